@@ -1,0 +1,160 @@
+#include "upgrade/NetUtils.h"
+#include "upgrade/NetHTTP.h"
+#include "upgrade/NetThread.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <sys/stat.h>
+
+using namespace cb::upgrade;
+
+TEST(NetUtils, CompareVersions) {
+    struct Case {
+        const char *a, *b;
+        int sign;
+    } cases[] = {
+        {"1.2", "1.2.0.0", 0}, {"1.10", "1.9", 1},          {"1.9", "1.10", -1}, {"2", "1.99.99.99", 1},
+        {"1.2a", "1.2", 1},    {"1.2.3.4.5", "1.2.3.4", 0}, {"", "0", 0},
+    };
+    for (const auto& c : cases) {
+        int r = CompareVersions(c.a, c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+    }
+}
+
+TEST(NetUtils, HttpDates) {
+    // One instant in the three forms HTTP allows.
+    double rfc1123 = ParseHTTPDate("Sun, 06 Nov 1994 08:49:37 GMT");
+    EXPECT_GT(rfc1123, 0);
+    EXPECT_NEAR(ParseHTTPDate("Sunday, 06-Nov-94 08:49:37 GMT"), rfc1123, 1e-9);
+    EXPECT_NEAR(ParseHTTPDate("Sun Nov  6 08:49:37 1994"), rfc1123, 1e-9);
+    // a zone two hours ahead of GMT is two hours earlier in UTC
+    EXPECT_NEAR(ParseHTTPDate("Sun, 06 Nov 1994 08:49:37 +0200"), rfc1123 - 2.0 / 24, 1e-9);
+    // the result is local time
+    std::time_t t = 784111777;  // 1994-11-06 08:49:37 UTC
+    std::tm local{};
+    localtime_r(&t, &local);
+    EXPECT_NEAR(rfc1123, 25569.0 + (t + local.tm_gmtoff) / 86400.0, 1e-6);
+    // two-digit years
+    int y, m, d;
+    cb::rtl::DecodeDate(ParseHTTPDate("Mon, 01-Jan-79 12:00:00 GMT"), y, m, d);
+    EXPECT_EQ(y, 2079);
+    cb::rtl::DecodeDate(ParseHTTPDate("Tue, 01-Jan-80 12:00:00 GMT"), y, m, d);
+    EXPECT_EQ(y, 1980);
+    // missing or malformed dates are 0, never a real instant
+    for (const char* bad : {"", "   ", "garbage", "Sun, 45 Nov 1994 08:49:37 GMT", "Sun, 06 Nov 1994 99:49:37 GMT"})
+        EXPECT_EQ(ParseHTTPDate(bad), 0) << bad;
+}
+
+TEST(NetUtils, UrlsAndSmallHelpers) {
+    TURLParts p;
+    ASSERT_TRUE(CrackURL("https://ann:s%40cret@example.org:8443/a/b%20c.txt?x=1", p));
+    EXPECT_EQ(p.Scheme, "https");
+    EXPECT_EQ(p.Host, "example.org");
+    EXPECT_EQ(p.Port, 8443);
+    EXPECT_EQ(p.UserName, "ann");
+    EXPECT_EQ(p.Password, "s@cret");
+    EXPECT_EQ(p.Path, "/a/b c.txt");
+    EXPECT_EQ(p.ExtraInfo, "?x=1");
+    ASSERT_TRUE(CrackURL("example.org/x", p));
+    EXPECT_EQ(p.Scheme, "http");
+    EXPECT_EQ(p.Port, 80);
+    EXPECT_FALSE(CrackURL("http://host:99999/", p));
+    EXPECT_EQ(GetURLHost("http://[::1]:8080/x"), "::1");
+    EXPECT_EQ(GetURLFileName("http://h/dir/file.zip"), "file.zip");
+    EXPECT_EQ(GetURLFileName("http://h/dir/"), "");
+    EXPECT_EQ(PercentOf(1, 3), 33);
+    EXPECT_EQ(PercentOf(5, 0), 0);
+    struct Realm {
+        const char *value, *realm;
+    } realms[] = {
+        {"Basic realm=\"Cube Test\", charset=\"UTF-8\"", "Cube Test"},
+        {"Basic realm=\"a \\\"b\\\"\"", "a \"b\""},
+        {"Basic realm=plain, x=y", "plain"},
+        {"Negotiate", "Negotiate"},
+        {"", ""},
+    };
+    for (const auto& r : realms) EXPECT_EQ(ParseRealm(r.value), r.realm) << r.value;
+    struct Cmd {
+        const char *in, *program, *params;
+    } cmds[] = {
+        {"\"/usr/bin/browser\" \"%1\"", "/usr/bin/browser", "%1"},
+        {"/usr/bin/browser -new %1", "/usr/bin/browser", "-new %1"},
+        {"  /usr/bin/plain  ", "/usr/bin/plain", ""},
+    };
+    for (const auto& c : cmds) {
+        std::string command = c.in, params;
+        SplitCommandLine(command, params);
+        EXPECT_EQ(command, c.program) << c.in;
+        EXPECT_EQ(params, c.params) << c.in;
+    }
+}
+
+TEST(NetUtils, FileTimesAndSizes) {
+    auto file = (std::filesystem::temp_directory_path() / ("cb-times-" + std::to_string(::getpid()))).string();
+    { std::ofstream(file) << "12345"; }
+    EXPECT_EQ(GetFileSize64(file), 5);
+    EXPECT_EQ(GetFileSize64(file + ".missing"), -1);
+    double when = cb::rtl::EncodeDate(2001, 2, 3) + cb::rtl::EncodeTime(4, 5, 7, 0);
+    ASSERT_TRUE(SetFileTimes(file, -1, when, -1));
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    std::tm local{};
+    std::time_t mt = st.st_mtime;
+    localtime_r(&mt, &local);
+    EXPECT_EQ(local.tm_year + 1900, 2001);
+    EXPECT_EQ(local.tm_hour, 4);
+    EXPECT_EQ(local.tm_sec, 6);  // two-second precision
+    EXPECT_FALSE(SetFileTimes(file + ".missing", -1, when, -1));
+    std::filesystem::remove(file);
+}
+
+TEST(NetThread, WaitStartErrorsAndDestruction) {
+    {
+        TNetCustomThread t;
+        std::vector<std::string> events;
+        t.SetWaitThread(true);
+        t.SetOnExecute([&](TNetWorker& w) { w.Synchronize([&] { events.push_back("sync"); }); });
+        t.SetOnFinish([&] { events.push_back("finish"); });
+        t.Start();
+        EXPECT_EQ(events, (std::vector<std::string>{"sync", "finish"}));  // returned only after the finish step
+        t.Start();                                                        // a fresh worker for the next start
+        EXPECT_EQ(events.size(), 4u);
+    }
+    {
+        TNetCustomThread t;
+        std::vector<std::string> events;
+        t.SetWaitThread(true);
+        t.SetOnExecute([](TNetWorker&) { throw std::runtime_error("boom"); });
+        t.SetOnException([&](const std::string& m) { events.push_back("exception:" + m); });
+        t.SetOnFinish([&] { events.push_back("finish"); });
+        t.Start();
+        EXPECT_EQ(events, (std::vector<std::string>{"exception:boom", "finish"}));
+    }
+    {
+        std::vector<std::string> events;
+        std::atomic<bool> release{false};
+        {
+            TNetCustomThread t;
+            t.SetOnExecute([&](TNetWorker& w) {
+                while (!w.Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                w.Synchronize([&] { events.push_back("late sync"); });
+                release = true;
+            });
+            t.SetOnFinish([&] { events.push_back("finish"); });
+            t.Start();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_TRUE(t.IsRunning());
+        }  // destroyed while running: the worker is abandoned
+        EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(release);
+        EXPECT_TRUE(events.empty());
+    }
+}
