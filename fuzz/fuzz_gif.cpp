@@ -1,9 +1,11 @@
 // GIF reading: the input is a GIF file. It is loaded by the block codec,
-// every frame rendered, written back and read again; the first bytes also
-// drive the LZW decoder directly over the rest.
+// every frame rendered, written back and read again; the display class
+// reads, decodes and rewrites it; the first bytes also drive the LZW
+// decoder directly over the rest.
 #include "gif/GIFException.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFLzwDecoder.h"
+#include "gif/KitGIFImage.h"
 #include "platform/rtl/Streams.h"
 
 #include <QImage>
@@ -13,6 +15,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Big pictures are legal but slow under the sanitizers.
+    cb::gif::SetGIFPixelLimit(std::uint64_t(1) << 20);
     if (size >= 4) {
         const int w = 1 + data[1] % 64, h = 1 + data[2] % 64;
         std::vector<std::uint8_t> px(std::size_t(w) * h, 0);
@@ -28,6 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     for (int i = 0; i < img.FrameCount(); ++i) img.Frame(i).Bitmap();
+    // The display class: lazy decoding, rewrite.
+    try {
+        cb::gif::TKitGIFImage kit;
+        kit.ReadGIF(data, size, true);
+        for (int i = 0; i < kit.FrameCount(); ++i) kit.FrameAt(i).FrameBitmap();
+        cb::rtl::TMemoryStream out;
+        kit.WriteGIF(out, true);
+    } catch (const cb::gif::EInvalidGraphicOperation&) {}
     try {
         cb::rtl::TMemoryStream out;
         img.SaveToStream(out);
