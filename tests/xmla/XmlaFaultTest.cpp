@@ -1,0 +1,148 @@
+// Servers that misbehave: down, slow, web pages, faults, truncated and
+// hostile XML, passwords. Every failure is an error naming the server, in
+// bounded time.
+#include "olap/engine/OlapError.h"
+#include "olap/xmla/XmlaProvider.h"
+#include "tests/xmla/XmlaTestServers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace cb::olap;
+using namespace cbtest::xmla;
+
+namespace {
+
+std::string ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EOlapError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+// Short limits for the duration of a test.
+class XmlaFault : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FSaved = xmla::GetServerLimits();
+        xmla::ServerLimits limits = FSaved;
+        limits.connectTimeoutMs = 2000;
+        limits.discoverTimeoutMs = 1000;
+        limits.executeTimeoutMs = 1000;
+        limits.maxAnswerBytes = 1 << 20;
+        xmla::SetServerLimits(limits);
+        xmla::ForgetPasswords();
+    }
+    void TearDown() override {
+        xmla::SetServerLimits(FSaved);
+        xmla::SetPasswordRequest(nullptr);
+        xmla::ForgetPasswords();
+    }
+    xmla::ServerLimits FSaved;
+};
+
+}  // namespace
+
+TEST_F(XmlaFault, EveryFailureNamesTheServerAndWhatWentWrong) {
+    struct Case {
+        std::string path;
+        std::string what;  // after "The analysis server <address> "
+    } cases[] = {
+        {"/slow", "did not answer within 1 second"},
+        {"/trickle", "did not finish its answer within 1 second"},
+        {"/html", "answered with a web page (HTTP 200), not with XMLA: is this the address of the server's XMLA "
+                  "service?"},
+        {"/notfound", "answered HTTP 404 instead of an XMLA answer"},
+        {"/fault", "reports: The cube is being processed: try again later"},
+        {"/fault500", "reports: The cube is being processed: try again later"},
+        {"/messages", "reports: Query timed out on the server"},
+        {"/cutoff", "broke off its answer before the end"},
+        {"/truncated", "sent a malformed answer: it ends too early (line 2)"},
+        {"/deep", "sent a malformed answer: elements nest deeper than 64 levels (line 2)"},
+        {"/entities", "sent a malformed answer: it holds a document type declaration, which SOAP messages may not "
+                      "(line 2)"},
+        {"/big", "sent an answer larger than 1 MB"},
+        {"/empty", "sent an empty answer (HTTP 200)"},
+        {"/login", "asks for a user name and password (HTTP 401)"},
+    };
+    for (const Case& c : cases) {
+        const std::string address = StubAddress(c.path);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ErrorOf([&] { xmla::ListCatalogs(address); }), "The analysis server " + address + " " + c.what);
+        // Bounded: the one-second limit and little more, never a hang.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << c.path;
+    }
+    const std::string down = DownAddress();
+    const std::string message = ErrorOf([&] { xmla::ListCatalogs(down); });
+    EXPECT_EQ(message.rfind("The analysis server " + down + " cannot be reached: ", 0), 0u) << message;
+}
+
+TEST_F(XmlaFault, AddressesAreCheckedBeforeAnythingIsSent) {
+    struct Case {
+        std::string server;
+        std::string result;  // the address, or the error
+    } cases[] = {
+        {"olap.example:8080", "http://olap.example:8080/xmla"},
+        {" olap.example ", "http://olap.example/xmla"},
+        {"olap.example:8080/analysis/xmla", "http://olap.example:8080/analysis/xmla"},
+        {"https://olap.example/xmla", "https://olap.example/xmla"},
+        {"HTTP://olap.example/x", "HTTP://olap.example/x"},
+        {"http://analyst@olap.example/xmla", "http://analyst@olap.example/xmla"},
+        {"", "No analysis server is named"},
+        {"ftp://olap.example/", "The analysis server's address \"ftp://olap.example/\" is not an http:// or https:// "
+                                "address"},
+        {"http://analyst:pa55@olap.example/xmla",
+         "The analysis server's address holds a password; leave it out: the program asks for it, or reads it from "
+         "~/.netrc"},
+    };
+    for (const Case& c : cases) {
+        std::string result;
+        try {
+            result = xmla::ServerAddress(c.server);
+        } catch (const EOlapError& e) {
+            result = e.what();
+        }
+        EXPECT_EQ(result, c.result) << c.server;
+    }
+}
+
+TEST_F(XmlaFault, APasswordIsAskedForOnceAndKeptInMemory) {
+    const std::string address = StubAddress("/login");
+    int asked = 0;
+    std::string askedServer, askedRealm;
+    xmla::SetPasswordRequest([&](const std::string& server, const std::string& realm, std::string& user,
+                                 std::string& password) {
+        ++asked;
+        askedServer = server;
+        askedRealm = realm;
+        user = StubUser;
+        password = StubPassword;
+        return true;
+    });
+    EXPECT_EQ(xmla::ListCatalogs(address), std::vector<std::string>{"Shop"});
+    EXPECT_EQ(xmla::ListCatalogs(address), std::vector<std::string>{"Shop"});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(askedServer, address);
+    EXPECT_EQ(askedRealm, "Shop analysis");
+
+    // A wrong password is asked for again, a few times, then given up; a
+    // refusal to give one ends at once. Neither message holds the password.
+    xmla::ForgetPasswords();
+    asked = 0;
+    xmla::SetPasswordRequest([&](const std::string&, const std::string&, std::string& user, std::string& password) {
+        ++asked;
+        user = StubUser;
+        password = "wrong-pa55";
+        return true;
+    });
+    const std::string wrong = ErrorOf([&] { xmla::ListCatalogs(address); });
+    EXPECT_EQ(wrong, "The analysis server " + address + " did not accept the user name and password (HTTP 401)");
+    EXPECT_EQ(asked, 3);
+    xmla::ForgetPasswords();
+    xmla::SetPasswordRequest([](const std::string&, const std::string&, std::string&, std::string&) { return false; });
+    EXPECT_EQ(ErrorOf([&] { xmla::ListCatalogs(address); }),
+              "The analysis server " + address + " asks for a user name and password (HTTP 401)");
+}
