@@ -3,6 +3,8 @@
 #include "olap/adomd/ConnectionString.h"
 #include "platform/rtl/Strings.h"
 
+#include <regex>
+
 namespace cb::app {
 
 using cb::olap::CubeDef;
@@ -11,6 +13,13 @@ namespace {
 // In double quotes; a double quote inside is written twice.
 std::string Quote(const std::string& value) {
     return cb::olap::QuoteConnectionStringValue(value);
+}
+
+// "http://user:secret@host" as "http://user:***@host": a password typed into
+// an address is never shown or logged.
+std::string HidePasswords(const std::string& text) {
+    static const std::regex password(R"((://[^/:@\s"]*):[^@/\s"]*@)");
+    return std::regex_replace(text, password, "$1:***@");
 }
 }  // namespace
 
@@ -68,7 +77,8 @@ bool TMSOLAPConnection::Connect(std::unique_ptr<TCubeConnectionString> descripti
         Active = true;
         return true;
     } catch (const std::exception& e) {
-        FContext.ShowError("Unable to connect using connection string" + cs + " with error: " + e.what());
+        FContext.ShowError("Unable to connect using connection string" + HidePasswords(cs) +
+                           " with error: " + HidePasswords(e.what()));
         return false;
     }
 }
