@@ -1,0 +1,134 @@
+#include "app/core/cube/CubeConnection.h"
+
+#include "olap/adomd/ConnectionString.h"
+#include "platform/rtl/Strings.h"
+
+#include <regex>
+
+namespace cb::app {
+
+using cb::olap::CubeDef;
+
+namespace {
+// In double quotes; a double quote inside is written twice.
+std::string Quote(const std::string& value) {
+    return cb::olap::QuoteConnectionStringValue(value);
+}
+
+// "http://user:secret@host" as "http://user:***@host": a password typed into
+// an address is never shown or logged.
+std::string HidePasswords(const std::string& text) {
+    static const std::regex password(R"((://[^/:@\s"]*):[^@/\s"]*@)");
+    return std::regex_replace(text, password, "$1:***@");
+}
+}  // namespace
+
+std::string TCubeConnectionString::GetConnectionString() {
+    std::string s;
+    switch (ConnectionType) {
+    case ctLocalCubeFile:
+        s = "Data Source=" + Quote(FileName) + ";Provider=MSOLAP.2;";
+        break;
+    case ctAnalysisServer:
+        s = "Data Source=" + Quote(ServerName) + ";Initial Catalog=" + Quote(Catalog) + ";Provider=MSOLAP.2;";
+        break;
+    default:
+        break;
+    }
+    LastConnectionString = s;
+    return s;
+}
+
+std::string TCubeConnectionString::GetDescription() const {
+    switch (ConnectionType) {
+    case ctLocalCubeFile:
+        return "Local Cube File: " + FileName;
+    case ctAnalysisServer:
+        return "Analysis Server: " + (cb::rtl::Trim(ServerName).empty() ? std::string("localhost") : ServerName);
+    default:
+        return "Unknown connection information";
+    }
+}
+
+void TCubeConnectionString::SetFileName(const std::string& text) {
+    std::string trimmed = cb::rtl::Trim(text);
+    if (trimmed != FileName) FileName = trimmed;
+}
+
+TMSOLAPConnection::TMSOLAPConnection(TAppContext context)
+    : FContext(context), FCatalog(std::make_unique<cb::olap::Catalog>()),
+      FDescription(std::make_unique<TCubeConnectionString>()) {}
+
+TMSOLAPConnection::TMSOLAPConnection(std::unique_ptr<TCubeConnectionString> description, TAppContext context)
+    : FContext(context), FCatalog(std::make_unique<cb::olap::Catalog>()) {
+    DisplayErrors = true;
+    Connect(std::move(description));
+    DisplayErrors = false;
+}
+
+TMSOLAPConnection::~TMSOLAPConnection() = default;
+
+bool TMSOLAPConnection::Connect(std::unique_ptr<TCubeConnectionString> description) {
+    FDescription = std::move(description);
+    if (!FDescription) FDescription = std::make_unique<TCubeConnectionString>();
+    const std::string cs = FDescription->GetConnectionString();
+    try {
+        FCatalog->SetActiveConnection(cs);
+        Active = true;
+        return true;
+    } catch (const std::exception& e) {
+        FContext.ShowError("Unable to connect using connection string" + HidePasswords(cs) +
+                           " with error: " + HidePasswords(e.what()));
+        return false;
+    }
+}
+
+std::optional<cb::olap::Collection<CubeDef>> TMSOLAPConnection::GetCubeDefs() {
+    try {
+        return FCatalog->CubeDefs();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::shared_ptr<CubeDef> TMSOLAPConnection::GetCurrentCubeDef() {
+    try {
+        return FCatalog->CubeDefs().Item(CubeIndex);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+bool TMSOLAPConnection::SelectCubeByName(const std::string& name) {
+    auto defs = GetCubeDefs();
+    if (!defs) return false;
+    for (int i = 0; i < defs->Count(); ++i) {
+        if (defs->Item(i)->Name() == name) {
+            CubeIndex = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TMSOLAPConnection::SelectCube(const std::string& name) {
+    return SelectCubeByName(name);
+}
+
+std::shared_ptr<cb::olap::Connection> TMSOLAPConnection::GetActiveConnection() const {
+    try {
+        return FCatalog->ActiveConnection();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+std::string TMSOLAPConnection::GetConnectionString() const {
+    return FDescription ? FDescription->GetConnectionString() : std::string();
+}
+
+std::string TMSOLAPConnection::GetFileName() const {
+    return FDescription ? FDescription->FileName : std::string();
+}
+
+}  // namespace cb::app
