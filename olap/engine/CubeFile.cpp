@@ -264,7 +264,11 @@ struct FactChunk {
     void* target = nullptr;
 };
 
-constexpr uint64_t kParallelReadBytes = uint64_t(8) << 20;
+// Below this much fact data one thread reads faster than several: each extra
+// worker opens a connection and starts a thread, and a cube of 14 MB of facts
+// (300,000) opened in 21 ms on one thread against 26 ms on eight; 29 MB came
+// out even and 48 MB was a fifth faster on eight.
+constexpr uint64_t kParallelReadBytes = uint64_t(24) << 20;
 
 // Reads one chunk straight into its column, hashing it on the way, and
 // compares the hash with the one stored. Returns an error text or "".

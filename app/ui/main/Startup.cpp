@@ -16,6 +16,7 @@
 #include "olap/adomd/Adomd.h"
 #include "olap/xmla/XmlaProvider.h"
 #include "platform/gfx/FontSetup.h"
+#include "platform/os/HeapWarmUp.h"
 #include "platform/rtl/ErrorLog.h"
 
 #include <QEvent>
@@ -166,6 +167,9 @@ double MillisecondsSinceProcessStart() {
 }
 
 int RunApplication(int& argc, char** argv) {
+    // The heap that start-up fills is faulted in on a spare core meanwhile;
+    // about 4 MiB covers the windows, fonts and first paint of the program.
+    cb::os::THeapWarmUp heap(size_t(4) << 20);
     // The start-up cube is read while the toolkit starts and the windows are
     // built; the main window's opening of it takes the cube from this read.
     const cb::olap::CubeFileReadAhead sampleCube(TfrmMain::SampleCubeFile(TBaseConfig::GetApplicationPath()));
