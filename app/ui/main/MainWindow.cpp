@@ -249,9 +249,9 @@ std::vector<QAction*> TfrmMain::ChartItems() const {
 }
 
 void TfrmMain::BuildToolbar() {
-    ilToolBarOn = MakeToolbarImageList(TToolbarLook::Normal);
-    ilToolBarOff = MakeToolbarImageList(TToolbarLook::Disabled);
-    ilToolBarOver = MakeToolbarImageList(TToolbarLook::Hot);
+    ilToolBarOn = std::make_shared<TToolbarImageList>(TToolbarLook::Normal);
+    ilToolBarOff = std::make_shared<TToolbarImageList>(TToolbarLook::Disabled);
+    ilToolBarOver = std::make_shared<TToolbarImageList>(TToolbarLook::Hot);
     tbMainToolbar = addToolBar("Tool Bar");
     tbMainToolbar->setObjectName("tbMainToolbar");
     tbMainToolbar->setMovable(false);
@@ -265,10 +265,7 @@ void TfrmMain::BuildToolbar() {
         b->setObjectName(name);
         b->setAutoRaise(true);
         b->setFixedSize(31, 30);
-        QIcon icon;
-        icon.addPixmap(ilToolBarOn[static_cast<std::size_t>(image)], QIcon::Normal);
-        icon.addPixmap(ilToolBarOff[static_cast<std::size_t>(image)], QIcon::Disabled);
-        icon.addPixmap(ilToolBarOver[static_cast<std::size_t>(image)], QIcon::Active);
+        const QIcon icon = ToolbarIcon(ilToolBarOn, ilToolBarOff, ilToolBarOver, static_cast<TToolbarImage>(image));
         if (action) {
             action->setIcon(icon);
             b->setDefaultAction(action);

@@ -33,6 +33,7 @@ class TMSOLAPConnection;
 class TfrmHomeContainer;
 class TfrmMainMenuContainer;
 class TfrmMainBottomContainer;
+class TToolbarImageList;
 using TBottomContainer = TfrmMainBottomContainer;
 
 class TfrmMain : public QMainWindow {
@@ -89,7 +90,7 @@ public:
 
     // Tool bar, image lists and splitters.
     QToolBar* tbMainToolbar;
-    std::vector<QPixmap> ilToolBarOn, ilToolBarOff, ilToolBarOver;
+    std::shared_ptr<TToolbarImageList> ilToolBarOn, ilToolBarOff, ilToolBarOver;
     QToolButton *tbbOpenCube, *tbbExport, *tbbUndo, *tbbRedo, *tbbResetCube, *tbShowHideGraph, *tbCopyCube,
         *tbbSettings, *tbbSendComment, *tbbVisitWebsite, *tbbHelp;
     QWidget *panMain, *panLeft, *panRight, *panRightTop, *panRightBottom;

@@ -1,8 +1,10 @@
 #include "app/ui/widgets/ToolbarIcons.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cb::app {
@@ -166,20 +168,63 @@ void Draw(QPainter& p, TToolbarImage image, const TPalette& c) {
 
 }  // namespace
 
-std::vector<QPixmap> MakeToolbarImageList(TToolbarLook look, int size) {
-    std::vector<QPixmap> list;
-    const TPalette palette = PaletteOf(look);
-    for (int i = 0; i < tiCount; ++i) {
-        QPixmap pm(size, size);
+TToolbarImageList::TToolbarImageList(TToolbarLook look, int size) : FLook(look), FSize(size), FImages(tiCount) {}
+
+const QPixmap& TToolbarImageList::Get(int image) const {
+    QPixmap& pm = FImages.at(static_cast<size_t>(image));
+    if (pm.isNull()) {
+        pm = QPixmap(FSize, FSize);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 24.0, size / 24.0);
-        Draw(p, static_cast<TToolbarImage>(i), palette);
-        p.end();
-        list.push_back(pm);
+        p.scale(FSize / 24.0, FSize / 24.0);
+        Draw(p, static_cast<TToolbarImage>(image), PaletteOf(FLook));
     }
-    return list;
+    return pm;
+}
+
+namespace {
+
+// Hands out the lists' pictures as the toolkit asks for them; other sizes
+// are scaled from the list's.
+class TToolbarIconEngine : public QIconEngine {
+public:
+    TToolbarIconEngine(std::shared_ptr<const TToolbarImageList> on, std::shared_ptr<const TToolbarImageList> off,
+                       std::shared_ptr<const TToolbarImageList> over, TToolbarImage image)
+        : FOn(std::move(on)), FOff(std::move(off)), FOver(std::move(over)), FImage(image) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const TToolbarImageList& list = mode == QIcon::Disabled ? *FOff : mode == QIcon::Active ? *FOver : *FOn;
+        const QPixmap& pm = list.Get(FImage);
+        if (size.isEmpty() || pm.size() == size || (size.width() >= pm.width() && size.height() >= pm.height()))
+            return pm;
+        return pm.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const QPixmap pm = pixmap(rect.size(), mode, state);
+        painter->drawPixmap(QRect(rect.topLeft() + QPoint((rect.width() - pm.width()) / 2,
+                                                          (rect.height() - pm.height()) / 2),
+                                  pm.size()),
+                            pm);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = FOn->Size();
+        return QSize(std::min(side, size.width()), std::min(side, size.height()));
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(FOn->Size(), FOn->Size())}; }
+    QIconEngine* clone() const override { return new TToolbarIconEngine(FOn, FOff, FOver, FImage); }
+    QString key() const override { return QStringLiteral("cb.toolbar"); }
+
+private:
+    std::shared_ptr<const TToolbarImageList> FOn, FOff, FOver;
+    TToolbarImage FImage;
+};
+
+}  // namespace
+
+QIcon ToolbarIcon(std::shared_ptr<const TToolbarImageList> on, std::shared_ptr<const TToolbarImageList> off,
+                  std::shared_ptr<const TToolbarImageList> over, TToolbarImage image) {
+    return QIcon(new TToolbarIconEngine(std::move(on), std::move(off), std::move(over), image));
 }
 
 }  // namespace cb::app
