@@ -270,6 +270,9 @@ struct FactChunk {
 // out even and 48 MB was a fifth faster on eight.
 constexpr uint64_t kParallelReadBytes = uint64_t(24) << 20;
 
+// Each connection's page cache: a cube's pages are read once.
+constexpr const char* kSmallCache = "PRAGMA cache_size = -64";
+
 // Reads one chunk straight into its column, hashing it on the way, and
 // compares the hash with the one stored. Returns an error text or "".
 std::string ReadFactChunk(const Db& db, Stmt& header, const FactChunk& t) {
@@ -321,10 +324,6 @@ void ReadFactChunks(const Db& db, const std::string& uri, const std::string& row
     };
     std::vector<Reader> readers(workers);
     std::vector<std::string> errors(tasks.size());
-    // Every page of a chunk is read once: a page cache of a few pages saves
-    // the memory (and its first-touch faults) of megabytes of cached pages.
-    const char* smallCache = "PRAGMA cache_size = -64";
-    db.exec(smallCache);
     WorkerPool::Shared().Run(workers, tasks.size(), [&](size_t worker, size_t i) {
         try {
             Reader& r = readers[worker];
@@ -335,7 +334,7 @@ void ReadFactChunks(const Db& db, const std::string& uri, const std::string& row
                                                  db.context());
                     sqlite3_limit(r.own->get(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
                     r.own->exec("PRAGMA cell_size_check = ON");
-                    r.own->exec(smallCache);
+                    r.own->exec(kSmallCache);
                     conn = r.own.get();
                 }
                 r.header = std::make_unique<Stmt>(*conn, headerSql.c_str());
@@ -670,6 +669,10 @@ std::unique_ptr<CubeData> ReadCubeFile(const std::string& path) {
         Db db(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, context);
         sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
         db.exec("PRAGMA cell_size_check = ON");
+        // Every page is read once, the fact chunks' straight into their
+        // columns: a page cache of one 64 KiB page saves the memory (and the
+        // first-touch faults) of a megabyte of cached pages.
+        db.exec(kSmallCache);
         Stmt begin(db, "BEGIN");
         begin.run();
         ReadInto(db, uri, *cube, uintmax_t(fileSize));
