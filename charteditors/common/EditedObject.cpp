@@ -1,6 +1,7 @@
 #include "charteditors/common/EditedObject.h"
 
 #include "chart/panel/ChartElement.h"
+#include "chart/panel/CustomAxisPanel.h"
 
 #include <QObject>
 
@@ -74,6 +75,16 @@ void TObjectGuard::Gone() {
     FInGone = true;
     if (OnGone) OnGone();
     FInGone = false;
+}
+
+void ListenToChart(TObjectGuard& held, cb::chart::TCustomAxisPanel* chart, cb::chart::TPlotEventListener* listener) {
+    if (auto* old = held.As<cb::chart::TCustomAxisPanel>(); old && old != chart) old->RemoveListener(listener);
+    if (!chart) {
+        held.Clear();
+        return;
+    }
+    held.Set(TEditedObject::Part(chart, chart));
+    chart->Listeners().Add(listener);
 }
 
 }  // namespace cb::charteditors

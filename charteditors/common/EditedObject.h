@@ -19,6 +19,11 @@
 
 class QObject;
 
+namespace cb::chart {
+class TCustomAxisPanel;
+class TPlotEventListener;
+}  // namespace cb::chart
+
 namespace cb::charteditors {
 
 class TEditedObject {
@@ -121,5 +126,10 @@ private:
     bool FInGone = false;
     QMetaObject::Connection FConnection;
 };
+
+// Moves listener to chart: it stops listening to the chart held (when that
+// is another), holds chart through held (cleared when it goes) and listens
+// to it; no chart leaves held empty.
+void ListenToChart(TObjectGuard& held, cb::chart::TCustomAxisPanel* chart, cb::chart::TPlotEventListener* listener);
 
 }  // namespace cb::charteditors

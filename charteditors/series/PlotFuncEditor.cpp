@@ -112,13 +112,7 @@ TPlotFuncEditor::~TPlotFuncEditor() {
 }
 
 void TPlotFuncEditor::Listen(TCustomAxisPanel* chart) {
-    if (auto* old = FChart.As<TCustomAxisPanel>(); old && old != chart) old->RemoveListener(this);
-    if (!chart) {
-        FChart.Clear();
-        return;
-    }
-    FChart.Set(TEditedObject::Part(chart, chart));
-    chart->Listeners().Add(this);
+    ListenToChart(FChart, chart, this);
 }
 
 void TPlotFuncEditor::FillFunctions() {

@@ -268,13 +268,7 @@ void TFormPlotSeries::SeriesGone() {
 }
 
 void TFormPlotSeries::AttachChart(TCustomAxisPanel* chart) {
-    if (TCustomAxisPanel* old = FChart.As<TCustomAxisPanel>(); old && old != chart) old->RemoveListener(this);
-    if (!chart) {
-        FChart.Clear();
-        return;
-    }
-    FChart.Set(TEditedObject::Part(chart, chart));
-    chart->Listeners().Add(this);
+    ListenToChart(FChart, chart, this);
 }
 
 void TFormPlotSeries::HandleEvent(TPlotEvent& event) {

@@ -196,8 +196,7 @@ public:
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
         const TToolbarImageList& list = mode == QIcon::Disabled ? *FOff : mode == QIcon::Active ? *FOver : *FOn;
         const QPixmap& pm = list.Get(FImage);
-        if (size.isEmpty() || pm.size() == size || (size.width() >= pm.width() && size.height() >= pm.height()))
-            return pm;
+        if (size.isEmpty() || (size.width() >= pm.width() && size.height() >= pm.height())) return pm;
         return pm.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {

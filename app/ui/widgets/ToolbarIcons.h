@@ -36,9 +36,7 @@ enum class TToolbarLook {
 class TToolbarImageList {
 public:
     explicit TToolbarImageList(TToolbarLook look, int size = 24);
-    TToolbarLook Look() const { return FLook; }
     int Size() const { return FSize; }
-    int Count() const { return tiCount; }
     // Drawn on the first call.
     const QPixmap& Get(int image) const;
 
