@@ -29,7 +29,7 @@ void CheckFormat(const std::string& format, const std::string& what, const std::
         Fail(context, what + " is longer than " + std::to_string(kMaxFormatLength) + " characters");
 }
 
-void CheckDimension(const DimensionData& dim, size_t factCount, const FactKeyColumn* keys,
+void CheckDimension(const DimensionData& dim, size_t factCount, const FactKeyColumn* keys, FactScan scan,
                     const std::string& context) {
     const std::string where = "dimension " + Quote(dim.name);
     if (dim.levels.empty()) Fail(context, where + " has no levels");
@@ -106,6 +106,7 @@ void CheckDimension(const DimensionData& dim, size_t factCount, const FactKeyCol
             Fail(context, where + ": the fact key column holds " + std::to_string(keys->size()) + " values for " +
                               std::to_string(factCount) + " facts");
         const MemberId* k = keys->data();
+        if (scan == FactScan::Done || FactKeysAreLeaves(k, factCount, LeafMask(dim))) return;
         for (size_t f = 0; f < factCount; ++f) {
             const MemberId id = k[f];
             if (id >= n || dim.members[id].depth != leafDepth)
@@ -152,7 +153,7 @@ void CheckName(const std::string& name, const std::string& kind, const std::stri
     }
 }
 
-void CheckCube(const CubeData& cube, const std::string& context) {
+void CheckCube(const CubeData& cube, const std::string& context, FactScan scan) {
     CheckName(cube.name, "cube", context);
     CheckText(cube.lastDataUpdate, "last data update", context);
     if (cube.dimensions.size() > kMaxDimensions)
@@ -196,13 +197,14 @@ void CheckCube(const CubeData& cube, const std::string& context) {
         Fail(context, "there are " + std::to_string(cube.factValues.size()) + " fact value columns for " +
                           std::to_string(cube.measures.size()) + " measures");
     for (size_t d = 0; d < cube.dimensions.size(); ++d)
-        CheckDimension(cube.dimensions[d], cube.factCount, factsPresent ? &cube.factKeys[d] : nullptr, context);
+        CheckDimension(cube.dimensions[d], cube.factCount, factsPresent ? &cube.factKeys[d] : nullptr, scan, context);
     for (size_t m = 0; m < cube.factValues.size(); ++m) {
         const FactValueColumn& values = cube.factValues[m];
         if (values.size() != cube.factCount)
             Fail(context, "the value column of measure " + Quote(cube.measures[m].name) + " holds " +
                               std::to_string(values.size()) + " values for " + std::to_string(cube.factCount) +
                               " facts");
+        if (scan == FactScan::Done || FactValuesAreValid(values.data(), values.size())) continue;
         for (size_t f = 0; f < values.size(); ++f)
             if (!IsValidFactValue(values[f]))
                 Fail(context, "fact " + std::to_string(f) + " of measure " + Quote(cube.measures[m].name) +
@@ -212,6 +214,36 @@ void CheckCube(const CubeData& cube, const std::string& context) {
 
 bool IsValidFactValue(double value) {
     return std::isnan(value) || std::fabs(value) <= kMaxFactValue;
+}
+
+// The two scans below go over every fact of a cube as it opens: they run
+// without a branch per fact, and the caller finds the culprit only when one
+// fails.
+bool FactValuesAreValid(const double* values, size_t n) {
+    bool ok = true;
+    // A NaN is not greater than anything.
+    for (size_t i = 0; i < n; ++i) ok &= !(std::fabs(values[i]) > kMaxFactValue);
+    return ok;
+}
+
+std::vector<uint8_t> LeafMask(const DimensionData& dim) {
+    std::vector<uint8_t> leaves(dim.members.size(), 0);
+    if (dim.levels.size() < 2) return leaves;
+    const size_t leafDepth = dim.levels.size() - 1;
+    for (size_t i = 0; i < leaves.size(); ++i) leaves[i] = dim.members[i].depth == leafDepth;
+    return leaves;
+}
+
+bool FactKeysAreLeaves(const MemberId* keys, size_t n, const std::vector<uint8_t>& leaves) {
+    if (leaves.empty()) return n == 0;
+    const uint8_t* leaf = leaves.data();
+    const size_t members = leaves.size();
+    unsigned ok = 1;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t id = keys[i];
+        ok &= unsigned(id < members) & leaf[id < members ? id : 0];
+    }
+    return ok != 0;
 }
 
 void FillDerived(CubeData& cube) {
@@ -251,8 +283,8 @@ void FillDerived(CubeData& cube) {
     for (CalculatedMemberData& c : cube.calculatedMembers) c.uniqueName = "[Measures].[" + c.name + "]";
 }
 
-void CompleteCube(CubeData& cube, const std::string& context) {
-    CheckCube(cube, context);
+void CompleteCube(CubeData& cube, const std::string& context, FactScan scan) {
+    CheckCube(cube, context, scan);
     FillDerived(cube);
 }
 

@@ -3,7 +3,9 @@
 // writer and whoever builds a CubeData by hand.
 #include "olap/engine/CubeData.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace cb::olap {
 
@@ -24,6 +26,17 @@ constexpr double kMaxFactValue = 1e15;
 // The one rule for fact values, whoever reads or writes them.
 bool IsValidFactValue(double value);
 
+// Whether every one of n values keeps that rule.
+bool FactValuesAreValid(const double* values, size_t n);
+
+// One byte per member of dim: 1 where the member is at the deepest level,
+// the only members facts may name. Reads the stored fields only; a
+// dimension without levels below (All) has no leaves.
+std::vector<uint8_t> LeafMask(const DimensionData& dim);
+
+// Whether every one of n keys names a member marked in leaves.
+bool FactKeysAreLeaves(const MemberId* keys, size_t n, const std::vector<uint8_t>& leaves);
+
 // A text in double quotes for a message, its control characters written as
 // "\x00" .. "\x1F" and "\x7F" (a NUL would end the message).
 std::string QuoteText(const std::string& text);
@@ -42,13 +55,17 @@ std::string SameNameText(const std::string& kind, const std::string& first, cons
 // calculated members, a dimension and "Measures"), measures, fact
 // column sizes, fact keys naming leaves). Derived fields (unique names,
 // subtreeEnd, children, level member lists) are not looked at.
-void CheckCube(const CubeData& cube, const std::string& context);
+// FactScan::Done skips the pass over every fact key and value, for a reader
+// that already found each of them good (FactKeysAreLeaves and
+// FactValuesAreValid, with the dimension's LeafMask) as it read them.
+enum class FactScan { Full, Done };
+void CheckCube(const CubeData& cube, const std::string& context, FactScan scan = FactScan::Full);
 
 // Fills the derived fields from the stored ones; the cube must have passed
 // CheckCube.
 void FillDerived(CubeData& cube);
 
 // CheckCube + FillDerived.
-void CompleteCube(CubeData& cube, const std::string& context);
+void CompleteCube(CubeData& cube, const std::string& context, FactScan scan = FactScan::Full);
 
 }  // namespace cb::olap

@@ -262,6 +262,8 @@ struct FactChunk {
     const char* kind;  // "key" or "value"
     size_t pos, chunk, first, count, width;
     void* target = nullptr;
+    const std::vector<uint8_t>* leaves = nullptr;  // a key column's dimension (LeafMask)
+    bool good = false;                             // every key or value was found good
 };
 
 // Below this much fact data one thread reads faster than several: each extra
@@ -270,12 +272,16 @@ struct FactChunk {
 // out even and 48 MB was a fifth faster on eight.
 constexpr uint64_t kParallelReadBytes = uint64_t(24) << 20;
 
+// A chunk is hashed and its facts checked in blocks of this size, which stay
+// in the core's own cache between the two.
+constexpr size_t kScanBlockBytes = 64 << 10;
+
 // Each connection's page cache: a cube's pages are read once.
 constexpr const char* kSmallCache = "PRAGMA cache_size = -64";
 
 // Reads one chunk straight into its column, hashing it on the way, and
 // compares the hash with the one stored. Returns an error text or "".
-std::string ReadFactChunk(const Db& db, Stmt& header, const FactChunk& t) {
+std::string ReadFactChunk(const Db& db, Stmt& header, FactChunk& t) {
     const std::string what = "fact chunk " + std::to_string(t.chunk);
     const size_t bytes = t.count * t.width;
     sqlite3_blob* blob = nullptr;
@@ -291,11 +297,20 @@ std::string ReadFactChunk(const Db& db, Stmt& header, const FactChunk& t) {
     auto* out = static_cast<unsigned char*>(t.target);
     if (sqlite3_blob_read(blob, out, int(bytes), 0) != SQLITE_OK)
         return what + " cannot be read (" + sqlite3_errmsg(db.get()) + ")";
+    // Hashed and scanned a block at a time, while the block is in cache.
     TChunkHash hash(bytes);
-    hash.Add(out, bytes);
-    if constexpr (std::endian::native == std::endian::big) {
-        for (size_t i = 0; i < bytes; i += t.width) std::reverse(out + i, out + i + t.width);
+    bool good = true;
+    for (size_t at = 0; at < bytes; at += kScanBlockBytes) {
+        unsigned char* block = out + at;
+        const size_t n = std::min(kScanBlockBytes, bytes - at);
+        hash.Add(block, n);
+        if constexpr (std::endian::native == std::endian::big) {
+            for (size_t i = 0; i < n; i += t.width) std::reverse(block + i, block + i + t.width);
+        }
+        good &= t.leaves ? FactKeysAreLeaves(reinterpret_cast<const MemberId*>(block), n / t.width, *t.leaves)
+                         : FactValuesAreValid(reinterpret_cast<const double*>(block), n / t.width);
     }
+    t.good = good;
     // The row must still be the one listed, and its checksum must match.
     header.reset();
     header.bind(1, t.rowid);
@@ -350,7 +365,9 @@ void ReadFactChunks(const Db& db, const std::string& uri, const std::string& row
         if (!e.empty()) throw EOlapError(e.rfind(db.context(), 0) == 0 ? e : db.context() + ": " + e);
 }
 
-void ReadInto(const Db& db, const std::string& uri, CubeData& cube, uintmax_t fileSize) {
+// Reads the cube; says whether every fact key and value was found good on
+// the way (else CheckCube looks for the culprit).
+FactScan ReadInto(const Db& db, const std::string& uri, CubeData& cube, uintmax_t fileSize) {
     if (PragmaInt(db, "PRAGMA application_id") != kCubeApplicationId)
         throw EOlapError(db.context() + ": not a cube file");
     const int64_t version = PragmaInt(db, "PRAGMA user_version");
@@ -543,10 +560,18 @@ void ReadInto(const Db& db, const std::string& uri, CubeData& cube, uintmax_t fi
     cube.factValues.assign(measureCount, {});
     for (auto& k : cube.factKeys) k.resize(cube.factCount);
     for (auto& v : cube.factValues) v.resize(cube.factCount);
-    for (FactChunk& t : tasks)
-        t.target = t.width == sizeof(MemberId) ? static_cast<void*>(cube.factKeys[t.pos].data() + t.first)
-                                               : static_cast<void*>(cube.factValues[t.pos].data() + t.first);
+    std::vector<std::vector<uint8_t>> leaves;
+    leaves.reserve(cube.dimensions.size());
+    for (const DimensionData& d : cube.dimensions) leaves.push_back(LeafMask(d));
+    for (FactChunk& t : tasks) {
+        const bool key = t.width == sizeof(MemberId);
+        t.target = key ? static_cast<void*>(cube.factKeys[t.pos].data() + t.first)
+                       : static_cast<void*>(cube.factValues[t.pos].data() + t.first);
+        if (key) t.leaves = &leaves[t.pos];
+    }
     ReadFactChunks(db, uri, rowid, tasks);
+    const bool good = std::all_of(tasks.begin(), tasks.end(), [](const FactChunk& t) { return t.good; });
+    return good ? FactScan::Done : FactScan::Full;
 }
 
 }  // namespace
@@ -663,6 +688,7 @@ std::unique_ptr<CubeData> ReadCubeFile(const std::string& path) {
                          "with \"PRAGMA journal_mode=DELETE\"");
 
     auto cube = std::make_unique<CubeData>();
+    FactScan scan = FactScan::Full;
     try {
         // Immutable: no lock, journal or other file is made beside the cube.
         const std::string uri = FileUri(path, "immutable=1");
@@ -675,13 +701,13 @@ std::unique_ptr<CubeData> ReadCubeFile(const std::string& path) {
         db.exec(kSmallCache);
         Stmt begin(db, "BEGIN");
         begin.run();
-        ReadInto(db, uri, *cube, uintmax_t(fileSize));
+        scan = ReadInto(db, uri, *cube, uintmax_t(fileSize));
     } catch (const std::bad_alloc&) {
         throw EOlapError(context + ": not enough memory to open the cube");
     } catch (const std::length_error&) {
         throw EOlapError(context + ": not enough memory to open the cube");
     }
-    CompleteCube(*cube, context);
+    CompleteCube(*cube, context, scan);
     return cube;
 }
 

@@ -46,23 +46,22 @@ std::string Description(const std::string& facts) {
 
 // Replaces value 0 of measure 0's first chunk, with a matching checksum, so
 // that only the value itself is wrong.
-void PatchFirstValue(const std::string& path, double value) {
+// Writes value over the first fact of a column's first chunk, with the
+// chunk's checksum to match: the file is sound but for that fact.
+template <typename T>
+void PatchFirstFact(const std::string& path, const char* kind, T value) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string where = std::string(" WHERE kind = '") + kind + "' AND position = 0 AND chunk = 0";
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "SELECT data FROM fact_columns WHERE kind = 'value' AND position = 0 AND chunk = 0",
-                                 -1, &st, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, ("SELECT data FROM fact_columns" + where).c_str(), -1, &st, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     std::string data(static_cast<const char*>(sqlite3_column_blob(st, 0)), size_t(sqlite3_column_bytes(st, 0)));
     sqlite3_finalize(st);
     std::memcpy(data.data(), &value, sizeof value);
-    ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "UPDATE fact_columns SET data = ?, checksum = ? WHERE kind = 'value' AND position = 0 "
-                                 "AND chunk = 0",
-                                 -1, &st, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, ("UPDATE fact_columns SET data = ?, checksum = ?" + where).c_str(), -1, &st, nullptr),
+        SQLITE_OK);
     sqlite3_bind_blob(st, 1, data.data(), int(data.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(st, 2, int64_t(FactChunkChecksum(data.data(), data.size())));
     EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
@@ -176,13 +175,30 @@ TEST_F(CubeFileSafetyTest, OddFileNamesOpenTheFileTheyName) {
     EXPECT_EQ(QuoteConnectionStringValue("plain name.cub"), "\"plain name.cub\"");
 }
 
+// A fact key must name a leaf member of its dimension, also in a file whose
+// checksums match: a parent ("USA"), the (All) member or a missing member
+// is refused with the fact's number.
+TEST_F(CubeFileSafetyTest, FactKeysMustNameLeaves) {
+    for (uint32_t bad : {1u, 0u, 9u, 0xFFFFFFFFu}) {
+        const std::string path = FDir.file("bad.cub");
+        std::filesystem::copy_file(FCube, path, std::filesystem::copy_options::overwrite_existing);
+        PatchFirstFact(path, "key", bad);
+        const std::string e = ErrorOf([&] { ReadCubeFile(path); });
+        EXPECT_NE(e.find("dimension \"Geography\": fact 0 refers to member " + std::to_string(bad) +
+                         ", which is not a leaf member"),
+                  std::string::npos)
+            << bad << ": " << e;
+    }
+    EXPECT_EQ(ReadCubeFile(FCube)->factKeys[0][0], 2u);  // Boston
+}
+
 // One rule for fact values, whoever meets them: a null, or a number of at
 // most 1e15 in magnitude. The builder, the writer and the reader agree.
 TEST_F(CubeFileSafetyTest, FactValuesFollowOneRule) {
     for (double bad : {HUGE_VAL, -HUGE_VAL, 1e308, -2e15}) {
         const std::string path = FDir.file("bad.cub");
         std::filesystem::copy_file(FCube, path, std::filesystem::copy_options::overwrite_existing);
-        PatchFirstValue(path, bad);
+        PatchFirstFact(path, "value", bad);
         const std::string e = ErrorOf([&] { ReadCubeFile(path); });
         EXPECT_NE(e.find("is not a number of at most 1e15 in magnitude"), std::string::npos) << bad << ": " << e;
 
@@ -200,9 +216,9 @@ TEST_F(CubeFileSafetyTest, FactValuesFollowOneRule) {
             << e;
     }
     // The limits themselves and nulls pass.
-    PatchFirstValue(FCube, -1e15);
+    PatchFirstFact(FCube, "value", -1e15);
     EXPECT_EQ(ReadCubeFile(FCube)->factValues[0][0], -1e15);
-    PatchFirstValue(FCube, std::nan(""));
+    PatchFirstFact(FCube, "value", std::nan(""));
     EXPECT_TRUE(std::isnan(ReadCubeFile(FCube)->factValues[0][0]));
 }
 
