@@ -73,18 +73,35 @@ public:
         const auto* p = static_cast<const unsigned char*>(data);
         uint64_t h = FH;
         size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            h = (h ^ w) * 0x100000001B3ull;
-            h ^= h >> 29;
-        }
+        for (; i + 8 <= n; i += 8) h = Step(h, p + i);
         for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
         FH = h;
     }
     uint64_t Value() const { return FH ^ (FH >> 32); }
 
+    // Feeds four hashes n bytes each (a multiple of 8), word by word in
+    // turn: the four chains of steps overlap in the core. The same as four
+    // calls of Add. Kept scalar: vectors have no 64-bit multiply here.
+    [[gnu::optimize("no-tree-vectorize")]] static void AddFour(TChunkHash* h, const unsigned char* const* p,
+                                                               size_t n) {
+        uint64_t h0 = h[0].FH, h1 = h[1].FH, h2 = h[2].FH, h3 = h[3].FH;
+        for (size_t i = 0; i + 8 <= n; i += 8) {
+            h0 = Step(h0, p[0] + i);
+            h1 = Step(h1, p[1] + i);
+            h2 = Step(h2, p[2] + i);
+            h3 = Step(h3, p[3] + i);
+        }
+        h[0].FH = h0, h[1].FH = h1, h[2].FH = h2, h[3].FH = h3;
+    }
+
 private:
+    static uint64_t Step(uint64_t h, const unsigned char* word) {
+        uint64_t w;
+        std::memcpy(&w, word, 8);
+        h = (h ^ w) * 0x100000001B3ull;
+        return h ^ (h >> 29);
+    }
+
     uint64_t FH;
 };
 
@@ -279,39 +296,65 @@ constexpr size_t kScanBlockBytes = 64 << 10;
 // Each connection's page cache: a cube's pages are read once.
 constexpr const char* kSmallCache = "PRAGMA cache_size = -64";
 
-// Reads one chunk straight into its column, hashing it on the way, and
-// compares the hash with the one stored. Returns an error text or "".
-std::string ReadFactChunk(const Db& db, Stmt& header, FactChunk& t) {
-    const std::string what = "fact chunk " + std::to_string(t.chunk);
+// Reads one chunk straight into its column. Returns an error text or "".
+std::string LoadFactChunk(const Db& db, const FactChunk& t) {
     const size_t bytes = t.count * t.width;
     sqlite3_blob* blob = nullptr;
     if (sqlite3_blob_open(db.get(), "main", "fact_columns", "data", t.rowid, 0, &blob) != SQLITE_OK) {
         std::string msg = sqlite3_errmsg(db.get());
         sqlite3_blob_close(blob);
-        return what + " cannot be read (" + msg + ")";
+        return "fact chunk " + std::to_string(t.chunk) + " cannot be read (" + msg + ")";
     }
     auto closeBlob = cb::rtl::OnScopeExit([&] { sqlite3_blob_close(blob); });
-    if (size_t(sqlite3_blob_bytes(blob)) != bytes) return what + " has the wrong size";
+    if (size_t(sqlite3_blob_bytes(blob)) != bytes) return "fact chunk " + std::to_string(t.chunk) + " has the wrong size";
     // One read: SQLite copies whole overflow pages straight into the column
     // only when a read starts at a page's start.
-    auto* out = static_cast<unsigned char*>(t.target);
-    if (sqlite3_blob_read(blob, out, int(bytes), 0) != SQLITE_OK)
-        return what + " cannot be read (" + sqlite3_errmsg(db.get()) + ")";
-    // Hashed and scanned a block at a time, while the block is in cache.
-    TChunkHash hash(bytes);
-    bool good = true;
-    for (size_t at = 0; at < bytes; at += kScanBlockBytes) {
-        unsigned char* block = out + at;
-        const size_t n = std::min(kScanBlockBytes, bytes - at);
-        hash.Add(block, n);
-        if constexpr (std::endian::native == std::endian::big) {
-            for (size_t i = 0; i < n; i += t.width) std::reverse(block + i, block + i + t.width);
+    if (sqlite3_blob_read(blob, t.target, int(bytes), 0) != SQLITE_OK)
+        return "fact chunk " + std::to_string(t.chunk) + " cannot be read (" + sqlite3_errmsg(db.get()) + ")";
+    return {};
+}
+
+// Hashes the loaded chunks of a group and checks their facts, a block at a
+// time while the block is in cache. The group's chunks are hashed side by
+// side (TChunkHash::AddFour): one hash is a chain of dependent steps that
+// leaves the core waiting, four chains keep it busy.
+void ScanFactChunks(FactChunk* const* group, size_t n, TChunkHash* hashes) {
+    for (size_t c = 0; c < n; ++c) group[c]->good = true;
+    for (size_t at = 0;; at += kScanBlockBytes) {
+        size_t live = 0, common = kScanBlockBytes;
+        for (size_t c = 0; c < n; ++c) {
+            const size_t bytes = group[c]->count * group[c]->width;
+            if (at < bytes) ++live, common = std::min(common, bytes - at);
         }
-        good &= t.leaves ? FactKeysAreLeaves(reinterpret_cast<const MemberId*>(block), n / t.width, *t.leaves)
-                         : FactValuesAreValid(reinterpret_cast<const double*>(block), n / t.width);
+        if (live == 0) return;
+        common &= ~size_t(7);
+        size_t hashed = 0;  // what each chunk's block had hashed side by side
+        if (live == 4 && n == 4 && common > 0) {
+            const unsigned char* blocks[4];
+            for (size_t c = 0; c < 4; ++c) blocks[c] = static_cast<const unsigned char*>(group[c]->target) + at;
+            TChunkHash::AddFour(hashes, blocks, common);
+            hashed = common;
+        }
+        for (size_t c = 0; c < n; ++c) {
+            FactChunk& t = *group[c];
+            const size_t bytes = t.count * t.width;
+            if (at >= bytes) continue;
+            unsigned char* block = static_cast<unsigned char*>(t.target) + at;
+            const size_t len = std::min(kScanBlockBytes, bytes - at);
+            hashes[c].Add(block + hashed, len - hashed);
+            if constexpr (std::endian::native == std::endian::big) {
+                for (size_t i = 0; i < len; i += t.width) std::reverse(block + i, block + i + t.width);
+            }
+            t.good &= t.leaves ? FactKeysAreLeaves(reinterpret_cast<const MemberId*>(block), len / t.width, *t.leaves)
+                               : FactValuesAreValid(reinterpret_cast<const double*>(block), len / t.width);
+        }
     }
-    t.good = good;
-    // The row must still be the one listed, and its checksum must match.
+}
+
+// The chunk's row must still be the one listed, and its checksum must match
+// the hash of what was read. Returns an error text or "".
+std::string CheckFactChunk(Stmt& header, const FactChunk& t, const TChunkHash& hash) {
+    const std::string what = "fact chunk " + std::to_string(t.chunk);
     header.reset();
     header.bind(1, t.rowid);
     if (!header.step() || header.text(0) != t.kind || header.type(1) != SQLITE_INTEGER ||
@@ -323,6 +366,9 @@ std::string ReadFactChunk(const Db& db, Stmt& header, FactChunk& t) {
     return {};
 }
 
+// Chunks read, hashed and checked together, in file order.
+constexpr size_t kChunkGroup = 4;
+
 // Reads every chunk, on the engine's threads: each has a read-only
 // connection of its own (the file is immutable). No memory map: SQLite's
 // reads copy overflow pages straight into the column, a map would fault. The first
@@ -331,15 +377,17 @@ void ReadFactChunks(const Db& db, const std::string& uri, const std::string& row
     const std::string headerSql = "SELECT kind, position, chunk, checksum FROM fact_columns WHERE " + rowid + " = ?";
     uint64_t bytes = 0;
     for (const FactChunk& t : tasks) bytes += t.count * t.width;
+    const size_t groups = (tasks.size() + kChunkGroup - 1) / kChunkGroup;
     // A small cube is read faster than connections open.
-    const size_t workers = bytes < kParallelReadBytes ? 1 : std::min(EngineThreadCount(), tasks.size());
+    const size_t workers = bytes < kParallelReadBytes ? 1 : std::min(EngineThreadCount(), groups);
     struct Reader {
         std::unique_ptr<Db> own;  // workers other than the first
         std::unique_ptr<Stmt> header;
     };
     std::vector<Reader> readers(workers);
     std::vector<std::string> errors(tasks.size());
-    WorkerPool::Shared().Run(workers, tasks.size(), [&](size_t worker, size_t i) {
+    WorkerPool::Shared().Run(workers, groups, [&](size_t worker, size_t g) {
+        const size_t first = g * kChunkGroup, n = std::min(kChunkGroup, tasks.size() - first);
         try {
             Reader& r = readers[worker];
             if (!r.header) {
@@ -354,11 +402,22 @@ void ReadFactChunks(const Db& db, const std::string& uri, const std::string& row
                 }
                 r.header = std::make_unique<Stmt>(*conn, headerSql.c_str());
             }
-            errors[i] = ReadFactChunk(worker == 0 ? db : *r.own, *r.header, tasks[i]);
+            const Db& conn = worker == 0 ? db : *r.own;
+            FactChunk* group[kChunkGroup];
+            size_t loaded = 0;
+            for (size_t c = 0; c < n; ++c) {
+                errors[first + c] = LoadFactChunk(conn, tasks[first + c]);
+                if (errors[first + c].empty()) group[loaded++] = &tasks[first + c];
+            }
+            std::vector<TChunkHash> hashes;
+            for (size_t c = 0; c < loaded; ++c) hashes.emplace_back(group[c]->count * group[c]->width);
+            ScanFactChunks(group, loaded, hashes.data());
+            for (size_t c = 0; c < loaded; ++c)
+                errors[size_t(group[c] - tasks.data())] = CheckFactChunk(*r.header, *group[c], hashes[c]);
         } catch (const EOlapError& e) {
-            errors[i] = e.what();
+            errors[first] = e.what();
         } catch (const std::bad_alloc&) {
-            errors[i] = "not enough memory to open the cube";
+            errors[first] = "not enough memory to open the cube";
         }
     });
     for (const std::string& e : errors)
