@@ -64,8 +64,16 @@ TEST(EditingX11, DISABLED_Child) {
     window.move(40, 40);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    QTest::qWait(400);
+    // The keys go where the X server's focus is: wait until the window has
+    // it, asking again while the window manager is still starting.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (window.isActiveWindow()) return true;
+            window.activateWindow();
+            QTest::qWait(200);
+            return window.isActiveWindow();
+        },
+        15000));
     grid->setFocus();
     grid->FocusCell(2, 2, true);
     QTest::qWait(100);
