@@ -26,7 +26,8 @@
 //       little-endian, NaN for null. checksum: ChunkChecksum of the bytes.
 //
 // Opening reads the member tables into memory and each fact column into one
-// contiguous array, then checks the whole cube (CheckCube).
+// contiguous array, hashing each chunk and checking its keys and values as
+// it goes, then checks the rest of the cube (CheckCube).
 #include "olap/engine/CubeFile.h"
 
 #include "olap/engine/CubeCheck.h"
