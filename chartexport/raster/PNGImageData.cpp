@@ -1,6 +1,7 @@
 #include "chartexport/raster/PNGImageData.h"
 
 #include "chartexport/core/PlotExportFormat.h"
+#include "platform/os/Cores.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -104,7 +105,7 @@ void DeflateStrip(const unsigned char* data, TStrip& strip, int level, bool last
 std::string CompressPNGImageData(const QImage& rgb32, int level, int threads) {
     const int w = rgb32.width(), h = rgb32.height();
     const std::size_t rowBytes = std::size_t(w) * 3 + 1;
-    if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+    if (threads <= 0) threads = static_cast<int>(cb::os::UsableCores());
     const int parts = std::clamp(std::min(threads, h / kMinStripRows), 1, kMaxThreads);
 
     std::vector<unsigned char> filtered(rowBytes * std::size_t(h));

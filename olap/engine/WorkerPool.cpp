@@ -1,5 +1,7 @@
 #include "olap/engine/WorkerPool.h"
 
+#include "platform/os/Cores.h"
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -23,7 +25,7 @@ size_t DefaultThreadCount() {
         auto [p, ec] = std::from_chars(env, end, n);
         if (ec == std::errc() && p == end && n >= 1) return std::min(n, kMaxThreads);
     }
-    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
+    return std::clamp<size_t>(cb::os::UsableCores(), 1, kMaxThreads);
 }
 
 }  // namespace

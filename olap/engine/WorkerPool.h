@@ -5,7 +5,8 @@
 //
 // The number of threads a query uses is a setting: SetEngineThreadCount, or
 // the environment variable CB_ENGINE_THREADS (a whole number of 1 or more)
-// read when the setting is 0 (the default); without either, one per core.
+// read when the setting is 0 (the default); without either, one per core the
+// program may run on.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>

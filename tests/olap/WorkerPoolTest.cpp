@@ -2,6 +2,7 @@
 #include "olap/engine/WorkerPool.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,9 @@ namespace {
 using namespace cb::olap;
 
 TEST(WorkerPoolTest, ThreadCountFromSettingOrEnvironment) {
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    const size_t cores = size_t(CPU_COUNT(&all));
     struct Case {
         size_t setting;
         const char* env;  // nullptr: unset
@@ -35,6 +38,20 @@ TEST(WorkerPoolTest, ThreadCountFromSettingOrEnvironment) {
     }
     unsetenv("CB_ENGINE_THREADS");
     SetEngineThreadCount(0);
+
+    // Started on one core of several, the engine keeps to one thread.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const size_t onOne = EngineThreadCount();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(onOne, 1u);
+    EXPECT_EQ(EngineThreadCount(), cores);
 }
 
 TEST(WorkerPoolTest, EveryChunkOnceOnFewerWorkersThanAsked) {
