@@ -299,19 +299,20 @@ constexpr const char* kSmallCache = "PRAGMA cache_size = -64";
 
 // Reads one chunk straight into its column. Returns an error text or "".
 std::string LoadFactChunk(const Db& db, const FactChunk& t) {
+    const std::string what = "fact chunk " + std::to_string(t.chunk);
     const size_t bytes = t.count * t.width;
     sqlite3_blob* blob = nullptr;
     if (sqlite3_blob_open(db.get(), "main", "fact_columns", "data", t.rowid, 0, &blob) != SQLITE_OK) {
         std::string msg = sqlite3_errmsg(db.get());
         sqlite3_blob_close(blob);
-        return "fact chunk " + std::to_string(t.chunk) + " cannot be read (" + msg + ")";
+        return what + " cannot be read (" + msg + ")";
     }
     auto closeBlob = cb::rtl::OnScopeExit([&] { sqlite3_blob_close(blob); });
-    if (size_t(sqlite3_blob_bytes(blob)) != bytes) return "fact chunk " + std::to_string(t.chunk) + " has the wrong size";
+    if (size_t(sqlite3_blob_bytes(blob)) != bytes) return what + " has the wrong size";
     // One read: SQLite copies whole overflow pages straight into the column
     // only when a read starts at a page's start.
     if (sqlite3_blob_read(blob, t.target, int(bytes), 0) != SQLITE_OK)
-        return "fact chunk " + std::to_string(t.chunk) + " cannot be read (" + sqlite3_errmsg(db.get()) + ")";
+        return what + " cannot be read (" + sqlite3_errmsg(db.get()) + ")";
     return {};
 }
 
@@ -330,7 +331,7 @@ void ScanFactChunks(FactChunk* const* group, size_t n, TChunkHash* hashes) {
         if (live == 0) return;
         common &= ~size_t(7);
         size_t hashed = 0;  // what each chunk's block had hashed side by side
-        if (live == 4 && n == 4 && common > 0) {
+        if (live == 4 && common > 0) {
             const unsigned char* blocks[4];
             for (size_t c = 0; c < 4; ++c) blocks[c] = static_cast<const unsigned char*>(group[c]->target) + at;
             TChunkHash::AddFour(hashes, blocks, common);
