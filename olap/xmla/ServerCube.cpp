@@ -458,7 +458,7 @@ std::shared_ptr<const CellsetResult> ServerProvider::Execute(const std::string& 
     const auto& select = std::get<mdx::SelectStatement>(parsed);
     if (select.cube.size() != 1)
         throw EOlapError("Unknown cube " + mdx::NameText(select.cube) + " at " + select.cubePos.Text());
-    const std::shared_ptr<CubeContext>& context = FindCube(select.cube[0].text)->Context();
+    const std::shared_ptr<CubeContext> context = FindCube(select.cube[0].text)->Context();
     ServerSelect translated = TranslateSelect(select, context->Names());
     DataSet data;
     if (!translated.text.empty()) {

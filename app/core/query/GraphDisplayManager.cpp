@@ -93,7 +93,10 @@ std::optional<double> TGraphDisplayManager::CellValue(const Cell& cell) {
 
 std::string TGraphDisplayManager::ShownPicture(const Cellset& cellset, int column, int row) {
     try {
-        const std::string& shown = cellset.Item(column, row)->FormattedValue();
+        // The cellset hands out the cell as a fresh shared_ptr: keep it alive
+        // while its text is read.
+        const std::shared_ptr<const Cell> cell = cellset.Item(column, row);
+        const std::string& shown = cell->FormattedValue();
         return shown.empty() ? std::string() : cb::tabexport::NumberPictureOf(shown);
     } catch (const std::exception&) {
         return {};
