@@ -21,7 +21,8 @@ function(cb_test name)
   else()
     set(main ${PROJECT_SOURCE_DIR}/tests/common/test_main.cpp)
   endif()
-  add_executable(test_${name} ${ARG_SOURCES} ${main} ${PROJECT_SOURCE_DIR}/tests/common/TestSupport.cpp)
+  add_executable(test_${name} ${ARG_SOURCES} ${main} ${PROJECT_SOURCE_DIR}/tests/common/TestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/tests/common/SanitizerOptions.cpp)
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   target_compile_options(test_${name} PRIVATE ${CB_WARNINGS})
   target_compile_definitions(test_${name} PRIVATE
