@@ -21,6 +21,11 @@ constexpr int kEdge = 2;                   // the box keeps this far inside the 
 class TChartAnnotationTool : public cb::chart::TAnnotationTool {
 public:
     explicit TChartAnnotationTool(TChartAnnotation* owner) : FOwner(owner) {}
+    // The chart's tool list frees the tool (an editor may delete it): the
+    // note then has no tool left to move.
+    ~TChartAnnotationTool() override {
+        if (FOwner) FOwner->FTool = nullptr;
+    }
     void Release() { FOwner = nullptr; }
 
     void HandleChartStage(cb::chart::TChartStage code) override {
@@ -54,11 +59,12 @@ TChartAnnotation::TChartAnnotation(cb::chart::TCustomAxisPanel& chart)
 
 TChartAnnotation::~TChartAnnotation() {
     // The chart's tool list may outlive this object by a moment.
-    FTool->Release();
+    if (FTool) FTool->Release();
 }
 
 void TChartAnnotation::SetActive(bool on) {
     FOn = on;
+    if (!FTool) return;
     FTool->SetActive(on);
     FTool->Callout().SetVisible(on);
 }
@@ -95,7 +101,8 @@ void TChartAnnotation::Follow() {
             }
         }
     }
-    FHasPoint = target != nullptr;
+    FHasPoint = target != nullptr && FTool;
+    if (!FTool) return;
     if (!target) {
         // The chart shows no points: no note on a value that is gone.
         FTool->SetText(std::string());
@@ -112,6 +119,7 @@ void TChartAnnotation::Follow() {
 }
 
 void TChartAnnotation::PlaceBox() {
+    if (!FTool) return;
     auto& callout = FTool->Callout();
     cb::chart::TPoint at{callout.XPosition(), callout.YPosition()};
     if (FChart.View3D() && FChart.Canvas()) at = FChart.Canvas()->ProjectToPoint(at.X, at.Y, callout.ZPosition());
@@ -135,23 +143,23 @@ void TChartAnnotation::PlaceBox() {
 }
 
 std::string TChartAnnotation::Text() const {
-    return FTool->Text();
+    return FTool ? FTool->Text() : std::string();
 }
 
 bool TChartAnnotation::CalloutVisible() const {
-    return FTool->Callout().Visible();
+    return FTool && FTool->Callout().Visible();
 }
 
 int TChartAnnotation::CalloutX() const {
-    return FTool->Callout().XPosition();
+    return FTool ? FTool->Callout().XPosition() : 0;
 }
 
 int TChartAnnotation::CalloutY() const {
-    return FTool->Callout().YPosition();
+    return FTool ? FTool->Callout().YPosition() : 0;
 }
 
 TColor TChartAnnotation::CalloutColor() const {
-    return FTool->Callout().Brush().Color();
+    return FTool ? FTool->Callout().Brush().Color() : cb::chart::clNone;
 }
 
 int TChartAnnotation::BoxLeft() const {

@@ -54,7 +54,7 @@ private:
     void PlaceBox();
 
     cb::chart::TCustomAxisPanel& FChart;
-    TChartAnnotationTool* FTool;  // owned by the chart's tool list
+    TChartAnnotationTool* FTool;  // owned by the chart's tool list; cleared when it frees the tool
     bool FOn = false;
     bool FHasPoint = false;
     int FMouseX = 0, FMouseY = 0;
