@@ -4,7 +4,7 @@
 //         before it is read, to reach the reader's consistency checks.
 // A cube that reads without error is then queried and copied, which must not
 // fail other than with an EOlapError. Build with fuzz/build.sh, then:
-//   ./fuzz_cubefile corpus_cube /work/main/fuzz/seeds/cube -max_total_time=600 -rss_limit_mb=2048 -timeout=5
+//   ./fuzz_cubefile corpus_cube /work/main/fuzz/seeds/cubefile -max_total_time=600 -rss_limit_mb=2048 -timeout=5
 #include "olap/engine/CubeFile.h"
 #include "olap/engine/OlapError.h"
 #include "tests/common/TestCubes.h"

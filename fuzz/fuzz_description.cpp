@@ -1,7 +1,7 @@
 // libFuzzer target: cube descriptions and their CSV facts. The input is the
 // description, a line "%%", then the CSV text, written as "f.csv" beside it.
 // Build with fuzz/build.sh, then:
-//   ./fuzz_description corpus_desc /work/main/fuzz/seeds/desc -max_total_time=600 -rss_limit_mb=2048 -timeout=5
+//   ./fuzz_description corpus_desc /work/main/fuzz/seeds/description -max_total_time=600 -rss_limit_mb=2048 -timeout=5
 #include "olap/description/CubeDescription.h"
 #include "olap/engine/OlapError.h"
 

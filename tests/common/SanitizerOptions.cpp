@@ -5,6 +5,13 @@
 // Leaks of system libraries the program does not own are suppressed by
 // scripts/lsan.supp.
 #if defined(__SANITIZE_ADDRESS__)
+#define CB_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)  // clang
+#define CB_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(CB_ADDRESS_SANITIZER)
 #include <cstdlib>
 
 namespace {
