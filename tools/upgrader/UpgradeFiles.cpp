@@ -1,5 +1,7 @@
 #include "tools/upgrader/UpgradeFiles.h"
 
+#include "tools/upgrader/UpgradeJournal.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -18,15 +20,48 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kDownloaded = ".uTMP";
-const std::string kKept = ".uOLD";
+constexpr off_t kMaxJournalBytes = 1 << 20;
 
-std::string Reason() {
-    return std::strerror(errno);
+StepHook gStepHook;
+
+std::string Reason(int error = errno) {
+    return std::strerror(error);
 }
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Why the last change below failed.
+int gLastError = 0;
+
+bool Failed() {
+    gLastError = errno;
+    return false;
+}
+
+// Each change in the folder goes through the hook first; false with
+// gLastError (and errno) set when the hook or the change failed.
+bool Allowed(const std::string& what) {
+    if (!gStepHook) return true;
+    const int error = gStepHook(what);
+    if (!error) return true;
+    errno = error;
+    return Failed();
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+    return Allowed("rename " + from + " " + to) && (::rename(from.c_str(), to.c_str()) == 0 || Failed());
+}
+
+// A second name for the entry itself: a symbolic link is not followed.
+bool Link(const std::string& from, const std::string& to) {
+    return Allowed("link " + from + " " + to) &&
+           (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0 || Failed());
+}
+
+bool Unlink(const std::string& path) {
+    return Allowed("unlink " + path) && (::unlink(path.c_str()) == 0 || Failed());
 }
 
 // The renames in a folder last through a power cut once the folder is synced.
@@ -37,14 +72,271 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-struct Item {
-    std::string download, target, kept;
-    mode_t mode = 0644;
-    bool hadOld = false;    // kept holds the old file
-    bool replaced = false;  // target holds the new file
+// What stands at a name, not following a link.
+struct Entry {
+    bool exists = false;
+    ino_t inode = 0;
+    mode_t mode = 0;
 };
 
+Entry Look(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    return {true, st.st_ino, st.st_mode};
+}
+
+std::string Kind(mode_t mode) {
+    return S_ISLNK(mode) ? "a symbolic link" : S_ISDIR(mode) ? "a folder" : S_ISFIFO(mode) ? "a FIFO"
+           : S_ISSOCK(mode)                                      ? "a socket"
+           : S_ISCHR(mode) || S_ISBLK(mode)                      ? "a device"
+                                                                 : "not a regular file";
+}
+
+std::string JournalPath(const std::string& folder) {
+    return folder + "/" + kJournalName;
+}
+
+// The journal replaces the one before it as a whole: written beside it,
+// synced, renamed over it.
+void WriteJournal(const std::string& folder, const Journal& journal) {
+    const std::string path = JournalPath(folder), part = path + ".new";
+    ::unlink(part.c_str());
+    const std::string text = JournalText(journal);
+    const auto fail = [&](int error) {
+        ::unlink(part.c_str());
+        throw EUpgradeError("Cannot write the journal " + path + ": " + Reason(error));
+    };
+    if (!Allowed("write " + part)) fail(gLastError);
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) fail(errno);
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            fail(error);
+        }
+        done += size_t(n);
+    }
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail(error);
+    }
+    ::close(fd);
+    if (!Rename(part, path)) fail(gLastError);
+    SyncFolder(folder);
+}
+
+// The journal's text, or "" when there is none.
+std::string ReadJournal(const std::string& folder) {
+    const std::string path = JournalPath(folder);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) return {};
+        throw EUpgradeError("Cannot read the journal " + path + ": " +
+                            (error == ELOOP ? "it is a symbolic link" : Reason(error)));
+    }
+    struct stat st {};
+    std::string text;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxJournalBytes || st.st_size == 0) {
+        ::close(fd);
+        throw EUpgradeError("Cannot read the journal " + path + ": it is " +
+                            (!S_ISREG(st.st_mode) ? Kind(st.st_mode) : st.st_size == 0 ? "empty" : "too large"));
+    }
+    text.resize(size_t(st.st_size));
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    ::close(fd);
+    text.resize(done);
+    return text;
+}
+
+// The set of a journal, carried forward or back. Every step looks at what
+// stands in the folder (the inode of each download says whether it has been
+// moved), so either way may start from any point a stopped run reached.
+class FileSet {
+public:
+    FileSet(std::string folder, Journal journal) : FFolder(std::move(folder)), FJournal(std::move(journal)) {}
+
+    const Journal& GetJournal() const { return FJournal; }
+
+    // Whether each file is in place or still downloaded.
+    std::string Missing() const {
+        for (const JournalFile& f : FJournal.files)
+            if (!Moved(f) && Look(Download(f)).inode != f.download) return Download(f);
+        return {};
+    }
+
+    // Keeps each old file (a second name for it), then puts each download
+    // in place. Throws with the reason when a step fails.
+    void Forward(std::vector<std::string>& changed) {
+        for (const JournalFile& f : FJournal.files) {
+            if (!f.hadOld || Moved(f)) continue;
+            const Entry target = Look(Target(f)), kept = Look(Kept(f));
+            if (!target.exists || (kept.exists && kept.inode == target.inode)) continue;
+            if (kept.exists && !Unlink(Kept(f))) Fail("Cannot remove " + Kept(f));
+            if (!Link(Target(f), Kept(f))) Fail("Cannot keep the old " + Target(f) + " as " + Kept(f));
+        }
+        SyncFolder(FFolder);
+        for (const JournalFile& f : FJournal.files) {
+            if (Moved(f)) continue;
+            if (!Rename(Download(f), Target(f))) Fail("Cannot put " + Download(f) + " in place of " + Target(f));
+            changed.push_back(f.name);
+        }
+        SyncFolder(FFolder);
+    }
+
+    // After Forward: the kept files and the journal go. The set is in place
+    // whatever fails here; the journal stays while a kept file does, and the
+    // next run removes what is left.
+    void Finish() {
+        bool kept = false;
+        for (const JournalFile& f : FJournal.files)
+            if (f.hadOld && Look(Kept(f)).exists && !Unlink(Kept(f))) kept = true;
+        if (!kept) Unlink(JournalPath(FFolder));
+        SyncFolder(FFolder);
+    }
+
+    // Puts each old file back, newest first; a new file goes back to its
+    // download name when that is free. Returns what could not be put back
+    // (the journal then stays for the next run).
+    std::string Back(std::vector<std::string>& changed) {
+        if (!FJournal.back) {
+            FJournal.back = true;
+            WriteJournal(FFolder, FJournal);
+        }
+        std::string lost;
+        for (auto it = FJournal.files.rbegin(); it != FJournal.files.rend(); ++it) {
+            const JournalFile& f = *it;
+            const Entry target = Look(Target(f)), kept = Look(Kept(f));
+            if (Moved(f)) {
+                const bool downloadFree = !Look(Download(f)).exists;
+                if (f.hadOld && !kept.exists) {
+                    lost += "; the old " + Target(f) + " is lost (" + Kept(f) + " is gone)";
+                    continue;
+                }
+                bool ok;
+                if (f.hadOld) {
+                    if (downloadFree) Link(Target(f), Download(f));
+                    ok = Rename(Kept(f), Target(f));
+                } else {
+                    ok = downloadFree ? Rename(Target(f), Download(f)) : Unlink(Target(f));
+                }
+                if (!ok) {
+                    lost += "; could not put back " + Target(f) + " (" + Reason(gLastError) + ")";
+                    continue;
+                }
+                changed.push_back(f.name);
+            } else if (f.hadOld && kept.exists) {
+                // Not moved: the kept name is a second name of the old file,
+                // or the old file itself when nothing stands in its place.
+                const bool ok = target.exists ? Unlink(Kept(f)) : Rename(Kept(f), Target(f));
+                if (!ok) lost += "; could not put back " + Target(f) + " (" + Reason(gLastError) + ")";
+                if (ok && !target.exists) changed.push_back(f.name);
+            }
+        }
+        SyncFolder(FFolder);
+        if (lost.empty()) RemoveJournal();
+        return lost;
+    }
+
+private:
+    std::string Target(const JournalFile& f) const { return FFolder + "/" + f.name; }
+    std::string Download(const JournalFile& f) const { return Target(f) + kDownloadSuffix; }
+    std::string Kept(const JournalFile& f) const { return Target(f) + kKeptSuffix; }
+    bool Moved(const JournalFile& f) const {
+        const Entry target = Look(Target(f));
+        return target.exists && target.inode == f.download;
+    }
+    void RemoveJournal() {
+        if (!Unlink(JournalPath(FFolder))) Fail("Cannot remove the journal " + JournalPath(FFolder));
+        SyncFolder(FFolder);
+    }
+    [[noreturn]] static void Fail(const std::string& what) {
+        throw EUpgradeError(what + ": " + Reason(gLastError));
+    }
+
+    std::string FFolder;
+    Journal FJournal;
+};
+
+// Takes a set back; says what could not be put back ("" when all was).
+std::string TakeBack(FileSet& set, std::vector<std::string>& changed) {
+    try {
+        return set.Back(changed);
+    } catch (const EUpgradeError& e) {
+        return std::string("; ") + e.what() + " (the next run takes the rest back)";
+    }
+}
+
+// Carries a set forward; on a failure takes it back and throws.
+std::vector<std::string> Complete(FileSet& set) {
+    std::vector<std::string> changed;
+    try {
+        set.Forward(changed);
+    } catch (const EUpgradeError& e) {
+        const std::string lost = TakeBack(set, changed);
+        throw EUpgradeError(e.what() + (lost.empty() ? std::string("; the old files are back in place") : lost));
+    }
+    set.Finish();
+    return changed;
+}
+
+// A download opened without following a link, for its mode to be set.
+struct Download {
+    std::string name;
+    int fd = -1;
+    std::uint64_t inode = 0;
+    mode_t mode = 0644;
+    bool hadOld = false;
+    Download() = default;
+    Download(Download&& other) noexcept { *this = std::move(other); }
+    Download& operator=(Download&& other) noexcept {
+        std::swap(name, other.name);
+        std::swap(fd, other.fd);
+        inode = other.inode;
+        mode = other.mode;
+        hadOld = other.hadOld;
+        return *this;
+    }
+    ~Download() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+Download OpenDownload(const std::string& folder, const std::string& name) {
+    Download d;
+    d.name = name.substr(0, name.size() - kDownloadSuffix.size());
+    const std::string path = folder + "/" + name;
+    d.fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (d.fd < 0 || ::fstat(d.fd, &st) != 0) {
+        const int error = errno;
+        if (error == ELOOP) throw EUpgradeError(path + " is a symbolic link, not a downloaded file; nothing was changed");
+        throw EUpgradeError("Cannot open " + path + ": " + Reason(error) + "; nothing was changed");
+    }
+    if (!S_ISREG(st.st_mode)) throw EUpgradeError(path + " is " + Kind(st.st_mode) + "; nothing was changed");
+    if (st.st_nlink != 1)
+        throw EUpgradeError(path + " has other names (hard links), so it may be a file outside the folder; nothing "
+                            "was changed");
+    d.inode = st.st_ino;
+    return d;
+}
+
 }  // namespace
+
+void SetStepHook(StepHook hook) {
+    gStepHook = std::move(hook);
+}
 
 bool WaitForProgramEnd(const std::string& executable, std::chrono::milliseconds timeout) {
     std::error_code ec;
@@ -80,80 +372,91 @@ std::vector<std::string> DownloadedFiles(const std::string& folder) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (EndsWith(name, kDownloaded) && entry.is_regular_file(ec)) names.push_back(name);
+        if (!EndsWith(name, kDownloadSuffix)) continue;
+        const fs::file_status status = entry.symlink_status(ec);
+        if (ec) break;
+        if (fs::is_symlink(status))
+            throw EUpgradeError(entry.path().string() + " is a symbolic link, not a downloaded file; nothing was changed");
+        if (!fs::is_regular_file(status))
+            throw EUpgradeError(entry.path().string() + " is not a regular file; nothing was changed");
+        names.push_back(name);
     }
     if (ec) throw EUpgradeError("Cannot list the folder " + folder + ": " + ec.message());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-void PutFilesInPlace(const std::string& folder, const std::string& executableName) {
-    std::vector<Item> items;
-    for (const std::string& name : DownloadedFiles(folder)) {
-        Item item;
-        item.download = folder + "/" + name;
-        item.target = folder + "/" + name.substr(0, name.size() - kDownloaded.size());
-        item.kept = item.target + kKept;
-        if (name.substr(0, name.size() - kDownloaded.size()) == executableName) item.mode = 0755;
-        items.push_back(std::move(item));
+FinishResult FinishInterrupted(const std::string& folder, const std::string& executableName) {
+    FinishResult result;
+    ::unlink((JournalPath(folder) + ".new").c_str());  // a journal that was never finished: nothing had changed
+    const std::string text = ReadJournal(folder);
+    if (text.empty()) return result;
+    result.found = true;
+    FileSet set(folder, ParseJournal(text, JournalPath(folder)));
+    std::vector<std::string> changed;
+    const std::string missing = set.GetJournal().back ? std::string() : set.Missing();
+    if (!set.GetJournal().back && missing.empty()) {
+        changed = Complete(set);
+    } else {
+        result.rolledBack = true;
+        result.note = "An upgrade that was stopped half way was taken back" +
+                      (missing.empty() ? std::string() : " (" + missing + " is gone)");
+        const std::string lost = TakeBack(set, changed);
+        if (!lost.empty()) throw EUpgradeError("An upgrade that was stopped half way could not be taken back" + lost);
     }
-    if (items.empty()) throw EUpgradeError("There are no downloaded files (*" + kDownloaded + ") in " + folder);
+    result.executableChanged = std::find(changed.begin(), changed.end(), executableName) != changed.end();
+    return result;
+}
 
-    // Puts back what was moved, newest first, and drops the kept links;
-    // says which old file it could not put back (it stays as NAME.uOLD).
-    auto rollBack = [&] {
-        std::string lost;
-        for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            if (it->replaced) {
-                // The new file goes back to its download name, and the old
-                // one over it in its place (one rename, so the place is never empty).
-                if (it->hadOld ? ::link(it->target.c_str(), it->download.c_str()) != 0 ||
-                                     ::rename(it->kept.c_str(), it->target.c_str()) != 0
-                               : ::rename(it->target.c_str(), it->download.c_str()) != 0)
-                    lost += "; could not put back " + it->target + " (" + Reason() + ")";
-            } else if (it->hadOld) {
-                ::unlink(it->kept.c_str());
-            }
-        }
-        SyncFolder(folder);
-        return lost;
-    };
-
-    // 1. Keep each old file under a second name; it stays in place meanwhile.
-    for (Item& item : items) {
-        struct stat st {};
-        if (::lstat(item.target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        item.mode = st.st_mode & 07777;
-        ::unlink(item.kept.c_str());  // left by an upgrade that was killed
-        if (::link(item.target.c_str(), item.kept.c_str()) != 0) {
-            const std::string why = Reason();
-            throw EUpgradeError("Cannot keep the old " + item.target + " as " + item.kept + ": " + why + rollBack());
-        }
-        item.hadOld = true;
+std::string PutFilesInPlace(const std::string& folder, const std::string& executableName) {
+    const FinishResult earlier = FinishInterrupted(folder, executableName);
+    std::vector<Download> downloads;
+    for (const std::string& name : DownloadedFiles(folder)) downloads.push_back(OpenDownload(folder, name));
+    if (downloads.empty()) {
+        if (earlier.found) return earlier.note;  // the set a stopped run left was all there was
+        throw EUpgradeError("There are no downloaded files (*" + kDownloadSuffix + ") in " + folder);
     }
-    // 2. Each download over its file, atomically.
-    for (Item& item : items) {
-        if (::chmod(item.download.c_str(), item.mode) != 0 || ::rename(item.download.c_str(), item.target.c_str()) != 0) {
-            const std::string why = Reason();
-            const std::string lost = rollBack();
-            throw EUpgradeError("Cannot put " + item.download + " in place of " + item.target + ": " + why +
-                                (lost.empty() ? "; the old files are back in place" : lost));
-        }
-        item.replaced = true;
+    // What stands at each name is a file or a link, kept as it is, or nothing.
+    for (Download& d : downloads) {
+        const std::string target = folder + "/" + d.name;
+        if (!IsPlainTargetName(d.name))
+            throw EUpgradeError(target + kDownloadSuffix + " would take the place of a file the upgrade keeps for "
+                                "itself; nothing was changed");
+        const Entry old = Look(target);
+        if (old.exists && !S_ISREG(old.mode) && !S_ISLNK(old.mode))
+            throw EUpgradeError(target + " is " + Kind(old.mode) + ", which no file may replace; nothing was changed");
+        d.hadOld = old.exists;
+        d.mode = S_ISREG(old.mode) ? old.mode & 07777 : d.name == executableName ? 0755 : 0644;
     }
-    SyncFolder(folder);
-    // 3. All in place: the old files go.
-    for (const Item& item : items)
-        if (item.hadOld) ::unlink(item.kept.c_str());
+    for (const Download& d : downloads) {
+        const std::string path = folder + "/" + d.name + kDownloadSuffix;
+        if (!Allowed("chmod " + path) || (::fchmod(d.fd, d.mode) != 0 && !Failed()))
+            throw EUpgradeError("Cannot set the mode of " + path + ": " + Reason(gLastError) +
+                                "; nothing was changed");
+    }
+    Journal journal;
+    for (const Download& d : downloads) journal.files.push_back({d.name, d.inode, d.hadOld});
+    downloads.clear();
+    try {
+        WriteJournal(folder, journal);
+    } catch (const EUpgradeError& e) {
+        throw EUpgradeError(e.what() + std::string("; nothing was changed"));
+    }
+    FileSet set(folder, std::move(journal));
+    Complete(set);
+    return earlier.note;
 }
 
 int RunSetup(const std::string& folder) {
     const std::vector<std::string> names = DownloadedFiles(folder);
     if (names.size() != 1)
-        throw EUpgradeError("Expected one downloaded setup (*" + kDownloaded + ") in " + folder + ", found " +
+        throw EUpgradeError("Expected one downloaded setup (*" + kDownloadSuffix + ") in " + folder + ", found " +
                             std::to_string(names.size()));
     const std::string download = folder + "/" + names[0];
-    if (::chmod(download.c_str(), 0700) != 0) throw EUpgradeError("Cannot run " + download + ": " + Reason());
+    {
+        const Download d = OpenDownload(folder, names[0]);
+        if (::fchmod(d.fd, 0700) != 0) throw EUpgradeError("Cannot run " + download + ": " + Reason());
+    }
     const pid_t pid = ::fork();
     if (pid < 0) throw EUpgradeError("Cannot start " + download + ": " + Reason());
     if (pid == 0) {

@@ -1,9 +1,11 @@
 #pragma once
 // The upgrade program's steps: waiting for the program to end, putting the
 // downloaded files (NAME.uTMP beside the program) in place as one change,
-// running a downloaded setup, starting the program again. Each step throws
+// finishing such a change that an earlier run left half done, running a
+// downloaded setup, starting the program again. Each step throws
 // EUpgradeError with a message that names the file and the reason.
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,15 +21,33 @@ public:
 // after the timeout.
 bool WaitForProgramEnd(const std::string& executable, std::chrono::milliseconds timeout);
 
-// The downloaded files in the folder, NAME.uTMP, by name.
+// The downloaded files in the folder, NAME.uTMP, by name: anything of that
+// name but a regular file (a symbolic link, a folder) is refused, naming it.
 std::vector<std::string> DownloadedFiles(const std::string& folder);
 
-// Renames every NAME.uTMP of the folder over NAME, each rename atomic. The
-// old files are kept (hard-linked as NAME.uOLD) until all are in place; on a
-// failure every file already moved is put back, the old files are whole and
-// the downloads stay as NAME.uTMP. A new file takes the old one's mode;
-// the executable's name gets an executable mode when it had no old file.
-void PutFilesInPlace(const std::string& folder, const std::string& executableName);
+struct FinishResult {
+    bool found = false;       // a journal was there
+    bool rolledBack = false;  // the set went back (a download was gone, or it was going back)
+    bool executableChanged = false;  // the file at the executable's name changed
+    std::string note;                // what was done, when it was not what was meant
+};
+
+// Puts every NAME.uTMP of the folder in place of NAME, all or none. Only
+// regular files are taken (a link is refused naming it, and nothing it
+// points at is touched); what stands at NAME may be a file or a symbolic
+// link, and is kept (hard-linked as NAME.uOLD) until all are in place, so a
+// failure puts it back as it was, and leaves the downloads as NAME.uTMP. The
+// journal in the folder (UpgradeJournal.h) lets the next run finish a set
+// that a stopped run left half done: this function does so first. A new file
+// takes the old regular file's mode; the executable's name gets an
+// executable mode when it had none. Returns what became of a stopped set
+// when that was not what it meant to do (FinishResult::note), else "".
+std::string PutFilesInPlace(const std::string& folder, const std::string& executableName);
+
+// Finishes the set of a journal in the folder, if any: forward when every
+// download is still there or in place, else back. No NAME.uOLD is left, nor
+// the journal; after going back the downloads stay as NAME.uTMP.
+FinishResult FinishInterrupted(const std::string& folder, const std::string& executableName);
 
 // Runs the setup (the one downloaded file) and waits for it; returns its
 // exit status.
@@ -36,5 +56,11 @@ int RunSetup(const std::string& folder);
 // Starts the program on its own (a new session, the folder as working
 // directory) with the arguments; does not wait.
 void StartProgram(const std::string& executable, const std::vector<std::string>& args);
+
+// Called before each change made in the folder, with what it is about to
+// do; returns 0 to go on or an errno value to have the change fail. Tests
+// stop or fail the upgrade at each step through it.
+using StepHook = std::function<int(const std::string& what)>;
+void SetStepHook(StepHook hook);
 
 }  // namespace cb::upgrader

@@ -1,4 +1,5 @@
 // cubebrowser-upgrader PROGRAM +PARAMSn
+// cubebrowser-upgrader --finish PROGRAM
 //
 // Started by the program after it downloaded an upgrade, as the program
 // closes: waits for PROGRAM to end, then for n = 0 puts every downloaded
@@ -9,9 +10,22 @@
 // in place, the old ones stay whole, the downloads stay as NAME.uTMP, the
 // reason goes to standard error and PROGRAM starts again without PARAMS.
 // Exit status: 0 upgraded, 1 not upgraded, 2 a wrong command line.
+//
+// A run that was stopped half way (killed, a power cut) leaves a journal
+// beside PROGRAM; the next run finishes that set first. With --finish it
+// does only that, for PROGRAM at its start: exit status 0 when nothing was
+// left to do or PROGRAM stayed as it was, 3 when PROGRAM itself changed (it
+// starts again), 1 when the set could not be finished.
+//
+// For tests, CB_UPGRADER_STOP_AT_STEP=N kills this program (SIGKILL) just
+// before its N-th change in the folder, and CB_UPGRADER_FAIL_AT_STEP=N makes
+// that change fail.
 #include "tools/upgrader/UpgradeFiles.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 using namespace cb::upgrader;
@@ -21,16 +35,50 @@ namespace {
 constexpr auto kWaitForProgram = std::chrono::seconds(60);
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "cubebrowser-upgrader: %s\nusage: cubebrowser-upgrader PROGRAM +PARAMSn (n: 0 self upgrade, 1 "
-                         "external setup)\n",
+    std::fprintf(stderr,
+                 "cubebrowser-upgrader: %s\nusage: cubebrowser-upgrader PROGRAM +PARAMSn (n: 0 self upgrade, 1 "
+                 "external setup)\n       cubebrowser-upgrader --finish PROGRAM\n",
                  why);
     return 2;
+}
+
+long StepFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::strtol(value, nullptr, 10) : 0;
+}
+
+void InstallTestSteps() {
+    const long stopAt = StepFromEnvironment("CB_UPGRADER_STOP_AT_STEP");
+    const long failAt = StepFromEnvironment("CB_UPGRADER_FAIL_AT_STEP");
+    if (stopAt <= 0 && failAt <= 0) return;
+    SetStepHook([stopAt, failAt, step = 0L](const std::string&) mutable {
+        ++step;
+        if (step == stopAt) std::raise(SIGKILL);
+        return step == failAt ? EIO : 0;
+    });
+}
+
+int Finish(const std::string& program) {
+    const std::filesystem::path path(program);
+    try {
+        const FinishResult r = FinishInterrupted(path.parent_path().string(), path.filename().string());
+        if (!r.note.empty()) std::fprintf(stderr, "cubebrowser-upgrader: %s\n", r.note.c_str());
+        return r.executableChanged ? 3 : 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cubebrowser-upgrader: %s\n", e.what());
+        return 1;
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) return Usage("expected two arguments");
+    InstallTestSteps();
+    if (std::string(argv[1]) == "--finish") {
+        if (argv[2][0] != '/') return Usage("PROGRAM must be an absolute path");
+        return Finish(argv[2]);
+    }
     const std::string program = argv[1];
     const std::string tail = argv[2];
     if (program.empty() || program[0] != '/') return Usage("PROGRAM must be an absolute path");
@@ -51,10 +99,13 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         if (setup) {
+            const FinishResult r = FinishInterrupted(folder, path.filename().string());
+            if (!r.note.empty()) std::fprintf(stderr, "cubebrowser-upgrader: %s\n", r.note.c_str());
             const int code = RunSetup(folder);
             if (code != 0) throw EUpgradeError("The setup ended with status " + std::to_string(code));
         } else {
-            PutFilesInPlace(folder, path.filename().string());
+            const std::string note = PutFilesInPlace(folder, path.filename().string());
+            if (!note.empty()) std::fprintf(stderr, "cubebrowser-upgrader: %s\n", note.c_str());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cubebrowser-upgrader: %s\n", e.what());
