@@ -231,6 +231,13 @@ private:
         return Postfix();
     }
 
+    // Where an expression's text begins (a binary node stands at its operator).
+    static SourcePos StartOf(const Node& node) {
+        if (node.kind == NodeKind::Binary) return StartOf(*node.args[0]);
+        if (node.kind == NodeKind::Method) return StartOf(*node.target);
+        return node.pos;
+    }
+
     static bool IsMethodName(const Token& t) {
         static const char* const methods[] = {"members", "children", "levels", "item", "allmembers"};
         for (const char* m : methods) {
@@ -260,10 +267,19 @@ private:
             method->pos = t.pos;
             method->text = t.text;
             method->target = std::move(node);
+            const bool indexed = t.IsKeyword("members") || t.IsKeyword("allmembers") || t.IsKeyword("item");
+            const bool levels = t.IsKeyword("levels");
             Next();
             if (Peek().IsSymbol('(')) {
                 method->hasParens = true;
                 method->args = Arguments();
+                // An index stands as it is written: a number (or, for
+                // Levels, a level's name), never worked out.
+                for (const NodePtr& a : method->args)
+                    if ((indexed || levels) && a->kind != NodeKind::Number && !(levels && a->kind == NodeKind::String))
+                        ThrowSyntaxError(StartOf(*a), "the index of " + method->text +
+                                                     " must be a whole number of 0 or more; negative or computed "
+                                                     "indexes are not accepted");
             }
             node = Finish(std::move(method));
         }
