@@ -144,7 +144,8 @@ public:
           FHierarchies(std::move(hierarchies)) {}
     std::string Name() const { return FName; }
     std::string UniqueName() const { return FUniqueName; }
-    // "DIMENSION_TYPE": 2 for the measures, 3 for every other dimension.
+    // "DIMENSION_TYPE": 2 for the measures, the stored type (1 time, 3 other,
+    // ...) for every other dimension.
     Collection<Property> Properties() const { return FProperties; }
     Collection<Hierarchy> Hierarchies() const { return FHierarchies; }
 

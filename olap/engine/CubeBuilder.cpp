@@ -12,13 +12,16 @@ CubeBuilder::CubeBuilder(const std::string& cubeName) : FName(cubeName) {
     CheckName(cubeName, "cube", "Cube");
 }
 
-int CubeBuilder::AddDimension(const std::string& name, const std::vector<std::string>& levels) {
+int CubeBuilder::AddDimension(const std::string& name, const std::vector<std::string>& levels, int type) {
     if (FFactCount) throw EOlapError("Cube \"" + FName + "\": dimensions must be added before facts");
     CheckName(name, "dimension", "Cube \"" + FName + "\"");
     if (levels.empty()) throw EOlapError("Dimension \"" + name + "\" has no levels");
+    if (type < 0 || type > kMaxDimensionType || type == kDimensionTypeMeasures)
+        throw EOlapError("Dimension \"" + name + "\" cannot have the type " + std::to_string(type));
     for (const std::string& l : levels) CheckName(l, "level", "Dimension \"" + name + "\"");
     Dim& d = FDims.emplace_back();
     d.name = name;
+    d.type = type;
     d.levels = levels;
     d.nodes.push_back(Node{"All", 0, 0, {}});
     FKeys.emplace_back();
@@ -120,6 +123,7 @@ std::unique_ptr<CubeData> CubeBuilder::Finish() {
         Dim& d = FDims[di];
         DimensionData& out = cube->dimensions.emplace_back();
         out.name = d.name;
+        out.type = d.type;
         LevelData& all = out.levels.emplace_back();
         all.name = "(All)";
         all.depth = 0;

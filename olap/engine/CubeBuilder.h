@@ -14,8 +14,10 @@ class CubeBuilder {
 public:
     explicit CubeBuilder(const std::string& cubeName);
 
-    // levels: the level names below (All), top first. Returns the dimension index.
-    int AddDimension(const std::string& name, const std::vector<std::string>& levels);
+    // levels: the level names below (All), top first; type: DimensionData::type.
+    // Returns the dimension index.
+    int AddDimension(const std::string& name, const std::vector<std::string>& levels,
+                     int type = kDimensionTypeOther);
     int AddMeasure(const std::string& name, Aggregation aggregation, const std::string& formatString = {});
     void AddCalculatedMember(const std::string& name, const std::string& expression,
                              const std::string& formatString = {});
@@ -51,6 +53,7 @@ private:
     };
     struct Dim {
         std::string name;
+        int type = kDimensionTypeOther;
         std::vector<std::string> levels;
         std::vector<Node> nodes;                          // node 0 is (All)
         std::unordered_map<std::string, uint32_t> index;  // parent id + '/' + folded name -> node

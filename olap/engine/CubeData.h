@@ -42,9 +42,17 @@ struct LevelData {
     std::vector<MemberId> members;  // in member (pre-)order
 };
 
+// A dimension's type as the object model reports it (DIMENSION_TYPE): 1 for
+// time, 3 for any other; 2 is the measures' own and no stored dimension's.
+constexpr int kDimensionTypeTime = 1;
+constexpr int kDimensionTypeMeasures = 2;
+constexpr int kDimensionTypeOther = 3;
+constexpr int kMaxDimensionType = 255;
+
 struct DimensionData {
     std::string name;                 // without brackets
     std::string uniqueName;           // "[name]"
+    int type = kDimensionTypeOther;   // 0..kMaxDimensionType, never kDimensionTypeMeasures
     std::vector<LevelData> levels;    // levels[0] is (All)
     std::vector<MemberData> members;  // pre-order; members[0] is the (All) member
 };

@@ -5,8 +5,9 @@
 //
 //   cube(name TEXT, last_data_update TEXT, fact_count INTEGER, chunk_size INTEGER)
 //       exactly one row.
-//   dimensions(ordinal INTEGER PRIMARY KEY, name TEXT)
-//       ordinal 0.. in the cube's dimension order.
+//   dimensions(ordinal INTEGER PRIMARY KEY, name TEXT, type INTEGER)
+//       ordinal 0.. in the cube's dimension order; type as DimensionData::type
+//       (a file written before the column existed reads as 3, other).
 //   levels(dimension INTEGER, depth INTEGER, name TEXT, caption TEXT)
 //       depth 0 is "(All)"; depths 0..n-1 without gaps.
 //   members(dimension INTEGER, id INTEGER, parent INTEGER, depth INTEGER,
@@ -458,13 +459,22 @@ FactScan ReadInto(const Db& db, const std::string& uri, CubeData& cube, uintmax_
         if (st.step()) throw EOlapError(db.context() + ": the cube table holds more than one row");
     }
     {
-        Stmt st(db, "SELECT ordinal, name FROM dimensions ORDER BY ordinal");
+        Stmt typed(db, "SELECT count(*) FROM pragma_table_info('dimensions') WHERE name = 'type' COLLATE NOCASE");
+        const bool hasType = typed.step() && typed.integer(0) > 0;
+        Stmt st(db, hasType ? "SELECT ordinal, name, type FROM dimensions ORDER BY ordinal"
+                            : "SELECT ordinal, name FROM dimensions ORDER BY ordinal");
         while (st.step()) {
             if (cube.dimensions.size() >= kMaxDimensions)
                 throw EOlapError(db.context() + ": more than " + std::to_string(kMaxDimensions) + " dimensions");
             if (IntIn(db, st, 0, 0, kMaxDimensions, "dimension ordinal") != int64_t(cube.dimensions.size()))
                 throw EOlapError(db.context() + ": dimension ordinals are not 0, 1, 2, ...");
-            cube.dimensions.emplace_back().name = st.text(1);
+            DimensionData& d = cube.dimensions.emplace_back();
+            d.name = st.text(1);
+            if (hasType) {
+                d.type = int(IntIn(db, st, 2, 0, kMaxDimensionType, "type of dimension \"" + d.name + "\""));
+                if (d.type == kDimensionTypeMeasures)
+                    throw EOlapError(db.context() + ": dimension \"" + d.name + "\" has the measures' type 2");
+            }
         }
     }
     const int64_t dimCount = int64_t(cube.dimensions.size());
@@ -795,7 +805,7 @@ void WriteCubeFile(const CubeData& cube, const std::string& path) {
             db.exec("BEGIN;"
                     "CREATE TABLE cube(name TEXT NOT NULL, last_data_update TEXT NOT NULL,"
                     " fact_count INTEGER NOT NULL, chunk_size INTEGER NOT NULL);"
-                    "CREATE TABLE dimensions(ordinal INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+                    "CREATE TABLE dimensions(ordinal INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL);"
                     "CREATE TABLE levels(dimension INTEGER NOT NULL, depth INTEGER NOT NULL, name TEXT NOT NULL,"
                     " caption TEXT NOT NULL, PRIMARY KEY(dimension, depth));"
                     "CREATE TABLE members(dimension INTEGER NOT NULL, id INTEGER NOT NULL, parent INTEGER,"
@@ -815,13 +825,14 @@ void WriteCubeFile(const CubeData& cube, const std::string& path) {
                 st.bind(4, int64_t(kChunkFacts));
                 st.run();
             }
-            Stmt dimSt(db, "INSERT INTO dimensions VALUES(?, ?)");
+            Stmt dimSt(db, "INSERT INTO dimensions VALUES(?, ?, ?)");
             Stmt lvSt(db, "INSERT INTO levels VALUES(?, ?, ?, ?)");
             Stmt memSt(db, "INSERT INTO members VALUES(?, ?, ?, ?, ?, ?)");
             for (size_t d = 0; d < cube.dimensions.size(); ++d) {
                 const DimensionData& dim = cube.dimensions[d];
                 dimSt.bind(1, int64_t(d));
                 dimSt.bind(2, dim.name);
+                dimSt.bind(3, int64_t(dim.type));
                 dimSt.run();
                 for (const LevelData& lv : dim.levels) {
                     lvSt.bind(1, int64_t(d));

@@ -337,7 +337,13 @@ void ServerCubeDef::Load() const {
 
     NameMap names;
     std::vector<LevelInfo> levelInfos;
-    for (const Row& h : hierarchies) names.AddHierarchy(h.Get("HIERARCHY_UNIQUE_NAME"), h.Get("ALL_MEMBER"));
+    std::map<std::string, int> hierarchyTypes;  // a hierarchy's dimension's type
+    for (const Row& h : hierarchies) {
+        names.AddHierarchy(h.Get("HIERARCHY_UNIQUE_NAME"), h.Get("ALL_MEMBER"));
+        for (const Row& d : dims)
+            if (d.Get("DIMENSION_UNIQUE_NAME") == h.Get("DIMENSION_UNIQUE_NAME"))
+                hierarchyTypes[h.Get("HIERARCHY_UNIQUE_NAME")] = ToInt(d.Get("DIMENSION_TYPE"), 3);
+    }
     for (const Row& l : levels) {
         LevelInfo info;
         info.hierarchy = l.Get("HIERARCHY_UNIQUE_NAME");
@@ -347,6 +353,8 @@ void ServerCubeDef::Load() const {
         info.depth = ToInt(l.Get("LEVEL_NUMBER"), 0);
         info.cardinality = ToNumber(l.Get("LEVEL_CARDINALITY"), -1);
         info.isAll = (ToNumber(l.Get("LEVEL_TYPE"), 0) & 1) != 0;
+        if (auto type = hierarchyTypes.find(info.hierarchy); type != hierarchyTypes.end())
+            info.dimensionType = type->second;
         levelInfos.push_back(std::move(info));
     }
 

@@ -39,6 +39,7 @@ struct LevelInfo {
     int depth = 0;
     long long cardinality = -1;  // -1: not known
     bool isAll = false;          // the level of the All member
+    int dimensionType = 3;       // the server's DIMENSION_TYPE of the level's dimension (1 time, 3 other, ...)
 };
 
 struct MeasureInfo {

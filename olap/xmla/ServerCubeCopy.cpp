@@ -57,6 +57,7 @@ private:
 struct CopiedDimension {
     std::string name;               // the program's name, e.g. "Customer"
     std::string hierarchy;          // the server's, e.g. "[Customer]"
+    int type = kDimensionTypeOther;  // as the server says (a time dimension stays one)
     std::vector<LevelInfo> levels;  // below the All level, top first
     std::vector<MemberInfo> leaves;
     int index = -1;  // in the builder
@@ -139,6 +140,9 @@ std::vector<CopiedDimension> Dimensions(CubeContext& source, const mdx::CreateCu
             if (cb::rtl::SameText(other.hierarchy, found))
                 Fail(item.pos, "The dimension " + hierarchy + " is listed twice");
         d.hierarchy = found;
+        // A type a local cube cannot hold (the measures', or none known) is "other".
+        const int type = d.levels.front().dimensionType;
+        if (type >= 0 && type <= kMaxDimensionType && type != kDimensionTypeMeasures) d.type = type;
         names.Claim("", d.name, found, "dimension");
         for (const LevelInfo& l : d.levels) names.Claim(found, LocalName(l.name), l.uniqueName, "level");
         out.push_back(std::move(d));
@@ -191,7 +195,9 @@ std::string CellText(const DataSet& data, const AxisData* rows, size_t r, const 
 }
 
 // The cell's value for the copy (NaN for none). A copy is whole or not made:
-// a value that is no number, or one a local cube cannot hold, refuses it.
+// a value that is no number, or one a local cube cannot hold, refuses it, and
+// so does a cell shown with a formatted value but sent without its value
+// (taken as empty, it would leave the copy's totals short).
 double CellNumber(CubeContext& source, const DataSet& data, const AxisData* rows, size_t r,
                   const CopiedMeasure& measure, const CellData& cell) {
     const auto refuse = [&](const std::string& what) {
@@ -199,15 +205,23 @@ double CellNumber(CubeContext& source, const DataSet& data, const AxisData* rows
                                  "; the copy is not made");
     };
     if (!cell.problem.empty()) refuse(cell.problem);
+    const auto blank = [](const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; };
+    const auto noValue = [&] {
+        if (!blank(cell.formatted))
+            refuse("the formatted value \"" + cell.formatted.substr(0, 40) + "\" without a value");
+        return std::nan("");
+    };
     double value = std::nan("");
     if (cell.value.IsNumber()) {
         value = cell.value.ToDouble();
     } else if (cell.value.IsText()) {
         // A number typed as a text is still the number; a blank text is no value.
         const std::string text = cell.value.ToString();
-        if (text.find_first_not_of(" \t\r\n") == std::string::npos) return value;
+        if (blank(text)) return noValue();
         if (!ParseXsdNumber(text, value) || !std::isfinite(value))
             refuse("the text \"" + text.substr(0, 40) + "\", which is not a number");
+    } else {
+        return noValue();
     }
     if (!IsValidFactValue(value))
         refuse("the value " + cell.value.ToString() + ", beyond the 1e15 in magnitude a local cube holds");
@@ -226,7 +240,7 @@ void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& stateme
     for (CopiedDimension& d : dims) {
         std::vector<std::string> levels;
         for (const LevelInfo& l : d.levels) levels.push_back(LocalName(l.name));
-        d.index = builder.AddDimension(d.name, levels);
+        d.index = builder.AddDimension(d.name, levels, d.type);
     }
     for (const CopiedMeasure& m : measures) builder.AddMeasure(m.name, m.aggregation, m.formatString);
 

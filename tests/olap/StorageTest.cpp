@@ -26,6 +26,7 @@ void ExpectSameCube(const CubeData& a, const CubeData& b) {
         const auto& da = a.dimensions[d];
         const auto& db = b.dimensions[d];
         EXPECT_EQ(da.uniqueName, db.uniqueName);
+        EXPECT_EQ(da.type, db.type);
         ASSERT_EQ(da.levels.size(), db.levels.size());
         for (size_t l = 0; l < da.levels.size(); ++l) {
             EXPECT_EQ(da.levels[l].uniqueName, db.levels[l].uniqueName);
@@ -96,6 +97,22 @@ TEST(StorageTest, TinyCubeRoundTripAndLayout) {
     ExpectSameCube(*cube, *ReadCubeFile(path));
 }
 
+// A dimension's type is kept (a time dimension stays one); a file written
+// before the type was stored reads as "other".
+TEST(StorageTest, DimensionTypesAreKept) {
+    cbtest::TempDir dir;
+    auto cube = MakeTinyCube();
+    cube->dimensions[1].type = kDimensionTypeTime;
+    const std::string path = dir.file("tiny.cub");
+    WriteCubeFile(*cube, path);
+    EXPECT_EQ(Sqlite(path, "SELECT name, type FROM dimensions ORDER BY ordinal"), "Geography|3\nProduct|1\n");
+    ExpectSameCube(*cube, *ReadCubeFile(path));
+    Sqlite(path, "ALTER TABLE dimensions DROP COLUMN type");
+    const auto old = ReadCubeFile(path);
+    EXPECT_EQ(old->dimensions[0].type, kDimensionTypeOther);
+    EXPECT_EQ(old->dimensions[1].type, kDimensionTypeOther);
+}
+
 TEST(StorageTest, SampleCubeRoundTrip) {
     cbtest::TempDir dir;
     auto cube = MakeSampleCube(5000, 7);
@@ -160,6 +177,9 @@ TEST(StorageTest, DamagedFilesGiveErrors) {
         {"UPDATE measures SET name = 'Sales' WHERE ordinal = 1", "appears twice"},
         {"UPDATE calculated_members SET expression = ''", "has no expression"},
         {"UPDATE dimensions SET name = 'Measures' WHERE ordinal = 0", "reserved"},
+        {"UPDATE dimensions SET type = 2 WHERE ordinal = 1", "dimension \"Product\" has the measures' type 2"},
+        {"UPDATE dimensions SET type = 256 WHERE ordinal = 1", "type of dimension \"Product\" 256 is out of range"},
+        {"UPDATE dimensions SET type = 'time' WHERE ordinal = 0", "type of dimension \"Geography\" is not an integer"},
         {"DELETE FROM fact_columns WHERE kind = 'value' AND position = 1", "incomplete"},
         {"INSERT INTO fact_columns SELECT * FROM fact_columns WHERE kind = 'key' AND position = 0", "appears twice"},
         {"UPDATE fact_columns SET data = zeroblob(4) WHERE kind = 'key' AND position = 1", "wrong size"},

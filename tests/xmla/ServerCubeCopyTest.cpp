@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 using namespace cb::app;
 using namespace cb::olap;
@@ -38,6 +39,16 @@ std::string AsLocal(std::string text) {
           {"[Time].[All Times]", "[Time].[All]"}})
         for (size_t p; (p = text.find(from)) != std::string::npos;) text.replace(p, from.size(), to);
     return text;
+}
+
+// Each dimension of the cube file's cube with its DIMENSION_TYPE.
+std::map<std::string, int> DimensionTypes(const std::string& file) {
+    Catalog catalog;
+    catalog.SetActiveConnection("Data Source=" + QuoteConnectionStringValue(file) + ";");
+    std::map<std::string, int> types;
+    for (const auto& d : catalog.CubeDefs().Item(0)->Dimensions())
+        types[d->Name()] = d->Properties().Item(0)->Value().ToInt();
+    return types;
 }
 
 struct TCopy {
@@ -110,6 +121,9 @@ TEST(ServerCubeCopy, ReopensWithTheServersCells) {
     const std::string captions = Query(local, "SELECT {[Measures].[Revenue]} ON COLUMNS, {[Product].[All].[Clothing]."
                                               "Children} ON ROWS FROM [Shop Copy]");
     EXPECT_NE(captions.find("[Product].[All].[Clothing].[Caps & Hats] | "), std::string::npos) << captions;
+    // The server's time dimension stays a time dimension (type 1).
+    EXPECT_EQ(DimensionTypes(file),
+              (std::map<std::string, int>{{"Measures", 2}, {"Customer", 3}, {"Product", 3}, {"Time", 1}}));
 }
 
 TEST(ServerCubeCopy, ADimensionLeftOutAddsUpOverIt) {
@@ -212,6 +226,9 @@ TEST(ServerCubeCopy, WhatIsNoNumberOrWouldMergeMembersIsRefusedNamingIt) {
         {"big", "The analysis server " + server + "big sent for the cell ([Product].[Drinks].[Tea], "
                 "[Measures].[Revenue]) the value 2e+15, beyond the 1e15 in magnitude a local cube "
                 "holds; the copy is not made"},
+        {"formatted", "The analysis server " + server + "formatted sent for the cell ([Product].[Food].[Bread], "
+                      "[Measures].[Revenue]) the formatted value \"250,905.08\" without a value; the copy is not "
+                      "made"},
     };
     const std::string folder = cbtest::xmla::ScratchFolder();
     for (const Case& c : cases) {
@@ -221,4 +238,28 @@ TEST(ServerCubeCopy, WhatIsNoNumberOrWouldMergeMembersIsRefusedNamingIt) {
         EXPECT_FALSE(fs::exists(file)) << c.variant;
     }
     EXPECT_EQ(fs::directory_iterator(folder), fs::directory_iterator()) << "a file was left behind";
+}
+
+// A copy refused part way leaves the copy made before in place, whole.
+TEST(ServerCubeCopy, ARefusedCopyLeavesTheOldCopy) {
+    const std::string file = cbtest::xmla::ScratchFolder() + "/kept.cub";
+    ASSERT_EQ(CopyStubCube("numbers", file), "");
+    const std::string before = cbtest::readFile(file);
+    for (const char* variant : {"formatted", "error", "nan"}) {
+        EXPECT_NE(CopyStubCube(variant, file), "") << variant;
+        EXPECT_EQ(cbtest::readFile(file), before) << variant;
+    }
+    EXPECT_NE(Query("Data Source=" + QuoteConnectionStringValue(file) + ";",
+                    "SELECT {[Measures].[Revenue]} ON COLUMNS, {[Product].[Item].Members} ON ROWS FROM [Copy]")
+                  .find("[Tea] | 12.5\n"),
+              std::string::npos);
+}
+
+// A dimension's type comes over with it: a time dimension stays one.
+TEST(ServerCubeCopy, ADimensionKeepsItsType) {
+    const std::string folder = cbtest::xmla::ScratchFolder();
+    ASSERT_EQ(CopyStubCube("time", folder + "/time.cub"), "");
+    EXPECT_EQ(DimensionTypes(folder + "/time.cub"), (std::map<std::string, int>{{"Measures", 2}, {"Product", 1}}));
+    ASSERT_EQ(CopyStubCube("numbers", folder + "/other.cub"), "");
+    EXPECT_EQ(DimensionTypes(folder + "/other.cub"), (std::map<std::string, int>{{"Measures", 2}, {"Product", 3}}));
 }

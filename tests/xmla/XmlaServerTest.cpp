@@ -69,7 +69,8 @@ TEST(XmlaServer, DiscoverGivesTheObjectModel) {
     // In the cube's order, which the server does not list them in.
     EXPECT_EQ(names, (std::vector<std::string>{"Measures", "Customer", "Product", "Time"}));
     EXPECT_EQ(uniqueNames, (std::vector<std::string>{"[Measures]", "[Customer]", "[Product]", "[Time]"}));
-    EXPECT_EQ(types, (std::vector<int>{2, 3, 3, 3}));
+    // The measures, and Time a time dimension.
+    EXPECT_EQ(types, (std::vector<int>{2, 3, 3, 1}));
 
     auto customer = DimensionNamed(*cube, "Customer")->Hierarchies().Item(0);
     EXPECT_EQ(customer->UniqueName(), "[Customer]");

@@ -108,7 +108,12 @@ COPY_CASES = {
                '<Description>Division by zero</Description></Error></Value>')],
     "text": [("Drinks", "Tea", value("string", "n/a"))],
     "big": [("Drinks", "Tea", value("double", "2E15"))],
+    # a cell shown as a formatted value without its value
+    "formatted": [("Drinks", "Tea", value("double", "1")), ("Food", "Bread", "<FmtValue>250,905.08</FmtValue>")],
+    # Product as a time dimension (DIMENSION_TYPE 1)
+    "time": [("Drinks", "Tea", value("double", "1"))],
 }
+COPY_DIMENSION_TYPES = {"time": 1}
 
 
 def copy_answer(case, request):
@@ -147,7 +152,8 @@ def copy_answer(case, request):
     if kind == "MDSCHEMA_DIMENSIONS":
         return rowset([{"DIMENSION_UNIQUE_NAME": "[Measures]", "DIMENSION_ORDINAL": 0, "DIMENSION_TYPE": 2,
                         "DEFAULT_HIERARCHY": "[Measures]"},
-                       {"DIMENSION_UNIQUE_NAME": "[Product]", "DIMENSION_ORDINAL": 1, "DIMENSION_TYPE": 3}])
+                       {"DIMENSION_UNIQUE_NAME": "[Product]", "DIMENSION_ORDINAL": 1,
+                        "DIMENSION_TYPE": COPY_DIMENSION_TYPES.get(case, 3)}])
     if kind == "MDSCHEMA_HIERARCHIES":
         return rowset([{"DIMENSION_UNIQUE_NAME": "[Measures]", "HIERARCHY_UNIQUE_NAME": "[Measures]",
                         "HIERARCHY_NAME": "Measures", "HIERARCHY_ORDINAL": 0},
