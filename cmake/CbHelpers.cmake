@@ -34,10 +34,26 @@ function(cb_test name)
   if(NOT ARG_NO_QT)
     target_link_libraries(test_${name} PRIVATE Qt6::Widgets Qt6::Test)
   endif()
-  gtest_discover_tests(test_${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${name} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  cb_register_suites(test_${name} ${name})
 endfunction()
 
-include(GoogleTest)
+
+# Suites whose cases need a process each; tests/CMakeLists.txt lists them.
+set(CB_ISOLATED_SUITES "")
+
+# cb_register_suites(<program target> <label>)
+#   One CTest test per test suite of the program, found when CTest starts
+#   (cmake/CbListSuites.cmake); `ctest -R Suite` runs a suite, its cases are
+#   named in the output.
+function(cb_register_suites target label)
+  set(inc ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  file(GENERATE OUTPUT ${inc} CONTENT
+"set(PROGRAM [==[$<TARGET_FILE:${target}>]==])
+set(LABEL ${label})
+set(ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen]==])
+set(ISOLATED [==[${CB_ISOLATED_SUITES}]==])
+set(TIMEOUT 1500)
+include([==[${PROJECT_SOURCE_DIR}/cmake/CbListSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${inc})
+endfunction()
