@@ -38,13 +38,11 @@ function(cb_test name)
 endfunction()
 
 
-# Suites whose cases need a process each; tests/CMakeLists.txt lists them.
-set(CB_ISOLATED_SUITES "")
-
 # cb_register_suites(<program target> <label>)
 #   One CTest test per test suite of the program, found when CTest starts
 #   (cmake/CbListSuites.cmake); `ctest -R Suite` runs a suite, its cases are
-#   named in the output.
+#   named in the output. Suites named in CB_ISOLATED_SUITES (tests/CMakeLists.txt)
+#   keep one process per case.
 function(cb_register_suites target label)
   set(inc ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   file(GENERATE OUTPUT ${inc} CONTENT
