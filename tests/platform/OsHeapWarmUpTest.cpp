@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -68,8 +69,31 @@ TEST(OsHeapWarmUpTest, LaterAllocationsLandInResidentPages) {
     for (char* b : blocks) std::free(b);
 }
 
+// The threads of this process, as the kernel lists them.
+size_t ThreadCount() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
 TEST(OsHeapWarmUpTest, NothingToWarmStartsNothing) {
-    cb::os::THeapWarmUp warm(size_t(3) << 20);
-    warm.Wait();
-    warm.Wait();  // waiting twice is harmless
+    const size_t before = ThreadCount();
+    cb::os::THeapWarmUp warm(0);
+    EXPECT_EQ(ThreadCount(), before);  // no thread for nothing to warm
+    warm.Wait();                       // returns at once
+    warm.Wait();                       // and twice is harmless
+    EXPECT_EQ(ThreadCount(), before);
+}
+
+// A warm-up that started its thread is waited for, once or twice, and the
+// thread is gone afterwards.
+TEST(OsHeapWarmUpTest, WaitJoinsTheThread) {
+    const size_t before = ThreadCount();
+    {
+        cb::os::THeapWarmUp warm(size_t(3) << 20);
+        warm.Wait();
+        EXPECT_EQ(ThreadCount(), before);
+        warm.Wait();
+    }
+    EXPECT_EQ(ThreadCount(), before);
 }
