@@ -291,8 +291,11 @@ public:
     double GridZPosition() const;
     void SetGridZPosition(double v) { store(FSettings.GridZPosition, v); }
     TAxisDrawLabelEvent OnDrawLabel;
-    // Called with the axis when its grid drawing starts.
-    std::function<void(TChartAxis*)> GridHook;
+    // Hooks called with the axis when its grid drawing starts, in the order
+    // they were set; one per owner (a tool). An empty hook removes the
+    // owner's.
+    void SetGridHook(const void* owner, std::function<void(TChartAxis*)> hook);
+    int GridHookCount() const { return int(FGridHooks.size()); }
     // Set by walls while they draw an axis again over them.
     bool HideBackGrid = false;
     bool HideSideGrid = false;
@@ -330,6 +333,7 @@ protected:
     void recordTick(int pixel) { FTickPositions.push_back(pixel); }
 
 private:
+    std::vector<std::pair<const void*, std::function<void(TChartAxis*)>>> FGridHooks;
     enum TMapping {
         mapLinear,
         mapLog,

@@ -93,7 +93,7 @@ void TAxisPanel::RemoveSeries(TChartSeries* series) {
     BroadcastSeriesEvent(series, seRemove);
     series->LeftChart();
     FSeriesList->Remove(series);
-    for (int g = 0; g < FSeriesList->GroupCount(); ++g) FSeriesList->GroupAt(g)->Series.Remove(series);
+    FSeriesList->Groups().RemoveSeries(series);
     RetargetSeriesTools(series, nullptr);
     Invalidate();
 }
@@ -113,11 +113,7 @@ void TAxisPanel::ExchangeSeriesAt(int i, int j) {
     TChartSeries* a = SeriesAt(i);
     TChartSeries* b = SeriesAt(j);
     FSeriesList->Exchange(i, j);
-    for (int g = 0; g < FSeriesList->GroupCount(); ++g) {
-        TCustomSeriesList& list = FSeriesList->GroupAt(g)->Series;
-        const int gi = list.IndexOf(a), gj = list.IndexOf(b);
-        if (gi >= 0 && gj >= 0) list.Exchange(gi, gj);
-    }
+    FSeriesList->Groups().ExchangeSeries(a, b);
     BroadcastSeriesEvent(nullptr, seSwap);
     Invalidate();
 }

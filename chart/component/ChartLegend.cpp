@@ -68,6 +68,12 @@ TCustomChartLegend::TCustomChartLegend(TCustomAxisPanel* chart) : TPlotCustomSha
 
 TCustomChartLegend::~TCustomChartLegend() = default;
 
+void TCustomChartLegend::SetParentPanel(TCustomPlotPanel* panel) {
+    TPlotCustomShapePosition::SetParentPanel(panel);
+    FTitle->SetParentPanel(panel);
+    FChart = dynamic_cast<TCustomAxisPanel*>(panel);
+}
+
 std::unique_ptr<TPlotGradient> TCustomChartLegend::CreateGradient() const {
     return std::make_unique<TChartLegendGradient>();
 }

@@ -203,6 +203,8 @@ public:
     TChartSeries* LegendSeries() const { return FLegendSeries; }
     void SetLegendSeries(TChartSeries* series);
     TCustomAxisPanel* Chart() const { return FChart; }
+    // The legend (and its title) move to another chart and list its series.
+    void SetParentPanel(TCustomPlotPanel* panel) override;
 
     // LegendStyle with lsAuto resolved for the chart's series.
     TLegendStyle EffectiveStyle();

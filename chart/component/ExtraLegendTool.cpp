@@ -28,14 +28,6 @@ TChartLegend& TExtraLegendTool::Legend() {
 void TExtraLegendTool::SetParentChart(TCustomAxisPanel* chart) {
     TPlotCustomToolSeries::SetParentChart(chart);
     if (!FLegend) return;
-    if (FLegend->Chart() != chart) {
-        // A legend lists the series of the chart it was made for: make it
-        // again for the new chart, with the same settings.
-        auto moved = makeLegend(chart);
-        moved->Assign(*FLegend);
-        moved->SetCustomPosition(true);
-        FLegend = std::move(moved);
-    }
     if (chart)
         FLegend->DividingLines().OnChange = [chart](cb::gfx::TGraphicsObject&) { chart->SettingChanged(); };
     else

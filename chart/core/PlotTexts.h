@@ -150,6 +150,8 @@ namespace cb::chart {
     X(txtGanttTesting, "Testing")                                                                                      \
     X(txtGanttManufacturing, "Manufac.")                                                                               \
     X(txtGanttDebugging, "Debugging")                                                                                  \
+    X(txtGanttNewVersion, "New Version")                                                                               \
+    X(txtGanttBanking, "Banking")                                                                                      \
     X(txtShapeText1, "abc")                                                                                            \
     X(txtShapeText2, "123")                                                                                            \
     X(txtCircled, "Circled")                                                                                           \

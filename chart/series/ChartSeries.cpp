@@ -85,7 +85,8 @@ void TChartSeries::SetXLabelsSource(const std::string& s) {
 void TChartSeries::SetHorizAxis(THorizAxis a) {
     if (FHorizAxis == a) return;
     FHorizAxis = a;
-    if (a != aCustomHorizAxis) FCustomHoriz = nullptr;
+    // A stored chart may set the axis before the custom one is read.
+    if (a != aCustomHorizAxis && !(ParentChart() && ParentChart()->Loading())) FCustomHoriz = nullptr;
     ResolveAxes();
     InvalidateChart();
 }
@@ -93,7 +94,7 @@ void TChartSeries::SetHorizAxis(THorizAxis a) {
 void TChartSeries::SetVertAxis(TVertAxis a) {
     if (FVertAxis == a) return;
     FVertAxis = a;
-    if (a != aCustomVertAxis) FCustomVert = nullptr;
+    if (a != aCustomVertAxis && !(ParentChart() && ParentChart()->Loading())) FCustomVert = nullptr;
     ResolveAxes();
     InvalidateChart();
 }

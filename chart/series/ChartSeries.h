@@ -9,6 +9,7 @@
 #include "chart/series/CustomSeriesList.h"
 #include "chart/series/LabelsList.h"
 #include "chart/series/SeriesMarks.h"
+#include "chart/series/StoredProperty.h"
 
 #include <functional>
 #include <memory>
@@ -289,6 +290,27 @@ public:
     // The points are stored with the series (force-save, or manual data
     // without don't-save).
     bool StoresData() const { return FForceSave || (FManualData && !FDontSave); }
+
+    // What a stored chart keeps of the series beside its published
+    // settings, in this order, each only when its rule holds: "Identifier"
+    // (not empty), "Style" (not 0), "DataSources" (the names of more than
+    // one source; a single one is the DataSource setting), "CustomHorizAxis"
+    // and "CustomVertAxis" (the axis' index among the chart's custom axes),
+    // "SeriesColor", "ValueFormat" and "PercentFormat" (not their defaults)
+    // and "Data" (the points, when StoresData).
+    std::vector<TStoredProperty> StoredProperties();
+    // Takes one of them back; false for a name the series does not store.
+    // A value of the wrong kind, a bad "Data" block or a custom axis the
+    // chart does not have raises cb::rtl::EReadError naming it, and the
+    // series keeps what it had. Data-source names wait for Loaded.
+    bool ReadStoredProperty(const TStoredProperty& property);
+    // Once the chart and all its series are read: the data sources named
+    // by "DataSources" replace the series' sources (a name the chart has
+    // no series of is skipped), then the series refills.
+    void Loaded();
+    bool IsSeriesColorStored() const { return FSettings.Color != clDefault; }
+    bool IsValueFormatStored() const;
+    bool IsPercentFormatStored() const;
     // Points added between these two come from a source, a function or the
     // sample generator and leave ManualData alone.
     void BeginFilling() { ++FFilling; }
@@ -321,6 +343,8 @@ public:
     // Random integer 0..limit-1 from the series' sample generator (0 when
     // limit is not positive).
     int SampleRandom(int limit);
+    // The same below limit rounded to a whole number (halves to even).
+    int SampleRandomBelow(double limit);
 
     // --- colours ---
     void AssignAutomaticColor(TColor c);
@@ -501,6 +525,8 @@ private:
     TPlotSeriesSource* FSeriesSource = nullptr;
     std::unique_ptr<TPlotFunction> FFunction;
     bool FManualData = false;
+    // "DataSources" read and not yet linked.
+    std::optional<std::vector<std::string>> FSourceNames;
     bool FDontSave = false;
     bool FForceSave = false;
     int FSampleCount = 0;

@@ -24,6 +24,8 @@ void TChartSeriesList::SetEverySeriesActive(bool on) {
     for (TChartSeries* s : std::vector<TChartSeries*>(FItems)) s->SetActive(on);
 }
 
+// --- groups ---
+
 TSeriesGroupActive TSeriesGroup::Active() const {
     const auto& items = Series.Items();
     const auto active = std::count_if(items.begin(), items.end(), [](const TChartSeries* s) { return s->Active(); });
@@ -36,22 +38,37 @@ void TSeriesGroup::SetActive(TSeriesGroupActive value) {
     for (TChartSeries* s : std::vector<TChartSeries*>(Series.Items())) s->SetActive(value == gaYes);
 }
 
-int TChartSeriesList::GroupIndexOfSeries(const TChartSeries* series) const {
-    for (std::size_t g = 0; g < FGroups.size(); ++g)
-        if (FGroups[g]->Series.IndexOf(series) >= 0) return int(g);
+TSeriesGroup* TSeriesGroups::GroupAt(int index) const {
+    if (index < 0 || index >= Count()) throw ChartException("no series group " + std::to_string(index));
+    return FItems[std::size_t(index)].get();
+}
+
+int TSeriesGroups::GroupIndexOfSeries(const TChartSeries* series) const {
+    for (std::size_t g = 0; g < FItems.size(); ++g)
+        if (FItems[g]->Series.IndexOf(series) >= 0) return int(g);
     return -1;
 }
 
-TSeriesGroup* TChartSeriesList::NewSeriesGroup(const std::string& name) {
-    FGroups.push_back(std::make_unique<TSeriesGroup>());
-    FGroups.back()->Name = name;
-    return FGroups.back().get();
+TSeriesGroup* TSeriesGroups::Add(const std::string& name) {
+    FItems.push_back(std::make_unique<TSeriesGroup>());
+    FItems.back()->Name = name;
+    return FItems.back().get();
 }
 
-void TChartSeriesList::DeleteSeriesGroup(int index) {
-    if (index < 0 || std::size_t(index) >= FGroups.size())
-        throw ChartException("no series group " + std::to_string(index));
-    FGroups.erase(FGroups.begin() + index);
+void TSeriesGroups::Delete(int index) {
+    GroupAt(index);
+    FItems.erase(FItems.begin() + index);
+}
+
+void TSeriesGroups::RemoveSeries(const TChartSeries* series) {
+    for (auto& g : FItems) g->Series.Remove(series);
+}
+
+void TSeriesGroups::ExchangeSeries(const TChartSeries* a, const TChartSeries* b) {
+    for (auto& g : FItems) {
+        const int i = g->Series.IndexOf(a), j = g->Series.IndexOf(b);
+        if (i >= 0 && j >= 0) g->Series.Exchange(i, j);
+    }
 }
 
 }  // namespace cb::chart

@@ -57,14 +57,8 @@ int TChartSeries::ConnectDataSource(TChartSeries* source, bool replace) {
     if (!source || source == this || !FunctionAcceptsSource(source))
         throw ChartException(
             FormatPlotText(TPlotText::msgNoValidDataSource, {source ? source->Name() : std::string()}));
-    if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end()) {
-        // Already linked; replacing still leaves it the only source.
-        if (!replace || FDataSources.size() == 1) return -1;
-        for (TChartSeries* s : std::vector<TChartSeries*>(FDataSources))
-            if (s != source) RemoveDataSource(s);
-        RequestDataRefresh();
-        return 0;
-    }
+    // Already linked: nothing changes, also with replace.
+    if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end()) return -1;
     ValidateSourceSeries(source);
     if (replace && !chart->Loading()) UnlinkFromSources();
     const int index = LinkSourceComponent(source);
@@ -129,6 +123,10 @@ int TChartSeries::SampleRandom(int limit) {
     std::minstd_rand g(FSampleSeed);
     FSampleSeed = unsigned(g());
     return int(FSampleSeed % unsigned(limit));
+}
+
+int TChartSeries::SampleRandomBelow(double limit) {
+    return SampleRandom(int(std::clamp(std::nearbyint(limit), 0.0, 2147483647.0)));
 }
 
 void TChartSeries::FillSampleValues(int count) {

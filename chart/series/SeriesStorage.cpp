@@ -1,10 +1,17 @@
-// The stored form of a series' points ("Data").
+// What a stored chart keeps of a series beside its published settings: the
+// stored properties, above all the points ("Data").
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesContent.h"
 
+#include "chart/axis/ChartAxes.h"
+#include "chart/axis/ChartAxis.h"
+#include "chart/core/PlotTexts.h"
+#include "chart/panel/CustomAxisPanel.h"
+#include "chart/series/ChartSeriesList.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -174,11 +181,127 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
         if (flags & scfLabels) label = std::move(labels[u]);
         const int at = swapped ? AddPoint(b, a, label, (flags & scfPointColors) ? colors[u] : clDefault)
                                : AddPoint(a, b, label, (flags & scfPointColors) ? colors[u] : clDefault);
-        if ((flags & scfCustomMarks) && at >= 0) FMarks->Positions().Ensure(at) = positions[u];
+        if (at < 0) continue;
+        // A series type may give a new point values of its own (a Gantt
+        // task starts without a next task): the stored ones win.
+        for (int k = 0; k < extras; ++k) {
+            const double v = extra[u * std::size_t(extras) + std::size_t(k)];
+            if (FValueLists[k + 2]->Value(at) != v) FValueLists[k + 2]->SetValue(at, v);
+        }
+        if (flags & scfCustomMarks) FMarks->Positions().Ensure(at) = positions[u];
     }
     release.Dismiss();
     ReleaseUpdates();
     FManualData = true;
+}
+
+// --- stored properties ---
+
+namespace {
+
+template <class T>
+const T& valueOf(const TStoredProperty& p, const char* kind) {
+    if (const T* v = std::get_if<T>(&p.Value)) return *v;
+    bad("stored property \"" + p.Name + "\" is not " + kind);
+}
+
+}  // namespace
+
+bool TChartSeries::IsValueFormatStored() const {
+    return FSettings.ValueFormat != PlotText(TPlotText::txtValuesFormat);
+}
+
+bool TChartSeries::IsPercentFormatStored() const {
+    return FSettings.PercentFormat != PlotText(TPlotText::txtPercentFormat);
+}
+
+std::vector<TStoredProperty> TChartSeries::StoredProperties() {
+    std::vector<TStoredProperty> out;
+    if (!Identifier().empty()) out.push_back({"Identifier", Identifier()});
+    if (Style() != 0) out.push_back({"Style", std::int32_t(Style() & 0x3F)});
+    if (FDataSources.size() > 1) {
+        std::vector<std::string> names;
+        for (const TChartSeries* source : FDataSources) names.push_back(source->Name());
+        out.push_back({"DataSources", std::move(names)});
+    }
+    if (TCustomAxisPanel* chart = ParentChart()) {
+        auto customIndex = [chart](const TChartAxis* axis) {
+            for (int i = 0; axis && i < chart->CustomAxes().Count(); ++i)
+                if (chart->CustomAxes().AxisAt(i) == axis) return i;
+            return -1;
+        };
+        if (const int i = customIndex(FCustomHoriz); i >= 0) out.push_back({"CustomHorizAxis", std::int32_t(i)});
+        if (const int i = customIndex(FCustomVert); i >= 0) out.push_back({"CustomVertAxis", std::int32_t(i)});
+    }
+    if (IsSeriesColorStored()) out.push_back({"SeriesColor", std::int32_t(FSettings.Color)});
+    if (IsValueFormatStored()) out.push_back({"ValueFormat", FSettings.ValueFormat});
+    if (IsPercentFormatStored()) out.push_back({"PercentFormat", FSettings.PercentFormat});
+    if (StoresData()) {
+        cb::rtl::TMemoryStream data;
+        WriteData(data);
+        out.push_back({"Data", TStoredBinary{std::string(data.View())}});
+    }
+    return out;
+}
+
+bool TChartSeries::ReadStoredProperty(const TStoredProperty& p) {
+    const std::string& name = p.Name;
+    if (name == "Identifier") {
+        SetIdentifier(valueOf<std::string>(p, "a text"));
+    } else if (name == "Style") {
+        SetStyle(unsigned(valueOf<std::int32_t>(p, "an integer")) & 0x3F);
+    } else if (name == "DataSources") {
+        FSourceNames = valueOf<std::vector<std::string>>(p, "a list of texts");
+    } else if (name == "CustomHorizAxis" || name == "CustomVertAxis") {
+        const std::int32_t index = valueOf<std::int32_t>(p, "an integer");
+        TCustomAxisPanel* chart = ParentChart();
+        if (!chart) bad("\"" + name + "\" needs the series' chart");
+        if (index < 0 || index >= chart->CustomAxes().Count())
+            bad("\"" + name + "\" names custom axis " + std::to_string(index) + " of " +
+                std::to_string(chart->CustomAxes().Count()));
+        if (name == "CustomHorizAxis")
+            SetCustomHorizAxis(chart->CustomAxes().AxisAt(index));
+        else
+            SetCustomVertAxis(chart->CustomAxes().AxisAt(index));
+    } else if (name == "SeriesColor") {
+        SetSeriesColor(TColor(std::uint32_t(valueOf<std::int32_t>(p, "an integer"))));
+    } else if (name == "ValueFormat") {
+        SetValueFormat(valueOf<std::string>(p, "a text"));
+    } else if (name == "PercentFormat") {
+        SetPercentFormat(valueOf<std::string>(p, "a text"));
+    } else if (name == "Data") {
+        cb::rtl::TMemoryStream data;
+        data.WriteBuffer(valueOf<TStoredBinary>(p, "a binary block").Bytes);
+        data.SetPosition(0);
+        ReadData(data);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TChartSeries::Loaded() {
+    if (FSourceNames) {
+        const std::vector<std::string> names = std::move(*FSourceNames);
+        FSourceNames.reset();
+        // Found and checked first: a stored cycle would refill without end.
+        std::vector<TChartSeries*> sources;
+        if (TCustomAxisPanel* chart = ParentChart())
+            for (const std::string& name : names)
+                for (TChartSeries* s : chart->SeriesList().Items()) {
+                    if (s->Name() != name) continue;
+                    try {
+                        ValidateSourceSeries(s);
+                    } catch (const std::exception&) {
+                        bad("series \"" + Name() + "\" would feed itself through \"" + name + "\"");
+                    }
+                    if (std::find(sources.begin(), sources.end(), s) == sources.end()) sources.push_back(s);
+                    break;
+                }
+        UnlinkFromSources();
+        for (TChartSeries* s : sources) LinkSourceComponent(s);
+    }
+    RequestDataRefresh();
 }
 
 }  // namespace cb::chart

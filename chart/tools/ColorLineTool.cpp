@@ -89,6 +89,7 @@ void TColorLineTool::DrawFrontPass() {
 // Behind: the depth edge at the bottom (or left) and the line on the back
 // plane; in front: the depth edge at the top (or right) and the line at 0.
 void TColorLineTool::drawPass(bool front) {
+    if (Axis() && FSettings.AllowDrag) FSettings.Value = limited(FSettings.Value);
     TCustomAxisPanel* chart = penChart();
     if (!chart) return;
     TCanvas3D& c = *chart->Canvas();

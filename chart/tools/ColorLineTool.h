@@ -52,8 +52,8 @@ public:
     // The value by Style.
     double EffectiveValue() const;
     // Where the line is drawn: the effective value kept inside the axis'
-    // range when dragging is limited. Value itself is never changed by
-    // drawing, so zooming in and out leaves the line where it was.
+    // range when dragging is limited. Drawing then clamps Value itself
+    // into that range (without a repaint).
     double DrawnValue() const;
     int Pixel() const;
     bool Clicked(int x, int y) const;

@@ -26,7 +26,7 @@ TGridBandTool::TGridBandTool()
       FBand2(std::make_unique<TGridBandBrush>([this] { InvalidateChart(); })) {}
 
 TGridBandTool::~TGridBandTool() {
-    if (Axis()) Axis()->GridHook = nullptr;
+    if (Axis()) Axis()->SetGridHook(this, nullptr);
 }
 
 std::string TGridBandTool::DescriptionText() const {
@@ -34,9 +34,9 @@ std::string TGridBandTool::DescriptionText() const {
 }
 
 void TGridBandTool::SetAxis(TChartAxis* axis) {
-    if (Axis() && Axis() != axis) Axis()->GridHook = nullptr;
+    if (Axis() && Axis() != axis) Axis()->SetGridHook(this, nullptr);
     TPlotCustomToolAxis::SetAxis(axis);
-    if (axis) axis->GridHook = [this](TChartAxis* a) { DrawBands(*a); };
+    if (axis) axis->SetGridHook(this, [this](TChartAxis* a) { DrawBands(*a); });
 }
 
 void TGridBandTool::AxisDestroyed(const TChartAxis* axis) {

@@ -5,7 +5,10 @@
 #include "chart/series/ChartSeries.h"
 #include "platform/rtl/ScopeGuard.h"
 
+#include <QTimer>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace cb::chart {
 
@@ -13,12 +16,30 @@ namespace {
 int GHintPause = 500;
 }  // namespace
 
+TMarksTipTool::TMarksTipTool() : FTimer(std::make_unique<QTimer>()) {
+    FTimer->setSingleShot(true);
+    QObject::connect(FTimer.get(), &QTimer::timeout, [this] {
+        if (FTipChart) QToolTip::showText(FTipChart->mapToGlobal(FTipAt), FTipChart->toolTip(), FTipChart);
+    });
+}
+
+TMarksTipTool::~TMarksTipTool() = default;
+
+bool TMarksTipTool::TipPending() const {
+    return FTimer->isActive();
+}
+
+void TMarksTipTool::hideTip() {
+    FTimer->stop();
+    QToolTip::hideText();
+}
+
 int TMarksTipTool::MouseDelay() {
     return GHintPause;
 }
 
 void TMarksTipTool::SetMouseDelay(int ms) {
-    GHintPause = ms;
+    GHintPause = std::max(0, ms);
 }
 
 std::string TMarksTipTool::DescriptionText() const {
@@ -26,6 +47,7 @@ std::string TMarksTipTool::DescriptionText() const {
 }
 
 void TMarksTipTool::clearHint() {
+    FTimer->stop();
     if (TCustomAxisPanel* chart = TargetChart()) chart->setToolTip({});
 }
 
@@ -57,7 +79,7 @@ void TMarksTipTool::showTip(int x, int y) {
         for (TPlotCustomTool* t : chart->Tools().Items()) tips += dynamic_cast<TMarksTipTool*>(t) != nullptr;
         if (tips <= 1) {
             chart->setToolTip({});
-            QToolTip::hideText();
+            hideTip();
         }
         return;
     }
@@ -78,7 +100,16 @@ void TMarksTipTool::showTip(int x, int y) {
     const QString hint = QString::fromStdString(text);
     if (hint == chart->toolTip()) return;
     chart->setToolTip(hint);
-    QToolTip::showText(chart->mapToGlobal(QPoint(x, y)), hint, chart);
+    FTipChart = chart;
+    FTipAt = QPoint(x, y);
+    if (GHintPause > 0) {
+        // A hint already shown gives way to the new one after the pause.
+        QToolTip::hideText();
+        FTimer->start(GHintPause);
+    } else {
+        FTimer->stop();
+        QToolTip::showText(chart->mapToGlobal(FTipAt), hint, chart);
+    }
 }
 
 void TMarksTipTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton, unsigned, int x, int y) {

@@ -4,8 +4,15 @@
 #include "chart/series/SeriesMarks.h"
 #include "chart/tools/PlotCustomTool.h"
 
+#include <QPoint>
+#include <QPointer>
+
 #include <functional>
+#include <memory>
 #include <string>
+
+class QTimer;
+class QWidget;
 
 namespace cb::chart {
 
@@ -19,12 +26,17 @@ using TMarksTipGetText = std::function<void(TMarksTipTool* sender, std::string& 
 
 class TMarksTipTool : public TPlotCustomToolSeries {
 public:
+    TMarksTipTool();
+    ~TMarksTipTool() override;
     TMarkToolMouseAction MouseAction() const { return FMouseAction; }
     // Clears the chart's hint.
     void SetMouseAction(TMarkToolMouseAction a);
-    // The hint pause of the program, in milliseconds (process-wide).
+    // The hint pause of the program, in milliseconds (process-wide): a new
+    // hint shows once the mouse has stayed that long (0: at once).
     static int MouseDelay();
     static void SetMouseDelay(int ms);
+    // A hint waits for the pause to end.
+    bool TipPending() const;
     TSeriesMarksStyle Style() const { return FStyle; }
     void SetStyle(TSeriesMarksStyle s) { FStyle = s; }
     TMarksTipGetText OnGetText;
@@ -38,7 +50,12 @@ public:
 private:
     void clearHint();
     void showTip(int x, int y);
+    void hideTip();
     TMarkToolMouseAction FMouseAction = mtmMove;
+    // Shows the hint at FTipAt over FTipChart when the pause ends.
+    std::unique_ptr<QTimer> FTimer;
+    QPointer<QWidget> FTipChart;
+    QPoint FTipAt;
     TSeriesMarksStyle FStyle = smsLabel;
 };
 

@@ -68,7 +68,9 @@ void TNearestTool::draw() {
     const TPoint p{s->ScreenX(FPoint), s->ScreenY(FPoint)};
     screenPoint(FPoint, &z);
     const bool is3D = chart->View3D();
+    const cb::gfx::TPenMode mode = FFullRepaint ? cb::gfx::pmCopy : cb::gfx::pmNotXor;
     c.SelectPen(Pen());
+    c.Pen().SetMode(mode);
     if (!Pen().Visible()) c.Pen().SetStyle(cb::gfx::psClear);
     c.AssignBrush(Brush(), Brush().Color());
     const int n = FSize;
@@ -95,18 +97,27 @@ void TNearestTool::draw() {
     }
     if (FLinePen->Visible() && FMouse.X >= 0) {
         c.SelectPen(*FLinePen);
+        c.Pen().SetMode(mode);
         const TPoint end = is3D ? c.ProjectToPoint(p.X, p.Y, z) : p;
         c.DrawLine(FMouse.X, FMouse.Y, end.X, end.Y);
     }
+    c.Pen().SetMode(cb::gfx::pmCopy);
+}
+
+void TNearestTool::repaint() {
+    if (!FFullRepaint)
+        repaintOverlay();
+    else if (TCustomAxisPanel* chart = ParentChart())
+        chart->Invalidate();
 }
 
 void TNearestTool::HandleChartStage(TChartStage code) {
-    if (code == csOverlay)
+    if (code == (FFullRepaint ? csEndOfPaint : csOverlay))
         draw();
     else if (code == csMouseLeave && (FPoint >= 0 || FMouse.X >= 0)) {
         FPoint = -1;
         FMouse = {-1, -1};
-        repaintOverlay();
+        repaint();
     }
 }
 
@@ -115,7 +126,7 @@ void TNearestTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton, 
     FPoint = NearestTo(x, y);
     FMouse = {x, y};
     if (OnChange) OnChange(this);
-    repaintOverlay();
+    repaint();
 }
 
 }  // namespace cb::chart

@@ -23,10 +23,11 @@ public:
     TChartPen& LinePen() { return *FLinePen; }
     bool DrawLine() const { return FLinePen->Visible(); }
     void SetDrawLine(bool on) { FLinePen->SetVisible(on); }
-    // Kept for stored charts: the figure is always drawn from state over
-    // the shown picture, so both settings repaint the same way.
+    // On: the figure is part of the chart's picture (drawn at the end of
+    // every paint) and each mouse move repaints the whole chart. Off: the
+    // picture is kept and the figure drawn over it in not-XOR mode.
     bool FullRepaint() const { return FFullRepaint; }
-    void SetFullRepaint(bool on) { FFullRepaint = on; }
+    void SetFullRepaint(bool on) { StoreBooleanAndRepaint(FFullRepaint, on); }
     int Size() const { return FSize; }
     void SetSize(int v) { StoreIntegerAndRepaint(FSize, v); }
     TNearestToolStyle Style() const { return FStyle; }
@@ -47,6 +48,8 @@ public:
 private:
     TPoint screenPoint(int index, int* depth) const;
     void draw();
+    // The whole chart, or only what is drawn over its picture.
+    void repaint();
 
     std::unique_ptr<TChartPen> FLinePen;
     bool FFullRepaint = true;

@@ -18,9 +18,11 @@ TPlotCustomTool::~TPlotCustomTool() {
 void TPlotCustomTool::SetParentChart(TCustomAxisPanel* chart) {
     TCustomAxisPanel* old = ParentChart();
     if (chart == old) return;
+    // The chart left is repainted also when the tool moves to another:
+    // its picture would keep what the tool drew.
     if (old) {
         old->Tools().Remove(this);
-        if (!chart) old->Invalidate();
+        old->Invalidate();
     }
     SetParentChartField(chart);
     if (chart) {

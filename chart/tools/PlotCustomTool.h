@@ -29,8 +29,8 @@ public:
     // The chart the tool draws on and reacts for: its parent chart unless
     // a tool draws for another (the colour band's own lines).
     virtual TCustomAxisPanel* TargetChart() const { return ParentChart(); }
-    // Leaves the old chart's tools (repainting it when going to none) and
-    // joins the new chart's, repainting it.
+    // Leaves the old chart's tools, repainting it, and joins the new
+    // chart's, repainting it.
     void SetParentChart(TCustomAxisPanel* chart) override;
 
 protected:

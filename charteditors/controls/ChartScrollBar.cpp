@@ -4,6 +4,7 @@
 #include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cb::charteditors {
@@ -26,13 +27,33 @@ void FullRange(TChartAxis& axis, double& fullMin, double& fullMax) {
 }  // namespace
 
 TChartScrollBar::TChartScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
-    setRange(0, 30000);
+    applyRange();
     setValue(0);
-    setPageStep(3000);
     setSingleStep(300);
     setEnabled(false);
     FChart.OnGone = [this] { Detach(true); };
     connect(this, &QScrollBar::valueChanged, this, [this](int p) { Changed(p); });
+    // The toolkit bar pages by its page step, which is the thumb's size:
+    // a page action moves by LargeChange instead.
+    connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (action == SliderPageStepAdd) setSliderPosition(value() + FLargeChange);
+        if (action == SliderPageStepSub) setSliderPosition(value() - FLargeChange);
+    });
+}
+
+void TChartScrollBar::applyRange() {
+    setPageStep(std::max(0, FPageSize));
+    setRange(FMin, std::max(FMin, FPageSize > 0 ? FMax - FPageSize + 1 : FMax));
+}
+
+void TChartScrollBar::SetMinMax(int min, int max) {
+    FMin = min;
+    FMax = std::max(min, max);
+    applyRange();
+}
+
+bool TChartScrollBar::flipped() const {
+    return (orientation() == Qt::Vertical) != FInverted;
 }
 
 TChartScrollBar::~TChartScrollBar() {
@@ -93,6 +114,7 @@ void TChartScrollBar::SetInverted(bool on) {
 void TChartScrollBar::SetPageSize(int size) {
     if (FPageSize == size) return;
     FPageSize = size;
+    applyRange();
 }
 
 std::vector<TChartAxis*> TChartScrollBar::SelectedAxes() const {
@@ -115,30 +137,33 @@ bool TChartScrollBar::AxisHasSeries(TChartAxis* axis) const {
 void TChartScrollBar::RecalcPosition() {
     TCustomAxisPanel* chart = Chart();
     if (!chart) return;
+    // The thumb's middle, counted along the data, is p; on a bar that runs
+    // against the data the thumb starts at Min + Max - p less half a page.
+    auto place = [this](int p) { setValue((flipped() ? FMin + FMax - p : p) - FPageSize / 2); };
     FSetting = true;
     for (TChartAxis* axis : SelectedAxes()) {
         if (!AxisHasSeries(axis)) continue;
         if (chart->MaxPointsPerPage() > 0) {
-            setRange(1, std::max(1, chart->NumPages()));
+            FMin = 1;
+            FMax = std::max(1, chart->NumPages());
             setSingleStep(1);
-            setPageStep(1);
-            setValue(chart->Page());
-            SetPageSize(1);
+            FLargeChange = 1;
+            FPageSize = 1;
+            applyRange();
+            place(chart->Page());
         } else if (axis->Automatic()) {
-            setValue((minimum() + maximum()) / 2);
-            SetPageSize(maximum() - minimum() + 1);
+            SetPageSize(FMax - FMin + 1);
+            setValue((FMin + FMax) / 2);
         } else {
             double fullMin = 0, fullMax = 0;
             FullRange(*axis, fullMin, fullMax);
             if (fullMax - fullMin > 1e-10) {
-                int p = int(std::round(((axis->Minimum() + axis->Maximum()) / 2 - fullMin) * maximum() /
+                int p = int(std::round(((axis->Minimum() + axis->Maximum()) / 2 - fullMin) * FMax /
                                        (fullMax - fullMin)));
-                p = std::max(minimum(), std::min(p, maximum()));
-                const bool vertical = orientation() == Qt::Vertical;
-                if (vertical != FInverted) p = maximum() - p;
-                SetPageSize(int(std::round((axis->Maximum() - axis->Minimum()) * (maximum() - minimum()) /
+                p = std::max(FMin, std::min(p, FMax));
+                SetPageSize(int(std::round((axis->Maximum() - axis->Minimum()) * (FMax - FMin) /
                                            (fullMax - fullMin))));
-                setValue(p - FPageSize / 2);
+                place(p);
             }
         }
     }
@@ -148,19 +173,18 @@ void TChartScrollBar::RecalcPosition() {
 void TChartScrollBar::Changed(int position) {
     TCustomAxisPanel* chart = Chart();
     if (!chart || FSetting) return;
-    const bool vertical = orientation() == Qt::Vertical;
-    const int p = vertical != FInverted ? maximum() - position : position;
+    // The thumb's middle along the data (the page itself in paging mode).
+    const int q = flipped() ? FMin + FMax - position - FPageSize / 2 : position + FPageSize / 2;
     for (TChartAxis* axis : SelectedAxes()) {
         if (!AxisHasSeries(axis)) continue;
         if (chart->MaxPointsPerPage() > 0) {
-            chart->SetPage(p);
+            chart->SetPage(q);
             continue;
         }
         if (axis->Automatic()) continue;
         double fullMin = 0, fullMax = 0;
         FullRange(*axis, fullMin, fullMax);
-        const int q = p + FPageSize / 2;
-        const double centre = fullMin + (fullMax - fullMin) * q / std::max(1, maximum() - minimum());
+        const double centre = fullMin + (fullMax - fullMin) * q / std::max(1, FMax - FMin);
         const double half = (axis->Maximum() - axis->Minimum()) / 2;
         axis->SetManualRange(centre - half, centre + half);
     }

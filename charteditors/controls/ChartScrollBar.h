@@ -8,6 +8,13 @@
 // handlers that were there before. Detaching (another chart, none, or the
 // bar's end) gives the chart its handlers back, so the chart never calls a
 // bar that is gone; a chart that goes first detaches the bar.
+//
+// The bar runs from Min to Max; PageSize is the thumb's size in those
+// units, so Position runs from Min to Max - PageSize + 1 (the toolkit
+// bar's range and page step). LargeChange, the step of a click beside the
+// thumb or of Page Up and Page Down, is kept apart from the thumb's size.
+// A vertical bar, or an inverted horizontal one, runs against the data:
+// its top (or left) end shows the end of the data.
 #include "charteditors/common/EditedObject.h"
 
 #include <QScrollBar>
@@ -36,10 +43,17 @@ public:
     void SetChart(cb::chart::TCustomAxisPanel* chart);
     bool Inverted() const { return FInverted; }
     void SetInverted(bool on);
+    int Min() const { return FMin; }
+    int Max() const { return FMax; }
+    void SetMinMax(int min, int max);
+    int Position() const { return value(); }
+    void SetPosition(int position) { setValue(position); }
     int PageSize() const { return FPageSize; }
     void SetPageSize(int size);
     int SmallChange() const { return singleStep(); }
-    int LargeChange() const { return pageStep(); }
+    void SetSmallChange(int step) { setSingleStep(step); }
+    int LargeChange() const { return FLargeChange; }
+    void SetLargeChange(int step) { FLargeChange = step; }
 
     // The bar follows the axes (the chart scrolled, zoomed or paged).
     void RecalcPosition();
@@ -47,13 +61,18 @@ public:
 private:
     void Detach(bool chartGoing);
     void Changed(int position);
+    void applyRange();
+    // The bar runs against the data.
+    bool flipped() const;
     std::vector<cb::chart::TChartAxis*> SelectedAxes() const;
     bool AxisHasSeries(cb::chart::TChartAxis* axis) const;
 
     TObjectGuard FChart;
     TScrollBarAxis FAxis = TScrollBarAxis::sbBoth;
     bool FInverted = false;
+    int FMin = 0, FMax = 30000;
     int FPageSize = 0;
+    int FLargeChange = 3000;
     bool FSetting = false;
     // The chart's handlers when the bar attached.
     std::function<void(cb::chart::TCustomAxisPanel*)> FOldPageChange;

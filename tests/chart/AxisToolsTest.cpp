@@ -37,7 +37,7 @@ struct AxisChart : charttest::ShownLineChart {
     int Y(double v) { return chart.LeftAxis().PixelOfValue(v); }
 };
 
-TColorLineTool* AddLine(AxisChart& t, TChartAxis& axis, double value) {
+TColorLineTool* AddLine(AxisChart&, TChartAxis& axis, double value) {
     auto* l = new TColorLineTool();
     l->SetAxis(&axis);
     l->Pen().SetColor(clRed);
@@ -47,21 +47,33 @@ TColorLineTool* AddLine(AxisChart& t, TChartAxis& axis, double value) {
 
 }  // namespace
 
-TEST(ColorLineTool, StaysAtItsValueThroughZoomAndUndo) {
+// A draggable line keeps its value inside the axis range: drawing clamps
+// it there; one that may go anywhere keeps its value.
+TEST(ColorLineTool, DrawingClampsTheValueIntoTheAxisRange) {
     AxisChart t;
     auto* l = AddLine(t, t.chart.BottomAxis(), 30);
+    auto* free = AddLine(t, t.chart.BottomAxis(), 35);
+    free->SetNoLimitDrag(true);
+    free->Pen().SetColor(cb::gfx::clLime);
     t.Grab();
     EXPECT_GT(t.Column(t.X(30), clRed), 200);
-    // Zoomed to 50..100 the line is outside: drawn at the edge, value kept.
     t.chart.BottomAxis().SetManualRange(50, 100);
     t.Grab();
-    EXPECT_EQ(l->Value(), 30);
-    EXPECT_EQ(l->DrawnValue(), 50);
+    EXPECT_EQ(l->Value(), 50);
+    EXPECT_EQ(l->Style(), clCustom);
+    EXPECT_EQ(free->Value(), 35);
+    EXPECT_GT(t.Column(t.X(50), clRed), 200);
     t.chart.BottomAxis().SetManualRange(0, 100);
     t.Grab();
-    EXPECT_EQ(l->Value(), 30);
-    EXPECT_GT(t.Column(t.X(30), clRed), 200);
-    EXPECT_EQ(t.Column(t.X(50), clRed), 0);
+    EXPECT_EQ(l->Value(), 50);
+    EXPECT_GT(t.Column(t.X(50), clRed), 200);
+    EXPECT_EQ(t.Column(t.X(30), clRed), 0);
+    EXPECT_GT(t.Column(t.X(35), cb::gfx::clLime), 200);
+    // Not draggable: nothing limits it.
+    l->SetAllowDrag(false);
+    l->SetValue(120);
+    t.Grab();
+    EXPECT_EQ(l->Value(), 120);
 }
 
 TEST(ColorLineTool, StylesFollowTheAxisAndDraggingMakesItCustom) {
@@ -199,7 +211,33 @@ TEST(GridBandTool, AlternateBandsAndNoneWhenBothAreClear) {
     t.Grab();
     EXPECT_EQ(t.Column(x, clYellow) + t.Column(x, clGreen), 0);
     delete g;
-    EXPECT_FALSE(t.chart.LeftAxis().GridHook);
+    EXPECT_EQ(t.chart.LeftAxis().GridHookCount(), 0);
+}
+
+// Two grid band tools on one axis both draw; freeing one leaves the other.
+TEST(GridBandTool, ToolsShareAnAxis) {
+    AxisChart t;
+    t.chart.LeftAxis().SetIncrement(20);
+    auto* odd = new TGridBandTool();
+    odd->SetAxis(&t.chart.LeftAxis());
+    odd->Band1().SetColor(clYellow);
+    odd->Band2().SetStyle(cb::gfx::bsClear);
+    auto* even = new TGridBandTool();
+    even->SetAxis(&t.chart.LeftAxis());
+    even->Band1().SetStyle(cb::gfx::bsClear);
+    even->Band2().SetColor(clGreen);
+    t.Grab();
+    const int x = t.X(3);
+    EXPECT_GT(t.Column(x, clYellow), 50);
+    EXPECT_GT(t.Column(x, clGreen), 50);
+    delete odd;
+    t.Grab();
+    EXPECT_EQ(t.Column(x, clYellow), 0);
+    EXPECT_GT(t.Column(x, clGreen), 50);
+    // Moving the other to the bottom axis leaves the left one bare.
+    even->SetAxis(&t.chart.BottomAxis());
+    EXPECT_EQ(t.chart.LeftAxis().GridHookCount(), 0);
+    EXPECT_EQ(t.chart.BottomAxis().GridHookCount(), 1);
 }
 
 TEST(AxisScrollTool, DraggingAnAxisMovesTheDataWithTheMouse) {

@@ -288,6 +288,46 @@ TEST(ExtraLegendTool, ListsItsSeriesAtItsOwnPlace) {
     EXPECT_EQ(t.Count(ground), 0);
 }
 
+// The legend is the tool's own from first use on: a reference taken before
+// the tool joins a chart stays good, and the legend lists the series of
+// whichever chart the tool is in.
+TEST(ExtraLegendTool, TheLegendItOwnsMovesWithIt) {
+    const TColor ground = cb::gfx::RGB(250, 230, 140);
+    auto tool = std::make_unique<TExtraLegendTool>();
+    TChartLegend* legend = &tool->Legend();
+    legend->SetColor(ground);
+    legend->SetLeft(30);
+    legend->SetTop(30);
+    ShownChart first(4), second(3);
+    first.chart.Tools().AddTool(tool.release());
+    auto* e = dynamic_cast<TExtraLegendTool*>(first.chart.Tools().ToolAt(0));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(&e->Legend(), legend);
+    EXPECT_EQ(legend->Chart(), &first.chart);
+    EXPECT_EQ(legend->ParentPanel(), &first.chart);
+    EXPECT_EQ(legend->Left(), 30);
+    EXPECT_TRUE(legend->DividingLines().OnChange);
+    e->SetSeries(first.bars);
+    first.Grab();
+    const int shown = first.Count(ground);
+    EXPECT_GT(shown, 200);
+    // To the second chart: the same legend, its series, its canvas.
+    e->SetParentChart(&second.chart);
+    EXPECT_EQ(&e->Legend(), legend);
+    EXPECT_EQ(legend->Chart(), &second.chart);
+    e->SetSeries(second.bars);
+    first.Grab();
+    second.Grab();
+    EXPECT_EQ(first.Count(ground), 0);
+    EXPECT_GT(second.Count(ground), 200);
+    EXPECT_LT(second.Count(ground), shown);  // three items, not four
+    e->SetParentChart(nullptr);
+    EXPECT_EQ(legend->Chart(), nullptr);
+    EXPECT_EQ(legend->ParentPanel(), nullptr);
+    EXPECT_FALSE(legend->DividingLines().OnChange);
+    delete e;
+}
+
 // --- registry ---
 
 TEST(ToolRegistry, StandardToolsInGalleryOrderOnce) {

@@ -95,8 +95,17 @@ TEST(DataSources, ConnectReplaceAndDrop) {
     EXPECT_EQ(t->ConnectDataSource(b, false), 1);
     EXPECT_EQ(t->ConnectDataSource(b, false), -1);  // already there
     EXPECT_EQ(t->DataSources().size(), 2u);
-    t->SetDataSource(b);  // replaces both
-    EXPECT_EQ(t->DataSources(), std::vector<TChartSeries*>{b});
+    // A source already linked is not linked again, also when it would
+    // replace the others: -1, and the sources stay as they were.
+    EXPECT_EQ(t->ConnectDataSource(a, true), -1);
+    t->SetDataSource(b);
+    EXPECT_EQ(t->DataSources(), (std::vector<TChartSeries*>{a, b}));
+    auto* u = c.Add("U");
+    u->AddValue(9);
+    t->SetDataSource(u);  // a new source replaces both
+    EXPECT_EQ(t->DataSources(), std::vector<TChartSeries*>{u});
+    EXPECT_EQ(b->Dependents().IndexOf(t), -1);
+    t->SetDataSource(b);
     EXPECT_EQ(a->Dependents().IndexOf(t), -1);
     EXPECT_EQ(Values(t->YValues()), (std::vector<double>{5}));
     EXPECT_FALSE(t->ManualData());

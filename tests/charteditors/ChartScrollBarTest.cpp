@@ -22,22 +22,98 @@ std::unique_ptr<TChart> LineChart() {
 TEST(ChartScrollBar, StartsDetachedWithItsDefaults) {
     TChartScrollBar bar;
     EXPECT_FALSE(bar.isEnabled());
-    EXPECT_EQ(bar.minimum(), 0);
-    EXPECT_EQ(bar.maximum(), 30000);
+    EXPECT_EQ(bar.Min(), 0);
+    EXPECT_EQ(bar.Max(), 30000);
+    EXPECT_EQ(bar.maximum(), 30000);  // no page: the thumb runs to Max
+    EXPECT_EQ(bar.Position(), 0);
     EXPECT_EQ(bar.LargeChange(), 3000);
     EXPECT_EQ(bar.SmallChange(), 300);
+    EXPECT_EQ(bar.PageSize(), 0);
     EXPECT_EQ(bar.Axis(), TScrollBarAxis::sbBoth);
 }
 
-TEST(ChartScrollBar, AutomaticAxisCentresTheThumbAndMovingDoesNothing) {
+TEST(ChartScrollBar, AutomaticAxisGivesAThumbOverTheWholeBarAndMovingDoesNothing) {
     auto chart = LineChart();
     TChartScrollBar bar;
     bar.SetChart(chart.get());
     EXPECT_TRUE(bar.isEnabled());
-    EXPECT_EQ(bar.value(), 15000);
     EXPECT_EQ(bar.PageSize(), 30001);
+    // The thumb fills the bar: it has one place.
+    EXPECT_EQ(bar.pageStep(), 30001);
+    EXPECT_EQ(bar.minimum(), bar.maximum());
     bar.setValue(100);
     EXPECT_TRUE(chart->BottomAxis().Automatic());
+}
+
+// The left or bottom axis shows 1..4 of data 0..6 (half of it): the bar's
+// thumb is half of it, and moving the bar a step and back, or asking it to
+// follow the axis again, gives back the same place in every direction. Its
+// ends show the first and the last half of the data, never beyond.
+TEST(ChartScrollBar, EveryDirectionRoundTripsAndStaysOnTheData) {
+    struct Case {
+        const char* name;
+        Qt::Orientation orientation;
+        bool inverted;
+    };
+    for (const Case& c : {Case{"horizontal", Qt::Horizontal, false}, Case{"horizontal inverted", Qt::Horizontal, true},
+                          Case{"vertical", Qt::Vertical, false}, Case{"vertical inverted", Qt::Vertical, true}}) {
+        SCOPED_TRACE(c.name);
+        TChart chart;
+        chart.resize(400, 300);
+        auto* s = chart.CreateSeries<cb::chart::TLineSeries>();
+        for (int i = 0; i <= 6; ++i) s->AddPoint(i, i);
+        const bool vertical = c.orientation == Qt::Vertical;
+        cb::chart::TChartAxis& axis = vertical ? chart.LeftAxis() : chart.BottomAxis();
+        axis.SetManualRange(1, 4);
+        TChartScrollBar bar;
+        bar.setOrientation(c.orientation);
+        bar.SetInverted(c.inverted);
+        bar.SetAxis(TScrollBarAxis::sbDefault);
+        bar.SetChart(&chart);
+        EXPECT_EQ(bar.PageSize(), 15000);
+        EXPECT_EQ(bar.pageStep(), 15000);  // the thumb: half the bar
+        EXPECT_EQ(bar.maximum(), 15001);
+        const bool againstData = vertical != c.inverted;
+        const int start = bar.Position();
+        EXPECT_EQ(start, againstData ? 10000 : 5000);
+        bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        EXPECT_EQ(bar.Position(), start + 300);
+        EXPECT_NEAR(axis.Minimum(), againstData ? 0.94 : 1.06, 1e-9);
+        bar.triggerAction(QAbstractSlider::SliderSingleStepSub);
+        EXPECT_NEAR(axis.Minimum(), 1, 1e-9);
+        EXPECT_NEAR(axis.Maximum(), 4, 1e-9);
+        bar.RecalcPosition();
+        EXPECT_EQ(bar.Position(), start);
+        // The large step is LargeChange, not the thumb's size.
+        bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
+        EXPECT_EQ(bar.Position(), start + 3000);
+        bar.triggerAction(QAbstractSlider::SliderPageStepSub);
+        EXPECT_EQ(bar.Position(), start);
+        bar.SetPosition(bar.minimum());
+        EXPECT_NEAR(axis.Minimum(), againstData ? 3 : 0, 1e-3);
+        EXPECT_NEAR(axis.Maximum(), againstData ? 6 : 3, 1e-3);
+        bar.SetPosition(bar.maximum());
+        EXPECT_NEAR(axis.Minimum(), againstData ? 0 : 3, 1e-3);
+        EXPECT_NEAR(axis.Maximum(), againstData ? 3 : 6, 1e-3);
+        bar.RecalcPosition();
+        EXPECT_EQ(bar.Position(), bar.maximum());
+    }
+}
+
+// A click in the bar's trough beside the thumb pages by LargeChange.
+TEST(ChartScrollBar, AClickBesideTheThumbMovesByTheLargeChange) {
+    auto chart = LineChart();
+    chart->BottomAxis().SetManualRange(0, 10);
+    TChartScrollBar bar;
+    bar.resize(400, 18);
+    bar.SetAxis(TScrollBarAxis::sbDefault);
+    bar.SetChart(chart.get());
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    const int start = bar.Position();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(bar.width() - 40, bar.height() / 2));
+    EXPECT_EQ(bar.Position(), start + 3000);
+    EXPECT_NEAR(chart->BottomAxis().Minimum(), 3000.0 / 30000 * 99, 0.01);
 }
 
 TEST(ChartScrollBar, ManualRangeRoundTripsAndBothAxesFollow) {
@@ -64,12 +140,24 @@ TEST(ChartScrollBar, PagingModeRunsFromOneToTheNumberOfPages) {
     chart->SetMaxPointsPerPage(10);
     TChartScrollBar bar;
     bar.SetChart(chart.get());
-    EXPECT_EQ(bar.minimum(), 1);
-    EXPECT_EQ(bar.maximum(), chart->NumPages());
+    EXPECT_EQ(bar.Min(), 1);
+    EXPECT_EQ(bar.Max(), chart->NumPages());
+    EXPECT_EQ(bar.maximum(), chart->NumPages());  // a page a step: every page reachable
     EXPECT_EQ(bar.SmallChange(), 1);
     EXPECT_EQ(bar.LargeChange(), 1);
     bar.setValue(4);
     EXPECT_EQ(chart->Page(), 4);
+    // A vertical bar has the first page at its bottom.
+    TChartScrollBar up;
+    up.setOrientation(Qt::Vertical);
+    up.SetChart(chart.get());
+    EXPECT_EQ(up.Position(), 1 + chart->NumPages() - 4);
+    up.triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(chart->Page(), 5);
+    up.SetPosition(up.maximum());
+    EXPECT_EQ(chart->Page(), 1);
+    up.RecalcPosition();
+    EXPECT_EQ(up.Position(), up.maximum());
 }
 
 TEST(ChartScrollBar, GivesTheChartsHandlersBackWhenDetachedOrFreed) {

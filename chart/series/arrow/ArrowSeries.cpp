@@ -8,6 +8,26 @@
 
 namespace cb::chart {
 
+void TArrowSeries::AddSampleValues(int count, bool) {
+    const TSampleRanges r = SampleRanges(count);
+    const double across = count * r.PositionStep;
+    for (int i = 0; i < count; ++i) {
+        const double x0 = r.PositionLow + SampleRandomBelow(across);
+        const double y0 = r.ValueLow + SampleRandomBelow(r.ValueRange);
+        const double x1 = x0 + SampleRandomBelow(across);
+        const double y1 = y0 + SampleRandomBelow(r.ValueRange);
+        AddArrowPoint(x0, y0, x1, y1);
+    }
+}
+
+void TArrowSeries::PrepareGallerySample(bool coloured) {
+    TPointSeries::PrepareGallerySample(coloured);
+    FillSampleValues(3);
+    SetArrowWidth(12);
+    SetArrowHeight(12);
+    if (!coloured) SetSeriesColor(clSilver);
+}
+
 TArrowSeries::TArrowSeries() {
     FCalcVisiblePoints = false;
     XValues().SetDefaultDateTime(true);

@@ -33,6 +33,11 @@ public:
     bool CanCopyFrom(const TChartSeries* source) const override {
         return source != this && dynamic_cast<const TArrowSeries*>(source);
     }
+    // count arrows, each from a random point to a random point above and
+    // right of it, within the sample ranges.
+    void AddSampleValues(int count, bool valuesOnly) override;
+    // Three arrows with 12-pixel heads.
+    void PrepareGallerySample(bool coloured) override;
 
 private:
     TChartValueList* FEndX;

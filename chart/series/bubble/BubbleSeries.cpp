@@ -4,6 +4,7 @@
 #include "chart/axis/ChartAxis.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cb::chart {
 
@@ -15,6 +16,23 @@ TBubbleSeries::TBubbleSeries() {
     Marks().Frame().Hide();
     Marks().SetTransparent(true);
     TChartSeries::SetColorEachPoint(true);
+}
+
+void TBubbleSeries::AddSampleValues(int count, bool) {
+    const TSampleRanges r = SampleRanges(count);
+    const double dy = r.ValueRange;
+    double x = r.PositionLow;
+    for (int i = 0; i < count; ++i) {
+        const double y = SampleRandomBelow(dy);
+        const double radius = std::nearbyint(dy / (SampleRandom(15) + 10)) + dy / 15;
+        AddBubblePoint(x, y, radius);
+        x += r.PositionStep;
+    }
+}
+
+void TBubbleSeries::PrepareGallerySample(bool coloured) {
+    TPointSeries::PrepareGallerySample(coloured);
+    GetGradient().SetVisible(true);
 }
 
 int TBubbleSeries::AddBubblePoint(double x, double y, double radius, const std::optional<std::string>& label,

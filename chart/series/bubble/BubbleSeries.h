@@ -31,6 +31,13 @@ public:
         return source != this && dynamic_cast<const TBubbleSeries*>(source);
     }
     void AssignSeries(const TChartSeries& source) override;
+    int DefaultSampleCount() const override { return 8; }
+    // count bubbles one step apart, Y from 0 within the sample range, each
+    // with a radius of a tenth to a twenty-fourth of the range plus a
+    // fifteenth.
+    void AddSampleValues(int count, bool valuesOnly) override;
+    // Bubbles with a gradient.
+    void PrepareGallerySample(bool coloured) override;
 
 private:
     TChartValueList* FRadius;

@@ -3,7 +3,9 @@
 #include "chart/core/PlotTexts.h"
 #include "chart/canvas/Canvas3D.h"
 #include "chart/panel/CustomAxisPanel.h"
+#include "platform/rtl/DateTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -106,6 +108,34 @@ void TGanttSeries::DrawPointMark(int index, const std::string& text, TSeriesMark
     position.LeftTop.X += (XToPixel(FEnd->Value(index)) - position.ArrowFrom.X) / 2;
     position.LeftTop.Y += position.Height / 2;
     TCustomSeries::DrawPointMark(index, text, position);
+}
+
+void TGanttSeries::AddSampleValues(int count, bool) {
+    static const TPlotText names[10] = {TPlotText::txtGanttDesign,     TPlotText::txtGanttPrototyping,
+                                        TPlotText::txtGanttDevelopment, TPlotText::txtGanttSales,
+                                        TPlotText::txtGanttMarketing,   TPlotText::txtGanttTesting,
+                                        TPlotText::txtGanttManufacturing, TPlotText::txtGanttDebugging,
+                                        TPlotText::txtGanttNewVersion,  TPlotText::txtGanttBanking};
+    const int tasks = std::min(count - 1, SampleRandom(20) + 10) + 1;
+    for (int b = 0; b < tasks; ++b) {
+        const int shift = SampleRandom(5);
+        const double start = cb::rtl::Date() + 3 * b + shift;
+        const double end = start + 9 + SampleRandom(16);
+        const int g = AddTask(start, end, b % 10, PlotText(names[b % 10]));
+        if (g < 0) continue;
+        for (int k = 0; k < g; ++k)
+            if (FNextTask->Value(k) == -1 && FEnd->Value(k) < start) {
+                FNextTask->SetValue(k, g);
+                break;
+            }
+    }
+}
+
+void TGanttSeries::PrepareGallerySample(bool coloured) {
+    TPointSeries::PrepareGallerySample(coloured);
+    SetColorEachPoint(coloured);
+    Pointer().SetVertSize(3);
+    Pointer().Gradient().SetVisible(true);
 }
 
 void TGanttSeries::AssignSeries(const TChartSeries& source) {

@@ -37,6 +37,12 @@ public:
         return source != this && dynamic_cast<const TGanttSeries*>(source);
     }
     void AssignSeries(const TChartSeries& source) override;
+    // Between 11 and 25 tasks (one for a count of 1) from today on, each
+    // joined to the first earlier task that ends before it starts and has
+    // no next task yet.
+    void AddSampleValues(int count, bool valuesOnly) override;
+    // Thin bars with a gradient; a colour per task when coloured.
+    void PrepareGallerySample(bool coloured) override;
 
 private:
     // Every stored next-task index i becomes map(i).

@@ -5,6 +5,7 @@
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
+#include "chart/core/PlotTexts.h"
 #include "chart/panel/CustomAxisPanel.h"
 
 #include <algorithm>
@@ -30,6 +31,31 @@ TChartShape::TChartShape() {
 }
 
 TChartShape::~TChartShape() = default;
+
+void TChartShape::AddSampleValues(int, bool) {
+    const TSampleRanges r = SampleRanges(1);
+    const double x0 = r.PositionLow, dx = r.PositionStep, dy = r.ValueRange;
+    if (dx == 0) {
+        AddPoint(0, 0);
+        AddPoint(100, 100);
+        return;
+    }
+    const double ys = r.ValueLow + SampleRandom(int(std::lround(std::fabs(dy))));
+    AddPoint(x0 + dx / 8, ys / 2);
+    AddPoint(x0 + 7 * dx / 8, ys + SampleRandom(int(std::lround(std::fabs(dy)))));
+}
+
+void TChartShape::PrepareGallerySample(bool coloured) {
+    TChartSeries::PrepareGallerySample(coloured);
+    FFont->SetColor(coloured ? clYellow : clGray);
+    FFont->SetStyle(cb::gfx::fsBold);
+    FFont->SetSize(12);
+    TCustomAxisPanel* chart = ParentChart();
+    const bool second = chart && chart->NumberOfSeries() > 1 && chart->SeriesAt(1) == this;
+    SetShapeStyle(second ? chasCircle : chasTriangle);
+    Brush().SetColor(coloured ? (second ? clBlue : clRed) : clSilver);
+    SetText({PlotText(second ? TPlotText::txtShapeText1 : TPlotText::txtShapeText2)});
+}
 
 double TChartShape::pointValue(int index, bool x) const {
     auto* self = const_cast<TChartShape*>(this);

@@ -93,6 +93,12 @@ public:
         return source != this && dynamic_cast<const TChartShape*>(source);
     }
     void AssignSeries(const TChartSeries& source) override;
+    // Two points whatever the count: across the chart's other series, or
+    // (0, 0) and (100, 100) without them.
+    void AddSampleValues(int count, bool valuesOnly) override;
+    // The second series of a gallery chart is a blue circle saying "abc",
+    // any other a red triangle saying "123" (silver when not coloured).
+    void PrepareGallerySample(bool coloured) override;
 
 private:
     double pointValue(int index, bool x) const;
