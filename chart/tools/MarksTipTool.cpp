@@ -5,6 +5,7 @@
 #include "chart/series/ChartSeries.h"
 #include "platform/rtl/ScopeGuard.h"
 
+#include <QEvent>
 #include <QTimer>
 #include <QToolTip>
 
@@ -16,9 +17,19 @@ namespace {
 int GHintPause = 500;
 }  // namespace
 
-TMarksTipTool::TMarksTipTool() : FTimer(std::make_unique<QTimer>()) {
-    FTimer->setSingleShot(true);
-    QObject::connect(FTimer.get(), &QTimer::timeout, [this] {
+// The pause before a hint shows. While it runs the chart's own tooltip
+// (the toolkit shows a widget's tooltip after a pause of its own) waits too.
+class TMarksTipWaiter : public QObject {
+public:
+    QTimer Timer;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        return e->type() == QEvent::ToolTip && Timer.isActive() ? true : QObject::eventFilter(watched, e);
+    }
+};
+
+TMarksTipTool::TMarksTipTool() : FWaiter(std::make_unique<TMarksTipWaiter>()) {
+    FWaiter->Timer.setSingleShot(true);
+    QObject::connect(&FWaiter->Timer, &QTimer::timeout, [this] {
         if (FTipChart) QToolTip::showText(FTipChart->mapToGlobal(FTipAt), FTipChart->toolTip(), FTipChart);
     });
 }
@@ -26,11 +37,11 @@ TMarksTipTool::TMarksTipTool() : FTimer(std::make_unique<QTimer>()) {
 TMarksTipTool::~TMarksTipTool() = default;
 
 bool TMarksTipTool::TipPending() const {
-    return FTimer->isActive();
+    return FWaiter->Timer.isActive();
 }
 
 void TMarksTipTool::hideTip() {
-    FTimer->stop();
+    FWaiter->Timer.stop();
     QToolTip::hideText();
 }
 
@@ -47,7 +58,7 @@ std::string TMarksTipTool::DescriptionText() const {
 }
 
 void TMarksTipTool::clearHint() {
-    FTimer->stop();
+    FWaiter->Timer.stop();
     if (TCustomAxisPanel* chart = TargetChart()) chart->setToolTip({});
 }
 
@@ -100,14 +111,18 @@ void TMarksTipTool::showTip(int x, int y) {
     const QString hint = QString::fromStdString(text);
     if (hint == chart->toolTip()) return;
     chart->setToolTip(hint);
+    if (FTipChart != chart) {
+        if (FTipChart) FTipChart->removeEventFilter(FWaiter.get());
+        chart->installEventFilter(FWaiter.get());
+    }
     FTipChart = chart;
     FTipAt = QPoint(x, y);
     if (GHintPause > 0) {
         // A hint already shown gives way to the new one after the pause.
         QToolTip::hideText();
-        FTimer->start(GHintPause);
+        FWaiter->Timer.start(GHintPause);
     } else {
-        FTimer->stop();
+        FWaiter->Timer.stop();
         QToolTip::showText(chart->mapToGlobal(FTipAt), hint, chart);
     }
 }

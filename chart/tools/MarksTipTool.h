@@ -11,10 +11,11 @@
 #include <memory>
 #include <string>
 
-class QTimer;
 class QWidget;
 
 namespace cb::chart {
+
+class TMarksTipWaiter;
 
 enum TMarkToolMouseAction {
     mtmMove,
@@ -52,8 +53,9 @@ private:
     void showTip(int x, int y);
     void hideTip();
     TMarkToolMouseAction FMouseAction = mtmMove;
-    // Shows the hint at FTipAt over FTipChart when the pause ends.
-    std::unique_ptr<QTimer> FTimer;
+    // Shows the hint at FTipAt over FTipChart when the pause ends, and
+    // keeps the toolkit from showing it earlier.
+    std::unique_ptr<TMarksTipWaiter> FWaiter;
     QPointer<QWidget> FTipChart;
     QPoint FTipAt;
     TSeriesMarksStyle FStyle = smsLabel;

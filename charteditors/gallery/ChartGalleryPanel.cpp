@@ -5,11 +5,7 @@
 #include "chart/core/PlotHelpers.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesHelpers.h"
-#include "chart/series/arrow/ArrowSeries.h"
 #include "chart/series/bar/CustomBarSeries.h"
-#include "chart/series/bubble/BubbleSeries.h"
-#include "chart/series/gantt/GanttSeries.h"
-#include "chart/series/shape/ShapeSeries.h"
 #include "chart/series/pie/PieSeries.h"
 #include "charteditors/gallery/GalleryChart.h"
 
@@ -373,14 +369,11 @@ void TChartGalleryPanel::OpenSubGallery() {
 
 // --- samples ---
 
-// The engine's sample (random points, marks hidden, palette or silver
-// colour), then what each family shows in a gallery beyond it.
+// The engine's sample (each series type's own random points, marks
+// hidden, palette or silver colour), then what each family shows in a
+// gallery beyond it.
 void PrepareGallerySample(TChartSeries& series, bool coloured) {
     TCustomAxisPanel* chart = series.ParentChart();
-    int position = 0;
-    if (chart)
-        for (int i = 0; i < chart->NumberOfSeries(); ++i)
-            if (chart->SeriesAt(i) == &series) position = i;
     series.PrepareGallerySample(coloured);
     if (auto* pie = dynamic_cast<TPieSeries*>(&series)) {
         pie->RemoveAllPoints();
@@ -390,30 +383,6 @@ void PrepareGallerySample(TChartSeries& series, bool coloured) {
         pie->Marks().SetDrawEvery(1);
         pie->Gradient().SetVisible(true);
         pie->SetColorEachPoint(coloured);
-        return;
-    }
-    const double shift = position * 10;
-    if (auto* shape = dynamic_cast<TChartShape*>(&series)) {
-        shape->RemoveAllPoints();
-        shape->AddPoint(10 + shift, 20 + shift);
-        shape->AddPoint(60 + shift, 70 + shift);
-        return;
-    }
-    if (auto* gantt = dynamic_cast<TGanttSeries*>(&series)) {
-        gantt->RemoveAllPoints();
-        for (int i = 0; i < 4; ++i) gantt->AddTask(i * 10 + shift, i * 10 + 15 + shift, 4 - i);
-        return;
-    }
-    if (auto* arrow = dynamic_cast<TArrowSeries*>(&series)) {
-        arrow->RemoveAllPoints();
-        arrow->SetArrowWidth(12);
-        arrow->SetArrowHeight(12);
-        for (int i = 0; i < 3; ++i) arrow->AddArrowPoint(i * 20, i * 15 + shift, i * 20 + 25, 60 - i * 10 + shift);
-        return;
-    }
-    if (auto* bubble = dynamic_cast<TBubbleSeries*>(&series)) {
-        bubble->RemoveAllPoints();
-        for (int i = 0; i < 5; ++i) bubble->AddBubblePoint(i, (i * 37 + 20) % 90 + shift, 8 + (i * 13) % 12);
         return;
     }
     if (auto* bar = dynamic_cast<TCustomBarSeries*>(&series)) {

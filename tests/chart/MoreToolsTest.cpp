@@ -16,7 +16,11 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Color.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QImage>
+#include <QToolTip>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -261,6 +265,56 @@ TEST(MarksTipTool, HintOfThePointUnderTheMouseAndNoneOverEmptySpace) {
     QTest::mouseMove(&t.chart, {x, y});
     QTest::mouseMove(&t.chart, {6, 6});
     EXPECT_FALSE(t.chart.toolTip().isEmpty());
+}
+
+// The hint of a point shows once the mouse has stayed MouseDelay
+// milliseconds, at once with no delay; leaving the point drops a waiting one.
+TEST(MarksTipTool, TheHintWaitsForTheMouseDelay) {
+    struct RestoreDelay {
+        int saved = TMarksTipTool::MouseDelay();
+        ~RestoreDelay() { TMarksTipTool::SetMouseDelay(saved); }
+    } restore;
+    EXPECT_EQ(TMarksTipTool::MouseDelay(), 500);
+    ShownChart t(3);
+    auto* m = new TMarksTipTool();
+    t.chart.Tools().AddTool(m);
+    m->SetStyle(smsValue);
+    const int y = t.chart.LeftAxis().PixelOfValue(15);
+    TMarksTipTool::SetMouseDelay(300);
+    QElapsedTimer clock;
+    clock.start();
+    const QPoint over(t.bars->ScreenX(2), y);
+    QTest::mouseMove(&t.chart, over);
+    EXPECT_EQ(t.chart.toolTip().toStdString(), "30");
+    EXPECT_TRUE(m->TipPending());
+    EXPECT_FALSE(QToolTip::isVisible());
+    // The toolkit's own tooltip of the chart waits as well.
+    QHelpEvent early(QEvent::ToolTip, over, t.chart.mapToGlobal(over));
+    QApplication::sendEvent(&t.chart, &early);
+    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_EQ(QToolTip::text().toStdString(), "30");
+    // Once the pause is over the toolkit's tooltip is the hint.
+    QToolTip::hideText();
+    QHelpEvent later(QEvent::ToolTip, over, t.chart.mapToGlobal(over));
+    QApplication::sendEvent(&t.chart, &later);
+    EXPECT_TRUE(QToolTip::isVisible());
+    // Over empty space before the pause ends: nothing shows.
+    QToolTip::hideText();
+    QTest::mouseMove(&t.chart, {t.bars->ScreenX(1), y});
+    EXPECT_TRUE(m->TipPending());
+    QTest::mouseMove(&t.chart, {5, 5});
+    EXPECT_FALSE(m->TipPending());
+    QTest::qWait(400);
+    EXPECT_FALSE(QToolTip::isVisible());
+    // No delay: at once.
+    TMarksTipTool::SetMouseDelay(0);
+    QTest::mouseMove(&t.chart, {t.bars->ScreenX(0), t.chart.LeftAxis().PixelOfValue(5)});
+    EXPECT_FALSE(m->TipPending());
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().toStdString(), "10");
+    QToolTip::hideText();
 }
 
 // --- extra legend ---

@@ -224,6 +224,45 @@ TEST(NearestTool, MarksThePointNearestTheMouse) {
     EXPECT_NE(t.At(p3.x() - 20, p3.y()), clRed);
 }
 
+// FullRepaint on: each move draws the whole chart again and the circle is
+// part of the chart's picture, in the pen's colour. Off: the chart's picture
+// is kept and the circle drawn over it in not-XOR mode.
+TEST(NearestTool, FullRepaintRedrawsTheChartElseDrawsOverIt) {
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full repaint" : "drawn over the picture");
+        ShownLineChart t;
+        t.chart.BackWall().SetColor(cb::gfx::RGB(40, 90, 160));
+        auto* n = new TNearestTool();
+        n->SetSeries(t.series);
+        n->Pen().SetColor(clRed);
+        n->Pen().SetStyle(cb::gfx::psSolid);
+        n->SetDrawLine(false);
+        n->SetFullRepaint(full);
+        t.chart.Tools().AddTool(n);
+        int drawings = 0;
+        t.chart.OnAfterDraw = [&](TCustomAxisPanel*) { ++drawings; };
+        t.Grab();
+        const QPoint p3 = t.Value(30, 80);
+        const QPoint probe(p3.x() - 20, p3.y());
+        const TColor ground = t.At(probe.x(), probe.y());
+        ASSERT_NE(ground, clWhite);
+        t.Move({3, 3});  // a move of its own: the toolkit drops one to where the mouse is
+        t.Grab();
+        drawings = 0;
+        t.Move(p3 + QPoint(8, 30));
+        t.Grab();
+        EXPECT_EQ(n->Point(), 3);
+        EXPECT_EQ(drawings, full ? 1 : 0);
+        EXPECT_EQ(t.At(probe.x(), probe.y()), full ? clRed : TColor(~(ground ^ clRed) & 0xFFFFFF));
+        // Moving on: the circle goes with the point, the old place is clear.
+        t.Move(t.Value(60, 70) + QPoint(5, 5));
+        t.Grab();
+        EXPECT_EQ(n->Point(), 6);
+        EXPECT_EQ(t.At(probe.x(), probe.y()), ground);
+        EXPECT_EQ(drawings, full ? 2 : 0);
+    }
+}
+
 TEST(NearestTool, IgnoresNullPointsAndPointsOutsideTheChart) {
     ShownLineChart t;
     auto* n = new TNearestTool();

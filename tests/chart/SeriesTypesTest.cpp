@@ -2,6 +2,8 @@
 #include "ChartTestSupport.h"
 
 #include "chart/core/ColorPalettes.h"
+#include "chart/core/PlotExceptions.h"
+#include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesContent.h"
 #include "chart/series/SeriesHelpers.h"
 #include "chart/component/StandardSeries.h"
@@ -188,6 +190,41 @@ TEST(SeriesGroups, ActiveOfAGroup) {
     EXPECT_EQ(g->Active(), gaYes);
     EXPECT_EQ(t.chart.SeriesList().GroupIndexOfSeries(s[2]), 0);
     EXPECT_EQ(t.chart.SeriesList().GroupIndexOfSeries(nullptr), -1);
+}
+
+// The chart's groups are a collection of their own: groups by index, the
+// group of a series, and groups that follow the chart's series as they
+// trade places or leave.
+TEST(SeriesGroups, TheGroupsFollowTheChartsSeries) {
+    TestChart t;
+    TSeriesGroups& groups = t.chart.SeriesList().Groups();
+    auto* a = t.chart.CreateSeries<TLineSeries>();
+    auto* b = t.chart.CreateSeries<TLineSeries>();
+    auto* c = t.chart.CreateSeries<TLineSeries>();
+    TSeriesGroup* g = t.chart.SeriesList().NewSeriesGroup("G");
+    TSeriesGroup* h = groups.Add("H");
+    ASSERT_EQ(groups.Count(), 2);
+    EXPECT_EQ(groups.GroupAt(0), g);
+    EXPECT_EQ(groups.GroupAt(1)->Name, "H");
+    EXPECT_THROW(groups.GroupAt(2), ChartException);
+    g->Series.Add(a);
+    g->Series.Add(c);
+    TCustomSeriesList justC;
+    justC.Add(c);
+    h->SetSeries(justC);
+    EXPECT_EQ(h->Series.Items(), std::vector<TChartSeries*>{c});
+    EXPECT_EQ(groups.GroupIndexOfSeries(c), 0);
+    EXPECT_EQ(groups.GroupIndexOfSeries(b), -1);
+    t.chart.SwapSeries(a, c);
+    EXPECT_EQ(g->Series.Items(), (std::vector<TChartSeries*>{c, a}));
+    delete c;
+    EXPECT_EQ(g->Series.Items(), std::vector<TChartSeries*>{a});
+    EXPECT_EQ(h->Series.Count(), 0);
+    groups.Delete(0);
+    EXPECT_EQ(groups.Count(), 1);
+    EXPECT_EQ(groups.GroupAt(0), h);
+    EXPECT_THROW(groups.Delete(3), ChartException);
+    EXPECT_EQ(b->ParentChart(), &t.chart);
 }
 
 TEST(SeriesContent, FlagsLookAtEveryPointAndListSeries) {

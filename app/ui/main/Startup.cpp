@@ -8,6 +8,7 @@
 #include "app/ui/main/HomeContainer.h"
 #include "app/ui/main/MainWindow.h"
 #include "chart/component/StandardSeries.h"
+#include "chart/component/StandardTools.h"
 #include "chartexport/core/PlotExportFormat.h"
 #include "charteditors/StandardEditors.h"
 #include "extras/HelpHook.h"
@@ -166,6 +167,16 @@ double MillisecondsSinceProcessStart() {
     return nowMs - static_cast<double>(startTicks) * 1000.0 / ticks;
 }
 
+void RegisterProgramTypes() {
+    cb::olap::xmla::RegisterProvider();
+    cb::chart::RegisterStandardSeriesTypes();
+    cb::chart::RegisterExtendedSeriesTypes();
+    cb::chart::RegisterStandardFunctionTypes();
+    cb::chart::RegisterStandardToolTypes();
+    cb::chartexport::RegisterChartExportFormats();
+    cb::charteditors::RegisterStandardEditors();
+}
+
 int RunApplication(int& argc, char** argv) {
     // The heap that start-up fills is faulted in on a spare core meanwhile;
     // about 4 MiB covers the windows, fonts and first paint of the program.
@@ -175,12 +186,7 @@ int RunApplication(int& argc, char** argv) {
     const cb::olap::CubeFileReadAhead sampleCube(TfrmMain::SampleCubeFile(TBaseConfig::GetApplicationPath()));
     // So is the font configuration, which the loading screen's text needs first.
     cb::gfx::TFontSetupAhead fonts;
-    cb::olap::xmla::RegisterProvider();
-    cb::chart::RegisterStandardSeriesTypes();
-    cb::chart::RegisterExtendedSeriesTypes();
-    cb::chart::RegisterStandardFunctionTypes();
-    cb::chartexport::RegisterChartExportFormats();
-    cb::charteditors::RegisterStandardEditors();
+    RegisterProgramTypes();
     try {
         TCubeBrowserApplication app(argc, argv);
         const bool timeStart = HasArgument(argc, argv, "--startup-time");

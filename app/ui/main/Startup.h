@@ -19,6 +19,11 @@ namespace cb::app {
 
 int RunApplication(int& argc, char** argv);
 
+// What the program offers from start-up on, registered by RunApplication
+// first: the analysis-server provider, the chart's series, function and
+// tool types, the chart export formats and the chart editors.
+void RegisterProgramTypes();
+
 // Milliseconds since the process started (from the kernel's start time).
 double MillisecondsSinceProcessStart();
 
