@@ -199,10 +199,14 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
 
 namespace {
 
+[[noreturn]] void badProperty(const TChartSeries& series, const std::string& what) {
+    throw cb::rtl::EReadError("Series \"" + series.Name() + "\": " + what);
+}
+
 template <class T>
-const T& valueOf(const TStoredProperty& p, const char* kind) {
+const T& valueOf(const TChartSeries& series, const TStoredProperty& p, const char* kind) {
     if (const T* v = std::get_if<T>(&p.Value)) return *v;
-    bad("stored property \"" + p.Name + "\" is not " + kind);
+    badProperty(series, "stored property \"" + p.Name + "\" is not " + kind);
 }
 
 }  // namespace
@@ -247,31 +251,31 @@ std::vector<TStoredProperty> TChartSeries::StoredProperties() {
 bool TChartSeries::ReadStoredProperty(const TStoredProperty& p) {
     const std::string& name = p.Name;
     if (name == "Identifier") {
-        SetIdentifier(valueOf<std::string>(p, "a text"));
+        SetIdentifier(valueOf<std::string>(*this, p, "a text"));
     } else if (name == "Style") {
-        SetStyle(unsigned(valueOf<std::int32_t>(p, "an integer")) & 0x3F);
+        SetStyle(unsigned(valueOf<std::int32_t>(*this, p, "an integer")) & 0x3F);
     } else if (name == "DataSources") {
-        FSourceNames = valueOf<std::vector<std::string>>(p, "a list of texts");
+        FSourceNames = valueOf<std::vector<std::string>>(*this, p, "a list of texts");
     } else if (name == "CustomHorizAxis" || name == "CustomVertAxis") {
-        const std::int32_t index = valueOf<std::int32_t>(p, "an integer");
+        const std::int32_t index = valueOf<std::int32_t>(*this, p, "an integer");
         TCustomAxisPanel* chart = ParentChart();
-        if (!chart) bad("\"" + name + "\" needs the series' chart");
+        if (!chart) badProperty(*this, "\"" + name + "\" needs the series' chart");
         if (index < 0 || index >= chart->CustomAxes().Count())
-            bad("\"" + name + "\" names custom axis " + std::to_string(index) + " of " +
-                std::to_string(chart->CustomAxes().Count()));
+            badProperty(*this, "\"" + name + "\" names custom axis " + std::to_string(index) + " of " +
+                                   std::to_string(chart->CustomAxes().Count()));
         if (name == "CustomHorizAxis")
             SetCustomHorizAxis(chart->CustomAxes().AxisAt(index));
         else
             SetCustomVertAxis(chart->CustomAxes().AxisAt(index));
     } else if (name == "SeriesColor") {
-        SetSeriesColor(TColor(std::uint32_t(valueOf<std::int32_t>(p, "an integer"))));
+        SetSeriesColor(TColor(std::uint32_t(valueOf<std::int32_t>(*this, p, "an integer"))));
     } else if (name == "ValueFormat") {
-        SetValueFormat(valueOf<std::string>(p, "a text"));
+        SetValueFormat(valueOf<std::string>(*this, p, "a text"));
     } else if (name == "PercentFormat") {
-        SetPercentFormat(valueOf<std::string>(p, "a text"));
+        SetPercentFormat(valueOf<std::string>(*this, p, "a text"));
     } else if (name == "Data") {
         cb::rtl::TMemoryStream data;
-        data.WriteBuffer(valueOf<TStoredBinary>(p, "a binary block").Bytes);
+        data.WriteBuffer(valueOf<TStoredBinary>(*this, p, "a binary block").Bytes);
         data.SetPosition(0);
         ReadData(data);
     } else {
@@ -293,7 +297,7 @@ void TChartSeries::Loaded() {
                     try {
                         ValidateSourceSeries(s);
                     } catch (const std::exception&) {
-                        bad("series \"" + Name() + "\" would feed itself through \"" + name + "\"");
+                        badProperty(*this, "would feed itself through data source \"" + name + "\"");
                     }
                     if (std::find(sources.begin(), sources.end(), s) == sources.end()) sources.push_back(s);
                     break;

@@ -450,6 +450,9 @@ TEST(StoredProperties, BadValuesAreRefusedAndChangeNothing) {
             ADD_FAILURE() << "no error";
         } catch (const cb::rtl::EReadError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            if (c.property.Name != "Data") {
+                EXPECT_NE(std::string(e.what()).find("Series \"S\""), std::string::npos) << e.what();
+            }
         }
         EXPECT_EQ(s->CustomVertAxis(), t.custom[0]);
         EXPECT_EQ(Values(s->YValues()), (std::vector<double>{42}));
