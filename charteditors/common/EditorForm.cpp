@@ -2,6 +2,7 @@
 
 #include "chart/core/PlotHelpers.h"
 
+#include <QCloseEvent>
 #include <QShowEvent>
 
 namespace cb::charteditors {
@@ -52,6 +53,14 @@ void TEditorForm::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     cb::chart::ApplyTranslationHook(this);
     if (!FEdited.Empty()) LoadControls();
+}
+
+void TEditorForm::closeEvent(QCloseEvent* event) {
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 }  // namespace cb::charteditors

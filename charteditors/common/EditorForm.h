@@ -8,6 +8,8 @@
 // - FormShow() runs each time the form is shown; it loads the controls from
 //   the object inside a TFilling scope, so that change handlers, which write
 //   one property each, write nothing back while Filling() is set.
+// - CloseQuery() answers whether the form may close; closing its window
+//   asks it too.
 // - KeepBackup() copies the object when the dialog opens; Cancel (button,
 //   Esc or closing the window) gives the copy back to the object while it
 //   lives. OK keeps every change.
@@ -51,6 +53,9 @@ public:
 
     // Cancel: restores the backup (when the object still lives), then closes.
     void reject() override;
+    // Whether the form may close now (a host asks before it frees an
+    // embedded form); an editor with work it must not lose answers False.
+    virtual bool CloseQuery() { return true; }
 
 protected:
     // Loads the controls from the object; runs on every show while filling.
@@ -60,6 +65,7 @@ protected:
     // Restores the backup; a dialog may restore only when modified.
     virtual void RestoreBackup();
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
     // Marks the form as filling for its lifetime (nestable).
     class TFilling {

@@ -356,7 +356,10 @@ void TChartGrid::RecalcDimensions() {
     FModel->Reset();
     setColumnWidth(0, 30);
     if (FShowColors && ColCount() >= 2) setColumnWidth(1, 40);
-    for (int c = FShowColors ? 2 : 1; c < ColCount(); ++c) setColumnWidth(c, 64);
+    // Wide enough for what a column shows (the delegate's measure, over at
+    // most the header's precision of rows), within bounds.
+    for (int c = FShowColors ? 2 : 1; c < ColCount(); ++c)
+        setColumnWidth(c, std::clamp(sizeHintForColumn(c), 64, 200));
     setRowHeight(0, 20);
     int row = keep.isValid() ? std::clamp(keep.row(), HeaderRows(), std::max(HeaderRows(), FRows - 1)) : HeaderRows();
     int col = keep.isValid() ? std::clamp(keep.column(), 1, std::max(1, ColCount() - 1)) : 1;

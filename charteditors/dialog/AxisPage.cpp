@@ -13,6 +13,7 @@
 #include "charteditors/dialog/PageKit.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
+#include "platform/rtl/FormatSettings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -555,12 +556,15 @@ void TFormPlotAxis::LoadLabels() {
     QStringList items;
     QString current;
     if (a->ShowsDateTime()) {
+        // In the picture syntax the axis formats its labels with.
+        const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
         if (a->Maximum() - a->Minimum() > 1)
-            items = {QLocale().dateFormat(QLocale::ShortFormat), QLocale().dateFormat(QLocale::LongFormat),
+            items = {QString::fromStdString(fs.ShortDateFormat), QString::fromStdString(fs.LongDateFormat),
                      "yyyy-mm-dd", "mm-dd-yyyy", "dd-mm-yyyy", "ddd", "dddd", "mmm", "mmmm"};
         else
-            items = {QLocale().timeFormat(QLocale::ShortFormat), QLocale().timeFormat(QLocale::LongFormat), "hh:nn",
+            items = {QString::fromStdString(fs.ShortTimeFormat), QString::fromStdString(fs.LongTimeFormat), "hh:nn",
                      "hh:nn:ss", "hh:nn:ss.zzz"};
+        items.removeDuplicates();
         LabelAxisFormat->setText("DateTime For&mat:");
         current = QString::fromStdString(a->DateTimeFormat().empty() ? DateTimeFormatForStep(a->Maximum() - a->Minimum())
                                                                      : a->DateTimeFormat());

@@ -10,6 +10,7 @@
 #include "chartexport/preview/ChartPreview.h"
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/controls/ChartGrid.h"
+#include "charteditors/controls/ChartGridNavigator.h"
 #include "charteditors/controls/ChartListBox.h"
 #include "charteditors/dialog/AxisPage.h"
 #include "charteditors/dialog/PageKit.h"
@@ -96,7 +97,7 @@ std::vector<TChartEditorPageHook>& ChartEditorPageHooks() {
     return hooks;
 }
 
-TChartEditForm::TChartEditForm(QWidget* owner) : QDialog(owner) {
+TChartEditForm::TChartEditForm(QWidget* owner) : TEditorForm(owner) {
     setObjectName("ChartEditForm");
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildForm();
@@ -344,7 +345,7 @@ void TChartEditForm::HideTabs() {
 }
 
 void TChartEditForm::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
+    TEditorForm::showEvent(e);
     if (FShown || e->spontaneous()) return;
     FShown = true;
     CBNames->setVisible(false);  // only while a chart is designed
@@ -511,9 +512,13 @@ void TChartEditForm::BuildDataPage() {
     bar->addStretch();
     FDataGrid = new TChartGrid(TabData);
     FDataGrid->setObjectName("ChartGrid1");
+    FDataNavigator = new TChartGridNavigator(TabData);
+    FDataNavigator->setObjectName("ChartGridNavigator1");
+    FDataNavigator->SetGrid(FDataGrid);
     auto* page = static_cast<QBoxLayout*>(TabData->layout());  // made with the page
     page->addLayout(bar);
-    page->addWidget(FDataGrid);
+    page->addWidget(FDataGrid, 1);
+    page->addWidget(FDataNavigator, 0, Qt::AlignLeft);
     connect(FGridText, &QToolButton::toggled, this, [this](bool on) { FDataGrid->SetShowLabels(on); });
     connect(FGridColors, &QToolButton::toggled, this, [this](bool on) { FDataGrid->SetShowColors(on); });
     connect(FGrid3D, &QToolButton::toggled, this, [this](bool on) {
@@ -724,10 +729,12 @@ void TChartEditForm::EditSelectedSeries() {
 void TChartEditForm::AddSeries() {
     if (!FChart) return;
     if (TChartSeries* added = LBSeries->AddSeries()) {
+        // A function needs its sources: its series opens on "Data Source".
         if (added->Function()) {
             EditSeries = added;
             MainPage->setCurrentWidget(TabSeries);
             ShowSeriesPage();
+            FSeriesForm->ShowDataSourcePage();
         }
     }
     RefreshButtons();
@@ -777,18 +784,13 @@ void TChartEditForm::NamesClicked() {
     ApplyTranslationHook(BRenameSeries);
 }
 
-void TChartEditForm::closeEvent(QCloseEvent* e) {
-    // The series page may keep the dialog open (pending data source changes).
-    if (FSeriesForm && !FSeriesForm->CloseQuery()) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
+bool TChartEditForm::CloseQuery() {
+    return !FSeriesForm || FSeriesForm->CloseQuery();
 }
 
 void TChartEditForm::reject() {
-    if (FSeriesForm && !FSeriesForm->CloseQuery()) return;
-    QDialog::reject();
+    if (!CloseQuery()) return;
+    TEditorForm::reject();
 }
 
 void TChartEditForm::resizeEvent(QResizeEvent* e) {

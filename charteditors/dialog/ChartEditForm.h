@@ -8,6 +8,7 @@
 // size, show its pages as a tree (tree mode) and list the chart's series
 // groups beside the series.
 #include "chart/component/CustomChart.h"
+#include "charteditors/common/EditorForm.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -45,13 +46,13 @@ class TPlotExportForm;
 namespace cb::charteditors {
 
 class TChartListBox;
-class TEditorForm;
 class TFormPlotAxis;
 class TFormPlotTitle;
 class TFormPlot3D;
 class TFormPlotTools;
 class TFormPlotSeries;
 class TChartGrid;
+class TChartGridNavigator;
 
 // Pages, for the start page and the hidden pages.
 enum TChartEditorPage : int {
@@ -100,7 +101,7 @@ class TChartEditForm;
 using TChartEditorPageHook = std::function<void(TChartEditForm*, QWidget* page)>;
 std::vector<TChartEditorPageHook>& ChartEditorPageHooks();
 
-class TChartEditForm : public QDialog {
+class TChartEditForm : public TEditorForm {
 public:
     explicit TChartEditForm(QWidget* owner = nullptr);
     ~TChartEditForm() override;
@@ -152,6 +153,9 @@ public:
     QSplitter* TreeSplitter;
     // The Data page's pop-up menu (made with the page, none before).
     QMenu* PopupData = nullptr;
+    // The Data page's grid and its navigator (made with the page).
+    TChartGrid* DataGrid() const { return FDataGrid; }
+    TChartGridNavigator* DataNavigator() const { return FDataNavigator; }
 
     // --- series groups ---
     void FillGroups();
@@ -180,8 +184,13 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     void reject() override;
+
+public:
+    // The series page may keep the dialog open (pending data source changes).
+    bool CloseQuery() override;
+
+protected:
 
 private:
     void BuildForm();
@@ -218,6 +227,7 @@ private:
     TEditorForm* FSubEditors[9] = {};
     TFormPlotSeries* FSeriesForm = nullptr;
     TChartGrid* FDataGrid = nullptr;
+    TChartGridNavigator* FDataNavigator = nullptr;
     QToolButton* FGridText = nullptr;
     QToolButton* FGridColors = nullptr;
     QToolButton* FGridX = nullptr;

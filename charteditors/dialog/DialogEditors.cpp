@@ -3,6 +3,7 @@
 #include "chart/component/ChartLegend.h"
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/dialog/AxisPage.h"
+#include "charteditors/dialog/ChartEditForm.h"
 #include "charteditors/dialog/ExtraLegendEditor.h"
 #include "charteditors/dialog/GeneralPage.h"
 #include "charteditors/dialog/LegendPage.h"
@@ -19,6 +20,7 @@
 namespace cb::charteditors {
 
 void RegisterDialogEditors() {
+    RegisterEditorClass<TChartEditForm>("TChartEditForm");
     RegisterEditorClass<TFormPlotGeneral>("TFormPlotGeneral");
     RegisterEditorClass<TFormPlotAxis>("TFormPlotAxis");
     RegisterEditorClass<TFormPlotTitle>("TFormPlotTitle");

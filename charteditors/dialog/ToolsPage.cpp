@@ -271,6 +271,17 @@ void TFormPlotTools::ListClick() {
         UpdateMoveButtons();
         return;
     }
+    // An editor with work it must not lose stays, and its tool stays selected.
+    if (TPlotCustomTool* kept = FEditor ? FEditor->Edited().As<TPlotCustomTool>() : nullptr;
+        kept && !FEditor->CloseQuery()) {
+        for (int i = 0; i < LBTools->count(); ++i)
+            if (ToolOf(LBTools->item(i)) == kept) {
+                TFilling filling(*this);
+                LBTools->setCurrentRow(i);
+            }
+        UpdateMoveButtons();
+        return;
+    }
     {
         TFilling filling(*this);
         CBActive->setChecked(t->Active());

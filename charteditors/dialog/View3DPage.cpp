@@ -45,6 +45,7 @@ TFormPlot3D::TFormPlot3D(QWidget* owner) : TEditorForm(owner) {
     PageControl1 = new QTabWidget(this);
     l->addWidget(PageControl1);
     QWidget* options = NewTab(PageControl1, "Options");
+    TabOptions = options;
     TEditorGrid g(options);
     CBView3d = g.Check("CBView3d", "&3 Dimensions");
     UD3D = g.Spin("UD3D", "3&D %:", 1, 100, 5);
@@ -146,6 +147,7 @@ void TFormPlot3D::LoadOptions() {
 void TFormPlot3D::UpdateEnabling() {
     TCustomChart* c = Chart();
     if (!c) return;
+    if (ResetPage) PageControl1->setCurrentWidget(TabOptions);
     TChartSeries* first = FirstActiveSeries(*c);
     const bool freeRotation = !first || !dynamic_cast<TPieSeries*>(first);
     const bool view3D = c->View3D();
@@ -181,6 +183,7 @@ void TFormPlot3D::BuildPresets() {
         else
             text[0] = name;
         g->Title().SetText(text);
+        g->SetKeepLabels(true);
         g->LeftAxis().SetLabels(true);
         TView3DOptions& o = g->View3DOptions();
         if (i == 0) {

@@ -24,8 +24,11 @@ class TFormPlot3D : public TEditorForm {
 public:
     explicit TFormPlot3D(QWidget* owner = nullptr);
     cb::chart::TCustomChart* Chart() const;
-    // Enables the controls that the chart's settings allow.
+    // Enables the controls that the chart's settings allow; with ResetPage
+    // (set at creation) the "Options" page comes to the front again, so the
+    // page opens on its options each time its host shows it.
     void UpdateEnabling();
+    bool ResetPage = true;
     // Builds the presets (once) and selects the one the chart matches; a
     // chart that matches none keeps its settings and no preset is selected.
     void ShowViews();
@@ -37,7 +40,7 @@ public:
     QSpinBox *UD3D, *UDOrthoAngle, *UDTextSize;
     QSlider *SBZoom, *SBRotation, *SBElevation, *SBHOffset, *SBVOffset, *SBPerspec;
     QLabel *LZoom, *LRotation, *LElevation, *LHOffset, *LVOffset, *LPerspec;
-    QWidget* TabViews;
+    QWidget *TabOptions, *TabViews;
     TChartGalleryPanel* ChartGalleryPanel1;
 
 protected:

@@ -4,9 +4,14 @@
 #include "chart/component/StandardSeries.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/series/PlotFunction.h"
 #include "chart/series/SeriesHelpers.h"
+#include "chart/series/arrow/ArrowSeries.h"
 #include "chart/series/bar/CustomBarSeries.h"
+#include "chart/series/bubble/BubbleSeries.h"
+#include "chart/series/gantt/GanttSeries.h"
 #include "chart/series/pie/PieSeries.h"
+#include "chart/series/shape/ShapeSeries.h"
 #include "charteditors/gallery/GalleryChart.h"
 
 #include <QDialog>
@@ -88,6 +93,7 @@ void TChartGalleryPanel::PlaceChart(TGalleryChart* chart, int index) {
     const int w = std::min(FColWidth, width() - b);
     const int h = std::min(FRowHeight, height() - b);
     chart->setGeometry(left, top, std::max(w, 0), std::max(h, 0));
+    chart->UpdateMaximisedLabels();
 }
 
 void TChartGalleryPanel::PlaceCharts() {
@@ -108,6 +114,23 @@ void TChartGalleryPanel::SetNumCols(int cols) {
 void TChartGalleryPanel::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     PlaceCharts();
+}
+
+void TChartGalleryPanel::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // Maximising the window changes what the charts show.
+    if (QWidget* form = window(); form != this && form != FWatchedWindow) {
+        if (FWatchedWindow) FWatchedWindow->removeEventFilter(this);
+        form->installEventFilter(this);
+        FWatchedWindow = form;
+    }
+    for (auto& c : FCharts) c->UpdateMaximisedLabels();
+}
+
+bool TChartGalleryPanel::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == FWatchedWindow && e->type() == QEvent::WindowStateChange)
+        for (auto& c : FCharts) c->UpdateMaximisedLabels();
+    return QWidget::eventFilter(watched, e);
 }
 
 void TChartGalleryPanel::SetSmooth(bool on) {
@@ -154,7 +177,7 @@ TGalleryChart* TChartGalleryPanel::AddChartForType(const TPlotSeriesType& type) 
     PlaceChart(chart, int(FCharts.size()) - 1);
 
     const int count = std::max(1, type.GallerySeriesCount);
-    for (int i = 0; i < count; ++i) CreateSeriesOfClass(*chart, seriesClass);
+    for (int i = 0; i < count; ++i) CreateSeriesWithFunction(*chart, seriesClass, type.FunctionClass);
     const bool disabled =
         FCheckSeries && FSelectedSeries && !IsCompatibleWith(*chart->SeriesAt(0), *FSelectedSeries);
     chart->SetGalleryEnabled(!disabled);
@@ -165,8 +188,14 @@ TGalleryChart* TChartGalleryPanel::AddChartForType(const TPlotSeriesType& type) 
         };
     }
     chart->SeriesAt(0)->ApplyGallery3D(FView3D);
-    for (int i = 0; i < chart->NumberOfSeries(); ++i) PrepareGallerySample(*chart->SeriesAt(i), !disabled);
+    if (type.FunctionClass) {
+        // The function's own gallery look (a sample per series).
+        if (type.FunctionClass->Create) type.FunctionClass->Create()->PrepareGalleryChart(*chart);
+    } else {
+        for (int i = 0; i < chart->NumberOfSeries(); ++i) PrepareGallerySample(*chart->SeriesAt(i), !disabled);
+    }
     chart->ResetMargins();
+    chart->UpdateMaximisedLabels();
     chart->SetSmooth(FSmooth);
     chart->SetAutoRepaint(true);
     chart->show();
@@ -191,7 +220,7 @@ void TChartGalleryPanel::ShowPage(const std::string& page) {
         const TPlotSeriesType* own = registry.FindSeriesClassOf(*FSelectedSeries);
         for (auto& c : FCharts) {
             TChartSeries* first = c->NumberOfSeries() > 0 ? c->SeriesAt(0) : nullptr;
-            if (first && own && own->SeriesClass && own->SeriesClass->IsClassOf(*first)) {
+            if (first && !first->Function() && own && own->SeriesClass && own->SeriesClass->IsClassOf(*first)) {
                 FSelected = c.get();
                 break;
             }
@@ -235,6 +264,7 @@ bool TChartGalleryPanel::GetSelection(const TSeriesClass*& seriesClass, const TF
     TChartSeries* first = FSelected->SeriesAt(0);
     const TPlotSeriesType* t = SeriesTypes().FindSeriesClassOf(*first);
     seriesClass = t ? t->SeriesClass : FindSeriesClassByName(SeriesClassName(*first));
+    functionClass = FunctionClassOf(*first);
     subIndex = FSelected->Tag();
     return seriesClass != nullptr;
 }
@@ -358,6 +388,7 @@ void TChartGalleryPanel::OpenSubGallery() {
         const QRect work = screen->availableGeometry();
         if (r.right() > work.right()) r.moveLeft(work.right() - r.width() - 2);
         if (r.bottom() > work.bottom()) r.moveTop(work.bottom() - r.height() - 2);
+        if (r.top() < work.top()) r.moveTop(work.top() + 2);
     }
     popup.move(r.topLeft());
     FSubPanel = sub;
@@ -394,9 +425,29 @@ void PrepareGallerySample(TChartSeries& series, bool coloured) {
 }
 
 bool IsCompatibleWith(const TChartSeries& candidate, const TChartSeries& selected) {
-    auto& a = const_cast<TChartSeries&>(candidate);
-    auto& b = const_cast<TChartSeries&>(selected);
-    return a.ValueLists().Count() == b.ValueLists().Count();
+    if (&candidate == &selected) return false;
+    const bool ownClassOnly = dynamic_cast<const TChartShape*>(&candidate) ||
+                              dynamic_cast<const TGanttSeries*>(&candidate) ||
+                              dynamic_cast<const TArrowSeries*>(&candidate) ||
+                              dynamic_cast<const TBubbleSeries*>(&candidate);
+    return !ownClassOnly || typeid(candidate) == typeid(selected);
+}
+
+TChartSeries* CreateSeriesWithFunction(TCustomAxisPanel& chart, const TSeriesClass& seriesClass,
+                                       const TFunctionClass* functionClass) {
+    TChartSeries* series = CreateSeriesOfClass(chart, seriesClass);
+    if (functionClass && functionClass->Create) series->AttachFunction(functionClass->Create());
+    return series;
+}
+
+const TFunctionClass* FunctionClassOf(const TChartSeries& series) {
+    const TPlotFunction* function = series.Function();
+    if (!function) return nullptr;
+    const std::type_index type(typeid(*function));
+    TPlotSeriesTypes& registry = SeriesTypes();
+    for (int i = 0; i < registry.Count(); ++i)
+        if (const TFunctionClass* c = registry.GetItem(i)->FunctionClass; c && c->Type == type) return c;
+    return nullptr;
 }
 
 }  // namespace cb::charteditors

@@ -14,7 +14,8 @@
 
 namespace cb::chart {
 class TChartSeries;
-}
+class TCustomAxisPanel;
+}  // namespace cb::chart
 
 namespace cb::charteditors {
 
@@ -79,6 +80,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    // The window holding the panel was maximised or restored.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void ComputeCellSize();
@@ -103,12 +107,23 @@ private:
     int FColWidth = 0;
     int FRowHeight = 0;
     TChartGalleryPanel* FSubPanel = nullptr;
+    QObject* FWatchedWindow = nullptr;
 };
 
 // Sample points and the reduced look of a gallery series; coloured False
 // draws it silver (a disabled chart).
 void PrepareGallerySample(cb::chart::TChartSeries& series, bool coloured);
-// A series of the candidate's class can take the place of the selected one.
+// A series of the candidate's class can take the place of the selected one:
+// any type may replace another, but shape, Gantt, arrow and bubble series
+// take only the place of a series of their own class.
 bool IsCompatibleWith(const cb::chart::TChartSeries& candidate, const cb::chart::TChartSeries& selected);
+// A new series of the class in the chart, given a new function of the
+// function class when there is one.
+cb::chart::TChartSeries* CreateSeriesWithFunction(cb::chart::TCustomAxisPanel& chart,
+                                                  const cb::chart::TSeriesClass& seriesClass,
+                                                  const cb::chart::TFunctionClass* functionClass);
+// The registered class of the series' function, or none (no function, or
+// one of a class nobody registered).
+const cb::chart::TFunctionClass* FunctionClassOf(const cb::chart::TChartSeries& series);
 
 }  // namespace cb::charteditors

@@ -30,6 +30,7 @@ TGalleryChart::TGalleryChart(TChartGalleryPanel* panel) : TCustomChart(panel), F
     LeftAxis().SetLabels(false);
     BottomAxis().SetLabels(false);
     Title().Font().SetColor(clNavy);
+    Zoom().Animated = true;
     TView3DOptions& v = View3DOptions();
     v.SetOrthogonal(false);
     v.SetZoom(90);
@@ -68,11 +69,19 @@ void TGalleryChart::SetGalleryEnabled(bool on) {
 void TGalleryChart::SetSmooth(bool on) {
     if (FSmooth == on) return;
     FSmooth = on;
-    if (!on) {
+    if (!on && !FKeepLabels) {
         LeftAxis().SetLabels(false);
         BottomAxis().SetLabels(false);
+        UpdateMaximisedLabels();
     }
     update();
+}
+
+void TGalleryChart::UpdateMaximisedLabels() {
+    if (FKeepLabels || !AxisVisible()) return;
+    const QWidget* form = window();
+    LeftAxis().SetLabels(form && form != this && form->isMaximized());
+    BottomAxis().SetLabels(LeftAxis().Labels());
 }
 
 void TGalleryChart::ResetMargins() {
@@ -138,13 +147,16 @@ void TGalleryChart::paintEvent(QPaintEvent* e) {
 // its own size so that it stays readable.
 void TGalleryChart::PaintSmooth() {
     FCreatingBitmap = true;
+    // Nothing changed here for the drawing asks for another paint.
+    const bool repaint = AutoRepaint();
+    SetAutoRepaint(false);
+    // At twice the size the labels fit.
+    const bool leftLabels = LeftAxis().Labels(), bottomLabels = BottomAxis().Labels();
     LeftAxis().SetLabels(true);
     BottomAxis().SetLabels(true);
     const bool titleVisible = Title().Visible();
     Title().SetVisible(false);
     SetMargin(1, 30);
-    const bool repaint = AutoRepaint();
-    SetAutoRepaint(false);
     cb::gfx::TBitmap small(width(), height(), cb::gfx::pf24bit);
     try {
         std::unique_ptr<cb::gfx::TBitmap> large = DrawToBitmap(Color(), TRect{0, 0, width() * 2, height() * 2},
@@ -157,8 +169,8 @@ void TGalleryChart::PaintSmooth() {
     }
     Title().SetVisible(titleVisible);
     ResetMargins();
-    LeftAxis().SetLabels(false);
-    BottomAxis().SetLabels(false);
+    LeftAxis().SetLabels(leftLabels);
+    BottomAxis().SetLabels(bottomLabels);
     SetAutoRepaint(repaint);
     FCreatingBitmap = false;
 

@@ -31,6 +31,12 @@ public:
     void ResetMargins();
     // Top-left corner of the sub-gallery arrow's box, bottom edge y.
     cb::chart::TPoint ArrowOrigin() const;
+    // Left and bottom axis labels show while the window holding the chart
+    // is maximised (the cells are large enough then); with KeepLabels the
+    // host sets them and they stay as it set them.
+    void UpdateMaximisedLabels();
+    bool KeepLabels() const { return FKeepLabels; }
+    void SetKeepLabels(bool on) { FKeepLabels = on; }
 
     std::function<void(TGalleryChart*)> OnSelect;
     std::function<void(TGalleryChart*)> OnChoose;
@@ -58,6 +64,7 @@ private:
     bool FSmooth = false;
     bool FCreatingBitmap = false;
     bool FHover = false;
+    bool FKeepLabels = false;
 };
 
 }  // namespace cb::charteditors

@@ -12,7 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
@@ -29,14 +29,16 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// Distinct gallery pages of the registered types, in registry order.
-std::vector<std::string> GalleryPages(bool functions) {
+// Distinct gallery pages of the registered types (of function types, or
+// of plain ones), in registry order; withSeries keeps only the types whose
+// gallery shows at least one series.
+std::vector<std::string> GalleryPages(bool functions, bool withSeries) {
     std::vector<std::string> pages;
     TPlotSeriesTypes& registry = SeriesTypes();
     for (int i = 0; i < registry.Count(); ++i) {
         const TPlotSeriesType* t = registry.GetItem(i);
         if ((t->FunctionClass != nullptr) != functions) continue;
-        if (functions && t->GallerySeriesCount < 1) continue;
+        if (withSeries && t->GallerySeriesCount < 1) continue;
         const std::string page = t->GalleryPageText();
         if (std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
     }
@@ -109,7 +111,7 @@ void TPlotGallery::showEvent(QShowEvent* e) {
 void TPlotGallery::TypesTabChanged() {
     FFilling = true;
     while (FTabPages->count() > 0) FTabPages->removeTab(0);
-    std::vector<std::string> pages = GalleryPages(FTabTypes->currentIndex() == 1);
+    std::vector<std::string> pages = GalleryPages(FTabTypes->currentIndex() == 1, true);
     const std::string standard = PlotText(TPlotText::txtGalleryStandard);
     const auto it = std::find(pages.begin(), pages.end(), standard);
     if (it != pages.end() && it != pages.begin()) std::iter_swap(pages.begin(), it);
@@ -139,11 +141,20 @@ TPlotGalleryForm::TPlotGalleryForm(QWidget* owner) : QDialog(owner), FChart(std:
     setWindowTitle("DezAvoze Pro Gallery");
     resize(560, 400);
     FChart->hide();
-    FList = new QListWidget(this);
+    FList = new TChartListBox(this);
     FList->setObjectName("ChartListBox1");
-    FList->setFixedWidth(113);
-    FList->setSortingEnabled(true);
+    FList->AllowAddSeries = false;
+    FList->AllowDeleteSeries = false;
+    FList->EnableDragSeries = false;
+    FList->EnableChangeType = false;
+    FList->EnableChangeColor = false;
+    FList->SetShowActiveCheck(false);
+    FList->SetShowSeriesColor(false);
+    FList->setDragDropMode(QAbstractItemView::NoDragDrop);
     FList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FList->setSortingEnabled(true);
+    FList->SetChart(FChart.get());
     FGallery = new TChartGalleryPanel(this);
     FGallery->setObjectName("ChartGalleryPanel1");
     FCBPage = new QComboBox(this);
@@ -157,17 +168,23 @@ TPlotGalleryForm::TPlotGalleryForm(QWidget* owner) : QDialog(owner), FChart(std:
     FBOk->setDefault(true);
     FBCancel = new QPushButton("Cancel", this);
 
-    std::vector<std::string> pages = GalleryPages(false);
+    std::vector<std::string> pages = GalleryPages(false, false);
     std::sort(pages.begin(), pages.end());
     FCBPage->addItem("(all)");
     for (const std::string& p : pages) FCBPage->addItem(Q(p));
     const int standard = FCBPage->findText(Q(PlotText(TPlotText::txtGalleryStandard)));
     FCBPage->setCurrentIndex(standard >= 0 ? standard : 0);
 
+    // The list keeps its 113 pixels as the dialog grows; the gallery takes
+    // the rest, and the splitter moves the border between them.
     auto* splitter = new QSplitter(this);
+    splitter->setObjectName("Splitter1");
+    splitter->setChildrenCollapsible(false);
     splitter->addWidget(FList);
     splitter->addWidget(FGallery);
+    splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({113, 560 - 113});
     auto* top = new QHBoxLayout;
     top->addWidget(label);
     top->addWidget(FCBPage);
@@ -184,6 +201,7 @@ TPlotGalleryForm::TPlotGalleryForm(QWidget* owner) : QDialog(owner), FChart(std:
         if (isVisible()) PageChanged();
     });
     connect(FList, &QListWidget::currentRowChanged, this, [this] { ListClicked(); });
+    FList->OnRefresh = [this] { ListClicked(); };
     connect(FCB3D, &QCheckBox::toggled, this, [this](bool on) { FGallery->SetView3D(on); });
     connect(FCBSmooth, &QCheckBox::toggled, this, [this](bool on) { FGallery->SetSmooth(on); });
 }
@@ -197,29 +215,29 @@ void TPlotGalleryForm::showEvent(QShowEvent* e) {
 
 void TPlotGalleryForm::PageChanged() {
     const std::string page = FCBPage->currentIndex() <= 0 ? std::string() : FCBPage->currentText().toStdString();
-    FList->blockSignals(true);
-    FList->clear();
-    FChart->FreeSeriesOfClass();
-    TPlotSeriesTypes& registry = SeriesTypes();
-    for (int i = 0; i < registry.Count(); ++i) {
-        const TPlotSeriesType* t = registry.GetItem(i);
-        if (t->FunctionClass || !t->SeriesClass) continue;
-        if (!page.empty() && t->GalleryPageText() != page) continue;
-        TChartSeries* s = CreateSeriesOfClass(*FChart, *t->SeriesClass);
-        s->SetTitle(ReplaceOrRemoveChar(t->DescriptionText(), LineSeparator, ' '));
-        auto* item = new QListWidgetItem(Q(s->Title()));
-        item->setData(Qt::UserRole, QVariant::fromValue<quintptr>(quintptr(t->SeriesClass)));
-        FList->addItem(item);
+    {
+        // The list is filled once, after the chart holds every type.
+        const QSignalBlocker quiet(FList);
+        FList->SetChart(nullptr);
+        FChart->FreeSeriesOfClass();
+        TPlotSeriesTypes& registry = SeriesTypes();
+        for (int i = 0; i < registry.Count(); ++i) {
+            const TPlotSeriesType* t = registry.GetItem(i);
+            if (t->FunctionClass || !t->SeriesClass) continue;
+            if (!page.empty() && t->GalleryPageText() != page) continue;
+            TChartSeries* s = CreateSeriesOfClass(*FChart, *t->SeriesClass);
+            s->SetTitle(ReplaceOrRemoveChar(t->DescriptionText(), LineSeparator, ' '));
+        }
+        FList->SetChart(FChart.get());
     }
-    FList->blockSignals(false);
-    if (FList->count() > 0 && FList->currentRow() < 0) FList->setCurrentRow(0);
     ListClicked();
 }
 
 void TPlotGalleryForm::ListClicked() {
-    QListWidgetItem* item = FList->currentItem();
-    if (!item) return;
-    const auto* cls = reinterpret_cast<const TSeriesClass*>(item->data(Qt::UserRole).value<quintptr>());
+    TChartSeries* series = FList->SelectedSeries();
+    if (!series) return;
+    const TPlotSeriesType* type = SeriesTypes().FindSeriesClassOf(*series);
+    const TSeriesClass* cls = type ? type->SeriesClass : nullptr;
     if (!cls || cls == FShownClass) return;
     FGallery->SetNumRows(3);
     FGallery->SetDisplaySub(false);
@@ -276,7 +294,7 @@ TChartSeries* CreateSeriesFromGallery(QWidget* owner, TChartSeries* current, TCu
     subIndex = choice.SubIndex;
     if (current && !offerFunctions && choice.SeriesClass->IsClassOf(*current) && choice.SubIndex == -1)
         return nullptr;
-    TChartSeries* created = CreateSeriesOfClass(chart, *choice.SeriesClass);
+    TChartSeries* created = CreateSeriesWithFunction(chart, *choice.SeriesClass, choice.FunctionClass);
     if (choice.SubIndex != -1) created->ApplySubGalleryStyle(created, choice.SubIndex);
     return created;
 }

@@ -14,7 +14,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QListWidget;
 class QPushButton;
 class QTabBar;
 
@@ -65,7 +64,8 @@ class TPlotGalleryForm : public QDialog {
 public:
     explicit TPlotGalleryForm(QWidget* owner = nullptr);
     ~TPlotGalleryForm() override;
-    QListWidget* TypeList() const { return FList; }
+    // One series per listed type (of the hidden chart), with its icon.
+    TChartListBox* TypeList() const { return FList; }
     QComboBox* CBPage() const { return FCBPage; }
     TChartGalleryPanel* Gallery() const { return FGallery; }
     QCheckBox* CB3D() const { return FCB3D; }
@@ -84,7 +84,7 @@ private:
     void ListClicked();
 
     std::unique_ptr<cb::chart::TChart> FChart;
-    QListWidget* FList;
+    TChartListBox* FList;
     QComboBox* FCBPage;
     TChartGalleryPanel* FGallery;
     QCheckBox* FCB3D;

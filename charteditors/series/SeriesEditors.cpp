@@ -12,6 +12,7 @@
 namespace cb::charteditors {
 
 void RegisterSeriesEditors() {
+    RegisterEditorClass<TBaseFunctionEditor>("TBaseFunctionEditor");
     RegisterEditorClass<TPlotFunctionEditor>("TPlotFunctionEditor");
     RegisterEditorClass<TSeriesPointerEditor>("TSeriesPointerEditor");
     RegisterEditorClass<TCustomSeriesEditor>("TCustomSeriesEditor");

@@ -381,6 +381,13 @@ void TFormPlotSeries::FreeSeriesForms() {
     if (!FDestroying) CloseSourceEditor();
 }
 
+void TFormPlotSeries::ShowDataSourcePage() {
+    const int index = PageSeries->indexOf(TabDataSource);
+    if (!Series() || !PageSeries->isTabVisible(index)) return;
+    if (PageSeries->currentIndex() != index) PageSeries->setCurrentIndex(index);
+    if (FCurrentPage == index) LoadPage(index);
+}
+
 bool TFormPlotSeries::CloseQuery() {
     return !FSourceEditor || FSourceEditor->CloseQuery();
 }

@@ -64,6 +64,9 @@ public:
     // Selects the edited series in the combo and loads it; with no series
     // the pages are hidden.
     void SelectSeries();
+    // Activates the "Data Source" page (when the series has one) and loads
+    // it for the series' data source style.
+    void ShowDataSourcePage();
     // Rebuilds the custom-axis entries of both axis combos.
     void RefreshAxisLists();
     // Frees the series' editor and the pages it added, and closes the data

@@ -26,7 +26,7 @@ public:
     // Asks "Apply Changes ?" while changes are pending: Yes applies (and
     // allows closing only when that succeeded), No drops them, Cancel keeps
     // the editor open.
-    bool CloseQuery();
+    bool CloseQuery() override;
     // Writes the collected choice; false (Apply stays on) when refused.
     virtual bool Apply() { return true; }
 

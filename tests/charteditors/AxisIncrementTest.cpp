@@ -116,13 +116,21 @@ TEST(AxisIncrement, IncrementTextNamesTheIncrement) {
     EXPECT_EQ(IncrementText(false, false, "0.00", 2.5), "2.50");
 }
 
-TEST(AxisIncrement, Screenshot) {
+// What a person sees of an exact one-hour increment: the standard step
+// chosen and named, every caption whole and inked.
+TEST(AxisIncrement, DateTimeDialogShowsTheChosenStepReadably) {
     TAxisIncrement d;
     d.IsDateTime = true;
     d.IsExact = true;
     d.Step = cb::chart::DateTimeStepIndex(1.0 / 24);
     d.show();
     cbtest::Screenshot(&d, "axis_increment_datetime");
+    EXPECT_TRUE(d.RBStandard->isChecked());
+    EXPECT_TRUE(d.CBSteps->isEnabled());
+    EXPECT_EQ(d.CBSteps->currentText(), "One Hour");
+    EXPECT_TRUE(d.CBExact->isVisible());
+    EXPECT_TRUE(d.CBExact->isChecked());
+    EXPECT_GE(cbtest::ExpectCaptionsReadable(&d, &d), 5);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The chart editor dialog opened on the program's chart (the chart view after
 // a real query on the sample cube): every page visited with QTest, one change
 // per page seen in a rendering of the chart, and the Cancel paths.
-#include "EditorTestSupport.h"
+#include "ChartEditorTestSupport.h"
 #include "XYZSeriesSupport.h"
 
 #include "chart/axis/ChartAxis.h"
@@ -33,7 +33,6 @@
 #include "charteditors/dialog/View3DPage.h"
 #include "charteditors/dialog/WallPage.h"
 #include "charteditors/gallery/ChartGalleryPanel.h"
-#include "tests/app/ChartViewTestSupport.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -59,41 +58,10 @@
 
 using namespace cb::chart;
 using namespace cb::charteditors;
+using namespace cbtest::dialog;
 
 namespace {
 
-void Click(QAbstractButton* b) {
-    ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-}
-void Type(QAbstractSpinBox* s, const QString& text) {
-    s->setFocus();
-    QTest::keyClick(s, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(s, text);
-}
-void ClickTab(QTabWidget* tabs, QWidget* page) {
-    const int i = tabs->indexOf(page);
-    ASSERT_GE(i, 0);
-    ASSERT_TRUE(tabs->isTabVisible(i));
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-    ASSERT_EQ(tabs->currentWidget(), page);
-}
-
-// The chart as drawn, and how many pixels of a region pass a test.
-QImage Render(TCustomChart* chart) {
-    chart->Invalidate();
-    return chart->grab().toImage();
-}
-int CountPixels(const QImage& image, const QRect& region, const std::function<bool(QColor)>& test) {
-    int n = 0;
-    const QRect r = region.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) n += test(image.pixelColor(x, y)) ? 1 : 0;
-    return n;
-}
-bool Saturated(QColor c) {
-    return c.hsvSaturation() > 110 && c.value() > 60;
-}
 // The first column from the left holding dark ink in the middle rows.
 int FirstInkColumn(const QImage& image) {
     for (int x = 2; x < image.width(); ++x)
@@ -114,9 +82,6 @@ int BarsAcross(const QImage& image) {
     }
     return runs;
 }
-bool Dark(QColor c) {
-    return c.lightness() < 90;
-}
 std::function<bool(QColor)> Near(TColor color) {
     const QColor want(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
     return [want](QColor c) {
@@ -124,67 +89,6 @@ std::function<bool(QColor)> Near(TColor color) {
                std::abs(c.blue() - want.blue()) < 12;
     };
 }
-
-// A picture of the dialog once its pending layouts ran.
-void Shot(QWidget* w, const std::string& name) {
-    QCoreApplication::processEvents();
-    cbtest::Screenshot(w, name);
-}
-
-// Tool classes of the gallery while the tests run.
-void RegisterTestTools() {
-    RegisterStandardToolTypes();
-}
-
-// The editor settings of this process live in a folder of its own, so
-// tests running side by side do not read each other's place and size.
-void IsolateEditorSettings() {
-    static QTemporaryDir dir;
-    static const bool done = [] {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-        return true;
-    }();
-    (void)done;
-}
-
-class ChartEditor : public cbtest::ChartViewFixture {
-protected:
-    void SetUp() override {
-        IsolateEditorSettings();
-        for (const char* k : {"Left", "Top", "Width", "Height", "TreeMode"}) RemoveEditorSetting(k);
-        RegisterStandardEditors();
-        RegisterTestTools();
-        OpenChartView();
-        chart = view->chartGraph();
-        ASSERT_NE(chart, nullptr);
-        ASSERT_GT(chart->NumberOfSeries(), 0);
-    }
-    void TearDown() override {
-        for (const char* k : {"Left", "Top", "Width", "Height", "TreeMode"}) RemoveEditorSetting(k);
-    }
-    std::unique_ptr<TChartEditForm> Open(const std::function<void(TChartEditForm&)>& configure = {}) {
-        auto form = std::make_unique<TChartEditForm>();
-        form->RememberPosition = false;
-        form->RememberSize = false;
-        form->SetChart(chart);
-        if (configure) configure(*form);
-        form->resize(560, 420);
-        form->show();
-        QCoreApplication::processEvents();
-        return form;
-    }
-    template <class T>
-    T* SubPage(TChartEditForm& form, QWidget* tab, int page) {
-        ClickTab(form.MainPage, form.TabChart);
-        ClickTab(form.SubPage, tab);
-        // Laid out as the user sees it before anything is clicked on it.
-        QCoreApplication::processEvents();
-        auto* editor = dynamic_cast<T*>(form.PageEditor(page));
-        EXPECT_NE(editor, nullptr) << "page " << page;
-        return editor;
-    }
-    TChart* chart = nullptr;
-};
 
 TEST_F(ChartEditor, EveryPageShowsItsEditorAndIsPhotographed) {
     auto form = Open();
@@ -585,10 +489,10 @@ public:
 TEST_F(ChartEditor, ToolsAreAddedSelectedAndDeletedEditorFirst) {
     const std::string editorName = TCursorTool().EditorClassName();
     RegisterEditorClass<TProbeToolEditor>(editorName);
+    const TProgramToolsAside aside(chart);
     auto form = Open();
     ClickTab(form->MainPage, form->TabTools);
     TFormPlotTools* tools = form->ToolsPage();
-    chart->Tools().Clear();
     tools->RefreshList();
     EXPECT_FALSE(tools->BDelete->isEnabled());
     EXPECT_FALSE(tools->CBActive->isEnabled());
@@ -805,25 +709,11 @@ TEST_F(ChartEditor, ViewSeriesNamesListsNamesAndTheButtonRenamesThem) {
     EXPECT_EQ(form->LBSeries->item(0)->text().toStdString(), GetSeriesDisplayTitle(*s));
 }
 
-// Pixels of a list row's icon place (2, 1 to 18, 17) that differ from the
-// list's background.
-int IconPixels(QListWidget* list, int row) {
-    const QImage image = list->viewport()->grab().toImage();
-    const QRect r = list->visualItemRect(list->item(row));
-    const QRgb base = list->palette().base().color().rgb();
-    const QRgb highlight = list->palette().highlight().color().rgb();
-    int painted = 0;
-    for (int y = r.top() + 1; y < r.top() + 17 && y < image.height(); ++y)
-        for (int x = r.left() + 2; x < r.left() + 18; ++x)
-            if (image.pixel(x, y) != base && image.pixel(x, y) != highlight) ++painted;
-    return painted;
-}
-
 TEST_F(ChartEditor, ToolsListsShowEachToolTypesIcon) {
+    const TProgramToolsAside aside(chart);
     auto form = Open();
     ClickTab(form->MainPage, form->TabTools);
     TFormPlotTools* tools = form->ToolsPage();
-    chart->Tools().Clear();
     for (int i = 0; i < ToolTypes().Count(); ++i) tools->AddTool(*ToolTypes().GetItem(i));
     tools->LBTools->setCurrentRow(0);
     ASSERT_EQ(tools->LBTools->count(), ToolTypes().Count());

@@ -210,7 +210,9 @@ TEST_F(ChartGrid, ANavigatorThatLeavesTakesItsHooksAlong) {
         const int calls = nav ? nav->Calls : 0;
         grid.AppendRow();
         grid.setCurrentIndex(grid.model()->index(2, 2));
-        if (nav) EXPECT_EQ(nav->Calls, calls) << how;
+        if (nav) {
+            EXPECT_EQ(nav->Calls, calls) << how;
+        }
     }
 }
 

@@ -1,10 +1,12 @@
 // The chart editor's pages one by one on a small chart: the rules each page
 // keeps between its controls and the chart.
 #include "EditorTestSupport.h"
+#include "UserActions.h"
 
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/PlotHelpers.h"
+#include "chart/series/line/LineSeries.h"
 #include "charteditors/StandardEditors.h"
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/dialog/AxisPage.h"
@@ -27,6 +29,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <map>
 
 using namespace cb::chart;
 using namespace cb::charteditors;
@@ -110,6 +113,61 @@ TEST_F(Pages, AxisListCustomAxesLogBaseAndPositions) {
     left.SetAxisValuesFormat("");
     page->PageChange();
     EXPECT_EQ(page->CBFormat->currentText().toStdString(), NumberTextToLocal("#,##0.###"));
+}
+
+// The formats a date-time axis offers are written as the axis reads them:
+// each chosen in the combo labels 45000.25 (15 March 2023, 6 a.m.) as shown.
+TEST_F(Pages, DateTimeAxisOffersFormatsTheAxisReads) {
+    const std::map<std::string, std::string> expected = {
+        {"hh:nn", "06:00"},
+        {"hh:nn:ss", "06:00:00"},
+        {"hh:nn:ss.zzz", "06:00:00.000"},
+        {"dd/mm/yyyy", "15/03/2023"},
+        {"dddd, d mmmm yyyy", "Wednesday, 15 March 2023"},
+        {"yyyy-mm-dd", "2023-03-15"},
+        {"mm-dd-yyyy", "03-15-2023"},
+        {"dd-mm-yyyy", "15-03-2023"},
+        {"ddd", "Wed"},
+        {"dddd", "Wednesday"},
+        {"mmm", "Mar"},
+        {"mmmm", "March"},
+    };
+    const struct {
+        double span;
+        int offered;
+    } cases[] = {{0.5, 3}, {3, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.span);
+        TChart own;
+        own.resize(400, 300);
+        TChartSeries* s = own.CreateSeries<TLineSeries>();
+        s->XValues().SetDateTime(true);
+        s->AddPoint(45000, 1);
+        s->AddPoint(45000 + c.span, 2);
+        own.grab();  // the axis takes its range
+        auto page = std::make_unique<TFormPlotAxis>();
+        page->BindObject(TEditedObject::Part(&own.BottomAxis(), static_cast<QObject*>(&own)));
+        page->show();
+        ASSERT_TRUE(own.BottomAxis().ShowsDateTime());
+        QTest::mouseClick(page->PageControl->tabBar(), Qt::LeftButton, {},
+                          page->PageControl->tabBar()->tabRect(2).center());
+        ASSERT_EQ(page->LabelAxisFormat->text(), "DateTime For&mat:");
+        int offered = 0;
+        // The one shown first is chosen last, after another.
+        const int count = page->CBFormat->count(), shown = page->CBFormat->currentIndex();
+        for (int n = 1; n <= count; ++n) {
+            const int i = (shown + n) % count;
+            const std::string format = page->CBFormat->itemText(i).toStdString();
+            SCOPED_TRACE(format);
+            const auto it = expected.find(format);
+            ASSERT_NE(it, expected.end()) << "a format the axis does not read as meant";
+            ++offered;
+            cbtest::Choose(page->CBFormat, i);
+            EXPECT_EQ(own.BottomAxis().DateTimeFormat(), format);
+            EXPECT_EQ(own.BottomAxis().FormatLabelValue(45000.25), it->second);
+        }
+        EXPECT_GE(offered, c.offered);
+    }
 }
 
 TEST_F(Pages, LimitDialogReadsNumbersDatesAndTimes) {

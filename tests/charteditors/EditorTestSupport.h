@@ -8,10 +8,15 @@
 #include "chart/series/SeriesTypes.h"
 #include "charteditors/common/EditorHelpers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -79,6 +84,39 @@ inline void Screenshot(QWidget* w, const std::string& name) {
     const QString folder = QString(CB_BIN_DIR) + "/../screenshots";
     QDir().mkpath(folder);
     w->grab().save(folder + "/" + QString::fromStdString(name) + ".png");
+}
+
+// What a person sees of the controls with a caption inside part of a window:
+// each visible one lies inside the window, is as wide as its caption needs,
+// and its caption is drawn (the control drawn without it differs). Returns
+// how many controls were looked at.
+inline int ExpectCaptionsReadable(QWidget* window, QWidget* part) {
+    QCoreApplication::processEvents();
+    int looked = 0;
+    for (QWidget* w : part->findChildren<QWidget*>()) {
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        auto* label = qobject_cast<QLabel*>(w);
+        auto* combo = qobject_cast<QComboBox*>(w);
+        const QString caption = button ? button->text() : label ? label->text() : combo ? combo->currentText() : QString();
+        if (caption.isEmpty() || !w->isVisible()) continue;
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (!window->rect().intersects(r)) continue;  // scrolled away
+        ++looked;
+        const std::string name = w->objectName().isEmpty() ? caption.toStdString() : w->objectName().toStdString();
+        EXPECT_TRUE(window->rect().contains(r)) << name << " sticks out of the window";
+        if (label) continue;  // a label's text may wrap or elide by design
+        EXPECT_GE(w->width(), w->sizeHint().width()) << name << " cuts its caption";
+        if (!button) continue;
+        const QImage with = w->grab().toImage();
+        button->setText(QString());
+        const QImage without = w->grab().toImage();
+        button->setText(caption);
+        int drawn = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x) drawn += with.pixel(x, y) != without.pixel(x, y);
+        EXPECT_GT(drawn, 10) << name << " shows no caption";
+    }
+    return looked;
 }
 
 // Answers every Yes/No question with answer and keeps the last text asked.

@@ -4,26 +4,40 @@
 // changes nothing).
 #include "GalleryTestSupport.h"
 
+#include "app/ui/main/Startup.h"
 #include "chart/component/Chart.h"
 #include "chart/component/StandardSeries.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/series/PlotFunction.h"
+#include "chart/series/SeriesHelpers.h"
+#include "chart/series/arrow/ArrowSeries.h"
 #include "chart/series/bar/BarSeries.h"
+#include "chart/series/bubble/BubbleSeries.h"
+#include "chart/series/gantt/GanttSeries.h"
 #include "chart/series/line/LineSeries.h"
 #include "chart/series/pie/PieSeries.h"
+#include "chart/series/shape/ShapeSeries.h"
+#include "charteditors/controls/ChartListBox.h"
 #include "charteditors/gallery/ChartGalleryPanel.h"
 #include "charteditors/gallery/GalleryChart.h"
 #include "charteditors/gallery/SeriesGallery.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QSettings>
 #include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 using namespace cb::chart;
 using namespace cb::charteditors;
@@ -33,7 +47,9 @@ namespace {
 
 struct GalleryTest : ::testing::Test {
     void SetUp() override {
-        RegisterStandardSeriesTypes();
+        // The program's start-up registrations, once per process.
+        static const bool registered = (cb::app::RegisterProgramTypes(), true);
+        (void)registered;
         QSettings(QSettings::IniFormat, QSettings::UserScope, "Zivivu Software", "DezAvoze Pro").clear();
     }
     void SetMode(int mode) {
@@ -46,6 +62,13 @@ TGalleryChart* ChartTitled(TChartGalleryPanel& panel, const std::string& firstLi
     for (auto& c : panel.Charts())
         if (!c->Title().Text().empty() && c->Title().Text()[0] == firstLine) return c.get();
     return nullptr;
+}
+
+// A gallery chart's title lines joined with blanks ("Horizontal Bar").
+std::string TitleOf(const TGalleryChart& chart) {
+    std::string t;
+    for (const std::string& line : const_cast<TGalleryChart&>(chart).Title().Text()) t += (t.empty() ? "" : " ") + line;
+    return t;
 }
 
 int Index(TChartGalleryPanel& panel, TGalleryChart* chart) {
@@ -69,6 +92,7 @@ TEST_F(GalleryTest, StandardPageHasAChartPerTypeWithItsSampleSeries) {
         ASSERT_GE(c->NumberOfSeries(), 1);
         EXPECT_GT(c->SeriesAt(0)->PointCount(), 0) << c->Title().Text()[0];
         EXPECT_FALSE(c->Legend().Visible());
+        EXPECT_TRUE(c->Zoom().Animated) << c->Title().Text()[0];
     }
     // Pie shows one series, line two; a two-part description is a two-line title.
     EXPECT_EQ(ChartTitled(panel, "Pie")->NumberOfSeries(), 1);
@@ -335,8 +359,36 @@ TEST_F(GalleryTest, ListStyleDialogOpensForNonZeroModeAndListsPlainTypes) {
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->CBPage()->itemText(0), "(all)");
         EXPECT_EQ(d->CBPage()->currentText(), "Standard");
-        ASSERT_GT(d->TypeList()->count(), 5);
-        EXPECT_EQ(d->TypeList()->count(), d->TypesChart().NumberOfSeries());
+        TChartListBox* list = d->TypeList();
+        ASSERT_GT(list->count(), 5);
+        EXPECT_EQ(list->count(), d->TypesChart().NumberOfSeries());
+        // The series list box: the types' icons and titles, sorted, one to
+        // choose, nothing to tick, colour, drag or retype.
+        EXPECT_TRUE(list->ShowSeriesIcon());
+        EXPECT_FALSE(list->ShowActiveCheck());
+        EXPECT_FALSE(list->ShowSeriesColor());
+        EXPECT_FALSE(list->EnableChangeType);
+        EXPECT_FALSE(list->EnableDragSeries);
+        EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+        const QImage rows = list->viewport()->grab().toImage();
+        const QRgb base = list->palette().base().color().rgb();
+        for (int row = 0; row < list->count(); ++row) {
+            if (row > 0) EXPECT_LT(list->item(row - 1)->text(), list->item(row)->text());
+            const QRect r = list->visualItemRect(list->item(row));
+            if (r.bottom() >= rows.height()) break;
+            int painted = 0;
+            for (int y = r.top(); y < r.top() + 16; ++y)
+                for (int x = 0; x < 16; ++x) painted += rows.pixel(x, y) != base;
+            EXPECT_GT(painted, 10) << "icon of " << list->item(row)->text().toStdString();
+        }
+        // At its 560 x 400 the gallery starts right after the list and the
+        // splitter, and reaches the dialog's right margin.
+        EXPECT_EQ(d->size(), QSize(560, 400));
+        const QRect listBox(list->mapTo(d, QPoint(0, 0)), list->size());
+        const QRect gallery(d->Gallery()->mapTo(d, QPoint(0, 0)), d->Gallery()->size());
+        EXPECT_NEAR(listBox.width(), 113, 2);
+        EXPECT_LE(gallery.left() - listBox.right(), 12);
+        EXPECT_GE(gallery.right(), d->width() - 16);
         // Picking "Pie" shows its sub-styles; the third one is chosen.
         const auto items = d->TypeList()->findItems("Pie", Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
@@ -367,6 +419,189 @@ TEST_F(GalleryTest, HooksAreInstalledAndNeedAChart) {
     ASSERT_NE(cls, nullptr);
     EXPECT_EQ(cls->Name, "TLineSeries");
     EXPECT_EQ(chart.SeriesAt(0), line);
+}
+
+// The Functions tab's charts hold series with the type's function, and
+// choosing one answers that function's class.
+TEST_F(GalleryTest, FunctionChartsHoldTheirFunctionAndTheSelectionAnswersIt) {
+    std::map<std::string, const TFunctionClass*> functions;
+    TPlotSeriesTypes& registry = SeriesTypes();
+    for (int i = 0; i < registry.Count(); ++i)
+        if (const TPlotSeriesType* t = registry.GetItem(i); t->FunctionClass && t->GalleryPageText() == "Standard")
+            functions[t->DescriptionText()] = t->FunctionClass;
+    ASSERT_GE(functions.size(), 10u) << "the program registers its functions";
+    TChartGalleryPanel panel;
+    panel.resize(480, 360);
+    panel.SetDisplaySub(false);
+    panel.SetFunctionsVisible(true);
+    panel.ShowPage("Standard");
+    ASSERT_EQ(panel.Charts().size(), functions.size());
+    for (auto& c : panel.Charts()) {
+        const std::string title = TitleOf(*c);
+        SCOPED_TRACE(title);
+        const TFunctionClass* expected = functions[title];
+        ASSERT_NE(expected, nullptr);
+        ASSERT_GE(c->NumberOfSeries(), 1);
+        for (int i = 0; i < c->NumberOfSeries(); ++i) {
+            EXPECT_EQ(FunctionClassOf(*c->SeriesAt(i)), expected);
+            EXPECT_GT(c->SeriesAt(i)->PointCount(), 0) << "a sample to look at";
+        }
+        panel.SelectChart(c.get());
+        const TSeriesClass* seriesClass = nullptr;
+        const TFunctionClass* functionClass = nullptr;
+        int sub = -1;
+        ASSERT_TRUE(panel.GetSelection(seriesClass, functionClass, sub));
+        EXPECT_EQ(functionClass, expected);
+        EXPECT_EQ(seriesClass->Name, "TLineSeries");
+    }
+    // A plain chart answers no function.
+    panel.SetFunctionsVisible(false);
+    panel.ShowPage("Standard");
+    panel.SelectChart(ChartTitled(panel, "Bar"));
+    const TSeriesClass* seriesClass = nullptr;
+    const TFunctionClass* functionClass = FunctionClassOf(*panel.Charts()[0]->SeriesAt(0));
+    int sub = -1;
+    ASSERT_TRUE(panel.GetSelection(seriesClass, functionClass, sub));
+    EXPECT_EQ(functionClass, nullptr);
+    EXPECT_EQ(seriesClass->Name, "TBarSeries");
+}
+
+// Changing a series' type: any type may take another's place, but shape,
+// Gantt, arrow and bubble charts take only the place of their own class.
+TEST_F(GalleryTest, OnlyShapeGanttArrowAndBubbleKeepToTheirOwnClass) {
+    const std::set<std::string> ownOnly = {"Shape", "Gantt", "Bubble", "Arrow"};
+    auto without = [&](const char* title) {
+        std::set<std::string> s = ownOnly;
+        s.erase(title);
+        return s;
+    };
+    const struct {
+        const char* selected;
+        std::set<std::string> disabled;
+    } cases[] = {
+        {"TBarSeries", ownOnly},         {"TLineSeries", ownOnly},          {"TPieSeries", ownOnly},
+        {"TPyramidSeries", ownOnly},     {"TGanttSeries", without("Gantt")}, {"TChartShape", without("Shape")},
+        {"TBubbleSeries", without("Bubble")}, {"TArrowSeries", without("Arrow")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        TChart chart;
+        const TSeriesClass* cls = FindSeriesClassByName(c.selected);
+        ASSERT_NE(cls, nullptr);
+        TChartSeries* selected = CreateSeriesOfClass(chart, *cls);
+        std::set<std::string> disabled;
+        int shown = 0;
+        for (const char* page : {"Standard", "Extended"}) {
+            TChartGalleryPanel panel;
+            panel.resize(480, 360);
+            panel.SetDisplaySub(false);
+            panel.SetSelectedSeries(selected);
+            panel.SetCheckSeries(true);
+            panel.ShowPage(page);
+            for (auto& g : panel.Charts()) {
+                ++shown;
+                if (g->GalleryEnabled()) continue;
+                disabled.insert(TitleOf(*g));
+                EXPECT_EQ(g->cursor().shape(), Qt::ForbiddenCursor);
+            }
+            ASSERT_NE(panel.SelectedChart(), nullptr);
+            EXPECT_TRUE(panel.SelectedChart()->GalleryEnabled());
+        }
+        EXPECT_GE(shown, 14);
+        EXPECT_EQ(disabled, c.disabled);
+    }
+}
+
+// The gallery's charts are small: their axis labels show only while the
+// window holding them is maximised.
+TEST_F(GalleryTest, ChartsShowTheirAxisLabelsWhileTheGalleryIsMaximised) {
+    TPlotGallery d;
+    d.CB3D()->setChecked(false);
+    d.resize(520, 400);
+    d.show();
+    QCoreApplication::processEvents();
+    // Dark pixels left of the plot, where the left axis writes its labels.
+    const auto labelInk = [](TGalleryChart* g) {
+        const QImage image = g->grab().toImage();
+        const TRect plot = g->ChartRect();
+        int ink = 0;
+        for (int y = plot.Top; y <= plot.Bottom && y < image.height(); ++y)
+            for (int x = 1; x < plot.Left - 2 && x < image.width(); ++x) ink += image.pixelColor(x, y).lightness() < 110;
+        return ink;
+    };
+    TGalleryChart* line = ChartTitled(*d.Gallery(), "Line");
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->LeftAxis().Labels());
+    const int small = labelInk(line);
+    d.showMaximized();
+    for (int i = 0; i < 100 && !d.isMaximized(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(d.isMaximized());
+    QCoreApplication::processEvents();
+    for (auto& g : d.Gallery()->Charts()) {
+        EXPECT_TRUE(g->LeftAxis().Labels()) << TitleOf(*g);
+        EXPECT_TRUE(g->BottomAxis().Labels()) << TitleOf(*g);
+    }
+    EXPECT_GT(labelInk(line), small + 30);
+    d.grab().save(QString::fromStdString(editortest::ScreenshotPath("gallery-maximised.png")));
+    d.showNormal();
+    for (int i = 0; i < 100 && d.isMaximized(); ++i) QTest::qWait(10);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(line->LeftAxis().Labels());
+    EXPECT_FALSE(line->BottomAxis().Labels());
+}
+
+// The sub-style pop-up stays inside the screen's work area on every side the
+// panel may stick out of: above the top, below the bottom, past the right.
+TEST_F(GalleryTest, SubGalleryPopupStaysInsideTheWorkArea) {
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* where;
+        QPoint at;
+    } cases[] = {
+        {"above the top", QPoint(work.left() + 40, work.top() - 1200)},
+        {"below the bottom", QPoint(work.left() + 40, work.bottom() - 100)},
+        {"past the right", QPoint(work.right() - 200, work.top() + 40)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        TChartGalleryPanel panel;
+        panel.resize(480, 360);
+        panel.ShowPage("Standard");
+        panel.move(c.at);
+        panel.show();
+        QCoreApplication::processEvents();
+        panel.SelectChart(ChartTitled(panel, "Bar"));
+        QRect shown;
+        OnNextModal([&](QWidget* popup) {
+            shown = popup->frameGeometry();
+            QTest::keyClick(popup, Qt::Key_Escape);
+        });
+        panel.HandleKey(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(shown.isValid());
+        EXPECT_GE(shown.top(), work.top());
+        EXPECT_LE(shown.bottom(), work.bottom());
+        EXPECT_LE(shown.right(), work.right());
+    }
+}
+
+// A page whose types show no series in a gallery gets no tab on the Series
+// tab; the list-style dialog's page filter still names it.
+TEST_F(GalleryTest, SeriesTabLeavesOutPagesWithoutGallerySeries) {
+    struct TNoGalleryLine : TLineSeries {};
+    RegisterSeriesType(SeriesClassOf<TNoGalleryLine>("TNoGalleryLine"), TPlotText::txtGalleryLine,
+                       TPlotText::txtOther, 0);
+    struct TUnregister {
+        ~TUnregister() { UnregisterSeriesOrFunction(true, typeid(TNoGalleryLine)); }
+    } unregister;
+    TPlotGallery d;
+    d.show();
+    QStringList tabs;
+    for (int i = 0; i < d.TabPages()->count(); ++i) tabs << d.TabPages()->tabText(i);
+    EXPECT_TRUE(tabs.contains("Standard"));
+    EXPECT_TRUE(tabs.contains("Extended"));
+    EXPECT_FALSE(tabs.contains("Other")) << tabs.join(", ").toStdString();
+    TPlotGalleryForm list;
+    EXPECT_GE(list.CBPage()->findText("Other"), 0);
 }
 
 }  // namespace

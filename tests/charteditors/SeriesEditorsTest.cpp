@@ -63,7 +63,7 @@ struct Fixture : ::testing::Test {
     template <class E>
     std::unique_ptr<E> Open(TChartSeries* series) {
         auto editor = cbtest::OpenEditor<E>(series->EditorClassName(), TEditedObject::Element(series));
-        if (editor) QTest::qWaitForWindowExposed(editor.get());
+        if (editor) EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
         return editor;
     }
 };
@@ -510,7 +510,9 @@ TEST(TypedNumbers, PartialOrBadInputIsNoNumber) {
     for (const auto& c : cases) {
         double v = 0;
         EXPECT_EQ(ParseDecimal(QString(c.text), v), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
 }
 

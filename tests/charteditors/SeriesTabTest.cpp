@@ -394,16 +394,34 @@ TEST_F(SeriesTab, FollowsTheChartColourAndDeletion) {
     EXPECT_EQ(tab->Series(), nullptr);
 }
 
-TEST_F(SeriesTab, ScreenshotsOfTheFormatPages) {
+// The format pages as a person sees them: the series' editor on the page,
+// its captions whole and inked, the series named above them.
+TEST_F(SeriesTab, FormatPagesShowTheirEditorsReadably) {
     auto* line = Add<TLineSeries>("Sales");
     auto* pie = Add<TPieSeries>("Share");
-    Edit(line);
-    Shot(tab.get(), "series-tab-line-format");
-    Activate("Point");
-    Shot(tab.get(), "series-tab-line-point");
-    Edit(pie);
-    Activate("Circled");
-    Shot(tab.get(), "series-tab-pie-circled");
+    const struct {
+        TChartSeries* series;
+        const char* page;
+        const char* shot;
+        int captions;
+    } cases[] = {
+        {line, "Format", "series-tab-line-format", 5},
+        {line, "Point", "series-tab-line-point", 4},
+        {pie, "Circled", "series-tab-pie-circled", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        Edit(c.series);
+        Activate(c.page);
+        Shot(tab.get(), c.shot);
+        EXPECT_EQ(Active(), c.page);
+        EXPECT_TRUE(tab->LabelSeriesClass->text().endsWith(QString::fromStdString(c.series->Title())));
+        QWidget* page = tab->PageSeries->currentWidget();
+        auto* editor = page->findChild<TEditorForm*>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_GE(cbtest::ExpectCaptionsReadable(tab.get(), page), c.captions);
+    }
 }
 
 }  // namespace
