@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -80,10 +81,16 @@ inline void CancelNextColorDialog() {
 }
 
 // Keeps a picture of the widget in the build's "screenshots" folder.
+// With CB_SCREEN_SHOTS set (a run on a real display) also the whole screen
+// as the window manager shows it, as NAME-screen.png.
 inline void Screenshot(QWidget* w, const std::string& name) {
     const QString folder = QString(CB_BIN_DIR) + "/../screenshots";
     QDir().mkpath(folder);
     w->grab().save(folder + "/" + QString::fromStdString(name) + ".png");
+    if (!qEnvironmentVariableIsSet("CB_SCREEN_SHOTS")) return;
+    QCoreApplication::processEvents();
+    if (QScreen* screen = w->screen())
+        screen->grabWindow(0).save(folder + "/" + QString::fromStdString(name) + "-screen.png");
 }
 
 // What a person sees of the controls with a caption inside part of a window:

@@ -373,7 +373,9 @@ TEST_F(GalleryTest, ListStyleDialogOpensForNonZeroModeAndListsPlainTypes) {
         const QImage rows = list->viewport()->grab().toImage();
         const QRgb base = list->palette().base().color().rgb();
         for (int row = 0; row < list->count(); ++row) {
-            if (row > 0) EXPECT_LT(list->item(row - 1)->text(), list->item(row)->text());
+            if (row > 0) {
+                EXPECT_LT(list->item(row - 1)->text(), list->item(row)->text());
+            }
             const QRect r = list->visualItemRect(list->item(row));
             if (r.bottom() >= rows.height()) break;
             int painted = 0;
@@ -394,7 +396,7 @@ TEST_F(GalleryTest, ListStyleDialogOpensForNonZeroModeAndListsPlainTypes) {
         ASSERT_EQ(items.size(), 1);
         d->TypeList()->setCurrentItem(items[0]);
         EXPECT_EQ(d->Gallery()->Charts()[0]->Title().Text()[0], "Normal");
-        d->grab().save(QString::fromStdString(editortest::ScreenshotPath("gallery-list-dialog.png")));
+        editortest::SaveScreenshot(d, "gallery-list-dialog.png");
         d->Gallery()->HandleKey(Qt::Key_Right, Qt::NoModifier);
         d->Gallery()->HandleKey(Qt::Key_Right, Qt::NoModifier);
         d->Gallery()->HandleKey(Qt::Key_Return, Qt::NoModifier);
@@ -542,7 +544,7 @@ TEST_F(GalleryTest, ChartsShowTheirAxisLabelsWhileTheGalleryIsMaximised) {
         EXPECT_TRUE(g->BottomAxis().Labels()) << TitleOf(*g);
     }
     EXPECT_GT(labelInk(line), small + 30);
-    d.grab().save(QString::fromStdString(editortest::ScreenshotPath("gallery-maximised.png")));
+    editortest::SaveScreenshot(&d, "gallery-maximised.png");
     d.showNormal();
     for (int i = 0; i < 100 && d.isMaximized(); ++i) QTest::qWait(10);
     QCoreApplication::processEvents();

@@ -1,5 +1,8 @@
 #include "GalleryTestSupport.h"
 
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include <filesystem>
@@ -11,6 +14,15 @@ std::string ScreenshotPath(const std::string& name) {
     const auto dir = std::filesystem::path(CB_BIN_DIR).parent_path() / "screenshots";
     std::filesystem::create_directories(dir);
     return (dir / name).string();
+}
+
+void SaveScreenshot(QWidget* w, const std::string& name) {
+    w->grab().save(QString::fromStdString(ScreenshotPath(name)));
+    if (!qEnvironmentVariableIsSet("CB_SCREEN_SHOTS")) return;
+    QCoreApplication::processEvents();
+    std::string screen = name;
+    screen.insert(screen.size() - 4, "-screen");
+    if (QScreen* s = w->screen()) s->grabWindow(0).save(QString::fromStdString(ScreenshotPath(screen)));
 }
 
 namespace {

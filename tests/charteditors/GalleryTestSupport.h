@@ -45,5 +45,9 @@ inline int CountPixels(const QImage& image, cb::gfx::TColor c, int tolerance = 2
 
 // Where screenshots go (kept as test artifacts).
 std::string ScreenshotPath(const std::string& name);
+// Saves the widget's picture there (name ends in ".png"); with
+// CB_SCREEN_SHOTS set (a run on a real display) also the whole screen as
+// the window manager shows it, as NAME-screen.png.
+void SaveScreenshot(QWidget* w, const std::string& name);
 
 }  // namespace editortest

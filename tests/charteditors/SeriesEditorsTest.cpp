@@ -63,7 +63,9 @@ struct Fixture : ::testing::Test {
     template <class E>
     std::unique_ptr<E> Open(TChartSeries* series) {
         auto editor = cbtest::OpenEditor<E>(series->EditorClassName(), TEditedObject::Element(series));
-        if (editor) EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        if (editor) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        }
         return editor;
     }
 };
