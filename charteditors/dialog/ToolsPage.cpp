@@ -248,16 +248,18 @@ void TFormPlotTools::RefreshList() {
     if (LBTools->currentItem()) ListClick();
 }
 
-void TFormPlotTools::SelectTool(TPlotCustomTool* tool) {
+bool TFormPlotTools::PutCurrentOn(TPlotCustomTool* tool) {
     for (int i = 0; i < LBTools->count(); ++i)
         if (ToolOf(LBTools->item(i)) == tool) {
-            {
-                TFilling filling(*this);
-                LBTools->setCurrentRow(i);
-            }
-            ListClick();
-            return;
+            TFilling filling(*this);
+            LBTools->setCurrentRow(i);
+            return true;
         }
+    return false;
+}
+
+void TFormPlotTools::SelectTool(TPlotCustomTool* tool) {
+    if (PutCurrentOn(tool)) ListClick();
 }
 
 void TFormPlotTools::FreeEditor() {
@@ -274,11 +276,7 @@ void TFormPlotTools::ListClick() {
     // An editor with work it must not lose stays, and its tool stays selected.
     if (TPlotCustomTool* kept = FEditor ? FEditor->Edited().As<TPlotCustomTool>() : nullptr;
         kept && !FEditor->CloseQuery()) {
-        for (int i = 0; i < LBTools->count(); ++i)
-            if (ToolOf(LBTools->item(i)) == kept) {
-                TFilling filling(*this);
-                LBTools->setCurrentRow(i);
-            }
+        PutCurrentOn(kept);
         UpdateMoveButtons();
         return;
     }

@@ -70,6 +70,9 @@ protected:
 private:
     void UpdateMoveButtons();
     void FreeEditor();
+    // Makes the tool's entry the current one without running the list
+    // click; False when it is not listed.
+    bool PutCurrentOn(cb::chart::TPlotCustomTool* tool);
     TEditorForm* FEditor = nullptr;
 };
 
