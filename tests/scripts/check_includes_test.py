@@ -2,7 +2,8 @@
 """scripts/check-includes and scripts/check-links on small trees and small
 builds of their own: a clean one passes, and each wrong include or link
 planted in one is refused with a line that names the file and the rule.
-Both also accept the real tree (with its build when CB_BUILD_DIR names one)."""
+The real tree passes by its text here; with its build, in the tests
+layers_includes and layers_links (tests/CMakeLists.txt)."""
 import contextlib
 import importlib.machinery
 import importlib.util
@@ -363,18 +364,10 @@ class LinksOfSmallBuilds(unittest.TestCase):
 
 
 class TheRealTree(unittest.TestCase):
-    """The tree as it stands, with its build when CB_BUILD_DIR names one."""
-
-    def test_the_real_tree_passes(self):
-        out = os.environ.get("CB_BUILD_DIR")
-        with_build = bool(out) and os.path.isfile(os.path.join(out, ".ninja_deps"))
-        for script, args in (("check-includes", ["--build", out] if with_build else []),
-                             ("check-links", [out] if with_build else None)):
-            if args is None:
-                continue
-            done = subprocess.run([sys.executable, os.path.join(SCRIPTS, script), *args],
-                                  capture_output=True, text=True)
-            self.assertEqual(done.returncode, 0, done.stderr)
+    def test_the_real_tree_passes_by_its_text(self):
+        # With the build's dependency log and objects: the tests layers_includes and layers_links.
+        code, err = run(INCLUDES, REPO)
+        self.assertEqual(code, 0, err)
 
 
 if __name__ == "__main__":
