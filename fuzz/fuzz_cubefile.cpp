@@ -5,6 +5,7 @@
 // A cube that reads without error is then queried and copied, which must not
 // fail other than with an EOlapError. Build with fuzz/build.sh, then:
 //   ./fuzz_cubefile corpus_cube /work/main/fuzz/seeds/cubefile -max_total_time=600 -rss_limit_mb=2048 -timeout=5
+#include "fuzz/FuzzScratch.h"
 #include "olap/engine/CubeFile.h"
 #include "olap/engine/OlapError.h"
 #include "tests/common/TestCubes.h"
@@ -49,10 +50,7 @@ const char* const kQueries[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/cb-fuzz-cube-XXXXXX";
-        return std::string(mkdtemp(tmpl));
-    }();
+    static const std::string& dir = FuzzScratchFolder();
     static const std::string valid = [] {
         cb::olap::WriteCubeFile(*cb::olap::MakeTinyCube(), dir + "/valid.cub");
         sqlite3* db = nullptr;  // small pages: a small file to copy and mutate

@@ -2,6 +2,7 @@
 // description, a line "%%", then the CSV text, written as "f.csv" beside it.
 // Build with fuzz/build.sh, then:
 //   ./fuzz_description corpus_desc /work/main/fuzz/seeds/description -max_total_time=600 -rss_limit_mb=2048 -timeout=5
+#include "fuzz/FuzzScratch.h"
 #include "olap/description/CubeDescription.h"
 #include "olap/engine/OlapError.h"
 
@@ -11,10 +12,7 @@
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/cb-fuzz-desc-XXXXXX";
-        return std::string(mkdtemp(tmpl));
-    }();
+    static const std::string& dir = FuzzScratchFolder();
     const std::string input(reinterpret_cast<const char*>(data), size);
     const size_t split = input.find("\n%%\n");
     const std::string description = input.substr(0, split);

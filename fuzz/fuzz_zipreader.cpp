@@ -5,6 +5,7 @@
 // file, which must fail with nothing but the library's own errors.
 // Build with fuzz/build.sh, then:
 //   ./fuzz_zipreader corpus_zip -max_total_time=600 -rss_limit_mb=2048 -timeout=5
+#include "fuzz/FuzzScratch.h"
 #include "platform/rtl/Exception.h"
 #include "zip/ZipReader.h"
 #include "zip/ZipWriter.h"
@@ -17,10 +18,7 @@
 namespace {
 
 const std::string& Dir() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/fuzz_zipXXXXXX";
-        return std::string(mkdtemp(tmpl)) + "/";
-    }();
+    static const std::string dir = FuzzScratchFolder() + "/";
     return dir;
 }
 
