@@ -103,3 +103,17 @@ TEST(ServerMdx, ArithmeticKeepsItsGrouping) {
     for (const Case& c : cases)
         EXPECT_EQ(WriteExpression(*mdx::ParseExpression(c.expression), none), c.written) << c.expression;
 }
+
+// A negative or computed index is refused before anything goes to a server.
+TEST(ServerMdx, AnIndexIsAWholeNumberAsWritten) {
+    for (const char* mdx : {"SELECT {[Measures].members(-1)} ON COLUMNS FROM [Sales]",
+                            "SELECT {[Measures].Members.Item(2 - 1)} ON COLUMNS FROM [Sales]"}) {
+        try {
+            Translate(mdx);
+            ADD_FAILURE() << "no error for " << mdx;
+        } catch (const EOlapError& e) {
+            EXPECT_NE(std::string(e.what()).find("negative or computed indexes are not accepted"), std::string::npos)
+                << e.what();
+        }
+    }
+}
