@@ -314,8 +314,9 @@ protected:
     using TRowCells = TGridRowCells;
     std::vector<TRowCells>& RowStore() { return FRows; }
     // After rows or columns moved in storage: owner positions, sizes and
-    // prefix sums are brought up to date.
-    void StorageMoved();
+    // prefix sums are brought up to date (from fromRow on when only rows
+    // from there moved).
+    void StorageMoved(int fromRow = 0);
     std::vector<int>& ColWidthStore() { return FColAxis.Sizes; }
     std::vector<int>& RowHeightStore() { return FRowAxis.Sizes; }
     // Grows or shrinks the storage without moving the selection, scrolling or
@@ -363,7 +364,8 @@ private:
     void SetFixed(TGridAxisKind kind, int count);
     void SetDefaultSize(TGridAxisKind kind, int size);
     void SetSize(TGridAxisKind kind, int index, int size);
-    void SizesChanged(TGridAxisKind kind);
+    // The sizes from index from on changed.
+    void SizesChanged(TGridAxisKind kind, int from = 0);
     int VisibleCount(TGridAxisKind kind) const;
     int MaxFirst(TGridAxisKind kind) const;
     // The first scrolled index that shows index whole (the current one when

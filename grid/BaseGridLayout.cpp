@@ -71,10 +71,11 @@ void TBaseGrid::ResizeStorage(int colCount, int rowCount) {
         FRows.resize(size_t(rowCount));
         for (size_t i = old; i < FRows.size(); ++i) FRows[i].resize(size_t(colCount));
     }
+    const int oldCols = FColAxis.Count(), oldRows = FRowAxis.Count();
     FColAxis.Sizes.resize(size_t(colCount), FDefaultColWidth);
     FRowAxis.Sizes.resize(size_t(rowCount), FDefaultRowHeight);
-    FColAxis.Invalidate();
-    FRowAxis.Invalidate();
+    FColAxis.InvalidateFrom(std::min(oldCols, colCount));
+    FRowAxis.InvalidateFrom(std::min(oldRows, rowCount));
 }
 
 void TBaseGrid::SetCount(TGridAxisKind kind, int count) {
@@ -138,8 +139,8 @@ void TBaseGrid::SetFixedRows(int count) {
     SetFixed(TGridAxisKind::Rows, count);
 }
 
-void TBaseGrid::SizesChanged(TGridAxisKind kind) {
-    Refs(kind).Axis.Invalidate();
+void TBaseGrid::SizesChanged(TGridAxisKind kind, int from) {
+    Refs(kind).Axis.InvalidateFrom(from);
     if (kind == TGridAxisKind::Cols)
         ColWidthsChanged();
     else
@@ -167,7 +168,7 @@ void TBaseGrid::SetDefaultRowHeight(int height) {
 void TBaseGrid::SetSize(TGridAxisKind kind, int index, int size) {
     TAxisRefs a = Refs(kind);
     if (index < 0 || index >= a.Axis.Count()) return;
-    SetProperty(a.Axis.Sizes[size_t(index)], std::max(size, 0), [this, kind] { SizesChanged(kind); });
+    SetProperty(a.Axis.Sizes[size_t(index)], std::max(size, 0), [this, kind, index] { SizesChanged(kind, index); });
 }
 
 int TBaseGrid::ColWidths(int col) const {
@@ -213,17 +214,18 @@ void TBaseGrid::SetGridLineColor(TColor color) {
     SetProperty(FGridLineColor, color, [this] { InvalidateGrid(); });
 }
 
-void TBaseGrid::StorageMoved() {
+void TBaseGrid::StorageMoved(int fromRow) {
     if (!FRows.empty()) FColAxis.Sizes.resize(FRows[0].size(), FDefaultColWidth);
     FRowAxis.Sizes.resize(FRows.size(), FDefaultRowHeight);
-    for (int r = 0; r < RowCount(); ++r)
+    fromRow = std::max(fromRow, 0);
+    for (int r = fromRow; r < RowCount(); ++r)
         for (int c = 0; c < ColCount(); ++c)
             if (auto& p = FRows[size_t(r)][size_t(c)].Props) {
                 p->OwnerCol = c;
                 p->OwnerRow = r;
             }
-    FColAxis.Invalidate();
-    FRowAxis.Invalidate();
+    if (fromRow == 0) FColAxis.Invalidate();
+    FRowAxis.InvalidateFrom(fromRow);
     FFixedCols = std::clamp(FFixedCols, 0, std::max(ColCount() - 1, 0));
     FFixedRows = std::clamp(FFixedRows, 0, std::max(RowCount() - 1, 0));
     ClampTopLeft();

@@ -11,7 +11,9 @@
 #include "platform/rtl/Strings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QStyle>
 
@@ -103,6 +105,7 @@ TExtStringGrid::TExtStringGrid(QWidget* parent) : TBaseGrid(parent), FD(std::mak
         MergeListedColumns();
     };
     ColumnSize.OnStretch = [this] { StretchColumnToFit(ColumnSize.StretchColumn); };
+    SortSettings.SetOwner([this] { return FixedRows(); });
     FD->FFixedFont.SetName("Tahoma");
     Font().SetName("Tahoma");
     FD->FFixedFont.OnChange = [this](cb::gfx::TGraphicsObject&) { InvalidateGrid(); };
@@ -134,8 +137,11 @@ TExtStringGrid::~TExtStringGrid() {
         }
     }
     SetDestroying();
-    // The parts go first: they may still call on the grid.
+    // The parts go first: they may still call on the grid; so do the
+    // in-cell controls.
     for (auto& part : FD->Parts) part.reset();
+    delete FD->Input.InlineEdit.data();
+    delete FD->Input.InlineCombo.data();
     FD->Input.GridTimer.stop();
     FD->Input.PanTimer.stop();
     if (FD->FForm) FD->FForm->removeEventFilter(this);

@@ -513,7 +513,8 @@ public:
     virtual void SetCurrentCellText(const std::string& text);
     // Called with the edit text on every key release of the in-place edit.
     virtual void EditorNotify(const std::string& text);
-    // The edit text of a cell: mark-up removed unless EditWithTags.
+    // The edit text of a cell: the text it stores (its base cell's, without
+    // the display hook), mark-up removed unless EditWithTags.
     std::string GetEditText(int col, int row);
     void SetEditText(int col, int row, const std::string& text);
     // The colour and font an editor over the cell takes (no selection look).

@@ -85,7 +85,10 @@ void TExtStringGrid::EditorNotify(const std::string&) {}
 std::string TExtStringGrid::GetEditText(int col, int row) {
     const int real = RealColIndex(col);
     if (real < 0 || row < 0 || real >= ColCount() || row >= RowCount()) return {};
-    std::string text = GetCellText(real, row);
+    // The text the cell stores: a display hook changes what is shown, not
+    // what is edited.
+    const TGridCoord base = FindBaseCell(real, row);
+    std::string text(GetRawCellText(base.X, base.Y));
     if (!EditWithTags && CellTextKind(text, EnableHTML) == ctkHTML) text = HTMLToPlainText(text);
     return text;
 }

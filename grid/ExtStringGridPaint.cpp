@@ -268,7 +268,7 @@ void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect re
 }
 
 bool TExtStringGrid::SortGlyphShown(int col, int row) const {
-    if (!SortSettings.Show || row != SortSettings.Row || RowCount() <= 2 || FixedRows() <= 0) return false;
+    if (!SortSettings.Show || row != SortSettings.Row() || row >= FixedRows() || RowCount() <= 2) return false;
     int index = SortIndexes.FindColumn(col);
     if (col != SortSettings.Column && index < 0) return false;
     if (col < FixedCols() && !SortSettings.FixedCols) return false;
@@ -426,7 +426,7 @@ void TExtStringGrid::DrawCellText(TCanvas& canvas, int col, int row, TRect rect,
     }
 
     // Plain text.
-    if (SortSettings.Show && row == SortSettings.Row && col == SortSettings.Column && ha == taCenter) tr.Left += 10;
+    if (SortSettings.Show && row == SortSettings.Row() && col == SortSettings.Column && ha == taCenter) tr.Left += 10;
     int glyphRoom = row == 0 && col == SortSettings.Column && SortSettings.Show ? 14 : 0;
     bool underline = false;
     if (FD->FURLShow && IsURLOrMail(text)) {

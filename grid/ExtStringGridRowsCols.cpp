@@ -105,7 +105,8 @@ void TExtStringGrid::InsertRows(int row, int count) {
     rows.insert(rows.begin() + row, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
     heights.insert(heights.begin() + row, size_t(count), DefaultRowHeight());
     FD->Selection.RowsInserted(row, count);
-    StorageMoved();
+    // The rows above the new ones stay where they were.
+    StorageMoved(row);
     SetDisplayTextRowLimit(RowCount());
     UpdateScrollBars();
     InvalidateGrid();

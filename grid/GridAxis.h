@@ -2,7 +2,9 @@
 // One direction of the grid's layout: the sizes of its columns (or rows)
 // and their prefix sums, so positions, hit tests and visible ranges cost
 // O(log n). The grid keeps one for columns and one for rows and runs the
-// same code on both.
+// same code on both. The sums are brought up to date from the first size
+// that changed, so adding a row at the end costs that row.
+#include <cstddef>
 #include <vector>
 
 namespace cb::grid {
@@ -18,7 +20,13 @@ public:
 
     int Count() const { return int(Sizes.size()); }
     // Call after Sizes changed.
-    void Invalidate() { FValid = false; }
+    void Invalidate() { FValidEdges = 0; }
+    // Call after the sizes from index on changed, were added or removed: the
+    // edges before it stay.
+    void InvalidateFrom(int index) {
+        if (index < 0) index = 0;
+        if (std::size_t(index) + 1 < FValidEdges) FValidEdges = std::size_t(index) + 1;
+    }
     // Left edge of each index, and the far edge at [Count()].
     const std::vector<int>& Positions() const;
     // Edge of index i (clamped to 0 .. Count()).
@@ -40,7 +48,8 @@ public:
 
 private:
     mutable std::vector<int> FPositions;
-    mutable bool FValid = false;
+    // Leading entries of FPositions that hold the sums of the sizes now.
+    mutable std::size_t FValidEdges = 0;
 };
 
 }  // namespace cb::grid

@@ -2,6 +2,7 @@
 // events, header and disjunct selections, links and in-cell controls,
 // sizing, moving and the start of cell drags.
 #include "grid/ExtStringGridPrivate.h"
+#include "grid/controls/InCellControls.h"
 #include "grid/input/GridCursors.h"
 #include "grid/input/GridInputState.h"
 #include "grid/markup/HTMLControls.h"
@@ -238,9 +239,10 @@ bool TExtStringGrid::FollowLinkOrControl(int col, int row, int x, int y) {
             const TRect r = hit.ControlRect;
             if (type == "EDIT") {
                 if (!in.InlineEdit) {
-                    in.InlineEdit = new QLineEdit(this);
-                    in.InlineEdit->setFrame(false);
-                    connect(in.InlineEdit, &QLineEdit::editingFinished, this, [this] { CommitInlineControl(); });
+                    auto* edit = new TControlEdit(this);
+                    edit->setFrame(false);
+                    edit->OnExit = [this] { CommitInlineControl(); };
+                    in.InlineEdit = edit;
                 }
                 in.InlineCell = {col, row};
                 in.InlineID = hit.ControlID;
@@ -258,8 +260,9 @@ bool TExtStringGrid::FollowLinkOrControl(int col, int row, int x, int y) {
                 if (OnControlComboList)
                     OnControlComboList(this, row, col, hit.ControlID, type, value, values, edit, dropCount);
                 if (!in.InlineCombo) {
-                    in.InlineCombo = new QComboBox(this);
-                    connect(in.InlineCombo, &QComboBox::activated, this, [this] { CommitInlineControl(); });
+                    auto* combo = new TControlCombo(this);
+                    combo->OnExit = [this] { CommitInlineControl(); };
+                    in.InlineCombo = combo;
                 }
                 in.InlineCell = {col, row};
                 in.InlineID = hit.ControlID;

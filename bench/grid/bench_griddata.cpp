@@ -1,8 +1,8 @@
 // The grid's data operations, each figure beside its peer from the same
 // run: sorting 100,000 rows x 8 columns (peer: std::stable_sort of the same
 // texts held in plain vectors), pasting 100,000 cells (peer: the same cells
-// set directly once the grid has its size; and growing the grid one row at
-// a time, as a paste used to), and importing a 100 MB CSV file (peer:
+// set directly once the grid has its size), growing a grid one row at a
+// time to 100,000 rows (peer: growing it at once), and importing a 100 MB CSV file (peer:
 // Python's csv.reader over the same file, and writing the cells' bytes into
 // memory once more; memory: the peak the import adds to the process, against
 // the file's size).
@@ -183,16 +183,20 @@ void SortFigures() {
     grid.EndUpdate();
     for (int col : {1, 2}) {
         grid.SortSettings.Column = col;
+        grid.SortSettings.Direction = sdAscending;
         const double ours = Seconds([&] { SortByColumn(grid); });
+        // The same rows in the other order: the sort moves every row again.
+        grid.SortSettings.Direction = sdDescending;
+        const double back = Seconds([&] { SortByColumn(grid); });
         std::vector<int> order(rows);
         std::iota(order.begin(), order.end(), 0);
         const double floor = Seconds([&] {
             std::stable_sort(order.begin(), order.end(),
                              [&](int a, int b) { return data[size_t(a)][size_t(col)] < data[size_t(b)][size_t(col)]; });
         });
-        std::printf("sort 100,000 rows x 8 columns by a %s column: %.3f s (target <= 1 s); std::stable_sort of the "
-                    "same texts in plain vectors: %.3f s\n",
-                    col == 1 ? "number" : "text", ours, floor);
+        std::printf("sort 100,000 rows x 8 columns by a %s column: %.3f s, descending again %.3f s; "
+                    "std::stable_sort of the same texts in plain vectors: %.3f s; ratio %.2f (target <= 2)\n",
+                    col == 1 ? "number" : "text", ours, back, floor, floor > 0 ? ours / floor : 0.0);
     }
 }
 
@@ -227,18 +231,38 @@ void PasteFigures() {
         }
         direct.EndUpdate();
     });
-    TExtStringGrid grown;
-    const double oneByOne = Seconds([&] {
-        grown.BeginUpdate();
-        for (int r = 2; r <= 100001; ++r) grown.SetRowCount(r);
-        grown.EndUpdate();
-    });
-    TExtStringGrid once;
-    const double atOnce = Seconds([&] { once.SetRowCount(100001); });
     std::printf("paste of %d cells (%d x %d, growing the grid): %.3f s (target <= 0.5 s); the same cells set "
                 "directly into a grid of that size: %.3f s\n",
                 cells, cols, rows, ours, floor);
-    std::printf("growing a grid to 100,000 rows one row at a time: %.3f s; at once: %.4f s\n", oneByOne, atOnce);
+}
+
+// Growing a grid of 8 columns to 100,000 rows one row at a time, by the row
+// count and by appending rows; floor: the same grid grown at once.
+void GrowFigures() {
+    constexpr int rows = 100000, cols = 8;
+    const auto fresh = [] {
+        auto g = std::make_unique<TExtStringGrid>();
+        g->SetColCount(cols);
+        return g;
+    };
+    auto grown = fresh();
+    const double oneByOne = Seconds([&] {
+        grown->BeginUpdate();
+        for (int r = 2; r <= rows + 1; ++r) grown->SetRowCount(r);
+        grown->EndUpdate();
+    });
+    auto appended = fresh();
+    const double appending = Seconds([&] {
+        appended->BeginUpdate();
+        for (int r = 0; r < rows; ++r) appended->AppendRow();
+        appended->EndUpdate();
+    });
+    auto once = fresh();
+    const double atOnce = Seconds([&] { once->SetRowCount(rows + 1); });
+    std::printf("growing a grid to 100,000 rows one row at a time: %.3f s by the row count, %.3f s by appending "
+                "rows; at once: %.4f s; ratios %.1f and %.1f (target <= 5)\n",
+                oneByOne, appending, atOnce, atOnce > 0 ? oneByOne / atOnce : 0.0,
+                atOnce > 0 ? appending / atOnce : 0.0);
 }
 
 }  // namespace
@@ -246,7 +270,7 @@ void PasteFigures() {
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    // Parts named on the command line ("csv", "sort", "paste"), else all.
+    // Parts named on the command line ("csv", "sort", "paste", "grow"), else all.
     auto wanted = [&](const char* part) {
         if (argc < 2) return true;
         for (int i = 1; i < argc; ++i)
@@ -256,5 +280,6 @@ int main(int argc, char** argv) {
     if (wanted("csv")) CsvImportFigures();
     if (wanted("sort")) SortFigures();
     if (wanted("paste")) PasteFigures();
+    if (wanted("grow")) GrowFigures();
     return 0;
 }

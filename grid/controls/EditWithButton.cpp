@@ -1,6 +1,7 @@
 #include "grid/controls/EditWithButton.h"
 
 #include "grid/controls/ControlPaint.h"
+#include "grid/controls/EditLock.h"
 #include "platform/gfx/Canvas.h"
 
 #include <QApplication>
@@ -101,6 +102,8 @@ TExtGridEditBtn::TExtGridEditBtn(QWidget* parent) : QLineEdit(parent) {
     FButton->resize(18, 18);
     FButton->SetFocusControl(this);
     FButton->OnClick = [this](QObject* sender) { FireButton(sender); };
+    // Read-only as a QLineEdit still takes paste() and insert().
+    new TEditLock(*this, [this] { return FReadOnly || !FEditorEnabled; });
     setText("0");
     LayoutButton();
 }

@@ -65,16 +65,14 @@ QRect TExtGridCustomCombo::ButtonRect() const {
 }
 
 void TExtGridCustomCombo::showPopup() {
-    if (FDropWidth > 0) view()->setMinimumWidth(FDropWidth);
     FDroppedDown = true;
     update(ButtonRect());
     QComboBox::showPopup();
-    if (FDropWidth > 0) {
-        // The list is at least the control's width.
-        QWidget* popup = view()->window();
-        int w = std::max(FDropWidth, width());
-        if (popup->width() < w) popup->resize(w, popup->height());
-    }
+    // The list is DropWidth wide, never narrower than the control; with
+    // DropWidth 0 exactly as wide as the control.
+    QWidget* popup = view()->window();
+    const int w = std::max(FDropWidth, width());
+    if (popup->width() != w) popup->resize(w, popup->height());
 }
 
 void TExtGridCustomCombo::hidePopup() {

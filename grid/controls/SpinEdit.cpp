@@ -1,6 +1,7 @@
 #include "grid/controls/SpinEdit.h"
 
 #include "grid/controls/ControlPaint.h"
+#include "grid/controls/EditLock.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
@@ -39,30 +40,6 @@ bool ReadFloat(std::string text, double& value) {
     char sep = FormatSettings().DecimalSeparator;
     if (sep != '.') std::replace(text.begin(), text.end(), sep, '.');
     return cb::rtl::TryStrToFloat(text, value);
-}
-
-// "h", "h:n" or "h:n:s" with the time separator; the fraction of a day.
-bool ReadTime(std::string_view input, TDateTime& value) {
-    char sep = FormatSettings().TimeSeparator;
-    int parts[3] = {0, 0, 0};
-    int n = 0;
-    std::size_t start = 0;
-    std::string trimmed = cb::rtl::Trim(input);
-    std::string_view text = trimmed;
-    if (text.empty()) return false;
-    while (n < 3) {
-        std::size_t end = text.find(sep, start);
-        std::string_view field =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!cb::rtl::TryStrToInt(field, parts[n])) return false;
-        ++n;
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-        if (n == 3) return false;
-    }
-    if (parts[0] < 0 || parts[0] > 23 || parts[1] < 0 || parts[1] > 59 || parts[2] < 0 || parts[2] > 59) return false;
-    value = (parts[0] * 3600 + parts[1] * 60 + parts[2]) / 86400.0;
-    return true;
 }
 
 // 0-based position of the nth (1 or 2) separator, -1 when missing.
@@ -306,6 +283,8 @@ TExtGridSpinEdit::TExtGridSpinEdit(QWidget* parent) : QLineEdit(parent) {
     FButton->SetFocusControl(this);
     FButton->OnUpClick = [this](QObject*) { StepUp(); };
     FButton->OnDownClick = [this](QObject*) { StepDown(); };
+    // Read-only as a QLineEdit still takes paste() and insert().
+    new TEditLock(*this, [this] { return FReadOnly || !FEditorEnabled; });
     setText("0");
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (OnChange) OnChange(this);
@@ -363,7 +342,7 @@ void TExtGridSpinEdit::SetDateValue(TDateTime value) {
 
 TDateTime TExtGridSpinEdit::TimeValue() const {
     TDateTime t;
-    return ReadTime(text().toStdString(), t) ? t : 0;
+    return ParseTimeText(text().toStdString(), t) ? t : 0;
 }
 
 void TExtGridSpinEdit::SetTimeValue(TDateTime value) {

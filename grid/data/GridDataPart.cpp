@@ -148,7 +148,8 @@ bool TGridDataPart::MouseRelease(QMouseEvent& event) {
     if (event.button() != Qt::LeftButton) return false;
     const TGridCoord c = g.MouseCoord(int(event.position().x()), int(event.position().y()));
     const TSortSettings& ss = g.SortSettings;
-    if (c.X < 0 || c.X != press.X || c.Y != ss.Row || press.Y != ss.Row || g.FixedRows() == 0 || !ss.Show ||
+    // Only a fixed row sorts: a click on a data row never does.
+    if (c.X < 0 || c.X != press.X || c.Y != ss.Row() || press.Y != ss.Row() || ss.Row() >= g.FixedRows() || !ss.Show ||
         g.RowCount() <= 2 || (c.X < g.FixedCols() && !ss.FixedCols))
         return false;
     bool doSort = true;

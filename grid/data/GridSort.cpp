@@ -1,9 +1,13 @@
 // Sorting. The part of the work that may fail (reading cells, asking the
-// compare events) runs before any row moves: the order of the rows is
-// found with a stable sort over their numbers, then applied with at most
-// n - 1 row exchanges (each cycle of the permutation walked once). So a
-// comparison that throws leaves the grid untouched, and the cursor and
-// column 0 (NormalCellsOnly) are put back by scope guards on every path.
+// format and compare events) runs before any row moves: every row's key for
+// a column (its kind, number, date, collation key or prepared text) is read
+// once, when a comparison first needs that column; the order of the rows is
+// then found with a stable sort over their numbers comparing those keys,
+// and applied with at most n - 1 row exchanges (each cycle of the
+// permutation walked once). So a comparison that throws leaves the grid
+// untouched, and the cursor and column 0 (NormalCellsOnly) are put back by
+// scope guards on every path. The format event is asked once per column
+// and sort; the custom and raw compare events are asked per comparison.
 //
 // Automatic styles read both cells and order them by kind first (empty,
 // check box, number, date, text), so a mixed column still has one total
@@ -25,6 +29,7 @@
 #include <cstdio>
 #include <memory>
 #include <numeric>
+#include <optional>
 
 namespace cb::grid {
 
@@ -53,10 +58,6 @@ const QCollator& Collator(bool caseSensitive) {
         cache->Insensitive.setCaseSensitivity(Qt::CaseInsensitive);
     }
     return caseSensitive ? cache->Sensitive : cache->Insensitive;
-}
-
-int LocaleCompare(const QString& a, const QString& b, bool caseSensitive) {
-    return Sign(Collator(caseSensitive).compare(a, b));
 }
 
 void EraseFirst(std::string& text, const std::string& part) {
@@ -113,7 +114,7 @@ bool LooksLikeDate(const std::string& t) {
     return digit(t[slash - 1]) && digit(t[slash + 1]);
 }
 
-enum TCellKind {
+enum TCellKind : unsigned char {
     ckEmpty,
     ckCheck,
     ckNumber,
@@ -126,80 +127,228 @@ bool IsCheckCell(TExtStringGrid& grid, int col, int row) {
     return t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox;
 }
 
-TCellKind KindOf(TExtStringGrid& grid, int col, int row, const std::string& text) {
-    if (IsCheckCell(grid, col, row)) return ckCheck;
-    if (text.empty()) return ckEmpty;
-    if (NumberTextKind(text) != ntkNotANumber) return ckNumber;
-    return LooksLikeDate(text) ? ckDate : ckText;
-}
-
-int CompareNumbers(const std::string& t1, const std::string& t2, const std::string& prefix, const std::string& suffix,
-                   bool financial) {
-    double v1 = 0, v2 = 0;
-    bool ok1 = ReadNumber(t1, prefix, suffix, financial, v1) || t1.empty();
-    bool ok2 = ReadNumber(t2, prefix, suffix, financial, v2) || t2.empty();
-    if (t1.empty()) v1 = 0;
-    if (t2.empty()) v2 = 0;
-    // Text that is no number sorts as text, after the numbers.
-    if (!ok1 && !ok2) return ByteCompare(t1, t2);
-    if (!ok1) return 1;
-    if (!ok2) return -1;
-    return Sign(v1 - v2);
-}
-
 bool Checked(TExtStringGrid& grid, int col, int row) {
     bool checked = false;
     grid.GetCheckBoxState(col, row, checked);
     return checked;
 }
 
-int CompareByStyle(TExtStringGrid& grid, const TSortHooks& hooks, TSortStyle style, int col, int r1, int r2,
-                   const std::string& t1, const std::string& t2, const std::string& prefix, const std::string& suffix) {
-    switch (style) {
+// How a column compares: its style as the format event leaves it.
+struct TColumnFormat {
+    TSortStyle Style = ssAutomatic;
+    std::string Prefix, Suffix;
+};
+
+TColumnFormat ReadFormat(TExtStringGrid& grid, int col) {
+    TColumnFormat f;
+    f.Style = grid.SortSettings.AutoFormat ? ssAutomatic : ssAlphabetic;
+    grid.GetCellFormat(col, f.Style, f.Prefix, f.Suffix);
+    return f;
+}
+
+// What one cell contributes to the order under its column's style.
+struct TCellKey {
+    std::string Text;   // the text as compared byte-wise (upper-cased, mark-up removed), else the cell text
+    double Number = 0;  // numbers, dates and check states
+    std::intptr_t Image = 0;
+    std::optional<QCollatorSortKey> Collation;
+    TCellKind Kind = ckText;  // the automatic style's kind of the cell
+    bool Empty = false;       // the cell text is empty (the blank rule)
+    bool Read = true;         // numbers: the text reads as one (an empty text counts as 0)
+};
+
+void ReadNumberKey(TCellKey& k, const TColumnFormat& f, bool financial) {
+    double v = 0;
+    k.Read = ReadNumber(k.Text, f.Prefix, f.Suffix, financial, v) || k.Empty;
+    k.Number = k.Empty ? 0 : v;
+}
+
+TCellKey ReadKey(TExtStringGrid& grid, const TColumnFormat& f, int col, int row) {
+    TCellKey k;
+    k.Text = grid.GetCellText(col, row);
+    k.Empty = k.Text.empty();
+    switch (f.Style) {
     case ssAutomatic:
-    case ssAlphabetic:
-    case ssAlphaCase:
-        return ByteCompare(t1, t2);
+        if (IsCheckCell(grid, col, row)) {
+            k.Kind = ckCheck;
+            k.Number = Checked(grid, col, row);
+        } else if (k.Empty) {
+            k.Kind = ckEmpty;
+        } else if (NumberTextKind(k.Text) != ntkNotANumber) {
+            k.Kind = ckNumber;
+            ReadNumberKey(k, f, true);
+        } else if (LooksLikeDate(k.Text)) {
+            k.Kind = ckDate;
+            k.Number = ReadDate(k.Text);
+        }
+        break;
     case ssAlphaNoCase:
-        return ByteCompare(cb::rtl::UpperCase(t1), cb::rtl::UpperCase(t2));
+        k.Text = cb::rtl::UpperCase(k.Text);
+        break;
     case ssAnsiAlphaCase:
     case ssAnsiAlphaNoCase:
-        return LocaleCompare(QString::fromStdString(t1), QString::fromStdString(t2), style == ssAnsiAlphaCase);
+        k.Collation = Collator(f.Style == ssAnsiAlphaCase).sortKey(QString::fromStdString(k.Text));
+        break;
     case ssHTML:
-        return ByteCompare(HTMLToPlainText(t1), HTMLToPlainText(t2));
+        k.Text = HTMLToPlainText(k.Text);
+        break;
     case ssNumeric:
     case ssFinancial:
-        return CompareNumbers(t1, t2, prefix, suffix, style == ssFinancial);
+        ReadNumberKey(k, f, f.Style == ssFinancial);
+        break;
     case ssDate:
-        return Sign((t1.empty() ? 0 : ReadDate(t1)) - (t2.empty() ? 0 : ReadDate(t2)));
+        k.Number = k.Empty ? 0 : ReadDate(k.Text);
+        break;
     case ssShortDateEU:
-        return Sign(ReadDateWith(ParseDMYDate, t1) - ReadDateWith(ParseDMYDate, t2));
+        k.Number = ReadDateWith(ParseDMYDate, k.Text);
+        break;
     case ssShortDateUS:
-        return Sign(ReadDateWith(ParseMDYDate, t1) - ReadDateWith(ParseMDYDate, t2));
-    case ssCustom: {
-        int res = 0;
-        if (hooks.OnCustomCompare) hooks.OnCustomCompare(&grid, t1, t2, res);
-        return Sign(res);
-    }
-    case ssRaw: {
-        int res = 0;
-        if (hooks.OnRawCompare) hooks.OnRawCompare(&grid, col, r1, r2, res);
-        return Sign(res);
-    }
-    case ssImages: {
-        auto k1 = grid.GetGraphicSortKey(col, r1), k2 = grid.GetGraphicSortKey(col, r2);
-        return k2 < k1 ? 1 : k1 == k2 ? 0 : -1;
-    }
-    case ssCheckBox: {
-        bool c1 = Checked(grid, col, r1), c2 = Checked(grid, col, r2);
-        return c1 && !c2 ? 1 : c1 == c2 ? 0 : -1;
-    }
+        k.Number = ReadDateWith(ParseMDYDate, k.Text);
+        break;
+    case ssImages:
+        k.Image = grid.GetGraphicSortKey(col, row);
+        break;
+    case ssCheckBox:
+        k.Number = Checked(grid, col, row);
+        break;
     case ssUnicode:
-        return LocaleCompare(QString::fromStdU16String(grid.GetWideCellText(col, r1)),
-                             QString::fromStdU16String(grid.GetWideCellText(col, r2)), false);
+        k.Collation = Collator(false).sortKey(QString::fromStdU16String(grid.GetWideCellText(col, row)));
+        break;
+    default:
+        break;
     }
-    return 0;
+    return k;
 }
+
+// Numbers; text that is no number sorts as text, after the numbers.
+int CompareNumberKeys(const TCellKey& a, const TCellKey& b) {
+    if (!a.Read && !b.Read) return ByteCompare(a.Text, b.Text);
+    if (!a.Read) return 1;
+    if (!b.Read) return -1;
+    return Sign(a.Number - b.Number);
+}
+
+int CompareKeys(TExtStringGrid& grid, const TSortHooks& hooks, TSortStyle style, int col, int r1, const TCellKey& a,
+                int r2, const TCellKey& b) {
+    int res = 0;
+    switch (style) {
+    case ssAutomatic:
+        if (a.Kind != b.Kind) {
+            res = a.Kind > b.Kind ? 1 : -1;
+            break;
+        }
+        switch (a.Kind) {
+        case ckCheck:
+        case ckDate:
+            res = Sign(a.Number - b.Number);
+            break;
+        case ckNumber:
+            res = CompareNumberKeys(a, b);
+            break;
+        default:
+            res = ByteCompare(a.Text, b.Text);
+        }
+        break;
+    case ssAlphabetic:
+    case ssAlphaCase:
+    case ssAlphaNoCase:
+    case ssHTML:
+        res = ByteCompare(a.Text, b.Text);
+        break;
+    case ssAnsiAlphaCase:
+    case ssAnsiAlphaNoCase:
+    case ssUnicode:
+        res = Sign(a.Collation->compare(*b.Collation));
+        break;
+    case ssNumeric:
+    case ssFinancial:
+        res = CompareNumberKeys(a, b);
+        break;
+    case ssDate:
+    case ssShortDateEU:
+    case ssShortDateUS:
+    case ssCheckBox:
+        res = Sign(a.Number - b.Number);
+        break;
+    case ssCustom:
+        if (hooks.OnCustomCompare) hooks.OnCustomCompare(&grid, a.Text, b.Text, res);
+        res = Sign(res);
+        break;
+    case ssRaw:
+        if (hooks.OnRawCompare) hooks.OnRawCompare(&grid, col, r1, r2, res);
+        res = Sign(res);
+        break;
+    case ssImages:
+        res = b.Image < a.Image ? 1 : a.Image == b.Image ? 0 : -1;
+        break;
+    }
+    const TSortSettings& ss = grid.SortSettings;
+    if (ss.IgnoreBlanks && a.Empty != b.Empty) {
+        // Empty cells first (blFirst) or last in either direction.
+        const bool first = ss.BlankPos == blFirst;
+        const bool ascending = ss.Direction == sdAscending;
+        const int emptyFirst = (first == ascending) ? -1 : 1;
+        res = a.Empty ? emptyFirst : -emptyFirst;
+    }
+    return res;
+}
+
+// The keys of one column for the rows first .. last.
+class TColumnKeys {
+public:
+    TColumnKeys(TExtStringGrid& grid, const TSortHooks& hooks, int col, int first, int last)
+        : FGrid(grid), FHooks(hooks), FCol(col), FFirst(first), FFormat(ReadFormat(grid, col)) {
+        FKeys.reserve(size_t(std::max(last - first + 1, 0)));
+        for (int r = first; r <= last; ++r) FKeys.push_back(ReadKey(grid, FFormat, col, r));
+    }
+    int Compare(int r1, int r2) const {
+        return CompareKeys(FGrid, FHooks, FFormat.Style, FCol, r1, FKeys[size_t(r1 - FFirst)], r2,
+                           FKeys[size_t(r2 - FFirst)]);
+    }
+
+private:
+    TExtStringGrid& FGrid;
+    const TSortHooks& FHooks;
+    int FCol, FFirst;
+    TColumnFormat FFormat;
+    std::vector<TCellKey> FKeys;
+};
+
+// The keys of the rows first .. last, a column's read when a comparison
+// first needs it (ties reach the columns to the right only when rows tie).
+class TSortKeys {
+public:
+    TSortKeys(TExtStringGrid& grid, const TSortHooks& hooks, int first, int last)
+        : FGrid(grid), FHooks(hooks), FFirst(first), FLast(last), FColumns(size_t(grid.ColCount())) {}
+    int CompareCells(int col, int r1, int r2) {
+        auto& keys = FColumns[size_t(col)];
+        if (!keys) keys = std::make_unique<TColumnKeys>(FGrid, FHooks, col, FFirst, FLast);
+        return keys->Compare(r1, r2);
+    }
+    // With SortSettings.Full, ties go to the columns right of col.
+    int CompareRows(int col, int r1, int r2) {
+        for (;; ++col) {
+            const int res = CompareCells(col, r1, r2);
+            if (res != 0 || !FGrid.SortSettings.Full || col > FGrid.ColCount() - 2) return res;
+        }
+    }
+    int CompareRowsIndexed(int k, int r1, int r2) {
+        const TSortIndexList& list = FGrid.SortIndexes;
+        for (; k < list.Count(); ++k) {
+            const int entry = list.Item(k);
+            const int res = CompareCells(TSortIndexList::Column(entry), r1, r2);
+            if (res != 0) return TSortIndexList::Descending(entry) ? -res : res;
+            if (!FGrid.SortSettings.Full) return 0;
+        }
+        return 0;
+    }
+
+private:
+    TExtStringGrid& FGrid;
+    const TSortHooks& FHooks;
+    int FFirst, FLast;
+    std::vector<std::unique_ptr<TColumnKeys>> FColumns;
+};
 
 // Rows lo..hi in the order of before(a, b); exchanged into place.
 template <class Less>
@@ -265,35 +414,10 @@ int LastNormalRow(const TExtStringGrid& grid) {
 }  // namespace
 
 int CompareCells(TExtStringGrid& grid, const TSortHooks& hooks, int col, int r1, int r2) {
-    const TSortSettings& ss = grid.SortSettings;
-    TSortStyle style = ss.AutoFormat ? ssAutomatic : ssAlphabetic;
-    std::string prefix, suffix;
-    grid.GetCellFormat(col, style, prefix, suffix);
-    const std::string t1 = grid.GetCellText(col, r1);
-    const std::string t2 = grid.GetCellText(col, r2);
-    int res;
-    if (style == ssAutomatic) {
-        const TCellKind k1 = KindOf(grid, col, r1, t1), k2 = KindOf(grid, col, r2, t2);
-        if (k1 != k2) {
-            res = k1 > k2 ? 1 : -1;
-        } else {
-            const TSortStyle byKind = k1 == ckCheck    ? ssCheckBox
-                                      : k1 == ckNumber ? ssFinancial
-                                      : k1 == ckDate   ? ssDate
-                                                       : ssAlphabetic;
-            res = CompareByStyle(grid, hooks, byKind, col, r1, r2, t1, t2, prefix, suffix);
-        }
-    } else {
-        res = CompareByStyle(grid, hooks, style, col, r1, r2, t1, t2, prefix, suffix);
-    }
-    if (ss.IgnoreBlanks && t1.empty() != t2.empty()) {
-        // Empty cells first (blFirst) or last in either direction.
-        const bool first = ss.BlankPos == blFirst;
-        const bool ascending = ss.Direction == sdAscending;
-        const int emptyFirst = (first == ascending) ? -1 : 1;
-        res = t1.empty() ? emptyFirst : -emptyFirst;
-    }
-    return res;
+    const TColumnFormat f = ReadFormat(grid, col);
+    const TCellKey a = ReadKey(grid, f, col, r1);
+    const TCellKey b = ReadKey(grid, f, col, r2);
+    return CompareKeys(grid, hooks, f.Style, col, r1, a, r2, b);
 }
 
 int CompareRows(TExtStringGrid& grid, const TSortHooks& hooks, int col, int row1, int row2) {
@@ -320,8 +444,9 @@ void SortByColumn(TExtStringGrid& grid, const TSortHooks& hooks) {
     if (col < 0 || col >= grid.ColCount()) return;
     const int s = grid.SortSettings.Direction == sdDescending ? -1 : 1;
     SortFrame(grid, [&] {
-        SortRange(grid, grid.FixedRows(), LastNormalRow(grid),
-                  [&](int a, int b) { return s * CompareRows(grid, hooks, col, a, b) < 0; });
+        const int first = grid.FixedRows(), last = LastNormalRow(grid);
+        TSortKeys keys(grid, hooks, first, last);
+        SortRange(grid, first, last, [&](int a, int b) { return s * keys.CompareRows(col, a, b) < 0; });
     });
 }
 
@@ -332,8 +457,9 @@ void SortByIndex(TExtStringGrid& grid, const TSortHooks& hooks) {
             throw EExtGridError("Sort index column " + std::to_string(TSortIndexList::Column(entry)) +
                                 " is not a column of the grid");
     SortFrame(grid, [&] {
-        SortRange(grid, grid.FixedRows(), LastNormalRow(grid),
-                  [&](int a, int b) { return CompareRowsIndexed(grid, hooks, 0, a, b) < 0; });
+        const int first = grid.FixedRows(), last = LastNormalRow(grid);
+        TSortKeys keys(grid, hooks, first, last);
+        SortRange(grid, first, last, [&](int a, int b) { return keys.CompareRowsIndexed(0, a, b) < 0; });
     });
 }
 
@@ -347,7 +473,10 @@ void SortNodeGroups(TExtStringGrid& grid, const TSortHooks& hooks) {
             if (!grid.IsNodeRow(r)) continue;
             int last = r + 1;
             while (last < end && !grid.IsNodeRow(last)) ++last;
-            SortRange(grid, r + 1, last - 1, [&](int a, int b) { return s * CompareRows(grid, hooks, col, a, b) < 0; });
+            if (last - 1 > r + 1) {
+                TSortKeys keys(grid, hooks, r + 1, last - 1);
+                SortRange(grid, r + 1, last - 1, [&](int a, int b) { return s * keys.CompareRows(col, a, b) < 0; });
+            }
             r = last - 1;
         }
     });

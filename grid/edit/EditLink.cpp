@@ -59,6 +59,13 @@ void TEditLink::StartEdit(TExtStringGrid& grid, int col, int row, const QRect& c
 void TEditLink::EndEdit() {
     if (EditStyle == esInplace) SetEditorVisible(false);
     ReleaseEditor();
+    if (!FPopup) return;
+    // The link's control is the link's: it leaves the popup before the popup
+    // goes (a link may show the same control again in the next popup).
+    if (QWidget* c = EditorControl(); c && FPopup->isAncestorOf(c)) {
+        c->hide();
+        c->setParent(nullptr);
+    }
     FPopup.reset();
 }
 

@@ -24,6 +24,8 @@ enum TEditStyle {
     esPopup
 };
 
+// The link owns its control: the grid hides it between edits and takes it
+// back out of a popup window before the window goes.
 class TEditLink {
 public:
     virtual ~TEditLink();

@@ -4,6 +4,8 @@
 
 #include "grid/CellProperties.h"
 #include "grid/ExtStringGrid.h"
+#include "grid/edit/EditLink.h"
+#include "grid/edit/GridEditorControls.h"
 #include "grid/edit/InplaceEdit.h"
 #include "grid/markup/MarkupText.h"
 #include "grid/markup/RichText.h"
@@ -14,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTextBlock>
 
 namespace cb::grid {
 
@@ -26,10 +27,6 @@ TGridEditPart* TExtStringGrid::EditPart() const {
     return dynamic_cast<TGridEditPart*>(Part(TGridPartKind::Edit));
 }
 
-void TCellEditor::Place(const QRect& cell) {
-    Widget()->setGeometry(cell);
-}
-
 namespace {
 
 bool IsTextKind(TEditorType kind) {
@@ -37,88 +34,17 @@ bool IsTextKind(TEditorType kind) {
            kind == edUpperCase;
 }
 
-// The default in-place edit.
-class TInplaceEditor : public TCellEditor {
-public:
-    TInplaceEditor(TExtStringGrid& grid) : FEdit(new TExtInplaceEdit(grid, &grid)), FGrid(grid) {}
-    ~TInplaceEditor() override { delete FEdit; }
-    QWidget* Widget() override { return FEdit; }
-    TEditorFamily Family() const override { return TEditorFamily::Inplace; }
-    void Fill(TEditorType kind, const std::string& editText) override {
-        FEdit->Kind = kind;
-        FEdit->LengthLimit = FGrid.MaxEditLength;
-        FEdit->setLineWrapMode(FGrid.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        FEdit->SetText(QString::fromStdString(editText));
-    }
-    std::optional<std::string> Value() override { return FEdit->Text().toStdString(); }
-    void Reset(const std::string& cellText) override {
-        FEdit->SetText(QString::fromStdString(cellText));
-        FEdit->CaretToEnd(false);
-    }
-    void DescribeKeyState(TEditorKeyState& s) override {
-        const QTextCursor c = FEdit->textCursor();
-        const QTextDocument* doc = FEdit->document();
-        s.CaretOnFirstLine = c.block() == doc->firstBlock() && c.block().layout()->lineForTextPosition(
-                                                                   c.positionInBlock()).lineNumber() <= 0;
-        const QTextBlock last = doc->lastBlock();
-        s.CaretOnLastLine = c.block() == last && (!last.layout() || last.layout()->lineCount() <= 1 ||
-                                                  last.layout()->lineForTextPosition(c.positionInBlock())
-                                                          .lineNumber() >= last.layout()->lineCount() - 1);
-        s.CaretAtStart = c.position() == 0;
-        s.CaretAtEnd = c.position() == doc->characterCount() - 1;
-        s.HasSelection = c.hasSelection();
-    }
-    void Shown() override {
-        FEdit->CaretToEnd(FGrid.Navigation.EditSelectAll);
-    }
-    void Hidden() override { FEdit->Hidden(); }
-
-private:
-    TExtInplaceEdit* FEdit;  // owned here (parent: the grid, for placing)
-    TExtStringGrid& FGrid;
-};
-
-// The password edit: a single line that shows the grid's password character.
-class TPasswordEditor : public TCellEditor {
-public:
-    TPasswordEditor(TExtStringGrid& grid) : FEdit(new QLineEdit(&grid)), FGrid(grid) {
-        FEdit->setFrame(false);
-        FEdit->setEchoMode(QLineEdit::Password);
-        FEdit->hide();
-    }
-    ~TPasswordEditor() override { delete FEdit; }
-    QWidget* Widget() override { return FEdit; }
-    TEditorFamily Family() const override { return TEditorFamily::Inplace; }
-    void Fill(TEditorType, const std::string& editText) override {
-        FEdit->setMaxLength(FGrid.MaxEditLength > 0 ? FGrid.MaxEditLength : 32767 * 1024);
-        FEdit->setText(QString::fromStdString(editText));
-    }
-    std::optional<std::string> Value() override { return FEdit->text().toStdString(); }
-    void Reset(const std::string& cellText) override { FEdit->setText(QString::fromStdString(cellText)); }
-    void DescribeKeyState(TEditorKeyState& s) override {
-        s.CaretAtStart = FEdit->cursorPosition() == 0;
-        s.CaretAtEnd = FEdit->cursorPosition() == FEdit->text().size();
-        s.HasSelection = FEdit->hasSelectedText();
-    }
-    void Shown() override {
-        if (FGrid.Navigation.EditSelectAll) FEdit->selectAll();
-        else FEdit->end(false);
-    }
-
-private:
-    QLineEdit* FEdit;  // owned here
-    TExtStringGrid& FGrid;
-};
-
-// The slot of a kind's control: the text kinds share the in-place edit.
-int EditorSlot(TEditorType kind) {
+// The slot of a kind's control: the text kinds share the in-place edit,
+// and the password edit when the cell is a password cell.
+int EditorSlot(TEditorType kind, bool password) {
+    if (kind == edPassword || (password && IsTextKind(kind))) return int(edPassword);
     return IsTextKind(kind) ? int(edNormal) : int(kind);
 }
 
 }  // namespace
 
-// Control kinds other than the in-place edits (GridEditors.cpp).
-std::unique_ptr<TCellEditor> MakeControlEditor(TGridEditPart& part, TEditorType kind);
+// Every kind's cell editor (GridEditors.cpp).
+std::unique_ptr<TCellEditor> MakeCellEditor(TGridEditPart& part, TEditorType kind);
 
 TGridEditPart::TGridEditPart(TExtStringGrid& grid) : FGrid(grid) {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { FocusChanged(old, now); });
@@ -126,28 +52,35 @@ TGridEditPart::TGridEditPart(TExtStringGrid& grid) : FGrid(grid) {
 
 TGridEditPart::~TGridEditPart() = default;
 
-std::unique_ptr<TCellEditor> TGridEditPart::MakeEditor(TEditorType kind) {
-    if (IsTextKind(kind)) {
-        auto editor = std::make_unique<TInplaceEditor>(FGrid);
-        FInplace = static_cast<TExtInplaceEdit*>(editor->Widget());
-        return editor;
-    }
-    if (kind == edPassword) return std::make_unique<TPasswordEditor>(FGrid);
-    return MakeControlEditor(*this, kind);
-}
-
-TCellEditor* TGridEditPart::Editor(TEditorType kind) {
-    const int slot = EditorSlot(kind);
+TCellEditor* TGridEditPart::Editor(TEditorType kind, bool password) {
+    const int slot = EditorSlot(kind, password);
     if (slot < 0 || slot >= int(FEditors.size())) return nullptr;
-    if (!FEditors[size_t(slot)]) {
-        FEditors[size_t(slot)] = MakeEditor(kind);
-        if (!FEditors[size_t(slot)]) return nullptr;
-        QWidget* w = FEditors[size_t(slot)]->Widget();
+    auto& editor = FEditors[size_t(slot)];
+    if (!editor) {
+        editor = MakeCellEditor(*this, TEditorType(slot));
+        if (!editor) return nullptr;
+        if (slot == int(edNormal)) FInplace = &static_cast<TCellControlEditor<TExtInplaceEdit>&>(*editor).Control();
+        QWidget* w = editor->Widget();
         w->hide();
         w->installEventFilter(this);
         for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(this);
     }
-    return FEditors[size_t(slot)].get();
+    return editor.get();
+}
+
+QWidget* TGridEditPart::EditorControl(TEditorType kind) {
+    TCellEditor* editor = Editor(kind);
+    return editor ? editor->Widget() : nullptr;
+}
+
+TWideStrings& TGridEditPart::UniComboItems() {
+    return static_cast<TCellControlEditor<TGridUniCombo>&>(*Editor(edUniComboList)).Control().Items();
+}
+
+std::string TGridEditPart::StoredText(int realCol, int row) const {
+    if (realCol < 0 || row < 0 || realCol >= FGrid.ColCount() || row >= FGrid.RowCount()) return {};
+    const TGridCoord base = FGrid.FindBaseCell(realCol, row);
+    return std::string(FGrid.GetRawCellText(base.X, base.Y));
 }
 
 QWidget* TGridEditPart::EditorWidget() const {
@@ -195,12 +128,16 @@ bool TGridEditPart::ShowEditor(const QString& pending) {
     TEditorType kind = edNormal;
     FGrid.GetCellEditor(base.X, base.Y, kind);
     if (kind == edDataCheckBox || (kind == edCustom && !EditLink)) return false;
-    TCellEditor* editor = Editor(kind);
+    TCellEditor* editor = Editor(kind, FGrid.CellIsPassword(base.X, base.Y));
     if (!editor) return false;
     FKind = kind;
-    FEditStartText = FGrid.GetCellText(base.X, base.Y);
+    // Editors start from the text the cell stores (not the text a display
+    // hook shows), and Escape puts exactly that back.
+    FEditStartText = StoredText(base.X, base.Y);
     RememberEditCell(FGrid.DisplColIndex(base.X), base.Y);
     editor->Fill(kind, FGrid.GetEditText(FGrid.DisplColIndex(base.X), base.Y));
+    TVAlignment vAlign = vtaTop;
+    editor->AlignText(FGrid.ResolveTextAlignment(base.X, base.Y, vAlign) == taRightJustify);
     FFilled = editor->Value().value_or(std::string());
     FEditor = editor;
     FGrid.EditInProgress = true;
@@ -220,6 +157,8 @@ bool TGridEditPart::ShowEditor(const QString& pending) {
     w->raise();
     editor->FocusWidget()->setFocus(Qt::OtherFocusReason);
     editor->Shown();
+    // A click that started the edit puts the caret under the mouse.
+    if (FCaretRequest && editor->PlaceCaret(*FCaretRequest)) FCaretRequest.reset();
     if (!pending.isEmpty()) DeliverPending(pending);
     return true;
 }
@@ -248,8 +187,9 @@ std::string TGridEditPart::EditorValue() {
     const std::optional<std::string> value = FEditor->Value();
     // Nothing written back, or nothing changed by the user: the cell keeps
     // the text it had (a date or number the editor could not read is not
-    // rewritten, a mark-up cell keeps its tags).
-    if (!value || *value == FFilled) return FMemoryText;
+    // rewritten, a mark-up cell keeps its tags). An item the user picked is
+    // written, also the one the list opened on.
+    if (!value || (*value == FFilled && !FEditor->Picked())) return FMemoryText;
     return *value;
 }
 
@@ -291,6 +231,20 @@ void TGridEditPart::CancelEditor() {
     FGrid.DoEditingDone();
 }
 
+bool TGridEditPart::WriteBackUnchecked() {
+    if (!FEditor) return true;
+    const std::string value = EditorValue();
+    const int col = FGrid.RealColIndex(FMemoryCol);
+    HideEditorControl();
+    if (col >= 0 && FMemoryRow >= 0 && col < FGrid.ColCount() && FMemoryRow < FGrid.RowCount()) {
+        if (value != StoredText(col, FMemoryRow)) FGrid.SetEditedCellText(FMemoryCol, FMemoryRow, value);
+    }
+    // Nothing changed: nothing is left to check.
+    if (value == FMemoryText) FGrid.EditInProgress = false;
+    FGrid.DoEditingDone();
+    return true;
+}
+
 void TGridEditPart::EscapeEditor() {
     if (!FEditor) return;
     FEditor->Reset(FEditStartText);
@@ -303,10 +257,7 @@ void TGridEditPart::EscapeEditor() {
 void TGridEditPart::RememberEditCell(int col, int row) {
     FMemoryCol = col;
     FMemoryRow = row;
-    const int real = FGrid.RealColIndex(col);
-    FMemoryText = real >= 0 && row >= 0 && real < FGrid.ColCount() && row < FGrid.RowCount()
-                      ? FGrid.GetCellText(real, row)
-                      : std::string();
+    FMemoryText = StoredText(FGrid.RealColIndex(col), row);
 }
 
 bool TGridEditPart::ValidateEditedCell(const std::string& newText) {
@@ -330,7 +281,7 @@ bool TGridEditPart::ValidateEditedCell(const std::string& newText) {
         const bool changed = written != FMemoryText;
         FGrid.SetCellText(col, row, written);
         if (changed) FGrid.CellsChanged({col, row, col, row});
-        FMemoryText = FGrid.GetCellText(col, row);
+        FMemoryText = StoredText(col, row);
         if (!valid) {
             // The user stays in the cell with the editor open.
             FGrid.EditInProgress = true;
@@ -359,6 +310,8 @@ void TGridEditPart::RestoreEditText() {
 // Keys
 
 bool TGridEditPart::KeyPress(QKeyEvent& event) {
+    // An edit the keyboard opens puts no caret under the mouse.
+    FCaretRequest.reset();
     if (FEditor && FScrolledOut) return KeyWhileScrolledOut(event);
     // A key the editor left unhandled travels up to the grid: it stays
     // with the editor, it does not move the grid's current cell.
@@ -410,6 +363,24 @@ bool TGridEditPart::KeyWhileScrolledOut(QKeyEvent& event) {
 }
 
 bool TGridEditPart::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && FEditor && !FLeaving && FKind == edCustom && EditLink &&
+        watched == EditLink->PopupWindow()) {
+        // The popup closed by a click elsewhere: the value is committed, as
+        // when the focus leaves any editor (once the popup's own event is
+        // over, as the commit frees the popup).
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!FEditor || FKind != edCustom) return;
+                try {
+                    if (!CommitEditor()) CancelEditor();
+                } catch (const std::exception& e) {
+                    FGrid.ReportEditError(e);
+                }
+            },
+            Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress && FEditor && !FLeaving) {
         auto* key = static_cast<QKeyEvent*>(event);
         TEditorKeyState state;
@@ -421,13 +392,15 @@ bool TGridEditPart::eventFilter(QObject* watched, QEvent* event) {
         FEditor->DescribeKeyState(state);
         const TKeyRoute route = RouteEditorKey(state, key->key(), key->modifiers());
         if (route.Action == TKeyAction::Editor) return QObject::eventFilter(watched, event);
+        TCellEditor* editor = FEditor;
+        auto told = cb::rtl::OnScopeExit([editor, key] { editor->LeaveKey(key->key()); });
         try {
             if (route.Action == TKeyAction::Escape) {
                 EscapeEditor();
                 LeaveEditorByKey(Qt::Key_Escape, key->modifiers());
                 return true;
             }
-            const bool accepted = CommitEditor();
+            const bool accepted = route.Action == TKeyAction::Leave ? WriteBackUnchecked() : CommitEditor();
             if (!accepted && !route.MoveOnRefusal) return true;
             if (!accepted) CancelEditor();
             const Qt::KeyboardModifiers shift = key->modifiers() & Qt::ShiftModifier;
@@ -478,6 +451,15 @@ void TGridEditPart::LeaveEditorByKey(int key, Qt::KeyboardModifiers shift) {
 // ---------------------------------------------------------------------------
 // Mouse and focus
 
+bool TGridEditPart::MousePress(QMouseEvent& event) {
+    // With CaretPositioning, an editor the click opens puts its caret at
+    // the click when it takes the focus.
+    FCaretRequest.reset();
+    if (event.button() == Qt::LeftButton && FGrid.MouseActions.CaretPositioning)
+        FCaretRequest = event.globalPosition().toPoint();
+    return false;
+}
+
 bool TGridEditPart::MouseDoubleClick(QMouseEvent& event) {
     if (event.button() != Qt::LeftButton || FEditor) return false;
     const TGridCoord c = FGrid.MouseCoord(int(event.position().x()), int(event.position().y()));
@@ -504,6 +486,17 @@ bool TGridEditPart::MouseRelease(QMouseEvent& event) {
 }
 
 void TGridEditPart::FocusChanged(QWidget* old, QWidget* now) {
+    if (!FEditor && FGrid.EditInProgress && old == &FGrid && now && !FGrid.isAncestorOf(now)) {
+        // A value written without the check: checked before the focus goes
+        // (a refused one gives the cell its old text back).
+        try {
+            CheckWrittenValue();
+            FGrid.EditInProgress = false;
+        } catch (const std::exception& e) {
+            FGrid.ReportEditError(e);
+        }
+        return;
+    }
     if (!FEditor || FLeaving || !old || !now) return;
     if (FScrolledOut && old == &FGrid && !OwnsWidget(now)) {
         // The editor is out of view and the focus leaves the grid: the
@@ -536,6 +529,12 @@ bool TGridEditPart::CellChanging(int col, int row) {
     if (FEditor && !(col == FGrid.Col() && row == FGrid.Row())) {
         if (!CommitEditor()) return false;
     }
+    // A value written without the check is checked as the cell moves; a
+    // refused one keeps the cell, with the editor open on its old text.
+    if (!FEditor && FGrid.EditInProgress && !(col == FGrid.Col() && row == FGrid.Row()) && !CheckWrittenValue()) {
+        ShowEditor();
+        return false;
+    }
     // Editing follows the cell: switched off where the cell may not be
     // edited, back on where it may.
     if (col >= 0 && row >= 0 && col < FGrid.ColCount() && row < FGrid.RowCount()) {
@@ -555,10 +554,18 @@ bool TGridEditPart::CellChanging(int col, int row) {
             }
         }
     }
-    FEditStartText = col >= 0 && row >= 0 && col < FGrid.ColCount() && row < FGrid.RowCount()
-                         ? FGrid.GetCellText(FGrid.RealColIndex(col), row)
-                         : std::string();
+    FEditStartText = StoredText(FGrid.RealColIndex(col), row);
     return true;
+}
+
+bool TGridEditPart::CheckWrittenValue() {
+    if (FEditor || !FGrid.EditInProgress || FValidating) return true;
+    const int col = FGrid.RealColIndex(FMemoryCol);
+    if (col < 0 || FMemoryRow < 0 || col >= FGrid.ColCount() || FMemoryRow >= FGrid.RowCount()) {
+        FGrid.EditInProgress = false;
+        return true;
+    }
+    return FGrid.ValidateEditedCell(StoredText(col, FMemoryRow));
 }
 
 bool TGridEditPart::EditedCellInView() const {
@@ -729,9 +736,32 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
             FAdvancing = true;
             auto clear = cb::rtl::OnScopeExit([this] { FAdvancing = false; });
             if (FEditor && !CommitEditor()) return;
+            if (!CheckWrittenValue()) {
+                ShowEditor();
+                return;
+            }
             FGrid.FocusCell(col, row, true);
         }
-        if (showEditor) ShowEditor();
+        if (!FGrid.IsCheckOrRadioCell(base.X, base.Y)) {
+            if (showEditor) ShowEditor();
+            return;
+        }
+        // Onto a check box or radio group from a cell without one: the new
+        // cell is clicked near its top-left corner, as the user would.
+        const TGridCoord oldBase = FGrid.FindBaseCell(FGrid.RealColIndex(oldCol), oldRow);
+        if (!FGrid.IsCheckOrRadioCell(oldBase.X, oldBase.Y)) {
+            FAdvancing = true;
+            auto clear = cb::rtl::OnScopeExit([this] { FAdvancing = false; });
+            const TRect r = FGrid.GetMergedCellRect(col, row);
+            const QPointF at(r.Left + 2, r.Top + 2);
+            const QPointF global = FGrid.mapToGlobal(at);
+            QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&FGrid, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&FGrid, &release);
+        }
+        allow = true;
+        if (FGrid.OnCellChanging) FGrid.OnCellChanging(&FGrid, oldRow, oldCol, FGrid.Row(), FGrid.Col(), allow);
         return;
     }
 }

@@ -19,11 +19,13 @@
 #include "grid/edit/CellEditor.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ namespace cb::grid {
 
 class TEditLink;
 class TExtInplaceEdit;
+class TWideStrings;
 class TExtStringGrid;
 
 class TGridEditPart : public QObject, public TGridEditing {
@@ -40,6 +43,7 @@ public:
 
     // --- input offered by the grid ---------------------------------------------
     bool KeyPress(QKeyEvent& event) override;
+    bool MousePress(QMouseEvent& event) override;
     bool MouseDoubleClick(QMouseEvent& event) override;
     bool MouseRelease(QMouseEvent& event) override;
 
@@ -100,8 +104,16 @@ public:
     double SpinFloatMin = 0, SpinFloatMax = 100, SpinFloatIncrement = 0.1;
     // The date pickers show a check box; unticked, the cell is emptied.
     bool DateCheckBox = false;
-    // The editor kinds' controls, made when first used (nullptr before).
-    TCellEditor* Editor(TEditorType kind);
+    // The cell editor of a kind (the password edit for the text kinds of a
+    // password cell), made when first asked for; nullptr for a kind without
+    // an editor.
+    TCellEditor* Editor(TEditorType kind, bool password = false);
+    // The control of a kind's editor (TGridCombo for edComboList, ...; see
+    // GridEditorControls.h), made when first asked for.
+    QWidget* EditorControl(TEditorType kind);
+    // The items of the wide combos (edUniComboEdit, edUniComboList): they
+    // keep their own, set them in OnGetEditorType.
+    TWideStrings& UniComboItems();
 
     TExtStringGrid& Grid() { return FGrid; }
 
@@ -117,13 +129,19 @@ private:
     // the edit when the user changed nothing.
     std::string EditorValue();
     void DeliverPending(const QString& text);
+    // The text a cell stores (its base cell's, no display hook).
+    std::string StoredText(int realCol, int row) const;
+    // The editor's value written without the cell check (the wide combo's
+    // leave keys); the check follows when the cell moves.
+    bool WriteBackUnchecked();
+    // A value written without the check is checked now (the cell moves or
+    // the focus leaves the grid); false when refused.
+    bool CheckWrittenValue();
     bool MoveBackToEditedCell();
     bool EditedCellInView() const;
     void FollowCellControls();
     // A key on the grid while the editor is scrolled out of view.
     bool KeyWhileScrolledOut(QKeyEvent& event);
-    // An editor of a kind's family, made on first use.
-    std::unique_ptr<TCellEditor> MakeEditor(TEditorType kind);
 
     TExtStringGrid& FGrid;
     TEditorType FKind = edNormal;
@@ -139,6 +157,8 @@ private:
     bool FEditingSwitchedOff = false;
     bool FLeaving = false;
     bool FScrolledOut = false;
+    // Where the click that may open an editor was (screen pixels).
+    std::optional<QPoint> FCaretRequest;
     // The cells whose controls were placed at the last scroll.
     int FControlsLeft = -1, FControlsTop = -1, FControlsCols = 0, FControlsRows = 0;
 };

@@ -34,6 +34,55 @@ TExtInplaceEdit::TExtInplaceEdit(TExtStringGrid& grid, QWidget* parent) : QPlain
     hide();
 }
 
+TExtInplaceEdit::TExtInplaceEdit(TExtStringGrid& grid) : TExtInplaceEdit(grid, &grid) {}
+
+void TExtInplaceEdit::SetVAlign(bool value) {
+    if (value == FVAlign) return;
+    FVAlign = value;
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(value ? Qt::AlignRight : Qt::AlignLeft);
+    document()->setDefaultTextOption(option);
+    // The text laid out before takes the new alignment too.
+    document()->markContentsDirty(0, document()->characterCount());
+}
+
+void TExtInplaceEdit::FillFromCell(TEditorType kind, const std::string& editText) {
+    Kind = kind;
+    LengthLimit = FGrid.MaxEditLength;
+    setLineWrapMode(FGrid.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    SetText(QString::fromStdString(editText));
+}
+
+void TExtInplaceEdit::ResetToCell(const std::string& cellText) {
+    SetText(QString::fromStdString(cellText));
+    CaretToEnd(false);
+}
+
+void TExtInplaceEdit::DescribeKeys(TEditorKeyState& s) {
+    const QTextCursor c = textCursor();
+    const QTextDocument* doc = document();
+    s.CaretOnFirstLine = c.block() == doc->firstBlock() &&
+                         c.block().layout()->lineForTextPosition(c.positionInBlock()).lineNumber() <= 0;
+    const QTextBlock last = doc->lastBlock();
+    s.CaretOnLastLine = c.block() == last && (!last.layout() || last.layout()->lineCount() <= 1 ||
+                                              last.layout()->lineForTextPosition(c.positionInBlock()).lineNumber() >=
+                                                  last.layout()->lineCount() - 1);
+    s.CaretAtStart = c.position() == 0;
+    s.CaretAtEnd = c.position() == doc->characterCount() - 1;
+    s.HasSelection = c.hasSelection();
+}
+
+void TExtInplaceEdit::EditorShown() {
+    CaretToEnd(FGrid.Navigation.EditSelectAll);
+}
+
+bool TExtInplaceEdit::PlaceCaret(const QPoint& global) {
+    const QPoint at = mapFromGlobal(global);
+    if (!rect().contains(at)) return false;
+    setTextCursor(cursorForPosition(viewport()->mapFrom(this, at)));
+    return true;
+}
+
 void TExtInplaceEdit::SetText(const QString& text) {
     // setPlainText would reset the undo stack and scroll; a plain replace
     // of the document keeps it cheap for a step of a Tab run.
@@ -157,7 +206,7 @@ void TExtInplaceEdit::AdvanceWhenFull() {
     QCoreApplication::sendEvent(this, &enter);
 }
 
-void TExtInplaceEdit::Hidden() {
+void TExtInplaceEdit::EditorHidden() {
     // With LookupHistory, what was typed joins the lookup items.
     const std::string text = toPlainText().toStdString();
     if (!FGrid.LookupHistory || text.empty()) return;

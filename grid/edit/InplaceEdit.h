@@ -4,9 +4,13 @@
 // character filter (the part routes keys before they reach it), pastes are
 // filtered as typing is, the text completes from the grid's lookup items,
 // and clipboard actions ask the grid's events first.
+#include "grid/edit/KeyRouter.h"
 #include "grid/util/GridTypes.h"
 
 #include <QPlainTextEdit>
+
+#include <optional>
+#include <string>
 
 namespace cb::grid {
 
@@ -14,7 +18,9 @@ class TExtStringGrid;
 
 class TExtInplaceEdit : public QPlainTextEdit {
 public:
+    static constexpr TEditorFamily Family = TEditorFamily::Inplace;
     TExtInplaceEdit(TExtStringGrid& grid, QWidget* parent);
+    explicit TExtInplaceEdit(TExtStringGrid& grid);
 
     // The editor kind whose filter applies.
     TEditorType Kind = edNormal;
@@ -32,9 +38,22 @@ public:
     bool TakesChar(QChar& ch, bool& beep) const;
     // Pastes text as the paste command does (events, limits, filter).
     void PasteText(const QString& text);
+    // The text is right-aligned (the cell's alignment is right-justified).
+    bool VAlign() const { return FVAlign; }
+    void SetVAlign(bool value);
+
+    // As the edit part drives it (CellEditor.h).
+    void FillFromCell(TEditorType kind, const std::string& editText);
+    std::optional<std::string> CellValue() { return Text().toStdString(); }
+    void ResetToCell(const std::string& cellText);
+    void DescribeKeys(TEditorKeyState& state);
+    // Without EditSelectAll the caret goes to the end, with it the whole
+    // text is selected.
+    void EditorShown();
     // The edit ended: with the grid's LookupHistory its text joins the
     // lookup items.
-    void Hidden();
+    void EditorHidden();
+    bool PlaceCaret(const QPoint& global);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -49,6 +68,7 @@ private:
     // Navigation.AdvanceAuto: a full edit moves on.
     void AdvanceWhenFull();
     TExtStringGrid& FGrid;
+    bool FVAlign = false;
 };
 
 }  // namespace cb::grid

@@ -1,5 +1,6 @@
 // The routing table: which keys leave each editor family. Tab, Enter and
-// the arrow and page keys that leave commit the value first; Escape puts
+// the arrow and page keys that leave commit the value first (an editor
+// without the cell check writes it, and the move checks it); Escape puts
 // the old value back. A key that does not leave stays in the editor.
 #include "grid/edit/KeyRouter.h"
 
@@ -78,7 +79,7 @@ TKeyRoute RouteEditorKey(const TEditorKeyState& s, int key, Qt::KeyboardModifier
         route.Action = TKeyAction::Escape;
         return route;
     }
-    route.Action = TKeyAction::Commit;
+    route.Action = s.NoCheck ? TKeyAction::Leave : TKeyAction::Commit;
     if (IsTab(key)) {
         route.GridKey = key;
         route.MoveOnRefusal = s.Family == TEditorFamily::Inplace;

@@ -27,6 +27,9 @@ struct TEditorKeyState {
     // Combos: list style, or the list is open.
     bool ListStyle = false;
     bool DroppedDown = false;
+    // The editor leaves without the cell check: its value is written and
+    // checked when the current cell moves (the wide combo).
+    bool NoCheck = false;
     // Text edits: caret lines and ends (multi-line texts keep Up and Down
     // inside), whether text is selected.
     bool CaretOnFirstLine = true;
@@ -47,6 +50,7 @@ struct TEditorKeyState {
 enum class TKeyAction {
     Editor,  // the editor handles the key
     Commit,  // the value is validated; accepted: the edit ends, the grid moves
+    Leave,   // the value is written unchecked, the edit ends, the grid moves (and checks it)
     Escape   // the value from before the edit is put back, the edit ends
 };
 

@@ -1,7 +1,6 @@
 #include "grid/edit/RichEdit.h"
 
 #include "grid/ExtStringGrid.h"
-#include "grid/edit/GridEditPart.h"
 #include "grid/markup/RichText.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -38,44 +37,29 @@ void TExtRichEdit::ContentResized(const QSizeF& size) {
     }
 }
 
-namespace {
+void TExtRichEdit::FillFromCell(TEditorType, const std::string&) {
+    LockSize();
+    document()->setDefaultFont(RichTextFont(FGrid.Font()));
+    ResetToCell(FGrid.GetCurrentCellText());
+}
 
-class TRichEditor : public TCellEditor {
-public:
-    explicit TRichEditor(TGridEditPart& part) : FPart(part), FEdit(new TExtRichEdit(part.Grid())) {}
-    ~TRichEditor() override { delete FEdit; }
-    QWidget* Widget() override { return FEdit; }
-    QWidget* FocusWidget() override { return FEdit; }
-    TEditorFamily Family() const override { return TEditorFamily::RichEdit; }
-    void Fill(TEditorType, const std::string&) override {
-        TExtStringGrid& g = FPart.Grid();
-        FEdit->LockSize();
-        FEdit->document()->setDefaultFont(RichTextFont(g.Font()));
-        Reset(g.GetCurrentCellText());
-    }
-    std::optional<std::string> Value() override {
-        if (FEdit->document()->isEmpty()) return std::string();
-        return WriteRichText(*FEdit->document());
-    }
-    void Reset(const std::string& text) override {
-        if (text.empty()) FEdit->clear();
-        else if (IsRichText(text)) ReadRichText(text, *FEdit->document());
-        else FEdit->setPlainText(QString::fromStdString(text));
-    }
-    void Shown() override {
-        FEdit->moveCursor(QTextCursor::End);
-        FEdit->UnlockSize();
-    }
+std::optional<std::string> TExtRichEdit::CellValue() {
+    if (document()->isEmpty()) return std::string();
+    return WriteRichText(*document());
+}
 
-private:
-    TGridEditPart& FPart;
-    TExtRichEdit* FEdit;  // owned here
-};
+void TExtRichEdit::ResetToCell(const std::string& text) {
+    if (text.empty())
+        clear();
+    else if (IsRichText(text))
+        ReadRichText(text, *document());
+    else
+        setPlainText(QString::fromStdString(text));
+}
 
-}  // namespace
-
-std::unique_ptr<TCellEditor> MakeRichEditor(TGridEditPart& part) {
-    return std::make_unique<TRichEditor>(part);
+void TExtRichEdit::EditorShown() {
+    moveCursor(QTextCursor::End);
+    UnlockSize();
 }
 
 }  // namespace cb::grid

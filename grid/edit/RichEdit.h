@@ -3,19 +3,21 @@
 // cell's rich text into its document and writes it back as rich text; with
 // SizeWhileTyping.Height the row grows with the text while the user types
 // (never beyond the bottom of the grid, and not while it is being filled).
-#include "grid/edit/CellEditor.h"
+#include "grid/edit/KeyRouter.h"
+#include "grid/util/GridTypes.h"
 
 #include <QTextEdit>
 
-#include <memory>
+#include <optional>
+#include <string>
 
 namespace cb::grid {
 
 class TExtStringGrid;
-class TGridEditPart;
 
 class TExtRichEdit : public QTextEdit {
 public:
+    static constexpr TEditorFamily Family = TEditorFamily::RichEdit;
     explicit TExtRichEdit(TExtStringGrid& grid);
     // The size the content last asked for (pixels).
     int ReqWidth() const { return FReqWidth; }
@@ -24,6 +26,13 @@ public:
     void LockSize() { FLocked = true; }
     void UnlockSize() { FLocked = false; }
 
+    // As the edit part drives it (CellEditor.h): the cell's rich text is
+    // loaded (not its edit text) and written back as rich text.
+    void FillFromCell(TEditorType kind, const std::string& editText);
+    std::optional<std::string> CellValue();
+    void ResetToCell(const std::string& cellText);
+    void EditorShown();
+
 private:
     void ContentResized(const QSizeF& size);
     TExtStringGrid& FGrid;
@@ -31,7 +40,5 @@ private:
     int FReqHeight = 0;
     bool FLocked = false;
 };
-
-std::unique_ptr<TCellEditor> MakeRichEditor(TGridEditPart& part);
 
 }  // namespace cb::grid

@@ -3,6 +3,9 @@
 #include "grid/util/GridTypes.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/Exception.h"
+
+#include <functional>
 
 namespace cb::grid {
 
@@ -17,8 +20,20 @@ enum TSortBlankPosition {
 };
 // How the grid sorts and shows its sort column.
 struct TSortSettings {
+    // The header row whose clicks sort. A row below the fixed rows is
+    // refused (cb::rtl::Exception); the fixed row count itself is taken, as
+    // stored settings hold row 0 for grids without fixed rows.
+    int Row() const { return FRow; }
+    void SetRow(int row) {
+        if (FOwner.FixedRows && row > FOwner.FixedRows())
+            throw cb::rtl::Exception("Sort row should be smaller than number of fixed rows");
+        FRow = row;
+    }
+    // The owning grid's fixed row count; a copy of the settings keeps the
+    // owner it has.
+    void SetOwner(std::function<int()> fixedRows) { FOwner.FixedRows = std::move(fixedRows); }
+
     bool Show = false;
-    int Row = 0;
     int Column = 0;
     TSortDirection Direction = sdAscending;
     bool FixedCols = false;
@@ -40,6 +55,16 @@ struct TSortSettings {
     bool NormalCellsOnly = false;
     TColor IndexColor = cb::gfx::clYellow;
     cb::gfx::TBitmap UpGlyph, DownGlyph, IndexUpGlyph, IndexDownGlyph;
+
+private:
+    struct TOwner {
+        std::function<int()> FixedRows;
+        TOwner() = default;
+        TOwner(const TOwner&) = default;
+        TOwner& operator=(const TOwner&) { return *this; }
+    };
+    int FRow = 0;
+    TOwner FOwner;
 };
 
 }  // namespace cb::grid

@@ -148,6 +148,29 @@ TDateTime ParseDMYDate(std::string_view text) {
     return ParseThreeFieldDate(text, false);
 }
 
+bool ParseTimeText(std::string_view input, TDateTime& value, const TFormatSettings& fs) {
+    char sep = fs.TimeSeparator;
+    int parts[3] = {0, 0, 0};
+    int n = 0;
+    std::size_t start = 0;
+    std::string trimmed = cb::rtl::Trim(input);
+    std::string_view text = trimmed;
+    if (text.empty()) return false;
+    while (n < 3) {
+        std::size_t end = text.find(sep, start);
+        std::string_view field =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!cb::rtl::TryStrToInt(field, parts[n])) return false;
+        ++n;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+        if (n == 3) return false;
+    }
+    if (parts[0] < 0 || parts[0] > 23 || parts[1] < 0 || parts[1] > 59 || parts[2] < 0 || parts[2] > 59) return false;
+    value = (parts[0] * 3600 + parts[1] * 60 + parts[2]) / 86400.0;
+    return true;
+}
+
 TDateTime StepDate(int years, int months, int days, TDateTime date, TDateTime step) {
     if (years == 0 && months == 0 && days != 0) return date + days;
     if ((years != 0) != (months != 0) && days == 0) {

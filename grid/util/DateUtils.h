@@ -23,6 +23,9 @@ bool ParseShortDate(std::string_view text, TDateTime& date,
 // throws cb::rtl::EConvertError.
 TDateTime ParseMDYDate(std::string_view text);
 TDateTime ParseDMYDate(std::string_view text);
+// "h", "h:n" or "h:n:s" with the time separator: the fraction of a day.
+bool ParseTimeText(std::string_view text, TDateTime& time,
+                   const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings());
 TDateTime StepDate(int years, int months, int days, TDateTime date, TDateTime step);
 
 }  // namespace cb::grid

@@ -9,12 +9,16 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace cb::grid;
 
@@ -249,18 +253,70 @@ TEST(EditBtnTest, ButtonFiresOnPressAndF4) {
     ASSERT_EQ(senders.size(), 2u);
     EXPECT_EQ(senders[1], edit);
 
-    // Editor off: typing and pasting do nothing; the button and F4 work.
+    // Editor off: typing does nothing (pasting: below); the button and F4 work.
     edit->SetEditorEnabled(false);
     edit->setText("12");
     QTest::keyClicks(edit, "34");
-    QApplication::clipboard();
-    edit->paste();
     EXPECT_EQ(edit->text().toStdString(), "12");
     QTest::keyClick(edit, Qt::Key_F4);
     EXPECT_EQ(senders.size(), 3u);
 
     edit->SetButtonWidth(30);
     EXPECT_EQ(container.width(), 30);
+}
+
+// With the editor off, no way of pasting, cutting or inserting changes the
+// text of the edit with a button or the spin edit; the program's own
+// setText still does. The clipboard holds a known text, which an enabled
+// edit takes.
+struct TLockCase {
+    const char* Name;
+    std::function<void(QLineEdit&)> Act;
+};
+
+TEST(EditorEnabledOff, KeepsPastesCutsAndInsertsOut) {
+    QApplication::clipboard()->setText("987");
+    const std::vector<TLockCase> cases = {
+        {"paste()", [](QLineEdit& e) { e.paste(); }},
+        {"Ctrl+V", [](QLineEdit& e) { QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [](QLineEdit& e) { QTest::keyClick(&e, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"insert()", [](QLineEdit& e) { e.insert("55"); }},
+        {"cut() of a selection",
+         [](QLineEdit& e) {
+             e.selectAll();
+             e.cut();
+         }},
+        {"Backspace", [](QLineEdit& e) { QTest::keyClick(&e, Qt::Key_Backspace); }},
+    };
+    QWidget form;
+    auto* button = new TExtGridEditBtn(&form);
+    auto* spin = new TExtGridSpinEdit(&form);
+    button->setGeometry(5, 5, 120, 24);
+    spin->setGeometry(5, 35, 120, 24);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const std::vector<std::pair<QLineEdit*, std::function<void(bool)>>> edits = {
+        {button, [&](bool on) { button->SetEditorEnabled(on); }},
+        {spin, [&](bool on) { spin->SetEditorEnabled(on); }},
+    };
+    for (const auto& [edit, enable] : edits) {
+        for (const TLockCase& c : cases) {
+            SCOPED_TRACE(std::string(edit == button ? "edit with button, " : "spin edit, ") + c.Name);
+            enable(false);
+            edit->setFocus();
+            edit->setText("12");
+            edit->end(false);
+            c.Act(*edit);
+            EXPECT_EQ(edit->text().toStdString(), "12");
+        }
+        // Enabled, the same paste goes in (the cut above copied).
+        QApplication::clipboard()->setText("987");
+        enable(true);
+        edit->setText("12");
+        edit->end(false);
+        edit->paste();
+        EXPECT_EQ(edit->text().toStdString(), "12987");
+    }
 }
 
 TEST(UnitEditTest, MenuChoosesTheUnit) {
@@ -358,13 +414,21 @@ TEST(FlatComboTest, HotFrameButtonWidthAndDropWidth) {
     QTest::qWait(50);
     int asWide = combo->view()->window()->width();
     combo->hidePopup();
-    EXPECT_GE(asWide, combo->width());
+    EXPECT_EQ(asWide, combo->width()) << "DropWidth 0: as wide as the control, whatever the items";
     combo->SetDropWidth(240);
     combo->showPopup();
     QTest::qWait(50);
-    EXPECT_GE(combo->view()->window()->width(), 240);
+    EXPECT_EQ(combo->view()->window()->width(), 240);
     EXPECT_TRUE(combo->DroppedDown());
     Shoot(*combo->view()->window(), "flat_combo_dropped");
+    combo->hidePopup();
+    combo->SetDropWidth(60);
+    combo->showPopup();
+    EXPECT_EQ(combo->view()->window()->width(), combo->width()) << "never narrower than the control";
+    combo->hidePopup();
+    combo->SetDropWidth(0);
+    combo->showPopup();
+    EXPECT_EQ(combo->view()->window()->width(), combo->width()) << "0 again: the control's width";
     combo->hidePopup();
 
     // Disabled: the parent's colour shows; enabled again: its own.

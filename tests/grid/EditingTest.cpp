@@ -12,13 +12,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace cb::grid;
@@ -718,6 +722,219 @@ TEST_F(EditingGrid, TypingCompletesFromLookupItemsAndBackspaceStopsIt) {
     EXPECT_EQ(edit->textCursor().selectedText(), "ple");
     QTest::keyClick(Focus(), Qt::Key_Backspace);
     EXPECT_EQ(edit->Text(), "ap");
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// What the editors start from, how they look and where the caret goes
+
+// A display hook changes what the cell shows, not what it stores: every
+// editor starts from the stored text, and Escape (or leaving unchanged)
+// keeps exactly that.
+TEST_F(EditingGrid, EditorsStartFromTheStoredTextAndEscapeKeepsIt) {
+    Grid.OnGetDisplText = [](QObject*, int col, int row, std::string& text) {
+        if (col == 2 && row == 2 && !text.empty()) text += " kg";
+    };
+    struct TCase {
+        const char* Name;
+        TEditorType Kind;
+        int EndKey;
+    };
+    const TCase cases[] = {
+        {"text, Escape", edNormal, Qt::Key_Escape},     {"text, unchanged Enter", edNormal, Qt::Key_Return},
+        {"spin, Escape", edSpinEdit, Qt::Key_Escape},   {"edit with button, Escape", edEditBtn, Qt::Key_Escape},
+        {"combo, Escape", edComboEdit, Qt::Key_Escape}, {"password, Escape", edPassword, Qt::Key_Escape},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Kind = c.Kind;
+        Grid.SetCells(2, 2, "5");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        Events.clear();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        ASSERT_TRUE(Grid.EditorShown());
+        auto* line = qobject_cast<QLineEdit*>(Focus());
+        if (c.Kind == edNormal)
+            EXPECT_EQ(Grid.EditPart()->InplaceEdit()->Text(), "5");
+        else if (line)
+            EXPECT_EQ(line->text(), "5");
+        QTest::keyClick(Focus(), Qt::Key(c.EndKey));
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Cells(2, 2), "5");
+        EXPECT_EQ(Grid.GetCellText(2, 2), "5 kg");
+        EXPECT_EQ(Events, (std::vector<std::string>{"done"}));
+    }
+    // A new value is stored as typed.
+    Kind = edNormal;
+    QTest::keyClicks(&Grid, "7");
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Grid.Cells(2, 2), "7");
+    EXPECT_EQ(Grid.GetCellText(2, 2), "7 kg");
+}
+
+// A right-justified cell is edited right-aligned, a left one left-aligned;
+// password cells show the grid's password character in the editor as the
+// cell does.
+TEST_F(EditingGrid, EditorTakesTheCellsAlignmentAndPasswordCharacter) {
+    Grid.Navigation.EditSelectAll = false;  // dark text on white, no selection
+    Grid.SetCells(2, 2, "12345");
+    Grid.SetCells(3, 2, "12345");
+    Grid.SetCellAlignment(2, 2, taRightJustify);
+    Grid.FocusCell(2, 2, true);
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    TExtInplaceEdit* edit = Grid.EditPart()->InplaceEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->VAlign());
+    // The text sits at the right edge of the editor.
+    const QImage right = edit->viewport()->grab().toImage();
+    QTest::keyClick(Focus(), Qt::Key_Escape);
+    Grid.FocusCell(3, 2, true);
+    Grid.setFocus();
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    EXPECT_FALSE(edit->VAlign());
+    const QImage left = edit->viewport()->grab().toImage();
+    QTest::keyClick(Focus(), Qt::Key_Escape);
+    const auto inkColumns = [](const QImage& img, bool fromLeft) {
+        for (int i = 0; i < img.width(); ++i) {
+            const int x = fromLeft ? i : img.width() - 1 - i;
+            for (int y = 0; y < img.height(); ++y)
+                if (qGray(img.pixel(x, y)) < 100) return i;
+        }
+        return img.width();
+    };
+    EXPECT_LT(inkColumns(right, false), 8) << "right-aligned text ends near the right edge";
+    EXPECT_GT(inkColumns(right, true), 15);
+    EXPECT_LT(inkColumns(left, true), 8) << "left-aligned text starts near the left edge";
+
+    // Password: the editor shows the grid's character, for edPassword and
+    // for the cells OnIsPasswordCell names.
+    Grid.PasswordChar = '#';
+    Grid.OnIsPasswordCell = [](QObject*, int row, int col, bool& isPassword) { isPassword = col == 3 && row == 3; };
+    for (const auto& [kind, col, row] : {std::tuple{edPassword, 2, 3}, std::tuple{edNormal, 3, 3}}) {
+        SCOPED_TRACE(col);
+        Kind = kind;
+        Grid.SetCells(col, row, "abc");
+        Grid.FocusCell(col, row, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        auto* password = qobject_cast<QLineEdit*>(Focus());
+        ASSERT_NE(password, nullptr);
+        EXPECT_EQ(password->displayText().toStdString(), "###");
+        QTest::keyClick(password, Qt::Key_End);
+        QTest::keyClicks(password, "d");
+        EXPECT_EQ(password->displayText().toStdString(), "####");
+        QTest::keyClick(password, Qt::Key_Return);
+        EXPECT_EQ(Grid.Cells(col, row), "abcd");
+    }
+    Grid.FocusCell(3, 3, true);
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    QDir().mkpath(QString(CB_BIN_DIR) + "/../screenshots");
+    Grid.grab().save(QString(CB_BIN_DIR) + "/../screenshots/edit_password_cell.png");
+    QTest::keyClick(Focus(), Qt::Key_Escape);
+}
+
+// With MouseActions.CaretPositioning a click that starts the edit puts the
+// caret under the mouse; without it the whole text is selected.
+TEST_F(EditingGrid, ClickThatStartsAnEditPutsTheCaretUnderTheMouse) {
+    const std::string text = "abcdefghij";
+    for (TEditorType kind : {edNormal, edComboEdit, edPassword}) {
+        for (bool positioning : {true, false}) {
+            SCOPED_TRACE(std::to_string(int(kind)) + (positioning ? " positioning" : " plain"));
+            Kind = kind;
+            Grid.MouseActions.CaretPositioning = positioning;
+            Grid.MouseActions.DirectEdit = true;
+            Grid.SetCells(2, 2, text);
+            Grid.FocusCell(1, 1, true);
+            Grid.setFocus();
+            // A click a little right of the cell's middle: past the fourth
+            // character, before the end.
+            const TRect r = Grid.CellRect(2, 2);
+            QPoint at(r.Left + 34, (r.Top + r.Bottom) / 2);
+            QTest::mouseClick(&Grid, Qt::LeftButton, {}, at);
+            QTRY_VERIFY(Grid.EditorShown());
+            int caret = -1;
+            bool selected = false;
+            if (kind == edNormal) {
+                const QTextCursor c = Grid.EditPart()->InplaceEdit()->textCursor();
+                caret = c.position();
+                selected = c.hasSelection();
+            } else {
+                // A combo's line edit passes the focus to the combo.
+                auto* combo = qobject_cast<QComboBox*>(Focus());
+                auto* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(Focus());
+                ASSERT_NE(line, nullptr);
+                caret = line->cursorPosition();
+                selected = line->hasSelectedText();
+            }
+            if (positioning) {
+                EXPECT_FALSE(selected);
+                EXPECT_GT(caret, 2);
+                EXPECT_LT(caret, int(text.size()));
+            } else {
+                EXPECT_TRUE(selected || caret == int(text.size()));
+            }
+            QTest::keyClick(Focus(), Qt::Key_Escape);
+            Grid.MouseActions.DirectEdit = false;
+        }
+    }
+    // A click elsewhere, then F2: the keyboard's edit takes no caret from
+    // the earlier click.
+    Grid.MouseActions.CaretPositioning = true;
+    Kind = edNormal;
+    QTest::mouseClick(&Grid, Qt::LeftButton, {}, At(2, 2));
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    EXPECT_TRUE(Grid.EditPart()->InplaceEdit()->textCursor().hasSelection());
+    QTest::keyClick(Focus(), Qt::Key_Escape);
+}
+
+// Advancing onto a check box or radio cell clicks it: the box toggles, the
+// group takes its first item; advancing from one check cell onto another
+// does not.
+TEST_F(EditingGrid, AdvancingOntoACheckBoxOrRadioCellClicksIt) {
+    Grid.Navigation.AdvanceOnEnter = true;
+    TCellGraphic* box = Grid.CreateCellGraphic(3, 2);
+    box->CellType = ctCheckBox;
+    box->CellBoolean = false;
+    TCellGraphic* next = Grid.CreateCellGraphic(4, 2);
+    next->CellType = ctCheckBox;
+    next->CellBoolean = false;
+    std::vector<std::string> clicks;
+    Grid.OnCheckBoxClick = [&](QObject*, int col, int row, bool state) {
+        clicks.push_back(std::to_string(col) + "," + std::to_string(row) + (state ? " on" : " off"));
+    };
+    Grid.FocusCell(2, 2, true);
+    int changing = 0;
+    Grid.OnCellChanging = [&](QObject*, int, int, int, int, bool&) { ++changing; };
+    QTest::keyClicks(&Grid, "v");
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Grid.Cells(2, 2), "v");
+    EXPECT_EQ(Grid.Col(), 3);
+    bool checked = false;
+    ASSERT_TRUE(Grid.GetCheckBoxState(3, 2, checked));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"3,2 on"}));
+    EXPECT_EQ(changing, 2) << "once for the move, once more after the click";
+    // From a check cell onto a check cell: moved, not clicked.
+    QTest::keyClick(&Grid, Qt::Key_Return);
+    EXPECT_EQ(Grid.Col(), 4);
+    ASSERT_TRUE(Grid.GetCheckBoxState(4, 2, checked));
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(clicks.size(), 1u);
+
+    // A radio group takes the item at the cell's top-left corner.
+    TCellGraphic* radio = Grid.CreateCellGraphic(2, 3);
+    radio->CellType = ctRadio;
+    radio->CellIndex = -1;
+    radio->RadioItems = {"one", "two"};
+    Grid.FocusCell(1, 3, true);
+    Grid.setFocus();
+    Grid.AdvanceCell(1, 3, true, false, true);
+    EXPECT_EQ(Grid.Col(), 2);
+    EXPECT_EQ(Grid.Cells(2, 3), "one");
 }
 
 }  // namespace

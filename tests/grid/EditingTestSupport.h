@@ -4,6 +4,9 @@
 // the validator's answer are the test's to set, and the grid's editing
 // events are recorded in order.
 #include "grid/ExtStringGrid.h"
+#include "grid/edit/GridEditPart.h"
+#include "grid/util/WideStrings.h"
+#include "platform/rtl/StringList.h"
 
 #include <QApplication>
 #include <QTest>
@@ -38,6 +41,12 @@ public:
         Grid.OnGetEditorType = [this](QObject*, int, int, TEditorType& kind) {
             kind = Kind;
             Grid.ComboItems() = {"Red", "Green", "Blue"};
+            // The wide combos keep their own items.
+            if (kind == edUniComboEdit || kind == edUniComboList) {
+                cb::rtl::TStringList items;
+                for (const char* item : {"Red", "Gr\xC3\xBCn", "Blue"}) items.Add(item);
+                Grid.EditPart()->UniComboItems().Assign(items);
+            }
         };
         Grid.OnCellValidate = [this](QObject*, int col, int row, std::string& value, bool& valid) {
             Events.push_back("validate " + std::to_string(col) + "," + std::to_string(row) + " " + value);

@@ -6,14 +6,18 @@
 #include "grid/controls/UnitEdit.h"
 #include "grid/edit/EditLink.h"
 #include "grid/edit/GridEditPart.h"
+#include "grid/edit/GridEditorControls.h"
 #include "grid/util/TextUtils.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "tests/common/TestSupport.h"
 #include "tests/grid/EditingTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -64,40 +68,139 @@ const std::string kChanged = "changed 2,2";
 
 std::vector<TKindCase> KindCases() {
     return {
-        {"spin typed", edSpinEdit, "5", "\x04" "42", Qt::Key_Return, "42", {"validate 2,2 42", kChanged, "done"}},
-        {"spin Escape", edSpinEdit, "5", "\x04" "9", Qt::Key_Escape, "5", {"done"}},
+        {"spin typed",
+         edSpinEdit,
+         "5",
+         "\x04"
+         "42",
+         Qt::Key_Return,
+         "42",
+         {"validate 2,2 42", kChanged, "done"}},
+        {"spin Escape",
+         edSpinEdit,
+         "5",
+         "\x04"
+         "9",
+         Qt::Key_Escape,
+         "5",
+         {"done"}},
         {"spin unreadable unchanged", edSpinEdit, "abc", "", Qt::Key_Return, "abc", {"done"}},
         {"date spin unreadable unchanged", edDateSpinEdit, "soon", "", Qt::Key_Tab, "soon", {"done"}},
-        {"float spin", edFloatSpinEdit, "1.00", "\x04" "2.5", Qt::Key_Return, "2.50",
+        {"float spin",
+         edFloatSpinEdit,
+         "1.00",
+         "\x04"
+         "2.5",
+         Qt::Key_Return,
+         "2.50",
          {"validate 2,2 2.50", kChanged, "done"}},
-        {"list combo down", edComboList, "Green", "\x01", Qt::Key_Return, "Blue",
+        {"list combo down",
+         edComboList,
+         "Green",
+         "\x01",
+         Qt::Key_Return,
+         "Blue",
          {"validate 2,2 Blue", kChanged, "done"}},
-        {"list combo unknown opens on first", edComboList, "Grey", "\x01", Qt::Key_Tab, "Green",
+        {"list combo unknown opens on first",
+         edComboList,
+         "Grey",
+         "\x01",
+         Qt::Key_Tab,
+         "Green",
          {"validate 2,2 Green", kChanged, "done"}},
-        {"edit combo typed", edComboEdit, "Red", "\x04" "Teal", Qt::Key_Return, "Teal",
-         {"validate 2,2 Teal", kChanged, "done"}, TOpen::DoubleClick},
-        {"wide combo validates on Tab", edUniComboEdit, "Red", "\x04" "Navy", Qt::Key_Tab, "Navy",
-         {"validate 2,2 Navy", kChanged, "done"}},
-        {"edit with button", edEditBtn, "a", "\x04" "zz", Qt::Key_Tab, "zz", {"validate 2,2 zz", kChanged, "done"}},
-        {"numeric edit with button", edNumericEditBtn, "", "1a2", Qt::Key_Return, "12",
-         {"validate 2,2 12", kChanged, "done"}, TOpen::DirectEdit},
-        {"float edit with button", edFloatEditBtn, "", "1x.5.", Qt::Key_Return, "1.5",
+        {"edit combo typed",
+         edComboEdit,
+         "Red",
+         "\x04"
+         "Teal",
+         Qt::Key_Return,
+         "Teal",
+         {"validate 2,2 Teal", kChanged, "done"},
+         TOpen::DoubleClick},
+        // The wide combo writes without the check; the move that follows
+        // checks what it wrote.
+        {"wide combo leaves on Tab, the move checks",
+         edUniComboEdit,
+         "Red",
+         "\x04"
+         "Navy",
+         Qt::Key_Tab,
+         EncodeWideText(u"Navy"),
+         {"done", "validate 2,2 " + EncodeWideText(u"Navy"), kChanged}},
+        {"edit with button",
+         edEditBtn,
+         "a",
+         "\x04"
+         "zz",
+         Qt::Key_Tab,
+         "zz",
+         {"validate 2,2 zz", kChanged, "done"}},
+        {"numeric edit with button",
+         edNumericEditBtn,
+         "",
+         "1a2",
+         Qt::Key_Return,
+         "12",
+         {"validate 2,2 12", kChanged, "done"},
+         TOpen::DirectEdit},
+        {"float edit with button",
+         edFloatEditBtn,
+         "",
+         "1x.5.",
+         Qt::Key_Return,
+         "1.5",
          {"validate 2,2 1.5", kChanged, "done"}},
-        {"unit edit keeps its unit", edUnitEditBtn, "12.5 kg", "\x04" "7", Qt::Key_Return, "7 kg",
+        {"unit edit keeps its unit",
+         edUnitEditBtn,
+         "12.5 kg",
+         "\x04"
+         "7",
+         Qt::Key_Return,
+         "7 kg",
          {"validate 2,2 7 kg", kChanged, "done"}},
         {"check box writes nothing", edCheckBox, "label", "\x03", Qt::Key_Return, "label", {"done"}},
         {"button writes nothing", edButton, "press", "", Qt::Key_Down, "press", {"done"}},
-        {"date picker validates", edDateEdit, "01/02/2024", "\x02", Qt::Key_Return, "02/02/2024",
-         {"validate 2,2 02/02/2024", kChanged, "done"}, TOpen::DoubleClick},
+        {"date picker validates",
+         edDateEdit,
+         "01/02/2024",
+         "\x02",
+         Qt::Key_Return,
+         "02/02/2024",
+         {"validate 2,2 02/02/2024", kChanged, "done"},
+         TOpen::DoubleClick},
         {"date picker unreadable unchanged", edDateEditUpDown, "someday", "", Qt::Key_Return, "someday", {"done"}},
         {"date picker Escape", edDateEdit, "01/02/2024", "\x02", Qt::Key_Escape, "01/02/2024", {"done"}},
-        {"wide edit", edUniEdit, "", "wide", Qt::Key_Return, EncodeWideText(u"wide"),
-         {"validate 2,2 " + EncodeWideText(u"wide"), kChanged, "done"}, TOpen::DirectEdit},
-        {"spin started by typing", edSpinEdit, "5", "42", Qt::Key_Return, "42", {"validate 2,2 42", kChanged, "done"},
+        {"wide edit",
+         edUniEdit,
+         "",
+         "wide",
+         Qt::Key_Return,
+         EncodeWideText(u"wide"),
+         {"validate 2,2 " + EncodeWideText(u"wide"), kChanged, "done"},
+         TOpen::DirectEdit},
+        {"spin started by typing",
+         edSpinEdit,
+         "5",
+         "42",
+         Qt::Key_Return,
+         "42",
+         {"validate 2,2 42", kChanged, "done"},
          Typed},
-        {"edit with button started by typing", edEditBtn, "a", "zz", Qt::Key_Tab, "zz",
-         {"validate 2,2 zz", kChanged, "done"}, Typed},
-        {"edit combo started by typing, refused Escape", edComboEdit, "Red", "Te", Qt::Key_Escape, "Red", {"done"},
+        {"edit with button started by typing",
+         edEditBtn,
+         "a",
+         "zz",
+         Qt::Key_Tab,
+         "zz",
+         {"validate 2,2 zz", kChanged, "done"},
+         Typed},
+        {"edit combo started by typing, refused Escape",
+         edComboEdit,
+         "Red",
+         "Te",
+         Qt::Key_Escape,
+         "Red",
+         {"done"},
          Typed},
     };
 }
@@ -159,7 +262,7 @@ TEST_F(ControlEditing, EveryControlKindThroughStartTypeValidateAndEnd) {
 
 TEST_F(ControlEditing, RefusedValuesKeepEveryControlOnTheCell) {
     Check = TCheck::Refuse;
-    for (TEditorType kind : {edSpinEdit, edComboEdit, edEditBtn, edUnitEditBtn, edUniEdit, edUniComboEdit}) {
+    for (TEditorType kind : {edSpinEdit, edComboEdit, edEditBtn, edUnitEditBtn, edUniEdit}) {
         SCOPED_TRACE(int(kind));
         Kind = kind;
         Events.clear();
@@ -436,6 +539,262 @@ TEST_F(ControlEditing, EditLinkFollowsItsProtocolAndKeyWishes) {
     QTest::keyClick(Focus(), Qt::Key_Escape);
     EXPECT_EQ(Grid.Cells(2, 2), "changed");
     Grid.SetEditLink(nullptr);
+}
+
+// The wide combo writes its value without the cell check when a key
+// leaves it; the check runs when the current cell moves (Tab, an arrow, a
+// click), and a refused value gives the cell its old text back with the
+// editor open on it. Enter without AdvanceOnEnter does not move: the value
+// stands unchecked until the cell moves or the focus leaves the grid.
+TEST_F(ControlEditing, WideComboLeavesWithoutTheCheckAndTheMoveChecks) {
+    Kind = edUniComboEdit;
+    const std::string navy = EncodeWideText(u"Navy");
+    // Refused by the move's check.
+    Check = TCheck::Refuse;
+    Grid.SetCells(2, 2, "1");
+    Grid.FocusCell(2, 2, true);
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    Press(Focus(), "\x04"
+                   "Navy");
+    QTest::keyClick(Focus(), Qt::Key_Tab);
+    EXPECT_EQ(Events, (std::vector<std::string>{"done", "validate 2,2 " + navy}));
+    EXPECT_EQ(Grid.Cells(2, 2), "1");
+    EXPECT_EQ(Grid.Col(), 2);
+    EXPECT_TRUE(Grid.EditorShown()) << "the editor is open again on the cell";
+    QTest::keyClick(Focus(), Qt::Key_Escape);
+    EXPECT_EQ(Grid.Cells(2, 2), "1");
+
+    // Enter writes and stays; the next move checks once.
+    Check = TCheck::Accept;
+    Events.clear();
+    Grid.setFocus();
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    Press(Focus(), "\x04"
+                   "Navy");
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_FALSE(Grid.EditorShown());
+    EXPECT_EQ(Grid.Cells(2, 2), navy);
+    EXPECT_EQ(Events, (std::vector<std::string>{"done"}));
+    QTest::keyClick(&Grid, Qt::Key_Down);
+    EXPECT_EQ(Grid.Row(), 3);
+    EXPECT_EQ(Events, (std::vector<std::string>{"done", "validate 2,2 " + navy, kChanged}));
+    QTest::keyClick(&Grid, Qt::Key_Up);
+    EXPECT_EQ(Events.size(), 3u) << "checked once";
+
+    // Escape on the grid after Enter puts the old text back.
+    Events.clear();
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    Press(Focus(), "\x04"
+                   "Teal");
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    QTest::keyClick(&Grid, Qt::Key_Escape);
+    EXPECT_EQ(Grid.Cells(2, 2), navy);
+
+    // The focus leaving the grid checks a value still unchecked.
+    Events.clear();
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    Press(Focus(), "\x04"
+                   "Lime");
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    QWidget outside;
+    auto* elsewhere = new QLineEdit(&outside);
+    outside.show();
+    QApplication::setActiveWindow(&outside);
+    elsewhere->setFocus();
+    QTRY_VERIFY(elsewhere->hasFocus());
+    const std::string lime = EncodeWideText(u"Lime");
+    EXPECT_EQ(Events, (std::vector<std::string>{"done", "validate 2,2 " + lime, kChanged}));
+    EXPECT_EQ(Grid.Cells(2, 2), lime);
+}
+
+// The cell checker runs in the check of every edit: it corrects the value
+// before OnCellValidate and marks it after.
+TEST_F(ControlEditing, CellCheckerCorrectsAndMarksTheEditedValue) {
+    struct TTrimCheck : TExtStringGridCheck {
+        std::vector<std::string> Calls;
+        std::string Correct(int col, int row, const std::string& text) override {
+            Calls.push_back("correct " + std::to_string(col) + "," + std::to_string(row) + " " + text);
+            std::string t = text;
+            while (!t.empty() && t.back() == ' ') t.pop_back();
+            return t;
+        }
+        std::string MarkError(int, int, const std::string& text) override {
+            Calls.push_back("mark " + text);
+            return text.find('!') != std::string::npos ? "<font color=\"clRed\">" + text + "</font>" : text;
+        }
+    } checker;
+    checker.AutoCorrect = true;
+    checker.AutoMarkError = true;
+    Grid.CellChecker = &checker;
+    for (TEditorType kind : {edNormal, edEditBtn}) {
+        SCOPED_TRACE(int(kind));
+        Kind = kind;
+        checker.Calls.clear();
+        Events.clear();
+        Grid.SetCells(2, 2, "a");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        Press(Focus(), "\x04"
+                       "ok!  ");
+        QTest::keyClick(Focus(), Qt::Key_Return);
+        EXPECT_EQ(checker.Calls, (std::vector<std::string>{"correct 2,2 ok!  ", "mark ok!"}));
+        EXPECT_EQ(Events.front(), "validate 2,2 ok!") << "the validator sees the corrected value";
+        EXPECT_EQ(Grid.Cells(2, 2), "<font color=\"clRed\">ok!</font>");
+    }
+    Grid.CellChecker = nullptr;
+}
+
+// The wide list combo opens on the cell's item (a wide text decoded), on
+// the default item when the text is none of them; a pick is written, also
+// of the item it opened on.
+TEST_F(ControlEditing, WideListComboOpensOnTheCellsItemAndWritesThePick) {
+    Kind = edUniComboList;
+    const struct {
+        const char* Name;
+        std::string Cell;
+        const char* Shown;
+    } opens[] = {
+        {"wide text of an item", EncodeWideText(u"Gr\u00FCn"), "Gr\xC3\xBCn"},
+        {"plain text of an item", "Blue", "Blue"},
+        {"none of them", "Grey", "Red"},
+    };
+    for (const auto& o : opens) {
+        SCOPED_TRACE(o.Name);
+        Grid.SetCells(2, 2, o.Cell);
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        auto* combo = dynamic_cast<TGridUniCombo*>(Grid.EditPart()->EditorWidget());
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->currentText().toStdString(), o.Shown);
+        QTest::keyClick(Focus(), Qt::Key_Escape);
+        EXPECT_EQ(Grid.Cells(2, 2), o.Cell);
+    }
+    // The first item, picked on a cell whose text is none of the items.
+    Events.clear();
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    auto* combo = dynamic_cast<TGridUniCombo*>(Grid.EditPart()->EditorWidget());
+    ASSERT_NE(combo, nullptr);
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Grid.Cells(2, 2), EncodeWideText(u"Red"));
+    EXPECT_EQ(Events, (std::vector<std::string>{"done"}));
+    // Opened and left alone: nothing is written.
+    Grid.SetCells(2, 2, "Grey");
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Grid.Cells(2, 2), "Grey");
+}
+
+// Enter in either combo fires its OnReturnKey with the combo, after the
+// edit it ended.
+TEST_F(ControlEditing, CombosFireOnReturnKey) {
+    for (TEditorType kind : {edComboList, edComboEdit, edUniComboList, edUniComboEdit}) {
+        SCOPED_TRACE(int(kind));
+        Kind = kind;
+        QWidget* control = Grid.EditPart()->EditorControl(kind);
+        std::vector<QObject*> senders;
+        if (auto* combo = dynamic_cast<TGridCombo*>(control))
+            combo->OnReturnKey = [&](QObject* sender) { senders.push_back(sender); };
+        else if (auto* wide = dynamic_cast<TGridUniCombo*>(control))
+            wide->OnReturnKey = [&](QObject* sender) { senders.push_back(sender); };
+        else
+            FAIL() << "no combo";
+        Grid.SetCells(2, 2, "Red");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        // In a list, Down picks the next item (in an edit combo it leaves).
+        if (kind == edComboList || kind == edUniComboList) QTest::keyClick(Focus(), Qt::Key_Down);
+        EXPECT_TRUE(senders.empty());
+        QTest::keyClick(Focus(), Qt::Key_Return);
+        EXPECT_EQ(senders, (std::vector<QObject*>{control}));
+        EXPECT_FALSE(Grid.EditorShown());
+    }
+}
+
+// The date pickers show and write the short date format (month first
+// here), the time picker the long time format.
+TEST_F(ControlEditing, DatePickersFollowTheDateAndTimeFormats) {
+    cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
+    const cb::rtl::TFormatSettings saved = fs;
+    auto restore = cb::rtl::OnScopeExit([&] { fs = saved; });
+    fs.ShortDateFormat = "mm/dd/yyyy";
+    fs.LongTimeFormat = "hh:nn:ss";
+    Kind = edDateEditUpDown;
+    Grid.SetCells(2, 2, "01/30/2024");
+    Grid.FocusCell(2, 2, true);
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    auto* picker = dynamic_cast<TGridDatePicker*>(Grid.EditPart()->EditorWidget());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->Picker().date(), QDate(2024, 1, 30)) << "January 30";
+    EXPECT_EQ(picker->Picker().text(), "01/30/2024");
+    // The last field is the year: a step there is a year.
+    picker->Picker().setCurrentSection(QDateTimeEdit::YearSection);
+    QTest::keyClick(Focus(), Qt::Key_Up);
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Grid.Cells(2, 2), "01/30/2025");
+
+    Kind = edTimeEdit;
+    Grid.SetCells(2, 2, "10:30:05");
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    picker = dynamic_cast<TGridDatePicker*>(Grid.EditPart()->EditorWidget());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->Picker().time(), QTime(10, 30, 5));
+    EXPECT_EQ(picker->Picker().text(), "10:30:05");
+    picker->Picker().setCurrentSection(QDateTimeEdit::HourSection);
+    QTest::keyClick(Focus(), Qt::Key_Up);
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Grid.Cells(2, 2), "11:30:05");
+}
+
+// A popup link editor that keeps its control: closed as an outside click
+// closes a popup, it commits as the focus leaving an editor does, the grid
+// is usable at once, and the next popup edit shows the same control again.
+TEST_F(ControlEditing, PopupLinkCommitsWhenClosedAndShowsItsControlAgain) {
+    Kind = edCustom;
+    TLineLink link;
+    link.EditStyle = esPopup;
+    link.PopupWidth = 150;
+    link.PopupHeight = 30;
+    Grid.SetEditLink(&link);
+    auto unlink = cb::rtl::OnScopeExit([&] { Grid.SetEditLink(nullptr); });
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        Events.clear();
+        Grid.SetCells(2, 2, "before");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        ASSERT_TRUE(Grid.EditorShown());
+        QWidget* popup = link.PopupWindow();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_TRUE(popup->isAncestorOf(link.Edit));
+        QLineEdit* const edit = link.Edit;
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, "after" + QString::number(round));
+        popup->close();
+        QTRY_VERIFY(!Grid.EditorShown());
+        EXPECT_EQ(link.PopupWindow(), nullptr);
+        EXPECT_EQ(link.Edit, edit) << "the link's control lives on";
+        EXPECT_FALSE(edit->isVisible());
+        const std::string value = "after" + std::to_string(round);
+        EXPECT_EQ(Grid.Cells(2, 2), value);
+        EXPECT_EQ(Events, (std::vector<std::string>{"validate 2,2 " + value, kChanged, "done"}));
+        // The grid answers its keys again at once.
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        EXPECT_TRUE(Grid.EditorShown());
+        QTest::keyClick(Focus(), Qt::Key_Escape);
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Cells(2, 2), value);
+    }
 }
 
 TEST_F(ControlEditing, CustomCellWithoutALinkShowsNothing) {

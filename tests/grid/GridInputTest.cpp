@@ -1367,10 +1367,22 @@ TEST_F(GridInput, InCellEditAndComboWriteTheirValueIntoTheTag) {
     EXPECT_EQ(combos[0]->currentText(), "Green");
     EXPECT_EQ(combos[0]->count(), 3);
     combos[0]->hidePopup();
-    combos[0]->setCurrentIndex(2);
-    emit combos[0]->activated(2);
+    QTest::keyClick(combos[0], Qt::Key_Down);
+    EXPECT_EQ(combos[0]->currentText(), "Blue");
+    EXPECT_EQ(done, (std::vector<std::string>{"e1 2,1=new"})) << "choosing is not leaving";
+    // Leaving the combo (here: a click on another cell) commits its value.
+    QTest::mouseClick(&Grid, Qt::LeftButton, {}, At(3, 4));
+    EXPECT_FALSE(combos[0]->isVisible());
     EXPECT_NE(Grid.Cells(2, 2).find("VALUE=\"Blue\""), std::string::npos) << Grid.Cells(2, 2);
     EXPECT_EQ(done, (std::vector<std::string>{"e1 2,1=new", "k1 2,2=Blue"}));
+    // Enter commits an edit at once.
+    QTest::mouseClick(&Grid, Qt::LeftButton, {}, comboAt);
+    combos[0]->hidePopup();
+    QTest::keyClick(combos[0], Qt::Key_Up);
+    QTest::keyClick(combos[0], Qt::Key_Return);
+    EXPECT_FALSE(combos[0]->isVisible());
+    EXPECT_NE(Grid.Cells(2, 2).find("VALUE=\"Green\""), std::string::npos) << Grid.Cells(2, 2);
+    EXPECT_EQ(done.size(), 3u);
 }
 
 TEST_F(GridInput, SelectingBeyondTheBottomScrollsAndGrowsTheSelection) {

@@ -1,0 +1,60 @@
+#pragma once
+// The wide-text controls of the grid's Unicode editors: an edit and a flat
+// combo box whose texts and items are wide strings. Qt's controls hold
+// Unicode text already; these give them the wide interface (Text as a wide
+// string, the combo's items as a TWideStrings kept in the combo itself).
+#include "grid/controls/FlatCombo.h"
+#include "grid/util/WideStrings.h"
+
+#include <QLineEdit>
+
+#include <memory>
+
+namespace cb::grid {
+
+// The items of a combo box, kept in the combo. Clear keeps the combo's
+// edit text; an update holds the combo's repaints back.
+class TComboBoxStrings : public TWideStrings {
+public:
+    explicit TComboBoxStrings(QComboBox& combo) : FCombo(combo) {}
+
+    std::u16string Get(int index) const override;
+    int GetCount() const override;
+    void Clear() override;
+    void Delete(int index) override;
+    void Insert(int index, const std::u16string& text) override;
+    void* GetObject(int index) const override;
+    void PutObject(int index, void* object) override;
+    int Add(const std::u16string& text) override;
+    void SetUpdateState(bool updating) override;
+
+private:
+    void Check(int index) const;
+    QComboBox& FCombo;
+};
+
+class TExtGridUniEdit : public QLineEdit {
+public:
+    explicit TExtGridUniEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
+    std::u16string Text() const { return text().toStdU16String(); }
+    void SetText(const std::u16string& value) { setText(QString::fromStdU16String(value)); }
+};
+
+// The flat combo box with wide items.
+class TExtGridUniComboBox : public TExtGridComboBox {
+public:
+    explicit TExtGridUniComboBox(QWidget* parent = nullptr);
+    ~TExtGridUniComboBox() override;
+
+    TWideStrings& Items() { return *FItems; }
+    const TWideStrings& Items() const { return *FItems; }
+    // Assigns the given items.
+    void SetItems(const TWideStrings& items) { FItems->Assign(items); }
+    std::u16string Text() const { return currentText().toStdU16String(); }
+    void SetText(const std::u16string& value);
+
+private:
+    std::unique_ptr<TComboBoxStrings> FItems;
+};
+
+}  // namespace cb::grid

@@ -1,0 +1,151 @@
+#include "grid/util/WideStrings.h"
+
+#include "platform/rtl/ScopeGuard.h"
+
+#include <QCollator>
+#include <QString>
+
+namespace cb::grid {
+
+std::u16string Widen(const std::string& text) {
+    return QString::fromStdString(text).toStdU16String();
+}
+
+std::string Narrow(const std::u16string& text) {
+    return QString::fromStdU16String(text).toStdString();
+}
+
+void* TWideStrings::GetObject(int) const {
+    return nullptr;
+}
+
+std::u16string TWideStrings::GetTextStr() const {
+    std::u16string text;
+    for (int i = 0; i < GetCount(); ++i) text.append(Get(i)).append(u"\r\n");
+    return text;
+}
+
+void TWideStrings::Put(int index, const std::u16string& text) {
+    void* object = GetObject(index);
+    Delete(index);
+    InsertObject(index, text, object);
+}
+
+void TWideStrings::PutObject(int, void*) {}
+
+void TWideStrings::SetCapacity(int) {}
+
+void TWideStrings::SetUpdateState(bool) {}
+
+void TWideStrings::SetTextStr(const std::u16string& text) {
+    BeginUpdate();
+    auto end = cb::rtl::OnScopeExit([this] { EndUpdate(); });
+    Clear();
+    const auto lineEnd = [](char16_t c) {
+        return c == 0 || c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x2028 || c == 0x2029;
+    };
+    std::size_t i = 0;
+    while (i < text.size() && text[i] != 0) {
+        std::size_t start = i;
+        while (i < text.size() && !lineEnd(text[i])) ++i;
+        Add(text.substr(start, i - start));
+        if (i >= text.size() || text[i] == 0) break;
+        i += text[i] == 0x0D && i + 1 < text.size() && text[i + 1] == 0x0A ? 2 : 1;
+    }
+}
+
+int TWideStrings::Add(const std::u16string& text) {
+    const int index = GetCount();
+    Insert(index, text);
+    return index;
+}
+
+int TWideStrings::AddObject(const std::u16string& text, void* object) {
+    const int index = Add(text);
+    PutObject(index, object);
+    return index;
+}
+
+void TWideStrings::AddStrings(const cb::rtl::TStringList& items) {
+    BeginUpdate();
+    auto end = cb::rtl::OnScopeExit([this] { EndUpdate(); });
+    for (int i = 0; i < items.Count(); ++i) AddObject(Widen(items.Strings(i)), items.Objects(i));
+}
+
+void TWideStrings::AddStrings(const TWideStrings& items) {
+    BeginUpdate();
+    auto end = cb::rtl::OnScopeExit([this] { EndUpdate(); });
+    for (int i = 0; i < items.GetCount(); ++i) AddObject(items.Get(i), items.GetObject(i));
+}
+
+void TWideStrings::Exchange(int index1, int index2) {
+    BeginUpdate();
+    auto end = cb::rtl::OnScopeExit([this] { EndUpdate(); });
+    const std::u16string text1 = Get(index1);
+    void* object1 = GetObject(index1);
+    Put(index1, Get(index2));
+    PutObject(index1, GetObject(index2));
+    Put(index2, text1);
+    PutObject(index2, object1);
+}
+
+int TWideStrings::IndexOf(const std::u16string& text) const {
+    QCollator collator(FLanguage);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QString wanted = QString::fromStdU16String(text);
+    for (int i = 0; i < GetCount(); ++i)
+        if (collator.compare(QString::fromStdU16String(Get(i)), wanted) == 0) return i;
+    return -1;
+}
+
+void TWideStrings::Move(int curIndex, int newIndex) {
+    if (curIndex == newIndex) return;
+    BeginUpdate();
+    auto end = cb::rtl::OnScopeExit([this] { EndUpdate(); });
+    const std::u16string text = Get(curIndex);
+    void* object = GetObject(curIndex);
+    Delete(curIndex);
+    InsertObject(newIndex, text, object);
+}
+
+void TWideStrings::BeginUpdate() {
+    if (FUpdateCount++ == 0) SetUpdateState(true);
+}
+
+void TWideStrings::EndUpdate() {
+    if (FUpdateCount > 0 && --FUpdateCount == 0) SetUpdateState(false);
+}
+
+void TWideStrings::InsertObject(int index, const std::u16string& text, void* object) {
+    Insert(index, text);
+    PutObject(index, object);
+}
+
+bool TWideStrings::Equals(const TWideStrings& other) const {
+    if (GetCount() != other.GetCount()) return false;
+    for (int i = 0; i < GetCount(); ++i)
+        if (Get(i) != other.Get(i)) return false;
+    return true;
+}
+
+void TWideStrings::Assign(const TWideStrings& source) {
+    if (&source == this) return;
+    BeginUpdate();
+    auto end = cb::rtl::OnScopeExit([this] { EndUpdate(); });
+    Clear();
+    AddStrings(source);
+}
+
+void TWideStrings::Assign(const cb::rtl::TStringList& source) {
+    BeginUpdate();
+    auto end = cb::rtl::OnScopeExit([this] { EndUpdate(); });
+    Clear();
+    AddStrings(source);
+}
+
+void TWideStrings::AssignTo(cb::rtl::TStringList& dest) const {
+    dest.Clear();
+    for (int i = 0; i < GetCount(); ++i) dest.AddObject(Narrow(Get(i)), GetObject(i));
+}
+
+}  // namespace cb::grid
