@@ -27,6 +27,7 @@
 #include <sstream>
 #include <string>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,6 +39,20 @@ double Seconds(const std::function<void()>& fn) {
     auto t0 = std::chrono::steady_clock::now();
     fn();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The processor time the process spent (user and system, page faults
+// included): on a machine other programs share, the figure of the work
+// itself, where wall time also counts the waits for a core.
+double CpuSeconds(const std::function<void()>& fn) {
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double t0 = now();
+    fn();
+    return now() - t0;
 }
 
 long StatusKb(const char* key) {
@@ -184,18 +199,19 @@ void SortFigures() {
     for (int col : {1, 2}) {
         grid.SortSettings.Column = col;
         grid.SortSettings.Direction = sdAscending;
-        const double ours = Seconds([&] { SortByColumn(grid); });
+        const double ours = CpuSeconds([&] { SortByColumn(grid); });
         // The same rows in the other order: the sort moves every row again.
         grid.SortSettings.Direction = sdDescending;
-        const double back = Seconds([&] { SortByColumn(grid); });
+        const double back = CpuSeconds([&] { SortByColumn(grid); });
         std::vector<int> order(rows);
         std::iota(order.begin(), order.end(), 0);
-        const double floor = Seconds([&] {
+        const double floor = CpuSeconds([&] {
             std::stable_sort(order.begin(), order.end(),
                              [&](int a, int b) { return data[size_t(a)][size_t(col)] < data[size_t(b)][size_t(col)]; });
         });
         std::printf("sort 100,000 rows x 8 columns by a %s column: %.3f s, descending again %.3f s; "
-                    "std::stable_sort of the same texts in plain vectors: %.3f s; ratio %.2f (target <= 2)\n",
+                    "std::stable_sort of the same texts in plain vectors: %.3f s; ratio %.2f (target <= 2) "
+                    "[processor time]\n",
                     col == 1 ? "number" : "text", ours, back, floor, floor > 0 ? ours / floor : 0.0);
     }
 }
@@ -246,21 +262,21 @@ void GrowFigures() {
         return g;
     };
     auto grown = fresh();
-    const double oneByOne = Seconds([&] {
+    const double oneByOne = CpuSeconds([&] {
         grown->BeginUpdate();
         for (int r = 2; r <= rows + 1; ++r) grown->SetRowCount(r);
         grown->EndUpdate();
     });
     auto appended = fresh();
-    const double appending = Seconds([&] {
+    const double appending = CpuSeconds([&] {
         appended->BeginUpdate();
         for (int r = 0; r < rows; ++r) appended->AppendRow();
         appended->EndUpdate();
     });
     auto once = fresh();
-    const double atOnce = Seconds([&] { once->SetRowCount(rows + 1); });
+    const double atOnce = CpuSeconds([&] { once->SetRowCount(rows + 1); });
     std::printf("growing a grid to 100,000 rows one row at a time: %.3f s by the row count, %.3f s by appending "
-                "rows; at once: %.4f s; ratios %.1f and %.1f (target <= 5)\n",
+                "rows; at once: %.4f s; ratios %.1f and %.1f (target <= 5) [processor time]\n",
                 oneByOne, appending, atOnce, atOnce > 0 ? oneByOne / atOnce : 0.0,
                 atOnce > 0 ? appending / atOnce : 0.0);
 }

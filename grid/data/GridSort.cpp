@@ -1,13 +1,20 @@
 // Sorting. The part of the work that may fail (reading cells, asking the
-// format and compare events) runs before any row moves: every row's key for
-// a column (its kind, number, date, collation key or prepared text) is read
-// once, when a comparison first needs that column; the order of the rows is
-// then found with a stable sort over their numbers comparing those keys,
-// and applied with at most n - 1 row exchanges (each cycle of the
-// permutation walked once). So a comparison that throws leaves the grid
-// untouched, and the cursor and column 0 (NormalCellsOnly) are put back by
-// scope guards on every path. The format event is asked once per column
-// and sort; the custom and raw compare events are asked per comparison.
+// format and compare events) runs before any row moves: the format of every
+// column a comparison may reach is asked once, each row's key in a column
+// (its kind, number, date, collation key or text) is read once, and the
+// order of the rows is found with a stable sort; it is then applied with at
+// most n - 1 row exchanges (each cycle of the permutation walked once). So
+// a comparison that throws leaves the grid untouched, and the cursor and
+// column 0 (NormalCellsOnly) are put back by scope guards on every path.
+//
+// A plain sort sorts the rows' keys in the sort column as values (a class,
+// then a number or a text, in the sort's direction), so most comparisons
+// touch neither the grid nor a row number; rows equal there are ordered by
+// the keys of the columns to the right, read only for the rows that tie.
+// Styles that compare through events (custom, raw) or collation keys sort
+// row numbers through the same keys; the custom and raw events are asked
+// per comparison. Texts are views of the cells' own texts while no event
+// can change a cell, else copies.
 //
 // Automatic styles read both cells and order them by kind first (empty,
 // check box, number, date, text), so a mixed column still has one total
@@ -26,10 +33,15 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace cb::grid {
 
@@ -39,7 +51,7 @@ int Sign(double d) {
     return d > 0 ? 1 : d < 0 ? -1 : 0;
 }
 
-int ByteCompare(const std::string& a, const std::string& b) {
+int ByteCompare(std::string_view a, std::string_view b) {
     int r = a.compare(b);
     return r > 0 ? 1 : r < 0 ? -1 : 0;
 }
@@ -146,185 +158,367 @@ TColumnFormat ReadFormat(TExtStringGrid& grid, int col) {
     return f;
 }
 
-// What one cell contributes to the order under its column's style.
-struct TCellKey {
-    std::string Text;   // the text as compared byte-wise (upper-cased, mark-up removed), else the cell text
-    double Number = 0;  // numbers, dates and check states
-    std::intptr_t Image = 0;
-    std::optional<QCollatorSortKey> Collation;
-    TCellKind Kind = ckText;  // the automatic style's kind of the cell
-    bool Empty = false;       // the cell text is empty (the blank rule)
-    bool Read = true;         // numbers: the text reads as one (an empty text counts as 0)
+// The texts keys hold are views of the cells' own texts where nothing can
+// change a cell while the order is found; otherwise, and for texts the
+// style changes (upper case, mark-up removed, a display text), copies.
+static_assert(std::is_reference_v<decltype(std::declval<TBaseGrid&>().GetRawCellText(0, 0))>,
+              "sort keys view the stored cell texts");
+
+// A row in a plain sort, its key in the sort column as one value: rows of
+// different classes order by class; within one, by the text (the class's
+// lowest bit) or the number, in the sort's direction.
+struct TSortItem {
+    union {
+        double Number;
+        const char* Data;
+    };
+    std::uint32_t Length = 0;
+    std::uint32_t Class = 0;
+    int Row = 0;
+    std::string_view Text() const { return {Data, Length}; }
 };
 
-void ReadNumberKey(TCellKey& k, const TColumnFormat& f, bool financial) {
-    double v = 0;
-    k.Read = ReadNumber(k.Text, f.Prefix, f.Suffix, financial, v) || k.Empty;
-    k.Number = k.Empty ? 0 : v;
-}
-
-TCellKey ReadKey(TExtStringGrid& grid, const TColumnFormat& f, int col, int row) {
-    TCellKey k;
-    k.Text = grid.GetCellText(col, row);
-    k.Empty = k.Text.empty();
-    switch (f.Style) {
-    case ssAutomatic:
-        if (IsCheckCell(grid, col, row)) {
-            k.Kind = ckCheck;
-            k.Number = Checked(grid, col, row);
-        } else if (k.Empty) {
-            k.Kind = ckEmpty;
-        } else if (NumberTextKind(k.Text) != ntkNotANumber) {
-            k.Kind = ckNumber;
-            ReadNumberKey(k, f, true);
-        } else if (LooksLikeDate(k.Text)) {
-            k.Kind = ckDate;
-            k.Number = ReadDate(k.Text);
-        }
-        break;
-    case ssAlphaNoCase:
-        k.Text = cb::rtl::UpperCase(k.Text);
-        break;
-    case ssAnsiAlphaCase:
-    case ssAnsiAlphaNoCase:
-        k.Collation = Collator(f.Style == ssAnsiAlphaCase).sortKey(QString::fromStdString(k.Text));
-        break;
-    case ssHTML:
-        k.Text = HTMLToPlainText(k.Text);
-        break;
-    case ssNumeric:
-    case ssFinancial:
-        ReadNumberKey(k, f, f.Style == ssFinancial);
-        break;
-    case ssDate:
-        k.Number = k.Empty ? 0 : ReadDate(k.Text);
-        break;
-    case ssShortDateEU:
-        k.Number = ReadDateWith(ParseDMYDate, k.Text);
-        break;
-    case ssShortDateUS:
-        k.Number = ReadDateWith(ParseMDYDate, k.Text);
-        break;
-    case ssImages:
-        k.Image = grid.GetGraphicSortKey(col, row);
-        break;
-    case ssCheckBox:
-        k.Number = Checked(grid, col, row);
-        break;
-    case ssUnicode:
-        k.Collation = Collator(false).sortKey(QString::fromStdU16String(grid.GetWideCellText(col, row)));
-        break;
-    default:
-        break;
-    }
-    return k;
-}
-
-// Numbers; text that is no number sorts as text, after the numbers.
-int CompareNumberKeys(const TCellKey& a, const TCellKey& b) {
-    if (!a.Read && !b.Read) return ByteCompare(a.Text, b.Text);
-    if (!a.Read) return 1;
-    if (!b.Read) return -1;
-    return Sign(a.Number - b.Number);
-}
-
-int CompareKeys(TExtStringGrid& grid, const TSortHooks& hooks, TSortStyle style, int col, int r1, const TCellKey& a,
-                int r2, const TCellKey& b) {
-    int res = 0;
-    switch (style) {
-    case ssAutomatic:
-        if (a.Kind != b.Kind) {
-            res = a.Kind > b.Kind ? 1 : -1;
-            break;
-        }
-        switch (a.Kind) {
-        case ckCheck:
-        case ckDate:
-            res = Sign(a.Number - b.Number);
-            break;
-        case ckNumber:
-            res = CompareNumberKeys(a, b);
-            break;
-        default:
-            res = ByteCompare(a.Text, b.Text);
-        }
-        break;
-    case ssAlphabetic:
-    case ssAlphaCase:
-    case ssAlphaNoCase:
-    case ssHTML:
-        res = ByteCompare(a.Text, b.Text);
-        break;
-    case ssAnsiAlphaCase:
-    case ssAnsiAlphaNoCase:
-    case ssUnicode:
-        res = Sign(a.Collation->compare(*b.Collation));
-        break;
-    case ssNumeric:
-    case ssFinancial:
-        res = CompareNumberKeys(a, b);
-        break;
-    case ssDate:
-    case ssShortDateEU:
-    case ssShortDateUS:
-    case ssCheckBox:
-        res = Sign(a.Number - b.Number);
-        break;
-    case ssCustom:
-        if (hooks.OnCustomCompare) hooks.OnCustomCompare(&grid, a.Text, b.Text, res);
-        res = Sign(res);
-        break;
-    case ssRaw:
-        if (hooks.OnRawCompare) hooks.OnRawCompare(&grid, col, r1, r2, res);
-        res = Sign(res);
-        break;
-    case ssImages:
-        res = b.Image < a.Image ? 1 : a.Image == b.Image ? 0 : -1;
-        break;
-    }
-    const TSortSettings& ss = grid.SortSettings;
-    if (ss.IgnoreBlanks && a.Empty != b.Empty) {
-        // Empty cells first (blFirst) or last in either direction.
-        const bool first = ss.BlankPos == blFirst;
-        const bool ascending = ss.Direction == sdAscending;
-        const int emptyFirst = (first == ascending) ? -1 : 1;
-        res = a.Empty ? emptyFirst : -emptyFirst;
-    }
-    return res;
-}
-
-// The keys of one column for the rows first .. last.
+// The keys of one column for the rows first .. last, each row's read when a
+// comparison first needs it: its kind (automatic style), number (numbers,
+// dates, check states, image keys), text and collation key as the style
+// asks. Per row one state byte, and only the arrays the style needs.
 class TColumnKeys {
 public:
-    TColumnKeys(TExtStringGrid& grid, const TSortHooks& hooks, int col, int first, int last)
-        : FGrid(grid), FHooks(hooks), FCol(col), FFirst(first), FFormat(ReadFormat(grid, col)) {
-        FKeys.reserve(size_t(std::max(last - first + 1, 0)));
-        for (int r = first; r <= last; ++r) FKeys.push_back(ReadKey(grid, FFormat, col, r));
+    TColumnKeys(TExtStringGrid& grid, const TSortHooks& hooks, int col, int first, int last, TColumnFormat format,
+                bool views)
+        : FGrid(grid), FHooks(hooks), FCol(col), FFirst(first), FLast(last), FFormat(std::move(format)), FViews(views) {
     }
-    int Compare(int r1, int r2) const {
-        return CompareKeys(FGrid, FHooks, FFormat.Style, FCol, r1, FKeys[size_t(r1 - FFirst)], r2,
-                           FKeys[size_t(r2 - FFirst)]);
+
+    // One row's key as a plain sort in direction s orders it: a class
+    // (blanks, kinds, numbers that did not read) and the number or the text
+    // compared within the class. False for the styles that compare through
+    // events or collation keys.
+    bool ItemKeys() const {
+        switch (FFormat.Style) {
+        case ssAnsiAlphaCase:
+        case ssAnsiAlphaNoCase:
+        case ssUnicode:
+        case ssCustom:
+        case ssRaw:
+            return false;
+        default:
+            return true;
+        }
+    }
+    TSortItem Item(int row, int s) {
+        TRowKey key;
+        ReadRow(row, key);
+        const unsigned char state = key.State;
+        const TCellKind kind = TCellKind(state >> 4);
+        const bool numberRead = state & kNumberRead;
+        const TSortSettings& ss = FGrid.SortSettings;
+        const auto flip = [s](std::uint32_t v, std::uint32_t top) { return s > 0 ? v : top - v; };
+        std::uint32_t group = 1, kindClass = 0, unread = 0;
+        if (ss.IgnoreBlanks && (state & kEmpty)) group = ss.BlankPos == blFirst ? 0 : 2;
+        bool text = false;
+        switch (FFormat.Style) {
+        case ssAutomatic:
+            kindClass = flip(kind, ckText);
+            if (kind == ckNumber) {
+                unread = flip(numberRead ? 0 : 1, 1);
+                text = !numberRead;
+            } else {
+                text = kind == ckEmpty || kind == ckText;
+            }
+            break;
+        case ssNumeric:
+        case ssFinancial:
+            unread = flip(numberRead ? 0 : 1, 1);
+            text = !numberRead;
+            break;
+        case ssAlphabetic:
+        case ssAlphaCase:
+        case ssAlphaNoCase:
+        case ssHTML:
+            text = true;
+            break;
+        default:
+            break;
+        }
+        TSortItem item;
+        item.Class = group << 8 | kindClass << 4 | unread << 1 | (text ? 1u : 0u);
+        item.Row = row;
+        if (text) {
+            item.Data = key.Text.data();
+            item.Length = std::uint32_t(key.Text.size());
+        } else {
+            item.Number = key.Number;
+        }
+        return item;
+    }
+
+    int Compare(int r1, int r2) {
+        const std::size_t a = Read(r1), b = Read(r2);
+        int res = 0;
+        switch (FFormat.Style) {
+        case ssAutomatic:
+            if (Kind(a) != Kind(b)) {
+                res = Kind(a) > Kind(b) ? 1 : -1;
+                break;
+            }
+            switch (Kind(a)) {
+            case ckCheck:
+            case ckDate:
+                res = Sign(FNumber[a] - FNumber[b]);
+                break;
+            case ckNumber:
+                res = CompareNumbers(a, b);
+                break;
+            default:
+                res = ByteCompare(FText[a], FText[b]);
+            }
+            break;
+        case ssAlphabetic:
+        case ssAlphaCase:
+        case ssAlphaNoCase:
+        case ssHTML:
+            res = ByteCompare(FText[a], FText[b]);
+            break;
+        case ssAnsiAlphaCase:
+        case ssAnsiAlphaNoCase:
+        case ssUnicode:
+            res = Sign(FCollation[a]->compare(*FCollation[b]));
+            break;
+        case ssNumeric:
+        case ssFinancial:
+            res = CompareNumbers(a, b);
+            break;
+        case ssDate:
+        case ssShortDateEU:
+        case ssShortDateUS:
+        case ssCheckBox:
+            res = Sign(FNumber[a] - FNumber[b]);
+            break;
+        case ssImages:
+            res = FNumber[b] < FNumber[a] ? 1 : FNumber[a] == FNumber[b] ? 0 : -1;
+            break;
+        case ssCustom:
+            if (FHooks.OnCustomCompare) FHooks.OnCustomCompare(&FGrid, FStrings[a], FStrings[b], res);
+            res = Sign(res);
+            break;
+        case ssRaw:
+            if (FHooks.OnRawCompare) FHooks.OnRawCompare(&FGrid, FCol, r1, r2, res);
+            res = Sign(res);
+            break;
+        }
+        const TSortSettings& ss = FGrid.SortSettings;
+        if (ss.IgnoreBlanks && Empty(a) != Empty(b)) {
+            // Empty cells first (blFirst) or last in either direction.
+            const bool firstPlace = ss.BlankPos == blFirst;
+            const bool ascending = ss.Direction == sdAscending;
+            const int emptyFirst = (firstPlace == ascending) ? -1 : 1;
+            res = Empty(a) ? emptyFirst : -emptyFirst;
+        }
+        return res;
     }
 
 private:
+    // The arrays the style needs, when the first comparison reaches the
+    // column (most tie-break columns never are).
+    void Allocate() {
+        const std::size_t n = std::size_t(std::max(FLast - FFirst + 1, 0));
+        FState.assign(n, 0);
+        switch (FFormat.Style) {
+        case ssAnsiAlphaCase:
+        case ssAnsiAlphaNoCase:
+        case ssUnicode:
+            FCollation.resize(n);
+            break;
+        case ssCustom:
+            FStrings.resize(n);
+            break;
+        case ssAlphabetic:
+        case ssAlphaCase:
+        case ssAlphaNoCase:
+        case ssHTML:
+            FText.resize(n);
+            break;
+        case ssAutomatic:
+        case ssNumeric:
+        case ssFinancial:
+            FText.resize(n);
+            FNumber.resize(n);
+            break;
+        default:
+            FNumber.resize(n);
+        }
+    }
+
+    // The state byte: read, empty, a number that read, and the kind.
+    static constexpr unsigned char kRead = 1, kEmpty = 2, kNumberRead = 4;
+    TCellKind Kind(std::size_t i) const { return TCellKind(FState[i] >> 4); }
+    bool Empty(std::size_t i) const { return FState[i] & kEmpty; }
+    bool NumberRead(std::size_t i) const { return FState[i] & kNumberRead; }
+
+    // Numbers; text that is no number sorts as text, after the numbers.
+    int CompareNumbers(std::size_t a, std::size_t b) const {
+        const bool ra = NumberRead(a), rb = NumberRead(b);
+        if (!ra && !rb) return ByteCompare(FText[a], FText[b]);
+        if (!ra) return 1;
+        if (!rb) return -1;
+        return Sign(FNumber[a] - FNumber[b]);
+    }
+
+    // The text compared: a view of the cell's own text when it is the text
+    // shown, else a copy kept here.
+    std::string_view Keep(std::string&& text, int row) {
+        if (FViews) {
+            const TGridCoord base = FGrid.FindBaseCell(FCol, row);
+            const std::string& stored = FGrid.GetRawCellText(base.X, base.Y);
+            if (stored == text) return stored;
+        }
+        return FOwned.emplace_back(std::move(text));
+    }
+
+    // One row's key as the style reads it.
+    struct TRowKey {
+        unsigned char State = kRead;
+        double Number = 0;
+        std::string_view Text;
+        std::optional<QCollatorSortKey> Collation;
+        std::string Custom;
+    };
+
+    void ReadRow(int row, TRowKey& key) {
+        std::string text = FGrid.GetCellText(FCol, row);
+        if (text.empty()) key.State |= kEmpty;
+        TCellKind kind = ckText;
+        const auto number = [&](bool financial) {
+            double v = 0;
+            if (ReadNumber(text, FFormat.Prefix, FFormat.Suffix, financial, v) || text.empty())
+                key.State |= kNumberRead;
+            key.Number = text.empty() ? 0 : v;
+        };
+        switch (FFormat.Style) {
+        case ssAutomatic:
+            if (IsCheckCell(FGrid, FCol, row)) {
+                kind = ckCheck;
+                key.Number = Checked(FGrid, FCol, row);
+            } else if (text.empty()) {
+                kind = ckEmpty;
+            } else if (NumberTextKind(text) != ntkNotANumber) {
+                kind = ckNumber;
+                number(true);
+            } else if (LooksLikeDate(text)) {
+                kind = ckDate;
+                key.Number = ReadDate(text);
+            }
+            break;
+        case ssNumeric:
+        case ssFinancial:
+            number(FFormat.Style == ssFinancial);
+            break;
+        case ssAlphaNoCase:
+            text = cb::rtl::UpperCase(text);
+            break;
+        case ssHTML:
+            text = HTMLToPlainText(text);
+            break;
+        case ssAnsiAlphaCase:
+        case ssAnsiAlphaNoCase:
+            key.Collation = Collator(FFormat.Style == ssAnsiAlphaCase).sortKey(QString::fromStdString(text));
+            break;
+        case ssUnicode:
+            key.Collation = Collator(false).sortKey(QString::fromStdU16String(FGrid.GetWideCellText(FCol, row)));
+            break;
+        case ssDate:
+            key.Number = text.empty() ? 0 : ReadDate(text);
+            break;
+        case ssShortDateEU:
+            key.Number = ReadDateWith(ParseDMYDate, text);
+            break;
+        case ssShortDateUS:
+            key.Number = ReadDateWith(ParseMDYDate, text);
+            break;
+        case ssImages:
+            key.Number = double(FGrid.GetGraphicSortKey(FCol, row));
+            break;
+        case ssCheckBox:
+            key.Number = Checked(FGrid, FCol, row);
+            break;
+        case ssCustom:
+            key.Custom = std::move(text);
+            break;
+        case ssAlphabetic:
+        case ssAlphaCase:
+        case ssRaw:
+            break;
+        }
+        key.State |= (kind << 4);
+        if (TextCompared()) key.Text = Keep(std::move(text), row);
+    }
+
+    // The styles that compare texts (as they stand, or numbers that did not
+    // read).
+    bool TextCompared() const {
+        switch (FFormat.Style) {
+        case ssAutomatic:
+        case ssAlphabetic:
+        case ssAlphaCase:
+        case ssAlphaNoCase:
+        case ssHTML:
+        case ssNumeric:
+        case ssFinancial:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    std::size_t Read(int row) {
+        if (FState.empty()) Allocate();
+        const std::size_t i = std::size_t(row - FFirst);
+        if (FState[i] & kRead) return i;
+        TRowKey key;
+        ReadRow(row, key);
+        if (!FNumber.empty()) FNumber[i] = key.Number;
+        if (!FText.empty()) FText[i] = key.Text;
+        if (!FCollation.empty()) FCollation[i] = std::move(key.Collation);
+        if (!FStrings.empty()) FStrings[i] = std::move(key.Custom);
+        FState[i] = key.State;
+        return i;
+    }
+
     TExtStringGrid& FGrid;
     const TSortHooks& FHooks;
-    int FCol, FFirst;
+    int FCol, FFirst, FLast;
     TColumnFormat FFormat;
-    std::vector<TCellKey> FKeys;
+    bool FViews;
+    std::vector<unsigned char> FState;
+    std::vector<double> FNumber;
+    std::vector<std::string_view> FText;
+    std::vector<std::optional<QCollatorSortKey>> FCollation;
+    std::vector<std::string> FStrings;  // the custom compare's texts
+    std::deque<std::string> FOwned;     // texts the views cannot take from the cells
 };
 
-// The keys of the rows first .. last, a column's read when a comparison
-// first needs it (ties reach the columns to the right only when rows tie).
+// The keys of the rows first .. last by column. The format of every column
+// a comparison may reach is read before the order is found.
 class TSortKeys {
 public:
-    TSortKeys(TExtStringGrid& grid, const TSortHooks& hooks, int first, int last)
-        : FGrid(grid), FHooks(hooks), FFirst(first), FLast(last), FColumns(size_t(grid.ColCount())) {}
-    int CompareCells(int col, int r1, int r2) {
-        auto& keys = FColumns[size_t(col)];
-        if (!keys) keys = std::make_unique<TColumnKeys>(FGrid, FHooks, col, FFirst, FLast);
-        return keys->Compare(r1, r2);
+    TSortKeys(TExtStringGrid& grid, const TSortHooks& hooks, int first, int last, const std::vector<int>& columns)
+        : FGrid(grid), FFirst(first), FLast(last), FHooks(hooks), FColumns(size_t(grid.ColCount())) {
+        std::vector<std::optional<TColumnFormat>> formats(FColumns.size());
+        bool userCode = bool(grid.OnGetDisplText) || bool(grid.OnGetCheckTrue) || bool(grid.OnGetCheckFalse);
+        for (int col : columns) {
+            if (formats[size_t(col)]) continue;
+            formats[size_t(col)] = ReadFormat(grid, col);
+            const TSortStyle style = formats[size_t(col)]->Style;
+            userCode = userCode || style == ssCustom || style == ssRaw;
+        }
+        // Views of the cells' texts only where no event can change a cell
+        // while the order is found.
+        for (std::size_t c = 0; c < FColumns.size(); ++c)
+            if (formats[c])
+                FColumns[c] =
+                    std::make_unique<TColumnKeys>(grid, hooks, int(c), first, last, std::move(*formats[c]), !userCode);
     }
+    int CompareCells(int col, int r1, int r2) { return FColumns[size_t(col)]->Compare(r1, r2); }
     // With SortSettings.Full, ties go to the columns right of col.
     int CompareRows(int col, int r1, int r2) {
         for (;; ++col) {
@@ -332,9 +526,9 @@ public:
             if (res != 0 || !FGrid.SortSettings.Full || col > FGrid.ColCount() - 2) return res;
         }
     }
-    int CompareRowsIndexed(int k, int r1, int r2) {
+    int CompareRowsIndexed(int r1, int r2) {
         const TSortIndexList& list = FGrid.SortIndexes;
-        for (; k < list.Count(); ++k) {
+        for (int k = 0; k < list.Count(); ++k) {
             const int entry = list.Item(k);
             const int res = CompareCells(TSortIndexList::Column(entry), r1, r2);
             if (res != 0) return TSortIndexList::Descending(entry) ? -res : res;
@@ -343,21 +537,60 @@ public:
         return 0;
     }
 
+    // The rows first .. last in the order of a plain sort by col in direction
+    // s (stable): the sort column's keys as values where its style allows,
+    // the rows that tie there ordered by the columns right of it.
+    std::vector<int> PlainOrder(int col, int s) {
+        TColumnKeys& keys = *FColumns[size_t(col)];
+        std::vector<int> order;
+        order.reserve(size_t(std::max(FLast - FFirst + 1, 0)));
+        if (!keys.ItemKeys()) {
+            for (int r = FFirst; r <= FLast; ++r) order.push_back(r);
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return s * CompareRows(col, a, b) < 0; });
+            return order;
+        }
+        std::vector<TSortItem> items;
+        items.reserve(order.capacity());
+        for (int r = FFirst; r <= FLast; ++r) items.push_back(keys.Item(r, s));
+        const bool ties = FGrid.SortSettings.Full && col < FGrid.ColCount() - 1;
+        std::stable_sort(items.begin(), items.end(), [&](const TSortItem& a, const TSortItem& b) {
+            if (a.Class != b.Class) return a.Class < b.Class;
+            const int res = (a.Class & 1) ? ByteCompare(a.Text(), b.Text()) : Sign(a.Number - b.Number);
+            if (res != 0) return s * res < 0;
+            return ties && s * CompareRows(col + 1, a.Row, b.Row) < 0;
+        });
+        for (const TSortItem& item : items) order.push_back(item.Row);
+        return order;
+    }
+
+    // The columns a plain sort by col reaches (ties: those right of it).
+    static std::vector<int> PlainColumns(const TExtStringGrid& grid, int col) {
+        std::vector<int> columns;
+        columns.push_back(col);
+        if (grid.SortSettings.Full)
+            for (int c = col + 1; c < grid.ColCount(); ++c) columns.push_back(c);
+        return columns;
+    }
+    static std::vector<int> IndexColumns(const TExtStringGrid& grid) {
+        const std::vector<int>& entries = grid.SortIndexes.Items();
+        const std::size_t count = grid.SortSettings.Full ? entries.size() : std::min<std::size_t>(entries.size(), 1);
+        std::vector<int> columns(count);
+        for (std::size_t k = 0; k < count; ++k) columns[k] = TSortIndexList::Column(entries[k]);
+        return columns;
+    }
+
 private:
     TExtStringGrid& FGrid;
-    const TSortHooks& FHooks;
     int FFirst, FLast;
+    const TSortHooks& FHooks;
     std::vector<std::unique_ptr<TColumnKeys>> FColumns;
 };
 
-// Rows lo..hi in the order of before(a, b); exchanged into place.
-template <class Less>
-void SortRange(TExtStringGrid& grid, int lo, int hi, Less less) {
-    if (hi <= lo) return;
-    const int n = hi - lo + 1;
-    std::vector<int> order(static_cast<std::size_t>(n));
-    std::iota(order.begin(), order.end(), lo);
-    std::stable_sort(order.begin(), order.end(), less);
+// Rows lo .. lo + order.size() - 1 put in the order given (order[i]: the
+// row that goes to lo + i), each cycle of the permutation walked once by
+// exchanging rows.
+void ApplyOrder(TExtStringGrid& grid, int lo, const std::vector<int>& order) {
+    const int n = int(order.size());
     // at[i]: the original row now at lo + i; where[r - lo]: where row r is.
     std::vector<int> at(order.size()), where(order.size());
     std::iota(at.begin(), at.end(), lo);
@@ -413,31 +646,6 @@ int LastNormalRow(const TExtStringGrid& grid) {
 
 }  // namespace
 
-int CompareCells(TExtStringGrid& grid, const TSortHooks& hooks, int col, int r1, int r2) {
-    const TColumnFormat f = ReadFormat(grid, col);
-    const TCellKey a = ReadKey(grid, f, col, r1);
-    const TCellKey b = ReadKey(grid, f, col, r2);
-    return CompareKeys(grid, hooks, f.Style, col, r1, a, r2, b);
-}
-
-int CompareRows(TExtStringGrid& grid, const TSortHooks& hooks, int col, int row1, int row2) {
-    for (;; ++col) {
-        const int res = CompareCells(grid, hooks, col, row1, row2);
-        if (res != 0 || !grid.SortSettings.Full || col > grid.ColCount() - 2) return res;
-    }
-}
-
-int CompareRowsIndexed(TExtStringGrid& grid, const TSortHooks& hooks, int k, int row1, int row2) {
-    const TSortIndexList& list = grid.SortIndexes;
-    for (; k < list.Count(); ++k) {
-        const int entry = list.Item(k);
-        const int res = CompareCells(grid, hooks, TSortIndexList::Column(entry), row1, row2);
-        if (res != 0) return TSortIndexList::Descending(entry) ? -res : res;
-        if (!grid.SortSettings.Full) return 0;
-    }
-    return 0;
-}
-
 void SortByColumn(TExtStringGrid& grid, const TSortHooks& hooks) {
     grid.SortIndexes.Clear();
     const int col = grid.SortSettings.Column;
@@ -445,8 +653,9 @@ void SortByColumn(TExtStringGrid& grid, const TSortHooks& hooks) {
     const int s = grid.SortSettings.Direction == sdDescending ? -1 : 1;
     SortFrame(grid, [&] {
         const int first = grid.FixedRows(), last = LastNormalRow(grid);
-        TSortKeys keys(grid, hooks, first, last);
-        SortRange(grid, first, last, [&](int a, int b) { return s * keys.CompareRows(col, a, b) < 0; });
+        if (last <= first) return;
+        TSortKeys keys(grid, hooks, first, last, TSortKeys::PlainColumns(grid, col));
+        ApplyOrder(grid, first, keys.PlainOrder(col, s));
     });
 }
 
@@ -458,8 +667,12 @@ void SortByIndex(TExtStringGrid& grid, const TSortHooks& hooks) {
                                 " is not a column of the grid");
     SortFrame(grid, [&] {
         const int first = grid.FixedRows(), last = LastNormalRow(grid);
-        TSortKeys keys(grid, hooks, first, last);
-        SortRange(grid, first, last, [&](int a, int b) { return keys.CompareRowsIndexed(0, a, b) < 0; });
+        if (last <= first) return;
+        TSortKeys keys(grid, hooks, first, last, TSortKeys::IndexColumns(grid));
+        std::vector<int> order(size_t(last - first + 1));
+        std::iota(order.begin(), order.end(), first);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys.CompareRowsIndexed(a, b) < 0; });
+        ApplyOrder(grid, first, order);
     });
 }
 
@@ -474,8 +687,8 @@ void SortNodeGroups(TExtStringGrid& grid, const TSortHooks& hooks) {
             int last = r + 1;
             while (last < end && !grid.IsNodeRow(last)) ++last;
             if (last - 1 > r + 1) {
-                TSortKeys keys(grid, hooks, r + 1, last - 1);
-                SortRange(grid, r + 1, last - 1, [&](int a, int b) { return s * keys.CompareRows(col, a, b) < 0; });
+                TSortKeys keys(grid, hooks, r + 1, last - 1, TSortKeys::PlainColumns(grid, col));
+                ApplyOrder(grid, r + 1, keys.PlainOrder(col, s));
             }
             r = last - 1;
         }

@@ -22,15 +22,6 @@ struct TSortHooks {
     std::function<void(QObject*, int col, int row1, int row2, int& res)> OnRawCompare;
 };
 
-// -1, 0 or +1; +1 when row1 sorts after row2 ascending. The style comes
-// from GetCellFormat (ssAutomatic reads the two cells: empty cells, then
-// check boxes, numbers, dates, texts).
-int CompareCells(TExtStringGrid& grid, const TSortHooks& hooks, int col, int row1, int row2);
-// With SortSettings.Full, ties go to the columns right of col.
-int CompareRows(TExtStringGrid& grid, const TSortHooks& hooks, int col, int row1, int row2);
-// Entry by entry of SortIndexes from position k, each with its direction.
-int CompareRowsIndexed(TExtStringGrid& grid, const TSortHooks& hooks, int k, int row1, int row2);
-
 // By SortSettings.Column in SortSettings.Direction (SortIndexes emptied).
 void SortByColumn(TExtStringGrid& grid, const TSortHooks& hooks = {});
 // By SortIndexes; EExtGridError "No indexes specified for indexed sort"

@@ -163,26 +163,20 @@ void TGridSpin::FillFromCell(TEditorType kind, const std::string& text) {
     MinFloatValue = part.SpinFloatMin;
     MaxFloatValue = part.SpinFloatMax;
     IncrementFloat = part.SpinFloatIncrement;
-    SetSpinType(kind == edFloatSpinEdit  ? sptFloat
-                : kind == edTimeSpinEdit ? sptTime
-                : kind == edDateSpinEdit ? sptDate
-                                         : sptNormal);
-    setText(Q(text));
-    // The reading of the text: what the value shows until the user
-    // changes it.
-    switch (SpinType()) {
-    case sptNormal:
-        SetValue(Value());
-        break;
-    case sptFloat:
-        SetFloatValue(FloatValue());
-        break;
-    case sptDate:
-        SetDateValue(DateValue());
-        break;
-    case sptTime:
-        break;
+    const TExtGridSpinType type = kind == edFloatSpinEdit  ? sptFloat
+                                  : kind == edTimeSpinEdit ? sptTime
+                                  : kind == edDateSpinEdit ? sptDate
+                                                           : sptNormal;
+    if (type == sptTime) {
+        // A time shows the cell's text as it stands.
+        SetSpinType(type);
+        setText(Q(text));
+        return;
     }
+    // Setting the type rewrites the text through its value: what the value
+    // shows until the user changes it.
+    setText(Q(text));
+    SetSpinType(type);
 }
 
 std::optional<std::string> TGridSpin::CellValue() {

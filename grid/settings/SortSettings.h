@@ -25,13 +25,12 @@ struct TSortSettings {
     // stored settings hold row 0 for grids without fixed rows.
     int Row() const { return FRow; }
     void SetRow(int row) {
-        if (FOwner.FixedRows && row > FOwner.FixedRows())
+        if (FFixedRows && row > FFixedRows())
             throw cb::rtl::Exception("Sort row should be smaller than number of fixed rows");
         FRow = row;
     }
-    // The owning grid's fixed row count; a copy of the settings keeps the
-    // owner it has.
-    void SetOwner(std::function<int()> fixedRows) { FOwner.FixedRows = std::move(fixedRows); }
+    // The owning grid's fixed row count.
+    void SetOwner(std::function<int()> fixedRows) { FFixedRows = std::move(fixedRows); }
 
     bool Show = false;
     int Column = 0;
@@ -57,14 +56,8 @@ struct TSortSettings {
     cb::gfx::TBitmap UpGlyph, DownGlyph, IndexUpGlyph, IndexDownGlyph;
 
 private:
-    struct TOwner {
-        std::function<int()> FixedRows;
-        TOwner() = default;
-        TOwner(const TOwner&) = default;
-        TOwner& operator=(const TOwner&) { return *this; }
-    };
     int FRow = 0;
-    TOwner FOwner;
+    std::function<int()> FFixedRows;
 };
 
 }  // namespace cb::grid

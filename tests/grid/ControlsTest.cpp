@@ -413,6 +413,7 @@ TEST(FlatComboTest, HotFrameButtonWidthAndDropWidth) {
     combo->showPopup();
     QTest::qWait(50);
     int asWide = combo->view()->window()->width();
+    Shoot(*combo->view()->window(), "flat_combo_dropped_as_wide");
     combo->hidePopup();
     EXPECT_EQ(asWide, combo->width()) << "DropWidth 0: as wide as the control, whatever the items";
     combo->SetDropWidth(240);

@@ -1,17 +1,23 @@
-// The real focus path under an X server with a window manager: a value
-// typed into a cell editor is committed once when the user clicks another
-// widget, with real key and mouse events (xdotool). Screenshots of the
-// steps are kept beside the tests ("edit-x11-*.png").
+// Editing under an X server with a window manager, with real key and mouse
+// events (xdotool): a value typed into a cell editor is committed once when
+// the user clicks another widget; a popup editor, the clipboard another
+// program holds and the caret under a click. Screenshots of the steps are
+// kept beside the tests ("edit-x11-*.png").
 #include "grid/ExtStringGrid.h"
+#include "grid/edit/EditLink.h"
 #include "grid/edit/GridEditPart.h"
+#include "grid/edit/GridEditorControls.h"
 #include "grid/edit/InplaceEdit.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -92,13 +98,165 @@ TEST(EditingX11, DISABLED_Child) {
     // A real click on the other widget.
     const QPoint at = other->mapToGlobal(other->rect().center());
     ASSERT_TRUE(RunTool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
-    QTest::qWaitFor([&] { return other->hasFocus() && !grid->EditorShown(); }, 5000);
+    (void)QTest::qWaitFor([&] { return other->hasFocus() && !grid->EditorShown(); }, 5000);
     QTest::qWait(100);
     Shot("2-committed");
     EXPECT_TRUE(other->hasFocus());
     EXPECT_FALSE(grid->EditorShown());
     EXPECT_EQ(grid->Cells(2, 2), "typed");
     EXPECT_EQ(events, (std::vector<std::string>{"validate 2,2 typed", "done"}));
+}
+
+// A line edit as a custom editor that keeps its control from edit to edit.
+class TPopupLink : public TEditLink {
+public:
+    QLineEdit* Edit = nullptr;
+    QWidget* EditorControl() override { return Edit; }
+    void BuildEditor(QWidget* parent) override {
+        if (!Edit)
+            Edit = new QLineEdit(parent);
+        else
+            Edit->setParent(parent);
+    }
+    std::string ReadEditorValue() override { return Edit->text().toStdString(); }
+    void WriteEditorValue(const std::string& v) override { Edit->setText(QString::fromStdString(v)); }
+    ~TPopupLink() override { delete Edit; }
+};
+
+// Keys as xdotool names them, separated by blanks.
+bool Key(const char* keys) {
+    return RunTool("xdotool", QStringList{"key", "--delay", "40"} + QString(keys).split(' '));
+}
+
+bool ClickAt(const QPoint& global) {
+    return RunTool("xdotool", {"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
+}
+
+// The popup link editor, the clipboard and the caret with real input: a
+// popup editor closed by a click elsewhere commits and the grid answers F2
+// at once, twice over (the link reuses its control); with EditorEnabled off
+// the edit with a button takes nothing from a clipboard another program
+// holds, by key or by paste(); a click that opens an edit puts the caret
+// under the mouse. Screenshots: "edit-x11-popup-*", "edit-x11-paste-*",
+// "edit-x11-caret".
+TEST(EditingX11, DISABLED_PopupClipboardCaretChild) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    QWidget window;
+    window.setWindowTitle("Cell editors");
+    auto* layout = new QHBoxLayout(&window);
+    auto* grid = new TExtStringGrid(&window);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(grid, 3);
+    layout->addWidget(other, 1);
+    grid->SetColCount(4);
+    grid->SetRowCount(6);
+    grid->SetOptions(grid->Options() | goEditing);
+    for (int c = 0; c < 4; ++c) grid->SetColWidths(c, 110);
+    grid->SetCells(1, 1, "linked");
+    grid->SetCells(2, 1, "12");
+    grid->SetCells(3, 1, "abcdefghijkl");
+    TPopupLink link;
+    link.EditStyle = esPopup;
+    link.PopupWidth = 160;
+    link.PopupHeight = 28;
+    grid->SetEditLink(&link);
+    grid->OnGetEditorType = [](QObject*, int col, int, TEditorType& kind) {
+        kind = col == 1 ? edCustom : col == 2 ? edEditBtn : edNormal;
+    };
+    std::vector<std::string> events;
+    grid->OnCellValidate = [&](QObject*, int col, int row, std::string& value, bool&) {
+        events.push_back("validate " + std::to_string(col) + "," + std::to_string(row) + " " + value);
+    };
+    window.resize(620, 220);
+    window.move(40, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (window.isActiveWindow()) return true;
+            window.activateWindow();
+            QTest::qWait(200);
+            return window.isActiveWindow();
+        },
+        15000));
+    const auto cellCentre = [&](int col, int row) {
+        const TRect r = grid->CellRect(col, row);
+        return grid->mapToGlobal(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    };
+
+    // The popup editor, twice.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        events.clear();
+        grid->setFocus();
+        grid->FocusCell(1, 1, true);
+        QTest::qWait(100);
+        ASSERT_TRUE(Key("F2"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return link.PopupWindow() && link.Edit && link.Edit->hasFocus(); }, 5000));
+        ASSERT_TRUE(Key("ctrl+a"));
+        const std::string typed = "popup" + std::to_string(round);
+        ASSERT_TRUE(RunTool("xdotool", {"type", "--delay", "30", QString::fromStdString(typed)}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return link.Edit->text().toStdString() == typed; }, 5000));
+        Shot(("popup-" + std::to_string(round) + "-open").c_str());
+        // A click on another cell of the grid: outside the popup.
+        ASSERT_TRUE(ClickAt(cellCentre(3, 4)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->EditorShown() && !link.PopupWindow(); }, 5000));
+        QTest::qWait(100);
+        Shot(("popup-" + std::to_string(round) + "-committed").c_str());
+        EXPECT_EQ(grid->Cells(1, 1), typed);
+        EXPECT_EQ(events, (std::vector<std::string>{"validate 1,1 " + typed}));
+        // The grid answers at once.
+        grid->FocusCell(3, 2, true);
+        ASSERT_TRUE(Key("F2"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->EditorShown(); }, 5000));
+        ASSERT_TRUE(Key("Escape"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->EditorShown(); }, 5000));
+    }
+
+    // The clipboard as another program holds it.
+    QProcess holder;
+    holder.start("xclip", {"-quiet", "-selection", "clipboard"});
+    ASSERT_TRUE(holder.waitForStarted(5000));
+    auto release = cb::rtl::OnScopeExit([&] {
+        holder.kill();
+        holder.waitForFinished(5000);
+    });
+    holder.write("987");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::clipboard()->text() == "987"; }, 5000));
+    auto* button = dynamic_cast<TGridEditBtn*>(grid->EditPart()->EditorControl(edEditBtn));
+    ASSERT_NE(button, nullptr);
+    button->SetEditorEnabled(false);
+    grid->setFocus();
+    grid->FocusCell(2, 1, true);
+    ASSERT_TRUE(Key("F2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->hasFocus(); }, 5000));
+    ASSERT_TRUE(Key("End ctrl+v shift+Insert"));
+    QTest::qWait(200);
+    button->paste();
+    EXPECT_EQ(button->text(), "12");
+    Shot("paste-refused");
+    button->SetEditorEnabled(true);
+    ASSERT_TRUE(Key("End ctrl+v"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->text() == "12987"; }, 5000)) << button->text().toStdString();
+    Shot("paste-taken");
+    ASSERT_TRUE(Key("Escape"));
+    EXPECT_EQ(grid->Cells(2, 1), "12");
+
+    // The caret under a real click.
+    grid->MouseActions.CaretPositioning = true;
+    grid->MouseActions.DirectEdit = true;
+    const TRect r = grid->CellRect(3, 1);
+    ASSERT_TRUE(ClickAt(grid->mapToGlobal(QPoint(r.Left + 40, (r.Top + r.Bottom) / 2))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->EditorShown(); }, 5000));
+    QTest::qWait(100);
+    const QTextCursor caret = grid->EditPart()->InplaceEdit()->textCursor();
+    Shot("caret");
+    EXPECT_FALSE(caret.hasSelection());
+    EXPECT_GT(caret.position(), 2);
+    EXPECT_LT(caret.position(), 12);
+    ASSERT_TRUE(Key("Escape"));
+    grid->SetEditLink(nullptr);
 }
 
 TEST(EditingX11, ClickingAnotherWidgetCommitsOnce) {
@@ -114,7 +272,7 @@ TEST(EditingX11, ClickingAnotherWidgetCommitsOnce) {
     ASSERT_GT(xvfb, 0);
     // Up when its socket is there.
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    QTest::qWaitFor([&] { return access(socket.c_str(), F_OK) == 0; }, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return access(socket.c_str(), F_OK) == 0; }, 10000));
     QTest::qWait(200);
     pid_t wm = fork();
     if (wm == 0) {
@@ -126,7 +284,7 @@ TEST(EditingX11, ClickingAnotherWidgetCommitsOnce) {
     QTest::qWait(500);
     const std::string cmd = "DISPLAY=" + d + " QT_QPA_PLATFORM=xcb '" +
                             QCoreApplication::applicationFilePath().toStdString() +
-                            "' --gtest_also_run_disabled_tests --gtest_filter=EditingX11.DISABLED_Child 2>&1";
+                            "' --gtest_also_run_disabled_tests --gtest_filter='EditingX11.DISABLED_*' 2>&1";
     std::string out;
     const int rc = cbtest::runCommand(cmd, &out);
     kill(wm, SIGTERM);
@@ -134,7 +292,7 @@ TEST(EditingX11, ClickingAnotherWidgetCommitsOnce) {
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
     EXPECT_EQ(rc, 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 2 tests"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QLocale>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 using namespace cb::grid;
@@ -244,4 +246,93 @@ TEST(SortTest, AFailingCompareLeavesTheGridAsItWas) {
     EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(grid.Row(), 2) << "the cursor follows its row (b)";
     EXPECT_EQ(grid.RowHeights(1), 40) << "the height travels with a";
+}
+
+// The sort row must be one of the fixed rows: a row below them is refused
+// with the settings' message and the old row kept. The fixed row count
+// itself is taken (stored settings hold row 0 for grids without fixed
+// rows), but a click on such a row (a data row) never sorts.
+TEST(SortTest, SortRowIsAFixedRowAndOnlyItsClicksSort) {
+    TExtStringGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(6);
+    grid.SetFixedRows(2);
+    grid.SetFixedCols(1);
+    for (int r = 2; r < 6; ++r) grid.SetCells(1, r, std::string(1, char('e' - r)));
+    grid.SortSettings.Show = true;
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    try {
+        grid.SortSettings.SetRow(3);
+        FAIL() << "row 3 below two fixed rows";
+    } catch (const cb::rtl::Exception& e) {
+        EXPECT_STREQ(e.what(), "Sort row should be smaller than number of fixed rows");
+    }
+    EXPECT_EQ(grid.SortSettings.Row(), 0);
+    const auto click = [&](int col, int row) {
+        const TRect r = grid.CellRect(col, row);
+        QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    };
+    // Row 2 (the first data row) is taken, and its clicks do not sort.
+    grid.SortSettings.SetRow(2);
+    EXPECT_EQ(grid.SortSettings.Row(), 2);
+    click(1, 2);
+    EXPECT_EQ(Column(grid, 1, 2), (std::vector<std::string>{"c", "b", "a", "`"}));
+    // A header row sorts.
+    grid.SortSettings.SetRow(1);
+    click(1, 1);
+    EXPECT_EQ(Column(grid, 1, 2), (std::vector<std::string>{"`", "a", "b", "c"}));
+}
+
+// A plain sort orders the sort column's keys as values and reads the next
+// columns only for rows that tie; the indexed sort compares rows through the
+// same keys one entry after the other. Given the columns from the sort
+// column on, all in the sort's direction, both must give the same order, in
+// every style, direction and blank rule, on a column that mixes numbers,
+// texts, dates and empty cells with many ties.
+TEST(SortTest, PlainSortOrdersAsTheRowByRowComparison) {
+    const std::vector<std::string> pool = {"",         "",    "7",   "-3", "12.5", "1,200",    "40 kg",
+                                           "5 kg",     "abc", "Abc", "b",  "x1",   "2/1/2020", "15/03/2024",
+                                           "<b>z</b>", "nan", "1e3", "0",  "007",  "$4",       "9x"};
+    std::mt19937 rng(5);
+    const int rows = 300;
+    std::vector<std::vector<std::string>> cells(4, std::vector<std::string>(size_t(rows)));
+    for (int c = 1; c < 4; ++c)
+        for (int r = 0; r < rows; ++r) cells[size_t(c)][size_t(r)] = pool[rng() % pool.size()];
+    const TSortStyle styles[] = {ssAutomatic, ssAlphabetic,  ssAlphaNoCase, ssNumeric, ssFinancial,
+                                 ssDate,      ssShortDateEU, ssShortDateUS, ssHTML};
+    const auto fill = [&](TExtStringGrid& g) {
+        g.SetColCount(5);
+        g.SetRowCount(rows + 1);
+        g.SetFixedRows(1);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 1; c < 4; ++c) g.SetCells(c, r + 1, cells[size_t(c)][size_t(r)]);
+            g.SetCells(4, r + 1, std::to_string(r));
+        }
+    };
+    for (TSortStyle style : styles)
+        for (TSortDirection direction : {sdAscending, sdDescending})
+            for (int blanks : {0, 1, 2}) {
+                SCOPED_TRACE("style " + std::to_string(int(style)) + ", direction " + std::to_string(int(direction)) +
+                             ", blanks " + std::to_string(blanks));
+                const auto setup = [&](TExtStringGrid& g) {
+                    fill(g);
+                    g.OnGetFormat = [&](QObject*, int col, TSortStyle& s, std::string&, std::string& suffix) {
+                        if (col == 1) s = style;
+                        if (col == 1 && style == ssNumeric) suffix = " kg";
+                    };
+                    g.SortSettings.Direction = direction;
+                    g.SortSettings.IgnoreBlanks = blanks > 0;
+                    g.SortSettings.BlankPos = blanks == 2 ? blLast : blFirst;
+                };
+                TExtStringGrid plain, indexed;
+                setup(plain);
+                setup(indexed);
+                plain.SortSettings.Column = 1;
+                SortByColumn(plain);
+                for (int c = 1; c < 5; ++c) indexed.SortIndexes.AddIndex(c, direction == sdAscending);
+                SortByIndex(indexed);
+                EXPECT_EQ(Column(plain, 4), Column(indexed, 4));
+            }
 }

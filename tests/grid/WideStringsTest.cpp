@@ -1,0 +1,129 @@
+// The wide string list as the wide combo keeps it (its only list): the
+// operations built on the five the combo answers, objects, the text form,
+// the locale's case-blind IndexOf against the exact Equals, assignment to
+// and from a UTF-8 string list, and the update notifications.
+#include "grid/util/WideStrings.h"
+#include "grid/controls/UniControls.h"
+
+#include <QLocale>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace cb::grid;
+
+namespace {
+
+std::vector<std::u16string> ItemsOf(const TWideStrings& list) {
+    std::vector<std::u16string> out;
+    for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
+    return out;
+}
+
+TEST(WideStrings, TextFormSplitsLinesAsTheListReadsThem) {
+    TExtGridUniComboBox combo;
+    TWideStrings& items = combo.Items();
+    const struct {
+        const char* Name;
+        std::u16string Text;
+        std::vector<std::u16string> Items;
+    } cases[] = {
+        {"empty", u"", {}},
+        {"one letter and CR LF", u"a\r\n", {u"a"}},
+        {"CR LF is one end", u"a\r\nb", {u"a", u"b"}},
+        {"LF CR are two", u"a\n\rb", {u"a", u"", u"b"}},
+        {"vertical tab, form feed, line and paragraph separators",
+         u"a\vb\fc\u2028d\u2029e",
+         {u"a", u"b", u"c", u"d", u"e"}},
+        {"stops at U+0000", std::u16string(u"a\nb") + char16_t(0) + u"c", {u"a", u"b"}},
+        {"wide characters", u"\u00E9t\u00E9\r\n\u03A3", {u"\u00E9t\u00E9", u"\u03A3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        items.SetTextStr(c.Text);
+        EXPECT_EQ(ItemsOf(items), c.Items);
+        EXPECT_EQ(combo.count(), int(c.Items.size())) << "kept in the combo";
+    }
+    items.SetTextStr(u"x\ny");
+    EXPECT_EQ(items.GetTextStr(), u"x\r\ny\r\n");
+}
+
+TEST(WideStrings, ObjectsTravelWithTheirItems) {
+    TExtGridUniComboBox combo;
+    TWideStrings& items = combo.Items();
+    int a = 1, b = 2, c = 3;
+    items.AddObject(u"a", &a);
+    items.AddObject(u"b", &b);
+    items.InsertObject(0, u"c", &c);
+    EXPECT_EQ(ItemsOf(items), (std::vector<std::u16string>{u"c", u"a", u"b"}));
+    items.Put(1, u"A");
+    EXPECT_EQ(items.GetObject(1), &a) << "Put keeps the object";
+    items.Exchange(0, 2);
+    EXPECT_EQ(ItemsOf(items), (std::vector<std::u16string>{u"b", u"A", u"c"}));
+    EXPECT_EQ(items.GetObject(0), &b);
+    EXPECT_EQ(items.GetObject(2), &c);
+    items.Move(0, 2);
+    EXPECT_EQ(ItemsOf(items), (std::vector<std::u16string>{u"A", u"c", u"b"}));
+    EXPECT_EQ(items.GetObject(2), &b);
+    items.Move(1, 1);
+    EXPECT_EQ(ItemsOf(items), (std::vector<std::u16string>{u"A", u"c", u"b"})) << "to its own place: nothing";
+    items.Delete(0);
+    EXPECT_EQ(items.GetObject(0), &c);
+    EXPECT_THROW(items.Delete(5), cb::rtl::EListError);
+    EXPECT_THROW(items.Get(-1), cb::rtl::EListError);
+}
+
+TEST(WideStrings, IndexOfIgnoresCaseInTheListsLanguageAndEqualsIsExact) {
+    TExtGridUniComboBox combo;
+    TWideStrings& items = combo.Items();
+    items.SetLanguage(QLocale(QLocale::German, QLocale::Germany));
+    items.Add(u"Stra\u00DFe");
+    items.Add(u"\u00C4pfel");
+    EXPECT_EQ(items.IndexOf(u"\u00E4PFEL"), 1);
+    EXPECT_EQ(items.IndexOf(u"stra\u00DFe"), 0);
+    EXPECT_EQ(items.IndexOf(u"Birne"), -1);
+    TExtGridUniComboBox other;
+    other.Items().Add(u"Stra\u00DFe");
+    other.Items().Add(u"\u00E4pfel");
+    EXPECT_FALSE(items.Equals(other.Items())) << "case counts for Equals";
+    other.Items().Put(1, u"\u00C4pfel");
+    EXPECT_TRUE(items.Equals(other.Items()));
+}
+
+TEST(WideStrings, AssignsToAndFromStringListsAndHoldsNotificationsInAnUpdate) {
+    TExtGridUniComboBox combo;
+    combo.setEditable(true);
+    TWideStrings& items = combo.Items();
+    int object = 7;
+    cb::rtl::TStringList utf8;
+    utf8.AddObject("gr\xC3\xBCn", &object);
+    utf8.Add("\xCE\xA3");
+    items.Assign(utf8);
+    EXPECT_EQ(ItemsOf(items), (std::vector<std::u16string>{u"gr\u00FCn", u"\u03A3"}));
+    EXPECT_EQ(items.GetObject(0), &object);
+    cb::rtl::TStringList back;
+    back.Add("old");
+    items.AssignTo(back);
+    EXPECT_EQ(back.ToVector(), (std::vector<std::string>{"gr\xC3\xBCn", "\xCE\xA3"}));
+    EXPECT_EQ(back.Objects(0), &object);
+
+    // Clear keeps what the combo's edit shows.
+    combo.setEditText("typed");
+    items.Clear();
+    EXPECT_EQ(combo.count(), 0);
+    EXPECT_EQ(combo.currentText(), "typed");
+
+    // The outermost update holds the combo's repaints back.
+    items.BeginUpdate();
+    items.BeginUpdate();
+    EXPECT_FALSE(combo.updatesEnabled());
+    items.EndUpdate();
+    EXPECT_FALSE(combo.updatesEnabled());
+    items.EndUpdate();
+    EXPECT_TRUE(combo.updatesEnabled());
+}
+
+}  // namespace
