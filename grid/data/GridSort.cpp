@@ -587,25 +587,20 @@ private:
 };
 
 // Rows lo .. lo + order.size() - 1 put in the order given (order[i]: the
-// row that goes to lo + i), each cycle of the permutation walked once by
-// exchanging rows.
+// row that goes to lo + i) with at most n - 1 row exchanges: each cycle of
+// the permutation is walked from one position, whose row is sent to its
+// place at every step (so a row's cells are touched while still warm).
 void ApplyOrder(TExtStringGrid& grid, int lo, const std::vector<int>& order) {
     const int n = int(order.size());
-    // at[i]: the original row now at lo + i; where[r - lo]: where row r is.
-    std::vector<int> at(order.size()), where(order.size());
-    std::iota(at.begin(), at.end(), lo);
-    std::iota(where.begin(), where.end(), 0);
-    for (int i = 0; i < n; ++i) {
-        const int want = order[size_t(i)];
-        const int from = where[size_t(want - lo)];
-        if (from == i) continue;
-        grid.ExchangeRows(lo + i, lo + from);
-        const int displaced = at[size_t(i)];
-        at[size_t(from)] = displaced;
-        where[size_t(displaced - lo)] = from;
-        at[size_t(i)] = want;
-        where[size_t(want - lo)] = i;
-    }
+    // dest[j]: where the row now at lo + j goes.
+    std::vector<int> dest(order.size());
+    for (int i = 0; i < n; ++i) dest[size_t(order[size_t(i)] - lo)] = i;
+    for (int i = 0; i < n; ++i)
+        while (dest[size_t(i)] != i) {
+            const int to = dest[size_t(i)];
+            grid.ExchangeRows(lo + i, lo + to);
+            std::swap(dest[size_t(i)], dest[size_t(to)]);
+        }
 }
 
 // What every sort shares: painting suspended, column 0 kept in place with

@@ -34,11 +34,33 @@ bool IsTextKind(TEditorType kind) {
            kind == edUpperCase;
 }
 
-// The slot of a kind's control: the text kinds share the in-place edit,
-// and the password edit when the cell is a password cell.
+// The slot of a kind's control, one per control class: the text kinds
+// share the in-place edit (the password edit for a password cell), and
+// each control serves all the kinds of its family.
 int EditorSlot(TEditorType kind, bool password) {
     if (kind == edPassword || (password && IsTextKind(kind))) return int(edPassword);
-    return IsTextKind(kind) ? int(edNormal) : int(kind);
+    if (IsTextKind(kind)) return int(edNormal);
+    switch (kind) {
+    case edFloatSpinEdit:
+    case edTimeSpinEdit:
+    case edDateSpinEdit:
+        return int(edSpinEdit);
+    case edComboList:
+        return int(edComboEdit);
+    case edUniComboList:
+        return int(edUniComboEdit);
+    case edNumericEditBtn:
+    case edFloatEditBtn:
+    case edUniEditBtn:
+        return int(edEditBtn);
+    case edDateEditUpDown:
+    case edTimeEdit:
+        return int(edDateEdit);
+    case edUniMemo:
+        return int(edUniEdit);
+    default:
+        return int(kind);
+    }
 }
 
 }  // namespace
@@ -74,7 +96,7 @@ QWidget* TGridEditPart::EditorControl(TEditorType kind) {
 }
 
 TWideStrings& TGridEditPart::UniComboItems() {
-    return static_cast<TCellControlEditor<TGridUniCombo>&>(*Editor(edUniComboList)).Control().Items();
+    return static_cast<TCellControlEditor<TGridUniCombo>&>(*Editor(edUniComboEdit)).Control().Items();
 }
 
 std::string TGridEditPart::StoredText(int realCol, int row) const {
@@ -393,35 +415,43 @@ bool TGridEditPart::eventFilter(QObject* watched, QEvent* event) {
         const TKeyRoute route = RouteEditorKey(state, key->key(), key->modifiers());
         if (route.Action == TKeyAction::Editor) return QObject::eventFilter(watched, event);
         TCellEditor* editor = FEditor;
-        auto told = cb::rtl::OnScopeExit([editor, key] { editor->LeaveKey(key->key()); });
+        // None escapes the editor's event.
         try {
-            if (route.Action == TKeyAction::Escape) {
-                EscapeEditor();
-                LeaveEditorByKey(Qt::Key_Escape, key->modifiers());
-                return true;
-            }
-            const bool accepted = route.Action == TKeyAction::Leave ? WriteBackUnchecked() : CommitEditor();
-            if (!accepted && !route.MoveOnRefusal) return true;
-            if (!accepted) CancelEditor();
-            const Qt::KeyboardModifiers shift = key->modifiers() & Qt::ShiftModifier;
-            if (route.Walk) {
-                const TAdvanceDirection kept = FGrid.Navigation.AdvanceDirection;
-                FGrid.Navigation.AdvanceDirection = adLeftRight;
-                auto restore = cb::rtl::OnScopeExit([this, kept] { FGrid.Navigation.AdvanceDirection = kept; });
-                AdvanceCell(FGrid.Col(), FGrid.Row(), true, false, route.WalkForward);
-            } else if (route.Advance) {
-                LeaveEditorByKey(Qt::Key_Return, shift);
-            } else {
-                LeaveEditorByKey(route.GridKey, key->key() == Qt::Key_Backtab ? shift | Qt::ShiftModifier : shift);
-            }
-            if ((FGrid.Options() & goAlwaysShowEditor) || FGrid.Navigation.AlwaysEdit) ShowEditor();
+            LeaveByKey(route, *key);
         } catch (const std::exception& e) {
-            // None escapes the editor's event.
+            FGrid.ReportEditError(e);
+        }
+        try {
+            editor->LeaveKey(key->key());
+        } catch (const std::exception& e) {
             FGrid.ReportEditError(e);
         }
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TGridEditPart::LeaveByKey(const TKeyRoute& route, const QKeyEvent& key) {
+    if (route.Action == TKeyAction::Escape) {
+        EscapeEditor();
+        LeaveEditorByKey(Qt::Key_Escape, key.modifiers());
+        return;
+    }
+    const bool accepted = route.Action == TKeyAction::Leave ? WriteBackUnchecked() : CommitEditor();
+    if (!accepted && !route.MoveOnRefusal) return;
+    if (!accepted) CancelEditor();
+    const Qt::KeyboardModifiers shift = key.modifiers() & Qt::ShiftModifier;
+    if (route.Walk) {
+        const TAdvanceDirection kept = FGrid.Navigation.AdvanceDirection;
+        FGrid.Navigation.AdvanceDirection = adLeftRight;
+        auto restore = cb::rtl::OnScopeExit([this, kept] { FGrid.Navigation.AdvanceDirection = kept; });
+        AdvanceCell(FGrid.Col(), FGrid.Row(), true, false, route.WalkForward);
+    } else if (route.Advance) {
+        LeaveEditorByKey(Qt::Key_Return, shift);
+    } else {
+        LeaveEditorByKey(route.GridKey, key.key() == Qt::Key_Backtab ? shift | Qt::ShiftModifier : shift);
+    }
+    if ((FGrid.Options() & goAlwaysShowEditor) || FGrid.Navigation.AlwaysEdit) ShowEditor();
 }
 
 void TGridEditPart::LeaveEditorByKey(int key, Qt::KeyboardModifiers shift) {

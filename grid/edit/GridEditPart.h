@@ -121,7 +121,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void RouteKey(QKeyEvent& event);
+    // A key that leaves the editor, as routed.
+    void LeaveByKey(const TKeyRoute& route, const QKeyEvent& key);
     void FocusChanged(QWidget* old, QWidget* now);
     void HideEditorControl();
     bool OwnsWidget(const QWidget* w) const;

@@ -690,6 +690,14 @@ TEST_F(ControlEditing, WideListComboOpensOnTheCellsItemAndWritesThePick) {
     QTest::keyClick(&Grid, Qt::Key_F2);
     QTest::keyClick(Focus(), Qt::Key_Return);
     EXPECT_EQ(Grid.Cells(2, 2), "Grey");
+    // The edit style is the same combo with the same items.
+    Kind = edUniComboEdit;
+    Grid.SetCells(2, 2, EncodeWideText(u"Gr\u00FCn"));
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    EXPECT_EQ(Grid.EditPart()->EditorWidget(), combo);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentText().toStdString(), "Gr\xC3\xBCn");
+    QTest::keyClick(Focus(), Qt::Key_Escape);
 }
 
 // Enter in either combo fires its OnReturnKey with the combo, after the
