@@ -1,5 +1,7 @@
 #include "chartexport/native/SeriesData.h"
 
+#include "chartexport/native/SeriesWorkbook.h"
+
 #include "chart/core/PlotExceptions.h"
 #include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
@@ -248,41 +250,6 @@ std::string TSeriesDataHTML::BuildText() {
 
 // --- spreadsheet ---
 
-namespace {
-
-void put16(std::string& out, unsigned v) {
-    out += char(v & 0xFF);
-    out += char((v >> 8) & 0xFF);
-}
-
-void cellHeader(std::string& out, unsigned type, unsigned length, int row, int column) {
-    put16(out, type);
-    put16(out, length);
-    put16(out, unsigned(row));
-    put16(out, unsigned(column));
-    out.append(3, '\0');
-}
-
-void numberCell(std::string& out, int row, int column, double v) {
-    cellHeader(out, 3, 15, row, column);
-    char b[8];
-    std::memcpy(b, &v, 8);
-    out.append(b, 8);
-}
-
-void textCell(std::string& out, int row, int column, const std::string& text) {
-    const std::string t = text.substr(0, 255);
-    cellHeader(out, 4, unsigned(8 + t.size()), row, column);
-    out += char(t.size());
-    out += t;
-}
-
-void blankCell(std::string& out, int row, int column) {
-    cellHeader(out, 1, 7, row, column);
-}
-
-}  // namespace
-
 std::string TSeriesDataXLS::BuildText() {
     DetermineContents();
     const std::vector<TChartSeries*> all = ExportedSeries();
@@ -296,51 +263,43 @@ std::string TSeriesDataXLS::BuildText() {
                                                 ((FContents & scfXValues) ? 1 : 0));
     for (TChartSeries* s : all) columns += std::max(1, s->ValueLists().Count() - 1);
     if (columns > 255) throw ChartException("Series data of " + std::to_string(columns) + " columns does not fit a worksheet");
-    std::string out("\x09\x08\x08\x00\x00\x00\x10\x00\x00\x00\x00\x00", 12);
-    put16(out, 0x0200);
-    put16(out, 10);
-    put16(out, 0);
-    put16(out, unsigned(rows));
-    put16(out, 0);
-    put16(out, unsigned(columns));
-    put16(out, 0);
+    TSeriesWorkbook book;
     int row = 0;
     if (IncludeHeader) {
         int c = 0;
-        if (IncludeIndex) textCell(out, 0, c++, "Index");
+        if (IncludeIndex) book.Text(0, c++, "Index");
         for (TChartSeries* s : all) {
-            if (FContents & scfLabels) textCell(out, 0, c++, "Text");
-            if (FContents & scfPointColors) textCell(out, 0, c++, "Colors");
-            if (FContents & scfXValues) textCell(out, 0, c++, s->OtherList().Name());
-            for (TChartValueList* l : valueColumns(*s)) textCell(out, 0, c++, l->Name());
+            if (FContents & scfLabels) book.Text(0, c++, "Text");
+            if (FContents & scfPointColors) book.Text(0, c++, "Colors");
+            if (FContents & scfXValues) book.Text(0, c++, s->OtherList().Name());
+            for (TChartValueList* l : valueColumns(*s)) book.Text(0, c++, l->Name());
         }
         row = 1;
     }
     for (int i = 0; i < lines; ++i, ++row) {
         int c = 0;
-        if (IncludeIndex) numberCell(out, row, c++, i);
+        if (IncludeIndex) book.Number(row, c++, i);
         for (TChartSeries* s : all) {
             const std::vector<TChartValueList*> lists = valueColumns(*s);
             const bool beyond = i >= s->PointCount();
-            if (FContents & scfLabels) textCell(out, row, c++, beyond ? std::string() : s->PointLabel(i));
-            if (FContents & scfPointColors) textCell(out, row, c++, beyond ? std::string() : ColorText(s->PointColor(i)));
+            if (FContents & scfLabels) book.Text(row, c++, beyond ? std::string() : s->PointLabel(i));
+            if (FContents & scfPointColors) book.Text(row, c++, beyond ? std::string() : ColorText(s->PointColor(i)));
             if (FContents & scfXValues) {
                 if (beyond)
-                    blankCell(out, row, c++);
+                    book.Blank(row, c++);
                 else
-                    numberCell(out, row, c++, s->OtherList().Value(i));
+                    book.Number(row, c++, s->OtherList().Value(i));
             }
             const bool blank = beyond || s->IsEmptyPoint(i);
             for (TChartValueList* l : lists) {
                 if (blank)
-                    blankCell(out, row, c++);
+                    book.Blank(row, c++);
                 else
-                    numberCell(out, row, c++, l->Value(i));
+                    book.Number(row, c++, l->Value(i));
             }
         }
     }
-    out.append("\x0A\x00\x00\x00", 4);
-    return out;
+    return book.Finish(rows, columns);
 }
 
 }  // namespace cb::chartexport

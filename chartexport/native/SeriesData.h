@@ -72,8 +72,9 @@ public:
     std::string BuildText() override;
 };
 
-// A worksheet stream of the oldest spreadsheet file kind; more than 65,535
-// rows raise cb::chart::ChartException (row numbers are 16 bits).
+// A spreadsheet workbook of one sheet, texts in Unicode and cut after 255
+// characters; more than 65,535 rows raise cb::chart::ChartException (row
+// numbers are 16 bits).
 class TSeriesDataXLS : public TSeriesData {
 public:
     using TSeriesData::TSeriesData;

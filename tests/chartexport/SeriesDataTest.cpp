@@ -1,5 +1,5 @@
 // Series data exports, read back by independent readers: Python's csv and
-// html.parser, xmllint and xlrd.
+// html.parser, xmllint, xlrd, olefile and LibreOffice.
 #include "chart/component/AxisPanel.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/series/line/LineSeries.h"
@@ -10,7 +10,9 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -126,26 +128,55 @@ TEST(SeriesData, XmlAndHtmlAreWellFormed) {
                   "4 |||40\n");
 }
 
-TEST(SeriesData, SpreadsheetReadByXlrd) {
+TEST(SeriesData, SpreadsheetReadByXlrdAndLibreOffice) {
     Fixture f;
     f.a->AddNullPoint(3, 0);
     TSeriesDataXLS xls(&f.chart, nullptr);
     xls.IncludeHeader = true;
     xls.IncludeIndex = true;
-    f.a->Labels().SetLabel(0, std::string(300, 'x'));  // cut to 255
+    // Non-ASCII labels, a 300-character one cut to 255, and one whose cut
+    // falls inside a character outside the basic plane (two UTF-16 units):
+    // it keeps 255 whole characters.
+    f.a->Labels().SetLabel(0, "Zürich – 東京");
+    f.a->Labels().SetLabel(1, std::string(300, 'x'));
+    std::string clef;
+    for (int i = 0; i < 300; ++i) clef += "\xF0\x9D\x84\x9E";  // U+1D11E
+    f.a->Labels().SetLabel(2, clef);
     const std::string path = Save("series.xls", xls.BuildText());
     EXPECT_EQ(Python("import os, sys, xlrd\n"
                      "s=xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w')).sheet_by_index(0)\n"
                      "print(s.nrows, s.ncols)\n"
-                     "for r in range(s.nrows): print([(c.ctype, c.value if c.ctype!=1 else len(c.value) if len(c.value)>20 else c.value) for c in s.row(r)])\n",
+                     "for r in range(s.nrows): print([(c.ctype, c.value if c.ctype!=1 or len(c.value)<20 else "
+                     "(len(c.value), len(set(c.value)))) for c in s.row(r)])\n",
                      path),
               "6 5\n"
               "[(1, 'Index'), (1, 'Text'), (1, 'Y'), (1, 'Text'), (1, 'Y')]\n"
-              "[(2, 0.0), (1, 255), (2, 1.5), (1, ''), (2, 0.0)]\n"
-              "[(2, 1.0), (1, 'say \"hi\"'), (2, -2.0), (1, ''), (2, 10.0)]\n"
-              "[(2, 2.0), (1, '<b>&amp;</b>'), (2, 3.0), (1, ''), (2, 20.0)]\n"
+              "[(2, 0.0), (1, 'Zürich – 東京'), (2, 1.5), (1, ''), (2, 0.0)]\n"
+              "[(2, 1.0), (1, (255, 1)), (2, -2.0), (1, ''), (2, 10.0)]\n"
+              "[(2, 2.0), (1, (255, 1)), (2, 3.0), (1, ''), (2, 20.0)]\n"
               "[(2, 3.0), (1, ''), (0, ''), (1, ''), (2, 30.0)]\n"
               "[(2, 4.0), (1, ''), (0, ''), (1, ''), (2, 40.0)]\n");
+    // The compound file as its own reader sees it: one stream "Workbook".
+    EXPECT_EQ(Python("import sys, olefile\n"
+                     "o=olefile.OleFileIO(sys.argv[1]); print(o.listdir(), o.get_size('Workbook') >= 4096)\n",
+                     path),
+              "[['Workbook']] True\n");
+    // The spreadsheet program reads the same cells (as UTF-8 CSV).
+    const std::string dir = testing::TempDir() + "series-xls-lo";
+    std::filesystem::remove_all(dir);
+    auto [status, log] = Shell("/usr/bin/soffice -env:UserInstallation=file://" + dir +
+                               "/profile --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' "
+                               "--outdir " + dir + " " + path);
+    ASSERT_EQ(status, 0) << log;
+    const std::string csvPath = dir + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() + "-series.csv";
+    std::ifstream in(csvPath, std::ios::binary);
+    const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(csv.empty()) << log;
+    EXPECT_EQ(csv.substr(0, csv.find('\n')), "Index,Text,Y,Text,Y");
+    EXPECT_NE(csv.find("0,Zürich – 東京,1.5,,0\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("1," + std::string(255, 'x') + ",-2,,10\n"), std::string::npos);
+    EXPECT_NE(csv.find(clef.substr(0, 255 * 4) + ",3,,20\n"), std::string::npos);
+
     // Blank cells read as empty (0). Row numbers are 16 bits: more points are refused, never wrapped.
     auto* big = f.chart.CreateSeries<TLineSeries>();
     for (int i = 0; i < 65535; ++i) big->AddValue(i);

@@ -1,0 +1,265 @@
+// The workbook stream holds the globals (code page, fonts, the sixteen
+// cell formats every reader expects, the sheet's name and place) and then
+// the sheet: its size, the cells, its window, each part closed by an
+// end-of-file record. The compound file around it is written whole in
+// memory: header, the stream's sectors, one directory sector, then the
+// allocation table (and, past 109 table sectors, the sectors that list
+// them). A stream shorter than 4,096 bytes is padded with zeros to that
+// size, so that it never needs the small-stream table.
+#include "chartexport/native/SeriesWorkbook.h"
+
+#include <QString>
+
+#include <cstring>
+#include <vector>
+
+namespace cb::chartexport {
+
+namespace {
+
+void put16(std::string& out, unsigned v) {
+    out += char(v & 0xFF);
+    out += char((v >> 8) & 0xFF);
+}
+
+void put32(std::string& out, std::uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+void record(std::string& out, std::uint16_t type, const std::string& body) {
+    put16(out, type);
+    put16(out, unsigned(body.size()));
+    out += body;
+}
+
+// A Unicode string: its length (in 8 or 16 bits), an options byte, then the
+// characters in 8 bits when they all fit, else in UTF-16.
+std::string unicodeString(const std::u16string& text, bool shortLength) {
+    std::string out;
+    if (shortLength)
+        out += char(text.size());
+    else
+        put16(out, unsigned(text.size()));
+    bool wide = false;
+    for (char16_t c : text) wide = wide || c > 0xFF;
+    out += char(wide ? 1 : 0);
+    for (char16_t c : text)
+        if (wide)
+            put16(out, c);
+        else
+            out += char(c);
+    return out;
+}
+
+// At most max whole characters (a surrogate pair counts as one).
+std::u16string cutText(std::string_view utf8, int max) {
+    const QString all = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    std::u16string out;
+    int chars = 0;
+    for (qsizetype i = 0; i < all.size() && chars < max; ++chars) {
+        const bool pair = all[i].isHighSurrogate() && i + 1 < all.size() && all[i + 1].isLowSurrogate();
+        out += char16_t(all[i].unicode());
+        if (pair) out += char16_t(all[i + 1].unicode());
+        i += pair ? 2 : 1;
+    }
+    return out;
+}
+
+std::string bof(unsigned kind) {
+    std::string b;
+    put16(b, 0x0600);
+    put16(b, kind);
+    put16(b, 0x0DBB);  // build
+    put16(b, 0x07CC);  // year
+    put32(b, 0x00000041);
+    put32(b, 0x00000006);
+    return b;
+}
+
+constexpr unsigned KCellFormat = 15;  // the first format that is not a style
+
+std::string globals(int sheetOffsetBase) {
+    std::string g;
+    record(g, 0x0809, bof(0x0005));
+    std::string b;
+    put16(b, 1200);  // texts in UTF-16
+    record(g, 0x0042, b);
+    b.clear();
+    for (unsigned v : {0u, 0u, 0x3000u, 0x2000u, 0x0038u, 0u, 0u, 1u, 600u}) put16(b, v);
+    record(g, 0x003D, b);  // window
+    // Four fonts (the fifth index does not exist in this format), Arial 10.
+    for (int i = 0; i < 4; ++i) {
+        b.clear();
+        for (unsigned v : {200u, 0u, 0x7FFFu, 400u, 0u}) put16(b, v);
+        b += std::string(4, '\0');
+        b += unicodeString(u"Arial", true);
+        record(g, 0x0031, b);
+    }
+    // Fifteen style formats and the one cell format.
+    for (unsigned i = 0; i <= KCellFormat; ++i) {
+        b.clear();
+        put16(b, 0);                                  // font
+        put16(b, 0);                                  // number format: General
+        put16(b, i < KCellFormat ? 0xFFF5 : 0x0001);  // style with no parent / cell of style 0, locked
+        b += char(0x20);                              // aligned at the bottom
+        b += char(0);
+        b += char(0);
+        b += char(i < KCellFormat ? 0xF4 : 0x00);
+        put32(b, 0);
+        put32(b, 0);
+        put16(b, 0x20C0);  // pattern colours: automatic
+        record(g, 0x00E0, b);
+    }
+    b.clear();
+    put16(b, 0x8000);  // built-in style "Normal" on format 0
+    b += char(0);
+    b += char(char(0xFF));
+    record(g, 0x0293, b);
+    // The sheet's entry; its offset is the globals' size, known once the
+    // entry itself is counted.
+    b.clear();
+    put32(b, std::uint32_t(sheetOffsetBase));
+    put16(b, 0);
+    b += unicodeString(u"Series", true);
+    record(g, 0x0085, b);
+    record(g, 0x000A, {});
+    return g;
+}
+
+}  // namespace
+
+void TSeriesWorkbook::Record(std::uint16_t type, const std::string& body) {
+    record(FCells, type, body);
+}
+
+void TSeriesWorkbook::Text(int row, int column, std::string_view utf8) {
+    std::string b;
+    put16(b, unsigned(row));
+    put16(b, unsigned(column));
+    put16(b, KCellFormat);
+    b += unicodeString(cutText(utf8, MaxTextChars), false);
+    Record(0x0204, b);
+}
+
+void TSeriesWorkbook::Number(int row, int column, double value) {
+    std::string b;
+    put16(b, unsigned(row));
+    put16(b, unsigned(column));
+    put16(b, KCellFormat);
+    char bytes[8];
+    std::memcpy(bytes, &value, 8);
+    b.append(bytes, 8);
+    Record(0x0203, b);
+}
+
+void TSeriesWorkbook::Blank(int row, int column) {
+    std::string b;
+    put16(b, unsigned(row));
+    put16(b, unsigned(column));
+    put16(b, KCellFormat);
+    Record(0x0201, b);
+}
+
+std::string TSeriesWorkbook::Finish(int rows, int columns) const {
+    const std::string head = globals(0);
+    std::string stream = globals(int(head.size()));
+    record(stream, 0x0809, bof(0x0010));
+    std::string b;
+    put32(b, 0);
+    put32(b, std::uint32_t(rows));
+    put16(b, 0);
+    put16(b, unsigned(columns));
+    put16(b, 0);
+    record(stream, 0x0200, b);
+    stream += FCells;
+    b.clear();
+    for (unsigned v : {0x06B6u, 0u, 0u, 0x40u, 0u, 0u, 0u}) put16(b, v);
+    put32(b, 0);
+    record(stream, 0x023E, b);  // the sheet's window
+    record(stream, 0x000A, {});
+    return PackCompoundFile(u"Workbook", std::move(stream));
+}
+
+std::string PackCompoundFile(std::u16string_view streamName, std::string stream) {
+    constexpr std::uint32_t Free = 0xFFFFFFFF, EndOfChain = 0xFFFFFFFE, FatSector = 0xFFFFFFFD,
+                            DifatSector = 0xFFFFFFFC, NoStream = 0xFFFFFFFF;
+    constexpr std::size_t Sector = 512, PerSector = Sector / 4;
+    if (stream.size() < 4096) stream.resize(4096, '\0');
+    const std::uint32_t size = std::uint32_t(stream.size());
+    stream.resize((stream.size() + Sector - 1) / Sector * Sector, '\0');
+    const std::size_t streamSectors = stream.size() / Sector;
+    // Table sectors (F) and sectors listing those beyond the header's 109 (D).
+    std::size_t fat = 1, difat = 0;
+    for (;;) {
+        const std::size_t total = streamSectors + 1 + fat + difat;
+        const std::size_t needFat = (total + PerSector - 1) / PerSector;
+        const std::size_t needDifat = needFat > 109 ? (needFat - 109 + PerSector - 2) / (PerSector - 1) : 0;
+        if (needFat == fat && needDifat == difat) break;
+        fat = needFat;
+        difat = needDifat;
+    }
+    const std::uint32_t dirSector = std::uint32_t(streamSectors);
+    const std::uint32_t firstFat = dirSector + 1;
+    const std::uint32_t firstDifat = firstFat + std::uint32_t(fat);
+
+    std::vector<std::uint32_t> table(fat * PerSector, Free);
+    for (std::size_t i = 0; i < streamSectors; ++i)
+        table[i] = i + 1 < streamSectors ? std::uint32_t(i + 1) : EndOfChain;
+    table[dirSector] = EndOfChain;
+    for (std::size_t i = 0; i < fat; ++i) table[firstFat + i] = FatSector;
+    for (std::size_t i = 0; i < difat; ++i) table[firstDifat + i] = DifatSector;
+
+    std::string out;
+    out.reserve(Sector * (1 + streamSectors + 1 + fat + difat));
+    out += std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    out += std::string(16, '\0');
+    for (unsigned v : {0x003Eu, 0x0003u, 0xFFFEu, 9u, 6u}) put16(out, v);
+    out += std::string(6, '\0');
+    put32(out, 0);  // directory sectors (none counted in this version)
+    put32(out, std::uint32_t(fat));
+    put32(out, dirSector);
+    put32(out, 0);
+    put32(out, 4096);
+    put32(out, EndOfChain);  // no small-stream table
+    put32(out, 0);
+    put32(out, difat ? firstDifat : EndOfChain);
+    put32(out, std::uint32_t(difat));
+    for (std::size_t i = 0; i < 109; ++i) put32(out, i < fat ? firstFat + std::uint32_t(i) : Free);
+
+    out += stream;
+
+    auto entry = [&](std::u16string_view name, int type, std::uint32_t child, std::uint32_t start, std::uint32_t bytes) {
+        std::string e;
+        for (std::size_t i = 0; i < 32; ++i) put16(e, i < name.size() ? name[i] : 0);
+        put16(e, name.empty() ? 0 : unsigned(2 * (name.size() + 1)));
+        e += char(type);
+        e += char(type ? 1 : 0);  // black
+        put32(e, NoStream);
+        put32(e, NoStream);
+        put32(e, child);
+        e += std::string(16 + 4 + 16, '\0');
+        put32(e, start);
+        put32(e, bytes);
+        put32(e, 0);
+        out += e;
+    };
+    entry(u"Root Entry", 5, 1, EndOfChain, 0);
+    entry(streamName.substr(0, 31), 2, NoStream, 0, size);
+    entry({}, 0, NoStream, 0, 0);
+    entry({}, 0, NoStream, 0, 0);
+
+    for (std::uint32_t v : table) put32(out, v);
+    // The table sectors beyond the header's list, 127 per sector, each
+    // sector ending with the next one's number.
+    for (std::size_t d = 0; d < difat; ++d) {
+        for (std::size_t i = 0; i < PerSector - 1; ++i) {
+            const std::size_t k = 109 + d * (PerSector - 1) + i;
+            put32(out, k < fat ? firstFat + std::uint32_t(k) : Free);
+        }
+        put32(out, d + 1 < difat ? firstDifat + std::uint32_t(d + 1) : EndOfChain);
+    }
+    return out;
+}
+
+}  // namespace cb::chartexport
