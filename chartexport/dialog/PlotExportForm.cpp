@@ -1,5 +1,6 @@
 #include "chartexport/dialog/PlotExportForm.h"
 
+#include "chart/core/PlotHelpers.h"
 #include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
 #include "chartexport/dialog/MailHandOver.h"
@@ -289,6 +290,7 @@ void TPlotExportFormBase::showEvent(QShowEvent* event) {
         FChangingSize = false;
     }
     EnableButtons();
+    cb::chart::ApplyTranslationHook(this);
 }
 
 TPlotExportFormat* TPlotExportFormBase::ChosenFormat() const {
@@ -311,6 +313,7 @@ void TPlotExportFormBase::FormatChosen() {
         form->show();
         FShownOptions = form;
         PageOptions->setCurrentWidget(TabOptions);
+        cb::chart::ApplyTranslationHook(form);
     } else {
         PageOptions->setTabEnabled(0, false);
         PageOptions->setCurrentWidget(TabSize);

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -138,13 +139,22 @@ TBMPOptions::TBMPOptions(TBMPExportFormat& format) : FFormat(format) {
     Refresh();
     connect(CBColors, &QComboBox::currentIndexChanged, this,
             [this](int i) { FFormat.Colors = static_cast<TBMPColors>(std::max(i, 0)); });
-    connect(CBMono, &QCheckBox::toggled, this, [this](bool on) { FFormat.Monochrome = on; });
+    connect(CBMono, &QCheckBox::toggled, this, [this](bool on) {
+        FFormat.Monochrome = on;
+        CBColors->setEnabled(!on);
+    });
 }
 
 void TBMPOptions::Refresh() {
     const QSignalBlocker a(CBColors), b(CBMono);
     CBColors->setCurrentIndex(FFormat.Colors);
     CBMono->setChecked(FFormat.Monochrome);
+    CBColors->setEnabled(!FFormat.Monochrome);
+}
+
+void TBMPOptions::showEvent(QShowEvent* event) {
+    TExportOptionsForm::showEvent(event);
+    if (!event->spontaneous()) CBColors->setCurrentIndex(bcDefault);
 }
 
 }  // namespace cb::chartexport

@@ -53,6 +53,8 @@ private:
     TGIFExportFormat& FFormat;
 };
 
+// Starts from "Default" each time it is shown; Monochrome disables the
+// colour choice.
 class TBMPOptions : public TExportOptionsForm {
 public:
     explicit TBMPOptions(TBMPExportFormat& format);
@@ -60,6 +62,9 @@ public:
 
     QComboBox* CBColors;
     QCheckBox* CBMono;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     TBMPExportFormat& FFormat;

@@ -10,7 +10,10 @@
 #include "chartexport/dialog/MailHandOver.h"
 #include "chartexport/dialog/PlotExportForm.h"
 #include "chartexport/metafile/EMFOptions.h"
+#include "chartexport/raster/BMPExportFormat.h"
 #include "chartexport/raster/RasterOptions.h"
+#include "chart/core/PlotHelpers.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -288,6 +291,74 @@ TEST(ExportDialog, SendHandsTheFileOverAndKeepsItForTheMailProgram) {
     EXPECT_EQ(d.errors[0].rfind("Can not email DezAvoze. ", 0), 0u) << d.errors[0];
     const std::string refused = refusing.Arguments().back();
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(refused).parent_path()));
+}
+
+TEST(ExportDialog, BitmapOptionsStartFromDefaultAndMonochromeDisablesTheColours) {
+    BarPanel panel(240, 160);
+    Dialog d(panel);
+    cbtest::TempDir dir;
+    d.Choose("bmp");
+    auto* bmp = dynamic_cast<TBMPOptions*>(d.form.ChosenFormat()->Options(false));
+    ASSERT_NE(bmp, nullptr);
+    ASSERT_TRUE(bmp->isVisible());
+    EXPECT_EQ(bmp->CBColors->currentText(), "Default");
+    bmp->CBColors->setCurrentText("16 (4 bit)");
+    bmp->CBMono->click();
+    EXPECT_TRUE(bmp->CBMono->isChecked());
+    EXPECT_FALSE(bmp->CBColors->isEnabled());
+    SaveScreenshot(d.form, "export-dialog-bmp-mono.png");
+    d.SaveThroughDialog(dir.file("mono.bmp"));
+    EXPECT_EQ(std::uint8_t(ReadFile(dir.file("mono.bmp"))[28]), 1);
+    bmp->CBMono->click();
+    EXPECT_TRUE(bmp->CBColors->isEnabled());
+    d.SaveThroughDialog(dir.file("c4.bmp"));
+    EXPECT_EQ(std::uint8_t(ReadFile(dir.file("c4.bmp"))[28]), 4);
+    // Shown again (another format chosen first), the form starts from Default.
+    d.Choose("PNG");
+    EXPECT_FALSE(bmp->isVisible());
+    d.Choose("bmp");
+    ASSERT_TRUE(bmp->isVisible());
+    EXPECT_EQ(bmp->CBColors->currentText(), "Default");
+    d.SaveThroughDialog(dir.file("default.bmp"));
+    auto& format = dynamic_cast<TBMPExportFormat&>(*d.form.ChosenFormat());
+    EXPECT_EQ(std::uint8_t(ReadFile(dir.file("default.bmp"))[28]), format.BitsPerPixel(false));
+    EXPECT_TRUE(d.errors.empty()) << d.errors.front();
+}
+
+TEST(ExportDialog, FormatWithoutOptionsDisablesTheOptionsTab) {
+    BarPanel panel(240, 160);
+    Dialog d(panel);
+    d.Choose("HTM");
+    const int options = d.form.PageOptions->indexOf(d.form.TabOptions);
+    EXPECT_TRUE(d.form.PageOptions->isTabVisible(options));
+    EXPECT_FALSE(d.form.PageOptions->isTabEnabled(options));
+    EXPECT_EQ(d.form.PageOptions->currentWidget(), d.form.TabSize);
+    SaveScreenshot(d.form, "export-dialog-vml.png");
+    d.Choose("jpg");
+    EXPECT_TRUE(d.form.PageOptions->isTabEnabled(options));
+    EXPECT_EQ(d.form.PageOptions->currentWidget(), d.form.TabOptions);
+}
+
+TEST(ExportDialog, TranslationHookReachesTheDialogAndItsOptionsForms) {
+    std::vector<QWidget*> translated;
+    cb::chart::SetTranslationHook([&](QWidget* w) {
+        translated.push_back(w);
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == "&Copy") b->setText("&Kopieren");
+        for (QCheckBox* c : w->findChildren<QCheckBox*>())
+            if (c->text() == "&Gray scale") c->setText("&Graustufen");
+    });
+    const auto restore = cb::rtl::OnScopeExit([] { cb::chart::SetTranslationHook({}); });
+    BarPanel panel(240, 160);
+    Dialog d(panel);
+    ASSERT_FALSE(translated.empty());
+    EXPECT_EQ(translated.back(), &d.form);
+    EXPECT_EQ(d.form.BCopy->text(), "&Kopieren");
+    d.Choose("jpg");
+    auto* jpeg = dynamic_cast<TPlotJPEGOptions*>(d.form.ChosenFormat()->Options(false));
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(translated.back(), jpeg);
+    EXPECT_EQ(jpeg->CBGray->text(), "&Graustufen");
 }
 
 }  // namespace
