@@ -17,7 +17,6 @@ void SaveLinesSection(cb::rtl::TCustomIniFile& Store, const std::string& Section
 }
 
 void LoadLinesSection(const cb::rtl::TCustomIniFile& Store, const std::string& Section, cb::rtl::TStringList& Lines) {
-    if (!Store.SectionExists(Section)) return;
     Lines.Clear();
     for (const std::string& key : Store.ReadSection(Section)) Lines.Add(Store.ReadString(Section, key, ""));
 }

@@ -12,7 +12,7 @@ namespace cb::tabexport {
 void SaveLinesSection(cb::rtl::TCustomIniFile& Store, const std::string& Section, const std::string& Prefix,
                       const cb::rtl::TStringList& Lines);
 // Clears Lines and fills it with the values of Section in file order; a
-// missing section leaves Lines unchanged.
+// missing section (what an empty list saves) leaves Lines empty.
 void LoadLinesSection(const cb::rtl::TCustomIniFile& Store, const std::string& Section, cb::rtl::TStringList& Lines);
 
 // An enumeration stored as its position: a stored value outside 0 .. Count-1

@@ -299,19 +299,23 @@ TEST(OptionStore, PdfExporterRoundTripsEverySetting) {
 TEST(OptionStore, ListSectionsReplaceTheirListsAndMissingKeysKeepValues) {
     TTabExportRTF a, b;
     a.ExportedFields = {"A", "B"};
+    a.Footer = {"page"};
     b.ExportedFields = {"X", "Y", "Z"};
-    b.Header = {"kept"};
+    b.Header = {"old header"};
+    b.Footer = {"old footer"};
     TMemIniFile ini("");
     a.SaveOptions(ini);
+    // An empty list saves no section at all; loading it back gives the empty list.
+    EXPECT_FALSE(ini.SectionExists("HEADER"));
     ini.EraseSection("GENERAL");
-    ini.EraseSection("HEADER");
     ini.WriteString("FORMATS", "Float", "");
     b.GoToFirstRecord = false;
     b.ExportRecCount = 9;
     b.CaptionRow = 4;
     b.LoadOptions(ini);
     EXPECT_EQ(Items(b.ExportedFields), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(Items(b.Header), std::vector<std::string>{"kept"});
+    EXPECT_EQ(Items(b.Header), std::vector<std::string>{});
+    EXPECT_EQ(Items(b.Footer), std::vector<std::string>{"page"});
     EXPECT_FALSE(b.GoToFirstRecord);
     EXPECT_EQ(b.ExportRecCount, 9);
     EXPECT_EQ(b.CaptionRow, 4);
