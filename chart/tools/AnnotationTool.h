@@ -42,6 +42,7 @@ public:
     int ShadowSize() const { return FSettings.ShadowSize; }
     void SetShadowSize(int v) { store(FSettings.ShadowSize, v); }
     TColor ShadowColor() const { return FSettings.ShadowColor; }
+    void SetShadowColor(TColor c) { store(FSettings.ShadowColor, c); }
     int Transparency() const { return FSettings.Transparency; }
     void SetTransparency(int percent) { store(FSettings.Transparency, percent); }
     bool CustomPosition() const { return FSettings.CustomPosition; }
