@@ -1,19 +1,36 @@
+// Saving: the chart and everything it owns become a tree of stored objects
+// (ChartProperties), each object keeping only the properties that differ
+// from those of a new object of its class; the tree is written in binary
+// behind the header, or as text.
+//
+// Loading: the whole file is read and checked first. The chart's stored
+// properties are laid over those of a new chart, so a property the file
+// does not name gets its default; the result is set on a scratch chart of
+// the same kind, and only when that succeeds on the chart itself, which
+// therefore never changes when the file is refused.
 #include "chartexport/native/NativeChartFile.h"
 
+#include "chart/axis/ChartAxes.h"
+#include "chart/axis/ChartAxis.h"
+#include "chart/component/Chart.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/series/PlotFunction.h"
 #include "chart/series/SeriesTypes.h"
+#include "chart/tools/ChartTools.h"
+#include "chart/tools/PlotCustomTool.h"
+#include "chartexport/native/ChartProperties.h"
+#include "chartexport/native/PropertyIO.h"
+#include "chartexport/native/StoredObject.h"
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
-#include <vector>
 
 namespace cb::chartexport {
 
@@ -22,133 +39,240 @@ using namespace cb::chart;
 namespace {
 
 constexpr unsigned char Header[4] = {0x60, 0x30, 0x57, 0x01};
-constexpr std::uint32_t Version = 1;
-// Strings and counts are checked against this before anything is allocated.
-constexpr std::uint32_t MaxSeries = 100000;
+// A stored chart larger than this is refused before it is read.
+constexpr std::int64_t MaxFileSize = std::int64_t(1) << 30;
+constexpr const char* CustomAxisClass = "TChartAxis";
 
-void putString(cb::rtl::TStream& s, const std::string& text) {
-    s.WriteU32(std::uint32_t(text.size()));
-    s.WriteBuffer(text);
+bool IsChartClass(const std::string& name) {
+    return name == "TChart" || name == "TChartChart" || name == "TODBCChart";
 }
 
-std::string getString(cb::rtl::TStream& s, const char* what) {
-    const std::uint32_t n = s.ReadU32();
-    if (std::int64_t(n) > s.Size() - s.Position())
-        throw cb::rtl::EReadError(std::string("Chart file: ") + what + " of " + std::to_string(n) +
-                                  " bytes runs past the end");
-    return s.ReadString(n);
+std::string RootClassOf(const TCustomAxisPanel& chart) {
+    return dynamic_cast<const TCustomChart*>(&chart) ? "TChart" : "TAxisPanel";
 }
 
-// One stored series, read completely before the chart changes.
-struct TStoredSeries {
-    std::string ClassName, Name, Title, Identifier;
-    std::uint32_t Style = 0, Color = 0;
-    bool Active = true;
-    std::vector<std::string> Sources;
-    std::unique_ptr<TChartSeries> Series;
-};
+std::unique_ptr<TCustomAxisPanel> NewChartLike(const TCustomAxisPanel& chart) {
+    if (dynamic_cast<const TCustomChart*>(&chart)) return std::make_unique<TChart>();
+    return std::make_unique<TAxisPanel>();
+}
 
-void writeBinary(TCustomAxisPanel& chart, cb::rtl::TStream& s, bool includeData) {
-    s.WriteU32(Version);
-    s.WriteU32(std::uint32_t(chart.NumberOfSeries()));
-    for (int i = 0; i < chart.NumberOfSeries(); ++i) {
-        TChartSeries& series = *chart.SeriesAt(i);
-        putString(s, SeriesClassName(series));
-        putString(s, series.Name());
-        putString(s, series.Title());
-        putString(s, series.Identifier());
-        s.WriteU32(series.Style());
-        s.WriteU32(series.StoredSeriesColor());
-        s.WriteU8(series.Active() ? 1 : 0);
-        s.WriteU32(std::uint32_t(series.DataSources().size()));
-        for (TChartSeries* source : series.DataSources()) putString(s, source->Name());
-        const bool data = includeData && series.DataSources().empty() && !series.Function();
-        s.WriteU8(data ? 1 : 0);
-        if (data) series.WriteData(s);
+[[noreturn]] void WrongFormat(const std::string& why) {
+    throw ChartException(PlotText(TPlotText::txtWrongFileFormat) + ": " + why);
+}
+
+template <class F>
+TStoredObject Collect(F&& describe) {
+    TStoredObject o;
+    TPropertyIO io(o);
+    describe(io);
+    return o;
+}
+
+// Leaves the properties that differ from (or are missing in) defaults.
+void KeepChanged(TStoredObject& o, const TStoredObject& defaults) {
+    std::map<std::string_view, const TStoredValue*> known;
+    for (const TStoredProperty& p : defaults.Properties) known.emplace(p.Name, &p.Value);
+    std::erase_if(o.Properties, [&](const TStoredProperty& p) {
+        const auto it = known.find(p.Name);
+        return it != known.end() && *it->second == p.Value;
+    });
+}
+
+// The file's properties laid over the defaults (in the defaults' order,
+// then the file's own).
+TStoredObject Overlay(const TStoredObject& defaults, const TStoredObject& stored) {
+    TStoredObject out = stored;
+    out.Properties.clear();
+    std::map<std::string_view, const TStoredProperty*> given;
+    for (const TStoredProperty& p : stored.Properties) given.emplace(p.Name, &p);
+    for (const TStoredProperty& p : defaults.Properties) {
+        const auto it = given.find(p.Name);
+        out.Properties.push_back(it == given.end() ? p : *it->second);
+        if (it != given.end()) given.erase(it);
     }
+    for (const TStoredProperty& p : stored.Properties)
+        if (given.count(p.Name)) out.Properties.push_back(p);
+    return out;
 }
 
-std::vector<TStoredSeries> readBinary(cb::rtl::TStream& s) {
-    unsigned char h[4];
-    s.ReadBuffer(h, 4);
-    if (std::memcmp(h, Header, 4) != 0) throw ChartException(PlotText(TPlotText::txtWrongFileFormat));
-    const std::uint32_t version = s.ReadU32();
-    if (version != Version) throw cb::rtl::EReadError("Chart file: unknown version " + std::to_string(version));
-    const std::uint32_t count = s.ReadU32();
-    if (count > MaxSeries || std::int64_t(count) * 22 > s.Size() - s.Position())
-        throw cb::rtl::EReadError("Chart file: " + std::to_string(count) + " series do not fit the file");
-    std::vector<TStoredSeries> all(count);
-    for (TStoredSeries& st : all) {
-        st.ClassName = getString(s, "a class name");
-        const TSeriesClass* cls = FindSeriesClassByName(st.ClassName);
-        if (!cls) throw cb::rtl::EReadError("Chart file: unknown series class \"" + st.ClassName + "\"");
-        st.Name = getString(s, "a series name");
-        st.Title = getString(s, "a title");
-        st.Identifier = getString(s, "an identifier");
-        st.Style = s.ReadU32();
-        st.Color = s.ReadU32();
-        st.Active = s.ReadU8() != 0;
-        const std::uint32_t sources = s.ReadU32();
-        if (std::int64_t(sources) * 4 > s.Size() - s.Position())
-            throw cb::rtl::EReadError("Chart file: " + std::to_string(sources) + " data sources do not fit the file");
-        for (std::uint32_t k = 0; k < sources; ++k) st.Sources.push_back(getString(s, "a data source name"));
-        st.Series = cls->Create();
-        if (s.ReadU8()) st.Series->ReadData(s);
+// --- saving ---
+
+TStoredObject StoreSeries(TChartSeries& s, TCustomAxisPanel& scratch, bool includeData, bool all) {
+    const std::string cls = SeriesClassName(s);
+    const TSeriesClass* registered = FindSeriesClassByName(cls);
+    if (!registered) throw ChartException("The series class " + cls + " is not registered: a chart file cannot name it");
+    TStoredObject o = Collect([&](TPropertyIO& io) { DescribeSeries(io, s, includeData); });
+    TChartSeries* fresh = scratch.AdoptSeries(registered->Create());
+    if (!all) KeepChanged(o, Collect([&](TPropertyIO& io) { DescribeSeries(io, *fresh, false); }));
+    o.ClassName = cls;
+    o.Name = s.Name();
+    if (!s.DataSources().empty()) {
+        std::vector<std::string> names;
+        for (TChartSeries* source : s.DataSources()) names.push_back(source->Name());
+        o.Properties.push_back({"DataSources", TStoredValue::Of(std::move(names))});
     }
-    return all;
+    if (TPlotFunction* f = s.Function()) {
+        const std::string fcls = FunctionClassName(*f);
+        if (fcls.empty()) throw ChartException("A series function of a class a chart file cannot name");
+        TStoredObject fo = Collect([&](TPropertyIO& io) { DescribeFunction(io, *f); });
+        std::unique_ptr<TPlotFunction> defaults = CreateFunction(fcls);
+        if (!all) KeepChanged(fo, Collect([&](TPropertyIO& io) { DescribeFunction(io, *defaults); }));
+        fo.ClassName = fcls;
+        o.Children.push_back(std::move(fo));
+    }
+    return o;
 }
 
-std::string quotedText(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
-    return out + "'";
-}
+}  // namespace
 
-void writeText(std::vector<TStoredSeries>& all, cb::rtl::TStream& target) {
-    std::string t = "object Chart: TChart\r\n";
-    for (TStoredSeries& st : all) {
-        t += "  object " + (st.Name.empty() ? std::string("Series") : st.Name) + ": " + st.ClassName + "\r\n";
-        if (!st.Title.empty()) t += "    Title = " + quotedText(st.Title) + "\r\n";
-        if (!st.Identifier.empty()) t += "    Identifier = " + quotedText(st.Identifier) + "\r\n";
-        if (st.Style) t += "    Style = " + std::to_string(st.Style) + "\r\n";
-        if (st.Color != clDefault) t += "    SeriesColor = " + std::to_string(st.Color) + "\r\n";
-        if (!st.Active) t += "    Active = False\r\n";
-        if (!st.Sources.empty()) {
-            t += "    DataSources = (";
-            for (std::size_t i = 0; i < st.Sources.size(); ++i) t += (i ? " " : "") + quotedText(st.Sources[i]);
-            t += ")\r\n";
+TStoredObject StoreChartObjects(TCustomAxisPanel& chart, bool includeData, bool all) {
+    std::unique_ptr<TCustomAxisPanel> scratch = NewChartLike(chart);
+    TStoredObject root = Collect([&](TPropertyIO& io) {
+        DescribeChart(io, chart);
+        DescribeChartReferences(io, chart);
+    });
+    if (!all)
+        KeepChanged(root, Collect([&](TPropertyIO& io) {
+                        DescribeChart(io, *scratch);
+                        DescribeChartReferences(io, *scratch);
+                    }));
+    root.ClassName = RootClassOf(chart);
+    // The stored chart carries no name.
+    if (chart.CustomAxes().Count() > 0) {
+        const TStoredObject defaults = Collect([&](TPropertyIO& io) { DescribeAxis(io, *scratch->CustomAxes().Add()); });
+        for (int i = 0; i < chart.CustomAxes().Count(); ++i) {
+            TStoredObject a = Collect([&](TPropertyIO& io) { DescribeAxis(io, *chart.CustomAxes().AxisAt(i)); });
+            if (!all) KeepChanged(a, defaults);
+            a.ClassName = CustomAxisClass;
+            root.Children.push_back(std::move(a));
         }
-        if (st.Series->PointCount() > 0) {
-            cb::rtl::TMemoryStream data;
-            st.Series->WriteData(data);
-            t += "    Data = {";
-            char hex[3];
-            for (std::size_t i = 0; i < data.DataSize(); ++i) {
-                if (i % 32 == 0) t += "\r\n      ";
-                std::snprintf(hex, sizeof hex, "%02X", unsigned(data.Memory()[i]));
-                t += hex;
+    }
+    for (int i = 0; i < chart.NumberOfSeries(); ++i)
+        if (!chart.SeriesAt(i)->Internal()) root.Children.push_back(StoreSeries(*chart.SeriesAt(i), *scratch, includeData, all));
+    for (TPlotCustomTool* tool : chart.Tools().Items()) {
+        if (tool->Internal()) continue;
+        const std::string cls = ToolClassName(*tool);
+        if (cls.empty()) throw ChartException("A chart tool of a class a chart file cannot name");
+        TStoredObject t = Collect([&](TPropertyIO& io) { DescribeTool(io, *tool); });
+        std::unique_ptr<TPlotCustomTool> fresh = CreateTool(cls);
+        TPlotCustomTool* joined = fresh.get();
+        scratch->Tools().AddTool(fresh.release());
+        if (!all) KeepChanged(t, Collect([&](TPropertyIO& io) { DescribeTool(io, *joined); }));
+        t.ClassName = cls;
+        t.Name = tool->Name();
+        root.Children.push_back(std::move(t));
+    }
+    return root;
+}
+
+namespace {
+
+// --- loading ---
+
+using TSourceNames = std::vector<std::pair<TChartSeries*, std::vector<std::string>>>;
+
+void ApplyChild(TCustomAxisPanel& chart, const TStoredObject& child, TSourceNames& sources) {
+    if (child.ClassName == CustomAxisClass) {
+        if (!child.Children.empty()) throw EStoredFormat("a custom axis owns objects");
+        TPropertyIO io(child);
+        DescribeAxis(io, *chart.CustomAxes().Add());
+        io.Finish();
+    } else if (const TSeriesClass* cls = FindSeriesClassByName(child.ClassName)) {
+        TChartSeries* s = chart.AdoptSeries(cls->Create());
+        s->SetName(child.Name);
+        if (child.Children.size() > 1) throw EStoredFormat("more objects than its function");
+        for (const TStoredObject& fo : child.Children) {
+            std::unique_ptr<TPlotFunction> f = CreateFunction(fo.ClassName);
+            if (!f) throw EStoredFormat("unknown series function class " + fo.ClassName);
+            if (!fo.Children.empty()) throw EStoredFormat("its function owns objects");
+            TPropertyIO fio(fo);
+            DescribeFunction(fio, *f);
+            fio.Finish();
+            s->AttachFunction(std::move(f));
+        }
+        TPropertyIO io(child);
+        DescribeSeries(io, *s, false);
+        if (const TStoredValue* names = io.Take("DataSources")) {
+            if (names->Kind != TStoredValue::vkStrings) io.Refuse("DataSources", "a list of series names expected");
+            sources.emplace_back(s, names->Strings);
+        }
+        io.Finish();
+    } else if (std::unique_ptr<TPlotCustomTool> tool = CreateTool(child.ClassName)) {
+        if (!child.Children.empty()) throw EStoredFormat("a tool owns objects");
+        TPlotCustomTool* t = tool.get();
+        chart.Tools().AddTool(tool.release());
+        t->SetName(child.Name);
+        TPropertyIO io(child);
+        DescribeTool(io, *t);
+        io.Finish();
+    } else {
+        throw EStoredFormat("unknown class (a series class must be registered)");
+    }
+}
+
+// Sets the stored chart (already laid over the defaults) on chart; errors
+// name the object they are in.
+void Apply(TCustomAxisPanel& chart, const TStoredObject& root) {
+    chart.SetLoading(true);
+    const auto loaded = cb::rtl::OnScopeExit([&] { chart.SetLoading(false); });
+    chart.Tools().Clear();
+    chart.FreeSeriesOfClass();
+    chart.CustomAxes().Clear();
+    TPropertyIO io(root);
+    DescribeChart(io, chart);
+    TSourceNames sources;
+    for (const TStoredObject& child : root.Children) try {
+            ApplyChild(chart, child, sources);
+        } catch (const EStoredFormat& e) {
+            throw EStoredFormat(child.ClassName + (child.Name.empty() ? "" : " " + child.Name) + ": " + e.what());
+        }
+    // Data sources by name once every series exists; a name not found is
+    // skipped, a source fed by the series itself refuses the file.
+    for (auto& [series, names] : sources)
+        for (const std::string& name : names)
+            if (TChartSeries* source = SeriesNamed(chart, name)) {
+                try {
+                    if (source == series) throw ChartException("a series cannot feed itself");
+                    series->ConnectDataSource(source, false);
+                } catch (const ChartException& e) {
+                    throw EStoredFormat("series " + series->Name() + " cannot take " + name + " as its data source: " +
+                                        e.what());
+                }
             }
-            t += "}\r\n";
-        }
-        t += "  end\r\n";
+    DescribeChartReferences(io, chart);
+    io.Finish();
+}
+
+TStoredObject ReadStored(std::string_view bytes) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == Header[0] &&
+        static_cast<unsigned char>(bytes[1]) == Header[1]) {
+        if (bytes.size() < 4 || std::memcmp(bytes.data(), Header, 4) != 0) WrongFormat("the header is damaged");
+        return ReadStoredBinary(bytes.substr(4), 4);
     }
-    t += "end\r\n";
-    target.WriteBuffer(t);
+    std::size_t at = 0;
+    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+    if (at < bytes.size() && (bytes[at] == 'o' || bytes[at] == 'O')) return ReadStoredText(bytes);
+    throw ChartException(PlotText(TPlotText::txtWrongFileFormat));
+}
+
+std::string ReadRest(cb::rtl::TStream& stream) {
+    const std::int64_t left = stream.Size() - stream.Position();
+    if (left > MaxFileSize) WrongFormat("a chart file of " + std::to_string(left) + " bytes is larger than 1 GiB");
+    std::string bytes(std::size_t(std::max<std::int64_t>(left, 0)), '\0');
+    stream.ReadBuffer(bytes.data(), bytes.size());
+    return bytes;
 }
 
 }  // namespace
 
 void SaveChartToStream(TCustomAxisPanel& chart, cb::rtl::TStream& stream, bool includeData, bool asText) {
-    if (!asText) {
-        stream.WriteBuffer(Header, 4);
-        writeBinary(chart, stream, includeData);
+    const TStoredObject root = StoreChartObjects(chart, includeData, false);
+    if (asText) {
+        stream.WriteBuffer(WriteStoredText(root));
         return;
     }
-    cb::rtl::TMemoryStream binary;
-    binary.WriteBuffer(Header, 4);
-    writeBinary(chart, binary, includeData);
-    binary.SetPosition(0);
-    ConvertChartStreamToText(binary, stream);
+    stream.WriteBuffer(Header, 4);
+    stream.WriteBuffer(WriteStoredBinary(root));
 }
 
 void SaveChartToFile(TCustomAxisPanel& chart, std::string fileName, bool includeData, bool asText) {
@@ -158,32 +282,33 @@ void SaveChartToFile(TCustomAxisPanel& chart, std::string fileName, bool include
     cb::rtl::WriteFileAtomic(fileName, std::string(m.View()));
 }
 
-void LoadChartFromStream(TCustomAxisPanel& chart, cb::rtl::TStream& stream) {
-    std::vector<TStoredSeries> all = readBinary(stream);
-    chart.FreeSeriesOfClass();
-    std::vector<TChartSeries*> made;
-    for (TStoredSeries& st : all) {
-        TChartSeries* s = chart.AdoptSeries(std::move(st.Series));
-        s->SetName(st.Name);
-        s->SetTitle(st.Title);
-        s->SetIdentifier(st.Identifier);
-        s->SetStyle(st.Style);
-        if (st.Color != clDefault) s->SetSeriesColor(st.Color);
-        s->SetActive(st.Active);
-        made.push_back(s);
+void LoadChartObjects(TCustomAxisPanel& chart, const TStoredObject& stored) {
+    if (!IsChartClass(stored.ClassName) && stored.ClassName != "TAxisPanel")
+        WrongFormat("the stored object is a " + stored.ClassName + ", not a chart");
+    std::unique_ptr<TCustomAxisPanel> scratch = NewChartLike(chart);
+    const TStoredObject defaults = Collect([&](TPropertyIO& io) {
+        DescribeChart(io, *scratch);
+        DescribeChartReferences(io, *scratch);
+    });
+    const TStoredObject merged = Overlay(defaults, stored);
+    try {
+        Apply(*scratch, merged);
+    } catch (const std::exception& e) {
+        WrongFormat(e.what());
     }
-    // Sources by name once every series exists; a name not found is skipped.
-    for (std::size_t i = 0; i < all.size(); ++i)
-        for (const std::string& name : all[i].Sources)
-            for (TChartSeries* candidate : made)
-                if (candidate != made[i] && candidate->Name() == name) {
-                    try {
-                        made[i]->ConnectDataSource(candidate, false);
-                    } catch (const ChartException&) {
-                        // a stored cycle is not linked
-                    }
-                    break;
-                }
+    Apply(chart, merged);
+}
+
+void LoadChartFromStream(TCustomAxisPanel& chart, cb::rtl::TStream& stream) {
+    TStoredObject stored;
+    try {
+        stored = ReadStored(ReadRest(stream));
+    } catch (const EStoredFormat& e) {
+        WrongFormat(e.what());
+    } catch (const cb::rtl::EReadError& e) {
+        WrongFormat(e.what());
+    }
+    LoadChartObjects(chart, stored);
 }
 
 void ConvertChartStreamToText(cb::rtl::TStream& source, cb::rtl::TStream& target) {
@@ -192,8 +317,11 @@ void ConvertChartStreamToText(cb::rtl::TStream& source, cb::rtl::TStream& target
     const std::size_t got = source.Read(first, 4);
     source.SetPosition(start);
     if (got >= 2 && first[0] == Header[0] && first[1] == Header[1]) {
-        std::vector<TStoredSeries> all = readBinary(source);
-        writeText(all, target);
+        try {
+            target.WriteBuffer(WriteStoredText(ReadStored(ReadRest(source))));
+        } catch (const EStoredFormat& e) {
+            WrongFormat(e.what());
+        }
         return;
     }
     if (got >= 1 && (first[0] == 'O' || first[0] == 'o')) {

@@ -1,7 +1,9 @@
 #pragma once
-// The native chart file: the bytes 60 30 57 01, then the chart's series
-// with their settings and (optionally) their points; and its text form,
-// which begins with "object".
+// The native chart file: the bytes 60 30 57 01, then the chart with all
+// its properties and everything it owns (custom axes, series with their
+// settings, functions and, optionally, points; tools), each object keeping
+// the properties that differ from a new object's; and its text form, which
+// begins with "object".
 #include <string>
 
 namespace cb::rtl {
@@ -13,18 +15,27 @@ class TCustomAxisPanel;
 
 namespace cb::chartexport {
 
-// Every series with its class, name, title, identifier, style, colour,
-// active flag, data-source names and, with includeData, its points.
-// asText writes the text form instead.
+struct TStoredObject;
+
+// With includeData every series keeps its points; asText writes the text
+// form instead. A series, function or tool whose class a chart file cannot
+// name raises ChartException.
 void SaveChartToStream(cb::chart::TCustomAxisPanel& chart, cb::rtl::TStream& stream, bool includeData,
                        bool asText);
 // Appends ".dza" to a name without extension; written beside the file and
 // renamed into place.
 void SaveChartToFile(cb::chart::TCustomAxisPanel& chart, std::string fileName, bool includeData, bool asText);
-// Replaces the chart's series by those stored (the series classes must be
-// registered). A bad file raises an exception naming what was wrong and
+// Replaces the whole chart by the one stored, in either form (series
+// classes must be registered); what the file does not name gets its
+// default. A file that cannot be read whole raises ChartException
+// "Wrong *.dza file format" (followed by what was wrong and where) and
 // leaves the chart as it was.
 void LoadChartFromStream(cb::chart::TCustomAxisPanel& chart, cb::rtl::TStream& stream);
+// The chart as the tree of objects the file holds; with all, every
+// property (not only those that differ from a new object's).
+TStoredObject StoreChartObjects(cb::chart::TCustomAxisPanel& chart, bool includeData, bool all);
+// Sets a stored tree on the chart as loading a file does.
+void LoadChartObjects(cb::chart::TCustomAxisPanel& chart, const TStoredObject& stored);
 // A native file to its text form; a text form is copied; anything else
 // raises ChartException "Wrong *.dza file format".
 void ConvertChartStreamToText(cb::rtl::TStream& source, cb::rtl::TStream& target);

@@ -1,18 +1,40 @@
-// The native chart file: its header, its text form, a round trip of the
-// series and their points, and files that are cut short.
-#include "chart/component/AxisPanel.h"
+// The native chart file: its header and text form, a chart with every
+// stored property changed from its default carried whole through both
+// forms, what a file does not name coming back to its default, and damaged
+// files refused with the chart left as it was.
+#include "chart/axis/ChartAxes.h"
+#include "chart/component/Chart.h"
+#include "chart/component/ExtraLegendTool.h"
 #include "chart/component/StandardSeries.h"
+#include "chart/component/StandardTools.h"
 #include "chart/core/PlotExceptions.h"
+#include "chart/functions/AverageFunction.h"
+#include "chart/functions/CustomFunction.h"
+#include "chart/series/SeriesTypes.h"
 #include "chart/series/bar/BarSeries.h"
+#include "chart/series/fastline/FastLineSeries.h"
+#include "chart/series/line/AreaSeries.h"
 #include "chart/series/line/LineSeries.h"
+#include "chart/series/line/PointSeries.h"
+#include "chart/series/pie/PieSeries.h"
+#include "chart/tools/AnnotationTool.h"
+#include "chart/tools/ColorLineTool.h"
+#include "chart/tools/DrawLineTool.h"
+#include "chart/tools/PlotCustomTool.h"
+#include "chart/tools/ToolTypes.h"
 #include "chartexport/native/NativeChartFile.h"
-#include "platform/rtl/FileIO.h"
+#include "chartexport/native/StoredObject.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/rtl/Streams.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace cb::chart;
@@ -21,83 +43,628 @@ using cb::rtl::TMemoryStream;
 
 namespace {
 
-std::vector<double> Values(const TChartValueList& l) {
-    return std::vector<double>(l.Data(), l.Data() + l.ValueCount());
-}
+// --- the fields of a settings struct, in declaration order ---
 
-struct Fixture {
-    TAxisPanel chart;
-    Fixture() {
-        RegisterStandardSeriesTypes();
-        auto* a = chart.CreateSeries<TLineSeries>();
-        a->SetName("A");
-        a->SetTitle("Sales");
-        a->SetIdentifier("id-1");
-        a->SetStyle(5);
-        a->SetSeriesColor(0x0000FF);
-        a->AddPoint(1, 10, std::string(300, 'L'));
-        a->AddPoint(3, -20, std::nullopt, 0x00FF00);
-        a->AddNullPoint(7, 0);
-        auto* b = chart.CreateSeries<TBarSeries>();
-        b->SetName("B");
-        b->SetOrientation(boHorizontal);
-        b->AddPoint(5, 1);
-        b->AddPoint(6, 2);
-        auto* c = chart.CreateSeries<TLineSeries>();
-        c->SetName("C");
-        c->SetDataSource(a);
-    }
-    std::string Saved(bool data, bool text) {
-        TMemoryStream m;
-        SaveChartToStream(chart, m, data, text);
-        return std::string(m.View());
-    }
+struct AnyField {
+    template <class U>
+    operator U() const;
 };
 
-TEST(NativeChartFile, RoundTripOfSeriesAndPoints) {
-    Fixture f;
-    const std::string bytes = f.Saved(true, false);
-    EXPECT_EQ(bytes.substr(0, 4), std::string("\x60\x30\x57\x01", 4));
-    TAxisPanel back;
+template <class T, std::size_t N>
+constexpr bool TakesFields() {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return requires { T{(void(I), AnyField{})...}; };
+    }(std::make_index_sequence<N>{});
+}
+
+template <class T, std::size_t N = 1>
+constexpr std::size_t FieldCount() {
+    if constexpr (TakesFields<T, N>())
+        return FieldCount<T, N + 1>();
+    else
+        return N - 1;
+}
+
+// The fields of s as a tuple of references.
+template <class T>
+auto Fields(const T& s) {
+    constexpr std::size_t N = FieldCount<T>();
+    static_assert(N > 0 && N <= 45, "a settings struct of 1 to 45 fields");
+    if constexpr (false) {
+    }
+    else if constexpr (N == 1) {
+        auto& [a0] = s;
+        return std::tie(a0);
+    }
+    else if constexpr (N == 2) {
+        auto& [a0, a1] = s;
+        return std::tie(a0, a1);
+    }
+    else if constexpr (N == 3) {
+        auto& [a0, a1, a2] = s;
+        return std::tie(a0, a1, a2);
+    }
+    else if constexpr (N == 4) {
+        auto& [a0, a1, a2, a3] = s;
+        return std::tie(a0, a1, a2, a3);
+    }
+    else if constexpr (N == 5) {
+        auto& [a0, a1, a2, a3, a4] = s;
+        return std::tie(a0, a1, a2, a3, a4);
+    }
+    else if constexpr (N == 6) {
+        auto& [a0, a1, a2, a3, a4, a5] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5);
+    }
+    else if constexpr (N == 7) {
+        auto& [a0, a1, a2, a3, a4, a5, a6] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6);
+    }
+    else if constexpr (N == 8) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7);
+    }
+    else if constexpr (N == 9) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8);
+    }
+    else if constexpr (N == 10) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+    }
+    else if constexpr (N == 11) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
+    }
+    else if constexpr (N == 12) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
+    }
+    else if constexpr (N == 13) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12);
+    }
+    else if constexpr (N == 14) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13);
+    }
+    else if constexpr (N == 15) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14);
+    }
+    else if constexpr (N == 16) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15);
+    }
+    else if constexpr (N == 17) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16);
+    }
+    else if constexpr (N == 18) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17);
+    }
+    else if constexpr (N == 19) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18);
+    }
+    else if constexpr (N == 20) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19);
+    }
+    else if constexpr (N == 21) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20);
+    }
+    else if constexpr (N == 22) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21);
+    }
+    else if constexpr (N == 23) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22);
+    }
+    else if constexpr (N == 24) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23);
+    }
+    else if constexpr (N == 25) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24);
+    }
+    else if constexpr (N == 26) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25);
+    }
+    else if constexpr (N == 27) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26);
+    }
+    else if constexpr (N == 28) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27);
+    }
+    else if constexpr (N == 29) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28);
+    }
+    else if constexpr (N == 30) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29);
+    }
+    else if constexpr (N == 31) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30);
+    }
+    else if constexpr (N == 32) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31);
+    }
+    else if constexpr (N == 33) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32);
+    }
+    else if constexpr (N == 34) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33);
+    }
+    else if constexpr (N == 35) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34);
+    }
+    else if constexpr (N == 36) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35);
+    }
+    else if constexpr (N == 37) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36);
+    }
+    else if constexpr (N == 38) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37);
+    }
+    else if constexpr (N == 39) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38);
+    }
+    else if constexpr (N == 40) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39);
+    }
+    else if constexpr (N == 41) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40);
+    }
+    else if constexpr (N == 42) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41);
+    }
+    else if constexpr (N == 43) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42);
+    }
+    else if constexpr (N == 44) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42, a43] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42, a43);
+    }
+    else if constexpr (N == 45) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42, a43, a44] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42, a43, a44);
+    }
+}
+
+// Positions of the fields that a and b hold alike.
+template <class T>
+std::vector<int> SameFields(const T& a, const T& b) {
+    const auto fa = Fields(a), fb = Fields(b);
+    std::vector<int> same;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((std::get<I>(fa) == std::get<I>(fb) ? same.push_back(int(I)) : void()), ...);
+    }(std::make_index_sequence<std::tuple_size_v<decltype(fa)>>{});
+    return same;
+}
+
+// Visits the settings of a and b side by side: the chart's parts, the
+// series in order, the tools in order. Skip lists the fields a file does
+// not keep (by position).
+struct SettingsPair {
+    std::string where;
+    std::vector<int> same;  // positions of equal fields
+    std::vector<int> skip;  // positions never stored
+    std::size_t fields = 0;
+};
+
+class SettingsWalk {
+public:
+    std::vector<SettingsPair> pairs;
+
+    template <class T>
+    void Add(const std::string& where, const T& a, const T& b, std::vector<int> skip = {}) {
+        pairs.push_back({where, SameFields(a, b), std::move(skip), FieldCount<T>()});
+    }
+    void Pen(const std::string& w, TChartPen& a, TChartPen& b) {
+        Add(w + ".Pen", a.cb::gfx::TPen::Settings(), b.cb::gfx::TPen::Settings());
+        Add(w + ".ChartPen", a.Settings(), b.Settings());
+    }
+    void Brush(const std::string& w, cb::gfx::TBrush& a, cb::gfx::TBrush& b) {
+        Add(w + ".Brush", a.Settings(), b.Settings(), {2});  // the pattern bitmap is the caller's
+    }
+    void Font(const std::string& w, TPlotFont& a, TPlotFont& b) {
+        Add(w + ".Font", a.cb::gfx::TFont::Settings(), b.cb::gfx::TFont::Settings(), {2});  // pixels per inch: the device's
+        Add(w + ".PlotFont", a.Settings(), b.Settings());
+    }
+    void Gradient(const std::string& w, TCustomPlotGradient& a, TCustomPlotGradient& b) {
+        Add(w + ".Gradient", a.Settings(), b.Settings());
+    }
+    void Shape(const std::string& w, TPlotCustomShape& a, TPlotCustomShape& b) {
+        Add(w, a.Settings(), b.Settings());
+        Brush(w, a.Brush(), b.Brush());
+        Pen(w, a.Pen(), b.Pen());
+        Font(w, a.Font(), b.Font());
+        Add(w + ".Shadow", a.Shadow().Settings(), b.Shadow().Settings());
+        Gradient(w, a.Gradient(), b.Gradient());
+    }
+    void Axis(const std::string& w, TChartAxis& a, TChartAxis& b) {
+        Add(w, a.Settings(), b.Settings(), {0});  // which axis is a depth axis is its class's
+        Add(w + ".Title", a.Title().Settings(), b.Title().Settings());
+        Font(w + ".Title", a.Title().Font(), b.Title().Font());
+        Font(w + ".Labels", a.LabelsFont(), b.LabelsFont());
+        for (auto pen : {&TChartAxis::AxisPen, &TChartAxis::Grid, &TChartAxis::MinorGrid, &TChartAxis::Ticks,
+                         &TChartAxis::TicksInner, &TChartAxis::MinorTicks})
+            Pen(w + ".pen", (a.*pen)(), (b.*pen)());
+    }
+    void Series(const std::string& w, TChartSeries& a, TChartSeries& b);
+    void Tool(const std::string& w, TPlotCustomTool& a, TPlotCustomTool& b);
+    void Chart(TChart& a, TChart& b);
+};
+
+void SettingsWalk::Series(const std::string& w, TChartSeries& a, TChartSeries& b) {
+    Add(w, a.TCustomChartSeries::Settings(), b.TCustomChartSeries::Settings());
+    Add(w + ".Series", a.Settings(), b.Settings(), {1});  // the automatic colour is the chart's
+    Brush(w, a.Brush(), b.Brush());
+    Pen(w, a.Pen(), b.Pen());
+    Shape(w + ".Marks", a.Marks(), b.Marks());
+    Add(w + ".Marks", a.Marks().Settings(), b.Marks().Settings());
+    Add(w + ".Marks.Callout", a.Marks().Callout().Settings(), b.Marks().Callout().Settings());
+    Add(w + ".Marks.Callout.Pointer", a.Marks().Callout().TSeriesPointer::Settings(),
+        b.Marks().Callout().TSeriesPointer::Settings());
+    if (auto* x = dynamic_cast<TCustomBarSeries*>(&a)) {
+        auto* y = dynamic_cast<TCustomBarSeries*>(&b);
+        Add(w + ".Bar", x->Settings(), y->Settings(), {15});  // the cone's share has no setter
+        Gradient(w + ".Bar", x->Gradient(), y->Gradient());
+        Pen(w + ".TickLines", x->TickLines(), y->TickLines());
+    }
+    if (auto* x = dynamic_cast<TCustomSeries*>(&a)) {
+        auto* y = dynamic_cast<TCustomSeries*>(&b);
+        // A point series keeps its transparency in its pointer.
+        Add(w + ".Custom", x->Settings(), y->Settings(), dynamic_cast<TPointSeries*>(&a) ? std::vector<int>{10} : std::vector<int>{});
+        Add(w + ".Pointer", x->Pointer().Settings(), y->Pointer().Settings());
+        Brush(w + ".Pointer", x->Pointer().Brush(), y->Pointer().Brush());
+        Pen(w + ".AreaLines", x->AreaLinesPen(), y->AreaLinesPen());
+        Pen(w + ".OutLine", x->OutLine(), y->OutLine());
+        Add(w + ".Shadow", x->Shadow().Settings(), y->Shadow().Settings());
+        Gradient(w + ".Custom", x->Gradient(), y->Gradient());
+    }
+    if (auto* x = dynamic_cast<TFastLineSeries*>(&a))
+        Add(w + ".FastLine", x->Settings(), dynamic_cast<TFastLineSeries*>(&b)->Settings());
+    if (auto* x = dynamic_cast<TCircledSeries*>(&a)) {
+        auto* y = dynamic_cast<TCircledSeries*>(&b);
+        Add(w + ".Circled", x->Settings(), y->Settings());
+        Gradient(w + ".Circled", x->Gradient(), y->Gradient());
+    }
+    if (auto* x = dynamic_cast<TPieSeries*>(&a)) {
+        auto* y = dynamic_cast<TPieSeries*>(&b);
+        Add(w + ".OtherSlice", x->OtherSlice().Settings(), y->OtherSlice().Settings());
+        Add(w + ".Shadow", x->Shadow().Settings(), y->Shadow().Settings());
+    }
+    if (a.Function()) {
+        Add(w + ".Function", a.Function()->Settings(), b.Function()->Settings());
+        if (auto* x = dynamic_cast<TCustomPlotFunction*>(a.Function()))
+            Add(w + ".Function.Custom", x->Settings(), dynamic_cast<TCustomPlotFunction*>(b.Function())->Settings());
+    }
+}
+
+void SettingsWalk::Tool(const std::string& w, TPlotCustomTool& a, TPlotCustomTool& b) {
+    Brush(w, a.Brush(), b.Brush());
+    Pen(w, a.Pen(), b.Pen());
+    if (auto* x = dynamic_cast<TColorLineTool*>(&a))
+        Add(w + ".ColorLine", x->Settings(), dynamic_cast<TColorLineTool*>(&b)->Settings());
+    if (auto* x = dynamic_cast<TAnnotationTool*>(&a)) {
+        auto* y = dynamic_cast<TAnnotationTool*>(&b);
+        Add(w + ".Shape", x->Shape().Settings(), y->Shape().Settings());
+        Font(w + ".Shape", x->Shape().Font(), y->Shape().Font());
+        Add(w + ".Callout", x->Callout().Settings(), y->Callout().Settings());
+    }
+    if (auto* x = dynamic_cast<TDrawLineTool*>(&a)) {
+        auto* y = dynamic_cast<TDrawLineTool*>(&b);
+        if (x->Lines().Count() && y->Lines().Count())
+            Add(w + ".Line0", x->Lines()[0]->Settings(), y->Lines()[0]->Settings());
+    }
+}
+
+void SettingsWalk::Chart(TChart& a, TChart& b) {
+    const auto& pa = a.TCustomPlotPanel::Settings();
+    const auto& pb = b.TCustomPlotPanel::Settings();
+    auto panel = [](const TCustomPlotPanel::TSettings& s) {
+        return std::tie(s.BorderRound, s.Margins[0], s.Margins[1], s.Margins[2], s.Margins[3], s.MarginUnits,
+                        s.PrintMargins, s.PrintProportional, s.PrintResolution, s.View3D, s.Color, s.BevelInner,
+                        s.BevelOuter, s.BevelWidth, s.BorderWidth);
+    };
+    {
+        const auto fa = panel(pa), fb = panel(pb);
+        std::vector<int> same;
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            ((std::get<I>(fa) == std::get<I>(fb) ? same.push_back(int(I)) : void()), ...);
+        }(std::make_index_sequence<15>{});
+        pairs.push_back({"Panel", same, {}, 15});
+    }
+    Add("AxisPanel", a.TCustomAxisPanel::Settings(), b.TCustomAxisPanel::Settings(), {5});  // the page shown
+    Add("Chart", a.Settings(), b.Settings());
+    Add("View3DOptions", a.View3DOptions().Settings(), b.View3DOptions().Settings());
+    Add("Shadow", a.Shadow().Settings(), b.Shadow().Settings());
+    Pen("Border", a.Border(), b.Border());
+    Gradient("Panel", a.Gradient(), b.Gradient());
+    Add("BackImage", a.BackImage().Settings(), b.BackImage().Settings());
+    const char* titles[] = {"Title", "SubTitle", "Foot", "SubFoot"};
+    TChartTitle* ta[] = {&a.Title(), &a.SubTitle(), &a.Foot(), &a.SubFoot()};
+    TChartTitle* tb[] = {&b.Title(), &b.SubTitle(), &b.Foot(), &b.SubFoot()};
+    for (int i = 0; i < 4; ++i) {
+        Shape(titles[i], *ta[i], *tb[i]);
+        Add(std::string(titles[i]) + ".Title", ta[i]->Settings(), tb[i]->Settings());
+    }
+    Shape("Legend", a.Legend(), b.Legend());
+    Add("Legend.Legend", a.Legend().Settings(), b.Legend().Settings());
+    Add("Legend.Symbol", a.Legend().Symbol().Settings(), b.Legend().Symbol().Settings());
+    Shape("Legend.Title", a.Legend().Title(), b.Legend().Title());
+    Add("Legend.Title.Text", a.Legend().Title().Settings(), b.Legend().Title().Settings());
+    TCustomChartWall* wa[] = {&a.BackWall(), &a.BottomWall(), &a.LeftWall(), &a.RightWall()};
+    TCustomChartWall* wb[] = {&b.BackWall(), &b.BottomWall(), &b.LeftWall(), &b.RightWall()};
+    for (int i = 0; i < 4; ++i) {
+        Shape("Wall" + std::to_string(i), *wa[i], *wb[i]);
+        Add("Wall" + std::to_string(i) + ".Wall", wa[i]->Settings(), wb[i]->Settings());
+    }
+    Axis("BottomAxis", a.BottomAxis(), b.BottomAxis());
+    Axis("TopAxis", a.TopAxis(), b.TopAxis());
+    Axis("LeftAxis", a.LeftAxis(), b.LeftAxis());
+    Axis("RightAxis", a.RightAxis(), b.RightAxis());
+    Axis("DepthAxis", a.DepthAxis(), b.DepthAxis());
+    Axis("DepthTopAxis", a.DepthTopAxis(), b.DepthTopAxis());
+    for (int i = 0; i < std::min(a.CustomAxes().Count(), b.CustomAxes().Count()); ++i)
+        Axis("CustomAxis" + std::to_string(i), *a.CustomAxes().AxisAt(i), *b.CustomAxes().AxisAt(i));
+    for (int i = 0; i < std::min(a.NumberOfSeries(), b.NumberOfSeries()); ++i)
+        Series(a.SeriesAt(i)->Name(), *a.SeriesAt(i), *b.SeriesAt(i));
+    const auto toolsA = a.Tools().Items(), toolsB = b.Tools().Items();
+    for (std::size_t i = 0; i < std::min(toolsA.size(), toolsB.size()); ++i)
+        Tool(toolsA[i]->Name(), *toolsA[i], *toolsB[i]);
+}
+
+// --- charts ---
+
+void RegisterTypes() {
+    RegisterStandardSeriesTypes();
+    RegisterExtendedSeriesTypes();
+    RegisterStandardFunctionTypes();
+    RegisterStandardToolTypes();
+}
+
+// The parts a chart makes on first use.
+void MakeFontParts(TPlotFont& f) {
+    f.OutLine();
+    f.Shadow();
+    f.Gradient();
+}
+void MakeShapeParts(TPlotCustomShape& s) {
+    s.Shadow();
+    s.Gradient();
+    MakeFontParts(s.Font());
+}
+
+// Two custom axes with labels of their own, a series of every registered
+// class with points, labels and colours, a series that averages the first
+// one, and one tool of every class, everything named; every part the chart
+// makes on first use is made, a picture behind the chart and in a brush.
+std::unique_ptr<TChart> FullChart() {
+    RegisterTypes();
+    auto chart = std::make_unique<TChart>();
+    chart->resize(480, 320);
+    chart->Gradient();
+    cb::gfx::TBitmap picture(3, 2);
+    picture.Canvas().SetPixel(1, 1, 0x0000FF);
+    chart->BackImage().SetGraphic(&picture);
+    chart->Zoom().Pen();
+    chart->Zoom().Brush();
+    for (TPlotCustomShape* s : std::initializer_list<TPlotCustomShape*>{
+             &chart->Title(), &chart->SubTitle(), &chart->Foot(), &chart->SubFoot(), &chart->Legend(),
+             &chart->Legend().Title(), &chart->BackWall(), &chart->BottomWall(), &chart->LeftWall(),
+             &chart->RightWall()})
+        MakeShapeParts(*s);
+    for (TChartAxis* a : {&chart->BottomAxis(), &chart->TopAxis(), &chart->LeftAxis(), &chart->RightAxis(),
+                          static_cast<TChartAxis*>(&chart->DepthAxis()), static_cast<TChartAxis*>(&chart->DepthTopAxis())}) {
+        MakeFontParts(a->LabelsFont());
+        MakeFontParts(a->Title().Font());
+    }
+    chart->CustomAxes().Add();
+    chart->CustomAxes().Add();
+    chart->LeftAxis().Items().AddLabel(250, "quarter");
+    int n = 0;
+    for (int i = 0; i < SeriesTypes().Count(); ++i) {
+        const TPlotSeriesType* type = SeriesTypes().GetItem(i);
+        if (!type->SeriesClass || type->FunctionClass) continue;
+        TChartSeries* s = chart->AdoptSeries(type->SeriesClass->Create());
+        s->SetName("Series" + std::to_string(++n));
+        s->FillSampleValues(6);
+        s->Labels().SetLabel(1, "Zürich");
+        s->SetPointColor(2, 0x3399CC);
+    }
+    chart->SeriesAt(0)->Brush().SetImage(&picture);
+    auto* average = chart->CreateSeries<TLineSeries>();
+    average->SetName("Average");
+    average->AttachFunction(std::make_unique<TAveragePlotFunction>());
+    average->SetDataSource(chart->SeriesAt(0));
+    for (int i = 0; i < chart->NumberOfSeries(); ++i) {
+        TSeriesMarks& marks = chart->SeriesAt(i)->Marks();
+        MakeShapeParts(marks);
+        marks.Callout();
+        MakeShapeParts(marks.Symbol());
+        marks.PointItem(1).SetColor(0x00AA00);
+    }
+    for (int i = 0; i < ToolTypes().Count(); ++i) {
+        auto tool = ToolTypes().GetItem(i)->Create();
+        TPlotCustomTool* t = tool.get();
+        chart->Tools().AddTool(tool.release());
+        t->SetName("Tool" + std::to_string(i + 1));
+        if (auto* st = dynamic_cast<TPlotCustomToolSeries*>(t)) st->SetSeries(chart->SeriesAt(1));
+        if (auto* at = dynamic_cast<TPlotCustomToolAxis*>(t)) at->SetAxis(&chart->LeftAxis());
+        if (auto* dl = dynamic_cast<TDrawLineTool*>(t)) dl->Lines().Add(1, 2, 3, 4);
+        if (auto* legend = dynamic_cast<TExtraLegendTool*>(t)) MakeShapeParts(legend->Legend());
+    }
+    return chart;
+}
+
+// Every property stored, points included.
+TStoredObject All(TCustomAxisPanel& chart) {
+    return StoreChartObjects(chart, true, true);
+}
+
+// The names of the properties (and owned objects) in which a and b differ.
+std::string Differences(const TStoredObject& a, const TStoredObject& b, const std::string& where = "") {
+    std::string out;
+    std::map<std::string, const TStoredValue*> left;
+    for (const TStoredProperty& p : a.Properties) left[p.Name] = &p.Value;
+    for (const TStoredProperty& p : b.Properties) {
+        const auto it = left.find(p.Name);
+        if (it == left.end())
+            out += where + p.Name + " (only right) ";
+        else if (!(*it->second == p.Value))
+            out += where + p.Name + " ";
+        if (it != left.end()) left.erase(it);
+    }
+    for (const auto& [name, v] : left) out += where + name + " (only left) ";
+    if (a.Children.size() != b.Children.size()) out += where + "children ";
+    for (std::size_t i = 0; i < std::min(a.Children.size(), b.Children.size()); ++i)
+        out += Differences(a.Children[i], b.Children[i], where + a.Children[i].ClassName + " " + a.Children[i].Name + ": ");
+    return out;
+}
+
+std::string Saved(TCustomAxisPanel& chart, bool text, bool data = true) {
+    TMemoryStream m;
+    SaveChartToStream(chart, m, data, text);
+    return std::string(m.View());
+}
+
+void Load(TCustomAxisPanel& chart, const std::string& bytes) {
     TMemoryStream m;
     m.WriteBuffer(bytes);
     m.SetPosition(0);
-    LoadChartFromStream(back, m);
-    ASSERT_EQ(back.NumberOfSeries(), 3);
-    TChartSeries* a = back.SeriesAt(0);
-    EXPECT_NE(dynamic_cast<TLineSeries*>(a), nullptr);
-    EXPECT_EQ(a->Title(), "Sales");
-    EXPECT_EQ(a->Identifier(), "id-1");
-    EXPECT_EQ(a->Style(), 5u);
-    EXPECT_EQ(a->SeriesColor(), 0x0000FFu);
-    EXPECT_EQ(Values(a->XValues()), (std::vector<double>{1, 3, 7}));
-    EXPECT_EQ(Values(a->YValues()), (std::vector<double>{10, -20, 0}));
-    EXPECT_EQ(a->PointLabel(0).size(), 300u);
-    EXPECT_EQ(a->StoredPointColor(1), 0x00FF00u);
-    EXPECT_TRUE(a->IsEmptyPoint(2));
-    auto* b = dynamic_cast<TBarSeries*>(back.SeriesAt(1));
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->Orientation(), boHorizontal);
-    EXPECT_EQ(Values(b->XValues()), (std::vector<double>{5, 6}));
-    EXPECT_EQ(back.SeriesAt(2)->DataSource(), a);
-    EXPECT_EQ(Values(back.SeriesAt(2)->YValues()), (std::vector<double>{10, -20, 0}));
-    // Without data only the settings travel.
-    TMemoryStream bare;
-    bare.WriteBuffer(f.Saved(false, false));
-    bare.SetPosition(0);
-    LoadChartFromStream(back, bare);
-    EXPECT_EQ(back.SeriesAt(0)->PointCount(), 0);
+    LoadChartFromStream(chart, m);
 }
 
-TEST(NativeChartFile, TextFormAndFileNames) {
-    Fixture f;
-    const std::string text = f.Saved(true, true);
-    EXPECT_EQ(text.rfind("object Chart: TChart\r\n  object A: TLineSeries\r\n    Title = 'Sales'", 0), 0u) << text;
+// The properties that refer to other objects by name keep their value.
+bool IsReference(const std::string& name) {
+    return name == "DataSources" || name == "Series" || name == "Legend.Series" || name == "Data";
+}
+
+// A value other than v: Booleans turn, numbers step by step (up unless
+// the load refused that, then down), colours become another colour, texts
+// and lists grow.
+TStoredValue Changed(const std::string& name, const TStoredValue& v, int step) {
+    TStoredValue out = v;
+    const bool colour = name.size() >= 5 && name.compare(name.size() - 5, 5, "Color") == 0;
+    switch (v.Kind) {
+    case TStoredValue::vkBoolean:
+        out.Boolean = !v.Boolean;
+        break;
+    case TStoredValue::vkInteger:
+        out.Integer = colour ? (v.Integer == 0x123456 ? 0x654321 : 0x123456) : v.Integer + step;
+        break;
+    case TStoredValue::vkDouble:
+        out.Double = v.Double + 1.5 * step;
+        break;
+    case TStoredValue::vkString:
+        out.Text = v.Text + "é";
+        break;
+    case TStoredValue::vkStrings:
+        out.Strings.push_back("line «" + std::to_string(out.Strings.size()) + "»");
+        break;
+    case TStoredValue::vkIntegers:
+        if (v.Integers.size() == 4 && name.find("Palette") == std::string::npos)
+            for (auto& i : out.Integers) i += 1;  // a rectangle
+        else
+            out.Integers.push_back(0x224466);
+        break;
+    case TStoredValue::vkBinary:
+        break;
+    }
+    return out;
+}
+
+// The object a refusal names ("TBarSeries Series2: property X: ...") and
+// the property.
+std::pair<std::string, std::string> Refused(const std::string& message) {
+    const std::size_t p = message.find("property ");
+    const std::size_t colon = message.find(": ", p);
+    std::string object;
+    const std::size_t start = message.find("format: ");
+    if (start != std::string::npos && p != std::string::npos && p > start + 8)
+        object = message.substr(start + 8, p - start - 10);
+    return {object, p == std::string::npos ? std::string() : message.substr(p + 9, colon - p - 9)};
+}
+
+// Every stored property of the chart changed from its value (a number the
+// chart refuses one way is stepped the other way).
+void ChangeEverything(TChart& chart) {
+    const TStoredObject before = All(chart);
+    std::map<std::pair<std::string, std::string>, int> steps;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        TStoredObject changed = before;
+        auto change = [&](TStoredObject& o, const std::string& object) {
+            for (TStoredProperty& p : o.Properties)
+                if (!IsReference(p.Name)) {
+                    const auto it = steps.find({object, p.Name});
+                    p.Value = Changed(p.Name, p.Value, it == steps.end() ? 1 : it->second);
+                }
+        };
+        change(changed, "");
+        for (TStoredObject& c : changed.Children) {
+            const std::string object = c.ClassName + (c.Name.empty() ? "" : " " + c.Name);
+            change(c, object);
+            for (TStoredObject& f : c.Children) change(f, object);
+        }
+        try {
+            LoadChartObjects(chart, changed);
+            return;
+        } catch (const ChartException& e) {
+            const auto key = Refused(e.what());
+            ASSERT_FALSE(key.second.empty()) << e.what();
+            ASSERT_EQ(steps.count(key), 0u) << "refused both ways: " << e.what();
+            steps[key] = -1;
+        }
+    }
+    FAIL() << "the chart refused too many changes";
+}
+
+TEST(NativeChartFile, HeaderTextFormAndFileNames) {
+    RegisterTypes();
+    TChart chart;
+    // A new chart stores nothing but itself.
+    EXPECT_EQ(Saved(chart, true), "object TChart\r\nend\r\n");
+    const std::string bytes = Saved(chart, false);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x60\x30\x57\x01", 4));
+    chart.Title().SetCaption("Sales 'North'");
+    const std::string text = Saved(chart, true);
+    EXPECT_EQ(text, "object TChart\r\n  Title.Text = (\r\n    'Sales ''North''')\r\nend\r\n");
     TMemoryStream source, target;
+    source.WriteBuffer(Saved(chart, false));
+    source.SetPosition(0);
+    ConvertChartStreamToText(source, target);
+    EXPECT_EQ(std::string(target.View()), text);
+    TMemoryStream copied;
+    source.Clear();
     source.WriteBuffer(text);
     source.SetPosition(0);
-    ConvertChartStreamToText(source, target);  // text is copied
-    EXPECT_EQ(std::string(target.View()), text);
+    ConvertChartStreamToText(source, copied);  // text is copied
+    EXPECT_EQ(std::string(copied.View()), text);
     TMemoryStream junk, out;
     junk.WriteBuffer(std::string("PK\x03\x04"));
     junk.SetPosition(0);
@@ -109,25 +676,232 @@ TEST(NativeChartFile, TextFormAndFileNames) {
     }
     const std::string dir = testing::TempDir() + "native/";
     std::filesystem::create_directories(dir);
-    SaveChartToFile(f.chart, dir + "chart", true, false);
+    SaveChartToFile(chart, dir + "chart", true, false);
     EXPECT_TRUE(std::filesystem::exists(dir + "chart.dza"));
-    SaveChartToFile(f.chart, dir + "chart.bin", true, false);
+    SaveChartToFile(chart, dir + "chart.bin", true, true);
     EXPECT_TRUE(std::filesystem::exists(dir + "chart.bin"));
 }
 
-TEST(NativeChartFile, CutFilesLeaveTheChartAsItWas) {
-    Fixture f;
-    const std::string bytes = f.Saved(true, false);
-    TAxisPanel target;
+class NativeForms : public testing::TestWithParam<bool> {};
+
+// What a person changes most: the title, the legend, the bars' shape, the
+// 3D view, a wall's gradient, an axis grid, a series' marks.
+TEST_P(NativeForms, TitleLegendBarsAndViewComeBack) {
+    RegisterTypes();
+    TChart chart;
+    chart.Title().SetCaption("Revenue by region");
+    chart.Legend().SetVisible(false);
+    auto* bars = chart.CreateSeries<TBarSeries>();
+    bars->SetName("Revenue");
+    bars->SetBarStyle(bsPyramid);
+    bars->Marks().SetVisible(true);
+    bars->Marks().SetStyle(smsValue);
+    bars->AddPoint(0, 12, std::string("North"));
+    bars->AddPoint(1, 7, std::string("Süd"));
+    chart.View3DOptions().SetElevation(320);
+    chart.View3DOptions().SetOrthogonal(false);
+    chart.BackWall().Gradient().SetVisible(true);
+    chart.BackWall().Gradient().SetStartColor(0x00FF00);
+    chart.LeftAxis().Grid().SetStyle(cb::gfx::psDot);
+    chart.BottomAxis().Title().SetCaption("Region");
+
+    TChart back;
+    back.Foot().SetCaption("replaced by the file");
+    Load(back, Saved(chart, GetParam()));
+    EXPECT_EQ(back.Title().Text(), std::vector<std::string>{"Revenue by region"});
+    EXPECT_TRUE(back.Foot().Text().empty());
+    EXPECT_FALSE(back.Legend().Visible());
+    ASSERT_EQ(back.NumberOfSeries(), 1);
+    auto* b = dynamic_cast<TBarSeries*>(back.SeriesAt(0));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Name(), "Revenue");
+    EXPECT_EQ(b->BarStyle(), bsPyramid);
+    EXPECT_TRUE(b->Marks().Visible());
+    EXPECT_EQ(b->Marks().Style(), smsValue);
+    EXPECT_EQ(b->PointLabel(1), "Süd");
+    EXPECT_EQ(b->YValues().Value(0), 12);
+    EXPECT_EQ(back.View3DOptions().Elevation(), 320);
+    EXPECT_FALSE(back.View3DOptions().Orthogonal());
+    ASSERT_NE(back.BackWall().GradientIfAny(), nullptr);
+    EXPECT_TRUE(back.BackWall().Gradient().Visible());
+    EXPECT_EQ(back.BackWall().Gradient().StartColor(), 0x00FF00u);
+    EXPECT_EQ(back.LeftAxis().Grid().Style(), cb::gfx::psDot);
+    EXPECT_EQ(back.BottomAxis().Title().Caption(), "Region");
+}
+
+TEST_P(NativeForms, ChartWithEveryPropertyChangedComesBackWhole) {
+    std::unique_ptr<TChart> chart = FullChart();
+    ChangeEverything(*chart);
+    if (HasFatalFailure()) return;
+
+    // Each stored property took its new value...
+    auto fresh = FullChart();
+    const TStoredObject changed = All(*chart), original = All(*fresh);
+    ASSERT_EQ(changed.Children.size(), original.Children.size());
+    auto expectChanged = [](const TStoredObject& now, const TStoredObject& was, const std::string& object) {
+        for (const TStoredProperty& p : was.Properties)
+            if (!IsReference(p.Name) && p.Value.Kind != TStoredValue::vkBinary) {
+                const TStoredValue* v = now.Find(p.Name);
+                // A box's place is kept only while it has one of its own.
+                if (!v && (p.Name.ends_with("Left") || p.Name.ends_with("Top"))) continue;
+                ASSERT_NE(v, nullptr) << object << " " << p.Name;
+                EXPECT_FALSE(*v == p.Value) << object << " " << p.Name << " kept its value";
+            }
+    };
+    expectChanged(changed, original, "chart");
+    for (std::size_t i = 0; i < original.Children.size(); ++i)
+        expectChanged(changed.Children[i], original.Children[i], original.Children[i].ClassName);
+    // ...and no setting of the chart's parts was left as it was (but those
+    // a file does not keep).
+    SettingsWalk walk;
+    walk.Chart(*chart, *fresh);
+    std::size_t checked = 0;
+    for (const SettingsPair& p : walk.pairs) {
+        checked += p.fields;
+        for (int same : p.same)
+            EXPECT_NE(std::find(p.skip.begin(), p.skip.end(), same), p.skip.end())
+                << p.where << ": field " << same << " of " << p.fields << " is not stored";
+    }
+    EXPECT_GT(checked, 1000u);
+
+    // Saved and loaded into another chart, everything comes back.
+    TChart back;
+    Load(back, Saved(*chart, GetParam()));
+    EXPECT_EQ(Differences(All(back), changed), "");
+    SettingsWalk same;
+    same.Chart(*chart, back);
+    for (const SettingsPair& p : same.pairs)
+        EXPECT_EQ(p.same.size(), p.fields) << p.where << " differs after loading";
+    EXPECT_EQ(back.SeriesAt(back.NumberOfSeries() - 1)->DataSource(), back.SeriesAt(0));
+}
+
+TEST_P(NativeForms, WhatTheFileDoesNotNameGetsItsDefault) {
+    std::unique_ptr<TChart> chart = FullChart();
+    ChangeEverything(*chart);
+    if (HasFatalFailure()) return;
+    chart->Gradient().SetVisible(true);
+    chart->Title().Font().Shadow().SetSize(4);
+    RegisterTypes();
+    TChart plain;
+    Load(*chart, Saved(plain, GetParam()));
+    EXPECT_EQ(Differences(All(*chart), All(plain)), "");
+    EXPECT_EQ(chart->GradientIfAny(), nullptr);
+    EXPECT_EQ(chart->Title().Font().ShadowIfAny(), nullptr);
+    EXPECT_EQ(chart->NumberOfSeries(), 0);
+    EXPECT_EQ(chart->Tools().Count(), 0);
+    EXPECT_EQ(chart->CustomAxes().Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, NativeForms, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Text" : "Binary"; });
+
+TEST(NativeChartFile, PointsSourcesAndHorizontalBars) {
+    RegisterTypes();
+    TChart chart;
+    auto* a = chart.CreateSeries<TLineSeries>();
+    a->SetName("A");
+    a->AddPoint(1, 10, std::string(300, 'L'));
+    a->AddPoint(3, -20, std::nullopt, 0x00FF00);
+    a->AddNullPoint(7, 0);
+    auto* b = chart.CreateSeries<TBarSeries>();
+    b->SetName("B");
+    b->SetOrientation(boHorizontal);
+    b->AddPoint(5, 1);
+    b->AddPoint(6, 2);
+    auto* c = chart.CreateSeries<TLineSeries>();
+    c->SetName("C");
+    c->SetDataSource(a);
+    TChart back;
+    Load(back, Saved(chart, false));
+    ASSERT_EQ(back.NumberOfSeries(), 3);
+    TChartSeries* ba = back.SeriesAt(0);
+    EXPECT_EQ(ba->PointCount(), 3);
+    EXPECT_EQ(ba->PointLabel(0).size(), 300u);
+    EXPECT_EQ(ba->StoredPointColor(1), 0x00FF00u);
+    EXPECT_TRUE(ba->IsEmptyPoint(2));
+    auto* bb = dynamic_cast<TBarSeries*>(back.SeriesAt(1));
+    ASSERT_NE(bb, nullptr);
+    EXPECT_EQ(bb->Orientation(), boHorizontal);
+    EXPECT_EQ(bb->XValues().Value(1), 6);
+    EXPECT_EQ(back.SeriesAt(2)->DataSource(), ba);
+    EXPECT_EQ(back.SeriesAt(2)->PointCount(), 3);
+    // Without data only the settings travel.
+    Load(back, Saved(chart, false, false));
+    EXPECT_EQ(back.SeriesAt(0)->PointCount(), 0);
+    EXPECT_EQ(back.SeriesAt(1)->PointCount(), 0);
+}
+
+// A damaged file: refused with the file-format message, the chart as it was.
+void ExpectRefused(TChart& target, const TStoredObject& was, const std::string& bytes, const std::string& what) {
+    SCOPED_TRACE(what);
+    try {
+        Load(target, bytes);
+        ADD_FAILURE() << "accepted";
+    } catch (const ChartException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Wrong *.dza file format", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(Differences(All(target), was), "");
+}
+
+TEST(NativeChartFile, DamagedFilesAreRefusedAndTheChartStaysAsItWas) {
+    std::unique_ptr<TChart> source = FullChart();
+    const std::string binary = Saved(*source, false), text = Saved(*source, true);
+    RegisterTypes();
+    TChart target;
+    target.Title().SetCaption("kept");
     target.CreateSeries<TLineSeries>()->AddValue(42);
-    for (std::size_t cut = 0; cut < bytes.size(); cut += 7) {
-        SCOPED_TRACE(cut);
-        TMemoryStream m;
-        m.WriteBuffer(bytes.substr(0, cut));
-        m.SetPosition(0);
-        EXPECT_ANY_THROW(LoadChartFromStream(target, m));
-        ASSERT_EQ(target.NumberOfSeries(), 1);
-        EXPECT_EQ(target.SeriesAt(0)->YValues().Value(0), 42);
+    const TStoredObject was = All(target);
+
+    // Cut anywhere.
+    for (std::size_t cut = 0; cut < binary.size(); cut += binary.size() / 97 + 1)
+        ExpectRefused(target, was, binary.substr(0, cut), "binary cut at " + std::to_string(cut));
+    for (std::size_t cut = 0; cut < text.size(); cut += text.size() / 61 + 1)
+        ExpectRefused(target, was, text.substr(0, cut), "text cut at " + std::to_string(cut));
+
+    // Values the chart has no place for.
+    struct Case {
+        const char* what;
+        std::string from, to;
+    };
+    const Case cases[] = {
+        {"an unknown property", "Zoom.Pen.Width = 1", "Zoom.Pen.Widht = 1"},
+        {"a value of the wrong kind", "Zoom.Pen.Width = 1", "Zoom.Pen.Width = '1'"},
+        {"an enumeration out of range", "Zoom.Brush.Style = 1", "Zoom.Brush.Style = 99"},
+        {"a number too large", "Zoom.Pen.Width = 1", "Zoom.Pen.Width = 99999999999"},
+        {"a property twice", "object TChart\r\n", "object TChart\r\n  View3D = False\r\n  View3D = False\r\n"},
+        {"an unknown series class", ": TBarSeries", ": TNoSuchSeries"},
+        {"a name that is not UTF-8", "object Series2:", "object 'S'#233'ries':"},
+        {"a series fed by itself", "'Series1')\r\n    object TAveragePlotFunction",
+         "'Average')\r\n    object TAveragePlotFunction"},
+        {"points that run past their block", "Data = {\r\n      0606", "Data = {\r\n      06FF"},
+        {"a picture that is not one", "Brush.Image = {\r\n      424D", "Brush.Image = {\r\n      0000"},
+        {"objects nested too deep", "object TChartAxis\r\n  end",
+         "object TChartAxis object A object B object C object D object E object F object G object H object I "
+         "end end end end end end end end end\r\n  end"},
+    };
+    for (const Case& c : cases) {
+        std::string damaged = text;
+        const std::size_t at = damaged.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.what;
+        damaged.replace(at, c.from.size(), c.to);
+        ExpectRefused(target, was, damaged, c.what);
+    }
+    // Bytes changed at random: refused, or read as a chart (a byte inside a
+    // number or text may still make one); never half of one.
+    unsigned seed = 12345;
+    for (int i = 0; i < 150; ++i) {
+        seed = seed * 1103515245 + 12345;
+        std::string damaged = binary;
+        const std::size_t at = 4 + (seed >> 8) % (damaged.size() - 4);
+        damaged[at] = char(damaged[at] ^ (1 + (seed >> 3) % 255));
+        TChart probe;
+        const TStoredObject fresh = All(probe);
+        try {
+            Load(probe, damaged);
+        } catch (const ChartException& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Wrong *.dza file format", 0), 0u) << e.what();
+            EXPECT_EQ(Differences(All(probe), fresh), "") << "byte " << at;
+        }
     }
 }
 

@@ -1,0 +1,425 @@
+// The chart's own stored properties: style parts, the panel, titles,
+// legend, walls and axes.
+#include "chartexport/native/ChartProperties.h"
+
+#include "chart/component/CustomChart.h"
+#include "chart/panel/BackImage.h"
+#include "chart/panel/PlotZoom.h"
+#include "chart/series/ChartSeries.h"
+#include "chart/style/ChartBrush.h"
+#include "chart/style/ChartPen.h"
+#include "chart/style/PlotFont.h"
+#include "chart/style/PlotGradient.h"
+#include "chart/style/PlotShadow.h"
+#include "chartexport/native/PropertyIO.h"
+#include "platform/gfx/Bitmap.h"
+
+namespace cb::chartexport {
+
+using namespace cb::chart;
+namespace gfx = cb::gfx;
+
+namespace {
+
+void Lines(TPropertyIO& io, std::string_view name, const std::vector<std::string>& lines,
+           const std::function<void(const std::vector<std::string>&)>& set) {
+    io.Value(name, [&] { return lines; }, [&](const std::vector<std::string>& v) { set(v); });
+}
+
+void DescribeZoom(TPropertyIO& io, TPlotZoom& z) {
+    io.Value("Allow", [&] { return z.Allow; }, [&](bool v) { z.Allow = v; });
+    io.Value("Animated", [&] { return z.Animated; }, [&](bool v) { z.Animated = v; });
+    io.Value("AnimatedSteps", [&] { return z.AnimatedSteps; }, [&](int v) { z.AnimatedSteps = v; });
+    io.Value("Direction", [&] { return std::int64_t(z.Direction); }, [&](std::int64_t v) {
+        if (v < 0 || v > tzdBoth) io.Refuse("Direction", "out of range");
+        z.Direction = TPlotZoomDirection(v);
+    });
+    io.Value("KeyShift", [&] { return z.KeyShift; }, [&](unsigned v) { z.KeyShift = v & 127u; });
+    io.Value("MinimumPixels", [&] { return z.MinimumPixels; }, [&](int v) { z.MinimumPixels = v; });
+    io.Value("MouseButton", [&] { return std::int64_t(z.MouseButton); }, [&](std::int64_t v) {
+        if (v < 0 || v > mbMiddle) io.Refuse("MouseButton", "out of range");
+        z.MouseButton = TPlotMouseButton(v);
+    });
+    io.Value("UpLeftZooms", [&] { return z.UpLeftZooms; }, [&](bool v) { z.UpLeftZooms = v; });
+    io.OptionalPart("Pen", z.PenIfAny() != nullptr, [&] { DescribePen(io, z.Pen()); }, [&] { z.SetPen(nullptr); });
+    io.OptionalPart("Brush", z.BrushIfAny() != nullptr, [&] { DescribeBrush(io, z.Brush()); }, [&] { z.SetBrush(nullptr); });
+}
+
+void DescribeView3D(TPropertyIO& io, TView3DOptions& o) {
+    using V = TView3DOptions;
+    io.Prop("Elevation", o, &V::Elevation, &V::SetElevation);
+    io.Prop("FontZoom", o, &V::FontZoom, &V::SetFontZoom);
+    io.Prop("HorizOffset", o, &V::HorizOffset, &V::SetHorizOffset);
+    io.Prop("Orthogonal", o, &V::Orthogonal, &V::SetOrthogonal);
+    io.Prop("OrthoAngle", o, &V::OrthoAngle, &V::SetOrthoAngle);
+    io.Prop("Perspective", o, &V::Perspective, &V::SetPerspective);
+    io.Prop("Rotation", o, &V::Rotation, &V::SetRotation);
+    io.Prop("Tilt", o, &V::Tilt, &V::SetTilt);
+    io.Prop("VertOffset", o, &V::VertOffset, &V::SetVertOffset);
+    io.Prop("Zoom", o, &V::Zoom, &V::SetZoom);
+    io.Prop("ZoomText", o, &V::ZoomText, &V::SetZoomText);
+}
+
+void DescribeShapePosition(TPropertyIO& io, TPlotCustomShapePosition& s) {
+    DescribeShape(io, s);
+    using S = TPlotCustomShapePosition;
+    // The box's place is the layout's unless it has a position of its own.
+    if (io.Reading() || s.CustomPosition()) {
+        io.Value("Left", [&] { return s.Left(); }, [&](int v) { s.SetLeft(v); });
+        io.Value("Top", [&] { return s.Top(); }, [&](int v) { s.SetTop(v); });
+    }
+    // After Left and Top, which switch it on.
+    io.Prop("CustomPosition", s, &S::CustomPosition, &S::SetCustomPosition);
+}
+
+void DescribeTitle(TPropertyIO& io, TChartTitle& t) {
+    DescribeShapePosition(io, t);
+    io.Prop("AdjustFrame", t, &TChartTitle::AdjustFrame, &TChartTitle::SetAdjustFrame);
+    io.Enum("Alignment", t, &TChartTitle::Alignment, &TChartTitle::SetAlignment, taCenter);
+    Lines(io, "Text", t.Text(), [&](const std::vector<std::string>& v) { t.SetText(v); });
+}
+
+void DescribeWall(TPropertyIO& io, TCustomChartWall& w) {
+    DescribeShape(io, w);
+    using W = TCustomChartWall;
+    io.Prop("AutoHide", w, &W::AutoHide, &W::SetAutoHide);
+    io.Prop("Dark3D", w, &W::Dark3D, &W::SetDark3D);
+    io.Prop("Size", w, &W::Size, &W::SetSize);
+}
+
+void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
+    using P = TCustomPlotPanel;
+    io.Part("Border", [&] { DescribePen(io, p.Border()); });
+    io.Prop("BorderRound", p, &P::BorderRound, &P::SetBorderRound);
+    static const char* const margins[4] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
+    for (int i = 0; i < 4; ++i)
+        io.Value(margins[i], [&] { return p.GetMargin(i); }, [&](int v) { p.SetMargin(i, v); });
+    io.Enum("MarginUnits", p, &P::MarginUnits, &P::SetMarginUnits, muPixels);
+    io.Prop("Monochrome", p, &P::Monochrome, &P::SetMonochrome);
+    io.Prop("PrintMargins", p, &P::PrintMargins, &P::SetPrintMargins);
+    io.Prop("PrintProportional", p, &P::PrintProportional, &P::SetPrintProportional);
+    io.Prop("PrintResolution", p, &P::PrintResolution, &P::SetPrintResolution);
+    io.Part("Shadow", [&] { DescribeShadow(io, p.Shadow()); });
+    io.Prop("View3D", p, &P::View3D, &P::SetView3D);
+    io.Part("View3DOptions", [&] { DescribeView3D(io, p.View3DOptions()); });
+    io.Prop("Color", p, &P::Color, &P::SetColor);
+    io.Enum("BevelInner", p, &P::BevelInner, &P::SetBevelInner, bvSpace);
+    io.Enum("BevelOuter", p, &P::BevelOuter, &P::SetBevelOuter, bvSpace);
+    io.Prop("BevelWidth", p, &P::BevelWidth, &P::SetBevelWidth);
+    io.Prop("BorderWidth", p, &P::BorderWidth, &P::SetBorderWidth);
+
+    using E = TCustomPlotPanelExtended;
+    io.Enum("AllowPanning", p, &E::AllowPanning, &E::SetAllowPanning, pmBoth);
+    io.Part("Zoom", [&] { DescribeZoom(io, p.Zoom()); });
+    io.OptionalPart(
+        "Gradient", p.GradientIfAny() != nullptr, [&] { DescribeGradient(io, p.Gradient()); },
+        [&] { p.SetGradient(nullptr); });
+    io.OptionalPart("BackImage", p.BackImageIfAny() != nullptr, [&] {
+        TBackImage& b = p.BackImage();
+        DescribePicture(io, "Picture", b.Graphic(), [&](const gfx::TBitmap* bitmap) { b.SetGraphic(bitmap); });
+        io.Value("Transparent", [&] { return p.BackImageTransp(); }, [&](bool v) { p.SetBackImageTransp(v); });
+        io.Prop("Inside", b, &TBackImage::Inside, &TBackImage::SetInside);
+        io.Prop("Left", b, &TBackImage::Left, &TBackImage::SetLeft);
+        io.Prop("Top", b, &TBackImage::Top, &TBackImage::SetTop);
+        io.Enum("Mode", b, &TBackImage::Mode, &TBackImage::SetMode, pbmCustom);
+    }, [&] { p.SetBackImage(nullptr); });
+
+    using A = TCustomAxisPanel;
+    io.Prop("AxisBehind", p, &A::AxisBehind, &A::SetAxisBehind);
+    io.Prop("AxisVisible", p, &A::AxisVisible, &A::SetAxisVisible);
+    io.Prop("Chart3DPercent", p, &A::Chart3DPercent, &A::SetChart3DPercent);
+    io.Prop("ClipPoints", p, &A::ClipPoints, &A::SetClipPoints);
+    io.Value("MaxPointsPerPage", [&] { return p.MaxPointsPerPage(); }, [&](int v) { p.SetMaxPointsPerPage(v); });
+    io.Prop("ScaleLastPage", p, &A::ScaleLastPage, &A::SetScaleLastPage);
+    io.Prop("View3DWalls", p, &A::View3DWalls, &A::SetView3DWalls);
+    io.Value("ColorPalette", [&] { return p.ColorPalette(); }, [&](const std::vector<TColor>& v) {
+        p.ColorPalette() = v;
+        p.ReassignAutomaticColors();
+    });
+}
+
+}  // namespace
+
+// --- style parts ---
+
+// A picture as the bytes of a BMP file.
+void DescribePicture(TPropertyIO& io, std::string_view name, const gfx::TBitmap* picture,
+                     const std::function<void(const gfx::TBitmap*)>& set) {
+    if (!io.Reading()) {
+        if (!picture || picture->Empty()) return;
+        const std::vector<std::uint8_t> bytes = picture->SaveToBmpBytes();
+        io.Value(name, [&] { return TStoredValue::Bytes(std::string(bytes.begin(), bytes.end())); },
+                 [](const TStoredValue&) {});
+        return;
+    }
+    const TStoredValue* v = io.Take(name);
+    if (!v) {
+        if (picture && !picture->Empty()) set(nullptr);
+        return;
+    }
+    if (v->Kind != TStoredValue::vkBinary) io.Refuse(name, "a picture expected");
+    gfx::TBitmap bitmap;
+    try {
+        bitmap.LoadFromBmpBytes(reinterpret_cast<const std::uint8_t*>(v->Text.data()), v->Text.size());
+    } catch (const std::exception& e) {
+        io.Refuse(name, e.what());
+    }
+    set(&bitmap);
+}
+
+void DescribePen(TPropertyIO& io, gfx::TPen& pen) {
+    using P = gfx::TPen;
+    io.Prop("Color", pen, &P::Color, &P::SetColor);
+    io.Prop("Width", pen, &P::Width, &P::SetWidth);
+    io.Enum("Style", pen, &P::Style, &P::SetStyle, gfx::psAlternate);
+    io.Enum("Mode", pen, &P::Mode, &P::SetMode, gfx::pmNotXor);
+    io.Enum("EndStyle", pen, &P::EndStyle, &P::SetEndStyle, gfx::esFlat);
+    if (auto* c = dynamic_cast<TChartPen*>(&pen)) {
+        io.Prop("Visible", *c, &TChartPen::Visible, &TChartPen::SetVisible);
+        io.Prop("SmallDots", *c, &TChartPen::SmallDots, &TChartPen::SetSmallDots);
+    }
+}
+
+void DescribeBrush(TPropertyIO& io, gfx::TBrush& brush) {
+    using B = gfx::TBrush;
+    io.Prop("Color", brush, &B::Color, &B::SetColor);
+    io.Enum("Style", brush, &B::Style, &B::SetStyle, gfx::bsDiagCross);
+    if (auto* c = dynamic_cast<TChartBrush*>(&brush))
+        DescribePicture(io, "Image", c->HasImage() ? &c->Image() : nullptr,
+                [&](const gfx::TBitmap* bitmap) { c->SetImage(bitmap); });
+}
+
+void DescribeFont(TPropertyIO& io, gfx::TFont& font) {
+    using F = gfx::TFont;
+    io.Value("Name", [&] { return font.Name(); }, [&](const std::string& v) { font.SetName(v); });
+    io.Prop("Height", font, &F::Height, &F::SetHeight);
+    io.Value("Style", [&] { return font.Style(); }, [&](unsigned v) {
+        if (v > 15) io.Refuse("Style", "unknown font style bits");
+        font.SetStyle(v);
+    });
+    io.Prop("Color", font, &F::Color, &F::SetColor);
+    io.Prop("Orientation", font, &F::Orientation, &F::SetOrientation);
+    io.Prop("Charset", font, &F::Charset, &F::SetCharset);
+    io.Enum("Pitch", font, &F::Pitch, &F::SetPitch, gfx::fpFixed);
+    auto* c = dynamic_cast<TPlotFont*>(&font);
+    if (!c) return;
+    io.Prop("InterCharSize", *c, &TPlotFont::InterCharSize, &TPlotFont::SetInterCharSize);
+    io.OptionalPart(
+        "OutLine", c->OutLineIfAny() != nullptr, [&] { DescribePen(io, c->OutLine()); },
+        [&] { c->SetOutLine(nullptr); });
+    io.OptionalPart(
+        "Shadow", c->ShadowIfAny() != nullptr, [&] { DescribeShadow(io, c->Shadow()); },
+        [&] { c->SetShadow(nullptr); });
+    io.OptionalPart(
+        "Gradient", c->GradientIfAny() != nullptr, [&] { DescribeGradient(io, c->Gradient()); },
+        [&] { c->SetGradient(nullptr); });
+}
+
+void DescribeGradient(TPropertyIO& io, TCustomPlotGradient& g) {
+    using G = TCustomPlotGradient;
+    io.Prop("Balance", g, &G::Balance, &G::SetBalance);
+    io.Enum("Direction", g, &G::Direction, &G::SetDirection, gdDiagonalDown);
+    io.Prop("EndColor", g, &G::EndColor, &G::SetEndColor);
+    io.Prop("MidColor", g, &G::MidColor, &G::SetMidColor);
+    io.Prop("RadialX", g, &G::RadialX, &G::SetRadialX);
+    io.Prop("RadialY", g, &G::RadialY, &G::SetRadialY);
+    io.Prop("StartColor", g, &G::StartColor, &G::SetStartColor);
+    io.Prop("Visible", g, &G::Visible, &G::SetVisible);
+    if (auto* f = dynamic_cast<TPlotFontGradient*>(&g))
+        io.Prop("Outline", *f, &TPlotFontGradient::Outline, &TPlotFontGradient::SetOutline);
+}
+
+void DescribeShadow(TPropertyIO& io, TPlotShadow& s) {
+    using S = TPlotShadow;
+    io.Prop("Color", s, &S::Color, &S::SetColor);
+    io.Prop("HorizSize", s, &S::HorizSize, &S::SetHorizSize);
+    io.Prop("VertSize", s, &S::VertSize, &S::SetVertSize);
+    io.Prop("Smooth", s, &S::Smooth, &S::SetSmooth);
+    io.Prop("Transparency", s, &S::Transparency, &S::SetTransparency);
+}
+
+void DescribeShape(TPropertyIO& io, TPlotCustomShape& s) {
+    using S = TPlotCustomShape;
+    io.Prop("Visible", s, &S::Visible, &S::SetVisible);
+    io.Part("Brush", [&] { DescribeBrush(io, s.Brush()); });
+    io.Part("Pen", [&] { DescribePen(io, s.Pen()); });
+    io.Enum("Bevel", s, &S::Bevel, &S::SetBevel, bcSpace);
+    io.Prop("BevelWidth", s, &S::BevelWidth, &S::SetBevelWidth);
+    io.Prop("Color", s, &S::Color, &S::SetColor);
+    io.Part("Font", [&] { DescribeFont(io, s.Font()); });
+    io.OptionalPart(
+        "Shadow", s.ShadowIfAny() != nullptr, [&] { DescribeShadow(io, s.Shadow()); },
+        [&] { s.SetShadow(nullptr); });
+    io.Enum("ShapeStyle", s, &S::ShapeStyle, &S::SetShapeStyle, fosRoundRectangle);
+    io.Prop("Transparent", s, &S::Transparent, &S::SetTransparent);
+    io.Prop("Transparency", s, &S::Transparency, &S::SetTransparency);
+    io.OptionalPart(
+        "Gradient", s.GradientIfAny() != nullptr, [&] { DescribeGradient(io, s.Gradient()); },
+        [&] { s.SetGradient(nullptr); });
+}
+
+void DescribeLegend(TPropertyIO& io, TCustomChartLegend& l) {
+    using L = TCustomChartLegend;
+    DescribeShapePosition(io, l);
+    io.Enum("Alignment", l, &L::Alignment, &L::SetAlignment, laBottom);
+    io.Prop("CheckBoxes", l, &L::CheckBoxes, &L::SetCheckBoxes);
+    io.Enum("CheckBoxesStyle", l, &L::CheckBoxesStyle, &L::SetCheckBoxesStyle, cbsRadio);
+    io.Prop("CurrentPage", l, &L::CurrentPage, &L::SetCurrentPage);
+    io.Prop("FirstValue", l, &L::FirstValue, &L::SetFirstValue);
+    io.Prop("FontSeriesColor", l, &L::FontSeriesColor, &L::SetFontSeriesColor);
+    io.Prop("HorizMargin", l, &L::HorizMargin, &L::SetHorizMargin);
+    io.Prop("Inverted", l, &L::Inverted, &L::SetInverted);
+    io.Enum("LegendStyle", l, &L::LegendStyle, &L::SetLegendStyle, lsLastValues);
+    io.Prop("MaxNumRows", l, &L::MaxNumRows, &L::SetMaxNumRows);
+    io.Prop("ResizeChart", l, &L::ResizeChart, &L::SetResizeChart);
+    io.Enum("TextStyle", l, &L::TextStyle, &L::SetTextStyle, ltsXAndPercent);
+    io.Prop("TopPos", l, &L::TopPos, &L::SetTopPos);
+    io.Prop("VertMargin", l, &L::VertMargin, &L::SetVertMargin);
+    io.Prop("VertSpacing", l, &L::VertSpacing, &L::SetVertSpacing);
+    io.Part("DividingLines", [&] { DescribePen(io, l.DividingLines()); });
+    io.Part("Symbol", [&] {
+        TLegendSymbol& s = l.Symbol();
+        using S = TLegendSymbol;
+        io.Prop("Continuous", s, &S::Continuous, &S::SetContinuous);
+        io.Prop("DefaultPen", s, &S::DefaultPen, &S::SetDefaultPen);
+        io.Part("Pen", [&] { DescribePen(io, s.Pen()); });
+        io.Enum("Position", s, &S::Position, &S::SetPosition, spRight);
+        io.Prop("Squared", s, &S::Squared, &S::SetSquared);
+        io.Prop("Visible", s, &S::Visible, &S::SetVisible);
+        io.Prop("Width", s, &S::Width, &S::SetWidth);
+        io.Enum("WidthUnits", s, &S::WidthUnits, &S::SetWidthUnits, lcsPixels);
+    });
+    io.Part("Title", [&] {
+        TLegendTitle& t = l.Title();
+        DescribeShape(io, t);
+        Lines(io, "Text", t.Text(), [&](const std::vector<std::string>& v) { t.SetText(v); });
+        io.Enum("TextAlignment", t, &TLegendTitle::TextAlignment, &TLegendTitle::SetTextAlignment, taCenter);
+    });
+}
+
+// --- axes ---
+
+void DescribeAxis(TPropertyIO& io, TChartAxis& a) {
+    using A = TChartAxis;
+    io.Prop("Horizontal", a, &A::Horizontal, &A::SetHorizontal);
+    io.Prop("Automatic", a, &A::Automatic, &A::SetAutomatic);
+    io.Prop("AutomaticMaximum", a, &A::AutomaticMaximum, &A::SetAutomaticMaximum);
+    io.Prop("AutomaticMinimum", a, &A::AutomaticMinimum, &A::SetAutomaticMinimum);
+    io.Prop("Maximum", a, &A::Maximum, &A::SetMaximum);
+    io.Prop("Minimum", a, &A::Minimum, &A::SetMinimum);
+    io.Prop("Logarithmic", a, &A::Logarithmic, &A::SetLogarithmic);
+    io.Prop("LogarithmicBase", a, &A::LogarithmicBase, &A::SetLogarithmicBase);
+    io.Prop("Inverted", a, &A::Inverted, &A::SetInverted);
+    io.Prop("MinimumOffset", a, &A::MinimumOffset, &A::SetMinimumOffset);
+    io.Prop("MaximumOffset", a, &A::MaximumOffset, &A::SetMaximumOffset);
+    io.Prop("StartPosition", a, &A::StartPosition, &A::SetStartPosition);
+    io.Prop("EndPosition", a, &A::EndPosition, &A::SetEndPosition);
+    io.Prop("PositionPercent", a, &A::PositionPercent, &A::SetPositionPercent);
+    io.Enum("PositionUnits", a, &A::PositionUnits, &A::SetPositionUnits, apuPixels);
+    io.Prop("OtherSide", a, &A::OtherSide, &A::SetOtherSide);
+    // The axis keeps 0.01 for 0.
+    io.Value("ZPosition", [&] { return a.ZPosition() == 0 ? 0.01 : a.ZPosition(); }, [&](double v) { a.SetZPosition(v); });
+    io.Prop("Visible", a, &A::Visible, &A::SetVisible);
+    io.Prop("Increment", a, &A::Increment, &A::SetIncrement);
+    io.Enum("LabelStyle", a, &A::LabelStyle, &A::SetLabelStyle, talText);
+    io.Prop("Labels", a, &A::Labels, &A::SetLabels);
+    io.Value("LabelsTransparent", [&] { return a.Items().LabelFrame().Transparent(); },
+             [&](bool v) { a.Items().LabelFrame().SetTransparent(v); });
+    io.Part("LabelsFont", [&] { DescribeFont(io, a.LabelsFont()); });
+    io.Prop("AxisValuesFormat", a, &A::AxisValuesFormat, &A::SetAxisValuesFormat);
+    io.Prop("DateTimeFormat", a, &A::DateTimeFormat, &A::SetDateTimeFormat);
+    io.Prop("ExactDateTime", a, &A::ExactDateTime, &A::SetExactDateTime);
+    io.Prop("RoundFirstLabel", a, &A::RoundFirstLabel, &A::SetRoundFirstLabel);
+    io.Prop("LabelsSeparation", a, &A::LabelsSeparation, &A::SetLabelsSeparation);
+    io.Prop("LabelsAngle", a, &A::LabelsAngle, &A::SetLabelsAngle);
+    io.Prop("LabelsSize", a, &A::LabelsSize, &A::SetLabelsSize);
+    io.Prop("LabelsMultiLine", a, &A::LabelsMultiLine, &A::SetLabelsMultiLine);
+    io.Prop("LabelsExponent", a, &A::LabelsExponent, &A::SetLabelsExponent);
+    io.Prop("LabelsAlternate", a, &A::LabelsAlternate, &A::SetLabelsAlternate);
+    io.Enum("LabelsAlign", a, &A::LabelsAlign, &A::SetLabelsAlign, alOpposite);
+    io.Prop("LabelsOnAxis", a, &A::LabelsOnAxis, &A::SetLabelsOnAxis);
+    io.Prop("TickOnLabelsOnly", a, &A::TickOnLabelsOnly, &A::SetTickOnLabelsOnly);
+    io.Prop("TickLength", a, &A::TickLength, &A::SetTickLength);
+    io.Prop("TickInnerLength", a, &A::TickInnerLength, &A::SetTickInnerLength);
+    io.Prop("MinorTickLength", a, &A::MinorTickLength, &A::SetMinorTickLength);
+    io.Prop("MinorTickCount", a, &A::MinorTickCount, &A::SetMinorTickCount);
+    io.Prop("TitleSize", a, &A::TitleSize, &A::SetTitleSize);
+    io.Prop("GridCentered", a, &A::GridCentered, &A::SetGridCentered);
+    io.Value("GridZPosition", [&] { return a.Settings().GridZPosition; }, [&](double v) { a.SetGridZPosition(v); });
+    io.Part("Axis", [&] { DescribePen(io, a.AxisPen()); });
+    io.Part("Grid", [&] { DescribePen(io, a.Grid()); });
+    io.Part("MinorGrid", [&] { DescribePen(io, a.MinorGrid()); });
+    io.Part("Ticks", [&] { DescribePen(io, a.Ticks()); });
+    io.Part("TicksInner", [&] { DescribePen(io, a.TicksInner()); });
+    io.Part("MinorTicks", [&] { DescribePen(io, a.MinorTicks()); });
+    io.Part("Title", [&] {
+        TChartAxisTitle& t = a.Title();
+        using T = TChartAxisTitle;
+        io.Prop("Caption", t, &T::Caption, &T::SetCaption);
+        io.Prop("Angle", t, &T::Angle, &T::SetAngle);
+        io.Prop("Visible", t, &T::Visible, &T::SetVisible);
+        io.Part("Font", [&] { DescribeFont(io, t.Font()); });
+    });
+    // Custom labels: their count, then each one's value, text and look.
+    TAxisItems& items = a.Items();
+    io.Value("Items.Count", [&] { return items.Count(); }, [&](int n) {
+        if (n < 0 || n > 4096) io.Refuse("Items.Count", "out of range");
+        items.ClearItems();
+        for (int i = 0; i < n; ++i) items.AddLabel(0);
+    });
+    for (int i = 0; i < items.Count(); ++i)
+        io.Part("Items.Item" + std::to_string(i), [&] {
+            TAxisItem& item = *items.ItemAt(i);
+            io.Prop("Value", item, &TAxisItem::Value, &TAxisItem::SetValue);
+            io.Prop("Text", item, &TAxisItem::Text, &TAxisItem::SetText);
+            io.Prop("Visible", item, &TAxisItem::Visible, &TAxisItem::SetVisible);
+            io.Prop("Transparent", item, &TAxisItem::Transparent, &TAxisItem::SetTransparent);
+            io.Part("Font", [&] { DescribeFont(io, item.Font()); });
+        });
+}
+
+// --- the chart ---
+
+void DescribeChart(TPropertyIO& io, TCustomAxisPanel& chart) {
+    DescribePanel(io, chart);
+    io.Part("BottomAxis", [&] { DescribeAxis(io, chart.BottomAxis()); });
+    io.Part("TopAxis", [&] { DescribeAxis(io, chart.TopAxis()); });
+    io.Part("LeftAxis", [&] { DescribeAxis(io, chart.LeftAxis()); });
+    io.Part("RightAxis", [&] { DescribeAxis(io, chart.RightAxis()); });
+    io.Part("DepthAxis", [&] { DescribeAxis(io, chart.DepthAxis()); });
+    io.Part("DepthTopAxis", [&] { DescribeAxis(io, chart.DepthTopAxis()); });
+    auto* c = dynamic_cast<TCustomChart*>(&chart);
+    if (!c) return;
+    using C = TCustomChart;
+    io.Enum("ScrollMouseButton", *c, &C::ScrollMouseButton, &C::SetScrollMouseButton, mbMiddle);
+    io.Prop("ColorPaletteIndex", *c, &C::ColorPaletteIndex, &C::SetColorPaletteIndex);
+    io.Part("Title", [&] { DescribeTitle(io, c->Title()); });
+    io.Part("SubTitle", [&] { DescribeTitle(io, c->SubTitle()); });
+    io.Part("Foot", [&] { DescribeTitle(io, c->Foot()); });
+    io.Part("SubFoot", [&] { DescribeTitle(io, c->SubFoot()); });
+    io.Part("Legend", [&] { DescribeLegend(io, c->Legend()); });
+    io.Part("BackWall", [&] { DescribeWall(io, c->BackWall()); });
+    io.Part("BottomWall", [&] { DescribeWall(io, c->BottomWall()); });
+    io.Part("LeftWall", [&] { DescribeWall(io, c->LeftWall()); });
+    io.Part("RightWall", [&] { DescribeWall(io, c->RightWall()); });
+}
+
+void DescribeChartReferences(TPropertyIO& io, TCustomAxisPanel& chart) {
+    auto* c = dynamic_cast<TCustomChart*>(&chart);
+    if (!c) return;
+    TCustomChartLegend& legend = c->Legend();
+    io.Value("Legend.Series", [&] { return legend.LegendSeries() ? legend.LegendSeries()->Name() : std::string(); },
+             [&](const std::string& name) {
+                 TChartSeries* s = name.empty() ? nullptr : SeriesNamed(chart, name);
+                 if (!name.empty() && !s) io.Refuse("Legend.Series", "no series is named \"" + name + "\"");
+                 legend.SetLegendSeries(s);
+             });
+}
+
+TChartSeries* SeriesNamed(TCustomAxisPanel& chart, const std::string& name) {
+    for (int i = 0; i < chart.NumberOfSeries(); ++i)
+        if (chart.SeriesAt(i)->Name() == name) return chart.SeriesAt(i);
+    return nullptr;
+}
+
+}  // namespace cb::chartexport

@@ -1,0 +1,77 @@
+#pragma once
+// The stored properties of a chart and of everything it owns, each named
+// once for writing and reading (TPropertyIO). Names follow the chart's
+// properties: "Title.Font.Color", "BottomAxis.Grid.Style", "BarStyle".
+// References to other objects (a tool's series, the legend's series, a
+// series' data sources and custom axes) are stored by series name or axis
+// position and resolved once every object exists.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace cb::gfx {
+class TBitmap;
+class TBrush;
+class TFont;
+class TPen;
+}  // namespace cb::gfx
+
+namespace cb::chart {
+class TChartAxis;
+class TChartSeries;
+class TCustomChartLegend;
+class TCustomAxisPanel;
+class TCustomPlotGradient;
+class TPlotCustomShape;
+class TPlotCustomTool;
+class TPlotFunction;
+class TPlotShadow;
+}  // namespace cb::chart
+
+namespace cb::chartexport {
+
+class TPropertyIO;
+
+// --- style parts ---
+void DescribePen(TPropertyIO& io, cb::gfx::TPen& pen);
+void DescribeBrush(TPropertyIO& io, cb::gfx::TBrush& brush);
+void DescribeFont(TPropertyIO& io, cb::gfx::TFont& font);
+void DescribeGradient(TPropertyIO& io, cb::chart::TCustomPlotGradient& gradient);
+void DescribeShadow(TPropertyIO& io, cb::chart::TPlotShadow& shadow);
+void DescribeShape(TPropertyIO& io, cb::chart::TPlotCustomShape& shape);
+// A picture (none or empty: nothing stored) as the bytes of a BMP file;
+// reading sets the picture read, or none when the file has none.
+void DescribePicture(TPropertyIO& io, std::string_view name, const cb::gfx::TBitmap* picture,
+                     const std::function<void(const cb::gfx::TBitmap*)>& set);
+
+// --- the chart ---
+// The panel, its titles, legend, walls, 3D view and its six axes.
+void DescribeChart(TPropertyIO& io, cb::chart::TCustomAxisPanel& chart);
+// What names a series ("Legend.Series"): read once the series exist.
+void DescribeChartReferences(TPropertyIO& io, cb::chart::TCustomAxisPanel& chart);
+void DescribeAxis(TPropertyIO& io, cb::chart::TChartAxis& axis);
+void DescribeLegend(TPropertyIO& io, cb::chart::TCustomChartLegend& legend);
+
+// --- series ---
+// Every setting of the series' class, and its points ("Data") when
+// writing with includeData or reading a file that has them. Custom axes
+// are positions in the series' chart's custom axes.
+void DescribeSeries(TPropertyIO& io, cb::chart::TChartSeries& series, bool includeData);
+// The registered name of the function's class (empty: none).
+std::string FunctionClassName(const cb::chart::TPlotFunction& function);
+std::unique_ptr<cb::chart::TPlotFunction> CreateFunction(const std::string& className);
+void DescribeFunction(TPropertyIO& io, cb::chart::TPlotFunction& function);
+
+// --- tools ---
+// The class name of a tool (empty for a class the file cannot name).
+std::string ToolClassName(const cb::chart::TPlotCustomTool& tool);
+std::unique_ptr<cb::chart::TPlotCustomTool> CreateTool(const std::string& className);
+// The tool's settings; its series by name and its axis by position in the
+// chart's axes, so the tool must be in its chart and the series loaded.
+void DescribeTool(TPropertyIO& io, cb::chart::TPlotCustomTool& tool);
+
+// The series of chart named name, or none.
+cb::chart::TChartSeries* SeriesNamed(cb::chart::TCustomAxisPanel& chart, const std::string& name);
+
+}  // namespace cb::chartexport

@@ -1,0 +1,173 @@
+#pragma once
+// One walk over an object's stored properties that either takes each value
+// into a stored object (writing) or sets it from one (reading), so a
+// property is named once for both directions. Reading checks each value's
+// kind and range before the setter sees it, turns a setter's refusal into
+// EStoredFormat naming the property, and Finish refuses properties nobody
+// took.
+#include "chart/core/PlotTypes.h"
+#include "chartexport/native/StoredObject.h"
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace cb::chartexport {
+
+class TPropertyIO {
+public:
+    // Writing into target (its properties are appended).
+    explicit TPropertyIO(TStoredObject& target) : FTarget(&target) {}
+    // Reading from source (not owned; it outlives the walk).
+    explicit TPropertyIO(const TStoredObject& source);
+
+    bool Reading() const { return FSource != nullptr; }
+    const TStoredObject* Source() const { return FSource; }
+
+    // The properties describe() names are stored under "name.".
+    template <class F>
+    void Part(std::string_view name, F&& describe) {
+        const std::size_t keep = FPrefix.size();
+        FPrefix.append(name).push_back('.');
+        describe();
+        FPrefix.resize(keep);
+    }
+    // A part its owner makes on first use: written when it exists; read
+    // (and so made) when any of its properties is stored, else removed.
+    template <class F, class R>
+    void OptionalPart(std::string_view name, bool exists, F&& describe, R&& remove) {
+        if (Reading() ? HasPart(name) : exists)
+            Part(name, describe);
+        else if (Reading() && exists)
+            remove();
+    }
+
+    // The value get() answers, stored under name; reading calls set with
+    // the stored value when there is one.
+    template <class G, class S>
+    void Value(std::string_view name, G&& get, S&& set) {
+        using V = std::remove_cvref_t<decltype(get())>;
+        static_assert(!std::is_enum_v<V>, "enumerations go through Enum");
+        if (!Reading()) return Put(name, ToStored(get()));
+        if (const TStoredValue* v = Take(name)) Apply(name, [&] { set(FromStored<V>(name, *v)); });
+    }
+    // A getter and setter of o.
+    template <class O, class G, class S>
+    void Prop(std::string_view name, O& o, G get, S set) {
+        Value(name, [&] { return std::invoke(get, o); }, [&](auto v) { std::invoke(set, o, v); });
+    }
+    // An enumeration whose values run from 0 to last.
+    template <class O, class G, class S, class E>
+    void Enum(std::string_view name, O& o, G get, S set, E last) {
+        static_assert(std::is_enum_v<E>);
+        Value(name, [&] { return std::int64_t(std::invoke(get, o)); },
+              [&](std::int64_t v) {
+                  if (v < 0 || v > std::int64_t(last))
+                      Refuse(name, std::to_string(v) + " is not one of its " + std::to_string(int(last) + 1) + " values");
+                  std::invoke(set, o, E(v));
+              });
+    }
+
+    // Reading: the stored value of name (taken), or none.
+    const TStoredValue* Take(std::string_view name);
+    // Reading: some property lies under "name.".
+    bool HasPart(std::string_view name) const;
+    // Reading: every property was taken; else EStoredFormat naming one.
+    void Finish() const;
+
+    // The full name of name at the current part.
+    std::string FullName(std::string_view name) const { return FPrefix + std::string(name); }
+    [[noreturn]] void Refuse(std::string_view name, const std::string& why) const;
+
+private:
+    void Put(std::string_view name, TStoredValue value);
+    template <class F>
+    void Apply(std::string_view name, F&& set) {
+        try {
+            set();
+        } catch (const EStoredFormat&) {
+            throw;
+        } catch (const std::exception& e) {
+            Refuse(name, e.what());
+        }
+    }
+
+    static TStoredValue ToStored(TStoredValue v) { return v; }
+    static TStoredValue ToStored(bool v) { return TStoredValue::Of(v); }
+    static TStoredValue ToStored(double v) { return TStoredValue::Of(v); }
+    static TStoredValue ToStored(const std::string& v) { return TStoredValue::Of(v); }
+    static TStoredValue ToStored(const std::vector<std::string>& v) { return TStoredValue::Of(v); }
+    static TStoredValue ToStored(const cb::chart::TRect& r) {
+        return TStoredValue::Of(std::vector<std::int64_t>{r.Left, r.Top, r.Right, r.Bottom});
+    }
+    template <std::integral I>
+    static TStoredValue ToStored(I v) {
+        return TStoredValue::Of(std::int64_t(v));
+    }
+    template <std::integral I>
+    static TStoredValue ToStored(const std::vector<I>& v) {
+        return TStoredValue::Of(std::vector<std::int64_t>(v.begin(), v.end()));
+    }
+
+    template <class V>
+    V FromStored(std::string_view name, const TStoredValue& v) const {
+        if constexpr (std::is_same_v<V, TStoredValue>) {
+            return v;
+        } else if constexpr (std::is_same_v<V, bool>) {
+            if (v.Kind != TStoredValue::vkBoolean) Refuse(name, "True or False expected");
+            return v.Boolean;
+        } else if constexpr (std::is_integral_v<V>) {
+            if (v.Kind != TStoredValue::vkInteger) Refuse(name, "a whole number expected");
+            return Narrow<V>(name, v.Integer);
+        } else if constexpr (std::is_same_v<V, double>) {
+            double d = v.Kind == TStoredValue::vkDouble ? v.Double : double(v.Integer);
+            if (v.Kind != TStoredValue::vkDouble && v.Kind != TStoredValue::vkInteger) Refuse(name, "a number expected");
+            if (!(d == d) || d > std::numeric_limits<double>::max() || d < -std::numeric_limits<double>::max())
+                Refuse(name, "a finite number expected");
+            return d;
+        } else if constexpr (std::is_same_v<V, std::string>) {
+            if (v.Kind != TStoredValue::vkString) Refuse(name, "a text expected");
+            return v.Text;
+        } else if constexpr (std::is_same_v<V, std::vector<std::string>>) {
+            if (v.Kind != TStoredValue::vkStrings) Refuse(name, "a list of lines expected");
+            return v.Strings;
+        } else if constexpr (std::is_same_v<V, cb::chart::TRect>) {
+            if (v.Kind != TStoredValue::vkIntegers || v.Integers.size() != 4) Refuse(name, "four whole numbers expected");
+            return cb::chart::TRect{Narrow<int>(name, v.Integers[0]), Narrow<int>(name, v.Integers[1]),
+                                    Narrow<int>(name, v.Integers[2]), Narrow<int>(name, v.Integers[3])};
+        } else {
+            using I = typename V::value_type;
+            static_assert(std::is_integral_v<I>, "no stored form for this type");
+            if (v.Kind != TStoredValue::vkIntegers) Refuse(name, "a list of whole numbers expected");
+            if (v.Integers.size() > 65536) Refuse(name, "more than 65,536 numbers");
+            V out;
+            for (std::int64_t i : v.Integers) out.push_back(Narrow<I>(name, i));
+            return out;
+        }
+    }
+    template <class I>
+    I Narrow(std::string_view name, std::int64_t v) const {
+        if constexpr (std::is_signed_v<I>) {
+            if (v < std::int64_t(std::numeric_limits<I>::min()) || v > std::int64_t(std::numeric_limits<I>::max()))
+                Refuse(name, std::to_string(v) + " is out of range");
+        } else {
+            if (v < 0 || std::uint64_t(v) > std::uint64_t(std::numeric_limits<I>::max()))
+                Refuse(name, std::to_string(v) + " is out of range");
+        }
+        return I(v);
+    }
+
+    TStoredObject* FTarget = nullptr;
+    const TStoredObject* FSource = nullptr;
+    std::map<std::string, std::size_t, std::less<>> FIndex;  // name -> position in the stored object
+    std::vector<bool> FTaken;
+    std::string FPrefix;
+};
+
+}  // namespace cb::chartexport

@@ -1,0 +1,355 @@
+// The stored properties of series (each class adds its own to those of the
+// classes below it) and of their functions.
+#include "chartexport/native/ChartProperties.h"
+
+#include "chart/axis/ChartAxes.h"
+#include "chart/axis/ChartAxis.h"
+#include "chart/functions/AverageFunction.h"
+#include "chart/functions/CustomFunction.h"
+#include "chart/functions/HighLowFunctions.h"
+#include "chart/functions/ManySeriesFunctions.h"
+#include "chart/functions/SortedFunctions.h"
+#include "chart/panel/CustomAxisPanel.h"
+#include "chart/series/PlotFunction.h"
+#include "chart/series/SeriesTypes.h"
+#include "chart/series/bar/BarSeries.h"
+#include "chart/series/bubble/BubbleSeries.h"
+#include "chart/series/fastline/FastLineSeries.h"
+#include "chart/series/line/AreaSeries.h"
+#include "chart/series/pie/PieSeries.h"
+#include "chart/series/pyramid/PyramidSeries.h"
+#include "chart/series/shape/ShapeSeries.h"
+#include "chartexport/native/PropertyIO.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Streams.h"
+
+#include <typeindex>
+
+namespace cb::chartexport {
+
+using namespace cb::chart;
+
+namespace {
+
+void DescribePointer(TPropertyIO& io, TSeriesPointer& p) {
+    using P = TSeriesPointer;
+    io.Prop("Visible", p, &P::Visible, &P::SetVisible);
+    io.Part("Brush", [&] { DescribeBrush(io, p.Brush()); });
+    io.Part("Pen", [&] { DescribePen(io, p.Pen()); });
+    io.Prop("Dark3D", p, &P::Dark3D, &P::SetDark3D);
+    io.Prop("Draw3D", p, &P::Draw3D, &P::SetDraw3D);
+    io.Part("Gradient", [&] { DescribeGradient(io, p.Gradient()); });
+    io.Prop("HorizSize", p, &P::HorizSize, &P::SetHorizSize);
+    io.Prop("VertSize", p, &P::VertSize, &P::SetVertSize);
+    io.Prop("InflateMargins", p, &P::InflateMargins, &P::SetInflateMargins);
+    io.Enum("Style", p, &P::Style, &P::SetStyle, psRightTriangle);
+    io.Prop("Transparency", p, &P::Transparency, &P::SetTransparency);
+    if (auto* c = dynamic_cast<TCallout*>(&p)) {
+        io.Part("Arrow", [&] { DescribePen(io, c->Arrow()); });
+        io.Enum("ArrowHead", *c, &TCallout::ArrowHead, &TCallout::SetArrowHead, ahSolid);
+        io.Prop("ArrowHeadSize", *c, &TCallout::ArrowHeadSize, &TCallout::SetArrowHeadSize);
+        io.Prop("Distance", *c, &TCallout::Distance, &TCallout::SetDistance);
+    }
+    if (auto* c = dynamic_cast<TMarksCallout*>(&p))
+        io.Prop("Length", *c, &TMarksCallout::Length, &TMarksCallout::SetLength);
+}
+
+void DescribeMarks(TPropertyIO& io, TSeriesMarks& m) {
+    using M = TSeriesMarks;
+    DescribeShape(io, m);
+    io.Enum("Style", m, &M::Style, &M::SetStyle, smsXY);
+    io.Prop("DrawEvery", m, &M::DrawEvery, &M::SetDrawEvery);
+    io.Prop("Angle", m, &M::Angle, &M::SetAngle);
+    io.Prop("MultiLine", m, &M::MultiLine, &M::SetMultiLine);
+    io.Prop("Clip", m, &M::Clip, &M::SetClip);
+    io.OptionalPart("Callout", m.HasCallout(), [&] { DescribePointer(io, m.Callout()); },
+                    [&] { m.SetCallout(nullptr); });
+    io.OptionalPart("Symbol", m.HasSymbol(), [&] { DescribeShape(io, m.Symbol()); }, [&] { m.SetSymbol(nullptr); });
+    // The marks of single points that have a look of their own.
+    if (io.Reading()) {
+        if (const TStoredValue* v = io.Take("Items")) {
+            if (v->Kind != TStoredValue::vkBinary) io.Refuse("Items", "binary data expected");
+            try {
+                m.ReadItems(v->Text);
+            } catch (const std::exception& e) {
+                io.Refuse("Items", e.what());
+            }
+        }
+    } else if (m.Items().Count() > 0) {
+        io.Value("Items", [&] { return TStoredValue::Bytes(m.WriteItems()); }, [](const TStoredValue&) {});
+    }
+}
+
+void DescribeValueList(TPropertyIO& io, TChartValueList& l) {
+    using L = TChartValueList;
+    io.Prop("Name", l, &L::Name, &L::SetName);
+    io.Prop("DateTime", l, &L::DateTime, &L::SetDateTime);
+    io.Enum("Order", l, &L::Order, &L::SetOrder, loDescending);
+    io.Prop("ValueSource", l, &L::ValueSource, &L::SetValueSource);
+}
+
+// A custom axis as its position among the chart's custom axes.
+void CustomAxis(TPropertyIO& io, std::string_view name, TChartSeries& s, TChartAxis* axis,
+                void (TChartSeries::*set)(TChartAxis*)) {
+    TChartCustomAxes* axes = s.ParentChart() ? &s.ParentChart()->CustomAxes() : nullptr;
+    auto indexOf = [&] {
+        if (axes)
+            for (int i = 0; i < axes->Count(); ++i)
+                if (axes->AxisAt(i) == axis) return i;
+        return -1;
+    };
+    if (!io.Reading() && (!axis || indexOf() < 0)) return;
+    io.Value(name, indexOf, [&](int i) {
+        if (!axes || i < 0 || i >= axes->Count()) io.Refuse(name, "there is no custom axis " + std::to_string(i));
+        (s.*set)(axes->AxisAt(i));
+    });
+}
+
+void DescribeSlices(TPropertyIO& io, std::string_view name, TSliceValueList& l) {
+    io.Value(name,
+             [&] {
+                 std::vector<int> v;
+                 for (int i = 0; i < l.Count(); ++i) v.push_back(l.GetValue(i));
+                 return v;
+             },
+             [&](const std::vector<int>& v) {
+                 l.Clear();
+                 for (int i = 0; i < int(v.size()); ++i) l.SetValue(i, v[std::size_t(i)]);
+             });
+}
+
+void DescribeBarSeries(TPropertyIO& io, TCustomBarSeries& b) {
+    using B = TCustomBarSeries;
+    io.Prop("AutoBarSize", b, &B::AutoBarSize, &B::SetAutoBarSize);
+    io.Prop("AutoMarkPosition", b, &B::AutoMarkPosition, &B::SetAutoMarkPosition);
+    io.Enum("BarStyle", b, &B::BarStyle, &B::SetBarStyle, bsDiamond);
+    io.Prop("BarWidthPercent", b, &B::BarWidthPercent, &B::SetBarWidthPercent);
+    io.Prop("BevelSize", b, &B::BevelSize, &B::SetBevelSize);
+    io.Prop("CustomBarSize", b, &B::CustomBarSize, &B::SetCustomBarSize);
+    io.Prop("Dark3D", b, &B::Dark3D, &B::SetDark3D);
+    io.Prop("DepthPercent", b, &B::DepthPercent, &B::SetDepthPercent);
+    io.Part("Gradient", [&] {
+        DescribeGradient(io, b.Gradient());
+        io.Prop("Relative", b.Gradient(), &TBarSeriesGradient::Relative, &TBarSeriesGradient::SetRelative);
+    });
+    io.Enum("MultiBar", b, &B::MultiBar, &B::SetMultiBar, mbSelfStack);
+    io.Prop("OffsetPercent", b, &B::OffsetPercent, &B::SetOffsetPercent);
+    io.Prop("SideMargins", b, &B::SideMargins, &B::SetSideMargins);
+    io.Prop("StackGroup", b, &B::StackGroup, &B::SetStackGroup);
+    io.Part("TickLines", [&] { DescribePen(io, b.TickLines()); });
+    io.Prop("Transparency", b, &B::Transparency, &B::SetTransparency);
+    io.Prop("UseYOrigin", b, &B::UseYOrigin, &B::SetUseYOrigin);
+    io.Prop("YOrigin", b, &B::YOrigin, &B::SetYOrigin);
+    if (auto* bar = dynamic_cast<TBarSeries*>(&b))
+        io.Enum("Orientation", *bar, &TBarSeries::Orientation, &TBarSeries::SetOrientation, boHorizontal);
+}
+
+void DescribeCustomSeries(TPropertyIO& io, TCustomSeries& c) {
+    using C = TCustomSeries;
+    io.Part("AreaBrush", [&] { DescribeBrush(io, c.AreaChartBrush()); });
+    io.Prop("AreaColor", c, &C::AreaColor, &C::SetAreaColor);
+    io.Part("AreaLinesPen", [&] { DescribePen(io, c.AreaLinesPen()); });
+    io.Prop("ClickableLine", c, &C::ClickableLine, &C::SetClickableLine);
+    io.Prop("ColorEachLine", c, &C::ColorEachLine, &C::SetColorEachLine);
+    io.Prop("Dark3D", c, &C::Dark3D, &C::SetDark3D);
+    io.Prop("DrawArea", c, &C::DrawArea, &C::SetDrawArea);
+    io.Prop("DrawLine", c, &C::DrawLine, &C::SetDrawLine);
+    io.Part("Gradient", [&] { DescribeGradient(io, c.Gradient()); });
+    io.Prop("InvertedStairs", c, &C::InvertedStairs, &C::SetInvertedStairs);
+    io.Prop("LineHeight", c, &C::LineHeight, &C::SetLineHeight);
+    io.Part("OutLine", [&] { DescribePen(io, c.OutLine()); });
+    io.Part("Pointer", [&] { DescribePointer(io, c.Pointer()); });
+    io.Part("Shadow", [&] { DescribeShadow(io, c.Shadow()); });
+    io.Enum("Stacked", c, &C::Stacked, &C::SetStacked, cssStack100);
+    io.Prop("Stairs", c, &C::Stairs, &C::SetStairs);
+    io.Value("Transparency", [&] { return c.GetTransparency(); }, [&](int v) { c.SetTransparency(v); });
+    if (auto* a = dynamic_cast<TAreaSeries*>(&c)) {
+        io.Prop("UseYOrigin", *a, &TAreaSeries::UseYOrigin, &TAreaSeries::SetUseYOrigin);
+        io.Prop("YOrigin", *a, &TAreaSeries::YOrigin, &TAreaSeries::SetYOrigin);
+    }
+    if (auto* b = dynamic_cast<TBubbleSeries*>(&c))
+        io.Prop("Squared", *b, &TBubbleSeries::Squared, &TBubbleSeries::SetSquared);
+}
+
+void DescribeFastLine(TPropertyIO& io, TFastLineSeries& f) {
+    using F = TFastLineSeries;
+    io.Prop("AutoRepaint", f, &F::AutoRepaint, &F::SetAutoRepaint);
+    io.Prop("DrawAllPoints", f, &F::DrawAllPoints, &F::SetDrawAllPoints);
+    io.Prop("IgnoreNulls", f, &F::IgnoreNulls, &F::SetIgnoreNulls);
+    io.Prop("InvertedStairs", f, &F::InvertedStairs, &F::SetInvertedStairs);
+    io.Prop("Stairs", f, &F::Stairs, &F::SetStairs);
+}
+
+void DescribeCircled(TPropertyIO& io, TCircledSeries& c) {
+    using C = TCircledSeries;
+    io.Prop("CircleBackColor", c, &C::CircleBackColor, &C::SetCircleBackColor);
+    io.Prop("Circled", c, &C::Circled, &C::SetCircled);
+    io.Prop("CustomXRadius", c, &C::CustomXRadius, &C::SetCustomXRadius);
+    io.Prop("CustomYRadius", c, &C::CustomYRadius, &C::SetCustomYRadius);
+    io.Part("Gradient", [&] { DescribeGradient(io, c.Gradient()); });
+    io.Value("RotationAngle", [&] { return c.RotationAngle(); }, [&](int v) { c.SetRotationAngle(v); });
+    auto* p = dynamic_cast<TPieSeries*>(&c);
+    if (!p) return;
+    using P = TPieSeries;
+    io.Prop("AngleSize", *p, &P::AngleSize, &P::SetAngleSize);
+    io.Prop("AutoMarkPosition", *p, &P::AutoMarkPosition, &P::SetAutoMarkPosition);
+    io.Prop("Dark3D", *p, &P::Dark3D, &P::SetDark3D);
+    io.Prop("DarkPen", *p, &P::DarkPen, &P::SetDarkPen);
+    io.Prop("DonutHolePercent", *p, &P::DonutHolePercent, &P::SetDonutHolePercent);
+    io.Prop("ExplodeBiggest", *p, &P::ExplodeBiggest, &P::SetExplodeBiggest);
+    DescribeSlices(io, "ExplodedSlice", p->ExplodedSlice());
+    DescribeSlices(io, "SliceHeight", p->SliceHeight());
+    io.Enum("MultiPie", *p, &P::MultiPie, &P::SetMultiPie, mpDisabled);
+    io.Part("OtherSlice", [&] {
+        TPieOtherSlice& o = p->OtherSlice();
+        using O = TPieOtherSlice;
+        io.Prop("Color", o, &O::Color, &O::SetColor);
+        io.Enum("Style", o, &O::Style, &O::SetStyle, poBelowValue);
+        io.Value("Text", [&] { return o.Settings().Text; }, [&](const std::string& v) { o.SetText(v); });
+        io.Prop("Value", o, &O::Value, &O::SetValue);
+    });
+    io.Part("Shadow", [&] { DescribeShadow(io, p->Shadow()); });
+    io.Prop("UsePatterns", *p, &P::UsePatterns, &P::SetUsePatterns);
+}
+
+void DescribeShapeSeries(TPropertyIO& io, TChartShape& s) {
+    using S = TChartShape;
+    io.Enum("Alignment", s, &S::Alignment, &S::SetAlignment, taCenter);
+    io.Part("Font", [&] { DescribeFont(io, s.Font()); });
+    io.Part("Gradient", [&] { DescribeGradient(io, s.Gradient()); });
+    io.Prop("RoundRectangle", s, &S::RoundRectangle, &S::SetRoundRectangle);
+    io.Enum("ShapeStyle", s, &S::ShapeStyle, &S::SetShapeStyle, chasInvertPyramid);
+    io.Value("Text", [&] { return s.Text(); }, [&](const std::vector<std::string>& v) { s.SetText(v); });
+    io.Prop("Transparent", s, &S::Transparent, &S::SetTransparent);
+    io.Enum("VertAlign", s, &S::VertAlign, &S::SetVertAlign, vaBottom);
+    io.Enum("XYStyle", s, &S::XYStyle, &S::SetXYStyle, xysAxisOrigin);
+}
+
+// The points as the series stores them ("Data").
+void DescribeSeriesData(TPropertyIO& io, TChartSeries& s, bool includeData) {
+    if (!io.Reading()) {
+        if (!includeData) return;
+        cb::rtl::TMemoryStream data;
+        s.WriteData(data);
+        io.Value("Data", [&] { return TStoredValue::Bytes(std::string(data.View())); }, [](const TStoredValue&) {});
+        return;
+    }
+    const TStoredValue* v = io.Take("Data");
+    if (!v) return;
+    if (v->Kind != TStoredValue::vkBinary) io.Refuse("Data", "binary data expected");
+    cb::rtl::TMemoryStream m;
+    m.WriteBuffer(v->Text);
+    m.SetPosition(0);
+    // The points come in the order the series had them: the lists do not
+    // sort them again (a pie stores no positions, which would sort by the
+    // numbers the reader gives them).
+    std::vector<TChartListOrder> orders;
+    for (int i = 0; i < s.ValueLists().Count(); ++i) {
+        orders.push_back(s.ValueLists()[i]->Order());
+        s.ValueLists()[i]->SetOrder(loNone);
+    }
+    const auto restore = cb::rtl::OnScopeExit([&] {
+        for (int i = 0; i < s.ValueLists().Count(); ++i) s.ValueLists()[i]->SetOrder(orders[std::size_t(i)]);
+    });
+    try {
+        s.ReadData(m);
+    } catch (const std::exception& e) {
+        io.Refuse("Data", e.what());
+    }
+    if (m.Position() != m.Size()) io.Refuse("Data", "bytes left after the points");
+}
+
+// The function classes the file can name.
+std::vector<const TFunctionClass*> FunctionClasses() {
+    return {&FunctionClassOf<TAddPlotFunction>("TAddPlotFunction"),
+            &FunctionClassOf<TSubtractPlotFunction>("TSubtractPlotFunction"),
+            &FunctionClassOf<TMultiplyPlotFunction>("TMultiplyPlotFunction"),
+            &FunctionClassOf<TDividePlotFunction>("TDividePlotFunction"),
+            &FunctionClassOf<THighPlotFunction>("THighPlotFunction"),
+            &FunctionClassOf<TLowPlotFunction>("TLowPlotFunction"),
+            &FunctionClassOf<TAveragePlotFunction>("TAveragePlotFunction"),
+            &FunctionClassOf<TMedianPlotFunction>("TMedianPlotFunction"),
+            &FunctionClassOf<TModePlotFunction>("TModePlotFunction"),
+            &FunctionClassOf<TCustomPlotFunction>("TCustomPlotFunction")};
+}
+
+}  // namespace
+
+void DescribeSeries(TPropertyIO& io, TChartSeries& s, bool includeData) {
+    using E = TCustomChartElement;
+    using C = TCustomChartSeries;
+    using S = TChartSeries;
+    io.Value("Active", [&] { return s.Active(); }, [&](bool v) { s.SetActive(v); });
+    io.Prop("Tag", s, &E::Tag, &E::SetTag);
+    io.Prop("Title", s, &C::Title, &C::SetTitle);
+    io.Prop("Identifier", s, &C::Identifier, &C::SetIdentifier);
+    io.Prop("Style", s, &C::Style, &C::SetStyle);
+    io.Prop("ShowInLegend", s, &C::ShowInLegend, &C::SetShowInLegend);
+    // Before the brush and pen, which a colour may reset.
+    io.Value("SeriesColor", [&] { return s.StoredSeriesColor(); }, [&](TColor c) { s.SetSeriesColor(c); });
+    io.Value("ColorEachPoint", [&] { return s.ColorEachPoint(); }, [&](bool v) { s.SetColorEachPoint(v); });
+    io.Part("Brush", [&] { DescribeBrush(io, s.Brush()); });
+    io.Part("Pen", [&] { DescribePen(io, s.Pen()); });
+    io.Prop("ColorSource", s, &S::ColorSource, &S::SetColorSource);
+    io.Prop("XLabelsSource", s, &S::XLabelsSource, &S::SetXLabelsSource);
+    io.Prop("PercentFormat", s, &S::PercentFormat, &S::SetPercentFormat);
+    io.Prop("ValueFormat", s, &S::ValueFormat, &S::SetValueFormat);
+    io.Value("RefreshOptions", [&] { return s.RefreshOptions(); }, [&](unsigned v) { s.SetRefreshOptions(v & 15u); });
+    io.Prop("Cursor", s, &S::Cursor, &S::SetCursor);
+    io.Prop("Depth", s, &S::Depth, &S::SetDepth);
+    io.Prop("ZOrder", s, &S::ZOrder, &S::SetZOrder);
+    io.Enum("HorizAxis", s, &S::HorizAxis, &S::SetHorizAxis, aCustomHorizAxis);
+    io.Enum("VertAxis", s, &S::VertAxis, &S::SetVertAxis, aCustomVertAxis);
+    CustomAxis(io, "CustomHorizAxis", s, s.CustomHorizAxis(), &S::SetCustomHorizAxis);
+    CustomAxis(io, "CustomVertAxis", s, s.CustomVertAxis(), &S::SetCustomVertAxis);
+    for (int i = 0; i < s.ValueLists().Count(); ++i)
+        io.Part(i == 0 ? "XValues" : i == 1 ? "YValues" : "Values" + std::to_string(i),
+                [&] { DescribeValueList(io, *s.ValueLists()[i]); });
+    // The points, once the lists know their order and before the settings
+    // kept per point (marks, slices), which new points clear.
+    DescribeSeriesData(io, s, includeData);
+    io.Part("Marks", [&] { DescribeMarks(io, s.Marks()); });
+
+    if (auto* b = dynamic_cast<TCustomBarSeries*>(&s)) DescribeBarSeries(io, *b);
+    if (auto* c = dynamic_cast<TCustomSeries*>(&s)) DescribeCustomSeries(io, *c);
+    if (auto* f = dynamic_cast<TFastLineSeries*>(&s)) DescribeFastLine(io, *f);
+    if (auto* c = dynamic_cast<TCircledSeries*>(&s)) DescribeCircled(io, *c);
+    if (auto* p = dynamic_cast<TPyramidSeries*>(&s))
+        io.Prop("SizePercent", *p, &TPyramidSeries::SizePercent, &TPyramidSeries::SetSizePercent);
+    if (auto* sh = dynamic_cast<TChartShape*>(&s)) DescribeShapeSeries(io, *sh);
+}
+
+std::string FunctionClassName(const TPlotFunction& function) {
+    for (const TFunctionClass* c : FunctionClasses())
+        if (c->Type == std::type_index(typeid(function))) return c->Name;
+    return {};
+}
+
+std::unique_ptr<TPlotFunction> CreateFunction(const std::string& className) {
+    for (const TFunctionClass* c : FunctionClasses())
+        if (c->Name == className) return c->Create();
+    return nullptr;
+}
+
+void DescribeFunction(TPropertyIO& io, TPlotFunction& f) {
+    using F = TPlotFunction;
+    io.Prop("Period", f, &F::Period, &F::SetPeriod);
+    io.Value("PeriodStyle", [&] { return int(f.PeriodStyle()); }, [&](int v) {
+        if (v < 0 || v > int(TFunctionPeriodStyle::psRange)) io.Refuse("PeriodStyle", "out of range");
+        f.SetPeriodStyle(TFunctionPeriodStyle(v));
+    });
+    io.Value("PeriodAlign", [&] { return int(f.PeriodAlign()); }, [&](int v) {
+        if (v < 0 || v > int(TFunctionPeriodAlign::paLast)) io.Refuse("PeriodAlign", "out of range");
+        f.SetPeriodAlign(TFunctionPeriodAlign(v));
+    });
+    if (auto* a = dynamic_cast<TAveragePlotFunction*>(&f))
+        io.Prop("IncludeNulls", *a, &TAveragePlotFunction::IncludeNulls, &TAveragePlotFunction::SetIncludeNulls);
+    if (auto* s = dynamic_cast<TCustomSortedFunction*>(&f))
+        io.Prop("IncludeNulls", *s, &TCustomSortedFunction::IncludeNulls, &TCustomSortedFunction::SetIncludeNulls);
+    if (auto* c = dynamic_cast<TCustomPlotFunction*>(&f)) {
+        io.Prop("NumPoints", *c, &TCustomPlotFunction::NumPoints, &TCustomPlotFunction::SetNumPoints);
+        io.Prop("StartX", *c, &TCustomPlotFunction::StartX, &TCustomPlotFunction::SetStartX);
+    }
+}
+
+}  // namespace cb::chartexport

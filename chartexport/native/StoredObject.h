@@ -1,0 +1,77 @@
+#pragma once
+// The stored form of a chart: a tree of objects, each with its class, its
+// name, its properties in writing order and the objects it owns (custom
+// axes, series, a series' function, tools). Two notations of it, binary and
+// text; both readers check every count and size against what is left and
+// raise EStoredFormat naming what was wrong and where.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cb::chartexport {
+
+class EStoredFormat : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TStoredValue {
+    enum TKind : std::uint8_t {
+        vkInteger,
+        vkDouble,
+        vkString,
+        vkBoolean,
+        vkStrings,
+        vkIntegers,
+        vkBinary
+    };
+    TKind Kind = vkInteger;
+    std::int64_t Integer = 0;
+    double Double = 0;
+    bool Boolean = false;
+    std::string Text;  // a string (UTF-8) or the bytes of a binary value
+    std::vector<std::string> Strings;
+    std::vector<std::int64_t> Integers;
+
+    static TStoredValue Of(std::int64_t v);
+    static TStoredValue Of(double v);
+    static TStoredValue Of(bool v);
+    static TStoredValue Of(std::string v);
+    static TStoredValue Of(std::vector<std::string> v);
+    static TStoredValue Of(std::vector<std::int64_t> v);
+    static TStoredValue Bytes(std::string bytes);
+    bool operator==(const TStoredValue&) const = default;
+};
+
+struct TStoredProperty {
+    std::string Name;  // dotted for the properties of a part: "Title.Font.Color"
+    TStoredValue Value;
+    bool operator==(const TStoredProperty&) const = default;
+};
+
+struct TStoredObject {
+    std::string ClassName;
+    std::string Name;
+    std::vector<TStoredProperty> Properties;
+    std::vector<TStoredObject> Children;
+
+    const TStoredValue* Find(std::string_view name) const;
+    bool operator==(const TStoredObject&) const = default;
+};
+
+// Objects nest at most this deep (chart, series, function).
+constexpr int MaxStoredDepth = 8;
+
+// The signature, then the object.
+std::string WriteStoredBinary(const TStoredObject& object);
+// Messages count bytes from offset (where bytes begin in their file).
+TStoredObject ReadStoredBinary(std::string_view bytes, std::size_t offset = 0);
+
+// "object Name: TClass" (or "object TClass" without a name), one line per
+// property, the owned objects, "end"; lines end with CR LF.
+std::string WriteStoredText(const TStoredObject& object);
+TStoredObject ReadStoredText(std::string_view text);
+
+}  // namespace cb::chartexport
