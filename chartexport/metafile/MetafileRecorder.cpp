@@ -1,6 +1,9 @@
 #include "chartexport/metafile/MetafileRecorder.h"
 
+#include "chartexport/metafile/GradientBands.h"
+
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QLinearGradient>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -12,15 +15,96 @@
 
 namespace cb::chartexport {
 
+TMetaPenStyle MetaPenStyleOf(const QPen& pen) {
+    switch (pen.style()) {
+    case Qt::NoPen:
+        return mpsNone;
+    case Qt::DashLine:
+        return mpsDash;
+    case Qt::DotLine:
+        return mpsDot;
+    case Qt::DashDotLine:
+        return mpsDashDot;
+    case Qt::DashDotDotLine:
+        return mpsDashDotDot;
+    case Qt::CustomDashLine:
+        break;
+    default:
+        return mpsSolid;
+    }
+    // The canvas' patterns: dash 18 6, dot 3 3, dash-dot 9 6 3 6,
+    // dash-dot-dot 9 3 3 3 3 3, small dots 1 1. A pattern is read by its
+    // dashes: long ones are dashes, short ones dots.
+    const QList<qreal> p = pen.dashPattern();
+    if (p.size() < 2) return mpsSolid;
+    int longDashes = 0, dots = 0;
+    for (qsizetype i = 0; i < p.size(); i += 2) (p[i] > 6 ? longDashes : dots) += 1;
+    if (longDashes == 0) return mpsDot;
+    if (dots == 0) return mpsDash;
+    return dots == 1 ? mpsDashDot : mpsDashDotDot;
+}
+
+std::vector<TMetaPolygon> DashesOf(const TMetaPolygon& points, const std::vector<double>& pattern) {
+    std::vector<TMetaPolygon> out;
+    double total = 0;
+    for (double d : pattern) total += d;
+    if (points.size() < 2 || pattern.size() < 2 || !(total > 0)) {
+        out.push_back(points);
+        return out;
+    }
+    std::size_t part = 0;     // the pattern's piece under way
+    double left = pattern[0];  // of that piece
+    TMetaPolygon dash;
+    auto on = [&] { return part % 2 == 0; };
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const QPointF a = points[i - 1], b = points[i];
+        const double length = QLineF(a, b).length();
+        double at = 0;
+        if (on() && dash.empty()) dash.push_back(points[i - 1]);
+        while (length - at > left) {
+            at += left;
+            const QPoint p = (a + (b - a) * (at / length)).toPoint();
+            if (on()) {
+                dash.push_back(p);
+                out.push_back(std::move(dash));
+                dash.clear();
+            } else {
+                dash = {p};
+            }
+            part = (part + 1) % pattern.size();
+            left = pattern[part];
+        }
+        left -= length - at;
+        if (on()) dash.push_back(points[i]);
+    }
+    if (on() && dash.size() >= 2) out.push_back(std::move(dash));
+    return out;
+}
+
 namespace {
 
-QRgb BrushColor(const QBrush& B) {
-    if (const QGradient* g = B.gradient(); g && !g->stops().isEmpty()) {
-        // A gradient is drawn in the colour of its middle.
-        const QColor a = g->stops().first().second, b = g->stops().last().second;
-        return qRgb((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+QPainterPath PathOf(const std::vector<TMetaPolygon>& polygons) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const TMetaPolygon& p : polygons) {
+        if (p.size() < 3) continue;
+        QPolygonF f;
+        for (const QPoint& q : p) f << q;
+        path.addPolygon(f);
+        path.closeSubpath();
     }
-    return B.color().rgb();
+    return path;
+}
+
+std::vector<TMetaPolygon> PolygonsOf(const QPainterPath& path) {
+    std::vector<TMetaPolygon> out;
+    for (const QPolygonF& f : path.toFillPolygons()) {
+        TMetaPolygon p;
+        p.reserve(std::size_t(f.size()));
+        for (const QPointF& q : f) p.push_back(q.toPoint());
+        if (p.size() >= 3) out.push_back(std::move(p));
+    }
+    return out;
 }
 
 class TMetafileEngine : public QPaintEngine {
@@ -45,12 +129,10 @@ public:
         for (const QPolygonF& p : Path.toSubpathPolygons(FMatrix)) polys.push_back(Round(p));
         if (polys.empty()) return;
         if (Path.elementCount() > 0 && !IsClosed(Path) && !Filled()) {
-            Select(false);
-            for (const auto& p : polys) FRec.Polyline(p);
+            for (const auto& p : polys) Stroke(p);
             return;
         }
-        Select(true);
-        FRec.Polygons(polys, Path.fillRule() == Qt::WindingFill);
+        Fill(polys, Path.fillRule() == Qt::WindingFill);
     }
 
     void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode Mode) override {
@@ -58,11 +140,9 @@ public:
         for (int i = 0; i < Count; ++i) poly[i] = Points[i];
         const TMetaPolygon p = Round(FMatrix.map(poly));
         if (Mode == PolylineMode) {
-            Select(false);
-            FRec.Polyline(p);
+            Stroke(p);
         } else {
-            Select(true);
-            FRec.Polygons({p}, Mode == WindingMode);
+            Fill({p}, Mode == WindingMode);
         }
     }
     void drawPolygon(const QPoint* Points, int Count, PolygonDrawMode Mode) override {
@@ -71,8 +151,7 @@ public:
     }
 
     void drawLines(const QLineF* Lines, int Count) override {
-        Select(false);
-        for (int i = 0; i < Count; ++i) FRec.Polyline({Map(Lines[i].p1()), Map(Lines[i].p2())});
+        for (int i = 0; i < Count; ++i) Stroke({Map(Lines[i].p1()), Map(Lines[i].p2())});
     }
     void drawLines(const QLine* Lines, int Count) override {
         for (int i = 0; i < Count; ++i) {
@@ -90,7 +169,7 @@ public:
 
     void drawRects(const QRectF* Rects, int Count) override {
         for (int i = 0; i < Count; ++i) {
-            if (FMatrix.type() > QTransform::TxScale) {
+            if (FMatrix.type() > QTransform::TxScale || Special()) {
                 QPainterPath p;
                 p.addRect(Rects[i]);
                 drawPath(p);
@@ -107,7 +186,7 @@ public:
         }
     }
     void drawEllipse(const QRectF& R) override {
-        if (FMatrix.type() > QTransform::TxScale) {
+        if (FMatrix.type() > QTransform::TxScale || Special()) {
             QPainterPath p;
             p.addEllipse(R);
             drawPath(p);
@@ -172,6 +251,43 @@ private:
         return qFuzzyCompare(first.x, last.x) && qFuzzyCompare(first.y, last.y);
     }
     bool Filled() const { return FBrush.style() != Qt::NoBrush && FBrush.color().alpha() != 0; }
+    bool Gradient() const { return FBrush.gradient() && !FBrush.gradient()->stops().isEmpty(); }
+    // A shape the recorder's own cannot give: a gradient fill, a clip it
+    // cannot follow, a dashed outline it would draw solid.
+    bool Special() const { return (Filled() && Gradient()) || CutsFills() || SplitsDashes(); }
+    bool CutsFills() const { return FClip && !FClip->IsRectangle && !FRec.ClipsToShapes(); }
+    bool SplitsDashes() const {
+        const TMetaPenStyle s = MetaPenStyleOf(FPen);
+        return !FRec.DrawsPenStyles() && s != mpsSolid && s != mpsNone && FPen.color().alpha() != 0;
+    }
+    // The pen's pattern in pixels: the canvas' own, or the named style's.
+    std::vector<double> Pattern(int width) const {
+        std::vector<double> p;
+        if (FPen.style() == Qt::CustomDashLine)
+            for (qreal d : FPen.dashPattern()) p.push_back(d * width);
+        else
+            switch (MetaPenStyleOf(FPen)) {
+            case mpsDash: p = {18, 6}; break;
+            case mpsDot: p = {3, 3}; break;
+            case mpsDashDot: p = {9, 6, 3, 6}; break;
+            case mpsDashDotDot: p = {9, 3, 3, 3, 3, 3}; break;
+            default: break;
+            }
+        return p;
+    }
+    // A line with the pen; drawn dash by dash when the recorder would draw
+    // the pen solid.
+    void Stroke(const TMetaPolygon& points) {
+        Select(false);
+        if (!SplitsDashes()) {
+            FRec.Polyline(points);
+            return;
+        }
+        TMetaPen solid = FCurrentPen;
+        solid.Style = mpsSolid;
+        FRec.SetPen(solid);
+        for (const TMetaPolygon& dash : DashesOf(points, Pattern(solid.Width))) FRec.Polyline(dash);
+    }
     // The rectangle as a metafile rectangle: right and bottom excluded,
     // the pen's line inside.
     QRect Box(const QRectF& R) const {
@@ -181,61 +297,115 @@ private:
                      QPoint(int(std::lround(m.right())) + pen - 1, int(std::lround(m.bottom())) + pen - 1));
     }
 
+    // Polygons filled with the brush and outlined with the pen: a gradient
+    // as bands, and cut to the clip when the recorder cannot clip to it; an
+    // outline alone as closed lines (readers leave out polygons without a
+    // fill).
+    void Fill(std::vector<TMetaPolygon> polys, bool winding) {
+        if (!Special() && Filled()) {
+            Select(true);
+            FRec.Polygons(polys, winding);
+            return;
+        }
+        if (Filled()) {
+            FRec.SetPen({mpsNone, 1, 0});
+            if (!Gradient() && !CutsFills()) {
+                FRec.SetBrush({false, FBrush.color().rgb()});
+                FRec.Polygons(polys, winding);
+            } else {
+                QPainterPath shape = PathOf(polys);
+                shape.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
+                if (CutsFills()) shape = shape.intersected(ClipPath());
+                const std::vector<TGradientBand> bands =
+                    Gradient() ? GradientBands(FBrush, FMatrix, shape)
+                               : std::vector<TGradientBand>{{FBrush.color().rgb(), shape}};
+                for (const TGradientBand& b : bands) {
+                    FRec.SetBrush({false, b.Color});
+                    FRec.Polygons(PolygonsOf(b.Area), true);
+                }
+            }
+        }
+        // The outline over the fill, as the shape was before it was cut.
+        if (FPen.style() != Qt::NoPen && FPen.color().alpha() != 0)
+            for (TMetaPolygon p : polys) {
+                if (p.empty()) continue;
+                p.push_back(p.front());
+                Stroke(p);
+            }
+    }
+
     void Select(bool WithBrush) {
         TMetaPen pen;
-        if (FPen.style() == Qt::NoPen || FPen.color().alpha() == 0) {
-            pen.Style = 5;
-        } else {
-            switch (FPen.style()) {
-            case Qt::DashLine:
-                pen.Style = 1;
-                break;
-            case Qt::DotLine:
-                pen.Style = 2;
-                break;
-            case Qt::DashDotLine:
-                pen.Style = 3;
-                break;
-            case Qt::DashDotDotLine:
-                pen.Style = 4;
-                break;
-            default:
-                pen.Style = 0;
-            }
+        pen.Style = FPen.color().alpha() == 0 ? mpsNone : MetaPenStyleOf(FPen);
+        if (pen.Style != mpsNone) {
             const double w = FPen.isCosmetic() ? FPen.widthF() : FPen.widthF() * Scale();
             pen.Width = std::max(1, int(std::lround(w)));
             pen.Color = FPen.color().rgb();
         }
+        FCurrentPen = pen;
         FRec.SetPen(pen);
         TMetaBrush brush;
         if (WithBrush && Filled()) {
             brush.Null = false;
-            brush.Color = BrushColor(FBrush);
+            brush.Color = FBrush.color().rgb();
         }
         FRec.SetBrush(brush);
     }
 
+    QPainterPath ClipPath() const {
+        QPainterPath path = PathOf(FClip->Polygons);
+        if (FClip->IsRectangle) path.addRect(FClip->Bounds);
+        return path;
+    }
+
     void UpdateClip(const QPaintEngineState& S, DirtyFlags F) {
-        std::optional<QRect> clip = FClip;
+        std::optional<QPainterPath> clip = FClipPath;
         const bool enabled = (F & DirtyClipEnabled) ? S.isClipEnabled() : true;
         if (!enabled) {
             clip.reset();
         } else if (F & (DirtyClipRegion | DirtyClipPath)) {
-            const QRect r = (F & DirtyClipRegion) ? FMatrix.map(S.clipRegion()).boundingRect()
-                                                  : FMatrix.map(S.clipPath()).boundingRect().toAlignedRect();
+            QPainterPath given;
+            given.setFillRule(Qt::WindingFill);
+            if (F & DirtyClipRegion)
+                given.addRegion(FMatrix.map(S.clipRegion()));
+            else
+                given = FMatrix.map(S.clipPath());
             switch (S.clipOperation()) {
             case Qt::NoClip:
                 clip.reset();
                 break;
             case Qt::IntersectClip:
-                clip = clip ? clip->intersected(r) : r;
+                clip = clip ? clip->intersected(given) : given;
                 break;
             default:
-                clip = r;
+                clip = given;
             }
         }
-        FClip = clip;
-        FRec.SetClip(FClip ? &*FClip : nullptr);
+        FClipPath = clip;
+        if (!clip) {
+            FClip.reset();
+            FRec.SetClip(nullptr);
+            return;
+        }
+        TMetaClip c;
+        c.Polygons = PolygonsOf(*clip);
+        const QRectF box = clip->boundingRect();
+        c.Bounds = box.toAlignedRect();
+        // A shape that fills its bounds is a rectangle.
+        double area = 0;
+        for (const QPolygonF& f : clip->toFillPolygons()) {
+            double twice = 0;
+            for (qsizetype i = 0; i < f.size(); ++i) {
+                const QPointF& a = f[i];
+                const QPointF& b = f[(i + 1) % f.size()];
+                twice += a.x() * b.y() - b.x() * a.y();
+            }
+            area += std::abs(twice) / 2;
+        }
+        c.IsRectangle = std::abs(area - box.width() * box.height()) < 0.5;
+        if (c.IsRectangle) c.Polygons.clear();
+        FClip = std::move(c);
+        FRec.SetClip(&*FClip);
     }
 
     TMetafileRecorder& FRec;
@@ -243,7 +413,9 @@ private:
     QPen FPen;
     QBrush FBrush;
     QFont FFont;
-    std::optional<QRect> FClip;
+    std::optional<QPainterPath> FClipPath;
+    std::optional<TMetaClip> FClip;
+    TMetaPen FCurrentPen;  // the pen Select chose last
 };
 
 }  // namespace

@@ -3,6 +3,12 @@
 // whose engine reduces what a painter draws (paths, polygons, lines,
 // rectangles, ellipses, text, images) to a few primitives in device pixels
 // and hands them to a recorder; the EMF and WMF writers are recorders.
+// The engine names the pen styles the canvas draws with (its dash patterns
+// become dash, dot, dash-dot and dash-dot-dot) or, for a format whose
+// readers draw every pen solid, draws the dashes themselves; fills
+// gradients as bands of solid colour cut to the shape; and passes the
+// clipping shape on: a recorder that cannot clip to a shape gets its fills
+// already cut to it.
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -16,8 +22,17 @@
 
 namespace cb::chartexport {
 
+enum TMetaPenStyle {
+    mpsSolid,
+    mpsDash,
+    mpsDot,
+    mpsDashDot,
+    mpsDashDotDot,
+    mpsNone
+};
+
 struct TMetaPen {
-    int Style = 0;  // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none
+    TMetaPenStyle Style = mpsSolid;
     int Width = 1;  // pixels
     QRgb Color = 0;
     bool operator==(const TMetaPen&) const = default;
@@ -38,6 +53,14 @@ struct TMetaFont {
 
 using TMetaPolygon = std::vector<QPoint>;
 
+// What drawing is clipped to: a rectangle, or a shape (Polygons, filled
+// with the winding rule) within Bounds.
+struct TMetaClip {
+    QRect Bounds;
+    bool IsRectangle = true;
+    std::vector<TMetaPolygon> Polygons;
+};
+
 // Receives the primitives in drawing order; the current pen, brush and
 // font are set before a primitive that uses them.
 class TMetafileRecorder {
@@ -45,8 +68,14 @@ public:
     virtual ~TMetafileRecorder() = default;
     virtual void SetPen(const TMetaPen& Pen) = 0;
     virtual void SetBrush(const TMetaBrush& Brush) = 0;
-    // Clipping to a rectangle; an empty optional rectangle clips nothing.
-    virtual void SetClip(const QRect* Rect) = 0;
+    // The clip (none: nothing is clipped).
+    virtual void SetClip(const TMetaClip* Clip) = 0;
+    // False: the recorder clips to Bounds only, and the engine cuts fills to
+    // the shape itself.
+    virtual bool ClipsToShapes() const = 0;
+    // False: readers of the format draw every pen solid, and the engine
+    // draws dashed and dotted lines as their dashes, with a solid pen.
+    virtual bool DrawsPenStyles() const = 0;
     // Filled with the brush (winding or alternate), outlined with the pen.
     virtual void Polygons(const std::vector<TMetaPolygon>& Polygons, bool Winding) = 0;
     virtual void Polyline(const TMetaPolygon& Points) = 0;
@@ -74,5 +103,14 @@ private:
     int FWidth, FHeight;
     std::unique_ptr<QPaintEngine> FEngine;
 };
+
+// The metafile pen style of a Qt pen: the named styles and the canvas' dash
+// patterns (in pen widths) by their nearest named style; a pattern of
+// single-pixel dots (the chart's small dots) is a dot.
+TMetaPenStyle MetaPenStyleOf(const QPen& Pen);
+
+// The pieces of Points a dashed pen of that pattern draws (lengths on, off,
+// on, ... in pixels, the pattern running on across corners).
+std::vector<TMetaPolygon> DashesOf(const TMetaPolygon& Points, const std::vector<double>& Pattern);
 
 }  // namespace cb::chartexport

@@ -89,6 +89,7 @@ enum : std::uint32_t {
     EMR_POLYLINE = 4,
     EMR_POLYPOLYGON = 8,
     EMR_EOF = 14,
+    EMR_INTERSECTCLIPRECT = 30,
     EMR_SETBKMODE = 18,
     EMR_SETPOLYFILLMODE = 19,
     EMR_SETTEXTALIGN = 22,
@@ -99,10 +100,14 @@ enum : std::uint32_t {
     EMR_DELETEOBJECT = 40,
     EMR_ELLIPSE = 42,
     EMR_RECTANGLE = 43,
+    EMR_BEGINPATH = 59,
+    EMR_ENDPATH = 60,
+    EMR_SELECTCLIPPATH = 67,
     EMR_EXTSELECTCLIPRGN = 75,
     EMR_STRETCHDIBITS = 81,
     EMR_EXTCREATEFONTINDIRECTW = 82,
     EMR_EXTTEXTOUTW = 84,
+    EMR_EXTCREATEPEN = 95,
 };
 constexpr std::uint32_t KNullBrush = 0x80000005, KNullPen = 0x80000008, KSystemFont = 0x8000000D;
 constexpr int KPen = 1, KBrush = 2, KFont = 3;
@@ -133,11 +138,24 @@ void TEmfWriter::SetPen(const TMetaPen& Pen) {
     Record(EMR_DELETEOBJECT, s);
     s.clear();
     PI(s, KPen);
-    PI(s, Pen.Style);
-    PI(s, Pen.Width);
-    PI(s, 0);
-    P32(s, ColorRef(Pen.Color));
-    Record(EMR_CREATEPEN, s);
+    if (Pen.Style == mpsSolid || Pen.Style == mpsNone) {
+        PI(s, Pen.Style == mpsNone ? 5 : 0);
+        PI(s, Pen.Width);
+        PI(s, 0);
+        P32(s, ColorRef(Pen.Color));
+        Record(EMR_CREATEPEN, s);
+    } else {
+        // A dashed pen: one pixel wide a cosmetic pen, wider a geometric one
+        // with flat ends, so that the dashes stay apart.
+        for (int v : {0, 0, 0, 0}) PI(s, v);  // no pattern bitmap
+        PI(s, (Pen.Width > 1 ? 0x10000 | 0x200 : 0) | int(Pen.Style));
+        PI(s, Pen.Width);
+        PI(s, 0);  // solid
+        P32(s, ColorRef(Pen.Color));
+        PI(s, 0);
+        PI(s, 0);  // no dash lengths of its own
+        Record(EMR_EXTCREATEPEN, s);
+    }
     s.clear();
     PI(s, KPen);
     Record(EMR_SELECTOBJECT, s);
@@ -164,23 +182,23 @@ void TEmfWriter::SetBrush(const TMetaBrush& Brush) {
     Record(EMR_SELECTOBJECT, s);
 }
 
-void TEmfWriter::SetClip(const QRect* Rect) {
+void TEmfWriter::SetClip(const TMetaClip* Clip) {
+    // No clip first: a region copied in ends any clip.
     std::string s;
-    if (!Rect) {
-        PI(s, 0);
-        PI(s, 5);  // copy: no region clips nothing
-        Record(EMR_EXTSELECTCLIPRGN, s);
+    PI(s, 0);
+    PI(s, 5);
+    Record(EMR_EXTSELECTCLIPRGN, s);
+    if (!Clip) return;
+    if (Clip->IsRectangle) {
+        Record(EMR_INTERSECTCLIPRECT, Rect32(Clip->Bounds));
         return;
     }
-    std::string region;
-    PI(region, 32);
-    PI(region, 1);
-    PI(region, 1);
-    PI(region, 16);
-    region += Rect32(*Rect) + Rect32(*Rect);
-    PI(s, int(region.size()));
-    PI(s, 5);
-    Record(EMR_EXTSELECTCLIPRGN, s + region);
+    Record(EMR_BEGINPATH, {});
+    Polygons(Clip->Polygons, true);
+    Record(EMR_ENDPATH, {});
+    s.clear();
+    PI(s, 5);  // the path becomes the clip
+    Record(EMR_SELECTCLIPPATH, s);
 }
 
 void TEmfWriter::FillMode(bool Winding) {
@@ -208,7 +226,7 @@ void TEmfWriter::Polygons(const std::vector<TMetaPolygon>& Polys, bool Winding) 
 }
 
 void TEmfWriter::Polyline(const TMetaPolygon& Points) {
-    if (FPen && FPen->Style == 5) return;
+    if (FPen && FPen->Style == mpsNone) return;
     std::string s = Bounds({Points});
     PI(s, int(Points.size()));
     for (const QPoint& q : Points) {
@@ -398,7 +416,8 @@ void TWmfWriter::SetPen(const TMetaPen& Pen) {
     if (FPen == Pen) return;
     FPen = Pen;
     const std::uint32_t c = ColorRef(Pen.Color);
-    Replace(okPen, META_CREATEPENINDIRECT, Words({Pen.Style, C16(Pen.Width), 0, int(c & 0xFFFF), int(c >> 16)}));
+    // The style numbers are the metafile's own (solid 0 ... none 5).
+    Replace(okPen, META_CREATEPENINDIRECT, Words({int(Pen.Style), C16(Pen.Width), 0, int(c & 0xFFFF), int(c >> 16)}));
 }
 
 void TWmfWriter::SetBrush(const TMetaBrush& Brush) {
@@ -408,16 +427,18 @@ void TWmfWriter::SetBrush(const TMetaBrush& Brush) {
     Replace(okBrush, META_CREATEBRUSHINDIRECT, Words({Brush.Null ? 1 : 0, int(c & 0xFFFF), int(c >> 16), 0}));
 }
 
-void TWmfWriter::SetClip(const QRect* Rect) {
+void TWmfWriter::SetClip(const TMetaClip* Clip) {
     if (FClipped) {
         Record(META_RESTOREDC, Words({-1}));
         Reselect();
         FClipped = false;
     }
-    if (!Rect) return;
+    if (!Clip) return;
+    // The format clips to rectangles: a shape clips to the rectangle around
+    // it (the engine cuts fills to the shape).
+    const QRect& r = Clip->Bounds;
     Record(META_SAVEDC, {});
-    Record(META_INTERSECTCLIPRECT,
-           Words({C16(Rect->bottom() + 1), C16(Rect->right() + 1), C16(Rect->top()), C16(Rect->left())}));
+    Record(META_INTERSECTCLIPRECT, Words({C16(r.bottom() + 1), C16(r.right() + 1), C16(r.top()), C16(r.left())}));
     FClipped = true;
 }
 
@@ -441,7 +462,7 @@ void TWmfWriter::Polygons(const std::vector<TMetaPolygon>& Polys, bool Winding) 
 }
 
 void TWmfWriter::Polyline(const TMetaPolygon& Points) {
-    if (FPen && FPen->Style == 5) return;
+    if (FPen && FPen->Style == mpsNone) return;
     std::string s;
     const size_t n = std::min<size_t>(Points.size(), 32767);
     P16(s, int(n));

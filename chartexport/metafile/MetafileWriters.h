@@ -1,8 +1,9 @@
 #pragma once
 // The two metafile formats as recorders: an enhanced metafile (EMF, 32-bit
-// records) and a plain Windows metafile with its placeable header (WMF,
-// 16-bit records, texts in 8 bits). Finish() closes the picture and
-// returns the file's bytes.
+// records; styled and wide pens as extended pens, clipping to shapes as
+// clip paths) and a plain Windows metafile with its placeable header (WMF,
+// 16-bit records, texts in 8 bits, dashes drawn one by one, clipping to the
+// rectangle around a shape). Finish() closes the picture and returns the file's bytes.
 #include "chartexport/metafile/MetafileRecorder.h"
 
 #include <cstdint>
@@ -15,10 +16,12 @@ class TEmfWriter : public TMetafileRecorder {
 public:
     TEmfWriter(int Width, int Height);
     std::string Finish();
+    bool ClipsToShapes() const override { return true; }
+    bool DrawsPenStyles() const override { return true; }
 
     void SetPen(const TMetaPen& Pen) override;
     void SetBrush(const TMetaBrush& Brush) override;
-    void SetClip(const QRect* Rect) override;
+    void SetClip(const TMetaClip* Clip) override;
     void Polygons(const std::vector<TMetaPolygon>& Polygons, bool Winding) override;
     void Polyline(const TMetaPolygon& Points) override;
     void Rectangle(const QRect& Rect) override;
@@ -44,10 +47,12 @@ class TWmfWriter : public TMetafileRecorder {
 public:
     TWmfWriter(int Width, int Height);
     std::string Finish();
+    bool ClipsToShapes() const override { return false; }
+    bool DrawsPenStyles() const override { return false; }
 
     void SetPen(const TMetaPen& Pen) override;
     void SetBrush(const TMetaBrush& Brush) override;
-    void SetClip(const QRect* Rect) override;
+    void SetClip(const TMetaClip* Clip) override;
     void Polygons(const std::vector<TMetaPolygon>& Polygons, bool Winding) override;
     void Polyline(const TMetaPolygon& Points) override;
     void Rectangle(const QRect& Rect) override;

@@ -1,6 +1,8 @@
 #include "ChartExportTestSupport.h"
 
 #include "chart/canvas/PlotCanvas.h"
+#include "chart/series/bar/BarSeries.h"
+#include "chart/series/pie/PieSeries.h"
 #include "platform/gfx/Canvas.h"
 
 #include <QApplication>
@@ -54,6 +56,55 @@ void BarPanel::DrawContents(const TRect& bounds) {
     if (!title.empty()) c.OutputText(w / 3, 2, title);
     for (std::size_t i = 0; i < bars.size() && i < labels.size(); ++i)
         c.OutputText(BarRect(bars[i], w, h).Left, h - h / 10 + 2, labels[i]);
+}
+
+std::unique_ptr<TChart> RealBarChart(int width, int height) {
+    auto chart = std::make_unique<TChart>();
+    chart->resize(width, height);
+    chart->Title().SetCaption("Revenue by region");
+    chart->BackWall().Gradient().SetVisible(true);
+    chart->BackWall().Gradient().SetStartColor(0xFFFFFF);
+    chart->BackWall().Gradient().SetEndColor(0xC08040);
+    chart->BackWall().SetTransparent(false);
+    const char* regions[] = {"North", "South", "East", "West"};
+    const double values[2][4] = {{120, 75, 160, 98}, {90, 110, 60, 140}};
+    const char* names[] = {"2023", "2024"};
+    const TColor colours[] = {0x0000FF, 0x00A000};
+    for (int s = 0; s < 2; ++s) {
+        auto* bars = chart->CreateSeries<TBarSeries>();
+        bars->SetTitle(names[s]);
+        bars->SetSeriesColor(colours[s]);
+        bars->Marks().SetVisible(true);
+        bars->Marks().SetStyle(smsValue);
+        for (int i = 0; i < 4; ++i) bars->AddPoint(i, values[s][i], std::string(regions[i]));
+        if (s == 1) {
+            // Gradient bars: seen in perspective, each front is filled through
+            // a clip to its shape.
+            bars->SetBarStyle(bsRectGradient);
+            bars->Gradient().SetStartColor(0xFFFFFF);
+        }
+    }
+    chart->View3DOptions().SetOrthogonal(false);
+    chart->View3DOptions().SetPerspective(30);
+    chart->Legend().SetShapeStyle(fosRoundRectangle);
+    chart->Legend().Gradient().SetVisible(true);
+    chart->Legend().Gradient().SetStartColor(0x80FFFF);
+    chart->Legend().Gradient().SetEndColor(0xFFFFFF);
+    return chart;
+}
+
+std::unique_ptr<TChart> RealPieChart(int width, int height) {
+    auto chart = std::make_unique<TChart>();
+    chart->resize(width, height);
+    chart->Title().SetCaption("Share of sales");
+    auto* pie = chart->CreateSeries<TPieSeries>();
+    pie->SetColorEachPoint(true);
+    pie->Marks().SetVisible(true);
+    const char* names[] = {"Zürich", "Genève", "Basel", "Bern", "Lugano"};
+    const double values[] = {35, 25, 18, 14, 8};
+    const TColor colours[] = {0x0000FF, 0x00A000, 0xFF0000, 0x00C0FF, 0xC000C0};
+    for (int i = 0; i < 5; ++i) pie->AddValue(values[i], std::string(names[i]), colours[i]);
+    return chart;
 }
 
 ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args) {

@@ -1,6 +1,7 @@
 #pragma once
 // A chart panel that draws coloured bars and a few texts, and helpers that
 // run the independent readers.
+#include "chart/component/Chart.h"
 #include "chart/panel/CustomPlotPanel.h"
 
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -37,6 +39,13 @@ public:
     std::string title;
     bool fail = false;
 };
+
+// A chart as the program shows one: 3D bars in perspective of two series
+// with their marks (the second with a gradient), the axes' dotted grid,
+// the legend (rounded, with a gradient) and a gradient on the back wall.
+std::unique_ptr<TChart> RealBarChart(int width = 480, int height = 320);
+// A 3D pie of five slices with marks and the legend.
+std::unique_ptr<TChart> RealPieChart(int width = 480, int height = 320);
 
 struct ToolRun {
     int code = -1;
