@@ -52,50 +52,6 @@ void ExpectBarColours(const QJsonObject& Info, const std::string& What) {
     EXPECT_GE(qGray(At(Info, 3)), 240);
 }
 
-// A spreadsheet document Ods with the metafile File placed on its page.
-void PackMetafile(const std::string& File, const std::string& Ods) {
-    const ToolRun pack = RunProgram("/usr/bin/python3", {"-c", R"(
-import sys, zipfile
-ns = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
-      'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
-      'xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" '
-      'xmlns:xlink="http://www.w3.org/1999/xlink" '
-      'xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"')
-name = 'Pictures/chart.' + sys.argv[1].rsplit('.', 1)[1]
-content = ('<?xml version="1.0" encoding="UTF-8"?><office:document-content ' + ns + ' office:version="1.2">'
-           '<office:body><office:spreadsheet><table:table table:name="S"><table:shapes>'
-           '<draw:frame svg:x="1cm" svg:y="1cm" svg:width="10.58cm" svg:height="6.61cm">'
-           '<draw:image xlink:href="' + name + '" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"/>'
-           '</draw:frame></table:shapes><table:table-row><table:table-cell/></table:table-row></table:table>'
-           '</office:spreadsheet></office:body></office:document-content>')
-manifest = ('<?xml version="1.0" encoding="UTF-8"?><manifest:manifest '
-            'xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">'
-            '<manifest:file-entry manifest:full-path="/" '
-            'manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>'
-            '<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>'
-            '<manifest:file-entry manifest:full-path="' + name + '" manifest:media-type="image/x-emf"/>'
-            '</manifest:manifest>')
-z = zipfile.ZipFile(sys.argv[2], 'w')
-z.writestr(zipfile.ZipInfo('mimetype'), 'application/vnd.oasis.opendocument.spreadsheet')
-z.writestr('META-INF/manifest.xml', manifest)
-z.writestr('content.xml', content)
-z.write(sys.argv[1], name)
-z.close()
-)",
-                                                         File, Ods});
-    if (pack.code != 0) ADD_FAILURE() << pack.err;
-}
-
-// The documents printed to PDF beside them by LibreOffice, all in one run
-// (its start is the slow part).
-void PrintWithLibreOffice(const std::vector<std::string>& Documents, const std::string& Dir) {
-    std::vector<std::string> args = {"-env:UserInstallation=file://" + Dir + "/profile", "--headless", "--convert-to",
-                                     "pdf", "--outdir", Dir};
-    args.insert(args.end(), Documents.begin(), Documents.end());
-    const ToolRun convert = RunProgram("/usr/bin/soffice", args);
-    if (convert.code != 0) ADD_FAILURE() << convert.err;
-}
-
 // The first page of Pdf as PNG: per bar colour (red, green, blue) the pixels
 // of that colour and their mean x, and whether dark text pixels are there.
 QJsonObject BarsOnPage(const std::string& Pdf) {

@@ -40,9 +40,10 @@ public:
     bool fail = false;
 };
 
-// A chart as the program shows one: 3D bars in perspective of two series
-// with their marks (the second with a gradient), the axes' dotted grid,
-// the legend (rounded, with a gradient) and a gradient on the back wall.
+// A chart as the program shows one: 3D bars of two series with their
+// marks (the second with a gradient), the axes' dotted grid, the legend
+// (rounded, with a gradient, drawn through a clip to its shape) and a
+// gradient on the back wall.
 std::unique_ptr<TChart> RealBarChart(int width = 480, int height = 320);
 // A 3D pie of five slices with marks and the legend.
 std::unique_ptr<TChart> RealPieChart(int width = 480, int height = 320);
@@ -58,6 +59,13 @@ QJsonObject ProbeImage(const std::string& file, const QImage* expected = nullptr
 // PIL's RGB at the points (JSON "at": [[r, g, b], ...]).
 QJsonObject ProbeImageAt(const std::string& file, const std::vector<QPoint>& points);
 std::string ReadFile(const std::string& fileName);
+// A spreadsheet document Ods with the metafile File placed on its page at
+// Width x Height pixels (96 dpi): LibreOffice lays it out as its drawing
+// program draws metafiles.
+void PackMetafile(const std::string& File, const std::string& Ods, int Width = 400, int Height = 250);
+// The documents printed to PDF beside them by LibreOffice, all in one run
+// (its start is the slow part).
+void PrintWithLibreOffice(const std::vector<std::string>& Documents, const std::string& Dir);
 // Answers the next save dialog with answer(dialog) once it is up.
 void AnswerSaveDialog(const std::function<void(QFileDialog&)>& answer);
 // Keeps a picture of the widget in the build's "screenshots" folder.
