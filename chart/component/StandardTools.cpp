@@ -22,7 +22,6 @@
 
 namespace cb::chart {
 
-namespace {
 std::vector<const TToolClass*> StandardToolClasses() {
     return {
         &ToolClassOf<TCursorTool>("TCursorTool"),
@@ -44,7 +43,6 @@ std::vector<const TToolClass*> StandardToolClasses() {
         &ToolClassOf<TExtraLegendTool>("TExtraLegendTool"),
     };
 }
-}  // namespace
 
 void RegisterStandardToolTypes() {
     RegisterToolTypes(StandardToolClasses());

@@ -58,7 +58,8 @@ void DescribeLegend(TPropertyIO& io, cb::chart::TCustomChartLegend& legend);
 // writing with includeData or reading a file that has them. Custom axes
 // are positions in the series' chart's custom axes.
 void DescribeSeries(TPropertyIO& io, cb::chart::TChartSeries& series, bool includeData);
-// The registered name of the function's class (empty: none).
+// The registered name of the function's class (empty: none); the
+// function types are registered at start-up.
 std::string FunctionClassName(const cb::chart::TPlotFunction& function);
 std::unique_ptr<cb::chart::TPlotFunction> CreateFunction(const std::string& className);
 void DescribeFunction(TPropertyIO& io, cb::chart::TPlotFunction& function);

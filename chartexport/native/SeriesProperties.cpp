@@ -6,8 +6,6 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/functions/AverageFunction.h"
 #include "chart/functions/CustomFunction.h"
-#include "chart/functions/HighLowFunctions.h"
-#include "chart/functions/ManySeriesFunctions.h"
 #include "chart/functions/SortedFunctions.h"
 #include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/PlotFunction.h"
@@ -259,20 +257,6 @@ void DescribeSeriesData(TPropertyIO& io, TChartSeries& s, bool includeData) {
     if (m.Position() != m.Size()) io.Refuse("Data", "bytes left after the points");
 }
 
-// The function classes the file can name.
-std::vector<const TFunctionClass*> FunctionClasses() {
-    return {&FunctionClassOf<TAddPlotFunction>("TAddPlotFunction"),
-            &FunctionClassOf<TSubtractPlotFunction>("TSubtractPlotFunction"),
-            &FunctionClassOf<TMultiplyPlotFunction>("TMultiplyPlotFunction"),
-            &FunctionClassOf<TDividePlotFunction>("TDividePlotFunction"),
-            &FunctionClassOf<THighPlotFunction>("THighPlotFunction"),
-            &FunctionClassOf<TLowPlotFunction>("TLowPlotFunction"),
-            &FunctionClassOf<TAveragePlotFunction>("TAveragePlotFunction"),
-            &FunctionClassOf<TMedianPlotFunction>("TMedianPlotFunction"),
-            &FunctionClassOf<TModePlotFunction>("TModePlotFunction"),
-            &FunctionClassOf<TCustomPlotFunction>("TCustomPlotFunction")};
-}
-
 }  // namespace
 
 void DescribeSeries(TPropertyIO& io, TChartSeries& s, bool includeData) {
@@ -320,14 +304,16 @@ void DescribeSeries(TPropertyIO& io, TChartSeries& s, bool includeData) {
 }
 
 std::string FunctionClassName(const TPlotFunction& function) {
-    for (const TFunctionClass* c : FunctionClasses())
-        if (c->Type == std::type_index(typeid(function))) return c->Name;
+    for (int i = 0; i < SeriesTypes().Count(); ++i)
+        if (const TFunctionClass* c = SeriesTypes().GetItem(i)->FunctionClass)
+            if (c->Type == std::type_index(typeid(function))) return c->Name;
     return {};
 }
 
 std::unique_ptr<TPlotFunction> CreateFunction(const std::string& className) {
-    for (const TFunctionClass* c : FunctionClasses())
-        if (c->Name == className) return c->Create();
+    for (int i = 0; i < SeriesTypes().Count(); ++i)
+        if (const TFunctionClass* c = SeriesTypes().GetItem(i)->FunctionClass)
+            if (c->Name == className && c->Create) return c->Create();
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
 #include "chart/component/ExtraLegendTool.h"
+#include "chart/component/StandardTools.h"
 #include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/tools/AnnotationTool.h"
@@ -31,29 +32,6 @@ namespace cb::chartexport {
 using namespace cb::chart;
 
 namespace {
-
-// The tool classes the file can name (those the editors offer).
-std::vector<const TToolClass*> ToolClasses() {
-    return {
-        &ToolClassOf<TCursorTool>("TCursorTool"),
-        &ToolClassOf<TDragMarksTool>("TDragMarksTool"),
-        &ToolClassOf<TAxisArrowTool>("TAxisArrowTool"),
-        &ToolClassOf<TDrawLineTool>("TDrawLineTool"),
-        &ToolClassOf<TNearestTool>("TNearestTool"),
-        &ToolClassOf<TColorBandTool>("TColorBandTool"),
-        &ToolClassOf<TColorLineTool>("TColorLineTool"),
-        &ToolClassOf<TRotateTool>("TRotateTool"),
-        &ToolClassOf<TChartImageTool>("TChartImageTool"),
-        &ToolClassOf<TMarksTipTool>("TMarksTipTool"),
-        &ToolClassOf<TAnnotationTool>("TAnnotationTool"),
-        &ToolClassOf<TSeriesAnimationTool>("TSeriesAnimationTool"),
-        &ToolClassOf<TGridBandTool>("TGridBandTool"),
-        &ToolClassOf<TAxisScrollTool>("TAxisScrollTool"),
-        &ToolClassOf<TRectangleTool>("TRectangleTool"),
-        &ToolClassOf<TClipSeriesTool>("TClipSeriesTool"),
-        &ToolClassOf<TExtraLegendTool>("TExtraLegendTool"),
-    };
-}
 
 template <class E>
 void MouseButton(TPropertyIO& io, E& tool) {
@@ -127,13 +105,13 @@ void DescribeGridBand(TPropertyIO& io, TGridBandBrush& b) {
 }  // namespace
 
 std::string ToolClassName(const TPlotCustomTool& tool) {
-    for (const TToolClass* c : ToolClasses())
+    for (const TToolClass* c : StandardToolClasses())
         if (c->Type == std::type_index(typeid(tool))) return c->Name;
     return {};
 }
 
 std::unique_ptr<TPlotCustomTool> CreateTool(const std::string& className) {
-    for (const TToolClass* c : ToolClasses())
+    for (const TToolClass* c : StandardToolClasses())
         if (c->Name == className) return c->Create();
     return nullptr;
 }
