@@ -1,10 +1,14 @@
 // A 1920 x 1080 bar chart as the chart view shows one (three series of 40
-// labelled bars, title, legend below, bottom labels turned) to JPEG (quality
-// 95), PNG (level 9), GIF and PDF. Prints the median wall and CPU time of
-// each, with the drawing and the encoding apart, and the file sizes. With a folder argument
-// the files are kept there.
+// labelled bars, title, legend below, bottom labels turned, the dotted grid)
+// to JPEG (quality 95), PNG (level 9), GIF, PDF, EMF and WMF, and saved
+// and loaded as a native chart file. Prints the median wall and CPU time of
+// each, with the drawing and the encoding apart, and the file sizes. With a
+// folder argument the files are kept there.
 #include "chart/component/Chart.h"
+#include "chart/component/StandardSeries.h"
 #include "chart/series/bar/BarSeries.h"
+#include "chartexport/metafile/EMFExportFormat.h"
+#include "chartexport/native/NativeChartFile.h"
 #include "chartexport/pdf/PDFExportFormat.h"
 #include "chartexport/raster/ChartRaster.h"
 #include "chartexport/raster/GIFExportFormat.h"
@@ -115,5 +119,28 @@ int main(int argc, char** argv) {
     run(gif, "chart to GIF", "chart.gif");
     TPDFExportFormat pdf;
     run(pdf, "chart to PDF", "chart.pdf");
+    TEMFExportFormat emf;
+    run(emf, "chart to EMF", "chart.emf");
+    TEMFExportFormat wmf;
+    wmf.Enhanced = false;
+    run(wmf, "chart to WMF", "chart.wmf");
+
+    RegisterStandardSeriesTypes();
+    for (bool text : {false, true}) {
+        std::string bytes;
+        Print(text ? "native file, text" : "native file, binary", Median([&] {
+                  cb::rtl::TMemoryStream s;
+                  SaveChartToStream(chart, s, true, text);
+                  bytes.assign(s.View());
+              }),
+              bytes.size());
+        Print("  read back", Median([&] {
+                  TChart back;
+                  cb::rtl::TMemoryStream s;
+                  s.WriteBuffer(bytes);
+                  s.SetPosition(0);
+                  LoadChartFromStream(back, s);
+              }));
+    }
     return 0;
 }
