@@ -148,16 +148,16 @@ void DescribePicture(TPropertyIO& io, std::string_view name, const gfx::TBitmap*
     if (!io.Reading()) {
         if (!picture || picture->Empty()) return;
         const std::vector<std::uint8_t> bytes = picture->SaveToBmpBytes();
-        io.Value(name, [&] { return TStoredValue::Bytes(std::string(bytes.begin(), bytes.end())); },
-                 [](const TStoredValue&) {});
+        io.Value(name, [&] { return TFileValue::Bytes(std::string(bytes.begin(), bytes.end())); },
+                 [](const TFileValue&) {});
         return;
     }
-    const TStoredValue* v = io.Take(name);
+    const TFileValue* v = io.Take(name);
     if (!v) {
         if (picture && !picture->Empty()) set(nullptr);
         return;
     }
-    if (v->Kind != TStoredValue::vkBinary) io.Refuse(name, "a picture expected");
+    if (v->Kind != TFileValue::vkBinary) io.Refuse(name, "a picture expected");
     gfx::TBitmap bitmap;
     try {
         bitmap.LoadFromBmpBytes(reinterpret_cast<const std::uint8_t*>(v->Text.data()), v->Text.size());

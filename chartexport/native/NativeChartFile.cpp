@@ -22,7 +22,7 @@
 #include "chart/tools/PlotCustomTool.h"
 #include "chartexport/native/ChartProperties.h"
 #include "chartexport/native/PropertyIO.h"
-#include "chartexport/native/StoredObject.h"
+#include "chartexport/native/FileObject.h"
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
@@ -61,18 +61,18 @@ std::unique_ptr<TCustomAxisPanel> NewChartLike(const TCustomAxisPanel& chart) {
 }
 
 template <class F>
-TStoredObject Collect(F&& describe) {
-    TStoredObject o;
+TFileObject Collect(F&& describe) {
+    TFileObject o;
     TPropertyIO io(o);
     describe(io);
     return o;
 }
 
 // Leaves the properties that differ from (or are missing in) defaults.
-void KeepChanged(TStoredObject& o, const TStoredObject& defaults) {
-    std::map<std::string_view, const TStoredValue*> known;
-    for (const TStoredProperty& p : defaults.Properties) known.emplace(p.Name, &p.Value);
-    std::erase_if(o.Properties, [&](const TStoredProperty& p) {
+void KeepChanged(TFileObject& o, const TFileObject& defaults) {
+    std::map<std::string_view, const TFileValue*> known;
+    for (const TFileProperty& p : defaults.Properties) known.emplace(p.Name, &p.Value);
+    std::erase_if(o.Properties, [&](const TFileProperty& p) {
         const auto it = known.find(p.Name);
         return it != known.end() && *it->second == p.Value;
     });
@@ -80,41 +80,39 @@ void KeepChanged(TStoredObject& o, const TStoredObject& defaults) {
 
 // The file's properties laid over the defaults (in the defaults' order,
 // then the file's own).
-TStoredObject Overlay(const TStoredObject& defaults, const TStoredObject& stored) {
-    TStoredObject out = stored;
+TFileObject Overlay(const TFileObject& defaults, const TFileObject& stored) {
+    TFileObject out = stored;
     out.Properties.clear();
-    std::map<std::string_view, const TStoredProperty*> given;
-    for (const TStoredProperty& p : stored.Properties) given.emplace(p.Name, &p);
-    for (const TStoredProperty& p : defaults.Properties) {
+    std::map<std::string_view, const TFileProperty*> given;
+    for (const TFileProperty& p : stored.Properties) given.emplace(p.Name, &p);
+    for (const TFileProperty& p : defaults.Properties) {
         const auto it = given.find(p.Name);
         out.Properties.push_back(it == given.end() ? p : *it->second);
         if (it != given.end()) given.erase(it);
     }
-    for (const TStoredProperty& p : stored.Properties)
+    for (const TFileProperty& p : stored.Properties)
         if (given.count(p.Name)) out.Properties.push_back(p);
     return out;
 }
 
 // --- saving ---
 
-TStoredObject StoreSeries(TChartSeries& s, TCustomAxisPanel& scratch, bool includeData, bool all) {
+TFileObject StoreSeries(TChartSeries& s, TCustomAxisPanel& scratch, bool includeData, bool all) {
     const std::string cls = SeriesClassName(s);
     const TSeriesClass* registered = FindSeriesClassByName(cls);
     if (!registered) throw ChartException("The series class " + cls + " is not registered: a chart file cannot name it");
-    TStoredObject o = Collect([&](TPropertyIO& io) { DescribeSeries(io, s, includeData); });
+    TFileObject o = Collect([&](TPropertyIO& io) { DescribeSeries(io, s, includeData); });
     TChartSeries* fresh = scratch.AdoptSeries(registered->Create());
     if (!all) KeepChanged(o, Collect([&](TPropertyIO& io) { DescribeSeries(io, *fresh, false); }));
     o.ClassName = cls;
     o.Name = s.Name();
-    if (!s.DataSources().empty()) {
-        std::vector<std::string> names;
-        for (TChartSeries* source : s.DataSources()) names.push_back(source->Name());
-        o.Properties.push_back({"DataSources", TStoredValue::Of(std::move(names))});
-    }
+    // One data source by name; more are among the series' own stored
+    // properties ("DataSources").
+    if (s.DataSources().size() == 1) o.Properties.push_back({"DataSource", TFileValue::Of(s.DataSource()->Name())});
     if (TPlotFunction* f = s.Function()) {
         const std::string fcls = FunctionClassName(*f);
         if (fcls.empty()) throw ChartException("A series function of a class a chart file cannot name");
-        TStoredObject fo = Collect([&](TPropertyIO& io) { DescribeFunction(io, *f); });
+        TFileObject fo = Collect([&](TPropertyIO& io) { DescribeFunction(io, *f); });
         std::unique_ptr<TPlotFunction> defaults = CreateFunction(fcls);
         if (!all) KeepChanged(fo, Collect([&](TPropertyIO& io) { DescribeFunction(io, *defaults); }));
         fo.ClassName = fcls;
@@ -125,9 +123,9 @@ TStoredObject StoreSeries(TChartSeries& s, TCustomAxisPanel& scratch, bool inclu
 
 }  // namespace
 
-TStoredObject StoreChartObjects(TCustomAxisPanel& chart, bool includeData, bool all) {
+TFileObject StoreChartObjects(TCustomAxisPanel& chart, bool includeData, bool all) {
     std::unique_ptr<TCustomAxisPanel> scratch = NewChartLike(chart);
-    TStoredObject root = Collect([&](TPropertyIO& io) {
+    TFileObject root = Collect([&](TPropertyIO& io) {
         DescribeChart(io, chart);
         DescribeChartReferences(io, chart);
     });
@@ -139,9 +137,9 @@ TStoredObject StoreChartObjects(TCustomAxisPanel& chart, bool includeData, bool 
     root.ClassName = RootClassOf(chart);
     // The stored chart carries no name.
     if (chart.CustomAxes().Count() > 0) {
-        const TStoredObject defaults = Collect([&](TPropertyIO& io) { DescribeAxis(io, *scratch->CustomAxes().Add()); });
+        const TFileObject defaults = Collect([&](TPropertyIO& io) { DescribeAxis(io, *scratch->CustomAxes().Add()); });
         for (int i = 0; i < chart.CustomAxes().Count(); ++i) {
-            TStoredObject a = Collect([&](TPropertyIO& io) { DescribeAxis(io, *chart.CustomAxes().AxisAt(i)); });
+            TFileObject a = Collect([&](TPropertyIO& io) { DescribeAxis(io, *chart.CustomAxes().AxisAt(i)); });
             if (!all) KeepChanged(a, defaults);
             a.ClassName = CustomAxisClass;
             root.Children.push_back(std::move(a));
@@ -153,7 +151,7 @@ TStoredObject StoreChartObjects(TCustomAxisPanel& chart, bool includeData, bool 
         if (tool->Internal()) continue;
         const std::string cls = ToolClassName(*tool);
         if (cls.empty()) throw ChartException("A chart tool of a class a chart file cannot name");
-        TStoredObject t = Collect([&](TPropertyIO& io) { DescribeTool(io, *tool); });
+        TFileObject t = Collect([&](TPropertyIO& io) { DescribeTool(io, *tool); });
         std::unique_ptr<TPlotCustomTool> fresh = CreateTool(cls);
         TPlotCustomTool* joined = fresh.get();
         scratch->Tools().AddTool(fresh.release());
@@ -169,22 +167,23 @@ namespace {
 
 // --- loading ---
 
-using TSourceNames = std::vector<std::pair<TChartSeries*, std::vector<std::string>>>;
+// A series and the name of its one data source.
+using TSourceNames = std::vector<std::pair<TChartSeries*, std::string>>;
 
-void ApplyChild(TCustomAxisPanel& chart, const TStoredObject& child, TSourceNames& sources) {
+void ApplyChild(TCustomAxisPanel& chart, const TFileObject& child, TSourceNames& sources) {
     if (child.ClassName == CustomAxisClass) {
-        if (!child.Children.empty()) throw EStoredFormat("a custom axis owns objects");
+        if (!child.Children.empty()) throw EFileFormat("a custom axis owns objects");
         TPropertyIO io(child);
         DescribeAxis(io, *chart.CustomAxes().Add());
         io.Finish();
     } else if (const TSeriesClass* cls = FindSeriesClassByName(child.ClassName)) {
         TChartSeries* s = chart.AdoptSeries(cls->Create());
         s->SetName(child.Name);
-        if (child.Children.size() > 1) throw EStoredFormat("more objects than its function");
-        for (const TStoredObject& fo : child.Children) {
+        if (child.Children.size() > 1) throw EFileFormat("more objects than its function");
+        for (const TFileObject& fo : child.Children) {
             std::unique_ptr<TPlotFunction> f = CreateFunction(fo.ClassName);
-            if (!f) throw EStoredFormat("unknown series function class " + fo.ClassName);
-            if (!fo.Children.empty()) throw EStoredFormat("its function owns objects");
+            if (!f) throw EFileFormat("unknown series function class " + fo.ClassName);
+            if (!fo.Children.empty()) throw EFileFormat("its function owns objects");
             TPropertyIO fio(fo);
             DescribeFunction(fio, *f);
             fio.Finish();
@@ -192,13 +191,13 @@ void ApplyChild(TCustomAxisPanel& chart, const TStoredObject& child, TSourceName
         }
         TPropertyIO io(child);
         DescribeSeries(io, *s, false);
-        if (const TStoredValue* names = io.Take("DataSources")) {
-            if (names->Kind != TStoredValue::vkStrings) io.Refuse("DataSources", "a list of series names expected");
-            sources.emplace_back(s, names->Strings);
+        if (const TFileValue* name = io.Take("DataSource")) {
+            if (name->Kind != TFileValue::vkString) io.Refuse("DataSource", "a series name expected");
+            sources.emplace_back(s, name->Text);
         }
         io.Finish();
     } else if (std::unique_ptr<TPlotCustomTool> tool = CreateTool(child.ClassName)) {
-        if (!child.Children.empty()) throw EStoredFormat("a tool owns objects");
+        if (!child.Children.empty()) throw EFileFormat("a tool owns objects");
         TPlotCustomTool* t = tool.get();
         chart.Tools().AddTool(tool.release());
         t->SetName(child.Name);
@@ -206,13 +205,13 @@ void ApplyChild(TCustomAxisPanel& chart, const TStoredObject& child, TSourceName
         DescribeTool(io, *t);
         io.Finish();
     } else {
-        throw EStoredFormat("unknown class (a series class must be registered)");
+        throw EFileFormat("unknown class (a series class must be registered)");
     }
 }
 
 // Sets the stored chart (already laid over the defaults) on chart; errors
 // name the object they are in.
-void Apply(TCustomAxisPanel& chart, const TStoredObject& root) {
+void Apply(TCustomAxisPanel& chart, const TFileObject& root) {
     chart.SetLoading(true);
     const auto loaded = cb::rtl::OnScopeExit([&] { chart.SetLoading(false); });
     chart.Tools().Clear();
@@ -221,37 +220,40 @@ void Apply(TCustomAxisPanel& chart, const TStoredObject& root) {
     TPropertyIO io(root);
     DescribeChart(io, chart);
     TSourceNames sources;
-    for (const TStoredObject& child : root.Children) try {
+    for (const TFileObject& child : root.Children) try {
             ApplyChild(chart, child, sources);
-        } catch (const EStoredFormat& e) {
-            throw EStoredFormat(child.ClassName + (child.Name.empty() ? "" : " " + child.Name) + ": " + e.what());
+        } catch (const EFileFormat& e) {
+            throw EFileFormat(child.ClassName + (child.Name.empty() ? "" : " " + child.Name) + ": " + e.what());
         }
-    // Data sources by name once every series exists; a name not found is
-    // skipped, a source fed by the series itself refuses the file.
-    for (auto& [series, names] : sources)
-        for (const std::string& name : names)
-            if (TChartSeries* source = SeriesNamed(chart, name)) {
-                try {
-                    if (source == series) throw ChartException("a series cannot feed itself");
-                    series->ConnectDataSource(source, false);
-                } catch (const ChartException& e) {
-                    throw EStoredFormat("series " + series->Name() + " cannot take " + name + " as its data source: " +
-                                        e.what());
-                }
+    // Data sources by name once every series exists (a name not found is
+    // skipped; a source fed by the series itself refuses the file), then
+    // each series completes its loading.
+    for (const auto& [series, name] : sources)
+        if (TChartSeries* source = SeriesNamed(chart, name)) try {
+                if (source == series) throw ChartException("a series cannot feed itself");
+                series->ConnectDataSource(source, false);
+            } catch (const ChartException& e) {
+                throw EFileFormat("series " + series->Name() + " cannot take " + name + " as its data source: " +
+                                  e.what());
             }
+    for (int i = 0; i < chart.NumberOfSeries(); ++i) try {
+            chart.SeriesAt(i)->Loaded();
+        } catch (const std::exception& e) {
+            throw EFileFormat(e.what());
+        }
     DescribeChartReferences(io, chart);
     io.Finish();
 }
 
-TStoredObject ReadStored(std::string_view bytes) {
+TFileObject ReadStored(std::string_view bytes) {
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == Header[0] &&
         static_cast<unsigned char>(bytes[1]) == Header[1]) {
         if (bytes.size() < 4 || std::memcmp(bytes.data(), Header, 4) != 0) WrongFormat("the header is damaged");
-        return ReadStoredBinary(bytes.substr(4), 4);
+        return ReadFileBinary(bytes.substr(4), 4);
     }
     std::size_t at = 0;
     while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
-    if (at < bytes.size() && (bytes[at] == 'o' || bytes[at] == 'O')) return ReadStoredText(bytes);
+    if (at < bytes.size() && (bytes[at] == 'o' || bytes[at] == 'O')) return ReadFileText(bytes);
     throw ChartException(PlotText(TPlotText::txtWrongFileFormat));
 }
 
@@ -266,13 +268,13 @@ std::string ReadRest(cb::rtl::TStream& stream) {
 }  // namespace
 
 void SaveChartToStream(TCustomAxisPanel& chart, cb::rtl::TStream& stream, bool includeData, bool asText) {
-    const TStoredObject root = StoreChartObjects(chart, includeData, false);
+    const TFileObject root = StoreChartObjects(chart, includeData, false);
     if (asText) {
-        stream.WriteBuffer(WriteStoredText(root));
+        stream.WriteBuffer(WriteFileText(root));
         return;
     }
     stream.WriteBuffer(Header, 4);
-    stream.WriteBuffer(WriteStoredBinary(root));
+    stream.WriteBuffer(WriteFileBinary(root));
 }
 
 void SaveChartToFile(TCustomAxisPanel& chart, std::string fileName, bool includeData, bool asText) {
@@ -282,15 +284,15 @@ void SaveChartToFile(TCustomAxisPanel& chart, std::string fileName, bool include
     cb::rtl::WriteFileAtomic(fileName, std::string(m.View()));
 }
 
-void LoadChartObjects(TCustomAxisPanel& chart, const TStoredObject& stored) {
+void LoadChartObjects(TCustomAxisPanel& chart, const TFileObject& stored) {
     if (!IsChartClass(stored.ClassName) && stored.ClassName != "TAxisPanel")
         WrongFormat("the stored object is a " + stored.ClassName + ", not a chart");
     std::unique_ptr<TCustomAxisPanel> scratch = NewChartLike(chart);
-    const TStoredObject defaults = Collect([&](TPropertyIO& io) {
+    const TFileObject defaults = Collect([&](TPropertyIO& io) {
         DescribeChart(io, *scratch);
         DescribeChartReferences(io, *scratch);
     });
-    const TStoredObject merged = Overlay(defaults, stored);
+    const TFileObject merged = Overlay(defaults, stored);
     try {
         Apply(*scratch, merged);
     } catch (const std::exception& e) {
@@ -300,10 +302,10 @@ void LoadChartObjects(TCustomAxisPanel& chart, const TStoredObject& stored) {
 }
 
 void LoadChartFromStream(TCustomAxisPanel& chart, cb::rtl::TStream& stream) {
-    TStoredObject stored;
+    TFileObject stored;
     try {
         stored = ReadStored(ReadRest(stream));
-    } catch (const EStoredFormat& e) {
+    } catch (const EFileFormat& e) {
         WrongFormat(e.what());
     } catch (const cb::rtl::EReadError& e) {
         WrongFormat(e.what());
@@ -318,8 +320,8 @@ void ConvertChartStreamToText(cb::rtl::TStream& source, cb::rtl::TStream& target
     source.SetPosition(start);
     if (got >= 2 && first[0] == Header[0] && first[1] == Header[1]) {
         try {
-            target.WriteBuffer(WriteStoredText(ReadStored(ReadRest(source))));
-        } catch (const EStoredFormat& e) {
+            target.WriteBuffer(WriteFileText(ReadStored(ReadRest(source))));
+        } catch (const EFileFormat& e) {
             WrongFormat(e.what());
         }
         return;

@@ -15,7 +15,7 @@ class TCustomAxisPanel;
 
 namespace cb::chartexport {
 
-struct TStoredObject;
+struct TFileObject;
 
 // With includeData every series keeps its points; asText writes the text
 // form instead. A series, function or tool whose class a chart file cannot
@@ -33,9 +33,9 @@ void SaveChartToFile(cb::chart::TCustomAxisPanel& chart, std::string fileName, b
 void LoadChartFromStream(cb::chart::TCustomAxisPanel& chart, cb::rtl::TStream& stream);
 // The chart as the tree of objects the file holds; with all, every
 // property (not only those that differ from a new object's).
-TStoredObject StoreChartObjects(cb::chart::TCustomAxisPanel& chart, bool includeData, bool all);
+TFileObject StoreChartObjects(cb::chart::TCustomAxisPanel& chart, bool includeData, bool all);
 // Sets a stored tree on the chart as loading a file does.
-void LoadChartObjects(cb::chart::TCustomAxisPanel& chart, const TStoredObject& stored);
+void LoadChartObjects(cb::chart::TCustomAxisPanel& chart, const TFileObject& stored);
 // A native file to its text form; a text form is copied; anything else
 // raises ChartException "Wrong *.dza file format".
 void ConvertChartStreamToText(cb::rtl::TStream& source, cb::rtl::TStream& target);

@@ -3,10 +3,10 @@
 // into a stored object (writing) or sets it from one (reading), so a
 // property is named once for both directions. Reading checks each value's
 // kind and range before the setter sees it, turns a setter's refusal into
-// EStoredFormat naming the property, and Finish refuses properties nobody
+// EFileFormat naming the property, and Finish refuses properties nobody
 // took.
 #include "chart/core/PlotTypes.h"
-#include "chartexport/native/StoredObject.h"
+#include "chartexport/native/FileObject.h"
 
 #include <concepts>
 #include <cstdint>
@@ -23,12 +23,12 @@ namespace cb::chartexport {
 class TPropertyIO {
 public:
     // Writing into target (its properties are appended).
-    explicit TPropertyIO(TStoredObject& target) : FTarget(&target) {}
+    explicit TPropertyIO(TFileObject& target) : FTarget(&target) {}
     // Reading from source (not owned; it outlives the walk).
-    explicit TPropertyIO(const TStoredObject& source);
+    explicit TPropertyIO(const TFileObject& source);
 
     bool Reading() const { return FSource != nullptr; }
-    const TStoredObject* Source() const { return FSource; }
+    const TFileObject* Source() const { return FSource; }
 
     // The properties describe() names are stored under "name.".
     template <class F>
@@ -54,8 +54,8 @@ public:
     void Value(std::string_view name, G&& get, S&& set) {
         using V = std::remove_cvref_t<decltype(get())>;
         static_assert(!std::is_enum_v<V>, "enumerations go through Enum");
-        if (!Reading()) return Put(name, ToStored(get()));
-        if (const TStoredValue* v = Take(name)) Apply(name, [&] { set(FromStored<V>(name, *v)); });
+        if (!Reading()) return Put(name, ToFile(get()));
+        if (const TFileValue* v = Take(name)) Apply(name, [&] { set(FromFile<V>(name, *v)); });
     }
     // A getter and setter of o.
     template <class O, class G, class S>
@@ -75,10 +75,22 @@ public:
     }
 
     // Reading: the stored value of name (taken), or none.
-    const TStoredValue* Take(std::string_view name);
+    const TFileValue* Take(std::string_view name);
     // Reading: some property lies under "name.".
     bool HasPart(std::string_view name) const;
-    // Reading: every property was taken; else EStoredFormat naming one.
+    // Reading: each property at the current part (not in a part of it) that
+    // is not taken yet, offered to take(name, value); those it answers true
+    // for are taken.
+    template <class F>
+    void OfferUntaken(F&& take) {
+        for (const auto& [full, index] : FIndex) {
+            if (FTaken[index] || full.compare(0, FPrefix.size(), FPrefix) != 0) continue;
+            const std::string name = full.substr(FPrefix.size());
+            if (name.find('.') != std::string::npos) continue;
+            if (take(name, FSource->Properties[index].Value)) FTaken[index] = true;
+        }
+    }
+    // Reading: every property was taken; else EFileFormat naming one.
     void Finish() const;
 
     // The full name of name at the current part.
@@ -86,65 +98,65 @@ public:
     [[noreturn]] void Refuse(std::string_view name, const std::string& why) const;
 
 private:
-    void Put(std::string_view name, TStoredValue value);
+    void Put(std::string_view name, TFileValue value);
     template <class F>
     void Apply(std::string_view name, F&& set) {
         try {
             set();
-        } catch (const EStoredFormat&) {
+        } catch (const EFileFormat&) {
             throw;
         } catch (const std::exception& e) {
             Refuse(name, e.what());
         }
     }
 
-    static TStoredValue ToStored(TStoredValue v) { return v; }
-    static TStoredValue ToStored(bool v) { return TStoredValue::Of(v); }
-    static TStoredValue ToStored(double v) { return TStoredValue::Of(v); }
-    static TStoredValue ToStored(const std::string& v) { return TStoredValue::Of(v); }
-    static TStoredValue ToStored(const std::vector<std::string>& v) { return TStoredValue::Of(v); }
-    static TStoredValue ToStored(const cb::chart::TRect& r) {
-        return TStoredValue::Of(std::vector<std::int64_t>{r.Left, r.Top, r.Right, r.Bottom});
+    static TFileValue ToFile(TFileValue v) { return v; }
+    static TFileValue ToFile(bool v) { return TFileValue::Of(v); }
+    static TFileValue ToFile(double v) { return TFileValue::Of(v); }
+    static TFileValue ToFile(const std::string& v) { return TFileValue::Of(v); }
+    static TFileValue ToFile(const std::vector<std::string>& v) { return TFileValue::Of(v); }
+    static TFileValue ToFile(const cb::chart::TRect& r) {
+        return TFileValue::Of(std::vector<std::int64_t>{r.Left, r.Top, r.Right, r.Bottom});
     }
     template <std::integral I>
-    static TStoredValue ToStored(I v) {
-        return TStoredValue::Of(std::int64_t(v));
+    static TFileValue ToFile(I v) {
+        return TFileValue::Of(std::int64_t(v));
     }
     template <std::integral I>
-    static TStoredValue ToStored(const std::vector<I>& v) {
-        return TStoredValue::Of(std::vector<std::int64_t>(v.begin(), v.end()));
+    static TFileValue ToFile(const std::vector<I>& v) {
+        return TFileValue::Of(std::vector<std::int64_t>(v.begin(), v.end()));
     }
 
     template <class V>
-    V FromStored(std::string_view name, const TStoredValue& v) const {
-        if constexpr (std::is_same_v<V, TStoredValue>) {
+    V FromFile(std::string_view name, const TFileValue& v) const {
+        if constexpr (std::is_same_v<V, TFileValue>) {
             return v;
         } else if constexpr (std::is_same_v<V, bool>) {
-            if (v.Kind != TStoredValue::vkBoolean) Refuse(name, "True or False expected");
+            if (v.Kind != TFileValue::vkBoolean) Refuse(name, "True or False expected");
             return v.Boolean;
         } else if constexpr (std::is_integral_v<V>) {
-            if (v.Kind != TStoredValue::vkInteger) Refuse(name, "a whole number expected");
+            if (v.Kind != TFileValue::vkInteger) Refuse(name, "a whole number expected");
             return Narrow<V>(name, v.Integer);
         } else if constexpr (std::is_same_v<V, double>) {
-            double d = v.Kind == TStoredValue::vkDouble ? v.Double : double(v.Integer);
-            if (v.Kind != TStoredValue::vkDouble && v.Kind != TStoredValue::vkInteger) Refuse(name, "a number expected");
+            double d = v.Kind == TFileValue::vkDouble ? v.Double : double(v.Integer);
+            if (v.Kind != TFileValue::vkDouble && v.Kind != TFileValue::vkInteger) Refuse(name, "a number expected");
             if (!(d == d) || d > std::numeric_limits<double>::max() || d < -std::numeric_limits<double>::max())
                 Refuse(name, "a finite number expected");
             return d;
         } else if constexpr (std::is_same_v<V, std::string>) {
-            if (v.Kind != TStoredValue::vkString) Refuse(name, "a text expected");
+            if (v.Kind != TFileValue::vkString) Refuse(name, "a text expected");
             return v.Text;
         } else if constexpr (std::is_same_v<V, std::vector<std::string>>) {
-            if (v.Kind != TStoredValue::vkStrings) Refuse(name, "a list of lines expected");
+            if (v.Kind != TFileValue::vkStrings) Refuse(name, "a list of lines expected");
             return v.Strings;
         } else if constexpr (std::is_same_v<V, cb::chart::TRect>) {
-            if (v.Kind != TStoredValue::vkIntegers || v.Integers.size() != 4) Refuse(name, "four whole numbers expected");
+            if (v.Kind != TFileValue::vkIntegers || v.Integers.size() != 4) Refuse(name, "four whole numbers expected");
             return cb::chart::TRect{Narrow<int>(name, v.Integers[0]), Narrow<int>(name, v.Integers[1]),
                                     Narrow<int>(name, v.Integers[2]), Narrow<int>(name, v.Integers[3])};
         } else {
             using I = typename V::value_type;
             static_assert(std::is_integral_v<I>, "no stored form for this type");
-            if (v.Kind != TStoredValue::vkIntegers) Refuse(name, "a list of whole numbers expected");
+            if (v.Kind != TFileValue::vkIntegers) Refuse(name, "a list of whole numbers expected");
             if (v.Integers.size() > 65536) Refuse(name, "more than 65,536 numbers");
             V out;
             for (std::int64_t i : v.Integers) out.push_back(Narrow<I>(name, i));
@@ -163,8 +175,8 @@ private:
         return I(v);
     }
 
-    TStoredObject* FTarget = nullptr;
-    const TStoredObject* FSource = nullptr;
+    TFileObject* FTarget = nullptr;
+    const TFileObject* FSource = nullptr;
     std::map<std::string, std::size_t, std::less<>> FIndex;  // name -> position in the stored object
     std::vector<bool> FTaken;
     std::string FPrefix;

@@ -21,7 +21,10 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
+#include <climits>
+#include <cstdint>
 #include <typeindex>
+#include <variant>
 
 namespace cb::chartexport {
 
@@ -65,8 +68,8 @@ void DescribeMarks(TPropertyIO& io, TSeriesMarks& m) {
     io.OptionalPart("Symbol", m.HasSymbol(), [&] { DescribeShape(io, m.Symbol()); }, [&] { m.SetSymbol(nullptr); });
     // The marks of single points that have a look of their own.
     if (io.Reading()) {
-        if (const TStoredValue* v = io.Take("Items")) {
-            if (v->Kind != TStoredValue::vkBinary) io.Refuse("Items", "binary data expected");
+        if (const TFileValue* v = io.Take("Items")) {
+            if (v->Kind != TFileValue::vkBinary) io.Refuse("Items", "binary data expected");
             try {
                 m.ReadItems(v->Text);
             } catch (const std::exception& e) {
@@ -74,7 +77,7 @@ void DescribeMarks(TPropertyIO& io, TSeriesMarks& m) {
             }
         }
     } else if (m.Items().Count() > 0) {
-        io.Value("Items", [&] { return TStoredValue::Bytes(m.WriteItems()); }, [](const TStoredValue&) {});
+        io.Value("Items", [&] { return TFileValue::Bytes(m.WriteItems()); }, [](const TFileValue&) {});
     }
 }
 
@@ -84,23 +87,6 @@ void DescribeValueList(TPropertyIO& io, TChartValueList& l) {
     io.Prop("DateTime", l, &L::DateTime, &L::SetDateTime);
     io.Enum("Order", l, &L::Order, &L::SetOrder, loDescending);
     io.Prop("ValueSource", l, &L::ValueSource, &L::SetValueSource);
-}
-
-// A custom axis as its position among the chart's custom axes.
-void CustomAxis(TPropertyIO& io, std::string_view name, TChartSeries& s, TChartAxis* axis,
-                void (TChartSeries::*set)(TChartAxis*)) {
-    TChartCustomAxes* axes = s.ParentChart() ? &s.ParentChart()->CustomAxes() : nullptr;
-    auto indexOf = [&] {
-        if (axes)
-            for (int i = 0; i < axes->Count(); ++i)
-                if (axes->AxisAt(i) == axis) return i;
-        return -1;
-    };
-    if (!io.Reading() && (!axis || indexOf() < 0)) return;
-    io.Value(name, indexOf, [&](int i) {
-        if (!axes || i < 0 || i >= axes->Count()) io.Refuse(name, "there is no custom axis " + std::to_string(i));
-        (s.*set)(axes->AxisAt(i));
-    });
 }
 
 void DescribeSlices(TPropertyIO& io, std::string_view name, TSliceValueList& l) {
@@ -223,38 +209,71 @@ void DescribeShapeSeries(TPropertyIO& io, TChartShape& s) {
     io.Enum("XYStyle", s, &S::XYStyle, &S::SetXYStyle, xysAxisOrigin);
 }
 
-// The points as the series stores them ("Data").
-void DescribeSeriesData(TPropertyIO& io, TChartSeries& s, bool includeData) {
+TFileValue ToFileValue(std::int32_t v) {
+    return TFileValue::Of(std::int64_t(v));
+}
+TFileValue ToFileValue(const std::string& v) {
+    return TFileValue::Of(v);
+}
+TFileValue ToFileValue(const std::vector<std::string>& v) {
+    return TFileValue::Of(v);
+}
+TFileValue ToFileValue(const TStoredBinary& v) {
+    return TFileValue::Bytes(v.Bytes);
+}
+
+// What the series stores beside its settings (its identifier, style, data
+// sources, custom axes, colour, formats and points) as the series gives and
+// takes it, with the points when includeData. The points are read in the
+// order they were written: the lists do not sort them again (a pie stores
+// no positions, which would sort by the numbers the reader gives them).
+void DescribeStoredProperties(TPropertyIO& io, TChartSeries& s, bool includeData) {
     if (!io.Reading()) {
-        if (!includeData) return;
-        cb::rtl::TMemoryStream data;
-        s.WriteData(data);
-        io.Value("Data", [&] { return TStoredValue::Bytes(std::string(data.View())); }, [](const TStoredValue&) {});
+        const bool force = s.ForceSaveData(), dont = s.DontSaveData();
+        const auto restore = cb::rtl::OnScopeExit([&] {
+            s.SetForceSaveData(force);
+            s.SetDontSaveData(dont);
+        });
+        s.SetForceSaveData(includeData);
+        s.SetDontSaveData(!includeData);
+        for (const TStoredProperty& p : s.StoredProperties())
+            io.Value(p.Name, [&] { return std::visit([](const auto& v) { return ToFileValue(v); }, p.Value); },
+                     [](const TFileValue&) {});
         return;
     }
-    const TStoredValue* v = io.Take("Data");
-    if (!v) return;
-    if (v->Kind != TStoredValue::vkBinary) io.Refuse("Data", "binary data expected");
-    cb::rtl::TMemoryStream m;
-    m.WriteBuffer(v->Text);
-    m.SetPosition(0);
-    // The points come in the order the series had them: the lists do not
-    // sort them again (a pie stores no positions, which would sort by the
-    // numbers the reader gives them).
-    std::vector<TChartListOrder> orders;
-    for (int i = 0; i < s.ValueLists().Count(); ++i) {
-        orders.push_back(s.ValueLists()[i]->Order());
-        s.ValueLists()[i]->SetOrder(loNone);
-    }
-    const auto restore = cb::rtl::OnScopeExit([&] {
-        for (int i = 0; i < s.ValueLists().Count(); ++i) s.ValueLists()[i]->SetOrder(orders[std::size_t(i)]);
+    io.OfferUntaken([&](const std::string& name, const TFileValue& v) {
+        TStoredValue value;
+        switch (v.Kind) {
+        case TFileValue::vkInteger:
+            if (v.Integer < INT32_MIN || v.Integer > INT32_MAX) io.Refuse(name, std::to_string(v.Integer) + " is out of range");
+            value = std::int32_t(v.Integer);
+            break;
+        case TFileValue::vkString:
+            value = v.Text;
+            break;
+        case TFileValue::vkStrings:
+            value = v.Strings;
+            break;
+        case TFileValue::vkBinary:
+            value = TStoredBinary{v.Text};
+            break;
+        default:
+            return false;  // not one the series stores
+        }
+        std::vector<TChartListOrder> orders;
+        for (int i = 0; i < s.ValueLists().Count(); ++i) {
+            orders.push_back(s.ValueLists()[i]->Order());
+            s.ValueLists()[i]->SetOrder(loNone);
+        }
+        const auto restore = cb::rtl::OnScopeExit([&] {
+            for (int i = 0; i < s.ValueLists().Count(); ++i) s.ValueLists()[i]->SetOrder(orders[std::size_t(i)]);
+        });
+        try {
+            return s.ReadStoredProperty({name, std::move(value)});
+        } catch (const std::exception& e) {
+            io.Refuse(name, e.what());
+        }
     });
-    try {
-        s.ReadData(m);
-    } catch (const std::exception& e) {
-        io.Refuse("Data", e.what());
-    }
-    if (m.Position() != m.Size()) io.Refuse("Data", "bytes left after the points");
 }
 
 }  // namespace
@@ -266,32 +285,24 @@ void DescribeSeries(TPropertyIO& io, TChartSeries& s, bool includeData) {
     io.Value("Active", [&] { return s.Active(); }, [&](bool v) { s.SetActive(v); });
     io.Prop("Tag", s, &E::Tag, &E::SetTag);
     io.Prop("Title", s, &C::Title, &C::SetTitle);
-    io.Prop("Identifier", s, &C::Identifier, &C::SetIdentifier);
-    io.Prop("Style", s, &C::Style, &C::SetStyle);
     io.Prop("ShowInLegend", s, &C::ShowInLegend, &C::SetShowInLegend);
-    // Before the brush and pen, which a colour may reset.
-    io.Value("SeriesColor", [&] { return s.StoredSeriesColor(); }, [&](TColor c) { s.SetSeriesColor(c); });
+    // First: a colour set resets the brush and pen, and new points clear the
+    // settings kept per point (marks, slices).
+    DescribeStoredProperties(io, s, includeData);
     io.Value("ColorEachPoint", [&] { return s.ColorEachPoint(); }, [&](bool v) { s.SetColorEachPoint(v); });
     io.Part("Brush", [&] { DescribeBrush(io, s.Brush()); });
     io.Part("Pen", [&] { DescribePen(io, s.Pen()); });
     io.Prop("ColorSource", s, &S::ColorSource, &S::SetColorSource);
     io.Prop("XLabelsSource", s, &S::XLabelsSource, &S::SetXLabelsSource);
-    io.Prop("PercentFormat", s, &S::PercentFormat, &S::SetPercentFormat);
-    io.Prop("ValueFormat", s, &S::ValueFormat, &S::SetValueFormat);
     io.Value("RefreshOptions", [&] { return s.RefreshOptions(); }, [&](unsigned v) { s.SetRefreshOptions(v & 15u); });
     io.Prop("Cursor", s, &S::Cursor, &S::SetCursor);
     io.Prop("Depth", s, &S::Depth, &S::SetDepth);
     io.Prop("ZOrder", s, &S::ZOrder, &S::SetZOrder);
     io.Enum("HorizAxis", s, &S::HorizAxis, &S::SetHorizAxis, aCustomHorizAxis);
     io.Enum("VertAxis", s, &S::VertAxis, &S::SetVertAxis, aCustomVertAxis);
-    CustomAxis(io, "CustomHorizAxis", s, s.CustomHorizAxis(), &S::SetCustomHorizAxis);
-    CustomAxis(io, "CustomVertAxis", s, s.CustomVertAxis(), &S::SetCustomVertAxis);
     for (int i = 0; i < s.ValueLists().Count(); ++i)
         io.Part(i == 0 ? "XValues" : i == 1 ? "YValues" : "Values" + std::to_string(i),
                 [&] { DescribeValueList(io, *s.ValueLists()[i]); });
-    // The points, once the lists know their order and before the settings
-    // kept per point (marks, slices), which new points clear.
-    DescribeSeriesData(io, s, includeData);
     io.Part("Marks", [&] { DescribeMarks(io, s.Marks()); });
 
     if (auto* b = dynamic_cast<TCustomBarSeries*>(&s)) DescribeBarSeries(io, *b);

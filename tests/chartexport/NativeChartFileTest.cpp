@@ -10,6 +10,7 @@
 #include "chart/core/PlotExceptions.h"
 #include "chart/functions/AverageFunction.h"
 #include "chart/functions/CustomFunction.h"
+#include "chart/functions/ManySeriesFunctions.h"
 #include "chart/series/SeriesTypes.h"
 #include "chart/series/bar/BarSeries.h"
 #include "chart/series/fastline/FastLineSeries.h"
@@ -22,8 +23,9 @@
 #include "chart/tools/DrawLineTool.h"
 #include "chart/tools/PlotCustomTool.h"
 #include "chart/tools/ToolTypes.h"
+#include "chartexport/native/ChartProperties.h"
 #include "chartexport/native/NativeChartFile.h"
-#include "chartexport/native/StoredObject.h"
+#include "chartexport/native/FileObject.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/Streams.h"
@@ -495,15 +497,29 @@ std::unique_ptr<TChart> FullChart() {
         s->SetName("Series" + std::to_string(++n));
         s->FillSampleValues(6);
         s->Labels().SetLabel(1, "Zürich");
-        s->SetPointColor(2, 0x3399CC);
+        s->SetPointColor(s->PointCount() - 1, 0x3399CC);
     }
     chart->SeriesAt(0)->Brush().SetImage(&picture);
     auto* average = chart->CreateSeries<TLineSeries>();
     average->SetName("Average");
     average->AttachFunction(std::make_unique<TAveragePlotFunction>());
     average->SetDataSource(chart->SeriesAt(0));
+    // A sum of two series: its sources are among the series' own stored
+    // properties.
+    auto* sum = chart->CreateSeries<TLineSeries>();
+    sum->SetName("Sum");
+    sum->AttachFunction(std::make_unique<TAddPlotFunction>());
+    sum->AddDataSource(chart->SeriesAt(0));
+    sum->AddDataSource(average);
     for (int i = 0; i < chart->NumberOfSeries(); ++i) {
-        TSeriesMarks& marks = chart->SeriesAt(i)->Marks();
+        TChartSeries* s = chart->SeriesAt(i);
+        // What a series stores only when it is not the default.
+        s->SetIdentifier("id" + std::to_string(i));
+        s->SetStyle(1);
+        s->SetSeriesColor(0x102030 * (i + 1));
+        s->SetValueFormat("0.0");
+        s->SetPercentFormat("0 %");
+        TSeriesMarks& marks = s->Marks();
         MakeShapeParts(marks);
         marks.Callout();
         MakeShapeParts(marks.Symbol());
@@ -523,16 +539,16 @@ std::unique_ptr<TChart> FullChart() {
 }
 
 // Every property stored, points included.
-TStoredObject All(TCustomAxisPanel& chart) {
+TFileObject All(TCustomAxisPanel& chart) {
     return StoreChartObjects(chart, true, true);
 }
 
 // The names of the properties (and owned objects) in which a and b differ.
-std::string Differences(const TStoredObject& a, const TStoredObject& b, const std::string& where = "") {
+std::string Differences(const TFileObject& a, const TFileObject& b, const std::string& where = "") {
     std::string out;
-    std::map<std::string, const TStoredValue*> left;
-    for (const TStoredProperty& p : a.Properties) left[p.Name] = &p.Value;
-    for (const TStoredProperty& p : b.Properties) {
+    std::map<std::string, const TFileValue*> left;
+    for (const TFileProperty& p : a.Properties) left[p.Name] = &p.Value;
+    for (const TFileProperty& p : b.Properties) {
         const auto it = left.find(p.Name);
         if (it == left.end())
             out += where + p.Name + " (only right) ";
@@ -562,38 +578,39 @@ void Load(TCustomAxisPanel& chart, const std::string& bytes) {
 
 // The properties that refer to other objects by name keep their value.
 bool IsReference(const std::string& name) {
-    return name == "DataSources" || name == "Series" || name == "Legend.Series" || name == "Data";
+    return name == "DataSource" || name == "DataSources" || name == "Series" || name == "Legend.Series" ||
+           name == "Data";
 }
 
 // A value other than v: Booleans turn, numbers step by step (up unless
 // the load refused that, then down), colours become another colour, texts
 // and lists grow.
-TStoredValue Changed(const std::string& name, const TStoredValue& v, int step) {
-    TStoredValue out = v;
+TFileValue Changed(const std::string& name, const TFileValue& v, int step) {
+    TFileValue out = v;
     const bool colour = name.size() >= 5 && name.compare(name.size() - 5, 5, "Color") == 0;
     switch (v.Kind) {
-    case TStoredValue::vkBoolean:
+    case TFileValue::vkBoolean:
         out.Boolean = !v.Boolean;
         break;
-    case TStoredValue::vkInteger:
+    case TFileValue::vkInteger:
         out.Integer = colour ? (v.Integer == 0x123456 ? 0x654321 : 0x123456) : v.Integer + step;
         break;
-    case TStoredValue::vkDouble:
+    case TFileValue::vkDouble:
         out.Double = v.Double + 1.5 * step;
         break;
-    case TStoredValue::vkString:
+    case TFileValue::vkString:
         out.Text = v.Text + "é";
         break;
-    case TStoredValue::vkStrings:
+    case TFileValue::vkStrings:
         out.Strings.push_back("line «" + std::to_string(out.Strings.size()) + "»");
         break;
-    case TStoredValue::vkIntegers:
+    case TFileValue::vkIntegers:
         if (v.Integers.size() == 4 && name.find("Palette") == std::string::npos)
             for (auto& i : out.Integers) i += 1;  // a rectangle
         else
             out.Integers.push_back(0x224466);
         break;
-    case TStoredValue::vkBinary:
+    case TFileValue::vkBinary:
         break;
     }
     return out;
@@ -614,22 +631,22 @@ std::pair<std::string, std::string> Refused(const std::string& message) {
 // Every stored property of the chart changed from its value (a number the
 // chart refuses one way is stepped the other way).
 void ChangeEverything(TChart& chart) {
-    const TStoredObject before = All(chart);
+    const TFileObject before = All(chart);
     std::map<std::pair<std::string, std::string>, int> steps;
     for (int attempt = 0; attempt < 200; ++attempt) {
-        TStoredObject changed = before;
-        auto change = [&](TStoredObject& o, const std::string& object) {
-            for (TStoredProperty& p : o.Properties)
+        TFileObject changed = before;
+        auto change = [&](TFileObject& o, const std::string& object) {
+            for (TFileProperty& p : o.Properties)
                 if (!IsReference(p.Name)) {
                     const auto it = steps.find({object, p.Name});
                     p.Value = Changed(p.Name, p.Value, it == steps.end() ? 1 : it->second);
                 }
         };
         change(changed, "");
-        for (TStoredObject& c : changed.Children) {
+        for (TFileObject& c : changed.Children) {
             const std::string object = c.ClassName + (c.Name.empty() ? "" : " " + c.Name);
             change(c, object);
-            for (TStoredObject& f : c.Children) change(f, object);
+            for (TFileObject& f : c.Children) change(f, object);
         }
         try {
             LoadChartObjects(chart, changed);
@@ -736,12 +753,12 @@ TEST_P(NativeForms, ChartWithEveryPropertyChangedComesBackWhole) {
 
     // Each stored property took its new value...
     auto fresh = FullChart();
-    const TStoredObject changed = All(*chart), original = All(*fresh);
+    const TFileObject changed = All(*chart), original = All(*fresh);
     ASSERT_EQ(changed.Children.size(), original.Children.size());
-    auto expectChanged = [](const TStoredObject& now, const TStoredObject& was, const std::string& object) {
-        for (const TStoredProperty& p : was.Properties)
-            if (!IsReference(p.Name) && p.Value.Kind != TStoredValue::vkBinary) {
-                const TStoredValue* v = now.Find(p.Name);
+    auto expectChanged = [](const TFileObject& now, const TFileObject& was, const std::string& object) {
+        for (const TFileProperty& p : was.Properties)
+            if (!IsReference(p.Name) && p.Value.Kind != TFileValue::vkBinary) {
+                const TFileValue* v = now.Find(p.Name);
                 // A box's place is kept only while it has one of its own.
                 if (!v && (p.Name.ends_with("Left") || p.Name.ends_with("Top"))) continue;
                 ASSERT_NE(v, nullptr) << object << " " << p.Name;
@@ -772,7 +789,10 @@ TEST_P(NativeForms, ChartWithEveryPropertyChangedComesBackWhole) {
     same.Chart(*chart, back);
     for (const SettingsPair& p : same.pairs)
         EXPECT_EQ(p.same.size(), p.fields) << p.where << " differs after loading";
-    EXPECT_EQ(back.SeriesAt(back.NumberOfSeries() - 1)->DataSource(), back.SeriesAt(0));
+    TChartSeries* backAverage = SeriesNamed(back, "Average");
+    ASSERT_NE(backAverage, nullptr);
+    EXPECT_EQ(backAverage->DataSources(), std::vector<TChartSeries*>{back.SeriesAt(0)});
+    EXPECT_EQ(SeriesNamed(back, "Sum")->DataSources(), (std::vector<TChartSeries*>{back.SeriesAt(0), backAverage}));
 }
 
 TEST_P(NativeForms, WhatTheFileDoesNotNameGetsItsDefault) {
@@ -832,7 +852,7 @@ TEST(NativeChartFile, PointsSourcesAndHorizontalBars) {
 }
 
 // A damaged file: refused with the file-format message, the chart as it was.
-void ExpectRefused(TChart& target, const TStoredObject& was, const std::string& bytes, const std::string& what) {
+void ExpectRefused(TChart& target, const TFileObject& was, const std::string& bytes, const std::string& what) {
     SCOPED_TRACE(what);
     try {
         Load(target, bytes);
@@ -850,7 +870,7 @@ TEST(NativeChartFile, DamagedFilesAreRefusedAndTheChartStaysAsItWas) {
     TChart target;
     target.Title().SetCaption("kept");
     target.CreateSeries<TLineSeries>()->AddValue(42);
-    const TStoredObject was = All(target);
+    const TFileObject was = All(target);
 
     // Cut anywhere.
     for (std::size_t cut = 0; cut < binary.size(); cut += binary.size() / 97 + 1)
@@ -871,8 +891,8 @@ TEST(NativeChartFile, DamagedFilesAreRefusedAndTheChartStaysAsItWas) {
         {"a property twice", "object TChart\r\n", "object TChart\r\n  View3D = False\r\n  View3D = False\r\n"},
         {"an unknown series class", ": TBarSeries", ": TNoSuchSeries"},
         {"a name that is not UTF-8", "object Series2:", "object 'S'#233'ries':"},
-        {"a series fed by itself", "'Series1')\r\n    object TAveragePlotFunction",
-         "'Average')\r\n    object TAveragePlotFunction"},
+        {"a series fed by itself", "DataSource = 'Series1'", "DataSource = 'Average'"},
+        {"sources that feed the series itself", "'Series1'\r\n      'Average')", "'Series1'\r\n      'Sum')"},
         {"points that run past their block", "Data = {\r\n      0606", "Data = {\r\n      06FF"},
         {"a picture that is not one", "Brush.Image = {\r\n      424D", "Brush.Image = {\r\n      0000"},
         {"objects nested too deep", "object TChartAxis\r\n  end",
@@ -895,7 +915,7 @@ TEST(NativeChartFile, DamagedFilesAreRefusedAndTheChartStaysAsItWas) {
         const std::size_t at = 4 + (seed >> 8) % (damaged.size() - 4);
         damaged[at] = char(damaged[at] ^ (1 + (seed >> 3) % 255));
         TChart probe;
-        const TStoredObject fresh = All(probe);
+        const TFileObject fresh = All(probe);
         try {
             Load(probe, damaged);
         } catch (const ChartException& e) {

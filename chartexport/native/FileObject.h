@@ -3,7 +3,7 @@
 // name, its properties in writing order and the objects it owns (custom
 // axes, series, a series' function, tools). Two notations of it, binary and
 // text; both readers check every count and size against what is left and
-// raise EStoredFormat naming what was wrong and where.
+// raise EFileFormat naming what was wrong and where.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -12,12 +12,12 @@
 
 namespace cb::chartexport {
 
-class EStoredFormat : public std::runtime_error {
+class EFileFormat : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-struct TStoredValue {
+struct TFileValue {
     enum TKind : std::uint8_t {
         vkInteger,
         vkDouble,
@@ -35,43 +35,43 @@ struct TStoredValue {
     std::vector<std::string> Strings;
     std::vector<std::int64_t> Integers;
 
-    static TStoredValue Of(std::int64_t v);
-    static TStoredValue Of(double v);
-    static TStoredValue Of(bool v);
-    static TStoredValue Of(std::string v);
-    static TStoredValue Of(std::vector<std::string> v);
-    static TStoredValue Of(std::vector<std::int64_t> v);
-    static TStoredValue Bytes(std::string bytes);
-    bool operator==(const TStoredValue&) const = default;
+    static TFileValue Of(std::int64_t v);
+    static TFileValue Of(double v);
+    static TFileValue Of(bool v);
+    static TFileValue Of(std::string v);
+    static TFileValue Of(std::vector<std::string> v);
+    static TFileValue Of(std::vector<std::int64_t> v);
+    static TFileValue Bytes(std::string bytes);
+    bool operator==(const TFileValue&) const = default;
 };
 
-struct TStoredProperty {
+struct TFileProperty {
     std::string Name;  // dotted for the properties of a part: "Title.Font.Color"
-    TStoredValue Value;
-    bool operator==(const TStoredProperty&) const = default;
+    TFileValue Value;
+    bool operator==(const TFileProperty&) const = default;
 };
 
-struct TStoredObject {
+struct TFileObject {
     std::string ClassName;
     std::string Name;
-    std::vector<TStoredProperty> Properties;
-    std::vector<TStoredObject> Children;
+    std::vector<TFileProperty> Properties;
+    std::vector<TFileObject> Children;
 
-    const TStoredValue* Find(std::string_view name) const;
-    bool operator==(const TStoredObject&) const = default;
+    const TFileValue* Find(std::string_view name) const;
+    bool operator==(const TFileObject&) const = default;
 };
 
 // Objects nest at most this deep (chart, series, function).
-constexpr int MaxStoredDepth = 8;
+constexpr int MaxFileDepth = 8;
 
 // The signature, then the object.
-std::string WriteStoredBinary(const TStoredObject& object);
+std::string WriteFileBinary(const TFileObject& object);
 // Messages count bytes from offset (where bytes begin in their file).
-TStoredObject ReadStoredBinary(std::string_view bytes, std::size_t offset = 0);
+TFileObject ReadFileBinary(std::string_view bytes, std::size_t offset = 0);
 
 // "object Name: TClass" (or "object TClass" without a name), one line per
 // property, the owned objects, "end"; lines end with CR LF.
-std::string WriteStoredText(const TStoredObject& object);
-TStoredObject ReadStoredText(std::string_view text);
+std::string WriteFileText(const TFileObject& object);
+TFileObject ReadFileText(std::string_view text);
 
 }  // namespace cb::chartexport

@@ -3,7 +3,7 @@
 // the name, a kind byte, the value), a zero byte, the number of owned
 // objects (32 bits) and those objects. Numbers are little-endian; strings
 // and lists carry a 32-bit count. Text notation: see the header.
-#include "chartexport/native/StoredObject.h"
+#include "chartexport/native/FileObject.h"
 
 #include <charconv>
 #include <cmath>
@@ -71,7 +71,7 @@ void put64(std::string& out, std::uint64_t v) {
     for (int i = 0; i < 8; ++i) put8(out, unsigned(v >> (8 * i)));
 }
 void putShort(std::string& out, const std::string& s) {
-    if (s.size() > 255) throw EStoredFormat("the name \"" + s.substr(0, 40) + "...\" is longer than 255 bytes");
+    if (s.size() > 255) throw EFileFormat("the name \"" + s.substr(0, 40) + "...\" is longer than 255 bytes");
     put8(out, unsigned(s.size()));
     out += s;
 }
@@ -80,35 +80,35 @@ void putLong(std::string& out, const std::string& s) {
     out += s;
 }
 
-void writeObject(std::string& out, const TStoredObject& o) {
+void writeObject(std::string& out, const TFileObject& o) {
     putShort(out, o.ClassName);
     putShort(out, o.Name);
-    for (const TStoredProperty& p : o.Properties) {
+    for (const TFileProperty& p : o.Properties) {
         putShort(out, p.Name);
-        const TStoredValue& v = p.Value;
+        const TFileValue& v = p.Value;
         put8(out, v.Kind);
         switch (v.Kind) {
-        case TStoredValue::vkInteger:
+        case TFileValue::vkInteger:
             put64(out, std::uint64_t(v.Integer));
             break;
-        case TStoredValue::vkDouble: {
+        case TFileValue::vkDouble: {
             std::uint64_t bits;
             std::memcpy(&bits, &v.Double, 8);
             put64(out, bits);
             break;
         }
-        case TStoredValue::vkString:
-        case TStoredValue::vkBinary:
+        case TFileValue::vkString:
+        case TFileValue::vkBinary:
             putLong(out, v.Text);
             break;
-        case TStoredValue::vkBoolean:
+        case TFileValue::vkBoolean:
             put8(out, v.Boolean ? 1 : 0);
             break;
-        case TStoredValue::vkStrings:
+        case TFileValue::vkStrings:
             put32(out, std::uint32_t(v.Strings.size()));
             for (const std::string& s : v.Strings) putLong(out, s);
             break;
-        case TStoredValue::vkIntegers:
+        case TFileValue::vkIntegers:
             put32(out, std::uint32_t(v.Integers.size()));
             for (std::int64_t i : v.Integers) put64(out, std::uint64_t(i));
             break;
@@ -116,7 +116,7 @@ void writeObject(std::string& out, const TStoredObject& o) {
     }
     put8(out, 0);
     put32(out, std::uint32_t(o.Children.size()));
-    for (const TStoredObject& c : o.Children) writeObject(out, c);
+    for (const TFileObject& c : o.Children) writeObject(out, c);
 }
 
 // --- binary reader ---
@@ -125,9 +125,9 @@ class TBinaryReader {
 public:
     TBinaryReader(std::string_view bytes, std::size_t offset) : FBytes(bytes), FOffset(offset) {}
 
-    TStoredObject Object(int depth) {
-        if (depth > MaxStoredDepth) fail("objects nest deeper than " + std::to_string(MaxStoredDepth) + " levels");
-        TStoredObject o;
+    TFileObject Object(int depth) {
+        if (depth > MaxFileDepth) fail("objects nest deeper than " + std::to_string(MaxFileDepth) + " levels");
+        TFileObject o;
         o.ClassName = Short();
         if (!isIdentifier(o.ClassName)) fail("a class name is not a name");
         o.Name = Short();
@@ -150,38 +150,38 @@ public:
 
     std::size_t Left() const { return FBytes.size() - FAt; }
     [[noreturn]] void fail(const std::string& what) const {
-        throw EStoredFormat(what + " (at byte " + std::to_string(FOffset + FAt) + ")");
+        throw EFileFormat(what + " (at byte " + std::to_string(FOffset + FAt) + ")");
     }
 
 private:
-    TStoredValue Value() {
-        TStoredValue v;
+    TFileValue Value() {
+        TFileValue v;
         const unsigned kind = U8();
-        if (kind > TStoredValue::vkBinary) fail("unknown kind of value " + std::to_string(kind));
-        v.Kind = TStoredValue::TKind(kind);
+        if (kind > TFileValue::vkBinary) fail("unknown kind of value " + std::to_string(kind));
+        v.Kind = TFileValue::TKind(kind);
         switch (v.Kind) {
-        case TStoredValue::vkInteger:
+        case TFileValue::vkInteger:
             v.Integer = std::int64_t(U64());
             break;
-        case TStoredValue::vkDouble: {
+        case TFileValue::vkDouble: {
             const std::uint64_t bits = U64();
             std::memcpy(&v.Double, &bits, 8);
             break;
         }
-        case TStoredValue::vkString:
+        case TFileValue::vkString:
             v.Text = Long();
             if (!validUtf8(v.Text)) fail("a text is not UTF-8");
             break;
-        case TStoredValue::vkBinary:
+        case TFileValue::vkBinary:
             v.Text = Long();
             break;
-        case TStoredValue::vkBoolean: {
+        case TFileValue::vkBoolean: {
             const unsigned b = U8();
             if (b > 1) fail("a Boolean of " + std::to_string(b));
             v.Boolean = b == 1;
             break;
         }
-        case TStoredValue::vkStrings: {
+        case TFileValue::vkStrings: {
             const std::uint32_t n = U32();
             if (n > Left() / 4) fail(std::to_string(n) + " lines do not fit the file");
             v.Strings.reserve(n);
@@ -191,7 +191,7 @@ private:
             }
             break;
         }
-        case TStoredValue::vkIntegers: {
+        case TFileValue::vkIntegers: {
             const std::uint32_t n = U32();
             if (n > Left() / 8) fail(std::to_string(n) + " numbers do not fit the file");
             v.Integers.reserve(n);
@@ -269,39 +269,39 @@ std::string doubleText(double v) {
     return s;
 }
 
-void writeText(std::string& out, const TStoredObject& o, int indent) {
+void writeText(std::string& out, const TFileObject& o, int indent) {
     const std::string pad(std::size_t(indent) * 2, ' ');
     out += pad + "object ";
     if (!o.Name.empty()) out += (isIdentifier(o.Name) ? o.Name : quoted(o.Name)) + ": ";
     out += o.ClassName + "\r\n";
     const std::string inner = pad + "  ", deeper = inner + "  ";
-    for (const TStoredProperty& p : o.Properties) {
+    for (const TFileProperty& p : o.Properties) {
         out += inner + p.Name + " = ";
-        const TStoredValue& v = p.Value;
+        const TFileValue& v = p.Value;
         switch (v.Kind) {
-        case TStoredValue::vkInteger:
+        case TFileValue::vkInteger:
             out += std::to_string(v.Integer);
             break;
-        case TStoredValue::vkDouble:
+        case TFileValue::vkDouble:
             out += doubleText(v.Double);
             break;
-        case TStoredValue::vkString:
+        case TFileValue::vkString:
             out += quoted(v.Text);
             break;
-        case TStoredValue::vkBoolean:
+        case TFileValue::vkBoolean:
             out += v.Boolean ? "True" : "False";
             break;
-        case TStoredValue::vkStrings:
+        case TFileValue::vkStrings:
             out += "(";
             for (const std::string& s : v.Strings) out += "\r\n" + deeper + quoted(s);
             out += ")";
             break;
-        case TStoredValue::vkIntegers:
+        case TFileValue::vkIntegers:
             out += "[";
             for (std::size_t i = 0; i < v.Integers.size(); ++i) out += (i ? ", " : "") + std::to_string(v.Integers[i]);
             out += "]";
             break;
-        case TStoredValue::vkBinary: {
+        case TFileValue::vkBinary: {
             out += "{";
             static const char hex[] = "0123456789ABCDEF";
             for (std::size_t i = 0; i < v.Text.size(); ++i) {
@@ -316,7 +316,7 @@ void writeText(std::string& out, const TStoredObject& o, int indent) {
         }
         out += "\r\n";
     }
-    for (const TStoredObject& c : o.Children) writeText(out, c, indent + 1);
+    for (const TFileObject& c : o.Children) writeText(out, c, indent + 1);
     out += pad + "end\r\n";
 }
 
@@ -326,10 +326,10 @@ class TTextReader {
 public:
     explicit TTextReader(std::string_view text) : FText(text) {}
 
-    TStoredObject Object(int depth) {
-        if (depth > MaxStoredDepth) fail("objects nest deeper than " + std::to_string(MaxStoredDepth) + " levels");
+    TFileObject Object(int depth) {
+        if (depth > MaxFileDepth) fail("objects nest deeper than " + std::to_string(MaxFileDepth) + " levels");
         if (Word() != "object") fail("\"object\" expected");
-        TStoredObject o;
+        TFileObject o;
         skipBlanks();
         std::string first = peek() == '\'' || peek() == '#' ? String() : Word();
         skipBlanks();
@@ -369,7 +369,7 @@ public:
     [[noreturn]] void fail(const std::string& what) const {
         int line = 1;
         for (std::size_t i = 0; i < FAt && i < FText.size(); ++i) line += FText[i] == '\n';
-        throw EStoredFormat(what + " (line " + std::to_string(line) + ")");
+        throw EFileFormat(what + " (line " + std::to_string(line) + ")");
     }
 
 private:
@@ -427,11 +427,11 @@ private:
         if (!any) fail("a text expected");
         return s;
     }
-    TStoredValue Value() {
+    TFileValue Value() {
         skipBlanks();
         const char c = peek();
         if (c == '\'' || c == '#') {
-            TStoredValue v = TStoredValue::Of(String());
+            TFileValue v = TFileValue::Of(String());
             if (!validUtf8(v.Text)) fail("a text is not UTF-8");
             return v;
         }
@@ -445,7 +445,7 @@ private:
                 if (!validUtf8(lines.back())) fail("a line is not UTF-8");
             }
             ++FAt;
-            return TStoredValue::Of(std::move(lines));
+            return TFileValue::Of(std::move(lines));
         }
         if (c == '[') {
             ++FAt;
@@ -459,7 +459,7 @@ private:
                     expect(',');
                 }
             ++FAt;
-            return TStoredValue::Of(std::move(numbers));
+            return TFileValue::Of(std::move(numbers));
         }
         if (c == '{') {
             ++FAt;
@@ -480,24 +480,24 @@ private:
                 }
             }
             if (half >= 0) fail("binary data of an odd number of digits");
-            return TStoredValue::Bytes(std::move(bytes));
+            return TFileValue::Bytes(std::move(bytes));
         }
         if (c == '-' || c == '+' || (c >= '0' && c <= '9')) {
             std::size_t end = FAt + 1;
             while (end < FText.size() && (isIdentChar(FText[end]) || FText[end] == '.' || FText[end] == '-' || FText[end] == '+'))
                 ++end;
             const std::string_view number = FText.substr(FAt, end - FAt);
-            if (number.find_first_of(".eE") == std::string_view::npos) return TStoredValue::Of(IntegerValue());
+            if (number.find_first_of(".eE") == std::string_view::npos) return TFileValue::Of(IntegerValue());
             double d = 0;
             const char* first = number.data() + (number[0] == '+' ? 1 : 0);
             const auto r = std::from_chars(first, number.data() + number.size(), d);
             if (r.ec != std::errc() || r.ptr != number.data() + number.size()) fail("a number expected");
             FAt = end;
-            return TStoredValue::Of(d);
+            return TFileValue::Of(d);
         }
         const std::string word = Word();
-        if (word == "True") return TStoredValue::Of(true);
-        if (word == "False") return TStoredValue::Of(false);
+        if (word == "True") return TFileValue::Of(true);
+        if (word == "False") return TFileValue::Of(false);
         fail("a value expected");
     }
     std::int64_t IntegerValue() {
@@ -517,79 +517,79 @@ private:
 
 }  // namespace
 
-TStoredValue TStoredValue::Of(std::int64_t v) {
-    TStoredValue s;
+TFileValue TFileValue::Of(std::int64_t v) {
+    TFileValue s;
     s.Kind = vkInteger;
     s.Integer = v;
     return s;
 }
-TStoredValue TStoredValue::Of(double v) {
-    TStoredValue s;
+TFileValue TFileValue::Of(double v) {
+    TFileValue s;
     s.Kind = vkDouble;
     s.Double = v;
     return s;
 }
-TStoredValue TStoredValue::Of(bool v) {
-    TStoredValue s;
+TFileValue TFileValue::Of(bool v) {
+    TFileValue s;
     s.Kind = vkBoolean;
     s.Boolean = v;
     return s;
 }
-TStoredValue TStoredValue::Of(std::string v) {
-    TStoredValue s;
+TFileValue TFileValue::Of(std::string v) {
+    TFileValue s;
     s.Kind = vkString;
     s.Text = std::move(v);
     return s;
 }
-TStoredValue TStoredValue::Of(std::vector<std::string> v) {
-    TStoredValue s;
+TFileValue TFileValue::Of(std::vector<std::string> v) {
+    TFileValue s;
     s.Kind = vkStrings;
     s.Strings = std::move(v);
     return s;
 }
-TStoredValue TStoredValue::Of(std::vector<std::int64_t> v) {
-    TStoredValue s;
+TFileValue TFileValue::Of(std::vector<std::int64_t> v) {
+    TFileValue s;
     s.Kind = vkIntegers;
     s.Integers = std::move(v);
     return s;
 }
-TStoredValue TStoredValue::Bytes(std::string bytes) {
-    TStoredValue s;
+TFileValue TFileValue::Bytes(std::string bytes) {
+    TFileValue s;
     s.Kind = vkBinary;
     s.Text = std::move(bytes);
     return s;
 }
 
-const TStoredValue* TStoredObject::Find(std::string_view name) const {
-    for (const TStoredProperty& p : Properties)
+const TFileValue* TFileObject::Find(std::string_view name) const {
+    for (const TFileProperty& p : Properties)
         if (p.Name == name) return &p.Value;
     return nullptr;
 }
 
-std::string WriteStoredBinary(const TStoredObject& object) {
+std::string WriteFileBinary(const TFileObject& object) {
     std::string out(Signature, 4);
     writeObject(out, object);
     return out;
 }
 
-TStoredObject ReadStoredBinary(std::string_view bytes, std::size_t offset) {
+TFileObject ReadFileBinary(std::string_view bytes, std::size_t offset) {
     if (bytes.size() < 4 || bytes.substr(0, 4) != std::string_view(Signature, 4))
-        throw EStoredFormat("the stored chart does not begin with its signature");
+        throw EFileFormat("the stored chart does not begin with its signature");
     TBinaryReader reader(bytes.substr(4), offset + 4);
-    TStoredObject o = reader.Object(0);
+    TFileObject o = reader.Object(0);
     if (reader.Left() != 0) reader.fail(std::to_string(reader.Left()) + " bytes after the chart");
     return o;
 }
 
-std::string WriteStoredText(const TStoredObject& object) {
+std::string WriteFileText(const TFileObject& object) {
     std::string out;
     writeText(out, object, 0);
     return out;
 }
 
-TStoredObject ReadStoredText(std::string_view text) {
+TFileObject ReadFileText(std::string_view text) {
     TTextReader reader(text);
-    TStoredObject o = reader.Object(0);
+    TFileObject o = reader.Object(0);
     reader.End();
     return o;
 }
