@@ -27,6 +27,7 @@ class TPlotCustomShape;
 class TPlotCustomTool;
 class TPlotFunction;
 class TPlotShadow;
+class TSeriesPointer;
 }  // namespace cb::chart
 
 namespace cb::chartexport {
@@ -58,6 +59,8 @@ void DescribeLegend(TPropertyIO& io, cb::chart::TCustomChartLegend& legend);
 // writing with includeData or reading a file that has them. Custom axes
 // are positions in the series' chart's custom axes.
 void DescribeSeries(TPropertyIO& io, cb::chart::TChartSeries& series, bool includeData);
+// A series' pointer, or a callout (a pointer with an arrow).
+void DescribePointer(TPropertyIO& io, cb::chart::TSeriesPointer& pointer);
 // The registered name of the function's class (empty: none); the
 // function types are registered at start-up.
 std::string FunctionClassName(const cb::chart::TPlotFunction& function);

@@ -30,8 +30,6 @@ namespace cb::chartexport {
 
 using namespace cb::chart;
 
-namespace {
-
 void DescribePointer(TPropertyIO& io, TSeriesPointer& p) {
     using P = TSeriesPointer;
     io.Prop("Visible", p, &P::Visible, &P::SetVisible);
@@ -54,6 +52,8 @@ void DescribePointer(TPropertyIO& io, TSeriesPointer& p) {
     if (auto* c = dynamic_cast<TMarksCallout*>(&p))
         io.Prop("Length", *c, &TMarksCallout::Length, &TMarksCallout::SetLength);
 }
+
+namespace {
 
 void DescribeMarks(TPropertyIO& io, TSeriesMarks& m) {
     using M = TSeriesMarks;

@@ -60,21 +60,7 @@ void DescribeAnnotation(TPropertyIO& io, TAnnotationTool& t) {
     io.Part("Callout", [&] {
         TAnnotationCallout& c = t.Callout();
         using C = TAnnotationCallout;
-        io.Prop("Visible", c, &C::Visible, &C::SetVisible);
-        io.Part("Brush", [&] { DescribeBrush(io, c.Brush()); });
-        io.Part("Pen", [&] { DescribePen(io, c.Pen()); });
-        io.Part("Gradient", [&] { DescribeGradient(io, c.Gradient()); });
-        io.Prop("Dark3D", c, &C::Dark3D, &C::SetDark3D);
-        io.Prop("Draw3D", c, &C::Draw3D, &C::SetDraw3D);
-        io.Prop("HorizSize", c, &C::HorizSize, &C::SetHorizSize);
-        io.Prop("VertSize", c, &C::VertSize, &C::SetVertSize);
-        io.Prop("InflateMargins", c, &C::InflateMargins, &C::SetInflateMargins);
-        io.Enum("Style", c, &C::Style, &C::SetStyle, psRightTriangle);
-        io.Prop("Transparency", c, &C::Transparency, &C::SetTransparency);
-        io.Part("Arrow", [&] { DescribePen(io, c.Arrow()); });
-        io.Enum("ArrowHead", c, &C::ArrowHead, &C::SetArrowHead, ahSolid);
-        io.Prop("ArrowHeadSize", c, &C::ArrowHeadSize, &C::SetArrowHeadSize);
-        io.Prop("Distance", c, &C::Distance, &C::SetDistance);
+        DescribePointer(io, c);
         io.Prop("XPosition", c, &C::XPosition, &C::SetXPosition);
         io.Prop("YPosition", c, &C::YPosition, &C::SetYPosition);
         io.Prop("ZPosition", c, &C::ZPosition, &C::SetZPosition);
