@@ -306,8 +306,9 @@ void TPlotExportFormBase::FormatChosen() {
     }
     TPlotExportFormat* format = ChosenFormat();
     QWidget* form = format ? format->Options(true) : nullptr;
+    const int options = PageOptions->indexOf(TabOptions);
     if (form && !form->findChildren<QWidget*>().isEmpty()) {
-        PageOptions->setTabEnabled(0, true);
+        PageOptions->setTabVisible(options, true);
         form->setParent(TabOptions);
         TabOptions->layout()->addWidget(form);
         form->show();
@@ -315,7 +316,7 @@ void TPlotExportFormBase::FormatChosen() {
         PageOptions->setCurrentWidget(TabOptions);
         cb::chart::ApplyTranslationHook(form);
     } else {
-        PageOptions->setTabEnabled(0, false);
+        PageOptions->setTabVisible(options, false);
         PageOptions->setCurrentWidget(TabSize);
     }
 }

@@ -325,18 +325,20 @@ TEST(ExportDialog, BitmapOptionsStartFromDefaultAndMonochromeDisablesTheColours)
     EXPECT_TRUE(d.errors.empty()) << d.errors.front();
 }
 
-TEST(ExportDialog, FormatWithoutOptionsDisablesTheOptionsTab) {
+TEST(ExportDialog, FormatWithoutOptionsHidesTheOptionsTab) {
     BarPanel panel(240, 160);
     Dialog d(panel);
     d.Choose("HTM");
     const int options = d.form.PageOptions->indexOf(d.form.TabOptions);
-    EXPECT_TRUE(d.form.PageOptions->isTabVisible(options));
-    EXPECT_FALSE(d.form.PageOptions->isTabEnabled(options));
+    EXPECT_FALSE(d.form.PageOptions->isTabVisible(options));
     EXPECT_EQ(d.form.PageOptions->currentWidget(), d.form.TabSize);
     SaveScreenshot(d.form, "export-dialog-vml.png");
     d.Choose("jpg");
-    EXPECT_TRUE(d.form.PageOptions->isTabEnabled(options));
+    EXPECT_TRUE(d.form.PageOptions->isTabVisible(options));
     EXPECT_EQ(d.form.PageOptions->currentWidget(), d.form.TabOptions);
+    d.Choose("HTM");
+    EXPECT_FALSE(d.form.PageOptions->isTabVisible(options));
+    EXPECT_EQ(d.form.PageOptions->currentWidget(), d.form.TabSize);
 }
 
 TEST(ExportDialog, TranslationHookReachesTheDialogAndItsOptionsForms) {
