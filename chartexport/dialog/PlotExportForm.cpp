@@ -262,7 +262,8 @@ void TPlotExportFormBase::FillFormats(cb::chart::TCustomPlotPanel* panel, std::s
         std::unique_ptr<TPlotExportFormat> format = cls();
         format->Panel = panel;
         format->AssignFilterIndex(counter);
-        filter += (filter.empty() ? "" : "|") + format->FileFilter();
+        if (!filter.empty()) filter += '|';
+        filter += format->FileFilter();
         if (list) list->push_back(std::move(format));
     }
 }

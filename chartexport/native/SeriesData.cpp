@@ -196,7 +196,13 @@ std::string TSeriesDataXML::BuildText() {
             if (IncludeIndex) text += "index=\"" + std::to_string(i) + "\"";
             if (FContents & scfLabels) text += " text=\"" + escaped(s->PointLabel(i)) + "\"";
             if (FContents & scfPointColors) text += " color=\"" + ColorText(s->PointColor(i)) + "\"";
-            for (TChartValueList* l : lists) text += " " + escaped(l->Name()) + "=\"" + number(l->Value(i)) + "\"";
+            for (TChartValueList* l : lists) {
+                text += ' ';
+                text += escaped(l->Name());
+                text += "=\"";
+                text += number(l->Value(i));
+                text += '"';
+            }
             text += std::string("/>") + CRLF;
         }
         text += std::string("</points>") + CRLF + "</series>" + CRLF + CRLF;

@@ -66,22 +66,10 @@ bool CompressRows(PngJob* job) {
     }
 }
 
-// Plain C-style frame: no object with a destructor lives across setjmp.
 // The library writes the signature, the header and the chunks around the
-// image data, which is compressed once the header is accepted.
-bool RunPng(PngJob* job) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, job, OnPngError, OnPngWarning);
-    if (!png) {
-        std::snprintf(job->message, sizeof job->message, "cannot create the writer");
-        return false;
-    }
-    png_infop info = nullptr;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    info = png_create_info_struct(png);
-    if (!info) png_error(png, "cannot create the header");
+// image data, which is compressed once the header is accepted. Apart from
+// RunPng, so that nothing it holds lives in the frame setjmp returns to.
+[[gnu::noinline]] void WritePng(png_structp png, png_infop info, PngJob* job) {
     png_set_write_fn(png, job, OnPngWrite, OnPngFlush);
     png_set_IHDR(png, info, png_uint_32(job->width), png_uint_32(job->height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -95,6 +83,27 @@ bool RunPng(PngJob* job) {
         png_write_chunk(png, kIDAT, data + at, std::min(kChunk, size - at));
     png_write_chunk(png, kIEND, nullptr, 0);
     png_write_flush(png);
+}
+
+// Plain C-style frame: no object with a destructor lives across setjmp.
+bool RunPng(PngJob* job) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, job, OnPngError, OnPngWarning);
+    if (!png) {
+        std::snprintf(job->message, sizeof job->message, "cannot create the writer");
+        return false;
+    }
+    // Both made before the frame: nothing changes after setjmp.
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::snprintf(job->message, sizeof job->message, "cannot create the header");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    WritePng(png, info, job);
     png_destroy_write_struct(&png, &info);
     return true;
 }
