@@ -38,6 +38,8 @@ TEST(ToolbarIconsTest, EachButtonHasThreeLooksAndScales) {
         const QPixmap small = icon.pixmap(QSize(16, 16), QIcon::Normal);
         EXPECT_EQ(small.size(), QSize(16, 16));
         EXPECT_TRUE(HasInk(small));
-        if (i > 0) EXPECT_NE(normal, on->Get(i - 1).toImage()) << "same picture as the button before";
+        if (i > 0) {
+            EXPECT_NE(normal, on->Get(i - 1).toImage()) << "same picture as the button before";
+        }
     }
 }

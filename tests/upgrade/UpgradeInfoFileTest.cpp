@@ -45,7 +45,9 @@ TEST(UpgradeInfoFile, KeysValuesAndTheUrlChain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TUpgradeInfoFile info(c.text);
-        if (!c.files.empty()) EXPECT_EQ(info.Files(), c.files);
+        if (!c.files.empty()) {
+            EXPECT_EQ(info.Files(), c.files);
+        }
         EXPECT_EQ(info.Value(c.key), c.value);
     }
     EXPECT_EQ(TUpgradeInfoFile(ListOf(256)).Files().size(), 256u);

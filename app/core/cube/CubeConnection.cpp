@@ -3,7 +3,8 @@
 #include "olap/adomd/ConnectionString.h"
 #include "platform/rtl/Strings.h"
 
-#include <regex>
+#include <cctype>
+#include <cstring>
 
 namespace cb::app {
 
@@ -16,10 +17,27 @@ std::string Quote(const std::string& value) {
 }
 
 // "http://user:secret@host" as "http://user:***@host": a password typed into
-// an address is never shown or logged.
+// an address is never shown or logged. The user name runs from "://" to a
+// colon, the password from there to an '@'; neither holds a slash, a blank
+// or a double quote, nor the user name an '@'.
 std::string HidePasswords(const std::string& text) {
-    static const std::regex password(R"((://[^/:@\s"]*):[^@/\s"]*@)");
-    return std::regex_replace(text, password, "$1:***@");
+    auto ends = [](char c, const char* stops) {
+        return (c != '\0' && std::strchr(stops, c) != nullptr) || std::isspace((unsigned char)c);
+    };
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find("://"); at != std::string::npos; at = text.find("://", at + 3)) {
+        size_t colon = at + 3;
+        while (colon < text.size() && !ends(text[colon], "/:@\"")) ++colon;
+        if (colon >= text.size() || text[colon] != ':') continue;
+        size_t atSign = colon + 1;
+        while (atSign < text.size() && !ends(text[atSign], "@/\"")) ++atSign;
+        if (atSign >= text.size() || text[atSign] != '@') continue;
+        out.append(text, from, colon + 1 - from).append("***@");
+        from = atSign + 1;
+        at = atSign + 1 - 3;
+    }
+    return out.append(text, from, std::string::npos);
 }
 }  // namespace
 
