@@ -186,3 +186,18 @@ TEST(CubeConnection, SampleCubeFacts) {
     }
     EXPECT_EQ(calculated, 2);  // Profit and Margin
 }
+
+TEST(CubeConnection, FailedConnectHidesATypedPassword) {
+    cbtest::TTestContext app;
+    TMSOLAPConnection connection(std::make_unique<TCubeConnectionString>(), app.Context());
+    auto server = std::make_unique<TCubeConnectionString>();
+    server->ConnectionType = TConnectionType::ctAnalysisServer;
+    // Port 1 of the loopback address answers nobody: the connection fails.
+    server->ServerName = "http://analyst:s3cret@127.0.0.1:1/xmla";
+    server->Catalog = "Sales";
+    EXPECT_FALSE(connection.Connect(std::move(server)));
+    ASSERT_FALSE(app.UI.Errors.empty());
+    const std::string& shown = app.UI.Errors.back();
+    EXPECT_EQ(shown.find("s3cret"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("http://analyst:***@127.0.0.1:1/xmla"), std::string::npos) << shown;
+}
