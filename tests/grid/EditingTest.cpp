@@ -758,10 +758,11 @@ TEST_F(EditingGrid, EditorsStartFromTheStoredTextAndEscapeKeepsIt) {
         QTest::keyClick(&Grid, Qt::Key_F2);
         ASSERT_TRUE(Grid.EditorShown());
         auto* line = qobject_cast<QLineEdit*>(Focus());
-        if (c.Kind == edNormal)
+        if (c.Kind == edNormal) {
             EXPECT_EQ(Grid.EditPart()->InplaceEdit()->Text(), "5");
-        else if (line)
+        } else if (line) {
             EXPECT_EQ(line->text(), "5");
+        }
         QTest::keyClick(Focus(), Qt::Key(c.EndKey));
         EXPECT_FALSE(Grid.EditorShown());
         EXPECT_EQ(Grid.Cells(2, 2), "5");

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <map>
 #include <optional>
 #include <cstdlib>
 #include <string>
@@ -436,6 +437,59 @@ TEST_F(ControlEditing, DatePickerCheckBoxEmptiesTheCellWhenUnticked) {
     QTest::keyClick(&Grid, Qt::Key_F2);
     EXPECT_FALSE(Grid.EditPart()->EditorWidget()->findChild<QCheckBox*>()->isVisible());
     QTest::keyClick(Focus(), Qt::Key_Escape);
+}
+
+// Each kind is edited in its family's control class, one control per class
+// for all its kinds, hidden between edits.
+TEST_F(ControlEditing, EachKindIsEditedInItsClassOneControlPerClass) {
+    using TIsClass = bool (*)(QWidget*);
+    const struct {
+        TEditorType Kind;
+        const char* Class;
+        TIsClass Is;
+    } cases[] = {
+#define CB_CASE(kind, cls) {kind, #cls, [](QWidget* w) { return dynamic_cast<cls*>(w) != nullptr; }}
+        CB_CASE(edSpinEdit, TGridSpin),
+        CB_CASE(edFloatSpinEdit, TGridSpin),
+        CB_CASE(edTimeSpinEdit, TGridSpin),
+        CB_CASE(edDateSpinEdit, TGridSpin),
+        CB_CASE(edComboEdit, TGridCombo),
+        CB_CASE(edComboList, TGridCombo),
+        CB_CASE(edUniComboEdit, TGridUniCombo),
+        CB_CASE(edUniComboList, TGridUniCombo),
+        CB_CASE(edEditBtn, TGridEditBtn),
+        CB_CASE(edNumericEditBtn, TGridEditBtn),
+        CB_CASE(edFloatEditBtn, TGridEditBtn),
+        CB_CASE(edUnitEditBtn, TGridUnitEditBtn),
+        CB_CASE(edCheckBox, TGridCheckBox),
+        CB_CASE(edButton, TGridButton),
+        CB_CASE(edDateEdit, TGridDatePicker),
+        CB_CASE(edDateEditUpDown, TGridDatePicker),
+        CB_CASE(edTimeEdit, TGridDatePicker),
+        CB_CASE(edUniEdit, TGridUniEdit),
+#undef CB_CASE
+    };
+    std::map<std::string, QWidget*> controls;
+    Grid.SetCells(2, 2, "1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Class + std::string(" for kind ") + std::to_string(int(c.Kind)));
+        Kind = c.Kind;
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        ASSERT_TRUE(Grid.EditorShown());
+        QWidget* control = Grid.EditPart()->EditorWidget();
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(c.Is(control));
+        EXPECT_EQ(control->parentWidget(), &Grid);
+        const auto [at, first] = controls.emplace(c.Class, control);
+        EXPECT_EQ(at->second, control) << "one control serves every kind of its class";
+        QTest::keyClick(Focus(), Qt::Key_Escape);
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_FALSE(control->isVisible());
+        EXPECT_EQ(Grid.Cells(2, 2), "1");
+    }
+    EXPECT_EQ(controls.size(), 9u);
 }
 
 TEST_F(ControlEditing, DataCheckBoxShowsNoEditor) {

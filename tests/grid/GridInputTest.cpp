@@ -1,6 +1,7 @@
 // Mouse, keyboard, wheel and drag-and-drop gestures on an offscreen grid,
 // checked as the events they fire, in order.
 #include "grid/ExtStringGrid.h"
+#include "grid/controls/InCellControls.h"
 #include "grid/markup/HTMLHintWindow.h"
 #include "grid/paint/ArrowWindow.h"
 #include "grid/paint/PopupButton.h"
@@ -1350,7 +1351,7 @@ TEST_F(GridInput, InCellEditAndComboWriteTheirValueIntoTheTag) {
     const QPoint editAt = HitPoint(Grid, 1, 2);
     ASSERT_GE(editAt.x(), 0);
     QTest::mouseClick(&Grid, Qt::LeftButton, {}, editAt);
-    auto edits = ChildrenOf<QLineEdit>(Grid);
+    auto edits = ChildrenOf<TControlEdit>(Grid);
     ASSERT_EQ(edits.size(), 1u);
     EXPECT_TRUE(edits[0]->isVisible());
     EXPECT_EQ(edits[0]->text(), "old");
@@ -1362,7 +1363,7 @@ TEST_F(GridInput, InCellEditAndComboWriteTheirValueIntoTheTag) {
     const QPoint comboAt = HitPoint(Grid, 2, 2);
     ASSERT_GE(comboAt.x(), 0);
     QTest::mouseClick(&Grid, Qt::LeftButton, {}, comboAt);
-    auto combos = ChildrenOf<QComboBox>(Grid);
+    auto combos = ChildrenOf<TControlCombo>(Grid);
     ASSERT_EQ(combos.size(), 1u);
     EXPECT_EQ(combos[0]->currentText(), "Green");
     EXPECT_EQ(combos[0]->count(), 3);
