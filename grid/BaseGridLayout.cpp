@@ -297,7 +297,8 @@ void TBaseGrid::ScrollIntoView(int col, int row) {
 }
 
 void TBaseGrid::UpdateScrollBars() {
-    if (!FHorzBar || FSyncingScrollBars) return;
+    // While painting is suspended the bars follow once, when it resumes.
+    if (!FHorzBar || FSyncingScrollBars || !RepaintAllowed()) return;
     FSyncingScrollBars = true;
     bool wantH = false;
     bool wantV = false;

@@ -803,6 +803,7 @@ const std::vector<std::string>& TExtStringGrid::RowHeaders() const {
 
 void TExtStringGrid::ClearRepaintSuspension() {
     FD->FRepaintSuspendCount = 0;
+    UpdateScrollBars();
 }
 
 int TExtStringGrid::RepaintSuspendCount() const {

@@ -339,6 +339,10 @@ public:
     int GetRowLineCount(int row);
     // Exchanges two rows (texts, objects, heights and marks), as sorts do.
     virtual void ExchangeRows(int a, int b);
+    // Puts rows lo .. lo + order.size() - 1 in the order given (order[i]:
+    // the row that goes to lo + i, a permutation of that range) at once,
+    // moving with each row what ExchangeRows moves.
+    void PermuteRows(int lo, const std::vector<int>& order);
     // The row a sort follows; exchanges keep it on its row.
     int SortTrackedRow = -1;
     int MinColumnWidth = 10;

@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 #include <unordered_map>
 
 namespace cb::grid {
@@ -307,6 +308,46 @@ void TExtStringGrid::ExchangeRows(int a, int b) {
             }
     InvalidateRow(a);
     InvalidateRow(b);
+}
+
+void TExtStringGrid::PermuteRows(int lo, const std::vector<int>& order) {
+    BeforeStorageChange();
+    const int n = int(order.size());
+    if (n < 2 || lo < 0 || lo + n > RowCount()) return;
+    // dest[j]: where the row now at lo + j goes.
+    std::vector<int> dest(order.size());
+    for (int i = 0; i < n; ++i) dest[size_t(order[size_t(i)] - lo)] = lo + i;
+    const auto walkCycles = [&](auto exchange) {
+        std::vector<int> at = dest;
+        for (int i = 0; i < n; ++i)
+            while (at[size_t(i)] != lo + i) {
+                const int to = at[size_t(i)];
+                exchange(lo + i, to);
+                std::swap(at[size_t(i)], at[size_t(to - lo)]);
+            }
+    };
+    if (SortSettings.SingleColumn) {
+        // Only the sort column's cells move: row by row.
+        walkCycles([this](int a, int b) { ExchangeRows(a, b); });
+        return;
+    }
+    auto& rows = RowStore();
+    auto& heights = RowHeightStore();
+    std::vector<std::decay_t<decltype(rows[0])>> moved;
+    moved.reserve(order.size());
+    std::vector<int> movedHeights(order.size());
+    for (int i = 0; i < n; ++i) {
+        moved.push_back(std::move(rows[size_t(order[size_t(i)])]));
+        movedHeights[size_t(i)] = heights[size_t(order[size_t(i)])];
+    }
+    std::move(moved.begin(), moved.end(), rows.begin() + lo);
+    std::copy(movedHeights.begin(), movedHeights.end(), heights.begin() + lo);
+    if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort)
+        walkCycles([this](int a, int b) { FD->Selection.ExchangeRows(a, b); });
+    if (SortTrackedRow >= lo && SortTrackedRow < lo + n) SortTrackedRow = dest[size_t(SortTrackedRow - lo)];
+    // The objects learn where they are now; sizes from lo on are summed again.
+    StorageMoved(lo);
+    InvalidateGrid();
 }
 
 // ---------------------------------------------------------------------------

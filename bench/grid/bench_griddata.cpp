@@ -6,6 +6,7 @@
 // Python's csv.reader over the same file, and writing the cells' bytes into
 // memory once more; memory: the peak the import adds to the process, against
 // the file's size).
+#include "bench/BenchTiming.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/data/CsvImport.h"
 #include "grid/data/CsvReader.h"
@@ -183,36 +184,47 @@ void CsvImportFigures() {
                 (after - before) / 1024.0 / fileMb);
 }
 
+// Each figure the median of three runs, each sort on a fresh grid of the
+// same rows.
 void SortFigures() {
-    constexpr int rows = 100000, cols = 8;
+    constexpr int rows = 100000, cols = 8, runs = 3;
     std::mt19937 rng(11);
     std::vector<std::vector<std::string>> data(rows, std::vector<std::string>(cols));
     for (auto& row : data)
         for (int c = 0; c < cols; ++c) row[size_t(c)] = Cell(rng, c);
-    TExtStringGrid grid;
-    grid.BeginUpdate();
-    grid.SetColCount(cols);
-    grid.SetRowCount(rows + 1);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) grid.SetRawCellText(c, r + 1, data[size_t(r)][size_t(c)]);
-    grid.EndUpdate();
+    const auto filled = [&] {
+        auto grid = std::make_unique<TExtStringGrid>();
+        grid->BeginUpdate();
+        grid->SetColCount(cols);
+        grid->SetRowCount(rows + 1);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) grid->SetRawCellText(c, r + 1, data[size_t(r)][size_t(c)]);
+        grid->EndUpdate();
+        return grid;
+    };
     for (int col : {1, 2}) {
-        grid.SortSettings.Column = col;
-        grid.SortSettings.Direction = sdAscending;
-        const double ours = CpuSeconds([&] { SortByColumn(grid); });
-        // The same rows in the other order: the sort moves every row again.
-        grid.SortSettings.Direction = sdDescending;
-        const double back = CpuSeconds([&] { SortByColumn(grid); });
-        std::vector<int> order(rows);
-        std::iota(order.begin(), order.end(), 0);
-        const double floor = CpuSeconds([&] {
-            std::stable_sort(order.begin(), order.end(),
-                             [&](int a, int b) { return data[size_t(a)][size_t(col)] < data[size_t(b)][size_t(col)]; });
-        });
+        std::vector<double> ours, back, floor;
+        for (int run = 0; run < runs; ++run) {
+            auto grid = filled();
+            grid->SortSettings.Column = col;
+            grid->SortSettings.Direction = sdAscending;
+            ours.push_back(CpuSeconds([&] { SortByColumn(*grid); }));
+            // The same rows in the other order: the sort moves every row again.
+            grid->SortSettings.Direction = sdDescending;
+            back.push_back(CpuSeconds([&] { SortByColumn(*grid); }));
+            std::vector<int> order(rows);
+            std::iota(order.begin(), order.end(), 0);
+            floor.push_back(CpuSeconds([&] {
+                std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                    return data[size_t(a)][size_t(col)] < data[size_t(b)][size_t(col)];
+                });
+            }));
+        }
+        const double o = cbbench::Median(ours), f = cbbench::Median(floor);
         std::printf("sort 100,000 rows x 8 columns by a %s column: %.3f s, descending again %.3f s; "
                     "std::stable_sort of the same texts in plain vectors: %.3f s; ratio %.2f (target <= 2) "
-                    "[processor time]\n",
-                    col == 1 ? "number" : "text", ours, back, floor, floor > 0 ? ours / floor : 0.0);
+                    "[processor time, median of %d]\n",
+                    col == 1 ? "number" : "text", o, cbbench::Median(back), f, f > 0 ? o / f : 0.0, runs);
     }
 }
 
@@ -253,32 +265,43 @@ void PasteFigures() {
 }
 
 // Growing a grid of 8 columns to 100,000 rows one row at a time, by the row
-// count and by appending rows; floor: the same grid grown at once.
+// count and by appending rows; floor: the same grid grown at once. Each
+// figure the median of three runs.
 void GrowFigures() {
-    constexpr int rows = 100000, cols = 8;
+    constexpr int rows = 100000, cols = 8, runs = 3;
     const auto fresh = [] {
         auto g = std::make_unique<TExtStringGrid>();
         g->SetColCount(cols);
         return g;
     };
-    auto grown = fresh();
-    const double oneByOne = CpuSeconds([&] {
-        grown->BeginUpdate();
-        for (int r = 2; r <= rows + 1; ++r) grown->SetRowCount(r);
-        grown->EndUpdate();
+    const auto median = [&](const std::function<void(TExtStringGrid&)>& grow) {
+        std::vector<double> t;
+        for (int run = 0; run < runs; ++run) {
+            auto g = fresh();
+            t.push_back(CpuSeconds([&] { grow(*g); }));
+        }
+        return cbbench::Median(t);
+    };
+    const double oneByOne = median([](TExtStringGrid& g) {
+        g.BeginUpdate();
+        for (int r = 2; r <= rows + 1; ++r) g.SetRowCount(r);
+        g.EndUpdate();
     });
-    auto appended = fresh();
-    const double appending = CpuSeconds([&] {
-        appended->BeginUpdate();
-        for (int r = 0; r < rows; ++r) appended->AppendRow();
-        appended->EndUpdate();
+    const double appending = median([](TExtStringGrid& g) {
+        g.BeginUpdate();
+        for (int r = 0; r < rows; ++r) g.AppendRow();
+        g.EndUpdate();
     });
-    auto once = fresh();
-    const double atOnce = CpuSeconds([&] { once->SetRowCount(rows + 1); });
+    // As a caller that does not bracket its changes does it.
+    const double plain = median([](TExtStringGrid& g) {
+        for (int r = 0; r < rows; ++r) g.AppendRow();
+    });
+    const double atOnce = median([](TExtStringGrid& g) { g.SetRowCount(rows + 1); });
+    const auto ratio = [&](double t) { return atOnce > 0 ? t / atOnce : 0.0; };
     std::printf("growing a grid to 100,000 rows one row at a time: %.3f s by the row count, %.3f s by appending "
-                "rows; at once: %.4f s; ratios %.1f and %.1f (target <= 5) [processor time]\n",
-                oneByOne, appending, atOnce, atOnce > 0 ? oneByOne / atOnce : 0.0,
-                atOnce > 0 ? appending / atOnce : 0.0);
+                "rows, %.3f s appending without BeginUpdate; at once: %.4f s; ratios %.1f, %.1f and %.1f "
+                "(target <= 5) [processor time, median of %d]\n",
+                oneByOne, appending, plain, atOnce, ratio(oneByOne), ratio(appending), ratio(plain), runs);
 }
 
 }  // namespace

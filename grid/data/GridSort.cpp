@@ -2,8 +2,8 @@
 // format and compare events) runs before any row moves: the format of every
 // column a comparison may reach is asked once, each row's key in a column
 // (its kind, number, date, collation key or text) is read once, and the
-// order of the rows is found with a stable sort; it is then applied with at
-// most n - 1 row exchanges (each cycle of the permutation walked once). So
+// order of the rows is found with a stable sort; it is then applied in one
+// move of the rows (TExtStringGrid::PermuteRows). So
 // a comparison that throws leaves the grid untouched, and the cursor and
 // column 0 (NormalCellsOnly) are put back by scope guards on every path.
 //
@@ -80,35 +80,42 @@ void EraseFirst(std::string& text, const std::string& part) {
 
 // A number written in the cell: strict, whole text, after the prefix and
 // suffix are taken out (and the thousand separators for financial).
-bool ReadNumber(std::string text, const std::string& prefix, const std::string& suffix, bool financial, double& value) {
+bool ReadNumber(std::string_view text, const std::string& prefix, const std::string& suffix, bool financial,
+                double& value) {
     const auto& fs = cb::rtl::FormatSettings();
-    EraseFirst(text, suffix);
-    EraseFirst(text, prefix);
-    if (financial) text.erase(std::remove(text.begin(), text.end(), fs.ThousandSeparator), text.end());
+    const auto has = [&](char c) { return text.find(c) != std::string_view::npos; };
+    const bool plain = (suffix.empty() || text.find(suffix) == std::string_view::npos) &&
+                       (prefix.empty() || text.find(prefix) == std::string_view::npos) &&
+                       !(financial && has(fs.ThousandSeparator)) && (fs.DecimalSeparator == '.' || !has(fs.DecimalSeparator));
+    if (plain) return cb::rtl::TryStrToFloat(text, value);
+    std::string t(text);
+    EraseFirst(t, suffix);
+    EraseFirst(t, prefix);
+    if (financial) t.erase(std::remove(t.begin(), t.end(), fs.ThousandSeparator), t.end());
     if (fs.DecimalSeparator != '.') {
-        auto at = text.find(fs.DecimalSeparator);
-        if (at != std::string::npos) text[at] = '.';
+        auto at = t.find(fs.DecimalSeparator);
+        if (at != std::string::npos) t[at] = '.';
     }
-    return cb::rtl::TryStrToFloat(text, value);
+    return cb::rtl::TryStrToFloat(t, value);
 }
 
 // Date (and an optional time after a blank) in the short date format; 0
 // when the text is none.
-double ReadDate(const std::string& text) {
+double ReadDate(std::string_view text) {
     TDateTime date = 0;
     auto blank = text.find(' ');
-    if (!ParseShortDate(text.substr(0, blank), date)) return 0;
-    if (blank == std::string::npos) return date;
+    if (!ParseShortDate(std::string(text.substr(0, blank)), date)) return 0;
+    if (blank == std::string_view::npos) return date;
     int h = 0, m = 0, s = 0;
     char sep = cb::rtl::FormatSettings().TimeSeparator;
-    std::string t = text.substr(blank + 1);
+    std::string t(text.substr(blank + 1));
     std::replace(t.begin(), t.end(), sep, ' ');
     if (std::sscanf(t.c_str(), "%d %d %d", &h, &m, &s) >= 1) date += (h * 3600 + m * 60 + s) / 86400.0;
     return date;
 }
 
 template <class Parse>
-double ReadDateWith(Parse parse, const std::string& text) {
+double ReadDateWith(Parse parse, std::string_view text) {
     try {
         return parse(text);
     } catch (const std::exception&) {
@@ -118,7 +125,7 @@ double ReadDateWith(Parse parse, const std::string& text) {
 
 // The date rule of the automatic style: the first "/" at position 2 or 3
 // (1-based), not last, with a digit on either side.
-bool LooksLikeDate(const std::string& t) {
+bool LooksLikeDate(std::string_view t) {
     auto slash = t.find('/');
     if (slash != 1 && slash != 2) return false;
     if (slash + 1 >= t.size()) return false;
@@ -364,17 +371,6 @@ private:
         return Sign(FNumber[a] - FNumber[b]);
     }
 
-    // The text compared: a view of the cell's own text when it is the text
-    // shown, else a copy kept here.
-    std::string_view Keep(std::string&& text, int row) {
-        if (FViews) {
-            const TGridCoord base = FGrid.FindBaseCell(FCol, row);
-            const std::string& stored = FGrid.GetRawCellText(base.X, base.Y);
-            if (stored == text) return stored;
-        }
-        return FOwned.emplace_back(std::move(text));
-    }
-
     // One row's key as the style reads it.
     struct TRowKey {
         unsigned char State = kRead;
@@ -384,8 +380,22 @@ private:
         std::string Custom;
     };
 
+    // The text compared is a view of the cell's own text when that is the
+    // text shown and the style takes it as it stands, else a copy kept here.
     void ReadRow(int row, TRowKey& key) {
-        std::string text = FGrid.GetCellText(FCol, row);
+        std::string copy;
+        std::string_view text;
+        if (FViews) {
+            const TGridCoord base = FGrid.FindBaseCell(FCol, row);
+            text = FGrid.GetRawCellText(base.X, base.Y);
+        } else {
+            copy = FGrid.GetCellText(FCol, row);
+            text = copy;
+        }
+        const auto replace = [&](std::string changed) {
+            copy = std::move(changed);
+            text = copy;
+        };
         if (text.empty()) key.State |= kEmpty;
         TCellKind kind = ckText;
         const auto number = [&](bool financial) {
@@ -414,14 +424,15 @@ private:
             number(FFormat.Style == ssFinancial);
             break;
         case ssAlphaNoCase:
-            text = cb::rtl::UpperCase(text);
+            replace(cb::rtl::UpperCase(text));
             break;
         case ssHTML:
-            text = HTMLToPlainText(text);
+            replace(HTMLToPlainText(text));
             break;
         case ssAnsiAlphaCase:
         case ssAnsiAlphaNoCase:
-            key.Collation = Collator(FFormat.Style == ssAnsiAlphaCase).sortKey(QString::fromStdString(text));
+            key.Collation = Collator(FFormat.Style == ssAnsiAlphaCase)
+                                .sortKey(QString::fromUtf8(text.data(), qsizetype(text.size())));
             break;
         case ssUnicode:
             key.Collation = Collator(false).sortKey(QString::fromStdU16String(FGrid.GetWideCellText(FCol, row)));
@@ -442,7 +453,7 @@ private:
             key.Number = Checked(FGrid, FCol, row);
             break;
         case ssCustom:
-            key.Custom = std::move(text);
+            key.Custom = copy.empty() ? std::string(text) : std::move(copy);
             break;
         case ssAlphabetic:
         case ssAlphaCase:
@@ -450,7 +461,8 @@ private:
             break;
         }
         key.State |= (kind << 4);
-        if (TextCompared()) key.Text = Keep(std::move(text), row);
+        if (!TextCompared() || text.empty()) return;
+        key.Text = copy.empty() ? text : std::string_view(FOwned.emplace_back(std::move(copy)));
     }
 
     // The styles that compare texts (as they stand, or numbers that did not
@@ -587,20 +599,9 @@ private:
 };
 
 // Rows lo .. lo + order.size() - 1 put in the order given (order[i]: the
-// row that goes to lo + i) with at most n - 1 row exchanges: each cycle of
-// the permutation is walked from one position, whose row is sent to its
-// place at every step (so a row's cells are touched while still warm).
+// row that goes to lo + i), all at once.
 void ApplyOrder(TExtStringGrid& grid, int lo, const std::vector<int>& order) {
-    const int n = int(order.size());
-    // dest[j]: where the row now at lo + j goes.
-    std::vector<int> dest(order.size());
-    for (int i = 0; i < n; ++i) dest[size_t(order[size_t(i)] - lo)] = i;
-    for (int i = 0; i < n; ++i)
-        while (dest[size_t(i)] != i) {
-            const int to = dest[size_t(i)];
-            grid.ExchangeRows(lo + i, lo + to);
-            std::swap(dest[size_t(i)], dest[size_t(to)]);
-        }
+    grid.PermuteRows(lo, order);
 }
 
 // What every sort shares: painting suspended, column 0 kept in place with

@@ -26,10 +26,12 @@ void TGridScrollBar::SetBarColor(TColor color) {
 void TGridScrollBar::SetThickness(int pixels) {
     if (pixels == FThickness) return;
     FThickness = std::max(pixels, 0);
+    FHint = QSize();
     updateGeometry();
 }
 
 QSize TGridScrollBar::sizeHint() const {
+    if (FHint.isValid()) return FHint;
     QSize s = QScrollBar::sizeHint();
     if (FThickness > 0) {
         if (orientation() == Qt::Vertical)
@@ -37,7 +39,13 @@ QSize TGridScrollBar::sizeHint() const {
         else
             s.setHeight(FThickness);
     }
+    FHint = s;
     return s;
+}
+
+void TGridScrollBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) FHint = QSize();
+    QScrollBar::changeEvent(event);
 }
 
 QRect TGridScrollBar::ThumbRect() const {

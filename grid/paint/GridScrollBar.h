@@ -31,9 +31,11 @@ public:
     // The thumb's rectangle in the bar's pixels.
     QRect ThumbRect() const;
 
+    // The style's size, asked once until the style, font or thickness changes.
     QSize sizeHint() const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -44,6 +46,7 @@ private:
     TColor FColor = clNone;
     int FThickness = 0;
     QPoint FHover{-1, -1};
+    mutable QSize FHint;  // invalid: ask the style
 };
 
 }  // namespace cb::grid

@@ -248,6 +248,54 @@ TEST(SortTest, AFailingCompareLeavesTheGridAsItWas) {
     EXPECT_EQ(grid.RowHeights(1), 40) << "the height travels with a";
 }
 
+// A sorted row takes its height, its cells' objects and its mark along, the
+// positions below follow the new heights, and a display hook's text is
+// what is sorted; with SingleColumn only the sort column's cells move.
+TEST(SortTest, RowsMoveWholeAndTheShownTextIsSorted) {
+    TExtStringGrid grid;
+    Fill(grid, {"d", "b", "a", "c"});
+    grid.MouseActions.DisjunctRowSelect = true;
+    grid.Navigation.MoveRowOnSort = true;
+    for (int r = 1; r <= 4; ++r) {
+        grid.SetRowHeights(r, 10 * r);
+        grid.EnsureCellProperties(2, r)->FontColor = TColor(r);
+    }
+    grid.SetRowSelected(2, true);  // b
+    ASSERT_GT(grid.GetPlainCellRect(1, 4).Top, 0);  // the positions summed before the sort
+    grid.SortSettings.Column = 1;
+    SortByColumn(grid);
+    EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(Column(grid, 2), (std::vector<std::string>{"2", "1", "3", "0"}));
+    // Laid out as a grid made with the heights in this order.
+    TExtStringGrid laidOut;
+    Fill(laidOut, {"", "", "", ""});
+    for (int r = 1; r <= 4; ++r) laidOut.SetRowHeights(r, 10 * (std::stoi(grid.Cells(2, r)) + 1));
+    for (int r = 1; r <= 4; ++r) {
+        SCOPED_TRACE(r);
+        const int from = std::stoi(grid.Cells(2, r)) + 1;
+        EXPECT_EQ(grid.RowHeights(r), 10 * from);
+        EXPECT_EQ(grid.GetPlainCellRect(1, r).Top, laidOut.GetPlainCellRect(1, r).Top);
+        const TCellProperties* p = grid.GetCellObject(2, r);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->FontColor, TColor(from));
+        EXPECT_EQ(p->OwnerRow, r);
+        EXPECT_EQ(grid.IsRowSelected(r), grid.Cells(1, r) == "b");
+    }
+
+    // The hook shows d a c b as 1 2 3 4.
+    grid.OnGetDisplText = [](QObject*, int col, int, std::string& text) {
+        if (col == 1) text = std::string(1, char('1' + std::string("dacb").find(text[0])));
+    };
+    SortByColumn(grid);
+    EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"d", "a", "c", "b"}));
+    grid.OnGetDisplText = nullptr;
+
+    grid.SortSettings.SingleColumn = true;
+    SortByColumn(grid);
+    EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(Column(grid, 2), (std::vector<std::string>{"0", "2", "3", "1"})) << "the other columns stay";
+}
+
 // The sort row must be one of the fixed rows: a row below them is refused
 // with the settings' message and the old row kept. The fixed row count
 // itself is taken (stored settings hold row 0 for grids without fixed
