@@ -45,6 +45,22 @@ std::string Shot(const char* name) {
     return file;
 }
 
+// Shows the window and waits until it has the X server's focus (the keys
+// go there), asking again while the window manager is still starting.
+bool ShowActive(QWidget& window) {
+    window.move(40, 40);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return false;
+    return QTest::qWaitFor(
+        [&] {
+            if (window.isActiveWindow()) return true;
+            window.activateWindow();
+            QTest::qWait(200);
+            return window.isActiveWindow();
+        },
+        15000);
+}
+
 // Runs under a real X server only (the parent test below starts one).
 TEST(EditingX11, DISABLED_Child) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
@@ -67,19 +83,7 @@ TEST(EditingX11, DISABLED_Child) {
     };
     grid->OnEditingDone = [&](QObject*) { events.push_back("done"); };
     window.resize(520, 220);
-    window.move(40, 40);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    // The keys go where the X server's focus is: wait until the window has
-    // it, asking again while the window manager is still starting.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (window.isActiveWindow()) return true;
-            window.activateWindow();
-            QTest::qWait(200);
-            return window.isActiveWindow();
-        },
-        15000));
+    ASSERT_TRUE(ShowActive(window));
     grid->setFocus();
     grid->FocusCell(2, 2, true);
     QTest::qWait(100);
@@ -168,17 +172,7 @@ TEST(EditingX11, DISABLED_PopupClipboardCaretChild) {
         events.push_back("validate " + std::to_string(col) + "," + std::to_string(row) + " " + value);
     };
     window.resize(620, 220);
-    window.move(40, 40);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (window.isActiveWindow()) return true;
-            window.activateWindow();
-            QTest::qWait(200);
-            return window.isActiveWindow();
-        },
-        15000));
+    ASSERT_TRUE(ShowActive(window));
     const auto cellCentre = [&](int col, int row) {
         const TRect r = grid->CellRect(col, row);
         return grid->mapToGlobal(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
