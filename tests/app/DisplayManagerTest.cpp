@@ -5,6 +5,9 @@
 #include "app/core/cube/CubeModel.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <map>
 
 using namespace cb::app;
@@ -224,18 +227,87 @@ TEST_F(DisplayManagerFixture, ViewChangesEndToEnd) {
     EXPECT_TRUE(queries.empty());
 }
 
-TEST_F(DisplayManagerFixture, FailingQueriesAtTheDisplayStillBalanceTheRefreshEvents) {
+// The lists, the history and the display as one gesture found them.
+struct TViewRecord {
+    TTextList Rows, Columns, Measures;
+    int Undo = 0, Redo = 0;
+    std::shared_ptr<cb::olap::Cellset> Shown;
+    bool operator==(const TViewRecord&) const = default;
+};
+
+TViewRecord Record(const TDisplayManager& dm, const LayoutLog& layout) {
+    const TMDXBuilder& b = dm.GetBuilder();
+    return {b.Rows, b.Columns, b.Measures, b.UndoList().Count(), b.RedoList().Count(), layout.cellset};
+}
+
+TEST_F(DisplayManagerFixture, AFailingChangeIsToldOnceAndAnsweredByTheDefaultView) {
     dm->OpenCube(connection.get(), kGrid, nullptr);
-    // A failing change is answered by the default view...
+    dm->AddToAxis("[Time].Levels(0).members", axRows, true);
+    const TViewRecord good = Record(*dm, layout);
+    events.clear();
+    queries.clear();
     dm->AddToAxis("[Nowhere].[x]", axRows, true);
     EXPECT_EQ(app.UI.Informations.size(), 1u);
+    EXPECT_TRUE(app.UI.Errors.empty());
+    // The failing query, then the default query, whose result is shown.
+    EXPECT_EQ(queries.size(), 2u);
     EXPECT_EQ(AxisTuples(*layout.cellset, 1), (Tuples{{"[Customer].[All]"}}));
-    // ...and undoing the reset brings the failing lists back: the display's
-    // own query fails and the failure reaches the caller.
-    events.clear();
-    EXPECT_THROW(dm->Undo(), cb::olap::EOlapError);
-    EXPECT_EQ(events, (std::vector<std::string>{"before", "after"}));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "before"), std::count(events.begin(), events.end(), "after"));
+    // The reset is one step back to the view before the failing change,
+    // which is nowhere in the history.
+    ASSERT_TRUE(dm->CanUndo());
+    EXPECT_FALSE(dm->CanRedo());
+    EXPECT_EQ(dm->GetBuilder().UndoList().Count(), good.Undo + 1);
+    dm->Undo();
+    EXPECT_EQ(dm->GetBuilder().Rows, good.Rows);
+    EXPECT_EQ(AxisTuples(*layout.cellset, 1), (Tuples{{"[Customer].[All]", "[Time].[All]"}}));
     EXPECT_EQ(app.UI.Informations.size(), 1u);
+}
+
+TEST_F(DisplayManagerFixture, AChangeWhoseQueriesAllFailLeavesEverythingAsItWas) {
+    // A cube file that goes away: every new query fails, the default one too.
+    cbtest::TempDir dir;
+    const std::string file = dir.file("cube.cub");
+    std::filesystem::copy_file(cbtest::SampleCubePath(), file);
+    auto own = cbtest::OpenLocalCube(file, app.Context());
+    dm->OpenCube(own.get(), kGrid, nullptr);
+    dm->AddToAxis("[Time].Levels(0).members", axRows, true);
+    dm->ToggleDrillDown("[Time].[All]");
+    dm->Undo();
+    const TViewRecord before = Record(*dm, layout);
+    ASSERT_EQ(before.Redo, 1);
+    std::filesystem::rename(file, file + ".away");
+
+    const std::function<void()> gestures[] = {
+        [&] { dm->ToggleDrillDown("[Time].[All]"); },
+        [&] { dm->AddToAxis("[Measures].[Units]", axMeasures, true); },
+        [&] { dm->RemoveFromAxes("[Time].[All]", true); },
+        [&] { dm->ResetCube(); },
+    };
+    for (const auto& gesture : gestures) {
+        app.UI.Informations.clear();
+        events.clear();
+        layout.rendered.clear();
+        gesture();
+        EXPECT_EQ(Record(*dm, layout), before);
+        EXPECT_TRUE(layout.rendered.empty());
+        EXPECT_EQ(app.UI.Informations.size(), 1u);
+        ASSERT_FALSE(app.UI.Informations.empty());
+        EXPECT_EQ(app.UI.Informations[0].rfind("Error building requested data display with error:", 0), 0u);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "before"),
+                  std::count(events.begin(), events.end(), "after"));
+    }
+
+    // Once the cube is back, the next gesture works from the view as it was.
+    std::filesystem::rename(file + ".away", file);
+    app.UI.Informations.clear();
+    dm->AddToAxis("[Measures].[Units]", axMeasures, true);
+    EXPECT_TRUE(app.UI.Informations.empty());
+    EXPECT_EQ(dm->GetBuilder().Measures, (TTextList{kRevenue, "[Measures].[Units]"}));
+    EXPECT_EQ(dm->GetBuilder().Rows, before.Rows);
+    EXPECT_EQ(dm->GetBuilder().UndoList().Count(), before.Undo + 1);
+    dm->Undo();
+    EXPECT_EQ(dm->GetBuilder().Measures, before.Measures);
 }
 
 TEST_F(DisplayManagerFixture, OpeningWithoutAGridShowsNothing) {

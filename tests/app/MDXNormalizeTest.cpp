@@ -248,7 +248,7 @@ TEST_F(MDXNormalize, FailingDefaultQueryIsNotResetAgain) {
     builder.ConnectionString = cbtest::LocalCubeConnectionString(app.Dir().file("gone.cub"));
     builder.GetMDX();
     EXPECT_EQ(LogLines(), 2);                   // both failures are logged
-    EXPECT_EQ(app.UI.Informations.size(), 2u);  // and told
+    EXPECT_EQ(app.UI.Informations.size(), 1u);  // one failure, one message
     EXPECT_EQ(pages.size(), 1u);                // the support page opens once
 
     // Opening a cube whose default query fails: one failure, no reset.
@@ -260,7 +260,7 @@ TEST_F(MDXNormalize, FailingDefaultQueryIsNotResetAgain) {
     EXPECT_EQ(pages.size(), 2u);
     EXPECT_FALSE(other.ResetToDefaultQuery());
     EXPECT_EQ(LogLines(), 4);
-    EXPECT_EQ(app.UI.Informations.size(), 4u);
+    EXPECT_EQ(app.UI.Informations.size(), 3u);
     EXPECT_EQ(pages.size(), 3u);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace cb::app {
 
@@ -68,6 +69,7 @@ void TDisplayManager::SetChartBuilder(std::unique_ptr<IChartBuilder> chartBuilde
 
 void TDisplayManager::OpenCube(TMSOLAPConnection* connection, cb::grid::TExtStringGrid* grid,
                                cb::chart::TChart* chart) {
+    const TGesture gesture(*this);
     FContext.SetBusy(true);
     const auto idle = cb::rtl::OnScopeExit([this] { FContext.SetBusy(false); });
     if (FCubeOpen) CloseCube();
@@ -80,6 +82,7 @@ void TDisplayManager::OpenCube(TMSOLAPConnection* connection, cb::grid::TExtStri
     FBuilder.SetCubeDef(cubeDef);
     FDisplayCellset = std::make_shared<Cellset>();
     FDisplayCellset->SetActiveConnection(FBuilder.ConnectionString);
+    FDisplayMDX.clear();
     if (grid) {
         // Open before the first refresh, so that it shows the default view.
         FCubeOpen = true;
@@ -91,6 +94,7 @@ void TDisplayManager::OpenCube(TMSOLAPConnection* connection, cb::grid::TExtStri
 }
 
 void TDisplayManager::ReloadCube() {
+    const TGesture gesture(*this);
     auto cubeDef = GetCubeDef();
     FBuilder.ConnectionString = FConnection ? FConnection->GetConnectionString() : std::string();
     FBuilder.SetCubeName(Bracketed(cubeDef ? cubeDef->Name() : std::string()));
@@ -106,6 +110,7 @@ void TDisplayManager::CloseCube() {
 }
 
 void TDisplayManager::ResetCube() {
+    const TGesture gesture(*this);
     ReloadCube();
     Fire(OnCubeReset);
     Fire(OnAxesChanged);
@@ -114,6 +119,7 @@ void TDisplayManager::ResetCube() {
 }
 
 void TDisplayManager::EmptyCube() {
+    const TGesture gesture(*this);
     ClearAxesAndRun();
     FireViewChanged();
     Fire(OnStateChanged);
@@ -125,30 +131,75 @@ void TDisplayManager::FireViewChanged() {
 }
 
 void TDisplayManager::ClearAxesAndRun() {
+    const TGesture gesture(*this);
     FBuilder.ClearRowsAndColumns();
     RunQueryAndDisplay();
 }
 
+void TDisplayManager::BeginGesture() {
+    if (FGestureDepth++ == 0) ++FGestureId;
+    FBuilder.BeginGesture();
+}
+
+void TDisplayManager::EndGesture() {
+    FBuilder.EndGesture();
+    --FGestureDepth;
+}
+
+std::shared_ptr<Cellset> TDisplayManager::DisplayResult(const std::string& mdx) {
+    if (FDisplayGesture == FGestureId && mdx == FDisplayMDX && FDisplayCellset->State() == Cellset::adStateOpen)
+        return FDisplayCellset;
+    // Normalising may have run this very query already.
+    if (auto result = FBuilder.TakeResult(mdx)) return result;
+    auto cellset = std::make_shared<Cellset>();
+    auto connection = FConnection ? FConnection->GetActiveConnection() : nullptr;
+    if (!connection) cellset->SetActiveConnection(FBuilder.ConnectionString);
+    FBuilder.OpenQuery(*cellset, mdx, std::move(connection));
+    return cellset;
+}
+
 void TDisplayManager::RunQueryAndDisplay() {
     if (!FDisplayCellset) return;
+    const TGesture gesture(*this);
     Fire(OnBeforeRefresh);
     FContext.SetBusy(true);
     const auto done = cb::rtl::OnScopeExit([this] {
         FContext.SetBusy(false);
         Fire(OnAfterRefresh);
     });
-    if (FDisplayCellset->State() == Cellset::adStateOpen) FDisplayCellset->Close();
-    const std::string mdx = FBuilder.GetMDX();
-    // Normalising may have run this very query already.
-    if (auto result = FBuilder.TakeResult(mdx))
-        FDisplayCellset = std::move(result);
-    else
-        FBuilder.OpenQuery(*FDisplayCellset, mdx, FConnection ? FConnection->GetActiveConnection() : nullptr);
-    if (FGridLayout->GetGrid() && FCubeOpen) {
-        FGridLayout->SetCellset(FDisplayCellset);
-        FGridLayout->Render();
-        RefreshChart();
+    using TFailureAnswer = TMDXBuilder::TFailureAnswer;
+    std::string mdx = FBuilder.GetMDX();
+    std::optional<TFailureAnswer> failure = FBuilder.LastFailure();
+    std::shared_ptr<Cellset> result;
+    // The view that ran last stays on show until another one has run.
+    while (!result && failure != TFailureAnswer::KeptAsBefore) {
+        try {
+            result = DisplayResult(mdx);
+        } catch (const std::exception& e) {
+            if (!failure) {
+                failure = FBuilder.AnswerQueryFailure(e.what());
+                mdx = FBuilder.GetMDX();
+            } else {
+                // What answered the failure failed as well.
+                FContext.WriteLog(std::string("The view could not be shown again: ") + e.what());
+                FBuilder.RestoreGesture();
+                failure = TFailureAnswer::KeptAsBefore;
+            }
+        }
     }
+    // This gesture asks no more for what the display shows.
+    FDisplayGesture = FGestureId;
+    if (result) {
+        FDisplayCellset = std::move(result);
+        FDisplayMDX = mdx;
+        if (FGridLayout->GetGrid() && FCubeOpen) {
+            FGridLayout->SetCellset(FDisplayCellset);
+            FGridLayout->Render();
+            RefreshChart();
+        }
+    }
+    // The ticks and menus follow the lists the failure left.
+    if (failure) FireViewChanged();
 }
 
 void TDisplayManager::RenderToGrid(cb::grid::TExtStringGrid* grid) {
@@ -173,6 +224,7 @@ std::string TDisplayManager::GetCubeCaption() const {
 // ---- view changes -----------------------------------------------------------
 
 bool TDisplayManager::AddToAxis(const std::string& set, int axis, bool asOneStep) {
+    const TGesture gesture(*this);
     const bool result = FBuilder.AddToAxis(set, axis, asOneStep);
     if (result && asOneStep) RunQueryAndDisplay();
     Fire(OnStateChanged);
@@ -180,6 +232,7 @@ bool TDisplayManager::AddToAxis(const std::string& set, int axis, bool asOneStep
 }
 
 bool TDisplayManager::AddToAxisWithUnion(const std::string& set, int axis, bool asOneStep) {
+    const TGesture gesture(*this);
     const bool result = FBuilder.AddToAxisWithUnion(set, axis, asOneStep);
     Fire(OnAxesChanged);
     if (result && asOneStep) RunQueryAndDisplay();
@@ -188,12 +241,14 @@ bool TDisplayManager::AddToAxisWithUnion(const std::string& set, int axis, bool 
 }
 
 bool TDisplayManager::AppendToAxis(const TTextList& sets, int axis) {
+    const TGesture gesture(*this);
     const bool result = FBuilder.AppendToAxis(sets, axis);
     Fire(OnStateChanged);
     return result;
 }
 
 void TDisplayManager::RemoveFromAxes(const std::string& set, bool asOneStep) {
+    const TGesture gesture(*this);
     FBuilder.RemoveSet(set, asOneStep);
     const bool chart = FChartBuilder->GetEnabled();
     if (chart) Fire(OnAxesChanged);
@@ -203,6 +258,7 @@ void TDisplayManager::RemoveFromAxes(const std::string& set, bool asOneStep) {
 }
 
 bool TDisplayManager::RemoveMeasure(const std::string& measure, bool asOneStep) {
+    const TGesture gesture(*this);
     const bool result = FBuilder.RemoveMeasure(measure, asOneStep);
     if (asOneStep) RunQueryAndDisplay();
     Fire(OnStateChanged);
@@ -210,6 +266,7 @@ bool TDisplayManager::RemoveMeasure(const std::string& measure, bool asOneStep) 
 }
 
 bool TDisplayManager::ToggleDrillDown(const std::string& member) {
+    const TGesture gesture(*this);
     const bool result = FBuilder.ToggleDrillDown(member);
     if (result)  // nothing to show again when nothing changed
         RunQueryAndDisplay();
@@ -218,6 +275,7 @@ bool TDisplayManager::ToggleDrillDown(const std::string& member) {
 }
 
 bool TDisplayManager::SwapRowsAndColumns() {
+    const TGesture gesture(*this);
     const bool result = FBuilder.SwapRowsAndColumns();
     if (result) {
         RunQueryAndDisplay();
@@ -236,6 +294,7 @@ bool TDisplayManager::Redo() {
 }
 
 bool TDisplayManager::ReplayStep(bool (TMDXBuilder::*step)()) {
+    const TGesture gesture(*this);
     const bool result = (FBuilder.*step)();
     if (result) {
         RunQueryAndDisplay();
@@ -246,6 +305,7 @@ bool TDisplayManager::ReplayStep(bool (TMDXBuilder::*step)()) {
 }
 
 void TDisplayManager::SaveUndoState() {
+    const TGesture gesture(*this);
     FBuilder.SaveUndoState();
     Fire(OnStateChanged);
 }

@@ -60,8 +60,10 @@ public:
     void EmptyCube();
     void ClearAxesAndRun();
     void Refresh() { RunQueryAndDisplay(); }
-    // Runs the query and redisplays; events and busy cursor are balanced
-    // also when it fails, and the failure then reaches the caller.
+    // Runs the query and redisplays; events and busy cursor are balanced.
+    // A query that fails is told once and answered by the query model (the
+    // view as the gesture found it, or the default view); the grid and the
+    // chart keep showing the last view that ran.
     void RunQueryAndDisplay();
     // Fills another grid (a preview) once, then re-attaches the current one.
     void RenderToGrid(cb::grid::TExtStringGrid* grid);
@@ -71,6 +73,21 @@ public:
     std::shared_ptr<cb::olap::CubeDef> GetCubeDef() const;
     std::string GetCubeCaption() const;
     TMSOLAPConnection* GetConnection() const { return FConnection; }
+
+    // One change of the view as the user made it (see TMDXBuilder's
+    // gestures): every view change below is one by itself; a window that
+    // makes several calls for one change holds a gesture around them. A
+    // statement runs at most once in a gesture.
+    class TGesture {
+    public:
+        explicit TGesture(TDisplayManager& manager) : FManager(manager) { FManager.BeginGesture(); }
+        ~TGesture() { FManager.EndGesture(); }
+        TGesture(const TGesture&) = delete;
+        TGesture& operator=(const TGesture&) = delete;
+
+    private:
+        TDisplayManager& FManager;
+    };
 
     // View changes; each forwards to the query model.
     bool AddToAxis(const std::string& set, int axis, bool asOneStep);
@@ -131,6 +148,11 @@ public:
     bool ChartHasTooManyPoints() const { return FChartBuilder->GetTotalPointCount() > kMaxChartPoints; }
 
 private:
+    void BeginGesture();
+    void EndGesture();
+    // The display cellset for the text: the one that answered it already in
+    // this gesture, the query model's, or a new query's.
+    std::shared_ptr<cb::olap::Cellset> DisplayResult(const std::string& mdx);
     // Undo or redo on the builder; shows the result when the lists changed.
     bool ReplayStep(bool (TMDXBuilder::*step)());
     // The axes and the measures may both differ after a step replayed, a swap or an empty view.
@@ -148,6 +170,11 @@ private:
     std::unique_ptr<IGridLayout> FGridLayout;
     TMDXBuilder FBuilder;
     TMSOLAPConnection* FConnection = nullptr;
+    int FGestureDepth = 0;
+    unsigned FGestureId = 0;
+    // The text the display cellset answers, and the gesture that ran it.
+    std::string FDisplayMDX;
+    unsigned FDisplayGesture = 0;
 };
 
 }  // namespace cb::app

@@ -237,16 +237,44 @@ bool TMDXBuilder::SwapRowsAndColumns() {
     }
 }
 
+bool TMDXBuilder::IsDefaultView() const {
+    return FDefaultState && FDefaultState->RowMembers == Rows && FDefaultState->ColMembers == Columns &&
+           FDefaultState->MeasuresMembers == Measures && FCalculated.Count() == 0;
+}
+
 bool TMDXBuilder::ResetToDefaultQuery() {
-    if (FDefaultState && FDefaultState->RowMembers == Rows && FDefaultState->ColMembers == Columns &&
-        FDefaultState->MeasuresMembers == Measures && FCalculated.Count() == 0)
-        return true;  // already the default view
+    if (IsDefaultView()) return true;
     bool ok = false;
     Step(true, [&] { ok = BuildDefaultQuery(); });
     // The default query normalised the lists (or failed doing so): either
     // way composing need not run it again.
     Changed = false;
+    // A reset that failed is no step of the gesture.
+    if (!ok) RestoreGesture();
     return ok;
+}
+
+void TMDXBuilder::BeginGesture() {
+    if (FGestureDepth++ > 0) return;
+    FGesture = TSnapshot{Rows, Columns, Measures, Changed, FCalculated, FUndo, FRedo};
+    FToldInGesture = false;
+}
+
+void TMDXBuilder::EndGesture() {
+    if (FGestureDepth == 0 || --FGestureDepth > 0) return;
+    FGesture.reset();
+}
+
+void TMDXBuilder::RestoreGesture() {
+    if (!FGesture) return;
+    Rows = FGesture->Rows;
+    Columns = FGesture->Columns;
+    Measures = FGesture->Measures;
+    Changed = FGesture->Changed;
+    FCalculated = FGesture->Calculated;
+    FUndo = FGesture->Undo;
+    FRedo = FGesture->Redo;
+    FResult.reset();
 }
 
 void TMDXBuilder::SetCubeDef(std::shared_ptr<cb::olap::CubeDef> cubeDef) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace cb::app {
@@ -81,6 +82,28 @@ public:
     bool IsCalculatedMeasure(const std::string& entry) const;
     TCalcuatedMeasureList& CalculatedMeasures() { return FCalculated; }
 
+    // A gesture: one change of the view as the user made it, from
+    // BeginGesture to EndGesture (nested pairs count as one). A query that
+    // fails meanwhile puts the lists and the history back as the gesture
+    // found them, and the user hears of it once.
+    void BeginGesture();
+    void EndGesture();
+    bool InGesture() const { return FGestureDepth > 0; }
+    // What became of the view after a query failed.
+    enum class TFailureAnswer {
+        DefaultView,  // the default view replaced it (an undo step back to the view before)
+        KeptAsBefore  // the view is as the gesture found it
+    };
+    // A query of the gesture failed: logs and tells it (once per gesture),
+    // puts the model back as the gesture found it, then shows the default
+    // view instead unless that was the view already; when the default
+    // query fails too, the model stays as the gesture found it.
+    TFailureAnswer AnswerQueryFailure(const std::string& message);
+    // Puts the model back as the gesture found it, without a word.
+    void RestoreGesture();
+    // Whether the last composing had to answer a failed query, and how.
+    std::optional<TFailureAnswer> LastFailure() const { return FLastFailure; }
+
     // Undo and redo.
     void PushUndoState();
     void SaveUndoState() { PushUndoState(); }
@@ -151,6 +174,17 @@ private:
     void Restore(const TMDXAxisState& state);
     bool ResultMatchesLists(const cb::olap::Cellset& cellset) const;
     void ReportQueryFailure(const std::string& message);
+    bool IsDefaultView() const;
+
+    // The model as a gesture found it. The history's states are shared,
+    // so keeping it costs a pointer per step.
+    struct TSnapshot {
+        TTextList Rows, Columns, Measures;
+        bool Changed = false;
+        TCalcuatedMeasureList Calculated;
+        TMDXUndoList Undo;
+        TMDXRedoList Redo;
+    };
 
     TAppContext FContext;
     std::shared_ptr<cb::olap::CubeDef> FCubeDef;
@@ -165,6 +199,10 @@ private:
     std::unique_ptr<TMDXAxisState> FDefaultState;
     bool FInDefaultQuery = false;
     bool FInFailureReset = false;
+    int FGestureDepth = 0;
+    std::optional<TSnapshot> FGesture;
+    bool FToldInGesture = false;
+    std::optional<TFailureAnswer> FLastFailure;
 };
 
 }  // namespace cb::app

@@ -87,6 +87,7 @@ std::string TMDXBuilder::Compose() const {
 }
 
 std::string TMDXBuilder::BuildMDX() {
+    FLastFailure.reset();
     if (Changed) {
         FMDX = Compose();
         NormalizeAxes();
@@ -142,6 +143,41 @@ void TMDXBuilder::ReportQueryFailure(const std::string& message) {
                "Please visit our support forum for instructions on both of these issues.");
 }
 
+TMDXBuilder::TFailureAnswer TMDXBuilder::AnswerQueryFailure(const std::string& message) {
+    if (FInFailureReset) {
+        // The default query answering a failure failed too: the same
+        // trouble, logged but not told again.
+        FContext.WriteLog("Error building requested data display with error:" + message + "\r\rCurrent MDX was: \r\r" +
+                          FMDX);
+        return TFailureAnswer::KeptAsBefore;
+    }
+    if (FToldInGesture) {
+        FContext.WriteLog("Error building requested data display with error:" + message + "\r\rCurrent MDX was: \r\r" +
+                          FMDX);
+    } else {
+        ReportQueryFailure(message);
+        // It opens only when the settings name one.
+        const std::string page = FContext.Config ? FContext.Config->SupportAddress : std::string();
+        if (!page.empty()) {
+            if (OnOpenWebPage)
+                OnOpenWebPage(page);
+            else
+                ShellOpen(page);
+        }
+        FToldInGesture = InGesture();
+    }
+    FLastFailure = TFailureAnswer::KeptAsBefore;
+    // The default query that fails is answered by its caller.
+    if (FInDefaultQuery) return TFailureAnswer::KeptAsBefore;
+    RestoreGesture();
+    if (IsDefaultView()) return TFailureAnswer::KeptAsBefore;
+    FInFailureReset = true;
+    const bool reset = ResetToDefaultQuery();
+    FInFailureReset = false;
+    FLastFailure = reset ? TFailureAnswer::DefaultView : TFailureAnswer::KeptAsBefore;
+    return *FLastFailure;
+}
+
 bool TMDXBuilder::NormalizeAxes() {
     FResult.reset();
     auto cellset = std::make_shared<Cellset>();
@@ -149,23 +185,7 @@ bool TMDXBuilder::NormalizeAxes() {
         cellset->SetActiveConnection(ConnectionString);
         OpenQuery(*cellset, FMDX, cellset->ActiveConnection());
     } catch (const std::exception& e) {
-        ReportQueryFailure(e.what());
-        // The support page opens once per failure: not again for the
-        // default query that answers it.
-        // It opens only when the settings name one.
-        const std::string page = FContext.Config ? FContext.Config->SupportAddress : std::string();
-        if (!FInFailureReset && !page.empty()) {
-            if (OnOpenWebPage)
-                OnOpenWebPage(page);
-            else
-                ShellOpen(page);
-        }
-        // A failing default query is not answered by itself again.
-        if (!FInDefaultQuery && !FInFailureReset) {
-            FInFailureReset = true;
-            ResetToDefaultQuery();
-            FInFailureReset = false;
-        }
+        AnswerQueryFailure(e.what());
         return false;
     }
     try {

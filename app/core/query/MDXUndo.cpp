@@ -18,7 +18,7 @@ void TMDXAxisStateList::PushCopies(const TTextList& rows, const TTextList& colum
 
 std::unique_ptr<TMDXAxisState> TMDXAxisStateList::PopTop() {
     if (FStates.empty()) return nullptr;
-    auto state = std::move(FStates.back());
+    auto state = std::make_unique<TMDXAxisState>(*FStates.back());
     FStates.pop_back();
     return state;
 }

@@ -17,7 +17,8 @@ public:
     TTextList FilterMembers;  // never filled
 };
 
-// A stack of states; the last one is the top.
+// A stack of states; the last one is the top. A pushed state never
+// changes, so a copy of the stack shares its states.
 class TMDXAxisStateList {
 public:
     void Push(std::unique_ptr<TMDXAxisState> state) { FStates.push_back(std::move(state)); }
@@ -29,11 +30,12 @@ public:
 protected:
     // A state holding copies of the lists, pushed on top.
     void PushCopies(const TTextList& rows, const TTextList& columns, const TTextList& measures);
-    // The top state, taken off the stack; none when empty.
+    // The top state, taken off the stack (a copy of it for the caller);
+    // none when empty.
     std::unique_ptr<TMDXAxisState> PopTop();
 
 private:
-    std::vector<std::unique_ptr<TMDXAxisState>> FStates;
+    std::vector<std::shared_ptr<const TMDXAxisState>> FStates;
 };
 
 class TMDXUndoList : public TMDXAxisStateList {

@@ -307,6 +307,8 @@ void TfrmMainLeftMenu::MeasureStateChange(int index) {
     if (FSyncingMeasures || !FDisplayManager) return;
     const TDimensionObject* item = MeasureItem(index);
     if (!item) return;
+    // The chart's measure menu follows in the same change.
+    const TDisplayManager::TGesture gesture(*FDisplayManager);
     if (cblMeasures->GetChecked(index)) {
         FDisplayManager->AddToAxis(item->UniqueName, 4, true);
     } else if (FDisplayManager->CountPlainMeasures() == 1) {

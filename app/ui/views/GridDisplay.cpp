@@ -14,6 +14,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/desktop/PlainMessageBox.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMenu>
@@ -232,6 +233,11 @@ void TfrmGridDisplay::FreeHeaderItem() {
 }
 
 void TfrmGridDisplay::gridDisplayMouseDown(Qt::MouseButton button) {
+    if (button == Qt::LeftButton) {
+        FPressCol = gridDisplay->Col();
+        FPressRow = gridDisplay->Row();
+        FPressTime.start();
+    }
     if (button != Qt::LeftButton || !FDisplayManager || !FDisplayManager->IsCubeOpen()) return;
     if (gridDisplay->Col() < 0 || gridDisplay->Row() < 0) return;
     const std::string key = CurrentKey();
@@ -275,6 +281,14 @@ void TfrmGridDisplay::gridDisplayClickCell(int row, int col) {
 
 void TfrmGridDisplay::gridDisplayDblClickCell(int row, int col) {
     if (!FDisplayManager || !FDisplayManager->IsCubeOpen()) return;
+    // The press that began the double click chose a cell and scrolled it
+    // into view: the double click is that cell's.
+    if (FPressTime.isValid() && FPressTime.elapsed() <= QApplication::doubleClickInterval() && FPressCol >= 0 &&
+        FPressRow >= 0) {
+        col = FPressCol;
+        row = FPressRow;
+    }
+    FPressTime.invalidate();
     if ((col == 0 && row == 0) || col < 0 || row < 0) return;
     const std::string key = FDisplayManager->GetCellKey(col, row);
     if (!IsHeaderKey(key)) return;
@@ -374,6 +388,8 @@ void TfrmGridDisplay::SelectMembers() {
 
     FContext.SetBusy(true);
     const auto idle = cb::rtl::OnScopeExit([this] { FContext.SetBusy(false); });
+    // One change: a query that fails leaves the view and its history as they were.
+    const TDisplayManager::TGesture gesture(*FDisplayManager);
     FDisplayManager->SaveUndoState();
     if (dimension->IsMeasures) {
         for (int i = 0; i < dimension->GetMemberCount(); ++i) {

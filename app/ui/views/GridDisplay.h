@@ -9,6 +9,8 @@
 #include "app/core/base/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
 
+#include <QElapsedTimer>
+
 #include <memory>
 #include <string>
 
@@ -101,6 +103,11 @@ private:
     TAppContext FContext;
     std::string FLastProcessed;
     std::unique_ptr<TDimensionObject> FHeaderItem;
+    // The cell the last left press chose, and when: a press on a half-shown
+    // cell scrolls it into view, and the double click that follows is meant
+    // for that cell, not for the one that moved under the pointer.
+    int FPressCol = -1, FPressRow = -1;
+    QElapsedTimer FPressTime;
 };
 
 }  // namespace cb::app
