@@ -1,6 +1,7 @@
 #include "olap/xmla/XmlaHttp.h"
 
 #include "olap/engine/OlapError.h"
+#include "olap/xmla/XmlaProvider.h"
 #include "platform/rtl/Strings.h"
 
 #include <curl/curl.h>
@@ -18,6 +19,11 @@ constexpr size_t kHeldBodyBytes = 256 * 1024;
 // Body bytes waited for before the status is judged: enough to tell a web
 // page or an empty answer.
 constexpr size_t kHeadBytes = 512;
+
+// The longest sleep in poll(2) between two words to the thread's watch.
+constexpr int kWatchTickMs = 50;
+
+thread_local RequestWatch* tWatch = nullptr;
 
 // "2 seconds", "0.5 seconds".
 std::string Seconds(long ms) {
@@ -59,8 +65,10 @@ size_t HttpStream::OnBody(char* data, size_t size, size_t count, void* user) {
 }
 
 HttpStream::HttpStream(const std::string& url, const std::vector<std::string>& headers, const std::string& body,
-                       const std::string& user, const std::string& password, const HttpLimits& limits)
-    : FLimits(limits), FRequest(body) {
+                       const std::string& user, const std::string& password, const HttpLimits& limits,
+                       HttpAuth auth)
+    : FLimits(limits), FRequest(body), FWatch(tWatch) {
+    FStart = FLastTold = std::chrono::steady_clock::now();
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     FEasy = curl_easy_init();
@@ -94,7 +102,10 @@ HttpStream::HttpStream(const std::string& url, const std::vector<std::string>& h
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HttpStream::OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+    // Basic alone sends the credentials with the request; more than one
+    // scheme makes curl wait for the server's 401 to choose.
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH,
+                     static_cast<long>(auth == HttpAuth::Basic ? CURLAUTH_BASIC : CURLAUTH_BASIC | CURLAUTH_DIGEST));
     if (!user.empty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
@@ -109,6 +120,9 @@ HttpStream::HttpStream(const std::string& url, const std::vector<std::string>& h
         throw;
     }
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &FStatus);
+    long offered = 0;
+    if (curl_easy_getinfo(curl, CURLINFO_HTTPAUTH_AVAIL, &offered) == CURLE_OK)
+        FOfferedBasic = (offered & CURLAUTH_BASIC) != 0;
     char* type = nullptr;
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) FContentType = type;
 }
@@ -118,6 +132,10 @@ HttpStream::~HttpStream() {
 }
 
 void HttpStream::Close() {
+    if (FWatchTold) {
+        FWatchTold = false;
+        FWatch->Done();
+    }
     if (FMulti && FEasy) curl_multi_remove_handle(FMulti, FEasy);
     if (FEasy) curl_easy_cleanup(FEasy);
     if (FMulti) curl_multi_cleanup(FMulti);
@@ -131,12 +149,32 @@ void HttpStream::Wait() {
         curl_easy_pause(FEasy, CURLPAUSE_CONT);  // may hand bytes at once
         if (!FPending.empty()) return;
     }
-    int running = 0;
-    if (curl_multi_perform(FMulti, &running) != CURLM_OK) throw EOlapError("cannot go on with the HTTP transfer");
-    int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(FMulti, &left))
-        if (m->msg == CURLMSG_DONE) Finish(m->data.result);
-    if (!FEnded && FPending.empty() && running) curl_multi_poll(FMulti, nullptr, 0, 1000, nullptr);
+    for (;;) {
+        const size_t before = FBodyBytes;
+        int running = 0;
+        if (curl_multi_perform(FMulti, &running) != CURLM_OK)
+            throw EOlapError("cannot go on with the HTTP transfer");
+        int left = 0;
+        while (CURLMsg* m = curl_multi_info_read(FMulti, &left))
+            if (m->msg == CURLMSG_DONE) Finish(m->data.result);
+        if (FEnded || FPaused || FBodyBytes != before || !running) {
+            Tell();
+            return;
+        }
+        // Nothing new: sleep until the socket has something or a tick passed.
+        curl_multi_poll(FMulti, nullptr, 0, FWatch ? kWatchTickMs : 1000, nullptr);
+        Tell();
+    }
+}
+
+void HttpStream::Tell() {
+    if (!FWatch || FEnded) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (FWatchTold && now - FLastTold < std::chrono::milliseconds(kWatchTickMs)) return;
+    FLastTold = now;
+    FWatchTold = true;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - FStart).count();
+    if (!FWatch->Waiting(static_cast<long>(waited))) throw ERequestCancelled("was left: the request was cancelled");
 }
 
 void HttpStream::Finish(int code) {
@@ -163,6 +201,12 @@ bool HttpStream::Read(std::string& piece) {
     if (FPending.empty()) return false;
     piece.swap(FPending);
     return true;
+}
+
+RequestWatch* SetRequestWatch(RequestWatch* watch) {
+    RequestWatch* previous = tWatch;
+    tWatch = watch;
+    return previous;
 }
 
 }  // namespace cb::olap::xmla

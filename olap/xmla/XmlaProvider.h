@@ -6,6 +6,8 @@
 // A server is named by an http:// or https:// address, or by host[:port],
 // which means http://host:port/xmla. Requests are bounded in time and size;
 // every failure is an EOlapError whose message names the server.
+#include "olap/engine/OlapError.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,13 +46,39 @@ ServerLimits GetServerLimits();
 void SetServerLimits(const ServerLimits& limits);
 
 // Asked when a server wants a user name and password (HTTP 401): fills
-// both and answers true to try again, false to give up. Called on the
-// thread that made the request. The answer is kept in memory for the
+// both and answers true to try again, false to give up. refused says the
+// server did not accept the user name and password given last. Called on
+// the thread that made the request. The answer is kept in memory for the
 // server's address only, never written anywhere.
-using PasswordRequest =
-    std::function<bool(const std::string& server, const std::string& realm, std::string& user, std::string& password)>;
+using PasswordRequest = std::function<bool(const std::string& server, const std::string& realm, bool refused,
+                                           std::string& user, std::string& password)>;
 void SetPasswordRequest(PasswordRequest request);
+// The same for a request that is not told of a refusal.
+void SetPasswordRequest(
+    std::function<bool(const std::string& server, const std::string& realm, std::string& user, std::string& password)>
+        request);
+void SetPasswordRequest(std::nullptr_t);
 // Drops the user names and passwords kept so far.
 void ForgetPasswords();
+
+// Told on the thread that made a request while it waits for the server.
+class RequestWatch {
+public:
+    virtual ~RequestWatch() = default;
+    // About every 50 ms until the answer has arrived, with the time since
+    // the request was sent; false abandons the request (ERequestCancelled).
+    virtual bool Waiting(long waitedMs) = 0;
+    // Once the request is over, when Waiting was called for it.
+    virtual void Done() {}
+};
+// Makes the watch that of the calling thread's requests (none: no watch);
+// the watch is not owned. Answers the one it replaces.
+RequestWatch* SetRequestWatch(RequestWatch* watch);
+
+// A request its RequestWatch abandoned: no failure of the server's.
+class ERequestCancelled : public EOlapError {
+public:
+    using EOlapError::EOlapError;
+};
 
 }  // namespace cb::olap::xmla

@@ -4,6 +4,7 @@
 #include "olap/xmla/XmlaProvider.h"
 #include "platform/rtl/Strings.h"
 
+#include <cctype>
 #include <map>
 #include <mutex>
 
@@ -13,6 +14,9 @@ namespace {
 
 struct Credentials {
     std::string user, password;
+    // The server asked for Basic: the credentials go with each request
+    // instead of after a 401.
+    bool basic = false;
 };
 
 std::mutex gLock;
@@ -60,6 +64,20 @@ void SetPasswordRequest(PasswordRequest request) {
     gPasswordRequest = std::move(request);
 }
 
+void SetPasswordRequest(
+    std::function<bool(const std::string& server, const std::string& realm, std::string& user, std::string& password)>
+        request) {
+    if (!request) return SetPasswordRequest(nullptr);
+    SetPasswordRequest([request = std::move(request)](const std::string& server, const std::string& realm, bool,
+                                                      std::string& user, std::string& password) {
+        return request(server, realm, user, password);
+    });
+}
+
+void SetPasswordRequest(std::nullptr_t) {
+    SetPasswordRequest(PasswordRequest());
+}
+
 void ForgetPasswords() {
     std::lock_guard guard(gLock);
     gCredentials.clear();
@@ -104,8 +122,10 @@ std::unique_ptr<HttpStream> Session::Post(const std::string& action, const std::
         }
         std::unique_ptr<HttpStream> answer;
         try {
-            answer =
-                std::make_unique<HttpStream>(FAddress, headers, body, credentials.user, credentials.password, http);
+            answer = std::make_unique<HttpStream>(FAddress, headers, body, credentials.user, credentials.password, http,
+                                                  credentials.basic ? HttpAuth::Basic : HttpAuth::AskFirst);
+        } catch (const ERequestCancelled&) {
+            throw ERequestCancelled("The request to the analysis server " + FAddress + " was cancelled");
         } catch (const EOlapError& e) {
             Fail(e.Message());
         }
@@ -116,14 +136,22 @@ std::unique_ptr<HttpStream> Session::Post(const std::string& action, const std::
                 std::lock_guard guard(gLock);
                 ask = gPasswordRequest;
             }
-            Credentials given{credentials.user, {}};
+            // What was sent last was refused when it named a user.
+            const bool refused = !credentials.user.empty();
+            Credentials given{credentials.user, {}, cb::rtl::StartsText("basic", answer->Authenticate())};
             if (attempt >= kMaxPasswordTries || !ask ||
-                !ask(FAddress, RealmOf(answer->Authenticate()), given.user, given.password))
+                !ask(FAddress, RealmOf(answer->Authenticate()), refused, given.user, given.password))
                 Fail(credentials.user.empty() ? "asks for a user name and password (HTTP 401)"
                                               : "did not accept the user name and password (HTTP 401)");
             std::lock_guard guard(gLock);
             gCredentials[FAddress] = std::move(given);
             continue;
+        }
+        if (status == 200 && !credentials.basic && answer->ServerOfferedBasic()) {
+            // Credentials of ~/.netrc: from now on with the request.
+            std::lock_guard guard(gLock);
+            auto& kept = gCredentials[FAddress];
+            if (kept.user == credentials.user) kept.basic = true;
         }
         if (status == 407) Fail("is behind a proxy that asks for a password (HTTP 407)");
         if (LooksLikeHtml(*answer))
@@ -146,6 +174,8 @@ Result Session::Read(std::unique_ptr<HttpStream> answer, Result (*read)(const An
         return read([&answer](std::string& piece) { return answer->Read(piece); }, ReadLimits());
     } catch (const EXmlaFault& e) {
         Fail("reports: " + e.Message());
+    } catch (const ERequestCancelled&) {
+        throw ERequestCancelled("The request to the analysis server " + FAddress + " was cancelled");
     } catch (const EOlapError& e) {
         Fail(e.Message());
     }
@@ -175,6 +205,53 @@ void Session::ResolveCatalog() {
     Fail("has no catalog \"" + FCatalog + "\"");
 }
 
+namespace {
+
+bool IsHostCharacter(unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c >= 0x80;  // names in any script
+}
+
+// "host", "host:port", "[v6]:port", with user@ allowed before them: what
+// may stand between the scheme and the path.
+bool IsAuthority(const std::string& authority) {
+    std::string_view a = authority;
+    const size_t at = a.rfind('@');
+    if (at != std::string_view::npos) a.remove_prefix(at + 1);
+    std::string_view port;
+    if (!a.empty() && a.front() == '[') {
+        const size_t close = a.find(']');
+        if (close == std::string_view::npos || close < 3) return false;
+        for (char c : a.substr(1, close - 1))
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+        a.remove_prefix(close + 1);
+        if (!a.empty() && a.front() != ':') return false;
+        port = a.empty() ? a : a.substr(1);
+        if (!a.empty() && port.empty()) return false;
+    } else {
+        const size_t colon = a.find(':');
+        std::string_view host = a.substr(0, colon);
+        if (host.empty() || host.front() == '.' || host.front() == '-') return false;
+        for (char c : host)
+            if (!IsHostCharacter(static_cast<unsigned char>(c))) return false;
+        if (colon != std::string_view::npos) {
+            port = a.substr(colon + 1);
+            if (port.empty()) return false;
+        }
+    }
+    if (port.size() > 5) return false;
+    for (char c : port)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return port.empty() || (std::stoi(std::string(port)) >= 1 && std::stoi(std::string(port)) <= 65535);
+}
+
+[[noreturn]] void NotAnAddress(const std::string& s) {
+    throw EOlapError("\"" + s +
+                     "\" is not an analysis server's address: give its host and port (olap.example:8080) or "
+                     "the http:// or https:// address of its XMLA service");
+}
+
+}  // namespace
+
 std::string ServerAddress(const std::string& server) {
     std::string s = server;
     s.erase(0, s.find_first_not_of(" \t"));
@@ -183,12 +260,13 @@ std::string ServerAddress(const std::string& server) {
     if (s.find_first_of("\r\n") != std::string::npos)
         throw EOlapError("The analysis server's address \"" + s + "\" holds a line break");
     const size_t scheme = s.find("://");
-    if (scheme == std::string::npos) return "http://" + s + (s.find('/') == std::string::npos ? "/xmla" : "");
-    const std::string name = cb::rtl::LowerCase(s.substr(0, scheme));
-    if (name != "http" && name != "https")
-        throw EOlapError("The analysis server's address \"" + s + "\" is not an http:// or https:// address");
+    if (scheme != std::string::npos) {
+        const std::string name = cb::rtl::LowerCase(s.substr(0, scheme));
+        if (name != "http" && name != "https")
+            throw EOlapError("The analysis server's address \"" + s + "\" is not an http:// or https:// address");
+    }
     // user:password@ before the host
-    const size_t hostStart = scheme + 3;
+    const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
     const size_t hostEnd = s.find_first_of("/?#", hostStart);
     const std::string authority =
         s.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
@@ -196,6 +274,12 @@ std::string ServerAddress(const std::string& server) {
     if (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos)
         throw EOlapError("The analysis server's address holds a password; leave it out: the program asks for it, or "
                          "reads it from ~/.netrc");
+    // No blanks or control characters anywhere: nothing is sent to an
+    // address that cannot be one.
+    for (unsigned char c : s)
+        if (c <= ' ' || c == 0x7F) NotAnAddress(s);
+    if (!IsAuthority(authority)) NotAnAddress(s);
+    if (scheme == std::string::npos) return "http://" + s + (s.find('/') == std::string::npos ? "/xmla" : "");
     return s;
 }
 

@@ -78,8 +78,12 @@ TEST(CubeConnection, FailedConnectIsShownOnceAndLeavesItInactive) {
     missing->FileName = app.Dir().file("missing.cub");
     EXPECT_FALSE(connection.Connect(std::move(missing)));
     ASSERT_EQ(app.UI.Errors.size(), 2u);
-    EXPECT_NE(app.UI.Errors[1].find("string" + std::string("Data Source=\"") + app.Dir().file("missing.cub")),
-              std::string::npos);
+    // A blank between the words and the connection string.
+    EXPECT_EQ(app.UI.Errors[1].rfind("Unable to connect using connection string Data Source=\"" +
+                                         app.Dir().file("missing.cub") + "\";Provider=MSOLAP.2; with error: ",
+                                     0),
+              0u)
+        << app.UI.Errors[1];
     EXPECT_EQ(connection.GetFileName(), app.Dir().file("missing.cub"));
 }
 

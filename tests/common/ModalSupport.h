@@ -3,19 +3,23 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <string>
 
 namespace cbtest {
 
-// Runs f on the next modal window of type T once it shows.
+// Runs f on the next modal window of type T once it shows: not on the one
+// that is up when this is called (the program's timers run while it waits
+// for a server, before the window that the wait leads to shows).
 template <class T, class F>
 void OnNextModal(F f) {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, f] {
-        if (auto* w = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+    const QPointer<QWidget> up = QApplication::activeModalWidget();
+    QObject::connect(timer, &QTimer::timeout, [timer, f, up] {
+        if (auto* w = dynamic_cast<T*>(QApplication::activeModalWidget()); w && w != up) {
             timer->stop();
             timer->deleteLater();
             f(w);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
@@ -279,6 +280,12 @@ public:
     void TearDown() override {
         FShop.Stop();
         FStub.Stop();
+        for (TChild& helper : FHelpers) helper.Stop();
+    }
+
+    int StartHelper(const std::vector<std::string>& argv, const std::string& name, std::string& error) {
+        FHelpers.emplace_back();
+        return FHelpers.back().Start(argv, Folder() + "/" + name + ".log", 30, error);
     }
 
     bool FShopTried = false, FStubTried = false;
@@ -288,6 +295,7 @@ public:
 
 private:
     TChild FShop, FStub;
+    std::list<TChild> FHelpers;
     std::unique_ptr<TempDir> FFolder;
 };
 
@@ -325,6 +333,18 @@ std::string DownAddress() {
     const int port = ntohs(a.sin_port);
     ::close(s);
     return "http://127.0.0.1:" + std::to_string(port) + "/xmla";
+}
+
+int StartHelper(const std::vector<std::string>& argv, const std::string& name) {
+    std::string error;
+    const int port = GServers->StartHelper(argv, name, error);
+    if (!port) {
+        const std::string message = "the test helper " + name + " did not start: " + error + "\n" +
+                                    Log(GServers->Folder() + "/" + name + ".log");
+        ADD_FAILURE() << message;
+        throw std::runtime_error(message);
+    }
+    return port;
 }
 
 std::string ScratchFolder() {

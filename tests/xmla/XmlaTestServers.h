@@ -4,6 +4,7 @@
 // the test OLAP server over the shop's star schema (tests/data/xmla), and a
 // stub that misbehaves in one way per path (xmla_stub.py).
 #include <string>
+#include <vector>
 
 namespace cbtest::xmla {
 
@@ -30,5 +31,11 @@ std::string DownAddress();
 
 // The folder of a fresh temporary copy of nothing (removed at exit).
 std::string ScratchFolder();
+
+// Starts a helper program of the tests (argv; its first line of output
+// says "PORT n") once per call, stopped at the end of the test program;
+// its standard error goes to name + ".log" in the servers' folder. The
+// port; fails like ShopServer.
+int StartHelper(const std::vector<std::string>& argv, const std::string& name);
 
 }  // namespace cbtest::xmla

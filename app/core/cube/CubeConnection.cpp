@@ -95,7 +95,7 @@ bool TMSOLAPConnection::Connect(std::unique_ptr<TCubeConnectionString> descripti
         Active = true;
         return true;
     } catch (const std::exception& e) {
-        FContext.ShowError("Unable to connect using connection string" + HidePasswords(cs) +
+        FContext.ShowError("Unable to connect using connection string" + (cs.empty() ? "" : " " + HidePasswords(cs)) +
                            " with error: " + HidePasswords(e.what()));
         return false;
     }

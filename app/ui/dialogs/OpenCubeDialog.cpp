@@ -2,6 +2,7 @@
 
 #include "app/core/cube/CubeConnection.h"
 #include "app/core/settings/OLAPConnectionList.h"
+#include "app/ui/dialogs/ServerWait.h"
 #include "olap/xmla/XmlaProvider.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
@@ -172,7 +173,10 @@ void TfrmOpenCube::btnConnectClick() {
     try {
         FContext.SetBusy(true);
         const auto idle = cb::rtl::OnScopeExit([this] { FContext.SetBusy(false); });
+        const TServerRequestCancel cancel(btnCancel);
         catalogs = cb::olap::xmla::ListCatalogs(server);
+    } catch (const cb::olap::xmla::ERequestCancelled&) {
+        return;  // the user ended the attempt
     } catch (const std::exception& e) {
         FContext.ShowError(e.what());
         return;
@@ -201,7 +205,10 @@ void TfrmOpenCube::ListCubes() {
     try {
         FContext.SetBusy(true);
         const auto idle = cb::rtl::OnScopeExit([this] { FContext.SetBusy(false); });
+        const TServerRequestCancel cancel(btnCancel);
         cubes = cb::olap::xmla::ListCubes(server, catalog);
+    } catch (const cb::olap::xmla::ERequestCancelled&) {
+        return;
     } catch (const std::exception& e) {
         FContext.ShowError(e.what());
         return;

@@ -17,7 +17,7 @@ namespace cb::app {
 
 namespace {
 
-bool AskLogin(QWidget* owner, const std::string& server, const std::string& realm, std::string& user,
+bool AskLogin(QWidget* owner, const std::string& server, const std::string& realm, bool refused, std::string& user,
               std::string& password) {
     if (!qApp || QThread::currentThread() != qApp->thread()) return false;
     QDialog dialog(owner);
@@ -26,7 +26,9 @@ bool AskLogin(QWidget* owner, const std::string& server, const std::string& real
     auto* layout = new QVBoxLayout(&dialog);
     std::string text = "The analysis server " + server + " asks for a user name and password";
     text += realm.empty() ? "." : " (" + realm + ").";
+    if (refused) text += "\n\nThe server did not accept the user name and password given last: please type them again.";
     auto* label = new QLabel(QString::fromStdString(text), &dialog);
+    label->setObjectName("lblLoginText");
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setMinimumWidth(320);
@@ -59,9 +61,8 @@ bool AskLogin(QWidget* owner, const std::string& server, const std::string& real
 void InstallServerLogin(QWidget* owner) {
     QPointer<QWidget> guarded(owner);
     cb::olap::xmla::SetPasswordRequest(
-        [guarded](const std::string& server, const std::string& realm, std::string& user, std::string& password) {
-            return AskLogin(guarded.data(), server, realm, user, password);
-        });
+        [guarded](const std::string& server, const std::string& realm, bool refused, std::string& user,
+                  std::string& password) { return AskLogin(guarded.data(), server, realm, refused, user, password); });
 }
 
 void RemoveServerLogin() {

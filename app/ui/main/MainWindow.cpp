@@ -11,6 +11,7 @@
 #include "app/ui/dialogs/LoadingScreen.h"
 #include "app/ui/dialogs/OpenCubeDialog.h"
 #include "app/ui/dialogs/ServerLogin.h"
+#include "app/ui/dialogs/ServerWait.h"
 #include "app/ui/dialogs/TutorialDisplay.h"
 #include "app/ui/main/Application.h"
 #include "app/ui/main/HomeContainer.h"
@@ -79,6 +80,8 @@ constexpr int kChartPaneHeight = 400;
 constexpr int kMinChartPaneHeight = 150;
 constexpr int kMinGridPaneHeight = 150;
 constexpr const char* kHideChart = "Hide Chart";
+constexpr int kLargestStartWidth = 1600;
+constexpr int kLargestStartHeight = 1100;
 
 }  // namespace
 
@@ -99,6 +102,7 @@ TfrmMain::TfrmMain(TAppContext context, TDisplayManager* displayManager, const s
 
 TfrmMain::~TfrmMain() {
     RemoveServerLogin();
+    RemoveServerWait();
     if (auto* app = dynamic_cast<TCubeBrowserApplication*>(QCoreApplication::instance())) app->OnException = nullptr;
     if (FDisplayManager) {
         FDisplayManager->OnToggleChartRequest = nullptr;
@@ -373,6 +377,7 @@ void TfrmMain::Create() {
         app->OnException = [this](QObject* sender, const std::exception& e) { ApplicationException(sender, e); };
     // Analysis servers that want a password ask through this window.
     InstallServerLogin(this);
+    InstallServerWait(this);
     // The window theme, applied and handed to the message interface.
     ApplyTheme(&FTheme);
     if (auto* ui = dynamic_cast<TCubeBrowserInterface*>(FContext.UserInterface)) ui->ApplyTheme(&FTheme);
@@ -403,7 +408,11 @@ void TfrmMain::Create() {
     else
         setWindowState(windowState() & ~Qt::WindowMaximized);
     if (QScreen* s = screen()) {
+        // Room for the grid and the chart below it on a large screen; the
+        // form's size on a small one.
         const QRect area = s->availableGeometry();
+        resize(std::clamp(area.width() * 4 / 5, minimumWidth(), kLargestStartWidth),
+               std::clamp(area.height() * 7 / 8, minimumHeight(), kLargestStartHeight));
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
     Step();
@@ -461,6 +470,8 @@ void TfrmMain::OpenCube() {
         return;
     }
     if (!FMenuContainer || !FBottomContainer) return;
+    // One gesture: the panes that show the new cube ask for its view once.
+    const TDisplayManager::TGesture gesture(*FDisplayManager);
     try {
         PumpMessages();
         FHomeContainer->ShowGridView();
@@ -799,6 +810,11 @@ void TfrmMain::SaveAndFreeOnClose() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    // A change waits for a server: the window closes once it is done.
+    if (WaitingForServer()) {
+        event->ignore();
+        return;
+    }
     if (!FClosed) {
         FClosed = true;
         SaveAndFreeOnClose();

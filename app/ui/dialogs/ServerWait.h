@@ -1,0 +1,35 @@
+#pragma once
+// While the program waits for an analysis server on the user-interface
+// thread: the windows repaint and their timers run, the "Loading ..."
+// window shows once the wait lasts, and the user's input is held off (it
+// would change what the request works for), except for the one Cancel
+// button that a window offers while it waits.
+class QAbstractButton;
+class QWidget;
+
+namespace cb::app {
+
+// Watches the calling thread's server requests; the waiting window is
+// centred over owner (or the active window). Called on the user-interface
+// thread by the main window.
+void InstallServerWait(QWidget* owner);
+void RemoveServerWait();
+// A request of the user-interface thread is waiting for its server (the
+// program is somewhere inside a change that must finish first).
+bool WaitingForServer();
+
+// While it lives, a click on the button, Escape in its window or closing
+// that window abandons the server request under way (which then fails
+// with ERequestCancelled) instead of being held off.
+class TServerRequestCancel {
+public:
+    explicit TServerRequestCancel(QAbstractButton* button);
+    ~TServerRequestCancel();
+    TServerRequestCancel(const TServerRequestCancel&) = delete;
+    TServerRequestCancel& operator=(const TServerRequestCancel&) = delete;
+
+    // The user asked to cancel since this began.
+    bool Cancelled() const;
+};
+
+}  // namespace cb::app

@@ -1,0 +1,92 @@
+#include "tests/xmla/XmlaProxy.h"
+
+#include "tests/common/TestSupport.h"
+#include "tests/xmla/XmlaTestServers.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace cbtest::xmla {
+
+TCountingProxy::TCountingProxy(const std::string& target, const std::string& user, const std::string& password) {
+    static int n = 0;
+    FLog = ScratchFolder() + "/proxy" + std::to_string(++n) + ".requests";
+    writeFile(FLog, "");
+    std::vector<std::string> argv = {"/usr/bin/python3", std::string(CB_SOURCE_DIR) + "/tests/xmla/xmla_proxy.py",
+                                     target, FLog};
+    if (!user.empty()) {
+        argv.push_back(user);
+        argv.push_back(password);
+    }
+    FPort = StartHelper(argv, "proxy" + std::to_string(n));
+}
+
+std::string TCountingProxy::Address(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(FPort) + path;
+}
+
+std::vector<TProxyRequest> TCountingProxy::Requests() const {
+    std::vector<TProxyRequest> requests;
+    std::istringstream in(readFile(FLog));
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string f; std::getline(parts, f, '\t');) fields.push_back(f);
+        fields.resize(4);
+        requests.push_back({fields[0], fields[1], fields[2], fields[3] == "auth"});
+    }
+    return requests;
+}
+
+void TCountingProxy::Clear() {
+    writeFile(FLog, "");
+}
+
+void TCountingProxy::SetDown(bool down) {
+    Get(down ? "/down" : "/up");
+}
+
+void TCountingProxy::SetStallSeconds(double seconds) {
+    Get("/stall-seconds?" + std::to_string(seconds));
+}
+
+void TCountingProxy::Get(const std::string& path) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(FPort));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (s < 0 || ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        if (s >= 0) ::close(s);
+        throw std::runtime_error("the proxy cannot be reached");
+    }
+    const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    (void)!::write(s, request.data(), request.size());
+    char buf[512];
+    while (::read(s, buf, sizeof buf) > 0) {
+    }
+    ::close(s);
+}
+
+std::vector<std::string> Lines(const std::vector<TProxyRequest>& requests) {
+    std::vector<std::string> lines;
+    for (const TProxyRequest& r : requests) lines.push_back(r.Action + " " + r.What);
+    return lines;
+}
+
+std::vector<std::string> Repeated(const std::vector<TProxyRequest>& requests) {
+    std::vector<std::string> repeated;
+    std::set<std::string> seen;
+    for (const std::string& line : Lines(requests))
+        if (!seen.insert(line).second) repeated.push_back(line);
+    return repeated;
+}
+
+}  // namespace cbtest::xmla

@@ -1,0 +1,45 @@
+#pragma once
+// A counting proxy in front of an XMLA server (xmla_proxy.py): what the
+// program sends, request by request, and a server that asks for a password,
+// answers slowly or is down, as a test needs.
+#include <string>
+#include <vector>
+
+namespace cbtest::xmla {
+
+struct TProxyRequest {
+    std::string Action;  // "Discover" or "Execute"
+    std::string What;    // the request type or the statement
+    std::string Status;  // "200", "401", "down"
+    bool Auth = false;   // it carried credentials
+};
+
+class TCountingProxy {
+public:
+    // In front of target; with a user name it asks for that user and
+    // password (Basic) before it passes anything on.
+    explicit TCountingProxy(const std::string& target, const std::string& user = {},
+                            const std::string& password = {});
+
+    // http://127.0.0.1:<port><path>; a path beginning with "/stall" answers slowly.
+    std::string Address(const std::string& path = "/xmla") const;
+    // The requests since the last Clear, in order.
+    std::vector<TProxyRequest> Requests() const;
+    void Clear();
+    // From now on every request is cut off without an answer, or answered again.
+    void SetDown(bool down);
+    void SetStallSeconds(double seconds);
+
+private:
+    void Get(const std::string& path);
+
+    int FPort = 0;
+    std::string FLog;
+};
+
+// "Discover MDSCHEMA_CUBES", "Execute SELECT ..." per request.
+std::vector<std::string> Lines(const std::vector<TProxyRequest>& requests);
+// The requests of the list that another one before it repeats exactly.
+std::vector<std::string> Repeated(const std::vector<TProxyRequest>& requests);
+
+}  // namespace cbtest::xmla
