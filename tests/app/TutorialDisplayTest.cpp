@@ -68,7 +68,11 @@ TEST_F(TutorialTest, WalksItsStepsBesideTheMainWindow) {
     t.OnShowHelp = [&](const std::string& topic) { topics.push_back(topic); };
     t.show();
     EXPECT_EQ(t.size(), QSize(434, 248));
-    EXPECT_TRUE(t.windowFlags() & Qt::WindowStaysOnTopHint);
+    // Above its owner only: a tool window of the main window, not above
+    // every window of the desktop.
+    EXPECT_FALSE(t.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(t.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_EQ(t.parentWidget(), &owner);
     EXPECT_TRUE(t.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(t.mask().isEmpty());  // shaped
     EXPECT_FALSE(t.mask().contains(QPoint(433, 0)));

@@ -38,10 +38,19 @@ namespace cb::app {
 
 namespace {
 
+// The panel's colour; the fields on it keep their own, so an editable field
+// and a disabled one look as they are.
 void SetPanelColor(QWidget* w, TColor color) {
     w->setAutoFillBackground(true);
     QPalette p = w->palette();
     p.setColor(QPalette::Window, gfx::ToQColor(color));
+    w->setPalette(p);
+}
+
+// A read-only text shown on the page's colour.
+void SetTextAreaColor(QWidget* w, TColor color) {
+    SetPanelColor(w, color);
+    QPalette p = w->palette();
     p.setColor(QPalette::Base, gfx::ToQColor(color));
     w->setPalette(p);
 }
@@ -285,7 +294,7 @@ void TfrmCEWizardCubeSummary::ApplyTheme(const TTheme* theme) {
     TContentForm::ApplyTheme(theme);
     if (!theme) return;
     SetPanelColor(panClient, theme->BackgroundColor);
-    SetPanelColor(memSummary, theme->BackgroundColor);
+    SetTextAreaColor(memSummary, theme->BackgroundColor);
 }
 
 // --- building page ---------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include <QBitmap>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -119,7 +120,11 @@ void LightText(QWidget* widget, bool bold = false) {
 }  // namespace
 
 TfrmTutorialDisplay::TfrmTutorialDisplay(const TAppContext& context, QWidget* owner, const std::string& stepsFile)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FContext(context), FOwner(owner) {
+    // A tool window stays above its owner only (not above the help or other
+    // programs); one without an owner stays above everything.
+    : QWidget(owner, owner ? Qt::Tool | Qt::FramelessWindowHint
+                           : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      FContext(context), FOwner(owner) {
     setFixedSize(ClientWidth, ClientHeight);
     setWindowTitle(QStringLiteral("Tutorial"));
     // The window takes the shape of its background picture.
@@ -273,6 +278,14 @@ void TfrmTutorialDisplay::showEvent(QShowEvent* event) {
     ShowStep();
 }
 
+void TfrmTutorialDisplay::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CloseTutorial();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TfrmTutorialDisplay::mousePressEvent(QMouseEvent* event) {
     if (!FDragging) {
         FDragging = true;
@@ -332,6 +345,8 @@ void ShowTutorial(const TFeatureContext& context) {
     }
     tutorial->show();
     tutorial->raise();
+    // It has the keyboard, so Escape closes it.
+    tutorial->activateWindow();
 }
 
 }  // namespace cb::app

@@ -286,8 +286,10 @@ TfrmMainGraphDisplay::TfrmMainGraphDisplay(QWidget* parent, TDisplayManager* dis
         FOldAllMembersHidden = FDisplayManager->OnAllMembersHidden;
         FDisplayManager->OnAxesChanged = [this] {
             if (FOldAxesChanged) FOldAxesChanged();
-            // New data: the legend starts at its first item.
+            // New data: the legend starts at its first item, and a chart with
+            // nothing to show says so.
             panLegendPages->FirstPage();
+            ShowEmptyTextIfHidden();
             BuildGroupByMenu();
         };
         FDisplayManager->OnMeasuresChanged = [this] {
