@@ -1,5 +1,6 @@
 #include "tabexport/pdf/TabExportPDF.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -131,6 +132,8 @@ void TTabExportPDF::BeginExport() {
     TTabExportFormatText::BeginExport();
     FirstRow = true;
     FHeldRows.clear();
+    FRepeatedRows.clear();
+    FRowsPlaced = 0;
     const auto& page = Options.PageOptions;
     FPrint = page.GetPrintBox();
     CurrentY = TableTopY = FPrint.Top;
@@ -141,14 +144,25 @@ void TTabExportPDF::BeginExport() {
     for (int i = 0; i < Columns().Count(); ++i)
         FColumnWidths.push_back(PDFCharsWidth(
             data.FontSize, std::max(Columns().GetColumn(i).Width, 0) + Options.ColSpacing, data.BaseFont));
-    FBands.assign(1, {});
     const int printWidth = FPrint.Right - FPrint.Left;
-    int used = 0;
-    for (int i = 0; i < Columns().Count(); ++i) {
+    const int count = Columns().Count();
+    int total = 0, leading = 0;
+    int repeated = std::clamp(Options.RepeatedColumns, 0, count);
+    for (int i = 0; i < count; ++i) {
+        total += FColumnWidths[static_cast<size_t>(i)];
+        if (i < repeated) leading += FColumnWidths[static_cast<size_t>(i)];
+    }
+    // Repeated only when the table needs more than one band and they leave room.
+    if (total <= printWidth || leading > printWidth / 2) repeated = 0, leading = 0;
+    std::vector<int> lead;
+    for (int i = 0; i < repeated; ++i) lead.push_back(i);
+    FBands.assign(1, lead);
+    int used = leading;
+    for (int i = repeated; i < count; ++i) {
         int w = FColumnWidths[static_cast<size_t>(i)];
-        if (!FBands.back().empty() && used + w > printWidth) {
-            FBands.emplace_back();
-            used = 0;
+        if (FBands.back().size() > lead.size() && used + w > printWidth) {
+            FBands.push_back(lead);
+            used = leading;
         }
         FBands.back().push_back(i);
         used += w;
@@ -257,20 +271,38 @@ void TTabExportPDF::WriteDataRow() {
         PlaceRow(cells);
 }
 
+void TTabExportPDF::BreakPage() {
+    const TPDFFont& data = Options.DataFont;
+    DrawColumnLines(TableTopY, CurrentY);
+    CurrentY = TableTopY = FPrint.Top;
+    NewPage(data.FontColor);
+    if (AllowCaptions) {
+        DrawCaption();
+        Doc().SelectFont(data);
+    } else {
+        HorizontalLine(CurrentY);
+    }
+    // The records that head the table head every page, once they all stood
+    // on the first and when half a page holds them.
+    const int rowHeight = static_cast<int>(std::trunc((Options.RowSpacing + 1) * data.FontSize));
+    const size_t repeated = static_cast<size_t>(std::max(Options.RepeatedRecords, 0));
+    if (FRepeating || repeated == 0 || FRowsPlaced < repeated ||
+        static_cast<long long>(repeated) * rowHeight > (FPrint.Top - FPrint.Bottom) / 2)
+        return;
+    FRepeating = true;
+    for (const TRowCells& row : FRepeatedRows) PlaceRow(row);
+    FRepeating = false;
+}
+
 void TTabExportPDF::PlaceRow(const TRowCells& Cells) {
     const TPDFFont& data = Options.DataFont;
     const int s = data.FontSize;
     Doc().SelectFont(data);
-    if (CurrentY - static_cast<int>(std::trunc((Options.RowSpacing + 1) * s)) < FPrint.Bottom) {
-        DrawColumnLines(TableTopY, CurrentY);
-        CurrentY = TableTopY = FPrint.Top;
-        NewPage(data.FontColor);
-        if (AllowCaptions) {
-            DrawCaption();
-            Doc().SelectFont(data);
-        } else {
-            HorizontalLine(CurrentY);
-        }
+    if (CurrentY - static_cast<int>(std::trunc((Options.RowSpacing + 1) * s)) < FPrint.Bottom) BreakPage();
+    if (!FRepeating) {
+        ++FRowsPlaced;
+        if (FBand == 0 && FRowsPlaced <= static_cast<size_t>(std::max(Options.RepeatedRecords, 0)))
+            FRepeatedRows.push_back(Cells);
     }
     if (!AllowCaptions && FirstRow) {
         HorizontalLine(CurrentY);
@@ -310,6 +342,7 @@ void TTabExportPDF::EndExport() {
         NewPage(Options.DataFont.FontColor);
         CurrentY = TableTopY = FPrint.Top;
         FirstRow = true;
+        FRowsPlaced = 0;
         if (AllowCaptions) DrawCaption();
         for (const auto& row : FHeldRows) PlaceRow(row);
         if (CurrentY != FPrint.Top) DrawColumnLines(TableTopY, CurrentY);

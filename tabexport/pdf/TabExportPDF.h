@@ -4,6 +4,8 @@
 // record with grid lines around every cell, footer lines after the table.
 // A table wider than the printable width is cut into bands of whole
 // columns; each band continues on pages of its own after the one before.
+// Leading columns and records may head every band and page, as a printed
+// table repeats its row captions and header rows.
 #include "platform/gfx/GdiObjects.h"
 #include "tabexport/core/TabExport.h"
 #include "tabexport/pdf/PDFDocument.h"
@@ -86,6 +88,11 @@ public:
     double ColSpacing = 3;  // in average characters
     int GridLineWidth = 1;
     cb::gfx::TColor GridLineColor = 0;
+    // Columns that begin every band and records that begin every page (after
+    // the caption row); none are repeated where they would take more than
+    // half of the printable width or height.
+    int RepeatedColumns = 0;
+    int RepeatedRecords = 0;
 };
 
 // The PDF exporter's writer: the document over the output stream.
@@ -138,6 +145,8 @@ private:
     void WriteFooterLines();
     void DrawCaption();
     void PlaceRow(const TRowCells& Cells);
+    // A page ends; the next one begins with the caption row or a line and the repeated records.
+    void BreakPage();
     void HorizontalLine(int Y);
     void DrawColumnLines(int Top, int Bottom);
 
@@ -150,6 +159,9 @@ private:
     std::vector<int> FColumnWidths;        // points, spacing included
     size_t FBand = 0;
     std::vector<TRowCells> FHeldRows;  // rows of a table with several bands
+    std::vector<TRowCells> FRepeatedRows;  // the records that begin every page
+    size_t FRowsPlaced = 0;                // in the current band
+    bool FRepeating = false;
 };
 
 }  // namespace cb::tabexport

@@ -175,7 +175,10 @@ void TTabExportRTF::GetColData(TTabExportCol& Col, std::string& Text) {
     if (OnGetDataStyle) OnGetDataStyle(*this, SkipRecCount + RecordCounter(), position, style);
     TrtfStyleText t = StyleToRTF(style);
     const bool known = position >= 0 && position < Columns().Count();
+    // A cell's style handler decides its alignment; else its column does.
     TTabExportColAlign align = known ? Columns().GetColumn(position).ColAlign : ecaLeft;
+    if (OnGetDataStyle)
+        align = style.Alignment == talRight ? ecaRight : style.Alignment == talCenter ? ecaCenter : ecaLeft;
     // the value formatter leaves boolean texts as the user set them
     if (known &&
         (Columns().GetColumn(position).ColType == ectBoolean || Columns().GetColumn(position).ColType == ectUnknown))

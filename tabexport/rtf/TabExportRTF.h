@@ -87,6 +87,7 @@ public:
 
     std::function<void(TTabExportRTF&Sender, TrtfStyle&Style)> OnGetHeaderStyle, OnGetFooterStyle;
     std::function<void(TTabExportRTF& Sender, int ColNo, TrtfStyle& Style)> OnGetCaptionStyle;
+    // Per data cell: its colours and its alignment (talFill aligns left).
     std::function<void(TTabExportRTF& Sender, int Row, int Col, TrtfStyle& Style)> OnGetDataStyle;
 
     void SaveOptions(cb::rtl::TCustomIniFile& Store) override;

@@ -88,7 +88,7 @@ private:
     void WriteAggregates(TxlsSheet& S, int Index);
     void WriteColInfos(TxlsSheet& S);
     void PatchColumnWidths();
-    void UpdateColumnWidth(const std::string& Text, std::uint16_t XF, int I);
+    void UpdateColumnWidth(const std::string& Text, std::uint16_t XF, int I, int Indent = 0);
     std::uint16_t DataCellStyle(TxlsSheet& S, int Index, int I);
     std::uint16_t WithCellLook(std::uint16_t XF, const std::string& Picture, int Indent);
     std::vector<TxlsPictureShape> PictureShapes(TxlsSheet& S);
@@ -484,11 +484,16 @@ void TXlsWorkbookWriter::WriteColInfos(TxlsSheet& S) {
     }
 }
 
-void TXlsWorkbookWriter::UpdateColumnWidth(const std::string& Text, std::uint16_t XF, int I) {
+void TXlsWorkbookWriter::UpdateColumnWidth(const std::string& Text, std::uint16_t XF, int I, int Indent) {
     if (I < 0 || I >= int(FWidths.size())) return;
     const TxlsXFormat* style = FStyles.Find(XF);
     TxlsFont font = style && style->Font ? *style->Font : TxlsFont();
-    double x = double(FMeasure.TextWidth(Text, font) + FMeasure.TextWidth("I", font)) / FMeasure.ZeroWidth();
+    // An indent level is 10 points in spreadsheets that lay the sheet out
+    // (13 pixels), wider than Excel's three blanks.
+    constexpr double kIndentPixels = 10 * 96 / 72.0;
+    const int indent = std::clamp(Indent, 0, 15);
+    double x = (FMeasure.TextWidth(Text, font) + FMeasure.TextWidth("I", font) + indent * kIndentPixels) /
+               FMeasure.ZeroWidth();
     int need = int(std::ceil(x));
     if (FWidths[size_t(I)] < need) FWidths[size_t(I)] = std::min(need, 255);
 }
@@ -607,16 +612,22 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& S, int Index) {
         int col = S.StartDataCol + p;
         const auto& column = S.Columns().GetColumn(p);
         TTabExportColType type = column.ColType;
+        int indent = 0;
+        std::optional<double> full;
         if (X.OnGetCellValue) {
-            TxlsCellValue value{text, type, 0};
+            TxlsCellValue value{text, type, 0, std::nullopt};
             X.OnGetCellValue(S, Index, column.Number, S.SkipRecCount + S.RecordCounter, value);
             const bool number = value.Type == ectInteger || value.Type == ectBigint || value.Type == ectFloat ||
                                 value.Type == ectCurrency;
             xf = WithCellLook(xf, number ? NumberPictureOf(value.Text) : std::string(), value.Indent);
             text = std::move(value.Text);
             type = value.Type;
+            indent = value.Indent;
+            if (number && value.Number && std::isfinite(*value.Number)) full = value.Number;
         }
-        if (text.empty()) {
+        if (full) {
+            Number(S.CurrentRow, col, xf, *full);
+        } else if (text.empty()) {
             Blank(S.CurrentRow, col, xf);
         } else if (!formats.NullString().empty() && text == formats.NullString()) {
             LabelSST(S.CurrentRow, col, xf, text);
@@ -656,7 +667,7 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& S, int Index) {
                 break;
             }
         }
-        if (S.AutoCalcColWidth) UpdateColumnWidth(text, xf, p);
+        if (S.AutoCalcColWidth) UpdateColumnWidth(text, xf, p, indent);
     }
     ++S.CurrentRow;
 }

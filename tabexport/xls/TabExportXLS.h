@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct TxlsCellValue {
     std::string Text;
     TTabExportColType Type = ectString;
     int Indent = 0;  // 0 .. 15
+    // A number cell's value in full when Text shows it rounded: the cell
+    // holds it and shows it with the picture of Text.
+    std::optional<double> Number;
 };
 using TCellValueEvent = std::function<void(TxlsSheet& Sender, int Sheet, int Col, int RecNo, TxlsCellValue& Cell)>;
 

@@ -416,15 +416,17 @@ TEST(PublishDialog, FailuresKeepTheDialogAndTheUsersFiles) {
         EXPECT_TRUE(std::filesystem::exists(dir.file("typed report.rtf")));
     }
     {
-        // No program registered for the type: the user is told where the report is.
+        // No program registered for the type: one message says both that the
+        // report was written and where it is; nothing is opened.
         TDialogFixture f;
-        f.Dialog->OnOpenFile = [](const std::string&) { return false; };
+        f.Dialog->OnHasOpener = [](const std::string&) { return false; };
         f.Publish(f.Dialog->rbPDF, dir.file("nobody.pdf"), "t");
-        ASSERT_EQ(f.Context.UI.Informations.size(), 2u);
-        EXPECT_EQ(f.Context.UI.Informations[1],
-                  "The report was saved as " + dir.file("nobody.pdf") +
+        ASSERT_EQ(f.Context.UI.Informations.size(), 1u);
+        EXPECT_EQ(f.Context.UI.Informations[0],
+                  "Data successfully exported\r\rThe report was saved as " + dir.file("nobody.pdf") +
                       ", but no program is registered to open PDF files. Open it from your file manager with the "
                       "program of your choice.");
+        EXPECT_TRUE(f.Opened.empty());
     }
     {
         // No grid: the error of the report; an old report stays as it was.

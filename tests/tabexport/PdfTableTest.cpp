@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <unistd.h>
 
 using namespace cb::tabexport;
@@ -208,6 +209,50 @@ TEST(PdfTable, WideTableContinuesItsColumnsOnFurtherPages) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))")));
     EXPECT_EQ(std::stoi(m[1]), int(x.Bands().size()) * 2) << "50 rows take two pages per band";
+}
+
+// A table wider and longer than a page whose first column and first two
+// records are its captions (as a pivot grid's row captions and header
+// rows): each band begins with that column and each page with those records.
+TEST(PdfTable, RepeatedColumnsAndRecordsHeadEveryBandAndPage) {
+    const int cols = 14;
+    auto grid = MakeGrid(Numbered(60, cols), 1);
+    TTabExportPDF x;
+    Prepare(x, *grid);
+    ApplicationPage(x);
+    x.AllowCaptions = false;
+    for (int c = 0; c < cols; ++c) x.ColumnsWidth.Add(std::to_string(c) + "=12");
+    x.Options.RepeatedColumns = 1;
+    x.Options.RepeatedRecords = 2;
+    const std::string file = TempDir() + "/repeated.pdf";
+    x.FileName = file;
+    x.Execute();
+    RunProgram("/usr/bin/qpdf", {"--check", file});
+    ASSERT_GT(x.Bands().size(), 2u);
+    for (const auto& band : x.Bands()) {
+        ASSERT_GT(band.size(), 1u);
+        EXPECT_EQ(band.front(), 0);
+    }
+    const std::string info = RunProgram("/usr/bin/pdfinfo", {file});
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))")));
+    const int pages = std::stoi(m[1]);
+    ASSERT_EQ(pages, int(x.Bands().size()) * 3) << "60 rows take three pages per band";
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        const std::string text = RunProgram("/usr/bin/pdftotext",
+                                            {"-layout", "-f", std::to_string(page), "-l", std::to_string(page), file, "-"});
+        // The first two records lead the page, the first column leads each line.
+        std::istringstream lines(text);
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find_first_not_of(" \f") != std::string::npos) rows.push_back(line);
+        ASSERT_GE(rows.size(), 3u);
+        EXPECT_EQ(rows[0].substr(rows[0].find_first_not_of(" \f"), 5), "r1c0 ");
+        EXPECT_EQ(rows[1].substr(rows[1].find_first_not_of(" \f"), 5), "r2c0 ");
+        EXPECT_EQ(Count(text, "r1c0 "), 1);
+        for (const std::string& row : rows) EXPECT_EQ(row.substr(row.find_first_not_of(" \f"), 1), "r") << row;
+    }
 }
 
 TEST(PdfTable, ShadedCellsAndGridLinesOnThePage) {

@@ -162,7 +162,7 @@ TEST(RtfTable, CellsWithoutOwnColourUseTheDefaultTextColour) {
         Style.AllowBackground = true;
         Style.BackgroundColor = own ? 0xCCCCCC : cb::gfx::clNone;
         Style.Font.SetColor(own ? 0x0000FF : cb::gfx::clNone);
-        Style.Alignment = talRight;  // data cells keep their column's alignment
+        Style.Alignment = Col == 0 ? talLeft : talRight;  // the handler aligns each cell
     };
     cb::rtl::TStringStream out;
     x.ExportToStream(out);
@@ -173,7 +173,7 @@ TEST(RtfTable, CellsWithoutOwnColourUseTheDefaultTextColour) {
     EXPECT_NE(rtf.find("\\pard\\intbl\\li30\\ri30\\ql{\\f0\\fs20\\cf0 North}\\cell"), std::string::npos) << rtf;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(
-        rtf, m, std::regex(R"(\\pard\\intbl\\li30\\ri30\\cbpat(\d+)\\ql\{\\f0\\fs20\\cf(\d+) 7\}\\cell)")));
+        rtf, m, std::regex(R"(\\pard\\intbl\\li30\\ri30\\cbpat(\d+)\\qr\{\\f0\\fs20\\cf(\d+) 7\}\\cell)")));
     EXPECT_NE(m[1], m[2]);
     // no caption row, no caption font line before the data
     EXPECT_EQ(rtf.find("Name"), std::string::npos);

@@ -147,12 +147,13 @@ size_t CommentPosition(const std::string& jpeg) {
 
 }  // namespace
 
-std::string ChartJPEGBytes(cb::chart::TCustomPlotPanel& panel) {
+std::string ChartJPEGBytes(cb::chart::TCustomPlotPanel& panel, int maxWidth) {
     cb::chartexport::TJPEGSettings settings;
     settings.Quality = 100;
     settings.Performance = cb::chartexport::jpBestQuality;
     const cb::chart::TRect r = panel.PanelRect();
-    std::string jpeg = cb::chartexport::CreateChartJPEGImage(panel, settings, 0, 0, r.Width(), r.Height())->Data();
+    const int width = maxWidth > 0 ? std::min(r.Width(), maxWidth) : r.Width();
+    std::string jpeg = cb::chartexport::CreateChartJPEGImage(panel, settings, 0, 0, width, r.Height())->Data();
     const size_t at = CommentPosition(jpeg);
     if (at != std::string::npos) jpeg.insert(at, kReportChartComment);
     return jpeg;

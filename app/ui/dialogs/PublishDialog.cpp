@@ -1,6 +1,7 @@
 #include "app/ui/dialogs/PublishDialog.h"
 
 #include "app/core/query/DisplayManager.h"
+#include "app/core/query/MDXDisplayManager.h"
 #include "app/core/base/Helpers.h"
 #include "app/core/publish/PublishMail.h"
 #include "app/core/publish/PublishReport.h"
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <optional>
 
 namespace cb::app {
 
@@ -42,6 +44,9 @@ const char* const kNoDisplay =
 const char* const kExportFailed = "Error during export. Please ensure the filename you select is writable.";
 // The pivot grid indents a member's caption by two blanks per level.
 constexpr size_t kMemberIndentBlanks = 2;
+// What one portrait page of a workbook prints across at the spreadsheets'
+// default margins (0.75 inch on Letter or A4 paper): 6.5 inches at 96 dpi.
+constexpr int kSheetPrintWidth = 624;
 
 void SetPanelColor(QWidget* w, TColor color) {
     w->setAutoFillBackground(true);
@@ -69,6 +74,15 @@ auto AllRowsAsData(cb::grid::TExtStringGrid* grid) {
     const int fixed = grid->FixedRows();
     grid->SetFixedRows(0);
     return cb::rtl::OnScopeExit([grid, fixed] { grid->SetFixedRows(fixed); });
+}
+
+// The pivot grid's first data cell: its column is the number of row
+// caption columns, its row the number of header rows; (0, 0) without data.
+std::pair<int, int> DataCorner(const TDisplayManager& manager, const cb::grid::TExtStringGrid& grid) {
+    for (int row = 0; row < grid.RowCount(); ++row)
+        for (int col = 0; col < grid.ColCount(); ++col)
+            if (manager.GetCellKey(col, row) == kDataCellKey) return {col, row};
+    return {0, 0};
 }
 
 }  // namespace
@@ -354,11 +368,12 @@ bool TfrmExport::ExportXLS(const std::string& fileName) {
         xls.Options.DataFormat.Alignment.Horizontal = cb::tabexport::halRight;
         // Data cells (right-justified) are numbers with the picture they are
         // shown with; a member's indentation is the cell's indent.
-        xls.OnGetCellValue = [&grid](cb::tabexport::TxlsSheet&, int, int col, int recNo,
-                                     cb::tabexport::TxlsCellValue& cell) {
+        xls.OnGetCellValue = [this, &grid](cb::tabexport::TxlsSheet&, int, int col, int recNo,
+                                           cb::tabexport::TxlsCellValue& cell) {
             const int row = grid.FixedRows() + recNo;
             if (grid.GetCellAlignment(col, row) == cb::grid::taRightJustify) {
                 cell.Type = cb::tabexport::ectFloat;
+                cell.Number = CellNumber(col, row);
                 return;
             }
             const size_t blanks = cell.Text.find_first_not_of(' ');
@@ -372,7 +387,8 @@ bool TfrmExport::ExportXLS(const std::string& fileName) {
             cb::tabexport::TxlsPicture& picture = xls.Pictures().Add();
             picture.SetFileName(kReportChartFile);
             TReportChartDressing dressing(*FChartPanel, ChartTitle());
-            picture.SetData(ChartJPEGBytes(*FChartPanel));
+            // As wide as a page prints at most: the chart is laid out for it.
+            picture.SetData(ChartJPEGBytes(*FChartPanel, kSheetPrintWidth));
             xls.Images.Clear();
             cb::tabexport::TxlsImage& image = xls.Images.Add();
             image.PictureName = picture.Name();
@@ -398,6 +414,12 @@ bool TfrmExport::ExportPDF(const std::string& fileName) {
         pdf.Options.HeaderFont.FontSize = 12;
         pdf.Options.ColSpacing = 5;
         pdf.Options.GridLineWidth = 2;
+        // Every page shows the row captions and the header rows.
+        if (FDisplayManager) {
+            const auto [columns, rows] = DataCorner(*FDisplayManager, grid);
+            pdf.Options.RepeatedColumns = columns;
+            pdf.Options.RepeatedRecords = rows;
+        }
         pdf.OnGetCellParams = [&grid](cb::tabexport::TTabExportPDF&, int recNo, int colNo, const std::string&,
                                       cb::tabexport::TTabExportColAlign& align, cb::gfx::TFont&,
                                       cb::gfx::TColor& background) {
@@ -437,13 +459,37 @@ bool TfrmExport::ExportRTF(const std::string& fileName) {
     });
 }
 
+std::optional<double> TfrmExport::CellNumber(int col, int row) const {
+    if (!FDisplayManager || FDisplayManager->GetCellKey(col, row) != kDataCellKey) return std::nullopt;
+    try {
+        const auto cellset = FDisplayManager->GetCellset();
+        if (!cellset || cellset->State() != cb::olap::Cellset::adStateOpen) return std::nullopt;
+        const auto& layout = FDisplayManager->GetGridLayout();
+        const cb::olap::Variant value =
+            cellset->Item(layout.GridColumnToPosition(col), layout.GridRowToPosition(row))->Value();
+        if (value.IsNumber()) return value.ToDouble();
+    } catch (const std::exception&) {
+        // The cell's text stands.
+    }
+    return std::nullopt;
+}
+
+bool TfrmExport::HasOpener(const std::string& fileName) const {
+    return OnOpenFile ? (OnHasOpener ? OnHasOpener(fileName) : true) : cb::os::HasOpenerFor(fileName);
+}
+
 void TfrmExport::OpenReport(const std::string& fileName) {
-    const bool opened = OnOpenFile ? OnOpenFile(fileName) : cb::os::HasOpenerFor(fileName) && ShellOpen(fileName);
-    if (opened) return;
+    const bool opened = OnOpenFile ? OnOpenFile(fileName) : ShellOpen(fileName);
+    if (!opened) FContext.WriteLog("The report " + fileName + " could not be opened.");
+}
+
+std::string TfrmExport::PublishedText(const std::string& fileName) const {
+    std::string text = "Data successfully exported";
+    if (HasOpener(fileName)) return text;
     std::string type = cb::rtl::ExtractFileExt(fileName);
     type = type.empty() ? "this type of" : cb::rtl::UpperCase(type.substr(1));
-    FContext.ShowInformation("The report was saved as " + fileName + ", but no program is registered to open " + type +
-                             " files. Open it from your file manager with the program of your choice.");
+    return text + "\r\rThe report was saved as " + fileName + ", but no program is registered to open " + type +
+           " files. Open it from your file manager with the program of your choice.";
 }
 
 void TfrmExport::Publish() {
@@ -481,8 +527,9 @@ void TfrmExport::Publish() {
     }
 
     if (ok) {
-        FContext.ShowInformation("Data successfully exported");
-        OpenReport(fileName);
+        // One message: the success, and where the report is when nothing opens it.
+        FContext.ShowInformation(PublishedText(fileName));
+        if (HasOpener(fileName)) OpenReport(fileName);
         if (chkEmailWhenComplete->isChecked()) SendEmail("Emailing " + fileName, "", "", &FAttachments, FContext);
     } else {
         FContext.ShowInformation(kExportFailed);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ public:
     const std::vector<std::string>& Attachments() const { return FAttachments; }
     // Opens the written file; empty: the desktop's handler.
     std::function<bool(const std::string& fileName)> OnOpenFile;
+    // Whether a program opens the file, asked with OnOpenFile (empty: yes).
+    std::function<bool(const std::string& fileName)> OnHasOpener;
     // Asks for the file to publish to; empty: a save dialog.
     std::function<std::string(const std::string& filter, const std::string& suffix)> OnSelectFile;
 
@@ -96,8 +99,14 @@ private:
     // one; false when the user said no.
     bool WriteChartPicture(const std::string& reportFile);
     bool PublishHTML(const std::string& fileName);
-    // Opens the written report; says so when no program opens its type.
+    bool HasOpener(const std::string& fileName) const;
+    // Opens the written report.
     void OpenReport(const std::string& fileName);
+    // The message after a report was written.
+    std::string PublishedText(const std::string& fileName) const;
+    // A data cell's value in full from the display cellset; none for
+    // another cell or a value that is no number.
+    std::optional<double> CellNumber(int col, int row) const;
     // One table writer over the pivot grid: the selection hidden and every
     // row data while it writes, the header lines, then configure; a failure
     // is logged and gives false.
