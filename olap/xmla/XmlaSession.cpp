@@ -138,9 +138,13 @@ std::unique_ptr<HttpStream> Session::Post(const std::string& action, const std::
             }
             // What was sent last was refused when it named a user.
             const bool refused = !credentials.user.empty();
-            Credentials given{credentials.user, {}, cb::rtl::StartsText("basic", answer->Authenticate())};
+            const std::string authenticate = answer->Authenticate();
+            // The request is over before anyone is asked: its wait (and the
+            // waiting window holding off the user's input) ends with it.
+            answer.reset();
+            Credentials given{credentials.user, {}, cb::rtl::StartsText("basic", authenticate)};
             if (attempt >= kMaxPasswordTries || !ask ||
-                !ask(FAddress, RealmOf(answer->Authenticate()), refused, given.user, given.password))
+                !ask(FAddress, RealmOf(authenticate), refused, given.user, given.password))
                 Fail(credentials.user.empty() ? "asks for a user name and password (HTTP 401)"
                                               : "did not accept the user name and password (HTTP 401)");
             std::lock_guard guard(gLock);

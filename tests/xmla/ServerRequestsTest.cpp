@@ -214,8 +214,16 @@ TEST(ServerRequests, AWrongPasswordIsAskedForAgainWithANote) {
     std::vector<std::string> texts;
     std::function<void(QDialog*)> login = [&](QDialog* dialog) {
         texts.push_back(dialog->findChild<QLabel*>("lblLoginText")->text().toStdString());
-        dialog->findChild<QLineEdit*>("edtUser")->setText("analyst");
-        dialog->findChild<QLineEdit*>("edtPassword")->setText(texts.size() == 1 ? "wrong" : "pa55word");
+        // Typed as a person types: the wait for the server is over, nothing
+        // holds off the input and no "Loading ..." window covers the login.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(dynamic_cast<TfrmMDXProgressScreen*>(top) && top->isVisible());
+        auto* user = dialog->findChild<QLineEdit*>("edtUser");
+        auto* password = dialog->findChild<QLineEdit*>("edtPassword");
+        user->clear();
+        QTest::keyClicks(user, "analyst");
+        QTest::keyClicks(password, texts.size() == 1 ? "wrong" : "pa55word");
+        EXPECT_EQ(user->text().toStdString(), "analyst");
         if (texts.size() == 2) cbtest::SaveScreenshot(*dialog, "server-08-login-again.png");
         if (texts.size() == 1) OnNextLogin(login);
         dialog->accept();
