@@ -94,6 +94,16 @@ TEST(UserInterface, TheWindowHoldsItsTextAndIsNeverMaximised) {
     EXPECT_EQ(form.btnFirst->y(), 200);
 }
 
+TEST(UserInterface, CarriageReturnsBreakTheLines) {
+    TfrmUI form;
+    form.SetText("Error building requested data display with error:gone\r\rThe display will be reset.\r\nNext");
+    EXPECT_EQ(form.lblDisplayText->text().toStdString(),
+              "Error building requested data display with error:gone\n\nThe display will be reset.\nNext");
+    const int threeLines = form.lblDisplayText->heightForWidth(331);
+    form.SetText("Error building requested data display with error:gone The display will be reset. Next");
+    EXPECT_GT(threeLines, form.lblDisplayText->heightForWidth(331));
+}
+
 TEST(UserInterface, ExactlyTheIconOfTheKindShows) {
     TfrmUI form;
     for (std::uint8_t kind : {ikError, ikInformation, ikNone, ikWarning}) {

@@ -110,7 +110,10 @@ QPushButton* TfrmUI::CancelButton() const {
 }
 
 void TfrmUI::UpdateLook() {
-    lblDisplayText->setText(QString::fromStdString(FText));
+    // Messages break their lines with carriage returns, which a label ignores.
+    QString text = QString::fromStdString(FText);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    lblDisplayText->setText(text);
     imgInfo->setVisible(FIconKind == ikInformation);
     imgWarning->setVisible(FIconKind == ikWarning);
     imgError->setVisible(FIconKind == ikError);
