@@ -14,7 +14,6 @@
 #include "app/ui/main/MainBottomContainer.h"
 #include "app/ui/views/ChartLegendPager.h"
 #include "app/ui/views/MainGraphDisplay.h"
-#include "extras/KitCheckListBox.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -35,26 +34,6 @@ using cbtest::TProgram;
 
 namespace {
 
-// Ticks or unticks a measure of the left menu by a click on its box.
-void Tick(TProgram& p, const std::string& caption, bool on) {
-    auto* list = p.LeftMenu()->cblMeasures;
-    for (int i = 0; i < list->Items().Count(); ++i)
-        if (list->Items()[i].find(caption) != std::string::npos) {
-            if (list->GetChecked(i) == on) return;
-            const auto r = list->ItemRect(i);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.Left + 6, (r.Top + r.Bottom) / 2));
-            return;
-        }
-    ADD_FAILURE() << "no measure " << caption;
-}
-
-std::vector<bool> Ticks(const TProgram& p) {
-    std::vector<bool> ticks;
-    auto* list = p.LeftMenu()->cblMeasures;
-    for (int i = 0; i < list->Items().Count(); ++i) ticks.push_back(list->GetChecked(i));
-    return ticks;
-}
-
 void DoubleClick(TProgram& p, const std::string& key) {
     const auto cell = p.Cell(key);
     ASSERT_NE(cell.first, -1) << key;
@@ -72,7 +51,7 @@ struct TSeen {
 
 TSeen Seen(const TProgram& p) {
     const TMDXBuilder& b = p.Builder();
-    return {p.GridTexts(), b.Rows, b.Columns, b.Measures, b.UndoList().Count(), b.RedoList().Count(), Ticks(p)};
+    return {p.GridTexts(), b.Rows, b.Columns, b.Measures, b.UndoList().Count(), b.RedoList().Count(), p.MeasureTicks()};
 }
 
 // The average colour of the widget's inner part as it is drawn.
@@ -93,7 +72,7 @@ TEST(MainWindowRoundTwo, AGestureWhoseQueryFailsLeavesTheViewAsItWas) {
     TProgram p;
     TfrmMain& w = *p.Window;
     DoubleClick(p, "[Customer].[All]");
-    Tick(p, "Units", true);
+    p.TickMeasure("Units", true);
     w.acUndo->trigger();  // Units off again; a redo waits
     ASSERT_TRUE(p.UI.Informations.empty());
     const TSeen before = Seen(p);
@@ -108,7 +87,7 @@ TEST(MainWindowRoundTwo, AGestureWhoseQueryFailsLeavesTheViewAsItWas) {
     } gestures[] = {
         {"drill a region", [&] { DoubleClick(p, p.Builder().Rows.at(1)); }},
         {"collapse the top", [&] { DoubleClick(p, "[Customer].[All]"); }},
-        {"tick a measure", [&] { Tick(p, "Units", true); }},
+        {"tick a measure", [&] { p.TickMeasure("Units", true); }},
         {"reset the cube", [&] { w.acResetCube->trigger(); }},
         {"empty the cube", [&] { w.acEmptyCube->trigger(); }},
     };
@@ -131,11 +110,11 @@ TEST(MainWindowRoundTwo, AGestureWhoseQueryFailsLeavesTheViewAsItWas) {
     // Back again: the next gesture works from the view as it was.
     std::filesystem::rename(cube + ".away", cube);
     p.UI.Informations.clear();
-    Tick(p, "Units", true);
+    p.TickMeasure("Units", true);
     EXPECT_TRUE(p.UI.Informations.empty()) << p.UI.Informations[0];
     EXPECT_EQ(p.Builder().Measures, (TTextList{"[Measures].[Revenue]", "[Measures].[Units]"}));
     EXPECT_EQ(p.Builder().Rows, before.Rows);
-    EXPECT_TRUE(Ticks(p)[0]);
+    EXPECT_TRUE(p.MeasureTicks()[0]);
     // The history is the one before, with this step on top.
     EXPECT_EQ(p.Builder().UndoList().Count(), before.Undo + 1);
     EXPECT_FALSE(w.acRedo->isEnabled());

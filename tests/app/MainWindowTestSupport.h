@@ -2,15 +2,16 @@
 // The main window in a program folder of its own, and small steps on it,
 // for the end-to-end tests of the program on local and server cubes.
 #include "MDXTestSupport.h"
-#include "app/core/settings/Config.h"
-#include "app/core/query/DisplayManager.h"
 #include "app/core/base/LogFile.h"
+#include "app/core/query/DisplayManager.h"
 #include "app/core/query/MDXDisplayManager.h"
+#include "app/core/settings/Config.h"
 #include "app/ui/main/HomeContainer.h"
 #include "app/ui/main/MainLeftMenu.h"
 #include "app/ui/main/MainMenuContainer.h"
 #include "app/ui/main/MainWindow.h"
 #include "chart/component/Chart.h"
+#include "extras/KitCheckListBox.h"
 #include "extras/KitItemsPanel.h"
 #include "grid/ExtStringGrid.h"
 #include "olap/adomd/Adomd.h"
@@ -98,6 +99,26 @@ public:
         const auto r = Grid()->CellRect(col, row);
         return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
     }
+    // Ticks or unticks a measure of the left menu by a click on its box.
+    void TickMeasure(const std::string& caption, bool on) {
+        auto* list = LeftMenu()->cblMeasures;
+        for (int i = 0; i < list->Items().Count(); ++i)
+            if (list->Items()[i].find(caption) != std::string::npos) {
+                if (list->GetChecked(i) == on) return;
+                const auto r = list->ItemRect(i);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.Left + 6, (r.Top + r.Bottom) / 2));
+                return;
+            }
+        ADD_FAILURE() << "no measure " << caption;
+    }
+    // The ticks of the left menu's measures, in their order.
+    std::vector<bool> MeasureTicks() const {
+        std::vector<bool> ticks;
+        auto* list = LeftMenu()->cblMeasures;
+        for (int i = 0; i < list->Items().Count(); ++i) ticks.push_back(list->GetChecked(i));
+        return ticks;
+    }
+
     // The formatted value of one cell of the cube, read by a query of its own.
     std::string CellValue(const std::string& measure, const std::string& member) const {
         cb::olap::Cellset cellset;

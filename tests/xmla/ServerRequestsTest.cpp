@@ -6,7 +6,6 @@
 #include "app/core/cube/CubeConnection.h"
 #include "app/ui/dialogs/MDXProgressScreen.h"
 #include "app/ui/dialogs/OpenCubeDialog.h"
-#include "extras/KitCheckListBox.h"
 #include "olap/xmla/XmlaProvider.h"
 #include "tests/app/MainWindowTestSupport.h"
 #include "tests/app/SmallWindowsSupport.h"
@@ -71,19 +70,6 @@ void OpenSales(cbtest::TProgram& p, const TCountingProxy& proxy) {
     p.Window->OpenCubeWith(std::move(description), "Sales");
 }
 
-// Ticks or unticks a measure of the left menu by a click on its box.
-void Tick(cbtest::TProgram& p, const std::string& caption, bool on) {
-    auto* list = p.LeftMenu()->cblMeasures;
-    for (int i = 0; i < list->Items().Count(); ++i)
-        if (list->Items()[i].find(caption) != std::string::npos) {
-            if (list->GetChecked(i) == on) return;
-            const auto r = list->ItemRect(i);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.Left + 6, (r.Top + r.Bottom) / 2));
-            return;
-        }
-    ADD_FAILURE() << "no measure " << caption;
-}
-
 // Runs f on the next login window once it shows (other modal windows,
 // such as the open-cube window while it waits for the server, come first).
 void OnNextLogin(const std::function<void(QDialog*)>& f) {
@@ -98,13 +84,6 @@ void OnNextLogin(const std::function<void(QDialog*)>& f) {
         f(w);
     });
     timer->start();
-}
-
-std::vector<bool> Ticks(const cbtest::TProgram& p) {
-    std::vector<bool> ticks;
-    auto* list = p.LeftMenu()->cblMeasures;
-    for (int i = 0; i < list->Items().Count(); ++i) ticks.push_back(list->GetChecked(i));
-    return ticks;
 }
 
 }  // namespace
@@ -150,16 +129,17 @@ TEST(ServerRequests, EachStatementGoesOncePerGesture) {
         EXPECT_TRUE(p.UI.Informations.empty()) << p.UI.Informations[0];
         return requests;
     };
-    const auto tick = gesture("tick Cost", [&] { Tick(p, "Cost", true); });
+    const auto tick = gesture("tick Cost", [&] { p.TickMeasure("Cost", true); });
     EXPECT_EQ(tick.size(), 1u);
     const auto drill = gesture("drill All Customers", [&] {
-        QTest::mouseDClick(p.Grid(), Qt::LeftButton, {}, p.Centre(p.Cell("[Customer].[All Customers]").first,
-                                                                   p.Cell("[Customer].[All Customers]").second));
+        QTest::mouseDClick(
+            p.Grid(), Qt::LeftButton, {},
+            p.Centre(p.Cell("[Customer].[All Customers]").first, p.Cell("[Customer].[All Customers]").second));
     });
     EXPECT_NE(p.Cell("[Customer].[All Customers].[Europe]").first, -1);
     gesture("undo", [&] { w.acUndo->trigger(); });
     gesture("redo", [&] { w.acRedo->trigger(); });
-    gesture("untick Cost", [&] { Tick(p, "Cost", false); });
+    gesture("untick Cost", [&] { p.TickMeasure("Cost", false); });
     gesture("show the chart", [&] { w.acShowHideGraph->trigger(); });
 }
 
@@ -168,18 +148,18 @@ TEST(ServerRequests, ThePasswordGoesWithEveryRequestOnceTheServerAskedForIt) {
     cbtest::TProgram p;
     xmla::ForgetPasswords();
     int asked = 0;
-    xmla::SetPasswordRequest([&](const std::string&, const std::string& realm, bool refused, std::string& user,
-                                 std::string& password) {
-        ++asked;
-        EXPECT_EQ(realm, "Proxy");
-        EXPECT_FALSE(refused);
-        user = "analyst";
-        password = "pa55word";
-        return true;
-    });
+    xmla::SetPasswordRequest(
+        [&](const std::string&, const std::string& realm, bool refused, std::string& user, std::string& password) {
+            ++asked;
+            EXPECT_EQ(realm, "Proxy");
+            EXPECT_FALSE(refused);
+            user = "analyst";
+            password = "pa55word";
+            return true;
+        });
     OpenSales(p, proxy);
     ASSERT_TRUE(p.UI.Errors.empty()) << p.UI.Errors[0];
-    Tick(p, "Cost", true);
+    p.TickMeasure("Cost", true);
     const auto requests = proxy.Requests();
     Show("open and tick, with a password", requests);
     EXPECT_EQ(asked, 1);
@@ -198,13 +178,13 @@ TEST(ServerRequests, AWrongPasswordIsAskedForAgainWithANote) {
     TCountingProxy proxy(ShopServer().Address, "analyst", "pa55word");
     xmla::ForgetPasswords();
     std::vector<bool> refusals;
-    xmla::SetPasswordRequest([&](const std::string&, const std::string&, bool refused, std::string& user,
-                                 std::string& password) {
-        refusals.push_back(refused);
-        user = "analyst";
-        password = refusals.size() == 1 ? "wrong" : "pa55word";
-        return true;
-    });
+    xmla::SetPasswordRequest(
+        [&](const std::string&, const std::string&, bool refused, std::string& user, std::string& password) {
+            refusals.push_back(refused);
+            user = "analyst";
+            password = refusals.size() == 1 ? "wrong" : "pa55word";
+            return true;
+        });
     EXPECT_EQ(xmla::ListCatalogs(proxy.Address()), (std::vector<std::string>{"Broken", "Shop"}));
     EXPECT_EQ(refusals, (std::vector<bool>{false, true}));
     xmla::ForgetPasswords();
@@ -247,9 +227,9 @@ TEST(ServerRequests, AWrongPasswordIsAskedForAgainWithANote) {
 TEST(ServerRequests, WhatIsNoAddressIsRefusedBeforeAnythingIsSent) {
     const std::string refusal = "\" is not an analysis server's address: give its host and port (olap.example:8080) "
                                 "or the http:// or https:// address of its XMLA service";
-    for (const std::string address : {"not an address", "http://not an address/xmla", "olap.example:99999",
-                                      "olap.example:", "http://:8080/xmla", "http://[::1/xmla", "-olap:80",
-                                      "olap.example:80x", "http://olap example/xmla"}) {
+    for (const std::string address :
+         {"not an address", "http://not an address/xmla", "olap.example:99999", "olap.example:", "http://:8080/xmla",
+          "http://[::1/xmla", "-olap:80", "olap.example:80x", "http://olap example/xmla"}) {
         EXPECT_EQ(ErrorOf([&] { xmla::ServerAddress(address); }), "\"" + address + refusal) << address;
     }
     for (const std::string address : {"olap.example", "10.0.0.7:8080", "http://[::1]:8080/xmla", "Zürich-olap:80",
@@ -308,8 +288,8 @@ TEST(ServerRequests, AStallingServerIsWaitedForWithoutSpinning) {
         xmla::ListCatalogs(proxy.Address("/stall"));
         ADD_FAILURE() << "no error";
     } catch (const xmla::ERequestCancelled& e) {
-        EXPECT_EQ(std::string(e.what()), "The request to the analysis server " + proxy.Address("/stall") +
-                                             " was cancelled");
+        EXPECT_EQ(std::string(e.what()),
+                  "The request to the analysis server " + proxy.Address("/stall") + " was cancelled");
     }
     EXPECT_LT(clock.elapsed(), 10000);
     xmla::SetRequestWatch(previous);
@@ -389,8 +369,8 @@ TEST(ServerRequests, AServerThatGoesDownLeavesTheViewAsItWas) {
     };
     auto view = [&] {
         const TMDXBuilder& b = p.Builder();
-        return TView{p.GridTexts(), b.Rows, b.Columns, b.Measures, b.UndoList().Count(), b.RedoList().Count(),
-                     Ticks(p)};
+        return TView{p.GridTexts(),        b.Rows,          b.Columns, b.Measures, b.UndoList().Count(),
+                     b.RedoList().Count(), p.MeasureTicks()};
     };
     const TView before = view();
     p.Shot("server-10-before-down");
@@ -401,7 +381,7 @@ TEST(ServerRequests, AServerThatGoesDownLeavesTheViewAsItWas) {
             const auto europe = p.Cell("[Customer].[All Customers].[Europe]");
             QTest::mouseDClick(p.Grid(), Qt::LeftButton, {}, p.Centre(europe.first, europe.second));
         },
-        [&] { Tick(p, "Cost", true); },
+        [&] { p.TickMeasure("Cost", true); },
         [&] { w.acUndo->trigger(); },
         [&] { w.acResetCube->trigger(); },
     };
@@ -411,9 +391,8 @@ TEST(ServerRequests, AServerThatGoesDownLeavesTheViewAsItWas) {
         EXPECT_EQ(view(), before);
         EXPECT_TRUE(p.UI.Errors.empty()) << p.UI.Errors[0];
         ASSERT_EQ(p.UI.Informations.size(), 1u);
-        EXPECT_EQ(p.UI.Informations[0].rfind("Error building requested data display with error:The analysis server " +
-                                                  proxy.Address(),
-                                              0),
+        EXPECT_EQ(p.UI.Informations[0].rfind(
+                      "Error building requested data display with error:The analysis server " + proxy.Address(), 0),
                   0u)
             << p.UI.Informations[0];
         EXPECT_TRUE(w.isEnabled() && w.menuBar()->isEnabled());
@@ -423,7 +402,7 @@ TEST(ServerRequests, AServerThatGoesDownLeavesTheViewAsItWas) {
     // Back up: the next gesture works from the view as it was.
     proxy.SetDown(false);
     p.UI.Informations.clear();
-    Tick(p, "Cost", true);
+    p.TickMeasure("Cost", true);
     EXPECT_TRUE(p.UI.Informations.empty()) << p.UI.Informations[0];
     EXPECT_EQ(p.Builder().Measures, (TTextList{"[Measures].[Revenue]", "[Measures].[Cost]"}));
     EXPECT_NE(p.Cell("[Customer].[All Customers].[Europe]").first, -1);
