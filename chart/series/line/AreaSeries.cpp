@@ -83,47 +83,24 @@ void TAreaSeries::AdjustLegendBrush(int index, TColor& background, TBrushStyle& 
     style = AreaChartBrush().Style();
 }
 
-void TAreaSeries::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {
-    TCustomSeries::ListSubGalleryStyles(add);
-    for (const char* s :
-         {"Stairs", "Marks", "Colors", "Hollow", "No Lines", "Stack", "Stack 100%", "Points", "Gradient"})
-        add(s);
-}
+namespace {
 
-void TAreaSeries::ApplySubGalleryStyle(TChartSeries* series, int style) {
-    auto* s = dynamic_cast<TAreaSeries*>(series);
-    if (!s) return;
-    switch (style) {
-    case 1:
-        s->SetStairs(true);
-        break;
-    case 2:
-        s->Marks().SetVisible(true);
-        break;
-    case 3:
-        s->SetColorEachPoint(true);
-        break;
-    case 4:
-        s->AreaBrush().SetStyle(cb::gfx::bsClear);
-        break;
-    case 5:
-        s->AreaLinesPen().Hide();
-        break;
-    case 6:
-        s->SetMultiArea(maStacked);
-        break;
-    case 7:
-        s->SetMultiArea(maStacked100);
-        break;
-    case 8:
-        s->Pointer().Show();
-        break;
-    case 9:
-        s->Gradient().SetVisible(true);
-        break;
-    default:
-        break;
-    }
+const TCustomSeries::TSubGalleryStyle AreaSubGalleryStyles[] = {
+    {"Stairs", [](TCustomSeries& s) { s.SetStairs(true); }},
+    {"Marks", [](TCustomSeries& s) { s.Marks().SetVisible(true); }},
+    {"Colors", [](TCustomSeries& s) { s.SetColorEachPoint(true); }},
+    {"Hollow", [](TCustomSeries& s) { s.AreaChartBrush().SetStyle(cb::gfx::bsClear); }},
+    {"No Lines", [](TCustomSeries& s) { s.AreaLinesPen().Hide(); }},
+    {"Stack", [](TCustomSeries& s) { s.SetStacked(cssStack); }},
+    {"Stack 100%", [](TCustomSeries& s) { s.SetStacked(cssStack100); }},
+    {"Points", [](TCustomSeries& s) { s.Pointer().Show(); }},
+    {"Gradient", [](TCustomSeries& s) { s.Gradient().SetVisible(true); }},
+};
+
+}  // namespace
+
+std::span<const TCustomSeries::TSubGalleryStyle> TAreaSeries::SubGalleryStyles() const {
+    return AreaSubGalleryStyles;
 }
 
 void TAreaSeries::AssignSeries(const TChartSeries& source) {

@@ -32,8 +32,7 @@ public:
     void PaintLegendSymbol(int item, const TRect& r) override;
     void AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) override;
     std::string EditorClassName() const override { return "TAreaSeriesEditor"; }
-    void ListSubGalleryStyles(const std::function<void(const std::string&)>& add) override;
-    void ApplySubGalleryStyle(TChartSeries* series, int style) override;
+    std::span<const TSubGalleryStyle> SubGalleryStyles() const override;
     void AssignSeries(const TChartSeries& source) override;
 
 private:

@@ -614,4 +614,16 @@ void TCustomSeries::AssignSeries(const TChartSeries& source) {
     TChartSeries::Assign(s);
 }
 
+void TCustomSeries::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {
+    TCustomLineSeries::ListSubGalleryStyles(add);
+    for (const TSubGalleryStyle& style : SubGalleryStyles()) add(style.Name);
+}
+
+void TCustomSeries::ApplySubGalleryStyle(TChartSeries* series, int style) {
+    const std::span<const TSubGalleryStyle> styles = SubGalleryStyles();
+    auto* s = dynamic_cast<TCustomSeries*>(series);
+    if (!s || style < 1 || style > int(styles.size()) || s->SubGalleryStyles().data() != styles.data()) return;
+    styles[style - 1].Apply(*s);
+}
+
 }  // namespace cb::chart

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace cb::chart {
 
@@ -122,6 +123,17 @@ public:
 
     // s is an instance of this series' class (each class answers for itself).
     virtual bool HasInstance(const TChartSeries* s) const;
+
+    // Gallery: the sub-styles a kind of series offers after "Normal", each a
+    // name and what it changes; a series given to ApplySubGalleryStyle takes
+    // one when it offers the same sub-styles.
+    struct TSubGalleryStyle {
+        const char* Name;
+        void (*Apply)(TCustomSeries& series);
+    };
+    virtual std::span<const TSubGalleryStyle> SubGalleryStyles() const { return {}; }
+    void ListSubGalleryStyles(const std::function<void(const std::string&)>& add) override;
+    void ApplySubGalleryStyle(TChartSeries* series, int style) override;
 
 protected:
     bool sameOrAncestorClass(const TChartSeries* other) const;

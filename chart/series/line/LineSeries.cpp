@@ -13,42 +13,23 @@ TLineSeries::TLineSeries() {
     Pointer().PutVisible(false);
 }
 
-void TLineSeries::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {
-    TCustomSeries::ListSubGalleryStyles(add);
-    for (const char* s : {"Stairs", "Points", "Height", "Hollow", "Colors", "Marks", "No Border", "Outline"}) add(s);
-}
+namespace {
 
-void TLineSeries::ApplySubGalleryStyle(TChartSeries* series, int style) {
-    auto* s = dynamic_cast<TLineSeries*>(series);
-    if (!s) return;
-    switch (style) {
-    case 1:
-        s->SetStairs(true);
-        break;
-    case 2:
-        s->Pointer().Show();
-        break;
-    case 3:
-        s->SetLineHeight(5);
-        break;
-    case 4:
-        s->LineBrush().SetStyle(cb::gfx::bsClear);
-        break;
-    case 5:
-        s->SetColorEachPoint(true);
-        break;
-    case 6:
-        s->Marks().SetVisible(true);
-        break;
-    case 7:
-        s->LinePen().Hide();
-        break;
-    case 8:
-        s->OutLine().Show();
-        break;
-    default:
-        break;
-    }
+const TCustomSeries::TSubGalleryStyle LineSubGalleryStyles[] = {
+    {"Stairs", [](TCustomSeries& s) { s.SetStairs(true); }},
+    {"Points", [](TCustomSeries& s) { s.Pointer().Show(); }},
+    {"Height", [](TCustomSeries& s) { s.SetLineHeight(5); }},
+    {"Hollow", [](TCustomSeries& s) { s.LineBrush().SetStyle(cb::gfx::bsClear); }},
+    {"Colors", [](TCustomSeries& s) { s.SetColorEachPoint(true); }},
+    {"Marks", [](TCustomSeries& s) { s.Marks().SetVisible(true); }},
+    {"No Border", [](TCustomSeries& s) { s.LinePen().Hide(); }},
+    {"Outline", [](TCustomSeries& s) { s.OutLine().Show(); }},
+};
+
+}  // namespace
+
+std::span<const TCustomSeries::TSubGalleryStyle> TLineSeries::SubGalleryStyles() const {
+    return LineSubGalleryStyles;
 }
 
 void TLineSeries::AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) {
