@@ -17,8 +17,8 @@
 
 namespace cb::chart {
 
+class IAxisSeries;
 class TCustomAxisPanel;
-class TChartSeries;
 
 enum TAxisLabelStyle {
     talAuto,
@@ -259,6 +259,11 @@ public:
     void SetShown(bool on) { FShown = on; }
 
     // --- increments and labels ---
+    // A point label of the series on this axis: value along the axis and text.
+    struct TSeriesLabel {
+        double value;
+        std::string text;
+    };
     virtual TAxisLabelStyle AutoLabelStyle() const;
     TAxisLabelStyle EffectiveLabelStyle() const;
     virtual std::string FormatLabelValue(double v) const;
@@ -325,6 +330,9 @@ public:
     void Assign(const TChartAxis& source);
 
 protected:
+    // The series on the axes as the chart answers for them (none: no chart,
+    // or one that holds no series).
+    IAxisSeries* seriesOnAxes() const;
     template <class T>
     void store(T& field, T value) {
         cb::rtl::SetProperty(field, std::move(value), [this] { repaint(); });
@@ -349,18 +357,10 @@ private:
     void linearLabels(double increment, int stepIndex);
     void logLabels();
     bool eventLabels();
-    // The point labels of the series on this axis, by point index: value
-    // along the axis and text (series/SeriesOnAxes.cpp).
-    struct TSeriesLabel {
-        double value;
-        std::string text;
-    };
-    std::vector<TSeriesLabel> seriesLabelTexts(TAxisLabelStyle style);
     void seriesLabels(TAxisLabelStyle style);
     void depthTitleLabels();
     double dateTimeIncrement(int n) const;
     bool hasShortSeries(int n) const;
-    bool seriesRunsAlong(TChartSeries* s) const;
 
     TCustomAxisPanel* FChart;
     TSettings FSettings;

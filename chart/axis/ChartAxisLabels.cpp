@@ -1,4 +1,5 @@
 // Increments and labels of an axis.
+#include "chart/axis/AxisSeries.h"
 #include "chart/axis/ChartAxis.h"
 
 #include "chart/core/PlotExceptions.h"
@@ -47,6 +48,30 @@ int CountLabelLines(const std::string& text) {
 }
 
 // --- label style and text ---
+
+IAxisSeries* TChartAxis::seriesOnAxes() const {
+    return dynamic_cast<IAxisSeries*>(FChart);
+}
+
+TAxisLabelStyle TChartAxis::AutoLabelStyle() const {
+    const IAxisSeries* series = seriesOnAxes();
+    return series ? series->AutoLabelStyle(*this) : talNone;
+}
+
+TAxisLabelStyle TChartDepthAxis::AutoLabelStyle() const {
+    const IAxisSeries* series = seriesOnAxes();
+    return series ? series->DepthAutoLabelStyle() : talText;
+}
+
+bool TChartAxis::hasShortSeries(int n) const {
+    const IAxisSeries* series = seriesOnAxes();
+    return series && series->HasShortSeries(*this, n);
+}
+
+bool TChartAxis::ShowsDateTime() const {
+    const IAxisSeries* series = seriesOnAxes();
+    return series && series->ShowsDateTime(*this);
+}
 
 TAxisLabelStyle TChartAxis::EffectiveLabelStyle() const {
     return FSettings.LabelStyle == talAuto ? AutoLabelStyle() : FSettings.LabelStyle;
@@ -300,7 +325,9 @@ void TChartAxis::seriesLabels(TAxisLabelStyle style) {
     const bool measure = canvas && canvas->ReferenceCanvas();
     int p0 = -1, h0 = 0;
     bool any = false;
-    for (const auto& [value, text] : seriesLabelTexts(style)) {
+    IAxisSeries* series = seriesOnAxes();
+    if (!series) return;
+    for (const auto& [value, text] : series->SeriesLabelTexts(*this, style)) {
         if (value < FMinWork || value > FMaxWork) continue;
         const int p = PixelOfValue(value);
         if (!FSettings.TickOnLabelsOnly) recordTick(p);

@@ -15,7 +15,8 @@
 
 namespace cb::chart {
 
-TAxisPanel::TAxisPanel(QWidget* parent) : TCustomAxisPanel(parent) {
+TAxisPanel::TAxisPanel(QWidget* parent)
+    : TCustomAxisPanel(parent), TSeriesOnAxes(static_cast<TCustomAxisPanel&>(*this)) {
     SetAutoRepaint(false);
     FTools = std::make_unique<TChartTools>(this);
     FSeriesList = std::make_unique<TChartSeriesList>(this);

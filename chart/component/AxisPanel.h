@@ -7,6 +7,7 @@
 #include "chart/core/OwnedList.h"
 #include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeriesList.h"
+#include "chart/series/SeriesOnAxes.h"
 #include "chart/tools/ChartTools.h"
 #include "chart/tools/PlotCustomTool.h"
 
@@ -16,7 +17,8 @@
 
 namespace cb::chart {
 
-class TAxisPanel : public TCustomAxisPanel {
+// Its axes read their series through its TSeriesOnAxes.
+class TAxisPanel : public TCustomAxisPanel, public TSeriesOnAxes {
 public:
     explicit TAxisPanel(QWidget* parent = nullptr);
     ~TAxisPanel() override;

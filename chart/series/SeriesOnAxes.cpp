@@ -1,7 +1,5 @@
-// What the axes read from the series on them: the automatic label style,
-// date-time values, short series and the series' point labels. It lives
-// above both, where axes and series are known.
-#include "chart/axis/ChartAxis.h"
+#include "chart/series/SeriesOnAxes.h"
+
 #include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
 
@@ -12,49 +10,59 @@
 
 namespace cb::chart {
 
-bool TChartAxis::seriesRunsAlong(TChartSeries* s) const {
-    return FSettings.Horizontal ? s->YMandatory() : !s->YMandatory();
+namespace {
+
+// The series' values run along the axis (its labels are the series' points).
+bool runsAlong(const TChartAxis& axis, TChartSeries* s) {
+    return axis.Horizontal() ? s->YMandatory() : !s->YMandatory();
 }
 
-TAxisLabelStyle TChartAxis::AutoLabelStyle() const {
+}  // namespace
+
+TAxisLabelStyle TSeriesOnAxes::AutoLabelStyle(const TChartAxis& axis) const {
     TAxisLabelStyle result = talNone;
-    if (!FChart) return result;
-    for (int i = 0; i < FChart->NumberOfSeries(); ++i) {
-        TChartSeries* s = FChart->SeriesAt(i);
-        if (!s->Active() || !s->IsLinkedToAxis(this)) continue;
-        if (!s->HasOwnZValues() && seriesRunsAlong(s) && s->PointCount() > 0 && !s->PointLabel(0).empty())
+    for (int i = 0; i < FChart.NumberOfSeries(); ++i) {
+        TChartSeries* s = FChart.SeriesAt(i);
+        if (!s->Active() || !s->IsLinkedToAxis(&axis)) continue;
+        if (!s->HasOwnZValues() && runsAlong(axis, s) && s->PointCount() > 0 && !s->PointLabel(0).empty())
             return talText;
         result = talValue;
     }
     return result;
 }
 
-bool TChartAxis::hasShortSeries(int n) const {
-    if (!FChart) return false;
-    for (int i = 0; i < FChart->NumberOfSeries(); ++i) {
-        TChartSeries* s = FChart->SeriesAt(i);
-        if (s->Active() && s->IsLinkedToAxis(this) && seriesRunsAlong(s) && s->PointCount() <= n) return true;
+TAxisLabelStyle TSeriesOnAxes::DepthAutoLabelStyle() const {
+    for (int i = 0; i < FChart.NumberOfSeries(); ++i) {
+        TChartSeries* s = FChart.SeriesAt(i);
+        if (s->Active() && (s->HasOwnZValues() || s->LowestZ() != s->HighestZ())) return talValue;
+    }
+    return talText;
+}
+
+bool TSeriesOnAxes::HasShortSeries(const TChartAxis& axis, int n) const {
+    for (int i = 0; i < FChart.NumberOfSeries(); ++i) {
+        TChartSeries* s = FChart.SeriesAt(i);
+        if (s->Active() && s->IsLinkedToAxis(&axis) && runsAlong(axis, s) && s->PointCount() <= n) return true;
     }
     return false;
 }
 
-bool TChartAxis::ShowsDateTime() const {
-    if (!FChart) return false;
-    for (int i = 0; i < FChart->NumberOfSeries(); ++i) {
-        TChartSeries* s = FChart->SeriesAt(i);
+bool TSeriesOnAxes::ShowsDateTime(const TChartAxis& axis) const {
+    for (int i = 0; i < FChart.NumberOfSeries(); ++i) {
+        TChartSeries* s = FChart.SeriesAt(i);
         if (!s->Active()) continue;
-        if (TChartValueList* list = s->ValueListForAxis(this)) return list->DateTime();
+        if (TChartValueList* list = s->ValueListForAxis(&axis)) return list->DateTime();
     }
     return false;
 }
 
-std::vector<TChartAxis::TSeriesLabel> TChartAxis::seriesLabelTexts(TAxisLabelStyle style) {
-    std::vector<TSeriesLabel> labels;
+std::vector<TChartAxis::TSeriesLabel> TSeriesOnAxes::SeriesLabelTexts(TChartAxis& axis, TAxisLabelStyle style) {
+    std::vector<TChartAxis::TSeriesLabel> labels;
     std::vector<TChartSeries*> linked;
     int first = -1, last = -1;
-    for (int i = 0; i < FChart->NumberOfSeries(); ++i) {
-        TChartSeries* s = FChart->SeriesAt(i);
-        if (!s->Active() || !s->IsLinkedToAxis(this)) continue;
+    for (int i = 0; i < FChart.NumberOfSeries(); ++i) {
+        TChartSeries* s = FChart.SeriesAt(i);
+        if (!s->Active() || !s->IsLinkedToAxis(&axis)) continue;
         s->ComputeVisibleRange();
         linked.push_back(s);
         if (s->FirstVisible() != -1) first = first == -1 ? s->FirstVisible() : std::min(first, s->FirstVisible());
@@ -67,10 +75,10 @@ std::vector<TChartAxis::TSeriesLabel> TChartAxis::seriesLabelTexts(TAxisLabelSty
         bool found = false;
         for (TChartSeries* s : linked) {
             if (s->FirstVisible() == -1 || index < s->FirstVisible() || index > s->LastVisible()) continue;
-            text = style == talMark ? FChart->MarkTextOfPoint(s, index) : s->PointLabel(index);
-            if (FChart->OnGetAxisLabel) FChart->OnGetAxisLabel(this, s, index, text);
+            text = style == talMark ? FChart.MarkTextOfPoint(s, index) : s->PointLabel(index);
+            if (FChart.OnGetAxisLabel) FChart.OnGetAxisLabel(&axis, s, index, text);
             if (!text.empty()) {
-                value = FSettings.Horizontal ? s->XValues().Value(index) : s->YValues().Value(index);
+                value = axis.Horizontal() ? s->XValues().Value(index) : s->YValues().Value(index);
                 found = true;
                 break;
             }
@@ -78,16 +86,6 @@ std::vector<TChartAxis::TSeriesLabel> TChartAxis::seriesLabelTexts(TAxisLabelSty
         if (found) labels.push_back({value, std::move(text)});
     }
     return labels;
-}
-
-TAxisLabelStyle TChartDepthAxis::AutoLabelStyle() const {
-    TCustomAxisPanel* c = ParentChart();
-    if (c)
-        for (int i = 0; i < c->NumberOfSeries(); ++i) {
-            TChartSeries* s = c->SeriesAt(i);
-            if (s->Active() && (s->HasOwnZValues() || s->LowestZ() != s->HighestZ())) return talValue;
-        }
-    return talText;
 }
 
 }  // namespace cb::chart

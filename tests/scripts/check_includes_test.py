@@ -328,6 +328,12 @@ BAD_BUILDS = {
         {"cb_olap": ("olap", ["olap/engine/Cube.cpp", "olap/mdx/Query.cpp", "olap/engine/Peek.cpp"], [])},
         LINKS, ["olap/engine/Peek.cpp: olap may not link grid (grid/Rows.cpp); " + OLAP_RULE,
                 "cb::grid::RowCount()"]),
+    "sub-folder calling one above it in its folder's order": (
+        {"olap/engine/Rank.h": "#pragma once\nint QuerySize();\n",
+         "olap/engine/Rank.cpp": '#include "olap/engine/Rank.h"\nint Rank() { return QuerySize(); }\n'},
+        {"cb_olap": ("olap", ["olap/engine/Cube.cpp", "olap/mdx/Query.cpp", "olap/engine/Rank.cpp"], [])},
+        LINKS, ["olap/engine/Rank.cpp: olap/engine may not link olap/mdx (order, lowest first: engine, mdx",
+                "(olap/mdx/Query.cpp); it refers to QuerySize()"]),
     "program needing libcurl at start": (
         {}, {"cubebrowser": ("app", ["app/main.cpp"], ["lib/libcb_olap_xmla.a"] + LIBS + ["-lcurl"])},
         LINKS, ["bin/cubebrowser: needs libcurl at start (it is opened at its first call): libcurl.so"]),
