@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace cb::chart;
@@ -339,6 +341,61 @@ TEST(LineSeries, GalleryStylesAndAssign) {
     area->AssignSeries(*points);
     EXPECT_TRUE(area->DrawArea());
     EXPECT_FALSE(area->Pointer().Visible());
+}
+
+// Each sub-style the gallery lists for line and area series, applied by its
+// index in that list, changes what its name says; a series of another kind
+// is left as it was.
+TEST(LineSeries, EachGallerySubStyleDoesWhatItsNameSays) {
+    struct Case {
+        bool area;
+        const char* name;
+        bool (*applied)(TCustomSeries& s);
+    };
+    const Case cases[] = {
+        {false, "Stairs", [](TCustomSeries& s) { return s.Stairs(); }},
+        {false, "Points", [](TCustomSeries& s) { return s.Pointer().Visible(); }},
+        {false, "Height", [](TCustomSeries& s) { return s.LineHeight() == 5; }},
+        {false, "Hollow", [](TCustomSeries& s) { return s.LineBrush().Style() == cb::gfx::bsClear; }},
+        {false, "Colors", [](TCustomSeries& s) { return s.ColorEachPoint(); }},
+        {false, "Marks", [](TCustomSeries& s) { return s.Marks().Visible(); }},
+        {false, "No Border", [](TCustomSeries& s) { return !s.LinePen().Visible(); }},
+        {false, "Outline", [](TCustomSeries& s) { return s.OutLine().Visible(); }},
+        {true, "Stairs", [](TCustomSeries& s) { return s.Stairs(); }},
+        {true, "Marks", [](TCustomSeries& s) { return s.Marks().Visible(); }},
+        {true, "Colors", [](TCustomSeries& s) { return s.ColorEachPoint(); }},
+        {true, "Hollow", [](TCustomSeries& s) { return s.AreaChartBrush().Style() == cb::gfx::bsClear; }},
+        {true, "No Lines", [](TCustomSeries& s) { return !s.AreaLinesPen().Visible(); }},
+        {true, "Stack", [](TCustomSeries& s) { return s.Stacked() == cssStack; }},
+        {true, "Stack 100%", [](TCustomSeries& s) { return s.Stacked() == cssStack100; }},
+        {true, "Points", [](TCustomSeries& s) { return s.Pointer().Visible(); }},
+        {true, "Gradient", [](TCustomSeries& s) { return s.Gradient().Visible(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.area ? "area " : "line ") + c.name);
+        TestChart t;
+        TCustomSeries* s =
+            c.area ? static_cast<TCustomSeries*>(AddSeries<TAreaSeries>(t, {1, 2})) : AddSeries<TLineSeries>(t, {1, 2});
+        // A horizontal series of the same family applies the sub-style too.
+        TCustomSeries* by = c.area ? static_cast<TCustomSeries*>(AddSeries<THorizAreaSeries>(t, {}))
+                                   : AddSeries<THorizLineSeries>(t, {});
+        auto* other = AddSeries<TPointSeries>(t, {1, 2});
+        TCustomSeries* otherFamily =
+            c.area ? static_cast<TCustomSeries*>(AddSeries<TLineSeries>(t, {1, 2})) : AddSeries<TAreaSeries>(t, {1, 2});
+        std::vector<std::string> names;
+        s->ListSubGalleryStyles([&](const std::string& n) { names.push_back(n); });
+        const auto at = std::find(names.begin(), names.end(), c.name);
+        ASSERT_NE(at, names.end());
+        const int index = int(at - names.begin());
+        ASSERT_FALSE(c.applied(*s));
+        by->ApplySubGalleryStyle(s, index);
+        EXPECT_TRUE(c.applied(*s));
+        const bool otherHad = c.applied(*other), familyHad = c.applied(*otherFamily);
+        s->ApplySubGalleryStyle(other, index);
+        s->ApplySubGalleryStyle(otherFamily, index);
+        EXPECT_EQ(c.applied(*other), otherHad);
+        EXPECT_EQ(c.applied(*otherFamily), familyHad);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The private part of TChartSeries: where its points are kept. Only the
+// files that implement TChartSeries include this.
+#include "chart/series/ChartSeries.h"
+#include "chart/series/ChartValueList.h"
+#include "chart/series/LabelsList.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cb::chart {
+
+struct TChartSeries::TImpl {
+    // X, Y, then the extra lists of the series type.
+    TChartValueLists ValueLists;
+    TLabelsList Labels;
+    // One per point once a point has a colour of its own.
+    std::vector<TColor> Colors;
+    bool HasColors = false;
+    bool ManualData = false;
+    bool DontSave = false;
+    bool ForceSave = false;
+    // "DataSources" read and not yet linked.
+    std::optional<std::vector<std::string>> SourceNames;
+    // Points added while this is positive come from a source, a function or
+    // the sample generator, not by hand.
+    int Filling = 0;
+    int SampleCount = 0;
+    unsigned SampleSeed = 0;
+};
+
+}  // namespace cb::chart
