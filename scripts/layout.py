@@ -59,6 +59,12 @@ ORDER = {
     "tools": ["cubebuild", "cubequery", "upgrader"],
 }
 
+# Top folders whose sub-folder order check-links does not hold calls to, and
+# why: a call there may still go up the order.
+LINK_ORDER_EXEMPT = {
+    "grid": "the grid makes its data and edit parts (grid/data, grid/edit) from grid/ExtStringGrid.cpp",
+}
+
 # Top folders whose files may include anything (tests, benchmarks, fuzz targets).
 FREE = ("tests", "bench", "fuzz")
 # Top folders that hold no C or C++ files.
