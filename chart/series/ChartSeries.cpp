@@ -1,4 +1,5 @@
 #include "chart/series/ChartSeries.h"
+#include "chart/series/ChartSeriesImpl.h"
 #include "chart/series/PlotFunction.h"
 #include "chart/series/PlotSeriesSource.h"
 
@@ -35,12 +36,12 @@ void TCustomChartSeries::Assign(const TCustomChartSeries& source) {
 
 // --- TChartSeries ---
 
-TChartSeries::TChartSeries() : FMarks(std::make_unique<TSeriesMarks>(this)) {
+TChartSeries::TChartSeries() : FImpl(std::make_unique<TImpl>()), FMarks(std::make_unique<TSeriesMarks>(this)) {
     FSettings.PercentFormat = PlotText(TPlotText::txtPercentFormat);
     FSettings.ValueFormat = PlotText(TPlotText::txtValuesFormat);
-    FX = FValueLists.Make(this, "X");
+    FX = FImpl->ValueLists.Make(this, "X");
     FX->SetOrder(loAscending);
-    FY = FValueLists.Make(this, "Y");
+    FY = FImpl->ValueLists.Make(this, "Y");
     FMandatory = FY;
     FOther = FX;
 }
@@ -58,7 +59,53 @@ TChartSeries::~TChartSeries() {
     RemoveAllPoints();  // dependents that follow clears empty themselves
     FDependents.Clear();
     SetParentChart(nullptr);
-    FValueLists.Clear();
+    FImpl->ValueLists.Clear();
+}
+
+TChartValueLists& TChartSeries::ValueLists() {
+    return FImpl->ValueLists;
+}
+TLabelsList& TChartSeries::Labels() {
+    return FImpl->Labels;
+}
+bool TChartSeries::HasColorList() const {
+    return FImpl->HasColors;
+}
+std::string TChartSeries::PointLabel(int index) const {
+    return FImpl->Labels.Label(index);
+}
+bool TChartSeries::ManualData() const {
+    return FImpl->ManualData;
+}
+void TChartSeries::SetManualData(bool on) {
+    FImpl->ManualData = on;
+}
+bool TChartSeries::DontSaveData() const {
+    return FImpl->DontSave;
+}
+void TChartSeries::SetDontSaveData(bool on) {
+    FImpl->DontSave = on;
+}
+bool TChartSeries::ForceSaveData() const {
+    return FImpl->ForceSave;
+}
+void TChartSeries::SetForceSaveData(bool on) {
+    FImpl->ForceSave = on;
+}
+bool TChartSeries::StoresData() const {
+    return FImpl->ForceSave || (FImpl->ManualData && !FImpl->DontSave);
+}
+void TChartSeries::BeginFilling() {
+    ++FImpl->Filling;
+}
+void TChartSeries::EndFilling() {
+    --FImpl->Filling;
+}
+int TChartSeries::SampleCount() const {
+    return FImpl->SampleCount;
+}
+void TChartSeries::SetSampleCount(int n) {
+    FImpl->SampleCount = n;
 }
 
 void TChartSeries::SetSeriesSource(TPlotSeriesSource* source) {
@@ -189,8 +236,8 @@ TChartValueList& TChartSeries::ValueListByName(const std::string& name) {
         return s;
     };
     const std::string key = lower(name);
-    for (int i = 2; i < FValueLists.Count(); ++i)
-        if (lower(FValueLists[i]->Name()) == key) return *FValueLists[i];
+    for (int i = 2; i < FImpl->ValueLists.Count(); ++i)
+        if (lower(FImpl->ValueLists[i]->Name()) == key) return *FImpl->ValueLists[i];
     return *FY;
 }
 

@@ -176,7 +176,7 @@ public:
     void SetParentChart(TCustomAxisPanel* chart) override;
 
     // --- value lists ---
-    TChartValueLists& ValueLists() { return FValueLists; }
+    TChartValueLists& ValueLists();
     TChartValueList& XValues() { return *FX; }
     TChartValueList& YValues() { return *FY; }
     // The value list (Y for usual series) and the position list.
@@ -190,8 +190,8 @@ public:
     // Copies Order, DateTime and ValueSource into the list, then repaints.
     void SetXValues(const TChartValueList& source);
     void SetYValues(const TChartValueList& source);
-    TLabelsList& Labels() { return FLabels; }
-    bool HasColorList() const { return FHasColors; }
+    TLabelsList& Labels();
+    bool HasColorList() const;
     // False for series whose position list is not data (pies).
     bool UsesOtherList() const { return FUseOtherList; }
 
@@ -212,7 +212,7 @@ public:
     virtual TColor PointColor(int index);
     void SetPointColor(int index, TColor color);
     TColor StoredPointColor(int index) const;
-    std::string PointLabel(int index) const { return FLabels.Label(index); }
+    std::string PointLabel(int index) const;
     void SortByMandatoryOrder();
     virtual double PointX(int index) { return FX->Value(index); }
     virtual double PointY(int index) { return FY->Value(index); }
@@ -271,13 +271,13 @@ public:
     // Removes all points, then copies every point of source.
     void CopyPointsFrom(TChartSeries& source);
     // Points were added by hand (not by a source, function or samples).
-    bool ManualData() const { return FManualData; }
-    void SetManualData(bool on) { FManualData = on; }
+    bool ManualData() const;
+    void SetManualData(bool on);
     // Storage of the points: never, or always, whatever ManualData says.
-    bool DontSaveData() const { return FDontSave; }
-    void SetDontSaveData(bool on) { FDontSave = on; }
-    bool ForceSaveData() const { return FForceSave; }
-    void SetForceSaveData(bool on) { FForceSave = on; }
+    bool DontSaveData() const;
+    void SetDontSaveData(bool on);
+    bool ForceSaveData() const;
+    void SetForceSaveData(bool on);
     // The stored form of the points: a flag byte (SeriesContent.h), the
     // point count, then per point the other value, the value, the colour,
     // the label (32-bit length and bytes), one double per extra list and
@@ -289,7 +289,7 @@ public:
     void ReadData(cb::rtl::TStream& stream);
     // The points are stored with the series (force-save, or manual data
     // without don't-save).
-    bool StoresData() const { return FForceSave || (FManualData && !FDontSave); }
+    bool StoresData() const;
 
     // What a stored chart keeps of the series beside its published
     // settings, in this order, each only when its rule holds: "Identifier"
@@ -313,8 +313,8 @@ public:
     bool IsPercentFormatStored() const;
     // Points added between these two come from a source, a function or the
     // sample generator and leave ManualData alone.
-    void BeginFilling() { ++FFilling; }
-    void EndFilling() { --FFilling; }
+    void BeginFilling();
+    void EndFilling();
     // The component that fills this series, if any (not owned).
     TPlotSeriesSource* SeriesSource() const { return FSeriesSource; }
     void SetSeriesSource(TPlotSeriesSource* source);
@@ -326,8 +326,8 @@ public:
     virtual void SourcePointDeleted(TChartSeries& source, int index);
 
     // --- sample values ---
-    int SampleCount() const { return FSampleCount; }
-    void SetSampleCount(int n) { FSampleCount = n; }
+    int SampleCount() const;
+    void SetSampleCount(int n);
     virtual int DefaultSampleCount() const { return 25; }
     // Random points in place of the series' points; 0 means SampleCount,
     // or DefaultSampleCount when that is not positive. Negative raises.
@@ -497,16 +497,20 @@ protected:
     TColor FLegendColor = clDefault;
 
 private:
+    // The points and their storage: the value lists, labels and colours,
+    // whether the points are stored, and the sample generator's state
+    // (ChartSeriesImpl.h). Declared before the other private fields, so
+    // that it goes after them.
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
     TSettings FSettings;
-    std::vector<TColor> FColors;
-    bool FHasColors = false;
     std::vector<TChartSeries*> FDataSources;
     TChartAxis* FHorizAxisObj = nullptr;
     TChartAxis* FVertAxisObj = nullptr;
     TCustomSeriesList FDependents;
-    TChartValueLists FValueLists;
+    // The X, Y, value and position lists of FImpl's value lists, kept here
+    // for the inline accessors.
     TChartValueList* FX = nullptr;
-    TLabelsList FLabels;
     TChartValueList* FY = nullptr;
     THorizAxis FHorizAxis = aBottomAxis;
     TChartAxis* FCustomHoriz = nullptr;
@@ -524,16 +528,6 @@ private:
     bool FDestroying = false;
     TPlotSeriesSource* FSeriesSource = nullptr;
     std::unique_ptr<TPlotFunction> FFunction;
-    bool FManualData = false;
-    // "DataSources" read and not yet linked.
-    std::optional<std::vector<std::string>> FSourceNames;
-    bool FDontSave = false;
-    bool FForceSave = false;
-    int FSampleCount = 0;
-    // Points added while this is positive come from a source, a function or
-    // the sample generator, not by hand.
-    int FFilling = 0;
-    unsigned FSampleSeed = 0;
     bool FMouseInside = false;
     std::unique_ptr<TSeriesMarks> FMarks;
 };

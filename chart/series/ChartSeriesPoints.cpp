@@ -1,6 +1,7 @@
 // Points of a series: adding, deleting, colours of points, and the series
 // that follow this one's data.
 #include "chart/series/ChartSeries.h"
+#include "chart/series/ChartSeriesImpl.h"
 
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
@@ -33,15 +34,16 @@ int TChartSeries::AddPoint(double x, double y, const std::optional<std::string>&
     FY->SetParkedValue(y);
     if (OnBeforeAdd && !OnBeforeAdd(this)) return -1;
     const int index = FX->InsertParkedValue();
-    for (int i = 1; i < FValueLists.Count(); ++i) FValueLists[i]->InsertValueAt(index, FValueLists[i]->ParkedValue());
-    if (FHasColors)
-        FColors.insert(FColors.begin() + index, color);
+    for (int i = 1; i < FImpl->ValueLists.Count(); ++i)
+        FImpl->ValueLists[i]->InsertValueAt(index, FImpl->ValueLists[i]->ParkedValue());
+    if (FImpl->HasColors)
+        FImpl->Colors.insert(FImpl->Colors.begin() + index, color);
     else if (color != clDefault) {
         CreateColorList();  // the new point is already counted
-        FColors[std::size_t(index)] = color;
+        FImpl->Colors[std::size_t(index)] = color;
     }
-    if (label || !FLabels.Empty()) FLabels.Insert(index, label.value_or(std::string()));
-    if (FFilling == 0) FManualData = true;
+    if (label || !FImpl->Labels.Empty()) FImpl->Labels.Insert(index, label.value_or(std::string()));
+    if (FImpl->Filling == 0) FImpl->ManualData = true;
     if (!UpdatesHeld()) PointAdded(this, index);
     return index;
 }
@@ -53,17 +55,17 @@ void TChartSeries::PointAdded(TChartSeries* sender, int index) {
 }
 
 void TChartSeries::CreateColorList() {
-    FColors.assign(std::size_t(PointCount()), clDefault);
-    FHasColors = true;
+    FImpl->Colors.assign(std::size_t(PointCount()), clDefault);
+    FImpl->HasColors = true;
 }
 
 void TChartSeries::DeletePoint(int index) {
     if (index < 0 || index >= PointCount())
         throw ChartException(
             FormatPlotText(TPlotText::msgSeriesDelete, {std::to_string(index), std::to_string(PointCount() - 1)}));
-    for (int i = 0; i < FValueLists.Count(); ++i) FValueLists[i]->DeleteValue(index);
-    if (FHasColors && index < int(FColors.size())) FColors.erase(FColors.begin() + index);
-    FLabels.Delete(index);
+    for (int i = 0; i < FImpl->ValueLists.Count(); ++i) FImpl->ValueLists[i]->DeleteValue(index);
+    if (FImpl->HasColors && index < int(FImpl->Colors.size())) FImpl->Colors.erase(FImpl->Colors.begin() + index);
+    FImpl->Labels.Delete(index);
     NotifyDependents(dcDeleted, index);
     if (Active()) InvalidateChart();
 }
@@ -71,23 +73,24 @@ void TChartSeries::DeletePoint(int index) {
 void TChartSeries::DeletePoints(int index, int count, bool renumber) {
     if (index < 0 || index >= PointCount() || count <= 0) return;
     count = std::min(count, PointCount() - index);
-    for (int i = 0; i < FValueLists.Count(); ++i) FValueLists[i]->DeleteRange(index, count);
-    if (FHasColors) {
-        if (index < int(FColors.size()))
-            FColors.erase(FColors.begin() + index, FColors.begin() + std::min<int>(index + count, int(FColors.size())));
-        if (FColors.empty()) FHasColors = false;
+    for (int i = 0; i < FImpl->ValueLists.Count(); ++i) FImpl->ValueLists[i]->DeleteRange(index, count);
+    if (FImpl->HasColors) {
+        if (index < int(FImpl->Colors.size()))
+            FImpl->Colors.erase(FImpl->Colors.begin() + index,
+                                FImpl->Colors.begin() + std::min<int>(index + count, int(FImpl->Colors.size())));
+        if (FImpl->Colors.empty()) FImpl->HasColors = false;
     }
-    FLabels.Delete(index, count);
+    FImpl->Labels.Delete(index, count);
     NotifyDependents(dcDeleted, -1);
     if (Active()) InvalidateChart();
     if (renumber) FOther->FillWithIndexes();
 }
 
 void TChartSeries::ClearStorage() {
-    for (int i = 0; i < FValueLists.Count(); ++i) FValueLists[i]->ClearValues();
-    FColors.clear();
-    FHasColors = false;
-    FLabels.Clear();
+    for (int i = 0; i < FImpl->ValueLists.Count(); ++i) FImpl->ValueLists[i]->ClearValues();
+    FImpl->Colors.clear();
+    FImpl->HasColors = false;
+    FImpl->Labels.Clear();
     FMarks->ClearMarks();
 }
 
@@ -101,14 +104,15 @@ void TChartSeries::RemoveAllPoints() {
 }
 
 void TChartSeries::SwapPoints(int i, int j) {
-    for (int k = 0; k < FValueLists.Count(); ++k) FValueLists[k]->ExchangeValues(i, j);
-    if (FHasColors && i < int(FColors.size()) && j < int(FColors.size()))
-        std::swap(FColors[std::size_t(i)], FColors[std::size_t(j)]);
-    if (!FLabels.Empty()) FLabels.Exchange(i, j);
+    for (int k = 0; k < FImpl->ValueLists.Count(); ++k) FImpl->ValueLists[k]->ExchangeValues(i, j);
+    if (FImpl->HasColors && i < int(FImpl->Colors.size()) && j < int(FImpl->Colors.size()))
+        std::swap(FImpl->Colors[std::size_t(i)], FImpl->Colors[std::size_t(j)]);
+    if (!FImpl->Labels.Empty()) FImpl->Labels.Exchange(i, j);
 }
 
 TColor TChartSeries::StoredPointColor(int index) const {
-    return FHasColors && index >= 0 && index < int(FColors.size()) ? FColors[std::size_t(index)] : clDefault;
+    return FImpl->HasColors && index >= 0 && index < int(FImpl->Colors.size()) ? FImpl->Colors[std::size_t(index)]
+                                                                               : clDefault;
 }
 
 TColor TChartSeries::PointColor(int index) {
@@ -123,11 +127,11 @@ void TChartSeries::SetPointColor(int index, TColor color) {
     if (index < 0 || index >= PointCount())
         throw ChartException("Series point index " + std::to_string(index) + " out of bounds (0 to " +
                              std::to_string(PointCount() - 1) + ").");
-    if (!FHasColors) {
+    if (!FImpl->HasColors) {
         if (color == clDefault) return;
         CreateColorList();
     }
-    FColors[std::size_t(index)] = color;
+    FImpl->Colors[std::size_t(index)] = color;
     InvalidateChart();
 }
 
@@ -200,19 +204,19 @@ void TChartSeries::UnlinkFromSources() {
 }
 
 int TChartSeries::CopyPointValues(TChartSeries& source, int index) {
-    const int lists = std::min(FValueLists.Count(), source.FValueLists.Count());
-    for (int i = 2; i < FValueLists.Count(); ++i)
-        FValueLists[i]->SetParkedValue(i < lists ? source.FValueLists[i]->Value(index) : 0.0);
+    const int lists = std::min(FImpl->ValueLists.Count(), source.FImpl->ValueLists.Count());
+    for (int i = 2; i < FImpl->ValueLists.Count(); ++i)
+        FImpl->ValueLists[i]->SetParkedValue(i < lists ? source.FImpl->ValueLists[i]->Value(index) : 0.0);
     // Series that differ in their value list trade X and Y.
     const bool crossed = FYMandatory != source.FYMandatory;
     const double x = crossed ? source.FY->Value(index) : source.FX->Value(index);
     const double y = crossed ? source.FX->Value(index) : source.FY->Value(index);
     FX->SetParkedValue(x);
     const int at = FX->InsertParkedValue();
-    for (int i = 1; i < FValueLists.Count(); ++i)
-        FValueLists[i]->InsertValueAt(at, i == 1 ? y : FValueLists[i]->ParkedValue());
-    if (FHasColors) FColors.insert(FColors.begin() + at, clDefault);
-    if (!FLabels.Empty()) FLabels.Insert(at, std::string());
+    for (int i = 1; i < FImpl->ValueLists.Count(); ++i)
+        FImpl->ValueLists[i]->InsertValueAt(at, i == 1 ? y : FImpl->ValueLists[i]->ParkedValue());
+    if (FImpl->HasColors) FImpl->Colors.insert(FImpl->Colors.begin() + at, clDefault);
+    if (!FImpl->Labels.Empty()) FImpl->Labels.Insert(at, std::string());
     return at;
 }
 
@@ -228,7 +232,7 @@ int TChartSeries::copyPointWithExtras(TChartSeries& source, int index) {
     // CopyPointValues made room in a label list that holds labels; entries
     // past the end of a shorter list read as no label.
     const std::string label = source.PointLabel(index);
-    if (!label.empty()) FLabels.SetLabel(at, label);
+    if (!label.empty()) FImpl->Labels.SetLabel(at, label);
     return at;
 }
 

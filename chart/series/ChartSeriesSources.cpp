@@ -1,6 +1,7 @@
 // Where a series' points come from besides the user: data sources, the
 // function, random sample values; and copying one series into another.
 #include "chart/series/ChartSeries.h"
+#include "chart/series/ChartSeriesImpl.h"
 
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
@@ -46,7 +47,7 @@ bool TChartSeries::FunctionAcceptsSource(TChartSeries* source) {
 int TChartSeries::LinkSourceComponent(TChartSeries* source) {
     if (!source) return -1;
     FDataSources.push_back(source);
-    FManualData = false;
+    FImpl->ManualData = false;
     if (source->FDependents.IndexOf(this) < 0) source->FDependents.Add(this);
     return int(FDataSources.size()) - 1;
 }
@@ -96,7 +97,7 @@ void TChartSeries::AttachFunction(std::unique_ptr<TPlotFunction> function) {
     FFunction = std::move(function);
     if (FFunction) {
         FFunction->SetParentSeries(this);
-        FManualData = false;
+        FImpl->ManualData = false;
     }
     RequestDataRefresh();
 }
@@ -120,9 +121,9 @@ std::mt19937& processRandom() {
 int TChartSeries::SampleRandom(int limit) {
     if (limit <= 0) return 0;
     // The generator's state is its last output, so one number carries it.
-    std::minstd_rand g(FSampleSeed);
-    FSampleSeed = unsigned(g());
-    return int(FSampleSeed % unsigned(limit));
+    std::minstd_rand g(FImpl->SampleSeed);
+    FImpl->SampleSeed = unsigned(g());
+    return int(FImpl->SampleSeed % unsigned(limit));
 }
 
 int TChartSeries::SampleRandomBelow(double limit) {
@@ -131,7 +132,7 @@ int TChartSeries::SampleRandomBelow(double limit) {
 
 void TChartSeries::FillSampleValues(int count) {
     if (count < 0) throw ChartException(PlotText(TPlotText::msgFillSample));
-    if (count == 0) count = FSampleCount > 0 ? FSampleCount : DefaultSampleCount();
+    if (count == 0) count = FImpl->SampleCount > 0 ? FImpl->SampleCount : DefaultSampleCount();
     RemoveAllPoints();
     HoldUpdates();
     BeginFilling();
@@ -139,13 +140,13 @@ void TChartSeries::FillSampleValues(int count) {
         EndFilling();
         ReleaseUpdates();
     });
-    FSampleSeed = unsigned(std::uniform_int_distribution<int>(0, 7774443)(processRandom()));
+    FImpl->SampleSeed = unsigned(std::uniform_int_distribution<int>(0, 7774443)(processRandom()));
     AddSampleValues(count, false);
     SortByMandatoryOrder();
     release.Dismiss();
     EndFilling();
     ReleaseUpdates();
-    FManualData = false;
+    FImpl->ManualData = false;
 }
 
 TSampleRanges TChartSeries::SampleRanges(int count) {
@@ -239,8 +240,8 @@ void TChartSeries::AssignSettings(const TChartSeries& source) {
         FY->Assign(*source.FX);
     }
     FSettings = source.FSettings;
-    const int lists = std::min(FValueLists.Count(), source.FValueLists.Count());
-    for (int i = 2; i < lists; ++i) FValueLists[i]->Assign(*source.FValueLists[i]);
+    const int lists = std::min(FImpl->ValueLists.Count(), source.FImpl->ValueLists.Count());
+    for (int i = 2; i < lists; ++i) FImpl->ValueLists[i]->Assign(*source.FImpl->ValueLists[i]);
     FMarks->Assign(*source.FMarks);
     // A custom axis of another chart is taken by its place in this chart's
     // custom axes, else the series falls back to the default axis.
@@ -272,11 +273,11 @@ void TChartSeries::Assign(const TChartSeries& source) {
         FFunction = source.FFunction->Clone();
         FFunction->SetParentSeries(this);
     }
-    FManualData = source.FManualData;
+    FImpl->ManualData = source.FImpl->ManualData;
     auto& src = const_cast<TChartSeries&>(source);
     if (!src.FDataSources.empty()) {
         for (TChartSeries* s : src.FDataSources) LinkSourceComponent(s);
-        FManualData = source.FManualData;
+        FImpl->ManualData = source.FImpl->ManualData;
     } else
         CopyPointsFrom(src);
     RequestDataRefresh();

@@ -1,6 +1,7 @@
 // What a stored chart keeps of a series beside its published settings: the
 // stored properties, above all the points ("Data").
 #include "chart/series/ChartSeries.h"
+#include "chart/series/ChartSeriesImpl.h"
 #include "chart/series/SeriesContent.h"
 
 #include "chart/axis/ChartAxes.h"
@@ -82,7 +83,7 @@ TSeriesMarkPosition getPosition(const unsigned char* p) {
 void TChartSeries::WriteData(cb::rtl::TStream& stream) {
     const unsigned flags = ComputeSeriesContentFlags(*this);
     const int n = PointCount();
-    const int extras = std::max(0, FValueLists.Count() - 2);
+    const int extras = std::max(0, FImpl->ValueLists.Count() - 2);
     std::string out;
     out.reserve(5 + std::size_t(n) * (8 + 8 * std::size_t(extras) + ((flags & scfXValues) ? 8 : 0)));
     out.push_back(char(flags));
@@ -98,7 +99,7 @@ void TChartSeries::WriteData(cb::rtl::TStream& stream) {
             putU32(out, std::uint32_t(label.size()));
             out += label;
         }
-        for (int k = 2; k < FValueLists.Count(); ++k) putDouble(out, FValueLists[k]->Data()[i]);
+        for (int k = 2; k < FImpl->ValueLists.Count(); ++k) putDouble(out, FImpl->ValueLists[k]->Data()[i]);
         if (flags & scfCustomMarks) putPosition(out, FMarks->Positions().PositionAt(i));
     }
     stream.WriteBuffer(out);
@@ -119,7 +120,7 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
     if (flags > 15) bad("unknown content flags " + std::to_string(flags));
     const std::int32_t n = stream.ReadI32();
     if (n < 0) bad("negative point count " + std::to_string(n));
-    const int extras = std::max(0, FValueLists.Count() - 2);
+    const int extras = std::max(0, FImpl->ValueLists.Count() - 2);
     const std::int64_t fixed = ((flags & scfXValues) ? 8 : 0) + 8 + ((flags & scfPointColors) ? 4 : 0) +
                                ((flags & scfLabels) ? 4 : 0) + 8 * std::int64_t(extras) +
                                ((flags & scfCustomMarks) ? MarkPositionSize : 0);
@@ -176,7 +177,8 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
         const std::size_t u = std::size_t(i);
         const double a = (flags & scfXValues) ? other[u] : double(i);
         const double b = mandatory[u];
-        for (int k = 0; k < extras; ++k) FValueLists[k + 2]->SetParkedValue(extra[u * std::size_t(extras) + std::size_t(k)]);
+        for (int k = 0; k < extras; ++k)
+            FImpl->ValueLists[k + 2]->SetParkedValue(extra[u * std::size_t(extras) + std::size_t(k)]);
         std::optional<std::string> label;
         if (flags & scfLabels) label = std::move(labels[u]);
         const int at = swapped ? AddPoint(b, a, label, (flags & scfPointColors) ? colors[u] : clDefault)
@@ -186,13 +188,13 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
         // task starts without a next task): the stored ones win.
         for (int k = 0; k < extras; ++k) {
             const double v = extra[u * std::size_t(extras) + std::size_t(k)];
-            if (FValueLists[k + 2]->Value(at) != v) FValueLists[k + 2]->SetValue(at, v);
+            if (FImpl->ValueLists[k + 2]->Value(at) != v) FImpl->ValueLists[k + 2]->SetValue(at, v);
         }
         if (flags & scfCustomMarks) FMarks->Positions().Ensure(at) = positions[u];
     }
     release.Dismiss();
     ReleaseUpdates();
-    FManualData = true;
+    FImpl->ManualData = true;
 }
 
 // --- stored properties ---
@@ -255,7 +257,7 @@ bool TChartSeries::ReadStoredProperty(const TStoredProperty& p) {
     } else if (name == "Style") {
         SetStyle(unsigned(valueOf<std::int32_t>(*this, p, "an integer")) & 0x3F);
     } else if (name == "DataSources") {
-        FSourceNames = valueOf<std::vector<std::string>>(*this, p, "a list of texts");
+        FImpl->SourceNames = valueOf<std::vector<std::string>>(*this, p, "a list of texts");
     } else if (name == "CustomHorizAxis" || name == "CustomVertAxis") {
         const std::int32_t index = valueOf<std::int32_t>(*this, p, "an integer");
         TCustomAxisPanel* chart = ParentChart();
@@ -285,9 +287,9 @@ bool TChartSeries::ReadStoredProperty(const TStoredProperty& p) {
 }
 
 void TChartSeries::Loaded() {
-    if (FSourceNames) {
-        const std::vector<std::string> names = std::move(*FSourceNames);
-        FSourceNames.reset();
+    if (FImpl->SourceNames) {
+        const std::vector<std::string> names = std::move(*FImpl->SourceNames);
+        FImpl->SourceNames.reset();
         // Found and checked first: a stored cycle would refill without end.
         std::vector<TChartSeries*> sources;
         if (TCustomAxisPanel* chart = ParentChart())
