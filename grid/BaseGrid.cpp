@@ -9,10 +9,6 @@
 
 namespace cb::grid {
 
-namespace {
-const std::string kEmpty;
-}  // namespace
-
 TBaseGrid::TBaseGrid(QWidget* parent) : QWidget(parent) {
     ResizeStorage(5, 5);
     FOptions |= goDrawFocusSelected;
@@ -38,25 +34,22 @@ TBaseGrid::~TBaseGrid() {
 // ---------------------------------------------------------------------------
 // Cells
 
-const std::string& TBaseGrid::GetRawCellText(int col, int row) const {
-    if (row < 0 || col < 0 || row >= int(FRows.size()) || col >= int(FRows[size_t(row)].size())) return kEmpty;
-    return FRows[size_t(row)][size_t(col)].Text;
+void TBaseGrid::SetRawCellText(int col, int row, std::string_view text) {
+    if (text.empty() && !CellIn(col, row)) return;  // a cell never made reads empty already
+    if (TCell* c = CellAt(col, row)) c->SetText(text);
 }
 
-void TBaseGrid::SetRawCellText(int col, int row, const std::string& text) {
-    if (TCell* c = CellAt(col, row)) c->Text = text;
-}
-
-void TBaseGrid::SetCells(int col, int row, const std::string& text) {
+void TBaseGrid::SetCells(int col, int row, std::string_view text) {
+    if (text.empty() && !CellIn(col, row)) return;
     if (TCell* c = CellAt(col, row)) {
-        c->Text = text;
+        c->SetText(text);
         InvalidateCell(col, row);
     }
 }
 
 std::string TBaseGrid::GetCellText(int col, int row) const {
     const TGridCoord b = FindBaseCell(col, row);
-    std::string text = GetRawCellText(b.X, b.Y);
+    std::string text(RawCellView(b.X, b.Y));
     if (b.Y < FDisplayTextRowLimit) GetDisplayText(b.X, b.Y, text);
     return text;
 }
@@ -77,8 +70,8 @@ void TBaseGrid::SetCellText(int col, int row, const std::string& text) {
 TCellProperties* TBaseGrid::EnsureCellProperties(int col, int row) {
     TCell* c = CellAt(col, row);
     if (!c) return nullptr;
-    if (!c->Props) c->Props = std::make_unique<TCellProperties>(this, col, row);
-    return c->Props.get();
+    if (!c->Props()) c->SetProps(std::make_unique<TCellProperties>(this, col, row));
+    return c->Props();
 }
 
 void TBaseGrid::SetCellObject(int col, int row, std::unique_ptr<TCellProperties> object) {
@@ -86,19 +79,24 @@ void TBaseGrid::SetCellObject(int col, int row, std::unique_ptr<TCellProperties>
 }
 
 void TBaseGrid::ReplaceCellObject(int col, int row, std::unique_ptr<TCellProperties> object) {
+    if (!object) {
+        // Freeing makes no cell.
+        if (row >= 0 && row < int(FRows.size()))
+            if (TCell* c = FRows[size_t(row)].Cell(col)) c->SetProps(nullptr);
+        return;
+    }
     TCell* c = CellAt(col, row);
     if (!c) return;
-    c->Props = std::move(object);
-    if (c->Props) {
-        c->Props->OwnerGrid = this;
-        c->Props->OwnerCol = col;
-        c->Props->OwnerRow = row;
-    }
+    object->OwnerGrid = this;
+    object->OwnerCol = col;
+    object->OwnerRow = row;
+    c->SetProps(std::move(object));
 }
 
 std::unique_ptr<TCellProperties> TBaseGrid::TakeCellObject(int col, int row) {
-    TCell* c = CellAt(col, row);
-    return c ? std::move(c->Props) : nullptr;
+    if (row < 0 || row >= int(FRows.size())) return nullptr;
+    TCell* c = FRows[size_t(row)].Cell(col);
+    return c ? c->TakeProps() : nullptr;
 }
 
 TCellGraphic* TBaseGrid::GetCellGraphicObject(int col, int row) const {
@@ -144,8 +142,8 @@ void TBaseGrid::ClearRowCells(int row) {
 
 void TBaseGrid::FreeCellObjects(int col1, int row1, int col2, int row2) {
     for (int r = std::max(row1, 0); r <= row2 && r < int(FRows.size()); ++r)
-        for (int c = std::max(col1, 0); c <= col2 && c < int(FRows[size_t(r)].size()); ++c)
-            ReplaceCellObject(c, r, nullptr);
+        for (int c = std::max(col1, 0); c <= col2 && c < FRows[size_t(r)].Size(); ++c)
+            FRows[size_t(r)].Cell(c)->SetProps(nullptr);
 }
 
 void TBaseGrid::FreeAllCellObjects() {

@@ -4,15 +4,17 @@
 // (reads and writes of any cell of a range go to its base cell); the grid
 // draws its own cells and lines through a TCanvas.
 //
-// Storage: one vector of cells per row; a cell is its text plus its property
-// object (null for a plain cell). Column and row positions are kept as prefix
-// sums (TGridAxis), so hit tests, visible ranges and cell rectangles cost
+// Storage: one row of cells per grid row (grid/CellStore.h: a cell is one
+// word holding its text, or its text and property object; a row never
+// written holds no cells). Column and row positions are kept as prefix sums
+// (TGridAxis), so hit tests, visible ranges and cell rectangles cost
 // O(log n) and painting touches only the visible cells.
 //
 // The code is spread by concern: BaseGrid.cpp (cells, merged ranges),
 // BaseGridLayout.cpp (sizes, scrolling, geometry), BaseGridInput.cpp and
 // BaseGridPaint.cpp.
 #include "grid/CellProperties.h"
+#include "grid/CellStore.h"
 #include "grid/GridAxis.h"
 #include "grid/util/GridTypes.h"
 #include "grid/util/RowAllocator.h"
@@ -26,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QMimeData;
@@ -40,12 +43,6 @@ using cb::gfx::TBrush;
 using cb::gfx::TCanvas;
 using cb::gfx::TFont;
 
-// One stored cell: its text and its property object (null for a plain cell).
-struct TGridCell {
-    std::string Text;
-    std::unique_ptr<TCellProperties> Props;
-};
-using TGridRowCells = std::vector<TGridCell, TRowAllocator<TGridCell>>;
 
 class TBaseGrid : public QWidget {
 public:
@@ -121,14 +118,19 @@ public:
 
     // --- cell text and properties -----------------------------------------
     // The stored cell string: no redirection, hook or repaint.
-    const std::string& Cells(int col, int row) const { return GetRawCellText(col, row); }
+    std::string Cells(int col, int row) const { return GetRawCellText(col, row); }
     // Writes the stored string and repaints the cell.
-    void SetCells(int col, int row, const std::string& text);
+    void SetCells(int col, int row, std::string_view text);
 
     std::string GetCellText(int col, int row) const;
     void SetCellText(int col, int row, const std::string& text);
-    const std::string& GetRawCellText(int col, int row) const;
-    void SetRawCellText(int col, int row, const std::string& text);
+    std::string GetRawCellText(int col, int row) const { return std::string(RawCellView(col, row)); }
+    // The stored string without a copy: valid until the cell changes.
+    std::string_view RawCellView(int col, int row) const {
+        const TGridCell* c = CellIn(col, row);
+        return c ? c->Text() : std::string_view();
+    }
+    void SetRawCellText(int col, int row, std::string_view text);
     bool CellHasProperties(int col, int row) const { return CellProps(col, row) != nullptr; }
     // The cell's property object, made first when the cell has none; nullptr
     // for a cell outside the grid.
@@ -309,27 +311,32 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-    // Row storage, for the row and column operations of descendants.
+    // Row storage, for the row and column operations of descendants. A row
+    // may hold fewer cells than the grid has columns (see TGridRow).
     using TCell = TGridCell;
-    using TRowCells = TGridRowCells;
-    std::vector<TRowCells>& RowStore() { return FRows; }
+    TGridRows& RowStore() { return FRows; }
     // After rows or columns moved in storage: owner positions, sizes and
     // prefix sums are brought up to date (from fromRow on when only rows
     // from there moved).
     void StorageMoved(int fromRow = 0);
-    std::vector<int>& ColWidthStore() { return FColAxis.Sizes; }
-    std::vector<int>& RowHeightStore() { return FRowAxis.Sizes; }
+    TGridSizes& ColWidthStore() { return FColAxis.Sizes; }
+    TGridSizes& RowHeightStore() { return FRowAxis.Sizes; }
     // Grows or shrinks the storage without moving the selection, scrolling or
     // repainting.
     void ResizeStorage(int colCount, int rowCount);
 
     TCellProperties* CellProps(int col, int row) const {
-        if (row < 0 || col < 0 || row >= int(FRows.size()) || col >= int(FRows[size_t(row)].size())) return nullptr;
-        return FRows[size_t(row)][size_t(col)].Props.get();
+        const TGridCell* c = CellIn(col, row);
+        return c ? c->Props() : nullptr;
     }
+    // The cell as stored, or null when it was never made (it reads empty).
+    const TCell* CellIn(int col, int row) const {
+        return row >= 0 && row < int(FRows.size()) ? FRows[size_t(row)].Cell(col) : nullptr;
+    }
+    // The cell, made first; null outside the grid.
     TCell* CellAt(int col, int row) {
-        if (row < 0 || col < 0 || row >= int(FRows.size()) || col >= int(FRows[size_t(row)].size())) return nullptr;
-        return &FRows[size_t(row)][size_t(col)];
+        if (row < 0 || col < 0 || row >= int(FRows.size()) || col >= ColCount()) return nullptr;
+        return &FRows[size_t(row)].Make(col, ColCount());
     }
     void UpdateScrollBars();
     // Room kept free below the cells (a panel aligned to the bottom).
@@ -386,7 +393,7 @@ private:
     int FDefaultRowHeight = 24;
     TGridAxis FColAxis;
     TGridAxis FRowAxis;
-    std::vector<TRowCells> FRows;
+    TGridRows FRows;
 
     TGridOptions FOptions = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
     TScrollStyle FScrollBars = ssBoth;

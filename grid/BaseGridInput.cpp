@@ -307,7 +307,7 @@ void TBaseGrid::MoveColumn(int from, int to) {
     for (int r = 0; r < RowCount(); ++r)
         for (int c = lo; c <= hi; ++c)
             if (IsMergedAcross(c, r)) return;
-    for (auto& row : FRows) MoveItem(row, from, to);
+    for (auto& row : FRows) row.Move(from, to);
     MoveItem(FColAxis.Sizes, from, to);
     StorageMoved();
     ColumnMoved(from, to);

@@ -7,7 +7,6 @@
 #include "grid/paint/GridScrollBar.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace cb::grid {
 
@@ -59,19 +58,12 @@ TRect TBaseGrid::CellArea() const {
 void TBaseGrid::ResizeStorage(int colCount, int rowCount) {
     colCount = std::max(colCount, 0);
     rowCount = std::max(rowCount, 0);
-    if (rowCount < int(FRows.size())) FRows.resize(size_t(rowCount));
-    // Rows already there change only when the column count does: growing
-    // by rows costs the new rows, not the whole grid.
-    if (FColAxis.Sizes.size() != size_t(colCount))
-        for (auto& r : FRows) r.resize(size_t(colCount));
-    if (rowCount > int(FRows.size())) {
-        size_t old = FRows.size();
-        std::optional<TRowBulkScope> bulk;
-        if (size_t(rowCount) - old >= size_t(BulkRowCount)) bulk.emplace();
-        FRows.resize(size_t(rowCount));
-        for (size_t i = old; i < FRows.size(); ++i) FRows[i].resize(size_t(colCount));
-    }
     const int oldCols = FColAxis.Count(), oldRows = FRowAxis.Count();
+    // New rows hold no cells until one is written: growing by rows costs a
+    // pointer per row, and growing by columns costs nothing.
+    FRows.resize(size_t(rowCount));
+    if (colCount < ColCount())
+        for (auto& r : FRows) r.Truncate(colCount);
     FColAxis.Sizes.resize(size_t(colCount), FDefaultColWidth);
     FRowAxis.Sizes.resize(size_t(rowCount), FDefaultRowHeight);
     FColAxis.InvalidateFrom(std::min(oldCols, colCount));
@@ -215,15 +207,16 @@ void TBaseGrid::SetGridLineColor(TColor color) {
 }
 
 void TBaseGrid::StorageMoved(int fromRow) {
-    if (!FRows.empty()) FColAxis.Sizes.resize(FRows[0].size(), FDefaultColWidth);
     FRowAxis.Sizes.resize(FRows.size(), FDefaultRowHeight);
     fromRow = std::max(fromRow, 0);
-    for (int r = fromRow; r < RowCount(); ++r)
-        for (int c = 0; c < ColCount(); ++c)
-            if (auto& p = FRows[size_t(r)][size_t(c)].Props) {
+    for (int r = fromRow; r < RowCount(); ++r) {
+        TGridRow& row = FRows[size_t(r)];
+        for (int c = 0; c < row.Size(); ++c)
+            if (TCellProperties* p = row.Cell(c)->Props()) {
                 p->OwnerCol = c;
                 p->OwnerRow = r;
             }
+    }
     if (fromRow == 0) FColAxis.Invalidate();
     FRowAxis.InvalidateFrom(fromRow);
     FFixedCols = std::clamp(FFixedCols, 0, std::max(ColCount() - 1, 0));

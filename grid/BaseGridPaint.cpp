@@ -31,10 +31,10 @@ void TBaseGrid::PaintCells(TCanvas& canvas) {
     TRect clip = canvas.ClipRect();
     TRect todo;
     if (!IntersectRect(todo, area, clip)) return;
-    const std::vector<int>& colPos = FColAxis.Positions();
-    const std::vector<int>& rowPos = FRowAxis.Positions();
-    const std::vector<int>& colWidths = FColAxis.Sizes;
-    const std::vector<int>& rowHeights = FRowAxis.Sizes;
+    const TGridSizes& colPos = FColAxis.Positions();
+    const TGridSizes& rowPos = FRowAxis.Positions();
+    const TGridSizes& colWidths = FColAxis.Sizes;
+    const TGridSizes& rowHeights = FRowAxis.Sizes;
 
     const int fc = std::min(FixedCols(), ColCount());
     const int fr = std::min(FixedRows(), RowCount());

@@ -86,8 +86,8 @@ void TExtStringGrid::PutRowsBack(std::vector<THiddenRow> back) {
     auto& heights = RowHeightStore();
     const int oldCount = RowCount();
     const int total = oldCount + int(back.size());
-    std::vector<TRowCells> merged;
-    std::vector<int> mergedHeights;
+    TGridRows merged;
+    TGridSizes mergedHeights;
     merged.reserve(size_t(total));
     mergedHeights.reserve(size_t(total));
     std::vector<int> map(size_t(oldCount), -1);
@@ -106,7 +106,7 @@ void TExtStringGrid::PutRowsBack(std::vector<THiddenRow> back) {
             const int at = idx - above;
             if (shown >= oldCount || int(merged.size()) >= at) {
                 THiddenRow& item = back[next++];
-                item.Items.resize(size_t(ColCount()));
+                item.Items.Truncate(ColCount());
                 merged.push_back(std::move(item.Items));
                 mergedHeights.push_back(item.Height);
                 continue;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <optional>
 
 namespace cb::grid {
 
@@ -44,8 +43,8 @@ void TExtStringGrid::ClearAllCells() {
     // Hidden rows too: they come back empty.
     FD->HiddenRows.ForEach([this](THiddenRow& item) {
         for (TCell& cell : item.Items) {
-            cell.Text.clear();
-            if (!KeepCellObjects) cell.Props.reset();
+            cell.ClearText();
+            if (!KeepCellObjects) cell.SetProps(nullptr);
         }
     });
 }
@@ -67,7 +66,7 @@ void TExtStringGrid::RemoveRows(int row, int count) {
     rows.erase(rows.begin() + row, rows.begin() + row + removeCount);
     heights.erase(heights.begin() + row, heights.begin() + row + removeCount);
     if (keepOne)
-        for (auto& c : rows[0]) c.Text.clear();
+        for (auto& c : rows[0]) c.ClearText();
     // The marks follow their rows.
     FD->Selection.RowsRemoved(row, removeCount);
     RowsRemoved(oldRow, oldTop);
@@ -96,13 +95,9 @@ void TExtStringGrid::InsertRows(int row, int count) {
     row = std::clamp(row, 0, RowCount());
     auto& rows = RowStore();
     auto& heights = RowHeightStore();
-    std::vector<TRowCells> fresh(static_cast<size_t>(count));
-    {
-        std::optional<TRowBulkScope> bulk;
-        if (count >= BulkRowCount) bulk.emplace();
-        for (auto& r : fresh) r.resize(size_t(ColCount()));
-    }
-    rows.insert(rows.begin() + row, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    // New rows hold no cells until one is written.
+    rows.resize(rows.size() + size_t(count));
+    std::rotate(rows.begin() + row, rows.end() - count, rows.end());
     heights.insert(heights.begin() + row, size_t(count), DefaultRowHeight());
     FD->Selection.RowsInserted(row, count);
     // The rows above the new ones stay where they were.
@@ -119,7 +114,7 @@ void TExtStringGrid::RemoveCols(int col, int count) {
     ClearColumnRange(col, count);
     bool keepOne = count == ColCount();
     int removeCount = keepOne ? count - 1 : count;
-    for (auto& r : RowStore()) r.erase(r.begin() + col, r.begin() + col + removeCount);
+    for (auto& r : RowStore()) r.Erase(col, removeCount);
     auto& widths = ColWidthStore();
     widths.erase(widths.begin() + col, widths.begin() + col + removeCount);
     FD->Selection.ColsRemoved(col, removeCount);
@@ -132,10 +127,7 @@ void TExtStringGrid::InsertCols(int col, int count) {
     BeforeStorageChange();
     if (count <= 0) return;
     col = std::clamp(col, 0, ColCount());
-    for (auto& r : RowStore()) {
-        std::vector<TCell> fresh(static_cast<size_t>(count));
-        r.insert(r.begin() + col, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-    }
+    for (auto& r : RowStore()) r.InsertEmpty(col, count);
     auto& widths = ColWidthStore();
     widths.insert(widths.begin() + col, size_t(count), DefaultColWidth());
     FD->Selection.ColsInserted(col, count);
@@ -150,7 +142,7 @@ void TExtStringGrid::CutRows(int row, int count) {
         if (r + count < RowCount())
             rows[size_t(r)] = std::move(rows[size_t(r + count)]);
         else
-            rows[size_t(r)] = TRowCells(size_t(ColCount()));
+            rows[size_t(r)] = TGridRow();
     }
     StorageMoved();
     int oldRow = Row();

@@ -285,7 +285,10 @@ void TExtStringGrid::ExchangeRows(int a, int b) {
         const std::string tb = GetCellText(col, b);
         SetCellText(col, a, tb);
         SetCellText(col, b, ta);
-        std::swap(rows[size_t(a)][size_t(col)].Props, rows[size_t(b)][size_t(col)].Props);
+        std::unique_ptr<TCellProperties> pa = TakeCellObject(col, a);
+        std::unique_ptr<TCellProperties> pb = TakeCellObject(col, b);
+        ReplaceCellObject(col, a, std::move(pb));
+        ReplaceCellObject(col, b, std::move(pa));
     } else {
         std::swap(rows[size_t(a)], rows[size_t(b)]);
         auto& heights = RowHeightStore();

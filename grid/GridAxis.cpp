@@ -4,7 +4,7 @@
 
 namespace cb::grid {
 
-const std::vector<int>& TGridAxis::Positions() const {
+const TGridSizes& TGridAxis::Positions() const {
     const std::size_t edges = Sizes.size() + 1;
     if (FValidEdges >= edges && FPositions.size() == edges) return FPositions;
     FPositions.resize(edges);

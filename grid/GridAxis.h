@@ -4,10 +4,16 @@
 // O(log n). The grid keeps one for columns and one for rows and runs the
 // same code on both. The sums are brought up to date from the first size
 // that changed, so adding a row at the end costs that row.
+#include "grid/util/RowAllocator.h"
+
 #include <cstddef>
 #include <vector>
 
 namespace cb::grid {
+
+// Sizes or positions, one per column or row (arrays of a large grid's rows
+// are mapped with huge-page advice).
+using TGridSizes = std::vector<int, TLargeAllocator<int>>;
 
 enum class TGridAxisKind {
     Cols,
@@ -16,7 +22,7 @@ enum class TGridAxisKind {
 
 class TGridAxis {
 public:
-    std::vector<int> Sizes;  // width of each column (height of each row)
+    TGridSizes Sizes;  // width of each column (height of each row)
 
     int Count() const { return int(Sizes.size()); }
     // Call after Sizes changed.
@@ -28,7 +34,7 @@ public:
         if (std::size_t(index) + 1 < FValidEdges) FValidEdges = std::size_t(index) + 1;
     }
     // Left edge of each index, and the far edge at [Count()].
-    const std::vector<int>& Positions() const;
+    const TGridSizes& Positions() const;
     // Edge of index i (clamped to 0 .. Count()).
     int Pos(int i) const;
     // The index in [from, to) whose span holds v, or -1.
@@ -47,7 +53,7 @@ public:
     int EndBefore(int from, int origin, int limit) const;
 
 private:
-    mutable std::vector<int> FPositions;
+    mutable TGridSizes FPositions;
     // Leading entries of FPositions that hold the sums of the sizes now.
     mutable std::size_t FValidEdges = 0;
 };

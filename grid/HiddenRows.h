@@ -12,7 +12,7 @@ namespace cb::grid {
 
 struct THiddenRow {
     int Idx = 0;  // the real row
-    TGridRowCells Items;
+    TGridRow Items;
     int Height = 0;
 };
 

@@ -2,10 +2,10 @@
 // run: sorting 100,000 rows x 8 columns (peer: std::stable_sort of the same
 // texts held in plain vectors), pasting 100,000 cells (peer: the same cells
 // set directly once the grid has its size), growing a grid one row at a
-// time to 100,000 rows (peer: growing it at once), and importing a 100 MB CSV file (peer:
-// Python's csv.reader over the same file, and writing the cells' bytes into
-// memory once more; memory: the peak the import adds to the process, against
-// the file's size).
+// time to 100,000 rows (peer: growing it at once), and importing a 100 MB
+// CSV file, 40 million blank lines and a single field of 100 MB (peer:
+// Python's csv.reader over the same file; memory: the peak the import adds
+// to the process, against the file's size).
 #include "bench/BenchTiming.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/data/CsvImport.h"
@@ -85,6 +85,52 @@ std::string Cell(std::mt19937& rng, int col) {
     }
 }
 
+// Resets the process's peak resident memory, so that each import measures
+// its own peak.
+void ResetPeak() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// Python's csv.reader over the file, rows read and dropped (the peer of the
+// target); with keep, rows kept in a list, as an import keeps them.
+double PythonCsv(const std::string& file, bool keep, long& rows) {
+    const char* loop = keep ? "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8'))); n=len(rows)"
+                            : "n=sum(1 for _ in csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))";
+    const std::string py = std::string("/usr/bin/python3 -c \"import csv,sys,time; csv.field_size_limit(1<<30); "
+                                       "t=time.perf_counter(); ") +
+                           loop + "; print(time.perf_counter()-t, n)\" " + file;
+    double seconds = 0;
+    rows = 0;
+    if (FILE* p = popen(py.c_str(), "r")) {
+        if (std::fscanf(p, "%lf %ld", &seconds, &rows) != 2) seconds = 0;
+        pclose(p);
+    }
+    return seconds;
+}
+
+// Imports the file into a new grid: the seconds, the peak memory the import
+// added (MB) and the rows; the grid is freed afterwards.
+struct TImportRun {
+    double Seconds = 0, PeakMb = 0, FreeSeconds = 0;
+    long Rows = 0;
+};
+TImportRun ImportRun(const std::string& file) {
+    TImportRun run;
+    ResetPeak();
+    const long before = StatusKb("VmRSS:");
+    auto grid = std::make_unique<TExtStringGrid>();
+    run.Seconds = Seconds([&] {
+        ImportCSV(*grid, file, false);
+        run.Rows = grid->RowCount();
+    });
+    run.PeakMb = (StatusKb("VmHWM:") - before) / 1024.0;
+    run.FreeSeconds = Seconds([&] { grid.reset(); });
+    return run;
+}
+
 void CsvImportFigures() {
     const std::string file = "/tmp/bench_griddata_" + std::to_string(getpid()) + ".csv";
     {
@@ -108,15 +154,7 @@ void CsvImportFigures() {
         }
     }
     const double fileMb = double(std::ifstream(file, std::ios::binary | std::ios::ate).tellg()) / (1 << 20);
-    const long before = StatusKb("VmHWM:");
-    long rows = 0;
-    auto grid = std::make_unique<TExtStringGrid>();
-    const double ours = Seconds([&] {
-        ImportCSV(*grid, file, false);
-        rows = grid->RowCount();
-    });
-    const long after = StatusKb("VmHWM:");
-    const double freeing = Seconds([&] { grid.reset(); });
+    const TImportRun ours = ImportRun(file);
     // The import's two passes over the mapped file, each alone: sizing the
     // grid, and reading the fields.
     double onePass = 0, readerPass = 0;
@@ -139,49 +177,53 @@ void CsvImportFigures() {
         }
         std::fclose(f);
     }
-    // Beside it: writing the cells' bytes once into a new mapping, with the
-    // huge-page advice the row store gives, just after the import gave its
-    // memory back. On a virtual machine the first touches of memory the
-    // process never used cost more than all the parsing: the import, which
-    // comes first, pays them and this figure does not.
-    const std::size_t cellBytes = std::size_t(rows) * 8 * sizeof(TGridCell);
-    const double floor = Seconds([&] {
-        void* p = ::mmap(nullptr, cellBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) return;
-        ::madvise(p, cellBytes, MADV_HUGEPAGE);
-        std::memset(p, 1, cellBytes);
-        ::munmap(p, cellBytes);
-    });
-    // Python's reader twice: rows read and dropped (the peer of the target),
-    // and rows kept in a list, as an import keeps them.
-    const auto python = [&](const char* loop, long& pyRows) {
-        const std::string py = std::string("/usr/bin/python3 -c \"import csv,sys,time; t=time.perf_counter(); ") + loop +
-                               "; print(time.perf_counter()-t, n)\" " + file;
-        double seconds = 0;
-        if (FILE* p = popen(py.c_str(), "r")) {
-            if (std::fscanf(p, "%lf %ld", &seconds, &pyRows) != 2) seconds = 0;
-            pclose(p);
-        }
-        return seconds;
-    };
     long pyRows = 0, pyKeptRows = 0;
-    const double streamed =
-        python("n=sum(1 for _ in csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))", pyRows);
-    const double kept =
-        python("rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8'))); n=len(rows)", pyKeptRows);
+    const double streamed = PythonCsv(file, false, pyRows);
+    const double kept = PythonCsv(file, true, pyKeptRows);
     std::remove(file.c_str());
     std::printf("CSV import of %.0f MB (%ld rows): %.2f s; Python csv.reader over the same file: %.2f s (%ld rows); "
-                "ratio %.2f (target <= 3)\n",
-                fileMb, rows, ours, streamed, pyRows, streamed > 0 ? ours / streamed : 0.0);
+                "ratio %.2f (target <= 1.5)\n",
+                fileMb, ours.Rows, ours.Seconds, streamed, pyRows, streamed > 0 ? ours.Seconds / streamed : 0.0);
     std::printf("Python csv.reader keeping the rows in a list: %.2f s (%ld rows); ratio %.2f\n", kept, pyKeptRows,
-                kept > 0 ? ours / kept : 0.0);
+                kept > 0 ? ours.Seconds / kept : 0.0);
     std::printf("of the import: sizing pass over the file %.2f s, reading its fields %.2f s; freeing the grid "
                 "afterwards %.2f s (not in the import's figure)\n",
-                onePass, readerPass, freeing);
-    std::printf("writing the %.0f MB of cells once into memory the import gave back: %.2f s\n", cellBytes / 1048576.0,
-                floor);
-    std::printf("CSV import peak memory added: %.0f MB = %.1f x the file (target <= 8)\n", (after - before) / 1024.0,
-                (after - before) / 1024.0 / fileMb);
+                onePass, readerPass, ours.FreeSeconds);
+    std::printf("CSV import peak memory added: %.0f MB = %.1f x the file (target <= 3)\n", ours.PeakMb,
+                ours.PeakMb / fileMb);
+
+    // Two hostile shapes: 40 million blank lines, and one field of 100 MB.
+    struct TShape {
+        const char* Name;
+        std::function<void(std::ofstream&)> Write;
+    };
+    const TShape shapes[] = {
+        {"40 million blank lines", [](std::ofstream& out) { out << std::string(40000000, '\n'); }},
+        {"one field of 100 MB", [](std::ofstream& out) {
+             out << "head,\"";
+             std::string block(1 << 20, 'x');
+             for (int i = 0; i < 100; ++i) {
+                 block[size_t(i) * 977 % block.size()] = ',';
+                 out << block;
+             }
+             out << "\"\n";
+         }},
+    };
+    for (const TShape& shape : shapes) {
+        {
+            std::ofstream out(file, std::ios::binary);
+            shape.Write(out);
+        }
+        const double mb = double(std::ifstream(file, std::ios::binary | std::ios::ate).tellg()) / (1 << 20);
+        const TImportRun run = ImportRun(file);
+        long rows = 0;
+        const double py = PythonCsv(file, false, rows);
+        std::remove(file.c_str());
+        std::printf("CSV import of %s (%.0f MB, %ld rows): %.2f s, peak memory added %.0f MB = %.1f x the file; "
+                    "Python csv.reader: %.2f s (%ld rows); ratio %.2f\n",
+                    shape.Name, mb, run.Rows, run.Seconds, run.PeakMb, run.PeakMb / mb, py, rows,
+                    py > 0 ? run.Seconds / py : 0.0);
+    }
 }
 
 // Each figure the median of three runs, each sort on a fresh grid of the

@@ -2,6 +2,7 @@
 
 #include "grid/ExtStringGrid.h"
 #include "grid/data/CsvReader.h"
+#include "grid/util/RowAllocator.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -15,9 +16,34 @@
 
 namespace cb::grid {
 
+namespace {
+
+// Gives the pages of a mapped file back once the reading is past them (they
+// stay in the page cache); in steps of a few megabytes.
+class TPagesBehind {
+public:
+    TPagesBehind(void* map, std::size_t size) : FMap(static_cast<char*>(map)), FSize(size) {}
+    void Release(std::size_t upTo) {
+        upTo = std::min(upTo, FSize) & ~(Step - 1);
+        if (!FMap || upTo < FDone + Step) return;
+        ::madvise(FMap + FDone, upTo - FDone, MADV_DONTNEED);
+        FDone = upTo;
+    }
+
+private:
+    static constexpr std::size_t Step = std::size_t(8) << 20;
+    char* FMap;
+    std::size_t FSize;
+    std::size_t FDone = 0;
+};
+
+}  // namespace
+
 void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
                const std::function<void(int)>& progress) {
-    // The file is mapped, not copied: its pages come from the page cache.
+    // The file is mapped, not copied: its pages come from the page cache, and
+    // the pass that fills the grid lets go of the pages behind it, so the
+    // file adds little to what the import holds at its end.
     std::int64_t size = 0;
     int fd = -1;
     try {
@@ -42,6 +68,7 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
     const std::string_view text = SkipByteOrderMark(data);
     const char delimiter = GuessCsvDelimiter(text);
     const TCsvShape shape = MeasureCsv(text, delimiter, fileName);
+    TPagesBehind pages(map, data.size());
     if (shape.Records > MaxCsvRows)
         throw EExtGridError("The file " + fileName + " has more than " + std::to_string(MaxCsvRows) + " rows");
     if (shape.MaxFields > MaxCsvCols)
@@ -63,11 +90,14 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
     }
 
     TCsvReader reader(text, delimiter, fileName);
+    // The rows written now come from the row store's large blocks.
+    TRowBulkScope bulk;
     std::string_view field;
     int lastPercent = -1;
     for (int row = startRow, done = 0; reader.NextRecord(); ++row) {
+        pages.Release(std::size_t(reader.Position() + (text.data() - data.data())));
         for (int col = 0; reader.NextField(field); ++col)
-            if (!field.empty()) grid.SetRawCellText(col, row, std::string(field));
+            if (!field.empty()) grid.SetRawCellText(col, row, field);
         ++done;
         if (progress) {
             int percent = int(std::nearbyint(done * 100.0 / records));

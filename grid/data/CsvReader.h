@@ -44,6 +44,8 @@ public:
     bool NextRecord();
     // 1-based line the current record starts on.
     long long Line() const { return FRecordLine; }
+    // Bytes of the text read so far.
+    std::size_t Position() const { return FPos; }
 
 private:
     [[noreturn]] void Unclosed(long long line) const;

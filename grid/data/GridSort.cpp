@@ -168,7 +168,7 @@ TColumnFormat ReadFormat(TExtStringGrid& grid, int col) {
 // The texts keys hold are views of the cells' own texts where nothing can
 // change a cell while the order is found; otherwise, and for texts the
 // style changes (upper case, mark-up removed, a display text), copies.
-static_assert(std::is_reference_v<decltype(std::declval<TBaseGrid&>().GetRawCellText(0, 0))>,
+static_assert(std::is_same_v<decltype(std::declval<TBaseGrid&>().RawCellView(0, 0)), std::string_view>,
               "sort keys view the stored cell texts");
 
 // A row in a plain sort, its key in the sort column as one value: rows of
@@ -387,7 +387,7 @@ private:
         std::string_view text;
         if (FViews) {
             const TGridCoord base = FGrid.FindBaseCell(FCol, row);
-            text = FGrid.GetRawCellText(base.X, base.Y);
+            text = FGrid.RawCellView(base.X, base.Y);
         } else {
             copy = FGrid.GetCellText(FCol, row);
             text = copy;

@@ -129,6 +129,35 @@ void Deallocate(void* p, std::size_t bytes, std::size_t align) noexcept {
         ::operator delete(p, bytes);
 }
 
+namespace {
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+std::size_t MappedBytes(std::size_t bytes) {
+    return (bytes + HugePage - 1) & ~(HugePage - 1);
+}
+}  // namespace
+
+void* AllocateLarge(std::size_t bytes) {
+    // Mapped larger and trimmed, so that the array starts on a huge page.
+    const std::size_t size = MappedBytes(bytes);
+    void* p = ::mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    const auto at = std::uintptr_t(p);
+    const std::uintptr_t base = (at + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
+    if (base > at) ::munmap(p, base - at);
+    if (base + size < at + size + HugePage)
+        ::munmap(reinterpret_cast<void*>(base + size), at + size + HugePage - base - size);
+    ::madvise(reinterpret_cast<void*>(base), size, MADV_HUGEPAGE);  // advice only
+    CB_ROOT_REGION(reinterpret_cast<void*>(base), size);
+    return reinterpret_cast<void*>(base);
+}
+
+void DeallocateLarge(void* p, std::size_t bytes) noexcept {
+    if (!p) return;
+    const std::size_t size = MappedBytes(bytes);
+    CB_UNROOT_REGION(p, size);
+    ::munmap(p, size);
+}
+
 std::size_t BlockCount() {
     TStore& s = Store();
     std::lock_guard<std::mutex> guard(s.Lock);

@@ -1,6 +1,9 @@
-// Rows made in bulk come from the row store's blocks: cells written there
-// stay through every row and column operation, and the blocks go back to
-// the system once their rows are gone.
+// The cell store: texts of every length kept exactly (short ones in the cell
+// word, middling ones in the text arena, long ones on their own), rows that
+// are never written hold no cells, rows written in bulk come from the row
+// store's blocks, and cells stay through every row and column operation;
+// the blocks and arena chunks go back to the system once their cells are
+// gone.
 #include "grid/ExtStringGrid.h"
 #include "grid/util/RowAllocator.h"
 
@@ -22,36 +25,104 @@ std::string Text(int col, int row) {
     return std::to_string(col) + ":" + std::to_string(row);
 }
 
-// A grid of 3 columns and `rows` rows grown at once (in bulk), every cell
-// holding its coordinates; long texts on every 7th row live on the heap.
-std::unique_ptr<TExtStringGrid> Filled(int rows) {
+// A grid of `rows` rows written in bulk (as an import writes), the first 3
+// cells of each holding their coordinates; every 7th row holds longer texts, in
+// the arena, and every 1001st a text of its own.
+std::unique_ptr<TExtStringGrid> Filled(int rows, int cols = 3) {
     auto g = std::make_unique<TExtStringGrid>();
-    g->SetColCount(3);
+    g->SetColCount(cols);
     g->SetRowCount(rows);
+    TRowBulkScope bulk;
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 3; ++c) g->SetRawCellText(c, r, r % 7 ? Text(c, r) : Text(c, r) + std::string(40, 'x'));
+        for (int c = 0; c < 3; ++c) g->SetRawCellText(c, r, r % 1001 == 0 ? Text(c, r) + std::string(3000, 'y')
+                                                             : r % 7 == 0 ? Text(c, r) + std::string(40, 'x')
+                                                                          : Text(c, r));
     return g;
 }
 
 std::string Expected(int col, int row) {
-    return row % 7 ? Text(col, row) : Text(col, row) + std::string(40, 'x');
+    return row % 1001 == 0 ? Text(col, row) + std::string(3000, 'y')
+           : row % 7 == 0 ? Text(col, row) + std::string(40, 'x')
+                          : Text(col, row);
 }
 
 }  // namespace
 
-TEST(RowStore, BlocksComeAndGoWithTheirRows) {
-    // 300,000 rows of 3 cells take more than one block.
-    auto g = Filled(300000);
-    EXPECT_GE(rowstore::BlockCount(), 2u);
-    g->SetRowCount(300010);  // a few rows more: ordinary allocations
-    EXPECT_GE(rowstore::BlockCount(), 2u);
-    g->SetColCount(4);                      // every row is reallocated, out of the blocks
-    EXPECT_EQ(rowstore::BlockCount(), 0u);
-    EXPECT_EQ(g->Cells(2, 299999), Expected(2, 299999));
-    EXPECT_EQ(g->Cells(2, 300005), "");
+TEST(RowStore, TextsOfEveryLengthReadBackExactly) {
+    // The lengths around each form's limit, and bytes a C string would cut.
+    std::vector<std::string> texts;
+    for (std::size_t n : {std::size_t(1), std::size_t(6), std::size_t(7), std::size_t(8), std::size_t(100),
+                          celltext::MaxArenaText, celltext::MaxArenaText + 1, std::size_t(1) << 20}) {
+        std::string t(n, '\0');
+        for (std::size_t i = 0; i < n; ++i) t[i] = char((i * 37 + n) % 256);
+        texts.push_back(t);
+    }
+    texts.push_back(std::string("|\\\0\xE9", 4));  // a wide text: zeros inside
+    TExtStringGrid g;
+    g.SetColCount(int(texts.size()));
+    g.SetRowCount(3);
+    for (int c = 0; c < int(texts.size()); ++c) {
+        SCOPED_TRACE(texts[size_t(c)].size());
+        g.SetRawCellText(c, 1, texts[size_t(c)]);
+        ASSERT_EQ(g.Cells(c, 1), texts[size_t(c)]);
+        // Properties come and go around the text.
+        g.EnsureCellProperties(c, 1)->FontSize = 12;
+        ASSERT_EQ(g.RawCellView(c, 1), texts[size_t(c)]);
+        g.SetRawCellText(c, 1, texts[size_t(c)] + "!");
+        ASSERT_EQ(g.Cells(c, 1), texts[size_t(c)] + "!");
+        ASSERT_EQ(g.GetCellObject(c, 1)->FontSize, 12);
+        g.ReplaceCellObject(c, 1, nullptr);
+        ASSERT_EQ(g.Cells(c, 1), texts[size_t(c)] + "!");
+        g.SetRawCellText(c, 1, texts[size_t(c)]);
+    }
+    // Rows move with their cells, whatever form each text has.
+    g.MoveRow(1, 2);
+    for (int c = 0; c < int(texts.size()); ++c) {
+        EXPECT_EQ(g.Cells(c, 2), texts[size_t(c)]);
+        EXPECT_EQ(g.Cells(c, 1), "");
+    }
+}
 
-    g = Filled(300000);
+TEST(RowStore, ArenaChunksGoBackWithTheirTexts) {
+    const std::size_t before = celltext::ChunkCount();
+    {
+        auto g = std::make_unique<TExtStringGrid>();
+        g->SetColCount(4);
+        g->SetRowCount(20000);
+        for (int r = 0; r < 20000; ++r)
+            for (int c = 0; c < 4; ++c) g->SetRawCellText(c, r, Text(c, r) + " in the arena");
+        EXPECT_GE(celltext::ChunkCount(), before + 10);
+        // Overwriting every text frees the chunks the old ones filled: what
+        // is left is what the new texts fill, and one chunk begun.
+        std::size_t bytes = 0;
+        for (int r = 0; r < 20000; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const std::string t = Text(c, r) + " written again";
+                g->SetRawCellText(c, r, t);
+                bytes += t.size();
+            }
+        EXPECT_LE(celltext::ChunkCount(), before + bytes / (celltext::ArenaChunkBytes - 64) + 2);
+        EXPECT_EQ(g->Cells(3, 19999), "3:19999 written again");
+    }
+    // The thread keeps its current chunk.
+    EXPECT_LE(celltext::ChunkCount(), std::max<std::size_t>(before, 1));
+}
+
+TEST(RowStore, BlocksComeAndGoWithTheirRows) {
+    // 300,000 rows of 16 cells written in bulk take more than one block.
+    auto g = Filled(300000, 16);
     EXPECT_GE(rowstore::BlockCount(), 2u);
+    g->SetRowCount(300010);  // rows never written hold no cells
+    g->SetColCount(20);      // nor do columns added
+    EXPECT_GE(rowstore::BlockCount(), 2u);
+    EXPECT_EQ(g->Cells(2, 299999), Expected(2, 299999));
+    EXPECT_EQ(g->Cells(18, 299999), "");
+    EXPECT_EQ(g->Cells(2, 300005), "");
+    g->SetColCount(2);  // rows written lose their third cell, in place
+    EXPECT_EQ(g->Cells(1, 299999), Expected(1, 299999));
+    EXPECT_EQ(g->Cells(2, 299999), "");
+    g->SetColCount(3);
+    EXPECT_EQ(g->Cells(2, 299999), "") << "a cell cut off stays empty when the column comes back";
     g.reset();
     EXPECT_EQ(rowstore::BlockCount(), 0u);
 }
@@ -83,6 +154,12 @@ TEST(RowStore, CellsSurviveRowAndColumnOperations) {
                                    : c == 1 ? std::string()
                                             : Expected(c - 1, r); }, n},
         {"shrink", [](TExtStringGrid& g) { g.SetRowCount(100); }, Expected, 100},
+        {"move a column", [](TExtStringGrid& g) { g.MoveColumn(0, 2); },
+         [](int c, int r) { return c == 2 ? Expected(0, r) : Expected(c + 1, r); }, n},
+        {"remove rows", [](TExtStringGrid& g) { g.RemoveRows(5, 100); },
+         [](int c, int r) { return r < 5 ? Expected(c, r) : Expected(c, r + 100); }, n - 100},
+        {"exchange rows", [](TExtStringGrid& g) { g.ExchangeRows(3, 4000); },
+         [](int c, int r) { return r == 3 ? Expected(c, 4000) : r == 4000 ? Expected(c, 3) : Expected(c, r); }, n},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -98,14 +175,15 @@ TEST(RowStore, CellsSurviveRowAndColumnOperations) {
 TEST(RowStore, FreedRowsInABlockAreOutOfBoundsForTheAddressChecker) {
     auto g = Filled(5000);
     ASSERT_GE(rowstore::BlockCount(), 1u);
-    const void* kept = &g->GetRawCellText(2, 3000);
-    const void* freed = &g->GetRawCellText(2, 4500);
+    // Short texts live in the cell word, inside the row.
+    const void* kept = g->RawCellView(2, 3001).data();
+    const void* freed = g->RawCellView(2, 4502).data();
     EXPECT_FALSE(__asan_address_is_poisoned(freed));
     // The rows kept hold their block; the rows after them are freed.
     g->SetRowCount(4000);
     ASSERT_GE(rowstore::BlockCount(), 1u);
     EXPECT_FALSE(__asan_address_is_poisoned(kept));
     EXPECT_TRUE(__asan_address_is_poisoned(freed));
-    EXPECT_EQ(g->Cells(2, 3000), Expected(2, 3000));
+    EXPECT_EQ(g->Cells(2, 3001), Expected(2, 3001));
 }
 #endif

@@ -1,0 +1,375 @@
+#include "grid/CellStore.h"
+
+#include "grid/CellProperties.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
+#include <sys/mman.h>
+
+namespace cb::grid {
+
+static_assert(std::endian::native == std::endian::little, "a short text is read from the cell word's bytes");
+static_assert(sizeof(TGridCell) == 8 && sizeof(TGridRow) == sizeof(void*));
+
+namespace {
+
+constexpr std::uint64_t InlineFlag = std::uint64_t(1) << 63;
+constexpr std::uint64_t AddressMask = (std::uint64_t(1) << 48) - 1;
+constexpr std::size_t MaxInline = 7;
+
+// ---------------------------------------------------------------------------
+// The text arena. Each thread carves texts out of its current chunk; a chunk
+// counts its texts alive and goes back when the last is freed. Chunks
+// come from slabs of memory mapped with huge-page advice (fresh memory is
+// then faulted in 2 MB steps, not 4 KB ones); a slab goes back to the system
+// when its last chunk is freed, except the last slab, which is kept.
+
+constexpr std::size_t SlabBytes = std::size_t(8) << 20;
+constexpr std::size_t SlabAlign = std::size_t(2) << 20;
+constexpr std::uint32_t ChunksPerSlab = std::uint32_t(SlabBytes / celltext::ArenaChunkBytes);
+
+// While a chunk is current its count holds CurrentBias instead of the texts
+// handed out from it, which are counted by the thread alone and settled when
+// the chunk stops being current: a text costs no atomic operation. Texts of
+// the current chunk freed meanwhile take the count below the bias, never to 0.
+constexpr std::uint32_t CurrentBias = std::uint32_t(1) << 31;
+
+struct TChunk {
+    std::atomic<std::uint32_t> Live{CurrentBias};
+    std::uint32_t Used = sizeof(TChunk);
+    std::uint32_t Handed = 0;  // texts handed out while current
+};
+
+struct TSlab {
+    char* Base = nullptr;
+    std::uint32_t Fresh = 0;      // chunks from Base on never handed out yet
+    std::uint32_t InUse = 0;      // chunks handed out and not returned
+    void* FreeChunks = nullptr;   // returned chunks, linked through their first word
+};
+
+struct TArena {
+    std::mutex Lock;
+    std::map<std::uintptr_t, TSlab> Slabs;  // by base address
+    std::size_t Chunks = 0;
+};
+
+TArena& Arena() {
+    static TArena* arena = new TArena;  // outlives every grid, freed never
+    return *arena;
+}
+
+char* MapSlab() {
+    // Mapped larger and trimmed, so that the slab starts on a huge page.
+    void* p = ::mmap(nullptr, SlabBytes + SlabAlign, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    const auto at = std::uintptr_t(p);
+    const std::uintptr_t base = (at + SlabAlign - 1) & ~std::uintptr_t(SlabAlign - 1);
+    if (base > at) ::munmap(p, base - at);
+    if (base + SlabBytes < at + SlabBytes + SlabAlign)
+        ::munmap(reinterpret_cast<void*>(base + SlabBytes), at + SlabBytes + SlabAlign - base - SlabBytes);
+    ::madvise(reinterpret_cast<void*>(base), SlabBytes, MADV_HUGEPAGE);  // advice only
+    return reinterpret_cast<char*>(base);
+}
+
+TChunk* NewChunk() {
+    TArena& a = Arena();
+    std::lock_guard<std::mutex> guard(a.Lock);
+    TSlab* slab = nullptr;
+    for (auto& [base, s] : a.Slabs)
+        if (s.FreeChunks || s.Fresh < ChunksPerSlab) {
+            slab = &s;
+            break;
+        }
+    if (!slab) {
+        char* base = MapSlab();
+        slab = &a.Slabs[std::uintptr_t(base)];
+        slab->Base = base;
+    }
+    void* p;
+    if (slab->FreeChunks) {
+        p = slab->FreeChunks;
+        slab->FreeChunks = *static_cast<void**>(p);
+    } else {
+        p = slab->Base + std::size_t(slab->Fresh++) * celltext::ArenaChunkBytes;
+    }
+    ++slab->InUse;
+    ++a.Chunks;
+    return new (p) TChunk;
+}
+
+void Unref(TChunk* chunk, std::uint32_t count = 1) noexcept {
+    if (chunk->Live.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+    chunk->~TChunk();
+    TArena& a = Arena();
+    std::lock_guard<std::mutex> guard(a.Lock);
+    --a.Chunks;
+    auto it = std::prev(a.Slabs.upper_bound(std::uintptr_t(chunk)));
+    TSlab& slab = it->second;
+    *reinterpret_cast<void**>(chunk) = slab.FreeChunks;
+    slab.FreeChunks = chunk;
+    if (--slab.InUse == 0 && a.Slabs.size() > 1) {
+        ::munmap(slab.Base, SlabBytes);
+        a.Slabs.erase(it);
+    }
+}
+
+// Ends a chunk's time as current: its count becomes its texts alive.
+void Retire(TChunk* chunk) noexcept {
+    Unref(chunk, CurrentBias - chunk->Handed);
+}
+
+// The thread's current chunk, given up when the thread ends.
+struct TCurrentChunk {
+    TChunk* Chunk = nullptr;
+    ~TCurrentChunk() {
+        if (Chunk) Retire(Chunk);
+    }
+};
+thread_local TCurrentChunk gCurrent;
+
+char* ArenaAllocate(std::size_t bytes) {
+    TChunk* chunk = gCurrent.Chunk;
+    if (!chunk || chunk->Used + bytes > celltext::ArenaChunkBytes) {
+        TChunk* fresh = NewChunk();
+        if (chunk) Retire(chunk);
+        gCurrent.Chunk = chunk = fresh;
+    }
+    char* at = reinterpret_cast<char*>(chunk) + chunk->Used;
+    chunk->Used += std::uint32_t(bytes);
+    ++chunk->Handed;
+    return at;
+}
+
+void ArenaFree(const char* text) noexcept {
+    const auto at = std::uintptr_t(text) & ~std::uintptr_t(celltext::ArenaChunkBytes - 1);
+    Unref(reinterpret_cast<TChunk*>(at));
+}
+
+// A text of its own: its length, then its bytes; a very long one is mapped
+// with huge-page advice.
+struct TBigText {
+    std::size_t Length;
+    char* Bytes() { return reinterpret_cast<char*>(this + 1); }
+};
+
+void* BigAllocate(std::size_t bytes) {
+    return bytes >= rowstore::LargeBytes ? rowstore::AllocateLarge(bytes) : ::operator new(bytes);
+}
+
+void BigFree(void* p, std::size_t bytes) noexcept {
+    if (bytes >= rowstore::LargeBytes)
+        rowstore::DeallocateLarge(p, bytes);
+    else
+        ::operator delete(p, bytes);
+}
+
+}  // namespace
+
+namespace celltext {
+std::size_t ChunkCount() {
+    TArena& a = Arena();
+    std::lock_guard<std::mutex> guard(a.Lock);
+    return a.Chunks;
+}
+}  // namespace celltext
+
+// ---------------------------------------------------------------------------
+// Cells
+
+struct TGridCell::TRecord {
+    std::uint64_t Text = 0;  // a text word, never a record
+    std::unique_ptr<TCellProperties> Props;
+};
+
+std::uint64_t TGridCell::MakeText(std::string_view text) {
+    const std::size_t n = text.size();
+    if (n == 0) return 0;
+    if (n <= MaxInline) {
+        std::uint64_t w = InlineFlag | (std::uint64_t(n) << 56);
+        std::memcpy(&w, text.data(), n);
+        return w;
+    }
+    if (n <= celltext::MaxArenaText) {
+        char* at = ArenaAllocate(n);
+        std::memcpy(at, text.data(), n);
+        return (std::uint64_t(n) << 48) | (std::uint64_t(std::uintptr_t(at)) & AddressMask);
+    }
+    auto* big = static_cast<TBigText*>(BigAllocate(sizeof(TBigText) + n));
+    big->Length = n;
+    std::memcpy(big->Bytes(), text.data(), n);
+    return std::uint64_t(std::uintptr_t(big));
+}
+
+void TGridCell::FreeText(std::uint64_t w) noexcept {
+    if (w == 0 || (w & InlineFlag)) return;
+    if (w >> 48) {
+        ArenaFree(reinterpret_cast<const char*>(std::uintptr_t(w & AddressMask)));
+        return;
+    }
+    auto* big = reinterpret_cast<TBigText*>(std::uintptr_t(w));
+    BigFree(big, sizeof(TBigText) + big->Length);
+}
+
+std::string_view TGridCell::TextOf(const std::uint64_t& w) noexcept {
+    if (w == 0) return {};
+    if (w & InlineFlag) return {reinterpret_cast<const char*>(&w), std::size_t((w >> 56) & 7)};
+    if (w >> 48) return {reinterpret_cast<const char*>(std::uintptr_t(w & AddressMask)), std::size_t(w >> 48)};
+    auto* big = reinterpret_cast<TBigText*>(std::uintptr_t(w));
+    return {big->Bytes(), big->Length};
+}
+
+std::string_view TGridCell::Text() const noexcept {
+    return IsRecord() ? TextOf(Record()->Text) : TextOf(FWord);
+}
+
+void TGridCell::SetText(std::string_view text) {
+    const std::uint64_t w = MakeText(text);
+    if (IsRecord()) {
+        FreeText(Record()->Text);
+        Record()->Text = w;
+    } else {
+        FreeText(FWord);
+        FWord = w;
+    }
+}
+
+void TGridCell::ClearText() noexcept {
+    if (IsRecord()) {
+        FreeText(Record()->Text);
+        Record()->Text = 0;
+    } else {
+        FreeText(FWord);
+        FWord = 0;
+    }
+}
+
+TCellProperties* TGridCell::Props() const noexcept {
+    return IsRecord() ? Record()->Props.get() : nullptr;
+}
+
+void TGridCell::SetProps(std::unique_ptr<TCellProperties> props) {
+    if (IsRecord()) {
+        if (props) {
+            Record()->Props = std::move(props);
+            return;
+        }
+        // Back to a plain text word.
+        TRecord* r = Record();
+        FWord = r->Text;
+        r->Text = 0;
+        delete r;
+        return;
+    }
+    if (!props) return;
+    auto* r = new TRecord;
+    r->Text = FWord;
+    r->Props = std::move(props);
+    FWord = std::uint64_t(std::uintptr_t(r)) | 1;
+}
+
+std::unique_ptr<TCellProperties> TGridCell::TakeProps() noexcept {
+    if (!IsRecord()) return nullptr;
+    TRecord* r = Record();
+    std::unique_ptr<TCellProperties> props = std::move(r->Props);
+    FWord = r->Text;
+    r->Text = 0;
+    delete r;
+    return props;
+}
+
+void TGridCell::ReleaseSlow() noexcept {
+    if (IsRecord()) {
+        TRecord* r = Record();
+        FreeText(r->Text);
+        delete r;
+    } else {
+        FreeText(FWord);
+    }
+    FWord = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+void TGridRow::Reserve(int count) {
+    if (count <= int(FBlock ? FBlock->Capacity : 0)) return;
+    const std::size_t bytes = sizeof(TBlock) + std::size_t(count) * sizeof(TGridCell);
+    auto* block = static_cast<TBlock*>(rowstore::Allocate(bytes, alignof(TBlock)));
+    block->Size = 0;
+    block->Capacity = std::uint32_t(count);
+    auto* cells = reinterpret_cast<TGridCell*>(block + 1);
+    if (FBlock) {
+        TGridCell* old = Cells();
+        for (std::uint32_t i = 0; i < FBlock->Size; ++i) {
+            new (cells + i) TGridCell(std::move(old[i]));
+            old[i].~TGridCell();
+        }
+        block->Size = FBlock->Size;
+        rowstore::Deallocate(FBlock, sizeof(TBlock) + FBlock->Capacity * sizeof(TGridCell), alignof(TBlock));
+    }
+    FBlock = block;
+}
+
+TGridCell& TGridRow::Make(int col, int width) {
+    if (col >= Size()) {
+        const int size = std::max(col + 1, width);
+        Reserve(size);
+        TGridCell* cells = Cells();
+        for (std::uint32_t i = FBlock->Size; i < std::uint32_t(size); ++i) new (cells + i) TGridCell;
+        FBlock->Size = std::uint32_t(size);
+    }
+    return Cells()[col];
+}
+
+void TGridRow::Truncate(int count) {
+    if (count >= Size()) return;
+    if (count <= 0) {
+        Clear();
+        return;
+    }
+    TGridCell* cells = Cells();
+    for (std::uint32_t i = std::uint32_t(count); i < FBlock->Size; ++i) cells[i].~TGridCell();
+    FBlock->Size = std::uint32_t(count);
+}
+
+void TGridRow::Erase(int from, int count) {
+    const int size = Size();
+    if (from < 0 || count <= 0 || from >= size) return;
+    count = std::min(count, size - from);
+    TGridCell* cells = Cells();
+    for (int i = from; i + count < size; ++i) cells[i] = std::move(cells[i + count]);
+    Truncate(size - count);
+}
+
+void TGridRow::InsertEmpty(int at, int count) {
+    const int size = Size();
+    if (at < 0 || count <= 0 || at >= size) return;
+    Make(size + count - 1, 0);
+    TGridCell* cells = Cells();
+    for (int i = size + count - 1; i >= at + count; --i) cells[i] = std::move(cells[i - count]);
+}
+
+void TGridRow::Move(int from, int to) {
+    if (from == to || std::min(from, to) < 0 || std::min(from, to) >= Size()) return;
+    Make(std::max(from, to), 0);
+    TGridCell* cells = Cells();
+    if (from < to)
+        std::rotate(cells + from, cells + from + 1, cells + to + 1);
+    else
+        std::rotate(cells + to, cells + from, cells + from + 1);
+}
+
+void TGridRow::Clear() noexcept {
+    if (!FBlock) return;
+    TGridCell* cells = Cells();
+    for (std::uint32_t i = 0; i < FBlock->Size; ++i) cells[i].~TGridCell();
+    rowstore::Deallocate(FBlock, sizeof(TBlock) + FBlock->Capacity * sizeof(TGridCell), alignof(TBlock));
+    FBlock = nullptr;
+}
+
+}  // namespace cb::grid
