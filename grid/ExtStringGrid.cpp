@@ -528,6 +528,25 @@ void TExtStringGrid::ResumeRepaint() {
 // ---------------------------------------------------------------------------
 // Cell hooks
 
+TCellTextKind TExtStringGrid::TextKindOf(std::string_view text) const {
+    return PlainTextCells ? ctkPlain : CellTextKind(text, EnableHTML);
+}
+
+TCellTextKind TExtStringGrid::CellTextKindAt(int col, int row) const {
+    return TextKindOf(DrawnCellText(col, row));
+}
+
+std::string TExtStringGrid::DrawnCellText(int col, int row) const {
+    // Without a hook that may change it, the stored text is read in place:
+    // a huge cell costs no copy.
+    const TGridCoord b = FindBaseCell(col, row);
+    if (!OnGetFloatFormat && !(OnGetDisplText && b.Y < DisplayTextRowLimit()))
+        return std::string(CutText(RawCellView(b.X, b.Y), MaxDrawnCellBytes));
+    std::string text = GetFloatFormattedText(col, row);
+    text.resize(CutText(text, MaxDrawnCellBytes).size());
+    return text;
+}
+
 std::string TExtStringGrid::GetFloatFormattedText(int col, int row) const {
     std::string text = GetCellText(col, row);
     if (!OnGetFloatFormat) return text;

@@ -33,6 +33,7 @@
 #include "grid/util/DateUtils.h"
 #include "grid/util/IntList.h"
 #include "grid/util/SortIndexList.h"
+#include "grid/util/TextUtils.h"
 
 #include <exception>
 #include <functional>
@@ -436,6 +437,10 @@ public:
     void SetRowIndicator(const cb::gfx::TBitmap& bitmap);
 
     bool EnableHTML = true;
+    // Every cell holds plain text, whatever it begins with or contains: no
+    // mark-up, rich text or wide text is read from it (texts a program shows
+    // from its data, such as a cube's captions).
+    bool PlainTextCells = false;
     bool EnableWheel = true;
     bool IntelliZoom = true;
     TIntelliPan IntelliPan = ipVertical;
@@ -681,6 +686,13 @@ public:
     std::function<void(QObject*)> OnResize;
 
     // --- cell hooks ---------------------------------------------------------------
+    // How a text is drawn in this grid (PlainTextCells, EnableHTML).
+    TCellTextKind TextKindOf(std::string_view text) const;
+    // How the cell's text is drawn (real column).
+    TCellTextKind CellTextKindAt(int col, int row) const;
+    // The text a cell is drawn from: GetFloatFormattedText's, at most its
+    // first MaxDrawnCellBytes (real column).
+    std::string DrawnCellText(int col, int row) const;
     virtual std::string GetFloatFormattedText(int col, int row) const;
     virtual std::string EvaluateCellText(int col, int row) const;
     virtual void GridHint(int col, int row, std::string& hint);

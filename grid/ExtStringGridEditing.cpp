@@ -89,7 +89,7 @@ std::string TExtStringGrid::GetEditText(int col, int row) {
     // what is edited.
     const TGridCoord base = FindBaseCell(real, row);
     std::string text(GetRawCellText(base.X, base.Y));
-    if (!EditWithTags && CellTextKind(text, EnableHTML) == ctkHTML) text = HTMLToPlainText(text);
+    if (!EditWithTags && TextKindOf(text) == ctkHTML) text = HTMLToPlainText(text);
     return text;
 }
 

@@ -297,9 +297,9 @@ void TExtStringGrid::DrawCellText(TCanvas& canvas, int col, int row, TRect rect,
         }
     }
 
-    std::string text = GetFloatFormattedText(rc, row);
-    TCellTextKind kind = CellTextKind(text, EnableHTML);
-    if (kind == ctkFormula) text = EvaluateCellText(rc, row);
+    std::string text = DrawnCellText(rc, row);
+    const TCellTextKind kind = TextKindOf(text);
+    if (kind == ctkFormula) text = CutText(EvaluateCellText(rc, row), MaxDrawnCellBytes);
     int errorStart = 0;
     int errorLength = 0;
     GetErrorRange(rc, row, errorStart, errorLength);
@@ -407,8 +407,11 @@ void TExtStringGrid::DrawCellText(TCanvas& canvas, int col, int row, TRect rect,
         canvas.Pen().SetColor(canvas.Brush().Color());
         if (!((state & gdSelected) && !(state & gdFocused) && FD->FSelectionColor == clNone)) canvas.FillRect(tr);
         unsigned flags = vFlag | hFlag | DT_NOPREFIX;
-        if (!wrap && !FD->FMultilinecells) flags |= DT_SINGLELINE | DT_END_ELLIPSIS;
-        canvas.DrawText(QString::fromStdU16String(DecodeWideText(text)).toStdString(), tr, flags);
+        const bool oneLine = !wrap && !FD->FMultilinecells;
+        if (oneLine) flags |= DT_SINGLELINE | DT_END_ELLIPSIS;
+        const std::string wide = QString::fromStdU16String(DecodeWideText(text)).toStdString();
+        canvas.DrawText(VisibleText(wide, {tr.Width(), tr.Height(), canvas.TextMetrics().Height, oneLine, wrap, ha}),
+                        tr, flags);
         return;
     }
 
@@ -451,6 +454,9 @@ void TExtStringGrid::DrawCellText(TCanvas& canvas, int col, int row, TRect rect,
     else
         tr.Left += glyphRoom;
     if (filterButton) tr.Right -= 16;
+    // Only what can show is measured and drawn.
+    text = VisibleText(text, {tr.Width(), tr.Height(), canvas.TextMetrics().Height, bool(flags & DT_SINGLELINE),
+                              wrap, ha});
     if (layout.Graphic && !text.empty()) {
         TRect measured = tr;
         canvas.DrawText(text, measured, flags | DT_CALCRECT);

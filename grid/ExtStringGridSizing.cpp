@@ -33,9 +33,9 @@ namespace {
 
 // Text of a cell as it is drawn, with its kind.
 std::string DrawnText(TExtStringGrid& grid, int col, int row, TCellTextKind& kind) {
-    std::string text = grid.GetFloatFormattedText(col, row);
-    kind = CellTextKind(text, grid.EnableHTML);
-    if (kind == ctkFormula) text = grid.EvaluateCellText(col, row);
+    std::string text = grid.DrawnCellText(col, row);
+    kind = grid.TextKindOf(text);
+    if (kind == ctkFormula) text = CutText(grid.EvaluateCellText(col, row), MaxDrawnCellBytes);
     if (kind == ctkWideText) text = QString::fromStdU16String(DecodeWideText(text)).toStdString();
     return text;
 }

@@ -213,8 +213,8 @@ void TExtStringGrid::LeftButtonDown(QMouseEvent* event) {
 // The link or control of a cell under the mouse: followed or started here.
 bool TExtStringGrid::FollowLinkOrControl(int col, int row, int x, int y) {
     if (!URLShow() && !EnableHTML) return false;
-    const std::string text = GetCellText(col, row);
-    const bool html = CellTextKind(text, EnableHTML) == ctkHTML;
+    const std::string text = DrawnCellText(col, row);
+    const bool html = TextKindOf(text) == ctkHTML;
     std::string anchor;
     if (!html) {
         if (!URLShow() || !IsPlainLink(text)) return false;

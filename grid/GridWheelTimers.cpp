@@ -204,8 +204,8 @@ std::string TExtStringGrid::GetCellHint(int x, int y, TPoint& where) {
     const int row = c.Y;
     const int realCol = RealColIndex(col);
     std::string hint;
-    const std::string text = GetCellText(realCol, row);
-    const bool html = CellTextKind(text, EnableHTML) == ctkHTML;
+    const std::string text = DrawnCellText(realCol, row);
+    const bool html = TextKindOf(text) == ctkHTML;
     if (html && AnchorHint) {
         THTMLRenderResult hit;
         if (HitTestHTMLCell(col, row, x, y, hit) && !hit.HitTarget.empty() && hit.HitTarget != "ctrl") {

@@ -158,7 +158,96 @@ int CountTextLines(std::string_view text, bool multiLine) {
     return 1 + int(std::count(text.begin(), text.end(), '\r'));
 }
 
-void OemToAnsiText(std::string&) {}
+void OemToAnsiText(std::string& text) {
+    // The upper half of code page 437; the lower half is ASCII.
+    static const char16_t high[128] = {
+        0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+        0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+        0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+        0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+        0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+        0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+        0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+        0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+        0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+        0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+    if (std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; })) return;
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    for (char c : text) {
+        const unsigned char b = (unsigned char)c;
+        if (b < 0x80) {
+            out += c;
+            continue;
+        }
+        const char16_t u = high[b - 0x80];
+        if (u < 0x800) {
+            out += char(0xC0 | (u >> 6));
+        } else {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+        }
+        out += char(0x80 | (u & 0x3F));
+    }
+    text = std::move(out);
+}
+
+std::string_view CutText(std::string_view text, std::size_t max) {
+    if (text.size() <= max) return text;
+    // Back to the start of a UTF-8 character.
+    std::size_t n = max;
+    while (n > 0 && ((unsigned char)text[n] & 0xC0) == 0x80) --n;
+    return text.substr(0, n);
+}
+
+namespace {
+
+// The last bytes of a text, at most max, from a character's start.
+std::string_view TailText(std::string_view text, std::size_t max) {
+    if (text.size() <= max) return text;
+    std::size_t from = text.size() - max;
+    while (from < text.size() && ((unsigned char)text[from] & 0xC0) == 0x80) ++from;
+    return text.substr(from);
+}
+
+}  // namespace
+
+std::string VisibleText(std::string_view text, const TTextBox& box) {
+    // A character is at least a pixel wide and at most 4 bytes long; a few
+    // more allow for what a line's edge cuts.
+    const std::size_t perLine = 4 * (std::size_t(std::max(box.Width, 0)) + 8);
+    const auto part = [&](std::string_view line) {
+        if (line.size() <= perLine) return line;
+        if (box.Align == taRightJustify) return TailText(line, perLine);
+        if (box.Align == taCenter) return TailText(CutText(line, (line.size() + perLine) / 2), perLine);
+        return CutText(line, perLine);
+    };
+    if (box.SingleLine) return std::string(part(text));
+    // Several lines are drawn from the top: the first ones that fit.
+    const std::size_t lines = std::size_t(std::max(box.Height, 0) / std::max(box.LineHeight, 1)) + 2;
+    std::string out;
+    std::size_t used = 0, pos = 0;
+    while (used < lines) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(pos, end - pos);
+        if (box.Wrap) {
+            // A line broken at words takes at least one line of the box for
+            // every perLine bytes.
+            out += CutText(line, perLine * (lines - used));
+            used += std::max<std::size_t>(1, line.size() / perLine);
+        } else {
+            out += part(line);
+            ++used;
+        }
+        if (end >= text.size() || used >= lines) break;
+        std::size_t next = end + 1;
+        if (text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
+        out += text.substr(end, next - end);
+        pos = next;
+    }
+    return out;
+}
 
 char LowerAsciiChar(char c) {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;

@@ -29,12 +29,33 @@ void TildeToCRLF(std::string& text);
 void QuoteMultiLineText(std::string& text);
 void ExtractFirstLine(std::string& text, bool keepRest, std::string& line);
 int CountTextLines(std::string_view text, bool multiLine);
-// Cell texts are UTF-8 here: there is no OEM code page to convert from.
+// Text in the OEM code page (437) as the grid's text (UTF-8).
 void OemToAnsiText(std::string& text);
 char LowerAsciiChar(char c);
 std::string CapitaliseName(std::string_view text);
 bool IsURLOrMail(std::string_view text);
 void StripURLScheme(std::string& text);
+
+// --- drawing a cell's text -------------------------------------------------------
+// A cell is drawn from at most this much of its text.
+inline constexpr std::size_t MaxDrawnCellBytes = std::size_t(256) << 10;
+// The first bytes of a text, at most max, cut before a character's start.
+std::string_view CutText(std::string_view text, std::size_t max);
+// Where a text is drawn: the box, the height of a line, whether it is drawn
+// on one line or broken at words, and its alignment.
+struct TTextBox {
+    int Width = 0;
+    int Height = 0;
+    int LineHeight = 1;
+    bool SingleLine = true;
+    bool Wrap = false;
+    TAlignment Align = taLeftJustify;
+};
+// The part of a text that can show in the box (a character is at least a
+// pixel wide, a line at least LineHeight high): on one line its first,
+// last or middle characters by alignment; on several, the first lines,
+// each cut so. Drawing this part costs what shows, not the text's length.
+std::string VisibleText(std::string_view text, const TTextBox& box);
 
 // Kinds of cell text.
 enum TCellTextKind : int {

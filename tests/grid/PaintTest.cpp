@@ -4,6 +4,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 using namespace cb::grid;
 using namespace cb::grid::test;
 using cb::gfx::TColor;
@@ -210,5 +213,82 @@ TEST(PaintWordWrap, SettingIsPerGrid) {
     EXPECT_EQ(b->WordWrapOffFlags(), unsigned(cb::gfx::DT_SINGLELINE));
     EXPECT_EQ(a->WordWrapOffFlags(), 0u);
 }
+
+}  // namespace
+
+namespace {
+
+// A huge text is drawn as the part of it that shows: the cell looks as it
+// does with a text that holds just that part and runs past the cell too.
+struct THugeCase {
+    const char* Name;
+    std::string Huge, Short;  // both run past the cell
+    std::function<void(TExtStringGrid&)> Set;
+};
+
+std::string Lines(int count, char c) {
+    std::string t;
+    for (int i = 0; i < count; ++i) t += std::to_string(i) + std::string(300, c) + "\r\n";
+    return t;
+}
+
+class HugeCells : public ::testing::TestWithParam<THugeCase> {};
+
+TEST_P(HugeCells, DrawTheirVisiblePartAsTheWholeWouldShow) {
+    const THugeCase& k = GetParam();
+    auto render = [&](const std::string& text) {
+        TExtStringGrid grid;
+        grid.resize(420, 260);
+        grid.SetColCount(4);
+        grid.SetRowCount(5);
+        grid.SetColWidths(1, 150);
+        grid.SetRowHeights(1, 120);
+        grid.SetColor(cb::gfx::clWhite);
+        grid.SetSelection({3, 4, 3, 4});
+        k.Set(grid);
+        grid.SetCells(1, 1, text);
+        const TRect r = grid.GetPlainCellRect(1, 1);
+        return grid.RenderToImage().copy(r.Left, r.Top, r.Width(), r.Height());
+    };
+    const QImage huge = render(k.Huge);
+    const QImage small = render(k.Short);
+    EXPECT_EQ(huge, small);
+    // And something shows.
+    bool ink = false;
+    for (int y = 0; y < small.height() && !ink; ++y)
+        for (int x = 0; x < small.width() && !ink; ++x) ink = IsDark(Px(small, x, y));
+    EXPECT_TRUE(ink);
+}
+
+const std::string Mb(std::size_t mb, char c) {
+    return std::string(mb << 20, c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PaintGrid, HugeCells,
+    ::testing::Values(
+        THugeCase{"OneLineLeft", "start" + Mb(10, 'x'), "start" + std::string(2000, 'x'), [](TExtStringGrid&) {}},
+        // A cell is drawn from its first 256 KB: the end of a line within
+        // them shows right-aligned, its middle centred.
+        THugeCase{"OneLineRight", std::string(200000, 'x') + "end", std::string(2000, 'x') + "end",
+                  [](TExtStringGrid& g) { g.EnsureCellProperties(1, 1)->Alignment = taRightJustify; }},
+        THugeCase{"OneLineCentred", std::string(100000, 'x') + "mid" + std::string(100000, 'x'),
+                  std::string(2000, 'x') + "mid" + std::string(2000, 'x'),
+                  [](TExtStringGrid& g) { g.EnsureCellProperties(1, 1)->Alignment = taCenter; }},
+        THugeCase{"ManyLines", Lines(200000, 'y'), Lines(30, 'y'), [](TExtStringGrid& g) { g.SetMultilinecells(true); }},
+        THugeCase{"WrappedWords", std::string(5 << 20, 'w') + " tail", std::string(4000, 'w') + " tail",
+                  [](TExtStringGrid& g) { g.SetWordWrap(true); }},
+        THugeCase{"MultiByteCharacters", "\xE2\x82\xAC" + [] {
+                      std::string s;
+                      for (int i = 0; i < 2000000; ++i) s += "\xC3\xA9";
+                      return s;
+                  }(),
+                  "\xE2\x82\xAC" + [] {
+                      std::string s;
+                      for (int i = 0; i < 1000; ++i) s += "\xC3\xA9";
+                      return s;
+                  }(),
+                  [](TExtStringGrid&) {}}),
+    [](const ::testing::TestParamInfo<THugeCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

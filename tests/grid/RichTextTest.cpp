@@ -118,6 +118,41 @@ TEST(RichText, HostileInputIsBounded) {
     EXPECT_EQ(RichTextToPlain("{\\rtf1 {\\b x}{\\i y}}"), "xy");
 }
 
+TEST(RichText, PlainTextIsWhatTheDocumentGives) {
+    // Read straight from the text, as a document read from it gives it.
+    const std::vector<std::string> inputs = {
+        "{\\rtf1 {\\b x}{\\i y}}",
+        "{\\rtf1 one\\par two\\line three\\~four\\_five\\tab six\\par\\par}",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}\\f0\\cf1 caf\\'e9 \\u8364? \\u-10179?\\u-8694?}",
+        "{\\rtf1 {\\*\\unknown hidden} shown {\\pict 0102} \\uc2\\u233 ab c\\'}",
+        "{\\rtf1 }}} after",
+        std::string("{\\rtf1 ") + std::string(300, '{') + "deep" + std::string(300, '}') + " out}",
+        "no group at all \\par second",
+    };
+    for (const std::string& in : inputs) {
+        QTextDocument doc;
+        ReadRichText(in, doc);
+        EXPECT_EQ(RichTextToPlain(in), doc.toPlainText().toStdString()) << in;
+    }
+}
+
+TEST(RichText, ReaderMakesSpansOfOneFormatAndParagraphs) {
+    const TRichTextContent c =
+        ParseRichText("{\\rtf1{\\fonttbl{\\f1 Courier New;}}a{\\b b\\i c}d\\par\\f1\\fs30 e\\par\\par}");
+    EXPECT_EQ(c.Chars, u"abcde");
+    ASSERT_EQ(c.Paragraphs, (std::vector<std::uint32_t>{4, 5, 5}));
+    ASSERT_EQ(c.Spans.size(), 5u);
+    const auto format = [&](std::size_t span) { return c.Formats[c.Spans[span].Format]; };
+    EXPECT_FALSE(format(0).Bold);
+    EXPECT_TRUE(format(1).Bold);
+    EXPECT_FALSE(format(1).Italic);
+    EXPECT_TRUE(format(2).Bold && format(2).Italic);
+    EXPECT_EQ(c.Spans[3].Format, c.Spans[0].Format) << "back to the first format after the group";
+    ASSERT_GE(format(4).Family, 0);
+    EXPECT_EQ(c.Families[size_t(format(4).Family)], "Courier New");
+    EXPECT_EQ(format(4).HalfPoints, 30);
+}
+
 class RichCells : public ::testing::Test {
 public:
     void SetUp() override {
@@ -192,6 +227,42 @@ TEST_F(RichCells, RichEditorKeepsTheRunsOfTheCell) {
     EXPECT_EQ(runs[0].Text, "bold");
     EXPECT_TRUE(runs[0].Bold);
     EXPECT_FALSE(runs[1].Bold);
+}
+
+// A rich text far larger than its cell is drawn as what shows of it: the
+// cell looks as it does with a text that holds just that part.
+TEST_F(RichCells, HugeRichTextsDrawWhatShows) {
+    struct TCase {
+        const char* name;
+        std::string huge, small;
+    };
+    auto toggles = [](int count) {
+        std::string t = "{\\rtf1\\fs20 ";
+        for (int i = 0; i < count; ++i) t += i % 2 ? "\\b0 y" : "\\b x";
+        return t + "}";
+    };
+    auto paragraphs = [](int count) {
+        std::string t = "{\\rtf1\\fs144 ";
+        for (int i = 0; i < count; ++i) t += "line " + std::to_string(i) + "\\par ";
+        return t + "}";
+    };
+    const TCase cases[] = {
+        {"40,000 bold toggles", toggles(40000), toggles(1000)},
+        {"20,000 paragraphs at 72 points", paragraphs(20000), paragraphs(5)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRect r = Grid.CellRect(1, 2);
+        Grid.SetCells(1, 2, c.huge);
+        const QImage huge = Grid.RenderToImage().copy(r.Left, r.Top, r.Width(), r.Height());
+        Grid.SetCells(1, 2, c.small);
+        const QImage small = Grid.RenderToImage().copy(r.Left, r.Top, r.Width(), r.Height());
+        EXPECT_EQ(huge, small);
+        int dark = 0;
+        for (int y = 0; y < small.height(); ++y)
+            for (int x = 0; x < small.width(); ++x) dark += test::IsDark(test::Px(small, x, y));
+        EXPECT_GT(dark, 10);
+    }
 }
 
 }  // namespace

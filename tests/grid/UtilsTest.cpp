@@ -81,6 +81,44 @@ TEST(GridUtils, CellTextKinds) {
     for (const auto& c : cases) EXPECT_EQ(CellTextKind(c.text, c.html), c.kind) << c.text;
 }
 
+TEST(GridUtils, VisiblePartOfAText) {
+    // A box 10 pixels wide holds at most 4 x (10 + 8) bytes of a line.
+    const std::string line = "begin" + std::string(1000, '.') + "end";
+    struct Case {
+        const char* name;
+        std::string text;
+        TTextBox box;
+        std::string expect;
+    } cases[] = {
+        {"short", "abc", {10, 20, 10, true, false, taLeftJustify}, "abc"},
+        {"left", line, {10, 20, 10, true, false, taLeftJustify}, line.substr(0, 72)},
+        {"right", line, {10, 20, 10, true, false, taRightJustify}, line.substr(line.size() - 72)},
+        {"centre", line, {10, 20, 10, true, false, taCenter}, line.substr((line.size() - 72) / 2, 72)},
+        // 20 / 10 + 2 lines from the top, each cut.
+        {"lines", "a\r\nb\nc\rd\r\ne\nf", {10, 20, 10, false, false, taLeftJustify}, "a\r\nb\nc\rd"},
+        {"lines cut", line + "\n" + line, {10, 5, 10, false, false, taLeftJustify},
+         line.substr(0, 72) + "\n" + line.substr(0, 72)},
+        // Broken at words: the first lines' worth of bytes.
+        {"wrapped", line + "\n" + line, {10, 5, 10, false, true, taLeftJustify}, line.substr(0, 144)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(VisibleText(c.text, c.box), c.expect) << c.name;
+    // Multi-byte characters are never cut through.
+    std::string euros;
+    for (int i = 0; i < 100; ++i) euros += "\xE2\x82\xAC";
+    for (TAlignment a : {taLeftJustify, taRightJustify, taCenter}) {
+        const std::string part = VisibleText(euros, {10, 10, 10, true, false, a});
+        EXPECT_EQ(part.size() % 3, 0u);
+        EXPECT_EQ(part.substr(0, 3), "\xE2\x82\xAC");
+    }
+    EXPECT_EQ(CutText("\xC3\xA9\xC3\xA9", 3), "\xC3\xA9");
+}
+
+TEST(GridUtils, OemCodePageText) {
+    std::string t = "\x8E\x84 \x9B" "3 \xE1 plain \xFF";  // in code page 437
+    OemToAnsiText(t);
+    EXPECT_EQ(t, "\xC3\x84\xC3\xA4 \xC2\xA2" "3 \xC3\x9F plain \xC2\xA0");
+}
+
 TEST(GridUtils, NumberTexts) {
     auto fs = CommaDot();
     struct Norm {
