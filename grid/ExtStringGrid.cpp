@@ -3,6 +3,8 @@
 #include "grid/CellGraphic.h"
 #include "grid/input/GridInputState.h"
 #include "grid/markup/HTMLHintWindow.h"
+#include "grid/markup/MarkupText.h"
+#include "grid/markup/RichText.h"
 #include "grid/util/NumberUtils.h"
 #include "grid/util/TextUtils.h"
 
@@ -544,6 +546,14 @@ std::string TExtStringGrid::DrawnCellText(int col, int row) const {
         return std::string(CutText(RawCellView(b.X, b.Y), MaxDrawnCellBytes));
     std::string text = GetFloatFormattedText(col, row);
     text.resize(CutText(text, MaxDrawnCellBytes).size());
+    return text;
+}
+
+std::string TExtStringGrid::CopyCellText(int col, int row, bool stripTags) const {
+    std::string text = GetCellText(col, row);
+    if (PlainTextCells) return text;
+    if (stripTags && text.find("</") != std::string::npos) return HTMLToPlainText(text);
+    if (IsRichText(text)) return RichTextToPlain(text);
     return text;
 }
 

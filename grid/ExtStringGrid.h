@@ -693,6 +693,10 @@ public:
     // The text a cell is drawn from: GetFloatFormattedText's, at most its
     // first MaxDrawnCellBytes (real column).
     std::string DrawnCellText(int col, int row) const;
+    // A cell's text as copies and drags carry it (real column): rich text as
+    // its plain characters, with stripTags mark-up as its plain text; as it
+    // stands in a grid of plain texts.
+    std::string CopyCellText(int col, int row, bool stripTags) const;
     virtual std::string GetFloatFormattedText(int col, int row) const;
     virtual std::string EvaluateCellText(int col, int row) const;
     virtual void GridHint(int col, int row, std::string& hint);

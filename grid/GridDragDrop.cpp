@@ -293,14 +293,20 @@ void TExtStringGrid::ImportWorkbookFile(const std::string&) {
 // Drag source
 
 std::string TExtStringGrid::SelectionAsTabText() const {
+    // The marked rows with disjunct row selection, else the block's; a line
+    // break after each, but for the selection's last row.
     const TGridRect s = DragSourceRect;
+    const bool marked = MouseActions.DisjunctRowSelect;
+    const int first = marked ? FixedRows() : s.Top;
+    const int last = marked ? RowCount() - 1 : std::min(s.Bottom, RowCount() - 1);
     std::string text;
-    for (int r = s.Top; r <= s.Bottom && r < RowCount(); ++r) {
+    for (int r = first; r <= last; ++r) {
+        if (marked && !FD->Selection.RowMarked(r)) continue;
         for (int c = s.Left; c <= s.Right && c < ColCount(); ++c) {
             if (c > s.Left) text += '\t';
-            text += GetCellText(c, r);
+            text += CopyCellText(c, r, false);
         }
-        text += "\r\n";
+        if (r != Selection().Bottom) text += "\r\n";
     }
     return text;
 }

@@ -170,12 +170,16 @@ void ClipboardFigures() {
     // A valid block of the grid's own format: 200 columns of rows of texts,
     // read into another grid; the peak memory the read adds, against the
     // payload's size.
-    for (int rows : {20000, 100000}) {
+    for (int rows : {10000, 50000}) {
         TExtStringGrid source;
         source.SetColCount(200);
         source.SetRowCount(rows);
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < 200; ++c) source.SetRawCellText(c, r, "v" + std::to_string(r * 7 + c));
+            for (int c = 0; c < 200; ++c) {
+                std::string text = "v";
+                text += std::to_string(r * 7 + c);
+                source.SetRawCellText(c, r, text);
+            }
         const std::string payload = WriteCellStream(source, {0, 0, 199, rows - 1}, 1);
         const double payloadMb = payload.size() / 1048576.0;
         TExtStringGrid target;
@@ -202,8 +206,8 @@ void ClipboardFigures() {
         try {
             // The header's counts become 10,000 x 1,000,000.
             const std::int32_t cols = 10000, rows = 1000000;
-            std::memcpy(claim.data() + 16, &cols, 4);
-            std::memcpy(claim.data() + 20, &rows, 4);
+            std::memcpy(claim.data() + 17, &cols, 4);
+            std::memcpy(claim.data() + 21, &rows, 4);
             claim.resize(4 << 20, '\0');
             ReadCellStream(target, 0, 0, claim, true, true);
         } catch (const EExtGridError& e) {

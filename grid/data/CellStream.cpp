@@ -1,11 +1,30 @@
+// The grid's own clipboard format, read and written as a row of records:
+// one TGridPropIO for the block, then for every cell with a text or
+// properties a TGridCellIO, and when it has properties a TGridCellPropIO,
+// and when it has a graphic the grid made a TGridGraphicIO followed, by the
+// graphic's kind, by a TGridBMPIO (bitmap and bitmap button), TGridIconIO,
+// TGridPicIO, TGridFilePicIO or TGridSLIO (radio items, image indexes).
+//
+// The reader's guarantee: nothing of the grid changes until every record
+// was read and checked, and what reading holds stays a small multiple of the
+// payload: counts are checked against the payload's size before anything is
+// allocated, texts stay views into the payload, only cells with properties
+// keep more, and decoded pictures and the cells a paste makes are bounded by
+// the payload's size too.
 #include "grid/data/CellStream.h"
 
 #include "grid/ExtStringGrid.h"
+#include "grid/paint/FilePicture.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Canvas.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -15,11 +34,35 @@ namespace cb::grid {
 namespace {
 
 constexpr char Magic[4] = {'C', 'B', 'G', 'C'};
-constexpr std::uint32_t Version = 1;
+constexpr std::uint32_t Version = 2;
 constexpr std::uint32_t MaxText = 16u << 20;
 constexpr std::uint32_t MaxListItems = 4096;
 constexpr std::uint32_t MaxImageBytes = 16u << 20;
 constexpr int MaxImageSide = 4096;
+// A block may claim this many cells whatever its size, and beyond that 16
+// for every byte of the payload; cells a paste makes in the grid's rows
+// (empty ones before a written cell included), and the bytes of decoded
+// pictures, are held to these or to twice and four times the payload.
+constexpr long long MinStreamCells = 4'000'000;
+constexpr long long CellsPerByte = 16;
+constexpr long long MinMadeCells = 1'000'000;
+constexpr long long MadeCellsPerByte = 2;
+constexpr long long MinPictureBytes = 64ll << 20;
+constexpr long long PictureBytesPerByte = 4;
+
+// Record tags: each record starts with its own, so that a stream read out
+// of step is refused at once.
+enum TRecordTag : std::uint8_t {
+    rtProp = 'P',
+    rtCell = 'C',
+    rtCellProp = 'p',
+    rtGraphic = 'G',
+    rtBitmap = 'B',
+    rtIcon = 'I',
+    rtPicture = 'Q',
+    rtFilePicture = 'F',
+    rtStrings = 'S'
+};
 
 class TWriter {
 public:
@@ -52,11 +95,12 @@ public:
         if (b > 1) Bad("a flag that is neither 0 nor 1");
         return b == 1;
     }
-    std::string Str(std::uint32_t limit = MaxText) {
+    // A text: a view into the payload.
+    std::string_view Str(std::uint32_t limit = MaxText) {
         auto n = Get<std::uint32_t>();
         if (n > limit) Bad("a text of " + std::to_string(n) + " bytes");
         Need(n);
-        std::string s(FData.substr(FPos, n));
+        std::string_view s = FData.substr(FPos, n);
         FPos += n;
         return s;
     }
@@ -65,7 +109,11 @@ public:
         if (v < lo || v > hi) Bad(std::string(what) + " " + std::to_string(v));
         return v;
     }
+    void Tag(TRecordTag tag) {
+        if (Get<std::uint8_t>() != tag) Bad("a record out of order");
+    }
     std::size_t Left() const { return FData.size() - FPos; }
+    std::size_t Size() const { return FData.size(); }
     void Need(std::size_t n) const {
         if (n > Left()) Bad("a record that runs past the end");
     }
@@ -78,47 +126,121 @@ private:
     std::size_t FPos = 0;
 };
 
-bool IsStreamedGraphic(const TCellGraphic& g) {
-    switch (g.CellType) {
-    case ctEmpty:
-    case ctPicture:
-    case ctFilePicture:
-        return false;
-    case ctBitmap:
-    case ctBitButton:
-        return g.CellCreated && g.Bitmap();
-    case ctIcon:
-        return g.CellCreated && g.Icon();
-    case ctRadio:
-    case ctImages:
-        return g.CellCreated;
-    default:
-        return true;
+// Comma text of whole numbers, as the block's sizes and a cell's image
+// indexes are written.
+std::string CommaText(const std::vector<int>& values) {
+    std::string s;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) s += ',';
+        s += std::to_string(values[i]);
     }
+    return s;
 }
 
-std::string ImageBytes(const cb::gfx::TBitmap* bitmap) {
+std::vector<int> ReadCommaText(TReader& in, std::string_view text, std::size_t count, int lo, int hi,
+                               const char* what) {
+    std::vector<int> values;
+    values.reserve(count);
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end || (values.empty() && count > 0)) {
+        int v = 0;
+        const auto r = std::from_chars(p, end, v);
+        if (r.ec != std::errc() || v < lo || v > hi) in.Bad(std::string(what) + " list that is not numbers in range");
+        values.push_back(v);
+        p = r.ptr;
+        if (p < end && *p++ != ',') in.Bad(std::string(what) + " list that is not comma text");
+        if (values.size() > count) break;
+    }
+    if (values.size() != count) in.Bad(std::string(what) + " list of " + std::to_string(values.size()) + " numbers");
+    return values;
+}
+
+std::string PngBytes(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (bitmap) bitmap->Image().save(&buffer, "PNG");
+    image.save(&buffer, "PNG");
     return bytes.toStdString();
 }
 
-QImage ReadImage(TReader& in) {
-    std::string bytes = in.Str(MaxImageBytes);
-    QByteArray data = QByteArray::fromStdString(bytes);
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer, "PNG");
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaxImageSide || size.height() > MaxImageSide)
-        in.Bad("a picture that is not a PNG image of at most 4096 pixels across");
-    QImage image = reader.read();
-    if (image.isNull()) in.Bad("a picture that cannot be read");
-    return image;
+// A picture as an image: a bitmap is one already; others are drawn into one.
+QImage PictureImage(const cb::gfx::TGraphic& picture) {
+    if (const auto* bitmap = dynamic_cast<const cb::gfx::TBitmap*>(&picture)) return bitmap->Image();
+    const int w = std::clamp(picture.Width(), 0, MaxImageSide), h = std::clamp(picture.Height(), 0, MaxImageSide);
+    cb::gfx::TBitmap image(w, h);
+    image.Image().fill(Qt::transparent);
+    picture.Draw(image.Canvas(), {0, 0, w, h});
+    return image.Image();
 }
 
-struct TProps {
+// ---------------------------------------------------------------------------
+// The records
+
+struct TGridPropIO {
+    int Left = 0, Top = 0;  // the block's first column and row
+    int ColCount = 0, RowCount = 0;
+    std::vector<int> ColWidths, RowHeights;
+    bool FullGrid = false;
+    std::uint64_t ID = 0;
+
+    void Write(TWriter& w) const {
+        w.Put(std::uint8_t(rtProp));
+        w.Put(std::int32_t(Left));
+        w.Put(std::int32_t(Top));
+        w.Put(std::int32_t(ColCount));
+        w.Put(std::int32_t(RowCount));
+        w.Str(CommaText(ColWidths));
+        w.Str(CommaText(RowHeights));
+        w.Put(std::uint8_t(FullGrid));
+        w.Put(ID);
+    }
+    // The counts are checked against the payload's size before the sizes
+    // are read.
+    void Read(TReader& in, bool sizes) {
+        in.Tag(rtProp);
+        Left = in.Int(0, MaxStreamCols, "a first column");
+        Top = in.Int(0, MaxStreamRows, "a first row");
+        ColCount = in.Int(1, MaxStreamCols, "a column count");
+        RowCount = in.Int(1, MaxStreamRows, "a row count");
+        if ((long long)ColCount * RowCount > std::max(MinStreamCells, CellsPerByte * (long long)in.Size()))
+            in.Bad("a block of " + std::to_string(ColCount) + " x " + std::to_string(RowCount) + " cells");
+        // A size is at least a digit and a comma.
+        const std::string_view widths = in.Str(std::uint32_t(ColCount) * 7);
+        const std::string_view heights = in.Str(std::uint32_t(RowCount) * 7);
+        if (sizes) {
+            ColWidths = ReadCommaText(in, widths, std::size_t(ColCount), 0, 100000, "a column width");
+            RowHeights = ReadCommaText(in, heights, std::size_t(RowCount), 0, 100000, "a row height");
+        }
+        FullGrid = in.Bool();
+        ID = in.Get<std::uint64_t>();
+    }
+};
+
+struct TGridCellIO {
+    int Col = 0, Row = 0;
+    std::string_view Cell;  // into the payload
+    bool HasProp = false;
+
+    void Write(TWriter& w) const {
+        w.Put(std::uint8_t(rtCell));
+        w.Put(std::int32_t(Col));
+        w.Put(std::int32_t(Row));
+        w.Str(Cell);
+        w.Put(std::uint8_t(HasProp));
+    }
+    void Read(TReader& in, const TGridPropIO& block) {
+        in.Tag(rtCell);
+        Col = in.Int(block.Left, block.Left + block.ColCount - 1, "a column outside the block") - block.Left;
+        Row = in.Int(block.Top, block.Top + block.RowCount - 1, "a row outside the block") - block.Top;
+        Cell = in.Str();
+        HasProp = in.Bool();
+    }
+};
+
+struct TGridCellPropIO {
+    // The cell's properties; a merged range is written by its base cell,
+    // with the range's extent.
     bool MergedBase = false;
     int SpanX = 0, SpanY = 0;
     int Alignment = 0, VAlignment = 0;
@@ -128,138 +250,377 @@ struct TProps {
     bool ReadOnly = false, WordWrap = false;
     std::uint8_t BrushStyle = 0;
     std::string FontName;
+    bool HasGraphic = false;
+
+    static TGridCellPropIO Of(const TCellProperties& p, bool hasGraphic) {
+        TGridCellPropIO r;
+        r.MergedBase = p.IsBaseCell && (p.CellSpanX > 0 || p.CellSpanY > 0);
+        r.SpanX = r.MergedBase ? p.CellSpanX : 0;
+        r.SpanY = r.MergedBase ? p.CellSpanY : 0;
+        r.Alignment = p.Alignment;
+        r.VAlignment = p.VAlignment();
+        r.BorderColor = p.BorderColor;
+        r.FontColor = p.FontColor;
+        r.BrushColor = p.BrushColor();
+        r.BorderWidth = p.BorderWidth;
+        r.FontSize = p.FontSize;
+        r.Editor = p.Editor;
+        r.NodeLevel = p.NodeLevel;
+        r.FontStyle = p.FontStyle;
+        r.ReadOnly = p.ReadOnly;
+        r.WordWrap = p.WordWrap();
+        r.BrushStyle = p.BrushStyle;
+        r.FontName = p.FontName();
+        r.HasGraphic = hasGraphic;
+        return r;
+    }
+    void ApplyTo(TCellProperties& t) const {
+        t.Alignment = TAlignment(Alignment);
+        t.SetVAlignment(TVAlignment(VAlignment));
+        t.BorderColor = BorderColor;
+        t.FontColor = FontColor;
+        t.SetBrushColor(BrushColor);
+        t.BorderWidth = BorderWidth;
+        t.FontSize = FontSize;
+        t.Editor = TEditorType(Editor);
+        t.NodeLevel = NodeLevel;
+        t.FontStyle = TFontStyles(FontStyle);
+        t.ReadOnly = ReadOnly;
+        t.SetWordWrap(WordWrap);
+        t.BrushStyle = BrushStyle;
+        t.SetFontName(FontName);
+    }
+    void Write(TWriter& w) const {
+        w.Put(std::uint8_t(rtCellProp));
+        w.Put(std::uint8_t(MergedBase));
+        w.Put(std::int32_t(SpanX));
+        w.Put(std::int32_t(SpanY));
+        w.Put(std::int32_t(Alignment));
+        w.Put(std::int32_t(VAlignment));
+        w.Put(std::uint32_t(BorderColor));
+        w.Put(std::uint32_t(FontColor));
+        w.Put(std::uint32_t(BrushColor));
+        w.Put(std::int32_t(BorderWidth));
+        w.Put(std::int32_t(FontSize));
+        w.Put(std::int32_t(Editor));
+        w.Put(std::int32_t(NodeLevel));
+        w.Put(std::uint32_t(FontStyle));
+        w.Put(std::uint8_t(ReadOnly));
+        w.Put(std::uint8_t(WordWrap));
+        w.Put(std::uint8_t(BrushStyle));
+        w.Str(FontName);
+        w.Put(std::uint8_t(HasGraphic));
+    }
+    // Spans may not reach past the block.
+    void Read(TReader& in, int maxSpanX, int maxSpanY) {
+        in.Tag(rtCellProp);
+        MergedBase = in.Bool();
+        SpanX = in.Int(0, maxSpanX, "a merged width");
+        SpanY = in.Int(0, maxSpanY, "a merged height");
+        Alignment = in.Int(taLeftJustify, taCenter, "an alignment");
+        VAlignment = in.Int(vtaTop, vtaBottom, "a vertical alignment");
+        BorderColor = in.Get<std::uint32_t>();
+        FontColor = in.Get<std::uint32_t>();
+        BrushColor = in.Get<std::uint32_t>();
+        BorderWidth = in.Int(0, 100, "a border width");
+        FontSize = in.Int(0, 1000, "a font size");
+        Editor = in.Int(0, 255, "an editor type");
+        NodeLevel = in.Int(0, 1000, "a node level");
+        FontStyle = in.Get<std::uint32_t>() & 0xF;
+        ReadOnly = in.Bool();
+        WordWrap = in.Bool();
+        BrushStyle = in.Get<std::uint8_t>();
+        if (BrushStyle > 7) in.Bad("a brush style");
+        FontName = std::string(in.Str(256));
+        HasGraphic = in.Bool();
+    }
 };
 
-struct TGraphicData {
-    int Type = ctNone, VAlign = 0, HAlign = 0;
-    int Index = 0, Angle = 0;
-    bool Transparent = false, Boolean = false;
-    double Value = 0;
-    std::int16_t ErrFrom = 0, ErrLen = 0;
-    std::string Text;
-    TColor Color = 0, ColorTo = 0;
-    std::vector<std::string> RadioItems;
-    std::vector<int> ImageIndexes;
-    QImage Image;  // bitmap or icon
+struct TGridGraphicIO {
+    TCellGraphicSettings CellGraphic;
+
+    void Write(TWriter& w) const {
+        const TCellGraphicSettings& g = CellGraphic;
+        w.Put(std::uint8_t(rtGraphic));
+        w.Put(std::uint8_t(g.CellType));
+        w.Put(std::uint8_t(g.CellVAlign));
+        w.Put(std::uint8_t(g.CellHAlign));
+        w.Put(std::int32_t(g.CellIndex));
+        w.Put(std::int32_t(g.CellAngle));
+        w.Put(std::uint8_t(g.CellTransparent));
+        w.Put(std::uint8_t(g.CellBoolean));
+        w.Put(g.CellValue);
+        w.Put(g.CellErrFrom);
+        w.Put(g.CellErrLen);
+        w.Str(g.CellText);
+        w.Put(std::uint32_t(g.CellColor));
+        w.Put(std::uint32_t(g.CellColorTo));
+    }
+    void Read(TReader& in) {
+        TCellGraphicSettings& g = CellGraphic;
+        in.Tag(rtGraphic);
+        const int type = in.Get<std::uint8_t>();
+        if (type > ctProgressPie || type == ctEmpty) in.Bad("a graphic of kind " + std::to_string(type));
+        g.CellType = TCellType(type);
+        const int v = in.Get<std::uint8_t>(), h = in.Get<std::uint8_t>();
+        if (v > vaFull || h > haFull) in.Bad("a graphic alignment");
+        g.CellVAlign = TCellVAlign(v);
+        g.CellHAlign = TCellHAlign(h);
+        g.CellIndex = in.Int(-1, 1 << 24, "an image index");
+        g.CellAngle = in.Int(-3600, 3600, "an angle");
+        g.CellTransparent = in.Bool();
+        g.CellBoolean = in.Bool();
+        g.CellValue = in.Get<double>();
+        if (!std::isfinite(g.CellValue)) in.Bad("a value that is not a number");
+        g.CellErrFrom = in.Get<std::int16_t>();
+        g.CellErrLen = in.Get<std::int16_t>();
+        g.CellText = std::string(in.Str());
+        g.CellColor = in.Get<std::uint32_t>();
+        g.CellColorTo = in.Get<std::uint32_t>();
+    }
 };
 
-struct TStagedCell {
-    int Col = 0, Row = 0;
-    std::string Text;
-    std::optional<TProps> Props;
-    std::optional<TGraphicData> Graphic;
-};
-
-void WriteProps(TWriter& w, const TCellProperties& p) {
-    const bool base = p.IsBaseCell && (p.CellSpanX > 0 || p.CellSpanY > 0);
-    w.Put(std::uint8_t(base));
-    w.Put(std::int32_t(base ? p.CellSpanX : 0));
-    w.Put(std::int32_t(base ? p.CellSpanY : 0));
-    w.Put(std::int32_t(p.Alignment));
-    w.Put(std::int32_t(p.VAlignment()));
-    w.Put(std::uint32_t(p.BorderColor));
-    w.Put(std::uint32_t(p.FontColor));
-    w.Put(std::uint32_t(p.BrushColor()));
-    w.Put(std::int32_t(p.BorderWidth));
-    w.Put(std::int32_t(p.FontSize));
-    w.Put(std::int32_t(p.Editor));
-    w.Put(std::int32_t(p.NodeLevel));
-    w.Put(std::uint32_t(p.FontStyle));
-    w.Put(std::uint8_t(p.ReadOnly));
-    w.Put(std::uint8_t(p.WordWrap()));
-    w.Put(std::uint8_t(p.BrushStyle));
-    w.Str(p.FontName());
+// A decoded picture counts its bytes against the paste's budget.
+QImage ReadImage(TReader& in, long long& pictureBudget) {
+    const std::string_view bytes = in.Str(MaxImageBytes);
+    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "PNG");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > MaxImageSide || size.height() > MaxImageSide)
+        in.Bad("a picture that is not a PNG image of at most 4096 pixels across");
+    pictureBudget -= 4ll * size.width() * size.height();
+    if (pictureBudget < 0) in.Bad("more pictures than the payload's size allows");
+    QImage image = reader.read();
+    if (image.isNull()) in.Bad("a picture that cannot be read");
+    return image;
 }
 
-TProps ReadProps(TReader& in, int maxSpanX, int maxSpanY) {
-    TProps p;
-    p.MergedBase = in.Bool();
-    p.SpanX = in.Int(0, maxSpanX, "a merged width");
-    p.SpanY = in.Int(0, maxSpanY, "a merged height");
-    p.Alignment = in.Int(taLeftJustify, taCenter, "an alignment");
-    p.VAlignment = in.Int(vtaTop, vtaBottom, "a vertical alignment");
-    p.BorderColor = in.Get<std::uint32_t>();
-    p.FontColor = in.Get<std::uint32_t>();
-    p.BrushColor = in.Get<std::uint32_t>();
-    p.BorderWidth = in.Int(0, 100, "a border width");
-    p.FontSize = in.Int(0, 1000, "a font size");
-    p.Editor = in.Int(0, 255, "an editor type");
-    p.NodeLevel = in.Int(0, 1000, "a node level");
-    p.FontStyle = in.Get<std::uint32_t>() & 0xF;
-    p.ReadOnly = in.Bool();
-    p.WordWrap = in.Bool();
-    p.BrushStyle = in.Get<std::uint8_t>();
-    if (p.BrushStyle > 7) in.Bad("a brush style");
-    p.FontName = in.Str(256);
-    return p;
+struct TGridBMPIO {
+    QImage Bitmap;
+    void Write(TWriter& w) const {
+        w.Put(std::uint8_t(rtBitmap));
+        w.Str(PngBytes(Bitmap));
+    }
+    void Read(TReader& in, long long& budget) {
+        in.Tag(rtBitmap);
+        Bitmap = ReadImage(in, budget);
+    }
+};
+
+struct TGridIconIO {
+    QImage Icon;
+    void Write(TWriter& w) const {
+        w.Put(std::uint8_t(rtIcon));
+        w.Str(PngBytes(Icon));
+    }
+    void Read(TReader& in, long long& budget) {
+        in.Tag(rtIcon);
+        Icon = ReadImage(in, budget);
+    }
+};
+
+struct TGridPicIO {
+    QImage Picture;
+    bool Transparent = false;
+    void Write(TWriter& w) const {
+        w.Put(std::uint8_t(rtPicture));
+        w.Put(std::uint8_t(Transparent));
+        w.Str(PngBytes(Picture));
+    }
+    void Read(TReader& in, long long& budget) {
+        in.Tag(rtPicture);
+        Transparent = in.Bool();
+        Picture = ReadImage(in, budget);
+    }
+};
+
+struct TGridFilePicIO {
+    TFilePicture::TSettings Picture;
+    void Write(TWriter& w) const {
+        w.Put(std::uint8_t(rtFilePicture));
+        w.Str(Picture.Filename);
+        w.Put(std::int32_t(Picture.Width));
+        w.Put(std::int32_t(Picture.Height));
+    }
+    void Read(TReader& in) {
+        in.Tag(rtFilePicture);
+        Picture.Filename = std::string(in.Str(4096));
+        Picture.Width = in.Int(0, 1 << 20, "a picture width");
+        Picture.Height = in.Int(0, 1 << 20, "a picture height");
+    }
+};
+
+struct TGridSLIO {
+    std::vector<std::string> Strings;
+    void Write(TWriter& w) const {
+        w.Put(std::uint8_t(rtStrings));
+        w.Put(std::uint32_t(Strings.size()));
+        for (const std::string& s : Strings) w.Str(s);
+    }
+    void Read(TReader& in) {
+        in.Tag(rtStrings);
+        const auto count = in.Get<std::uint32_t>();
+        if (count > MaxListItems) in.Bad(std::to_string(count) + " strings");
+        in.Need(std::size_t(count) * 4);
+        Strings.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) Strings.emplace_back(in.Str(4096));
+    }
+};
+
+// Whether the cell's graphic goes into the stream: one the grid made (a
+// graphic with objects of somebody else's stays behind).
+bool IsStreamedGraphic(const TCellGraphic& g) {
+    switch (g.CellType) {
+    case ctEmpty:
+        return false;
+    case ctBitmap:
+    case ctBitButton:
+        return g.CellCreated && g.Bitmap();
+    case ctIcon:
+        return g.CellCreated && g.Icon();
+    case ctPicture:
+        return g.CellCreated && g.Picture();
+    case ctFilePicture:
+        return g.CellCreated && g.FilePicture();
+    case ctRadio:
+    case ctImages:
+        return g.CellCreated;
+    default:
+        return true;
+    }
 }
 
 void WriteGraphic(TWriter& w, const TCellGraphic& g) {
-    w.Put(std::uint8_t(g.CellType));
-    w.Put(std::uint8_t(g.CellVAlign));
-    w.Put(std::uint8_t(g.CellHAlign));
-    w.Put(std::int32_t(g.CellIndex));
-    w.Put(std::int32_t(g.CellAngle));
-    w.Put(std::uint8_t(g.CellTransparent));
-    w.Put(std::uint8_t(g.CellBoolean));
-    w.Put(g.CellValue);
-    w.Put(g.CellErrFrom);
-    w.Put(g.CellErrLen);
-    w.Str(g.CellText);
-    w.Put(std::uint32_t(g.CellColor));
-    w.Put(std::uint32_t(g.CellColorTo));
-    w.Put(std::uint32_t(g.RadioItems.size()));
-    for (const auto& item : g.RadioItems) w.Str(item);
-    w.Put(std::uint32_t(g.ImageIndexes.size()));
-    for (int i : g.ImageIndexes) w.Put(std::int32_t(i));
-    if (g.CellType == ctBitmap || g.CellType == ctBitButton) w.Str(ImageBytes(g.Bitmap()));
-    if (g.CellType == ctIcon) w.Str(ImageBytes(g.Icon()));
+    TGridGraphicIO{g.Settings()}.Write(w);
+    switch (g.CellType) {
+    case ctBitmap:
+    case ctBitButton:
+        TGridBMPIO{g.Bitmap()->Image()}.Write(w);
+        break;
+    case ctIcon:
+        TGridIconIO{g.Icon()->Image()}.Write(w);
+        break;
+    case ctPicture:
+        TGridPicIO{PictureImage(*g.Picture()), g.Picture()->Transparent()}.Write(w);
+        break;
+    case ctFilePicture:
+        TGridFilePicIO{g.FilePicture()->Settings()}.Write(w);
+        break;
+    case ctRadio:
+        TGridSLIO{g.RadioItems}.Write(w);
+        break;
+    case ctImages:
+        TGridSLIO{{CommaText(g.ImageIndexes)}}.Write(w);
+        break;
+    default:
+        break;
+    }
 }
 
-TGraphicData ReadGraphic(TReader& in) {
-    TGraphicData g;
-    g.Type = in.Get<std::uint8_t>();
-    if (g.Type > ctProgressPie || g.Type == ctEmpty || g.Type == ctPicture || g.Type == ctFilePicture)
-        in.Bad("a graphic of kind " + std::to_string(g.Type));
-    g.VAlign = in.Get<std::uint8_t>();
-    g.HAlign = in.Get<std::uint8_t>();
-    if (g.VAlign > vaFull || g.HAlign > haFull) in.Bad("a graphic alignment");
-    g.Index = in.Int(-1, 1 << 24, "an image index");
-    g.Angle = in.Int(-3600, 3600, "an angle");
-    g.Transparent = in.Bool();
-    g.Boolean = in.Bool();
-    g.Value = in.Get<double>();
-    if (!std::isfinite(g.Value)) in.Bad("a value that is not a number");
-    g.ErrFrom = in.Get<std::int16_t>();
-    g.ErrLen = in.Get<std::int16_t>();
-    g.Text = in.Str();
-    g.Color = in.Get<std::uint32_t>();
-    g.ColorTo = in.Get<std::uint32_t>();
-    auto radios = in.Get<std::uint32_t>();
-    if (radios > MaxListItems) in.Bad(std::to_string(radios) + " radio items");
-    for (std::uint32_t i = 0; i < radios; ++i) g.RadioItems.push_back(in.Str(4096));
-    auto images = in.Get<std::uint32_t>();
-    if (images > MaxListItems) in.Bad(std::to_string(images) + " image indexes");
-    in.Need(std::size_t(images) * 4);
-    for (std::uint32_t i = 0; i < images; ++i) g.ImageIndexes.push_back(in.Int(-1, 1 << 24, "an image index"));
-    if (g.Type == ctBitmap || g.Type == ctBitButton || g.Type == ctIcon) g.Image = ReadImage(in);
-    return g;
+// A cell's graphic as read: its settings, and by its kind its picture,
+// file picture or list.
+struct TStagedGraphic {
+    TGridGraphicIO Graphic;
+    QImage Image;
+    bool Transparent = false;
+    TFilePicture::TSettings FilePicture;
+    std::vector<std::string> Strings;
+    std::vector<int> ImageIndexes;
+};
+
+TStagedGraphic ReadGraphic(TReader& in, long long& pictureBudget) {
+    TStagedGraphic s;
+    s.Graphic.Read(in);
+    switch (s.Graphic.CellGraphic.CellType) {
+    case ctBitmap:
+    case ctBitButton: {
+        TGridBMPIO r;
+        r.Read(in, pictureBudget);
+        s.Image = std::move(r.Bitmap);
+        break;
+    }
+    case ctIcon: {
+        TGridIconIO r;
+        r.Read(in, pictureBudget);
+        s.Image = std::move(r.Icon);
+        break;
+    }
+    case ctPicture: {
+        TGridPicIO r;
+        r.Read(in, pictureBudget);
+        s.Image = std::move(r.Picture);
+        s.Transparent = r.Transparent;
+        break;
+    }
+    case ctFilePicture: {
+        TGridFilePicIO r;
+        r.Read(in);
+        s.FilePicture = std::move(r.Picture);
+        break;
+    }
+    case ctRadio: {
+        TGridSLIO r;
+        r.Read(in);
+        s.Strings = std::move(r.Strings);
+        break;
+    }
+    case ctImages: {
+        TGridSLIO r;
+        r.Read(in);
+        if (r.Strings.size() != 1) in.Bad("image indexes that are not one line");
+        const std::string& line = r.Strings.front();
+        const std::size_t count = line.empty() ? 0 : std::size_t(std::count(line.begin(), line.end(), ',')) + 1;
+        if (count > MaxListItems) in.Bad(std::to_string(count) + " image indexes");
+        s.ImageIndexes = ReadCommaText(in, line, count, -1, 1 << 24, "an image index");
+        break;
+    }
+    default:
+        break;
+    }
+    return s;
 }
 
-TCellStreamHeader ReadHeader(TReader& in) {
-    in.Need(8);
-    char magic[4];
-    for (char& c : magic) c = char(in.Get<std::uint8_t>());
-    if (std::memcmp(magic, Magic, 4) != 0) in.Bad("no cells of this program");
-    if (in.Get<std::uint32_t>() != Version) in.Bad("another version of the format");
-    TCellStreamHeader h;
-    h.Left = in.Int(0, MaxStreamCols, "a first column");
-    h.Top = in.Int(0, MaxStreamRows, "a first row");
-    h.Cols = in.Int(1, MaxStreamCols, "a column count");
-    h.Rows = in.Int(1, MaxStreamRows, "a row count");
-    in.Need((std::size_t(h.Cols) + std::size_t(h.Rows)) * 4);
-    return h;
+void ApplyGraphic(TExtStringGrid& grid, int c, int r, TStagedGraphic& s) {
+    TCellGraphic* graphic = grid.CreateCellGraphic(c, r);
+    if (!graphic) return;
+    static_cast<TCellGraphicSettings&>(*graphic) = s.Graphic.CellGraphic;
+    graphic->RadioItems = std::move(s.Strings);
+    graphic->ImageIndexes = std::move(s.ImageIndexes);
+    graphic->CellCreated = true;
+    const TCellType kind = graphic->CellType;
+    if (!s.Image.isNull()) {
+        auto bitmap = std::make_unique<cb::gfx::TBitmap>();
+        bitmap->SetImage(s.Image);
+        if (kind == ctIcon) {
+            graphic->TakeIcon(std::move(bitmap));
+        } else if (kind == ctPicture) {
+            bitmap->SetTransparent(s.Transparent);
+            graphic->TakePicture(std::move(bitmap));
+        } else {
+            graphic->TakeBitmap(std::move(bitmap));
+        }
+    }
+    if (kind == ctFilePicture) {
+        // The settings as copied: the file is read when the cell is drawn.
+        auto picture = std::make_unique<TFilePicture>();
+        picture->Assign(s.FilePicture);
+        graphic->TakeFilePicture(std::move(picture));
+    }
 }
+
+// A cell as read: where it goes, where its text lies in the payload, and
+// the index of its properties and graphic, -1 for none.
+struct TStagedCell {
+    std::int32_t Col = 0, Row = 0;
+    std::uint32_t TextAt = 0, TextLength = 0;
+    std::int32_t Extra = -1;
+};
+
+struct TStagedExtra {
+    TGridCellPropIO Props;
+    std::optional<TStagedGraphic> Graphic;
+};
 
 }  // namespace
 
@@ -268,141 +629,133 @@ std::string WriteCellStream(TExtStringGrid& grid, const TGridRect& rect, std::ui
     w.Out.append(Magic, 4);
     w.Put(Version);
     const int cols = rect.Right - rect.Left + 1, rows = rect.Bottom - rect.Top + 1;
-    if (cols < 1 || rows < 1 || cols > MaxStreamCols || rows > MaxStreamRows)
+    if (cols < 1 || rows < 1 || cols > MaxStreamCols || rows > MaxStreamRows || rect.Left < 0 || rect.Top < 0)
         throw EExtGridError("The selection is too large to copy with its formats");
-    w.Put(std::int32_t(rect.Left));
-    w.Put(std::int32_t(rect.Top));
-    w.Put(std::int32_t(cols));
-    w.Put(std::int32_t(rows));
-    for (int c = rect.Left; c <= rect.Right; ++c) w.Put(std::int32_t(grid.ColWidths(c)));
-    for (int r = rect.Top; r <= rect.Bottom; ++r) w.Put(std::int32_t(grid.RowHeights(r)));
-    w.Put(std::uint8_t(cols == grid.ColCount() && rows == grid.RowCount()));
-    w.Put(sourceId);
+    TGridPropIO block;
+    block.Left = rect.Left;
+    block.Top = rect.Top;
+    block.ColCount = cols;
+    block.RowCount = rows;
+    for (int c = rect.Left; c <= rect.Right; ++c) block.ColWidths.push_back(grid.ColWidths(c));
+    for (int r = rect.Top; r <= rect.Bottom; ++r) block.RowHeights.push_back(grid.RowHeights(r));
+    block.FullGrid = cols == grid.ColCount() && rows == grid.RowCount();
+    block.ID = sourceId;
+    block.Write(w);
     for (int c = rect.Left; c <= rect.Right; ++c)
         for (int r = rect.Top; r <= rect.Bottom; ++r) {
-            const std::string& text = grid.Cells(c, r);
+            const std::string_view text = grid.RawCellView(c, r);
             const TCellProperties* p = grid.GetCellObject(c, r);
             if (text.empty() && !p) continue;
-            w.Put(std::int32_t(c));
-            w.Put(std::int32_t(r));
-            w.Str(text);
-            w.Put(std::uint8_t(p != nullptr));
+            TGridCellIO{c, r, text, p != nullptr}.Write(w);
             if (!p) continue;
-            WriteProps(w, *p);
             const TCellGraphic* g = p->Graphic.get();
             const bool hasGraphic = g && IsStreamedGraphic(*g);
-            w.Put(std::uint8_t(hasGraphic));
+            TGridCellPropIO::Of(*p, hasGraphic).Write(w);
             if (hasGraphic) WriteGraphic(w, *g);
         }
     return std::move(w.Out);
 }
 
+namespace {
+
+TGridPropIO ReadBlock(TReader& in, bool sizes) {
+    if (in.Size() > MaxStreamBytes) throw ECellStreamError("The copied cells are too large");
+    in.Need(8);
+    char magic[4];
+    for (char& c : magic) c = char(in.Get<std::uint8_t>());
+    if (std::memcmp(magic, Magic, 4) != 0) in.Bad("no cells of this program");
+    if (in.Get<std::uint32_t>() != Version) in.Bad("another version of the format");
+    TGridPropIO block;
+    block.Read(in, sizes);
+    return block;
+}
+
+TCellStreamHeader HeaderOf(const TGridPropIO& block) {
+    return {block.Left, block.Top, block.ColCount, block.RowCount, block.FullGrid, block.ID};
+}
+
+}  // namespace
+
 TCellStreamHeader ReadCellStreamHeader(std::string_view data) {
-    if (data.size() > MaxStreamBytes) throw ECellStreamError("The copied cells are too large");
     TReader in(data);
-    return ReadHeader(in);
+    return HeaderOf(ReadBlock(in, false));
 }
 
 TCellStreamHeader ReadCellStream(TExtStringGrid& grid, int col, int row, std::string_view data, bool growCols,
                                  bool growRows) {
-    if (data.size() > MaxStreamBytes) throw ECellStreamError("The copied cells are too large");
     if (col < 0 || row < 0) throw EExtGridError("Cells cannot be pasted at a negative position");
     TReader in(data);
-    TCellStreamHeader h = ReadHeader(in);
-    std::vector<int> widths(std::size_t(h.Cols)), heights(std::size_t(h.Rows));
-    for (int& w : widths) w = in.Int(0, 100000, "a column width");
-    for (int& hh : heights) hh = in.Int(0, 100000, "a row height");
-    h.FullGrid = in.Bool();
-    h.SourceId = in.Get<std::uint64_t>();
+    const TGridPropIO block = ReadBlock(in, true);
 
     // Every record is read and checked before the grid changes.
     std::vector<TStagedCell> cells;
-    const long long maxCells = (long long)h.Cols * h.Rows;
+    std::vector<TStagedExtra> extras;
+    const long long maxCells = (long long)block.ColCount * block.RowCount;
+    // A cell record is at least 14 bytes.
+    cells.reserve(std::size_t(std::min<long long>(maxCells, (long long)in.Left() / 14)));
+    long long pictureBudget = std::max(MinPictureBytes, PictureBytesPerByte * (long long)data.size());
     while (in.Left() > 0) {
         if ((long long)cells.size() >= maxCells) in.Bad("more cells than the block holds");
-        TStagedCell cell;
-        cell.Col = in.Int(h.Left, h.Left + h.Cols - 1, "a column outside the block") - h.Left;
-        cell.Row = in.Int(h.Top, h.Top + h.Rows - 1, "a row outside the block") - h.Top;
-        cell.Text = in.Str();
-        if (in.Bool()) {
-            cell.Props = ReadProps(in, h.Cols - 1 - cell.Col, h.Rows - 1 - cell.Row);
-            if (in.Bool()) cell.Graphic = ReadGraphic(in);
+        TGridCellIO cell;
+        cell.Read(in, block);
+        TStagedCell staged{cell.Col, cell.Row, std::uint32_t(cell.Cell.data() - data.data()),
+                           std::uint32_t(cell.Cell.size())};
+        if (cell.HasProp) {
+            TStagedExtra extra;
+            extra.Props.Read(in, block.ColCount - 1 - cell.Col, block.RowCount - 1 - cell.Row);
+            if (extra.Props.HasGraphic) extra.Graphic = ReadGraphic(in, pictureBudget);
+            staged.Extra = int(extras.size());
+            extras.push_back(std::move(extra));
         }
-        cells.push_back(std::move(cell));
+        cells.push_back(staged);
     }
 
-    if (h.FullGrid) {
-        col = row = 0;
+    const int atCol = block.FullGrid ? 0 : col, atRow = block.FullGrid ? 0 : row;
+    // The cells the paste makes in the grid's rows: up to the last written
+    // column of each row, whatever the row held before.
+    {
+        std::vector<int> lastCol(std::size_t(block.RowCount), -1);
+        for (const TStagedCell& c : cells) lastCol[std::size_t(c.Row)] = std::max(lastCol[std::size_t(c.Row)], c.Col);
+        long long made = 0;
+        for (int last : lastCol)
+            if (last >= 0) made += atCol + last + 1;
+        if (made > std::max(MinMadeCells, MadeCellsPerByte * (long long)data.size()))
+            throw ECellStreamError("The copied cells are damaged: they would make " + std::to_string(made) +
+                                   " cells from " + std::to_string(data.size()) + " bytes");
+    }
+
+    if (block.FullGrid) {
         grid.ClearAllCells();
-        grid.SetColCount(h.Cols);
-        grid.SetRowCount(h.Rows);
-        for (int c = 0; c < h.Cols; ++c) grid.SetColWidths(c, widths[std::size_t(c)]);
-        for (int r = 0; r < h.Rows; ++r) grid.SetRowHeights(r, heights[std::size_t(r)]);
+        grid.SetColCount(block.ColCount);
+        grid.SetRowCount(block.RowCount);
+        for (int c = 0; c < block.ColCount; ++c) grid.SetColWidths(c, block.ColWidths[std::size_t(c)]);
+        for (int r = 0; r < block.RowCount; ++r) grid.SetRowHeights(r, block.RowHeights[std::size_t(r)]);
     } else {
         // Grown once, before any cell is written.
-        if (growCols && col + h.Cols > grid.ColCount()) grid.SetColCount(col + h.Cols);
-        if (growRows && row + h.Rows > grid.RowCount()) grid.SetRowCount(row + h.Rows);
+        if (growCols && atCol + block.ColCount > grid.ColCount()) grid.SetColCount(atCol + block.ColCount);
+        if (growRows && atRow + block.RowCount > grid.RowCount()) grid.SetRowCount(atRow + block.RowCount);
     }
     struct TMerge {
         int Col, Row, SpanX, SpanY;
     };
     std::vector<TMerge> merges;
-    for (TStagedCell& cell : cells) {
-        const int c = col + cell.Col, r = row + cell.Row;
+    for (const TStagedCell& cell : cells) {
+        const int c = atCol + cell.Col, r = atRow + cell.Row;
         if (c >= grid.ColCount() || r >= grid.RowCount()) continue;
-        grid.SetCellText(c, r, cell.Text);
-        if (!cell.Props) continue;
-        const TProps& p = *cell.Props;
+        grid.SetCellText(c, r, std::string(data.substr(cell.TextAt, cell.TextLength)));
+        if (cell.Extra < 0) continue;
+        TStagedExtra& extra = extras[std::size_t(cell.Extra)];
         TCellProperties* target = grid.EnsureCellProperties(c, r);
         if (!target) continue;
-        target->Alignment = TAlignment(p.Alignment);
-        target->SetVAlignment(TVAlignment(p.VAlignment));
-        target->BorderColor = p.BorderColor;
-        target->FontColor = p.FontColor;
-        target->SetBrushColor(p.BrushColor);
-        target->BorderWidth = p.BorderWidth;
-        target->FontSize = p.FontSize;
-        target->Editor = TEditorType(p.Editor);
-        target->NodeLevel = p.NodeLevel;
-        target->FontStyle = TFontStyles(p.FontStyle);
-        target->ReadOnly = p.ReadOnly;
-        target->SetWordWrap(p.WordWrap);
-        target->BrushStyle = p.BrushStyle;
-        target->SetFontName(p.FontName);
-        if (p.MergedBase) merges.push_back({c, r, p.SpanX, p.SpanY});
-        if (!cell.Graphic) continue;
-        TGraphicData& g = *cell.Graphic;
-        TCellGraphic* graphic = grid.CreateCellGraphic(c, r);
-        graphic->CellType = TCellType(g.Type);
-        graphic->CellVAlign = TCellVAlign(g.VAlign);
-        graphic->CellHAlign = TCellHAlign(g.HAlign);
-        graphic->CellIndex = g.Index;
-        graphic->CellAngle = g.Angle;
-        graphic->CellTransparent = g.Transparent;
-        graphic->CellBoolean = g.Boolean;
-        graphic->CellValue = g.Value;
-        graphic->CellErrFrom = g.ErrFrom;
-        graphic->CellErrLen = g.ErrLen;
-        graphic->CellText = g.Text;
-        graphic->CellColor = g.Color;
-        graphic->CellColorTo = g.ColorTo;
-        graphic->RadioItems = std::move(g.RadioItems);
-        graphic->ImageIndexes = std::move(g.ImageIndexes);
-        graphic->CellCreated = true;
-        if (!g.Image.isNull()) {
-            auto bitmap = std::make_unique<cb::gfx::TBitmap>();
-            bitmap->SetImage(g.Image);
-            if (g.Type == ctIcon)
-                graphic->TakeIcon(std::move(bitmap));
-            else
-                graphic->TakeBitmap(std::move(bitmap));
-        }
+        extra.Props.ApplyTo(*target);
+        if (extra.Props.MergedBase) merges.push_back({c, r, extra.Props.SpanX, extra.Props.SpanY});
+        if (extra.Graphic) ApplyGraphic(grid, c, r, *extra.Graphic);
     }
     // Ranges the block holds whole are merged again where they landed.
     for (const TMerge& m : merges)
         if (m.Col + m.SpanX < grid.ColCount() && m.Row + m.SpanY < grid.RowCount())
             grid.MergeCellRange(m.Col, m.Row, m.SpanX + 1, m.SpanY + 1);
-    return h;
+    return HeaderOf(block);
 }
 
 }  // namespace cb::grid

@@ -1,22 +1,25 @@
 #pragma once
 // The grid's own clipboard format: a block of cells with their texts,
-// property objects and graphics, so that a paste into this or another grid
-// reproduces them. Layout (little-endian):
+// property objects and graphics (pictures too), so that a paste into this
+// or another grid reproduces them. After "CBGC" and a u32 version the
+// stream is a row of records, each beginning with a tag byte: the block
+// (TGridPropIO: its first column and row, its counts, the column widths and
+// row heights as comma text, whether it is the full grid, and the copying
+// grid's identity), then for each cell, column by column, a TGridCellIO
+// (coordinates, text, whether properties follow), its properties, and its
+// graphic with the picture, file picture or list it holds. Numbers are
+// little-endian, a text is a u32 length and the bytes.
 //
-//   "CBGC" u32 version
-//   i32 left, i32 top, u32 cols, u32 rows, i32 widths[cols],
-//   i32 heights[rows], u8 fullGrid, u64 source id
-//   cells, column by column: i32 col, i32 row, str text, u8 hasProps,
-//     [properties, u8 hasGraphic, [graphic]]
-//
-// str is a u32 length and the bytes. The reader treats the block as
-// untrusted: counts, coordinates, lengths and kinds are checked against
-// limits and against what remains before anything is allocated, every
-// record is read and checked before a cell changes, and a bad block raises
-// ECellStreamError with nothing written. Cells are placed relative to the
-// block's top-left cell; a merged range is pasted merged only when the
-// block holds all of it. Pictures and graphics the grid does not own are
-// not carried (their cells keep text and properties).
+// The reader treats the block as untrusted: counts, coordinates, lengths
+// and kinds are checked against limits and against the payload's size
+// before anything is allocated (a block may claim 4 million cells, or 16 for
+// each byte of the payload), every record is read and checked before a
+// cell changes, and a bad block raises ECellStreamError with nothing
+// written; what reading holds stays a small multiple of the payload. Cells
+// are placed relative to the block's top-left cell; a merged range is
+// pasted merged only when the block holds all of it. A graphic whose objects
+// the grid did not make is not carried (its cell keeps text and
+// properties).
 #include "grid/util/GridTypes.h"
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "grid/ExtStringGrid.h"
 #include "grid/data/CsvReader.h"
 #include "grid/util/RowAllocator.h"
+#include "grid/util/TextUtils.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -65,10 +66,18 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
         if (map) ::munmap(map, std::size_t(size));
     });
     const std::string_view data(static_cast<const char*>(map), map ? std::size_t(size) : 0);
-    const std::string_view text = SkipByteOrderMark(data);
+    std::string_view text = SkipByteOrderMark(data);
+    // A file in the OEM code page is read as the grid's text.
+    std::string converted;
+    if (grid.OemConvert) {
+        converted.assign(text);
+        OemToAnsiText(converted);
+        text = converted;
+    }
     const char delimiter = GuessCsvDelimiter(text);
     const TCsvShape shape = MeasureCsv(text, delimiter, fileName);
     TPagesBehind pages(map, data.size());
+    if (!converted.empty()) pages.Release(data.size());
     if (shape.Records > MaxCsvRows)
         throw EExtGridError("The file " + fileName + " has more than " + std::to_string(MaxCsvRows) + " rows");
     if (shape.MaxFields > MaxCsvCols)
@@ -95,7 +104,7 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
     std::string_view field;
     int lastPercent = -1;
     for (int row = startRow, done = 0; reader.NextRecord(); ++row) {
-        pages.Release(std::size_t(reader.Position() + (text.data() - data.data())));
+        if (converted.empty()) pages.Release(std::size_t(reader.Position() + (text.data() - data.data())));
         for (int col = 0; reader.NextField(field); ++col)
             if (!field.empty()) grid.SetRawCellText(col, row, field);
         ++done;

@@ -17,7 +17,8 @@ inline constexpr int MaxCsvCols = 16384;
 // Replace: the grid's cells are emptied and the records fill it from cell
 // (0, 0), fixed cells included; the row count becomes the records plus the
 // fixed footer rows. Append: the records go below the last normal row,
-// above the fixed footer rows, and earlier cells stay. progress receives
+// above the fixed footer rows, and earlier cells stay. With the grid's
+// OemConvert the file is read in the OEM code page (437). progress receives
 // whole percentages, each once. Throws EExtGridError ("Cannot open file "
 // and the name; an unclosed quote names its line).
 void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,

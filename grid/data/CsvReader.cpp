@@ -167,12 +167,18 @@ bool TCsvReader::NextField(std::string_view& field) {
         field = FText.substr(FPos, end - FPos);
         FPos = end;
     }
-    if (FPos >= n)
+    if (FPos >= n) {
         FRecordDone = true;
-    else if (s[FPos] == FDelim)
+    } else if (s[FPos] == FDelim) {
         ++FPos;
-    else
+        // A delimiter that ends the line adds no field.
+        if (FPos >= n)
+            FRecordDone = true;
+        else if (s[FPos] == '\r' || s[FPos] == '\n')
+            endOfLine();
+    } else {
         endOfLine();
+    }
     return true;
 }
 
@@ -222,7 +228,9 @@ TCsvShape MeasureCsv(std::string_view text, char delimiter, const std::string& s
                 if (pos >= n) break;
                 if (s[pos] == delimiter) {
                     ++pos;
-                    continue;
+                    // A delimiter that ends the line adds no field.
+                    if (pos >= n) break;
+                    if (s[pos] != '\r' && s[pos] != '\n') continue;
                 }
                 endOfLine();
                 break;

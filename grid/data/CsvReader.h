@@ -1,9 +1,10 @@
 #pragma once
 // Delimited text (CSV) as the common spreadsheet programs read it: fields
 // in double quotes may hold the delimiter, line breaks and doubled quotes;
-// records end at CR LF, LF or CR; a UTF-8 byte order mark is skipped.
-// Rows may differ in length. An unclosed quote is an error naming the line
-// its field starts on.
+// records end at CR LF, LF or CR; a UTF-8 byte order mark is skipped; a
+// delimiter that ends a line adds no field ("a;b;" is two fields). Rows may
+// differ in length. An unclosed quote is an error naming the line its field
+// starts on.
 #include "grid/util/GridTypes.h"
 
 #include <string>

@@ -73,6 +73,18 @@ bool ReadDateTime(const std::string& text, double& value) {
     return true;
 }
 
+std::string DecimalText(__int128 value) {
+    const bool negative = value < 0;
+    unsigned __int128 n = negative ? -(unsigned __int128)value : (unsigned __int128)value;
+    std::string digits;
+    do {
+        digits += char('0' + int(n % 10));
+        n /= 10;
+    } while (n != 0);
+    if (negative) digits += '-';
+    return std::string(digits.rbegin(), digits.rend());
+}
+
 }  // namespace
 
 TTabTextShape MeasureTabText(std::string_view text) {
@@ -120,10 +132,7 @@ std::string TGridClipboard::RectAsTabText(const TGridRect& rect, bool disjunct) 
         bool any = false;
         for (int c = rect.Left; c <= rect.Right; ++c) {
             if (colMarks && !g.IsColumnSelected(c)) continue;
-            std::string cell = g.GetCellText(g.RealColIndex(c), r);
-            if (!g.Navigation.CopyHTMLTagsToClipboard && cell.find("</") != std::string::npos)
-                cell = HTMLToPlainText(cell);
-            text += cell;
+            text += g.CopyCellText(g.RealColIndex(c), r, !g.Navigation.CopyHTMLTagsToClipboard);
             text += '\t';
             any = true;
         }
@@ -138,9 +147,9 @@ void TGridClipboard::CopyRectToClipboard(const TGridRect& rect, bool disjunct) {
     ClipboardOrigin = {rect.Left, rect.Top};
     auto data = std::make_unique<QMimeData>();
     data->setText(QString::fromStdString(RectAsTabText(rect, disjunct)));
-    if (FGrid.Navigation.AllowRTFClipboard) {
-        const std::string& cell = FGrid.Cells(FGrid.RealColIndex(rect.Left), rect.Top);
-        if (cell.find("{\\") != std::string::npos)
+    if (FGrid.Navigation.AllowRTFClipboard && !FGrid.PlainTextCells) {
+        const std::string_view cell = FGrid.RawCellView(FGrid.RealColIndex(rect.Left), rect.Top);
+        if (cell.find("{\\") != std::string_view::npos)
             data->setData(RichTextMimeType, QByteArray(cell.data(), qsizetype(cell.size())));
     }
     if (FGrid.Navigation.AllowFmtClipboard) {
@@ -302,10 +311,13 @@ void TGridClipboard::SmartFill(int n) {
             value += b - a;
         });
     } else if (long long a, b; cb::rtl::TryStrToInt64(p, a) && cb::rtl::TryStrToInt64(q, b)) {
-        long long value = a;
+        // Counted wider than the texts read: the series goes on past the
+        // largest 64-bit numbers instead of wrapping round.
+        __int128 value = a;
+        const __int128 step = __int128(b) - a;
         forEachCell([&](int c, int r) {
-            g.SetCellText(c, r, std::to_string(value));
-            value += b - a;
+            g.SetCellText(c, r, DecimalText(value));
+            value += step;
         });
     } else if (oneCol) {
         const int period = std::max(n - 1, 1);

@@ -28,6 +28,8 @@ public:
     int Height() const { return FSettings.Height; }
     const TSettings& Settings() const { return FSettings; }
     void Assign(const TFilePicture& source);
+    // Takes the settings as they stand (the file is not read).
+    void Assign(const TSettings& settings) { FSettings = settings; }
     void DrawStretched(cb::gfx::TCanvas& canvas, const TRect& rect) const;
 
 private:

@@ -4,6 +4,7 @@
 #include "grid/ExtStringGrid.h"
 #include "grid/data/CellStream.h"
 #include "grid/data/GridClipboard.h"
+#include "platform/gfx/Bitmap.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -236,14 +237,27 @@ std::string Patched(std::string s, std::size_t at, T value) {
     return s;
 }
 
+// A block of cols x rows whose cells (col, r) hold texts, copied whole.
+std::string SparseStream(int cols, int rows, int col) {
+    TExtStringGrid src;
+    src.SetColCount(cols);
+    src.SetRowCount(rows);
+    for (int r = 0; r < rows; ++r) src.SetCells(col, r, "x");
+    return WriteCellStream(src, {0, 0, cols - 1, rows - 1}, 1);
+}
+
 }  // namespace
 
 TEST(ClipboardTest, HostilePayloadsChangeNoCell) {
     const std::string good = GoodStream();
-    // Offsets of the layout: magic 0, version 4, left 8, top 12, cols 16,
-    // rows 20, widths 24, heights 28, full 32, id 33, first cell at 41:
-    // col 41, row 45, text length 49, text 53, hasProps 54, props 55...
-    const std::size_t cellAt = 41;
+    // Offsets of the layout: magic 0, version 4, the block's record at 8
+    // (tag, left 9, top 13, cols 17, rows 21, widths...), then the cell's
+    // record (tag, col +1, row +5, text length +9, text +13, hasProps +14,
+    // the properties' record +15: tag, merged +16, merged width +17...).
+    const std::size_t cellAt = good.find(std::string("C\x01\0\0\0\x01\0\0\0", 9));
+    ASSERT_NE(cellAt, std::string::npos);
+    std::string huge = Patched(Patched(good, 17, std::int32_t(10000)), 21, std::int32_t(1000000));
+    huge.resize(4 << 20, '\0');
     struct Case {
         const char* name;
         std::string data;
@@ -252,17 +266,22 @@ TEST(ClipboardTest, HostilePayloadsChangeNoCell) {
         {"other bytes", "hello world, not cells"},
         {"cut in the header", good.substr(0, 20)},
         {"cut in a cell", good.substr(0, good.size() - 9)},
-        {"a billion columns", Patched(good, 16, std::int32_t(1000000000))},
-        {"negative rows", Patched(good, 20, std::int32_t(-1))},
-        {"a cell left of the block", Patched(good, cellAt, std::int32_t(0))},
-        {"a cell below the block", Patched(good, cellAt + 4, std::int32_t(9))},
-        {"a text longer than the rest", Patched(good, cellAt + 8, std::uint32_t(4000000))},
-        {"a flag of 7", Patched(good, cellAt + 13, std::uint8_t(7))},
+        {"a billion columns", Patched(good, 17, std::int32_t(1000000000))},
+        {"negative rows", Patched(good, 21, std::int32_t(-1))},
+        {"4 MB claiming 10,000 x 1,000,000 cells", huge},
+        {"a record out of order", Patched(good, cellAt, std::uint8_t('P'))},
+        {"a cell left of the block", Patched(good, cellAt + 1, std::int32_t(0))},
+        {"a cell below the block", Patched(good, cellAt + 5, std::int32_t(9))},
+        {"a text longer than the rest", Patched(good, cellAt + 9, std::uint32_t(4000000))},
+        {"a flag of 7", Patched(good, cellAt + 14, std::uint8_t(7))},
         {"a merged width past the block",
-         Patched(Patched(good, cellAt + 14, std::uint8_t(1)), cellAt + 15, std::int32_t(50))},
+         Patched(Patched(good, cellAt + 16, std::uint8_t(1)), cellAt + 17, std::int32_t(50))},
         {"another version", Patched(good, 4, std::uint32_t(9))},
         {"trailing garbage", good + "\x01\x02\x03"},
         {"a second copy of the cell", good + good.substr(cellAt)},
+        // 4 million cells may be claimed, but one text a row at column 3999
+        // would make 4,000 cells of a row from 20 bytes.
+        {"a text far right on every row", SparseStream(4000, 1000, 3999)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,6 +299,10 @@ TEST(ClipboardTest, HostilePayloadsChangeNoCell) {
                 EXPECT_FALSE(grid.CellHasProperties(col, row));
             }
     }
+    // A sparse block of the same width with fewer rows is pasted.
+    TExtStringGrid wide;
+    ReadCellStream(wide, 0, 0, SparseStream(4000, 200, 3999), true, true);
+    EXPECT_EQ(wide.Cells(3999, 199), "x");
     // A graphic kind the grid does not know.
     std::string kindless = good;
     const std::string other = GoodStream(ctNode);
@@ -293,6 +316,96 @@ TEST(ClipboardTest, HostilePayloadsChangeNoCell) {
     // And the good one is read.
     ReadCellStream(grid, 2, 2, good, true, true);
     EXPECT_EQ(grid.Cells(2, 2), "x");
+}
+
+TEST(ClipboardTest, OwnFormatCarriesPicturesBitmapsIconsAndLists) {
+    TExtStringGrid a, b;
+    Fill(a, 5, 3);
+    for (auto* g : {&a, &b}) g->Navigation.AllowFmtClipboard = true;
+    auto image = [](QColor colour) {
+        auto bitmap = std::make_unique<cb::gfx::TBitmap>(20, 10);
+        bitmap->Image().fill(colour);
+        return bitmap;
+    };
+    TCellGraphic* picture = a.CreateCellGraphic(0, 1);
+    picture->CellType = ctPicture;
+    picture->TakePicture(image(Qt::red));
+    picture->Picture()->SetTransparent(true);
+    TCellGraphic* bitmap = a.CreateCellGraphic(1, 1);
+    bitmap->CellType = ctBitmap;
+    bitmap->TakeBitmap(image(Qt::green));
+    TCellGraphic* icon = a.CreateCellGraphic(2, 1);
+    icon->CellType = ctIcon;
+    icon->TakeIcon(image(Qt::blue));
+    TCellGraphic* radio = a.CreateCellGraphic(3, 1);
+    radio->CellType = ctRadio;
+    radio->RadioItems = {"one", "two"};
+    radio->CellCreated = true;
+    TCellGraphic* images = a.CreateCellGraphic(4, 1);
+    images->CellType = ctImages;
+    images->ImageIndexes = {3, 1, 4};
+    images->CellCreated = true;
+    TGridClipboard ca(a), cb(b);
+    a.SetSelection({0, 1, 4, 1});
+    ca.CopySelection();
+    EXPECT_EQ(cb.PasteFromClipboardAt(0, 0), 5);
+    auto pixel = [](const cb::gfx::TGraphic* g) {
+        const auto* bitmap = dynamic_cast<const cb::gfx::TBitmap*>(g);
+        return bitmap ? bitmap->Image().pixelColor(5, 5) : QColor();
+    };
+    const TCellGraphic* got = b.GetCellGraphic(0, 0);
+    ASSERT_TRUE(got && got->CellType == ctPicture && got->Picture());
+    EXPECT_EQ(pixel(got->Picture()), QColor(Qt::red));
+    EXPECT_EQ(got->Picture()->Width(), 20);
+    EXPECT_TRUE(got->Picture()->Transparent());
+    ASSERT_TRUE(b.GetCellGraphic(1, 0) && b.GetCellGraphic(1, 0)->Bitmap());
+    EXPECT_EQ(pixel(b.GetCellGraphic(1, 0)->Bitmap()), QColor(Qt::green));
+    ASSERT_TRUE(b.GetCellGraphic(2, 0) && b.GetCellGraphic(2, 0)->Icon());
+    EXPECT_EQ(pixel(b.GetCellGraphic(2, 0)->Icon()), QColor(Qt::blue));
+    ASSERT_TRUE(b.GetCellGraphic(3, 0));
+    EXPECT_EQ(b.GetCellGraphic(3, 0)->RadioItems, (std::vector<std::string>{"one", "two"}));
+    ASSERT_TRUE(b.GetCellGraphic(4, 0));
+    EXPECT_EQ(b.GetCellGraphic(4, 0)->ImageIndexes, (std::vector<int>{3, 1, 4}));
+    EXPECT_EQ(b.Cells(2, 0), "2:1");
+}
+
+TEST(ClipboardTest, RichCellsAreCopiedAsTheirPlainText) {
+    TExtStringGrid grid;
+    Fill(grid, 3, 3);
+    grid.Navigation.AllowRTFClipboard = true;
+    const std::string rich = "{\\rtf1 Hello {\\b bold}}";
+    grid.SetCells(1, 1, rich);
+    QApplication::clipboard()->setText("something else");
+    TGridClipboard clip(grid);
+    grid.SetSelection({1, 1, 2, 1});
+    clip.CopySelection();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    EXPECT_EQ(data->text().toStdString(), "Hello bold\t2:1");
+    EXPECT_EQ(data->data(RichTextMimeType).toStdString(), rich) << "the rich text itself as rich text";
+
+    // A grid of plain texts (a cube's captions) copies them as they stand.
+    grid.PlainTextCells = true;
+    clip.CopySelection();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), rich + "\t2:1");
+    EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasFormat(RichTextMimeType));
+}
+
+TEST(ClipboardTest, SmartFillOfTheWidestIntegersKeepsCounting) {
+    TExtStringGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(6);
+    grid.SetOptions(grid.Options() | goEditing);
+    grid.Navigation.AllowSmartClipboard = true;
+    QApplication::clipboard()->setText("-9223372036854775808\r\n9223372036854775807");
+    grid.SetSelection({1, 1, 1, 4});
+    TGridClipboard clip(grid);
+    clip.PasteSelection();
+    EXPECT_EQ(Column(grid, 1, 1, 4), (std::vector<std::string>{"-9223372036854775808", "9223372036854775807",
+                                                               "27670116110564327422", "46116860184273879037"}));
+    QApplication::clipboard()->setText("9223372036854775807\r\n-9223372036854775808");
+    clip.PasteSelection();
+    EXPECT_EQ(Column(grid, 1, 1, 4), (std::vector<std::string>{"9223372036854775807", "-9223372036854775808",
+                                                               "-27670116110564327423", "-46116860184273879038"}));
 }
 
 // --- the X clipboard, shared with another program ------------------------------

@@ -33,19 +33,23 @@ const CsvFile Files[] = {
     {"empty_fields", "a,,c\n,,\n,x,\nlast,,\n"},
     {"ragged", "a\nb,c,d\ne,f\ng,h,i,j,k\n"},
     {"crlf_no_final_break", "h1,h2\r\nv1,v2\r\nv3,\"multi\r\nline\""},
+    {"trailing_delimiter", "a,b,\nc,d,\n,,\n"},
+    {"trailing_empty_cells", "a,b,c,d\nx,,,\ny\n"},
 };
 
-// The grid's cells as rows of texts, trailing empty cells dropped.
+// The grid's cells as rows of texts, every column of every row; empty rows
+// at the end dropped.
 QJsonArray GridRows(TExtStringGrid& grid) {
     QJsonArray rows;
     for (int r = 0; r < grid.RowCount(); ++r) {
-        int last = grid.ColCount() - 1;
-        while (last >= 0 && grid.Cells(last, r).empty()) --last;
         QJsonArray row;
-        for (int c = 0; c <= last; ++c) row.append(QString::fromStdString(grid.Cells(c, r)));
+        for (int c = 0; c < grid.ColCount(); ++c) row.append(QString::fromStdString(grid.Cells(c, r)));
         rows.append(row);
     }
-    while (!rows.isEmpty() && rows.last().toArray().isEmpty()) rows.removeLast();
+    auto empty = [](const QJsonArray& row) {
+        return std::all_of(row.begin(), row.end(), [](const QJsonValue& v) { return v.toString().isEmpty(); });
+    };
+    while (!rows.isEmpty() && empty(rows.last().toArray())) rows.removeLast();
     return rows;
 }
 
@@ -65,12 +69,16 @@ for name in sys.argv[2:]:
             if isinstance(v, float) and v == int(v): v = str(int(v))
             row.append(str(v))
         lo.append(row)
+    # Every row as wide as the widest, no cell trimmed; a delimiter that
+    # ends a line adds no cell (the files quote no empty last field, so an
+    # empty last field of a record is such a delimiter's).
+    py = [r[:-1] if len(r) > 1 and r[-1] == "" else r for r in py]
+    width = max([len(r) for r in py] or [0])
     def norm(rows):
-        rows = [[c.replace("\r\n", "\n") for c in r] for r in rows]
-        rows = [r[:max([i + 1 for i, c in enumerate(r) if c] or [0])] for r in rows]
-        while rows and not rows[-1]: rows.pop()
+        rows = [[c.replace("\r\n", "\n") for c in r] + [""] * (width - len(r)) for r in rows]
+        while rows and not any(rows[-1]): rows.pop()
         return rows
-    out[name] = {"python": norm(py), "lo": norm(lo)}
+    out[name] = {"python": norm(py), "lo": norm(lo), "width": width}
 print(json.dumps(out))
 )PY";
 
@@ -113,12 +121,13 @@ TEST(CsvImportTest, AgreesWithPythonAndLibreOffice) {
     for (const auto& f : Files) {
         SCOPED_TRACE(f.name);
         TExtStringGrid grid;
-        grid.SetColCount(2);
+        grid.SetColCount(1);
         grid.SetRowCount(2);
-        grid.SetCells(1, 1, "old");
+        grid.SetCells(0, 1, "old");
         ImportCSV(grid, dir.file(std::string(f.name) + ".csv"), false);
         QJsonArray ours = WithoutCR(GridRows(grid));
         QJsonObject theirs = expected[f.name].toObject();
+        EXPECT_EQ(grid.ColCount(), theirs["width"].toInt());
         EXPECT_EQ(ours, theirs["python"].toArray()) << QJsonDocument(ours).toJson().toStdString()
                                                     << QJsonDocument(theirs["python"].toArray()).toJson().toStdString();
         EXPECT_EQ(ours, theirs["lo"].toArray()) << QJsonDocument(ours).toJson().toStdString()
@@ -135,6 +144,26 @@ TEST(CsvImportTest, KeepsLineBreaksAndCountsRows) {
     EXPECT_EQ(grid.Cells(1, 0), "one\r\ntwo");
     EXPECT_EQ(grid.Cells(1, 1), "z");
     EXPECT_EQ(grid.RowCount(), 2 + 1) << "records plus the footer row";
+}
+
+TEST(CsvImportTest, TrailingDelimitersAddNoColumnAndOemFilesAreConverted) {
+    cbtest::TempDir dir;
+    cbtest::writeFile(dir.file("t.csv"), "a;b;\r\nc;d;\r\n");
+    TExtStringGrid grid;
+    grid.SetColCount(1);
+    ImportCSV(grid, dir.file("t.csv"), false);
+    EXPECT_EQ(grid.ColCount(), 2) << "a;b; is two columns";
+    EXPECT_EQ(grid.Cells(1, 1), "d");
+
+    // Code page 437: "Gr\x81\xE1e" is "Grüße".
+    cbtest::writeFile(dir.file("oem.csv"), "Gr\x81\xE1" "e;\x9C\r\n");
+    grid.OemConvert = true;
+    ImportCSV(grid, dir.file("oem.csv"), false);
+    EXPECT_EQ(grid.Cells(0, 0), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(grid.Cells(1, 0), "\xC2\xA3");
+    grid.OemConvert = false;
+    ImportCSV(grid, dir.file("oem.csv"), false);
+    EXPECT_EQ(grid.Cells(0, 0), "Gr\x81\xE1" "e") << "without the setting the bytes stand";
 }
 
 TEST(CsvImportTest, DelimiterGuess) {

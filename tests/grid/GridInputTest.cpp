@@ -334,7 +334,7 @@ TEST_F(GridInput, GesturesFireTheirEventsInOrder) {
              QTest::mouseMove(&Grid, p + QPoint(4, 0));
              QTest::mouseRelease(&Grid, Qt::LeftButton, {}, p + QPoint(4, 0));
          },
-         {"ClickCell 3,2", "moved 3", "OleDrag 3,2 r3c2", "OleDragStart 3,2", "drag r3c2\r\n", "OleDragStop", "MouseUp",
+         {"ClickCell 3,2", "moved 3", "OleDrag 3,2 r3c2", "OleDragStart 3,2", "drag r3c2", "OleDragStop", "MouseUp",
           "cell 2,3"}},
         {"click on a selected cell of a drag source",
          [&] {
@@ -828,7 +828,7 @@ TEST_F(GridInput, CellDragStartsAfterMoreThanThreePixelsAndAMoveEmptiesTheSource
     EXPECT_TRUE(Grid.Drags.empty());
     QTest::mouseMove(&Grid, p + QPoint(4, 0));
     QTest::mouseRelease(&Grid, Qt::LeftButton, {}, p + QPoint(4, 0));
-    EXPECT_EQ(Grid.Drags, (std::vector<std::string>{"r3c2\r\n"}));
+    EXPECT_EQ(Grid.Drags, (std::vector<std::string>{"r3c2"})) << "no line break after the selection's last row";
     EXPECT_EQ(events, (std::vector<std::string>{"start 3,2", "stop"}));
     EXPECT_EQ(Grid.Cells(2, 3), "");
 
@@ -846,6 +846,33 @@ TEST_F(GridInput, CellDragStartsAfterMoreThanThreePixelsAndAMoveEmptiesTheSource
     QTest::mouseClick(&Grid, Qt::LeftButton, {}, At(4, 4));
     EXPECT_EQ(Grid.Drags.size(), 2u);
     EXPECT_EQ((TGridCoord{Grid.Col(), Grid.Row()}), (TGridCoord{4, 4}));
+}
+
+TEST_F(GridInput, DraggedTextCarriesTheMarkedRowsAndRichCellsAsPlainText) {
+    Grid.DragDropSettings.OleDropSource = true;
+    Grid.DragResult = Qt::CopyAction;
+    Grid.SetCells(2, 3, "{\\rtf1 Hello {\\b bold}\\par next}");
+    // A block of two rows: a line break between them, none after the last.
+    QTest::mouseClick(&Grid, Qt::LeftButton, {}, At(2, 3));
+    QTest::mouseClick(&Grid, Qt::LeftButton, Qt::ShiftModifier, At(3, 4));
+    QTest::mousePress(&Grid, Qt::LeftButton, {}, At(2, 3));
+    QTest::mouseMove(&Grid, At(2, 3) + QPoint(0, 10));
+    QTest::mouseRelease(&Grid, Qt::LeftButton, {}, At(2, 3) + QPoint(0, 10));
+    ASSERT_EQ(Grid.Drags.size(), 1u);
+    EXPECT_EQ(Grid.Drags.back(), "Hello bold\nnext\tr3c3\r\nr4c2\tr4c3");
+
+    // With marked rows, the marked rows go, each with its line break but the
+    // selection's last row.
+    Grid.MouseActions.DisjunctRowSelect = true;
+    Grid.SetOptions(Grid.Options() | goRowSelect);
+    QTest::mouseClick(&Grid, Qt::LeftButton, {}, At(1, 5));
+    QTest::mouseClick(&Grid, Qt::LeftButton, Qt::ControlModifier, At(1, 8));
+    ASSERT_EQ(MarkedRows(), (std::vector<int>{5, 8}));
+    QTest::mousePress(&Grid, Qt::LeftButton, {}, At(1, 8));
+    QTest::mouseMove(&Grid, At(1, 8) + QPoint(0, 10));
+    QTest::mouseRelease(&Grid, Qt::LeftButton, {}, At(1, 8) + QPoint(0, 10));
+    ASSERT_EQ(Grid.Drags.size(), 2u);
+    EXPECT_EQ(Grid.Drags.back(), "r5c1\tr5c2\tr5c3\tr5c4\tr5c5\r\nr8c1\tr8c2\tr8c3\tr8c4\tr8c5");
 }
 
 TEST_F(GridInput, RowsDraggedWithinTheGridMove) {
