@@ -23,6 +23,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -40,13 +41,18 @@ public slots:
 
 const char* const kSchemes[] = {"http", "https", "mailto", "file"};
 
-// The captions a hostile cube carries: links, tags, entities and a bare
-// address (the grid turns no plain address into a link either).
+// The captions a hostile cube carries: links, tags, entities, a bare
+// address (the grid turns no plain address into a link either), and texts
+// that begin as rich text and as wide text do.
+const std::string kRichCaption = "{\\rtf1 {\\b\\fs72 RICH}}";
+const std::string kWideCaption = "|\\wide caption";
 const std::vector<std::string> kCaptions = {
     "<A href=\"mailto:a@b\">mail me</A>",
     "<B>bold</B> <I>and</I>",
     "&lt;&amp; <a href=\"http://127_0_0_1/\">x</a>",
     "mailto:a@b",
+    kRichCaption,
+    kWideCaption,
 };
 const std::string kCubeName = "<I>Shop</I>";
 const std::string kMeasure = "<B>Revenue</B>";
@@ -124,7 +130,7 @@ TEST_F(HostileCaptionTest, CaptionsShowTheirTagsAndClicksOpenNothing) {
         SCOPED_TRACE(text);
         const auto [c, r] = CellShowing(text);
         ASSERT_GE(c, 0) << "no cell shows the text as written";
-        EXPECT_EQ(cb::grid::CellTextKind(Grid().Cells(c, r), Grid().EnableHTML), cb::grid::ctkPlain);
+        EXPECT_EQ(Grid().CellTextKindAt(c, r), cb::grid::ctkPlain);
         // Press, click and double-click on the caption: nothing is handed
         // to the desktop, and the view stays a pivot view.
         const int rows = Grid().RowCount();
@@ -133,6 +139,25 @@ TEST_F(HostileCaptionTest, CaptionsShowTheirTagsAndClicksOpenNothing) {
         if (Grid().RowCount() != rows) QTest::mouseDClick(view->gridDisplay, Qt::LeftButton, {}, Centre(c, r));
         QApplication::processEvents();
         EXPECT_TRUE(catcher.Urls.isEmpty()) << catcher.Urls.front().toString().toStdString();
+    }
+    // The rich caption is drawn as its characters, small and thin, not as
+    // a huge bold word: its ink covers little of its cell.
+    {
+        const auto [c, r] = CellShowing(kRichCaption);
+        ASSERT_GE(c, 0);
+        const cb::gfx::TRect cell = Grid().CellRect(c, r);
+        const QImage img = Grid().RenderToImage();
+        int dark = 0, left = cell.Right, right = cell.Left;
+        for (int y = cell.Top; y < cell.Bottom; ++y)
+            for (int x = cell.Left; x < cell.Right; ++x)
+                if (qGray(img.pixel(x, y)) < 100) {
+                    ++dark;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_LT(dark, cell.Width() * cell.Height() / 5);
+        // "{\rtf1 {\b\fs72 RICH}}" is far wider than "RICH" at its size.
+        EXPECT_GT(right - left, 90);
     }
     // The values are plain numbers, and the cube's name heads the view as written.
     for (QLabel* label : view->findChildren<QLabel*>())

@@ -346,8 +346,9 @@ bool TMDXDisplayManager::Render() {
         if (OnProgress) OnProgress(TLayoutStep::Start, grid);
         grid->ClearAllCells();
         // Captions come from the cube and values from the query: plain text,
-        // never mark-up, whatever they hold.
+        // never mark-up, rich or wide text, whatever they hold or begin with.
         grid->EnableHTML = false;
+        grid->PlainTextCells = true;
         grid->SetSelectionColor(theme.SelectionColor);
         grid->SetGridLineColor(theme.BorderColor);
 
