@@ -357,7 +357,13 @@ int TCanvas::DrawText(std::string_view text, TRect& r, unsigned flags) {
                     while (j < n) {
                         qsizetype wordEnd = j;
                         while (wordEnd < n && para[wordEnd] != QLatin1Char(' ')) ++wordEnd;
-                        const int wLine = width(para.mid(i, wordEnd - i));
+                        // A long word is measured only as far as it can
+                        // fill the box (a character is at least a pixel
+                        // wide), so breaking it costs its length, not its
+                        // length for every line.
+                        const qsizetype probe = std::min<qsizetype>(wordEnd - i, qsizetype(boxWidth) + 2);
+                        int wLine = width(para.mid(i, probe));
+                        if (probe < wordEnd - i && wLine <= boxWidth) wLine = width(para.mid(i, wordEnd - i));
                         if (wLine > boxWidth && lastBreak >= 0) break;
                         if (wLine > boxWidth) {
                             // The first word alone does not fit.

@@ -1,0 +1,98 @@
+// CSV: the sizing pass and the reader agree on every text (records, widest
+// record, and the same error), and an import into a grid holds what the
+// reader read, row by row, or fails leaving the grid as it was. The first
+// byte picks the delimiter (or the guess) and whether OemConvert is on.
+// Built with Qt, then:
+//   ./fuzz_csv corpus_csv /work/main/fuzz/seeds/csv -max_total_time=600 -rss_limit_mb=2048 -timeout=5
+#include "grid/ExtStringGrid.h"
+#include "grid/data/CsvImport.h"
+#include "grid/data/CsvReader.h"
+#include "grid/util/TextUtils.h"
+
+#include <QApplication>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace cb::grid;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t mode = data[0];
+    std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const bool oem = mode & 0x80;
+    const char delimiters[] = {0, ',', ';', '\t', '|', '#'};
+    // As the import reads it: the byte order mark skipped, then converted.
+    std::string read(SkipByteOrderMark(text));
+    if (oem) OemToAnsiText(read);
+    const std::string_view body = read;
+    const char guessed = GuessCsvDelimiter(body);
+    const char delimiter = delimiters[(mode & 0x7F) % 6] ? delimiters[(mode & 0x7F) % 6] : guessed;
+
+    // The two passes agree.
+    std::vector<std::vector<std::string>> rows;
+    std::string readerError, sizingError;
+    TCsvShape walked;
+    try {
+        TCsvReader reader(body, delimiter, "f.csv");
+        std::string_view field;
+        while (reader.NextRecord()) {
+            rows.emplace_back();
+            while (reader.NextField(field)) rows.back().emplace_back(field);
+            walked.MaxFields = std::max(walked.MaxFields, std::max(int(rows.back().size()), 1));
+        }
+        walked.Records = (long long)rows.size();
+    } catch (const ECsvError& e) {
+        readerError = e.what();
+    }
+    TCsvShape sized;
+    try {
+        sized = MeasureCsv(body, delimiter, "f.csv");
+    } catch (const ECsvError& e) {
+        sizingError = e.what();
+    }
+    if (readerError != sizingError) std::abort();
+    if (readerError.empty() && (sized.Records != walked.Records || sized.MaxFields != walked.MaxFields)) std::abort();
+
+    // The import (which guesses the delimiter itself) holds what the reader
+    // reads with the guessed delimiter.
+    if (delimiter != guessed) return 0;
+    const int fd = memfd_create("fuzz.csv", 0);
+    if (fd < 0) return 0;
+    if (write(fd, text.data(), text.size()) != ssize_t(text.size())) {
+        close(fd);
+        return 0;
+    }
+    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    TExtStringGrid grid;
+    grid.OemConvert = oem;
+    grid.SetColCount(3);
+    grid.SetRowCount(2);
+    grid.SetCells(2, 1, "kept");
+    try {
+        ImportCSV(grid, name, mode & 0x40);
+    } catch (const EExtGridError&) {
+        close(fd);
+        if (readerError.empty()) std::abort();  // the reader read it
+        if (grid.RowCount() != 2 || grid.ColCount() != 3 || grid.Cells(2, 1) != "kept") std::abort();
+        return 0;
+    }
+    close(fd);
+    if (!readerError.empty()) std::abort();
+    const int first = mode & 0x40 ? 2 : 0;
+    if (grid.RowCount() != std::max(first + int(rows.size()), 1)) std::abort();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            if (grid.Cells(int(c), first + int(r)) != rows[r][c]) std::abort();
+    return 0;
+}
