@@ -21,7 +21,7 @@ void TExtStringGrid::ClearRect(int c1, int r1, int c2, int r2) {
         for (int d = c1; d <= c2; ++d) {
             int k = RealColIndex(d);
             if (CellHasProperties(k, row) && !KeepCellObjects) ReplaceCellObject(k, row, nullptr);
-            if (!Destroying() && !GetRawCellText(k, row).empty()) {
+            if (!Destroying() && !RawCellView(k, row).empty()) {
                 SetCellText(k, row, std::string());
                 if (k != d) InvalidateCellArea(d, row);
             }
