@@ -18,7 +18,10 @@ using namespace cb::grid;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Lives until the process ends: a static one would be destroyed after
+    // the font caches its exit routines clear.
+    static QApplication* app = new QApplication(*argc, *argv);
+    (void)app;
     return 0;
 }
 
