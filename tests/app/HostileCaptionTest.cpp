@@ -62,10 +62,15 @@ std::string BuildHostileCube(const cbtest::TempDir& dir) {
     b.SetLastDataUpdate("2024-01-02 03:04:05");
     const int customer = b.AddDimension("Customer", {"Name"});
     b.AddMeasure(kMeasure, cb::olap::Aggregation::Sum, "#,##0");
+    // Measures head columns without the indent of a member's depth, so
+    // their captions begin with the mark as written.
+    b.AddMeasure(kRichCaption, cb::olap::Aggregation::Sum, "#,##0");
+    b.AddMeasure(kWideCaption, cb::olap::Aggregation::Sum, "#,##0");
     double value = 1;
     for (const std::string& caption : kCaptions) {
         const uint32_t leaf = b.Leaf(customer, {caption});
-        b.AddFact(&leaf, &value);
+        const double values[] = {value, value, value};
+        b.AddFact(&leaf, values);
         value += 1;
     }
     const std::string path = dir.file("hostile.cub");
@@ -76,11 +81,14 @@ std::string BuildHostileCube(const cbtest::TempDir& dir) {
 class HostileCaptionTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The program's grid themes, so that the view is drawn in its colours.
+        std::filesystem::copy_file(std::string(CB_BIN_DIR) + "/themes.ini", app.Dir().file("themes.ini"));
         config = std::make_unique<TCubeBrowserConfig>(app.Dir().file("app.ini"), app.Dir().path().string());
         app.Config = config.get();
         connection = cbtest::OpenLocalCube(BuildHostileCube(app.Dir()), app.Context());
         dm = std::make_unique<TDisplayManager>(app.Context(), std::make_unique<TMDXDisplayManager>(app.Context()));
         view = std::make_unique<TfrmGridDisplay>(nullptr, dm.get(), app.Context());
+        view->ApplyTheme(&theme);
         view->resize(900, 400);
         dm->OpenCube(connection.get(), view->gridDisplay, nullptr);
         view->show();
@@ -96,18 +104,20 @@ protected:
         const auto r = Grid().CellRect(col, row);
         return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
     }
-    // The cell that shows the text (leading blanks of depth aside).
-    std::pair<int, int> CellShowing(const std::string& text) {
+    // The cell that shows the text (leading blanks of depth aside, unless
+    // the text must stand as written).
+    std::pair<int, int> CellShowing(const std::string& text, bool indented = true) {
         for (int r = 0; r < Grid().RowCount(); ++r)
             for (int c = 0; c < Grid().ColCount(); ++c) {
                 std::string t = Grid().Cells(c, r);
-                t.erase(0, t.find_first_not_of(' '));
+                if (indented) t.erase(0, t.find_first_not_of(' '));
                 if (t == text) return {c, r};
             }
         return {-1, -1};
     }
 
     cbtest::TTestContext app;
+    TTheme theme;
     TUrlCatcher catcher;
     std::unique_ptr<TCubeBrowserConfig> config;
     std::unique_ptr<TMSOLAPConnection> connection;
@@ -122,6 +132,10 @@ TEST_F(HostileCaptionTest, CaptionsShowTheirTagsAndClicksOpenNothing) {
     const auto [ac, ar] = CellShowing("All");
     ASSERT_GE(ac, 0);
     QTest::mouseDClick(view->gridDisplay, Qt::LeftButton, {}, Centre(ac, ar));
+    ASSERT_TRUE(app.UI.Errors.empty()) << app.UI.Errors.front();
+    // Tick the measures of rich and wide names, as the left menu does.
+    for (const std::string& measure : {kRichCaption, kWideCaption})
+        ASSERT_TRUE(dm->AddToAxis("[Measures].[" + measure + "]", 4, true)) << measure;
     ASSERT_TRUE(app.UI.Errors.empty()) << app.UI.Errors.front();
 
     std::vector<std::string> shown = kCaptions;
@@ -140,13 +154,20 @@ TEST_F(HostileCaptionTest, CaptionsShowTheirTagsAndClicksOpenNothing) {
         QApplication::processEvents();
         EXPECT_TRUE(catcher.Urls.isEmpty()) << catcher.Urls.front().toString().toStdString();
     }
-    // The rich caption is drawn as its characters, small and thin, not as
-    // a huge bold word: its ink covers little of its cell.
+    // Where the rich and the wide captions stand as written (a measure's
+    // column heading), they are plain text too; the rich one is drawn as its
+    // characters, small and thin, not as a huge bold word: its ink covers
+    // little of its cell.
+    for (const std::string& text : {kRichCaption, kWideCaption}) {
+        const auto [c, r] = CellShowing(text, false);
+        ASSERT_GE(c, 0) << text << " stands nowhere as written";
+        EXPECT_EQ(Grid().CellTextKindAt(c, r), cb::grid::ctkPlain) << text;
+    }
     {
-        const auto [c, r] = CellShowing(kRichCaption);
+        const auto [c, r] = CellShowing(kRichCaption, false);
         ASSERT_GE(c, 0);
         const cb::gfx::TRect cell = Grid().CellRect(c, r);
-        const QImage img = Grid().RenderToImage();
+        const QImage img = Grid().grab().toImage();
         int dark = 0, left = cell.Right, right = cell.Left;
         for (int y = cell.Top; y < cell.Bottom; ++y)
             for (int x = cell.Left; x < cell.Right; ++x)

@@ -35,10 +35,11 @@ const CsvFile Files[] = {
     {"crlf_no_final_break", "h1,h2\r\nv1,v2\r\nv3,\"multi\r\nline\""},
     {"trailing_delimiter", "a,b,\nc,d,\n,,\n"},
     {"trailing_empty_cells", "a,b,c,d\nx,,,\ny\n"},
+    {"empty_last_records", "a,b\n,\n\n\"\",\"\"\n"},
 };
 
-// The grid's cells as rows of texts, every column of every row; empty rows
-// at the end dropped.
+// The grid's cells as rows of texts, every column of every row, empty rows
+// at the end included.
 QJsonArray GridRows(TExtStringGrid& grid) {
     QJsonArray rows;
     for (int r = 0; r < grid.RowCount(); ++r) {
@@ -46,10 +47,6 @@ QJsonArray GridRows(TExtStringGrid& grid) {
         for (int c = 0; c < grid.ColCount(); ++c) row.append(QString::fromStdString(grid.Cells(c, r)));
         rows.append(row);
     }
-    auto empty = [](const QJsonArray& row) {
-        return std::all_of(row.begin(), row.end(), [](const QJsonValue& v) { return v.toString().isEmpty(); });
-    };
-    while (!rows.isEmpty() && empty(rows.last().toArray())) rows.removeLast();
     return rows;
 }
 
@@ -69,15 +66,20 @@ for name in sys.argv[2:]:
             if isinstance(v, float) and v == int(v): v = str(int(v))
             row.append(str(v))
         lo.append(row)
-    # Every row as wide as the widest, no cell trimmed; a delimiter that
-    # ends a line adds no cell (the files quote no empty last field, so an
-    # empty last field of a record is such a delimiter's).
-    py = [r[:-1] if len(r) > 1 and r[-1] == "" else r for r in py]
+    # A delimiter that ends a line adds no cell (an empty last field of a
+    # record is such a delimiter's unless the file quotes it). Every row as
+    # wide as the widest (the grid is a rectangle); no cell or row trimmed.
+    with open(sys.argv[1] + "/" + name + ".csv", "rb") as f:
+        lines = f.read().splitlines()
+    quoted_last = len(lines) == len(py) and [l.endswith(b'""') for l in lines] or [False] * len(py)
+    py = [r[:-1] if len(r) > 1 and r[-1] == "" and not q else r for r, q in zip(py, quoted_last)]
     width = max([len(r) for r in py] or [0])
     def norm(rows):
-        rows = [[c.replace("\r\n", "\n") for c in r] + [""] * (width - len(r)) for r in rows]
-        while rows and not any(rows[-1]): rows.pop()
-        return rows
+        return [[c.replace("\r\n", "\n") for c in r] + [""] * (width - len(r)) for r in rows]
+    # The workbook keeps no empty cell: records of empty fields at the end
+    # are missing there, never extra.
+    assert len(lo) <= len(py), (name, lo, py)
+    lo += [[]] * (len(py) - len(lo))
     out[name] = {"python": norm(py), "lo": norm(lo), "width": width}
 print(json.dumps(out))
 )PY";
