@@ -36,7 +36,11 @@ struct TRun {
 std::vector<TRun> Runs(const QTextDocument& doc) {
     std::vector<TRun> runs;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (b != doc.begin()) runs.push_back({"\n"});
+        if (b != doc.begin()) {
+            TRun paragraph;
+            paragraph.Text = "\n";
+            runs.push_back(paragraph);
+        }
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             TRun r;
