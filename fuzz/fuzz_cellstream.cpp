@@ -4,10 +4,9 @@
 // picks where the paste lands and whether the grid may grow.
 // Built with Qt, then:
 //   ./fuzz_cellstream corpus_cellstream /work/main/fuzz/seeds/cellstream -max_total_time=600 -rss_limit_mb=2048 -timeout=5
+#include "fuzz/FuzzApplication.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/data/CellStream.h"
-
-#include <QApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,15 +28,6 @@ bool Untouched(const TExtStringGrid& grid) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Lives until the process ends: a static one would be destroyed after
-    // the font caches its exit routines clear.
-    static QApplication* app = new QApplication(*argc, *argv);
-    (void)app;
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

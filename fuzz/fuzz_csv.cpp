@@ -4,12 +4,11 @@
 // byte picks the delimiter (or the guess) and whether OemConvert is on.
 // Built with Qt, then:
 //   ./fuzz_csv corpus_csv /work/main/fuzz/seeds/csv -max_total_time=600 -rss_limit_mb=2048 -timeout=5
+#include "fuzz/FuzzApplication.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/data/CsvImport.h"
 #include "grid/data/CsvReader.h"
 #include "grid/util/TextUtils.h"
-
-#include <QApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,15 +18,6 @@
 #include <vector>
 
 using namespace cb::grid;
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Lives until the process ends: a static one would be destroyed after
-    // the font caches its exit routines clear.
-    static QApplication* app = new QApplication(*argc, *argv);
-    (void)app;
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

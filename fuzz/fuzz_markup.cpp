@@ -4,10 +4,10 @@
 // leak; the measured size is never negative.
 // Built with Qt, then:
 //   ./fuzz_markup corpus_markup /work/main/fuzz/seeds/markup -max_total_time=600 -rss_limit_mb=2048 -timeout=5
+#include "fuzz/FuzzApplication.h"
 #include "grid/markup/MarkupRenderer.h"
 #include "grid/markup/MarkupText.h"
 
-#include <QApplication>
 #include <QImage>
 
 #include <cstdint>
@@ -15,15 +15,6 @@
 #include <string>
 
 using namespace cb::grid;
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Lives until the process ends: a static one would be destroyed after
-    // the font caches its exit routines clear.
-    static QApplication* app = new QApplication(*argc, *argv);
-    (void)app;
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

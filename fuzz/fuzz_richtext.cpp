@@ -4,9 +4,9 @@
 // cell and laid out for measuring, as the grid does.
 // Built with Qt, then:
 //   ./fuzz_richtext corpus_richtext /work/main/fuzz/seeds/richtext -max_total_time=600 -rss_limit_mb=2048 -timeout=5
+#include "fuzz/FuzzApplication.h"
 #include "grid/markup/RichText.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -37,15 +37,6 @@ void CheckShape(const TRichTextContent& c) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Lives until the process ends: a static one would be destroyed after
-    // the font caches its exit routines clear.
-    static QApplication* app = new QApplication(*argc, *argv);
-    (void)app;
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Read as it stands, and as a cell's rich text (which begins "{\").

@@ -4,10 +4,9 @@
 // The first byte picks where the paste lands and what may grow.
 // Built with Qt, then:
 //   ./fuzz_tabtext corpus_tabtext /work/main/fuzz/seeds/tabtext -max_total_time=600 -rss_limit_mb=2048 -timeout=5
+#include "fuzz/FuzzApplication.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/data/GridClipboard.h"
-
-#include <QApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,15 +14,6 @@
 #include <vector>
 
 using namespace cb::grid;
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Lives until the process ends: a static one would be destroyed after
-    // the font caches its exit routines clear.
-    static QApplication* app = new QApplication(*argc, *argv);
-    (void)app;
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
