@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/CaseNames.h"
+
 #include <numbers>
 
 using namespace charttest;
@@ -25,6 +27,10 @@ struct PrimitiveCase {
     void (*draw)(TPlotCanvas3D&);
     std::vector<Probe> probes;
 };
+
+void PrintTo(const PrimitiveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Primitive2D : public ::testing::TestWithParam<PrimitiveCase> {};
 
@@ -80,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TPlotCanvas3D& c) { c.DrawDonutSlice(50, 50, 40, 40, 0, std::numbers::pi / 2, 0); },
                       {{55, 45, true}, {45, 55, false}}},
         PrimitiveCase{"pixel", [](TPlotCanvas3D& c) { c.PutPixel(7, 8, kFill); }, {{7, 8, true}, {8, 8, false}}}),
-    [](const ::testing::TestParamInfo<PrimitiveCase>& info) { return std::string(info.param.name); });
+    cbtest::PrintedCaseName());
 
 TEST(Canvas, ClippingNestsPerCanvas) {
     Render a;

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "tests/common/CaseNames.h"
+
 #include <memory>
 #include <vector>
 
@@ -120,6 +122,11 @@ struct HitCase {
     int Expected;  // item index
 };
 
+void PrintTo(const HitCase& k, std::ostream* os) {
+    const char* names[] = {"left", "right", "top", "bottom"};
+    *os << names[k.Alignment] << (k.Inverted ? " inverted" : "") << " at " << k.Position;
+}
+
 class LegendHit : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(LegendHit, ItemAtPoint) {
@@ -136,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LegendHit,
                          ::testing::Values(HitCase{laRight, false, 0, 0}, HitCase{laRight, false, 5, 5},
                                            HitCase{laRight, true, 0, 5}, HitCase{laLeft, false, 2, 2},
                                            HitCase{laBottom, false, 0, 0}, HitCase{laBottom, false, 4, 4},
-                                           HitCase{laBottom, true, 0, 5}, HitCase{laTop, false, 3, 3}));
+                                           HitCase{laBottom, true, 0, 5}, HitCase{laTop, false, 3, 3}),
+                         cbtest::PrintedCaseName());
 
 TEST(ChartLegend, PointsOutsideHitNothing) {
     LegendChart c(3, 2);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/CaseNames.h"
+
 #include <memory>
 
 using namespace cb::chart;
@@ -145,6 +147,10 @@ struct FacingCase {
     bool LeftAway;
 };
 
+void PrintTo(const FacingCase& k, std::ostream* os) {
+    *os << "rotation " << k.Rotation;
+}
+
 class WallFacing : public ::testing::TestWithParam<FacingCase> {};
 
 TEST_P(WallFacing, UsesTheCurrentRotation) {
@@ -163,7 +169,8 @@ TEST_P(WallFacing, UsesTheCurrentRotation) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WallFacing,
                          ::testing::Values(FacingCase{345, true, false}, FacingCase{330, true, false},
-                                           FacingCase{15, false, true}, FacingCase{30, false, true}));
+                                           FacingCase{15, false, true}, FacingCase{30, false, true}),
+                         cbtest::PrintedCaseName());
 
 TEST(ChartShape, ShadowAndGradientAreMadeOnFirstRead) {
     TPlotShape shape;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/CaseNames.h"
+
 using namespace charttest;
 
 namespace {
@@ -11,6 +13,10 @@ struct OrthoCase {
     int dx;  // movement of a point at depth 10
     int dy;
 };
+
+void PrintTo(const OrthoCase& c, std::ostream* os) {
+    *os << "angle " << c.angle;
+}
 
 class OrthogonalProjection : public ::testing::TestWithParam<OrthoCase> {};
 
@@ -35,7 +41,8 @@ TEST_P(OrthogonalProjection, DepthMovesByTheAngle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, OrthogonalProjection,
-                         ::testing::Values(OrthoCase{45, 10, -10}, OrthoCase{90, 10, -10}, OrthoCase{135, -10, -10}));
+                         ::testing::Values(OrthoCase{45, 10, -10}, OrthoCase{90, 10, -10}, OrthoCase{135, -10, -10}),
+                         cbtest::PrintedCaseName());
 
 TEST(Projection, FlatAndZeroAnglesKeepPoints) {
     cb::gfx::TCanvas device;
@@ -68,6 +75,11 @@ struct RotatedCase {
     int elevation, rotation, tilt, perspective, zoom;
 };
 
+void PrintTo(const RotatedCase& c, std::ostream* os) {
+    *os << "elevation " << c.elevation << " rotation " << c.rotation << " tilt " << c.tilt << " perspective "
+        << c.perspective << " zoom " << c.zoom;
+}
+
 class RotatedProjection : public ::testing::TestWithParam<RotatedCase> {};
 
 // What is drawn at a point is found there again, perspective included.
@@ -99,7 +111,8 @@ TEST_P(RotatedProjection, UnprojectReturnsThePoint) {
 INSTANTIATE_TEST_SUITE_P(Views, RotatedProjection,
                          ::testing::Values(RotatedCase{345, 345, 0, 0, 100}, RotatedCase{345, 345, 0, 15, 100},
                                            RotatedCase{315, 20, 0, 60, 100}, RotatedCase{340, 330, 10, 30, 120},
-                                           RotatedCase{360, 360, 0, 100, 80}));
+                                           RotatedCase{360, 360, 0, 100, 80}),
+                         cbtest::PrintedCaseName());
 
 TEST(Projection, SuspendedRotationDrawsFlatAndNests) {
     cb::gfx::TCanvas device;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/CaseNames.h"
+
 using namespace charttest;
 
 namespace {
@@ -87,6 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
                   c.DrawFrustum({60, 40, 140, 160}, 0, 40, 20, 10);
               },
               {{100, 100, kBody}, {120, 20, kBody}, {70, 50, clWhite}, {155, 15, clWhite}, {130, 150, kBody}}}),
-    [](const ::testing::TestParamInfo<Solid>& info) { return std::string(info.param.Name); });
+    cbtest::PrintedCaseName());
 
 }  // namespace

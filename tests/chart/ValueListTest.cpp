@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/CaseNames.h"
+
 #include <ostream>
 #include <vector>
 
@@ -25,7 +27,8 @@ struct OrderedCase {
 };
 
 void PrintTo(const OrderedCase& c, std::ostream* os) {
-    *os << "add " << c.add << " at " << c.index;
+    const char* orders[] = {"unordered", "ascending", "descending"};
+    *os << orders[c.order] << " add " << c.add << " at " << c.index;
 }
 
 class OrderedInsert : public testing::TestWithParam<OrderedCase> {};
@@ -49,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OrderedInsert,
                                          OrderedCase{loDescending, {9, 5, 1}, 10, 0, {10, 9, 5, 1}},
                                          OrderedCase{loNone, {3, 1}, 2, 2, {3, 1, 2}},
                                          OrderedCase{loAscending, {}, 4, 0, {4}}),
-                         [](const testing::TestParamInfo<OrderedCase>& i) { return std::to_string(i.index); });
+                         cbtest::PrintedCaseName());
 
 TEST(ValueList, AscendingInsertsReturnIndexes) {
     TChartValueList l(nullptr, "X");

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "tests/common/CaseNames.h"
+
 #include <climits>
 #include <memory>
 
@@ -23,12 +25,21 @@ std::unique_ptr<TKitItemsPanel> makePanel(TKitPanelOrientation o, int count, int
     return p;
 }
 
+const char* orientationName(TKitPanelOrientation o) {
+    return o == poVertical ? "vertical" : "horizontal";
+}
+
 struct PointCase {
     TKitPanelOrientation orientation;
     int count, itemHeight, width, height;
     int x, y;
     int expected;
 };
+
+void PrintTo(const PointCase& c, std::ostream* os) {
+    *os << orientationName(c.orientation) << " " << c.count << "x" << c.itemHeight << " in " << c.width << "x"
+        << c.height << " at " << c.x << "," << c.y;
+}
 
 class ItemAtPointTest : public ::testing::TestWithParam<PointCase> {};
 
@@ -51,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         // horizontal: 3 cells of 50 in a 200 x 40 panel
         PointCase{poHorizontal, 3, 50, 200, 40, 0, 5, 0}, PointCase{poHorizontal, 3, 50, 200, 40, 149, 39, 2},
         PointCase{poHorizontal, 3, 50, 200, 40, 150, 5, -1}, PointCase{poHorizontal, 3, 50, 200, 40, 75, 40, -1},
-        PointCase{poHorizontal, 3, 50, 200, 40, 75, -1, -1}, PointCase{poHorizontal, 3, 50, 200, 40, -1, 5, -1}));
+        PointCase{poHorizontal, 3, 50, 200, 40, 75, -1, -1}, PointCase{poHorizontal, 3, 50, 200, 40, -1, 5, -1}),
+    cbtest::PrintedCaseName());
 
 TEST(ItemsPanel, ItemRectFollowsTheOrientation) {
     auto v = makePanel(poVertical, 3, 20, 100, 100);
@@ -76,6 +88,10 @@ struct GrowCase {
     QSize expected;  // from a 120 x 30 panel with cells of 20
 };
 
+void PrintTo(const GrowCase& c, std::ostream* os) {
+    *os << orientationName(c.orientation) << " " << c.count << " items";
+}
+
 class AutoGrowTest : public ::testing::TestWithParam<GrowCase> {};
 
 TEST_P(AutoGrowTest, GrowsAlongTheStackingDirection) {
@@ -89,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoGrowTest,
                          ::testing::Values(GrowCase{poVertical, 5, QSize(120, 100)},
                                            GrowCase{poHorizontal, 5, QSize(100, 30)},
                                            GrowCase{poVertical, 0, QSize(120, 30)},
-                                           GrowCase{poHorizontal, 0, QSize(120, 30)}));
+                                           GrowCase{poHorizontal, 0, QSize(120, 30)}),
+                         cbtest::PrintedCaseName());
 
 TEST(ItemsPanel, AutoGrowFollowsItemsAndSwitchesAutoSizeOff) {
     auto p = makePanel(poVertical, 2, 20, 120, 30);
@@ -135,6 +152,10 @@ struct SizeCase {
     int afterPaint;  // ItemHeight after a paint
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << orientationName(c.orientation) << " " << c.count << " items in " << c.width << "x" << c.height;
+}
+
 class AutoSizeTest : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(AutoSizeTest, SpreadsTheCellsOverThePanel) {
@@ -149,7 +170,8 @@ TEST_P(AutoSizeTest, SpreadsTheCellsOverThePanel) {
 INSTANTIATE_TEST_SUITE_P(Cases, AutoSizeTest,
                          ::testing::Values(SizeCase{poVertical, 80, 100, 3, 25, 33},
                                            SizeCase{poHorizontal, 100, 30, 3, 25, 33},
-                                           SizeCase{poVertical, 80, 100, 0, 100, 100}));
+                                           SizeCase{poVertical, 80, 100, 0, 100, 100}),
+                         cbtest::PrintedCaseName());
 
 TEST(ItemsPanel, AutoSizeLastCellReachesTheFarEdge) {
     auto p = makePanel(poVertical, 3, 16, 80, 100);

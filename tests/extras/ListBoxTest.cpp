@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "tests/common/CaseNames.h"
+
 using namespace cb::extras;
 
 namespace {
@@ -154,6 +156,10 @@ struct DragCase {
     std::vector<int> after;
 };
 
+void PrintTo(const DragCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ListBoxDrag : public ::testing::TestWithParam<DragCase> {};
 
 TEST_P(ListBoxDrag, AutomaticDragKeepsOrMakesTheSelection) {
@@ -189,12 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"shift extends, no drag", true, {0}, 2, Qt::ShiftModifier, true, {}, {0, 1, 2}},
         DragCase{"click on a selected item", true, {0, 2}, 2, {}, false, {}, {2}},
         DragCase{"ctrl click on a selected item", true, {0, 2}, 2, Qt::ControlModifier, false, {}, {0}}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    cbtest::PrintedCaseName());
 
 TEST(ListBox, CancelledDragEndsThePress) {
     DragProbe box;
