@@ -1,7 +1,8 @@
 #pragma once
 // The object model over an analysis server: cube definitions read when first
-// used, members read by level or by parent when first asked for, and
-// cellsets from Execute. Unique names are the application's (NameMap).
+// used, and members read by level or by parent when first asked for
+// (ServerProvider sends the statements). Unique names are the application's
+// (NameMap).
 //
 // Ownership: the objects of a cube share its CubeContext (session, names,
 // the members read so far); the context holds no object of the model, so
@@ -113,23 +114,6 @@ private:
     mutable bool FLoaded = false;
     mutable std::shared_ptr<CubeContext> FContext;
     mutable Collection<Dimension> FDimensions;
-};
-
-class ServerProvider : public Provider {
-public:
-    // Reads the catalog's cubes; throws EOlapError naming the server.
-    ServerProvider(const std::string& server, const std::string& catalog);
-
-    Collection<CubeDef> CubeDefs() override { return FCubeDefs; }
-    std::shared_ptr<const CellsetResult> Execute(const std::string& statement) override;
-
-    const std::shared_ptr<Session>& GetSession() const { return FSession; }
-    // The cube of that name (case ignored, as MDX does); throws EOlapError.
-    std::shared_ptr<ServerCubeDef> FindCube(const std::string& name) const;
-
-private:
-    std::shared_ptr<Session> FSession;
-    Collection<CubeDef> FCubeDefs;
 };
 
 }  // namespace cb::olap::xmla

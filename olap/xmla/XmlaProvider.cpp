@@ -1,7 +1,7 @@
 #include "olap/xmla/XmlaProvider.h"
 
 #include "olap/adomd/Provider.h"
-#include "olap/xmla/ServerCube.h"
+#include "olap/xmla/ServerProvider.h"
 
 #include <map>
 #include <mutex>

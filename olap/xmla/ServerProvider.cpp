@@ -1,0 +1,115 @@
+#include "olap/xmla/ServerProvider.h"
+
+#include "olap/mdx/Parser.h"
+#include "olap/xmla/ServerCubeCopy.h"
+#include "olap/xmla/ServerMdx.h"
+#include "platform/rtl/Strings.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace cb::olap::xmla {
+
+namespace {
+
+class ServerCellsetResult : public CellsetResult {
+public:
+    ServerCellsetResult(const std::shared_ptr<CubeContext>& context, const ServerSelect& select, DataSet data)
+        : FSelect(select), FData(std::move(data)) {
+        FMembers.reserve(FData.memberTable.size());
+        for (const TupleMember& t : FData.memberTable) FMembers.push_back(context->MemberFor(t));
+    }
+
+    int DimensionCount(int axis) const override {
+        const AxisData* a = ServerAxis(axis);
+        return a ? a->dims : 0;
+    }
+    size_t PositionCount(int axis) const override {
+        if (!FSelect.present[axis]) return 1;  // columns alone: one row without members
+        const AxisData* a = ServerAxis(axis);
+        return a ? a->positions : 0;
+    }
+    std::shared_ptr<Member> MemberAt(int axis, size_t position, int k) const override {
+        const AxisData* a = ServerAxis(axis);
+        return FMembers[a->members[position * static_cast<size_t>(a->dims) + static_cast<size_t>(k)]];
+    }
+    Cell CellAt(size_t column, size_t row) const override {
+        // Only asked for when both of our axes have positions: the columns
+        // are the server's first axis and the rows, when present, its second.
+        std::uint64_t ordinal = column;
+        if (FSelect.present[1]) ordinal += static_cast<std::uint64_t>(row) * PositionCount(0);
+        auto it = std::lower_bound(FData.cells.begin(), FData.cells.end(), ordinal,
+                                   [](const CellData& c, std::uint64_t o) { return c.ordinal < o; });
+        if (it == FData.cells.end() || it->ordinal != ordinal) return Cell(Variant(), std::string());
+        std::string formatted = it->formatted;
+        if (formatted.empty() && !it->value.IsEmpty()) formatted = it->value.ToString();
+        return Cell(it->value, formatted);
+    }
+
+private:
+    const AxisData* ServerAxis(int axis) const {
+        const int s = FSelect.serverAxis[axis];
+        return s >= 0 && static_cast<size_t>(s) < FData.axes.size() ? &FData.axes[static_cast<size_t>(s)] : nullptr;
+    }
+
+    ServerSelect FSelect;
+    DataSet FData;
+    std::vector<std::shared_ptr<Member>> FMembers;  // by DataSet::memberTable index
+};
+
+}  // namespace
+
+ServerProvider::ServerProvider(const std::string& server, const std::string& catalog)
+    : FSession(std::make_shared<Session>(server, catalog)) {
+    if (catalog.empty()) FSession->ResolveCatalog();
+    Rowset cubes;
+    try {
+        cubes = FSession->Discover("MDSCHEMA_CUBES", {{"CATALOG_NAME", FSession->Catalog()}});
+    } catch (const EOlapError&) {
+        FSession->ResolveCatalog();  // says so when the catalog is missing
+        throw;
+    }
+    if (cubes.empty()) FSession->ResolveCatalog();  // a missing catalog is an error; an empty one is not
+    std::vector<std::shared_ptr<CubeDef>> defs;
+    for (const Row& c : cubes) {
+        const std::string& type = c.Get("CUBE_TYPE");
+        if (!type.empty() && !cb::rtl::SameText(type, "CUBE")) continue;
+        if (c.Get("CUBE_NAME").empty()) continue;
+        defs.push_back(std::make_shared<ServerCubeDef>(FSession, c));
+    }
+    FCubeDefs = Collection<CubeDef>(std::move(defs));
+}
+
+std::shared_ptr<ServerCubeDef> ServerProvider::FindCube(const std::string& name) const {
+    for (const auto& c : FCubeDefs)
+        if (cb::rtl::SameText(c->Name(), name)) return std::static_pointer_cast<ServerCubeDef>(c);
+    FSession->Fail("has no cube [" + name + "] in the catalog \"" + FSession->Catalog() + "\"");
+}
+
+std::shared_ptr<const CellsetResult> ServerProvider::Execute(const std::string& statement) {
+    mdx::Statement parsed = mdx::ParseStatement(statement);
+    if (auto* create = std::get_if<mdx::CreateCubeStatement>(&parsed)) {
+        if (create->source.size() != 1)
+            throw EOlapError("Unknown cube " + mdx::NameText(create->source) + " at " + create->sourcePos.Text());
+        CopyServerCube(*FindCube(create->source[0].text)->Context(), *create);
+        return nullptr;
+    }
+    const auto& select = std::get<mdx::SelectStatement>(parsed);
+    if (select.cube.size() != 1)
+        throw EOlapError("Unknown cube " + mdx::NameText(select.cube) + " at " + select.cubePos.Text());
+    const std::shared_ptr<CubeContext> context = FindCube(select.cube[0].text)->Context();
+    ServerSelect translated = TranslateSelect(select, context->Names());
+    DataSet data;
+    if (!translated.text.empty()) {
+        data = FSession->Execute(translated.text);
+        size_t asked = 0;
+        for (int a = 0; a < 2; ++a)
+            if (translated.serverAxis[a] >= 0) ++asked;
+        if (data.axes.size() != asked)
+            FSession->Fail("sent " + std::to_string(data.axes.size()) + " axes for a query of " +
+                           std::to_string(asked));
+    }
+    return std::make_shared<ServerCellsetResult>(context, translated, std::move(data));
+}
+
+}  // namespace cb::olap::xmla
