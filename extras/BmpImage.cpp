@@ -1,4 +1,5 @@
 #include "extras/BmpImage.h"
+#include "platform/rtl/LittleEndian.h"
 
 #include <QImage>
 
@@ -36,15 +37,6 @@ TPixelBlock24 BitmapToBlock24(const TBitmap& bitmap) {
 
 namespace {
 
-void put16(std::vector<std::uint8_t>& v, unsigned x) {
-    v.push_back(std::uint8_t(x));
-    v.push_back(std::uint8_t(x >> 8));
-}
-void put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
-    put16(v, x & 0xFFFF);
-    put16(v, x >> 16);
-}
-
 // File header, info header, colour table (or the three channel masks of a
 // 16-bit image) and rows.
 std::vector<std::uint8_t> bmpImage(int width, int height, int bits, const std::vector<TRGBQuad>& table,
@@ -55,21 +47,21 @@ std::vector<std::uint8_t> bmpImage(int width, int height, int bits, const std::v
     v.reserve(headerSize + rows.size());
     v.push_back('B');
     v.push_back('M');
-    put32(v, headerSize + std::uint32_t(rows.size()));
-    put32(v, 0);
-    put32(v, headerSize);
-    put32(v, 40);
-    put32(v, std::uint32_t(width));
-    put32(v, std::uint32_t(height));
-    put16(v, 1);
-    put16(v, unsigned(bits));
-    put32(v, masks.empty() ? 0 : 3);  // BI_RGB or BI_BITFIELDS
-    put32(v, std::uint32_t(rows.size()));
-    put32(v, 3780);  // 96 dpi in pixels per metre
-    put32(v, 3780);
-    put32(v, std::uint32_t(table.size()));
-    put32(v, std::uint32_t(important));
-    for (std::uint32_t m : masks) put32(v, m);
+    cb::rtl::AppendLE32(v, headerSize + std::uint32_t(rows.size()));
+    cb::rtl::AppendLE32(v, 0);
+    cb::rtl::AppendLE32(v, headerSize);
+    cb::rtl::AppendLE32(v, 40);
+    cb::rtl::AppendLE32(v, std::uint32_t(width));
+    cb::rtl::AppendLE32(v, std::uint32_t(height));
+    cb::rtl::AppendLE16(v, 1);
+    cb::rtl::AppendLE16(v, unsigned(bits));
+    cb::rtl::AppendLE32(v, masks.empty() ? 0 : 3);  // BI_RGB or BI_BITFIELDS
+    cb::rtl::AppendLE32(v, std::uint32_t(rows.size()));
+    cb::rtl::AppendLE32(v, 3780);  // 96 dpi in pixels per metre
+    cb::rtl::AppendLE32(v, 3780);
+    cb::rtl::AppendLE32(v, std::uint32_t(table.size()));
+    cb::rtl::AppendLE32(v, std::uint32_t(important));
+    for (std::uint32_t m : masks) cb::rtl::AppendLE32(v, m);
     for (const TRGBQuad& q : table) {
         v.push_back(q.Blue);
         v.push_back(q.Green);

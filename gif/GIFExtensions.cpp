@@ -2,6 +2,7 @@
 
 #include "gif/GIFException.h"
 #include "gif/GIFImage.h"
+#include "platform/rtl/LittleEndian.h"
 
 #include <cstring>
 
@@ -250,14 +251,13 @@ void TGIFAppExtNSLoop::LoadData(TStream& s) {
             if (a < 3) throw GIFException("Invalid GIF data");
             std::uint8_t c[2];
             readExact(s, c, 2);
-            Loops = c[0] | (c[1] << 8);
+            Loops = cb::rtl::GetLE16(c);
             rest = a - 3u;
         } else if ((b & 7) == 2) {
             if (a < 5) throw GIFException("Invalid GIF data");
             std::uint8_t c[4];
             readExact(s, c, 4);
-            BufferSize = std::uint32_t(c[0]) | (std::uint32_t(c[1]) << 8) | (std::uint32_t(c[2]) << 16) |
-                         (std::uint32_t(c[3]) << 24);
+            BufferSize = cb::rtl::GetLE32(c);
             rest = a - 5u;
         }
         if (rest > 0) {

@@ -6,6 +6,7 @@
 #include "gif/GIFPainter.h"
 #include "gif/GIFReduction.h"
 #include "gif/GIFRleEncoder.h"
+#include "platform/rtl/LittleEndian.h"
 
 #include <QImage>
 
@@ -41,15 +42,6 @@ bool readByte(TStream& s, std::uint8_t& b) {
 
 void readExact(TStream& s, void* buffer, std::size_t n) {
     if (s.Read(buffer, n) != n) throw GIFException("Premature end of data");
-}
-
-std::uint16_t le16(const std::uint8_t* p) {
-    return std::uint16_t(p[0] | (p[1] << 8));
-}
-
-void putLe16(std::uint8_t* p, int v) {
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
 }
 
 // Skips zero bytes; false at the end of the stream, else `b` is the first other byte.
@@ -246,10 +238,10 @@ void TGIFSubImage::SaveToStream(TStream& s) const {
     if (Empty()) return;
     std::uint8_t d[10];
     d[0] = 0x2C;
-    putLe16(d + 1, FLeft);
-    putLe16(d + 3, FTop);
-    putLe16(d + 5, FWidth);
-    putLe16(d + 7, FHeight);
+    cb::rtl::SetLE16(d + 1, FLeft);
+    cb::rtl::SetLE16(d + 3, FTop);
+    cb::rtl::SetLE16(d + 5, FWidth);
+    cb::rtl::SetLE16(d + 7, FHeight);
     std::uint8_t packed;
     if (FColorMap.Count() == 0) {
         packed = std::uint8_t(FPacked & ~(0x80 | 0x20 | 0x07));
@@ -300,9 +292,9 @@ void TGIFSubImage::LoadFromStream(TStream& s) {
     // Descriptor, local table, image data.
     std::uint8_t d[10];
     readExact(s, d, 10);
-    FLeft = le16(d + 1);
-    FTop = le16(d + 3);
-    int w = le16(d + 5), h = le16(d + 7);
+    FLeft = cb::rtl::GetLE16(d + 1);
+    FTop = cb::rtl::GetLE16(d + 3);
+    int w = cb::rtl::GetLE16(d + 5), h = cb::rtl::GetLE16(d + 7);
     FPacked = d[9];
     if (w == 0 || h == 0) {
         if (FImage) {
@@ -682,8 +674,8 @@ void TGIFImage::SaveToStream(TStream& s) {
         packed |= std::uint8_t((ColorResolution() & 7) << 4);
         packed |= std::uint8_t(((gct.Count() > 0 ? gct.BitsPerPixel() : BitsPerPixel()) - 1) & 7);
         FHeader.Packed = packed;
-        putLe16(h + 6, FHeader.Width);
-        putLe16(h + 8, FHeader.Height);
+        cb::rtl::SetLE16(h + 6, FHeader.Width);
+        cb::rtl::SetLE16(h + 8, FHeader.Height);
         h[10] = packed;
         h[11] = FHeader.BackgroundIndex;
         h[12] = FHeader.AspectRatio;
@@ -717,8 +709,8 @@ void TGIFImage::LoadFromStream(TStream& s) {
         }
         std::uint8_t d[7];
         readExact(s, d, 7);
-        FHeader.Width = le16(d);
-        FHeader.Height = le16(d + 2);
+        FHeader.Width = cb::rtl::GetLE16(d);
+        FHeader.Height = cb::rtl::GetLE16(d + 2);
         FHeader.Packed = d[4];
         FHeader.BackgroundIndex = d[5];
         FHeader.AspectRatio = d[6];

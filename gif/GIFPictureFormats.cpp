@@ -3,6 +3,7 @@
 #include "gif/GIFException.h"
 #include "gif/GIFImage.h"
 #include "gif/KitGIFImage.h"
+#include "platform/rtl/LittleEndian.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -43,8 +44,7 @@ void LoadFromMimeData(TGIFImage& image, const QMimeData& mime) {
         const QByteArray bytes = mime.data(kGIFImageMime);
         if (bytes.size() < 4) throw GIFException("Premature end of data");
         const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-        const std::uint32_t n = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                                (std::uint32_t(p[3]) << 24);
+        const std::uint32_t n = cb::rtl::GetLE32(p);
         if (n > std::uint32_t(bytes.size() - 4)) throw GIFException("Premature end of data");
         cb::rtl::TStringStream s(std::string_view(bytes.constData() + 4, n));
         image.LoadFromStream(s);

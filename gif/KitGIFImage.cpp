@@ -7,6 +7,7 @@
 #include "gif/GIFReduction.h"
 #include "gif/GIFSubBlocks.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/LittleEndian.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -140,8 +141,8 @@ void TKitGIFFrame::ReadFrame(const std::uint8_t* d, std::size_t size, std::size_
         }
         const std::uint8_t* desc = d + pos;
         pos += 9;
-        Origin = {desc[0] | (desc[1] << 8), desc[2] | (desc[3] << 8)};
-        int w = desc[4] | (desc[5] << 8), h = desc[6] | (desc[7] << 8);
+        Origin = {cb::rtl::GetLE16(desc), cb::rtl::GetLE16(desc + 2)};
+        int w = cb::rtl::GetLE16(desc + 4), h = cb::rtl::GetLE16(desc + 6);
         item.Packed = desc[8];
         Interlaced = desc[8] & 0x40;
         if (desc[8] & 0x80) {
@@ -197,7 +198,7 @@ void TKitGIFFrame::ReadFrame(const std::uint8_t* d, std::size_t size, std::size_
                 ClearColor = cb::gfx::clNone;
                 TransparentIndex = -1;
             }
-            DelayMs = std::uint16_t(std::max<int>(10 * (e.Fixed[2] | (e.Fixed[3] << 8)), DelayMs) & 0xFFFF);
+            DelayMs = std::uint16_t(std::max<int>(10 * cb::rtl::GetLE16(e.Fixed.data() + 2), DelayMs) & 0xFFFF);
             DisposalCode = (packed >> 2) & 7;
         }
     } catch (...) {
@@ -589,8 +590,8 @@ void TKitGIFImage::ReadGIF(const std::uint8_t* bytes, std::size_t count, bool de
     else
         throw EGIF("Unknown GIF version");
     pos = 6;
-    FCanvasWidth = d[pos] | (d[pos + 1] << 8);
-    FCanvasHeight = d[pos + 2] | (d[pos + 3] << 8);
+    FCanvasWidth = cb::rtl::GetLE16(d + pos);
+    FCanvasHeight = cb::rtl::GetLE16(d + pos + 2);
     const std::uint8_t packed = d[pos + 4];
     const int background = d[pos + 5];
     TGIFData& data = MutableData();
@@ -660,7 +661,7 @@ void TKitGIFImage::ReadGIF(const std::uint8_t* bytes, std::size_t count, bool de
                 if (isLoopBlock(e.Fixed, e.SubBlocks)) {
                     FLoopEnabled = true;
                     const std::string& b = e.SubBlocks[0];
-                    FLoopCount = std::min(std::uint8_t(b[1]) | (std::uint8_t(b[2]) << 8), 30000);
+                    FLoopCount = std::min<int>(cb::rtl::GetLE16(b.data() + 1), 30000);
                 }
             } else {
                 kept.push_back(std::move(e));
@@ -721,10 +722,7 @@ void TKitGIFImage::WriteGIF(cb::rtl::TStream& s, bool writeLength) {
     const char* v = FVersion == 2 ? "89a" : "87a";
     out.insert(out.end(), v, v + 3);
     RecalcCanvasSize();
-    const auto put16 = [&](int x) {
-        out.push_back(std::uint8_t(x));
-        out.push_back(std::uint8_t(x >> 8));
-    };
+    const auto put16 = [&](int x) { cb::rtl::AppendLE16(out, std::uint16_t(x)); };
     put16(FCanvasWidth);
     put16(FCanvasHeight);
     const TRgbTable& gt = FData->ColorTable;
@@ -869,8 +867,7 @@ void TKitGIFImage::LoadFromMimeData(const QMimeData& mime) {
         const QByteArray bytes = mime.data(kGIFImageMime);
         if (bytes.size() < 4) throw EGIF("Stream read error");
         const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-        const std::uint32_t n = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                                (std::uint32_t(p[3]) << 24);
+        const std::uint32_t n = cb::rtl::GetLE32(p);
         if (n > std::uint32_t(bytes.size() - 4)) throw EGIF("Stream read error");
         ReadGIF(p + 4, n, false);
         FActiveFrame = FFrames.empty() ? -1 : 0;

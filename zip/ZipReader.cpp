@@ -1,5 +1,6 @@
 #include "zip/ZipReader.h"
 
+#include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/Strings.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipUtils.h"
@@ -105,11 +106,8 @@ std::string TZipReader::EntryComment(int Index) {
         const std::int64_t keep = FArchive->Position();
         FArchive->Seek(e.CentralHeaderOffset, TSeekOrigin::soBeginning);
         const std::string fixed = FArchive->ReadString(CentralHeaderFixedSize);
-        const auto u16 = [&](int at) {
-            return static_cast<std::uint16_t>(static_cast<std::uint8_t>(fixed[at]) |
-                                              (static_cast<std::uint8_t>(fixed[at + 1]) << 8));
-        };
-        FArchive->Seek(u16(28) + u16(30), TSeekOrigin::soCurrent);
+        const int skip = cb::rtl::GetLE16(fixed.data() + 28) + cb::rtl::GetLE16(fixed.data() + 30);
+        FArchive->Seek(skip, TSeekOrigin::soCurrent);
         e.SetComment(FArchive->ReadString(e.CommentLength()));
         FArchive->Seek(keep, TSeekOrigin::soBeginning);
         if (!wasOpen && !KeepZipOpen && FMultiMode == TMultiMode::mmNone) FArchive.reset();

@@ -1,4 +1,6 @@
 #include "zip/ZipRecords.h"
+
+#include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/Strings.h"
 
 #include "zip/ZipUtils.h"
@@ -10,24 +12,13 @@
 
 namespace cb::zip {
 
+using cb::rtl::GetLE16;
+using cb::rtl::GetLE32;
+using cb::rtl::SetLE16;
+using cb::rtl::SetLE32;
 using cb::rtl::TSeekOrigin;
 
 namespace {
-
-std::uint16_t Get16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-std::uint32_t Get32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-void Put16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 std::size_t ReadUpTo(cb::rtl::TStream& S, void* Buffer, std::size_t Count) {
     auto p = static_cast<std::uint8_t*>(Buffer);
@@ -78,49 +69,46 @@ void TZipHeaderInfo::Assign(const TZipHeaderInfo& S) {
     OEMConvert = oem;
 }
 
-void TZipHeaderInfo::WriteCentral(cb::rtl::TStream& Stream, std::string_view Extra) const {
+// The two headers share the fields from the version needed to the extra
+// field's length; the central one has the version made by before them and
+// the comment's length, disk, attributes and local header's offset after.
+void TZipHeaderInfo::WriteHeader(cb::rtl::TStream& Stream, bool Central, std::uint16_t ExtraLength,
+                                 std::string_view Extra) const {
     const std::string name = StoredName();
     std::uint8_t h[CentralHeaderFixedSize];
-    Put32(h, CentralSignature);
-    Put16(h + 4, VersionMadeBy);
-    Put16(h + 6, VersionNeeded);
-    Put16(h + 8, Flags);
-    Put16(h + 10, Method);
-    Put32(h + 12, DateTime);
-    Put32(h + 16, Crc32);
-    Put32(h + 20, CompressedSize);
-    Put32(h + 24, UncompressedSize);
-    Put16(h + 28, static_cast<std::uint16_t>(name.size()));
-    Put16(h + 30, static_cast<std::uint16_t>(Extra.size()));
-    Put16(h + 32, FComment.Length());
-    Put16(h + 34, DiskNumberStart);
-    Put16(h + 36, InternalAttributes);
-    Put32(h + 38, ExternalAttributes);
-    Put32(h + 42, LocalHeaderOffset);
-    std::string rec(reinterpret_cast<const char*>(h), sizeof h);
+    SetLE32(h, Central ? CentralSignature : LocalSignature);
+    std::uint8_t* p = Central ? h + 6 : h + 4;
+    if (Central) SetLE16(h + 4, VersionMadeBy);
+    SetLE16(p, VersionNeeded);
+    SetLE16(p + 2, Flags);
+    SetLE16(p + 4, Method);
+    SetLE32(p + 6, DateTime);
+    SetLE32(p + 10, Crc32);
+    SetLE32(p + 14, CompressedSize);
+    SetLE32(p + 18, UncompressedSize);
+    SetLE16(p + 22, static_cast<std::uint16_t>(name.size()));
+    SetLE16(p + 24, ExtraLength);
+    if (Central) {
+        SetLE16(p + 26, FComment.Length());
+        SetLE16(p + 28, DiskNumberStart);
+        SetLE16(p + 30, InternalAttributes);
+        SetLE32(p + 32, ExternalAttributes);
+        SetLE32(p + 36, LocalHeaderOffset);
+    }
+    std::string rec(reinterpret_cast<const char*>(h), Central ? CentralHeaderFixedSize : LocalHeaderFixedSize);
     rec += name;
     rec += Extra;
-    if (FComment.HasText()) rec += FComment.Text();
+    if (Central && FComment.HasText()) rec += FComment.Text();
     Stream.WriteBuffer(rec);
+}
+
+void TZipHeaderInfo::WriteCentral(cb::rtl::TStream& Stream, std::string_view Extra) const {
+    WriteHeader(Stream, true, static_cast<std::uint16_t>(Extra.size()), Extra);
 }
 
 void TZipHeaderInfo::WriteLocal(cb::rtl::TStream& Stream) {
     LocalHeaderOffset = static_cast<std::uint32_t>(Stream.Position());
-    const std::string name = StoredName();
-    std::uint8_t h[LocalHeaderFixedSize];
-    Put32(h, LocalSignature);
-    Put16(h + 4, VersionNeeded);
-    Put16(h + 6, Flags);
-    Put16(h + 8, Method);
-    Put32(h + 10, DateTime);
-    Put32(h + 14, Crc32);
-    Put32(h + 18, CompressedSize);
-    Put32(h + 22, UncompressedSize);
-    Put16(h + 26, static_cast<std::uint16_t>(name.size()));
-    Put16(h + 28, LocalExtraLength);
-    std::string rec(reinterpret_cast<const char*>(h), sizeof h);
-    rec += name;
-    Stream.WriteBuffer(rec);
+    WriteHeader(Stream, false, LocalExtraLength, {});
 }
 
 void TZipHeaderInfo::SetNameFromStored(std::string Name, bool Convert) {
@@ -140,7 +128,7 @@ bool TZipHeaderInfo::ReadCentral(cb::rtl::TStream& Stream, const TNextVolumeFunc
     const std::int64_t start = s->Position();
     std::uint8_t h[CentralHeaderFixedSize];
     std::size_t got = ReadUpTo(*s, h, sizeof h);
-    if (NextVolume && got < sizeof h && (got == 0 || (got >= 4 && Get32(h) == CentralSignature))) {
+    if (NextVolume && got < sizeof h && (got == 0 || (got >= 4 && GetLE32(h) == CentralSignature))) {
         if (cb::rtl::TStream* next = NextVolume()) {
             s = next;
             got += ReadUpTo(*s, h + got, sizeof h - got);
@@ -150,24 +138,24 @@ bool TZipHeaderInfo::ReadCentral(cb::rtl::TStream& Stream, const TNextVolumeFunc
         if (s == &Stream) Stream.Seek(start, TSeekOrigin::soBeginning);
         return false;
     };
-    if (got < sizeof h || Get32(h) != CentralSignature) return fail();
-    const std::uint16_t nameLen = Get16(h + 28);
+    if (got < sizeof h || GetLE32(h) != CentralSignature) return fail();
+    const std::uint16_t nameLen = GetLE16(h + 28);
     std::string name(nameLen, '\0');
     if (ReadUpTo(*s, name.data(), nameLen) < nameLen) return fail();
-    VersionMadeBy = Get16(h + 4);
-    VersionNeeded = Get16(h + 6);
-    Flags = Get16(h + 8);
-    Method = Get16(h + 10);
-    DateTime = CheckDosDateTime(Get32(h + 12));
-    Crc32 = Get32(h + 16);
-    CompressedSize = Get32(h + 20);
-    UncompressedSize = Get32(h + 24);
-    CentralExtraLength = Get16(h + 30);
-    SetCommentLengthOnly(Get16(h + 32));
-    DiskNumberStart = Get16(h + 34);
-    InternalAttributes = Get16(h + 36);
-    ExternalAttributes = Get32(h + 38);
-    LocalHeaderOffset = Get32(h + 42);
+    VersionMadeBy = GetLE16(h + 4);
+    VersionNeeded = GetLE16(h + 6);
+    Flags = GetLE16(h + 8);
+    Method = GetLE16(h + 10);
+    DateTime = CheckDosDateTime(GetLE32(h + 12));
+    Crc32 = GetLE32(h + 16);
+    CompressedSize = GetLE32(h + 20);
+    UncompressedSize = GetLE32(h + 24);
+    CentralExtraLength = GetLE16(h + 30);
+    SetCommentLengthOnly(GetLE16(h + 32));
+    DiskNumberStart = GetLE16(h + 34);
+    InternalAttributes = GetLE16(h + 36);
+    ExternalAttributes = GetLE32(h + 38);
+    LocalHeaderOffset = GetLE32(h + 42);
     CentralHeaderOffset = static_cast<std::uint32_t>(s == &Stream ? start : 0);
     std::memset(Marks, 0, sizeof Marks);
     SetNameFromStored(std::move(name), NamesInOemCodePage());
@@ -181,19 +169,19 @@ bool TZipHeaderInfo::ReadLocal(cb::rtl::TStream& Stream) {
         Stream.Seek(start, TSeekOrigin::soBeginning);
         return false;
     };
-    if (ReadUpTo(Stream, h, sizeof h) < sizeof h || Get32(h) != LocalSignature) return fail();
-    const std::uint16_t nameLen = Get16(h + 26);
+    if (ReadUpTo(Stream, h, sizeof h) < sizeof h || GetLE32(h) != LocalSignature) return fail();
+    const std::uint16_t nameLen = GetLE16(h + 26);
     std::string name(nameLen, '\0');
     if (ReadUpTo(Stream, name.data(), nameLen) < nameLen) return fail();
     VersionMadeBy = 0;
-    VersionNeeded = Get16(h + 4);
-    Flags = Get16(h + 6);
-    Method = Get16(h + 8);
-    DateTime = CheckDosDateTime(Get32(h + 10));
-    Crc32 = Get32(h + 14);
-    CompressedSize = Get32(h + 18);
-    UncompressedSize = Get32(h + 22);
-    LocalExtraLength = Get16(h + 28);
+    VersionNeeded = GetLE16(h + 4);
+    Flags = GetLE16(h + 6);
+    Method = GetLE16(h + 8);
+    DateTime = CheckDosDateTime(GetLE32(h + 10));
+    Crc32 = GetLE32(h + 14);
+    CompressedSize = GetLE32(h + 18);
+    UncompressedSize = GetLE32(h + 22);
+    LocalExtraLength = GetLE16(h + 28);
     CentralExtraLength = 0;
     SetCommentLengthOnly(0);
     DiskNumberStart = 0;
@@ -219,14 +207,14 @@ void TEndCentral::Assign(const TEndCentral& S) {
 
 void TEndCentral::Write(cb::rtl::TStream& Stream) const {
     std::uint8_t h[EndRecordFixedSize];
-    Put32(h, Signature);
-    Put16(h + 4, ThisDisk);
-    Put16(h + 6, StartDisk);
-    Put16(h + 8, EntriesThisDisk);
-    Put16(h + 10, TotalEntries);
-    Put32(h + 12, DirectorySize);
-    Put32(h + 16, DirectoryOffset);
-    Put16(h + 20, FComment.Length());
+    SetLE32(h, Signature);
+    SetLE16(h + 4, ThisDisk);
+    SetLE16(h + 6, StartDisk);
+    SetLE16(h + 8, EntriesThisDisk);
+    SetLE16(h + 10, TotalEntries);
+    SetLE32(h + 12, DirectorySize);
+    SetLE32(h + 16, DirectoryOffset);
+    SetLE16(h + 20, FComment.Length());
     std::string rec(reinterpret_cast<const char*>(h), sizeof h);
     if (FComment.HasText()) rec += FComment.Text();
     Stream.WriteBuffer(rec);
@@ -248,8 +236,8 @@ bool TEndCentral::Find(cb::rtl::TStream& Stream) {
     for (int pass = 0; pass < 2 && chosen < 0; ++pass) {
         for (std::int64_t i = span - EndRecordFixedSize; i >= 0; --i) {
             const std::uint8_t* p = tail.data() + i;
-            if (p[0] != 0x50 || Get32(p) != EndSignature) continue;
-            if (pass == 0 && i + static_cast<std::int64_t>(EndRecordFixedSize) + Get16(p + 20) != span) continue;
+            if (p[0] != 0x50 || GetLE32(p) != EndSignature) continue;
+            if (pass == 0 && i + static_cast<std::int64_t>(EndRecordFixedSize) + GetLE16(p + 20) != span) continue;
             chosen = i;
             break;
         }
@@ -257,13 +245,13 @@ bool TEndCentral::Find(cb::rtl::TStream& Stream) {
     if (chosen >= 0) {
         const std::uint8_t* p = tail.data() + chosen;
         Reset();
-        ThisDisk = Get16(p + 4);
-        StartDisk = Get16(p + 6);
-        EntriesThisDisk = Get16(p + 8);
-        TotalEntries = Get16(p + 10);
-        DirectorySize = Get32(p + 12);
-        DirectoryOffset = Get32(p + 16);
-        SetCommentLengthOnly(Get16(p + 20));
+        ThisDisk = GetLE16(p + 4);
+        StartDisk = GetLE16(p + 6);
+        EntriesThisDisk = GetLE16(p + 8);
+        TotalEntries = GetLE16(p + 10);
+        DirectorySize = GetLE32(p + 12);
+        DirectoryOffset = GetLE32(p + 16);
+        SetCommentLengthOnly(GetLE16(p + 20));
         CommentOffset = size - span + chosen + EndRecordFixedSize;
         return true;
     }

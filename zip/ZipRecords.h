@@ -104,6 +104,8 @@ public:
     bool ReadLocal(cb::rtl::TStream& Stream);
 
 private:
+    // The local or the central header, the name, Extra and (central) the comment.
+    void WriteHeader(cb::rtl::TStream& Stream, bool Central, std::uint16_t ExtraLength, std::string_view Extra) const;
     void SetNameFromStored(std::string Name, bool Convert);
     std::string FFileName;
     std::string FDirectory;

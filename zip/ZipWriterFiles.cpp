@@ -1,4 +1,5 @@
 // The writer's file list expansion and the update of an existing archive.
+#include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/Strings.h"
 #include "zip/DirSearch.h"
 #include "zip/ZipErrors.h"
@@ -108,10 +109,6 @@ void TZipWriter::ExpandFileList(TBuild& B) {
 
 namespace {
 
-std::uint16_t U16(const std::string& S, std::size_t At) {
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(S[At]) | (static_cast<std::uint8_t>(S[At + 1]) << 8));
-}
-
 void CopyRaw(cb::rtl::TStream& From, cb::rtl::TStream& To, std::uint64_t Count, const std::string& Archive) {
     std::vector<std::uint8_t> buf(65536);
     while (Count > 0) {
@@ -179,10 +176,10 @@ int TZipWriter::ProcessExistingEntries(TBuild& B) {
         // Copy the kept entry: a new local header, the old extra field and data.
         FArchive->Seek(old->LocalHeaderOffset, TSeekOrigin::soBeginning);
         const std::string local = FArchive->ReadString(LocalHeaderFixedSize);
-        if (U16(local, 0) != (LocalSignature & 0xFFFF) || U16(local, 2) != (LocalSignature >> 16))
+        if (cb::rtl::GetLE32(local.data()) != LocalSignature)
             throw EBadZipFile(std::string(texts::NotAZip) + " Entry \"" + old->FullName() + "\" has no local header.");
-        const std::uint16_t nameLen = U16(local, 26);
-        const std::uint16_t extraLen = U16(local, 28);
+        const std::uint16_t nameLen = cb::rtl::GetLE16(local.data() + 26);
+        const std::uint16_t extraLen = cb::rtl::GetLE16(local.data() + 28);
         // A kept entry is copied as it is: one with another password than
         // the update's would leave an archive no single password opens.
         if (e->Flags & 1) {
@@ -217,7 +214,7 @@ int TZipWriter::ProcessExistingEntries(TBuild& B) {
         if (old->CentralExtraLength > 0) {
             FArchive->Seek(old->CentralHeaderOffset, TSeekOrigin::soBeginning);
             const std::string central = FArchive->ReadString(CentralHeaderFixedSize);
-            FArchive->Seek(U16(central, 28), TSeekOrigin::soCurrent);
+            FArchive->Seek(cb::rtl::GetLE16(central.data() + 28), TSeekOrigin::soCurrent);
             B.CentralExtras[e.get()] = FArchive->ReadString(old->CentralExtraLength);
         }
         Bookkeep(B, std::move(e), {});

@@ -9,6 +9,7 @@
 #include "chart/core/PlotTexts.h"
 #include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeriesList.h"
+#include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
@@ -23,47 +24,24 @@ namespace {
 
 constexpr int MarkPositionSize = 34;
 
-void putU32(std::string& out, std::uint32_t v) {
-    const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-    out.append(b, 4);
-}
-
-void putDouble(std::string& out, double v) {
-    std::uint64_t u;
-    std::memcpy(&u, &v, 8);
-    putU32(out, std::uint32_t(u));
-    putU32(out, std::uint32_t(u >> 32));
-}
-
-std::uint32_t getU32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-double getDouble(const unsigned char* p) {
-    const std::uint64_t u = std::uint64_t(getU32(p)) | std::uint64_t(getU32(p + 4)) << 32;
-    double v;
-    std::memcpy(&v, &u, 8);
-    return v;
-}
-
 void putPosition(std::string& out, const TSeriesMarkPosition* p) {
     const TSeriesMarkPosition none;
     const TSeriesMarkPosition& m = p ? *p : none;
-    putU32(out, std::uint32_t(m.ArrowFrom.X));
-    putU32(out, std::uint32_t(m.ArrowFrom.Y));
+    cb::rtl::AppendLE32(out, std::uint32_t(m.ArrowFrom.X));
+    cb::rtl::AppendLE32(out, std::uint32_t(m.ArrowFrom.Y));
     out.push_back(char(m.ArrowFix ? 1 : 0));
-    putU32(out, std::uint32_t(m.ArrowTo.X));
-    putU32(out, std::uint32_t(m.ArrowTo.Y));
+    cb::rtl::AppendLE32(out, std::uint32_t(m.ArrowTo.X));
+    cb::rtl::AppendLE32(out, std::uint32_t(m.ArrowTo.Y));
     out.push_back(char(m.Custom ? 1 : 0));
-    putU32(out, std::uint32_t(m.Height));
-    putU32(out, std::uint32_t(m.LeftTop.X));
-    putU32(out, std::uint32_t(m.LeftTop.Y));
-    putU32(out, std::uint32_t(m.Width));
+    cb::rtl::AppendLE32(out, std::uint32_t(m.Height));
+    cb::rtl::AppendLE32(out, std::uint32_t(m.LeftTop.X));
+    cb::rtl::AppendLE32(out, std::uint32_t(m.LeftTop.Y));
+    cb::rtl::AppendLE32(out, std::uint32_t(m.Width));
 }
 
 TSeriesMarkPosition getPosition(const unsigned char* p) {
     TSeriesMarkPosition m;
-    auto i32 = [](const unsigned char* q) { return int(std::int32_t(getU32(q))); };
+    auto i32 = [](const unsigned char* q) { return int(std::int32_t(cb::rtl::GetLE32(q))); };
     m.ArrowFrom = {i32(p), i32(p + 4)};
     m.ArrowFix = p[8] != 0;
     m.ArrowTo = {i32(p + 9), i32(p + 13)};
@@ -87,19 +65,19 @@ void TChartSeries::WriteData(cb::rtl::TStream& stream) {
     std::string out;
     out.reserve(5 + std::size_t(n) * (8 + 8 * std::size_t(extras) + ((flags & scfXValues) ? 8 : 0)));
     out.push_back(char(flags));
-    putU32(out, std::uint32_t(n));
+    cb::rtl::AppendLE32(out, std::uint32_t(n));
     const double* other = FOther->Data();
     const double* mandatory = FMandatory->Data();
     for (int i = 0; i < n; ++i) {
-        if (flags & scfXValues) putDouble(out, other[i]);
-        putDouble(out, mandatory[i]);
-        if (flags & scfPointColors) putU32(out, StoredPointColor(i));
+        if (flags & scfXValues) cb::rtl::AppendLEDouble(out, other[i]);
+        cb::rtl::AppendLEDouble(out, mandatory[i]);
+        if (flags & scfPointColors) cb::rtl::AppendLE32(out, StoredPointColor(i));
         if (flags & scfLabels) {
             const std::string label = PointLabel(i);
-            putU32(out, std::uint32_t(label.size()));
+            cb::rtl::AppendLE32(out, std::uint32_t(label.size()));
             out += label;
         }
-        for (int k = 2; k < FImpl->ValueLists.Count(); ++k) putDouble(out, FImpl->ValueLists[k]->Data()[i]);
+        for (int k = 2; k < FImpl->ValueLists.Count(); ++k) cb::rtl::AppendLEDouble(out, FImpl->ValueLists[k]->Data()[i]);
         if (flags & scfCustomMarks) putPosition(out, FMarks->Positions().PositionAt(i));
     }
     stream.WriteBuffer(out);
@@ -152,11 +130,11 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
             stream.ReadBuffer(rec, head);
             p = rec;
         }
-        if (flags & scfXValues) other[std::size_t(i)] = getDouble(p), p += 8;
-        mandatory[std::size_t(i)] = getDouble(p), p += 8;
-        if (flags & scfPointColors) colors[std::size_t(i)] = getU32(p), p += 4;
+        if (flags & scfXValues) other[std::size_t(i)] = cb::rtl::GetLEDouble(p), p += 8;
+        mandatory[std::size_t(i)] = cb::rtl::GetLEDouble(p), p += 8;
+        if (flags & scfPointColors) colors[std::size_t(i)] = cb::rtl::GetLE32(p), p += 4;
         if (flags & scfLabels) {
-            const std::uint32_t len = getU32(p);
+            const std::uint32_t len = cb::rtl::GetLE32(p);
             take(std::int64_t(len), "a label");
             labels[std::size_t(i)] = stream.ReadString(len);
             const std::int64_t rest = 8 * std::int64_t(extras) + ((flags & scfCustomMarks) ? MarkPositionSize : 0);
@@ -165,7 +143,7 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
             if (rest > 0) stream.ReadBuffer(buf.data(), buf.size());
             p = buf.data();
         }
-        for (int k = 0; k < extras; ++k) extra[std::size_t(i) * std::size_t(extras) + std::size_t(k)] = getDouble(p), p += 8;
+        for (int k = 0; k < extras; ++k) extra[std::size_t(i) * std::size_t(extras) + std::size_t(k)] = cb::rtl::GetLEDouble(p), p += 8;
         if (flags & scfCustomMarks) positions[std::size_t(i)] = getPosition(p), p += MarkPositionSize;
     }
 

@@ -8,6 +8,8 @@
 // size, so that it never needs the small-stream table.
 #include "chartexport/native/SeriesWorkbook.h"
 
+#include "platform/rtl/LittleEndian.h"
+
 #include <QString>
 
 #include <cstring>
@@ -17,19 +19,9 @@ namespace cb::chartexport {
 
 namespace {
 
-void put16(std::string& out, unsigned v) {
-    out += char(v & 0xFF);
-    out += char((v >> 8) & 0xFF);
-}
-
-void put32(std::string& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 void record(std::string& out, std::uint16_t type, const std::string& body) {
-    put16(out, type);
-    put16(out, unsigned(body.size()));
+    cb::rtl::AppendLE16(out, type);
+    cb::rtl::AppendLE16(out, unsigned(body.size()));
     out += body;
 }
 
@@ -40,13 +32,13 @@ std::string unicodeString(const std::u16string& text, bool shortLength) {
     if (shortLength)
         out += char(text.size());
     else
-        put16(out, unsigned(text.size()));
+        cb::rtl::AppendLE16(out, unsigned(text.size()));
     bool wide = false;
     for (char16_t c : text) wide = wide || c > 0xFF;
     out += char(wide ? 1 : 0);
     for (char16_t c : text)
         if (wide)
-            put16(out, c);
+            cb::rtl::AppendLE16(out, c);
         else
             out += char(c);
     return out;
@@ -68,12 +60,12 @@ std::u16string cutText(std::string_view utf8, int max) {
 
 std::string bof(unsigned kind) {
     std::string b;
-    put16(b, 0x0600);
-    put16(b, kind);
-    put16(b, 0x0DBB);  // build
-    put16(b, 0x07CC);  // year
-    put32(b, 0x00000041);
-    put32(b, 0x00000006);
+    cb::rtl::AppendLE16(b, 0x0600);
+    cb::rtl::AppendLE16(b, kind);
+    cb::rtl::AppendLE16(b, 0x0DBB);  // build
+    cb::rtl::AppendLE16(b, 0x07CC);  // year
+    cb::rtl::AppendLE32(b, 0x00000041);
+    cb::rtl::AppendLE32(b, 0x00000006);
     return b;
 }
 
@@ -83,15 +75,15 @@ std::string globals(int sheetOffsetBase) {
     std::string g;
     record(g, 0x0809, bof(0x0005));
     std::string b;
-    put16(b, 1200);  // texts in UTF-16
+    cb::rtl::AppendLE16(b, 1200);  // texts in UTF-16
     record(g, 0x0042, b);
     b.clear();
-    for (unsigned v : {0u, 0u, 0x3000u, 0x2000u, 0x0038u, 0u, 0u, 1u, 600u}) put16(b, v);
+    for (unsigned v : {0u, 0u, 0x3000u, 0x2000u, 0x0038u, 0u, 0u, 1u, 600u}) cb::rtl::AppendLE16(b, v);
     record(g, 0x003D, b);  // window
     // Four fonts (the fifth index does not exist in this format), Arial 10.
     for (int i = 0; i < 4; ++i) {
         b.clear();
-        for (unsigned v : {200u, 0u, 0x7FFFu, 400u, 0u}) put16(b, v);
+        for (unsigned v : {200u, 0u, 0x7FFFu, 400u, 0u}) cb::rtl::AppendLE16(b, v);
         b += std::string(4, '\0');
         b += unicodeString(u"Arial", true);
         record(g, 0x0031, b);
@@ -99,28 +91,28 @@ std::string globals(int sheetOffsetBase) {
     // Fifteen style formats and the one cell format.
     for (unsigned i = 0; i <= KCellFormat; ++i) {
         b.clear();
-        put16(b, 0);                                  // font
-        put16(b, 0);                                  // number format: General
-        put16(b, i < KCellFormat ? 0xFFF5 : 0x0001);  // style with no parent / cell of style 0, locked
+        cb::rtl::AppendLE16(b, 0);                                  // font
+        cb::rtl::AppendLE16(b, 0);                                  // number format: General
+        cb::rtl::AppendLE16(b, i < KCellFormat ? 0xFFF5 : 0x0001);  // style with no parent / cell of style 0, locked
         b += char(0x20);                              // aligned at the bottom
         b += char(0);
         b += char(0);
         b += char(i < KCellFormat ? 0xF4 : 0x00);
-        put32(b, 0);
-        put32(b, 0);
-        put16(b, 0x20C0);  // pattern colours: automatic
+        cb::rtl::AppendLE32(b, 0);
+        cb::rtl::AppendLE32(b, 0);
+        cb::rtl::AppendLE16(b, 0x20C0);  // pattern colours: automatic
         record(g, 0x00E0, b);
     }
     b.clear();
-    put16(b, 0x8000);  // built-in style "Normal" on format 0
+    cb::rtl::AppendLE16(b, 0x8000);  // built-in style "Normal" on format 0
     b += char(0);
     b += char(char(0xFF));
     record(g, 0x0293, b);
     // The sheet's entry; its offset is the globals' size, known once the
     // entry itself is counted.
     b.clear();
-    put32(b, std::uint32_t(sheetOffsetBase));
-    put16(b, 0);
+    cb::rtl::AppendLE32(b, std::uint32_t(sheetOffsetBase));
+    cb::rtl::AppendLE16(b, 0);
     b += unicodeString(u"Series", true);
     record(g, 0x0085, b);
     record(g, 0x000A, {});
@@ -135,18 +127,18 @@ void TSeriesWorkbook::Record(std::uint16_t type, const std::string& body) {
 
 void TSeriesWorkbook::Text(int row, int column, std::string_view utf8) {
     std::string b;
-    put16(b, unsigned(row));
-    put16(b, unsigned(column));
-    put16(b, KCellFormat);
+    cb::rtl::AppendLE16(b, unsigned(row));
+    cb::rtl::AppendLE16(b, unsigned(column));
+    cb::rtl::AppendLE16(b, KCellFormat);
     b += unicodeString(cutText(utf8, MaxTextChars), false);
     Record(0x0204, b);
 }
 
 void TSeriesWorkbook::Number(int row, int column, double value) {
     std::string b;
-    put16(b, unsigned(row));
-    put16(b, unsigned(column));
-    put16(b, KCellFormat);
+    cb::rtl::AppendLE16(b, unsigned(row));
+    cb::rtl::AppendLE16(b, unsigned(column));
+    cb::rtl::AppendLE16(b, KCellFormat);
     char bytes[8];
     std::memcpy(bytes, &value, 8);
     b.append(bytes, 8);
@@ -155,9 +147,9 @@ void TSeriesWorkbook::Number(int row, int column, double value) {
 
 void TSeriesWorkbook::Blank(int row, int column) {
     std::string b;
-    put16(b, unsigned(row));
-    put16(b, unsigned(column));
-    put16(b, KCellFormat);
+    cb::rtl::AppendLE16(b, unsigned(row));
+    cb::rtl::AppendLE16(b, unsigned(column));
+    cb::rtl::AppendLE16(b, KCellFormat);
     Record(0x0201, b);
 }
 
@@ -166,16 +158,16 @@ std::string TSeriesWorkbook::Finish(int rows, int columns) const {
     std::string stream = globals(int(head.size()));
     record(stream, 0x0809, bof(0x0010));
     std::string b;
-    put32(b, 0);
-    put32(b, std::uint32_t(rows));
-    put16(b, 0);
-    put16(b, unsigned(columns));
-    put16(b, 0);
+    cb::rtl::AppendLE32(b, 0);
+    cb::rtl::AppendLE32(b, std::uint32_t(rows));
+    cb::rtl::AppendLE16(b, 0);
+    cb::rtl::AppendLE16(b, unsigned(columns));
+    cb::rtl::AppendLE16(b, 0);
     record(stream, 0x0200, b);
     stream += FCells;
     b.clear();
-    for (unsigned v : {0x06B6u, 0u, 0u, 0x40u, 0u, 0u, 0u}) put16(b, v);
-    put32(b, 0);
+    for (unsigned v : {0x06B6u, 0u, 0u, 0x40u, 0u, 0u, 0u}) cb::rtl::AppendLE16(b, v);
+    cb::rtl::AppendLE32(b, 0);
     record(stream, 0x023E, b);  // the sheet's window
     record(stream, 0x000A, {});
     return PackCompoundFile(u"Workbook", std::move(stream));
@@ -214,34 +206,34 @@ std::string PackCompoundFile(std::u16string_view streamName, std::string stream)
     out.reserve(Sector * (1 + streamSectors + 1 + fat + difat));
     out += std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     out += std::string(16, '\0');
-    for (unsigned v : {0x003Eu, 0x0003u, 0xFFFEu, 9u, 6u}) put16(out, v);
+    for (unsigned v : {0x003Eu, 0x0003u, 0xFFFEu, 9u, 6u}) cb::rtl::AppendLE16(out, v);
     out += std::string(6, '\0');
-    put32(out, 0);  // directory sectors (none counted in this version)
-    put32(out, std::uint32_t(fat));
-    put32(out, dirSector);
-    put32(out, 0);
-    put32(out, 4096);
-    put32(out, EndOfChain);  // no small-stream table
-    put32(out, 0);
-    put32(out, difat ? firstDifat : EndOfChain);
-    put32(out, std::uint32_t(difat));
-    for (std::size_t i = 0; i < 109; ++i) put32(out, i < fat ? firstFat + std::uint32_t(i) : Free);
+    cb::rtl::AppendLE32(out, 0);  // directory sectors (none counted in this version)
+    cb::rtl::AppendLE32(out, std::uint32_t(fat));
+    cb::rtl::AppendLE32(out, dirSector);
+    cb::rtl::AppendLE32(out, 0);
+    cb::rtl::AppendLE32(out, 4096);
+    cb::rtl::AppendLE32(out, EndOfChain);  // no small-stream table
+    cb::rtl::AppendLE32(out, 0);
+    cb::rtl::AppendLE32(out, difat ? firstDifat : EndOfChain);
+    cb::rtl::AppendLE32(out, std::uint32_t(difat));
+    for (std::size_t i = 0; i < 109; ++i) cb::rtl::AppendLE32(out, i < fat ? firstFat + std::uint32_t(i) : Free);
 
     out += stream;
 
     auto entry = [&](std::u16string_view name, int type, std::uint32_t child, std::uint32_t start, std::uint32_t bytes) {
         std::string e;
-        for (std::size_t i = 0; i < 32; ++i) put16(e, i < name.size() ? name[i] : 0);
-        put16(e, name.empty() ? 0 : unsigned(2 * (name.size() + 1)));
+        for (std::size_t i = 0; i < 32; ++i) cb::rtl::AppendLE16(e, i < name.size() ? name[i] : 0);
+        cb::rtl::AppendLE16(e, name.empty() ? 0 : unsigned(2 * (name.size() + 1)));
         e += char(type);
         e += char(type ? 1 : 0);  // black
-        put32(e, NoStream);
-        put32(e, NoStream);
-        put32(e, child);
+        cb::rtl::AppendLE32(e, NoStream);
+        cb::rtl::AppendLE32(e, NoStream);
+        cb::rtl::AppendLE32(e, child);
         e += std::string(16 + 4 + 16, '\0');
-        put32(e, start);
-        put32(e, bytes);
-        put32(e, 0);
+        cb::rtl::AppendLE32(e, start);
+        cb::rtl::AppendLE32(e, bytes);
+        cb::rtl::AppendLE32(e, 0);
         out += e;
     };
     entry(u"Root Entry", 5, 1, EndOfChain, 0);
@@ -249,15 +241,15 @@ std::string PackCompoundFile(std::u16string_view streamName, std::string stream)
     entry({}, 0, NoStream, 0, 0);
     entry({}, 0, NoStream, 0, 0);
 
-    for (std::uint32_t v : table) put32(out, v);
+    for (std::uint32_t v : table) cb::rtl::AppendLE32(out, v);
     // The table sectors beyond the header's list, 127 per sector, each
     // sector ending with the next one's number.
     for (std::size_t d = 0; d < difat; ++d) {
         for (std::size_t i = 0; i < PerSector - 1; ++i) {
             const std::size_t k = 109 + d * (PerSector - 1) + i;
-            put32(out, k < fat ? firstFat + std::uint32_t(k) : Free);
+            cb::rtl::AppendLE32(out, k < fat ? firstFat + std::uint32_t(k) : Free);
         }
-        put32(out, d + 1 < difat ? firstDifat + std::uint32_t(d + 1) : EndOfChain);
+        cb::rtl::AppendLE32(out, d + 1 < difat ? firstDifat + std::uint32_t(d + 1) : EndOfChain);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
+#include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/Strings.h"
 
 #include <QBuffer>
@@ -16,10 +17,6 @@
 namespace cb::grid {
 
 namespace {
-
-int le16(const uint8_t* p) {
-    return p[0] | (p[1] << 8);
-}
 
 bool isGif(const std::vector<uint8_t>& b) {
     return b.size() >= 5 && std::memcmp(b.data(), "GIF8", 4) == 0;
@@ -52,15 +49,15 @@ void THTMLPicture::decode() {
     if (isGif(FBytes)) {
         std::vector<size_t> frames = GifFrameOffsets(FBytes.data(), FBytes.size());
         if (!frames.empty() && FBytes.size() >= 10) {
-            FAnimWidth = le16(&FBytes[6]);
-            FAnimHeight = le16(&FBytes[8]);
+            FAnimWidth = cb::rtl::GetLE16(&FBytes[6]);
+            FAnimHeight = cb::rtl::GetLE16(&FBytes[8]);
             index = std::clamp(FFrame, 1, int(frames.size())) - 1;
             size_t d = frames[size_t(index)] + 8;
             if (d + 9 <= FBytes.size()) {
-                FFrameLeft = le16(&FBytes[d + 1]);
-                FFrameTop = le16(&FBytes[d + 3]);
-                FFrameWidth = le16(&FBytes[d + 5]);
-                FFrameHeight = le16(&FBytes[d + 7]);
+                FFrameLeft = cb::rtl::GetLE16(&FBytes[d + 1]);
+                FFrameTop = cb::rtl::GetLE16(&FBytes[d + 3]);
+                FFrameWidth = cb::rtl::GetLE16(&FBytes[d + 5]);
+                FFrameHeight = cb::rtl::GetLE16(&FBytes[d + 7]);
             }
         }
     }

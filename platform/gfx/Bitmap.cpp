@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
+#include "platform/rtl/LittleEndian.h"
 
 #include <QImage>
 #include <QPainter>
@@ -20,14 +21,6 @@ QImage::Format qtFormat(TPixelFormat f) {
 constexpr long long kMaxPixels = 64ll * 1024 * 1024;
 constexpr int kMaxSide = 32768;
 
-void put16(std::vector<std::uint8_t>& b, unsigned v) {
-    b.push_back(v & 0xFF);
-    b.push_back((v >> 8) & 0xFF);
-}
-void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
 
 }  // namespace
 
@@ -178,20 +171,20 @@ std::vector<std::uint8_t> TBitmap::SaveToBmpBytes() const {
     b.reserve(54 + imageSize);
     b.push_back('B');
     b.push_back('M');
-    put32(b, 54 + imageSize);
-    put32(b, 0);
-    put32(b, 54);
-    put32(b, 40);
-    put32(b, std::uint32_t(w));
-    put32(b, std::uint32_t(h));  // positive: bottom-up
-    put16(b, 1);
-    put16(b, unsigned(bpp));
-    put32(b, 0);  // BI_RGB
-    put32(b, imageSize);
-    put32(b, 3780);  // 96 dpi
-    put32(b, 3780);
-    put32(b, 0);
-    put32(b, 0);
+    cb::rtl::AppendLE32(b, 54 + imageSize);
+    cb::rtl::AppendLE32(b, 0);
+    cb::rtl::AppendLE32(b, 54);
+    cb::rtl::AppendLE32(b, 40);
+    cb::rtl::AppendLE32(b, std::uint32_t(w));
+    cb::rtl::AppendLE32(b, std::uint32_t(h));  // positive: bottom-up
+    cb::rtl::AppendLE16(b, 1);
+    cb::rtl::AppendLE16(b, unsigned(bpp));
+    cb::rtl::AppendLE32(b, 0);  // BI_RGB
+    cb::rtl::AppendLE32(b, imageSize);
+    cb::rtl::AppendLE32(b, 3780);  // 96 dpi
+    cb::rtl::AppendLE32(b, 3780);
+    cb::rtl::AppendLE32(b, 0);
+    cb::rtl::AppendLE32(b, 0);
     const int rowBytes = w * bpp / 8;
     for (int y = h - 1; y >= 0; --y) {
         const std::uint8_t* row = FImage->constScanLine(y);

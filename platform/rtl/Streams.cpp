@@ -2,6 +2,7 @@
 
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileIO.h"
+#include "platform/rtl/LittleEndian.h"
 
 #include <algorithm>
 #include <bit>
@@ -95,13 +96,13 @@ std::uint8_t TStream::ReadU8() {
 std::uint16_t TStream::ReadU16() {
     std::uint8_t b[2];
     ReadBuffer(b, 2);
-    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    return GetLE16(b);
 }
 
 std::uint32_t TStream::ReadU32() {
     std::uint8_t b[4];
     ReadBuffer(b, 4);
-    return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
+    return GetLE32(b);
 }
 
 std::uint64_t TStream::ReadU64() {
@@ -136,18 +137,20 @@ void TStream::WriteU8(std::uint8_t V) {
 }
 
 void TStream::WriteU16(std::uint16_t V) {
-    std::uint8_t b[2] = {std::uint8_t(V), std::uint8_t(V >> 8)};
+    std::uint8_t b[2];
+    SetLE16(b, V);
     WriteBuffer(b, 2);
 }
 
 void TStream::WriteU32(std::uint32_t V) {
-    std::uint8_t b[4] = {std::uint8_t(V), std::uint8_t(V >> 8), std::uint8_t(V >> 16), std::uint8_t(V >> 24)};
+    std::uint8_t b[4];
+    SetLE32(b, V);
     WriteBuffer(b, 4);
 }
 
 void TStream::WriteU64(std::uint64_t V) {
     std::uint8_t b[8];
-    for (int i = 0; i < 8; ++i) b[i] = std::uint8_t(V >> (8 * i));
+    SetLE64(b, V);
     WriteBuffer(b, 8);
 }
 

@@ -1,6 +1,7 @@
 #include "tabexport/xls/XlsDrawing.h"
 
 #include "platform/os/Files.h"
+#include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/Streams.h"
 #include "tabexport/core/TabExportTypes.h"
 #include "tabexport/core/Utf.h"
@@ -25,22 +26,13 @@ namespace {
 constexpr std::size_t KMaxPictureBytes = 64u << 20;
 constexpr int KMaxPicturePixels = 16384;
 
-void Put16(std::string& S, std::uint16_t V) {
-    S += char(V & 0xFF);
-    S += char(V >> 8);
-}
-void Put32(std::string& S, std::uint32_t V) {
-    Put16(S, std::uint16_t(V));
-    Put16(S, std::uint16_t(V >> 16));
-}
-
 // One drawing record: header and body. ExtraLength is added to the length
 // (children written later, in other records).
 std::string Rec(int Version, int Instance, std::uint16_t Type, const std::string& Body, std::size_t ExtraLength = 0) {
     std::string s;
-    Put16(s, std::uint16_t((Version & 0xF) | (Instance << 4)));
-    Put16(s, Type);
-    Put32(s, std::uint32_t(Body.size() + ExtraLength));
+    cb::rtl::AppendLE16(s, std::uint16_t((Version & 0xF) | (Instance << 4)));
+    cb::rtl::AppendLE16(s, Type);
+    cb::rtl::AppendLE32(s, std::uint32_t(Body.size() + ExtraLength));
     return s + Body;
 }
 
@@ -53,13 +45,13 @@ struct TProp {
 std::string Opt(const std::vector<TProp>& Props) {
     std::string body, extra;
     for (const auto& p : Props) {
-        Put16(body, p.Id);
+        cb::rtl::AppendLE16(body, p.Id);
         if (p.Id & 0x8000) {
-            Put32(body, std::uint32_t(p.Complex.size() * 2 + 2));
-            for (char16_t c : p.Complex) Put16(extra, std::uint16_t(c));
-            Put16(extra, 0);
+            cb::rtl::AppendLE32(body, std::uint32_t(p.Complex.size() * 2 + 2));
+            for (char16_t c : p.Complex) cb::rtl::AppendLE16(extra, std::uint16_t(c));
+            cb::rtl::AppendLE16(extra, 0);
         } else {
-            Put32(body, p.Value);
+            cb::rtl::AppendLE32(body, p.Value);
         }
     }
     return Rec(3, int(Props.size()), 0xF00B, body + extra);
@@ -128,13 +120,13 @@ void WriteDrawingGroup(TBiffOut& Out, const std::vector<TxlsDrawingCluster>& Dra
     int saved = 0;
     for (const auto& d : Drawings) saved += d.ShapeCount;
     const TxlsDrawingCluster last = Drawings.empty() ? TxlsDrawingCluster{} : Drawings.back();
-    Put32(dgg, std::uint32_t(last.DrawingId * 1024 + last.ShapeCount));
-    Put32(dgg, std::uint32_t(Drawings.size() + 1));
-    Put32(dgg, std::uint32_t(saved));
-    Put32(dgg, std::uint32_t(Drawings.size()));
+    cb::rtl::AppendLE32(dgg, std::uint32_t(last.DrawingId * 1024 + last.ShapeCount));
+    cb::rtl::AppendLE32(dgg, std::uint32_t(Drawings.size() + 1));
+    cb::rtl::AppendLE32(dgg, std::uint32_t(saved));
+    cb::rtl::AppendLE32(dgg, std::uint32_t(Drawings.size()));
     for (const auto& d : Drawings) {
-        Put32(dgg, std::uint32_t(d.DrawingId));
-        Put32(dgg, std::uint32_t(d.ShapeCount));
+        cb::rtl::AppendLE32(dgg, std::uint32_t(d.DrawingId));
+        cb::rtl::AppendLE32(dgg, std::uint32_t(d.ShapeCount));
     }
     std::string children = Rec(0, 0, 0xF006, dgg);
     if (!Blips.empty()) {
@@ -158,10 +150,10 @@ void WriteDrawingGroup(TBiffOut& Out, const std::vector<TxlsDrawingCluster>& Dra
             bse += char(b->BlipType);
             bse += char(b->BlipType);
             bse.append(blipBody, 0, 16);
-            Put16(bse, 0x00FF);
-            Put32(bse, std::uint32_t(blip.size()));
-            Put32(bse, std::uint32_t(RefCounts[i]));
-            Put32(bse, 0);
+            cb::rtl::AppendLE16(bse, 0x00FF);
+            cb::rtl::AppendLE32(bse, std::uint32_t(blip.size()));
+            cb::rtl::AppendLE32(bse, std::uint32_t(RefCounts[i]));
+            cb::rtl::AppendLE32(bse, 0);
             bse += '\0';
             bse += '\0';
             bse += char(0x3E);
@@ -173,7 +165,7 @@ void WriteDrawingGroup(TBiffOut& Out, const std::vector<TxlsDrawingCluster>& Dra
     }
     children += Opt({{0x00BF, 0x00080008, {}}, {0x0181, 0x08000009, {}}, {0x01C0, 0x08000040, {}}});
     std::string split;
-    for (std::uint32_t v : {0x0800000Du, 0x0800000Cu, 0x08000017u, 0x100000F7u}) Put32(split, v);
+    for (std::uint32_t v : {0x0800000Du, 0x0800000Cu, 0x08000017u, 0x100000F7u}) cb::rtl::AppendLE32(split, v);
     children += Rec(0, 4, 0xF11E, split);
     Out.LongRecord(biff::MSODRAWINGGROUP, Rec(15, 0, 0xF000, children));
 }
@@ -207,14 +199,14 @@ void WriteBackground(TBiffOut& Out, const TxlsGraphic& Graphic) {
         }
     }
     std::string body;
-    Put16(body, 9);
-    Put16(body, 1);
-    Put32(body, std::uint32_t(pixels.size() + 12));
-    Put32(body, 12);
-    Put16(body, std::uint16_t(w));
-    Put16(body, std::uint16_t(h));
-    Put16(body, 1);
-    Put16(body, 24);
+    cb::rtl::AppendLE16(body, 9);
+    cb::rtl::AppendLE16(body, 1);
+    cb::rtl::AppendLE32(body, std::uint32_t(pixels.size() + 12));
+    cb::rtl::AppendLE32(body, 12);
+    cb::rtl::AppendLE16(body, std::uint16_t(w));
+    cb::rtl::AppendLE16(body, std::uint16_t(h));
+    cb::rtl::AppendLE16(body, 1);
+    cb::rtl::AppendLE16(body, 24);
     std::size_t first = std::min<std::size_t>(pixels.size(), 8200);
     body.append(pixels, 0, first);
     Out.Record(0x00E9, body.data(), body.size());
@@ -229,17 +221,17 @@ namespace {
 
 std::string AnchorRec(std::uint16_t Flag, const TxlsAnchor& A) {
     std::string anchor;
-    Put16(anchor, Flag);
+    cb::rtl::AppendLE16(anchor, Flag);
     for (std::uint16_t v :
          {A.LeftCol, A.LeftOffset, A.TopRow, A.TopOffset, A.RightCol, A.RightOffset, A.BottomRow, A.BottomOffset})
-        Put16(anchor, v);
+        cb::rtl::AppendLE16(anchor, v);
     return Rec(0, 0, 0xF010, anchor);
 }
 
 std::string SpRec(int ShapeType, std::uint32_t Id) {
     std::string sp;
-    Put32(sp, Id);
-    Put32(sp, 0x0A00);
+    cb::rtl::AppendLE32(sp, Id);
+    cb::rtl::AppendLE32(sp, 0x0A00);
     return Rec(2, ShapeType, 0xF00A, sp);
 }
 
@@ -417,11 +409,11 @@ void WriteSheetDrawing(TBiffOut& Out, const TxlsSheetDrawing& D) {
     for (const auto& s : shapes) shapeBytes += s.size();
 
     std::string dg;
-    Put32(dg, std::uint32_t(D.ShapeCount()));
-    Put32(dg, id);
+    cb::rtl::AppendLE32(dg, std::uint32_t(D.ShapeCount()));
+    cb::rtl::AppendLE32(dg, id);
     std::string groupSp;
-    Put32(groupSp, base);
-    Put32(groupSp, 0x0005);
+    cb::rtl::AppendLE32(groupSp, base);
+    cb::rtl::AppendLE32(groupSp, 0x0005);
     std::string groupShape = Rec(15, 0, 0xF004, Rec(1, 0, 0xF009, std::string(16, '\0')) + Rec(2, 0, 0xF00A, groupSp));
     std::string spgr = Rec(15, 0, 0xF003, groupShape, shapeBytes);
     std::string head = Rec(15, 0, 0xF002, Rec(0, D.DrawingId, 0xF008, dg) + spgr, shapeBytes);

@@ -1,9 +1,14 @@
 #include "platform/rtl/FileIO.h"
+#include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/Streams.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/RtlTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 using namespace cb::rtl;
 
@@ -36,6 +41,42 @@ TEST(RtlStreams, LittleEndianValuesRoundTripAndShortReadThrows) {
     m.SetPosition(m.Size() - 2);
     EXPECT_THROW(m.ReadU32(), EReadError);
     EXPECT_THROW(m.ReadString(1000000000), EReadError);  // no huge allocation first
+}
+
+// The buffer helpers put the low byte first whatever the machine, and a
+// string and a byte vector get the same bytes.
+TEST(RtlStreams, LittleEndianBuffersHoldTheLowByteFirst) {
+    std::uint8_t b[8] = {};
+    SetLE16(b, 0xBEEF);
+    SetLE32(b + 2, 0x01020304u);
+    EXPECT_EQ(std::vector<int>(b, b + 6), (std::vector<int>{0xEF, 0xBE, 0x04, 0x03, 0x02, 0x01}));
+    EXPECT_EQ(GetLE16(b), 0xBEEF);
+    EXPECT_EQ(GetLE32(b + 2), 0x01020304u);
+    SetLE64(b, 0xF1F2F3F4F5F6F7F8ull);
+    EXPECT_EQ(b[0], 0xF8);
+    EXPECT_EQ(b[7], 0xF1);
+    EXPECT_EQ(GetLE64(b), 0xF1F2F3F4F5F6F7F8ull);
+
+    std::string s;
+    std::vector<std::uint8_t> v;
+    AppendLE16(s, 0x8001);
+    AppendLE32(s, 0xFFFFFFFEu);
+    AppendLEDouble(s, -2.5);
+    AppendLE16(v, 0x8001);
+    AppendLE32(v, 0xFFFFFFFEu);
+    AppendLEDouble(v, -2.5);
+    ASSERT_EQ(s.size(), 14u);
+    EXPECT_EQ(std::string(v.begin(), v.end()), s);
+    EXPECT_EQ(GetLE16(s.data()), 0x8001);
+    EXPECT_EQ(GetLE32(s.data() + 2), 0xFFFFFFFEu);
+    EXPECT_EQ(GetLEDouble(s.data() + 6), -2.5);
+    // The same bytes as the stream writes.
+    TMemoryStream m;
+    m.WriteU16(0x8001);
+    m.WriteU32(0xFFFFFFFEu);
+    m.WriteDouble(-2.5);
+    m.SetPosition(0);
+    EXPECT_EQ(m.ReadString(14), s);
 }
 
 TEST(RtlStreams, MemorySeekPastEndAndSetSize) {
