@@ -9,8 +9,8 @@ namespace cb::zip {
 
 using cb::rtl::TSeekOrigin;
 
-TS_BufferStream::TS_BufferStream(cb::rtl::TStream* Stream, std::size_t BufferSize)
-    : FStream(Stream), FBuffer(std::max<std::size_t>(BufferSize, 16)) {}
+TS_BufferStream::TS_BufferStream(cb::rtl::TStream* stream, std::size_t bufferSize)
+    : FStream(stream), FBuffer(std::max<std::size_t>(bufferSize, 16)) {}
 
 TS_BufferStream::~TS_BufferStream() {
     FlushQuietly();
@@ -52,24 +52,24 @@ std::int64_t TS_BufferStream::LogicalPosition() {
     return inner;
 }
 
-std::size_t TS_BufferStream::Read(void* Buffer, std::size_t Count) {
+std::size_t TS_BufferStream::Read(void* buffer, std::size_t count) {
     if (FState == 2 && !FlushBuffer()) return 0;
-    auto out = static_cast<std::uint8_t*>(Buffer);
+    auto out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
-    while (done < Count) {
+    while (done < count) {
         if (FState != 1 || FPos >= FEnd) {
             // Large reads skip the buffer.
-            if (Count - done >= FBuffer.size()) {
+            if (count - done >= FBuffer.size()) {
                 FState = 0;
                 FPos = FEnd = 0;
-                const std::size_t n = FStream->Read(out + done, Count - done);
+                const std::size_t n = FStream->Read(out + done, count - done);
                 done += n;
                 if (n == 0) break;
                 continue;
             }
             if (!FillBuffer()) break;
         }
-        const std::size_t n = std::min(Count - done, FEnd - FPos);
+        const std::size_t n = std::min(count - done, FEnd - FPos);
         std::memcpy(out + done, FBuffer.data() + FPos, n);
         FPos += n;
         done += n;
@@ -77,17 +77,17 @@ std::size_t TS_BufferStream::Read(void* Buffer, std::size_t Count) {
     return done;
 }
 
-std::size_t TS_BufferStream::Write(const void* Buffer, std::size_t Count) {
+std::size_t TS_BufferStream::Write(const void* buffer, std::size_t count) {
     if (FWriteFailed) return 0;
     if (FState == 1) {
         FStream->Seek(LogicalPosition(), TSeekOrigin::soBeginning);
         FPos = FEnd = 0;
         FState = 0;
     }
-    auto in = static_cast<const std::uint8_t*>(Buffer);
+    auto in = static_cast<const std::uint8_t*>(buffer);
     std::size_t done = 0;
-    while (done < Count) {
-        const std::size_t n = std::min(Count - done, FBuffer.size() - FPos);
+    while (done < count) {
+        const std::size_t n = std::min(count - done, FBuffer.size() - FPos);
         std::memcpy(FBuffer.data() + FPos, in + done, n);
         FPos += n;
         done += n;
@@ -99,24 +99,24 @@ std::size_t TS_BufferStream::Write(const void* Buffer, std::size_t Count) {
     return FWriteFailed ? 0 : done;
 }
 
-std::int64_t TS_BufferStream::SeekOrigin(std::int64_t Offset, int Origin) {
+std::int64_t TS_BufferStream::SeekOrigin(std::int64_t offset, int origin) {
     std::int64_t target;
     const std::int64_t logical = LogicalPosition();
-    switch (Origin) {
+    switch (origin) {
     case 0:
-        target = Offset;
+        target = offset;
         break;
     case 1:
-        target = logical + Offset;
+        target = logical + offset;
         break;
     case 2: {
         const std::int64_t size = std::max(logical, FStream->Size());
-        target = size - (Offset < 0 ? -Offset : Offset);
+        target = size - (offset < 0 ? -offset : offset);
         break;
     }
     default: {
         char msg[64];
-        std::snprintf(msg, sizeof msg, texts::InvalidSeekOrigin, Origin);
+        std::snprintf(msg, sizeof msg, texts::InvalidSeekOrigin, origin);
         throw cb::rtl::EStreamError(msg);
     }
     }
@@ -127,13 +127,13 @@ std::int64_t TS_BufferStream::SeekOrigin(std::int64_t Offset, int Origin) {
     return FStream->Seek(target, TSeekOrigin::soBeginning);
 }
 
-std::int64_t TS_BufferStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
-    // The end counts as "size plus Offset" here, as TStream promises.
-    if (Origin == TSeekOrigin::soEnd) {
+std::int64_t TS_BufferStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+    // The end counts as "size plus offset" here, as TStream promises.
+    if (origin == TSeekOrigin::soEnd) {
         const std::int64_t size = std::max(LogicalPosition(), FStream->Size());
-        return SeekOrigin(size + Offset, 0);
+        return SeekOrigin(size + offset, 0);
     }
-    return SeekOrigin(Offset, Origin == TSeekOrigin::soBeginning ? 0 : 1);
+    return SeekOrigin(offset, origin == TSeekOrigin::soBeginning ? 0 : 1);
 }
 
 std::int64_t TS_BufferStream::Size() {
@@ -141,16 +141,16 @@ std::int64_t TS_BufferStream::Size() {
     return std::max(logical, FStream->Size());
 }
 
-void TS_BufferStream::SetSize(std::int64_t NewSize) {
+void TS_BufferStream::SetSize(std::int64_t newSize) {
     if (!FlushBuffer()) throw ENotEnoughRoom(texts::NotEnoughRoom);
     FPos = FEnd = 0;
     FState = 0;
-    FStream->SetSize(NewSize);
+    FStream->SetSize(newSize);
 }
 
-void TS_BufferStream::PutBack(std::uint8_t B) {
+void TS_BufferStream::PutBack(std::uint8_t b) {
     if (FState != 1 || FPos == 0) throw cb::rtl::EStreamError(texts::PutbackOverflow);
-    FBuffer[--FPos] = B;
+    FBuffer[--FPos] = b;
 }
 
 void TS_BufferStream::Flush() {
@@ -166,17 +166,17 @@ void TS_BufferStream::Close() {
 
 namespace {
 
-cb::rtl::TFileMode FileMode(TLFNMode Mode) {
-    return Mode == TLFNMode::Create ? cb::rtl::TFileMode::fmCreate : cb::rtl::TFileMode::fmOpenRead;
+cb::rtl::TFileMode FileMode(TLFNMode mode) {
+    return mode == TLFNMode::Create ? cb::rtl::TFileMode::fmCreate : cb::rtl::TFileMode::fmOpenRead;
 }
 
 }  // namespace
 
-TLFNFileStream::TLFNFileStream(const std::string& FileName, TLFNMode Mode, bool FlushOnClose, std::size_t BufferSize)
-    : TS_BufferStream(nullptr, BufferSize), FFileName(FileName),
-      FFile(std::make_unique<cb::rtl::TFileStream>(FileName, FileMode(Mode))) {
+TLFNFileStream::TLFNFileStream(const std::string& fileName, TLFNMode mode, bool flushOnClose, std::size_t bufferSize)
+    : TS_BufferStream(nullptr, bufferSize), FFileName(fileName),
+      FFile(std::make_unique<cb::rtl::TFileStream>(fileName, FileMode(mode))) {
     FStream = FFile.get();
-    SetFlushOnClose(FlushOnClose && Mode == TLFNMode::Create);
+    SetFlushOnClose(flushOnClose && mode == TLFNMode::Create);
 }
 
 TLFNFileStream::~TLFNFileStream() {

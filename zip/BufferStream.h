@@ -15,25 +15,25 @@ namespace cb::zip {
 
 class TS_BufferStream : public cb::rtl::TStream {
 public:
-    // Stream is not owned and must outlive this one.
-    TS_BufferStream(cb::rtl::TStream* Stream, std::size_t BufferSize);
+    // stream is not owned and must outlive this one.
+    TS_BufferStream(cb::rtl::TStream* stream, std::size_t bufferSize);
     // Writes what is pending; errors are lost here: call Close() first.
     ~TS_BufferStream() override;
 
-    std::size_t Read(void* Buffer, std::size_t Count) override;
+    std::size_t Read(void* buffer, std::size_t count) override;
     // Returns the count taken; fewer than asked once the wrapped stream
     // refused bytes (the failure is kept and Close() raises it).
-    std::size_t Write(const void* Buffer, std::size_t Count) override;
-    std::int64_t Seek(std::int64_t Offset, cb::rtl::TSeekOrigin Origin) override;
+    std::size_t Write(const void* buffer, std::size_t count) override;
+    std::int64_t Seek(std::int64_t offset, cb::rtl::TSeekOrigin origin) override;
     std::int64_t Size() override;
-    void SetSize(std::int64_t NewSize) override;
-    // Origin as a number: 0 start, 1 current, 2 end; others raise
+    void SetSize(std::int64_t newSize) override;
+    // origin as a number: 0 start, 1 current, 2 end; others raise
     // "Invalid seek origin (n)".
-    std::int64_t SeekOrigin(std::int64_t Offset, int Origin);
+    std::int64_t SeekOrigin(std::int64_t offset, int origin);
 
-    // Steps back one byte and stores B there; raises "Putback overflow" at
+    // Steps back one byte and stores b there; raises "Putback overflow" at
     // the buffer's start.
-    void PutBack(std::uint8_t B);
+    void PutBack(std::uint8_t b);
     // Writes pending bytes; raises ENotEnoughRoom when the wrapped stream
     // takes fewer.
     void Flush();
@@ -41,7 +41,7 @@ public:
     virtual void Close();
     bool WriteFailed() const { return FWriteFailed; }
     bool Written() const { return FWritten; }
-    void SetFlushOnClose(bool Value) { FFlushOnClose = Value; }
+    void SetFlushOnClose(bool value) { FFlushOnClose = value; }
 
     std::function<void(TS_BufferStream&)> OnFill;
     std::function<void(TS_BufferStream&)> OnFlush;
@@ -77,8 +77,8 @@ enum class TLFNMode {
 // A buffered file (8192 bytes unless told otherwise).
 class TLFNFileStream : public TS_BufferStream {
 public:
-    TLFNFileStream(const std::string& FileName, TLFNMode Mode, bool FlushOnClose = false,
-                   std::size_t BufferSize = 8192);
+    TLFNFileStream(const std::string& fileName, TLFNMode mode, bool flushOnClose = false,
+                   std::size_t bufferSize = 8192);
     ~TLFNFileStream() override;
     const std::string& FileName() const { return FFileName; }
     int Handle() const { return FFile->Handle(); }

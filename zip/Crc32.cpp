@@ -34,10 +34,10 @@ const std::uint32_t* Crc32Table() {
     return Tables().T[0].data();
 }
 
-std::uint32_t UpdateCrc32(std::uint32_t Crc, const void* Data, std::size_t Length) {
+std::uint32_t UpdateCrc32(std::uint32_t crc, const void* data, std::size_t length) {
     const auto& t = Tables().T;
-    auto p = static_cast<const std::uint8_t*>(Data);
-    while (Length >= 8) {
+    auto p = static_cast<const std::uint8_t*>(data);
+    while (length >= 8) {
         std::uint32_t lo, hi;
         std::memcpy(&lo, p, 4);
         std::memcpy(&hi, p + 4, 4);
@@ -45,14 +45,14 @@ std::uint32_t UpdateCrc32(std::uint32_t Crc, const void* Data, std::size_t Lengt
             lo = __builtin_bswap32(lo);
             hi = __builtin_bswap32(hi);
         }
-        lo ^= Crc;
-        Crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][hi & 0xFF] ^
+        lo ^= crc;
+        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][hi & 0xFF] ^
               t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
         p += 8;
-        Length -= 8;
+        length -= 8;
     }
-    while (Length--) Crc = t[0][(Crc ^ *p++) & 0xFF] ^ (Crc >> 8);
-    return Crc;
+    while (length--) crc = t[0][(crc ^ *p++) & 0xFF] ^ (crc >> 8);
+    return crc;
 }
 
 }  // namespace cb::zip

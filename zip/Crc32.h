@@ -8,15 +8,15 @@ namespace cb::zip {
 // The standard 256-entry table.
 const std::uint32_t* Crc32Table();
 
-inline std::uint32_t UpdateCrc32(std::uint32_t Crc, std::uint8_t Byte) {
-    return Crc32Table()[(Crc ^ Byte) & 0xFF] ^ (Crc >> 8);
+inline std::uint32_t UpdateCrc32(std::uint32_t crc, std::uint8_t byte) {
+    return Crc32Table()[(crc ^ byte) & 0xFF] ^ (crc >> 8);
 }
 // Running update without the pre- and post-conditioning: start at
 // 0xFFFFFFFF and take the complement at the end.
-std::uint32_t UpdateCrc32(std::uint32_t Crc, const void* Data, std::size_t Length);
+std::uint32_t UpdateCrc32(std::uint32_t crc, const void* data, std::size_t length);
 // The finished checksum of a buffer ("abc" gives 0x352441C2).
-inline std::uint32_t Crc32(const void* Data, std::size_t Length) {
-    return ~UpdateCrc32(0xFFFFFFFFu, Data, Length);
+inline std::uint32_t Crc32(const void* data, std::size_t length) {
+    return ~UpdateCrc32(0xFFFFFFFFu, data, length);
 }
 
 }  // namespace cb::zip

@@ -11,9 +11,9 @@ namespace cb::zip {
 
 class TDeflater {
 public:
-    // Fills up to Count bytes; 0 means the end of the input.
-    using TReadFunc = std::function<std::size_t(std::uint8_t* Buffer, std::size_t Count)>;
-    using TWriteFunc = std::function<void(const std::uint8_t* Buffer, std::size_t Count)>;
+    // Fills up to count bytes; 0 means the end of the input.
+    using TReadFunc = std::function<std::size_t(std::uint8_t* buffer, std::size_t count)>;
+    using TWriteFunc = std::function<void(const std::uint8_t* buffer, std::size_t count)>;
 
     // Allocates the buffers once; reuse the object for many files.
     TDeflater();
@@ -21,10 +21,10 @@ public:
     TDeflater(const TDeflater&) = delete;
     TDeflater& operator=(const TDeflater&) = delete;
 
-    // Compresses one input at Level 1..9 and returns the bytes written. With
-    // AllowWholeFileStore, an input that would not shrink and fits one block
+    // Compresses one input at level 1..9 and returns the bytes written. With
+    // allowWholeFileStore, an input that would not shrink and fits one block
     // is written as it is and WholeFileStored() says so.
-    std::uint64_t Compress(int Level, const TReadFunc& Read, const TWriteFunc& Write, bool AllowWholeFileStore = true);
+    std::uint64_t Compress(int level, const TReadFunc& read, const TWriteFunc& write, bool allowWholeFileStore = true);
 
     bool WholeFileStored() const;
     // The first block's literals look like text (bytes 7..127 dominate).

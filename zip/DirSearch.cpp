@@ -9,9 +9,9 @@
 
 namespace cb::zip {
 
-TDirSearch::TDirSearch(const std::string& StartDir, bool Recurse, const std::string& FileMask)
-    : FFileMask(FileMask), FRecurse(Recurse) {
-    std::string dir = StartDir.empty() ? "./" : StartDir;
+TDirSearch::TDirSearch(const std::string& startDir, bool recurse, const std::string& fileMask)
+    : FFileMask(fileMask), FRecurse(recurse) {
+    std::string dir = startDir.empty() ? "./" : startDir;
     if (dir.back() != '/') dir += '/';
     const auto wild = dir.find_first_of("*?<>|");
     if (wild == std::string::npos) {
@@ -32,18 +32,18 @@ TDirSearch::TDirSearch(const std::string& StartDir, bool Recurse, const std::str
     Push(fixed, FDirMasks.empty() ? FFileMask : FDirMasks[0], FDirMasks.empty() ? -1 : 0);
 }
 
-void TDirSearch::Push(const std::string& Dir, const std::string& Mask, int WildLevel) {
+void TDirSearch::Push(const std::string& dir, const std::string& mask, int wildLevel) {
     TLevel level;
-    level.Dir = Dir;
-    level.Mask = Mask;
-    level.WildLevel = WildLevel;
-    if (DIR* d = ::opendir(Dir.c_str())) {
+    level.Dir = dir;
+    level.Mask = mask;
+    level.WildLevel = wildLevel;
+    if (DIR* d = ::opendir(dir.c_str())) {
         while (dirent* e = ::readdir(d)) {
             const std::string name = e->d_name;
             if (name == "." || name == "..") continue;
             struct stat lst {
             }, st{};
-            const std::string full = Dir + name;
+            const std::string full = dir + name;
             if (::lstat(full.c_str(), &lst) != 0) continue;
             TEntry entry;
             entry.Name = name;
@@ -67,7 +67,7 @@ void TDirSearch::Push(const std::string& Dir, const std::string& Mask, int WildL
     FStack.push_back(std::move(level));
 }
 
-bool TDirSearch::Next(std::string& Name, std::uint64_t& Size) {
+bool TDirSearch::Next(std::string& name, std::uint64_t& size) {
     while (!FStack.empty()) {
         TLevel& top = FStack.back();
         if (top.Index >= top.Entries.size()) {
@@ -90,18 +90,18 @@ bool TDirSearch::Next(std::string& Name, std::uint64_t& Size) {
             if (!FRecurse) continue;
             const std::string mask = top.Mask;
             Push(full + "/", mask, -1);
-            Name = full + "/";
-            Size = 0;
+            name = full + "/";
+            size = 0;
             return true;
         }
         const std::string test = e.Name.find('.') == std::string::npos ? e.Name + "." : e.Name;
         if (WildcardMatch(top.Mask, test)) {
-            Name = full;
-            Size = e.Size;
+            name = full;
+            size = e.Size;
             return true;
         }
     }
-    Name.clear();
+    name.clear();
     return false;
 }
 

@@ -11,9 +11,9 @@ namespace cb::zip {
 
 class TDirSearch {
 public:
-    TDirSearch(const std::string& StartDir, bool Recurse, const std::string& FileMask);
-    // The next hit; false at the end. Size is filled in for files.
-    bool Next(std::string& Name, std::uint64_t& Size);
+    TDirSearch(const std::string& startDir, bool recurse, const std::string& fileMask);
+    // The next hit; false at the end. size is filled in for files.
+    bool Next(std::string& name, std::uint64_t& size);
 
 private:
     struct TEntry {
@@ -28,7 +28,7 @@ private:
         std::vector<TEntry> Entries;
         std::size_t Index = 0;
     };
-    void Push(const std::string& Dir, const std::string& Mask, int WildLevel);
+    void Push(const std::string& dir, const std::string& mask, int wildLevel);
 
     std::vector<TLevel> FStack;
     std::vector<std::string> FDirMasks;

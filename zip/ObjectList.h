@@ -10,11 +10,11 @@
 
 namespace cb::zip {
 
-inline constexpr int MaxListSize = 536870910;
+inline constexpr int kMaxListSize = 536870910;
 
-[[noreturn]] inline void ListIndexError(int Index) {
+[[noreturn]] inline void ListIndexError(int index) {
     char msg[64];
-    std::snprintf(msg, sizeof msg, "List index out of bounds (%d)", Index);
+    std::snprintf(msg, sizeof msg, "List index out of bounds (%d)", index);
     throw cb::rtl::EListError(msg);
 }
 
@@ -23,7 +23,7 @@ inline constexpr int MaxListSize = 536870910;
 template <class T>
 class TObjectList {
 public:
-    explicit TObjectList(bool OwnsObjects = true) : FOwnsObjects(OwnsObjects) {}
+    explicit TObjectList(bool ownsObjects = true) : FOwnsObjects(ownsObjects) {}
     TObjectList(const TObjectList&) = delete;
     TObjectList& operator=(const TObjectList&) = delete;
     virtual ~TObjectList() { Clear(); }
@@ -31,36 +31,36 @@ public:
     bool OwnsObjects() const { return FOwnsObjects; }
     int Count() const { return FCount; }
     int Capacity() const { return FCapacity; }
-    T* Items(int Index) const {
-        if (Index < 0 || Index >= FCount) ListIndexError(Index);
-        return FItems[static_cast<std::size_t>(Index)];
+    T* Items(int index) const {
+        if (index < 0 || index >= FCount) ListIndexError(index);
+        return FItems[static_cast<std::size_t>(index)];
     }
-    T* operator[](int Index) const { return Items(Index); }
+    T* operator[](int index) const { return Items(index); }
 
-    virtual void Put(int Index, T* Item) {
-        if (Index < 0 || Index >= FCount) ListIndexError(Index);
-        FItems[static_cast<std::size_t>(Index)] = Item;
+    virtual void Put(int index, T* item) {
+        if (index < 0 || index >= FCount) ListIndexError(index);
+        FItems[static_cast<std::size_t>(index)] = item;
     }
     // Appends; returns the new index.
-    virtual int Add(T* Item) {
+    virtual int Add(T* item) {
         if (FCount == FCapacity) Grow();
-        FItems[static_cast<std::size_t>(FCount)] = Item;
+        FItems[static_cast<std::size_t>(FCount)] = item;
         return FCount++;
     }
-    // Index 0..Count; later items move up.
-    virtual void Insert(int Index, T* Item) {
-        if (Index < 0 || Index > FCount) ListIndexError(Index);
+    // index 0..Count; later items move up.
+    virtual void Insert(int index, T* item) {
+        if (index < 0 || index > FCount) ListIndexError(index);
         if (FCount == FCapacity) Grow();
-        for (int i = FCount; i > Index; --i) FItems[i] = FItems[i - 1];
-        FItems[static_cast<std::size_t>(Index)] = Item;
+        for (int i = FCount; i > index; --i) FItems[i] = FItems[i - 1];
+        FItems[static_cast<std::size_t>(index)] = item;
         ++FCount;
     }
     // Removes the item, freeing it when the list owns it.
-    void Delete(int Index) { FreeObject(Extract(Index)); }
+    void Delete(int index) { FreeObject(Extract(index)); }
     // Removes the item and hands it to the caller.
-    T* Extract(int Index) {
-        T* item = Items(Index);
-        for (int i = Index; i + 1 < FCount; ++i) FItems[i] = FItems[i + 1];
+    T* Extract(int index) {
+        T* item = Items(index);
+        for (int i = index; i + 1 < FCount; ++i) FItems[i] = FItems[i + 1];
         FItems[static_cast<std::size_t>(--FCount)] = nullptr;
         return item;
     }
@@ -72,34 +72,34 @@ public:
         FCount = FCapacity = 0;
     }
     // By identity; -1 when absent.
-    virtual int IndexOf(const T* Item) const {
+    virtual int IndexOf(const T* item) const {
         for (int i = 0; i < FCount; ++i)
-            if (FItems[static_cast<std::size_t>(i)] == Item) return i;
+            if (FItems[static_cast<std::size_t>(i)] == item) return i;
         return -1;
     }
     T* First() const { return Items(0); }
     T* Last() const { return Items(FCount - 1); }
-    // The item after (Forward) or before Item; with no Item the first or
+    // The item after (forward) or before item; with no item the first or
     // last; nullptr past either end.
-    T* Neighbour(const T* Item, bool Forward) const {
-        if (!Item) return Forward ? First() : Last();
-        const int i = IndexOf(Item);
+    T* Neighbour(const T* item, bool forward) const {
+        if (!item) return forward ? First() : Last();
+        const int i = IndexOf(item);
         if (i < 0) throw cb::rtl::EListError("tObject " + std::string(typeid(T).name()) + " not in item list");
-        const int j = Forward ? i + 1 : i - 1;
+        const int j = forward ? i + 1 : i - 1;
         return j >= 0 && j < FCount ? FItems[static_cast<std::size_t>(j)] : nullptr;
     }
-    void SetCapacity(int NewCapacity) {
-        if (NewCapacity < FCount || NewCapacity > MaxListSize) ListIndexError(NewCapacity);
-        FItems.resize(static_cast<std::size_t>(NewCapacity), nullptr);
-        FCapacity = NewCapacity;
+    void SetCapacity(int newCapacity) {
+        if (newCapacity < FCount || newCapacity > kMaxListSize) ListIndexError(newCapacity);
+        FItems.resize(static_cast<std::size_t>(newCapacity), nullptr);
+        FCapacity = newCapacity;
     }
     // A larger count fills the new places with nullptr.
-    void SetCount(int NewCount) {
-        if (NewCount < 0 || NewCount > MaxListSize) ListIndexError(NewCount);
-        if (NewCount > FCapacity) SetCapacity(NewCount);
-        for (int i = NewCount; i < FCount; ++i) FreeObject(FItems[static_cast<std::size_t>(i)]);
-        for (int i = FCount; i < NewCount; ++i) FItems[static_cast<std::size_t>(i)] = nullptr;
-        FCount = NewCount;
+    void SetCount(int newCount) {
+        if (newCount < 0 || newCount > kMaxListSize) ListIndexError(newCount);
+        if (newCount > FCapacity) SetCapacity(newCount);
+        for (int i = newCount; i < FCount; ++i) FreeObject(FItems[static_cast<std::size_t>(i)]);
+        for (int i = FCount; i < newCount; ++i) FItems[static_cast<std::size_t>(i)] = nullptr;
+        FCount = newCount;
     }
 
 protected:
@@ -107,8 +107,8 @@ protected:
         const int delta = FCapacity > 8 ? 16 : (FCapacity > 4 ? 8 : 4);
         SetCapacity(FCapacity + delta);
     }
-    void FreeObject(T* Item) {
-        if (FOwnsObjects) delete Item;
+    void FreeObject(T* item) {
+        if (FOwnsObjects) delete item;
     }
     std::vector<T*> FItems;
 
@@ -128,39 +128,39 @@ enum class TDuplicates : unsigned char {
 template <class T>
 class TSortedObjectList : public TObjectList<T> {
 public:
-    TSortedObjectList(bool OwnsObjects, TDuplicates Duplicates)
-        : TObjectList<T>(OwnsObjects), FDuplicates(Duplicates) {}
+    TSortedObjectList(bool ownsObjects, TDuplicates duplicates)
+        : TObjectList<T>(ownsObjects), FDuplicates(duplicates) {}
 
     TDuplicates Duplicates() const { return FDuplicates; }
 
-    // Negative places A before B.
-    virtual int Compare(const T* A, const T* B) const = 0;
+    // Negative places a before b.
+    virtual int Compare(const T* a, const T* b) const = 0;
 
     void Put(int, T*) override { throw cb::rtl::EListError("Cannot <Put> an Object in a sorted list!"); }
     // Returns the index, or -1 when an equal item was there and duplicates
     // are ignored (the caller keeps the item). dupError raises.
-    int Add(T* Item) override {
+    int Add(T* item) override {
         int index;
-        if (Find(Item, index)) {
+        if (Find(item, index)) {
             if (FDuplicates == TDuplicates::dupIgnore) return -1;
             if (FDuplicates == TDuplicates::dupError) throw cb::rtl::EListError("Duplicate Object index");
         }
-        TObjectList<T>::Insert(index, Item);
+        TObjectList<T>::Insert(index, item);
         return index;
     }
-    void Insert(int, T* Item) override { Add(Item); }
-    int IndexOf(const T* Item) const override {
+    void Insert(int, T* item) override { Add(item); }
+    int IndexOf(const T* item) const override {
         int index;
-        return Find(Item, index) ? index : -1;
+        return Find(item, index) ? index : -1;
     }
     // Binary search; with duplicates accepted the index is the first place
     // of an equal run, so a new equal item goes before the old ones.
-    bool Find(const T* Key, int& Index) const {
+    bool Find(const T* key, int& index) const {
         int low = 0, high = this->Count() - 1;
         bool found = false;
         while (low <= high) {
             const int mid = (low + high) / 2;
-            const int c = Compare(this->FItems[static_cast<std::size_t>(mid)], Key);
+            const int c = Compare(this->FItems[static_cast<std::size_t>(mid)], key);
             if (c < 0) {
                 low = mid + 1;
             } else {
@@ -171,7 +171,7 @@ public:
                 }
             }
         }
-        Index = low;
+        index = low;
         return found;
     }
 

@@ -19,47 +19,47 @@ TRegistry& Registry() {
 
 }  // namespace
 
-void RegisterStreamableClass(TStreamableClass Class) {
-    if (Class.Name.size() > MaxClassNameLength) Class.Name.resize(MaxClassNameLength);
+void RegisterStreamableClass(TStreamableClass streamable) {
+    if (streamable.Name.size() > kMaxClassNameLength) streamable.Name.resize(kMaxClassNameLength);
     auto& r = Registry();
     std::lock_guard<std::mutex> guard(r.Lock);
-    r.ByName.emplace(Class.Name, std::move(Class));
+    r.ByName.emplace(streamable.Name, std::move(streamable));
 }
 
-void UnregisterStreamableClass(std::string_view Name) {
+void UnregisterStreamableClass(std::string_view name) {
     auto& r = Registry();
     std::lock_guard<std::mutex> guard(r.Lock);
-    if (auto it = r.ByName.find(Name.substr(0, MaxClassNameLength)); it != r.ByName.end()) r.ByName.erase(it);
+    if (auto it = r.ByName.find(name.substr(0, kMaxClassNameLength)); it != r.ByName.end()) r.ByName.erase(it);
 }
 
-const TStreamableClass* FindStreamableClass(std::string_view Name) {
+const TStreamableClass* FindStreamableClass(std::string_view name) {
     auto& r = Registry();
     std::lock_guard<std::mutex> guard(r.Lock);
-    const auto it = r.ByName.find(Name);
+    const auto it = r.ByName.find(name);
     return it == r.ByName.end() ? nullptr : &it->second;
 }
 
-const TStreamableClass* FindStreamableClass(std::type_index Type) {
+const TStreamableClass* FindStreamableClass(std::type_index type) {
     auto& r = Registry();
     std::lock_guard<std::mutex> guard(r.Lock);
     for (const auto& [name, c] : r.ByName)
-        if (c.Type == Type) return &c;
+        if (c.Type == type) return &c;
     return nullptr;
 }
 
 namespace detail {
 
-void WriteClassName(cb::rtl::TStream& Stream, std::string_view Name) {
-    Name = Name.substr(0, MaxClassNameLength);
-    Stream.WriteU8(static_cast<std::uint8_t>(Name.size()));
-    Stream.WriteBuffer(Name);
+void WriteClassName(cb::rtl::TStream& stream, std::string_view name) {
+    name = name.substr(0, kMaxClassNameLength);
+    stream.WriteU8(static_cast<std::uint8_t>(name.size()));
+    stream.WriteBuffer(name);
 }
 
-std::string ReadClassName(cb::rtl::TStream& Stream) {
-    const std::uint8_t len = Stream.ReadU8();
-    std::string name = Stream.ReadString(len);
+std::string ReadClassName(cb::rtl::TStream& stream) {
+    const std::uint8_t len = stream.ReadU8();
+    std::string name = stream.ReadString(len);
     // Names are written cut to 63 characters: a longer one was not ours.
-    if (len > MaxClassNameLength) throw EClassNotFound("Class <" + name + "> not registered");
+    if (len > kMaxClassNameLength) throw EClassNotFound("Class <" + name + "> not registered");
     return name;
 }
 
@@ -67,8 +67,8 @@ void NilSourceClass() {
     throw EClassNotFound("Nil Source Class!");
 }
 
-void SourceClassNotRegistered(std::string_view Name) {
-    throw EClassNotFound("Source Class <" + std::string(Name) + "> not registered");
+void SourceClassNotRegistered(std::string_view name) {
+    throw EClassNotFound("Source Class <" + std::string(name) + "> not registered");
 }
 
 }  // namespace detail

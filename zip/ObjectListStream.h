@@ -20,95 +20,95 @@ public:
     using cb::rtl::Exception::Exception;
 };
 
-inline constexpr std::size_t MaxClassNameLength = 63;
+inline constexpr std::size_t kMaxClassNameLength = 63;
 
 // Objects travel as pointers to the list's item type (Base below).
 struct TStreamableClass {
     std::string Name;
     std::type_index Type = typeid(void);
     std::function<void*()> Create;
-    std::function<void(void* Object, cb::rtl::TStream& Stream)> Load;
-    std::function<void(const void* Object, cb::rtl::TStream& Stream)> Save;
-    std::function<void(void* Object)> Free;
+    std::function<void(void* object, cb::rtl::TStream& stream)> Load;
+    std::function<void(const void* object, cb::rtl::TStream& stream)> Save;
+    std::function<void(void* object)> Free;
 };
 
 // A second class of the same name is ignored. Names are cut to 63 characters.
-void RegisterStreamableClass(TStreamableClass Class);
-void UnregisterStreamableClass(std::string_view Name);
-const TStreamableClass* FindStreamableClass(std::string_view Name);
-const TStreamableClass* FindStreamableClass(std::type_index Type);
+void RegisterStreamableClass(TStreamableClass streamable);
+void UnregisterStreamableClass(std::string_view name);
+const TStreamableClass* FindStreamableClass(std::string_view name);
+const TStreamableClass* FindStreamableClass(std::type_index type);
 
 // Registers T for lists of Base.
 template <class T, class Base = T>
-void RegisterStreamable(std::string Name, std::function<void(T&, cb::rtl::TStream&)> Load,
-                        std::function<void(const T&, cb::rtl::TStream&)> Save) {
+void RegisterStreamable(std::string name, std::function<void(T&, cb::rtl::TStream&)> load,
+                        std::function<void(const T&, cb::rtl::TStream&)> save) {
     TStreamableClass c;
-    c.Name = std::move(Name);
+    c.Name = std::move(name);
     c.Type = typeid(T);
     c.Create = [] { return static_cast<void*>(static_cast<Base*>(new T)); };
-    c.Load = [Load](void* p, cb::rtl::TStream& s) { Load(*static_cast<T*>(static_cast<Base*>(p)), s); };
-    c.Save = [Save](const void* p, cb::rtl::TStream& s) {
-        Save(*static_cast<const T*>(static_cast<const Base*>(p)), s);
+    c.Load = [load](void* p, cb::rtl::TStream& s) { load(*static_cast<T*>(static_cast<Base*>(p)), s); };
+    c.Save = [save](const void* p, cb::rtl::TStream& s) {
+        save(*static_cast<const T*>(static_cast<const Base*>(p)), s);
     };
     c.Free = [](void* p) { delete static_cast<Base*>(p); };
     RegisterStreamableClass(std::move(c));
 }
 
 namespace detail {
-void WriteClassName(cb::rtl::TStream& Stream, std::string_view Name);
-std::string ReadClassName(cb::rtl::TStream& Stream);
+void WriteClassName(cb::rtl::TStream& stream, std::string_view name);
+std::string ReadClassName(cb::rtl::TStream& stream);
 [[noreturn]] void NilSourceClass();
-[[noreturn]] void SourceClassNotRegistered(std::string_view Name);
+[[noreturn]] void SourceClassNotRegistered(std::string_view name);
 }  // namespace detail
 
 template <class T>
-void SaveObjectList(const TObjectList<T>& List, cb::rtl::TStream& Stream) {
-    Stream.WriteU8(List.OwnsObjects() ? 1 : 0);
-    Stream.WriteU32(static_cast<std::uint32_t>(List.Count()));
-    for (int i = 0; i < List.Count(); ++i) {
-        const T* item = List.Items(i);
+void SaveObjectList(const TObjectList<T>& list, cb::rtl::TStream& stream) {
+    stream.WriteU8(list.OwnsObjects() ? 1 : 0);
+    stream.WriteU32(static_cast<std::uint32_t>(list.Count()));
+    for (int i = 0; i < list.Count(); ++i) {
+        const T* item = list.Items(i);
         if (!item) detail::NilSourceClass();
         std::type_index type = typeid(T);
         if constexpr (std::is_polymorphic_v<T>) type = typeid(*item);
         const TStreamableClass* c = FindStreamableClass(type);
         if (!c) detail::SourceClassNotRegistered(type.name());
-        detail::WriteClassName(Stream, c->Name);
-        c->Save(item, Stream);
+        detail::WriteClassName(stream, c->Name);
+        c->Save(item, stream);
     }
 }
 
-// Adds the stored objects to List (its ownership setting stays).
+// Adds the stored objects to list (its ownership setting stays).
 template <class T>
-void LoadObjectList(TObjectList<T>& List, cb::rtl::TStream& Stream) {
-    Stream.ReadU8();
-    const std::uint32_t count = Stream.ReadU32();
+void LoadObjectList(TObjectList<T>& list, cb::rtl::TStream& stream) {
+    stream.ReadU8();
+    const std::uint32_t count = stream.ReadU32();
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::string name = detail::ReadClassName(Stream);
+        const std::string name = detail::ReadClassName(stream);
         const TStreamableClass* c = FindStreamableClass(name);
         if (!c) throw EClassNotFound("Class <" + name + "> not registered");
         void* object = c->Create();
         try {
-            c->Load(object, Stream);
+            c->Load(object, stream);
         } catch (...) {
             c->Free(object);
             throw;
         }
         T* item = static_cast<T*>(object);
-        if (List.Add(item) < 0 && !List.OwnsObjects()) c->Free(object);
+        if (list.Add(item) < 0 && !list.OwnsObjects()) c->Free(object);
     }
 }
 
 template <class T>
-void SaveSortedObjectList(const TSortedObjectList<T>& List, cb::rtl::TStream& Stream) {
-    Stream.WriteU8(static_cast<std::uint8_t>(List.Duplicates()));
-    SaveObjectList(List, Stream);
+void SaveSortedObjectList(const TSortedObjectList<T>& list, cb::rtl::TStream& stream) {
+    stream.WriteU8(static_cast<std::uint8_t>(list.Duplicates()));
+    SaveObjectList(list, stream);
 }
 
 // The duplicates byte of the stream is read; the list keeps its own setting.
 template <class T>
-void LoadSortedObjectList(TSortedObjectList<T>& List, cb::rtl::TStream& Stream) {
-    Stream.ReadU8();
-    LoadObjectList(List, Stream);
+void LoadSortedObjectList(TSortedObjectList<T>& list, cb::rtl::TStream& stream) {
+    stream.ReadU8();
+    LoadObjectList(list, stream);
 }
 
 }  // namespace cb::zip

@@ -6,6 +6,6 @@
 
 namespace cb::zip {
 
-bool WildcardMatch(std::string_view Pattern, std::string_view Text);
+bool WildcardMatch(std::string_view pattern, std::string_view text);
 
 }  // namespace cb::zip

@@ -14,21 +14,21 @@ using cb::rtl::TSeekOrigin;
 
 TZipReader::TZipReader() = default;
 
-void TZipReader::GetNextDisk(int NextDisk, std::string& FName) {
+void TZipReader::GetNextDisk(int nextDisk, std::string& fName) {
     if (OnGetNextDisk)
-        OnGetNextDisk(NextDisk, FName);
+        OnGetNextDisk(nextDisk, fName);
     else
-        DefaultGetNextDisk(NextDisk, FName);
+        DefaultGetNextDisk(nextDisk, fName);
 }
 
 TZipReader::~TZipReader() {
     ClearDirectory();
 }
 
-void TZipReader::SetZipName(const std::string& Name) {
+void TZipReader::SetZipName(const std::string& name) {
     // File names on this system are case-sensitive.
-    if (Name == FZipName) return;
-    FZipName = Name;
+    if (name == FZipName) return;
+    FZipName = name;
     FSortedView.reset();
     FDirectory.reset();
     FFileStamp = {};
@@ -37,13 +37,13 @@ void TZipReader::SetZipName(const std::string& Name) {
     FScanned = false;
 }
 
-void TZipReader::SetDestDir(const std::string& Dir) {
-    FDestDir = Dir;
+void TZipReader::SetDestDir(const std::string& dir) {
+    FDestDir = dir;
     while (FDestDir.size() > 1 && FDestDir.back() == '/') FDestDir.pop_back();
 }
 
-void TZipReader::SetRootDir(const std::string& Dir) {
-    FRootDir = Dir;
+void TZipReader::SetRootDir(const std::string& dir) {
+    FRootDir = dir;
     if (!FRootDir.empty() && FRootDir.back() != '/') FRootDir += '/';
 }
 
@@ -53,59 +53,59 @@ std::unique_ptr<TZipHeaderInfo> TZipReader::NewEntry() const {
     return e;
 }
 
-void TZipReader::Sort(TZipSortMode Mode) {
+void TZipReader::Sort(TZipSortMode mode) {
     FSortedView.reset();
-    if (Mode != TZipSortMode::ByNone && FDirectory) {
-        FSortedView = std::make_unique<TSortedZip>(false, TDuplicates::dupAccept, Mode);
+    if (mode != TZipSortMode::ByNone && FDirectory) {
+        FSortedView = std::make_unique<TSortedZip>(false, TDuplicates::dupAccept, mode);
         for (int i = 0; i < FDirectory->Count(); ++i) FSortedView->Add(FDirectory->Items(i));
     }
-    FSortMode = Mode;
+    FSortMode = mode;
 }
 
 int TZipReader::Count() const {
     return FDirectory ? FDirectory->Count() : 0;
 }
 
-void TZipReader::CheckIndex(int Index) const {
-    if (Index < 0 || Index >= Count()) {
+void TZipReader::CheckIndex(int index) const {
+    if (index < 0 || index >= Count()) {
         char msg[64];
-        std::snprintf(msg, sizeof msg, texts::IndexOutOfRange, Index);
+        std::snprintf(msg, sizeof msg, texts::IndexOutOfRange, index);
         throw cb::rtl::EListError(msg);
     }
 }
 
-TZipHeaderInfo& TZipReader::EntryRef(int Index) const {
-    CheckIndex(Index);
-    return *(FSortedView ? FSortedView->Items(Index) : FDirectory->Items(Index));
+TZipHeaderInfo& TZipReader::EntryRef(int index) const {
+    CheckIndex(index);
+    return *(FSortedView ? FSortedView->Items(index) : FDirectory->Items(index));
 }
 
-const TZipHeaderInfo& TZipReader::Entry(int Index) const {
-    return EntryRef(Index);
+const TZipHeaderInfo& TZipReader::Entry(int index) const {
+    return EntryRef(index);
 }
 
-std::time_t TZipReader::EntryDateTime(int Index) const {
-    return DosDateTimeOrNow(EntryRef(Index).DateTime);
+std::time_t TZipReader::EntryDateTime(int index) const {
+    return DosDateTimeOrNow(EntryRef(index).DateTime);
 }
 
-std::string TZipReader::ReadCommentAt(std::int64_t Offset, std::uint16_t Length) {
+std::string TZipReader::ReadCommentAt(std::int64_t offset, std::uint16_t length) {
     const bool wasOpen = FArchive != nullptr;
     if (!wasOpen) FArchive = std::make_unique<TLFNFileStream>(FZipName, TLFNMode::ReadDenyWrite);
     const std::int64_t keep = FArchive->Position();
-    FArchive->Seek(Offset, TSeekOrigin::soBeginning);
-    std::string text = FArchive->ReadString(Length);
+    FArchive->Seek(offset, TSeekOrigin::soBeginning);
+    std::string text = FArchive->ReadString(length);
     FArchive->Seek(keep, TSeekOrigin::soBeginning);
     if (!wasOpen && !KeepZipOpen && FMultiMode == TMultiMode::mmNone) FArchive.reset();
     return text;
 }
 
-std::string TZipReader::EntryComment(int Index) {
-    TZipHeaderInfo& e = EntryRef(Index);
+std::string TZipReader::EntryComment(int index) {
+    TZipHeaderInfo& e = EntryRef(index);
     if (e.HasComment() && !e.CommentLoaded()) {
         const bool wasOpen = FArchive != nullptr;
         if (!wasOpen) FArchive = std::make_unique<TLFNFileStream>(FZipName, TLFNMode::ReadDenyWrite);
         const std::int64_t keep = FArchive->Position();
         FArchive->Seek(e.CentralHeaderOffset, TSeekOrigin::soBeginning);
-        const std::string fixed = FArchive->ReadString(CentralHeaderFixedSize);
+        const std::string fixed = FArchive->ReadString(kCentralHeaderFixedSize);
         const int skip = cb::rtl::GetLE16(fixed.data() + 28) + cb::rtl::GetLE16(fixed.data() + 30);
         FArchive->Seek(skip, TSeekOrigin::soCurrent);
         e.SetComment(FArchive->ReadString(e.CommentLength()));
@@ -115,10 +115,10 @@ std::string TZipReader::EntryComment(int Index) {
     return e.Comment();
 }
 
-void TZipReader::SetEntryComment(int Index, const std::string& Comment) {
-    TZipHeaderInfo& e = EntryRef(Index);
-    if (EntryComment(Index) == Comment) return;
-    e.SetComment(Comment);
+void TZipReader::SetEntryComment(int index, const std::string& comment) {
+    TZipHeaderInfo& e = EntryRef(index);
+    if (EntryComment(index) == comment) return;
+    e.SetComment(comment);
     FEndCentral.Modified = true;
 }
 
@@ -128,44 +128,44 @@ std::string TZipReader::ZipComment() {
     return FEndCentral.Comment();
 }
 
-void TZipReader::SetZipComment(const std::string& Comment) {
-    if (ZipComment() == Comment) return;
-    FEndCentral.SetComment(Comment);
+void TZipReader::SetZipComment(const std::string& comment) {
+    if (ZipComment() == comment) return;
+    FEndCentral.SetComment(comment);
     FEndCentral.Modified = true;
 }
 
-TZipReader::TFileStamp TZipReader::FileStamp(const std::string& Name) {
+TZipReader::TFileStamp TZipReader::FileStamp(const std::string& name) {
     struct stat st {};
-    if (::stat(Name.c_str(), &st) != 0) return {};
+    if (::stat(name.c_str(), &st) != 0) return {};
     return {static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
             static_cast<std::int64_t>(st.st_size)};
 }
 
-std::string TZipReader::ReplaceExtension(const std::string& Name, const std::string& Ext) {
-    const auto slash = Name.rfind('/');
-    const auto dot = Name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return Name + Ext;
-    return Name.substr(0, dot) + Ext;
+std::string TZipReader::ReplaceExtension(const std::string& name, const std::string& ext) {
+    const auto slash = name.rfind('/');
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + ext;
+    return name.substr(0, dot) + ext;
 }
 
-void TZipReader::DefaultGetNextDisk(int NextDisk, std::string& FName) {
+void TZipReader::DefaultGetNextDisk(int nextDisk, std::string& fName) {
     if (MultiMode() != TMultiMode::mmSpan) {
         char ext[16];
-        std::snprintf(ext, sizeof ext, ".%3.3d", NextDisk);
-        FName = ReplaceExtension(FName, ext);
+        std::snprintf(ext, sizeof ext, ".%3.3d", nextDisk);
+        fName = ReplaceExtension(fName, ext);
         return;
     }
-    const std::string text = texts::InsertDisk + std::to_string(NextDisk) + texts::OfMultiDisk;
-    if (!OnPromptForDisk || !OnPromptForDisk(text)) FName.clear();
+    const std::string text = texts::InsertDisk + std::to_string(nextDisk) + texts::OfMultiDisk;
+    if (!OnPromptForDisk || !OnPromptForDisk(text)) fName.clear();
 }
 
-void TZipReader::LoadVolume(int N) {
+void TZipReader::LoadVolume(int n) {
     FArchive.reset();
     std::string name = FZipName;
     std::string lastMissing;
     while (true) {
         std::string asked = name;
-        GetNextDisk(N, asked);
+        GetNextDisk(n, asked);
         if (asked.empty()) throw EUserCanceled(texts::CanceledLoadDisk);
         if (GetFileInfo(asked).Exists && !GetFileInfo(asked).IsDirectory) {
             name = asked;
@@ -176,7 +176,7 @@ void TZipReader::LoadVolume(int N) {
         lastMissing = asked;
     }
     FArchive = std::make_unique<TLFNFileStream>(name, TLFNMode::Read);
-    FCurrentVolume = N - 1;
+    FCurrentVolume = n - 1;
     FFileStamp = FileStamp(name);
     FZipName = name;
 }
@@ -213,14 +213,14 @@ void TZipReader::ClearDirectory() {
     FZipName.clear();
 }
 
-bool TZipReader::IsSafeEntryName(std::string_view Name) {
-    if (Name.empty()) return true;
-    if (Name.front() == '/' || Name.front() == '\\') return false;
-    if (Name.size() >= 2 && Name[1] == ':') return false;
+bool TZipReader::IsSafeEntryName(std::string_view name) {
+    if (name.empty()) return true;
+    if (name.front() == '/' || name.front() == '\\') return false;
+    if (name.size() >= 2 && name[1] == ':') return false;
     std::size_t start = 0;
-    while (start <= Name.size()) {
-        const auto end = Name.find_first_of("/\\", start);
-        const auto part = Name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    while (start <= name.size()) {
+        const auto end = name.find_first_of("/\\", start);
+        const auto part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (part == "..") return false;
         if (end == std::string_view::npos) break;
         start = end + 1;
@@ -230,9 +230,9 @@ bool TZipReader::IsSafeEntryName(std::string_view Name) {
 
 namespace {
 
-void CheckSafe(const TZipHeaderInfo& E) {
-    if (!TZipReader::IsSafeEntryName(E.FullName()))
-        throw EBadZipFile(std::string(texts::NotAZip) + " Unsafe entry name: \"" + E.FullName() + "\"");
+void CheckSafe(const TZipHeaderInfo& e) {
+    if (!TZipReader::IsSafeEntryName(e.FullName()))
+        throw EBadZipFile(std::string(texts::NotAZip) + " Unsafe entry name: \"" + e.FullName() + "\"");
 }
 
 }  // namespace
@@ -296,19 +296,19 @@ bool TZipReader::RecoveryScan() {
 namespace {
 
 // The end record's fields that a ZIP64 archive fills with all ones.
-bool Saturated(const TEndCentral& End) {
-    return End.TotalEntries == 0xFFFF || End.EntriesThisDisk == 0xFFFF || End.DirectorySize == 0xFFFFFFFF ||
-           End.DirectoryOffset == 0xFFFFFFFF;
+bool Saturated(const TEndCentral& end) {
+    return end.TotalEntries == 0xFFFF || end.EntriesThisDisk == 0xFFFF || end.DirectorySize == 0xFFFFFFFF ||
+           end.DirectoryOffset == 0xFFFFFFFF;
 }
 
 // A ZIP64 end locator right before the end record: the archive holds more
 // entries or bytes than its end record can say.
-bool HasZip64Locator(cb::rtl::TStream& S, const TEndCentral& End) {
-    const std::int64_t at = End.CommentOffset - EndRecordFixedSize - 20;
+bool HasZip64Locator(cb::rtl::TStream& s, const TEndCentral& end) {
+    const std::int64_t at = end.CommentOffset - kEndRecordFixedSize - 20;
     if (at < 0) return false;
-    S.Seek(at, TSeekOrigin::soBeginning);
+    s.Seek(at, TSeekOrigin::soBeginning);
     std::uint8_t sig[4] = {};
-    return S.Read(sig, 4) == 4 && sig[0] == 0x50 && sig[1] == 0x4B && sig[2] == 0x06 && sig[3] == 0x07;
+    return s.Read(sig, 4) == 4 && sig[0] == 0x50 && sig[1] == 0x4B && sig[2] == 0x06 && sig[3] == 0x07;
 }
 
 }  // namespace

@@ -39,21 +39,21 @@ public:
     TZipReader(const TZipReader&) = delete;
     TZipReader& operator=(const TZipReader&) = delete;
 
-    static constexpr int ThisVersion = 223;
+    static constexpr int kThisVersion = 223;
 
     const std::string& ZipName() const { return FZipName; }
     // A different name (ignoring case) drops the loaded directory.
-    virtual void SetZipName(const std::string& Name);
+    virtual void SetZipName(const std::string& name);
     const std::string& DestDir() const { return FDestDir; }
-    void SetDestDir(const std::string& Dir);
+    void SetDestDir(const std::string& dir);
     // Ends in "/" when not empty.
     const std::string& RootDir() const { return FRootDir; }
-    void SetRootDir(const std::string& Dir);
+    void SetRootDir(const std::string& dir);
     TZipSortMode SortMode() const { return FSortMode; }
     // Builds the sorted view; ByNone is archive order.
-    void Sort(TZipSortMode Mode);
+    void Sort(TZipSortMode mode);
     std::vector<std::string>& FilesList() { return FFilesList; }
-    void SetFilesList(const std::vector<std::string>& List) { FFilesList = List; }
+    void SetFilesList(const std::vector<std::string>& list) { FFilesList = list; }
     TIncompleteZipMode IncompleteZipMode = TIncompleteZipMode::izAssumeMulti;
     bool KeepZipOpen = false;
     bool DoProcessMessages = true;
@@ -62,22 +62,22 @@ public:
     std::string Password;
 
     virtual bool CheckDiskLabels() const { return FCheckDiskLabels; }
-    virtual void SetCheckDiskLabels(bool Value) { FCheckDiskLabels = Value; }
+    virtual void SetCheckDiskLabels(bool value) { FCheckDiskLabels = value; }
     virtual TMultiMode MultiMode() const { return FMultiMode; }
-    virtual void SetMultiMode(TMultiMode Value) { FMultiMode = Value; }
+    virtual void SetMultiMode(TMultiMode value) { FMultiMode = value; }
 
     // Events; an empty one means the default behaviour.
-    std::function<void(int Percent)> OnFilePercentDone;
-    std::function<void(int Percent)> OnTotalPercentDone;
-    std::function<void(TSkipReason Reason, const std::string& FName, int FileIndex, bool& Retry)> OnSkippingFile;
-    std::function<void(TIncompleteZipMode& Mode)> OnInCompleteZip;
-    // Asked for the file of volume NextDisk (1-based); an empty FName
+    std::function<void(int percent)> OnFilePercentDone;
+    std::function<void(int percent)> OnTotalPercentDone;
+    std::function<void(TSkipReason reason, const std::string& fName, int fileIndex, bool& retry)> OnSkippingFile;
+    std::function<void(TIncompleteZipMode& mode)> OnInCompleteZip;
+    // Asked for the file of volume nextDisk (1-based); an empty fName
     // cancels. Unset: block volumes are name.001, name.002, ...; span mode
     // asks OnPromptForDisk.
-    std::function<void(int NextDisk, std::string& FName)> OnGetNextDisk;
+    std::function<void(int nextDisk, std::string& fName)> OnGetNextDisk;
     // Span mode's prompt ("Please insert disk n of the multi-disk set.");
     // false or unset cancels.
-    std::function<bool(const std::string& Text)> OnPromptForDisk;
+    std::function<bool(const std::string& text)> OnPromptForDisk;
     // The caller's message pump, run during long loops.
     std::function<void()> OnProcessMessages;
 
@@ -91,12 +91,12 @@ public:
 
     int Count() const;
     // In the sorted view's order. A bad index raises EListError.
-    const TZipHeaderInfo& Entry(int Index) const;
-    std::time_t EntryDateTime(int Index) const;
-    std::string EntryComment(int Index);
-    void SetEntryComment(int Index, const std::string& Comment);
+    const TZipHeaderInfo& Entry(int index) const;
+    std::time_t EntryDateTime(int index) const;
+    std::string EntryComment(int index);
+    void SetEntryComment(int index, const std::string& comment);
     std::string ZipComment();
-    void SetZipComment(const std::string& Comment);
+    void SetZipComment(const std::string& comment);
     const TEndCentral& EndCentral() const { return FEndCentral; }
     int NumberOfVolumes() const { return FNumVolumes; }
 
@@ -108,7 +108,7 @@ public:
     const std::string& DirectoryFault() const { return FDirectoryFault; }
 
     // An entry name that is safe to extract: relative, without "..".
-    static bool IsSafeEntryName(std::string_view Name);
+    static bool IsSafeEntryName(std::string_view name);
 
     // A new record with this component's OEM setting.
     std::unique_ptr<TZipHeaderInfo> NewEntry() const;
@@ -117,28 +117,28 @@ protected:
     void ProcessMessages() {
         if (DoProcessMessages && OnProcessMessages) OnProcessMessages();
     }
-    void CheckIndex(int Index) const;
-    TZipHeaderInfo& EntryRef(int Index) const;
+    void CheckIndex(int index) const;
+    TZipHeaderInfo& EntryRef(int index) const;
     void ReadDirectory();
     bool RecoveryScan();
-    // Opens volume N (1-based) through OnGetNextDisk as the archive stream.
-    void LoadVolume(int N);
+    // Opens volume n (1-based) through OnGetNextDisk as the archive stream.
+    void LoadVolume(int n);
     void FreeDirectory();
     // ClearDirectory that keeps ZipName (a failed read).
     void DropDirectory();
-    void DefaultGetNextDisk(int NextDisk, std::string& FName);
+    void DefaultGetNextDisk(int nextDisk, std::string& fName);
     // OnGetNextDisk, or the built-in handler when it is unset.
-    void GetNextDisk(int NextDisk, std::string& FName);
-    std::string ReadCommentAt(std::int64_t Offset, std::uint16_t Length);
+    void GetNextDisk(int nextDisk, std::string& fName);
+    std::string ReadCommentAt(std::int64_t offset, std::uint16_t length);
     // Modification time in nanoseconds and size: a rewrite shows in one of them.
     struct TFileStamp {
         std::int64_t ModNs = 0;
         std::int64_t Size = -1;
         bool operator==(const TFileStamp&) const = default;
     };
-    static TFileStamp FileStamp(const std::string& Name);
-    // Name with its extension replaced (Ext with the dot).
-    static std::string ReplaceExtension(const std::string& Name, const std::string& Ext);
+    static TFileStamp FileStamp(const std::string& name);
+    // Name with its extension replaced (ext with the dot).
+    static std::string ReplaceExtension(const std::string& name, const std::string& ext);
 
     std::string FZipName;
     std::string FDestDir;

@@ -20,11 +20,11 @@ using cb::rtl::TSeekOrigin;
 
 namespace {
 
-std::size_t ReadUpTo(cb::rtl::TStream& S, void* Buffer, std::size_t Count) {
-    auto p = static_cast<std::uint8_t*>(Buffer);
+std::size_t ReadUpTo(cb::rtl::TStream& s, void* buffer, std::size_t count) {
+    auto p = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
-    while (done < Count) {
-        const std::size_t n = S.Read(p + done, Count - done);
+    while (done < count) {
+        const std::size_t n = s.Read(p + done, count - done);
         if (n == 0) break;
         done += n;
     }
@@ -35,27 +35,27 @@ std::size_t ReadUpTo(cb::rtl::TStream& S, void* Buffer, std::size_t Count) {
 
 // --- TZipComment ------------------------------------------------------------
 
-void TZipComment::Set(std::string_view Text) {
-    FText.assign(Text.substr(0, 0xFFFF));
+void TZipComment::Set(std::string_view text) {
+    FText.assign(text.substr(0, 0xFFFF));
     FLength = static_cast<std::uint16_t>(FText.size());
     FLoaded = true;
 }
 
-void TZipComment::SetLengthOnly(std::uint16_t Length) {
+void TZipComment::SetLengthOnly(std::uint16_t length) {
     FText.clear();
-    FLength = Length;
-    FLoaded = Length == 0;
+    FLength = length;
+    FLoaded = length == 0;
 }
 
 // --- TZipHeaderInfo ---------------------------------------------------------
 
-void TZipHeaderInfo::SetDirectory(std::string Dir) {
-    if (!Dir.empty() && Dir.back() != '/') Dir += '/';
-    FDirectory = std::move(Dir);
+void TZipHeaderInfo::SetDirectory(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    FDirectory = std::move(dir);
 }
 
 bool TZipHeaderInfo::NamesInOemCodePage() const {
-    return OEMConvert && (VersionMadeBy >> 8) == 0 && (Flags & Utf8NameFlag) == 0;
+    return OEMConvert && (VersionMadeBy >> 8) == 0 && (Flags & kUtf8NameFlag) == 0;
 }
 
 std::string TZipHeaderInfo::StoredName() const {
@@ -63,22 +63,22 @@ std::string TZipHeaderInfo::StoredName() const {
     return NamesInOemCodePage() ? AnsiToOem(name) : name;
 }
 
-void TZipHeaderInfo::Assign(const TZipHeaderInfo& S) {
+void TZipHeaderInfo::Assign(const TZipHeaderInfo& s) {
     const bool oem = OEMConvert;
-    *this = S;
+    *this = s;
     OEMConvert = oem;
 }
 
 // The two headers share the fields from the version needed to the extra
 // field's length; the central one has the version made by before them and
 // the comment's length, disk, attributes and local header's offset after.
-void TZipHeaderInfo::WriteHeader(cb::rtl::TStream& Stream, bool Central, std::uint16_t ExtraLength,
-                                 std::string_view Extra) const {
+void TZipHeaderInfo::WriteHeader(cb::rtl::TStream& stream, bool central, std::uint16_t extraLength,
+                                 std::string_view extra) const {
     const std::string name = StoredName();
-    std::uint8_t h[CentralHeaderFixedSize];
-    SetLE32(h, Central ? CentralSignature : LocalSignature);
-    std::uint8_t* p = Central ? h + 6 : h + 4;
-    if (Central) SetLE16(h + 4, VersionMadeBy);
+    std::uint8_t h[kCentralHeaderFixedSize];
+    SetLE32(h, central ? kCentralSignature : kLocalSignature);
+    std::uint8_t* p = central ? h + 6 : h + 4;
+    if (central) SetLE16(h + 4, VersionMadeBy);
     SetLE16(p, VersionNeeded);
     SetLE16(p + 2, Flags);
     SetLE16(p + 4, Method);
@@ -87,58 +87,58 @@ void TZipHeaderInfo::WriteHeader(cb::rtl::TStream& Stream, bool Central, std::ui
     SetLE32(p + 14, CompressedSize);
     SetLE32(p + 18, UncompressedSize);
     SetLE16(p + 22, static_cast<std::uint16_t>(name.size()));
-    SetLE16(p + 24, ExtraLength);
-    if (Central) {
+    SetLE16(p + 24, extraLength);
+    if (central) {
         SetLE16(p + 26, FComment.Length());
         SetLE16(p + 28, DiskNumberStart);
         SetLE16(p + 30, InternalAttributes);
         SetLE32(p + 32, ExternalAttributes);
         SetLE32(p + 36, LocalHeaderOffset);
     }
-    std::string rec(reinterpret_cast<const char*>(h), Central ? CentralHeaderFixedSize : LocalHeaderFixedSize);
+    std::string rec(reinterpret_cast<const char*>(h), central ? kCentralHeaderFixedSize : kLocalHeaderFixedSize);
     rec += name;
-    rec += Extra;
-    if (Central && FComment.HasText()) rec += FComment.Text();
-    Stream.WriteBuffer(rec);
+    rec += extra;
+    if (central && FComment.HasText()) rec += FComment.Text();
+    stream.WriteBuffer(rec);
 }
 
-void TZipHeaderInfo::WriteCentral(cb::rtl::TStream& Stream, std::string_view Extra) const {
-    WriteHeader(Stream, true, static_cast<std::uint16_t>(Extra.size()), Extra);
+void TZipHeaderInfo::WriteCentral(cb::rtl::TStream& stream, std::string_view extra) const {
+    WriteHeader(stream, true, static_cast<std::uint16_t>(extra.size()), extra);
 }
 
-void TZipHeaderInfo::WriteLocal(cb::rtl::TStream& Stream) {
-    LocalHeaderOffset = static_cast<std::uint32_t>(Stream.Position());
-    WriteHeader(Stream, false, LocalExtraLength, {});
+void TZipHeaderInfo::WriteLocal(cb::rtl::TStream& stream) {
+    LocalHeaderOffset = static_cast<std::uint32_t>(stream.Position());
+    WriteHeader(stream, false, LocalExtraLength, {});
 }
 
-void TZipHeaderInfo::SetNameFromStored(std::string Name, bool Convert) {
-    if (Convert) Name = OemToAnsi(Name);
-    const auto slash = Name.rfind('/');
+void TZipHeaderInfo::SetNameFromStored(std::string name, bool convert) {
+    if (convert) name = OemToAnsi(name);
+    const auto slash = name.rfind('/');
     if (slash == std::string::npos) {
         FDirectory.clear();
-        FFileName = std::move(Name);
+        FFileName = std::move(name);
     } else {
-        FDirectory = Name.substr(0, slash + 1);
-        FFileName = Name.substr(slash + 1);
+        FDirectory = name.substr(0, slash + 1);
+        FFileName = name.substr(slash + 1);
     }
 }
 
-bool TZipHeaderInfo::ReadCentral(cb::rtl::TStream& Stream, const TNextVolumeFunc& NextVolume) {
-    cb::rtl::TStream* s = &Stream;
+bool TZipHeaderInfo::ReadCentral(cb::rtl::TStream& stream, const TNextVolumeFunc& nextVolume) {
+    cb::rtl::TStream* s = &stream;
     const std::int64_t start = s->Position();
-    std::uint8_t h[CentralHeaderFixedSize];
+    std::uint8_t h[kCentralHeaderFixedSize];
     std::size_t got = ReadUpTo(*s, h, sizeof h);
-    if (NextVolume && got < sizeof h && (got == 0 || (got >= 4 && GetLE32(h) == CentralSignature))) {
-        if (cb::rtl::TStream* next = NextVolume()) {
+    if (nextVolume && got < sizeof h && (got == 0 || (got >= 4 && GetLE32(h) == kCentralSignature))) {
+        if (cb::rtl::TStream* next = nextVolume()) {
             s = next;
             got += ReadUpTo(*s, h + got, sizeof h - got);
         }
     }
     auto fail = [&] {
-        if (s == &Stream) Stream.Seek(start, TSeekOrigin::soBeginning);
+        if (s == &stream) stream.Seek(start, TSeekOrigin::soBeginning);
         return false;
     };
-    if (got < sizeof h || GetLE32(h) != CentralSignature) return fail();
+    if (got < sizeof h || GetLE32(h) != kCentralSignature) return fail();
     const std::uint16_t nameLen = GetLE16(h + 28);
     std::string name(nameLen, '\0');
     if (ReadUpTo(*s, name.data(), nameLen) < nameLen) return fail();
@@ -156,23 +156,23 @@ bool TZipHeaderInfo::ReadCentral(cb::rtl::TStream& Stream, const TNextVolumeFunc
     InternalAttributes = GetLE16(h + 36);
     ExternalAttributes = GetLE32(h + 38);
     LocalHeaderOffset = GetLE32(h + 42);
-    CentralHeaderOffset = static_cast<std::uint32_t>(s == &Stream ? start : 0);
+    CentralHeaderOffset = static_cast<std::uint32_t>(s == &stream ? start : 0);
     std::memset(Marks, 0, sizeof Marks);
     SetNameFromStored(std::move(name), NamesInOemCodePage());
     return true;
 }
 
-bool TZipHeaderInfo::ReadLocal(cb::rtl::TStream& Stream) {
-    const std::int64_t start = Stream.Position();
-    std::uint8_t h[LocalHeaderFixedSize];
+bool TZipHeaderInfo::ReadLocal(cb::rtl::TStream& stream) {
+    const std::int64_t start = stream.Position();
+    std::uint8_t h[kLocalHeaderFixedSize];
     auto fail = [&] {
-        Stream.Seek(start, TSeekOrigin::soBeginning);
+        stream.Seek(start, TSeekOrigin::soBeginning);
         return false;
     };
-    if (ReadUpTo(Stream, h, sizeof h) < sizeof h || GetLE32(h) != LocalSignature) return fail();
+    if (ReadUpTo(stream, h, sizeof h) < sizeof h || GetLE32(h) != kLocalSignature) return fail();
     const std::uint16_t nameLen = GetLE16(h + 26);
     std::string name(nameLen, '\0');
-    if (ReadUpTo(Stream, name.data(), nameLen) < nameLen) return fail();
+    if (ReadUpTo(stream, name.data(), nameLen) < nameLen) return fail();
     VersionMadeBy = 0;
     VersionNeeded = GetLE16(h + 4);
     Flags = GetLE16(h + 6);
@@ -189,7 +189,7 @@ bool TZipHeaderInfo::ReadLocal(cb::rtl::TStream& Stream) {
     ExternalAttributes = 0;
     LocalHeaderOffset = static_cast<std::uint32_t>(start);
     CentralHeaderOffset = 0;
-    SetNameFromStored(std::move(name), OEMConvert && (Flags & Utf8NameFlag) == 0);
+    SetNameFromStored(std::move(name), OEMConvert && (Flags & kUtf8NameFlag) == 0);
     return true;
 }
 
@@ -199,14 +199,14 @@ void TEndCentral::Reset() {
     *this = TEndCentral();
 }
 
-void TEndCentral::Assign(const TEndCentral& S) {
+void TEndCentral::Assign(const TEndCentral& s) {
     const bool modified = Modified;
-    *this = S;
+    *this = s;
     Modified = modified;
 }
 
-void TEndCentral::Write(cb::rtl::TStream& Stream) const {
-    std::uint8_t h[EndRecordFixedSize];
+void TEndCentral::Write(cb::rtl::TStream& stream) const {
+    std::uint8_t h[kEndRecordFixedSize];
     SetLE32(h, Signature);
     SetLE16(h + 4, ThisDisk);
     SetLE16(h + 6, StartDisk);
@@ -217,27 +217,27 @@ void TEndCentral::Write(cb::rtl::TStream& Stream) const {
     SetLE16(h + 20, FComment.Length());
     std::string rec(reinterpret_cast<const char*>(h), sizeof h);
     if (FComment.HasText()) rec += FComment.Text();
-    Stream.WriteBuffer(rec);
+    stream.WriteBuffer(rec);
 }
 
-bool TEndCentral::Find(cb::rtl::TStream& Stream) {
-    const std::int64_t size = Stream.Size();
-    if (size < static_cast<std::int64_t>(EndRecordFixedSize)) {
+bool TEndCentral::Find(cb::rtl::TStream& stream) {
+    const std::int64_t size = stream.Size();
+    if (size < static_cast<std::int64_t>(kEndRecordFixedSize)) {
         if (size == 0) Reset();
         return size == 0;
     }
     const std::int64_t span = std::min<std::int64_t>(65557, size);
     std::vector<std::uint8_t> tail(static_cast<std::size_t>(span));
-    Stream.Seek(size - span, TSeekOrigin::soBeginning);
-    if (ReadUpTo(Stream, tail.data(), tail.size()) < tail.size()) return false;
+    stream.Seek(size - span, TSeekOrigin::soBeginning);
+    if (ReadUpTo(stream, tail.data(), tail.size()) < tail.size()) return false;
     // The nearest record whose comment reaches exactly to the end wins; a
     // signature inside a comment does not. Failing that, the nearest one.
     std::int64_t chosen = -1;
     for (int pass = 0; pass < 2 && chosen < 0; ++pass) {
-        for (std::int64_t i = span - EndRecordFixedSize; i >= 0; --i) {
+        for (std::int64_t i = span - kEndRecordFixedSize; i >= 0; --i) {
             const std::uint8_t* p = tail.data() + i;
-            if (p[0] != 0x50 || GetLE32(p) != EndSignature) continue;
-            if (pass == 0 && i + static_cast<std::int64_t>(EndRecordFixedSize) + GetLE16(p + 20) != span) continue;
+            if (p[0] != 0x50 || GetLE32(p) != kEndSignature) continue;
+            if (pass == 0 && i + static_cast<std::int64_t>(kEndRecordFixedSize) + GetLE16(p + 20) != span) continue;
             chosen = i;
             break;
         }
@@ -252,7 +252,7 @@ bool TEndCentral::Find(cb::rtl::TStream& Stream) {
         DirectorySize = GetLE32(p + 12);
         DirectoryOffset = GetLE32(p + 16);
         SetCommentLengthOnly(GetLE16(p + 20));
-        CommentOffset = size - span + chosen + EndRecordFixedSize;
+        CommentOffset = size - span + chosen + kEndRecordFixedSize;
         return true;
     }
     return false;
@@ -262,57 +262,57 @@ bool TEndCentral::Find(cb::rtl::TStream& Stream) {
 
 namespace {
 
-int Sign(std::int64_t V) {
-    return V < 0 ? -1 : (V > 0 ? 1 : 0);
+int Sign(std::int64_t v) {
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
-int ArchiveOrder(const TZipHeaderInfo* A, const TZipHeaderInfo* B) {
-    if (A->DiskNumberStart != B->DiskNumberStart) return A->DiskNumberStart - B->DiskNumberStart;
-    return Sign(static_cast<std::int64_t>(A->LocalHeaderOffset) - B->LocalHeaderOffset);
+int ArchiveOrder(const TZipHeaderInfo* a, const TZipHeaderInfo* b) {
+    if (a->DiskNumberStart != b->DiskNumberStart) return a->DiskNumberStart - b->DiskNumberStart;
+    return Sign(static_cast<std::int64_t>(a->LocalHeaderOffset) - b->LocalHeaderOffset);
 }
 
-int CompareText(const std::string& A, const std::string& B) {
-    const std::string a = cb::rtl::LowerCase(A), b = cb::rtl::LowerCase(B);
-    return a < b ? -1 : (a > b ? 1 : 0);
+int CompareText(const std::string& a, const std::string& b) {
+    const std::string lowerA = cb::rtl::LowerCase(a), lowerB = cb::rtl::LowerCase(b);
+    return lowerA < lowerB ? -1 : (lowerA > lowerB ? 1 : 0);
 }
 
-int Rate(const TZipHeaderInfo* E) {
-    return Percentage(E->CompressedSize, E->UncompressedSize);
+int Rate(const TZipHeaderInfo* e) {
+    return Percentage(e->CompressedSize, e->UncompressedSize);
 }
 
 // Larger key first; equal keys in archive order, then by name.
-int Descending(std::int64_t KeyA, std::int64_t KeyB, const TZipHeaderInfo* A, const TZipHeaderInfo* B) {
-    if (KeyA != KeyB) return KeyB > KeyA ? 1 : -1;
-    const int order = ArchiveOrder(A, B);
-    return order != 0 ? order : CompareText(A->FullName(), B->FullName());
+int Descending(std::int64_t keyA, std::int64_t keyB, const TZipHeaderInfo* a, const TZipHeaderInfo* b) {
+    if (keyA != keyB) return keyB > keyA ? 1 : -1;
+    const int order = ArchiveOrder(a, b);
+    return order != 0 ? order : CompareText(a->FullName(), b->FullName());
 }
 
 }  // namespace
 
-int TSortedZip::Compare(const TZipHeaderInfo* A, const TZipHeaderInfo* B) const {
+int TSortedZip::Compare(const TZipHeaderInfo* a, const TZipHeaderInfo* b) const {
     switch (FSortType) {
     case TZipSortMode::ByName:
-        return CompareText(A->FullName(), B->FullName());
+        return CompareText(a->FullName(), b->FullName());
     case TZipSortMode::ByFileName:
-        return CompareText(A->FileName(), B->FileName());
+        return CompareText(a->FileName(), b->FileName());
     case TZipSortMode::ByDirectoryName:
-        return CompareText(A->Directory(), B->Directory());
+        return CompareText(a->Directory(), b->Directory());
     case TZipSortMode::ByDate: {
         std::time_t ta = 0, tb = 0;
-        if (!DosDateTimeToUnix(A->DateTime, ta)) ta = 0;
-        if (!DosDateTimeToUnix(B->DateTime, tb)) tb = 0;
-        return Descending(ta, tb, A, B);
+        if (!DosDateTimeToUnix(a->DateTime, ta)) ta = 0;
+        if (!DosDateTimeToUnix(b->DateTime, tb)) tb = 0;
+        return Descending(ta, tb, a, b);
     }
     case TZipSortMode::ByCompressedSize:
-        return Descending(A->CompressedSize, B->CompressedSize, A, B);
+        return Descending(a->CompressedSize, b->CompressedSize, a, b);
     case TZipSortMode::ByUnCompressedSize:
-        return Descending(A->UncompressedSize, B->UncompressedSize, A, B);
+        return Descending(a->UncompressedSize, b->UncompressedSize, a, b);
     case TZipSortMode::ByRate:
-        return Rate(B) - Rate(A);
+        return Rate(b) - Rate(a);
     case TZipSortMode::ByNone:
         break;
     }
-    return ArchiveOrder(A, B);
+    return ArchiveOrder(a, b);
 }
 
 }  // namespace cb::zip

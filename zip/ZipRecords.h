@@ -13,14 +13,14 @@
 
 namespace cb::zip {
 
-inline constexpr std::uint32_t LocalSignature = 0x04034B50;
-inline constexpr std::uint32_t CentralSignature = 0x02014B50;
-inline constexpr std::uint32_t EndSignature = 0x06054B50;
-inline constexpr std::uint32_t LocalHeaderFixedSize = 30;
-inline constexpr std::uint32_t CentralHeaderFixedSize = 46;
-inline constexpr std::uint32_t EndRecordFixedSize = 22;
+inline constexpr std::uint32_t kLocalSignature = 0x04034B50;
+inline constexpr std::uint32_t kCentralSignature = 0x02014B50;
+inline constexpr std::uint32_t kEndSignature = 0x06054B50;
+inline constexpr std::uint32_t kLocalHeaderFixedSize = 30;
+inline constexpr std::uint32_t kCentralHeaderFixedSize = 46;
+inline constexpr std::uint32_t kEndRecordFixedSize = 22;
 // General purpose flag: the name and comment are UTF-8.
-inline constexpr std::uint16_t Utf8NameFlag = 0x800;
+inline constexpr std::uint16_t kUtf8NameFlag = 0x800;
 
 // Replaces the stream by the next volume's, or returns nullptr.
 using TNextVolumeFunc = std::function<cb::rtl::TStream*()>;
@@ -34,9 +34,9 @@ public:
     std::uint16_t Length() const { return FLength; }
     const std::string& Text() const { return FText; }
     // A copy; an empty text clears it.
-    void Set(std::string_view Text);
+    void Set(std::string_view text);
     // Only the length is known (read from a header).
-    void SetLengthOnly(std::uint16_t Length);
+    void SetLengthOnly(std::uint16_t length);
 
 private:
     std::string FText;
@@ -66,10 +66,10 @@ public:
 
     // Without directory.
     const std::string& FileName() const { return FFileName; }
-    void SetFileName(std::string Name) { FFileName = std::move(Name); }
+    void SetFileName(std::string name) { FFileName = std::move(name); }
     // Ends in "/" when not empty.
     const std::string& Directory() const { return FDirectory; }
-    void SetDirectory(std::string Dir);
+    void SetDirectory(std::string dir);
     std::string FullName() const { return FDirectory + FFileName; }
     // The name's bytes as written: the OEM code page when OEMConvert, unless
     // the record came from another host or marks its name as UTF-8.
@@ -81,32 +81,32 @@ public:
     bool CommentLoaded() const { return FComment.Loaded(); }
     std::uint16_t CommentLength() const { return FComment.Length(); }
     const std::string& Comment() const { return FComment.Text(); }
-    void SetComment(std::string_view Comment) { FComment.Set(Comment); }
-    void SetCommentLengthOnly(std::uint16_t Length) { FComment.SetLengthOnly(Length); }
+    void SetComment(std::string_view comment) { FComment.Set(comment); }
+    void SetCommentLengthOnly(std::uint16_t length) { FComment.SetLengthOnly(length); }
 
     bool HasDataDescriptor() const { return (Flags & 8) != 0; }
-    std::uint32_t LocalHeaderSize() const { return LocalHeaderFixedSize + NameLength() + LocalExtraLength; }
+    std::uint32_t LocalHeaderSize() const { return kLocalHeaderFixedSize + NameLength() + LocalExtraLength; }
     std::uint32_t CentralHeaderSize() const {
-        return CentralHeaderFixedSize + NameLength() + CentralExtraLength + FComment.Length();
+        return kCentralHeaderFixedSize + NameLength() + CentralExtraLength + FComment.Length();
     }
 
     // Every field but the OEM flag.
-    void Assign(const TZipHeaderInfo& Source);
+    void Assign(const TZipHeaderInfo& source);
 
-    // 46 bytes, the name, Extra (a carried-over central extra field) and
+    // 46 bytes, the name, extra (a carried-over central extra field) and
     // the comment.
-    void WriteCentral(cb::rtl::TStream& Stream, std::string_view Extra = {}) const;
+    void WriteCentral(cb::rtl::TStream& stream, std::string_view extra = {}) const;
     // Records the position as LocalHeaderOffset, then writes 30 bytes and
     // the name (no extra field bytes).
-    void WriteLocal(cb::rtl::TStream& Stream);
+    void WriteLocal(cb::rtl::TStream& stream);
     // False with the stream back where it was when no valid record is there.
-    bool ReadCentral(cb::rtl::TStream& Stream, const TNextVolumeFunc& NextVolume = {});
-    bool ReadLocal(cb::rtl::TStream& Stream);
+    bool ReadCentral(cb::rtl::TStream& stream, const TNextVolumeFunc& nextVolume = {});
+    bool ReadLocal(cb::rtl::TStream& stream);
 
 private:
-    // The local or the central header, the name, Extra and (central) the comment.
-    void WriteHeader(cb::rtl::TStream& Stream, bool Central, std::uint16_t ExtraLength, std::string_view Extra) const;
-    void SetNameFromStored(std::string Name, bool Convert);
+    // The local or the central header, the name, extra and (central) the comment.
+    void WriteHeader(cb::rtl::TStream& stream, bool central, std::uint16_t extraLength, std::string_view extra) const;
+    void SetNameFromStored(std::string name, bool convert);
     std::string FFileName;
     std::string FDirectory;
     TZipComment FComment;
@@ -114,7 +114,7 @@ private:
 
 class TEndCentral {
 public:
-    std::uint32_t Signature = EndSignature;
+    std::uint32_t Signature = kEndSignature;
     std::uint16_t ThisDisk = 0;
     std::uint16_t StartDisk = 0;
     std::uint16_t EntriesThisDisk = 0;
@@ -129,16 +129,16 @@ public:
     bool CommentLoaded() const { return FComment.Loaded(); }
     std::uint16_t CommentLength() const { return FComment.Length(); }
     const std::string& Comment() const { return FComment.Text(); }
-    void SetComment(std::string_view Comment) { FComment.Set(Comment); }
-    void SetCommentLengthOnly(std::uint16_t Length) { FComment.SetLengthOnly(Length); }
-    std::uint32_t Size() const { return EndRecordFixedSize + FComment.Length(); }
+    void SetComment(std::string_view comment) { FComment.Set(comment); }
+    void SetCommentLengthOnly(std::uint16_t length) { FComment.SetLengthOnly(length); }
+    std::uint32_t Size() const { return kEndRecordFixedSize + FComment.Length(); }
     // All but the modified mark.
-    void Assign(const TEndCentral& Source);
-    void Write(cb::rtl::TStream& Stream) const;
+    void Assign(const TEndCentral& source);
+    void Write(cb::rtl::TStream& stream) const;
     // Searches the last 65557 bytes, nearest to the end first, preferring a
     // record whose comment ends the file. An empty
     // stream is a valid archive with no entries; 1..21 bytes are not.
-    bool Find(cb::rtl::TStream& Stream);
+    bool Find(cb::rtl::TStream& stream);
 
 private:
     TZipComment FComment;
@@ -158,18 +158,18 @@ enum class TZipSortMode {
 // An archive's directory or a sorted view of it.
 class TSortedZip : public TSortedObjectList<TZipHeaderInfo> {
 public:
-    TSortedZip(bool OwnsObjects, TDuplicates Duplicates, TZipSortMode SortType = TZipSortMode::ByNone)
-        : TSortedObjectList<TZipHeaderInfo>(OwnsObjects, Duplicates), FSortType(SortType) {}
+    TSortedZip(bool ownsObjects, TDuplicates duplicates, TZipSortMode sortType = TZipSortMode::ByNone)
+        : TSortedObjectList<TZipHeaderInfo>(ownsObjects, duplicates), FSortType(sortType) {}
     TZipSortMode SortType() const { return FSortType; }
     // Date and size orders put the newer or larger first and break ties by
     // archive position, so they are strict weak orders.
-    int Compare(const TZipHeaderInfo* A, const TZipHeaderInfo* B) const override;
+    int Compare(const TZipHeaderInfo* a, const TZipHeaderInfo* b) const override;
 
 private:
     TZipSortMode FSortType;
 };
 
 // Entry and archive sizes this library can write without ZIP64.
-inline constexpr std::uint64_t MaxZipSize = 0xFFFFFFFFull;
+inline constexpr std::uint64_t kMaxZipSize = 0xFFFFFFFFull;
 
 }  // namespace cb::zip

@@ -14,21 +14,21 @@
 
 namespace cb::zip {
 
-int Percentage(std::int64_t Part, std::int64_t Whole) {
-    if (Whole <= 0) return 0;
-    const long double p = static_cast<long double>(Part) * 100.0L / static_cast<long double>(Whole);
+int Percentage(std::int64_t part, std::int64_t whole) {
+    if (whole <= 0) return 0;
+    const long double p = static_cast<long double>(part) * 100.0L / static_cast<long double>(whole);
     const std::int64_t r = static_cast<std::int64_t>(p + 0.5L);
     return static_cast<int>(r > 100 ? 100 : (r < 0 ? 0 : r));
 }
 
-bool HasWildcard(std::string_view S) {
-    return S.find_first_of("*?<>|") != std::string_view::npos;
+bool HasWildcard(std::string_view s) {
+    return s.find_first_of("*?<>|") != std::string_view::npos;
 }
 
-std::uint32_t CheckDosDateTime(std::uint32_t Stamp) {
-    std::uint32_t sec2 = Stamp & 0x1F, min = (Stamp >> 5) & 0x3F, hour = (Stamp >> 11) & 0x1F;
-    std::uint32_t day = (Stamp >> 16) & 0x1F, month = (Stamp >> 21) & 0x0F, year = (Stamp >> 25) & 0x7F;
-    if (sec2 <= 29 && min <= 59 && hour <= 23 && day >= 1 && month >= 1 && month <= 12 && year < 120) return Stamp;
+std::uint32_t CheckDosDateTime(std::uint32_t stamp) {
+    std::uint32_t sec2 = stamp & 0x1F, min = (stamp >> 5) & 0x3F, hour = (stamp >> 11) & 0x1F;
+    std::uint32_t day = (stamp >> 16) & 0x1F, month = (stamp >> 21) & 0x0F, year = (stamp >> 25) & 0x7F;
+    if (sec2 <= 29 && min <= 59 && hour <= 23 && day >= 1 && month >= 1 && month <= 12 && year < 120) return stamp;
     if (sec2 > 29) sec2 = 29;
     if (min > 59) min = 59;
     if (hour > 23) hour = 23;
@@ -39,9 +39,9 @@ std::uint32_t CheckDosDateTime(std::uint32_t Stamp) {
     return sec2 | (min << 5) | (hour << 11) | (day << 16) | (month << 21) | (year << 25);
 }
 
-std::uint32_t UnixToDosDateTime(std::time_t Time) {
+std::uint32_t UnixToDosDateTime(std::time_t unixTime) {
     std::tm tm{};
-    localtime_r(&Time, &tm);
+    localtime_r(&unixTime, &tm);
     if (tm.tm_year < 80) return (1u << 21) | (1u << 16);
     if (tm.tm_year > 80 + 119) return CheckDosDateTime(0xFFFFFFFFu);
     const std::uint32_t date =
@@ -50,31 +50,31 @@ std::uint32_t UnixToDosDateTime(std::time_t Time) {
     return (date << 16) | time;
 }
 
-bool DosDateTimeToUnix(std::uint32_t Stamp, std::time_t& Time) {
+bool DosDateTimeToUnix(std::uint32_t stamp, std::time_t& unixTime) {
     std::tm tm{};
-    tm.tm_sec = static_cast<int>(Stamp & 0x1F) * 2;
-    tm.tm_min = static_cast<int>((Stamp >> 5) & 0x3F);
-    tm.tm_hour = static_cast<int>((Stamp >> 11) & 0x1F);
-    tm.tm_mday = static_cast<int>((Stamp >> 16) & 0x1F);
-    tm.tm_mon = static_cast<int>((Stamp >> 21) & 0x0F) - 1;
-    tm.tm_year = static_cast<int>((Stamp >> 25) & 0x7F) + 80;
+    tm.tm_sec = static_cast<int>(stamp & 0x1F) * 2;
+    tm.tm_min = static_cast<int>((stamp >> 5) & 0x3F);
+    tm.tm_hour = static_cast<int>((stamp >> 11) & 0x1F);
+    tm.tm_mday = static_cast<int>((stamp >> 16) & 0x1F);
+    tm.tm_mon = static_cast<int>((stamp >> 21) & 0x0F) - 1;
+    tm.tm_year = static_cast<int>((stamp >> 25) & 0x7F) + 80;
     tm.tm_isdst = -1;
     if (tm.tm_sec > 59 || tm.tm_min > 59 || tm.tm_hour > 23 || tm.tm_mday < 1 || tm.tm_mon < 0 || tm.tm_mon > 11)
         return false;
     const int mday = tm.tm_mday, mon = tm.tm_mon;
-    Time = std::mktime(&tm);
-    return Time != static_cast<std::time_t>(-1) && tm.tm_mday == mday && tm.tm_mon == mon;
+    unixTime = std::mktime(&tm);
+    return unixTime != static_cast<std::time_t>(-1) && tm.tm_mday == mday && tm.tm_mon == mon;
 }
 
-std::time_t DosDateTimeOrNow(std::uint32_t Stamp) {
+std::time_t DosDateTimeOrNow(std::uint32_t stamp) {
     std::time_t t;
-    return DosDateTimeToUnix(Stamp, t) ? t : std::time(nullptr);
+    return DosDateTimeToUnix(stamp, t) ? t : std::time(nullptr);
 }
 
-TFileInfo GetFileInfo(const std::string& Path) {
+TFileInfo GetFileInfo(const std::string& path) {
     TFileInfo info;
     struct stat st {};
-    if (Path.empty() || ::stat(Path.c_str(), &st) != 0) return info;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return info;
     info.Exists = true;
     info.IsDirectory = S_ISDIR(st.st_mode);
     info.IsRegular = S_ISREG(st.st_mode);
@@ -88,16 +88,16 @@ TFileInfo GetFileInfo(const std::string& Path) {
 
 namespace {
 
-std::string Convert(std::string_view S, const char* To, const char* From) {
+std::string Convert(std::string_view s, const char* to, const char* from) {
     bool plain = true;
-    for (unsigned char c : S) plain = plain && c < 0x80;
-    if (plain) return std::string(S);
-    iconv_t cd = iconv_open(To, From);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(S);
+    for (unsigned char c : s) plain = plain && c < 0x80;
+    if (plain) return std::string(s);
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(s);
     std::string out;
-    std::vector<char> buf(S.size() * 4 + 16);
-    char* in = const_cast<char*>(S.data());
-    std::size_t inLeft = S.size();
+    std::vector<char> buf(s.size() * 4 + 16);
+    char* in = const_cast<char*>(s.data());
+    std::size_t inLeft = s.size();
     while (inLeft > 0) {
         char* o = buf.data();
         std::size_t oLeft = buf.size();
@@ -109,7 +109,7 @@ std::string Convert(std::string_view S, const char* To, const char* From) {
             // replace it and skip its bytes.
             out += '?';
             std::size_t skip = 1;
-            if (std::string_view(From) == "UTF-8")
+            if (std::string_view(from) == "UTF-8")
                 while (skip < inLeft && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) ++skip;
             in += skip;
             inLeft -= skip;
@@ -121,18 +121,18 @@ std::string Convert(std::string_view S, const char* To, const char* From) {
 
 }  // namespace
 
-std::string AnsiToOem(std::string_view S) {
-    return Convert(S, "CP437", "UTF-8");
+std::string AnsiToOem(std::string_view s) {
+    return Convert(s, "CP437", "UTF-8");
 }
-std::string OemToAnsi(std::string_view S) {
-    return Convert(S, "UTF-8", "CP437");
+std::string OemToAnsi(std::string_view s) {
+    return Convert(s, "UTF-8", "CP437");
 }
-std::string OemRoundTrip(std::string_view S) {
-    return OemToAnsi(AnsiToOem(S));
+std::string OemRoundTrip(std::string_view s) {
+    return OemToAnsi(AnsiToOem(s));
 }
 
-std::string MakeTempFileName(const std::string& Dir) {
-    std::string base = Dir.empty() ? cb::os::GetTempDirectory() : Dir;
+std::string MakeTempFileName(const std::string& dir) {
+    std::string base = dir.empty() ? cb::os::GetTempDirectory() : dir;
     if (base.back() != '/') base += '/';
     std::string tmpl = base + "KPZXXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -143,22 +143,22 @@ std::string MakeTempFileName(const std::string& Dir) {
     return std::string(name.data());
 }
 
-bool MoveFile(const std::string& Source, const std::string& Target) {
+bool MoveFile(const std::string& source, const std::string& target) {
     // rename() replaces the target in one step; nothing need be set aside.
-    if (::rename(Source.c_str(), Target.c_str()) != 0) return false;
-    SyncDirectory(DirectoryOf(Target));
+    if (::rename(source.c_str(), target.c_str()) != 0) return false;
+    SyncDirectory(DirectoryOf(target));
     return true;
 }
 
-bool MoveOrCopyFile(const std::string& Source, const std::string& Target) {
-    if (MoveFile(Source, Target)) return true;
+bool MoveOrCopyFile(const std::string& source, const std::string& target) {
+    if (MoveFile(source, target)) return true;
     // Another file system: copy into a temporary file beside the target,
     // sync it and rename it into place.
-    const int in = ::open(Source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     std::string tmp;
     try {
-        tmp = MakeTempFileName(DirectoryOf(Target).empty() ? "." : DirectoryOf(Target));
+        tmp = MakeTempFileName(DirectoryOf(target).empty() ? "." : DirectoryOf(target));
     } catch (const std::exception&) {
         ::close(in);
         return false;
@@ -185,31 +185,31 @@ bool MoveOrCopyFile(const std::string& Source, const std::string& Target) {
         ok = ok && ::fsync(out) == 0;
         ok = ::close(out) == 0 && ok;
     }
-    ok = ok && ::rename(tmp.c_str(), Target.c_str()) == 0;
+    ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(tmp.c_str());
         return false;
     }
-    SyncDirectory(DirectoryOf(Target));
-    ::unlink(Source.c_str());
+    SyncDirectory(DirectoryOf(target));
+    ::unlink(source.c_str());
     return true;
 }
 
-void SyncDirectory(const std::string& Dir) {
-    const int fd = ::open(Dir.empty() ? "." : Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncDirectory(const std::string& dir) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
-std::string DirectoryOf(std::string_view Path) {
-    const auto p = Path.rfind('/');
-    return p == std::string_view::npos ? std::string() : std::string(Path.substr(0, p + 1));
+std::string DirectoryOf(std::string_view path) {
+    const auto p = path.rfind('/');
+    return p == std::string_view::npos ? std::string() : std::string(path.substr(0, p + 1));
 }
 
-std::string NameOf(std::string_view Path) {
-    const auto p = Path.rfind('/');
-    return std::string(p == std::string_view::npos ? Path : Path.substr(p + 1));
+std::string NameOf(std::string_view path) {
+    const auto p = path.rfind('/');
+    return std::string(p == std::string_view::npos ? path : path.substr(p + 1));
 }
 
 }  // namespace cb::zip

@@ -9,19 +9,19 @@
 namespace cb::zip {
 
 // part * 100 / whole rounded, capped at 100; 0 when whole <= 0.
-int Percentage(std::int64_t Part, std::int64_t Whole);
+int Percentage(std::int64_t part, std::int64_t whole);
 
-// True when S holds * ? < > or |.
-bool HasWildcard(std::string_view S);
+// True when s holds * ? < > or |.
+bool HasWildcard(std::string_view s);
 
 // An MS-DOS stamp (time in the low half) with every part clamped into range.
-std::uint32_t CheckDosDateTime(std::uint32_t Stamp);
+std::uint32_t CheckDosDateTime(std::uint32_t stamp);
 // Local time to an MS-DOS stamp; times before 1980 become 1 January 1980.
-std::uint32_t UnixToDosDateTime(std::time_t Time);
+std::uint32_t UnixToDosDateTime(std::time_t unixTime);
 // The stamp as local time; false when it names no real moment.
-bool DosDateTimeToUnix(std::uint32_t Stamp, std::time_t& Time);
+bool DosDateTimeToUnix(std::uint32_t stamp, std::time_t& unixTime);
 // As above; a stamp that cannot be converted counts as now.
-std::time_t DosDateTimeOrNow(std::uint32_t Stamp);
+std::time_t DosDateTimeOrNow(std::uint32_t stamp);
 
 // MS-DOS attribute bits as the archive keeps them.
 inline constexpr std::uint32_t faReadOnly = 0x01;
@@ -38,32 +38,32 @@ struct TFileInfo {
     unsigned Mode = 0;             // permission bits
 };
 // Follows symbolic links; Exists false when nothing is there.
-TFileInfo GetFileInfo(const std::string& Path);
+TFileInfo GetFileInfo(const std::string& path);
 
 // UTF-8 text to the OEM code page (437) and back; a character without an
 // OEM equivalent becomes "?".
-std::string AnsiToOem(std::string_view S);
-std::string OemToAnsi(std::string_view S);
+std::string AnsiToOem(std::string_view s);
+std::string OemToAnsi(std::string_view s);
 // There and back: what a name looks like once stored with OEM conversion.
-std::string OemRoundTrip(std::string_view S);
+std::string OemRoundTrip(std::string_view s);
 
-// Creates a new empty file Dir/KPZxxxxxx (Dir empty: the system's temporary
+// Creates a new empty file dir/KPZxxxxxx (dir empty: the system's temporary
 // folder) and returns its name. Throws EInOutError.
-std::string MakeTempFileName(const std::string& Dir);
+std::string MakeTempFileName(const std::string& dir);
 
-// Renames Source over Target, keeping Target aside as Target + "$$$" until
+// Renames source over target, keeping target aside as target + "$$$" until
 // the move worked. Both must be on one file system; false on failure.
-bool MoveFile(const std::string& Source, const std::string& Target);
+bool MoveFile(const std::string& source, const std::string& target);
 // Moves, else copies byte for byte (the copy synced to disk); false when
 // neither worked.
-bool MoveOrCopyFile(const std::string& Source, const std::string& Target);
+bool MoveOrCopyFile(const std::string& source, const std::string& target);
 
 // Flushes the folder's entry list to disk (after a rename into it).
-void SyncDirectory(const std::string& Dir);
+void SyncDirectory(const std::string& dir);
 
 // The folder part with a trailing "/", or empty.
-std::string DirectoryOf(std::string_view Path);
+std::string DirectoryOf(std::string_view path);
 // The part after the last "/".
-std::string NameOf(std::string_view Path);
+std::string NameOf(std::string_view path);
 
 }  // namespace cb::zip

@@ -22,84 +22,84 @@ using cb::rtl::TSeekOrigin;
 TZipWriter::TZipWriter() = default;
 TZipWriter::~TZipWriter() = default;
 
-void TZipWriter::SetStorePaths(bool Value) {
-    FStorePaths = Value;
-    if (!Value) FStoreVolumes = FRelativePaths = false;
+void TZipWriter::SetStorePaths(bool value) {
+    FStorePaths = value;
+    if (!value) FStoreVolumes = FRelativePaths = false;
 }
 
-void TZipWriter::SetRelativePaths(bool Value) {
-    FRelativePaths = Value;
-    if (Value) FStorePaths = Recurse = true;
+void TZipWriter::SetRelativePaths(bool value) {
+    FRelativePaths = value;
+    if (value) FStorePaths = Recurse = true;
 }
 
-void TZipWriter::SetStoreVolumes(bool Value) {
-    FStoreVolumes = Value;
-    if (Value) FStorePaths = true;
+void TZipWriter::SetStoreVolumes(bool value) {
+    FStoreVolumes = value;
+    if (value) FStorePaths = true;
 }
 
-void TZipWriter::SetZipName(const std::string& Name) {
-    if (Name != ZipName()) TZipReader::SetZipName(Name);
+void TZipWriter::SetZipName(const std::string& name) {
+    if (name != ZipName()) TZipReader::SetZipName(name);
 }
 
-void TZipWriter::SetCheckDiskLabels(bool Value) {
-    MultiZipInfo.CheckDiskLabels = Value;
-    FCheckDiskLabels = Value;
+void TZipWriter::SetCheckDiskLabels(bool value) {
+    MultiZipInfo.CheckDiskLabels = value;
+    FCheckDiskLabels = value;
 }
 
-void TZipWriter::SetMultiMode(TMultiMode Value) {
-    MultiZipInfo.MultiMode = Value;
-    FMultiMode = Value;
+void TZipWriter::SetMultiMode(TMultiMode value) {
+    MultiZipInfo.MultiMode = value;
+    FMultiMode = value;
 }
 
-void TZipWriter::AddFile(const std::string& FileName, const std::string& StoredName) {
-    FFilesList.push_back(FileName);
-    FLiteralFiles.insert(FileName);
-    if (!StoredName.empty()) FStoredNames[FileName] = StoredName;
+void TZipWriter::AddFile(const std::string& fileName, const std::string& storedName) {
+    FFilesList.push_back(fileName);
+    FLiteralFiles.insert(fileName);
+    if (!storedName.empty()) FStoredNames[fileName] = storedName;
 }
 
-void TZipWriter::Assign(const TZipWriter& S) {
-    FZipName = S.FZipName;
-    FDestDir = S.FDestDir;
-    FRootDir = S.FRootDir;
-    FSortMode = S.FSortMode;
-    FFilesList = S.FFilesList;
-    IncompleteZipMode = S.IncompleteZipMode;
-    KeepZipOpen = S.KeepZipOpen;
-    DoProcessMessages = S.DoProcessMessages;
-    OnFilePercentDone = S.OnFilePercentDone;
-    OnTotalPercentDone = S.OnTotalPercentDone;
-    OnSkippingFile = S.OnSkippingFile;
-    OnInCompleteZip = S.OnInCompleteZip;
-    OnGetNextDisk = S.OnGetNextDisk;
-    OnPromptForDisk = S.OnPromptForDisk;
-    OnProcessMessages = S.OnProcessMessages;
-    PackLevel = S.PackLevel;
-    Recurse = S.Recurse;
-    Dispose = S.Dispose;
-    FStorePaths = S.FStorePaths;
-    FRelativePaths = S.FRelativePaths;
-    FStoreVolumes = S.FStoreVolumes;
-    ZipAction = S.ZipAction;
-    MultiZipInfo = S.MultiZipInfo;
-    FMultiMode = S.FMultiMode;
-    FCheckDiskLabels = S.FCheckDiskLabels;
-    Store83Names = S.Store83Names;
-    TempPath = S.TempPath;
-    SkipIfArchiveBitNotSet = S.SkipIfArchiveBitNotSet;
-    ResetArchiveBitOnZip = S.ResetArchiveBitOnZip;
-    ExcludeList = S.ExcludeList;
-    NoCompressList = S.NoCompressList;
-    AddDirEntriesOnRecurse = S.AddDirEntriesOnRecurse;
-    FLiteralFiles = S.FLiteralFiles;
-    FStoredNames = S.FStoredNames;
-    OnStartZip = S.OnStartZip;
-    OnStartZipInfo = S.OnStartZipInfo;
-    OnEndZip = S.OnEndZip;
-    OnDisposeFile = S.OnDisposeFile;
-    OnDeleteEntry = S.OnDeleteEntry;
-    OnNoSuchFile = S.OnNoSuchFile;
-    OnZipComplete = S.OnZipComplete;
-    OnUpdate = S.OnUpdate;
+void TZipWriter::Assign(const TZipWriter& s) {
+    FZipName = s.FZipName;
+    FDestDir = s.FDestDir;
+    FRootDir = s.FRootDir;
+    FSortMode = s.FSortMode;
+    FFilesList = s.FFilesList;
+    IncompleteZipMode = s.IncompleteZipMode;
+    KeepZipOpen = s.KeepZipOpen;
+    DoProcessMessages = s.DoProcessMessages;
+    OnFilePercentDone = s.OnFilePercentDone;
+    OnTotalPercentDone = s.OnTotalPercentDone;
+    OnSkippingFile = s.OnSkippingFile;
+    OnInCompleteZip = s.OnInCompleteZip;
+    OnGetNextDisk = s.OnGetNextDisk;
+    OnPromptForDisk = s.OnPromptForDisk;
+    OnProcessMessages = s.OnProcessMessages;
+    PackLevel = s.PackLevel;
+    Recurse = s.Recurse;
+    Dispose = s.Dispose;
+    FStorePaths = s.FStorePaths;
+    FRelativePaths = s.FRelativePaths;
+    FStoreVolumes = s.FStoreVolumes;
+    ZipAction = s.ZipAction;
+    MultiZipInfo = s.MultiZipInfo;
+    FMultiMode = s.FMultiMode;
+    FCheckDiskLabels = s.FCheckDiskLabels;
+    Store83Names = s.Store83Names;
+    TempPath = s.TempPath;
+    SkipIfArchiveBitNotSet = s.SkipIfArchiveBitNotSet;
+    ResetArchiveBitOnZip = s.ResetArchiveBitOnZip;
+    ExcludeList = s.ExcludeList;
+    NoCompressList = s.NoCompressList;
+    AddDirEntriesOnRecurse = s.AddDirEntriesOnRecurse;
+    FLiteralFiles = s.FLiteralFiles;
+    FStoredNames = s.FStoredNames;
+    OnStartZip = s.OnStartZip;
+    OnStartZipInfo = s.OnStartZipInfo;
+    OnEndZip = s.OnEndZip;
+    OnDisposeFile = s.OnDisposeFile;
+    OnDeleteEntry = s.OnDeleteEntry;
+    OnNoSuchFile = s.OnNoSuchFile;
+    OnZipComplete = s.OnZipComplete;
+    OnUpdate = s.OnUpdate;
 }
 
 int TZipWriter::ZipFiles() {
@@ -110,9 +110,9 @@ int TZipWriter::ZipFiles() {
 
 // --- names ------------------------------------------------------------------
 
-std::string TZipWriter::StoredPath(const std::string& FullName) const {
+std::string TZipWriter::StoredPath(const std::string& fullName) const {
     if (!FStorePaths) return {};
-    std::string path = DirectoryOf(FullName);
+    std::string path = DirectoryOf(fullName);
     if (FRelativePaths && !FRootDir.empty() && path.size() >= FRootDir.size() &&
         path.compare(0, FRootDir.size(), FRootDir) == 0)
         path.erase(0, FRootDir.size());
@@ -122,59 +122,59 @@ std::string TZipWriter::StoredPath(const std::string& FullName) const {
     return path;
 }
 
-std::string TZipWriter::StoredForm(const std::string& FullName) const {
-    const auto it = FStoredNames.find(FullName);
-    std::string stored = it != FStoredNames.end() ? it->second : StoredPath(FullName) + NameOf(FullName);
+std::string TZipWriter::StoredForm(const std::string& fullName) const {
+    const auto it = FStoredNames.find(fullName);
+    std::string stored = it != FStoredNames.end() ? it->second : StoredPath(fullName) + NameOf(fullName);
     if (OEMConvert) stored = OemRoundTrip(stored);
     return cb::rtl::LowerCase(stored);
 }
 
-bool TZipWriter::MatchesList(const std::vector<std::string>& Masks, const std::string& FullName) const {
-    for (const auto& m : Masks) {
+bool TZipWriter::MatchesList(const std::vector<std::string>& masks, const std::string& fullName) const {
+    for (const auto& m : masks) {
         const bool whole = m.find('/') != std::string::npos;
-        if (WildcardMatch(m, whole ? FullName : NameOf(FullName))) return true;
+        if (WildcardMatch(m, whole ? fullName : NameOf(fullName))) return true;
     }
     return false;
 }
 
 // --- output -----------------------------------------------------------------
 
-cb::rtl::TStream& TZipWriter::DataStream(TBuild& B) {
-    return B.DataTemp ? *B.DataTemp : *B.Output;
+cb::rtl::TStream& TZipWriter::DataStream(TBuild& b) {
+    return b.DataTemp ? *b.DataTemp : *b.Output;
 }
 
-void TZipWriter::WriteRaw(TBuild& B, const void* Buffer, std::size_t Count) {
-    cb::rtl::TStream& s = DataStream(B);
-    if (s.Write(Buffer, Count) < Count) throw ENotEnoughRoom(texts::NotEnoughRoom);
-    if (!B.DataTemp) B.VolumeBytes += static_cast<std::int64_t>(Count);
+void TZipWriter::WriteRaw(TBuild& b, const void* buffer, std::size_t count) {
+    cb::rtl::TStream& s = DataStream(b);
+    if (s.Write(buffer, count) < count) throw ENotEnoughRoom(texts::NotEnoughRoom);
+    if (!b.DataTemp) b.VolumeBytes += static_cast<std::int64_t>(count);
     ProcessMessages();
 }
 
-void TZipWriter::WriteOut(TBuild& B, const std::uint8_t* Buffer, std::size_t Count) {
+void TZipWriter::WriteOut(TBuild& b, const std::uint8_t* buffer, std::size_t count) {
     if (!Password.empty()) {
-        B.EncBuf.assign(Buffer, Buffer + Count);
+        b.EncBuf.assign(buffer, buffer + count);
         if (OnEncrypt)
-            OnEncrypt(B.EncBuf.data(), Count, Password);
+            OnEncrypt(b.EncBuf.data(), count, Password);
         else
-            FCipher.Encrypt(B.EncBuf.data(), Count);
-        Buffer = B.EncBuf.data();
+            FCipher.Encrypt(b.EncBuf.data(), count);
+        buffer = b.EncBuf.data();
     }
-    B.EntryBytesOut += Count;
-    WriteRaw(B, Buffer, Count);
+    b.EntryBytesOut += count;
+    WriteRaw(b, buffer, count);
 }
 
-std::size_t TZipWriter::ReadIn(TBuild& B, std::uint8_t* Buffer, std::size_t Count) {
-    const std::size_t n = B.Source->Read(Buffer, Count);
+std::size_t TZipWriter::ReadIn(TBuild& b, std::uint8_t* buffer, std::size_t count) {
+    const std::size_t n = b.Source->Read(buffer, count);
     if (n > 0) {
-        B.FileDone += n;
-        B.DoneBytes += static_cast<std::int64_t>(n);
+        b.FileDone += n;
+        b.DoneBytes += static_cast<std::int64_t>(n);
         if (OnFilePercentDone) {
-            int p = Percentage(static_cast<std::int64_t>(B.FileDone), static_cast<std::int64_t>(B.FileSize));
-            if (B.Multi) p /= 2;
+            int p = Percentage(static_cast<std::int64_t>(b.FileDone), static_cast<std::int64_t>(b.FileSize));
+            if (b.Multi) p /= 2;
             OnFilePercentDone(p);
         }
-        if (OnTotalPercentDone) OnTotalPercentDone(Percentage(B.DoneBytes, B.TotalBytes));
-        FCrc = UpdateCrc32(FCrc, Buffer, n);
+        if (OnTotalPercentDone) OnTotalPercentDone(Percentage(b.DoneBytes, b.TotalBytes));
+        FCrc = UpdateCrc32(FCrc, buffer, n);
     }
     return n;
 }
@@ -195,112 +195,112 @@ mode_t DefaultFileMode() {
     return 0666 & ~mask;
 }
 
-[[noreturn]] void TooLarge(const std::string& What) {
-    throw EZipTooLarge("Cannot zip " + What + ": archives and entries of 4 GiB or more are not supported");
+[[noreturn]] void TooLarge(const std::string& what) {
+    throw EZipTooLarge("Cannot zip " + what + ": archives and entries of 4 GiB or more are not supported");
 }
 
 }  // namespace
 
-bool TZipWriter::AddOneFile(TBuild& B, const std::string& Name, TZipHeaderInfo& E) {
-    const bool isDirEntry = !Name.empty() && Name.back() == '/';
-    const TFileInfo info = GetFileInfo(isDirEntry ? Name.substr(0, Name.size() - 1) : Name);
-    const bool literal = FLiteralFiles.count(Name) > 0;
-    const auto stored = FStoredNames.find(Name);
+bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& e) {
+    const bool isDirEntry = !name.empty() && name.back() == '/';
+    const TFileInfo info = GetFileInfo(isDirEntry ? name.substr(0, name.size() - 1) : name);
+    const bool literal = FLiteralFiles.count(name) > 0;
+    const auto stored = FStoredNames.find(name);
     std::uint64_t size = 0;
     if (isDirEntry) {
-        E.DateTime = UnixToDosDateTime(info.Exists ? info.ModTime : std::time(nullptr));
-        E.CompressedSize = E.UncompressedSize = 0;
-        E.Crc32 = 0;
-        E.Method = 0;
-        if (info.Exists) E.ExternalAttributes = info.Attributes;
-        E.SetFileName({});
-        std::string dir = stored != FStoredNames.end() ? stored->second : StoredPath(Name);
-        if (dir.empty()) dir = NameOf(Name.substr(0, Name.size() - 1)) + "/";
-        E.SetDirectory(dir);
-        E.InternalAttributes = 0;
+        e.DateTime = UnixToDosDateTime(info.Exists ? info.ModTime : std::time(nullptr));
+        e.CompressedSize = e.UncompressedSize = 0;
+        e.Crc32 = 0;
+        e.Method = 0;
+        if (info.Exists) e.ExternalAttributes = info.Attributes;
+        e.SetFileName({});
+        std::string dir = stored != FStoredNames.end() ? stored->second : StoredPath(name);
+        if (dir.empty()) dir = NameOf(name.substr(0, name.size() - 1)) + "/";
+        e.SetDirectory(dir);
+        e.InternalAttributes = 0;
     } else {
         if (!info.Exists || info.IsDirectory) {
-            if (literal) throw EZipError("Cannot zip \"" + Name + "\": the file does not exist");
+            if (literal) throw EZipError("Cannot zip \"" + name + "\": the file does not exist");
             return false;
         }
         size = info.Size;
-        if (size >= MaxZipSize) TooLarge("\"" + Name + "\"");
-        E.ExternalAttributes = info.Attributes;
+        if (size >= kMaxZipSize) TooLarge("\"" + name + "\"");
+        e.ExternalAttributes = info.Attributes;
         while (true) {
             try {
-                B.Source = std::make_unique<TLFNFileStream>(Name, TLFNMode::ReadShared);
+                b.Source = std::make_unique<TLFNFileStream>(name, TLFNMode::ReadShared);
                 break;
             } catch (const cb::rtl::EStreamError& err) {
                 bool retry = false;
-                if (!OnSkippingFile) throw EZipError("Cannot zip \"" + Name + "\": " + err.what());
-                OnSkippingFile(TSkipReason::srFileOpenError, Name, -1, retry);
+                if (!OnSkippingFile) throw EZipError("Cannot zip \"" + name + "\": " + err.what());
+                OnSkippingFile(TSkipReason::srFileOpenError, name, -1, retry);
                 if (!retry) return false;
             }
         }
-        E.DateTime = UnixToDosDateTime(info.ModTime);
-        E.UncompressedSize = static_cast<std::uint32_t>(size);
+        e.DateTime = UnixToDosDateTime(info.ModTime);
+        e.UncompressedSize = static_cast<std::uint32_t>(size);
         if (stored != FStoredNames.end()) {
-            E.SetFileName(NameOf(stored->second));
-            E.SetDirectory(DirectoryOf(stored->second));
+            e.SetFileName(NameOf(stored->second));
+            e.SetDirectory(DirectoryOf(stored->second));
         } else {
-            E.SetFileName(NameOf(Name));
-            E.SetDirectory(StoredPath(Name));
+            e.SetFileName(NameOf(name));
+            e.SetDirectory(StoredPath(name));
         }
-        E.InternalAttributes = 2;
+        e.InternalAttributes = 2;
     }
     // A name that code page 437 cannot hold is stored as UTF-8, marked so.
-    if (OEMConvert && OemRoundTrip(E.FullName()) != E.FullName()) E.Flags |= Utf8NameFlag;
-    E.DiskNumberStart = static_cast<std::uint16_t>(B.Volume);
-    auto dropSource = cb::rtl::OnScopeExit([&] { B.Source.reset(); });
+    if (OEMConvert && OemRoundTrip(e.FullName()) != e.FullName()) e.Flags |= kUtf8NameFlag;
+    e.DiskNumberStart = static_cast<std::uint16_t>(b.Volume);
+    auto dropSource = cb::rtl::OnScopeExit([&] { b.Source.reset(); });
 
     // Refuse a second entry of the same name.
     int at;
-    if (B.ByName->Find(&E, at)) {
+    if (b.ByName->Find(&e, at)) {
         bool retry = false;
-        if (OnSkippingFile) OnSkippingFile(TSkipReason::srNoOverwrite, Name, -1, retry);
-        B.TotalBytes -= static_cast<std::int64_t>(size);
+        if (OnSkippingFile) OnSkippingFile(TSkipReason::srNoOverwrite, name, -1, retry);
+        b.TotalBytes -= static_cast<std::int64_t>(size);
         return false;
     }
     bool skip = false;
-    if (OnStartZip) OnStartZip(Name, E, skip);
+    if (OnStartZip) OnStartZip(name, e, skip);
     if (skip) {
-        B.TotalBytes -= static_cast<std::int64_t>(size);
+        b.TotalBytes -= static_cast<std::int64_t>(size);
         return false;
     }
 
-    if (B.Multi) {
-        if (RoomLeft(B) <= static_cast<std::int64_t>(E.LocalHeaderSize())) NextVolume(B);
-        E.DiskNumberStart = static_cast<std::uint16_t>(B.Volume);
+    if (b.Multi) {
+        if (RoomLeft(b) <= static_cast<std::int64_t>(e.LocalHeaderSize())) NextVolume(b);
+        e.DiskNumberStart = static_cast<std::uint16_t>(b.Volume);
         if (!isDirEntry) {
-            B.DataTempName = MakeTempFileName(DirectoryExists(TempPath) ? TempPath : std::string());
-            B.DataTemp = std::make_unique<TLFNFileStream>(B.DataTempName, TLFNMode::Create, FlushFilesOnClose);
+            b.DataTempName = MakeTempFileName(DirectoryExists(TempPath) ? TempPath : std::string());
+            b.DataTemp = std::make_unique<TLFNFileStream>(b.DataTempName, TLFNMode::Create, FlushFilesOnClose);
         }
     }
     auto dropTemp = cb::rtl::OnScopeExit([&] {
-        B.DataTemp.reset();
-        if (!B.DataTempName.empty()) DeleteFileQuietly(B.DataTempName);
-        B.DataTempName.clear();
+        b.DataTemp.reset();
+        if (!b.DataTempName.empty()) DeleteFileQuietly(b.DataTempName);
+        b.DataTempName.clear();
     });
-    if (!B.Multi || isDirEntry) {
-        if (static_cast<std::uint64_t>(B.Output->Position()) + E.LocalHeaderSize() >= MaxZipSize)
+    if (!b.Multi || isDirEntry) {
+        if (static_cast<std::uint64_t>(b.Output->Position()) + e.LocalHeaderSize() >= kMaxZipSize)
             TooLarge("the archive");
-        E.WriteLocal(*B.Output);
-        B.VolumeBytes += E.LocalHeaderSize();
+        e.WriteLocal(*b.Output);
+        b.VolumeBytes += e.LocalHeaderSize();
     }
 
     if (!isDirEntry) {
-        B.FileDone = 0;
-        B.FileSize = size;
-        B.EntryBytesOut = 0;
+        b.FileDone = 0;
+        b.FileSize = size;
+        b.EntryBytesOut = 0;
         std::uint32_t headerCrc = 0;
         if (!Password.empty()) {
             // The encryption header needs the CRC first: one pass to get it.
             FCrc = 0xFFFFFFFF;
             std::vector<std::uint8_t> buf(32768);
             std::size_t n;
-            while ((n = B.Source->Read(buf.data(), buf.size())) > 0) FCrc = UpdateCrc32(FCrc, buf.data(), n);
+            while ((n = b.Source->Read(buf.data(), buf.size())) > 0) FCrc = UpdateCrc32(FCrc, buf.data(), n);
             headerCrc = ~FCrc;
-            B.Source->Seek(0, TSeekOrigin::soBeginning);
+            b.Source->Seek(0, TSeekOrigin::soBeginning);
             FCipher.InitKeys(Password);
             TZipRandom rnd(ClockSeed());
             std::uint8_t header[12];
@@ -308,107 +308,107 @@ bool TZipWriter::AddOneFile(TBuild& B, const std::string& Name, TZipHeaderInfo& 
                 header[i] = FCipher.EncryptByte(static_cast<std::uint8_t>(rnd.Next(32767) >> 7));
             header[10] = FCipher.EncryptByte(static_cast<std::uint8_t>(headerCrc >> 16));
             header[11] = FCipher.EncryptByte(static_cast<std::uint8_t>(headerCrc >> 24));
-            WriteRaw(B, header, sizeof header);
+            WriteRaw(b, header, sizeof header);
         }
         FCrc = 0xFFFFFFFF;
-        const auto reader = [&](std::uint8_t* buf, std::size_t n) { return ReadIn(B, buf, n); };
-        const auto writer = [&](const std::uint8_t* buf, std::size_t n) { WriteOut(B, buf, n); };
+        const auto reader = [&](std::uint8_t* buf, std::size_t n) { return ReadIn(b, buf, n); };
+        const auto writer = [&](const std::uint8_t* buf, std::size_t n) { WriteOut(b, buf, n); };
         std::uint64_t compressed;
-        if (PackLevel <= 0 || MatchesList(NoCompressList, E.FileName())) {
+        if (PackLevel <= 0 || MatchesList(NoCompressList, e.FileName())) {
             std::vector<std::uint8_t> buf(32768);
             std::size_t n;
             while ((n = reader(buf.data(), buf.size())) > 0) writer(buf.data(), n);
-            compressed = B.EntryBytesOut;
-            E.Method = 0;
-            E.InternalAttributes = 0;
+            compressed = b.EntryBytesOut;
+            e.Method = 0;
+            e.InternalAttributes = 0;
         } else {
             const int level = std::min(PackLevel, 9);
-            if (level == 1 || level == 2) E.Flags |= 4;
-            if (level == 8 || level == 9) E.Flags |= 2;
-            compressed = B.Deflater->Compress(level, reader, writer);
-            E.Method = B.Deflater->WholeFileStored() ? 0 : 8;
-            E.InternalAttributes = B.Deflater->IsText() ? 1 : 0;
+            if (level == 1 || level == 2) e.Flags |= 4;
+            if (level == 8 || level == 9) e.Flags |= 2;
+            compressed = b.Deflater->Compress(level, reader, writer);
+            e.Method = b.Deflater->WholeFileStored() ? 0 : 8;
+            e.InternalAttributes = b.Deflater->IsText() ? 1 : 0;
         }
-        E.Crc32 = ~FCrc;
-        if (B.FileDone >= MaxZipSize) TooLarge("\"" + Name + "\"");
+        e.Crc32 = ~FCrc;
+        if (b.FileDone >= kMaxZipSize) TooLarge("\"" + name + "\"");
         // The size and CRC of what was read, not what the folder said.
-        E.UncompressedSize = static_cast<std::uint32_t>(B.FileDone);
+        e.UncompressedSize = static_cast<std::uint32_t>(b.FileDone);
         if (!Password.empty()) {
-            if (E.Crc32 != headerCrc)
-                throw EZipError("Cannot zip \"" + Name + "\": the file changed while it was read");
-            E.Flags |= 1;
+            if (e.Crc32 != headerCrc)
+                throw EZipError("Cannot zip \"" + name + "\": the file changed while it was read");
+            e.Flags |= 1;
             compressed += 12;
         }
-        if (compressed >= MaxZipSize) TooLarge("\"" + Name + "\"");
-        E.CompressedSize = static_cast<std::uint32_t>(compressed);
-        if (B.Multi) {
-            CopyDataToVolumes(B, E);
+        if (compressed >= kMaxZipSize) TooLarge("\"" + name + "\"");
+        e.CompressedSize = static_cast<std::uint32_t>(compressed);
+        if (b.Multi) {
+            CopyDataToVolumes(b, e);
         } else {
-            const std::int64_t end = B.Output->Position();
-            if (static_cast<std::uint64_t>(end) >= MaxZipSize) TooLarge("the archive");
-            B.Output->Seek(E.LocalHeaderOffset, TSeekOrigin::soBeginning);
-            E.WriteLocal(*B.Output);
-            B.Output->Seek(end, TSeekOrigin::soBeginning);
+            const std::int64_t end = b.Output->Position();
+            if (static_cast<std::uint64_t>(end) >= kMaxZipSize) TooLarge("the archive");
+            b.Output->Seek(e.LocalHeaderOffset, TSeekOrigin::soBeginning);
+            e.WriteLocal(*b.Output);
+            b.Output->Seek(end, TSeekOrigin::soBeginning);
         }
     }
     if (OnEndZip) {
         if (isDirEntry)
-            OnEndZip(Name, 0, 0, 0);
+            OnEndZip(name, 0, 0, 0);
         else
-            OnEndZip(Name, E.UncompressedSize, E.CompressedSize, B.Output->Position());
+            OnEndZip(name, e.UncompressedSize, e.CompressedSize, b.Output->Position());
     }
     return true;
 }
 
-void TZipWriter::Bookkeep(TBuild& B, std::unique_ptr<TZipHeaderInfo> Entry, const std::string& Name) {
-    if (B.NewDir->Count() >= 0xFFFF) throw EZipTooLarge("Cannot zip more than 65535 entries into one archive");
-    B.NewEnd.EntriesThisDisk++;
-    B.NewEnd.TotalEntries++;
-    TZipHeaderInfo* raw = Entry.get();
-    B.NewDir->Add(raw);
-    Entry.release();
-    B.ByName->Add(raw);
-    if (Dispose && !Name.empty() && Name.back() != '/') B.DisposeList.push_back(Name);
+void TZipWriter::Bookkeep(TBuild& b, std::unique_ptr<TZipHeaderInfo> entry, const std::string& name) {
+    if (b.NewDir->Count() >= 0xFFFF) throw EZipTooLarge("Cannot zip more than 65535 entries into one archive");
+    b.NewEnd.EntriesThisDisk++;
+    b.NewEnd.TotalEntries++;
+    TZipHeaderInfo* raw = entry.get();
+    b.NewDir->Add(raw);
+    entry.release();
+    b.ByName->Add(raw);
+    if (Dispose && !name.empty() && name.back() != '/') b.DisposeList.push_back(name);
 }
 
 // --- central directory --------------------------------------------------------
 
-void TZipWriter::WriteCentralDirectory(TBuild& B) {
-    cb::rtl::TStream* out = B.Output.get();
+void TZipWriter::WriteCentralDirectory(TBuild& b) {
+    cb::rtl::TStream* out = b.Output.get();
     std::uint64_t offset = static_cast<std::uint64_t>(out->Position());
-    int startVolume = B.Volume;
+    int startVolume = b.Volume;
     std::uint64_t size = 0;
-    for (int i = 0; i < B.NewDir->Count(); ++i) {
-        TZipHeaderInfo* e = B.NewDir->Items(i);
-        const auto extra = B.CentralExtras.find(e);
-        const std::string_view extraBytes = extra != B.CentralExtras.end() ? extra->second : std::string_view();
-        const std::uint32_t headerSize = CentralHeaderFixedSize + e->NameLength() +
+    for (int i = 0; i < b.NewDir->Count(); ++i) {
+        TZipHeaderInfo* e = b.NewDir->Items(i);
+        const auto extra = b.CentralExtras.find(e);
+        const std::string_view extraBytes = extra != b.CentralExtras.end() ? extra->second : std::string_view();
+        const std::uint32_t headerSize = kCentralHeaderFixedSize + e->NameLength() +
                                          static_cast<std::uint32_t>(extraBytes.size()) + e->CommentLength();
-        if (B.Multi && RoomLeft(B) < static_cast<std::int64_t>(headerSize)) {
-            NextVolume(B);
-            if (RoomLeft(B) < static_cast<std::int64_t>(headerSize))
+        if (b.Multi && RoomLeft(b) < static_cast<std::int64_t>(headerSize)) {
+            NextVolume(b);
+            if (RoomLeft(b) < static_cast<std::int64_t>(headerSize))
                 throw EZipError("The block size is smaller than one header of the archive");
             if (i == 0) {
                 offset = 0;
-                startVolume = B.Volume;
+                startVolume = b.Volume;
             }
         }
-        e->WriteCentral(*B.Output, extraBytes);
-        B.VolumeBytes += headerSize;
+        e->WriteCentral(*b.Output, extraBytes);
+        b.VolumeBytes += headerSize;
         size += headerSize;
     }
-    if (offset >= MaxZipSize || size >= MaxZipSize || offset + size >= MaxZipSize) TooLarge("the archive");
-    B.NewEnd.DirectoryOffset = static_cast<std::uint32_t>(offset);
-    B.NewEnd.DirectorySize = static_cast<std::uint32_t>(size);
-    B.NewEnd.StartDisk = static_cast<std::uint16_t>(startVolume);
-    if (B.Multi && RoomLeft(B) < static_cast<std::int64_t>(B.NewEnd.Size())) {
-        NextVolume(B);
-        if (RoomLeft(B) < static_cast<std::int64_t>(B.NewEnd.Size()))
+    if (offset >= kMaxZipSize || size >= kMaxZipSize || offset + size >= kMaxZipSize) TooLarge("the archive");
+    b.NewEnd.DirectoryOffset = static_cast<std::uint32_t>(offset);
+    b.NewEnd.DirectorySize = static_cast<std::uint32_t>(size);
+    b.NewEnd.StartDisk = static_cast<std::uint16_t>(startVolume);
+    if (b.Multi && RoomLeft(b) < static_cast<std::int64_t>(b.NewEnd.Size())) {
+        NextVolume(b);
+        if (RoomLeft(b) < static_cast<std::int64_t>(b.NewEnd.Size()))
             throw EZipError("The block size is smaller than the end record of the archive");
     }
-    B.NewEnd.ThisDisk = static_cast<std::uint16_t>(B.Volume);
-    B.NewEnd.Write(*B.Output);
-    B.VolumeBytes += B.NewEnd.Size();
+    b.NewEnd.ThisDisk = static_cast<std::uint16_t>(b.Volume);
+    b.NewEnd.Write(*b.Output);
+    b.VolumeBytes += b.NewEnd.Size();
 }
 
 // --- the build ----------------------------------------------------------------
@@ -537,32 +537,33 @@ int TZipWriter::BuildArchive() {
 
 namespace cb::zip {
 
-void ZipSingleFile(const std::string& Source, const std::string& Archive, const std::string& Password) {
-    const TFileInfo source = GetFileInfo(Source);
-    if (!source.Exists || source.IsDirectory) throw EZipError("Cannot zip \"" + Source + "\": the file does not exist");
-    const TFileInfo there = GetFileInfo(Archive);
+void ZipSingleFile(const std::string& source, const std::string& archive, const std::string& password) {
+    const TFileInfo sourceInfo = GetFileInfo(source);
+    if (!sourceInfo.Exists || sourceInfo.IsDirectory)
+        throw EZipError("Cannot zip \"" + source + "\": the file does not exist");
+    const TFileInfo there = GetFileInfo(archive);
     if (there.Exists && !there.IsRegular)
-        throw EZipError("Cannot write the archive \"" + Archive + "\": it is not a regular file");
+        throw EZipError("Cannot write the archive \"" + archive + "\": it is not a regular file");
     // Built in a temporary file beside the archive (beside the file a link
     // names), checked, then renamed over it.
-    cb::rtl::TAtomicReplace fresh(Archive);
+    cb::rtl::TAtomicReplace fresh(archive);
     {
         TZipWriter zip;
-        zip.Password = Password;
+        zip.Password = password;
         zip.DirectOutput = true;
         zip.SetZipName(fresh.TempName());
-        zip.AddFile(Source);
-        if (zip.ZipFiles() != 1) throw EZipError("Cannot zip \"" + Source + "\" into \"" + Archive + "\"");
+        zip.AddFile(source);
+        if (zip.ZipFiles() != 1) throw EZipError("Cannot zip \"" + source + "\" into \"" + archive + "\"");
     }
     // Check what was written before it replaces anything.
     {
         TZipReader check;
         check.SetZipName(fresh.TempName());
         check.OpenArchive();
-        const bool ok = check.Count() == 1 && check.Entry(0).FullName() == NameOf(Source) &&
-                        check.Entry(0).UncompressedSize == source.Size;
+        const bool ok = check.Count() == 1 && check.Entry(0).FullName() == NameOf(source) &&
+                        check.Entry(0).UncompressedSize == sourceInfo.Size;
         check.CloseArchive();
-        if (!ok) throw EZipError("The archive \"" + Archive + "\" does not hold \"" + Source + "\" as it should");
+        if (!ok) throw EZipError("The archive \"" + archive + "\" does not hold \"" + source + "\" as it should");
     }
     fresh.Commit();
 }

@@ -63,21 +63,21 @@ public:
     bool StorePaths() const { return FStorePaths; }
     bool RelativePaths() const { return FRelativePaths; }
     bool StoreVolumes() const { return FStoreVolumes; }
-    void SetStorePaths(bool Value);
-    void SetRelativePaths(bool Value);
-    void SetStoreVolumes(bool Value);
+    void SetStorePaths(bool value);
+    void SetRelativePaths(bool value);
+    void SetStoreVolumes(bool value);
 
-    void SetZipName(const std::string& Name) override;
+    void SetZipName(const std::string& name) override;
     bool CheckDiskLabels() const override { return MultiZipInfo.CheckDiskLabels; }
-    void SetCheckDiskLabels(bool Value) override;
+    void SetCheckDiskLabels(bool value) override;
     TMultiMode MultiMode() const override { return MultiZipInfo.MultiMode; }
-    void SetMultiMode(TMultiMode Value) override;
+    void SetMultiMode(TMultiMode value) override;
 
     // Adds one file, taken literally: wildcard characters and backslashes
     // in its name are part of the name. StoredName, when given, is the name
     // inside the archive ("dir/name"); else the usual path rules apply. A
     // file added this way that is missing when the build runs raises.
-    void AddFile(const std::string& FileName, const std::string& StoredName = {});
+    void AddFile(const std::string& fileName, const std::string& storedName = {});
 
     // Builds the archive and returns the count of files written into it
     // (new and replaced entries). Failures raise; FilesList is cleared.
@@ -85,23 +85,23 @@ public:
     int BuildArchive();
 
     // Events; an empty one means the default behaviour.
-    std::function<void(int NumFiles, std::int64_t TotalBytes, TEndCentral& EndCentral, bool& StopNow)> OnStartZipInfo;
-    std::function<void(const std::string& FName, TZipHeaderInfo& ZipHeader, bool& Skip)> OnStartZip;
-    std::function<void(const std::string& FName, std::uint32_t UncompressedSize, std::uint32_t CompressedSize,
-                       std::int64_t CurrentZipSize)>
+    std::function<void(int numFiles, std::int64_t totalBytes, TEndCentral& endCentral, bool& stopNow)> OnStartZipInfo;
+    std::function<void(const std::string& fName, TZipHeaderInfo& zipHeader, bool& skip)> OnStartZip;
+    std::function<void(const std::string& fName, std::uint32_t uncompressedSize, std::uint32_t compressedSize,
+                       std::int64_t currentZipSize)>
         OnEndZip;
-    std::function<void(const std::string& FName, bool& Skip)> OnDisposeFile;
-    std::function<void(const std::string& FName, bool& Skip)> OnDeleteEntry;
-    std::function<void(const std::string& FName)> OnNoSuchFile;
-    std::function<void(int FileCount)> OnZipComplete;
-    std::function<void(TUpdateAction Action, int FileIndex)> OnUpdate;
-    std::function<void(int DiskNum)> OnPrepareNextDisk;
-    std::function<void(const std::string& FName)> OnRecursingFile;
+    std::function<void(const std::string& fName, bool& skip)> OnDisposeFile;
+    std::function<void(const std::string& fName, bool& skip)> OnDeleteEntry;
+    std::function<void(const std::string& fName)> OnNoSuchFile;
+    std::function<void(int fileCount)> OnZipComplete;
+    std::function<void(TUpdateAction action, int fileIndex)> OnUpdate;
+    std::function<void(int diskNum)> OnPrepareNextDisk;
+    std::function<void(const std::string& fName)> OnRecursingFile;
     // Replaces the built-in encryption of each output buffer.
-    std::function<void(std::uint8_t* Buffer, std::size_t Length, const std::string& Password)> OnEncrypt;
-    std::function<void(const std::string& FName, std::int64_t FileSize)> OnStartSpanCopy;
+    std::function<void(std::uint8_t* buffer, std::size_t length, const std::string& password)> OnEncrypt;
+    std::function<void(const std::string& fName, std::int64_t fileSize)> OnStartSpanCopy;
     // Messages the build shows without failing (the ".zfc" file).
-    std::function<void(const std::string& Text)> OnShowMessage;
+    std::function<void(const std::string& text)> OnShowMessage;
 
     // Writes straight into the file ZipName names, a fresh file the caller
     // made as a temporary file of its own and renames into place itself;
@@ -109,38 +109,38 @@ public:
     bool DirectOutput = false;
 
     // Copies settings, lists and events of another writer.
-    void Assign(const TZipWriter& Source);
+    void Assign(const TZipWriter& source);
 
     // Working state of one build, private to the writer's sources.
     struct TBuild;
 
 private:
     // Turns FilesList into full names of existing files; sums their sizes.
-    void ExpandFileList(TBuild& B);
+    void ExpandFileList(TBuild& b);
     // Copies kept entries, replaces matching ones; returns the replaced count.
-    int ProcessExistingEntries(TBuild& B);
-    bool AddOneFile(TBuild& B, const std::string& Name, TZipHeaderInfo& Entry);
-    void Bookkeep(TBuild& B, std::unique_ptr<TZipHeaderInfo> Entry, const std::string& Name);
-    void WriteCentralDirectory(TBuild& B);
+    int ProcessExistingEntries(TBuild& b);
+    bool AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& entry);
+    void Bookkeep(TBuild& b, std::unique_ptr<TZipHeaderInfo> entry, const std::string& name);
+    void WriteCentralDirectory(TBuild& b);
     // The name's stored path and name per StorePaths, RelativePaths, OEM.
-    std::string StoredForm(const std::string& FullName) const;
-    std::string StoredPath(const std::string& FullName) const;
-    bool MatchesList(const std::vector<std::string>& Masks, const std::string& FullName) const;
+    std::string StoredForm(const std::string& fullName) const;
+    std::string StoredPath(const std::string& fullName) const;
+    bool MatchesList(const std::vector<std::string>& masks, const std::string& fullName) const;
 
     // Output of the build.
-    void WriteOut(TBuild& B, const std::uint8_t* Buffer, std::size_t Count);
-    void WriteRaw(TBuild& B, const void* Buffer, std::size_t Count);
-    std::size_t ReadIn(TBuild& B, std::uint8_t* Buffer, std::size_t Count);
-    cb::rtl::TStream& DataStream(TBuild& B);
+    void WriteOut(TBuild& b, const std::uint8_t* buffer, std::size_t count);
+    void WriteRaw(TBuild& b, const void* buffer, std::size_t count);
+    std::size_t ReadIn(TBuild& b, std::uint8_t* buffer, std::size_t count);
+    cb::rtl::TStream& DataStream(TBuild& b);
 
     // Volumes.
-    void StartVolumes(TBuild& B);
-    void NextVolume(TBuild& B);
-    std::int64_t RoomLeft(TBuild& B);
-    void CopyDataToVolumes(TBuild& B, TZipHeaderInfo& Entry);
-    void FinishVolumes(TBuild& B);
-    void WriteZfcFile(TBuild& B);
-    std::string BlockName(int Volume) const;
+    void StartVolumes(TBuild& b);
+    void NextVolume(TBuild& b);
+    std::int64_t RoomLeft(TBuild& b);
+    void CopyDataToVolumes(TBuild& b, TZipHeaderInfo& entry);
+    void FinishVolumes(TBuild& b);
+    void WriteZfcFile(TBuild& b);
+    std::string BlockName(int volume) const;
 
     bool FStorePaths = false;
     bool FRelativePaths = false;
@@ -155,6 +155,6 @@ private:
 // file the program writes, a symbolic link is followed and the file it names
 // replaced, and a FIFO, device or folder at Archive is refused. Raises on
 // any failure; on return the archive holds the file and the source is closed.
-void ZipSingleFile(const std::string& Source, const std::string& Archive, const std::string& Password = {});
+void ZipSingleFile(const std::string& source, const std::string& archive, const std::string& password = {});
 
 }  // namespace cb::zip

@@ -39,7 +39,7 @@ struct TZipWriter::TBuild {
 };
 
 // Removes a file, ignoring failure.
-void DeleteFileQuietly(const std::string& Name);
-bool DirectoryExists(const std::string& Dir);
+void DeleteFileQuietly(const std::string& name);
+bool DirectoryExists(const std::string& dir);
 
 }  // namespace cb::zip

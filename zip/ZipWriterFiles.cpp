@@ -14,26 +14,26 @@ namespace cb::zip {
 
 using cb::rtl::TSeekOrigin;
 
-void DeleteFileQuietly(const std::string& Name) {
+void DeleteFileQuietly(const std::string& name) {
     std::error_code ec;
-    std::filesystem::remove(Name, ec);
+    std::filesystem::remove(name, ec);
 }
 
-bool DirectoryExists(const std::string& Dir) {
-    return !Dir.empty() && GetFileInfo(Dir).IsDirectory;
+bool DirectoryExists(const std::string& dir) {
+    return !dir.empty() && GetFileInfo(dir).IsDirectory;
 }
 
 namespace {
 
-bool SameFile(const std::string& A, const std::string& B) {
+bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ea, eb;
-    return std::filesystem::equivalent(A, B, ea) && !ea && !eb;
+    return std::filesystem::equivalent(a, b, ea) && !ea && !eb;
 }
 
 }  // namespace
 
-void TZipWriter::ExpandFileList(TBuild& B) {
-    B.TotalBytes = B.DoneBytes = 0;
+void TZipWriter::ExpandFileList(TBuild& b) {
+    b.TotalBytes = b.DoneBytes = 0;
     std::set<std::string> entryNames;
     if (ZipAction == TZipAction::zaFreshen && FDirectory)
         for (int i = 0; i < FDirectory->Count(); ++i)
@@ -67,7 +67,7 @@ void TZipWriter::ExpandFileList(TBuild& B) {
             continue;
         }
         if (ZipAction == TZipAction::zaFreshen && !hasEntry(full)) continue;
-        B.TotalBytes += static_cast<std::int64_t>(info.Size);
+        b.TotalBytes += static_cast<std::int64_t>(info.Size);
         out.push_back(full);
     }
     FLiteralFiles = std::move(literal);
@@ -98,10 +98,10 @@ void TZipWriter::ExpandFileList(TBuild& B) {
             }
             if (MatchesList(ExcludeList, hit)) continue;
             ProcessMessages();
-            if (SameFile(hit, B.ArchiveName)) continue;
+            if (SameFile(hit, b.ArchiveName)) continue;
             if (ZipAction == TZipAction::zaFreshen && !hasEntry(hit)) continue;
             out.push_back(hit);
-            B.TotalBytes += static_cast<std::int64_t>(size);
+            b.TotalBytes += static_cast<std::int64_t>(size);
         }
     }
     FFilesList = std::move(out);
@@ -109,31 +109,31 @@ void TZipWriter::ExpandFileList(TBuild& B) {
 
 namespace {
 
-void CopyRaw(cb::rtl::TStream& From, cb::rtl::TStream& To, std::uint64_t Count, const std::string& Archive) {
+void CopyRaw(cb::rtl::TStream& from, cb::rtl::TStream& to, std::uint64_t count, const std::string& archive) {
     std::vector<std::uint8_t> buf(65536);
-    while (Count > 0) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(Count, buf.size()));
-        const std::size_t n = From.Read(buf.data(), want);
-        if (n == 0) throw EBadZipFile(std::string(texts::NotAZip) + " An entry of \"" + Archive + "\" is cut short.");
-        if (To.Write(buf.data(), n) < n) throw ENotEnoughRoom(texts::NotEnoughRoom);
-        Count -= n;
+    while (count > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, buf.size()));
+        const std::size_t n = from.Read(buf.data(), want);
+        if (n == 0) throw EBadZipFile(std::string(texts::NotAZip) + " An entry of \"" + archive + "\" is cut short.");
+        if (to.Write(buf.data(), n) < n) throw ENotEnoughRoom(texts::NotEnoughRoom);
+        count -= n;
     }
 }
 
 // The encryption header of an entry decrypts with the password: its last
 // byte is the CRC's high byte, or the time stamp's with a data descriptor.
-bool OpensWith(const std::string& Header, const std::string& Password, const TZipHeaderInfo& E) {
-    if (Password.empty() || Header.size() != 12) return false;
+bool OpensWith(const std::string& header, const std::string& password, const TZipHeaderInfo& e) {
+    if (password.empty() || header.size() != 12) return false;
     TZipCipher cipher;
-    cipher.InitKeys(Password);
+    cipher.InitKeys(password);
     std::uint8_t last = 0;
-    for (char c : Header) last = cipher.DecryptByte(static_cast<std::uint8_t>(c));
-    return last == static_cast<std::uint8_t>(E.Crc32 >> 24) || last == static_cast<std::uint8_t>(E.DateTime >> 8);
+    for (char c : header) last = cipher.DecryptByte(static_cast<std::uint8_t>(c));
+    return last == static_cast<std::uint8_t>(e.Crc32 >> 24) || last == static_cast<std::uint8_t>(e.DateTime >> 8);
 }
 
 }  // namespace
 
-int TZipWriter::ProcessExistingEntries(TBuild& B) {
+int TZipWriter::ProcessExistingEntries(TBuild& b) {
     int replaced = 0;
     std::vector<std::string> stored;
     stored.reserve(FFilesList.size());
@@ -164,26 +164,26 @@ int TZipWriter::ProcessExistingEntries(TBuild& B) {
             if (!keep) {
                 if (OnUpdate) OnUpdate(TUpdateAction::uaReplacing, i);
                 auto fresh = NewEntry();
-                if (AddOneFile(B, name, *fresh)) {
+                if (AddOneFile(b, name, *fresh)) {
                     ++replaced;
-                    Bookkeep(B, std::move(fresh), name);
+                    Bookkeep(b, std::move(fresh), name);
                 }
                 continue;
             }
-            if (Dispose) B.DisposeList.push_back(name);
+            if (Dispose) b.DisposeList.push_back(name);
             if (OnUpdate) OnUpdate(TUpdateAction::uaKeeping, i);
         }
         // Copy the kept entry: a new local header, the old extra field and data.
         FArchive->Seek(old->LocalHeaderOffset, TSeekOrigin::soBeginning);
-        const std::string local = FArchive->ReadString(LocalHeaderFixedSize);
-        if (cb::rtl::GetLE32(local.data()) != LocalSignature)
+        const std::string local = FArchive->ReadString(kLocalHeaderFixedSize);
+        if (cb::rtl::GetLE32(local.data()) != kLocalSignature)
             throw EBadZipFile(std::string(texts::NotAZip) + " Entry \"" + old->FullName() + "\" has no local header.");
         const std::uint16_t nameLen = cb::rtl::GetLE16(local.data() + 26);
         const std::uint16_t extraLen = cb::rtl::GetLE16(local.data() + 28);
         // A kept entry is copied as it is: one with another password than
         // the update's would leave an archive no single password opens.
         if (e->Flags & 1) {
-            FArchive->Seek(static_cast<std::int64_t>(old->LocalHeaderOffset) + LocalHeaderFixedSize + nameLen + extraLen,
+            FArchive->Seek(static_cast<std::int64_t>(old->LocalHeaderOffset) + kLocalHeaderFixedSize + nameLen + extraLen,
                            TSeekOrigin::soBeginning);
             const std::string header = FArchive->ReadString(12);
             if (!OpensWith(header, Password, *e))
@@ -196,28 +196,28 @@ int TZipWriter::ProcessExistingEntries(TBuild& B) {
         if (!descriptor) e->Flags &= static_cast<std::uint16_t>(~8u);
         e->LocalExtraLength = extraLen;
         e->DiskNumberStart = 0;
-        const std::uint64_t need = static_cast<std::uint64_t>(B.Output->Position()) + LocalHeaderFixedSize +
+        const std::uint64_t need = static_cast<std::uint64_t>(b.Output->Position()) + kLocalHeaderFixedSize +
                                    e->NameLength() + extraLen + e->CompressedSize + (descriptor ? 16 : 0);
-        if (need >= MaxZipSize) throw EZipTooLarge("Cannot update the archive: it would reach 4 GiB");
-        e->WriteLocal(*B.Output);
-        FArchive->Seek(static_cast<std::int64_t>(old->LocalHeaderOffset) + LocalHeaderFixedSize + nameLen,
+        if (need >= kMaxZipSize) throw EZipTooLarge("Cannot update the archive: it would reach 4 GiB");
+        e->WriteLocal(*b.Output);
+        FArchive->Seek(static_cast<std::int64_t>(old->LocalHeaderOffset) + kLocalHeaderFixedSize + nameLen,
                        TSeekOrigin::soBeginning);
-        CopyRaw(*FArchive, *B.Output, static_cast<std::uint64_t>(extraLen) + e->CompressedSize, FZipName);
+        CopyRaw(*FArchive, *b.Output, static_cast<std::uint64_t>(extraLen) + e->CompressedSize, FZipName);
         if (descriptor) {
             cb::rtl::TMemoryStream d;
             d.WriteU32(0x08074B50);
             d.WriteU32(e->Crc32);
             d.WriteU32(e->CompressedSize);
             d.WriteU32(e->UncompressedSize);
-            B.Output->WriteBuffer(d.Memory(), d.DataSize());
+            b.Output->WriteBuffer(d.Memory(), d.DataSize());
         }
         if (old->CentralExtraLength > 0) {
             FArchive->Seek(old->CentralHeaderOffset, TSeekOrigin::soBeginning);
-            const std::string central = FArchive->ReadString(CentralHeaderFixedSize);
+            const std::string central = FArchive->ReadString(kCentralHeaderFixedSize);
             FArchive->Seek(cb::rtl::GetLE16(central.data() + 28), TSeekOrigin::soCurrent);
-            B.CentralExtras[e.get()] = FArchive->ReadString(old->CentralExtraLength);
+            b.CentralExtras[e.get()] = FArchive->ReadString(old->CentralExtraLength);
         }
-        Bookkeep(B, std::move(e), {});
+        Bookkeep(b, std::move(e), {});
     }
     return replaced;
 }

@@ -15,10 +15,10 @@ using cb::rtl::TSeekOrigin;
 
 namespace {
 
-constexpr std::int64_t MinBlockSize = 64;
+constexpr std::int64_t kMinBlockSize = 64;
 
-std::int64_t FreeSpace(const std::string& File) {
-    const std::string dir = DirectoryOf(File).empty() ? "." : DirectoryOf(File);
+std::int64_t FreeSpace(const std::string& file) {
+    const std::string dir = DirectoryOf(file).empty() ? "." : DirectoryOf(file);
     struct statvfs st {};
     if (::statvfs(dir.c_str(), &st) != 0) return 0;
     return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
@@ -26,112 +26,112 @@ std::int64_t FreeSpace(const std::string& File) {
 
 }  // namespace
 
-std::string TZipWriter::BlockName(int Volume) const {
+std::string TZipWriter::BlockName(int volume) const {
     char ext[16];
-    std::snprintf(ext, sizeof ext, ".%3.3d", Volume + 1);
+    std::snprintf(ext, sizeof ext, ".%3.3d", volume + 1);
     return ReplaceExtension(FZipName, ext);
 }
 
-std::int64_t TZipWriter::RoomLeft(TBuild& B) {
-    return B.VolumeRoom - B.Output->Position();
+std::int64_t TZipWriter::RoomLeft(TBuild& b) {
+    return b.VolumeRoom - b.Output->Position();
 }
 
 namespace {
 
-void CreateVolume(TZipWriter::TBuild& B, const std::string& Name, bool FlushOnClose) {
+void CreateVolume(TZipWriter::TBuild& b, const std::string& name, bool flushOnClose) {
     // Never replace a file that is there: it may be an earlier volume.
-    if (GetFileInfo(Name).Exists)
-        throw EVolumeExists("The volume file \"" + Name + "\" exists already; move it away or choose another name");
-    B.Output = std::make_unique<TLFNFileStream>(Name, TLFNMode::Create, FlushOnClose);
-    B.VolumeFiles.push_back(Name);
-    B.VolumeBytes = 0;
-    B.NewEnd.EntriesThisDisk = 0;
+    if (GetFileInfo(name).Exists)
+        throw EVolumeExists("The volume file \"" + name + "\" exists already; move it away or choose another name");
+    b.Output = std::make_unique<TLFNFileStream>(name, TLFNMode::Create, flushOnClose);
+    b.VolumeFiles.push_back(name);
+    b.VolumeBytes = 0;
+    b.NewEnd.EntriesThisDisk = 0;
 }
 
 }  // namespace
 
-void TZipWriter::StartVolumes(TBuild& B) {
-    B.Volume = 0;
+void TZipWriter::StartVolumes(TBuild& b) {
+    b.Volume = 0;
     if (MultiMode() == TMultiMode::mmBlocks) {
-        if (MultiZipInfo.FirstBlockSize < MinBlockSize || MultiZipInfo.BlockSize < MinBlockSize)
-            throw EZipError("Block sizes below " + std::to_string(MinBlockSize) +
+        if (MultiZipInfo.FirstBlockSize < kMinBlockSize || MultiZipInfo.BlockSize < kMinBlockSize)
+            throw EZipError("Block sizes below " + std::to_string(kMinBlockSize) +
                             " bytes cannot hold an archive header");
-        B.VolumeRoom = MultiZipInfo.FirstBlockSize;
-        CreateVolume(B, BlockName(0), FlushFilesOnClose);
+        b.VolumeRoom = MultiZipInfo.FirstBlockSize;
+        CreateVolume(b, BlockName(0), FlushFilesOnClose);
     } else {
-        B.VolumeRoom = FreeSpace(B.ArchiveName) - MultiZipInfo.SaveOnFirstDisk;
-        CreateVolume(B, B.ArchiveName, FlushFilesOnClose);
+        b.VolumeRoom = FreeSpace(b.ArchiveName) - MultiZipInfo.SaveOnFirstDisk;
+        CreateVolume(b, b.ArchiveName, FlushFilesOnClose);
     }
-    B.NewEnd.EntriesThisDisk = 0;
+    b.NewEnd.EntriesThisDisk = 0;
 }
 
-void TZipWriter::NextVolume(TBuild& B) {
-    B.Output->Close();
-    B.Output.reset();
+void TZipWriter::NextVolume(TBuild& b) {
+    b.Output->Close();
+    b.Output.reset();
     std::string name;
     if (MultiMode() == TMultiMode::mmBlocks) {
-        ++B.Volume;
-        name = BlockName(B.Volume);
-        B.VolumeRoom = MultiZipInfo.BlockSize;
+        ++b.Volume;
+        name = BlockName(b.Volume);
+        b.VolumeRoom = MultiZipInfo.BlockSize;
     } else {
-        name = B.ArchiveName;
-        GetNextDisk(B.Volume + 2, name);
+        name = b.ArchiveName;
+        GetNextDisk(b.Volume + 2, name);
         if (name.empty()) throw EUserCanceled(texts::CanceledZip);
-        ++B.Volume;
-        if (OnPrepareNextDisk) OnPrepareNextDisk(B.Volume + 1);
-        B.VolumeRoom = FreeSpace(name);
+        ++b.Volume;
+        if (OnPrepareNextDisk) OnPrepareNextDisk(b.Volume + 1);
+        b.VolumeRoom = FreeSpace(name);
     }
-    if (B.Volume > 999) throw EZipError("An archive cannot have more than 1000 volumes");
-    CreateVolume(B, name, FlushFilesOnClose);
+    if (b.Volume > 999) throw EZipError("An archive cannot have more than 1000 volumes");
+    CreateVolume(b, name, FlushFilesOnClose);
 }
 
-void TZipWriter::CopyDataToVolumes(TBuild& B, TZipHeaderInfo& E) {
-    E.WriteLocal(*B.Output);
-    B.DataTemp->Flush();
-    const std::int64_t tempSize = B.DataTemp->Size();
-    B.DataTemp->Seek(0, TSeekOrigin::soBeginning);
-    if (OnStartSpanCopy) OnStartSpanCopy(E.FileName(), tempSize);
+void TZipWriter::CopyDataToVolumes(TBuild& b, TZipHeaderInfo& e) {
+    e.WriteLocal(*b.Output);
+    b.DataTemp->Flush();
+    const std::int64_t tempSize = b.DataTemp->Size();
+    b.DataTemp->Seek(0, TSeekOrigin::soBeginning);
+    if (OnStartSpanCopy) OnStartSpanCopy(e.FileName(), tempSize);
     // The second pass over the data: progress counts the copy.
-    const std::int64_t whole = static_cast<std::int64_t>(E.UncompressedSize) + tempSize;
-    B.TotalBytes -= static_cast<std::int64_t>(E.UncompressedSize) - tempSize;
-    std::int64_t done = E.UncompressedSize;
+    const std::int64_t whole = static_cast<std::int64_t>(e.UncompressedSize) + tempSize;
+    b.TotalBytes -= static_cast<std::int64_t>(e.UncompressedSize) - tempSize;
+    std::int64_t done = e.UncompressedSize;
     std::vector<std::uint8_t> buf(16384);
     std::int64_t left = tempSize;
     while (left > 0) {
-        std::int64_t room = RoomLeft(B);
+        std::int64_t room = RoomLeft(b);
         if (room <= 0) {
-            NextVolume(B);
+            NextVolume(b);
             continue;
         }
         const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>({left, room, 16384}));
-        if (B.DataTemp->Read(buf.data(), n) != n) throw cb::rtl::EReadError("Cannot read back " + B.DataTempName);
-        if (B.Output->Write(buf.data(), n) < n) throw ENotEnoughRoom(texts::NotEnoughRoom);
+        if (b.DataTemp->Read(buf.data(), n) != n) throw cb::rtl::EReadError("Cannot read back " + b.DataTempName);
+        if (b.Output->Write(buf.data(), n) < n) throw ENotEnoughRoom(texts::NotEnoughRoom);
         left -= static_cast<std::int64_t>(n);
         done += static_cast<std::int64_t>(n);
-        B.DoneBytes += static_cast<std::int64_t>(n);
+        b.DoneBytes += static_cast<std::int64_t>(n);
         if (OnFilePercentDone) OnFilePercentDone(Percentage(done, whole));
-        if (OnTotalPercentDone) OnTotalPercentDone(Percentage(B.DoneBytes, B.TotalBytes));
+        if (OnTotalPercentDone) OnTotalPercentDone(Percentage(b.DoneBytes, b.TotalBytes));
         ProcessMessages();
     }
-    if (RoomLeft(B) <= 0) NextVolume(B);
+    if (RoomLeft(b) <= 0) NextVolume(b);
 }
 
-void TZipWriter::FinishVolumes(TBuild& B) {
+void TZipWriter::FinishVolumes(TBuild& b) {
     if (MultiMode() == TMultiMode::mmBlocks) {
-        if (B.Volume == 0) {
-            if (!MoveFile(BlockName(0), B.ArchiveName))
-                throw EZipError(std::string(texts::CouldNotCopy) + BlockName(0) + " -> " + B.ArchiveName);
-            FZipName = B.ArchiveName;
+        if (b.Volume == 0) {
+            if (!MoveFile(BlockName(0), b.ArchiveName))
+                throw EZipError(std::string(texts::CouldNotCopy) + BlockName(0) + " -> " + b.ArchiveName);
+            FZipName = b.ArchiveName;
         } else {
-            FZipName = BlockName(B.Volume);
+            FZipName = BlockName(b.Volume);
         }
     } else {
-        FZipName = B.ArchiveName;
+        FZipName = b.ArchiveName;
     }
 }
 
-void TZipWriter::WriteZfcFile(TBuild& B) {
-    const std::string name = ReplaceExtension(B.ArchiveName, ".zfc");
+void TZipWriter::WriteZfcFile(TBuild& b) {
+    const std::string name = ReplaceExtension(b.ArchiveName, ".zfc");
     std::unique_ptr<cb::rtl::TAtomicFileStream> out;
     try {
         out = std::make_unique<cb::rtl::TAtomicFileStream>(name);
