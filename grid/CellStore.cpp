@@ -165,7 +165,7 @@ void BigFree(void* p, std::size_t bytes) noexcept {
     if (bytes >= rowstore::LargeBytes)
         rowstore::DeallocateLarge(p, bytes);
     else
-        ::operator delete(p, bytes);
+        ::operator delete(p);
 }
 
 }  // namespace

@@ -124,9 +124,9 @@ void Deallocate(void* p, std::size_t bytes, std::size_t align) noexcept {
         }
     }
     if (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-        ::operator delete(p, bytes, std::align_val_t(align));
+        ::operator delete(p, std::align_val_t(align));
     else
-        ::operator delete(p, bytes);
+        ::operator delete(p);
 }
 
 namespace {

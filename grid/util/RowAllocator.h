@@ -68,7 +68,7 @@ struct TLargeAllocator {
         if (n * sizeof(T) >= rowstore::LargeBytes)
             rowstore::DeallocateLarge(p, n * sizeof(T));
         else
-            ::operator delete(p, n * sizeof(T));
+            ::operator delete(p);
     }
     template <class U>
     bool operator==(const TLargeAllocator<U>&) const noexcept {
