@@ -34,8 +34,9 @@ int chm_resolve_object(struct chmFile* h, const char* objPath, struct chmUnitInf
 
 LONGINT64 chm_retrieve_object(struct chmFile* h, struct chmUnitInfo* ui, unsigned char* buf, LONGUINT64 addr,
                               LONGINT64 len) {
-    static const auto fn = Chm<LONGINT64 (*)(struct chmFile*, struct chmUnitInfo*, unsigned char*, LONGUINT64,
-                                             LONGINT64)>("chm_retrieve_object");
+    static const auto fn =
+        Chm<LONGINT64 (*)(struct chmFile*, struct chmUnitInfo*, unsigned char*, LONGUINT64, LONGINT64)>(
+            "chm_retrieve_object");
     return fn ? fn(h, ui, buf, addr, len) : 0;
 }
 

@@ -653,8 +653,7 @@ void TKitSplitter::mouseReleaseEvent(QMouseEvent* e) {
             Horizontal() ? std::abs(global.y() - FPressPoint.y()) : std::abs(global.x() - FPressPoint.x());
         if (PointOnButton(p.x(), p.y()) && moved < DragClickLimit) {
             // A click on the button: the sizing it started is undone.
-            if (FDragging && FDragControl && ControlSize(FDragControl) != FDownSize)
-                ApplySize(FDragControl, FDownSize);
+            if (FDragging && FDragControl && ControlSize(FDragControl) != FDownSize) ApplySize(FDragControl, FDownSize);
             FDragging = false;
             FDragControl = nullptr;
             if (FButtonStyle == bsWindows) {

@@ -8,10 +8,10 @@
 #include "fuzz/FuzzScratch.h"
 #include "olap/engine/CubeFile.h"
 #include "olap/engine/OlapError.h"
-#include "tests/common/TestCubes.h"
 #include "olap/mdx/CreateGlobalCube.h"
 #include "olap/mdx/Mdx.h"
 #include "olap/mdx/Parser.h"
+#include "tests/common/TestCubes.h"
 
 #include <sqlite3.h>
 

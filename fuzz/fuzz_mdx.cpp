@@ -3,10 +3,10 @@
 // (no file is written). Build with fuzz/build.sh, then:
 //   ./fuzz_mdx corpus_mdx /work/main/fuzz/seeds/mdx -max_total_time=600 -rss_limit_mb=2048 -timeout=5
 #include "olap/engine/OlapError.h"
-#include "tests/common/TestCubes.h"
 #include "olap/mdx/CreateGlobalCube.h"
 #include "olap/mdx/Parser.h"
 #include "olap/mdx/SelectQuery.h"
+#include "tests/common/TestCubes.h"
 
 #include <cstdint>
 #include <string>

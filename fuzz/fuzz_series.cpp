@@ -83,8 +83,7 @@ void FuzzText(const std::string& bytes) {
     in.SetPosition(0);
     try {
         cb::chartexport::ConvertChartStreamToText(in, out);
-    } catch (const cb::rtl::Exception&) {
-    }
+    } catch (const cb::rtl::Exception&) {}
 }
 
 }  // namespace

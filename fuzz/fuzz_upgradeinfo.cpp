@@ -31,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         for (const std::string& file : info.Files())
             if (file.empty()) std::abort();
-    } catch (const EUpgradeInfoFile&) {
-    }
+    } catch (const EUpgradeInfoFile&) {}
     return 0;
 }

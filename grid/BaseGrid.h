@@ -43,7 +43,6 @@ using cb::gfx::TBrush;
 using cb::gfx::TCanvas;
 using cb::gfx::TFont;
 
-
 class TBaseGrid : public QWidget {
 public:
     explicit TBaseGrid(QWidget* parent = nullptr);

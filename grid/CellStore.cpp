@@ -47,9 +47,9 @@ struct TChunk {
 
 struct TSlab {
     char* Base = nullptr;
-    std::uint32_t Fresh = 0;      // chunks from Base on never handed out yet
-    std::uint32_t InUse = 0;      // chunks handed out and not returned
-    void* FreeChunks = nullptr;   // returned chunks, linked through their first word
+    std::uint32_t Fresh = 0;     // chunks from Base on never handed out yet
+    std::uint32_t InUse = 0;     // chunks handed out and not returned
+    void* FreeChunks = nullptr;  // returned chunks, linked through their first word
 };
 
 struct TArena {

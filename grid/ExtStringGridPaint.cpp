@@ -455,8 +455,8 @@ void TExtStringGrid::DrawCellText(TCanvas& canvas, int col, int row, TRect rect,
         tr.Left += glyphRoom;
     if (filterButton) tr.Right -= 16;
     // Only what can show is measured and drawn.
-    text = VisibleText(text, {tr.Width(), tr.Height(), canvas.TextMetrics().Height, bool(flags & DT_SINGLELINE),
-                              wrap, ha});
+    text = VisibleText(text,
+                       {tr.Width(), tr.Height(), canvas.TextMetrics().Height, bool(flags & DT_SINGLELINE), wrap, ha});
     if (layout.Graphic && !text.empty()) {
         TRect measured = tr;
         canvas.DrawText(text, measured, flags | DT_CALCRECT);

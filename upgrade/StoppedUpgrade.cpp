@@ -57,8 +57,7 @@ bool FinishStoppedUpgrade(const std::string& ExecutablePath, std::string& Messag
     }
     ::close(out[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     while (!Message.empty() && (Message.back() == '\n' || Message.back() == '\r')) Message.pop_back();
     if (!WIFEXITED(status) && Message.empty())
         Message = upgrader + " ended before it finished the upgrade that was stopped";

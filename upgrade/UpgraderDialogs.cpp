@@ -1,6 +1,6 @@
 // The upgrade question, the progress wizard and the password dialog.
-#include "upgrade/NetUpgrader.h"
 #include "platform/desktop/PlainMessageBox.h"
+#include "upgrade/NetUpgrader.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -197,8 +197,8 @@ public:
         icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
         row->addWidget(icon, 0, Qt::AlignTop);
         std::string message = upgradeMsg.empty() ? "" : "\n" + upgradeMsg + "\n";
-        auto* label =
-            cb::os::PlainLabel(new QLabel(Lines(FormatMessage(23, AppTitle(upgrader.ApplicationTitle).c_str(), message.c_str()))));
+        auto* label = cb::os::PlainLabel(
+            new QLabel(Lines(FormatMessage(23, AppTitle(upgrader.ApplicationTitle).c_str(), message.c_str()))));
         label->setWordWrap(true);
         label->setMinimumWidth(318 - 45 - 11);
         row->addWidget(label, 1);

@@ -183,7 +183,8 @@ int TZipWriter::ProcessExistingEntries(TBuild& b) {
         // A kept entry is copied as it is: one with another password than
         // the update's would leave an archive no single password opens.
         if (e->Flags & 1) {
-            FArchive->Seek(static_cast<std::int64_t>(old->LocalHeaderOffset) + kLocalHeaderFixedSize + nameLen + extraLen,
+            FArchive->Seek(static_cast<std::int64_t>(old->LocalHeaderOffset) + kLocalHeaderFixedSize + nameLen +
+                               extraLen,
                            TSeekOrigin::soBeginning);
             const std::string header = FArchive->ReadString(12);
             if (!OpensWith(header, Password, *e))

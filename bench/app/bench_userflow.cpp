@@ -3,15 +3,15 @@
 // double click that drills into a member (query, layout, chart, paint) and a
 // measure ticked in the left menu on a view of every city (query, layout,
 // paint). The last two drive the real main window over the sample cube.
-#include "app/core/settings/Config.h"
 #include "app/core/query/DisplayManager.h"
+#include "app/core/settings/Config.h"
 #include "app/ui/main/AppGlobals.h"
 #include "app/ui/main/HomeContainer.h"
 #include "app/ui/main/MainBottomContainer.h"
-#include "app/ui/views/MainGraphDisplay.h"
 #include "app/ui/main/MainLeftMenu.h"
 #include "app/ui/main/MainMenuContainer.h"
 #include "app/ui/main/MainWindow.h"
+#include "app/ui/views/MainGraphDisplay.h"
 #include "bench/QtBenchMain.h"
 #include "chart/component/Chart.h"
 #include "extras/KitCheckListBox.h"

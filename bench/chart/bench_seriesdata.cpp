@@ -70,11 +70,10 @@ int main(int argc, char** argv) {
     std::printf("text export          %7.3f s  (%zu bytes)\n", exportTime, csv.size());
 
     const double python = Seconds([] {
-        const int rc = std::system(
-            "python3 -c \"import csv,io,random\n"
-            "random.seed(7)\n"
-            "rows=[(i*0.5, random.randrange(100000)/10) for i in range(1000000)]\n"
-            "w=csv.writer(io.StringIO()); w.writerow(('X','Y')); w.writerows(rows)\"");
+        const int rc = std::system("python3 -c \"import csv,io,random\n"
+                                   "random.seed(7)\n"
+                                   "rows=[(i*0.5, random.randrange(100000)/10) for i in range(1000000)]\n"
+                                   "w=csv.writer(io.StringIO()); w.writerow(('X','Y')); w.writerows(rows)\"");
         (void)rc;
     });
     std::printf("python csv writer    %7.3f s  (whole process, points made in Python)\n", python);

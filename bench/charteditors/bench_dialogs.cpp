@@ -5,17 +5,16 @@
 // modally, drawn once whole and closed; the medians of 15 openings are
 // printed with their ratio to the preview. Target: each opens in at most
 // 100 ms.
-#include "bench/BenchTiming.h"
 #include "app/core/cube/CubeConnection.h"
 #include "app/core/query/DisplayManager.h"
 #include "app/ui/main/MainBottomContainer.h"
 #include "app/ui/views/MainGraphDisplay.h"
+#include "bench/BenchTiming.h"
 #include "chart/component/Chart.h"
 #include "chart/component/ChartLegend.h"
 #include "chart/component/ChartTitle.h"
 #include "chart/panel/PlotShape.h"
 #include "chart/series/ChartSeries.h"
-#include "chartexport/preview/ChartPreviewer.h"
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/common/PenDialog.h"
 #include "charteditors/controls/ChartGrid.h"
@@ -27,6 +26,7 @@
 #include "charteditors/style/GradientEditor.h"
 #include "charteditors/style/ShadowEditor.h"
 #include "charteditors/style/ShapeEditor.h"
+#include "chartexport/preview/ChartPreviewer.h"
 
 #include <QApplication>
 #include <QTimer>

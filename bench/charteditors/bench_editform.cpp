@@ -3,15 +3,15 @@
 // the same run. Each is opened modally, drawn once whole and closed; the
 // medians of 15 openings are printed, and their ratio. Target: the editor
 // opens in at most 300 ms.
-#include "bench/BenchTiming.h"
 #include "app/core/cube/CubeConnection.h"
 #include "app/core/query/DisplayManager.h"
 #include "app/ui/main/MainBottomContainer.h"
 #include "app/ui/views/MainGraphDisplay.h"
+#include "bench/BenchTiming.h"
 #include "chart/component/Chart.h"
-#include "chartexport/preview/ChartPreviewer.h"
 #include "charteditors/StandardEditors.h"
 #include "charteditors/dialog/ChartEditForm.h"
+#include "chartexport/preview/ChartPreviewer.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
         preview.push_back(TimeMs([&] { openPreview({}); }));
     }
     const double e = Median(editor), p = Median(preview);
-    std::printf("chart editor on the program's chart, opened, drawn and closed: median %.1f ms (target <= 300 ms)\n", e);
+    std::printf("chart editor on the program's chart, opened, drawn and closed: median %.1f ms (target <= 300 ms)\n",
+                e);
     std::printf("print preview of the same chart, opened, drawn and closed: median %.1f ms\n", p);
     std::printf("ratio editor / print preview: %.2f\n", e / p);
     return e <= 300 ? 0 : 1;

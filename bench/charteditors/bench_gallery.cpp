@@ -9,9 +9,9 @@
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesHelpers.h"
 #include "chart/series/SeriesTypes.h"
-#include "chartexport/preview/ChartPreviewer.h"
 #include "charteditors/gallery/ChartGalleryPanel.h"
 #include "charteditors/gallery/SeriesGallery.h"
+#include "chartexport/preview/ChartPreviewer.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -199,7 +199,8 @@ void CsvImportFigures() {
     };
     const TShape shapes[] = {
         {"40 million blank lines", [](std::ofstream& out) { out << std::string(40000000, '\n'); }},
-        {"one field of 100 MB", [](std::ofstream& out) {
+        {"one field of 100 MB",
+         [](std::ofstream& out) {
              out << "head,\"";
              std::string block(1 << 20, 'x');
              for (int i = 0; i < 100; ++i) {

@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
     int none = 0;
     const double peer = StepsMs(false, steps, none);
     const double edit = StepsMs(true, steps, validated);
-    std::printf("Tab with editing, 200 x 5000 grid, %d steps: %.3f ms a step (target <= 1 ms); %d validations\n",
-                steps, edit, validated);
+    std::printf("Tab with editing, 200 x 5000 grid, %d steps: %.3f ms a step (target <= 1 ms); %d validations\n", steps,
+                edit, validated);
     std::printf("peer, Tab without editing, same grid and steps: %.3f ms a step\n", peer);
     return edit <= 1.0 ? 0 : 1;
 }

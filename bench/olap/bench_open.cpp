@@ -42,8 +42,8 @@ int Measure(const std::string& mode, const std::string& file) {
         if (!cube->factCount) return 1;
     } else if (mode == "sqlite") {
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(SqliteFileUri(file, true).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                            nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(SqliteFileUri(file, true).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+            SQLITE_OK)
             return 1;
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT data FROM fact_columns", -1, &st, nullptr);
@@ -153,8 +153,8 @@ int main(int argc, char** argv) {
         open1.push_back(o1.ms);
         faults.push_back(o.faults);
         faults1.push_back(o1.faults);
-        std::printf("%-6d %11.1f ms %19.1f ms %14.1f ms %7ld faults %14.1f ms %7ld faults\n", r + 1, c.ms, s.ms,
-                    o.ms, o.faults, o1.ms, o1.faults);
+        std::printf("%-6d %11.1f ms %19.1f ms %14.1f ms %7ld faults %14.1f ms %7ld faults\n", r + 1, c.ms, s.ms, o.ms,
+                    o.faults, o1.ms, o1.faults);
         std::fflush(stdout);
     }
     const double mc = Median(cat), ms = Median(sql), mo = Median(open), mo1 = Median(open1);

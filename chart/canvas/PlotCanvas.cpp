@@ -1,9 +1,9 @@
 #include "chart/canvas/PlotCanvas.h"
 
+#include "chart/canvas/PlotBlend.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/style/ChartBrush.h"
 #include "chart/style/ChartPen.h"
-#include "chart/canvas/PlotBlend.h"
 #include "chart/style/PlotFont.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"

@@ -3,9 +3,9 @@
 // out and side faces darkened.
 #include "chart/canvas/PlotCanvas3D.h"
 
+#include "chart/canvas/StylePaint.h"
 #include "chart/core/PlotGeometry.h"
 #include "platform/gfx/Canvas.h"
-#include "chart/canvas/StylePaint.h"
 
 #include <algorithm>
 #include <cmath>

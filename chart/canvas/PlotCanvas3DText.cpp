@@ -1,12 +1,12 @@
 // Text output and two-colour gradient fills of the screen canvas.
 #include "chart/canvas/PlotCanvas3D.h"
 
-#include "chart/core/PlotGeometry.h"
 #include "chart/canvas/PlotBlend.h"
+#include "chart/canvas/StylePaint.h"
+#include "chart/core/PlotGeometry.h"
 #include "chart/style/PlotFont.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/FontCache.h"
-#include "chart/canvas/StylePaint.h"
 
 #include <QLinearGradient>
 #include <QPainter>

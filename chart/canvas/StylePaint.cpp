@@ -46,7 +46,8 @@ void PaintGradient(TPlotCanvas& canvas, const TCustomPlotGradient& g, const TRec
             break;
         }
     } else {
-        const bool corner = g.Direction() == gdFromCenter || g.Direction() == gdFromTopLeft || g.Direction() == gdFromBottomLeft;
+        const bool corner =
+            g.Direction() == gdFromCenter || g.Direction() == gdFromTopLeft || g.Direction() == gdFromBottomLeft;
         canvas.FillGradient(r, start, end, g.Direction(), corner ? 50 : g.Balance());
     }
     if (cornerSize > 0) canvas.RemoveClip();
@@ -162,7 +163,8 @@ void PaintShadow(TCanvas3D& canvas, const TPlotShadow& s, const TRect& r, int z)
             const int step = Round(grey / s.VertSize());
             for (int i = 1; i <= s.VertSize(); ++i) {
                 pen.SetColor(c);
-                line(r.Left + s.HorizSize(), r.Bottom + i - 1, r.Right + s.HorizSize() + i - s.VertSize() - 1, r.Bottom + i - 1);
+                line(r.Left + s.HorizSize(), r.Bottom + i - 1, r.Right + s.HorizSize() + i - s.VertSize() - 1,
+                     r.Bottom + i - 1);
                 c = LightenColor(c, step);
             }
         }

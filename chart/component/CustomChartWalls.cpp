@@ -1,11 +1,11 @@
 // Walls of the chart: the room they take, which side walls stand in front
 // of the series, and drawing them before and after the series.
+#include "chart/canvas/PlotBlend.h"
 #include "chart/canvas/PlotCanvas3D.h"
+#include "chart/canvas/StylePaint.h"
 #include "chart/component/CustomChart.h"
 #include "chart/core/PlotGeometry.h"
-#include "chart/canvas/PlotBlend.h"
 #include "platform/gfx/Bitmap.h"
-#include "chart/canvas/StylePaint.h"
 
 #include <cstdlib>
 

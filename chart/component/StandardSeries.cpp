@@ -55,8 +55,7 @@ void RegisterStandardFunctionTypes() {
     RegisterStandardFunctionType(FunctionClassOf<TDividePlotFunction>("TDividePlotFunction"), T::txtFunctionDivide);
     RegisterStandardFunctionType(FunctionClassOf<THighPlotFunction>("THighPlotFunction"), T::txtFunctionHigh);
     RegisterStandardFunctionType(FunctionClassOf<TLowPlotFunction>("TLowPlotFunction"), T::txtFunctionLow);
-    RegisterStandardFunctionType(FunctionClassOf<TAveragePlotFunction>("TAveragePlotFunction"),
-                                 T::txtFunctionAverage);
+    RegisterStandardFunctionType(FunctionClassOf<TAveragePlotFunction>("TAveragePlotFunction"), T::txtFunctionAverage);
     RegisterStandardFunctionType(FunctionClassOf<TMedianPlotFunction>("TMedianPlotFunction"), T::txtFunctionMedian);
     RegisterStandardFunctionType(FunctionClassOf<TModePlotFunction>("TModePlotFunction"), T::txtFunctionMode);
     RegisterStandardFunctionType(FunctionClassOf<TCustomPlotFunction>("TCustomPlotFunction"), T::txtFunctionCustom);

@@ -24,22 +24,14 @@ namespace cb::chart {
 
 std::vector<const TToolClass*> StandardToolClasses() {
     return {
-        &ToolClassOf<TCursorTool>("TCursorTool"),
-        &ToolClassOf<TDragMarksTool>("TDragMarksTool"),
-        &ToolClassOf<TAxisArrowTool>("TAxisArrowTool"),
-        &ToolClassOf<TDrawLineTool>("TDrawLineTool"),
-        &ToolClassOf<TNearestTool>("TNearestTool"),
-        &ToolClassOf<TColorBandTool>("TColorBandTool"),
-        &ToolClassOf<TColorLineTool>("TColorLineTool"),
-        &ToolClassOf<TRotateTool>("TRotateTool"),
-        &ToolClassOf<TChartImageTool>("TChartImageTool"),
-        &ToolClassOf<TMarksTipTool>("TMarksTipTool"),
-        &ToolClassOf<TAnnotationTool>("TAnnotationTool"),
-        &ToolClassOf<TSeriesAnimationTool>("TSeriesAnimationTool"),
-        &ToolClassOf<TGridBandTool>("TGridBandTool"),
-        &ToolClassOf<TAxisScrollTool>("TAxisScrollTool"),
-        &ToolClassOf<TRectangleTool>("TRectangleTool"),
-        &ToolClassOf<TClipSeriesTool>("TClipSeriesTool"),
+        &ToolClassOf<TCursorTool>("TCursorTool"),           &ToolClassOf<TDragMarksTool>("TDragMarksTool"),
+        &ToolClassOf<TAxisArrowTool>("TAxisArrowTool"),     &ToolClassOf<TDrawLineTool>("TDrawLineTool"),
+        &ToolClassOf<TNearestTool>("TNearestTool"),         &ToolClassOf<TColorBandTool>("TColorBandTool"),
+        &ToolClassOf<TColorLineTool>("TColorLineTool"),     &ToolClassOf<TRotateTool>("TRotateTool"),
+        &ToolClassOf<TChartImageTool>("TChartImageTool"),   &ToolClassOf<TMarksTipTool>("TMarksTipTool"),
+        &ToolClassOf<TAnnotationTool>("TAnnotationTool"),   &ToolClassOf<TSeriesAnimationTool>("TSeriesAnimationTool"),
+        &ToolClassOf<TGridBandTool>("TGridBandTool"),       &ToolClassOf<TAxisScrollTool>("TAxisScrollTool"),
+        &ToolClassOf<TRectangleTool>("TRectangleTool"),     &ToolClassOf<TClipSeriesTool>("TClipSeriesTool"),
         &ToolClassOf<TExtraLegendTool>("TExtraLegendTool"),
     };
 }

@@ -1,11 +1,11 @@
 #include "chart/panel/CustomPlotPanelExtended.h"
 
 #include "chart/canvas/Canvas3D.h"
+#include "chart/canvas/StylePaint.h"
 #include "chart/core/PlotGeometry.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
-#include "chart/canvas/StylePaint.h"
 
 #include <QPainter>
 

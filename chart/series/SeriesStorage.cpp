@@ -77,7 +77,8 @@ void TChartSeries::WriteData(cb::rtl::TStream& stream) {
             cb::rtl::AppendLE32(out, std::uint32_t(label.size()));
             out += label;
         }
-        for (int k = 2; k < FImpl->ValueLists.Count(); ++k) cb::rtl::AppendLEDouble(out, FImpl->ValueLists[k]->Data()[i]);
+        for (int k = 2; k < FImpl->ValueLists.Count(); ++k)
+            cb::rtl::AppendLEDouble(out, FImpl->ValueLists[k]->Data()[i]);
         if (flags & scfCustomMarks) putPosition(out, FMarks->Positions().PositionAt(i));
     }
     stream.WriteBuffer(out);
@@ -89,8 +90,7 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
     std::int64_t left = available;
     auto take = [&](std::int64_t bytes, const char* what) {
         if (bytes > left)
-            bad(std::string(what) + " needs " + std::to_string(bytes) + " bytes, " + std::to_string(left) +
-                " remain");
+            bad(std::string(what) + " needs " + std::to_string(bytes) + " bytes, " + std::to_string(left) + " remain");
         left -= bytes;
     };
     take(5, "the header");
@@ -143,7 +143,8 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
             if (rest > 0) stream.ReadBuffer(buf.data(), buf.size());
             p = buf.data();
         }
-        for (int k = 0; k < extras; ++k) extra[std::size_t(i) * std::size_t(extras) + std::size_t(k)] = cb::rtl::GetLEDouble(p), p += 8;
+        for (int k = 0; k < extras; ++k)
+            extra[std::size_t(i) * std::size_t(extras) + std::size_t(k)] = cb::rtl::GetLEDouble(p), p += 8;
         if (flags & scfCustomMarks) positions[std::size_t(i)] = getPosition(p), p += MarkPositionSize;
     }
 

@@ -48,10 +48,14 @@ void ScrollAxisAndTwin(TChartAxis& axis, double delta) {
     axis.ScrollRange(delta, false);
     if (!chart) return;
     TChartAxis* twin = nullptr;
-    if (&axis == &chart->BottomAxis()) twin = &chart->TopAxis();
-    else if (&axis == &chart->TopAxis()) twin = &chart->BottomAxis();
-    else if (&axis == &chart->LeftAxis()) twin = &chart->RightAxis();
-    else if (&axis == &chart->RightAxis()) twin = &chart->LeftAxis();
+    if (&axis == &chart->BottomAxis())
+        twin = &chart->TopAxis();
+    else if (&axis == &chart->TopAxis())
+        twin = &chart->BottomAxis();
+    else if (&axis == &chart->LeftAxis())
+        twin = &chart->RightAxis();
+    else if (&axis == &chart->RightAxis())
+        twin = &chart->LeftAxis();
     if (!twin) return;
     for (int i = 0; i < chart->NumberOfSeries(); ++i) {
         TChartSeries* s = chart->SeriesAt(i);

@@ -31,8 +31,9 @@ TRect TChartImageTool::PictureRect() const {
     const TChartAxis* h = HorizontalAxis();
     const TChartAxis* v = VerticalAxis();
     if (!h || !v) return {0, 0, 0, 0};
-    if (s) return {s->XToPixel(s->LowestX()), s->YToPixel(s->HighestY()), s->XToPixel(s->HighestX()),
-                   s->YToPixel(s->LowestY())};
+    if (s)
+        return {s->XToPixel(s->LowestX()), s->YToPixel(s->HighestY()), s->XToPixel(s->HighestX()),
+                s->YToPixel(s->LowestY())};
     return {h->PixelOfValue(h->Minimum()), v->PixelOfValue(v->Maximum()), h->PixelOfValue(h->Maximum()),
             v->PixelOfValue(v->Minimum())};
 }

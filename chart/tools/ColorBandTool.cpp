@@ -90,8 +90,8 @@ TRect TColorBandTool::BoundsRect() const {
     if (!a || !chart) return {0, 0, 0, 0};
     double lo = std::min(FStartValue, FEndValue), hi = std::max(FStartValue, FEndValue);
     if (a->Inverted()) std::swap(lo, hi);
-    const bool outside = a->Inverted() ? (hi > a->Maximum() || lo < a->Minimum())
-                                       : (lo > a->Maximum() || hi < a->Minimum());
+    const bool outside =
+        a->Inverted() ? (hi > a->Maximum() || lo < a->Minimum()) : (lo > a->Maximum() || hi < a->Minimum());
     if (outside) return {0, 0, 0, 0};
     TRect r = chart->ChartRect();
     const bool pen = const_cast<TColorBandTool*>(this)->Pen().Visible();
@@ -118,7 +118,8 @@ bool TColorBandTool::Clicked(int x, int y) const {
     if (!chart || !chart->Canvas() || r.Width() <= 0 || r.Height() <= 0) return false;
     TPoint p[4];
     chart->Canvas()->ProjectRectCorners(r, depth(), p);
-    return PolygonContainsPoint({x, y}, p, 3) || RectContainsPoint(NormalizeRect({p[0].X, p[0].Y, p[2].X, p[2].Y}), x, y);
+    return PolygonContainsPoint({x, y}, p, 3) ||
+           RectContainsPoint(NormalizeRect({p[0].X, p[0].Y, p[2].X, p[2].Y}), x, y);
 }
 
 void TColorBandTool::paintBand() {
@@ -154,9 +155,9 @@ void TColorBandTool::paintBand() {
 }
 
 void TColorBandTool::HandleChartStage(TChartStage code) {
-    const bool now = FDrawBehindAxes  ? code == csBeforeAxes
-                     : FDrawBehind    ? code == csBeforeSeries
-                                      : code == csEndOfPaint;
+    const bool now = FDrawBehindAxes ? code == csBeforeAxes
+                     : FDrawBehind   ? code == csBeforeSeries
+                                     : code == csEndOfPaint;
     if (now) paintBand();
 }
 

@@ -49,7 +49,8 @@ TRect TCursorTool::Area() const {
 
 void TCursorTool::unproject(int& x, int& y) const {
     TCustomAxisPanel* chart = ParentChart();
-    if (FUseSeriesZ && chart && chart->Canvas()) chart->Canvas()->UnprojectPoint(x, y, Series() ? Series()->StartZ() : 0);
+    if (FUseSeriesZ && chart && chart->Canvas())
+        chart->Canvas()->UnprojectPoint(x, y, Series() ? Series()->StartZ() : 0);
 }
 
 void TCursorTool::valuesFromPixels(int x, int y, TPart part) {
@@ -80,7 +81,9 @@ int TCursorTool::SnapToPoint() {
     double bestDistance = 0;
     for (int i = first; i <= last; ++i) {
         const double dx = FXValue - xs[i], dy = FYValue - ys[i];
-        const double d = FStyle == cssHorizontal ? std::abs(dy) : FStyle == cssVertical ? std::abs(dx) : std::hypot(dx, dy);
+        const double d = FStyle == cssHorizontal ? std::abs(dy)
+                         : FStyle == cssVertical ? std::abs(dx)
+                                                 : std::hypot(dx, dy);
         if (best < 0 || d < bestDistance) {
             best = i;
             bestDistance = d;

@@ -1,11 +1,11 @@
 #include "chart/tools/PlotCustomTool.h"
 
+#include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotResources.h"
 #include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
-#include "chart/axis/ChartAxes.h"
 
 namespace cb::chart {
 

@@ -25,7 +25,8 @@ std::string TSeriesAnimationTool::DescriptionText() const {
 }
 
 void TSeriesAnimationTool::SetSteps(int steps) {
-    if (steps < 1) throw ChartException("Series animation: Steps must be at least 1, not " + std::to_string(steps) + ".");
+    if (steps < 1)
+        throw ChartException("Series animation: Steps must be at least 1, not " + std::to_string(steps) + ".");
     FSteps = steps;
 }
 

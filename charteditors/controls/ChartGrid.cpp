@@ -358,8 +358,7 @@ void TChartGrid::RecalcDimensions() {
     if (FShowColors && ColCount() >= 2) setColumnWidth(1, 40);
     // Wide enough for what a column shows (the delegate's measure, over at
     // most the header's precision of rows), within bounds.
-    for (int c = FShowColors ? 2 : 1; c < ColCount(); ++c)
-        setColumnWidth(c, std::clamp(sizeHintForColumn(c), 64, 200));
+    for (int c = FShowColors ? 2 : 1; c < ColCount(); ++c) setColumnWidth(c, std::clamp(sizeHintForColumn(c), 64, 200));
     setRowHeight(0, 20);
     int row = keep.isValid() ? std::clamp(keep.row(), HeaderRows(), std::max(HeaderRows(), FRows - 1)) : HeaderRows();
     int col = keep.isValid() ? std::clamp(keep.column(), 1, std::max(1, ColCount() - 1)) : 1;
@@ -557,7 +556,7 @@ void TChartGrid::EditCell() {
 void TChartGrid::EndEdit(bool cancel) {
     if (!Editing()) return;
     if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(currentIndex()) ? indexWidget(currentIndex())
-                                                                             : QApplication::focusWidget())) {
+                                                                            : QApplication::focusWidget())) {
         if (!cancel) commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
@@ -670,9 +669,9 @@ void TChartGrid::mousePressEvent(QMouseEvent* e) {
     if (at.isValid() && at.row() < HeaderRows() && at.column() > 0) {
         // A header cell selects its column's data rows.
         setCurrentIndex(FModel->index(HeaderRows(), at.column()));
-        selectionModel()->select(QItemSelection(FModel->index(HeaderRows(), at.column()),
-                                                FModel->index(FRows - 1, at.column())),
-                                 QItemSelectionModel::ClearAndSelect);
+        selectionModel()->select(
+            QItemSelection(FModel->index(HeaderRows(), at.column()), FModel->index(FRows - 1, at.column())),
+            QItemSelectionModel::ClearAndSelect);
     } else {
         QTableView::mousePressEvent(e);
     }

@@ -35,7 +35,11 @@ class TCustomAxisPanel;
 
 namespace cb::charteditors {
 
-enum TChartGridShow { cgsAuto, cgsNo, cgsYes };
+enum TChartGridShow {
+    cgsAuto,
+    cgsNo,
+    cgsYes
+};
 
 class TChartGridModel;
 class TChartGridDelegate;

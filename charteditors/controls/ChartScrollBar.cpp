@@ -158,11 +158,10 @@ void TChartScrollBar::RecalcPosition() {
             double fullMin = 0, fullMax = 0;
             FullRange(*axis, fullMin, fullMax);
             if (fullMax - fullMin > 1e-10) {
-                int p = int(std::round(((axis->Minimum() + axis->Maximum()) / 2 - fullMin) * FMax /
-                                       (fullMax - fullMin)));
+                int p =
+                    int(std::round(((axis->Minimum() + axis->Maximum()) / 2 - fullMin) * FMax / (fullMax - fullMin)));
                 p = std::max(FMin, std::min(p, FMax));
-                SetPageSize(int(std::round((axis->Maximum() - axis->Minimum()) * (FMax - FMin) /
-                                           (fullMax - fullMin))));
+                SetPageSize(int(std::round((axis->Maximum() - axis->Minimum()) * (FMax - FMin) / (fullMax - fullMin))));
                 place(p);
             }
         }

@@ -30,7 +30,11 @@ class TCustomPlotPanelExtended;
 
 namespace cb::charteditors {
 
-enum class TScrollBarAxis { sbDefault, sbOther, sbBoth };
+enum class TScrollBarAxis {
+    sbDefault,
+    sbOther,
+    sbBoth
+};
 
 class TChartScrollBar : public QScrollBar {
 public:

@@ -8,9 +8,9 @@
 #include "chart/core/PlotTexts.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/EditorHelpers.h"
+#include "charteditors/dialog/PageKit.h"
 #include "charteditors/format/AxisIncrementDialog.h"
 #include "charteditors/format/FormatEditor.h"
-#include "charteditors/dialog/PageKit.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/FormatSettings.h"
@@ -30,7 +30,7 @@ using namespace cb::chart;
 
 namespace {
 
-const TPlotText AxisNames[6] = {TPlotText::txtLeftAxis,  TPlotText::txtRightAxis,      TPlotText::txtTopAxis,
+const TPlotText AxisNames[6] = {TPlotText::txtLeftAxis,   TPlotText::txtRightAxis,      TPlotText::txtTopAxis,
                                 TPlotText::txtBottomAxis, TPlotText::txtDepthRightAxis, TPlotText::txtDepthTopAxis};
 
 std::string DateText(double v) {
@@ -416,7 +416,7 @@ void TFormPlotAxis::SetAxis(TChartAxis* axis) {
 int TFormPlotAxis::EntryOfAxis(const TChartAxis* axis) const {
     TCustomAxisPanel* c = Chart();
     if (!c || !axis) return -1;
-    const TChartAxis* builtIn[6] = {&c->LeftAxis(),  &c->RightAxis(), &c->TopAxis(),
+    const TChartAxis* builtIn[6] = {&c->LeftAxis(),   &c->RightAxis(), &c->TopAxis(),
                                     &c->BottomAxis(), &c->DepthAxis(), &c->DepthTopAxis()};
     for (int i = 0; i < 6; ++i)
         if (builtIn[i] == axis) return i;
@@ -426,7 +426,7 @@ int TFormPlotAxis::EntryOfAxis(const TChartAxis* axis) const {
 TChartAxis* TFormPlotAxis::AxisOfEntry(int entry) const {
     TCustomAxisPanel* c = Chart();
     if (!c || entry < 0) return nullptr;
-    TChartAxis* builtIn[6] = {&c->LeftAxis(),  &c->RightAxis(), &c->TopAxis(),
+    TChartAxis* builtIn[6] = {&c->LeftAxis(),   &c->RightAxis(), &c->TopAxis(),
                               &c->BottomAxis(), &c->DepthAxis(), &c->DepthTopAxis()};
     if (entry < 6) return builtIn[entry];
     return entry < c->Axes().Count() ? c->Axes().AxisAt(entry) : nullptr;
@@ -512,8 +512,8 @@ void TFormPlotAxis::LoadScales() {
     TFilling filling(*this);
     TChartAxis* a = Axis();
     const bool dt = a->ShowsDateTime();
-    LAxisIncre->setText(QString::fromStdString(
-        IncrementText(dt, a->ExactDateTime(), a->AxisValuesFormat(), a->Increment())));
+    LAxisIncre->setText(
+        QString::fromStdString(IncrementText(dt, a->ExactDateTime(), a->AxisValuesFormat(), a->Increment())));
     auto limit = [&](double v) {
         if (dt) return QString::fromStdString(v >= 1 ? cb::rtl::DateTimeToStr(v) : TimeText(v));
         return QString::fromStdString(
@@ -559,15 +559,22 @@ void TFormPlotAxis::LoadLabels() {
         // In the picture syntax the axis formats its labels with.
         const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
         if (a->Maximum() - a->Minimum() > 1)
-            items = {QString::fromStdString(fs.ShortDateFormat), QString::fromStdString(fs.LongDateFormat),
-                     "yyyy-mm-dd", "mm-dd-yyyy", "dd-mm-yyyy", "ddd", "dddd", "mmm", "mmmm"};
+            items = {QString::fromStdString(fs.ShortDateFormat),
+                     QString::fromStdString(fs.LongDateFormat),
+                     "yyyy-mm-dd",
+                     "mm-dd-yyyy",
+                     "dd-mm-yyyy",
+                     "ddd",
+                     "dddd",
+                     "mmm",
+                     "mmmm"};
         else
             items = {QString::fromStdString(fs.ShortTimeFormat), QString::fromStdString(fs.LongTimeFormat), "hh:nn",
                      "hh:nn:ss", "hh:nn:ss.zzz"};
         items.removeDuplicates();
         LabelAxisFormat->setText("DateTime For&mat:");
-        current = QString::fromStdString(a->DateTimeFormat().empty() ? DateTimeFormatForStep(a->Maximum() - a->Minimum())
-                                                                     : a->DateTimeFormat());
+        current = QString::fromStdString(
+            a->DateTimeFormat().empty() ? DateTimeFormatForStep(a->Maximum() - a->Minimum()) : a->DateTimeFormat());
     } else {
         AddValueFormatPresets(items);
         LabelAxisFormat->setText("Values For&mat:");
@@ -594,8 +601,7 @@ void TFormPlotAxis::LogBaseTyped() {
     double typed = 0;
     if (ParseDecimal(ELogBase->text(), typed)) base = typed;
     if (base != 1 && base != 0 && base > 0) a->SetLogarithmicBase(base);
-    SetCheck(LogE, a->LogarithmicBase() == std::exp(1.0) ||
-                       std::abs(a->LogarithmicBase() - std::exp(1.0)) < 1e-12);
+    SetCheck(LogE, a->LogarithmicBase() == std::exp(1.0) || std::abs(a->LogarithmicBase() - std::exp(1.0)) < 1e-12);
     LogE->setEnabled(!LogE->isChecked());
 }
 
@@ -621,8 +627,8 @@ void TFormPlotAxis::EditIncrement() {
     TChartAxis* a = Axis();
     auto* chart = dynamic_cast<TCustomChart*>(Chart());
     TAxisIncrement dialog(this);
-    dialog.setWindowTitle(QString("Desired %1 Increment")
-                              .arg(QString::fromStdString(chart ? chart->AxisTitleOrName(a) : std::string())));
+    dialog.setWindowTitle(
+        QString("Desired %1 Increment").arg(QString::fromStdString(chart ? chart->AxisTitleOrName(a) : std::string())));
     dialog.IsDateTime = a->ShowsDateTime();
     dialog.IsExact = a->ExactDateTime();
     dialog.Increment = a->Increment();

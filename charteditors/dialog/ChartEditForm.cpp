@@ -6,8 +6,6 @@
 #include "chart/series/SeriesContent.h"
 #include "chart/series/SeriesHelpers.h"
 #include "chart/tools/ToolTypes.h"
-#include "chartexport/dialog/PlotExportForm.h"
-#include "chartexport/preview/ChartPreview.h"
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/controls/ChartGrid.h"
 #include "charteditors/controls/ChartGridNavigator.h"
@@ -20,6 +18,8 @@
 #include "charteditors/gallery/SeriesGallery.h"
 #include "charteditors/series/SeriesTab.h"
 #include "charteditors/style/StyleHelpers.h"
+#include "chartexport/dialog/PlotExportForm.h"
+#include "chartexport/preview/ChartPreview.h"
 #include "extras/HelpHook.h"
 
 #include <QApplication>
@@ -54,9 +54,9 @@ using namespace cb::chart;
 namespace {
 
 // The registered editor of each sub-page, General to 3D.
-const char* const SubPageEditors[9] = {nullptr,          "TFormPlotGeneral", "TFormPlotAxis", "TFormPlotTitle",
-                                       "TFormPlotLegend", "TFormPlotPanel",   "TFormPlotPage", "TFormPlotWall",
-                                       "TFormPlot3D"};
+const char* const SubPageEditors[9] = {nullptr,          "TFormPlotGeneral", "TFormPlotAxis",
+                                       "TFormPlotTitle", "TFormPlotLegend",  "TFormPlotPanel",
+                                       "TFormPlotPage",  "TFormPlotWall",    "TFormPlot3D"};
 
 int Scaled(int v, const QWidget* w) {
     return v * w->logicalDpiX() / 96;
@@ -329,7 +329,7 @@ void TChartEditForm::SetTabVisible(QTabWidget* tabs, QWidget* page, bool visible
 }
 
 void TChartEditForm::HideTabs() {
-    QWidget* const subs[9] = {TabSeriesList, TabGeneral, TabAxis, TabTitle, TabLegend,
+    QWidget* const subs[9] = {TabSeriesList, TabGeneral, TabAxis,  TabTitle, TabLegend,
                               TabPanel,      TabPaging,  TabWalls, Tab3D};
     for (int p : HiddenPages) {
         if (p >= 0 && p <= 8) SetTabVisible(SubPage, subs[p], false);
@@ -397,11 +397,16 @@ void TChartEditForm::ShowStartPage() {
         MainPageChanged();
     };
     switch (StartPage) {
-        case cetData: return activateMain(TabData);
-        case cetExport: return activateMain(TabExport);
-        case cetTools: return activateMain(TabTools);
-        case cetPrint: return activateMain(TabPrint);
-        default: break;
+    case cetData:
+        return activateMain(TabData);
+    case cetExport:
+        return activateMain(TabExport);
+    case cetTools:
+        return activateMain(TabTools);
+    case cetPrint:
+        return activateMain(TabPrint);
+    default:
+        break;
     }
     if (StartPage < 0 || StartPage > 8) return;
     int index = -1;
@@ -437,11 +442,21 @@ void TChartEditForm::SubPageChanged(bool treeFollows) {
         TCustomChart* c = FChart;
         TEditedObject object;
         switch (index) {
-            case cetAxis: object = TEditedObject::Part(Axis ? Axis : &c->LeftAxis(), c); break;
-            case cetTitles: object = TEditedObject::Part(Title ? Title : &c->Title(), c); break;
-            case cetLegend: object = TEditedObject::Part(&c->Legend(), c); break;
-            case cetWalls: object = TEditedObject::Part(Wall ? Wall : static_cast<TChartWall*>(&c->LeftWall()), c); break;
-            default: object = TEditedObject::Part(c, c); break;
+        case cetAxis:
+            object = TEditedObject::Part(Axis ? Axis : &c->LeftAxis(), c);
+            break;
+        case cetTitles:
+            object = TEditedObject::Part(Title ? Title : &c->Title(), c);
+            break;
+        case cetLegend:
+            object = TEditedObject::Part(&c->Legend(), c);
+            break;
+        case cetWalls:
+            object = TEditedObject::Part(Wall ? Wall : static_cast<TChartWall*>(&c->LeftWall()), c);
+            break;
+        default:
+            object = TEditedObject::Part(c, c);
+            break;
         }
         FSubEditors[index] = EmbedEditorByName(SubPageEditors[index], SubPage->widget(index), object);
         if (auto* axis = dynamic_cast<TFormPlotAxis*>(FSubEditors[index])) {
@@ -457,7 +472,8 @@ void TChartEditForm::MainPageChanged(bool treeFollows) {
     QWidget* page = MainPage->currentWidget();
     if (HighlightTabs)
         for (int i = 0; i < MainPage->count(); ++i)
-            MainPage->tabBar()->setTabTextColor(i, MainPage->widget(i) == page ? palette().highlight().color() : QColor());
+            MainPage->tabBar()->setTabTextColor(i,
+                                                MainPage->widget(i) == page ? palette().highlight().color() : QColor());
     if (treeFollows) TreeFollows(page);
     if (!FChart) return;
     if (page == TabSeries)
@@ -525,8 +541,7 @@ void TChartEditForm::BuildDataPage() {
         FDataGrid->SetGrid3DMode(on);
         SyncDataButtons();
     });
-    connect(FGridX, &QToolButton::toggled, this,
-            [this](bool on) { FDataGrid->SetShowXValues(on ? cgsYes : cgsNo); });
+    connect(FGridX, &QToolButton::toggled, this, [this](bool on) { FDataGrid->SetShowXValues(on ? cgsYes : cgsNo); });
     // Alt and the right button switch the matrix view of a first series
     // with Z values.
     FDataGrid->OnMouseDown = [this](QMouseEvent* e, bool& handled) {

@@ -174,7 +174,15 @@ public:
     // --- tree mode ---
     // What a tree node stands for (its Qt::UserRole; the object is in
     // Qt::UserRole + 1).
-    enum TNodeKind { nkMainPage = 1, nkSubPage, nkSeries, nkChart, nkAxis, nkTitle, nkTool };
+    enum TNodeKind {
+        nkMainPage = 1,
+        nkSubPage,
+        nkSeries,
+        nkChart,
+        nkAxis,
+        nkTitle,
+        nkTool
+    };
     void BuildTree();
     QTreeWidgetItem* SeriesNode() const { return FSeriesNode; }
     QTreeWidgetItem* ToolsNode() const { return FToolsNode; }
@@ -191,7 +199,6 @@ public:
     bool CloseQuery() override;
 
 protected:
-
 private:
     void BuildForm();
     void BuildSeriesList();

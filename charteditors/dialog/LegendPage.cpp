@@ -25,11 +25,11 @@ TFormPlotLegend::TFormPlotLegend(QWidget* owner) : TEditorForm(owner) {
         TEditorGrid g(NewTab(PageControl1, "Style"));
         CBShow = g.Check("CBShow", "&Visible");
         CBInverted = g.Check("CBInverted", "&Inverted");
-        CBLegendStyle = g.Combo("CBLegendStyle", "Legend &Style:",
-                                {"Automatic", "Series Names", "Series Values", "Last Values"});
+        CBLegendStyle =
+            g.Combo("CBLegendStyle", "Legend &Style:", {"Automatic", "Series Names", "Series Values", "Last Values"});
         CBLegStyle = g.Combo("CBLegStyle", "Text St&yle:",
-                             {"Plain", "Left Value", "Right Value", "Left Percent", "Right Percent", "X Value",
-                              "Value", "Percent", "X and Value", "X and Percent"});
+                             {"Plain", "Left Value", "Right Value", "Left Percent", "Right Percent", "X Value", "Value",
+                              "Percent", "X and Value", "X and Percent"});
         BDivLines = g.PenButton("BDivLines", "&Dividing Lines...");
         UDVertSpacing = g.Spin("UDVertSpacing", "V&ert. Spacing:", -10, 100);
         CBFontColor = g.Check("CBFontColor", "&Font Series Color");
@@ -167,8 +167,8 @@ void TFormPlotLegend::EnableCustomPosition() {
     UDLeft->setValue(l->Left());
     UDTop->setValue(l->Top());
     CBResizeChart->setChecked(l->ResizeChart());
-    for (QWidget* w : {static_cast<QWidget*>(CBResizeChart), static_cast<QWidget*>(UDMargin),
-                       static_cast<QWidget*>(UDTopPos)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(CBResizeChart), static_cast<QWidget*>(UDMargin), static_cast<QWidget*>(UDTopPos)})
         w->setEnabled(!custom);
 }
 

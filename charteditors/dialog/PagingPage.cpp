@@ -1,8 +1,8 @@
 #include "charteditors/dialog/PagingPage.h"
 
 #include "chart/component/CustomChart.h"
-#include "chartexport/preview/ChartPreview.h"
 #include "charteditors/dialog/PageKit.h"
+#include "chartexport/preview/ChartPreview.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 // legend of the current page) and the page navigator it and the print
 // preview use: first, prior, next and last page of a chart.
 #include "chart/panel/CustomAxisPanel.h"
-#include "chartexport/navigator/PlotNavigator.h"
 #include "charteditors/common/EditorForm.h"
+#include "chartexport/navigator/PlotNavigator.h"
 
 class QCheckBox;
 class QLabel;

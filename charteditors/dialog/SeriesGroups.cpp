@@ -98,11 +98,13 @@ void TChartEditForm::FillGroups() {
         item->setCheckState(state);
     };
     if (Options & ceGroupAll)
-        add(QString::fromStdString(PlotText(TPlotText::txtAll)), list.EverySeriesActive() ? Qt::Checked : Qt::Unchecked);
+        add(QString::fromStdString(PlotText(TPlotText::txtAll)),
+            list.EverySeriesActive() ? Qt::Checked : Qt::Unchecked);
     for (int g = 0; g < list.GroupCount(); ++g) {
         const TSeriesGroupActive a = list.GroupAt(g)->Active();
-        add(QString::fromStdString(list.GroupAt(g)->Name),
-            a == gaYes ? Qt::Checked : a == gaNo ? Qt::Unchecked : Qt::PartiallyChecked);
+        add(QString::fromStdString(list.GroupAt(g)->Name), a == gaYes  ? Qt::Checked
+                                                           : a == gaNo ? Qt::Unchecked
+                                                                       : Qt::PartiallyChecked);
     }
     if (Groups->count() > 0) Groups->setCurrentRow(std::min(remembered, Groups->count() - 1));
     FFillingGroups = false;
@@ -133,8 +135,7 @@ void TChartEditForm::GroupCheckChanged(QListWidgetItem* item) {
         FillGroups();
     } else if (entry - GroupOffset() < list.GroupCount()) {
         const Qt::CheckState s = item->checkState();
-        list.GroupAt(entry - GroupOffset())
-            ->SetActive(s == Qt::Checked ? gaYes : s == Qt::Unchecked ? gaNo : gaSome);
+        list.GroupAt(entry - GroupOffset())->SetActive(s == Qt::Checked ? gaYes : s == Qt::Unchecked ? gaNo : gaSome);
         if (GroupOffset() > 0) {
             FFillingGroups = true;
             Groups->item(0)->setCheckState(list.EverySeriesActive() ? Qt::Checked : Qt::Unchecked);

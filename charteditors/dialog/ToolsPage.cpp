@@ -341,7 +341,9 @@ void TFormPlotTools::MoveSelected(int by) {
     TPlotCustomTool* a = ToolOf(LBTools->item(from));
     TPlotCustomTool* b = ToolOf(LBTools->item(to));
     const std::vector<TPlotCustomTool*> items = c->Tools().Items();
-    auto indexOf = [&items](TPlotCustomTool* t) { return int(std::find(items.begin(), items.end(), t) - items.begin()); };
+    auto indexOf = [&items](TPlotCustomTool* t) {
+        return int(std::find(items.begin(), items.end(), t) - items.begin());
+    };
     // The later of the two and every tool after it leave and join again, in
     // the new order.
     const int i = std::min(indexOf(a), indexOf(b)), j = std::max(indexOf(a), indexOf(b));

@@ -61,9 +61,10 @@ void TChartEditForm::BuildTree() {
         QWidget* page = SubPage->widget(i);
         QTreeWidgetItem* n = Node(chartNode, Tree, TabText(SubPage, page), nkSubPage, page);
         if (page == TabAxis) {
-            const TPlotText names[6] = {TPlotText::txtLeftAxis,  TPlotText::txtRightAxis,      TPlotText::txtTopAxis,
-                                        TPlotText::txtBottomAxis, TPlotText::txtDepthRightAxis, TPlotText::txtDepthTopAxis};
-            TChartAxis* axes[6] = {&c->LeftAxis(),  &c->RightAxis(), &c->TopAxis(),
+            const TPlotText names[6] = {TPlotText::txtLeftAxis,       TPlotText::txtRightAxis,
+                                        TPlotText::txtTopAxis,        TPlotText::txtBottomAxis,
+                                        TPlotText::txtDepthRightAxis, TPlotText::txtDepthTopAxis};
+            TChartAxis* axes[6] = {&c->LeftAxis(),   &c->RightAxis(), &c->TopAxis(),
                                    &c->BottomAxis(), &c->DepthAxis(), &c->DepthTopAxis()};
             for (int a = 0; a < 6; ++a) Node(n, Tree, QString::fromStdString(PlotText(names[a])), nkAxis, axes[a]);
             for (int a = 0; a < c->CustomAxes().Count(); ++a)
@@ -142,40 +143,41 @@ void TChartEditForm::TreeNodeChanged(QTreeWidgetItem* node) {
         SubPageChanged(false);
     };
     switch (kind) {
-        case nkMainPage:
-            MainPage->setCurrentWidget(static_cast<QWidget*>(object));
-            MainPageChanged(false);
-            break;
-        case nkSubPage:
-            showSub(static_cast<QWidget*>(object));
-            if (object == TabSeriesList && LBSeries->isVisible()) LBSeries->setFocus();
-            break;
-        case nkChart:
-            MainPage->setCurrentWidget(TabChart);
-            if (SubPage->currentWidget() == TabSeriesList) SubPage->setCurrentWidget(TabGeneral);
-            SubPageChanged(false);
-            break;
-        case nkSeries:
-            LBSeries->SelectSeries(static_cast<TChartSeries*>(object));
-            MainPage->setCurrentWidget(TabSeries);
-            MainPageChanged(false);
-            break;
-        case nkTool:
-            MainPage->setCurrentWidget(TabTools);
-            ShowToolsPage();
-            FTools->SelectTool(static_cast<TPlotCustomTool*>(object));
-            break;
-        case nkAxis:
-            showSub(TabAxis);
-            if (auto* page = dynamic_cast<TFormPlotAxis*>(PageEditor(cetAxis)))
-                page->SetAxis(static_cast<TChartAxis*>(object));
-            break;
-        case nkTitle:
-            showSub(TabTitle);
-            if (auto* page = dynamic_cast<TFormPlotTitle*>(PageEditor(cetTitles)))
-                page->SelectTitle(static_cast<TChartTitle*>(object));
-            break;
-        default: break;
+    case nkMainPage:
+        MainPage->setCurrentWidget(static_cast<QWidget*>(object));
+        MainPageChanged(false);
+        break;
+    case nkSubPage:
+        showSub(static_cast<QWidget*>(object));
+        if (object == TabSeriesList && LBSeries->isVisible()) LBSeries->setFocus();
+        break;
+    case nkChart:
+        MainPage->setCurrentWidget(TabChart);
+        if (SubPage->currentWidget() == TabSeriesList) SubPage->setCurrentWidget(TabGeneral);
+        SubPageChanged(false);
+        break;
+    case nkSeries:
+        LBSeries->SelectSeries(static_cast<TChartSeries*>(object));
+        MainPage->setCurrentWidget(TabSeries);
+        MainPageChanged(false);
+        break;
+    case nkTool:
+        MainPage->setCurrentWidget(TabTools);
+        ShowToolsPage();
+        FTools->SelectTool(static_cast<TPlotCustomTool*>(object));
+        break;
+    case nkAxis:
+        showSub(TabAxis);
+        if (auto* page = dynamic_cast<TFormPlotAxis*>(PageEditor(cetAxis)))
+            page->SetAxis(static_cast<TChartAxis*>(object));
+        break;
+    case nkTitle:
+        showSub(TabTitle);
+        if (auto* page = dynamic_cast<TFormPlotTitle*>(PageEditor(cetTitles)))
+            page->SelectTitle(static_cast<TChartTitle*>(object));
+        break;
+    default:
+        break;
     }
 }
 

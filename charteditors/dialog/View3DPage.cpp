@@ -36,7 +36,6 @@ QSlider* Slider(TEditorGrid& g, QWidget* parent, const char* name, const char* c
     return s;
 }
 
-
 }  // namespace
 
 TFormPlot3D::TFormPlot3D(QWidget* owner) : TEditorForm(owner) {
@@ -140,7 +139,8 @@ void TFormPlot3D::LoadOptions() {
     SBPerspec->setValue(o.Perspective());
     UDOrthoAngle->setValue(o.OrthoAngle());
     UDTextSize->setValue(o.FontZoom());
-    for (QSlider* s : {SBZoom, SBRotation, SBElevation, SBHOffset, SBVOffset, SBPerspec}) emit s->valueChanged(s->value());
+    for (QSlider* s : {SBZoom, SBRotation, SBElevation, SBHOffset, SBVOffset, SBPerspec})
+        emit s->valueChanged(s->value());
     UpdateEnabling();
 }
 

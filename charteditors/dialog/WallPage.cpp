@@ -2,9 +2,9 @@
 
 #include "chart/component/CustomChart.h"
 #include "charteditors/common/EditorButtons.h"
+#include "charteditors/dialog/PageKit.h"
 #include "charteditors/style/BrushDialog.h"
 #include "charteditors/style/GradientEditor.h"
-#include "charteditors/dialog/PageKit.h"
 
 #include <QGroupBox>
 #include <QPushButton>

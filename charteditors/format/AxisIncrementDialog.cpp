@@ -28,12 +28,12 @@ using cb::chart::DateTimeSteps;
 
 namespace {
 
-const char* const StepCaptions[] = {
-    "One Millisecond", "One Second",     "Five Seconds",   "Ten Seconds",  "Fifteen Seconds", "Thirty Seconds",
-    "One Minute",      "Five Minutes",   "Ten Minutes",    "Fifteen Minutes", "Thirty Minutes", "One Hour",
-    "Two Hours",       "Six Hours",      "Twelve Hours",   "One Day",      "Two Days",        "Three Days",
-    "One Week",        "Half Month",     "One Month",      "Two Months",   "Three Months",    "Four Months",
-    "Six Months",      "One Year"};
+const char* const StepCaptions[] = {"One Millisecond", "One Second", "Five Seconds", "Ten Seconds", "Fifteen Seconds",
+                                    "Thirty Seconds",  "One Minute", "Five Minutes", "Ten Minutes", "Fifteen Minutes",
+                                    "Thirty Minutes",  "One Hour",   "Two Hours",    "Six Hours",   "Twelve Hours",
+                                    "One Day",         "Two Days",   "Three Days",   "One Week",    "Half Month",
+                                    "One Month",       "Two Months", "Three Months", "Four Months", "Six Months",
+                                    "One Year"};
 constexpr int StepCaptionCount = int(sizeof(StepCaptions) / sizeof(StepCaptions[0]));
 static_assert(StepCaptionCount + 1 == cb::chart::DateTimeStepCount);
 
@@ -104,9 +104,10 @@ std::string IncrementText(bool isDateTime, bool exact, const std::string& number
 }
 
 void ShowIncorrectValue(const std::string& message, QWidget* owner) {
-    QMessageBox box(QMessageBox::Warning, QString(),
-                    QString::fromStdString(cb::chart::FormatPlotText(cb::chart::TPlotText::txtIncorrectValue, {message})),
-                    QMessageBox::Ok, owner);
+    QMessageBox box(
+        QMessageBox::Warning, QString(),
+        QString::fromStdString(cb::chart::FormatPlotText(cb::chart::TPlotText::txtIncorrectValue, {message})),
+        QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -22,8 +22,15 @@ namespace {
 const QStringList DateFormats = {"mm-yyyy", "mm-dd-yy", "dd-mm-yyyy", "mmm", "ddd", "MM"};
 
 QStringList GeoFormats() {
-    return {QString::fromUtf8("ddd\u00B0 mm' ss\".zzz"), "ddd mm' ss\".zzz", "ddd deg mm' ss\".zzz",
-            "ddd mm' ss\".zzz", "ddd mm ss.zzz", "ddd mm ss", "ddd mm", QString::fromUtf8("ddd\u00B0"), "ddd"};
+    return {QString::fromUtf8("ddd\u00B0 mm' ss\".zzz"),
+            "ddd mm' ss\".zzz",
+            "ddd deg mm' ss\".zzz",
+            "ddd mm' ss\".zzz",
+            "ddd mm ss.zzz",
+            "ddd mm ss",
+            "ddd mm",
+            QString::fromUtf8("ddd\u00B0"),
+            "ddd"};
 }
 
 QComboBox* EditableCombo(QWidget* parent) {

@@ -73,7 +73,9 @@ TChartGalleryPanel::~TChartGalleryPanel() {
     FCharts.clear();
 }
 
-int TChartGalleryPanel::BorderSize() const { return 0; }
+int TChartGalleryPanel::BorderSize() const {
+    return 0;
+}
 
 void TChartGalleryPanel::ComputeCellSize() {
     if (FNumRows <= 0 || FNumCols <= 0) {
@@ -178,8 +180,7 @@ TGalleryChart* TChartGalleryPanel::AddChartForType(const TPlotSeriesType& type) 
 
     const int count = std::max(1, type.GallerySeriesCount);
     for (int i = 0; i < count; ++i) CreateSeriesWithFunction(*chart, seriesClass, type.FunctionClass);
-    const bool disabled =
-        FCheckSeries && FSelectedSeries && !IsCompatibleWith(*chart->SeriesAt(0), *FSelectedSeries);
+    const bool disabled = FCheckSeries && FSelectedSeries && !IsCompatibleWith(*chart->SeriesAt(0), *FSelectedSeries);
     chart->SetGalleryEnabled(!disabled);
     if (!disabled) {
         chart->OnSelect = [this](TGalleryChart* c) { SelectChart(c); };
@@ -305,7 +306,9 @@ void TChartGalleryPanel::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
     if (chart->GalleryEnabled()) SelectChart(chart);
 }
 
-void TChartGalleryPanel::keyPressEvent(QKeyEvent* e) { HandleKey(e->key(), e->modifiers()); }
+void TChartGalleryPanel::keyPressEvent(QKeyEvent* e) {
+    HandleKey(e->key(), e->modifiers());
+}
 
 void TChartGalleryPanel::FillWithSubStyles(const TSeriesClass& seriesClass) {
     TPlotSeriesType temp;
@@ -329,8 +332,8 @@ void TChartGalleryPanel::FillWithSubStyles(const TSeriesClass& seriesClass) {
 bool TChartGalleryPanel::ChooseSubStyle(TChartGalleryPanel* sub) {
     TGalleryChart* chosen = sub->SelectedChart();
     if (!chosen || !FSelected || FSelected->NumberOfSeries() == 0) return false;
-    const auto it = std::find_if(sub->FCharts.begin(), sub->FCharts.end(),
-                                 [chosen](auto& c) { return c.get() == chosen; });
+    const auto it =
+        std::find_if(sub->FCharts.begin(), sub->FCharts.end(), [chosen](auto& c) { return c.get() == chosen; });
     const int index = int(it - sub->FCharts.begin());
     FSelected->SetTag(index);
     TChartSeries* first = FSelected->SeriesAt(0);
@@ -426,10 +429,9 @@ void PrepareGallerySample(TChartSeries& series, bool coloured) {
 
 bool IsCompatibleWith(const TChartSeries& candidate, const TChartSeries& selected) {
     if (&candidate == &selected) return false;
-    const bool ownClassOnly = dynamic_cast<const TChartShape*>(&candidate) ||
-                              dynamic_cast<const TGanttSeries*>(&candidate) ||
-                              dynamic_cast<const TArrowSeries*>(&candidate) ||
-                              dynamic_cast<const TBubbleSeries*>(&candidate);
+    const bool ownClassOnly =
+        dynamic_cast<const TChartShape*>(&candidate) || dynamic_cast<const TGanttSeries*>(&candidate) ||
+        dynamic_cast<const TArrowSeries*>(&candidate) || dynamic_cast<const TBubbleSeries*>(&candidate);
     return !ownClassOnly || typeid(candidate) == typeid(selected);
 }
 

@@ -159,8 +159,8 @@ void TGalleryChart::PaintSmooth() {
     SetMargin(1, 30);
     cb::gfx::TBitmap small(width(), height(), cb::gfx::pf24bit);
     try {
-        std::unique_ptr<cb::gfx::TBitmap> large = DrawToBitmap(Color(), TRect{0, 0, width() * 2, height() * 2},
-                                                                cb::gfx::pf24bit);
+        std::unique_ptr<cb::gfx::TBitmap> large =
+            DrawToBitmap(Color(), TRect{0, 0, width() * 2, height() * 2}, cb::gfx::pf24bit);
         large->Canvas().ReleasePainter();
         SmoothStretch(*large, small, false);
         small.Canvas().ReleasePainter();
@@ -225,9 +225,15 @@ void TGalleryChart::mouseDoubleClickEvent(QMouseEvent* e) {
     if (OnChoose) OnChoose(this);
 }
 
-void TGalleryChart::mouseMoveEvent(QMouseEvent* e) { e->accept(); }
-void TGalleryChart::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
-void TGalleryChart::wheelEvent(QWheelEvent* e) { e->ignore(); }
+void TGalleryChart::mouseMoveEvent(QMouseEvent* e) {
+    e->accept();
+}
+void TGalleryChart::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+}
+void TGalleryChart::wheelEvent(QWheelEvent* e) {
+    e->ignore();
+}
 
 void TGalleryChart::keyPressEvent(QKeyEvent* e) {
     if (FPanel && !FPanel->IsSubGallery())

@@ -12,8 +12,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -27,7 +27,9 @@ using namespace cb::chart;
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // Distinct gallery pages of the registered types (of function types, or
 // of plain ones), in registry order; withSeries keeps only the types whose
@@ -284,16 +286,15 @@ bool ChooseSeriesType(QWidget* owner, TChartSeries* current, bool offerFunctions
     return true;
 }
 
-TChartSeries* CreateSeriesFromGallery(QWidget* owner, TChartSeries* current, TCustomAxisPanel& chart,
-                                      int& subIndex, bool checkSeries, bool offerFunctions) {
+TChartSeries* CreateSeriesFromGallery(QWidget* owner, TChartSeries* current, TCustomAxisPanel& chart, int& subIndex,
+                                      bool checkSeries, bool offerFunctions) {
     bool view3D = chart.View3D();
     TGalleryChoice choice;
     subIndex = -1;
     if (!ChooseSeriesType(owner, current, offerFunctions, checkSeries, choice, view3D)) return nullptr;
     chart.SetView3D(view3D);
     subIndex = choice.SubIndex;
-    if (current && !offerFunctions && choice.SeriesClass->IsClassOf(*current) && choice.SubIndex == -1)
-        return nullptr;
+    if (current && !offerFunctions && choice.SeriesClass->IsClassOf(*current) && choice.SubIndex == -1) return nullptr;
     TChartSeries* created = CreateSeriesWithFunction(chart, *choice.SeriesClass, choice.FunctionClass);
     if (choice.SubIndex != -1) created->ApplySubGalleryStyle(created, choice.SubIndex);
     return created;

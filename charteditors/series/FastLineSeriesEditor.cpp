@@ -52,7 +52,9 @@ TFastLineSeriesEditor::TFastLineSeriesEditor(QWidget* owner) : TEditorForm(owner
     };
 }
 
-TFastLineSeries* TFastLineSeriesEditor::Series() const { return Edited().As<TFastLineSeries>(); }
+TFastLineSeries* TFastLineSeriesEditor::Series() const {
+    return Edited().As<TFastLineSeries>();
+}
 
 void TFastLineSeriesEditor::FormShow() {
     TFastLineSeries* s = Series();

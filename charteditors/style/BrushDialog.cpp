@@ -27,32 +27,65 @@ using cb::chart::TChartBrush;
 
 namespace {
 
-const std::array<const char*, BrushListEntries> EntryNames = {
-    "Solid",          "None",         "Horizontal",     "Vertical",         "Diagonal",    "Back Diagonal",
-    "Cross",          "Diagonal Cross", "Fill 80%",     "Fill 60%",         "Fill 40%",    "Fill 20%",
-    "Fill 10%",       "Zig zag",      "Vertical small", "Horiz. small",     "Diag. small", "Back Diag. small",
-    "Cross small",    "Diag. Cross small", "Metal",     "Wood",             "Stone",       "Clouds",
-    "Grass",          "Fire",         "Snow"};
+const std::array<const char*, BrushListEntries> EntryNames = {"Solid",
+                                                              "None",
+                                                              "Horizontal",
+                                                              "Vertical",
+                                                              "Diagonal",
+                                                              "Back Diagonal",
+                                                              "Cross",
+                                                              "Diagonal Cross",
+                                                              "Fill 80%",
+                                                              "Fill 60%",
+                                                              "Fill 40%",
+                                                              "Fill 20%",
+                                                              "Fill 10%",
+                                                              "Zig zag",
+                                                              "Vertical small",
+                                                              "Horiz. small",
+                                                              "Diag. small",
+                                                              "Back Diag. small",
+                                                              "Cross small",
+                                                              "Diag. Cross small",
+                                                              "Metal",
+                                                              "Wood",
+                                                              "Stone",
+                                                              "Clouds",
+                                                              "Grass",
+                                                              "Fire",
+                                                              "Snow"};
 
 // Whether pattern p (0 .. 11) sets pixel (x, y) of its 16 x 16 cell.
 bool PatternPixel(int p, int x, int y) {
     switch (p) {
-    case 0: return (x + 2 * y) % 5 != 0;  // 80 %
-    case 1: return (x + 2 * y) % 5 < 3;   // 60 %
-    case 2: return (x + 2 * y) % 5 < 2;   // 40 %
-    case 3: return (x + 2 * y) % 5 == 0;  // 20 %
-    case 4: return (x + 3 * y) % 10 == 0; // 10 %
-    case 5: {                             // zig zag, 4 rows high
+    case 0:
+        return (x + 2 * y) % 5 != 0;  // 80 %
+    case 1:
+        return (x + 2 * y) % 5 < 3;  // 60 %
+    case 2:
+        return (x + 2 * y) % 5 < 2;  // 40 %
+    case 3:
+        return (x + 2 * y) % 5 == 0;  // 20 %
+    case 4:
+        return (x + 3 * y) % 10 == 0;  // 10 %
+    case 5: {                          // zig zag, 4 rows high
         const int phase = x % 8;
         return y % 4 == (phase < 4 ? phase : 7 - phase);
     }
-    case 6: return x % 4 == 0;
-    case 7: return y % 4 == 0;
-    case 8: return (x + y) % 4 == 3;
-    case 9: return (x - y + 16) % 4 == 0;
-    case 10: return x % 4 == 0 || y % 4 == 0;
-    case 11: return (x + y) % 4 == 3 || (x - y + 16) % 4 == 0;
-    default: return false;
+    case 6:
+        return x % 4 == 0;
+    case 7:
+        return y % 4 == 0;
+    case 8:
+        return (x + y) % 4 == 3;
+    case 9:
+        return (x - y + 16) % 4 == 0;
+    case 10:
+        return x % 4 == 0 || y % 4 == 0;
+    case 11:
+        return (x + y) % 4 == 3 || (x - y + 16) % 4 == 0;
+    default:
+        return false;
     }
 }
 
@@ -122,8 +155,8 @@ public:
         if (row != 1) {
             painter->fillRect(sample, Qt::white);
             if (row < BrushStyleEntries) {
-                static const Qt::BrushStyle styles[] = {Qt::SolidPattern, Qt::NoBrush,       Qt::HorPattern,
-                                                        Qt::VerPattern,   Qt::BDiagPattern,  Qt::FDiagPattern,
+                static const Qt::BrushStyle styles[] = {Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,
+                                                        Qt::VerPattern,   Qt::BDiagPattern,    Qt::FDiagPattern,
                                                         Qt::CrossPattern, Qt::DiagCrossPattern};
                 painter->fillRect(sample, QBrush(Qt::black, styles[row]));
             } else if (auto bitmap = MakeBrushBitmap(row - BrushStyleEntries)) {
@@ -147,7 +180,8 @@ std::unique_ptr<cb::gfx::TBitmap> MakeBrushBitmap(int index) {
     if (index < BrushPatternEntries) {
         QImage img(16, 16, QImage::Format_RGB32);
         for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) img.setPixel(x, y, PatternPixel(index, x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            for (int x = 0; x < 16; ++x)
+                img.setPixel(x, y, PatternPixel(index, x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
         bitmap->SetImage(img);
         bitmap->SetTransparent(true);
         bitmap->SetTransparentColor(cb::gfx::clWhite);
@@ -262,8 +296,8 @@ void TBrushDialog::UpdateImageButton() {
     Button1->setProperty("Tag", picture ? 1 : 0);
     if (picture) {
         Button1->setText(QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtClear)));
-        Image1->setPixmap(QPixmap::fromImage(brush->Image().Image().scaled(Image1->size() - QSize(4, 4),
-                                                                            Qt::KeepAspectRatio)));
+        Image1->setPixmap(
+            QPixmap::fromImage(brush->Image().Image().scaled(Image1->size() - QSize(4, 4), Qt::KeepAspectRatio)));
     } else {
         Button1->setText(QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtBrowse)));
         Image1->clear();

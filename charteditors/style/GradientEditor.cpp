@@ -333,7 +333,8 @@ void TPlotGradientEditor::UpdateEnabled() {
     CBMid->setEnabled(middle);
     BMid->setEnabled(middle);
     const bool radial = g->Direction() == gdRadial;
-    for (QWidget* w : std::initializer_list<QWidget*>{LRadialHoriz, LRadialVert, TrackBar1, TrackBar2, LRadialX, LRadialY})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{LRadialHoriz, LRadialVert, TrackBar1, TrackBar2, LRadialX, LRadialY})
         w->setEnabled(radial);
 }
 

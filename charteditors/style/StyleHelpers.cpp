@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QPainter>
 
-
 namespace cb::charteditors {
 
 namespace {
@@ -85,8 +84,8 @@ std::unique_ptr<cb::gfx::TBitmap> LoadPictureBitmap(const std::string& fileName)
     QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > MaxPictureSide || size.height() > MaxPictureSide))
-        throw cb::rtl::EInOutError("Picture \"" + fileName + "\" is too large (" + std::to_string(size.width()) + " x " +
-                                   std::to_string(size.height()) + ")");
+        throw cb::rtl::EInOutError("Picture \"" + fileName + "\" is too large (" + std::to_string(size.width()) +
+                                   " x " + std::to_string(size.height()) + ")");
     QImage image;
     if (!reader.read(&image) || image.isNull())
         throw cb::rtl::EInOutError("Cannot read picture \"" + fileName + "\": " + reader.errorString().toStdString());

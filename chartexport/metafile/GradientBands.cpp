@@ -92,8 +92,8 @@ std::vector<TGradientBand> GradientBands(const QBrush& brush, const QTransform& 
         const int count = BandCount(radius);
         QPainterPath inner;
         for (int k = 0; k < count; ++k) {
-            const double outerRadius = k == count - 1 ? radius + QLineF(c, box.center()).length() + reach
-                                                      : radius * (k + 1) / count;
+            const double outerRadius =
+                k == count - 1 ? radius + QLineF(c, box.center()).length() + reach : radius * (k + 1) / count;
             QPainterPath outer;
             outer.addEllipse(c, outerRadius, outerRadius);
             AddBand(bands, GradientColorAt(*g, (double(k) + 0.5) / count), shape.intersected(outer.subtracted(inner)));

@@ -52,7 +52,7 @@ std::vector<TMetaPolygon> DashesOf(const TMetaPolygon& points, const std::vector
         out.push_back(points);
         return out;
     }
-    std::size_t part = 0;     // the pattern's piece under way
+    std::size_t part = 0;      // the pattern's piece under way
     double left = pattern[0];  // of that piece
     TMetaPolygon dash;
     auto on = [&] { return part % 2 == 0; };
@@ -267,11 +267,20 @@ private:
             for (qreal d : FPen.dashPattern()) p.push_back(d * width);
         else
             switch (MetaPenStyleOf(FPen)) {
-            case mpsDash: p = {18, 6}; break;
-            case mpsDot: p = {3, 3}; break;
-            case mpsDashDot: p = {9, 6, 3, 6}; break;
-            case mpsDashDotDot: p = {9, 3, 3, 3, 3, 3}; break;
-            default: break;
+            case mpsDash:
+                p = {18, 6};
+                break;
+            case mpsDot:
+                p = {3, 3};
+                break;
+            case mpsDashDot:
+                p = {9, 6, 3, 6};
+                break;
+            case mpsDashDotDot:
+                p = {9, 3, 3, 3, 3, 3};
+                break;
+            default:
+                break;
             }
         return p;
     }

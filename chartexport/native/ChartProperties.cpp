@@ -23,26 +23,39 @@ namespace {
 
 void Lines(TPropertyIO& io, std::string_view name, const std::vector<std::string>& lines,
            const std::function<void(const std::vector<std::string>&)>& set) {
-    io.Value(name, [&] { return lines; }, [&](const std::vector<std::string>& v) { set(v); });
+    io.Value(
+        name, [&] { return lines; }, [&](const std::vector<std::string>& v) { set(v); });
 }
 
 void DescribeZoom(TPropertyIO& io, TPlotZoom& z) {
-    io.Value("Allow", [&] { return z.Allow; }, [&](bool v) { z.Allow = v; });
-    io.Value("Animated", [&] { return z.Animated; }, [&](bool v) { z.Animated = v; });
-    io.Value("AnimatedSteps", [&] { return z.AnimatedSteps; }, [&](int v) { z.AnimatedSteps = v; });
-    io.Value("Direction", [&] { return std::int64_t(z.Direction); }, [&](std::int64_t v) {
-        if (v < 0 || v > tzdBoth) io.Refuse("Direction", "out of range");
-        z.Direction = TPlotZoomDirection(v);
-    });
-    io.Value("KeyShift", [&] { return z.KeyShift; }, [&](unsigned v) { z.KeyShift = v & 127u; });
-    io.Value("MinimumPixels", [&] { return z.MinimumPixels; }, [&](int v) { z.MinimumPixels = v; });
-    io.Value("MouseButton", [&] { return std::int64_t(z.MouseButton); }, [&](std::int64_t v) {
-        if (v < 0 || v > mbMiddle) io.Refuse("MouseButton", "out of range");
-        z.MouseButton = TPlotMouseButton(v);
-    });
-    io.Value("UpLeftZooms", [&] { return z.UpLeftZooms; }, [&](bool v) { z.UpLeftZooms = v; });
-    io.OptionalPart("Pen", z.PenIfAny() != nullptr, [&] { DescribePen(io, z.Pen()); }, [&] { z.SetPen(nullptr); });
-    io.OptionalPart("Brush", z.BrushIfAny() != nullptr, [&] { DescribeBrush(io, z.Brush()); }, [&] { z.SetBrush(nullptr); });
+    io.Value(
+        "Allow", [&] { return z.Allow; }, [&](bool v) { z.Allow = v; });
+    io.Value(
+        "Animated", [&] { return z.Animated; }, [&](bool v) { z.Animated = v; });
+    io.Value(
+        "AnimatedSteps", [&] { return z.AnimatedSteps; }, [&](int v) { z.AnimatedSteps = v; });
+    io.Value(
+        "Direction", [&] { return std::int64_t(z.Direction); },
+        [&](std::int64_t v) {
+            if (v < 0 || v > tzdBoth) io.Refuse("Direction", "out of range");
+            z.Direction = TPlotZoomDirection(v);
+        });
+    io.Value(
+        "KeyShift", [&] { return z.KeyShift; }, [&](unsigned v) { z.KeyShift = v & 127u; });
+    io.Value(
+        "MinimumPixels", [&] { return z.MinimumPixels; }, [&](int v) { z.MinimumPixels = v; });
+    io.Value(
+        "MouseButton", [&] { return std::int64_t(z.MouseButton); },
+        [&](std::int64_t v) {
+            if (v < 0 || v > mbMiddle) io.Refuse("MouseButton", "out of range");
+            z.MouseButton = TPlotMouseButton(v);
+        });
+    io.Value(
+        "UpLeftZooms", [&] { return z.UpLeftZooms; }, [&](bool v) { z.UpLeftZooms = v; });
+    io.OptionalPart(
+        "Pen", z.PenIfAny() != nullptr, [&] { DescribePen(io, z.Pen()); }, [&] { z.SetPen(nullptr); });
+    io.OptionalPart(
+        "Brush", z.BrushIfAny() != nullptr, [&] { DescribeBrush(io, z.Brush()); }, [&] { z.SetBrush(nullptr); });
 }
 
 void DescribeView3D(TPropertyIO& io, TView3DOptions& o) {
@@ -65,8 +78,10 @@ void DescribeShapePosition(TPropertyIO& io, TPlotCustomShapePosition& s) {
     using S = TPlotCustomShapePosition;
     // The box's place is the layout's unless it has a position of its own.
     if (io.Reading() || s.CustomPosition()) {
-        io.Value("Left", [&] { return s.Left(); }, [&](int v) { s.SetLeft(v); });
-        io.Value("Top", [&] { return s.Top(); }, [&](int v) { s.SetTop(v); });
+        io.Value(
+            "Left", [&] { return s.Left(); }, [&](int v) { s.SetLeft(v); });
+        io.Value(
+            "Top", [&] { return s.Top(); }, [&](int v) { s.SetTop(v); });
     }
     // After Left and Top, which switch it on.
     io.Prop("CustomPosition", s, &S::CustomPosition, &S::SetCustomPosition);
@@ -93,7 +108,8 @@ void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
     io.Prop("BorderRound", p, &P::BorderRound, &P::SetBorderRound);
     static const char* const margins[4] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
     for (int i = 0; i < 4; ++i)
-        io.Value(margins[i], [&] { return p.GetMargin(i); }, [&](int v) { p.SetMargin(i, v); });
+        io.Value(
+            margins[i], [&] { return p.GetMargin(i); }, [&](int v) { p.SetMargin(i, v); });
     io.Enum("MarginUnits", p, &P::MarginUnits, &P::SetMarginUnits, muPixels);
     io.Prop("Monochrome", p, &P::Monochrome, &P::SetMonochrome);
     io.Prop("PrintMargins", p, &P::PrintMargins, &P::SetPrintMargins);
@@ -114,28 +130,35 @@ void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
     io.OptionalPart(
         "Gradient", p.GradientIfAny() != nullptr, [&] { DescribeGradient(io, p.Gradient()); },
         [&] { p.SetGradient(nullptr); });
-    io.OptionalPart("BackImage", p.BackImageIfAny() != nullptr, [&] {
-        TBackImage& b = p.BackImage();
-        DescribePicture(io, "Picture", b.Graphic(), [&](const gfx::TBitmap* bitmap) { b.SetGraphic(bitmap); });
-        io.Value("Transparent", [&] { return p.BackImageTransp(); }, [&](bool v) { p.SetBackImageTransp(v); });
-        io.Prop("Inside", b, &TBackImage::Inside, &TBackImage::SetInside);
-        io.Prop("Left", b, &TBackImage::Left, &TBackImage::SetLeft);
-        io.Prop("Top", b, &TBackImage::Top, &TBackImage::SetTop);
-        io.Enum("Mode", b, &TBackImage::Mode, &TBackImage::SetMode, pbmCustom);
-    }, [&] { p.SetBackImage(nullptr); });
+    io.OptionalPart(
+        "BackImage", p.BackImageIfAny() != nullptr,
+        [&] {
+            TBackImage& b = p.BackImage();
+            DescribePicture(io, "Picture", b.Graphic(), [&](const gfx::TBitmap* bitmap) { b.SetGraphic(bitmap); });
+            io.Value(
+                "Transparent", [&] { return p.BackImageTransp(); }, [&](bool v) { p.SetBackImageTransp(v); });
+            io.Prop("Inside", b, &TBackImage::Inside, &TBackImage::SetInside);
+            io.Prop("Left", b, &TBackImage::Left, &TBackImage::SetLeft);
+            io.Prop("Top", b, &TBackImage::Top, &TBackImage::SetTop);
+            io.Enum("Mode", b, &TBackImage::Mode, &TBackImage::SetMode, pbmCustom);
+        },
+        [&] { p.SetBackImage(nullptr); });
 
     using A = TCustomAxisPanel;
     io.Prop("AxisBehind", p, &A::AxisBehind, &A::SetAxisBehind);
     io.Prop("AxisVisible", p, &A::AxisVisible, &A::SetAxisVisible);
     io.Prop("Chart3DPercent", p, &A::Chart3DPercent, &A::SetChart3DPercent);
     io.Prop("ClipPoints", p, &A::ClipPoints, &A::SetClipPoints);
-    io.Value("MaxPointsPerPage", [&] { return p.MaxPointsPerPage(); }, [&](int v) { p.SetMaxPointsPerPage(v); });
+    io.Value(
+        "MaxPointsPerPage", [&] { return p.MaxPointsPerPage(); }, [&](int v) { p.SetMaxPointsPerPage(v); });
     io.Prop("ScaleLastPage", p, &A::ScaleLastPage, &A::SetScaleLastPage);
     io.Prop("View3DWalls", p, &A::View3DWalls, &A::SetView3DWalls);
-    io.Value("ColorPalette", [&] { return p.ColorPalette(); }, [&](const std::vector<TColor>& v) {
-        p.ColorPalette() = v;
-        p.ReassignAutomaticColors();
-    });
+    io.Value(
+        "ColorPalette", [&] { return p.ColorPalette(); },
+        [&](const std::vector<TColor>& v) {
+            p.ColorPalette() = v;
+            p.ReassignAutomaticColors();
+        });
 }
 
 }  // namespace
@@ -148,8 +171,8 @@ void DescribePicture(TPropertyIO& io, std::string_view name, const gfx::TBitmap*
     if (!io.Reading()) {
         if (!picture || picture->Empty()) return;
         const std::vector<std::uint8_t> bytes = picture->SaveToBmpBytes();
-        io.Value(name, [&] { return TFileValue::Bytes(std::string(bytes.begin(), bytes.end())); },
-                 [](const TFileValue&) {});
+        io.Value(
+            name, [&] { return TFileValue::Bytes(std::string(bytes.begin(), bytes.end())); }, [](const TFileValue&) {});
         return;
     }
     const TFileValue* v = io.Take(name);
@@ -186,17 +209,20 @@ void DescribeBrush(TPropertyIO& io, gfx::TBrush& brush) {
     io.Enum("Style", brush, &B::Style, &B::SetStyle, gfx::bsDiagCross);
     if (auto* c = dynamic_cast<TChartBrush*>(&brush))
         DescribePicture(io, "Image", c->HasImage() ? &c->Image() : nullptr,
-                [&](const gfx::TBitmap* bitmap) { c->SetImage(bitmap); });
+                        [&](const gfx::TBitmap* bitmap) { c->SetImage(bitmap); });
 }
 
 void DescribeFont(TPropertyIO& io, gfx::TFont& font) {
     using F = gfx::TFont;
-    io.Value("Name", [&] { return font.Name(); }, [&](const std::string& v) { font.SetName(v); });
+    io.Value(
+        "Name", [&] { return font.Name(); }, [&](const std::string& v) { font.SetName(v); });
     io.Prop("Height", font, &F::Height, &F::SetHeight);
-    io.Value("Style", [&] { return font.Style(); }, [&](unsigned v) {
-        if (v > 15) io.Refuse("Style", "unknown font style bits");
-        font.SetStyle(v);
-    });
+    io.Value(
+        "Style", [&] { return font.Style(); },
+        [&](unsigned v) {
+            if (v > 15) io.Refuse("Style", "unknown font style bits");
+            font.SetStyle(v);
+        });
     io.Prop("Color", font, &F::Color, &F::SetColor);
     io.Prop("Orientation", font, &F::Orientation, &F::SetOrientation);
     io.Prop("Charset", font, &F::Charset, &F::SetCharset);
@@ -248,8 +274,7 @@ void DescribeShape(TPropertyIO& io, TPlotCustomShape& s) {
     io.Prop("Color", s, &S::Color, &S::SetColor);
     io.Part("Font", [&] { DescribeFont(io, s.Font()); });
     io.OptionalPart(
-        "Shadow", s.ShadowIfAny() != nullptr, [&] { DescribeShadow(io, s.Shadow()); },
-        [&] { s.SetShadow(nullptr); });
+        "Shadow", s.ShadowIfAny() != nullptr, [&] { DescribeShadow(io, s.Shadow()); }, [&] { s.SetShadow(nullptr); });
     io.Enum("ShapeStyle", s, &S::ShapeStyle, &S::SetShapeStyle, fosRoundRectangle);
     io.Prop("Transparent", s, &S::Transparent, &S::SetTransparent);
     io.Prop("Transparency", s, &S::Transparency, &S::SetTransparency);
@@ -318,13 +343,15 @@ void DescribeAxis(TPropertyIO& io, TChartAxis& a) {
     io.Enum("PositionUnits", a, &A::PositionUnits, &A::SetPositionUnits, apuPixels);
     io.Prop("OtherSide", a, &A::OtherSide, &A::SetOtherSide);
     // The axis keeps 0.01 for 0.
-    io.Value("ZPosition", [&] { return a.ZPosition() == 0 ? 0.01 : a.ZPosition(); }, [&](double v) { a.SetZPosition(v); });
+    io.Value(
+        "ZPosition", [&] { return a.ZPosition() == 0 ? 0.01 : a.ZPosition(); }, [&](double v) { a.SetZPosition(v); });
     io.Prop("Visible", a, &A::Visible, &A::SetVisible);
     io.Prop("Increment", a, &A::Increment, &A::SetIncrement);
     io.Enum("LabelStyle", a, &A::LabelStyle, &A::SetLabelStyle, talText);
     io.Prop("Labels", a, &A::Labels, &A::SetLabels);
-    io.Value("LabelsTransparent", [&] { return a.Items().LabelFrame().Transparent(); },
-             [&](bool v) { a.Items().LabelFrame().SetTransparent(v); });
+    io.Value(
+        "LabelsTransparent", [&] { return a.Items().LabelFrame().Transparent(); },
+        [&](bool v) { a.Items().LabelFrame().SetTransparent(v); });
     io.Part("LabelsFont", [&] { DescribeFont(io, a.LabelsFont()); });
     io.Prop("AxisValuesFormat", a, &A::AxisValuesFormat, &A::SetAxisValuesFormat);
     io.Prop("DateTimeFormat", a, &A::DateTimeFormat, &A::SetDateTimeFormat);
@@ -345,7 +372,8 @@ void DescribeAxis(TPropertyIO& io, TChartAxis& a) {
     io.Prop("MinorTickCount", a, &A::MinorTickCount, &A::SetMinorTickCount);
     io.Prop("TitleSize", a, &A::TitleSize, &A::SetTitleSize);
     io.Prop("GridCentered", a, &A::GridCentered, &A::SetGridCentered);
-    io.Value("GridZPosition", [&] { return a.Settings().GridZPosition; }, [&](double v) { a.SetGridZPosition(v); });
+    io.Value(
+        "GridZPosition", [&] { return a.Settings().GridZPosition; }, [&](double v) { a.SetGridZPosition(v); });
     io.Part("Axis", [&] { DescribePen(io, a.AxisPen()); });
     io.Part("Grid", [&] { DescribePen(io, a.Grid()); });
     io.Part("MinorGrid", [&] { DescribePen(io, a.MinorGrid()); });
@@ -362,11 +390,13 @@ void DescribeAxis(TPropertyIO& io, TChartAxis& a) {
     });
     // Custom labels: their count, then each one's value, text and look.
     TAxisItems& items = a.Items();
-    io.Value("Items.Count", [&] { return items.Count(); }, [&](int n) {
-        if (n < 0 || n > 4096) io.Refuse("Items.Count", "out of range");
-        items.ClearItems();
-        for (int i = 0; i < n; ++i) items.AddLabel(0);
-    });
+    io.Value(
+        "Items.Count", [&] { return items.Count(); },
+        [&](int n) {
+            if (n < 0 || n > 4096) io.Refuse("Items.Count", "out of range");
+            items.ClearItems();
+            for (int i = 0; i < n; ++i) items.AddLabel(0);
+        });
     for (int i = 0; i < items.Count(); ++i)
         io.Part("Items.Item" + std::to_string(i), [&] {
             TAxisItem& item = *items.ItemAt(i);
@@ -408,12 +438,13 @@ void DescribeChartReferences(TPropertyIO& io, TCustomAxisPanel& chart) {
     auto* c = dynamic_cast<TCustomChart*>(&chart);
     if (!c) return;
     TCustomChartLegend& legend = c->Legend();
-    io.Value("Legend.Series", [&] { return legend.LegendSeries() ? legend.LegendSeries()->Name() : std::string(); },
-             [&](const std::string& name) {
-                 TChartSeries* s = name.empty() ? nullptr : SeriesNamed(chart, name);
-                 if (!name.empty() && !s) io.Refuse("Legend.Series", "no series is named \"" + name + "\"");
-                 legend.SetLegendSeries(s);
-             });
+    io.Value(
+        "Legend.Series", [&] { return legend.LegendSeries() ? legend.LegendSeries()->Name() : std::string(); },
+        [&](const std::string& name) {
+            TChartSeries* s = name.empty() ? nullptr : SeriesNamed(chart, name);
+            if (!name.empty() && !s) io.Refuse("Legend.Series", "no series is named \"" + name + "\"");
+            legend.SetLegendSeries(s);
+        });
 }
 
 TChartSeries* SeriesNamed(TCustomAxisPanel& chart, const std::string& name) {

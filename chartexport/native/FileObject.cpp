@@ -211,7 +211,8 @@ private:
     std::uint32_t U32() {
         need(4);
         std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= std::uint32_t(static_cast<unsigned char>(FBytes[FAt + std::size_t(i)])) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= std::uint32_t(static_cast<unsigned char>(FBytes[FAt + std::size_t(i)])) << (8 * i);
         FAt += 4;
         return v;
     }
@@ -375,7 +376,8 @@ public:
 private:
     char peek() const { return FAt < FText.size() ? FText[FAt] : '\0'; }
     void skipBlanks() {
-        while (FAt < FText.size() && (FText[FAt] == ' ' || FText[FAt] == '\t' || FText[FAt] == '\r' || FText[FAt] == '\n'))
+        while (FAt < FText.size() &&
+               (FText[FAt] == ' ' || FText[FAt] == '\t' || FText[FAt] == '\r' || FText[FAt] == '\n'))
             ++FAt;
     }
     void expect(char c) {
@@ -470,7 +472,10 @@ private:
                 const char h = FText[FAt++];
                 if (h == '}') break;
                 if (h == ' ' || h == '\r' || h == '\n' || h == '\t') continue;
-                int d = h >= '0' && h <= '9' ? h - '0' : h >= 'A' && h <= 'F' ? h - 'A' + 10 : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
+                int d = h >= '0' && h <= '9'   ? h - '0'
+                        : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                        : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                               : -1;
                 if (d < 0) fail("a hexadecimal digit expected");
                 if (half < 0) {
                     half = d;
@@ -484,7 +489,8 @@ private:
         }
         if (c == '-' || c == '+' || (c >= '0' && c <= '9')) {
             std::size_t end = FAt + 1;
-            while (end < FText.size() && (isIdentChar(FText[end]) || FText[end] == '.' || FText[end] == '-' || FText[end] == '+'))
+            while (end < FText.size() &&
+                   (isIdentChar(FText[end]) || FText[end] == '.' || FText[end] == '-' || FText[end] == '+'))
                 ++end;
             const std::string_view number = FText.substr(FAt, end - FAt);
             if (number.find_first_of(".eE") == std::string_view::npos) return TFileValue::Of(IntegerValue());

@@ -21,8 +21,8 @@
 #include "chart/tools/ChartTools.h"
 #include "chart/tools/PlotCustomTool.h"
 #include "chartexport/native/ChartProperties.h"
-#include "chartexport/native/PropertyIO.h"
 #include "chartexport/native/FileObject.h"
+#include "chartexport/native/PropertyIO.h"
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
@@ -100,7 +100,8 @@ TFileObject Overlay(const TFileObject& defaults, const TFileObject& stored) {
 TFileObject StoreSeries(TChartSeries& s, TCustomAxisPanel& scratch, bool includeData, bool all) {
     const std::string cls = SeriesClassName(s);
     const TSeriesClass* registered = FindSeriesClassByName(cls);
-    if (!registered) throw ChartException("The series class " + cls + " is not registered: a chart file cannot name it");
+    if (!registered)
+        throw ChartException("The series class " + cls + " is not registered: a chart file cannot name it");
     TFileObject o = Collect([&](TPropertyIO& io) { DescribeSeries(io, s, includeData); });
     TChartSeries* fresh = scratch.AdoptSeries(registered->Create());
     if (!all) KeepChanged(o, Collect([&](TPropertyIO& io) { DescribeSeries(io, *fresh, false); }));
@@ -146,7 +147,8 @@ TFileObject StoreChartObjects(TCustomAxisPanel& chart, bool includeData, bool al
         }
     }
     for (int i = 0; i < chart.NumberOfSeries(); ++i)
-        if (!chart.SeriesAt(i)->Internal()) root.Children.push_back(StoreSeries(*chart.SeriesAt(i), *scratch, includeData, all));
+        if (!chart.SeriesAt(i)->Internal())
+            root.Children.push_back(StoreSeries(*chart.SeriesAt(i), *scratch, includeData, all));
     for (TPlotCustomTool* tool : chart.Tools().Items()) {
         if (tool->Internal()) continue;
         const std::string cls = ToolClassName(*tool);
@@ -233,8 +235,8 @@ void Apply(TCustomAxisPanel& chart, const TFileObject& root) {
                 if (source == series) throw ChartException("a series cannot feed itself");
                 series->ConnectDataSource(source, false);
             } catch (const ChartException& e) {
-                throw EFileFormat("series " + series->Name() + " cannot take " + name + " as its data source: " +
-                                  e.what());
+                throw EFileFormat("series " + series->Name() + " cannot take " + name +
+                                  " as its data source: " + e.what());
             }
     for (int i = 0; i < chart.NumberOfSeries(); ++i) try {
             chart.SeriesAt(i)->Loaded();

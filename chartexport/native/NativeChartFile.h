@@ -20,8 +20,7 @@ struct TFileObject;
 // With includeData every series keeps its points; asText writes the text
 // form instead. A series, function or tool whose class a chart file cannot
 // name raises ChartException.
-void SaveChartToStream(cb::chart::TCustomAxisPanel& chart, cb::rtl::TStream& stream, bool includeData,
-                       bool asText);
+void SaveChartToStream(cb::chart::TCustomAxisPanel& chart, cb::rtl::TStream& stream, bool includeData, bool asText);
 // Appends ".dza" to a name without extension; written beside the file and
 // renamed into place.
 void SaveChartToFile(cb::chart::TCustomAxisPanel& chart, std::string fileName, bool includeData, bool asText);

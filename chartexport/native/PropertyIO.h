@@ -60,18 +60,20 @@ public:
     // A getter and setter of o.
     template <class O, class G, class S>
     void Prop(std::string_view name, O& o, G get, S set) {
-        Value(name, [&] { return std::invoke(get, o); }, [&](auto v) { std::invoke(set, o, v); });
+        Value(
+            name, [&] { return std::invoke(get, o); }, [&](auto v) { std::invoke(set, o, v); });
     }
     // An enumeration whose values run from 0 to last.
     template <class O, class G, class S, class E>
     void Enum(std::string_view name, O& o, G get, S set, E last) {
         static_assert(std::is_enum_v<E>);
-        Value(name, [&] { return std::int64_t(std::invoke(get, o)); },
-              [&](std::int64_t v) {
-                  if (v < 0 || v > std::int64_t(last))
-                      Refuse(name, std::to_string(v) + " is not one of its " + std::to_string(int(last) + 1) + " values");
-                  std::invoke(set, o, E(v));
-              });
+        Value(
+            name, [&] { return std::int64_t(std::invoke(get, o)); },
+            [&](std::int64_t v) {
+                if (v < 0 || v > std::int64_t(last))
+                    Refuse(name, std::to_string(v) + " is not one of its " + std::to_string(int(last) + 1) + " values");
+                std::invoke(set, o, E(v));
+            });
     }
 
     // Reading: the stored value of name (taken), or none.

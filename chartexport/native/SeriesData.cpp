@@ -32,12 +32,23 @@ std::string escaped(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
         }
     return out;
 }
@@ -265,10 +276,12 @@ std::string TSeriesDataXLS::BuildText() {
         throw ChartException("Series data of " + std::to_string(lines) +
                              " points does not fit a worksheet (at most 65,535 rows)");
     const int b = all.size() == 1 ? 1 : int(all.size());
-    int columns = (IncludeIndex ? 1 : 0) + b * (((FContents & scfLabels) ? 1 : 0) + ((FContents & scfPointColors) ? 1 : 0) +
-                                                ((FContents & scfXValues) ? 1 : 0));
+    int columns =
+        (IncludeIndex ? 1 : 0) + b * (((FContents & scfLabels) ? 1 : 0) + ((FContents & scfPointColors) ? 1 : 0) +
+                                      ((FContents & scfXValues) ? 1 : 0));
     for (TChartSeries* s : all) columns += std::max(1, s->ValueLists().Count() - 1);
-    if (columns > 255) throw ChartException("Series data of " + std::to_string(columns) + " columns does not fit a worksheet");
+    if (columns > 255)
+        throw ChartException("Series data of " + std::to_string(columns) + " columns does not fit a worksheet");
     TSeriesWorkbook book;
     int row = 0;
     if (IncludeHeader) {

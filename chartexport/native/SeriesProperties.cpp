@@ -63,9 +63,10 @@ void DescribeMarks(TPropertyIO& io, TSeriesMarks& m) {
     io.Prop("Angle", m, &M::Angle, &M::SetAngle);
     io.Prop("MultiLine", m, &M::MultiLine, &M::SetMultiLine);
     io.Prop("Clip", m, &M::Clip, &M::SetClip);
-    io.OptionalPart("Callout", m.HasCallout(), [&] { DescribePointer(io, m.Callout()); },
-                    [&] { m.SetCallout(nullptr); });
-    io.OptionalPart("Symbol", m.HasSymbol(), [&] { DescribeShape(io, m.Symbol()); }, [&] { m.SetSymbol(nullptr); });
+    io.OptionalPart(
+        "Callout", m.HasCallout(), [&] { DescribePointer(io, m.Callout()); }, [&] { m.SetCallout(nullptr); });
+    io.OptionalPart(
+        "Symbol", m.HasSymbol(), [&] { DescribeShape(io, m.Symbol()); }, [&] { m.SetSymbol(nullptr); });
     // The marks of single points that have a look of their own.
     if (io.Reading()) {
         if (const TFileValue* v = io.Take("Items")) {
@@ -77,7 +78,8 @@ void DescribeMarks(TPropertyIO& io, TSeriesMarks& m) {
             }
         }
     } else if (m.Items().Count() > 0) {
-        io.Value("Items", [&] { return TFileValue::Bytes(m.WriteItems()); }, [](const TFileValue&) {});
+        io.Value(
+            "Items", [&] { return TFileValue::Bytes(m.WriteItems()); }, [](const TFileValue&) {});
     }
 }
 
@@ -90,16 +92,17 @@ void DescribeValueList(TPropertyIO& io, TChartValueList& l) {
 }
 
 void DescribeSlices(TPropertyIO& io, std::string_view name, TSliceValueList& l) {
-    io.Value(name,
-             [&] {
-                 std::vector<int> v;
-                 for (int i = 0; i < l.Count(); ++i) v.push_back(l.GetValue(i));
-                 return v;
-             },
-             [&](const std::vector<int>& v) {
-                 l.Clear();
-                 for (int i = 0; i < int(v.size()); ++i) l.SetValue(i, v[std::size_t(i)]);
-             });
+    io.Value(
+        name,
+        [&] {
+            std::vector<int> v;
+            for (int i = 0; i < l.Count(); ++i) v.push_back(l.GetValue(i));
+            return v;
+        },
+        [&](const std::vector<int>& v) {
+            l.Clear();
+            for (int i = 0; i < int(v.size()); ++i) l.SetValue(i, v[std::size_t(i)]);
+        });
 }
 
 void DescribeBarSeries(TPropertyIO& io, TCustomBarSeries& b) {
@@ -146,7 +149,8 @@ void DescribeCustomSeries(TPropertyIO& io, TCustomSeries& c) {
     io.Part("Shadow", [&] { DescribeShadow(io, c.Shadow()); });
     io.Enum("Stacked", c, &C::Stacked, &C::SetStacked, cssStack100);
     io.Prop("Stairs", c, &C::Stairs, &C::SetStairs);
-    io.Value("Transparency", [&] { return c.GetTransparency(); }, [&](int v) { c.SetTransparency(v); });
+    io.Value(
+        "Transparency", [&] { return c.GetTransparency(); }, [&](int v) { c.SetTransparency(v); });
     if (auto* a = dynamic_cast<TAreaSeries*>(&c)) {
         io.Prop("UseYOrigin", *a, &TAreaSeries::UseYOrigin, &TAreaSeries::SetUseYOrigin);
         io.Prop("YOrigin", *a, &TAreaSeries::YOrigin, &TAreaSeries::SetYOrigin);
@@ -171,7 +175,8 @@ void DescribeCircled(TPropertyIO& io, TCircledSeries& c) {
     io.Prop("CustomXRadius", c, &C::CustomXRadius, &C::SetCustomXRadius);
     io.Prop("CustomYRadius", c, &C::CustomYRadius, &C::SetCustomYRadius);
     io.Part("Gradient", [&] { DescribeGradient(io, c.Gradient()); });
-    io.Value("RotationAngle", [&] { return c.RotationAngle(); }, [&](int v) { c.SetRotationAngle(v); });
+    io.Value(
+        "RotationAngle", [&] { return c.RotationAngle(); }, [&](int v) { c.SetRotationAngle(v); });
     auto* p = dynamic_cast<TPieSeries*>(&c);
     if (!p) return;
     using P = TPieSeries;
@@ -189,7 +194,8 @@ void DescribeCircled(TPropertyIO& io, TCircledSeries& c) {
         using O = TPieOtherSlice;
         io.Prop("Color", o, &O::Color, &O::SetColor);
         io.Enum("Style", o, &O::Style, &O::SetStyle, poBelowValue);
-        io.Value("Text", [&] { return o.Settings().Text; }, [&](const std::string& v) { o.SetText(v); });
+        io.Value(
+            "Text", [&] { return o.Settings().Text; }, [&](const std::string& v) { o.SetText(v); });
         io.Prop("Value", o, &O::Value, &O::SetValue);
     });
     io.Part("Shadow", [&] { DescribeShadow(io, p->Shadow()); });
@@ -203,7 +209,8 @@ void DescribeShapeSeries(TPropertyIO& io, TChartShape& s) {
     io.Part("Gradient", [&] { DescribeGradient(io, s.Gradient()); });
     io.Prop("RoundRectangle", s, &S::RoundRectangle, &S::SetRoundRectangle);
     io.Enum("ShapeStyle", s, &S::ShapeStyle, &S::SetShapeStyle, chasInvertPyramid);
-    io.Value("Text", [&] { return s.Text(); }, [&](const std::vector<std::string>& v) { s.SetText(v); });
+    io.Value(
+        "Text", [&] { return s.Text(); }, [&](const std::vector<std::string>& v) { s.SetText(v); });
     io.Prop("Transparent", s, &S::Transparent, &S::SetTransparent);
     io.Enum("VertAlign", s, &S::VertAlign, &S::SetVertAlign, vaBottom);
     io.Enum("XYStyle", s, &S::XYStyle, &S::SetXYStyle, xysAxisOrigin);
@@ -237,15 +244,17 @@ void DescribeStoredProperties(TPropertyIO& io, TChartSeries& s, bool includeData
         s.SetForceSaveData(includeData);
         s.SetDontSaveData(!includeData);
         for (const TStoredProperty& p : s.StoredProperties())
-            io.Value(p.Name, [&] { return std::visit([](const auto& v) { return ToFileValue(v); }, p.Value); },
-                     [](const TFileValue&) {});
+            io.Value(
+                p.Name, [&] { return std::visit([](const auto& v) { return ToFileValue(v); }, p.Value); },
+                [](const TFileValue&) {});
         return;
     }
     io.OfferUntaken([&](const std::string& name, const TFileValue& v) {
         TStoredValue value;
         switch (v.Kind) {
         case TFileValue::vkInteger:
-            if (v.Integer < INT32_MIN || v.Integer > INT32_MAX) io.Refuse(name, std::to_string(v.Integer) + " is out of range");
+            if (v.Integer < INT32_MIN || v.Integer > INT32_MAX)
+                io.Refuse(name, std::to_string(v.Integer) + " is out of range");
             value = std::int32_t(v.Integer);
             break;
         case TFileValue::vkString:
@@ -282,26 +291,31 @@ void DescribeSeries(TPropertyIO& io, TChartSeries& s, bool includeData) {
     using E = TCustomChartElement;
     using C = TCustomChartSeries;
     using S = TChartSeries;
-    io.Value("Active", [&] { return s.Active(); }, [&](bool v) { s.SetActive(v); });
+    io.Value(
+        "Active", [&] { return s.Active(); }, [&](bool v) { s.SetActive(v); });
     io.Prop("Tag", s, &E::Tag, &E::SetTag);
     io.Prop("Title", s, &C::Title, &C::SetTitle);
     io.Prop("ShowInLegend", s, &C::ShowInLegend, &C::SetShowInLegend);
     // First: a colour set resets the brush and pen, and new points clear the
     // settings kept per point (marks, slices).
     DescribeStoredProperties(io, s, includeData);
-    io.Value("ColorEachPoint", [&] { return s.ColorEachPoint(); }, [&](bool v) { s.SetColorEachPoint(v); });
+    io.Value(
+        "ColorEachPoint", [&] { return s.ColorEachPoint(); }, [&](bool v) { s.SetColorEachPoint(v); });
     io.Part("Brush", [&] { DescribeBrush(io, s.Brush()); });
     io.Part("Pen", [&] { DescribePen(io, s.Pen()); });
     io.Prop("ColorSource", s, &S::ColorSource, &S::SetColorSource);
     io.Prop("XLabelsSource", s, &S::XLabelsSource, &S::SetXLabelsSource);
-    io.Value("RefreshOptions", [&] { return s.RefreshOptions(); }, [&](unsigned v) { s.SetRefreshOptions(v & 15u); });
+    io.Value(
+        "RefreshOptions", [&] { return s.RefreshOptions(); }, [&](unsigned v) { s.SetRefreshOptions(v & 15u); });
     io.Prop("Cursor", s, &S::Cursor, &S::SetCursor);
     io.Prop("Depth", s, &S::Depth, &S::SetDepth);
     io.Prop("ZOrder", s, &S::ZOrder, &S::SetZOrder);
     io.Enum("HorizAxis", s, &S::HorizAxis, &S::SetHorizAxis, aCustomHorizAxis);
     io.Enum("VertAxis", s, &S::VertAxis, &S::SetVertAxis, aCustomVertAxis);
     for (int i = 0; i < s.ValueLists().Count(); ++i)
-        io.Part(i == 0 ? "XValues" : i == 1 ? "YValues" : "Values" + std::to_string(i),
+        io.Part(i == 0   ? "XValues"
+                : i == 1 ? "YValues"
+                         : "Values" + std::to_string(i),
                 [&] { DescribeValueList(io, *s.ValueLists()[i]); });
     io.Part("Marks", [&] { DescribeMarks(io, s.Marks()); });
 
@@ -331,14 +345,18 @@ std::unique_ptr<TPlotFunction> CreateFunction(const std::string& className) {
 void DescribeFunction(TPropertyIO& io, TPlotFunction& f) {
     using F = TPlotFunction;
     io.Prop("Period", f, &F::Period, &F::SetPeriod);
-    io.Value("PeriodStyle", [&] { return int(f.PeriodStyle()); }, [&](int v) {
-        if (v < 0 || v > int(TFunctionPeriodStyle::psRange)) io.Refuse("PeriodStyle", "out of range");
-        f.SetPeriodStyle(TFunctionPeriodStyle(v));
-    });
-    io.Value("PeriodAlign", [&] { return int(f.PeriodAlign()); }, [&](int v) {
-        if (v < 0 || v > int(TFunctionPeriodAlign::paLast)) io.Refuse("PeriodAlign", "out of range");
-        f.SetPeriodAlign(TFunctionPeriodAlign(v));
-    });
+    io.Value(
+        "PeriodStyle", [&] { return int(f.PeriodStyle()); },
+        [&](int v) {
+            if (v < 0 || v > int(TFunctionPeriodStyle::psRange)) io.Refuse("PeriodStyle", "out of range");
+            f.SetPeriodStyle(TFunctionPeriodStyle(v));
+        });
+    io.Value(
+        "PeriodAlign", [&] { return int(f.PeriodAlign()); },
+        [&](int v) {
+            if (v < 0 || v > int(TFunctionPeriodAlign::paLast)) io.Refuse("PeriodAlign", "out of range");
+            f.SetPeriodAlign(TFunctionPeriodAlign(v));
+        });
     if (auto* a = dynamic_cast<TAveragePlotFunction*>(&f))
         io.Prop("IncludeNulls", *a, &TAveragePlotFunction::IncludeNulls, &TAveragePlotFunction::SetIncludeNulls);
     if (auto* s = dynamic_cast<TCustomSortedFunction*>(&f))

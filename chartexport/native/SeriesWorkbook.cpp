@@ -94,7 +94,7 @@ std::string globals(int sheetOffsetBase) {
         cb::rtl::AppendLE16(b, 0);                                  // font
         cb::rtl::AppendLE16(b, 0);                                  // number format: General
         cb::rtl::AppendLE16(b, i < KCellFormat ? 0xFFF5 : 0x0001);  // style with no parent / cell of style 0, locked
-        b += char(0x20);                              // aligned at the bottom
+        b += char(0x20);                                            // aligned at the bottom
         b += char(0);
         b += char(0);
         b += char(i < KCellFormat ? 0xF4 : 0x00);
@@ -221,7 +221,8 @@ std::string PackCompoundFile(std::u16string_view streamName, std::string stream)
 
     out += stream;
 
-    auto entry = [&](std::u16string_view name, int type, std::uint32_t child, std::uint32_t start, std::uint32_t bytes) {
+    auto entry = [&](std::u16string_view name, int type, std::uint32_t child, std::uint32_t start,
+                     std::uint32_t bytes) {
         std::string e;
         for (std::size_t i = 0; i < 32; ++i) cb::rtl::AppendLE16(e, i < name.size() ? name[i] : 0);
         cb::rtl::AppendLE16(e, name.empty() ? 0 : unsigned(2 * (name.size() + 1)));

@@ -104,24 +104,29 @@ std::unique_ptr<TPlotCustomTool> CreateTool(const std::string& className) {
 
 void DescribeTool(TPropertyIO& io, TPlotCustomTool& tool) {
     using E = TCustomChartElement;
-    io.Value("Active", [&] { return tool.Active(); }, [&](bool v) { tool.SetActive(v); });
+    io.Value(
+        "Active", [&] { return tool.Active(); }, [&](bool v) { tool.SetActive(v); });
     io.Prop("Tag", tool, &E::Tag, &E::SetTag);
     io.Part("Brush", [&] { DescribeBrush(io, tool.Brush()); });
     io.Part("Pen", [&] { DescribePen(io, tool.Pen()); });
     if (auto* t = dynamic_cast<TPlotCustomToolSeries*>(&tool))
-        io.Value("Series", [&] { return t->Series() ? t->Series()->Name() : std::string(); },
-                 [&](const std::string& name) {
-                     TChartSeries* s = name.empty() || !tool.ParentChart() ? nullptr : SeriesNamed(*tool.ParentChart(), name);
-                     if (!name.empty() && !s) io.Refuse("Series", "no series is named \"" + name + "\"");
-                     t->SetSeries(s);
-                 });
+        io.Value(
+            "Series", [&] { return t->Series() ? t->Series()->Name() : std::string(); },
+            [&](const std::string& name) {
+                TChartSeries* s =
+                    name.empty() || !tool.ParentChart() ? nullptr : SeriesNamed(*tool.ParentChart(), name);
+                if (!name.empty() && !s) io.Refuse("Series", "no series is named \"" + name + "\"");
+                t->SetSeries(s);
+            });
     if (auto* t = dynamic_cast<TPlotCustomToolAxis*>(&tool))
-        io.Value("AxisID", [&] { return t->WriteAxisID(); }, [&](int id) {
-            TCustomAxisPanel* chart = tool.ParentChart();
-            if (id < -1 || (id >= 0 && (!chart || id >= chart->Axes().Count())))
-                io.Refuse("AxisID", "there is no axis " + std::to_string(id));
-            if (id >= 0) t->ReadAxisID(id);
-        });
+        io.Value(
+            "AxisID", [&] { return t->WriteAxisID(); },
+            [&](int id) {
+                TCustomAxisPanel* chart = tool.ParentChart();
+                if (id < -1 || (id >= 0 && (!chart || id >= chart->Axes().Count())))
+                    io.Refuse("AxisID", "there is no axis " + std::to_string(id));
+                if (id >= 0) t->ReadAxisID(id);
+            });
 
     if (auto* t = dynamic_cast<TCursorTool*>(&tool)) {
         using T = TCursorTool;
@@ -129,8 +134,10 @@ void DescribeTool(TPropertyIO& io, TPlotCustomTool& tool) {
         io.Prop("Snap", *t, &T::Snap, &T::SetSnap);
         io.Prop("FollowMouse", *t, &T::FollowMouse, &T::SetFollowMouse);
         io.Prop("UseSeriesZ", *t, &T::UseSeriesZ, &T::SetUseSeriesZ);
-        io.Value("XValue", [&] { return t->XValue(); }, [&](double x) { t->SetValues(x, t->YValue()); });
-        io.Value("YValue", [&] { return t->YValue(); }, [&](double y) { t->SetValues(t->XValue(), y); });
+        io.Value(
+            "XValue", [&] { return t->XValue(); }, [&](double x) { t->SetValues(x, t->YValue()); });
+        io.Value(
+            "YValue", [&] { return t->YValue(); }, [&](double y) { t->SetValues(t->XValue(), y); });
     }
     if (auto* t = dynamic_cast<TAxisArrowTool*>(&tool)) {
         using T = TAxisArrowTool;
@@ -145,11 +152,13 @@ void DescribeTool(TPropertyIO& io, TPlotCustomTool& tool) {
         io.Prop("EnableDraw", *t, &T::EnableDraw, &T::SetEnableDraw);
         io.Prop("EnableSelect", *t, &T::EnableSelect, &T::SetEnableSelect);
         TDrawLines& lines = t->Lines();
-        io.Value("Lines.Count", [&] { return lines.Count(); }, [&](int n) {
-            if (n < 0 || n > 65536) io.Refuse("Lines.Count", "out of range");
-            lines.Clear();
-            for (int i = 0; i < n; ++i) lines.Add();
-        });
+        io.Value(
+            "Lines.Count", [&] { return lines.Count(); },
+            [&](int n) {
+                if (n < 0 || n > 65536) io.Refuse("Lines.Count", "out of range");
+                lines.Clear();
+                for (int i = 0; i < n; ++i) lines.Add();
+            });
         for (int i = 0; i < lines.Count(); ++i)
             io.Part("Lines.Line" + std::to_string(i), [&] {
                 TDrawLine& l = *lines[i];
@@ -223,7 +232,8 @@ void DescribeTool(TPropertyIO& io, TPlotCustomTool& tool) {
     if (auto* t = dynamic_cast<TAxisScrollTool*>(&tool))
         io.Prop("ScrollInverted", *t, &TAxisScrollTool::ScrollInverted, &TAxisScrollTool::SetScrollInverted);
     if (auto* t = dynamic_cast<TExtraLegendTool*>(&tool))
-        io.OptionalPart("Legend", t->HasLegend(), [&] { DescribeLegend(io, t->Legend()); }, [] {});
+        io.OptionalPart(
+            "Legend", t->HasLegend(), [&] { DescribeLegend(io, t->Legend()); }, [] {});
 }
 
 }  // namespace cb::chartexport

@@ -7,8 +7,7 @@
 namespace cb::chartexport {
 
 void TPlotPanelsList::Prune() const {
-    FItems.erase(std::remove_if(FItems.begin(), FItems.end(), [](const auto& p) { return p.isNull(); }),
-                 FItems.end());
+    FItems.erase(std::remove_if(FItems.begin(), FItems.end(), [](const auto& p) { return p.isNull(); }), FItems.end());
 }
 
 int TPlotPanelsList::Count() const {

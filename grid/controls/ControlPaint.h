@@ -1,8 +1,8 @@
 #pragma once
 // Drawing shared by the editors' buttons: the face of a speed button in its
 // three looks and the built-in arrow glyphs.
-#include "grid/util/GridTypes.h"
 #include "grid/paint/VisualStyles.h"
+#include "grid/util/GridTypes.h"
 #include "platform/gfx/Bitmap.h"
 
 #include <QWidget>

@@ -86,7 +86,8 @@ bool ReadNumber(std::string_view text, const std::string& prefix, const std::str
     const auto has = [&](char c) { return text.find(c) != std::string_view::npos; };
     const bool plain = (suffix.empty() || text.find(suffix) == std::string_view::npos) &&
                        (prefix.empty() || text.find(prefix) == std::string_view::npos) &&
-                       !(financial && has(fs.ThousandSeparator)) && (fs.DecimalSeparator == '.' || !has(fs.DecimalSeparator));
+                       !(financial && has(fs.ThousandSeparator)) &&
+                       (fs.DecimalSeparator == '.' || !has(fs.DecimalSeparator));
     if (plain) return cb::rtl::TryStrToFloat(text, value);
     std::string t(text);
     EraseFirst(t, suffix);

@@ -86,8 +86,7 @@ TCharVerdict FilterTypedChar(TEditorType kind, const TEditText& edit, QChar& ch)
     }
 }
 
-std::optional<TEditText> FilterPaste(TEditorType kind, const TEditText& edit, const QString& pasted,
-                                     int lengthLimit) {
+std::optional<TEditText> FilterPaste(TEditorType kind, const TEditText& edit, const QString& pasted, int lengthLimit) {
     const bool numberKind = kind == edNumeric || kind == edPositiveNumeric || kind == edFloat ||
                             kind == edNumericEditBtn || kind == edFloatEditBtn || kind == edSpinEdit ||
                             kind == edFloatSpinEdit;

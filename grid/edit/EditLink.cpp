@@ -28,8 +28,7 @@ void TEditLink::SetEditorVisible(bool visible) {
 }
 
 void TEditLink::StoreEditorValue(const std::string& text) {
-    if (FGrid && FGrid->Col() >= 0 && FGrid->Row() >= 0)
-        FGrid->SetEditedCellText(FGrid->Col(), FGrid->Row(), text);
+    if (FGrid && FGrid->Col() >= 0 && FGrid->Row() >= 0) FGrid->SetEditedCellText(FGrid->Col(), FGrid->Row(), text);
 }
 
 void TEditLink::StartEdit(TExtStringGrid& grid, int col, int row, const QRect& cell, cb::gfx::TColor color,

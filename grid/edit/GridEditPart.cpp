@@ -30,8 +30,7 @@ TGridEditPart* TExtStringGrid::EditPart() const {
 namespace {
 
 bool IsTextKind(TEditorType kind) {
-    return kind == edNormal || (kind >= edNumeric && kind <= edMixedCase) || kind == edLowerCase ||
-           kind == edUpperCase;
+    return kind == edNormal || (kind >= edNumeric && kind <= edMixedCase) || kind == edLowerCase || kind == edUpperCase;
 }
 
 // The slot of a kind's control, one per control class: the text kinds
@@ -126,8 +125,7 @@ bool TGridEditPart::IsCellEditable(int col, int row) const {
     if (!FGrid.ResolveBaseCell(col, row, bc, br)) return false;
     bool fixed = false;
     FGrid.IsFixedCell(col, row, fixed);
-    if (fixed || row >= FGrid.RowCount() - FGrid.FixedFooters() ||
-        col >= FGrid.ColCount() - FGrid.FixedRightCols())
+    if (fixed || row >= FGrid.RowCount() - FGrid.FixedFooters() || col >= FGrid.ColCount() - FGrid.FixedRightCols())
         return false;
     bool can = true;
     FGrid.CanEditCell(col, row, can);
@@ -508,7 +506,8 @@ bool TGridEditPart::MouseRelease(QMouseEvent& event) {
     if (!click || c.X != FGrid.Col() || c.Y != FGrid.Row()) return false;
     // The grid finishes the click first; the editor then opens on the cell.
     QMetaObject::invokeMethod(
-        this, [this, c] {
+        this,
+        [this, c] {
             if (!FEditor && FGrid.Col() == c.X && FGrid.Row() == c.Y) ShowEditor();
         },
         Qt::QueuedConnection);

@@ -15,8 +15,8 @@
 // columns or order (committed first, so the value never lands in another
 // cell). A value is written back only when the user changed the editor.
 #include "grid/GridPart.h"
-#include "grid/util/GridTypes.h"
 #include "grid/edit/CellEditor.h"
+#include "grid/util/GridTypes.h"
 
 #include <QObject>
 #include <QPoint>

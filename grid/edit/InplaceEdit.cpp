@@ -113,8 +113,10 @@ bool TExtInplaceEdit::TakesChar(QChar& ch, bool& beep) const {
 
 void TExtInplaceEdit::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) LookupArmed = false;
-    else LookupArmed = true;
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
+        LookupArmed = false;
+    else
+        LookupArmed = true;
     if (event->matches(QKeySequence::Paste)) {
         if (const QMimeData* data = QApplication::clipboard()->mimeData()) insertFromMimeData(data);
         return;

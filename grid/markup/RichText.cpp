@@ -57,7 +57,12 @@ int HexDigit(char c) {
     return -1;
 }
 
-enum class TDest : std::uint8_t { Text, FontTable, ColorTable, Skip };
+enum class TDest : std::uint8_t {
+    Text,
+    FontTable,
+    ColorTable,
+    Skip
+};
 
 struct TGroupState {
     TDest Dest = TDest::Text;
@@ -70,29 +75,58 @@ struct TGroupState {
 
 // The control words the reader knows, looked up once per word.
 enum class TWord : std::uint8_t {
-    Other, FontTbl, ColorTbl, Skip, Red, Green, Blue, F, B, I, Ul, UlNone, Cf, Fs, Plain, Par, Line, Tab, Uc, U
+    Other,
+    FontTbl,
+    ColorTbl,
+    Skip,
+    Red,
+    Green,
+    Blue,
+    F,
+    B,
+    I,
+    Ul,
+    UlNone,
+    Cf,
+    Fs,
+    Plain,
+    Par,
+    Line,
+    Tab,
+    Uc,
+    U
 };
 
 TWord LookUp(std::string_view w) {
     switch (w.size()) {
     case 1:
-        return w[0] == 'b' ? TWord::B : w[0] == 'i' ? TWord::I : w[0] == 'f' ? TWord::F : w[0] == 'u' ? TWord::U
-                                                                                                        : TWord::Other;
+        return w[0] == 'b'   ? TWord::B
+               : w[0] == 'i' ? TWord::I
+               : w[0] == 'f' ? TWord::F
+               : w[0] == 'u' ? TWord::U
+                             : TWord::Other;
     case 2:
-        return w == "ul" ? TWord::Ul : w == "cf" ? TWord::Cf : w == "fs" ? TWord::Fs : w == "uc" ? TWord::Uc
-                                                                                                  : TWord::Other;
+        return w == "ul"   ? TWord::Ul
+               : w == "cf" ? TWord::Cf
+               : w == "fs" ? TWord::Fs
+               : w == "uc" ? TWord::Uc
+                           : TWord::Other;
     case 3:
         return w == "par" ? TWord::Par : w == "red" ? TWord::Red : w == "tab" ? TWord::Tab : TWord::Other;
     case 4:
-        return w == "blue" ? TWord::Blue : w == "line" ? TWord::Line : w == "info" ? TWord::Skip
-               : w == "pict"                                                      ? TWord::Skip
-                                                                                  : TWord::Other;
+        return w == "blue"   ? TWord::Blue
+               : w == "line" ? TWord::Line
+               : w == "info" ? TWord::Skip
+               : w == "pict" ? TWord::Skip
+                             : TWord::Other;
     case 5:
         return w == "green" ? TWord::Green : w == "plain" ? TWord::Plain : TWord::Other;
     case 6:
-        return w == "ulnone" ? TWord::UlNone : w == "header" ? TWord::Skip : w == "footer" ? TWord::Skip
-               : w == "object"                                                            ? TWord::Skip
-                                                                                          : TWord::Other;
+        return w == "ulnone"   ? TWord::UlNone
+               : w == "header" ? TWord::Skip
+               : w == "footer" ? TWord::Skip
+               : w == "object" ? TWord::Skip
+                               : TWord::Other;
     case 7:
         return w == "fonttbl" ? TWord::FontTbl : TWord::Other;
     case 8:
@@ -177,10 +211,14 @@ public:
                         --pendingSkip;
                         continue;
                     }
-                    if (x == '\\' || x == '{' || x == '}') Char(state, char16_t(x));
-                    else if (x == '~') Char(state, 0xA0);
-                    else if (x == '_') Char(state, 0x2011);
-                    else if (x == '\n' || x == '\r') Paragraph(state);
+                    if (x == '\\' || x == '{' || x == '}')
+                        Char(state, char16_t(x));
+                    else if (x == '~')
+                        Char(state, 0xA0);
+                    else if (x == '_')
+                        Char(state, 0x2011);
+                    else if (x == '\n' || x == '\r')
+                        Paragraph(state);
                     continue;
                 }
                 // A control word with an optional signed number and one
@@ -270,23 +308,45 @@ private:
         } else if (s.Dest == TDest::Skip) {
         } else {
             switch (w) {
-            case TWord::B: s.Bold = on; break;
-            case TWord::I: s.Italic = on; break;
-            case TWord::Ul: s.Underline = on; break;
-            case TWord::UlNone: s.Underline = false; break;
-            case TWord::Cf: s.Color = n; break;
-            case TWord::F: s.Font = n; break;
-            case TWord::Fs: s.HalfPoints = std::clamp(n, 0, 3276); break;
+            case TWord::B:
+                s.Bold = on;
+                break;
+            case TWord::I:
+                s.Italic = on;
+                break;
+            case TWord::Ul:
+                s.Underline = on;
+                break;
+            case TWord::UlNone:
+                s.Underline = false;
+                break;
+            case TWord::Cf:
+                s.Color = n;
+                break;
+            case TWord::F:
+                s.Font = n;
+                break;
+            case TWord::Fs:
+                s.HalfPoints = std::clamp(n, 0, 3276);
+                break;
             case TWord::Plain:
                 s.Bold = s.Italic = s.Underline = false;
                 s.Color = 0;
                 s.HalfPoints = 0;
                 s.Font = -1;
                 break;
-            case TWord::Par: Paragraph(s); break;
-            case TWord::Line: Char(s, 0x2028); break;
-            case TWord::Tab: Char(s, u'\t'); break;
-            case TWord::Uc: s.SkipAfterUnicode = std::clamp(n, 0, 8); break;
+            case TWord::Par:
+                Paragraph(s);
+                break;
+            case TWord::Line:
+                Char(s, 0x2028);
+                break;
+            case TWord::Tab:
+                Char(s, u'\t');
+                break;
+            case TWord::Uc:
+                s.SkipAfterUnicode = std::clamp(n, 0, 8);
+                break;
             case TWord::U:
                 if (hasNumber) {
                     const int code = n < 0 ? n + 65536 : n;
@@ -294,7 +354,8 @@ private:
                     pendingSkip = s.SkipAfterUnicode;
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }

@@ -144,7 +144,8 @@ std::shared_ptr<Dimension> MakeLocalDimension(const std::shared_ptr<const CubeDa
         }
     }
     auto hierarchy = std::make_shared<Hierarchy>(name, uniqueName, Collection<Level>(std::move(levels)));
-    const int type = dim == mdx::kMeasuresDim ? kDimensionTypeMeasures : cube->dimensions[static_cast<size_t>(dim)].type;
+    const int type =
+        dim == mdx::kMeasuresDim ? kDimensionTypeMeasures : cube->dimensions[static_cast<size_t>(dim)].type;
     Collection<Property> properties({std::make_shared<Property>("DIMENSION_TYPE", Variant(type))});
     return std::make_shared<Dimension>(name, uniqueName, std::move(properties), Collection<Hierarchy>({hierarchy}));
 }

@@ -125,8 +125,8 @@ CubeFileReadAhead::CubeFileReadAhead(const std::string& path) {
     ahead->mtime = std::filesystem::last_write_time(path, ec);
     ahead->size = std::filesystem::file_size(path, ec);
     try {
-        ahead->cube = std::async(std::launch::async,
-                                 [path] { return std::shared_ptr<const CubeData>(ReadCubeFile(path)); });
+        ahead->cube =
+            std::async(std::launch::async, [path] { return std::shared_ptr<const CubeData>(ReadCubeFile(path)); });
     } catch (const std::system_error&) {
         FId = 0;  // no thread: the file is read when it is opened
         return;

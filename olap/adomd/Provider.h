@@ -43,5 +43,4 @@ using ServerOpener =
 // connection string is refused.
 void RegisterServerProvider(ServerOpener opener);
 
-
 }  // namespace cb::olap

@@ -99,7 +99,8 @@ void CheckUpdated(const std::string& text) {
              (text.size() == 16 || (text[16] == ':' && number(17, 2, 0, 59) >= 0));
     if (!ok)
         throw EOlapError("\"updated\" takes a date as 2024-06-30, with a time as 2024-06-30 12:00:00 when wanted, "
-                         "not " + QuoteText(text));
+                         "not " +
+                         QuoteText(text));
 }
 
 struct DimDecl {
@@ -234,8 +235,7 @@ FactColumns MapColumns(const std::vector<std::string>& names, const std::vector<
                        const std::vector<MeasureDecl>& measures, const std::string& where) {
     std::map<std::string, std::vector<std::pair<size_t, size_t>>> levelsByName;
     for (size_t d = 0; d < dims.size(); ++d)
-        for (size_t l = 0; l < dims[d].levels.size(); ++l)
-            levelsByName[FoldName(dims[d].levels[l])].emplace_back(d, l);
+        for (size_t l = 0; l < dims[d].levels.size(); ++l) levelsByName[FoldName(dims[d].levels[l])].emplace_back(d, l);
     std::vector<std::vector<std::optional<size_t>>> levelColumn(dims.size());
     for (size_t d = 0; d < dims.size(); ++d) levelColumn[d].resize(dims[d].levels.size());
     std::vector<std::optional<size_t>> measureColumn(measures.size());
@@ -248,7 +248,8 @@ FactColumns MapColumns(const std::vector<std::string>& names, const std::vector<
             if (auto it = levelsByName.find(FoldName(h)); it != levelsByName.end()) {
                 if (it->second.size() > 1)
                     throw EOlapError(where + ": column " + QuoteText(h) +
-                                     " names a level of several dimensions; write it as " + QuoteText("Dimension:" + h));
+                                     " names a level of several dimensions; write it as " +
+                                     QuoteText("Dimension:" + h));
                 slot = &levelColumn[it->second[0].first][it->second[0].second];
             }
         }
@@ -271,8 +272,8 @@ FactColumns MapColumns(const std::vector<std::string>& names, const std::vector<
         for (size_t l = 0; l < dims[d].levels.size(); ++l) {
             if (!levelColumn[d][l]) {
                 const std::string& ln = dims[d].levels[l];
-                const bool measureToo =
-                    std::any_of(measures.begin(), measures.end(), [&](const MeasureDecl& m) { return SameName(m.name, ln); });
+                const bool measureToo = std::any_of(measures.begin(), measures.end(),
+                                                    [&](const MeasureDecl& m) { return SameName(m.name, ln); });
                 throw EOlapError(where + ": no column for level \"" + ln + "\" of dimension \"" + dims[d].name + "\"" +
                                  (measureToo ? " (a column \"" + ln +
                                                    "\" is the measure of that name; name the level's "

@@ -48,8 +48,8 @@ constexpr size_t kBlock = 2048;
 constexpr size_t kChunk = size_t(1) << 16;  // facts per part at the least
 constexpr size_t kMaxParts = 64;
 constexpr size_t kPartMemory = size_t(256) << 20;  // bytes of accumulators over all parts
-constexpr size_t kMergePiece = size_t(1) << 16;     // accumulators merged by a worker at a time
-constexpr size_t kMaxDepthGroups = 8;       // per axis, planned apart
+constexpr size_t kMergePiece = size_t(1) << 16;    // accumulators merged by a worker at a time
+constexpr size_t kMaxDepthGroups = 8;              // per axis, planned apart
 
 // The tuples of one axis planned together.
 struct GroupPlan {

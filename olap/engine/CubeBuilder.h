@@ -16,8 +16,7 @@ public:
 
     // levels: the level names below (All), top first; type: DimensionData::type.
     // Returns the dimension index.
-    int AddDimension(const std::string& name, const std::vector<std::string>& levels,
-                     int type = kDimensionTypeOther);
+    int AddDimension(const std::string& name, const std::vector<std::string>& levels, int type = kDimensionTypeOther);
     int AddMeasure(const std::string& name, Aggregation aggregation, const std::string& formatString = {});
     void AddCalculatedMember(const std::string& name, const std::string& expression,
                              const std::string& formatString = {});

@@ -58,7 +58,10 @@ std::string SameNameText(const std::string& kind, const std::string& first, cons
 // FactScan::Done skips the pass over every fact key and value, for a reader
 // that already found each of them good (FactKeysAreLeaves and
 // FactValuesAreValid, with the dimension's LeafMask) as it read them.
-enum class FactScan { Full, Done };
+enum class FactScan {
+    Full,
+    Done
+};
 void CheckCube(const CubeData& cube, const std::string& context, FactScan scan = FactScan::Full);
 
 // Fills the derived fields from the stored ones; the cube must have passed

@@ -84,8 +84,7 @@ public:
     // Feeds four hashes n bytes each (a multiple of 8), word by word in
     // turn: the four chains of steps overlap in the core. The same as four
     // calls of Add. Kept scalar: vectors have no 64-bit multiply here.
-    [[gnu::optimize("no-tree-vectorize")]] static void AddFour(TChunkHash* h, const unsigned char* const* p,
-                                                               size_t n) {
+    [[gnu::optimize("no-tree-vectorize")]] static void AddFour(TChunkHash* h, const unsigned char* const* p, size_t n) {
         uint64_t h0 = h[0].FH, h1 = h[1].FH, h2 = h[2].FH, h3 = h[3].FH;
         for (size_t i = 0; i + 8 <= n; i += 8) {
             h0 = Step(h0, p[0] + i);
@@ -570,9 +569,9 @@ FactScan ReadInto(const Db& db, const std::string& uri, CubeData& cube, uintmax_
     {
         std::vector<uint64_t> stored(cube.dimensions.size() + measureCount, 0);
         std::vector<uint8_t> present(stored.size(), 0);
-        Stmt st(db, ("SELECT " + rowid +
-                     ", kind, position, length(data), chunk, typeof(data) = 'blob' FROM fact_columns")
-                        .c_str());
+        Stmt st(db,
+                ("SELECT " + rowid + ", kind, position, length(data), chunk, typeof(data) = 'blob' FROM fact_columns")
+                    .c_str());
         while (st.step()) {
             const std::string kind = st.text(1);
             const bool isKey = kind == "key";

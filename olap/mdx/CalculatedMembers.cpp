@@ -18,8 +18,8 @@ void CalculatedMembers::Prepare(MemberId measure, int level) {
     try {
         tree = ParseExpression(data.expression);
     } catch (const EOlapError& e) {
-        throw ECalculatedMemberError(measure,
-                                     "In the expression of the calculated member " + data.uniqueName + ": " + e.Message());
+        throw ECalculatedMemberError(measure, "In the expression of the calculated member " + data.uniqueName + ": " +
+                                                  e.Message());
     }
     std::vector<int> stored;
     auto root = Compile(*tree, measure, stored, level);
@@ -68,8 +68,8 @@ std::unique_ptr<CalculatedMembers::Op> CalculatedMembers::Compile(const Node& no
         try {
             b = FBinder.Resolve(node.parts, node.pos);
         } catch (const EOlapError& e) {
-            throw ECalculatedMemberError(owner,
-                                         "In the expression of the calculated member " + ownerName + ": " + e.Message());
+            throw ECalculatedMemberError(owner, "In the expression of the calculated member " + ownerName + ": " +
+                                                    e.Message());
         }
         if (b.kind != BoundName::Kind::Member || b.dim != kMeasuresDim) fail(node.NameText() + " is not a measure");
         op->measure = b.id;

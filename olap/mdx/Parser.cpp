@@ -278,8 +278,8 @@ private:
                 for (const NodePtr& a : method->args)
                     if ((indexed || levels) && a->kind != NodeKind::Number && !(levels && a->kind == NodeKind::String))
                         ThrowSyntaxError(StartOf(*a), "the index of " + method->text +
-                                                     " must be a whole number of 0 or more; negative or computed "
-                                                     "indexes are not accepted");
+                                                          " must be a whole number of 0 or more; negative or computed "
+                                                          "indexes are not accepted");
             }
             node = Finish(std::move(method));
         }

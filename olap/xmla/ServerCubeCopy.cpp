@@ -55,10 +55,10 @@ private:
 };
 
 struct CopiedDimension {
-    std::string name;               // the program's name, e.g. "Customer"
-    std::string hierarchy;          // the server's, e.g. "[Customer]"
+    std::string name;                // the program's name, e.g. "Customer"
+    std::string hierarchy;           // the server's, e.g. "[Customer]"
     int type = kDimensionTypeOther;  // as the server says (a time dimension stays one)
-    std::vector<LevelInfo> levels;  // below the All level, top first
+    std::vector<LevelInfo> levels;   // below the All level, top first
     std::vector<MemberInfo> leaves;
     int index = -1;  // in the builder
 };

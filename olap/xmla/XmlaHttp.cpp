@@ -65,8 +65,7 @@ size_t HttpStream::OnBody(char* data, size_t size, size_t count, void* user) {
 }
 
 HttpStream::HttpStream(const std::string& url, const std::vector<std::string>& headers, const std::string& body,
-                       const std::string& user, const std::string& password, const HttpLimits& limits,
-                       HttpAuth auth)
+                       const std::string& user, const std::string& password, const HttpLimits& limits, HttpAuth auth)
     : FLimits(limits), FRequest(body), FWatch(tWatch) {
     FStart = FLastTold = std::chrono::steady_clock::now();
     static std::once_flag once;
@@ -152,8 +151,7 @@ void HttpStream::Wait() {
     for (;;) {
         const size_t before = FBodyBytes;
         int running = 0;
-        if (curl_multi_perform(FMulti, &running) != CURLM_OK)
-            throw EOlapError("cannot go on with the HTTP transfer");
+        if (curl_multi_perform(FMulti, &running) != CURLM_OK) throw EOlapError("cannot go on with the HTTP transfer");
         int left = 0;
         while (CURLMsg* m = curl_multi_info_read(FMulti, &left))
             if (m->msg == CURLMSG_DONE) Finish(m->data.result);

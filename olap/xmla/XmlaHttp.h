@@ -20,7 +20,10 @@ struct HttpLimits {
 
 // How credentials go with a request: only once the server asked for them
 // (its 401 names the scheme), or Basic with the request itself.
-enum class HttpAuth { AskFirst, Basic };
+enum class HttpAuth {
+    AskFirst,
+    Basic
+};
 
 // Posts body to url with the given header lines. user and password go to
 // the server when the user is not empty; else ~/.netrc is used when it

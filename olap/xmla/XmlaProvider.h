@@ -37,9 +37,9 @@ std::vector<std::string> ListCubes(const std::string& server, const std::string&
 
 struct ServerLimits {
     long connectTimeoutMs = 10000;
-    long discoverTimeoutMs = 60000;  // reading what the server holds
-    long executeTimeoutMs = 300000;  // a query
-    size_t maxAnswerBytes = size_t(512) << 20;           // an Execute answer (cells)
+    long discoverTimeoutMs = 60000;                    // reading what the server holds
+    long executeTimeoutMs = 300000;                    // a query
+    size_t maxAnswerBytes = size_t(512) << 20;         // an Execute answer (cells)
     size_t maxDiscoverAnswerBytes = size_t(32) << 20;  // a Discover answer (what the server holds)
 };
 ServerLimits GetServerLimits();

@@ -4,8 +4,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -410,11 +410,22 @@ T ParseWhole(Reader& r, const std::string& text, const char* what) {
 
 bool IsNumericType(const std::string& type) {
     const std::string local = type.substr(type.find(':') == std::string::npos ? 0 : type.find(':') + 1);
-    static const char* const numeric[] = {
-        "double",       "float",         "decimal",          "int",                "integer",
-        "long",         "short",         "byte",             "unsignedInt",        "unsignedLong",
-        "unsignedShort", "unsignedByte", "nonNegativeInteger", "nonPositiveInteger", "positiveInteger",
-        "negativeInteger"};
+    static const char* const numeric[] = {"double",
+                                          "float",
+                                          "decimal",
+                                          "int",
+                                          "integer",
+                                          "long",
+                                          "short",
+                                          "byte",
+                                          "unsignedInt",
+                                          "unsignedLong",
+                                          "unsignedShort",
+                                          "unsignedByte",
+                                          "nonNegativeInteger",
+                                          "nonPositiveInteger",
+                                          "positiveInteger",
+                                          "negativeInteger"};
     return std::any_of(std::begin(numeric), std::end(numeric), [&](const char* n) { return local == n; });
 }
 
@@ -452,7 +463,10 @@ void ReadValue(Reader& r, CellData& cell) {
     if (numeric || type.empty()) {
         if (ParseXsdNumber(text, v)) {
             if (std::isfinite(v)) return void(cell.value = Variant(v));
-            cell.problem = std::string("\"") + (std::isnan(v) ? "NaN" : v < 0 ? "-INF" : "INF") +
+            cell.problem = std::string("\"") +
+                           (std::isnan(v) ? "NaN"
+                            : v < 0       ? "-INF"
+                                          : "INF") +
                            "\", which is not a number";
             return;
         }

@@ -68,10 +68,9 @@ void SetPasswordRequest(
     std::function<bool(const std::string& server, const std::string& realm, std::string& user, std::string& password)>
         request) {
     if (!request) return SetPasswordRequest(nullptr);
-    SetPasswordRequest([request = std::move(request)](const std::string& server, const std::string& realm, bool,
-                                                      std::string& user, std::string& password) {
-        return request(server, realm, user, password);
-    });
+    SetPasswordRequest(
+        [request = std::move(request)](const std::string& server, const std::string& realm, bool, std::string& user,
+                                       std::string& password) { return request(server, realm, user, password); });
 }
 
 void SetPasswordRequest(std::nullptr_t) {

@@ -21,7 +21,6 @@ QImage::Format qtFormat(TPixelFormat f) {
 constexpr long long kMaxPixels = 64ll * 1024 * 1024;
 constexpr int kMaxSide = 32768;
 
-
 }  // namespace
 
 TBitmap::TBitmap() : FImage(std::make_unique<QImage>()) {}

@@ -16,8 +16,7 @@ inline std::uint16_t GetLE16(const void* p) {
 
 inline std::uint32_t GetLE32(const void* p) {
     const auto* b = static_cast<const std::uint8_t*>(p);
-    return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
-           (std::uint32_t(b[3]) << 24);
+    return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
 }
 
 inline std::uint64_t GetLE64(const void* p) {

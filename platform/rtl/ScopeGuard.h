@@ -14,7 +14,9 @@ template <class F>
 class TScopeExit {
 public:
     explicit TScopeExit(F fn) : FFn(std::move(fn)) {}
-    TScopeExit(TScopeExit&& other) noexcept : FFn(std::move(other.FFn)), FActive(other.FActive) { other.FActive = false; }
+    TScopeExit(TScopeExit&& other) noexcept : FFn(std::move(other.FFn)), FActive(other.FActive) {
+        other.FActive = false;
+    }
     TScopeExit(const TScopeExit&) = delete;
     TScopeExit& operator=(const TScopeExit&) = delete;
     TScopeExit& operator=(TScopeExit&&) = delete;
@@ -25,8 +27,7 @@ public:
         if (std::uncaught_exceptions() > FUncaught) {
             try {
                 FFn();
-            } catch (...) {
-            }
+            } catch (...) {}
         } else {
             FFn();
         }

@@ -158,7 +158,7 @@ private:
     std::vector<std::vector<int>> FBands;  // column positions per band
     std::vector<int> FColumnWidths;        // points, spacing included
     size_t FBand = 0;
-    std::vector<TRowCells> FHeldRows;  // rows of a table with several bands
+    std::vector<TRowCells> FHeldRows;      // rows of a table with several bands
     std::vector<TRowCells> FRepeatedRows;  // the records that begin every page
     size_t FRowsPlaced = 0;                // in the current band
     bool FRepeating = false;

@@ -9,10 +9,10 @@
 #include "chart/component/Chart.h"
 
 #include <QImage>
-#include <QMouseEvent>
-#include <QtTest/QTest>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -85,9 +85,9 @@ TEST_F(ChartViewReadingTest, LegendKeepsToAThirdOfTheChartAndPagesTheRest) {
         // Page to the end: every item once, in order.
         int seen = legend.LastValue() + 1, pages = 1;
         while (pager.btnNext->isEnabled() && pages < 20) {
-            EXPECT_EQ(pager.lblItems->text().toStdString(),
-                      "Legend " + std::to_string(legend.FirstValue() + 1) + " - " +
-                          std::to_string(legend.LastValue() + 1) + " of " + std::to_string(k.points));
+            EXPECT_EQ(pager.lblItems->text().toStdString(), "Legend " + std::to_string(legend.FirstValue() + 1) +
+                                                                " - " + std::to_string(legend.LastValue() + 1) +
+                                                                " of " + std::to_string(k.points));
             QTest::mouseClick(pager.btnNext, Qt::LeftButton);
             Render(k.width, k.height);
             EXPECT_EQ(legend.FirstValue(), seen);
@@ -196,9 +196,8 @@ TEST_F(ChartViewReadingTest, ValueAxisReachesTheTallestBar) {
     dm->AddToAxis("[Channel].[All].Children", axColumns, true);
     for (int rotation : {-1, 0, 45, 135, 315})
         for (auto [width, height] : {std::pair{800, 500}, {1200, 700}}) {
-            const std::string name =
-                (rotation < 0 ? std::string("2d") : "3d-rotation-" + std::to_string(rotation)) + "-" +
-                std::to_string(width);
+            const std::string name = (rotation < 0 ? std::string("2d") : "3d-rotation-" + std::to_string(rotation)) +
+                                     "-" + std::to_string(width);
             SCOPED_TRACE(name);
             if (rotation >= 0) {
                 if (!Chart().View3D()) view->tbbRotationClick();

@@ -4,10 +4,10 @@
 #include "MDXTestSupport.h"
 #include "app/core/cube/CubeModel.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 
 using namespace cb::app;

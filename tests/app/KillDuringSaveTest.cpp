@@ -3,9 +3,9 @@
 // little; the old file stays whole, and the next save of the same target
 // removes what the killed one left and leaves no temporary file.
 #include "MDXTestSupport.h"
-#include "app/core/query/DisplayManager.h"
 #include "app/core/cube/LocalCubeCreate.h"
 #include "app/core/publish/PublishReport.h"
+#include "app/core/query/DisplayManager.h"
 #include "app/ui/dialogs/PublishDialog.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/raster/JPEGExportFormat.h"

@@ -346,7 +346,8 @@ TEST(MainWindowEndToEnd, TheChartShowsTheCubeJustOpened) {
     const double before = chartValue();
     // Another cube (other facts, the same members), opened over the first.
     const std::string other = p.Folder + "other.cub";
-    ASSERT_EQ(cbtest::runCommand("'" + cbtest::BinFolder() + "/cubebuild' --sample '" + other + "' --facts 700 --seed 5"), 0);
+    ASSERT_EQ(
+        cbtest::runCommand("'" + cbtest::BinFolder() + "/cubebuild' --sample '" + other + "' --facts 700 --seed 5"), 0);
     OnNextModal<TfrmOpenCube>([&](TfrmOpenCube* dialog) {
         dialog->edtFileName->setText(QString::fromStdString(other));
         QTest::mouseClick(dialog->btnOK, Qt::LeftButton);

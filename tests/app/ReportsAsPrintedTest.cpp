@@ -111,19 +111,17 @@ TWord FindOne(const std::vector<TWord>& words, const std::string& text) {
 }
 
 // A small cube of long member names and values finer than they are shown.
-const char* const kShopDescription =
-    "cube Shop\n"
-    "dimension Place: Region, Country\n"
-    "dimension Time: Year\n"
-    "measure Price: sum \"#,##0.00\"\n"
-    "measure Units: sum \"#,##0\"\n"
-    "facts facts.csv\n";
-const char* const kShopFacts =
-    "Region,Country,Year,Price,Units\n"
-    "North America,United States of America,2023,4.75003,12\n"
-    "North America,Canada,2023,1234.5,7\n"
-    "Europe,Federal Republic of Germany,2024,0.125,1\n"
-    "Europe,Principality of Liechtenstein,2024,98765.4321,3\n";
+const char* const kShopDescription = "cube Shop\n"
+                                     "dimension Place: Region, Country\n"
+                                     "dimension Time: Year\n"
+                                     "measure Price: sum \"#,##0.00\"\n"
+                                     "measure Units: sum \"#,##0\"\n"
+                                     "facts facts.csv\n";
+const char* const kShopFacts = "Region,Country,Year,Price,Units\n"
+                               "North America,United States of America,2023,4.75003,12\n"
+                               "North America,Canada,2023,1234.5,7\n"
+                               "Europe,Federal Republic of Germany,2024,0.125,1\n"
+                               "Europe,Principality of Liechtenstein,2024,98765.4321,3\n";
 
 // The program on that cube as its start-up cube.
 std::unique_ptr<TProgram> ShopProgram() {
@@ -211,8 +209,8 @@ TEST(ReportsAsPrinted, WorkbookShowsWholeNamesFullValuesAndAChartWithinThePage) 
     const std::string pdf = LaidOut(book);
     const auto words = Words(pdf);
     // Every member's caption whole, left of the first value on its line.
-    for (const char* name : {"United States of America", "Federal Republic of Germany",
-                             "Principality of Liechtenstein", "North America"}) {
+    for (const char* name : {"United States of America", "Federal Republic of Germany", "Principality of Liechtenstein",
+                             "North America"}) {
         SCOPED_TRACE(name);
         const TWord caption = FindOne(words, name);
         for (const TWord& w : words)
@@ -237,7 +235,7 @@ TEST(ReportsAsPrinted, WorkbookShowsWholeNamesFullValuesAndAChartWithinThePage) 
         std::string skip;
         double xppi = 0;
         for (int k = 0; k < 6; ++k) f >> skip;  // color comp bpc enc interp object
-        f >> skip >> xppi;                       // id, x-ppi
+        f >> skip >> xppi;                      // id, x-ppi
         ASSERT_GT(xppi, 0) << line;
         EXPECT_LE(width / xppi, 8.5 - 2 * 0.7) << line;  // inches across, within a portrait page's margins
     }

@@ -4,8 +4,8 @@
 #include "MDXTestSupport.h"
 #include "SmallWindowsSupport.h"
 #include "app/core/cube/CubeModel.h"
-#include "app/ui/widgets/ClickLabel.h"
 #include "app/ui/dialogs/SelectMembersForDisplay.h"
+#include "app/ui/widgets/ClickLabel.h"
 #include "extras/KitTreeView.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "chart/axis/ChartAxis.h"
-#include "chart/core/PlotHelpers.h"
 #include "chart/component/AxisPanel.h"
+#include "chart/core/PlotHelpers.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 

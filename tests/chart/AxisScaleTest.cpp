@@ -1,6 +1,6 @@
 #include "chart/axis/ChartAxis.h"
-#include "chart/core/PlotExceptions.h"
 #include "chart/component/AxisPanel.h"
+#include "chart/core/PlotExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ChartTestSupport.h"
 
+#include "chart/canvas/PlotBlend.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/style/ChartPen.h"
-#include "chart/canvas/PlotBlend.h"
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>

@@ -92,11 +92,11 @@ TEST(Functions, MatchTheReferenceProgram) {
         TFunctionPeriodStyle value;
     };
     const std::vector<Period> periods = {
-        {0, "points", TFunctionPeriodStyle::psNumPoints},    {0.3, "points", TFunctionPeriodStyle::psNumPoints},
-        {1, "points", TFunctionPeriodStyle::psNumPoints},    {2, "points", TFunctionPeriodStyle::psNumPoints},
-        {2.5, "points", TFunctionPeriodStyle::psNumPoints},  {3, "points", TFunctionPeriodStyle::psNumPoints},
-        {20, "points", TFunctionPeriodStyle::psNumPoints},   {0.3, "range", TFunctionPeriodStyle::psRange},
-        {2.5, "range", TFunctionPeriodStyle::psRange},       {100, "range", TFunctionPeriodStyle::psRange},
+        {0, "points", TFunctionPeriodStyle::psNumPoints},   {0.3, "points", TFunctionPeriodStyle::psNumPoints},
+        {1, "points", TFunctionPeriodStyle::psNumPoints},   {2, "points", TFunctionPeriodStyle::psNumPoints},
+        {2.5, "points", TFunctionPeriodStyle::psNumPoints}, {3, "points", TFunctionPeriodStyle::psNumPoints},
+        {20, "points", TFunctionPeriodStyle::psNumPoints},  {0.3, "range", TFunctionPeriodStyle::psRange},
+        {2.5, "range", TFunctionPeriodStyle::psRange},      {100, "range", TFunctionPeriodStyle::psRange},
     };
     const std::vector<std::pair<const char*, TFunctionPeriodAlign>> aligns = {
         {"first", TFunctionPeriodAlign::paFirst},
@@ -158,7 +158,7 @@ TEST(Functions, AcrossSources) {
         {"add", {{1, 2, 3}, {10, 20}}, {11, 22, 3}},
         {"subtract", {{10, 10, 10}, {1, 2, 3}, {1, 1, 1}}, {8, 7, 6}},
         {"multiply", {{2, 3}, {4, 5}}, {8, 15}},
-        {"divide", {{8, 9}, {2, 0}}, {4, 9}},  // a divisor of 0 is skipped
+        {"divide", {{8, 9}, {2, 0}}, {4, 9}},      // a divisor of 0 is skipped
         {"high", {{-3, -7}, {-5, -1}}, {-3, -1}},  // all negative: never 0
         {"high", {{5}, {-4, -2}}, {5, -2}},        // the first source ends early
         {"low", {{-3}, {-5, 7}}, {-5, 7}},

@@ -69,8 +69,10 @@ TEST(GanttSeries, NoConnectingLineWithoutAValidNextTask) {
         bool line, bars;
     };
     const Case cases[] = {
-        {"joined", 1, true, true, true, true},        {"none", -1, true, true, false, true},
-        {"past the end", 2, true, true, false, true}, {"pen hidden", 1, false, true, false, true},
+        {"joined", 1, true, true, true, true},
+        {"none", -1, true, true, false, true},
+        {"past the end", 2, true, true, false, true},
+        {"pen hidden", 1, false, true, false, true},
         {"pointer hidden", 1, true, false, false, false},
     };
     for (const Case& k : cases) {
@@ -98,9 +100,9 @@ TEST(GanttSeries, HitTestReachesTheEndPixelButNotVertSizeAbove) {
 
 TEST(GanttSeries, NextTaskIndexesFollowTheirTasks) {
     TGanttSeries g;
-    g.AddTask(0, 5, 0);   // A
-    g.AddTask(10, 15, 1); // B
-    g.AddTask(20, 25, 2); // C
+    g.AddTask(0, 5, 0);           // A
+    g.AddTask(10, 15, 1);         // B
+    g.AddTask(20, 25, 2);         // C
     g.NextTask().SetValue(0, 2);  // A -> C
     g.NextTask().SetValue(1, 2);  // B -> C
     EXPECT_EQ(g.AddPoint(30, 3), 3);
@@ -134,8 +136,8 @@ TEST(ArrowSeries, OutlinedHeadsIn2DAndExtremesOfBothEnds) {
     t.Save("/tmp/chartseries_arrow.png");
     const int y = t.chart.LeftAxis().PixelOfValue(50);
     const int tip = t.chart.BottomAxis().PixelOfValue(90);
-    EXPECT_EQ(t.At(tip - 40, y), clRed);          // the shaft
-    EXPECT_NE(t.At(tip - 10, y - 5), clRed);      // inside the head: an outline in 2D
+    EXPECT_EQ(t.At(tip - 40, y), clRed);      // the shaft
+    EXPECT_NE(t.At(tip - 10, y - 5), clRed);  // inside the head: an outline in 2D
     EXPECT_GT(t.Count(clRed, {tip - 22, y - 12, tip + 2, y + 12}), 20);
     EXPECT_EQ(t.Count(clBlue), 0);
     EXPECT_EQ(a->HighestX(), 90);

@@ -1,7 +1,7 @@
 // Mark and legend texts, the marks pass, stored positions and overlap
 // avoidance.
-#include "chart/core/PlotExceptions.h"
 #include "chart/component/AxisPanel.h"
+#include "chart/core/PlotExceptions.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/PlotSeriesSource.h"
 #include "chart/series/bar/BarSeries.h"

@@ -20,8 +20,8 @@
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QImage>
-#include <QToolTip>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/common/TestSupport.h"
 #include "chart/canvas/StylePaint.h"
+#include "tests/common/TestSupport.h"
 
 using namespace charttest;
 

@@ -383,9 +383,9 @@ TEST(DrawLineTool, ParallelLinesAreHitOnTheirSegmentsOnly) {
         bool hit;
     };
     const Case cases[] = {
-        {dlLine, 40, 40, true},           {dlLine, 40, 20, false},          {dlHorizParallel, 40, 20, true},
-        {dlHorizParallel, 40, 60, true},  {dlHorizParallel, 40, 40, false}, {dlVertParallel, 20, 40, true},
-        {dlVertParallel, 60, 40, true},   {dlVertParallel, 40, 40, false},  {dlHorizParallel, 80, 20, false},
+        {dlLine, 40, 40, true},          {dlLine, 40, 20, false},          {dlHorizParallel, 40, 20, true},
+        {dlHorizParallel, 40, 60, true}, {dlHorizParallel, 40, 40, false}, {dlVertParallel, 20, 40, true},
+        {dlVertParallel, 60, 40, true},  {dlVertParallel, 40, 40, false},  {dlHorizParallel, 80, 20, false},
     };
     for (const Case& k : cases) {
         l->SetStyle(k.style);

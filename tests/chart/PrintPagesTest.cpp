@@ -1,5 +1,5 @@
-#include "chart/core/PlotExceptions.h"
 #include "chart/component/AxisPanel.h"
+#include "chart/core/PlotExceptions.h"
 #include "tests/common/TestSupport.h"
 
 #include <QPrinter>

@@ -146,7 +146,7 @@ TEST(DataSources, FunctionComputesFromItsSourcesAndFollowsThem) {
     out->SetDataSource(a);
     EXPECT_EQ(Values(out->YValues()), (std::vector<double>{6}));
     EXPECT_EQ(Values(out->XValues()), (std::vector<double>{1}));  // middle of 0..2 on a bar series
-    a->AddValue(4);  // one point added: the whole result again
+    a->AddValue(4);                                               // one point added: the whole result again
     EXPECT_EQ(Values(out->YValues()), (std::vector<double>{10}));
     a->DeletePoint(0);
     EXPECT_EQ(Values(out->YValues()), (std::vector<double>{9}));

@@ -251,7 +251,8 @@ TEST_P(EveryType, RoundTripsWithEveryListFilled) {
     placed.LeftTop = {11, -7};
     placed.Width = 33;
     const unsigned flags = ComputeSeriesContentFlags(*s);
-    EXPECT_EQ(flags & (scfPointColors | scfLabels | scfCustomMarks), unsigned(scfPointColors | scfLabels | scfCustomMarks));
+    EXPECT_EQ(flags & (scfPointColors | scfLabels | scfCustomMarks),
+              unsigned(scfPointColors | scfLabels | scfCustomMarks));
     if (s->UsesOtherList()) {
         EXPECT_TRUE(flags & scfXValues);
     }
@@ -354,9 +355,9 @@ TEST(StoredProperties, EveryPropertyRoundTrips) {
     s->SetPercentFormat("0 %");
     s->SetForceSaveData(true);
     const std::vector<TStoredProperty> stored = s->StoredProperties();
-    EXPECT_EQ(Names(stored), (std::vector<std::string>{"Identifier", "Style", "DataSources", "CustomHorizAxis",
-                                                       "CustomVertAxis", "SeriesColor", "ValueFormat", "PercentFormat",
-                                                       "Data"}));
+    EXPECT_EQ(Names(stored),
+              (std::vector<std::string>{"Identifier", "Style", "DataSources", "CustomHorizAxis", "CustomVertAxis",
+                                        "SeriesColor", "ValueFormat", "PercentFormat", "Data"}));
     EXPECT_EQ(Find(stored, "DataSources")->Value, TStoredValue(std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(Find(stored, "CustomHorizAxis")->Value, TStoredValue(std::int32_t(1)));
     EXPECT_EQ(Find(stored, "CustomVertAxis")->Value, TStoredValue(std::int32_t(0)));

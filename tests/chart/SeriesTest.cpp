@@ -1,7 +1,7 @@
+#include "chart/component/AxisPanel.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotResources.h"
-#include "chart/component/AxisPanel.h"
 #include "chart/series/ChartSeries.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Series type registry, series helpers, palettes and series groups.
 #include "ChartTestSupport.h"
 
+#include "chart/component/StandardSeries.h"
 #include "chart/core/ColorPalettes.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesContent.h"
 #include "chart/series/SeriesHelpers.h"
-#include "chart/component/StandardSeries.h"
 #include "chart/series/bar/BarSeries.h"
 #include "chart/series/line/LineSeries.h"
 #include "chart/series/pie/PieSeries.h"
@@ -33,9 +33,18 @@ TEST(SeriesTypes, StandardTypesInGalleryOrder) {
             names.push_back(types.GetItem(i)->DescriptionText());
             counts.push_back(types.GetItem(i)->GallerySeriesCount);
         }
-    const std::vector<std::string> expected = {
-        "Line", "Bar", "Horizontal\rBar", "Area", "Point", "Pie", "Fast Line", "Horizontal\rLine", "Horizontal\rArea",
-        "Shape", "Gantt", "Bubble"};
+    const std::vector<std::string> expected = {"Line",
+                                               "Bar",
+                                               "Horizontal\rBar",
+                                               "Area",
+                                               "Point",
+                                               "Pie",
+                                               "Fast Line",
+                                               "Horizontal\rLine",
+                                               "Horizontal\rArea",
+                                               "Shape",
+                                               "Gantt",
+                                               "Bubble"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(counts, (std::vector<int>{2, 2, 2, 2, 2, 1, 2, 1, 1, 2, 1, 1}));
     TLineSeries line;

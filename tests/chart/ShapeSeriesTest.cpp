@@ -58,9 +58,8 @@ TEST(ShapeSeries, FilledShareOfTheBoxByStyle) {
         TChartShapeStyle style;
         double share;
     };
-    const Case cases[] = {{chasRectangle, 1.0},  {chasCircle, 0.785},        {chasTriangle, 0.5},
-                          {chasInvertTriangle, 0.5}, {chasDiamond, 0.5},     {chasPyramid, 0.5},
-                          {chasCube, 1.0}};
+    const Case cases[] = {{chasRectangle, 1.0}, {chasCircle, 0.785}, {chasTriangle, 0.5}, {chasInvertTriangle, 0.5},
+                          {chasDiamond, 0.5},   {chasPyramid, 0.5},  {chasCube, 1.0}};
     for (const Case& k : cases) {
         TestChart t(300, 300);
         auto* s = AddShape(t, k.style);
@@ -183,12 +182,15 @@ TEST(ShapeSeries, HitTestsFollowTheFigure) {
         bool hit;
     };
     const Case cases[] = {
-        {chasRectangle, 100, 100, true},  {chasRectangle, 99, 100, false}, {chasCircle, 150, 130, true},
-        {chasCircle, 102, 102, false},    {chasTriangle, 150, 105, true},  {chasTriangle, 105, 105, false},
-        {chasInvertTriangle, 105, 102, true}, {chasInvertTriangle, 150, 158, true}, {chasInvertTriangle, 105, 158, false},
-        {chasVertLine, 150, 120, true},   {chasVertLine, 152, 120, false}, {chasHorizLine, 120, 130, true},
-        {chasHorizLine, 120, 132, false}, {chasLine, 150, 130, true},      {chasLine, 150, 110, false},
-        {chasDiamond, 150, 130, true},    {chasDiamond, 104, 104, false},  {chasStar, 104, 104, true},
+        {chasRectangle, 100, 100, true},       {chasRectangle, 99, 100, false},
+        {chasCircle, 150, 130, true},          {chasCircle, 102, 102, false},
+        {chasTriangle, 150, 105, true},        {chasTriangle, 105, 105, false},
+        {chasInvertTriangle, 105, 102, true},  {chasInvertTriangle, 150, 158, true},
+        {chasInvertTriangle, 105, 158, false}, {chasVertLine, 150, 120, true},
+        {chasVertLine, 152, 120, false},       {chasHorizLine, 120, 130, true},
+        {chasHorizLine, 120, 132, false},      {chasLine, 150, 130, true},
+        {chasLine, 150, 110, false},           {chasDiamond, 150, 130, true},
+        {chasDiamond, 104, 104, false},        {chasStar, 104, 104, true},
     };
     for (const Case& k : cases) {
         s->SetShapeStyle(k.style);

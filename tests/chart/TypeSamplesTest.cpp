@@ -39,7 +39,8 @@ T* Make(TCustomAxisPanel& chart, const char* className) {
 // Pixels inside the chart rectangle that are not the white of the chart.
 int Drawn(TestChart& t) {
     const TRect& r = t.chart.ChartRect();
-    return (r.Right - r.Left - 2) * (r.Bottom - r.Top - 2) - t.Count(clWhite, {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1});
+    return (r.Right - r.Left - 2) * (r.Bottom - r.Top - 2) -
+           t.Count(clWhite, {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1});
 }
 
 void WhiteChart(TestChart& t) {

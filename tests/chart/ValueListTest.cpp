@@ -1,7 +1,7 @@
-#include "chart/series/ChartValueList.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/series/ChartValueList.h"
 
 #include <gtest/gtest.h>
 

@@ -23,8 +23,7 @@ TEST(AxisIncrement, EachCaptionStandsForItsOwnStep) {
         double days;
     };
     for (const Case c : {Case{"One Millisecond", 1.0 / 86400000}, Case{"One Second", 1.0 / 86400},
-                         Case{"Twelve Hours", 0.5}, Case{"One Day", 1}, Case{"One Week", 7},
-                         Case{"One Year", 365}}) {
+                         Case{"Twelve Hours", 0.5}, Case{"One Day", 1}, Case{"One Week", 7}, Case{"One Year", 365}}) {
         TAxisIncrement d;
         d.IsDateTime = true;
         d.IsExact = true;
@@ -60,8 +59,8 @@ TEST(AxisIncrement, CustomTexts) {
         const char* text;
         double days;
     };
-    for (const Case c : {Case{"2 06:00:00", 2.25}, Case{"1.5", 1.5}, Case{"06:00", 0.25},
-                         Case{"00:00:30", 30.0 / 86400}}) {
+    for (const Case c :
+         {Case{"2 06:00:00", 2.25}, Case{"1.5", 1.5}, Case{"06:00", 0.25}, Case{"00:00:30", 30.0 / 86400}}) {
         TAxisIncrement d;
         d.IsDateTime = true;
         d.show();

@@ -5,17 +5,13 @@
 #include "XYZSeriesSupport.h"
 
 #include "chart/axis/ChartAxis.h"
-#include "chart/core/PlotHelpers.h"
-#include "chart/series/SeriesHelpers.h"
 #include "chart/component/ExtraLegendTool.h"
 #include "chart/component/StandardTools.h"
+#include "chart/core/PlotHelpers.h"
+#include "chart/series/SeriesHelpers.h"
 #include "chart/tools/CursorTool.h"
 #include "chart/tools/NearestTool.h"
 #include "chart/tools/ToolTypes.h"
-#include "extras/HelpHook.h"
-#include "chartexport/core/PlotExportFormat.h"
-#include "chartexport/dialog/PlotExportForm.h"
-#include "chartexport/navigator/PlotNavigator.h"
 #include "charteditors/StandardEditors.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/EditorRegistry.h"
@@ -33,6 +29,10 @@
 #include "charteditors/dialog/View3DPage.h"
 #include "charteditors/dialog/WallPage.h"
 #include "charteditors/gallery/ChartGalleryPanel.h"
+#include "chartexport/core/PlotExportFormat.h"
+#include "chartexport/dialog/PlotExportForm.h"
+#include "chartexport/navigator/PlotNavigator.h"
+#include "extras/HelpHook.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -100,10 +100,11 @@ TEST_F(ChartEditor, EveryPageShowsItsEditorAndIsPhotographed) {
         QWidget* tab;
         int page;
         const char* shot;
-    } pages[] = {{form->TabGeneral, cetGeneral, "charteditor_general"}, {form->TabAxis, cetAxis, "charteditor_axis"},
-                 {form->TabTitle, cetTitles, "charteditor_titles"},     {form->TabLegend, cetLegend, "charteditor_legend"},
-                 {form->TabPanel, cetPanel, "charteditor_panel"},       {form->TabPaging, cetPaging, "charteditor_paging"},
-                 {form->TabWalls, cetWalls, "charteditor_walls"},       {form->Tab3D, cet3D, "charteditor_3d"}};
+    } pages[] = {
+        {form->TabGeneral, cetGeneral, "charteditor_general"}, {form->TabAxis, cetAxis, "charteditor_axis"},
+        {form->TabTitle, cetTitles, "charteditor_titles"},     {form->TabLegend, cetLegend, "charteditor_legend"},
+        {form->TabPanel, cetPanel, "charteditor_panel"},       {form->TabPaging, cetPaging, "charteditor_paging"},
+        {form->TabWalls, cetWalls, "charteditor_walls"},       {form->Tab3D, cet3D, "charteditor_3d"}};
     for (const auto& p : pages) {
         ClickTab(form->SubPage, p.tab);
         ASSERT_NE(form->PageEditor(p.page), nullptr) << p.shot;
@@ -311,8 +312,12 @@ TEST_F(ChartEditor, StoredPlaceIsKeptOnTheScreenThatHoldsIt) {
         QSize size;
     } cases[] = {
         {-50, -30, 40, 30, screen.topLeft(), {100, 100}},
-        {screen.right() + 500, screen.bottom() + 500, 300, 200,
-         QPoint(screen.right() + 1 - 300, screen.bottom() + 1 - 200), {300, 200}},
+        {screen.right() + 500,
+         screen.bottom() + 500,
+         300,
+         200,
+         QPoint(screen.right() + 1 - 300, screen.bottom() + 1 - 200),
+         {300, 200}},
         {20, 30, 400, 300, QPoint(20, 30), {400, 300}},
     };
     for (const auto& c : cases) {
@@ -511,9 +516,7 @@ TEST_F(ChartEditor, ToolsAreAddedSelectedAndDeletedEditorFirst) {
     EXPECT_EQ(chart->Tools().ToolAt(1), firstTool);
     // Deleting the fourth selects the third; the first, the last.
     cbtest::TConfirmAnswer yes(true);
-    const struct {
-        int deleted, selected;
-    } cases[] = {{3, 2}, {0, 2}};
+    const struct { int deleted, selected; } cases[] = {{3, 2}, {0, 2}};
     for (const auto& c : cases) {
         tools->LBTools->setCurrentRow(c.deleted);
         GToolAliveAtEditorEnd = false;
@@ -576,7 +579,7 @@ TEST_F(ChartEditor, TreeModeNodesOpenTheirPages) {
         auto* page = dynamic_cast<TFormPlotTitle*>(form->PageEditor(cetTitles));
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->CBTitles->currentIndex(), t.entry) << t.node;
-        EXPECT_EQ(page->Title(), t.entry == 3 ? static_cast<TChartTitle*>(&chart->Foot())
+        EXPECT_EQ(page->Title(), t.entry == 3   ? static_cast<TChartTitle*>(&chart->Foot())
                                  : t.entry == 2 ? static_cast<TChartTitle*>(&chart->SubFoot())
                                                 : &chart->Title());
     }

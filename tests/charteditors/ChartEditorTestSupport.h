@@ -133,8 +133,8 @@ protected:
         for (const char* k : {"Left", "Top", "Width", "Height", "TreeMode", "GalleryMode"})
             cb::charteditors::RemoveEditorSetting(k);
     }
-    std::unique_ptr<cb::charteditors::TChartEditForm> Open(
-        const std::function<void(cb::charteditors::TChartEditForm&)>& configure = {}) {
+    std::unique_ptr<cb::charteditors::TChartEditForm>
+    Open(const std::function<void(cb::charteditors::TChartEditForm&)>& configure = {}) {
         auto form = std::make_unique<cb::charteditors::TChartEditForm>();
         form->RememberPosition = false;
         form->RememberSize = false;

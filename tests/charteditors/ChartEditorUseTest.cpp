@@ -14,7 +14,6 @@
 #include "chart/tools/CursorTool.h"
 #include "chart/tools/NearestTool.h"
 #include "chart/tools/ToolTypes.h"
-#include "chartexport/navigator/PlotNavigator.h"
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/controls/ChartGrid.h"
 #include "charteditors/controls/ChartGridNavigator.h"
@@ -27,6 +26,7 @@
 #include "charteditors/series/FunctionEditor.h"
 #include "charteditors/series/SeriesTab.h"
 #include "charteditors/series/SourceEditor.h"
+#include "chartexport/navigator/PlotNavigator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,8 +90,7 @@ TEST_F(ChartEditor, AddWithAFunctionGivesTheSeriesItAndOpensItsDataSource) {
         EXPECT_EQ(d->TabPages()->tabText(0), "Standard");
         TChartGalleryPanel* g = d->Gallery();
         ASSERT_GE(g->Charts().size(), 10u);
-        for (auto& c : g->Charts())
-            EXPECT_NE(c->SeriesAt(0)->Function(), nullptr) << TitleOf(*c);
+        for (auto& c : g->Charts()) EXPECT_NE(c->SeriesAt(0)->Function(), nullptr) << TitleOf(*c);
         Shot(d, "gallery_functions_tab");
         TGalleryChart* add = ChartTitled(*g, "Add");
         ASSERT_NE(add, nullptr);

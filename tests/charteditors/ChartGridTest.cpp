@@ -1,10 +1,10 @@
 // The data grid and its navigator: the table of a chart's points, edited
 // with the keyboard and the navigator; the chart follows.
+#include "charteditors/controls/ChartGrid.h"
 #include "EditorTestSupport.h"
 #include "XYZSeriesSupport.h"
 #include "chart/series/ChartValueList.h"
 #include "chart/series/line/LineSeries.h"
-#include "charteditors/controls/ChartGrid.h"
 #include "charteditors/controls/ChartGridNavigator.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/Strings.h"
@@ -184,7 +184,12 @@ public:
 };
 
 TEST_F(ChartGrid, ANavigatorThatLeavesTakesItsHooksAlong) {
-    enum Leave { ToNone, ToAnotherGrid, Freed, Replaced };
+    enum Leave {
+        ToNone,
+        ToAnotherGrid,
+        Freed,
+        Replaced
+    };
     for (Leave how : {ToNone, ToAnotherGrid, Freed, Replaced}) {
         auto nav = std::make_unique<TCountingNavigator>();
         nav->SetGrid(&grid);
@@ -194,10 +199,18 @@ TEST_F(ChartGrid, ANavigatorThatLeavesTakesItsHooksAlong) {
         TChartGrid other;
         TCountingNavigator second;
         switch (how) {
-        case ToNone: nav->SetGrid(nullptr); break;
-        case ToAnotherGrid: nav->SetGrid(&other); break;
-        case Freed: nav.reset(); break;
-        case Replaced: second.SetGrid(&grid); break;
+        case ToNone:
+            nav->SetGrid(nullptr);
+            break;
+        case ToAnotherGrid:
+            nav->SetGrid(&other);
+            break;
+        case Freed:
+            nav.reset();
+            break;
+        case Replaced:
+            second.SetGrid(&grid);
+            break;
         }
         if (how == Replaced) {
             EXPECT_EQ(nav->Grid(), nullptr);
@@ -251,9 +264,7 @@ TEST_F(ChartGrid, OneSeriesAloneAndAChartThatGoes) {
 // (rows), in ascending order, whatever the values are; a missing point
 // leaves its cell empty.
 TEST_F(ChartGrid, MatrixViewShowsYOverXAndZ) {
-    const struct {
-        std::vector<double> xs, zs;
-    } cases[] = {{{1, 2, 3}, {1, 2}}, {{0, 5, 10}, {-1, 0.5, 4}}};
+    const struct { std::vector<double> xs, zs; } cases[] = {{{1, 2, 3}, {1, 2}}, {{0, 5, 10}, {-1, 0.5, 4}}};
     for (const auto& c : cases) {
         auto* xyz = static_cast<cbtest::TXYZPoints*>(chart->AdoptSeries(std::make_unique<cbtest::TXYZPoints>()));
         xyz->SetTitle("Surface");

@@ -1,9 +1,9 @@
 // The chart scroll bar: axes follow the bar and the bar follows the axes; the
 // chart's handlers come back when the bar leaves.
+#include "charteditors/controls/ChartScrollBar.h"
 #include "EditorTestSupport.h"
 #include "chart/axis/ChartAxis.h"
 #include "chart/series/line/LineSeries.h"
-#include "charteditors/controls/ChartScrollBar.h"
 
 using namespace cb::charteditors;
 using cb::chart::TChart;

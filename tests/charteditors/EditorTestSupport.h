@@ -104,7 +104,10 @@ inline int ExpectCaptionsReadable(QWidget* window, QWidget* part) {
         auto* button = qobject_cast<QAbstractButton*>(w);
         auto* label = qobject_cast<QLabel*>(w);
         auto* combo = qobject_cast<QComboBox*>(w);
-        const QString caption = button ? button->text() : label ? label->text() : combo ? combo->currentText() : QString();
+        const QString caption = button  ? button->text()
+                                : label ? label->text()
+                                : combo ? combo->currentText()
+                                        : QString();
         if (caption.isEmpty() || !w->isVisible()) continue;
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
         if (!window->rect().intersects(r)) continue;  // scrolled away

@@ -1,6 +1,6 @@
 // The number format dialog: a format read into the controls and built back.
-#include "EditorTestSupport.h"
 #include "charteditors/format/FormatEditor.h"
+#include "EditorTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

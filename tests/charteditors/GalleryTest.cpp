@@ -29,8 +29,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QSplitter>
 #include <QSettings>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTest>
 
@@ -125,9 +125,8 @@ TEST_F(GalleryTest, FocusFollowsSelectedSeriesAndKeyboard) {
     // select nothing new.
     const int last = int(panel.Charts().size()) - 1;
     ASSERT_GE(last, 4);
-    const Step steps[] = {{0, Qt::Key_Right, 1}, {1, Qt::Key_Left, 0}, {0, Qt::Key_Left, 0},
-                          {3, Qt::Key_Right, 3}, {0, Qt::Key_Down, 4}, {4, Qt::Key_Up, 0},
-                          {last, Qt::Key_Down, last}};
+    const Step steps[] = {{0, Qt::Key_Right, 1}, {1, Qt::Key_Left, 0}, {0, Qt::Key_Left, 0},      {3, Qt::Key_Right, 3},
+                          {0, Qt::Key_Down, 4},  {4, Qt::Key_Up, 0},   {last, Qt::Key_Down, last}};
     for (const Step& s : steps) {
         panel.SelectChart(panel.Charts()[std::size_t(s.from)].get());
         panel.HandleKey(s.key, Qt::NoModifier);
@@ -481,9 +480,14 @@ TEST_F(GalleryTest, OnlyShapeGanttArrowAndBubbleKeepToTheirOwnClass) {
         const char* selected;
         std::set<std::string> disabled;
     } cases[] = {
-        {"TBarSeries", ownOnly},         {"TLineSeries", ownOnly},          {"TPieSeries", ownOnly},
-        {"TPyramidSeries", ownOnly},     {"TGanttSeries", without("Gantt")}, {"TChartShape", without("Shape")},
-        {"TBubbleSeries", without("Bubble")}, {"TArrowSeries", without("Arrow")},
+        {"TBarSeries", ownOnly},
+        {"TLineSeries", ownOnly},
+        {"TPieSeries", ownOnly},
+        {"TPyramidSeries", ownOnly},
+        {"TGanttSeries", without("Gantt")},
+        {"TChartShape", without("Shape")},
+        {"TBubbleSeries", without("Bubble")},
+        {"TArrowSeries", without("Arrow")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selected);
@@ -528,7 +532,8 @@ TEST_F(GalleryTest, ChartsShowTheirAxisLabelsWhileTheGalleryIsMaximised) {
         const TRect plot = g->ChartRect();
         int ink = 0;
         for (int y = plot.Top; y <= plot.Bottom && y < image.height(); ++y)
-            for (int x = 1; x < plot.Left - 2 && x < image.width(); ++x) ink += image.pixelColor(x, y).lightness() < 110;
+            for (int x = 1; x < plot.Left - 2 && x < image.width(); ++x)
+                ink += image.pixelColor(x, y).lightness() < 110;
         return ink;
     };
     TGalleryChart* line = ChartTitled(*d.Gallery(), "Line");
@@ -590,8 +595,8 @@ TEST_F(GalleryTest, SubGalleryPopupStaysInsideTheWorkArea) {
 // tab; the list-style dialog's page filter still names it.
 TEST_F(GalleryTest, SeriesTabLeavesOutPagesWithoutGallerySeries) {
     struct TNoGalleryLine : TLineSeries {};
-    RegisterSeriesType(SeriesClassOf<TNoGalleryLine>("TNoGalleryLine"), TPlotText::txtGalleryLine,
-                       TPlotText::txtOther, 0);
+    RegisterSeriesType(SeriesClassOf<TNoGalleryLine>("TNoGalleryLine"), TPlotText::txtGalleryLine, TPlotText::txtOther,
+                       0);
     struct TUnregister {
         ~TUnregister() { UnregisterSeriesOrFunction(true, typeid(TNoGalleryLine)); }
     } unregister;

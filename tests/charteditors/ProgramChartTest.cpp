@@ -2,23 +2,23 @@
 // on the sample cube.
 #include "EditorTestSupport.h"
 #include "chart/axis/ChartAxis.h"
+#include "chart/component/ChartLegend.h"
+#include "chart/panel/PlotShape.h"
+#include "chart/series/ChartValueList.h"
+#include "chart/style/ChartBrush.h"
 #include "chart/style/ChartPen.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/PenDialog.h"
 #include "charteditors/controls/ChartGrid.h"
 #include "charteditors/controls/ChartScrollBar.h"
-#include "chart/series/ChartValueList.h"
 #include "charteditors/style/BrushDialog.h"
 #include "charteditors/style/GradientEditor.h"
 #include "charteditors/style/ShapeEditor.h"
-#include "chart/component/ChartLegend.h"
-#include "chart/panel/PlotShape.h"
-#include "chart/style/ChartBrush.h"
 
+#include "tests/app/ChartViewTestSupport.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
-#include "tests/app/ChartViewTestSupport.h"
 
 #include <QSpinBox>
 
@@ -65,8 +65,8 @@ TEST_F(ProgramChart, StyleEditorsOnTheLegendAndPanelThenCancel) {
     cb::chart::TChart* chart = view->chartGraph();
     cb::chart::TChartLegend& legend = chart->Legend();
     const bool round = legend.ShapeStyle() == cb::chart::fosRoundRectangle;
-    TFormPlotShape* shape = CreateShapeEditor(view, TEditedObject::Part<cb::chart::TPlotCustomShape>(&legend, chart),
-                                              nullptr);
+    TFormPlotShape* shape =
+        CreateShapeEditor(view, TEditedObject::Part<cb::chart::TPlotCustomShape>(&legend, chart), nullptr);
     shape->show();
     shape->CBRound->click();
     EXPECT_NE(legend.ShapeStyle() == cb::chart::fosRoundRectangle, round);

@@ -1,7 +1,7 @@
 // The two-list selector: moving items between the lists and ordering them,
 // with their values, the buttons' states and the change event.
-#include "EditorTestSupport.h"
 #include "charteditors/format/SelectListForm.h"
+#include "EditorTestSupport.h"
 
 #include <QListWidget>
 #include <QPushButton>

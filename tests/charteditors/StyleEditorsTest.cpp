@@ -1,5 +1,6 @@
 // The brush, gradient, shadow, font and shape editors on the sample chart's
 // own objects: change with QTest, check the object, then Cancel (or not).
+#include "charteditors/style/StyleEditors.h"
 #include "EditorTestSupport.h"
 #include "chart/component/ChartTitle.h"
 #include "chart/component/ChartWalls.h"
@@ -16,7 +17,6 @@
 #include "charteditors/style/GradientEditor.h"
 #include "charteditors/style/ShadowEditor.h"
 #include "charteditors/style/ShapeEditor.h"
-#include "charteditors/style/StyleEditors.h"
 #include "charteditors/style/StyleHelpers.h"
 #include "platform/gfx/Bitmap.h"
 
@@ -223,8 +223,8 @@ TEST_F(GradientEditor, DirectionDecidesWhichControlsAreEnabled) {
         TGradientDirection direction;
         bool middle, radial;
     };
-    for (const Case& c : {Case{gdRadial, false, true}, Case{gdFromCenter, false, false},
-                          Case{gdLeftRight, true, false}, Case{gdDiagonalUp, true, false}}) {
+    for (const Case& c : {Case{gdRadial, false, true}, Case{gdFromCenter, false, false}, Case{gdLeftRight, true, false},
+                          Case{gdDiagonalUp, true, false}}) {
         d->CBDirection->setCurrentIndex(int(c.direction));
         EXPECT_EQ(gradient->Direction(), c.direction);
         EXPECT_EQ(d->CBMid->isEnabled(), c.middle) << c.direction;

@@ -161,7 +161,8 @@ std::string ReadFile(const std::string& fileName) {
 }
 
 void PackMetafile(const std::string& File, const std::string& Ods, int Width, int Height) {
-    const ToolRun pack = RunProgram("/usr/bin/python3", {"-c", R"(
+    const ToolRun pack = RunProgram("/usr/bin/python3",
+                                    {"-c", R"(
 import sys, zipfile
 ns = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
       'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
@@ -189,14 +190,13 @@ z.writestr('content.xml', content)
 z.write(sys.argv[1], name)
 z.close()
 )",
-                                                         File, Ods, std::to_string(Width * 2.54 / 96),
-                                                         std::to_string(Height * 2.54 / 96)});
+                                     File, Ods, std::to_string(Width * 2.54 / 96), std::to_string(Height * 2.54 / 96)});
     if (pack.code != 0) ADD_FAILURE() << pack.err;
 }
 
 void PrintWithLibreOffice(const std::vector<std::string>& Documents, const std::string& Dir) {
-    std::vector<std::string> args = {"-env:UserInstallation=file://" + Dir + "/profile", "--headless", "--convert-to",
-                                     "pdf", "--outdir", Dir};
+    std::vector<std::string> args = {
+        "-env:UserInstallation=file://" + Dir + "/profile", "--headless", "--convert-to", "pdf", "--outdir", Dir};
     args.insert(args.end(), Documents.begin(), Documents.end());
     const ToolRun convert = RunProgram("/usr/bin/soffice", args);
     if (convert.code != 0) ADD_FAILURE() << convert.err;

@@ -6,13 +6,13 @@
 
 #include "chart/component/AxisPanel.h"
 #include "chart/component/StandardSeries.h"
+#include "chart/core/PlotHelpers.h"
 #include "chart/series/line/LineSeries.h"
 #include "chartexport/dialog/MailHandOver.h"
 #include "chartexport/dialog/PlotExportForm.h"
 #include "chartexport/metafile/EMFOptions.h"
 #include "chartexport/raster/BMPExportFormat.h"
 #include "chartexport/raster/RasterOptions.h"
-#include "chart/core/PlotHelpers.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QButtonGroup>

@@ -4,8 +4,8 @@
 #include "chartexport/metafile/GradientBands.h"
 #include "chartexport/metafile/MetafileRecorder.h"
 #include "chartexport/metafile/MetafileWriters.h"
-#include "platform/gfx/Canvas.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Canvas.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -42,7 +42,8 @@ public:
     }
     void Polyline(const TMetaPolygon& p) override { lines.push_back({FPen, p}); }
     void Rectangle(const QRect& r) override {
-        if (!FBrush.Null) fills.push_back({FBrush.Color, {{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}}});
+        if (!FBrush.Null)
+            fills.push_back({FBrush.Color, {{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}}});
     }
     void Ellipse(const QRect&) override {}
     void Text(const QPoint&, const QString&, const TMetaFont&, QRgb, const std::vector<int>&) override {}
@@ -66,9 +67,12 @@ TEST(MetafileEngine, TheCanvasPensByTheirNames) {
     struct Case {
         cb::gfx::TPenStyle style;
         TMetaPenStyle meta;
-    } cases[] = {{cb::gfx::psSolid, mpsSolid},       {cb::gfx::psDash, mpsDash},
-                 {cb::gfx::psDot, mpsDot},           {cb::gfx::psDashDot, mpsDashDot},
-                 {cb::gfx::psDashDotDot, mpsDashDotDot}, {cb::gfx::psAlternate, mpsDot},
+    } cases[] = {{cb::gfx::psSolid, mpsSolid},
+                 {cb::gfx::psDash, mpsDash},
+                 {cb::gfx::psDot, mpsDot},
+                 {cb::gfx::psDashDot, mpsDashDot},
+                 {cb::gfx::psDashDotDot, mpsDashDotDot},
+                 {cb::gfx::psAlternate, mpsDot},
                  {cb::gfx::psClear, mpsNone}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.style));
@@ -122,7 +126,8 @@ TEST(MetafileEngine, GradientsBecomeBandsCutToTheShape) {
         {
             TMetafileDevice device(300, 200, r);
             QPainter p(&device);
-            QGradient g = radial ? QGradient(QRadialGradient(150, 100, 100)) : QGradient(QLinearGradient(50, 0, 250, 0));
+            QGradient g =
+                radial ? QGradient(QRadialGradient(150, 100, 100)) : QGradient(QLinearGradient(50, 0, 250, 0));
             g.setColorAt(0, Qt::red);
             g.setColorAt(1, Qt::blue);
             p.setPen(Qt::NoPen);

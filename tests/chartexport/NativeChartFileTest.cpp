@@ -2,6 +2,7 @@
 // stored property changed from its default carried whole through both
 // forms, what a file does not name coming back to its default, and damaged
 // files refused with the chart left as it was.
+#include "chartexport/native/NativeChartFile.h"
 #include "chart/axis/ChartAxes.h"
 #include "chart/component/Chart.h"
 #include "chart/component/ExtraLegendTool.h"
@@ -24,7 +25,6 @@
 #include "chart/tools/PlotCustomTool.h"
 #include "chart/tools/ToolTypes.h"
 #include "chartexport/native/ChartProperties.h"
-#include "chartexport/native/NativeChartFile.h"
 #include "chartexport/native/FileObject.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -55,8 +55,11 @@ struct AnyField {
 template <class T, std::size_t N>
 constexpr bool TakesFields() {
     return []<std::size_t... I>(std::index_sequence<I...>) {
-        return requires { T{(void(I), AnyField{})...}; };
-    }(std::make_index_sequence<N>{});
+        return requires {
+            T{(void(I), AnyField{})...};
+        };
+    }
+    (std::make_index_sequence<N>{});
 }
 
 template <class T, std::size_t N = 1>
@@ -73,186 +76,195 @@ auto Fields(const T& s) {
     constexpr std::size_t N = FieldCount<T>();
     static_assert(N > 0 && N <= 45, "a settings struct of 1 to 45 fields");
     if constexpr (false) {
-    }
-    else if constexpr (N == 1) {
+    } else if constexpr (N == 1) {
         auto& [a0] = s;
         return std::tie(a0);
-    }
-    else if constexpr (N == 2) {
+    } else if constexpr (N == 2) {
         auto& [a0, a1] = s;
         return std::tie(a0, a1);
-    }
-    else if constexpr (N == 3) {
+    } else if constexpr (N == 3) {
         auto& [a0, a1, a2] = s;
         return std::tie(a0, a1, a2);
-    }
-    else if constexpr (N == 4) {
+    } else if constexpr (N == 4) {
         auto& [a0, a1, a2, a3] = s;
         return std::tie(a0, a1, a2, a3);
-    }
-    else if constexpr (N == 5) {
+    } else if constexpr (N == 5) {
         auto& [a0, a1, a2, a3, a4] = s;
         return std::tie(a0, a1, a2, a3, a4);
-    }
-    else if constexpr (N == 6) {
+    } else if constexpr (N == 6) {
         auto& [a0, a1, a2, a3, a4, a5] = s;
         return std::tie(a0, a1, a2, a3, a4, a5);
-    }
-    else if constexpr (N == 7) {
+    } else if constexpr (N == 7) {
         auto& [a0, a1, a2, a3, a4, a5, a6] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6);
-    }
-    else if constexpr (N == 8) {
+    } else if constexpr (N == 8) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7);
-    }
-    else if constexpr (N == 9) {
+    } else if constexpr (N == 9) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8);
-    }
-    else if constexpr (N == 10) {
+    } else if constexpr (N == 10) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
-    }
-    else if constexpr (N == 11) {
+    } else if constexpr (N == 11) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
-    }
-    else if constexpr (N == 12) {
+    } else if constexpr (N == 12) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
-    }
-    else if constexpr (N == 13) {
+    } else if constexpr (N == 13) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12);
-    }
-    else if constexpr (N == 14) {
+    } else if constexpr (N == 14) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13);
-    }
-    else if constexpr (N == 15) {
+    } else if constexpr (N == 15) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14);
-    }
-    else if constexpr (N == 16) {
+    } else if constexpr (N == 16) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15);
-    }
-    else if constexpr (N == 17) {
+    } else if constexpr (N == 17) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16);
-    }
-    else if constexpr (N == 18) {
+    } else if constexpr (N == 18) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17);
-    }
-    else if constexpr (N == 19) {
+    } else if constexpr (N == 19) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18);
-    }
-    else if constexpr (N == 20) {
+    } else if constexpr (N == 20) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19);
-    }
-    else if constexpr (N == 21) {
+    } else if constexpr (N == 21) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20);
-    }
-    else if constexpr (N == 22) {
+    } else if constexpr (N == 22) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21);
-    }
-    else if constexpr (N == 23) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22);
-    }
-    else if constexpr (N == 24) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23);
-    }
-    else if constexpr (N == 25) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24);
-    }
-    else if constexpr (N == 26) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25);
-    }
-    else if constexpr (N == 27) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26);
-    }
-    else if constexpr (N == 28) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27);
-    }
-    else if constexpr (N == 29) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28);
-    }
-    else if constexpr (N == 30) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29);
-    }
-    else if constexpr (N == 31) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30);
-    }
-    else if constexpr (N == 32) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31);
-    }
-    else if constexpr (N == 33) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32);
-    }
-    else if constexpr (N == 34) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33);
-    }
-    else if constexpr (N == 35) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34);
-    }
-    else if constexpr (N == 36) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35);
-    }
-    else if constexpr (N == 37) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36);
-    }
-    else if constexpr (N == 38) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37);
-    }
-    else if constexpr (N == 39) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38);
-    }
-    else if constexpr (N == 40) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39);
-    }
-    else if constexpr (N == 41) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40);
-    }
-    else if constexpr (N == 42) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41);
-    }
-    else if constexpr (N == 43) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42);
-    }
-    else if constexpr (N == 44) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42, a43] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42, a43);
-    }
-    else if constexpr (N == 45) {
-        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42, a43, a44] = s;
-        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42, a43, a44);
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21);
+    } else if constexpr (N == 23) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21,
+               a22] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22);
+    } else if constexpr (N == 24) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23);
+    } else if constexpr (N == 25) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24);
+    } else if constexpr (N == 26) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25);
+    } else if constexpr (N == 27) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26);
+    } else if constexpr (N == 28) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27);
+    } else if constexpr (N == 29) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28);
+    } else if constexpr (N == 30) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29);
+    } else if constexpr (N == 31) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29, a30] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29, a30);
+    } else if constexpr (N == 32) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29, a30, a31] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31);
+    } else if constexpr (N == 33) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29, a30, a31, a32] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32);
+    } else if constexpr (N == 34) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33);
+    } else if constexpr (N == 35) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34);
+    } else if constexpr (N == 36) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35);
+    } else if constexpr (N == 37) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36);
+    } else if constexpr (N == 38) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37);
+    } else if constexpr (N == 39) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38);
+    } else if constexpr (N == 40) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39);
+    } else if constexpr (N == 41) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39,
+                        a40);
+    } else if constexpr (N == 42) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39,
+                        a40, a41);
+    } else if constexpr (N == 43) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39,
+                        a40, a41, a42);
+    } else if constexpr (N == 44) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42,
+               a43] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39,
+                        a40, a41, a42, a43);
+    } else if constexpr (N == 45) {
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
+               a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42, a43,
+               a44] = s;
+        return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                        a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39,
+                        a40, a41, a42, a43, a44);
     }
 }
 
@@ -263,7 +275,8 @@ std::vector<int> SameFields(const T& a, const T& b) {
     std::vector<int> same;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         ((std::get<I>(fa) == std::get<I>(fb) ? same.push_back(int(I)) : void()), ...);
-    }(std::make_index_sequence<std::tuple_size_v<decltype(fa)>>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<decltype(fa)>>{});
     return same;
 }
 
@@ -293,7 +306,8 @@ public:
         Add(w + ".Brush", a.Settings(), b.Settings(), {2});  // the pattern bitmap is the caller's
     }
     void Font(const std::string& w, TPlotFont& a, TPlotFont& b) {
-        Add(w + ".Font", a.cb::gfx::TFont::Settings(), b.cb::gfx::TFont::Settings(), {2});  // pixels per inch: the device's
+        Add(w + ".Font", a.cb::gfx::TFont::Settings(), b.cb::gfx::TFont::Settings(),
+            {2});  // pixels per inch: the device's
         Add(w + ".PlotFont", a.Settings(), b.Settings());
     }
     void Gradient(const std::string& w, TCustomPlotGradient& a, TCustomPlotGradient& b) {
@@ -340,7 +354,8 @@ void SettingsWalk::Series(const std::string& w, TChartSeries& a, TChartSeries& b
     if (auto* x = dynamic_cast<TCustomSeries*>(&a)) {
         auto* y = dynamic_cast<TCustomSeries*>(&b);
         // A point series keeps its transparency in its pointer.
-        Add(w + ".Custom", x->Settings(), y->Settings(), dynamic_cast<TPointSeries*>(&a) ? std::vector<int>{10} : std::vector<int>{});
+        Add(w + ".Custom", x->Settings(), y->Settings(),
+            dynamic_cast<TPointSeries*>(&a) ? std::vector<int>{10} : std::vector<int>{});
         Add(w + ".Pointer", x->Pointer().Settings(), y->Pointer().Settings());
         Brush(w + ".Pointer", x->Pointer().Brush(), y->Pointer().Brush());
         Pen(w + ".AreaLines", x->AreaLinesPen(), y->AreaLinesPen());
@@ -398,7 +413,8 @@ void SettingsWalk::Chart(TChart& a, TChart& b) {
         std::vector<int> same;
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             ((std::get<I>(fa) == std::get<I>(fb) ? same.push_back(int(I)) : void()), ...);
-        }(std::make_index_sequence<15>{});
+        }
+        (std::make_index_sequence<15>{});
         pairs.push_back({"Panel", same, {}, 15});
     }
     Add("AxisPanel", a.TCustomAxisPanel::Settings(), b.TCustomAxisPanel::Settings(), {5});  // the page shown
@@ -481,8 +497,9 @@ std::unique_ptr<TChart> FullChart() {
              &chart->Legend().Title(), &chart->BackWall(), &chart->BottomWall(), &chart->LeftWall(),
              &chart->RightWall()})
         MakeShapeParts(*s);
-    for (TChartAxis* a : {&chart->BottomAxis(), &chart->TopAxis(), &chart->LeftAxis(), &chart->RightAxis(),
-                          static_cast<TChartAxis*>(&chart->DepthAxis()), static_cast<TChartAxis*>(&chart->DepthTopAxis())}) {
+    for (TChartAxis* a :
+         {&chart->BottomAxis(), &chart->TopAxis(), &chart->LeftAxis(), &chart->RightAxis(),
+          static_cast<TChartAxis*>(&chart->DepthAxis()), static_cast<TChartAxis*>(&chart->DepthTopAxis())}) {
         MakeFontParts(a->LabelsFont());
         MakeFontParts(a->Title().Font());
     }
@@ -559,7 +576,8 @@ std::string Differences(const TFileObject& a, const TFileObject& b, const std::s
     for (const auto& [name, v] : left) out += where + name + " (only left) ";
     if (a.Children.size() != b.Children.size()) out += where + "children ";
     for (std::size_t i = 0; i < std::min(a.Children.size(), b.Children.size()); ++i)
-        out += Differences(a.Children[i], b.Children[i], where + a.Children[i].ClassName + " " + a.Children[i].Name + ": ");
+        out += Differences(a.Children[i], b.Children[i],
+                           where + a.Children[i].ClassName + " " + a.Children[i].Name + ": ");
     return out;
 }
 
@@ -787,8 +805,7 @@ TEST_P(NativeForms, ChartWithEveryPropertyChangedComesBackWhole) {
     EXPECT_EQ(Differences(All(back), changed), "");
     SettingsWalk same;
     same.Chart(*chart, back);
-    for (const SettingsPair& p : same.pairs)
-        EXPECT_EQ(p.same.size(), p.fields) << p.where << " differs after loading";
+    for (const SettingsPair& p : same.pairs) EXPECT_EQ(p.same.size(), p.fields) << p.where << " differs after loading";
     TChartSeries* backAverage = SeriesNamed(back, "Average");
     ASSERT_NE(backAverage, nullptr);
     EXPECT_EQ(backAverage->DataSources(), std::vector<TChartSeries*>{back.SeriesAt(0)});

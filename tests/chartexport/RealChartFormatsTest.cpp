@@ -77,16 +77,15 @@ TEST(RealChartFormats, LibreOfficeDrawsTheMetafilesAsTheBitmapShowsTheChart) {
         for (const char* kind : {"emf", "wmf"}) {
             const std::string doc = c.name + "-" + kind;
             SCOPED_TRACE(doc);
-            const ToolRun png =
-                RunProgram("/usr/bin/pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", dir.file(doc + ".pdf"),
-                                                 dir.file(doc)});
+            const ToolRun png = RunProgram(
+                "/usr/bin/pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", dir.file(doc + ".pdf"), dir.file(doc)});
             ASSERT_EQ(png.code, 0) << png.err;
             const TRect& p = plots[c.name];
-            const ToolRun cmp = RunProgram(
-                "/usr/bin/python3",
-                {CB_SOURCE_DIR "/tests/chartexport/picture_compare.py", dir.file(doc + "-1.png"),
-                 dir.file(c.name + ".bmp"), Kept(doc + "-libreoffice.png"), std::to_string(p.Left + 2),
-                 std::to_string(p.Top + 2), std::to_string(p.Right - 2), std::to_string(p.Bottom - 2)});
+            const ToolRun cmp =
+                RunProgram("/usr/bin/python3",
+                           {CB_SOURCE_DIR "/tests/chartexport/picture_compare.py", dir.file(doc + "-1.png"),
+                            dir.file(c.name + ".bmp"), Kept(doc + "-libreoffice.png"), std::to_string(p.Left + 2),
+                            std::to_string(p.Top + 2), std::to_string(p.Right - 2), std::to_string(p.Bottom - 2)});
             ASSERT_EQ(cmp.code, 0) << cmp.err;
             const QJsonObject seen = QJsonDocument::fromJson(QByteArray::fromStdString(cmp.out)).object();
             ASSERT_FALSE(seen.contains("error")) << cmp.out;

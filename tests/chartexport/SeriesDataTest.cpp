@@ -1,9 +1,9 @@
 // Series data exports, read back by independent readers: Python's csv and
 // html.parser, xmllint, xlrd, olefile and LibreOffice.
+#include "chartexport/native/SeriesData.h"
 #include "chart/component/AxisPanel.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/series/line/LineSeries.h"
-#include "chartexport/native/SeriesData.h"
 #include "platform/rtl/FileIO.h"
 
 #include <gtest/gtest.h>
@@ -71,18 +71,16 @@ TEST(SeriesData, TextReadByPythonCsv) {
     text.IncludeHeader = true;
     text.IncludeIndex = true;
     const std::string path = Save("series.csv", text.BuildText());
-    const std::string out = Python(
-        "import csv,sys\n"
-        "rows=[r for r in csv.reader(open(sys.argv[1],newline='')) if r]\n"
-        "for r in rows: print(len(r), '|'.join(r))\n",
-        path);
-    EXPECT_EQ(out,
-                  "4 Index|Text|Sales <2024> & \"more\"|Costs\n"
-                  "4 0|a,b|1.5|0\n"
-                  "4 1|say \"hi\"|-2|10\n"
-                  "4 2|<b>&amp;</b>|3|20\n"
-                  "4 3|||30\n"
-                  "4 4|||40\n");
+    const std::string out = Python("import csv,sys\n"
+                                   "rows=[r for r in csv.reader(open(sys.argv[1],newline='')) if r]\n"
+                                   "for r in rows: print(len(r), '|'.join(r))\n",
+                                   path);
+    EXPECT_EQ(out, "4 Index|Text|Sales <2024> & \"more\"|Costs\n"
+                   "4 0|a,b|1.5|0\n"
+                   "4 1|say \"hi\"|-2|10\n"
+                   "4 2|<b>&amp;</b>|3|20\n"
+                   "4 3|||30\n"
+                   "4 4|||40\n");
 }
 
 TEST(SeriesData, XmlAndHtmlAreWellFormed) {
@@ -120,12 +118,12 @@ TEST(SeriesData, XmlAndHtmlAreWellFormed) {
                      "p=P(convert_charrefs=True); p.feed(open(sys.argv[1]).read())\n"
                      "for r in p.rows: print(len(r), '|'.join(r))\n",
                      htmlPath),
-                  "4 Text|Sales <2024> & \"more\"|Text|Costs\n"
-                  "4 a,b|1.5||0\n"
-                  "4 say \"hi\"|-2||10\n"
-                  "4 <b>&amp;</b>|3||20\n"
-                  "4 |||30\n"
-                  "4 |||40\n");
+              "4 Text|Sales <2024> & \"more\"|Text|Costs\n"
+              "4 a,b|1.5||0\n"
+              "4 say \"hi\"|-2||10\n"
+              "4 <b>&amp;</b>|3||20\n"
+              "4 |||30\n"
+              "4 |||40\n");
 }
 
 TEST(SeriesData, SpreadsheetReadByXlrdAndLibreOffice) {
@@ -166,9 +164,11 @@ TEST(SeriesData, SpreadsheetReadByXlrdAndLibreOffice) {
     std::filesystem::remove_all(dir);
     auto [status, log] = Shell("/usr/bin/soffice -env:UserInstallation=file://" + dir +
                                "/profile --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' "
-                               "--outdir " + dir + " " + path);
+                               "--outdir " +
+                               dir + " " + path);
     ASSERT_EQ(status, 0) << log;
-    const std::string csvPath = dir + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() + "-series.csv";
+    const std::string csvPath =
+        dir + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() + "-series.csv";
     std::ifstream in(csvPath, std::ios::binary);
     const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(csv.empty()) << log;

@@ -28,11 +28,17 @@ struct TChildOptions {
     }
 } const gChildOptions;
 
-} // namespace
+}  // namespace
 
 extern "C" {
-const char* __asan_default_options() { return kAsanOptions; }
-const char* __ubsan_default_options() { return kUbsanOptions; }
-const char* __lsan_default_options() { return kLsanOptions; }
+const char* __asan_default_options() {
+    return kAsanOptions;
+}
+const char* __ubsan_default_options() {
+    return kUbsanOptions;
+}
+const char* __lsan_default_options() {
+    return kLsanOptions;
+}
 }
 #endif

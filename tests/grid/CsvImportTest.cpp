@@ -158,14 +158,18 @@ TEST(CsvImportTest, TrailingDelimitersAddNoColumnAndOemFilesAreConverted) {
     EXPECT_EQ(grid.Cells(1, 1), "d");
 
     // Code page 437: "Gr\x81\xE1e" is "Grüße".
-    cbtest::writeFile(dir.file("oem.csv"), "Gr\x81\xE1" "e;\x9C\r\n");
+    cbtest::writeFile(dir.file("oem.csv"), "Gr\x81\xE1"
+                                           "e;\x9C\r\n");
     grid.OemConvert = true;
     ImportCSV(grid, dir.file("oem.csv"), false);
-    EXPECT_EQ(grid.Cells(0, 0), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(grid.Cells(0, 0), "Gr\xC3\xBC\xC3\x9F"
+                                "e");
     EXPECT_EQ(grid.Cells(1, 0), "\xC2\xA3");
     grid.OemConvert = false;
     ImportCSV(grid, dir.file("oem.csv"), false);
-    EXPECT_EQ(grid.Cells(0, 0), "Gr\x81\xE1" "e") << "without the setting the bytes stand";
+    EXPECT_EQ(grid.Cells(0, 0), "Gr\x81\xE1"
+                                "e")
+        << "without the setting the bytes stand";
 }
 
 TEST(CsvImportTest, DelimiterGuess) {

@@ -19,9 +19,17 @@
 namespace cb::grid::test {
 
 // What OnCellValidate answers.
-enum class TCheck { Accept, Refuse, Correct };
+enum class TCheck {
+    Accept,
+    Refuse,
+    Correct
+};
 // How an edit of the current cell is opened without typing.
-enum class TOpen { F2, DoubleClick, DirectEdit };
+enum class TOpen {
+    F2,
+    DoubleClick,
+    DirectEdit
+};
 
 class EditingFixture : public ::testing::Test {
 public:

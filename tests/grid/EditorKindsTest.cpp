@@ -26,9 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <map>
 #include <optional>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -271,7 +271,8 @@ TEST_F(ControlEditing, RefusedValuesKeepEveryControlOnTheCell) {
         Grid.FocusCell(2, 2, true);
         Grid.setFocus();
         QTest::keyClick(&Grid, Qt::Key_F2);
-        Press(Focus(), "\x04" "3");
+        Press(Focus(), "\x04"
+                       "3");
         QTest::keyClick(Focus(), Qt::Key_Tab);
         EXPECT_TRUE(Grid.EditorShown());
         EXPECT_EQ(Grid.Col(), 2);
@@ -448,25 +449,19 @@ TEST_F(ControlEditing, EachKindIsEditedInItsClassOneControlPerClass) {
         const char* Class;
         TIsClass Is;
     } cases[] = {
-#define CB_CASE(kind, cls) {kind, #cls, [](QWidget* w) { return dynamic_cast<cls*>(w) != nullptr; }}
-        CB_CASE(edSpinEdit, TGridSpin),
-        CB_CASE(edFloatSpinEdit, TGridSpin),
-        CB_CASE(edTimeSpinEdit, TGridSpin),
-        CB_CASE(edDateSpinEdit, TGridSpin),
-        CB_CASE(edComboEdit, TGridCombo),
-        CB_CASE(edComboList, TGridCombo),
-        CB_CASE(edUniComboEdit, TGridUniCombo),
-        CB_CASE(edUniComboList, TGridUniCombo),
-        CB_CASE(edEditBtn, TGridEditBtn),
-        CB_CASE(edNumericEditBtn, TGridEditBtn),
-        CB_CASE(edFloatEditBtn, TGridEditBtn),
-        CB_CASE(edUnitEditBtn, TGridUnitEditBtn),
-        CB_CASE(edCheckBox, TGridCheckBox),
-        CB_CASE(edButton, TGridButton),
-        CB_CASE(edDateEdit, TGridDatePicker),
-        CB_CASE(edDateEditUpDown, TGridDatePicker),
-        CB_CASE(edTimeEdit, TGridDatePicker),
-        CB_CASE(edUniEdit, TGridUniEdit),
+#define CB_CASE(kind, cls)                                                                                             \
+    {                                                                                                                  \
+        kind, #cls, [](QWidget* w) { return dynamic_cast<cls*>(w) != nullptr; }                                        \
+    }
+        CB_CASE(edSpinEdit, TGridSpin),         CB_CASE(edFloatSpinEdit, TGridSpin),
+        CB_CASE(edTimeSpinEdit, TGridSpin),     CB_CASE(edDateSpinEdit, TGridSpin),
+        CB_CASE(edComboEdit, TGridCombo),       CB_CASE(edComboList, TGridCombo),
+        CB_CASE(edUniComboEdit, TGridUniCombo), CB_CASE(edUniComboList, TGridUniCombo),
+        CB_CASE(edEditBtn, TGridEditBtn),       CB_CASE(edNumericEditBtn, TGridEditBtn),
+        CB_CASE(edFloatEditBtn, TGridEditBtn),  CB_CASE(edUnitEditBtn, TGridUnitEditBtn),
+        CB_CASE(edCheckBox, TGridCheckBox),     CB_CASE(edButton, TGridButton),
+        CB_CASE(edDateEdit, TGridDatePicker),   CB_CASE(edDateEditUpDown, TGridDatePicker),
+        CB_CASE(edTimeEdit, TGridDatePicker),   CB_CASE(edUniEdit, TGridUniEdit),
 #undef CB_CASE
     };
     std::map<std::string, QWidget*> controls;
@@ -527,9 +522,20 @@ TEST_F(ControlEditing, NumberEditorsUnderACommaDecimalLocale) {
     } restore{fs, saved};
     const std::vector<TKindCase> cases = {
         {"float edit", edFloat, "", "1,5.2,", Qt::Key_Return, "1,52", {"validate 2,2 1,52", kChanged, "done"}},
-        {"float edit with button", edFloatEditBtn, "", "3.4,5", Qt::Key_Return, "34,5",
+        {"float edit with button",
+         edFloatEditBtn,
+         "",
+         "3.4,5",
+         Qt::Key_Return,
+         "34,5",
          {"validate 2,2 34,5", kChanged, "done"}},
-        {"float spin", edFloatSpinEdit, "1,00", "\x04" "2,5", Qt::Key_Return, "2,50",
+        {"float spin",
+         edFloatSpinEdit,
+         "1,00",
+         "\x04"
+         "2,5",
+         Qt::Key_Return,
+         "2,50",
          {"validate 2,2 2,50", kChanged, "done"}},
         {"float spin unchanged", edFloatSpinEdit, "7,25", "", Qt::Key_Return, "7,25", {"done"}},
         {"numeric", edNumeric, "", "-1,2", Qt::Key_Return, "-12", {"validate 2,2 -12", kChanged, "done"}},
@@ -547,8 +553,10 @@ public:
     QWidget* EditorControl() override { return Edit; }
     void BuildEditor(QWidget* parent) override {
         Calls.push_back("build");
-        if (!Edit) Edit = new QLineEdit(parent);
-        else Edit->setParent(parent);
+        if (!Edit)
+            Edit = new QLineEdit(parent);
+        else
+            Edit->setParent(parent);
     }
     void ApplyCellLook(cb::gfx::TColor, const cb::gfx::TFont&) override { Calls.push_back("look"); }
     void ApplyEditorSettings() override { Calls.push_back("settings"); }

@@ -266,29 +266,33 @@ const std::string Mb(std::size_t mb, char c) {
 
 INSTANTIATE_TEST_SUITE_P(
     PaintGrid, HugeCells,
-    ::testing::Values(
-        THugeCase{"OneLineLeft", "start" + Mb(10, 'x'), "start" + std::string(2000, 'x'), [](TExtStringGrid&) {}},
-        // A cell is drawn from its first 256 KB: the end of a line within
-        // them shows right-aligned, its middle centred.
-        THugeCase{"OneLineRight", std::string(200000, 'x') + "end", std::string(2000, 'x') + "end",
-                  [](TExtStringGrid& g) { g.EnsureCellProperties(1, 1)->Alignment = taRightJustify; }},
-        THugeCase{"OneLineCentred", std::string(100000, 'x') + "mid" + std::string(100000, 'x'),
-                  std::string(2000, 'x') + "mid" + std::string(2000, 'x'),
-                  [](TExtStringGrid& g) { g.EnsureCellProperties(1, 1)->Alignment = taCenter; }},
-        THugeCase{"ManyLines", Lines(200000, 'y'), Lines(30, 'y'), [](TExtStringGrid& g) { g.SetMultilinecells(true); }},
-        THugeCase{"WrappedWords", std::string(5 << 20, 'w') + " tail", std::string(4000, 'w') + " tail",
-                  [](TExtStringGrid& g) { g.SetWordWrap(true); }},
-        THugeCase{"MultiByteCharacters", "\xE2\x82\xAC" + [] {
-                      std::string s;
-                      for (int i = 0; i < 2000000; ++i) s += "\xC3\xA9";
-                      return s;
-                  }(),
-                  "\xE2\x82\xAC" + [] {
-                      std::string s;
-                      for (int i = 0; i < 1000; ++i) s += "\xC3\xA9";
-                      return s;
-                  }(),
-                  [](TExtStringGrid&) {}}),
+    ::testing::Values(THugeCase{"OneLineLeft", "start" + Mb(10, 'x'), "start" + std::string(2000, 'x'),
+                                [](TExtStringGrid&) {}},
+                      // A cell is drawn from its first 256 KB: the end of a line within
+                      // them shows right-aligned, its middle centred.
+                      THugeCase{"OneLineRight", std::string(200000, 'x') + "end", std::string(2000, 'x') + "end",
+                                [](TExtStringGrid& g) { g.EnsureCellProperties(1, 1)->Alignment = taRightJustify; }},
+                      THugeCase{"OneLineCentred", std::string(100000, 'x') + "mid" + std::string(100000, 'x'),
+                                std::string(2000, 'x') + "mid" + std::string(2000, 'x'),
+                                [](TExtStringGrid& g) { g.EnsureCellProperties(1, 1)->Alignment = taCenter; }},
+                      THugeCase{"ManyLines", Lines(200000, 'y'), Lines(30, 'y'),
+                                [](TExtStringGrid& g) { g.SetMultilinecells(true); }},
+                      THugeCase{"WrappedWords", std::string(5 << 20, 'w') + " tail", std::string(4000, 'w') + " tail",
+                                [](TExtStringGrid& g) { g.SetWordWrap(true); }},
+                      THugeCase{"MultiByteCharacters",
+                                "\xE2\x82\xAC" +
+                                    [] {
+                                        std::string s;
+                                        for (int i = 0; i < 2000000; ++i) s += "\xC3\xA9";
+                                        return s;
+                                    }(),
+                                "\xE2\x82\xAC" +
+                                    [] {
+                                        std::string s;
+                                        for (int i = 0; i < 1000; ++i) s += "\xC3\xA9";
+                                        return s;
+                                    }(),
+                                [](TExtStringGrid&) {}}),
     [](const ::testing::TestParamInfo<THugeCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

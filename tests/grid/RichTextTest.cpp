@@ -1,9 +1,9 @@
 // Rich-text cells: the reader and writer round-trip the runs the rich
 // editor writes, hostile input is bounded, and rich cells are drawn and
 // measured as formatted text, not as their source.
+#include "grid/markup/RichText.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/edit/GridEditPart.h"
-#include "grid/markup/RichText.h"
 #include "tests/grid/GridTestSupport.h"
 
 #include <QApplication>
@@ -27,8 +27,8 @@ struct TRun {
     QString Family;
     double Points = 0;
     bool operator==(const TRun& o) const {
-        return Text == o.Text && Bold == o.Bold && Italic == o.Italic && Underline == o.Underline &&
-               Color == o.Color && Family == o.Family && Points == o.Points;
+        return Text == o.Text && Bold == o.Bold && Italic == o.Italic && Underline == o.Underline && Color == o.Color &&
+               Family == o.Family && Points == o.Points;
     }
 };
 
@@ -87,11 +87,10 @@ TEST(RichText, WrittenRunsReadBackTheSame) {
 }
 
 TEST(RichText, ReaderTakesTheSubsetOtherWritersUse) {
-    const std::string rtf =
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Courier New;}}"
-        "{\\colortbl ;\\red255\\green0\\blue0;}{\\*\\generator Writer;}{\\stylesheet{\\s0 Normal;}}"
-        "\\viewkind4\\uc1\\pard\\f0\\fs20 caf\\'e9 \\b bold\\b0  \\cf1 red\\cf0\\par\n"
-        "\\f1 mono \\u8364?\\u-10179?\\u-8694? end}";
+    const std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Courier New;}}"
+                            "{\\colortbl ;\\red255\\green0\\blue0;}{\\*\\generator Writer;}{\\stylesheet{\\s0 Normal;}}"
+                            "\\viewkind4\\uc1\\pard\\f0\\fs20 caf\\'e9 \\b bold\\b0  \\cf1 red\\cf0\\par\n"
+                            "\\f1 mono \\u8364?\\u-10179?\\u-8694? end}";
     QTextDocument doc;
     ReadRichText(rtf, doc);
     EXPECT_EQ(doc.toPlainText(), QString::fromUtf8("caf\u00e9 bold red\nmono \u20ac\U0001F60A end"));
@@ -108,10 +107,8 @@ TEST(RichText, ReaderTakesTheSubsetOtherWritersUse) {
 
 TEST(RichText, HostileInputIsBounded) {
     const std::vector<std::string> inputs = {
-        std::string(200000, '{') + "deep" + std::string(200000, '}'),
-        "{\\rtf1 unterminated \\'",
-        "{\\rtf1 \\u99999999999999 \\fs-5 \\f999999999 x\\cf77 y}",
-        "{\\rtf1 }}}} after}",
+        std::string(200000, '{') + "deep" + std::string(200000, '}'), "{\\rtf1 unterminated \\'",
+        "{\\rtf1 \\u99999999999999 \\fs-5 \\f999999999 x\\cf77 y}",   "{\\rtf1 }}}} after}",
         "{\\rtf1 \\" + std::string(1000, 'a') + "123456789012345 z}",
     };
     for (const std::string& in : inputs) {
@@ -127,7 +124,8 @@ TEST(RichText, PlainTextIsWhatTheDocumentGives) {
     const std::vector<std::string> inputs = {
         "{\\rtf1 {\\b x}{\\i y}}",
         "{\\rtf1 one\\par two\\line three\\~four\\_five\\tab six\\par\\par}",
-        "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}\\f0\\cf1 caf\\'e9 \\u8364? \\u-10179?\\u-8694?}",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}\\f0\\cf1 caf\\'e9 \\u8364? "
+        "\\u-10179?\\u-8694?}",
         "{\\rtf1 {\\*\\unknown hidden} shown {\\pict 0102} \\uc2\\u233 ab c\\'}",
         "{\\rtf1 }}} after",
         std::string("{\\rtf1 ") + std::string(300, '{') + "deep" + std::string(300, '}') + " out}",

@@ -34,16 +34,18 @@ std::unique_ptr<TExtStringGrid> Filled(int rows, int cols = 3) {
     g->SetRowCount(rows);
     TRowBulkScope bulk;
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 3; ++c) g->SetRawCellText(c, r, r % 1001 == 0 ? Text(c, r) + std::string(3000, 'y')
-                                                             : r % 7 == 0 ? Text(c, r) + std::string(40, 'x')
-                                                                          : Text(c, r));
+        for (int c = 0; c < 3; ++c)
+            g->SetRawCellText(c, r,
+                              r % 1001 == 0 ? Text(c, r) + std::string(3000, 'y')
+                              : r % 7 == 0  ? Text(c, r) + std::string(40, 'x')
+                                            : Text(c, r));
     return g;
 }
 
 std::string Expected(int col, int row) {
     return row % 1001 == 0 ? Text(col, row) + std::string(3000, 'y')
-           : row % 7 == 0 ? Text(col, row) + std::string(40, 'x')
-                          : Text(col, row);
+           : row % 7 == 0  ? Text(col, row) + std::string(40, 'x')
+                           : Text(col, row);
 }
 
 }  // namespace
@@ -159,7 +161,9 @@ TEST(RowStore, CellsSurviveRowAndColumnOperations) {
         {"remove rows", [](TExtStringGrid& g) { g.RemoveRows(5, 100); },
          [](int c, int r) { return r < 5 ? Expected(c, r) : Expected(c, r + 100); }, n - 100},
         {"exchange rows", [](TExtStringGrid& g) { g.ExchangeRows(3, 4000); },
-         [](int c, int r) { return r == 3 ? Expected(c, 4000) : r == 4000 ? Expected(c, 3) : Expected(c, r); }, n},
+         [](int c, int r) { return r == 3      ? Expected(c, 4000)
+                                   : r == 4000 ? Expected(c, 3)
+                                               : Expected(c, r); }, n},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -260,7 +260,7 @@ TEST(SortTest, RowsMoveWholeAndTheShownTextIsSorted) {
         grid.SetRowHeights(r, 10 * r);
         grid.EnsureCellProperties(2, r)->FontColor = TColor(r);
     }
-    grid.SetRowSelected(2, true);  // b
+    grid.SetRowSelected(2, true);                   // b
     ASSERT_GT(grid.GetPlainCellRect(1, 4).Top, 0);  // the positions summed before the sort
     grid.SortSettings.Column = 1;
     SortByColumn(grid);

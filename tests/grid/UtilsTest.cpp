@@ -96,7 +96,9 @@ TEST(GridUtils, VisiblePartOfAText) {
         {"centre", line, {10, 20, 10, true, false, taCenter}, line.substr((line.size() - 72) / 2, 72)},
         // 20 / 10 + 2 lines from the top, each cut.
         {"lines", "a\r\nb\nc\rd\r\ne\nf", {10, 20, 10, false, false, taLeftJustify}, "a\r\nb\nc\rd"},
-        {"lines cut", line + "\n" + line, {10, 5, 10, false, false, taLeftJustify},
+        {"lines cut",
+         line + "\n" + line,
+         {10, 5, 10, false, false, taLeftJustify},
          line.substr(0, 72) + "\n" + line.substr(0, 72)},
         // Broken at words: the first lines' worth of bytes.
         {"wrapped", line + "\n" + line, {10, 5, 10, false, true, taLeftJustify}, line.substr(0, 144)},
@@ -114,9 +116,11 @@ TEST(GridUtils, VisiblePartOfAText) {
 }
 
 TEST(GridUtils, OemCodePageText) {
-    std::string t = "\x8E\x84 \x9B" "3 \xE1 plain \xFF";  // in code page 437
+    std::string t = "\x8E\x84 \x9B"
+                    "3 \xE1 plain \xFF";  // in code page 437
     OemToAnsiText(t);
-    EXPECT_EQ(t, "\xC3\x84\xC3\xA4 \xC2\xA2" "3 \xC3\x9F plain \xC2\xA0");
+    EXPECT_EQ(t, "\xC3\x84\xC3\xA4 \xC2\xA2"
+                 "3 \xC3\x9F plain \xC2\xA0");
 }
 
 TEST(GridUtils, NumberTexts) {

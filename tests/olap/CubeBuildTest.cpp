@@ -1,5 +1,5 @@
-#include "olap/engine/Aggregator.h"
 #include "olap/description/CubeDescription.h"
+#include "olap/engine/Aggregator.h"
 #include "olap/engine/CubeFile.h"
 #include "olap/engine/OlapError.h"
 #include "olap/engine/SampleCube.h"
@@ -136,7 +136,12 @@ TEST(CubeBuildTest, ErrorsNameTheLine) {
         {replace(d, "cube Shop", "cube Z\xFCrich"), f, "cube.txt\", line 2: the text is not UTF-8 (byte 0xFC)"},
         {d, replace(f, "Helmet", "Helm\xC0\xAFt"), "line 3: the text is not UTF-8 (byte 0xC0)"},
         // A NUL is shown, and the message goes on after it.
-        {d, replace(f, "100.5", std::string("1\0" "5", 3)), "line 2: \"1\\x005\" is not a number (measure \"Revenue\")"},
+        {d,
+         replace(f, "100.5",
+                 std::string("1\0"
+                             "5",
+                             3)),
+         "line 2: \"1\\x005\" is not a number (measure \"Revenue\")"},
         {d, replace(f, "Boston,USA,Helmet", std::string("Bo\0ston", 7) + ",USA,Helmet"),
          "level \"City\": member name \"Bo\\x00ston\" must not contain control characters"},
     };

@@ -79,11 +79,7 @@ TEST(CubeQueryToolTest, FileNamesWithConnectionStringCharactersStayFileNames) {
     cbtest::TempDir dir;
     const auto cube = cb::olap::MakeTinyCube();
     const char* const names[] = {
-        "plain.cub",
-        "we\"ird.cub",
-        "a;Provider=Other.cub",
-        "x\";Initial Catalog=\"Shop.cub",
-        "quote ' and blank.cub",
+        "plain.cub", "we\"ird.cub", "a;Provider=Other.cub", "x\";Initial Catalog=\"Shop.cub", "quote ' and blank.cub",
         "\"\".cub",
     };
     for (const char* name : names) {

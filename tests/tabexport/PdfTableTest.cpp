@@ -240,8 +240,8 @@ TEST(PdfTable, RepeatedColumnsAndRecordsHeadEveryBandAndPage) {
     ASSERT_EQ(pages, int(x.Bands().size()) * 3) << "60 rows take three pages per band";
     for (int page = 1; page <= pages; ++page) {
         SCOPED_TRACE(page);
-        const std::string text = RunProgram("/usr/bin/pdftotext",
-                                            {"-layout", "-f", std::to_string(page), "-l", std::to_string(page), file, "-"});
+        const std::string text = RunProgram(
+            "/usr/bin/pdftotext", {"-layout", "-f", std::to_string(page), "-l", std::to_string(page), file, "-"});
         // The first two records lead the page, the first column leads each line.
         std::istringstream lines(text);
         std::vector<std::string> rows;

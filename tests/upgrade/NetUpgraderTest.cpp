@@ -359,8 +359,8 @@ TEST(UpgradeProgram, PutsTheNewFilesInPlaceAndRestartsTheProgram) {
 #endif
     TSelfUpgrade f;
     f.Upgrade(f.Info({{"cubebrowser", f.NewProgram}, {"themes.ini", "new themes"}, {"help.txt", "new help"}}));
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(f.Dir / "restarted") && !ReadAll(f.Dir / "restarted").empty(); },
-                        20000))
+    ASSERT_TRUE(
+        WaitFor([&] { return fs::exists(f.Dir / "restarted") && !ReadAll(f.Dir / "restarted").empty(); }, 20000))
         << "the program was not started again";
     EXPECT_EQ(ReadAll(f.Dir / "restarted"), "/afterupgrade\n");
     EXPECT_EQ(ReadAll(f.Dir / "cubebrowser"), f.NewProgram);

@@ -68,13 +68,15 @@ TEST(UpgradeInfoFile, HostileFilesAreRefused) {
         {"exactly 64 KB", full, ""},
         {"257 files", ListOf(257), "more than 256 files"},
         {"64 KB of hashes", std::string(TUpgradeInfoFile::MaxSize, '#'), ""},
-        {"64 KB of short keys", [] {
+        {"64 KB of short keys",
+         [] {
              std::string t;
              while (t.size() + 4 <= TUpgradeInfoFile::MaxSize) t += "#a=\n";
              return t;
          }(),
          ""},
-        {"64 KB of long keys without =", [] {
+        {"64 KB of long keys without =",
+         [] {
              std::string t;
              while (t.size() + 64 <= TUpgradeInfoFile::MaxSize) t += "#" + std::string(63, 'k');
              return t;

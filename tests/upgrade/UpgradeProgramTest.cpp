@@ -83,8 +83,8 @@ TState StateOf(const fs::path& dir) {
         } else if (S_ISREG(st.st_mode)) {
             char mode[8];
             std::snprintf(mode, sizeof mode, "%04o ", unsigned(st.st_mode & 07777));
-            state[name] = (name.size() > 5 && name.substr(name.size() - 5) == ".uTMP" ? "" : mode) +
-                          readFile(e.path().string());
+            state[name] =
+                (name.size() > 5 && name.substr(name.size() - 5) == ".uTMP" ? "" : mode) + readFile(e.path().string());
         } else {
             state[name] = "something else";
         }
@@ -142,14 +142,23 @@ struct TUpgradeFolder {
                 {"lib.so", "0644 new library"},
                 {"help.txt", "0644 new help"}};
     }
-    TRun Upgrade(int stopAt = 0, int failAt = 0) const { return RunUpgrader({Program, "+ 0"}, stopAt, failAt); }
-    TRun Finish(int stopAt = 0, int failAt = 0) const { return RunUpgrader({"--finish", Program}, stopAt, failAt); }
-    bool HasJournal() const { return fs::exists(fs::symlink_status(Dir / kJournal)); }
+    TRun Upgrade(int stopAt = 0, int failAt = 0) const {
+        return RunUpgrader({Program, "+ 0"}, stopAt, failAt);
+    }
+    TRun Finish(int stopAt = 0, int failAt = 0) const {
+        return RunUpgrader({"--finish", Program}, stopAt, failAt);
+    }
+    bool HasJournal() const {
+        return fs::exists(fs::symlink_status(Dir / kJournal));
+    }
 };
 
 // How a stopped set is finished: by the upgrade program's next run, or by
 // the program at its start.
-enum class TFinishBy { NextUpgrade, ProgramStart };
+enum class TFinishBy {
+    NextUpgrade,
+    ProgramStart
+};
 
 std::string Finish(const TUpgradeFolder& f, TFinishBy by) {
     if (by == TFinishBy::NextUpgrade) {
@@ -309,7 +318,8 @@ TEST(UpgradeProgram, RefusesWhatIsNoDownloadedFile) {
         {"a download that is a second name of a file outside",
          [](TUpgradeFolder& f, const fs::path& outside) { fs::create_hard_link(outside, f.Dir / "zz.txt.uTMP"); },
          "/zz.txt.uTMP has other names (hard links)"},
-        {"a download that is a folder", [](TUpgradeFolder& f, const fs::path&) { fs::create_directory(f.Dir / "zz.uTMP"); },
+        {"a download that is a folder",
+         [](TUpgradeFolder& f, const fs::path&) { fs::create_directory(f.Dir / "zz.uTMP"); },
          "/zz.uTMP is not a regular file; nothing was changed"},
         {"a place taken by a folder",
          [](TUpgradeFolder& f, const fs::path&) {
@@ -330,8 +340,9 @@ TEST(UpgradeProgram, RefusesWhatIsNoDownloadedFile) {
          [](TUpgradeFolder& f, const fs::path&) {
              f.Put(kJournal, "cubebrowser-upgrade-journal 1\nback\nfile 1 1 ..%2Foutside\nend\n", 0644);
          },
-         "/" + kJournal + " of an upgrade that was stopped cannot be read (a file name that is no plain name in "
-                          "the folder"},
+         "/" + kJournal +
+             " of an upgrade that was stopped cannot be read (a file name that is no plain name in "
+             "the folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -179,8 +179,9 @@ namespace {
 // text, or "" when the copy was made.
 std::string CopyStubCube(const std::string& variant, const std::string& file) {
     Cellset cellset;
-    cellset.SetActiveConnection("Data Source=" + QuoteConnectionStringValue(cbtest::xmla::StubAddress("/copy/" + variant)) +
-                                ";Initial Catalog=\"Shop\";");
+    cellset.SetActiveConnection(
+        "Data Source=" + QuoteConnectionStringValue(cbtest::xmla::StubAddress("/copy/" + variant)) +
+        ";Initial Catalog=\"Shop\";");
     try {
         cellset.Open("CREATE GLOBAL CUBE [Copy] STORAGE '" + file +
                      "' FROM [Sales] (MEASURE [Sales].[Revenue], DIMENSION [Sales].[Product])");
@@ -215,20 +216,26 @@ TEST(ServerCubeCopy, WhatIsNoNumberOrWouldMergeMembersIsRefusedNamingIt) {
                     "[Product].[All Products].[Drinks].[Cof_fee] of the server would both be named \"Cof_fee\""},
         {"renamed-case", "The members [Product].[All Products].[Drinks].[Cof.fee] and "
                          "[Product].[All Products].[Drinks].[COF_FEE] of the server would both be named \"COF_FEE\""},
-        {"nan", "The analysis server " + server + "nan sent for the cell ([Product].[Food].[Bread], "
-                "[Measures].[Revenue]) \"NaN\", which is not a number; the copy is not made"},
-        {"inf", "The analysis server " + server + "inf sent for the cell ([Product].[Drinks].[Tea], "
-                "[Measures].[Revenue]) \"-INF\", which is not a number; the copy is not made"},
-        {"error", "The analysis server " + server + "error sent for the cell ([Product].[Drinks].[Tea], "
-                  "[Measures].[Revenue]) an error (code 3238658057): Division by zero; the copy is not made"},
-        {"text", "The analysis server " + server + "text sent for the cell ([Product].[Drinks].[Tea], "
-                 "[Measures].[Revenue]) the text \"n/a\", which is not a number; the copy is not made"},
-        {"big", "The analysis server " + server + "big sent for the cell ([Product].[Drinks].[Tea], "
-                "[Measures].[Revenue]) the value 2e+15, beyond the 1e15 in magnitude a local cube "
-                "holds; the copy is not made"},
-        {"formatted", "The analysis server " + server + "formatted sent for the cell ([Product].[Food].[Bread], "
-                      "[Measures].[Revenue]) the formatted value \"250,905.08\" without a value; the copy is not "
-                      "made"},
+        {"nan", "The analysis server " + server +
+                    "nan sent for the cell ([Product].[Food].[Bread], "
+                    "[Measures].[Revenue]) \"NaN\", which is not a number; the copy is not made"},
+        {"inf", "The analysis server " + server +
+                    "inf sent for the cell ([Product].[Drinks].[Tea], "
+                    "[Measures].[Revenue]) \"-INF\", which is not a number; the copy is not made"},
+        {"error", "The analysis server " + server +
+                      "error sent for the cell ([Product].[Drinks].[Tea], "
+                      "[Measures].[Revenue]) an error (code 3238658057): Division by zero; the copy is not made"},
+        {"text", "The analysis server " + server +
+                     "text sent for the cell ([Product].[Drinks].[Tea], "
+                     "[Measures].[Revenue]) the text \"n/a\", which is not a number; the copy is not made"},
+        {"big", "The analysis server " + server +
+                    "big sent for the cell ([Product].[Drinks].[Tea], "
+                    "[Measures].[Revenue]) the value 2e+15, beyond the 1e15 in magnitude a local cube "
+                    "holds; the copy is not made"},
+        {"formatted", "The analysis server " + server +
+                          "formatted sent for the cell ([Product].[Food].[Bread], "
+                          "[Measures].[Revenue]) the formatted value \"250,905.08\" without a value; the copy is not "
+                          "made"},
     };
     const std::string folder = cbtest::xmla::ScratchFolder();
     for (const Case& c : cases) {

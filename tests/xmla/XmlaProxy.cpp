@@ -70,8 +70,7 @@ void TCountingProxy::Get(const std::string& path) {
     const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     (void)!::write(s, request.data(), request.size());
     char buf[512];
-    while (::read(s, buf, sizeof buf) > 0) {
-    }
+    while (::read(s, buf, sizeof buf) > 0) {}
     ::close(s);
 }
 

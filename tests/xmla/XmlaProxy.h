@@ -18,8 +18,7 @@ class TCountingProxy {
 public:
     // In front of target; with a user name it asks for that user and
     // password (Basic) before it passes anything on.
-    explicit TCountingProxy(const std::string& target, const std::string& user = {},
-                            const std::string& password = {});
+    explicit TCountingProxy(const std::string& target, const std::string& user = {}, const std::string& password = {});
 
     // http://127.0.0.1:<port><path>; a path beginning with "/stall" answers slowly.
     std::string Address(const std::string& path = "/xmla") const;

@@ -82,7 +82,7 @@ TEST(XmlaReader, NumbersAsXmlSchemaWritesThem) {
         bool number;
         double value;
     } cases[] = {
-        {" +7.25 ", true, 7.25}, {"1.5E3", true, 1500}, {"-.5", true, -0.5}, {"40", true, 40},
+        {" +7.25 ", true, 7.25}, {"1.5E3", true, 1500},  {"-.5", true, -0.5}, {"40", true, 40},
         {"1e999", true, max},    {"-1e999", true, -max}, {"1e-999", true, 0}, {"0.0000", true, 0},
         {"1,5", false, 0},       {"0x10", false, 0},     {"inf", false, 0},   {"infinity", false, 0},
         {"", false, 0},          {"+", false, 0},        {"1e", false, 0},    {"12 5", false, 0},

@@ -4,8 +4,8 @@
 // (see olap/adomd/CellsetText.h); a CREATE GLOBAL CUBE statement prints
 // nothing. On failure the message goes to stderr and the exit code is 1.
 #include "olap/adomd/Adomd.h"
-#include "olap/adomd/ConnectionString.h"
 #include "olap/adomd/CellsetText.h"
+#include "olap/adomd/ConnectionString.h"
 
 #include <iostream>
 

@@ -86,10 +86,12 @@ Entry Look(const std::string& path) {
 }
 
 std::string Kind(mode_t mode) {
-    return S_ISLNK(mode) ? "a symbolic link" : S_ISDIR(mode) ? "a folder" : S_ISFIFO(mode) ? "a FIFO"
-           : S_ISSOCK(mode)                                      ? "a socket"
-           : S_ISCHR(mode) || S_ISBLK(mode)                      ? "a device"
-                                                                 : "not a regular file";
+    return S_ISLNK(mode)                    ? "a symbolic link"
+           : S_ISDIR(mode)                  ? "a folder"
+           : S_ISFIFO(mode)                 ? "a FIFO"
+           : S_ISSOCK(mode)                 ? "a socket"
+           : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                                            : "not a regular file";
 }
 
 std::string JournalPath(const std::string& folder) {
@@ -145,7 +147,9 @@ std::string ReadJournal(const std::string& folder) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxJournalBytes || st.st_size == 0) {
         ::close(fd);
         throw EUpgradeError("Cannot read the journal " + path + ": it is " +
-                            (!S_ISREG(st.st_mode) ? Kind(st.st_mode) : st.st_size == 0 ? "empty" : "too large"));
+                            (!S_ISREG(st.st_mode) ? Kind(st.st_mode)
+                             : st.st_size == 0    ? "empty"
+                                                  : "too large"));
     }
     text.resize(size_t(st.st_size));
     size_t done = 0;
@@ -261,9 +265,7 @@ private:
         if (!Unlink(JournalPath(FFolder))) Fail("Cannot remove the journal " + JournalPath(FFolder));
         SyncFolder(FFolder);
     }
-    [[noreturn]] static void Fail(const std::string& what) {
-        throw EUpgradeError(what + ": " + Reason(gLastError));
-    }
+    [[noreturn]] static void Fail(const std::string& what) { throw EUpgradeError(what + ": " + Reason(gLastError)); }
 
     std::string FFolder;
     Journal FJournal;
@@ -321,13 +323,14 @@ Download OpenDownload(const std::string& folder, const std::string& name) {
     struct stat st {};
     if (d.fd < 0 || ::fstat(d.fd, &st) != 0) {
         const int error = errno;
-        if (error == ELOOP) throw EUpgradeError(path + " is a symbolic link, not a downloaded file; nothing was changed");
+        if (error == ELOOP)
+            throw EUpgradeError(path + " is a symbolic link, not a downloaded file; nothing was changed");
         throw EUpgradeError("Cannot open " + path + ": " + Reason(error) + "; nothing was changed");
     }
     if (!S_ISREG(st.st_mode)) throw EUpgradeError(path + " is " + Kind(st.st_mode) + "; nothing was changed");
     if (st.st_nlink != 1)
         throw EUpgradeError(path + " has other names (hard links), so it may be a file outside the folder; nothing "
-                            "was changed");
+                                   "was changed");
     d.inode = st.st_ino;
     return d;
 }
@@ -376,7 +379,8 @@ std::vector<std::string> DownloadedFiles(const std::string& folder) {
         const fs::file_status status = entry.symlink_status(ec);
         if (ec) break;
         if (fs::is_symlink(status))
-            throw EUpgradeError(entry.path().string() + " is a symbolic link, not a downloaded file; nothing was changed");
+            throw EUpgradeError(entry.path().string() +
+                                " is a symbolic link, not a downloaded file; nothing was changed");
         if (!fs::is_regular_file(status))
             throw EUpgradeError(entry.path().string() + " is not a regular file; nothing was changed");
         names.push_back(name);
@@ -420,7 +424,8 @@ std::string PutFilesInPlace(const std::string& folder, const std::string& execut
     for (Download& d : downloads) {
         const std::string target = folder + "/" + d.name;
         if (!IsPlainTargetName(d.name))
-            throw EUpgradeError(target + kDownloadSuffix + " would take the place of a file the upgrade keeps for "
+            throw EUpgradeError(target + kDownloadSuffix +
+                                " would take the place of a file the upgrade keeps for "
                                 "itself; nothing was changed");
         const Entry old = Look(target);
         if (old.exists && !S_ISREG(old.mode) && !S_ISLNK(old.mode))
@@ -431,8 +436,7 @@ std::string PutFilesInPlace(const std::string& folder, const std::string& execut
     for (const Download& d : downloads) {
         const std::string path = folder + "/" + d.name + kDownloadSuffix;
         if (!Allowed("chmod " + path) || (::fchmod(d.fd, d.mode) != 0 && !Failed()))
-            throw EUpgradeError("Cannot set the mode of " + path + ": " + Reason(gLastError) +
-                                "; nothing was changed");
+            throw EUpgradeError("Cannot set the mode of " + path + ": " + Reason(gLastError) + "; nothing was changed");
     }
     Journal journal;
     for (const Download& d : downloads) journal.files.push_back({d.name, d.inode, d.hadOld});
@@ -465,11 +469,9 @@ int RunSetup(const std::string& folder) {
         ::_exit(127);
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     ::unlink(download.c_str());
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-        throw EUpgradeError("Cannot start the setup " + download);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) throw EUpgradeError("Cannot start the setup " + download);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -489,8 +491,7 @@ void StartProgram(const std::string& executable, const std::vector<std::string>&
         ::_exit(127);
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
 }
 
 }  // namespace cb::upgrader

@@ -26,8 +26,8 @@ bool WaitForProgramEnd(const std::string& executable, std::chrono::milliseconds 
 std::vector<std::string> DownloadedFiles(const std::string& folder);
 
 struct FinishResult {
-    bool found = false;       // a journal was there
-    bool rolledBack = false;  // the set went back (a download was gone, or it was going back)
+    bool found = false;              // a journal was there
+    bool rolledBack = false;         // the set went back (a download was gone, or it was going back)
     bool executableChanged = false;  // the file at the executable's name changed
     std::string note;                // what was done, when it was not what was meant
 };

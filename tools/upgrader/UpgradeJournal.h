@@ -25,7 +25,7 @@ inline const std::string kDownloadSuffix = ".uTMP";
 inline const std::string kKeptSuffix = ".uOLD";
 
 struct JournalFile {
-    std::string name;  // the file put in place, in the folder
+    std::string name;            // the file put in place, in the folder
     std::uint64_t download = 0;  // the inode of NAME.uTMP
     bool hadOld = false;
 };

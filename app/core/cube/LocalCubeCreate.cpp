@@ -1,7 +1,7 @@
 #include "app/core/cube/LocalCubeCreate.h"
 
-#include "app/core/cube/CubeModel.h"
 #include "app/core/base/Helpers.h"
+#include "app/core/cube/CubeModel.h"
 #include "olap/adomd/Adomd.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/FileIO.h"
@@ -160,8 +160,7 @@ std::string TCreateLocalCubeUsingGlobalCreate::GetSummary() const {
     return text;
 }
 
-void TCreateLocalCubeUsingGlobalCreate::RunStatement(const std::string& statement,
-                                                      std::function<void()> afterGivenUp) {
+void TCreateLocalCubeUsingGlobalCreate::RunStatement(const std::string& statement, std::function<void()> afterGivenUp) {
     FGivenUp = false;
     auto connection = FConnection->GetActiveConnection();
     if (!connection) throw cb::olap::EOlapError("The source cube is not open");
@@ -199,8 +198,7 @@ void TCreateLocalCubeUsingGlobalCreate::RunStatement(const std::string& statemen
         if (cleanUp) {
             try {
                 cleanUp();
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     });
 

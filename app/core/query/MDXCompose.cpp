@@ -1,9 +1,9 @@
 // Composing the MDX text from the lists, the default query, and normalising
 // the lists against the result of their query.
-#include "app/core/settings/Config.h"
-#include "app/core/cube/CubeModel.h"
 #include "app/core/base/Helpers.h"
+#include "app/core/cube/CubeModel.h"
 #include "app/core/query/MDXBuilder.h"
+#include "app/core/settings/Config.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -2,8 +2,8 @@
 // Application settings: section "AppSettings" of "app.ini", the grid themes
 // of "themes.ini" and the saved server connections, all beside the
 // executable.
-#include "app/core/theme/GridTheme.h"
 #include "app/core/settings/OLAPConnectionList.h"
+#include "app/core/theme/GridTheme.h"
 
 #include <cstdint>
 #include <memory>

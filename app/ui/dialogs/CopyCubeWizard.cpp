@@ -1,19 +1,19 @@
 #include "app/ui/dialogs/CopyCubeWizard.h"
 
-#include "app/core/cube/CubeModel.h"
 #include "app/core/base/Helpers.h"
+#include "app/core/cube/CubeModel.h"
 #include "app/core/publish/PublishMail.h"
 #include "app/ui/dialogs/Features.h"
 #include "extras/HelpHook.h"
 #include "extras/KitGIFAnimator.h"
 #include "extras/KitPageControl.h"
 #include "gif/KitGIFImage.h"
+#include "platform/desktop/PlainMessageBox.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/gfx/Color.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
-#include "platform/desktop/PlainMessageBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

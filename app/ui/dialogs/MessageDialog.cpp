@@ -51,8 +51,7 @@ int FloorDiv(int a, int b) {
 }  // namespace
 
 TfrmUI::TfrmUI(QWidget* parent) : TContentForm(parent) {
-    if (isWindow())
-        setWindowFlags(kDialogFlags);
+    if (isWindow()) setWindowFlags(kDialogFlags);
     setWindowTitle(QApplication::applicationName());
     setFont(QFont("MS Sans Serif", 8));
     setFixedSize(ClientWidth, ClientHeight);

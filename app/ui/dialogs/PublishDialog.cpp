@@ -1,10 +1,10 @@
 #include "app/ui/dialogs/PublishDialog.h"
 
-#include "app/core/query/DisplayManager.h"
-#include "app/core/query/MDXDisplayManager.h"
 #include "app/core/base/Helpers.h"
 #include "app/core/publish/PublishMail.h"
 #include "app/core/publish/PublishReport.h"
+#include "app/core/query/DisplayManager.h"
+#include "app/core/query/MDXDisplayManager.h"
 #include "app/ui/dialogs/Features.h"
 #include "chart/component/Chart.h"
 #include "chart/panel/CustomPlotPanel.h"

@@ -1,8 +1,8 @@
 #include "app/ui/dialogs/SettingsDialog.h"
 
 #include "app/core/base/AppInfo.h"
-#include "app/core/settings/Config.h"
 #include "app/core/query/DisplayManager.h"
+#include "app/core/settings/Config.h"
 #include "app/core/theme/GridTheme.h"
 #include "app/ui/dialogs/Features.h"
 #include "app/ui/widgets/OwnerPlacement.h"

@@ -1,9 +1,9 @@
 #include "app/ui/dialogs/TutorialDisplay.h"
 
-#include "app/core/settings/Config.h"
 #include "app/core/base/Helpers.h"
-#include "app/ui/widgets/ClickLabel.h"
+#include "app/core/settings/Config.h"
 #include "app/ui/dialogs/Features.h"
+#include "app/ui/widgets/ClickLabel.h"
 #include "app/ui/widgets/HelpTopics.h"
 #include "app/ui/widgets/WidgetColor.h"
 #include "extras/KitGIFAnimator.h"

@@ -1,9 +1,9 @@
 #include "app/ui/main/AppGlobals.h"
 
-#include "app/core/settings/Config.h"
-#include "app/core/query/DisplayManager.h"
 #include "app/core/base/LogFile.h"
+#include "app/core/query/DisplayManager.h"
 #include "app/core/query/MDXDisplayManager.h"
+#include "app/core/settings/Config.h"
 #include "app/ui/dialogs/CubeBrowserInterface.h"
 #include "app/ui/dialogs/MDXProgressScreen.h"
 #include "platform/os/Files.h"

@@ -1,7 +1,7 @@
 #include "app/ui/main/HomeContainer.h"
 
-#include "app/ui/views/GridDisplay.h"
 #include "app/ui/main/MainNoCubeOpen.h"
+#include "app/ui/views/GridDisplay.h"
 
 #include <QCloseEvent>
 

@@ -23,10 +23,10 @@
 #include "app/ui/widgets/ToolbarIcons.h"
 #include "extras/HelpHook.h"
 #include "extras/KitSplitter.h"
+#include "platform/desktop/PlainMessageBox.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ErrorLog.h"
 #include "platform/rtl/ScopeGuard.h"
-#include "platform/desktop/PlainMessageBox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -15,9 +15,10 @@ namespace cb::app {
 namespace {
 constexpr int kShareDivisor = 3;  // the legend takes at most a third of the chart
 constexpr int kMostRows = 100;    // and at most the view's 100 rows
-}
+}  // namespace
 
-TChartLegendPager::TChartLegendPager(QWidget* parent, cb::chart::TChart& chart) : QWidget(parent), FChart(chart), FChartAlive(&chart) {
+TChartLegendPager::TChartLegendPager(QWidget* parent, cb::chart::TChart& chart)
+    : QWidget(parent), FChart(chart), FChartAlive(&chart) {
     setObjectName("panLegendPages");
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
@@ -80,7 +81,8 @@ void TChartLegendPager::AfterDraw(cb::chart::TCustomAxisPanel*) {
     // The strip changes the layout: not while the chart paints.
     if (FUpdateQueued) return;
     FUpdateQueued = true;
-    QMetaObject::invokeMethod(this, [this] { UpdateStrip(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { UpdateStrip(); }, Qt::QueuedConnection);
 }
 
 void TChartLegendPager::UpdateStrip() {

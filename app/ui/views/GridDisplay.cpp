@@ -2,17 +2,17 @@
 
 #include "app/core/cube/CubeModel.h"
 #include "app/core/query/DisplayManager.h"
-#include "app/core/theme/GridViewImages.h"
 #include "app/core/query/MDXDisplayManager.h"
-#include "app/ui/widgets/ClickLabel.h"
+#include "app/core/theme/GridViewImages.h"
+#include "app/ui/dialogs/SelectMembersForDisplay.h"
 #include "app/ui/views/CurrentViewTextDisplay.h"
+#include "app/ui/widgets/ClickLabel.h"
 #include "app/ui/widgets/HelpTopics.h"
 #include "app/ui/widgets/SectionHeader.h"
-#include "app/ui/dialogs/SelectMembersForDisplay.h"
 #include "extras/KitItemsPanel.h"
 #include "grid/ExtStringGrid.h"
-#include "platform/rtl/ScopeGuard.h"
 #include "platform/desktop/PlainMessageBox.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

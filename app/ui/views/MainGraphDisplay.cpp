@@ -13,9 +13,9 @@
 #include "chartexport/preview/ChartPreviewer.h"
 #include "chartexport/raster/GIFExportFormat.h"
 #include "chartexport/raster/JPEGExportFormat.h"
+#include "platform/desktop/PlainMessageBox.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/rtl/ScopeGuard.h"
-#include "platform/desktop/PlainMessageBox.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -489,7 +489,8 @@ void TfrmMainGraphDisplay::ApplyTheme(const TTheme* theme) {
     FChart->BackWall().SetColor(theme->AccentColor);
     FChart->BackWall().Brush().SetColor(theme->BackgroundColor);
     FChart->BackWall().Pen().SetColor(theme->AccentColor);
-    for (auto* wall : {&FChart->LeftWall(), &FChart->BottomWall(), static_cast<cb::chart::TChartWall*>(&FChart->RightWall())}) {
+    for (auto* wall :
+         {&FChart->LeftWall(), &FChart->BottomWall(), static_cast<cb::chart::TChartWall*>(&FChart->RightWall())}) {
         wall->SetColor(theme->AccentColor);
         wall->Brush().SetColor(theme->AccentColor);
         wall->Pen().SetColor(theme->AccentColor);

@@ -201,10 +201,10 @@ public:
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         const QPixmap pm = pixmap(rect.size(), mode, state);
-        painter->drawPixmap(QRect(rect.topLeft() + QPoint((rect.width() - pm.width()) / 2,
-                                                          (rect.height() - pm.height()) / 2),
-                                  pm.size()),
-                            pm);
+        painter->drawPixmap(
+            QRect(rect.topLeft() + QPoint((rect.width() - pm.width()) / 2, (rect.height() - pm.height()) / 2),
+                  pm.size()),
+            pm);
     }
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
         const int side = FOn->Size();

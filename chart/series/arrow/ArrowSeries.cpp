@@ -1,7 +1,7 @@
 #include "chart/series/arrow/ArrowSeries.h"
 
-#include "chart/core/PlotTexts.h"
 #include "chart/canvas/Canvas3D.h"
+#include "chart/core/PlotTexts.h"
 #include "chart/panel/CustomAxisPanel.h"
 
 #include <algorithm>

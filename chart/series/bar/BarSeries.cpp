@@ -245,10 +245,9 @@ namespace {
 
 template <TBarOrientation O>
 const TSeriesClass& barClass(const char* name) {
-    static const TSeriesClass c{name, typeid(TBarSeries), [] { return std::make_unique<TBarSeries>(O); },
-                                [](const TChartSeries& s) {
-                                    return static_cast<const TBarSeries&>(s).Orientation() == O;
-                                }};
+    static const TSeriesClass c{
+        name, typeid(TBarSeries), [] { return std::make_unique<TBarSeries>(O); },
+        [](const TChartSeries& s) { return static_cast<const TBarSeries&>(s).Orientation() == O; }};
     return c;
 }
 

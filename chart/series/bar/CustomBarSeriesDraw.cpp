@@ -3,11 +3,11 @@
 // value axis (its length), and turn into screen points by orientation.
 #include "chart/axis/ChartAxis.h"
 #include "chart/canvas/Canvas3D.h"
+#include "chart/canvas/PlotBlend.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/bar/CustomBarSeries.h"
-#include "chart/canvas/PlotBlend.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "chart/series/bubble/BubbleSeries.h"
 
-#include "chart/core/PlotTexts.h"
 #include "chart/axis/ChartAxis.h"
+#include "chart/core/PlotTexts.h"
 
 #include <algorithm>
 #include <cmath>

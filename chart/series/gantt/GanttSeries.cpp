@@ -1,7 +1,7 @@
 #include "chart/series/gantt/GanttSeries.h"
 
-#include "chart/core/PlotTexts.h"
 #include "chart/canvas/Canvas3D.h"
+#include "chart/core/PlotTexts.h"
 #include "chart/panel/CustomAxisPanel.h"
 #include "platform/rtl/DateTime.h"
 
@@ -26,8 +26,7 @@ TGanttSeries::TGanttSeries() {
     GetLinePen().Show();
 }
 
-int TGanttSeries::AddTask(double start, double end, double y, const std::optional<std::string>& label,
-                          TColor color) {
+int TGanttSeries::AddTask(double start, double end, double y, const std::optional<std::string>& label, TColor color) {
     FEnd->SetParkedValue(end);
     return AddPoint(start, y, label, color);
 }
@@ -111,11 +110,11 @@ void TGanttSeries::DrawPointMark(int index, const std::string& text, TSeriesMark
 }
 
 void TGanttSeries::AddSampleValues(int count, bool) {
-    static const TPlotText names[10] = {TPlotText::txtGanttDesign,     TPlotText::txtGanttPrototyping,
-                                        TPlotText::txtGanttDevelopment, TPlotText::txtGanttSales,
-                                        TPlotText::txtGanttMarketing,   TPlotText::txtGanttTesting,
+    static const TPlotText names[10] = {TPlotText::txtGanttDesign,        TPlotText::txtGanttPrototyping,
+                                        TPlotText::txtGanttDevelopment,   TPlotText::txtGanttSales,
+                                        TPlotText::txtGanttMarketing,     TPlotText::txtGanttTesting,
                                         TPlotText::txtGanttManufacturing, TPlotText::txtGanttDebugging,
-                                        TPlotText::txtGanttNewVersion,  TPlotText::txtGanttBanking};
+                                        TPlotText::txtGanttNewVersion,    TPlotText::txtGanttBanking};
     const int tasks = std::min(count - 1, SampleRandom(20) + 10) + 1;
     for (int b = 0; b < tasks; ++b) {
         const int shift = SampleRandom(5);

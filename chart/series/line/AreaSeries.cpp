@@ -2,8 +2,8 @@
 
 #include "chart/axis/ChartAxis.h"
 #include "chart/canvas/Canvas3D.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/canvas/StylePaint.h"
+#include "chart/panel/CustomAxisPanel.h"
 
 #include <algorithm>
 

@@ -60,8 +60,8 @@ void TChartShape::PrepareGallerySample(bool coloured) {
 double TChartShape::pointValue(int index, bool x) const {
     auto* self = const_cast<TChartShape*>(this);
     if (self->PointCount() < 2)
-        throw ChartException("Shape series has " + std::to_string(self->PointCount()) +
-                             " points; point " + std::to_string(index) + " is not there.");
+        throw ChartException("Shape series has " + std::to_string(self->PointCount()) + " points; point " +
+                             std::to_string(index) + " is not there.");
     return x ? self->XValues().Value(index) : self->YValues().Value(index);
 }
 
@@ -127,8 +127,8 @@ void TChartShape::drawFigure(TCanvas3D& c, const TRect& b, bool is3D, bool flat)
     const TRect r = b;
     const int cx = Trunc((r.Left + r.Right) / 2.0), cy = Trunc((r.Top + r.Bottom) / 2.0);
     const int zm = MiddleZ();
-    const bool gradient = !flat && !FTransparent && FGradient->Visible() &&
-                          (FStyle == chasRectangle || FStyle == chasCircle);
+    const bool gradient =
+        !flat && !FTransparent && FGradient->Visible() && (FStyle == chasRectangle || FStyle == chasCircle);
     if (gradient && !(FStyle == chasRectangle && FRoundRectangle && !is3D)) {
         const TRect g = is3D ? NormalizeRect(c.ProjectRect(r, zm)) : r;
         if (FStyle == chasCircle) c.ClipToEllipse(g);
@@ -222,7 +222,7 @@ void TChartShape::drawText(TCanvas3D& c, const TRect& r) {
     const int h = c.FontHeight();
     const int n = int(FText.size());
     const int cx = Trunc((r.Left + r.Right) / 2.0), cy = Trunc((r.Top + r.Bottom) / 2.0);
-    int y = FVertAlign == vaTop ? r.Top
+    int y = FVertAlign == vaTop      ? r.Top
             : FVertAlign == vaCenter ? cy - int(std::nearbyint(n * h / 2.0))
                                      : r.Bottom - n * h;
     const int penWidth = Pen().Visible() ? Pen().Width() : 0;
@@ -299,9 +299,9 @@ void TChartShape::ListSubGalleryStyles(const std::function<void(const std::strin
 void TChartShape::ApplySubGalleryStyle(TChartSeries* series, int style) {
     auto* s = dynamic_cast<TChartShape*>(series);
     if (!s) return;
-    static const TChartShapeStyle styles[] = {chasRectangle, chasVertLine,  chasHorizLine, chasCircle, chasInvertTriangle,
-                                              chasLine,      chasDiamond,   chasCube,      chasCross,  chasDiagCross,
-                                              chasStar,      chasPyramid,   chasInvertPyramid};
+    static const TChartShapeStyle styles[] = {
+        chasRectangle, chasVertLine, chasHorizLine, chasCircle, chasInvertTriangle, chasLine,         chasDiamond,
+        chasCube,      chasCross,    chasDiagCross, chasStar,   chasPyramid,        chasInvertPyramid};
     if (style >= 1 && style <= 13)
         s->SetShapeStyle(styles[style - 1]);
     else if (style == 14)
