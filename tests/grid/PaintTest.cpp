@@ -232,6 +232,10 @@ std::string Lines(int count, char c) {
     return t;
 }
 
+void PrintTo(const THugeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class HugeCells : public ::testing::TestWithParam<THugeCase> {};
 
 TEST_P(HugeCells, DrawTheirVisiblePartAsTheWholeWouldShow) {
