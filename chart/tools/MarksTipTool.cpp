@@ -29,6 +29,8 @@ public:
 
 TMarksTipTool::TMarksTipTool() : FWaiter(std::make_unique<TMarksTipWaiter>()) {
     FWaiter->Timer.setSingleShot(true);
+    // A coarse timer may end up to 5 % early: the hint waits the whole pause.
+    FWaiter->Timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&FWaiter->Timer, &QTimer::timeout, [this] {
         if (FTipChart) QToolTip::showText(FTipChart->mapToGlobal(FTipAt), FTipChart->toolTip(), FTipChart);
     });
