@@ -4,6 +4,7 @@
 // hostile rich text (floor: the same grid with short texts), the peak memory
 // a paste of the grid's own clipboard format adds (against the payload's
 // size), and painting a cell of 10 MB and of 100 MB (floor: a normal paint).
+#include "bench/BenchTiming.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/data/CellStream.h"
 #include "grid/markup/RichText.h"
@@ -20,35 +21,17 @@
 #include <string>
 
 using namespace cb::grid;
+using cbbench::ResetPeak;
+using cbbench::Seconds;
+using cbbench::StatusKb;
 
 namespace {
-
-double Seconds(const std::function<void()>& fn) {
-    auto t0 = std::chrono::steady_clock::now();
-    fn();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // The best of a few runs.
 double Best(int runs, const std::function<void()>& fn) {
     double best = 1e9;
     for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(fn));
     return best;
-}
-
-long StatusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
-    return 0;
-}
-
-void ResetPeak() {
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
 }
 
 // Rich text as editors write it: tables, runs of several formats, escapes.
@@ -224,12 +207,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     // Parts named on the command line ("rich", "richpaint", "huge", "clipboard"), else all.
-    auto wanted = [&](const char* part) {
-        if (argc < 2) return true;
-        for (int i = 1; i < argc; ++i)
-            if (std::strcmp(argv[i], part) == 0) return true;
-        return false;
-    };
+    auto wanted = [&](const char* part) { return cbbench::Wanted(argc, argv, part); };
     if (wanted("rich")) RichTextFigures();
     if (wanted("richpaint")) RichPaintFigures();
     if (wanted("huge")) HugeCellFigures();

@@ -33,36 +33,12 @@
 #include <vector>
 
 using namespace cb::grid;
+using cbbench::CpuSeconds;
+using cbbench::ResetPeak;
+using cbbench::Seconds;
+using cbbench::StatusKb;
 
 namespace {
-
-double Seconds(const std::function<void()>& fn) {
-    auto t0 = std::chrono::steady_clock::now();
-    fn();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// The processor time the process spent (user and system, page faults
-// included): on a machine other programs share, the figure of the work
-// itself, where wall time also counts the waits for a core.
-double CpuSeconds(const std::function<void()>& fn) {
-    const auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    };
-    const double t0 = now();
-    fn();
-    return now() - t0;
-}
-
-long StatusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
-    return 0;
-}
 
 std::string Cell(std::mt19937& rng, int col) {
     switch (col % 4) {
@@ -82,15 +58,6 @@ std::string Cell(std::mt19937& rng, int col) {
         std::string s = "item ";
         s += std::to_string(rng() % 500);
         return s;
-    }
-}
-
-// Resets the process's peak resident memory, so that each import measures
-// its own peak.
-void ResetPeak() {
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
     }
 }
 
@@ -353,12 +320,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     // Parts named on the command line ("csv", "sort", "paste", "grow"), else all.
-    auto wanted = [&](const char* part) {
-        if (argc < 2) return true;
-        for (int i = 1; i < argc; ++i)
-            if (std::strcmp(argv[i], part) == 0) return true;
-        return false;
-    };
+    auto wanted = [&](const char* part) { return cbbench::Wanted(argc, argv, part); };
     if (wanted("csv")) CsvImportFigures();
     if (wanted("sort")) SortFigures();
     if (wanted("paste")) PasteFigures();
