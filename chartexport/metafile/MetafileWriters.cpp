@@ -1,5 +1,7 @@
 #include "chartexport/metafile/MetafileWriters.h"
 
+#include "platform/rtl/LittleEndian.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -7,17 +9,9 @@ namespace cb::chartexport {
 
 namespace {
 
-void P16(std::string& S, int V) {
-    S += char(V & 0xFF);
-    S += char((V >> 8) & 0xFF);
-}
-void P32(std::string& S, std::uint32_t V) {
-    P16(S, int(V & 0xFFFF));
-    P16(S, int(V >> 16));
-}
-void PI(std::string& S, int V) {
-    P32(S, std::uint32_t(V));
-}
+using cb::rtl::AppendLE16;
+using cb::rtl::AppendLE32;
+
 // 0x00BBGGRR
 std::uint32_t ColorRef(QRgb C) {
     return std::uint32_t(qRed(C)) | (std::uint32_t(qGreen(C)) << 8) | (std::uint32_t(qBlue(C)) << 16);
@@ -45,17 +39,17 @@ std::string Dib(const QImage& Image, std::string& Bits) {
         }
     }
     std::string head;
-    PI(head, 40);
-    PI(head, w);
-    PI(head, h);
-    P16(head, 1);
-    P16(head, 24);
-    PI(head, 0);
-    PI(head, int(Bits.size()));
-    PI(head, 3780);
-    PI(head, 3780);
-    PI(head, 0);
-    PI(head, 0);
+    AppendLE32(head, 40);
+    AppendLE32(head, w);
+    AppendLE32(head, h);
+    AppendLE16(head, 1);
+    AppendLE16(head, 24);
+    AppendLE32(head, 0);
+    AppendLE32(head, int(Bits.size()));
+    AppendLE32(head, 3780);
+    AppendLE32(head, 3780);
+    AppendLE32(head, 0);
+    AppendLE32(head, 0);
     return head;
 }
 
@@ -69,13 +63,13 @@ std::string Bounds(const std::vector<TMetaPolygon>& Polys) {
             b = std::max(b, q.y());
         }
     std::string s;
-    for (int v : {l, t, r, b}) PI(s, v);
+    for (int v : {l, t, r, b}) AppendLE32(s, v);
     return s;
 }
 
 std::string Rect32(const QRect& R) {
     std::string s;
-    for (int v : {R.left(), R.top(), R.right() + 1, R.bottom() + 1}) PI(s, v);
+    for (int v : {R.left(), R.top(), R.right() + 1, R.bottom() + 1}) AppendLE32(s, v);
     return s;
 }
 
@@ -116,13 +110,13 @@ constexpr int KPen = 1, KBrush = 2, KFont = 3;
 TEmfWriter::TEmfWriter(int Width, int Height) : FWidth(Width), FHeight(Height) {
     Record(EMR_SETBKMODE, std::string("\x01\0\0\0", 4));  // transparent
     std::string align;
-    PI(align, 24);  // on the baseline
+    AppendLE32(align, 24);  // on the baseline
     Record(EMR_SETTEXTALIGN, align);
 }
 
 void TEmfWriter::Record(std::uint32_t Type, const std::string& Body) {
-    P32(FData, Type);
-    P32(FData, std::uint32_t(8 + Body.size()));
+    AppendLE32(FData, Type);
+    AppendLE32(FData, std::uint32_t(8 + Body.size()));
     FData += Body;
     ++FRecords;
 }
@@ -131,33 +125,33 @@ void TEmfWriter::SetPen(const TMetaPen& Pen) {
     if (FPen == Pen) return;
     FPen = Pen;
     std::string s;
-    PI(s, int(KNullPen));
+    AppendLE32(s, int(KNullPen));
     Record(EMR_SELECTOBJECT, s);
     s.clear();
-    PI(s, KPen);
+    AppendLE32(s, KPen);
     Record(EMR_DELETEOBJECT, s);
     s.clear();
-    PI(s, KPen);
+    AppendLE32(s, KPen);
     if (Pen.Style == mpsSolid || Pen.Style == mpsNone) {
-        PI(s, Pen.Style == mpsNone ? 5 : 0);
-        PI(s, Pen.Width);
-        PI(s, 0);
-        P32(s, ColorRef(Pen.Color));
+        AppendLE32(s, Pen.Style == mpsNone ? 5 : 0);
+        AppendLE32(s, Pen.Width);
+        AppendLE32(s, 0);
+        AppendLE32(s, ColorRef(Pen.Color));
         Record(EMR_CREATEPEN, s);
     } else {
         // A dashed pen: one pixel wide a cosmetic pen, wider a geometric one
         // with flat ends, so that the dashes stay apart.
-        for (int v : {0, 0, 0, 0}) PI(s, v);  // no pattern bitmap
-        PI(s, (Pen.Width > 1 ? 0x10000 | 0x200 : 0) | int(Pen.Style));
-        PI(s, Pen.Width);
-        PI(s, 0);  // solid
-        P32(s, ColorRef(Pen.Color));
-        PI(s, 0);
-        PI(s, 0);  // no dash lengths of its own
+        for (int v : {0, 0, 0, 0}) AppendLE32(s, v);  // no pattern bitmap
+        AppendLE32(s, (Pen.Width > 1 ? 0x10000 | 0x200 : 0) | int(Pen.Style));
+        AppendLE32(s, Pen.Width);
+        AppendLE32(s, 0);  // solid
+        AppendLE32(s, ColorRef(Pen.Color));
+        AppendLE32(s, 0);
+        AppendLE32(s, 0);  // no dash lengths of its own
         Record(EMR_EXTCREATEPEN, s);
     }
     s.clear();
-    PI(s, KPen);
+    AppendLE32(s, KPen);
     Record(EMR_SELECTOBJECT, s);
 }
 
@@ -165,28 +159,28 @@ void TEmfWriter::SetBrush(const TMetaBrush& Brush) {
     if (FBrush == Brush) return;
     FBrush = Brush;
     std::string s;
-    PI(s, int(KNullBrush));
+    AppendLE32(s, int(KNullBrush));
     Record(EMR_SELECTOBJECT, s);
     if (Brush.Null) return;
     s.clear();
-    PI(s, KBrush);
+    AppendLE32(s, KBrush);
     Record(EMR_DELETEOBJECT, s);
     s.clear();
-    PI(s, KBrush);
-    PI(s, 0);  // solid
-    P32(s, ColorRef(Brush.Color));
-    PI(s, 0);
+    AppendLE32(s, KBrush);
+    AppendLE32(s, 0);  // solid
+    AppendLE32(s, ColorRef(Brush.Color));
+    AppendLE32(s, 0);
     Record(EMR_CREATEBRUSHINDIRECT, s);
     s.clear();
-    PI(s, KBrush);
+    AppendLE32(s, KBrush);
     Record(EMR_SELECTOBJECT, s);
 }
 
 void TEmfWriter::SetClip(const TMetaClip* Clip) {
     // No clip first: a region copied in ends any clip.
     std::string s;
-    PI(s, 0);
-    PI(s, 5);
+    AppendLE32(s, 0);
+    AppendLE32(s, 5);
     Record(EMR_EXTSELECTCLIPRGN, s);
     if (!Clip) return;
     if (Clip->IsRectangle) {
@@ -197,7 +191,7 @@ void TEmfWriter::SetClip(const TMetaClip* Clip) {
     Polygons(Clip->Polygons, true);
     Record(EMR_ENDPATH, {});
     s.clear();
-    PI(s, 5);  // the path becomes the clip
+    AppendLE32(s, 5);  // the path becomes the clip
     Record(EMR_SELECTCLIPPATH, s);
 }
 
@@ -205,7 +199,7 @@ void TEmfWriter::FillMode(bool Winding) {
     if (FWinding == Winding) return;
     FWinding = Winding;
     std::string s;
-    PI(s, Winding ? 2 : 1);
+    AppendLE32(s, Winding ? 2 : 1);
     Record(EMR_SETPOLYFILLMODE, s);
 }
 
@@ -214,13 +208,13 @@ void TEmfWriter::Polygons(const std::vector<TMetaPolygon>& Polys, bool Winding) 
     std::string s = Bounds(Polys);
     std::uint32_t total = 0;
     for (const auto& p : Polys) total += std::uint32_t(p.size());
-    PI(s, int(Polys.size()));
-    P32(s, total);
-    for (const auto& p : Polys) PI(s, int(p.size()));
+    AppendLE32(s, int(Polys.size()));
+    AppendLE32(s, total);
+    for (const auto& p : Polys) AppendLE32(s, int(p.size()));
     for (const auto& p : Polys)
         for (const QPoint& q : p) {
-            PI(s, q.x());
-            PI(s, q.y());
+            AppendLE32(s, q.x());
+            AppendLE32(s, q.y());
         }
     Record(EMR_POLYPOLYGON, s);
 }
@@ -228,10 +222,10 @@ void TEmfWriter::Polygons(const std::vector<TMetaPolygon>& Polys, bool Winding) 
 void TEmfWriter::Polyline(const TMetaPolygon& Points) {
     if (FPen && FPen->Style == mpsNone) return;
     std::string s = Bounds({Points});
-    PI(s, int(Points.size()));
+    AppendLE32(s, int(Points.size()));
     for (const QPoint& q : Points) {
-        PI(s, q.x());
-        PI(s, q.y());
+        AppendLE32(s, q.x());
+        AppendLE32(s, q.y());
     }
     Record(EMR_POLYLINE, s);
 }
@@ -249,57 +243,57 @@ void TEmfWriter::Text(const QPoint& O, const QString& Text, const TMetaFont& Fon
     if (FTextColor != Color) {
         FTextColor = Color;
         std::string s;
-        P32(s, ColorRef(Color));
+        AppendLE32(s, ColorRef(Color));
         Record(EMR_SETTEXTCOLOR, s);
     }
     if (FFont != Font) {
         FFont = Font;
         std::string s;
-        PI(s, int(KSystemFont));
+        AppendLE32(s, int(KSystemFont));
         Record(EMR_SELECTOBJECT, s);
         s.clear();
-        PI(s, KFont);
+        AppendLE32(s, KFont);
         Record(EMR_DELETEOBJECT, s);
         s.clear();
-        PI(s, KFont);
-        PI(s, -Font.Height);
-        PI(s, 0);
-        PI(s, 0);
-        PI(s, 0);
-        PI(s, Font.Bold ? 700 : 400);
+        AppendLE32(s, KFont);
+        AppendLE32(s, -Font.Height);
+        AppendLE32(s, 0);
+        AppendLE32(s, 0);
+        AppendLE32(s, 0);
+        AppendLE32(s, Font.Bold ? 700 : 400);
         s += char(Font.Italic);
         s += char(Font.Underline);
         s += char(Font.StrikeOut);
         s += char(1);  // default character set
         s += std::string(4, '\0');
         const std::u16string face = Font.Family.left(31).toStdU16String();
-        for (int i = 0; i < 32; ++i) P16(s, i < int(face.size()) ? face[size_t(i)] : 0);
+        for (int i = 0; i < 32; ++i) AppendLE16(s, i < int(face.size()) ? face[size_t(i)] : 0);
         Record(EMR_EXTCREATEFONTINDIRECTW, s);
         s.clear();
-        PI(s, KFont);
+        AppendLE32(s, KFont);
         Record(EMR_SELECTOBJECT, s);
     }
     const std::u16string text = Text.toStdU16String();
     int width = 0;
     for (int a : Advances) width += a;
     std::string s;
-    for (int v : {O.x(), O.y() - Font.Height, O.x() + width, O.y() + Font.Height / 3}) PI(s, v);
-    PI(s, 1);  // compatible graphics mode
-    P32(s, 0);
-    P32(s, 0);
-    PI(s, O.x());
-    PI(s, O.y());
-    PI(s, int(text.size()));
+    for (int v : {O.x(), O.y() - Font.Height, O.x() + width, O.y() + Font.Height / 3}) AppendLE32(s, v);
+    AppendLE32(s, 1);  // compatible graphics mode
+    AppendLE32(s, 0);
+    AppendLE32(s, 0);
+    AppendLE32(s, O.x());
+    AppendLE32(s, O.y());
+    AppendLE32(s, int(text.size()));
     const int offString = 8 + 68;  // record header and the fixed part
     std::string chars;
-    for (char16_t c : text) P16(chars, c);
+    for (char16_t c : text) AppendLE16(chars, c);
     Pad4(chars);
-    PI(s, offString);
-    PI(s, 0);  // options
-    for (int v : {0, 0, -1, -1}) PI(s, v);
-    PI(s, offString + int(chars.size()));
+    AppendLE32(s, offString);
+    AppendLE32(s, 0);  // options
+    for (int v : {0, 0, -1, -1}) AppendLE32(s, v);
+    AppendLE32(s, offString + int(chars.size()));
     s += chars;
-    for (int a : Advances) PI(s, a);
+    for (int a : Advances) AppendLE32(s, a);
     Record(EMR_EXTTEXTOUTW, s);
 }
 
@@ -308,39 +302,39 @@ void TEmfWriter::Image(const QRect& T, const QImage& Image) {
     const std::string head = Dib(Image, bits);
     std::string s;
     s += Rect32(T);
-    for (int v : {T.x(), T.y(), 0, 0, Image.width(), Image.height()}) PI(s, v);
+    for (int v : {T.x(), T.y(), 0, 0, Image.width(), Image.height()}) AppendLE32(s, v);
     const int fixed = 8 + 72;
-    for (int v : {fixed, int(head.size()), fixed + int(head.size()), int(bits.size()), 0}) PI(s, v);
-    P32(s, 0x00CC0020);  // copy
-    PI(s, T.width());
-    PI(s, T.height());
+    for (int v : {fixed, int(head.size()), fixed + int(head.size()), int(bits.size()), 0}) AppendLE32(s, v);
+    AppendLE32(s, 0x00CC0020);  // copy
+    AppendLE32(s, T.width());
+    AppendLE32(s, T.height());
     Record(EMR_STRETCHDIBITS, s + head + bits);
 }
 
 std::string TEmfWriter::Finish() {
     std::string eof;
-    PI(eof, 0);
-    PI(eof, 16);
-    PI(eof, 20);
+    AppendLE32(eof, 0);
+    AppendLE32(eof, 16);
+    AppendLE32(eof, 20);
     Record(EMR_EOF, eof);
     std::string h;
-    for (int v : {0, 0, FWidth - 1, FHeight - 1}) PI(h, v);
+    for (int v : {0, 0, FWidth - 1, FHeight - 1}) AppendLE32(h, v);
     // The frame in hundredths of a millimetre at 96 dpi.
-    for (int v : {0, 0, (FWidth - 1) * 2540 / 96, (FHeight - 1) * 2540 / 96}) PI(h, v);
-    P32(h, 0x464D4520);
-    P32(h, 0x00010000);
-    P32(h, std::uint32_t(FData.size() + 108));
-    PI(h, FRecords + 1);
-    P16(h, 4);  // handles: the table's own entry, pen, brush, font
-    P16(h, 0);
-    PI(h, 0);
-    PI(h, 0);
-    PI(h, 0);
+    for (int v : {0, 0, (FWidth - 1) * 2540 / 96, (FHeight - 1) * 2540 / 96}) AppendLE32(h, v);
+    AppendLE32(h, 0x464D4520);
+    AppendLE32(h, 0x00010000);
+    AppendLE32(h, std::uint32_t(FData.size() + 108));
+    AppendLE32(h, FRecords + 1);
+    AppendLE16(h, 4);  // handles: the table's own entry, pen, brush, font
+    AppendLE16(h, 0);
+    AppendLE32(h, 0);
+    AppendLE32(h, 0);
+    AppendLE32(h, 0);
     // A reference device of 96 dpi.
-    for (int v : {9600, 9600, 2540, 2540, 0, 0, 0, 2540000, 2540000}) PI(h, v);
+    for (int v : {9600, 9600, 2540, 2540, 0, 0, 0, 2540000, 2540000}) AppendLE32(h, v);
     std::string head;
-    P32(head, EMR_HEADER);
-    P32(head, 108);
+    AppendLE32(head, EMR_HEADER);
+    AppendLE32(head, 108);
     return head + h + FData;
 }
 
@@ -371,7 +365,7 @@ enum : std::uint16_t {
 };
 std::string Words(std::initializer_list<int> V) {
     std::string s;
-    for (int v : V) P16(s, v);
+    for (int v : V) AppendLE16(s, v);
     return s;
 }
 }  // namespace
@@ -385,8 +379,8 @@ TWmfWriter::TWmfWriter(int Width, int Height) : FWidth(Width), FHeight(Height) {
 
 void TWmfWriter::Record(std::uint16_t Function, const std::string& Params) {
     const std::uint32_t words = std::uint32_t(3 + Params.size() / 2);
-    P32(FData, words);
-    P16(FData, Function);
+    AppendLE32(FData, words);
+    AppendLE16(FData, Function);
     FData += Params;
     FMaxRecord = std::max(FMaxRecord, words);
 }
@@ -451,12 +445,12 @@ void TWmfWriter::FillMode(bool Winding) {
 void TWmfWriter::Polygons(const std::vector<TMetaPolygon>& Polys, bool Winding) {
     FillMode(Winding);
     std::string s;
-    P16(s, int(Polys.size()));
-    for (const auto& p : Polys) P16(s, int(std::min<size_t>(p.size(), 32767)));
+    AppendLE16(s, int(Polys.size()));
+    for (const auto& p : Polys) AppendLE16(s, int(std::min<size_t>(p.size(), 32767)));
     for (const auto& p : Polys)
         for (size_t i = 0; i < std::min<size_t>(p.size(), 32767); ++i) {
-            P16(s, C16(p[i].x()));
-            P16(s, C16(p[i].y()));
+            AppendLE16(s, C16(p[i].x()));
+            AppendLE16(s, C16(p[i].y()));
         }
     Record(META_POLYPOLYGON, s);
 }
@@ -465,10 +459,10 @@ void TWmfWriter::Polyline(const TMetaPolygon& Points) {
     if (FPen && FPen->Style == mpsNone) return;
     std::string s;
     const size_t n = std::min<size_t>(Points.size(), 32767);
-    P16(s, int(n));
+    AppendLE16(s, int(n));
     for (size_t i = 0; i < n; ++i) {
-        P16(s, C16(Points[i].x()));
-        P16(s, C16(Points[i].y()));
+        AppendLE16(s, C16(Points[i].x()));
+        AppendLE16(s, C16(Points[i].y()));
     }
     Record(META_POLYLINE, s);
 }
@@ -517,7 +511,7 @@ void TWmfWriter::Text(const QPoint& O, const QString& Text, const TMetaFont& Fon
     std::string s = Words({C16(O.y()), C16(O.x()), int(chars.size()), 0});
     s += chars;
     if (chars.size() % 2) s += '\0';
-    for (int a : dx) P16(s, C16(a));
+    for (int a : dx) AppendLE16(s, C16(a));
     Record(META_EXTTEXTOUT, s);
 }
 
@@ -525,9 +519,9 @@ void TWmfWriter::Image(const QRect& T, const QImage& Image) {
     std::string bits;
     const std::string head = Dib(Image, bits);
     std::string s;
-    P32(s, 0x00CC0020);
-    P16(s, 0);  // colours in the table are RGB
-    for (int v : {Image.height(), Image.width(), 0, 0, T.height(), T.width(), T.y(), T.x()}) P16(s, C16(v));
+    AppendLE32(s, 0x00CC0020);
+    AppendLE16(s, 0);  // colours in the table are RGB
+    for (int v : {Image.height(), Image.width(), 0, 0, T.height(), T.width(), T.y(), T.x()}) AppendLE16(s, C16(v));
     Record(META_STRETCHDIB, s + head + bits);
 }
 
@@ -535,24 +529,23 @@ std::string TWmfWriter::Finish() {
     if (FClipped) Record(META_RESTOREDC, Words({-1}));
     Record(0, {});
     std::string head;
-    P16(head, 1);
-    P16(head, 9);
-    P16(head, 0x0300);
-    P32(head, std::uint32_t((18 + FData.size()) / 2));
-    P16(head, int(std::max<size_t>(FUsed.size(), 1)));
-    P32(head, FMaxRecord);
-    P16(head, 0);
+    AppendLE16(head, 1);
+    AppendLE16(head, 9);
+    AppendLE16(head, 0x0300);
+    AppendLE32(head, std::uint32_t((18 + FData.size()) / 2));
+    AppendLE16(head, int(std::max<size_t>(FUsed.size(), 1)));
+    AppendLE32(head, FMaxRecord);
+    AppendLE16(head, 0);
     // The placeable header: bounds in pixels at 96 units per inch.
     std::string place;
-    P32(place, 0x9AC6CDD7);
-    P16(place, 0);
-    for (int v : {0, 0, C16(FWidth), C16(FHeight)}) P16(place, v);
-    P16(place, 96);
-    P32(place, 0);
+    AppendLE32(place, 0x9AC6CDD7);
+    AppendLE16(place, 0);
+    for (int v : {0, 0, C16(FWidth), C16(FHeight)}) AppendLE16(place, v);
+    AppendLE16(place, 96);
+    AppendLE32(place, 0);
     std::uint16_t sum = 0;
-    for (size_t i = 0; i < place.size(); i += 2)
-        sum ^= std::uint16_t(std::uint8_t(place[i]) | (std::uint8_t(place[i + 1]) << 8));
-    P16(place, sum);
+    for (size_t i = 0; i < place.size(); i += 2) sum ^= cb::rtl::GetLE16(place.data() + i);
+    AppendLE16(place, sum);
     return place + head + FData;
 }
 

@@ -5,6 +5,8 @@
 // and lists carry a 32-bit count. Text notation: see the header.
 #include "chartexport/native/FileObject.h"
 
+#include "platform/rtl/LittleEndian.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -64,19 +66,13 @@ bool validUtf8(std::string_view s) {
 void put8(std::string& out, unsigned v) {
     out += char(v & 0xFF);
 }
-void put32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) put8(out, v >> (8 * i));
-}
-void put64(std::string& out, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) put8(out, unsigned(v >> (8 * i)));
-}
 void putShort(std::string& out, const std::string& s) {
     if (s.size() > 255) throw EFileFormat("the name \"" + s.substr(0, 40) + "...\" is longer than 255 bytes");
     put8(out, unsigned(s.size()));
     out += s;
 }
 void putLong(std::string& out, const std::string& s) {
-    put32(out, std::uint32_t(s.size()));
+    cb::rtl::AppendLE32(out, std::uint32_t(s.size()));
     out += s;
 }
 
@@ -89,12 +85,12 @@ void writeObject(std::string& out, const TFileObject& o) {
         put8(out, v.Kind);
         switch (v.Kind) {
         case TFileValue::vkInteger:
-            put64(out, std::uint64_t(v.Integer));
+            cb::rtl::AppendLE64(out, std::uint64_t(v.Integer));
             break;
         case TFileValue::vkDouble: {
             std::uint64_t bits;
             std::memcpy(&bits, &v.Double, 8);
-            put64(out, bits);
+            cb::rtl::AppendLE64(out, bits);
             break;
         }
         case TFileValue::vkString:
@@ -105,17 +101,17 @@ void writeObject(std::string& out, const TFileObject& o) {
             put8(out, v.Boolean ? 1 : 0);
             break;
         case TFileValue::vkStrings:
-            put32(out, std::uint32_t(v.Strings.size()));
+            cb::rtl::AppendLE32(out, std::uint32_t(v.Strings.size()));
             for (const std::string& s : v.Strings) putLong(out, s);
             break;
         case TFileValue::vkIntegers:
-            put32(out, std::uint32_t(v.Integers.size()));
-            for (std::int64_t i : v.Integers) put64(out, std::uint64_t(i));
+            cb::rtl::AppendLE32(out, std::uint32_t(v.Integers.size()));
+            for (std::int64_t i : v.Integers) cb::rtl::AppendLE64(out, std::uint64_t(i));
             break;
         }
     }
     put8(out, 0);
-    put32(out, std::uint32_t(o.Children.size()));
+    cb::rtl::AppendLE32(out, std::uint32_t(o.Children.size()));
     for (const TFileObject& c : o.Children) writeObject(out, c);
 }
 
@@ -210,15 +206,15 @@ private:
     }
     std::uint32_t U32() {
         need(4);
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= std::uint32_t(static_cast<unsigned char>(FBytes[FAt + std::size_t(i)])) << (8 * i);
+        const std::uint32_t v = cb::rtl::GetLE32(FBytes.data() + FAt);
         FAt += 4;
         return v;
     }
     std::uint64_t U64() {
-        const std::uint64_t lo = U32();
-        return lo | std::uint64_t(U32()) << 32;
+        need(8);
+        const std::uint64_t v = cb::rtl::GetLE64(FBytes.data() + FAt);
+        FAt += 8;
+        return v;
     }
     std::string Short() {
         const unsigned n = U8();

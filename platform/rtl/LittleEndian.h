@@ -81,6 +81,13 @@ void AppendLE32(Bytes& out, std::uint32_t v) {
 }
 
 template <class Bytes>
+void AppendLE64(Bytes& out, std::uint64_t v) {
+    std::uint8_t b[8];
+    SetLE64(b, v);
+    AppendBytes(out, b, 8);
+}
+
+template <class Bytes>
 void AppendLEDouble(Bytes& out, double v) {
     std::uint8_t b[8];
     SetLEDouble(b, v);

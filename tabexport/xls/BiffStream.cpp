@@ -1,6 +1,7 @@
 #include "tabexport/xls/BiffStream.h"
 
 #include "platform/os/Files.h"
+#include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/Streams.h"
 #include "tabexport/core/TabExportTypes.h"
 
@@ -20,20 +21,21 @@ void TBiffBody::Put(const void* Data, std::size_t N) {
 }
 
 void TBiffBody::U16(std::uint16_t V) {
-    std::uint8_t b[2] = {std::uint8_t(V), std::uint8_t(V >> 8)};
+    std::uint8_t b[2];
+    cb::rtl::SetLE16(b, V);
     Put(b, 2);
 }
 
 void TBiffBody::U32(std::uint32_t V) {
-    std::uint8_t b[4] = {std::uint8_t(V), std::uint8_t(V >> 8), std::uint8_t(V >> 16), std::uint8_t(V >> 24)};
+    std::uint8_t b[4];
+    cb::rtl::SetLE32(b, V);
     Put(b, 4);
 }
 
 void TBiffBody::F64(double V) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &V, 8);
-    U32(std::uint32_t(bits));
-    U32(std::uint32_t(bits >> 32));
+    std::uint8_t b[8];
+    cb::rtl::SetLEDouble(b, V);
+    Put(b, 8);
 }
 
 void TBiffBody::Zeros(std::size_t N) {
@@ -50,12 +52,13 @@ void TBiffBody::Utf16(std::u16string_view S) {
 }
 
 void TBiffBody::SetU16(std::size_t Offset, std::uint16_t V) {
-    FData[Offset] = std::uint8_t(V);
-    FData[Offset + 1] = std::uint8_t(V >> 8);
+    cb::rtl::SetLE16(FData + Offset, V);
 }
 
 void TBiffOut::Record(std::uint16_t Id, const void* Body, std::size_t N) {
-    std::uint8_t head[4] = {std::uint8_t(Id), std::uint8_t(Id >> 8), std::uint8_t(N), std::uint8_t(N >> 8)};
+    std::uint8_t head[4];
+    cb::rtl::SetLE16(head, Id);
+    cb::rtl::SetLE16(head + 2, std::uint16_t(N));
     Put(head, 4);
     if (N) Put(Body, N);
 }
@@ -65,7 +68,8 @@ void TBiffOut::Record(std::uint16_t Id, const TBiffBody& Body) {
 }
 
 void TBiffOut::WordRecord(std::uint16_t Id, std::uint16_t Value) {
-    std::uint8_t b[2] = {std::uint8_t(Value), std::uint8_t(Value >> 8)};
+    std::uint8_t b[2];
+    cb::rtl::SetLE16(b, Value);
     Record(Id, b, 2);
 }
 

@@ -1,5 +1,6 @@
 #include "tabexport/xls/SstStrings.h"
 
+#include "platform/rtl/LittleEndian.h"
 #include "tabexport/core/TabExportTypes.h"
 #include "tabexport/core/Utf.h"
 #include "tabexport/xls/BiffStream.h"
@@ -97,14 +98,8 @@ void TsstStrings::Write(TBiffOut& Out) {
         body.clear();
         ++next;
     };
-    auto u16 = [&](std::uint16_t v) {
-        body += char(v & 0xFF);
-        body += char(v >> 8);
-    };
-    auto u32 = [&](std::uint32_t v) {
-        u16(std::uint16_t(v));
-        u16(std::uint16_t(v >> 16));
-    };
+    auto u16 = [&](std::uint16_t v) { cb::rtl::AppendLE16(body, v); };
+    auto u32 = [&](std::uint32_t v) { cb::rtl::AppendLE32(body, v); };
     std::uint16_t id = biff::SST;
     u32(FTotal);
     u32(Distinct());

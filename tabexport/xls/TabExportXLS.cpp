@@ -2,6 +2,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
+#include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "tabexport/core/Utf.h"
@@ -29,6 +30,13 @@ constexpr int KMaxCols = 256;
 constexpr std::size_t KMaxHeaderText = 255;
 // Ranges of one MERGEDCELLS record.
 constexpr std::size_t KMergedPerRecord = 1027;
+
+// The row, column and XF index that open a cell record.
+void CellHead(std::uint8_t* out, int row, int col, std::uint16_t xf) {
+    cb::rtl::SetLE16(out, std::uint16_t(row));
+    cb::rtl::SetLE16(out + 2, std::uint16_t(col));
+    cb::rtl::SetLE16(out + 4, xf);
+}
 
 struct TBoundSheet {
     int Index = 0;
@@ -501,7 +509,8 @@ void TXlsWorkbookWriter::UpdateColumnWidth(const std::string& Text, std::uint16_
 void TXlsWorkbookWriter::PatchColumnWidths() {
     for (size_t i = 0; i < FWidths.size(); ++i) {
         std::uint16_t w = std::uint16_t(std::clamp(FWidths[i], 0, 255) * 256);
-        std::uint8_t b[2] = {std::uint8_t(w), std::uint8_t(w >> 8)};
+        std::uint8_t b[2];
+        cb::rtl::SetLE16(b, w);
         FSheets.Patch(FColInfoPos + 15 * i + 8, b, 2);
     }
 }
@@ -891,10 +900,9 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& S, int) {
 void TXlsWorkbookWriter::LabelSST(int Row, int Col, std::uint16_t XF, const std::string& Text, bool Widen) {
     CheckCell(Row, Col);
     std::uint32_t index = FSst.Add(Text);
-    std::uint8_t b[10] = {std::uint8_t(Row),        std::uint8_t(Row >> 8),   std::uint8_t(Col),
-                          std::uint8_t(Col >> 8),   std::uint8_t(XF),         std::uint8_t(XF >> 8),
-                          std::uint8_t(index),      std::uint8_t(index >> 8), std::uint8_t(index >> 16),
-                          std::uint8_t(index >> 24)};
+    std::uint8_t b[10];
+    CellHead(b, Row, Col, XF);
+    cb::rtl::SetLE32(b + 6, index);
     FSheets.Record(biff::LABELSST, b, 10);
     if (Widen) FDir.back().Widen(Row, Col);
 }
@@ -912,16 +920,18 @@ void TXlsWorkbookWriter::Number(int Row, int Col, std::uint16_t XF, double V, bo
 
 void TXlsWorkbookWriter::Blank(int Row, int Col, std::uint16_t XF, bool Widen) {
     CheckCell(Row, Col);
-    std::uint8_t b[6] = {std::uint8_t(Row),      std::uint8_t(Row >> 8), std::uint8_t(Col),
-                         std::uint8_t(Col >> 8), std::uint8_t(XF),       std::uint8_t(XF >> 8)};
+    std::uint8_t b[6];
+    CellHead(b, Row, Col, XF);
     FSheets.Record(biff::BLANK, b, 6);
     if (Widen) FDir.back().Widen(Row, Col);
 }
 
 void TXlsWorkbookWriter::BoolErr(int Row, int Col, std::uint16_t XF, bool V, bool Widen) {
     CheckCell(Row, Col);
-    std::uint8_t b[8] = {std::uint8_t(Row), std::uint8_t(Row >> 8), std::uint8_t(Col),       std::uint8_t(Col >> 8),
-                         std::uint8_t(XF),  std::uint8_t(XF >> 8),  std::uint8_t(V ? 1 : 0), 0};
+    std::uint8_t b[8];
+    CellHead(b, Row, Col, XF);
+    b[6] = V ? 1 : 0;
+    b[7] = 0;
     FSheets.Record(biff::BOOLERR, b, 8);
     if (Widen) FDir.back().Widen(Row, Col);
 }
@@ -1016,8 +1026,8 @@ void TXlsWorkbookWriter::WriteTo(TCompoundFileWriter& File) {
     std::uint64_t sheetsStart = FPrefix.Position() + block.Position() + 4;
     for (size_t i = 0; i < FDir.size(); ++i) {
         std::uint32_t pos = std::uint32_t(sheetsStart + FDir[i].BofPos);
-        std::uint8_t b[4] = {std::uint8_t(pos), std::uint8_t(pos >> 8), std::uint8_t(pos >> 16),
-                             std::uint8_t(pos >> 24)};
+        std::uint8_t b[4];
+        cb::rtl::SetLE32(b, pos);
         block.Patch(boundPos[i] + 4, b, 4);
     }
     File.Write(FPrefix.Data().data(), FPrefix.Data().size());

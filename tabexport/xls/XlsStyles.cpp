@@ -1,5 +1,6 @@
 #include "tabexport/xls/XlsStyles.h"
 
+#include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/Strings.h"
 #include "tabexport/core/TabExportTypes.h"
 #include "tabexport/core/Utf.h"
@@ -127,16 +128,10 @@ namespace {
 
 struct TXFBytes {
     std::uint8_t B[20] = {};
-    void Set16(int Off, std::uint16_t V) {
-        B[Off] = std::uint8_t(V);
-        B[Off + 1] = std::uint8_t(V >> 8);
-    }
-    std::uint16_t Get16(int Off) const { return std::uint16_t(B[Off] | (B[Off + 1] << 8)); }
-    void Set32(int Off, std::uint32_t V) {
-        Set16(Off, std::uint16_t(V));
-        Set16(Off + 2, std::uint16_t(V >> 16));
-    }
-    std::uint32_t Get32(int Off) const { return Get16(Off) | (std::uint32_t(Get16(Off + 2)) << 16); }
+    void Set16(int Off, std::uint16_t V) { cb::rtl::SetLE16(B + Off, V); }
+    std::uint16_t Get16(int Off) const { return cb::rtl::GetLE16(B + Off); }
+    void Set32(int Off, std::uint32_t V) { cb::rtl::SetLE32(B + Off, V); }
+    std::uint32_t Get32(int Off) const { return cb::rtl::GetLE32(B + Off); }
 };
 
 TXFBytes BuiltInXF(int Font, std::uint16_t TypeProt, std::uint16_t Attr) {
@@ -205,7 +200,8 @@ void TxlsStyles::WriteStyles(TBiffOut& Out) {
     static const std::uint16_t xf[6] = {0x8010, 0x8011, 0x8012, 0x8013, 0x8000, 0x8014};
     static const std::uint8_t id[6] = {3, 6, 4, 7, 0, 5};
     for (int i = 0; i < 6; ++i) {
-        std::uint8_t b[4] = {std::uint8_t(xf[i]), std::uint8_t(xf[i] >> 8), id[i], 0xFF};
+        std::uint8_t b[4] = {0, 0, id[i], 0xFF};
+        cb::rtl::SetLE16(b, xf[i]);
         Out.Record(biff::STYLE, b, 4);
     }
 }

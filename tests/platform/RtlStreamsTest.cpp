@@ -62,21 +62,25 @@ TEST(RtlStreams, LittleEndianBuffersHoldTheLowByteFirst) {
     AppendLE16(s, 0x8001);
     AppendLE32(s, 0xFFFFFFFEu);
     AppendLEDouble(s, -2.5);
+    AppendLE64(s, 0xF1F2F3F4F5F6F7F8ull);
     AppendLE16(v, 0x8001);
     AppendLE32(v, 0xFFFFFFFEu);
     AppendLEDouble(v, -2.5);
-    ASSERT_EQ(s.size(), 14u);
+    AppendLE64(v, 0xF1F2F3F4F5F6F7F8ull);
+    ASSERT_EQ(s.size(), 22u);
     EXPECT_EQ(std::string(v.begin(), v.end()), s);
     EXPECT_EQ(GetLE16(s.data()), 0x8001);
     EXPECT_EQ(GetLE32(s.data() + 2), 0xFFFFFFFEu);
     EXPECT_EQ(GetLEDouble(s.data() + 6), -2.5);
+    EXPECT_EQ(std::uint8_t(s[14]), 0xF8);
+    EXPECT_EQ(GetLE64(s.data() + 14), 0xF1F2F3F4F5F6F7F8ull);
     // The same bytes as the stream writes.
     TMemoryStream m;
     m.WriteU16(0x8001);
     m.WriteU32(0xFFFFFFFEu);
     m.WriteDouble(-2.5);
     m.SetPosition(0);
-    EXPECT_EQ(m.ReadString(14), s);
+    EXPECT_EQ(m.ReadString(14), s.substr(0, 14));
 }
 
 TEST(RtlStreams, MemorySeekPastEndAndSetSize) {
