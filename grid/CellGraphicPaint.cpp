@@ -42,7 +42,7 @@ TExtStringGrid::TGraphicLayout TExtStringGrid::GetCellGraphicLayout(int col, int
     if (!g) return {};
     const bool picture = g->CellType == ctPicture || g->CellType == ctFilePicture;
     const TSize area = picture ? GetMergedCellSize(DisplColIndex(col), row) : TSize{0, 0};
-    const TSize size = GraphicKindSize(*g, area);
+    const TSize size = FD->Graphics.GraphicKindSize(*g, area);
     TGraphicLayout l{g, size.cx, size.cy, g->CellHAlign, g->CellVAlign, true};
     switch (g->CellType) {
     case ctDataImage:

@@ -91,7 +91,8 @@ std::string FormatFloatWith(const std::string& format, double value) {
 
 }  // namespace
 
-TExtStringGrid::TExtStringGrid(QWidget* parent) : TBaseGrid(parent), FD(std::make_unique<TExtStringGridPrivate>()) {
+TExtStringGrid::TExtStringGrid(QWidget* parent)
+    : TBaseGrid(parent), FD(std::make_unique<TExtStringGridPrivate>(*this)) {
     FD->Parts[size_t(TGridPartKind::Edit)] = MakeGridEditPart(*this);
     FD->Parts[size_t(TGridPartKind::Data)] = MakeGridDataPart(*this);
     FD->FFooterPanel = new TFooterPanel(this);
@@ -285,6 +286,26 @@ void TExtStringGrid::TopLeftChanged() {
 
 void TExtStringGrid::BeforeStorageChange() {
     if (TGridEditing* edit = EditingOf(*this)) edit->BeforeStorageChange();
+}
+
+bool TExtStringGrid::SelectCell(int col, int row) {
+    if (col >= 0 && row >= 0) {
+        bool allow = true;
+        const int oldCol = Col();
+        const int oldRow = Row();
+        if (row != oldRow && OnRowChanging) OnRowChanging(this, oldRow, row, allow);
+        if (col != oldCol && OnColChanging) OnColChanging(this, oldCol, col, allow);
+        TGridEditing* edit = EditingOf(*this);
+        if ((row != oldRow || col != oldCol) && OnCellChanging && !(edit && edit->Advancing()))
+            OnCellChanging(this, oldRow, oldCol, row, col, allow);
+        if (!allow) return false;
+        // An open edit is committed first; a refused value keeps the cell.
+        if (edit && !edit->CellChanging(col, row)) return false;
+    }
+    if (DrawAsFixed(col, row)) return false;
+    bool can = TBaseGrid::SelectCell(col, row);
+    if (can && FloatingFooter.FooterStyle() != fsFixedLastRow) RepaintFooterPanel();
+    return can;
 }
 
 // ---------------------------------------------------------------------------
@@ -808,18 +829,6 @@ bool TExtStringGrid::FixedRowAlways() const {
 
 bool TExtStringGrid::FixedColAlways() const {
     return FD->FFixedColAlways;
-}
-
-const std::vector<TGridCoord>& TExtStringGrid::SelectedCells() const {
-    return FD->Selection.Cells().Items();
-}
-
-int TExtStringGrid::RowSelectListSize() const {
-    return FD->Selection.RowMarkListSize();
-}
-
-bool TExtStringGrid::SelectionHidden() const {
-    return FD->Selection.Hidden();
 }
 
 const std::vector<std::string>& TExtStringGrid::ColumnHeaders() const {

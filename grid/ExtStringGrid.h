@@ -5,7 +5,7 @@
 // operations that keep cell objects and selections consistent.
 //
 // The grid's state lives in its private part (ExtStringGridPrivate.h), with
-// the selection (GridSelection.h), the hidden rows (HiddenRows.h) and the
+// the selection (GridSelectionPart.h), the hidden rows (HiddenRows.h) and the
 // sizing state (GridSizing.h) as objects of their own. Editing and the data
 // operations are parts the grid owns and offers its input to (GridPart.h).
 #include "grid/BaseGrid.h"
@@ -163,7 +163,7 @@ public:
     void SetCellAlignment(int col, int row, TAlignment alignment);
     TAlignment GetCellAlignment(int col, int row) const;
 
-    // --- disjunct selection --------------------------------------------------
+    // --- disjunct selection (the selection part does the work) ---------------
     bool IsRowSelected(int row);
     bool IsColumnSelected(int col);
     void SetRowSelected(int row, bool marked);
@@ -245,7 +245,7 @@ public:
     // EExtGridError; the cells written before stay written.
     virtual void UpdateFooter(int col);
 
-    // --- cell graphics (ExtStringGridGraphics.cpp) ----------------------------
+    // --- cell graphics (the graphics part does the work: GridGraphicsPart.h) --
     // Columns are real columns unless named display columns.
     TCellGraphic* GetCellGraphic(int col, int row) const;
     // ctEmpty for a cell without graphic (nothing is created).
@@ -755,8 +755,8 @@ protected:
     bool SelectCell(int col, int row) override;
     void TopLeftChanged() override;
 
-    // Input (GridMouse.cpp, GridKeyboard.cpp, GridWheelTimers.cpp,
-    // GridDragDrop.cpp).
+    // Input (the mouse part: GridMousePart.h; GridKeyboard.cpp,
+    // GridWheelTimers.cpp, GridDragDrop.cpp).
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -796,9 +796,6 @@ protected:
         bool DrawText = true;
     };
     TGraphicLayout GetCellGraphicLayout(int col, int row);
-    // The size of a graphic by its kind, with its width; a picture fitted
-    // into area. Nothing for a radio group: its size comes from its font.
-    cb::gfx::TSize GraphicKindSize(const TCellGraphic& graphic, cb::gfx::TSize area) const;
     // textWidth: the measured text width + 2 (0 without text).
     class TGraphicPainter;
     void DrawCellGraphic(TCanvas& canvas, TRect rect, const TGraphicLayout& layout, int col, int row,
@@ -822,13 +819,6 @@ private:
     // An open editor is committed (or, refused, closed) before rows,
     // columns or their order change, so its value never lands in another cell.
     void BeforeStorageChange();
-    // Input helpers.
-    void LeftButtonDown(QMouseEvent* event);
-    void LeftButtonUp(QMouseEvent* event);
-    void LeftReleaseSelects(int x, int y);
-    void UpdateMouseZone(int x, int y, bool askSizing);
-    void UpdateLinkCursor(int col, int row, int x, int y);
-    void ApplyGridCursor(int code);
     // Move and drop marks (GridMoveMarks.cpp).
     TArrowWindow& Arrow(int direction);
     TPopupButton& MoveCaption();
@@ -838,7 +828,6 @@ private:
     void EndEnhancedMove();
     void ShowDropMarks(int x, int y, bool allow, bool column);
     void PaintInputMarks(TCanvas& canvas);
-    bool FollowLinkOrControl(int col, int row, int x, int y);
     void StartCellDrag(int col, int row);
     void StartPanning(const QPoint& at);
     void StopPanning();
@@ -857,20 +846,6 @@ private:
     void DropFiles(int x, int y, const std::vector<std::string>& names);
     // The cells of DragSourceRect as lines of TAB-separated fields.
     std::string SelectionAsTabText() const;
-
-    // Presses and releases on the graphics of cells (GridGraphicMouse.cpp),
-    // at the base cell pressed; true when they end the press (release).
-    bool PressNodeOrRadio(int col, int row, int x, int y);
-    bool PressCellButton(int col, int row, int x, int y);
-    bool PressCheckBox(int col, int row);
-    // Whether the user may change the check box or radio group of a cell
-    // (real column): goEditing or RangeSelectAndEdit, then OnCanEditCell.
-    bool UserMayEditGraphic(int realCol, int row);
-    // Toggles a check box for the user and fires OnCheckBoxClick with the
-    // column the caller reports.
-    void UserToggleCheckBox(int realCol, int row, int reportedCol);
-    bool ReleaseCellButton(QMouseEvent* event);
-    void ReleaseCheckOrRadio(int x, int y);
 
     // Takes display rows out of storage into records (real numbers given,
     // ascending), with the steps of a row removal but no objects freed.
@@ -917,6 +892,9 @@ private:
     std::unique_ptr<TExtStringGridPrivate> FD;
 
     friend class TFooterPanel;
+    // The grid's parts that reach its protected members.
+    friend class TGridGraphicsPart;
+    friend class TGridMousePart;
 };
 
 }  // namespace cb::grid

@@ -1,12 +1,15 @@
 #pragma once
 // TExtStringGridPrivate: the private part of TExtStringGrid (its d-pointer),
 // for the grid's own sources only. The state of the grid's looks, painting,
-// scroll bars and hints lives here; the disjunct selections, the hidden rows
-// and the sizing state are objects of their own, and so are the parts the
-// grid offers its input events to (GridPart.h).
+// scroll bars and hints lives here; the disjunct selections (a part of the
+// grid: GridSelectionPart.h), the hidden rows and the sizing state are
+// objects of their own, and so are the parts the grid offers its input
+// events to (GridPart.h).
 #include "grid/ExtStringGrid.h"
+#include "grid/GridGraphicsPart.h"
+#include "grid/GridMousePart.h"
 #include "grid/GridPart.h"
-#include "grid/GridSelection.h"
+#include "grid/GridSelectionPart.h"
 #include "grid/GridSizing.h"
 #include "grid/HiddenRows.h"
 #include "grid/input/GridInputState.h"
@@ -26,7 +29,11 @@ class THTMLHintWindow;
 
 class TExtStringGridPrivate {
 public:
-    TGridSelection Selection;
+    explicit TExtStringGridPrivate(TExtStringGrid& grid) : Selection(grid), Graphics(grid), Mouse(grid) {}
+
+    TGridSelectionPart Selection;
+    TGridGraphicsPart Graphics;
+    TGridMousePart Mouse;
     THiddenRows HiddenRows;
     TGridSizing Sizing;
     // Indexed by TGridPartKind; offered input in that order.
@@ -90,7 +97,6 @@ public:
     int FNodeScanNode = -1;
     bool FPaintHasNodes = false;
     std::uint32_t FPaintHasNodesPass = ~0u;
-    TGridCoord FPressedButton{-1, -1};
     TScrollType FScrollType = ssNormal;
     TColor FScrollColor = clNone;
     int FScrollWidth = 16;

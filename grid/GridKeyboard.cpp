@@ -60,9 +60,9 @@ void TExtStringGrid::keyPressEvent(QKeyEvent* event) {
         const int rc = RealColIndex(Col());
         const bool check = IsCheckBoxCell(rc, Row());
         if (check || IsRadioCell(rc, Row())) {
-            if (UserMayEditGraphic(rc, Row())) {
+            if (FD->Graphics.UserMayEditGraphic(rc, Row())) {
                 if (check) {
-                    UserToggleCheckBox(rc, Row(), rc);
+                    FD->Graphics.UserToggleCheckBox(rc, Row(), rc);
                 } else {
                     CycleRadio(rc, Row(), false);
                     int index = -1;

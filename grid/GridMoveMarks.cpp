@@ -81,7 +81,7 @@ void TExtStringGrid::TrackEnhancedMove(int x, int y) {
             SetTopRow(TopRow() + 1);
     }
     if (caption.isHidden()) caption.show();
-    ApplyGridCursor(Qt::DragMoveCursor);
+    FD->Mouse.ApplyGridCursor(Qt::DragMoveCursor);
 }
 
 void TExtStringGrid::EndEnhancedMove() {
@@ -89,7 +89,7 @@ void TExtStringGrid::EndEnhancedMove() {
     if (in.MoveCaption) in.MoveCaption->hide();
     HideArrows();
     in.EnhTarget = -1;
-    ApplyGridCursor(-1);
+    FD->Mouse.ApplyGridCursor(-1);
 }
 
 // Marks of a drop over the grid: two arrows around the target header of a

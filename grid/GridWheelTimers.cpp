@@ -74,7 +74,7 @@ bool TExtStringGrid::Panning() const {
 
 void TExtStringGrid::StartPanning(const QPoint& at) {
     TGridInputState& in = FD->Input;
-    ApplyGridCursor(Qt::SizeAllCursor);
+    FD->Mouse.ApplyGridCursor(Qt::SizeAllCursor);
     in.Panning = true;
     in.PanAnchor = at;
     in.PanTimer.start(10, this);
@@ -89,7 +89,7 @@ void TExtStringGrid::StopPanning() {
     if (!in.Panning) return;
     in.PanTimer.stop();
     if (QWidget::mouseGrabber() == this) releaseMouse();
-    ApplyGridCursor(-1);
+    FD->Mouse.ApplyGridCursor(-1);
     in.Panning = false;
     update(in.PanAnchor.x(), in.PanAnchor.y(), 32, 32);
 }
@@ -103,13 +103,13 @@ void TExtStringGrid::PanTick() {
     if (IntelliPan == ipVertical) dx = 0;
     if (IntelliPan == ipHorizontal) dy = 0;
     if (dx && dy)
-        ApplyGridCursor((dx > 0) == (dy > 0) ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+        FD->Mouse.ApplyGridCursor((dx > 0) == (dy > 0) ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
     else if (dx)
-        ApplyGridCursor(Qt::SizeHorCursor);
+        FD->Mouse.ApplyGridCursor(Qt::SizeHorCursor);
     else if (dy)
-        ApplyGridCursor(Qt::SizeVerCursor);
+        FD->Mouse.ApplyGridCursor(Qt::SizeVerCursor);
     else
-        ApplyGridCursor(Qt::SizeAllCursor);
+        FD->Mouse.ApplyGridCursor(Qt::SizeAllCursor);
     const int firstRow = FixedRows();
     const int lastRow = RowCount() - FixedFooters() - 1;
     const int firstCol = FixedCols();
