@@ -121,7 +121,7 @@ struct CalcDecl {
 constexpr size_t kMaxFactsFileSize = size_t(1) << 30;
 
 std::string ReadWholeFile(const std::string& path, const std::string& what,
-                          size_t maxSize = cb::rtl::DefaultMaxFileSize) {
+                          size_t maxSize = cb::rtl::kDefaultMaxFileSize) {
     std::string data;
     try {
         if (!cb::rtl::ReadFileBytes(path, data, maxSize)) throw EOlapError("Cannot open " + what + " \"" + path + "\"");

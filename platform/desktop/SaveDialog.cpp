@@ -30,40 +30,40 @@ std::string LastSaveFolder() {
     return !folder.empty() && QFileInfo(QString::fromStdString(folder)).isDir() ? folder : DocumentsFolder();
 }
 
-void RememberSaveFolder(const std::string& FileName) {
-    const QFileInfo info(QString::fromStdString(FileName));
+void RememberSaveFolder(const std::string& fileName) {
+    const QFileInfo info(QString::fromStdString(fileName));
     if (info.absoluteDir().exists()) LastFolder() = info.absolutePath().toStdString();
 }
 
-std::string CompleteSaveFileName(const std::string& Typed, const std::vector<std::string>& Extensions,
-                                 std::string& Error) {
-    Error.clear();
-    const std::string name = cb::rtl::Trim(Typed);
-    if (name.empty() || Extensions.empty()) return name;
+std::string CompleteSaveFileName(const std::string& typed, const std::vector<std::string>& extensions,
+                                 std::string& error) {
+    error.clear();
+    const std::string name = cb::rtl::Trim(typed);
+    if (name.empty() || extensions.empty()) return name;
     QFileInfo info(QString::fromStdString(name));
     if (info.isRelative()) info = QFileInfo(QDir(QString::fromStdString(LastSaveFolder())), info.filePath());
     const QString suffix = info.suffix();
     std::string file = QDir::cleanPath(info.absoluteFilePath()).toStdString();
-    if (suffix.isEmpty()) return file + "." + Extensions.front();
-    for (const std::string& e : Extensions)
+    if (suffix.isEmpty()) return file + "." + extensions.front();
+    for (const std::string& e : extensions)
         if (cb::rtl::SameText(suffix.toStdString(), e)) return file;
-    Error = "The name " + info.fileName().toStdString() + " ends in ." + suffix.toStdString() +
-            ", which is not the format being saved. Use the extension ." + Extensions.front() + " or none.";
+    error = "The name " + info.fileName().toStdString() + " ends in ." + suffix.toStdString() +
+            ", which is not the format being saved. Use the extension ." + extensions.front() + " or none.";
     return {};
 }
 
-std::string AskSaveFileName(QWidget* Parent, const TSaveFileRequest& Request) {
-    QFileDialog dialog(Parent, QString::fromStdString(Request.Title), QString::fromStdString(LastSaveFolder()),
-                       QString::fromStdString(Request.Filter));
+std::string AskSaveFileName(QWidget* parent, const TSaveFileRequest& request) {
+    QFileDialog dialog(parent, QString::fromStdString(request.Title), QString::fromStdString(LastSaveFolder()),
+                       QString::fromStdString(request.Filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    if (!Request.Extensions.empty()) dialog.setDefaultSuffix(QString::fromStdString(Request.Extensions.front()));
-    if (!Request.ConfirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.Extensions.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.Extensions.front()));
+    if (!request.ConfirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
         std::string error;
         const std::string file =
-            CompleteSaveFileName(dialog.selectedFiles().front().toStdString(), Request.Extensions, error);
+            CompleteSaveFileName(dialog.selectedFiles().front().toStdString(), request.Extensions, error);
         if (!file.empty()) {
             RememberSaveFolder(file);
             return file;

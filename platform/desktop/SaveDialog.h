@@ -20,16 +20,16 @@ struct TSaveFileRequest {
 // The folder the next save dialog starts in.
 std::string LastSaveFolder();
 // Remembers the folder of a file the user chose.
-void RememberSaveFolder(const std::string& FileName);
+void RememberSaveFolder(const std::string& fileName);
 
 // The name completed as the dialog completes it: a relative name lies in
 // LastSaveFolder(), a name without an extension gets the first of
-// Extensions. Empty, with Error set, when the name ends in an extension
-// that is not one of Extensions.
-std::string CompleteSaveFileName(const std::string& Typed, const std::vector<std::string>& Extensions,
-                                 std::string& Error);
+// extensions. Empty, with error set, when the name ends in an extension
+// that is not one of extensions.
+std::string CompleteSaveFileName(const std::string& typed, const std::vector<std::string>& extensions,
+                                 std::string& error);
 
 // Asks for a file to write; empty when the user cancels.
-std::string AskSaveFileName(QWidget* Parent, const TSaveFileRequest& Request);
+std::string AskSaveFileName(QWidget* parent, const TSaveFileRequest& request);
 
 }  // namespace cb::os

@@ -28,9 +28,9 @@ bool HasScheme(const std::string& t) {
 
 // The trimmed output of a short query; nullopt when it did not run to a
 // normal end within two seconds.
-std::optional<std::string> Query(const QStringList& Args) {
+std::optional<std::string> Query(const QStringList& args) {
     QProcess process;
-    process.start("xdg-mime", Args);
+    process.start("xdg-mime", args);
     if (!process.waitForFinished(2000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
         process.waitForFinished(500);
@@ -42,34 +42,34 @@ std::optional<std::string> Query(const QStringList& Args) {
 
 }  // namespace
 
-bool HasOpenerFor(const std::string& File) {
-    const std::optional<std::string> type = Query({"query", "filetype", QString::fromUtf8(File)});
+bool HasOpenerFor(const std::string& file) {
+    const std::optional<std::string> type = Query({"query", "filetype", QString::fromUtf8(file)});
     if (!type || type->empty()) return true;
     const std::optional<std::string> program = Query({"query", "default", QString::fromStdString(*type)});
     return !program || !program->empty();
 }
 
-bool ShellOpen(const std::string& Target) {
-    if (Target.empty()) return false;
+bool ShellOpen(const std::string& target) {
+    if (target.empty()) return false;
     QUrl url;
-    if (HasScheme(Target)) {
-        url = QUrl(QString::fromUtf8(Target), QUrl::TolerantMode);
+    if (HasScheme(target)) {
+        url = QUrl(QString::fromUtf8(target), QUrl::TolerantMode);
         if (url.isLocalFile() && !FileExists(url.toLocalFile().toStdString()) &&
             !DirectoryExists(url.toLocalFile().toStdString()))
             return false;
     } else {
-        if (!FileExists(Target) && !DirectoryExists(Target)) return false;
-        url = QUrl::fromLocalFile(QString::fromUtf8(Target));
+        if (!FileExists(target) && !DirectoryExists(target)) return false;
+        url = QUrl::fromLocalFile(QString::fromUtf8(target));
     }
     if (!url.isValid()) return false;
     return QDesktopServices::openUrl(url);
 }
 
-bool StartProcess(const std::string& Program, const std::vector<std::string>& Args, const std::string& WorkingDir) {
-    if (Program.empty()) return false;
-    QStringList args;
-    for (const auto& a : Args) args << QString::fromUtf8(a);
-    return QProcess::startDetached(QString::fromUtf8(Program), args, QString::fromUtf8(WorkingDir));
+bool StartProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workingDir) {
+    if (program.empty()) return false;
+    QStringList arguments;
+    for (const auto& a : args) arguments << QString::fromUtf8(a);
+    return QProcess::startDetached(QString::fromUtf8(program), arguments, QString::fromUtf8(workingDir));
 }
 
 }  // namespace cb::os

@@ -40,18 +40,18 @@ std::string GetTempDirectory() {
     return dir;
 }
 
-std::string CreateTempFile(const std::string& Prefix, const std::string& Suffix, const std::string& Dir) {
-    std::string dir = Dir.empty() ? GetTempDirectory() : Dir;
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    std::string name = dir + Prefix + "XXXXXX" + Suffix;
-    int fd = ::mkostemps(name.data(), static_cast<int>(Suffix.size()), O_CLOEXEC);
-    if (fd < 0) throw rtl::EInOutError(rtl::OsErrorText("Cannot create file", dir + Prefix, errno));
+std::string CreateTempFile(const std::string& prefix, const std::string& suffix, const std::string& dir) {
+    std::string folder = dir.empty() ? GetTempDirectory() : dir;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    std::string name = folder + prefix + "XXXXXX" + suffix;
+    int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    if (fd < 0) throw rtl::EInOutError(rtl::OsErrorText("Cannot create file", folder + prefix, errno));
     ::close(fd);
     return name;
 }
 
-std::string CreateTempDirectory(const std::string& Prefix) {
-    std::string name = GetTempDirectory() + Prefix + "XXXXXX";
+std::string CreateTempDirectory(const std::string& prefix) {
+    std::string name = GetTempDirectory() + prefix + "XXXXXX";
     if (!::mkdtemp(name.data())) throw rtl::EInOutError(rtl::OsErrorText("Cannot create folder", name, errno));
     return name + "/";
 }
@@ -72,8 +72,8 @@ std::string GetUserConfigDirectory() {
     return dir;
 }
 
-bool IsDirectoryWritable(const std::string& Dir) {
-    std::string name = (Dir.empty() ? std::string("./") : Dir + (Dir.back() == '/' ? "" : "/")) + ".write-test-XXXXXX";
+bool IsDirectoryWritable(const std::string& dir) {
+    std::string name = (dir.empty() ? std::string("./") : dir + (dir.back() == '/' ? "" : "/")) + ".write-test-XXXXXX";
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return false;
     ::close(fd);
@@ -81,39 +81,39 @@ bool IsDirectoryWritable(const std::string& Dir) {
     return true;
 }
 
-bool FileExists(const std::string& FileName) {
+bool FileExists(const std::string& fileName) {
     struct stat st {};
-    return !FileName.empty() && ::stat(FileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return !fileName.empty() && ::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool DirectoryExists(const std::string& Dir) {
+bool DirectoryExists(const std::string& dir) {
     struct stat st {};
-    return !Dir.empty() && ::stat(Dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !dir.empty() && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ForceDirectories(const std::string& Dir) {
-    if (Dir.empty()) return false;
+bool ForceDirectories(const std::string& dir) {
+    if (dir.empty()) return false;
     std::error_code ec;
-    fs::create_directories(fs::path(Dir), ec);
-    return DirectoryExists(Dir);
+    fs::create_directories(fs::path(dir), ec);
+    return DirectoryExists(dir);
 }
 
-bool DeleteFile(const std::string& FileName) {
-    return FileExists(FileName) && ::unlink(FileName.c_str()) == 0;
+bool DeleteFile(const std::string& fileName) {
+    return FileExists(fileName) && ::unlink(fileName.c_str()) == 0;
 }
 
-bool RenameFile(const std::string& OldName, const std::string& NewName) {
-    return ::rename(OldName.c_str(), NewName.c_str()) == 0;
+bool RenameFile(const std::string& oldName, const std::string& newName) {
+    return ::rename(oldName.c_str(), newName.c_str()) == 0;
 }
 
-bool RemoveDirectoryTree(const std::string& Dir) {
+bool RemoveDirectoryTree(const std::string& dir) {
     std::error_code ec;
-    fs::remove_all(fs::path(Dir), ec);
-    return !ec && !DirectoryExists(Dir);
+    fs::remove_all(fs::path(dir), ec);
+    return !ec && !DirectoryExists(dir);
 }
 
-bool IsFileLocked(const std::string& FileName) {
-    int fd = ::open(FileName.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+bool IsFileLocked(const std::string& fileName) {
+    int fd = ::open(fileName.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return errno != ENOENT && errno != ENOTDIR;
     bool locked = false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

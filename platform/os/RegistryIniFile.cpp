@@ -2,70 +2,70 @@
 
 namespace cb::os {
 
-TRegistryIniFile::TRegistryIniFile(const std::string& FileName, TRegistryRoot Root)
-    : FFileName(FileName), FRoot(Root) {}
+TRegistryIniFile::TRegistryIniFile(const std::string& fileName, TRegistryRoot root)
+    : FFileName(fileName), FRoot(root) {}
 
-bool TRegistryIniFile::Open(TRegistryStore& Store, const std::string& Section, bool Create) const {
-    return Store.OpenKey("\\" + FFileName + "\\" + Section, Create);
+bool TRegistryIniFile::Open(TRegistryStore& store, const std::string& section, bool create) const {
+    return store.OpenKey("\\" + FFileName + "\\" + section, create);
 }
 
-std::string TRegistryIniFile::ReadString(const std::string& Section, const std::string& Ident,
-                                         const std::string& Default) const {
+std::string TRegistryIniFile::ReadString(const std::string& section, const std::string& ident,
+                                         const std::string& defaultValue) const {
     TRegistryStore s(FRoot);
-    return Open(s, Section, false) ? s.ReadString(Ident, Default) : Default;
+    return Open(s, section, false) ? s.ReadString(ident, defaultValue) : defaultValue;
 }
 
-int TRegistryIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int Default) const {
+int TRegistryIniFile::ReadInteger(const std::string& section, const std::string& ident, int defaultValue) const {
     TRegistryStore s(FRoot);
-    return Open(s, Section, false) ? s.ReadInteger(Ident, Default) : Default;
+    return Open(s, section, false) ? s.ReadInteger(ident, defaultValue) : defaultValue;
 }
 
-bool TRegistryIniFile::ReadBool(const std::string& Section, const std::string& Ident, bool Default) const {
+bool TRegistryIniFile::ReadBool(const std::string& section, const std::string& ident, bool defaultValue) const {
     TRegistryStore s(FRoot);
-    return Open(s, Section, false) ? s.ReadBool(Ident, Default) : Default;
+    return Open(s, section, false) ? s.ReadBool(ident, defaultValue) : defaultValue;
 }
 
-void TRegistryIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value) {
+void TRegistryIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
     TRegistryStore s(FRoot);
-    Open(s, Section, true);
-    s.WriteString(Ident, Value);
+    Open(s, section, true);
+    s.WriteString(ident, value);
 }
 
-void TRegistryIniFile::WriteInteger(const std::string& Section, const std::string& Ident, int Value) {
+void TRegistryIniFile::WriteInteger(const std::string& section, const std::string& ident, int value) {
     TRegistryStore s(FRoot);
-    Open(s, Section, true);
-    s.WriteInteger(Ident, Value);
+    Open(s, section, true);
+    s.WriteInteger(ident, value);
 }
 
-void TRegistryIniFile::WriteBool(const std::string& Section, const std::string& Ident, bool Value) {
+void TRegistryIniFile::WriteBool(const std::string& section, const std::string& ident, bool value) {
     TRegistryStore s(FRoot);
-    Open(s, Section, true);
-    s.WriteBool(Ident, Value);
+    Open(s, section, true);
+    s.WriteBool(ident, value);
 }
 
-bool TRegistryIniFile::SectionExists(const std::string& Section) const {
+bool TRegistryIniFile::SectionExists(const std::string& section) const {
     TRegistryStore s(FRoot);
-    return s.KeyExists("\\" + FFileName + "\\" + Section);
+    return s.KeyExists("\\" + FFileName + "\\" + section);
 }
 
-bool TRegistryIniFile::ValueExists(const std::string& Section, const std::string& Ident) const {
+bool TRegistryIniFile::ValueExists(const std::string& section, const std::string& ident) const {
     TRegistryStore s(FRoot);
-    return Open(s, Section, false) && s.ValueExists(Ident);
+    return Open(s, section, false) && s.ValueExists(ident);
 }
 
-std::vector<std::string> TRegistryIniFile::ReadSection(const std::string& Section) const {
+std::vector<std::string> TRegistryIniFile::ReadSection(const std::string& section) const {
     TRegistryStore s(FRoot);
-    return Open(s, Section, false) ? s.GetValueNames() : std::vector<std::string>{};
+    return Open(s, section, false) ? s.GetValueNames() : std::vector<std::string>{};
 }
 
-void TRegistryIniFile::EraseSection(const std::string& Section) {
+void TRegistryIniFile::EraseSection(const std::string& section) {
     TRegistryStore s(FRoot);
-    s.DeleteKey("\\" + FFileName + "\\" + Section);
+    s.DeleteKey("\\" + FFileName + "\\" + section);
 }
 
-void TRegistryIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
+void TRegistryIniFile::DeleteKey(const std::string& section, const std::string& ident) {
     TRegistryStore s(FRoot);
-    if (Open(s, Section, false)) s.DeleteValue(Ident);
+    if (Open(s, section, false)) s.DeleteValue(ident);
 }
 
 }  // namespace cb::os

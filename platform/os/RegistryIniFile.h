@@ -10,27 +10,27 @@ namespace cb::os {
 
 class TRegistryIniFile {
 public:
-    explicit TRegistryIniFile(const std::string& FileName, TRegistryRoot Root = TRegistryRoot::CurrentUser);
+    explicit TRegistryIniFile(const std::string& fileName, TRegistryRoot root = TRegistryRoot::CurrentUser);
 
     const std::string& FileName() const { return FFileName; }
 
-    std::string ReadString(const std::string& Section, const std::string& Ident, const std::string& Default) const;
-    int ReadInteger(const std::string& Section, const std::string& Ident, int Default) const;
-    bool ReadBool(const std::string& Section, const std::string& Ident, bool Default) const;
-    void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
-    void WriteInteger(const std::string& Section, const std::string& Ident, int Value);
-    void WriteBool(const std::string& Section, const std::string& Ident, bool Value);
+    std::string ReadString(const std::string& section, const std::string& ident, const std::string& defaultValue) const;
+    int ReadInteger(const std::string& section, const std::string& ident, int defaultValue) const;
+    bool ReadBool(const std::string& section, const std::string& ident, bool defaultValue) const;
+    void WriteString(const std::string& section, const std::string& ident, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& ident, int value);
+    void WriteBool(const std::string& section, const std::string& ident, bool value);
 
-    bool SectionExists(const std::string& Section) const;
-    bool ValueExists(const std::string& Section, const std::string& Ident) const;
-    std::vector<std::string> ReadSection(const std::string& Section) const;
-    void EraseSection(const std::string& Section);
-    void DeleteKey(const std::string& Section, const std::string& Ident);
+    bool SectionExists(const std::string& section) const;
+    bool ValueExists(const std::string& section, const std::string& ident) const;
+    std::vector<std::string> ReadSection(const std::string& section) const;
+    void EraseSection(const std::string& section);
+    void DeleteKey(const std::string& section, const std::string& ident);
 
 private:
-    // The store with Section's key open; false when it does not exist and
-    // Create is off.
-    bool Open(TRegistryStore& Store, const std::string& Section, bool Create) const;
+    // The store with section's key open; false when it does not exist and
+    // create is off.
+    bool Open(TRegistryStore& store, const std::string& section, bool create) const;
     std::string FFileName;
     TRegistryRoot FRoot;
 };

@@ -90,34 +90,34 @@ TIniFile OpenStore(bool forWriting) {
 
 }  // namespace
 
-TRegistryStore::TRegistryStore(TRegistryRoot Root) : FRoot(Root) {}
+TRegistryStore::TRegistryStore(TRegistryRoot root) : FRoot(root) {}
 
-void TRegistryStore::SetRootPath(const std::string& Folder) {
+void TRegistryStore::SetRootPath(const std::string& folder) {
     std::lock_guard lock(gRootMutex);
-    gRootPath = Folder;
+    gRootPath = folder;
 }
 
 std::string TRegistryStore::FileName() {
     return rtl::IncludeTrailingPathDelimiter(ConfigFolder()) + "cubebrowser/registry.ini";
 }
 
-std::string TRegistryStore::Resolve(const std::string& Key) const {
-    if (!Key.empty() && (Key[0] == '\\' || FCurrentKey.empty())) return Normalize(Key);
-    return Normalize(FCurrentKey + "\\" + Key);
+std::string TRegistryStore::Resolve(const std::string& key) const {
+    if (!key.empty() && (key[0] == '\\' || FCurrentKey.empty())) return Normalize(key);
+    return Normalize(FCurrentKey + "\\" + key);
 }
 
-std::string TRegistryStore::Section(const std::string& Path) const {
+std::string TRegistryStore::Section(const std::string& path) const {
     std::string root = RootName(FRoot);
-    if (root.empty()) return Path;
-    return Path.empty() ? root : root + "\\" + Path;
+    if (root.empty()) return path;
+    return path.empty() ? root : root + "\\" + path;
 }
 
 std::string TRegistryStore::SectionOfOpenKey() const {
     return Section(FCurrentKey);
 }
 
-bool TRegistryStore::KeyExists(const std::string& Key) const {
-    std::string sec = Section(Resolve(Key));
+bool TRegistryStore::KeyExists(const std::string& key) const {
+    std::string sec = Section(Resolve(key));
     if (sec.empty()) return true;  // the root
     TIniFile ini = OpenStore(false);
     for (const auto& s : ini.ReadSections())
@@ -125,10 +125,10 @@ bool TRegistryStore::KeyExists(const std::string& Key) const {
     return false;
 }
 
-bool TRegistryStore::OpenKey(const std::string& Key, bool CanCreate) {
-    std::string path = Resolve(Key);
+bool TRegistryStore::OpenKey(const std::string& key, bool canCreate) {
+    std::string path = Resolve(key);
     if (!KeyExists("\\" + path)) {
-        if (!CanCreate) return false;
+        if (!canCreate) return false;
         if (!path.empty()) {
             TIniFile ini = OpenStore(true);
             ini.AddSection(Section(path));
@@ -138,8 +138,8 @@ bool TRegistryStore::OpenKey(const std::string& Key, bool CanCreate) {
     return true;
 }
 
-bool TRegistryStore::DeleteKey(const std::string& Key) {
-    std::string sec = Section(Resolve(Key));
+bool TRegistryStore::DeleteKey(const std::string& key) {
+    std::string sec = Section(Resolve(key));
     if (sec.empty()) return false;
     TIniFile ini = OpenStore(false);
     bool any = false;
@@ -177,39 +177,39 @@ std::vector<std::string> TRegistryStore::GetValueNames() const {
     return OpenStore(false).ReadSection(SectionOfOpenKey());
 }
 
-bool TRegistryStore::ValueExists(const std::string& Name) const {
-    return OpenStore(false).ValueExists(SectionOfOpenKey(), Name);
+bool TRegistryStore::ValueExists(const std::string& name) const {
+    return OpenStore(false).ValueExists(SectionOfOpenKey(), name);
 }
 
-bool TRegistryStore::DeleteValue(const std::string& Name) {
+bool TRegistryStore::DeleteValue(const std::string& name) {
     TIniFile ini = OpenStore(false);
-    if (!ini.ValueExists(SectionOfOpenKey(), Name)) return false;
-    ini.DeleteKey(SectionOfOpenKey(), Name);
+    if (!ini.ValueExists(SectionOfOpenKey(), name)) return false;
+    ini.DeleteKey(SectionOfOpenKey(), name);
     return true;
 }
 
-std::string TRegistryStore::ReadString(const std::string& Name, const std::string& Default) const {
-    return OpenStore(false).ReadString(SectionOfOpenKey(), Name, Default);
+std::string TRegistryStore::ReadString(const std::string& name, const std::string& defaultValue) const {
+    return OpenStore(false).ReadString(SectionOfOpenKey(), name, defaultValue);
 }
 
-int TRegistryStore::ReadInteger(const std::string& Name, int Default) const {
-    return OpenStore(false).ReadInteger(SectionOfOpenKey(), Name, Default);
+int TRegistryStore::ReadInteger(const std::string& name, int defaultValue) const {
+    return OpenStore(false).ReadInteger(SectionOfOpenKey(), name, defaultValue);
 }
 
-bool TRegistryStore::ReadBool(const std::string& Name, bool Default) const {
-    return OpenStore(false).ReadBool(SectionOfOpenKey(), Name, Default);
+bool TRegistryStore::ReadBool(const std::string& name, bool defaultValue) const {
+    return OpenStore(false).ReadBool(SectionOfOpenKey(), name, defaultValue);
 }
 
-void TRegistryStore::WriteString(const std::string& Name, const std::string& Value) {
-    OpenStore(true).WriteString(SectionOfOpenKey(), Name, Value);
+void TRegistryStore::WriteString(const std::string& name, const std::string& value) {
+    OpenStore(true).WriteString(SectionOfOpenKey(), name, value);
 }
 
-void TRegistryStore::WriteInteger(const std::string& Name, int Value) {
-    OpenStore(true).WriteInteger(SectionOfOpenKey(), Name, Value);
+void TRegistryStore::WriteInteger(const std::string& name, int value) {
+    OpenStore(true).WriteInteger(SectionOfOpenKey(), name, value);
 }
 
-void TRegistryStore::WriteBool(const std::string& Name, bool Value) {
-    OpenStore(true).WriteBool(SectionOfOpenKey(), Name, Value);
+void TRegistryStore::WriteBool(const std::string& name, bool value) {
+    OpenStore(true).WriteBool(SectionOfOpenKey(), name, value);
 }
 
 }  // namespace cb::os

@@ -24,40 +24,40 @@ enum class TRegistryRoot {
 
 class TRegistryStore {
 public:
-    explicit TRegistryStore(TRegistryRoot Root = TRegistryRoot::CurrentUser);
+    explicit TRegistryStore(TRegistryRoot root = TRegistryRoot::CurrentUser);
 
     // The folder that holds "cubebrowser/registry.ini"; empty (the default)
     // means the user's configuration folder. For tests.
-    static void SetRootPath(const std::string& Folder);
+    static void SetRootPath(const std::string& folder);
     static std::string FileName();
 
     // A path starting with '\' is absolute; otherwise it is taken below the
-    // open key. With CanCreate a missing key is created; without it a
+    // open key. With canCreate a missing key is created; without it a
     // missing key leaves the open key as it was and returns false.
-    bool OpenKey(const std::string& Key, bool CanCreate);
+    bool OpenKey(const std::string& key, bool canCreate);
     void CloseKey() { FCurrentKey.clear(); }
     const std::string& CurrentPath() const { return FCurrentKey; }
-    bool KeyExists(const std::string& Key) const;
+    bool KeyExists(const std::string& key) const;
     // Removes the key, its values and its subkeys.
-    bool DeleteKey(const std::string& Key);
+    bool DeleteKey(const std::string& key);
     // Names of the direct subkeys of the open key, and of its values.
     std::vector<std::string> GetKeyNames() const;
     std::vector<std::string> GetValueNames() const;
 
     // Values of the open key. Reads of a missing or unreadable value return
     // Default.
-    bool ValueExists(const std::string& Name) const;
-    bool DeleteValue(const std::string& Name);
-    std::string ReadString(const std::string& Name, const std::string& Default = {}) const;
-    int ReadInteger(const std::string& Name, int Default = 0) const;
-    bool ReadBool(const std::string& Name, bool Default = false) const;
-    void WriteString(const std::string& Name, const std::string& Value);
-    void WriteInteger(const std::string& Name, int Value);
-    void WriteBool(const std::string& Name, bool Value);
+    bool ValueExists(const std::string& name) const;
+    bool DeleteValue(const std::string& name);
+    std::string ReadString(const std::string& name, const std::string& defaultValue = {}) const;
+    int ReadInteger(const std::string& name, int defaultValue = 0) const;
+    bool ReadBool(const std::string& name, bool defaultValue = false) const;
+    void WriteString(const std::string& name, const std::string& value);
+    void WriteInteger(const std::string& name, int value);
+    void WriteBool(const std::string& name, bool value);
 
 private:
-    std::string Resolve(const std::string& Key) const;
-    std::string Section(const std::string& Path) const;
+    std::string Resolve(const std::string& key) const;
+    std::string Section(const std::string& path) const;
     std::string SectionOfOpenKey() const;
 
     TRegistryRoot FRoot;

@@ -6,8 +6,8 @@
 
 namespace cb::os {
 
-int NiceOf(TThreadPriority Priority) {
-    switch (Priority) {
+int NiceOf(TThreadPriority priority) {
+    switch (priority) {
     case tpIdle:
         return 19;
     case tpLowest:
@@ -26,8 +26,8 @@ int NiceOf(TThreadPriority Priority) {
     return 0;
 }
 
-void ApplyToCurrentThread(TThreadPriority Priority) {
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), NiceOf(Priority));
+void ApplyToCurrentThread(TThreadPriority priority) {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), NiceOf(priority));
 }
 
 }  // namespace cb::os

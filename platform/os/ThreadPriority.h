@@ -14,9 +14,9 @@ enum TThreadPriority {
 };
 
 // The nice value a priority stands for (idle 19 ... time-critical -19).
-int NiceOf(TThreadPriority Priority);
+int NiceOf(TThreadPriority priority);
 // Applies it to the calling thread; raising above normal needs privileges
 // and quietly stays at normal without them.
-void ApplyToCurrentThread(TThreadPriority Priority);
+void ApplyToCurrentThread(TThreadPriority priority);
 
 }  // namespace cb::os

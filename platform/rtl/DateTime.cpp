@@ -13,7 +13,7 @@ namespace {
 
 constexpr long long MSecsPerDay = 86400000;
 // Days from 0000-03-01 style civil counting to 1899-12-30.
-constexpr long long EpochOffset = -25569;  // 1899-12-30 relative to 1970-01-01
+constexpr long long kEpochOffset = -25569;  // 1899-12-30 relative to 1970-01-01
 
 long long DaysFromCivil(long long y, unsigned m, unsigned d) {
     y -= m <= 2;
@@ -50,66 +50,66 @@ void Split(TDateTime dt, long long& day, long long& ms) {
 
 }  // namespace
 
-bool IsLeapYear(int Year) {
-    return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0);
+bool IsLeapYear(int year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
-int DaysInMonth(int Year, int Month) {
+int DaysInMonth(int year, int month) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (Month < 1 || Month > 12) return 0;
-    return days[Month - 1] + (Month == 2 && IsLeapYear(Year) ? 1 : 0);
+    if (month < 1 || month > 12) return 0;
+    return days[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
 }
 
-bool TryEncodeDate(int Year, int Month, int Day, TDateTime& Result) {
-    if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1 || Day > DaysInMonth(Year, Month)) return false;
-    Result = static_cast<double>(DaysFromCivil(Year, static_cast<unsigned>(Month), static_cast<unsigned>(Day)) -
-                                 EpochOffset);
+bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
+    result = static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+                                 kEpochOffset);
     return true;
 }
 
-TDateTime EncodeDate(int Year, int Month, int Day) {
+TDateTime EncodeDate(int year, int month, int day) {
     TDateTime r;
-    if (!TryEncodeDate(Year, Month, Day, r)) throw EConvertError("Invalid argument to date encode");
+    if (!TryEncodeDate(year, month, day, r)) throw EConvertError("Invalid argument to date encode");
     return r;
 }
 
-bool TryEncodeTime(int Hour, int Min, int Sec, int MSec, TDateTime& Result) {
-    if (Hour < 0 || Hour > 23 || Min < 0 || Min > 59 || Sec < 0 || Sec > 59 || MSec < 0 || MSec > 999) return false;
-    Result = static_cast<double>(((Hour * 60LL + Min) * 60 + Sec) * 1000 + MSec) / MSecsPerDay;
+bool TryEncodeTime(int hour, int min, int sec, int mSec, TDateTime& result) {
+    if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || mSec < 0 || mSec > 999) return false;
+    result = static_cast<double>(((hour * 60LL + min) * 60 + sec) * 1000 + mSec) / MSecsPerDay;
     return true;
 }
 
-TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec) {
+TDateTime EncodeTime(int hour, int min, int sec, int mSec) {
     TDateTime r;
-    if (!TryEncodeTime(Hour, Min, Sec, MSec, r)) throw EConvertError("Invalid argument to time encode");
+    if (!TryEncodeTime(hour, min, sec, mSec, r)) throw EConvertError("Invalid argument to time encode");
     return r;
 }
 
-void DecodeDate(TDateTime DateTime, int& Year, int& Month, int& Day) {
-    long long day, ms;
-    Split(DateTime, day, ms);
-    CivilFromDays(day + EpochOffset, Year, Month, Day);
+void DecodeDate(TDateTime dateTime, int& year, int& month, int& day) {
+    long long days, ms;
+    Split(dateTime, days, ms);
+    CivilFromDays(days + kEpochOffset, year, month, day);
 }
 
-void DecodeTime(TDateTime DateTime, int& Hour, int& Min, int& Sec, int& MSec) {
+void DecodeTime(TDateTime dateTime, int& hour, int& min, int& sec, int& mSec) {
     long long day, ms;
-    Split(DateTime, day, ms);
-    MSec = static_cast<int>(ms % 1000);
+    Split(dateTime, day, ms);
+    mSec = static_cast<int>(ms % 1000);
     ms /= 1000;
-    Sec = static_cast<int>(ms % 60);
+    sec = static_cast<int>(ms % 60);
     ms /= 60;
-    Min = static_cast<int>(ms % 60);
-    Hour = static_cast<int>(ms / 60);
+    min = static_cast<int>(ms % 60);
+    hour = static_cast<int>(ms / 60);
 }
 
-void DecodeDateTime(TDateTime DateTime, int& Year, int& Month, int& Day, int& Hour, int& Min, int& Sec, int& MSec) {
-    DecodeDate(DateTime, Year, Month, Day);
-    DecodeTime(DateTime, Hour, Min, Sec, MSec);
+void DecodeDateTime(TDateTime dateTime, int& year, int& month, int& day, int& hour, int& min, int& sec, int& mSec) {
+    DecodeDate(dateTime, year, month, day);
+    DecodeTime(dateTime, hour, min, sec, mSec);
 }
 
-int DayOfWeek(TDateTime DateTime) {
+int DayOfWeek(TDateTime dateTime) {
     long long day, ms;
-    Split(DateTime, day, ms);
+    Split(dateTime, day, ms);
     // 1899-12-30 was a Saturday.
     long long w = (day + 6) % 7;
     if (w < 0) w += 7;
@@ -306,20 +306,20 @@ void Append(std::string& out, std::string_view f, TDateTime dt, int depth) {
 
 }  // namespace
 
-std::string FormatDateTime(std::string_view Format, TDateTime DateTime) {
+std::string FormatDateTime(std::string_view format, TDateTime dateTime) {
     std::string out;
-    Append(out, Format.empty() ? std::string_view("c") : Format, DateTime, 0);
+    Append(out, format.empty() ? std::string_view("c") : format, dateTime, 0);
     return out;
 }
 
-std::string DateTimeToStr(TDateTime DateTime) {
-    return FormatDateTime("c", DateTime);
+std::string DateTimeToStr(TDateTime dateTime) {
+    return FormatDateTime("c", dateTime);
 }
-std::string DateToStr(TDateTime DateTime) {
-    return FormatDateTime(FormatSettings().ShortDateFormat, DateTime);
+std::string DateToStr(TDateTime dateTime) {
+    return FormatDateTime(FormatSettings().ShortDateFormat, dateTime);
 }
-std::string TimeToStr(TDateTime DateTime) {
-    return FormatDateTime(FormatSettings().LongTimeFormat, DateTime);
+std::string TimeToStr(TDateTime dateTime) {
+    return FormatDateTime(FormatSettings().LongTimeFormat, dateTime);
 }
 
 }  // namespace cb::rtl

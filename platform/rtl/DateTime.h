@@ -16,18 +16,18 @@ TDateTime Date();
 
 // Throw EConvertError for a date outside 1..9999 or an impossible day or
 // time.
-TDateTime EncodeDate(int Year, int Month, int Day);
-TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
-bool TryEncodeDate(int Year, int Month, int Day, TDateTime& Result);
-bool TryEncodeTime(int Hour, int Min, int Sec, int MSec, TDateTime& Result);
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int min, int sec, int mSec);
+bool TryEncodeDate(int year, int month, int day, TDateTime& result);
+bool TryEncodeTime(int hour, int min, int sec, int mSec, TDateTime& result);
 // Times are rounded to the millisecond.
-void DecodeDate(TDateTime DateTime, int& Year, int& Month, int& Day);
-void DecodeTime(TDateTime DateTime, int& Hour, int& Min, int& Sec, int& MSec);
-void DecodeDateTime(TDateTime DateTime, int& Year, int& Month, int& Day, int& Hour, int& Min, int& Sec, int& MSec);
+void DecodeDate(TDateTime dateTime, int& year, int& month, int& day);
+void DecodeTime(TDateTime dateTime, int& hour, int& min, int& sec, int& mSec);
+void DecodeDateTime(TDateTime dateTime, int& year, int& month, int& day, int& hour, int& min, int& sec, int& mSec);
 // 1 = Sunday .. 7 = Saturday.
-int DayOfWeek(TDateTime DateTime);
-bool IsLeapYear(int Year);
-int DaysInMonth(int Year, int Month);
+int DayOfWeek(TDateTime dateTime);
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
 
 // Pictures:
 //   d dd ddd dddd    day, two digits, short and long day name
@@ -42,9 +42,9 @@ int DaysInMonth(int Year, int Month);
 //   /  :             date and time separators of the settings
 //   "text" 'text'    literal; any other character is literal
 // An empty picture means "c".
-std::string FormatDateTime(std::string_view Format, TDateTime DateTime);
-std::string DateTimeToStr(TDateTime DateTime);
-std::string DateToStr(TDateTime DateTime);
-std::string TimeToStr(TDateTime DateTime);
+std::string FormatDateTime(std::string_view format, TDateTime dateTime);
+std::string DateTimeToStr(TDateTime dateTime);
+std::string DateToStr(TDateTime dateTime);
+std::string TimeToStr(TDateTime dateTime);
 
 }  // namespace cb::rtl

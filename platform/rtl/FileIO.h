@@ -9,7 +9,7 @@ namespace cb::rtl {
 
 // Files read whole are capped so that a hostile or broken file cannot
 // exhaust memory.
-inline constexpr std::size_t DefaultMaxFileSize = 16u * 1024u * 1024u;
+inline constexpr std::size_t kDefaultMaxFileSize = 16u * 1024u * 1024u;
 
 // The one checked open for reading: never blocks (a FIFO or a device where
 // a file is expected does not hang the caller), follows symbolic links and
@@ -30,7 +30,7 @@ bool CheckRegularFile(const std::string& fileName);
 // Reads the whole file (opened with OpenFileForReading). Returns false when
 // it does not exist; throws EInOutError when it exists but cannot be read,
 // is not a regular file or is larger than maxSize.
-bool ReadFileBytes(const std::string& fileName, std::string& data, std::size_t maxSize = DefaultMaxFileSize);
+bool ReadFileBytes(const std::string& fileName, std::string& data, std::size_t maxSize = kDefaultMaxFileSize);
 
 // Writes data to a temporary file in the same folder, flushes it to disk and
 // renames it over fileName. On failure the old file is left as it was and

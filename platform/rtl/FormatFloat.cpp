@@ -27,8 +27,8 @@ struct Dialect {
     bool commaScaling;
 };
 
-constexpr Dialect ToolkitDialect{false, false, true, false};
-constexpr Dialect MeasureDialect{true, true, false, true};
+constexpr Dialect kToolkitDialect{false, false, true, false};
+constexpr Dialect kMeasureDialect{true, true, false, true};
 
 // A non-negative value as decimal digits d1d2... meaning 0.d1d2... x 10^exp,
 // without trailing zeros; zero has no digits.
@@ -358,16 +358,16 @@ std::string FormatWith(std::string_view format, double value, const Dialect& d) 
 
 }  // namespace
 
-std::string FormatFloat(std::string_view Format, double Value) {
-    return FormatWith(Format, Value, ToolkitDialect);
+std::string FormatFloat(std::string_view format, double value) {
+    return FormatWith(format, value, kToolkitDialect);
 }
 
-std::string FormatMeasureValue(std::string_view FormatString, double Value) {
-    return TMeasureFormat(FormatString).Format(Value);
+std::string FormatMeasureValue(std::string_view formatString, double value) {
+    return TMeasureFormat(formatString).Format(value);
 }
 
-TMeasureFormat::TMeasureFormat(std::string_view FormatString) {
-    std::string name = Trim(FormatString);
+TMeasureFormat::TMeasureFormat(std::string_view formatString) {
+    std::string name = Trim(formatString);
     if (name.empty() || SameText(name, "General Number") || SameText(name, "General")) {
         FKind = Kind::Plain;
         return;
@@ -395,22 +395,22 @@ TMeasureFormat::TMeasureFormat(std::string_view FormatString) {
     } else if (SameText(name, "Scientific")) {
         picture = "0.00E+00";
     } else {
-        picture = std::string(FormatString);
+        picture = std::string(formatString);
     }
     FKind = Kind::Picture;
-    FPicture = std::make_shared<const TCompiledPicture>(Compile(picture, MeasureDialect));
+    FPicture = std::make_shared<const TCompiledPicture>(Compile(picture, kMeasureDialect));
 }
 
-std::string TMeasureFormat::Format(double Value) const {
+std::string TMeasureFormat::Format(double value) const {
     switch (FKind) {
     case Kind::Plain:
-        return FloatToStr(Value);
+        return FloatToStr(value);
     case Kind::Choice:
-        return Value != 0 ? FYes : FNo;
+        return value != 0 ? FYes : FNo;
     case Kind::Picture:
         break;
     }
-    return FormatCompiled(*FPicture, Value);
+    return FormatCompiled(*FPicture, value);
 }
 
 }  // namespace cb::rtl

@@ -16,7 +16,7 @@
 
 namespace cb::rtl {
 
-std::string FormatFloat(std::string_view Format, double Value);
+std::string FormatFloat(std::string_view format, double value);
 
 // The same for the measure formats an OLAP cube stores: the named formats
 // "General Number", "Currency", "Fixed", "Standard", "Percent",
@@ -24,7 +24,7 @@ std::string FormatFloat(std::string_view Format, double Value);
 // in which '%' multiplies by 100, '\' quotes the next character, and commas
 // right before the decimal point (or the end of the digits) divide by 1000.
 // An empty format gives the plain number.
-std::string FormatMeasureValue(std::string_view FormatString, double Value);
+std::string FormatMeasureValue(std::string_view formatString, double value);
 
 struct TCompiledPicture;
 
@@ -32,8 +32,8 @@ struct TCompiledPicture;
 // FormatMeasureValue does. Copies share the parsed picture.
 class TMeasureFormat {
 public:
-    explicit TMeasureFormat(std::string_view FormatString = {});
-    std::string Format(double Value) const;
+    explicit TMeasureFormat(std::string_view formatString = {});
+    std::string Format(double value) const;
 
 private:
     enum class Kind {

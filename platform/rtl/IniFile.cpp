@@ -146,8 +146,8 @@ struct TCustomIniFile::Impl {
     }
 };
 
-TCustomIniFile::TCustomIniFile(const std::string& FileName, bool AutoFlush)
-    : FFileName(FileName), FAutoFlush(AutoFlush), FImpl(std::make_unique<Impl>()) {
+TCustomIniFile::TCustomIniFile(const std::string& fileName, bool autoFlush)
+    : FFileName(fileName), FAutoFlush(autoFlush), FImpl(std::make_unique<Impl>()) {
     std::string data;
     ReadFileBytes(FFileName, data);
     FImpl->Parse(data);
@@ -155,45 +155,45 @@ TCustomIniFile::TCustomIniFile(const std::string& FileName, bool AutoFlush)
 
 TCustomIniFile::~TCustomIniFile() = default;
 
-std::string TCustomIniFile::ReadString(const std::string& Section, const std::string& Ident,
-                                       const std::string& Default) const {
-    const IniLine* l = FImpl->FindKey(Section, Ident);
-    return l ? l->value : Default;
+std::string TCustomIniFile::ReadString(const std::string& section, const std::string& ident,
+                                       const std::string& defaultValue) const {
+    const IniLine* l = FImpl->FindKey(section, ident);
+    return l ? l->value : defaultValue;
 }
 
-int TCustomIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int Default) const {
-    const IniLine* l = FImpl->FindKey(Section, Ident);
-    return l ? StrToIntDef(l->value, Default) : Default;
+int TCustomIniFile::ReadInteger(const std::string& section, const std::string& ident, int defaultValue) const {
+    const IniLine* l = FImpl->FindKey(section, ident);
+    return l ? StrToIntDef(l->value, defaultValue) : defaultValue;
 }
 
-bool TCustomIniFile::ReadBool(const std::string& Section, const std::string& Ident, bool Default) const {
-    const IniLine* l = FImpl->FindKey(Section, Ident);
-    if (!l) return Default;
+bool TCustomIniFile::ReadBool(const std::string& section, const std::string& ident, bool defaultValue) const {
+    const IniLine* l = FImpl->FindKey(section, ident);
+    if (!l) return defaultValue;
     int v;
     if (TryStrToInt(l->value, v)) return v != 0;
     const std::string& s = l->value;
     if (SameText(s, "true") || SameText(s, "yes") || SameText(s, "on")) return true;
     if (SameText(s, "false") || SameText(s, "no") || SameText(s, "off")) return false;
-    return Default;
+    return defaultValue;
 }
 
-double TCustomIniFile::ReadFloat(const std::string& Section, const std::string& Ident, double Default) const {
-    const IniLine* l = FImpl->FindKey(Section, Ident);
-    return l ? StrToFloatDef(l->value, Default) : Default;
+double TCustomIniFile::ReadFloat(const std::string& section, const std::string& ident, double defaultValue) const {
+    const IniLine* l = FImpl->FindKey(section, ident);
+    return l ? StrToFloatDef(l->value, defaultValue) : defaultValue;
 }
 
-void TCustomIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value) {
-    const std::string section = Trim(OneLine(Section));
-    const std::string key = Trim(OneLine(Ident));
-    const std::string value = Trim(OneLine(Value));
-    auto* s = FImpl->Find(section);
+void TCustomIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
+    const std::string name = Trim(OneLine(section));
+    const std::string key = Trim(OneLine(ident));
+    const std::string text = Trim(OneLine(value));
+    auto* s = FImpl->Find(name);
     if (!s) {
-        FImpl->Append(section);
+        FImpl->Append(name);
         s = &FImpl->sections.back();
     }
     if (IniLine* l = Impl::FindKey(*s, key)) {
-        if (l->value == value) return;
-        l->value = value;
+        if (l->value == text) return;
+        l->value = text;
         l->raw.clear();
     } else {
         // After the last key or comment, before trailing blank lines.
@@ -202,7 +202,7 @@ void TCustomIniFile::WriteString(const std::string& Section, const std::string& 
         IniLine nl;
         nl.isKey = true;
         nl.key = key;
-        nl.value = value;
+        nl.value = text;
         s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(nl));
         if (at + 1 == s->lines.size() && s->keyIndexValid)
             s->keyIndex.emplace(LowerCase(key), at);
@@ -212,29 +212,29 @@ void TCustomIniFile::WriteString(const std::string& Section, const std::string& 
     Changed();
 }
 
-void TCustomIniFile::WriteInteger(const std::string& Section, const std::string& Ident, int Value) {
-    WriteString(Section, Ident, IntToStr(Value));
+void TCustomIniFile::WriteInteger(const std::string& section, const std::string& ident, int value) {
+    WriteString(section, ident, IntToStr(value));
 }
 
-void TCustomIniFile::WriteBool(const std::string& Section, const std::string& Ident, bool Value) {
-    WriteString(Section, Ident, Value ? "1" : "0");
+void TCustomIniFile::WriteBool(const std::string& section, const std::string& ident, bool value) {
+    WriteString(section, ident, value ? "1" : "0");
 }
 
-void TCustomIniFile::WriteFloat(const std::string& Section, const std::string& Ident, double Value) {
-    WriteString(Section, Ident, FloatToStr(Value));
+void TCustomIniFile::WriteFloat(const std::string& section, const std::string& ident, double value) {
+    WriteString(section, ident, FloatToStr(value));
 }
 
-bool TCustomIniFile::SectionExists(const std::string& Section) const {
-    return FImpl->Find(Trim(Section)) != nullptr;
+bool TCustomIniFile::SectionExists(const std::string& section) const {
+    return FImpl->Find(Trim(section)) != nullptr;
 }
 
-bool TCustomIniFile::ValueExists(const std::string& Section, const std::string& Ident) const {
-    return FImpl->FindKey(Section, Ident) != nullptr;
+bool TCustomIniFile::ValueExists(const std::string& section, const std::string& ident) const {
+    return FImpl->FindKey(section, ident) != nullptr;
 }
 
-std::vector<std::string> TCustomIniFile::ReadSection(const std::string& Section) const {
+std::vector<std::string> TCustomIniFile::ReadSection(const std::string& section) const {
     std::vector<std::string> r;
-    if (const auto* s = FImpl->Find(Trim(Section)))
+    if (const auto* s = FImpl->Find(Trim(section)))
         for (const IniLine& l : s->lines)
             if (l.isKey) r.push_back(l.key);
     return r;
@@ -250,16 +250,16 @@ std::vector<std::string> TCustomIniFile::ReadSections() const {
     return r;
 }
 
-std::vector<std::string> TCustomIniFile::ReadSectionValues(const std::string& Section) const {
+std::vector<std::string> TCustomIniFile::ReadSectionValues(const std::string& section) const {
     std::vector<std::string> r;
-    if (const auto* s = FImpl->Find(Trim(Section)))
+    if (const auto* s = FImpl->Find(Trim(section)))
         for (const IniLine& l : s->lines)
             if (l.isKey) r.push_back(l.key + "=" + l.value);
     return r;
 }
 
-void TCustomIniFile::EraseSection(const std::string& Section) {
-    const std::string name = Trim(Section);
+void TCustomIniFile::EraseSection(const std::string& section) {
+    const std::string name = Trim(section);
     auto& secs = FImpl->sections;
     bool any = false;
     for (std::size_t i = secs.size(); i-- > 1;)
@@ -273,17 +273,17 @@ void TCustomIniFile::EraseSection(const std::string& Section) {
     }
 }
 
-void TCustomIniFile::AddSection(const std::string& Section) {
-    const std::string name = Trim(OneLine(Section));
+void TCustomIniFile::AddSection(const std::string& section) {
+    const std::string name = Trim(OneLine(section));
     if (FImpl->Find(name)) return;
     FImpl->Append(name);
     Changed();
 }
 
-void TCustomIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
-    auto* s = FImpl->Find(Trim(Section));
+void TCustomIniFile::DeleteKey(const std::string& section, const std::string& ident) {
+    auto* s = FImpl->Find(Trim(section));
     if (!s) return;
-    const std::string key = Trim(Ident);
+    const std::string key = Trim(ident);
     bool any = false;
     for (std::size_t i = s->lines.size(); i-- > 0;)
         if (s->lines[i].isKey && SameText(s->lines[i].key, key)) {
@@ -305,8 +305,8 @@ std::string TCustomIniFile::GetText() const {
     return FImpl->Text();
 }
 
-void TCustomIniFile::SetText(const std::string& Text) {
-    FImpl->Parse(Text);
+void TCustomIniFile::SetText(const std::string& text) {
+    FImpl->Parse(text);
     FModified = true;
 }
 

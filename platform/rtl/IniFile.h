@@ -24,35 +24,35 @@ public:
 
     const std::string& FileName() const { return FFileName; }
 
-    // A missing key returns Default; so does a value that does not parse.
-    std::string ReadString(const std::string& Section, const std::string& Ident, const std::string& Default) const;
+    // A missing key returns defaultValue; so does a value that does not parse.
+    std::string ReadString(const std::string& section, const std::string& ident, const std::string& defaultValue) const;
     // Decimal, "$hex" or "0xhex" (hex wraps to 32 bits, like a colour
-    // $80000005); a decimal outside the int range returns Default.
-    int ReadInteger(const std::string& Section, const std::string& Ident, int Default) const;
+    // $80000005); a decimal outside the int range returns defaultValue.
+    int ReadInteger(const std::string& section, const std::string& ident, int defaultValue) const;
     // "0" is false, any other integer true; "true"/"false", "yes"/"no",
     // "on"/"off" are accepted in any case.
-    bool ReadBool(const std::string& Section, const std::string& Ident, bool Default) const;
+    bool ReadBool(const std::string& section, const std::string& ident, bool defaultValue) const;
     // '.' as decimal separator, optional exponent.
-    double ReadFloat(const std::string& Section, const std::string& Ident, double Default) const;
+    double ReadFloat(const std::string& section, const std::string& ident, double defaultValue) const;
 
     // A value's line breaks are written as spaces, since a line is a value.
-    void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
-    void WriteInteger(const std::string& Section, const std::string& Ident, int Value);
-    void WriteBool(const std::string& Section, const std::string& Ident, bool Value);  // "1"/"0"
-    void WriteFloat(const std::string& Section, const std::string& Ident, double Value);
+    void WriteString(const std::string& section, const std::string& ident, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& ident, int value);
+    void WriteBool(const std::string& section, const std::string& ident, bool value);  // "1"/"0"
+    void WriteFloat(const std::string& section, const std::string& ident, double value);
 
-    bool SectionExists(const std::string& Section) const;
-    bool ValueExists(const std::string& Section, const std::string& Ident) const;
+    bool SectionExists(const std::string& section) const;
+    bool ValueExists(const std::string& section, const std::string& ident) const;
     // Key names of a section, in file order.
-    std::vector<std::string> ReadSection(const std::string& Section) const;
+    std::vector<std::string> ReadSection(const std::string& section) const;
     // Section names, in file order.
     std::vector<std::string> ReadSections() const;
     // "Name=Value" lines of a section, in file order.
-    std::vector<std::string> ReadSectionValues(const std::string& Section) const;
-    void EraseSection(const std::string& Section);
+    std::vector<std::string> ReadSectionValues(const std::string& section) const;
+    void EraseSection(const std::string& section);
     // Adds an empty section when there is none of that name.
-    void AddSection(const std::string& Section);
-    void DeleteKey(const std::string& Section, const std::string& Ident);
+    void AddSection(const std::string& section);
+    void DeleteKey(const std::string& section, const std::string& ident);
 
     // Writes the file (atomically) whether or not anything changed.
     void UpdateFile();
@@ -61,15 +61,15 @@ public:
 
     // Write through: each change writes the file at once.
     bool AutoFlush() const { return FAutoFlush; }
-    void SetAutoFlush(bool Value) { FAutoFlush = Value; }
+    void SetAutoFlush(bool value) { FAutoFlush = value; }
 
     // The whole text as it would be written.
     std::string GetText() const;
     // Replaces the contents with a parsed text (does not write the file).
-    void SetText(const std::string& Text);
+    void SetText(const std::string& text);
 
 protected:
-    TCustomIniFile(const std::string& FileName, bool AutoFlush);
+    TCustomIniFile(const std::string& fileName, bool autoFlush);
 
 private:
     struct Impl;
@@ -84,14 +84,14 @@ private:
 // Write through: every Write*, DeleteKey and EraseSection writes the file.
 class TIniFile : public TCustomIniFile {
 public:
-    explicit TIniFile(const std::string& FileName) : TCustomIniFile(FileName, true) {}
+    explicit TIniFile(const std::string& fileName) : TCustomIniFile(fileName, true) {}
 };
 
 // Changes are kept in memory until UpdateFile(); destroying it without
 // UpdateFile() drops them.
 class TMemIniFile : public TCustomIniFile {
 public:
-    explicit TMemIniFile(const std::string& FileName) : TCustomIniFile(FileName, false) {}
+    explicit TMemIniFile(const std::string& fileName) : TCustomIniFile(fileName, false) {}
 };
 
 }  // namespace cb::rtl

@@ -16,15 +16,15 @@ const char32_t kWinAnsiHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x202
 
 }  // namespace
 
-char32_t NextCodePoint(std::string_view Text, std::size_t& i) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(Text[k]); };
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+    auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     unsigned char c = b(i);
     if (c < 0x80) {
         ++i;
         return c;
     }
     int len = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-    if (len == 0 || i + std::size_t(len) > Text.size()) {
+    if (len == 0 || i + std::size_t(len) > text.size()) {
         ++i;
         return 0xFFFD;
     }
@@ -45,31 +45,31 @@ char32_t NextCodePoint(std::string_view Text, std::size_t& i) {
     return cp;
 }
 
-int WinAnsiCode(char32_t CodePoint) {
-    if (CodePoint < 0x80 || (CodePoint >= 0xA0 && CodePoint <= 0xFF)) return static_cast<int>(CodePoint);
+int WinAnsiCode(char32_t codePoint) {
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<int>(codePoint);
     for (int k = 0; k < 32; ++k)
-        if (kWinAnsiHigh[k] == CodePoint) return 0x80 + k;
+        if (kWinAnsiHigh[k] == codePoint) return 0x80 + k;
     return -1;
 }
 
-char32_t WinAnsiChar(unsigned char Code) {
-    return Code >= 0x80 && Code < 0xA0 ? kWinAnsiHigh[Code - 0x80] : char32_t(Code);
+char32_t WinAnsiChar(unsigned char code) {
+    return code >= 0x80 && code < 0xA0 ? kWinAnsiHigh[code - 0x80] : char32_t(code);
 }
 
-std::string Utf8ToWinAnsi(std::string_view Utf8) {
+std::string Utf8ToWinAnsi(std::string_view utf8) {
     std::string out;
-    out.reserve(Utf8.size());
-    for (std::size_t i = 0; i < Utf8.size();) {
-        int code = WinAnsiCode(NextCodePoint(Utf8, i));
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        int code = WinAnsiCode(NextCodePoint(utf8, i));
         out += code >= 0 ? static_cast<char>(code) : '?';
     }
     return out;
 }
 
-std::string PdfEscapeString(std::string_view Bytes) {
+std::string PdfEscapeString(std::string_view bytes) {
     std::string out;
-    out.reserve(Bytes.size() + 8);
-    for (unsigned char c : Bytes) {
+    out.reserve(bytes.size() + 8);
+    for (unsigned char c : bytes) {
         if (c == '\\' || c == '(' || c == ')') {
             out += '\\';
             out += static_cast<char>(c);
@@ -84,10 +84,10 @@ std::string PdfEscapeString(std::string_view Bytes) {
     return out;
 }
 
-std::string PdfNumber(double Value, int Decimals) {
-    if (!std::isfinite(Value)) Value = 0;
+std::string PdfNumber(double value, int decimals) {
+    if (!std::isfinite(value)) value = 0;
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, Decimals);
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     std::string s(buf, r.ptr);
     if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     return s;

@@ -11,15 +11,15 @@ namespace cb::rtl {
 // assigns it to repaint or re-layout. Empty: nobody listens.
 using TChangeEvent = std::function<void()>;
 
-// Field = Value and Changed() when they differ; true when it changed.
+// field = value and Changed() when they differ; true when it changed.
 template <class T, class U, class F>
-bool SetProperty(T& Field, U&& Value, F&& Changed) {
-    if (Field == Value) return false;
-    Field = std::forward<U>(Value);
+bool SetProperty(T& field, U&& value, F&& changed) {
+    if (field == value) return false;
+    field = std::forward<U>(value);
     if constexpr (std::is_same_v<std::decay_t<F>, TChangeEvent>) {
-        if (Changed) Changed();
+        if (changed) changed();
     } else {
-        Changed();
+        changed();
     }
     return true;
 }

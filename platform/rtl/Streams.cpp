@@ -46,12 +46,12 @@ std::int64_t TStream::Size() {
     return size;
 }
 
-void TStream::ReadBuffer(void* Buffer, std::size_t Count) {
+void TStream::ReadBuffer(void* buffer, std::size_t count) {
     FLastError = 0;
-    auto* p = static_cast<std::uint8_t*>(Buffer);
+    auto* p = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
-    while (done < Count) {
-        std::size_t n = Read(p + done, Count - done);
+    while (done < count) {
+        std::size_t n = Read(p + done, count - done);
         if (n == 0)
             throw EReadError(
                 WithReason(FLastError ? "Stream read error" : "Unexpected end of stream", StreamName(), FLastError));
@@ -59,32 +59,32 @@ void TStream::ReadBuffer(void* Buffer, std::size_t Count) {
     }
 }
 
-void TStream::WriteBuffer(const void* Buffer, std::size_t Count) {
+void TStream::WriteBuffer(const void* buffer, std::size_t count) {
     FLastError = 0;
-    const auto* p = static_cast<const std::uint8_t*>(Buffer);
+    const auto* p = static_cast<const std::uint8_t*>(buffer);
     std::size_t done = 0;
-    while (done < Count) {
-        std::size_t n = Write(p + done, Count - done);
+    while (done < count) {
+        std::size_t n = Write(p + done, count - done);
         if (n == 0) throw EWriteError(WithReason("Stream write error", StreamName(), FLastError ? FLastError : ENOSPC));
         done += n;
     }
 }
 
-std::int64_t TStream::CopyFrom(TStream& Source, std::int64_t Count) {
-    if (Count == 0) {
-        Source.SetPosition(0);
-        Count = Source.Size();
+std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
+    if (count == 0) {
+        source.SetPosition(0);
+        count = source.Size();
     }
-    if (Count < 0) throw EStreamError("Invalid copy count");
-    std::int64_t left = Count;
+    if (count < 0) throw EStreamError("Invalid copy count");
+    std::int64_t left = count;
     std::string buf(static_cast<std::size_t>(std::min<std::int64_t>(left, 1 << 16)), '\0');
     while (left > 0) {
         std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(buf.size())));
-        Source.ReadBuffer(buf.data(), n);
+        source.ReadBuffer(buf.data(), n);
         WriteBuffer(buf.data(), n);
         left -= static_cast<std::int64_t>(n);
     }
-    return Count;
+    return count;
 }
 
 std::uint8_t TStream::ReadU8() {
@@ -118,13 +118,13 @@ double TStream::ReadDouble() {
     return std::bit_cast<double>(ReadU64());
 }
 
-std::string TStream::ReadString(std::size_t Count) {
+std::string TStream::ReadString(std::size_t count) {
     std::string s;
     // Grow as data arrives, so that a bogus count from a file cannot
     // allocate more than the stream holds.
     const std::size_t chunk = 1 << 16;
-    while (s.size() < Count) {
-        std::size_t n = std::min(chunk, Count - s.size());
+    while (s.size() < count) {
+        std::size_t n = std::min(chunk, count - s.size());
         std::size_t at = s.size();
         s.resize(at + n);
         ReadBuffer(s.data() + at, n);
@@ -132,40 +132,40 @@ std::string TStream::ReadString(std::size_t Count) {
     return s;
 }
 
-void TStream::WriteU8(std::uint8_t V) {
-    WriteBuffer(&V, 1);
+void TStream::WriteU8(std::uint8_t v) {
+    WriteBuffer(&v, 1);
 }
 
-void TStream::WriteU16(std::uint16_t V) {
+void TStream::WriteU16(std::uint16_t v) {
     std::uint8_t b[2];
-    SetLE16(b, V);
+    SetLE16(b, v);
     WriteBuffer(b, 2);
 }
 
-void TStream::WriteU32(std::uint32_t V) {
+void TStream::WriteU32(std::uint32_t v) {
     std::uint8_t b[4];
-    SetLE32(b, V);
+    SetLE32(b, v);
     WriteBuffer(b, 4);
 }
 
-void TStream::WriteU64(std::uint64_t V) {
+void TStream::WriteU64(std::uint64_t v) {
     std::uint8_t b[8];
-    SetLE64(b, V);
+    SetLE64(b, v);
     WriteBuffer(b, 8);
 }
 
-void TStream::WriteFloat32(float V) {
-    WriteU32(std::bit_cast<std::uint32_t>(V));
+void TStream::WriteFloat32(float v) {
+    WriteU32(std::bit_cast<std::uint32_t>(v));
 }
-void TStream::WriteDouble(double V) {
-    WriteU64(std::bit_cast<std::uint64_t>(V));
+void TStream::WriteDouble(double v) {
+    WriteU64(std::bit_cast<std::uint64_t>(v));
 }
 
 // ---- TFileStream ------------------------------------------------------------
 
-TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileName(FileName) {
+TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : FFileName(fileName) {
     int flags = O_CLOEXEC;
-    switch (Mode) {
+    switch (mode) {
     case TFileMode::fmCreate:
         flags |= O_RDWR | O_CREAT | O_TRUNC;
         break;
@@ -179,18 +179,18 @@ TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileNam
         flags |= O_RDWR;
         break;
     }
-    const bool create = Mode == TFileMode::fmCreate;
-    if (Mode == TFileMode::fmOpenRead) {
+    const bool create = mode == TFileMode::fmCreate;
+    if (mode == TFileMode::fmOpenRead) {
         // The checked open: no hang on a FIFO, nothing but a regular file.
         try {
-            FHandle = OpenFileForReading(FileName);
+            FHandle = OpenFileForReading(fileName);
         } catch (const EInOutError& e) {
             throw EFOpenError(e.Message());
         }
-        if (FHandle < 0) throw EFOpenError(OsErrorText("Cannot open file", FileName, ENOENT));
+        if (FHandle < 0) throw EFOpenError(OsErrorText("Cannot open file", fileName, ENOENT));
         return;
     }
-    FHandle = ::open(FileName.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
+    FHandle = ::open(fileName.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
     int err = FHandle < 0 ? errno : 0;
     if (FHandle >= 0) {
         struct stat st {};
@@ -203,8 +203,8 @@ TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileNam
         }
     }
     if (FHandle < 0) {
-        if (create) throw EFCreateError(OsErrorText("Cannot create file", FileName, err));
-        throw EFOpenError(OsErrorText("Cannot open file", FileName, err));
+        if (create) throw EFCreateError(OsErrorText("Cannot create file", fileName, err));
+        throw EFOpenError(OsErrorText("Cannot open file", fileName, err));
     }
 }
 
@@ -212,9 +212,9 @@ TFileStream::~TFileStream() {
     if (FHandle >= 0) ::close(FHandle);
 }
 
-std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
+std::size_t TFileStream::Read(void* buffer, std::size_t count) {
     for (;;) {
-        ssize_t n = ::read(FHandle, Buffer, Count);
+        ssize_t n = ::read(FHandle, buffer, count);
         if (n >= 0) return static_cast<std::size_t>(n);
         if (errno != EINTR) {
             FLastError = errno;
@@ -223,11 +223,11 @@ std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
     }
 }
 
-std::size_t TFileStream::Write(const void* Buffer, std::size_t Count) {
-    const auto* p = static_cast<const char*>(Buffer);
+std::size_t TFileStream::Write(const void* buffer, std::size_t count) {
+    const auto* p = static_cast<const char*>(buffer);
     std::size_t done = 0;
-    while (done < Count) {
-        ssize_t n = ::write(FHandle, p + done, Count - done);
+    while (done < count) {
+        ssize_t n = ::write(FHandle, p + done, count - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             FLastError = errno;
@@ -239,9 +239,9 @@ std::size_t TFileStream::Write(const void* Buffer, std::size_t Count) {
     return done;
 }
 
-std::int64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
-    int whence = Origin == TSeekOrigin::soBeginning ? SEEK_SET : Origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
-    off_t r = ::lseek(FHandle, static_cast<off_t>(Offset), whence);
+std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+    int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
+    off_t r = ::lseek(FHandle, static_cast<off_t>(offset), whence);
     if (r < 0) throw EStreamError(WithReason("Invalid stream position", FFileName, errno));
     return r;
 }
@@ -252,10 +252,10 @@ std::int64_t TFileStream::Size() {
     return st.st_size;
 }
 
-void TFileStream::SetSize(std::int64_t NewSize) {
-    if (NewSize < 0 || ::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0)
-        throw EWriteError(WithReason("Cannot change the size of", FFileName, NewSize < 0 ? EINVAL : errno));
-    if (Position() > NewSize) Seek(NewSize, TSeekOrigin::soBeginning);
+void TFileStream::SetSize(std::int64_t newSize) {
+    if (newSize < 0 || ::ftruncate(FHandle, static_cast<off_t>(newSize)) != 0)
+        throw EWriteError(WithReason("Cannot change the size of", FFileName, newSize < 0 ? EINVAL : errno));
+    if (Position() > newSize) Seek(newSize, TSeekOrigin::soBeginning);
 }
 
 void TFileStream::FlushToDisk() {
@@ -268,9 +268,9 @@ TMemoryStream::~TMemoryStream() {
     std::free(FData);
 }
 
-void TMemoryStream::Reserve(std::size_t Needed) {
-    if (Needed <= FCapacity) return;
-    std::size_t cap = std::max<std::size_t>(Needed, FCapacity + FCapacity / 2);
+void TMemoryStream::Reserve(std::size_t needed) {
+    if (needed <= FCapacity) return;
+    std::size_t cap = std::max<std::size_t>(needed, FCapacity + FCapacity / 2);
     cap = std::max<std::size_t>(cap, 256);
     void* p = std::realloc(FData, cap);
     if (!p) throw EStreamError("Out of memory while expanding memory stream");
@@ -278,37 +278,37 @@ void TMemoryStream::Reserve(std::size_t Needed) {
     FCapacity = cap;
 }
 
-std::size_t TMemoryStream::Read(void* Buffer, std::size_t Count) {
+std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
     if (FPosition >= FSize) return 0;
-    std::size_t n = std::min(Count, FSize - FPosition);
-    std::memcpy(Buffer, FData + FPosition, n);
+    std::size_t n = std::min(count, FSize - FPosition);
+    std::memcpy(buffer, FData + FPosition, n);
     FPosition += n;
     return n;
 }
 
-std::size_t TMemoryStream::Write(const void* Buffer, std::size_t Count) {
-    if (Count == 0) return 0;
-    if (FPosition > SIZE_MAX - Count) return 0;
-    std::size_t end = FPosition + Count;
+std::size_t TMemoryStream::Write(const void* buffer, std::size_t count) {
+    if (count == 0) return 0;
+    if (FPosition > SIZE_MAX - count) return 0;
+    std::size_t end = FPosition + count;
     if (end > FSize) {
         Reserve(end);
         if (FPosition > FSize) std::memset(FData + FSize, 0, FPosition - FSize);
         FSize = end;
     }
-    std::memcpy(FData + FPosition, Buffer, Count);
+    std::memcpy(FData + FPosition, buffer, count);
     FPosition = end;
-    return Count;
+    return count;
 }
 
-std::int64_t TMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
     FPosition = static_cast<std::size_t>(
-        NewPosition(static_cast<std::int64_t>(FPosition), static_cast<std::int64_t>(FSize), Offset, Origin, {}));
+        NewPosition(static_cast<std::int64_t>(FPosition), static_cast<std::int64_t>(FSize), offset, origin, {}));
     return static_cast<std::int64_t>(FPosition);
 }
 
-void TMemoryStream::SetSize(std::int64_t NewSize) {
-    if (NewSize < 0) throw EStreamError("Invalid stream size");
-    std::size_t n = static_cast<std::size_t>(NewSize);
+void TMemoryStream::SetSize(std::int64_t newSize) {
+    if (newSize < 0) throw EStreamError("Invalid stream size");
+    std::size_t n = static_cast<std::size_t>(newSize);
     if (n > FSize) {
         Reserve(n);
         std::memset(FData + FSize, 0, n - FSize);
@@ -323,45 +323,45 @@ void TMemoryStream::Clear() {
     FSize = FCapacity = FPosition = 0;
 }
 
-void TMemoryStream::LoadFromStream(TStream& Source) {
-    Source.SetPosition(0);
-    std::int64_t n = Source.Size();
+void TMemoryStream::LoadFromStream(TStream& source) {
+    source.SetPosition(0);
+    std::int64_t n = source.Size();
     SetSize(n);
     FPosition = 0;
-    if (n > 0) Source.ReadBuffer(FData, static_cast<std::size_t>(n));
+    if (n > 0) source.ReadBuffer(FData, static_cast<std::size_t>(n));
 }
 
-void TMemoryStream::SaveToStream(TStream& Dest) const {
-    if (FSize > 0) Dest.WriteBuffer(FData, FSize);
+void TMemoryStream::SaveToStream(TStream& dest) const {
+    if (FSize > 0) dest.WriteBuffer(FData, FSize);
 }
 
-void TMemoryStream::LoadFromFile(const std::string& FileName, std::size_t MaxSize) {
+void TMemoryStream::LoadFromFile(const std::string& fileName, std::size_t maxSize) {
     std::string data;
-    if (!ReadFileBytes(FileName, data, MaxSize)) throw EFOpenError(OsErrorText("Cannot open file", FileName, ENOENT));
+    if (!ReadFileBytes(fileName, data, maxSize)) throw EFOpenError(OsErrorText("Cannot open file", fileName, ENOENT));
     Clear();
     SetSize(static_cast<std::int64_t>(data.size()));
     if (!data.empty()) std::memcpy(FData, data.data(), data.size());
     FPosition = 0;
 }
 
-void TMemoryStream::SaveToFile(const std::string& FileName) const {
-    WriteFileAtomic(FileName, View());
+void TMemoryStream::SaveToFile(const std::string& fileName) const {
+    WriteFileAtomic(fileName, View());
 }
 
-TStringStream::TStringStream(std::string_view Data) {
-    WriteBuffer(Data.data(), Data.size());
+TStringStream::TStringStream(std::string_view data) {
+    WriteBuffer(data.data(), data.size());
     SetPosition(0);
 }
 
 // ---- TAtomicFileStream ------------------------------------------------------
 
 namespace {
-constexpr std::size_t AtomicBufferSize = 1 << 16;
+constexpr std::size_t kAtomicBufferSize = 1 << 16;
 }
 
-TAtomicFileStream::TAtomicFileStream(const std::string& FileName)
-    : FFileName(FileName), FFile(std::make_unique<TAtomicReplace>(FileName)) {
-    FBuffer.reserve(AtomicBufferSize);
+TAtomicFileStream::TAtomicFileStream(const std::string& fileName)
+    : FFileName(fileName), FFile(std::make_unique<TAtomicReplace>(fileName)) {
+    FBuffer.reserve(kAtomicBufferSize);
 }
 
 TAtomicFileStream::~TAtomicFileStream() {
@@ -380,9 +380,9 @@ void TAtomicFileStream::Discard() {
     FFile->Discard();
 }
 
-void TAtomicFileStream::Fail(int Err) {
+void TAtomicFileStream::Fail(int err) {
     Discard();
-    throw EWriteError(OsErrorText("Cannot write file", FFileName, Err));
+    throw EWriteError(OsErrorText("Cannot write file", FFileName, err));
 }
 
 bool TAtomicFileStream::FlushBuffer() {
@@ -408,26 +408,26 @@ bool TAtomicFileStream::FlushBuffer() {
     return true;
 }
 
-std::size_t TAtomicFileStream::Write(const void* Buffer, std::size_t Count) {
+std::size_t TAtomicFileStream::Write(const void* buffer, std::size_t count) {
     if (Handle() < 0) {
         FLastError = EBADF;
         return 0;
     }
-    const auto* p = static_cast<const char*>(Buffer);
-    if (Count >= AtomicBufferSize) {
+    const auto* p = static_cast<const char*>(buffer);
+    if (count >= kAtomicBufferSize) {
         if (!FlushBuffer()) return 0;
-        FBuffer.assign(p, Count);
-        return FlushBuffer() ? Count : 0;
+        FBuffer.assign(p, count);
+        return FlushBuffer() ? count : 0;
     }
-    FBuffer.append(p, Count);
-    if (FBuffer.size() >= AtomicBufferSize && !FlushBuffer()) return 0;
-    return Count;
+    FBuffer.append(p, count);
+    if (FBuffer.size() >= kAtomicBufferSize && !FlushBuffer()) return 0;
+    return count;
 }
 
-std::size_t TAtomicFileStream::Read(void* Buffer, std::size_t Count) {
+std::size_t TAtomicFileStream::Read(void* buffer, std::size_t count) {
     if (!FlushBuffer()) return 0;
     for (;;) {
-        ssize_t n = ::pread(Handle(), Buffer, Count, static_cast<off_t>(FBufferPos));
+        ssize_t n = ::pread(Handle(), buffer, count, static_cast<off_t>(FBufferPos));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             FLastError = errno;
@@ -438,12 +438,12 @@ std::size_t TAtomicFileStream::Read(void* Buffer, std::size_t Count) {
     }
 }
 
-std::int64_t TAtomicFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+std::int64_t TAtomicFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
     std::int64_t cur = FBufferPos + static_cast<std::int64_t>(FBuffer.size());
-    if (Origin == TSeekOrigin::soCurrent && Offset == 0) return cur;
+    if (origin == TSeekOrigin::soCurrent && offset == 0) return cur;
     if (!FlushBuffer()) throw EWriteError(OsErrorText("Cannot write file", FFileName, FLastError));
-    std::int64_t size = Origin == TSeekOrigin::soEnd ? Size() : 0;
-    FBufferPos = NewPosition(cur, size, Offset, Origin, FFileName);
+    std::int64_t size = origin == TSeekOrigin::soEnd ? Size() : 0;
+    FBufferPos = NewPosition(cur, size, offset, origin, FFileName);
     return FBufferPos;
 }
 
@@ -454,11 +454,11 @@ std::int64_t TAtomicFileStream::Size() {
     return st.st_size;
 }
 
-void TAtomicFileStream::SetSize(std::int64_t NewSize) {
+void TAtomicFileStream::SetSize(std::int64_t newSize) {
     if (!FlushBuffer()) throw EWriteError(OsErrorText("Cannot write file", FFileName, FLastError));
-    if (NewSize < 0) throw EStreamError("Invalid stream size");
-    if (::ftruncate(Handle(), static_cast<off_t>(NewSize)) != 0) Fail(errno);
-    FBufferPos = std::min(FBufferPos, NewSize);
+    if (newSize < 0) throw EStreamError("Invalid stream size");
+    if (::ftruncate(Handle(), static_cast<off_t>(newSize)) != 0) Fail(errno);
+    FBufferPos = std::min(FBufferPos, newSize);
 }
 
 void TAtomicFileStream::Commit() {

@@ -50,25 +50,25 @@ public:
     TStream& operator=(const TStream&) = delete;
     virtual ~TStream();
 
-    virtual std::size_t Read(void* Buffer, std::size_t Count) = 0;
-    virtual std::size_t Write(const void* Buffer, std::size_t Count) = 0;
+    virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+    virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
     // Returns the new position. Seeking past the end is allowed; seeking
     // before the start throws EStreamError.
-    virtual std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) = 0;
+    virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
 
     std::int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
-    void SetPosition(std::int64_t Pos) { Seek(Pos, TSeekOrigin::soBeginning); }
+    void SetPosition(std::int64_t pos) { Seek(pos, TSeekOrigin::soBeginning); }
     virtual std::int64_t Size();
     // Truncates or extends (with zero bytes); the position is kept unless it
     // lies past the new end, where it moves to the end.
-    virtual void SetSize(std::int64_t NewSize) = 0;
+    virtual void SetSize(std::int64_t newSize) = 0;
 
-    void ReadBuffer(void* Buffer, std::size_t Count);
-    void WriteBuffer(const void* Buffer, std::size_t Count);
-    void WriteBuffer(std::string_view Data) { WriteBuffer(Data.data(), Data.size()); }
-    // Copies Count bytes from Source's position; Count 0 copies the whole of
-    // Source from its start. Returns the count copied.
-    std::int64_t CopyFrom(TStream& Source, std::int64_t Count);
+    void ReadBuffer(void* buffer, std::size_t count);
+    void WriteBuffer(const void* buffer, std::size_t count);
+    void WriteBuffer(std::string_view data) { WriteBuffer(data.data(), data.size()); }
+    // Copies count bytes from source's position; count 0 copies the whole of
+    // source from its start. Returns the count copied.
+    std::int64_t CopyFrom(TStream& source, std::int64_t count);
 
     // Little-endian values; reads throw EReadError at the end of the stream.
     std::uint8_t ReadU8();
@@ -81,19 +81,19 @@ public:
     std::int64_t ReadI64() { return static_cast<std::int64_t>(ReadU64()); }
     float ReadFloat32();
     double ReadDouble();
-    // Exactly Count bytes.
-    std::string ReadString(std::size_t Count);
+    // Exactly count bytes.
+    std::string ReadString(std::size_t count);
 
-    void WriteU8(std::uint8_t V);
-    void WriteU16(std::uint16_t V);
-    void WriteU32(std::uint32_t V);
-    void WriteU64(std::uint64_t V);
-    void WriteI8(std::int8_t V) { WriteU8(static_cast<std::uint8_t>(V)); }
-    void WriteI16(std::int16_t V) { WriteU16(static_cast<std::uint16_t>(V)); }
-    void WriteI32(std::int32_t V) { WriteU32(static_cast<std::uint32_t>(V)); }
-    void WriteI64(std::int64_t V) { WriteU64(static_cast<std::uint64_t>(V)); }
-    void WriteFloat32(float V);
-    void WriteDouble(double V);
+    void WriteU8(std::uint8_t v);
+    void WriteU16(std::uint16_t v);
+    void WriteU32(std::uint32_t v);
+    void WriteU64(std::uint64_t v);
+    void WriteI8(std::int8_t v) { WriteU8(static_cast<std::uint8_t>(v)); }
+    void WriteI16(std::int16_t v) { WriteU16(static_cast<std::uint16_t>(v)); }
+    void WriteI32(std::int32_t v) { WriteU32(static_cast<std::uint32_t>(v)); }
+    void WriteI64(std::int64_t v) { WriteU64(static_cast<std::uint64_t>(v)); }
+    void WriteFloat32(float v);
+    void WriteDouble(double v);
 
 protected:
     // For messages: the file a stream works on, empty for memory.
@@ -116,14 +116,14 @@ public:
     // fmCreate creates or truncates (read and write); the others open an
     // existing file. Throws EFCreateError / EFOpenError with the file name
     // and the reason.
-    TFileStream(const std::string& FileName, TFileMode Mode);
+    TFileStream(const std::string& fileName, TFileMode mode);
     ~TFileStream() override;
 
-    std::size_t Read(void* Buffer, std::size_t Count) override;
-    std::size_t Write(const void* Buffer, std::size_t Count) override;
-    std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void* buffer, std::size_t count) override;
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
     std::int64_t Size() override;
-    void SetSize(std::int64_t NewSize) override;
+    void SetSize(std::int64_t newSize) override;
 
     const std::string& FileName() const { return FFileName; }
     int Handle() const { return FHandle; }
@@ -143,11 +143,11 @@ public:
     TMemoryStream() = default;
     ~TMemoryStream() override;
 
-    std::size_t Read(void* Buffer, std::size_t Count) override;
-    std::size_t Write(const void* Buffer, std::size_t Count) override;
-    std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void* buffer, std::size_t count) override;
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
     std::int64_t Size() override { return static_cast<std::int64_t>(FSize); }
-    void SetSize(std::int64_t NewSize) override;
+    void SetSize(std::int64_t newSize) override;
 
     // The bytes, valid until the next change of size.
     std::uint8_t* Memory() { return FData; }
@@ -156,16 +156,16 @@ public:
     std::string_view View() const { return {reinterpret_cast<const char*>(FData), FSize}; }
     void Clear();
 
-    // Replaces the contents with the whole of Source (from its start).
-    void LoadFromStream(TStream& Source);
-    void SaveToStream(TStream& Dest) const;
-    // Files larger than MaxSize throw EInOutError.
-    void LoadFromFile(const std::string& FileName, std::size_t MaxSize = 256u * 1024u * 1024u);
+    // Replaces the contents with the whole of source (from its start).
+    void LoadFromStream(TStream& source);
+    void SaveToStream(TStream& dest) const;
+    // Files larger than maxSize throw EInOutError.
+    void LoadFromFile(const std::string& fileName, std::size_t maxSize = 256u * 1024u * 1024u);
     // Written atomically.
-    void SaveToFile(const std::string& FileName) const;
+    void SaveToFile(const std::string& fileName) const;
 
 private:
-    void Reserve(std::size_t Needed);
+    void Reserve(std::size_t needed);
     std::uint8_t* FData = nullptr;
     std::size_t FSize = 0;
     std::size_t FCapacity = 0;
@@ -175,7 +175,7 @@ private:
 // A memory stream over text.
 class TStringStream : public TMemoryStream {
 public:
-    explicit TStringStream(std::string_view Data = {});
+    explicit TStringStream(std::string_view data = {});
     std::string DataString() const { return std::string(View()); }
 };
 
@@ -186,14 +186,14 @@ public:
 // was written are allowed.
 class TAtomicFileStream : public TStream {
 public:
-    explicit TAtomicFileStream(const std::string& FileName);
+    explicit TAtomicFileStream(const std::string& fileName);
     ~TAtomicFileStream() override;
 
-    std::size_t Read(void* Buffer, std::size_t Count) override;
-    std::size_t Write(const void* Buffer, std::size_t Count) override;
-    std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void* buffer, std::size_t count) override;
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
     std::int64_t Size() override;
-    void SetSize(std::int64_t NewSize) override;
+    void SetSize(std::int64_t newSize) override;
 
     // Throws EWriteError (the old file stays as it was); after a failure
     // the writer is discarded.
@@ -208,7 +208,7 @@ protected:
 private:
     bool FlushBuffer();
     void Discard();
-    [[noreturn]] void Fail(int Err);
+    [[noreturn]] void Fail(int err);
     int Handle() const;
 
     std::string FFileName;

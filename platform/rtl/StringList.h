@@ -12,74 +12,74 @@ namespace cb::rtl {
 class TStringList {
 public:
     TStringList() = default;
-    TStringList(std::initializer_list<std::string> Items);
-    explicit TStringList(const std::vector<std::string>& Items);
+    TStringList(std::initializer_list<std::string> items);
+    explicit TStringList(const std::vector<std::string>& items);
 
     int Count() const { return static_cast<int>(FItems.size()); }
     bool Empty() const { return FItems.empty(); }
     // Index checks throw EListError ("List index out of bounds (i)").
-    const std::string& Strings(int Index) const;
-    void SetStrings(int Index, std::string S);
-    const std::string& operator[](int Index) const { return Strings(Index); }
-    void* Objects(int Index) const;
-    void SetObjects(int Index, void* Object);
+    const std::string& Strings(int index) const;
+    void SetStrings(int index, std::string s);
+    const std::string& operator[](int index) const { return Strings(index); }
+    void* Objects(int index) const;
+    void SetObjects(int index, void* object);
 
-    int Add(std::string S);
-    int AddObject(std::string S, void* Object);
-    void AddStrings(const TStringList& Other);
-    void Insert(int Index, std::string S);
-    void InsertObject(int Index, std::string S, void* Object);
-    void Delete(int Index);
+    int Add(std::string s);
+    int AddObject(std::string s, void* object);
+    void AddStrings(const TStringList& other);
+    void Insert(int index, std::string s);
+    void InsertObject(int index, std::string s, void* object);
+    void Delete(int index);
     void Clear();
-    void Exchange(int Index1, int Index2);
-    void Move(int CurIndex, int NewIndex);
+    void Exchange(int index1, int index2);
+    void Move(int curIndex, int newIndex);
 
     // Uses CaseSensitive (off by default: ASCII case ignored).
-    int IndexOf(std::string_view S) const { return IndexOf(S, FCaseSensitive); }
-    int IndexOf(std::string_view S, bool CaseSensitive) const;
-    int IndexOfObject(const void* Object) const;
+    int IndexOf(std::string_view s) const { return IndexOf(s, FCaseSensitive); }
+    int IndexOf(std::string_view s, bool caseSensitive) const;
+    int IndexOfObject(const void* object) const;
     bool CaseSensitive() const { return FCaseSensitive; }
-    void SetCaseSensitive(bool Value) { FCaseSensitive = Value; }
+    void SetCaseSensitive(bool value) { FCaseSensitive = value; }
 
     // Stable; by CaseSensitive.
     void Sort();
-    void CustomSort(const std::function<bool(const std::string&, const std::string&)>& Less);
+    void CustomSort(const std::function<bool(const std::string&, const std::string&)>& less);
 
     // Every item followed by "\r\n". Setting splits at "\r\n", "\n" or "\r";
     // a final line break adds no empty item.
     std::string Text() const;
-    void SetText(std::string_view Text);
+    void SetText(std::string_view text);
 
     // Items separated by Delimiter; an item holding the delimiter, the quote
     // or (unless StrictDelimiter) a blank or control character is quoted,
     // quotes doubled. Reading splits at the delimiter and, unless
     // StrictDelimiter, at blanks outside quotes.
     std::string DelimitedText() const;
-    void SetDelimitedText(std::string_view Text);
+    void SetDelimitedText(std::string_view text);
     char Delimiter() const { return FDelimiter; }
-    void SetDelimiter(char C) { FDelimiter = C; }
+    void SetDelimiter(char c) { FDelimiter = c; }
     char QuoteChar() const { return FQuoteChar; }
-    void SetQuoteChar(char C) { FQuoteChar = C; }
+    void SetQuoteChar(char c) { FQuoteChar = c; }
     bool StrictDelimiter() const { return FStrictDelimiter; }
-    void SetStrictDelimiter(bool V) { FStrictDelimiter = V; }
+    void SetStrictDelimiter(bool v) { FStrictDelimiter = v; }
     // DelimitedText with ',' and '"', not strict.
     std::string CommaText() const;
-    void SetCommaText(std::string_view Text);
+    void SetCommaText(std::string_view text);
 
     // Name=Value items.
-    std::string Names(int Index) const;
-    std::string ValueFromIndex(int Index) const;
-    int IndexOfName(std::string_view Name) const;
-    std::string Values(std::string_view Name) const;
+    std::string Names(int index) const;
+    std::string ValueFromIndex(int index) const;
+    int IndexOfName(std::string_view name) const;
+    std::string Values(std::string_view name) const;
     // An empty value removes the item.
-    void SetValue(std::string_view Name, std::string_view Value);
+    void SetValue(std::string_view name, std::string_view value);
     char NameValueSeparator() const { return FNameValueSeparator; }
-    void SetNameValueSeparator(char C) { FNameValueSeparator = C; }
+    void SetNameValueSeparator(char c) { FNameValueSeparator = c; }
 
     // Reading skips a UTF-8 byte order mark; files over 16 MiB throw.
     // Writing is atomic. Both throw EInOutError naming the file.
-    void LoadFromFile(const std::string& FileName);
-    void SaveToFile(const std::string& FileName) const;
+    void LoadFromFile(const std::string& fileName);
+    void SaveToFile(const std::string& fileName) const;
 
     std::vector<std::string> ToVector() const;
     bool operator==(const TStringList& Other) const;
@@ -89,7 +89,7 @@ private:
         std::string text;
         void* object = nullptr;
     };
-    void Check(int Index) const;
+    void Check(int index) const;
     std::vector<Item> FItems;
     bool FCaseSensitive = false;
     char FDelimiter = ',';

@@ -29,226 +29,227 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::string_view TrimView(std::string_view S) {
-    std::size_t b = 0, e = S.size();
-    while (b < e && IsBlank(S[b])) ++b;
-    while (e > b && IsBlank(S[e - 1])) --e;
-    return S.substr(b, e - b);
+std::string_view TrimView(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
 }
 
-// Parses into an unsigned magnitude; Bits limits hex (which may fill every
+// Parses into an unsigned magnitude; bits limits hex (which may fill every
 // bit), decimal is checked by the caller against the signed range.
-bool ParseInteger(std::string_view S, int Bits, long long& Out) {
-    S = TrimView(S);
+bool ParseInteger(std::string_view s, int bits, long long& out) {
+    s = TrimView(s);
     bool neg = false;
-    if (!S.empty() && (S[0] == '+' || S[0] == '-')) {
-        neg = S[0] == '-';
-        S.remove_prefix(1);
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        neg = s[0] == '-';
+        s.remove_prefix(1);
     }
     bool hex = false;
-    if (!S.empty() && S[0] == '$') {
+    if (!s.empty() && s[0] == '$') {
         hex = true;
-        S.remove_prefix(1);
-    } else if (S.size() >= 2 && S[0] == '0' && (S[1] == 'x' || S[1] == 'X')) {
+        s.remove_prefix(1);
+    } else if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
         hex = true;
-        S.remove_prefix(2);
-    } else if (!S.empty() && (S[0] == 'x' || S[0] == 'X')) {
+        s.remove_prefix(2);
+    } else if (!s.empty() && (s[0] == 'x' || s[0] == 'X')) {
         hex = true;
-        S.remove_prefix(1);
+        s.remove_prefix(1);
     }
-    if (S.empty()) return false;
+    if (s.empty()) return false;
     unsigned long long v = 0;
     if (hex) {
-        if (S.size() > static_cast<std::size_t>(Bits / 4)) {
+        if (s.size() > static_cast<std::size_t>(bits / 4)) {
             // Leading zeros are fine.
-            std::size_t extra = S.size() - static_cast<std::size_t>(Bits / 4);
+            std::size_t extra = s.size() - static_cast<std::size_t>(bits / 4);
             for (std::size_t i = 0; i < extra; ++i)
-                if (S[i] != '0') return false;
-            S.remove_prefix(extra);
+                if (s[i] != '0') return false;
+            s.remove_prefix(extra);
         }
-        for (char c : S) {
+        for (char c : s) {
             int d = HexDigit(c);
             if (d < 0) return false;
             v = (v << 4) | static_cast<unsigned>(d);
         }
         long long sv;
-        if (Bits == 32)
+        if (bits == 32)
             sv = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
         else
             sv = static_cast<long long>(v);
-        Out = neg ? static_cast<long long>(0ull - static_cast<unsigned long long>(sv)) : sv;
-        if (Bits == 32) Out = static_cast<std::int32_t>(static_cast<std::uint32_t>(Out));
+        out = neg ? static_cast<long long>(0ull - static_cast<unsigned long long>(sv)) : sv;
+        if (bits == 32) out = static_cast<std::int32_t>(static_cast<std::uint32_t>(out));
         return true;
     }
-    const unsigned long long limit = neg ? (Bits == 32 ? 2147483648ull : 9223372036854775808ull)
-                                         : (Bits == 32 ? 2147483647ull : 9223372036854775807ull);
-    for (char c : S) {
+    const unsigned long long limit = neg ? (bits == 32 ? 2147483648ull : 9223372036854775808ull)
+                                         : (bits == 32 ? 2147483647ull : 9223372036854775807ull);
+    for (char c : s) {
         if (c < '0' || c > '9') return false;
         unsigned d = static_cast<unsigned>(c - '0');
         if (v > (limit - d) / 10) return false;
         v = v * 10 + d;
     }
-    Out = neg ? static_cast<long long>(0ull - v) : static_cast<long long>(v);
+    out = neg ? static_cast<long long>(0ull - v) : static_cast<long long>(v);
     return true;
 }
 
 }  // namespace
 
-std::string Trim(std::string_view S) {
-    return std::string(TrimView(S));
+std::string Trim(std::string_view s) {
+    return std::string(TrimView(s));
 }
 
-std::string TrimLeft(std::string_view S) {
+std::string TrimLeft(std::string_view s) {
     std::size_t b = 0;
-    while (b < S.size() && IsBlank(S[b])) ++b;
-    return std::string(S.substr(b));
+    while (b < s.size() && IsBlank(s[b])) ++b;
+    return std::string(s.substr(b));
 }
 
-std::string TrimRight(std::string_view S) {
-    std::size_t e = S.size();
-    while (e > 0 && IsBlank(S[e - 1])) --e;
-    return std::string(S.substr(0, e));
+std::string TrimRight(std::string_view s) {
+    std::size_t e = s.size();
+    while (e > 0 && IsBlank(s[e - 1])) --e;
+    return std::string(s.substr(0, e));
 }
 
-std::string UpperCase(std::string_view S) {
-    std::string r(S);
+std::string UpperCase(std::string_view s) {
+    std::string r(s);
     for (char& c : r) c = UpperChar(c);
     return r;
 }
 
-std::string LowerCase(std::string_view S) {
-    std::string r(S);
+std::string LowerCase(std::string_view s) {
+    std::string r(s);
     for (char& c : r) c = LowerChar(c);
     return r;
 }
 
-int CompareText(std::string_view A, std::string_view B) {
-    std::size_t n = std::min(A.size(), B.size());
+int CompareText(std::string_view a, std::string_view b) {
+    std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        unsigned char a = static_cast<unsigned char>(LowerChar(A[i]));
-        unsigned char b = static_cast<unsigned char>(LowerChar(B[i]));
-        if (a != b) return a < b ? -1 : 1;
+        unsigned char x = static_cast<unsigned char>(LowerChar(a[i]));
+        unsigned char y = static_cast<unsigned char>(LowerChar(b[i]));
+        if (x != y) return x < y ? -1 : 1;
     }
-    return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool SameText(std::string_view A, std::string_view B) {
-    return A.size() == B.size() && CompareText(A, B) == 0;
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CompareText(a, b) == 0;
 }
 
-bool StartsText(std::string_view SubText, std::string_view Text) {
-    return Text.size() >= SubText.size() && SameText(Text.substr(0, SubText.size()), SubText);
+bool StartsText(std::string_view subText, std::string_view text) {
+    return text.size() >= subText.size() && SameText(text.substr(0, subText.size()), subText);
 }
 
-bool EndsText(std::string_view SubText, std::string_view Text) {
-    return Text.size() >= SubText.size() && SameText(Text.substr(Text.size() - SubText.size()), SubText);
+bool EndsText(std::string_view subText, std::string_view text) {
+    return text.size() >= subText.size() && SameText(text.substr(text.size() - subText.size()), subText);
 }
 
-bool StartsStr(std::string_view SubText, std::string_view Text) {
-    return Text.substr(0, SubText.size()) == SubText;
+bool StartsStr(std::string_view subText, std::string_view text) {
+    return text.substr(0, subText.size()) == subText;
 }
 
-int Pos(std::string_view SubStr, std::string_view S, int Offset) {
-    if (SubStr.empty() || Offset < 1 || static_cast<std::size_t>(Offset) > S.size()) return 0;
-    auto p = S.find(SubStr, static_cast<std::size_t>(Offset - 1));
+int Pos(std::string_view subStr, std::string_view s, int offset) {
+    if (subStr.empty() || offset < 1 || static_cast<std::size_t>(offset) > s.size()) return 0;
+    auto p = s.find(subStr, static_cast<std::size_t>(offset - 1));
     return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
 }
 
-std::string StringReplace(std::string_view S, std::string_view OldPattern, std::string_view NewPattern,
-                          unsigned Flags) {
-    if (OldPattern.empty()) return std::string(S);
-    const bool all = Flags & rfReplaceAll;
-    const bool icase = Flags & rfIgnoreCase;
-    std::string hay = icase ? LowerCase(S) : std::string(S);
-    std::string needle = icase ? LowerCase(OldPattern) : std::string(OldPattern);
+std::string StringReplace(std::string_view s, std::string_view oldPattern, std::string_view newPattern,
+                          unsigned flags) {
+    if (oldPattern.empty()) return std::string(s);
+    const bool all = flags & rfReplaceAll;
+    const bool icase = flags & rfIgnoreCase;
+    std::string hay = icase ? LowerCase(s) : std::string(s);
+    std::string needle = icase ? LowerCase(oldPattern) : std::string(oldPattern);
     std::string out;
     std::size_t from = 0;
     for (;;) {
         auto p = hay.find(needle, from);
         if (p == std::string::npos) break;
-        out.append(S.substr(from, p - from));
-        out.append(NewPattern);
+        out.append(s.substr(from, p - from));
+        out.append(newPattern);
         from = p + needle.size();
         if (!all) break;
     }
-    out.append(S.substr(from));
+    out.append(s.substr(from));
     return out;
 }
 
-std::string IntToStr(long long Value) {
-    return std::to_string(Value);
+std::string IntToStr(long long value) {
+    return std::to_string(value);
 }
 
-std::string IntToHex(unsigned long long Value, int Digits) {
+std::string IntToHex(unsigned long long value, int digits) {
     static const char* hex = "0123456789ABCDEF";
     std::string r;
     do {
-        r.insert(r.begin(), hex[Value & 15]);
-        Value >>= 4;
-    } while (Value != 0);
-    if (static_cast<int>(r.size()) < Digits) r.insert(0, static_cast<std::size_t>(Digits) - r.size(), '0');
+        r.insert(r.begin(), hex[value & 15]);
+        value >>= 4;
+    } while (value != 0);
+    if (static_cast<int>(r.size()) < digits) r.insert(0, static_cast<std::size_t>(digits) - r.size(), '0');
     return r;
 }
 
-std::string IntToHex(long long Value, int Digits) {
+std::string IntToHex(long long value, int digits) {
     // Negative values print their two's complement in 32 bits when they fit,
     // as a 32-bit integer would.
-    if (Value < 0 && Value >= std::numeric_limits<std::int32_t>::min())
-        return IntToHex(static_cast<unsigned long long>(static_cast<std::uint32_t>(Value)), Digits);
-    return IntToHex(static_cast<unsigned long long>(Value), Digits);
+    if (value < 0 && value >= std::numeric_limits<std::int32_t>::min())
+        return IntToHex(static_cast<unsigned long long>(static_cast<std::uint32_t>(value)), digits);
+    return IntToHex(static_cast<unsigned long long>(value), digits);
 }
 
 namespace {
 
-// What Try reads from S; EConvertError naming S when it is not a valid What.
+// The value tryRead reads from s; EConvertError naming s when it is not a
+// valid what.
 template <class T>
-T Converted(std::string_view S, bool (*Try)(std::string_view, T&), const char* What) {
+T Converted(std::string_view s, bool (*tryRead)(std::string_view, T&), const char* what) {
     T v;
-    if (!Try(S, v)) throw EConvertError("'" + std::string(S) + "' is not a valid " + What);
+    if (!tryRead(s, v)) throw EConvertError("'" + std::string(s) + "' is not a valid " + what);
     return v;
 }
 
 template <class T>
-T ConvertedOr(std::string_view S, bool (*Try)(std::string_view, T&), T Default) {
+T ConvertedOr(std::string_view s, bool (*tryRead)(std::string_view, T&), T defaultValue) {
     T v;
-    return Try(S, v) ? v : Default;
+    return tryRead(s, v) ? v : defaultValue;
 }
 
 }  // namespace
 
-bool TryStrToInt(std::string_view S, int& Value) {
+bool TryStrToInt(std::string_view s, int& value) {
     long long v;
-    if (!ParseInteger(S, 32, v)) return false;
-    Value = static_cast<int>(v);
+    if (!ParseInteger(s, 32, v)) return false;
+    value = static_cast<int>(v);
     return true;
 }
 
-int StrToInt(std::string_view S) {
-    return Converted(S, TryStrToInt, "integer value");
+int StrToInt(std::string_view s) {
+    return Converted(s, TryStrToInt, "integer value");
 }
 
-int StrToIntDef(std::string_view S, int Default) {
-    return ConvertedOr(S, TryStrToInt, Default);
+int StrToIntDef(std::string_view s, int defaultValue) {
+    return ConvertedOr(s, TryStrToInt, defaultValue);
 }
 
-bool TryStrToInt64(std::string_view S, long long& Value) {
-    return ParseInteger(S, 64, Value);
+bool TryStrToInt64(std::string_view s, long long& value) {
+    return ParseInteger(s, 64, value);
 }
 
-long long StrToInt64(std::string_view S) {
-    return Converted(S, TryStrToInt64, "integer value");
+long long StrToInt64(std::string_view s) {
+    return Converted(s, TryStrToInt64, "integer value");
 }
 
-long long StrToInt64Def(std::string_view S, long long Default) {
-    return ConvertedOr(S, TryStrToInt64, Default);
+long long StrToInt64Def(std::string_view s, long long defaultValue) {
+    return ConvertedOr(s, TryStrToInt64, defaultValue);
 }
 
-std::string FloatToStr(double Value) {
-    if (std::isnan(Value)) return "NAN";
-    if (std::isinf(Value)) return Value < 0 ? "-INF" : "INF";
-    if (Value == 0) return "0";
+std::string FloatToStr(double value) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (value == 0) return "0";
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::scientific);
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     std::string sci(buf, res.ptr);
     // sci is "[-]d[.ddd]e[+-]xx"
     bool neg = sci[0] == '-';
@@ -276,42 +277,42 @@ std::string FloatToStr(double Value) {
     return out;
 }
 
-bool TryStrToFloat(std::string_view S, double& Value) {
-    S = TrimView(S);
+bool TryStrToFloat(std::string_view s, double& value) {
+    s = TrimView(s);
     bool neg = false;
-    if (!S.empty() && (S[0] == '+' || S[0] == '-')) {
-        neg = S[0] == '-';
-        S.remove_prefix(1);
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        neg = s[0] == '-';
+        s.remove_prefix(1);
     }
-    if (S.empty() || S[0] == '+' || S[0] == '-') return false;
+    if (s.empty() || s[0] == '+' || s[0] == '-') return false;
     double v;
-    auto res = std::from_chars(S.data(), S.data() + S.size(), v, std::chars_format::general);
+    auto res = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
         // Underflow reads as zero; overflow is not a number we keep.
-        if (res.ptr != S.data() + S.size()) return false;
-        std::string t(S);
+        if (res.ptr != s.data() + s.size()) return false;
+        std::string t(s);
         static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));  // '.' whatever the locale
         v = strtod_l(t.c_str(), nullptr, c);
         if (std::isinf(v)) return false;
-    } else if (res.ec != std::errc() || res.ptr != S.data() + S.size()) {
+    } else if (res.ec != std::errc() || res.ptr != s.data() + s.size()) {
         return false;
     }
-    Value = neg ? -v : v;
+    value = neg ? -v : v;
     return true;
 }
 
-double StrToFloat(std::string_view S) {
-    return Converted(S, TryStrToFloat, "floating point value");
+double StrToFloat(std::string_view s) {
+    return Converted(s, TryStrToFloat, "floating point value");
 }
 
-double StrToFloatDef(std::string_view S, double Default) {
-    return ConvertedOr(S, TryStrToFloat, Default);
+double StrToFloatDef(std::string_view s, double defaultValue) {
+    return ConvertedOr(s, TryStrToFloat, defaultValue);
 }
 
-std::string EscapeMarkup(std::string_view S) {
+std::string EscapeMarkup(std::string_view s) {
     std::string out;
-    out.reserve(S.size());
-    for (char c : S) {
+    out.reserve(s.size());
+    for (char c : s) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -332,64 +333,64 @@ std::string EscapeMarkup(std::string_view S) {
     return out;
 }
 
-std::string QuotedStr(std::string_view S, char Quote) {
-    std::string r(1, Quote);
-    for (char c : S) {
+std::string QuotedStr(std::string_view s, char quote) {
+    std::string r(1, quote);
+    for (char c : s) {
         r += c;
-        if (c == Quote) r += Quote;
+        if (c == quote) r += quote;
     }
-    r += Quote;
+    r += quote;
     return r;
 }
 
-std::string DequotedStr(std::string_view S, char Quote) {
-    if (S.empty() || S[0] != Quote) return std::string(S);
+std::string DequotedStr(std::string_view s, char quote) {
+    if (s.empty() || s[0] != quote) return std::string(s);
     std::string r;
     std::size_t i = 1;
-    while (i < S.size()) {
-        if (S[i] == Quote) {
-            if (i + 1 < S.size() && S[i + 1] == Quote) {
-                r += Quote;
+    while (i < s.size()) {
+        if (s[i] == quote) {
+            if (i + 1 < s.size() && s[i + 1] == quote) {
+                r += quote;
                 i += 2;
                 continue;
             }
             break;
         }
-        r += S[i++];
+        r += s[i++];
     }
     return r;
 }
 
-std::string ExtractFileName(std::string_view FileName) {
-    auto p = FileName.rfind('/');
-    return std::string(p == std::string_view::npos ? FileName : FileName.substr(p + 1));
+std::string ExtractFileName(std::string_view fileName) {
+    auto p = fileName.rfind('/');
+    return std::string(p == std::string_view::npos ? fileName : fileName.substr(p + 1));
 }
 
-std::string ExtractFilePath(std::string_view FileName) {
-    auto p = FileName.rfind('/');
-    return p == std::string_view::npos ? std::string() : std::string(FileName.substr(0, p + 1));
+std::string ExtractFilePath(std::string_view fileName) {
+    auto p = fileName.rfind('/');
+    return p == std::string_view::npos ? std::string() : std::string(fileName.substr(0, p + 1));
 }
 
-std::string ExtractFileExt(std::string_view FileName) {
-    auto p = FileName.find_last_of("./");
-    if (p == std::string_view::npos || FileName[p] != '.') return {};
-    return std::string(FileName.substr(p));
+std::string ExtractFileExt(std::string_view fileName) {
+    auto p = fileName.find_last_of("./");
+    if (p == std::string_view::npos || fileName[p] != '.') return {};
+    return std::string(fileName.substr(p));
 }
 
-std::string ChangeFileExt(std::string_view FileName, std::string_view Extension) {
-    auto p = FileName.find_last_of("./");
-    if (p == std::string_view::npos || FileName[p] != '.') return std::string(FileName) + std::string(Extension);
-    return std::string(FileName.substr(0, p)) + std::string(Extension);
+std::string ChangeFileExt(std::string_view fileName, std::string_view extension) {
+    auto p = fileName.find_last_of("./");
+    if (p == std::string_view::npos || fileName[p] != '.') return std::string(fileName) + std::string(extension);
+    return std::string(fileName.substr(0, p)) + std::string(extension);
 }
 
-std::string IncludeTrailingPathDelimiter(std::string_view S) {
-    std::string r(S);
+std::string IncludeTrailingPathDelimiter(std::string_view s) {
+    std::string r(s);
     if (r.empty() || r.back() != '/') r += '/';
     return r;
 }
 
-std::string ExcludeTrailingPathDelimiter(std::string_view S) {
-    std::string r(S);
+std::string ExcludeTrailingPathDelimiter(std::string_view s) {
+    std::string r(s);
     if (!r.empty() && r.back() == '/' && r.size() > 1) r.pop_back();
     return r;
 }
