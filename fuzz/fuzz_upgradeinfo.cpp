@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     try {
         const TUpgradeInfoFile info(text);
-        if (text.size() > TUpgradeInfoFile::MaxSize) std::abort();  // past the cap yet read
-        if (info.UrlKeys().size() > TUpgradeInfoFile::MaxFiles) std::abort();
+        if (text.size() > TUpgradeInfoFile::kMaxSize) std::abort();  // past the cap yet read
+        if (info.UrlKeys().size() > TUpgradeInfoFile::kMaxFiles) std::abort();
         const std::string lower = cb::rtl::LowerCase(text);
         for (const char* key : {"url", "url0", "url1", "url2", "date", "version", "method", "message", "sha256"}) {
             const std::string value = info.Value(key);

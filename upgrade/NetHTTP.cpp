@@ -35,23 +35,23 @@ struct TSlist {
 
 }  // namespace
 
-std::string ParseRealm(const std::string& Value) {
-    auto lower = cb::rtl::LowerCase(Value);
+std::string ParseRealm(const std::string& value) {
+    auto lower = cb::rtl::LowerCase(value);
     auto p = lower.find("realm=");
-    if (p == std::string::npos) return Value;
+    if (p == std::string::npos) return value;
     size_t i = p + 6;
-    if (i >= Value.size() || Value[i] != '"') {
-        auto end = Value.find_first_of(", ", i);
-        return Value.substr(i, end == std::string::npos ? std::string::npos : end - i);
+    if (i >= value.size() || value[i] != '"') {
+        auto end = value.find_first_of(", ", i);
+        return value.substr(i, end == std::string::npos ? std::string::npos : end - i);
     }
     std::string realm;
-    for (++i; i < Value.size(); ++i) {
-        if (Value[i] == '\\' && i + 1 < Value.size()) {
-            realm += Value[++i];
-        } else if (Value[i] == '"') {
+    for (++i; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            realm += value[++i];
+        } else if (value[i] == '"') {
             break;
         } else {
-            realm += Value[i];
+            realm += value[i];
         }
     }
     return realm;
@@ -113,11 +113,11 @@ struct TNetCustomHTTP::TRequest {
         return it == Headers.end() ? std::string() : it->second;
     }
 
-    // Runs Fn on the user-interface thread; false when the worker was
-    // abandoned or Fn raised (the error is kept and raised after the transfer).
-    bool Sync(const std::function<void()>& Fn) {
+    // Runs fn on the user-interface thread; false when the worker was
+    // abandoned or fn raised (the error is kept and raised after the transfer).
+    bool Sync(const std::function<void()>& fn) {
         try {
-            return Worker->Synchronize(Fn);
+            return Worker->Synchronize(fn);
         } catch (...) {
             HandlerError = std::current_exception();
             return false;

@@ -26,9 +26,9 @@ class TNetLoginComponent {
 public:
     virtual ~TNetLoginComponent() = default;
     virtual std::string GetUsername() const { return FUsername; }
-    virtual void SetUsername(const std::string& Value) { FUsername = Value.substr(0, 255); }
+    virtual void SetUsername(const std::string& value) { FUsername = value.substr(0, 255); }
     virtual std::string GetPassword() const { return FPassword; }
-    virtual void SetPassword(const std::string& Value) { FPassword = Value.substr(0, 255); }
+    virtual void SetPassword(const std::string& value) { FPassword = value.substr(0, 255); }
 
 private:
     std::string FUsername;
@@ -98,9 +98,9 @@ public:
     std::int64_t MaxMemorySize = 256ll * 1024 * 1024;
 
     TThreadPriority ThreadPriority() const { return FThread.Priority(); }
-    void SetThreadPriority(TThreadPriority Value) { FThread.SetPriority(Value); }
+    void SetThreadPriority(TThreadPriority value) { FThread.SetPriority(value); }
     bool WaitThread() const { return FThread.WaitThread(); }
-    void SetWaitThread(bool Value) { FThread.SetWaitThread(Value); }
+    void SetWaitThread(bool value) { FThread.SetWaitThread(value); }
 
     // Filled by the proxy authentication handler for the retry.
     std::string ProxyUsername;
@@ -159,6 +159,6 @@ class TNetHTTP : public TNetCustomHTTP {};
 
 // The realm of a WWW-Authenticate value: the quoted string after "realm=",
 // the whole value when there is none, "" for an empty value.
-std::string ParseRealm(const std::string& Value);
+std::string ParseRealm(const std::string& value);
 
 }  // namespace cb::upgrade

@@ -53,38 +53,38 @@ struct TSyncCall {
     bool Done = false;
 };
 
-void RunWorker(std::shared_ptr<TNetWorkerState> S) {
-    cb::os::ApplyToCurrentThread(S->Priority);
-    TNetWorker worker(S);
-    S->Running = true;
+void RunWorker(std::shared_ptr<TNetWorkerState> s) {
+    cb::os::ApplyToCurrentThread(s->Priority);
+    TNetWorker worker(s);
+    s->Running = true;
     try {
-        if (S->Execute) S->Execute(worker);
+        if (s->Execute) s->Execute(worker);
     } catch (const std::exception& e) {
-        if (S->CatchExceptions && S->OnException && !S->Abandoned) {
+        if (s->CatchExceptions && s->OnException && !s->Abandoned) {
             std::string message = e.what();
             try {
-                worker.Synchronize([S, message] { S->OnException(message); });
+                worker.Synchronize([s, message] { s->OnException(message); });
             } catch (...) {
                 cb::rtl::LogCurrentException("Reporting a network worker's error");
             }
         }
     } catch (...) {
-        if (S->CatchExceptions && S->OnException && !S->Abandoned) {
+        if (s->CatchExceptions && s->OnException && !s->Abandoned) {
             try {
-                worker.Synchronize([S] { S->OnException("Unknown error"); });
+                worker.Synchronize([s] { s->OnException("Unknown error"); });
             } catch (...) {
                 cb::rtl::LogCurrentException("Reporting a network worker's error");
             }
         }
     }
-    S->Running = false;
-    if (S->OnFinish && !S->Abandoned) {
+    s->Running = false;
+    if (s->OnFinish && !s->Abandoned) {
         try {
             // finished as soon as the finish step has run, so that it may start the next request
-            worker.Synchronize([S] {
-                auto done = [S] { S->Finished = true; };
+            worker.Synchronize([s] {
+                auto done = [s] { s->Finished = true; };
                 try {
-                    S->OnFinish();
+                    s->OnFinish();
                 } catch (...) {
                     done();
                     throw;
@@ -95,7 +95,7 @@ void RunWorker(std::shared_ptr<TNetWorkerState> S) {
             cb::rtl::LogCurrentException("Finishing a network worker");
         }
     }
-    S->Finished = true;
+    s->Finished = true;
     WakeUserInterface();
     // Handlers may hold the component's resources: drop them here, on this
     // thread, only once the worker is done with them.
@@ -112,14 +112,14 @@ bool TNetWorker::Abandoned() const {
     return FState->Abandoned;
 }
 
-bool TNetWorker::Synchronize(const std::function<void()>& Fn) {
+bool TNetWorker::Synchronize(const std::function<void()>& fn) {
     if (FState->Abandoned) return false;
     if (OnUserInterfaceThread()) {
-        Fn();
+        fn();
         return true;
     }
     auto call = std::make_shared<TSyncCall>();
-    call->Fn = Fn;
+    call->Fn = fn;
     auto state = FState;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
@@ -157,10 +157,10 @@ bool TNetCustomThread::IsRunning() const {
     return FState && !FState->Abandoned && !FState->Finished;
 }
 
-void TNetCustomThread::Stop(bool Hard) {
+void TNetCustomThread::Stop(bool hard) {
     if (!FState) return;
     FState->Terminated = true;
-    if (!Hard) return;
+    if (!hard) return;
     {
         std::lock_guard<std::mutex> lock(FState->M);
         FState->Abandoned = true;
@@ -196,8 +196,8 @@ int TNetCustomThread::LiveWorkers() {
     return GLiveWorkers;
 }
 
-bool TNetCustomThread::WaitForWorkers(int TimeoutMs) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+bool TNetCustomThread::WaitForWorkers(int timeoutMs) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (GLiveWorkers > 0 && std::chrono::steady_clock::now() < until) {
         if (QCoreApplication::instance() && OnUserInterfaceThread())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

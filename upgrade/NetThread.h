@@ -23,15 +23,15 @@ struct TNetWorkerState;
 // What the work sees of its worker while it runs on the worker thread.
 class TNetWorker {
 public:
-    explicit TNetWorker(std::shared_ptr<TNetWorkerState> State) : FState(std::move(State)) {}
+    explicit TNetWorker(std::shared_ptr<TNetWorkerState> state) : FState(std::move(state)) {}
     // Soft or hard stop requested.
     bool Terminated() const;
     // Hard stop: nothing the worker does is wanted any more.
     bool Abandoned() const;
-    // Runs Fn on the user-interface thread and waits for it. False when the
-    // worker was abandoned (Fn did not run, or its result is not wanted); an
-    // exception raised by Fn is raised again here.
-    bool Synchronize(const std::function<void()>& Fn);
+    // Runs fn on the user-interface thread and waits for it. False when the
+    // worker was abandoned (fn did not run, or its result is not wanted); an
+    // exception raised by fn is raised again here.
+    bool Synchronize(const std::function<void()>& fn);
 
 private:
     std::shared_ptr<TNetWorkerState> FState;
@@ -53,27 +53,27 @@ public:
     // thread's events meanwhile.
     virtual void Start();
     bool IsRunning() const;
-    // Hard: the worker is abandoned at once and its finish step never runs.
-    // Soft: the work is asked to stop (Terminated()).
-    void Stop(bool Hard);
+    // hard: the worker is abandoned at once and its finish step never runs.
+    // Not hard: the work is asked to stop (Terminated()).
+    void Stop(bool hard);
 
     TThreadPriority Priority() const { return FPriority; }
-    void SetPriority(TThreadPriority Value) { FPriority = Value; }
+    void SetPriority(TThreadPriority value) { FPriority = value; }
     bool WaitThread() const { return FWaitThread; }
-    void SetWaitThread(bool Value) { FWaitThread = Value; }
+    void SetWaitThread(bool value) { FWaitThread = value; }
     bool CatchExceptions() const { return FCatchExceptions; }
-    void SetCatchExceptions(bool Value) { FCatchExceptions = Value; }
+    void SetCatchExceptions(bool value) { FCatchExceptions = value; }
 
     // The work (worker thread), the exception notice and the finish step
     // (both on the user-interface thread).
-    void SetOnExecute(TExecuteEvent Handler) { FOnExecute = std::move(Handler); }
-    void SetOnException(TExceptionEvent Handler) { FOnException = std::move(Handler); }
-    void SetOnFinish(TFinishEvent Handler) { FOnFinish = std::move(Handler); }
+    void SetOnExecute(TExecuteEvent handler) { FOnExecute = std::move(handler); }
+    void SetOnException(TExceptionEvent handler) { FOnException = std::move(handler); }
+    void SetOnFinish(TFinishEvent handler) { FOnFinish = std::move(handler); }
 
     // Worker threads still running in the process (abandoned ones included).
     static int LiveWorkers();
-    // Waits up to TimeoutMs for every worker thread to end; true when none is left.
-    static bool WaitForWorkers(int TimeoutMs);
+    // Waits up to timeoutMs for every worker thread to end; true when none is left.
+    static bool WaitForWorkers(int timeoutMs);
 
 private:
     std::shared_ptr<TNetWorkerState> FState;

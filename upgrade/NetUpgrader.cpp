@@ -179,28 +179,28 @@ TNetUpgrader::~TNetUpgrader() {
     if (UI) UI->CloseWindows();
 }
 
-void TNetUpgrader::SetUsername(const std::string& Value) {
-    TNetLoginComponent::SetUsername(Value);
-    FHttp.SetUsername(Value);
+void TNetUpgrader::SetUsername(const std::string& value) {
+    TNetLoginComponent::SetUsername(value);
+    FHttp.SetUsername(value);
 }
 
-void TNetUpgrader::SetPassword(const std::string& Value) {
-    TNetLoginComponent::SetPassword(Value);
-    FHttp.SetPassword(Value);
+void TNetUpgrader::SetPassword(const std::string& value) {
+    TNetLoginComponent::SetPassword(value);
+    FHttp.SetPassword(value);
 }
 
-void TNetUpgrader::SetLanguage(TNetUpgraderLanguage Value) {
-    Wizard.Language = Value;
-    SetUpgraderLanguage(Value);
+void TNetUpgrader::SetLanguage(TNetUpgraderLanguage value) {
+    Wizard.Language = value;
+    SetUpgraderLanguage(value);
 }
 
 bool TNetUpgrader::IsBusy() const {
     return FHttp.IsBusy();
 }
 
-void TNetUpgrader::Error(int Message, const std::string& Arg) {
+void TNetUpgrader::Error(int message, const std::string& arg) {
     if (!UI) return;
-    UI->ShowError(Arg.empty() ? LoadMessage(Message) : FormatMessage(Message, Arg.c_str()));
+    UI->ShowError(arg.empty() ? LoadMessage(message) : FormatMessage(message, arg.c_str()));
 }
 
 void TNetUpgrader::Abort() {
@@ -218,12 +218,12 @@ namespace {
 constexpr std::int64_t kFileMemoryLimit = 256ll * 1024 * 1024;
 }  // namespace
 
-void TNetUpgrader::SetCheckingPhase(bool InfoPhase) {
-    FInfoPhase = InfoPhase;
-    FHttp.UseCache = !InfoPhase;
+void TNetUpgrader::SetCheckingPhase(bool infoPhase) {
+    FInfoPhase = infoPhase;
+    FHttp.UseCache = !infoPhase;
     // The information file comes into memory: no more of it than it may hold.
     // Listed files go to disk.
-    FHttp.MaxMemorySize = InfoPhase ? std::int64_t(TUpgradeInfoFile::MaxSize) : kFileMemoryLimit;
+    FHttp.MaxMemorySize = infoPhase ? std::int64_t(TUpgradeInfoFile::kMaxSize) : kFileMemoryLimit;
 }
 
 void TNetUpgrader::CheckForUpdate() {
@@ -236,25 +236,25 @@ void TNetUpgrader::CheckForUpdate() {
     FHttp.StartRequest();
 }
 
-std::string TNetUpgrader::InfoValue(const std::string& Text, const std::string& Key) {
-    return TUpgradeInfoFile(Text).Value(Key);
+std::string TNetUpgrader::InfoValue(const std::string& text, const std::string& key) {
+    return TUpgradeInfoFile(text).Value(key);
 }
 
-std::vector<std::string> TNetUpgrader::InfoFiles(const std::string& Text) {
-    return TUpgradeInfoFile(Text).Files();
+std::vector<std::string> TNetUpgrader::InfoFiles(const std::string& text) {
+    return TUpgradeInfoFile(text).Files();
 }
 
-cb::rtl::TDateTime TNetUpgrader::ParseVersionDate(const std::string& Text, bool& Valid) {
-    Valid = false;
-    auto s1 = Text.find('/');
-    auto s2 = s1 == std::string::npos ? std::string::npos : Text.find('/', s1 + 1);
+cb::rtl::TDateTime TNetUpgrader::ParseVersionDate(const std::string& text, bool& valid) {
+    valid = false;
+    auto s1 = text.find('/');
+    auto s2 = s1 == std::string::npos ? std::string::npos : text.find('/', s1 + 1);
     if (s2 != std::string::npos) {
         try {
-            int m = std::stoi(Text.substr(0, s1)), d = std::stoi(Text.substr(s1 + 1, s2 - s1 - 1)),
-                y = std::stoi(Text.substr(s2 + 1));
+            int m = std::stoi(text.substr(0, s1)), d = std::stoi(text.substr(s1 + 1, s2 - s1 - 1)),
+                y = std::stoi(text.substr(s2 + 1));
             cb::rtl::TDateTime result;
             if (cb::rtl::TryEncodeDate(y, m, d, result)) {
-                Valid = true;
+                valid = true;
                 return result;
             }
         } catch (...) {}
@@ -262,34 +262,34 @@ cb::rtl::TDateTime TNetUpgrader::ParseVersionDate(const std::string& Text, bool&
     return cb::rtl::Date();
 }
 
-std::string TNetUpgrader::FormatVersionDate(cb::rtl::TDateTime Date) {
+std::string TNetUpgrader::FormatVersionDate(cb::rtl::TDateTime date) {
     int y, m, d;
-    cb::rtl::DecodeDate(Date, y, m, d);
+    cb::rtl::DecodeDate(date, y, m, d);
     char text[16];
     std::snprintf(text, sizeof text, "%02d/%02d/%04d", m, d, y);
     return text;
 }
 
-bool TNetUpgrader::IsNewer(const std::string& InfoText) const {
-    return IsNewer(TUpgradeInfoFile(InfoText));
+bool TNetUpgrader::IsNewer(const std::string& infoText) const {
+    return IsNewer(TUpgradeInfoFile(infoText));
 }
 
-bool TNetUpgrader::IsNewer(const TUpgradeInfoFile& Info) const {
+bool TNetUpgrader::IsNewer(const TUpgradeInfoFile& info) const {
     if (VersionControl == TNetUpgraderVersionControl::byNumber)
-        return CompareVersions(Info.Value("version"), VersionNumber) > 0;
+        return CompareVersions(info.Value("version"), VersionNumber) > 0;
     bool mineValid, theirsValid;
     auto mine = ParseVersionDate(VersionDate, mineValid);
-    auto theirs = ParseVersionDate(Info.Value("date"), theirsValid);
+    auto theirs = ParseVersionDate(info.Value("date"), theirsValid);
     // a missing or malformed date on the server never counts as newer
     return theirsValid && mine < theirs;
 }
 
-void TNetUpgrader::ParseInfoFile(const std::string& Text) {
+void TNetUpgrader::ParseInfoFile(const std::string& text) {
     FFiles.clear();
     FChecksums.clear();
     std::optional<TUpgradeInfoFile> parsed;
     try {
-        parsed.emplace(Text);
+        parsed.emplace(text);
     } catch (const EUpgradeInfoFile& e) {
         // Past the limits: no information file the program can use.
         if (OnNoInfoFile) OnNoInfoFile(*this);
@@ -326,19 +326,19 @@ void TNetUpgrader::ParseInfoFile(const std::string& Text) {
     DownloadNext(true);
 }
 
-std::string TNetUpgrader::LocalPathOf(const std::string& URL) const {
+std::string TNetUpgrader::LocalPathOf(const std::string& url) const {
     std::string folder = ExecutableFolder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    std::string name = GetURLFileName(URL);
+    std::string name = GetURLFileName(url);
     auto query = name.find_first_of("?#");
     if (query != std::string::npos) name.erase(query);
     if (name.empty() || name == "." || name == "..") return {};
     return folder + name + ".uTMP";
 }
 
-void TNetUpgrader::DownloadNext(bool First) {
+void TNetUpgrader::DownloadNext(bool first) {
     if (FAborted) return;
-    if (First) {
+    if (first) {
         SetCheckingPhase(false);
         FIndex = 0;
         if (Wizard.Enabled && UI) UI->ShowWizard(*this);
@@ -371,26 +371,26 @@ void TNetUpgrader::DownloadNext(bool First) {
     HandOver("+" + FRestartParams + std::to_string(static_cast<int>(FMethod)));
 }
 
-bool TNetUpgrader::Verified(const std::string& LocalPath, int Index, std::string& Why) const {
-    const std::string& expected = FChecksums[static_cast<size_t>(Index)];
+bool TNetUpgrader::Verified(const std::string& localPath, int index, std::string& why) const {
+    const std::string& expected = FChecksums[static_cast<size_t>(index)];
     if (!expected.empty()) {
-        if (FileSha256(LocalPath) == expected) return true;
-        Why = "checksum mismatch";
+        if (FileSha256(localPath) == expected) return true;
+        why = "checksum mismatch";
         return false;
     }
     TURLParts listed, effective;
-    bool https = CrackURL(FFiles[static_cast<size_t>(Index)], listed) && cb::rtl::LowerCase(listed.Scheme) == "https" &&
+    bool https = CrackURL(FFiles[static_cast<size_t>(index)], listed) && cb::rtl::LowerCase(listed.Scheme) == "https" &&
                  (FHttp.EffectiveURL().empty() ||
                   (CrackURL(FHttp.EffectiveURL(), effective) && cb::rtl::LowerCase(effective.Scheme) == "https"));
-    if (!https) Why = "neither https nor a checksum";
+    if (!https) why = "neither https nor a checksum";
     return https;
 }
 
-void TNetUpgrader::LostFile(int ErrorCode) {
+void TNetUpgrader::LostFile(int errorCode) {
     bool cont = false;
-    if (OnLostFile) OnLostFile(*this, FCurrentURL, ErrorCode, cont);
+    if (OnLostFile) OnLostFile(*this, FCurrentURL, errorCode, cont);
     if ((ShowMessages & mLostFile) && UI)
-        cont = UI->AskYesNo(LoadMessage(21) + " #" + std::to_string(ErrorCode),
+        cont = UI->AskYesNo(LoadMessage(21) + " #" + std::to_string(errorCode),
                             FormatMessage(28, GetURLFileName(FCurrentURL).c_str()));
     if (cont)
         DownloadNext(false);
@@ -398,7 +398,7 @@ void TNetUpgrader::LostFile(int ErrorCode) {
         Abort();
 }
 
-void TNetUpgrader::HandOver(const std::string& Arguments) {
+void TNetUpgrader::HandOver(const std::string& arguments) {
     auto fail = [this](const std::string& reason) {
         if (OnHandOverFailed) OnHandOverFailed(*this, reason);
     };
@@ -413,7 +413,7 @@ void TNetUpgrader::HandOver(const std::string& Arguments) {
     std::error_code ec;
     std::filesystem::copy_file(UpgraderProgram, program, ec);
     if (ec || ::chmod(program.c_str(), 0700) != 0) return fail("Cannot write the upgrade program to " + program);
-    if (!Launcher || !Launcher(program, {ExecutablePath, Arguments}))
+    if (!Launcher || !Launcher(program, {ExecutablePath, arguments}))
         return fail("Cannot start the upgrade program " + program);
     if (OnDoOwnCloseAppMethod)
         OnDoOwnCloseAppMethod(*this);
@@ -421,9 +421,9 @@ void TNetUpgrader::HandOver(const std::string& Arguments) {
         QCoreApplication::quit();
 }
 
-void TNetUpgrader::SetAutoCheck(bool Value) {
-    if (FAutoCheck == Value) return;
-    FAutoCheck = Value;
+void TNetUpgrader::SetAutoCheck(bool value) {
+    if (FAutoCheck == value) return;
+    FAutoCheck = value;
     UpdateCheckTimer();
 }
 
@@ -445,8 +445,8 @@ void TNetUpgrader::TimerTick() {
     FQuiet = true;
 }
 
-void TNetUpgrader::Loaded(const std::vector<std::string>& Arguments) {
-    if (OnAfterRestart && !Arguments.empty() && Arguments[0] == FRestartParams) OnAfterRestart(*this);
+void TNetUpgrader::Loaded(const std::vector<std::string>& arguments) {
+    if (OnAfterRestart && !arguments.empty() && arguments[0] == FRestartParams) OnAfterRestart(*this);
 }
 
 }  // namespace cb::upgrade

@@ -65,18 +65,18 @@ class TNetUpgrader;
 class TNetUpgraderUI {
 public:
     virtual ~TNetUpgraderUI() = default;
-    virtual bool AskUpgrade(TNetUpgrader& Upgrader, const std::string& UpgradeMsg) = 0;
-    virtual void ShowWizard(TNetUpgrader& Upgrader) = 0;
-    virtual void WizardFile(const std::string& URL, const std::string& Counter) = 0;
-    virtual void WizardSize(const std::string& Text) = 0;
-    virtual void WizardProgress(int Current, int Total, const std::string& Rate, const std::string& TimeLeft) = 0;
+    virtual bool AskUpgrade(TNetUpgrader& upgrader, const std::string& upgradeMsg) = 0;
+    virtual void ShowWizard(TNetUpgrader& upgrader) = 0;
+    virtual void WizardFile(const std::string& url, const std::string& counter) = 0;
+    virtual void WizardSize(const std::string& text) = 0;
+    virtual void WizardProgress(int current, int total, const std::string& rate, const std::string& timeLeft) = 0;
     // Switches the wizard to its last page and waits until it is closed;
     // false when the user cancelled the upgrade there.
-    virtual bool WizardFinished(TNetUpgrader& Upgrader) = 0;
+    virtual bool WizardFinished(TNetUpgrader& upgrader) = 0;
     virtual void CloseWindows() = 0;
-    virtual bool AskPassword(TNetUpgrader& Upgrader, const std::string& FileName) = 0;
-    virtual void ShowError(const std::string& Text) = 0;
-    virtual bool AskYesNo(const std::string& Caption, const std::string& Text) = 0;
+    virtual bool AskPassword(TNetUpgrader& upgrader, const std::string& fileName) = 0;
+    virtual void ShowError(const std::string& text) = 0;
+    virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
 };
 
 // The Qt dialogs (created on first use).
@@ -93,21 +93,21 @@ public:
     void StopTransfer();
 
     // The inherited user name and password also go to the HTTP client.
-    void SetUsername(const std::string& Value) override;
-    void SetPassword(const std::string& Value) override;
+    void SetUsername(const std::string& value) override;
+    void SetPassword(const std::string& value) override;
     std::string HTTPUsername() const { return GetUsername(); }
-    void SetHTTPUsername(const std::string& Value) { SetUsername(Value); }
+    void SetHTTPUsername(const std::string& value) { SetUsername(value); }
     std::string HTTPPassword() const { return GetPassword(); }
-    void SetHTTPPassword(const std::string& Value) { SetPassword(Value); }
+    void SetHTTPPassword(const std::string& value) { SetPassword(value); }
 
     bool AutoCheck() const { return FAutoCheck; }
-    void SetAutoCheck(bool Value);
+    void SetAutoCheck(bool value);
     const std::string& RestartParams() const { return FRestartParams; }
-    void SetRestartParams(const std::string& Value) { FRestartParams = Value.empty() ? " " : Value; }
+    void SetRestartParams(const std::string& value) { FRestartParams = value.empty() ? " " : value; }
     TNetHTTPProxy& Proxy() { return FHttp.Proxy; }
     TThreadPriority ThreadPriority() const { return FHttp.ThreadPriority(); }
-    void SetThreadPriority(TThreadPriority Value) { FHttp.SetThreadPriority(Value); }
-    void SetLanguage(TNetUpgraderLanguage Value);
+    void SetThreadPriority(TThreadPriority value) { FHttp.SetThreadPriority(value); }
+    void SetLanguage(TNetUpgraderLanguage value);
 
     TNetUpgraderInfo InfoFile;
     std::string InfoFileURL = "http://";
@@ -154,7 +154,7 @@ public:
 
     // Call once the program has started: OnAfterRestart when the first
     // argument is RestartParams.
-    void Loaded(const std::vector<std::string>& Arguments);
+    void Loaded(const std::vector<std::string>& arguments);
 
     // What the information file said (for callers and tests).
     const std::vector<std::string>& Files() const { return FFiles; }
@@ -164,24 +164,24 @@ public:
     std::weak_ptr<bool> AliveToken() const { return FAlive; }
 
     // The information file's rules, usable on their own.
-    static std::string InfoValue(const std::string& Text, const std::string& Key);
-    static std::vector<std::string> InfoFiles(const std::string& Text);
-    bool IsNewer(const std::string& InfoText) const;
-    bool IsNewer(const TUpgradeInfoFile& Info) const;
-    static cb::rtl::TDateTime ParseVersionDate(const std::string& Text, bool& Valid);
-    static std::string FormatVersionDate(cb::rtl::TDateTime Date);
+    static std::string InfoValue(const std::string& text, const std::string& key);
+    static std::vector<std::string> InfoFiles(const std::string& text);
+    bool IsNewer(const std::string& infoText) const;
+    bool IsNewer(const TUpgradeInfoFile& info) const;
+    static cb::rtl::TDateTime ParseVersionDate(const std::string& text, bool& valid);
+    static std::string FormatVersionDate(cb::rtl::TDateTime date);
 
 private:
-    void SetCheckingPhase(bool InfoPhase);
-    void ParseInfoFile(const std::string& Text);
-    void DownloadNext(bool First);
-    void HandOver(const std::string& Arguments);
+    void SetCheckingPhase(bool infoPhase);
+    void ParseInfoFile(const std::string& text);
+    void DownloadNext(bool first);
+    void HandOver(const std::string& arguments);
     void UpdateCheckTimer();
     void TimerTick();
-    bool Verified(const std::string& LocalPath, int Index, std::string& Why) const;
-    void LostFile(int ErrorCode);
-    std::string LocalPathOf(const std::string& URL) const;
-    void Error(int Message, const std::string& Arg = {});
+    bool Verified(const std::string& localPath, int index, std::string& why) const;
+    void LostFile(int errorCode);
+    std::string LocalPathOf(const std::string& url) const;
+    void Error(int message, const std::string& arg = {});
 
     TNetHTTP FHttp;
     std::unique_ptr<QTimer> FTimer;

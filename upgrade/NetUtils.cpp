@@ -42,16 +42,16 @@ long long NumberOr(const std::string& s, long long fallback) {
     return neg ? -v : v;
 }
 
-// Cuts the text up to Sep (or all of it) off the front of Text.
-std::string CutToken(std::string& Text, const std::string& Sep) {
-    auto p = Text.find(Sep);
+// Cuts the text up to sep (or all of it) off the front of text.
+std::string CutToken(std::string& text, const std::string& sep) {
+    auto p = text.find(sep);
     std::string token;
     if (p == std::string::npos) {
-        token = Text;
-        Text.clear();
+        token = text;
+        text.clear();
     } else {
-        token = Text.substr(0, p);
-        Text.erase(0, p + Sep.size());
+        token = text.substr(0, p);
+        text.erase(0, p + sep.size());
     }
     return token;
 }
@@ -86,9 +86,9 @@ std::string Unescape(const std::string& s) {
 
 }  // namespace
 
-std::uint8_t PercentOf(double Part, double Whole) {
-    if (Whole == 0) return 0;
-    double v = std::round(Part * 100.0 / Whole);
+std::uint8_t PercentOf(double part, double whole) {
+    if (whole == 0) return 0;
+    double v = std::round(part * 100.0 / whole);
     if (!std::isfinite(v) || v < 0 || v > 255) return 0;
     return static_cast<std::uint8_t>(v);
 }
@@ -109,86 +109,86 @@ bool IsOnline() {
     return HasNonLoopbackAddress();
 }
 
-bool OpenURL(const std::string& URL, bool /*NewWindow*/) {
-    std::string target = URL.find("://") == std::string::npos ? "http://" + URL : URL;
+bool OpenURL(const std::string& url, bool /*newWindow*/) {
+    std::string target = url.find("://") == std::string::npos ? "http://" + url : url;
     return cb::os::ShellOpen(target);
 }
 
-void SplitAt(const std::string& Sep, const std::string& Text, std::string& Before, std::string& After,
-             bool NotFoundGoesAfter, unsigned Options) {
-    auto p = Sep.empty() ? std::string::npos : Text.find(Sep);
+void SplitAt(const std::string& sep, const std::string& text, std::string& before, std::string& after,
+             bool notFoundGoesAfter, unsigned options) {
+    auto p = sep.empty() ? std::string::npos : text.find(sep);
     if (p == std::string::npos) {
-        if (NotFoundGoesAfter) {
-            After = Text;
-            Before.clear();
+        if (notFoundGoesAfter) {
+            after = text;
+            before.clear();
         } else {
-            Before = Text;
-            After.clear();
+            before = text;
+            after.clear();
         }
         return;
     }
-    Before = Text.substr(0, p);
-    After = Text.substr(p + Sep.size());
-    if (Options & soAppendToBefore) Before += Sep;
-    if (Options & soPrependToAfter) After = Sep + After;
+    before = text.substr(0, p);
+    after = text.substr(p + sep.size());
+    if (options & soAppendToBefore) before += sep;
+    if (options & soPrependToAfter) after = sep + after;
 }
 
-void SplitCommandLine(std::string& Command, std::string& Params) {
-    Command = cb::rtl::Trim(Command);
-    Params.clear();
-    if (Command.empty()) return;
-    auto q1 = Command.find('"');
+void SplitCommandLine(std::string& command, std::string& params) {
+    command = cb::rtl::Trim(command);
+    params.clear();
+    if (command.empty()) return;
+    auto q1 = command.find('"');
     if (q1 != std::string::npos) {
-        std::string rest = Command;
+        std::string rest = command;
         rest.erase(q1, 1);
         auto q2 = rest.find('"', q1);
         if (q2 != std::string::npos) {
             rest.erase(q2, 1);
             if (q1 == 0) {
-                Params = cb::rtl::Trim(rest.substr(q2));
+                params = cb::rtl::Trim(rest.substr(q2));
                 for (int k = 0; k < 2; ++k) {
-                    auto q = Params.find('"');
-                    if (q != std::string::npos) Params.erase(q, 1);
+                    auto q = params.find('"');
+                    if (q != std::string::npos) params.erase(q, 1);
                 }
-                Command = rest.substr(0, q2);
+                command = rest.substr(0, q2);
             } else {
-                Params = rest.substr(q1);
-                Command = rest.substr(0, q1 == 0 ? 0 : q1 - 1);
+                params = rest.substr(q1);
+                command = rest.substr(0, q1 == 0 ? 0 : q1 - 1);
             }
         } else {
-            Command = rest;
+            command = rest;
         }
     } else {
-        const std::string unsplit = Command;
+        const std::string unsplit = command;
         const std::string seps[] = {" -", " /", " \\", ",", " %"};
         for (const auto& sep : seps) {
-            if (!Params.empty()) break;
-            auto p = Command.find(sep);
+            if (!params.empty()) break;
+            auto p = command.find(sep);
             if (p == std::string::npos) continue;
-            std::string before = Command.substr(0, p);
+            std::string before = command.substr(0, p);
             // " -" keeps its "-" in front of the parameters; "," is dropped
-            std::string after = Command.substr(p + 1);
-            if (!FileExt(Command).empty() && FileExt(before).empty()) continue;
-            Params = after;
-            Command = before;
+            std::string after = command.substr(p + 1);
+            if (!FileExt(command).empty() && FileExt(before).empty()) continue;
+            params = after;
+            command = before;
         }
-        if (cb::rtl::UpperCase(FileExt(Command)) == ".DLL" &&
-            cb::rtl::UpperCase(Command).find("RUNDLL") != std::string::npos) {
+        if (cb::rtl::UpperCase(FileExt(command)) == ".DLL" &&
+            cb::rtl::UpperCase(command).find("RUNDLL") != std::string::npos) {
             auto slash = unsplit.find_last_of("\\/");
             std::string folder = slash == std::string::npos ? "" : unsplit.substr(0, slash + 1);
             std::string name = slash == std::string::npos ? unsplit : unsplit.substr(slash + 1);
             auto blank = name.find(' ');
-            Command = folder + (blank == std::string::npos ? name : name.substr(0, blank));
-            Params = blank == std::string::npos ? "" : name.substr(blank + 1);
+            command = folder + (blank == std::string::npos ? name : name.substr(0, blank));
+            params = blank == std::string::npos ? "" : name.substr(blank + 1);
         }
     }
-    Command = cb::rtl::Trim(Command);
-    Params = cb::rtl::Trim(Params);
+    command = cb::rtl::Trim(command);
+    params = cb::rtl::Trim(params);
 }
 
-bool IsDirectory(const std::string& Path) {
+bool IsDirectory(const std::string& path) {
     struct stat st {};
-    return !Path.empty() && ::stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string GetTempDir() {
@@ -198,13 +198,13 @@ std::string GetTempDir() {
     return cb::os::GetApplicationPath();
 }
 
-bool CrackURL(const std::string& URL, TURLParts& Parts) {
-    std::string url = URL.find("://") == std::string::npos ? "http://" + URL : URL;
-    auto schemeEnd = url.find("://");
+bool CrackURL(const std::string& url, TURLParts& parts) {
+    std::string whole = url.find("://") == std::string::npos ? "http://" + url : url;
+    auto schemeEnd = whole.find("://");
     TURLParts p;
-    p.Scheme = url.substr(0, schemeEnd);
+    p.Scheme = whole.substr(0, schemeEnd);
     if (p.Scheme.empty()) return false;
-    std::string rest = url.substr(schemeEnd + 3);
+    std::string rest = whole.substr(schemeEnd + 3);
     auto pathStart = rest.find_first_of("/?#");
     std::string authority = rest.substr(0, pathStart);
     std::string tail = pathStart == std::string::npos ? "" : rest.substr(pathStart);
@@ -239,21 +239,21 @@ bool CrackURL(const std::string& URL, TURLParts& Parts) {
     auto extra = tail.find_first_of("?#");
     p.Path = Unescape(tail.substr(0, extra));
     if (extra != std::string::npos) p.ExtraInfo = Unescape(tail.substr(extra));
-    Parts = p;
+    parts = p;
     return true;
 }
 
-std::string GetURLHost(const std::string& URL) {
+std::string GetURLHost(const std::string& url) {
     TURLParts p;
-    return CrackURL(URL, p) ? p.Host : std::string();
+    return CrackURL(url, p) ? p.Host : std::string();
 }
 
-std::string GetURLFileName(const std::string& URL) {
-    auto p = URL.find_last_of("/\\:");
-    return p == std::string::npos ? URL : URL.substr(p + 1);
+std::string GetURLFileName(const std::string& url) {
+    auto p = url.find_last_of("/\\:");
+    return p == std::string::npos ? url : url.substr(p + 1);
 }
 
-int CompareVersions(const std::string& A, const std::string& B) {
+int CompareVersions(const std::string& a, const std::string& b) {
     auto parts = [](const std::string& v) {
         std::string text = v + ".";
         std::string out[4];
@@ -263,55 +263,55 @@ int CompareVersions(const std::string& A, const std::string& B) {
         }
         return std::vector<std::string>(out, out + 4);
     };
-    auto pa = parts(A), pb = parts(B);
+    auto pa = parts(a), pb = parts(b);
     for (int i = 0; i < 4; ++i) {
-        long long a = NumberOr(pa[i], -1), b = NumberOr(pb[i], -1);
-        if (a < 0 || b < 0) {
-            int c = A.compare(B);
+        long long x = NumberOr(pa[i], -1), y = NumberOr(pb[i], -1);
+        if (x < 0 || y < 0) {
+            int c = a.compare(b);
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
-        if (a != b) return a > b ? 1 : -1;
+        if (x != y) return x > y ? 1 : -1;
     }
     return 0;
 }
 
-int DayOfWeekIndex(const std::string& Name) {
+int DayOfWeekIndex(const std::string& name) {
     static const char* days[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
-    std::string u = cb::rtl::UpperCase(Name.substr(0, 3));
+    std::string u = cb::rtl::UpperCase(name.substr(0, 3));
     for (int i = 0; i < 7; ++i)
         if (u == days[i]) return i + 1;
     return 0;
 }
 
-int MonthIndex(const std::string& Name) {
+int MonthIndex(const std::string& name) {
     static const char* months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    std::string u = cb::rtl::UpperCase(Name);
+    std::string u = cb::rtl::UpperCase(name);
     for (int i = 0; i < 12; ++i)
         if (u == months[i]) return i + 1;
     return 0;
 }
 
-double ParseGMTOffset(const std::string& Text) {
-    if (Text.size() < 5 || (Text[0] != '+' && Text[0] != '-')) return 0;
+double ParseGMTOffset(const std::string& text) {
+    if (text.size() < 5 || (text[0] != '+' && text[0] != '-')) return 0;
     for (int i = 1; i < 5; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(Text[i]))) return 0;
-    int h = (Text[1] - '0') * 10 + (Text[2] - '0');
-    int m = (Text[3] - '0') * 10 + (Text[4] - '0');
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return 0;
+    int h = (text[1] - '0') * 10 + (text[2] - '0');
+    int m = (text[3] - '0') * 10 + (text[4] - '0');
     double v = (h * 60 + m) / 1440.0;
-    return Text[0] == '-' ? -v : v;
+    return text[0] == '-' ? -v : v;
 }
 
-cb::rtl::TDateTime UTCToLocalDateTime(cb::rtl::TDateTime UTC) {
-    double secs = std::floor((UTC - kUnixEpoch) * 86400.0 + 0.5);
-    if (!std::isfinite(secs) || std::fabs(secs) > 1e15) return UTC;
+cb::rtl::TDateTime UTCToLocalDateTime(cb::rtl::TDateTime utc) {
+    double secs = std::floor((utc - kUnixEpoch) * 86400.0 + 0.5);
+    if (!std::isfinite(secs) || std::fabs(secs) > 1e15) return utc;
     std::time_t t = static_cast<std::time_t>(secs);
     std::tm local{};
-    if (!::localtime_r(&t, &local)) return UTC;
-    return UTC + local.tm_gmtoff / 86400.0;
+    if (!::localtime_r(&t, &local)) return utc;
+    return utc + local.tm_gmtoff / 86400.0;
 }
 
-cb::rtl::TDateTime ParseHTTPDate(const std::string& Text) {
-    std::string s = cb::rtl::Trim(Text);
+cb::rtl::TDateTime ParseHTTPDate(const std::string& text) {
+    std::string s = cb::rtl::Trim(text);
     if (s.empty()) return 0;
     double date = 0;
     try {
@@ -376,10 +376,10 @@ cb::rtl::TDateTime ParseHTTPDate(const std::string& Text) {
     return UTCToLocalDateTime(date - offset);
 }
 
-bool SetFileTimes(const std::string& FileName, cb::rtl::TDateTime /*Creation*/, cb::rtl::TDateTime LastWrite,
-                  cb::rtl::TDateTime LastAccess) {
+bool SetFileTimes(const std::string& fileName, cb::rtl::TDateTime /*Creation*/, cb::rtl::TDateTime lastWrite,
+                  cb::rtl::TDateTime lastAccess) {
     struct stat st {};
-    if (::stat(FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     auto toSpec = [](cb::rtl::TDateTime local, const timespec& keep) {
         if (local == -1) return keep;
         // local time -> seconds since the epoch, at two-second precision as file dates kept it
@@ -399,13 +399,13 @@ bool SetFileTimes(const std::string& FileName, cb::rtl::TDateTime /*Creation*/, 
         out.tv_sec = t;
         return out;
     };
-    timespec times[2] = {toSpec(LastAccess, st.st_atim), toSpec(LastWrite, st.st_mtim)};
-    return ::utimensat(AT_FDCWD, FileName.c_str(), times, 0) == 0;
+    timespec times[2] = {toSpec(lastAccess, st.st_atim), toSpec(lastWrite, st.st_mtim)};
+    return ::utimensat(AT_FDCWD, fileName.c_str(), times, 0) == 0;
 }
 
-std::int64_t GetFileSize64(const std::string& FileName) {
+std::int64_t GetFileSize64(const std::string& fileName) {
     struct stat st {};
-    if (::stat(FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     return static_cast<std::int64_t>(st.st_size);
 }
 

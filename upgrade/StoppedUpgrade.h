@@ -16,12 +16,12 @@ inline const std::string kUpgradeJournalName = "cubebrowser-upgrade.journal";
 // beside it ("cubebrowser-upgrader --finish EXECUTABLE") and waits for it.
 // Returns true when the executable's own file changed, so that the program
 // should start again from it. What the upgrade program said (a set taken
-// back, or why it could not be finished) goes to Message.
-bool FinishStoppedUpgrade(const std::string& ExecutablePath, std::string& Message);
+// back, or why it could not be finished) goes to message.
+bool FinishStoppedUpgrade(const std::string& executablePath, std::string& message);
 
 // For main(): FinishStoppedUpgrade for the running executable; what the
 // upgrade program said goes to standard error, and when the executable
 // changed it is started again in this process with the same arguments.
-void FinishStoppedUpgradeAtStart(char** Argv);
+void FinishStoppedUpgradeAtStart(char** argv);
 
 }  // namespace cb::upgrade

@@ -5,14 +5,14 @@
 namespace cb::upgrade {
 
 TUpgradeInfoFile::TUpgradeInfoFile(std::string text) : FText(std::move(text)) {
-    if (FText.size() > MaxSize)
+    if (FText.size() > kMaxSize)
         throw EUpgradeInfoFile("The upgrade information file is too large (" + std::to_string(FText.size()) +
-                               " bytes, at most " + std::to_string(MaxSize) + ")");
+                               " bytes, at most " + std::to_string(kMaxSize) + ")");
     // One pass: every "#" starts a key that ends at the first "=" after it.
-    // A key is looked at for at most MaxKeyLength characters, so the pass
+    // A key is looked at for at most kMaxKeyLength characters, so the pass
     // stays linear whatever the text holds.
     for (std::size_t p = FText.find('#'); p != std::string::npos; p = FText.find('#', p + 1)) {
-        const std::size_t limit = std::min(FText.size(), p + 1 + MaxKeyLength + 1);
+        const std::size_t limit = std::min(FText.size(), p + 1 + kMaxKeyLength + 1);
         std::size_t eq = p + 1;
         while (eq < limit && FText[eq] != '=') ++eq;
         if (eq >= limit) continue;
@@ -27,8 +27,8 @@ TUpgradeInfoFile::TUpgradeInfoFile(std::string text) : FText(std::move(text)) {
     for (std::size_t n = count + 1;; ++n) {
         std::string k = "url" + std::to_string(n);
         if (!Has(k)) break;
-        if (FUrlKeys.size() >= MaxFiles)
-            throw EUpgradeInfoFile("The upgrade information file lists more than " + std::to_string(MaxFiles) +
+        if (FUrlKeys.size() >= kMaxFiles)
+            throw EUpgradeInfoFile("The upgrade information file lists more than " + std::to_string(kMaxFiles) +
                                    " files");
         FUrlKeys.push_back(std::move(k));
     }

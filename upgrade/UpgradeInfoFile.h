@@ -22,13 +22,13 @@ public:
 
 class TUpgradeInfoFile {
 public:
-    static constexpr std::size_t MaxSize = 64 * 1024;
-    static constexpr std::size_t MaxFiles = 256;
+    static constexpr std::size_t kMaxSize = 64 * 1024;
+    static constexpr std::size_t kMaxFiles = 256;
     // Keys longer than this are never asked for and are not kept.
-    static constexpr std::size_t MaxKeyLength = 64;
+    static constexpr std::size_t kMaxKeyLength = 64;
 
-    // Throws EUpgradeInfoFile for a text of more than MaxSize bytes or a
-    // list of more than MaxFiles files.
+    // Throws EUpgradeInfoFile for a text of more than kMaxSize bytes or a
+    // list of more than kMaxFiles files.
     explicit TUpgradeInfoFile(std::string text);
 
     std::string Value(const std::string& key) const;

@@ -79,9 +79,9 @@ TNetUpgraderLanguage AutoLanguage() {
     return L::wlEnglish;
 }
 
-void SetUpgraderLanguage(TNetUpgraderLanguage Language) {
-    if (Language == TNetUpgraderLanguage::wlAuto) Language = AutoLanguage();
-    GLanguage = static_cast<int>(Language);
+void SetUpgraderLanguage(TNetUpgraderLanguage language) {
+    if (language == TNetUpgraderLanguage::wlAuto) language = AutoLanguage();
+    GLanguage = static_cast<int>(language);
 }
 
 TNetUpgraderLanguage UpgraderLanguage() {
@@ -92,9 +92,9 @@ int MessageBase() {
     return 41000 + 50 * (GLanguage - 1);
 }
 
-std::string LoadMessage(int N) {
-    if (N < 0 || N >= 32) return {};
-    return kEnglish[N];
+std::string LoadMessage(int n) {
+    if (n < 0 || n >= 32) return {};
+    return kEnglish[n];
 }
 
 std::string AppTitlePlaceholder() {

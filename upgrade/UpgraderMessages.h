@@ -35,21 +35,21 @@ enum class TNetUpgraderLanguage {
 // The language wlAuto stands for, from the user's locale (LC_ALL, LC_MESSAGES, LANG).
 TNetUpgraderLanguage AutoLanguage();
 // Sets the language of every upgrade component of the process (wlAuto is resolved).
-void SetUpgraderLanguage(TNetUpgraderLanguage Language);
+void SetUpgraderLanguage(TNetUpgraderLanguage language);
 TNetUpgraderLanguage UpgraderLanguage();
 // 41000 + 50 x (language - 1).
 int MessageBase();
 
 // Message n (0..31) of the current language.
-std::string LoadMessage(int N);
+std::string LoadMessage(int n);
 // Strings of the windows: "<AppTitle>" and "Upgrader".
 std::string AppTitlePlaceholder();
 std::string UpgraderBanner();
 
 // Message n with printf arguments (the placeholders of the table).
 template <class... Args>
-std::string FormatMessage(int N, Args... args) {
-    std::string format = LoadMessage(N);
+std::string FormatMessage(int n, Args... args) {
+    std::string format = LoadMessage(n);
     int size = std::snprintf(nullptr, 0, format.c_str(), args...);
     if (size < 0) return format;
     std::string out(static_cast<size_t>(size) + 1, '\0');

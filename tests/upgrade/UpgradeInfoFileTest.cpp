@@ -61,24 +61,24 @@ TEST(UpgradeInfoFile, HostileFilesAreRefused) {
         std::string text;
         const char* message;  // empty: read
     };
-    const std::string full = std::string(TUpgradeInfoFile::MaxSize - 6, 'x') + "#url=a";
+    const std::string full = std::string(TUpgradeInfoFile::kMaxSize - 6, 'x') + "#url=a";
     const Case cases[] = {
         {"64,000 urls (1.7 MB)", ListOf(64000), "too large"},
         {"one byte past 64 KB", full + "x", "too large"},
         {"exactly 64 KB", full, ""},
         {"257 files", ListOf(257), "more than 256 files"},
-        {"64 KB of hashes", std::string(TUpgradeInfoFile::MaxSize, '#'), ""},
+        {"64 KB of hashes", std::string(TUpgradeInfoFile::kMaxSize, '#'), ""},
         {"64 KB of short keys",
          [] {
              std::string t;
-             while (t.size() + 4 <= TUpgradeInfoFile::MaxSize) t += "#a=\n";
+             while (t.size() + 4 <= TUpgradeInfoFile::kMaxSize) t += "#a=\n";
              return t;
          }(),
          ""},
         {"64 KB of long keys without =",
          [] {
              std::string t;
-             while (t.size() + 64 <= TUpgradeInfoFile::MaxSize) t += "#" + std::string(63, 'k');
+             while (t.size() + 64 <= TUpgradeInfoFile::kMaxSize) t += "#" + std::string(63, 'k');
              return t;
          }(),
          ""},
