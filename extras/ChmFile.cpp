@@ -51,21 +51,21 @@ std::string AttributeValue(const std::string& text, const std::string& lower, st
 
 }  // namespace
 
-std::string ChmObjectPath(const std::string& Topic) {
-    std::string p = Topic;
+std::string ChmObjectPath(const std::string& topic) {
+    std::string p = topic;
     std::replace(p.begin(), p.end(), '\\', '/');
     if (p.empty() || p[0] != '/') p.insert(p.begin(), '/');
     return p;
 }
 
-TChmFile::TChmFile(const std::string& FileName) : FFileName(FileName) {
+TChmFile::TChmFile(const std::string& fileName) : FFileName(fileName) {
     struct stat st {};
-    if (::stat(FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw EChmError("The help file \"" + FileName + "\" was not found.");
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw EChmError("The help file \"" + fileName + "\" was not found.");
     if (!ChmLibraryPresent())
-        throw EChmError("The help file \"" + FileName + "\" cannot be read: chmlib (libchm.so.1) is not installed.");
-    FHandle = chm_open(FileName.c_str());
-    if (!FHandle) throw EChmError("The file \"" + FileName + "\" is not a valid help file.");
+        throw EChmError("The help file \"" + fileName + "\" cannot be read: chmlib (libchm.so.1) is not installed.");
+    FHandle = chm_open(fileName.c_str());
+    if (!FHandle) throw EChmError("The file \"" + fileName + "\" is not a valid help file.");
 }
 
 TChmFile::~TChmFile() {
@@ -85,23 +85,23 @@ std::vector<std::string> TChmFile::Topics() const {
     return out;
 }
 
-std::optional<std::string> TChmFile::Read(const std::string& Path) const {
+std::optional<std::string> TChmFile::Read(const std::string& path) const {
     chmUnitInfo ui{};
-    if (chm_resolve_object(FHandle, ChmObjectPath(Path).c_str(), &ui) != CHM_RESOLVE_SUCCESS) return std::nullopt;
-    if (ui.length > MaxObjectSize)
-        throw EChmError("\"" + Path + "\" in the help file \"" + FFileName + "\" is too large.");
+    if (chm_resolve_object(FHandle, ChmObjectPath(path).c_str(), &ui) != CHM_RESOLVE_SUCCESS) return std::nullopt;
+    if (ui.length > kMaxObjectSize)
+        throw EChmError("\"" + path + "\" in the help file \"" + FFileName + "\" is too large.");
     std::string data(std::size_t(ui.length), '\0');
     std::size_t got = 0;
     while (got < data.size()) {
         const LONGINT64 n = chm_retrieve_object(FHandle, &ui, reinterpret_cast<unsigned char*>(data.data()) + got, got,
                                                 LONGINT64(data.size() - got));
-        if (n <= 0) throw EChmError("\"" + Path + "\" in the help file \"" + FFileName + "\" cannot be read.");
+        if (n <= 0) throw EChmError("\"" + path + "\" in the help file \"" + FFileName + "\" cannot be read.");
         got += std::size_t(n);
     }
     return data;
 }
 
-std::string TChmFile::SystemEntry(unsigned Code) const {
+std::string TChmFile::SystemEntry(unsigned code) const {
     // #SYSTEM: a 32-bit version, then records of code, length and data.
     std::optional<std::string> sys;
     try {
@@ -112,10 +112,10 @@ std::string TChmFile::SystemEntry(unsigned Code) const {
     if (!sys || sys->size() < 4) return {};
     std::size_t at = 4;
     while (at + 4 <= sys->size()) {
-        const unsigned code = Le16(*sys, at), len = Le16(*sys, at + 2);
+        const unsigned id = Le16(*sys, at), len = Le16(*sys, at + 2);
         at += 4;
         if (len > sys->size() - at) break;
-        if (code == Code) {
+        if (id == code) {
             std::string value = sys->substr(at, len);
             value.erase(std::find(value.begin(), value.end(), '\0'), value.end());
             return value;

@@ -21,10 +21,10 @@ public:
 class TChmFile {
 public:
     // Objects larger than this are refused when read.
-    static constexpr std::size_t MaxObjectSize = 32u << 20;
+    static constexpr std::size_t kMaxObjectSize = 32u << 20;
 
     // Throws EChmError when the file is missing or not a help file.
-    explicit TChmFile(const std::string& FileName);
+    explicit TChmFile(const std::string& fileName);
     ~TChmFile();
     TChmFile(const TChmFile&) = delete;
     TChmFile& operator=(const TChmFile&) = delete;
@@ -34,9 +34,9 @@ public:
     std::vector<std::string> Files() const;
     // The HTML pages among Files().
     std::vector<std::string> Topics() const;
-    // The object at Path ("/x.htm" or "x.htm"); nullopt when it is not in the file. Throws EChmError
+    // The object at path ("/x.htm" or "x.htm"); nullopt when it is not in the file. Throws EChmError
     // when it is there but cannot be read or is too large.
-    std::optional<std::string> Read(const std::string& Path) const;
+    std::optional<std::string> Read(const std::string& path) const;
     // The default topic named when the file was compiled ("" when none).
     std::string DefaultTopic() const;
     // The contents file named when the file was compiled ("" when none).
@@ -45,13 +45,13 @@ public:
     std::vector<std::pair<std::string, std::string>> Contents() const;
 
 private:
-    std::string SystemEntry(unsigned Code) const;
+    std::string SystemEntry(unsigned code) const;
 
     std::string FFileName;
     chmFile* FHandle = nullptr;
 };
 
 // "/" in front and backslashes turned into "/": the form chmlib looks up.
-std::string ChmObjectPath(const std::string& Topic);
+std::string ChmObjectPath(const std::string& topic);
 
 }  // namespace cb::extras

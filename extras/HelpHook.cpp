@@ -160,9 +160,9 @@ THHState& HHState() {
     return state;
 }
 
-bool HHDirWritable(std::string Dir) {
-    Dir = StripTrailingSlashes(Dir);
-    const std::string probe = Dir + "/$_Temp_$.$$$";
+bool HHDirWritable(std::string dir) {
+    dir = StripTrailingSlashes(dir);
+    const std::string probe = dir + "/$_Temp_$.$$$";
     std::FILE* f = std::fopen(probe.c_str(), "w");
     if (!f) return false;
     std::fclose(f);
@@ -170,16 +170,16 @@ bool HHDirWritable(std::string Dir) {
     return true;
 }
 
-void HHSetupState(const std::vector<std::string>& Args) {
-    HHSetupState(Args, cb::os::GetApplicationFileName());
+void HHSetupState(const std::vector<std::string>& args) {
+    HHSetupState(args, cb::os::GetApplicationFileName());
 }
 
-void HHSetupState(const std::vector<std::string>& Args, const std::string& module) {
+void HHSetupState(const std::vector<std::string>& args, const std::string& module) {
     auto& s = HHState();
     s.ModuleDir = DirOf(module);
     s.ModuleName = module.substr(module.find_last_of('/') + 1);
-    s.ExePath = Args.empty() ? module : Args.front();
-    s.Params.assign(Args.empty() ? Args.end() : Args.begin() + 1, Args.end());
+    s.ExePath = args.empty() ? module : args.front();
+    s.Params.assign(args.empty() ? args.end() : args.begin() + 1, args.end());
     s.RunDir = DirOf(s.ExePath);
     if (HHDirWritable(s.ModuleDir)) {
         s.LogDir = s.ModuleDir;
@@ -207,18 +207,18 @@ std::string HHLogFileName() {
     return HHState().LogDir + "/HHDebug.txt";
 }
 
-void HHLogLine(const std::string& Line) {
+void HHLogLine(const std::string& line) {
     if (!HHState().Debug) return;
     std::ofstream out(HHLogFileName(), std::ios::app | std::ios::binary);
     if (!out) return;
-    std::string line = Line;
-    if (line == "-") line.assign(80, '-');
-    if (line == "=") line.assign(80, '=');
-    if (!line.empty() && (line[0] == '!' || line[0] == '-' || line[0] == '='))
-        line.erase(0, 1);
+    std::string text = line;
+    if (text == "-") text.assign(80, '-');
+    if (text == "=") text.assign(80, '=');
+    if (!text.empty() && (text[0] == '!' || text[0] == '-' || text[0] == '='))
+        text.erase(0, 1);
     else
-        line = NowText("%X") + "   " + line;
-    out << line << '\n';
+        text = NowText("%X") + "   " + text;
+    out << text << '\n';
     out.flush();
 }
 
@@ -250,9 +250,9 @@ void HHLogHeader() {
     HHLogLine("=");
 }
 
-std::string HHLastErrorText(int Error) {
+std::string HHLastErrorText(int error) {
     std::string text;
-    switch (Error) {
+    switch (error) {
     case 2:
         text = "File Not Found";
         break;
@@ -299,56 +299,56 @@ std::string HHLastErrorText(int Error) {
         text = "General Failure";
         break;
     }
-    return "[Error:" + std::to_string(Error) + "] " + text;
+    return "[Error:" + std::to_string(error) + "] " + text;
 }
 
-std::string HHComposeHelpPath(std::string HelpFile, std::string Topic, std::string Window, int PrefixKind) {
-    for (std::string* part : {&HelpFile, &Topic, &Window}) {
+std::string HHComposeHelpPath(std::string helpFile, std::string topic, std::string window, int prefixKind) {
+    for (std::string* part : {&helpFile, &topic, &window}) {
         ReplaceAll(*part, "%20", " ");
         *part = Trim(*part);
     }
     std::string path;
-    if (!Topic.empty()) {
-        std::replace(Topic.begin(), Topic.end(), '\\', '/');
-        if (Topic[0] != '/') Topic.insert(Topic.begin(), '/');
-        path = HelpFile.empty() ? Topic : HelpFile + "::" + Topic;
+    if (!topic.empty()) {
+        std::replace(topic.begin(), topic.end(), '\\', '/');
+        if (topic[0] != '/') topic.insert(topic.begin(), '/');
+        path = helpFile.empty() ? topic : helpFile + "::" + topic;
     } else {
-        path = HelpFile;
+        path = helpFile;
     }
-    if (!Window.empty()) path += ">" + Window;
-    if (PrefixKind == 1) path = "mk:@MSITStore:" + path;
-    if (PrefixKind == 2) path = "ms-its:" + path;
+    if (!window.empty()) path += ">" + window;
+    if (prefixKind == 1) path = "mk:@MSITStore:" + path;
+    if (prefixKind == 2) path = "ms-its:" + path;
     return path;
 }
 
-int ShowTopic(const std::string& Path, int HostKind) {
-    HHLogLine("ShowTopic(" + Quoted(Path) + ", " + std::to_string(HostKind) + ")");
-    const int code = Display(Path, HostKind, false, 0);
+int ShowTopic(const std::string& path, int hostKind) {
+    HHLogLine("ShowTopic(" + Quoted(path) + ", " + std::to_string(hostKind) + ")");
+    const int code = Display(path, hostKind, false, 0);
     HHLogLine("  returned - " + std::to_string(code));
     return code;
 }
 
-int ShowContext(const std::string& Path, int Context, int HostKind) {
-    HHLogLine("ShowContext(" + Quoted(Path) + ", " + std::to_string(HostKind) + ")");
-    const int code = Display(Path, HostKind, true, Context);
+int ShowContext(const std::string& path, int context, int hostKind) {
+    HHLogLine("ShowContext(" + Quoted(path) + ", " + std::to_string(hostKind) + ")");
+    const int code = Display(path, hostKind, true, context);
     HHLogLine("  returned - " + std::to_string(code));
     return code;
 }
 
-int HHHelpTopic(const std::string& HelpFile, const std::string& Topic, const std::string& Window, int HostKind) {
-    HHLogLine("HHHelpContext(" + Quoted(HelpFile) + ", " + Topic + ", " + Quoted(Window) + ", " +
-              std::to_string(HostKind) + ")");
-    return ShowTopic(HHComposeHelpPath(HelpFile, Topic, Window, HostKind == hhkHH ? 1 : 0), HostKind);
+int HHHelpTopic(const std::string& helpFile, const std::string& topic, const std::string& window, int hostKind) {
+    HHLogLine("HHHelpContext(" + Quoted(helpFile) + ", " + topic + ", " + Quoted(window) + ", " +
+              std::to_string(hostKind) + ")");
+    return ShowTopic(HHComposeHelpPath(helpFile, topic, window, hostKind == hhkHH ? 1 : 0), hostKind);
 }
 
-int HHHelpContext(const std::string& HelpFile, int Context, const std::string& Window, int HostKind) {
-    HHLogLine("HHHelpContext(" + Quoted(HelpFile) + ", " + std::to_string(Context) + ", " + Quoted(Window) + ", " +
-              std::to_string(HostKind) + ")");
-    return ShowContext(HHComposeHelpPath(HelpFile, "", Window, HostKind == hhkHH ? 1 : 0), Context, HostKind);
+int HHHelpContext(const std::string& helpFile, int context, const std::string& window, int hostKind) {
+    HHLogLine("HHHelpContext(" + Quoted(helpFile) + ", " + std::to_string(context) + ", " + Quoted(window) + ", " +
+              std::to_string(hostKind) + ")");
+    return ShowContext(HHComposeHelpPath(helpFile, "", window, hostKind == hhkHH ? 1 : 0), context, hostKind);
 }
 
-std::string HHErrorText(int Code) {
-    switch (Code) {
+std::string HHErrorText(int code) {
+    switch (code) {
     case HH_CODE_NOT_INSTALLED:
         return "MS Html Help is not installed on this PC.";
     case HH_CODE_NO_KEYHH:
@@ -360,11 +360,11 @@ std::string HHErrorText(int Code) {
     }
 }
 
-void HHShowError(int Code) {
-    if (Code == HH_CODE_OK) return;
-    const std::string text = HHErrorText(Code);
+void HHShowError(int code) {
+    if (code == HH_CODE_OK) return;
+    const std::string text = HHErrorText(code);
     HHWarningBox()(text);
-    HHLogLine("HHShowError(" + std::to_string(Code) + "), " + Quoted(text));
+    HHLogLine("HHShowError(" + std::to_string(code) + "), " + Quoted(text));
 }
 
 void HHCloseAll() {
@@ -373,9 +373,9 @@ void HHCloseAll() {
     std::this_thread::yield();
 }
 
-bool HHShellOpen(const std::string& Program, const std::vector<std::string>& Params) {
+bool HHShellOpen(const std::string& program, const std::vector<std::string>& params) {
     errno = 0;
-    if (cb::os::StartProcess(Program, Params)) return true;
+    if (cb::os::StartProcess(program, params)) return true;
     int error = errno;
     switch (error) {  // system error numbers as the failure texts know them
     case ENOENT:
@@ -406,9 +406,9 @@ bool HHShellOpen(const std::string& Program, const std::vector<std::string>& Par
     default:
         break;
     }
-    std::string params;
-    for (const auto& p : Params) params += (params.empty() ? "" : " ") + p;
-    HHWarningBox()("Function ShellExecute(" + Program + ", " + params + ")\nReturned: " + HHLastErrorText(error));
+    std::string joined;
+    for (const auto& p : params) joined += (joined.empty() ? "" : " ") + p;
+    HHWarningBox()("Function ShellExecute(" + program + ", " + joined + ")\nReturned: " + HHLastErrorText(error));
     return false;
 }
 
@@ -429,15 +429,15 @@ THelpEvent& ApplicationHelpEvent() {
     return event;
 }
 
-bool ApplicationHelpCommand(unsigned Command, std::intptr_t Data) {
+bool ApplicationHelpCommand(unsigned command, std::intptr_t data) {
     bool callHelp = true;
     auto& event = ApplicationHelpEvent();
-    return event ? event(Command, Data, callHelp) : false;
+    return event ? event(command, data, callHelp) : false;
 }
 
-std::string HelpCommandText(unsigned Command) {
+std::string HelpCommandText(unsigned command) {
     const char* name = "??";
-    switch (Command) {
+    switch (command) {
     case HELP_CONTEXT:
         name = "HELP_CONTEXT";
         break;
@@ -489,16 +489,16 @@ std::string HelpCommandText(unsigned Command) {
     default:
         break;
     }
-    return std::to_string(Command) + " (" + name + ")";
+    return std::to_string(command) + " (" + name + ")";
 }
 
-THookHelpSystem::THookHelpSystem(const std::string& HelpFile, const std::string& WindowDefinition,
-                                 THelpHostKind HostKind)
-    : FSavedHelpEvent(ApplicationHelpEvent()), FHelpFile(HelpFile), FWindowDefinition(WindowDefinition),
-      FHostKind(HostKind) {
+THookHelpSystem::THookHelpSystem(const std::string& helpFile, const std::string& windowDefinition,
+                                 THelpHostKind hostKind)
+    : FSavedHelpEvent(ApplicationHelpEvent()), FHelpFile(helpFile), FWindowDefinition(windowDefinition),
+      FHostKind(hostKind) {
     ApplicationHelpEvent() = [this](unsigned c, std::intptr_t d, bool& callHelp) { return HelpHook(c, d, callHelp); };
-    HHLogLine("THookHelpSystem.Create(" + Quoted(HelpFile) + "," + Quoted(WindowDefinition) + ", " +
-              std::to_string(int(HostKind)) + ")");
+    HHLogLine("THookHelpSystem.Create(" + Quoted(helpFile) + "," + Quoted(windowDefinition) + ", " +
+              std::to_string(int(hostKind)) + ")");
 }
 
 THookHelpSystem::~THookHelpSystem() {
@@ -507,35 +507,35 @@ THookHelpSystem::~THookHelpSystem() {
     HHLogLine("THookHelpSystem.Destroy");
 }
 
-bool THookHelpSystem::HelpHook(unsigned Command, std::intptr_t Data, bool& CallHelp) {
-    HHLogLine("THookHelpSystem.HelpHook(" + HelpCommandText(Command) + ", " + std::to_string(Data) + ")");
-    CallHelp = false;
-    switch (Command) {
+bool THookHelpSystem::HelpHook(unsigned command, std::intptr_t data, bool& callHelp) {
+    HHLogLine("THookHelpSystem.HelpHook(" + HelpCommandText(command) + ", " + std::to_string(data) + ")");
+    callHelp = false;
+    switch (command) {
     case HELP_CONTEXT:
         if (ContextProc)
-            ContextProc(int(Data));
+            ContextProc(int(data));
         else
-            ShowContextNumber(int(Data));
+            ShowContextNumber(int(data));
         break;
     case HELP_CONTEXTPOPUP:
         if (PopupContextProc)
-            PopupContextProc(int(Data), FPopupX, FPopupY);
+            PopupContextProc(int(data), FPopupX, FPopupY);
         else
-            ShowContextNumber(int(Data));
+            ShowContextNumber(int(data));
         break;
     case HELP_SETPOPUP_POS:
-        FPopupX = std::int16_t(std::uint16_t(std::uintptr_t(Data) & 0xFFFF));
-        FPopupY = std::int16_t(std::uint16_t((std::uintptr_t(Data) >> 16) & 0xFFFF));
+        FPopupX = std::int16_t(std::uint16_t(std::uintptr_t(data) & 0xFFFF));
+        FPopupY = std::int16_t(std::uint16_t((std::uintptr_t(data) >> 16) & 0xFFFF));
         break;
     default:
-        CallHelp = true;
+        callHelp = true;
         break;
     }
     return true;
 }
 
-void THookHelpSystem::ShowContextNumber(int Context) {
-    HHShowError(HHHelpContext(FHelpFile, Context, FWindowDefinition, FHostKind));
+void THookHelpSystem::ShowContextNumber(int context) {
+    HHShowError(HHHelpContext(FHelpFile, context, FWindowDefinition, FHostKind));
 }
 
 }  // namespace cb::extras

@@ -76,42 +76,42 @@ THHState& HHState();
 // Computes the state: program folder and name, log folder, debug switch
 // ("debug.debug" beside the program, or an argument "/debug" or "-debug" in
 // any case), the help window's availability; then deletes an old log and
-// writes the log header when debugging. Args are the command line
+// writes the log header when debugging. args are the command line
 // (program path first).
-void HHSetupState(const std::vector<std::string>& Args);
+void HHSetupState(const std::vector<std::string>& args);
 // The same for a program file other than the running one.
-void HHSetupState(const std::vector<std::string>& Args, const std::string& ModuleFile);
+void HHSetupState(const std::vector<std::string>& args, const std::string& moduleFile);
 // Empties the state's texts.
 void HHCleanupState();
 
-// True when a scratch file can be created in Dir.
-bool HHDirWritable(std::string Dir);
+// True when a scratch file can be created in dir.
+bool HHDirWritable(std::string dir);
 // Log file: LogDir + "/HHDebug.txt".
 std::string HHLogFileName();
 // Appends one line to the log while the debug switch is on. "-" and "="
 // become rules; a line starting with "!", "-" or "=" loses that character
 // and gets no time stamp; every other line gets the time and three blanks.
-void HHLogLine(const std::string& Line);
+void HHLogLine(const std::string& line);
 void HHLogHeader();
 
-// "[Error:N] text" for a system error number.
-std::string HHLastErrorText(int Error);
+// "[error:N] text" for a system error number.
+std::string HHLastErrorText(int error);
 
-// Help path of a file, a topic and a window definition; PrefixKind 1 puts
+// Help path of a file, a topic and a window definition; prefixKind 1 puts
 // "mk:@MSITStore:" in front, 2 "ms-its:".
-std::string HHComposeHelpPath(std::string HelpFile, std::string Topic, std::string Window, int PrefixKind);
+std::string HHComposeHelpPath(std::string helpFile, std::string topic, std::string window, int prefixKind);
 
-int ShowTopic(const std::string& Path, int HostKind);
-int ShowContext(const std::string& Path, int Context, int HostKind);
-int HHHelpTopic(const std::string& HelpFile, const std::string& Topic, const std::string& Window, int HostKind);
-int HHHelpContext(const std::string& HelpFile, int Context, const std::string& Window, int HostKind);
+int ShowTopic(const std::string& path, int hostKind);
+int ShowContext(const std::string& path, int context, int hostKind);
+int HHHelpTopic(const std::string& helpFile, const std::string& topic, const std::string& window, int hostKind);
+int HHHelpContext(const std::string& helpFile, int context, const std::string& window, int hostKind);
 // A warning box with the text of a non-zero code.
-void HHShowError(int Code);
-std::string HHErrorText(int Code);
+void HHShowError(int code);
+std::string HHErrorText(int code);
 // Closes every help window.
 void HHCloseAll();
 // Starts a viewer program; a failure is told in a warning box (false).
-bool HHShellOpen(const std::string& Program, const std::vector<std::string>& Params);
+bool HHShellOpen(const std::string& program, const std::vector<std::string>& params);
 
 // The help window of the process (nullptr while none is open).
 THelpWindow* HHHelpWindow();
@@ -123,18 +123,18 @@ std::function<void(const std::string&)>& HHWarningBox();
 using THelpEvent = std::function<bool(unsigned Command, std::intptr_t Data, bool& CallHelp)>;
 THelpEvent& ApplicationHelpEvent();
 // Hands a help request to the application's help event.
-bool ApplicationHelpCommand(unsigned Command, std::intptr_t Data);
+bool ApplicationHelpCommand(unsigned command, std::intptr_t data);
 // "1 (HELP_CONTEXT)" and the like.
-std::string HelpCommandText(unsigned Command);
+std::string HelpCommandText(unsigned command);
 
 class THookHelpSystem {
 public:
-    THookHelpSystem(const std::string& HelpFile, const std::string& WindowDefinition, THelpHostKind HostKind);
+    THookHelpSystem(const std::string& helpFile, const std::string& windowDefinition, THelpHostKind hostKind);
     ~THookHelpSystem();
     THookHelpSystem(const THookHelpSystem&) = delete;
     THookHelpSystem& operator=(const THookHelpSystem&) = delete;
 
-    bool HelpHook(unsigned Command, std::intptr_t Data, bool& CallHelp);
+    bool HelpHook(unsigned command, std::intptr_t data, bool& callHelp);
 
     std::function<void(int Context)> ContextProc;
     std::function<void(int Context, int X, int Y)> PopupContextProc;
@@ -143,7 +143,7 @@ public:
     int PopupY() const { return FPopupY; }
 
 private:
-    void ShowContextNumber(int Context);
+    void ShowContextNumber(int context);
 
     THelpEvent FSavedHelpEvent;
     std::string FHelpFile;

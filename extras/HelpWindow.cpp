@@ -16,7 +16,7 @@ namespace cb::extras {
 
 namespace {
 
-const char* const Scheme = "chm";
+const char* const kScheme = "chm";
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
@@ -24,7 +24,7 @@ QString Q(const std::string& s) {
 
 QUrl TopicUrl(const std::string& path, const std::string& fragment) {
     QUrl u;
-    u.setScheme(Scheme);
+    u.setScheme(kScheme);
     u.setPath(Q(ChmObjectPath(path)));
     if (!fragment.empty()) u.setFragment(Q(fragment));
     return u;
@@ -50,7 +50,7 @@ public:
     explicit THelpBrowser(THelpWindow* owner) : QTextBrowser(owner), FOwner(owner) {}
 
     QVariant loadResource(int type, const QUrl& url) override {
-        if (url.scheme() != Scheme || !FOwner->FChm) return QTextBrowser::loadResource(type, url);
+        if (url.scheme() != kScheme || !FOwner->FChm) return QTextBrowser::loadResource(type, url);
         try {
             auto data = FOwner->FChm->Read(url.path().toStdString());
             if (!data) return {};
@@ -104,7 +104,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         if (FChm) Navigate(FChm->DefaultTopic(), {});
     });
     connect(FBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        if (url.scheme() == Scheme)
+        if (url.scheme() == kScheme)
             Navigate(url.path().toStdString(), url.fragment().toStdString());
         else if (!url.scheme().isEmpty())
             cb::os::ShellOpen(url.toString().toStdString());
@@ -123,14 +123,14 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 THelpWindow::~THelpWindow() = default;
 
-bool THelpWindow::OpenFile(const std::string& HelpFile) {
-    if (FChm && HelpFile == FHelpFile) return true;
+bool THelpWindow::OpenFile(const std::string& helpFile) {
+    if (FChm && helpFile == FHelpFile) return true;
     FChm.reset();
-    FHelpFile = HelpFile;
+    FHelpFile = helpFile;
     FTopics->clear();
     FBrowser->clearHistory();
     try {
-        FChm = std::make_unique<TChmFile>(HelpFile);
+        FChm = std::make_unique<TChmFile>(helpFile);
     } catch (const EChmError& e) {
         ShowMessage(e.what());
         return false;
@@ -157,51 +157,51 @@ void THelpWindow::FillTopics() {
     }
 }
 
-bool THelpWindow::ShowTopic(const std::string& HelpFile, const std::string& Topic) {
+bool THelpWindow::ShowTopic(const std::string& helpFile, const std::string& topic) {
     show();
     raise();
     activateWindow();
-    if (!OpenFile(HelpFile)) return false;
-    std::string topic = Topic, fragment;
-    if (auto hash = topic.find('#'); hash != std::string::npos) {
-        fragment = topic.substr(hash + 1);
-        topic.erase(hash);
+    if (!OpenFile(helpFile)) return false;
+    std::string name = topic, fragment;
+    if (auto hash = name.find('#'); hash != std::string::npos) {
+        fragment = name.substr(hash + 1);
+        name.erase(hash);
     }
-    if (topic.empty()) topic = FChm->DefaultTopic();
-    if (topic.empty() && !FChm->Topics().empty()) topic = FChm->Topics().front();
-    return Navigate(topic, fragment);
+    if (name.empty()) name = FChm->DefaultTopic();
+    if (name.empty() && !FChm->Topics().empty()) name = FChm->Topics().front();
+    return Navigate(name, fragment);
 }
 
-bool THelpWindow::FollowLink(const std::string& Href) {
-    const QUrl url = FBrowser->source().resolved(QUrl(Q(Href)));
+bool THelpWindow::FollowLink(const std::string& href) {
+    const QUrl url = FBrowser->source().resolved(QUrl(Q(href)));
     emit FBrowser->anchorClicked(url);
     return FMessage.empty();
 }
 
-bool THelpWindow::Navigate(const std::string& Topic, const std::string& Fragment) {
+bool THelpWindow::Navigate(const std::string& topic, const std::string& fragment) {
     if (!FChm) return false;
     bool found = false;
     try {
-        found = !Topic.empty() && FChm->Read(Topic).has_value();
+        found = !topic.empty() && FChm->Read(topic).has_value();
     } catch (const EChmError& e) {
         ShowMessage(e.what());
         return false;
     }
     if (!found) {
-        ShowMessage("The topic \"" + Topic + "\" is not in the help file \"" + FHelpFile + "\".");
+        ShowMessage("The topic \"" + topic + "\" is not in the help file \"" + FHelpFile + "\".");
         return false;
     }
     FMessage.clear();
-    FBrowser->setSource(TopicUrl(Topic, Fragment), QTextDocument::HtmlResource);
+    FBrowser->setSource(TopicUrl(topic, fragment), QTextDocument::HtmlResource);
     SyncTopicList();
     UpdateButtons();
     setWindowTitle(FBrowser->documentTitle().isEmpty() ? QString("Help") : "Help - " + FBrowser->documentTitle());
     return true;
 }
 
-void THelpWindow::ShowMessage(const std::string& Text) {
-    FMessage = Text;
-    FBrowser->setHtml("<h2>Help</h2><p>" + Escaped(Text) + "</p>");
+void THelpWindow::ShowMessage(const std::string& text) {
+    FMessage = text;
+    FBrowser->setHtml("<h2>Help</h2><p>" + Escaped(text) + "</p>");
     setWindowTitle("Help");
     FTopics->clearSelection();
     UpdateButtons();

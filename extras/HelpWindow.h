@@ -21,10 +21,10 @@ public:
     explicit THelpWindow(QWidget* parent = nullptr);
     ~THelpWindow() override;
 
-    // Opens Topic ("grid view.htm", "/dir/page.htm#part"; empty: the file's
-    // default topic) of HelpFile and shows the window. A missing file or
+    // Opens topic ("grid view.htm", "/dir/page.htm#part"; empty: the file's
+    // default topic) of helpFile and shows the window. A missing file or
     // topic shows a message in the window instead; false then.
-    bool ShowTopic(const std::string& HelpFile, const std::string& Topic);
+    bool ShowTopic(const std::string& helpFile, const std::string& topic);
 
     const std::string& HelpFile() const { return FHelpFile; }
     // The path of the topic shown ("/grid view.htm"), empty while a message
@@ -39,13 +39,13 @@ public:
     QListWidget* TopicList() const { return FTopics; }
 
     // Follows a link of the page shown (relative to it, as in a page).
-    bool FollowLink(const std::string& Href);
+    bool FollowLink(const std::string& href);
 
 private:
     friend class THelpBrowser;
-    bool OpenFile(const std::string& HelpFile);
-    bool Navigate(const std::string& Topic, const std::string& Fragment);
-    void ShowMessage(const std::string& Text);
+    bool OpenFile(const std::string& helpFile);
+    bool Navigate(const std::string& topic, const std::string& fragment);
+    void ShowMessage(const std::string& text);
     void FillTopics();
     void SyncTopicList();
     void UpdateButtons();

@@ -4,45 +4,45 @@ namespace cb::extras {
 
 namespace {
 
-TColor32 Combine(TColor32 X, TColor32 Y, unsigned W) {
-    if (W >= 255) return X;
-    if (W == 0) return Y;
+TColor32 Combine(TColor32 x, TColor32 y, unsigned w) {
+    if (w >= 255) return x;
+    if (w == 0) return y;
     TColor32 out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        const unsigned x = X >> shift & 0xFF, y = Y >> shift & 0xFF;
-        out |= TColor32((x * W + y * (255 - W) + 0x80) >> 8) << shift;
+        const unsigned cx = x >> shift & 0xFF, cy = y >> shift & 0xFF;
+        out |= TColor32((cx * w + cy * (255 - w) + 0x80) >> 8) << shift;
     }
     return out;
 }
 
-void CombineM(TColor32 F, TColor32& B, unsigned W) {
-    B = Combine(F, B, W);
+void CombineM(TColor32 f, TColor32& b, unsigned w) {
+    b = Combine(f, b, w);
 }
-TColor32 Blend(TColor32 F, TColor32 B) {
-    return Combine(F, B, F >> 24);
+TColor32 Blend(TColor32 f, TColor32 b) {
+    return Combine(f, b, f >> 24);
 }
-void BlendM(TColor32 F, TColor32& B) {
-    B = Blend(F, B);
+void BlendM(TColor32 f, TColor32& b) {
+    b = Blend(f, b);
 }
-TColor32 BlendEx(TColor32 F, TColor32 B, unsigned M) {
-    return Combine(F, B, (F >> 24) * M / 256);
+TColor32 BlendEx(TColor32 f, TColor32 b, unsigned m) {
+    return Combine(f, b, (f >> 24) * m / 256);
 }
-void BlendMEx(TColor32 F, TColor32& B, unsigned M) {
-    B = BlendEx(F, B, M);
+void BlendMEx(TColor32 f, TColor32& b, unsigned m) {
+    b = BlendEx(f, b, m);
 }
 
 void Line(const TColor32* src, TColor32* dst, int count) {
     for (int i = 0; i < count; ++i) dst[i] = Blend(src[i], dst[i]);
 }
 
-void LineEx(const TColor32* src, TColor32* dst, int count, unsigned M) {
-    for (int i = 0; i < count; ++i) dst[i] = BlendEx(src[i], dst[i], M);
+void LineEx(const TColor32* src, TColor32* dst, int count, unsigned m) {
+    for (int i = 0; i < count; ++i) dst[i] = BlendEx(src[i], dst[i], m);
 }
 
-const TBlendRoutines Portable = {Combine, CombineM, Blend, BlendM, BlendEx, BlendMEx, Line, LineEx};
+const TBlendRoutines kPortable = {Combine, CombineM, Blend, BlendM, BlendEx, BlendMEx, Line, LineEx};
 
 TBlendRoutines& Current() {
-    static TBlendRoutines routines = Portable;
+    static TBlendRoutines routines = kPortable;
     return routines;
 }
 
@@ -60,11 +60,11 @@ const TAlphaTable* AlphaTable() {
     return Table().get();
 }
 
-void BlendRoutinesSetup(bool MMX) {
+void BlendRoutinesSetup(bool mmx) {
     // One portable set serves with and without MMX: the compiler vectorises
     // it; the table stays for code that reads it.
-    Current() = Portable;
-    if (MMX) {
+    Current() = kPortable;
+    if (mmx) {
         auto table = std::make_unique<TAlphaTable>();
         for (unsigned w = 0; w < 256; ++w) (*table)[w].fill(std::uint16_t(w));
         Table() = std::move(table);

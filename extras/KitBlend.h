@@ -10,17 +10,17 @@ namespace cb::extras {
 using TColor32 = std::uint32_t;
 
 struct TBlendRoutines {
-    // X at weight W over Y: X for W = 255, Y for W = 0.
-    TColor32 (*CombineReg)(TColor32 X, TColor32 Y, unsigned W);
-    void (*CombineMem)(TColor32 F, TColor32& B, unsigned W);
-    // F over B with the weight of F's top byte.
-    TColor32 (*BlendReg)(TColor32 F, TColor32 B);
-    void (*BlendMem)(TColor32 F, TColor32& B);
+    // x at weight w over y: x for w = 255, y for w = 0.
+    TColor32 (*CombineReg)(TColor32 x, TColor32 y, unsigned w);
+    void (*CombineMem)(TColor32 f, TColor32& b, unsigned w);
+    // f over b with the weight of f's top byte.
+    TColor32 (*BlendReg)(TColor32 f, TColor32 b);
+    void (*BlendMem)(TColor32 f, TColor32& b);
     // The same with the weight times a master weight div 256.
-    TColor32 (*BlendRegEx)(TColor32 F, TColor32 B, unsigned M);
-    void (*BlendMemEx)(TColor32 F, TColor32& B, unsigned M);
-    void (*BlendLine)(const TColor32* Src, TColor32* Dst, int Count);
-    void (*BlendLineEx)(const TColor32* Src, TColor32* Dst, int Count, unsigned M);
+    TColor32 (*BlendRegEx)(TColor32 f, TColor32 b, unsigned m);
+    void (*BlendMemEx)(TColor32 f, TColor32& b, unsigned m);
+    void (*BlendLine)(const TColor32* src, TColor32* dst, int count);
+    void (*BlendLineEx)(const TColor32* src, TColor32* dst, int count, unsigned m);
 };
 
 // Each entry holds its weight four times as 16-bit values.
@@ -30,7 +30,7 @@ using TAlphaTable = std::array<std::array<std::uint16_t, 4>, 256>;
 const TBlendRoutines& BlendRoutines();
 // The alpha table, built when the processor has MMX (nullptr otherwise).
 const TAlphaTable* AlphaTable();
-void BlendRoutinesSetup(bool MMX);
+void BlendRoutinesSetup(bool mmx);
 void BlendRoutinesCleanup();
 
 }  // namespace cb::extras

@@ -125,7 +125,7 @@ void TKitCheckListBox::ToggleState(int index) {
 int TKitCheckListBox::GetItemHeight() {
     if (Style() == lbStandard || (Style() == lbOwnerDrawFixed && !OnDrawItem)) {
         Canvas().Font().Assign(Font());
-        int h = std::max(Canvas().TextHeight("Wg"), GlyphHeight);
+        int h = std::max(Canvas().TextHeight("Wg"), kGlyphHeight);
         if (Style() == lbOwnerDrawFixed) h = std::max(h, ItemHeight());
         return h;
     }
@@ -133,7 +133,7 @@ int TKitCheckListBox::GetItemHeight() {
 }
 
 int TKitCheckListBox::GetItemWidth(int index) {
-    return TKitCustomListBox::GetItemWidth(index) + CheckWidth;
+    return TKitCustomListBox::GetItemWidth(index) + kCheckWidth;
 }
 
 void TKitCheckListBox::drawGlyph(TCanvas& c, const TRect& area, int index) {
@@ -142,7 +142,7 @@ void TKitCheckListBox::drawGlyph(TCanvas& c, const TRect& area, int index) {
     c.Brush().SetColor(Color());
     c.FillRect(area);
     const TSize size = ThemedCheckBoxSize();
-    const int w = std::min(size.cx, GlyphWidth), h = std::min(size.cy, GlyphHeight);
+    const int w = std::min(size.cx, kGlyphWidth), h = std::min(size.cy, kGlyphHeight);
     const TRect g = Bounds(area.Left + (area.Width() - w) / 2, area.Top + (area.Height() - h) / 2, w, h);
     const TThemeState look = enabled ? TThemeState::Normal : TThemeState::Disabled;
     switch (FCheckKind) {
@@ -171,11 +171,11 @@ void TKitCheckListBox::drawGlyph(TCanvas& c, const TRect& area, int index) {
 
 void TKitCheckListBox::DrawItem(TCanvas& c, int index, TRect rect, TOwnerDrawState state) {
     if (index >= 0 && index < int(FItems.size())) {
-        const TRect area{rect.Left, rect.Top, rect.Left + CheckWidth, rect.Bottom};
+        const TRect area{rect.Left, rect.Top, rect.Left + kCheckWidth, rect.Bottom};
         const TColor brush = c.Brush().Color();
         drawGlyph(c, area, index);
         c.Brush().SetColor(brush);
-        rect.Left += CheckWidth;
+        rect.Left += kCheckWidth;
         if (!FItems[std::size_t(index)].enabled)
             c.Font().SetColor(state & odSelected ? clInactiveCaptionText : clGrayText);
     }
@@ -198,8 +198,8 @@ void TKitCheckListBox::mousePressEvent(QMouseEvent* e) {
     if (index < 0) return;
     const TRect r = ItemRect(index);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const bool inCheck =
-        rtl ? p.x() > viewport()->width() - CheckWidth - 1 && p.x() < viewport()->width() : p.x() - r.Left < CheckWidth;
+    const bool inCheck = rtl ? p.x() > viewport()->width() - kCheckWidth - 1 && p.x() < viewport()->width()
+                             : p.x() - r.Left < kCheckWidth;
     if (inCheck) ToggleState(index);
 }
 
@@ -237,7 +237,7 @@ std::string readText(cb::rtl::TStream& s) {
 }  // namespace
 
 void TKitCheckListBox::WriteStrings(cb::rtl::TStream& s) const {
-    s.WriteI32(StreamVersion);
+    s.WriteI32(kStreamVersion);
     s.WriteI32(int(FItems.size()));
     for (const auto& item : FItems) {
         writeText(s, item.text);
@@ -259,7 +259,7 @@ void TKitCheckListBox::ReadStrings(cb::rtl::TStream& s) {
     for (int i = 0; i < count; ++i) {
         Rec r;
         r.text = readText(s);
-        if (version >= StreamVersion) {
+        if (version >= kStreamVersion) {
             r.state = s.ReadI32();
             r.enabled = s.ReadU8() != 0;
         } else {

@@ -22,10 +22,10 @@ public:
     using TChangeStateEvent = std::function<void(TKitCheckListBox& sender, int index)>;
     using TCheckNotifyEvent = std::function<void(TKitCheckListBox& sender)>;
 
-    static constexpr int GlyphWidth = 16;
-    static constexpr int GlyphHeight = 13;
-    static constexpr int CheckWidth = GlyphWidth + 2;
-    static constexpr int StreamVersion = 202;
+    static constexpr int kGlyphWidth = 16;
+    static constexpr int kGlyphHeight = 13;
+    static constexpr int kCheckWidth = kGlyphWidth + 2;
+    static constexpr int kStreamVersion = 202;
 
     explicit TKitCheckListBox(QWidget* parent = nullptr);
     ~TKitCheckListBox() override;

@@ -38,7 +38,7 @@ struct TDescriptor {
     int L2KB;
 };
 
-const TDescriptor Descriptors[] = {
+const TDescriptor kDescriptors[] = {
     {0x01, "Instruction TLB: 4KB pages, 4-way set associative, 32 entries", -1},
     {0x02, "Instruction TLB: 4MB pages, fully associative, 2 entries", -1},
     {0x03, "Data TLB: 4KB pages, 4-way set associative, 64 entries", -1},
@@ -191,14 +191,14 @@ TCpuVendor CpuVendorOf(const std::string& v) {
     return cvUnknown;
 }
 
-std::string CpuName(TCpuVendor Vendor, int Family, int Model, int L2CacheKB, int BrandIndex) {
-    switch (Vendor) {
+std::string CpuName(TCpuVendor vendor, int family, int model, int l2CacheKB, int brandIndex) {
+    switch (vendor) {
     case cvIntel:
-        return IntelName(Family, Model, L2CacheKB, BrandIndex);
+        return IntelName(family, model, l2CacheKB, brandIndex);
     case cvCyrix:
-        return CyrixName(Family, Model);
+        return CyrixName(family, model);
     case cvAMD:
-        return AmdName(Family, Model);
+        return AmdName(family, model);
     case cvTransmeta:
         return "Crusoe";
     default:
@@ -207,13 +207,13 @@ std::string CpuName(TCpuVendor Vendor, int Family, int Model, int L2CacheKB, int
 }
 
 std::string IntelCacheDescriptorText(unsigned d) {
-    for (const auto& e : Descriptors)
+    for (const auto& e : kDescriptors)
         if (e.Code == d) return e.Text;
     return {};
 }
 
 int IntelL2CacheKB(unsigned d) {
-    for (const auto& e : Descriptors)
+    for (const auto& e : kDescriptors)
         if (e.Code == d) return e.L2KB;
     return -1;
 }
@@ -223,13 +223,13 @@ bool FDivCheck() {
     return x - (x / pi) * pi < 1.0;
 }
 
-int NiceMegahertz(int MHz) {
+int NiceMegahertz(int megahertz) {
     static const int nice[] = {0, 20, 33, 50, 60, 66, 80, 90, 100};
-    const int r = MHz % 100;
+    const int r = megahertz % 100;
     int best = 0;
     for (int n : nice)
         if (std::abs(n - r) <= std::abs(best - r)) best = n;
-    return MHz - r + best;
+    return megahertz - r + best;
 }
 
 bool SpeedRoundsAgree(const std::vector<int>& r) {
@@ -238,14 +238,14 @@ bool SpeedRoundsAgree(const std::vector<int>& r) {
     return std::abs(a * 3 - sum) <= 3 && std::abs(b * 3 - sum) <= 3 && std::abs(c * 3 - sum) <= 3;
 }
 
-void SpeedFromTotals(std::int64_t Cycles, std::int64_t Microseconds, int& Raw, int& Reported) {
-    Raw = Reported = 0;
-    if (Microseconds <= 0) return;
-    Raw = int(std::llround(double(Cycles) / double(Microseconds)));
-    const std::int64_t tenths = Cycles * 10 / Microseconds;
-    Reported = Raw;
-    if (tenths - std::int64_t(Raw) * 10 > 5) Reported = Raw + 1;
-    Reported = NiceMegahertz(Reported);
+void SpeedFromTotals(std::int64_t cycles, std::int64_t microseconds, int& raw, int& reported) {
+    raw = reported = 0;
+    if (microseconds <= 0) return;
+    raw = int(std::llround(double(cycles) / double(microseconds)));
+    const std::int64_t tenths = cycles * 10 / microseconds;
+    reported = raw;
+    if (tenths - std::int64_t(raw) * 10 > 5) reported = raw + 1;
+    reported = NiceMegahertz(reported);
 }
 
 const TCpuInfo& KitCpuInfo() {

@@ -32,22 +32,22 @@ struct TCpuInfo {
 
 // The processor's name from vendor, family, model, L2 cache size and the
 // brand index of leaf 1 (family 15 of Intel).
-std::string CpuName(TCpuVendor Vendor, int Family, int Model, int L2CacheKB, int BrandIndex);
-TCpuVendor CpuVendorOf(const std::string& VendorString);
+std::string CpuName(TCpuVendor vendor, int family, int model, int l2CacheKB, int brandIndex);
+TCpuVendor CpuVendorOf(const std::string& vendorString);
 // The text of an Intel cache descriptor ("" when unknown), and the L2 size
 // it gives (-1 when none).
-std::string IntelCacheDescriptorText(unsigned Descriptor);
-int IntelL2CacheKB(unsigned Descriptor);
+std::string IntelCacheDescriptorText(unsigned descriptor);
+int IntelL2CacheKB(unsigned descriptor);
 // 2658955 - (2658955 / pi) * pi below 1.
 bool FDivCheck();
 // The clock in MHz with its hundreds remainder moved to the nearest of 0,
 // 20, 33, 50, 60, 66, 80, 90 and 100 (the upper one on ties).
-int NiceMegahertz(int MHz);
+int NiceMegahertz(int megahertz);
 // True once the last three round values agree: each times 3 is within 3 of
 // their sum.
-bool SpeedRoundsAgree(const std::vector<int>& Rounds);
+bool SpeedRoundsAgree(const std::vector<int>& rounds);
 // Raw and reported MHz of the measured totals.
-void SpeedFromTotals(std::int64_t Cycles, std::int64_t Microseconds, int& Raw, int& Reported);
+void SpeedFromTotals(std::int64_t cycles, std::int64_t microseconds, int& raw, int& reported);
 
 // The record of CpuIdentify; with a time-stamp counter, the first call
 // measures the speed.

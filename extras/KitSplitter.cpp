@@ -23,7 +23,7 @@ QRgb Rgb(TColor c) {
     return ToQColor(c).rgb();
 }
 
-const int DragClickLimit = 6;  // a release this close to the press is a click
+const int kDragClickLimit = 6;  // a release this close to the press is a click
 
 }  // namespace
 
@@ -293,7 +293,7 @@ QPoint TKitSplitter::OppositeProbe() const {
     }
 }
 
-QWidget* TKitSplitter::SiblingAt(QPoint Probe) const {
+QWidget* TKitSplitter::SiblingAt(QPoint probe) const {
     QWidget* parent = parentWidget();
     if (!parent) return nullptr;
     for (QObject* o : parent->children()) {
@@ -302,23 +302,23 @@ QWidget* TKitSplitter::SiblingAt(QPoint Probe) const {
         QRect r = w->geometry();
         if (r.width() == 0) r.setLeft(r.left() - 1);
         if (r.height() == 0) r.setTop(r.top() - 1);
-        if (r.contains(Probe)) return w;
+        if (r.contains(probe)) return w;
     }
     return nullptr;
 }
 
-void TKitSplitter::SplitterDown(QPoint Pos) {
+void TKitSplitter::SplitterDown(QPoint pos) {
     FDragControl = FindSizedControl();
     FDragging = FDragControl != nullptr;
     if (!FDragging) return;
-    FDownPos = Pos;
+    FDownPos = pos;
     FDownSize = ControlSize(FDragControl);
     FDragMax = MaxSize(FDragControl);
 }
 
-void TKitSplitter::SplitterMove(QPoint Pos) {
+void TKitSplitter::SplitterMove(QPoint pos) {
     if (!FDragging || !FDragControl) return;
-    const QPoint d = Pos - FDownPos;
+    const QPoint d = pos - FDownPos;
     int size = FDownSize;
     switch (FAlign) {
     case kaLeft:
@@ -340,15 +340,15 @@ void TKitSplitter::SplitterMove(QPoint Pos) {
     if (size != ControlSize(FDragControl)) ApplySize(FDragControl, size);
 }
 
-void TKitSplitter::SplitterUp(QPoint Pos) {
+void TKitSplitter::SplitterUp(QPoint pos) {
     if (!FDragging) return;
-    SplitterMove(Pos);
+    SplitterMove(pos);
     FDragging = false;
     FDragControl = nullptr;
     Fire(OnMoved);
 }
 
-void TKitSplitter::ResizeControlTo(int NewSize) {
+void TKitSplitter::ResizeControlTo(int newSize) {
     QWidget* c = FindSizedControl();
     if (!c) return;
     // Positions in the parent's coordinates, as a drag of the bar.
@@ -356,16 +356,16 @@ void TKitSplitter::ResizeControlTo(int NewSize) {
     QPoint target;
     switch (FAlign) {
     case kaTop:
-        target = {0, c->y() + NewSize};
+        target = {0, c->y() + newSize};
         break;
     case kaBottom:
-        target = {0, c->y() + c->height() - height() - NewSize};
+        target = {0, c->y() + c->height() - height() - newSize};
         break;
     case kaLeft:
-        target = {c->x() + NewSize, 0};
+        target = {c->x() + newSize, 0};
         break;
     case kaRight:
-        target = {c->x() + c->width() - width() - NewSize, 0};
+        target = {c->x() + c->width() - width() - newSize, 0};
         break;
     default:
         return;
@@ -461,7 +461,7 @@ QRect TKitSplitter::ButtonRect() const {
     return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
 }
 
-TKitWindowsButton TKitSplitter::CaptionButtonAt(int X, int Y) const {
+TKitWindowsButton TKitSplitter::CaptionButtonAt(int x, int y) const {
     const QRect br = ButtonRect();
     if (br.isEmpty()) return wbMin;
     const int s = Horizontal() ? br.height() : br.width();
@@ -471,17 +471,17 @@ TKitWindowsButton TKitSplitter::CaptionButtonAt(int X, int Y) const {
         if (!(FWindowsButtons & k)) continue;
         const QRect sq =
             Horizontal() ? QRect(br.left() + i * s, br.top(), s, s) : QRect(br.left(), br.top() + i * s, s, s);
-        if (sq.contains(X, Y)) return k;
+        if (sq.contains(x, y)) return k;
         ++i;
     }
     return wbMin;
 }
 
-bool TKitSplitter::PointOnButton(int X, int Y) {
+bool TKitSplitter::PointOnButton(int x, int y) {
     const QRect br = ButtonRect();
-    const bool on = !br.isEmpty() && br.contains(X, Y);
+    const bool on = !br.isEmpty() && br.contains(x, y);
     const bool along =
-        !br.isEmpty() && (Horizontal() ? X >= br.left() && X <= br.right() + 1 : Y >= br.top() && Y <= br.bottom() + 1);
+        !br.isEmpty() && (Horizontal() ? x >= br.left() && x <= br.right() + 1 : y >= br.top() && y <= br.bottom() + 1);
     if (!FAllowDrag || along)
         setCursor(FButtonCursor);
     else
@@ -489,8 +489,8 @@ bool TKitSplitter::PointOnButton(int X, int Y) {
     return on;
 }
 
-int TKitSplitter::PaintArrow(QImage& Image, const QRect& Rect, int Offset, int ArrowSize, TColor Color) const {
-    int n = ArrowSize % 2 == 0 ? ArrowSize - 1 : ArrowSize;
+int TKitSplitter::PaintArrow(QImage& image, const QRect& rect, int offset, int arrowSize, TColor color) const {
+    int n = arrowSize % 2 == 0 ? arrowSize - 1 : arrowSize;
     n = std::max(n, 1);
     const int base = 2 * n - 1;
     enum {
@@ -517,24 +517,24 @@ int TKitSplitter::PaintArrow(QImage& Image, const QRect& Rect, int Offset, int A
         break;
     }
     const bool across_y = dir == Up || dir == Down;  // rows run along x
-    const int thick = across_y ? Rect.height() : Rect.width();
-    const int nearAcross = across_y ? Rect.top() : Rect.left();
-    const int nearAlong = across_y ? Rect.left() : Rect.top();
-    const int farAlong = across_y ? Rect.right() + 1 : Rect.bottom() + 1;
+    const int thick = across_y ? rect.height() : rect.width();
+    const int nearAcross = across_y ? rect.top() : rect.left();
+    const int nearAlong = across_y ? rect.left() : rect.top();
+    const int farAlong = across_y ? rect.right() + 1 : rect.bottom() + 1;
     const int acrossStart = nearAcross + (thick - n) / 2;
-    const int alongStart = Offset > 0 ? nearAlong + Offset : farAlong + Offset - base;
-    const QRgb c = Rgb(Color);
+    const int alongStart = offset > 0 ? nearAlong + offset : farAlong + offset - base;
+    const QRgb c = Rgb(color);
     for (int i = 0; i < n; ++i) {  // i: row counted from the base
         const int row = (dir == Up || dir == Left) ? acrossStart + n - 1 - i : acrossStart + i;
         for (int k = i; k < base - i; ++k) {
             const int x = across_y ? alongStart + k : row, y = across_y ? row : alongStart + k;
-            if (Image.rect().contains(x, y)) Image.setPixel(x, y, c);
+            if (image.rect().contains(x, y)) image.setPixel(x, y, c);
         }
     }
     return base;
 }
 
-QImage TKitSplitter::ButtonImage(bool Highlight) const {
+QImage TKitSplitter::ButtonImage(bool highlight) const {
     const QRect br = ButtonRect();
     QImage img(br.size(), QImage::Format_RGB32);
     if (br.isEmpty()) return img;
@@ -559,7 +559,7 @@ QImage TKitSplitter::ButtonImage(bool Highlight) const {
         }
         return img;
     }
-    const QRgb fill = Rgb(Highlight ? FButtonHighlightColor : FButtonColor);
+    const QRgb fill = Rgb(highlight ? FButtonHighlightColor : FButtonColor);
     img.fill(QColor(0x80, 0x80, 0x80).rgb());
     for (int y = 1; y < h - 1; ++y)
         for (int x = 1; x < w - 1; ++x) img.setPixel(x, y, (x == 1 || y == 1) ? qRgb(255, 255, 255) : fill);
@@ -583,8 +583,8 @@ QImage TKitSplitter::ButtonImage(bool Highlight) const {
     return img;
 }
 
-void TKitSplitter::PaintButton(bool Highlight) {
-    if (FButtonStyle == bsNetscape) FHighlighted = Highlight;
+void TKitSplitter::PaintButton(bool highlight) {
+    if (FButtonStyle == bsNetscape) FHighlighted = highlight;
     update(ButtonRect());
 }
 
@@ -651,7 +651,7 @@ void TKitSplitter::mouseReleaseEvent(QMouseEvent* e) {
     if (wasPressedOnButton) {
         const int moved =
             Horizontal() ? std::abs(global.y() - FPressPoint.y()) : std::abs(global.x() - FPressPoint.x());
-        if (PointOnButton(p.x(), p.y()) && moved < DragClickLimit) {
+        if (PointOnButton(p.x(), p.y()) && moved < kDragClickLimit) {
             // A click on the button: the sizing it started is undone.
             if (FDragging && FDragControl && ControlSize(FDragControl) != FDownSize) ApplySize(FDragControl, FDownSize);
             FDragging = false;

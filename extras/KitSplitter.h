@@ -107,16 +107,16 @@ public:
     QRect ButtonRect() const;
     QWidget* FindSizedControl() const;
     // Sizes the pane as a drag of the bar would (limits applied).
-    void ResizeControlTo(int NewSize);
+    void ResizeControlTo(int newSize);
     // The caption button at a point (Windows style); wbMin when none.
-    TKitWindowsButton CaptionButtonAt(int X, int Y) const;
-    bool PointOnButton(int X, int Y);
+    TKitWindowsButton CaptionButtonAt(int x, int y) const;
+    bool PointOnButton(int x, int y);
     bool Highlighted() const { return FHighlighted; }
     // The pane's size (its width, or height for a horizontal bar).
     int ControlSize(const QWidget* control) const;
 
-    // Draws an arrow of ArrowSize pixels into Image at Rect; returns its base.
-    int PaintArrow(QImage& Image, const QRect& Rect, int Offset, int ArrowSize, cb::gfx::TColor Color) const;
+    // Draws an arrow of arrowSize pixels into image at rect; returns its base.
+    int PaintArrow(QImage& image, const QRect& rect, int offset, int arrowSize, cb::gfx::TColor color) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -129,8 +129,8 @@ protected:
     void moveEvent(QMoveEvent* e) override;
 
 private:
-    void PaintButton(bool Highlight);
-    QImage ButtonImage(bool Highlight) const;
+    void PaintButton(bool highlight);
+    QImage ButtonImage(bool highlight) const;
     void UpdateCursor();
     void RepaintButton();
     void TakeRestoreSize();
@@ -138,13 +138,13 @@ private:
         if (e) e(this);
     }
     // The bar's own sizing, driven by the mouse or by ResizeControlTo.
-    void SplitterDown(QPoint Pos);
-    void SplitterMove(QPoint Pos);
-    void SplitterUp(QPoint Pos);
+    void SplitterDown(QPoint pos);
+    void SplitterMove(QPoint pos);
+    void SplitterUp(QPoint pos);
     void ApplySize(QWidget* control, int size);
     int MaxSize(QWidget* control) const;
-    // The first visible, enabled sibling holding Probe (parent coordinates).
-    QWidget* SiblingAt(QPoint Probe) const;
+    // The first visible, enabled sibling holding probe (parent coordinates).
+    QWidget* SiblingAt(QPoint probe) const;
     QPoint OppositeProbe() const;
 
     TKitAlign FAlign = kaLeft;

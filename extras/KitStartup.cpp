@@ -34,8 +34,8 @@ const std::array<std::uint8_t, 256>& GammaTable() {
     return table;
 }
 
-QCursor KitCursor(int Slot) {
-    switch (Slot) {
+QCursor KitCursor(int slot) {
+    switch (slot) {
     case crKitHand:
         return QCursor(Qt::PointingHandCursor);
     case crKitDrag:
@@ -49,8 +49,8 @@ const char* KitIconClipboardFormat() {
     return "image/x-icon";
 }
 
-bool HasFourDigitYear(const std::string& ShortDateFormat) {
-    std::string upper = ShortDateFormat;
+bool HasFourDigitYear(const std::string& shortDateFormat) {
+    std::string upper = shortDateFormat;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return upper.find("YYYY") != std::string::npos;
 }

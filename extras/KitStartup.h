@@ -23,12 +23,12 @@ const TKitMatrix& IdentityMatrix();
 // Entry i is round(255 * (i / 255)^0.7).
 const std::array<std::uint8_t, 256>& GammaTable();
 // The cursor of a slot (the arrow for a slot without one).
-QCursor KitCursor(int Slot);
+QCursor KitCursor(int slot);
 // The clipboard (MIME) type of icons.
 const char* KitIconClipboardFormat();
 // True when the short date format holds a four-digit year.
 bool FourDigitYear();
-bool HasFourDigitYear(const std::string& ShortDateFormat);
+bool HasFourDigitYear(const std::string& shortDateFormat);
 
 // Runs every start-up step in order; KitShutdown releases what they hold.
 void KitStartup();

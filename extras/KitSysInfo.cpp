@@ -19,29 +19,29 @@ std::string Trimmed(const std::string& s) {
 
 }  // namespace
 
-int WindowsVersionCode(bool NT, int Major, int Minor, const std::string& ServicePack,
-                       std::uint32_t Kernel32ProductVersion) {
-    const std::string sp = Trimmed(ServicePack);
-    if (!NT) {
-        if (Minor < 10) return sp == "B" ? 2 : 1;
-        if (Minor < 90) {
-            if (Kernel32ProductVersion == (4u << 16 | 90u)) return 5;
+int WindowsVersionCode(bool nt, int major, int minor, const std::string& servicePack,
+                       std::uint32_t kernel32ProductVersion) {
+    const std::string sp = Trimmed(servicePack);
+    if (!nt) {
+        if (minor < 10) return sp == "B" ? 2 : 1;
+        if (minor < 90) {
+            if (kernel32ProductVersion == (4u << 16 | 90u)) return 5;
             return sp == "A" ? 4 : 3;
         }
-        return Minor == 90 ? 5 : 0;
+        return minor == 90 ? 5 : 0;
     }
-    if (Major == 3) return Minor == 10 ? 6 : Minor == 50 ? 7 : Minor == 51 ? 8 : 0;
-    if (Major == 4) return 9;
-    if (Major == 5) return Minor == 0 ? 10 : Minor == 1 ? 11 : 0;
+    if (major == 3) return minor == 10 ? 6 : minor == 50 ? 7 : minor == 51 ? 8 : 0;
+    if (major == 4) return 9;
+    if (major == 5) return minor == 0 ? 10 : minor == 1 ? 11 : 0;
     return 0;
 }
 
-void SetVersionFlags(TKitSystemInfo& i, int Code) {
+void SetVersionFlags(TKitSystemInfo& i, int code) {
     bool* flags[] = {nullptr,   &i.Is95,   &i.Is95OSR2, &i.Is98,  &i.Is98SE, &i.IsME,
                      &i.IsNT31, &i.IsNT35, &i.IsNT351,  &i.IsNT4, &i.Is2000, &i.IsXP};
-    i.VersionCode = Code;
-    if (Code >= 1 && Code <= 11) *flags[Code] = true;
-    i.IsNT3 = Code >= 6 && Code <= 8;
+    i.VersionCode = code;
+    if (code >= 1 && code <= 11) *flags[code] = true;
+    i.IsNT3 = code >= 6 && code <= 8;
 }
 
 const TKitSystemInfo& KitSystemInfo() {

@@ -20,10 +20,10 @@ struct TKitSystemInfo {
 
 // 1 95, 2 95 OSR2, 3 98, 4 98 SE, 5 ME, 6 NT 3.1, 7 NT 3.5, 8 NT 3.51,
 // 9 NT 4, 10 2000, 11 XP, 0 anything else.
-int WindowsVersionCode(bool NT, int Major, int Minor, const std::string& ServicePack,
-                       std::uint32_t Kernel32ProductVersion);
+int WindowsVersionCode(bool nt, int major, int minor, const std::string& servicePack,
+                       std::uint32_t kernel32ProductVersion);
 // Sets the flag of a version code (and the NT 3 flag for 6 to 8).
-void SetVersionFlags(TKitSystemInfo& Info, int Code);
+void SetVersionFlags(TKitSystemInfo& info, int code);
 
 const TKitSystemInfo& KitSystemInfo();
 void SystemInfoSetup();

@@ -182,7 +182,7 @@ TEST(CheckListBox, StatesTravelWithSortingAndItemMoves) {
     EXPECT_TRUE(f.box.GetChecked(2));
     f.box.Items().Add("banana");
     EXPECT_EQ(f.box.Items()[1], "banana");
-    EXPECT_EQ(f.box.HorizontalExtent() > TKitCheckListBox::CheckWidth, true);
+    EXPECT_EQ(f.box.HorizontalExtent() > TKitCheckListBox::kCheckWidth, true);
 }
 
 TEST(CheckListBox, AssigningItemsOfAnotherBoxCopiesStates) {
