@@ -44,10 +44,10 @@ namespace cb::chartexport {
 
 namespace {
 
-const char NativeExtension[] = "dza";
+const char kNativeExtension[] = "dza";
 const char NativeFilter[] = "DezAvoze files (*.dza)|*.dza";
-const char EmailName[] = "DezAvoze";
-const char DataFilter[] =
+const char kEmailName[] = "DezAvoze";
+const char kDataFilter[] =
     "Space delimited text files|*.txt|Tab delimited text files|*.txt|Comma delimited text files|*.csv|Custom "
     "delimited text files|*.txt|XML files|*.xml|HTML files|*.htm|Microsoft Excel files|*.xls";
 
@@ -371,7 +371,7 @@ int TPlotExportFormBase::DataFilterPosition() const {
 }
 
 std::string TPlotExportFormBase::DataExtension() const {
-    const auto entries = FilterEntries(DataFilter);
+    const auto entries = FilterEntries(kDataFilter);
     return PatternExtension(entries[size_t(DataFilterPosition() - 1)].second);
 }
 
@@ -450,7 +450,7 @@ void TPlotExportFormBase::SaveAs(const std::string& fileName, int filterIndex) {
         SavePicture(fileName, fallback);
     } else if (page == TabNative) {
         std::filesystem::path file(fileName);
-        file.replace_extension(std::string(".") + NativeExtension);
+        file.replace_extension(std::string(".") + kNativeExtension);
         TBusy busy;
         SaveNative(file.string(), CBNativeData->isChecked());
     } else if (page == TabData) {
@@ -474,10 +474,10 @@ void TPlotExportFormBase::Save() {
         index = format->FilterIndex();
         file = AskFileName(FPictureFilter, index, format->FileExtension());
     } else if (page == TabNative) {
-        file = AskFileName(NativeFilter, index, NativeExtension);
+        file = AskFileName(NativeFilter, index, kNativeExtension);
     } else {
         index = DataFilterPosition();
-        file = AskFileName(DataFilter, index, DataExtension());
+        file = AskFileName(kDataFilter, index, DataExtension());
     }
     if (!file.empty()) SaveAs(file, index);
 }
@@ -489,23 +489,23 @@ void TPlotExportFormBase::Send() {
         if (!ChosenFormat()) return;
         extension = ChosenFormat()->FileExtension();
     } else if (page == TabNative) {
-        extension = NativeExtension;
+        extension = kNativeExtension;
     } else {
         extension = DataExtension();
     }
     const std::string folder = NewMailHandOverFolder();
-    const std::string file = folder + EmailName + "." + extension;
+    const std::string file = folder + kEmailName + "." + extension;
     try {
         SaveAs(file, page == TabData ? DataFilterPosition() : 0);
         cb::os::TKitEmail mail;
         mail.MailProgram = MailProgram;
-        mail.Subject = EmailName;
+        mail.Subject = kEmailName;
         mail.Attachments = {file};
         mail.SendMail(true);
     } catch (const std::exception& e) {
         // The mail program did not take the file: nobody reads it.
         cb::os::RemoveDirectoryTree(folder);
-        throw EExportError(std::string("Can not email ") + EmailName + ". " + e.what());
+        throw EExportError(std::string("Can not email ") + kEmailName + ". " + e.what());
     }
     // Kept: the mail program reads the attachment when it likes. A later
     // hand-over removes the folder once it is old.

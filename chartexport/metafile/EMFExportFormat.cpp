@@ -33,12 +33,12 @@ bool TEMFExportFormat::OwnsFilterIndex(int index) {
 
 namespace {
 template <class W>
-std::string Record(cb::chart::TMetafile& Meta, int Width, int Height) {
-    W writer(Width, Height);
+std::string Record(cb::chart::TMetafile& meta, int width, int height) {
+    W writer(width, height);
     {
-        TMetafileDevice device(Width, Height, writer);
+        TMetafileDevice device(width, height, writer);
         QPainter painter(&device);
-        Meta.Picture().play(&painter);
+        meta.Picture().play(&painter);
     }
     return writer.Finish();
 }

@@ -16,11 +16,11 @@ struct TGradientBand {
     QPainterPath Area;
 };
 
-// Shape in device pixels; Matrix maps the brush's logical coordinates to
+// shape in device pixels; matrix maps the brush's logical coordinates to
 // device pixels. A brush without a gradient gives one band.
-std::vector<TGradientBand> GradientBands(const QBrush& Brush, const QTransform& Matrix, const QPainterPath& Shape);
+std::vector<TGradientBand> GradientBands(const QBrush& brush, const QTransform& matrix, const QPainterPath& shape);
 
-// The gradient's colour at T (0 at its start, 1 at its end).
-QRgb GradientColorAt(const QGradient& Gradient, double T);
+// The gradient's colour at t (0 at its start, 1 at its end).
+QRgb GradientColorAt(const QGradient& gradient, double t);
 
 }  // namespace cb::chartexport

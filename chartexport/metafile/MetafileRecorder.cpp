@@ -109,98 +109,98 @@ std::vector<TMetaPolygon> PolygonsOf(const QPainterPath& path) {
 
 class TMetafileEngine : public QPaintEngine {
 public:
-    explicit TMetafileEngine(TMetafileRecorder& Recorder) : QPaintEngine(AllFeatures), FRec(Recorder) {}
+    explicit TMetafileEngine(TMetafileRecorder& recorder) : QPaintEngine(AllFeatures), FRec(recorder) {}
 
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     Type type() const override { return User; }
 
-    void updateState(const QPaintEngineState& S) override {
-        const DirtyFlags f = S.state();
-        if (f & DirtyTransform) FMatrix = S.transform();
-        if (f & DirtyPen) FPen = S.pen();
-        if (f & DirtyBrush) FBrush = S.brush();
-        if (f & DirtyFont) FFont = S.font();
-        if (f & (DirtyClipRegion | DirtyClipPath | DirtyClipEnabled)) UpdateClip(S, f);
+    void updateState(const QPaintEngineState& s) override {
+        const DirtyFlags f = s.state();
+        if (f & DirtyTransform) FMatrix = s.transform();
+        if (f & DirtyPen) FPen = s.pen();
+        if (f & DirtyBrush) FBrush = s.brush();
+        if (f & DirtyFont) FFont = s.font();
+        if (f & (DirtyClipRegion | DirtyClipPath | DirtyClipEnabled)) UpdateClip(s, f);
     }
 
-    void drawPath(const QPainterPath& Path) override {
+    void drawPath(const QPainterPath& path) override {
         std::vector<TMetaPolygon> polys;
-        for (const QPolygonF& p : Path.toSubpathPolygons(FMatrix)) polys.push_back(Round(p));
+        for (const QPolygonF& p : path.toSubpathPolygons(FMatrix)) polys.push_back(Round(p));
         if (polys.empty()) return;
-        if (Path.elementCount() > 0 && !IsClosed(Path) && !Filled()) {
+        if (path.elementCount() > 0 && !IsClosed(path) && !Filled()) {
             for (const auto& p : polys) Stroke(p);
             return;
         }
-        Fill(polys, Path.fillRule() == Qt::WindingFill);
+        Fill(polys, path.fillRule() == Qt::WindingFill);
     }
 
-    void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode Mode) override {
-        QPolygonF poly(Count);
-        for (int i = 0; i < Count; ++i) poly[i] = Points[i];
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+        QPolygonF poly(count);
+        for (int i = 0; i < count; ++i) poly[i] = points[i];
         const TMetaPolygon p = Round(FMatrix.map(poly));
-        if (Mode == PolylineMode) {
+        if (mode == PolylineMode) {
             Stroke(p);
         } else {
-            Fill({p}, Mode == WindingMode);
+            Fill({p}, mode == WindingMode);
         }
     }
-    void drawPolygon(const QPoint* Points, int Count, PolygonDrawMode Mode) override {
-        std::vector<QPointF> f(Points, Points + Count);
-        drawPolygon(f.data(), Count, Mode);
+    void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override {
+        std::vector<QPointF> f(points, points + count);
+        drawPolygon(f.data(), count, mode);
     }
 
-    void drawLines(const QLineF* Lines, int Count) override {
-        for (int i = 0; i < Count; ++i) Stroke({Map(Lines[i].p1()), Map(Lines[i].p2())});
+    void drawLines(const QLineF* lines, int count) override {
+        for (int i = 0; i < count; ++i) Stroke({Map(lines[i].p1()), Map(lines[i].p2())});
     }
-    void drawLines(const QLine* Lines, int Count) override {
-        for (int i = 0; i < Count; ++i) {
-            QLineF l(Lines[i]);
+    void drawLines(const QLine* lines, int count) override {
+        for (int i = 0; i < count; ++i) {
+            QLineF l(lines[i]);
             drawLines(&l, 1);
         }
     }
-    void drawPoints(const QPointF* Points, int Count) override {
+    void drawPoints(const QPointF* points, int count) override {
         Select(false);
-        for (int i = 0; i < Count; ++i) {
-            const QPoint p = Map(Points[i]);
+        for (int i = 0; i < count; ++i) {
+            const QPoint p = Map(points[i]);
             FRec.Polyline({p, p + QPoint(1, 0)});
         }
     }
 
-    void drawRects(const QRectF* Rects, int Count) override {
-        for (int i = 0; i < Count; ++i) {
+    void drawRects(const QRectF* rects, int count) override {
+        for (int i = 0; i < count; ++i) {
             if (FMatrix.type() > QTransform::TxScale || Special()) {
                 QPainterPath p;
-                p.addRect(Rects[i]);
+                p.addRect(rects[i]);
                 drawPath(p);
                 continue;
             }
             Select(true);
-            FRec.Rectangle(Box(Rects[i]));
+            FRec.Rectangle(Box(rects[i]));
         }
     }
-    void drawRects(const QRect* Rects, int Count) override {
-        for (int i = 0; i < Count; ++i) {
-            QRectF r(Rects[i]);
+    void drawRects(const QRect* rects, int count) override {
+        for (int i = 0; i < count; ++i) {
+            QRectF r(rects[i]);
             drawRects(&r, 1);
         }
     }
-    void drawEllipse(const QRectF& R) override {
+    void drawEllipse(const QRectF& r) override {
         if (FMatrix.type() > QTransform::TxScale || Special()) {
             QPainterPath p;
-            p.addEllipse(R);
+            p.addEllipse(r);
             drawPath(p);
             return;
         }
         Select(true);
-        FRec.Ellipse(Box(R));
+        FRec.Ellipse(Box(r));
     }
-    void drawEllipse(const QRect& R) override { drawEllipse(QRectF(R)); }
+    void drawEllipse(const QRect& r) override { drawEllipse(QRectF(r)); }
 
-    void drawTextItem(const QPointF& P, const QTextItem& Item) override {
-        const QString text = Item.text();
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        const QString text = item.text();
         if (text.isEmpty()) return;
-        const QFont font = Item.font();
+        const QFont font = item.font();
         const double scale = Scale();
         TMetaFont f;
         f.Family = font.family();
@@ -225,29 +225,29 @@ public:
             advances.push_back(now - last);
             last = now;
         }
-        FRec.Text(Map(P), text, f, FPen.color().rgb(), advances);
+        FRec.Text(Map(p), text, f, FPen.color().rgb(), advances);
     }
 
-    void drawPixmap(const QRectF& R, const QPixmap& Pm, const QRectF& Sr) override {
-        drawImage(R, Pm.toImage(), Sr, Qt::AutoColor);
+    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override {
+        drawImage(r, pm.toImage(), sr, Qt::AutoColor);
     }
-    void drawImage(const QRectF& R, const QImage& Image, const QRectF& Sr, Qt::ImageConversionFlags) override {
-        const QImage part = Image.copy(Sr.toAlignedRect()).convertToFormat(QImage::Format_RGB32);
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags) override {
+        const QImage part = image.copy(sr.toAlignedRect()).convertToFormat(QImage::Format_RGB32);
         if (part.isNull()) return;
-        FRec.Image(FMatrix.mapRect(R).toAlignedRect(), part);
+        FRec.Image(FMatrix.mapRect(r).toAlignedRect(), part);
     }
 
 private:
     double Scale() const { return std::sqrt(std::abs(FMatrix.determinant())); }
-    QPoint Map(const QPointF& P) const { return FMatrix.map(P).toPoint(); }
-    TMetaPolygon Round(const QPolygonF& P) const {
+    QPoint Map(const QPointF& p) const { return FMatrix.map(p).toPoint(); }
+    TMetaPolygon Round(const QPolygonF& polygon) const {
         TMetaPolygon r;
-        r.reserve(size_t(P.size()));
-        for (const QPointF& p : P) r.push_back(p.toPoint());
+        r.reserve(size_t(polygon.size()));
+        for (const QPointF& p : polygon) r.push_back(p.toPoint());
         return r;
     }
-    static bool IsClosed(const QPainterPath& P) {
-        const QPainterPath::Element first = P.elementAt(0), last = P.elementAt(P.elementCount() - 1);
+    static bool IsClosed(const QPainterPath& p) {
+        const QPainterPath::Element first = p.elementAt(0), last = p.elementAt(p.elementCount() - 1);
         return qFuzzyCompare(first.x, last.x) && qFuzzyCompare(first.y, last.y);
     }
     bool Filled() const { return FBrush.style() != Qt::NoBrush && FBrush.color().alpha() != 0; }
@@ -299,8 +299,8 @@ private:
     }
     // The rectangle as a metafile rectangle: right and bottom excluded,
     // the pen's line inside.
-    QRect Box(const QRectF& R) const {
-        const QRectF m = FMatrix.mapRect(R.normalized());
+    QRect Box(const QRectF& r) const {
+        const QRectF m = FMatrix.mapRect(r.normalized());
         const int pen = FPen.style() == Qt::NoPen ? 0 : 1;
         return QRect(QPoint(int(std::lround(m.left())), int(std::lround(m.top()))),
                      QPoint(int(std::lround(m.right())) + pen - 1, int(std::lround(m.bottom())) + pen - 1));
@@ -343,7 +343,7 @@ private:
             }
     }
 
-    void Select(bool WithBrush) {
+    void Select(bool withBrush) {
         TMetaPen pen;
         pen.Style = FPen.color().alpha() == 0 ? mpsNone : MetaPenStyleOf(FPen);
         if (pen.Style != mpsNone) {
@@ -354,7 +354,7 @@ private:
         FCurrentPen = pen;
         FRec.SetPen(pen);
         TMetaBrush brush;
-        if (WithBrush && Filled()) {
+        if (withBrush && Filled()) {
             brush.Null = false;
             brush.Color = FBrush.color().rgb();
         }
@@ -367,19 +367,19 @@ private:
         return path;
     }
 
-    void UpdateClip(const QPaintEngineState& S, DirtyFlags F) {
+    void UpdateClip(const QPaintEngineState& s, DirtyFlags dirty) {
         std::optional<QPainterPath> clip = FClipPath;
-        const bool enabled = (F & DirtyClipEnabled) ? S.isClipEnabled() : true;
+        const bool enabled = (dirty & DirtyClipEnabled) ? s.isClipEnabled() : true;
         if (!enabled) {
             clip.reset();
-        } else if (F & (DirtyClipRegion | DirtyClipPath)) {
+        } else if (dirty & (DirtyClipRegion | DirtyClipPath)) {
             QPainterPath given;
             given.setFillRule(Qt::WindingFill);
-            if (F & DirtyClipRegion)
-                given.addRegion(FMatrix.map(S.clipRegion()));
+            if (dirty & DirtyClipRegion)
+                given.addRegion(FMatrix.map(s.clipRegion()));
             else
-                given = FMatrix.map(S.clipPath());
-            switch (S.clipOperation()) {
+                given = FMatrix.map(s.clipPath());
+            switch (s.clipOperation()) {
             case Qt::NoClip:
                 clip.reset();
                 break;
@@ -429,8 +429,8 @@ private:
 
 }  // namespace
 
-TMetafileDevice::TMetafileDevice(int Width, int Height, TMetafileRecorder& Recorder)
-    : FWidth(Width), FHeight(Height), FEngine(std::make_unique<TMetafileEngine>(Recorder)) {}
+TMetafileDevice::TMetafileDevice(int width, int height, TMetafileRecorder& recorder)
+    : FWidth(width), FHeight(height), FEngine(std::make_unique<TMetafileEngine>(recorder)) {}
 
 TMetafileDevice::~TMetafileDevice() = default;
 
@@ -438,8 +438,8 @@ QPaintEngine* TMetafileDevice::paintEngine() const {
     return FEngine.get();
 }
 
-int TMetafileDevice::metric(PaintDeviceMetric Metric) const {
-    switch (Metric) {
+int TMetafileDevice::metric(PaintDeviceMetric metric) const {
+    switch (metric) {
     case PdmWidth:
         return FWidth;
     case PdmHeight:

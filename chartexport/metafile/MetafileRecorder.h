@@ -66,10 +66,10 @@ struct TMetaClip {
 class TMetafileRecorder {
 public:
     virtual ~TMetafileRecorder() = default;
-    virtual void SetPen(const TMetaPen& Pen) = 0;
-    virtual void SetBrush(const TMetaBrush& Brush) = 0;
+    virtual void SetPen(const TMetaPen& pen) = 0;
+    virtual void SetBrush(const TMetaBrush& brush) = 0;
     // The clip (none: nothing is clipped).
-    virtual void SetClip(const TMetaClip* Clip) = 0;
+    virtual void SetClip(const TMetaClip* clip) = 0;
     // False: the recorder clips to Bounds only, and the engine cuts fills to
     // the shape itself.
     virtual bool ClipsToShapes() const = 0;
@@ -77,27 +77,27 @@ public:
     // draws dashed and dotted lines as their dashes, with a solid pen.
     virtual bool DrawsPenStyles() const = 0;
     // Filled with the brush (winding or alternate), outlined with the pen.
-    virtual void Polygons(const std::vector<TMetaPolygon>& Polygons, bool Winding) = 0;
-    virtual void Polyline(const TMetaPolygon& Points) = 0;
-    virtual void Rectangle(const QRect& Rect) = 0;
-    virtual void Ellipse(const QRect& Rect) = 0;
-    // Text on its baseline from Origin, in the pen's colour; Advances per
+    virtual void Polygons(const std::vector<TMetaPolygon>& polygons, bool winding) = 0;
+    virtual void Polyline(const TMetaPolygon& points) = 0;
+    virtual void Rectangle(const QRect& rect) = 0;
+    virtual void Ellipse(const QRect& rect) = 0;
+    // Text on its baseline from origin, in the pen's colour; advances per
     // UTF-16 unit.
-    virtual void Text(const QPoint& Origin, const QString& Text, const TMetaFont& Font, QRgb Color,
-                      const std::vector<int>& Advances) = 0;
-    virtual void Image(const QRect& Target, const QImage& Image) = 0;
+    virtual void Text(const QPoint& origin, const QString& text, const TMetaFont& font, QRgb color,
+                      const std::vector<int>& advances) = 0;
+    virtual void Image(const QRect& target, const QImage& image) = 0;
 };
 
 // A paint device of Width x Height pixels (96 dpi) drawing into Recorder
 // (not owned).
 class TMetafileDevice : public QPaintDevice {
 public:
-    TMetafileDevice(int Width, int Height, TMetafileRecorder& Recorder);
+    TMetafileDevice(int width, int height, TMetafileRecorder& recorder);
     ~TMetafileDevice() override;
     QPaintEngine* paintEngine() const override;
 
 protected:
-    int metric(PaintDeviceMetric Metric) const override;
+    int metric(PaintDeviceMetric metric) const override;
 
 private:
     int FWidth, FHeight;
@@ -107,10 +107,10 @@ private:
 // The metafile pen style of a Qt pen: the named styles and the canvas' dash
 // patterns (in pen widths) by their nearest named style; a pattern of
 // single-pixel dots (the chart's small dots) is a dot.
-TMetaPenStyle MetaPenStyleOf(const QPen& Pen);
+TMetaPenStyle MetaPenStyleOf(const QPen& pen);
 
-// The pieces of Points a dashed pen of that pattern draws (lengths on, off,
+// The pieces of points a dashed pen of that pattern draws (lengths on, off,
 // on, ... in pixels, the pattern running on across corners).
-std::vector<TMetaPolygon> DashesOf(const TMetaPolygon& Points, const std::vector<double>& Pattern);
+std::vector<TMetaPolygon> DashesOf(const TMetaPolygon& points, const std::vector<double>& pattern);
 
 }  // namespace cb::chartexport

@@ -13,25 +13,25 @@ using cb::rtl::AppendLE16;
 using cb::rtl::AppendLE32;
 
 // 0x00BBGGRR
-std::uint32_t ColorRef(QRgb C) {
-    return std::uint32_t(qRed(C)) | (std::uint32_t(qGreen(C)) << 8) | (std::uint32_t(qBlue(C)) << 16);
+std::uint32_t ColorRef(QRgb c) {
+    return std::uint32_t(qRed(c)) | (std::uint32_t(qGreen(c)) << 8) | (std::uint32_t(qBlue(c)) << 16);
 }
-void Pad4(std::string& S) {
-    while (S.size() % 4) S += '\0';
+void Pad4(std::string& s) {
+    while (s.size() % 4) s += '\0';
 }
 // A WMF coordinate.
-int C16(int V) {
-    return std::clamp(V, -32768, 32767);
+int C16(int v) {
+    return std::clamp(v, -32768, 32767);
 }
 
 // A bottom-up 24-bit device-independent bitmap: header and rows.
-std::string Dib(const QImage& Image, std::string& Bits) {
-    const int w = Image.width(), h = Image.height();
+std::string Dib(const QImage& image, std::string& bits) {
+    const int w = image.width(), h = image.height();
     const int stride = (w * 3 + 3) & ~3;
-    Bits.assign(size_t(stride) * size_t(h), '\0');
+    bits.assign(size_t(stride) * size_t(h), '\0');
     for (int y = 0; y < h; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(Image.constScanLine(h - 1 - y));
-        char* out = Bits.data() + size_t(stride) * size_t(y);
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(h - 1 - y));
+        char* out = bits.data() + size_t(stride) * size_t(y);
         for (int x = 0; x < w; ++x) {
             out[3 * x] = char(qBlue(row[x]));
             out[3 * x + 1] = char(qGreen(row[x]));
@@ -45,7 +45,7 @@ std::string Dib(const QImage& Image, std::string& Bits) {
     AppendLE16(head, 1);
     AppendLE16(head, 24);
     AppendLE32(head, 0);
-    AppendLE32(head, int(Bits.size()));
+    AppendLE32(head, int(bits.size()));
     AppendLE32(head, 3780);
     AppendLE32(head, 3780);
     AppendLE32(head, 0);
@@ -53,9 +53,9 @@ std::string Dib(const QImage& Image, std::string& Bits) {
     return head;
 }
 
-std::string Bounds(const std::vector<TMetaPolygon>& Polys) {
+std::string Bounds(const std::vector<TMetaPolygon>& polys) {
     int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
-    for (const auto& p : Polys)
+    for (const auto& p : polys)
         for (const QPoint& q : p) {
             l = std::min(l, q.x());
             t = std::min(t, q.y());
@@ -67,9 +67,9 @@ std::string Bounds(const std::vector<TMetaPolygon>& Polys) {
     return s;
 }
 
-std::string Rect32(const QRect& R) {
+std::string Rect32(const QRect& r) {
     std::string s;
-    for (int v : {R.left(), R.top(), R.right() + 1, R.bottom() + 1}) AppendLE32(s, v);
+    for (int v : {r.left(), r.top(), r.right() + 1, r.bottom() + 1}) AppendLE32(s, v);
     return s;
 }
 
@@ -103,115 +103,115 @@ enum : std::uint32_t {
     EMR_EXTTEXTOUTW = 84,
     EMR_EXTCREATEPEN = 95,
 };
-constexpr std::uint32_t KNullBrush = 0x80000005, KNullPen = 0x80000008, KSystemFont = 0x8000000D;
-constexpr int KPen = 1, KBrush = 2, KFont = 3;
+constexpr std::uint32_t kNullBrush = 0x80000005, kNullPen = 0x80000008, kSystemFont = 0x8000000D;
+constexpr int kPen = 1, kBrush = 2, kFont = 3;
 }  // namespace
 
-TEmfWriter::TEmfWriter(int Width, int Height) : FWidth(Width), FHeight(Height) {
+TEmfWriter::TEmfWriter(int width, int height) : FWidth(width), FHeight(height) {
     Record(EMR_SETBKMODE, std::string("\x01\0\0\0", 4));  // transparent
     std::string align;
     AppendLE32(align, 24);  // on the baseline
     Record(EMR_SETTEXTALIGN, align);
 }
 
-void TEmfWriter::Record(std::uint32_t Type, const std::string& Body) {
-    AppendLE32(FData, Type);
-    AppendLE32(FData, std::uint32_t(8 + Body.size()));
-    FData += Body;
+void TEmfWriter::Record(std::uint32_t type, const std::string& body) {
+    AppendLE32(FData, type);
+    AppendLE32(FData, std::uint32_t(8 + body.size()));
+    FData += body;
     ++FRecords;
 }
 
-void TEmfWriter::SetPen(const TMetaPen& Pen) {
-    if (FPen == Pen) return;
-    FPen = Pen;
+void TEmfWriter::SetPen(const TMetaPen& pen) {
+    if (FPen == pen) return;
+    FPen = pen;
     std::string s;
-    AppendLE32(s, int(KNullPen));
+    AppendLE32(s, int(kNullPen));
     Record(EMR_SELECTOBJECT, s);
     s.clear();
-    AppendLE32(s, KPen);
+    AppendLE32(s, kPen);
     Record(EMR_DELETEOBJECT, s);
     s.clear();
-    AppendLE32(s, KPen);
-    if (Pen.Style == mpsSolid || Pen.Style == mpsNone) {
-        AppendLE32(s, Pen.Style == mpsNone ? 5 : 0);
-        AppendLE32(s, Pen.Width);
+    AppendLE32(s, kPen);
+    if (pen.Style == mpsSolid || pen.Style == mpsNone) {
+        AppendLE32(s, pen.Style == mpsNone ? 5 : 0);
+        AppendLE32(s, pen.Width);
         AppendLE32(s, 0);
-        AppendLE32(s, ColorRef(Pen.Color));
+        AppendLE32(s, ColorRef(pen.Color));
         Record(EMR_CREATEPEN, s);
     } else {
         // A dashed pen: one pixel wide a cosmetic pen, wider a geometric one
         // with flat ends, so that the dashes stay apart.
         for (int v : {0, 0, 0, 0}) AppendLE32(s, v);  // no pattern bitmap
-        AppendLE32(s, (Pen.Width > 1 ? 0x10000 | 0x200 : 0) | int(Pen.Style));
-        AppendLE32(s, Pen.Width);
+        AppendLE32(s, (pen.Width > 1 ? 0x10000 | 0x200 : 0) | int(pen.Style));
+        AppendLE32(s, pen.Width);
         AppendLE32(s, 0);  // solid
-        AppendLE32(s, ColorRef(Pen.Color));
+        AppendLE32(s, ColorRef(pen.Color));
         AppendLE32(s, 0);
         AppendLE32(s, 0);  // no dash lengths of its own
         Record(EMR_EXTCREATEPEN, s);
     }
     s.clear();
-    AppendLE32(s, KPen);
+    AppendLE32(s, kPen);
     Record(EMR_SELECTOBJECT, s);
 }
 
-void TEmfWriter::SetBrush(const TMetaBrush& Brush) {
-    if (FBrush == Brush) return;
-    FBrush = Brush;
+void TEmfWriter::SetBrush(const TMetaBrush& brush) {
+    if (FBrush == brush) return;
+    FBrush = brush;
     std::string s;
-    AppendLE32(s, int(KNullBrush));
+    AppendLE32(s, int(kNullBrush));
     Record(EMR_SELECTOBJECT, s);
-    if (Brush.Null) return;
+    if (brush.Null) return;
     s.clear();
-    AppendLE32(s, KBrush);
+    AppendLE32(s, kBrush);
     Record(EMR_DELETEOBJECT, s);
     s.clear();
-    AppendLE32(s, KBrush);
+    AppendLE32(s, kBrush);
     AppendLE32(s, 0);  // solid
-    AppendLE32(s, ColorRef(Brush.Color));
+    AppendLE32(s, ColorRef(brush.Color));
     AppendLE32(s, 0);
     Record(EMR_CREATEBRUSHINDIRECT, s);
     s.clear();
-    AppendLE32(s, KBrush);
+    AppendLE32(s, kBrush);
     Record(EMR_SELECTOBJECT, s);
 }
 
-void TEmfWriter::SetClip(const TMetaClip* Clip) {
+void TEmfWriter::SetClip(const TMetaClip* clip) {
     // No clip first: a region copied in ends any clip.
     std::string s;
     AppendLE32(s, 0);
     AppendLE32(s, 5);
     Record(EMR_EXTSELECTCLIPRGN, s);
-    if (!Clip) return;
-    if (Clip->IsRectangle) {
-        Record(EMR_INTERSECTCLIPRECT, Rect32(Clip->Bounds));
+    if (!clip) return;
+    if (clip->IsRectangle) {
+        Record(EMR_INTERSECTCLIPRECT, Rect32(clip->Bounds));
         return;
     }
     Record(EMR_BEGINPATH, {});
-    Polygons(Clip->Polygons, true);
+    Polygons(clip->Polygons, true);
     Record(EMR_ENDPATH, {});
     s.clear();
     AppendLE32(s, 5);  // the path becomes the clip
     Record(EMR_SELECTCLIPPATH, s);
 }
 
-void TEmfWriter::FillMode(bool Winding) {
-    if (FWinding == Winding) return;
-    FWinding = Winding;
+void TEmfWriter::FillMode(bool winding) {
+    if (FWinding == winding) return;
+    FWinding = winding;
     std::string s;
-    AppendLE32(s, Winding ? 2 : 1);
+    AppendLE32(s, winding ? 2 : 1);
     Record(EMR_SETPOLYFILLMODE, s);
 }
 
-void TEmfWriter::Polygons(const std::vector<TMetaPolygon>& Polys, bool Winding) {
-    FillMode(Winding);
-    std::string s = Bounds(Polys);
+void TEmfWriter::Polygons(const std::vector<TMetaPolygon>& polys, bool winding) {
+    FillMode(winding);
+    std::string s = Bounds(polys);
     std::uint32_t total = 0;
-    for (const auto& p : Polys) total += std::uint32_t(p.size());
-    AppendLE32(s, int(Polys.size()));
+    for (const auto& p : polys) total += std::uint32_t(p.size());
+    AppendLE32(s, int(polys.size()));
     AppendLE32(s, total);
-    for (const auto& p : Polys) AppendLE32(s, int(p.size()));
-    for (const auto& p : Polys)
+    for (const auto& p : polys) AppendLE32(s, int(p.size()));
+    for (const auto& p : polys)
         for (const QPoint& q : p) {
             AppendLE32(s, q.x());
             AppendLE32(s, q.y());
@@ -219,95 +219,95 @@ void TEmfWriter::Polygons(const std::vector<TMetaPolygon>& Polys, bool Winding) 
     Record(EMR_POLYPOLYGON, s);
 }
 
-void TEmfWriter::Polyline(const TMetaPolygon& Points) {
+void TEmfWriter::Polyline(const TMetaPolygon& points) {
     if (FPen && FPen->Style == mpsNone) return;
-    std::string s = Bounds({Points});
-    AppendLE32(s, int(Points.size()));
-    for (const QPoint& q : Points) {
+    std::string s = Bounds({points});
+    AppendLE32(s, int(points.size()));
+    for (const QPoint& q : points) {
         AppendLE32(s, q.x());
         AppendLE32(s, q.y());
     }
     Record(EMR_POLYLINE, s);
 }
 
-void TEmfWriter::Rectangle(const QRect& R) {
-    Record(EMR_RECTANGLE, Rect32(R));
+void TEmfWriter::Rectangle(const QRect& r) {
+    Record(EMR_RECTANGLE, Rect32(r));
 }
 
-void TEmfWriter::Ellipse(const QRect& R) {
-    Record(EMR_ELLIPSE, Rect32(R));
+void TEmfWriter::Ellipse(const QRect& r) {
+    Record(EMR_ELLIPSE, Rect32(r));
 }
 
-void TEmfWriter::Text(const QPoint& O, const QString& Text, const TMetaFont& Font, QRgb Color,
-                      const std::vector<int>& Advances) {
-    if (FTextColor != Color) {
-        FTextColor = Color;
+void TEmfWriter::Text(const QPoint& o, const QString& text, const TMetaFont& font, QRgb color,
+                      const std::vector<int>& advances) {
+    if (FTextColor != color) {
+        FTextColor = color;
         std::string s;
-        AppendLE32(s, ColorRef(Color));
+        AppendLE32(s, ColorRef(color));
         Record(EMR_SETTEXTCOLOR, s);
     }
-    if (FFont != Font) {
-        FFont = Font;
+    if (FFont != font) {
+        FFont = font;
         std::string s;
-        AppendLE32(s, int(KSystemFont));
+        AppendLE32(s, int(kSystemFont));
         Record(EMR_SELECTOBJECT, s);
         s.clear();
-        AppendLE32(s, KFont);
+        AppendLE32(s, kFont);
         Record(EMR_DELETEOBJECT, s);
         s.clear();
-        AppendLE32(s, KFont);
-        AppendLE32(s, -Font.Height);
+        AppendLE32(s, kFont);
+        AppendLE32(s, -font.Height);
         AppendLE32(s, 0);
         AppendLE32(s, 0);
         AppendLE32(s, 0);
-        AppendLE32(s, Font.Bold ? 700 : 400);
-        s += char(Font.Italic);
-        s += char(Font.Underline);
-        s += char(Font.StrikeOut);
+        AppendLE32(s, font.Bold ? 700 : 400);
+        s += char(font.Italic);
+        s += char(font.Underline);
+        s += char(font.StrikeOut);
         s += char(1);  // default character set
         s += std::string(4, '\0');
-        const std::u16string face = Font.Family.left(31).toStdU16String();
+        const std::u16string face = font.Family.left(31).toStdU16String();
         for (int i = 0; i < 32; ++i) AppendLE16(s, i < int(face.size()) ? face[size_t(i)] : 0);
         Record(EMR_EXTCREATEFONTINDIRECTW, s);
         s.clear();
-        AppendLE32(s, KFont);
+        AppendLE32(s, kFont);
         Record(EMR_SELECTOBJECT, s);
     }
-    const std::u16string text = Text.toStdU16String();
+    const std::u16string units = text.toStdU16String();
     int width = 0;
-    for (int a : Advances) width += a;
+    for (int a : advances) width += a;
     std::string s;
-    for (int v : {O.x(), O.y() - Font.Height, O.x() + width, O.y() + Font.Height / 3}) AppendLE32(s, v);
+    for (int v : {o.x(), o.y() - font.Height, o.x() + width, o.y() + font.Height / 3}) AppendLE32(s, v);
     AppendLE32(s, 1);  // compatible graphics mode
     AppendLE32(s, 0);
     AppendLE32(s, 0);
-    AppendLE32(s, O.x());
-    AppendLE32(s, O.y());
-    AppendLE32(s, int(text.size()));
+    AppendLE32(s, o.x());
+    AppendLE32(s, o.y());
+    AppendLE32(s, int(units.size()));
     const int offString = 8 + 68;  // record header and the fixed part
     std::string chars;
-    for (char16_t c : text) AppendLE16(chars, c);
+    for (char16_t c : units) AppendLE16(chars, c);
     Pad4(chars);
     AppendLE32(s, offString);
     AppendLE32(s, 0);  // options
     for (int v : {0, 0, -1, -1}) AppendLE32(s, v);
     AppendLE32(s, offString + int(chars.size()));
     s += chars;
-    for (int a : Advances) AppendLE32(s, a);
+    for (int a : advances) AppendLE32(s, a);
     Record(EMR_EXTTEXTOUTW, s);
 }
 
-void TEmfWriter::Image(const QRect& T, const QImage& Image) {
+void TEmfWriter::Image(const QRect& t, const QImage& image) {
     std::string bits;
-    const std::string head = Dib(Image, bits);
+    const std::string head = Dib(image, bits);
     std::string s;
-    s += Rect32(T);
-    for (int v : {T.x(), T.y(), 0, 0, Image.width(), Image.height()}) AppendLE32(s, v);
+    s += Rect32(t);
+    for (int v : {t.x(), t.y(), 0, 0, image.width(), image.height()}) AppendLE32(s, v);
     const int fixed = 8 + 72;
     for (int v : {fixed, int(head.size()), fixed + int(head.size()), int(bits.size()), 0}) AppendLE32(s, v);
     AppendLE32(s, 0x00CC0020);  // copy
-    AppendLE32(s, T.width());
-    AppendLE32(s, T.height());
+    AppendLE32(s, t.width());
+    AppendLE32(s, t.height());
     Record(EMR_STRETCHDIBITS, s + head + bits);
 }
 
@@ -363,30 +363,30 @@ enum : std::uint16_t {
     META_EXTTEXTOUT = 0x0A32,
     META_STRETCHDIB = 0x0F43,
 };
-std::string Words(std::initializer_list<int> V) {
+std::string Words(std::initializer_list<int> values) {
     std::string s;
-    for (int v : V) AppendLE16(s, v);
+    for (int v : values) AppendLE16(s, v);
     return s;
 }
 }  // namespace
 
-TWmfWriter::TWmfWriter(int Width, int Height) : FWidth(Width), FHeight(Height) {
+TWmfWriter::TWmfWriter(int width, int height) : FWidth(width), FHeight(height) {
     Record(META_SETWINDOWORG, Words({0, 0}));
-    Record(META_SETWINDOWEXT, Words({C16(Height), C16(Width)}));
+    Record(META_SETWINDOWEXT, Words({C16(height), C16(width)}));
     Record(META_SETBKMODE, Words({1}));
     Record(META_SETTEXTALIGN, Words({24}));
 }
 
-void TWmfWriter::Record(std::uint16_t Function, const std::string& Params) {
-    const std::uint32_t words = std::uint32_t(3 + Params.size() / 2);
+void TWmfWriter::Record(std::uint16_t function, const std::string& params) {
+    const std::uint32_t words = std::uint32_t(3 + params.size() / 2);
     AppendLE32(FData, words);
-    AppendLE16(FData, Function);
-    FData += Params;
+    AppendLE16(FData, function);
+    FData += params;
     FMaxRecord = std::max(FMaxRecord, words);
 }
 
-void TWmfWriter::Replace(TKind Kind, std::uint16_t Function, const std::string& Params) {
-    Record(Function, Params);
+void TWmfWriter::Replace(TKind kind, std::uint16_t function, const std::string& params) {
+    Record(function, params);
     const auto free = std::find(FUsed.begin(), FUsed.end(), false);
     const int slot = int(free - FUsed.begin());
     if (free == FUsed.end())
@@ -394,11 +394,11 @@ void TWmfWriter::Replace(TKind Kind, std::uint16_t Function, const std::string& 
     else
         *free = true;
     Record(META_SELECTOBJECT, Words({slot}));
-    if (FSlots[Kind] >= 0) {
-        Record(META_DELETEOBJECT, Words({FSlots[Kind]}));
-        FUsed[size_t(FSlots[Kind])] = false;
+    if (FSlots[kind] >= 0) {
+        Record(META_DELETEOBJECT, Words({FSlots[kind]}));
+        FUsed[size_t(FSlots[kind])] = false;
     }
-    FSlots[Kind] = slot;
+    FSlots[kind] = slot;
 }
 
 void TWmfWriter::Reselect() {
@@ -406,48 +406,48 @@ void TWmfWriter::Reselect() {
         if (slot >= 0) Record(META_SELECTOBJECT, Words({slot}));
 }
 
-void TWmfWriter::SetPen(const TMetaPen& Pen) {
-    if (FPen == Pen) return;
-    FPen = Pen;
-    const std::uint32_t c = ColorRef(Pen.Color);
+void TWmfWriter::SetPen(const TMetaPen& pen) {
+    if (FPen == pen) return;
+    FPen = pen;
+    const std::uint32_t c = ColorRef(pen.Color);
     // The style numbers are the metafile's own (solid 0 ... none 5).
-    Replace(okPen, META_CREATEPENINDIRECT, Words({int(Pen.Style), C16(Pen.Width), 0, int(c & 0xFFFF), int(c >> 16)}));
+    Replace(okPen, META_CREATEPENINDIRECT, Words({int(pen.Style), C16(pen.Width), 0, int(c & 0xFFFF), int(c >> 16)}));
 }
 
-void TWmfWriter::SetBrush(const TMetaBrush& Brush) {
-    if (FBrush == Brush) return;
-    FBrush = Brush;
-    const std::uint32_t c = ColorRef(Brush.Color);
-    Replace(okBrush, META_CREATEBRUSHINDIRECT, Words({Brush.Null ? 1 : 0, int(c & 0xFFFF), int(c >> 16), 0}));
+void TWmfWriter::SetBrush(const TMetaBrush& brush) {
+    if (FBrush == brush) return;
+    FBrush = brush;
+    const std::uint32_t c = ColorRef(brush.Color);
+    Replace(okBrush, META_CREATEBRUSHINDIRECT, Words({brush.Null ? 1 : 0, int(c & 0xFFFF), int(c >> 16), 0}));
 }
 
-void TWmfWriter::SetClip(const TMetaClip* Clip) {
+void TWmfWriter::SetClip(const TMetaClip* clip) {
     if (FClipped) {
         Record(META_RESTOREDC, Words({-1}));
         Reselect();
         FClipped = false;
     }
-    if (!Clip) return;
+    if (!clip) return;
     // The format clips to rectangles: a shape clips to the rectangle around
     // it (the engine cuts fills to the shape).
-    const QRect& r = Clip->Bounds;
+    const QRect& r = clip->Bounds;
     Record(META_SAVEDC, {});
     Record(META_INTERSECTCLIPRECT, Words({C16(r.bottom() + 1), C16(r.right() + 1), C16(r.top()), C16(r.left())}));
     FClipped = true;
 }
 
-void TWmfWriter::FillMode(bool Winding) {
-    if (FWinding == Winding) return;
-    FWinding = Winding;
-    Record(META_SETPOLYFILLMODE, Words({Winding ? 2 : 1}));
+void TWmfWriter::FillMode(bool winding) {
+    if (FWinding == winding) return;
+    FWinding = winding;
+    Record(META_SETPOLYFILLMODE, Words({winding ? 2 : 1}));
 }
 
-void TWmfWriter::Polygons(const std::vector<TMetaPolygon>& Polys, bool Winding) {
-    FillMode(Winding);
+void TWmfWriter::Polygons(const std::vector<TMetaPolygon>& polys, bool winding) {
+    FillMode(winding);
     std::string s;
-    AppendLE16(s, int(Polys.size()));
-    for (const auto& p : Polys) AppendLE16(s, int(std::min<size_t>(p.size(), 32767)));
-    for (const auto& p : Polys)
+    AppendLE16(s, int(polys.size()));
+    for (const auto& p : polys) AppendLE16(s, int(std::min<size_t>(p.size(), 32767)));
+    for (const auto& p : polys)
         for (size_t i = 0; i < std::min<size_t>(p.size(), 32767); ++i) {
             AppendLE16(s, C16(p[i].x()));
             AppendLE16(s, C16(p[i].y()));
@@ -455,42 +455,42 @@ void TWmfWriter::Polygons(const std::vector<TMetaPolygon>& Polys, bool Winding) 
     Record(META_POLYPOLYGON, s);
 }
 
-void TWmfWriter::Polyline(const TMetaPolygon& Points) {
+void TWmfWriter::Polyline(const TMetaPolygon& points) {
     if (FPen && FPen->Style == mpsNone) return;
     std::string s;
-    const size_t n = std::min<size_t>(Points.size(), 32767);
+    const size_t n = std::min<size_t>(points.size(), 32767);
     AppendLE16(s, int(n));
     for (size_t i = 0; i < n; ++i) {
-        AppendLE16(s, C16(Points[i].x()));
-        AppendLE16(s, C16(Points[i].y()));
+        AppendLE16(s, C16(points[i].x()));
+        AppendLE16(s, C16(points[i].y()));
     }
     Record(META_POLYLINE, s);
 }
 
-void TWmfWriter::Rectangle(const QRect& R) {
-    Record(META_RECTANGLE, Words({C16(R.bottom() + 1), C16(R.right() + 1), C16(R.top()), C16(R.left())}));
+void TWmfWriter::Rectangle(const QRect& r) {
+    Record(META_RECTANGLE, Words({C16(r.bottom() + 1), C16(r.right() + 1), C16(r.top()), C16(r.left())}));
 }
 
-void TWmfWriter::Ellipse(const QRect& R) {
-    Record(META_ELLIPSE, Words({C16(R.bottom() + 1), C16(R.right() + 1), C16(R.top()), C16(R.left())}));
+void TWmfWriter::Ellipse(const QRect& r) {
+    Record(META_ELLIPSE, Words({C16(r.bottom() + 1), C16(r.right() + 1), C16(r.top()), C16(r.left())}));
 }
 
-void TWmfWriter::Text(const QPoint& O, const QString& Text, const TMetaFont& Font, QRgb Color,
-                      const std::vector<int>& Advances) {
-    if (FTextColor != Color) {
-        FTextColor = Color;
-        const std::uint32_t c = ColorRef(Color);
+void TWmfWriter::Text(const QPoint& o, const QString& text, const TMetaFont& font, QRgb color,
+                      const std::vector<int>& advances) {
+    if (FTextColor != color) {
+        FTextColor = color;
+        const std::uint32_t c = ColorRef(color);
         Record(META_SETTEXTCOLOR, Words({int(c & 0xFFFF), int(c >> 16)}));
     }
-    if (FFont != Font) {
-        FFont = Font;
-        std::string s = Words({-C16(Font.Height), 0, 0, 0, Font.Bold ? 700 : 400});
-        s += char(Font.Italic);
-        s += char(Font.Underline);
-        s += char(Font.StrikeOut);
+    if (FFont != font) {
+        FFont = font;
+        std::string s = Words({-C16(font.Height), 0, 0, 0, font.Bold ? 700 : 400});
+        s += char(font.Italic);
+        s += char(font.Underline);
+        s += char(font.StrikeOut);
         s += char(0);  // ANSI
         s += std::string(4, '\0');
-        const QByteArray face = Font.Family.left(31).toLatin1();
+        const QByteArray face = font.Family.left(31).toLatin1();
         std::string name(32, '\0');
         std::copy(face.begin(), face.end(), name.begin());
         Replace(okFont, META_CREATEFONTINDIRECT, s + name);
@@ -499,29 +499,29 @@ void TWmfWriter::Text(const QPoint& O, const QString& Text, const TMetaFont& Fon
     // pair of surrogates one '?'.
     std::string chars;
     std::vector<int> dx;
-    for (int i = 0; i < Text.size() && chars.size() < 32000; ++i) {
-        const char16_t c = Text[i].unicode();
+    for (int i = 0; i < text.size() && chars.size() < 32000; ++i) {
+        const char16_t c = text[i].unicode();
         if (QChar::isLowSurrogate(c)) {
-            if (!dx.empty()) dx.back() += Advances[size_t(i)];
+            if (!dx.empty()) dx.back() += advances[size_t(i)];
             continue;
         }
         chars += c < 256 ? char(c) : '?';
-        dx.push_back(Advances[size_t(i)]);
+        dx.push_back(advances[size_t(i)]);
     }
-    std::string s = Words({C16(O.y()), C16(O.x()), int(chars.size()), 0});
+    std::string s = Words({C16(o.y()), C16(o.x()), int(chars.size()), 0});
     s += chars;
     if (chars.size() % 2) s += '\0';
     for (int a : dx) AppendLE16(s, C16(a));
     Record(META_EXTTEXTOUT, s);
 }
 
-void TWmfWriter::Image(const QRect& T, const QImage& Image) {
+void TWmfWriter::Image(const QRect& t, const QImage& image) {
     std::string bits;
-    const std::string head = Dib(Image, bits);
+    const std::string head = Dib(image, bits);
     std::string s;
     AppendLE32(s, 0x00CC0020);
     AppendLE16(s, 0);  // colours in the table are RGB
-    for (int v : {Image.height(), Image.width(), 0, 0, T.height(), T.width(), T.y(), T.x()}) AppendLE16(s, C16(v));
+    for (int v : {image.height(), image.width(), 0, 0, t.height(), t.width(), t.y(), t.x()}) AppendLE16(s, C16(v));
     Record(META_STRETCHDIB, s + head + bits);
 }
 

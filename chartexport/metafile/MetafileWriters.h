@@ -14,25 +14,25 @@ namespace cb::chartexport {
 
 class TEmfWriter : public TMetafileRecorder {
 public:
-    TEmfWriter(int Width, int Height);
+    TEmfWriter(int width, int height);
     std::string Finish();
     bool ClipsToShapes() const override { return true; }
     bool DrawsPenStyles() const override { return true; }
 
-    void SetPen(const TMetaPen& Pen) override;
-    void SetBrush(const TMetaBrush& Brush) override;
-    void SetClip(const TMetaClip* Clip) override;
-    void Polygons(const std::vector<TMetaPolygon>& Polygons, bool Winding) override;
-    void Polyline(const TMetaPolygon& Points) override;
-    void Rectangle(const QRect& Rect) override;
-    void Ellipse(const QRect& Rect) override;
-    void Text(const QPoint& Origin, const QString& Text, const TMetaFont& Font, QRgb Color,
-              const std::vector<int>& Advances) override;
-    void Image(const QRect& Target, const QImage& Image) override;
+    void SetPen(const TMetaPen& pen) override;
+    void SetBrush(const TMetaBrush& brush) override;
+    void SetClip(const TMetaClip* clip) override;
+    void Polygons(const std::vector<TMetaPolygon>& polygons, bool winding) override;
+    void Polyline(const TMetaPolygon& points) override;
+    void Rectangle(const QRect& rect) override;
+    void Ellipse(const QRect& rect) override;
+    void Text(const QPoint& origin, const QString& text, const TMetaFont& font, QRgb color,
+              const std::vector<int>& advances) override;
+    void Image(const QRect& target, const QImage& image) override;
 
 private:
-    void Record(std::uint32_t Type, const std::string& Body);
-    void FillMode(bool Winding);
+    void Record(std::uint32_t type, const std::string& body);
+    void FillMode(bool winding);
     std::string FData;
     int FRecords = 0;
     int FWidth, FHeight;
@@ -45,21 +45,21 @@ private:
 
 class TWmfWriter : public TMetafileRecorder {
 public:
-    TWmfWriter(int Width, int Height);
+    TWmfWriter(int width, int height);
     std::string Finish();
     bool ClipsToShapes() const override { return false; }
     bool DrawsPenStyles() const override { return false; }
 
-    void SetPen(const TMetaPen& Pen) override;
-    void SetBrush(const TMetaBrush& Brush) override;
-    void SetClip(const TMetaClip* Clip) override;
-    void Polygons(const std::vector<TMetaPolygon>& Polygons, bool Winding) override;
-    void Polyline(const TMetaPolygon& Points) override;
-    void Rectangle(const QRect& Rect) override;
-    void Ellipse(const QRect& Rect) override;
-    void Text(const QPoint& Origin, const QString& Text, const TMetaFont& Font, QRgb Color,
-              const std::vector<int>& Advances) override;
-    void Image(const QRect& Target, const QImage& Image) override;
+    void SetPen(const TMetaPen& pen) override;
+    void SetBrush(const TMetaBrush& brush) override;
+    void SetClip(const TMetaClip* clip) override;
+    void Polygons(const std::vector<TMetaPolygon>& polygons, bool winding) override;
+    void Polyline(const TMetaPolygon& points) override;
+    void Rectangle(const QRect& rect) override;
+    void Ellipse(const QRect& rect) override;
+    void Text(const QPoint& origin, const QString& text, const TMetaFont& font, QRgb color,
+              const std::vector<int>& advances) override;
+    void Image(const QRect& target, const QImage& image) override;
 
 private:
     // Slots of the object table: a new object takes the lowest free one.
@@ -68,10 +68,10 @@ private:
         okBrush,
         okFont
     };
-    void Record(std::uint16_t Function, const std::string& Params);
-    void Replace(TKind Kind, std::uint16_t Function, const std::string& Params);
+    void Record(std::uint16_t function, const std::string& params);
+    void Replace(TKind kind, std::uint16_t function, const std::string& params);
     void Reselect();
-    void FillMode(bool Winding);
+    void FillMode(bool winding);
     std::string FData;
     std::uint32_t FMaxRecord = 0;
     int FSlots[3] = {-1, -1, -1};

@@ -16,7 +16,7 @@ namespace cb::chartexport {
 
 namespace {
 
-constexpr char Signature[4] = {'D', 'Z', 'C', '1'};
+constexpr char kSignature[4] = {'D', 'Z', 'C', '1'};
 
 bool isIdentStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
@@ -122,7 +122,7 @@ public:
     TBinaryReader(std::string_view bytes, std::size_t offset) : FBytes(bytes), FOffset(offset) {}
 
     TFileObject Object(int depth) {
-        if (depth > MaxFileDepth) fail("objects nest deeper than " + std::to_string(MaxFileDepth) + " levels");
+        if (depth > kMaxFileDepth) fail("objects nest deeper than " + std::to_string(kMaxFileDepth) + " levels");
         TFileObject o;
         o.ClassName = Short();
         if (!isIdentifier(o.ClassName)) fail("a class name is not a name");
@@ -324,7 +324,7 @@ public:
     explicit TTextReader(std::string_view text) : FText(text) {}
 
     TFileObject Object(int depth) {
-        if (depth > MaxFileDepth) fail("objects nest deeper than " + std::to_string(MaxFileDepth) + " levels");
+        if (depth > kMaxFileDepth) fail("objects nest deeper than " + std::to_string(kMaxFileDepth) + " levels");
         if (Word() != "object") fail("\"object\" expected");
         TFileObject o;
         skipBlanks();
@@ -569,13 +569,13 @@ const TFileValue* TFileObject::Find(std::string_view name) const {
 }
 
 std::string WriteFileBinary(const TFileObject& object) {
-    std::string out(Signature, 4);
+    std::string out(kSignature, 4);
     writeObject(out, object);
     return out;
 }
 
 TFileObject ReadFileBinary(std::string_view bytes, std::size_t offset) {
-    if (bytes.size() < 4 || bytes.substr(0, 4) != std::string_view(Signature, 4))
+    if (bytes.size() < 4 || bytes.substr(0, 4) != std::string_view(kSignature, 4))
         throw EFileFormat("the stored chart does not begin with its signature");
     TBinaryReader reader(bytes.substr(4), offset + 4);
     TFileObject o = reader.Object(0);

@@ -62,7 +62,7 @@ struct TFileObject {
 };
 
 // Objects nest at most this deep (chart, series, function).
-constexpr int MaxFileDepth = 8;
+constexpr int kMaxFileDepth = 8;
 
 // The signature, then the object.
 std::string WriteFileBinary(const TFileObject& object);

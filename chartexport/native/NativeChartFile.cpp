@@ -38,10 +38,10 @@ using namespace cb::chart;
 
 namespace {
 
-constexpr unsigned char Header[4] = {0x60, 0x30, 0x57, 0x01};
+constexpr unsigned char kHeader[4] = {0x60, 0x30, 0x57, 0x01};
 // A stored chart larger than this is refused before it is read.
 constexpr std::int64_t MaxFileSize = std::int64_t(1) << 30;
-constexpr const char* CustomAxisClass = "TChartAxis";
+constexpr const char* kCustomAxisClass = "TChartAxis";
 
 bool IsChartClass(const std::string& name) {
     return name == "TChart" || name == "TChartChart" || name == "TODBCChart";
@@ -142,7 +142,7 @@ TFileObject StoreChartObjects(TCustomAxisPanel& chart, bool includeData, bool al
         for (int i = 0; i < chart.CustomAxes().Count(); ++i) {
             TFileObject a = Collect([&](TPropertyIO& io) { DescribeAxis(io, *chart.CustomAxes().AxisAt(i)); });
             if (!all) KeepChanged(a, defaults);
-            a.ClassName = CustomAxisClass;
+            a.ClassName = kCustomAxisClass;
             root.Children.push_back(std::move(a));
         }
     }
@@ -173,7 +173,7 @@ namespace {
 using TSourceNames = std::vector<std::pair<TChartSeries*, std::string>>;
 
 void ApplyChild(TCustomAxisPanel& chart, const TFileObject& child, TSourceNames& sources) {
-    if (child.ClassName == CustomAxisClass) {
+    if (child.ClassName == kCustomAxisClass) {
         if (!child.Children.empty()) throw EFileFormat("a custom axis owns objects");
         TPropertyIO io(child);
         DescribeAxis(io, *chart.CustomAxes().Add());
@@ -248,9 +248,9 @@ void Apply(TCustomAxisPanel& chart, const TFileObject& root) {
 }
 
 TFileObject ReadStored(std::string_view bytes) {
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == Header[0] &&
-        static_cast<unsigned char>(bytes[1]) == Header[1]) {
-        if (bytes.size() < 4 || std::memcmp(bytes.data(), Header, 4) != 0) WrongFormat("the header is damaged");
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == kHeader[0] &&
+        static_cast<unsigned char>(bytes[1]) == kHeader[1]) {
+        if (bytes.size() < 4 || std::memcmp(bytes.data(), kHeader, 4) != 0) WrongFormat("the header is damaged");
         return ReadFileBinary(bytes.substr(4), 4);
     }
     std::size_t at = 0;
@@ -275,7 +275,7 @@ void SaveChartToStream(TCustomAxisPanel& chart, cb::rtl::TStream& stream, bool i
         stream.WriteBuffer(WriteFileText(root));
         return;
     }
-    stream.WriteBuffer(Header, 4);
+    stream.WriteBuffer(kHeader, 4);
     stream.WriteBuffer(WriteFileBinary(root));
 }
 
@@ -320,7 +320,7 @@ void ConvertChartStreamToText(cb::rtl::TStream& source, cb::rtl::TStream& target
     unsigned char first[4] = {0, 0, 0, 0};
     const std::size_t got = source.Read(first, 4);
     source.SetPosition(start);
-    if (got >= 2 && first[0] == Header[0] && first[1] == Header[1]) {
+    if (got >= 2 && first[0] == kHeader[0] && first[1] == kHeader[1]) {
         try {
             target.WriteBuffer(WriteFileText(ReadStored(ReadRest(source))));
         } catch (const EFileFormat& e) {

@@ -69,7 +69,7 @@ std::string bof(unsigned kind) {
     return b;
 }
 
-constexpr unsigned KCellFormat = 15;  // the first format that is not a style
+constexpr unsigned kCellFormat = 15;  // the first format that is not a style
 
 std::string globals(int sheetOffsetBase) {
     std::string g;
@@ -89,15 +89,15 @@ std::string globals(int sheetOffsetBase) {
         record(g, 0x0031, b);
     }
     // Fifteen style formats and the one cell format.
-    for (unsigned i = 0; i <= KCellFormat; ++i) {
+    for (unsigned i = 0; i <= kCellFormat; ++i) {
         b.clear();
         cb::rtl::AppendLE16(b, 0);                                  // font
         cb::rtl::AppendLE16(b, 0);                                  // number format: General
-        cb::rtl::AppendLE16(b, i < KCellFormat ? 0xFFF5 : 0x0001);  // style with no parent / cell of style 0, locked
+        cb::rtl::AppendLE16(b, i < kCellFormat ? 0xFFF5 : 0x0001);  // style with no parent / cell of style 0, locked
         b += char(0x20);                                            // aligned at the bottom
         b += char(0);
         b += char(0);
-        b += char(i < KCellFormat ? 0xF4 : 0x00);
+        b += char(i < kCellFormat ? 0xF4 : 0x00);
         cb::rtl::AppendLE32(b, 0);
         cb::rtl::AppendLE32(b, 0);
         cb::rtl::AppendLE16(b, 0x20C0);  // pattern colours: automatic
@@ -129,8 +129,8 @@ void TSeriesWorkbook::Text(int row, int column, std::string_view utf8) {
     std::string b;
     cb::rtl::AppendLE16(b, unsigned(row));
     cb::rtl::AppendLE16(b, unsigned(column));
-    cb::rtl::AppendLE16(b, KCellFormat);
-    b += unicodeString(cutText(utf8, MaxTextChars), false);
+    cb::rtl::AppendLE16(b, kCellFormat);
+    b += unicodeString(cutText(utf8, kMaxTextChars), false);
     Record(0x0204, b);
 }
 
@@ -138,7 +138,7 @@ void TSeriesWorkbook::Number(int row, int column, double value) {
     std::string b;
     cb::rtl::AppendLE16(b, unsigned(row));
     cb::rtl::AppendLE16(b, unsigned(column));
-    cb::rtl::AppendLE16(b, KCellFormat);
+    cb::rtl::AppendLE16(b, kCellFormat);
     char bytes[8];
     std::memcpy(bytes, &value, 8);
     b.append(bytes, 8);
@@ -149,7 +149,7 @@ void TSeriesWorkbook::Blank(int row, int column) {
     std::string b;
     cb::rtl::AppendLE16(b, unsigned(row));
     cb::rtl::AppendLE16(b, unsigned(column));
-    cb::rtl::AppendLE16(b, KCellFormat);
+    cb::rtl::AppendLE16(b, kCellFormat);
     Record(0x0201, b);
 }
 
@@ -174,19 +174,19 @@ std::string TSeriesWorkbook::Finish(int rows, int columns) const {
 }
 
 std::string PackCompoundFile(std::u16string_view streamName, std::string stream) {
-    constexpr std::uint32_t Free = 0xFFFFFFFF, EndOfChain = 0xFFFFFFFE, FatSector = 0xFFFFFFFD,
-                            DifatSector = 0xFFFFFFFC, NoStream = 0xFFFFFFFF;
-    constexpr std::size_t Sector = 512, PerSector = Sector / 4;
+    constexpr std::uint32_t kFree = 0xFFFFFFFF, kEndOfChain = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD,
+                            kDifatSector = 0xFFFFFFFC, kNoStream = 0xFFFFFFFF;
+    constexpr std::size_t kSector = 512, kPerSector = kSector / 4;
     if (stream.size() < 4096) stream.resize(4096, '\0');
     const std::uint32_t size = std::uint32_t(stream.size());
-    stream.resize((stream.size() + Sector - 1) / Sector * Sector, '\0');
-    const std::size_t streamSectors = stream.size() / Sector;
+    stream.resize((stream.size() + kSector - 1) / kSector * kSector, '\0');
+    const std::size_t streamSectors = stream.size() / kSector;
     // Table sectors (F) and sectors listing those beyond the header's 109 (D).
     std::size_t fat = 1, difat = 0;
     for (;;) {
         const std::size_t total = streamSectors + 1 + fat + difat;
-        const std::size_t needFat = (total + PerSector - 1) / PerSector;
-        const std::size_t needDifat = needFat > 109 ? (needFat - 109 + PerSector - 2) / (PerSector - 1) : 0;
+        const std::size_t needFat = (total + kPerSector - 1) / kPerSector;
+        const std::size_t needDifat = needFat > 109 ? (needFat - 109 + kPerSector - 2) / (kPerSector - 1) : 0;
         if (needFat == fat && needDifat == difat) break;
         fat = needFat;
         difat = needDifat;
@@ -195,15 +195,15 @@ std::string PackCompoundFile(std::u16string_view streamName, std::string stream)
     const std::uint32_t firstFat = dirSector + 1;
     const std::uint32_t firstDifat = firstFat + std::uint32_t(fat);
 
-    std::vector<std::uint32_t> table(fat * PerSector, Free);
+    std::vector<std::uint32_t> table(fat * kPerSector, kFree);
     for (std::size_t i = 0; i < streamSectors; ++i)
-        table[i] = i + 1 < streamSectors ? std::uint32_t(i + 1) : EndOfChain;
-    table[dirSector] = EndOfChain;
-    for (std::size_t i = 0; i < fat; ++i) table[firstFat + i] = FatSector;
-    for (std::size_t i = 0; i < difat; ++i) table[firstDifat + i] = DifatSector;
+        table[i] = i + 1 < streamSectors ? std::uint32_t(i + 1) : kEndOfChain;
+    table[dirSector] = kEndOfChain;
+    for (std::size_t i = 0; i < fat; ++i) table[firstFat + i] = kFatSector;
+    for (std::size_t i = 0; i < difat; ++i) table[firstDifat + i] = kDifatSector;
 
     std::string out;
-    out.reserve(Sector * (1 + streamSectors + 1 + fat + difat));
+    out.reserve(kSector * (1 + streamSectors + 1 + fat + difat));
     out += std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     out += std::string(16, '\0');
     for (unsigned v : {0x003Eu, 0x0003u, 0xFFFEu, 9u, 6u}) cb::rtl::AppendLE16(out, v);
@@ -213,11 +213,11 @@ std::string PackCompoundFile(std::u16string_view streamName, std::string stream)
     cb::rtl::AppendLE32(out, dirSector);
     cb::rtl::AppendLE32(out, 0);
     cb::rtl::AppendLE32(out, 4096);
-    cb::rtl::AppendLE32(out, EndOfChain);  // no small-stream table
+    cb::rtl::AppendLE32(out, kEndOfChain);  // no small-stream table
     cb::rtl::AppendLE32(out, 0);
-    cb::rtl::AppendLE32(out, difat ? firstDifat : EndOfChain);
+    cb::rtl::AppendLE32(out, difat ? firstDifat : kEndOfChain);
     cb::rtl::AppendLE32(out, std::uint32_t(difat));
-    for (std::size_t i = 0; i < 109; ++i) cb::rtl::AppendLE32(out, i < fat ? firstFat + std::uint32_t(i) : Free);
+    for (std::size_t i = 0; i < 109; ++i) cb::rtl::AppendLE32(out, i < fat ? firstFat + std::uint32_t(i) : kFree);
 
     out += stream;
 
@@ -228,8 +228,8 @@ std::string PackCompoundFile(std::u16string_view streamName, std::string stream)
         cb::rtl::AppendLE16(e, name.empty() ? 0 : unsigned(2 * (name.size() + 1)));
         e += char(type);
         e += char(type ? 1 : 0);  // black
-        cb::rtl::AppendLE32(e, NoStream);
-        cb::rtl::AppendLE32(e, NoStream);
+        cb::rtl::AppendLE32(e, kNoStream);
+        cb::rtl::AppendLE32(e, kNoStream);
         cb::rtl::AppendLE32(e, child);
         e += std::string(16 + 4 + 16, '\0');
         cb::rtl::AppendLE32(e, start);
@@ -237,20 +237,20 @@ std::string PackCompoundFile(std::u16string_view streamName, std::string stream)
         cb::rtl::AppendLE32(e, 0);
         out += e;
     };
-    entry(u"Root Entry", 5, 1, EndOfChain, 0);
-    entry(streamName.substr(0, 31), 2, NoStream, 0, size);
-    entry({}, 0, NoStream, 0, 0);
-    entry({}, 0, NoStream, 0, 0);
+    entry(u"Root Entry", 5, 1, kEndOfChain, 0);
+    entry(streamName.substr(0, 31), 2, kNoStream, 0, size);
+    entry({}, 0, kNoStream, 0, 0);
+    entry({}, 0, kNoStream, 0, 0);
 
     for (std::uint32_t v : table) cb::rtl::AppendLE32(out, v);
     // The table sectors beyond the header's list, 127 per sector, each
     // sector ending with the next one's number.
     for (std::size_t d = 0; d < difat; ++d) {
-        for (std::size_t i = 0; i < PerSector - 1; ++i) {
-            const std::size_t k = 109 + d * (PerSector - 1) + i;
-            cb::rtl::AppendLE32(out, k < fat ? firstFat + std::uint32_t(k) : Free);
+        for (std::size_t i = 0; i < kPerSector - 1; ++i) {
+            const std::size_t k = 109 + d * (kPerSector - 1) + i;
+            cb::rtl::AppendLE32(out, k < fat ? firstFat + std::uint32_t(k) : kFree);
         }
-        cb::rtl::AppendLE32(out, d + 1 < difat ? firstDifat + std::uint32_t(d + 1) : EndOfChain);
+        cb::rtl::AppendLE32(out, d + 1 < difat ? firstDifat + std::uint32_t(d + 1) : kEndOfChain);
     }
     return out;
 }

@@ -20,7 +20,7 @@ public:
 
     // A text cell holds at most this many characters; a longer one is cut
     // after that many whole characters.
-    static constexpr int MaxTextChars = 255;
+    static constexpr int kMaxTextChars = 255;
 
 private:
     void Record(std::uint16_t type, const std::string& body);

@@ -212,7 +212,7 @@ void TChartPreview::FillPrinters() {
     const auto printers = QPrinterInfo::availablePrinters();
     for (const auto& info : printers) CBPrinters->addItem(info.printerName());
     // A PDF file is always a printer, as on other desktops.
-    CBPrinters->addItem(KPdfFileEntry);
+    CBPrinters->addItem(kPdfFileEntry);
     const bool any = !printers.isEmpty();
     if (!any || FPrinter->outputFormat() == QPrinter::PdfFormat) FPrinter->setOutputFormat(QPrinter::PdfFormat);
     BPrint->setEnabled(PlotPreviewPanel1->Panel() != nullptr);

@@ -55,7 +55,7 @@ public:
     // Asks for the PDF file to print to; empty: a save dialog.
     std::function<std::string()> OnAskPdfFile;
     // The printer list's last entry, always offered.
-    static constexpr const char* KPdfFileEntry = "Print to PDF File";
+    static constexpr const char* kPdfFileEntry = "Print to PDF File";
 
     QComboBox* CBPrinters;
     QPushButton *BSetupPrinter, *BPrint, *BClose, *BReset;

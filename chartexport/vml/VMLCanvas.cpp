@@ -20,10 +20,10 @@ using cb::chart::TRect;
 
 namespace {
 
-const char Q = '"';
+const char kQuote = '"';
 
 std::string Quoted(const std::string& s) {
-    return Q + s + Q;
+    return kQuote + s + kQuote;
 }
 
 // The end of an element: written out, because an HTML parser takes "/>" of
@@ -124,13 +124,14 @@ std::string TVMLCanvas::PenTail(const std::string& name) {
 
 std::string TVMLCanvas::PenPart(const std::string& name, bool lineElement) {
     const std::string colour = Quoted(ColorText(Pen().Color()));
-    return (lineElement ? std::string(1, Q) + " strokecolor=" : std::string(" strokecolor=")) + colour + PenTail(name);
+    return (lineElement ? std::string(1, kQuote) + " strokecolor=" : std::string(" strokecolor=")) + colour +
+           PenTail(name);
 }
 
 std::string TVMLCanvas::ShapeOpening() {
-    std::string s = "<v:shape style=" + std::string(1, Q) +
+    std::string s = "<v:shape style=" + std::string(1, kQuote) +
                     "position:absolute;width:" + std::to_string(FBounds.Width()) +
-                    ";height:" + std::to_string(FBounds.Height()) + Q;
+                    ";height:" + std::to_string(FBounds.Height()) + kQuote;
     s += BrushClear() ? " filled=" + Quoted("f") : " fillcolor=" + Quoted(ColorText(Brush().Color()));
     s += PenClear() ? " stroked=" + Quoted("f") : " strokecolor=" + Quoted(ColorText(Pen().Color()));
     return s + Opacity() + ">";
@@ -148,16 +149,16 @@ void TVMLCanvas::EndTransparency(std::unique_ptr<cb::chart::TPlotBlend>) {
 void TVMLCanvas::DrawArc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     if (PenClear()) return;
     Add(ShapeOpening());
-    Add(" <v:path v=" + std::string(1, Q) + "ar " + Pt(x1, y1) + " " + Pt(x2, y2) + " " + Pt(x3, y3) + " " +
-        Pt(x4, y4) + " e" + Q + End("v:path"));
+    Add(" <v:path v=" + std::string(1, kQuote) + "ar " + Pt(x1, y1) + " " + Pt(x2, y2) + " " + Pt(x3, y3) + " " +
+        Pt(x4, y4) + " e" + kQuote + End("v:path"));
     Add("</v:shape>");
 }
 
 void TVMLCanvas::DrawPie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     if (BrushClear() && PenClear()) return;
     Add(ShapeOpening());
-    Add(" <v:path v=" + std::string(1, Q) + "m " + Pt((x1 + x2) / 2, (y1 + y2) / 2) + " at " + Pt(x1, y1) + " " +
-        Pt(x2, y2) + " " + Pt(x3, y3) + " " + Pt(x4, y4) + " x e" + Q + End("v:path"));
+    Add(" <v:path v=" + std::string(1, kQuote) + "m " + Pt((x1 + x2) / 2, (y1 + y2) / 2) + " at " + Pt(x1, y1) + " " +
+        Pt(x2, y2) + " " + Pt(x3, y3) + " " + Pt(x4, y4) + " x e" + kQuote + End("v:path"));
     Add("</v:shape>");
 }
 
@@ -181,10 +182,10 @@ void TVMLCanvas::DrawEllipseAtDepth(int x0, int y0, int x1, int y1, int z) {
     ProjectPoint(x0, y0, z);
     ProjectPoint(x1, y1, z);
     if (BrushClear() && PenClear()) return;
-    Add("<v:oval style=" + std::string(1, Q) + "position:absolute;left:" + std::to_string(x0) +
-        ";top:" + std::to_string(y0) + ";height:" + std::to_string(y1 - y0) + ";width:" + std::to_string(x1 - x0) + Q +
-        (BrushClear() ? " filled=" + Quoted("f") : " fillcolor=" + Quoted(ColorText(Brush().Color()))) + Opacity() +
-        (PenClear() ? " stroked=" + Quoted("f") + End("v:oval") : PenPart("oval", false)));
+    Add("<v:oval style=" + std::string(1, kQuote) + "position:absolute;left:" + std::to_string(x0) +
+        ";top:" + std::to_string(y0) + ";height:" + std::to_string(y1 - y0) + ";width:" + std::to_string(x1 - x0) +
+        kQuote + (BrushClear() ? " filled=" + Quoted("f") : " fillcolor=" + Quoted(ColorText(Brush().Color()))) +
+        Opacity() + (PenClear() ? " stroked=" + Quoted("f") + End("v:oval") : PenPart("oval", false)));
 }
 
 void TVMLCanvas::RectElement(const char* name, TRect r, bool withPen) {
@@ -192,9 +193,10 @@ void TVMLCanvas::RectElement(const char* name, TRect r, bool withPen) {
     if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
     const bool pen = withPen && !PenClear();
     if (BrushClear() && !pen) return;
-    std::string s = std::string("<v:") + name + " style=" + Q + "position:absolute;left:" + std::to_string(r.Left) +
-                    ";top:" + std::to_string(r.Top) + ";width:" + std::to_string(r.Right - r.Left - 1) +
-                    ";height:" + std::to_string(r.Bottom - r.Top - 1) + Q;
+    std::string s = std::string("<v:") + name + " style=" + kQuote +
+                    "position:absolute;left:" + std::to_string(r.Left) + ";top:" + std::to_string(r.Top) +
+                    ";width:" + std::to_string(r.Right - r.Left - 1) +
+                    ";height:" + std::to_string(r.Bottom - r.Top - 1) + kQuote;
     s += BrushClear() ? " filled=" + Quoted("false") : " fillcolor=" + Quoted(ColorText(Brush().Color()));
     s += pen ? " strokecolor=" + Quoted(ColorText(Pen().Color())) : " stroked=" + Quoted("f");
     s += Opacity();
@@ -216,7 +218,7 @@ void TVMLCanvas::DrawRoundedRect(int x1, int y1, int x2, int y2, int, int) {
 
 void TVMLCanvas::LineToPoint(int x, int y) {
     if (!PenClear())
-        Add("<v:line from=" + Quoted(Pt(FX, FY)) + " to=" + std::string(1, Q) + Pt(x, y) + PenPart("line", true));
+        Add("<v:line from=" + Quoted(Pt(FX, FY)) + " to=" + std::string(1, kQuote) + Pt(x, y) + PenPart("line", true));
     FX = x;
     FY = y;
 }
@@ -260,10 +262,10 @@ void TVMLCanvas::FillGradient(const TRect& r, TColor start, TColor end, cb::char
     default:
         break;
     }
-    Add("<v:shape style=" + std::string(1, Q) + "position:absolute;width:" + std::to_string(FBounds.Width()) +
-        ";height:" + std::to_string(FBounds.Height()) + ";" + Q + " stroked=" + Quoted("f") + ">");
-    Add(" <v:path v=" + std::string(1, Q) + "M " + Pt(r.Left, r.Top) + " L " + Pt(r.Right, r.Top) + " " +
-        Pt(r.Right, r.Bottom) + " " + Pt(r.Left, r.Bottom) + " X E" + Q + End("v:path"));
+    Add("<v:shape style=" + std::string(1, kQuote) + "position:absolute;width:" + std::to_string(FBounds.Width()) +
+        ";height:" + std::to_string(FBounds.Height()) + ";" + kQuote + " stroked=" + Quoted("f") + ">");
+    Add(" <v:path v=" + std::string(1, kQuote) + "M " + Pt(r.Left, r.Top) + " L " + Pt(r.Right, r.Top) + " " +
+        Pt(r.Right, r.Bottom) + " " + Pt(r.Left, r.Bottom) + " X E" + kQuote + End("v:path"));
     Add(" <v:fill type=" + Quoted("gradient") + " color=" + Quoted(ColorText(start)) +
         " color2=" + Quoted(ColorText(end)));
     if (FTransparency != 0) Add(Opacity());
@@ -288,9 +290,10 @@ void TVMLCanvas::TextElement(int x, int y, const std::string& text, TColor color
         style += " text-decoration:underline;";
     else if (f.StrikeOut())
         style += " text-decoration:line-through;";
-    Add("<v:textbox style=" + std::string(1, Q) + "position:absolute; left:" + std::to_string(x + 1) +
-        "; top:" + std::to_string(y + 1) + "; color:" + ColorText(color) + "; text-align:left; " + " font-family:" +
-        CssName(f.Name()) + "; font-size:" + std::to_string(int(std::lround(f.Size() * 1.4))) + "; " + style + Q + ">");
+    Add("<v:textbox style=" + std::string(1, kQuote) + "position:absolute; left:" + std::to_string(x + 1) +
+        "; top:" + std::to_string(y + 1) + "; color:" + ColorText(color) + "; text-align:left; " +
+        " font-family:" + CssName(f.Name()) + "; font-size:" + std::to_string(int(std::lround(f.Size() * 1.4))) + "; " +
+        style + kQuote + ">");
     Add(cb::rtl::EscapeMarkup(text));
     Add("</v:textbox>");
 }

@@ -339,9 +339,9 @@ TEST(ChartPreview, PrintsToAPdfFileTheUserChooses) {
     form.show();
     // Offered beside the system's printers, and chosen when there are none.
     ASSERT_GT(form.CBPrinters->count(), 0);
-    EXPECT_EQ(form.CBPrinters->itemText(form.CBPrinters->count() - 1), TChartPreview::KPdfFileEntry);
+    EXPECT_EQ(form.CBPrinters->itemText(form.CBPrinters->count() - 1), TChartPreview::kPdfFileEntry);
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        EXPECT_EQ(form.CBPrinters->currentText(), TChartPreview::KPdfFileEntry);
+        EXPECT_EQ(form.CBPrinters->currentText(), TChartPreview::kPdfFileEntry);
     }
     form.CBPrinters->setCurrentIndex(form.CBPrinters->count() - 1);
     ASSERT_TRUE(form.BPrint->isEnabled());
