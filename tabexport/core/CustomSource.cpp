@@ -4,10 +4,10 @@
 
 namespace cb::tabexport {
 
-void TqeCustomColumn::SetColumnName(const std::string& Name) {
-    if (Name.empty() || Name == FColumnName) return;
-    if (FSource && FSource->Columns().IndexOfName(Name) >= 0) return;
-    FColumnName = Name;
+void TqeCustomColumn::SetColumnName(const std::string& name) {
+    if (name.empty() || name == FColumnName) return;
+    if (FSource && FSource->Columns().IndexOfName(name) >= 0) return;
+    FColumnName = name;
 }
 
 std::string TqeCustomColumn::GetValue() {
@@ -26,18 +26,18 @@ TqeCustomColumn& TqeCustomColumns::Add() {
     return *FItems.back();
 }
 
-void TqeCustomColumns::Delete(int Index) {
-    FItems.erase(FItems.begin() + Index);
+void TqeCustomColumns::Delete(int index) {
+    FItems.erase(FItems.begin() + index);
 }
 
-int TqeCustomColumns::IndexOfName(const std::string& Name) const {
+int TqeCustomColumns::IndexOfName(const std::string& name) const {
     for (size_t i = 0; i < FItems.size(); ++i)
-        if (cb::rtl::SameText(FItems[i]->ColumnName(), Name)) return int(i);
+        if (cb::rtl::SameText(FItems[i]->ColumnName(), name)) return int(i);
     return -1;
 }
 
-TqeCustomColumn* TqeCustomSource::FindColumn(const std::string& Name) {
-    int i = FColumns.IndexOfName(Name);
+TqeCustomColumn* TqeCustomSource::FindColumn(const std::string& name) {
+    int i = FColumns.IndexOfName(name);
     return i < 0 ? nullptr : &FColumns.Items(i);
 }
 

@@ -15,12 +15,12 @@ class TqeCustomSource;
 
 class TqeCustomColumn {
 public:
-    explicit TqeCustomColumn(TqeCustomSource* Source) : FSource(Source) {}
+    explicit TqeCustomColumn(TqeCustomSource* source) : FSource(source) {}
 
     const std::string& ColumnName() const { return FColumnName; }
     // Ignored for an empty name, the current one, or a name another column
     // of the same source has (case ignored).
-    void SetColumnName(const std::string& Name);
+    void SetColumnName(const std::string& name);
 
     TTabExportColType ColumnType = ectString;
     std::string Caption;
@@ -40,14 +40,14 @@ private:
 
 class TqeCustomColumns {
 public:
-    explicit TqeCustomColumns(TqeCustomSource* Source) : FSource(Source) {}
+    explicit TqeCustomColumns(TqeCustomSource* source) : FSource(source) {}
     // A new column named "Column<n>" with the smallest free n.
     TqeCustomColumn& Add();
     int Count() const { return int(FItems.size()); }
-    TqeCustomColumn& Items(int Index) const { return *FItems.at(size_t(Index)); }
-    void Delete(int Index);
+    TqeCustomColumn& Items(int index) const { return *FItems.at(size_t(index)); }
+    void Delete(int index);
     void Clear() { FItems.clear(); }
-    int IndexOfName(const std::string& Name) const;
+    int IndexOfName(const std::string& name) const;
 
 private:
     TqeCustomSource* FSource;
@@ -61,7 +61,7 @@ public:
     TqeCustomSource& operator=(const TqeCustomSource&) = delete;
 
     TqeCustomColumns& Columns() { return FColumns; }
-    TqeCustomColumn* FindColumn(const std::string& Name);
+    TqeCustomColumn* FindColumn(const std::string& name);
 
     // Asked for the record RecNo whether it is the last one (Eof := true).
     std::function<void(TqeCustomSource& Sender, int RecNo, bool& Eof)> OnGetNextRecord;

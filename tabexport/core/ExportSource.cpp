@@ -7,8 +7,8 @@
 
 namespace cb::tabexport {
 
-std::string ExportSourceName(TTabExportSource Kind) {
-    switch (Kind) {
+std::string ExportSourceName(TTabExportSource kind) {
+    switch (kind) {
     case esDataSet:
         return "DataSet";
     case esListView:
@@ -70,8 +70,8 @@ void TExportSource::First() {
     }
 }
 
-void TExportSource::Next(int& Counter) {
-    ++Counter;
+void TExportSource::Next(int& counter) {
+    ++counter;
     if (Kind == esStringGrid && StringGrid) {
         if (StringGrid->Row() < StringGrid->RowCount() - 1)
             StringGrid->SetRow(StringGrid->Row() + 1);
@@ -82,20 +82,20 @@ void TExportSource::Next(int& Counter) {
     }
 }
 
-void TExportSource::Skip(int& Counter, int Count) {
-    for (int i = 0; i < Count; ++i) {
-        Next(Counter);
-        if (OnSkippedRecord) OnSkippedRecord(Counter);
+void TExportSource::Skip(int& counter, int count) {
+    for (int i = 0; i < count; ++i) {
+        Next(counter);
+        if (OnSkippedRecord) OnSkippedRecord(counter);
     }
 }
 
-bool TExportSource::Eof(int SkipRecCount, int ExportRecCount, int Counter) const {
+bool TExportSource::Eof(int skipRecCount, int exportRecCount, int counter) const {
     switch (Kind) {
     case esStringGrid: {
         if (!StringGrid || FAtEnd) return true;
-        int n = std::max(StringGrid->RowCount() - StringGrid->FixedRows() - SkipRecCount, 0);
-        if (ExportRecCount > 0) n = std::min(ExportRecCount, n);
-        return Counter >= n;
+        int n = std::max(StringGrid->RowCount() - StringGrid->FixedRows() - skipRecCount, 0);
+        if (exportRecCount > 0) n = std::min(exportRecCount, n);
+        return counter >= n;
     }
     case esCustom:
         return !CustomSource || CustomSource->Eof() || !CustomSource->OnGetNextRecord;
@@ -104,14 +104,14 @@ bool TExportSource::Eof(int SkipRecCount, int ExportRecCount, int Counter) const
     }
 }
 
-std::string TExportSource::Value(int Number, int, int) const {
+std::string TExportSource::Value(int number, int, int) const {
     if (Kind == esStringGrid && StringGrid) {
-        if (Number < 0 || Number >= StringGrid->ColCount()) return {};
-        return StringGrid->Cells(Number, StringGrid->Row());
+        if (number < 0 || number >= StringGrid->ColCount()) return {};
+        return StringGrid->Cells(number, StringGrid->Row());
     }
     if (Kind == esCustom && CustomSource) {
-        if (Number < 0 || Number >= CustomSource->Columns().Count()) return {};
-        return CustomSource->Columns().Items(Number).GetValue();
+        if (number < 0 || number >= CustomSource->Columns().Count()) return {};
+        return CustomSource->Columns().Items(number).GetValue();
     }
     return {};
 }
@@ -126,10 +126,10 @@ int TExportSource::GetBookmark() const {
     return 0;
 }
 
-void TExportSource::GotoBookmark(int Bookmark) {
+void TExportSource::GotoBookmark(int bookmark) {
     FAtEnd = false;
-    if (Kind == esStringGrid && StringGrid && Bookmark >= 0 && Bookmark < StringGrid->RowCount())
-        StringGrid->SetRow(Bookmark);
+    if (Kind == esStringGrid && StringGrid && bookmark >= 0 && bookmark < StringGrid->RowCount())
+        StringGrid->SetRow(bookmark);
 }
 
 }  // namespace cb::tabexport

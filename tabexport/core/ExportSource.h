@@ -34,16 +34,16 @@ public:
     int ColumnCount() const;
 
     void First();
-    void Next(int& Counter);
-    void Skip(int& Counter, int Count);
-    bool Eof(int SkipRecCount, int ExportRecCount, int Counter) const;
-    // Raw text of column Number in the current record.
-    std::string Value(int Number, int SkipRecCount, int Counter) const;
+    void Next(int& counter);
+    void Skip(int& counter, int count);
+    bool Eof(int skipRecCount, int exportRecCount, int counter) const;
+    // Raw text of column number in the current record.
+    std::string Value(int number, int skipRecCount, int counter) const;
     // The number of data records the source holds, -1 when unknown.
     int KnownRecordCount() const;
 
     int GetBookmark() const;
-    void GotoBookmark(int Bookmark);
+    void GotoBookmark(int bookmark);
 
 private:
     bool FAtEnd = false;  // a string-grid step found no row to move to

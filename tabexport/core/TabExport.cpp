@@ -8,8 +8,8 @@
 
 namespace cb::tabexport {
 
-std::string TTabExportWriter::AlignToStr(TTabExportColAlign Align) {
-    switch (Align) {
+std::string TTabExportWriter::AlignToStr(TTabExportColAlign align) {
+    switch (align) {
     case ecaLeft:
         return "Left alignment";
     case ecaCenter:
@@ -20,12 +20,12 @@ std::string TTabExportWriter::AlignToStr(TTabExportColAlign Align) {
     return "Unknown alignment";
 }
 
-void TTabExportWriter::Write(const std::string& S) {
-    FStream->WriteBuffer(S);
+void TTabExportWriter::Write(const std::string& s) {
+    FStream->WriteBuffer(s);
 }
 
-void TTabExportWriter::WriteLine(const std::string& S) {
-    FStream->WriteBuffer(S);
+void TTabExportWriter::WriteLine(const std::string& s) {
+    FStream->WriteBuffer(s);
     FStream->WriteBuffer("\r\n", 2);
 }
 
@@ -36,8 +36,8 @@ TTabExport::TTabExport() : FRow(&FColumns, &FFormats) {
 
 TTabExport::~TTabExport() = default;
 
-std::unique_ptr<TTabExportWriter> TTabExport::CreateWriter(cb::rtl::TStream& Stream) {
-    return std::make_unique<TTabExportWriter>(this, &Stream);
+std::unique_ptr<TTabExportWriter> TTabExport::CreateWriter(cb::rtl::TStream& stream) {
+    return std::make_unique<TTabExportWriter>(this, &stream);
 }
 
 void TTabExport::BindSource() {
@@ -95,14 +95,14 @@ void TTabExport::FillExportRow() {
     }
 }
 
-std::string TTabExport::GetDataRow(bool ApplyFormat) {
+std::string TTabExport::GetDataRow(bool applyFormat) {
     std::string s;
-    for (int i = 0; i < FRow.Count(); ++i) s += FRow.GetCol(i).GetExportedValue(ApplyFormat);
+    for (int i = 0; i < FRow.Count(); ++i) s += FRow.GetCol(i).GetExportedValue(applyFormat);
     return s;
 }
 
-std::string TTabExport::GetColCaption(int Index) {
-    return EscapeText(FColumns.GetColumn(Index).Caption);
+std::string TTabExport::GetColCaption(int index) {
+    return EscapeText(FColumns.GetColumn(index).Caption);
 }
 
 void TTabExport::GetColData(TTabExportCol&, std::string&) {}
@@ -114,8 +114,8 @@ bool TTabExport::CanContinue() {
     return canContinue;
 }
 
-void TTabExport::ExportToStream(cb::rtl::TStream& Stream) {
-    FWriter = CreateWriter(Stream);
+void TTabExport::ExportToStream(cb::rtl::TStream& stream) {
+    FWriter = CreateWriter(stream);
     auto release = cb::rtl::OnScopeExit([&] { FWriter.reset(); });
     DoExport();
 }

@@ -28,11 +28,11 @@ class TTabExport;
 // Puts an export's text on its output stream (not owned).
 class TTabExportWriter {
 public:
-    TTabExportWriter(TTabExport* Owner, cb::rtl::TStream* Stream) : FOwner(Owner), FStream(Stream) {}
+    TTabExportWriter(TTabExport* owner, cb::rtl::TStream* stream) : FOwner(owner), FStream(stream) {}
     virtual ~TTabExportWriter() = default;
-    virtual std::string AlignToStr(TTabExportColAlign Align);
-    void Write(const std::string& S);
-    void WriteLine(const std::string& S);
+    virtual std::string AlignToStr(TTabExportColAlign align);
+    void Write(const std::string& s);
+    void WriteLine(const std::string& s);
     cb::rtl::TStream* Stream() const { return FStream; }
     TTabExport* Owner() const { return FOwner; }
 
@@ -65,7 +65,7 @@ public:
     cb::rtl::TStringList Header, Footer, Captions, UserFormats, ColumnsWidth, ColumnsAlign, ColumnsLength;
     bool AllowCaptions = true;
     TTabExportFormats& Formats() { return FFormats; }
-    void SetFormats(const TTabExportFormats& F) { FFormats = F; }
+    void SetFormats(const TTabExportFormats& f) { FFormats = f; }
 
     // --- events --------------------------------------------------------------
     std::function<void(TTabExport&Sender)> OnBeginExport, OnEndExport;
@@ -83,18 +83,18 @@ public:
     // Runs the export (the file exporters write their file).
     virtual void Execute() {}
     virtual void Abort() { FAborted = true; }
-    // Writes the export to Stream.
-    void ExportToStream(cb::rtl::TStream& Stream);
+    // Writes the export to stream.
+    void ExportToStream(cb::rtl::TStream& stream);
     // Asks OnStopExport whether an aborted export goes on.
     bool CanContinue();
 
     // Settings to and from an INI-style store; each class writes its
     // parent's keys first. A missing key keeps the current value.
-    virtual void SaveOptions(cb::rtl::TCustomIniFile& Store);
-    virtual void LoadOptions(const cb::rtl::TCustomIniFile& Store);
+    virtual void SaveOptions(cb::rtl::TCustomIniFile& store);
+    virtual void LoadOptions(const cb::rtl::TCustomIniFile& store);
 
 protected:
-    virtual std::unique_ptr<TTabExportWriter> CreateWriter(cb::rtl::TStream& Stream);
+    virtual std::unique_ptr<TTabExportWriter> CreateWriter(cb::rtl::TStream& stream);
     virtual void BeginExport();
     virtual void BeforeExport() {}
     virtual void AfterExport() {}
@@ -103,11 +103,11 @@ protected:
     virtual std::string GetCaptionRow();
     virtual void WriteCaptionRow() {}
     virtual void FillExportRow();
-    virtual std::string GetDataRow(bool ApplyFormat);
+    virtual std::string GetDataRow(bool applyFormat);
     virtual void WriteDataRow() {}
-    virtual std::string GetColCaption(int Index);
-    virtual void GetColData(TTabExportCol& Col, std::string& Text);
-    virtual std::string EscapeText(const std::string& Text) { return Text; }
+    virtual std::string GetColCaption(int index);
+    virtual void GetColData(TTabExportCol& col, std::string& text);
+    virtual std::string EscapeText(const std::string& text) { return text; }
     // Which list settings this exporter offers to its column model.
     virtual TColumnSettings ColumnSettings();
 
@@ -139,8 +139,8 @@ public:
     // place only when the export is complete.
     void Execute() override;
 
-    void SaveOptions(cb::rtl::TCustomIniFile& Store) override;
-    void LoadOptions(const cb::rtl::TCustomIniFile& Store) override;
+    void SaveOptions(cb::rtl::TCustomIniFile& store) override;
+    void LoadOptions(const cb::rtl::TCustomIniFile& store) override;
 
 protected:
     virtual void ShowResultFile();
@@ -153,14 +153,14 @@ protected:
 
 class TTabExportAdvancedText : public TTabExportText {
 public:
-    void SaveOptions(cb::rtl::TCustomIniFile& Store) override;
-    void LoadOptions(const cb::rtl::TCustomIniFile& Store) override;
+    void SaveOptions(cb::rtl::TCustomIniFile& store) override;
+    void LoadOptions(const cb::rtl::TCustomIniFile& store) override;
 };
 
 class TTabExportFormatText : public TTabExportAdvancedText {
 public:
-    void SaveOptions(cb::rtl::TCustomIniFile& Store) override;
-    void LoadOptions(const cb::rtl::TCustomIniFile& Store) override;
+    void SaveOptions(cb::rtl::TCustomIniFile& store) override;
+    void LoadOptions(const cb::rtl::TCustomIniFile& store) override;
 };
 
 }  // namespace cb::tabexport

@@ -15,24 +15,24 @@ namespace cb::tabexport {
 
 namespace {
 
-// The entry "Name=value" of an override list, or nothing.
-bool Override(const cb::rtl::TStringList* List, const std::string& Name, std::string& Value) {
-    if (!List) return false;
-    int i = List->IndexOfName(Name);
+// The entry "name=value" of an override list, or nothing.
+bool Override(const cb::rtl::TStringList* list, const std::string& name, std::string& value) {
+    if (!list) return false;
+    int i = list->IndexOfName(name);
     if (i < 0) return false;
-    Value = List->ValueFromIndex(i);
+    value = list->ValueFromIndex(i);
     return true;
 }
 
-int CharWidth(const cb::grid::TBaseGrid& Grid) {
+int CharWidth(const cb::grid::TBaseGrid& grid) {
     cb::gfx::TBitmap bitmap(1, 1);
-    bitmap.Canvas().Font().Assign(Grid.Font());
+    bitmap.Canvas().Font().Assign(grid.Font());
     return std::max(bitmap.Canvas().TextWidth("X"), 1);
 }
 
 }  // namespace
 
-TTabExportColType TTabExportColumns::GuessType(int Number) {
+TTabExportColType TTabExportColumns::GuessType(int number) {
     // The whole column decides, not its first row: a column is a number
     // column only when every non-empty cell reads as a number.
     TExportSource& source = *FSettings.Source;
@@ -45,7 +45,7 @@ TTabExportColType TTabExportColumns::GuessType(int Number) {
         int last = grid.RowCount() - 1;
         if (FSettings.ExportRecCount > 0) last = std::min(last, first + FSettings.ExportRecCount - 1);
         for (int r = first; r <= last && type != ectString; ++r) {
-            std::string text = TTabExportRow::CleanText(grid.Cells(Number, r));
+            std::string text = TTabExportRow::CleanText(grid.Cells(number, r));
             if (text.empty()) continue;
             type = MergeColTypes(type, DetectColType(cb::rtl::Trim(text), yes, no));
         }
@@ -53,8 +53,8 @@ TTabExportColType TTabExportColumns::GuessType(int Number) {
     return type == ectUnknown ? ectString : type;
 }
 
-void TTabExportColumns::Fill(const TColumnSettings& Settings) {
-    FSettings = Settings;
+void TTabExportColumns::Fill(const TColumnSettings& settings) {
+    FSettings = settings;
     FItems.clear();
     TExportSource* source = FSettings.Source;
     int columnCount = source ? source->ColumnCount() : 0;
@@ -187,9 +187,9 @@ void TTabExportColumns::AutoCalcColWidth() {
     restore();
 }
 
-int TTabExportColumns::IndexOfName(const std::string& Name) const {
+int TTabExportColumns::IndexOfName(const std::string& name) const {
     for (size_t i = 0; i < FItems.size(); ++i)
-        if (cb::rtl::SameText(FItems[i].Name, Name)) return int(i);
+        if (cb::rtl::SameText(FItems[i].Name, name)) return int(i);
     return -1;
 }
 

@@ -50,14 +50,14 @@ public:
     std::function<std::string(const std::string&)> ValueTransform;
 
     // Rebuilds the model from the source.
-    void Fill(const TColumnSettings& Settings);
+    void Fill(const TColumnSettings& settings);
     // Widens every column to its caption and its longest raw text.
     void AutoCalcColWidth();
 
     int Count() const { return int(FItems.size()); }
-    TTabExportColumn& GetColumn(int Index) { return FItems.at(size_t(Index)); }
-    const TTabExportColumn& GetColumn(int Index) const { return FItems.at(size_t(Index)); }
-    int IndexOfName(const std::string& Name) const;
+    TTabExportColumn& GetColumn(int index) { return FItems.at(size_t(index)); }
+    const TTabExportColumn& GetColumn(int index) const { return FItems.at(size_t(index)); }
+    int IndexOfName(const std::string& name) const;
     void ClearTags();
     void Clear() { FItems.clear(); }
     // Only database fields can be null; there are none here.
@@ -66,7 +66,7 @@ public:
     int RecordCounter() const { return FRecordCounter; }
 
 private:
-    TTabExportColType GuessType(int Number);
+    TTabExportColType GuessType(int number);
     TColumnSettings FSettings;
     std::vector<TTabExportColumn> FItems;
     int FRecordCounter = 0;

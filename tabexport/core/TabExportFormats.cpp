@@ -6,8 +6,8 @@
 namespace cb::tabexport {
 
 namespace {
-const char* const KIntegerFormat = "#,###,##0";
-const char* const KFloatFormat = "#,###,##0.00";
+const char* const kIntegerFormat = "#,###,##0";
+const char* const kFloatFormat = "#,###,##0.00";
 }  // namespace
 
 std::string DefaultDateFormat() {
@@ -21,12 +21,12 @@ std::string DefaultDateTimeFormat() {
 }
 std::string DefaultCurrencyFormat() {
     // The symbol in front, as the regional settings place it here.
-    return "\"" + cb::rtl::FormatSettings().CurrencyString + "\"" + KFloatFormat;
+    return "\"" + cb::rtl::FormatSettings().CurrencyString + "\"" + kFloatFormat;
 }
 
 void TTabExportFormats::ResetFormats() {
-    FIntegerFormat = KIntegerFormat;
-    FFloatFormat = KFloatFormat;
+    FIntegerFormat = kIntegerFormat;
+    FFloatFormat = kFloatFormat;
     FDateFormat = DefaultDateFormat();
     FTimeFormat = DefaultTimeFormat();
     FDateTimeFormat = DefaultDateTimeFormat();
@@ -35,32 +35,32 @@ void TTabExportFormats::ResetFormats() {
     FBooleanFalse = "false";
 }
 
-void TTabExportFormats::SetIntegerFormat(const std::string& V) {
-    FIntegerFormat = V.empty() ? KIntegerFormat : V;
+void TTabExportFormats::SetIntegerFormat(const std::string& v) {
+    FIntegerFormat = v.empty() ? kIntegerFormat : v;
 }
-void TTabExportFormats::SetFloatFormat(const std::string& V) {
-    FFloatFormat = V.empty() ? KFloatFormat : V;
+void TTabExportFormats::SetFloatFormat(const std::string& v) {
+    FFloatFormat = v.empty() ? kFloatFormat : v;
 }
-void TTabExportFormats::SetDateFormat(const std::string& V) {
-    FDateFormat = V.empty() ? DefaultDateFormat() : V;
+void TTabExportFormats::SetDateFormat(const std::string& v) {
+    FDateFormat = v.empty() ? DefaultDateFormat() : v;
 }
-void TTabExportFormats::SetTimeFormat(const std::string& V) {
-    FTimeFormat = V.empty() ? DefaultTimeFormat() : V;
+void TTabExportFormats::SetTimeFormat(const std::string& v) {
+    FTimeFormat = v.empty() ? DefaultTimeFormat() : v;
 }
-void TTabExportFormats::SetDateTimeFormat(const std::string& V) {
-    FDateTimeFormat = V.empty() ? DefaultDateTimeFormat() : V;
+void TTabExportFormats::SetDateTimeFormat(const std::string& v) {
+    FDateTimeFormat = v.empty() ? DefaultDateTimeFormat() : v;
 }
-void TTabExportFormats::SetCurrencyFormat(const std::string& V) {
-    FCurrencyFormat = V.empty() ? DefaultCurrencyFormat() : V;
+void TTabExportFormats::SetCurrencyFormat(const std::string& v) {
+    FCurrencyFormat = v.empty() ? DefaultCurrencyFormat() : v;
 }
-void TTabExportFormats::SetBooleanTrue(const std::string& V) {
-    FBooleanTrue = V.empty() ? "true" : V;
+void TTabExportFormats::SetBooleanTrue(const std::string& v) {
+    FBooleanTrue = v.empty() ? "true" : v;
 }
-void TTabExportFormats::SetBooleanFalse(const std::string& V) {
-    FBooleanFalse = V.empty() ? "false" : V;
+void TTabExportFormats::SetBooleanFalse(const std::string& v) {
+    FBooleanFalse = v.empty() ? "false" : v;
 }
-void TTabExportFormats::SetNullString(const std::string& V) {
-    FNullString = cb::rtl::Trim(V);
+void TTabExportFormats::SetNullString(const std::string& v) {
+    FNullString = cb::rtl::Trim(v);
 }
 
 }  // namespace cb::tabexport

@@ -28,16 +28,16 @@ public:
     const std::string& NullString() const { return FNullString; }
 
     // An empty text restores the default.
-    void SetIntegerFormat(const std::string& V);
-    void SetFloatFormat(const std::string& V);
-    void SetDateFormat(const std::string& V);
-    void SetTimeFormat(const std::string& V);
-    void SetDateTimeFormat(const std::string& V);
-    void SetCurrencyFormat(const std::string& V);
-    void SetBooleanTrue(const std::string& V);
-    void SetBooleanFalse(const std::string& V);
+    void SetIntegerFormat(const std::string& v);
+    void SetFloatFormat(const std::string& v);
+    void SetDateFormat(const std::string& v);
+    void SetTimeFormat(const std::string& v);
+    void SetDateTimeFormat(const std::string& v);
+    void SetCurrencyFormat(const std::string& v);
+    void SetBooleanTrue(const std::string& v);
+    void SetBooleanFalse(const std::string& v);
     // Stored trimmed.
-    void SetNullString(const std::string& V);
+    void SetNullString(const std::string& v);
 
 private:
     std::string FIntegerFormat, FFloatFormat, FDateFormat, FTimeFormat, FDateTimeFormat, FCurrencyFormat;

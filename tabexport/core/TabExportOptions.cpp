@@ -6,114 +6,114 @@
 namespace cb::tabexport {
 
 namespace {
-const char* const KGeneral = "GENERAL";
-const char* const KLine = "line";
+const char* const kGeneral = "GENERAL";
+const char* const kLine = "line";
 }  // namespace
 
-void SaveLinesSection(cb::rtl::TCustomIniFile& Store, const std::string& Section, const std::string& Prefix,
-                      const cb::rtl::TStringList& Lines) {
-    Store.EraseSection(Section);
-    for (int i = 0; i < Lines.Count(); ++i) Store.WriteString(Section, Prefix + std::to_string(i), Lines[i]);
+void SaveLinesSection(cb::rtl::TCustomIniFile& store, const std::string& section, const std::string& prefix,
+                      const cb::rtl::TStringList& lines) {
+    store.EraseSection(section);
+    for (int i = 0; i < lines.Count(); ++i) store.WriteString(section, prefix + std::to_string(i), lines[i]);
 }
 
-void LoadLinesSection(const cb::rtl::TCustomIniFile& Store, const std::string& Section, cb::rtl::TStringList& Lines) {
-    Lines.Clear();
-    for (const std::string& key : Store.ReadSection(Section)) Lines.Add(Store.ReadString(Section, key, ""));
+void LoadLinesSection(const cb::rtl::TCustomIniFile& store, const std::string& section, cb::rtl::TStringList& lines) {
+    lines.Clear();
+    for (const std::string& key : store.ReadSection(section)) lines.Add(store.ReadString(section, key, ""));
 }
 
-int ReadItemCount(const cb::rtl::TCustomIniFile& Store, const std::string& Section, const std::string& Ident) {
-    const int n = Store.ReadInteger(Section, Ident, 0);
-    return n < 0 ? 0 : (n > KMaxStoredItems ? KMaxStoredItems : n);
+int ReadItemCount(const cb::rtl::TCustomIniFile& store, const std::string& section, const std::string& ident) {
+    const int n = store.ReadInteger(section, ident, 0);
+    return n < 0 ? 0 : (n > kMaxStoredItems ? kMaxStoredItems : n);
 }
 
-void EraseItemSections(cb::rtl::TCustomIniFile& Store, const std::string& Prefix, int Count) {
-    for (int i = Count; Store.SectionExists(Prefix + std::to_string(i)); ++i)
-        Store.EraseSection(Prefix + std::to_string(i));
+void EraseItemSections(cb::rtl::TCustomIniFile& store, const std::string& prefix, int count) {
+    for (int i = count; store.SectionExists(prefix + std::to_string(i)); ++i)
+        store.EraseSection(prefix + std::to_string(i));
 }
 
-void TTabExport::SaveOptions(cb::rtl::TCustomIniFile& Store) {
-    Store.WriteBool(KGeneral, "GoToFirstRecord", GoToFirstRecord);
-    Store.WriteBool(KGeneral, "ExportEmpty", ExportEmpty);
-    Store.WriteBool(KGeneral, "CurrentRecordOnly", CurrentRecordOnly);
-    Store.WriteInteger(KGeneral, "ExportRecCount", ExportRecCount);
-    Store.WriteInteger(KGeneral, "SkipRecCount", SkipRecCount);
-    Store.WriteBool(KGeneral, "OnlyVisibleFields", OnlyVisibleFields);
-    Store.WriteBool(KGeneral, "AutocalcStrType", AutoCalcStrType);
-    Store.WriteInteger(KGeneral, "CaptionRow", CaptionRow);
-    SaveLinesSection(Store, "FIELDS", "field", ExportedFields);
+void TTabExport::SaveOptions(cb::rtl::TCustomIniFile& store) {
+    store.WriteBool(kGeneral, "GoToFirstRecord", GoToFirstRecord);
+    store.WriteBool(kGeneral, "ExportEmpty", ExportEmpty);
+    store.WriteBool(kGeneral, "CurrentRecordOnly", CurrentRecordOnly);
+    store.WriteInteger(kGeneral, "ExportRecCount", ExportRecCount);
+    store.WriteInteger(kGeneral, "SkipRecCount", SkipRecCount);
+    store.WriteBool(kGeneral, "OnlyVisibleFields", OnlyVisibleFields);
+    store.WriteBool(kGeneral, "AutocalcStrType", AutoCalcStrType);
+    store.WriteInteger(kGeneral, "CaptionRow", CaptionRow);
+    SaveLinesSection(store, "FIELDS", "field", ExportedFields);
 }
 
-void TTabExport::LoadOptions(const cb::rtl::TCustomIniFile& Store) {
-    GoToFirstRecord = Store.ReadBool(KGeneral, "GoToFirstRecord", GoToFirstRecord);
-    ExportEmpty = Store.ReadBool(KGeneral, "ExportEmpty", ExportEmpty);
-    CurrentRecordOnly = Store.ReadBool(KGeneral, "CurrentRecordOnly", CurrentRecordOnly);
-    ExportRecCount = Store.ReadInteger(KGeneral, "ExportRecCount", ExportRecCount);
-    SkipRecCount = Store.ReadInteger(KGeneral, "SkipRecCount", SkipRecCount);
-    OnlyVisibleFields = Store.ReadBool(KGeneral, "OnlyVisibleFields", OnlyVisibleFields);
-    AutoCalcStrType = Store.ReadBool(KGeneral, "AutocalcStrType", AutoCalcStrType);
-    CaptionRow = Store.ReadInteger(KGeneral, "CaptionRow", CaptionRow);
-    LoadLinesSection(Store, "FIELDS", ExportedFields);
+void TTabExport::LoadOptions(const cb::rtl::TCustomIniFile& store) {
+    GoToFirstRecord = store.ReadBool(kGeneral, "GoToFirstRecord", GoToFirstRecord);
+    ExportEmpty = store.ReadBool(kGeneral, "ExportEmpty", ExportEmpty);
+    CurrentRecordOnly = store.ReadBool(kGeneral, "CurrentRecordOnly", CurrentRecordOnly);
+    ExportRecCount = store.ReadInteger(kGeneral, "ExportRecCount", ExportRecCount);
+    SkipRecCount = store.ReadInteger(kGeneral, "SkipRecCount", SkipRecCount);
+    OnlyVisibleFields = store.ReadBool(kGeneral, "OnlyVisibleFields", OnlyVisibleFields);
+    AutoCalcStrType = store.ReadBool(kGeneral, "AutocalcStrType", AutoCalcStrType);
+    CaptionRow = store.ReadInteger(kGeneral, "CaptionRow", CaptionRow);
+    LoadLinesSection(store, "FIELDS", ExportedFields);
 }
 
-void TTabExportText::SaveOptions(cb::rtl::TCustomIniFile& Store) {
-    TTabExport::SaveOptions(Store);
-    Store.WriteString(KGeneral, "FileName", FileName);
-    Store.WriteBool(KGeneral, "ShowFile", ShowFile);
-    Store.WriteBool(KGeneral, "PrintFile", PrintFile);
+void TTabExportText::SaveOptions(cb::rtl::TCustomIniFile& store) {
+    TTabExport::SaveOptions(store);
+    store.WriteString(kGeneral, "FileName", FileName);
+    store.WriteBool(kGeneral, "ShowFile", ShowFile);
+    store.WriteBool(kGeneral, "PrintFile", PrintFile);
 }
 
-void TTabExportText::LoadOptions(const cb::rtl::TCustomIniFile& Store) {
-    TTabExport::LoadOptions(Store);
-    FileName = Store.ReadString(KGeneral, "FileName", FileName);
-    ShowFile = Store.ReadBool(KGeneral, "ShowFile", ShowFile);
-    PrintFile = Store.ReadBool(KGeneral, "PrintFile", PrintFile);
+void TTabExportText::LoadOptions(const cb::rtl::TCustomIniFile& store) {
+    TTabExport::LoadOptions(store);
+    FileName = store.ReadString(kGeneral, "FileName", FileName);
+    ShowFile = store.ReadBool(kGeneral, "ShowFile", ShowFile);
+    PrintFile = store.ReadBool(kGeneral, "PrintFile", PrintFile);
 }
 
-void TTabExportAdvancedText::SaveOptions(cb::rtl::TCustomIniFile& Store) {
-    TTabExportText::SaveOptions(Store);
-    SaveLinesSection(Store, "HEADER", KLine, Header);
-    SaveLinesSection(Store, "FOOTER", KLine, Footer);
+void TTabExportAdvancedText::SaveOptions(cb::rtl::TCustomIniFile& store) {
+    TTabExportText::SaveOptions(store);
+    SaveLinesSection(store, "HEADER", kLine, Header);
+    SaveLinesSection(store, "FOOTER", kLine, Footer);
 }
 
-void TTabExportAdvancedText::LoadOptions(const cb::rtl::TCustomIniFile& Store) {
-    TTabExportText::LoadOptions(Store);
-    LoadLinesSection(Store, "HEADER", Header);
-    LoadLinesSection(Store, "FOOTER", Footer);
+void TTabExportAdvancedText::LoadOptions(const cb::rtl::TCustomIniFile& store) {
+    TTabExportText::LoadOptions(store);
+    LoadLinesSection(store, "HEADER", Header);
+    LoadLinesSection(store, "FOOTER", Footer);
 }
 
-void TTabExportFormatText::SaveOptions(cb::rtl::TCustomIniFile& Store) {
-    TTabExportAdvancedText::SaveOptions(Store);
-    Store.WriteBool(KGeneral, "AllowCaptions", AllowCaptions);
-    SaveLinesSection(Store, "CAPTIONS", KLine, Captions);
+void TTabExportFormatText::SaveOptions(cb::rtl::TCustomIniFile& store) {
+    TTabExportAdvancedText::SaveOptions(store);
+    store.WriteBool(kGeneral, "AllowCaptions", AllowCaptions);
+    SaveLinesSection(store, "CAPTIONS", kLine, Captions);
     const TTabExportFormats& f = Formats();
-    Store.WriteString("FORMATS", "Integer", f.IntegerFormat());
-    Store.WriteString("FORMATS", "Float", f.FloatFormat());
-    Store.WriteString("FORMATS", "Date", f.DateFormat());
-    Store.WriteString("FORMATS", "Time", f.TimeFormat());
-    Store.WriteString("FORMATS", "DateTime", f.DateTimeFormat());
-    Store.WriteString("FORMATS", "Currency", f.CurrencyFormat());
-    Store.WriteString("FORMATS", "BooleanTrue", f.BooleanTrue());
-    Store.WriteString("FORMATS", "BooleanFalse", f.BooleanFalse());
-    Store.WriteString("FORMATS", "NullString", f.NullString());
-    SaveLinesSection(Store, "USER_FORMATS", KLine, UserFormats);
+    store.WriteString("FORMATS", "Integer", f.IntegerFormat());
+    store.WriteString("FORMATS", "Float", f.FloatFormat());
+    store.WriteString("FORMATS", "Date", f.DateFormat());
+    store.WriteString("FORMATS", "Time", f.TimeFormat());
+    store.WriteString("FORMATS", "DateTime", f.DateTimeFormat());
+    store.WriteString("FORMATS", "Currency", f.CurrencyFormat());
+    store.WriteString("FORMATS", "BooleanTrue", f.BooleanTrue());
+    store.WriteString("FORMATS", "BooleanFalse", f.BooleanFalse());
+    store.WriteString("FORMATS", "NullString", f.NullString());
+    SaveLinesSection(store, "USER_FORMATS", kLine, UserFormats);
 }
 
-void TTabExportFormatText::LoadOptions(const cb::rtl::TCustomIniFile& Store) {
-    TTabExportAdvancedText::LoadOptions(Store);
-    AllowCaptions = Store.ReadBool(KGeneral, "AllowCaptions", AllowCaptions);
-    LoadLinesSection(Store, "CAPTIONS", Captions);
+void TTabExportFormatText::LoadOptions(const cb::rtl::TCustomIniFile& store) {
+    TTabExportAdvancedText::LoadOptions(store);
+    AllowCaptions = store.ReadBool(kGeneral, "AllowCaptions", AllowCaptions);
+    LoadLinesSection(store, "CAPTIONS", Captions);
     TTabExportFormats& f = Formats();
     // Through the setters: an empty stored format gives the default.
-    f.SetIntegerFormat(Store.ReadString("FORMATS", "Integer", f.IntegerFormat()));
-    f.SetFloatFormat(Store.ReadString("FORMATS", "Float", f.FloatFormat()));
-    f.SetDateFormat(Store.ReadString("FORMATS", "Date", f.DateFormat()));
-    f.SetTimeFormat(Store.ReadString("FORMATS", "Time", f.TimeFormat()));
-    f.SetDateTimeFormat(Store.ReadString("FORMATS", "DateTime", f.DateTimeFormat()));
-    f.SetCurrencyFormat(Store.ReadString("FORMATS", "Currency", f.CurrencyFormat()));
-    f.SetBooleanTrue(Store.ReadString("FORMATS", "BooleanTrue", f.BooleanTrue()));
-    f.SetBooleanFalse(Store.ReadString("FORMATS", "BooleanFalse", f.BooleanFalse()));
-    f.SetNullString(Store.ReadString("FORMATS", "NullString", f.NullString()));
-    LoadLinesSection(Store, "USER_FORMATS", UserFormats);
+    f.SetIntegerFormat(store.ReadString("FORMATS", "Integer", f.IntegerFormat()));
+    f.SetFloatFormat(store.ReadString("FORMATS", "Float", f.FloatFormat()));
+    f.SetDateFormat(store.ReadString("FORMATS", "Date", f.DateFormat()));
+    f.SetTimeFormat(store.ReadString("FORMATS", "Time", f.TimeFormat()));
+    f.SetDateTimeFormat(store.ReadString("FORMATS", "DateTime", f.DateTimeFormat()));
+    f.SetCurrencyFormat(store.ReadString("FORMATS", "Currency", f.CurrencyFormat()));
+    f.SetBooleanTrue(store.ReadString("FORMATS", "BooleanTrue", f.BooleanTrue()));
+    f.SetBooleanFalse(store.ReadString("FORMATS", "BooleanFalse", f.BooleanFalse()));
+    f.SetNullString(store.ReadString("FORMATS", "NullString", f.NullString()));
+    LoadLinesSection(store, "USER_FORMATS", UserFormats);
 }
 
 }  // namespace cb::tabexport

@@ -8,27 +8,27 @@
 
 namespace cb::tabexport {
 
-// Erases Section, then writes Lines under Prefix + index from 0.
-void SaveLinesSection(cb::rtl::TCustomIniFile& Store, const std::string& Section, const std::string& Prefix,
-                      const cb::rtl::TStringList& Lines);
-// Clears Lines and fills it with the values of Section in file order; a
-// missing section (what an empty list saves) leaves Lines empty.
-void LoadLinesSection(const cb::rtl::TCustomIniFile& Store, const std::string& Section, cb::rtl::TStringList& Lines);
+// Erases section, then writes lines under prefix + index from 0.
+void SaveLinesSection(cb::rtl::TCustomIniFile& store, const std::string& section, const std::string& prefix,
+                      const cb::rtl::TStringList& lines);
+// Clears lines and fills it with the values of section in file order; a
+// missing section (what an empty list saves) leaves lines empty.
+void LoadLinesSection(const cb::rtl::TCustomIniFile& store, const std::string& section, cb::rtl::TStringList& lines);
 
-// An enumeration stored as its position: a stored value outside 0 .. Count-1
-// keeps Current.
+// An enumeration stored as its position: a stored value outside 0 .. count-1
+// keeps current.
 template <typename E>
-E ReadEnum(const cb::rtl::TCustomIniFile& Store, const std::string& Section, const std::string& Ident, E Current,
-           int Count) {
-    const int v = Store.ReadInteger(Section, Ident, static_cast<int>(Current));
-    return v >= 0 && v < Count ? static_cast<E>(v) : Current;
+E ReadEnum(const cb::rtl::TCustomIniFile& store, const std::string& section, const std::string& ident, E current,
+           int count) {
+    const int v = store.ReadInteger(section, ident, static_cast<int>(current));
+    return v >= 0 && v < count ? static_cast<E>(v) : current;
 }
 
 // Items of a numbered family of sections ("STRIP0", "STRIP1", ...): the
 // count stored under Ident, capped so a damaged store cannot ask for much.
-constexpr int KMaxStoredItems = 4096;
-int ReadItemCount(const cb::rtl::TCustomIniFile& Store, const std::string& Section, const std::string& Ident);
-// Erases the sections Prefix + index from Count while they exist.
-void EraseItemSections(cb::rtl::TCustomIniFile& Store, const std::string& Prefix, int Count);
+constexpr int kMaxStoredItems = 4096;
+int ReadItemCount(const cb::rtl::TCustomIniFile& store, const std::string& section, const std::string& ident);
+// Erases the sections prefix + index from count while they exist.
+void EraseItemSections(cb::rtl::TCustomIniFile& store, const std::string& prefix, int count);
 
 }  // namespace cb::tabexport

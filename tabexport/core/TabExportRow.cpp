@@ -9,15 +9,15 @@
 
 namespace cb::tabexport {
 
-TTabExportCol::TTabExportCol(TTabExportRow* Row, std::string Name, int ColumnIndex)
-    : FRow(Row), FName(cb::rtl::Trim(Name)), FColumnIndex(ColumnIndex) {}
+TTabExportCol::TTabExportCol(TTabExportRow* row, std::string name, int columnIndex)
+    : FRow(row), FName(cb::rtl::Trim(name)), FColumnIndex(columnIndex) {}
 
-void TTabExportCol::SetRawValue(std::string Value) {
-    FRaw = std::move(Value);
+void TTabExportCol::SetRawValue(std::string value) {
+    FRaw = std::move(value);
     FValue = FRaw;
 }
 
-std::string TTabExportCol::GetExportedValue(bool ApplyFormat) {
+std::string TTabExportCol::GetExportedValue(bool applyFormat) {
     TTabExportColumns* columns = FRow->Columns();
     bool known = columns && FColumnIndex >= 0 && FColumnIndex < columns->Count();
     auto escape = [&](const std::string& s) {
@@ -25,7 +25,7 @@ std::string TTabExportCol::GetExportedValue(bool ApplyFormat) {
     };
     if (known && columns->IsColumnNull(FColumnIndex)) {
         FValue = escape(FRow->Formats() ? FRow->Formats()->NullString() : std::string());
-    } else if (ApplyFormat && known) {
+    } else if (applyFormat && known) {
         const TTabExportColumn& c = columns->GetColumn(FColumnIndex);
         std::string formatted = FormatExportValue(FRaw, c.Format, c.ColType);
         FValue = (c.ColType == ectBoolean || c.ColType == ectUnknown) ? formatted : escape(formatted);
@@ -37,17 +37,17 @@ std::string TTabExportCol::GetExportedValue(bool ApplyFormat) {
     return result;
 }
 
-std::string TTabExportRow::CleanText(const std::string& Text) {
+std::string TTabExportRow::CleanText(const std::string& text) {
     std::string out;
-    out.reserve(Text.size());
-    for (char c : Text)
+    out.reserve(text.size());
+    for (char c : text)
         if (static_cast<unsigned char>(c) >= ' ') out += c;
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
 }
 
-void TTabExportRow::AddCol(const std::string& Name, int Position) {
-    FCols.push_back(std::make_unique<TTabExportCol>(this, Name, Position));
+void TTabExportRow::AddCol(const std::string& name, int position) {
+    FCols.push_back(std::make_unique<TTabExportCol>(this, name, position));
     FIndex.push_back(int(FCols.size()) - 1);
 }
 
@@ -57,21 +57,21 @@ void TTabExportRow::SortIndex() {
     });
 }
 
-int TTabExportRow::IndexOfName(const std::string& Name) const {
-    auto it = std::lower_bound(FIndex.begin(), FIndex.end(), Name, [&](int i, const std::string& n) {
+int TTabExportRow::IndexOfName(const std::string& name) const {
+    auto it = std::lower_bound(FIndex.begin(), FIndex.end(), name, [&](int i, const std::string& n) {
         return cb::rtl::CompareText(FCols[size_t(i)]->Name(), n) < 0;
     });
-    if (it == FIndex.end() || !cb::rtl::SameText(FCols[size_t(*it)]->Name(), Name)) return -1;
+    if (it == FIndex.end() || !cb::rtl::SameText(FCols[size_t(*it)]->Name(), name)) return -1;
     return *it;
 }
 
-void TTabExportRow::SetValue(const std::string& Name, const std::string& Text) {
-    int i = IndexOfName(Name);
-    if (i >= 0) SetValueAt(i, Text);
+void TTabExportRow::SetValue(const std::string& name, const std::string& text) {
+    int i = IndexOfName(name);
+    if (i >= 0) SetValueAt(i, text);
 }
 
-void TTabExportRow::SetValueAt(int Index, const std::string& Text) {
-    FCols.at(size_t(Index))->SetRawValue(CleanText(Text));
+void TTabExportRow::SetValueAt(int index, const std::string& text) {
+    FCols.at(size_t(index))->SetRawValue(CleanText(text));
 }
 
 void TTabExportRow::Clear() {
@@ -79,8 +79,8 @@ void TTabExportRow::Clear() {
     FIndex.clear();
 }
 
-void TTabExportRow::DeleteCol(int Index) {
-    FCols.erase(FCols.begin() + Index);
+void TTabExportRow::DeleteCol(int index) {
+    FCols.erase(FCols.begin() + index);
     FIndex.clear();
     for (size_t i = 0; i < FCols.size(); ++i) FIndex.push_back(int(i));
     SortIndex();

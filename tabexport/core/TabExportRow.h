@@ -14,19 +14,19 @@ class TTabExportRow;
 
 class TTabExportCol {
 public:
-    TTabExportCol(TTabExportRow* Row, std::string Name, int ColumnIndex);
+    TTabExportCol(TTabExportRow* row, std::string name, int columnIndex);
 
     const std::string& Name() const { return FName; }
     int ColumnIndex() const { return FColumnIndex; }
     // The raw text of the current record.
     const std::string& RawValue() const { return FRaw; }
-    void SetRawValue(std::string Value);
+    void SetRawValue(std::string value);
     // The last output form (the raw text until GetExportedValue ran).
     const std::string& Value() const { return FValue; }
     // The text a writer puts out: null text, or the raw text formatted by
     // the column's type, then passed through the export's cell hook. Always
     // computed from the raw text, so calling it twice gives the same result.
-    std::string GetExportedValue(bool ApplyFormat);
+    std::string GetExportedValue(bool applyFormat);
 
 private:
     TTabExportRow* FRow;
@@ -38,32 +38,32 @@ private:
 
 class TTabExportRow {
 public:
-    TTabExportRow(TTabExportColumns* Columns, const TTabExportFormats* Formats)
-        : FColumns(Columns), FFormats(Formats) {}
+    TTabExportRow(TTabExportColumns* columns, const TTabExportFormats* formats)
+        : FColumns(columns), FFormats(formats) {}
 
     // The export's per-cell hook (its GetColData).
     std::function<void(TTabExportCol& Col, std::string& Text)> CellHook;
 
-    void AddCol(const std::string& Name, int Position);
+    void AddCol(const std::string& name, int position);
     // Sorts the name index; call after the last AddCol.
     void SortIndex();
     // The cell of that name (case ignored) gets the text, control
     // characters and trailing blanks removed; leading blanks are kept
     // (indented captions). Unknown names are ignored.
-    void SetValue(const std::string& Name, const std::string& Text);
-    void SetValueAt(int Index, const std::string& Text);
+    void SetValue(const std::string& name, const std::string& text);
+    void SetValueAt(int index, const std::string& text);
     int Count() const { return int(FCols.size()); }
-    TTabExportCol& GetCol(int Index) { return *FCols.at(size_t(Index)); }
-    int IndexOfName(const std::string& Name) const;
+    TTabExportCol& GetCol(int index) { return *FCols.at(size_t(index)); }
+    int IndexOfName(const std::string& name) const;
     void Clear();
-    void DeleteCol(int Index);
+    void DeleteCol(int index);
 
     TTabExportColumns* Columns() const { return FColumns; }
     const TTabExportFormats* Formats() const { return FFormats; }
-    void SetFormats(const TTabExportFormats* Formats) { FFormats = Formats; }
+    void SetFormats(const TTabExportFormats* formats) { FFormats = formats; }
 
     // Cell text as SetValue stores it.
-    static std::string CleanText(const std::string& Text);
+    static std::string CleanText(const std::string& text);
 
 private:
     TTabExportColumns* FColumns;

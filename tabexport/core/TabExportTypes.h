@@ -42,7 +42,7 @@ enum TTabExportPageOrientation {
 };
 
 // The kind's name in messages ("StringGrid", ...); empty for other values.
-std::string ExportSourceName(TTabExportSource Kind);
+std::string ExportSourceName(TTabExportSource kind);
 
 class ETabExportError : public cb::rtl::Exception {
 public:

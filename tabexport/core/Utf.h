@@ -10,13 +10,13 @@
 namespace cb::tabexport {
 
 // Code points in the text.
-std::size_t Utf8Length(std::string_view Text);
-std::u16string Utf8ToUtf16(std::string_view Text);
-// Appends the UTF-16 of Text to Out; returns the code units added.
-std::size_t AppendUtf16(std::string_view Text, std::u16string& Out);
-// The first MaxChars code points of Text.
-std::string Utf8Left(std::string_view Text, std::size_t MaxChars);
-bool IsAscii(std::string_view Text);
+std::size_t Utf8Length(std::string_view text);
+std::u16string Utf8ToUtf16(std::string_view text);
+// Appends the UTF-16 of text to out; returns the code units added.
+std::size_t AppendUtf16(std::string_view text, std::u16string& out);
+// The first maxChars code points of text.
+std::string Utf8Left(std::string_view text, std::size_t maxChars);
+bool IsAscii(std::string_view text);
 // Code points and WinAnsi bytes, from the runtime.
 using cb::rtl::NextCodePoint;
 using cb::rtl::WinAnsiCode;

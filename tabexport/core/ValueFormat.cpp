@@ -16,35 +16,35 @@ namespace cb::tabexport {
 
 namespace {
 
-std::string_view Strip(std::string_view S) {
-    while (!S.empty() && static_cast<unsigned char>(S.front()) <= ' ') S.remove_prefix(1);
-    while (!S.empty() && static_cast<unsigned char>(S.back()) <= ' ') S.remove_suffix(1);
-    return S;
+std::string_view Strip(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    return s;
 }
 
-bool IsDigit(char C) {
-    return C >= '0' && C <= '9';
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-// Parses the number into plain C notation; Integral tells whether it had
+// Parses the number into plain C notation; integral tells whether it had
 // neither decimal part nor exponent.
-bool Normalise(std::string_view S, std::string& Out, bool& Integral) {
+bool Normalise(std::string_view s, std::string& out, bool& integral) {
     const auto& fs = cb::rtl::FormatSettings();
-    S = Strip(S);
-    Out.clear();
-    Integral = true;
+    s = Strip(s);
+    out.clear();
+    integral = true;
     size_t i = 0;
-    if (i < S.size() && (S[i] == '+' || S[i] == '-')) {
-        if (S[i] == '-') Out += '-';
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-') out += '-';
         ++i;
     }
     // Integer part, with thousands separators only between groups of three.
     size_t digits = 0, group = 0;
     bool grouped = false;
-    for (; i < S.size(); ++i) {
-        char c = S[i];
+    for (; i < s.size(); ++i) {
+        char c = s[i];
         if (IsDigit(c)) {
-            Out += c;
+            out += c;
             ++digits;
             ++group;
         } else if (c == fs.ThousandSeparator && fs.ThousandSeparator != fs.DecimalSeparator && digits > 0) {
@@ -57,55 +57,55 @@ bool Normalise(std::string_view S, std::string& Out, bool& Integral) {
     }
     if (grouped && group != 3) return false;
     size_t fraction = 0;
-    if (i < S.size() && S[i] == fs.DecimalSeparator) {
-        Integral = false;
-        Out += '.';
-        for (++i; i < S.size() && IsDigit(S[i]); ++i, ++fraction) Out += S[i];
+    if (i < s.size() && s[i] == fs.DecimalSeparator) {
+        integral = false;
+        out += '.';
+        for (++i; i < s.size() && IsDigit(s[i]); ++i, ++fraction) out += s[i];
     }
     if (digits == 0 && fraction == 0) return false;
-    if (i < S.size() && (S[i] == 'e' || S[i] == 'E')) {
-        Integral = false;
-        Out += 'e';
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        integral = false;
+        out += 'e';
         ++i;
-        if (i < S.size() && (S[i] == '+' || S[i] == '-')) Out += S[i++];
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) out += s[i++];
         size_t exp = 0;
-        for (; i < S.size() && IsDigit(S[i]); ++i, ++exp) Out += S[i];
+        for (; i < s.size() && IsDigit(s[i]); ++i, ++exp) out += s[i];
         if (exp == 0) return false;
     }
-    return i == S.size();
+    return i == s.size();
 }
 
-bool ReadUInt(std::string_view S, size_t& i, int MaxDigits, int& Value) {
+bool ReadUInt(std::string_view s, size_t& i, int maxDigits, int& value) {
     int n = 0;
-    Value = 0;
-    while (i < S.size() && IsDigit(S[i]) && n < MaxDigits) {
-        Value = Value * 10 + (S[i] - '0');
+    value = 0;
+    while (i < s.size() && IsDigit(s[i]) && n < maxDigits) {
+        value = value * 10 + (s[i] - '0');
         ++i;
         ++n;
     }
     return n > 0;
 }
 
-bool ReadDate(std::string_view S, size_t& i, double& Value) {
+bool ReadDate(std::string_view s, size_t& i, double& value) {
     const auto& fs = cb::rtl::FormatSettings();
     size_t start = i;
     int a = 0, b = 0, c = 0;
-    if (!ReadUInt(S, i, 4, a)) return false;
+    if (!ReadUInt(s, i, 4, a)) return false;
     // ISO year first.
-    if (i - start == 4 && i < S.size() && S[i] == '-') {
+    if (i - start == 4 && i < s.size() && s[i] == '-') {
         ++i;
-        if (!ReadUInt(S, i, 2, b) || i >= S.size() || S[i] != '-') return false;
+        if (!ReadUInt(s, i, 2, b) || i >= s.size() || s[i] != '-') return false;
         ++i;
-        if (!ReadUInt(S, i, 2, c)) return false;
-        return cb::rtl::TryEncodeDate(a, b, c, Value);
+        if (!ReadUInt(s, i, 2, c)) return false;
+        return cb::rtl::TryEncodeDate(a, b, c, value);
     }
     char sep = fs.DateSeparator;
-    if (i >= S.size() || S[i] != sep) return false;
+    if (i >= s.size() || s[i] != sep) return false;
     ++i;
-    if (!ReadUInt(S, i, 4, b) || i >= S.size() || S[i] != sep) return false;
+    if (!ReadUInt(s, i, 4, b) || i >= s.size() || s[i] != sep) return false;
     ++i;
     size_t yStart = i;
-    if (!ReadUInt(S, i, 4, c)) return false;
+    if (!ReadUInt(s, i, 4, c)) return false;
     // Order of day, month and year from the short date format.
     std::string order;
     for (char ch : cb::rtl::LowerCase(fs.ShortDateFormat))
@@ -119,25 +119,25 @@ bool ReadDate(std::string_view S, size_t& i, double& Value) {
         if (order[size_t(k)] == 'y') y = parts[k];
     }
     if (order[2] == 'y' && i - yStart <= 2) y += y < 50 ? 2000 : 1900;
-    return cb::rtl::TryEncodeDate(y, m, d, Value);
+    return cb::rtl::TryEncodeDate(y, m, d, value);
 }
 
-bool ReadTime(std::string_view S, size_t& i, double& Value) {
+bool ReadTime(std::string_view text, size_t& i, double& value) {
     const auto& fs = cb::rtl::FormatSettings();
     int h = 0, n = 0, s = 0, z = 0;
-    if (!ReadUInt(S, i, 2, h) || i >= S.size() || S[i] != fs.TimeSeparator) return false;
+    if (!ReadUInt(text, i, 2, h) || i >= text.size() || text[i] != fs.TimeSeparator) return false;
     ++i;
-    if (!ReadUInt(S, i, 2, n)) return false;
-    if (i < S.size() && S[i] == fs.TimeSeparator) {
+    if (!ReadUInt(text, i, 2, n)) return false;
+    if (i < text.size() && text[i] == fs.TimeSeparator) {
         ++i;
-        if (!ReadUInt(S, i, 2, s)) return false;
-        if (i < S.size() && S[i] == '.') {
+        if (!ReadUInt(text, i, 2, s)) return false;
+        if (i < text.size() && text[i] == '.') {
             ++i;
-            if (!ReadUInt(S, i, 3, z)) return false;
+            if (!ReadUInt(text, i, 3, z)) return false;
         }
     }
-    while (i < S.size() && S[i] == ' ') ++i;
-    std::string_view rest = S.substr(i);
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::string_view rest = text.substr(i);
     if (cb::rtl::StartsText("am", rest) || cb::rtl::StartsText(fs.TimeAMString, rest)) {
         if (h < 1 || h > 12) return false;
         if (h == 12) h = 0;
@@ -147,62 +147,62 @@ bool ReadTime(std::string_view S, size_t& i, double& Value) {
         if (h != 12) h += 12;
         i += cb::rtl::StartsText("pm", rest) ? 2 : fs.TimePMString.size();
     }
-    return cb::rtl::TryEncodeTime(h, n, s, z, Value);
+    return cb::rtl::TryEncodeTime(h, n, s, z, value);
 }
 
 // Plain C notation ('.' decimal point, no grouping) read directly; false
 // when the text needs the full reader.
-bool FastNumber(std::string_view S, double& Value, bool& Integral) {
+bool FastNumber(std::string_view s, double& value, bool& integral) {
     if (cb::rtl::FormatSettings().DecimalSeparator != '.') return false;
-    S = Strip(S);
-    if (S.empty() || S.size() > 40) return false;
-    Integral = true;
-    for (char c : S) {
+    s = Strip(s);
+    if (s.empty() || s.size() > 40) return false;
+    integral = true;
+    for (char c : s) {
         if (IsDigit(c) || c == '-') continue;
         if (c == '.' || c == 'e' || c == 'E') {
-            Integral = false;
+            integral = false;
             continue;
         }
         return false;
     }
-    if (S.front() == '.' || S.back() == '.' || (S.front() == '-' && S.size() > 1 && S[1] == '.')) return false;
-    const char* end = S.data() + S.size();
-    auto [ptr, ec] = std::from_chars(S.data(), end, Value);
-    return ec == std::errc() && ptr == end && std::isfinite(Value);
+    if (s.front() == '.' || s.back() == '.' || (s.front() == '-' && s.size() > 1 && s[1] == '.')) return false;
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
 }  // namespace
 
-bool TryReadNumber(std::string_view Text, double& Value) {
+bool TryReadNumber(std::string_view text, double& value) {
     bool integral = false;
     double fast = 0;
-    if (FastNumber(Text, fast, integral)) {
-        Value = fast;
+    if (FastNumber(text, fast, integral)) {
+        value = fast;
         return true;
     }
     std::string plain;
-    if (!Normalise(Text, plain, integral)) return false;
+    if (!Normalise(text, plain, integral)) return false;
     char* end = nullptr;
     double v = std::strtod(plain.c_str(), &end);
     if (end != plain.c_str() + plain.size() || !std::isfinite(v)) return false;
-    Value = v;
+    value = v;
     return true;
 }
 
-bool TryReadInteger(std::string_view Text, long long& Value) {
+bool TryReadInteger(std::string_view text, long long& value) {
     std::string plain;
     bool integral = false;
-    if (!Normalise(Text, plain, integral) || !integral) return false;
+    if (!Normalise(text, plain, integral) || !integral) return false;
     errno = 0;
     char* end = nullptr;
     long long v = std::strtoll(plain.c_str(), &end, 10);
     if (errno != 0 || end != plain.c_str() + plain.size()) return false;
-    Value = v;
+    value = v;
     return true;
 }
 
-bool TryReadDateTime(std::string_view Text, double& Value) {
-    std::string_view s = Strip(Text);
+bool TryReadDateTime(std::string_view text, double& value) {
+    std::string_view s = Strip(text);
     if (s.empty()) return false;
     size_t i = 0;
     double date = 0, time = 0;
@@ -217,15 +217,15 @@ bool TryReadDateTime(std::string_view Text, double& Value) {
         if (!ReadTime(s, i, time)) return false;
     }
     if (i != s.size()) return false;
-    Value = date < 0 ? date - time : date + time;
+    value = date < 0 ? date - time : date + time;
     return true;
 }
 
-std::string NumberPictureOf(std::string_view Text) {
+std::string NumberPictureOf(std::string_view text) {
     double value = 0;
-    if (!TryReadNumber(Text, value)) return "General";
+    if (!TryReadNumber(text, value)) return "General";
     const auto& fs = cb::rtl::FormatSettings();
-    const std::string_view s = Strip(Text);
+    const std::string_view s = Strip(text);
     if (s.find_first_of("eE") != std::string_view::npos) return "General";
     const size_t point = s.find(fs.DecimalSeparator);
     const std::string_view whole = s.substr(0, point);
@@ -243,14 +243,14 @@ std::string NumberPictureOf(std::string_view Text) {
     return picture;
 }
 
-TTabExportColType DetectColType(std::string_view Text, std::string_view BooleanTrue, std::string_view BooleanFalse) {
-    if (Text.empty()) return ectString;
-    if (cb::rtl::SameText(Text, BooleanTrue) || cb::rtl::SameText(Text, BooleanFalse)) return ectBoolean;
+TTabExportColType DetectColType(std::string_view text, std::string_view booleanTrue, std::string_view booleanFalse) {
+    if (text.empty()) return ectString;
+    if (cb::rtl::SameText(text, booleanTrue) || cb::rtl::SameText(text, booleanFalse)) return ectBoolean;
     long long i = 0;
-    if (TryReadInteger(Text, i)) return ectInteger;
+    if (TryReadInteger(text, i)) return ectInteger;
     double d = 0;
-    if (TryReadNumber(Text, d)) return ectFloat;
-    if (TryReadDateTime(Text, d)) {
+    if (TryReadNumber(text, d)) return ectFloat;
+    if (TryReadDateTime(text, d)) {
         double whole = std::trunc(d);
         if (std::fabs(d - whole) < 1e-9) return ectDate;
         if (whole == 0) return ectTime;
@@ -259,42 +259,42 @@ TTabExportColType DetectColType(std::string_view Text, std::string_view BooleanT
     return ectString;
 }
 
-TTabExportColType MergeColTypes(TTabExportColType A, TTabExportColType B) {
-    if (A == ectUnknown) return B;
-    if (B == ectUnknown || A == B) return A;
+TTabExportColType MergeColTypes(TTabExportColType a, TTabExportColType b) {
+    if (a == ectUnknown) return b;
+    if (b == ectUnknown || a == b) return a;
     auto numeric = [](TTabExportColType t) { return t == ectInteger || t == ectBigint || t == ectFloat; };
     auto dated = [](TTabExportColType t) { return t == ectDate || t == ectTime || t == ectDateTime; };
-    if (numeric(A) && numeric(B)) return ectFloat;
-    if (dated(A) && dated(B)) return ectDateTime;
+    if (numeric(a) && numeric(b)) return ectFloat;
+    if (dated(a) && dated(b)) return ectDateTime;
     return ectString;
 }
 
-std::string FormatExportValue(const std::string& Text, const std::string& Format, TTabExportColType Type) {
-    switch (Type) {
+std::string FormatExportValue(const std::string& text, const std::string& format, TTabExportColType type) {
+    switch (type) {
     case ectInteger:
     case ectBigint: {
         long long v = 0;
-        if (!TryReadInteger(Text, v)) {
+        if (!TryReadInteger(text, v)) {
             double d = 0;
-            v = TryReadNumber(Text, d) ? static_cast<long long>(std::llround(d)) : 0;
+            v = TryReadNumber(text, d) ? static_cast<long long>(std::llround(d)) : 0;
         }
-        return cb::rtl::FormatFloat(Format, double(v));
+        return cb::rtl::FormatFloat(format, double(v));
     }
     case ectFloat:
     case ectCurrency: {
         double v = 0;
-        if (!TryReadNumber(Text, v)) throw cb::rtl::EConvertError("'" + Text + "' is not a valid floating point value");
-        return cb::rtl::FormatFloat(Format, v);
+        if (!TryReadNumber(text, v)) throw cb::rtl::EConvertError("'" + text + "' is not a valid floating point value");
+        return cb::rtl::FormatFloat(format, v);
     }
     case ectDate:
     case ectTime:
     case ectDateTime: {
         double v = 0;
-        if (!TryReadDateTime(Text, v)) throw cb::rtl::EConvertError("'" + Text + "' is not a valid date and time");
-        return cb::rtl::FormatDateTime(Format, v);
+        if (!TryReadDateTime(text, v)) throw cb::rtl::EConvertError("'" + text + "' is not a valid date and time");
+        return cb::rtl::FormatDateTime(format, v);
     }
     default:
-        return Text;
+        return text;
     }
 }
 

@@ -11,25 +11,25 @@ namespace cb::tabexport {
 // A number in the locale's notation: optional sign, digits with optional
 // thousands separators in groups of three, optional decimal part and
 // exponent. Surrounding blanks are allowed.
-bool TryReadNumber(std::string_view Text, double& Value);
+bool TryReadNumber(std::string_view text, double& value);
 // The same without a decimal part or exponent, within 64 bits.
-bool TryReadInteger(std::string_view Text, long long& Value);
+bool TryReadInteger(std::string_view text, long long& value);
 // A date in the order of the short date format (or ISO yyyy-mm-dd), a time
 // (h:n[:s[.z]] with an optional AM/PM), or a date followed by a time.
-bool TryReadDateTime(std::string_view Text, double& Value);
+bool TryReadDateTime(std::string_view text, double& value);
 
 // The number picture a number's text was written with ("#,##0.00" for
 // "-1,234.50" and for "12.50", "0" for "2022"), in the workbook's
 // notation; "General" for an exponent.
 // Text that TryReadNumber refuses gives "General" too.
-std::string NumberPictureOf(std::string_view Text);
+std::string NumberPictureOf(std::string_view text);
 
-TTabExportColType DetectColType(std::string_view Text, std::string_view BooleanTrue, std::string_view BooleanFalse);
+TTabExportColType DetectColType(std::string_view text, std::string_view booleanTrue, std::string_view booleanFalse);
 // Joins the types of two cells of one column into the column's type.
-TTabExportColType MergeColTypes(TTabExportColType A, TTabExportColType B);
+TTabExportColType MergeColTypes(TTabExportColType a, TTabExportColType b);
 
 // Text formatted by type. Integer types that do not read give 0; float,
 // currency and date types that do not read throw EConvertError.
-std::string FormatExportValue(const std::string& Text, const std::string& Format, TTabExportColType Type);
+std::string FormatExportValue(const std::string& text, const std::string& format, TTabExportColType type);
 
 }  // namespace cb::tabexport

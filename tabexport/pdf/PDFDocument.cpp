@@ -31,33 +31,33 @@ std::string Ref(int n) {
 
 }  // namespace
 
-std::string PDFBaseFontName(TPDFFontName Font) {
+std::string PDFBaseFontName(TPDFFontName font) {
     static const char* names[] = {"Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
                                   "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
                                   "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
                                   "Symbol",      "ZapfDingbats"};
-    return names[Font];
+    return names[font];
 }
 
-std::string PDFEncodingName(TPDFFontEncoding Encoding) {
+std::string PDFEncodingName(TPDFFontEncoding encoding) {
     static const char* names[] = {"StandardEncoding", "WinAnsiEncoding", "MacRomanEncoding", "PDFDocEncoding"};
-    return names[Encoding];
+    return names[encoding];
 }
 
-const std::array<int, 256>& PDFFontWidths(TPDFFontName Font) {
-    return kWidths[Font];
+const std::array<int, 256>& PDFFontWidths(TPDFFontName font) {
+    return kWidths[font];
 }
 
-int PDFTextWidth(const std::string& Utf8, double Size, TPDFFontName Font) {
-    const auto& w = kWidths[Font];
+int PDFTextWidth(const std::string& utf8, double size, TPDFFontName font) {
+    const auto& w = kWidths[font];
     double sum = 0;
-    for (unsigned char c : cb::rtl::Utf8ToWinAnsi(Utf8)) sum += Size * w[c] / 1000.0;
+    for (unsigned char c : cb::rtl::Utf8ToWinAnsi(utf8)) sum += size * w[c] / 1000.0;
     return static_cast<int>(std::trunc(sum));
 }
 
-int PDFCharsWidth(double Size, double N, TPDFFontName Font) {
+int PDFCharsWidth(double size, double n, TPDFFontName font) {
     // the average of the printable codes
-    const auto& w = kWidths[Font];
+    const auto& w = kWidths[font];
     double total = 0;
     int count = 0;
     for (int c = 32; c < 256; ++c)
@@ -66,15 +66,15 @@ int PDFCharsWidth(double Size, double N, TPDFFontName Font) {
             ++count;
         }
     double average = count ? total / count : 500;
-    return static_cast<int>(std::trunc(Size * N * average / 1000.0));
+    return static_cast<int>(std::trunc(size * n * average / 1000.0));
 }
 
 // The document appends only: the end of the stream is kept here rather
 // than asked of the stream on every write.
-void TPDFDocument::Write(const std::string& S) {
+void TPDFDocument::Write(const std::string& s) {
     if (FEnd < 0) FEnd = FStream->Seek(0, cb::rtl::TSeekOrigin::soEnd);
-    FStream->WriteBuffer(S);
-    FEnd += static_cast<std::int64_t>(S.size());
+    FStream->WriteBuffer(s);
+    FEnd += static_cast<std::int64_t>(s.size());
 }
 
 std::int64_t TPDFDocument::Position() {
@@ -120,42 +120,42 @@ void TPDFDocument::EndPageStream() {
     Write(std::to_string(m) + " 0 obj\r" + std::to_string(length) + " \rendobj\r");
 }
 
-void TPDFDocument::AddFont(const TPDFFont* Font) {
+void TPDFDocument::AddFont(const TPDFFont* font) {
     for (const auto* f : FFonts)
-        if (f->Name == Font->Name) throw EPDFError("Font " + Font->Name + " already exists");
-    FFonts.push_back(Font);
+        if (f->Name == font->Name) throw EPDFError("Font " + font->Name + " already exists");
+    FFonts.push_back(font);
 }
 
-cb::gfx::TColor TPDFDocument::SetStrokeColor(cb::gfx::TColor Color) {
-    Write(Color3(Color) + " RG\r");
+cb::gfx::TColor TPDFDocument::SetStrokeColor(cb::gfx::TColor color) {
+    Write(Color3(color) + " RG\r");
     auto old = FLineColor;
-    FLineColor = Color;
+    FLineColor = color;
     return old;
 }
 
-cb::gfx::TColor TPDFDocument::SetFillColor(cb::gfx::TColor Color) {
-    Write(Color3(Color) + " rg\r");
+cb::gfx::TColor TPDFDocument::SetFillColor(cb::gfx::TColor color) {
+    Write(Color3(color) + " rg\r");
     auto old = FFillColor;
-    FFillColor = Color;
+    FFillColor = color;
     return old;
 }
 
-void TPDFDocument::TextOut(int X, int Y, const std::string& Utf8, cb::gfx::TColor Color) {
-    if (Color != FFillColor) SetFillColor(Color);
-    Write("BT\r/" + FFont.Name + " " + std::to_string(FFont.FontSize) + " Tf\r" + std::to_string(X) + " " +
-          std::to_string(Y) + " Td (" + cb::rtl::PdfEscapeString(cb::rtl::Utf8ToWinAnsi(Utf8)) + ") Tj\rET\r");
+void TPDFDocument::TextOut(int x, int y, const std::string& utf8, cb::gfx::TColor color) {
+    if (color != FFillColor) SetFillColor(color);
+    Write("BT\r/" + FFont.Name + " " + std::to_string(FFont.FontSize) + " Tf\r" + std::to_string(x) + " " +
+          std::to_string(y) + " Td (" + cb::rtl::PdfEscapeString(cb::rtl::Utf8ToWinAnsi(utf8)) + ") Tj\rET\r");
 }
 
-void TPDFDocument::DrawLine(cb::gfx::TColor Color, double X1, double Y1, double X2, double Y2) {
-    if (Color != FLineColor) SetStrokeColor(Color);
+void TPDFDocument::DrawLine(cb::gfx::TColor color, double X1, double Y1, double X2, double Y2) {
+    if (color != FLineColor) SetStrokeColor(color);
     Write(cb::rtl::PdfNumber(X1, 1) + " " + cb::rtl::PdfNumber(Y1, 1) + " m \r" + cb::rtl::PdfNumber(X2, 1) + " " +
           cb::rtl::PdfNumber(Y2, 1) + " l \r" + cb::rtl::PdfNumber(LineWidth, 1) + " w \rS\r");
 }
 
-void TPDFDocument::FillRect(cb::gfx::TColor Color, double X, double Y, double W, double H) {
-    if (Color != FFillColor) SetFillColor(Color);
-    Write(cb::rtl::PdfNumber(X, 1) + " " + cb::rtl::PdfNumber(Y, 1) + " " + cb::rtl::PdfNumber(W, 1) + " " +
-          cb::rtl::PdfNumber(H, 1) + " re f\r");
+void TPDFDocument::FillRect(cb::gfx::TColor color, double x, double y, double w, double h) {
+    if (color != FFillColor) SetFillColor(color);
+    Write(cb::rtl::PdfNumber(x, 1) + " " + cb::rtl::PdfNumber(y, 1) + " " + cb::rtl::PdfNumber(w, 1) + " " +
+          cb::rtl::PdfNumber(h, 1) + " re f\r");
 }
 
 void TPDFDocument::EndDocument() {

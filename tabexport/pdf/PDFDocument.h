@@ -53,15 +53,15 @@ struct TPDFBox {
     int Left = 0, Bottom = 0, Right = 0, Top = 0;
 };
 
-std::string PDFBaseFontName(TPDFFontName Font);
-std::string PDFEncodingName(TPDFFontEncoding Encoding);
+std::string PDFBaseFontName(TPDFFontName font);
+std::string PDFEncodingName(TPDFFontEncoding encoding);
 // Widths of the font's 256 codes in thousandths of the font size.
-const std::array<int, 256>& PDFFontWidths(TPDFFontName Font);
+const std::array<int, 256>& PDFFontWidths(TPDFFontName font);
 
 // Width of a UTF-8 text in points: the widths summed, truncated once.
-int PDFTextWidth(const std::string& Utf8, double Size, TPDFFontName Font = poHelvetica);
-// Width of N average characters of the font (N may have a fraction).
-int PDFCharsWidth(double Size, double N, TPDFFontName Font = poHelvetica);
+int PDFTextWidth(const std::string& utf8, double size, TPDFFontName font = poHelvetica);
+// Width of n average characters of the font (n may have a fraction).
+int PDFCharsWidth(double size, double n, TPDFFontName font = poHelvetica);
 
 class EPDFError : public std::runtime_error {
 public:
@@ -70,20 +70,20 @@ public:
 
 class TPDFDocument {
 public:
-    explicit TPDFDocument(cb::rtl::TStream* Stream) : FStream(Stream) {}
+    explicit TPDFDocument(cb::rtl::TStream* stream) : FStream(stream) {}
 
     void BeginDocument();
     int NewObject();
     void NewPage();
     void EndPageStream();
     // Registers a font under its resource name; the font belongs to the caller.
-    void AddFont(const TPDFFont* Font);
-    void SelectFont(const TPDFFont& Font) { FFont = Font; }
-    cb::gfx::TColor SetStrokeColor(cb::gfx::TColor Color);
-    cb::gfx::TColor SetFillColor(cb::gfx::TColor Color);
-    void TextOut(int X, int Y, const std::string& Utf8, cb::gfx::TColor Color);
-    void DrawLine(cb::gfx::TColor Color, double X1, double Y1, double X2, double Y2);
-    void FillRect(cb::gfx::TColor Color, double X, double Y, double W, double H);
+    void AddFont(const TPDFFont* font);
+    void SelectFont(const TPDFFont& font) { FFont = font; }
+    cb::gfx::TColor SetStrokeColor(cb::gfx::TColor color);
+    cb::gfx::TColor SetFillColor(cb::gfx::TColor color);
+    void TextOut(int x, int y, const std::string& utf8, cb::gfx::TColor color);
+    void DrawLine(cb::gfx::TColor color, double X1, double Y1, double X2, double Y2);
+    void FillRect(cb::gfx::TColor color, double x, double y, double w, double h);
     void EndDocument();
 
     int ObjNumber() const { return static_cast<int>(FOffsets.size()); }
@@ -97,7 +97,7 @@ public:
     TPDFBox TrimBox{50, 50, 562, 742};
 
 private:
-    void Write(const std::string& S);
+    void Write(const std::string& s);
     std::int64_t Position();
 
     cb::rtl::TStream* FStream;

@@ -8,97 +8,97 @@ namespace cb::tabexport {
 
 namespace {
 
-const char* const KPdf = "PDF";
+const char* const kPdf = "PDF";
 // Larger than any page a PDF reader accepts (200 inches).
-constexpr int KMaxPagePoints = 14400;
+constexpr int kMaxPagePoints = 14400;
 
 struct TNamedFont {
     const char* Section;
     TPDFFont TPDFOptions::*Font;
 };
-const TNamedFont KFonts[] = {
+const TNamedFont kFonts[] = {
     {"PDF_HEADER_FONT", &TPDFOptions::HeaderFont},
     {"PDF_CAPTION_FONT", &TPDFOptions::CaptionFont},
     {"PDF_DATA_FONT", &TPDFOptions::DataFont},
     {"PDF_FOOTER_FONT", &TPDFOptions::FooterFont},
 };
 
-int ReadPoints(const cb::rtl::TCustomIniFile& Store, const std::string& Ident, int Current, int Min) {
-    const int v = Store.ReadInteger(KPdf, Ident, Current);
-    return v >= Min && v <= KMaxPagePoints ? v : Current;
+int ReadPoints(const cb::rtl::TCustomIniFile& store, const std::string& ident, int current, int min) {
+    const int v = store.ReadInteger(kPdf, ident, current);
+    return v >= min && v <= kMaxPagePoints ? v : current;
 }
 
 }  // namespace
 
-void TTabExportPDFPageOptions::RestorePoints(TTabExportPageFormat Format, TTabExportPageOrientation Orientation,
-                                             int Width, int Height, int Left, int Right, int Top, int Bottom) {
-    FFormat = Format;
-    FOrientation = Orientation;
-    FWidth = Width;
-    FHeight = Height;
-    FLeft = Left;
-    FRight = Right;
-    FTop = Top;
-    FBottom = Bottom;
+void TTabExportPDFPageOptions::RestorePoints(TTabExportPageFormat format, TTabExportPageOrientation orientation,
+                                             int width, int height, int left, int right, int top, int bottom) {
+    FFormat = format;
+    FOrientation = orientation;
+    FWidth = width;
+    FHeight = height;
+    FLeft = left;
+    FRight = right;
+    FTop = top;
+    FBottom = bottom;
 }
 
-void TTabExportPDF::SaveOptions(cb::rtl::TCustomIniFile& Store) {
-    TTabExportFormatText::SaveOptions(Store);
+void TTabExportPDF::SaveOptions(cb::rtl::TCustomIniFile& store) {
+    TTabExportFormatText::SaveOptions(store);
     const TTabExportPDFPageOptions& p = Options.PageOptions;
-    Store.WriteInteger(KPdf, "PageFormat", p.Format());
-    Store.WriteInteger(KPdf, "Units", p.Units);
-    Store.WriteInteger(KPdf, "Orientation", p.Orientation());
-    Store.WriteInteger(KPdf, "PageWidth", p.WidthPoints());
-    Store.WriteInteger(KPdf, "PageHeight", p.HeightPoints());
+    store.WriteInteger(kPdf, "PageFormat", p.Format());
+    store.WriteInteger(kPdf, "Units", p.Units);
+    store.WriteInteger(kPdf, "Orientation", p.Orientation());
+    store.WriteInteger(kPdf, "PageWidth", p.WidthPoints());
+    store.WriteInteger(kPdf, "PageHeight", p.HeightPoints());
     const TPDFBox print = p.GetPrintBox();
-    Store.WriteInteger(KPdf, "MarginLeft", print.Left);
-    Store.WriteInteger(KPdf, "MarginRight", p.WidthPoints() - 1 - print.Right);
-    Store.WriteInteger(KPdf, "MarginTop", p.HeightPoints() - 1 - print.Top);
-    Store.WriteInteger(KPdf, "MarginBottom", print.Bottom);
-    Store.WriteFloat(KPdf, "RowSpacing", Options.RowSpacing);
-    Store.WriteFloat(KPdf, "ColSpacing", Options.ColSpacing);
-    Store.WriteInteger(KPdf, "GridLineWidth", Options.GridLineWidth);
-    Store.WriteInteger(KPdf, "GridLineColor", static_cast<int>(Options.GridLineColor));
-    for (const TNamedFont& f : KFonts) {
+    store.WriteInteger(kPdf, "MarginLeft", print.Left);
+    store.WriteInteger(kPdf, "MarginRight", p.WidthPoints() - 1 - print.Right);
+    store.WriteInteger(kPdf, "MarginTop", p.HeightPoints() - 1 - print.Top);
+    store.WriteInteger(kPdf, "MarginBottom", print.Bottom);
+    store.WriteFloat(kPdf, "RowSpacing", Options.RowSpacing);
+    store.WriteFloat(kPdf, "ColSpacing", Options.ColSpacing);
+    store.WriteInteger(kPdf, "GridLineWidth", Options.GridLineWidth);
+    store.WriteInteger(kPdf, "GridLineColor", static_cast<int>(Options.GridLineColor));
+    for (const TNamedFont& f : kFonts) {
         const TPDFFont& font = Options.*f.Font;
-        Store.WriteInteger(f.Section, "BaseFont", font.BaseFont);
-        Store.WriteInteger(f.Section, "FontSize", font.FontSize);
-        Store.WriteInteger(f.Section, "FontEncoding", font.FontEncoding);
-        Store.WriteInteger(f.Section, "FontColor", static_cast<int>(font.FontColor));
+        store.WriteInteger(f.Section, "BaseFont", font.BaseFont);
+        store.WriteInteger(f.Section, "FontSize", font.FontSize);
+        store.WriteInteger(f.Section, "FontEncoding", font.FontEncoding);
+        store.WriteInteger(f.Section, "FontColor", static_cast<int>(font.FontColor));
     }
 }
 
-void TTabExportPDF::LoadOptions(const cb::rtl::TCustomIniFile& Store) {
-    TTabExportFormatText::LoadOptions(Store);
+void TTabExportPDF::LoadOptions(const cb::rtl::TCustomIniFile& store) {
+    TTabExportFormatText::LoadOptions(store);
     TTabExportPDFPageOptions& p = Options.PageOptions;
-    p.Units = ReadEnum(Store, KPdf, "Units", p.Units, unDot + 1);
+    p.Units = ReadEnum(store, kPdf, "Units", p.Units, unDot + 1);
     const TPDFBox print = p.GetPrintBox();
-    const int w = ReadPoints(Store, "PageWidth", p.WidthPoints(), 1);
-    const int h = ReadPoints(Store, "PageHeight", p.HeightPoints(), 1);
-    const int l = ReadPoints(Store, "MarginLeft", print.Left, 0);
-    const int r = ReadPoints(Store, "MarginRight", p.WidthPoints() - 1 - print.Right, 0);
-    const int t = ReadPoints(Store, "MarginTop", p.HeightPoints() - 1 - print.Top, 0);
-    const int b = ReadPoints(Store, "MarginBottom", print.Bottom, 0);
+    const int w = ReadPoints(store, "PageWidth", p.WidthPoints(), 1);
+    const int h = ReadPoints(store, "PageHeight", p.HeightPoints(), 1);
+    const int l = ReadPoints(store, "MarginLeft", print.Left, 0);
+    const int r = ReadPoints(store, "MarginRight", p.WidthPoints() - 1 - print.Right, 0);
+    const int t = ReadPoints(store, "MarginTop", p.HeightPoints() - 1 - print.Top, 0);
+    const int b = ReadPoints(store, "MarginBottom", print.Bottom, 0);
     // Margins that leave no room keep the page as it was.
     if (l + r < w && t + b < h)
-        p.RestorePoints(ReadEnum(Store, KPdf, "PageFormat", p.Format(), pfUser + 1),
-                        ReadEnum(Store, KPdf, "Orientation", p.Orientation(), poLandscape + 1), w, h, l, r, t, b);
-    const double rows = Store.ReadFloat(KPdf, "RowSpacing", Options.RowSpacing);
+        p.RestorePoints(ReadEnum(store, kPdf, "PageFormat", p.Format(), pfUser + 1),
+                        ReadEnum(store, kPdf, "Orientation", p.Orientation(), poLandscape + 1), w, h, l, r, t, b);
+    const double rows = store.ReadFloat(kPdf, "RowSpacing", Options.RowSpacing);
     if (rows >= 0 && rows <= 100) Options.RowSpacing = rows;
-    const double cols = Store.ReadFloat(KPdf, "ColSpacing", Options.ColSpacing);
+    const double cols = store.ReadFloat(kPdf, "ColSpacing", Options.ColSpacing);
     if (cols >= 0 && cols <= 100) Options.ColSpacing = cols;
-    const int line = Store.ReadInteger(KPdf, "GridLineWidth", Options.GridLineWidth);
+    const int line = store.ReadInteger(kPdf, "GridLineWidth", Options.GridLineWidth);
     if (line >= 0 && line <= 100) Options.GridLineWidth = line;
     Options.GridLineColor =
-        static_cast<cb::gfx::TColor>(Store.ReadInteger(KPdf, "GridLineColor", static_cast<int>(Options.GridLineColor)));
-    for (const TNamedFont& f : KFonts) {
+        static_cast<cb::gfx::TColor>(store.ReadInteger(kPdf, "GridLineColor", static_cast<int>(Options.GridLineColor)));
+    for (const TNamedFont& f : kFonts) {
         TPDFFont& font = Options.*f.Font;
-        font.BaseFont = ReadEnum(Store, f.Section, "BaseFont", font.BaseFont, poZapfDingbats + 1);
-        const int size = Store.ReadInteger(f.Section, "FontSize", font.FontSize);
+        font.BaseFont = ReadEnum(store, f.Section, "BaseFont", font.BaseFont, poZapfDingbats + 1);
+        const int size = store.ReadInteger(f.Section, "FontSize", font.FontSize);
         if (size >= 1 && size <= 1000) font.FontSize = size;
-        font.FontEncoding = ReadEnum(Store, f.Section, "FontEncoding", font.FontEncoding, poPDFDocEncoding + 1);
+        font.FontEncoding = ReadEnum(store, f.Section, "FontEncoding", font.FontEncoding, poPDFDocEncoding + 1);
         font.FontColor =
-            static_cast<cb::gfx::TColor>(Store.ReadInteger(f.Section, "FontColor", static_cast<int>(font.FontColor)));
+            static_cast<cb::gfx::TColor>(store.ReadInteger(f.Section, "FontColor", static_cast<int>(font.FontColor)));
     }
 }
 

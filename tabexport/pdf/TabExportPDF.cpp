@@ -28,58 +28,58 @@ TTabExportPDFPageOptions::TTabExportPDFPageOptions() {
     SetFormat(pfA4);
 }
 
-int TTabExportPDFPageOptions::UnitsToPoints(double Value) const {
+int TTabExportPDFPageOptions::UnitsToPoints(double value) const {
     switch (Units) {
     case unInch:
-        return static_cast<int>(std::trunc(Value * 72));
+        return static_cast<int>(std::trunc(value * 72));
     case unMillimeter:
-        return static_cast<int>(std::trunc(Value / 25.4 * 72));
+        return static_cast<int>(std::trunc(value / 25.4 * 72));
     case unDot:
         break;
     }
-    return static_cast<int>(std::trunc(Value));
+    return static_cast<int>(std::trunc(value));
 }
 
-double TTabExportPDFPageOptions::PointsToUnits(int Points) const {
+double TTabExportPDFPageOptions::PointsToUnits(int points) const {
     // nearbyint rounds halves to even in the default rounding mode
     switch (Units) {
     case unInch:
-        return std::nearbyint(Points / 72.0 * 100) / 100;
+        return std::nearbyint(points / 72.0 * 100) / 100;
     case unMillimeter:
-        return std::nearbyint(Points / 72.0 * 25.4);
+        return std::nearbyint(points / 72.0 * 25.4);
     case unDot:
         break;
     }
-    return Points;
+    return points;
 }
 
-void TTabExportPDFPageOptions::SetFormat(TTabExportPageFormat Value) {
-    if (Value == FFormat) return;
-    FFormat = Value;
-    if (Value == pfUser) return;
-    FWidth = kFormatPoints[Value][0];
-    FHeight = kFormatPoints[Value][1];
+void TTabExportPDFPageOptions::SetFormat(TTabExportPageFormat value) {
+    if (value == FFormat) return;
+    FFormat = value;
+    if (value == pfUser) return;
+    FWidth = kFormatPoints[value][0];
+    FHeight = kFormatPoints[value][1];
 }
 
-void TTabExportPDFPageOptions::SetOrientation(TTabExportPageOrientation Value) {
-    if (Value == FOrientation) return;
-    FOrientation = Value;
+void TTabExportPDFPageOptions::SetOrientation(TTabExportPageOrientation value) {
+    if (value == FOrientation) return;
+    FOrientation = value;
     std::swap(FWidth, FHeight);
     int l = FLeft, r = FRight, t = FTop, b = FBottom;
-    if (Value == poLandscape) {
+    if (value == poLandscape) {
         FLeft = b, FRight = t, FTop = l, FBottom = r;
     } else {
         FLeft = t, FRight = b, FTop = r, FBottom = l;
     }
 }
 
-void TTabExportPDFPageOptions::SetWidth(double Value) {
-    FWidth = UnitsToPoints(Value);
+void TTabExportPDFPageOptions::SetWidth(double value) {
+    FWidth = UnitsToPoints(value);
     FFormat = pfUser;
 }
 
-void TTabExportPDFPageOptions::SetHeight(double Value) {
-    FHeight = UnitsToPoints(Value);
+void TTabExportPDFPageOptions::SetHeight(double value) {
+    FHeight = UnitsToPoints(value);
     FFormat = pfUser;
 }
 
@@ -100,32 +100,32 @@ TPDFOptions::TPDFOptions() {
 
 // --- export --------------------------------------------------------------------
 
-std::unique_ptr<TTabExportWriter> TTabExportPDF::CreateWriter(cb::rtl::TStream& Stream) {
-    return std::make_unique<TTabPDFWriter>(this, &Stream);
+std::unique_ptr<TTabExportWriter> TTabExportPDF::CreateWriter(cb::rtl::TStream& stream) {
+    return std::make_unique<TTabPDFWriter>(this, &stream);
 }
 
 TPDFDocument& TTabExportPDF::Doc() {
     return static_cast<TTabPDFWriter*>(Writer())->Document;
 }
 
-int TTabExportPDF::Advance(int Size) const {
-    return static_cast<int>(std::trunc((Options.RowSpacing / 2 + 1) * Size));
+int TTabExportPDF::Advance(int size) const {
+    return static_cast<int>(std::trunc((Options.RowSpacing / 2 + 1) * size));
 }
 
-int TTabExportPDF::AdvanceAfter(int Size) const {
-    return static_cast<int>(std::trunc(Size * Options.RowSpacing / 2));
+int TTabExportPDF::AdvanceAfter(int size) const {
+    return static_cast<int>(std::trunc(size * Options.RowSpacing / 2));
 }
 
-void TTabExportPDF::NewPage(cb::gfx::TColor Fill) {
+void TTabExportPDF::NewPage(cb::gfx::TColor fill) {
     Doc().NewPage();
-    Doc().SetFillColor(Fill);
+    Doc().SetFillColor(fill);
     Doc().SetStrokeColor(Options.GridLineColor);
 }
 
-void TTabExportPDF::SelectBand(size_t Band) {
-    FBand = Band;
+void TTabExportPDF::SelectBand(size_t band) {
+    FBand = band;
     ColumnX.assign(1, FPrint.Left);
-    for (int c : FBands[Band]) ColumnX.push_back(ColumnX.back() + FColumnWidths[static_cast<size_t>(c)]);
+    for (int c : FBands[band]) ColumnX.push_back(ColumnX.back() + FColumnWidths[static_cast<size_t>(c)]);
 }
 
 void TTabExportPDF::BeginExport() {
@@ -217,13 +217,13 @@ void TTabExportPDF::WriteFooterLines() {
     }
 }
 
-void TTabExportPDF::HorizontalLine(int Y) {
-    Doc().DrawLine(Options.GridLineColor, ColumnX.front(), Y, ColumnX.back(), Y);
+void TTabExportPDF::HorizontalLine(int y) {
+    Doc().DrawLine(Options.GridLineColor, ColumnX.front(), y, ColumnX.back(), y);
 }
 
-void TTabExportPDF::DrawColumnLines(int Top, int Bottom) {
+void TTabExportPDF::DrawColumnLines(int top, int bottom) {
     const double half = Options.GridLineWidth / 2.0;
-    for (int x : ColumnX) Doc().DrawLine(Options.GridLineColor, x, Top + half, x, Bottom - half);
+    for (int x : ColumnX) Doc().DrawLine(Options.GridLineColor, x, top + half, x, bottom - half);
 }
 
 void TTabExportPDF::DrawCaption() {
@@ -294,7 +294,7 @@ void TTabExportPDF::BreakPage() {
     FRepeating = false;
 }
 
-void TTabExportPDF::PlaceRow(const TRowCells& Cells) {
+void TTabExportPDF::PlaceRow(const TRowCells& cells) {
     const TPDFFont& data = Options.DataFont;
     const int s = data.FontSize;
     Doc().SelectFont(data);
@@ -302,7 +302,7 @@ void TTabExportPDF::PlaceRow(const TRowCells& Cells) {
     if (!FRepeating) {
         ++FRowsPlaced;
         if (FBand == 0 && FRowsPlaced <= static_cast<size_t>(std::max(Options.RepeatedRecords, 0)))
-            FRepeatedRows.push_back(Cells);
+            FRepeatedRows.push_back(cells);
     }
     if (!AllowCaptions && FirstRow) {
         HorizontalLine(CurrentY);
@@ -313,8 +313,8 @@ void TTabExportPDF::PlaceRow(const TRowCells& Cells) {
     const auto& band = FBands[FBand];
     for (size_t k = 0; k < band.size(); ++k) {
         const size_t c = static_cast<size_t>(band[k]);
-        if (c >= Cells.size()) continue;
-        const TCell& cell = Cells[c];
+        if (c >= cells.size()) continue;
+        const TCell& cell = cells[c];
         const int left = ColumnX[k], right = ColumnX[k + 1];
         if (Fills(cell.Background))
             Doc().FillRect(cell.Background, left, CurrentY - s * Options.RowSpacing / 2, right - left,

@@ -41,23 +41,23 @@ public:
     TTabExportPDFPageOptions();
 
     TTabExportPageFormat Format() const { return FFormat; }
-    void SetFormat(TTabExportPageFormat Value);
+    void SetFormat(TTabExportPageFormat value);
     TTabExportUnits Units = unInch;
     TTabExportPageOrientation Orientation() const { return FOrientation; }
-    void SetOrientation(TTabExportPageOrientation Value);
+    void SetOrientation(TTabExportPageOrientation value);
 
     double Width() const { return PointsToUnits(FWidth); }
     double Height() const { return PointsToUnits(FHeight); }
-    void SetWidth(double Value);
-    void SetHeight(double Value);
+    void SetWidth(double value);
+    void SetHeight(double value);
     double MarginLeft() const { return PointsToUnits(FLeft); }
     double MarginRight() const { return PointsToUnits(FRight); }
     double MarginTop() const { return PointsToUnits(FTop); }
     double MarginBottom() const { return PointsToUnits(FBottom); }
-    void SetMarginLeft(double Value) { FLeft = UnitsToPoints(Value); }
-    void SetMarginRight(double Value) { FRight = UnitsToPoints(Value); }
-    void SetMarginTop(double Value) { FTop = UnitsToPoints(Value); }
-    void SetMarginBottom(double Value) { FBottom = UnitsToPoints(Value); }
+    void SetMarginLeft(double value) { FLeft = UnitsToPoints(value); }
+    void SetMarginRight(double value) { FRight = UnitsToPoints(value); }
+    void SetMarginTop(double value) { FTop = UnitsToPoints(value); }
+    void SetMarginBottom(double value) { FBottom = UnitsToPoints(value); }
 
     int WidthPoints() const { return FWidth; }
     int HeightPoints() const { return FHeight; }
@@ -66,11 +66,11 @@ public:
     // Inside the margins.
     TPDFBox GetPrintBox() const;
 
-    int UnitsToPoints(double Value) const;
-    double PointsToUnits(int Points) const;
+    int UnitsToPoints(double value) const;
+    double PointsToUnits(int points) const;
     // Every setting at once, as stored (points).
-    void RestorePoints(TTabExportPageFormat Format, TTabExportPageOrientation Orientation, int Width, int Height,
-                       int Left, int Right, int Top, int Bottom);
+    void RestorePoints(TTabExportPageFormat format, TTabExportPageOrientation orientation, int width, int height,
+                       int left, int right, int top, int bottom);
 
 private:
     TTabExportPageFormat FFormat = pfUser;
@@ -98,7 +98,7 @@ public:
 // The PDF exporter's writer: the document over the output stream.
 class TTabPDFWriter : public TTabExportWriter {
 public:
-    TTabPDFWriter(TTabExport* Owner, cb::rtl::TStream* Stream) : TTabExportWriter(Owner, Stream), Document(Stream) {}
+    TTabPDFWriter(TTabExport* owner, cb::rtl::TStream* stream) : TTabExportWriter(owner, stream), Document(stream) {}
     TPDFDocument Document;
 };
 
@@ -112,20 +112,20 @@ public:
                        cb::gfx::TFont& AFont, cb::gfx::TColor& Background)>
         OnGetCellParams;
 
-    void SaveOptions(cb::rtl::TCustomIniFile& Store) override;
-    void LoadOptions(const cb::rtl::TCustomIniFile& Store) override;
+    void SaveOptions(cb::rtl::TCustomIniFile& store) override;
+    void LoadOptions(const cb::rtl::TCustomIniFile& store) override;
 
     // Columns of each band of the table (one band when it fits the page).
     const std::vector<std::vector<int>>& Bands() const { return FBands; }
 
 protected:
-    std::unique_ptr<TTabExportWriter> CreateWriter(cb::rtl::TStream& Stream) override;
+    std::unique_ptr<TTabExportWriter> CreateWriter(cb::rtl::TStream& stream) override;
     void BeginExport() override;
     void WriteCaptionRow() override;
     void WriteDataRow() override;
     void EndExport() override;
     // The document escapes every string it writes.
-    std::string EscapeText(const std::string& Text) override { return Text; }
+    std::string EscapeText(const std::string& text) override { return text; }
 
 private:
     struct TCell {
@@ -137,18 +137,18 @@ private:
     using TRowCells = std::vector<TCell>;
 
     TPDFDocument& Doc();
-    int Advance(int Size) const;
-    int AdvanceAfter(int Size) const;
-    void NewPage(cb::gfx::TColor Fill);
-    void SelectBand(size_t Band);
+    int Advance(int size) const;
+    int AdvanceAfter(int size) const;
+    void NewPage(cb::gfx::TColor fill);
+    void SelectBand(size_t band);
     void WriteHeaderLines();
     void WriteFooterLines();
     void DrawCaption();
-    void PlaceRow(const TRowCells& Cells);
+    void PlaceRow(const TRowCells& cells);
     // A page ends; the next one begins with the caption row or a line and the repeated records.
     void BreakPage();
-    void HorizontalLine(int Y);
-    void DrawColumnLines(int Top, int Bottom);
+    void HorizontalLine(int y);
+    void DrawColumnLines(int top, int bottom);
 
     TPDFBox FPrint;
     int CurrentY = 0;

@@ -7,82 +7,82 @@
 namespace cb::tabexport {
 
 // RTF sizes are half points in a 16-bit field.
-constexpr int KMaxFontPoints = 16383;
+constexpr int kMaxFontPoints = 16383;
 
-void TrtfStyle::SaveToIni(cb::rtl::TCustomIniFile& Store, const std::string& Section) const {
-    Store.WriteString(Section, "FontName", Font.Name());
-    Store.WriteInteger(Section, "FontSize", Font.Size());
-    Store.WriteInteger(Section, "FontColor", static_cast<int>(Font.Color()));
-    Store.WriteBool(Section, "FontBold", Font.Bold());
-    Store.WriteBool(Section, "FontItalic", Font.Italic());
-    Store.WriteBool(Section, "FontUnderline", Font.Underline());
-    Store.WriteBool(Section, "FontStrikeOut", Font.StrikeOut());
-    Store.WriteInteger(Section, "BackgroundColor", static_cast<int>(BackgroundColor));
-    Store.WriteInteger(Section, "HighlightColor", static_cast<int>(HighlightColor));
-    Store.WriteBool(Section, "AllowHighlight", AllowHighlight);
-    Store.WriteBool(Section, "AllowBackground", AllowBackground);
-    Store.WriteInteger(Section, "Alignment", static_cast<int>(Alignment));
+void TrtfStyle::SaveToIni(cb::rtl::TCustomIniFile& store, const std::string& section) const {
+    store.WriteString(section, "FontName", Font.Name());
+    store.WriteInteger(section, "FontSize", Font.Size());
+    store.WriteInteger(section, "FontColor", static_cast<int>(Font.Color()));
+    store.WriteBool(section, "FontBold", Font.Bold());
+    store.WriteBool(section, "FontItalic", Font.Italic());
+    store.WriteBool(section, "FontUnderline", Font.Underline());
+    store.WriteBool(section, "FontStrikeOut", Font.StrikeOut());
+    store.WriteInteger(section, "BackgroundColor", static_cast<int>(BackgroundColor));
+    store.WriteInteger(section, "HighlightColor", static_cast<int>(HighlightColor));
+    store.WriteBool(section, "AllowHighlight", AllowHighlight);
+    store.WriteBool(section, "AllowBackground", AllowBackground);
+    store.WriteInteger(section, "Alignment", static_cast<int>(Alignment));
 }
 
-void TrtfStyle::LoadFromIni(const cb::rtl::TCustomIniFile& Store, const std::string& Section) {
+void TrtfStyle::LoadFromIni(const cb::rtl::TCustomIniFile& store, const std::string& section) {
     SetDefault();
-    Font.SetName(Store.ReadString(Section, "FontName", Font.Name()));
-    const int size = Store.ReadInteger(Section, "FontSize", Font.Size());
-    if (size > 0 && size <= KMaxFontPoints) Font.SetSize(size);
+    Font.SetName(store.ReadString(section, "FontName", Font.Name()));
+    const int size = store.ReadInteger(section, "FontSize", Font.Size());
+    if (size > 0 && size <= kMaxFontPoints) Font.SetSize(size);
     Font.SetColor(
-        static_cast<cb::gfx::TColor>(Store.ReadInteger(Section, "FontColor", static_cast<int>(Font.Color()))));
+        static_cast<cb::gfx::TColor>(store.ReadInteger(section, "FontColor", static_cast<int>(Font.Color()))));
     cb::gfx::TFontStyles style = 0;
-    if (Store.ReadBool(Section, "FontBold", Font.Bold())) style |= cb::gfx::fsBold;
-    if (Store.ReadBool(Section, "FontItalic", Font.Italic())) style |= cb::gfx::fsItalic;
-    if (Store.ReadBool(Section, "FontUnderline", Font.Underline())) style |= cb::gfx::fsUnderline;
-    if (Store.ReadBool(Section, "FontStrikeOut", Font.StrikeOut())) style |= cb::gfx::fsStrikeOut;
+    if (store.ReadBool(section, "FontBold", Font.Bold())) style |= cb::gfx::fsBold;
+    if (store.ReadBool(section, "FontItalic", Font.Italic())) style |= cb::gfx::fsItalic;
+    if (store.ReadBool(section, "FontUnderline", Font.Underline())) style |= cb::gfx::fsUnderline;
+    if (store.ReadBool(section, "FontStrikeOut", Font.StrikeOut())) style |= cb::gfx::fsStrikeOut;
     Font.SetStyle(style);
     BackgroundColor =
-        static_cast<cb::gfx::TColor>(Store.ReadInteger(Section, "BackgroundColor", static_cast<int>(BackgroundColor)));
+        static_cast<cb::gfx::TColor>(store.ReadInteger(section, "BackgroundColor", static_cast<int>(BackgroundColor)));
     HighlightColor =
-        static_cast<cb::gfx::TColor>(Store.ReadInteger(Section, "HighlightColor", static_cast<int>(HighlightColor)));
-    AllowHighlight = Store.ReadBool(Section, "AllowHighlight", AllowHighlight);
-    AllowBackground = Store.ReadBool(Section, "AllowBackground", AllowBackground);
-    Alignment = ReadEnum(Store, Section, "Alignment", Alignment, 4);
+        static_cast<cb::gfx::TColor>(store.ReadInteger(section, "HighlightColor", static_cast<int>(HighlightColor)));
+    AllowHighlight = store.ReadBool(section, "AllowHighlight", AllowHighlight);
+    AllowBackground = store.ReadBool(section, "AllowBackground", AllowBackground);
+    Alignment = ReadEnum(store, section, "Alignment", Alignment, 4);
 }
 
 namespace {
-const char* const KRtf = "RTF";
-const char* const KStripPrefix = "RTF_STRIP_STYLE";
+const char* const kRtf = "RTF";
+const char* const kStripPrefix = "RTF_STRIP_STYLE";
 }  // namespace
 
-void TTabExportRTF::SaveOptions(cb::rtl::TCustomIniFile& Store) {
-    TTabExportFormatText::SaveOptions(Store);
-    Store.WriteInteger(KRtf, "PageOrientation", static_cast<int>(Options.PageOrientation));
-    Store.WriteInteger(KRtf, "StripType", static_cast<int>(Options.StripType));
-    Store.WriteInteger(KRtf, "StripStyleCount", static_cast<int>(Options.StripStyles.size()));
-    SaveLinesSection(Store, "RTF_CAPTION_ALIGNS", "line", Options.CaptionAligns);
-    Options.CaptionStyle.SaveToIni(Store, "RTF_CAPTION_STYLE");
-    Options.DataStyle.SaveToIni(Store, "RTF_DATA_STYLE");
-    Options.HeaderStyle.SaveToIni(Store, "RTF_HEADER_STYLE");
-    Options.FooterStyle.SaveToIni(Store, "RTF_FOOTER_STYLE");
+void TTabExportRTF::SaveOptions(cb::rtl::TCustomIniFile& store) {
+    TTabExportFormatText::SaveOptions(store);
+    store.WriteInteger(kRtf, "PageOrientation", static_cast<int>(Options.PageOrientation));
+    store.WriteInteger(kRtf, "StripType", static_cast<int>(Options.StripType));
+    store.WriteInteger(kRtf, "StripStyleCount", static_cast<int>(Options.StripStyles.size()));
+    SaveLinesSection(store, "RTF_CAPTION_ALIGNS", "line", Options.CaptionAligns);
+    Options.CaptionStyle.SaveToIni(store, "RTF_CAPTION_STYLE");
+    Options.DataStyle.SaveToIni(store, "RTF_DATA_STYLE");
+    Options.HeaderStyle.SaveToIni(store, "RTF_HEADER_STYLE");
+    Options.FooterStyle.SaveToIni(store, "RTF_FOOTER_STYLE");
     const int n = static_cast<int>(Options.StripStyles.size());
-    for (int i = 0; i < n; ++i) Options.StripStyles[size_t(i)].SaveToIni(Store, KStripPrefix + std::to_string(i));
-    EraseItemSections(Store, KStripPrefix, n);
+    for (int i = 0; i < n; ++i) Options.StripStyles[size_t(i)].SaveToIni(store, kStripPrefix + std::to_string(i));
+    EraseItemSections(store, kStripPrefix, n);
 }
 
-void TTabExportRTF::LoadOptions(const cb::rtl::TCustomIniFile& Store) {
-    TTabExportFormatText::LoadOptions(Store);
-    Options.PageOrientation = ReadEnum(Store, KRtf, "PageOrientation", Options.PageOrientation, 2);
-    Options.StripType = ReadEnum(Store, KRtf, "StripType", Options.StripType, 3);
-    LoadLinesSection(Store, "RTF_CAPTION_ALIGNS", Options.CaptionAligns);
+void TTabExportRTF::LoadOptions(const cb::rtl::TCustomIniFile& store) {
+    TTabExportFormatText::LoadOptions(store);
+    Options.PageOrientation = ReadEnum(store, kRtf, "PageOrientation", Options.PageOrientation, 2);
+    Options.StripType = ReadEnum(store, kRtf, "StripType", Options.StripType, 3);
+    LoadLinesSection(store, "RTF_CAPTION_ALIGNS", Options.CaptionAligns);
     // A style without a section keeps its settings.
-    auto load = [&](TrtfStyle& Style, const std::string& Section) {
-        if (Store.SectionExists(Section)) Style.LoadFromIni(Store, Section);
+    auto load = [&](TrtfStyle& style, const std::string& section) {
+        if (store.SectionExists(section)) style.LoadFromIni(store, section);
     };
     load(Options.CaptionStyle, "RTF_CAPTION_STYLE");
     load(Options.DataStyle, "RTF_DATA_STYLE");
     load(Options.HeaderStyle, "RTF_HEADER_STYLE");
     load(Options.FooterStyle, "RTF_FOOTER_STYLE");
-    if (Store.ValueExists(KRtf, "StripStyleCount")) {
-        Options.StripStyles.assign(size_t(ReadItemCount(Store, KRtf, "StripStyleCount")), TrtfStyle());
+    if (store.ValueExists(kRtf, "StripStyleCount")) {
+        Options.StripStyles.assign(size_t(ReadItemCount(store, kRtf, "StripStyleCount")), TrtfStyle());
         for (size_t i = 0; i < Options.StripStyles.size(); ++i)
-            Options.StripStyles[i].LoadFromIni(Store, KStripPrefix + std::to_string(i));
+            Options.StripStyles[i].LoadFromIni(store, kStripPrefix + std::to_string(i));
     }
 }
 

@@ -29,15 +29,15 @@ std::string TRTFColorTableItem::Text() const {
     return "\\red" + std::to_string(Red) + "\\green" + std::to_string(Green) + "\\blue" + std::to_string(Blue) + ";";
 }
 
-bool TRTFColorTableItem::Matches(cb::gfx::TColor Color) const {
-    return IsRealColor(Color) && static_cast<cb::gfx::TColor>(Red | (Green << 8) | (Blue << 16)) == Color;
+bool TRTFColorTableItem::Matches(cb::gfx::TColor color) const {
+    return IsRealColor(color) && static_cast<cb::gfx::TColor>(Red | (Green << 8) | (Blue << 16)) == color;
 }
 
-std::string RTFEscape(const std::string& Utf8) {
+std::string RTFEscape(const std::string& utf8) {
     std::string out;
-    out.reserve(Utf8.size());
-    for (std::size_t i = 0; i < Utf8.size();) {
-        char32_t cp = NextCodePoint(Utf8, i);
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = NextCodePoint(utf8, i);
         if (cp == '\\' || cp == '{' || cp == '}') {
             out += '\\';
             out += static_cast<char>(cp);
@@ -45,7 +45,7 @@ std::string RTFEscape(const std::string& Utf8) {
             out += "\\line ";
         } else if (cp == '\r') {
             // CR LF and a lone CR both end a line once
-            if (i >= Utf8.size() || Utf8[i] != '\n') out += "\\line ";
+            if (i >= utf8.size() || utf8[i] != '\n') out += "\\line ";
         } else if (cp == '\t') {
             out += "\\tab ";
         } else if (cp < 0x20) {
@@ -71,8 +71,8 @@ std::string RTFEscape(const std::string& Utf8) {
     return out;
 }
 
-std::string TTabRTFWriter::AlignToStr(TTabExportColAlign Align) {
-    switch (Align) {
+std::string TTabRTFWriter::AlignToStr(TTabExportColAlign align) {
+    switch (align) {
     case ecaLeft:
         return "\\ql";
     case ecaCenter:
@@ -100,15 +100,15 @@ void TTabRTFWriter::WriteColorTable() {
     WriteLine(s + "}");
 }
 
-void TTabRTFWriter::AddFont(const std::string& FontName) {
+void TTabRTFWriter::AddFont(const std::string& fontName) {
     int number = 0;
     for (const auto& f : FontTable) number = std::max(number, f.Number + 1);
-    FontTable.push_back({number, "nil", FontName});
+    FontTable.push_back({number, "nil", fontName});
 }
 
-void TTabRTFWriter::AddColor(cb::gfx::TColor Color) {
-    ColorTable.push_back({static_cast<int>(Color & 0xFF), static_cast<int>((Color >> 8) & 0xFF),
-                          static_cast<int>((Color >> 16) & 0xFF)});
+void TTabRTFWriter::AddColor(cb::gfx::TColor color) {
+    ColorTable.push_back({static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                          static_cast<int>((color >> 16) & 0xFF)});
 }
 
 std::int64_t TTabRTFWriter::HeaderLength() const {
@@ -129,59 +129,59 @@ std::int64_t TTabRTFWriter::ColorTableLength() const {
     return n;
 }
 
-std::string TTabRTFWriter::FontToRTF(const cb::gfx::TFont& Font, bool WriteIt) {
-    return FontToRTF(Font.Name(), Font.Size(), WriteIt);
+std::string TTabRTFWriter::FontToRTF(const cb::gfx::TFont& font, bool writeIt) {
+    return FontToRTF(font.Name(), font.Size(), writeIt);
 }
 
-std::string TTabRTFWriter::FontToRTF(const std::string& FontName, int PointSize, bool WriteIt) {
+std::string TTabRTFWriter::FontToRTF(const std::string& fontName, int pointSize, bool writeIt) {
     int number = -1;
     for (const auto& f : FontTable)
-        if (cb::rtl::SameText(f.FontName, FontName)) {
+        if (cb::rtl::SameText(f.FontName, fontName)) {
             number = f.Number;
             break;
         }
     if (number < 0) {
         std::int64_t at = HeaderLength() + FontTableLength() - 3;  // before the table's closing "}"
-        AddFont(FontName);
+        AddFont(fontName);
         number = FontTable.back().Number;
         InsertText(at, FontTable.back().Text());
     }
     // Half-points are positive; a size the font does not give is 12 points.
-    const int points = PointSize == 0 ? 12 : std::min(std::abs(PointSize), 1638);
+    const int points = pointSize == 0 ? 12 : std::min(std::abs(pointSize), 1638);
     std::string text = "\\f" + std::to_string(number) + "\\fs" + std::to_string(points * 2);
-    if (WriteIt) WriteLine(text);
+    if (writeIt) WriteLine(text);
     return text;
 }
 
-std::string TTabRTFWriter::ColorToRTF(cb::gfx::TColor Color, int Kind) {
-    if (!IsRealColor(Color)) return Kind == 0 ? "\\cf0" : "";
+std::string TTabRTFWriter::ColorToRTF(cb::gfx::TColor color, int kind) {
+    if (!IsRealColor(color)) return kind == 0 ? "\\cf0" : "";
     int index = -1;
     for (size_t i = 0; i < ColorTable.size(); ++i)
-        if (ColorTable[i].Matches(Color)) {
+        if (ColorTable[i].Matches(color)) {
             index = static_cast<int>(i);
             break;
         }
     if (index < 0) {
         std::int64_t at = HeaderLength() + FontTableLength() + ColorTableLength() - 3;
-        AddColor(Color);
+        AddColor(color);
         index = static_cast<int>(ColorTable.size()) - 1;
         InsertText(at, ColorTable.back().Text());
     }
     static const char* words[] = {"\\cf", "\\cbpat", "\\highlight"};
-    return words[Kind < 0 || Kind > 2 ? 0 : Kind] + std::to_string(index);
+    return words[kind < 0 || kind > 2 ? 0 : kind] + std::to_string(index);
 }
 
-void TTabRTFWriter::InsertText(std::int64_t Position, const std::string& Text) {
+void TTabRTFWriter::InsertText(std::int64_t position, const std::string& text) {
     auto* stream = Stream();
     std::int64_t size = stream->Size();
-    if (Position < 0 || Position > size)
-        throw ETabExportError("RTF table position " + std::to_string(Position) + " is outside the document (" +
+    if (position < 0 || position > size)
+        throw ETabExportError("RTF table position " + std::to_string(position) + " is outside the document (" +
                               std::to_string(size) + " bytes)");
-    std::string tail(static_cast<size_t>(size - Position), '\0');
-    stream->SetPosition(Position);
+    std::string tail(static_cast<size_t>(size - position), '\0');
+    stream->SetPosition(position);
     if (!tail.empty()) stream->ReadBuffer(tail.data(), tail.size());
-    stream->SetPosition(Position);
-    stream->WriteBuffer(Text);
+    stream->SetPosition(position);
+    stream->WriteBuffer(text);
     stream->WriteBuffer(tail);
 }
 

@@ -29,18 +29,18 @@ struct TRTFFontTableItem {
 struct TRTFColorTableItem {
     int Red = 0, Green = 0, Blue = 0;
     std::string Text() const;
-    bool Matches(cb::gfx::TColor Color) const;
+    bool Matches(cb::gfx::TColor color) const;
 };
 
 // UTF-8 text as RTF: "\", "{" and "}" escaped, line breaks as \line, WinAnsi
 // letters as \'xx and the rest as \uN with "?" for readers without Unicode.
-std::string RTFEscape(const std::string& Utf8);
+std::string RTFEscape(const std::string& utf8);
 
 class TTabRTFWriter : public TTabExportWriter {
 public:
-    TTabRTFWriter(TTabExport* Owner, cb::rtl::TStream* Stream) : TTabExportWriter(Owner, Stream) {}
+    TTabRTFWriter(TTabExport* owner, cb::rtl::TStream* stream) : TTabExportWriter(owner, stream) {}
 
-    std::string AlignToStr(TTabExportColAlign Align) override;
+    std::string AlignToStr(TTabExportColAlign align) override;
     void WriteGroupBegin() { Write("{"); }
     void WriteGroupEnd() { Write("}"); }
     void WritePar() { WriteLine("\\par"); }
@@ -48,17 +48,17 @@ public:
     void WriteFontTable();
     void WriteColorTable();
 
-    void AddFont(const std::string& FontName);
-    void AddColor(cb::gfx::TColor Color);
+    void AddFont(const std::string& fontName);
+    void AddColor(cb::gfx::TColor color);
 
-    // "\fN\fsM" for the font (added to the table when new); written as a line when WriteIt.
-    std::string FontToRTF(const cb::gfx::TFont& Font, bool WriteIt);
-    std::string FontToRTF(const std::string& FontName, int PointSize, bool WriteIt);
-    // Kind 0: text colour (\cf), 1: cell background (\cbpat), 2: highlight.
+    // "\fN\fsM" for the font (added to the table when new); written as a line when writeIt.
+    std::string FontToRTF(const cb::gfx::TFont& font, bool writeIt);
+    std::string FontToRTF(const std::string& fontName, int pointSize, bool writeIt);
+    // kind 0: text colour (\cf), 1: cell background (\cbpat), 2: highlight.
     // A colour that is none, default or a system colour is the document's
     // default: \cf0 for text, nothing for backgrounds.
-    std::string ColorToRTF(cb::gfx::TColor Color, int Kind);
-    void InsertText(std::int64_t Position, const std::string& Text);
+    std::string ColorToRTF(cb::gfx::TColor color, int kind);
+    void InsertText(std::int64_t position, const std::string& text);
 
     TRTFHeader Header;
     std::vector<TRTFFontTableItem> FontTable;

@@ -20,14 +20,14 @@ void TrtfStyle::SetDefault() {
     Alignment = talLeft;
 }
 
-void TrtfStyle::Assign(const TrtfStyle& Other) {
-    if (this == &Other) return;
-    Font.Assign(Other.Font);
-    BackgroundColor = Other.BackgroundColor;
-    HighlightColor = Other.HighlightColor;
-    AllowHighlight = Other.AllowHighlight;
-    AllowBackground = Other.AllowBackground;
-    Alignment = Other.Alignment;
+void TrtfStyle::Assign(const TrtfStyle& other) {
+    if (this == &other) return;
+    Font.Assign(other.Font);
+    BackgroundColor = other.BackgroundColor;
+    HighlightColor = other.HighlightColor;
+    AllowHighlight = other.AllowHighlight;
+    AllowBackground = other.AllowBackground;
+    Alignment = other.Alignment;
 }
 
 TRTFOptions::TRTFOptions() {
@@ -41,21 +41,21 @@ std::string TrtfStyleText::Look() const {
     return s;
 }
 
-std::unique_ptr<TTabExportWriter> TTabExportRTF::CreateWriter(cb::rtl::TStream& Stream) {
-    return std::make_unique<TTabRTFWriter>(this, &Stream);
+std::unique_ptr<TTabExportWriter> TTabExportRTF::CreateWriter(cb::rtl::TStream& stream) {
+    return std::make_unique<TTabRTFWriter>(this, &stream);
 }
 
 TTabRTFWriter& TTabExportRTF::W() {
     return *static_cast<TTabRTFWriter*>(Writer());
 }
 
-std::string TTabExportRTF::EscapeText(const std::string& Text) {
-    return RTFEscape(Text);
+std::string TTabExportRTF::EscapeText(const std::string& text) {
+    return RTFEscape(text);
 }
 
-TrtfStyleText TTabExportRTF::StyleToRTF(const TrtfStyle& Style) {
+TrtfStyleText TTabExportRTF::StyleToRTF(const TrtfStyle& style) {
     TrtfStyleText t;
-    switch (Style.Alignment) {
+    switch (style.Alignment) {
     case talRight:
         t.Alignment = "\\qr";
         break;
@@ -68,25 +68,25 @@ TrtfStyleText TTabExportRTF::StyleToRTF(const TrtfStyle& Style) {
     default:
         t.Alignment = "\\ql";
     }
-    t.Font = W().FontToRTF(Style.Font, false);
-    t.Color = W().ColorToRTF(Style.Font.Color(), 0);
-    if (Style.Font.Bold()) t.Flags += "\\b";
-    if (Style.Font.Italic()) t.Flags += "\\i";
-    if (Style.Font.Underline()) t.Flags += "\\ul";
-    if (Style.Font.StrikeOut()) t.Flags += "\\strike";
-    if (Style.AllowBackground) t.Background = W().ColorToRTF(Style.BackgroundColor, 1);
-    if (Style.AllowHighlight) t.Highlight = W().ColorToRTF(Style.HighlightColor, 2);
+    t.Font = W().FontToRTF(style.Font, false);
+    t.Color = W().ColorToRTF(style.Font.Color(), 0);
+    if (style.Font.Bold()) t.Flags += "\\b";
+    if (style.Font.Italic()) t.Flags += "\\i";
+    if (style.Font.Underline()) t.Flags += "\\ul";
+    if (style.Font.StrikeOut()) t.Flags += "\\strike";
+    if (style.AllowBackground) t.Background = W().ColorToRTF(style.BackgroundColor, 1);
+    if (style.AllowHighlight) t.Highlight = W().ColorToRTF(style.HighlightColor, 2);
     return t;
 }
 
-void TTabExportRTF::WriteLinesBlock(const cb::rtl::TStringList& Lines, const TrtfStyleText& Style, bool Leading) {
-    if (Lines.Count() == 0) return;
-    std::string background = Style.Background.empty() ? std::string() : Style.Background + " ";
-    if (Leading) W().WritePar();
-    W().WriteLine("{" + Style.Alignment + background);
-    for (int i = 0; i < Lines.Count(); ++i) {
+void TTabExportRTF::WriteLinesBlock(const cb::rtl::TStringList& lines, const TrtfStyleText& style, bool leading) {
+    if (lines.Count() == 0) return;
+    std::string background = style.Background.empty() ? std::string() : style.Background + " ";
+    if (leading) W().WritePar();
+    W().WriteLine("{" + style.Alignment + background);
+    for (int i = 0; i < lines.Count(); ++i) {
         // the lines carry the user's titles: escaped like every other text
-        W().WriteLine("{" + Style.Highlight + Style.Look() + RTFEscape(Lines[i]) + "}");
+        W().WriteLine("{" + style.Highlight + style.Look() + RTFEscape(lines[i]) + "}");
         W().WritePar();
     }
     W().WriteLine("}");
@@ -142,8 +142,8 @@ void TTabExportRTF::WriteCaptionRow() {
     W().WriteLine(GetCaptionRow() + "\\row");
 }
 
-std::string TTabExportRTF::GetColCaption(int Index) {
-    const TTabExportColumn& column = Columns().GetColumn(Index);
+std::string TTabExportRTF::GetColCaption(int index) {
+    const TTabExportColumn& column = Columns().GetColumn(index);
     std::string text = EscapeText(column.Caption);
     TTabExportColAlign align = Options.CaptionStyle.Alignment == talRight    ? ecaRight
                                : Options.CaptionStyle.Alignment == talCenter ? ecaCenter
@@ -156,14 +156,14 @@ std::string TTabExportRTF::GetColCaption(int Index) {
         }
     }
     TrtfStyle style = Options.CaptionStyle;
-    if (OnGetCaptionStyle) OnGetCaptionStyle(*this, Index, style);
+    if (OnGetCaptionStyle) OnGetCaptionStyle(*this, index, style);
     TrtfStyleText t = StyleToRTF(style);
     return "\\pard\\intbl\\li30\\ri30" + t.Background + W().AlignToStr(align) + "{" + t.Highlight + t.Look() + text +
            "}\\cell";
 }
 
-void TTabExportRTF::GetColData(TTabExportCol& Col, std::string& Text) {
-    const int position = Col.ColumnIndex();
+void TTabExportRTF::GetColData(TTabExportCol& col, std::string& text) {
+    const int position = col.ColumnIndex();
     const TrtfStyles& strips = Options.StripStyles;
     TrtfStyle style;
     if (Options.StripType != stNone && !strips.empty()) {
@@ -182,8 +182,8 @@ void TTabExportRTF::GetColData(TTabExportCol& Col, std::string& Text) {
     // the value formatter leaves boolean texts as the user set them
     if (known &&
         (Columns().GetColumn(position).ColType == ectBoolean || Columns().GetColumn(position).ColType == ectUnknown))
-        Text = EscapeText(Text);
-    Text = "\\pard\\intbl\\li30\\ri30" + t.Background + t.Highlight + W().AlignToStr(align) + "{" + t.Look() + Text +
+        text = EscapeText(text);
+    text = "\\pard\\intbl\\li30\\ri30" + t.Background + t.Highlight + W().AlignToStr(align) + "{" + t.Look() + text +
            "}\\cell";
 }
 

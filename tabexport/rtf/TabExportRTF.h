@@ -35,9 +35,9 @@ enum TrtfStripType {
 class TrtfStyle {
 public:
     TrtfStyle() { SetDefault(); }
-    TrtfStyle(const TrtfStyle& Other) { Assign(Other); }
-    TrtfStyle& operator=(const TrtfStyle& Other) {
-        Assign(Other);
+    TrtfStyle(const TrtfStyle& other) { Assign(other); }
+    TrtfStyle& operator=(const TrtfStyle& other) {
+        Assign(other);
         return *this;
     }
     virtual ~TrtfStyle() = default;
@@ -45,10 +45,10 @@ public:
     // Arial 10, black, white background and highlight, background allowed,
     // left aligned.
     virtual void SetDefault();
-    void Assign(const TrtfStyle& Other);
-    void SaveToIni(cb::rtl::TCustomIniFile& Store, const std::string& Section) const;
+    void Assign(const TrtfStyle& other);
+    void SaveToIni(cb::rtl::TCustomIniFile& store, const std::string& section) const;
     // SetDefault, then every key with the current value as its default.
-    void LoadFromIni(const cb::rtl::TCustomIniFile& Store, const std::string& Section);
+    void LoadFromIni(const cb::rtl::TCustomIniFile& store, const std::string& section);
 
     cb::gfx::TFont Font;
     cb::gfx::TColor BackgroundColor = 0xFFFFFF;
@@ -90,29 +90,29 @@ public:
     // Per data cell: its colours and its alignment (talFill aligns left).
     std::function<void(TTabExportRTF& Sender, int Row, int Col, TrtfStyle& Style)> OnGetDataStyle;
 
-    void SaveOptions(cb::rtl::TCustomIniFile& Store) override;
-    void LoadOptions(const cb::rtl::TCustomIniFile& Store) override;
+    void SaveOptions(cb::rtl::TCustomIniFile& store) override;
+    void LoadOptions(const cb::rtl::TCustomIniFile& store) override;
 
     // Registers the style's font and colours in the writer's tables.
-    TrtfStyleText StyleToRTF(const TrtfStyle& Style);
+    TrtfStyleText StyleToRTF(const TrtfStyle& style);
 
 protected:
-    std::unique_ptr<TTabExportWriter> CreateWriter(cb::rtl::TStream& Stream) override;
+    std::unique_ptr<TTabExportWriter> CreateWriter(cb::rtl::TStream& stream) override;
     void BeginExport() override;
     void BeforeExport() override;
     void WriteCaptionRow() override;
-    std::string GetColCaption(int Index) override;
-    void GetColData(TTabExportCol& Col, std::string& Text) override;
+    std::string GetColCaption(int index) override;
+    void GetColData(TTabExportCol& col, std::string& text) override;
     void WriteDataRow() override;
     void EndExport() override;
     // "\", "{" and "}" escaped, non-ASCII as \'xx or \uN.
-    std::string EscapeText(const std::string& Text) override;
+    std::string EscapeText(const std::string& text) override;
 
 private:
     std::string FRowDefinition;  // "\trowd" and the cell boundaries, one per line
     TTabRTFWriter& W();
     // The block of header or footer lines in its style.
-    void WriteLinesBlock(const cb::rtl::TStringList& Lines, const TrtfStyleText& Style, bool Leading);
+    void WriteLinesBlock(const cb::rtl::TStringList& lines, const TrtfStyleText& style, bool leading);
 };
 
 }  // namespace cb::tabexport

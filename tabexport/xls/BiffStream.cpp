@@ -11,84 +11,84 @@
 namespace cb::tabexport {
 
 namespace {
-constexpr std::size_t KSpillBuffer = 1 << 20;
+constexpr std::size_t kSpillBuffer = 1 << 20;
 }
 
-void TBiffBody::Put(const void* Data, std::size_t N) {
-    if (FLength + N > biff::MaxBody) throw ETabExportError("Internal error: a record body exceeds 8224 bytes");
-    std::memcpy(FData + FLength, Data, N);
-    FLength += N;
+void TBiffBody::Put(const void* data, std::size_t n) {
+    if (FLength + n > biff::kMaxBody) throw ETabExportError("Internal error: a record body exceeds 8224 bytes");
+    std::memcpy(FData + FLength, data, n);
+    FLength += n;
 }
 
-void TBiffBody::U16(std::uint16_t V) {
+void TBiffBody::U16(std::uint16_t v) {
     std::uint8_t b[2];
-    cb::rtl::SetLE16(b, V);
+    cb::rtl::SetLE16(b, v);
     Put(b, 2);
 }
 
-void TBiffBody::U32(std::uint32_t V) {
+void TBiffBody::U32(std::uint32_t v) {
     std::uint8_t b[4];
-    cb::rtl::SetLE32(b, V);
+    cb::rtl::SetLE32(b, v);
     Put(b, 4);
 }
 
-void TBiffBody::F64(double V) {
+void TBiffBody::F64(double v) {
     std::uint8_t b[8];
-    cb::rtl::SetLEDouble(b, V);
+    cb::rtl::SetLEDouble(b, v);
     Put(b, 8);
 }
 
-void TBiffBody::Zeros(std::size_t N) {
+void TBiffBody::Zeros(std::size_t n) {
     static const std::uint8_t zeros[64] = {};
-    while (N > 0) {
-        std::size_t k = std::min<std::size_t>(N, sizeof zeros);
+    while (n > 0) {
+        std::size_t k = std::min<std::size_t>(n, sizeof zeros);
         Put(zeros, k);
-        N -= k;
+        n -= k;
     }
 }
 
-void TBiffBody::Utf16(std::u16string_view S) {
-    for (char16_t c : S) U16(std::uint16_t(c));
+void TBiffBody::Utf16(std::u16string_view s) {
+    for (char16_t c : s) U16(std::uint16_t(c));
 }
 
-void TBiffBody::SetU16(std::size_t Offset, std::uint16_t V) {
-    cb::rtl::SetLE16(FData + Offset, V);
+void TBiffBody::SetU16(std::size_t offset, std::uint16_t v) {
+    cb::rtl::SetLE16(FData + offset, v);
 }
 
-void TBiffOut::Record(std::uint16_t Id, const void* Body, std::size_t N) {
+void TBiffOut::Record(std::uint16_t id, const void* body, std::size_t n) {
     std::uint8_t head[4];
-    cb::rtl::SetLE16(head, Id);
-    cb::rtl::SetLE16(head + 2, std::uint16_t(N));
+    cb::rtl::SetLE16(head, id);
+    cb::rtl::SetLE16(head + 2, std::uint16_t(n));
     Put(head, 4);
-    if (N) Put(Body, N);
+    if (n) Put(body, n);
 }
 
-void TBiffOut::Record(std::uint16_t Id, const TBiffBody& Body) {
-    Record(Id, Body.Data(), Body.Length());
+void TBiffOut::Record(std::uint16_t id, const TBiffBody& body) {
+    Record(id, body.Data(), body.Length());
 }
 
-void TBiffOut::WordRecord(std::uint16_t Id, std::uint16_t Value) {
+void TBiffOut::WordRecord(std::uint16_t id, std::uint16_t value) {
     std::uint8_t b[2];
-    cb::rtl::SetLE16(b, Value);
-    Record(Id, b, 2);
+    cb::rtl::SetLE16(b, value);
+    Record(id, b, 2);
 }
 
-void TBiffOut::LongRecord(std::uint16_t Id, std::string_view Body) {
-    std::size_t first = std::min(Body.size(), biff::MaxPiece);
-    Record(Id, Body.data(), first);
-    for (std::size_t pos = first; pos < Body.size();) {
-        std::size_t n = std::min(Body.size() - pos, biff::MaxPiece);
-        Record(biff::CONTINUE, Body.data() + pos, n);
+void TBiffOut::LongRecord(std::uint16_t id, std::string_view body) {
+    std::size_t first = std::min(body.size(), biff::kMaxPiece);
+    Record(id, body.data(), first);
+    for (std::size_t pos = first; pos < body.size();) {
+        std::size_t n = std::min(body.size() - pos, biff::kMaxPiece);
+        Record(biff::CONTINUE, body.data() + pos, n);
         pos += n;
     }
 }
 
-void TBiffMemory::Put(const void* Data, std::size_t N) {
-    FData.append(static_cast<const char*>(Data), N);
+void TBiffMemory::Put(const void* data, std::size_t n) {
+    FData.append(static_cast<const char*>(data), n);
 }
 
-void TBiffMemory::Patch(std::uint64_t Pos, const void* Data, std::size_t N) {
-    std::memcpy(FData.data() + Pos, Data, N);
+void TBiffMemory::Patch(std::uint64_t pos, const void* data, std::size_t n) {
+    std::memcpy(FData.data() + pos, data, n);
 }
 
 TBiffSpill::TBiffSpill() {
@@ -102,7 +102,7 @@ TBiffSpill::TBiffSpill() {
     // Unlinked at once: the handle keeps it, and nothing is left behind
     // even when the program ends abruptly.
     cb::os::DeleteFile(FFileName);
-    FBuffer.reserve(KSpillBuffer);
+    FBuffer.reserve(kSpillBuffer);
 }
 
 TBiffSpill::~TBiffSpill() = default;
@@ -115,15 +115,15 @@ void TBiffSpill::Flush() {
     FBuffer.clear();
 }
 
-void TBiffSpill::Put(const void* Data, std::size_t N) {
-    if (FBuffer.size() + N > KSpillBuffer) Flush();
-    FBuffer.append(static_cast<const char*>(Data), N);
+void TBiffSpill::Put(const void* data, std::size_t n) {
+    if (FBuffer.size() + n > kSpillBuffer) Flush();
+    FBuffer.append(static_cast<const char*>(data), n);
 }
 
-void TBiffSpill::Patch(std::uint64_t Pos, const void* Data, std::size_t N) {
-    const auto* p = static_cast<const std::uint8_t*>(Data);
-    for (std::size_t i = 0; i < N; ++i) {
-        std::uint64_t at = Pos + i;
+void TBiffSpill::Patch(std::uint64_t pos, const void* data, std::size_t n) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t at = pos + i;
         if (at >= FFlushed) {
             FBuffer[at - FFlushed] = char(p[i]);
         } else {
@@ -133,14 +133,14 @@ void TBiffSpill::Patch(std::uint64_t Pos, const void* Data, std::size_t N) {
     }
 }
 
-void TBiffSpill::ReadChunks(void (*Sink)(void*, const void*, std::size_t), void* Context) {
+void TBiffSpill::ReadChunks(void (*Sink)(void*, const void*, std::size_t), void* context) {
     Flush();
     FFile->SetPosition(0);
-    std::vector<char> chunk(KSpillBuffer);
+    std::vector<char> chunk(kSpillBuffer);
     for (std::uint64_t left = FFlushed; left > 0;) {
         std::size_t n = std::size_t(std::min<std::uint64_t>(left, chunk.size()));
         FFile->ReadBuffer(chunk.data(), n);
-        Sink(Context, chunk.data(), n);
+        Sink(context, chunk.data(), n);
         left -= n;
     }
 }

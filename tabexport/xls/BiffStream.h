@@ -28,54 +28,54 @@ constexpr std::uint16_t BOF = 0x0809, EOFRec = 0x000A, CONTINUE = 0x003C, WRITEA
                         DIMENSIONS = 0x0200, LABELSST = 0x00FD, NUMBER = 0x0203, BLANK = 0x0201, BOOLERR = 0x0205,
                         FORMULA = 0x0006, MERGEDCELLS = 0x00E5, WINDOW2 = 0x023E, SELECTION = 0x001D;
 // The largest record body.
-constexpr std::size_t MaxBody = 8224;
+constexpr std::size_t kMaxBody = 8224;
 // The largest piece of a body that is split over CONTINUE records.
-constexpr std::size_t MaxPiece = 8220;
+constexpr std::size_t kMaxPiece = 8220;
 }  // namespace biff
 
-// One record body, at most biff::MaxBody bytes.
+// One record body, at most biff::kMaxBody bytes.
 class TBiffBody {
 public:
     void Clear() { FLength = 0; }
     std::size_t Length() const { return FLength; }
     const std::uint8_t* Data() const { return FData; }
-    void U8(std::uint8_t V) { Put(&V, 1); }
-    void U16(std::uint16_t V);
-    void U32(std::uint32_t V);
-    void F64(double V);
-    void Zeros(std::size_t N);
-    void Bytes(const void* Data, std::size_t N) { Put(Data, N); }
-    void Utf16(std::u16string_view S);
+    void U8(std::uint8_t v) { Put(&v, 1); }
+    void U16(std::uint16_t v);
+    void U32(std::uint32_t v);
+    void F64(double v);
+    void Zeros(std::size_t n);
+    void Bytes(const void* data, std::size_t n) { Put(data, n); }
+    void Utf16(std::u16string_view s);
     // Overwrites bytes already in the body.
-    void SetU16(std::size_t Offset, std::uint16_t V);
+    void SetU16(std::size_t offset, std::uint16_t v);
 
 private:
-    void Put(const void* Data, std::size_t N);
-    std::uint8_t FData[biff::MaxBody];
+    void Put(const void* data, std::size_t n);
+    std::uint8_t FData[biff::kMaxBody];
     std::size_t FLength = 0;
 };
 
 class TBiffOut {
 public:
     virtual ~TBiffOut() = default;
-    virtual void Put(const void* Data, std::size_t N) = 0;
+    virtual void Put(const void* data, std::size_t n) = 0;
     virtual std::uint64_t Position() const = 0;
-    // Overwrites N bytes at an earlier position.
-    virtual void Patch(std::uint64_t Pos, const void* Data, std::size_t N) = 0;
+    // Overwrites n bytes at an earlier position.
+    virtual void Patch(std::uint64_t pos, const void* data, std::size_t n) = 0;
 
-    void Record(std::uint16_t Id, const TBiffBody& Body);
-    void Record(std::uint16_t Id, const void* Body, std::size_t N);
-    void WordRecord(std::uint16_t Id, std::uint16_t Value);
+    void Record(std::uint16_t id, const TBiffBody& body);
+    void Record(std::uint16_t id, const void* body, std::size_t n);
+    void WordRecord(std::uint16_t id, std::uint16_t value);
     // A body of any length: the first 8220 bytes in the record, the rest in
     // CONTINUE records of at most 8220 bytes.
-    void LongRecord(std::uint16_t Id, std::string_view Body);
+    void LongRecord(std::uint16_t id, std::string_view body);
 };
 
 class TBiffMemory : public TBiffOut {
 public:
-    void Put(const void* Data, std::size_t N) override;
+    void Put(const void* data, std::size_t n) override;
     std::uint64_t Position() const override { return FData.size(); }
-    void Patch(std::uint64_t Pos, const void* Data, std::size_t N) override;
+    void Patch(std::uint64_t pos, const void* data, std::size_t n) override;
     const std::string& Data() const { return FData; }
 
 private:
@@ -87,16 +87,16 @@ class TBiffSpill : public TBiffOut {
 public:
     TBiffSpill();
     ~TBiffSpill() override;
-    void Put(const void* Data, std::size_t N) override;
+    void Put(const void* data, std::size_t n) override;
     std::uint64_t Position() const override { return FFlushed + FBuffer.size(); }
-    void Patch(std::uint64_t Pos, const void* Data, std::size_t N) override;
-    // Hands the whole contents to Sink in pieces.
+    void Patch(std::uint64_t pos, const void* data, std::size_t n) override;
+    // Hands the whole contents to sink in pieces.
     template <class F>
-    void ReadAll(F&& Sink);
+    void ReadAll(F&& sink);
 
 private:
     void Flush();
-    void ReadChunks(void (*Sink)(void*, const void*, std::size_t), void* Context);
+    void ReadChunks(void (*Sink)(void*, const void*, std::size_t), void* context);
     std::string FFileName;
     std::unique_ptr<cb::rtl::TFileStream> FFile;
     std::string FBuffer;
@@ -104,8 +104,8 @@ private:
 };
 
 template <class F>
-void TBiffSpill::ReadAll(F&& Sink) {
-    ReadChunks([](void* ctx, const void* data, std::size_t n) { (*static_cast<F*>(ctx))(data, n); }, &Sink);
+void TBiffSpill::ReadAll(F&& sink) {
+    ReadChunks([](void* ctx, const void* data, std::size_t n) { (*static_cast<F*>(ctx))(data, n); }, &sink);
 }
 
 }  // namespace cb::tabexport

@@ -28,8 +28,8 @@ struct TCompoundFileWriter::TImpl {
     GsfOutput* Stream = nullptr;
     bool Committed = false;
 
-    [[noreturn]] void Fail(const std::string& What) {
-        throw ETabExportError("Error writing output file '" + Target + "': " + What);
+    [[noreturn]] void Fail(const std::string& what) {
+        throw ETabExportError("Error writing output file '" + Target + "': " + what);
     }
 
     void Release() {
@@ -44,24 +44,24 @@ struct TCompoundFileWriter::TImpl {
     }
 };
 
-TCompoundFileWriter::TCompoundFileWriter(const std::string& FileName, const std::string& StreamName)
+TCompoundFileWriter::TCompoundFileWriter(const std::string& fileName, const std::string& streamName)
     : FImpl(std::make_unique<TImpl>()) {
     static std::once_flag init;
     std::call_once(init, [] { gsf_init(); });
     TImpl& d = *FImpl;
-    d.Target = FileName;
-    d.Replace = std::make_unique<cb::rtl::TAtomicReplace>(FileName);
+    d.Target = fileName;
+    d.Replace = std::make_unique<cb::rtl::TAtomicReplace>(fileName);
     d.File = std::fopen(d.Replace->TempName().c_str(), "w+b");
     if (!d.File) {
         int err = errno;
-        throw ETabExportError("Cannot create file '" + FileName + "': " + std::strerror(err));
+        throw ETabExportError("Cannot create file '" + fileName + "': " + std::strerror(err));
     }
     d.Sink = gsf_output_stdio_new_FILE(d.Replace->TempName().c_str(), d.File, TRUE);
     if (d.Sink) d.Storage = gsf_outfile_msole_new(d.Sink);
-    if (d.Storage) d.Stream = gsf_outfile_new_child(d.Storage, StreamName.c_str(), FALSE);
+    if (d.Storage) d.Stream = gsf_outfile_new_child(d.Storage, streamName.c_str(), FALSE);
     if (!d.Stream) {
         d.Release();
-        throw ETabExportError("Cannot create the compound file '" + FileName + "'");
+        throw ETabExportError("Cannot create the compound file '" + fileName + "'");
     }
 }
 
@@ -69,8 +69,8 @@ TCompoundFileWriter::~TCompoundFileWriter() {
     if (!FImpl->Committed) FImpl->Release();
 }
 
-void TCompoundFileWriter::Write(const void* Data, std::size_t Count) {
-    if (Count && !gsf_output_write(FImpl->Stream, Count, static_cast<const guint8*>(Data)))
+void TCompoundFileWriter::Write(const void* data, std::size_t count) {
+    if (count && !gsf_output_write(FImpl->Stream, count, static_cast<const guint8*>(data)))
         FImpl->Fail("the stream could not be written");
 }
 

@@ -11,12 +11,12 @@ namespace cb::tabexport {
 
 class TCompoundFileWriter {
 public:
-    TCompoundFileWriter(const std::string& FileName, const std::string& StreamName);
+    TCompoundFileWriter(const std::string& fileName, const std::string& streamName);
     ~TCompoundFileWriter();
     TCompoundFileWriter(const TCompoundFileWriter&) = delete;
     TCompoundFileWriter& operator=(const TCompoundFileWriter&) = delete;
 
-    void Write(const void* Data, std::size_t Count);
+    void Write(const void* data, std::size_t count);
     void Commit();
 
 private:

@@ -11,29 +11,29 @@
 namespace cb::tabexport {
 
 namespace {
-constexpr std::size_t KMax = biff::MaxBody;
+constexpr std::size_t kMax = biff::kMaxBody;
 // The largest character count of an SST entry.
-constexpr std::size_t KMaxChars = 65535;
+constexpr std::size_t kMaxChars = 65535;
 }  // namespace
 
-std::uint32_t TsstStrings::Add(std::string_view Text) {
+std::uint32_t TsstStrings::Add(std::string_view text) {
     if (FEntries.size() * 2 >= FSlotEntry.size()) Grow();
-    std::uint64_t h = std::hash<std::string_view>()(Text);
+    std::uint64_t h = std::hash<std::string_view>()(text);
     std::size_t mask = FSlotEntry.size() - 1;
     std::size_t slot = h & mask;
     for (; FSlotEntry[slot] != 0; slot = (slot + 1) & mask) {
-        if (FSlotHash[slot] == h && FEntries[FSlotEntry[slot] - 1] == Text) {
+        if (FSlotHash[slot] == h && FEntries[FSlotEntry[slot] - 1] == text) {
             ++FTotal;
             return FSlotEntry[slot] - 1;
         }
     }
-    std::size_t units = IsAscii(Text) ? Text.size() : Utf8ToUtf16(Text).size();
-    if (units > KMaxChars)
+    std::size_t units = IsAscii(text) ? text.size() : Utf8ToUtf16(text).size();
+    if (units > kMaxChars)
         throw ETabExportError("A cell text of " + std::to_string(units) +
                               " characters is longer than an XLS cell holds (65535)");
     ++FTotal;
     Plan(units);
-    FEntries.emplace_back(Text);
+    FEntries.emplace_back(text);
     FSlotHash[slot] = h;
     FSlotEntry[slot] = std::uint32_t(FEntries.size());
     return std::uint32_t(FEntries.size() - 1);
@@ -54,24 +54,24 @@ void TsstStrings::Grow() {
     FSlotEntry.swap(entries);
 }
 
-void TsstStrings::Plan(std::size_t Chars) {
-    std::size_t n = 3 + 2 * Chars;
-    if (FFill + n > KMax) {
+void TsstStrings::Plan(std::size_t chars) {
+    std::size_t n = 3 + 2 * chars;
+    if (FFill + n > kMax) {
         FSizes.push_back(std::uint32_t(FFill));
         FFill = 0;
     }
-    if (n <= KMax) {
+    if (n <= kMax) {
         FFill += n;
         return;
     }
     // Split into parts of whole characters: the first with the 3-byte
     // header, each further one in a CONTINUE record behind its option byte.
-    std::size_t left = Chars;
-    std::size_t take = (KMax - 3) / 2;
+    std::size_t left = chars;
+    std::size_t take = (kMax - 3) / 2;
     left -= take;
     FSizes.push_back(std::uint32_t(3 + 2 * take));
     for (;;) {
-        take = std::min(left, (KMax - 1) / 2);
+        take = std::min(left, (kMax - 1) / 2);
         left -= take;
         if (left == 0) {
             FFill = 1 + 2 * take;
@@ -87,14 +87,14 @@ std::vector<std::uint32_t> TsstStrings::RecordSizes() const {
     return sizes;
 }
 
-void TsstStrings::Write(TBiffOut& Out) {
+void TsstStrings::Write(TBiffOut& out) {
     std::vector<std::uint32_t> sizes = RecordSizes();
     size_t next = 0;
     std::string body;  // the record being written
     auto emit = [&](std::uint16_t id) {
         if (body.size() != sizes[next])
             throw ETabExportError("Internal error: shared string record size differs from its plan");
-        Out.Record(id, body.data(), body.size());
+        out.Record(id, body.data(), body.size());
         body.clear();
         ++next;
     };
@@ -106,18 +106,18 @@ void TsstStrings::Write(TBiffOut& Out) {
     for (const auto& text : FEntries) {
         std::u16string e = Utf8ToUtf16(text);
         std::size_t n = 3 + 2 * e.size();
-        if (body.size() + n > KMax) {
+        if (body.size() + n > kMax) {
             emit(id);
             id = biff::CONTINUE;
         }
         u16(std::uint16_t(e.size()));
         body += char(1);
-        if (n <= KMax) {
+        if (n <= kMax) {
             for (char16_t c : e) u16(std::uint16_t(c));
             continue;
         }
         std::size_t pos = 0;
-        std::size_t take = (KMax - 3) / 2;
+        std::size_t take = (kMax - 3) / 2;
         for (;;) {
             for (std::size_t k = 0; k < take; ++k) u16(std::uint16_t(e[pos + k]));
             pos += take;
@@ -125,7 +125,7 @@ void TsstStrings::Write(TBiffOut& Out) {
             emit(id);
             id = biff::CONTINUE;
             body += char(1);
-            take = std::min(e.size() - pos, (KMax - 1) / 2);
+            take = std::min(e.size() - pos, (kMax - 1) / 2);
         }
     }
     emit(id);

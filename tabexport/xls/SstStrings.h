@@ -15,8 +15,8 @@ class TBiffOut;
 class TsstStrings {
 public:
     // The index of the text's entry; every call is one reference.
-    std::uint32_t Add(std::string_view Text);
-    void Write(TBiffOut& Out);
+    std::uint32_t Add(std::string_view text);
+    void Write(TBiffOut& out);
 
     std::uint32_t Total() const { return FTotal; }
     std::uint32_t Distinct() const { return std::uint32_t(FEntries.size()); }
@@ -25,7 +25,7 @@ public:
     std::vector<std::uint32_t> RecordSizes() const;
 
 private:
-    void Plan(std::size_t Chars);
+    void Plan(std::size_t chars);
     void Grow();
     // Texts as given (UTF-8), converted when written.
     std::vector<std::string> FEntries;

@@ -24,12 +24,12 @@ namespace cb::tabexport {
 
 namespace {
 
-constexpr int KMaxRows = 65536;
-constexpr int KMaxCols = 256;
+constexpr int kMaxRows = 65536;
+constexpr int kMaxCols = 256;
 // HEADER and FOOTER texts are at most 255 characters.
-constexpr std::size_t KMaxHeaderText = 255;
+constexpr std::size_t kMaxHeaderText = 255;
 // Ranges of one MERGEDCELLS record.
-constexpr std::size_t KMergedPerRecord = 1027;
+constexpr std::size_t kMergedPerRecord = 1027;
 
 // The row, column and XF index that open a cell record.
 void CellHead(std::uint8_t* out, int row, int col, std::uint16_t xf) {
@@ -44,18 +44,18 @@ struct TBoundSheet {
     std::uint64_t BofPos = 0;
     std::uint64_t DimPos = 0;
     int FirstRow = -1, LastRow = -1, FirstCol = -1, LastCol = -1;
-    void Widen(int R, int C) {
-        FirstRow = FirstRow < 0 ? R : std::min(FirstRow, R);
-        LastRow = std::max(LastRow, R);
-        FirstCol = FirstCol < 0 ? C : std::min(FirstCol, C);
-        LastCol = std::max(LastCol, C);
+    void Widen(int r, int c) {
+        FirstRow = FirstRow < 0 ? r : std::min(FirstRow, r);
+        LastRow = std::max(LastRow, r);
+        FirstCol = FirstCol < 0 ? c : std::min(FirstCol, c);
+        LastCol = std::max(LastCol, c);
     }
 };
 
-std::vector<std::string> SplitTabs(const std::string& Line) {
+std::vector<std::string> SplitTabs(const std::string& line) {
     std::vector<std::string> pieces;
     std::string cur;
-    for (char c : Line) {
+    for (char c : line) {
         if (c == '\t') {
             pieces.push_back(cur);
             cur.clear();
@@ -73,44 +73,44 @@ std::vector<std::string> SplitTabs(const std::string& Line) {
 // globals are built in memory at the end.
 class TXlsWorkbookWriter {
 public:
-    explicit TXlsWorkbookWriter(TTabExportXLS& Owner) : X(Owner) {}
+    explicit TXlsWorkbookWriter(TTabExportXLS& owner) : X(owner) {}
     // Writes every sheet; false when the export was aborted.
     bool Run();
     // Puts the finished "Workbook" stream into the compound file.
-    void WriteTo(TCompoundFileWriter& File);
+    void WriteTo(TCompoundFileWriter& file);
 
 private:
     void WriteGlobalsPrefix();
-    void FillImplicitSheet(TxlsSheet& S);
-    void CheckSheetSource(TxlsSheet& S);
-    void PrepareSheet(TxlsSheet& S, int Index);
-    void CheckLimits(TxlsSheet& S);
-    void BeginSheet(TxlsSheet& S, int Index);
-    void EndSheet(TxlsSheet& S, int Index);
-    void WriteLines(TxlsSheet& S, int Index, const cb::rtl::TStringList& Lines, int Limit, TxlsFormat& Format,
-                    const TTabExportXLS::TCellParams& Event);
-    void WriteLeadingCells(TxlsSheet& S, int Index);
-    void WriteCaptions(TxlsSheet& S, int Index);
-    void FillRow(TxlsSheet& S);
-    void WriteDataRow(TxlsSheet& S, int Index);
-    void WriteAggregates(TxlsSheet& S, int Index);
-    void WriteColInfos(TxlsSheet& S);
+    void FillImplicitSheet(TxlsSheet& s);
+    void CheckSheetSource(TxlsSheet& s);
+    void PrepareSheet(TxlsSheet& sheet, int index);
+    void CheckLimits(TxlsSheet& s);
+    void BeginSheet(TxlsSheet& s, int index);
+    void EndSheet(TxlsSheet& sheet, int index);
+    void WriteLines(TxlsSheet& sheet, int index, const cb::rtl::TStringList& lines, int limit, TxlsFormat& format,
+                    const TTabExportXLS::TCellParams& event);
+    void WriteLeadingCells(TxlsSheet& sheet, int index);
+    void WriteCaptions(TxlsSheet& s, int index);
+    void FillRow(TxlsSheet& s);
+    void WriteDataRow(TxlsSheet& s, int index);
+    void WriteAggregates(TxlsSheet& s, int index);
+    void WriteColInfos(TxlsSheet& s);
     void PatchColumnWidths();
-    void UpdateColumnWidth(const std::string& Text, std::uint16_t XF, int I, int Indent = 0);
-    std::uint16_t DataCellStyle(TxlsSheet& S, int Index, int I);
-    std::uint16_t WithCellLook(std::uint16_t XF, const std::string& Picture, int Indent);
-    std::vector<TxlsPictureShape> PictureShapes(TxlsSheet& S);
-    TxlsSheetDrawing SheetDrawing(TxlsSheet& S);
-    TxlsAnchor ChartAnchor(const TxlsChart& C) const;
-    TxlsDataRange ColumnRange(TxlsSheet& S, const std::string& Name) const;
-    TxlsAnchor Anchor(TxlsSheet& S, const TxlsImage& Image);
+    void UpdateColumnWidth(const std::string& text, std::uint16_t xf, int i, int indent = 0);
+    std::uint16_t DataCellStyle(TxlsSheet& s, int index, int i);
+    std::uint16_t WithCellLook(std::uint16_t xf, const std::string& picture, int indent);
+    std::vector<TxlsPictureShape> PictureShapes(TxlsSheet& s);
+    TxlsSheetDrawing SheetDrawing(TxlsSheet& s);
+    TxlsAnchor ChartAnchor(const TxlsChart& c) const;
+    TxlsDataRange ColumnRange(TxlsSheet& s, const std::string& name) const;
+    TxlsAnchor Anchor(TxlsSheet& s, const TxlsImage& image);
 
-    void CheckCell(int Row, int Col);
-    void LabelSST(int Row, int Col, std::uint16_t XF, const std::string& Text, bool Widen = true);
-    void Number(int Row, int Col, std::uint16_t XF, double V, bool Widen = true);
-    void Blank(int Row, int Col, std::uint16_t XF, bool Widen = true);
-    void BoolErr(int Row, int Col, std::uint16_t XF, bool V, bool Widen = true);
-    void Formula(int Row, int Col, std::uint16_t XF, int FirstRow, int LastRow, TxlsAggregate Agg);
+    void CheckCell(int row, int col);
+    void LabelSST(int row, int col, std::uint16_t xf, const std::string& text, bool widen = true);
+    void Number(int row, int col, std::uint16_t xf, double v, bool widen = true);
+    void Blank(int row, int col, std::uint16_t xf, bool widen = true);
+    void BoolErr(int row, int col, std::uint16_t xf, bool v, bool widen = true);
+    void Formula(int row, int col, std::uint16_t xf, int firstRow, int lastRow, TxlsAggregate agg);
 
     TTabExportXLS& X;
     TBiffMemory FPrefix;
@@ -149,9 +149,9 @@ TxlsNote& TTabExportXLS::AddNote() {
     return Notes.back();
 }
 
-std::string TTabExportXLS::CleanSheetName(const std::string& Title) {
+std::string TTabExportXLS::CleanSheetName(const std::string& title) {
     std::string s;
-    for (char c : Title)
+    for (char c : title)
         if (std::string_view(":\\/?*[]").find(c) == std::string_view::npos && static_cast<unsigned char>(c) >= ' ')
             s += c;
     s = Utf8Left(s, 31);
@@ -207,52 +207,52 @@ void TXlsWorkbookWriter::WriteGlobalsPrefix() {
     o.WordRecord(biff::BOOKBOOL, 0);
 }
 
-void TXlsWorkbookWriter::FillImplicitSheet(TxlsSheet& S) {
-    S.AutoCalcColWidth = X.AutoCalcColWidth;
-    S.Title = X.Options.SheetTitle();
-    S.Options.AssignFormats(X.Options);
-    S.FieldFormats = X.FieldFormats;
-    S.StripType = X.StripType;
-    S.StripStyles = X.StripStyles;
-    S.Images = X.Images;
-    S.Cells = X.Cells;
-    S.MergedCells = X.MergedCells;
-    S.Hyperlinks = X.Hyperlinks;
-    S.Notes = X.Notes;
-    S.Charts = X.Charts;
-    S.Background.Assign(X.Background);
-    S.ExportSource = X.ExportSource;
-    S.StringGrid = X.StringGrid;
-    S.CustomSource = X.CustomSource;
-    S.ExportedFields = X.ExportedFields;
-    S.HeaderRows = X.HeaderRows;
-    S.StartDataCol = X.StartDataCol;
-    S.FooterRows = X.FooterRows;
-    S.Header = X.Header;
-    S.Captions = X.Captions;
-    S.Footer = X.Footer;
-    S.Formats = X.Formats();
-    S.UserFormats = X.UserFormats;
-    S.ColumnsWidth = X.ColumnsWidth;
-    S.AllowCaptions = X.AllowCaptions;
-    S.GoToFirstRecord = X.GoToFirstRecord;
-    S.ExportRecCount = X.ExportRecCount;
-    S.SkipRecCount = X.SkipRecCount;
-    S.CurrentRecordOnly = X.CurrentRecordOnly;
-    S.OnlyVisibleFields = X.OnlyVisibleFields;
-    S.AutoCalcStrType = X.AutoCalcStrType;
-    S.CaptionRow = X.CaptionRow;
+void TXlsWorkbookWriter::FillImplicitSheet(TxlsSheet& s) {
+    s.AutoCalcColWidth = X.AutoCalcColWidth;
+    s.Title = X.Options.SheetTitle();
+    s.Options.AssignFormats(X.Options);
+    s.FieldFormats = X.FieldFormats;
+    s.StripType = X.StripType;
+    s.StripStyles = X.StripStyles;
+    s.Images = X.Images;
+    s.Cells = X.Cells;
+    s.MergedCells = X.MergedCells;
+    s.Hyperlinks = X.Hyperlinks;
+    s.Notes = X.Notes;
+    s.Charts = X.Charts;
+    s.Background.Assign(X.Background);
+    s.ExportSource = X.ExportSource;
+    s.StringGrid = X.StringGrid;
+    s.CustomSource = X.CustomSource;
+    s.ExportedFields = X.ExportedFields;
+    s.HeaderRows = X.HeaderRows;
+    s.StartDataCol = X.StartDataCol;
+    s.FooterRows = X.FooterRows;
+    s.Header = X.Header;
+    s.Captions = X.Captions;
+    s.Footer = X.Footer;
+    s.Formats = X.Formats();
+    s.UserFormats = X.UserFormats;
+    s.ColumnsWidth = X.ColumnsWidth;
+    s.AllowCaptions = X.AllowCaptions;
+    s.GoToFirstRecord = X.GoToFirstRecord;
+    s.ExportRecCount = X.ExportRecCount;
+    s.SkipRecCount = X.SkipRecCount;
+    s.CurrentRecordOnly = X.CurrentRecordOnly;
+    s.OnlyVisibleFields = X.OnlyVisibleFields;
+    s.AutoCalcStrType = X.AutoCalcStrType;
+    s.CaptionRow = X.CaptionRow;
 }
 
-void TXlsWorkbookWriter::CheckSheetSource(TxlsSheet& S) {
-    TExportSource& src = S.Source();
-    src.Kind = S.ExportSource;
-    src.StringGrid = S.StringGrid;
-    src.CustomSource = S.CustomSource;
+void TXlsWorkbookWriter::CheckSheetSource(TxlsSheet& s) {
+    TExportSource& src = s.Source();
+    src.Kind = s.ExportSource;
+    src.StringGrid = s.StringGrid;
+    src.CustomSource = s.CustomSource;
     try {
         src.Check();
     } catch (const cb::rtl::Exception& e) {
-        throw ETabExportError("Sheet " + S.Title + " define with error: " + e.Message());
+        throw ETabExportError("Sheet " + s.Title + " define with error: " + e.Message());
     }
     if (!src.IsActive()) throw ETabExportError("Export source (" + src.Name() + ") is closed");
     if (!X.ExportEmpty && src.IsEmpty()) throw ETabExportError("Export source (" + src.Name() + ") is empty");
@@ -349,78 +349,79 @@ bool TXlsWorkbookWriter::Run() {
     return true;
 }
 
-void TXlsWorkbookWriter::PrepareSheet(TxlsSheet& S, int Index) {
-    S.CurrentRow = 0;
-    S.RecordCounter = 0;
+void TXlsWorkbookWriter::PrepareSheet(TxlsSheet& sheet, int index) {
+    sheet.CurrentRow = 0;
+    sheet.RecordCounter = 0;
     TColumnSettings cs;
-    cs.ExportedFields = &S.ExportedFields;
-    cs.Source = &S.Source();
-    cs.AutoCalcStrType = S.AutoCalcStrType;
-    cs.CaptionRow = S.CaptionRow;
-    cs.Formats = &S.Formats;
-    cs.UserFormats = &S.UserFormats;
-    cs.ColumnsWidth = &S.ColumnsWidth;
-    cs.Captions = &S.Captions;
-    cs.SkipRecCount = S.SkipRecCount;
-    cs.ExportRecCount = S.ExportRecCount;
-    S.Columns().Fill(cs);
-    S.Row().Clear();
-    for (int i = 0; i < S.Columns().Count(); ++i) S.Row().AddCol(S.Columns().GetColumn(i).Name, i);
-    S.Row().SortIndex();
-    CheckLimits(S);
+    cs.ExportedFields = &sheet.ExportedFields;
+    cs.Source = &sheet.Source();
+    cs.AutoCalcStrType = sheet.AutoCalcStrType;
+    cs.CaptionRow = sheet.CaptionRow;
+    cs.Formats = &sheet.Formats;
+    cs.UserFormats = &sheet.UserFormats;
+    cs.ColumnsWidth = &sheet.ColumnsWidth;
+    cs.Captions = &sheet.Captions;
+    cs.SkipRecCount = sheet.SkipRecCount;
+    cs.ExportRecCount = sheet.ExportRecCount;
+    sheet.Columns().Fill(cs);
+    sheet.Row().Clear();
+    for (int i = 0; i < sheet.Columns().Count(); ++i) sheet.Row().AddCol(sheet.Columns().GetColumn(i).Name, i);
+    sheet.Row().SortIndex();
+    CheckLimits(sheet);
 
-    int n = int(S.StripStyles.size());
-    if (n > 0 && S.StripType == ssCol) {
-        for (int i = 0; i < S.Columns().Count(); ++i)
-            FStyles.SetStripStyle(Index, i,
-                                  FStyles.GetCellStyle(S.Columns().GetColumn(i).Format, &S.StripStyles[size_t(i % n)]));
-    } else if (n > 0 && S.StripType == ssRow) {
+    int n = int(sheet.StripStyles.size());
+    if (n > 0 && sheet.StripType == ssCol) {
+        for (int i = 0; i < sheet.Columns().Count(); ++i)
+            FStyles.SetStripStyle(
+                index, i, FStyles.GetCellStyle(sheet.Columns().GetColumn(i).Format, &sheet.StripStyles[size_t(i % n)]));
+    } else if (n > 0 && sheet.StripType == ssRow) {
         for (int s = 0; s < n; ++s)
-            for (int i = 0; i < S.Columns().Count(); ++i)
-                FStyles.SetStripStyle(Index, i + 1000 * s,
-                                      FStyles.GetCellStyle(S.Columns().GetColumn(i).Format, &S.StripStyles[size_t(s)]));
+            for (int i = 0; i < sheet.Columns().Count(); ++i)
+                FStyles.SetStripStyle(
+                    index, i + 1000 * s,
+                    FStyles.GetCellStyle(sheet.Columns().GetColumn(i).Format, &sheet.StripStyles[size_t(s)]));
     }
-    if (S.StripType == ssNone || n == 0) {
-        for (int i = 0; i < S.Columns().Count(); ++i) {
-            const auto& c = S.Columns().GetColumn(i);
-            std::uint16_t xf = FStyles.GetCellStyle(c.Format, S.FieldFormats.Find(c.Name));
-            if (xf != KDefaultXF) FStyles.SetFieldStyle(Index, c.Name, xf);
+    if (sheet.StripType == ssNone || n == 0) {
+        for (int i = 0; i < sheet.Columns().Count(); ++i) {
+            const auto& c = sheet.Columns().GetColumn(i);
+            std::uint16_t xf = FStyles.GetCellStyle(c.Format, sheet.FieldFormats.Find(c.Name));
+            if (xf != kDefaultXF) FStyles.SetFieldStyle(index, c.Name, xf);
         }
     }
 }
 
-void TXlsWorkbookWriter::CheckLimits(TxlsSheet& S) {
-    int cols = S.StartDataCol + S.Columns().Count();
-    if (cols > KMaxCols)
+void TXlsWorkbookWriter::CheckLimits(TxlsSheet& s) {
+    int cols = s.StartDataCol + s.Columns().Count();
+    if (cols > kMaxCols)
         throw ETabExportError("The sheet '" + FSheetName + "' needs " + std::to_string(cols) +
                               " columns; an XLS sheet holds at most 256");
-    int known = S.Source().KnownRecordCount();
+    int known = s.Source().KnownRecordCount();
     if (known < 0) return;  // checked cell by cell
-    long long data = std::max(known - S.SkipRecCount, 0);
-    if (S.ExportRecCount > 0) data = std::min<long long>(data, S.ExportRecCount);
-    if (S.CurrentRecordOnly) data = std::min<long long>(data, 1);
-    auto lines = [](const cb::rtl::TStringList& L, int Limit) { return Limit > 0 ? Limit : L.Count(); };
+    long long data = std::max(known - s.SkipRecCount, 0);
+    if (s.ExportRecCount > 0) data = std::min<long long>(data, s.ExportRecCount);
+    if (s.CurrentRecordOnly) data = std::min<long long>(data, 1);
+    auto lines = [](const cb::rtl::TStringList& l, int limit) { return limit > 0 ? limit : l.Count(); };
     long long rows =
-        lines(S.Header, S.HeaderRows) + (S.AllowCaptions ? 1 : 0) + data + 1 + lines(S.Footer, S.FooterRows);
+        lines(s.Header, s.HeaderRows) + (s.AllowCaptions ? 1 : 0) + data + 1 + lines(s.Footer, s.FooterRows);
     bool aggregate = false;
-    for (int k = 0; k < S.FieldFormats.Count(); ++k)
-        if (S.FieldFormats.Items(k).Aggregate != aggNone) aggregate = true;
+    for (int k = 0; k < s.FieldFormats.Count(); ++k)
+        if (s.FieldFormats.Items(k).Aggregate != aggNone) aggregate = true;
     if (!aggregate) --rows;
-    if (rows > KMaxRows)
+    if (rows > kMaxRows)
         throw ETabExportError("The sheet '" + FSheetName + "' needs " + std::to_string(rows) +
                               " rows; an XLS sheet holds at most 65,536");
 }
 
-void TXlsWorkbookWriter::CheckCell(int Row, int Col) {
-    if (Row >= KMaxRows)
+void TXlsWorkbookWriter::CheckCell(int row, int col) {
+    if (row >= kMaxRows)
         throw ETabExportError("The sheet '" + FSheetName + "' needs more than 65,536 rows; an XLS sheet holds no more");
-    if (Col >= KMaxCols)
+    if (col >= kMaxCols)
         throw ETabExportError("The sheet '" + FSheetName + "' needs more than 256 columns; an XLS sheet holds no more");
 }
 
-void TXlsWorkbookWriter::BeginSheet(TxlsSheet& S, int Index) {
+void TXlsWorkbookWriter::BeginSheet(TxlsSheet& s, int index) {
     TBoundSheet b;
-    b.Index = Index;
+    b.Index = index;
     b.Name = FSheetName;
     b.BofPos = FSheets.Position();
     TBiffOut& o = FSheets;
@@ -446,18 +447,18 @@ void TXlsWorkbookWriter::BeginSheet(TxlsSheet& S, int Index) {
     FBody.Clear();
     FBody.Zeros(8);
     o.Record(biff::GUTS, FBody);
-    o.WordRecord(biff::DEFCOLWIDTH, std::uint16_t(std::clamp(S.DefColWidth, 0, 255)));
+    o.WordRecord(biff::DEFCOLWIDTH, std::uint16_t(std::clamp(s.DefColWidth, 0, 255)));
     FBody.Clear();
     FBody.U16(0);
-    FBody.U16(std::uint16_t(std::clamp(S.DefRowHeight * 20, 0.0, 8190.0)));
+    FBody.U16(std::uint16_t(std::clamp(s.DefRowHeight * 20, 0.0, 8190.0)));
     o.Record(biff::DEFAULTROWHEIGHT, FBody);
     o.WordRecord(biff::WSBOOL, 0x04C1);
     for (auto [id, text] :
-         {std::pair{biff::HEADER, &S.Options.PageHeader}, std::pair{biff::FOOTER, &S.Options.PageFooter}}) {
+         {std::pair{biff::HEADER, &s.Options.PageHeader}, std::pair{biff::FOOTER, &s.Options.PageFooter}}) {
         FBody.Clear();
         if (!text->empty()) {
             // Written as UTF-16 so that any text survives.
-            std::u16string t = Utf8ToUtf16(Utf8Left(*text, KMaxHeaderText));
+            std::u16string t = Utf8ToUtf16(Utf8Left(*text, kMaxHeaderText));
             FBody.U16(std::uint16_t(t.size()));
             FBody.U8(1);
             FBody.Utf16(t);
@@ -466,8 +467,8 @@ void TXlsWorkbookWriter::BeginSheet(TxlsSheet& S, int Index) {
     }
     o.WordRecord(biff::HCENTER, 0);
     o.WordRecord(biff::VCENTER, 0);
-    WriteBackground(o, S.Background);
-    WriteColInfos(S);
+    WriteBackground(o, s.Background);
+    WriteColInfos(s);
     b.DimPos = FSheets.Position();
     FBody.Clear();
     FBody.Zeros(14);
@@ -475,35 +476,35 @@ void TXlsWorkbookWriter::BeginSheet(TxlsSheet& S, int Index) {
     FDir.push_back(b);
 }
 
-void TXlsWorkbookWriter::WriteColInfos(TxlsSheet& S) {
+void TXlsWorkbookWriter::WriteColInfos(TxlsSheet& s) {
     double w0 = FMeasure.ZeroWidth();
     FColInfoPos = FSheets.Position();
-    for (int i = 0; i < S.Columns().Count(); ++i) {
+    for (int i = 0; i < s.Columns().Count(); ++i) {
         FBody.Clear();
-        std::uint16_t col = std::uint16_t(S.StartDataCol + i);
-        double width = std::round(((S.Columns().GetColumn(i).Width + 1) + 1 / w0) * 256);
+        std::uint16_t col = std::uint16_t(s.StartDataCol + i);
+        double width = std::round(((s.Columns().GetColumn(i).Width + 1) + 1 / w0) * 256);
         FBody.U16(col);
         FBody.U16(col);
         FBody.U16(std::uint16_t(std::clamp(width, 0.0, 65535.0)));
-        FBody.U16(KDefaultXF);
+        FBody.U16(kDefaultXF);
         FBody.U16(0);
         FBody.U8(0);
         FSheets.Record(biff::COLINFO, FBody);
     }
 }
 
-void TXlsWorkbookWriter::UpdateColumnWidth(const std::string& Text, std::uint16_t XF, int I, int Indent) {
-    if (I < 0 || I >= int(FWidths.size())) return;
-    const TxlsXFormat* style = FStyles.Find(XF);
+void TXlsWorkbookWriter::UpdateColumnWidth(const std::string& text, std::uint16_t xf, int i, int indent) {
+    if (i < 0 || i >= int(FWidths.size())) return;
+    const TxlsXFormat* style = FStyles.Find(xf);
     TxlsFont font = style && style->Font ? *style->Font : TxlsFont();
     // An indent level is 10 points in spreadsheets that lay the sheet out
     // (13 pixels), wider than Excel's three blanks.
     constexpr double kIndentPixels = 10 * 96 / 72.0;
-    const int indent = std::clamp(Indent, 0, 15);
-    double x = (FMeasure.TextWidth(Text, font) + FMeasure.TextWidth("I", font) + indent * kIndentPixels) /
-               FMeasure.ZeroWidth();
+    const int level = std::clamp(indent, 0, 15);
+    double x =
+        (FMeasure.TextWidth(text, font) + FMeasure.TextWidth("I", font) + level * kIndentPixels) / FMeasure.ZeroWidth();
     int need = int(std::ceil(x));
-    if (FWidths[size_t(I)] < need) FWidths[size_t(I)] = std::min(need, 255);
+    if (FWidths[size_t(i)] < need) FWidths[size_t(i)] = std::min(need, 255);
 }
 
 void TXlsWorkbookWriter::PatchColumnWidths() {
@@ -515,64 +516,64 @@ void TXlsWorkbookWriter::PatchColumnWidths() {
     }
 }
 
-void TXlsWorkbookWriter::WriteLines(TxlsSheet& S, int Index, const cb::rtl::TStringList& Lines, int Limit,
-                                    TxlsFormat& Format, const TTabExportXLS::TCellParams& Event) {
-    int n = Limit > 0 ? Limit : Lines.Count();
+void TXlsWorkbookWriter::WriteLines(TxlsSheet& sheet, int index, const cb::rtl::TStringList& lines, int limit,
+                                    TxlsFormat& format, const TTabExportXLS::TCellParams& event) {
+    int n = limit > 0 ? limit : lines.Count();
     for (int l = 0; l < n; ++l) {
-        std::vector<std::string> pieces = l < Lines.Count() ? SplitTabs(Lines[l]) : std::vector<std::string>();
-        int count = Event ? KMaxCols : int(pieces.size());
+        std::vector<std::string> pieces = l < lines.Count() ? SplitTabs(lines[l]) : std::vector<std::string>();
+        int count = event ? kMaxCols : int(pieces.size());
         for (int k = 0; k < count; ++k) {
             std::string s = k < int(pieces.size()) ? pieces[size_t(k)] : std::string();
-            if (Event) Event(S, Index, k, S.CurrentRow, Format, s);
-            if (!s.empty()) LabelSST(S.CurrentRow, k, FStyles.GetCellStyle("General", &Format), s);
+            if (event) event(sheet, index, k, sheet.CurrentRow, format, s);
+            if (!s.empty()) LabelSST(sheet.CurrentRow, k, FStyles.GetCellStyle("General", &format), s);
         }
-        ++S.CurrentRow;
+        ++sheet.CurrentRow;
     }
 }
 
-void TXlsWorkbookWriter::WriteLeadingCells(TxlsSheet& S, int Index) {
-    if (!X.OnGetBeforeDataParams || S.StartDataCol <= 0) return;
-    for (int k = 0; k < S.StartDataCol; ++k) {
-        TxlsFormat format = S.Options.DataFormat;
+void TXlsWorkbookWriter::WriteLeadingCells(TxlsSheet& sheet, int index) {
+    if (!X.OnGetBeforeDataParams || sheet.StartDataCol <= 0) return;
+    for (int k = 0; k < sheet.StartDataCol; ++k) {
+        TxlsFormat format = sheet.Options.DataFormat;
         std::string s;
-        X.OnGetBeforeDataParams(S, Index, k, S.CurrentRow, format, s);
-        if (!s.empty()) LabelSST(S.CurrentRow, k, FStyles.GetCellStyle("General", &format), s);
+        X.OnGetBeforeDataParams(sheet, index, k, sheet.CurrentRow, format, s);
+        if (!s.empty()) LabelSST(sheet.CurrentRow, k, FStyles.GetCellStyle("General", &format), s);
     }
 }
 
-void TXlsWorkbookWriter::WriteCaptions(TxlsSheet& S, int Index) {
-    WriteLeadingCells(S, Index);
-    for (int i = 0; i < S.Columns().Count(); ++i) {
-        TxlsFormat format = S.Options.CaptionsFormat;
-        std::string caption = S.Columns().GetColumn(i).Caption;
-        if (X.OnGetCaptionParams) X.OnGetCaptionParams(S, Index, S.StartDataCol + i, format, caption);
+void TXlsWorkbookWriter::WriteCaptions(TxlsSheet& s, int index) {
+    WriteLeadingCells(s, index);
+    for (int i = 0; i < s.Columns().Count(); ++i) {
+        TxlsFormat format = s.Options.CaptionsFormat;
+        std::string caption = s.Columns().GetColumn(i).Caption;
+        if (X.OnGetCaptionParams) X.OnGetCaptionParams(s, index, s.StartDataCol + i, format, caption);
         if (caption.empty()) continue;
-        std::uint16_t xf = format.IsDefault() ? KDefaultXF : FStyles.GetCellStyle("General", &format);
-        LabelSST(S.CurrentRow, S.StartDataCol + i, xf, caption);
-        if (S.AutoCalcColWidth) UpdateColumnWidth(caption, xf, i);
+        std::uint16_t xf = format.IsDefault() ? kDefaultXF : FStyles.GetCellStyle("General", &format);
+        LabelSST(s.CurrentRow, s.StartDataCol + i, xf, caption);
+        if (s.AutoCalcColWidth) UpdateColumnWidth(caption, xf, i);
     }
-    ++S.CurrentRow;
+    ++s.CurrentRow;
 }
 
-void TXlsWorkbookWriter::FillRow(TxlsSheet& S) {
-    TExportSource& src = S.Source();
-    for (int i = 0; i < S.Columns().Count(); ++i)
-        S.Row().SetValueAt(i, src.Value(S.Columns().GetColumn(i).Number, S.SkipRecCount, S.RecordCounter));
+void TXlsWorkbookWriter::FillRow(TxlsSheet& s) {
+    TExportSource& src = s.Source();
+    for (int i = 0; i < s.Columns().Count(); ++i)
+        s.Row().SetValueAt(i, src.Value(s.Columns().GetColumn(i).Number, s.SkipRecCount, s.RecordCounter));
 }
 
-std::uint16_t TXlsWorkbookWriter::DataCellStyle(TxlsSheet& S, int Index, int I) {
-    const auto& column = S.Columns().GetColumn(I);
-    std::uint16_t xf = I < int(FColumnXF.size()) ? FColumnXF[size_t(I)] : KDefaultXF;
-    int n = int(S.StripStyles.size());
-    if (xf == KDefaultXF && n > 0 && FStyles.HasStripStyles()) {
-        if (S.StripType == ssCol) xf = FStyles.StripStyle(Index, I);
-        if (S.StripType == ssRow) xf = FStyles.StripStyle(Index, I + 1000 * (S.RecordCounter % n));
+std::uint16_t TXlsWorkbookWriter::DataCellStyle(TxlsSheet& s, int index, int i) {
+    const auto& column = s.Columns().GetColumn(i);
+    std::uint16_t xf = i < int(FColumnXF.size()) ? FColumnXF[size_t(i)] : kDefaultXF;
+    int n = int(s.StripStyles.size());
+    if (xf == kDefaultXF && n > 0 && FStyles.HasStripStyles()) {
+        if (s.StripType == ssCol) xf = FStyles.StripStyle(index, i);
+        if (s.StripType == ssRow) xf = FStyles.StripStyle(index, i + 1000 * (s.RecordCounter % n));
     }
     if (!X.OnGetDataParams) return xf;
     TxlsFormat format;
     std::string text;
-    if (xf == KDefaultXF) {
-        format = S.Options.DataFormat;
+    if (xf == kDefaultXF) {
+        format = s.Options.DataFormat;
         text = "General";
     } else if (const TxlsXFormat* st = FStyles.Find(xf)) {
         if (st->Font) format.Font = *st->Font;
@@ -582,17 +583,17 @@ std::uint16_t TXlsWorkbookWriter::DataCellStyle(TxlsSheet& S, int Index, int I) 
         format.Wrap = st->Wrap;
         text = st->FormatText;
     }
-    X.OnGetDataParams(S, Index, S.StartDataCol + I, S.CurrentRow, format, text);
+    X.OnGetDataParams(s, index, s.StartDataCol + i, s.CurrentRow, format, text);
     if (text.empty()) text = column.Format;
     return FStyles.GetCellStyle(text, &format);
 }
 
 // The style XF with a number picture (where it has none) and an indent.
-std::uint16_t TXlsWorkbookWriter::WithCellLook(std::uint16_t XF, const std::string& Picture, int Indent) {
-    if (Picture.empty() && Indent <= 0) return XF;
+std::uint16_t TXlsWorkbookWriter::WithCellLook(std::uint16_t xf, const std::string& picture, int indent) {
+    if (picture.empty() && indent <= 0) return xf;
     TxlsFormat format;
     std::string text = "General";
-    if (const TxlsXFormat* st = FStyles.Find(XF)) {
+    if (const TxlsXFormat* st = FStyles.Find(xf)) {
         if (st->Font) format.Font = *st->Font;
         format.Borders = st->Borders;
         format.Fill = st->Fill;
@@ -600,32 +601,32 @@ std::uint16_t TXlsWorkbookWriter::WithCellLook(std::uint16_t XF, const std::stri
         format.Wrap = st->Wrap;
         if (!st->FormatText.empty()) text = st->FormatText;
     }
-    if (text == "General" && !Picture.empty()) text = Picture;
-    if (Indent > 0) {
-        format.Alignment.Indent = std::min(Indent, 15);
+    if (text == "General" && !picture.empty()) text = picture;
+    if (indent > 0) {
+        format.Alignment.Indent = std::min(indent, 15);
         // A spreadsheet indents only left- or right-aligned text.
         if (format.Alignment.Horizontal != halRight) format.Alignment.Horizontal = halLeft;
     }
     return FStyles.GetCellStyle(text, &format);
 }
 
-void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& S, int Index) {
-    WriteLeadingCells(S, Index);
-    const TTabExportFormats& formats = S.Formats;
-    for (int p = 0; p < S.Row().Count(); ++p) {
-        TTabExportCol& cell = S.Row().GetCol(p);
+void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
+    WriteLeadingCells(s, index);
+    const TTabExportFormats& formats = s.Formats;
+    for (int p = 0; p < s.Row().Count(); ++p) {
+        TTabExportCol& cell = s.Row().GetCol(p);
         std::string text = cell.RawValue();
-        if (X.OnGetExportText) X.OnGetExportText(S, p, text);
-        if (X.OnAdvancedGetExportText) X.OnAdvancedGetExportText(S, Index, p, text);
-        std::uint16_t xf = DataCellStyle(S, Index, p);
-        int col = S.StartDataCol + p;
-        const auto& column = S.Columns().GetColumn(p);
+        if (X.OnGetExportText) X.OnGetExportText(s, p, text);
+        if (X.OnAdvancedGetExportText) X.OnAdvancedGetExportText(s, index, p, text);
+        std::uint16_t xf = DataCellStyle(s, index, p);
+        int col = s.StartDataCol + p;
+        const auto& column = s.Columns().GetColumn(p);
         TTabExportColType type = column.ColType;
         int indent = 0;
         std::optional<double> full;
         if (X.OnGetCellValue) {
             TxlsCellValue value{text, type, 0, std::nullopt};
-            X.OnGetCellValue(S, Index, column.Number, S.SkipRecCount + S.RecordCounter, value);
+            X.OnGetCellValue(s, index, column.Number, s.SkipRecCount + s.RecordCounter, value);
             const bool number = value.Type == ectInteger || value.Type == ectBigint || value.Type == ectFloat ||
                                 value.Type == ectCurrency;
             xf = WithCellLook(xf, number ? NumberPictureOf(value.Text) : std::string(), value.Indent);
@@ -635,11 +636,11 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& S, int Index) {
             if (number && value.Number && std::isfinite(*value.Number)) full = value.Number;
         }
         if (full) {
-            Number(S.CurrentRow, col, xf, *full);
+            Number(s.CurrentRow, col, xf, *full);
         } else if (text.empty()) {
-            Blank(S.CurrentRow, col, xf);
+            Blank(s.CurrentRow, col, xf);
         } else if (!formats.NullString().empty() && text == formats.NullString()) {
-            LabelSST(S.CurrentRow, col, xf, text);
+            LabelSST(s.CurrentRow, col, xf, text);
         } else {
             switch (type) {
             case ectInteger:
@@ -649,9 +650,9 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& S, int Index) {
                 // Text that is no number stays text.
                 double v = 0;
                 if (TryReadNumber(text, v))
-                    Number(S.CurrentRow, col, xf, v);
+                    Number(s.CurrentRow, col, xf, v);
                 else
-                    LabelSST(S.CurrentRow, col, xf, text);
+                    LabelSST(s.CurrentRow, col, xf, text);
                 break;
             }
             case ectDate:
@@ -659,34 +660,34 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& S, int Index) {
             case ectDateTime: {
                 double d = 0;
                 if (!TryReadDateTime(text, d))
-                    LabelSST(S.CurrentRow, col, xf, text);
+                    LabelSST(s.CurrentRow, col, xf, text);
                 else if (d <= 1)
-                    LabelSST(S.CurrentRow, col, xf, cb::rtl::FormatDateTime(column.Format, d));
+                    LabelSST(s.CurrentRow, col, xf, cb::rtl::FormatDateTime(column.Format, d));
                 else
-                    Number(S.CurrentRow, col, xf, d > 60 ? d : d - 1);
+                    Number(s.CurrentRow, col, xf, d > 60 ? d : d - 1);
                 break;
             }
             case ectString:
-                LabelSST(S.CurrentRow, col, xf, text);
+                LabelSST(s.CurrentRow, col, xf, text);
                 break;
             case ectBoolean:
-                BoolErr(S.CurrentRow, col, xf, cb::rtl::SameText(text, formats.BooleanTrue()));
+                BoolErr(s.CurrentRow, col, xf, cb::rtl::SameText(text, formats.BooleanTrue()));
                 break;
             case ectUnknown:
                 break;
             }
         }
-        if (S.AutoCalcColWidth) UpdateColumnWidth(text, xf, p, indent);
+        if (s.AutoCalcColWidth) UpdateColumnWidth(text, xf, p, indent);
     }
-    ++S.CurrentRow;
+    ++s.CurrentRow;
 }
 
-void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& S, int Index) {
-    auto& cols = S.Columns();
+void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
+    auto& cols = s.Columns();
     cols.ClearTags();
     bool any = false;
-    for (int k = 0; k < S.FieldFormats.Count(); ++k) {
-        const auto& f = S.FieldFormats.Items(k);
+    for (int k = 0; k < s.FieldFormats.Count(); ++k) {
+        const auto& f = s.FieldFormats.Items(k);
         int c = cols.IndexOfName(f.FieldName);
         if (c >= 0 && f.Aggregate != aggNone) {
             cols.GetColumn(c).Tag = k + 1;
@@ -697,65 +698,65 @@ void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& S, int Index) {
     bool written = false;
     for (int i = 0; i < cols.Count(); ++i) {
         auto& c = cols.GetColumn(i);
-        TxlsFormat format = S.Options.AggregateFormat;
+        TxlsFormat format = s.Options.AggregateFormat;
         if (c.Tag > 0) {
             std::string text = c.Format.empty() ? "General" : c.Format, value;
-            if (X.OnGetAggregateParams) X.OnGetAggregateParams(S, Index, i, format, text, value);
+            if (X.OnGetAggregateParams) X.OnGetAggregateParams(s, index, i, format, text, value);
             if (text.empty()) text = "General";
             std::uint16_t xf =
-                text == "General" && format.IsDefault() ? KDefaultXF : FStyles.GetCellStyle(text, &format);
-            Formula(S.CurrentRow, S.StartDataCol + i, xf, FFirstDataRow, S.CurrentRow - 1,
-                    S.FieldFormats.Items(c.Tag - 1).Aggregate);
+                text == "General" && format.IsDefault() ? kDefaultXF : FStyles.GetCellStyle(text, &format);
+            Formula(s.CurrentRow, s.StartDataCol + i, xf, FFirstDataRow, s.CurrentRow - 1,
+                    s.FieldFormats.Items(c.Tag - 1).Aggregate);
             written = true;
         } else if (X.OnGetAggregateParams) {
             std::string text = "General", value;
-            X.OnGetAggregateParams(S, Index, i, format, text, value);
+            X.OnGetAggregateParams(s, index, i, format, text, value);
             if (value.empty()) continue;
             std::uint16_t xf = FStyles.GetCellStyle("General", &format);
-            LabelSST(S.CurrentRow, S.StartDataCol + i, xf, value);
-            if (S.AutoCalcColWidth) UpdateColumnWidth(value, xf, i);
+            LabelSST(s.CurrentRow, s.StartDataCol + i, xf, value);
+            if (s.AutoCalcColWidth) UpdateColumnWidth(value, xf, i);
             written = true;
         }
     }
-    if (written) ++S.CurrentRow;
+    if (written) ++s.CurrentRow;
 }
 
-TxlsAnchor TXlsWorkbookWriter::Anchor(TxlsSheet& S, const TxlsImage& Image) {
+TxlsAnchor TXlsWorkbookWriter::Anchor(TxlsSheet& s, const TxlsImage& image) {
     TxlsAnchor a;
-    int p = X.FPictures.IndexOf(Image.PictureName);
+    int p = X.FPictures.IndexOf(image.PictureName);
     if (p < 0 || !FBlips[size_t(p)]) return a;
     const TxlsBlip& blip = *FBlips[size_t(p)];
-    a.LeftCol = std::uint16_t(Image.Col);
-    a.TopRow = std::uint16_t(Image.Row);
-    double h = std::round(Image.Zoom / 100.0 * blip.Height);
-    double w = std::round(Image.Zoom / 100.0 * blip.Width);
+    a.LeftCol = std::uint16_t(image.Col);
+    a.TopRow = std::uint16_t(image.Row);
+    double h = std::round(image.Zoom / 100.0 * blip.Height);
+    double w = std::round(image.Zoom / 100.0 * blip.Width);
     int zero = FMeasure.ZeroWidth();
-    int k = Image.Col;
+    int k = image.Col;
     double pw = 0;
     do {
-        int d = k - S.StartDataCol;
-        pw = d >= 0 && d < int(FWidths.size()) ? (FWidths[size_t(d)] + 1) * zero + 1 : zero * (S.DefColWidth + 1) + 1;
+        int d = k - s.StartDataCol;
+        pw = d >= 0 && d < int(FWidths.size()) ? (FWidths[size_t(d)] + 1) * zero + 1 : zero * (s.DefColWidth + 1) + 1;
         w -= pw;
         ++k;
-    } while (w >= 0 && k < KMaxCols);
+    } while (w >= 0 && k < kMaxCols);
     a.RightCol = std::uint16_t(k - 1);
     a.RightOffset = std::uint16_t(std::clamp(std::round((pw + w) * 1024 / pw), 0.0, 1023.0));
     h *= 15;
-    double rh = S.DefRowHeight * 20;
-    int r = Image.Row;
+    double rh = s.DefRowHeight * 20;
+    int r = image.Row;
     do {
         h -= rh;
         ++r;
-    } while (h >= 0 && r < KMaxRows);
+    } while (h >= 0 && r < kMaxRows);
     a.BottomRow = std::uint16_t(r - 1);
     a.BottomOffset = std::uint16_t(std::clamp(std::round((rh + h) * 256 / rh), 0.0, 255.0));
     return a;
 }
 
-std::vector<TxlsPictureShape> TXlsWorkbookWriter::PictureShapes(TxlsSheet& S) {
+std::vector<TxlsPictureShape> TXlsWorkbookWriter::PictureShapes(TxlsSheet& s) {
     std::vector<TxlsPictureShape> shapes;
-    for (int j = 0; j < S.Images.Count(); ++j) {
-        const TxlsImage& image = S.Images.GetItem(j);
+    for (int j = 0; j < s.Images.Count(); ++j) {
+        const TxlsImage& image = s.Images.GetItem(j);
         TxlsPictureShape shape;
         int p = X.FPictures.IndexOf(image.PictureName);
         if (p >= 0) {
@@ -766,30 +767,30 @@ std::vector<TxlsPictureShape> TXlsWorkbookWriter::PictureShapes(TxlsSheet& S) {
             shape.PictureIndex = FBlips[size_t(p)] ? stored : -1;
         }
         shape.Title = image.Title;
-        shape.Anchor = Anchor(S, image);
+        shape.Anchor = Anchor(s, image);
         shapes.push_back(shape);
     }
     return shapes;
 }
 
-TxlsDataRange TXlsWorkbookWriter::ColumnRange(TxlsSheet& S, const std::string& Name) const {
-    for (int c = 0; c < S.Columns().Count(); ++c)
-        if (cb::rtl::SameText(S.Columns().GetColumn(c).Name, Name)) {
-            const int col = S.StartDataCol + c + 1;
+TxlsDataRange TXlsWorkbookWriter::ColumnRange(TxlsSheet& s, const std::string& name) const {
+    for (int c = 0; c < s.Columns().Count(); ++c)
+        if (cb::rtl::SameText(s.Columns().GetColumn(c).Name, name)) {
+            const int col = s.StartDataCol + c + 1;
             return {col, col, FFirstDataRow + 1, std::max(FLastDataRow, FFirstDataRow) + 1};
         }
     return {};
 }
 
-TxlsAnchor TXlsWorkbookWriter::ChartAnchor(const TxlsChart& C) const {
+TxlsAnchor TXlsWorkbookWriter::ChartAnchor(const TxlsChart& c) const {
     TxlsAnchor a;
     const TBoundSheet& b = FDir.back();
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (C.Position.PositionType == cptCustom) {
-        const auto& p = C.Position.CustomPosition;
+    if (c.Position.PositionType == cptCustom) {
+        const auto& p = c.Position.CustomPosition;
         top = p.Y1 - 1, left = p.X1 - 1, bottom = p.Y2 - 1, right = p.X2 - 1;
     } else {
-        const auto& p = C.Position.AutoPosition;
+        const auto& p = c.Position.AutoPosition;
         if (p.Placement == cpBottom) {
             top = std::max(b.LastRow + p.Top, 0) + 1;
             left = std::max(std::max(b.FirstCol, 0) + p.Left, 0);
@@ -800,41 +801,41 @@ TxlsAnchor TXlsWorkbookWriter::ChartAnchor(const TxlsChart& C) const {
         bottom = std::max(top + p.Height, 0);
         right = std::max(left + p.Width, 0);
     }
-    a.TopRow = std::uint16_t(std::clamp(top, 0, KMaxRows - 1));
-    a.LeftCol = std::uint16_t(std::clamp(left, 0, KMaxCols - 1));
-    a.BottomRow = std::uint16_t(std::clamp(bottom, 0, KMaxRows - 1));
-    a.RightCol = std::uint16_t(std::clamp(right, 0, KMaxCols - 1));
+    a.TopRow = std::uint16_t(std::clamp(top, 0, kMaxRows - 1));
+    a.LeftCol = std::uint16_t(std::clamp(left, 0, kMaxCols - 1));
+    a.BottomRow = std::uint16_t(std::clamp(bottom, 0, kMaxRows - 1));
+    a.RightCol = std::uint16_t(std::clamp(right, 0, kMaxCols - 1));
     return a;
 }
 
-TxlsSheetDrawing TXlsWorkbookWriter::SheetDrawing(TxlsSheet& S) {
+TxlsSheetDrawing TXlsWorkbookWriter::SheetDrawing(TxlsSheet& s) {
     TxlsSheetDrawing d;
-    for (const TxlsNote& n : S.Notes) {
+    for (const TxlsNote& n : s.Notes) {
         if (!n.IsValid()) continue;
         TxlsFormat look;
         look.Font = n.Format.Font;
         const TxlsXFormat* x = FStyles.Find(FStyles.GetCellStyle("General", &look));
         d.Notes.push_back({&n, std::uint16_t(x && x->FontIndex >= 0 ? x->FontIndex : 0)});
     }
-    d.Pictures = PictureShapes(S);
-    for (const TxlsChart& c : S.Charts) {
+    d.Pictures = PictureShapes(s);
+    for (const TxlsChart& c : s.Charts) {
         TxlsChartShape shape;
         shape.Chart = &c;
         shape.Anchor = ChartAnchor(c);
         shape.SheetIndex = int(FDir.size()) - 1;
         for (const TxlsChartSeries& series : c.Series) {
             shape.Values.push_back(series.DataRangeType == rtCustom ? series.DataRange
-                                                                    : ColumnRange(S, series.DataColumn));
+                                                                    : ColumnRange(s, series.DataColumn));
             shape.Categories.push_back(c.CategoryLabelsType == rtCustom ? c.CategoryLabels
-                                                                        : ColumnRange(S, c.CategoryLabelsColumn));
+                                                                        : ColumnRange(s, c.CategoryLabelsColumn));
         }
         d.Charts.push_back(std::move(shape));
     }
     return d;
 }
 
-void TXlsWorkbookWriter::EndSheet(TxlsSheet& S, int) {
-    for (const TxlsCell& c : S.Cells) {
+void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
+    for (const TxlsCell& c : sheet.Cells) {
         if (!c.Valid()) continue;
         int row = c.Row - 1, col = c.Col - 1;
         switch (c.CellType()) {
@@ -859,11 +860,11 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& S, int) {
         }
     }
     std::vector<const TxlsMergedCells*> merged;
-    for (const auto& m : S.MergedCells)
+    for (const auto& m : sheet.MergedCells)
         if (m.Valid()) merged.push_back(&m);
     // More ranges than one record holds go into further records.
-    for (size_t start = 0; start < merged.size(); start += KMergedPerRecord) {
-        size_t n = std::min(KMergedPerRecord, merged.size() - start);
+    for (size_t start = 0; start < merged.size(); start += kMergedPerRecord) {
+        size_t n = std::min(kMergedPerRecord, merged.size() - start);
         FBody.Clear();
         FBody.U16(std::uint16_t(n));
         for (size_t k = start; k < start + n; ++k) {
@@ -872,10 +873,10 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& S, int) {
         }
         FSheets.Record(biff::MERGEDCELLS, FBody);
     }
-    for (const TxlsHyperlink& link : S.Hyperlinks)
+    for (const TxlsHyperlink& link : sheet.Hyperlinks)
         if (link.IsValid())
             LabelSST(link.Row - 1, link.Col - 1, FStyles.GetCellStyle("General", &link.Format), link.Title);
-    TxlsSheetDrawing drawing = SheetDrawing(S);
+    TxlsSheetDrawing drawing = SheetDrawing(sheet);
     if (!drawing.Empty()) {
         drawing.DrawingId = int(FDrawings.size()) + 1;
         FDrawings.push_back({drawing.DrawingId, drawing.ShapeCount()});
@@ -892,75 +893,75 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& S, int) {
     FBody.U16(1);
     FBody.Zeros(6);
     FSheets.Record(biff::SELECTION, FBody);
-    for (const TxlsHyperlink& link : S.Hyperlinks)
+    for (const TxlsHyperlink& link : sheet.Hyperlinks)
         if (link.IsValid()) WriteHyperlink(FSheets, link);
     FSheets.Record(biff::EOFRec, nullptr, 0);
 }
 
-void TXlsWorkbookWriter::LabelSST(int Row, int Col, std::uint16_t XF, const std::string& Text, bool Widen) {
-    CheckCell(Row, Col);
-    std::uint32_t index = FSst.Add(Text);
+void TXlsWorkbookWriter::LabelSST(int row, int col, std::uint16_t xf, const std::string& text, bool widen) {
+    CheckCell(row, col);
+    std::uint32_t index = FSst.Add(text);
     std::uint8_t b[10];
-    CellHead(b, Row, Col, XF);
+    CellHead(b, row, col, xf);
     cb::rtl::SetLE32(b + 6, index);
     FSheets.Record(biff::LABELSST, b, 10);
-    if (Widen) FDir.back().Widen(Row, Col);
+    if (widen) FDir.back().Widen(row, col);
 }
 
-void TXlsWorkbookWriter::Number(int Row, int Col, std::uint16_t XF, double V, bool Widen) {
-    CheckCell(Row, Col);
+void TXlsWorkbookWriter::Number(int row, int col, std::uint16_t xf, double v, bool widen) {
+    CheckCell(row, col);
     FBody.Clear();
-    FBody.U16(std::uint16_t(Row));
-    FBody.U16(std::uint16_t(Col));
-    FBody.U16(XF);
-    FBody.F64(V);
+    FBody.U16(std::uint16_t(row));
+    FBody.U16(std::uint16_t(col));
+    FBody.U16(xf);
+    FBody.F64(v);
     FSheets.Record(biff::NUMBER, FBody);
-    if (Widen) FDir.back().Widen(Row, Col);
+    if (widen) FDir.back().Widen(row, col);
 }
 
-void TXlsWorkbookWriter::Blank(int Row, int Col, std::uint16_t XF, bool Widen) {
-    CheckCell(Row, Col);
+void TXlsWorkbookWriter::Blank(int row, int col, std::uint16_t xf, bool widen) {
+    CheckCell(row, col);
     std::uint8_t b[6];
-    CellHead(b, Row, Col, XF);
+    CellHead(b, row, col, xf);
     FSheets.Record(biff::BLANK, b, 6);
-    if (Widen) FDir.back().Widen(Row, Col);
+    if (widen) FDir.back().Widen(row, col);
 }
 
-void TXlsWorkbookWriter::BoolErr(int Row, int Col, std::uint16_t XF, bool V, bool Widen) {
-    CheckCell(Row, Col);
+void TXlsWorkbookWriter::BoolErr(int row, int col, std::uint16_t xf, bool v, bool widen) {
+    CheckCell(row, col);
     std::uint8_t b[8];
-    CellHead(b, Row, Col, XF);
-    b[6] = V ? 1 : 0;
+    CellHead(b, row, col, xf);
+    b[6] = v ? 1 : 0;
     b[7] = 0;
     FSheets.Record(biff::BOOLERR, b, 8);
-    if (Widen) FDir.back().Widen(Row, Col);
+    if (widen) FDir.back().Widen(row, col);
 }
 
-void TXlsWorkbookWriter::Formula(int Row, int Col, std::uint16_t XF, int FirstRow, int LastRow, TxlsAggregate Agg) {
-    CheckCell(Row, Col);
-    if (LastRow < FirstRow) LastRow = FirstRow;
+void TXlsWorkbookWriter::Formula(int row, int col, std::uint16_t xf, int firstRow, int lastRow, TxlsAggregate agg) {
+    CheckCell(row, col);
+    if (lastRow < firstRow) lastRow = firstRow;
     FBody.Clear();
-    FBody.U16(std::uint16_t(Row));
-    FBody.U16(std::uint16_t(Col));
-    FBody.U16(XF);
+    FBody.U16(std::uint16_t(row));
+    FBody.U16(std::uint16_t(col));
+    FBody.U16(xf);
     FBody.Zeros(8);
     FBody.U16(0x0002);
     FBody.U32(0);
     FBody.U16(13);
     FBody.U8(0x25);
-    FBody.U16(std::uint16_t(FirstRow));
-    FBody.U16(std::uint16_t(LastRow));
-    FBody.U16(std::uint16_t(0xC000 | Col));
-    FBody.U16(std::uint16_t(0xC000 | Col));
+    FBody.U16(std::uint16_t(firstRow));
+    FBody.U16(std::uint16_t(lastRow));
+    FBody.U16(std::uint16_t(0xC000 | col));
+    FBody.U16(std::uint16_t(0xC000 | col));
     FBody.U8(0x42);
     FBody.U8(1);
     static const std::uint16_t functions[] = {0, 4, 5, 6, 7};
-    FBody.U16(functions[int(Agg)]);
+    FBody.U16(functions[int(agg)]);
     FSheets.Record(biff::FORMULA, FBody);
-    FDir.back().Widen(Row, Col);
+    FDir.back().Widen(row, col);
 }
 
-void TXlsWorkbookWriter::WriteTo(TCompoundFileWriter& File) {
+void TXlsWorkbookWriter::WriteTo(TCompoundFileWriter& file) {
     // DIMENSIONS: first used row and column, last used ones plus one.
     for (const auto& b : FDir) {
         if (b.FirstRow < 0 || b.LastRow < 0 || b.FirstCol < 0 || b.LastCol < 0) continue;
@@ -1030,11 +1031,11 @@ void TXlsWorkbookWriter::WriteTo(TCompoundFileWriter& File) {
         cb::rtl::SetLE32(b, pos);
         block.Patch(boundPos[i] + 4, b, 4);
     }
-    File.Write(FPrefix.Data().data(), FPrefix.Data().size());
-    File.Write(block.Data().data(), block.Data().size());
+    file.Write(FPrefix.Data().data(), FPrefix.Data().size());
+    file.Write(block.Data().data(), block.Data().size());
     std::uint8_t eof[4] = {0x0A, 0, 0, 0};
-    File.Write(eof, 4);
-    FSheets.ReadAll([&](const void* data, std::size_t n) { File.Write(data, n); });
+    file.Write(eof, 4);
+    FSheets.ReadAll([&](const void* data, std::size_t n) { file.Write(data, n); });
 }
 
 }  // namespace cb::tabexport

@@ -82,13 +82,13 @@ public:
     // it), then shows it when asked.
     void Execute() override;
 
-    void SaveOptions(cb::rtl::TCustomIniFile& Store) override;
-    void LoadOptions(const cb::rtl::TCustomIniFile& Store) override;
+    void SaveOptions(cb::rtl::TCustomIniFile& store) override;
+    void LoadOptions(const cb::rtl::TCustomIniFile& store) override;
 
-    std::string EscapeValue(const std::string& Text) { return EscapeText(Text); }
+    std::string EscapeValue(const std::string& text) { return EscapeText(text); }
     // Sheet names as a workbook accepts them: without : \ / ? * [ ],
     // at most 31 characters, "Sheet1" when nothing is left.
-    static std::string CleanSheetName(const std::string& Title);
+    static std::string CleanSheetName(const std::string& title);
 
 private:
     friend class TXlsWorkbookWriter;

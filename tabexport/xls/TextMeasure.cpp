@@ -16,15 +16,15 @@ struct TTextMeasure::TFontWidths {
 TTextMeasure::TTextMeasure() : FBitmap(std::make_unique<cb::gfx::TBitmap>(1, 1)) {}
 TTextMeasure::~TTextMeasure() = default;
 
-TTextMeasure::TFontWidths& TTextMeasure::Widths(const TxlsFont& Font) {
-    if (FLast && FLast->Font == Font) return *FLast;
-    std::string key = Font.Name + "|" + std::to_string(Font.Size) + "|" + std::to_string(Font.Style) + "|" +
-                      std::to_string(int(Font.Underline));
+TTextMeasure::TFontWidths& TTextMeasure::Widths(const TxlsFont& font) {
+    if (FLast && FLast->Font == font) return *FLast;
+    std::string key = font.Name + "|" + std::to_string(font.Size) + "|" + std::to_string(font.Style) + "|" +
+                      std::to_string(int(font.Underline));
     auto& slot = FFonts[key];
     if (!slot) {
         slot = std::make_unique<TFontWidths>();
-        slot->Font = Font;
-        Font.AssignTo(FBitmap->Canvas().Font());
+        slot->Font = font;
+        font.AssignTo(FBitmap->Canvas().Font());
         for (int c = 0; c < 128; ++c) {
             char ch = char(c);
             slot->Advance[size_t(c)] = c < 32 ? 0 : FBitmap->Canvas().TextWidth(std::string_view(&ch, 1));
@@ -34,15 +34,15 @@ TTextMeasure::TFontWidths& TTextMeasure::Widths(const TxlsFont& Font) {
     return *slot;
 }
 
-int TTextMeasure::TextWidth(std::string_view Text, const TxlsFont& Font) {
-    TFontWidths& w = Widths(Font);
-    if (IsAscii(Text)) {
+int TTextMeasure::TextWidth(std::string_view text, const TxlsFont& font) {
+    TFontWidths& w = Widths(font);
+    if (IsAscii(text)) {
         int sum = 0;
-        for (char c : Text) sum += w.Advance[static_cast<unsigned char>(c)];
+        for (char c : text) sum += w.Advance[static_cast<unsigned char>(c)];
         return sum;
     }
-    Font.AssignTo(FBitmap->Canvas().Font());
-    return FBitmap->Canvas().TextWidth(Text);
+    font.AssignTo(FBitmap->Canvas().Font());
+    return FBitmap->Canvas().TextWidth(text);
 }
 
 int TTextMeasure::ZeroWidth() {

@@ -19,14 +19,14 @@ class TTextMeasure {
 public:
     TTextMeasure();
     ~TTextMeasure();
-    // Width of Text in Font (the default font: "arial", 10 points).
-    int TextWidth(std::string_view Text, const TxlsFont& Font = TxlsFont());
+    // Width of text in font (the default font: "arial", 10 points).
+    int TextWidth(std::string_view text, const TxlsFont& font = TxlsFont());
     // Width of "0" in the default font.
     int ZeroWidth();
 
 private:
     struct TFontWidths;
-    TFontWidths& Widths(const TxlsFont& Font);
+    TFontWidths& Widths(const TxlsFont& font);
     std::unique_ptr<cb::gfx::TBitmap> FBitmap;
     std::map<std::string, std::unique_ptr<TFontWidths>> FFonts;
     TFontWidths* FLast = nullptr;

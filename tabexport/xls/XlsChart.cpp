@@ -16,39 +16,39 @@ constexpr std::uint16_t BEGIN = 0x1033, END = 0x1034, LINEFORMAT = 0x1007, AREAF
 
 class TChartOut {
 public:
-    explicit TChartOut(TBiffOut& Out) : FOut(Out) {}
+    explicit TChartOut(TBiffOut& out) : FOut(out) {}
 
     // A record of 16-bit fields.
-    void Words(std::uint16_t Id, std::initializer_list<int> Values) {
+    void Words(std::uint16_t id, std::initializer_list<int> values) {
         FBody.Clear();
-        for (int v : Values) FBody.U16(std::uint16_t(v));
-        FOut.Record(Id, FBody);
+        for (int v : values) FBody.U16(std::uint16_t(v));
+        FOut.Record(id, FBody);
     }
-    void Empty(std::uint16_t Id) { FOut.Record(Id, nullptr, 0); }
+    void Empty(std::uint16_t id) { FOut.Record(id, nullptr, 0); }
     void Record() { FOut.Record(FId, FBody); }
-    TBiffBody& Start(std::uint16_t Id) {
-        FId = Id;
+    TBiffBody& Start(std::uint16_t id) {
+        FId = id;
         FBody.Clear();
         return FBody;
     }
 
-    void LineFormat(std::uint32_t Colour, int Pattern, int Weight, int Flags, int Index) {
+    void LineFormat(std::uint32_t colour, int pattern, int weight, int flags, int index) {
         TBiffBody& b = Start(LINEFORMAT);
-        b.U32(Colour);
-        for (int v : {Pattern, Weight, Flags, Index}) b.U16(std::uint16_t(v));
+        b.U32(colour);
+        for (int v : {pattern, weight, flags, index}) b.U16(std::uint16_t(v));
         Record();
     }
-    void AreaFormat(std::uint32_t Fore, std::uint32_t Back, int Pattern, int Flags, int ForeIndex, int BackIndex) {
+    void AreaFormat(std::uint32_t fore, std::uint32_t back, int pattern, int flags, int foreIndex, int backIndex) {
         TBiffBody& b = Start(AREAFORMAT);
-        b.U32(Fore);
-        b.U32(Back);
-        for (int v : {Pattern, Flags, ForeIndex, BackIndex}) b.U16(std::uint16_t(v));
+        b.U32(fore);
+        b.U32(back);
+        for (int v : {pattern, flags, foreIndex, backIndex}) b.U16(std::uint16_t(v));
         Record();
     }
-    void Pos(int TopLeft, int BottomRight, int X1, int Y1, int X2, int Y2) {
+    void Pos(int topLeft, int bottomRight, int X1, int Y1, int X2, int Y2) {
         TBiffBody& b = Start(POS);
-        b.U16(std::uint16_t(TopLeft));
-        b.U16(std::uint16_t(BottomRight));
+        b.U16(std::uint16_t(topLeft));
+        b.U16(std::uint16_t(bottomRight));
         for (int v : {X1, Y1, X2, Y2}) b.U32(std::uint32_t(v));
         Record();
     }
@@ -62,25 +62,25 @@ public:
         for (int v : {0x0081, 77, 0x3D20, 0}) b.U16(std::uint16_t(v));
         Record();
     }
-    // AI without a range (Sheet < 0) or with a 3-D area reference.
-    void Ai(int Id, int Sheet, const TxlsDataRange* Range) {
+    // AI without a range (sheet < 0) or with a 3-D area reference.
+    void Ai(int id, int sheet, const TxlsDataRange* range) {
         TBiffBody& b = Start(AI);
-        b.U8(std::uint8_t(Id));
-        b.U8(Id == 0 || Id == 3 ? 1 : 2);
+        b.U8(std::uint8_t(id));
+        b.U8(id == 0 || id == 3 ? 1 : 2);
         b.U16(0);
         b.U16(0);
-        if (Sheet < 0 || !Range) {
+        if (sheet < 0 || !range) {
             b.U16(0);
         } else {
             b.U16(11);
             b.U8(0x3B);
-            b.U16(std::uint16_t(Sheet));
-            for (int v : {Range->Row1 - 1, Range->Row2 - 1, Range->Col1 - 1, Range->Col2 - 1}) b.U16(std::uint16_t(v));
+            b.U16(std::uint16_t(sheet));
+            for (int v : {range->Row1 - 1, range->Row2 - 1, range->Col1 - 1, range->Col2 - 1}) b.U16(std::uint16_t(v));
         }
         Record();
     }
-    void SeriesText(const std::string& Title) {
-        std::u16string t = Utf8ToUtf16(Utf8Left(Title, 255));
+    void SeriesText(const std::string& title) {
+        std::u16string t = Utf8ToUtf16(Utf8Left(title, 255));
         TBiffBody& b = Start(SERIESTEXT);
         b.U16(0);
         b.U8(std::uint8_t(t.size()));
@@ -103,48 +103,48 @@ private:
     std::uint16_t FId = 0;
 };
 
-bool Is3D(TxlsChartStyle S) {
-    return S == xcsColumn3d || S == xcsBar3d || S == xcsLine3d || S == xcsPie3d || S == xcsArea3d || S == xcsSurface3d;
+bool Is3D(TxlsChartStyle s) {
+    return s == xcsColumn3d || s == xcsBar3d || s == xcsLine3d || s == xcsPie3d || s == xcsArea3d || s == xcsSurface3d;
 }
 
-void ChartType(TChartOut& O, TxlsChartStyle S) {
-    switch (S) {
+void ChartType(TChartOut& o, TxlsChartStyle s) {
+    switch (s) {
     case xcsColumn:
     case xcsColumn3d:
-        O.Words(0x1017, {0, 150, 0});
+        o.Words(0x1017, {0, 150, 0});
         break;
     case xcsBar:
     case xcsBar3d:
-        O.Words(0x1017, {0, 150, 1});
+        o.Words(0x1017, {0, 150, 1});
         break;
     case xcsLine:
     case xcsLineMark:
     case xcsLine3d:
-        O.Words(0x1018, {0});
+        o.Words(0x1018, {0});
         break;
     case xcsPie:
     case xcsPie3d:
-        O.Words(0x1019, {0, 0, 1});
+        o.Words(0x1019, {0, 0, 1});
         break;
     case xcsArea:
     case xcsArea3d:
-        O.Words(0x101A, {0});
+        o.Words(0x101A, {0});
         break;
     case xcsSurface:
     case xcsSurface3d:
-        O.Words(0x103F, {0});
+        o.Words(0x103F, {0});
         break;
     case xcsRadar:
-        O.Words(0x103E, {0});
+        o.Words(0x103E, {0});
         break;
     case xcsRadarArea:
-        O.Words(0x1040, {0});
+        o.Words(0x1040, {0});
         break;
     }
 }
 
-void Tick(TChartOut& O) {
-    TBiffBody& b = O.Start(0x101E);
+void Tick(TChartOut& o) {
+    TBiffBody& b = o.Start(0x101E);
     b.U8(2);
     b.U8(0);
     b.U8(3);
@@ -154,14 +154,14 @@ void Tick(TChartOut& O) {
     b.U16(0x0023);
     b.U16(77);
     b.U16(0);
-    O.Record();
+    o.Record();
 }
 
 }  // namespace
 
-void WriteChartSubstream(TBiffOut& Out, const TxlsChartShape& Shape) {
-    const TxlsChart& c = *Shape.Chart;
-    TChartOut o(Out);
+void WriteChartSubstream(TBiffOut& out, const TxlsChartShape& shape) {
+    const TxlsChart& c = *shape.Chart;
+    TChartOut o(out);
     o.Words(biff::BOF, {0x0600, 0x0020, 0x0DBB, 0x07CC, 0, 0, 0x206, 0});
     o.Empty(biff::HEADER);
     o.Empty(biff::FOOTER);
@@ -205,8 +205,8 @@ void WriteChartSubstream(TBiffOut& Out, const TxlsChartShape& Shape) {
         o.Empty(BEGIN);
         o.Ai(0, -1, nullptr);
         if (!series.Title.empty()) o.SeriesText(series.Title);
-        o.Ai(1, Shape.SheetIndex, &Shape.Values[s]);
-        o.Ai(2, Shape.SheetIndex, &Shape.Categories[s]);
+        o.Ai(1, shape.SheetIndex, &shape.Values[s]);
+        o.Ai(2, shape.SheetIndex, &shape.Categories[s]);
         o.Ai(3, -1, nullptr);
         o.Words(0x1006, {0xFFFF, int(s), int(s), 0});
         o.Empty(BEGIN);

@@ -6,6 +6,6 @@ namespace cb::tabexport {
 class TBiffOut;
 struct TxlsChartShape;
 
-void WriteChartSubstream(TBiffOut& Out, const TxlsChartShape& Shape);
+void WriteChartSubstream(TBiffOut& out, const TxlsChartShape& shape);
 
 }  // namespace cb::tabexport

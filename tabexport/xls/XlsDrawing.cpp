@@ -23,17 +23,17 @@ namespace cb::tabexport {
 namespace {
 
 // Pictures larger than this are refused.
-constexpr std::size_t KMaxPictureBytes = 64u << 20;
-constexpr int KMaxPicturePixels = 16384;
+constexpr std::size_t kMaxPictureBytes = 64u << 20;
+constexpr int kMaxPicturePixels = 16384;
 
-// One drawing record: header and body. ExtraLength is added to the length
+// One drawing record: header and body. extraLength is added to the length
 // (children written later, in other records).
-std::string Rec(int Version, int Instance, std::uint16_t Type, const std::string& Body, std::size_t ExtraLength = 0) {
+std::string Rec(int version, int instance, std::uint16_t type, const std::string& body, std::size_t extraLength = 0) {
     std::string s;
-    cb::rtl::AppendLE16(s, std::uint16_t((Version & 0xF) | (Instance << 4)));
-    cb::rtl::AppendLE16(s, Type);
-    cb::rtl::AppendLE32(s, std::uint32_t(Body.size() + ExtraLength));
-    return s + Body;
+    cb::rtl::AppendLE16(s, std::uint16_t((version & 0xF) | (instance << 4)));
+    cb::rtl::AppendLE16(s, type);
+    cb::rtl::AppendLE32(s, std::uint32_t(body.size() + extraLength));
+    return s + body;
 }
 
 struct TProp {
@@ -42,9 +42,9 @@ struct TProp {
     std::u16string Complex;
 };
 
-std::string Opt(const std::vector<TProp>& Props) {
+std::string Opt(const std::vector<TProp>& props) {
     std::string body, extra;
-    for (const auto& p : Props) {
+    for (const auto& p : props) {
         cb::rtl::AppendLE16(body, p.Id);
         if (p.Id & 0x8000) {
             cb::rtl::AppendLE32(body, std::uint32_t(p.Complex.size() * 2 + 2));
@@ -54,39 +54,39 @@ std::string Opt(const std::vector<TProp>& Props) {
             cb::rtl::AppendLE32(body, p.Value);
         }
     }
-    return Rec(3, int(Props.size()), 0xF00B, body + extra);
+    return Rec(3, int(props.size()), 0xF00B, body + extra);
 }
 
-std::string ReadPictureBytes(const TxlsGraphic& G, bool& Found) {
-    Found = true;
-    if (!G.Data().empty()) {
-        if (G.Data().size() > KMaxPictureBytes) throw ETabExportError("A picture is larger than 64 MB");
-        return G.Data();
+std::string ReadPictureBytes(const TxlsGraphic& g, bool& found) {
+    found = true;
+    if (!g.Data().empty()) {
+        if (g.Data().size() > kMaxPictureBytes) throw ETabExportError("A picture is larger than 64 MB");
+        return g.Data();
     }
-    if (G.FileName().empty() || !cb::os::FileExists(G.FileName())) {
-        Found = false;
+    if (g.FileName().empty() || !cb::os::FileExists(g.FileName())) {
+        found = false;
         return {};
     }
     cb::rtl::TMemoryStream m;
-    m.LoadFromFile(G.FileName(), KMaxPictureBytes);
+    m.LoadFromFile(g.FileName(), kMaxPictureBytes);
     return std::string(m.View());
 }
 
 }  // namespace
 
-std::optional<TxlsBlip> LoadBlip(const TxlsGraphic& Graphic) {
+std::optional<TxlsBlip> LoadBlip(const TxlsGraphic& graphic) {
     bool found = false;
-    std::string bytes = ReadPictureBytes(Graphic, found);
+    std::string bytes = ReadPictureBytes(graphic, found);
     if (!found) return std::nullopt;
     std::string what =
-        Graphic.FileName().empty() ? std::string("A picture") : "The picture file '" + Graphic.FileName() + "'";
+        graphic.FileName().empty() ? std::string("A picture") : "The picture file '" + graphic.FileName() + "'";
     QByteArray qbytes = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     QBuffer buffer(&qbytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     QSize size = reader.size();
     if (!size.isValid()) throw ETabExportError(what + " is not a picture that can be read");
-    if (size.width() > KMaxPicturePixels || size.height() > KMaxPicturePixels)
+    if (size.width() > kMaxPicturePixels || size.height() > kMaxPicturePixels)
         throw ETabExportError(what + " is larger than 16384 pixels");
     TxlsBlip blip;
     blip.Width = size.width();
@@ -114,26 +114,26 @@ std::optional<TxlsBlip> LoadBlip(const TxlsGraphic& Graphic) {
     return blip;
 }
 
-void WriteDrawingGroup(TBiffOut& Out, const std::vector<TxlsDrawingCluster>& Drawings,
-                       const std::vector<const TxlsBlip*>& Blips, const std::vector<int>& RefCounts) {
+void WriteDrawingGroup(TBiffOut& out, const std::vector<TxlsDrawingCluster>& drawings,
+                       const std::vector<const TxlsBlip*>& blips, const std::vector<int>& refCounts) {
     std::string dgg;
     int saved = 0;
-    for (const auto& d : Drawings) saved += d.ShapeCount;
-    const TxlsDrawingCluster last = Drawings.empty() ? TxlsDrawingCluster{} : Drawings.back();
+    for (const auto& d : drawings) saved += d.ShapeCount;
+    const TxlsDrawingCluster last = drawings.empty() ? TxlsDrawingCluster{} : drawings.back();
     cb::rtl::AppendLE32(dgg, std::uint32_t(last.DrawingId * 1024 + last.ShapeCount));
-    cb::rtl::AppendLE32(dgg, std::uint32_t(Drawings.size() + 1));
+    cb::rtl::AppendLE32(dgg, std::uint32_t(drawings.size() + 1));
     cb::rtl::AppendLE32(dgg, std::uint32_t(saved));
-    cb::rtl::AppendLE32(dgg, std::uint32_t(Drawings.size()));
-    for (const auto& d : Drawings) {
+    cb::rtl::AppendLE32(dgg, std::uint32_t(drawings.size()));
+    for (const auto& d : drawings) {
         cb::rtl::AppendLE32(dgg, std::uint32_t(d.DrawingId));
         cb::rtl::AppendLE32(dgg, std::uint32_t(d.ShapeCount));
     }
     std::string children = Rec(0, 0, 0xF006, dgg);
-    if (!Blips.empty()) {
+    if (!blips.empty()) {
         std::string store;
         int stored = 0;
-        for (size_t i = 0; i < Blips.size(); ++i) {
-            const TxlsBlip* b = Blips[i];
+        for (size_t i = 0; i < blips.size(); ++i) {
+            const TxlsBlip* b = blips[i];
             if (!b) continue;
             ++stored;
             static const int instances[8] = {0, 0, 0, 0, 0, 0x46A, 0x6E0, 0x7A8};
@@ -152,7 +152,7 @@ void WriteDrawingGroup(TBiffOut& Out, const std::vector<TxlsDrawingCluster>& Dra
             bse.append(blipBody, 0, 16);
             cb::rtl::AppendLE16(bse, 0x00FF);
             cb::rtl::AppendLE32(bse, std::uint32_t(blip.size()));
-            cb::rtl::AppendLE32(bse, std::uint32_t(RefCounts[i]));
+            cb::rtl::AppendLE32(bse, std::uint32_t(refCounts[i]));
             cb::rtl::AppendLE32(bse, 0);
             bse += '\0';
             bse += '\0';
@@ -167,22 +167,22 @@ void WriteDrawingGroup(TBiffOut& Out, const std::vector<TxlsDrawingCluster>& Dra
     std::string split;
     for (std::uint32_t v : {0x0800000Du, 0x0800000Cu, 0x08000017u, 0x100000F7u}) cb::rtl::AppendLE32(split, v);
     children += Rec(0, 4, 0xF11E, split);
-    Out.LongRecord(biff::MSODRAWINGGROUP, Rec(15, 0, 0xF000, children));
+    out.LongRecord(biff::MSODRAWINGGROUP, Rec(15, 0, 0xF000, children));
 }
 
-void WriteBackground(TBiffOut& Out, const TxlsGraphic& Graphic) {
+void WriteBackground(TBiffOut& out, const TxlsGraphic& graphic) {
     static const int loadable[] = {1, 2, 3, 5, 6, 7};
-    if (Graphic.Data().empty() && (Graphic.FileName().empty() || std::find(std::begin(loadable), std::end(loadable),
-                                                                           Graphic.Kind()) == std::end(loadable)))
+    if (graphic.Data().empty() && (graphic.FileName().empty() || std::find(std::begin(loadable), std::end(loadable),
+                                                                           graphic.Kind()) == std::end(loadable)))
         return;
     bool found = false;
-    std::string bytes = ReadPictureBytes(Graphic, found);
+    std::string bytes = ReadPictureBytes(graphic, found);
     if (!found) return;
-    std::string what = Graphic.FileName().empty() ? std::string("The background picture")
-                                                  : "The picture file '" + Graphic.FileName() + "'";
+    std::string what = graphic.FileName().empty() ? std::string("The background picture")
+                                                  : "The picture file '" + graphic.FileName() + "'";
     QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
     if (image.isNull()) throw ETabExportError(what + " is not a picture that can be read");
-    if (image.width() > KMaxPicturePixels || image.height() > KMaxPicturePixels)
+    if (image.width() > kMaxPicturePixels || image.height() > kMaxPicturePixels)
         throw ETabExportError(what + " is larger than 16384 pixels");
     image = image.convertToFormat(QImage::Format_RGB888);
     // 24-bit rows, bottom-up, blue first, padded to four bytes.
@@ -209,115 +209,115 @@ void WriteBackground(TBiffOut& Out, const TxlsGraphic& Graphic) {
     cb::rtl::AppendLE16(body, 24);
     std::size_t first = std::min<std::size_t>(pixels.size(), 8200);
     body.append(pixels, 0, first);
-    Out.Record(0x00E9, body.data(), body.size());
+    out.Record(0x00E9, body.data(), body.size());
     for (std::size_t pos = first; pos < pixels.size();) {
         std::size_t n = std::min<std::size_t>(pixels.size() - pos, 8212);
-        Out.Record(biff::CONTINUE, pixels.data() + pos, n);
+        out.Record(biff::CONTINUE, pixels.data() + pos, n);
         pos += n;
     }
 }
 
 namespace {
 
-std::string AnchorRec(std::uint16_t Flag, const TxlsAnchor& A) {
+std::string AnchorRec(std::uint16_t flag, const TxlsAnchor& a) {
     std::string anchor;
-    cb::rtl::AppendLE16(anchor, Flag);
+    cb::rtl::AppendLE16(anchor, flag);
     for (std::uint16_t v :
-         {A.LeftCol, A.LeftOffset, A.TopRow, A.TopOffset, A.RightCol, A.RightOffset, A.BottomRow, A.BottomOffset})
+         {a.LeftCol, a.LeftOffset, a.TopRow, a.TopOffset, a.RightCol, a.RightOffset, a.BottomRow, a.BottomOffset})
         cb::rtl::AppendLE16(anchor, v);
     return Rec(0, 0, 0xF010, anchor);
 }
 
-std::string SpRec(int ShapeType, std::uint32_t Id) {
+std::string SpRec(int shapeType, std::uint32_t id) {
     std::string sp;
-    cb::rtl::AppendLE32(sp, Id);
+    cb::rtl::AppendLE32(sp, id);
     cb::rtl::AppendLE32(sp, 0x0A00);
-    return Rec(2, ShapeType, 0xF00A, sp);
+    return Rec(2, shapeType, 0xF00A, sp);
 }
 
 // Fill of a note: solid, or one of the gradients.
-void NoteFill(std::vector<TProp>& P, const TxlsNoteFormat& F) {
-    const bool opaque = F.Transparency == 0;
-    const std::uint32_t opacity = std::uint32_t(65537 - std::clamp(F.Transparency, 0, 100) * 656);
+void NoteFill(std::vector<TProp>& p, const TxlsNoteFormat& f) {
+    const bool opaque = f.Transparency == 0;
+    const std::uint32_t opacity = std::uint32_t(65537 - std::clamp(f.Transparency, 0, 100) * 656);
     auto colours = [&] {
-        P.push_back({0x0181, F.ForegroundColor, {}});
-        if (!opaque) P.push_back({0x0182, opacity, {}});
-        P.push_back({0x0183, F.BackgroundColor, {}});
+        p.push_back({0x0181, f.ForegroundColor, {}});
+        if (!opaque) p.push_back({0x0182, opacity, {}});
+        p.push_back({0x0183, f.BackgroundColor, {}});
     };
-    if (F.FillType == nftSolid) {
-        P.push_back({0x0181, F.ForegroundColor, {}});
-        if (!opaque) P.push_back({0x0182, opacity, {}});
+    if (f.FillType == nftSolid) {
+        p.push_back({0x0181, f.ForegroundColor, {}});
+        if (!opaque) p.push_back({0x0182, opacity, {}});
         return;
     }
-    switch (F.Gradient) {
+    switch (f.Gradient) {
     case ngrHorizontal:
-        P.push_back({0x0180, 7, {}});
+        p.push_back({0x0180, 7, {}});
         colours();
-        P.push_back({0x018C, 100, {}});
+        p.push_back({0x018C, 100, {}});
         break;
     case ngrFromCenter:
-        P.push_back({0x0180, 6, {}});
+        p.push_back({0x0180, 6, {}});
         colours();
-        P.push_back({0x018B, 0xFFD30000, {}});
-        P.push_back({0x018C, 100, {}});
-        for (std::uint16_t id : {0x018D, 0x018E, 0x018F, 0x0190}) P.push_back({id, 0x8000, {}});
+        p.push_back({0x018B, 0xFFD30000, {}});
+        p.push_back({0x018C, 100, {}});
+        for (std::uint16_t id : {0x018D, 0x018E, 0x018F, 0x0190}) p.push_back({id, 0x8000, {}});
         break;
     default: {
-        P.push_back({0x0180, std::uint32_t(F.Gradient == ngrFromCorner ? 5 : 7), {}});
+        p.push_back({0x0180, std::uint32_t(f.Gradient == ngrFromCorner ? 5 : 7), {}});
         colours();
-        const std::uint32_t angle = F.Gradient == ngrVertical     ? 0xFFA60000
-                                    : F.Gradient == ngrDiagonalUp ? 0xFF790000
+        const std::uint32_t angle = f.Gradient == ngrVertical     ? 0xFFA60000
+                                    : f.Gradient == ngrDiagonalUp ? 0xFF790000
                                                                   : 0xFFD30000;
-        P.push_back({0x018B, angle, {}});
-        P.push_back({0x018C, 100, {}});
+        p.push_back({0x018B, angle, {}});
+        p.push_back({0x018C, 100, {}});
         break;
     }
     }
-    P.push_back({0x0196, 0x009D0000, {}});
+    p.push_back({0x0196, 0x009D0000, {}});
 }
 
 // The note's anchor: from two rows above its cell (or the top), one
 // column right of it, three columns wide and five rows high.
-TxlsAnchor NoteAnchor(const TxlsNote& N) {
+TxlsAnchor NoteAnchor(const TxlsNote& n) {
     TxlsAnchor a;
-    a.LeftCol = std::uint16_t(N.Col);
-    a.TopRow = std::uint16_t(N.Row < 3 ? 0 : N.Row - 2);
-    a.RightCol = std::uint16_t(std::min(N.Col + 2, 255));
+    a.LeftCol = std::uint16_t(n.Col);
+    a.TopRow = std::uint16_t(n.Row < 3 ? 0 : n.Row - 2);
+    a.RightCol = std::uint16_t(std::min(n.Col + 2, 255));
     a.BottomRow = std::uint16_t(std::min(a.TopRow + 5, 65535));
     return a;
 }
 
-std::string NoteShape(const TxlsNote& N, int I, std::uint32_t Id) {
-    std::vector<TProp> p{{0x0080, std::uint32_t(I + 1), {}}};
+std::string NoteShape(const TxlsNote& n, int i, std::uint32_t id) {
+    std::vector<TProp> p{{0x0080, std::uint32_t(i + 1), {}}};
     p.push_back({0x007D, 1, {}});
     p.push_back({0x00BF, 0x00080008, {}});
     p.push_back({0x0158, 0, {}});
-    NoteFill(p, N.Format);
+    NoteFill(p, n.Format);
     p.push_back({0x01BF, 0x00110010, {}});
     p.push_back({0x0201, 0, {}});
     p.push_back({0x023F, 0x00030003, {}});
     p.push_back({0x03BF, 0x000A0002, {}});
-    std::string body = SpRec(202, Id) + Opt(p) + AnchorRec(3, NoteAnchor(N)) + Rec(0, 0, 0xF011, {});
+    std::string body = SpRec(202, id) + Opt(p) + AnchorRec(3, NoteAnchor(n)) + Rec(0, 0, 0xF011, {});
     // The text box that follows in its own record belongs to this shape.
     return Rec(15, 0, 0xF004, body, 8);
 }
 
-std::string PictureShape(const TxlsPictureShape& S, std::uint32_t Id) {
-    std::u16string title = Utf8ToUtf16(Utf8Left(S.Title, 255));
-    std::string body = SpRec(75, Id) +
+std::string PictureShape(const TxlsPictureShape& s, std::uint32_t id) {
+    std::u16string title = Utf8ToUtf16(Utf8Left(s.Title, 255));
+    std::string body = SpRec(75, id) +
                        Opt({{0x007F, 0x00800000, {}},
-                            {0x4104, std::uint32_t(S.PictureIndex), {}},
+                            {0x4104, std::uint32_t(s.PictureIndex), {}},
                             {0xC105, 0, title},
                             {0x01BF, 0x00010000, {}},
                             {0x033F, 0x00100000, {}},
                             {0xC380, 0, title},
                             {0x03BF, 0x00080000, {}}}) +
-                       AnchorRec(2, S.Anchor) + Rec(0, 0, 0xF011, {});
+                       AnchorRec(2, s.Anchor) + Rec(0, 0, 0xF011, {});
     return Rec(15, 0, 0xF004, body);
 }
 
-std::string ChartShape(const TxlsChartShape& S, std::uint32_t Id) {
-    std::string body = SpRec(201, Id) +
+std::string ChartShape(const TxlsChartShape& s, std::uint32_t id) {
+    std::string body = SpRec(201, id) +
                        Opt({{0x007F, 0x01040104, {}},
                             {0x00BF, 0x00080008, {}},
                             {0x0181, 0x0800004E, {}},
@@ -327,19 +327,19 @@ std::string ChartShape(const TxlsChartShape& S, std::uint32_t Id) {
                             {0x01FF, 0x00080008, {}},
                             {0x023F, 0x00020000, {}},
                             {0x03BF, 0x00080000, {}}}) +
-                       AnchorRec(0, S.Anchor) + Rec(0, 0, 0xF011, {});
+                       AnchorRec(0, s.Anchor) + Rec(0, 0, 0xF011, {});
     return Rec(15, 0, 0xF004, body);
 }
 
-void ObjRecord(TBiffOut& Out, std::uint16_t Type, int Id, bool Note) {
+void ObjRecord(TBiffOut& out, std::uint16_t type, int id, bool note) {
     TBiffBody obj;
     obj.U16(0x0015);
     obj.U16(18);
-    obj.U16(Type);
-    obj.U16(std::uint16_t(Id));
+    obj.U16(type);
+    obj.U16(std::uint16_t(id));
     obj.U16(0x0011);
     obj.Zeros(12);
-    if (Note) {
+    if (note) {
         // The note structure: 16 bytes of identifier, then 6 bytes 0.
         obj.U16(0x000D);
         obj.U16(22);
@@ -347,86 +347,86 @@ void ObjRecord(TBiffOut& Out, std::uint16_t Type, int Id, bool Note) {
     }
     obj.U16(0x0000);
     obj.U16(0x0000);
-    Out.Record(biff::OBJ, obj);
+    out.Record(biff::OBJ, obj);
 }
 
-std::uint16_t TxoOptions(const TxlsAlignment& A) {
+std::uint16_t TxoOptions(const TxlsAlignment& a) {
     std::uint16_t h = 0x0002;
-    if (A.Horizontal == halCenter) h = 0x0004;
-    if (A.Horizontal == halRight) h = 0x0006;
-    if (A.Horizontal == halFill) h = 0x0008;
+    if (a.Horizontal == halCenter) h = 0x0004;
+    if (a.Horizontal == halRight) h = 0x0006;
+    if (a.Horizontal == halFill) h = 0x0008;
     static const std::uint16_t v[] = {0x0010, 0x0020, 0x0030, 0x0040};
-    return std::uint16_t(h | v[A.Vertical]);
+    return std::uint16_t(h | v[a.Vertical]);
 }
 
 // TXO, the text in CONTINUE records of at most 8224 bytes (each opens with
 // its own flag byte), then the two formatting runs.
-void NoteText(TBiffOut& Out, const TxlsNoteShape& S) {
-    std::u16string text = Utf8ToUtf16(S.Note->Text());
-    if (text.size() > KMaxNoteChars) {
-        std::size_t n = KMaxNoteChars;
+void NoteText(TBiffOut& out, const TxlsNoteShape& s) {
+    std::u16string text = Utf8ToUtf16(s.Note->Text());
+    if (text.size() > kMaxNoteChars) {
+        std::size_t n = kMaxNoteChars;
         if (text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;  // not half a pair
         text.resize(n);
     }
     TBiffBody txo;
-    txo.U16(TxoOptions(S.Note->Format.Alignment));
-    txo.U16(std::uint16_t(S.Note->Format.Orientation));
+    txo.U16(TxoOptions(s.Note->Format.Alignment));
+    txo.U16(std::uint16_t(s.Note->Format.Orientation));
     txo.Zeros(6);
     txo.U16(std::uint16_t(text.size()));
     txo.U16(16);
     txo.Zeros(4);
-    Out.Record(0x01B6, txo);
-    constexpr std::size_t perRecord = (biff::MaxBody - 1) / 2;
+    out.Record(0x01B6, txo);
+    constexpr std::size_t perRecord = (biff::kMaxBody - 1) / 2;
     for (std::size_t pos = 0; pos < text.size(); pos += perRecord) {
         TBiffBody part;
         part.U8(1);
         part.Utf16(std::u16string_view(text).substr(pos, perRecord));
-        Out.Record(biff::CONTINUE, part);
+        out.Record(biff::CONTINUE, part);
     }
     TBiffBody runs;
     runs.U16(0);
-    runs.U16(S.FontIndex);
+    runs.U16(s.FontIndex);
     runs.U32(0);
     runs.U16(std::uint16_t(text.size()));
     runs.U16(0);
     runs.U32(0);
-    Out.Record(biff::CONTINUE, runs);
+    out.Record(biff::CONTINUE, runs);
 }
 
 }  // namespace
 
-void WriteSheetDrawing(TBiffOut& Out, const TxlsSheetDrawing& D) {
-    if (D.Empty()) return;
-    const std::uint32_t base = std::uint32_t(D.DrawingId) * 1024;
+void WriteSheetDrawing(TBiffOut& out, const TxlsSheetDrawing& d) {
+    if (d.Empty()) return;
+    const std::uint32_t base = std::uint32_t(d.DrawingId) * 1024;
     std::vector<std::string> shapes;
     std::uint32_t id = base;
-    for (size_t i = 0; i < D.Notes.size(); ++i) shapes.push_back(NoteShape(*D.Notes[i].Note, int(i), ++id));
-    for (const auto& p : D.Pictures) shapes.push_back(PictureShape(p, ++id));
-    for (const auto& c : D.Charts) shapes.push_back(ChartShape(c, ++id));
+    for (size_t i = 0; i < d.Notes.size(); ++i) shapes.push_back(NoteShape(*d.Notes[i].Note, int(i), ++id));
+    for (const auto& p : d.Pictures) shapes.push_back(PictureShape(p, ++id));
+    for (const auto& c : d.Charts) shapes.push_back(ChartShape(c, ++id));
     // The text boxes of the notes, in records of their own.
     const std::string textBox = Rec(0, 0, 0xF00D, {});
-    std::size_t shapeBytes = D.Notes.size() * textBox.size();
+    std::size_t shapeBytes = d.Notes.size() * textBox.size();
     for (const auto& s : shapes) shapeBytes += s.size();
 
     std::string dg;
-    cb::rtl::AppendLE32(dg, std::uint32_t(D.ShapeCount()));
+    cb::rtl::AppendLE32(dg, std::uint32_t(d.ShapeCount()));
     cb::rtl::AppendLE32(dg, id);
     std::string groupSp;
     cb::rtl::AppendLE32(groupSp, base);
     cb::rtl::AppendLE32(groupSp, 0x0005);
     std::string groupShape = Rec(15, 0, 0xF004, Rec(1, 0, 0xF009, std::string(16, '\0')) + Rec(2, 0, 0xF00A, groupSp));
     std::string spgr = Rec(15, 0, 0xF003, groupShape, shapeBytes);
-    std::string head = Rec(15, 0, 0xF002, Rec(0, D.DrawingId, 0xF008, dg) + spgr, shapeBytes);
+    std::string head = Rec(15, 0, 0xF002, Rec(0, d.DrawingId, 0xF008, dg) + spgr, shapeBytes);
     for (size_t k = 0; k < shapes.size(); ++k) {
         std::string rec = k == 0 ? head + shapes[0] : shapes[k];
-        if (rec.size() > biff::MaxBody) throw ETabExportError("Internal error: a drawing record is too long");
-        Out.Record(biff::MSODRAWING, rec.data(), rec.size());
+        if (rec.size() > biff::kMaxBody) throw ETabExportError("Internal error: a drawing record is too long");
+        out.Record(biff::MSODRAWING, rec.data(), rec.size());
         const int objectId = int(k) + 1;
-        if (k < D.Notes.size()) {
-            ObjRecord(Out, 25, objectId, true);
-            Out.Record(biff::MSODRAWING, textBox.data(), textBox.size());
-            NoteText(Out, D.Notes[k]);
-        } else if (k < D.Notes.size() + D.Pictures.size()) {
+        if (k < d.Notes.size()) {
+            ObjRecord(out, 25, objectId, true);
+            out.Record(biff::MSODRAWING, textBox.data(), textBox.size());
+            NoteText(out, d.Notes[k]);
+        } else if (k < d.Notes.size() + d.Pictures.size()) {
             TBiffBody obj;
             obj.U16(0x0015);
             obj.U16(18);
@@ -442,23 +442,23 @@ void WriteSheetDrawing(TBiffOut& Out, const TxlsSheetDrawing& D) {
             obj.U16(0x0001);
             obj.U16(0x0000);
             obj.U16(0x0000);
-            Out.Record(biff::OBJ, obj);
+            out.Record(biff::OBJ, obj);
         } else {
-            ObjRecord(Out, 5, objectId, false);
-            WriteChartSubstream(Out, D.Charts[k - D.Notes.size() - D.Pictures.size()]);
+            ObjRecord(out, 5, objectId, false);
+            WriteChartSubstream(out, d.Charts[k - d.Notes.size() - d.Pictures.size()]);
         }
     }
-    for (size_t i = 0; i < D.Notes.size(); ++i) {
+    for (size_t i = 0; i < d.Notes.size(); ++i) {
         TBiffBody note;
-        note.U16(std::uint16_t(D.Notes[i].Note->Row - 1));
-        note.U16(std::uint16_t(D.Notes[i].Note->Col - 1));
+        note.U16(std::uint16_t(d.Notes[i].Note->Row - 1));
+        note.U16(std::uint16_t(d.Notes[i].Note->Col - 1));
         note.U16(0);
         note.U16(std::uint16_t(i + 1));
         // The author, empty.
         note.U16(0);
         note.U8(0);
         note.U8(0);
-        Out.Record(0x001C, note);
+        out.Record(0x001C, note);
     }
 }
 

@@ -22,7 +22,7 @@ struct TxlsBlip {
 // Reads a picture: JPEG, PNG and BMP as they are, any other picture the
 // toolkit reads (GIF, ...) turned into PNG. Nothing for a missing file;
 // throws for a file that is no readable picture or is too large.
-std::optional<TxlsBlip> LoadBlip(const TxlsGraphic& Graphic);
+std::optional<TxlsBlip> LoadBlip(const TxlsGraphic& graphic);
 
 // Anchor of a shape: cells and offsets (1/1024 of a column, 1/256 of a row).
 struct TxlsAnchor {
@@ -39,13 +39,13 @@ struct TxlsDrawingCluster {
 // Writes MSODRAWINGGROUP (with CONTINUE records) for the sheets' drawings
 // and the given pictures (a missing one is left out of the store) with
 // their reference counts.
-void WriteDrawingGroup(TBiffOut& Out, const std::vector<TxlsDrawingCluster>& Drawings,
-                       const std::vector<const TxlsBlip*>& Blips, const std::vector<int>& RefCounts);
+void WriteDrawingGroup(TBiffOut& out, const std::vector<TxlsDrawingCluster>& drawings,
+                       const std::vector<const TxlsBlip*>& blips, const std::vector<int>& refCounts);
 
 // Writes the sheet background BITMAP record (with CONTINUE records) for a
 // picture file or picture bytes; nothing when there is no picture. Throws
 // for a picture that cannot be read.
-void WriteBackground(TBiffOut& Out, const TxlsGraphic& Graphic);
+void WriteBackground(TBiffOut& out, const TxlsGraphic& graphic);
 
 struct TxlsPictureShape {
     int PictureIndex = -1;  // 1-based position in the store, -1 none
@@ -85,6 +85,6 @@ struct TxlsSheetDrawing {
 
 // Writes a sheet's MSODRAWING, OBJ, TXO and chart records, then the NOTE
 // records; nothing for an empty drawing.
-void WriteSheetDrawing(TBiffOut& Out, const TxlsSheetDrawing& Drawing);
+void WriteSheetDrawing(TBiffOut& out, const TxlsSheetDrawing& drawing);
 
 }  // namespace cb::tabexport

@@ -7,7 +7,7 @@ namespace cb::tabexport {
 
 namespace {
 
-const TxlsColorInfo KColors[KXlsColorCount] = {
+const TxlsColorInfo kColors[kXlsColorCount] = {
     {"Black", 0x00000000, 8},
     {"Brown", 0x00003399, 60},
     {"Olive Green", 0x00003333, 59},
@@ -52,19 +52,19 @@ const TxlsColorInfo KColors[KXlsColorCount] = {
 
 }  // namespace
 
-const TxlsColorInfo& XlsColorInfo(TxlsColor Color) {
-    int i = int(Color);
-    return KColors[i >= 0 && i < KXlsColorCount ? i : 0];
+const TxlsColorInfo& XlsColorInfo(TxlsColor color) {
+    int i = int(color);
+    return kColors[i >= 0 && i < kXlsColorCount ? i : 0];
 }
 
-void TxlsFont::AssignFrom(const cb::gfx::TFont& Font) {
-    Size = Font.Size();
+void TxlsFont::AssignFrom(const cb::gfx::TFont& font) {
+    Size = font.Size();
     Style = 0;
-    SetStyle(xfsBold, Font.Bold());
-    SetStyle(xfsItalic, Font.Italic());
-    SetStyle(xfsStrikeOut, Font.StrikeOut());
-    Underline = Font.Underline() ? fulSingle : fulNone;
-    switch (Font.Color()) {
+    SetStyle(xfsBold, font.Bold());
+    SetStyle(xfsItalic, font.Italic());
+    SetStyle(xfsStrikeOut, font.StrikeOut());
+    Underline = font.Underline() ? fulSingle : fulNone;
+    switch (font.Color()) {
     case 0x000080:
         Color = clrDarkRed;
         break;
@@ -115,21 +115,21 @@ void TxlsFont::AssignFrom(const cb::gfx::TFont& Font) {
         break;
     }
     Script = fscNone;
-    Charset = Font.Charset();
-    Name = Font.Name();
+    Charset = font.Charset();
+    Name = font.Name();
 }
 
-void TxlsFont::AssignTo(cb::gfx::TFont& Font) const {
-    Font.SetName(Name);
-    Font.SetSize(Size);
+void TxlsFont::AssignTo(cb::gfx::TFont& font) const {
+    font.SetName(Name);
+    font.SetSize(Size);
     cb::gfx::TFontStyles s = 0;
     if (Style & xfsBold) s |= cb::gfx::fsBold;
     if (Style & xfsItalic) s |= cb::gfx::fsItalic;
     if (Style & xfsStrikeOut) s |= cb::gfx::fsStrikeOut;
     if (Underline != fulNone) s |= cb::gfx::fsUnderline;
-    Font.SetStyle(s);
-    Font.SetColor(XlsColorInfo(Color).Color);
-    Font.SetCharset(Charset);
+    font.SetStyle(s);
+    font.SetColor(XlsColorInfo(Color).Color);
+    font.SetCharset(Charset);
 }
 
 bool TxlsBorders::Any() const {
@@ -142,9 +142,9 @@ bool TxlsFormat::IsDefault() const {
     return *this == TxlsFormat();
 }
 
-void SetBoldFormat(TxlsFormat& Format) {
-    Format.Reset();
-    Format.Font.SetStyle(xfsBold, true);
+void SetBoldFormat(TxlsFormat& format) {
+    format.Reset();
+    format.Font.SetStyle(xfsBold, true);
 }
 
 TxlsFieldFormat& TxlsFieldFormats::Add() {
@@ -152,9 +152,9 @@ TxlsFieldFormat& TxlsFieldFormats::Add() {
     return FItems.back();
 }
 
-const TxlsFieldFormat* TxlsFieldFormats::Find(const std::string& FieldName) const {
+const TxlsFieldFormat* TxlsFieldFormats::Find(const std::string& fieldName) const {
     for (const auto& f : FItems)
-        if (cb::rtl::SameText(f.FieldName, FieldName)) return &f;
+        if (cb::rtl::SameText(f.FieldName, fieldName)) return &f;
     return nullptr;
 }
 

@@ -57,14 +57,14 @@ enum TxlsColor {
     clrLavender,
     clrWhite
 };
-constexpr int KXlsColorCount = 40;
+constexpr int kXlsColorCount = 40;
 
 struct TxlsColorInfo {
     const char* Name;
     std::uint32_t Color;   // 0x00BBGGRR
     std::uint8_t Palette;  // index into the default palette
 };
-const TxlsColorInfo& XlsColorInfo(TxlsColor Color);
+const TxlsColorInfo& XlsColorInfo(TxlsColor color);
 
 enum TxlsFontStyle : unsigned {
     xfsBold = 1,
@@ -94,11 +94,11 @@ struct TxlsFont {
     std::string Name = "arial";
 
     bool operator==(const TxlsFont&) const = default;
-    void SetStyle(TxlsFontStyle S, bool On) { Style = On ? (Style | S) : (Style & ~unsigned(S)); }
+    void SetStyle(TxlsFontStyle s, bool on) { Style = on ? (Style | s) : (Style & ~unsigned(s)); }
     // From a toolkit font: size, styles, nearest of the 16 basic colours.
-    void AssignFrom(const cb::gfx::TFont& Font);
+    void AssignFrom(const cb::gfx::TFont& font);
     // To a toolkit font.
-    void AssignTo(cb::gfx::TFont& Font) const;
+    void AssignTo(cb::gfx::TFont& font) const;
 };
 
 enum TxlsBorderStyle {
@@ -191,12 +191,12 @@ struct TxlsFormat {
     // section; script, charset and wrap are not stored. Colours are kept as
     // colour texts and read back as the palette colour of that value
     // (another value: black). Reading starts from the defaults.
-    void SaveToStore(cb::rtl::TCustomIniFile& Store, const std::string& Section) const;
-    void LoadFromStore(const cb::rtl::TCustomIniFile& Store, const std::string& Section);
+    void SaveToStore(cb::rtl::TCustomIniFile& store, const std::string& section) const;
+    void LoadFromStore(const cb::rtl::TCustomIniFile& store, const std::string& section);
 };
 
 // A format with bold text (the captions' default).
-void SetBoldFormat(TxlsFormat& Format);
+void SetBoldFormat(TxlsFormat& format);
 
 enum TxlsAggregate {
     aggNone,
@@ -212,19 +212,19 @@ struct TxlsFieldFormat : TxlsFormat {
     TxlsAggregate Aggregate = aggNone;
     void Reset() { *this = TxlsFieldFormat(); }
     // The format with the field name, width and aggregate.
-    void SaveToStore(cb::rtl::TCustomIniFile& Store, const std::string& Section) const;
-    void LoadFromStore(const cb::rtl::TCustomIniFile& Store, const std::string& Section);
+    void SaveToStore(cb::rtl::TCustomIniFile& store, const std::string& section) const;
+    void LoadFromStore(const cb::rtl::TCustomIniFile& store, const std::string& section);
 };
 
 class TxlsFieldFormats {
 public:
     TxlsFieldFormat& Add();
     int Count() const { return int(FItems.size()); }
-    TxlsFieldFormat& Items(int Index) { return FItems.at(size_t(Index)); }
-    const TxlsFieldFormat& Items(int Index) const { return FItems.at(size_t(Index)); }
+    TxlsFieldFormat& Items(int index) { return FItems.at(size_t(index)); }
+    const TxlsFieldFormat& Items(int index) const { return FItems.at(size_t(index)); }
     void Clear() { FItems.clear(); }
     // By field name, case ignored; null when none.
-    const TxlsFieldFormat* Find(const std::string& FieldName) const;
+    const TxlsFieldFormat* Find(const std::string& fieldName) const;
 
 private:
     std::vector<TxlsFieldFormat> FItems;

@@ -6,6 +6,6 @@ class TBiffOut;
 struct TxlsHyperlink;
 
 // HLINK and, with a screen tip, HLINKTOOLTIP.
-void WriteHyperlink(TBiffOut& Out, const TxlsHyperlink& Link);
+void WriteHyperlink(TBiffOut& out, const TxlsHyperlink& link);
 
 }  // namespace cb::tabexport

@@ -5,8 +5,8 @@
 
 namespace cb::tabexport {
 
-int TxlsGraphic::KindOfFile(const std::string& Name) {
-    std::string ext = cb::rtl::UpperCase(cb::rtl::Trim(cb::rtl::ExtractFileExt(Name)));
+int TxlsGraphic::KindOfFile(const std::string& name) {
+    std::string ext = cb::rtl::UpperCase(cb::rtl::Trim(cb::rtl::ExtractFileExt(name)));
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
     if (ext == "WMF") return 1;
     if (ext == "EMF") return 2;
@@ -18,25 +18,25 @@ int TxlsGraphic::KindOfFile(const std::string& Name) {
     return 0;
 }
 
-void TxlsGraphic::SetFileName(const std::string& Name) {
-    if (Name == FFileName) return;
-    FFileName = Name;
-    FKind = KindOfFile(Name);
+void TxlsGraphic::SetFileName(const std::string& name) {
+    if (name == FFileName) return;
+    FFileName = name;
+    FKind = KindOfFile(name);
 }
 
-void TxlsGraphic::Assign(const TxlsGraphic& Source) {
-    FFileName = Source.FFileName;
-    FKind = Source.FKind;
-    FData = Source.FData;
+void TxlsGraphic::Assign(const TxlsGraphic& source) {
+    FFileName = source.FFileName;
+    FKind = source.FKind;
+    FData = source.FData;
 }
 
-void TxlsPicture::SetName(const std::string& Name) {
-    if (Name.empty()) throw ETabExportError("A picture name cannot be empty");
+void TxlsPicture::SetName(const std::string& name) {
+    if (name.empty()) throw ETabExportError("A picture name cannot be empty");
     if (FOwner) {
-        int i = FOwner->IndexOf(Name);
-        if (i >= 0 && &FOwner->GetItem(i) != this) throw ETabExportError("A picture " + Name + " already exists");
+        int i = FOwner->IndexOf(name);
+        if (i >= 0 && &FOwner->GetItem(i) != this) throw ETabExportError("A picture " + name + " already exists");
     }
-    FName = Name;
+    FName = name;
 }
 
 TxlsPicture& TxlsPictures::Add() {
@@ -48,9 +48,9 @@ TxlsPicture& TxlsPictures::Add() {
     return *FItems.back();
 }
 
-int TxlsPictures::IndexOf(const std::string& Name) const {
+int TxlsPictures::IndexOf(const std::string& name) const {
     for (size_t i = 0; i < FItems.size(); ++i)
-        if (cb::rtl::SameText(FItems[i]->Name(), Name)) return int(i);
+        if (cb::rtl::SameText(FItems[i]->Name(), name)) return int(i);
     return -1;
 }
 
@@ -62,9 +62,9 @@ TxlsImage& TxlsImages::Add() {
     return FItems.back();
 }
 
-int TxlsImages::IndexOfTitle(const std::string& Title) const {
+int TxlsImages::IndexOfTitle(const std::string& title) const {
     for (size_t i = 0; i < FItems.size(); ++i)
-        if (cb::rtl::SameText(FItems[i].Title, Title)) return int(i);
+        if (cb::rtl::SameText(FItems[i].Title, title)) return int(i);
     return -1;
 }
 

@@ -12,15 +12,15 @@ public:
     virtual ~TxlsGraphic() = default;
     const std::string& FileName() const { return FFileName; }
     // Also sets the kind from the extension.
-    void SetFileName(const std::string& Name);
+    void SetFileName(const std::string& name);
     // 1 WMF, 2 EMF, 3 JPEG, 4 PNG, 5 GIF, 6 BMP, 7 ICO, 0 other.
     int Kind() const { return FKind; }
-    static int KindOfFile(const std::string& Name);
+    static int KindOfFile(const std::string& name);
     // Picture bytes in memory (a JPEG, PNG, BMP or GIF file's contents);
     // used in place of the file when not empty.
     const std::string& Data() const { return FData; }
-    void SetData(std::string Bytes) { FData = std::move(Bytes); }
-    void Assign(const TxlsGraphic& Source);
+    void SetData(std::string bytes) { FData = std::move(bytes); }
+    void Assign(const TxlsGraphic& source);
 
 private:
     std::string FFileName;
@@ -32,10 +32,10 @@ class TxlsPictures;
 
 class TxlsPicture : public TxlsGraphic {
 public:
-    explicit TxlsPicture(TxlsPictures* Owner) : FOwner(Owner) {}
+    explicit TxlsPicture(TxlsPictures* owner) : FOwner(owner) {}
     const std::string& Name() const { return FName; }
     // Throws for an empty name or one another picture has.
-    void SetName(const std::string& Name);
+    void SetName(const std::string& name);
 
 private:
     friend class TxlsPictures;
@@ -47,12 +47,12 @@ class TxlsPictures {
 public:
     // A new picture named "Picture_<n>" with the smallest free n.
     TxlsPicture& Add();
-    TxlsPicture& GetItem(int Index) const { return *FItems.at(size_t(Index)); }
+    TxlsPicture& GetItem(int index) const { return *FItems.at(size_t(index)); }
     int Count() const { return int(FItems.size()); }
     void Clear() { FItems.clear(); }
-    void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
+    void Delete(int index) { FItems.erase(FItems.begin() + index); }
     // Position of the picture of that name (case ignored), -1 when none.
-    int IndexOf(const std::string& Name) const;
+    int IndexOf(const std::string& name) const;
 
 private:
     std::vector<std::unique_ptr<TxlsPicture>> FItems;
@@ -70,11 +70,11 @@ class TxlsImages {
 public:
     // A new image titled "Image_<n>" with the smallest free n.
     TxlsImage& Add();
-    TxlsImage& GetItem(int Index) { return FItems.at(size_t(Index)); }
-    const TxlsImage& GetItem(int Index) const { return FItems.at(size_t(Index)); }
+    TxlsImage& GetItem(int index) { return FItems.at(size_t(index)); }
+    const TxlsImage& GetItem(int index) const { return FItems.at(size_t(index)); }
     int Count() const { return int(FItems.size()); }
     void Clear() { FItems.clear(); }
-    int IndexOfTitle(const std::string& Title) const;
+    int IndexOfTitle(const std::string& title) const;
 
 private:
     std::vector<TxlsImage> FItems;

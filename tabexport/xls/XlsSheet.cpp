@@ -8,14 +8,14 @@
 
 namespace cb::tabexport {
 
-void TXLSOptions::AssignFormats(const TXLSOptions& Source) {
-    HeaderFormat = Source.HeaderFormat;
-    CaptionsFormat = Source.CaptionsFormat;
-    DataFormat = Source.DataFormat;
-    AggregateFormat = Source.AggregateFormat;
-    FooterFormat = Source.FooterFormat;
-    HyperlinkFormat = Source.HyperlinkFormat;
-    NoteFormat = Source.NoteFormat;
+void TXLSOptions::AssignFormats(const TXLSOptions& source) {
+    HeaderFormat = source.HeaderFormat;
+    CaptionsFormat = source.CaptionsFormat;
+    DataFormat = source.DataFormat;
+    AggregateFormat = source.AggregateFormat;
+    FooterFormat = source.FooterFormat;
+    HyperlinkFormat = source.HyperlinkFormat;
+    NoteFormat = source.NoteFormat;
 }
 
 TxlsCell::TxlsCell() {
@@ -23,18 +23,18 @@ TxlsCell::TxlsCell() {
     DateTimeFormat = fs.ShortDateFormat + " " + fs.LongTimeFormat;
 }
 
-void TxlsCell::SetCellType(TxlsCellType Type) {
+void TxlsCell::SetCellType(TxlsCellType type) {
     TxlsValue old = FValue;
-    FCellType = Type;
+    FCellType = type;
     SetValue(old);
 }
 
-void TxlsCell::SetValue(const TxlsValue& Value) {
+void TxlsCell::SetValue(const TxlsValue& value) {
     switch (FCellType) {
     case ctBoolean:
-        if (auto b = std::get_if<bool>(&Value))
+        if (auto b = std::get_if<bool>(&value))
             FValue = *b;
-        else if (auto d = std::get_if<double>(&Value))
+        else if (auto d = std::get_if<double>(&value))
             FValue = *d != 0;
         else
             FValue = false;
@@ -42,11 +42,11 @@ void TxlsCell::SetValue(const TxlsValue& Value) {
     case ctDateTime:
     case ctNumeric: {
         double v = FCellType == ctDateTime ? cb::rtl::Date() : 0;
-        if (auto d = std::get_if<double>(&Value))
+        if (auto d = std::get_if<double>(&value))
             v = *d;
-        else if (auto b = std::get_if<bool>(&Value))
+        else if (auto b = std::get_if<bool>(&value))
             v = *b ? 1 : 0;
-        else if (auto s = std::get_if<std::string>(&Value)) {
+        else if (auto s = std::get_if<std::string>(&value)) {
             double r = 0;
             if (FCellType == ctNumeric ? TryReadNumber(*s, r) : TryReadDateTime(*s, r)) v = r;
         }
@@ -54,11 +54,11 @@ void TxlsCell::SetValue(const TxlsValue& Value) {
         break;
     }
     case ctString:
-        if (auto s = std::get_if<std::string>(&Value))
+        if (auto s = std::get_if<std::string>(&value))
             FValue = *s;
-        else if (auto d = std::get_if<double>(&Value))
+        else if (auto d = std::get_if<double>(&value))
             FValue = cb::rtl::FloatToStr(*d);
-        else if (auto b = std::get_if<bool>(&Value))
+        else if (auto b = std::get_if<bool>(&value))
             FValue = std::string(*b ? "True" : "False");
         else
             FValue = std::string();
@@ -66,7 +66,7 @@ void TxlsCell::SetValue(const TxlsValue& Value) {
     }
 }
 
-TxlsSheet::TxlsSheet(TTabExportXLS* Exporter) : FExporter(Exporter), FRow(&FColumns, &Formats) {
+TxlsSheet::TxlsSheet(TTabExportXLS* exporter) : FExporter(exporter), FRow(&FColumns, &Formats) {
     FColumns.ValueTransform = [this](const std::string& s) { return FExporter ? FExporter->EscapeValue(s) : s; };
 }
 
@@ -80,41 +80,41 @@ TxlsNote& TxlsSheet::AddNote() {
     return Notes.back();
 }
 
-void TxlsSheet::Assign(const TxlsSheet& S) {
-    Title = S.Title;
-    Options = S.Options;
-    FieldFormats = S.FieldFormats;
-    StripStyles = S.StripStyles;
-    StripType = S.StripType;
-    Images = S.Images;
-    Cells = S.Cells;
-    Hyperlinks = S.Hyperlinks;
-    Notes = S.Notes;
-    Charts = S.Charts;
-    MergedCells = S.MergedCells;
-    Background.Assign(S.Background);
-    AutoCalcColWidth = S.AutoCalcColWidth;
-    ExportSource = S.ExportSource;
-    StringGrid = S.StringGrid;
-    CustomSource = S.CustomSource;
-    ExportedFields = S.ExportedFields;
-    Header = S.Header;
-    Captions = S.Captions;
-    Footer = S.Footer;
-    UserFormats = S.UserFormats;
-    ColumnsWidth = S.ColumnsWidth;
-    Formats = S.Formats;
-    HeaderRows = S.HeaderRows;
-    FooterRows = S.FooterRows;
-    StartDataCol = S.StartDataCol;
-    AllowCaptions = S.AllowCaptions;
-    GoToFirstRecord = S.GoToFirstRecord;
-    OnlyVisibleFields = S.OnlyVisibleFields;
-    ExportRecCount = S.ExportRecCount;
-    SkipRecCount = S.SkipRecCount;
-    CurrentRecordOnly = S.CurrentRecordOnly;
-    AutoCalcStrType = S.AutoCalcStrType;
-    CaptionRow = S.CaptionRow;
+void TxlsSheet::Assign(const TxlsSheet& s) {
+    Title = s.Title;
+    Options = s.Options;
+    FieldFormats = s.FieldFormats;
+    StripStyles = s.StripStyles;
+    StripType = s.StripType;
+    Images = s.Images;
+    Cells = s.Cells;
+    Hyperlinks = s.Hyperlinks;
+    Notes = s.Notes;
+    Charts = s.Charts;
+    MergedCells = s.MergedCells;
+    Background.Assign(s.Background);
+    AutoCalcColWidth = s.AutoCalcColWidth;
+    ExportSource = s.ExportSource;
+    StringGrid = s.StringGrid;
+    CustomSource = s.CustomSource;
+    ExportedFields = s.ExportedFields;
+    Header = s.Header;
+    Captions = s.Captions;
+    Footer = s.Footer;
+    UserFormats = s.UserFormats;
+    ColumnsWidth = s.ColumnsWidth;
+    Formats = s.Formats;
+    HeaderRows = s.HeaderRows;
+    FooterRows = s.FooterRows;
+    StartDataCol = s.StartDataCol;
+    AllowCaptions = s.AllowCaptions;
+    GoToFirstRecord = s.GoToFirstRecord;
+    OnlyVisibleFields = s.OnlyVisibleFields;
+    ExportRecCount = s.ExportRecCount;
+    SkipRecCount = s.SkipRecCount;
+    CurrentRecordOnly = s.CurrentRecordOnly;
+    AutoCalcStrType = s.AutoCalcStrType;
+    CaptionRow = s.CaptionRow;
 }
 
 TxlsSheet& TxlsSheets::Add() {

@@ -30,11 +30,11 @@ struct TXLSOptions {
     std::string PageFooter = "Page &P of &N";
     const std::string& SheetTitle() const { return FSheetTitle; }
     // An empty title stores "Sheet1".
-    void SetSheetTitle(const std::string& Title) { FSheetTitle = Title.empty() ? "Sheet1" : Title; }
+    void SetSheetTitle(const std::string& title) { FSheetTitle = title.empty() ? "Sheet1" : title; }
     TxlsFormat HeaderFormat, CaptionsFormat, DataFormat, AggregateFormat, FooterFormat, HyperlinkFormat;
     TxlsNoteFormat NoteFormat;
     // Copies the formats only.
-    void AssignFormats(const TXLSOptions& Source);
+    void AssignFormats(const TXLSOptions& source);
 
 private:
     std::string FSheetTitle = "Sheet 1";
@@ -54,7 +54,7 @@ public:
     TxlsCellType CellType() const { return FCellType; }
     // Converts the stored value to the new type (its default when it does
     // not convert).
-    void SetCellType(TxlsCellType Type);
+    void SetCellType(TxlsCellType type);
     int Col = 0;  // 1-based; 0 = unset
     int Row = 0;
     TxlsFormat Format;
@@ -62,7 +62,7 @@ public:
     std::string NumericFormat = "###,###,#0.00";
     // Stored converted to the cell type; a value that does not convert
     // resets it to the type's default.
-    void SetValue(const TxlsValue& Value);
+    void SetValue(const TxlsValue& value);
     const TxlsValue& Value() const { return FValue; }
     bool Valid() const { return Col != 0 && Row != 0; }
 
@@ -79,11 +79,11 @@ struct TxlsMergedCells {
 // One worksheet: its source, columns, texts and formats.
 class TxlsSheet {
 public:
-    explicit TxlsSheet(TTabExportXLS* Exporter);
+    explicit TxlsSheet(TTabExportXLS* exporter);
     TxlsSheet(const TxlsSheet&) = delete;
     TxlsSheet& operator=(const TxlsSheet&) = delete;
     // Copies every setting but DefRowHeight, DefColWidth, Exported and Tag.
-    void Assign(const TxlsSheet& Source);
+    void Assign(const TxlsSheet& source);
 
     std::string Title;
     TXLSOptions Options;
@@ -135,13 +135,13 @@ private:
 
 class TxlsSheets {
 public:
-    explicit TxlsSheets(TTabExportXLS* Exporter) : FExporter(Exporter) {}
+    explicit TxlsSheets(TTabExportXLS* exporter) : FExporter(exporter) {}
     // A new sheet titled "Sheet <count>".
     TxlsSheet& Add();
-    TxlsSheet& Items(int Index) const { return *FItems.at(size_t(Index)); }
+    TxlsSheet& Items(int index) const { return *FItems.at(size_t(index)); }
     int Count() const { return int(FItems.size()); }
     void Clear() { FItems.clear(); }
-    void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
+    void Delete(int index) { FItems.erase(FItems.begin() + index); }
 
 private:
     TTabExportXLS* FExporter;

@@ -68,7 +68,7 @@ struct TxlsNoteFormat {
 };
 
 // Characters of a note's text kept (a workbook keeps no more in a cell).
-constexpr std::size_t KMaxNoteChars = 32767;
+constexpr std::size_t kMaxNoteChars = 32767;
 
 // A comment box anchored beside a cell.
 struct TxlsNote {

@@ -13,50 +13,50 @@ namespace cb::tabexport {
 namespace {
 
 // Texts of FONT and FORMAT records are at most 255 characters.
-constexpr std::size_t KMaxRecordText = 255;
+constexpr std::size_t kMaxRecordText = 255;
 
-void WriteFont(TBiffOut& Out, const TxlsFont& F) {
+void WriteFont(TBiffOut& out, const TxlsFont& f) {
     TBiffBody b;
-    std::u16string name = Utf8ToUtf16(Utf8Left(F.Name, KMaxRecordText));
-    b.U16(std::uint16_t(std::clamp(F.Size, 1, 409) * 20));
+    std::u16string name = Utf8ToUtf16(Utf8Left(f.Name, kMaxRecordText));
+    b.U16(std::uint16_t(std::clamp(f.Size, 1, 409) * 20));
     std::uint16_t options = 0;
-    if (F.Style & xfsItalic) options |= 0x0002;
-    if (F.Style & xfsStrikeOut) options |= 0x0008;
+    if (f.Style & xfsItalic) options |= 0x0002;
+    if (f.Style & xfsStrikeOut) options |= 0x0008;
     b.U16(options);
-    b.U16(XlsColorInfo(F.Color).Palette);
-    b.U16((F.Style & xfsBold) ? 700 : 400);
-    b.U16(std::uint16_t(F.Script));
+    b.U16(XlsColorInfo(f.Color).Palette);
+    b.U16((f.Style & xfsBold) ? 700 : 400);
+    b.U16(std::uint16_t(f.Script));
     static const std::uint8_t underline[] = {0, 1, 2, 0x21, 0x22};
-    b.U8(underline[std::clamp(int(F.Underline), 0, 4)]);
+    b.U8(underline[std::clamp(int(f.Underline), 0, 4)]);
     b.U8(0);
-    b.U8(std::uint8_t(F.Charset));
+    b.U8(std::uint8_t(f.Charset));
     b.U8(0);
     b.U8(std::uint8_t(name.size()));
     b.U8(1);
     b.Utf16(name);
-    Out.Record(biff::FONT, b);
+    out.Record(biff::FONT, b);
 }
 
-std::string FieldKey(int Sheet, const std::string& Field) {
-    return std::to_string(Sheet) + ":" + cb::rtl::LowerCase(Field);
+std::string FieldKey(int sheet, const std::string& field) {
+    return std::to_string(sheet) + ":" + cb::rtl::LowerCase(field);
 }
 
 }  // namespace
 
-std::uint16_t TxlsStyles::GetCellStyle(const std::string& FormatText, const TxlsFormat* Format) {
-    std::string text = FormatText.empty() ? "General" : FormatText;
-    if (text == "General" && !Format) return KDefaultXF;
-    if (Utf8Length(text) > KMaxRecordText)
+std::uint16_t TxlsStyles::GetCellStyle(const std::string& formatText, const TxlsFormat* format) {
+    std::string text = formatText.empty() ? "General" : formatText;
+    if (text == "General" && !format) return kDefaultXF;
+    if (Utf8Length(text) > kMaxRecordText)
         throw ETabExportError("The number format '" + Utf8Left(text, 40) + "...' is longer than 255 characters");
     TxlsXFormat x;
     if (text != "General") x.FormatText = text;
-    if (Format) {
+    if (format) {
         // A font that differs from the default font is kept as it is.
-        if (!(Format->Font == TxlsFont())) x.Font = Format->Font;
-        x.Borders = Format->Borders;
-        x.Fill = Format->Fill;
-        x.Alignment = Format->Alignment;
-        x.Wrap = Format->Wrap;
+        if (!(format->Font == TxlsFont())) x.Font = format->Font;
+        x.Borders = format->Borders;
+        x.Fill = format->Fill;
+        x.Alignment = format->Alignment;
+        x.Wrap = format->Wrap;
     }
     for (const auto& e : FXFs)
         if (e.Font == x.Font && e.FormatText == x.FormatText && e.Borders == x.Borders && e.Fill == x.Fill &&
@@ -84,35 +84,35 @@ std::uint16_t TxlsStyles::GetCellStyle(const std::string& FormatText, const Txls
     return FXFs.back().XF;
 }
 
-const TxlsXFormat* TxlsStyles::Find(std::uint16_t XF) const {
-    if (XF < 16 || XF - 16u >= FXFs.size()) return nullptr;
-    return &FXFs[XF - 16u];
+const TxlsXFormat* TxlsStyles::Find(std::uint16_t xf) const {
+    if (xf < 16 || xf - 16u >= FXFs.size()) return nullptr;
+    return &FXFs[xf - 16u];
 }
 
-void TxlsStyles::SetFieldStyle(int Sheet, const std::string& Field, std::uint16_t XF) {
-    FFields.try_emplace(FieldKey(Sheet, Field), XF);
+void TxlsStyles::SetFieldStyle(int sheet, const std::string& field, std::uint16_t xf) {
+    FFields.try_emplace(FieldKey(sheet, field), xf);
 }
 
-std::uint16_t TxlsStyles::FieldStyle(int Sheet, const std::string& Field) const {
-    auto it = FFields.find(FieldKey(Sheet, Field));
-    return it == FFields.end() ? KDefaultXF : it->second;
+std::uint16_t TxlsStyles::FieldStyle(int sheet, const std::string& field) const {
+    auto it = FFields.find(FieldKey(sheet, field));
+    return it == FFields.end() ? kDefaultXF : it->second;
 }
 
-void TxlsStyles::SetStripStyle(int Sheet, int Key, std::uint16_t XF) {
-    FStrip[{Sheet, Key}] = XF;
+void TxlsStyles::SetStripStyle(int sheet, int key, std::uint16_t xf) {
+    FStrip[{sheet, key}] = xf;
 }
 
-std::uint16_t TxlsStyles::StripStyle(int Sheet, int Key) const {
-    auto it = FStrip.find({Sheet, Key});
-    return it == FStrip.end() ? KDefaultXF : it->second;
+std::uint16_t TxlsStyles::StripStyle(int sheet, int key) const {
+    auto it = FStrip.find({sheet, key});
+    return it == FStrip.end() ? kDefaultXF : it->second;
 }
 
-void TxlsStyles::WriteFonts(TBiffOut& Out) const {
-    for (int i = 0; i < 4; ++i) WriteFont(Out, TxlsFont());
-    for (const auto& f : FFonts) WriteFont(Out, f);
+void TxlsStyles::WriteFonts(TBiffOut& out) const {
+    for (int i = 0; i < 4; ++i) WriteFont(out, TxlsFont());
+    for (const auto& f : FFonts) WriteFont(out, f);
 }
 
-void TxlsStyles::WriteFormats(TBiffOut& Out) const {
+void TxlsStyles::WriteFormats(TBiffOut& out) const {
     for (size_t i = 0; i < FFormats.size(); ++i) {
         TBiffBody b;
         std::u16string text = Utf8ToUtf16(FFormats[i]);
@@ -120,7 +120,7 @@ void TxlsStyles::WriteFormats(TBiffOut& Out) const {
         b.U16(std::uint16_t(text.size()));
         b.U8(1);
         b.Utf16(text);
-        Out.Record(biff::FORMAT, b);
+        out.Record(biff::FORMAT, b);
     }
 }
 
@@ -128,25 +128,25 @@ namespace {
 
 struct TXFBytes {
     std::uint8_t B[20] = {};
-    void Set16(int Off, std::uint16_t V) { cb::rtl::SetLE16(B + Off, V); }
-    std::uint16_t Get16(int Off) const { return cb::rtl::GetLE16(B + Off); }
-    void Set32(int Off, std::uint32_t V) { cb::rtl::SetLE32(B + Off, V); }
-    std::uint32_t Get32(int Off) const { return cb::rtl::GetLE32(B + Off); }
+    void Set16(int off, std::uint16_t v) { cb::rtl::SetLE16(B + off, v); }
+    std::uint16_t Get16(int off) const { return cb::rtl::GetLE16(B + off); }
+    void Set32(int off, std::uint32_t v) { cb::rtl::SetLE32(B + off, v); }
+    std::uint32_t Get32(int off) const { return cb::rtl::GetLE32(B + off); }
 };
 
-TXFBytes BuiltInXF(int Font, std::uint16_t TypeProt, std::uint16_t Attr) {
+TXFBytes BuiltInXF(int font, std::uint16_t typeProt, std::uint16_t attr) {
     TXFBytes x;
-    x.Set16(0, std::uint16_t(Font));
-    x.Set16(4, TypeProt);
+    x.Set16(0, std::uint16_t(font));
+    x.Set16(4, typeProt);
     x.B[6] = 0x20;
-    x.Set16(8, Attr);
+    x.Set16(8, attr);
     x.Set16(18, 0x20C0);
     return x;
 }
 
 }  // namespace
 
-void TxlsStyles::WriteXFs(TBiffOut& Out) const {
+void TxlsStyles::WriteXFs(TBiffOut& out) const {
     for (int i = 0; i < 16; ++i) {
         TXFBytes x;
         if (i == 0)
@@ -159,7 +159,7 @@ void TxlsStyles::WriteXFs(TBiffOut& Out) const {
             x = BuiltInXF(0, 0xFFF5, 0xF400);
         else
             x = BuiltInXF(1, 0x0001, 0x0000);
-        Out.Record(biff::XF, x.B, 20);
+        out.Record(biff::XF, x.B, 20);
     }
     for (const auto& e : FXFs) {
         TXFBytes x = BuiltInXF(1, 0x0001, 0x0000);
@@ -192,17 +192,17 @@ void TxlsStyles::WriteXFs(TBiffOut& Out) const {
         x.Set16(8, x.Get16(8) | 0x1000);
         x.B[6] = std::uint8_t((e.Alignment.Horizontal & 7) | (e.Wrap ? 8 : 0) | ((e.Alignment.Vertical & 7) << 4));
         x.B[8] = std::uint8_t((x.B[8] & 0xF0) | std::clamp(e.Alignment.Indent, 0, 15));
-        Out.Record(biff::XF, x.B, 20);
+        out.Record(biff::XF, x.B, 20);
     }
 }
 
-void TxlsStyles::WriteStyles(TBiffOut& Out) {
+void TxlsStyles::WriteStyles(TBiffOut& out) {
     static const std::uint16_t xf[6] = {0x8010, 0x8011, 0x8012, 0x8013, 0x8000, 0x8014};
     static const std::uint8_t id[6] = {3, 6, 4, 7, 0, 5};
     for (int i = 0; i < 6; ++i) {
         std::uint8_t b[4] = {0, 0, id[i], 0xFF};
         cb::rtl::SetLE16(b, xf[i]);
-        Out.Record(biff::STYLE, b, 4);
+        out.Record(biff::STYLE, b, 4);
     }
 }
 

@@ -16,7 +16,7 @@ namespace cb::tabexport {
 class TBiffOut;
 
 // The cell style every plain cell uses.
-constexpr std::uint16_t KDefaultXF = 15;
+constexpr std::uint16_t kDefaultXF = 15;
 
 struct TxlsXFormat {
     std::uint16_t XF = 0;
@@ -34,21 +34,21 @@ class TxlsStyles {
 public:
     // The XF index of a number format (toolkit or spreadsheet picture;
     // empty means "General") and an optional format.
-    std::uint16_t GetCellStyle(const std::string& FormatText, const TxlsFormat* Format);
+    std::uint16_t GetCellStyle(const std::string& formatText, const TxlsFormat* format);
     // The registered style of an XF index; null for the built-in ones.
-    const TxlsXFormat* Find(std::uint16_t XF) const;
+    const TxlsXFormat* Find(std::uint16_t xf) const;
 
     // Column and strip styles: per sheet and name, per sheet and key.
-    void SetFieldStyle(int Sheet, const std::string& Field, std::uint16_t XF);
-    std::uint16_t FieldStyle(int Sheet, const std::string& Field) const;
-    void SetStripStyle(int Sheet, int Key, std::uint16_t XF);
-    std::uint16_t StripStyle(int Sheet, int Key) const;
+    void SetFieldStyle(int sheet, const std::string& field, std::uint16_t xf);
+    std::uint16_t FieldStyle(int sheet, const std::string& field) const;
+    void SetStripStyle(int sheet, int key, std::uint16_t xf);
+    std::uint16_t StripStyle(int sheet, int key) const;
     bool HasStripStyles() const { return !FStrip.empty(); }
 
-    void WriteFonts(TBiffOut& Out) const;
-    void WriteFormats(TBiffOut& Out) const;
-    void WriteXFs(TBiffOut& Out) const;
-    static void WriteStyles(TBiffOut& Out);
+    void WriteFonts(TBiffOut& out) const;
+    void WriteFormats(TBiffOut& out) const;
+    void WriteXFs(TBiffOut& out) const;
+    static void WriteStyles(TBiffOut& out);
 
     int FontCount() const { return int(FFonts.size()); }
     int FormatCount() const { return int(FFormats.size()); }

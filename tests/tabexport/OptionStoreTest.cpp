@@ -121,7 +121,7 @@ TxlsFormat SomeXlsFormat(int Seed) {
     TxlsFormat f;
     f.Font.Name = "Times New Roman";
     f.Font.Size = 11 + Seed;
-    f.Font.Color = TxlsColor((Seed * 7 + 3) % KXlsColorCount);
+    f.Font.Color = TxlsColor((Seed * 7 + 3) % kXlsColorCount);
     f.Font.Style = xfsItalic | (Seed % 2 ? xfsBold : xfsStrikeOut);
     f.Font.Underline = fulDouble;
     f.Alignment.Horizontal = halRight;
@@ -204,10 +204,10 @@ TEST(OptionStore, XlsExporterRoundTripsEverySetting) {
 
 TEST(OptionStore, EveryPaletteColourComesBackAsItself) {
     TMemIniFile ini("");
-    for (int c = 0; c < KXlsColorCount; ++c) {
+    for (int c = 0; c < kXlsColorCount; ++c) {
         TxlsFormat f, g;
         f.Font.Color = TxlsColor(c);
-        f.Fill.Background = TxlsColor(KXlsColorCount - 1 - c);
+        f.Fill.Background = TxlsColor(kXlsColorCount - 1 - c);
         f.SaveToStore(ini, "F");
         g.LoadFromStore(ini, "F");
         EXPECT_EQ(g.Font.Color, f.Font.Color) << XlsColorInfo(TxlsColor(c)).Name;
@@ -348,7 +348,7 @@ TEST(OptionStore, DamagedValuesAreRefused) {
     ini.WriteInteger("PDF", "MarginRight", 30);
     TTabExportRTF rtf;
     rtf.LoadOptions(ini);
-    EXPECT_LE(rtf.Options.StripStyles.size(), size_t(KMaxStoredItems));
+    EXPECT_LE(rtf.Options.StripStyles.size(), size_t(kMaxStoredItems));
     EXPECT_EQ(rtf.Options.PageOrientation, poPortrait);
     EXPECT_EQ(rtf.Options.DataStyle.Alignment, talLeft);
     EXPECT_EQ(rtf.Options.DataStyle.Font.Size(), 10);

@@ -139,7 +139,7 @@ TxlsChart ColumnChart(const std::string& Title) {
     return c;
 }
 
-const std::string KLongNote = [] {
+const std::string kLongNote = [] {
     std::string s;
     for (int i = 0; i < 700; ++i) s += "Zeile " + std::to_string(i) + " größer\n";
     return s;
@@ -184,7 +184,7 @@ protected:
             n.Lines.SetText(Text);
         };
         note(1, 1, "Short note");
-        note(2, 3, KLongNote);
+        note(2, 3, kLongNote);
         note(1, 4, "  Größe: 東京\r\nzweite Zeile  ");
         note(256, 2, "beyond the last column: left out");
         // A picture between the notes and the chart.
@@ -283,7 +283,7 @@ TEST_F(XlsItems, XlrdReadsLinksAndNotes) {
     // Trimmed, line breaks as single line feeds, other scripts kept.
     EXPECT_EQ(notes["3,0"].toString().toStdString(), "Größe: 東京\nzweite Zeile");
     // The long note continues over several records and comes back whole.
-    std::string longText = KLongNote.substr(0, KLongNote.size() - 1);
+    std::string longText = kLongNote.substr(0, kLongNote.size() - 1);
     EXPECT_EQ(notes["2,1"].toString().toStdString(), longText);
     EXPECT_EQ(d["second"].toObject()["1,1"].toString().toStdString(), "On the second sheet");
 }
