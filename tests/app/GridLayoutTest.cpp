@@ -48,7 +48,7 @@ TGridDisplayTheme MakeTheme() {
     t.DataFontColor = 0x000080;
     t.DataFontSize = 8;
     t.DataFontBold = false;
-    for (int k = 0; k < TGridDisplayTheme::DepthCount; ++k) {
+    for (int k = 0; k < TGridDisplayTheme::kDepthCount; ++k) {
         TDepthStyle& d = t.Depths[size_t(k)];
         d.Color = 0x00C0C0u | (unsigned(k * 20) << 16);
         d.FontName = k % 2 ? "Arial" : "Tahoma";

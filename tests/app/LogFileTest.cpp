@@ -75,9 +75,9 @@ TEST(LogFile, RotatesPastItsSizeAndCutsLongLines) {
         std::fclose(f);
     }
     TLogFile log(path);
-    const std::string line(TLogFile::MaxLineSize, 'x');
+    const std::string line(TLogFile::kMaxLineSize, 'x');
     long written = 0;
-    while (written < TLogFile::MaxSize) {
+    while (written < TLogFile::kMaxSize) {
         ASSERT_TRUE(log.WriteLine(line));
         written += long(line.size()) + 2;
     }
@@ -86,8 +86,8 @@ TEST(LogFile, RotatesPastItsSizeAndCutsLongLines) {
     EXPECT_EQ(cbtest::readFile(path), "after\r\n");
     EXPECT_EQ(std::filesystem::file_size(path + ".old"), std::uintmax_t(written));
 
-    ASSERT_TRUE(log.WriteLine(std::string(TLogFile::MaxLineSize + 10, 'y')));
+    ASSERT_TRUE(log.WriteLine(std::string(TLogFile::kMaxLineSize + 10, 'y')));
     const std::string text = cbtest::readFile(path);
-    EXPECT_EQ(text.size(), 7 + TLogFile::MaxLineSize + 4 + 2);
+    EXPECT_EQ(text.size(), 7 + TLogFile::kMaxLineSize + 4 + 2);
     EXPECT_EQ(text.substr(text.size() - 6), " ...\r\n");
 }

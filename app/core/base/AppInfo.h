@@ -3,6 +3,6 @@
 
 namespace cb::app {
 
-inline constexpr const char* ProductName = "Tavo Browser";
+inline constexpr const char* kProductName = "Tavo Browser";
 
 }  // namespace cb::app

@@ -36,7 +36,7 @@ bool TLogFile::Open() {
 
 void TLogFile::RotateIfFull() {
     struct stat st {};
-    if (::fstat(::fileno(FFile), &st) != 0 || st.st_size < MaxSize) return;
+    if (::fstat(::fileno(FFile), &st) != 0 || st.st_size < kMaxSize) return;
     Close();
     std::rename(FPath.c_str(), (FPath + ".old").c_str());
     Open();
@@ -48,7 +48,7 @@ bool TLogFile::WriteLine(const std::string& text) {
     if (!FFile) return false;
     // A line of a server's or file's making is cut, not written whole.
     const std::string_view line =
-        text.size() > MaxLineSize ? std::string_view(text).substr(0, MaxLineSize) : std::string_view(text);
+        text.size() > kMaxLineSize ? std::string_view(text).substr(0, kMaxLineSize) : std::string_view(text);
     bool ok = std::fwrite(line.data(), 1, line.size(), FFile) == line.size();
     if (line.size() < text.size()) ok = std::fwrite(" ...", 1, 4, FFile) == 4 && ok;
     ok = std::fwrite("\r\n", 1, 2, FFile) == 2 && ok;

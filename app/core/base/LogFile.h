@@ -1,9 +1,9 @@
 #pragma once
 // The application's error log: whole lines appended to a plain text file,
 // each ended by CR LF and flushed at once, so nothing written is lost when
-// the program dies. The log is bounded: once it passes MaxSize it is
+// the program dies. The log is bounded: once it passes kMaxSize it is
 // renamed to "<path>.old" (replacing the one before) and a new one begun,
-// and one line keeps at most MaxLineSize bytes.
+// and one line keeps at most kMaxLineSize bytes.
 #include <cstdio>
 #include <string>
 
@@ -25,14 +25,14 @@ public:
     bool WriteLine(const std::string& text);
     void Close();
 
-    static constexpr long MaxSize = 4L << 20;
-    static constexpr std::size_t MaxLineSize = 64 * 1024;
+    static constexpr long kMaxSize = 4L << 20;
+    static constexpr std::size_t kMaxLineSize = 64 * 1024;
 
     bool IsOpen() const { return FFile != nullptr; }
     const std::string& Path() const { return FPath; }
 
 private:
-    // Past MaxSize: the log becomes "<path>.old" and a new one is opened.
+    // Past kMaxSize: the log becomes "<path>.old" and a new one is opened.
     void RotateIfFull();
 
     std::FILE* FFile = nullptr;

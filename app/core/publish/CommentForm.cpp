@@ -4,20 +4,20 @@
 
 namespace cb::app {
 
-std::string CheckCommentFields(const std::string& Name, const std::string& Email, const std::string& Comments) {
+std::string CheckCommentFields(const std::string& name, const std::string& email, const std::string& comments) {
     std::string missing;
-    if (IsBlankString(Name)) missing += "  - Your Name";
-    if (IsBlankString(Email) || !IsValidEmailAddress(Email)) missing += "\r  - Your Email Address";
-    if (IsBlankString(Comments)) missing += "\r  - Comments";
+    if (IsBlankString(name)) missing += "  - Your Name";
+    if (IsBlankString(email) || !IsValidEmailAddress(email)) missing += "\r  - Your Email Address";
+    if (IsBlankString(comments)) missing += "\r  - Comments";
     if (missing.empty()) return {};
     return "Please enter the following fields before continuing:\r\r" + missing;
 }
 
-std::string FormEncode(const std::string& Value) {
+std::string FormEncode(const std::string& value) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
-    out.reserve(Value.size());
-    for (unsigned char c : Value) {
+    out.reserve(value.size());
+    for (unsigned char c : value) {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
             c == '.' || c == '~') {
             out += static_cast<char>(c);
@@ -32,16 +32,16 @@ std::string FormEncode(const std::string& Value) {
     return out;
 }
 
-std::string CommentFormBody(const std::string& Name, const std::string& Email, const std::string& Comments) {
-    return "sName=" + FormEncode(Name) + "&sEmail=" + FormEncode(Email) + "&sComments=" + FormEncode(Comments);
+std::string CommentFormBody(const std::string& name, const std::string& email, const std::string& comments) {
+    return "sName=" + FormEncode(name) + "&sEmail=" + FormEncode(email) + "&sComments=" + FormEncode(comments);
 }
 
-std::string CommentEndpoint(const std::string& Host) {
-    std::string host = Host;
-    while (!host.empty() && (host.back() == '/' || host.back() == ' ')) host.pop_back();
-    if (host.empty()) return {};
-    if (host.find("://") == std::string::npos) host = "http://" + host;
-    return host + "/cb/send_comments.php";
+std::string CommentEndpoint(const std::string& host) {
+    std::string address = host;
+    while (!address.empty() && (address.back() == '/' || address.back() == ' ')) address.pop_back();
+    if (address.empty()) return {};
+    if (address.find("://") == std::string::npos) address = "http://" + address;
+    return address + "/cb/send_comments.php";
 }
 
 }  // namespace cb::app

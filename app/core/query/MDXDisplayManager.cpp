@@ -103,7 +103,7 @@ struct TMDXDisplayManager::TLayout {
     std::shared_ptr<cb::olap::Axis> Axis0;
     TCellStyle Dimension;
     TCellStyle Data;
-    std::array<TCellStyle, TGridDisplayTheme::DepthCount> Depths;
+    std::array<TCellStyle, TGridDisplayTheme::kDepthCount> Depths;
     std::vector<int> Widths;
     std::chrono::steady_clock::time_point LastPump = std::chrono::steady_clock::now();
 
@@ -112,14 +112,14 @@ struct TMDXDisplayManager::TLayout {
         Dimension.Init(theme.DimensionColor, theme.DimensionFontName, theme.DimensionFontColor, theme.DimensionFontSize,
                        theme.DimensionFontBold);
         Data.Init(theme.DataColor, theme.DataFontName, theme.DataFontColor, theme.DataFontSize, theme.DataFontBold);
-        for (int k = 0; k < TGridDisplayTheme::DepthCount; ++k) {
+        for (int k = 0; k < TGridDisplayTheme::kDepthCount; ++k) {
             const TDepthStyle& d = theme.Depths[size_t(k)];
             Depths[size_t(k)].Init(d.Color, d.FontName, d.FontColor, d.FontSize, d.FontBold);
         }
     }
 
     TCellStyle& DepthStyle(int depth) {
-        return Depths[size_t(std::clamp(depth, 0, TGridDisplayTheme::DepthCount - 1))];
+        return Depths[size_t(std::clamp(depth, 0, TGridDisplayTheme::kDepthCount - 1))];
     }
 
     // Tells the watcher of headway (it may let the window breathe), then

@@ -11,9 +11,9 @@
 namespace cb::app {
 
 namespace {
-const char* const Section = "AppSettings";
-const char* const ConnectionListFile = "tavo_browser_connection_list.con";
-const char* const ThemesFile = "themes.ini";
+const char* const kSection = "AppSettings";
+const char* const kConnectionListFile = "tavo_browser_connection_list.con";
+const char* const kThemesFile = "themes.ini";
 }  // namespace
 
 const char* const TCubeBrowserConfig::MissingFilesMessage =
@@ -68,10 +68,10 @@ void TCubeBrowserConfig::LoadData(bool readConnections) {
     if (readConnections) {
         // The list beside the settings; the one beside the program until
         // the settings folder has its own.
-        const std::string own = FSettingsFolder + ConnectionListFile;
-        FConnectionList.LoadFromFile(os::FileExists(own) ? own : FDataFolder + ConnectionListFile);
+        const std::string own = FSettingsFolder + kConnectionListFile;
+        FConnectionList.LoadFromFile(os::FileExists(own) ? own : FDataFolder + kConnectionListFile);
     }
-    FThemeParser.LoadFromFile(FDataFolder + ThemesFile);
+    FThemeParser.LoadFromFile(FDataFolder + kThemesFile);
 }
 
 void TCubeBrowserConfig::ChooseCurrentTheme() {
@@ -82,20 +82,20 @@ void TCubeBrowserConfig::ChooseCurrentTheme() {
 bool TCubeBrowserConfig::LoadSettings(const std::string& path) {
     try {
         rtl::TMemIniFile ini(path);
-        ReopenLastCube = ini.ReadBool(Section, "ReopenLastCube", false);
-        LastCubeConnectionLocation = ini.ReadString(Section, "LastCubeConnectionLocation", "");
-        LastCubeConnectionType = static_cast<std::uint8_t>(ini.ReadInteger(Section, "LastCubeConnectionType", 0));
-        ShowInstructionsOnOpen = ini.ReadBool(Section, "ShowInstructionsOnOpen", false);
-        StartMaxed = ini.ReadBool(Section, "StartMaxed", false);
-        CurrentTheme = ini.ReadString(Section, "CurrentTheme", "Default");
-        DontDisplayTutorialOnStartup = ini.ReadBool(Section, "DontDisplayTutorialOnStartup", false);
-        CommentHost = rtl::Trim(ini.ReadString(Section, "CommentHost", ""));
-        UpgradeInfoURL = rtl::Trim(ini.ReadString(Section, "UpgradeInfoURL", ""));
-        WebSite = rtl::Trim(ini.ReadString(Section, "WebSite", ""));
-        SupportMail = rtl::Trim(ini.ReadString(Section, "SupportMail", ""));
-        UpgradeHandOver = ini.ReadBool(Section, "UpgradeHandOver", false);
+        ReopenLastCube = ini.ReadBool(kSection, "ReopenLastCube", false);
+        LastCubeConnectionLocation = ini.ReadString(kSection, "LastCubeConnectionLocation", "");
+        LastCubeConnectionType = static_cast<std::uint8_t>(ini.ReadInteger(kSection, "LastCubeConnectionType", 0));
+        ShowInstructionsOnOpen = ini.ReadBool(kSection, "ShowInstructionsOnOpen", false);
+        StartMaxed = ini.ReadBool(kSection, "StartMaxed", false);
+        CurrentTheme = ini.ReadString(kSection, "CurrentTheme", "Default");
+        DontDisplayTutorialOnStartup = ini.ReadBool(kSection, "DontDisplayTutorialOnStartup", false);
+        CommentHost = rtl::Trim(ini.ReadString(kSection, "CommentHost", ""));
+        UpgradeInfoURL = rtl::Trim(ini.ReadString(kSection, "UpgradeInfoURL", ""));
+        WebSite = rtl::Trim(ini.ReadString(kSection, "WebSite", ""));
+        SupportMail = rtl::Trim(ini.ReadString(kSection, "SupportMail", ""));
+        UpgradeHandOver = ini.ReadBool(kSection, "UpgradeHandOver", false);
         // Read only: a saved file keeps the user's key as it stands.
-        SupportAddress = rtl::Trim(ini.ReadString(Section, "SupportAddress", ""));
+        SupportAddress = rtl::Trim(ini.ReadString(kSection, "SupportAddress", ""));
     } catch (const std::exception&) {
         SetDefaults();
     }
@@ -120,21 +120,21 @@ bool TCubeBrowserConfig::SaveSettings() {
             std::filesystem::exists(FSettingsPath, ec) ? FSettingsPath : FSettingsFolder + "app.ini";
         if (FCurrentTheme) CurrentTheme = FCurrentTheme->Name;
         rtl::TMemIniFile ini(path);
-        ini.WriteBool(Section, "ReopenLastCube", ReopenLastCube);
-        ini.WriteString(Section, "LastCubeConnectionLocation", LastCubeConnectionLocation);
-        ini.WriteInteger(Section, "LastCubeConnectionType", LastCubeConnectionType);
-        ini.WriteBool(Section, "ShowInstructionsOnOpen", ShowInstructionsOnOpen);
-        ini.WriteBool(Section, "StartMaxed", StartMaxed);
-        ini.WriteString(Section, "CurrentTheme", CurrentTheme);
-        ini.WriteBool(Section, "DontDisplayTutorialOnStartup", DontDisplayTutorialOnStartup);
+        ini.WriteBool(kSection, "ReopenLastCube", ReopenLastCube);
+        ini.WriteString(kSection, "LastCubeConnectionLocation", LastCubeConnectionLocation);
+        ini.WriteInteger(kSection, "LastCubeConnectionType", LastCubeConnectionType);
+        ini.WriteBool(kSection, "ShowInstructionsOnOpen", ShowInstructionsOnOpen);
+        ini.WriteBool(kSection, "StartMaxed", StartMaxed);
+        ini.WriteString(kSection, "CurrentTheme", CurrentTheme);
+        ini.WriteBool(kSection, "DontDisplayTutorialOnStartup", DontDisplayTutorialOnStartup);
         // Kept so that settings moved to the user's folder still have them.
-        ini.WriteString(Section, "CommentHost", CommentHost);
-        ini.WriteString(Section, "UpgradeInfoURL", UpgradeInfoURL);
-        ini.WriteString(Section, "WebSite", WebSite);
-        ini.WriteString(Section, "SupportMail", SupportMail);
-        ini.WriteBool(Section, "UpgradeHandOver", UpgradeHandOver);
+        ini.WriteString(kSection, "CommentHost", CommentHost);
+        ini.WriteString(kSection, "UpgradeInfoURL", UpgradeInfoURL);
+        ini.WriteString(kSection, "WebSite", WebSite);
+        ini.WriteString(kSection, "SupportMail", SupportMail);
+        ini.WriteBool(kSection, "UpgradeHandOver", UpgradeHandOver);
         ini.UpdateFile();
-        FConnectionList.SaveToFile(FSettingsFolder + ConnectionListFile);
+        FConnectionList.SaveToFile(FSettingsFolder + kConnectionListFile);
         return true;
     } catch (const std::exception& e) {
         if (FLog) FLog->WriteLine(std::string("Unable to save config settings. With error: ") + e.what());

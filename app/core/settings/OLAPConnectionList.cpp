@@ -11,7 +11,7 @@ namespace cb::app {
 
 namespace {
 // A larger count is damage; sections beyond it are not looked for.
-constexpr int MaxConnections = 10000;
+constexpr int kMaxConnections = 10000;
 }  // namespace
 
 namespace {
@@ -45,12 +45,12 @@ bool TOLAPConnectionList::LoadFromFile(const std::string& path) {
         bool whole = true;
         if (!ini.ValueExists("Connections", "NumConnections")) {
             whole = numbered.empty();
-            count = MaxConnections;
+            count = kMaxConnections;
         } else if (!rtl::TryStrToInt(ini.ReadString("Connections", "NumConnections", "0"), count) || count < 0 ||
-                   count > MaxConnections) {
+                   count > kMaxConnections) {
             // A damaged count: read what is there.
             whole = false;
-            count = MaxConnections;
+            count = kMaxConnections;
         }
         for (const auto& [n, s] : numbered) {
             if (n > count) {

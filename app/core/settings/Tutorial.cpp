@@ -7,11 +7,11 @@
 
 namespace cb::app {
 
-bool TTutorialStepList::LoadFromFile(const std::string& Path, const TAppContext* Context) {
+bool TTutorialStepList::LoadFromFile(const std::string& path, const TAppContext* context) {
     try {
         struct stat st {};
-        if (::stat(Path.c_str(), &st) != 0) return true;  // no file: no steps
-        cb::rtl::TMemIniFile ini(Path);
+        if (::stat(path.c_str(), &st) != 0) return true;  // no file: no steps
+        cb::rtl::TMemIniFile ini(path);
         int count = ini.ReadInteger("Setup", "TutorialSteps", 0);
         if (count > kMaxTutorialSteps) count = kMaxTutorialSteps;
         for (int i = 1; i <= count; ++i) {
@@ -26,17 +26,17 @@ bool TTutorialStepList::LoadFromFile(const std::string& Path, const TAppContext*
         }
         return true;
     } catch (const std::exception&) {
-        if (Context)
-            Context->ShowError("Unable to load the tutorial list from the file: " + Path +
+        if (context)
+            context->ShowError("Unable to load the tutorial list from the file: " + path +
                                " . Please reinstall the application.");
         return false;
     }
 }
 
-const TTutorialStep& TTutorialStepList::GetStep(int Index) const {
+const TTutorialStep& TTutorialStepList::GetStep(int index) const {
     static const TTutorialStep empty;
-    if (Index < 0 || Index >= Count()) return empty;
-    return FSteps[static_cast<size_t>(Index)];
+    if (index < 0 || index >= Count()) return empty;
+    return FSteps[static_cast<size_t>(index)];
 }
 
 }  // namespace cb::app

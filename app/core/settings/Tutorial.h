@@ -20,10 +20,10 @@ class TTutorialStepList {
 public:
     // Appends the file's steps. False (after telling the user) when the file
     // cannot be read; the steps read so far stay. A missing file has no steps.
-    bool LoadFromFile(const std::string& Path, const TAppContext* Context = nullptr);
+    bool LoadFromFile(const std::string& path, const TAppContext* context = nullptr);
     int Count() const { return static_cast<int>(FSteps.size()); }
     // Out-of-range indexes (an empty list has no step 0) give an empty step.
-    const TTutorialStep& GetStep(int Index) const;
+    const TTutorialStep& GetStep(int index) const;
 
 private:
     std::vector<TTutorialStep> FSteps;

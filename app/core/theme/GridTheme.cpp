@@ -11,7 +11,7 @@ namespace cb::app {
 namespace {
 
 // More themes than this in one file is damage, not a theme list.
-constexpr int MaxThemes = 1000;
+constexpr int kMaxThemes = 1000;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -39,7 +39,7 @@ TColor ReadColor(const rtl::TCustomIniFile& ini, const std::string& section, con
 }  // namespace
 
 const TDepthStyle& TGridDisplayTheme::ForDepth(int depth) const {
-    return Depths[static_cast<std::size_t>(std::clamp(depth, 0, DepthCount - 1))];
+    return Depths[static_cast<std::size_t>(std::clamp(depth, 0, kDepthCount - 1))];
 }
 
 bool TThemeList::Add(std::unique_ptr<TGridDisplayTheme> theme) {
@@ -68,7 +68,7 @@ bool TThemeParser::LoadFromFile(const std::string& path) {
 bool TThemeParser::ParseFile(const std::string& path) {
     try {
         rtl::TMemIniFile ini(path);
-        const int count = std::min(ini.ReadInteger("Themes", "ThemeCount", 0), MaxThemes);
+        const int count = std::min(ini.ReadInteger("Themes", "ThemeCount", 0), kMaxThemes);
         for (int i = 1; i <= count; ++i) {
             const std::string s = "Theme" + std::to_string(i);
             auto t = std::make_unique<TGridDisplayTheme>();
@@ -85,7 +85,7 @@ bool TThemeParser::ParseFile(const std::string& path) {
             t->DataFontColor = ReadColor(ini, s, "DataFontColor");
             t->DataFontSize = ini.ReadInteger(s, "DataFontSize", 8);
             t->DataFontBold = ini.ReadBool(s, "DataFontBold", false);
-            for (int k = 1; k <= TGridDisplayTheme::DepthCount; ++k) {
+            for (int k = 1; k <= TGridDisplayTheme::kDepthCount; ++k) {
                 const std::string n = std::to_string(k);
                 TDepthStyle& d = t->Depths[static_cast<std::size_t>(k - 1)];
                 d.Color = ReadColor(ini, s, "Depth" + n);

@@ -20,7 +20,7 @@ struct TDepthStyle {
 };
 
 struct TGridDisplayTheme {
-    static constexpr int DepthCount = 10;
+    static constexpr int kDepthCount = 10;
 
     std::string Name = "Default";
     TColor DimensionColor = 0;
@@ -36,7 +36,7 @@ struct TGridDisplayTheme {
     int DataFontSize = 8;
     bool DataFontBold = false;
     // Depth groups 1..10 at indexes 0..9.
-    std::array<TDepthStyle, DepthCount> Depths{};
+    std::array<TDepthStyle, kDepthCount> Depths{};
 
     // The group for a member depth (0 = top level); 9 and deeper share the
     // last group, negative depths take the first.

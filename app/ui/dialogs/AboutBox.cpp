@@ -20,10 +20,10 @@ namespace {
 
 // The background: a soft gradient, the product's name and a drawn cube.
 QPixmap AboutPicture() {
-    QPixmap pixmap(TfrmAbout::ClientWidth, TfrmAbout::ClientHeight);
+    QPixmap pixmap(TfrmAbout::kClientWidth, TfrmAbout::kClientHeight);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, TfrmAbout::ClientHeight);
+    QLinearGradient sky(0, 0, 0, TfrmAbout::kClientHeight);
     sky.setColorAt(0, QColor(0xF7, 0xF9, 0xFC));
     sky.setColorAt(1, QColor(0xD6, 0xE2, 0xF0));
     p.fillRect(pixmap.rect(), sky);
@@ -49,7 +49,7 @@ QPixmap AboutPicture() {
     title.setBold(true);
     p.setFont(title);
     p.setPen(QColor(0x1F, 0x3A, 0x60));
-    p.drawText(QRect(24, 28, 300, 40), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(ProductName));
+    p.drawText(QRect(24, 28, 300, 40), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(kProductName));
     p.setPen(QPen(QColor(0x4F, 0x81, 0xBD), 2));
     p.drawLine(24, 74, 300, 74);
     return pixmap;
@@ -60,11 +60,11 @@ QPixmap AboutPicture() {
 TfrmAbout::TfrmAbout(const std::string& webSite, QWidget* owner) : TContentForm(nullptr), FOwner(owner) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     if (owner) setParent(owner, windowFlags());
-    setFixedSize(ClientWidth, ClientHeight);
-    setWindowTitle(QString::fromUtf8(ProductName));
+    setFixedSize(kClientWidth, kClientHeight);
+    setWindowTitle(QString::fromUtf8(kProductName));
 
     imgBackground = new QLabel(this);
-    imgBackground->setGeometry(0, 0, ClientWidth, ClientHeight);
+    imgBackground->setGeometry(0, 0, kClientWidth, kClientHeight);
     imgBackground->setPixmap(AboutPicture());
 
     lblVersion = new QLabel(this);
@@ -79,8 +79,8 @@ TfrmAbout::TfrmAbout(const std::string& webSite, QWidget* owner) : TContentForm(
         lblLinktoWebsite->SetHTMLText("The product web site is not set (WebSite in app.ini).");
     } else {
         const std::string site = cb::grid::EscapeHTML(webSite);
-        lblLinktoWebsite->SetHTMLText("Visit the " + std::string(ProductName) + " web site: <a href=\"" + site + "\">" +
-                                      site + "</a>");
+        lblLinktoWebsite->SetHTMLText("Visit the " + std::string(kProductName) + " web site: <a href=\"" + site +
+                                      "\">" + site + "</a>");
     }
     // A click on the text closes the box too (a link opens first).
     lblLinktoWebsite->OnMouseDown = [this](cb::grid::TMarkupLabel*, int, int) { accept(); };
@@ -93,7 +93,7 @@ TfrmAbout::TfrmAbout(const std::string& webSite, QWidget* owner) : TContentForm(
     SetTextColor(lblDescription, 0x000000);
 
     lblClose = new QLabel(QStringLiteral("Close"), this);
-    lblClose->setGeometry(ClientWidth - 70, ClientHeight - 34, 50, 20);
+    lblClose->setGeometry(kClientWidth - 70, kClientHeight - 34, 50, 20);
     lblClose->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblClose->setCursor(Qt::PointingHandCursor);
     SetTextColor(lblClose, 0x464646);

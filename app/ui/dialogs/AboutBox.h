@@ -22,8 +22,8 @@ public:
     // webSite: the product web site from the settings; empty says it is not set.
     explicit TfrmAbout(const std::string& webSite, QWidget* owner = nullptr);
 
-    static constexpr int ClientWidth = 441;
-    static constexpr int ClientHeight = 250;
+    static constexpr int kClientWidth = 441;
+    static constexpr int kClientHeight = 250;
 
     QLabel* imgBackground;
     QLabel* lblVersion;

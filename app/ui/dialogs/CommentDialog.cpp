@@ -25,13 +25,13 @@ namespace cb::app {
 
 namespace {
 
-const char* const SentText = "Comment sent successfully. Thank-you for your input.";
-const char* const ConnLostText = "The connection with the remote server was lost. Please try again";
-const char* const UnreachableText = "The Tavo Browser Server could not be reached. Please try again. If the problem "
-                                    "persists please contact the email address found above.";
+const char* const kSentText = "Comment sent successfully. Thank-you for your input.";
+const char* const kConnLostText = "The connection with the remote server was lost. Please try again";
+const char* const kUnreachableText = "The Tavo Browser Server could not be reached. Please try again. If the problem "
+                                     "persists please contact the email address found above.";
 const char* const HTTPErrorText = "Unable to process your request. Please try again.";
-const char* const NoHostText = "Comments cannot be sent: no address is set for them. Set CommentHost in the "
-                               "AppSettings section of app.ini.";
+const char* const kNoHostText = "Comments cannot be sent: no address is set for them. Set CommentHost in the "
+                                "AppSettings section of app.ini.";
 
 // A speech balloon, the header picture.
 QPixmap HeaderPicture() {
@@ -60,7 +60,7 @@ TfrmSendComments::TfrmSendComments(const TAppContext& context, const std::string
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     if (owner) setParent(owner, windowFlags());
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(kClientWidth, kClientHeight);
     setWindowTitle(QStringLiteral("Contact Us"));
 
     imgHeaderIcon = new QLabel(this);
@@ -68,9 +68,9 @@ TfrmSendComments::TfrmSendComments(const TAppContext& context, const std::string
     imgHeaderIcon->setPixmap(HeaderPicture());
 
     lblInstructions = new cb::grid::TMarkupLabel(this);
-    lblInstructions->setGeometry(72, 10, ClientWidth - 84, 60);
+    lblInstructions->setGeometry(72, 10, kClientWidth - 84, 60);
     lblInstructions->Color = cb::gfx::clNone;
-    std::string text = Instructions;
+    std::string text = kInstructions;
     if (!supportAddress.empty()) {
         const std::string address = cb::grid::EscapeHTML(supportAddress);
         text += " You can also send your comments by email to: <a href=\"mailto:" + address + "\">" + address + "</a>";
@@ -80,29 +80,29 @@ TfrmSendComments::TfrmSendComments(const TAppContext& context, const std::string
     lblName = new QLabel(QStringLiteral("Your Name:"), this);
     lblName->setGeometry(12, 80, 120, 22);
     editName = new QLineEdit(this);
-    editName->setGeometry(140, 80, ClientWidth - 152, 22);
+    editName->setGeometry(140, 80, kClientWidth - 152, 22);
     editName->setMaxLength(200);
     lblName->setBuddy(editName);
 
     lblEmail = new QLabel(QStringLiteral("Your Email Address:"), this);
     lblEmail->setGeometry(12, 108, 124, 22);
     editEmail = new QLineEdit(this);
-    editEmail->setGeometry(140, 108, ClientWidth - 152, 22);
+    editEmail->setGeometry(140, 108, kClientWidth - 152, 22);
     editEmail->setMaxLength(100);
     lblEmail->setBuddy(editEmail);
 
     lblComments = new QLabel(QStringLiteral("Comments:"), this);
     lblComments->setGeometry(12, 136, 120, 18);
     memComments = new QPlainTextEdit(this);
-    memComments->setGeometry(12, 156, ClientWidth - 24, 78);
+    memComments->setGeometry(12, 156, kClientWidth - 24, 78);
     memComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memComments->setTabChangesFocus(true);
 
     btnSubmit = new QPushButton(QStringLiteral("&Submit"), this);
-    btnSubmit->setGeometry(ClientWidth - 184, 244, 80, 25);
+    btnSubmit->setGeometry(kClientWidth - 184, 244, 80, 25);
     btnSubmit->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setGeometry(ClientWidth - 92, 244, 80, 25);
+    btnCancel->setGeometry(kClientWidth - 92, 244, 80, 25);
     btnCancel->setAutoDefault(false);
 
     setTabOrder(editName, editEmail);
@@ -126,7 +126,7 @@ bool TfrmSendComments::btnSubmitClick() {
     }
     const std::string endpoint = CommentEndpoint(FContext.Config ? FContext.Config->CommentHost : std::string());
     if (endpoint.empty()) {
-        FContext.ShowError(NoHostText);
+        FContext.ShowError(kNoHostText);
         return false;
     }
 
@@ -144,13 +144,13 @@ bool TfrmSendComments::btnSubmitClick() {
     try {
         auto http = std::make_unique<cb::upgrade::TNetHTTP>();
         http->AcceptTypes = "text/html, */*";
-        http->Agent = ProductName;
+        http->Agent = kProductName;
         http->HideOutputFile = true;
         http->OutputFileName.clear();
         http->SetPassword("");
         http->SetUsername("");
         http->POSTData = CommentFormBody(name, email, comments);
-        http->Referer = ProductName;
+        http->Referer = kProductName;
         http->RequestMethod = cb::upgrade::TNetHTTPRequestMethod::rmAutoDetect;
         http->SetThreadPriority(cb::upgrade::TThreadPriority::tpNormal);
         http->TransferBufferSize = 256;
@@ -165,11 +165,11 @@ bool TfrmSendComments::btnSubmitClick() {
             sent = true;
             if (!alive) return;
             setEnabled(true);
-            FContext.ShowInformation(SentText);
+            FContext.ShowInformation(kSentText);
         };
         http->OnConnLost = [&](cb::upgrade::TNetCustomHTTP&, const std::string&, std::int64_t, std::int64_t,
-                               cb::rtl::TStream*) { fail(ConnLostText); };
-        http->OnHostUnreachable = [&](cb::upgrade::TNetCustomHTTP&) { fail(UnreachableText); };
+                               cb::rtl::TStream*) { fail(kConnLostText); };
+        http->OnHostUnreachable = [&](cb::upgrade::TNetCustomHTTP&) { fail(kUnreachableText); };
         http->OnHTTPError = [&](cb::upgrade::TNetCustomHTTP&, int, cb::rtl::TStream*) { fail(HTTPErrorText); };
         http->StartRequest();
         // A request that ended without any of the events above (a refused
@@ -225,7 +225,7 @@ void TfrmSendComments::keyPressEvent(QKeyEvent* event) {
 
 void ShowCommentDialog(const TFeatureContext& context) {
     if (CommentEndpoint(context.App.Config ? context.App.Config->CommentHost : std::string()).empty()) {
-        context.App.ShowInformation(NoHostText);
+        context.App.ShowInformation(kNoHostText);
         return;
     }
     TfrmSendComments dialog(context.App, context.App.Config ? context.App.Config->SupportMail : std::string(),

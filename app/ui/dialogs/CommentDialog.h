@@ -24,9 +24,9 @@ public:
     // offered as a mail link when not empty.
     TfrmSendComments(const TAppContext& context, const std::string& supportAddress, QWidget* owner = nullptr);
 
-    static constexpr int ClientWidth = 440;
-    static constexpr int ClientHeight = 277;
-    static constexpr const char* Instructions =
+    static constexpr int kClientWidth = 440;
+    static constexpr int kClientHeight = 277;
+    static constexpr const char* kInstructions =
         "Do you have any Questions? Comments? Suggestions for up coming versions?<br>If so, please contact us.";
 
     void ApplyTheme(const TTheme* theme) override;

@@ -20,13 +20,13 @@ TfrmLoadingScreen* frmLoadingScreen = nullptr;
 
 namespace {
 
-constexpr int ClientWidth = 279;
-constexpr int ClientHeight = 185;
+constexpr int kClientWidth = 279;
+constexpr int kClientHeight = 185;
 
 QPixmap MakeLogo() {
-    QPixmap pm(ClientWidth, ClientHeight);
+    QPixmap pm(kClientWidth, kClientHeight);
     QPainter p(&pm);
-    QLinearGradient g(0, 0, 0, ClientHeight);
+    QLinearGradient g(0, 0, 0, kClientHeight);
     g.setColorAt(0, QColor(0x2F, 0x4F, 0x7F));
     g.setColorAt(1, QColor(0xEF, 0xEF, 0xEF));
     p.fillRect(pm.rect(), g);
@@ -35,7 +35,7 @@ QPixmap MakeLogo() {
     f.setPixelSize(26);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(QRect(16, 20, ClientWidth - 32, 48), Qt::AlignLeft | Qt::AlignVCenter, ProductName);
+    p.drawText(QRect(16, 20, kClientWidth - 32, 48), Qt::AlignLeft | Qt::AlignVCenter, kProductName);
     return pm;
 }
 
@@ -43,10 +43,10 @@ QPixmap MakeLogo() {
 
 TfrmLoadingScreen::TfrmLoadingScreen(QWidget* parent) : TContentForm(parent) {
     if (isWindow()) setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(kClientWidth, kClientHeight);
 
     imgLogo = new QLabel(this);
-    imgLogo->setGeometry(0, 0, ClientWidth, ClientHeight);
+    imgLogo->setGeometry(0, 0, kClientWidth, kClientHeight);
     imgLogo->setPixmap(MakeLogo());
 
     lblStatus = new QLabel("Is Loading ...", this);
@@ -55,7 +55,7 @@ TfrmLoadingScreen::TfrmLoadingScreen(QWidget* parent) : TContentForm(parent) {
     f.setPixelSize(16);
     lblStatus->setFont(f);
     lblStatus->setAttribute(Qt::WA_TranslucentBackground);
-    lblStatus->resize(ClientWidth - 32, 24);
+    lblStatus->resize(kClientWidth - 32, 24);
 
     auto* url = new TClickLabel(QString(), this);
     url->OnClick = [this] { lblSiteURLClick(); };
@@ -72,7 +72,7 @@ TfrmLoadingScreen::TfrmLoadingScreen(QWidget* parent) : TContentForm(parent) {
     pbStatus->setTextVisible(false);
 
     if (isWindow()) {
-        if (QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(ClientWidth / 2, ClientHeight / 2));
+        if (QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
     }
 }
 

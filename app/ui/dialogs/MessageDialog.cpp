@@ -16,27 +16,27 @@ namespace cb::app {
 
 namespace {
 
-constexpr int ClientWidth = 452;
-constexpr int ClientHeight = 235;
-constexpr int IconSize = 41;
-constexpr int ButtonTop = 200;
-constexpr int ButtonWidth = 75;
-constexpr int ButtonHeight = 25;
-constexpr int TextLeft = 99, TextTop = 16, TextWidth = 331, TextHeight = 171;
+constexpr int kClientWidth = 452;
+constexpr int kClientHeight = 235;
+constexpr int kIconSize = 41;
+constexpr int kButtonTop = 200;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
+constexpr int kTextLeft = 99, kTextTop = 16, kTextWidth = 331, kTextHeight = 171;
 
 QLabel* MakeIcon(QWidget* parent, QStyle::StandardPixmap which, int left) {
     auto* l = new QLabel(parent);
-    l->setGeometry(left, 16, IconSize, IconSize);
+    l->setGeometry(left, 16, kIconSize, kIconSize);
     const QIcon icon = parent->style()->standardIcon(which, nullptr, parent);
-    l->setPixmap(
-        icon.pixmap(IconSize, IconSize).scaled(IconSize, IconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    l->setPixmap(icon.pixmap(kIconSize, kIconSize)
+                     .scaled(kIconSize, kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     l->setVisible(false);
     return l;
 }
 
 QPushButton* MakeButton(QWidget* parent) {
     auto* b = new QPushButton(parent);
-    b->setGeometry(0, ButtonTop, ButtonWidth, ButtonHeight);
+    b->setGeometry(0, kButtonTop, kButtonWidth, kButtonHeight);
     return b;
 }
 
@@ -54,14 +54,14 @@ TfrmUI::TfrmUI(QWidget* parent) : TContentForm(parent) {
     if (isWindow()) setWindowFlags(kDialogFlags);
     setWindowTitle(QApplication::applicationName());
     setFont(QFont("MS Sans Serif", 8));
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(kClientWidth, kClientHeight);
 
     imgError = MakeIcon(this, QStyle::SP_MessageBoxCritical, 32);
     btnFirst = MakeButton(this);
     btnSecond = MakeButton(this);
     btnThird = MakeButton(this);
     lblDisplayText = cb::os::PlainLabel(new QLabel(this));
-    lblDisplayText->setGeometry(TextLeft, TextTop, TextWidth, TextHeight);
+    lblDisplayText->setGeometry(kTextLeft, kTextTop, kTextWidth, kTextHeight);
     lblDisplayText->setWordWrap(true);
     lblDisplayText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblDisplayText->setAttribute(Qt::WA_TranslucentBackground);
@@ -136,12 +136,12 @@ void TfrmUI::FitText() {
     // text's room never shrinks below the form's.
     const QScreen* where = screen() ? screen() : QApplication::primaryScreen();
     const int most = where ? where->availableGeometry().height() * 3 / 4 : 600;
-    const int text =
-        std::clamp(lblDisplayText->heightForWidth(TextWidth), TextHeight, std::max(TextHeight, most - ClientHeight));
-    const int extra = text - TextHeight;
-    lblDisplayText->setGeometry(TextLeft, TextTop, TextWidth, text);
-    for (QPushButton* b : {btnFirst, btnSecond, btnThird}) b->move(b->x(), ButtonTop + extra);
-    setFixedSize(ClientWidth, ClientHeight + extra);
+    const int text = std::clamp(lblDisplayText->heightForWidth(kTextWidth), kTextHeight,
+                                std::max(kTextHeight, most - kClientHeight));
+    const int extra = text - kTextHeight;
+    lblDisplayText->setGeometry(kTextLeft, kTextTop, kTextWidth, text);
+    for (QPushButton* b : {btnFirst, btnSecond, btnThird}) b->move(b->x(), kButtonTop + extra);
+    setFixedSize(kClientWidth, kClientHeight + extra);
 }
 
 void TfrmUI::ArrangeButtons() {

@@ -82,13 +82,13 @@ TfrmSettings::TfrmSettings(const TAppContext& context, TDisplayManager* displayM
     // Single border without border icons, on top of the program.
     setWindowFlags(kDialogFlags | Qt::WindowStaysOnTopHint);
     if (owner) setParent(owner, windowFlags());
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(kClientWidth, kClientHeight);
 
     panClient = new QWidget(this);
     panClient->setAutoFillBackground(true);
-    panClient->setGeometry(0, 0, ClientWidth, ClientHeight - kBottomHeight);
+    panClient->setGeometry(0, 0, kClientWidth, kClientHeight - kBottomHeight);
     pcSettings = new QTabWidget(panClient);
-    pcSettings->setGeometry(6, 6, ClientWidth - 12, ClientHeight - kBottomHeight - 6);
+    pcSettings->setGeometry(6, 6, kClientWidth - 12, kClientHeight - kBottomHeight - 6);
 
     tsGeneral = new QWidget;
     chkStartMaximized = new QCheckBox(QStringLiteral("Start Maximized "), tsGeneral);
@@ -101,7 +101,7 @@ TfrmSettings::TfrmSettings(const TAppContext& context, TDisplayManager* displayM
     cboActiveTheme = new QComboBox(tsGridDisplay);
     cboActiveTheme->setGeometry(104, 10, 200, 24);
     panGridDisplay = new QWidget(tsGridDisplay);
-    panGridDisplay->setGeometry(8, 42, ClientWidth - 30, ClientHeight - kBottomHeight - 86);
+    panGridDisplay->setGeometry(8, 42, kClientWidth - 30, kClientHeight - kBottomHeight - 86);
     auto* previewLayout = new QVBoxLayout(panGridDisplay);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     gridCurrentTheme = new cb::grid::TExtStringGrid(panGridDisplay);
@@ -120,20 +120,20 @@ TfrmSettings::TfrmSettings(const TAppContext& context, TDisplayManager* displayM
 
     panBottom = new QWidget(this);
     panBottom->setAutoFillBackground(true);
-    panBottom->setGeometry(0, ClientHeight - kBottomHeight, ClientWidth, kBottomHeight);
+    panBottom->setGeometry(0, kClientHeight - kBottomHeight, kClientWidth, kBottomHeight);
     btnDone = new QPushButton(QStringLiteral("Done"), panBottom);
-    btnDone->setGeometry(ClientWidth - 176, 8, 80, 25);
+    btnDone->setGeometry(kClientWidth - 176, 8, 80, 25);
     btnDone->setDefault(true);
     btnDone->setAutoDefault(true);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), panBottom);
-    btnCancel->setGeometry(ClientWidth - 88, 8, 80, 25);
+    btnCancel->setGeometry(kClientWidth - 88, 8, 80, 25);
     btnCancel->setAutoDefault(false);
 
     connect(btnDone, &QPushButton::clicked, this, [this] { btnDoneClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 
     FLoading = true;
-    setWindowTitle(QString::fromUtf8(ProductName) + QStringLiteral(" ") + QStringLiteral("Settings"));
+    setWindowTitle(QString::fromUtf8(kProductName) + QStringLiteral(" ") + QStringLiteral("Settings"));
     LoadSettings();
     pcSettings->setCurrentWidget(tsGeneral);
     FLoading = false;

@@ -28,8 +28,8 @@ public:
     // renders the preview when a cube is open (may be none).
     TfrmSettings(const TAppContext& context, TDisplayManager* displayManager, QWidget* owner = nullptr);
 
-    static constexpr int ClientWidth = 455;
-    static constexpr int ClientHeight = 317;
+    static constexpr int kClientWidth = 455;
+    static constexpr int kClientHeight = 317;
 
     // Set when the user chose another theme (read after OK).
     bool ThemeChanged() const { return FThemeChanged; }

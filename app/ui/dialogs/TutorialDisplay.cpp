@@ -25,14 +25,14 @@ namespace cb::app {
 
 namespace {
 
-const char* const NoStepsTitle = "Tutorial";
-const char* const NoStepsText = "No tutorial steps were found in \"tutorial_steps.ini\" beside the program.";
+const char* const kNoStepsTitle = "Tutorial";
+const char* const kNoStepsText = "No tutorial steps were found in \"tutorial_steps.ini\" beside the program.";
 
 // The window's outline: a rounded balloon with a small pointer at its
 // top-left corner, towards the main window's corner.
 QPainterPath Outline() {
     QPainterPath path;
-    path.addRoundedRect(QRectF(6, 6, TfrmTutorialDisplay::ClientWidth - 8, TfrmTutorialDisplay::ClientHeight - 8), 18,
+    path.addRoundedRect(QRectF(6, 6, TfrmTutorialDisplay::kClientWidth - 8, TfrmTutorialDisplay::kClientHeight - 8), 18,
                         18);
     QPainterPath pointer;
     pointer.moveTo(1, 1);
@@ -45,12 +45,12 @@ QPainterPath Outline() {
 // The background: a dark frame with the title band, a light panel for the
 // text, and a lamp on the left.
 QImage BackgroundPicture() {
-    QImage image(TfrmTutorialDisplay::ClientWidth, TfrmTutorialDisplay::ClientHeight, QImage::Format_ARGB32);
+    QImage image(TfrmTutorialDisplay::kClientWidth, TfrmTutorialDisplay::kClientHeight, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath outline = Outline();
-    QLinearGradient frame(0, 0, 0, TfrmTutorialDisplay::ClientHeight);
+    QLinearGradient frame(0, 0, 0, TfrmTutorialDisplay::kClientHeight);
     frame.setColorAt(0, QColor(0x2B, 0x57, 0x97));
     frame.setColorAt(1, QColor(0x1F, 0x3A, 0x60));
     p.fillPath(outline, frame);
@@ -125,7 +125,7 @@ TfrmTutorialDisplay::TfrmTutorialDisplay(const TAppContext& context, QWidget* ow
     : QWidget(owner, owner ? Qt::Tool | Qt::FramelessWindowHint
                            : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       FContext(context), FOwner(owner) {
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(kClientWidth, kClientHeight);
     setWindowTitle(QStringLiteral("Tutorial"));
     // The window takes the shape of its background picture.
     const QImage background = BackgroundPicture();
@@ -133,7 +133,7 @@ TfrmTutorialDisplay::TfrmTutorialDisplay(const TAppContext& context, QWidget* ow
 
     imgBackground = new cb::extras::TKitGIFAnimator(this);
     imgBackground->SetAutoSize(false);
-    imgBackground->setGeometry(0, 0, ClientWidth, ClientHeight);
+    imgBackground->setGeometry(0, 0, kClientWidth, kClientHeight);
     imgBackground->Image().Assign(background);
     imgBackground->SetAsyncDrawing(true);
     imgBackground->PictureChanged();
@@ -210,8 +210,8 @@ TfrmTutorialDisplay::~TfrmTutorialDisplay() {
 void TfrmTutorialDisplay::ShowStep() {
     const int count = FSteps.Count();
     if (count == 0) {
-        lblTitle->setText(QString::fromUtf8(NoStepsTitle));
-        lblContent->SetHTMLText(NoStepsText);
+        lblTitle->setText(QString::fromUtf8(kNoStepsTitle));
+        lblContent->SetHTMLText(kNoStepsText);
     } else {
         const TTutorialStep& step = FSteps.GetStep(FCurrentStep);
         lblTitle->setText(QString::fromStdString(step.Title));

@@ -36,8 +36,8 @@ public:
                                  const std::string& stepsFile = {});
     ~TfrmTutorialDisplay() override;
 
-    static constexpr int ClientWidth = 434;
-    static constexpr int ClientHeight = 248;
+    static constexpr int kClientWidth = 434;
+    static constexpr int kClientHeight = 248;
 
     void ShowStep();
     void SetCurrentStep(int index);

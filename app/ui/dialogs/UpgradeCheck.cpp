@@ -12,12 +12,12 @@ namespace cb::app {
 
 namespace {
 
-const char* const HolderName = "cbUpgradeCheck";
+const char* const kHolderName = "cbUpgradeCheck";
 
 // Keeps the upgrade component for as long as its owner lives.
 class TUpgradeCheckHolder : public QObject {
 public:
-    explicit TUpgradeCheckHolder(QObject* owner) : QObject(owner) { setObjectName(HolderName); }
+    explicit TUpgradeCheckHolder(QObject* owner) : QObject(owner) { setObjectName(kHolderName); }
     std::unique_ptr<cb::upgrade::TNetUpgrader> Upgrader = std::make_unique<cb::upgrade::TNetUpgrader>();
 };
 
@@ -37,19 +37,19 @@ void ConfigureUpgrader(cb::upgrade::TNetUpgrader& upgrader, const TCubeBrowserCo
     upgrader.Wizard.Enabled = true;
     upgrader.SetLanguage(TNetUpgraderLanguage::wlAuto);
     upgrader.Wizard.StayOnTop = true;
-    upgrader.VersionDate = UpgradeVersionDate;
-    upgrader.ApplicationTitle = ProductName;
+    upgrader.VersionDate = kUpgradeVersionDate;
+    upgrader.ApplicationTitle = kProductName;
     upgrader.HandOverEnabled = config.UpgradeHandOver;
     upgrader.UpgraderProgram = TBaseConfig::GetApplicationPath() + "cubebrowser-upgrader";
     upgrader.OnHandOverFailed = [context](TNetUpgrader&, const std::string& reason) {
         context.ShowError("The update was downloaded but not installed: " + reason +
-                          ". The downloaded files are kept beside the program; " + ProductName + " goes on running.");
+                          ". The downloaded files are kept beside the program; " + kProductName + " goes on running.");
     };
 }
 
 cb::upgrade::TNetUpgrader* FindUpgradeCheck(const QObject* owner) {
     if (!owner) return nullptr;
-    auto* holder = owner->findChild<TUpgradeCheckHolder*>(HolderName, Qt::FindDirectChildrenOnly);
+    auto* holder = owner->findChild<TUpgradeCheckHolder*>(kHolderName, Qt::FindDirectChildrenOnly);
     return holder ? holder->Upgrader.get() : nullptr;
 }
 

@@ -18,7 +18,7 @@ namespace cb::app {
 class TCubeBrowserConfig;
 
 // Version of the running program as the upgrade check compares it.
-inline constexpr const char* UpgradeVersionDate = "2/29/2004";
+inline constexpr const char* kUpgradeVersionDate = "2/29/2004";
 
 // Sets the component up as the main window uses it; a failed hand-over is
 // told through the context and the program keeps running.

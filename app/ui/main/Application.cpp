@@ -8,7 +8,7 @@
 namespace cb::app {
 
 TCubeBrowserApplication::TCubeBrowserApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(ProductName);
+    setApplicationName(kProductName);
 }
 
 bool TCubeBrowserApplication::notify(QObject* receiver, QEvent* event) {

@@ -90,7 +90,7 @@ TfrmMain::TfrmMain(TAppContext context, TDisplayManager* displayManager, const s
     : QMainWindow(parent), FContext(context), FDisplayManager(displayManager),
       FProgramFolder(programFolder.empty() ? TBaseConfig::GetApplicationPath() : programFolder) {
     setObjectName("frmMain");
-    setWindowTitle(ProductName);
+    setWindowTitle(kProductName);
     resize(760, 550);
     setMinimumSize(760, 550);
     BuildActions();
@@ -679,7 +679,7 @@ void TfrmMain::ApplicationException(const QObject* sender, const std::exception&
     if (FContext.UserInterface)
         FContext.ShowError(error.what());
     else
-        cb::os::PlainMessageBox(this, QMessageBox::Critical, ProductName, QString::fromUtf8(error.what()));
+        cb::os::PlainMessageBox(this, QMessageBox::Critical, kProductName, QString::fromUtf8(error.what()));
 }
 
 void TfrmMain::acExportCubeExecute() {
@@ -769,7 +769,7 @@ void TfrmMain::ApplyTheme(const TTheme* theme) {
     tp.setColor(QPalette::Window, gfx::ToQColor(theme->ToolbarColor));
     tp.setColor(QPalette::Button, gfx::ToQColor(theme->ToolbarColor));
     tbMainToolbar->setPalette(tp);
-    setWindowTitle(ProductName);
+    setWindowTitle(kProductName);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
