@@ -116,12 +116,12 @@ std::int64_t TS_BufferStream::SeekOrigin(std::int64_t offset, int origin) {
     }
     default: {
         char msg[64];
-        std::snprintf(msg, sizeof msg, texts::InvalidSeekOrigin, origin);
+        std::snprintf(msg, sizeof msg, texts::kInvalidSeekOrigin, origin);
         throw cb::rtl::EStreamError(msg);
     }
     }
     if (target == logical) return logical;
-    if (!FlushBuffer()) throw cb::rtl::EStreamError(texts::SeekError);
+    if (!FlushBuffer()) throw cb::rtl::EStreamError(texts::kSeekError);
     FPos = FEnd = 0;
     FState = 0;
     return FStream->Seek(target, TSeekOrigin::soBeginning);
@@ -142,19 +142,19 @@ std::int64_t TS_BufferStream::Size() {
 }
 
 void TS_BufferStream::SetSize(std::int64_t newSize) {
-    if (!FlushBuffer()) throw ENotEnoughRoom(texts::NotEnoughRoom);
+    if (!FlushBuffer()) throw ENotEnoughRoom(texts::kNotEnoughRoom);
     FPos = FEnd = 0;
     FState = 0;
     FStream->SetSize(newSize);
 }
 
 void TS_BufferStream::PutBack(std::uint8_t b) {
-    if (FState != 1 || FPos == 0) throw cb::rtl::EStreamError(texts::PutbackOverflow);
+    if (FState != 1 || FPos == 0) throw cb::rtl::EStreamError(texts::kPutbackOverflow);
     FBuffer[--FPos] = b;
 }
 
 void TS_BufferStream::Flush() {
-    if (!FlushBuffer() || FWriteFailed) throw ENotEnoughRoom(texts::NotEnoughRoom);
+    if (!FlushBuffer() || FWriteFailed) throw ENotEnoughRoom(texts::kNotEnoughRoom);
 }
 
 void TS_BufferStream::Close() {
@@ -187,7 +187,7 @@ void TLFNFileStream::SyncToDisk() {
     try {
         FFile->FlushToDisk();
     } catch (const cb::rtl::EStreamError& e) {
-        throw ENotEnoughRoom(std::string(texts::NotEnoughRoom) + ": " + e.what());
+        throw ENotEnoughRoom(std::string(texts::kNotEnoughRoom) + ": " + e.what());
     }
 }
 

@@ -45,21 +45,21 @@ public:
 };
 
 namespace texts {
-inline constexpr const char* OpenZipTitle = "Open a Zip File";
-inline constexpr const char* CanceledDestDir = "User canceled Set Desination Directory";
-inline constexpr const char* IndexOutOfRange = "Index %d is out of range";
-inline constexpr const char* IncompleteZip = "Incomplete Zip File";
-inline constexpr const char* NotAZip = "Not a valid zip file!";
-inline constexpr const char* InsertDisk = "Please insert disk ";
-inline constexpr const char* OfMultiDisk = " of the multi-disk set.";
-inline constexpr const char* CanceledZipName = "User canceled setting zip file name.";
-inline constexpr const char* CanceledZip = "User canceled Zip operation";
-inline constexpr const char* CanceledLoadDisk = "User canceled loading new disk.";
-inline constexpr const char* SeekError = "Seek error";
-inline constexpr const char* InvalidSeekOrigin = "Invalid seek origin (%d)";
-inline constexpr const char* PutbackOverflow = "Putback overflow";
-inline constexpr const char* CouldNotCopy = "Could not copy from ";
-inline constexpr const char* NotEnoughRoom = "Not enough room to write archive";
+inline constexpr const char* kOpenZipTitle = "Open a Zip File";
+inline constexpr const char* kCanceledDestDir = "User canceled Set Desination Directory";
+inline constexpr const char* kIndexOutOfRange = "Index %d is out of range";
+inline constexpr const char* kIncompleteZip = "Incomplete Zip File";
+inline constexpr const char* kNotAZip = "Not a valid zip file!";
+inline constexpr const char* kInsertDisk = "Please insert disk ";
+inline constexpr const char* kOfMultiDisk = " of the multi-disk set.";
+inline constexpr const char* kCanceledZipName = "User canceled setting zip file name.";
+inline constexpr const char* kCanceledZip = "User canceled Zip operation";
+inline constexpr const char* kCanceledLoadDisk = "User canceled loading new disk.";
+inline constexpr const char* kSeekError = "Seek error";
+inline constexpr const char* kInvalidSeekOrigin = "Invalid seek origin (%d)";
+inline constexpr const char* kPutbackOverflow = "Putback overflow";
+inline constexpr const char* kCouldNotCopy = "Could not copy from ";
+inline constexpr const char* kNotEnoughRoom = "Not enough room to write archive";
 }  // namespace texts
 
 }  // namespace cb::zip

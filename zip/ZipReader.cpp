@@ -69,7 +69,7 @@ int TZipReader::Count() const {
 void TZipReader::CheckIndex(int index) const {
     if (index < 0 || index >= Count()) {
         char msg[64];
-        std::snprintf(msg, sizeof msg, texts::IndexOutOfRange, index);
+        std::snprintf(msg, sizeof msg, texts::kIndexOutOfRange, index);
         throw cb::rtl::EListError(msg);
     }
 }
@@ -155,7 +155,7 @@ void TZipReader::DefaultGetNextDisk(int nextDisk, std::string& fName) {
         fName = ReplaceExtension(fName, ext);
         return;
     }
-    const std::string text = texts::InsertDisk + std::to_string(nextDisk) + texts::OfMultiDisk;
+    const std::string text = texts::kInsertDisk + std::to_string(nextDisk) + texts::kOfMultiDisk;
     if (!OnPromptForDisk || !OnPromptForDisk(text)) fName.clear();
 }
 
@@ -166,13 +166,14 @@ void TZipReader::LoadVolume(int n) {
     while (true) {
         std::string asked = name;
         GetNextDisk(n, asked);
-        if (asked.empty()) throw EUserCanceled(texts::CanceledLoadDisk);
+        if (asked.empty()) throw EUserCanceled(texts::kCanceledLoadDisk);
         if (GetFileInfo(asked).Exists && !GetFileInfo(asked).IsDirectory) {
             name = asked;
             break;
         }
         // The same missing file twice: no one can supply it.
-        if (asked == lastMissing) throw EIncompleteZip(std::string(texts::IncompleteZip) + ": missing volume " + asked);
+        if (asked == lastMissing)
+            throw EIncompleteZip(std::string(texts::kIncompleteZip) + ": missing volume " + asked);
         lastMissing = asked;
     }
     FArchive = std::make_unique<TLFNFileStream>(name, TLFNMode::Read);
@@ -232,7 +233,7 @@ namespace {
 
 void CheckSafe(const TZipHeaderInfo& e) {
     if (!TZipReader::IsSafeEntryName(e.FullName()))
-        throw EBadZipFile(std::string(texts::NotAZip) + " Unsafe entry name: \"" + e.FullName() + "\"");
+        throw EBadZipFile(std::string(texts::kNotAZip) + " Unsafe entry name: \"" + e.FullName() + "\"");
 }
 
 }  // namespace
@@ -357,11 +358,11 @@ void TZipReader::ReadDirectory() {
     } else {
         TIncompleteZipMode mode = IncompleteZipMode;
         if (OnInCompleteZip) OnInCompleteZip(mode);
-        if (mode == TIncompleteZipMode::izAssumeNotAZip) throw ENotAZipFile(texts::NotAZip);
-        if (mode == TIncompleteZipMode::izAssumeMulti) throw EIncompleteZip(texts::IncompleteZip);
+        if (mode == TIncompleteZipMode::izAssumeNotAZip) throw ENotAZipFile(texts::kNotAZip);
+        if (mode == TIncompleteZipMode::izAssumeMulti) throw EIncompleteZip(texts::kIncompleteZip);
         if (!RecoveryScan()) {
             DropDirectory();
-            throw EBadZipFile(texts::NotAZip);
+            throw EBadZipFile(texts::kNotAZip);
         }
         scanMode = true;
         dirPos = FEndCentral.DirectoryOffset;
@@ -390,7 +391,7 @@ void TZipReader::ReadDirectory() {
             if (scanMode) break;
             if (multi || !RecoveryScan()) {
                 DropDirectory();
-                throw EBadZipFile(texts::NotAZip);
+                throw EBadZipFile(texts::kNotAZip);
             }
             scanMode = true;
             previous = nullptr;
@@ -431,7 +432,7 @@ void TZipReader::ReadDirectory() {
         } catch (const cb::rtl::EListError&) {
             if (!RecoveryScan()) {
                 DropDirectory();
-                throw EBadZipFile(texts::NotAZip);
+                throw EBadZipFile(texts::kNotAZip);
             }
             scanMode = true;
             previous = nullptr;

@@ -145,7 +145,7 @@ cb::rtl::TStream& TZipWriter::DataStream(TBuild& b) {
 
 void TZipWriter::WriteRaw(TBuild& b, const void* buffer, std::size_t count) {
     cb::rtl::TStream& s = DataStream(b);
-    if (s.Write(buffer, count) < count) throw ENotEnoughRoom(texts::NotEnoughRoom);
+    if (s.Write(buffer, count) < count) throw ENotEnoughRoom(texts::kNotEnoughRoom);
     if (!b.DataTemp) b.VolumeBytes += static_cast<std::int64_t>(count);
     ProcessMessages();
 }
@@ -484,7 +484,7 @@ int TZipWriter::BuildArchive() {
         if (!FFilesList.empty()) {
             bool stop = false;
             if (OnStartZipInfo) OnStartZipInfo(static_cast<int>(FFilesList.size()), B.TotalBytes, B.NewEnd, stop);
-            if (stop) throw EUserCanceled(texts::CanceledZip);
+            if (stop) throw EUserCanceled(texts::kCanceledZip);
             if (B.Multi) B.TotalBytes *= 2;
         }
         for (const std::string& name : FFilesList) {

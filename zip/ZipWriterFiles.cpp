@@ -114,8 +114,8 @@ void CopyRaw(cb::rtl::TStream& from, cb::rtl::TStream& to, std::uint64_t count, 
     while (count > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, buf.size()));
         const std::size_t n = from.Read(buf.data(), want);
-        if (n == 0) throw EBadZipFile(std::string(texts::NotAZip) + " An entry of \"" + archive + "\" is cut short.");
-        if (to.Write(buf.data(), n) < n) throw ENotEnoughRoom(texts::NotEnoughRoom);
+        if (n == 0) throw EBadZipFile(std::string(texts::kNotAZip) + " An entry of \"" + archive + "\" is cut short.");
+        if (to.Write(buf.data(), n) < n) throw ENotEnoughRoom(texts::kNotEnoughRoom);
         count -= n;
     }
 }
@@ -177,7 +177,7 @@ int TZipWriter::ProcessExistingEntries(TBuild& b) {
         FArchive->Seek(old->LocalHeaderOffset, TSeekOrigin::soBeginning);
         const std::string local = FArchive->ReadString(kLocalHeaderFixedSize);
         if (cb::rtl::GetLE32(local.data()) != kLocalSignature)
-            throw EBadZipFile(std::string(texts::NotAZip) + " Entry \"" + old->FullName() + "\" has no local header.");
+            throw EBadZipFile(std::string(texts::kNotAZip) + " Entry \"" + old->FullName() + "\" has no local header.");
         const std::uint16_t nameLen = cb::rtl::GetLE16(local.data() + 26);
         const std::uint16_t extraLen = cb::rtl::GetLE16(local.data() + 28);
         // A kept entry is copied as it is: one with another password than

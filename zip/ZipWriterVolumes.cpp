@@ -76,7 +76,7 @@ void TZipWriter::NextVolume(TBuild& b) {
     } else {
         name = b.ArchiveName;
         GetNextDisk(b.Volume + 2, name);
-        if (name.empty()) throw EUserCanceled(texts::CanceledZip);
+        if (name.empty()) throw EUserCanceled(texts::kCanceledZip);
         ++b.Volume;
         if (OnPrepareNextDisk) OnPrepareNextDisk(b.Volume + 1);
         b.VolumeRoom = FreeSpace(name);
@@ -105,7 +105,7 @@ void TZipWriter::CopyDataToVolumes(TBuild& b, TZipHeaderInfo& e) {
         }
         const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>({left, room, 16384}));
         if (b.DataTemp->Read(buf.data(), n) != n) throw cb::rtl::EReadError("Cannot read back " + b.DataTempName);
-        if (b.Output->Write(buf.data(), n) < n) throw ENotEnoughRoom(texts::NotEnoughRoom);
+        if (b.Output->Write(buf.data(), n) < n) throw ENotEnoughRoom(texts::kNotEnoughRoom);
         left -= static_cast<std::int64_t>(n);
         done += static_cast<std::int64_t>(n);
         b.DoneBytes += static_cast<std::int64_t>(n);
@@ -120,7 +120,7 @@ void TZipWriter::FinishVolumes(TBuild& b) {
     if (MultiMode() == TMultiMode::mmBlocks) {
         if (b.Volume == 0) {
             if (!MoveFile(BlockName(0), b.ArchiveName))
-                throw EZipError(std::string(texts::CouldNotCopy) + BlockName(0) + " -> " + b.ArchiveName);
+                throw EZipError(std::string(texts::kCouldNotCopy) + BlockName(0) + " -> " + b.ArchiveName);
             FZipName = b.ArchiveName;
         } else {
             FZipName = BlockName(b.Volume);
