@@ -852,18 +852,6 @@ TFooterPanel* TExtStringGrid::FooterPanel() const {
     return FD->FFooterPanel;
 }
 
-int TExtStringGrid::HiddenRowCount() const {
-    return FD->HiddenRows.Count();
-}
-
-bool TExtStringGrid::FilterActive() const {
-    return FD->FFilterActive;
-}
-
-int TExtStringGrid::FilterFixedRows() const {
-    return FD->FFilterFixedRows;
-}
-
 bool TExtStringGrid::AutoSize() const {
     return FD->Sizing.AutoSize();
 }

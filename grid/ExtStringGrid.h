@@ -5,9 +5,11 @@
 // operations that keep cell objects and selections consistent.
 //
 // The grid's state lives in its private part (ExtStringGridPrivate.h), with
-// the selection (GridSelectionPart.h), the hidden rows (HiddenRows.h) and the
-// sizing state (GridSizing.h) as objects of their own. Editing and the data
-// operations are parts the grid owns and offers its input to (GridPart.h).
+// the selection (GridSelectionPart.h) and the sizing state (GridSizing.h) as
+// objects of their own. Hidden rows, tree nodes and the row filter are parts
+// the grid owns (GridRowHider.h, GridTreeNodes.h, GridRowFilter.h); so are
+// editing and the data operations, which the grid offers its input to
+// (GridPart.h).
 #include "grid/BaseGrid.h"
 #include "grid/CellGraphic.h"
 #include "grid/ExtStringGridCheck.h"
@@ -50,7 +52,6 @@ class TPopupButton;
 class TExtStringGridPrivate;
 class TGridEditPart;
 class TEditLink;
-struct THiddenRow;
 
 // MIME types of the grid's drags: a dragged header column (its index as
 // decimal text) and rich text.
@@ -284,8 +285,10 @@ public:
     // Drawn with the system's visual styles.
     bool XPLook = true;
 
-    // --- hidden rows, tree nodes and the row filter (ExtStringGridRows.cpp) --
-    // Display rows are the grid's rows; real rows count hidden ones too.
+    // --- hidden rows, tree nodes and the row filter ----------------------------
+    // The work is done by the parts GridRowHider.h, GridTreeNodes.h and
+    // GridRowFilter.h. Display rows are the grid's rows; real rows count
+    // hidden ones too.
     int DisplayToRealRow(int displayRow) const;
     int RealToDisplayRow(int realRow) const;
     bool IsRowHidden(int realRow) const;
@@ -847,23 +850,12 @@ private:
     // The cells of DragSourceRect as lines of TAB-separated fields.
     std::string SelectionAsTabText() const;
 
-    // Takes display rows out of storage into records (real numbers given,
-    // ascending), with the steps of a row removal but no objects freed.
-    void TakeRowsOut(const std::vector<int>& displayRows, const std::vector<int>& realRows);
     // The footer row after a change of cells; a cell that is not a number
     // leaves the footer as it stands.
     void RecalcFooter();
-    // Hidden rows back into storage, each at its real number less the rows
-    // still hidden above it.
-    void PutRowsBack(std::vector<THiddenRow> back);
     // After rows left storage: sizes and owners brought up to date, and the
     // current row kept where it was when it is still a normal row.
     void RowsRemoved(int oldRow, int oldTop);
-    // Nearest node row at or above a row (-1: none); remembered over one
-    // paint pass.
-    int NodeRowAbove(int row);
-    // Whether the grid has node rows, counted once per paint pass.
-    bool PaintHasNodes();
     // The widths columns first .. last need for their content.
     std::vector<int> MeasureColumnWidths(int first, int last);
     // A measured width, given to the owner and kept within the limits.
@@ -895,6 +887,8 @@ private:
     // The grid's parts that reach its protected members.
     friend class TGridGraphicsPart;
     friend class TGridMousePart;
+    // Moves rows in and out of the row storage.
+    friend class TGridRowHider;
 };
 
 }  // namespace cb::grid

@@ -226,7 +226,7 @@ void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect re
         }
     }
 
-    if (col == 0 && row >= FixedRows() && CellNode.ShowTree() && PaintHasNodes()) {
+    if (col == 0 && row >= FixedRows() && CellNode.ShowTree() && FD->TreeNodes.PaintHasNodes()) {
         const int mid = rect.Top + (rect.Bottom - rect.Top) / 2;
         canvas.Pen().SetColor(clSilver);
         canvas.Pen().SetWidth(1);
@@ -722,9 +722,8 @@ void TExtStringGrid::PaintLookFrame(TCanvas& canvas) {
 
 void TExtStringGrid::Paint(TCanvas& canvas) {
     canvas.Pen().SetStyle(psSolid);
-    FD->FPainting = true;
-    FD->FNodeScanRow = -1;
-    auto painted = cb::rtl::OnScopeExit([this] { FD->FPainting = false; });
+    FD->TreeNodes.BeginPaint();
+    auto painted = cb::rtl::OnScopeExit([this] { FD->TreeNodes.EndPaint(); });
     TBaseGrid::Paint(canvas);
     PaintInputMarks(canvas);
     if (EditInProgress) {

@@ -2,23 +2,25 @@
 // TExtStringGridPrivate: the private part of TExtStringGrid (its d-pointer),
 // for the grid's own sources only. The state of the grid's looks, painting,
 // scroll bars and hints lives here; the disjunct selections (a part of the
-// grid: GridSelectionPart.h), the hidden rows and the sizing state are
-// objects of their own, and so are the parts the grid offers its input
-// events to (GridPart.h).
+// grid: GridSelectionPart.h) and the sizing state are objects of their own.
+// Hidden rows, tree nodes and the row filter are parts of the grid with their
+// state and code (GridRowHider.h, GridTreeNodes.h, GridRowFilter.h), and so
+// are the parts the grid offers its input events to (GridPart.h).
 #include "grid/ExtStringGrid.h"
 #include "grid/GridGraphicsPart.h"
 #include "grid/GridMousePart.h"
 #include "grid/GridPart.h"
+#include "grid/GridRowFilter.h"
+#include "grid/GridRowHider.h"
 #include "grid/GridSelectionPart.h"
 #include "grid/GridSizing.h"
-#include "grid/HiddenRows.h"
+#include "grid/GridTreeNodes.h"
 #include "grid/input/GridInputState.h"
 #include "grid/markup/HTMLHintWindow.h"
 
 #include <QPointer>
 
 #include <array>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,12 +31,20 @@ class THTMLHintWindow;
 
 class TExtStringGridPrivate {
 public:
-    explicit TExtStringGridPrivate(TExtStringGrid& grid) : Selection(grid), Graphics(grid), Mouse(grid) {}
+    explicit TExtStringGridPrivate(TExtStringGrid& grid)
+        : Selection(grid),
+          Graphics(grid),
+          Mouse(grid),
+          RowHider(grid),
+          TreeNodes(grid, RowHider),
+          RowFilter(grid, RowHider) {}
 
     TGridSelectionPart Selection;
     TGridGraphicsPart Graphics;
     TGridMousePart Mouse;
-    THiddenRows HiddenRows;
+    TGridRowHider RowHider;
+    TGridTreeNodes TreeNodes;
+    TGridRowFilter RowFilter;
     TGridSizing Sizing;
     // Indexed by TGridPartKind; offered input in that order.
     std::array<std::unique_ptr<TGridPart>, 2> Parts;
@@ -90,13 +100,6 @@ public:
 
     TFooterPanel* FFooterPanel = nullptr;  // owned as a child widget
 
-    bool FFilterActive = false;
-    int FFilterFixedRows = 0;
-    bool FPainting = false;
-    int FNodeScanRow = -1;
-    int FNodeScanNode = -1;
-    bool FPaintHasNodes = false;
-    std::uint32_t FPaintHasNodesPass = ~0u;
     TScrollType FScrollType = ssNormal;
     TColor FScrollColor = clNone;
     int FScrollWidth = 16;

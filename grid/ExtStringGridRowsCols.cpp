@@ -41,7 +41,7 @@ void TExtStringGrid::ClearColumnRange(int col, int count) {
 void TExtStringGrid::ClearAllCells() {
     if (RowCount() > 0 && ColCount() > 0) ClearRect(0, 0, ColCount() - 1 + HiddenColumnCount(), RowCount() - 1);
     // Hidden rows too: they come back empty.
-    FD->HiddenRows.ForEach([this](THiddenRow& item) {
+    FD->RowHider.Rows().ForEach([this](THiddenRow& item) {
         for (TCell& cell : item.Items) {
             cell.ClearText();
             if (!KeepCellObjects) cell.SetProps(nullptr);

@@ -223,6 +223,21 @@ TEST_F(FilterRows, EmptyFilterAndNoNormalRowsReportDone) {
     EXPECT_EQ(progress, std::vector<int>{100});
 }
 
+// A grid with a test of its own: the filter asks the grid, whose test may
+// replace the conditions.
+struct EvenRowsGrid : TExtStringGrid {
+    bool RowPassesFilter(int row) override { return row % 2 == 0; }
+};
+
+TEST(FilterHook, TheGridsOwnTestDecidesWhatIsHidden) {
+    EvenRowsGrid grid;
+    Fill(grid);
+    grid.SetFilterActive(true);
+    EXPECT_EQ(Shown(grid), (std::vector<std::string>{"r0", "r2", "r4", "r6", "r8"}));
+    grid.SetFilterActive(false);
+    EXPECT_EQ(grid.RowCount(), 10);
+}
+
 // ---------------------------------------------------------------------------
 // Footer row
 
