@@ -193,14 +193,7 @@ bool TExtStringGrid::eventFilter(QObject* watched, QEvent* event) {
 void TExtStringGrid::showEvent(QShowEvent* event) {
     TBaseGrid::showEvent(event);
     // The stored widths come once the window exists.
-    if (!FD->Sizing.WidthsLoaded() && ColumnSize.Save) {
-        FD->Sizing.SetWidthsLoaded(true);
-        try {
-            LoadColumnWidths();
-        } catch (const std::exception&) {
-            // An unreadable store leaves the widths as they are.
-        }
-    }
+    FD->Sizer.Shown();
 }
 
 // ---------------------------------------------------------------------------
@@ -220,7 +213,7 @@ void TExtStringGrid::SetColCount(int count) {
     TBaseGrid::SetColCount(count);
     if (ColCount() > 1 && FD->FFixedColAlways) SetFixedCols(1);
     RepaintFooterPanel();
-    if (FD->Sizing.IntegralHeight()) SetBounds(x(), y(), width(), height());
+    if (FD->Sizer.IntegralHeight()) SetBounds(x(), y(), width(), height());
 }
 
 int TExtStringGrid::FixedRows() const {
@@ -850,14 +843,6 @@ int TExtStringGrid::RepaintSuspendCount() const {
 
 TFooterPanel* TExtStringGrid::FooterPanel() const {
     return FD->FFooterPanel;
-}
-
-bool TExtStringGrid::AutoSize() const {
-    return FD->Sizing.AutoSize();
-}
-
-bool TExtStringGrid::IntegralHeight() const {
-    return FD->Sizing.IntegralHeight();
 }
 
 TScrollType TExtStringGrid::ScrollType() const {

@@ -5,9 +5,9 @@
 // operations that keep cell objects and selections consistent.
 //
 // The grid's state lives in its private part (ExtStringGridPrivate.h), with
-// the selection (GridSelectionPart.h) and the sizing state (GridSizing.h) as
-// objects of their own. Hidden rows, tree nodes and the row filter are parts
-// the grid owns (GridRowHider.h, GridTreeNodes.h, GridRowFilter.h); so are
+// the selection (GridSelectionPart.h) as an object of its own. Hidden rows,
+// tree nodes, the row filter and sizing are parts the grid owns
+// (GridRowHider.h, GridTreeNodes.h, GridRowFilter.h, GridSizer.h); so are
 // editing and the data operations, which the grid offers its input to
 // (GridPart.h).
 #include "grid/BaseGrid.h"
@@ -330,7 +330,7 @@ public:
     void SplitAllColumnMerges();
     void MergeListedColumns();
 
-    // --- measuring, fitting and column widths (ExtStringGridSizing.cpp) -------
+    // --- measuring, fitting and column widths (the sizer: GridSizer.h) --------
     // Width and height a cell's content needs, margins included.
     cb::gfx::TSize MeasureCellContent(int col, int row, bool wrap);
     void MeasureColumnWidth(int col, bool onlyGrow);
@@ -856,14 +856,6 @@ private:
     // After rows left storage: sizes and owners brought up to date, and the
     // current row kept where it was when it is still a normal row.
     void RowsRemoved(int oldRow, int oldTop);
-    // The widths columns first .. last need for their content.
-    std::vector<int> MeasureColumnWidths(int first, int last);
-    // A measured width, given to the owner and kept within the limits.
-    void ApplyMeasuredWidth(int col, int width, bool onlyGrow);
-    // A cell's content measured in the canvas font.
-    cb::gfx::TSize MeasureContentWith(TCanvas& canvas, int col, int row, bool wrap, const TCellGraphic* graphic);
-    // Columns (rows) from first on, except one, take their size times factor.
-    void ScaleSizes(bool columns, int first, int except, double factor);
     // A press starts sizing a column or row: its size then is remembered.
     void NoteSizingStart(TGridState state, int index);
     void ScrollHint(bool vertical, int value);
@@ -889,6 +881,9 @@ private:
     friend class TGridMousePart;
     // Moves rows in and out of the row storage.
     friend class TGridRowHider;
+    // Measures with the cell fonts and the mark-up measure, and places the
+    // grid.
+    friend class TGridSizer;
 };
 
 }  // namespace cb::grid

@@ -1,11 +1,12 @@
 #pragma once
 // TExtStringGridPrivate: the private part of TExtStringGrid (its d-pointer),
 // for the grid's own sources only. The state of the grid's looks, painting,
-// scroll bars and hints lives here; the disjunct selections (a part of the
-// grid: GridSelectionPart.h) and the sizing state are objects of their own.
-// Hidden rows, tree nodes and the row filter are parts of the grid with their
-// state and code (GridRowHider.h, GridTreeNodes.h, GridRowFilter.h), and so
-// are the parts the grid offers its input events to (GridPart.h).
+// scroll bars and hints lives here. The disjunct selections, cell graphics,
+// mouse, hidden rows, tree nodes, row filter and sizing are parts of the
+// grid with their state and code (GridSelectionPart.h, GridGraphicsPart.h,
+// GridMousePart.h, GridRowHider.h, GridTreeNodes.h, GridRowFilter.h,
+// GridSizer.h), and so are the parts the grid offers its input events to
+// (GridPart.h).
 #include "grid/ExtStringGrid.h"
 #include "grid/GridGraphicsPart.h"
 #include "grid/GridMousePart.h"
@@ -13,7 +14,7 @@
 #include "grid/GridRowFilter.h"
 #include "grid/GridRowHider.h"
 #include "grid/GridSelectionPart.h"
-#include "grid/GridSizing.h"
+#include "grid/GridSizer.h"
 #include "grid/GridTreeNodes.h"
 #include "grid/input/GridInputState.h"
 #include "grid/markup/HTMLHintWindow.h"
@@ -32,12 +33,8 @@ class THTMLHintWindow;
 class TExtStringGridPrivate {
 public:
     explicit TExtStringGridPrivate(TExtStringGrid& grid)
-        : Selection(grid),
-          Graphics(grid),
-          Mouse(grid),
-          RowHider(grid),
-          TreeNodes(grid, RowHider),
-          RowFilter(grid, RowHider) {}
+        : Selection(grid), Graphics(grid), Mouse(grid), RowHider(grid), TreeNodes(grid, RowHider),
+          RowFilter(grid, RowHider), Sizer(grid) {}
 
     TGridSelectionPart Selection;
     TGridGraphicsPart Graphics;
@@ -45,7 +42,7 @@ public:
     TGridRowHider RowHider;
     TGridTreeNodes TreeNodes;
     TGridRowFilter RowFilter;
-    TGridSizing Sizing;
+    TGridSizer Sizer;
     // Indexed by TGridPartKind; offered input in that order.
     std::array<std::unique_ptr<TGridPart>, 2> Parts;
 

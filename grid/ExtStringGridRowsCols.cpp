@@ -1,9 +1,10 @@
-// TExtStringGrid: clearing, inserting, removing and cutting rows and
-// columns, keeping cell objects and selection marks with their cells.
+// TExtStringGrid: clearing, inserting, removing, cutting and exchanging rows
+// and columns, keeping cell objects and selection marks with their cells.
 #include "grid/ExtStringGridPrivate.h"
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 namespace cb::grid {
 
@@ -172,6 +173,88 @@ void TExtStringGrid::RemoveSelectedRows() {
 
 void TExtStringGrid::AppendRow() {
     InsertRows(FloatingFooter.Visible() ? RowCount() - 1 : RowCount(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Exchanging rows
+
+void TExtStringGrid::ExchangeRows(int a, int b) {
+    BeforeStorageChange();
+    if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount()) return;
+    auto& rows = RowStore();
+    if (SortSettings.SingleColumn) {
+        const int col = SortSettings.Column;
+        if (col < 0 || col >= ColCount()) return;
+        const std::string ta = GetCellText(col, a);
+        const std::string tb = GetCellText(col, b);
+        SetCellText(col, a, tb);
+        SetCellText(col, b, ta);
+        std::unique_ptr<TCellProperties> pa = TakeCellObject(col, a);
+        std::unique_ptr<TCellProperties> pb = TakeCellObject(col, b);
+        ReplaceCellObject(col, a, std::move(pb));
+        ReplaceCellObject(col, b, std::move(pa));
+    } else {
+        std::swap(rows[size_t(a)], rows[size_t(b)]);
+        auto& heights = RowHeightStore();
+        if (heights[size_t(a)] != heights[size_t(b)]) {
+            std::swap(heights[size_t(a)], heights[size_t(b)]);
+            StorageMoved();
+        }
+        if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) FD->Selection.ExchangeRows(a, b);
+        if (SortTrackedRow == a)
+            SortTrackedRow = b;
+        else if (SortTrackedRow == b)
+            SortTrackedRow = a;
+    }
+    // The objects learn where they are now.
+    for (int r : {a, b})
+        for (int c = 0; c < ColCount(); ++c)
+            if (TCellProperties* p = CellProps(c, r)) {
+                p->OwnerCol = c;
+                p->OwnerRow = r;
+            }
+    InvalidateRow(a);
+    InvalidateRow(b);
+}
+
+void TExtStringGrid::PermuteRows(int lo, const std::vector<int>& order) {
+    BeforeStorageChange();
+    const int n = int(order.size());
+    if (n < 2 || lo < 0 || lo + n > RowCount()) return;
+    // dest[j]: where the row now at lo + j goes.
+    std::vector<int> dest(order.size());
+    for (int i = 0; i < n; ++i) dest[size_t(order[size_t(i)] - lo)] = lo + i;
+    const auto walkCycles = [&](auto exchange) {
+        std::vector<int> at = dest;
+        for (int i = 0; i < n; ++i)
+            while (at[size_t(i)] != lo + i) {
+                const int to = at[size_t(i)];
+                exchange(lo + i, to);
+                std::swap(at[size_t(i)], at[size_t(to - lo)]);
+            }
+    };
+    if (SortSettings.SingleColumn) {
+        // Only the sort column's cells move: row by row.
+        walkCycles([this](int a, int b) { ExchangeRows(a, b); });
+        return;
+    }
+    auto& rows = RowStore();
+    auto& heights = RowHeightStore();
+    std::vector<std::decay_t<decltype(rows[0])>> moved;
+    moved.reserve(order.size());
+    std::vector<int> movedHeights(order.size());
+    for (int i = 0; i < n; ++i) {
+        moved.push_back(std::move(rows[size_t(order[size_t(i)])]));
+        movedHeights[size_t(i)] = heights[size_t(order[size_t(i)])];
+    }
+    std::move(moved.begin(), moved.end(), rows.begin() + lo);
+    std::copy(movedHeights.begin(), movedHeights.end(), heights.begin() + lo);
+    if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort)
+        walkCycles([this](int a, int b) { FD->Selection.ExchangeRows(a, b); });
+    if (SortTrackedRow >= lo && SortTrackedRow < lo + n) SortTrackedRow = dest[size_t(SortTrackedRow - lo)];
+    // The objects learn where they are now; sizes from lo on are summed again.
+    StorageMoved(lo);
+    InvalidateGrid();
 }
 
 }  // namespace cb::grid

@@ -104,6 +104,23 @@ TEST(Measure, AutoSizeAddsTenPixelsToEveryNormalColumn) {
     EXPECT_EQ(grid.ColWidths(2), 2 + TextWidthIn(grid.Font(), "value") + 4 + 2 + 2 + 10);
 }
 
+// A grid with a width of its own for fitted columns: fitting asks the grid,
+// whose answer stays within the limits.
+struct OwnWidthGrid : TExtStringGrid {
+    void UpdateAutoColumnSize(int col, int& width) override { width = col == 2 ? 500 : 77; }
+};
+
+TEST(Measure, TheGridsOwnHookGivesTheFittedWidth) {
+    OwnWidthGrid grid;
+    grid.SetColCount(3);
+    grid.MaxColumnWidth = 300;
+    grid.SetCellText(1, 1, "a rather long text");
+    grid.FitColumnWidths(true, 0);
+    EXPECT_EQ(grid.ColWidths(0), 77);
+    EXPECT_EQ(grid.ColWidths(1), 77);
+    EXPECT_EQ(grid.ColWidths(2), 300);
+}
+
 TEST(Measure, RowsFitTheirTallestCell) {
     TExtStringGrid grid;
     grid.SetMultilinecells(true);
