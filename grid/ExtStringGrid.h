@@ -50,7 +50,6 @@ class TArrowWindow;
 class TGridScrollBar;
 class TPopupButton;
 class TExtStringGridPrivate;
-class TGridEditPart;
 class TEditLink;
 
 // MIME types of the grid's drags: a dragged header column (its index as
@@ -494,9 +493,7 @@ public:
     void SetPart(TGridPartKind kind, std::unique_ptr<TGridPart> part);
 
     // --- editing (ExtStringGridEditing.cpp; the edit part does the work) -----
-    // The in-place editing part (nullptr when another part was put in place;
-    // defined beside the part, in grid/edit).
-    TGridEditPart* EditPart() const;
+    // The in-place editing part itself: EditPartOf (grid/edit/GridEditPart.h).
     bool EditorShown() const;
     TEditorType EditorKind() const;
     // Remembers a cell (display column) and its text before editing.

@@ -23,8 +23,8 @@ std::unique_ptr<TGridPart> MakeGridEditPart(TExtStringGrid& grid) {
     return std::make_unique<TGridEditPart>(grid);
 }
 
-TGridEditPart* TExtStringGrid::EditPart() const {
-    return dynamic_cast<TGridEditPart*>(Part(TGridPartKind::Edit));
+TGridEditPart* EditPartOf(const TExtStringGrid& grid) {
+    return dynamic_cast<TGridEditPart*>(grid.Part(TGridPartKind::Edit));
 }
 
 namespace {

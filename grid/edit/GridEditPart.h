@@ -164,4 +164,8 @@ private:
     int FControlsLeft = -1, FControlsTop = -1, FControlsCols = 0, FControlsRows = 0;
 };
 
+// The grid's in-place editing part (nullptr when another part was put in
+// place).
+TGridEditPart* EditPartOf(const TExtStringGrid& grid);
+
 }  // namespace cb::grid

@@ -156,7 +156,7 @@ void TGridSpin::StepDown() {
 }
 
 void TGridSpin::FillFromCell(TEditorType kind, const std::string& text) {
-    const TGridEditPart& part = *FGrid.EditPart();
+    const TGridEditPart& part = *EditPartOf(FGrid);
     MinValue = part.SpinMin;
     MaxValue = part.SpinMax;
     Increment = part.SpinIncrement;
@@ -266,7 +266,7 @@ void TGridComboOf<TBase>::FillFromCell(TEditorType kind, const std::string& text
     this->SetXPLook(FGrid.XPLook);
     if (editable) {
         if (QLineEdit* edit = this->lineEdit()) {
-            edit->installEventFilter(FGrid.EditPart());
+            edit->installEventFilter(EditPartOf(FGrid));
             if (!edit->property("cbCompleting").toBool()) {
                 edit->setProperty("cbCompleting", true);
                 QObject::connect(edit, &QLineEdit::textEdited, this, [this](const QString&) { Complete(); });
@@ -283,7 +283,7 @@ void TGridComboOf<TBase>::FillFromCell(TEditorType kind, const std::string& text
 template <class TBase>
 void TGridComboOf<TBase>::Select(const std::string& cellText) {
     int index = this->findText(ItemText(cellText));
-    const int fallback = FGrid.EditPart()->DefaultComboIndex;
+    const int fallback = EditPartOf(FGrid)->DefaultComboIndex;
     if (index < 0) index = fallback >= 0 && fallback < this->count() ? fallback : 0;
     this->setCurrentIndex(this->count() > 0 ? index : -1);
 }
@@ -390,7 +390,7 @@ void TGridComboOf<TBase>::Chosen(int index) {
     FPicked = true;
     const std::string text = this->itemText(index).toStdString();
     if (FGrid.OnComboChange) FGrid.OnComboChange(this, FGrid.Col(), FGrid.Row(), index, text);
-    TGridEditPart& part = *FGrid.EditPart();
+    TGridEditPart& part = *EditPartOf(FGrid);
     if (part.OnComboObjectChange) {
         void* object =
             index >= 0 && size_t(index) < part.ComboObjects.size() ? part.ComboObjects[size_t(index)] : nullptr;
@@ -509,7 +509,7 @@ QWidget* TGridDatePicker::FocusWidget() {
 void TGridDatePicker::FillFromCell(TEditorType kind, const std::string& text) {
     const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
     FTime = kind == edTimeEdit;
-    FWithCheck = !FTime && FGrid.EditPart()->DateCheckBox;
+    FWithCheck = !FTime && EditPartOf(FGrid)->DateCheckBox;
     FCheck->setVisible(FWithCheck);
     FEdit->setCalendarPopup(kind == edDateEdit);
     FEdit->setDisplayFormat(QtDateTimeFormat(FTime ? fs.LongTimeFormat : fs.ShortDateFormat));

@@ -191,7 +191,7 @@ void TExtInplaceEdit::GrowRowToText() {
     // Typing never shrinks the row.
     if (FGrid.RowHeights(row) < old) FGrid.SetRowHeights(row, old);
     if (FGrid.RowHeights(row) == old) return;
-    if (TGridEditPart* part = FGrid.EditPart()) part->PlaceEditor();
+    if (TGridEditPart* part = EditPartOf(FGrid)) part->PlaceEditor();
     ensureCursorVisible();
     if (FGrid.OnEndRowSize) FGrid.OnEndRowSize(&FGrid, row);
 }

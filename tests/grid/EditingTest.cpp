@@ -288,7 +288,7 @@ TEST_F(EditingGrid, MarkupCellEditsAsPlainTextAndKeepsItsTagsWhenUnchanged) {
     Grid.SetCells(2, 2, "<B>bold</B>");
     Grid.FocusCell(2, 2, true);
     QTest::keyClick(&Grid, Qt::Key_F2);
-    auto* edit = Grid.EditPart()->InplaceEdit();
+    auto* edit = EditPartOf(Grid)->InplaceEdit();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->Text(), "bold");
     QTest::keyClick(Focus(), Qt::Key_Return);
@@ -325,10 +325,10 @@ TEST_F(EditingGrid, UpAndDownStayInsideAMultiLineText) {
     Grid.SetCells(2, 2, "one\ntwo\nthree");
     Grid.FocusCell(2, 2, true);
     QTest::keyClick(&Grid, Qt::Key_F2);
-    Grid.EditPart()->InplaceEdit()->moveCursor(QTextCursor::Start);
+    EditPartOf(Grid)->InplaceEdit()->moveCursor(QTextCursor::Start);
     QTest::keyClick(Focus(), Qt::Key_Down);
     EXPECT_TRUE(Grid.EditorShown());
-    Grid.EditPart()->InplaceEdit()->moveCursor(QTextCursor::End);
+    EditPartOf(Grid)->InplaceEdit()->moveCursor(QTextCursor::End);
     QTest::keyClick(Focus(), Qt::Key_Down);
     EXPECT_FALSE(Grid.EditorShown());
     EXPECT_EQ(Grid.Row(), 3);
@@ -465,7 +465,7 @@ TEST_F(EditingGrid, EditorFollowsScrollingAndHidesWhileItsCellIsOutOfView) {
         Grid.FocusCell(2, 2, true);
         Grid.setFocus();
         QTest::keyClicks(&Grid, "s");
-        QWidget* editor = Grid.EditPart()->EditorWidget();
+        QWidget* editor = EditPartOf(Grid)->EditorWidget();
         ASSERT_NE(editor, nullptr);
         // Scrolled sideways with the cell still in view: the editor follows.
         Grid.SetLeftCol(2);
@@ -484,7 +484,7 @@ TEST_F(EditingGrid, EditorFollowsScrollingAndHidesWhileItsCellIsOutOfView) {
         if (c.StillEditing) {
             EXPECT_TRUE(editor->isVisible());
             EXPECT_EQ(editor->y(), Grid.CellRect(2, 2).Top);
-            EXPECT_EQ(Grid.EditPart()->InplaceEdit()->Text(), "st");
+            EXPECT_EQ(EditPartOf(Grid)->InplaceEdit()->Text(), "st");
             QTest::keyClick(Focus(), Qt::Key_Escape);
         }
     }
@@ -496,7 +496,7 @@ TEST_F(EditingGrid, CellControlsFollowTheirCellsWhenScrolling) {
     QLineEdit control(&Grid);
     control.show();
     Grid.EnsureCellProperties(2, 4)->Control = &control;
-    EXPECT_EQ(Grid.EditPart()->CellControl(2, 4), &control);
+    EXPECT_EQ(EditPartOf(Grid)->CellControl(2, 4), &control);
     const auto placed = [&] {
         const TRect r = Grid.CellRect(2, 4);
         return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
@@ -522,7 +522,7 @@ TEST_F(EditingGrid, EditorSitsOverItsCellInEitherLayoutDirection) {
         Grid.setLayoutDirection(dir);
         Grid.FocusCell(2, 2, true);
         QTest::keyClick(&Grid, Qt::Key_F2);
-        QWidget* editor = Grid.EditPart()->EditorWidget();
+        QWidget* editor = EditPartOf(Grid)->EditorWidget();
         ASSERT_NE(editor, nullptr);
         const TRect r = Grid.GetMergedCellRect(2, 2);
         EXPECT_EQ(editor->geometry(), QRect(r.Left, r.Top, r.Right - r.Left - 1, r.Bottom - r.Top - 1));
@@ -564,7 +564,7 @@ TEST_F(EditingGrid, InplaceEditGrowsItsRowOnCtrlEnterAndTyping) {
         if (c.CtrlEnter) QTest::keyClick(Focus(), Qt::Key_Return, Qt::ControlModifier);
         ASSERT_TRUE(Grid.EditorShown());
         QTest::keyClicks(Focus(), c.Typed);
-        QWidget* editor = Grid.EditPart()->EditorWidget();
+        QWidget* editor = EditPartOf(Grid)->EditorWidget();
         EXPECT_EQ(Grid.RowHeights(2) > 22, c.Grows);
         EXPECT_EQ(sized, c.Grows ? 2 : -1);
         EXPECT_EQ(editor->height(), std::min(Grid.RowHeights(2) - 1, Grid.CellArea().Bottom - editor->y()));
@@ -625,7 +625,7 @@ TEST_F(EditingGrid, LookupHistoryKeepsWhatWasTyped) {
         Grid.FocusCell(3, 3, true);
         QTest::keyClicks(&Grid, "a");
         QTest::keyClicks(Focus(), "p");
-        EXPECT_EQ(Grid.EditPart()->InplaceEdit()->Text(), history ? "apple" : "ap");
+        EXPECT_EQ(EditPartOf(Grid)->InplaceEdit()->Text(), history ? "apple" : "ap");
         QTest::keyClick(Focus(), Qt::Key_Escape);
     }
 }
@@ -798,12 +798,12 @@ TEST_F(EditingGrid, PasteIntoTheEditorTakesTheGridsEventsAndLimits) {
     Grid.MaxEditLength = 40000;
     std::vector<std::string> log;
     Grid.OnClipboardPaste = [&](QObject* sender, bool&) {
-        log.push_back(sender == Grid.EditPart()->InplaceEdit() ? "paste from edit" : "paste from elsewhere");
+        log.push_back(sender == EditPartOf(Grid)->InplaceEdit() ? "paste from edit" : "paste from elsewhere");
     };
     Grid.SetCells(2, 2, "");
     Grid.FocusCell(2, 2, true);
     QTest::keyClick(&Grid, Qt::Key_F2);
-    TExtInplaceEdit* edit = Grid.EditPart()->InplaceEdit();
+    TExtInplaceEdit* edit = EditPartOf(Grid)->InplaceEdit();
     edit->PasteText("-5");
     EXPECT_EQ(edit->Text(), "");
     edit->PasteText(QString(33000, QChar('9')));
@@ -830,7 +830,7 @@ TEST_F(EditingGrid, TypingCompletesFromLookupItemsAndBackspaceStopsIt) {
     Grid.FocusCell(2, 2, true);
     QTest::keyClicks(&Grid, "a");
     QTest::keyClicks(Focus(), "p");
-    TExtInplaceEdit* edit = Grid.EditPart()->InplaceEdit();
+    TExtInplaceEdit* edit = EditPartOf(Grid)->InplaceEdit();
     EXPECT_EQ(edit->Text(), "apple");
     EXPECT_EQ(edit->textCursor().selectedText(), "ple");
     QTest::keyClick(Focus(), Qt::Key_Backspace);
@@ -872,7 +872,7 @@ TEST_F(EditingGrid, EditorsStartFromTheStoredTextAndEscapeKeepsIt) {
         ASSERT_TRUE(Grid.EditorShown());
         auto* line = qobject_cast<QLineEdit*>(Focus());
         if (c.Kind == edNormal) {
-            EXPECT_EQ(Grid.EditPart()->InplaceEdit()->Text(), "5");
+            EXPECT_EQ(EditPartOf(Grid)->InplaceEdit()->Text(), "5");
         } else if (line) {
             EXPECT_EQ(line->text(), "5");
         }
@@ -900,7 +900,7 @@ TEST_F(EditingGrid, EditorTakesTheCellsAlignmentAndPasswordCharacter) {
     Grid.SetCellAlignment(2, 2, taRightJustify);
     Grid.FocusCell(2, 2, true);
     QTest::keyClick(&Grid, Qt::Key_F2);
-    TExtInplaceEdit* edit = Grid.EditPart()->InplaceEdit();
+    TExtInplaceEdit* edit = EditPartOf(Grid)->InplaceEdit();
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->VAlign());
     // The text sits at the right edge of the editor.
@@ -973,7 +973,7 @@ TEST_F(EditingGrid, ClickThatStartsAnEditPutsTheCaretUnderTheMouse) {
             int caret = -1;
             bool selected = false;
             if (kind == edNormal) {
-                const QTextCursor c = Grid.EditPart()->InplaceEdit()->textCursor();
+                const QTextCursor c = EditPartOf(Grid)->InplaceEdit()->textCursor();
                 caret = c.position();
                 selected = c.hasSelection();
             } else {
@@ -1001,7 +1001,7 @@ TEST_F(EditingGrid, ClickThatStartsAnEditPutsTheCaretUnderTheMouse) {
     Kind = edNormal;
     QTest::mouseClick(&Grid, Qt::LeftButton, {}, At(2, 2));
     QTest::keyClick(&Grid, Qt::Key_F2);
-    EXPECT_TRUE(Grid.EditPart()->InplaceEdit()->textCursor().hasSelection());
+    EXPECT_TRUE(EditPartOf(Grid)->InplaceEdit()->textCursor().hasSelection());
     QTest::keyClick(Focus(), Qt::Key_Escape);
 }
 

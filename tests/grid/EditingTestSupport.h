@@ -53,7 +53,7 @@ public:
             if (kind == edUniComboEdit || kind == edUniComboList) {
                 cb::rtl::TStringList items;
                 for (const char* item : {"Red", "Gr\xC3\xBCn", "Blue"}) items.Add(item);
-                Grid.EditPart()->UniComboItems().Assign(items);
+                EditPartOf(Grid)->UniComboItems().Assign(items);
             }
         };
         Grid.OnCellValidate = [this](QObject*, int col, int row, std::string& value, bool& valid) {

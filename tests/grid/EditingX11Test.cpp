@@ -93,7 +93,7 @@ TEST(EditingX11, DISABLED_Child) {
     // Waits for the events to arrive, however busy the machine.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const TExtInplaceEdit* edit = grid->EditPart()->InplaceEdit();
+            const TExtInplaceEdit* edit = EditPartOf(*grid)->InplaceEdit();
             return grid->EditorShown() && edit && edit->Text() == "typed";
         },
         5000));
@@ -218,7 +218,7 @@ TEST(EditingX11, DISABLED_PopupClipboardCaretChild) {
     holder.write("987");
     holder.closeWriteChannel();
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::clipboard()->text() == "987"; }, 5000));
-    auto* button = dynamic_cast<TGridEditBtn*>(grid->EditPart()->EditorControl(edEditBtn));
+    auto* button = dynamic_cast<TGridEditBtn*>(EditPartOf(*grid)->EditorControl(edEditBtn));
     ASSERT_NE(button, nullptr);
     button->SetEditorEnabled(false);
     grid->setFocus();
@@ -244,7 +244,7 @@ TEST(EditingX11, DISABLED_PopupClipboardCaretChild) {
     ASSERT_TRUE(ClickAt(grid->mapToGlobal(QPoint(r.Left + 40, (r.Top + r.Bottom) / 2))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid->EditorShown(); }, 5000));
     QTest::qWait(100);
-    const QTextCursor caret = grid->EditPart()->InplaceEdit()->textCursor();
+    const QTextCursor caret = EditPartOf(*grid)->InplaceEdit()->textCursor();
     Shot("caret");
     EXPECT_FALSE(caret.hasSelection());
     EXPECT_GT(caret.position(), 2);

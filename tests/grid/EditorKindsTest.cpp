@@ -245,7 +245,7 @@ void RunKindCase(ControlEditing& t, const TKindCase& c) {
     }
     ASSERT_TRUE(t.Grid.EditorShown());
     EXPECT_EQ(t.Grid.EditorKind(), c.Kind);
-    QWidget* editor = t.Grid.EditPart()->EditorWidget();
+    QWidget* editor = EditPartOf(t.Grid)->EditorWidget();
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(editor == t.Focus() || editor->isAncestorOf(t.Focus()));
@@ -289,7 +289,7 @@ TEST_F(ControlEditing, TypingStartsTheControlWithTheCharacter) {
     Grid.FocusCell(2, 2, true);
     QTest::keyClicks(&Grid, "7");
     ASSERT_TRUE(Grid.EditorShown());
-    auto* spin = qobject_cast<QLineEdit*>(Grid.EditPart()->EditorWidget());
+    auto* spin = qobject_cast<QLineEdit*>(EditPartOf(Grid)->EditorWidget());
     ASSERT_NE(spin, nullptr);
     EXPECT_EQ(spin->text(), "7");
     QTest::keyClick(Focus(), Qt::Key_Return);
@@ -314,7 +314,7 @@ TEST_F(ControlEditing, UnitEditSplitsNumberAndUnit) {
     Grid.SetCells(2, 2, "12.5 kg");
     Grid.FocusCell(2, 2, true);
     QTest::keyClick(&Grid, Qt::Key_F2);
-    auto* unit = dynamic_cast<TExtGridUnitEditBtn*>(Grid.EditPart()->EditorWidget());
+    auto* unit = dynamic_cast<TExtGridUnitEditBtn*>(EditPartOf(Grid)->EditorWidget());
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->text(), "12.5");
     EXPECT_EQ(unit->UnitID(), " kg");
@@ -323,7 +323,7 @@ TEST_F(ControlEditing, UnitEditSplitsNumberAndUnit) {
 
 TEST_F(ControlEditing, SpinPageKeysStepWithinTheRangeAndReport) {
     Kind = edSpinEdit;
-    Grid.EditPart()->SpinIncrement = 5;
+    EditPartOf(Grid)->SpinIncrement = 5;
     std::vector<int> clicks;
     Grid.OnSpinClick = [&](QObject*, int, int, int value, bool) { clicks.push_back(value); };
     Grid.SetCells(2, 2, "99");
@@ -356,21 +356,21 @@ TEST_F(ControlEditing, EllipsisButtonTakesTheEventsText) {
 TEST_F(ControlEditing, ComboWheelStepsOneItemAndReportsTheChoice) {
     Kind = edComboList;
     int objects[3] = {10, 20, 30};
-    Grid.EditPart()->ComboObjects = {&objects[0], &objects[1], &objects[2]};
+    EditPartOf(Grid)->ComboObjects = {&objects[0], &objects[1], &objects[2]};
     std::vector<std::string> chosen;
     Grid.OnComboChange = [&](QObject* sender, int col, int row, int index, const std::string& text) {
         EXPECT_NE(qobject_cast<QComboBox*>(sender), nullptr);
         chosen.push_back("change " + std::to_string(col) + "," + std::to_string(row) + " " + std::to_string(index) +
                          " " + text);
     };
-    Grid.EditPart()->OnComboObjectChange = [&](QObject*, int, int, int index, const std::string& text, void* object) {
+    EditPartOf(Grid)->OnComboObjectChange = [&](QObject*, int, int, int index, const std::string& text, void* object) {
         chosen.push_back("object " + std::to_string(index) + " " + text + " " +
                          std::to_string(object ? *static_cast<int*>(object) : -1));
     };
     Grid.SetCells(2, 2, "Green");
     Grid.FocusCell(2, 2, true);
     QTest::keyClick(&Grid, Qt::Key_F2);
-    auto* combo = qobject_cast<QComboBox*>(Grid.EditPart()->EditorWidget());
+    auto* combo = qobject_cast<QComboBox*>(EditPartOf(Grid)->EditorWidget());
     ASSERT_NE(combo, nullptr);
     const auto wheel = [&](int delta) {
         const QPointF at(combo->width() / 2.0, combo->height() / 2.0);
@@ -407,13 +407,13 @@ TEST_F(ControlEditing, DatePickerCheckBoxEmptiesTheCellWhenUnticked) {
     for (const TCheckCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Kind = c.Kind;
-        Grid.EditPart()->DateCheckBox = c.WithBox;
+        EditPartOf(Grid)->DateCheckBox = c.WithBox;
         Grid.SetCells(2, 2, "01/02/2024");
         Grid.FocusCell(2, 2, true);
         Grid.setFocus();
         Events.clear();
         QTest::keyClick(&Grid, Qt::Key_F2);
-        QWidget* editor = Grid.EditPart()->EditorWidget();
+        QWidget* editor = EditPartOf(Grid)->EditorWidget();
         ASSERT_NE(editor, nullptr);
         auto* box = editor->findChild<QCheckBox*>();
         ASSERT_NE(box, nullptr);
@@ -436,7 +436,7 @@ TEST_F(ControlEditing, DatePickerCheckBoxEmptiesTheCellWhenUnticked) {
     Kind = edTimeEdit;
     Grid.SetCells(2, 2, "10:30:00");
     QTest::keyClick(&Grid, Qt::Key_F2);
-    EXPECT_FALSE(Grid.EditPart()->EditorWidget()->findChild<QCheckBox*>()->isVisible());
+    EXPECT_FALSE(EditPartOf(Grid)->EditorWidget()->findChild<QCheckBox*>()->isVisible());
     QTest::keyClick(Focus(), Qt::Key_Escape);
 }
 
@@ -473,7 +473,7 @@ TEST_F(ControlEditing, EachKindIsEditedInItsClassOneControlPerClass) {
         Grid.setFocus();
         QTest::keyClick(&Grid, Qt::Key_F2);
         ASSERT_TRUE(Grid.EditorShown());
-        QWidget* control = Grid.EditPart()->EditorWidget();
+        QWidget* control = EditPartOf(Grid)->EditorWidget();
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(c.Is(control));
         EXPECT_EQ(control->parentWidget(), &Grid);
@@ -727,7 +727,7 @@ TEST_F(ControlEditing, WideListComboOpensOnTheCellsItemAndWritesThePick) {
         Grid.FocusCell(2, 2, true);
         Grid.setFocus();
         QTest::keyClick(&Grid, Qt::Key_F2);
-        auto* combo = dynamic_cast<TGridUniCombo*>(Grid.EditPart()->EditorWidget());
+        auto* combo = dynamic_cast<TGridUniCombo*>(EditPartOf(Grid)->EditorWidget());
         ASSERT_NE(combo, nullptr);
         EXPECT_EQ(combo->currentText().toStdString(), o.Shown);
         QTest::keyClick(Focus(), Qt::Key_Escape);
@@ -736,7 +736,7 @@ TEST_F(ControlEditing, WideListComboOpensOnTheCellsItemAndWritesThePick) {
     // The first item, picked on a cell whose text is none of the items.
     Events.clear();
     QTest::keyClick(&Grid, Qt::Key_F2);
-    auto* combo = dynamic_cast<TGridUniCombo*>(Grid.EditPart()->EditorWidget());
+    auto* combo = dynamic_cast<TGridUniCombo*>(EditPartOf(Grid)->EditorWidget());
     ASSERT_NE(combo, nullptr);
     combo->showPopup();
     QAbstractItemView* list = combo->view();
@@ -756,7 +756,7 @@ TEST_F(ControlEditing, WideListComboOpensOnTheCellsItemAndWritesThePick) {
     Kind = edUniComboEdit;
     Grid.SetCells(2, 2, EncodeWideText(u"Gr\u00FCn"));
     QTest::keyClick(&Grid, Qt::Key_F2);
-    EXPECT_EQ(Grid.EditPart()->EditorWidget(), combo);
+    EXPECT_EQ(EditPartOf(Grid)->EditorWidget(), combo);
     EXPECT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->currentText().toStdString(), "Gr\xC3\xBCn");
     QTest::keyClick(Focus(), Qt::Key_Escape);
@@ -768,7 +768,7 @@ TEST_F(ControlEditing, CombosFireOnReturnKey) {
     for (TEditorType kind : {edComboList, edComboEdit, edUniComboList, edUniComboEdit}) {
         SCOPED_TRACE(int(kind));
         Kind = kind;
-        QWidget* control = Grid.EditPart()->EditorControl(kind);
+        QWidget* control = EditPartOf(Grid)->EditorControl(kind);
         std::vector<QObject*> senders;
         if (auto* combo = dynamic_cast<TGridCombo*>(control))
             combo->OnReturnKey = [&](QObject* sender) { senders.push_back(sender); };
@@ -801,7 +801,7 @@ TEST_F(ControlEditing, DatePickersFollowTheDateAndTimeFormats) {
     Grid.SetCells(2, 2, "01/30/2024");
     Grid.FocusCell(2, 2, true);
     QTest::keyClick(&Grid, Qt::Key_F2);
-    auto* picker = dynamic_cast<TGridDatePicker*>(Grid.EditPart()->EditorWidget());
+    auto* picker = dynamic_cast<TGridDatePicker*>(EditPartOf(Grid)->EditorWidget());
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->Picker().date(), QDate(2024, 1, 30)) << "January 30";
     EXPECT_EQ(picker->Picker().text(), "01/30/2024");
@@ -814,7 +814,7 @@ TEST_F(ControlEditing, DatePickersFollowTheDateAndTimeFormats) {
     Kind = edTimeEdit;
     Grid.SetCells(2, 2, "10:30:05");
     QTest::keyClick(&Grid, Qt::Key_F2);
-    picker = dynamic_cast<TGridDatePicker*>(Grid.EditPart()->EditorWidget());
+    picker = dynamic_cast<TGridDatePicker*>(EditPartOf(Grid)->EditorWidget());
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->Picker().time(), QTime(10, 30, 5));
     EXPECT_EQ(picker->Picker().text(), "10:30:05");
