@@ -6,9 +6,10 @@
 //
 // Storage: one row of cells per grid row (grid/CellStore.h: a cell is one
 // word holding its text, or its text and property object; a row never
-// written holds no cells). Column and row positions are kept as prefix sums
-// (TGridAxis), so hit tests, visible ranges and cell rectangles cost
-// O(log n) and painting touches only the visible cells.
+// written holds no cells). Column widths and row heights are kept as runs
+// of equal sizes with their positions (TGridAxis), so hit tests, visible
+// ranges and cell rectangles cost O(log runs) and painting touches only the
+// visible cells.
 //
 // The code is spread by concern: BaseGrid.cpp (cells, merged ranges),
 // BaseGridLayout.cpp (sizes, scrolling, geometry), BaseGridInput.cpp and
@@ -314,9 +315,8 @@ protected:
     // may hold fewer cells than the grid has columns (see TGridRow).
     using TCell = TGridCell;
     TGridRows& RowStore() { return FRows; }
-    // After rows or columns moved in storage: owner positions, sizes and
-    // prefix sums are brought up to date (from fromRow on when only rows
-    // from there moved).
+    // After rows or columns moved in storage: owner positions and sizes are
+    // brought up to date (from fromRow on when only rows from there moved).
     void StorageMoved(int fromRow = 0);
     TGridSizes& ColWidthStore() { return FColAxis.Sizes; }
     TGridSizes& RowHeightStore() { return FRowAxis.Sizes; }
@@ -371,7 +371,7 @@ private:
     void SetDefaultSize(TGridAxisKind kind, int size);
     void SetSize(TGridAxisKind kind, int index, int size);
     // The sizes from index from on changed.
-    void SizesChanged(TGridAxisKind kind, int from = 0);
+    void SizesChanged(TGridAxisKind kind);
     int VisibleCount(TGridAxisKind kind) const;
     int MaxFirst(TGridAxisKind kind) const;
     // The first scrolled index that shows index whole (the current one when

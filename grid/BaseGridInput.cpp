@@ -308,7 +308,7 @@ void TBaseGrid::MoveColumn(int from, int to) {
         for (int c = lo; c <= hi; ++c)
             if (IsMergedAcross(c, r)) return;
     for (auto& row : FRows) row.Move(from, to);
-    MoveItem(FColAxis.Sizes, from, to);
+    FColAxis.Sizes.Move(size_t(from), size_t(to));
     StorageMoved();
     ColumnMoved(from, to);
     InvalidateGrid();
@@ -322,7 +322,7 @@ void TBaseGrid::MoveRow(int from, int to) {
         for (int c = 0; c < ColCount(); ++c)
             if (IsMergedDown(c, r)) return;
     MoveItem(FRows, from, to);
-    MoveItem(FRowAxis.Sizes, from, to);
+    FRowAxis.Sizes.Move(size_t(from), size_t(to));
     StorageMoved();
     RowMoved(from, to);
     InvalidateGrid();

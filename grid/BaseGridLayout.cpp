@@ -58,7 +58,6 @@ TRect TBaseGrid::CellArea() const {
 void TBaseGrid::ResizeStorage(int colCount, int rowCount) {
     colCount = std::max(colCount, 0);
     rowCount = std::max(rowCount, 0);
-    const int oldCols = FColAxis.Count(), oldRows = FRowAxis.Count();
     // New rows hold no cells until one is written: growing by rows costs a
     // pointer per row, and growing by columns costs nothing.
     FRows.resize(size_t(rowCount));
@@ -66,8 +65,6 @@ void TBaseGrid::ResizeStorage(int colCount, int rowCount) {
         for (auto& r : FRows) r.Truncate(colCount);
     FColAxis.Sizes.resize(size_t(colCount), FDefaultColWidth);
     FRowAxis.Sizes.resize(size_t(rowCount), FDefaultRowHeight);
-    FColAxis.InvalidateFrom(std::min(oldCols, colCount));
-    FRowAxis.InvalidateFrom(std::min(oldRows, rowCount));
 }
 
 void TBaseGrid::SetCount(TGridAxisKind kind, int count) {
@@ -131,8 +128,7 @@ void TBaseGrid::SetFixedRows(int count) {
     SetFixed(TGridAxisKind::Rows, count);
 }
 
-void TBaseGrid::SizesChanged(TGridAxisKind kind, int from) {
-    Refs(kind).Axis.InvalidateFrom(from);
+void TBaseGrid::SizesChanged(TGridAxisKind kind) {
     if (kind == TGridAxisKind::Cols)
         ColWidthsChanged();
     else
@@ -145,7 +141,7 @@ void TBaseGrid::SetDefaultSize(TGridAxisKind kind, int size) {
     TAxisRefs a = Refs(kind);
     size = std::max(size, 0);
     a.DefaultSize = size;
-    std::fill(a.Axis.Sizes.begin(), a.Axis.Sizes.end(), size);
+    a.Axis.Sizes.Fill(size);
     SizesChanged(kind);
 }
 
@@ -160,7 +156,10 @@ void TBaseGrid::SetDefaultRowHeight(int height) {
 void TBaseGrid::SetSize(TGridAxisKind kind, int index, int size) {
     TAxisRefs a = Refs(kind);
     if (index < 0 || index >= a.Axis.Count()) return;
-    SetProperty(a.Axis.Sizes[size_t(index)], std::max(size, 0), [this, kind, index] { SizesChanged(kind, index); });
+    size = std::max(size, 0);
+    if (a.Axis.Sizes[size_t(index)] == size) return;
+    a.Axis.Sizes.Set(size_t(index), size);
+    SizesChanged(kind);
 }
 
 int TBaseGrid::ColWidths(int col) const {
@@ -217,8 +216,6 @@ void TBaseGrid::StorageMoved(int fromRow) {
                 p->OwnerRow = r;
             }
     }
-    if (fromRow == 0) FColAxis.Invalidate();
-    FRowAxis.InvalidateFrom(fromRow);
     FFixedCols = std::clamp(FFixedCols, 0, std::max(ColCount() - 1, 0));
     FFixedRows = std::clamp(FFixedRows, 0, std::max(RowCount() - 1, 0));
     ClampTopLeft();

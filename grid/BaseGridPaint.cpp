@@ -31,10 +31,6 @@ void TBaseGrid::PaintCells(TCanvas& canvas) {
     TRect clip = canvas.ClipRect();
     TRect todo;
     if (!IntersectRect(todo, area, clip)) return;
-    const TGridSizes& colPos = FColAxis.Positions();
-    const TGridSizes& rowPos = FRowAxis.Positions();
-    const TGridSizes& colWidths = FColAxis.Sizes;
-    const TGridSizes& rowHeights = FRowAxis.Sizes;
 
     const int fc = std::min(FixedCols(), ColCount());
     const int fr = std::min(FixedRows(), RowCount());
@@ -49,18 +45,25 @@ void TBaseGrid::PaintCells(TCanvas& canvas) {
     int colEnd = FColAxis.EndBefore(FLeftCol, left0, todo.Right - fw);
     int rowEnd = FRowAxis.EndBefore(FTopRow, top0, todo.Bottom - fh);
 
-    std::vector<int> cols;
+    // The visible columns with their left and right edges on screen.
+    struct TSpan {
+        int Index, Left, Right;
+    };
+    std::vector<TSpan> cols;
     cols.reserve(size_t(fc + std::max(colEnd - FLeftCol, 0)));
-    for (int c = 0; c < fc; ++c) cols.push_back(c);
-    for (int c = std::max(FLeftCol, fc); c < colEnd; ++c) cols.push_back(c);
+    auto addCol = [&](int c) {
+        const int left = c < fc ? FColAxis.Pos(c) : FColAxis.Pos(c) - left0 + fw;
+        cols.push_back({c, left, left + FColAxis.Sizes[size_t(c)]});
+    };
+    for (int c = 0; c < fc; ++c) addCol(c);
+    for (int c = std::max(FLeftCol, fc); c < colEnd; ++c) addCol(c);
 
     auto drawRow = [&](int r) {
-        int top = r < fr ? rowPos[size_t(r)] : rowPos[size_t(r)] - top0 + fh;
-        int bottom = top + rowHeights[size_t(r)];
+        int top = r < fr ? FRowAxis.Pos(r) : FRowAxis.Pos(r) - top0 + fh;
+        int bottom = top + FRowAxis.Sizes[size_t(r)];
         if (bottom <= todo.Top || top >= todo.Bottom) return;
-        for (int c : cols) {
-            int left = c < fc ? colPos[size_t(c)] : colPos[size_t(c)] - left0 + fw;
-            int right = left + colWidths[size_t(c)];
+        for (const TSpan& span : cols) {
+            const int c = span.Index, left = span.Left, right = span.Right;
             if (right <= todo.Left || left >= todo.Right) continue;
             TGridDrawState state = 0;
             if (c < fc || r < fr) {
@@ -78,8 +81,8 @@ void TBaseGrid::PaintCells(TCanvas& canvas) {
     for (int r = std::max(FTopRow, fr); r < rowEnd; ++r) drawRow(r);
 
     // The area right of and below the cells.
-    int cellsRight = colEnd > FLeftCol ? colPos[size_t(colEnd)] - left0 + fw : fw;
-    int cellsBottom = rowEnd > FTopRow ? rowPos[size_t(rowEnd)] - top0 + fh : fh;
+    int cellsRight = colEnd > FLeftCol ? FColAxis.Pos(colEnd) - left0 + fw : fw;
+    int cellsBottom = rowEnd > FTopRow ? FRowAxis.Pos(rowEnd) - top0 + fh : fh;
     canvas.Brush().SetStyle(cb::gfx::bsSolid);
     canvas.Brush().SetColor(FColor);
     if (cellsRight < area.Right) canvas.FillRect({cellsRight, area.Top, area.Right, area.Bottom});

@@ -65,7 +65,7 @@ void TExtStringGrid::RemoveRows(int row, int count) {
     auto& rows = RowStore();
     auto& heights = RowHeightStore();
     rows.erase(rows.begin() + row, rows.begin() + row + removeCount);
-    heights.erase(heights.begin() + row, heights.begin() + row + removeCount);
+    heights.Erase(size_t(row), size_t(removeCount));
     if (keepOne)
         for (auto& c : rows[0]) c.ClearText();
     // The marks follow their rows.
@@ -99,7 +99,7 @@ void TExtStringGrid::InsertRows(int row, int count) {
     // New rows hold no cells until one is written.
     rows.resize(rows.size() + size_t(count));
     std::rotate(rows.begin() + row, rows.end() - count, rows.end());
-    heights.insert(heights.begin() + row, size_t(count), DefaultRowHeight());
+    heights.Insert(size_t(row), size_t(count), DefaultRowHeight());
     FD->Selection.RowsInserted(row, count);
     // The rows above the new ones stay where they were.
     StorageMoved(row);
@@ -117,7 +117,7 @@ void TExtStringGrid::RemoveCols(int col, int count) {
     int removeCount = keepOne ? count - 1 : count;
     for (auto& r : RowStore()) r.Erase(col, removeCount);
     auto& widths = ColWidthStore();
-    widths.erase(widths.begin() + col, widths.begin() + col + removeCount);
+    widths.Erase(size_t(col), size_t(removeCount));
     FD->Selection.ColsRemoved(col, removeCount);
     StorageMoved();
     SizeChanged(ColCount(), RowCount());
@@ -130,7 +130,7 @@ void TExtStringGrid::InsertCols(int col, int count) {
     col = std::clamp(col, 0, ColCount());
     for (auto& r : RowStore()) r.InsertEmpty(col, count);
     auto& widths = ColWidthStore();
-    widths.insert(widths.begin() + col, size_t(count), DefaultColWidth());
+    widths.Insert(size_t(col), size_t(count), DefaultColWidth());
     FD->Selection.ColsInserted(col, count);
     StorageMoved();
     SizeChanged(ColCount(), RowCount());
@@ -197,7 +197,7 @@ void TExtStringGrid::ExchangeRows(int a, int b) {
         std::swap(rows[size_t(a)], rows[size_t(b)]);
         auto& heights = RowHeightStore();
         if (heights[size_t(a)] != heights[size_t(b)]) {
-            std::swap(heights[size_t(a)], heights[size_t(b)]);
+            heights.Swap(size_t(a), size_t(b));
             StorageMoved();
         }
         if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) FD->Selection.ExchangeRows(a, b);
@@ -248,7 +248,7 @@ void TExtStringGrid::PermuteRows(int lo, const std::vector<int>& order) {
         movedHeights[size_t(i)] = heights[size_t(order[size_t(i)])];
     }
     std::move(moved.begin(), moved.end(), rows.begin() + lo);
-    std::copy(movedHeights.begin(), movedHeights.end(), heights.begin() + lo);
+    heights.Replace(size_t(lo), movedHeights);
     if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort)
         walkCycles([this](int a, int b) { FD->Selection.ExchangeRows(a, b); });
     if (SortTrackedRow >= lo && SortTrackedRow < lo + n) SortTrackedRow = dest[size_t(SortTrackedRow - lo)];

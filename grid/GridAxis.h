@@ -1,19 +1,14 @@
 #pragma once
-// One direction of the grid's layout: the sizes of its columns (or rows)
-// and their prefix sums, so positions, hit tests and visible ranges cost
-// O(log n). The grid keeps one for columns and one for rows and runs the
-// same code on both. The sums are brought up to date from the first size
-// that changed, so adding a row at the end costs that row.
-#include "grid/util/RowAllocator.h"
+// One direction of the grid's layout: the sizes of its columns (or rows),
+// kept as runs (TGridSizes), so positions, hit tests and visible ranges cost
+// O(log runs) and a row of the default height costs nothing. The grid keeps
+// one for columns and one for rows and runs the same code on both.
+#include "grid/GridSizes.h"
 
-#include <cstddef>
-#include <vector>
+#include <algorithm>
+#include <cstdint>
 
 namespace cb::grid {
-
-// Sizes or positions, one per column or row (arrays of a large grid's rows
-// are mapped with huge-page advice).
-using TGridSizes = std::vector<int, TLargeAllocator<int>>;
 
 enum class TGridAxisKind {
     Cols,
@@ -25,16 +20,6 @@ public:
     TGridSizes Sizes;  // width of each column (height of each row)
 
     int Count() const { return int(Sizes.size()); }
-    // Call after Sizes changed.
-    void Invalidate() { FValidEdges = 0; }
-    // Call after the sizes from index on changed, were added or removed: the
-    // edges before it stay.
-    void InvalidateFrom(int index) {
-        if (index < 0) index = 0;
-        if (std::size_t(index) + 1 < FValidEdges) FValidEdges = std::size_t(index) + 1;
-    }
-    // Left edge of each index, and the far edge at [Count()].
-    const TGridSizes& Positions() const;
     // Edge of index i (clamped to 0 .. Count()).
     int Pos(int i) const;
     // The index in [from, to) whose span holds v, or -1.
@@ -53,9 +38,10 @@ public:
     int EndBefore(int from, int origin, int limit) const;
 
 private:
-    mutable TGridSizes FPositions;
-    // Leading entries of FPositions that hold the sums of the sizes now.
-    mutable std::size_t FValidEdges = 0;
+    std::int64_t Edge(int i) const { return Sizes.Pos(std::size_t(std::max(i, 0))); }
+    // The first edge (in from .. to) at or above v, or above v.
+    int Lower(std::int64_t v, int from, int to) const;
+    int Upper(std::int64_t v, int from, int to) const;
 };
 
 }  // namespace cb::grid

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <chrono>
@@ -314,16 +316,86 @@ void GrowFigures() {
                 oneByOne, appending, plain, atOnce, ratio(oneByOne), ratio(appending), ratio(plain), runs);
 }
 
+// The row axis of a grid of a million rows, some of them of their own
+// heights: a hit test, scrolling with a paint, inserting rows in the middle,
+// and setting every row's height of a grid of 100,000 rows (to one height,
+// as a new default does, and to three heights in turn, as an auto-size of
+// varied texts does). Each figure the median of three runs.
+void RowAxisFigures() {
+    constexpr int bigRows = 1000000, rows = 100000, runs = 3;
+    const auto median = [&](const std::function<double()>& once) {
+        std::vector<double> t;
+        for (int run = 0; run < runs; ++run) t.push_back(once());
+        return cbbench::Median(t);
+    };
+    TExtStringGrid big;
+    big.resize(1200, 800);
+    big.SetColCount(6);
+    big.SetRowCount(bigRows);
+    big.SetFixedRows(1);
+    for (int r = 1; r < bigRows; r += 997) big.SetRowHeights(r, 40);
+    for (int r = 1; r < bigRows; r += 113) big.SetCells(1, r, std::to_string(r));
+    constexpr int hits = 200000;
+    const double hit = median([&] {
+        big.SetTopRow(bigRows / 2);
+        int sink = 0;
+        const double t = CpuSeconds([&] {
+            for (int i = 0; i < hits; ++i) sink += big.MouseCoord(300, 30 + (i * 7) % 700).Y;
+        });
+        volatile int keep = sink;
+        (void)keep;
+        return t / hits;
+    });
+    QImage image(big.size(), QImage::Format_ARGB32_Premultiplied);
+    constexpr int paints = 200;
+    const double paint = median([&] {
+        return CpuSeconds([&] {
+                   for (int i = 0; i < paints; ++i) {
+                       big.SetTopRow(1 + (i * 4999) % (bigRows - 100));
+                       QPainter painter(&image);
+                       cb::gfx::TCanvas canvas(&painter);
+                       big.PaintCells(canvas);
+                   }
+               }) /
+               paints;
+    });
+    constexpr int inserts = 50;
+    const double insert = median([&] {
+        return CpuSeconds([&] {
+                   for (int i = 0; i < inserts; ++i) big.InsertRows(bigRows / 3 + i * 10, 2);
+               }) /
+               inserts;
+    });
+    const auto everyRow = [&](bool varied) {
+        return median([&] {
+            TExtStringGrid g;
+            g.SetColCount(4);
+            g.SetRowCount(rows);
+            return CpuSeconds([&] {
+                g.BeginUpdate();
+                for (int r = 0; r < rows; ++r) g.SetRowHeights(r, varied ? 20 + r % 3 : 30);
+                g.EndUpdate();
+            });
+        });
+    };
+    const double oneHeight = everyRow(false), varied = everyRow(true);
+    std::printf("row axis of %d rows: hit test %.0f ns, scroll and paint %.2f ms, inserting 2 rows in the middle "
+                "%.3f ms; setting every row's height of %d rows: %.3f s to one height, %.3f s to three heights in "
+                "turn [processor time, median of %d]\n",
+                bigRows, hit * 1e9, paint * 1e3, insert * 1e3, rows, oneHeight, varied, runs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    // Parts named on the command line ("csv", "sort", "paste", "grow"), else all.
+    // Parts named on the command line ("csv", "sort", "paste", "grow", "rows"), else all.
     auto wanted = [&](const char* part) { return cbbench::Wanted(argc, argv, part); };
     if (wanted("csv")) CsvImportFigures();
     if (wanted("sort")) SortFigures();
     if (wanted("paste")) PasteFigures();
     if (wanted("grow")) GrowFigures();
+    if (wanted("rows")) RowAxisFigures();
     return 0;
 }
