@@ -9,66 +9,89 @@ TGridSizes::TGridSizes(std::initializer_list<int> sizes) {
 }
 
 std::size_t TGridSizes::RunOf(std::size_t index) const {
+    if (FHint < FRuns.size() && FRuns[FHint].Start <= index) {
+        if (index < RunEnd(FHint)) return FHint;
+        if (FHint + 1 < FRuns.size() && index < RunEnd(FHint + 1)) return ++FHint;
+    }
     auto it = std::upper_bound(FRuns.begin(), FRuns.end(), index,
                                [](std::size_t i, const TRun& run) { return i < run.Start; });
-    return std::size_t(it - FRuns.begin()) - 1;
+    return FHint = std::size_t(it - FRuns.begin()) - 1;
 }
 
-void TGridSizes::Splice(std::size_t from, std::size_t to, const std::vector<TNewRun>& runs) {
+std::size_t TGridSizes::RunBefore(std::int64_t v, bool at) const {
+    const auto before = [&](std::size_t j) { return at ? FRunPos[j] <= v : FRunPos[j] < v; };
+    for (std::size_t j = FHint; j < FRuns.size() && j <= FHint + 1 && before(j); ++j)
+        if (j + 1 == FRuns.size() || !before(j + 1)) return FHint = j;
+    const auto it =
+        at ? std::upper_bound(FRunPos.begin(), FRunPos.end(), v) : std::lower_bound(FRunPos.begin(), FRunPos.end(), v);
+    return FHint = std::size_t(it - FRunPos.begin()) - 1;
+}
+
+void TGridSizes::Splice(std::size_t from, std::size_t to, const TNewRun* runs, std::size_t count) {
     std::size_t added = 0;
-    for (const TNewRun& r : runs) added += r.Count;
-    // Runs [first, last) go; the one holding from keeps its start and ends
-    // at from; the rest of the one holding to starts after the new runs.
+    for (std::size_t i = 0; i < count; ++i) added += runs[i].Count;
+    // Runs [first, last) give way to the new ones; the run holding from
+    // keeps its start and ends at from; the rest of the one holding to
+    // follows the new runs.
     std::size_t first = FRuns.size(), last = FRuns.size();
-    std::vector<TRun> middle;
-    middle.reserve(runs.size() + 1);
     if (from < FCount) {
         first = RunOf(from);
         if (FRuns[first].Start < from) ++first;
     }
-    std::size_t at = from;
-    for (const TNewRun& r : runs) {
-        if (r.Count == 0) continue;
-        middle.push_back({at, r.Size});
-        at += r.Count;
-    }
+    bool tail = false;
+    int tailSize = 0;
     if (to < FCount) {
         const std::size_t holder = RunOf(to);
-        middle.push_back({at, FRuns[holder].Size});
+        tail = true;
+        tailSize = FRuns[holder].Size;
         last = holder + 1;
     }
     const std::ptrdiff_t shift = std::ptrdiff_t(added) - std::ptrdiff_t(to - from);
-    for (std::size_t j = last; j < FRuns.size(); ++j) FRuns[j].Start = std::size_t(std::ptrdiff_t(FRuns[j].Start) + shift);
+    for (std::size_t j = last; j < FRuns.size(); ++j)
+        FRuns[j].Start = std::uint32_t(std::ptrdiff_t(FRuns[j].Start) + shift);
     FCount = std::size_t(std::ptrdiff_t(FCount) + shift);
-    // Replace [first, last) by middle, then join equal neighbours at the seams.
-    const std::size_t keep = std::min(middle.size(), last - first);
-    std::copy(middle.begin(), middle.begin() + std::ptrdiff_t(keep), FRuns.begin() + std::ptrdiff_t(first));
-    if (middle.size() > keep)
-        FRuns.insert(FRuns.begin() + std::ptrdiff_t(first + keep), middle.begin() + std::ptrdiff_t(keep), middle.end());
+    // Make room for the new runs (and the tail) in place of [first, last).
+    const std::size_t slots = count + (tail ? 1 : 0);
+    if (slots > last - first)
+        FRuns.insert(FRuns.begin() + std::ptrdiff_t(last), slots - (last - first), TRun{});
     else
-        FRuns.erase(FRuns.begin() + std::ptrdiff_t(first + keep), FRuns.begin() + std::ptrdiff_t(last));
-    const std::size_t lo = first > 0 ? first - 1 : 0;
-    const std::size_t hi = std::min(first + middle.size() + 1, FRuns.size());
-    std::size_t w = lo;
-    for (std::size_t j = lo; j < hi; ++j) {
-        if (j > lo && FRuns[j].Size == FRuns[w].Size) continue;
-        if (j > lo) ++w;
-        FRuns[w] = FRuns[j];
+        FRuns.erase(FRuns.begin() + std::ptrdiff_t(first + slots), FRuns.begin() + std::ptrdiff_t(last));
+    std::size_t w = first, at = from;
+    for (std::size_t i = 0; i < count; ++i) {
+        FRuns[w++] = {std::uint32_t(at), runs[i].Size};
+        at += runs[i].Count;
     }
-    if (hi > lo) FRuns.erase(FRuns.begin() + std::ptrdiff_t(w + 1), FRuns.begin() + std::ptrdiff_t(hi));
+    if (tail) FRuns[w++] = {std::uint32_t(at), tailSize};
+    // Join equal neighbours at the seams.
+    const std::size_t lo = first > 0 ? first - 1 : 0;
+    const std::size_t hi = std::min(w + 1, FRuns.size());
+    std::size_t keep = lo;
+    for (std::size_t j = lo + 1; j < hi; ++j)
+        if (FRuns[j].Size != FRuns[keep].Size) FRuns[++keep] = FRuns[j];
+    if (hi > lo) FRuns.erase(FRuns.begin() + std::ptrdiff_t(keep + 1), FRuns.begin() + std::ptrdiff_t(hi));
     FValidRuns = std::min(FValidRuns, lo);
+    FHint = lo;
 }
 
 void TGridSizes::Set(std::size_t index, int size) {
-    if (index >= FCount || (*this)[index] == size) return;
-    Splice(index, index + 1, {{1, size}});
+    if (index >= FCount) return;
+    const std::size_t j = RunOf(index);
+    if (FRuns[j].Size == size) return;
+    // The first index of a run taking its predecessor's size (a loop that
+    // sets every size in turn): the boundary moves by one.
+    if (j > 0 && FRuns[j].Start == index && FRuns[j - 1].Size == size && index + 1 < RunEnd(j)) {
+        ++FRuns[j].Start;
+        FValidRuns = std::min(FValidRuns, j);
+        return;
+    }
+    Splice(index, index + 1, {1, size});
 }
 
 void TGridSizes::resize(std::size_t count, int size) {
     if (count < FCount)
-        Splice(count, FCount, {});
+        Splice(count, FCount, {0, size});
     else if (count > FCount)
-        Splice(FCount, FCount, {{count - FCount, size}});
+        Splice(FCount, FCount, {count - FCount, size});
 }
 
 void TGridSizes::assign(std::size_t count, int size) {
@@ -76,15 +99,16 @@ void TGridSizes::assign(std::size_t count, int size) {
     FCount = count;
     if (count > 0) FRuns.push_back({0, size});
     FValidRuns = 0;
+    FHint = 0;
 }
 
 void TGridSizes::Insert(std::size_t at, std::size_t count, int size) {
-    Splice(std::min(at, FCount), std::min(at, FCount), {{count, size}});
+    Splice(std::min(at, FCount), std::min(at, FCount), {count, size});
 }
 
 void TGridSizes::Erase(std::size_t at, std::size_t count) {
     if (at >= FCount) return;
-    Splice(at, at + std::min(count, FCount - at), {});
+    Splice(at, at + std::min(count, FCount - at), {0, 0});
 }
 
 void TGridSizes::Move(std::size_t from, std::size_t to) {
@@ -109,7 +133,7 @@ void TGridSizes::Replace(std::size_t at, const std::vector<int>& values) {
             ++runs.back().Count;
         else
             runs.push_back({1, v});
-    Splice(at, std::min(at + values.size(), FCount), runs);
+    Splice(at, std::min(at + values.size(), FCount), runs.data(), runs.size());
 }
 
 void TGridSizes::UpdatePositions() const {
@@ -120,13 +144,14 @@ void TGridSizes::UpdatePositions() const {
     for (; j < FRuns.size(); ++j)
         FRunPos[j] = FRunPos[j - 1] + std::int64_t(FRuns[j].Start - FRuns[j - 1].Start) * FRuns[j - 1].Size;
     FValidRuns = FRuns.size();
+    FTotal = FRuns.empty() ? 0 : FRunPos.back() + std::int64_t(FCount - FRuns.back().Start) * FRuns.back().Size;
 }
 
 std::int64_t TGridSizes::Pos(std::size_t edge) const {
-    if (FRuns.empty()) return 0;
+    if (edge == 0 || FRuns.empty()) return 0;
     UpdatePositions();
-    edge = std::min(edge, FCount);
-    const std::size_t j = RunOf(edge == FCount ? edge - 1 : edge);
+    if (edge >= FCount) return FTotal;
+    const std::size_t j = edge < RunEnd(0) ? 0 : RunOf(edge);
     return FRunPos[j] + std::int64_t(edge - FRuns[j].Start) * FRuns[j].Size;
 }
 
@@ -136,7 +161,7 @@ std::size_t TGridSizes::LowerEdge(std::int64_t v) const {
     if (v <= 0) return 0;
     if (FRuns.empty()) return 1;
     UpdatePositions();
-    const std::size_t j = std::size_t(std::lower_bound(FRunPos.begin(), FRunPos.end(), v) - FRunPos.begin()) - 1;
+    const std::size_t j = RunBefore(v, false);
     const TRun& run = FRuns[j];
     if (run.Size <= 0) return FCount + 1;
     const std::int64_t steps = (v - FRunPos[j] + run.Size - 1) / run.Size;
@@ -148,7 +173,7 @@ std::size_t TGridSizes::UpperEdge(std::int64_t v) const {
     if (v < 0) return 0;
     if (FRuns.empty()) return 1;
     UpdatePositions();
-    const std::size_t j = std::size_t(std::upper_bound(FRunPos.begin(), FRunPos.end(), v) - FRunPos.begin()) - 1;
+    const std::size_t j = RunBefore(v, true);
     const TRun& run = FRuns[j];
     if (run.Size <= 0) return FCount + 1;
     const std::int64_t steps = (v - FRunPos[j]) / run.Size + 1;

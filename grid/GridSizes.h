@@ -74,7 +74,7 @@ public:
 
 private:
     struct TRun {
-        std::size_t Start;  // first index; the run ends where the next starts
+        std::uint32_t Start;  // first index; the run ends where the next starts
         int Size;
         bool operator==(const TRun&) const = default;
     };
@@ -84,9 +84,12 @@ private:
     };
 
     std::size_t RunOf(std::size_t index) const;
+    // The last run whose first edge lies before v (at or before v with at).
+    std::size_t RunBefore(std::int64_t v, bool at) const;
     std::size_t RunEnd(std::size_t run) const { return run + 1 < FRuns.size() ? FRuns[run + 1].Start : FCount; }
     // Replaces the sizes [from, to) with the runs given.
-    void Splice(std::size_t from, std::size_t to, const std::vector<TNewRun>& runs);
+    void Splice(std::size_t from, std::size_t to, const TNewRun* runs, std::size_t count);
+    void Splice(std::size_t from, std::size_t to, TNewRun run) { Splice(from, to, &run, run.Count ? 1 : 0); }
     void UpdatePositions() const;
 
     std::vector<TRun> FRuns;  // FRuns[0].Start == 0; neighbours differ in size
@@ -94,6 +97,9 @@ private:
     // Position of each run's first edge; the first FValidRuns are current.
     mutable std::vector<std::int64_t> FRunPos;
     mutable std::size_t FValidRuns = 0;
+    mutable std::int64_t FTotal = 0;  // the far edge, with the positions
+    // The run last found: paints, hit tests and loops look near it again.
+    mutable std::size_t FHint = 0;
 };
 
 }  // namespace cb::grid

@@ -84,6 +84,7 @@ const AxisCase kAxisCases[] = {
          s[7] = 40;
      },
      {3, 10, 25, 10, 10, 0, 10, 40}},
+    {"FirstOfARunTakesItsPredecessorsSize", [](TGridSizes& s) { s[3] = 25; }, {10, 10, 25, 25, 10, 0, 10, 10}},
     {"CopiedFromAnother", [](TGridSizes& s) { s[4] = s[2]; }, {10, 10, 25, 10, 25, 0, 10, 10}},
     {"InsertShiftsTheExceptions",
      [](TGridSizes& s) { s.Insert(1, 3, 10); },
