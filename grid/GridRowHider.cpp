@@ -72,12 +72,11 @@ void TGridRowHider::TakeOut(const std::vector<int>& displayRows, const std::vect
         map[size_t(r)] = w;
         if (w != r) {
             rows[size_t(w)] = std::move(rows[size_t(r)]);
-            heights[size_t(w)] = heights[size_t(r)];
         }
         ++w;
     }
     rows.resize(size_t(w));
-    heights.resize(size_t(w));
+    heights.EraseMarked(gone);
     // The marks follow their rows.
     g.FD->Selection.RemapRows(map, -1);
     g.RowsRemoved(oldRow, oldTop);

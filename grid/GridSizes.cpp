@@ -111,6 +111,22 @@ void TGridSizes::Erase(std::size_t at, std::size_t count) {
     Splice(at, at + std::min(count, FCount - at), {0, 0});
 }
 
+void TGridSizes::EraseMarked(const std::vector<std::uint8_t>& gone) {
+    std::vector<TRun> kept;
+    std::size_t count = 0;
+    for (std::size_t j = 0; j < FRuns.size(); ++j) {
+        std::size_t n = 0;
+        for (std::size_t i = FRuns[j].Start, end = RunEnd(j); i < end; ++i) n += i >= gone.size() || !gone[i];
+        if (n == 0) continue;
+        if (kept.empty() || kept.back().Size != FRuns[j].Size) kept.push_back({std::uint32_t(count), FRuns[j].Size});
+        count += n;
+    }
+    FRuns = std::move(kept);
+    FCount = count;
+    FValidRuns = 0;
+    FHint = 0;
+}
+
 void TGridSizes::Move(std::size_t from, std::size_t to) {
     if (from == to || from >= FCount || to >= FCount) return;
     const int size = (*this)[from];

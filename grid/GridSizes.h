@@ -57,6 +57,8 @@ public:
     void assign(std::size_t count, int size);
     void Insert(std::size_t at, std::size_t count, int size);
     void Erase(std::size_t at, std::size_t count);
+    // Drops every index i whose gone[i] is set.
+    void EraseMarked(const std::vector<std::uint8_t>& gone);
     // The size at from goes to to; the ones between shift by one towards from.
     void Move(std::size_t from, std::size_t to);
     void Swap(std::size_t a, std::size_t b);

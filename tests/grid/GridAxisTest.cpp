@@ -94,6 +94,11 @@ const AxisCase kAxisCases[] = {
     {"EraseAcrossExceptions", [](TGridSizes& s) { s.Erase(2, 4); }, {10, 10, 10, 10}},
     {"EraseJoinsTheRunsAround", [](TGridSizes& s) { s.Erase(5, 1); }, {10, 10, 25, 10, 10, 10, 10}},
     {"EraseBeyondTheEnd", [](TGridSizes& s) { s.Erase(6, 50); }, {10, 10, 25, 10, 10, 0}},
+    {"EraseMarked",
+     [](TGridSizes& s) {
+         s.EraseMarked({0, 0, 1, 0, 0, 1, 0, 1});
+     },
+     {10, 10, 10, 10, 10}},
     {"MoveDown", [](TGridSizes& s) { s.Move(2, 6); }, {10, 10, 10, 10, 0, 10, 25, 10}},
     {"MoveUp", [](TGridSizes& s) { s.Move(5, 0); }, {0, 10, 10, 25, 10, 10, 10, 10}},
     {"Swap", [](TGridSizes& s) { s.Swap(2, 5); }, {10, 10, 0, 10, 10, 25, 10, 10}},
@@ -132,7 +137,7 @@ TEST(GridAxis, RandomEditsMatchAPlainVector) {
     for (int step = 0; step < 400; ++step) {
         const int n = int(plain.size());
         const int size = 18 + pick(3) * 6;
-        switch (pick(6)) {
+        switch (pick(7)) {
         case 0:
             if (n) {
                 const int i = pick(n);
@@ -162,7 +167,15 @@ TEST(GridAxis, RandomEditsMatchAPlainVector) {
                 plain.insert(plain.begin() + to, v);
             }
             break;
-        case 4:
+        case 4: {
+            std::vector<std::uint8_t> gone(plain.size());
+            for (auto& g : gone) g = pick(4) == 0;
+            axis.Sizes.EraseMarked(gone);
+            for (std::size_t i = gone.size(); i-- > 0;)
+                if (gone[i]) plain.erase(plain.begin() + std::ptrdiff_t(i));
+            break;
+        }
+        case 5:
             axis.Sizes.resize(size_t(n + pick(5)), size);
             plain.resize(axis.Sizes.size(), size);
             break;
