@@ -88,7 +88,11 @@ void TGridSizes::Set(std::size_t index, int size) {
 }
 
 void TGridSizes::resize(std::size_t count, int size) {
-    if (count < FCount)
+    if (count > FCount && !FRuns.empty() && FRuns.back().Size == size) {
+        // The last run grows (rows appended one by one).
+        FCount = count;
+        FValidRuns = std::min(FValidRuns, FRuns.size() - 1);
+    } else if (count < FCount)
         Splice(count, FCount, {0, size});
     else if (count > FCount)
         Splice(FCount, FCount, {count - FCount, size});
