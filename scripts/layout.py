@@ -65,6 +65,15 @@ LINK_ORDER_EXEMPT = {
     "grid": "the grid makes its data and edit parts (grid/data, grid/edit) from grid/ExtStringGrid.cpp",
 }
 
+# Forward declarations check-includes still lets name a type of a folder
+# the declaring file may not include, and why: (file, qualified name). Any
+# other is refused, as an include of the type's header would be.
+DECLARATIONS_PENDING = {
+    ("grid/ExtStringGrid.h", "cb::grid::TGridEditPart"): "the grid's edit part, being reshaped in grid/",
+    ("grid/ExtStringGrid.h", "cb::grid::TEditLink"): "the grid's edit part, being reshaped in grid/",
+    ("grid/GridPart.h", "cb::grid::TEditLink"): "the grid's edit part, being reshaped in grid/",
+}
+
 # Top folders whose files may include anything (tests, benchmarks, fuzz targets).
 FREE = ("tests", "bench", "fuzz")
 # Top folders that hold no C or C++ files.

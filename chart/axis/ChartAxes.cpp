@@ -1,8 +1,8 @@
 #include "chart/axis/ChartAxes.h"
 
+#include "chart/axis/AxisChart.h"
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/PlotExceptions.h"
-#include "chart/panel/CustomAxisPanel.h"
 
 #include <algorithm>
 #include <string>

@@ -7,13 +7,13 @@
 namespace cb::chart {
 
 class TChartAxis;
-class TCustomAxisPanel;
+class TAxisChart;
 
 // Every axis of a chart: the six built-in ones, then the custom ones.
 // Owns them; an axis that is destroyed leaves the list.
 class TChartAxes {
 public:
-    explicit TChartAxes(TCustomAxisPanel* chart) : FChart(chart) {}
+    explicit TChartAxes(TAxisChart* chart) : FChart(chart) {}
     ~TChartAxes();
     int Count() const { return FItems.Count(); }
     TChartAxis* AxisAt(int index) const;
@@ -43,7 +43,7 @@ public:
     void SetAxisVisible(bool on);
 
 private:
-    TCustomAxisPanel* FChart;
+    TAxisChart* FChart;
     TOwnedList<TChartAxis> FItems;
 };
 
@@ -51,7 +51,7 @@ private:
 // owns them.
 class TChartCustomAxes {
 public:
-    explicit TChartCustomAxes(TCustomAxisPanel* chart) : FChart(chart) {}
+    explicit TChartCustomAxes(TAxisChart* chart) : FChart(chart) {}
     int Count() const { return int(FItems.size()); }
     TChartAxis* AxisAt(int index) const;
     // A new custom axis of the chart.
@@ -64,7 +64,7 @@ public:
     void Leave(const TChartAxis* axis);
 
 private:
-    TCustomAxisPanel* FChart;
+    TAxisChart* FChart;
     std::vector<TChartAxis*> FItems;
 };
 

@@ -1,16 +1,16 @@
 #include "chart/axis/ChartAxis.h"
 
+#include "chart/axis/AxisChart.h"
 #include "chart/axis/ChartAxes.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace cb::chart {
 
-TChartAxis::TChartAxis(TCustomAxisPanel* chart, bool isDepth) : FChart(chart), FItems([this] { repaint(); }) {
+TChartAxis::TChartAxis(TAxisChart* chart, bool isDepth) : FChart(chart), FItems([this] { repaint(); }) {
     FSettings.IsDepth = isDepth;
     FSettings.ValuesFormat = PlotText(TPlotText::txtValuesFormat);
     auto changed = [this] { repaint(); };
@@ -339,7 +339,7 @@ void TChartAxis::Assign(const TChartAxis& s) {
 
 void TChartDepthAxis::ChangeInverted(bool on) {
     TChartAxis::ChangeInverted(on);
-    if (TCustomAxisPanel* c = ParentChart()) {
+    if (TAxisChart* c = ParentChart()) {
         TChartAxis& other = this == &c->DepthAxis() ? static_cast<TChartAxis&>(c->DepthTopAxis())
                                                     : static_cast<TChartAxis&>(c->DepthAxis());
         if (&other != this && other.Inverted() != on) other.TChartAxis::ChangeInverted(on);

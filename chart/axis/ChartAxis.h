@@ -18,7 +18,7 @@
 namespace cb::chart {
 
 class IAxisSeries;
-class TCustomAxisPanel;
+class TAxisChart;
 
 enum TAxisLabelStyle {
     talAuto,
@@ -120,12 +120,12 @@ public:
 
     // Joins the chart's axis list (and, past the six built-in axes, its
     // custom axes).
-    explicit TChartAxis(TCustomAxisPanel* chart, bool isDepth = false);
+    explicit TChartAxis(TAxisChart* chart, bool isDepth = false);
     TChartAxis(const TChartAxis&) = delete;
     TChartAxis& operator=(const TChartAxis&) = delete;
     virtual ~TChartAxis();
 
-    TCustomAxisPanel* ParentChart() const { return FChart; }
+    TAxisChart* ParentChart() const { return FChart; }
 
     // --- scaling properties ---
     bool Automatic() const { return FSettings.Automatic; }
@@ -362,7 +362,7 @@ private:
     double dateTimeIncrement(int n) const;
     bool hasShortSeries(int n) const;
 
-    TCustomAxisPanel* FChart;
+    TAxisChart* FChart;
     TSettings FSettings;
     double FZPosition = 0;
     TAxisItems FItems;
@@ -392,7 +392,7 @@ private:
 
 class TChartDepthAxis : public TChartAxis {
 public:
-    explicit TChartDepthAxis(TCustomAxisPanel* chart) : TChartAxis(chart, true) {}
+    explicit TChartDepthAxis(TAxisChart* chart) : TChartAxis(chart, true) {}
     TAxisLabelStyle AutoLabelStyle() const override;
     // Both depth axes are inverted together.
     void ChangeInverted(bool on) override;

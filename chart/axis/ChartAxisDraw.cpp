@@ -2,9 +2,9 @@
 // labels, line, ticks, grid, minor ticks and minor grid, in 2D and 3D.
 #include "chart/axis/ChartAxis.h"
 
+#include "chart/axis/AxisChart.h"
 #include "chart/canvas/Canvas3D.h"
 #include "chart/canvas/View3DOptions.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "platform/gfx/Canvas.h"
 
 #include <algorithm>

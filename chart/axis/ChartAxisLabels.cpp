@@ -2,9 +2,9 @@
 #include "chart/axis/AxisSeries.h"
 #include "chart/axis/ChartAxis.h"
 
+#include "chart/axis/AxisChart.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
 
@@ -86,8 +86,7 @@ std::string TChartAxis::FormatLabelValue(double v) const {
             FSettings.DateTimeFormat.empty() ? DateTimeFormatForStep(std::fabs(FRange)) : FSettings.DateTimeFormat;
         text = cb::rtl::FormatDateTime(format, v);
     }
-    if (FChart && FChart->OnGetAxisLabel && !FNoGetLabelEvent)
-        FChart->OnGetAxisLabel(const_cast<TChartAxis*>(this), nullptr, -1, text);
+    if (FChart && !FNoGetLabelEvent) FChart->FireGetAxisLabel(const_cast<TChartAxis&>(*this), -1, text);
     if (FSettings.LabelsMultiLine) std::replace(text.begin(), text.end(), ' ', '\r');
     return text;
 }
@@ -360,7 +359,7 @@ void TChartAxis::depthTitleLabels() {
         if (!FSettings.TickOnLabelsOnly || Labels()) recordTick(pixel);
         if (!Labels()) continue;
         std::string text = FChart->SeriesLegendTitle(j, true);
-        if (FChart->OnGetAxisLabel) FChart->OnGetAxisLabel(this, nullptr, j, text);
+        FChart->FireGetAxisLabel(*this, j, text);
         FLabelList.push_back({double(j), pixel, text, nullptr});
     }
 }

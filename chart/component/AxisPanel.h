@@ -5,10 +5,10 @@
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/OwnedList.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesOnAxes.h"
 #include "chart/tools/ChartTools.h"
+#include "chart/tools/CustomAxisPanel.h"
 #include "chart/tools/PlotCustomTool.h"
 
 #include <functional>

@@ -6,7 +6,7 @@
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/tools/CustomAxisPanel.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -58,7 +58,7 @@ TChartLegendGradient::TChartLegendGradient() {
 
 // --- legend ---
 
-TCustomChartLegend::TCustomChartLegend(TCustomAxisPanel* chart) : TPlotCustomShapePosition(chart), FChart(chart) {
+TCustomChartLegend::TCustomChartLegend(TSeriesChart* chart) : TPlotCustomShapePosition(chart), FChart(chart) {
     FSymbol = std::make_unique<TLegendSymbol>(this);
     FDividingLines = std::make_unique<TChartHiddenPen>([this] {
         if (FChart) FChart->SettingChanged();
@@ -71,7 +71,7 @@ TCustomChartLegend::~TCustomChartLegend() = default;
 void TCustomChartLegend::SetParentPanel(TCustomPlotPanel* panel) {
     TPlotCustomShapePosition::SetParentPanel(panel);
     FTitle->SetParentPanel(panel);
-    FChart = dynamic_cast<TCustomAxisPanel*>(panel);
+    FChart = dynamic_cast<TSeriesChart*>(panel);
 }
 
 std::unique_ptr<TPlotGradient> TCustomChartLegend::CreateGradient() const {
@@ -192,7 +192,7 @@ int TCustomChartLegend::ComputeSymbolWidth(int base) const {
 
 void TCustomChartLegend::Paint() {
     if (!FChart || !FChart->Canvas()) return;
-    TCustomAxisPanel& chart = *FChart;
+    TSeriesChart& chart = *FChart;
     TCanvas3D& c = *chart.Canvas();
     const TLegendStyle style = EffectiveStyle();
     int fw = Pen().Visible() ? Pen().Width() : 0;
@@ -377,7 +377,7 @@ void TCustomChartLegend::DrawTitle() {
 }
 
 void TCustomChartLegend::DrawItem(int p, int index) {
-    TCustomAxisPanel& chart = *FChart;
+    TSeriesChart& chart = *FChart;
     TCanvas3D& c = *chart.Canvas();
     c.Brush().SetColor(Color());
     c.Brush().SetStyle(cb::gfx::bsClear);
@@ -527,9 +527,9 @@ void TCustomChartLegend::Assign(const TCustomChartLegend& s) {
 
 namespace cb::chart {
 
-void DrawSeriesLegendSymbol(TChartSeries& series, cb::gfx::TCanvas& canvas, const TRect& r, TCustomAxisPanel* chart) {
+void DrawSeriesLegendSymbol(TChartSeries& series, cb::gfx::TCanvas& canvas, const TRect& r, TSeriesChart* chart) {
     std::unique_ptr<TCustomChart> temporary;
-    TCustomAxisPanel* owner = series.ParentChart();
+    TSeriesChart* owner = series.ParentChart();
     const bool attach = owner == nullptr;
     if (attach) {
         if (!chart) {

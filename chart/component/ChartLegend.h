@@ -18,7 +18,7 @@ class TCanvas;
 
 namespace cb::chart {
 
-class TCustomAxisPanel;
+class TSeriesChart;
 class TCustomChart;
 class TCustomChartLegend;
 
@@ -157,7 +157,7 @@ public:
     };
 
     // chart: the chart whose series the legend lists (not owned).
-    explicit TCustomChartLegend(TCustomAxisPanel* chart);
+    explicit TCustomChartLegend(TSeriesChart* chart);
     ~TCustomChartLegend() override;
 
     TLegendAlignment Alignment() const { return FSettings.Alignment; }
@@ -202,7 +202,7 @@ public:
     // The series a values legend lists; none: the first active series.
     TChartSeries* LegendSeries() const { return FLegendSeries; }
     void SetLegendSeries(TChartSeries* series);
-    TCustomAxisPanel* Chart() const { return FChart; }
+    TSeriesChart* Chart() const { return FChart; }
     // The legend (and its title) move to another chart and list its series.
     void SetParentPanel(TCustomPlotPanel* panel) override;
 
@@ -258,7 +258,7 @@ private:
     void DrawItem(int position, int index);
     void DrawTitle();
 
-    TCustomAxisPanel* FChart;
+    TSeriesChart* FChart;
     TSettings FSettings;
     std::unique_ptr<TChartHiddenPen> FDividingLines;
     TLegendStyle FEffectiveStyle = lsAuto;
@@ -289,6 +289,6 @@ public:
 
 // Draws a series' legend symbol into r of a toolkit canvas; a series with
 // no chart is drawn as part of chart (or of a temporary chart).
-void DrawSeriesLegendSymbol(TChartSeries& series, cb::gfx::TCanvas& canvas, const TRect& r, TCustomAxisPanel* chart);
+void DrawSeriesLegendSymbol(TChartSeries& series, cb::gfx::TCanvas& canvas, const TRect& r, TSeriesChart* chart);
 
 }  // namespace cb::chart

@@ -87,7 +87,7 @@ bool TCustomChart::UsesAxesArea() const {
     return !anyActive;
 }
 
-TChartSeries* FirstActiveSeries(TCustomAxisPanel& panel) {
+TChartSeries* FirstActiveSeries(TSeriesChart& panel) {
     for (TChartSeries* s : panel.SeriesList().Items())
         if (s->Active()) return s;
     return nullptr;

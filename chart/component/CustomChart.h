@@ -192,6 +192,6 @@ private:
 };
 
 // The first active series of the panel, or none.
-TChartSeries* FirstActiveSeries(TCustomAxisPanel& panel);
+TChartSeries* FirstActiveSeries(TSeriesChart& panel);
 
 }  // namespace cb::chart

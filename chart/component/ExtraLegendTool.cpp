@@ -1,7 +1,7 @@
 #include "chart/component/ExtraLegendTool.h"
 
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 namespace cb::chart {
 

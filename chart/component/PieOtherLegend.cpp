@@ -1,7 +1,7 @@
 #include "chart/component/PieOtherLegend.h"
 
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/pie/PieSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 namespace cb::chart {
 
@@ -19,7 +19,7 @@ public:
         FLegend->SetLegendSeries(&FOwner);
         FLegend->Paint();
     }
-    void SetChart(TCustomAxisPanel* chart) override {
+    void SetChart(TSeriesChart* chart) override {
         if (FLegend->Chart() == chart) return;
         // A legend lists the series of the chart it was made for.
         std::unique_ptr<TChartLegend> moved = make(chart);
@@ -35,7 +35,7 @@ public:
     }
 
 private:
-    std::unique_ptr<TChartLegend> make(TCustomAxisPanel* chart) const {
+    std::unique_ptr<TChartLegend> make(TSeriesChart* chart) const {
         auto legend = std::make_unique<TChartLegend>(chart);
         legend->SetLegendStyle(lsValues);
         legend->SetLegendSeries(&FOwner);

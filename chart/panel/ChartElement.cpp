@@ -1,6 +1,6 @@
 #include "chart/panel/ChartElement.h"
 
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/panel/ChartPanel.h"
 
 #include <algorithm>
 

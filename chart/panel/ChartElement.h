@@ -12,7 +12,7 @@
 
 namespace cb::chart {
 
-class TCustomAxisPanel;
+class TChartPanel;
 
 class TCustomChartElement {
 public:
@@ -26,9 +26,9 @@ public:
     TChartBrush& Brush() { return *FBrush; }
     TChartPen& Pen() { return *FPen; }
     virtual void SetPen(const TChartPen& pen) { FPen->Assign(pen); }
-    TCustomAxisPanel* ParentChart() const { return FParentChart; }
-    // Series and tools also leave the old chart's list and join the new one.
-    virtual void SetParentChart(TCustomAxisPanel* chart) { FParentChart = chart; }
+    // The chart the element is in; series and tools see it at their own
+    // level (their ParentChart and SetParentChart).
+    TChartPanel* ParentChart() const { return FParentChart; }
     // Made for the chart's own use; not handed out as a stored child.
     bool Internal() const { return FInternal; }
     void SetInternal(bool on) { FInternal = on; }
@@ -61,12 +61,12 @@ public:
 protected:
     // gone is being destroyed: drop every reference to it.
     virtual void Notification(TCustomChartElement* gone) { (void)gone; }
-    void SetParentChartField(TCustomAxisPanel* chart) { FParentChart = chart; }
+    void SetParentChartField(TChartPanel* chart) { FParentChart = chart; }
     bool FActive = true;
 
 private:
     std::unique_ptr<TChartBrush> FBrush;
-    TCustomAxisPanel* FParentChart = nullptr;
+    TChartPanel* FParentChart = nullptr;
     std::unique_ptr<TChartPen> FPen;
     bool FInternal = false;
     std::string FName;

@@ -8,14 +8,23 @@
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotResources.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeriesList.h"
+#include "chart/series/SeriesChart.h"
 
 #include <algorithm>
 
 namespace cb::chart {
 
 // --- TCustomChartSeries ---
+
+TSeriesChart* TCustomChartSeries::ParentChart() const {
+    // Only SetParentChart stores the chart.
+    return static_cast<TSeriesChart*>(TCustomChartElement::ParentChart());
+}
+
+void TCustomChartSeries::SetParentChart(TSeriesChart* chart) {
+    SetParentChartField(chart);
+}
 
 void TCustomChartSeries::SetTitle(const std::string& title) {
     StoreStringAndRepaint(FSettings.Title, title);
@@ -173,7 +182,7 @@ void TChartSeries::ForgetAxis(const TChartAxis* axis) {
 }
 
 void TChartSeries::ResolveAxes() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c) {
         FHorizAxisObj = FVertAxisObj = nullptr;
         return;
@@ -261,7 +270,7 @@ void TChartSeries::AnnounceColorChange() {
 
 // --- chart ---
 
-void TChartSeries::SetParentChart(TCustomAxisPanel* chart) {
+void TChartSeries::SetParentChart(TSeriesChart* chart) {
     if (chart == ParentChart()) return;
     if (ParentChart()) ParentChart()->RemoveSeries(this);
     SetParentChartField(chart);
@@ -279,7 +288,7 @@ void TChartSeries::JoinedChart() {
 }
 
 void TChartSeries::LeftChart() {
-    if (TCustomAxisPanel* c = ParentChart(); c && FSettings.Cursor != 0) {
+    if (TSeriesChart* c = ParentChart(); c && FSettings.Cursor != 0) {
         const QCursor mine = ScreenCursor(FSettings.Cursor);
         const QCursor shown = c->cursor();
         if (shown.shape() == mine.shape() && (shown.shape() != Qt::BitmapCursor || shown.hotSpot() == mine.hotSpot()))
@@ -320,7 +329,7 @@ void TChartSeries::Notification(TCustomChartElement* gone) {
 // --- depth, visible and page ranges ---
 
 void TChartSeries::AssignZOrder() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c) return;
     if (FSettings.ZOrder == -1) {
         FAutoZOrder = c->View3D() ? c->HighestZPosition() + 1 : 0;
@@ -330,7 +339,7 @@ void TChartSeries::AssignZOrder() {
 }
 
 bool TChartSeries::SharesZOrder() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c || !c->ApplyZOrder()) return false;
     for (int i = 0; i < c->NumberOfSeries(); ++i) {
         TChartSeries* s = c->SeriesAt(i);
@@ -340,7 +349,7 @@ bool TChartSeries::SharesZOrder() {
 }
 
 void TChartSeries::ComputeDepthRange() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     const int per = c ? c->DepthPerSeries() : 0;
     FStartZ = per * FZPosition;
     FEndZ = FStartZ + (FSettings.Depth == -1 ? per : FSettings.Depth);
@@ -353,7 +362,7 @@ void TChartSeries::ComputeVisibleRange() {
     const int n = PointCount();
     if (n == 0) return;
     TChartAxis* axis = FYMandatory ? FHorizAxisObj : FVertAxisObj;
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!FCalcVisiblePoints || FOther->Order() == loNone || !axis || !c) {
         FFirstVisible = 0;
         FLastVisible = n - 1;
@@ -394,7 +403,7 @@ void TChartSeries::ComputeVisibleRange() {
 std::pair<int, int> TChartSeries::PageRange() const {
     const int n = PointCount();
     if (n == 0) return {-1, -1};
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     const int p = c ? c->MaxPointsPerPage() : 0;
     if (p <= 0) return {0, n - 1};
     const long long first = (long long)p * (c->Page() - 1);
@@ -424,7 +433,7 @@ void TChartSeries::FireAfterDrawValues() {
 std::string GetSeriesDisplayTitle(const TChartSeries& series) {
     if (!series.Title().empty()) return series.Title();
     if (!series.Name().empty()) return series.Name();
-    if (TCustomAxisPanel* c = series.ParentChart()) {
+    if (TSeriesChart* c = series.ParentChart()) {
         const int i = c->SeriesList().IndexOf(&series);
         if (i >= 0) return PlotText(TPlotText::txtSeries) + std::to_string(i + 1);
     }

@@ -26,6 +26,7 @@ namespace cb::chart {
 
 class TChartAxis;
 class TChartSeries;
+class TSeriesChart;
 
 enum THorizAxis {
     aTopAxis,
@@ -85,6 +86,11 @@ public:
         unsigned Style = 0;
         bool operator==(const TSettings&) const = default;
     };
+
+    // The chart the series is in (none: in no chart).
+    TSeriesChart* ParentChart() const;
+    // Leaves the old chart's list and joins the new one.
+    virtual void SetParentChart(TSeriesChart* chart);
 
     bool ShowInLegend() const { return FSettings.ShowInLegend; }
     void SetShowInLegend(bool on) { StoreBooleanAndRepaint(FSettings.ShowInLegend, on); }
@@ -173,7 +179,7 @@ public:
     virtual void SetSeriesColor(TColor c);
     int ZOrder() const { return FSettings.ZOrder; }
     void SetZOrder(int z) { StoreIntegerAndRepaint(FSettings.ZOrder, z); }
-    void SetParentChart(TCustomAxisPanel* chart) override;
+    void SetParentChart(TSeriesChart* chart) override;
 
     // --- value lists ---
     TChartValueLists& ValueLists();

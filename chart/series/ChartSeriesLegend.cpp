@@ -1,15 +1,15 @@
 // A series' items in the legend: the symbol in the item's colour over the
 // legend's background.
 #include "chart/canvas/Canvas3D.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/series/SeriesChart.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/ScopeGuard.h"
 
 namespace cb::chart {
 
 void TChartSeries::DrawLegendItem(int index, const TRect& r, TColor legendColor, const TChartPen* legendPen) {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c || !c->Canvas() || (index == -1 && ColorEachPoint())) return;
     const bool keep = c->AutoRepaint();
     c->SetAutoRepaint(false);
@@ -40,7 +40,7 @@ void TChartSeries::DrawLegendItem(int index, const TRect& r, TColor legendColor,
 
 void TChartSeries::PaintLegendSymbol(int index, const TRect& r) {
     (void)index;
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c || !c->Canvas()) return;
     TCanvas3D& canvas = *c->Canvas();
     canvas.DrawRectangle(r);

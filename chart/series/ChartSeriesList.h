@@ -8,7 +8,7 @@
 
 namespace cb::chart {
 
-class TCustomAxisPanel;
+class TSeriesChart;
 
 enum TSeriesGroupActive {
     gaYes,
@@ -58,8 +58,8 @@ private:
 // the series: the chart owns them.
 class TChartSeriesList : public TCustomSeriesList {
 public:
-    explicit TChartSeriesList(TCustomAxisPanel* chart) : FChart(chart) {}
-    TCustomAxisPanel* Chart() const { return FChart; }
+    explicit TChartSeriesList(TSeriesChart* chart) : FChart(chart) {}
+    TSeriesChart* Chart() const { return FChart; }
     void PutSeries(int index, TChartSeries* series);
     void EmptyAllSeries();
     // True for an empty list.
@@ -76,7 +76,7 @@ public:
     int GroupIndexOfSeries(const TChartSeries* series) const { return FGroups.GroupIndexOfSeries(series); }
 
 private:
-    TCustomAxisPanel* FChart;
+    TSeriesChart* FChart;
     TSeriesGroups FGroups;
 };
 

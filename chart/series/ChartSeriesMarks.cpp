@@ -5,9 +5,9 @@
 #include "chart/canvas/View3DOptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartSeriesList.h"
+#include "chart/series/SeriesChart.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
 
@@ -17,7 +17,7 @@
 namespace cb::chart {
 
 bool TChartSeries::DrawsAscending() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (FYMandatory) {
         const bool inverted = FHorizAxisObj && FHorizAxisObj->Inverted();
         return c && c->InvertedRotation() ? inverted : !inverted;
@@ -27,12 +27,12 @@ bool TChartSeries::DrawsAscending() {
 
 bool TChartSeries::GroupDrawsForward(int index) {
     (void)index;
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     return !(c && c->InvertedRotation());
 }
 
 bool TChartSeries::IsFirstOfZGroup() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c) return true;
     for (TChartSeries* s : c->SeriesList().Items()) {
         if (s == this) return true;
@@ -44,7 +44,7 @@ bool TChartSeries::IsFirstOfZGroup() {
 // --- marks ---
 
 void TChartSeries::DrawAllMarks() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c || !c->Canvas() || FFirstVisible < 0) return;
     TCanvas3D& canvas = *c->Canvas();
     TSeriesMarks& marks = *FMarks;
@@ -148,7 +148,7 @@ std::string TChartSeries::BuildMarkText(int index) {
 
 int TChartSeries::WidestMarkText() {
     int widest = 0;
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c) return 0;
     for (int i = 0; i < PointCount(); ++i)
         if (FMarks->Visible()) widest = std::max(widest, c->MultiLineTextWidth(BuildMarkText(i)));

@@ -6,8 +6,8 @@
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/PlotFunction.h"
+#include "chart/series/SeriesChart.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>

@@ -8,8 +8,8 @@
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/PlotFunction.h"
+#include "chart/series/SeriesChart.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -53,7 +53,7 @@ int TChartSeries::LinkSourceComponent(TChartSeries* source) {
 }
 
 int TChartSeries::ConnectDataSource(TChartSeries* source, bool replace) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (!chart) throw ChartException(PlotText(TPlotText::msgNoParentChart));
     if (!source || source == this || !FunctionAcceptsSource(source))
         throw ChartException(
@@ -153,7 +153,7 @@ TSampleRanges TChartSeries::SampleRanges(int count) {
     TSampleRanges r;
     double posLow = 0, posHigh = std::max(0, count - 1);
     double valueLow = 0, valueHigh = 1000;
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     bool others = false;
     if (chart)
         for (int i = 0; i < chart->NumberOfSeries() && !others; ++i) {
@@ -212,7 +212,7 @@ void TChartSeries::PrepareGallerySample(bool coloured) {
     SetColorEachPoint(false);
     TColor c = 0xC0C0C0;
     if (coloured) {
-        TCustomAxisPanel* chart = ParentChart();
+        TSeriesChart* chart = ParentChart();
         const bool first = chart && chart->NumberOfSeries() > 0 && chart->SeriesAt(0) == this;
         c = chart ? chart->PaletteColor(first ? 0 : 3) : DefaultPaletteColor(first ? 0 : 3);
     }
@@ -247,8 +247,8 @@ void TChartSeries::AssignSettings(const TChartSeries& source) {
     // custom axes, else the series falls back to the default axis.
     auto customAxis = [this, &source](TChartAxis* axis) -> TChartAxis* {
         if (!axis) return nullptr;
-        TCustomAxisPanel* mine = ParentChart();
-        TCustomAxisPanel* theirs = source.ParentChart();
+        TSeriesChart* mine = ParentChart();
+        TSeriesChart* theirs = source.ParentChart();
         if (mine == theirs) return axis;
         if (!mine || !theirs) return nullptr;
         for (int i = 0; i < theirs->CustomAxes().Count(); ++i)

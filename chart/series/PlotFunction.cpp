@@ -4,8 +4,8 @@
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/series/SeriesChart.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ void TPlotFunction::SetPeriodAlign(TFunctionPeriodAlign align) {
 
 void TPlotFunction::Recalculate() {
     if (FUpdating || !FParent) return;
-    if (TCustomAxisPanel* chart = FParent->ParentChart()) chart->RefillSeries(FParent);
+    if (TSeriesChart* chart = FParent->ParentChart()) chart->RefillSeries(FParent);
 }
 
 void TPlotFunction::ReleaseRecalculation() {
@@ -47,7 +47,7 @@ void TPlotFunction::Assign(const TPlotFunction& source) {
     FSettings = source.FSettings;
 }
 
-void TPlotFunction::PrepareGalleryChart(TCustomAxisPanel& chart) {
+void TPlotFunction::PrepareGalleryChart(TSeriesChart& chart) {
     for (int i = 0; i < chart.NumberOfSeries(); ++i) chart.SeriesAt(i)->PrepareGallerySample(true);
 }
 

@@ -11,7 +11,7 @@ namespace cb::chart {
 
 class TChartSeries;
 class TChartValueList;
-class TCustomAxisPanel;
+class TSeriesChart;
 
 enum class TFunctionPeriodStyle {
     psNumPoints,
@@ -68,7 +68,7 @@ public:
     virtual std::unique_ptr<TPlotFunction> Clone() const = 0;
     virtual std::string EditorClassName() const { return "TPlotFunctionEditor"; }
     // Every series of a gallery chart gets its coloured gallery sample.
-    virtual void PrepareGalleryChart(TCustomAxisPanel& chart);
+    virtual void PrepareGalleryChart(TSeriesChart& chart);
 
     // The output series was cleared.
     virtual void SourceCleared() {}

@@ -10,7 +10,7 @@
 namespace cb::chart {
 
 class TChartSeries;
-class TCustomAxisPanel;
+class TSeriesChart;
 
 class TPlotSeriesSource {
 public:
@@ -27,7 +27,7 @@ public:
     bool Open() const { return FOpen; }
     // Opening fills the series (unless loading); closing empties it.
     virtual void SetOpen(bool on);
-    virtual bool SupportsChart(TCustomAxisPanel* chart) const {
+    virtual bool SupportsChart(TSeriesChart* chart) const {
         (void)chart;
         return true;
     }

@@ -1,31 +1,31 @@
 #include "chart/series/SeriesHelpers.h"
 
 #include "chart/core/PlotHelpers.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartSeriesList.h"
+#include "chart/series/SeriesChart.h"
 
 namespace cb::chart {
 
-std::string NewSeriesName(const TCustomAxisPanel* chart) {
+std::string NewSeriesName(const TSeriesChart* chart) {
     return MakeUniqueComponentName(
         [chart](const std::string& name) {
             if (!chart) return false;
-            for (const TChartSeries* s : const_cast<TCustomAxisPanel*>(chart)->SeriesList().Items())
+            for (const TChartSeries* s : const_cast<TSeriesChart*>(chart)->SeriesList().Items())
                 if (s->Name() == name) return true;
             return false;
         },
         "Series");
 }
 
-TChartSeries* CreateSeriesOfClass(TCustomAxisPanel& chart, const TSeriesClass& seriesClass) {
+TChartSeries* CreateSeriesOfClass(TSeriesChart& chart, const TSeriesClass& seriesClass) {
     std::unique_ptr<TChartSeries> series = seriesClass.Create();
     series->SetName(NewSeriesName(&chart));
     return chart.AdoptSeries(std::move(series));
 }
 
 TChartSeries* DuplicateSeries(TChartSeries& series) {
-    TCustomAxisPanel* chart = series.ParentChart();
+    TSeriesChart* chart = series.ParentChart();
     if (!chart) return nullptr;
     const TSeriesClass* c = FindSeriesClassByName(SeriesClassName(series));
     if (!c || !c->IsClassOf(series)) return nullptr;
@@ -50,7 +50,7 @@ void ReplaceSeries(TChartSeries*& oldSeries, TChartSeries& newSeries) {
         d->AddDataSource(&newSeries);
         d->RemoveDataSource(&old);
     }
-    TCustomAxisPanel* chart = old.ParentChart();
+    TSeriesChart* chart = old.ParentChart();
     if (chart) {
         chart->RetargetSeriesTools(&old, &newSeries);
         chart->SwapSeries(&old, &newSeries);
@@ -66,7 +66,7 @@ void ReplaceSeries(TChartSeries*& oldSeries, TChartSeries& newSeries) {
 
 void ChangeSeriesClass(TChartSeries*& series, const TSeriesClass& newClass) {
     if (!series || newClass.IsClassOf(*series)) return;
-    TCustomAxisPanel* chart = series->ParentChart();
+    TSeriesChart* chart = series->ParentChart();
     if (!chart) return;
     TChartSeries* created = CreateSeriesOfClass(*chart, newClass);
     ReplaceSeries(series, *created);

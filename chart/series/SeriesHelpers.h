@@ -9,12 +9,12 @@
 namespace cb::chart {
 
 class TChartSeries;
-class TCustomAxisPanel;
+class TSeriesChart;
 
 // "Series" and the first number no series of the chart is named with.
-std::string NewSeriesName(const TCustomAxisPanel* chart);
+std::string NewSeriesName(const TSeriesChart* chart);
 // A named series of the class in the chart (which owns it).
-TChartSeries* CreateSeriesOfClass(TCustomAxisPanel& chart, const TSeriesClass& seriesClass);
+TChartSeries* CreateSeriesOfClass(TSeriesChart& chart, const TSeriesClass& seriesClass);
 // A copy of the series in its chart.
 TChartSeries* DuplicateSeries(TChartSeries& series);
 // Puts newSeries in oldSeries' place: settings, points, handlers, name,

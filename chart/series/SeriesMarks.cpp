@@ -3,8 +3,8 @@
 #include "chart/canvas/Canvas3D.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotGeometry.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/series/SeriesChart.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/Streams.h"
 

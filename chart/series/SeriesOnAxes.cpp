@@ -1,7 +1,7 @@
 #include "chart/series/SeriesOnAxes.h"
 
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/series/SeriesChart.h"
 
 #include <algorithm>
 #include <string>

@@ -8,12 +8,12 @@
 
 namespace cb::chart {
 
-class TCustomAxisPanel;
+class TSeriesChart;
 
 class TSeriesOnAxes : public IAxisSeries {
 public:
     // The chart is not owned; it outlives this (it is its base).
-    explicit TSeriesOnAxes(TCustomAxisPanel& chart) : FChart(chart) {}
+    explicit TSeriesOnAxes(TSeriesChart& chart) : FChart(chart) {}
 
     TAxisLabelStyle AutoLabelStyle(const TChartAxis& axis) const override;
     TAxisLabelStyle DepthAutoLabelStyle() const override;
@@ -22,7 +22,7 @@ public:
     std::vector<TChartAxis::TSeriesLabel> SeriesLabelTexts(TChartAxis& axis, TAxisLabelStyle style) override;
 
 private:
-    TCustomAxisPanel& FChart;
+    TSeriesChart& FChart;
 };
 
 }  // namespace cb::chart

@@ -6,8 +6,8 @@
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/series/SeriesChart.h"
 
 #include <algorithm>
 
@@ -22,12 +22,12 @@ TSeriesPointer::TSeriesPointer(TChartSeries* series)
 
 TSeriesPointer::~TSeriesPointer() = default;
 
-TCustomAxisPanel* TSeriesPointer::ParentPanel() const {
+TSeriesChart* TSeriesPointer::ParentPanel() const {
     return FSeries ? FSeries->ParentChart() : FPanel;
 }
 
 void TSeriesPointer::Changed() {
-    if (TCustomAxisPanel* p = ParentPanel()) p->Invalidate();
+    if (TSeriesChart* p = ParentPanel()) p->Invalidate();
 }
 
 static void checkSize(int v) {
@@ -80,12 +80,12 @@ void TSeriesPointer::ApplyPenAndBrush(TCanvas3D& canvas, TColor k) {
 }
 
 void TSeriesPointer::PrepareCanvas() {
-    TCustomAxisPanel* p = ParentPanel();
+    TSeriesChart* p = ParentPanel();
     if (p && p->Canvas()) ApplyPenAndBrush(*p->Canvas(), FBrush.Color());
 }
 
 void TSeriesPointer::DrawPointer(int x, int y, TColor k, TSeriesPointerStyle style) {
-    TCustomAxisPanel* p = ParentPanel();
+    TSeriesChart* p = ParentPanel();
     if (p && p->Canvas()) DrawShape(*p->Canvas(), p->View3D(), x, y, FSettings.HorizSize, FSettings.VertSize, k, style);
 }
 
@@ -268,7 +268,7 @@ TCallout::TCallout(TChartSeries* series) : TSeriesPointer(series), FArrow([this]
 }
 
 void TCallout::DrawCallout(const TPoint& a, const TPoint& m, int z) {
-    TCustomAxisPanel* p = ParentPanel();
+    TSeriesChart* p = ParentPanel();
     if (!p || !p->Canvas()) return;
     TCanvas3D& c = *p->Canvas();
     const bool is3D = p->View3D();

@@ -15,7 +15,7 @@ namespace cb::chart {
 
 class TCanvas3D;
 class TChartSeries;
-class TCustomAxisPanel;
+class TSeriesChart;
 
 enum TSeriesPointerStyle {
     psRectangle,
@@ -55,8 +55,8 @@ public:
 
     TChartSeries* Series() const { return FSeries; }
     // The series' chart, else the panel given (previews).
-    TCustomAxisPanel* ParentPanel() const;
-    void SetParentPanel(TCustomAxisPanel* panel) { FPanel = panel; }
+    TSeriesChart* ParentPanel() const;
+    void SetParentPanel(TSeriesChart* panel) { FPanel = panel; }
 
     bool Visible() const { return FSettings.Visible; }
     void SetVisible(bool on) { store(FSettings.Visible, on); }
@@ -123,7 +123,7 @@ private:
     void fillGradient(TCanvas3D& canvas, bool is3D, int x, int y, int h, int v, TColor k, TSeriesPointerStyle style);
 
     TChartSeries* FSeries;
-    TCustomAxisPanel* FPanel = nullptr;
+    TSeriesChart* FPanel = nullptr;
     TSettings FSettings;
     TChartBrush FBrush;
     TChartPen FPen;

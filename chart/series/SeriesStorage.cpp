@@ -7,8 +7,8 @@
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeriesList.h"
+#include "chart/series/SeriesChart.h"
 #include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
@@ -209,7 +209,7 @@ std::vector<TStoredProperty> TChartSeries::StoredProperties() {
         for (const TChartSeries* source : FDataSources) names.push_back(source->Name());
         out.push_back({"DataSources", std::move(names)});
     }
-    if (TCustomAxisPanel* chart = ParentChart()) {
+    if (TSeriesChart* chart = ParentChart()) {
         auto customIndex = [chart](const TChartAxis* axis) {
             for (int i = 0; axis && i < chart->CustomAxes().Count(); ++i)
                 if (chart->CustomAxes().AxisAt(i) == axis) return i;
@@ -239,7 +239,7 @@ bool TChartSeries::ReadStoredProperty(const TStoredProperty& p) {
         FImpl->SourceNames = valueOf<std::vector<std::string>>(*this, p, "a list of texts");
     } else if (name == "CustomHorizAxis" || name == "CustomVertAxis") {
         const std::int32_t index = valueOf<std::int32_t>(*this, p, "an integer");
-        TCustomAxisPanel* chart = ParentChart();
+        TSeriesChart* chart = ParentChart();
         if (!chart) badProperty(*this, "\"" + name + "\" needs the series' chart");
         if (index < 0 || index >= chart->CustomAxes().Count())
             badProperty(*this, "\"" + name + "\" names custom axis " + std::to_string(index) + " of " +
@@ -271,7 +271,7 @@ void TChartSeries::Loaded() {
         FImpl->SourceNames.reset();
         // Found and checked first: a stored cycle would refill without end.
         std::vector<TChartSeries*> sources;
-        if (TCustomAxisPanel* chart = ParentChart())
+        if (TSeriesChart* chart = ParentChart())
             for (const std::string& name : names)
                 for (TChartSeries* s : chart->SeriesList().Items()) {
                     if (s->Name() != name) continue;

@@ -4,8 +4,8 @@
 #include "chart/canvas/PlotBlend.h"
 #include "chart/core/PlotResources.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 #include <algorithm>
 #include <cmath>

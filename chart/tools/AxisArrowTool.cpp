@@ -3,8 +3,8 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/PlotResources.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 #include <cstdlib>
 
@@ -44,7 +44,7 @@ int TAxisArrowTool::ArrowAt(int x, int y) const {
 }
 
 void ScrollAxisAndTwin(TChartAxis& axis, double delta) {
-    TCustomAxisPanel* chart = axis.ParentChart();
+    TCustomAxisPanel* chart = ChartOf(axis);
     axis.ScrollRange(delta, false);
     if (!chart) return;
     TChartAxis* twin = nullptr;

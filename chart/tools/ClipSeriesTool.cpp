@@ -3,8 +3,8 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 namespace cb::chart {
 
@@ -29,7 +29,7 @@ void TClipSeriesTool::SetSeries(TChartSeries* series) {
     TPlotCustomToolSeries::SetSeries(series);
     if (!series) return;
     series->BeforeDrawValues = [this](TChartSeries* s) {
-        TCustomAxisPanel* chart = s->ParentChart();
+        TSeriesChart* chart = s->ParentChart();
         const TChartAxis* h = s->GetHorizAxis();
         const TChartAxis* v = s->GetVertAxis();
         if (!Active() || !chart || !chart->Canvas() || !h || !v || !chart->ClippingAllowed()) return;
@@ -39,7 +39,7 @@ void TClipSeriesTool::SetSeries(TChartSeries* series) {
     series->AfterDrawValues = [this](TChartSeries* s) {
         if (!FClipped) return;
         FClipped = false;
-        if (TCustomAxisPanel* chart = s->ParentChart(); chart && chart->Canvas()) chart->Canvas()->RemoveClip();
+        if (TSeriesChart* chart = s->ParentChart(); chart && chart->Canvas()) chart->Canvas()->RemoveClip();
     };
 }
 

@@ -4,7 +4,7 @@
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotResources.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 #include <algorithm>
 #include <cstdlib>

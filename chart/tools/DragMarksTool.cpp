@@ -2,8 +2,8 @@
 
 #include "chart/core/PlotResources.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 namespace cb::chart {
 

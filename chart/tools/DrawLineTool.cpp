@@ -5,7 +5,7 @@
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotResources.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/canvas/PlotBlend.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 #include <algorithm>
 

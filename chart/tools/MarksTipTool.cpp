@@ -1,8 +1,8 @@
 #include "chart/tools/MarksTipTool.h"
 
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QEvent>
@@ -75,7 +75,7 @@ void TMarksTipTool::SetActive(bool on) {
 }
 
 void TMarksTipTool::showTip(int x, int y) {
-    TCustomAxisPanel* chart = Series() && Series()->ParentChart() ? Series()->ParentChart() : ParentChart();
+    TCustomAxisPanel* chart = Series() && Series()->ParentChart() ? ChartOf(*Series()) : ParentChart();
     if (!chart) return;
     TChartSeries* series = nullptr;
     int index = -1;

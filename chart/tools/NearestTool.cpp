@@ -3,8 +3,8 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 #include <cmath>
 #include <vector>

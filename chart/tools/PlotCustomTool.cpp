@@ -4,8 +4,8 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotResources.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 namespace cb::chart {
 
@@ -13,6 +13,11 @@ namespace cb::chart {
 
 TPlotCustomTool::~TPlotCustomTool() {
     SetParentChart(nullptr);
+}
+
+TCustomAxisPanel* TPlotCustomTool::ParentChart() const {
+    // Only SetParentChart below stores the chart.
+    return static_cast<TCustomAxisPanel*>(TCustomChartElement::ParentChart());
 }
 
 void TPlotCustomTool::SetParentChart(TCustomAxisPanel* chart) {
@@ -67,7 +72,7 @@ TChartAxis* TPlotCustomToolSeries::VerticalAxis() const {
 void TPlotCustomToolAxis::SetAxis(TChartAxis* axis) {
     if (axis == FAxis) return;
     FAxis = axis;
-    SetParentChart(axis ? axis->ParentChart() : nullptr);
+    SetParentChart(axis ? ChartOf(*axis) : nullptr);
     InvalidateChart();
 }
 

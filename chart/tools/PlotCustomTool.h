@@ -29,9 +29,11 @@ public:
     // The chart the tool draws on and reacts for: its parent chart unless
     // a tool draws for another (the colour band's own lines).
     virtual TCustomAxisPanel* TargetChart() const { return ParentChart(); }
+    // The chart the tool is in (none: in no chart).
+    TCustomAxisPanel* ParentChart() const;
     // Leaves the old chart's tools, repainting it, and joins the new
     // chart's, repainting it.
-    void SetParentChart(TCustomAxisPanel* chart) override;
+    virtual void SetParentChart(TCustomAxisPanel* chart);
 
 protected:
     void setChartCursor(int cursor);

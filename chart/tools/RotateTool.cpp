@@ -2,7 +2,7 @@
 
 #include "chart/canvas/View3DOptions.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 #include <algorithm>
 #include <cmath>

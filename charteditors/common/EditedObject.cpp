@@ -1,7 +1,7 @@
 #include "charteditors/common/EditedObject.h"
 
 #include "chart/panel/ChartElement.h"
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 #include <QObject>
 

@@ -2,11 +2,11 @@
 
 #include "chart/component/ChartLegend.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/panel/PlotButtons.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartValueList.h"
 #include "chart/series/SeriesContent.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 #include "platform/gfx/Color.h"
 #include "platform/rtl/DateTime.h"
@@ -220,7 +220,7 @@ void TChartGrid::SetSeries(TChartSeries* series) {
         FChart.Clear();
         FSeries.Clear();
         if (series) FSeries.Set(TEditedObject::Element(series));
-        Listen(series ? series->ParentChart() : nullptr);
+        Listen(series ? ChartOf(*series) : nullptr);
     }
     Recalc();
 }

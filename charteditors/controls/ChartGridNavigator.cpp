@@ -1,7 +1,7 @@
 #include "charteditors/controls/ChartGridNavigator.h"
 
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 #include "charteditors/controls/ChartGrid.h"
 
 namespace cb::charteditors {

@@ -1,8 +1,8 @@
 #include "charteditors/controls/ChartScrollBar.h"
 
 #include "chart/axis/ChartAxis.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -404,7 +404,7 @@ TChartAxis* TFormPlotAxis::Axis() const {
 
 TCustomAxisPanel* TFormPlotAxis::Chart() const {
     TChartAxis* a = Axis();
-    return a ? a->ParentChart() : nullptr;
+    return a ? ChartOf(*a) : nullptr;
 }
 
 void TFormPlotAxis::SetAxis(TChartAxis* axis) {

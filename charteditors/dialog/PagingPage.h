@@ -2,7 +2,7 @@
 // The Paging page of the chart editor (points per page, last page scaled,
 // legend of the current page) and the page navigator it and the print
 // preview use: first, prior, next and last page of a chart.
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/tools/CustomAxisPanel.h"
 #include "charteditors/common/EditorForm.h"
 #include "chartexport/navigator/PlotNavigator.h"
 

@@ -407,7 +407,7 @@ void TChartGalleryPanel::OpenSubGallery() {
 // hidden, palette or silver colour), then what each family shows in a
 // gallery beyond it.
 void PrepareGallerySample(TChartSeries& series, bool coloured) {
-    TCustomAxisPanel* chart = series.ParentChart();
+    TCustomAxisPanel* chart = ChartOf(series);
     series.PrepareGallerySample(coloured);
     if (auto* pie = dynamic_cast<TPieSeries*>(&series)) {
         pie->RemoveAllPoints();

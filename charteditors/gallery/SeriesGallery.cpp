@@ -303,7 +303,7 @@ TChartSeries* CreateSeriesFromGallery(QWidget* owner, TChartSeries* current, TCu
 void ChangeSeriesTypeFromGallery(QWidget* owner, TChartSeries*& series) {
     if (!series || !series->ParentChart()) return;
     int subIndex = -1;
-    TChartSeries* created = CreateSeriesFromGallery(owner, series, *series->ParentChart(), subIndex, true, false);
+    TChartSeries* created = CreateSeriesFromGallery(owner, series, *ChartOf(*series), subIndex, true, false);
     if (!created) return;
     ReplaceSeries(series, *created);
     series = created;

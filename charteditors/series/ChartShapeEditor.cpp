@@ -1,5 +1,5 @@
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/shape/ShapeSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/series/MoreSeriesEditors.h"
 #include "charteditors/series/SeriesEditorKit.h"

@@ -1,7 +1,7 @@
 #include "charteditors/series/CustomSeriesEditor.h"
 
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/line/LineSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/series/SeriesEditorKit.h"

@@ -1,8 +1,8 @@
 #include "charteditors/series/PieSeriesEditor.h"
 
 #include "chart/component/PieOtherLegend.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/pie/PieSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/series/SeriesEditorKit.h"
 #include "charteditors/series/SeriesTab.h"

@@ -3,12 +3,12 @@
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/ChartValueList.h"
 #include "chart/series/PlotFunction.h"
 #include "chart/series/SeriesTypes.h"
+#include "chart/tools/CustomAxisPanel.h"
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/format/SelectListForm.h"
 #include "charteditors/series/FunctionEditor.h"
@@ -146,7 +146,7 @@ void TPlotFuncEditor::FormShow() {
     FLoaded = s;
     TBaseSourceEditor::FormShow();
     PageControl1->setCurrentWidget(TabSource);
-    Listen(s ? s->ParentChart() : nullptr);
+    Listen(s ? ChartOf(*s) : nullptr);
     if (!FSelector) {
         FSelector = new TSelectListForm(TabSource);
         FSelector->setObjectName("Selector");
@@ -178,7 +178,7 @@ void TPlotFuncEditor::FillLists(const TChartSeries* going) {
     FSelector->FromList->clear();
     FSelector->ToList->clear();
     const std::vector<TChartSeries*>& sources = s->DataSources();
-    if (TCustomAxisPanel* chart = s->ParentChart())
+    if (TCustomAxisPanel* chart = ChartOf(*s))
         for (TChartSeries* other : chart->SeriesList().Items()) {
             if (other == s || other == going || !s->FunctionAcceptsSource(other)) continue;
             const QString title = QString::fromStdString(GetSeriesDisplayTitle(*other));

@@ -1,10 +1,10 @@
 #include "charteditors/series/SeriesPointerEditor.h"
 
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesMarks.h"
 #include "chart/series/SeriesPointer.h"
 #include "chart/series/line/CustomSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/series/SeriesEditorKit.h"
@@ -149,7 +149,7 @@ void TSeriesPointerEditor::VisibleChanged(bool on) {
 void TSeriesPointerEditor::Update3D() {
     TSeriesPointer* p = Pointer();
     if (!p) return;
-    const TCustomAxisPanel* chart = Series() ? Series()->ParentChart() : p->ParentPanel();
+    const TChartPanel* chart = Series() ? Series()->ParentChart() : p->ParentPanel();
     const TSeriesPointerStyle st = p->Style();
     const bool styleHas3D = st == psRectangle || st == psTriangle || st == psDownTriangle;
     CB3dPoint->setEnabled(p->Visible() && chart && chart->View3D() && styleHas3D);

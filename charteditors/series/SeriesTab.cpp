@@ -5,7 +5,6 @@
 #include "chart/component/ChartLegend.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotResources.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/panel/PlotButtons.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartSeriesList.h"
@@ -16,6 +15,7 @@
 #include "chart/series/SeriesPointer.h"
 #include "chart/series/SeriesTypes.h"
 #include "chart/series/pie/PieSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 #include "charteditors/common/CursorNames.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/EditorForm.h"
@@ -194,7 +194,7 @@ bool TFormPlotSeries::Guarded() const {
 void TFormPlotSeries::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     FCreating = false;
-    if (ShowHook() && Series()) ShowHook()(*this, Series()->ParentChart());
+    if (ShowHook() && Series()) ShowHook()(*this, ChartOf(*Series()));
 }
 
 // --- series choice ---
@@ -292,7 +292,7 @@ void TFormPlotSeries::ShowPage(QWidget* page, bool visible) {
 
 void TFormPlotSeries::LoadSeries(TChartSeries* s) {
     const QString remembered = PageSeries->tabText(PageSeries->currentIndex());
-    AttachChart(s->ParentChart());
+    AttachChart(ChartOf(*s));
 
     cb::gfx::TBitmap bitmap;
     const TPlotSeriesType* type = SeriesTypes().FindSeriesClassOf(*s);
@@ -506,7 +506,7 @@ void TFormPlotSeries::BuildGeneral() {
     connect(CBZDateTime, &QCheckBox::toggled, this, [this](bool on) {
         if (Guarded()) return;
         TChartSeries* s = Series();
-        TCustomAxisPanel* chart = s->ParentChart();
+        TCustomAxisPanel* chart = ChartOf(*s);
         TChartValueList* z = chart ? s->ValueListForAxis(&chart->DepthAxis()) : nullptr;
         if (z)
             z->SetDateTime(on);
@@ -528,7 +528,7 @@ void TFormPlotSeries::RefreshAxisLists() {
         while (c->count() > 3) c->removeItem(3);
     }
     TChartSeries* s = Series();
-    TCustomAxisPanel* chart = s ? s->ParentChart() : nullptr;
+    TCustomAxisPanel* chart = s ? ChartOf(*s) : nullptr;
     if (!chart) return;
     TChartCustomAxes& custom = chart->CustomAxes();
     for (int i = 0; i < custom.Count(); ++i) {
@@ -565,7 +565,7 @@ void TFormPlotSeries::LoadGeneral() {
         CBVertAxis->setCurrentIndex(int(s->VertAxis()));
     CBXDateTime->setChecked(s->XValues().DateTime());
     CBYDateTime->setChecked(s->YValues().DateTime());
-    TCustomAxisPanel* chart = s->ParentChart();
+    TCustomAxisPanel* chart = ChartOf(*s);
     TChartValueList* z = nullptr;
     if (chart) {
         z = s->ValueListForAxis(&chart->DepthAxis());
@@ -650,7 +650,7 @@ void TFormPlotSeries::BuildMarks() {
     });
     connect(CBAllVisible, &QCheckBox::toggled, this, [this](bool on) {
         if (Guarded()) return;
-        if (TCustomAxisPanel* chart = Series()->ParentChart())
+        if (TCustomAxisPanel* chart = ChartOf(*Series()))
             for (TChartSeries* s : chart->SeriesList().Items()) s->Marks().SetVisible(on);
         const QSignalBlocker quiet(CBMarksVisible);
         CBMarksVisible->setChecked(on);
@@ -719,7 +719,7 @@ void TFormPlotSeries::LoadMarks() {
     CBHead->setCurrentIndex(int(m.Callout().ArrowHead()));
     Edit1->setValue(m.Callout().ArrowHeadSize());
     bool all = true;
-    if (TCustomAxisPanel* chart = s->ParentChart())
+    if (TCustomAxisPanel* chart = ChartOf(*s))
         for (TChartSeries* other : chart->SeriesList().Items()) all = all && other->Marks().Visible();
     CBAllVisible->setChecked(all && m.Visible());
     UpdateMultiLine();

@@ -1,9 +1,9 @@
 #include "charteditors/series/SeriesToolEditor.h"
 
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesContent.h"
+#include "chart/tools/CustomAxisPanel.h"
 #include "chart/tools/PlotCustomTool.h"
 #include "charteditors/series/SeriesEditorKit.h"
 

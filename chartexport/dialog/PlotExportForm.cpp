@@ -1,8 +1,8 @@
 #include "chartexport/dialog/PlotExportForm.h"
 
 #include "chart/core/PlotHelpers.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/tools/CustomAxisPanel.h"
 #include "chartexport/dialog/MailHandOver.h"
 #include "chartexport/native/NativeChartFile.h"
 #include "chartexport/native/SeriesData.h"

@@ -3,10 +3,10 @@
 #include "chartexport/native/SeriesWorkbook.h"
 
 #include "chart/core/PlotExceptions.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesContent.h"
 #include "chart/series/SeriesTypes.h"
+#include "chart/tools/CustomAxisPanel.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/Strings.h"

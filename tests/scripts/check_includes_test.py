@@ -69,9 +69,17 @@ CLEAN = {
     "grid/ExtStringGrid.h": '#include "grid/util/TextUtils.h"\n#include <QWidget>\n',
     "grid/util/TextUtils.h": "#pragma once\n#include <string>\n",
     "grid/data/GridSort.cpp": '#include "grid/ExtStringGrid.h"\n',
-    "chart/series/ChartSeries.h": '#include "chart/axis/ChartAxis.h"\n',
+    # declarations down the order, in another namespace or not at namespace scope pass
+    "chart/series/ChartSeries.h": '#include "chart/axis/ChartAxis.h"\nnamespace cb::chart {\nclass TChartAxis;\n'
+                                  "class TChartSeries {\n    friend class TChartTool;\n    class TImpl;\n};\n}\n",
     "chart/series/bar/BarSeries.h": '#include "chart/series/ChartSeries.h"\n',
-    "chart/axis/ChartAxis.h": '#include "chart/core/PlotTypes.h"\n',
+    "chart/axis/ChartAxis.h": '#include "chart/core/PlotTypes.h"\nnamespace cb::chart {\n'
+                              "class [[nodiscard]] TChartAxis final : public TAxisBase {\n};\n}\n",
+    "chart/tools/ChartTool.h": "namespace cb { namespace chart {\nstruct TChartTool {};\n} }\n",
+    "chart/panel/Paint.cpp": '#define OPEN {\nnamespace cb::chart {\nnamespace {\nclass TChartTool;\n}\n'
+                             'const char* brace = "{ class TChartAxis;";\n}\n',
+    "extras/TreeNode.h": "namespace cb::extras {\nclass Node {};\n}\n",
+    "olap/mdx/Ast.h": "namespace cb::olap {\nclass Node;\n}\n",
     "tabexport/pdf/PDFDocument.cpp": '#include "tabexport/PdfFontWidths.inc"\n',
     "upgrade/NetHTTP.cpp": '#include "platform/gfx/Canvas.h"\n#include <curl/curl.h>\n',
     "app/core/base/AppContext.h": '#include "olap/adomd/Adomd.h"\n#include "olap/xmla/XmlaReader.h"\n',
@@ -80,6 +88,7 @@ CLEAN = {
     "tools/cubequery/main.cpp": '#include "olap/adomd/Adomd.h"\n#include <vector>\n',
     "tools/upgrader/main.cpp": '#include "UpgradeFiles.h"\n',
     "tools/upgrader/UpgradeFiles.h": "#pragma once\n#include <sys/stat.h>\n",
+    "tests/chart/AxisTest.cpp": "namespace cb::chart {\nclass TChartTool;\n}\n",
     "tests/olap/CubeTest.cpp": '#include "olap/engine/Cube.h"\n#include "app/ui/main/MainWindow.h"\n#include <QString>\n',
 }
 
@@ -152,6 +161,17 @@ BAD_INCLUDES = {
                                      ["grid/ExtStringGrid.cpp:1: grid/. may not include grid/data"]),
     "axis including series": ({"chart/axis/ChartAxis.cpp": '#include "chart/series/ChartSeries.h"\n'},
                               ["chart/axis/ChartAxis.cpp:1: chart/axis may not include chart/series"]),
+    "forward declaration up the order": ({"chart/panel/Panel.h": "namespace cb {\nnamespace chart {\n\nclass TChartAxis;\n}\n}\n"},
+                                         ["chart/panel/Panel.h:4: chart/panel may not include chart/axis",
+                                          "declares class cb::chart::TChartAxis, defined in chart/axis/ChartAxis.h"]),
+    "template declaration after a macro call": ({"chart/axis/AxisTools.h": "namespace cb::chart {\nQ_DECLARE_TOOL(T)\n"
+                                                                           "template <class T>\nstruct TChartTool;\n}\n"},
+                                                ["chart/axis/AxisTools.h:4: chart/axis may not include chart/tools",
+                                                 "declares struct cb::chart::TChartTool"]),
+    "forward declaration across top folders": ({"olap/engine/Storage.h": "namespace cb::chart {\nclass TChartSeries;\n}\n"},
+                                               ["olap/engine/Storage.h:2: olap may not include chart", OLAP_RULE,
+                                                "declares class cb::chart::TChartSeries, defined in "
+                                                "chart/series/ChartSeries.h"]),
     "series family beside another": ({"chart/series/bar/Stack.cpp": '#include "chart/series/pie/PieSeries.h"\n'},
                                       ["chart/series/bar/Stack.cpp:1: chart/series/bar may not include "
                                        "chart/series/pie"]),

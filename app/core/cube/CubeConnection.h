@@ -1,7 +1,7 @@
 #pragma once
 // Where a cube lives (a local cube file or an analysis server with a
 // catalog) and the open catalog connection to it.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 #include "olap/adomd/Adomd.h"
 
 #include <cstdint>

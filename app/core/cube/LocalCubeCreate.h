@@ -2,8 +2,8 @@
 // Local cube creation: a CREATE GLOBAL CUBE statement over every stored
 // measure and every dimension of the open cube, run on a connection of its
 // own, the result optionally packed into a zip archive.
-#include "app/core/base/AppContext.h"
 #include "app/core/cube/CubeConnection.h"
+#include "app/core/settings/AppContext.h"
 
 #include <chrono>
 #include <functional>

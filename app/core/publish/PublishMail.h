@@ -1,6 +1,6 @@
 #pragma once
 // Sending published files by e-mail through the user's mail program.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 
 #include <string>
 #include <vector>

@@ -3,10 +3,10 @@
 // query. It owns the query model, the grid layout manager and the chart
 // builder, opens a cube on a connection the main window made, and reports
 // back through its events.
-#include "app/core/base/AppContext.h"
 #include "app/core/query/ChartBuilder.h"
 #include "app/core/query/GridLayout.h"
 #include "app/core/query/MDXBuilder.h"
+#include "app/core/settings/AppContext.h"
 
 #include <functional>
 #include <memory>

@@ -2,8 +2,8 @@
 // The query model behind the view: ordered lists of MDX set expressions for
 // the rows, the columns and the measures, the cube they query, the MDX text
 // composed from them, and the undo and redo history of the lists.
-#include "app/core/base/AppContext.h"
 #include "app/core/query/MDXUndo.h"
+#include "app/core/settings/AppContext.h"
 #include "olap/adomd/Adomd.h"
 
 #include <functional>

@@ -2,8 +2,8 @@
 // The grid layout manager: writes the display cellset into the pivot grid
 // (nested column and row headers, one cell per value, styles from the grid
 // theme) and keeps a key for every grid cell that says what it stands for.
-#include "app/core/base/AppContext.h"
 #include "app/core/query/GridLayout.h"
+#include "app/core/settings/AppContext.h"
 
 #include "grid/ExtStringGrid.h"
 

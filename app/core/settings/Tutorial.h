@@ -1,7 +1,7 @@
 #pragma once
 // The tutorial's steps, read from "tutorial_steps.ini" beside the program:
 // [Setup] TutorialSteps=N, then sections Step1 .. StepN.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 
 #include <string>
 #include <vector>

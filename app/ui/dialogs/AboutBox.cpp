@@ -1,7 +1,7 @@
 #include "app/ui/dialogs/AboutBox.h"
 
-#include "app/core/base/AppContext.h"
 #include "app/core/base/AppInfo.h"
+#include "app/core/settings/AppContext.h"
 #include "app/core/settings/Config.h"
 #include "app/ui/dialogs/Features.h"
 #include "app/ui/widgets/OwnerPlacement.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The comment dialog: a name, an e-mail address and a comment, posted as a
 // form to "/cb/send_comments.php" on the comment host of the settings.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
 
 #include <string>

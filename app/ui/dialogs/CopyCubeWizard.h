@@ -3,8 +3,8 @@
 // zipped with an optional password, through five pages on a page control
 // with hidden tabs (target, summary, building, finished, error). Next and
 // Back move between them; a stack of visited pages drives Back.
-#include "app/core/base/AppContext.h"
 #include "app/core/cube/LocalCubeCreate.h"
+#include "app/core/settings/AppContext.h"
 #include "app/core/theme/WindowTheme.h"
 #include "app/ui/widgets/ContentForm.h"
 

@@ -3,7 +3,7 @@
 // publishing, the cube-copy wizard, settings, comments, the about box, the
 // tutorial and the upgrade check. The main window calls them with what they
 // need of it.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 
 class QWidget;
 

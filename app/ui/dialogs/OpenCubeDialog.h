@@ -3,7 +3,7 @@
 // file chooser (cube files only), or a cube on an analysis server: a saved
 // server connection (or an address typed in), one of the server's catalogs
 // and one of its cubes.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // HTML report (with the chart picture beside it), an Excel workbook (with
 // the chart below the data), a PDF or an RTF document, opens the result and
 // on request hands it to the mail program.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // check boxes. The caller hands it a dimension whose members carry their
 // selected flags, shows it modally and, after OK, reads the flags the
 // window wrote back from the ticks.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // preview of the current view (or of a small sample when no cube is open)
 // drawn in the chosen theme. "Done" saves; anything else puts the theme
 // that was current back.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
 
 class QCheckBox;

@@ -4,7 +4,7 @@
 // from the main window's top-left corner. Back, Next, Close (hides) and
 // "More ..." (the step's help topic); it can be dragged with the mouse and
 // returns to its place when the main window moves, resizes or is activated.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 #include "app/core/settings/Tutorial.h"
 
 #include <QWidget>

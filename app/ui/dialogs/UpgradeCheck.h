@@ -3,7 +3,7 @@
 // component reads the information file at UpgradeInfoURL of the settings
 // (no check when that is empty), asks, downloads with its wizard, and hands
 // over to the upgrade program only when UpgradeHandOver is set.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // The program's long-lived objects, owned here for the whole run: the log,
 // the settings, the user interface and the display manager, made in that
 // order and freed in reverse. Model objects get them through Context().
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 // escaping event handlers. An exception thrown while an event is handled
 // goes to OnException (the main window's handler) or, when none is set,
 // to the log and the user; the event loop goes on.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The home container, top right in the main window: shows either the
 // no-cube page or the grid view, and owns the page it shows.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 // double click, the pop-up menu or a drag onto the grid view; a header
 // dragged from the grid onto the list leaves the view. Every change goes
 // through the display manager.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
 
 #include <QPoint>

@@ -1,7 +1,7 @@
 #pragma once
 // The menu container, on the left of the main window: docks the left menu
 // of the open cube and owns it.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // three pane containers (left menu, grid view, chart view), the start-up
 // cube, the global exception handler and the close that saves the settings
 // and frees the panes in order.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 #include "app/core/theme/WindowTheme.h"
 #include "app/ui/dialogs/Features.h"
 

@@ -1,9 +1,9 @@
 #include "app/ui/views/ChartAnnotation.h"
 
 #include "chart/canvas/Canvas3D.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/tools/AnnotationTool.h"
+#include "chart/tools/CustomAxisPanel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 // onto the left menu leaves the view, and the pop-up menu removes a
 // dimension, highlights a row or column or shows a summary of the view.
 // Every change goes through the display manager.
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
 
 #include <QElapsedTimer>

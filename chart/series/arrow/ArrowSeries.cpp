@@ -2,7 +2,7 @@
 
 #include "chart/canvas/Canvas3D.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/series/SeriesChart.h"
 
 #include <algorithm>
 
@@ -47,7 +47,7 @@ int TArrowSeries::AddArrowPoint(double x0, double y0, double x1, double y1, cons
 }
 
 void TArrowSeries::DrawPoint(int i) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (!chart || !chart->Canvas()) return;
     TCanvas3D& c = *chart->Canvas();
     const TPoint from{ScreenX(i), ScreenY(i)};

@@ -5,7 +5,7 @@
 #include "chart/canvas/PlotBlend.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/series/SeriesChart.h"
 #include "chart/series/SeriesTypes.h"
 
 #include <algorithm>
@@ -124,7 +124,7 @@ bool TBarSeries::horizontalGroupDrawsForward(int index) {
 }
 
 int TBarSeries::MarkExtent(int index) {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c || !c->Canvas()) return 0;
     c->Canvas()->AssignFont(Marks().Font());
     if (vertical()) return c->Canvas()->FontHeight();
@@ -140,7 +140,7 @@ void TBarSeries::DrawTickLine(int d, TBarStyle style) {
 }
 
 void TBarSeries::drawVerticalTickLine(int d, TBarStyle style) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     TCanvas3D& c = *chart->Canvas();
     const int L = FBarBounds.Left, R = FBarBounds.Right;
     const int Top = FBarBounds.Top, Bottom = FBarBounds.Bottom;
@@ -171,7 +171,7 @@ void TBarSeries::drawVerticalTickLine(int d, TBarStyle style) {
 }
 
 void TBarSeries::drawHorizontalTickLine(int d, TBarStyle style) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     TCanvas3D& c = *chart->Canvas();
     const int Top = FBarBounds.Top, Bottom = FBarBounds.Bottom;
     const int z0 = StartZ(), z1 = EndZ();

@@ -6,8 +6,8 @@
 #include "chart/canvas/StylePaint.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeriesList.h"
+#include "chart/series/SeriesChart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,14 +53,14 @@ bool TCustomBarSeries::sameClass(const TChartSeries* other) const {
 }
 
 int TCustomBarSeries::indexInChart() const {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c) return 0;
     const auto& items = c->SeriesList().Items();
     return int(std::find(items.begin(), items.end(), this) - items.begin());
 }
 
 void TCustomBarSeries::shareLayout() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     std::vector<TChartSeries*> all = c ? c->SeriesList().Items() : std::vector<TChartSeries*>{this};
     for (TChartSeries* s : all) {
         if (!sameClass(s)) continue;
@@ -83,7 +83,7 @@ void TCustomBarSeries::SetSideMargins(bool on) {
     shareLayout();
 }
 
-void TCustomBarSeries::SetParentChart(TCustomAxisPanel* chart) {
+void TCustomBarSeries::SetParentChart(TSeriesChart* chart) {
     TChartSeries::SetParentChart(chart);
     if (!ParentChart()) return;
     for (TChartSeries* s : ParentChart()->SeriesList().Items())
@@ -120,7 +120,7 @@ void TCustomBarSeries::PrepareForPaint() {
     FMaxBarPoints = -1;
     std::vector<int> groups;
     bool passed = false;
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c) return;
     for (TChartSeries* s : c->SeriesList().Items()) {
         if (!s->Active() || !sameClass(s)) continue;
@@ -195,7 +195,7 @@ double TCustomBarSeries::StackBase(int index, bool all) {
     case mbStacked:
     case mbStacked100: {
         double sum = 0;
-        TCustomAxisPanel* c = ParentChart();
+        TSeriesChart* c = ParentChart();
         if (!c) return 0;
         const bool positive = MandatoryValue(index) >= 0;
         for (TChartSeries* s : c->SeriesList().Items()) {
@@ -321,7 +321,7 @@ double TCustomBarSeries::positionLowest(double e) {
 // --- depth ---
 
 void TCustomBarSeries::AssignZOrder() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (FSettings.MultiBar != mbNone && c)
         for (TChartSeries* s : c->SeriesList().Items()) {
             if (s == this) break;
@@ -350,7 +350,7 @@ TBarStyle TCustomBarSeries::StyleOfPoint(int index) {
 }
 
 void TCustomBarSeries::prepareBar() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     TCanvas3D& canvas = *c->Canvas();
     canvas.SelectPen(BarPen());
     const TColor back = BarBrush().Color() == clDefault ? c->Color() : BarBrush().Color();
@@ -359,7 +359,7 @@ void TCustomBarSeries::prepareBar() {
 
 std::unique_ptr<TPlotBlend> TCustomBarSeries::beginBarTransparency(const TRect& r) {
     if (FSettings.Transparency <= 0) return nullptr;
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     TCanvas3D& canvas = *c->Canvas();
     TRect bounds = NormalizeRect(r);
     if (c->View3D()) {
@@ -403,7 +403,7 @@ TColor TCustomBarSeries::gradientEndColor(int index) {
 }
 
 void TCustomBarSeries::drawGradient(int index, const TRect& r) {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     TCanvas3D& canvas = *c->Canvas();
     FGradient->OnChange = nullptr;
     FGradient->SetEndColor(gradientEndColor(index));
@@ -433,7 +433,7 @@ void TCustomBarSeries::drawGradient(int index, const TRect& r) {
 }
 
 void TCustomBarSeries::drawBevel(const TRect& r) {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     TCanvas3D& canvas = *c->Canvas();
     if (c->View3D() && !canvas.IsOrthogonal()) return;
     TRect b = NormalizeRect(r);

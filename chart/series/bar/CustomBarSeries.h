@@ -126,7 +126,7 @@ public:
     int BarSize() const { return FBarSize; }
     const TRect& BarBounds() const { return FBarBounds; }
 
-    void SetParentChart(TCustomAxisPanel* chart) override;
+    void SetParentChart(TSeriesChart* chart) override;
     void PrepareForPaint() override;
     void AssignZOrder() override;
     void ComputeDepthRange() override;

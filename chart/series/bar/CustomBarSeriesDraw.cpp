@@ -6,7 +6,7 @@
 #include "chart/canvas/PlotBlend.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/series/SeriesChart.h"
 #include "chart/series/bar/CustomBarSeries.h"
 
 #include <algorithm>
@@ -55,7 +55,7 @@ void TCustomBarSeries::DrawPoint(int i) {
 }
 
 void TCustomBarSeries::DrawBar(int i, int low, int high) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     TCanvas3D& c = *chart->Canvas();
     prepareBar();
     const TBarStyle style = StyleOfPoint(i);
@@ -148,7 +148,7 @@ void TCustomBarSeries::DrawBar(int i, int low, int high) {
 }
 
 bool TCustomBarSeries::BarContainsPoint(int i, const TPoint& p) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (!chart) return false;
     const bool is3D = chart->View3D() && chart->Canvas();
     const bool v = vertical();

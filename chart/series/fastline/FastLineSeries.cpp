@@ -2,7 +2,7 @@
 
 #include "chart/canvas/Canvas3D.h"
 #include "chart/core/PlotHelpers.h"
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/series/SeriesChart.h"
 
 namespace cb::chart {
 
@@ -26,7 +26,7 @@ TPoint TFastLineSeries::PointPixel(int index) {
 }
 
 void TFastLineSeries::PrepareCanvas() {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     TCanvas3D& c = *chart->Canvas();
     c.SelectPen(LinePen());
     if (!LinePen().Visible()) c.Pen().SetStyle(cb::gfx::psClear);
@@ -36,7 +36,7 @@ void TFastLineSeries::PrepareCanvas() {
 }
 
 void TFastLineSeries::moveTo(int x, int y) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (chart->View3D())
         chart->Canvas()->MoveToAtDepth(x, y, MiddleZ());
     else
@@ -44,7 +44,7 @@ void TFastLineSeries::moveTo(int x, int y) {
 }
 
 void TFastLineSeries::lineTo(int x, int y) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (chart->View3D())
         chart->Canvas()->LineToAtDepth(x, y, MiddleZ());
     else
@@ -69,7 +69,7 @@ void TFastLineSeries::VerticalMargins(int& top, int& bottom) {
 }
 
 void TFastLineSeries::DrawVisiblePoints() {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     const int f = FirstVisible(), l = LastVisible();
     if (!chart || !chart->Canvas() || f < 0) return;
     PrepareCanvas();
@@ -106,7 +106,7 @@ void TFastLineSeries::PointAdded(TChartSeries* sender, int index) {
         TCustomLineSeries::PointAdded(sender, index);
         return;
     }
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (!chart || !chart->Canvas() || !chart->Canvas()->ReferenceCanvas()) return;
     const TPoint p = PointPixel(index > 0 ? index - 1 : 0);
     FOldX = p.X;
@@ -118,7 +118,7 @@ void TFastLineSeries::PointAdded(TChartSeries* sender, int index) {
 
 int TFastLineSeries::PointAtPixel(int x, int y) {
     if (FirstVisible() < 0 || LastVisible() < 0) return -1;
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (chart && chart->Canvas()) chart->Canvas()->UnprojectPoint(x, y, MiddleZ());
     TPoint prev{0, 0};
     for (int i = FirstVisible(); i <= LastVisible(); ++i) {
@@ -144,7 +144,7 @@ void TFastLineSeries::AdjustLegendBrush(int index, TColor& background, TBrushSty
 
 void TFastLineSeries::PaintLegendSymbol(int item, const TRect& r) {
     (void)item;
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (!chart || !chart->Canvas()) return;
     chart->Canvas()->DrawHorizontalLine(r.Left, r.Right, (r.Top + r.Bottom) / 2);
 }

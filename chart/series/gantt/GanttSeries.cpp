@@ -2,7 +2,7 @@
 
 #include "chart/canvas/Canvas3D.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/series/SeriesChart.h"
 #include "platform/rtl/DateTime.h"
 
 #include <algorithm>
@@ -74,7 +74,7 @@ void TGanttSeries::SwapPoints(int i, int j) {
 }
 
 void TGanttSeries::DrawPoint(int i) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (!chart || !chart->Canvas() || !Pointer().Visible()) return;
     TCanvas3D& c = *chart->Canvas();
     const TColor col = PointColor(i);

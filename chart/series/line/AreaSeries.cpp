@@ -3,7 +3,7 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/canvas/Canvas3D.h"
 #include "chart/canvas/StylePaint.h"
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/series/SeriesChart.h"
 
 #include <algorithm>
 
@@ -62,7 +62,7 @@ bool TAreaSeries::GroupDrawsForward(int index) {
 }
 
 void TAreaSeries::PaintLegendSymbol(int item, const TRect& r) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (Gradient().Visible() && chart && chart->Canvas()) {
         PaintGradient(*chart->Canvas(), Gradient(), r);
         return;
@@ -72,7 +72,7 @@ void TAreaSeries::PaintLegendSymbol(int item, const TRect& r) {
 
 void TAreaSeries::AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) {
     (void)index;
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c || !c->Canvas()) return;
     TCanvas3D& canvas = *c->Canvas();
     background = areaColorOf(canvas.Brush().Color());

@@ -7,8 +7,8 @@
 #include "chart/canvas/View3DOptions.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeriesList.h"
+#include "chart/series/SeriesChart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,13 +42,13 @@ bool TCustomSeries::sameOrAncestorClass(const TChartSeries* other) const {
 void TCustomSeries::SetStacked(TCustomSeriesStack s) {
     if (FSettings.Stacked == s) return;
     FSettings.Stacked = s;
-    if (TCustomAxisPanel* c = ParentChart())
+    if (TSeriesChart* c = ParentChart())
         for (TChartSeries* other : c->SeriesList().Items())
             if (other != this && sameOrAncestorClass(other)) static_cast<TCustomSeries*>(other)->FSettings.Stacked = s;
     InvalidateChart();
 }
 
-void TCustomSeries::SetParentChart(TCustomAxisPanel* chart) {
+void TCustomSeries::SetParentChart(TSeriesChart* chart) {
     TChartSeries::SetParentChart(chart);
 }
 
@@ -68,7 +68,7 @@ bool TCustomSeries::sameStackClass(const TChartSeries* other) const {
 }
 
 double TCustomSeries::StackBase(int index, bool all) {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c) return 0;
     const bool positive = MandatoryValue(index) >= 0;
     double sum = 0;
@@ -141,7 +141,7 @@ double TCustomSeries::LowestX() {
 }
 
 void TCustomSeries::AssignZOrder() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (FSettings.Stacked != cssNone && c) {
         const int z = std::max(0, c->HighestZPosition());
         SetAutoZOrder(z);
@@ -178,7 +178,7 @@ void TCustomSeries::VerticalMargins(int& top, int& bottom) {
     FPointer->VertMargins(top, bottom);
     lineMargins(top, bottom);
     if (YMandatory() && Marks().Visible()) top = std::max(top, MarkExtent());
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (FSettings.LineHeight > 0 && !FSettings.DrawArea && c && c->View3D())
         bottom = std::max(bottom, FSettings.LineHeight);
 }
@@ -186,7 +186,7 @@ void TCustomSeries::VerticalMargins(int& top, int& bottom) {
 // --- drawing ---
 
 void TCustomSeries::prepareLinePen(TColor col) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     TCanvas3D& c = *chart->Canvas();
     if (c.IsMonochrome()) col = clWhite;
     if (chart->View3D()) {
@@ -201,7 +201,7 @@ void TCustomSeries::prepareLinePen(TColor col) {
 }
 
 void TCustomSeries::DrawPointer(int x, int y, TColor color, int index) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (!chart || !chart->Canvas()) return;
     if (FPassColor != clDefault) color = FPassColor;
     FPointer->ApplyPenAndBrush(*chart->Canvas(), color);
@@ -237,7 +237,7 @@ void TCustomSeries::DrawVisiblePoints() {
 }
 
 void TCustomSeries::DrawPoint(int i) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (!chart || !chart->Canvas()) return;
     TCanvas3D& c = *chart->Canvas();
     TColor col = PointColor(i);
@@ -284,7 +284,7 @@ void TCustomSeries::DrawPoint(int i) {
 
 void TCustomSeries::enterFromEdge(int i) {
     // The line enters from the chart's edge at the height it has there.
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     TChartAxis* h = GetHorizAxis();
     TChartAxis* v = GetVertAxis();
     const TRect& r = chart->ChartRect();
@@ -315,7 +315,7 @@ void TCustomSeries::enterFromEdge(int i) {
 }
 
 void TCustomSeries::drawSegment(int i, TColor col, bool withPointers, bool last) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     TCanvas3D& c = *chart->Canvas();
     const bool is3D = chart->View3D();
     const int z0 = StartZ(), z1 = EndZ();
@@ -407,7 +407,7 @@ TColor TCustomSeries::seriesColor() const {
 }
 
 void TCustomSeries::drawAreaPiece(TColor b, bool last) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     TCanvas3D& c = *chart->Canvas();
     const bool is3D = chart->View3D();
     const int z0 = StartZ(), z1 = EndZ();
@@ -524,7 +524,7 @@ bool TCustomSeries::PointerContains(int index, int px, int py, int x, int y) {
 }
 
 int TCustomSeries::PointAtPixel(int x, int y) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (chart && chart->Canvas()) chart->Canvas()->UnprojectPoint(x, y, StartZ());
     if (FirstVisible() < 0 || LastVisible() < 0) return -1;
     const TPoint pixel{x, y};
@@ -565,7 +565,7 @@ int TCustomSeries::PointAtPixel(int x, int y) {
 // --- legend ---
 
 void TCustomSeries::PaintLegendSymbol(int item, const TRect& r) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (!chart || !chart->Canvas()) return;
     TCanvas3D& c = *chart->Canvas();
     const TColor col = item == -1 ? SeriesColor() : LegendItemColor(item);

@@ -103,7 +103,7 @@ public:
     double LowestY() override;
 
     // --- drawing ---
-    void SetParentChart(TCustomAxisPanel* chart) override;
+    void SetParentChart(TSeriesChart* chart) override;
     void HorizontalMargins(int& left, int& right) override;
     void VerticalMargins(int& top, int& bottom) override;
     void AssignZOrder() override;

@@ -1,7 +1,7 @@
 #include "chart/series/line/LineSeries.h"
 
 #include "chart/canvas/Canvas3D.h"
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/series/SeriesChart.h"
 
 #include <typeinfo>
 
@@ -35,7 +35,7 @@ std::span<const TCustomSeries::TSubGalleryStyle> TLineSeries::SubGalleryStyles()
 void TLineSeries::AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) {
     (void)index;
     (void)background;
-    if (TCustomAxisPanel* c = ParentChart(); c && c->Canvas()) c->Canvas()->SelectPen(LinePen());
+    if (TSeriesChart* c = ParentChart(); c && c->Canvas()) c->Canvas()->SelectPen(LinePen());
     style = LineBrush().Style();
 }
 

@@ -2,8 +2,8 @@
 
 #include "chart/canvas/Canvas3D.h"
 #include "chart/core/PlotGeometry.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeriesList.h"
+#include "chart/series/SeriesChart.h"
 
 #include <cmath>
 #include <numbers>
@@ -21,7 +21,7 @@ TCircledSeries::~TCircledSeries() {
 }
 
 void TCircledSeries::shareWithClass(const std::function<void(TCircledSeries*)>& apply) {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c) return;
     for (TChartSeries* s : c->SeriesList().Items()) {
         auto* o = dynamic_cast<TCircledSeries*>(s);
@@ -105,7 +105,7 @@ void TCircledSeries::ApplyRadii() {
 }
 
 void TCircledSeries::ReserveMarksRoom() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c || !c->Canvas()) return;
     TCanvas3D& canvas = *c->Canvas();
     int l = Marks().Callout().Length();
@@ -138,7 +138,7 @@ void TCircledSeries::MakeCircular() {
 
 TColor TCircledSeries::EffectiveBackColor() const {
     if (FSettings.CircleBackColor != clDefault) return FSettings.CircleBackColor;
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c) return clWhite;
     if (c->Printing()) return clWhite;
     return c->Color() == clDefault ? clWhite : c->Color();
@@ -152,7 +152,7 @@ void TCircledSeries::AdjustLegendBrush(int index, TColor& background, TBrushStyl
 
 void TCircledSeries::FireBeforeDrawValues() {
     TChartSeries::FireBeforeDrawValues();
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c) return;
     FCircleRect = c->ChartRect();
     NormalizeCircleRect();
@@ -164,7 +164,7 @@ void TCircledSeries::FireBeforeDrawValues() {
 // --- 3D view switch ---
 
 void TCircledSeries::SaveOrRestoreView3D(bool restore) {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c || (c->Canvas() && c->Canvas()->IsFull3D())) return;
     if (!restore || (Active() && !FDestroyingSeries)) {
         if (!FSavedView) {
@@ -178,7 +178,7 @@ void TCircledSeries::SaveOrRestoreView3D(bool restore) {
 
 void TCircledSeries::RestoreView3D() {
     if (!FSavedView) return;
-    if (TCustomAxisPanel* c = ParentChart()) c->SetView3DOptions(*FSavedView);
+    if (TSeriesChart* c = ParentChart()) c->SetView3DOptions(*FSavedView);
     FSavedView.reset();
 }
 
@@ -187,7 +187,7 @@ void TCircledSeries::SetActive(bool on) {
     SaveOrRestoreView3D(!Active());
 }
 
-void TCircledSeries::SetParentChart(TCustomAxisPanel* chart) {
+void TCircledSeries::SetParentChart(TSeriesChart* chart) {
     if (chart == ParentChart()) return;
     if (ParentChart()) RestoreView3D();
     TChartSeries::SetParentChart(chart);

@@ -72,7 +72,7 @@ public:
     bool HasSavedView3D() const { return FSavedView != nullptr; }
 
     void SetActive(bool on) override;
-    void SetParentChart(TCustomAxisPanel* chart) override;
+    void SetParentChart(TSeriesChart* chart) override;
     // Puts the chart's saved 3D view back.
     void LeftChart() override;
     void FireBeforeDrawValues() override;

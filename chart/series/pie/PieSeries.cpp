@@ -6,8 +6,8 @@
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeriesList.h"
+#include "chart/series/SeriesChart.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
@@ -68,13 +68,13 @@ TPieSeries::TPieSeries()
 
 TPieSeries::~TPieSeries() = default;
 
-void TPieSeries::SetParentChart(TCustomAxisPanel* chart) {
+void TPieSeries::SetParentChart(TSeriesChart* chart) {
     TCircledSeries::SetParentChart(chart);
     if (TPieOtherLegend* legend = FOtherSlice.Legend()) legend->SetChart(chart);
 }
 
 void TPieSeries::ApplyPreferredView3D() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c) return;
     TView3DOptions& v = c->View3DOptions();
     v.SetOrthogonal(false);
@@ -86,7 +86,7 @@ void TPieSeries::ApplyPreferredView3D() {
 
 void TPieSeries::ApplyGallery3D(bool on) {
     TChartSeries::ApplyGallery3D(on);
-    if (TCustomAxisPanel* c = ParentChart()) {
+    if (TSeriesChart* c = ParentChart()) {
         TView3DOptions& v = c->View3DOptions();
         v.SetOrthogonal(false);
         v.SetRotation(0);
@@ -102,7 +102,7 @@ void TPieSeries::SetExplodeBiggest(int percent) {
 
 void TPieSeries::ExplodeBiggestSlice() {
     if (PointCount() == 0) return;
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     int biggest = -1;
     if (!c || c->MaxPointsPerPage() <= 0)
         biggest = YValues().FindValue(YValues().Highest());
@@ -212,7 +212,7 @@ int TPieSeries::ScreenX(int index) {
 // --- multi-pie ---
 
 int TPieSeries::ActivePieCount() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c) return 0;
     int n = 0;
     for (TChartSeries* s : c->SeriesList().Items()) {
@@ -223,7 +223,7 @@ int TPieSeries::ActivePieCount() {
 }
 
 void TPieSeries::MultiPieRect() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     const int n = ActivePieCount();
     if (!c || n < 2) return;
     int k = 0;
@@ -246,7 +246,7 @@ void TPieSeries::MultiPieRect() {
 }
 
 void TPieSeries::FireBeforeDrawValues() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (c) {
         FSavedChartRect = c->ChartRect();
         FChartRectSaved = true;
@@ -257,7 +257,7 @@ void TPieSeries::FireBeforeDrawValues() {
 
 void TPieSeries::FireAfterDrawValues() {
     if (FChartRectSaved) {
-        if (TCustomAxisPanel* c = ParentChart()) c->SetChartRect(FSavedChartRect);
+        if (TSeriesChart* c = ParentChart()) c->SetChartRect(FSavedChartRect);
         FChartRectSaved = false;
     }
     TCircledSeries::FireAfterDrawValues();
@@ -305,7 +305,7 @@ void TPieSeries::ExplodeOffset(int index, int& dx, int& dy) {
     dx = dy = 0;
     const int e = FExploded.GetValue(index);
     if (!FDrawSides || FExploded.Empty() || e <= 0 || index >= int(FAngles.size())) return;
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     double a = FAngles[std::size_t(index)].Mid;
     if (c && c->Canvas() && c->Canvas()->IsFull3D()) a += FAngleSize * pi / 45 + pi;
     a += Rotation();
@@ -327,7 +327,7 @@ int TPieSeries::SliceTopZ(int index) {
 // --- drawing ---
 
 void TPieSeries::DrawVisiblePoints() {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c || !c->Canvas()) return;
     TCanvas3D& canvas = *c->Canvas();
     if (FExplodeBiggest > 0) ExplodeBiggestSlice();
@@ -380,7 +380,7 @@ void TPieSeries::PaintOtherLegend() {
 }
 
 TBrushStyle TPieSeries::SliceBrushStyle(int index) {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (FUsePatterns || (c && c->Monochrome())) {
         static constexpr TBrushStyle patterns[6] = {cb::gfx::bsHorizontal, cb::gfx::bsVertical, cb::gfx::bsFDiagonal,
                                                     cb::gfx::bsBDiagonal,  cb::gfx::bsCross,    cb::gfx::bsDiagCross};
@@ -390,7 +390,7 @@ TBrushStyle TPieSeries::SliceBrushStyle(int index) {
 }
 
 void TPieSeries::SelectSlicePen(int index) {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c || !c->Canvas()) return;
     if (FDarkPen > 0)
         c->Canvas()->SelectPenWithColor(PiePen(), DarkenColor(PointColor(index), 255 - FDarkPen));
@@ -400,7 +400,7 @@ void TPieSeries::SelectSlicePen(int index) {
 }
 
 void TPieSeries::DrawPoint(int index) {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c || !c->Canvas() || index >= int(FAngles.size())) return;
     if (CircleWidth() < 5 || CircleHeight() < 5 || IsGrouped(index)) return;
     TCanvas3D& canvas = *c->Canvas();
@@ -421,7 +421,7 @@ void TPieSeries::DrawPoint(int index) {
 }
 
 void TPieSeries::DrawSlice(int index) {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     TCanvas3D& canvas = *c->Canvas();
     const TPieAngle& a = FAngles[std::size_t(index)];
     int dx, dy;
@@ -449,7 +449,7 @@ void TPieSeries::DrawSlice(int index) {
 
 void TPieSeries::DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& p) {
     if (IsGrouped(index) || FTotal == 0 || index >= int(FAngles.size())) return;
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     int rx, ry;
     ExplodedRadii(index, rx, ry);
     double angle = FAngles[std::size_t(index)].Mid;
@@ -477,7 +477,7 @@ int TPieSeries::PointAtPixel(int x, int y) {
 
 int TPieSeries::SliceAtPixel(int x, int y) {
     if (FAngles.empty() || FTotal == 0) return -1;
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (c && c->Canvas()) c->Canvas()->UnprojectPoint(x, y, c->Width3D());
     const double a = PointToAngle(x, y);
     const double d = std::hypot(double(x - CircleXCenter()), double(y - CircleYCenter()));
@@ -519,7 +519,7 @@ void TPieSeries::AdjustLegendBrush(int index, TColor& background, TBrushStyle& s
 }
 
 void TPieSeries::PaintLegendSymbol(int item, const TRect& r) {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     if (!c || !c->Canvas()) return;
     const int index = ValueIndexOfLegendItem(item);
     const TColor colour = c->Monochrome() ? clBlack : PointColor(index);

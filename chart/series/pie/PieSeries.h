@@ -37,7 +37,7 @@ public:
     virtual bool Visible() = 0;
     // Lists the owner's grouped points.
     virtual void Paint() = 0;
-    virtual void SetChart(TCustomAxisPanel* chart) = 0;
+    virtual void SetChart(TSeriesChart* chart) = 0;
     // A legend with the same settings for another pie.
     virtual std::unique_ptr<TPieOtherLegend> Clone(TPieSeries& owner) = 0;
 };
@@ -145,7 +145,7 @@ public:
     void PaintOtherLegend();
 
     // --- series overrides ---
-    void SetParentChart(TCustomAxisPanel* chart) override;
+    void SetParentChart(TSeriesChart* chart) override;
     void PrepareForPaint() override;
     void ComputeVisibleRange() override;
     void AssignZOrder() override;

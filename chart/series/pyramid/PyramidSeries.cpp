@@ -2,8 +2,8 @@
 
 #include "chart/axis/ChartAxis.h"
 #include "chart/canvas/Canvas3D.h"
-#include "chart/panel/CustomAxisPanel.h"
 #include "chart/series/ChartSeriesList.h"
+#include "chart/series/SeriesChart.h"
 
 #include <cmath>
 
@@ -15,7 +15,7 @@ TPyramidSeries::TPyramidSeries() {
 }
 
 double TPyramidSeries::positionInChart() const {
-    TCustomAxisPanel* c = ParentChart();
+    TSeriesChart* c = ParentChart();
     return c ? std::max(0, c->SeriesList().IndexOf(this)) : 0;
 }
 
@@ -48,7 +48,7 @@ int TPyramidSeries::ScreenX(int index) {
 }
 
 void TPyramidSeries::DrawPoint(int i) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (!chart || !chart->Canvas() || IsEmptyPoint(i)) return;
     const double T = Total();
     if (T == 0) return;  // no total: no slice has a width

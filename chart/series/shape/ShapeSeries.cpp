@@ -6,7 +6,7 @@
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/series/SeriesChart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +50,7 @@ void TChartShape::PrepareGallerySample(bool coloured) {
     FFont->SetColor(coloured ? clYellow : clGray);
     FFont->SetStyle(cb::gfx::fsBold);
     FFont->SetSize(12);
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     const bool second = chart && chart->NumberOfSeries() > 1 && chart->SeriesAt(1) == this;
     SetShapeStyle(second ? chasCircle : chasTriangle);
     Brush().SetColor(coloured ? (second ? clBlue : clRed) : clSilver);
@@ -103,7 +103,7 @@ TRect TChartShape::GetShapeBounds() {
 }
 
 void TChartShape::DrawPoint(int index) {
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (index != 0 || PointCount() != 2 || !chart || !chart->Canvas()) return;
     TCanvas3D& c = *chart->Canvas();
     const TRect given = GetShapeBounds();
@@ -244,7 +244,7 @@ void TChartShape::drawText(TCanvas3D& c, const TRect& r) {
 
 int TChartShape::PointAtPixel(int x, int y) {
     if (PointCount() != 2) return -1;
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (chart && chart->Canvas() && UsesAxes()) chart->Canvas()->UnprojectPoint(x, y, StartZ());
     const TRect b = GetShapeBounds();
     const TPoint p{x, y};
@@ -284,7 +284,7 @@ int TChartShape::PointAtPixel(int x, int y) {
 
 void TChartShape::PaintLegendSymbol(int index, const TRect& r) {
     (void)index;
-    TCustomAxisPanel* chart = ParentChart();
+    TSeriesChart* chart = ParentChart();
     if (!chart || !chart->Canvas()) return;
     drawFigure(*chart->Canvas(), r, false, true);
 }

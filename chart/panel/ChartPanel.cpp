@@ -1,4 +1,4 @@
-#include "chart/panel/CustomAxisPanel.h"
+#include "chart/panel/ChartPanel.h"
 
 #include "chart/canvas/PlotCanvas3D.h"
 #include "chart/core/ColorPalettes.h"
@@ -16,21 +16,21 @@
 
 namespace cb::chart {
 
-TCustomAxisPanel::TCustomAxisPanel(QWidget* parent) : TCustomPlotPanelExtended(parent) {}
+TChartPanel::TChartPanel(QWidget* parent) : TCustomPlotPanelExtended(parent) {}
 
-TCustomAxisPanel::~TCustomAxisPanel() = default;
+TChartPanel::~TChartPanel() = default;
 
-void TCustomAxisPanel::SetChart3DPercent(int v) {
+void TChartPanel::SetChart3DPercent(int v) {
     if (v < 1 || v > 100) throw cb::rtl::Exception(FormatPlotText(TPlotText::msg3DPercent, {"1", "100"}));
     StoreIntegerAndInvalidate(FSettings.Chart3DPercent, v);
 }
 
-TColor TCustomAxisPanel::PaletteColor(int index) const {
+TColor TChartPanel::PaletteColor(int index) const {
     if (FSettings.Palette.empty()) return DefaultPaletteColor(index);
     return FSettings.Palette[std::size_t(index % int(FSettings.Palette.size()))];
 }
 
-int TCustomAxisPanel::MultiLineTextWidth(const std::string& text, int* lines) {
+int TChartPanel::MultiLineTextWidth(const std::string& text, int* lines) {
     int widest = 0, n = 0;
     TCanvas3D* c = Canvas();
     std::size_t start = 0;
@@ -47,7 +47,7 @@ int TCustomAxisPanel::MultiLineTextWidth(const std::string& text, int* lines) {
     return widest;
 }
 
-void TCustomAxisPanel::PrintPageRange(QPrinter& printer, int from, int to) {
+void TChartPanel::PrintPageRange(QPrinter& printer, int from, int to) {
     // Pages past the last would print the last one again.
     const int pages = NumPages();
     if (to <= 0 || to > pages) to = pages;
@@ -73,28 +73,12 @@ void TCustomAxisPanel::PrintPageRange(QPrinter& printer, int from, int to) {
     painter.end();
 }
 
-void TCustomAxisPanel::FireAfterDraw() {
-    if (OnAfterDraw) OnAfterDraw(this);
-}
-
-void TCustomAxisPanel::FireBeforeDrawAxes() {
-    if (OnBeforeDrawAxes) OnBeforeDrawAxes(this);
-}
-
-void TCustomAxisPanel::FireBeforeDrawChart() {
-    if (OnBeforeDrawChart) OnBeforeDrawChart(this);
-}
-
-void TCustomAxisPanel::FireBeforeDrawSeries() {
-    if (OnBeforeDrawSeries) OnBeforeDrawSeries(this);
-}
-
-void TCustomAxisPanel::leaveEvent(QEvent* e) {
+void TChartPanel::leaveEvent(QEvent* e) {
     TCustomPlotPanelExtended::leaveEvent(e);
     NotifyTools(csMouseLeave);
 }
 
-bool TCustomAxisPanel::DepthPlaneFacesViewer(int depth) {
+bool TChartPanel::DepthPlaneFacesViewer(int depth) {
     TPoint p[4];
     Canvas()->ProjectRectCorners(ChartRect(), depth, p);
     // Corners clockwise on the screen (y down): the plane shows its back.
@@ -103,7 +87,7 @@ bool TCustomAxisPanel::DepthPlaneFacesViewer(int depth) {
     return cross < 0;
 }
 
-void TCustomAxisPanel::ComputeInvertedRotation() {
+void TChartPanel::ComputeInvertedRotation() {
     FInvertedRotation = false;
     if (View3D()) {
         const TView3DOptions& o = View3DOptions();
@@ -111,7 +95,7 @@ void TCustomAxisPanel::ComputeInvertedRotation() {
     }
 }
 
-void TCustomAxisPanel::Compute3DSizes() {
+void TChartPanel::Compute3DSizes() {
     if (!View3D()) {
         FDepthPerSeries = FHeightPerSeries = 0;
         SetWidth3D(0);
@@ -129,7 +113,7 @@ void TCustomAxisPanel::Compute3DSizes() {
     SetWidth3D(n * FDepthPerSeries);
 }
 
-bool TCustomAxisPanel::ClipToChartBox() {
+bool TChartPanel::ClipToChartBox() {
     if (!ClippingAllowed()) return false;
     TRect r = ChartRect();
     r.Bottom += 1;
@@ -137,12 +121,12 @@ bool TCustomAxisPanel::ClipToChartBox() {
     return true;
 }
 
-void TCustomAxisPanel::Assign(const TCustomAxisPanel& source) {
+void TChartPanel::AssignPanel(const TChartPanel& source) {
     FSettings = source.FSettings;
     TCustomPlotPanelExtended::Assign(source);
 }
 
-void ApplyColorPalette(TCustomAxisPanel& chart, int index) {
+void ApplyColorPalette(TChartPanel& chart, int index) {
     chart.ColorPalette() = ColorPaletteColors(index);
     chart.ReassignAutomaticColors();
     chart.Invalidate();

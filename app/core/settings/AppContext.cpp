@@ -1,4 +1,4 @@
-#include "app/core/base/AppContext.h"
+#include "app/core/settings/AppContext.h"
 
 #include "app/core/base/LogFile.h"
 #include "app/core/base/UserInterface.h"
