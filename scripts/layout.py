@@ -69,7 +69,6 @@ LINK_ORDER_EXEMPT = {
 # the declaring file may not include, and why: (file, qualified name). Any
 # other is refused, as an include of the type's header would be.
 DECLARATIONS_PENDING = {
-    ("grid/ExtStringGrid.h", "cb::grid::TGridEditPart"): "the grid's edit part, being reshaped in grid/",
     ("grid/ExtStringGrid.h", "cb::grid::TEditLink"): "the grid's edit part, being reshaped in grid/",
     ("grid/GridPart.h", "cb::grid::TEditLink"): "the grid's edit part, being reshaped in grid/",
 }

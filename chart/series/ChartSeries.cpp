@@ -17,9 +17,9 @@ namespace cb::chart {
 
 // --- TCustomChartSeries ---
 
-TSeriesChart* TCustomChartSeries::ParentChart() const {
-    // Only SetParentChart stores the chart.
-    return static_cast<TSeriesChart*>(TCustomChartElement::ParentChart());
+void TCustomChartSeries::SetParentChartField(TSeriesChart* chart) {
+    FChart = chart;
+    TCustomChartElement::SetParentChartField(chart);
 }
 
 void TCustomChartSeries::SetParentChart(TSeriesChart* chart) {

@@ -88,7 +88,7 @@ public:
     };
 
     // The chart the series is in (none: in no chart).
-    TSeriesChart* ParentChart() const;
+    TSeriesChart* ParentChart() const { return FChart; }
     // Leaves the old chart's list and joins the new one.
     virtual void SetParentChart(TSeriesChart* chart);
 
@@ -111,8 +111,13 @@ public:
     const TSettings& Settings() const { return FSettings; }
     void Assign(const TCustomChartSeries& source);
 
+protected:
+    // The chart, seen by the element too, without leaving or joining lists.
+    void SetParentChartField(TSeriesChart* chart);
+
 private:
     TSettings FSettings;
+    TSeriesChart* FChart = nullptr;
 };
 
 class TPlotSeriesSource;

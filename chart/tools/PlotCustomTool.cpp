@@ -15,11 +15,6 @@ TPlotCustomTool::~TPlotCustomTool() {
     SetParentChart(nullptr);
 }
 
-TCustomAxisPanel* TPlotCustomTool::ParentChart() const {
-    // Only SetParentChart below stores the chart.
-    return static_cast<TCustomAxisPanel*>(TCustomChartElement::ParentChart());
-}
-
 void TPlotCustomTool::SetParentChart(TCustomAxisPanel* chart) {
     TCustomAxisPanel* old = ParentChart();
     if (chart == old) return;
@@ -29,6 +24,7 @@ void TPlotCustomTool::SetParentChart(TCustomAxisPanel* chart) {
         old->Tools().Remove(this);
         old->Invalidate();
     }
+    FChart = chart;
     SetParentChartField(chart);
     if (chart) {
         chart->Tools().Add(this);

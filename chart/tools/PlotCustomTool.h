@@ -30,7 +30,7 @@ public:
     // a tool draws for another (the colour band's own lines).
     virtual TCustomAxisPanel* TargetChart() const { return ParentChart(); }
     // The chart the tool is in (none: in no chart).
-    TCustomAxisPanel* ParentChart() const;
+    TCustomAxisPanel* ParentChart() const { return FChart; }
     // Leaves the old chart's tools, repainting it, and joins the new
     // chart's, repainting it.
     virtual void SetParentChart(TCustomAxisPanel* chart);
@@ -40,6 +40,9 @@ protected:
     void cancelMouse();
     // The chart shows its picture again with the overlays drawn anew.
     void repaintOverlay();
+
+private:
+    TCustomAxisPanel* FChart = nullptr;
 };
 
 class TPlotCustomToolSeries : public TPlotCustomTool {
