@@ -1,4 +1,5 @@
 #include "extras/ChmFile.h"
+#include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/Strings.h"
 
 #include <chm_lib.h>
@@ -25,10 +26,6 @@ bool EndsWithNoCase(const std::string& s, const char* tail) {
     const std::size_t n = std::strlen(tail);
     if (s.size() < n) return false;
     return std::equal(s.end() - n, s.end(), tail, [](char a, char b) { return std::tolower((unsigned char)a) == b; });
-}
-
-unsigned Le16(const std::string& s, std::size_t at) {
-    return unsigned((unsigned char)s[at]) | unsigned((unsigned char)s[at + 1]) << 8;
 }
 
 // The quoted value of attribute Key in the tag text[from, to).
@@ -112,7 +109,7 @@ std::string TChmFile::SystemEntry(unsigned code) const {
     if (!sys || sys->size() < 4) return {};
     std::size_t at = 4;
     while (at + 4 <= sys->size()) {
-        const unsigned id = Le16(*sys, at), len = Le16(*sys, at + 2);
+        const unsigned id = cb::rtl::GetLE16(sys->data() + at), len = cb::rtl::GetLE16(sys->data() + at + 2);
         at += 4;
         if (len > sys->size() - at) break;
         if (id == code) {
