@@ -68,10 +68,7 @@ LINK_ORDER_EXEMPT = {
 # Forward declarations check-includes still lets name a type of a folder
 # the declaring file may not include, and why: (file, qualified name). Any
 # other is refused, as an include of the type's header would be.
-DECLARATIONS_PENDING = {
-    ("grid/ExtStringGrid.h", "cb::grid::TEditLink"): "the grid's edit part, being reshaped in grid/",
-    ("grid/GridPart.h", "cb::grid::TEditLink"): "the grid's edit part, being reshaped in grid/",
-}
+DECLARATIONS_PENDING = {}
 
 # Top folders whose files may include anything (tests, benchmarks, fuzz targets).
 FREE = ("tests", "bench", "fuzz")

@@ -4,7 +4,7 @@
 
 #include "grid/CellProperties.h"
 #include "grid/ExtStringGrid.h"
-#include "grid/edit/EditLink.h"
+#include "grid/EditLink.h"
 #include "grid/edit/GridEditorControls.h"
 #include "grid/edit/InplaceEdit.h"
 #include "grid/markup/MarkupText.h"

@@ -2,7 +2,7 @@
 // TCellControlEditor (CellEditor.h), and the custom editor link, whose
 // control is the link's own.
 #include "grid/ExtStringGrid.h"
-#include "grid/edit/EditLink.h"
+#include "grid/EditLink.h"
 #include "grid/edit/GridEditPart.h"
 #include "grid/edit/GridEditorControls.h"
 #include "grid/edit/InplaceEdit.h"

@@ -4,7 +4,7 @@
 // custom editor link's protocol.
 #include "grid/ExtStringGrid.h"
 #include "grid/controls/UnitEdit.h"
-#include "grid/edit/EditLink.h"
+#include "grid/EditLink.h"
 #include "grid/edit/GridEditPart.h"
 #include "grid/edit/GridEditorControls.h"
 #include "grid/util/TextUtils.h"

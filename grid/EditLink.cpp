@@ -1,4 +1,4 @@
-#include "grid/edit/EditLink.h"
+#include "grid/EditLink.h"
 
 #include "grid/ExtStringGrid.h"
 
