@@ -3,8 +3,8 @@
 #include "grid/edit/GridEditPart.h"
 
 #include "grid/CellProperties.h"
-#include "grid/ExtStringGrid.h"
 #include "grid/EditLink.h"
+#include "grid/ExtStringGrid.h"
 #include "grid/edit/GridEditorControls.h"
 #include "grid/edit/InplaceEdit.h"
 #include "grid/markup/MarkupText.h"

@@ -1,8 +1,8 @@
 // The cell editors of the edit part: each editor kind's control in a
 // TCellControlEditor (CellEditor.h), and the custom editor link, whose
 // control is the link's own.
-#include "grid/ExtStringGrid.h"
 #include "grid/EditLink.h"
+#include "grid/ExtStringGrid.h"
 #include "grid/edit/GridEditPart.h"
 #include "grid/edit/GridEditorControls.h"
 #include "grid/edit/InplaceEdit.h"

@@ -3,8 +3,8 @@
 // the user clicks another widget; a popup editor, the clipboard another
 // program holds and the caret under a click. Screenshots of the steps are
 // kept beside the tests ("edit-x11-*.png").
-#include "grid/ExtStringGrid.h"
 #include "grid/EditLink.h"
+#include "grid/ExtStringGrid.h"
 #include "grid/edit/GridEditPart.h"
 #include "grid/edit/GridEditorControls.h"
 #include "grid/edit/InplaceEdit.h"

@@ -2,9 +2,9 @@
 // start, type, validate, Escape and commit, with the grid's events in
 // order; the number editors once more under a comma-decimal locale; the
 // custom editor link's protocol.
+#include "grid/EditLink.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/controls/UnitEdit.h"
-#include "grid/EditLink.h"
 #include "grid/edit/GridEditPart.h"
 #include "grid/edit/GridEditorControls.h"
 #include "grid/util/TextUtils.h"
