@@ -91,66 +91,9 @@ std::string FormatFloatWith(const std::string& format, double value) {
 
 }  // namespace
 
-TExtStringGrid::TExtStringGrid(QWidget* parent)
-    : TBaseGrid(parent), FD(std::make_unique<TExtStringGridPrivate>(*this)) {
-    FD->Parts[size_t(TGridPartKind::Edit)] = MakeGridEditPart(*this);
-    FD->Parts[size_t(TGridPartKind::Data)] = MakeGridDataPart(*this);
-    FD->FFooterPanel = new TFooterPanel(this);
-    auto repaint = [this] { InvalidateGrid(); };
-    Bands.OnChange = repaint;
-    BackGround.OnChange = repaint;
-    ControlLook.OnChange = repaint;
-    CellNode.OnChange = repaint;
-    FloatingFooter.OnChange = [this] { RepaintFooterPanel(); };
-    FloatingFooter.OnLayoutChange = [this] { LayoutFloatingFooter(); };
-    MergeColumnList.OnChange = [this](TIntList&, int, int) {
-        SplitAllColumnMerges();
-        MergeListedColumns();
-    };
-    ColumnSize.OnStretch = [this] { StretchColumnToFit(ColumnSize.StretchColumn); };
-    SortSettings.SetOwner([this] { return FixedRows(); });
-    FD->FFixedFont.SetName("Tahoma");
-    Font().SetName("Tahoma");
-    FD->FFixedFont.OnChange = [this](cb::gfx::TGraphicsObject&) { InvalidateGrid(); };
-    FD->FActiveCellFont.SetStyle(cb::gfx::fsBold);
-    FD->FActiveCellFont.OnChange = [this](cb::gfx::TGraphicsObject&) { InvalidateGrid(); };
-    SetDefaultRowHeight(21);
-    FD->FFixedRowHeight = 21;
-    FD->FScrollWidth = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    MinRowHeight = DefaultRowHeight();
-    ConnectScrollBars();
-    WheelScrollLines = std::max(QApplication::wheelScrollLines(), 1);
-    setAcceptDrops(true);
-    setMouseTracking(true);
-    FD->Input.GridTimer.start(500, this);
-    WatchForm();
-}
-
 THTMLHintWindow& TExtStringGrid::HintWindow() {
     if (!FD->FHintWindow) FD->FHintWindow = std::make_unique<THTMLHintWindow>();
     return *FD->FHintWindow;
-}
-
-TExtStringGrid::~TExtStringGrid() {
-    if (ColumnSize.Save) {
-        try {
-            SaveColumnWidths();
-        } catch (const std::exception&) {
-            // The widths are not kept when the store cannot be written.
-        }
-    }
-    SetDestroying();
-    // The parts go first: they may still call on the grid; so do the
-    // in-cell controls.
-    for (auto& part : FD->Parts) part.reset();
-    delete FD->Input.InlineEdit.data();
-    delete FD->Input.InlineCombo.data();
-    FD->Input.GridTimer.stop();
-    FD->Input.PanTimer.stop();
-    if (FD->FForm) FD->FForm->removeEventFilter(this);
-    FD->FFixedFont.OnChange = nullptr;
-    FD->FActiveCellFont.OnChange = nullptr;
-    FreeAllCellObjects();
 }
 
 // ---------------------------------------------------------------------------

@@ -11,10 +11,11 @@
 // that leaves a part's handler is caught by the grid and reported like a
 // failed drop (OnDropError, else a message box): none escapes the event.
 //
-// To add a part: derive from TGridPart in its own folder and define its
-// factory below there (MakeGridEditPart in grid/edit, MakeGridDataPart in
-// grid/data); tests and programs may also put one in place with
-// TExtStringGrid::SetPart.
+// To add a part: derive from TGridPart in its own folder, define its
+// factory there (MakeGridEditPart in grid/edit, MakeGridDataPart in
+// grid/data) and call it from the grid's constructor in grid/assembly, the
+// one place above the parts; tests and programs may also put one in place
+// with TExtStringGrid::SetPart.
 //
 // The edit part offers more than events: TGridEditing below is what the
 // grid itself asks of it (the grid sees the edit part only through it).

@@ -47,7 +47,7 @@ ALLOWED = {
 ORDER = {
     "platform": ["rtl", "os", "gfx", "desktop"],
     "olap": ["engine", "mdx", "description", "adomd", "xmla"],
-    "grid": ["util", "settings", "markup", "paint", "input", "controls", ".", "data", "edit"],
+    "grid": ["util", "settings", "markup", "paint", "input", "controls", ".", "data", "edit", "assembly"],
     "chart": ["core", "style", "canvas", "panel", "axis", "series", "tools", "functions", "component", "."],
     "chart/series": [".", "bar", "line", "fastline", "pie", "pyramid", "shape", "gantt", "arrow", "bubble"],
     "tabexport": [".", "core", "xls", "rtf", "pdf"],
@@ -58,17 +58,6 @@ ORDER = {
     "charteditors": ["common", "controls", "style", "format", "series", "gallery", "dialog", "."],
     "tools": ["cubebuild", "cubequery", "upgrader"],
 }
-
-# Top folders whose sub-folder order check-links does not hold calls to, and
-# why: a call there may still go up the order.
-LINK_ORDER_EXEMPT = {
-    "grid": "the grid makes its data and edit parts (grid/data, grid/edit) from grid/ExtStringGrid.cpp",
-}
-
-# Forward declarations check-includes still lets name a type of a folder
-# the declaring file may not include, and why: (file, qualified name). Any
-# other is refused, as an include of the type's header would be.
-DECLARATIONS_PENDING = {}
 
 # Top folders whose files may include anything (tests, benchmarks, fuzz targets).
 FREE = ("tests", "bench", "fuzz")
