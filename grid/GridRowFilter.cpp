@@ -3,7 +3,7 @@
 #include "grid/GridRowFilter.h"
 
 #include "grid/ExtStringGridPrivate.h"
-#include "grid/util/FilterMatch.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <cmath>
 
@@ -35,17 +35,31 @@ int TExtStringGrid::FilterFixedRows() const {
 // ---------------------------------------------------------------------------
 // Filtering
 
-bool TGridRowFilter::Passes(int row) const {
+std::vector<TGridRowFilter::TColumnCondition> TGridRowFilter::ReadConditions() const {
+    std::vector<TColumnCondition> conditions;
     const TFilter& filter = FGrid.Filter;
+    conditions.reserve(size_t(filter.Count()));
     for (int i = 0; i < filter.Count(); ++i) {
         const TFilterData& f = filter.Item(i);
-        if (!MatchFilterCondition(f.Condition, FGrid.GetCellText(f.Column, row), f.CaseSensitive)) return false;
+        conditions.push_back({f.Column, TFilterCondition(f.Condition, f.CaseSensitive)});
     }
+    return conditions;
+}
+
+bool TGridRowFilter::Passes(const std::vector<TColumnCondition>& conditions, int row) const {
+    for (const TColumnCondition& c : conditions)
+        if (!c.Condition.Matches(FGrid.GetCellText(c.Column, row))) return false;
     return true;
+}
+
+bool TGridRowFilter::Passes(int row) const {
+    return FPass ? Passes(*FPass, row) : Passes(ReadConditions(), row);
 }
 
 void TGridRowFilter::Apply() {
     TExtStringGrid& g = FGrid;
+    FPass = ReadConditions();
+    auto endPass = cb::rtl::OnScopeExit([this] { FPass.reset(); });
     const int first = g.FixedRows();
     const int end = g.RowCount() - g.FixedFooters();
     const int total = end - first;

@@ -8,6 +8,11 @@
 // Owned by the grid's private part; it reaches the grid through its public
 // interface and hides rows through the grid's row hider.
 
+#include "grid/util/FilterMatch.h"
+
+#include <optional>
+#include <vector>
+
 namespace cb::grid {
 
 class TExtStringGrid;
@@ -23,14 +28,24 @@ public:
     int FixedRows() const { return FFixedRows; }
     // Whether a row meets every condition (the grid's default test).
     bool Passes(int row) const;
-    // Hides every normal row that fails the grid's test.
+    // Hides every normal row that fails the grid's test. The conditions are
+    // read once, as the pass starts.
     void Apply();
 
 private:
+    struct TColumnCondition {
+        int Column;
+        TFilterCondition Condition;
+    };
+    std::vector<TColumnCondition> ReadConditions() const;
+    bool Passes(const std::vector<TColumnCondition>& conditions, int row) const;
+
     TExtStringGrid& FGrid;
     TGridRowHider& FHider;
     bool FActive = false;
     int FFixedRows = 0;
+    // The conditions read for the pass under way.
+    std::optional<std::vector<TColumnCondition>> FPass;
 };
 
 }  // namespace cb::grid

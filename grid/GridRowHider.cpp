@@ -89,7 +89,9 @@ void TGridRowHider::TakeOut(const std::vector<int>& displayRows, const std::vect
 void TGridRowHider::PutBack(std::vector<THiddenRow> back) {
     if (back.empty()) return;
     TExtStringGrid& g = FGrid;
-    std::stable_sort(back.begin(), back.end(), [](const THiddenRow& a, const THiddenRow& b) { return a.Idx < b.Idx; });
+    // Rows hidden top down (a filter, a folded node) come back in order.
+    const auto byIndex = [](const THiddenRow& a, const THiddenRow& b) { return a.Idx < b.Idx; };
+    if (!std::is_sorted(back.begin(), back.end(), byIndex)) std::stable_sort(back.begin(), back.end(), byIndex);
     // A row comes back at its real number less the rows still hidden above.
     const std::vector<int> still = FRows.Sorted();
     auto& rows = g.RowStore();

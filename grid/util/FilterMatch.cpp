@@ -1,7 +1,5 @@
 #include "grid/util/FilterMatch.h"
 
-#include "grid/util/DateUtils.h"
-
 #include "platform/rtl/Strings.h"
 
 #include <cstring>
@@ -13,36 +11,6 @@ namespace {
 
 bool IsOperator(char c) {
     return c == '&' || c == ';' || c == '^' || c == '|';
-}
-
-// The operand after position p (just past the operator): an "=" right after
-// makes the comparison inclusive; blanks skipped; ends at a blank, "&", "|"
-// or the end; one quote at either end dropped.
-std::string ReadOperand(std::string_view pattern, size_t p, bool& inclusive) {
-    inclusive = false;
-    if (p < pattern.size() && pattern[p] == '=') {
-        inclusive = true;
-        ++p;
-    }
-    while (p < pattern.size() && pattern[p] == ' ') ++p;
-    size_t e = p;
-    while (e < pattern.size() && pattern[e] != ' ' && pattern[e] != '&' && pattern[e] != '|') ++e;
-    std::string op(pattern.substr(p, e - p));
-    if (!op.empty() && op.front() == '"') op.erase(0, 1);
-    if (!op.empty() && op.back() == '"') op.pop_back();
-    return op;
-}
-
-// <0, 0, >0: numbers numerically, then dates, then the texts byte by byte.
-int CompareValues(std::string_view value, const std::string& operand) {
-    double a = 0, b = 0;
-    if (cb::rtl::TryStrToFloat(value, a) && cb::rtl::TryStrToFloat(operand, b)) return a < b ? -1 : a > b ? 1 : 0;
-    TDateTime da = 0, db = 0;
-    if (ParseShortDate(value, da) && ParseShortDate(operand, db)) return da < db ? -1 : da > db ? 1 : 0;
-    std::string_view x = value.substr(0, 255);
-    std::string_view y = std::string_view(operand).substr(0, 255);
-    int c = x.compare(y);
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 bool Wildcard(std::string_view p, std::string_view v) {
@@ -71,79 +39,128 @@ bool Wildcard(std::string_view p, std::string_view v) {
 
 }  // namespace
 
-bool MatchFilterPattern(std::string_view pattern, std::string_view value) {
-    size_t gt = pattern.find('>');
-    size_t lt = pattern.find('<');
-    size_t ex = pattern.find('!');
-    bool hasGreater = gt != std::string_view::npos;
-    bool hasLess = lt != std::string_view::npos;
+// ---------------------------------------------------------------------------
+// A pattern
+
+TFilterPattern::TFilterPattern(std::string_view pattern) : FPattern(pattern) {
+    const size_t gt = pattern.find('>');
+    const size_t lt = pattern.find('<');
+    FHasGreater = gt != std::string_view::npos;
+    FHasLess = lt != std::string_view::npos;
+    FNegated = pattern.find('!') != std::string_view::npos;
+    FHasCaret = pattern.find('^') != std::string_view::npos;
+    FHasAmpersand = pattern.find('&') != std::string_view::npos;
+    if (FHasGreater) FGreater = ReadOperand(pattern, gt + 1);
+    if (FHasLess) FLess = ReadOperand(pattern, lt + 1);
+}
+
+// The operand after position p (just past the operator): an "=" right after
+// makes the comparison inclusive; blanks skipped; ends at a blank, "&", "|"
+// or the end; one quote at either end dropped.
+TFilterPattern::TOperand TFilterPattern::ReadOperand(std::string_view pattern, size_t p) {
+    TOperand op;
+    if (p < pattern.size() && pattern[p] == '=') {
+        op.Inclusive = true;
+        ++p;
+    }
+    while (p < pattern.size() && pattern[p] == ' ') ++p;
+    size_t e = p;
+    while (e < pattern.size() && pattern[e] != ' ' && pattern[e] != '&' && pattern[e] != '|') ++e;
+    op.Text = std::string(pattern.substr(p, e - p));
+    if (!op.Text.empty() && op.Text.front() == '"') op.Text.erase(0, 1);
+    if (!op.Text.empty() && op.Text.back() == '"') op.Text.pop_back();
+    op.IsNumber = cb::rtl::TryStrToFloat(op.Text, op.Number);
+    op.IsDate = ParseShortDate(op.Text, op.Date);
+    return op;
+}
+
+int TFilterPattern::Compare(std::string_view value, const TOperand& operand) {
+    double a = 0;
+    if (operand.IsNumber && cb::rtl::TryStrToFloat(value, a))
+        return a < operand.Number ? -1 : a > operand.Number ? 1 : 0;
+    TDateTime da = 0;
+    if (operand.IsDate && ParseShortDate(value, da)) return da < operand.Date ? -1 : da > operand.Date ? 1 : 0;
+    std::string_view x = value.substr(0, 255);
+    std::string_view y = std::string_view(operand.Text).substr(0, 255);
+    int c = x.compare(y);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+bool TFilterPattern::Matches(std::string_view value) const {
     bool greater = false;
     bool less = false;
-    bool inclusive = false;
-    if (hasGreater) {
-        std::string op = ReadOperand(pattern, gt + 1, inclusive);
-        int c = CompareValues(value, op);
-        greater = inclusive ? c >= 0 : c > 0;
+    if (FHasGreater) {
+        int c = Compare(value, FGreater);
+        greater = FGreater.Inclusive ? c >= 0 : c > 0;
     }
-    if (hasLess) {
-        std::string op = ReadOperand(pattern, lt + 1, inclusive);
-        int c = CompareValues(value, op);
-        less = inclusive ? c <= 0 : c < 0;
+    if (FHasLess) {
+        int c = Compare(value, FLess);
+        less = FLess.Inclusive ? c <= 0 : c < 0;
     }
-    bool cmpGreater = hasGreater;
-    bool cmpLess = hasLess;
-    if (ex != std::string_view::npos) {
-        // a negated pattern counts as having both comparisons
-        cmpGreater = cmpLess = true;
-    }
-    bool anyCmp = cmpGreater || cmpLess;
-    if (pattern.find('^') != std::string_view::npos && anyCmp) return less || greater;
-    if (pattern.find('&') != std::string_view::npos && cmpGreater && cmpLess) return less && greater;
-    if (hasGreater && greater) return true;
-    if (hasLess && less) return true;
-    bool match = Wildcard(pattern, value);
-    return ex != std::string_view::npos ? !match : match;
+    // A negated pattern counts as having both comparisons.
+    const bool cmpGreater = FHasGreater || FNegated;
+    const bool cmpLess = FHasLess || FNegated;
+    if (FHasCaret && (cmpGreater || cmpLess)) return less || greater;
+    if (FHasAmpersand && cmpGreater && cmpLess) return less && greater;
+    if (FHasGreater && greater) return true;
+    if (FHasLess && less) return true;
+    const bool match = Wildcard(FPattern, value);
+    return FNegated ? !match : match;
 }
 
-bool MatchFilterTerm(std::string_view term, std::string_view value, bool caseSensitive) {
-    if (caseSensitive) return MatchFilterPattern(term, value);
-    return MatchFilterPattern(cb::rtl::UpperCase(term), cb::rtl::UpperCase(value));
-}
+// ---------------------------------------------------------------------------
+// A condition
 
-bool MatchFilterCondition(std::string_view condition, std::string_view value, bool caseSensitive) {
+TFilterCondition::TFilterCondition(std::string_view condition, bool caseSensitive) : FCaseSensitive(caseSensitive) {
     std::string c = cb::rtl::Trim(condition);
     // blanks around the operators and "=" go, then every "="
     std::string tight;
     for (size_t i = 0; i < c.size(); ++i) {
         char ch = c[i];
-        bool special = IsOperator(ch) || ch == '=';
         if (ch == ' ') {
             bool beforeSpecial = i + 1 < c.size() && (IsOperator(c[i + 1]) || c[i + 1] == '=');
             bool afterSpecial = i > 0 && (IsOperator(c[i - 1]) || c[i - 1] == '=');
             if (beforeSpecial || afterSpecial) continue;
         }
         if (ch == '=') continue;
-        (void)special;
         tight += ch;
     }
-    bool total = false;
-    bool first = true;
+    if (!caseSensitive) tight = cb::rtl::UpperCase(tight);
     char op = 0;
     size_t start = 0;
     for (size_t i = 0; i <= tight.size(); ++i) {
         if (i < tight.size() && !IsOperator(tight[i])) continue;
-        bool r = MatchFilterTerm(std::string_view(tight).substr(start, i - start), value, caseSensitive);
-        if (first)
-            total = r;
-        else if (op == '&')
-            total = total && r;
-        else
-            total = total || r;
-        first = false;
+        FTerms.push_back({op, TFilterPattern(std::string_view(tight).substr(start, i - start))});
         if (i < tight.size()) op = tight[i];
         start = i + 1;
     }
+}
+
+bool TFilterCondition::Matches(std::string_view value) const {
+    std::string upper;
+    if (!FCaseSensitive) {
+        upper = cb::rtl::UpperCase(value);
+        value = upper;
+    }
+    // Left to right, with no precedence.
+    bool total = false;
+    for (const TTerm& term : FTerms) {
+        if (term.Op == 0)
+            total = term.Pattern.Matches(value);
+        else if (term.Op == '&')
+            total = total && term.Pattern.Matches(value);
+        else
+            total = total || term.Pattern.Matches(value);
+    }
     return total;
+}
+
+bool MatchFilterCondition(std::string_view condition, std::string_view value, bool caseSensitive) {
+    return TFilterCondition(condition, caseSensitive).Matches(value);
+}
+
+bool MatchFilterPattern(std::string_view pattern, std::string_view value) {
+    return TFilterPattern(pattern).Matches(value);
 }
 
 }  // namespace cb::grid
