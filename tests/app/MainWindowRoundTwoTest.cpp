@@ -151,7 +151,9 @@ TEST(MainWindowRoundTwo, TheChartIsBuiltFromTheViewWheneverItShows) {
         EXPECT_EQ(points, hideAll ? 0 : 1);  // Revenue of (All), shown or left out
         EXPECT_EQ(chart->isHidden(), hideAll);
         EXPECT_EQ(view->lblGraphEmptyText->isVisible(), hideAll);
-        if (!hideAll) EXPECT_TRUE(cbtest::SeriesLabelled(*chart, "All"));
+        if (!hideAll) {
+            EXPECT_TRUE(cbtest::SeriesLabelled(*chart, "All"));
+        }
         // The legend's page strip says nothing of the big view.
         const auto* pager = view->findChild<TChartLegendPager*>();
         ASSERT_NE(pager, nullptr);

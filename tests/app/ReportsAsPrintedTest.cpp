@@ -215,8 +215,9 @@ TEST(ReportsAsPrinted, WorkbookShowsWholeNamesFullValuesAndAChartWithinThePage) 
         const TWord caption = FindOne(words, name);
         for (const TWord& w : words)
             if (w.Page == caption.Page && std::abs(w.YMin - caption.YMin) < 2 && w.XMin > caption.XMin &&
-                std::isdigit(static_cast<unsigned char>(w.Text[0])))
+                std::isdigit(static_cast<unsigned char>(w.Text[0]))) {
                 EXPECT_LT(caption.XMax, w.XMin) << w.Text;
+            }
     }
     // The chart prints on the first page, within its width.
     std::string list;
