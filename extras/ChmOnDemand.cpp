@@ -18,31 +18,31 @@ F Chm(const char* name) {
 extern "C" {
 
 struct chmFile* chm_open(const char* filename) {
-    static const auto fn = Chm<struct chmFile* (*)(const char*)>("chm_open");
-    return fn ? fn(filename) : nullptr;
+    static const auto kFunction = Chm<struct chmFile* (*)(const char*)>("chm_open");
+    return kFunction ? kFunction(filename) : nullptr;
 }
 
 void chm_close(struct chmFile* h) {
-    static const auto fn = Chm<void (*)(struct chmFile*)>("chm_close");
-    if (fn) fn(h);
+    static const auto kFunction = Chm<void (*)(struct chmFile*)>("chm_close");
+    if (kFunction) kFunction(h);
 }
 
 int chm_resolve_object(struct chmFile* h, const char* objPath, struct chmUnitInfo* ui) {
-    static const auto fn = Chm<int (*)(struct chmFile*, const char*, struct chmUnitInfo*)>("chm_resolve_object");
-    return fn ? fn(h, objPath, ui) : CHM_RESOLVE_FAILURE;
+    static const auto kFunction = Chm<int (*)(struct chmFile*, const char*, struct chmUnitInfo*)>("chm_resolve_object");
+    return kFunction ? kFunction(h, objPath, ui) : CHM_RESOLVE_FAILURE;
 }
 
 LONGINT64 chm_retrieve_object(struct chmFile* h, struct chmUnitInfo* ui, unsigned char* buf, LONGUINT64 addr,
                               LONGINT64 len) {
-    static const auto fn =
+    static const auto kFunction =
         Chm<LONGINT64 (*)(struct chmFile*, struct chmUnitInfo*, unsigned char*, LONGUINT64, LONGINT64)>(
             "chm_retrieve_object");
-    return fn ? fn(h, ui, buf, addr, len) : 0;
+    return kFunction ? kFunction(h, ui, buf, addr, len) : 0;
 }
 
 int chm_enumerate(struct chmFile* h, int what, CHM_ENUMERATOR e, void* context) {
-    static const auto fn = Chm<int (*)(struct chmFile*, int, CHM_ENUMERATOR, void*)>("chm_enumerate");
-    return fn ? fn(h, what, e, context) : 0;
+    static const auto kFunction = Chm<int (*)(struct chmFile*, int, CHM_ENUMERATOR, void*)>("chm_enumerate");
+    return kFunction ? kFunction(h, what, e, context) : 0;
 }
 
 }  // extern "C"

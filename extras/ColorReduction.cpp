@@ -30,8 +30,8 @@ struct LevelTables {
 };
 
 const LevelTables& tables() {
-    static const LevelTables t;
-    return t;
+    static const LevelTables kTables;
+    return kTables;
 }
 
 int tableOf(int n) {

@@ -120,7 +120,7 @@ std::function<void(const std::string&)>& HHWarningBox();
 
 // The application's help event: command, data and an in-out flag that says
 // whether the default help handling should still run.
-using THelpEvent = std::function<bool(unsigned Command, std::intptr_t Data, bool& CallHelp)>;
+using THelpEvent = std::function<bool(unsigned command, std::intptr_t data, bool& callHelp)>;
 THelpEvent& ApplicationHelpEvent();
 // Hands a help request to the application's help event.
 bool ApplicationHelpCommand(unsigned command, std::intptr_t data);
@@ -136,8 +136,8 @@ public:
 
     bool HelpHook(unsigned command, std::intptr_t data, bool& callHelp);
 
-    std::function<void(int Context)> ContextProc;
-    std::function<void(int Context, int X, int Y)> PopupContextProc;
+    std::function<void(int context)> ContextProc;
+    std::function<void(int context, int x, int y)> PopupContextProc;
 
     int PopupX() const { return FPopupX; }
     int PopupY() const { return FPopupY; }

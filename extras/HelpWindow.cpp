@@ -31,9 +31,10 @@ QUrl TopicUrl(const std::string& path, const std::string& fragment) {
 }
 
 std::string TitleOf(const std::string& html, const std::string& fallback) {
-    static const QRegularExpression re("<title>(.*?)</title>", QRegularExpression::CaseInsensitiveOption |
-                                                                   QRegularExpression::DotMatchesEverythingOption);
-    const auto m = re.match(QString::fromUtf8(html.data(), qsizetype(std::min<std::size_t>(html.size(), 4096))));
+    static const QRegularExpression kPattern("<title>(.*?)</title>",
+                                             QRegularExpression::CaseInsensitiveOption |
+                                                 QRegularExpression::DotMatchesEverythingOption);
+    const auto m = kPattern.match(QString::fromUtf8(html.data(), qsizetype(std::min<std::size_t>(html.size(), 4096))));
     const QString t = m.hasMatch() ? m.captured(1).simplified() : QString();
     return t.isEmpty() ? fallback : t.toStdString();
 }

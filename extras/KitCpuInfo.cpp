@@ -224,10 +224,10 @@ bool FDivCheck() {
 }
 
 int NiceMegahertz(int megahertz) {
-    static const int nice[] = {0, 20, 33, 50, 60, 66, 80, 90, 100};
+    static const int kNice[] = {0, 20, 33, 50, 60, 66, 80, 90, 100};
     const int r = megahertz % 100;
     int best = 0;
-    for (int n : nice)
+    for (int n : kNice)
         if (std::abs(n - r) <= std::abs(best - r)) best = n;
     return megahertz - r + best;
 }

@@ -42,8 +42,8 @@ void InstallColorReduction() {
 TKitGIFAnimator::TKitGIFAnimator(QWidget* parent)
     : TKitImageControl(parent), FTimer(std::make_unique<TKitTimer>()),
       FImage(std::make_unique<cb::gif::TKitGIFImage>()) {
-    static const bool installed = (InstallColorReduction(), true);
-    (void)installed;
+    static const bool kInstalled = (InstallColorReduction(), true);
+    (void)kInstalled;
     FImage->OnChange = [this] { ImageChanged(); };
 }
 

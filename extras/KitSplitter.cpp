@@ -428,29 +428,29 @@ void TKitSplitter::SetMinimized(bool value) {
 
 QRect TKitSplitter::ButtonRect() const {
     if (!FShowButton) return {};
-    const int R = width(), B = height();
+    const int right = width(), bottom = height();
     int l = 0, t = 0, r = 0, b = 0;
     if (FButtonStyle == bsWindows) {
         int n = 0;
         for (unsigned k : {wbMin, wbMax, wbClose}) n += (FWindowsButtons & k) ? 1 : 0;
-        const int th = Horizontal() ? B : R;
+        const int th = Horizontal() ? bottom : right;
         if (n * th < 1) return {};
         if (Horizontal())
-            l = R - n * th + n, t = 0, r = R, b = B;
+            l = right - n * th + n, t = 0, r = right, b = bottom;
         else
-            l = 0, t = 0, r = R, b = n * th - n;
+            l = 0, t = 0, r = right, b = n * th - n;
         l += 1, t += 1, r -= 1, b -= 1;
     } else {
-        const int len = Horizontal() ? R : B;
+        const int len = Horizontal() ? right : bottom;
         const int bl = FButtonWidthType == btwPercentage ? MulDiv(len, FButtonWidth, 100) : FButtonWidth;
         if (bl <= 0) return {};
         const int start = (len - bl) / 2;
         if (Horizontal())
-            l = start, t = 1, r = start + bl, b = B - 1;
+            l = start, t = 1, r = start + bl, b = bottom - 1;
         else
-            l = 1, t = start, r = R - 1, b = start + bl;
+            l = 1, t = start, r = right - 1, b = start + bl;
     }
-    l = std::max(l, 1), t = std::max(t, 1), r = std::min(r, R - 1), b = std::min(b, B - 1);
+    l = std::max(l, 1), t = std::max(t, 1), r = std::min(r, right - 1), b = std::min(b, bottom - 1);
     if (FBeveled) {
         if (Horizontal())
             t += 3, b -= 3;
@@ -516,18 +516,18 @@ int TKitSplitter::PaintArrow(QImage& image, const QRect& rect, int offset, int a
         dir = FMaximized ? Up : Down;
         break;
     }
-    const bool across_y = dir == Up || dir == Down;  // rows run along x
-    const int thick = across_y ? rect.height() : rect.width();
-    const int nearAcross = across_y ? rect.top() : rect.left();
-    const int nearAlong = across_y ? rect.left() : rect.top();
-    const int farAlong = across_y ? rect.right() + 1 : rect.bottom() + 1;
+    const bool acrossY = dir == Up || dir == Down;  // rows run along x
+    const int thick = acrossY ? rect.height() : rect.width();
+    const int nearAcross = acrossY ? rect.top() : rect.left();
+    const int nearAlong = acrossY ? rect.left() : rect.top();
+    const int farAlong = acrossY ? rect.right() + 1 : rect.bottom() + 1;
     const int acrossStart = nearAcross + (thick - n) / 2;
     const int alongStart = offset > 0 ? nearAlong + offset : farAlong + offset - base;
     const QRgb c = Rgb(color);
     for (int i = 0; i < n; ++i) {  // i: row counted from the base
         const int row = (dir == Up || dir == Left) ? acrossStart + n - 1 - i : acrossStart + i;
         for (int k = i; k < base - i; ++k) {
-            const int x = across_y ? alongStart + k : row, y = across_y ? row : alongStart + k;
+            const int x = acrossY ? alongStart + k : row, y = acrossY ? row : alongStart + k;
             if (image.rect().contains(x, y)) image.setPixel(x, y, c);
         }
     }

@@ -21,17 +21,17 @@ bool& FourDigitYearFlag() {
 }  // namespace
 
 const TKitMatrix& IdentityMatrix() {
-    static const TKitMatrix m = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    return m;
+    static const TKitMatrix kIdentity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    return kIdentity;
 }
 
 const std::array<std::uint8_t, 256>& GammaTable() {
-    static const auto table = [] {
+    static const auto kTable = [] {
         std::array<std::uint8_t, 256> t{};
         for (int i = 0; i < 256; ++i) t[i] = std::uint8_t(std::lround(255.0 * std::pow(i / 255.0, 0.7)));
         return t;
     }();
-    return table;
+    return kTable;
 }
 
 QCursor KitCursor(int slot) {

@@ -8,7 +8,7 @@
 
 inline const std::string& FuzzScratchFolder() {
     // Never freed: the removal at exit still needs it.
-    static const std::string* const folder = [] {
+    static const std::string* const kFolder = [] {
         std::string path = (std::filesystem::temp_directory_path() / "cb-fuzz-XXXXXX").string();
         if (!::mkdtemp(path.data())) std::abort();
         auto* kept = new std::string(path);
@@ -18,5 +18,5 @@ inline const std::string& FuzzScratchFolder() {
         });
         return kept;
     }();
-    return *folder;
+    return *kFolder;
 }

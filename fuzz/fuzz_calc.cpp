@@ -12,8 +12,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const auto base = cb::olap::MakeTinyCube();
-    cb::olap::CubeData cube = *base;
+    static const auto kBase = cb::olap::MakeTinyCube();
+    cb::olap::CubeData cube = *kBase;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::string line;
     while (std::getline(in, line) && cube.calculatedMembers.size() < 16) {

@@ -16,12 +16,12 @@ using namespace cb::grid;
 
 namespace {
 
-constexpr int Cols = 4, Rows = 4;
+constexpr int kCols = 4, kRows = 4;
 
 bool Untouched(const TExtStringGrid& grid) {
-    if (grid.ColCount() != Cols || grid.RowCount() != Rows) return false;
-    for (int c = 0; c < Cols; ++c)
-        for (int r = 0; r < Rows; ++r)
+    if (grid.ColCount() != kCols || grid.RowCount() != kRows) return false;
+    for (int c = 0; c < kCols; ++c)
+        for (int r = 0; r < kRows; ++r)
             if (grid.Cells(c, r) != "k" + std::to_string(c) + std::to_string(r) || grid.CellHasProperties(c, r))
                 return false;
     return true;
@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t mode = data[0];
     const std::string_view payload(reinterpret_cast<const char*>(data) + 1, size - 1);
     TExtStringGrid grid;
-    grid.SetColCount(Cols);
-    grid.SetRowCount(Rows);
-    for (int c = 0; c < Cols; ++c)
-        for (int r = 0; r < Rows; ++r) grid.SetCells(c, r, "k" + std::to_string(c) + std::to_string(r));
+    grid.SetColCount(kCols);
+    grid.SetRowCount(kRows);
+    for (int c = 0; c < kCols; ++c)
+        for (int r = 0; r < kRows; ++r) grid.SetCells(c, r, "k" + std::to_string(c) + std::to_string(r));
     const int col = mode & 3, row = (mode >> 2) & 3;
     const bool grow = mode & 0x10;
     TCellStreamHeader h;

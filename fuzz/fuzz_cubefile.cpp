@@ -51,7 +51,7 @@ const char* const kQueries[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string& dir = FuzzScratchFolder();
-    static const std::string valid = [] {
+    static const std::string kValid = [] {
         cb::olap::WriteCubeFile(*cb::olap::MakeTinyCube(), dir + "/valid.cub");
         sqlite3* db = nullptr;  // small pages: a small file to copy and mutate
         if (sqlite3_open((dir + "/valid.cub").c_str(), &db) == SQLITE_OK)
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (lower.find("attach") != std::string::npos || lower.find("vacuum") != std::string::npos ||
             lower.find("load_extension") != std::string::npos || lower.find("pragma") != std::string::npos)
             return 0;  // stay inside the one file
-        Spill(path, valid);
+        Spill(path, kValid);
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             int steps = 0;

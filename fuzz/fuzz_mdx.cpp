@@ -12,14 +12,14 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const auto cube = cb::olap::MakeTinyCube();
+    static const auto kCube = cb::olap::MakeTinyCube();
     const std::string text(reinterpret_cast<const char*>(data), size);
     try {
         auto statement = cb::olap::mdx::ParseStatement(text);
         if (auto* select = std::get_if<cb::olap::mdx::SelectStatement>(&statement))
-            cb::olap::mdx::RunSelect(*select, *cube);
+            cb::olap::mdx::RunSelect(*select, *kCube);
         else
-            cb::olap::mdx::BuildGlobalCube(std::get<cb::olap::mdx::CreateCubeStatement>(statement), *cube);
+            cb::olap::mdx::BuildGlobalCube(std::get<cb::olap::mdx::CreateCubeStatement>(statement), *kCube);
     } catch (const cb::olap::EOlapError&) {}
     return 0;
 }

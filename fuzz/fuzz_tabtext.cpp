@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TGridClipboard clip(grid);
         pasted = clip.PasteTabText(col, row, text);
     } catch (const EExtGridError&) {
-        if (shape.Rows <= MaxPasteRows && shape.Cols <= MaxPasteCols) std::abort();
+        if (shape.Rows <= kMaxPasteRows && shape.Cols <= kMaxPasteCols) std::abort();
         return 0;
     }
     if (text.empty()) return 0;

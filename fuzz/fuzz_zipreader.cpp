@@ -18,8 +18,8 @@
 namespace {
 
 const std::string& Dir() {
-    static const std::string dir = FuzzScratchFolder() + "/";
-    return dir;
+    static const std::string kDir = FuzzScratchFolder() + "/";
+    return kDir;
 }
 
 void Write(const std::string& name, const std::uint8_t* data, std::size_t size) {
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t mode = data[0];
     const std::string archive = Dir() + ((mode & 4) ? "input.exe" : "input.zip");
     Write(archive, data + 1, size - 1);
-    static const std::uint8_t extra[] = "added";
-    Write(Dir() + "added.txt", extra, sizeof extra - 1);
+    static const std::uint8_t kExtra[] = "added";
+    Write(Dir() + "added.txt", kExtra, sizeof kExtra - 1);
     try {
         cb::zip::TZipReader r;
         r.IncompleteZipMode = static_cast<cb::zip::TIncompleteZipMode>((mode & 3) % 3);

@@ -14,11 +14,11 @@
 namespace cb::gif {
 
 const std::vector<TGIFPictureFormat>& GIFPictureFormats() {
-    static const std::vector<TGIFPictureFormat> formats{
+    static const std::vector<TGIFPictureFormat> kFormats{
         {"gif", "CompuServe GIF Image", [] { return std::make_unique<TKitGIFImage>(); }},
         {"gif", "GIF Image", [] { return std::make_unique<TGIFImage>(); }},
     };
-    return formats;
+    return kFormats;
 }
 
 const TGIFPictureFormat* GIFPictureFormatForFile(const std::string& fileName) {

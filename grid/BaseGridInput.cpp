@@ -21,7 +21,7 @@ namespace cb::grid {
 
 namespace {
 // Distance from a column (row) edge within which a press sizes it.
-constexpr int SizingZone = 3;
+constexpr int kSizingZone = 3;
 
 // The item at from goes to to; the ones between shift by one towards from.
 template <class T, class A>
@@ -120,7 +120,7 @@ void TBaseGrid::CalcSizingState(int x, int y, TGridState& state, int& index, int
             if (col < 0) continue;
             const TRect r = GetPlainCellRect(col, c.Y);
             if (r.Right <= r.Left && col != c.X) continue;
-            if (std::abs(x - r.Right) <= SizingZone) {
+            if (std::abs(x - r.Right) <= kSizingZone) {
                 state = gsColSizing;
                 index = col;
                 sizingPos = x;
@@ -133,7 +133,7 @@ void TBaseGrid::CalcSizingState(int x, int y, TGridState& state, int& index, int
         for (int row : {c.Y, c.Y - 1}) {
             if (row < 0) continue;
             const TRect r = GetPlainCellRect(c.X, row);
-            if (std::abs(y - r.Bottom) <= SizingZone) {
+            if (std::abs(y - r.Bottom) <= kSizingZone) {
                 state = gsRowSizing;
                 index = row;
                 sizingPos = y;

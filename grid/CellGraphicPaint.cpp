@@ -540,26 +540,26 @@ void TExtStringGrid::DrawRadioGroup(TCanvas& canvas, const TRect& rect, int coun
             break;
         }
         case csQuintar: {
-            const int L = left;
-            const int T = top;
             canvas.Brush().SetStyle(bsSolid);
             canvas.Brush().SetColor(clBtnFace);
             canvas.Pen().SetColor(clBtnFace);
-            const TPoint diamond[4] = {{L + 2, T + 8}, {L + 8, T + 2}, {L + 14, T + 8}, {L + 8, T + 14}};
+            const TPoint diamond[4] = {
+                {left + 2, top + 8}, {left + 8, top + 2}, {left + 14, top + 8}, {left + 8, top + 14}};
             canvas.Polygon(diamond, 4);
             const TColor lit = on ? clGray : clWhite;
             const TColor shade = on ? clWhite : clGray;
             canvas.Pen().SetColor(lit);
-            canvas.MoveTo(L + 2, T + 8);
-            canvas.LineTo(L + 8, T + 2);
-            canvas.LineTo(L + 14, T + 8);
+            canvas.MoveTo(left + 2, top + 8);
+            canvas.LineTo(left + 8, top + 2);
+            canvas.LineTo(left + 14, top + 8);
             canvas.Pen().SetColor(shade);
-            canvas.LineTo(L + 8, T + 14);
-            canvas.LineTo(L + 2, T + 8);
+            canvas.LineTo(left + 8, top + 14);
+            canvas.LineTo(left + 2, top + 8);
             if (on) {
                 canvas.Brush().SetColor(ControlLook.Color());
                 canvas.Pen().SetColor(ControlLook.Color());
-                const TPoint inner[4] = {{L + 6, T + 8}, {L + 8, T + 6}, {L + 10, T + 8}, {L + 8, T + 10}};
+                const TPoint inner[4] = {
+                    {left + 6, top + 8}, {left + 8, top + 6}, {left + 10, top + 8}, {left + 8, top + 10}};
                 canvas.Polygon(inner, 4);
             }
             break;

@@ -34,8 +34,8 @@ TGridCoord TCellProperties::GetBaseCell() const {
 }
 
 const std::string& TCellProperties::FontName() const {
-    static const std::string empty;
-    return FFontName ? *FFontName : empty;
+    static const std::string kEmpty;
+    return FFontName ? *FFontName : kEmpty;
 }
 
 void TCellProperties::RepaintOwner() {

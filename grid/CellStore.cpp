@@ -18,9 +18,9 @@ static_assert(sizeof(TGridCell) == 8 && sizeof(TGridRow) == sizeof(void*));
 
 namespace {
 
-constexpr std::uint64_t InlineFlag = std::uint64_t(1) << 63;
-constexpr std::uint64_t AddressMask = (std::uint64_t(1) << 48) - 1;
-constexpr std::size_t MaxInline = 7;
+constexpr std::uint64_t kInlineFlag = std::uint64_t(1) << 63;
+constexpr std::uint64_t kAddressMask = (std::uint64_t(1) << 48) - 1;
+constexpr std::size_t kMaxInline = 7;
 
 // ---------------------------------------------------------------------------
 // The text arena. Each thread carves texts out of its current chunk; a chunk
@@ -29,18 +29,18 @@ constexpr std::size_t MaxInline = 7;
 // then faulted in 2 MB steps, not 4 KB ones); a slab goes back to the system
 // when its last chunk is freed, except the last slab, which is kept.
 
-constexpr std::size_t SlabBytes = std::size_t(8) << 20;
-constexpr std::size_t SlabAlign = std::size_t(2) << 20;
-constexpr std::uint32_t ChunksPerSlab = std::uint32_t(SlabBytes / celltext::ArenaChunkBytes);
+constexpr std::size_t kSlabBytes = std::size_t(8) << 20;
+constexpr std::size_t kSlabAlign = std::size_t(2) << 20;
+constexpr std::uint32_t kChunksPerSlab = std::uint32_t(kSlabBytes / celltext::kArenaChunkBytes);
 
-// While a chunk is current its count holds CurrentBias instead of the texts
+// While a chunk is current its count holds kCurrentBias instead of the texts
 // handed out from it, which are counted by the thread alone and settled when
 // the chunk stops being current: a text costs no atomic operation. Texts of
 // the current chunk freed meanwhile take the count below the bias, never to 0.
-constexpr std::uint32_t CurrentBias = std::uint32_t(1) << 31;
+constexpr std::uint32_t kCurrentBias = std::uint32_t(1) << 31;
 
 struct TChunk {
-    std::atomic<std::uint32_t> Live{CurrentBias};
+    std::atomic<std::uint32_t> Live{kCurrentBias};
     std::uint32_t Used = sizeof(TChunk);
     std::uint32_t Handed = 0;  // texts handed out while current
 };
@@ -65,14 +65,14 @@ TArena& Arena() {
 
 char* MapSlab() {
     // Mapped larger and trimmed, so that the slab starts on a huge page.
-    void* p = ::mmap(nullptr, SlabBytes + SlabAlign, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p = ::mmap(nullptr, kSlabBytes + kSlabAlign, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     const auto at = std::uintptr_t(p);
-    const std::uintptr_t base = (at + SlabAlign - 1) & ~std::uintptr_t(SlabAlign - 1);
+    const std::uintptr_t base = (at + kSlabAlign - 1) & ~std::uintptr_t(kSlabAlign - 1);
     if (base > at) ::munmap(p, base - at);
-    if (base + SlabBytes < at + SlabBytes + SlabAlign)
-        ::munmap(reinterpret_cast<void*>(base + SlabBytes), at + SlabBytes + SlabAlign - base - SlabBytes);
-    ::madvise(reinterpret_cast<void*>(base), SlabBytes, MADV_HUGEPAGE);  // advice only
+    if (base + kSlabBytes < at + kSlabBytes + kSlabAlign)
+        ::munmap(reinterpret_cast<void*>(base + kSlabBytes), at + kSlabBytes + kSlabAlign - base - kSlabBytes);
+    ::madvise(reinterpret_cast<void*>(base), kSlabBytes, MADV_HUGEPAGE);  // advice only
     return reinterpret_cast<char*>(base);
 }
 
@@ -81,7 +81,7 @@ TChunk* NewChunk() {
     std::lock_guard<std::mutex> guard(a.Lock);
     TSlab* slab = nullptr;
     for (auto& [base, s] : a.Slabs)
-        if (s.FreeChunks || s.Fresh < ChunksPerSlab) {
+        if (s.FreeChunks || s.Fresh < kChunksPerSlab) {
             slab = &s;
             break;
         }
@@ -95,7 +95,7 @@ TChunk* NewChunk() {
         p = slab->FreeChunks;
         slab->FreeChunks = *static_cast<void**>(p);
     } else {
-        p = slab->Base + std::size_t(slab->Fresh++) * celltext::ArenaChunkBytes;
+        p = slab->Base + std::size_t(slab->Fresh++) * celltext::kArenaChunkBytes;
     }
     ++slab->InUse;
     ++a.Chunks;
@@ -113,14 +113,14 @@ void Unref(TChunk* chunk, std::uint32_t count = 1) noexcept {
     *reinterpret_cast<void**>(chunk) = slab.FreeChunks;
     slab.FreeChunks = chunk;
     if (--slab.InUse == 0 && a.Slabs.size() > 1) {
-        ::munmap(slab.Base, SlabBytes);
+        ::munmap(slab.Base, kSlabBytes);
         a.Slabs.erase(it);
     }
 }
 
 // Ends a chunk's time as current: its count becomes its texts alive.
 void Retire(TChunk* chunk) noexcept {
-    Unref(chunk, CurrentBias - chunk->Handed);
+    Unref(chunk, kCurrentBias - chunk->Handed);
 }
 
 // The thread's current chunk, given up when the thread ends.
@@ -134,7 +134,7 @@ thread_local TCurrentChunk gCurrent;
 
 char* ArenaAllocate(std::size_t bytes) {
     TChunk* chunk = gCurrent.Chunk;
-    if (!chunk || chunk->Used + bytes > celltext::ArenaChunkBytes) {
+    if (!chunk || chunk->Used + bytes > celltext::kArenaChunkBytes) {
         TChunk* fresh = NewChunk();
         if (chunk) Retire(chunk);
         gCurrent.Chunk = chunk = fresh;
@@ -146,7 +146,7 @@ char* ArenaAllocate(std::size_t bytes) {
 }
 
 void ArenaFree(const char* text) noexcept {
-    const auto at = std::uintptr_t(text) & ~std::uintptr_t(celltext::ArenaChunkBytes - 1);
+    const auto at = std::uintptr_t(text) & ~std::uintptr_t(celltext::kArenaChunkBytes - 1);
     Unref(reinterpret_cast<TChunk*>(at));
 }
 
@@ -158,11 +158,11 @@ struct TBigText {
 };
 
 void* BigAllocate(std::size_t bytes) {
-    return bytes >= rowstore::LargeBytes ? rowstore::AllocateLarge(bytes) : ::operator new(bytes);
+    return bytes >= rowstore::kLargeBytes ? rowstore::AllocateLarge(bytes) : ::operator new(bytes);
 }
 
 void BigFree(void* p, std::size_t bytes) noexcept {
-    if (bytes >= rowstore::LargeBytes)
+    if (bytes >= rowstore::kLargeBytes)
         rowstore::DeallocateLarge(p, bytes);
     else
         ::operator delete(p);
@@ -189,15 +189,15 @@ struct TGridCell::TRecord {
 std::uint64_t TGridCell::MakeText(std::string_view text) {
     const std::size_t n = text.size();
     if (n == 0) return 0;
-    if (n <= MaxInline) {
-        std::uint64_t w = InlineFlag | (std::uint64_t(n) << 56);
+    if (n <= kMaxInline) {
+        std::uint64_t w = kInlineFlag | (std::uint64_t(n) << 56);
         std::memcpy(&w, text.data(), n);
         return w;
     }
-    if (n <= celltext::MaxArenaText) {
+    if (n <= celltext::kMaxArenaText) {
         char* at = ArenaAllocate(n);
         std::memcpy(at, text.data(), n);
-        return (std::uint64_t(n) << 48) | (std::uint64_t(std::uintptr_t(at)) & AddressMask);
+        return (std::uint64_t(n) << 48) | (std::uint64_t(std::uintptr_t(at)) & kAddressMask);
     }
     auto* big = static_cast<TBigText*>(BigAllocate(sizeof(TBigText) + n));
     big->Length = n;
@@ -206,9 +206,9 @@ std::uint64_t TGridCell::MakeText(std::string_view text) {
 }
 
 void TGridCell::FreeText(std::uint64_t w) noexcept {
-    if (w == 0 || (w & InlineFlag)) return;
+    if (w == 0 || (w & kInlineFlag)) return;
     if (w >> 48) {
-        ArenaFree(reinterpret_cast<const char*>(std::uintptr_t(w & AddressMask)));
+        ArenaFree(reinterpret_cast<const char*>(std::uintptr_t(w & kAddressMask)));
         return;
     }
     auto* big = reinterpret_cast<TBigText*>(std::uintptr_t(w));
@@ -217,8 +217,8 @@ void TGridCell::FreeText(std::uint64_t w) noexcept {
 
 std::string_view TGridCell::TextOf(const std::uint64_t& w) noexcept {
     if (w == 0) return {};
-    if (w & InlineFlag) return {reinterpret_cast<const char*>(&w), std::size_t((w >> 56) & 7)};
-    if (w >> 48) return {reinterpret_cast<const char*>(std::uintptr_t(w & AddressMask)), std::size_t(w >> 48)};
+    if (w & kInlineFlag) return {reinterpret_cast<const char*>(&w), std::size_t((w >> 56) & 7)};
+    if (w >> 48) return {reinterpret_cast<const char*>(std::uintptr_t(w & kAddressMask)), std::size_t(w >> 48)};
     auto* big = reinterpret_cast<TBigText*>(std::uintptr_t(w));
     return {big->Bytes(), big->Length};
 }

@@ -5,13 +5,13 @@
 //   0                         an empty cell without properties;
 //   bit 63 set                a text of up to 7 bytes in the word itself
 //                             (bytes 0..6, its length in bits 56..58);
-//   bits 48..62 not all 0     a text of up to MaxArenaText bytes in the
+//   bits 48..62 not all 0     a text of up to kMaxArenaText bytes in the
 //                             text arena: its length in bits 48..62, its
 //                             address in bits 0..47;
 //   a pointer, bit 0 clear    a longer text, an allocation of its own
 //                             (its length, then its bytes);
 //   a pointer, bit 0 set      a record of the cell's text and property object.
-// The arena hands out texts from chunks of ArenaChunkBytes, aligned to their
+// The arena hands out texts from chunks of kArenaChunkBytes, aligned to their
 // size, so a text finds its chunk from its address; a chunk counts its live
 // texts and goes back when the last one is freed. So a CSV file of short
 // fields costs the handles and the bytes, not a string object per cell.
@@ -33,8 +33,8 @@ namespace cb::grid {
 class TCellProperties;
 
 namespace celltext {
-inline constexpr std::size_t ArenaChunkBytes = std::size_t(64) << 10;
-inline constexpr std::size_t MaxArenaText = 2048;
+inline constexpr std::size_t kArenaChunkBytes = std::size_t(64) << 10;
+inline constexpr std::size_t kMaxArenaText = 2048;
 // Arena chunks alive (for tests and benchmarks).
 std::size_t ChunkCount();
 }  // namespace celltext

@@ -500,9 +500,9 @@ std::string TExtStringGrid::DrawnCellText(int col, int row) const {
     // a huge cell costs no copy.
     const TGridCoord b = FindBaseCell(col, row);
     if (!OnGetFloatFormat && !(OnGetDisplText && b.Y < DisplayTextRowLimit()))
-        return std::string(CutText(RawCellView(b.X, b.Y), MaxDrawnCellBytes));
+        return std::string(CutText(RawCellView(b.X, b.Y), kMaxDrawnCellBytes));
     std::string text = GetFloatFormattedText(col, row);
-    text.resize(CutText(text, MaxDrawnCellBytes).size());
+    text.resize(CutText(text, kMaxDrawnCellBytes).size());
     return text;
 }
 

@@ -54,8 +54,8 @@ class TEditLink;
 
 // MIME types of the grid's drags: a dragged header column (its index as
 // decimal text) and rich text.
-inline constexpr const char* GridColumnMimeType = "application/x-cubebrowser-grid-column";
-inline constexpr const char* RichTextMimeType = "text/rtf";
+inline constexpr const char* kGridColumnMimeType = "application/x-cubebrowser-grid-column";
+inline constexpr const char* kRichTextMimeType = "text/rtf";
 
 enum TGridLook {
     glStandard,
@@ -691,7 +691,7 @@ public:
     // How the cell's text is drawn (real column).
     TCellTextKind CellTextKindAt(int col, int row) const;
     // The text a cell is drawn from: GetFloatFormattedText's, at most its
-    // first MaxDrawnCellBytes (real column).
+    // first kMaxDrawnCellBytes (real column).
     std::string DrawnCellText(int col, int row) const;
     // A cell's text as copies and drags carry it (real column): rich text as
     // its plain characters, with stripTags mark-up as its plain text; as it

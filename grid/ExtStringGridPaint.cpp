@@ -25,7 +25,7 @@ namespace {
 // The header's filter button: a funnel on a key colour (pixel 0, 0) that is
 // drawn transparent.
 const TBitmap& FilterGlyph() {
-    static const std::unique_ptr<TBitmap> glyph = [] {
+    static const std::unique_ptr<TBitmap> kGlyph = [] {
         auto b = std::make_unique<TBitmap>();
         QImage img(16, 16, QImage::Format_RGB32);
         img.fill(QColor(0, 128, 128));
@@ -36,7 +36,7 @@ const TBitmap& FilterGlyph() {
         b->SetImage(img);
         return b;
     }();
-    return *glyph;
+    return *kGlyph;
 }
 
 }  // namespace
@@ -299,7 +299,7 @@ void TExtStringGrid::DrawCellText(TCanvas& canvas, int col, int row, TRect rect,
 
     std::string text = DrawnCellText(rc, row);
     const TCellTextKind kind = TextKindOf(text);
-    if (kind == ctkFormula) text = CutText(EvaluateCellText(rc, row), MaxDrawnCellBytes);
+    if (kind == ctkFormula) text = CutText(EvaluateCellText(rc, row), kMaxDrawnCellBytes);
     int errorStart = 0;
     int errorLength = 0;
     GetErrorRange(rc, row, errorStart, errorLength);

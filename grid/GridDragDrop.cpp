@@ -20,9 +20,9 @@ namespace cb::grid {
 namespace {
 
 // Dropped data is untrusted: texts and rows beyond these are refused.
-constexpr qsizetype MaxDropTextBytes = 16 * 1024 * 1024;
-constexpr int MaxDropRows = 100000;
-constexpr int MaxDropCols = 10000;
+constexpr qsizetype kMaxDropTextBytes = 16 * 1024 * 1024;
+constexpr int kMaxDropRows = 100000;
+constexpr int kMaxDropCols = 10000;
 
 std::vector<std::string> LocalFiles(const QMimeData* data) {
     std::vector<std::string> names;
@@ -108,9 +108,9 @@ void TExtStringGrid::dragEnterEvent(QDragEnterEvent* event) {
         return;
     }
     const bool files = !LocalFiles(data).empty();
-    if (data->hasFormat(GridColumnMimeType)) in.DropFlags |= dfColumn;
+    if (data->hasFormat(kGridColumnMimeType)) in.DropFlags |= dfColumn;
     if (files) in.DropFlags |= dfFiles;
-    if (DragDropSettings.OleDropRTF && data->hasFormat(RichTextMimeType)) in.DropFlags |= dfRTF;
+    if (DragDropSettings.OleDropRTF && data->hasFormat(kRichTextMimeType)) in.DropFlags |= dfRTF;
     // A file list also comes as the files' addresses in text: it is a file drop.
     if (data->hasText() && !files) in.DropFlags |= dfText;
     in.DropAllowed = ((in.DropFlags & dfText) && DragDropSettings.OleAcceptText) ||
@@ -205,18 +205,18 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
         const TGridCoord c = MouseCoord(x, y);
         if (in.DropFlags & dfColumn) {
             bool ok = false;
-            const int dragged = QString::fromLatin1(data->data(GridColumnMimeType)).trimmed().toInt(&ok);
+            const int dragged = QString::fromLatin1(data->data(kGridColumnMimeType)).trimmed().toInt(&ok);
             if (ok && dragged >= 0 && dragged < ColCount() && OnOleDropCol) OnOleDropCol(this, c.Y, c.X, dragged);
         } else if (in.DropFlags & dfRTF) {
-            const QByteArray rtf = data->data(RichTextMimeType);
-            if (rtf.size() > MaxDropTextBytes) throw EExtGridError("The dropped text is too large");
+            const QByteArray rtf = data->data(kRichTextMimeType);
+            if (rtf.size() > kMaxDropTextBytes) throw EExtGridError("The dropped text is too large");
             std::string text(rtf.constData(), size_t(rtf.size()));
             bool allow = true;
             if (OnOleDrop) OnOleDrop(this, c.Y, c.X, text, allow);
             if (allow) SetCellText(c.X, c.Y, text);
         } else if (in.DropFlags & dfText) {
             const QString text = data->text();
-            if (text.size() > MaxDropTextBytes) throw EExtGridError("The dropped text is too large");
+            if (text.size() > kMaxDropTextBytes) throw EExtGridError("The dropped text is too large");
             DropText(x, y, text.toStdString());
         }
         if (in.DropFlags & dfFiles) DropFiles(x, y, LocalFiles(data));
@@ -228,11 +228,11 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
 void TExtStringGrid::DropText(int x, int y, const std::string& text) {
     TGridCoord c = MouseCoord(x, y);
     const std::vector<std::string> lines = SplitLines(text);
-    const int rows = int(std::min<size_t>(lines.size(), size_t(MaxDropRows) + 1));
-    if (rows > MaxDropRows) throw EExtGridError("The dropped text has too many rows");
+    const int rows = int(std::min<size_t>(lines.size(), size_t(kMaxDropRows) + 1));
+    if (rows > kMaxDropRows) throw EExtGridError("The dropped text has too many rows");
     int cols = 0;
     for (const std::string& line : lines) cols = std::max(cols, int(std::count(line.begin(), line.end(), '\t')) + 1);
-    if (cols > MaxDropCols) throw EExtGridError("The dropped text has too many columns");
+    if (cols > kMaxDropCols) throw EExtGridError("The dropped text has too many columns");
     if (Options() & goRowSelect) c.X = DragDropSettings.OleEntireRows ? 0 : FixedCols();
     bool allow = true;
     if (OnOleDrop) OnOleDrop(this, c.Y, c.X, text, allow);
@@ -327,7 +327,7 @@ void TExtStringGrid::StartCellDrag(int col, int row) {
         caption.resize(ColWidths(col), RowHeights(0));
         SetDragPixmap(caption.grab());
         auto* data = new QMimeData;
-        data->setData(GridColumnMimeType, QByteArray::number(col));
+        data->setData(kGridColumnMimeType, QByteArray::number(col));
         QPointer<TExtStringGrid> self(this);
         const Qt::DropAction action = ExecDrag(data, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
         if (!self) return;
@@ -344,7 +344,7 @@ void TExtStringGrid::StartCellDrag(int col, int row) {
     data->setText(QString::fromStdString(SelectionAsTabText()));
     if (DragDropSettings.OleDropRTF) {
         const std::string rtf = GetCellText(RealColIndex(col), row);
-        data->setData(RichTextMimeType, QByteArray(rtf.data(), qsizetype(rtf.size())));
+        data->setData(kRichTextMimeType, QByteArray(rtf.data(), qsizetype(rtf.size())));
     }
     // The drag loop runs events: the grid may go while it runs.
     QPointer<TExtStringGrid> self(this);

@@ -137,7 +137,7 @@ namespace {
 std::string DrawnText(TExtStringGrid& grid, int col, int row, TCellTextKind& kind) {
     std::string text = grid.DrawnCellText(col, row);
     kind = grid.TextKindOf(text);
-    if (kind == ctkFormula) text = CutText(grid.EvaluateCellText(col, row), MaxDrawnCellBytes);
+    if (kind == ctkFormula) text = CutText(grid.EvaluateCellText(col, row), kMaxDrawnCellBytes);
     if (kind == ctkWideText) text = QString::fromStdU16String(DecodeWideText(text)).toStdString();
     return text;
 }

@@ -152,7 +152,7 @@ void TExtStringGrid::GridTimerTick() {
         const int lastCol = std::min(LeftCol() + VisibleColCount(), ColCount() - 1);
         auto blinkAt = [this](int c, int r) {
             // Only the part of a cell that is drawn can blink.
-            const std::string_view text = CutText(RawCellView(c, r), MaxDrawnCellBytes);
+            const std::string_view text = CutText(RawCellView(c, r), kMaxDrawnCellBytes);
             for (size_t i = 0; i + 4 <= text.size(); ++i)
                 if (text[i] == '<' && (text[i + 1] | 0x20) == 'b' && (text[i + 2] | 0x20) == 'l' &&
                     (text[i + 3] | 0x20) == 'i') {

@@ -111,27 +111,27 @@ public:
 
     // Events, all on the user-interface thread. A stream handed to an event
     // lives only during the event.
-    std::function<void(TNetCustomHTTP& Sender, const std::string& RawHeadersCRLF, const std::string& ContentType,
-                       const std::string& ContentLanguage, const std::string& ContentEncoding,
-                       std::int64_t ContentLength, TDateTime Date, TDateTime LastModified, TDateTime Expires,
-                       bool& ContinueDownload)>
+    std::function<void(TNetCustomHTTP& sender, const std::string& rawHeadersCRLF, const std::string& contentType,
+                       const std::string& contentLanguage, const std::string& contentEncoding,
+                       std::int64_t contentLength, TDateTime date, TDateTime lastModified, TDateTime expires,
+                       bool& continueDownload)>
         OnHeaderInfo;
-    std::function<void(TNetCustomHTTP& Sender, const std::string& ContentType, std::int64_t DataSize,
-                       std::int64_t BytesRead, int ElapsedTime, int EstimatedTimeLeft, std::uint8_t PercentsDone,
-                       float TransferRate, TStream* Stream)>
+    std::function<void(TNetCustomHTTP& sender, const std::string& contentType, std::int64_t dataSize,
+                       std::int64_t bytesRead, int elapsedTime, int estimatedTimeLeft, std::uint8_t percentsDone,
+                       float transferRate, TStream* stream)>
         OnProgress;
-    std::function<void(TNetCustomHTTP& Sender, const std::string& ContentType, std::int64_t FileSize, TStream* Stream)>
+    std::function<void(TNetCustomHTTP& sender, const std::string& contentType, std::int64_t fileSize, TStream* stream)>
         OnDone;
-    std::function<void(TNetCustomHTTP& Sender)> OnDoneInterrupted;
-    std::function<void(TNetCustomHTTP& Sender, const std::string& ContentType, std::int64_t FileSize,
-                       std::int64_t BytesRead, TStream* Stream)>
+    std::function<void(TNetCustomHTTP& sender)> OnDoneInterrupted;
+    std::function<void(TNetCustomHTTP& sender, const std::string& contentType, std::int64_t fileSize,
+                       std::int64_t bytesRead, TStream* stream)>
         OnConnLost;
-    std::function<void(TNetCustomHTTP& Sender, int ErrorCode, TStream* Stream)> OnHTTPError;
-    std::function<void(TNetCustomHTTP& Sender)> OnHostUnreachable;
-    std::function<void(TNetCustomHTTP& Sender)> OnAnyError;
-    std::function<void(TNetCustomHTTP& Sender)> OnAborted;
-    std::function<void(TNetCustomHTTP& Sender, const std::string& Realm, bool& TryAgain)> OnPasswordRequest;
-    std::function<void(TNetCustomHTTP& Sender, std::string& ProxyUsername, std::string& ProxyPassword, bool& TryAgain)>
+    std::function<void(TNetCustomHTTP& sender, int errorCode, TStream* stream)> OnHTTPError;
+    std::function<void(TNetCustomHTTP& sender)> OnHostUnreachable;
+    std::function<void(TNetCustomHTTP& sender)> OnAnyError;
+    std::function<void(TNetCustomHTTP& sender)> OnAborted;
+    std::function<void(TNetCustomHTTP& sender, const std::string& realm, bool& tryAgain)> OnPasswordRequest;
+    std::function<void(TNetCustomHTTP& sender, std::string& proxyUsername, std::string& proxyPassword, bool& tryAgain)>
         OnProxyAuthenticationRequest;
 
     // What the last request ended with, for callers and logs ("" on success).

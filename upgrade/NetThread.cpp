@@ -171,18 +171,18 @@ void TNetCustomThread::Stop(bool hard) {
 
 void TNetCustomThread::Start() {
     Stop(true);
-    auto S = std::make_shared<TNetWorkerState>();
-    S->CatchExceptions = FCatchExceptions;
-    S->Priority = FPriority;
-    S->Execute = FOnExecute;
-    S->OnException = FOnException;
-    S->OnFinish = FOnFinish;
-    FState = S;
+    auto state = std::make_shared<TNetWorkerState>();
+    state->CatchExceptions = FCatchExceptions;
+    state->Priority = FPriority;
+    state->Execute = FOnExecute;
+    state->OnException = FOnException;
+    state->OnFinish = FOnFinish;
+    FState = state;
     ++GLiveWorkers;
-    std::thread(RunWorker, S).detach();
+    std::thread(RunWorker, state).detach();
     if (!FWaitThread) return;
     auto alive = FAlive;
-    while (!S->Finished && !S->Abandoned) {
+    while (!state->Finished && !state->Abandoned) {
         if (QCoreApplication::instance() && OnUserInterfaceThread()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         } else {

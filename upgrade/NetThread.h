@@ -39,8 +39,8 @@ private:
 
 class TNetCustomThread {
 public:
-    using TExecuteEvent = std::function<void(TNetWorker& Worker)>;
-    using TExceptionEvent = std::function<void(const std::string& Message)>;
+    using TExecuteEvent = std::function<void(TNetWorker& worker)>;
+    using TExceptionEvent = std::function<void(const std::string& message)>;
     using TFinishEvent = std::function<void()>;
 
     TNetCustomThread();

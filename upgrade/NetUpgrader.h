@@ -125,7 +125,7 @@ public:
     // list by Launcher (default: a process of its own).
     bool HandOverEnabled = false;
     std::string UpgraderProgram;
-    std::function<bool(const std::string& Program, const std::vector<std::string>& Args)> Launcher;
+    std::function<bool(const std::string& program, const std::vector<std::string>& args)> Launcher;
     // The folder downloads go to and the executable's path (default: the program's own).
     std::string ExecutableFolder;
     std::string ExecutablePath;
@@ -133,24 +133,24 @@ public:
     std::unique_ptr<TNetUpgraderUI> UI;
 
     // Events, on the user-interface thread.
-    std::function<void(TNetUpgrader&, const std::string& UpgradeMsg, TNetUpgradeMethod Method,
-                       const std::vector<std::string>& Files, bool& CanUpgrade)>
+    std::function<void(TNetUpgrader&, const std::string& upgradeMsg, TNetUpgradeMethod method,
+                       const std::vector<std::string>& files, bool& canUpgrade)>
         OnBeginUpgrade;
     std::function<void(TNetUpgrader&)> OnEndUpgrade, OnLaterUpgrade, OnDoOwnCloseAppMethod, OnAfterRestart, OnAborted,
         OnConnLost, OnNoUpdateAvailable, OnNoInfoFile;
-    std::function<void(TNetUpgrader&, const std::string& FileURL, std::int64_t FileSize, std::int64_t BytesRead,
-                       int ElapsedTime, int EstimatedTimeLeft, std::uint8_t PercentsDone,
-                       std::uint8_t TotalPercentsDone, float TransferRate)>
+    std::function<void(TNetUpgrader&, const std::string& fileURL, std::int64_t fileSize, std::int64_t bytesRead,
+                       int elapsedTime, int estimatedTimeLeft, std::uint8_t percentsDone,
+                       std::uint8_t totalPercentsDone, float transferRate)>
         OnProgress;
-    std::function<void(TNetUpgrader&, const std::string& FileURL, std::int64_t FileSize, cb::rtl::TDateTime FileTime,
-                       bool& CanUpgrade)>
+    std::function<void(TNetUpgrader&, const std::string& fileURL, std::int64_t fileSize, cb::rtl::TDateTime fileTime,
+                       bool& canUpgrade)>
         OnFileStart;
-    std::function<void(TNetUpgrader&, const std::string& FileName)> OnFileDone;
-    std::function<void(TNetUpgrader&, const std::string& URL, const std::string& Hostname)> OnHostUnreachable;
-    std::function<void(TNetUpgrader&, const std::string& FileURL, int ErrorCode, bool& ContinueUpgrade)> OnLostFile;
-    std::function<void(TNetUpgrader&, const std::string& Realm, bool& TryAgain)> OnPasswordRequest;
+    std::function<void(TNetUpgrader&, const std::string& fileName)> OnFileDone;
+    std::function<void(TNetUpgrader&, const std::string& uRL, const std::string& hostname)> OnHostUnreachable;
+    std::function<void(TNetUpgrader&, const std::string& fileURL, int errorCode, bool& continueUpgrade)> OnLostFile;
+    std::function<void(TNetUpgrader&, const std::string& realm, bool& tryAgain)> OnPasswordRequest;
     // A hand-over that could not run (the program keeps running).
-    std::function<void(TNetUpgrader&, const std::string& Reason)> OnHandOverFailed;
+    std::function<void(TNetUpgrader&, const std::string& reason)> OnHandOverFailed;
 
     // Call once the program has started: OnAfterRestart when the first
     // argument is RestartParams.

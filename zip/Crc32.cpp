@@ -24,8 +24,8 @@ struct TCrcTables {
 };
 
 const TCrcTables& Tables() {
-    static const TCrcTables tables;
-    return tables;
+    static const TCrcTables kTables;
+    return kTables;
 }
 
 }  // namespace

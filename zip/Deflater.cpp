@@ -128,8 +128,8 @@ struct TStaticTables {
 };
 
 const TStaticTables& Static() {
-    static const TStaticTables tables;
-    return tables;
+    static const TStaticTables kTables;
+    return kTables;
 }
 
 struct TTreeDesc {

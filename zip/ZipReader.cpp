@@ -245,13 +245,13 @@ bool TZipReader::RecoveryScan() {
     TLFNFileStream& s = *FArchive;
     const bool exe = cb::rtl::SameText(cb::rtl::ExtractFileExt(FZipName), ".exe");
     s.Seek(exe ? 14000 : 0, TSeekOrigin::soBeginning);
-    static const std::uint8_t sig[4] = {0x50, 0x4B, 0x03, 0x04};
+    static const std::uint8_t kSig[4] = {0x50, 0x4B, 0x03, 0x04};
     int matched = 0;
     std::int64_t counted = 0;
     std::uint8_t b;
     while (true) {
         if (s.Read(&b, 1) != 1) return false;
-        if (b == sig[matched]) {
+        if (b == kSig[matched]) {
             if (++matched < 4) continue;
             std::uint8_t ver[2];
             if (s.Read(ver, 2) != 2) return false;
@@ -263,8 +263,8 @@ bool TZipReader::RecoveryScan() {
             s.Seek(-6, TSeekOrigin::soCurrent);
             break;
         }
-        matched = b == sig[0] ? 1 : 0;
-        if (b != sig[0] && ++counted % 10240 == 0) ProcessMessages();
+        matched = b == kSig[0] ? 1 : 0;
+        if (b != kSig[0] && ++counted % 10240 == 0) ProcessMessages();
     }
     FDirectory = std::make_unique<TSortedZip>(true, TDuplicates::dupError);
     while (FDirectory->Count() < 0xFFFF) {

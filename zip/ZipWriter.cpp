@@ -415,9 +415,9 @@ void TZipWriter::WriteCentralDirectory(TBuild& b) {
 
 int TZipWriter::BuildArchive() {
     if (cb::rtl::Trim(FZipName).empty()) return 0;
-    TBuild B;
+    TBuild build;
     const std::string archive = FZipName;
-    B.ArchiveName = archive;
+    build.ArchiveName = archive;
     const TZipSortMode savedSort = FSortMode;
     const bool savedKeep = KeepZipOpen;
     KeepZipOpen = true;
@@ -432,27 +432,27 @@ int TZipWriter::BuildArchive() {
         FStoredNames.clear();
     });
 
-    ExpandFileList(B);
-    B.Multi = MultiMode() != TMultiMode::mmNone;
-    if (B.Multi && MultiZipInfo.SaveZipInfoOnFirstDisk)
+    ExpandFileList(build);
+    build.Multi = MultiMode() != TMultiMode::mmNone;
+    if (build.Multi && MultiZipInfo.SaveZipInfoOnFirstDisk)
         MultiZipInfo.SaveOnFirstDisk +=
             static_cast<std::int64_t>(FFilesList.size()) * (FStorePaths ? 83 : 58) + FEndCentral.CommentLength() + 2070;
     const TFileInfo existing = GetFileInfo(archive);
     if (existing.IsDirectory) throw EZipError("Cannot write the archive \"" + archive + "\": it is a folder");
     if (existing.Exists && !existing.IsRegular)
         throw EZipError("Cannot write the archive \"" + archive + "\": it is not a regular file");
-    B.Update = existing.Exists && !B.Multi && !DirectOutput;
+    build.Update = existing.Exists && !build.Multi && !DirectOutput;
     // The temporary file beside the archive, renamed over it (or over the
     // file a link names) at the end; stale ones of killed writers go first.
     std::unique_ptr<cb::rtl::TAtomicReplace> replace;
-    B.ByName = std::make_unique<TSortedZip>(false, TDuplicates::dupAccept, TZipSortMode::ByName);
-    B.NewDir = std::make_unique<TSortedZip>(true, TDuplicates::dupAccept, TZipSortMode::ByNone);
+    build.ByName = std::make_unique<TSortedZip>(false, TDuplicates::dupAccept, TZipSortMode::ByName);
+    build.NewDir = std::make_unique<TSortedZip>(true, TDuplicates::dupAccept, TZipSortMode::ByNone);
 
     int count = 0;
     int replaced = 0;
     try {
-        B.Deflater = std::make_unique<TDeflater>();
-        if (B.Update) {
+        build.Deflater = std::make_unique<TDeflater>();
+        if (build.Update) {
             // Read the old directory first, so the archive comment carries over.
             OpenArchive();
             if (NumberOfVolumes() > 1) throw EZipError("Cannot update the multi-volume archive \"" + archive + "\"");
@@ -460,76 +460,77 @@ int TZipWriter::BuildArchive() {
             if (!DirectoryFault().empty())
                 throw EBadZipFile("Cannot update the archive \"" + archive + "\": " + DirectoryFault());
         }
-        if (B.Update || FEndCentral.Modified) {
+        if (build.Update || FEndCentral.Modified) {
             ZipComment();
-            B.NewEnd.Assign(FEndCentral);
-            B.NewEnd.EntriesThisDisk = B.NewEnd.TotalEntries = 0;
-            B.NewEnd.ThisDisk = B.NewEnd.StartDisk = 0;
+            build.NewEnd.Assign(FEndCentral);
+            build.NewEnd.EntriesThisDisk = build.NewEnd.TotalEntries = 0;
+            build.NewEnd.ThisDisk = build.NewEnd.StartDisk = 0;
         }
-        if (B.Multi) {
-            StartVolumes(B);
+        if (build.Multi) {
+            StartVolumes(build);
         } else if (DirectOutput) {
-            B.Output = std::make_unique<TLFNFileStream>(archive, TLFNMode::Create, FlushFilesOnClose);
+            build.Output = std::make_unique<TLFNFileStream>(archive, TLFNMode::Create, FlushFilesOnClose);
         } else {
             replace = std::make_unique<cb::rtl::TAtomicReplace>(archive);
-            B.OutputName = replace->TempName();
+            build.OutputName = replace->TempName();
             // The archive keeps the old one's permissions, or gets the usual ones.
-            ::chmod(B.OutputName.c_str(), existing.Exists ? existing.Mode : DefaultFileMode());
-            B.Output = std::make_unique<TLFNFileStream>(B.OutputName, TLFNMode::Create, FlushFilesOnClose);
+            ::chmod(build.OutputName.c_str(), existing.Exists ? existing.Mode : DefaultFileMode());
+            build.Output = std::make_unique<TLFNFileStream>(build.OutputName, TLFNMode::Create, FlushFilesOnClose);
         }
-        if (B.Update) {
+        if (build.Update) {
             Sort(TZipSortMode::ByNone);
-            replaced = ProcessExistingEntries(B);
+            replaced = ProcessExistingEntries(build);
         }
         if (!FFilesList.empty()) {
             bool stop = false;
-            if (OnStartZipInfo) OnStartZipInfo(static_cast<int>(FFilesList.size()), B.TotalBytes, B.NewEnd, stop);
+            if (OnStartZipInfo)
+                OnStartZipInfo(static_cast<int>(FFilesList.size()), build.TotalBytes, build.NewEnd, stop);
             if (stop) throw EUserCanceled(texts::kCanceledZip);
-            if (B.Multi) B.TotalBytes *= 2;
+            if (build.Multi) build.TotalBytes *= 2;
         }
         for (const std::string& name : FFilesList) {
             auto e = NewEntry();
-            if (AddOneFile(B, name, *e)) {
+            if (AddOneFile(build, name, *e)) {
                 ++count;
-                Bookkeep(B, std::move(e), name);
+                Bookkeep(build, std::move(e), name);
             }
         }
-        WriteCentralDirectory(B);
-        B.Output->Close();
-        B.Output.reset();
-        if (B.Update) {
+        WriteCentralDirectory(build);
+        build.Output->Close();
+        build.Output.reset();
+        if (build.Update) {
             FArchive.reset();
             FreeDirectory();
         }
-        if (B.Multi) {
-            FinishVolumes(B);
+        if (build.Multi) {
+            FinishVolumes(build);
         } else if (replace) {
             replace->Commit();
-            B.OutputName.clear();
+            build.OutputName.clear();
         }
     } catch (...) {
-        B.Source.reset();
-        B.Output.reset();
-        if (!B.OutputName.empty()) DeleteFileQuietly(B.OutputName);
-        if (B.Multi)
-            for (const auto& v : B.VolumeFiles) DeleteFileQuietly(v);
+        build.Source.reset();
+        build.Output.reset();
+        if (!build.OutputName.empty()) DeleteFileQuietly(build.OutputName);
+        if (build.Multi)
+            for (const auto& v : build.VolumeFiles) DeleteFileQuietly(v);
         throw;
     }
     // Success: the component now holds the new archive's directory.
-    for (const std::string& name : B.DisposeList) {
+    for (const std::string& name : build.DisposeList) {
         bool skip = false;
         if (OnDisposeFile) OnDisposeFile(name, skip);
         if (!skip) DeleteFileQuietly(name);
     }
-    FEndCentral.Assign(B.NewEnd);
+    FEndCentral.Assign(build.NewEnd);
     FEndCentral.Modified = false;
     FEndCentral.CommentOffset = 0;
-    FDirectory = std::move(B.NewDir);
+    FDirectory = std::move(build.NewDir);
     FSortedView.reset();
     FFileStamp = FileStamp(FZipName);
-    FNumVolumes = B.Volume + 1;
+    FNumVolumes = build.Volume + 1;
     if (OnTotalPercentDone) OnTotalPercentDone(100);
-    if (B.Multi && MultiZipInfo.SaveZipInfoOnFirstDisk && B.Volume > 0) WriteZfcFile(B);
+    if (build.Multi && MultiZipInfo.SaveZipInfoOnFirstDisk && build.Volume > 0) WriteZfcFile(build);
     return count + replaced;
 }
 

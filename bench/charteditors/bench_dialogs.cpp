@@ -155,10 +155,10 @@ int main(int argc, char** argv) {
         previewer.Execute();
     };
 
-    constexpr int runs = 15;
+    constexpr int kRuns = 15;
     std::vector<std::vector<double>> times(cases.size());
     std::vector<double> previews;
-    for (int k = 0; k < runs; ++k) {
+    for (int k = 0; k < kRuns; ++k) {
         for (size_t c = 0; c < cases.size(); ++c) times[c].push_back(TimeMs(cases[c].Open));
         previews.push_back(TimeMs(preview));
     }

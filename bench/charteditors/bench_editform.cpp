@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
         openPreview(std::string(dir) + "/bench-editform-preview.png");
     }
 
-    constexpr int runs = 15;
+    constexpr int kRuns = 15;
     std::vector<double> editor, preview;
-    for (int k = 0; k < runs; ++k) {
+    for (int k = 0; k < kRuns; ++k) {
         editor.push_back(TimeMs([&] { openEditor({}); }));
         preview.push_back(TimeMs([&] { openPreview({}); }));
     }

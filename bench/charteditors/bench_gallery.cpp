@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
         previewer.Execute();
     }
 
-    constexpr int runs = 15;
+    constexpr int kRuns = 15;
     std::vector<double> gallery, preview;
-    for (int k = 0; k < runs; ++k) {
+    for (int k = 0; k < kRuns; ++k) {
         gallery.push_back(TimeMs([] {
             TPlotGallery d;
             d.resize(520, 400);

@@ -38,8 +38,8 @@ std::vector<std::uint8_t> picture(bool photo) {
 }
 
 const std::vector<std::uint8_t>& pixels(int kind) {
-    static const std::vector<std::uint8_t> chart = picture(false), photo = picture(true);
-    return kind == 0 ? chart : photo;
+    static const std::vector<std::uint8_t> kChart = picture(false), kPhoto = picture(true);
+    return kind == 0 ? kChart : kPhoto;
 }
 
 // giflib writes into memory.

@@ -199,24 +199,24 @@ void CsvImportFigures() {
 // Each figure the median of three runs, each sort on a fresh grid of the
 // same rows.
 void SortFigures() {
-    constexpr int rows = 100000, cols = 8, runs = 3;
+    constexpr int kRows = 100000, kCols = 8, kRuns = 3;
     std::mt19937 rng(11);
-    std::vector<std::vector<std::string>> data(rows, std::vector<std::string>(cols));
+    std::vector<std::vector<std::string>> data(kRows, std::vector<std::string>(kCols));
     for (auto& row : data)
-        for (int c = 0; c < cols; ++c) row[size_t(c)] = Cell(rng, c);
+        for (int c = 0; c < kCols; ++c) row[size_t(c)] = Cell(rng, c);
     const auto filled = [&] {
         auto grid = std::make_unique<TExtStringGrid>();
         grid->BeginUpdate();
-        grid->SetColCount(cols);
-        grid->SetRowCount(rows + 1);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) grid->SetRawCellText(c, r + 1, data[size_t(r)][size_t(c)]);
+        grid->SetColCount(kCols);
+        grid->SetRowCount(kRows + 1);
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) grid->SetRawCellText(c, r + 1, data[size_t(r)][size_t(c)]);
         grid->EndUpdate();
         return grid;
     };
     for (int col : {1, 2}) {
         std::vector<double> ours, back, floor;
-        for (int run = 0; run < runs; ++run) {
+        for (int run = 0; run < kRuns; ++run) {
             auto grid = filled();
             grid->SortSettings.Column = col;
             grid->SortSettings.Direction = sdAscending;
@@ -224,7 +224,7 @@ void SortFigures() {
             // The same rows in the other order: the sort moves every row again.
             grid->SortSettings.Direction = sdDescending;
             back.push_back(CpuSeconds([&] { SortByColumn(*grid); }));
-            std::vector<int> order(rows);
+            std::vector<int> order(kRows);
             std::iota(order.begin(), order.end(), 0);
             floor.push_back(CpuSeconds([&] {
                 std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -236,18 +236,18 @@ void SortFigures() {
         std::printf("sort 100,000 rows x 8 columns by a %s column: %.3f s, descending again %.3f s; "
                     "std::stable_sort of the same texts in plain vectors: %.3f s; ratio %.2f (target <= 2) "
                     "[processor time, median of %d]\n",
-                    col == 1 ? "number" : "text", o, cbbench::Median(back), f, f > 0 ? o / f : 0.0, runs);
+                    col == 1 ? "number" : "text", o, cbbench::Median(back), f, f > 0 ? o / f : 0.0, kRuns);
     }
 }
 
 void PasteFigures() {
-    constexpr int rows = 10000, cols = 10;
+    constexpr int kRows = 10000, kCols = 10;
     std::string text;
     std::mt19937 rng(3);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
             text += Cell(rng, c);
-            text += c + 1 < cols ? "\t" : "\r\n";
+            text += c + 1 < kCols ? "\t" : "\r\n";
         }
     TExtStringGrid grid;
     grid.SetOptions(grid.Options() | goEditing);
@@ -257,13 +257,13 @@ void PasteFigures() {
     TExtStringGrid direct;
     const double floor = Seconds([&] {
         direct.BeginUpdate();
-        direct.SetColCount(cols + 1);
-        direct.SetRowCount(rows + 1);
+        direct.SetColCount(kCols + 1);
+        direct.SetRowCount(kRows + 1);
         std::istringstream in(text);
         std::string line;
         for (int r = 1; std::getline(in, line); ++r) {
             std::size_t start = 0;
-            for (int c = 1; c <= cols; ++c) {
+            for (int c = 1; c <= kCols; ++c) {
                 std::size_t end = line.find_first_of("\t\r", start);
                 direct.SetCellText(c, r, line.substr(start, end - start));
                 start = end + 1;
@@ -273,22 +273,22 @@ void PasteFigures() {
     });
     std::printf("paste of %d cells (%d x %d, growing the grid): %.3f s (target <= 0.5 s); the same cells set "
                 "directly into a grid of that size: %.3f s\n",
-                cells, cols, rows, ours, floor);
+                cells, kCols, kRows, ours, floor);
 }
 
 // Growing a grid of 8 columns to 100,000 rows one row at a time, by the row
 // count and by appending rows; floor: the same grid grown at once. Each
 // figure the median of three runs.
 void GrowFigures() {
-    constexpr int rows = 100000, cols = 8, runs = 3;
+    constexpr int kRows = 100000, kCols = 8, kRuns = 3;
     const auto fresh = [] {
         auto g = std::make_unique<TExtStringGrid>();
-        g->SetColCount(cols);
+        g->SetColCount(kCols);
         return g;
     };
     const auto median = [&](const std::function<void(TExtStringGrid&)>& grow) {
         std::vector<double> t;
-        for (int run = 0; run < runs; ++run) {
+        for (int run = 0; run < kRuns; ++run) {
             auto g = fresh();
             t.push_back(CpuSeconds([&] { grow(*g); }));
         }
@@ -296,24 +296,24 @@ void GrowFigures() {
     };
     const double oneByOne = median([](TExtStringGrid& g) {
         g.BeginUpdate();
-        for (int r = 2; r <= rows + 1; ++r) g.SetRowCount(r);
+        for (int r = 2; r <= kRows + 1; ++r) g.SetRowCount(r);
         g.EndUpdate();
     });
     const double appending = median([](TExtStringGrid& g) {
         g.BeginUpdate();
-        for (int r = 0; r < rows; ++r) g.AppendRow();
+        for (int r = 0; r < kRows; ++r) g.AppendRow();
         g.EndUpdate();
     });
     // As a caller that does not bracket its changes does it.
     const double plain = median([](TExtStringGrid& g) {
-        for (int r = 0; r < rows; ++r) g.AppendRow();
+        for (int r = 0; r < kRows; ++r) g.AppendRow();
     });
-    const double atOnce = median([](TExtStringGrid& g) { g.SetRowCount(rows + 1); });
+    const double atOnce = median([](TExtStringGrid& g) { g.SetRowCount(kRows + 1); });
     const auto ratio = [&](double t) { return atOnce > 0 ? t / atOnce : 0.0; };
     std::printf("growing a grid to 100,000 rows one row at a time: %.3f s by the row count, %.3f s by appending "
                 "rows, %.3f s appending without BeginUpdate; at once: %.4f s; ratios %.1f, %.1f and %.1f "
                 "(target <= 5) [processor time, median of %d]\n",
-                oneByOne, appending, plain, atOnce, ratio(oneByOne), ratio(appending), ratio(plain), runs);
+                oneByOne, appending, plain, atOnce, ratio(oneByOne), ratio(appending), ratio(plain), kRuns);
 }
 
 // The row axis of a grid of a million rows, some of them of their own
@@ -322,58 +322,58 @@ void GrowFigures() {
 // as a new default does, and to three heights in turn, as an auto-size of
 // varied texts does). Each figure the median of three runs.
 void RowAxisFigures() {
-    constexpr int bigRows = 1000000, rows = 100000, runs = 3;
+    constexpr int kBigRows = 1000000, kRows = 100000, kRuns = 3;
     const auto median = [&](const std::function<double()>& once) {
         std::vector<double> t;
-        for (int run = 0; run < runs; ++run) t.push_back(once());
+        for (int run = 0; run < kRuns; ++run) t.push_back(once());
         return cbbench::Median(t);
     };
     TExtStringGrid big;
     big.resize(1200, 800);
     big.SetColCount(6);
-    big.SetRowCount(bigRows);
+    big.SetRowCount(kBigRows);
     big.SetFixedRows(1);
-    for (int r = 1; r < bigRows; r += 997) big.SetRowHeights(r, 40);
-    for (int r = 1; r < bigRows; r += 113) big.SetCells(1, r, std::to_string(r));
-    constexpr int hits = 200000;
+    for (int r = 1; r < kBigRows; r += 997) big.SetRowHeights(r, 40);
+    for (int r = 1; r < kBigRows; r += 113) big.SetCells(1, r, std::to_string(r));
+    constexpr int kHits = 200000;
     const double hit = median([&] {
-        big.SetTopRow(bigRows / 2);
+        big.SetTopRow(kBigRows / 2);
         int sink = 0;
         const double t = CpuSeconds([&] {
-            for (int i = 0; i < hits; ++i) sink += big.MouseCoord(300, 30 + (i * 7) % 700).Y;
+            for (int i = 0; i < kHits; ++i) sink += big.MouseCoord(300, 30 + (i * 7) % 700).Y;
         });
         volatile int keep = sink;
         (void)keep;
-        return t / hits;
+        return t / kHits;
     });
     QImage image(big.size(), QImage::Format_ARGB32_Premultiplied);
-    constexpr int paints = 200;
+    constexpr int kPaints = 200;
     const double paint = median([&] {
         return CpuSeconds([&] {
-                   for (int i = 0; i < paints; ++i) {
-                       big.SetTopRow(1 + (i * 4999) % (bigRows - 100));
+                   for (int i = 0; i < kPaints; ++i) {
+                       big.SetTopRow(1 + (i * 4999) % (kBigRows - 100));
                        QPainter painter(&image);
                        cb::gfx::TCanvas canvas(&painter);
                        big.PaintCells(canvas);
                    }
                }) /
-               paints;
+               kPaints;
     });
-    constexpr int inserts = 50;
+    constexpr int kInserts = 50;
     const double insert = median([&] {
         return CpuSeconds([&] {
-                   for (int i = 0; i < inserts; ++i) big.InsertRows(bigRows / 3 + i * 10, 2);
+                   for (int i = 0; i < kInserts; ++i) big.InsertRows(kBigRows / 3 + i * 10, 2);
                }) /
-               inserts;
+               kInserts;
     });
     const auto everyRow = [&](bool varied) {
         return median([&] {
             TExtStringGrid g;
             g.SetColCount(4);
-            g.SetRowCount(rows);
+            g.SetRowCount(kRows);
             return CpuSeconds([&] {
                 g.BeginUpdate();
-                for (int r = 0; r < rows; ++r) g.SetRowHeights(r, varied ? 20 + r % 3 : 30);
+                for (int r = 0; r < kRows; ++r) g.SetRowHeights(r, varied ? 20 + r % 3 : 30);
                 g.EndUpdate();
             });
         });
@@ -382,7 +382,7 @@ void RowAxisFigures() {
     std::printf("row axis of %d rows: hit test %.0f ns, scroll and paint %.2f ms, inserting 2 rows in the middle "
                 "%.3f ms; setting every row's height of %d rows: %.3f s to one height, %.3f s to three heights in "
                 "turn [processor time, median of %d]\n",
-                bigRows, hit * 1e9, paint * 1e3, insert * 1e3, rows, oneHeight, varied, runs);
+                kBigRows, hit * 1e9, paint * 1e3, insert * 1e3, kRows, oneHeight, varied, kRuns);
 }
 
 }  // namespace

@@ -18,16 +18,16 @@
 namespace {
 
 template <class F>
-void Measure(const char* Name, const std::string& File, F Run) {
+void Measure(const char* name, const std::string& file, F run) {
     std::vector<double> times;
     for (int i = 0; i < 5; ++i) {
         auto t0 = std::chrono::steady_clock::now();
-        Run();
+        run();
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(times.begin(), times.end());
-    std::printf("%-5s best %.3f s, median %.3f s, %.1f MB\n", Name, times.front(), times[2],
-                double(std::filesystem::file_size(File)) / 1e6);
+    std::printf("%-5s best %.3f s, median %.3f s, %.1f MB\n", name, times.front(), times[2],
+                double(std::filesystem::file_size(file)) / 1e6);
 }
 
 }  // namespace
@@ -62,9 +62,9 @@ int main(int argc, char** argv) {
         x.CaptionRow = 0;
         x.FileName = dir + "bench.rtf";
         x.Header.Add("Benchmark report");
-        x.OnGetDataStyle = [](TTabExportRTF&, int Row, int Col, TrtfStyle& Style) {
-            Style.BackgroundColor = Col == 0 ? 0xCCCCCC : cb::gfx::clNone;
-            Style.Font.SetColor(Row % 7 == 0 ? 0x0000FF : cb::gfx::clNone);
+        x.OnGetDataStyle = [](TTabExportRTF&, int row, int col, TrtfStyle& style) {
+            style.BackgroundColor = col == 0 ? 0xCCCCCC : cb::gfx::clNone;
+            style.Font.SetColor(row % 7 == 0 ? 0x0000FF : cb::gfx::clNone);
         };
         x.Execute();
     });
@@ -80,12 +80,12 @@ int main(int argc, char** argv) {
         p.SetOrientation(poLandscape);
         x.Options.ColSpacing = 5;
         x.Header.Add("Benchmark report");
-        x.OnGetCellParams = [](TTabExportPDF&, int, int ColNo, const std::string&, TTabExportColAlign& Align,
-                               cb::gfx::TFont&, cb::gfx::TColor& Background) {
-            if (ColNo == 0)
-                Background = 0xCCCCCC;
+        x.OnGetCellParams = [](TTabExportPDF&, int, int colNo, const std::string&, TTabExportColAlign& align,
+                               cb::gfx::TFont&, cb::gfx::TColor& background) {
+            if (colNo == 0)
+                background = 0xCCCCCC;
             else
-                Align = ecaRight;
+                align = ecaRight;
         };
         x.Execute();
     });

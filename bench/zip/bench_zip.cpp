@@ -21,39 +21,39 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Text(std::size_t Size, unsigned Seed) {
+std::string Text(std::size_t size, unsigned seed) {
     static const char* words[] = {"cube", "member", "level", "measure", "revenue", "Europe", "France", "the",
                                   "and",  "of",     "2024",  "sales",   "total",   "row",    "column", "drill"};
-    std::mt19937 rng(Seed);
+    std::mt19937 rng(seed);
     std::string s;
-    while (s.size() < Size) {
+    while (s.size() < size) {
         s += words[rng() % 16];
         s += rng() % 9 == 0 ? "\n" : " ";
     }
-    s.resize(Size);
+    s.resize(size);
     return s;
 }
 
-std::uint64_t OurSize(const std::string& Data, int Level) {
+std::uint64_t OurSize(const std::string& data, int level) {
     cb::zip::TDeflater d;
     std::size_t pos = 0;
     return d.Compress(
-        Level,
+        level,
         [&](std::uint8_t* b, std::size_t n) {
-            n = std::min(n, Data.size() - pos);
-            std::memcpy(b, Data.data() + pos, n);
+            n = std::min(n, data.size() - pos);
+            std::memcpy(b, data.data() + pos, n);
             pos += n;
             return n;
         },
         [](const std::uint8_t*, std::size_t) {}, false);
 }
 
-std::uint64_t ZlibSize(const std::string& Data, int Level) {
+std::uint64_t ZlibSize(const std::string& data, int level) {
     z_stream z{};
-    deflateInit2(&z, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    std::vector<unsigned char> out(deflateBound(&z, Data.size()) + 64);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data()));
-    z.avail_in = static_cast<uInt>(Data.size());
+    deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::vector<unsigned char> out(deflateBound(&z, data.size()) + 64);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
     z.next_out = out.data();
     z.avail_out = static_cast<uInt>(out.size());
     deflate(&z, Z_FINISH);
@@ -62,14 +62,14 @@ std::uint64_t ZlibSize(const std::string& Data, int Level) {
     return n;
 }
 
-double Seconds(Clock::time_point Start) {
-    return std::chrono::duration<double>(Clock::now() - Start).count();
+double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // Processor time (user and system) of this process or of its finished children.
-double CpuSeconds(int Who) {
+double CpuSeconds(int who) {
     rusage u{};
-    getrusage(Who, &u);
+    getrusage(who, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }

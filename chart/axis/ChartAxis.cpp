@@ -202,8 +202,8 @@ void TChartAxis::SelectPixelMapping() {
 }
 
 static int clampRound(double p) {
-    if (p > AxisPixelLimit) return AxisPixelLimit;
-    if (p < -AxisPixelLimit) return -AxisPixelLimit;
+    if (p > kAxisPixelLimit) return kAxisPixelLimit;
+    if (p < -kAxisPixelLimit) return -kAxisPixelLimit;
     return Round(p);
 }
 

@@ -37,7 +37,7 @@ enum TAxisPositionUnits {
 };
 
 // Largest magnitude a linear mapping hands out (2^26 - 1).
-constexpr int AxisPixelLimit = 67108863;
+constexpr int kAxisPixelLimit = 67108863;
 
 // Next value of the 1-2-5 sequence (x > 0).
 double NextNiceStep(double x);

@@ -197,7 +197,7 @@ void TChartAxis::PlaceAndDrawLabel(int pixel, const std::string& text, const TAx
         DrawLabelAt(across, pixel, framed, text, FSettings.LabelsAngle);
 }
 
-void TChartAxis::DrawLabelAt(int X, int Y, bool framed, const std::string& text, int angle) {
+void TChartAxis::DrawLabelAt(int x, int y, bool framed, const std::string& text, int angle) {
     TCanvas3D& c = *FChart->Canvas();
     const int h = c.FontHeight(), h2 = h / 2;
     const bool os = FSettings.OtherSide;
@@ -209,25 +209,25 @@ void TChartAxis::DrawLabelAt(int X, int Y, bool framed, const std::string& text,
             break;
         case 90:
             a = os ? TA_LEFT : TA_RIGHT;
-            X -= h2;
+            x -= h2;
             break;
         case 180:
             a = os ? TA_CENTER : TA_CENTER | TA_BOTTOM;
             break;
         case 270:
             a = os ? TA_RIGHT : TA_LEFT;
-            X += h2;
+            x += h2;
             break;
         case 45:
             a = TA_LEFT;
             if (os) {
                 const int w = c.TextWidth("Wj");
-                X -= w;
-                Y -= w;
+                x -= w;
+                y -= w;
             } else {
-                const int w = Round(c.TextWidth(text) * std::sin(45 * PiDiv180));
-                X -= w;
-                Y += w;
+                const int w = Round(c.TextWidth(text) * std::sin(45 * kPiDiv180));
+                x -= w;
+                y += w;
             }
             break;
         default:
@@ -240,19 +240,19 @@ void TChartAxis::DrawLabelAt(int X, int Y, bool framed, const std::string& text,
                 a = os ? TA_LEFT : TA_RIGHT;
             else if (os) {
                 a = TA_RIGHT;
-                X += LabelsThickness();
+                x += LabelsThickness();
             } else {
                 a = TA_LEFT;
-                X -= LabelsThickness();
+                x -= LabelsThickness();
             }
-            Y -= h2;
+            y -= h2;
             break;
         case 90:
             a = os ? TA_CENTER : TA_CENTER | TA_BOTTOM;
             break;
         case 180:
             a = os ? TA_RIGHT : TA_LEFT;
-            Y += h2;
+            y += h2;
             break;
         case 270:
             a = os ? TA_CENTER | TA_BOTTOM : TA_CENTER;
@@ -264,19 +264,19 @@ void TChartAxis::DrawLabelAt(int X, int Y, bool framed, const std::string& text,
     int n = CountLabelLines(text);
     const int f = (angle == 180 || angle == 270) ? -h : h;
     if (FSettings.Horizontal) {
-        if (angle == 0) Y -= os ? f * n : f;
-        if (angle == 180) Y -= os ? f : f * n;
-        if (angle == 90 || angle == 270) X -= Round(f * 0.5 * (n + 1));
+        if (angle == 0) y -= os ? f * n : f;
+        if (angle == 180) y -= os ? f : f * n;
+        if (angle == 90 || angle == 270) x -= Round(f * 0.5 * (n + 1));
     } else {
-        if (angle == 0 || angle == 180) Y -= Round(f * 0.5 * (n + 1));
-        if (angle == 90) X -= os ? f : f * n;
-        if (angle == 270) X -= os ? f * n : f;
+        if (angle == 0 || angle == 180) y -= Round(f * 0.5 * (n + 1));
+        if (angle == 90) x -= os ? f : f * n;
+        if (angle == 270) x -= os ? f * n : f;
     }
     if (framed) {
         const int margin = c.TextWidth("W") / 2;
         int lines = 0;
         const int w = FChart->MultiLineTextWidth(text, &lines);
-        TRect box{X, Y + f, X + w, Y + f + h * lines};
+        TRect box{x, y + f, x + w, y + f + h * lines};
         if (a & TA_BOTTOM) {
             box.Top -= h * lines;
             box.Bottom -= h * lines;
@@ -303,10 +303,10 @@ void TChartAxis::DrawLabelAt(int X, int Y, bool framed, const std::string& text,
     }
     c.SetTextAlignment(a);
     bool draw = true;
-    int Z = FDepthOffset;
+    int z = FDepthOffset;
     std::string t = text;
     if (OnDrawLabel) {
-        OnDrawLabel(this, X, Y, Z, t, draw);
+        OnDrawLabel(this, x, y, z, t, draw);
         if (draw) n = CountLabelLines(t);
     }
     if (draw) {
@@ -314,8 +314,8 @@ void TChartAxis::DrawLabelAt(int X, int Y, bool framed, const std::string& text,
         while (start <= t.size()) {
             const std::size_t end = t.find('\r', start);
             const std::string line = t.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (angle == 0 || angle == 180) Y += f;
-            if (angle == 90 || angle == 270) X += f;
+            if (angle == 0 || angle == 180) y += f;
+            if (angle == 90 || angle == 270) x += f;
             if (angle == 0) {
                 const std::size_t e = FSettings.LabelsExponent ? [&] {
                     std::string up = line;
@@ -324,28 +324,28 @@ void TChartAxis::DrawLabelAt(int X, int Y, bool framed, const std::string& text,
                 }()
                                                        : std::string::npos;
                 if (e == std::string::npos)
-                    c.OutputTextAtDepth(X, Y, Z, line);
+                    c.OutputTextAtDepth(x, y, z, line);
                 else {
                     // Mantissa, then a smaller raised exponent without the E.
                     const std::string mantissa = line.substr(0, e), exponent = line.substr(e + 1);
                     const int r = c.FontHeight() - 1;
                     const int size = c.Font().Size();
                     if ((a & TA_CENTER) == TA_LEFT) {
-                        c.OutputTextAtDepth(X, Y, Z, mantissa);
+                        c.OutputTextAtDepth(x, y, z, mantissa);
                         const int mw = c.TextWidth(mantissa);
                         c.Font().SetSize(size - size / 4);
-                        c.OutputTextAtDepth(X + mw + 1, Y - r / 2 + 2, Z, exponent);
+                        c.OutputTextAtDepth(x + mw + 1, y - r / 2 + 2, z, exponent);
                     } else {
                         c.Font().SetSize(size - size / 4);
-                        c.OutputTextAtDepth(X, Y - r / 2 + 2, Z, exponent);
+                        c.OutputTextAtDepth(x, y - r / 2 + 2, z, exponent);
                         const int ew = c.TextWidth(exponent);
                         c.Font().SetSize(size);
-                        c.OutputTextAtDepth(X - (ew + 1), Y, Z, mantissa);
+                        c.OutputTextAtDepth(x - (ew + 1), y, z, mantissa);
                     }
                     c.Font().SetSize(size);
                 }
             } else
-                c.OutputRotatedTextAtDepth(X, Y, Z, line, angle);
+                c.OutputRotatedTextAtDepth(x, y, z, line, angle);
             if (end == std::string::npos) break;
             start = end + 1;
         }
@@ -355,27 +355,27 @@ void TChartAxis::DrawLabelAt(int X, int Y, bool framed, const std::string& text,
 
 // --- line, ticks and grid ---
 
-void TChartAxis::drawTick(int p, int o, int L, int W) {
+void TChartAxis::drawTick(int p, int o, int left, int width) {
     TCanvas3D& c = *FChart->Canvas();
     const int z = FDepthOffset;
     if (FSettings.IsDepth) {
         const int y = DepthAxisY();
         // A line across at depth p.
         if (FSettings.OtherSide)
-            c.MoveToAtDepth(FPosAxis + o, y, p), c.LineToAtDepth(FPosAxis + o + L, y, p);
+            c.MoveToAtDepth(FPosAxis + o, y, p), c.LineToAtDepth(FPosAxis + o + left, y, p);
         else
-            c.MoveToAtDepth(FPosAxis - o, y, p), c.LineToAtDepth(FPosAxis - o - L, y, p);
+            c.MoveToAtDepth(FPosAxis - o, y, p), c.LineToAtDepth(FPosAxis - o - left, y, p);
         return;
     }
     if (FSettings.Horizontal) {
         if (FSettings.OtherSide)
-            c.DrawVerticalLineAtDepth(p, FPosAxis - o, FPosAxis - o - L, z);
+            c.DrawVerticalLineAtDepth(p, FPosAxis - o, FPosAxis - o - left, z);
         else
-            c.DrawVerticalLineAtDepth(p, FPosAxis + o + W, FPosAxis + o + W + L, z);
+            c.DrawVerticalLineAtDepth(p, FPosAxis + o + width, FPosAxis + o + width + left, z);
     } else if (FSettings.OtherSide)
-        c.DrawHorizontalLineAtDepth(FPosAxis + W + o, FPosAxis + W + o + L, p, z);
+        c.DrawHorizontalLineAtDepth(FPosAxis + width + o, FPosAxis + width + o + left, p, z);
     else
-        c.DrawHorizontalLineAtDepth(FPosAxis - o - W, FPosAxis - o - W - L, p, z);
+        c.DrawHorizontalLineAtDepth(FPosAxis - o - width, FPosAxis - o - width - left, p, z);
 }
 
 void TChartAxis::DrawGridLine(int p) {
@@ -451,13 +451,13 @@ void TChartAxis::drawMinor(bool grid) {
     c.Brush().SetStyle(cb::gfx::bsClear);
     c.SelectPen(pen);
     const int lo = std::min(FStartPixel, FEndPixel), hi = std::max(FStartPixel, FEndPixel);
-    const int W = FChart->WallSizeOfAxis(this);
+    const int width = FChart->WallSizeOfAxis(this);
     auto use = [&](int p) {
         if (!(lo < p && p < hi)) return;
         if (grid)
             DrawGridLine(p);
         else
-            drawTick(p, 1, FSettings.MinorTickLength, W);
+            drawTick(p, 1, FSettings.MinorTickLength, width);
     };
     const int k = FSettings.MinorTickCount;
     const auto& t = FTickPositions;
@@ -508,7 +508,7 @@ void TChartAxis::Draw(bool placeLine) {
     for (const TAxisLabel& l : FLabelList) PlaceAndDrawLabel(l.Pixel, l.Text, l.Item);
     c.Brush().SetStyle(cb::gfx::bsClear);
     c.SetBackgroundMode(cb::gfx::TRANSPARENT);
-    const int W = FChart->WallSizeOfAxis(this);
+    const int width = FChart->WallSizeOfAxis(this);
     const int z = FDepthOffset;
     if (FAxisPen->Visible()) {
         c.SelectPen(*FAxisPen);
@@ -518,22 +518,22 @@ void TChartAxis::Draw(bool placeLine) {
             c.MoveToAtDepth(FPosAxis, y, FStartPixel);
             c.LineToAtDepth(FPosAxis, y, FEndPixel);
         } else if (!FSettings.Horizontal) {
-            const int x = FSettings.OtherSide ? FPosAxis + W : FPosAxis - W;
+            const int x = FSettings.OtherSide ? FPosAxis + width : FPosAxis - width;
             c.DrawVerticalLineAtDepth(x, FStartPixel, FEndPixel + FChart->WallSizeOfAxis(&FChart->BottomAxis()), z);
         } else if (FSettings.OtherSide)
             c.DrawHorizontalLineAtDepth(FStartPixel, FEndPixel, FPosAxis, z);
         else
             c.DrawHorizontalLineAtDepth(FStartPixel - FChart->WallSizeOfAxis(&FChart->LeftAxis()),
-                                        FEndPixel + FChart->WallSizeOfAxis(&FChart->RightAxis()), FPosAxis + W, z);
+                                        FEndPixel + FChart->WallSizeOfAxis(&FChart->RightAxis()), FPosAxis + width, z);
     }
     if (FTicks->Visible()) {
         c.SelectPen(*FTicks);
-        for (int p : FTickPositions) drawTick(p, 1, FSettings.TickLength, W);
+        for (int p : FTickPositions) drawTick(p, 1, FSettings.TickLength, width);
     }
     DrawGrid(int(FTickPositions.size()));
     if (FTicksInner->Visible() && FSettings.TickInnerLength != 0) {
         c.SelectPen(*FTicksInner);
-        for (int p : FTickPositions) drawTick(p, -1, -FSettings.TickInnerLength, W);
+        for (int p : FTickPositions) drawTick(p, -1, -FSettings.TickInnerLength, width);
     }
     drawMinor(false);
     drawMinor(true);

@@ -17,7 +17,7 @@ namespace cb::chart {
 
 namespace {
 
-constexpr int NoCalendarStep = DateTimeStepCount;  // 27
+constexpr int kNoCalendarStep = kDateTimeStepCount;  // 27
 
 std::string floatText(double v) {
     char buf[40];
@@ -99,7 +99,7 @@ double TChartAxis::LogRound(double v) const {
 }
 
 double TChartAxis::dateTimeIncrement(int n) const {
-    double s = std::max(DateTimeSteps[0], FSettings.Increment);
+    double s = std::max(kDateTimeSteps[0], FSettings.Increment);
     if (s > 0 && n > 0) {
         const double range = std::fabs(FRange);
         if (range / s > 1e6) s = range / 1e6;
@@ -108,18 +108,18 @@ double TChartAxis::dateTimeIncrement(int n) const {
             if (count <= n) break;
             if (s >= 365)
                 s *= 2;
-            else if (s >= DateTimeSteps[2])
+            else if (s >= kDateTimeSteps[2])
                 s = NextDateTimeStep(s);
             else
                 s = NextNiceStep(s);
         }
     }
-    return std::max(DateTimeSteps[0], s);
+    return std::max(kDateTimeSteps[0], s);
 }
 
 double TChartAxis::CalcIncrementFor(int n) const {
     const bool dateTime = ShowsDateTime();
-    if (n < 1) return dateTime ? DateTimeSteps[0] : 1e-12;
+    if (n < 1) return dateTime ? kDateTimeSteps[0] : 1e-12;
     if (dateTime) return dateTimeIncrement(n);
     double s;
     if (FSettings.Increment > 0)
@@ -246,10 +246,10 @@ void TChartAxis::linearLabels(double i, int k) {
     // A range that holds too many increments is labelled at a coarser step.
     if (std::fabs(FRange / i) >= 10000) {
         while (std::fabs(FRange / i) >= 10000 && !std::isinf(i)) i = NextNiceStep(i);
-        k = NoCalendarStep;
+        k = kNoCalendarStep;
     }
     double v;
-    if (ShowsDateTime() && FSettings.ExactDateTime && k != NoCalendarStep && k >= 16)
+    if (ShowsDateTime() && FSettings.ExactDateTime && k != kNoCalendarStep && k >= 16)
         v = RoundDateToStep(k, FMaxWork);
     else if (!FSettings.RoundFirstLabel || floatText(FMinWork) == floatText(FMaxWork))
         v = FMaxWork;
@@ -384,11 +384,11 @@ void TChartAxis::ComputeLabels() {
     if (style == talNone) return;
     if (FChart->Canvas() && FChart->Canvas()->ReferenceCanvas()) FChart->Canvas()->AssignFont(LabelsFont());
     const double i = LabelIncrement();
-    int k = NoCalendarStep;
+    int k = kNoCalendarStep;
     if (ShowsDateTime() && FSettings.ExactDateTime && FSettings.Increment != 0) {
         k = DateTimeStepIndex(FSettings.Increment);
-        if (k != NoCalendarStep)
-            while (i > DateTimeSteps[k] && k < dtOneYear) ++k;
+        if (k != kNoCalendarStep)
+            while (i > kDateTimeSteps[k] && k < dtOneYear) ++k;
     }
     if (!(FMaxWork >= FMinWork) || !(i > 0 || (k >= dtHalfMonth && k <= dtOneYear))) return;
     switch (style) {

@@ -38,7 +38,7 @@ TRect TPlotCanvas3D::BeginDraw(cb::gfx::TCanvas* canvas, TView3DOptions* options
             } else {
                 FOrthoX = 1;
             }
-            const double rad = a * PiDiv180;
+            const double rad = a * kPiDiv180;
             FOrthoY = std::cos(rad) < 0.01 ? 1.0 : std::sin(rad) / std::cos(rad);
         }
         FZoom = options->Zoom() * 0.01;

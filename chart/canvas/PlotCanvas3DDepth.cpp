@@ -144,11 +144,11 @@ void TPlotCanvas3D::DrawEllipseAtDepth(int x1, int y1, int x2, int y2, int z) {
     const int cy = (y1 + y2) / 2;
     const int rx = (x2 - x1) / 2;
     const int ry = (y2 - y1) / 2;
-    constexpr double step = 0.0997331001139617;  // 2 pi / 63
+    constexpr double kStep = 0.0997331001139617;  // 2 pi / 63
     TPoint p[64];
     p[0] = ProjectCoords(cx, y2, z);
     for (int i = 1; i < 63; ++i)
-        p[i] = ProjectFloatPoint(cx + rx * std::sin(i * step), cy + ry * std::cos(i * step), z);
+        p[i] = ProjectFloatPoint(cx + rx * std::sin(i * kStep), cy + ry * std::cos(i * kStep), z);
     p[63] = p[0];
     if (Brush().Style() != cb::gfx::bsClear) {
         const TPoint centre = ProjectCoords(cx, cy, z);

@@ -17,12 +17,12 @@ void TPlotCanvas3D::CalcRotation() {
     const double t = o ? o->Tilt() : 0.0;
     FHasPerspective = false;
     FZoomPerspective = 0;
-    s1 = std::sin(e * PiDiv180);
-    c1 = std::cos(e * PiDiv180);
-    s2 = std::sin(r * PiDiv180);
-    c2 = std::cos(r * PiDiv180);
-    s3 = std::sin(t * PiDiv180);
-    c3 = std::cos(t * PiDiv180);
+    s1 = std::sin(e * kPiDiv180);
+    c1 = std::cos(e * kPiDiv180);
+    s2 = std::sin(r * kPiDiv180);
+    c2 = std::cos(r * kPiDiv180);
+    s3 = std::sin(t * kPiDiv180);
+    c3 = std::cos(t * kPiDiv180);
     FHasTilt = t != 0;
     c2s3 = c2 * s3;
     c2c3 = std::max(c2 * c3, 1e-5);
@@ -61,25 +61,25 @@ void TPlotCanvas3D::SetProjectionCenter(int depth, const TRect& /*bounds*/, cons
 }
 
 void TPlotCanvas3D::ProjectPoint(int& x, int& y, int z) const {
-    const double X = double(x) - FXCenter;
-    const double Y = double(y) - FYCenter;
+    const double dx = double(x) - FXCenter;
+    const double dy = double(y) - FYCenter;
     if (IsOrthogonal()) {
-        x = Round((z * FOrthoX + X) * FZoom) + FXOffset;
-        y = Round((Y - z * FOrthoY) * FZoom) + FYOffset;
+        x = Round((z * FOrthoX + dx) * FZoom) + FXOffset;
+        y = Round((dy - z * FOrthoY) * FZoom) + FYOffset;
         return;
     }
     if (!FIs3D) return;
-    const double Z = double(z) - FZCenter;
-    const double F = Z * c2 - X * s2;
-    const double g = FHasPerspective ? FZoom / ((c1 * F + Y * s1) * FZoomPerspective + 1) : FZoom;
-    const double U = X * c2 + Z * s2;
-    const double V = Y * c1 - s1 * F;
+    const double dz = double(z) - FZCenter;
+    const double f = dz * c2 - dx * s2;
+    const double g = FHasPerspective ? FZoom / ((c1 * f + dy * s1) * FZoomPerspective + 1) : FZoom;
+    const double u = dx * c2 + dz * s2;
+    const double v = dy * c1 - s1 * f;
     if (!FHasTilt) {
-        x = Round(U * g) + FXOffset;
-        y = Round(V * g) + FYOffset;
+        x = Round(u * g) + FXOffset;
+        y = Round(v * g) + FYOffset;
     } else {
-        x = Round((c3 * U - s3 * V) * g) + FXOffset;
-        y = Round((c3 * V + s3 * U) * g) + FYOffset;
+        x = Round((c3 * u - s3 * v) * g) + FXOffset;
+        y = Round((c3 * v + s3 * u) * g) + FYOffset;
     }
 }
 
@@ -89,17 +89,17 @@ TPoint TPlotCanvas3D::ProjectCoords(int x, int y, int z) const {
 }
 
 TPoint TPlotCanvas3D::ProjectFloatPoint(double x, double y, int z) const {
-    const double X = x - FXCenter;
-    const double Y = y - FYCenter;
+    const double dx = x - FXCenter;
+    const double dy = y - FYCenter;
     if (IsOrthogonal())
-        return {Round((z * FOrthoX + X) * FZoom) + FXOffset, Round((Y - z * FOrthoY) * FZoom) + FYOffset};
+        return {Round((z * FOrthoX + dx) * FZoom) + FXOffset, Round((dy - z * FOrthoY) * FZoom) + FYOffset};
     if (!FIs3D) return {Round(x), Round(y)};
-    const double Z = double(z) - FZCenter;
-    const double F = Z * c2 - X * s2;
-    const double g = FHasPerspective ? FZoom / ((c1 * F + Y * s1) * FZoomPerspective + 1) : FZoom;
-    const double U = X * c2 + Z * s2;
-    const double V = Y * c1 - s1 * F;
-    return {Round((c3 * U - s3 * V) * g) + FXOffset, Round((c3 * V + s3 * U) * g) + FYOffset};
+    const double dz = double(z) - FZCenter;
+    const double f = dz * c2 - dx * s2;
+    const double g = FHasPerspective ? FZoom / ((c1 * f + dy * s1) * FZoomPerspective + 1) : FZoom;
+    const double u = dx * c2 + dz * s2;
+    const double v = dy * c1 - s1 * f;
+    return {Round((c3 * u - s3 * v) * g) + FXOffset, Round((c3 * v + s3 * u) * g) + FYOffset};
 }
 
 // Solves the rotated projection for (X, Y) on the plane of depth z, the
@@ -116,18 +116,18 @@ void TPlotCanvas3D::UnprojectPoint(int& x, int& y, int z) {
     if (!FIs3D) return;
     const double a = double(x) - FXOffset;
     const double b = double(y) - FYOffset;
-    // Undo the tilt: U g = A, V g = B.
-    const double A = c3 * a + s3 * b;
-    const double B = c3 * b - s3 * a;
-    const double Z = double(z) - FZCenter;
+    // Undo the tilt: ug and vg are the projected u and v times the scale g.
+    const double ug = c3 * a + s3 * b;
+    const double vg = c3 * b - s3 * a;
+    const double dz = double(z) - FZCenter;
     const double zp = FHasPerspective ? FZoomPerspective : 0.0;
-    const double base = zp * c1 * c2 * Z + 1;
-    const double a11 = c2 + A * k * zp * c1 * s2;
-    const double a12 = -A * k * zp * s1;
-    const double a21 = s1 * s2 + B * k * zp * c1 * s2;
-    const double a22 = c1 - B * k * zp * s1;
-    const double r1 = A * k * base - Z * s2;
-    const double r2 = B * k * base + s1 * c2 * Z;
+    const double base = zp * c1 * c2 * dz + 1;
+    const double a11 = c2 + ug * k * zp * c1 * s2;
+    const double a12 = -ug * k * zp * s1;
+    const double a21 = s1 * s2 + vg * k * zp * c1 * s2;
+    const double a22 = c1 - vg * k * zp * s1;
+    const double r1 = ug * k * base - dz * s2;
+    const double r2 = vg * k * base + s1 * c2 * dz;
     const double det = a11 * a22 - a12 * a21;
     if (std::fabs(det) < 1e-12) return;
     x = Round((r1 * a22 - a12 * r2) / det) + FXCenter;

@@ -20,48 +20,48 @@ long long QuadOrientation(const TPoint q[4]) {
 }
 }  // namespace
 
-void TPlotCanvas3D::DrawBox(int L, int Rt, int T, int B, int z0, int z1, bool darken) {
-    const TColor F = SolidFillColor();
+void TPlotCanvas3D::DrawBox(int left, int right, int top, int bottom, int z0, int z1, bool darken) {
+    const TColor f = SolidFillColor();
     const bool clear = Brush().Style() == cb::gfx::bsClear;
 
-    StoreQuad({L, T, z0}, {Rt, T, z0}, {Rt, B, z0}, {L, B, z0});
+    StoreQuad({left, top, z0}, {right, top, z0}, {right, bottom, z0}, {left, bottom, z0});
     if (clear || QuadOrientation(FStoredQuad) > 0)
         DrawStoredQuad();
     else {
-        StoreQuad({L, T, z1}, {Rt, T, z1}, {Rt, B, z1}, {L, B, z1});
+        StoreQuad({left, top, z1}, {right, top, z1}, {right, bottom, z1}, {left, bottom, z1});
         DrawStoredQuad();
     }
 
-    StoreQuad({Rt, T, z0}, {Rt, T, z1}, {Rt, B, z1}, {Rt, B, z0});
+    StoreQuad({right, top, z0}, {right, top, z1}, {right, bottom, z1}, {right, bottom, z0});
     if (clear || QuadOrientation(FStoredQuad) > 0) {
-        if (darken) SetDarkerFill(F, 128);
+        if (darken) SetDarkerFill(f, 128);
         DrawStoredQuad();
     }
 
-    StoreQuad({L, T, z0}, {L, T, z1}, {L, B, z1}, {L, B, z0});
+    StoreQuad({left, top, z0}, {left, top, z1}, {left, bottom, z1}, {left, bottom, z0});
     {
         const TPoint* q = FStoredQuad;
         const long long v =
             (long long)(q[3].X - q[0].X) * (q[1].Y - q[0].Y) - (long long)(q[1].X - q[0].X) * (q[3].Y - q[0].Y);
         if (clear || v > 0) {
-            if (darken) SetDarkerFill(F, 128);
+            if (darken) SetDarkerFill(f, 128);
             DrawStoredQuad();
         }
     }
 
-    StoreQuad({L, T, z0}, {Rt, T, z0}, {Rt, T, z1}, {L, T, z1});
+    StoreQuad({left, top, z0}, {right, top, z0}, {right, top, z1}, {left, top, z1});
     {
         const TPoint a = FStoredQuad[0], b = FStoredQuad[1], q = FStoredQuad[2];
         const long long v = (long long)(a.X - b.X) * (q.Y - b.Y) - (long long)(q.X - b.X) * (a.Y - b.Y);
         if (clear || v > 0) {
-            if (darken) SetDarkerFill(F, 64);
+            if (darken) SetDarkerFill(f, 64);
             DrawStoredQuad();
         }
     }
 
-    StoreQuad({L, B, z0}, {L, B, z1}, {Rt, B, z1}, {Rt, B, z0});
+    StoreQuad({left, bottom, z0}, {left, bottom, z1}, {right, bottom, z1}, {right, bottom, z0});
     if (clear || QuadOrientation(FStoredQuad) < 0) {
-        if (darken) SetDarkerFill(F, 64);
+        if (darken) SetDarkerFill(f, 64);
         DrawStoredQuad();
     }
 }
@@ -77,45 +77,45 @@ void TPlotCanvas3D::DrawCone(bool vertical, int left, int top, int right, int bo
 
 void TPlotCanvas3D::cone(bool vertical, int left, int top, int right, int bottom, int z0, int z1, bool darken,
                          int percent) {
-    const int N = std::max(3, FacetCount());
-    const double step = 2 * std::numbers::pi / N;
-    const TColor F = SolidFillColor();
+    const int n = std::max(3, FacetCount());
+    const double step = 2 * std::numbers::pi / n;
+    const TColor f = SolidFillColor();
     const int zr = (z1 - z0) / 2;
     const int zc = (z0 + z1) / 2;
-    int r1, c1v, H;
+    int r1, c1v, height;
     if (vertical) {
         r1 = (right - left) / 2;
         c1v = (left + right) / 2;
-        H = std::abs(bottom - top);
+        height = std::abs(bottom - top);
     } else {
         r1 = (bottom - top) / 2;
         c1v = (top + bottom) / 2;
-        H = std::abs(right - left);
+        height = std::abs(right - left);
     }
     const int ar1 = Round(r1 * percent * 0.01);
     const int azr = Round(zr * percent * 0.01);
-    std::vector<TPoint3D> apex(static_cast<std::size_t>(N) + 1), base(static_cast<std::size_t>(N) + 1);
-    for (int k = 1; k <= N; ++k) {
+    std::vector<TPoint3D> apex(static_cast<std::size_t>(n) + 1), base(static_cast<std::size_t>(n) + 1);
+    for (int k = 1; k <= n; ++k) {
         const double a = (k - (vertical ? 4 : 5)) * step;
         const double sa = std::sin(a), ca = std::cos(a);
         if (vertical) {
             const int yTop = std::min(top, bottom);
             apex[k] = {Round(sa * ar1) + c1v, yTop, zc - Round(ca * azr)};
-            base[k] = {Round(sa * r1) + c1v, yTop + H, zc - Round(ca * zr)};
+            base[k] = {Round(sa * r1) + c1v, yTop + height, zc - Round(ca * zr)};
         } else {
             const int xRight = std::max(left, right);
             apex[k] = {xRight, Round(sa * ar1) + c1v, zc - Round(ca * azr)};
-            base[k] = {xRight - H, Round(sa * r1) + c1v, zc - Round(ca * zr)};
+            base[k] = {xRight - height, Round(sa * r1) + c1v, zc - Round(ca * zr)};
         }
     }
     TPoint p0 = ProjectPoint3D(apex[1]);
     TPoint p1 = ProjectPoint3D(base[1]);
     int facet = 0;
-    for (int k = 2; k <= N; ++k, ++facet) {
+    for (int k = 2; k <= n; ++k, ++facet) {
         const TPoint p2 = ProjectPoint3D(base[k]);
         const TPoint p3 = ProjectPoint3D(apex[k]);
         if (!IsBackFace(p0, p1, p2)) {
-            if (darken) SetDarkerFill(F, 8 * facet);
+            if (darken) SetDarkerFill(f, 8 * facet);
             const TPoint q[4] = {p0, p1, p2, p3};
             DrawPolygon(q);
         }
@@ -126,96 +126,98 @@ void TPlotCanvas3D::cone(bool vertical, int left, int top, int right, int bottom
         const TPoint p2 = ProjectPoint3D(base[1]);
         const TPoint p3 = ProjectPoint3D(apex[1]);
         if (!IsBackFace(p0, p1, p2)) {
-            if (darken) SetDarkerFill(F, 0);
+            if (darken) SetDarkerFill(f, 0);
             const TPoint q[4] = {p0, p1, p2, p3};
             DrawPolygon(q);
         }
     }
-    std::vector<TPoint> cap(static_cast<std::size_t>(N));
+    std::vector<TPoint> cap(static_cast<std::size_t>(n));
     bool capAtLeft = false;
     if (!vertical) capAtLeft = IsBackFace(ProjectCoords(0, 0, 0), ProjectCoords(0, 10, 0), ProjectCoords(0, 10, 10));
-    for (int k = 1; k <= N; ++k) {
+    for (int k = 1; k <= n; ++k) {
         TPoint3D p = apex[k];
         if (capAtLeft) p.X = left;
         cap[k - 1] = ProjectPoint3D(p);
     }
-    if (darken) SetDarkerFill(F, 64);
+    if (darken) SetDarkerFill(f, 64);
     DrawPolygon(std::span<const TPoint>(cap));
 }
 
-void TPlotCanvas3D::DrawPyramid(bool vertical, int L, int T, int Rt, int B, int z0, int z1, bool darken) {
-    const TColor F = SolidFillColor();
+void TPlotCanvas3D::DrawPyramid(bool vertical, int left, int top, int right, int bottom, int z0, int z1, bool darken) {
+    const TColor f = SolidFillColor();
     if (vertical) {
-        const bool up = T < B;
-        if (T != B) {
-            const TPoint p0 = ProjectCoords(L, B, z0), p1 = ProjectCoords(Rt, B, z0);
-            const TPoint p2 = ProjectCoords(L, B, z1), p3 = ProjectCoords(Rt, B, z1);
-            const TPoint A = ProjectCoords((L + Rt) / 2, T, (z0 + z1) / 2);
-            const TPoint front[3] = {p0, A, p1};
+        const bool up = top < bottom;
+        if (top != bottom) {
+            const TPoint p0 = ProjectCoords(left, bottom, z0), p1 = ProjectCoords(right, bottom, z0);
+            const TPoint p2 = ProjectCoords(left, bottom, z1), p3 = ProjectCoords(right, bottom, z1);
+            const TPoint a = ProjectCoords((left + right) / 2, top, (z0 + z1) / 2);
+            const TPoint front[3] = {p0, a, p1};
             DrawPolygon(front);
-            if (IsBackFace(p0, A, p2) != up) {
-                const TPoint t[3] = {p0, A, p2};
+            if (IsBackFace(p0, a, p2) != up) {
+                const TPoint t[3] = {p0, a, p2};
                 DrawPolygon(t);
             }
-            if (darken) SetDarkerFill(F, 128);
-            if (IsBackFace(p1, A, p3) == up) {
-                const TPoint t[3] = {p1, A, p3};
+            if (darken) SetDarkerFill(f, 128);
+            if (IsBackFace(p1, a, p3) == up) {
+                const TPoint t[3] = {p1, a, p3};
                 DrawPolygon(t);
             }
-            if (up && IsBackFace(A, p2, p3)) {
-                const TPoint t[3] = {A, p2, p3};
+            if (up && IsBackFace(a, p2, p3)) {
+                const TPoint t[3] = {a, p2, p3};
                 DrawPolygon(t);
             }
         }
-        if (IsBackFace(ProjectCoords(L, B, z0), ProjectCoords(Rt, B, z0), ProjectCoords(L, B, z1)) == up) {
-            if (darken) SetDarkerFill(F, 64);
-            DrawRectAtY(L, B, Rt, z0, z1);
+        if (IsBackFace(ProjectCoords(left, bottom, z0), ProjectCoords(right, bottom, z0),
+                       ProjectCoords(left, bottom, z1)) == up) {
+            if (darken) SetDarkerFill(f, 64);
+            DrawRectAtY(left, bottom, right, z0, z1);
         }
         return;
     }
-    const bool rightward = L < Rt;
-    if (L != Rt) {
-        const TPoint q0 = ProjectCoords(L, T, z0), q1 = ProjectCoords(L, B, z0);
-        const TPoint q2 = ProjectCoords(L, T, z1), q3 = ProjectCoords(L, B, z1);
-        const TPoint A = ProjectCoords(Rt, (T + B) / 2, (z0 + z1) / 2);
-        const TPoint front[3] = {q0, A, q1};
+    const bool rightward = left < right;
+    if (left != right) {
+        const TPoint q0 = ProjectCoords(left, top, z0), q1 = ProjectCoords(left, bottom, z0);
+        const TPoint q2 = ProjectCoords(left, top, z1), q3 = ProjectCoords(left, bottom, z1);
+        const TPoint a = ProjectCoords(right, (top + bottom) / 2, (z0 + z1) / 2);
+        const TPoint front[3] = {q0, a, q1};
         DrawPolygon(front);
-        if (IsBackFace(q2, A, q3) != rightward) {
-            const TPoint t[3] = {q2, A, q3};
+        if (IsBackFace(q2, a, q3) != rightward) {
+            const TPoint t[3] = {q2, a, q3};
             DrawPolygon(t);
         }
-        if (darken) SetDarkerFill(F, 64);
-        if (IsBackFace(q0, A, q2) != rightward) {
-            const TPoint t[3] = {q0, A, q2};
+        if (darken) SetDarkerFill(f, 64);
+        if (IsBackFace(q0, a, q2) != rightward) {
+            const TPoint t[3] = {q0, a, q2};
             DrawPolygon(t);
         }
-        if (IsBackFace(q3, A, q1) != rightward) {
-            const TPoint t[3] = {q3, A, q1};
+        if (IsBackFace(q3, a, q1) != rightward) {
+            const TPoint t[3] = {q3, a, q1};
             DrawPolygon(t);
         }
     }
-    if (IsBackFace(ProjectCoords(L, T, z0), ProjectCoords(L, B, z0), ProjectCoords(L, T, z1)) == rightward) {
-        if (darken) SetDarkerFill(F, 128);
-        DrawRectAtX(L, T, B, z0, z1);
+    if (IsBackFace(ProjectCoords(left, top, z0), ProjectCoords(left, bottom, z0), ProjectCoords(left, top, z1)) ==
+        rightward) {
+        if (darken) SetDarkerFill(f, 128);
+        DrawRectAtX(left, top, bottom, z0, z1);
     }
 }
 
 void TPlotCanvas3D::DrawFrustum(const TRect& base, int z0, int z1, int tx, int tz) {
-    const int L = base.Left, T = base.Top, Rt = base.Right, B = base.Bottom;
-    const int xc = (L + Rt) / 2;
+    const int left = base.Left, top = base.Top, right = base.Right, bottom = base.Bottom;
+    const int xc = (left + right) / 2;
     const int zc = (z0 + z1) / 2;
     auto drawTop = [&] {
-        if (tx != 0) DrawRectAtY(xc - tx, T, xc + tx, zc - tz, zc + tz);
+        if (tx != 0) DrawRectAtY(xc - tx, top, xc + tx, zc - tz, zc + tz);
     };
-    auto drawBase = [&] { DrawRectAtY(L, B, Rt, z0, z1); };
+    auto drawBase = [&] { DrawRectAtY(left, bottom, right, z0, z1); };
     auto face = [&](int zt, int zb) {
-        const TPoint p0 = ProjectCoords(xc - tx, T, zt);
-        const TPoint p1 = ProjectCoords(xc + tx, T, zt);
-        const TPoint p2 = ProjectCoords(Rt, B, zb);
+        const TPoint p0 = ProjectCoords(xc - tx, top, zt);
+        const TPoint p1 = ProjectCoords(xc + tx, top, zt);
+        const TPoint p2 = ProjectCoords(right, bottom, zb);
         // A face that ends in an apex (tx 0) takes its winding from the base edge.
-        const bool back = tx != 0 ? IsBackFace(p0, p1, p2) : IsBackFace(p1, p2, ProjectCoords(L, B, zb));
+        const bool back = tx != 0 ? IsBackFace(p0, p1, p2) : IsBackFace(p1, p2, ProjectCoords(left, bottom, zb));
         if (zt >= zb ? back : !back) {
-            const TPoint q[4] = {{xc - tx, T}, {xc + tx, T}, {Rt, B}, {L, B}};
+            const TPoint q[4] = {{xc - tx, top}, {xc + tx, top}, {right, bottom}, {left, bottom}};
             FStoredQuad[0] = ProjectFloatPoint(q[0].X, q[0].Y, zt);
             FStoredQuad[1] = ProjectFloatPoint(q[1].X, q[1].Y, zt);
             FStoredQuad[2] = ProjectFloatPoint(q[2].X, q[2].Y, zb);
@@ -223,16 +225,16 @@ void TPlotCanvas3D::DrawFrustum(const TRect& base, int z0, int z1, int tx, int t
             DrawStoredQuad();
         }
     };
-    const bool baseFirst = T < B;
+    const bool baseFirst = top < bottom;
     if (baseFirst)
         drawBase();
     else
         drawTop();
     face(zc + tz, z1);
-    StoreQuad({xc - tx, T, zc - tz}, {xc - tx, T, zc + tz}, {L, B, z1}, {L, B, z0});
+    StoreQuad({xc - tx, top, zc - tz}, {xc - tx, top, zc + tz}, {left, bottom, z1}, {left, bottom, z0});
     if (IsBackFace(FStoredQuad[3], FStoredQuad[2], FStoredQuad[1])) DrawStoredQuad();
     face(zc - tz, z0);
-    StoreQuad({xc + tx, T, zc - tz}, {xc + tx, T, zc + tz}, {Rt, B, z1}, {Rt, B, z0});
+    StoreQuad({xc + tx, top, zc - tz}, {xc + tx, top, zc + tz}, {right, bottom, z1}, {right, bottom, z0});
     if (!IsBackFace(FStoredQuad[3], FStoredQuad[2], FStoredQuad[1])) DrawStoredQuad();
     if (baseFirst)
         drawTop();
@@ -267,7 +269,7 @@ void TPlotCanvas3D::DrawPieSlice3D(int xc, int yc, int rx, int ry, int z0, int z
         const double a = a0 + i * step;
         return ProjectFloatPoint(xc + irx * std::cos(a), yc - Round(iry * std::sin(a)), z);
     };
-    const TColor F = SolidFillColor();
+    const TColor f = SolidFillColor();
 
     std::vector<TPoint> face;
     face.push_back(inner(0, z1));
@@ -277,7 +279,7 @@ void TPlotCanvas3D::DrawPieSlice3D(int xc, int yc, int rx, int ry, int z0, int z
         std::vector<TPoint> wall;
         for (int i = n - 1; i >= 0; --i) wall.push_back(inner(i, z1));
         for (int i = 0; i < n; ++i) wall.push_back(inner(i, z0));
-        if (darken) SetDarkerFill(F, 32);
+        if (darken) SetDarkerFill(f, 32);
         DrawPolygon(wall);
         for (int i = n - 1; i >= 0; --i) face.push_back(inner(i, z1));
     }
@@ -289,7 +291,7 @@ void TPlotCanvas3D::DrawPieSlice3D(int xc, int yc, int rx, int ry, int z0, int z
             FStoredQuad[1] = outer(n - 1, z1);
             FStoredQuad[2] = outer(n - 1, z0);
             FStoredQuad[3] = inner(n - 1, z0);
-            if (darken) SetDarkerFill(F, 32);
+            if (darken) SetDarkerFill(f, 32);
             DrawStoredQuad();
         }
         if (outer(0, z1).X > centreX) {
@@ -297,15 +299,15 @@ void TPlotCanvas3D::DrawPieSlice3D(int xc, int yc, int rx, int ry, int z0, int z
             FStoredQuad[1] = outer(0, z1);
             FStoredQuad[2] = outer(0, z0);
             FStoredQuad[3] = inner(0, z0);
-            if (darken) SetDarkerFill(F, 32);
+            if (darken) SetDarkerFill(f, 32);
             DrawStoredQuad();
         }
     }
 
     if (Brush().Style() == cb::gfx::bsSolid)
-        Brush().SetColor(F);
+        Brush().SetColor(f);
     else
-        SetBackgroundColor(F);
+        SetBackgroundColor(f);
     if (gradient)
         DrawGradientPolygon(face, *gradient);
     else
@@ -318,7 +320,7 @@ void TPlotCanvas3D::DrawPieSlice3D(int xc, int yc, int rx, int ry, int z0, int z
         std::vector<TPoint> p;
         for (int i = s; i <= e; ++i) p.push_back(o[i]);
         for (int i = e; i >= s; --i) p.push_back(outer(i - 1, z0));
-        if (darken) SetDarkerFill(F, 32);
+        if (darken) SetDarkerFill(f, 32);
         if (gradient)
             DrawGradientPolygon(p, *gradient);
         else

@@ -191,10 +191,10 @@ void TPlotCanvas3D::FillGradient(const TRect& rect, TColor start, TColor end, TG
     end = ColorToRGB(end);
     const int r0 = GetRValue(start), g0 = GetGValue(start), b0 = GetBValue(start);
     const int dr = GetRValue(end) - r0, dg = GetGValue(end) - g0, db = GetBValue(end) - b0;
-    auto colorOf = [&](int s, int N) -> TColor {
-        if (N <= 0) return start;
-        if (balance == 50) return RGBColor(s * dr / N + r0, s * dg / N + g0, s * db / N + b0);
-        const double f = std::pow(double(s + 1) / (N + 1), balance * 0.015 + 0.5);
+    auto colorOf = [&](int s, int n) -> TColor {
+        if (n <= 0) return start;
+        if (balance == 50) return RGBColor(s * dr / n + r0, s * dg / n + g0, s * db / n + b0);
+        const double f = std::pow(double(s + 1) / (n + 1), balance * 0.015 + 0.5);
         return RGBColor(Round(dr * f) + r0, Round(dg * f) + g0, Round(db * f) + b0);
     };
     const int w = r.Width();
@@ -217,13 +217,13 @@ void TPlotCanvas3D::FillGradient(const TRect& rect, TColor start, TColor end, TG
     case gdRightLeft: {
         const bool vertical = direction == gdTopBottom || direction == gdBottomTop;
         const int a = vertical ? h : w;
-        const int N = std::min(a, 256);
-        if (N - 1 <= 0) break;
-        for (int s = 0; s < N; ++s) {
-            const int o0 = int((long long)a * s / N);
-            const int o1 = int((long long)a * (s + 1) / N);
+        const int n = std::min(a, 256);
+        if (n - 1 <= 0) break;
+        for (int s = 0; s < n; ++s) {
+            const int o0 = int((long long)a * s / n);
+            const int o1 = int((long long)a * (s + 1) / n);
             if (o1 <= o0) continue;
-            const TColor c = colorOf(s, N - 1);
+            const TColor c = colorOf(s, n - 1);
             if (vertical)
                 fill({r.Left, r.Bottom - o1, r.Right, r.Bottom - o0}, c);
             else
@@ -234,11 +234,11 @@ void TPlotCanvas3D::FillGradient(const TRect& rect, TColor start, TColor end, TG
     case gdFromTopLeft:
     case gdFromBottomLeft: {
         const bool fromTop = direction == gdFromTopLeft;
-        const int N = w + h;
-        if (N <= 0) break;
+        const int n = w + h;
+        if (n <= 0) break;
         // Each step s covers the L-shaped ring at distance s from the corner.
-        for (int s = 0; s < N; ++s) {
-            const TColor c = colorOf(s, N);
+        for (int s = 0; s < n; ++s) {
+            const TColor c = colorOf(s, n);
             const int i = std::min(s, w - 1);
             const int j = std::min(s, h - 1);
             if (s < w) {
@@ -263,10 +263,10 @@ void TPlotCanvas3D::FillGradient(const TRect& rect, TColor start, TColor end, TG
     }
     case gdFromCenter: {
         const int a = w / 2, b = h / 2;
-        const int N = a + b;
+        const int n = a + b;
         int u = 0, v = 0;
         for (;;) {
-            const TColor c = colorOf(u + v, N);
+            const TColor c = colorOf(u + v, n);
             fill({r.Left + v, r.Top + u, r.Left + v + 1, r.Top + u + std::max(0, h - 2 * u)}, c);
             fill({r.Right - v - 1, r.Top + u, r.Right - v, r.Top + u + std::max(0, h - 2 * u)}, c);
             fill({r.Left + v, r.Top + u, r.Left + v + std::max(0, w - 2 * v), r.Top + u + 1}, c);
@@ -283,7 +283,7 @@ void TPlotCanvas3D::FillGradient(const TRect& rect, TColor start, TColor end, TG
         const bool up = direction == gdDiagonalUp;
         const int n = w + h;
         if (n <= 1) break;
-        const int N = std::min(255, n - 1);
+        const int steps = std::min(255, n - 1);
         cb::gfx::TPen& pen = Pen();
         const TColor pc = pen.Color();
         const int pw = pen.Width();
@@ -297,7 +297,7 @@ void TPlotCanvas3D::FillGradient(const TRect& rect, TColor start, TColor end, TG
         TPoint a = up ? TPoint{r.Left, r.Bottom} : TPoint{r.Left, r.Top};
         TPoint b = a;
         for (int k = 0; k < n; ++k) {
-            pen.SetColor(colorOf(int((long long)k * N / n), N));
+            pen.SetColor(colorOf(int((long long)k * steps / n), steps));
             DrawLineBetween(a, b);
             if (a.X < r.Right)
                 ++a.X;

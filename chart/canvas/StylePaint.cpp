@@ -59,9 +59,9 @@ void PaintRadialGradient(TPlotCanvas& canvas, const TCustomPlotGradient& g, cons
     const int h = r.Height();
     if (w <= 0 || h <= 0) return;
     canvas.ClipToRect(r);
-    const int A = std::min(255, std::max(w, h));
-    const double k = 1.0 / A;
-    const int m = (w % 2 != 0 || h % 2 != 0) ? A - 1 : A;
+    const int a = std::min(255, std::max(w, h));
+    const double k = 1.0 / a;
+    const int m = (w % 2 != 0 || h % 2 != 0) ? a - 1 : a;
     cb::gfx::TPen& pen = canvas.Pen();
     const cb::gfx::TPenStyle ps = pen.Style();
     pen.SetStyle(cb::gfx::psClear);

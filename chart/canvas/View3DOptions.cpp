@@ -68,7 +68,7 @@ void TView3DOptions::SetZoom(int v) {
 double TView3DOptions::OrthoRatio() const {
     if (!FSettings.Orthogonal) return 1.0;
     const int a = FSettings.OrthoAngle > 90 ? 180 - FSettings.OrthoAngle : FSettings.OrthoAngle;
-    return std::tan(a * PiDiv180);
+    return std::tan(a * kPiDiv180);
 }
 
 void TView3DOptions::Assign(const TView3DOptions& s) {

@@ -150,7 +150,7 @@ bool TAxisPanel::IsColorFree(TColor color, bool checkBackgrounds, const TChartSe
 }
 
 TColor TAxisPanel::FirstFreeColor(bool checkBackgrounds, const TChartSeries* except) {
-    const int n = ColorPalette().empty() ? DefaultPaletteSize : int(ColorPalette().size());
+    const int n = ColorPalette().empty() ? kDefaultPaletteSize : int(ColorPalette().size());
     for (int i = 0; i < n; ++i) {
         const TColor c = PaletteColor(i);
         if (IsColorFree(c, checkBackgrounds, except)) return c;

@@ -161,12 +161,12 @@ void TCustomChartLegend::MeasureItems(cb::gfx::TCanvas*) {
     for (int i = FSettings.FirstValue; i <= FLastValue; ++i) {
         const std::string text = ItemText(i);
         TLegendItemText item;
-        const auto a = text.find(ColumnSeparator);
+        const auto a = text.find(kColumnSeparator);
         if (a == std::string::npos) {
             item.Column[0] = text;
         } else {
             item.Column[0] = text.substr(0, a);
-            const auto b = text.find(ColumnSeparator, a + 1);
+            const auto b = text.find(kColumnSeparator, a + 1);
             item.Column[1] = text.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
         }
         FItems.push_back(std::move(item));

@@ -14,8 +14,8 @@ namespace {
 // Wheel scrolling of the vertical axes is on for every chart.
 bool GWheelScrolling = true;
 // The wheel moves an axis by this share of its range per step.
-constexpr double WheelStep = 3 * 0.01;
-constexpr double AnimationDivisor = 3.0;
+constexpr double kWheelStep = 3 * 0.01;
+constexpr double kAnimationDivisor = 3.0;
 }  // namespace
 
 // --- hit test ---
@@ -281,8 +281,8 @@ void TCustomChart::ZoomAxesToValues(double topMin, double topMax, double bottomM
     if (Zoom().Animated)
         for (int step = 1; step < Zoom().AnimatedSteps; ++step) {
             for (const Target& t : targets)
-                t.Axis->SetManualRange(t.Axis->Minimum() + (t.Min - t.Axis->Minimum()) / AnimationDivisor,
-                                       t.Axis->Maximum() - (t.Axis->Maximum() - t.Max) / AnimationDivisor);
+                t.Axis->SetManualRange(t.Axis->Minimum() + (t.Min - t.Axis->Minimum()) / kAnimationDivisor,
+                                       t.Axis->Maximum() - (t.Axis->Maximum() - t.Max) / kAnimationDivisor);
             Invalidate();
             repaint();
         }
@@ -338,7 +338,7 @@ void TCustomChart::ScrollVerticalAxes(bool down) {
     for (int i = 0; i < Axes().Count(); ++i) {
         TChartAxis* a = Axes()[i];
         if (a->Horizontal()) continue;
-        const double step = (a->Maximum() - a->Minimum()) * WheelStep;
+        const double step = (a->Maximum() - a->Minimum()) * kWheelStep;
         a->ScrollRange(down ? step : -step, false);
     }
     Invalidate();

@@ -105,7 +105,7 @@ TColor TCustomChart::PanelBackColor() const {
 std::string TCustomChart::LegendTextOfPoint(TChartSeries* series, int index) {
     if (!series || index == -1) return {};
     std::string text = series->LegendItemText(index, FLegend->TextStyle());
-    std::replace(text.begin(), text.end(), LineSeparator, ' ');
+    std::replace(text.begin(), text.end(), kLineSeparator, ' ');
     return text;
 }
 

@@ -3,14 +3,14 @@
 namespace cb::chart {
 
 const std::vector<std::string>& ColorPaletteNames() {
-    static const std::vector<std::string> names = {"DezAvoze", "Excel", "Victorian", "Pastels", "Solid",
-                                                   "Classic",  "Web",   "Modern",    "Rainbow", "Win. XP"};
-    return names;
+    static const std::vector<std::string> kNames = {"DezAvoze", "Excel", "Victorian", "Pastels", "Solid",
+                                                    "Classic",  "Web",   "Modern",    "Rainbow", "Win. XP"};
+    return kNames;
 }
 
 const std::vector<TColor>& ColorPaletteColors(int index) {
-    static const std::vector<TColor> none;
-    static const std::vector<TColor> tables[9] = {
+    static const std::vector<TColor> kNone;
+    static const std::vector<TColor> kTables[9] = {
         {0xFF9999, 0x663399, 0xCCFFFF, 0xFFFFCC, 0x660066, 0x8080FF, 0xCC6600, 0xFFCCCC, 0x800000, 0xFF00FF, 0x00FFFF,
          0xFFFF00, 0x800080, 0x000080, 0x808000, 0xFF0000, 0xFFCC00, 0xFFFFCC, 0xCCFFCC, 0x00FFFF, 0xFFCC99, 0xCC99FF},
         {0xA1A55D, 0x3153C4, 0x0996E7, 0x4AE8F6, 0xA7A2B1, 0x84A7C9, 0x51798C, 0xB7CDD8, 0x536508, 0x7BD8F7, 0x846401},
@@ -28,7 +28,7 @@ const std::vector<TColor>& ColorPaletteColors(int index) {
         {0xFE9B82, 0x24D1FC, 0x0DBC7C, 0x2F85FD, 0xFCFEFD, 0x214EE2, 0xD63829, 0x0094B7, 0x00865A, 0x0046D2, 0xFAE5D3,
          0xD8D8D8, 0x7B715F},
     };
-    return index >= 1 && index <= 9 ? tables[index - 1] : none;
+    return index >= 1 && index <= 9 ? kTables[index - 1] : kNone;
 }
 
 }  // namespace cb::chart

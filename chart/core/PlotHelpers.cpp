@@ -18,12 +18,12 @@ namespace cb::chart {
 
 namespace {
 
-constexpr int DaysTo1970 = 25569;  // 1899-12-30 .. 1970-01-01
+constexpr int kDaysTo1970 = 25569;  // 1899-12-30 .. 1970-01-01
 
 char gFieldSeparator = ';';
 TTranslateProc gTranslate;
 
-const TColor DefaultColorTable[DefaultPaletteSize] = {
+const TColor kDefaultColorTable[kDefaultPaletteSize] = {
     0x0000FF, 0x008000, 0x00FFFF, 0xFF0000, 0xFFFFFF, 0x808080, 0xFF00FF, 0x808000, 0x800000, 0x000080,
     0x00FF00, 0x008080, 0x800080, 0xC0C0C0, 0xFFFF00, 0x000000, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0,
 };
@@ -39,13 +39,13 @@ TDateTime EncodeDate(int year, int month, int day) {
     using namespace std::chrono;
     const sys_days d =
         year_month_day{std::chrono::year(year), std::chrono::month(unsigned(month)), std::chrono::day(unsigned(day))};
-    return double(d.time_since_epoch().count() + DaysTo1970);
+    return double(d.time_since_epoch().count() + kDaysTo1970);
 }
 
 void DecodeDate(TDateTime value, int& year, int& month, int& day) {
     using namespace std::chrono;
     const long long whole = (long long)std::floor(value);
-    const year_month_day ymd{sys_days{days{whole - DaysTo1970}}};
+    const year_month_day ymd{sys_days{days{whole - kDaysTo1970}}};
     year = int(ymd.year());
     month = int(unsigned(ymd.month()));
     day = int(unsigned(ymd.day()));
@@ -126,7 +126,7 @@ bool EllipseRectContainsPoint(const TPoint& p, const TRect& r) {
 
 // --- date-time steps ---
 
-const double DateTimeSteps[DateTimeStepCount] = {
+const double kDateTimeSteps[kDateTimeStepCount] = {
     1.0 / 86400000000.0,
     1.0 / 86400000.0,
     1.0 / 86400,
@@ -158,14 +158,14 @@ const double DateTimeSteps[DateTimeStepCount] = {
 
 double NextDateTimeStep(double value) {
     for (int i = 25; i >= 0; --i)
-        if (value >= DateTimeSteps[i]) return DateTimeSteps[i + 1];
-    return DateTimeSteps[DateTimeStepCount - 1];
+        if (value >= kDateTimeSteps[i]) return kDateTimeSteps[i + 1];
+    return kDateTimeSteps[kDateTimeStepCount - 1];
 }
 
 int DateTimeStepIndex(double value) {
-    for (int i = DateTimeStepCount - 1; i >= 0; --i)
-        if (std::fabs(DateTimeSteps[i] - value) < DateTimeSteps[0]) return i;
-    return DateTimeStepCount;
+    for (int i = kDateTimeStepCount - 1; i >= 0; --i)
+        if (std::fabs(kDateTimeSteps[i] - value) < kDateTimeSteps[0]) return i;
+    return kDateTimeStepCount;
 }
 
 std::string DateTimeFormatForStep(double step) {
@@ -398,7 +398,7 @@ void SetControlsEnabled(bool enabled, const std::vector<QWidget*>& controls) {
 // --- palette ---
 
 void DrawCheckGlyph(int left, int top, cb::gfx::TCanvas& canvas, bool ticked, bool checkBox) {
-    const TRect r{left, top, left + CheckGlyphSize, top + CheckGlyphSize};
+    const TRect r{left, top, left + kCheckGlyphSize, top + kCheckGlyphSize};
     canvas.PushClipRect(r);
     if (checkBox)
         cb::gfx::DrawThemedCheckBox(canvas, r, ticked ? cb::gfx::TCheckState::Checked : cb::gfx::TCheckState::Unchecked,
@@ -409,17 +409,17 @@ void DrawCheckGlyph(int left, int top, cb::gfx::TCanvas& canvas, bool ticked, bo
 }
 
 TColor DefaultPaletteColor(int index) {
-    const int i = ((index % DefaultPaletteSize) + DefaultPaletteSize) % DefaultPaletteSize;
-    return DefaultColorTable[i];
+    const int i = ((index % kDefaultPaletteSize) + kDefaultPaletteSize) % kDefaultPaletteSize;
+    return kDefaultColorTable[i];
 }
 
 std::vector<TColor>& DefaultPalette() {
-    static std::vector<TColor> palette(std::begin(DefaultColorTable), std::end(DefaultColorTable));
+    static std::vector<TColor> palette(std::begin(kDefaultColorTable), std::end(kDefaultColorTable));
     return palette;
 }
 
 void LoadDefaultPalette() {
-    DefaultPalette().assign(std::begin(DefaultColorTable), std::end(DefaultColorTable));
+    DefaultPalette().assign(std::begin(kDefaultColorTable), std::end(kDefaultColorTable));
 }
 
 // --- editor preferences ---

@@ -39,9 +39,9 @@ bool EllipseContainsPoint(const TPoint& p, int left, int top, int right, int bot
 bool EllipseRectContainsPoint(const TPoint& p, const TRect& r);
 
 // --- date-time steps ---
-constexpr int DateTimeStepCount = 27;
+constexpr int kDateTimeStepCount = 27;
 // Day fractions, ascending: 1 microsecond ... 365 days.
-extern const double DateTimeSteps[DateTimeStepCount];
+extern const double kDateTimeSteps[kDateTimeStepCount];
 enum TDateTimeStep {
     dtHalfMonth = 20,
     dtOneMonth = 21,
@@ -96,11 +96,11 @@ void SetControlsEnabled(bool enabled, const std::vector<QWidget*>& controls);
 // --- glyphs ---
 // A 13 x 13 check box (or radio button when checkBox is False) at
 // (left, top), ticked when asked.
-constexpr int CheckGlyphSize = 13;
+constexpr int kCheckGlyphSize = 13;
 void DrawCheckGlyph(int left, int top, cb::gfx::TCanvas& canvas, bool ticked, bool checkBox);
 
 // --- default colour table ---
-constexpr int DefaultPaletteSize = 20;
+constexpr int kDefaultPaletteSize = 20;
 TColor DefaultPaletteColor(int index);
 // The process-wide palette series take their colours from.
 std::vector<TColor>& DefaultPalette();

@@ -97,7 +97,7 @@ void Legend(TCanvas& c) {
 using Painter = void (*)(TCanvas&);
 
 const std::map<std::string, Painter>& Pictures() {
-    static const std::map<std::string, Painter> pictures = {
+    static const std::map<std::string, Painter> kPictures = {
         {"TLINESERIES",
          [](TCanvas& c) {
              Axes(c);
@@ -302,14 +302,14 @@ const std::map<std::string, Painter>& Pictures() {
          }},
         {"TEXTRALEGENDTOOL", Legend},
     };
-    return pictures;
+    return kPictures;
 }
 
 bool OwnPictures(const std::string& name, cb::gfx::TBitmap& bitmap) {
     const auto& pictures = Pictures();
     const auto it = pictures.find(Upper(name));
     if (it == pictures.end()) return false;
-    cb::gfx::TBitmap picture(GalleryBitmapSize, GalleryBitmapSize, cb::gfx::pf24bit);
+    cb::gfx::TBitmap picture(kGalleryBitmapSize, kGalleryBitmapSize, cb::gfx::pf24bit);
     it->second(picture.Canvas());
     picture.Canvas().ReleasePainter();
     bitmap.Assign(picture);

@@ -35,7 +35,7 @@ bool LoadBitmapResource(cb::gfx::TBitmap& bitmap, const std::string& name, const
 bool LoadSeriesClassBitmap(const std::string& className, const std::string& parentClassName, cb::gfx::TBitmap& bitmap);
 
 // Side of the engine's own gallery pictures, in pixels.
-constexpr int GalleryBitmapSize = 16;
+constexpr int kGalleryBitmapSize = 16;
 
 // --- cursors ---
 // The toolkit's cursor numbers, and the chart's hand cursor.

@@ -6,16 +6,16 @@ namespace cb::chart {
 
 namespace {
 
-constexpr int TextCount = int(TPlotText::Count);
+constexpr int kTextCount = int(TPlotText::Count);
 
-const char* const Literals[TextCount] = {
+const char* const kLiterals[kTextCount] = {
 #define CB_PLOT_TEXT_VALUE(id, value) value,
     CB_PLOT_TEXTS(CB_PLOT_TEXT_VALUE)
 #undef CB_PLOT_TEXT_VALUE
 };
 
 struct TextTable {
-    std::array<std::string, TextCount> values;
+    std::array<std::string, kTextCount> values;
     bool loaded = false;
 };
 
@@ -43,7 +43,7 @@ std::string BuildChartFileFilter() {
 
 void LoadPlotTexts() {
     TextTable& t = Table();
-    for (int i = 0; i < TextCount; ++i) t.values[i] = CarriageReturns(Literals[i]);
+    for (int i = 0; i < kTextCount; ++i) t.values[i] = CarriageReturns(kLiterals[i]);
     const std::string& ext = ChartFileExtension();
     t.values[int(TPlotText::txtInvalidChartFile)] = "Invalid Chart in *." + ext + " file";
     t.values[int(TPlotText::txtWrongFileFormat)] = "Wrong *." + ext + " file format";

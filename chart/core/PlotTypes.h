@@ -62,7 +62,7 @@ inline int Round(double x) {
     return int(std::lrint(x));
 }
 
-constexpr double PiDiv180 = 0.017453292519943295;
+constexpr double kPiDiv180 = 0.017453292519943295;
 
 // Horizontal alignment of a text block: titles, annotations.
 enum TAlignment {

@@ -53,8 +53,8 @@ void TButtonColor::DrawSymbol(TPlotCanvas3D& canvas) {
     canvas.Brush().SetColor(c);
     canvas.Brush().SetStyle(cb::gfx::bsSolid);
     if (!isEnabled()) canvas.Pen().SetStyle(cb::gfx::psClear);
-    const int W = width(), H = height();
-    canvas.DrawRect(W - 19, H - (H / 4) * 3, W - 6, H - H / 4);
+    const int w = width(), h = height();
+    canvas.DrawRect(w - 19, h - (h / 4) * 3, w - 6, h - h / 4);
 }
 
 void TButtonColor::mouseReleaseEvent(QMouseEvent* e) {

@@ -73,8 +73,8 @@ enum TLegendTextStyle {
 };
 
 // Separators of mark, title and label lines and of legend columns.
-constexpr char LineSeparator = '\r';
-constexpr char ColumnSeparator = '\x06';
+constexpr char kLineSeparator = '\r';
+constexpr char kColumnSeparator = '\x06';
 
 class TCustomChartSeries : public TCustomChartElement {
 public:

@@ -99,7 +99,7 @@ std::string TChartSeries::PercentText(int index, bool withTotal) {
 }
 
 std::string TChartSeries::BuildMarkText(int index) {
-    const char sep = FMarks->MultiLine() ? LineSeparator : ' ';
+    const char sep = FMarks->MultiLine() ? kLineSeparator : ' ';
     const std::string value = cb::rtl::FormatFloat(FSettings.ValueFormat, MandatoryValue(index));
     std::string label = PointLabel(index);
     if (label.empty()) label = value;
@@ -127,7 +127,7 @@ std::string TChartSeries::BuildMarkText(int index) {
         break;
     case smsLegend:
         if (ParentChart()) text = ParentChart()->LegendTextOfPoint(this, index);
-        if (!FMarks->MultiLine()) std::replace(text.begin(), text.end(), ColumnSeparator, ' ');
+        if (!FMarks->MultiLine()) std::replace(text.begin(), text.end(), kColumnSeparator, ' ');
         break;
     case smsPercentTotal:
         text = PercentText(index, true);
@@ -171,7 +171,7 @@ std::string TChartSeries::LegendItemText(int item, TLegendTextStyle style) {
         const double x = FX->Value(i);
         return FHorizAxisObj ? FHorizAxisObj->FormatLabelValue(x) : cb::rtl::FormatFloat(FSettings.ValueFormat, x);
     };
-    const std::string col(1, ColumnSeparator);
+    const std::string col(1, kColumnSeparator);
     switch (style) {
     case ltsPlain:
         return label;

@@ -132,7 +132,7 @@ void TPlotFunction::AddRangeResult(TChartSeries& source, int first, int last, do
 double TPlotFunction::nextPeriodStart(double t) const {
     const int step = DateTimeStepIndex(FSettings.Period);
     const TChartAxis* axis = FParent ? FParent->GetHorizAxis() : nullptr;
-    if (step >= dtHalfMonth && step < DateTimeStepCount && axis && axis->ShowsDateTime() && axis->ExactDateTime()) {
+    if (step >= dtHalfMonth && step < kDateTimeStepCount && axis && axis->ShowsDateTime() && axis->ExactDateTime()) {
         TDateTime d = t;
         StepDateTime(true, true, d, step, FSettings.Period);
         return d;
@@ -143,7 +143,7 @@ double TPlotFunction::nextPeriodStart(double t) const {
 void TPlotFunction::AddPeriodResults(TChartSeries& source, TChartValueList& positions) {
     const int n = positions.ValueCount();
     if (n == 0) return;
-    const double* L = positions.Data();
+    const double* pos = positions.Data();
     auto place = [this](double start, double end) {
         switch (FSettings.PeriodAlign) {
         case TFunctionPeriodAlign::paFirst:
@@ -158,7 +158,7 @@ void TPlotFunction::AddPeriodResults(TChartSeries& source, TChartValueList& posi
         const int per = PointsPerPeriod();
         for (long long f = 0; f + per - 1 < n; f += per) {
             const int l = int(f + per - 1);
-            AddRangeResult(source, int(f), l, place(L[f], L[l]));
+            AddRangeResult(source, int(f), l, place(pos[f], pos[l]));
         }
         return;
     }
@@ -166,12 +166,12 @@ void TPlotFunction::AddPeriodResults(TChartSeries& source, TChartValueList& posi
     // many (a tiny period over a wide range).
     const double span = positions.Highest() - positions.Lowest();
     const double estimate = span / FSettings.Period + 1;
-    if (!(estimate <= double(MaxResultPoints)))
+    if (!(estimate <= double(kMaxResultPoints)))
         throw ChartException("Function period " + cb::rtl::FloatToStr(FSettings.Period) +
-                             " is too small for the source range: more than " + std::to_string(MaxResultPoints) +
+                             " is too small for the source range: more than " + std::to_string(kMaxResultPoints) +
                              " results");
     int f = 0;
-    double t = L[0];
+    double t = pos[0];
     long long results = 0;
     while (f <= n - 1) {
         int l = f;
@@ -181,12 +181,12 @@ void TPlotFunction::AddPeriodResults(TChartSeries& source, TChartValueList& posi
             throw ChartException("Function period " + cb::rtl::FloatToStr(FSettings.Period) + " does not move past " +
                                  cb::rtl::FloatToStr(start));
         const double end = t - FSettings.Period * 0.001;
-        while (l < n - 1 && L[l + 1] < t) ++l;
+        while (l < n - 1 && pos[l + 1] < t) ++l;
         const double position = place(start, end);
-        if (++results > MaxResultPoints)
+        if (++results > kMaxResultPoints)
             throw ChartException("Function period " + cb::rtl::FloatToStr(FSettings.Period) + " gives more than " +
-                                 std::to_string(MaxResultPoints) + " results");
-        if (L[f] < t) {
+                                 std::to_string(kMaxResultPoints) + " results");
+        if (pos[f] < t) {
             AddRangeResult(source, f, l, position);
             f = l + 1;
         } else

@@ -89,7 +89,7 @@ public:
 
     // Results a period may produce at most; a period that would give more
     // raises ChartException naming the count.
-    static constexpr long long MaxResultPoints = 10'000'000;
+    static constexpr long long kMaxResultPoints = 10'000'000;
 
 protected:
     virtual void AddRangeResult(TChartSeries& source, int first, int last, double position);

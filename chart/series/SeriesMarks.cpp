@@ -241,14 +241,14 @@ TRect TSeriesMarks::screenBox(int index, const TSeriesMarkPosition& p) {
 void TSeriesMarks::AvoidOverlap(int first, int index, TSeriesMarkPosition& p) {
     // The box is measured again after every move, and the earlier marks
     // are checked again while a move lands on one of them.
-    constexpr int passes = 4;
+    constexpr int kPasses = 4;
     TRect r0 = screenBox(index, p);
     // Flat charts: a mark whose box lies clear sideways is passed over
     // without measuring it.
     const bool flat = !is3D();
     const TPlotShadow* shadow = ShadowIfAny();
     const int pad = (Pen().Visible() ? Pen().Width() : 0) + (shadow ? shadow->Size() : 0) + 1;
-    for (int pass = 0; pass < passes; ++pass) {
+    for (int pass = 0; pass < kPasses; ++pass) {
         bool moved = false;
         for (int j = std::max(first, 0); j < index; ++j) {
             const TSeriesMarkPosition* q = FPositions.PositionAt(j);
@@ -311,7 +311,7 @@ void TSeriesMarks::DrawMarkText(const TRect& r, const std::string& text) {
     const int angle = FSettings.Angle % 360;
     std::size_t start = 0;
     for (int k = 0; start <= text.size(); ++k) {
-        const std::size_t end = text.find(LineSeparator, start);
+        const std::size_t end = text.find(kLineSeparator, start);
         std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (k > 0 && line.size() > 255) line.resize(255);
         int x, y;
@@ -320,7 +320,7 @@ void TSeriesMarks::DrawMarkText(const TRect& r, const std::string& text) {
             y = r.Top + k * h + (Pen().Visible() ? Pen().Width() : 0);
         } else {
             const TPoint m{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-            const double a = angle * PiDiv180;
+            const double a = angle * kPiDiv180;
             const double b = k * h + m.Y - r.Bottom;
             x = m.X + Round(std::sin(a) * b) + (angle == 90 ? 2 : 0);
             y = m.Y + Round(std::cos(a) * b);

@@ -91,11 +91,11 @@ void TSeriesPointer::DrawPointer(int x, int y, TColor k, TSeriesPointerStyle sty
 
 void TSeriesPointer::DrawShape(TCanvas3D& c, bool is3D, int x, int y, int h, int v, TColor k,
                                TSeriesPointerStyle style) {
-    const int L = x - h, R = x + h, T = y - v, B = y + v;
+    const int left = x - h, right = x + h, top = y - v, bottom = y + v;
     const int z0 = StartDepth(), zm = MiddleDepth(), z1 = EndDepth();
     std::unique_ptr<TPlotBlend> blend;
     if (FSettings.Transparency > 0) {
-        TRect r{L, T, R + 1, B + 1};
+        TRect r{left, top, right + 1, bottom + 1};
         if (style == psRectangle && is3D && FSettings.Draw3D && c.IsOrthogonal()) {
             r.Right += z1 - z0;
             r.Top -= z1 - z0;
@@ -117,45 +117,45 @@ void TSeriesPointer::DrawShape(TCanvas3D& c, bool is3D, int x, int y, int h, int
     };
     auto cross = [&] {
         if (is3D) {
-            c.DrawVerticalLineAtDepth(x, T, B + 1, z0);
-            c.DrawHorizontalLineAtDepth(L, R + 1, y, z0);
+            c.DrawVerticalLineAtDepth(x, top, bottom + 1, z0);
+            c.DrawHorizontalLineAtDepth(left, right + 1, y, z0);
         } else {
-            c.DrawVerticalLine(x, T, B + 1);
-            c.DrawHorizontalLine(L, R + 1, y);
+            c.DrawVerticalLine(x, top, bottom + 1);
+            c.DrawHorizontalLine(left, right + 1, y);
         }
     };
     auto diagCross = [&] {
-        line(L, T, R + 1, B + 1);
-        line(R, T, L - 1, B + 1);
+        line(left, top, right + 1, bottom + 1);
+        line(right, top, left - 1, bottom + 1);
     };
     switch (style) {
     case psRectangle:
         if (is3D && FSettings.Draw3D)
-            c.DrawBox(L, R, T, B, z0, z1, FSettings.Dark3D);
+            c.DrawBox(left, right, top, bottom, z0, z1, FSettings.Dark3D);
         else if (is3D)
-            c.DrawRectAtDepth({L, T, R + 1, B + 1}, z0);
+            c.DrawRectAtDepth({left, top, right + 1, bottom + 1}, z0);
         else
-            c.DrawRect(L, T, R + 1, B + 1);
+            c.DrawRect(left, top, right + 1, bottom + 1);
         break;
     case psCircle:
         if (is3D && FSettings.Draw3D && c.IsFull3D())
             c.DrawCircleAtDepth(x, y, zm, h);
         else if (is3D)
-            c.DrawEllipseAtDepth(L, T, R, B, z0);
+            c.DrawEllipseAtDepth(left, top, right, bottom, z0);
         else
-            c.DrawEllipse(L, T, R, B);
+            c.DrawEllipse(left, top, right, bottom);
         break;
     case psTriangle:
         if (is3D && FSettings.Draw3D)
-            c.DrawPyramid(true, L, y - v, R, y + v, z0, z1, FSettings.Dark3D);
+            c.DrawPyramid(true, left, y - v, right, y + v, z0, z1, FSettings.Dark3D);
         else
-            polygon({{L, y + v}, {R, y + v}, {x, y - v}});
+            polygon({{left, y + v}, {right, y + v}, {x, y - v}});
         break;
     case psDownTriangle:
         if (is3D && FSettings.Draw3D)
-            c.DrawPyramid(true, L, y + v, R, y - v, z0, z1, FSettings.Dark3D);
+            c.DrawPyramid(true, left, y + v, right, y - v, z0, z1, FSettings.Dark3D);
         else
-            polygon({{L, y - v}, {R, y - v}, {x, y + v}});
+            polygon({{left, y - v}, {right, y - v}, {x, y + v}});
         break;
     case psCross:
         cross();
@@ -168,7 +168,7 @@ void TSeriesPointer::DrawShape(TCanvas3D& c, bool is3D, int x, int y, int h, int
         diagCross();
         break;
     case psDiamond:
-        polygon({{L, y}, {x, T}, {R, y}, {x, B}});
+        polygon({{left, y}, {x, top}, {right, y}, {x, bottom}});
         break;
     case psSmallDot:
         if (is3D)
@@ -179,10 +179,10 @@ void TSeriesPointer::DrawShape(TCanvas3D& c, bool is3D, int x, int y, int h, int
     case psNothing:
         break;
     case psLeftTriangle:
-        polygon({{L, y}, {R, B}, {R, T}});
+        polygon({{left, y}, {right, bottom}, {right, top}});
         break;
     case psRightTriangle:
-        polygon({{R, y}, {L, B}, {L, T}});
+        polygon({{right, y}, {left, bottom}, {left, top}});
         break;
     }
     if (FGradient->Visible()) fillGradient(c, is3D, x, y, h, v, k, style);

@@ -22,7 +22,7 @@ namespace cb::chart {
 
 namespace {
 
-constexpr int MarkPositionSize = 34;
+constexpr int kMarkPositionSize = 34;
 
 void putPosition(std::string& out, const TSeriesMarkPosition* p) {
     const TSeriesMarkPosition none;
@@ -101,7 +101,7 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
     const int extras = std::max(0, FImpl->ValueLists.Count() - 2);
     const std::int64_t fixed = ((flags & scfXValues) ? 8 : 0) + 8 + ((flags & scfPointColors) ? 4 : 0) +
                                ((flags & scfLabels) ? 4 : 0) + 8 * std::int64_t(extras) +
-                               ((flags & scfCustomMarks) ? MarkPositionSize : 0);
+                               ((flags & scfCustomMarks) ? kMarkPositionSize : 0);
     if (fixed * n > left)
         bad(std::to_string(n) + " points need at least " + std::to_string(fixed * n) + " bytes, " +
             std::to_string(left) + " remain");
@@ -137,7 +137,7 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
             const std::uint32_t len = cb::rtl::GetLE32(p);
             take(std::int64_t(len), "a label");
             labels[std::size_t(i)] = stream.ReadString(len);
-            const std::int64_t rest = 8 * std::int64_t(extras) + ((flags & scfCustomMarks) ? MarkPositionSize : 0);
+            const std::int64_t rest = 8 * std::int64_t(extras) + ((flags & scfCustomMarks) ? kMarkPositionSize : 0);
             take(rest, "a point");
             buf.resize(std::size_t(rest));
             if (rest > 0) stream.ReadBuffer(buf.data(), buf.size());
@@ -145,7 +145,7 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
         }
         for (int k = 0; k < extras; ++k)
             extra[std::size_t(i) * std::size_t(extras) + std::size_t(k)] = cb::rtl::GetLEDouble(p), p += 8;
-        if (flags & scfCustomMarks) positions[std::size_t(i)] = getPosition(p), p += MarkPositionSize;
+        if (flags & scfCustomMarks) positions[std::size_t(i)] = getPosition(p), p += kMarkPositionSize;
     }
 
     RemoveAllPoints();

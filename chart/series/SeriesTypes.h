@@ -28,8 +28,8 @@ struct TSeriesClass {
 // One descriptor per class T, made on first use.
 template <class T>
 const TSeriesClass& SeriesClassOf(const char* name) {
-    static const TSeriesClass c{name, typeid(T), [] { return std::unique_ptr<TChartSeries>(new T()); }};
-    return c;
+    static const TSeriesClass kClass{name, typeid(T), [] { return std::unique_ptr<TChartSeries>(new T()); }};
+    return kClass;
 }
 
 class TPlotFunction;
@@ -44,8 +44,8 @@ struct TFunctionClass {
 // One descriptor per function class F, made on first use.
 template <class F>
 const TFunctionClass& FunctionClassOf(const char* name) {
-    static const TFunctionClass c{name, typeid(F), [] { return std::unique_ptr<TPlotFunction>(new F()); }};
-    return c;
+    static const TFunctionClass kClass{name, typeid(F), [] { return std::unique_ptr<TPlotFunction>(new F()); }};
+    return kClass;
 }
 
 // The class name of an object: its registered name, else the C++ name

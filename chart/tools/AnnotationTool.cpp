@@ -19,7 +19,7 @@ std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (true) {
-        const std::size_t end = text.find(LineSeparator, start);
+        const std::size_t end = text.find(kLineSeparator, start);
         lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos) return lines;
         start = end + 1;

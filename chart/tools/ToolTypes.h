@@ -18,8 +18,8 @@ struct TToolClass {
 
 template <class T>
 const TToolClass& ToolClassOf(const char* name) {
-    static const TToolClass c{name, typeid(T), [] { return std::unique_ptr<TPlotCustomTool>(new T()); }};
-    return c;
+    static const TToolClass kClass{name, typeid(T), [] { return std::unique_ptr<TPlotCustomTool>(new T()); }};
+    return kClass;
 }
 
 class TPlotToolTypes {

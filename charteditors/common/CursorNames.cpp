@@ -20,7 +20,7 @@ struct TCursorIdent {
 };
 
 // The toolkit's table, in its order.
-constexpr TCursorIdent Toolkit[] = {
+constexpr TCursorIdent kToolkit[] = {
     {crDefault, "crDefault"},     {crNone, "crNone"},           {crArrow, "crArrow"},
     {crCross, "crCross"},         {crIBeam, "crIBeam"},         {crSizeNESW, "crSizeNESW"},
     {crSizeNS, "crSizeNS"},       {crSizeNWSE, "crSizeNWSE"},   {crSizeWE, "crSizeWE"},
@@ -31,20 +31,20 @@ constexpr TCursorIdent Toolkit[] = {
     {crSizeAll, "crSizeAll"},
 };
 
-constexpr const char* PlotHandIdent = "crPlotHand";
+constexpr const char* kPlotHandIdent = "crPlotHand";
 
 }  // namespace
 
 std::optional<int> CursorFromIdent(const std::string& ident) {
-    if (ident == PlotHandIdent) return crPlotHand;
-    for (const TCursorIdent& c : Toolkit)
+    if (ident == kPlotHandIdent) return crPlotHand;
+    for (const TCursorIdent& c : kToolkit)
         if (ident == c.Ident) return c.Cursor;
     return std::nullopt;
 }
 
 std::optional<std::string> CursorToIdent(int cursor) {
-    if (cursor == crPlotHand) return std::string(PlotHandIdent);
-    for (const TCursorIdent& c : Toolkit)
+    if (cursor == crPlotHand) return std::string(kPlotHandIdent);
+    for (const TCursorIdent& c : kToolkit)
         if (cursor == c.Cursor) return std::string(c.Ident);
     return std::nullopt;
 }
@@ -58,13 +58,13 @@ std::string StripCursorPrefix(const std::string& ident) {
 }
 
 const std::vector<std::string>& CursorIdents() {
-    static const std::vector<std::string> idents = [] {
+    static const std::vector<std::string> kIdents = [] {
         std::vector<std::string> all;
-        for (const TCursorIdent& c : Toolkit) all.emplace_back(c.Ident);
-        all.emplace_back(PlotHandIdent);
+        for (const TCursorIdent& c : kToolkit) all.emplace_back(c.Ident);
+        all.emplace_back(kPlotHandIdent);
         return all;
     }();
-    return idents;
+    return kIdents;
 }
 
 void FillCursorCombo(QComboBox* combo, std::optional<int> cursor) {
@@ -86,7 +86,7 @@ std::optional<int> CursorNumberOf(const QCursor& cursor) {
             return crPlotHand;
         return std::nullopt;
     }
-    for (const TCursorIdent& c : Toolkit)
+    for (const TCursorIdent& c : kToolkit)
         if (ScreenCursor(c.Cursor).shape() == cursor.shape()) return c.Cursor;
     return std::nullopt;
 }

@@ -25,7 +25,7 @@ using cb::gfx::TColor;
 
 namespace {
 
-constexpr int SmallDotsEntry = 5;
+constexpr int kSmallDotsEntry = 5;
 
 // Each entry: a 28-pixel sample line in the entry's style and the pen's
 // colour (white, or black for a white pen, when it would not show), then
@@ -55,7 +55,7 @@ public:
         case 4:
             pen.setStyle(Qt::DashDotDotLine);
             break;
-        case SmallDotsEntry:
+        case kSmallDotsEntry:
             pen.setDashPattern({1, 1});
             break;
         default:
@@ -160,7 +160,7 @@ void TPenDialog::FormShow() {
         CBVisible->setChecked(chartPen->Visible());
         CBStyle->addItem("Small Dots");
         if (chartPen->SmallDots()) {
-            CBStyle->setCurrentIndex(SmallDotsEntry);
+            CBStyle->setCurrentIndex(kSmallDotsEntry);
             SEWidth->setEnabled(false);
         } else {
             CBStyle->setCurrentIndex(std::min(int(pen->Style()), 4));
@@ -185,7 +185,7 @@ void TPenDialog::StyleChanged(int index) {
     if (!pen || Filling()) return;
     SetModified();
     TChartPen* chartPen = EditedChartPen();
-    if (chartPen && index == SmallDotsEntry) {
+    if (chartPen && index == kSmallDotsEntry) {
         chartPen->SetSmallDots(true);
         SEWidth->setEnabled(false);
         return;

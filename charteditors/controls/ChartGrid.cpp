@@ -36,7 +36,7 @@ using cb::chart::TCustomAxisPanel;
 namespace {
 
 // 1899-12-30, day 0 of the date-time values.
-const QDate DayZero(1899, 12, 30);
+const QDate kDayZero(1899, 12, 30);
 
 // A date-time typed by the user: a number of days, a date and time in the
 // locale's or ISO form, or a time; false for anything else.
@@ -47,14 +47,14 @@ bool ReadDateTime(const QString& text, double& value) {
                                   QString("yyyy-MM-dd hh:mm"), QString("yyyy-MM-ddThh:mm:ss")}) {
         const QDateTime dt = QDateTime::fromString(text, format);
         if (dt.isValid()) {
-            value = DayZero.daysTo(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+            value = kDayZero.daysTo(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0;
             return true;
         }
     }
     for (const QString& format : {locale.dateFormat(QLocale::ShortFormat), QString("yyyy-MM-dd")}) {
         const QDate d = QDate::fromString(text, format);
         if (d.isValid()) {
-            value = DayZero.daysTo(d);
+            value = kDayZero.daysTo(d);
             return true;
         }
     }

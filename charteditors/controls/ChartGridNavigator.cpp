@@ -47,7 +47,7 @@ void TChartGridNavigator::EnableButtons() {
 void TChartGridNavigator::EnableForRow(int row) {
     TChartGrid* g = FGrid;
     if (!g) {
-        for (int b = 0; b < PlotNavButtonCount; ++b) Button(TPlotNavigateBtn(b))->setEnabled(false);
+        for (int b = 0; b < kPlotNavButtonCount; ++b) Button(TPlotNavigateBtn(b))->setEnabled(false);
         return;
     }
     const int first = g->HeaderRows();

@@ -43,7 +43,7 @@ TGalleryChangeSeriesTypeHook& GalleryChangeSeriesTypeHook() {
 
 namespace {
 
-constexpr int SeriesRole = Qt::UserRole + 1;
+constexpr int kSeriesRole = Qt::UserRole + 1;
 
 // Pie series draw each slice in its own colour: no series colour to show.
 bool UsesSeriesColor(const TChartSeries& s) {
@@ -88,7 +88,7 @@ public:
         }
         if (FList->ShowActiveCheck())
             cb::chart::DrawCheckGlyph(r.left() + FList->SectionLeft(lbsCheck) + 2,
-                                      r.top() + (r.height() - cb::chart::CheckGlyphSize) / 2, canvas, series->Active(),
+                                      r.top() + (r.height() - cb::chart::kCheckGlyphSize) / 2, canvas, series->Active(),
                                       FList->CheckStyle() == TCheckBoxesStyle::cbsCheck);
         if (FList->ShowSeriesTitle()) {
             painter->setPen(selected ? pal.color(QPalette::Active, QPalette::HighlightedText)
@@ -198,14 +198,14 @@ void TChartListBox::SetSectionVisible(TListBoxSection section, bool visible) {
 int TChartListBox::SectionLeft(TListBoxSection section) const {
     int left = 0;
     for (int i = 0; i < section; ++i)
-        if (FSectionVisible[i]) left += SectionWidths[i];
+        if (FSectionVisible[i]) left += kSectionWidths[i];
     return left;
 }
 
 int TChartListBox::SectionAt(int x) const {
     for (int i = lbsIcon; i <= lbsTitle; ++i) {
         const auto s = TListBoxSection(i);
-        if (FSectionVisible[s] && x >= SectionLeft(s) && x < SectionLeft(s) + SectionWidths[s]) return s;
+        if (FSectionVisible[s] && x >= SectionLeft(s) && x < SectionLeft(s) + kSectionWidths[s]) return s;
     }
     return -1;
 }
@@ -219,7 +219,7 @@ void TChartListBox::FillSeries(TChartSeries* select) {
         for (const auto& [title, series] : lines) {
             if (Filter && !Filter(series)) continue;
             auto* item = new QListWidgetItem(QString::fromStdString(title), this);
-            item->setData(SeriesRole, QVariant::fromValue(static_cast<void*>(series)));
+            item->setData(kSeriesRole, QVariant::fromValue(static_cast<void*>(series)));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         }
         const int row = select ? RowOf(select) : -1;
@@ -232,7 +232,7 @@ void TChartListBox::FillSeries(TChartSeries* select) {
 
 TChartSeries* TChartListBox::SeriesAtRow(int row) const {
     const QListWidgetItem* it = item(row);
-    return it ? static_cast<TChartSeries*>(it->data(SeriesRole).value<void*>()) : nullptr;
+    return it ? static_cast<TChartSeries*>(it->data(kSeriesRole).value<void*>()) : nullptr;
 }
 
 int TChartListBox::RowOf(const TChartSeries* series) const {
@@ -368,7 +368,7 @@ void TChartListBox::RenameInPlace() {
     const int left = SectionLeft(lbsTitle) - 2;
     FTitleEditor->setProperty("series", QVariant::fromValue(static_cast<void*>(s)));
     FTitleEditor->setText(QString::fromStdString(cb::chart::GetSeriesDisplayTitle(*s)));
-    FTitleEditor->setGeometry(left, r.top(), SectionWidths[lbsTitle], r.height() + 1);
+    FTitleEditor->setGeometry(left, r.top(), kSectionWidths[lbsTitle], r.height() + 1);
     FTitleEditor->show();
     FTitleEditor->setFocus();
     FTitleEditor->selectAll();

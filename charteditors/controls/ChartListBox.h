@@ -79,7 +79,7 @@ public:
     bool SectionVisible(TListBoxSection section) const { return FSectionVisible[section]; }
     void SetSectionVisible(TListBoxSection section, bool visible);
     int SectionLeft(TListBoxSection section) const;
-    int SectionWidth(TListBoxSection section) const { return SectionWidths[section]; }
+    int SectionWidth(TListBoxSection section) const { return kSectionWidths[section]; }
     bool ShowSeriesIcon() const { return SectionVisible(lbsIcon); }
     void SetShowSeriesIcon(bool on) { SetSectionVisible(lbsIcon, on); }
     bool ShowActiveCheck() const { return SectionVisible(lbsCheck); }
@@ -123,8 +123,8 @@ public:
     bool HasSelection();
 
     // Left edges of the sections while all are shown: check, colour, title.
-    static constexpr int CheckLeft = 26, ColorLeft = 42, TitleLeft = 68;
-    static constexpr int SectionWidths[4] = {26, 16, 26, 216};
+    static constexpr int kCheckLeft = 26, kColorLeft = 42, kTitleLeft = 68;
+    static constexpr int kSectionWidths[4] = {26, 16, 26, 216};
 
     std::function<void(cb::chart::TChartSeries*)> OnChangeActive, OnChangeColor, OnRemovedSeries;
     std::function<void(cb::chart::TChartSeries*, cb::chart::TChartSeries*)> OnChangeOrder;

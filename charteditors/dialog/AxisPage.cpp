@@ -30,8 +30,8 @@ using namespace cb::chart;
 
 namespace {
 
-const TPlotText AxisNames[6] = {TPlotText::txtLeftAxis,   TPlotText::txtRightAxis,      TPlotText::txtTopAxis,
-                                TPlotText::txtBottomAxis, TPlotText::txtDepthRightAxis, TPlotText::txtDepthTopAxis};
+const TPlotText kAxisNames[6] = {TPlotText::txtLeftAxis,   TPlotText::txtRightAxis,      TPlotText::txtTopAxis,
+                                 TPlotText::txtBottomAxis, TPlotText::txtDepthRightAxis, TPlotText::txtDepthTopAxis};
 
 std::string DateText(double v) {
     return cb::rtl::FormatDateTime("yyyy-mm-dd", v);
@@ -437,7 +437,7 @@ void TFormPlotAxis::FillAxes() {
     LBAxes->clear();
     TCustomAxisPanel* c = Chart();
     if (!c) return;
-    for (TPlotText t : AxisNames) LBAxes->addItem(QString::fromStdString(PlotText(t)));
+    for (TPlotText t : kAxisNames) LBAxes->addItem(QString::fromStdString(PlotText(t)));
     for (int i = 0; i < c->CustomAxes().Count(); ++i)
         LBAxes->addItem(QString::fromStdString(PlotText(TPlotText::txtCustom)) + QString::number(i));
 }

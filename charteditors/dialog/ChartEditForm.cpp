@@ -54,9 +54,9 @@ using namespace cb::chart;
 namespace {
 
 // The registered editor of each sub-page, General to 3D.
-const char* const SubPageEditors[9] = {nullptr,          "TFormPlotGeneral", "TFormPlotAxis",
-                                       "TFormPlotTitle", "TFormPlotLegend",  "TFormPlotPanel",
-                                       "TFormPlotPage",  "TFormPlotWall",    "TFormPlot3D"};
+const char* const kSubPageEditors[9] = {nullptr,          "TFormPlotGeneral", "TFormPlotAxis",
+                                        "TFormPlotTitle", "TFormPlotLegend",  "TFormPlotPanel",
+                                        "TFormPlotPage",  "TFormPlotWall",    "TFormPlot3D"};
 
 int Scaled(int v, const QWidget* w) {
     return v * w->logicalDpiX() / 96;
@@ -101,7 +101,7 @@ TChartEditForm::TChartEditForm(QWidget* owner) : TEditorForm(owner) {
     setObjectName("ChartEditForm");
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildForm();
-    resize(Scaled(EditorDefaultWidth, this), Scaled(EditorDefaultHeight, this));
+    resize(Scaled(kEditorDefaultWidth, this), Scaled(kEditorDefaultHeight, this));
     SetChart(nullptr);
     setWindowTitle(QString());
     MainPage->setCurrentWidget(TabChart);
@@ -315,8 +315,8 @@ void TChartEditForm::SaveSettings() {
     }
     if (RememberSize) {
         const int w = FWidthBeforeTree ? FWidthBeforeTree : width();
-        if (w != EditorDefaultWidth) WriteEditorSettingInteger("Width", w);
-        if (height() != EditorDefaultHeight) WriteEditorSettingInteger("Height", height());
+        if (w != kEditorDefaultWidth) WriteEditorSettingInteger("Width", w);
+        if (height() != kEditorDefaultHeight) WriteEditorSettingInteger("Height", height());
     }
 }
 
@@ -458,7 +458,7 @@ void TChartEditForm::SubPageChanged(bool treeFollows) {
             object = TEditedObject::Part(c, c);
             break;
         }
-        FSubEditors[index] = EmbedEditorByName(SubPageEditors[index], SubPage->widget(index), object);
+        FSubEditors[index] = EmbedEditorByName(kSubPageEditors[index], SubPage->widget(index), object);
         if (auto* axis = dynamic_cast<TFormPlotAxis*>(FSubEditors[index])) {
             axis->OnHorizontalChanged = [this](TChartAxis*) {
                 if (FSeriesForm) FSeriesForm->RefreshAxisLists();

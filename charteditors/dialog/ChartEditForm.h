@@ -85,7 +85,7 @@ enum TChartEditorOption : unsigned {
     ceGroups = 1u << 6,
     ceGroupAll = 1u << 7
 };
-constexpr unsigned DefaultEditorOptions = ceAdd | ceDelete | ceChange | ceClone | ceDataSource | ceTitle | ceGroupAll;
+constexpr unsigned kDefaultEditorOptions = ceAdd | ceDelete | ceChange | ceClone | ceDataSource | ceTitle | ceGroupAll;
 
 // The editor settings the dialog keeps its place and size in ("Left",
 // "Top", "Width", "Height").
@@ -93,7 +93,7 @@ void WriteEditorSettingInteger(const std::string& name, int value);
 void RemoveEditorSetting(const std::string& name);
 
 // The unscaled default size; a size equal to it is not stored.
-constexpr int EditorDefaultWidth = 414, EditorDefaultHeight = 347;
+constexpr int kEditorDefaultWidth = 414, kEditorDefaultHeight = 347;
 
 class TChartEditForm;
 // Procedures called with the dialog as it shows (no page) and as a main page
@@ -113,7 +113,7 @@ public:
 
     int StartPage = -1;
     std::set<int> HiddenPages;
-    unsigned Options = DefaultEditorOptions;
+    unsigned Options = kDefaultEditorOptions;
     cb::chart::TChartSeries* EditSeries = nullptr;
     cb::chart::TChartAxis* Axis = nullptr;
     cb::chart::TChartTitle* Title = nullptr;

@@ -125,9 +125,9 @@ TFormPlotGeneral::TFormPlotGeneral(QWidget* owner) : TEditorForm(owner) {
     OnIndex(CBCursor, this, [this, chart](int) {
         // The chart keeps its cursor when the name is none of ours, and
         // restores the chosen one after its temporary ones.
-        constexpr int keep = std::numeric_limits<int>::min();
-        const int cursor = CursorFromName(keep, CBCursor->currentText().toStdString());
-        if (cursor == keep) return;
+        constexpr int kKeep = std::numeric_limits<int>::min();
+        const int cursor = CursorFromName(kKeep, CBCursor->currentText().toStdString());
+        if (cursor == kKeep) return;
         TCustomChart* c = chart();
         c->setCursor(ScreenCursor(cursor));
         c->SetSavedCursor(c->cursor());

@@ -19,7 +19,7 @@ namespace cb::charteditors {
 
 namespace {
 
-const char* const ProductVersion = "DezAvoze Pro v7";
+const char* const kProductVersion = "DezAvoze Pro v7";
 
 // Adds delta to each channel of an 0x00BBGGRR colour, each kept within 0..255.
 cb::gfx::TColor Shift(cb::gfx::TColor c, int delta) {
@@ -35,10 +35,10 @@ cb::gfx::TColor Shift(cb::gfx::TColor c, int delta) {
 
 TPlotAboutForm::TPlotAboutForm(QWidget* owner) : QDialog(owner) {
     setObjectName("PlotAboutForm");
-    setWindowTitle(QString("About ") + ProductVersion);
+    setWindowTitle(QString("About ") + kProductVersion);
     setAttribute(Qt::WA_OpaquePaintEvent);
     auto* l = new QVBoxLayout(this);
-    LabelVersion = new QLabel(ProductVersion, this);
+    LabelVersion = new QLabel(kProductVersion, this);
     LabelVersion->setObjectName("LabelVersion");
     QFont big = LabelVersion->font();
     big.setPointSize(big.pointSize() + 6);

@@ -22,7 +22,7 @@ std::vector<std::string> Lines(const QString& text) {
     for (const QString& l : text.split('\n')) out.push_back(l.toStdString());
     return out;
 }
-const TAlignment AlignOfIndex[3] = {taLeftJustify, taCenter, taRightJustify};
+const TAlignment kAlignOfIndex[3] = {taLeftJustify, taCenter, taRightJustify};
 }  // namespace
 
 TFormPlotTitle::TFormPlotTitle(QWidget* owner) : TEditorForm(owner) {
@@ -65,7 +65,7 @@ TFormPlotTitle::TFormPlotTitle(QWidget* owner) : TEditorForm(owner) {
     });
     OnCheck(CBVisible, this, [title](bool on) { title()->SetVisible(on); });
     OnCheck(CBAdjust, this, [title](bool on) { title()->SetAdjustFrame(on); });
-    OnIndex(CBAlign, this, [title](int i) { title()->SetAlignment(AlignOfIndex[std::min(i, 2)]); });
+    OnIndex(CBAlign, this, [title](int i) { title()->SetAlignment(kAlignOfIndex[std::min(i, 2)]); });
     OnCheck(CBCustPos, this, [this, title](bool on) {
         title()->SetCustomPosition(on);
         UDLeft->setEnabled(on);

@@ -30,12 +30,12 @@ namespace cb::charteditors {
 using namespace cb::chart;
 
 namespace {
-constexpr int ObjectRole = Qt::UserRole;
+constexpr int kObjectRole = Qt::UserRole;
 
-constexpr int IconRole = Qt::UserRole + 2;
+constexpr int kIconRole = Qt::UserRole + 2;
 
 TPlotCustomTool* ToolOf(const QListWidgetItem* item) {
-    return item ? static_cast<TPlotCustomTool*>(item->data(ObjectRole).value<void*>()) : nullptr;
+    return item ? static_cast<TPlotCustomTool*>(item->data(kObjectRole).value<void*>()) : nullptr;
 }
 
 // The picture of a tool class: its own, else its parent class'.
@@ -46,8 +46,8 @@ std::string ParentClassName(const TPlotCustomTool& tool) {
 }
 
 void SetIconNames(QListWidgetItem* item, const TPlotCustomTool& tool) {
-    item->setData(IconRole, QStringList{QString::fromStdString(ToolClassName(tool)),
-                                        QString::fromStdString(ParentClassName(tool))});
+    item->setData(kIconRole, QStringList{QString::fromStdString(ToolClassName(tool)),
+                                         QString::fromStdString(ParentClassName(tool))});
 }
 
 // An entry of the tools lists: its class' picture, then its text.
@@ -59,7 +59,7 @@ public:
         const bool selected = option.state & QStyle::State_Selected;
         const QRect r = option.rect;
         painter->fillRect(r, selected ? option.palette.highlight() : option.palette.base());
-        const QStringList names = index.data(IconRole).toStringList();
+        const QStringList names = index.data(kIconRole).toStringList();
         cb::gfx::TBitmap icon;
         if (names.size() == 2 && LoadSeriesClassBitmap(names[0].toStdString(), names[1].toStdString(), icon)) {
             cb::gfx::TCanvas canvas(painter);
@@ -133,7 +133,7 @@ void TPlotToolsGallery::FillList() {
         const bool axis = dynamic_cast<TPlotCustomToolAxis*>(sample.get()) != nullptr;
         if ((tab == 0 && !series) || (tab == 1 && !axis) || (tab == 2 && (series || axis))) continue;
         auto* item = new QListWidgetItem(QString::fromStdString(ToolDescription(*sample)), LBTool);
-        item->setData(ObjectRole, QVariant::fromValue(static_cast<const void*>(c)));
+        item->setData(kObjectRole, QVariant::fromValue(static_cast<const void*>(c)));
         SetIconNames(item, *sample);
     }
     if (LBTool->count() > 0) LBTool->setCurrentRow(0);
@@ -141,7 +141,7 @@ void TPlotToolsGallery::FillList() {
 
 const TToolClass* TPlotToolsGallery::SelectedClass() const {
     const QListWidgetItem* item = LBTool->currentItem();
-    return item ? static_cast<const TToolClass*>(item->data(ObjectRole).value<const void*>()) : nullptr;
+    return item ? static_cast<const TToolClass*>(item->data(kObjectRole).value<const void*>()) : nullptr;
 }
 
 // --- tools page ---
@@ -231,7 +231,7 @@ void TFormPlotTools::FillList() {
         for (TPlotCustomTool* t : c->Tools().Items()) {
             if (t->Internal()) continue;
             auto* item = new QListWidgetItem(QString::fromStdString(ToolDescription(*t)), LBTools);
-            item->setData(ObjectRole, QVariant::fromValue(static_cast<void*>(t)));
+            item->setData(kObjectRole, QVariant::fromValue(static_cast<void*>(t)));
             SetIconNames(item, *t);
         }
     CBActive->setEnabled(LBTools->count() > 0);

@@ -158,7 +158,7 @@ void TFormPlot3D::UpdateEnabling() {
 }
 
 namespace {
-const char* const PresetNames[6] = {"2D", "Ortho Right", "Ortho Left", "3D Front", "3D Right", "3D Left"};
+const char* const kPresetNames[6] = {"2D", "Ortho Right", "Ortho Left", "3D Front", "3D Right", "3D Left"};
 }  // namespace
 
 void TFormPlot3D::BuildPresets() {
@@ -177,7 +177,7 @@ void TFormPlot3D::BuildPresets() {
         g->Walls().SetAllSizes(5);
         for (int s = 0; s < g->NumberOfSeries(); ++s) g->SeriesAt(s)->DeletePoints(0, g->SeriesAt(s)->PointCount());
         std::vector<std::string> text = g->Title().Text();
-        const std::string name = i == 0 ? PlotText(TPlotText::txt2D) : PresetNames[i];
+        const std::string name = i == 0 ? PlotText(TPlotText::txt2D) : kPresetNames[i];
         if (text.empty())
             text.push_back(name);
         else

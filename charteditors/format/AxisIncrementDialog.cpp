@@ -24,18 +24,18 @@
 
 namespace cb::charteditors {
 
-using cb::chart::DateTimeSteps;
+using cb::chart::kDateTimeSteps;
 
 namespace {
 
-const char* const StepCaptions[] = {"One Millisecond", "One Second", "Five Seconds", "Ten Seconds", "Fifteen Seconds",
-                                    "Thirty Seconds",  "One Minute", "Five Minutes", "Ten Minutes", "Fifteen Minutes",
-                                    "Thirty Minutes",  "One Hour",   "Two Hours",    "Six Hours",   "Twelve Hours",
-                                    "One Day",         "Two Days",   "Three Days",   "One Week",    "Half Month",
-                                    "One Month",       "Two Months", "Three Months", "Four Months", "Six Months",
-                                    "One Year"};
-constexpr int StepCaptionCount = int(sizeof(StepCaptions) / sizeof(StepCaptions[0]));
-static_assert(StepCaptionCount + 1 == cb::chart::DateTimeStepCount);
+const char* const kStepCaptions[] = {"One Millisecond", "One Second", "Five Seconds", "Ten Seconds", "Fifteen Seconds",
+                                     "Thirty Seconds",  "One Minute", "Five Minutes", "Ten Minutes", "Fifteen Minutes",
+                                     "Thirty Minutes",  "One Hour",   "Two Hours",    "Six Hours",   "Twelve Hours",
+                                     "One Day",         "Two Days",   "Three Days",   "One Week",    "Half Month",
+                                     "One Month",       "Two Months", "Three Months", "Four Months", "Six Months",
+                                     "One Year"};
+constexpr int kStepCaptionCount = int(sizeof(kStepCaptions) / sizeof(kStepCaptions[0]));
+static_assert(kStepCaptionCount + 1 == cb::chart::kDateTimeStepCount);
 
 std::string TimeText(double dayFraction) {
     return cb::rtl::FormatDateTime("hh:nn:ss", dayFraction);
@@ -63,11 +63,11 @@ bool TryParseTime(const std::string& text, double& days) {
 
 std::string DateTimeStepCaption(int step) {
     const int i = TAxisIncrement::CaptionOfStep(step);
-    return i < 0 ? std::string() : StepCaptions[i];
+    return i < 0 ? std::string() : kStepCaptions[i];
 }
 
 std::string CustomIncrementText(double days) {
-    if (days <= 0) return TimeText(DateTimeSteps[2]);  // one second
+    if (days <= 0) return TimeText(kDateTimeSteps[2]);  // one second
     if (days >= 1) {
         const double whole = std::floor(days);
         std::string text = std::to_string(static_cast<long long>(whole));
@@ -119,7 +119,7 @@ TAxisIncrement::TAxisIncrement(QWidget* owner) : QDialog(owner) {
     RBStandard = new QRadioButton("&Standard:", RadioGroup1);
     RBCustom = new QRadioButton("&Custom:", RadioGroup1);
     CBSteps = new QComboBox(RadioGroup1);
-    for (const char* caption : StepCaptions) CBSteps->addItem(caption);
+    for (const char* caption : kStepCaptions) CBSteps->addItem(caption);
     auto* group = new QGridLayout(RadioGroup1);
     group->addWidget(RBStandard, 0, 0);
     group->addWidget(CBSteps, 0, 1);
@@ -235,7 +235,7 @@ void TAxisIncrement::OkClicked() {
             Increment = ParseCustomIncrement(text);
         } else {
             Step = StepOfCaption(std::max(0, CBSteps->currentIndex()));
-            Increment = DateTimeSteps[Step];
+            Increment = kDateTimeSteps[Step];
         }
     } catch (const std::exception& e) {
         ShowIncorrectValue(e.what(), this);

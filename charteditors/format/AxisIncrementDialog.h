@@ -28,9 +28,9 @@ public:
     bool IsExact = false;
     // Days in date-time mode.
     double Increment = 0;
-    // An entry of the engine's step table; NoStep for none.
-    int Step = NoStep;
-    static constexpr int NoStep = 27;
+    // An entry of the engine's step table; kNoStep for none.
+    int Step = kNoStep;
+    static constexpr int kNoStep = 27;
 
     QGroupBox* RadioGroup1;
     QRadioButton* RBStandard;
@@ -44,7 +44,7 @@ public:
 
     // The step table entry of a caption of the list, and back (-1: none).
     static int StepOfCaption(int captionIndex) { return captionIndex + 1; }
-    static int CaptionOfStep(int step) { return step >= 1 && step < NoStep ? step - 1 : -1; }
+    static int CaptionOfStep(int step) { return step >= 1 && step < kNoStep ? step - 1 : -1; }
 
 protected:
     void showEvent(QShowEvent* event) override;

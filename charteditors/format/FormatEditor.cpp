@@ -19,7 +19,7 @@ namespace cb::charteditors {
 
 namespace {
 
-const QStringList DateFormats = {"mm-yyyy", "mm-dd-yy", "dd-mm-yyyy", "mmm", "ddd", "MM"};
+const QStringList kDateFormats = {"mm-yyyy", "mm-dd-yy", "dd-mm-yyyy", "mmm", "ddd", "MM"};
 
 QStringList GeoFormats() {
     return {QString::fromUtf8("ddd\u00B0 mm' ss\".zzz"),
@@ -66,7 +66,7 @@ TFormatEditor::TFormatEditor(QWidget* owner) : QDialog(owner) {
     CBPercent = new QCheckBox("&Percent", this);
     RBDate = new QRadioButton("&Date Time:", this);
     CBDate = EditableCombo(this);
-    CBDate->addItems(DateFormats);
+    CBDate->addItems(kDateFormats);
     const auto& settings = cb::rtl::FormatSettings();
     for (const std::string& f : {settings.ShortDateFormat, settings.ShortTimeFormat})
         if (CBDate->findText(QString::fromStdString(f)) < 0) CBDate->addItem(QString::fromStdString(f));
@@ -232,18 +232,18 @@ std::string TFormatEditor::TheFormat() const {
     if (RBCustom->isChecked()) return CBCustom->currentText().toStdString();
     if (RBInteger->isChecked()) {
         std::string f = CBCurrency->isChecked() ? cb::rtl::FormatSettings().CurrencyString : std::string();
-        const int F = UpDown2->value();
+        const int digits = UpDown2->value();
         const bool thousands = CBThousands->isChecked();
-        if (F == 0)
+        if (digits == 0)
             f += thousands ? "#,###" : "#";
         else if (!thousands)
-            f += std::string(std::size_t(F), '0');
-        else if (F < 4)
-            f += "#," + std::string(std::size_t(3 - F), '#') + std::string(std::size_t(F), '0');
+            f += std::string(std::size_t(digits), '0');
+        else if (digits < 4)
+            f += "#," + std::string(std::size_t(3 - digits), '#') + std::string(std::size_t(digits), '0');
         else
-            f += std::string(std::size_t(F - 3), '0') + ",000";
-        const int D = UpDown1->value();
-        if (D > 0) f += "." + std::string(std::size_t(D), CBFixedDecimals->isChecked() ? '0' : '#');
+            f += std::string(std::size_t(digits - 3), '0') + ",000";
+        const int decimals = UpDown1->value();
+        if (decimals > 0) f += "." + std::string(std::size_t(decimals), CBFixedDecimals->isChecked() ? '0' : '#');
         if (CBPercent->isChecked()) f += "%";
         return f;
     }

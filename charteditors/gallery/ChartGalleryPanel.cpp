@@ -169,8 +169,8 @@ TGalleryChart* TChartGalleryPanel::AddChartForType(const TPlotSeriesType& type) 
 
     const std::string description = type.DescriptionText();
     std::vector<std::string> lines;
-    const int n = CountFieldsWithSeparator(description, LineSeparator);
-    for (int i = 1; i <= n; ++i) lines.push_back(ExtractFieldWithSeparator(description, i, LineSeparator));
+    const int n = CountFieldsWithSeparator(description, kLineSeparator);
+    for (int i = 1; i <= n; ++i) lines.push_back(ExtractFieldWithSeparator(description, i, kLineSeparator));
     chart->Title().SetText(lines);
     chart->setObjectName(QString::fromStdString(MakeUniqueComponentName(
         [this](const std::string& name) { return findChild<QWidget*>(QString::fromStdString(name)) != nullptr; },

@@ -228,7 +228,7 @@ void TPlotGalleryForm::PageChanged() {
             if (t->FunctionClass || !t->SeriesClass) continue;
             if (!page.empty() && t->GalleryPageText() != page) continue;
             TChartSeries* s = CreateSeriesOfClass(*FChart, *t->SeriesClass);
-            s->SetTitle(ReplaceOrRemoveChar(t->DescriptionText(), LineSeparator, ' '));
+            s->SetTitle(ReplaceOrRemoveChar(t->DescriptionText(), kLineSeparator, ' '));
         }
         FList->SetChart(FChart.get());
     }

@@ -76,8 +76,8 @@ TChartShapeEditor::TChartShapeEditor(QWidget* owner) : TEditorForm(owner) {
         Shape()->SetText(lines);
     });
     connect(RGAlign, &QComboBox::currentIndexChanged, this, [this, writing](int i) {
-        static const TAlignment align[3] = {taLeftJustify, taCenter, taRightJustify};
-        if (writing() && i >= 0) Shape()->SetAlignment(align[i]);
+        static const TAlignment kAlign[3] = {taLeftJustify, taCenter, taRightJustify};
+        if (writing() && i >= 0) Shape()->SetAlignment(kAlign[i]);
     });
     connect(RGVertAlign, &QComboBox::currentIndexChanged, this, [this, writing](int i) {
         if (writing() && i >= 0) Shape()->SetVertAlign(TPlotVertAlign(i));

@@ -170,9 +170,9 @@ void TCustomFunctionEditor::StoreOptions(TPlotFunction& f) {
     if (!ParseDecimal(EStart->text(), start)) NotANumber(EStart);
     if (!ParseDecimal(EStep->text(), step)) NotANumber(EStep);
     if (!ParseInteger(ENum->text(), count)) NotANumber(ENum);
-    if (count < 0 || count > MaxCustomPoints)
+    if (count < 0 || count > kMaxCustomPoints)
         throw std::out_of_range(QString("The number of points must be from 0 to %1, not %2.")
-                                    .arg(QLocale(QLocale::English).toString(MaxCustomPoints))
+                                    .arg(QLocale(QLocale::English).toString(kMaxCustomPoints))
                                     .arg(count)
                                     .toStdString());
     c->SetPeriod(step);

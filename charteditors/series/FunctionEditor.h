@@ -70,7 +70,7 @@ protected:
 
 // Start, step and number of points of a function that needs no source.
 // All three are checked before any is stored: a text that is not a number,
-// or a count outside 0..MaxCustomPoints, stores nothing and names the text.
+// or a count outside 0..kMaxCustomPoints, stores nothing and names the text.
 class TCustomFunctionEditor : public TBaseFunctionEditor {
 public:
     explicit TCustomFunctionEditor(QWidget* owner = nullptr);
@@ -83,7 +83,7 @@ protected:
     void StoreOptions(cb::chart::TPlotFunction& f) override;
 };
 
-constexpr int MaxCustomPoints = 1000000;
+constexpr int kMaxCustomPoints = 1000000;
 
 // Sets the series' data sources (validated first: a source that is the
 // series or is fed by it is refused) with its updates held, then refills

@@ -49,7 +49,7 @@ bool IsOfClass(const TPlotFunction* f, const TFunctionClass* c) {
 
 // No function of this system takes a single source or hides the choice of
 // its value list.
-constexpr bool TakesSingleSource = false;
+constexpr bool kTakesSingleSource = false;
 
 }  // namespace
 
@@ -246,7 +246,7 @@ void TPlotFuncEditor::FunctionChanged() {
     else if (!IsOfClass(FPending.get(), f))
         FPending = f->Create();
     const bool needsNoSource = TargetFunction()->NeedsNoSource();
-    PanSingle->setVisible(!needsNoSource && TakesSingleSource);
+    PanSingle->setVisible(!needsNoSource && kTakesSingleSource);
     if (FSelector) FSelector->setVisible(!PanSingle->isVisibleTo(this));
     ReplaceOptionsEditor(f);
     if (!FOptions) PageControl1->setTabVisible(PageControl1->indexOf(TabOptions), false);

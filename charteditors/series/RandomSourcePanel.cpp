@@ -45,7 +45,7 @@ TRandomSourcePanel::TRandomSourcePanel(QWidget* parent) : QWidget(parent) {
     });
     connect(BApplyRandom, &QPushButton::clicked, this, [this] {
         long long n = 0;
-        if (!FSeries || !ParseInteger(ESamples->text(), n) || n < 1 || n > MaxSampleValues) return;
+        if (!FSeries || !ParseInteger(ESamples->text(), n) || n < 1 || n > kMaxSampleValues) return;
         FSeries->FillSampleValues(int(n));
         BApplyRandom->setEnabled(false);
     });
@@ -80,9 +80,9 @@ void TRandomSourcePanel::SamplesEdited() {
     if (!FSeries) return;
     long long n = 0;
     const bool number = ParseInteger(ESamples->text(), n);
-    if (number && (n < 1 || n > MaxSampleValues)) {
+    if (number && (n < 1 || n > kMaxSampleValues)) {
         LMessage->setText(QString("The number of sample values must be from 1 to %1.")
-                              .arg(QLocale(QLocale::English).toString(MaxSampleValues)));
+                              .arg(QLocale(QLocale::English).toString(kMaxSampleValues)));
         BApplyRandom->setEnabled(false);
         return;
     }

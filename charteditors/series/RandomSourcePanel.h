@@ -2,7 +2,7 @@
 // The "Random" choice of a series' data source: how many random sample
 // values, whether that is the series type's default, and Apply, which
 // replaces the points by that many samples. The count is bounded: a number
-// past MaxSampleValues (or below 1) is refused with a message beside the
+// past kMaxSampleValues (or below 1) is refused with a message beside the
 // box and Apply stays off, so a slip of the keyboard never fills memory.
 #include <QWidget>
 
@@ -17,7 +17,7 @@ class TChartSeries;
 
 namespace cb::charteditors {
 
-constexpr int MaxSampleValues = 100000;
+constexpr int kMaxSampleValues = 100000;
 
 class TRandomSourcePanel : public QWidget {
 public:

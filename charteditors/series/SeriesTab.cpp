@@ -83,9 +83,9 @@ private:
 
 namespace {
 
-const char* const MarkStyles[10] = {"Value",           "Percent",       "Label",         "Label and Percent",
-                                    "Label and Value", "Legend",        "Percent Total", "Label and Percent Total",
-                                    "X value",         "X and Y values"};
+const char* const kMarkStyles[10] = {"Value",           "Percent",       "Label",         "Label and Percent",
+                                     "Label and Value", "Legend",        "Percent Total", "Label and Percent Total",
+                                     "X value",         "X and Y values"};
 
 // Pie series draw each slice in its own colour: no series colour to show.
 bool UsesSeriesColor(const TChartSeries& s) {
@@ -115,7 +115,7 @@ TFormPlotSeries::TFormPlotSeries(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     ImageSeries = new QLabel(this);
-    ImageSeries->setFixedSize(GalleryBitmapSize + 4, GalleryBitmapSize + 4);
+    ImageSeries->setFixedSize(kGalleryBitmapSize + 4, kGalleryBitmapSize + 4);
     LabelSeriesClass = new QLabel(this);
     CBSeries = new QComboBox(this);
     CBSeries->setObjectName("CBSeries");
@@ -603,7 +603,7 @@ void TFormPlotSeries::BuildMarks() {
     auto* radios = new QVBoxLayout(group);
     auto* buttons = new QButtonGroup(this);
     for (int i = 0; i < 10; ++i) {
-        RGMarkStyle[i] = new QRadioButton(MarkStyles[i], group);
+        RGMarkStyle[i] = new QRadioButton(kMarkStyles[i], group);
         RGMarkStyle[i]->setObjectName(QString("RGMarkStyle%1").arg(i));
         buttons->addButton(RGMarkStyle[i], i);
         radios->addWidget(RGMarkStyle[i]);

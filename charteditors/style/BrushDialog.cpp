@@ -27,33 +27,33 @@ using cb::chart::TChartBrush;
 
 namespace {
 
-const std::array<const char*, BrushListEntries> EntryNames = {"Solid",
-                                                              "None",
-                                                              "Horizontal",
-                                                              "Vertical",
-                                                              "Diagonal",
-                                                              "Back Diagonal",
-                                                              "Cross",
-                                                              "Diagonal Cross",
-                                                              "Fill 80%",
-                                                              "Fill 60%",
-                                                              "Fill 40%",
-                                                              "Fill 20%",
-                                                              "Fill 10%",
-                                                              "Zig zag",
-                                                              "Vertical small",
-                                                              "Horiz. small",
-                                                              "Diag. small",
-                                                              "Back Diag. small",
-                                                              "Cross small",
-                                                              "Diag. Cross small",
-                                                              "Metal",
-                                                              "Wood",
-                                                              "Stone",
-                                                              "Clouds",
-                                                              "Grass",
-                                                              "Fire",
-                                                              "Snow"};
+const std::array<const char*, kBrushListEntries> kEntryNames = {"Solid",
+                                                                "None",
+                                                                "Horizontal",
+                                                                "Vertical",
+                                                                "Diagonal",
+                                                                "Back Diagonal",
+                                                                "Cross",
+                                                                "Diagonal Cross",
+                                                                "Fill 80%",
+                                                                "Fill 60%",
+                                                                "Fill 40%",
+                                                                "Fill 20%",
+                                                                "Fill 10%",
+                                                                "Zig zag",
+                                                                "Vertical small",
+                                                                "Horiz. small",
+                                                                "Diag. small",
+                                                                "Back Diag. small",
+                                                                "Cross small",
+                                                                "Diag. Cross small",
+                                                                "Metal",
+                                                                "Wood",
+                                                                "Stone",
+                                                                "Clouds",
+                                                                "Grass",
+                                                                "Fire",
+                                                                "Snow"};
 
 // Whether pattern p (0 .. 11) sets pixel (x, y) of its 16 x 16 cell.
 bool PatternPixel(int p, int x, int y) {
@@ -104,10 +104,10 @@ QRgb Mix(QColor a, QColor b, double t) {
 
 // Texture t (0 .. 6: metal, wood, stone, clouds, grass, fire, snow), 64 x 64.
 QImage Texture(int t) {
-    constexpr int Side = 64;
-    QImage img(Side, Side, QImage::Format_RGB32);
-    for (int y = 0; y < Side; ++y)
-        for (int x = 0; x < Side; ++x) {
+    constexpr int kSide = 64;
+    QImage img(kSide, kSide, QImage::Format_RGB32);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
             const double n = Noise(x, y, t);
             const double soft = (Noise(x / 4, y / 4, t + 10) + Noise(x / 8, y / 8, t + 20)) / 2;
             QRgb c = 0;
@@ -130,7 +130,7 @@ QImage Texture(int t) {
                 c = Mix(QColor(20, 90, 20), QColor(110, 190, 60), 0.6 * Noise(x, y / 6, 4) + 0.4 * n);
                 break;
             case 5:  // fire: yellow below, red above
-                c = Mix(QColor(200, 20, 0), QColor(255, 230, 60), double(y) / Side * 0.7 + 0.4 * soft);
+                c = Mix(QColor(200, 20, 0), QColor(255, 230, 60), double(y) / kSide * 0.7 + 0.4 * soft);
                 break;
             default:  // snow: white with blue-grey flakes
                 c = n > 0.93 ? qRgb(170, 190, 215) : Mix(QColor(235, 240, 250), QColor(255, 255, 255), soft);
@@ -154,12 +154,12 @@ public:
         const int row = index.row();
         if (row != 1) {
             painter->fillRect(sample, Qt::white);
-            if (row < BrushStyleEntries) {
-                static const Qt::BrushStyle styles[] = {Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,
-                                                        Qt::VerPattern,   Qt::BDiagPattern,    Qt::FDiagPattern,
-                                                        Qt::CrossPattern, Qt::DiagCrossPattern};
-                painter->fillRect(sample, QBrush(Qt::black, styles[row]));
-            } else if (auto bitmap = MakeBrushBitmap(row - BrushStyleEntries)) {
+            if (row < kBrushStyleEntries) {
+                static const Qt::BrushStyle kStyles[] = {Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,
+                                                         Qt::VerPattern,   Qt::BDiagPattern,    Qt::FDiagPattern,
+                                                         Qt::CrossPattern, Qt::DiagCrossPattern};
+                painter->fillRect(sample, QBrush(Qt::black, kStyles[row]));
+            } else if (auto bitmap = MakeBrushBitmap(row - kBrushStyleEntries)) {
                 painter->drawImage(sample, bitmap->Image());
             }
         }
@@ -175,9 +175,9 @@ public:
 }  // namespace
 
 std::unique_ptr<cb::gfx::TBitmap> MakeBrushBitmap(int index) {
-    if (index < 0 || index >= BrushPatternEntries + BrushTextureEntries) return nullptr;
+    if (index < 0 || index >= kBrushPatternEntries + kBrushTextureEntries) return nullptr;
     auto bitmap = std::make_unique<cb::gfx::TBitmap>();
-    if (index < BrushPatternEntries) {
+    if (index < kBrushPatternEntries) {
         QImage img(16, 16, QImage::Format_RGB32);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
@@ -186,7 +186,7 @@ std::unique_ptr<cb::gfx::TBitmap> MakeBrushBitmap(int index) {
         bitmap->SetTransparent(true);
         bitmap->SetTransparentColor(cb::gfx::clWhite);
     } else {
-        bitmap->SetImage(Texture(index - BrushPatternEntries));
+        bitmap->SetImage(Texture(index - kBrushPatternEntries));
     }
     return bitmap;
 }
@@ -194,7 +194,7 @@ std::unique_ptr<cb::gfx::TBitmap> MakeBrushBitmap(int index) {
 TBrushDialog::TBrushDialog(QWidget* owner) : TEditorForm(owner) {
     setWindowTitle("Pattern Color Editor");
     LStyle = new QListWidget(this);
-    for (const char* name : EntryNames) LStyle->addItem(name);
+    for (const char* name : kEntryNames) LStyle->addItem(name);
     LStyle->setItemDelegate(new TBrushEntryDelegate(LStyle));
     LStyle->setMinimumSize(170, 260);
     BColor = new TColorButton(this);
@@ -250,18 +250,18 @@ void TBrushDialog::SelectStyleEntry() {
     TChartBrush* brush = Brush();
     TFilling filling(*this);
     const bool picture = brush->HasImage() && !brush->Image().Empty();
-    LStyle->setCurrentRow(picture ? -1 : std::clamp(int(brush->Style()), 0, BrushStyleEntries - 1));
+    LStyle->setCurrentRow(picture ? -1 : std::clamp(int(brush->Style()), 0, kBrushStyleEntries - 1));
 }
 
 void TBrushDialog::StyleClicked(int row) {
     TChartBrush* brush = Brush();
     if (!brush || Filling() || row < 0) return;
-    if (row < BrushStyleEntries) {
+    if (row < kBrushStyleEntries) {
         brush->BeginUpdate();
         brush->SetStyle(cb::gfx::TBrushStyle(row));
         brush->SetImage(nullptr);
         brush->EndUpdate();
-    } else if (auto bitmap = MakeBrushBitmap(row - BrushStyleEntries)) {
+    } else if (auto bitmap = MakeBrushBitmap(row - kBrushStyleEntries)) {
         brush->SetImage(bitmap.get());
     }
     UpdateImageButton();

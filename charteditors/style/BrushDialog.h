@@ -23,10 +23,10 @@ namespace cb::charteditors {
 class TColorButton;
 
 // The list's entries: 8 hatch styles, then 12 patterns, then 7 textures.
-constexpr int BrushStyleEntries = 8;
-constexpr int BrushPatternEntries = 12;
-constexpr int BrushTextureEntries = 7;
-constexpr int BrushListEntries = BrushStyleEntries + BrushPatternEntries + BrushTextureEntries;
+constexpr int kBrushStyleEntries = 8;
+constexpr int kBrushPatternEntries = 12;
+constexpr int kBrushTextureEntries = 7;
+constexpr int kBrushListEntries = kBrushStyleEntries + kBrushPatternEntries + kBrushTextureEntries;
 
 // The picture of pattern (0 .. 11: 16 x 16, black on white, white
 // transparent) or texture (12 .. 18) number index; none out of range.

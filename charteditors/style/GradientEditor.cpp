@@ -29,7 +29,7 @@ using cb::chart::TGradientDirection;
 using namespace cb::chart;
 
 const std::array<TGradientPreset, 17>& GradientPresets() {
-    static const std::array<TGradientPreset, 17> presets = {{
+    static const std::array<TGradientPreset, 17> kPresets = {{
         {"Caribe Sun", 0xDDDFD2, 0xF50A97, 0x0B80F4, gdTopBottom, 50},
         {"Business", 0xC0C0C0, 0xFFFFFF, 0x808080, gdTopBottom, 50},
         {"Hot", 0x0000FF, clNone, 0x00FFFF, gdTopBottom, 50},
@@ -48,7 +48,7 @@ const std::array<TGradientPreset, 17>& GradientPresets() {
         {"Desert", 0x265FB7, 0xCE7185, 0x604457, gdTopBottom, 50},
         {"Clear day", 0xFFF3EA, 0xE0E6E9, 0xCEDBFF, gdTopBottom, 50},
     }};
-    return presets;
+    return kPresets;
 }
 
 void ApplyGradientPreset(TCustomPlotGradient& g, const TGradientPreset& p) {

@@ -21,8 +21,8 @@ namespace {
 
 // Pictures larger than this (file bytes, or pixels per side) are refused
 // before anything is allocated for them.
-constexpr std::size_t MaxPictureFileSize = 64u * 1024u * 1024u;
-constexpr int MaxPictureSide = 16384;
+constexpr std::size_t kMaxPictureFileSize = 64u * 1024u * 1024u;
+constexpr int kMaxPictureSide = 16384;
 
 TPictureFileChooser& Chooser() {
     static TPictureFileChooser chooser;
@@ -77,19 +77,19 @@ std::string ChoosePictureFile(QWidget* form) {
 
 std::unique_ptr<cb::gfx::TBitmap> LoadPictureBitmap(const std::string& fileName) {
     std::string data;
-    if (!cb::rtl::ReadFileBytes(fileName, data, MaxPictureFileSize))
+    if (!cb::rtl::ReadFileBytes(fileName, data, kMaxPictureFileSize))
         throw cb::rtl::EInOutError("Picture file \"" + fileName + "\" does not exist");
     QByteArray bytes(data.data(), qsizetype(data.size()));
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > MaxPictureSide || size.height() > MaxPictureSide))
+    if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide))
         throw cb::rtl::EInOutError("Picture \"" + fileName + "\" is too large (" + std::to_string(size.width()) +
                                    " x " + std::to_string(size.height()) + ")");
     QImage image;
     if (!reader.read(&image) || image.isNull())
         throw cb::rtl::EInOutError("Cannot read picture \"" + fileName + "\": " + reader.errorString().toStdString());
-    if (image.width() > MaxPictureSide || image.height() > MaxPictureSide)
+    if (image.width() > kMaxPictureSide || image.height() > kMaxPictureSide)
         throw cb::rtl::EInOutError("Picture \"" + fileName + "\" is too large");
     // Pictures with transparent parts are drawn onto white, as onto a new
     // bitmap.

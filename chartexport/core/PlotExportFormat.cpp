@@ -71,8 +71,8 @@ void TPlotExportFormat::CopyToClipboard() {
 }
 
 const TPlotExportFormats& ExportFormatList() {
-    static const TPlotExportFormats empty;
-    return List() ? *List() : empty;
+    static const TPlotExportFormats kEmpty;
+    return List() ? *List() : kEmpty;
 }
 
 void RegisterExportFormat(TPlotExportFormatClass cls) {

@@ -45,7 +45,7 @@ namespace cb::chartexport {
 namespace {
 
 const char kNativeExtension[] = "dza";
-const char NativeFilter[] = "DezAvoze files (*.dza)|*.dza";
+const char kNativeFilter[] = "DezAvoze files (*.dza)|*.dza";
 const char kEmailName[] = "DezAvoze";
 const char kDataFilter[] =
     "Space delimited text files|*.txt|Tab delimited text files|*.txt|Comma delimited text files|*.csv|Custom "
@@ -474,7 +474,7 @@ void TPlotExportFormBase::Save() {
         index = format->FilterIndex();
         file = AskFileName(FPictureFilter, index, format->FileExtension());
     } else if (page == TabNative) {
-        file = AskFileName(NativeFilter, index, kNativeExtension);
+        file = AskFileName(kNativeFilter, index, kNativeExtension);
     } else {
         index = DataFilterPosition();
         file = AskFileName(kDataFilter, index, DataExtension());

@@ -106,10 +106,10 @@ void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
     using P = TCustomPlotPanel;
     io.Part("Border", [&] { DescribePen(io, p.Border()); });
     io.Prop("BorderRound", p, &P::BorderRound, &P::SetBorderRound);
-    static const char* const margins[4] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
+    static const char* const kMargins[4] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
     for (int i = 0; i < 4; ++i)
         io.Value(
-            margins[i], [&] { return p.GetMargin(i); }, [&](int v) { p.SetMargin(i, v); });
+            kMargins[i], [&] { return p.GetMargin(i); }, [&](int v) { p.SetMargin(i, v); });
     io.Enum("MarginUnits", p, &P::MarginUnits, &P::SetMarginUnits, muPixels);
     io.Prop("Monochrome", p, &P::Monochrome, &P::SetMonochrome);
     io.Prop("PrintMargins", p, &P::PrintMargins, &P::SetPrintMargins);

@@ -300,12 +300,12 @@ void writeText(std::string& out, const TFileObject& o, int indent) {
             break;
         case TFileValue::vkBinary: {
             out += "{";
-            static const char hex[] = "0123456789ABCDEF";
+            static const char kHex[] = "0123456789ABCDEF";
             for (std::size_t i = 0; i < v.Text.size(); ++i) {
                 if (i % 32 == 0) out += "\r\n" + deeper;
                 const unsigned char c = static_cast<unsigned char>(v.Text[i]);
-                out += hex[c >> 4];
-                out += hex[c & 15];
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
             }
             out += "}";
             break;

@@ -40,7 +40,7 @@ namespace {
 
 constexpr unsigned char kHeader[4] = {0x60, 0x30, 0x57, 0x01};
 // A stored chart larger than this is refused before it is read.
-constexpr std::int64_t MaxFileSize = std::int64_t(1) << 30;
+constexpr std::int64_t kMaxFileSize = std::int64_t(1) << 30;
 constexpr const char* kCustomAxisClass = "TChartAxis";
 
 bool IsChartClass(const std::string& name) {
@@ -261,7 +261,7 @@ TFileObject ReadStored(std::string_view bytes) {
 
 std::string ReadRest(cb::rtl::TStream& stream) {
     const std::int64_t left = stream.Size() - stream.Position();
-    if (left > MaxFileSize) WrongFormat("a chart file of " + std::to_string(left) + " bytes is larger than 1 GiB");
+    if (left > kMaxFileSize) WrongFormat("a chart file of " + std::to_string(left) + " bytes is larger than 1 GiB");
     std::string bytes(std::size_t(std::max<std::int64_t>(left, 0)), '\0');
     stream.ReadBuffer(bytes.data(), bytes.size());
     return bytes;

@@ -21,7 +21,7 @@ using namespace cb::chart;
 
 namespace {
 
-const char* const CRLF = "\r\n";
+const char* const kCRLF = "\r\n";
 
 std::string number(double v) {
     return cb::rtl::FloatToStr(v);
@@ -173,10 +173,10 @@ std::string TSeriesDataText::LineOfPoint(int index) {
 std::string TSeriesDataText::BuildText() {
     DetermineContents();
     std::string text;
-    if (IncludeHeader) text += headerLine() + CRLF;
+    if (IncludeHeader) text += headerLine() + kCRLF;
     const int n = LineCount();
-    for (int i = 0; i < n; ++i) text += LineOfPoint(i) + CRLF;
-    return text + CRLF;
+    for (int i = 0; i < n; ++i) text += LineOfPoint(i) + kCRLF;
+    return text + kCRLF;
 }
 
 // --- XML ---
@@ -191,14 +191,14 @@ std::string TSeriesDataXML::BuildText() {
     if (IncludeHeader) {
         text += "<?xml version=\"1.0\"";
         if (!Encoding.empty()) text += " encoding=\"" + escaped(Encoding) + "\"";
-        text += std::string("?>") + CRLF;
+        text += std::string("?>") + kCRLF;
     }
     const std::vector<TChartSeries*> all = ExportedSeries();
-    if (!FSeries) text += std::string("<chart>") + CRLF;
+    if (!FSeries) text += std::string("<chart>") + kCRLF;
     for (TChartSeries* s : all) {
         text += "<series title=\"" + escaped(GetSeriesDisplayTitle(*s)) + "\" type=\"" +
-                escaped(SeriesTypeDescription(*s)) + "\" color=\"" + ColorText(s->SeriesColor()) + "\">" + CRLF;
-        text += "<points count=\"" + std::to_string(s->PointCount()) + "\">" + CRLF;
+                escaped(SeriesTypeDescription(*s)) + "\" color=\"" + ColorText(s->SeriesColor()) + "\">" + kCRLF;
+        text += "<points count=\"" + std::to_string(s->PointCount()) + "\">" + kCRLF;
         std::vector<TChartValueList*> lists;
         if (FContents & scfXValues) lists.push_back(&s->OtherList());
         for (TChartValueList* l : valueColumns(*s)) lists.push_back(l);
@@ -214,9 +214,9 @@ std::string TSeriesDataXML::BuildText() {
                 text += number(l->Value(i));
                 text += '"';
             }
-            text += std::string("/>") + CRLF;
+            text += std::string("/>") + kCRLF;
         }
-        text += std::string("</points>") + CRLF + "</series>" + CRLF + CRLF;
+        text += std::string("</points>") + kCRLF + "</series>" + kCRLF + kCRLF;
     }
     if (!FSeries) text += "</chart>";
     return text;
@@ -228,7 +228,7 @@ std::string TSeriesDataHTML::BuildText() {
     DetermineContents();
     const std::vector<TChartSeries*> all = ExportedSeries();
     auto cell = [](const std::string& t) { return "<td>" + escaped(t) + "</td>"; };
-    std::string text = std::string("<table border=\"1\">") + CRLF;
+    std::string text = std::string("<table border=\"1\">") + kCRLF;
     if (IncludeHeader) {
         text += "<tr>";
         if (IncludeIndex) text += cell("Index");
@@ -241,7 +241,7 @@ std::string TSeriesDataHTML::BuildText() {
             else
                 for (TChartValueList* l : valueColumns(*s)) text += cell(l->Name());
         }
-        text += std::string("</tr>") + CRLF;
+        text += std::string("</tr>") + kCRLF;
     }
     const int n = LineCount();
     for (int i = 0; i < n; ++i) {
@@ -260,9 +260,9 @@ std::string TSeriesDataHTML::BuildText() {
             if (FContents & scfXValues) text += cell(number(s->OtherList().Value(i)));
             for (TChartValueList* l : lists) text += cell(number(l->Value(i)));
         }
-        text += std::string("</tr>") + CRLF;
+        text += std::string("</tr>") + kCRLF;
     }
-    return text + CRLF + "</table>";
+    return text + kCRLF + "</table>";
 }
 
 // --- spreadsheet ---

@@ -14,7 +14,7 @@
 namespace cb::chartexport {
 
 namespace {
-constexpr cb::chart::TPlotText kHintTexts[PlotNavButtonCount] = {
+constexpr cb::chart::TPlotText kHintTexts[kPlotNavButtonCount] = {
     cb::chart::TPlotText::txtFirst, cb::chart::TPlotText::txtPrior,  cb::chart::TPlotText::txtNext,
     cb::chart::TPlotText::txtLast,  cb::chart::TPlotText::txtInsert, cb::chart::TPlotText::txtDelete,
     cb::chart::TPlotText::txtEdit,  cb::chart::TPlotText::txtPost,   cb::chart::TPlotText::txtCancel};
@@ -127,7 +127,7 @@ void TPlotNavButton::Tick() {
 
 TCustomPlotNavigator::TCustomPlotNavigator(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
-    for (int i = 0; i < PlotNavButtonCount; ++i) {
+    for (int i = 0; i < kPlotNavButtonCount; ++i) {
         auto* b = new TPlotNavButton(this, TPlotNavigateBtn(i));
         b->setGeometry(i * MinBtnSize().width(), 0, MinBtnSize().width(), MinBtnSize().height());
         b->setEnabled(false);
@@ -149,7 +149,7 @@ void TCustomPlotNavigator::SetHints(const std::vector<std::string>& hints) {
 }
 
 void TCustomPlotNavigator::InitHints() {
-    for (int i = 0; i < PlotNavButtonCount; ++i) {
+    for (int i = 0; i < kPlotNavButtonCount; ++i) {
         std::string hint = cb::chart::PlotText(kHintTexts[i]);
         if (std::size_t(i) < FHints.size() && !FHints[std::size_t(i)].empty()) hint = FHints[std::size_t(i)];
         FButtons[std::size_t(i)]->setToolTip(QString::fromStdString(hint));
@@ -257,7 +257,7 @@ void TCustomPlotNavigator::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Left:
     case Qt::Key_Right: {
         const int step = e->key() == Qt::Key_Left ? -1 : 1;
-        for (int i = int(old) + step; i >= 0 && i < PlotNavButtonCount; i += step)
+        for (int i = int(old) + step; i >= 0 && i < kPlotNavButtonCount; i += step)
             if (FButtons[std::size_t(i)]->isVisibleTo(this)) {
                 FFocusedButton = TPlotNavigateBtn(i);
                 break;

@@ -33,7 +33,7 @@ enum TPlotNavigateBtn {
     nbPost,
     nbCancel
 };
-constexpr int PlotNavButtonCount = 9;
+constexpr int kPlotNavButtonCount = 9;
 
 class TCustomPlotNavigator;
 
@@ -105,7 +105,7 @@ protected:
 
 private:
     int VisibleButtons() const;
-    std::array<TPlotNavButton*, PlotNavButtonCount> FButtons{};  // owned through Qt's parent
+    std::array<TPlotNavButton*, kPlotNavButtonCount> FButtons{};  // owned through Qt's parent
     std::vector<std::string> FHints;
     int FButtonWidth = 20;
     TPlotNavigateBtn FFocusedButton = nbFirst;

@@ -22,7 +22,7 @@ using cb::chart::TPoint;
 using cb::chart::TRect;
 
 namespace {
-constexpr const char* CRLF = "\r\n";
+constexpr const char* kCRLF = "\r\n";
 constexpr double kBezier = 0.552;
 
 std::string N3(double v) {
@@ -83,9 +83,9 @@ std::string TPDFCanvas::Pt(double x, double y) const {
 }
 
 std::string TPDFCanvas::PaintOp() {
-    if (BrushClear()) return std::string(" S") + CRLF;
-    if (PenClear()) return std::string(" f") + CRLF;
-    return std::string(" B") + CRLF;
+    if (BrushClear()) return std::string(" S") + kCRLF;
+    if (PenClear()) return std::string(" f") + kCRLF;
+    return std::string(" B") + kCRLF;
 }
 
 // --- 2D ---
@@ -97,7 +97,7 @@ void TPDFCanvas::EndTransparency(std::unique_ptr<cb::chart::TPlotBlend>) {}
 
 void TPDFCanvas::LineToPoint(int x, int y) {
     if (!PenClear())
-        Out(PenText() + std::string(" ") + Pt(FX, FY) + std::string(" m ") + Pt(x, y) + std::string(" l S") + CRLF);
+        Out(PenText() + std::string(" ") + Pt(FX, FY) + std::string(" m ") + Pt(x, y) + std::string(" l S") + kCRLF);
     FX = x;
     FY = y;
 }
@@ -105,7 +105,7 @@ void TPDFCanvas::LineToPoint(int x, int y) {
 void TPDFCanvas::RectOps(double left, double top, double right, double bottom, bool fillOnly) {
     if (fillOnly) {
         Out(BrushText() + std::string(" ") + N3(left) + std::string(" ") + N3(FPageHeight - bottom) + std::string(" ") +
-            N3(right - left) + " " + N3(bottom - top) + " re" + std::string(" f") + CRLF);
+            N3(right - left) + " " + N3(bottom - top) + " re" + std::string(" f") + kCRLF);
         return;
     }
     Out(PenText() + std::string(" ") + BrushText() + std::string(" ") + N3(left) + std::string(" ") +
@@ -144,7 +144,7 @@ void TPDFCanvas::FillGradient(const TRect& r, TColor start, TColor end, cb::char
     const bool horizontal = direction == cb::chart::gdLeftRight || direction == cb::chart::gdRightLeft;
     if (!vertical && !horizontal) {
         Out(ColorText(mix(0.5)) + std::string(" rg ") + N3(r.Left) + std::string(" ") + N3(FPageHeight - r.Bottom) +
-            std::string(" ") + N3(r.Width()) + " " + N3(r.Height()) + std::string(" re f") + CRLF);
+            std::string(" ") + N3(r.Width()) + " " + N3(r.Height()) + std::string(" re f") + kCRLF);
         return;
     }
     const bool reverse = direction == cb::chart::gdBottomTop || direction == cb::chart::gdRightLeft;
@@ -157,11 +157,11 @@ void TPDFCanvas::FillGradient(const TRect& r, TColor start, TColor end, cb::char
         if (vertical) {
             const double top = r.Top + f0 * extent, bottom = r.Top + f1 * extent;
             Out(col + N3(r.Left) + std::string(" ") + N3(FPageHeight - bottom) + std::string(" ") + N3(r.Width()) +
-                std::string(" ") + N3(bottom - top) + std::string(" re f") + CRLF);
+                std::string(" ") + N3(bottom - top) + std::string(" re f") + kCRLF);
         } else {
             const double left = r.Left + f0 * extent, right = r.Left + f1 * extent;
             Out(col + N3(left) + std::string(" ") + N3(FPageHeight - r.Bottom) + std::string(" ") + N3(right - left) +
-                std::string(" ") + N3(r.Height()) + std::string(" re f") + CRLF);
+                std::string(" ") + N3(r.Height()) + std::string(" re f") + kCRLF);
         }
     }
 }
@@ -170,21 +170,21 @@ void TPDFCanvas::DrawPolygon(std::span<const TPoint> points) {
     if (points.empty() || (BrushClear() && PenClear())) return;
     std::string s;
     if (!PenClear()) s += PenText() + " ";
-    s += Pt(points[0].X, points[0].Y) + std::string(" m") + CRLF;
-    for (std::size_t i = 1; i < points.size(); ++i) s += Pt(points[i].X, points[i].Y) + std::string(" l") + CRLF;
+    s += Pt(points[0].X, points[0].Y) + std::string(" m") + kCRLF;
+    for (std::size_t i = 1; i < points.size(); ++i) s += Pt(points[i].X, points[i].Y) + std::string(" l") + kCRLF;
     s += "h ";
     if (BrushClear())
-        s += std::string(" S") + CRLF;
+        s += std::string(" S") + kCRLF;
     else
-        s += BrushText() + (PenClear() ? " f" : " B") + CRLF;
+        s += BrushText() + (PenClear() ? " f" : " B") + kCRLF;
     Out(s);
 }
 
 void TPDFCanvas::DrawPolyline(std::span<const TPoint> points) {
     if (points.size() < 2 || PenClear()) return;
-    std::string s = PenText() + std::string(" ") + Pt(points[0].X, points[0].Y) + std::string(" m") + CRLF;
-    for (std::size_t i = 1; i < points.size(); ++i) s += Pt(points[i].X, points[i].Y) + std::string(" l") + CRLF;
-    Out(s + std::string("S") + CRLF);
+    std::string s = PenText() + std::string(" ") + Pt(points[0].X, points[0].Y) + std::string(" m") + kCRLF;
+    for (std::size_t i = 1; i < points.size(); ++i) s += Pt(points[i].X, points[i].Y) + std::string(" l") + kCRLF;
+    Out(s + std::string("S") + kCRLF);
 }
 
 void TPDFCanvas::DrawDonutSlice(int xc, int yc, int rx, int ry, double a0, double a1, double holePercent) {
@@ -209,7 +209,7 @@ void TPDFCanvas::EllipsePath(double cx, double cy, double rx, double ry) {
     const double k = kBezier;
     auto c = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
         return N3(x1) + std::string(" ") + N3(y1) + std::string(" ") + N3(x2) + std::string(" ") + N3(y2) +
-               std::string(" ") + N3(x3) + std::string(" ") + N3(y3) + std::string(" c") + CRLF;
+               std::string(" ") + N3(x3) + std::string(" ") + N3(y3) + std::string(" c") + kCRLF;
     };
     Out(N3(cx + rx) + std::string(" ") + N3(cy) + " m " + c(cx + rx, cy + k * ry, cx + k * rx, cy + ry, cx, cy + ry) +
         c(cx - k * rx, cy + ry, cx - rx, cy + k * ry, cx - rx, cy) +
@@ -237,26 +237,26 @@ void TPDFCanvas::DrawPie(int x1, int y1, int x2, int y2, int x3, int y3, int x4,
 void TPDFCanvas::ArcOps(bool pie, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     if (BrushClear() && PenClear()) return;
     const bool fill = pie && !BrushClear();
-    Out(PenText() + (fill ? std::string(" ") + BrushText() + CRLF : std::string(" ")));
+    Out(PenText() + (fill ? std::string(" ") + BrushText() + kCRLF : std::string(" ")));
     const double cx = (x1 + x2) / 2.0, rx = (x2 - x1) / 2.0, ry = (y2 - y1) / 2.0;
     double cy = (y1 + y2) / 2.0;
     const bool flatten = rx != ry;
     if (flatten) {
-        Out(std::string("q") + CRLF);
+        Out(std::string("q") + kCRLF);
         if (rx > ry) {
             const double k = ry / rx, t = (1 - k) * (FPageHeight - cy);
-            Out(std::string("1 0 0 ") + N3(k) + std::string(" 0 ") + N3(t) + std::string(" cm") + CRLF);
+            Out(std::string("1 0 0 ") + N3(k) + std::string(" 0 ") + N3(t) + std::string(" cm") + kCRLF);
         } else {
             const double k = rx / ry, t = (1 - k) * cx;
-            Out(N3(k) + std::string(" 0 0 1 ") + N3(t) + " 0" + std::string(" cm") + CRLF);
+            Out(N3(k) + std::string(" 0 0 1 ") + N3(t) + " 0" + std::string(" cm") + kCRLF);
         }
     }
-    constexpr double twoPi = 2 * std::numbers::pi;
+    constexpr double kTwoPi = 2 * std::numbers::pi;
     double start = std::atan2(cy - y3, x3 - cx);
-    if (start < 0) start += twoPi;
+    if (start < 0) start += kTwoPi;
     double end = std::atan2(cy - y4, x4 - cx);
-    if (end <= 0) end += twoPi;
-    if (pie) Out(Pt(cx, cy) + std::string(" m") + CRLF);
+    if (end <= 0) end += kTwoPi;
+    if (pie) Out(Pt(cx, cy) + std::string(" m") + kCRLF);
     cy = FPageHeight - cy;
     const double d = end >= start ? 1 : -1;
     const double sweep = end - start;
@@ -272,15 +272,15 @@ void TPDFCanvas::ArcOps(bool pie, int x1, int y1, int x2, int y2, int x3, int y3
             return N3(x * cm - y * sm + cx) + std::string(" ") + N3(x * sm + y * cm + cy);
         };
         const double k = q == 0 ? 0 : r * (1 - p) * (p - 3) / (3 * q);
-        if (i == 0) Out(at(r * p, -d * r * q) + (pie ? " l" : " m") + CRLF);
+        if (i == 0) Out(at(r * p, -d * r * q) + (pie ? " l" : " m") + kCRLF);
         Out(at((4 - p) * r / 3, d * k) + " " + at((4 - p) * r / 3, -d * k) + " " + at(r * p, d * r * q) +
-            std::string(" c") + CRLF);
+            std::string(" c") + kCRLF);
     }
     if (fill)
-        Out(std::string(PenClear() ? " h f" : " h B") + CRLF);
+        Out(std::string(PenClear() ? " h f" : " h B") + kCRLF);
     else
-        Out(std::string(pie ? " s" : " S") + CRLF);
-    if (flatten) Out(std::string("Q") + CRLF);
+        Out(std::string(pie ? " s" : " S") + kCRLF);
+    if (flatten) Out(std::string("Q") + kCRLF);
 }
 
 void TPDFCanvas::DrawGraphic(int x, int y, const cb::gfx::TGraphic* graphic) {
@@ -298,32 +298,32 @@ void TPDFCanvas::InlineImage(const TRect& r, const cb::gfx::TGraphic* graphic) {
     graphic->Draw(bmp.Canvas(), {0, 0, w, h});
     bmp.Canvas().ReleasePainter();
     const QImage img = bmp.Image().convertToFormat(QImage::Format_RGB888);
-    static constexpr char hex[] = "0123456789ABCDEF";
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string s = std::string("q ") + N3(r.Width()) + std::string(" 0 0 ") + N3(r.Height()) + std::string(" ") +
-                    N3(r.Left) + " " + N3(FPageHeight - r.Bottom) + std::string(" cm") + CRLF + std::string("BI /W ") +
-                    std::to_string(w) + " /H " + std::to_string(h) + std::string(" /CS /RGB /BPC 8 /F /AHx ID") + CRLF;
+                    N3(r.Left) + " " + N3(FPageHeight - r.Bottom) + std::string(" cm") + kCRLF + std::string("BI /W ") +
+                    std::to_string(w) + " /H " + std::to_string(h) + std::string(" /CS /RGB /BPC 8 /F /AHx ID") + kCRLF;
     for (int y = 0; y < h; ++y) {
         const uchar* line = img.constScanLine(y);
         for (int i = 0; i < w * 3; ++i) {
-            s += hex[line[i] >> 4];
-            s += hex[line[i] & 15];
+            s += kHex[line[i] >> 4];
+            s += kHex[line[i] & 15];
         }
-        s += CRLF;
+        s += kCRLF;
     }
-    Out(s + std::string(">") + CRLF + std::string("EI Q") + CRLF);
+    Out(s + std::string(">") + kCRLF + std::string("EI Q") + kCRLF);
 }
 
 // --- clipping: each clipping writes "q" and its path; RemoveClip closes it ---
 
 void TPDFCanvas::PushClip(const std::string& path) {
-    Out(std::string("q") + CRLF + path);
+    Out(std::string("q") + kCRLF + path);
     FClips.push_back(true);
     NoteClipPushed();
 }
 
 void TPDFCanvas::ClipToRect(const TRect& r) {
     PushClip(N2(r.Left) + std::string(" ") + N2(FPageHeight - r.Bottom) + std::string(" ") + N2(r.Width()) +
-             std::string(" ") + N2(r.Height()) + " re W n" + CRLF);
+             std::string(" ") + N2(r.Height()) + " re W n" + kCRLF);
 }
 
 void TPDFCanvas::ClipToRoundRect(const TRect& r, int) {
@@ -331,9 +331,9 @@ void TPDFCanvas::ClipToRoundRect(const TRect& r, int) {
 }
 
 void TPDFCanvas::ClipToEllipse(const TRect& r, bool) {
-    Out(std::string("q") + CRLF);
+    Out(std::string("q") + kCRLF);
     EllipsePath((r.Left + r.Right) / 2.0, FPageHeight - (r.Top + r.Bottom) / 2.0, r.Width() / 2.0, r.Height() / 2.0);
-    Out(std::string("W n") + CRLF);
+    Out(std::string("W n") + kCRLF);
     FClips.push_back(true);
     NoteClipPushed();
 }
@@ -344,14 +344,14 @@ void TPDFCanvas::ClipToPolygon(std::span<const TPoint> points) {
         NoteClipPushed();
         return;
     }
-    std::string s = Pt(points[0].X, points[0].Y) + std::string(" m") + CRLF;
-    for (std::size_t i = 1; i < points.size(); ++i) s += Pt(points[i].X, points[i].Y) + std::string(" l") + CRLF;
-    PushClip(s + std::string("h W n") + CRLF);
+    std::string s = Pt(points[0].X, points[0].Y) + std::string(" m") + kCRLF;
+    for (std::size_t i = 1; i < points.size(); ++i) s += Pt(points[i].X, points[i].Y) + std::string(" l") + kCRLF;
+    PushClip(s + std::string("h W n") + kCRLF);
 }
 
 void TPDFCanvas::RemoveClip() {
     if (FClips.empty()) return;
-    if (FClips.back()) Out(std::string("Q") + CRLF);
+    if (FClips.back()) Out(std::string("Q") + kCRLF);
     FClips.pop_back();
     NoteClipPopped();
 }
@@ -405,11 +405,12 @@ void TPDFCanvas::TextOps(double x, double y, const std::string& text, double ang
     else if (align & cb::gfx::TA_BOTTOM)
         hgt = -font.CacheEntry().tm.Descent * scaleY;
     const double ca = std::cos(a), sa = std::sin(a);
-    const double Y = FPageHeight - y;
-    const double tx = x - (w * ca - hgt * sa), ty = Y - (w * sa + hgt * ca);
+    const double pageY = FPageHeight - y;
+    const double tx = x - (w * ca - hgt * sa), ty = pageY - (w * sa + hgt * ca);
     s += N3(ca) + std::string(" ") + N3(sa) + std::string(" ") + N3(-sa) + std::string(" ") + N3(ca) +
          std::string(" ") + N3(tx) + std::string(" ") + N3(ty) + " Tm ";
-    s += std::string("(") + cb::rtl::PdfEscapeString(cb::rtl::Utf8ToWinAnsi(text)) + ") Tj " + std::string("ET") + CRLF;
+    s +=
+        std::string("(") + cb::rtl::PdfEscapeString(cb::rtl::Utf8ToWinAnsi(text)) + ") Tj " + std::string("ET") + kCRLF;
     Out(s);
 }
 

@@ -11,12 +11,12 @@
 namespace cb::chartexport {
 
 namespace {
-constexpr const char* CRLF = "\r\n";
+constexpr const char* kCRLF = "\r\n";
 }
 
 void TPlotPDFPage::Line(cb::rtl::TStream& stream, const std::string& s) {
     stream.WriteBuffer(s);
-    stream.WriteBuffer(CRLF, 2);
+    stream.WriteBuffer(kCRLF, 2);
 }
 
 void TPlotPDFPage::BeginObject(cb::rtl::TStream& stream) {
@@ -91,13 +91,13 @@ void TPlotPDFPage::SaveToStream(cb::rtl::TStream& s) {
         end();
         begin();
         std::string w = "[";
-        w += CRLF;
+        w += kCRLF;
         for (int c = e.FirstChar; c <= e.LastChar; ++c) {
             w += std::to_string(e.Widths[std::size_t(c & 255)]);
             w += ' ';
-            if (c % 15 == 14) w += CRLF;
+            if (c % 15 == 14) w += kCRLF;
         }
-        w += CRLF;
+        w += kCRLF;
         s.WriteBuffer(w);
         Line(s, "]");
         end();

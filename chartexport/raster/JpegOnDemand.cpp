@@ -20,58 +20,58 @@ F Jpeg(const char* name) {
 extern "C" {
 
 struct jpeg_error_mgr* jpeg_std_error(struct jpeg_error_mgr* err) {
-    static const auto fn = Jpeg<jpeg_error_mgr* (*)(jpeg_error_mgr*)>("jpeg_std_error");
-    return fn ? fn(err) : err;
+    static const auto kFunction = Jpeg<jpeg_error_mgr* (*)(jpeg_error_mgr*)>("jpeg_std_error");
+    return kFunction ? kFunction(err) : err;
 }
 
 void jpeg_CreateCompress(j_compress_ptr cinfo, int version, size_t structsize) {
-    static const auto fn = Jpeg<void (*)(j_compress_ptr, int, size_t)>("jpeg_CreateCompress");
-    if (fn) fn(cinfo, version, structsize);
+    static const auto kFunction = Jpeg<void (*)(j_compress_ptr, int, size_t)>("jpeg_CreateCompress");
+    if (kFunction) kFunction(cinfo, version, structsize);
 }
 
 void jpeg_destroy_compress(j_compress_ptr cinfo) {
-    static const auto fn = Jpeg<void (*)(j_compress_ptr)>("jpeg_destroy_compress");
-    if (fn) fn(cinfo);
+    static const auto kFunction = Jpeg<void (*)(j_compress_ptr)>("jpeg_destroy_compress");
+    if (kFunction) kFunction(cinfo);
 }
 
 void jpeg_mem_dest(j_compress_ptr cinfo, unsigned char** outbuffer, unsigned long* outsize) {
-    static const auto fn = Jpeg<void (*)(j_compress_ptr, unsigned char**, unsigned long*)>("jpeg_mem_dest");
-    if (fn) fn(cinfo, outbuffer, outsize);
+    static const auto kFunction = Jpeg<void (*)(j_compress_ptr, unsigned char**, unsigned long*)>("jpeg_mem_dest");
+    if (kFunction) kFunction(cinfo, outbuffer, outsize);
 }
 
 void jpeg_set_defaults(j_compress_ptr cinfo) {
-    static const auto fn = Jpeg<void (*)(j_compress_ptr)>("jpeg_set_defaults");
-    if (fn) fn(cinfo);
+    static const auto kFunction = Jpeg<void (*)(j_compress_ptr)>("jpeg_set_defaults");
+    if (kFunction) kFunction(cinfo);
 }
 
 void jpeg_set_colorspace(j_compress_ptr cinfo, J_COLOR_SPACE colorspace) {
-    static const auto fn = Jpeg<void (*)(j_compress_ptr, J_COLOR_SPACE)>("jpeg_set_colorspace");
-    if (fn) fn(cinfo, colorspace);
+    static const auto kFunction = Jpeg<void (*)(j_compress_ptr, J_COLOR_SPACE)>("jpeg_set_colorspace");
+    if (kFunction) kFunction(cinfo, colorspace);
 }
 
-void jpeg_set_quality(j_compress_ptr cinfo, int quality, boolean force_baseline) {
-    static const auto fn = Jpeg<void (*)(j_compress_ptr, int, boolean)>("jpeg_set_quality");
-    if (fn) fn(cinfo, quality, force_baseline);
+void jpeg_set_quality(j_compress_ptr cinfo, int quality, boolean forceBaseline) {
+    static const auto kFunction = Jpeg<void (*)(j_compress_ptr, int, boolean)>("jpeg_set_quality");
+    if (kFunction) kFunction(cinfo, quality, forceBaseline);
 }
 
 void jpeg_simple_progression(j_compress_ptr cinfo) {
-    static const auto fn = Jpeg<void (*)(j_compress_ptr)>("jpeg_simple_progression");
-    if (fn) fn(cinfo);
+    static const auto kFunction = Jpeg<void (*)(j_compress_ptr)>("jpeg_simple_progression");
+    if (kFunction) kFunction(cinfo);
 }
 
-void jpeg_start_compress(j_compress_ptr cinfo, boolean write_all_tables) {
-    static const auto fn = Jpeg<void (*)(j_compress_ptr, boolean)>("jpeg_start_compress");
-    if (fn) fn(cinfo, write_all_tables);
+void jpeg_start_compress(j_compress_ptr cinfo, boolean writeAllTables) {
+    static const auto kFunction = Jpeg<void (*)(j_compress_ptr, boolean)>("jpeg_start_compress");
+    if (kFunction) kFunction(cinfo, writeAllTables);
 }
 
-JDIMENSION jpeg_write_scanlines(j_compress_ptr cinfo, JSAMPARRAY scanlines, JDIMENSION num_lines) {
-    static const auto fn = Jpeg<JDIMENSION (*)(j_compress_ptr, JSAMPARRAY, JDIMENSION)>("jpeg_write_scanlines");
-    return fn ? fn(cinfo, scanlines, num_lines) : 0;
+JDIMENSION jpeg_write_scanlines(j_compress_ptr cinfo, JSAMPARRAY scanlines, JDIMENSION numLines) {
+    static const auto kFunction = Jpeg<JDIMENSION (*)(j_compress_ptr, JSAMPARRAY, JDIMENSION)>("jpeg_write_scanlines");
+    return kFunction ? kFunction(cinfo, scanlines, numLines) : 0;
 }
 
 void jpeg_finish_compress(j_compress_ptr cinfo) {
-    static const auto fn = Jpeg<void (*)(j_compress_ptr)>("jpeg_finish_compress");
-    if (fn) fn(cinfo);
+    static const auto kFunction = Jpeg<void (*)(j_compress_ptr)>("jpeg_finish_compress");
+    if (kFunction) kFunction(cinfo);
 }
 
 }  // extern "C"

@@ -73,17 +73,17 @@ std::string TVMLCanvas::ColorText(TColor c) {
     static const struct {
         int r, g, b;
         const char* name;
-    } names[] = {{0, 0, 0, "black"},      {128, 0, 0, "maroon"},    {255, 0, 0, "red"},      {0, 128, 0, "green"},
-                 {128, 128, 0, "olive"},  {0, 255, 0, "lime"},      {255, 255, 0, "yellow"}, {0, 0, 128, "navy"},
-                 {128, 0, 128, "purple"}, {0, 128, 128, "teal"},    {128, 128, 128, "gray"}, {192, 192, 192, "silver"},
-                 {0, 0, 255, "blue"},     {255, 0, 255, "fuchsia"}, {255, 255, 255, "white"}};
-    for (const auto& n : names)
+    } kNames[] = {{0, 0, 0, "black"},      {128, 0, 0, "maroon"},    {255, 0, 0, "red"},      {0, 128, 0, "green"},
+                  {128, 128, 0, "olive"},  {0, 255, 0, "lime"},      {255, 255, 0, "yellow"}, {0, 0, 128, "navy"},
+                  {128, 0, 128, "purple"}, {0, 128, 128, "teal"},    {128, 128, 128, "gray"}, {192, 192, 192, "silver"},
+                  {0, 0, 255, "blue"},     {255, 0, 255, "fuchsia"}, {255, 255, 255, "white"}};
+    for (const auto& n : kNames)
         if (n.r == r && n.g == g && n.b == b) return n.name;
-    static const char hex[] = "0123456789ABCDEF";
+    static const char kHex[] = "0123456789ABCDEF";
     std::string s = "#";
     for (int v : {r, g, b}) {
-        s += hex[v >> 4];
-        s += hex[v & 15];
+        s += kHex[v >> 4];
+        s += kHex[v & 15];
     }
     return s;
 }

@@ -23,8 +23,8 @@ using cb::rtl::FormatSettings;
 
 namespace {
 
-constexpr int FirstRepeatDelay = 400;
-constexpr int RepeatInterval = 100;
+constexpr int kFirstRepeatDelay = 400;
+constexpr int kRepeatInterval = 100;
 
 // The float written with decimals digits after the separator.
 std::string FixedText(double value, int decimals) {
@@ -78,7 +78,7 @@ void TExtTimerSpeedButton::StopRepeat() {
 }
 
 void TExtTimerSpeedButton::RepeatTick() {
-    if (FTimer) FTimer->setInterval(RepeatInterval);
+    if (FTimer) FTimer->setInterval(kRepeatInterval);
     if (!FDown) {
         StopRepeat();
         return;
@@ -100,7 +100,7 @@ void TExtTimerSpeedButton::mousePressEvent(QMouseEvent* event) {
             FTimer = std::make_unique<QTimer>();
             QObject::connect(FTimer.get(), &QTimer::timeout, this, [this] { RepeatTick(); });
         }
-        FTimer->setInterval(FirstRepeatDelay);
+        FTimer->setInterval(kFirstRepeatDelay);
         FTimer->start();
     }
     try {
@@ -497,8 +497,8 @@ void TExtGridSpinEdit::StepDate(int sign) {
 }
 
 void TExtGridSpinEdit::StepTime(int sign) {
-    static constexpr double units[3] = {1.0 / 24, 1.0 / 1440, 1.0 / 86400};
-    double unit = units[FieldUnderCaret(FormatSettings().TimeSeparator)];
+    static constexpr double kUnits[3] = {1.0 / 24, 1.0 / 1440, 1.0 / 86400};
+    double unit = kUnits[FieldUnderCaret(FormatSettings().TimeSeparator)];
     TDateTime t = TimeValue();
     if (sign > 0) {
         t += unit;

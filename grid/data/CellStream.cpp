@@ -33,22 +33,22 @@ namespace cb::grid {
 
 namespace {
 
-constexpr char Magic[4] = {'C', 'B', 'G', 'C'};
-constexpr std::uint32_t Version = 2;
-constexpr std::uint32_t MaxText = 16u << 20;
-constexpr std::uint32_t MaxListItems = 4096;
-constexpr std::uint32_t MaxImageBytes = 16u << 20;
-constexpr int MaxImageSide = 4096;
+constexpr char kMagic[4] = {'C', 'B', 'G', 'C'};
+constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kMaxText = 16u << 20;
+constexpr std::uint32_t kMaxListItems = 4096;
+constexpr std::uint32_t kMaxImageBytes = 16u << 20;
+constexpr int kMaxImageSide = 4096;
 // A block may claim this many cells whatever its size, and beyond that 16
 // for every byte of the payload; cells a paste makes in the grid's rows
 // (empty ones before a written cell included), and the bytes of decoded
 // pictures, are held to these or to twice and four times the payload.
-constexpr long long MinStreamCells = 4'000'000;
-constexpr long long CellsPerByte = 16;
-constexpr long long MinMadeCells = 1'000'000;
-constexpr long long MadeCellsPerByte = 2;
-constexpr long long MinPictureBytes = 64ll << 20;
-constexpr long long PictureBytesPerByte = 4;
+constexpr long long kMinStreamCells = 4'000'000;
+constexpr long long kCellsPerByte = 16;
+constexpr long long kMinMadeCells = 1'000'000;
+constexpr long long kMadeCellsPerByte = 2;
+constexpr long long kMinPictureBytes = 64ll << 20;
+constexpr long long kPictureBytesPerByte = 4;
 
 // Record tags: each record starts with its own, so that a stream read out
 // of step is refused at once.
@@ -96,7 +96,7 @@ public:
         return b == 1;
     }
     // A text: a view into the payload.
-    std::string_view Str(std::uint32_t limit = MaxText) {
+    std::string_view Str(std::uint32_t limit = kMaxText) {
         auto n = Get<std::uint32_t>();
         if (n > limit) Bad("a text of " + std::to_string(n) + " bytes");
         Need(n);
@@ -167,7 +167,7 @@ std::string PngBytes(const QImage& image) {
 // A picture as an image: a bitmap is one already; others are drawn into one.
 QImage PictureImage(const cb::gfx::TGraphic& picture) {
     if (const auto* bitmap = dynamic_cast<const cb::gfx::TBitmap*>(&picture)) return bitmap->Image();
-    const int w = std::clamp(picture.Width(), 0, MaxImageSide), h = std::clamp(picture.Height(), 0, MaxImageSide);
+    const int w = std::clamp(picture.Width(), 0, kMaxImageSide), h = std::clamp(picture.Height(), 0, kMaxImageSide);
     cb::gfx::TBitmap image(w, h);
     image.Image().fill(Qt::transparent);
     picture.Draw(image.Canvas(), {0, 0, w, h});
@@ -199,11 +199,11 @@ struct TGridPropIO {
     // are read.
     void Read(TReader& in, bool sizes) {
         in.Tag(rtProp);
-        Left = in.Int(0, MaxStreamCols, "a first column");
-        Top = in.Int(0, MaxStreamRows, "a first row");
-        ColCount = in.Int(1, MaxStreamCols, "a column count");
-        RowCount = in.Int(1, MaxStreamRows, "a row count");
-        if ((long long)ColCount * RowCount > std::max(MinStreamCells, CellsPerByte * (long long)in.Size()))
+        Left = in.Int(0, kMaxStreamCols, "a first column");
+        Top = in.Int(0, kMaxStreamRows, "a first row");
+        ColCount = in.Int(1, kMaxStreamCols, "a column count");
+        RowCount = in.Int(1, kMaxStreamRows, "a row count");
+        if ((long long)ColCount * RowCount > std::max(kMinStreamCells, kCellsPerByte * (long long)in.Size()))
             in.Bad("a block of " + std::to_string(ColCount) + " x " + std::to_string(RowCount) + " cells");
         // A size is at least a digit and a comma.
         const std::string_view widths = in.Str(std::uint32_t(ColCount) * 7);
@@ -382,12 +382,12 @@ struct TGridGraphicIO {
 
 // A decoded picture counts its bytes against the paste's budget.
 QImage ReadImage(TReader& in, long long& pictureBudget) {
-    const std::string_view bytes = in.Str(MaxImageBytes);
+    const std::string_view bytes = in.Str(kMaxImageBytes);
     QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     QBuffer buffer(&data);
     QImageReader reader(&buffer, "PNG");
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaxImageSide || size.height() > MaxImageSide)
+    if (!size.isValid() || size.width() > kMaxImageSide || size.height() > kMaxImageSide)
         in.Bad("a picture that is not a PNG image of at most 4096 pixels across");
     pictureBudget -= 4ll * size.width() * size.height();
     if (pictureBudget < 0) in.Bad("more pictures than the payload's size allows");
@@ -461,7 +461,7 @@ struct TGridSLIO {
     void Read(TReader& in) {
         in.Tag(rtStrings);
         const auto count = in.Get<std::uint32_t>();
-        if (count > MaxListItems) in.Bad(std::to_string(count) + " strings");
+        if (count > kMaxListItems) in.Bad(std::to_string(count) + " strings");
         in.Need(std::size_t(count) * 4);
         Strings.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) Strings.emplace_back(in.Str(4096));
@@ -571,7 +571,7 @@ TStagedGraphic ReadGraphic(TReader& in, long long& pictureBudget) {
         if (r.Strings.size() != 1) in.Bad("image indexes that are not one line");
         const std::string& line = r.Strings.front();
         const std::size_t count = line.empty() ? 0 : std::size_t(std::count(line.begin(), line.end(), ',')) + 1;
-        if (count > MaxListItems) in.Bad(std::to_string(count) + " image indexes");
+        if (count > kMaxListItems) in.Bad(std::to_string(count) + " image indexes");
         s.ImageIndexes = ReadCommaText(in, line, count, -1, 1 << 24, "an image index");
         break;
     }
@@ -626,10 +626,10 @@ struct TStagedExtra {
 
 std::string WriteCellStream(TExtStringGrid& grid, const TGridRect& rect, std::uint64_t sourceId) {
     TWriter w;
-    w.Out.append(Magic, 4);
-    w.Put(Version);
+    w.Out.append(kMagic, 4);
+    w.Put(kVersion);
     const int cols = rect.Right - rect.Left + 1, rows = rect.Bottom - rect.Top + 1;
-    if (cols < 1 || rows < 1 || cols > MaxStreamCols || rows > MaxStreamRows || rect.Left < 0 || rect.Top < 0)
+    if (cols < 1 || rows < 1 || cols > kMaxStreamCols || rows > kMaxStreamRows || rect.Left < 0 || rect.Top < 0)
         throw EExtGridError("The selection is too large to copy with its formats");
     TGridPropIO block;
     block.Left = rect.Left;
@@ -659,12 +659,12 @@ std::string WriteCellStream(TExtStringGrid& grid, const TGridRect& rect, std::ui
 namespace {
 
 TGridPropIO ReadBlock(TReader& in, bool sizes) {
-    if (in.Size() > MaxStreamBytes) throw ECellStreamError("The copied cells are too large");
+    if (in.Size() > kMaxStreamBytes) throw ECellStreamError("The copied cells are too large");
     in.Need(8);
     char magic[4];
     for (char& c : magic) c = char(in.Get<std::uint8_t>());
-    if (std::memcmp(magic, Magic, 4) != 0) in.Bad("no cells of this program");
-    if (in.Get<std::uint32_t>() != Version) in.Bad("another version of the format");
+    if (std::memcmp(magic, kMagic, 4) != 0) in.Bad("no cells of this program");
+    if (in.Get<std::uint32_t>() != kVersion) in.Bad("another version of the format");
     TGridPropIO block;
     block.Read(in, sizes);
     return block;
@@ -693,7 +693,7 @@ TCellStreamHeader ReadCellStream(TExtStringGrid& grid, int col, int row, std::st
     const long long maxCells = (long long)block.ColCount * block.RowCount;
     // A cell record is at least 14 bytes.
     cells.reserve(std::size_t(std::min<long long>(maxCells, (long long)in.Left() / 14)));
-    long long pictureBudget = std::max(MinPictureBytes, PictureBytesPerByte * (long long)data.size());
+    long long pictureBudget = std::max(kMinPictureBytes, kPictureBytesPerByte * (long long)data.size());
     while (in.Left() > 0) {
         if ((long long)cells.size() >= maxCells) in.Bad("more cells than the block holds");
         TGridCellIO cell;
@@ -719,7 +719,7 @@ TCellStreamHeader ReadCellStream(TExtStringGrid& grid, int col, int row, std::st
         long long made = 0;
         for (int last : lastCol)
             if (last >= 0) made += atCol + last + 1;
-        if (made > std::max(MinMadeCells, MadeCellsPerByte * (long long)data.size()))
+        if (made > std::max(kMinMadeCells, kMadeCellsPerByte * (long long)data.size()))
             throw ECellStreamError("The copied cells are damaged: they would make " + std::to_string(made) +
                                    " cells from " + std::to_string(data.size()) + " bytes");
     }

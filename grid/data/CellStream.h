@@ -35,10 +35,10 @@ public:
     using EExtGridError::EExtGridError;
 };
 
-inline constexpr const char* GridCellsMimeType = "application/x-cubebrowser-grid-cells";
-inline constexpr int MaxStreamCols = 10000;
-inline constexpr int MaxStreamRows = 1000000;
-inline constexpr std::size_t MaxStreamBytes = std::size_t(256) << 20;
+inline constexpr const char* kGridCellsMimeType = "application/x-cubebrowser-grid-cells";
+inline constexpr int kMaxStreamCols = 10000;
+inline constexpr int kMaxStreamRows = 1000000;
+inline constexpr std::size_t kMaxStreamBytes = std::size_t(256) << 20;
 
 // The block's cells (real columns Left..Right, rows Top..Bottom).
 std::string WriteCellStream(TExtStringGrid& grid, const TGridRect& rect, std::uint64_t sourceId);

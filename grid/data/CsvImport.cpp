@@ -25,14 +25,14 @@ class TPagesBehind {
 public:
     TPagesBehind(void* map, std::size_t size) : FMap(static_cast<char*>(map)), FSize(size) {}
     void Release(std::size_t upTo) {
-        upTo = std::min(upTo, FSize) & ~(Step - 1);
-        if (!FMap || upTo < FDone + Step) return;
+        upTo = std::min(upTo, FSize) & ~(kStep - 1);
+        if (!FMap || upTo < FDone + kStep) return;
         ::madvise(FMap + FDone, upTo - FDone, MADV_DONTNEED);
         FDone = upTo;
     }
 
 private:
-    static constexpr std::size_t Step = std::size_t(8) << 20;
+    static constexpr std::size_t kStep = std::size_t(8) << 20;
     char* FMap;
     std::size_t FSize;
     std::size_t FDone = 0;
@@ -54,8 +54,8 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
     }
     if (fd < 0) throw EExtGridError("Cannot open file " + fileName);
     auto closeFile = cb::rtl::OnScopeExit([fd] { ::close(fd); });
-    if (std::uint64_t(size) > MaxCsvFileBytes)
-        throw EExtGridError("The file " + fileName + " is larger than " + std::to_string(MaxCsvFileBytes >> 20) +
+    if (std::uint64_t(size) > kMaxCsvFileBytes)
+        throw EExtGridError("The file " + fileName + " is larger than " + std::to_string(kMaxCsvFileBytes >> 20) +
                             " MB");
     void* map = nullptr;
     if (size > 0) {
@@ -78,10 +78,10 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
     const TCsvShape shape = MeasureCsv(text, delimiter, fileName);
     TPagesBehind pages(map, data.size());
     if (!converted.empty()) pages.Release(data.size());
-    if (shape.Records > MaxCsvRows)
-        throw EExtGridError("The file " + fileName + " has more than " + std::to_string(MaxCsvRows) + " rows");
-    if (shape.MaxFields > MaxCsvCols)
-        throw EExtGridError("The file " + fileName + " has more than " + std::to_string(MaxCsvCols) + " columns");
+    if (shape.Records > kMaxCsvRows)
+        throw EExtGridError("The file " + fileName + " has more than " + std::to_string(kMaxCsvRows) + " rows");
+    if (shape.MaxFields > kMaxCsvCols)
+        throw EExtGridError("The file " + fileName + " has more than " + std::to_string(kMaxCsvCols) + " columns");
     const int records = int(shape.Records);
 
     grid.BeginUpdate();

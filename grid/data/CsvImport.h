@@ -9,10 +9,10 @@ namespace cb::grid {
 class TExtStringGrid;
 
 // Files larger than this are refused.
-inline constexpr std::size_t MaxCsvFileBytes = std::size_t(1) << 30;
+inline constexpr std::size_t kMaxCsvFileBytes = std::size_t(1) << 30;
 // Records and fields beyond these are refused.
-inline constexpr long long MaxCsvRows = 50'000'000;
-inline constexpr int MaxCsvCols = 16384;
+inline constexpr long long kMaxCsvRows = 50'000'000;
+inline constexpr int kMaxCsvCols = 16384;
 
 // Replace: the grid's cells are emptied and the records fill it from cell
 // (0, 0), fixed cells included; the row count becomes the records plus the

@@ -8,7 +8,7 @@ namespace cb::grid {
 
 namespace {
 
-constexpr std::array<char, 5> Candidates{',', ';', '#', '\t', '|'};
+constexpr std::array<char, 5> kCandidates{',', ';', '#', '\t', '|'};
 
 std::string_view LineAt(std::string_view text, std::size_t& pos) {
     std::size_t start = pos;
@@ -54,7 +54,7 @@ char GuessCsvDelimiter(std::string_view text) {
     char best = 0;
     int bestCount = 0;
     for (auto count : {OddRuns, Occurrences}) {
-        for (char c : Candidates) {
+        for (char c : kCandidates) {
             int a = count(first, c);
             int b = hasSecond ? count(second, c) : a;
             if (a == b && a > bestCount) {
@@ -64,7 +64,7 @@ char GuessCsvDelimiter(std::string_view text) {
         }
         if (best) return best;
     }
-    for (char c : Candidates) {
+    for (char c : kCandidates) {
         int m = std::max(Occurrences(first, c), Occurrences(second, c));
         if (m > bestCount) {
             best = c;

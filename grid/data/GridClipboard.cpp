@@ -150,11 +150,11 @@ void TGridClipboard::CopyRectToClipboard(const TGridRect& rect, bool disjunct) {
     if (FGrid.Navigation.AllowRTFClipboard && !FGrid.PlainTextCells) {
         const std::string_view cell = FGrid.RawCellView(FGrid.RealColIndex(rect.Left), rect.Top);
         if (cell.find("{\\") != std::string_view::npos)
-            data->setData(RichTextMimeType, QByteArray(cell.data(), qsizetype(cell.size())));
+            data->setData(kRichTextMimeType, QByteArray(cell.data(), qsizetype(cell.size())));
     }
     if (FGrid.Navigation.AllowFmtClipboard) {
         const std::string stream = WriteCellStream(FGrid, rect, SourceId());
-        data->setData(GridCellsMimeType, QByteArray(stream.data(), qsizetype(stream.size())));
+        data->setData(kGridCellsMimeType, QByteArray(stream.data(), qsizetype(stream.size())));
     }
     QGuiApplication::clipboard()->setMimeData(data.release());
 }
@@ -196,8 +196,8 @@ int TGridClipboard::PasteTabText(int c0, int r0, std::string_view text) {
         !FillMode)
         return 0;
     const TTabTextShape shape = MeasureTabText(text);
-    if (shape.Rows > MaxPasteRows) throw EExtGridError("The pasted text has more than 1000000 rows");
-    if (shape.Cols > MaxPasteCols) throw EExtGridError("The pasted text has more than 10000 columns");
+    if (shape.Rows > kMaxPasteRows) throw EExtGridError("The pasted text has more than 1000000 rows");
+    if (shape.Cols > kMaxPasteCols) throw EExtGridError("The pasted text has more than 10000 columns");
     g.BeginUpdate();
     auto resume = cb::rtl::OnScopeExit([&] { g.EndUpdate(); });
     // Grown once, before a cell is written.
@@ -227,8 +227,8 @@ int TGridClipboard::PasteFromClipboardAt(int col, int row) {
     const QMimeData* data = ClipboardData();
     if (!data) return 0;
     TExtStringGrid& g = FGrid;
-    if (g.Navigation.AllowFmtClipboard && data->hasFormat(GridCellsMimeType)) {
-        const QByteArray bytes = data->data(GridCellsMimeType);
+    if (g.Navigation.AllowFmtClipboard && data->hasFormat(kGridCellsMimeType)) {
+        const QByteArray bytes = data->data(kGridCellsMimeType);
         const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
         g.BeginUpdate();
         auto resume = cb::rtl::OnScopeExit([&] { g.EndUpdate(); });
@@ -241,9 +241,9 @@ int TGridClipboard::PasteFromClipboardAt(int col, int row) {
         g.CellsChanged(pasted);
         return h.Cols * h.Rows;
     }
-    if (g.Navigation.AllowRTFClipboard && data->hasFormat(RichTextMimeType)) {
+    if (g.Navigation.AllowRTFClipboard && data->hasFormat(kRichTextMimeType)) {
         if (CellWritable(col, row)) {
-            QByteArray rtf = data->data(RichTextMimeType);
+            QByteArray rtf = data->data(kRichTextMimeType);
             const int zero = rtf.indexOf('\0');
             if (zero >= 0) rtf.truncate(zero);
             g.SetCellText(col, row, rtf.toStdString());

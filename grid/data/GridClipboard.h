@@ -18,8 +18,8 @@ namespace cb::grid {
 class TExtStringGrid;
 
 // Pasted text beyond these is refused.
-inline constexpr int MaxPasteRows = 1000000;
-inline constexpr int MaxPasteCols = 10000;
+inline constexpr int kMaxPasteRows = 1000000;
+inline constexpr int kMaxPasteCols = 10000;
 
 struct TTabTextShape {
     int Cols = 1;

@@ -7,7 +7,7 @@
 // TCellControlEditor<TControl> is the cell editor of every control class of
 // the grid (GridEditorControls.h, the in-place edit, the rich-text editor):
 // it owns the control and hands the part's calls to it. A control class
-// names its family (static constexpr TEditorFamily Family) and answers
+// names its family (static constexpr TEditorFamily kFamily) and answers
 //   void FillFromCell(TEditorType kind, const std::string& editText);
 //   std::optional<std::string> CellValue();   // nothing: the kind writes none
 //   void ResetToCell(const std::string& cellText);
@@ -85,7 +85,7 @@ public:
         else
             return FControl.get();
     }
-    TEditorFamily Family() const override { return TControl::Family; }
+    TEditorFamily Family() const override { return TControl::kFamily; }
     void Fill(TEditorType kind, const std::string& editText) override { FControl->FillFromCell(kind, editText); }
     std::optional<std::string> Value() override { return FControl->CellValue(); }
     void Reset(const std::string& cellText) override { FControl->ResetToCell(cellText); }

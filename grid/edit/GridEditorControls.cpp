@@ -237,7 +237,7 @@ TGridComboOf<TBase>::TGridComboOf(TExtStringGrid& grid) : TBase(&grid), FGrid(gr
 
 template <class TBase>
 void TGridComboOf<TBase>::FillItems() {
-    if constexpr (Wide) {
+    if constexpr (kWide) {
         // The wide combo keeps its own items.
     } else {
         this->clear();
@@ -247,7 +247,7 @@ void TGridComboOf<TBase>::FillItems() {
 
 template <class TBase>
 QString TGridComboOf<TBase>::ItemText(const std::string& cellText) const {
-    if constexpr (Wide) {
+    if constexpr (kWide) {
         if (cellText.size() >= 2 && cellText[0] == '|' && cellText[1] == '\\')
             return QString::fromStdU16String(DecodeWideText(cellText));
     }
@@ -301,7 +301,7 @@ void TGridComboOf<TBase>::ResetToCell(const std::string& text) {
 
 template <class TBase>
 std::optional<std::string> TGridComboOf<TBase>::CellValue() {
-    if constexpr (Wide)
+    if constexpr (kWide)
         return EncodeWideText(this->currentText().toStdU16String());
     else
         return this->currentText().toStdString();
@@ -317,7 +317,7 @@ void TGridComboOf<TBase>::DescribeKeys(TEditorKeyState& state) {
     state.ListStyle = !this->isEditable();
     state.DroppedDown = this->view() && this->view()->isVisible();
     // The wide combo leaves without the cell check (the move checks).
-    state.NoCheck = Wide;
+    state.NoCheck = kWide;
 }
 
 template <class TBase>
@@ -331,7 +331,7 @@ void TGridComboOf<TBase>::EditorHidden() {
     this->hidePopup();
     const std::string text = this->currentText().toStdString();
     if (!FGrid.LookupHistory || text.empty()) return;
-    if constexpr (Wide) {
+    if constexpr (kWide) {
         if (this->Items().IndexOf(this->currentText().toStdU16String()) < 0)
             this->Items().Add(this->currentText().toStdU16String());
     } else {
@@ -394,7 +394,7 @@ void TGridComboOf<TBase>::Chosen(int index) {
     if (part.OnComboObjectChange) {
         void* object =
             index >= 0 && size_t(index) < part.ComboObjects.size() ? part.ComboObjects[size_t(index)] : nullptr;
-        if constexpr (Wide) {
+        if constexpr (kWide) {
             if (!object && index >= 0 && index < this->Items().Count()) object = this->Items().GetObject(index);
         }
         part.OnComboObjectChange(this, FGrid.Col(), FGrid.Row(), index, text, object);

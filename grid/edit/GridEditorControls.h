@@ -40,7 +40,7 @@ class TExtStringGrid;
 
 class TGridSpin : public TExtGridSpinEdit {
 public:
-    static constexpr TEditorFamily Family = TEditorFamily::Spin;
+    static constexpr TEditorFamily kFamily = TEditorFamily::Spin;
     explicit TGridSpin(TExtStringGrid& grid);
     // Steps, then the grid's spin event of the type.
     void StepUp() override;
@@ -65,7 +65,7 @@ private:
 template <class TBase>
 class TGridComboOf : public TBase {
 public:
-    static constexpr TEditorFamily Family = TEditorFamily::Combo;
+    static constexpr TEditorFamily kFamily = TEditorFamily::Combo;
     explicit TGridComboOf(TExtStringGrid& grid);
 
     // Enter in the combo (after the edit it ended), with the combo.
@@ -90,7 +90,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
     // The wide combo keeps its own items and writes wide text.
-    static constexpr bool Wide = std::is_base_of_v<TExtGridUniComboBox, TBase>;
+    static constexpr bool kWide = std::is_base_of_v<TExtGridUniComboBox, TBase>;
     // The items, filled for an edit.
     void FillItems();
     // The cell text as the items read it (wide text decoded).
@@ -116,7 +116,7 @@ public:
 
 class TGridEditBtn : public TExtGridEditBtn {
 public:
-    static constexpr TEditorFamily Family = TEditorFamily::EditBtn;
+    static constexpr TEditorFamily kFamily = TEditorFamily::EditBtn;
     explicit TGridEditBtn(TExtStringGrid& grid);
     // Typed characters pass the rule of this kind.
     TEditorType Kind = edEditBtn;
@@ -134,7 +134,7 @@ private:
 
 class TGridUnitEditBtn : public TExtGridUnitEditBtn {
 public:
-    static constexpr TEditorFamily Family = TEditorFamily::UnitEditBtn;
+    static constexpr TEditorFamily kFamily = TEditorFamily::UnitEditBtn;
     explicit TGridUnitEditBtn(TExtStringGrid& grid);
 
     // Digits and the characters , - . are the number, the rest its unit.
@@ -149,7 +149,7 @@ private:
 // The box is the user's answer, not the cell's text: nothing is written.
 class TGridCheckBox : public QCheckBox {
 public:
-    static constexpr TEditorFamily Family = TEditorFamily::CheckBox;
+    static constexpr TEditorFamily kFamily = TEditorFamily::CheckBox;
     explicit TGridCheckBox(TExtStringGrid& grid);
 
     void FillFromCell(TEditorType kind, const std::string& text);
@@ -164,7 +164,7 @@ private:
 // takes the caption the grid's OnEllipsClick gives.
 class TGridButton : public QPushButton {
 public:
-    static constexpr TEditorFamily Family = TEditorFamily::Button;
+    static constexpr TEditorFamily kFamily = TEditorFamily::Button;
     explicit TGridButton(TExtStringGrid& grid);
 
     void FillFromCell(TEditorType, const std::string& text) { setText(QString::fromStdString(text)); }
@@ -182,7 +182,7 @@ private:
 // unticked, the cell is emptied. An unreadable cell text shows now.
 class TGridDatePicker : public QWidget {
 public:
-    static constexpr TEditorFamily Family = TEditorFamily::DatePicker;
+    static constexpr TEditorFamily kFamily = TEditorFamily::DatePicker;
     explicit TGridDatePicker(TExtStringGrid& grid);
 
     QDateTimeEdit& Picker() { return *FEdit; }
@@ -208,7 +208,7 @@ private:
 // by the text margin and 2 pixels.
 class TGridUniEdit : public TExtGridUniEdit {
 public:
-    static constexpr TEditorFamily Family = TEditorFamily::UniEdit;
+    static constexpr TEditorFamily kFamily = TEditorFamily::UniEdit;
     explicit TGridUniEdit(TExtStringGrid& grid);
 
     void FillFromCell(TEditorType kind, const std::string& text);
@@ -226,7 +226,7 @@ private:
 // pass the rule of the cell's kind.
 class TGridPasswordEdit : public QLineEdit {
 public:
-    static constexpr TEditorFamily Family = TEditorFamily::Inplace;
+    static constexpr TEditorFamily kFamily = TEditorFamily::Inplace;
     explicit TGridPasswordEdit(TExtStringGrid& grid);
     ~TGridPasswordEdit() override;
     TEditorType Kind = edPassword;

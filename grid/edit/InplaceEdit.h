@@ -18,7 +18,7 @@ class TExtStringGrid;
 
 class TExtInplaceEdit : public QPlainTextEdit {
 public:
-    static constexpr TEditorFamily Family = TEditorFamily::Inplace;
+    static constexpr TEditorFamily kFamily = TEditorFamily::Inplace;
     TExtInplaceEdit(TExtStringGrid& grid, QWidget* parent);
     explicit TExtInplaceEdit(TExtStringGrid& grid);
 

@@ -17,7 +17,7 @@ class TExtStringGrid;
 
 class TExtRichEdit : public QTextEdit {
 public:
-    static constexpr TEditorFamily Family = TEditorFamily::RichEdit;
+    static constexpr TEditorFamily kFamily = TEditorFamily::RichEdit;
     explicit TExtRichEdit(TExtStringGrid& grid);
     // The size the content last asked for (pixels).
     int ReqWidth() const { return FReqWidth; }

@@ -14,8 +14,8 @@ namespace {
 // A black arrow with a white rim pointing down, turned by angle degrees
 // (clockwise); the hot spot is its tip.
 QCursor ArrowCursor(qreal angle) {
-    constexpr int size = 24;
-    const QPointF centre(size / 2.0, size / 2.0);
+    constexpr int kSize = 24;
+    const QPointF centre(kSize / 2.0, kSize / 2.0);
     QTransform turn;
     turn.translate(centre.x(), centre.y());
     turn.rotate(angle);
@@ -23,7 +23,7 @@ QCursor ArrowCursor(qreal angle) {
     for (QPointF p :
          {QPointF(-2, -8), QPointF(2, -8), QPointF(2, 0), QPointF(6, 0), QPointF(0, 7), QPointF(-6, 0), QPointF(-2, 0)})
         arrow << turn.map(p);
-    QPixmap pixmap(size, size);
+    QPixmap pixmap(kSize, kSize);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);

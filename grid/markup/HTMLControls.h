@@ -22,6 +22,6 @@ THTMLControlTag ParseHTMLControlTag(std::string_view tag);
 bool SetHTMLControlValue(std::string& text, const std::string& id, const std::string& value);
 
 // Default width of a control whose WIDTH is not a number.
-constexpr int HTMLControlDefaultWidth = 80;
+constexpr int kHTMLControlDefaultWidth = 80;
 
 }  // namespace cb::grid

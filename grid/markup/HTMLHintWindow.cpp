@@ -67,7 +67,7 @@ void THTMLHintWindow::SetCaption(const std::string& text) {
 
 void THTMLHintWindow::ActivateHint(const TRect& rect, const std::string& hint) {
     SetCaption(hint);
-    const TRect m = CalcHintRect(MaxHintWidth, hint);
+    const TRect m = CalcHintRect(kMaxHintWidth, hint);
     FTextWidth = m.Right;
     FTextHeight = m.Bottom;
     QScreen* screen = QGuiApplication::screenAt(QPoint(rect.Left, rect.Top));

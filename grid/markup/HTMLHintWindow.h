@@ -16,7 +16,7 @@ public:
     ~THTMLHintWindow() override;
 
     // Widest hint; longer lines wrap at blanks.
-    static constexpr int MaxHintWidth = 1008;
+    static constexpr int kMaxHintWidth = 1008;
 
     // (0, 0, measured width, measured height) of the text wrapped in maxWidth.
     TRect CalcHintRect(int maxWidth, const std::string& hint);

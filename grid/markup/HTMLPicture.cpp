@@ -43,7 +43,7 @@ void THTMLPicture::clear() {
 void THTMLPicture::decode() {
     clear();
     if (FBytes.empty()) throw cb::rtl::Exception("Could not load image. Invalid format");
-    if (FBytes.size() > MaxBytes) throw cb::rtl::Exception("Could not allocate memory for image");
+    if (FBytes.size() > kMaxBytes) throw cb::rtl::Exception("Could not allocate memory for image");
     QByteArray data(reinterpret_cast<const char*>(FBytes.data()), qsizetype(FBytes.size()));
     int index = 0;
     if (isGif(FBytes)) {
@@ -89,7 +89,7 @@ void THTMLPicture::LoadFromBytes(std::vector<uint8_t> bytes) {
 void THTMLPicture::LoadFromFile(const std::string& fileName) {
     try {
         std::string data;
-        if (!cb::rtl::ReadFileBytes(fileName, data, MaxBytes)) return;
+        if (!cb::rtl::ReadFileBytes(fileName, data, kMaxBytes)) return;
         LoadFromBytes(std::vector<uint8_t>(data.begin(), data.end()));
     } catch (const std::exception&) {
         clear();

@@ -26,7 +26,7 @@ public:
     THTMLPicture& operator=(const THTMLPicture&) = delete;
 
     // Largest file accepted.
-    static constexpr size_t MaxBytes = 64u << 20;
+    static constexpr size_t kMaxBytes = 64u << 20;
 
     // Takes the bytes and decodes them; a decoding failure raises
     // cb::rtl::Exception and leaves the picture empty.

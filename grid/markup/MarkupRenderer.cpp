@@ -300,17 +300,17 @@ TLine TRenderer::line(TPass pass, size_t from, const TRect& box, const TLine* me
         s.FocusStartX = box.Left + 1;
     }
     if (measured) return *measured;
-    TLine L;
+    TLine line;
     // A line always takes something, so the layout ends.
-    L.End = i == from && from < toks.size() ? from + 1 : i;
-    L.Width = r.W;
-    L.Height = r.H;
-    L.SubRoom = r.SubRoom;
-    L.SupRoom = r.SupRoom;
-    L.Shift = r.Shift;
-    L.Trailing = r.Trailing;
-    L.Truncate = r.Truncate;
-    return L;
+    line.End = i == from && from < toks.size() ? from + 1 : i;
+    line.Width = r.W;
+    line.Height = r.H;
+    line.SubRoom = r.SubRoom;
+    line.SupRoom = r.SupRoom;
+    line.Shift = r.Shift;
+    line.Trailing = r.Trailing;
+    line.Truncate = r.Truncate;
+    return line;
 }
 
 TStep TRenderer::text(const TToken& t, TLineRun& r) {
@@ -514,7 +514,7 @@ TStep TRenderer::control(const TToken& t, TLineRun& r) {
     if (ct.Width.empty()) return TStep::Next;
     bool clean = false;
     int cw = HTMLReadInt(ct.Width, &clean);
-    if (!clean || cw <= 0 || cw > 10000) cw = HTMLControlDefaultWidth;
+    if (!clean || cw <= 0 || cw > 10000) cw = kHTMLControlDefaultWidth;
     applyFont(s.Font);
     int bw = cw, bh = c.TextMetrics().Height + 6;
     if (ct.Type == "COMBO") bh = 25;
@@ -735,8 +735,8 @@ void TRenderer::paintFocus(const TLineRun& r) {
 }
 
 void TRenderer::paintControl(const THTMLControlTag& ct, const TLineRun& r, int x, int cw, int bw, int bh) {
-    const int F = r.Pen.Bottom, H = r.H;
-    const bool hot = in.Point.X > x - 2 && in.Point.X < x + bw - 2 && in.Point.Y > F - bh - 2 && in.Point.Y < F - 2;
+    const int f = r.Pen.Bottom, h = r.H;
+    const bool hot = in.Point.X > x - 2 && in.Point.X < x + bw - 2 && in.Point.Y > f - bh - 2 && in.Point.Y < f - 2;
     const TThemeState state = hot && in.MouseDown ? TThemeState::Pressed : hot ? TThemeState::Hot : TThemeState::Normal;
     const bool checked = cb::rtl::SameText(ct.Value, "TRUE");
     c.SetBkMode(TRANSPARENT);
@@ -744,25 +744,25 @@ void TRenderer::paintControl(const THTMLControlTag& ct, const TLineRun& r, int x
         c.Pen().SetColor(clGray);
         c.Pen().SetWidth(1);
         c.Brush().SetStyle(bsClear);
-        c.Rectangle(x, top, x + cw, F + 1);
+        c.Rectangle(x, top, x + cw, f + 1);
     };
     if (ct.Type == "EDIT") {
-        frame(F - H + 3);
-        TRect tr{x + 2, F - H + 4, x + cw, F};
+        frame(f - h + 3);
+        TRect tr{x + 2, f - h + 4, x + cw, f};
         c.DrawText(ct.Value, tr, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     } else if (ct.Type == "COMBO") {
-        frame(F - H + 3);
-        TRect tr{x + 2, F - H + 6, x + cw - 17, F};
+        frame(f - h + 3);
+        TRect tr{x + 2, f - h + 6, x + cw - 17, f};
         c.DrawText(ct.Value, tr, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-        DrawThemedComboButton(c, {x + cw - 19, F - H + 6, x + cw - 3, F - 2},
+        DrawThemedComboButton(c, {x + cw - 19, f - h + 6, x + cw - 3, f - 2},
                               hot ? TThemeState::Hot : TThemeState::Normal);
     } else if (ct.Type == "CHECK") {
-        DrawThemedCheckBox(c, {x + 2, F - 15, x + 15, F}, checked ? TCheckState::Checked : TCheckState::Unchecked,
+        DrawThemedCheckBox(c, {x + 2, f - 15, x + 15, f}, checked ? TCheckState::Checked : TCheckState::Unchecked,
                            TThemeState::Normal);
     } else if (ct.Type == "RADIO") {
-        DrawThemedRadioButton(c, {x + 2, F - 14, x + 14, F}, checked, state);
+        DrawThemedRadioButton(c, {x + 2, f - 14, x + 14, f}, checked, state);
     } else if (ct.Type == "BUTTON") {
-        const TRect br{x + 2, F - 20, x + cw - 2, F};
+        const TRect br{x + 2, f - 20, x + cw - 2, f};
         DrawThemedPushButton(c, br, state);
         TRect tr{br.Left + 2, br.Top + 2, br.Right - 2, br.Bottom - 2};
         applyFont(s.Font);

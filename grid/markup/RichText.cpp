@@ -26,11 +26,11 @@ namespace {
 
 // Windows-1252 for 0x80..0x9F; the rest of the upper half is Latin-1.
 char16_t FromCp1252(unsigned char c) {
-    static const char16_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    if (c >= 0x80 && c < 0xA0) return high[c - 0x80];
+    static const char16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                       0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    if (c >= 0x80 && c < 0xA0) return kHigh[c - 0x80];
     return c;
 }
 
@@ -41,13 +41,13 @@ struct Tables {
 };
 
 const Tables& TablesOf() {
-    static const Tables t = [] {
+    static const Tables kTables = [] {
         Tables r;
         for (const char c : {'{', '}', '\\', '\r', '\n'}) r.Special[(unsigned char)c] = true;
         for (int b = 0; b < 256; ++b) r.Chars[b] = FromCp1252((unsigned char)b);
         return r;
     }();
-    return t;
+    return kTables;
 }
 
 int HexDigit(char c) {
@@ -165,7 +165,7 @@ public:
             const char c = s[i];
             if (c == '{') {
                 ++i;
-                if (int(stack.size()) >= MaxRichTextDepth) {
+                if (int(stack.size()) >= kMaxRichTextDepth) {
                     ++skipped;
                     continue;
                 }
@@ -607,12 +607,12 @@ std::string WriteRichText(const QTextDocument& doc) {
 namespace {
 
 // What one cell's rich text may put into a document to be drawn or measured.
-constexpr std::size_t MaxLaidOutChars = 65536;
-constexpr std::size_t MaxLaidOutParagraphs = 4096;
+constexpr std::size_t kMaxLaidOutChars = 65536;
+constexpr std::size_t kMaxLaidOutParagraphs = 4096;
 
 struct TLimits {
-    std::size_t Paragraphs = MaxLaidOutParagraphs;
-    std::size_t Chars = MaxLaidOutChars;
+    std::size_t Paragraphs = kMaxLaidOutParagraphs;
+    std::size_t Chars = kMaxLaidOutChars;
     bool operator==(const TLimits&) const = default;
 };
 
@@ -626,7 +626,7 @@ TLimits VisibleLimits(const TRichTextContent& c, const QFont& font, int width, i
     smallest = std::max(smallest, 1.0);
     const std::size_t lines = std::size_t(std::max(height, 0) / smallest) + 2;
     const std::size_t perLine = std::size_t(std::max(width, 0) / std::max(smallest / 4, 1.0)) + 2;
-    return {std::min(lines, MaxLaidOutParagraphs), std::min(lines * perLine, MaxLaidOutChars)};
+    return {std::min(lines, kMaxLaidOutParagraphs), std::min(lines * perLine, kMaxLaidOutChars)};
 }
 
 // The document drawing and measuring share, kept laid out for the last

@@ -4,7 +4,7 @@
 // breaks, tabs, "\'xx" and "\uN") read into a QTextDocument and written
 // from one. Drawing, measuring and the rich editor share this reader.
 //
-// The reader takes untrusted text: groups nest at most MaxRichTextDepth
+// The reader takes untrusted text: groups nest at most kMaxRichTextDepth
 // deep (deeper ones are skipped), unknown control words and destinations
 // ("\*", pictures, style sheets) are skipped, and it never throws.
 #include "platform/gfx/GdiObjects.h"
@@ -25,7 +25,7 @@ class QTextDocument;
 
 namespace cb::grid {
 
-inline constexpr int MaxRichTextDepth = 128;
+inline constexpr int kMaxRichTextDepth = 128;
 
 // What the reader makes of a rich text: its characters, spans of them in
 // one format (none crossing a paragraph), and where paragraphs start.

@@ -13,8 +13,8 @@ bool IsThemeActive() {
 }
 
 std::unique_ptr<TThemeData> OpenThemeData(const std::string& className) {
-    static const std::set<std::string> known = {"BUTTON", "COMBOBOX", "SPIN", "SCROLLBAR"};
-    if (!known.count(className)) return nullptr;
+    static const std::set<std::string> kKnown = {"BUTTON", "COMBOBOX", "SPIN", "SCROLLBAR"};
+    if (!kKnown.count(className)) return nullptr;
     return std::make_unique<TThemeData>(TThemeData{className});
 }
 

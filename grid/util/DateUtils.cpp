@@ -31,9 +31,9 @@ long DaysFromCivil(int y, int m, int d) {
 constexpr long kDay1970 = 25569;  // 1970-01-01 as a day number
 
 int DaysInMonth(int y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return m == 2 && leap ? 29 : days[m - 1];
+    return m == 2 && leap ? 29 : kDays[m - 1];
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ namespace {
 
 // Blocks are a multiple of the huge page size; a row larger than a quarter
 // of one is allocated on its own.
-constexpr std::size_t BlockBytes = std::size_t(32) << 20;
-constexpr std::size_t MaxBulkBytes = BlockBytes / 4;
+constexpr std::size_t kBlockBytes = std::size_t(32) << 20;
+constexpr std::size_t kMaxBulkBytes = kBlockBytes / 4;
 
 struct TBlock {
     char* Base = nullptr;
@@ -54,9 +54,9 @@ TStore& Store() {
 thread_local int gBulkDepth = 0;
 
 void FreeBlock(TStore& s, std::map<std::uintptr_t, TBlock>::iterator it) {
-    CB_UNROOT_REGION(it->second.Base, BlockBytes);
-    CB_UNPOISON(it->second.Base, BlockBytes);
-    ::munmap(it->second.Base, BlockBytes);
+    CB_UNROOT_REGION(it->second.Base, kBlockBytes);
+    CB_UNPOISON(it->second.Base, kBlockBytes);
+    ::munmap(it->second.Base, kBlockBytes);
     s.Blocks.erase(it);
     s.Count = s.Blocks.size();
 }
@@ -67,11 +67,11 @@ void* OrdinaryAllocate(std::size_t bytes, std::size_t align) {
 }
 
 TBlock* NewBlock(TStore& s) {
-    void* p = ::mmap(nullptr, BlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p = ::mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
-    ::madvise(p, BlockBytes, MADV_HUGEPAGE);  // advice only: 4 KB pages if refused
-    CB_ROOT_REGION(p, BlockBytes);
-    CB_POISON(p, BlockBytes);
+    ::madvise(p, kBlockBytes, MADV_HUGEPAGE);  // advice only: 4 KB pages if refused
+    CB_ROOT_REGION(p, kBlockBytes);
+    CB_POISON(p, kBlockBytes);
     TBlock& b = s.Blocks[std::uintptr_t(p)];
     b.Base = static_cast<char*>(p);
     s.Count = s.Blocks.size();
@@ -83,13 +83,13 @@ TBlock* NewBlock(TStore& s) {
 namespace rowstore {
 
 void* Allocate(std::size_t bytes, std::size_t align) {
-    if (gBulkDepth == 0 || bytes == 0 || bytes > MaxBulkBytes) return OrdinaryAllocate(bytes, align);
+    if (gBulkDepth == 0 || bytes == 0 || bytes > kMaxBulkBytes) return OrdinaryAllocate(bytes, align);
     TStore& s = Store();
     std::lock_guard<std::mutex> guard(s.Lock);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (TBlock* b = s.Current) {
             const std::size_t at = (b->Used + align - 1) & ~(align - 1);
-            if (at + bytes <= BlockBytes) {
+            if (at + bytes <= kBlockBytes) {
                 b->Used = at + bytes;
                 ++b->Live;
                 CB_UNPOISON(b->Base + at, bytes);
@@ -112,7 +112,7 @@ void Deallocate(void* p, std::size_t bytes, std::size_t align) noexcept {
         auto it = s.Blocks.upper_bound(at);
         if (it != s.Blocks.begin()) {
             --it;
-            if (at < it->first + BlockBytes) {
+            if (at < it->first + kBlockBytes) {
                 TBlock& b = it->second;
                 CB_POISON(p, bytes);
                 if (--b.Live == 0) {
@@ -130,22 +130,22 @@ void Deallocate(void* p, std::size_t bytes, std::size_t align) noexcept {
 }
 
 namespace {
-constexpr std::size_t HugePage = std::size_t(2) << 20;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
 std::size_t MappedBytes(std::size_t bytes) {
-    return (bytes + HugePage - 1) & ~(HugePage - 1);
+    return (bytes + kHugePage - 1) & ~(kHugePage - 1);
 }
 }  // namespace
 
 void* AllocateLarge(std::size_t bytes) {
     // Mapped larger and trimmed, so that the array starts on a huge page.
     const std::size_t size = MappedBytes(bytes);
-    void* p = ::mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     const auto at = std::uintptr_t(p);
-    const std::uintptr_t base = (at + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
+    const std::uintptr_t base = (at + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
     if (base > at) ::munmap(p, base - at);
-    if (base + size < at + size + HugePage)
-        ::munmap(reinterpret_cast<void*>(base + size), at + size + HugePage - base - size);
+    if (base + size < at + size + kHugePage)
+        ::munmap(reinterpret_cast<void*>(base + size), at + size + kHugePage - base - size);
     ::madvise(reinterpret_cast<void*>(base), size, MADV_HUGEPAGE);  // advice only
     CB_ROOT_REGION(reinterpret_cast<void*>(base), size);
     return reinterpret_cast<void*>(base);

@@ -14,9 +14,9 @@ namespace cb::grid {
 namespace rowstore {
 void* Allocate(std::size_t bytes, std::size_t align);
 void Deallocate(void* p, std::size_t bytes, std::size_t align) noexcept;
-// Arrays of LargeBytes and more (the list of a grid's rows) are mapped on
+// Arrays of kLargeBytes and more (the list of a grid's rows) are mapped on
 // their own with huge-page advice.
-inline constexpr std::size_t LargeBytes = std::size_t(4) << 20;
+inline constexpr std::size_t kLargeBytes = std::size_t(4) << 20;
 void* AllocateLarge(std::size_t bytes);
 void DeallocateLarge(void* p, std::size_t bytes) noexcept;
 // Blocks alive and the bytes they hold (for tests and benchmarks).
@@ -24,7 +24,7 @@ std::size_t BlockCount();
 }  // namespace rowstore
 
 // Growing a grid by this many rows at once is a bulk growth.
-constexpr int BulkRowCount = 1024;
+constexpr int kBulkRowCount = 1024;
 
 // While one lives, rows allocated on this thread come from the blocks.
 class TRowBulkScope {
@@ -61,11 +61,11 @@ struct TLargeAllocator {
     TLargeAllocator(const TLargeAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) {
         if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
-        if (n * sizeof(T) >= rowstore::LargeBytes) return static_cast<T*>(rowstore::AllocateLarge(n * sizeof(T)));
+        if (n * sizeof(T) >= rowstore::kLargeBytes) return static_cast<T*>(rowstore::AllocateLarge(n * sizeof(T)));
         return static_cast<T*>(::operator new(n * sizeof(T)));
     }
     void deallocate(T* p, std::size_t n) noexcept {
-        if (n * sizeof(T) >= rowstore::LargeBytes)
+        if (n * sizeof(T) >= rowstore::kLargeBytes)
             rowstore::DeallocateLarge(p, n * sizeof(T));
         else
             ::operator delete(p);

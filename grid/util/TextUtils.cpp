@@ -160,7 +160,7 @@ int CountTextLines(std::string_view text, bool multiLine) {
 
 void OemToAnsiText(std::string& text) {
     // The upper half of code page 437; the lower half is ASCII.
-    static const char16_t high[128] = {
+    static const char16_t kHigh[128] = {
         0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
         0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
         0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
@@ -180,7 +180,7 @@ void OemToAnsiText(std::string& text) {
             out += c;
             continue;
         }
-        const char16_t u = high[b - 0x80];
+        const char16_t u = kHigh[b - 0x80];
         if (u < 0x800) {
             out += char(0xC0 | (u >> 6));
         } else {
@@ -254,13 +254,13 @@ char LowerAsciiChar(char c) {
 }
 
 std::string CapitaliseName(std::string_view text) {
-    static const std::string_view separators = " ',-.";
+    static const std::string_view kSeparators = " ',-.";
     std::string out;
     out.reserve(text.size());
     bool capNext = true;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (separators.find(c) != std::string_view::npos) {
+        if (kSeparators.find(c) != std::string_view::npos) {
             out += c;
             capNext = true;
         } else {

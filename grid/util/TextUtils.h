@@ -38,7 +38,7 @@ void StripURLScheme(std::string& text);
 
 // --- drawing a cell's text -------------------------------------------------------
 // A cell is drawn from at most this much of its text.
-inline constexpr std::size_t MaxDrawnCellBytes = std::size_t(256) << 10;
+inline constexpr std::size_t kMaxDrawnCellBytes = std::size_t(256) << 10;
 // The first bytes of a text, at most max, cut before a character's start.
 std::string_view CutText(std::string_view text, std::size_t max);
 // Where a text is drawn: the box, the height of a line, whether it is drawn

@@ -47,9 +47,9 @@ std::string StripNote(const std::string& line) {
 }
 
 std::string ByteText(char c) {
-    static const char hex[] = "0123456789ABCDEF";
+    static const char kHex[] = "0123456789ABCDEF";
     const auto b = static_cast<unsigned char>(c);
-    return std::string("0x") + hex[b >> 4] + hex[b & 15];
+    return std::string("0x") + kHex[b >> 4] + kHex[b & 15];
 }
 
 // Text read from a file is UTF-8 or refused: where names the file, and the
@@ -90,9 +90,9 @@ void CheckUpdated(const std::string& text) {
     bool ok = (text.size() == 10 || text.size() == 16 || text.size() == 19) && year > 0 && month > 0 &&
               text[4] == '-' && text[7] == '-';
     if (ok) {
-        static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-        ok = number(8, 2, 1, month == 2 && !leap ? 28 : days[month - 1]) > 0;
+        ok = number(8, 2, 1, month == 2 && !leap ? 28 : kDays[month - 1]) > 0;
     }
     if (ok && text.size() > 10)
         ok = text[10] == ' ' && number(11, 2, 0, 23) >= 0 && text[13] == ':' && number(14, 2, 0, 59) >= 0 &&

@@ -119,14 +119,14 @@ void CheckDimension(const DimensionData& dim, size_t factCount, const FactKeyCol
 }  // namespace
 
 std::string QuoteText(const std::string& text) {
-    static const char hex[] = "0123456789ABCDEF";
+    static const char kHex[] = "0123456789ABCDEF";
     std::string out = "\"";
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7f) {
             out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
         } else {
             out += ch;
         }

@@ -36,7 +36,7 @@ struct Region {
 };
 
 const std::vector<Region>& Regions() {
-    static const std::vector<Region> regions = {
+    static const std::vector<Region> kRegions = {
         {"Europe", {"France", "Germany", "Italy", "Spain", "Poland", "Sweden", "Netherlands", "Portugal"}},
         {"North America", {"United States", "Canada", "Mexico"}},
         {"South America", {"Brazil", "Argentina", "Chile", "Colombia", "Peru"}},
@@ -44,7 +44,7 @@ const std::vector<Region>& Regions() {
         {"Africa", {"Egypt", "Kenya", "Nigeria", "Morocco"}},
         {"Oceania", {"Australia", "New Zealand", "Fiji"}},
     };
-    return regions;
+    return kRegions;
 }
 
 struct Category {
@@ -54,7 +54,7 @@ struct Category {
 };
 
 const std::vector<Category>& Categories() {
-    static const std::vector<Category> categories = {
+    static const std::vector<Category> kCategories = {
         {"Bikes",
          900,
          {{"Mountain Bikes", {"Summit", "Ridge", "Canyon", "Boulder"}},
@@ -78,20 +78,20 @@ const std::vector<Category>& Categories() {
           {"Bottles", {"Bottle 500 ml", "Bottle 750 ml", "Bottle Cage"}},
           {"Locks", {"Cable Lock", "U Lock"}}}},
     };
-    return categories;
+    return kCategories;
 }
 
 const std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",   "May",      "June",
                                              "July",    "August",   "September", "October", "November", "December"};
 
 std::string CityName(Rng& rng) {
-    static const std::array<const char*, 24> first = {"Val",  "Bren", "Cor", "Dun", "El",   "Fair", "Gran", "Hal",
-                                                      "Iver", "Kal",  "Lor", "Mar", "Nor",  "Or",   "Port", "Ros",
-                                                      "San",  "Tor",  "Ul",  "Ven", "West", "Yar",  "Zel",  "Ash"};
-    static const std::array<const char*, 20> second = {"mora",  "port",   "field",  "ton",     "wick", "haven", "burg",
-                                                       "dale",  "mouth",  "ford",   "ria",     "vale", "stead", "holm",
-                                                       "ville", "bridge", "cester", "minster", "gate", "bay"};
-    std::string s = std::string(first[rng.below(first.size())]) + second[rng.below(second.size())];
+    static const std::array<const char*, 24> kFirst = {"Val",  "Bren", "Cor", "Dun", "El",   "Fair", "Gran", "Hal",
+                                                       "Iver", "Kal",  "Lor", "Mar", "Nor",  "Or",   "Port", "Ros",
+                                                       "San",  "Tor",  "Ul",  "Ven", "West", "Yar",  "Zel",  "Ash"};
+    static const std::array<const char*, 20> kSecond = {"mora",  "port",   "field",  "ton",     "wick", "haven", "burg",
+                                                        "dale",  "mouth",  "ford",   "ria",     "vale", "stead", "holm",
+                                                        "ville", "bridge", "cester", "minster", "gate", "bay"};
+    std::string s = std::string(kFirst[rng.below(kFirst.size())]) + kSecond[rng.below(kSecond.size())];
     if (rng.below(4) == 0) s.insert(0, rng.below(2) ? "New " : "Old ");
     return s;
 }

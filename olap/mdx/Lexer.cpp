@@ -18,8 +18,8 @@ double ParseNumber(const std::string& text) {
     double v = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec == std::errc::result_out_of_range) {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
-        v = strtod_l(text.c_str(), nullptr, c);
+        static const locale_t kCLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+        v = strtod_l(text.c_str(), nullptr, kCLocale);
     }
     return v;
 }

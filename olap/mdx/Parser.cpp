@@ -239,8 +239,8 @@ private:
     }
 
     static bool IsMethodName(const Token& t) {
-        static const char* const methods[] = {"members", "children", "levels", "item", "allmembers"};
-        for (const char* m : methods) {
+        static const char* const kMethods[] = {"members", "children", "levels", "item", "allmembers"};
+        for (const char* m : kMethods) {
             if (t.IsKeyword(m)) return true;
         }
         return false;

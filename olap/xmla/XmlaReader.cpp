@@ -410,23 +410,23 @@ T ParseWhole(Reader& r, const std::string& text, const char* what) {
 
 bool IsNumericType(const std::string& type) {
     const std::string local = type.substr(type.find(':') == std::string::npos ? 0 : type.find(':') + 1);
-    static const char* const numeric[] = {"double",
-                                          "float",
-                                          "decimal",
-                                          "int",
-                                          "integer",
-                                          "long",
-                                          "short",
-                                          "byte",
-                                          "unsignedInt",
-                                          "unsignedLong",
-                                          "unsignedShort",
-                                          "unsignedByte",
-                                          "nonNegativeInteger",
-                                          "nonPositiveInteger",
-                                          "positiveInteger",
-                                          "negativeInteger"};
-    return std::any_of(std::begin(numeric), std::end(numeric), [&](const char* n) { return local == n; });
+    static const char* const kNumeric[] = {"double",
+                                           "float",
+                                           "decimal",
+                                           "int",
+                                           "integer",
+                                           "long",
+                                           "short",
+                                           "byte",
+                                           "unsignedInt",
+                                           "unsignedLong",
+                                           "unsignedShort",
+                                           "unsignedByte",
+                                           "nonNegativeInteger",
+                                           "nonPositiveInteger",
+                                           "positiveInteger",
+                                           "negativeInteger"};
+    return std::any_of(std::begin(kNumeric), std::end(kNumeric), [&](const char* n) { return local == n; });
 }
 
 // An error cell: <Error> with ErrorCode and Description as attributes or as
@@ -507,10 +507,10 @@ bool ParseXsdNumber(std::string_view text, double& value) {
 }
 
 const std::string& Row::Get(const std::string& name) const {
-    static const std::string empty;
+    static const std::string kEmpty;
     for (const auto& [k, v] : columns)
         if (k == name) return v;
-    return empty;
+    return kEmpty;
 }
 
 bool Row::Has(const std::string& name) const {

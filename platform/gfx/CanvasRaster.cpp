@@ -293,13 +293,13 @@ void FillConvex(const TPixelTarget& t, std::span<const TPoint> pts, int top, int
             *h = std::max(*h, x);
         }
     }
-    constexpr std::int64_t half = (std::int64_t(1) << 31) - 1;
+    constexpr std::int64_t kHalf = (std::int64_t(1) << 31) - 1;
     for (size_t k = 0; k < rows; ++k) {
         if (lo[k] > hi[k]) continue;
         const int y = y0 + int(k);
         int l, r;
         t.RowSpan(y, l, r);
-        const int x0 = std::max(int((lo[k] + half) >> 32), l), x1 = std::min(int((hi[k] + half) >> 32), r);
+        const int x0 = std::max(int((lo[k] + kHalf) >> 32), l), x1 = std::min(int((hi[k] + kHalf) >> 32), r);
         t.Run(y, x0, x1, value);
     }
 }

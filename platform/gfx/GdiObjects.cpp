@@ -269,12 +269,12 @@ void clearFontCaches();
 
 std::unordered_map<FontKey, std::unique_ptr<TFontCacheEntry>, FontKeyHash>& cache() {
     static std::unordered_map<FontKey, std::unique_ptr<TFontCacheEntry>, FontKeyHash> c;
-    static const bool cleanup = [] {
+    static const bool kCleanup = [] {
         // Qt fonts must go before the application object does.
         if (QCoreApplication::instance()) qAddPostRoutine(clearFontCaches);
         return true;
     }();
-    (void)cleanup;
+    (void)kCleanup;
     return c;
 }
 

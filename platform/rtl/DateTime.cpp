@@ -11,7 +11,7 @@ namespace cb::rtl {
 
 namespace {
 
-constexpr long long MSecsPerDay = 86400000;
+constexpr long long kMSecsPerDay = 86400000;
 // Days from 0000-03-01 style civil counting to 1899-12-30.
 constexpr long long kEpochOffset = -25569;  // 1899-12-30 relative to 1970-01-01
 
@@ -41,9 +41,9 @@ void Split(TDateTime dt, long long& day, long long& ms) {
     double ip;
     double frac = std::modf(dt, &ip);
     day = static_cast<long long>(ip);
-    ms = std::llround(std::fabs(frac) * MSecsPerDay);
-    if (ms >= MSecsPerDay) {
-        ms -= MSecsPerDay;
+    ms = std::llround(std::fabs(frac) * kMSecsPerDay);
+    if (ms >= kMSecsPerDay) {
+        ms -= kMSecsPerDay;
         day += dt < 0 ? -1 : 1;
     }
 }
@@ -55,9 +55,9 @@ bool IsLeapYear(int year) {
 }
 
 int DaysInMonth(int year, int month) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12) return 0;
-    return days[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+    return kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
@@ -75,7 +75,7 @@ TDateTime EncodeDate(int year, int month, int day) {
 
 bool TryEncodeTime(int hour, int min, int sec, int mSec, TDateTime& result) {
     if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || mSec < 0 || mSec > 999) return false;
-    result = static_cast<double>(((hour * 60LL + min) * 60 + sec) * 1000 + mSec) / MSecsPerDay;
+    result = static_cast<double>(((hour * 60LL + min) * 60 + sec) * 1000 + mSec) / kMSecsPerDay;
     return true;
 }
 

@@ -372,9 +372,9 @@ TMeasureFormat::TMeasureFormat(std::string_view formatString) {
         FKind = Kind::Plain;
         return;
     }
-    static const char* const choices[][3] = {
+    static const char* const kChoices[][3] = {
         {"Yes/No", "Yes", "No"}, {"True/False", "True", "False"}, {"On/Off", "On", "Off"}};
-    for (const auto& c : choices)
+    for (const auto& c : kChoices)
         if (SameText(name, c[0])) {
             FKind = Kind::Choice;
             FYes = c[1];

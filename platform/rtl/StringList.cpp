@@ -264,8 +264,8 @@ std::vector<std::string> TStringList::ToVector() const {
     return r;
 }
 
-bool TStringList::operator==(const TStringList& Other) const {
-    return ToVector() == Other.ToVector();
+bool TStringList::operator==(const TStringList& other) const {
+    return ToVector() == other.ToVector();
 }
 
 }  // namespace cb::rtl

@@ -82,7 +82,7 @@ public:
     void SaveToFile(const std::string& fileName) const;
 
     std::vector<std::string> ToVector() const;
-    bool operator==(const TStringList& Other) const;
+    bool operator==(const TStringList& other) const;
 
 private:
     struct Item {

@@ -291,8 +291,8 @@ bool TryStrToFloat(std::string_view s, double& value) {
         // Underflow reads as zero; overflow is not a number we keep.
         if (res.ptr != s.data() + s.size()) return false;
         std::string t(s);
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));  // '.' whatever the locale
-        v = strtod_l(t.c_str(), nullptr, c);
+        static const locale_t kCLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));  // '.' whatever the locale
+        v = strtod_l(t.c_str(), nullptr, kCLocale);
         if (std::isinf(v)) return false;
     } else if (res.ec != std::errc() || res.ptr != s.data() + s.size()) {
         return false;

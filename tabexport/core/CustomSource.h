@@ -64,9 +64,9 @@ public:
     TqeCustomColumn* FindColumn(const std::string& name);
 
     // Asked for the record RecNo whether it is the last one (Eof := true).
-    std::function<void(TqeCustomSource& Sender, int RecNo, bool& Eof)> OnGetNextRecord;
+    std::function<void(TqeCustomSource& sender, int recNo, bool& eof)> OnGetNextRecord;
     // Gives Column's value in record RecNo.
-    std::function<void(TqeCustomSource& Sender, int RecNo, TqeCustomColumn& Column, std::string& Value)>
+    std::function<void(TqeCustomSource& sender, int recNo, TqeCustomColumn& column, std::string& value)>
         OnGetColumnValue;
 
     int RecNo() const { return FRecNo; }

@@ -22,7 +22,7 @@ public:
     cb::grid::TBaseGrid* StringGrid = nullptr;  // not owned
     TqeCustomSource* CustomSource = nullptr;    // not owned
     // Fired by Skip with the number of records skipped so far.
-    std::function<void(int RecNo)> OnSkippedRecord;
+    std::function<void(int recNo)> OnSkippedRecord;
 
     std::string Name() const { return ExportSourceName(Kind); }
     // Throws "Export source (%s) is not assigned".

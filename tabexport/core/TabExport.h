@@ -68,10 +68,10 @@ public:
     void SetFormats(const TTabExportFormats& f) { FFormats = f; }
 
     // --- events --------------------------------------------------------------
-    std::function<void(TTabExport&Sender)> OnBeginExport, OnEndExport;
-    std::function<void(TTabExport&Sender, int RecNo)> OnSkippedRecord, OnExportedRecord;
-    std::function<void(TTabExport& Sender, bool& CanContinue)> OnStopExport;
-    std::function<void(TTabExport& Sender, TTabExportRow& Row, bool& Accept)> OnBeforeExportRow;
+    std::function<void(TTabExport&sender)> OnBeginExport, OnEndExport;
+    std::function<void(TTabExport&sender, int recNo)> OnSkippedRecord, OnExportedRecord;
+    std::function<void(TTabExport& sender, bool& canContinue)> OnStopExport;
+    std::function<void(TTabExport& sender, TTabExportRow& row, bool& accept)> OnBeforeExportRow;
 
     // --- working state -------------------------------------------------------
     TTabExportColumns& Columns() { return FColumns; }
@@ -133,7 +133,7 @@ public:
     bool ShowFile = false;
     bool PrintFile = false;
     // Opens (or prints) the result; empty means the desktop's shell.
-    std::function<void(const std::string& FileName, bool Print)> OnShowResultFile;
+    std::function<void(const std::string& fileName, bool print)> OnShowResultFile;
 
     // Writes the file through a temporary file beside it, renamed into
     // place only when the export is complete.

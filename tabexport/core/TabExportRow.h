@@ -42,7 +42,7 @@ public:
         : FColumns(columns), FFormats(formats) {}
 
     // The export's per-cell hook (its GetColData).
-    std::function<void(TTabExportCol& Col, std::string& Text)> CellHook;
+    std::function<void(TTabExportCol& col, std::string& text)> CellHook;
 
     void AddCol(const std::string& name, int position);
     // Sorts the name index; call after the last AddCol.

@@ -146,10 +146,10 @@ void TPDFDocument::TextOut(int x, int y, const std::string& utf8, cb::gfx::TColo
           std::to_string(y) + " Td (" + cb::rtl::PdfEscapeString(cb::rtl::Utf8ToWinAnsi(utf8)) + ") Tj\rET\r");
 }
 
-void TPDFDocument::DrawLine(cb::gfx::TColor color, double X1, double Y1, double X2, double Y2) {
+void TPDFDocument::DrawLine(cb::gfx::TColor color, double x1, double y1, double x2, double y2) {
     if (color != FLineColor) SetStrokeColor(color);
-    Write(cb::rtl::PdfNumber(X1, 1) + " " + cb::rtl::PdfNumber(Y1, 1) + " m \r" + cb::rtl::PdfNumber(X2, 1) + " " +
-          cb::rtl::PdfNumber(Y2, 1) + " l \r" + cb::rtl::PdfNumber(LineWidth, 1) + " w \rS\r");
+    Write(cb::rtl::PdfNumber(x1, 1) + " " + cb::rtl::PdfNumber(y1, 1) + " m \r" + cb::rtl::PdfNumber(x2, 1) + " " +
+          cb::rtl::PdfNumber(y2, 1) + " l \r" + cb::rtl::PdfNumber(LineWidth, 1) + " w \rS\r");
 }
 
 void TPDFDocument::FillRect(cb::gfx::TColor color, double x, double y, double w, double h) {

@@ -82,7 +82,7 @@ public:
     cb::gfx::TColor SetStrokeColor(cb::gfx::TColor color);
     cb::gfx::TColor SetFillColor(cb::gfx::TColor color);
     void TextOut(int x, int y, const std::string& utf8, cb::gfx::TColor color);
-    void DrawLine(cb::gfx::TColor color, double X1, double Y1, double X2, double Y2);
+    void DrawLine(cb::gfx::TColor color, double x1, double y1, double x2, double y2);
     void FillRect(cb::gfx::TColor color, double x, double y, double w, double h);
     void EndDocument();
 

@@ -108,8 +108,8 @@ public:
 
     // Per data cell: Align and Background (white: none) may be changed, and
     // the colour of AFont.
-    std::function<void(TTabExportPDF& Sender, int RecNo, int ColNo, const std::string& Value, TTabExportColAlign& Align,
-                       cb::gfx::TFont& AFont, cb::gfx::TColor& Background)>
+    std::function<void(TTabExportPDF& sender, int recNo, int colNo, const std::string& value, TTabExportColAlign& align,
+                       cb::gfx::TFont& aFont, cb::gfx::TColor& background)>
         OnGetCellParams;
 
     void SaveOptions(cb::rtl::TCustomIniFile& store) override;

@@ -85,10 +85,10 @@ class TTabExportRTF : public TTabExportFormatText {
 public:
     TRTFOptions Options;
 
-    std::function<void(TTabExportRTF&Sender, TrtfStyle&Style)> OnGetHeaderStyle, OnGetFooterStyle;
-    std::function<void(TTabExportRTF& Sender, int ColNo, TrtfStyle& Style)> OnGetCaptionStyle;
+    std::function<void(TTabExportRTF&sender, TrtfStyle&style)> OnGetHeaderStyle, OnGetFooterStyle;
+    std::function<void(TTabExportRTF& sender, int colNo, TrtfStyle& style)> OnGetCaptionStyle;
     // Per data cell: its colours and its alignment (talFill aligns left).
-    std::function<void(TTabExportRTF& Sender, int Row, int Col, TrtfStyle& Style)> OnGetDataStyle;
+    std::function<void(TTabExportRTF& sender, int row, int col, TrtfStyle& style)> OnGetDataStyle;
 
     void SaveOptions(cb::rtl::TCustomIniFile& store) override;
     void LoadOptions(const cb::rtl::TCustomIniFile& store) override;

@@ -39,10 +39,10 @@ void TBiffBody::F64(double v) {
 }
 
 void TBiffBody::Zeros(std::size_t n) {
-    static const std::uint8_t zeros[64] = {};
+    static const std::uint8_t kZeros[64] = {};
     while (n > 0) {
-        std::size_t k = std::min<std::size_t>(n, sizeof zeros);
-        Put(zeros, k);
+        std::size_t k = std::min<std::size_t>(n, sizeof kZeros);
+        Put(kZeros, k);
         n -= k;
     }
 }
@@ -78,7 +78,7 @@ void TBiffOut::LongRecord(std::uint16_t id, std::string_view body) {
     Record(id, body.data(), first);
     for (std::size_t pos = first; pos < body.size();) {
         std::size_t n = std::min(body.size() - pos, biff::kMaxPiece);
-        Record(biff::CONTINUE, body.data() + pos, n);
+        Record(biff::kCONTINUE, body.data() + pos, n);
         pos += n;
     }
 }
@@ -133,14 +133,14 @@ void TBiffSpill::Patch(std::uint64_t pos, const void* data, std::size_t n) {
     }
 }
 
-void TBiffSpill::ReadChunks(void (*Sink)(void*, const void*, std::size_t), void* context) {
+void TBiffSpill::ReadChunks(void (*sink)(void*, const void*, std::size_t), void* context) {
     Flush();
     FFile->SetPosition(0);
     std::vector<char> chunk(kSpillBuffer);
     for (std::uint64_t left = FFlushed; left > 0;) {
         std::size_t n = std::size_t(std::min<std::uint64_t>(left, chunk.size()));
         FFile->ReadBuffer(chunk.data(), n);
-        Sink(context, chunk.data(), n);
+        sink(context, chunk.data(), n);
         left -= n;
     }
 }

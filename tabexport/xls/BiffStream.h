@@ -15,18 +15,19 @@ namespace cb::tabexport {
 
 // Record ids.
 namespace biff {
-constexpr std::uint16_t BOF = 0x0809, EOFRec = 0x000A, CONTINUE = 0x003C, WRITEACCESS = 0x005C, CODEPAGE = 0x0042,
-                        DSF = 0x0161, FNGROUPCOUNT = 0x009C, WINDOWPROTECT = 0x0019, PROTECT = 0x0012,
-                        PASSWORD = 0x0013, PROT4REV = 0x01AF, PROT4REVPASS = 0x01BC, WINDOW1 = 0x003D, BACKUP = 0x0040,
-                        HIDEOBJ = 0x008D, DATEMODE = 0x0022, PRECISION = 0x000E, REFRESHALL = 0x01B7, BOOKBOOL = 0x00DA,
-                        FONT = 0x0031, FORMAT = 0x041E, XF = 0x00E0, STYLE = 0x0293, BOUNDSHEET = 0x0085,
-                        COUNTRY = 0x008C, MSODRAWINGGROUP = 0x00EB, MSODRAWING = 0x00EC, OBJ = 0x005D, SST = 0x00FC,
-                        CALCMODE = 0x000D, CALCCOUNT = 0x000C, REFMODE = 0x000F, ITERATION = 0x0011, DELTA = 0x0010,
-                        SAVERECALC = 0x005F, PRINTHEADERS = 0x002A, PRINTGRIDLINES = 0x002B, GRIDSET = 0x0082,
-                        GUTS = 0x0080, DEFCOLWIDTH = 0x0055, DEFAULTROWHEIGHT = 0x0225, WSBOOL = 0x0081,
-                        HEADER = 0x0014, FOOTER = 0x0015, HCENTER = 0x0083, VCENTER = 0x0084, COLINFO = 0x007D,
-                        DIMENSIONS = 0x0200, LABELSST = 0x00FD, NUMBER = 0x0203, BLANK = 0x0201, BOOLERR = 0x0205,
-                        FORMULA = 0x0006, MERGEDCELLS = 0x00E5, WINDOW2 = 0x023E, SELECTION = 0x001D;
+constexpr std::uint16_t kBOF = 0x0809, kEOFRec = 0x000A, kCONTINUE = 0x003C, kWRITEACCESS = 0x005C, kCODEPAGE = 0x0042,
+                        kDSF = 0x0161, kFNGROUPCOUNT = 0x009C, kWINDOWPROTECT = 0x0019, kPROTECT = 0x0012,
+                        kPASSWORD = 0x0013, kPROT4REV = 0x01AF, kPROT4REVPASS = 0x01BC, kWINDOW1 = 0x003D,
+                        kBACKUP = 0x0040, kHIDEOBJ = 0x008D, kDATEMODE = 0x0022, kPRECISION = 0x000E,
+                        kREFRESHALL = 0x01B7, kBOOKBOOL = 0x00DA, kFONT = 0x0031, kFORMAT = 0x041E, kXF = 0x00E0,
+                        kSTYLE = 0x0293, kBOUNDSHEET = 0x0085, kCOUNTRY = 0x008C, kMSODRAWINGGROUP = 0x00EB,
+                        kMSODRAWING = 0x00EC, kOBJ = 0x005D, kSST = 0x00FC, kCALCMODE = 0x000D, kCALCCOUNT = 0x000C,
+                        kREFMODE = 0x000F, kITERATION = 0x0011, kDELTA = 0x0010, kSAVERECALC = 0x005F,
+                        kPRINTHEADERS = 0x002A, kPRINTGRIDLINES = 0x002B, kGRIDSET = 0x0082, kGUTS = 0x0080,
+                        kDEFCOLWIDTH = 0x0055, kDEFAULTROWHEIGHT = 0x0225, kWSBOOL = 0x0081, kHEADER = 0x0014,
+                        kFOOTER = 0x0015, kHCENTER = 0x0083, kVCENTER = 0x0084, kCOLINFO = 0x007D, kDIMENSIONS = 0x0200,
+                        kLABELSST = 0x00FD, kNUMBER = 0x0203, kBLANK = 0x0201, kBOOLERR = 0x0205, kFORMULA = 0x0006,
+                        kMERGEDCELLS = 0x00E5, kWINDOW2 = 0x023E, kSELECTION = 0x001D;
 // The largest record body.
 constexpr std::size_t kMaxBody = 8224;
 // The largest piece of a body that is split over CONTINUE records.
@@ -96,7 +97,7 @@ public:
 
 private:
     void Flush();
-    void ReadChunks(void (*Sink)(void*, const void*, std::size_t), void* context);
+    void ReadChunks(void (*sink)(void*, const void*, std::size_t), void* context);
     std::string FFileName;
     std::unique_ptr<cb::rtl::TFileStream> FFile;
     std::string FBuffer;

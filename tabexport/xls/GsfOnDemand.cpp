@@ -22,53 +22,53 @@ F Gsf(const char* name) {
 extern "C" {
 
 void gsf_init(void) {
-    static const auto fn = Gsf<void (*)()>("gsf_init");
-    if (fn) fn();
+    static const auto kFunction = Gsf<void (*)()>("gsf_init");
+    if (kFunction) kFunction();
 }
 
 GsfOutput* gsf_output_stdio_new_FILE(char const* filename, FILE* file, gboolean keepOpen) {
-    static const auto fn = Gsf<GsfOutput* (*)(char const*, FILE*, gboolean)>("gsf_output_stdio_new_FILE");
-    return fn ? fn(filename, file, keepOpen) : nullptr;
+    static const auto kFunction = Gsf<GsfOutput* (*)(char const*, FILE*, gboolean)>("gsf_output_stdio_new_FILE");
+    return kFunction ? kFunction(filename, file, keepOpen) : nullptr;
 }
 
 GsfOutfile* gsf_outfile_msole_new(GsfOutput* sink) {
-    static const auto fn = Gsf<GsfOutfile* (*)(GsfOutput*)>("gsf_outfile_msole_new");
-    return fn ? fn(sink) : nullptr;
+    static const auto kFunction = Gsf<GsfOutfile* (*)(GsfOutput*)>("gsf_outfile_msole_new");
+    return kFunction ? kFunction(sink) : nullptr;
 }
 
 GsfOutput* gsf_outfile_new_child(GsfOutfile* outfile, char const* name, gboolean isDir) {
-    static const auto fn = Gsf<GsfOutput* (*)(GsfOutfile*, char const*, gboolean)>("gsf_outfile_new_child");
-    return fn ? fn(outfile, name, isDir) : nullptr;
+    static const auto kFunction = Gsf<GsfOutput* (*)(GsfOutfile*, char const*, gboolean)>("gsf_outfile_new_child");
+    return kFunction ? kFunction(outfile, name, isDir) : nullptr;
 }
 
 gboolean gsf_output_write(GsfOutput* output, size_t count, guint8 const* data) {
-    static const auto fn = Gsf<gboolean (*)(GsfOutput*, size_t, guint8 const*)>("gsf_output_write");
-    return fn ? fn(output, count, data) : FALSE;
+    static const auto kFunction = Gsf<gboolean (*)(GsfOutput*, size_t, guint8 const*)>("gsf_output_write");
+    return kFunction ? kFunction(output, count, data) : FALSE;
 }
 
 gboolean gsf_output_close(GsfOutput* output) {
-    static const auto fn = Gsf<gboolean (*)(GsfOutput*)>("gsf_output_close");
-    return fn ? fn(output) : FALSE;
+    static const auto kFunction = Gsf<gboolean (*)(GsfOutput*)>("gsf_output_close");
+    return kFunction ? kFunction(output) : FALSE;
 }
 
 gboolean gsf_output_is_closed(GsfOutput const* output) {
-    static const auto fn = Gsf<gboolean (*)(GsfOutput const*)>("gsf_output_is_closed");
-    return fn ? fn(output) : TRUE;
+    static const auto kFunction = Gsf<gboolean (*)(GsfOutput const*)>("gsf_output_is_closed");
+    return kFunction ? kFunction(output) : TRUE;
 }
 
 GType gsf_output_get_type(void) {
-    static const auto fn = Gsf<GType (*)()>("gsf_output_get_type");
-    return fn ? fn() : 0;
+    static const auto kFunction = Gsf<GType (*)()>("gsf_output_get_type");
+    return kFunction ? kFunction() : 0;
 }
 
 void g_object_unref(gpointer object) {
-    static const auto fn = Gsf<void (*)(gpointer)>("g_object_unref");
-    if (fn) fn(object);
+    static const auto kFunction = Gsf<void (*)(gpointer)>("g_object_unref");
+    if (kFunction) kFunction(object);
 }
 
 GTypeInstance* g_type_check_instance_cast(GTypeInstance* instance, GType type) {
-    static const auto fn = Gsf<GTypeInstance* (*)(GTypeInstance*, GType)>("g_type_check_instance_cast");
-    return fn ? fn(instance, type) : instance;
+    static const auto kFunction = Gsf<GTypeInstance* (*)(GTypeInstance*, GType)>("g_type_check_instance_cast");
+    return kFunction ? kFunction(instance, type) : instance;
 }
 
 }  // extern "C"

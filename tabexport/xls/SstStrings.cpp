@@ -100,7 +100,7 @@ void TsstStrings::Write(TBiffOut& out) {
     };
     auto u16 = [&](std::uint16_t v) { cb::rtl::AppendLE16(body, v); };
     auto u32 = [&](std::uint32_t v) { cb::rtl::AppendLE32(body, v); };
-    std::uint16_t id = biff::SST;
+    std::uint16_t id = biff::kSST;
     u32(FTotal);
     u32(Distinct());
     for (const auto& text : FEntries) {
@@ -108,7 +108,7 @@ void TsstStrings::Write(TBiffOut& out) {
         std::size_t n = 3 + 2 * e.size();
         if (body.size() + n > kMax) {
             emit(id);
-            id = biff::CONTINUE;
+            id = biff::kCONTINUE;
         }
         u16(std::uint16_t(e.size()));
         body += char(1);
@@ -123,7 +123,7 @@ void TsstStrings::Write(TBiffOut& out) {
             pos += take;
             if (pos == e.size()) break;
             emit(id);
-            id = biff::CONTINUE;
+            id = biff::kCONTINUE;
             body += char(1);
             take = std::min(e.size() - pos, (kMax - 1) / 2);
         }

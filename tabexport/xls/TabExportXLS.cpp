@@ -180,31 +180,31 @@ void TXlsWorkbookWriter::WriteGlobalsPrefix() {
     FBody.U16(0x07CC);
     FBody.U32(0);
     FBody.U32(0x206);
-    o.Record(biff::BOF, FBody);
+    o.Record(biff::kBOF, FBody);
     FBody.Clear();
     std::string who = "RIV OruvoRoveze 3.10";
     FBody.U16(std::uint16_t(who.size()));
     FBody.U8(0);
     FBody.Bytes(who.data(), who.size());
     while (FBody.Length() < 112) FBody.U8(0x20);
-    o.Record(biff::WRITEACCESS, FBody);
-    o.WordRecord(biff::CODEPAGE, 1252);
-    o.WordRecord(biff::DSF, 0);
-    o.WordRecord(biff::FNGROUPCOUNT, 14);
-    o.WordRecord(biff::WINDOWPROTECT, 0);
-    o.WordRecord(biff::PROTECT, 0);
-    o.WordRecord(biff::PASSWORD, 0);
-    o.WordRecord(biff::PROT4REV, 0);
-    o.WordRecord(biff::PROT4REVPASS, 0);
+    o.Record(biff::kWRITEACCESS, FBody);
+    o.WordRecord(biff::kCODEPAGE, 1252);
+    o.WordRecord(biff::kDSF, 0);
+    o.WordRecord(biff::kFNGROUPCOUNT, 14);
+    o.WordRecord(biff::kWINDOWPROTECT, 0);
+    o.WordRecord(biff::kPROTECT, 0);
+    o.WordRecord(biff::kPASSWORD, 0);
+    o.WordRecord(biff::kPROT4REV, 0);
+    o.WordRecord(biff::kPROT4REVPASS, 0);
     FBody.Clear();
     for (std::uint16_t v : {120, 120, 23820, 15720, 0x0038, 0, 0, 1, 600}) FBody.U16(v);
-    o.Record(biff::WINDOW1, FBody);
-    o.WordRecord(biff::BACKUP, 0);
-    o.WordRecord(biff::HIDEOBJ, 0);
-    o.WordRecord(biff::DATEMODE, 0);
-    o.WordRecord(biff::PRECISION, 1);
-    o.WordRecord(biff::REFRESHALL, 0);
-    o.WordRecord(biff::BOOKBOOL, 0);
+    o.Record(biff::kWINDOW1, FBody);
+    o.WordRecord(biff::kBACKUP, 0);
+    o.WordRecord(biff::kHIDEOBJ, 0);
+    o.WordRecord(biff::kDATEMODE, 0);
+    o.WordRecord(biff::kPRECISION, 1);
+    o.WordRecord(biff::kREFRESHALL, 0);
+    o.WordRecord(biff::kBOOKBOOL, 0);
 }
 
 void TXlsWorkbookWriter::FillImplicitSheet(TxlsSheet& s) {
@@ -295,53 +295,53 @@ bool TXlsWorkbookWriter::Run() {
 
     FRunning = 0;
     for (size_t k = 0; k < sheets.size(); ++k) {
-        TxlsSheet& S = *sheets[k].first;
+        TxlsSheet& s = *sheets[k].first;
         int index = sheets[k].second;
         FSheetName = names[k];
         if (X.OnBeforeExportSheet) X.OnBeforeExportSheet(X, index);
-        PrepareSheet(S, index);
+        PrepareSheet(s, index);
         X.FAborted = false;
         FWidths.clear();
         FColumnXF.clear();
-        for (int c = 0; c < S.Columns().Count(); ++c) {
-            FWidths.push_back(S.Columns().GetColumn(c).Width);
-            FColumnXF.push_back(FStyles.FieldStyle(index, S.Columns().GetColumn(c).Name));
+        for (int c = 0; c < s.Columns().Count(); ++c) {
+            FWidths.push_back(s.Columns().GetColumn(c).Width);
+            FColumnXF.push_back(FStyles.FieldStyle(index, s.Columns().GetColumn(c).Name));
         }
-        BeginSheet(S, index);
-        WriteLines(S, index, S.Header, S.HeaderRows, S.Options.HeaderFormat, X.OnGetHeaderParams);
+        BeginSheet(s, index);
+        WriteLines(s, index, s.Header, s.HeaderRows, s.Options.HeaderFormat, X.OnGetHeaderParams);
         if (X.Aborted()) return false;
-        if (S.AllowCaptions) WriteCaptions(S, index);
+        if (s.AllowCaptions) WriteCaptions(s, index);
         if (X.Aborted()) return false;
-        FFirstDataRow = S.CurrentRow;
-        TExportSource& src = S.Source();
+        FFirstDataRow = s.CurrentRow;
+        TExportSource& src = s.Source();
         src.OnSkippedRecord = [this](int recNo) {
             if (X.OnSkippedRecord) X.OnSkippedRecord(X, recNo);
         };
-        if (S.GoToFirstRecord) src.First();
-        src.Skip(S.RecordCounter, S.SkipRecCount);
+        if (s.GoToFirstRecord) src.First();
+        src.Skip(s.RecordCounter, s.SkipRecCount);
         if (X.Aborted()) return false;
-        S.RecordCounter = 0;
-        while (!src.Eof(S.SkipRecCount, S.ExportRecCount, S.RecordCounter)) {
-            if (S.ExportRecCount > 0 && S.RecordCounter >= S.ExportRecCount) break;
+        s.RecordCounter = 0;
+        while (!src.Eof(s.SkipRecCount, s.ExportRecCount, s.RecordCounter)) {
+            if (s.ExportRecCount > 0 && s.RecordCounter >= s.ExportRecCount) break;
             if (X.Aborted() && !X.CanContinue()) break;
-            FillRow(S);
+            FillRow(s);
             bool accept = true;
-            if (X.OnBeforeExportRow) X.OnBeforeExportRow(X, S.Row(), accept);
-            if (accept && X.OnAdvancedBeforeExportRow) X.OnAdvancedBeforeExportRow(X, index, S.Row(), accept);
-            if (accept) WriteDataRow(S, index);
-            if (S.CurrentRecordOnly) break;
-            src.Next(S.RecordCounter);
+            if (X.OnBeforeExportRow) X.OnBeforeExportRow(X, s.Row(), accept);
+            if (accept && X.OnAdvancedBeforeExportRow) X.OnAdvancedBeforeExportRow(X, index, s.Row(), accept);
+            if (accept) WriteDataRow(s, index);
+            if (s.CurrentRecordOnly) break;
+            src.Next(s.RecordCounter);
             ++FRunning;
             if (X.OnExportedRecord) X.OnExportedRecord(X, FRunning);
-            if (X.OnAdvancedExportedRecord) X.OnAdvancedExportedRecord(X, index, S.RecordCounter);
+            if (X.OnAdvancedExportedRecord) X.OnAdvancedExportedRecord(X, index, s.RecordCounter);
         }
         if (X.Aborted()) return false;
-        FLastDataRow = S.CurrentRow - 1;
-        WriteAggregates(S, index);
-        if (S.AutoCalcColWidth) PatchColumnWidths();
-        WriteLines(S, index, S.Footer, S.FooterRows, S.Options.FooterFormat, X.OnGetFooterParams);
-        EndSheet(S, index);
-        FWritten.push_back(&S);
+        FLastDataRow = s.CurrentRow - 1;
+        WriteAggregates(s, index);
+        if (s.AutoCalcColWidth) PatchColumnWidths();
+        WriteLines(s, index, s.Footer, s.FooterRows, s.Options.FooterFormat, X.OnGetFooterParams);
+        EndSheet(s, index);
+        FWritten.push_back(&s);
         if (X.OnAfterExportSheet) X.OnAfterExportSheet(X, index);
     }
     X.AfterExport();
@@ -432,29 +432,29 @@ void TXlsWorkbookWriter::BeginSheet(TxlsSheet& s, int index) {
     FBody.U16(0x07CC);
     FBody.U32(0);
     FBody.U32(0x206);
-    o.Record(biff::BOF, FBody);
-    o.WordRecord(biff::CALCMODE, 1);
-    o.WordRecord(biff::CALCCOUNT, 100);
-    o.WordRecord(biff::REFMODE, 1);
-    o.WordRecord(biff::ITERATION, 0);
+    o.Record(biff::kBOF, FBody);
+    o.WordRecord(biff::kCALCMODE, 1);
+    o.WordRecord(biff::kCALCCOUNT, 100);
+    o.WordRecord(biff::kREFMODE, 1);
+    o.WordRecord(biff::kITERATION, 0);
     FBody.Clear();
     FBody.F64(0.001);
-    o.Record(biff::DELTA, FBody);
-    o.WordRecord(biff::SAVERECALC, 1);
-    o.WordRecord(biff::PRINTHEADERS, 0);
-    o.WordRecord(biff::PRINTGRIDLINES, 0);
-    o.WordRecord(biff::GRIDSET, 1);
+    o.Record(biff::kDELTA, FBody);
+    o.WordRecord(biff::kSAVERECALC, 1);
+    o.WordRecord(biff::kPRINTHEADERS, 0);
+    o.WordRecord(biff::kPRINTGRIDLINES, 0);
+    o.WordRecord(biff::kGRIDSET, 1);
     FBody.Clear();
     FBody.Zeros(8);
-    o.Record(biff::GUTS, FBody);
-    o.WordRecord(biff::DEFCOLWIDTH, std::uint16_t(std::clamp(s.DefColWidth, 0, 255)));
+    o.Record(biff::kGUTS, FBody);
+    o.WordRecord(biff::kDEFCOLWIDTH, std::uint16_t(std::clamp(s.DefColWidth, 0, 255)));
     FBody.Clear();
     FBody.U16(0);
     FBody.U16(std::uint16_t(std::clamp(s.DefRowHeight * 20, 0.0, 8190.0)));
-    o.Record(biff::DEFAULTROWHEIGHT, FBody);
-    o.WordRecord(biff::WSBOOL, 0x04C1);
+    o.Record(biff::kDEFAULTROWHEIGHT, FBody);
+    o.WordRecord(biff::kWSBOOL, 0x04C1);
     for (auto [id, text] :
-         {std::pair{biff::HEADER, &s.Options.PageHeader}, std::pair{biff::FOOTER, &s.Options.PageFooter}}) {
+         {std::pair{biff::kHEADER, &s.Options.PageHeader}, std::pair{biff::kFOOTER, &s.Options.PageFooter}}) {
         FBody.Clear();
         if (!text->empty()) {
             // Written as UTF-16 so that any text survives.
@@ -465,14 +465,14 @@ void TXlsWorkbookWriter::BeginSheet(TxlsSheet& s, int index) {
         }
         o.Record(id, FBody);
     }
-    o.WordRecord(biff::HCENTER, 0);
-    o.WordRecord(biff::VCENTER, 0);
+    o.WordRecord(biff::kHCENTER, 0);
+    o.WordRecord(biff::kVCENTER, 0);
     WriteBackground(o, s.Background);
     WriteColInfos(s);
     b.DimPos = FSheets.Position();
     FBody.Clear();
     FBody.Zeros(14);
-    o.Record(biff::DIMENSIONS, FBody);
+    o.Record(biff::kDIMENSIONS, FBody);
     FDir.push_back(b);
 }
 
@@ -489,7 +489,7 @@ void TXlsWorkbookWriter::WriteColInfos(TxlsSheet& s) {
         FBody.U16(kDefaultXF);
         FBody.U16(0);
         FBody.U8(0);
-        FSheets.Record(biff::COLINFO, FBody);
+        FSheets.Record(biff::kCOLINFO, FBody);
     }
 }
 
@@ -871,7 +871,7 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
             const auto& m = *merged[k];
             for (int v : {m.FirstRow - 1, m.LastRow - 1, m.FirstCol - 1, m.LastCol - 1}) FBody.U16(std::uint16_t(v));
         }
-        FSheets.Record(biff::MERGEDCELLS, FBody);
+        FSheets.Record(biff::kMERGEDCELLS, FBody);
     }
     for (const TxlsHyperlink& link : sheet.Hyperlinks)
         if (link.IsValid())
@@ -886,16 +886,16 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
     FBody.Clear();
     FBody.U16(0x06B6);
     FBody.Zeros(16);
-    FSheets.Record(biff::WINDOW2, FBody);
+    FSheets.Record(biff::kWINDOW2, FBody);
     FBody.Clear();
     FBody.U8(3);
     FBody.Zeros(6);
     FBody.U16(1);
     FBody.Zeros(6);
-    FSheets.Record(biff::SELECTION, FBody);
+    FSheets.Record(biff::kSELECTION, FBody);
     for (const TxlsHyperlink& link : sheet.Hyperlinks)
         if (link.IsValid()) WriteHyperlink(FSheets, link);
-    FSheets.Record(biff::EOFRec, nullptr, 0);
+    FSheets.Record(biff::kEOFRec, nullptr, 0);
 }
 
 void TXlsWorkbookWriter::LabelSST(int row, int col, std::uint16_t xf, const std::string& text, bool widen) {
@@ -904,7 +904,7 @@ void TXlsWorkbookWriter::LabelSST(int row, int col, std::uint16_t xf, const std:
     std::uint8_t b[10];
     CellHead(b, row, col, xf);
     cb::rtl::SetLE32(b + 6, index);
-    FSheets.Record(biff::LABELSST, b, 10);
+    FSheets.Record(biff::kLABELSST, b, 10);
     if (widen) FDir.back().Widen(row, col);
 }
 
@@ -915,7 +915,7 @@ void TXlsWorkbookWriter::Number(int row, int col, std::uint16_t xf, double v, bo
     FBody.U16(std::uint16_t(col));
     FBody.U16(xf);
     FBody.F64(v);
-    FSheets.Record(biff::NUMBER, FBody);
+    FSheets.Record(biff::kNUMBER, FBody);
     if (widen) FDir.back().Widen(row, col);
 }
 
@@ -923,7 +923,7 @@ void TXlsWorkbookWriter::Blank(int row, int col, std::uint16_t xf, bool widen) {
     CheckCell(row, col);
     std::uint8_t b[6];
     CellHead(b, row, col, xf);
-    FSheets.Record(biff::BLANK, b, 6);
+    FSheets.Record(biff::kBLANK, b, 6);
     if (widen) FDir.back().Widen(row, col);
 }
 
@@ -933,7 +933,7 @@ void TXlsWorkbookWriter::BoolErr(int row, int col, std::uint16_t xf, bool v, boo
     CellHead(b, row, col, xf);
     b[6] = v ? 1 : 0;
     b[7] = 0;
-    FSheets.Record(biff::BOOLERR, b, 8);
+    FSheets.Record(biff::kBOOLERR, b, 8);
     if (widen) FDir.back().Widen(row, col);
 }
 
@@ -955,9 +955,9 @@ void TXlsWorkbookWriter::Formula(int row, int col, std::uint16_t xf, int firstRo
     FBody.U16(std::uint16_t(0xC000 | col));
     FBody.U8(0x42);
     FBody.U8(1);
-    static const std::uint16_t functions[] = {0, 4, 5, 6, 7};
-    FBody.U16(functions[int(agg)]);
-    FSheets.Record(biff::FORMULA, FBody);
+    static const std::uint16_t kFunctions[] = {0, 4, 5, 6, 7};
+    FBody.U16(kFunctions[int(agg)]);
+    FSheets.Record(biff::kFORMULA, FBody);
     FDir.back().Widen(row, col);
 }
 
@@ -993,7 +993,7 @@ void TXlsWorkbookWriter::WriteTo(TCompoundFileWriter& file) {
         block.Record(0x0085, body);
     }
     std::uint8_t country[4] = {1, 0, 1, 0};
-    block.Record(biff::COUNTRY, country, 4);
+    block.Record(biff::kCOUNTRY, country, 4);
     if (FHasCharts) {
         // The charts' references name their sheet through these.
         TBiffBody sup;

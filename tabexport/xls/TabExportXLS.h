@@ -28,7 +28,7 @@ struct TxlsCellValue {
     // holds it and shows it with the picture of Text.
     std::optional<double> Number;
 };
-using TCellValueEvent = std::function<void(TxlsSheet& Sender, int Sheet, int Col, int RecNo, TxlsCellValue& Cell)>;
+using TCellValueEvent = std::function<void(TxlsSheet& sender, int sheet, int col, int recNo, TxlsCellValue& cell)>;
 
 class TTabExportXLS : public TTabExportFormatText {
 public:
@@ -56,20 +56,20 @@ public:
     int FooterRows = 0;
 
     // --- events --------------------------------------------------------------
-    std::function<void(TTabExportXLS&Sender, int SheetIndex)> OnBeforeExportSheet, OnAfterExportSheet;
-    std::function<void(TTabExportXLS& Sender, int Sheet, TTabExportRow& Row, bool& Accept)> OnAdvancedBeforeExportRow;
-    std::function<void(TTabExportXLS& Sender, int Sheet, int RecNo)> OnAdvancedExportedRecord;
-    std::function<void(TxlsSheet& Sender, int ColNo, std::string& Text)> OnGetExportText;
-    std::function<void(TxlsSheet& Sender, int Sheet, int ColNo, std::string& Text)> OnAdvancedGetExportText;
+    std::function<void(TTabExportXLS&sender, int sheetIndex)> OnBeforeExportSheet, OnAfterExportSheet;
+    std::function<void(TTabExportXLS& sender, int sheet, TTabExportRow& row, bool& accept)> OnAdvancedBeforeExportRow;
+    std::function<void(TTabExportXLS& sender, int sheet, int recNo)> OnAdvancedExportedRecord;
+    std::function<void(TxlsSheet& sender, int colNo, std::string& text)> OnGetExportText;
+    std::function<void(TxlsSheet& sender, int sheet, int colNo, std::string& text)> OnAdvancedGetExportText;
     using TCellParams =
-        std::function<void(TxlsSheet& Sender, int Sheet, int Col, int Row, TxlsFormat& Format, std::string& S)>;
+        std::function<void(TxlsSheet& sender, int sheet, int col, int row, TxlsFormat& format, std::string& s)>;
     TCellParams OnGetHeaderParams, OnGetFooterParams, OnGetBeforeDataParams;
-    std::function<void(TxlsSheet& Sender, int Sheet, int Col, TxlsFormat& Format, std::string& Caption)>
+    std::function<void(TxlsSheet& sender, int sheet, int col, TxlsFormat& format, std::string& caption)>
         OnGetCaptionParams;
     // FormatText: the cell's number format.
     TCellParams OnGetDataParams;
-    std::function<void(TxlsSheet& Sender, int Sheet, int Col, TxlsFormat& Format, std::string& FormatText,
-                       std::string& Value)>
+    std::function<void(TxlsSheet& sender, int sheet, int col, TxlsFormat& format, std::string& formatText,
+                       std::string& value)>
         OnGetAggregateParams;
     // A data cell's own type, text and indent where they differ from its
     // column's (a pivot grid holds captions and numbers in one column). Col

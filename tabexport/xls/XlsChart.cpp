@@ -11,8 +11,8 @@ namespace cb::tabexport {
 
 namespace {
 
-constexpr std::uint16_t BEGIN = 0x1033, END = 0x1034, LINEFORMAT = 0x1007, AREAFORMAT = 0x100A, POS = 0x104F,
-                        TEXT = 0x1025, AI = 0x1051, SERIESTEXT = 0x100D;
+constexpr std::uint16_t kBEGIN = 0x1033, kEND = 0x1034, kLINEFORMAT = 0x1007, kAREAFORMAT = 0x100A, kPOS = 0x104F,
+                        kTEXT = 0x1025, kAI = 0x1051, kSERIESTEXT = 0x100D;
 
 class TChartOut {
 public:
@@ -33,27 +33,27 @@ public:
     }
 
     void LineFormat(std::uint32_t colour, int pattern, int weight, int flags, int index) {
-        TBiffBody& b = Start(LINEFORMAT);
+        TBiffBody& b = Start(kLINEFORMAT);
         b.U32(colour);
         for (int v : {pattern, weight, flags, index}) b.U16(std::uint16_t(v));
         Record();
     }
     void AreaFormat(std::uint32_t fore, std::uint32_t back, int pattern, int flags, int foreIndex, int backIndex) {
-        TBiffBody& b = Start(AREAFORMAT);
+        TBiffBody& b = Start(kAREAFORMAT);
         b.U32(fore);
         b.U32(back);
         for (int v : {pattern, flags, foreIndex, backIndex}) b.U16(std::uint16_t(v));
         Record();
     }
-    void Pos(int topLeft, int bottomRight, int X1, int Y1, int X2, int Y2) {
-        TBiffBody& b = Start(POS);
+    void Pos(int topLeft, int bottomRight, int x1, int y1, int x2, int y2) {
+        TBiffBody& b = Start(kPOS);
         b.U16(std::uint16_t(topLeft));
         b.U16(std::uint16_t(bottomRight));
-        for (int v : {X1, Y1, X2, Y2}) b.U32(std::uint32_t(v));
+        for (int v : {x1, y1, x2, y2}) b.U32(std::uint32_t(v));
         Record();
     }
     void Text() {
-        TBiffBody& b = Start(TEXT);
+        TBiffBody& b = Start(kTEXT);
         b.U8(2);
         b.U8(2);
         b.U16(1);
@@ -64,7 +64,7 @@ public:
     }
     // AI without a range (sheet < 0) or with a 3-D area reference.
     void Ai(int id, int sheet, const TxlsDataRange* range) {
-        TBiffBody& b = Start(AI);
+        TBiffBody& b = Start(kAI);
         b.U8(std::uint8_t(id));
         b.U8(id == 0 || id == 3 ? 1 : 2);
         b.U16(0);
@@ -81,7 +81,7 @@ public:
     }
     void SeriesText(const std::string& title) {
         std::u16string t = Utf8ToUtf16(Utf8Left(title, 255));
-        TBiffBody& b = Start(SERIESTEXT);
+        TBiffBody& b = Start(kSERIESTEXT);
         b.U16(0);
         b.U8(std::uint8_t(t.size()));
         b.U8(1);
@@ -89,10 +89,10 @@ public:
         Record();
     }
     // TEXT, BEGIN, POS, FONTX, AI; the caller ends it.
-    void TextBlock(int X2, int Y2) {
+    void TextBlock(int x2, int y2) {
         Text();
-        Empty(BEGIN);
-        Pos(2, 2, 0, 0, X2, Y2);
+        Empty(kBEGIN);
+        Pos(2, 2, 0, 0, x2, y2);
         Words(0x1026, {0});
         Ai(0, -1, nullptr);
     }
@@ -162,11 +162,11 @@ void Tick(TChartOut& o) {
 void WriteChartSubstream(TBiffOut& out, const TxlsChartShape& shape) {
     const TxlsChart& c = *shape.Chart;
     TChartOut o(out);
-    o.Words(biff::BOF, {0x0600, 0x0020, 0x0DBB, 0x07CC, 0, 0, 0x206, 0});
-    o.Empty(biff::HEADER);
-    o.Empty(biff::FOOTER);
-    o.Words(biff::HCENTER, {0});
-    o.Words(biff::VCENTER, {0});
+    o.Words(biff::kBOF, {0x0600, 0x0020, 0x0DBB, 0x07CC, 0, 0, 0x206, 0});
+    o.Empty(biff::kHEADER);
+    o.Empty(biff::kFOOTER);
+    o.Words(biff::kHCENTER, {0});
+    o.Words(biff::kVCENTER, {0});
     {
         TBiffBody& b = o.Start(0x00A1);
         for (int v : {0, 18, 1, 1, 1, 0x003B, 0, 2208}) b.U16(std::uint16_t(v));
@@ -178,14 +178,14 @@ void WriteChartSubstream(TBiffOut& out, const TxlsChartShape& shape) {
     o.Words(0x0033, {3});
     for (auto [height, basis] : {std::pair{240, 0}, std::pair{200, 1}, std::pair{200, 0}})
         o.Words(0x1060, {0x1635, 0x111C, height, basis, 0});
-    o.Words(biff::PROTECT, {0});
+    o.Words(biff::kPROTECT, {0});
     o.Words(0x1001, {0});
     {
         TBiffBody& b = o.Start(0x1002);
         for (std::uint32_t v : {0x0000F000u, 0u, 0x00EFFFE8u, 0x00B27FD0u}) b.U32(v);
         o.Record();
     }
-    o.Empty(BEGIN);
+    o.Empty(kBEGIN);
     o.Words(0x00A0, {1, 1});
     {
         TBiffBody& b = o.Start(0x1064);
@@ -194,30 +194,30 @@ void WriteChartSubstream(TBiffOut& out, const TxlsChartShape& shape) {
         o.Record();
     }
     o.Words(0x1032, {0, 2});
-    o.Empty(BEGIN);
+    o.Empty(kBEGIN);
     o.LineFormat(0, 0, -1, 9, 77);
     o.AreaFormat(0xFFFFFF, 0, 1, 1, 78, 77);
-    o.Empty(END);
+    o.Empty(kEND);
 
     for (size_t s = 0; s < c.Series.size(); ++s) {
         const TxlsChartSeries& series = c.Series[s];
         o.Words(0x1003, {1, 1, 13, 13, 1, 0});
-        o.Empty(BEGIN);
+        o.Empty(kBEGIN);
         o.Ai(0, -1, nullptr);
         if (!series.Title.empty()) o.SeriesText(series.Title);
         o.Ai(1, shape.SheetIndex, &shape.Values[s]);
         o.Ai(2, shape.SheetIndex, &shape.Categories[s]);
         o.Ai(3, -1, nullptr);
         o.Words(0x1006, {0xFFFF, int(s), int(s), 0});
-        o.Empty(BEGIN);
+        o.Empty(kBEGIN);
         o.Words(0x105F, {0});
         if (!c.AutoColor) {
             o.LineFormat(0, 0, 0, 0, 8);
             o.AreaFormat(0xA0A0A0, 0x909090, 1, 0, XlsColorInfo(series.Color).Palette, 8);
         }
-        o.Empty(END);
+        o.Empty(kEND);
         o.Words(0x1045, {0});
-        o.Empty(END);
+        o.Empty(kEND);
     }
 
     {
@@ -230,7 +230,7 @@ void WriteChartSubstream(TBiffOut& out, const TxlsChartShape& shape) {
     for (int kind : {2, 3}) {
         o.Words(0x1024, {kind});
         o.TextBlock(0, 0);
-        o.Empty(END);
+        o.Empty(kEND);
     }
     o.Words(0x1046, {1});
     {
@@ -239,7 +239,7 @@ void WriteChartSubstream(TBiffOut& out, const TxlsChartShape& shape) {
         for (std::uint32_t v : {490u, 895u, 2606u, 2456u}) b.U32(v);
         o.Record();
     }
-    o.Empty(BEGIN);
+    o.Empty(kBEGIN);
     o.Pos(2, 2, 129, 719, 2968, 3105);
     // Category axis.
     {
@@ -248,11 +248,11 @@ void WriteChartSubstream(TBiffOut& out, const TxlsChartShape& shape) {
         b.Zeros(16);
         o.Record();
     }
-    o.Empty(BEGIN);
+    o.Empty(kBEGIN);
     o.Words(0x1020, {1, 1, 1, 1});
     o.Words(0x1062, {0, 0, 1, 0, 1, 0, 0, 0, 0x00EF});
     Tick(o);
-    o.Empty(END);
+    o.Empty(kEND);
     // Value axis.
     {
         TBiffBody& b = o.Start(0x101D);
@@ -260,7 +260,7 @@ void WriteChartSubstream(TBiffOut& out, const TxlsChartShape& shape) {
         b.Zeros(16);
         o.Record();
     }
-    o.Empty(BEGIN);
+    o.Empty(kBEGIN);
     {
         TBiffBody& b = o.Start(0x101F);
         for (int i = 0; i < 5; ++i) b.F64(0);
@@ -270,13 +270,13 @@ void WriteChartSubstream(TBiffOut& out, const TxlsChartShape& shape) {
     Tick(o);
     o.Words(0x1021, {1});
     o.LineFormat(0, 0, -1, 9, 77);
-    o.Empty(END);
+    o.Empty(kEND);
     o.Empty(0x1035);
     o.Words(0x1032, {1, 3});
-    o.Empty(BEGIN);
+    o.Empty(kBEGIN);
     o.LineFormat(0x808080, 0, 0, 0, 23);
     o.AreaFormat(0xC0C0C0, 0, 1, 0, 22, 79);
-    o.Empty(END);
+    o.Empty(kEND);
     {
         TBiffBody& b = o.Start(0x1014);
         b.Zeros(16);
@@ -284,7 +284,7 @@ void WriteChartSubstream(TBiffOut& out, const TxlsChartShape& shape) {
         b.U16(0);
         o.Record();
     }
-    o.Empty(BEGIN);
+    o.Empty(kBEGIN);
     ChartType(o, c.Style);
     if (Is3D(c.Style)) o.Words(0x103A, {20, 15, 30, 100, 100, 150, 0x0015});
     if (c.ShowLegend) {
@@ -294,26 +294,26 @@ void WriteChartSubstream(TBiffOut& out, const TxlsChartShape& shape) {
         b.U8(1);
         b.U16(0x001F);
         o.Record();
-        o.Empty(BEGIN);
+        o.Empty(kBEGIN);
         o.Pos(5, 2, 3239, 1947, 0, 0);
         o.Text();
-        o.Empty(BEGIN);
+        o.Empty(kBEGIN);
         o.Pos(2, 2, 0, 0, 0, 0);
         o.Ai(0, -1, nullptr);
-        o.Empty(END);
-        o.Empty(END);
+        o.Empty(kEND);
+        o.Empty(kEND);
     }
-    o.Empty(END);
-    o.Empty(END);
+    o.Empty(kEND);
+    o.Empty(kEND);
     if (!c.Title.empty()) {
         o.TextBlock(52, 22);
         o.SeriesText(c.Title);
         o.Words(0x1027, {1, 0, 0});
-        o.Empty(END);
+        o.Empty(kEND);
     }
-    o.Empty(END);
+    o.Empty(kEND);
     {
-        TBiffBody& b = o.Start(biff::DIMENSIONS);
+        TBiffBody& b = o.Start(biff::kDIMENSIONS);
         b.U32(0);
         b.U32(13);
         b.U16(0);
@@ -322,7 +322,7 @@ void WriteChartSubstream(TBiffOut& out, const TxlsChartShape& shape) {
         o.Record();
     }
     for (int i : {1, 2, 3}) o.Words(0x1065, {i});
-    o.Empty(biff::EOFRec);
+    o.Empty(biff::kEOFRec);
 }
 
 }  // namespace cb::tabexport

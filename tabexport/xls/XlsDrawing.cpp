@@ -136,7 +136,7 @@ void WriteDrawingGroup(TBiffOut& out, const std::vector<TxlsDrawingCluster>& dra
             const TxlsBlip* b = blips[i];
             if (!b) continue;
             ++stored;
-            static const int instances[8] = {0, 0, 0, 0, 0, 0x46A, 0x6E0, 0x7A8};
+            static const int kInstances[8] = {0, 0, 0, 0, 0, 0x46A, 0x6E0, 0x7A8};
             std::string blipBody(16, '\0');
             // A distinct identifier per picture.
             std::uint32_t h = 2166136261u;
@@ -145,7 +145,7 @@ void WriteDrawingGroup(TBiffOut& out, const std::vector<TxlsDrawingCluster>& dra
                 for (int j = 0; j < 4; ++j) blipBody[size_t(k * 4 + j)] = char((h >> (8 * j)) + k);
             blipBody += char(0xFF);
             blipBody += b->Bytes;
-            std::string blip = Rec(0, instances[b->BlipType], std::uint16_t(0xF018 + b->BlipType), blipBody);
+            std::string blip = Rec(0, kInstances[b->BlipType], std::uint16_t(0xF018 + b->BlipType), blipBody);
             std::string bse;
             bse += char(b->BlipType);
             bse += char(b->BlipType);
@@ -167,13 +167,13 @@ void WriteDrawingGroup(TBiffOut& out, const std::vector<TxlsDrawingCluster>& dra
     std::string split;
     for (std::uint32_t v : {0x0800000Du, 0x0800000Cu, 0x08000017u, 0x100000F7u}) cb::rtl::AppendLE32(split, v);
     children += Rec(0, 4, 0xF11E, split);
-    out.LongRecord(biff::MSODRAWINGGROUP, Rec(15, 0, 0xF000, children));
+    out.LongRecord(biff::kMSODRAWINGGROUP, Rec(15, 0, 0xF000, children));
 }
 
 void WriteBackground(TBiffOut& out, const TxlsGraphic& graphic) {
-    static const int loadable[] = {1, 2, 3, 5, 6, 7};
-    if (graphic.Data().empty() && (graphic.FileName().empty() || std::find(std::begin(loadable), std::end(loadable),
-                                                                           graphic.Kind()) == std::end(loadable)))
+    static const int kLoadable[] = {1, 2, 3, 5, 6, 7};
+    if (graphic.Data().empty() && (graphic.FileName().empty() || std::find(std::begin(kLoadable), std::end(kLoadable),
+                                                                           graphic.Kind()) == std::end(kLoadable)))
         return;
     bool found = false;
     std::string bytes = ReadPictureBytes(graphic, found);
@@ -212,7 +212,7 @@ void WriteBackground(TBiffOut& out, const TxlsGraphic& graphic) {
     out.Record(0x00E9, body.data(), body.size());
     for (std::size_t pos = first; pos < pixels.size();) {
         std::size_t n = std::min<std::size_t>(pixels.size() - pos, 8212);
-        out.Record(biff::CONTINUE, pixels.data() + pos, n);
+        out.Record(biff::kCONTINUE, pixels.data() + pos, n);
         pos += n;
     }
 }
@@ -347,7 +347,7 @@ void ObjRecord(TBiffOut& out, std::uint16_t type, int id, bool note) {
     }
     obj.U16(0x0000);
     obj.U16(0x0000);
-    out.Record(biff::OBJ, obj);
+    out.Record(biff::kOBJ, obj);
 }
 
 std::uint16_t TxoOptions(const TxlsAlignment& a) {
@@ -355,8 +355,8 @@ std::uint16_t TxoOptions(const TxlsAlignment& a) {
     if (a.Horizontal == halCenter) h = 0x0004;
     if (a.Horizontal == halRight) h = 0x0006;
     if (a.Horizontal == halFill) h = 0x0008;
-    static const std::uint16_t v[] = {0x0010, 0x0020, 0x0030, 0x0040};
-    return std::uint16_t(h | v[a.Vertical]);
+    static const std::uint16_t kVertical[] = {0x0010, 0x0020, 0x0030, 0x0040};
+    return std::uint16_t(h | kVertical[a.Vertical]);
 }
 
 // TXO, the text in CONTINUE records of at most 8224 bytes (each opens with
@@ -376,12 +376,12 @@ void NoteText(TBiffOut& out, const TxlsNoteShape& s) {
     txo.U16(16);
     txo.Zeros(4);
     out.Record(0x01B6, txo);
-    constexpr std::size_t perRecord = (biff::kMaxBody - 1) / 2;
-    for (std::size_t pos = 0; pos < text.size(); pos += perRecord) {
+    constexpr std::size_t kPerRecord = (biff::kMaxBody - 1) / 2;
+    for (std::size_t pos = 0; pos < text.size(); pos += kPerRecord) {
         TBiffBody part;
         part.U8(1);
-        part.Utf16(std::u16string_view(text).substr(pos, perRecord));
-        out.Record(biff::CONTINUE, part);
+        part.Utf16(std::u16string_view(text).substr(pos, kPerRecord));
+        out.Record(biff::kCONTINUE, part);
     }
     TBiffBody runs;
     runs.U16(0);
@@ -390,7 +390,7 @@ void NoteText(TBiffOut& out, const TxlsNoteShape& s) {
     runs.U16(std::uint16_t(text.size()));
     runs.U16(0);
     runs.U32(0);
-    out.Record(biff::CONTINUE, runs);
+    out.Record(biff::kCONTINUE, runs);
 }
 
 }  // namespace
@@ -420,11 +420,11 @@ void WriteSheetDrawing(TBiffOut& out, const TxlsSheetDrawing& d) {
     for (size_t k = 0; k < shapes.size(); ++k) {
         std::string rec = k == 0 ? head + shapes[0] : shapes[k];
         if (rec.size() > biff::kMaxBody) throw ETabExportError("Internal error: a drawing record is too long");
-        out.Record(biff::MSODRAWING, rec.data(), rec.size());
+        out.Record(biff::kMSODRAWING, rec.data(), rec.size());
         const int objectId = int(k) + 1;
         if (k < d.Notes.size()) {
             ObjRecord(out, 25, objectId, true);
-            out.Record(biff::MSODRAWING, textBox.data(), textBox.size());
+            out.Record(biff::kMSODRAWING, textBox.data(), textBox.size());
             NoteText(out, d.Notes[k]);
         } else if (k < d.Notes.size() + d.Pictures.size()) {
             TBiffBody obj;
@@ -442,7 +442,7 @@ void WriteSheetDrawing(TBiffOut& out, const TxlsSheetDrawing& d) {
             obj.U16(0x0001);
             obj.U16(0x0000);
             obj.U16(0x0000);
-            out.Record(biff::OBJ, obj);
+            out.Record(biff::kOBJ, obj);
         } else {
             ObjRecord(out, 5, objectId, false);
             WriteChartSubstream(out, d.Charts[k - d.Notes.size() - d.Pictures.size()]);

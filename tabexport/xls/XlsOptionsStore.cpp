@@ -61,45 +61,45 @@ const TNamedFormat kOptionFormats[] = {
 }  // namespace
 
 void TxlsFormat::SaveToStore(cb::rtl::TCustomIniFile& store, const std::string& section) const {
-    const TxlsFormat& F = *this;
-    store.WriteString(section, "FontName", F.Font.Name);
-    store.WriteInteger(section, "FontSize", F.Font.Size);
-    WriteColor(store, section, "FontColor", F.Font.Color);
-    store.WriteBool(section, "FontBold", F.Font.Style & xfsBold);
-    store.WriteBool(section, "FontItalic", F.Font.Style & xfsItalic);
-    store.WriteBool(section, "FontStrikeOut", F.Font.Style & xfsStrikeOut);
-    store.WriteInteger(section, "FontUnderline", F.Font.Underline);
-    store.WriteInteger(section, "HorAlignment", F.Alignment.Horizontal);
-    store.WriteInteger(section, "VertAlignment", F.Alignment.Vertical);
-    SaveBorder(store, section, "BorderTop", F.Borders.Top);
-    SaveBorder(store, section, "BorderBottom", F.Borders.Bottom);
-    SaveBorder(store, section, "BorderLeft", F.Borders.Left);
-    SaveBorder(store, section, "BorderRight", F.Borders.Right);
-    store.WriteInteger(section, "FillPattern", F.Fill.Pattern);
-    WriteColor(store, section, "FillBackground", F.Fill.Background);
-    WriteColor(store, section, "FillForeground", F.Fill.Foreground);
+    const TxlsFormat& f = *this;
+    store.WriteString(section, "FontName", f.Font.Name);
+    store.WriteInteger(section, "FontSize", f.Font.Size);
+    WriteColor(store, section, "FontColor", f.Font.Color);
+    store.WriteBool(section, "FontBold", f.Font.Style & xfsBold);
+    store.WriteBool(section, "FontItalic", f.Font.Style & xfsItalic);
+    store.WriteBool(section, "FontStrikeOut", f.Font.Style & xfsStrikeOut);
+    store.WriteInteger(section, "FontUnderline", f.Font.Underline);
+    store.WriteInteger(section, "HorAlignment", f.Alignment.Horizontal);
+    store.WriteInteger(section, "VertAlignment", f.Alignment.Vertical);
+    SaveBorder(store, section, "BorderTop", f.Borders.Top);
+    SaveBorder(store, section, "BorderBottom", f.Borders.Bottom);
+    SaveBorder(store, section, "BorderLeft", f.Borders.Left);
+    SaveBorder(store, section, "BorderRight", f.Borders.Right);
+    store.WriteInteger(section, "FillPattern", f.Fill.Pattern);
+    WriteColor(store, section, "FillBackground", f.Fill.Background);
+    WriteColor(store, section, "FillForeground", f.Fill.Foreground);
 }
 
 void TxlsFormat::LoadFromStore(const cb::rtl::TCustomIniFile& store, const std::string& section) {
-    TxlsFormat& F = *this;
-    F.Font.Name = store.ReadString(section, "FontName", "arial");
+    TxlsFormat& f = *this;
+    f.Font.Name = store.ReadString(section, "FontName", "arial");
     const int size = store.ReadInteger(section, "FontSize", 10);
-    F.Font.Size = size >= 1 && size <= 409 ? size : 10;  // the sizes a workbook shows
-    F.Font.Color = ReadColor(store, section, "FontColor", clrBlack);
-    F.Font.Style = 0;
-    F.Font.SetStyle(xfsBold, store.ReadBool(section, "FontBold", false));
-    F.Font.SetStyle(xfsItalic, store.ReadBool(section, "FontItalic", false));
-    F.Font.SetStyle(xfsStrikeOut, store.ReadBool(section, "FontStrikeOut", false));
-    F.Font.Underline = ReadEnum(store, section, "FontUnderline", fulNone, fulDoubleAccounting + 1);
-    F.Alignment.Horizontal = ReadEnum(store, section, "HorAlignment", halGeneral, halFill + 1);
-    F.Alignment.Vertical = ReadEnum(store, section, "VertAlignment", valBottom, valJustify + 1);
-    LoadBorder(store, section, "BorderTop", F.Borders.Top);
-    LoadBorder(store, section, "BorderBottom", F.Borders.Bottom);
-    LoadBorder(store, section, "BorderLeft", F.Borders.Left);
-    LoadBorder(store, section, "BorderRight", F.Borders.Right);
-    F.Fill.Pattern = ReadEnum(store, section, "FillPattern", ptNone, ptThinThinSpots + 1);
-    F.Fill.Background = ReadColor(store, section, "FillBackground", clrWhite);
-    F.Fill.Foreground = ReadColor(store, section, "FillForeground", clrBlack);
+    f.Font.Size = size >= 1 && size <= 409 ? size : 10;  // the sizes a workbook shows
+    f.Font.Color = ReadColor(store, section, "FontColor", clrBlack);
+    f.Font.Style = 0;
+    f.Font.SetStyle(xfsBold, store.ReadBool(section, "FontBold", false));
+    f.Font.SetStyle(xfsItalic, store.ReadBool(section, "FontItalic", false));
+    f.Font.SetStyle(xfsStrikeOut, store.ReadBool(section, "FontStrikeOut", false));
+    f.Font.Underline = ReadEnum(store, section, "FontUnderline", fulNone, fulDoubleAccounting + 1);
+    f.Alignment.Horizontal = ReadEnum(store, section, "HorAlignment", halGeneral, halFill + 1);
+    f.Alignment.Vertical = ReadEnum(store, section, "VertAlignment", valBottom, valJustify + 1);
+    LoadBorder(store, section, "BorderTop", f.Borders.Top);
+    LoadBorder(store, section, "BorderBottom", f.Borders.Bottom);
+    LoadBorder(store, section, "BorderLeft", f.Borders.Left);
+    LoadBorder(store, section, "BorderRight", f.Borders.Right);
+    f.Fill.Pattern = ReadEnum(store, section, "FillPattern", ptNone, ptThinThinSpots + 1);
+    f.Fill.Background = ReadColor(store, section, "FillBackground", clrWhite);
+    f.Fill.Foreground = ReadColor(store, section, "FillForeground", clrBlack);
 }
 
 void TxlsFieldFormat::SaveToStore(cb::rtl::TCustomIniFile& store, const std::string& section) const {

@@ -26,15 +26,15 @@ void WriteFont(TBiffOut& out, const TxlsFont& f) {
     b.U16(XlsColorInfo(f.Color).Palette);
     b.U16((f.Style & xfsBold) ? 700 : 400);
     b.U16(std::uint16_t(f.Script));
-    static const std::uint8_t underline[] = {0, 1, 2, 0x21, 0x22};
-    b.U8(underline[std::clamp(int(f.Underline), 0, 4)]);
+    static const std::uint8_t kUnderline[] = {0, 1, 2, 0x21, 0x22};
+    b.U8(kUnderline[std::clamp(int(f.Underline), 0, 4)]);
     b.U8(0);
     b.U8(std::uint8_t(f.Charset));
     b.U8(0);
     b.U8(std::uint8_t(name.size()));
     b.U8(1);
     b.Utf16(name);
-    out.Record(biff::FONT, b);
+    out.Record(biff::kFONT, b);
 }
 
 std::string FieldKey(int sheet, const std::string& field) {
@@ -120,7 +120,7 @@ void TxlsStyles::WriteFormats(TBiffOut& out) const {
         b.U16(std::uint16_t(text.size()));
         b.U8(1);
         b.Utf16(text);
-        out.Record(biff::FORMAT, b);
+        out.Record(biff::kFORMAT, b);
     }
 }
 
@@ -159,7 +159,7 @@ void TxlsStyles::WriteXFs(TBiffOut& out) const {
             x = BuiltInXF(0, 0xFFF5, 0xF400);
         else
             x = BuiltInXF(1, 0x0001, 0x0000);
-        out.Record(biff::XF, x.B, 20);
+        out.Record(biff::kXF, x.B, 20);
     }
     for (const auto& e : FXFs) {
         TXFBytes x = BuiltInXF(1, 0x0001, 0x0000);
@@ -192,17 +192,17 @@ void TxlsStyles::WriteXFs(TBiffOut& out) const {
         x.Set16(8, x.Get16(8) | 0x1000);
         x.B[6] = std::uint8_t((e.Alignment.Horizontal & 7) | (e.Wrap ? 8 : 0) | ((e.Alignment.Vertical & 7) << 4));
         x.B[8] = std::uint8_t((x.B[8] & 0xF0) | std::clamp(e.Alignment.Indent, 0, 15));
-        out.Record(biff::XF, x.B, 20);
+        out.Record(biff::kXF, x.B, 20);
     }
 }
 
 void TxlsStyles::WriteStyles(TBiffOut& out) {
-    static const std::uint16_t xf[6] = {0x8010, 0x8011, 0x8012, 0x8013, 0x8000, 0x8014};
-    static const std::uint8_t id[6] = {3, 6, 4, 7, 0, 5};
+    static const std::uint16_t kStyleXf[6] = {0x8010, 0x8011, 0x8012, 0x8013, 0x8000, 0x8014};
+    static const std::uint8_t kStyleId[6] = {3, 6, 4, 7, 0, 5};
     for (int i = 0; i < 6; ++i) {
-        std::uint8_t b[4] = {0, 0, id[i], 0xFF};
-        cb::rtl::SetLE16(b, xf[i]);
-        out.Record(biff::STYLE, b, 4);
+        std::uint8_t b[4] = {0, 0, kStyleId[i], 0xFF};
+        cb::rtl::SetLE16(b, kStyleXf[i]);
+        out.Record(biff::kSTYLE, b, 4);
     }
 }
 

@@ -13,12 +13,12 @@ using namespace cb::app;
 
 namespace {
 
-const char* const ThreeThemes = "[Themes]\r\nThemeCount=3\r\n[Theme1]\r\nName=Default\r\n"
-                                "[Theme2]\r\nName=Ocean\r\n[Theme3]\r\nName=Sand\r\n";
+const char* const kThreeThemes = "[Themes]\r\nThemeCount=3\r\n[Theme1]\r\nName=Default\r\n"
+                                 "[Theme2]\r\nName=Ocean\r\n[Theme3]\r\nName=Sand\r\n";
 
 class Config : public ::testing::Test {
 protected:
-    void SetUp() override { cbtest::writeFile(dir.file("themes.ini"), ThreeThemes); }
+    void SetUp() override { cbtest::writeFile(dir.file("themes.ini"), kThreeThemes); }
     std::unique_ptr<TCubeBrowserConfig> Make() {
         return std::make_unique<TCubeBrowserConfig>(ini, dir.path().string());
     }

@@ -96,7 +96,7 @@ struct TSaveKind {
 };
 
 const std::vector<TSaveKind>& SaveKinds() {
-    static const std::vector<TSaveKind> kinds = {
+    static const std::vector<TSaveKind> kKinds = {
         {"cube build", "built.cub",
          [](const std::string&, const std::string& target, int) {
              cb::olap::WriteCubeFile(*cb::olap::MakeTinyCube(), target);
@@ -152,7 +152,7 @@ const std::vector<TSaveKind>& SaveKinds() {
              ini.UpdateFile();
          }},
     };
-    return kinds;
+    return kKinds;
 }
 
 // Files a save leaves beside its target while it runs.

@@ -62,7 +62,7 @@ struct TFixture {
 };
 
 TEST(LocalCubeCreate, StatementTextQuotesNamesAndSeparatesItems) {
-    const std::string CR = "\r";
+    const std::string cr = "\r";
     struct Case {
         const char* what;
         std::string cube, file, source;
@@ -75,15 +75,15 @@ TEST(LocalCubeCreate, StatementTextQuotesNamesAndSeparatesItems) {
          "Tiny",
          {"[Sales]", "[Orders]"},
          {"[Geography]", "[Product]"},
-         "CREATE GLOBAL CUBE [Copy] STORAGE '/d/c.cub' FROM [Tiny]" + CR + "(" + CR + "MEASURE [Tiny].[Sales]," + CR +
-             "MEASURE [Tiny].[Orders]," + CR + "DIMENSION [Tiny].[Geography]," + CR + "DIMENSION [Tiny].[Product])"},
+         "CREATE GLOBAL CUBE [Copy] STORAGE '/d/c.cub' FROM [Tiny]" + cr + "(" + cr + "MEASURE [Tiny].[Sales]," + cr +
+             "MEASURE [Tiny].[Orders]," + cr + "DIMENSION [Tiny].[Geography]," + cr + "DIMENSION [Tiny].[Product])"},
         {"no dimensions: no trailing comma",
          "Copy",
          "/d/c.cub",
          "Tiny",
          {"[Sales]", "[Orders]"},
          {},
-         "CREATE GLOBAL CUBE [Copy] STORAGE '/d/c.cub' FROM [Tiny]" + CR + "(" + CR + "MEASURE [Tiny].[Sales]," + CR +
+         "CREATE GLOBAL CUBE [Copy] STORAGE '/d/c.cub' FROM [Tiny]" + cr + "(" + cr + "MEASURE [Tiny].[Sales]," + cr +
              "MEASURE [Tiny].[Orders])"},
         {"hostile names and path",
          "a]] FROM [x",
@@ -91,8 +91,8 @@ TEST(LocalCubeCreate, StatementTextQuotesNamesAndSeparatesItems) {
          "S]x",
          {"[Sales]"},
          {"[Geography]"},
-         "CREATE GLOBAL CUBE [a]]]] FROM [x] STORAGE '/d/o''brien''s''; DROP.cub' FROM [S]]x]" + CR + "(" + CR +
-             "MEASURE [S]]x].[Sales]," + CR + "DIMENSION [S]]x].[Geography])"},
+         "CREATE GLOBAL CUBE [a]]]] FROM [x] STORAGE '/d/o''brien''s''; DROP.cub' FROM [S]]x]" + cr + "(" + cr +
+             "MEASURE [S]]x].[Sales]," + cr + "DIMENSION [S]]x].[Geography])"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

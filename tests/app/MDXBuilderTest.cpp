@@ -27,7 +27,7 @@ void ExpectLists(const TMDXBuilder& b, const Lists& l) {
     EXPECT_EQ(b.Measures, l.measures);
 }
 
-const std::string m = "[Measures].[m]", n = "[Measures].[n]";
+const std::string kMeasureM = "[Measures].[m]", kMeasureN = "[Measures].[n]";
 
 }  // namespace
 
@@ -37,17 +37,20 @@ TEST(MDXBuilderCompose, ComposesTheQueryText) {
         std::vector<std::string> selectedCalculated;
         std::string rowsSet, columnsSet;
     } cases[] = {
-        {{{}, {}, {m}}, {}, "{}", "{[Measures].[m]}"},
-        {{{}, {}, {m, n}}, {}, "{}", "{[Measures].[m],[Measures].[n]}"},
+        {{{}, {}, {kMeasureM}}, {}, "{}", "{[Measures].[m]}"},
+        {{{}, {}, {kMeasureM, kMeasureN}}, {}, "{}", "{[Measures].[m],[Measures].[n]}"},
         {{{"[D].[a]", "[D].[b]", "[E].[x]"}, {}, {}}, {}, "{{[D].[a], [D].[b]}*{[E].[x]}}", "{}"},
-        {{{"[D].[a]"}, {}, {m}}, {}, "{[D].[a]}", "{[Measures].[m]}"},
-        {{{}, {"[D].[a]"}, {m}}, {}, "{}", "{{[D].[a]}*{[Measures].[m]}}"},
+        {{{"[D].[a]"}, {}, {kMeasureM}}, {}, "{[D].[a]}", "{[Measures].[m]}"},
+        {{{}, {"[D].[a]"}, {kMeasureM}}, {}, "{}", "{{[D].[a]}*{[Measures].[m]}}"},
         {{{}, {"[D].[a]", "[E].[x]"}, {}}, {}, "{}", "{{[D].[a]}*{[E].[x]}}"},
         {{{}, {"[D].[a]", "[D].[b]"}, {}}, {}, "{}", "{[D].[a], [D].[b]}"},
         // a dimension that comes back after another is a group of its own
-        {{{"[D].[a]", "[E].[x]", "[D].[b]"}, {}, {m}}, {}, "{{[D].[a]}*{[E].[x]}*{[D].[b]}}", "{[Measures].[m]}"},
-        {{{}, {}, {m}}, {"c"}, "{}", "{[Measures].[m], [Measures].[c]}"},
-        {{{}, {}, {m, "[Measures].[c]"}}, {"c"}, "{}", "{[Measures].[m],[Measures].[c]}"},
+        {{{"[D].[a]", "[E].[x]", "[D].[b]"}, {}, {kMeasureM}},
+         {},
+         "{{[D].[a]}*{[E].[x]}*{[D].[b]}}",
+         "{[Measures].[m]}"},
+        {{{}, {}, {kMeasureM}}, {"c"}, "{}", "{[Measures].[m], [Measures].[c]}"},
+        {{{}, {}, {kMeasureM, "[Measures].[c]"}}, {"c"}, "{}", "{[Measures].[m],[Measures].[c]}"},
         {{{}, {}, {}}, {"c"}, "{}", "{}"},
     };
     for (const auto& c : cases) {
@@ -74,152 +77,152 @@ TEST(MDXBuilderLists, OperationsChangeTheListsAndPushOneStepOnlyWhenSomethingCha
         bool pushed;
     } cases[] = {
         {"add moves a dimension off the other axis",
-         {{"[D].[a]", "[E].[x]"}, {}, {m}},
+         {{"[D].[a]", "[E].[x]"}, {}, {kMeasureM}},
          [](TMDXBuilder& b) { return b.AddToAxis("[D].[b]", axColumns, true); },
-         {{"[E].[x]"}, {"[D].[b]"}, {m}},
+         {{"[E].[x]"}, {"[D].[b]"}, {kMeasureM}},
          true,
          true},
         {"add appends at the end of the axis",
-         {{"[D].[a]", "[E].[x]"}, {}, {m}},
+         {{"[D].[a]", "[E].[x]"}, {}, {kMeasureM}},
          [](TMDXBuilder& b) { return b.AddToAxis("[D].[b]", axRows, true); },
-         {{"[D].[a]", "[E].[x]", "[D].[b]"}, {}, {m}},
+         {{"[D].[a]", "[E].[x]", "[D].[b]"}, {}, {kMeasureM}},
          true,
          true},
         {"add a level expression",
-         {{}, {"[D].[a]"}, {m}},
+         {{}, {"[D].[a]"}, {kMeasureM}},
          [](TMDXBuilder& b) { return b.AddToAxis("AddCalculatedMembers([E].[L].members)", axRows, true); },
-         {{"AddCalculatedMembers([E].[L].members)"}, {"[D].[a]"}, {m}},
+         {{"AddCalculatedMembers([E].[L].members)"}, {"[D].[a]"}, {kMeasureM}},
          true,
          true},
         {"ticking a listed measure moves it to the end",
-         {{}, {}, {m, n}},
-         [](TMDXBuilder& b) { return b.AddToAxis(m, axMeasures, true); },
-         {{}, {}, {n, m}},
+         {{}, {}, {kMeasureM, kMeasureN}},
+         [](TMDXBuilder& b) { return b.AddToAxis(kMeasureM, axMeasures, true); },
+         {{}, {}, {kMeasureN, kMeasureM}},
          true,
          true},
         {"ticking the last measure again changes nothing",
-         {{}, {}, {m, n}},
-         [](TMDXBuilder& b) { return b.AddToAxis(n, axMeasures, true); },
-         {{}, {}, {m, n}},
+         {{}, {}, {kMeasureM, kMeasureN}},
+         [](TMDXBuilder& b) { return b.AddToAxis(kMeasureN, axMeasures, true); },
+         {{}, {}, {kMeasureM, kMeasureN}},
          true,
          false},
         {"invalid axis",
-         {{"[D].[a]"}, {}, {m}},
+         {{"[D].[a]"}, {}, {kMeasureM}},
          [](TMDXBuilder& b) { return b.AddToAxis("[E].[x]", 3, true); },
-         {{"[D].[a]"}, {}, {m}},
+         {{"[D].[a]"}, {}, {kMeasureM}},
          false,
          false},
         {"union widens the dimension's set",
-         {{"[D].[a]", "[E].[x]"}, {}, {m}},
+         {{"[D].[a]", "[E].[x]"}, {}, {kMeasureM}},
          [](TMDXBuilder& b) { return b.AddToAxisWithUnion("[D].[b]", axRows, true); },
-         {{"HIERARCHIZE(UNION({[D].[a]},{[D].[b]}))", "[E].[x]"}, {}, {m}},
+         {{"HIERARCHIZE(UNION({[D].[a]},{[D].[b]}))", "[E].[x]"}, {}, {kMeasureM}},
          true,
          true},
         {"union takes the whole run",
-         {{"[E].[x]", "[D].[a]", "[D].[b]"}, {}, {m}},
+         {{"[E].[x]", "[D].[a]", "[D].[b]"}, {}, {kMeasureM}},
          [](TMDXBuilder& b) { return b.AddToAxisWithUnion("[D].[c]", axRows, true); },
-         {{"[E].[x]", "HIERARCHIZE(UNION({[D].[a],[D].[b]},{[D].[c]}))"}, {}, {m}},
+         {{"[E].[x]", "HIERARCHIZE(UNION({[D].[a],[D].[b]},{[D].[c]}))"}, {}, {kMeasureM}},
          true,
          true},
         {"union of a new dimension appends",
-         {{"[E].[x]"}, {"[D].[a]"}, {m}},
+         {{"[E].[x]"}, {"[D].[a]"}, {kMeasureM}},
          [](TMDXBuilder& b) { return b.AddToAxisWithUnion("[D].[b]", axRows, true); },
-         {{"[E].[x]", "[D].[b]"}, {}, {m}},
+         {{"[E].[x]", "[D].[b]"}, {}, {kMeasureM}},
          true,
          true},
         {"union with an invalid axis",
-         {{"[E].[x]"}, {}, {m}},
+         {{"[E].[x]"}, {}, {kMeasureM}},
          [](TMDXBuilder& b) { return b.AddToAxisWithUnion("[D].[b]", 8, true); },
-         {{"[E].[x]"}, {}, {m}},
+         {{"[E].[x]"}, {}, {kMeasureM}},
          false,
          false},
         {"add without a step",
-         {{}, {}, {m}},
+         {{}, {}, {kMeasureM}},
          [](TMDXBuilder& b) { return b.AddToAxis("[D].[a]", axRows, false); },
-         {{"[D].[a]"}, {}, {m}},
+         {{"[D].[a]"}, {}, {kMeasureM}},
          true,
          false},
         {"append",
-         {{"[D].[a]"}, {}, {m}},
+         {{"[D].[a]"}, {}, {kMeasureM}},
          [](TMDXBuilder& b) {
              return b.AppendToAxis({"[D].[b]", "[D].[c]"}, axRows);
          },
-         {{"[D].[a]", "[D].[b]", "[D].[c]"}, {}, {m}},
+         {{"[D].[a]", "[D].[b]", "[D].[c]"}, {}, {kMeasureM}},
          true,
          false},
         {"remove a set and what was drilled below it",
-         {{"[D].[a]", "[D].[a].Children", "[D].[ab]", "[E].[x]"}, {}, {m}},
+         {{"[D].[a]", "[D].[a].Children", "[D].[ab]", "[E].[x]"}, {}, {kMeasureM}},
          [](TMDXBuilder& b) {
              b.RemoveSet("[D].[a]", true);
              return true;
          },
-         {{"[D].[ab]", "[E].[x]"}, {}, {m}},
+         {{"[D].[ab]", "[E].[x]"}, {}, {kMeasureM}},
          true,
          true},
         {"remove a measure",
-         {{}, {}, {m, n}},
-         [](TMDXBuilder& b) { return b.RemoveMeasure(m, true); },
-         {{}, {}, {n}},
+         {{}, {}, {kMeasureM, kMeasureN}},
+         [](TMDXBuilder& b) { return b.RemoveMeasure(kMeasureM, true); },
+         {{}, {}, {kMeasureN}},
          true,
          true},
         {"remove a measure that is not there",
-         {{}, {}, {m}},
-         [](TMDXBuilder& b) { return b.RemoveMeasure(n, true); },
-         {{}, {}, {m}},
+         {{}, {}, {kMeasureM}},
+         [](TMDXBuilder& b) { return b.RemoveMeasure(kMeasureN, true); },
+         {{}, {}, {kMeasureM}},
          false,
          false},
         {"drill inserts the children after the member",
-         {{"[D].[a]", "[D].[b]", "[E].[x]"}, {}, {m}},
+         {{"[D].[a]", "[D].[b]", "[E].[x]"}, {}, {kMeasureM}},
          [](TMDXBuilder& b) { return b.ToggleDrillDown("[D].[a]"); },
-         {{"[D].[a]", "[D].[a].Children", "[D].[b]", "[E].[x]"}, {}, {m}},
+         {{"[D].[a]", "[D].[a].Children", "[D].[b]", "[E].[x]"}, {}, {kMeasureM}},
          true,
          true},
         {"drill on the columns",
-         {{}, {"[D].[a]"}, {m}},
+         {{}, {"[D].[a]"}, {kMeasureM}},
          [](TMDXBuilder& b) { return b.ToggleDrillDown("[D].[a]"); },
-         {{}, {"[D].[a]", "[D].[a].Children"}, {m}},
+         {{}, {"[D].[a]", "[D].[a].Children"}, {kMeasureM}},
          true,
          true},
         {"drill again collapses",
-         {{"[D].[a]", "[D].[a].[p]", "[D].[a].[q]", "[D].[b]"}, {}, {m}},
+         {{"[D].[a]", "[D].[a].[p]", "[D].[a].[q]", "[D].[b]"}, {}, {kMeasureM}},
          [](TMDXBuilder& b) { return b.ToggleDrillDown("[D].[a]"); },
-         {{"[D].[a]", "[D].[b]"}, {}, {m}},
+         {{"[D].[a]", "[D].[b]"}, {}, {kMeasureM}},
          true,
          true},
         {"drill a measure",
-         {{"[D].[a]"}, {}, {m}},
-         [](TMDXBuilder& b) { return b.ToggleDrillDown(m); },
-         {{"[D].[a]"}, {}, {m}},
+         {{"[D].[a]"}, {}, {kMeasureM}},
+         [](TMDXBuilder& b) { return b.ToggleDrillDown(kMeasureM); },
+         {{"[D].[a]"}, {}, {kMeasureM}},
          false,
          false},
         {"drill a member on no axis",
-         {{"[D].[a]"}, {}, {m}},
+         {{"[D].[a]"}, {}, {kMeasureM}},
          [](TMDXBuilder& b) { return b.ToggleDrillDown("[E].[x]"); },
-         {{"[D].[a]"}, {}, {m}},
+         {{"[D].[a]"}, {}, {kMeasureM}},
          false,
          false},
         {"clear keeps the measures",
-         {{"[D].[a]"}, {"[E].[x]"}, {m}},
+         {{"[D].[a]"}, {"[E].[x]"}, {kMeasureM}},
          [](TMDXBuilder& b) {
              b.ClearRowsAndColumns();
              return true;
          },
-         {{}, {}, {m}},
+         {{}, {}, {kMeasureM}},
          true,
          true},
         {"clear of empty axes",
-         {{}, {}, {m}},
+         {{}, {}, {kMeasureM}},
          [](TMDXBuilder& b) {
              b.ClearRowsAndColumns();
              return true;
          },
-         {{}, {}, {m}},
+         {{}, {}, {kMeasureM}},
          true,
          false},
         {"swap",
-         {{"[D].[a]"}, {"[E].[x]"}, {m}},
+         {{"[D].[a]"}, {"[E].[x]"}, {kMeasureM}},
          [](TMDXBuilder& b) { return b.SwapRowsAndColumns(); },
-         {{"[E].[x]"}, {"[D].[a]"}, {m}},
+         {{"[E].[x]"}, {"[D].[a]"}, {kMeasureM}},
          true,
          true},
     };
@@ -227,9 +230,9 @@ TEST(MDXBuilderLists, OperationsChangeTheListsAndPushOneStepOnlyWhenSomethingCha
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TMDXBuilder b(app.Context());
-        Load(b, {{"[Z].[old]"}, {}, {m}});
+        Load(b, {{"[Z].[old]"}, {}, {kMeasureM}});
         b.SaveUndoState();
-        Load(b, {{"[Z].[new]"}, {}, {m}});
+        Load(b, {{"[Z].[new]"}, {}, {kMeasureM}});
         ASSERT_TRUE(b.Undo());  // leaves one state to redo
         Load(b, c.before);
         EXPECT_EQ(c.op(b), c.result);
@@ -251,7 +254,7 @@ TEST(MDXBuilderLists, SwapWithEmptyColumnsAsksFirst) {
     cbtest::TTestContext app;
     for (bool answer : {false, true}) {
         TMDXBuilder b(app.Context());
-        Load(b, {{"[D].[a]"}, {}, {m}});
+        Load(b, {{"[D].[a]"}, {}, {kMeasureM}});
         app.UI.Answer = answer;
         app.UI.Questions.clear();
         EXPECT_EQ(b.SwapRowsAndColumns(), answer);
@@ -259,16 +262,16 @@ TEST(MDXBuilderLists, SwapWithEmptyColumnsAsksFirst) {
         EXPECT_EQ(app.UI.Questions[0], "This option swaps the row and column data.  With no column data this "
                                        "request will result in an empty display.\rDo you wish to continue?");
         if (answer)
-            ExpectLists(b, {{}, {"[D].[a]"}, {m}});
+            ExpectLists(b, {{}, {"[D].[a]"}, {kMeasureM}});
         else
-            ExpectLists(b, {{"[D].[a]"}, {}, {m}});
+            ExpectLists(b, {{"[D].[a]"}, {}, {kMeasureM}});
         EXPECT_EQ(b.CanUndo(), answer);
     }
 }
 
 TEST(MDXBuilderLists, AxisOfSelectionAndViewText) {
     TMDXBuilder b;
-    Load(b, {{"[D].[b]", "[E].[x]", "[D].[c]"}, {"[D].[a]"}, {m, n}});
+    Load(b, {{"[D].[b]", "[E].[x]", "[D].[c]"}, {"[D].[a]"}, {kMeasureM, kMeasureN}});
     EXPECT_EQ(b.GetAxisOf("[D]"), axColumns);
     EXPECT_EQ(b.GetAxisOf("[E]"), axRows);
     EXPECT_EQ(b.GetAxisOf("[Measures]"), axMeasures);
@@ -281,7 +284,7 @@ TEST(MDXBuilderLists, AxisOfSelectionAndViewText) {
     EXPECT_TRUE(selection->GetMember(0)->Selected);
     EXPECT_EQ(b.GetDimensionSelection("F"), nullptr);
 
-    Load(b, {{"[D].[b]"}, {"[E].[x]"}, {m}});
+    Load(b, {{"[D].[b]"}, {"[E].[x]"}, {kMeasureM}});
     EXPECT_EQ(b.GetCurrentViewText(), "For Measures you are currently viewing: \r -   [Measures].[m]\r"
                                       "\rIn Columns you are currently viewing:\r[E].[x]\r"
                                       "\rIn Rows you are currently viewing:\r[D].[b]\r");
@@ -292,11 +295,11 @@ TEST(MDXBuilderLists, AxisOfSelectionAndViewText) {
 }
 
 TEST(MDXBuilderHistory, UndoAndRedoSequences) {
-    const Lists start{{"[D].[a]"}, {}, {m}};
+    const Lists start{{"[D].[a]"}, {}, {kMeasureM}};
     const auto changeA = [](TMDXBuilder& b) { b.AddToAxis("[E].[x]", axColumns, true); };
-    const Lists afterA{{"[D].[a]"}, {"[E].[x]"}, {m}};
+    const Lists afterA{{"[D].[a]"}, {"[E].[x]"}, {kMeasureM}};
     const auto changeB = [](TMDXBuilder& b) { b.ToggleDrillDown("[D].[a]"); };
-    const Lists afterB{{"[D].[a]", "[D].[a].Children"}, {"[E].[x]"}, {m}};
+    const Lists afterB{{"[D].[a]", "[D].[a].Children"}, {"[E].[x]"}, {kMeasureM}};
 
     {  // A, B, undo, undo, redo, redo
         TMDXBuilder b;
@@ -322,7 +325,7 @@ TEST(MDXBuilderHistory, UndoAndRedoSequences) {
         Load(b, start);
         changeA(b);
         b.Undo();
-        b.RemoveMeasure(m, true);
+        b.RemoveMeasure(kMeasureM, true);
         EXPECT_FALSE(b.CanRedo());
         EXPECT_EQ(b.UndoList().Count(), 1);
     }
@@ -357,7 +360,7 @@ TEST(MDXBuilderHistory, UndoAndRedoSequences) {
 
 TEST(MDXBuilderHistory, PlainMeasuresLeaveOutCalculatedOnes) {
     TMDXBuilder b;
-    Load(b, {{}, {}, {m, n, "[Measures].[c]"}});
+    Load(b, {{}, {}, {kMeasureM, kMeasureN, "[Measures].[c]"}});
     EXPECT_EQ(b.CountPlainMeasures(), 3);
     b.CalculatedMeasures().Add({"c", false});
     EXPECT_EQ(b.CountPlainMeasures(), 2);

@@ -447,9 +447,9 @@ TEST(MainWindowEndToEnd, ExceptionHandlerWritesThreeLogLines) {
     TfrmMain& w = *p.Window;
     w.ApplicationException(w.acUndo, std::runtime_error("boom"));
     const std::string log = p.LogText();
-    static const std::regex first(
+    static const std::regex kFirst(
         R"(Error occured: \d{4}-\d{2}-\d{2} \d{1,2}:\d{1,2}:\d{1,2} with error message boom)");
-    EXPECT_TRUE(std::regex_search(log, first)) << log;
+    EXPECT_TRUE(std::regex_search(log, kFirst)) << log;
     EXPECT_NE(log.find("Sender Classname Name: QAction"), std::string::npos);
     EXPECT_NE(log.find("Current mdx was  SELECT"), std::string::npos) << log;
     ASSERT_FALSE(p.UI.Errors.empty());

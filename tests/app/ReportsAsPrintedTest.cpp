@@ -63,14 +63,14 @@ std::vector<TWord> Words(const std::string& pdf) {
     std::string html;
     EXPECT_EQ(cbtest::runCommand("pdftotext -bbox '" + pdf + "' - 2>/dev/null", &html), 0);
     std::vector<TWord> words;
-    static const std::regex word(
+    static const std::regex kWord(
         R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     int page = 0;
     std::istringstream lines(html);
     for (std::string line; std::getline(lines, line);) {
         if (line.find("<page ") != std::string::npos) ++page;
         std::smatch m;
-        if (std::regex_search(line, m, word))
+        if (std::regex_search(line, m, kWord))
             words.push_back({page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
     }
     return words;

@@ -126,6 +126,6 @@ TEST_F(ProgramRun, MissingThemesStopStartUpWithAMessageAndALogLine) {
         EXPECT_EQ(Run(), 1);  // a clean stop, not a crash
         EXPECT_FALSE(fs::exists(dir.file("app.ini")));
     }
-    EXPECT_EQ(Log(), std::string(TCubeBrowserConfig::MissingFilesMessage) + "\r\n" +
-                         TCubeBrowserConfig::MissingFilesMessage + "\r\n");
+    EXPECT_EQ(Log(), std::string(TCubeBrowserConfig::kMissingFilesMessage) + "\r\n" +
+                         TCubeBrowserConfig::kMissingFilesMessage + "\r\n");
 }

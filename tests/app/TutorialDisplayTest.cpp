@@ -20,12 +20,12 @@ using namespace cb::app;
 
 namespace {
 
-const char* const ThreeSteps = "[Setup]\nTutorialSteps=3\n"
-                               "[Step1]\nTitle=Welcome\nDisplayText=<b>Hello</b> there\n"
-                               "HelpFileLocation=introduction.htm\nXLocation=30\nYLocation=40\n"
-                               "[Step2]\nTitle=Grid\nDisplayText=The grid\nHelpFileLocation=  \n"
-                               "[Step3]\nTitle=End\nDisplayText=Bye\nHelpFileLocation=grid view.htm\n"
-                               "XLocation=200\nYLocation=10\n";
+const char* const kThreeSteps = "[Setup]\nTutorialSteps=3\n"
+                                "[Step1]\nTitle=Welcome\nDisplayText=<b>Hello</b> there\n"
+                                "HelpFileLocation=introduction.htm\nXLocation=30\nYLocation=40\n"
+                                "[Step2]\nTitle=Grid\nDisplayText=The grid\nHelpFileLocation=  \n"
+                                "[Step3]\nTitle=End\nDisplayText=Bye\nHelpFileLocation=grid view.htm\n"
+                                "XLocation=200\nYLocation=10\n";
 
 struct TVisible {
     bool back, next, more;
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(TutorialTest, WalksItsStepsBesideTheMainWindow) {
     const std::string file = env.Dir.file("tutorial_steps.ini");
-    cbtest::writeFile(file, ThreeSteps);
+    cbtest::writeFile(file, kThreeSteps);
     TfrmTutorialDisplay t(env.Context(), &owner, file);
     std::vector<std::string> topics;
     t.OnShowHelp = [&](const std::string& topic) { topics.push_back(topic); };
@@ -178,7 +178,7 @@ TEST(TutorialAtStart, AFreshInstallShowsItOnceAndTheSettingKeepsItAway) {
         SCOPED_TRACE(dontShow);
         cbtest::TempDir dir;
         cbtest::writeFile(dir.file("themes.ini"), "[Themes]\r\nThemeCount=1\r\n[Theme1]\r\nName=Default\r\n");
-        cbtest::writeFile(dir.file("tutorial_steps.ini"), ThreeSteps);
+        cbtest::writeFile(dir.file("tutorial_steps.ini"), kThreeSteps);
         cb::app::TCubeBrowserConfig config(dir.file("app.ini"), dir.path().string());
         EXPECT_FALSE(config.DontDisplayTutorialOnStartup);  // the default of a fresh install
         config.DontDisplayTutorialOnStartup = dontShow;

@@ -88,7 +88,7 @@ TEST(AxisLabels, DateTimeIncrementClimbsTheStepTable) {
     TChartAxis& a = t.Bottom(45000, 45001);
     ASSERT_TRUE(a.ShowsDateTime());
     EXPECT_DOUBLE_EQ(a.CalcIncrementFor(8), 6.0 / 24);  // 2 hours would make 12 labels
-    EXPECT_DOUBLE_EQ(a.CalcIncrementFor(0), DateTimeSteps[0]);
+    EXPECT_DOUBLE_EQ(a.CalcIncrementFor(0), kDateTimeSteps[0]);
     a.SetWorkingRange(45000, 45000 + 3650);  // ten years, 4 labels: whole years doubled
     EXPECT_DOUBLE_EQ(a.CalcIncrementFor(4), 1460);
 }
@@ -211,7 +211,7 @@ TEST(AxisLabels, DateTimeLabelsFollowTheCalendar) {
     a.ComputeLabels();
     EXPECT_EQ(a.LabelList().front().Text, "1 May 2024");
     a.SetWorkingRange(45000.25, 45000.75);  // short time within a day
-    a.SetIncrement(DateTimeSteps[13]);      // 2 hours
+    a.SetIncrement(kDateTimeSteps[13]);     // 2 hours
     a.ComputeLabels();
     EXPECT_EQ(a.LabelList().front().Text, "18.00");
     fs = keep;

@@ -227,7 +227,7 @@ TEST(Glyphs, CheckGlyphStaysInItsSquareAndShowsTheTick) {
         int inside = 0;
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 30; ++x) {
-                const bool in = x >= 8 && x < 8 + CheckGlyphSize && y >= 6 && y < 6 + CheckGlyphSize;
+                const bool in = x >= 8 && x < 8 + kCheckGlyphSize && y >= 6 && y < 6 + kCheckGlyphSize;
                 const bool white = PixelOf(*img, x, y) == clWhite;
                 if (!in)
                     EXPECT_TRUE(white) << x << ", " << y;
@@ -261,7 +261,7 @@ TEST(Resources, EveryEngineClassHasItsOwnPicture) {
     for (const char* name : names) {
         cb::gfx::TBitmap bmp;
         ASSERT_TRUE(LoadSeriesClassBitmap(name, "", bmp)) << name;
-        EXPECT_EQ(bmp.Width(), GalleryBitmapSize) << name;
+        EXPECT_EQ(bmp.Width(), kGalleryBitmapSize) << name;
         EXPECT_FALSE(Blank(bmp)) << name;
         for (const QImage& other : seen) EXPECT_NE(other, bmp.Image()) << name << " looks like another class";
         seen.push_back(bmp.Image().copy());
@@ -286,10 +286,10 @@ TEST(Resources, ModulesAreWalkedInOrder) {
     cb::gfx::TBitmap bmp;
     // Unknown class, known parent: the parent's picture from the engine.
     EXPECT_TRUE(LoadSeriesClassBitmap("TMyBarSeries", "TBarSeries", bmp));
-    EXPECT_EQ(bmp.Width(), GalleryBitmapSize);
+    EXPECT_EQ(bmp.Width(), kGalleryBitmapSize);
     // The engine's module comes first, so the folder's TBARSERIES is not used.
     EXPECT_TRUE(LoadSeriesClassBitmap("TBarSeries", "", bmp));
-    EXPECT_EQ(bmp.Width(), GalleryBitmapSize);
+    EXPECT_EQ(bmp.Width(), kGalleryBitmapSize);
     // A failing module is passed over.
     EXPECT_TRUE(LoadBitmapResource(bmp, "TMYSERIES", "TCUSTOMSERIES"));
     EXPECT_GT(failing, 0);

@@ -16,13 +16,13 @@ using charttest::TestChart;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
-const TColor palette[] = {clRed, clBlue, clGreen, clYellow, RGBColor(255, 0, 255), RGBColor(0, 255, 255)};
+constexpr double kPi = std::numbers::pi;
+const TColor kPalette[] = {clRed, clBlue, clGreen, clYellow, RGBColor(255, 0, 255), RGBColor(0, 255, 255)};
 
 TPieSeries* AddPie(TestChart& t, const std::vector<double>& values, bool marks = false) {
     auto* s = t.chart.CreateSeries<TPieSeries>();
     s->Marks().SetVisible(marks);
-    for (std::size_t i = 0; i < values.size(); ++i) s->AddValue(values[i], "P" + std::to_string(i), palette[i % 6]);
+    for (std::size_t i = 0; i < values.size(); ++i) s->AddValue(values[i], "P" + std::to_string(i), kPalette[i % 6]);
     return s;
 }
 
@@ -43,13 +43,13 @@ TEST(PieSeries, SliceAnglesFollowValueShares) {
     for (int i = 0; i < 4; ++i) {
         const TPieAngle& a = s->Angles()[std::size_t(i)];
         EXPECT_NEAR(a.Start, start, 1e-9);
-        EXPECT_NEAR(a.End - a.Start, shares[i] * 2 * pi, 1e-9) << i;
+        EXPECT_NEAR(a.End - a.Start, shares[i] * 2 * kPi, 1e-9) << i;
         start = a.End;
-        EXPECT_EQ(AtAngle(t, s, a.Mid), palette[i]) << i;
+        EXPECT_EQ(AtAngle(t, s, a.Mid), kPalette[i]) << i;
     }
     // Slices run counter-clockwise from the right: the top is in slice 0.
-    EXPECT_EQ(AtAngle(t, s, pi / 2), clRed);
-    EXPECT_EQ(AtAngle(t, s, 1.05 * pi), clBlue);
+    EXPECT_EQ(AtAngle(t, s, kPi / 2), clRed);
+    EXPECT_EQ(AtAngle(t, s, 1.05 * kPi), clBlue);
     // Outside the circle nothing is painted.
     EXPECT_NE(t.At(s->CircleXCenter() + s->XRadius() + 3, s->CircleYCenter()), clRed);
     // The hit test gives the slice under the pixel.
@@ -64,7 +64,7 @@ TEST(PieSeries, NegativeValuesGiveSlicesOfTheirMagnitude) {
     TestChart t(300, 300);
     auto* s = AddPie(t, {-30, 10});
     t.Draw();
-    EXPECT_NEAR(s->Angles()[0].End, 1.5 * pi, 1e-9);
+    EXPECT_NEAR(s->Angles()[0].End, 1.5 * kPi, 1e-9);
     EXPECT_EQ(AtAngle(t, s, s->Angles()[0].Mid), clRed);
 }
 
@@ -89,7 +89,7 @@ TEST(PieSeries, SinglePointIsAFullEllipse) {
         TestChart t(300, 300, is3D);
         auto* s = AddPie(t, {7});
         t.Draw();
-        const double area = pi * s->XRadius() * s->YRadius();
+        const double area = kPi * s->XRadius() * s->YRadius();
         EXPECT_GT(t.Count(clRed) + t.Count(DarkenColor(clRed, 32)), (is3D ? 0.6 : 0.9) * area) << is3D;
     }
 }
@@ -118,8 +118,8 @@ TEST(PieSeries, OtherSliceGroupsSmallPoints) {
     s->SetOtherLegendInUse(false);
     // The other slice covers 4 % of the pie, at its end.
     const TPieAngle& other = s->Angles()[5];
-    EXPECT_NEAR(other.End - other.Start, 0.04 * 2 * pi, 1e-9);
-    EXPECT_NEAR(other.End, 2 * pi, 1e-12);
+    EXPECT_NEAR(other.End - other.Start, 0.04 * 2 * kPi, 1e-9);
+    EXPECT_NEAR(other.End, 2 * kPi, 1e-12);
 
     // Below a value: the limit itself stays a slice of its own.
     TestChart v(300, 300);
@@ -142,8 +142,8 @@ TEST(PieSeries, RotationIsStoredModulo360) {
     s->SetRotationAngle(90);
     t.Draw();
     // Slice 0 now covers 90..180 degrees: the upper left quarter.
-    EXPECT_EQ(AtAngle(t, s, 0.75 * pi), clRed);
-    EXPECT_EQ(AtAngle(t, s, 0.25 * pi), palette[3]);
+    EXPECT_EQ(AtAngle(t, s, 0.75 * kPi), clRed);
+    EXPECT_EQ(AtAngle(t, s, 0.25 * kPi), kPalette[3]);
 }
 
 TEST(PieSeries, HalfPieAndDonut) {
@@ -151,16 +151,16 @@ TEST(PieSeries, HalfPieAndDonut) {
     auto* s = AddPie(t, {1, 1});
     s->SetAngleSize(180);
     t.Draw();
-    EXPECT_EQ(AtAngle(t, s, 0.25 * pi), clRed);
-    EXPECT_EQ(AtAngle(t, s, 0.75 * pi), clBlue);
+    EXPECT_EQ(AtAngle(t, s, 0.25 * kPi), clRed);
+    EXPECT_EQ(AtAngle(t, s, 0.75 * kPi), clBlue);
     EXPECT_EQ(t.Count(clRed, {0, s->CircleYCenter() + 3, 300, 300}), 0);
     s->SetAngleSize(360);
     s->SetDonutHolePercent(40);
     t.Draw();
     t.Save("/tmp/chartseries_donut.png");
-    EXPECT_EQ(AtAngle(t, s, 0.5 * pi, 0.2), t.At(2, 2));  // the hole shows the background
-    EXPECT_EQ(AtAngle(t, s, 0.5 * pi, 0.7), clRed);
-    EXPECT_EQ(AtAngle(t, s, 1.5 * pi, 0.7), clBlue);
+    EXPECT_EQ(AtAngle(t, s, 0.5 * kPi, 0.2), t.At(2, 2));  // the hole shows the background
+    EXPECT_EQ(AtAngle(t, s, 0.5 * kPi, 0.7), clRed);
+    EXPECT_EQ(AtAngle(t, s, 1.5 * kPi, 0.7), clBlue);
 }
 
 TEST(PieSeries, ExplodeBiggestShrinksThePieToKeepTheSliceInside) {

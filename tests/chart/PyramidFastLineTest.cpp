@@ -14,13 +14,13 @@ using charttest::TestChart;
 
 namespace {
 
-const TColor palette[] = {clRed, clBlue, clGreen, clYellow};
+const TColor kPalette[] = {clRed, clBlue, clGreen, clYellow};
 
 TPyramidSeries* AddPyramid(TestChart& t, const std::vector<double>& values) {
     auto* s = t.chart.CreateSeries<TPyramidSeries>();
     s->Marks().SetVisible(false);
     s->Pen().Hide();
-    for (std::size_t i = 0; i < values.size(); ++i) s->AddValue(values[i], std::nullopt, palette[i % 4]);
+    for (std::size_t i = 0; i < values.size(); ++i) s->AddValue(values[i], std::nullopt, kPalette[i % 4]);
     return s;
 }
 
@@ -44,14 +44,14 @@ TEST(PyramidSeries, SlicesNarrowLinearlyToTheApex) {
     EXPECT_EQ(s->LowestY(), 0);
     EXPECT_EQ(s->HighestX(), 0);
     TChartAxis& left = t.chart.LeftAxis();
-    const double L = t.chart.BottomAxis().PixelSize();
+    const double l = t.chart.BottomAxis().PixelSize();
     struct Probe {
         double value;  // value at the middle of a slice
         TColor colour;
     };
     for (const Probe p : {Probe{5, clRed}, {20, clBlue}, {65, clGreen}}) {
         const int y = left.PixelOfValue(p.value);
-        const double expected = L * (100 - p.value) / 100;
+        const double expected = l * (100 - p.value) / 100;
         EXPECT_NEAR(RunWidth(t, y, p.colour), expected, 3) << p.value;
     }
 }

@@ -13,7 +13,7 @@
 #include <QRadioButton>
 
 using namespace cb::charteditors;
-using cb::chart::DateTimeSteps;
+using cb::chart::kDateTimeSteps;
 
 namespace {
 

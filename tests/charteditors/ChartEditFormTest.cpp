@@ -138,11 +138,11 @@ TEST_F(ChartEditor, AChangeOnEachPageShowsInTheChart) {
     ASSERT_GT(colours, 200);
     const QRect check = form->LBSeries->visualItemRect(form->LBSeries->item(0));
     QTest::mouseClick(form->LBSeries->viewport(), Qt::LeftButton, {},
-                      QPoint(TChartListBox::CheckLeft + 6, check.center().y()));
+                      QPoint(TChartListBox::kCheckLeft + 6, check.center().y()));
     EXPECT_FALSE(first->Active());
     EXPECT_LT(CountPixels(Render(chart), all, Saturated), colours / 4);
     QTest::mouseClick(form->LBSeries->viewport(), Qt::LeftButton, {},
-                      QPoint(TChartListBox::CheckLeft + 6, check.center().y()));
+                      QPoint(TChartListBox::kCheckLeft + 6, check.center().y()));
     ASSERT_TRUE(first->Active());
 
     // General: a left margin of 60 moves the left axis' labels right.
@@ -337,7 +337,7 @@ TEST_F(ChartEditor, ClosingAtTheDefaultSizeStoresNoSize) {
     {
         TChartEditForm form;
         form.SetChart(chart);
-        form.resize(EditorDefaultWidth, EditorDefaultHeight);
+        form.resize(kEditorDefaultWidth, kEditorDefaultHeight);
     }
     EXPECT_EQ(ReadEditorSettingInteger("Width", -1), -1);
     EXPECT_EQ(ReadEditorSettingInteger("Height", -1), -1);

@@ -88,11 +88,11 @@ inline int IconPixels(QListWidget* list, int row, int left = 2) {
 // tests running side by side do not read each other's place and size.
 inline void IsolateEditorSettings() {
     static QTemporaryDir dir;
-    static const bool done = [] {
+    static const bool kDone = [] {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
         return true;
     }();
-    (void)done;
+    (void)kDone;
 }
 
 // The program's own tools (the chart view's annotation, which the view
@@ -122,8 +122,8 @@ protected:
         for (const char* k : {"Left", "Top", "Width", "Height", "TreeMode", "GalleryMode"})
             cb::charteditors::RemoveEditorSetting(k);
         // The program's start-up registrations, once per process.
-        static const bool registered = (cb::app::RegisterProgramTypes(), true);
-        (void)registered;
+        static const bool kRegistered = (cb::app::RegisterProgramTypes(), true);
+        (void)kRegistered;
         OpenChartView();
         chart = view->chartGraph();
         ASSERT_NE(chart, nullptr);

@@ -39,9 +39,9 @@ TEST_F(ListBoxFixture, ListsTheSeriesInChartOrder) {
 
 TEST_F(ListBoxFixture, TheCheckHidesAndShowsASeries) {
     TChartSeries* s = chart->SeriesAt(1);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, At(1, TChartListBox::CheckLeft + 6));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, At(1, TChartListBox::kCheckLeft + 6));
     EXPECT_FALSE(s->Active());
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, At(1, TChartListBox::CheckLeft + 6));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, At(1, TChartListBox::kCheckLeft + 6));
     EXPECT_TRUE(s->Active());
 }
 
@@ -49,7 +49,7 @@ TEST_F(ListBoxFixture, RadioStyleKeepsOnlyTheFirstActive) {
     list.SetCheckStyle(TCheckBoxesStyle::cbsRadio);
     EXPECT_TRUE(chart->SeriesAt(0)->Active());
     for (int i = 1; i < chart->NumberOfSeries(); ++i) EXPECT_FALSE(chart->SeriesAt(i)->Active()) << i;
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, At(2, TChartListBox::CheckLeft + 6));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, At(2, TChartListBox::kCheckLeft + 6));
     EXPECT_FALSE(chart->SeriesAt(0)->Active());
     EXPECT_TRUE(chart->SeriesAt(2)->Active());
 }
@@ -133,7 +133,7 @@ TEST_F(ListBoxFixture, F2RenamesInPlaceOverTheTitle) {
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->isVisible());
     const QRect row = list.visualItemRect(list.item(1));
-    EXPECT_EQ(editor->geometry(), QRect(TChartListBox::TitleLeft - 2, row.top(), 216, row.height() + 1));
+    EXPECT_EQ(editor->geometry(), QRect(TChartListBox::kTitleLeft - 2, row.top(), 216, row.height() + 1));
     EXPECT_EQ(editor->text().toStdString(), s->Title());
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, "Sales 2004");
@@ -158,7 +158,7 @@ TEST_F(ListBoxFixture, F2RenamesInPlaceOverTheTitle) {
     // A press on the list commits an open editor.
     QTest::keyClick(&list, Qt::Key_F2);
     editor->setText("Pressed");
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, At(0, TChartListBox::TitleLeft + 20));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, At(0, TChartListBox::kTitleLeft + 20));
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(s->Title(), "Pressed");
 }
@@ -170,7 +170,7 @@ TEST_F(ListBoxFixture, ASeriesFreedWhileItsTitleIsEditedIsLeftAlone) {
     list.TitleEditor()->setText("Too late");
     delete chart->SeriesAt(2);
     EXPECT_FALSE(list.TitleEditor()->isVisible());
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, At(0, TChartListBox::TitleLeft + 20));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, At(0, TChartListBox::kTitleLeft + 20));
     for (int i = 0; i < chart->NumberOfSeries(); ++i) EXPECT_NE(chart->SeriesAt(i)->Title(), "Too late");
 }
 
@@ -247,9 +247,9 @@ TEST_F(ListBoxFixture, CloneKeepsDataTitleAndColour) {
 }
 
 TEST_F(ListBoxFixture, HiddenSectionsMoveTheOthersLeft) {
-    EXPECT_EQ(list.SectionLeft(lbsCheck), TChartListBox::CheckLeft);
-    EXPECT_EQ(list.SectionLeft(lbsColor), TChartListBox::ColorLeft);
-    EXPECT_EQ(list.SectionLeft(lbsTitle), TChartListBox::TitleLeft);
+    EXPECT_EQ(list.SectionLeft(lbsCheck), TChartListBox::kCheckLeft);
+    EXPECT_EQ(list.SectionLeft(lbsColor), TChartListBox::kColorLeft);
+    EXPECT_EQ(list.SectionLeft(lbsTitle), TChartListBox::kTitleLeft);
     list.SetShowSeriesIcon(false);
     EXPECT_EQ(list.SectionLeft(lbsCheck), 0);
     EXPECT_EQ(list.SectionLeft(lbsTitle), 42);
@@ -362,7 +362,7 @@ TEST_F(ListBoxFixture, DoubleClicksBySection) {
     int titleIndex = -1;
     list.OnDblClickSeries = [&](int index) { titleIndex = index; };
     list.setCurrentRow(1);
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, At(1, TChartListBox::TitleLeft + 20));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, At(1, TChartListBox::kTitleLeft + 20));
     EXPECT_EQ(titleIndex, 1);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, At(1, 8));
     EXPECT_EQ(changeAsked, 1);
@@ -373,7 +373,7 @@ TEST_F(ListBoxFixture, DoubleClicksBySection) {
     TChartSeries* s = list.SeriesAtRow(1);
     s->SetColorEachPoint(true);
     cbtest::ChooseColorInNextDialog(0x00FF00);
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, At(1, TChartListBox::ColorLeft + 6));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, At(1, TChartListBox::kColorLeft + 6));
     EXPECT_EQ(s->SeriesColor(), cb::gfx::TColor(0x00FF00));
     EXPECT_FALSE(s->ColorEachPoint());
 }
@@ -381,10 +381,10 @@ TEST_F(ListBoxFixture, DoubleClicksBySection) {
 TEST_F(ListBoxFixture, TheHandShowsOverIconAndColourWhileTheyMayChange) {
     QTest::mouseMove(list.viewport(), At(0, 8));
     EXPECT_EQ(list.viewport()->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseMove(list.viewport(), At(0, TChartListBox::TitleLeft + 20));
+    QTest::mouseMove(list.viewport(), At(0, TChartListBox::kTitleLeft + 20));
     EXPECT_EQ(list.viewport()->cursor().shape(), Qt::ArrowCursor);
     list.EnableChangeColor = false;
-    QTest::mouseMove(list.viewport(), At(0, TChartListBox::ColorLeft + 6));
+    QTest::mouseMove(list.viewport(), At(0, TChartListBox::kColorLeft + 6));
     EXPECT_EQ(list.viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 

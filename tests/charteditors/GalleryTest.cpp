@@ -48,8 +48,8 @@ namespace {
 struct GalleryTest : ::testing::Test {
     void SetUp() override {
         // The program's start-up registrations, once per process.
-        static const bool registered = (cb::app::RegisterProgramTypes(), true);
-        (void)registered;
+        static const bool kRegistered = (cb::app::RegisterProgramTypes(), true);
+        (void)kRegistered;
         QSettings(QSettings::IniFormat, QSettings::UserScope, "Zivivu Software", "DezAvoze Pro").clear();
     }
     void SetMode(int mode) {

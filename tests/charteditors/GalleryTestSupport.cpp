@@ -31,7 +31,7 @@ class SettingsInTestFolder : public ::testing::Environment {
 public:
     void SetUp() override { QStandardPaths::setTestModeEnabled(true); }
 };
-const auto* const settingsEnvironment = ::testing::AddGlobalTestEnvironment(new SettingsInTestFolder);
+const auto* const kSettingsEnvironment = ::testing::AddGlobalTestEnvironment(new SettingsInTestFolder);
 }  // namespace
 
 }  // namespace editortest

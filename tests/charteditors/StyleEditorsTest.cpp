@@ -96,7 +96,7 @@ TEST(BrushDialog, HatchPatternAndTextureThenCancelRestores) {
     brush.SetStyle(cb::gfx::bsCross);
     const auto d = ShowDialog<TBrushDialog>(TEditedObject::Part(&brush, chart.get()));
     EXPECT_EQ(d->windowTitle(), "Pattern Color Editor");
-    EXPECT_EQ(d->LStyle->count(), BrushListEntries);
+    EXPECT_EQ(d->LStyle->count(), kBrushListEntries);
     EXPECT_EQ(d->LStyle->currentRow(), int(cb::gfx::bsCross));
     EXPECT_EQ(d->Button1->text(), "B&rowse...");
 
@@ -126,7 +126,7 @@ TEST(BrushDialog, HatchPatternAndTextureThenCancelRestores) {
 
 TEST(BrushDialog, PatternsAreDistinctSixteenSquareBitmaps) {
     std::set<std::vector<int>> seen;
-    for (int i = 0; i < BrushPatternEntries; ++i) {
+    for (int i = 0; i < kBrushPatternEntries; ++i) {
         auto b = MakeBrushBitmap(i);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->Width(), 16);
@@ -138,7 +138,7 @@ TEST(BrushDialog, PatternsAreDistinctSixteenSquareBitmaps) {
         EXPECT_TRUE(seen.insert(bits).second) << "pattern " << i << " repeats another";
     }
     EXPECT_EQ(MakeBrushBitmap(-1), nullptr);
-    EXPECT_EQ(MakeBrushBitmap(BrushPatternEntries + BrushTextureEntries), nullptr);
+    EXPECT_EQ(MakeBrushBitmap(kBrushPatternEntries + kBrushTextureEntries), nullptr);
 }
 
 TEST(BrushDialog, PictureFileLoadsAsBitmapOfItsSizeAndBadFilesAreNamed) {

@@ -19,44 +19,44 @@ using namespace cetest;
 namespace {
 
 // Centres of the panel's bars in a drawing of width x height.
-std::vector<QPoint> BarCentres(const BarPanel& Panel, int Width, int Height) {
+std::vector<QPoint> BarCentres(const BarPanel& panel, int width, int height) {
     std::vector<QPoint> points;
-    for (const Bar& b : Panel.bars) {
-        const TRect r = Panel.BarRect(b, Width, Height);
+    for (const Bar& b : panel.bars) {
+        const TRect r = panel.BarRect(b, width, height);
         points.push_back({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
     }
-    points.push_back({Width - 3, 3});  // background
+    points.push_back({width - 3, 3});  // background
     return points;
 }
 
-QRgb At(const QJsonObject& Info, int I) {
-    const QJsonArray p = Info["at"].toArray()[I].toArray();
+QRgb At(const QJsonObject& info, int i) {
+    const QJsonArray p = info["at"].toArray()[i].toArray();
     return qRgb(p[0].toInt(), p[1].toInt(), p[2].toInt());
 }
 
 // The channel that stands out: 0 red, 1 green, 2 blue, -1 none (grey).
-int Dominant(QRgb C) {
-    const int v[3] = {qRed(C), qGreen(C), qBlue(C)};
+int Dominant(QRgb c) {
+    const int v[3] = {qRed(c), qGreen(c), qBlue(c)};
     for (int i = 0; i < 3; ++i)
         if (v[i] >= 96 && v[i] > v[(i + 1) % 3] + 64 && v[i] > v[(i + 2) % 3] + 64) return i;
     return -1;
 }
 
 // The bars are red, green and blue, the background white.
-void ExpectBarColours(const QJsonObject& Info, const std::string& What) {
-    SCOPED_TRACE(What);
-    ASSERT_EQ(Info["at"].toArray().size(), 4);
-    EXPECT_EQ(Dominant(At(Info, 0)), 0);
-    EXPECT_EQ(Dominant(At(Info, 1)), 1);
-    EXPECT_EQ(Dominant(At(Info, 2)), 2);
-    EXPECT_GE(qGray(At(Info, 3)), 240);
+void ExpectBarColours(const QJsonObject& info, const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(info["at"].toArray().size(), 4);
+    EXPECT_EQ(Dominant(At(info, 0)), 0);
+    EXPECT_EQ(Dominant(At(info, 1)), 1);
+    EXPECT_EQ(Dominant(At(info, 2)), 2);
+    EXPECT_GE(qGray(At(info, 3)), 240);
 }
 
 // The first page of Pdf as PNG: per bar colour (red, green, blue) the pixels
 // of that colour and their mean x, and whether dark text pixels are there.
-QJsonObject BarsOnPage(const std::string& Pdf) {
-    const std::string page = Pdf.substr(0, Pdf.size() - 4) + "-page";
-    const ToolRun png = RunProgram("/usr/bin/pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", Pdf, page});
+QJsonObject BarsOnPage(const std::string& pdf) {
+    const std::string page = pdf.substr(0, pdf.size() - 4) + "-page";
+    const ToolRun png = RunProgram("/usr/bin/pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", pdf, page});
     if (png.code != 0) ADD_FAILURE() << png.err;
     const ToolRun probe = RunProgram("/usr/bin/python3", {"-c", R"(
 import json, sys

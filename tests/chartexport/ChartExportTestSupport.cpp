@@ -160,7 +160,7 @@ std::string ReadFile(const std::string& fileName) {
     return s.str();
 }
 
-void PackMetafile(const std::string& File, const std::string& Ods, int Width, int Height) {
+void PackMetafile(const std::string& file, const std::string& ods, int width, int height) {
     const ToolRun pack = RunProgram("/usr/bin/python3",
                                     {"-c", R"(
 import sys, zipfile
@@ -190,14 +190,14 @@ z.writestr('content.xml', content)
 z.write(sys.argv[1], name)
 z.close()
 )",
-                                     File, Ods, std::to_string(Width * 2.54 / 96), std::to_string(Height * 2.54 / 96)});
+                                     file, ods, std::to_string(width * 2.54 / 96), std::to_string(height * 2.54 / 96)});
     if (pack.code != 0) ADD_FAILURE() << pack.err;
 }
 
-void PrintWithLibreOffice(const std::vector<std::string>& Documents, const std::string& Dir) {
+void PrintWithLibreOffice(const std::vector<std::string>& documents, const std::string& dir) {
     std::vector<std::string> args = {
-        "-env:UserInstallation=file://" + Dir + "/profile", "--headless", "--convert-to", "pdf", "--outdir", Dir};
-    args.insert(args.end(), Documents.begin(), Documents.end());
+        "-env:UserInstallation=file://" + dir + "/profile", "--headless", "--convert-to", "pdf", "--outdir", dir};
+    args.insert(args.end(), documents.begin(), documents.end());
     const ToolRun convert = RunProgram("/usr/bin/soffice", args);
     if (convert.code != 0) ADD_FAILURE() << convert.err;
 }

@@ -62,10 +62,10 @@ std::string ReadFile(const std::string& fileName);
 // A spreadsheet document Ods with the metafile File placed on its page at
 // Width x Height pixels (96 dpi): LibreOffice lays it out as its drawing
 // program draws metafiles.
-void PackMetafile(const std::string& File, const std::string& Ods, int Width = 400, int Height = 250);
+void PackMetafile(const std::string& file, const std::string& ods, int width = 400, int height = 250);
 // The documents printed to PDF beside them by LibreOffice, all in one run
 // (its start is the slow part).
-void PrintWithLibreOffice(const std::vector<std::string>& Documents, const std::string& Dir);
+void PrintWithLibreOffice(const std::vector<std::string>& documents, const std::string& dir);
 // Answers the next save dialog with answer(dialog) once it is up.
 void AnswerSaveDialog(const std::function<void(QFileDialog&)>& answer);
 // Keeps a picture of the widget in the build's "screenshots" folder.

@@ -18,19 +18,19 @@ namespace {
 class CountingNavigator : public TCustomPlotNavigator {
 public:
     void EnableButtons() override {
-        for (int i = 0; i < PlotNavButtonCount; ++i) Button(TPlotNavigateBtn(i))->setEnabled(true);
+        for (int i = 0; i < kPlotNavButtonCount; ++i) Button(TPlotNavigateBtn(i))->setEnabled(true);
     }
     void BtnClick(TPlotNavigateBtn index) override {
         ++clicks[index];
         TCustomPlotNavigator::BtnClick(index);
     }
-    int clicks[PlotNavButtonCount] = {};
+    int clicks[kPlotNavButtonCount] = {};
 };
 
 TEST(Navigator, NewBarShowsFourDisabledButtonsWithHints) {
     TCustomPlotNavigator nav;
     const char* hints[] = {"First", "Prior", "Next", "Last", "Insert", "Delete", "Edit", "Post", "Cancel"};
-    for (int i = 0; i < PlotNavButtonCount; ++i) {
+    for (int i = 0; i < kPlotNavButtonCount; ++i) {
         auto* b = nav.Button(TPlotNavigateBtn(i));
         EXPECT_EQ(b->isVisibleTo(&nav), i < 4) << i;
         EXPECT_FALSE(b->isEnabled());

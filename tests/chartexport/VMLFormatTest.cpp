@@ -22,15 +22,15 @@ using namespace cetest;
 
 namespace {
 
-std::vector<std::string> Lines(const cb::rtl::TStringList& L) {
+std::vector<std::string> Lines(const cb::rtl::TStringList& l) {
     std::vector<std::string> v;
-    for (int i = 0; i < L.Count(); ++i) v.push_back(L[i]);
+    for (int i = 0; i < l.Count(); ++i) v.push_back(l[i]);
     return v;
 }
 
-bool Has(const cb::rtl::TStringList& L, const std::string& Part) {
-    for (int i = 0; i < L.Count(); ++i)
-        if (L[i].find(Part) != std::string::npos) return true;
+bool Has(const cb::rtl::TStringList& l, const std::string& part) {
+    for (int i = 0; i < l.Count(); ++i)
+        if (l[i].find(part) != std::string::npos) return true;
     return false;
 }
 

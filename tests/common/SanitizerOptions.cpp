@@ -26,7 +26,7 @@ struct TChildOptions {
         setenv("UBSAN_OPTIONS", kUbsanOptions, 0);
         setenv("LSAN_OPTIONS", kLsanOptions, 0);
     }
-} const gChildOptions;
+} const kChildOptions;
 
 }  // namespace
 

@@ -21,11 +21,11 @@ using namespace cb::extras;
 
 namespace {
 
-const std::string HelpFile = std::string(CB_BIN_DIR) + "/help/Tavo.chm";
+const std::string kHelpFile = std::string(CB_BIN_DIR) + "/help/Tavo.chm";
 
-const std::vector<std::string> ProgramTopics = {"introduction.htm", "grid view.htm",  "grid menu.htm",
-                                                "chart view.htm",   "left menu.htm",  "member selection.htm",
-                                                "publishing.htm",   "local cubes.htm"};
+const std::vector<std::string> kProgramTopics = {"introduction.htm", "grid view.htm",  "grid menu.htm",
+                                                 "chart view.htm",   "left menu.htm",  "member selection.htm",
+                                                 "publishing.htm",   "local cubes.htm"};
 
 // Everything the hook keeps process-wide, put back after each test.
 class Help : public ::testing::Test {
@@ -73,11 +73,11 @@ TEST(HelpPath, ComposedFromFileTopicAndWindow) {
 // chmlib itself reads the file the build compiled: every topic is there
 // and holds its page.
 TEST(HelpFileBuilt, ChmlibListsEveryTopic) {
-    chmFile* h = chm_open(HelpFile.c_str());
-    ASSERT_NE(h, nullptr) << HelpFile;
+    chmFile* h = chm_open(kHelpFile.c_str());
+    ASSERT_NE(h, nullptr) << kHelpFile;
     std::vector<std::string> paths;
     chm_enumerate(h, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, CollectPath, &paths);
-    for (const auto& topic : ProgramTopics) {
+    for (const auto& topic : kProgramTopics) {
         EXPECT_NE(std::find(paths.begin(), paths.end(), "/" + topic), paths.end()) << topic;
         chmUnitInfo ui{};
         ASSERT_EQ(chm_resolve_object(h, ("/" + topic).c_str(), &ui), CHM_RESOLVE_SUCCESS) << topic;
@@ -86,19 +86,19 @@ TEST(HelpFileBuilt, ChmlibListsEveryTopic) {
                   LONGINT64(ui.length));
         EXPECT_NE(page.find("<title>"), std::string::npos) << topic;
         // Links between topics name topics that are in the file.
-        static const std::regex href("href=\"([^\"#:]+)\"");
-        for (std::sregex_iterator it(page.begin(), page.end(), href), end; it != end; ++it)
-            EXPECT_NE(std::find(ProgramTopics.begin(), ProgramTopics.end(), (*it)[1].str()), ProgramTopics.end())
+        static const std::regex kHref("href=\"([^\"#:]+)\"");
+        for (std::sregex_iterator it(page.begin(), page.end(), kHref), end; it != end; ++it)
+            EXPECT_NE(std::find(kProgramTopics.begin(), kProgramTopics.end(), (*it)[1].str()), kProgramTopics.end())
                 << topic << " links to " << (*it)[1].str();
     }
     chm_close(h);
 
-    TChmFile ours(HelpFile);
-    EXPECT_EQ(ours.Topics().size(), ProgramTopics.size());
+    TChmFile ours(kHelpFile);
+    EXPECT_EQ(ours.Topics().size(), kProgramTopics.size());
     EXPECT_EQ(ours.DefaultTopic(), "introduction.htm");
     const auto contents = ours.Contents();
-    ASSERT_EQ(contents.size(), ProgramTopics.size());
-    for (std::size_t i = 0; i < contents.size(); ++i) EXPECT_EQ(contents[i].second, ProgramTopics[i]);
+    ASSERT_EQ(contents.size(), kProgramTopics.size());
+    for (std::size_t i = 0; i < contents.size(); ++i) EXPECT_EQ(contents[i].second, kProgramTopics[i]);
     EXPECT_EQ(contents[1].first, "Grid view");
     EXPECT_FALSE(ours.Read("nothing.htm").has_value());
 }
@@ -124,7 +124,7 @@ TEST(HelpFileBuilt, BadFilesGiveClearErrors) {
 }
 
 TEST_F(Help, WindowShowsTopicsFollowsLinksAndTellsWhatIsMissing) {
-    ASSERT_EQ(HHHelpTopic(HelpFile, "grid view.htm", "", hhkApi), HH_CODE_OK);
+    ASSERT_EQ(HHHelpTopic(kHelpFile, "grid view.htm", "", hhkApi), HH_CODE_OK);
     THelpWindow* w = HHHelpWindow();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
@@ -132,7 +132,7 @@ TEST_F(Help, WindowShowsTopicsFollowsLinksAndTellsWhatIsMissing) {
     EXPECT_EQ(w->CurrentTopic(), "/grid view.htm");
     EXPECT_NE(w->PageText().find("The grid view shows the current view of the cube"), std::string::npos);
     EXPECT_EQ(w->windowTitle().toStdString(), "Help - Grid view");
-    ASSERT_EQ(w->TopicList()->count(), int(ProgramTopics.size()));
+    ASSERT_EQ(w->TopicList()->count(), int(kProgramTopics.size()));
     EXPECT_EQ(w->TopicList()->item(0)->text().toStdString(), "Introduction");
     ASSERT_NE(w->TopicList()->currentItem(), nullptr);
     EXPECT_EQ(w->TopicList()->currentItem()->text().toStdString(), "Grid view");
@@ -169,10 +169,10 @@ TEST_F(Help, WindowShowsTopicsFollowsLinksAndTellsWhatIsMissing) {
 
     // A missing topic and a missing file give a message in the window, and
     // the same window is reused.
-    EXPECT_EQ(HHHelpTopic(HelpFile, "no such page.htm", "", hhkApi), HH_CODE_OK);
+    EXPECT_EQ(HHHelpTopic(kHelpFile, "no such page.htm", "", hhkApi), HH_CODE_OK);
     EXPECT_EQ(HHHelpWindow(), w);
     EXPECT_EQ(w->CurrentTopic(), "");
-    EXPECT_EQ(w->Message(), "The topic \"/no such page.htm\" is not in the help file \"" + HelpFile + "\".");
+    EXPECT_EQ(w->Message(), "The topic \"/no such page.htm\" is not in the help file \"" + kHelpFile + "\".");
     EXPECT_NE(w->PageText().find("no such page.htm"), std::string::npos);
     w->grab().save(QString(CB_BIN_DIR) + "/../screenshots/help_window_missing_topic.png");
 
@@ -180,7 +180,7 @@ TEST_F(Help, WindowShowsTopicsFollowsLinksAndTellsWhatIsMissing) {
     EXPECT_EQ(w->Message(), "The help file \"" + dir.file("gone.chm") + "\" was not found.");
 
     // An empty topic opens the file's default topic.
-    HHHelpTopic(HelpFile, "", "", hhkApi);
+    HHHelpTopic(kHelpFile, "", "", hhkApi);
     EXPECT_EQ(w->CurrentTopic(), "/introduction.htm");
     EXPECT_TRUE(warnings.empty());
 
@@ -200,8 +200,8 @@ TEST_F(Help, CodesOfTheHosts) {
     };
     for (const auto& c : cases) {
         HHState().hhInstalled = c.installed;
-        EXPECT_EQ(HHHelpTopic(HelpFile, "grid view.htm", "", c.host), c.code) << c.host;
-        EXPECT_EQ(HHHelpContext(HelpFile, 12, "", c.host), c.code) << c.host;
+        EXPECT_EQ(HHHelpTopic(kHelpFile, "grid view.htm", "", c.host), c.code) << c.host;
+        EXPECT_EQ(HHHelpContext(kHelpFile, 12, "", c.host), c.code) << c.host;
     }
     EXPECT_EQ(HHHelpWindow(), nullptr);
     EXPECT_TRUE(warnings.empty());  // only the hook's context display warns
@@ -247,7 +247,7 @@ TEST_F(Help, HookTakesOverTheHelpEventAndPutsTheOldOneBack) {
     int previousCalls = 0;
     ApplicationHelpEvent() = [&](unsigned, std::intptr_t, bool&) { return ++previousCalls, false; };
     {
-        THookHelpSystem hook(HelpFile, "", hhkApi);
+        THookHelpSystem hook(kHelpFile, "", hhkApi);
         std::vector<int> contexts;
         hook.ContextProc = [&](int c) { contexts.push_back(c); };
         std::vector<std::tuple<int, int, int>> popups;
@@ -302,8 +302,8 @@ TEST_F(Help, DebugLogLines) {
     std::filesystem::remove(HHLogFileName());
     for (const char* line : {"-", "=", "!plain", "", "ShowTopic(\"a\", 0)", "-x"}) HHLogLine(line);
     const std::string log = cbtest::readFile(HHLogFileName());
-    static const std::regex expected("-{79}\n={79}\nplain\n\\S.*   \n\\S.*   ShowTopic\\(\"a\", 0\\)\nx\n");
-    EXPECT_TRUE(std::regex_match(log, expected)) << log;
+    static const std::regex kExpected("-{79}\n={79}\nplain\n\\S.*   \n\\S.*   ShowTopic\\(\"a\", 0\\)\nx\n");
+    EXPECT_TRUE(std::regex_match(log, kExpected)) << log;
 
     // "debug.debug" beside the program turns it on without arguments.
     HHSetupState({"prog"}, dir.file("prog"));

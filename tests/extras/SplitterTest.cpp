@@ -38,9 +38,9 @@ struct LeftPane {
 
 // Presses at From, moves the pointer by Delta and releases it there; the
 // splitter moves under the pointer meanwhile.
-void Drag(TKitSplitter* s, QPoint From, QPoint Delta) {
-    const QPoint target = s->mapToGlobal(From) + Delta;
-    QTest::mousePress(s, Qt::LeftButton, {}, From);
+void Drag(TKitSplitter* s, QPoint from, QPoint delta) {
+    const QPoint target = s->mapToGlobal(from) + delta;
+    QTest::mousePress(s, Qt::LeftButton, {}, from);
     QMouseEvent move(QEvent::MouseMove, QPointF(s->mapFromGlobal(target)), QPointF(target), Qt::NoButton,
                      Qt::LeftButton, {});
     QApplication::sendEvent(s, &move);

@@ -14,7 +14,7 @@ const std::string& FixtureDir() {
     // Made once per build and shared by the test processes: written to a
     // folder of its own, then renamed into place.
     namespace fs = std::filesystem;
-    static const std::string path = [] {
+    static const std::string kPath = [] {
         // One folder per version of the script, so that no process removes
         // a folder another one reads.
         const fs::path script = CB_SOURCE_DIR "/tests/gif/make_fixtures.py";
@@ -34,7 +34,7 @@ const std::string& FixtureDir() {
         if (ec) fs::remove_all(tmp, ec);  // another process was first
         return dir.string();
     }();
-    return path;
+    return kPath;
 }
 
 std::string Fixture(const std::string& name) {

@@ -381,13 +381,13 @@ TEST(ClipboardTest, RichCellsAreCopiedAsTheirPlainText) {
     clip.CopySelection();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     EXPECT_EQ(data->text().toStdString(), "Hello bold\t2:1");
-    EXPECT_EQ(data->data(RichTextMimeType).toStdString(), rich) << "the rich text itself as rich text";
+    EXPECT_EQ(data->data(kRichTextMimeType).toStdString(), rich) << "the rich text itself as rich text";
 
     // A grid of plain texts (a cube's captions) copies them as they stand.
     grid.PlainTextCells = true;
     clip.CopySelection();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), rich + "\t2:1");
-    EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasFormat(RichTextMimeType));
+    EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasFormat(kRichTextMimeType));
 }
 
 TEST(ClipboardTest, SmartFillOfTheWidestIntegersKeepsCounting) {
@@ -453,8 +453,8 @@ TEST(ClipboardX11, DISABLED_Child) {
     grid.Navigation.AllowFmtClipboard = true;
     clip.CopySelection();
     std::string targets = RunServing("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"});
-    EXPECT_NE(targets.find(GridCellsMimeType), std::string::npos) << targets;
-    std::string stream = RunServing("xclip", {"-o", "-selection", "clipboard", "-t", GridCellsMimeType});
+    EXPECT_NE(targets.find(kGridCellsMimeType), std::string::npos) << targets;
+    std::string stream = RunServing("xclip", {"-o", "-selection", "clipboard", "-t", kGridCellsMimeType});
     EXPECT_EQ(stream.substr(0, 4), "CBGC");
 }
 

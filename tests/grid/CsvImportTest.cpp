@@ -25,7 +25,7 @@ struct CsvFile {
 };
 
 // Every file uses the comma, so LibreOffice reads them all with one filter.
-const CsvFile Files[] = {
+const CsvFile kFiles[] = {
     {"quotes", "a,\"b,c\",\"d\"\"e\"\r\n1,2,3\r\n\"\",\"x\"\"\",z\r\n"},
     {"newlines", "id,text\n1,\"line one\nline two\"\n2,\"tab\there, comma, too\"\n"},
     {"bom_unicode", "\xEF\xBB\xBFname,city\nJ\xC3\xBCrgen,Z\xC3\xBCrich\n\xE6\x9D\xB1\xE4\xBA\xAC,"
@@ -100,7 +100,7 @@ TEST(CsvImportTest, AgreesWithPythonAndLibreOffice) {
     cbtest::TempDir dir;
     std::string names;
     std::string paths;
-    for (const auto& f : Files) {
+    for (const auto& f : kFiles) {
         cbtest::writeFile(dir.file(std::string(f.name) + ".csv"), f.data);
         names += std::string(" ") + f.name;
         paths += " '" + dir.file(std::string(f.name) + ".csv") + "'";
@@ -120,7 +120,7 @@ TEST(CsvImportTest, AgreesWithPythonAndLibreOffice) {
     QJsonObject expected = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
     ASSERT_FALSE(expected.isEmpty()) << json;
 
-    for (const auto& f : Files) {
+    for (const auto& f : kFiles) {
         SCOPED_TRACE(f.name);
         TExtStringGrid grid;
         grid.SetColCount(1);

@@ -109,7 +109,7 @@ struct TEditCase {
 
 // Every case edits cell (2, 2), which holds "old".
 const std::vector<TEditCase>& TextCases() {
-    static const std::vector<TEditCase> cases = {
+    static const std::vector<TEditCase> kCases = {
         {"typed and Enter",
          edNormal,
          TStart::Type,
@@ -243,7 +243,7 @@ const std::vector<TEditCase>& TextCases() {
          {"validate 2,2 s3cret", "changed 2,2", "done"}},
         {"password Escape", edPassword, TStart::F2, "zz", TEnd::Escape, TCheck::Accept, "old", {"done"}},
     };
-    return cases;
+    return kCases;
 }
 
 void RunCase(EditingGrid& t, const TEditCase& c) {

@@ -63,7 +63,7 @@ struct TKindCase {
     std::optional<TOpen> Open = TOpen::F2;
 };
 
-constexpr std::nullopt_t Typed = std::nullopt;
+constexpr std::nullopt_t kTyped = std::nullopt;
 
 const std::string kChanged = "changed 2,2";
 
@@ -186,7 +186,7 @@ std::vector<TKindCase> KindCases() {
          Qt::Key_Return,
          "42",
          {"validate 2,2 42", kChanged, "done"},
-         Typed},
+         kTyped},
         {"edit with button started by typing",
          edEditBtn,
          "a",
@@ -194,7 +194,7 @@ std::vector<TKindCase> KindCases() {
          Qt::Key_Tab,
          "zz",
          {"validate 2,2 zz", kChanged, "done"},
-         Typed},
+         kTyped},
         {"edit combo started by typing, refused Escape",
          edComboEdit,
          "Red",
@@ -202,7 +202,7 @@ std::vector<TKindCase> KindCases() {
          Qt::Key_Escape,
          "Red",
          {"done"},
-         Typed},
+         kTyped},
     };
 }
 

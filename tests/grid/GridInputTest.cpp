@@ -146,7 +146,7 @@ protected:
 
 using Events = std::vector<std::string>;
 
-const char* const ItemsType = "application/x-cubebrowser-dimension-item";
+const char* const kItemsType = "application/x-cubebrowser-dimension-item";
 
 TEST_F(GridInput, ClickMovesTheCellThenFiresClickCellAndReleaseFiresClickThenMouseUp) {
     QTest::mouseClick(&Grid, Qt::LeftButton, {}, At(2, 3));
@@ -202,7 +202,7 @@ TEST_F(GridInput, GesturesFireTheirEventsInOrder) {
     Grid.OnExec = [&](QMimeData* data) { Log.push_back("drag " + data->text().toStdString()); };
     Grid.OnDragOver = [&](QObject*, const QMimeData*, int, int, bool&) { Log.push_back("DragOver"); };
     Grid.OnDragDrop = [&](QObject*, const QMimeData* d, int, int) {
-        Log.push_back("DragDrop " + d->data(ItemsType).toStdString());
+        Log.push_back("DragDrop " + d->data(kItemsType).toStdString());
     };
     Grid.OnOleDrop = [&](QObject*, int row, int col, const std::string& text, bool&) {
         Log.push_back(Cell("OleDrop", row, col) + " " + text);
@@ -214,7 +214,7 @@ TEST_F(GridInput, GesturesFireTheirEventsInOrder) {
         Log.push_back("OleDropped " + std::to_string(r.Left) + "," + std::to_string(r.Top) + "-" +
                       std::to_string(r.Right) + "," + std::to_string(r.Bottom));
     };
-    Grid.AcceptedDragTypes = {ItemsType};
+    Grid.AcceptedDragTypes = {kItemsType};
     Grid.WheelScrollLines = 3;
     Grid.SetOptions(Grid.Options() | goColSizing);
     const int page = Grid.VisibleRowCount();
@@ -347,7 +347,7 @@ TEST_F(GridInput, GesturesFireTheirEventsInOrder) {
          {},
          [&] {
              QMimeData item;
-             item.setData(ItemsType, "[Customer]");
+             item.setData(kItemsType, "[Customer]");
              DragOnto(Grid, item, At(2, 3));
          },
          {"DragOver", "DragOver", "DragOver", "DragDrop [Customer]", "cell 1,1"}},
@@ -1260,7 +1260,7 @@ TEST_F(GridInput, HeaderDragCarriesTheColumnToAHeaderOfAnotherGrid) {
     };
     std::vector<TDropResult> results;
     Grid.OnExec = [&](QMimeData* data) {
-        EXPECT_TRUE(data->hasFormat(GridColumnMimeType));
+        EXPECT_TRUE(data->hasFormat(kGridColumnMimeType));
         results.push_back(DragOnto(target, *data, QPoint(target.CellRect(2, 0).Left + 5, 5)));
         results.push_back(
             DragOnto(target, *data, QPoint(target.CellRect(2, 3).Left + 5, target.CellRect(2, 3).Top + 5)));
@@ -1319,7 +1319,7 @@ TEST_F(GridInput, RichTextIsTakenOnlyByAGridThatEnablesIt) {
     Grid.DragDropSettings.OleDropTarget = true;
     Grid.DragDropSettings.OleDropRTF = true;
     QMimeData rich;
-    rich.setData(RichTextMimeType, "{\\rtf1 bold}");
+    rich.setData(kRichTextMimeType, "{\\rtf1 bold}");
     EXPECT_TRUE(DragOnto(Grid, rich, At(2, 2)).DropAccepted);
     EXPECT_EQ(Grid.Cells(2, 2), "{\\rtf1 bold}");
     // The other grid did not enable rich text: enabling it on one grid does

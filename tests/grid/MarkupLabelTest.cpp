@@ -123,7 +123,7 @@ TEST_F(Label, HintsAutoSizeAndInvisibleBlink) {
 
 TEST(HintWindow, SizeAndPlacementOnTheScreen) {
     THTMLHintWindow hint;
-    const TRect m = hint.CalcHintRect(THTMLHintWindow::MaxHintWidth, "short <b>hint</b>");
+    const TRect m = hint.CalcHintRect(THTMLHintWindow::kMaxHintWidth, "short <b>hint</b>");
     EXPECT_GT(m.Right, 0);
     const TRect screen{0, 0, 1000, 800};
     const struct {
@@ -155,8 +155,8 @@ TEST(HintWindow, SizeAndPlacementOnTheScreen) {
     std::string longText;
     for (int i = 0; i < 60; ++i) longText += "wordy ";
     hint.ActivateHint({0, 0, 0, 0}, longText);
-    EXPECT_LE(hint.width(), THTMLHintWindow::MaxHintWidth + 16);
-    EXPECT_GT(hint.TextHeight(), THTMLHintWindow::MaxHintWidth / 100);
+    EXPECT_LE(hint.width(), THTMLHintWindow::kMaxHintWidth + 16);
+    EXPECT_GT(hint.TextHeight(), THTMLHintWindow::kMaxHintWidth / 100);
     QImage img = hint.grab().toImage();
     int lastInkRow = -1;
     for (int y = 0; y < img.height() - 2; ++y)

@@ -206,7 +206,7 @@ TEST(MarkupControls, SizesParseAndRewrite) {
         {"<control type=\"CHECK\" id=\"a\" width=\"70\">", 16, 16},
         {"<control type=\"RADIO\" id=\"a\" width=\"70\">", 16, 16},
         {"<control type=\"BUTTON\" id=\"a\" width=\"90\">", 90, 24},
-        {"<control type=\"BUTTON\" id=\"a\" width=\"90px\">", HTMLControlDefaultWidth, 24},
+        {"<control type=\"BUTTON\" id=\"a\" width=\"90px\">", kHTMLControlDefaultWidth, 24},
         {"<control type=\"EDIT\" id=\"a\">", 0, gh},  // no WIDTH: ignored
     };
     for (const auto& s : sizes) {

@@ -54,7 +54,7 @@ TEST(RowStore, TextsOfEveryLengthReadBackExactly) {
     // The lengths around each form's limit, and bytes a C string would cut.
     std::vector<std::string> texts;
     for (std::size_t n : {std::size_t(1), std::size_t(6), std::size_t(7), std::size_t(8), std::size_t(100),
-                          celltext::MaxArenaText, celltext::MaxArenaText + 1, std::size_t(1) << 20}) {
+                          celltext::kMaxArenaText, celltext::kMaxArenaText + 1, std::size_t(1) << 20}) {
         std::string t(n, '\0');
         for (std::size_t i = 0; i < n; ++i) t[i] = char((i * 37 + n) % 256);
         texts.push_back(t);
@@ -103,7 +103,7 @@ TEST(RowStore, ArenaChunksGoBackWithTheirTexts) {
                 g->SetRawCellText(c, r, t);
                 bytes += t.size();
             }
-        EXPECT_LE(celltext::ChunkCount(), before + bytes / (celltext::ArenaChunkBytes - 64) + 2);
+        EXPECT_LE(celltext::ChunkCount(), before + bytes / (celltext::kArenaChunkBytes - 64) + 2);
         EXPECT_EQ(g->Cells(3, 19999), "3:19999 written again");
     }
     // The thread keeps its current chunk.

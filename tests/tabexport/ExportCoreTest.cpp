@@ -34,9 +34,9 @@ protected:
     }
 };
 
-TTable Numbered(int Rows) {
+TTable Numbered(int rows) {
     TTable t{{"head"}};
-    for (int r = 1; r < Rows; ++r) t.push_back({"r" + std::to_string(r)});
+    for (int r = 1; r < rows; ++r) t.push_back({"r" + std::to_string(r)});
     return t;
 }
 

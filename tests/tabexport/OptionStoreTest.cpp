@@ -16,113 +16,113 @@ using cb::rtl::TMemIniFile;
 
 namespace {
 
-std::vector<std::string> Items(const cb::rtl::TStringList& L) {
+std::vector<std::string> Items(const cb::rtl::TStringList& l) {
     std::vector<std::string> v;
-    for (int i = 0; i < L.Count(); ++i) v.push_back(L[i]);
+    for (int i = 0; i < l.Count(); ++i) v.push_back(l[i]);
     return v;
 }
 
 // Every common setting away from its default.
-void SetCommon(TTabExportFormatText& E) {
-    E.GoToFirstRecord = false;
-    E.ExportEmpty = false;
-    E.CurrentRecordOnly = true;
-    E.ExportRecCount = 17;
-    E.SkipRecCount = 3;
-    E.OnlyVisibleFields = true;
-    E.AutoCalcStrType = true;
-    E.CaptionRow = 2;
-    E.ExportedFields = {"Name", "Größe"};
-    E.FileName = "/tmp/out file.xls";
-    E.ShowFile = true;
-    E.PrintFile = true;
-    E.Header = {"Report", "second line"};
-    E.Footer = {"end"};
-    E.AllowCaptions = false;
-    E.Captions = {"Name=Full name"};
-    E.Formats().SetIntegerFormat("#0");
-    E.Formats().SetFloatFormat("0.000");
-    E.Formats().SetDateFormat("yyyy-mm-dd");
-    E.Formats().SetTimeFormat("hh:nn");
-    E.Formats().SetDateTimeFormat("yyyy-mm-dd hh:nn");
-    E.Formats().SetCurrencyFormat("0.00 EUR");
-    E.Formats().SetBooleanTrue("yes");
-    E.Formats().SetBooleanFalse("no");
-    E.Formats().SetNullString("n/a");
-    E.UserFormats = {"Price=0.00"};
+void SetCommon(TTabExportFormatText& e) {
+    e.GoToFirstRecord = false;
+    e.ExportEmpty = false;
+    e.CurrentRecordOnly = true;
+    e.ExportRecCount = 17;
+    e.SkipRecCount = 3;
+    e.OnlyVisibleFields = true;
+    e.AutoCalcStrType = true;
+    e.CaptionRow = 2;
+    e.ExportedFields = {"Name", "Größe"};
+    e.FileName = "/tmp/out file.xls";
+    e.ShowFile = true;
+    e.PrintFile = true;
+    e.Header = {"Report", "second line"};
+    e.Footer = {"end"};
+    e.AllowCaptions = false;
+    e.Captions = {"Name=Full name"};
+    e.Formats().SetIntegerFormat("#0");
+    e.Formats().SetFloatFormat("0.000");
+    e.Formats().SetDateFormat("yyyy-mm-dd");
+    e.Formats().SetTimeFormat("hh:nn");
+    e.Formats().SetDateTimeFormat("yyyy-mm-dd hh:nn");
+    e.Formats().SetCurrencyFormat("0.00 EUR");
+    e.Formats().SetBooleanTrue("yes");
+    e.Formats().SetBooleanFalse("no");
+    e.Formats().SetNullString("n/a");
+    e.UserFormats = {"Price=0.00"};
 }
 
-void ExpectCommon(TTabExportFormatText& A, TTabExportFormatText& B) {
-    EXPECT_EQ(A.GoToFirstRecord, B.GoToFirstRecord);
-    EXPECT_EQ(A.ExportEmpty, B.ExportEmpty);
-    EXPECT_EQ(A.CurrentRecordOnly, B.CurrentRecordOnly);
-    EXPECT_EQ(A.ExportRecCount, B.ExportRecCount);
-    EXPECT_EQ(A.SkipRecCount, B.SkipRecCount);
-    EXPECT_EQ(A.OnlyVisibleFields, B.OnlyVisibleFields);
-    EXPECT_EQ(A.AutoCalcStrType, B.AutoCalcStrType);
-    EXPECT_EQ(A.CaptionRow, B.CaptionRow);
-    EXPECT_EQ(Items(A.ExportedFields), Items(B.ExportedFields));
-    EXPECT_EQ(A.FileName, B.FileName);
-    EXPECT_EQ(A.ShowFile, B.ShowFile);
-    EXPECT_EQ(A.PrintFile, B.PrintFile);
-    EXPECT_EQ(Items(A.Header), Items(B.Header));
-    EXPECT_EQ(Items(A.Footer), Items(B.Footer));
-    EXPECT_EQ(A.AllowCaptions, B.AllowCaptions);
-    EXPECT_EQ(Items(A.Captions), Items(B.Captions));
-    EXPECT_EQ(A.Formats().IntegerFormat(), B.Formats().IntegerFormat());
-    EXPECT_EQ(A.Formats().FloatFormat(), B.Formats().FloatFormat());
-    EXPECT_EQ(A.Formats().DateFormat(), B.Formats().DateFormat());
-    EXPECT_EQ(A.Formats().TimeFormat(), B.Formats().TimeFormat());
-    EXPECT_EQ(A.Formats().DateTimeFormat(), B.Formats().DateTimeFormat());
-    EXPECT_EQ(A.Formats().CurrencyFormat(), B.Formats().CurrencyFormat());
-    EXPECT_EQ(A.Formats().BooleanTrue(), B.Formats().BooleanTrue());
-    EXPECT_EQ(A.Formats().BooleanFalse(), B.Formats().BooleanFalse());
-    EXPECT_EQ(A.Formats().NullString(), B.Formats().NullString());
-    EXPECT_EQ(Items(A.UserFormats), Items(B.UserFormats));
+void ExpectCommon(TTabExportFormatText& a, TTabExportFormatText& b) {
+    EXPECT_EQ(a.GoToFirstRecord, b.GoToFirstRecord);
+    EXPECT_EQ(a.ExportEmpty, b.ExportEmpty);
+    EXPECT_EQ(a.CurrentRecordOnly, b.CurrentRecordOnly);
+    EXPECT_EQ(a.ExportRecCount, b.ExportRecCount);
+    EXPECT_EQ(a.SkipRecCount, b.SkipRecCount);
+    EXPECT_EQ(a.OnlyVisibleFields, b.OnlyVisibleFields);
+    EXPECT_EQ(a.AutoCalcStrType, b.AutoCalcStrType);
+    EXPECT_EQ(a.CaptionRow, b.CaptionRow);
+    EXPECT_EQ(Items(a.ExportedFields), Items(b.ExportedFields));
+    EXPECT_EQ(a.FileName, b.FileName);
+    EXPECT_EQ(a.ShowFile, b.ShowFile);
+    EXPECT_EQ(a.PrintFile, b.PrintFile);
+    EXPECT_EQ(Items(a.Header), Items(b.Header));
+    EXPECT_EQ(Items(a.Footer), Items(b.Footer));
+    EXPECT_EQ(a.AllowCaptions, b.AllowCaptions);
+    EXPECT_EQ(Items(a.Captions), Items(b.Captions));
+    EXPECT_EQ(a.Formats().IntegerFormat(), b.Formats().IntegerFormat());
+    EXPECT_EQ(a.Formats().FloatFormat(), b.Formats().FloatFormat());
+    EXPECT_EQ(a.Formats().DateFormat(), b.Formats().DateFormat());
+    EXPECT_EQ(a.Formats().TimeFormat(), b.Formats().TimeFormat());
+    EXPECT_EQ(a.Formats().DateTimeFormat(), b.Formats().DateTimeFormat());
+    EXPECT_EQ(a.Formats().CurrencyFormat(), b.Formats().CurrencyFormat());
+    EXPECT_EQ(a.Formats().BooleanTrue(), b.Formats().BooleanTrue());
+    EXPECT_EQ(a.Formats().BooleanFalse(), b.Formats().BooleanFalse());
+    EXPECT_EQ(a.Formats().NullString(), b.Formats().NullString());
+    EXPECT_EQ(Items(a.UserFormats), Items(b.UserFormats));
 }
 
 // Saves A into a file, reads the file into B.
-std::string RoundTrip(TTabExport& A, TTabExport& B) {
+std::string RoundTrip(TTabExport& a, TTabExport& b) {
     const std::string file = TempDir() + "/options.ini";
     {
         TIniFile ini(file);
-        A.SaveOptions(ini);
+        a.SaveOptions(ini);
     }
     TIniFile ini(file);
-    B.LoadOptions(ini);
+    b.LoadOptions(ini);
     return ReadFile(file);
 }
 
-void SetStyle(TrtfStyle& S, int Seed) {
-    S.Font.SetName("Courier New");
-    S.Font.SetSize(9 + Seed);
-    S.Font.SetColor(0x102030 + Seed);
-    S.Font.SetStyle(Seed % 2 ? cb::gfx::fsItalic | cb::gfx::fsStrikeOut : cb::gfx::fsBold | cb::gfx::fsUnderline);
-    S.BackgroundColor = 0x00FF00 + Seed;
-    S.HighlightColor = 0x0000FF + Seed;
-    S.AllowHighlight = true;
-    S.AllowBackground = false;
-    S.Alignment = TrtfTextAlignment((Seed + 1) % 4);
+void SetStyle(TrtfStyle& s, int seed) {
+    s.Font.SetName("Courier New");
+    s.Font.SetSize(9 + seed);
+    s.Font.SetColor(0x102030 + seed);
+    s.Font.SetStyle(seed % 2 ? cb::gfx::fsItalic | cb::gfx::fsStrikeOut : cb::gfx::fsBold | cb::gfx::fsUnderline);
+    s.BackgroundColor = 0x00FF00 + seed;
+    s.HighlightColor = 0x0000FF + seed;
+    s.AllowHighlight = true;
+    s.AllowBackground = false;
+    s.Alignment = TrtfTextAlignment((seed + 1) % 4);
 }
 
-void ExpectStyle(const TrtfStyle& A, const TrtfStyle& B) {
-    EXPECT_EQ(A.Font.Name(), B.Font.Name());
-    EXPECT_EQ(A.Font.Size(), B.Font.Size());
-    EXPECT_EQ(A.Font.Color(), B.Font.Color());
-    EXPECT_EQ(A.Font.Style(), B.Font.Style());
-    EXPECT_EQ(A.BackgroundColor, B.BackgroundColor);
-    EXPECT_EQ(A.HighlightColor, B.HighlightColor);
-    EXPECT_EQ(A.AllowHighlight, B.AllowHighlight);
-    EXPECT_EQ(A.AllowBackground, B.AllowBackground);
-    EXPECT_EQ(A.Alignment, B.Alignment);
+void ExpectStyle(const TrtfStyle& a, const TrtfStyle& b) {
+    EXPECT_EQ(a.Font.Name(), b.Font.Name());
+    EXPECT_EQ(a.Font.Size(), b.Font.Size());
+    EXPECT_EQ(a.Font.Color(), b.Font.Color());
+    EXPECT_EQ(a.Font.Style(), b.Font.Style());
+    EXPECT_EQ(a.BackgroundColor, b.BackgroundColor);
+    EXPECT_EQ(a.HighlightColor, b.HighlightColor);
+    EXPECT_EQ(a.AllowHighlight, b.AllowHighlight);
+    EXPECT_EQ(a.AllowBackground, b.AllowBackground);
+    EXPECT_EQ(a.Alignment, b.Alignment);
 }
 
-TxlsFormat SomeXlsFormat(int Seed) {
+TxlsFormat SomeXlsFormat(int seed) {
     TxlsFormat f;
     f.Font.Name = "Times New Roman";
-    f.Font.Size = 11 + Seed;
-    f.Font.Color = TxlsColor((Seed * 7 + 3) % kXlsColorCount);
-    f.Font.Style = xfsItalic | (Seed % 2 ? xfsBold : xfsStrikeOut);
+    f.Font.Size = 11 + seed;
+    f.Font.Color = TxlsColor((seed * 7 + 3) % kXlsColorCount);
+    f.Font.Style = xfsItalic | (seed % 2 ? xfsBold : xfsStrikeOut);
     f.Font.Underline = fulDouble;
     f.Alignment.Horizontal = halRight;
     f.Alignment.Vertical = valCenter;

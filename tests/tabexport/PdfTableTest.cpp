@@ -22,11 +22,11 @@ namespace {
 const char* kTitle = "Q1 (draft \\ caf\xC3\xA9";
 
 // A caption row and Rows data rows of Cols columns ("r<row>c<col>").
-TTable Numbered(int Rows, int Cols) {
-    TTable t(size_t(Rows) + 1);
-    for (int c = 0; c < Cols; ++c) t[0].push_back("Head" + std::to_string(c));
-    for (int r = 1; r <= Rows; ++r)
-        for (int c = 0; c < Cols; ++c) t[size_t(r)].push_back("r" + std::to_string(r) + "c" + std::to_string(c));
+TTable Numbered(int rows, int cols) {
+    TTable t(size_t(rows) + 1);
+    for (int c = 0; c < cols; ++c) t[0].push_back("Head" + std::to_string(c));
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 0; c < cols; ++c) t[size_t(r)].push_back("r" + std::to_string(r) + "c" + std::to_string(c));
     return t;
 }
 
@@ -53,9 +53,9 @@ void Prepare(TTabExportPDF& x, cb::grid::TBaseGrid& grid) {
     x.ColumnsWidth.Add("0=10");
 }
 
-int Count(const std::string& Text, const std::string& What) {
+int Count(const std::string& text, const std::string& what) {
     int n = 0;
-    for (size_t at = Text.find(What); at != std::string::npos; at = Text.find(What, at + 1)) ++n;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
 }
 
@@ -75,9 +75,9 @@ struct TPage {
     }
 };
 
-TPage Render(const std::string& File, int Page) {
+TPage Render(const std::string& file, int page) {
     std::string ppm =
-        RunProgram("/usr/bin/pdftoppm", {"-r", "72", "-f", std::to_string(Page), "-l", std::to_string(Page), File});
+        RunProgram("/usr/bin/pdftoppm", {"-r", "72", "-f", std::to_string(page), "-l", std::to_string(page), file});
     TPage p;
     std::smatch m;
     EXPECT_TRUE(std::regex_search(ppm, m, std::regex(R"(^P6\s+(\d+)\s+(\d+)\s+255\s)")));
@@ -261,14 +261,14 @@ TEST(PdfTable, ShadedCellsAndGridLinesOnThePage) {
     Prepare(x, *grid);
     ApplicationPage(x);
     x.ColumnsWidth.Add("1=10");
-    x.OnGetCellParams = [](TTabExportPDF&, int RecNo, int ColNo, const std::string&, TTabExportColAlign& Align,
-                           cb::gfx::TFont& Font, cb::gfx::TColor& Background) {
-        if (ColNo == 0) {
-            Background = 0xCCCCCC;
-            Align = ecaLeft;
+    x.OnGetCellParams = [](TTabExportPDF&, int recNo, int colNo, const std::string&, TTabExportColAlign& align,
+                           cb::gfx::TFont& font, cb::gfx::TColor& background) {
+        if (colNo == 0) {
+            background = 0xCCCCCC;
+            align = ecaLeft;
         } else {
-            Align = ecaRight;
-            if (RecNo == 1) Font.SetColor(cb::gfx::clNone);  // no own colour: the data font's
+            align = ecaRight;
+            if (recNo == 1) font.SetColor(cb::gfx::clNone);  // no own colour: the data font's
         }
     };
     std::string file = TempDir() + "/shade.pdf";
@@ -302,7 +302,7 @@ TEST(PdfTable, SameBytesUnderACommaDecimalLocale) {
         x.Options.RowSpacing = 1.5;
         x.Options.GridLineWidth = 3;
         x.OnGetCellParams = [](TTabExportPDF&, int, int, const std::string&, TTabExportColAlign&, cb::gfx::TFont&,
-                               cb::gfx::TColor& Background) { Background = 0x336699; };
+                               cb::gfx::TColor& background) { background = 0x336699; };
         return Export(x);
     };
     std::string plain = run();
@@ -325,7 +325,7 @@ TEST(PdfTable, EmptyTableDrawsNoLines) {
     TTabExportPDF x;
     Prepare(x, *grid);
     x.AllowCaptions = false;
-    x.OnBeforeExportRow = [](TTabExport&, TTabExportRow&, bool& Accept) { Accept = false; };
+    x.OnBeforeExportRow = [](TTabExport&, TTabExportRow&, bool& accept) { accept = false; };
     std::string pdf = Export(x);
     EXPECT_EQ(pdf.find(" l \r"), std::string::npos) << pdf.substr(0, 400);
     std::string file = TempDir() + "/empty.pdf";

@@ -17,10 +17,10 @@ using namespace cb::tabexport::test;
 namespace {
 
 // Every match of Pattern in Text, as its groups.
-std::vector<std::vector<std::string>> AllMatches(const std::string& Text, const std::string& Pattern) {
+std::vector<std::vector<std::string>> AllMatches(const std::string& text, const std::string& pattern) {
     std::vector<std::vector<std::string>> out;
-    const std::regex re(Pattern);
-    for (auto it = std::sregex_iterator(Text.begin(), Text.end(), re); it != std::sregex_iterator(); ++it) {
+    const std::regex re(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it) {
         out.emplace_back();
         for (size_t g = 0; g < it->size(); ++g) out.back().push_back((*it)[g]);
     }
@@ -156,13 +156,13 @@ TEST(RtfTable, CellsWithoutOwnColourUseTheDefaultTextColour) {
     x.AllowCaptions = false;
     std::vector<int> rows;
     // as the application does: the grid's colours, none for most cells
-    x.OnGetDataStyle = [&](TTabExportRTF&, int Row, int Col, TrtfStyle& Style) {
-        if (Col == 0) rows.push_back(Row);
-        bool own = Row == 1 && Col == 1;
-        Style.AllowBackground = true;
-        Style.BackgroundColor = own ? 0xCCCCCC : cb::gfx::clNone;
-        Style.Font.SetColor(own ? 0x0000FF : cb::gfx::clNone);
-        Style.Alignment = Col == 0 ? talLeft : talRight;  // the handler aligns each cell
+    x.OnGetDataStyle = [&](TTabExportRTF&, int row, int col, TrtfStyle& style) {
+        if (col == 0) rows.push_back(row);
+        bool own = row == 1 && col == 1;
+        style.AllowBackground = true;
+        style.BackgroundColor = own ? 0xCCCCCC : cb::gfx::clNone;
+        style.Font.SetColor(own ? 0x0000FF : cb::gfx::clNone);
+        style.Alignment = col == 0 ? talLeft : talRight;  // the handler aligns each cell
     };
     cb::rtl::TStringStream out;
     x.ExportToStream(out);
@@ -202,8 +202,8 @@ TEST(RtfTable, StripStylesAlternateByRowAndColumn) {
         x.Options.StripStyles[0].BackgroundColor = 0x0000AA;  // A
         x.Options.StripStyles[1].BackgroundColor = 0x00BB00;  // B
         std::vector<int> seenRows;
-        x.OnGetDataStyle = [&](TTabExportRTF&, int Row, int Col, TrtfStyle&) {
-            if (Col == 0) seenRows.push_back(Row);
+        x.OnGetDataStyle = [&](TTabExportRTF&, int row, int col, TrtfStyle&) {
+            if (col == 0) seenRows.push_back(row);
         };
         cb::rtl::TStringStream out;
         x.ExportToStream(out);
@@ -236,7 +236,7 @@ TEST(RtfTable, AbortedExportWritesTheFooterOnceAndKeepsTheOldFile) {
     auto grid = MakeGrid(Sample(), 1);
     TTabExportRTF x;
     Prepare(x, *grid);
-    x.OnExportedRecord = [](TTabExport& Sender, int) { Sender.Abort(); };
+    x.OnExportedRecord = [](TTabExport& sender, int) { sender.Abort(); };
     cb::rtl::TStringStream out;
     x.ExportToStream(out);
     std::string rtf = out.DataString();

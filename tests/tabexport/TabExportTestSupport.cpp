@@ -12,16 +12,16 @@
 
 namespace cb::tabexport::test {
 
-std::unique_ptr<cb::grid::TBaseGrid> MakeGrid(const TTable& Cells, int FixedRows) {
+std::unique_ptr<cb::grid::TBaseGrid> MakeGrid(const TTable& cells, int fixedRows) {
     auto grid = std::make_unique<cb::grid::TBaseGrid>();
     int cols = 1;
-    for (const auto& row : Cells) cols = std::max(cols, int(row.size()));
+    for (const auto& row : cells) cols = std::max(cols, int(row.size()));
     grid->SetColCount(cols);
-    grid->SetRowCount(std::max<int>(int(Cells.size()), 1));
+    grid->SetRowCount(std::max<int>(int(cells.size()), 1));
     grid->SetFixedCols(0);
-    grid->SetFixedRows(FixedRows);
-    for (size_t r = 0; r < Cells.size(); ++r)
-        for (size_t c = 0; c < Cells[r].size(); ++c) grid->SetRawCellText(int(c), int(r), Cells[r][c]);
+    grid->SetFixedRows(fixedRows);
+    for (size_t r = 0; r < cells.size(); ++r)
+        for (size_t c = 0; c < cells[r].size(); ++c) grid->SetRawCellText(int(c), int(r), cells[r][c]);
     return grid;
 }
 
@@ -37,38 +37,38 @@ std::string TempDir() {
     return dirs.back();
 }
 
-std::string RunProgram(const std::string& Program, const std::vector<std::string>& Args, int TimeoutMs) {
+std::string RunProgram(const std::string& program, const std::vector<std::string>& arguments, int timeoutMs) {
     QProcess p;
     QStringList args;
-    for (const auto& a : Args) args << QString::fromStdString(a);
-    p.start(QString::fromStdString(Program), args);
+    for (const auto& a : arguments) args << QString::fromStdString(a);
+    p.start(QString::fromStdString(program), args);
     if (!p.waitForStarted()) {
-        ADD_FAILURE() << "cannot start " << Program;
+        ADD_FAILURE() << "cannot start " << program;
         return {};
     }
-    p.waitForFinished(TimeoutMs);
+    p.waitForFinished(timeoutMs);
     std::string out = p.readAllStandardOutput().toStdString();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        ADD_FAILURE() << Program << " failed: " << p.readAllStandardError().toStdString();
+        ADD_FAILURE() << program << " failed: " << p.readAllStandardError().toStdString();
     return out;
 }
 
-QJsonObject DumpXls(const std::string& FileName, int RowLimit) {
+QJsonObject DumpXls(const std::string& fileName, int rowLimit) {
     std::string out = RunProgram("/usr/bin/python3",
-                                 {CB_SOURCE_DIR "/tests/tabexport/xls_dump.py", FileName, std::to_string(RowLimit)});
+                                 {CB_SOURCE_DIR "/tests/tabexport/xls_dump.py", fileName, std::to_string(rowLimit)});
     return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
 }
 
-std::string ReadFile(const std::string& FileName) {
-    std::ifstream f(FileName, std::ios::binary);
+std::string ReadFile(const std::string& fileName) {
+    std::ifstream f(fileName, std::ios::binary);
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
 }
 
-void WriteFile(const std::string& FileName, const std::string& Data) {
-    std::ofstream f(FileName, std::ios::binary);
-    f << Data;
+void WriteFile(const std::string& fileName, const std::string& data) {
+    std::ofstream f(fileName, std::ios::binary);
+    f << data;
 }
 
 }  // namespace cb::tabexport::test

@@ -15,7 +15,7 @@ namespace cb::tabexport::test {
 using TTable = std::vector<std::vector<std::string>>;
 
 // A grid of the table's size (no fixed rows unless asked) holding it.
-std::unique_ptr<cb::grid::TBaseGrid> MakeGrid(const TTable& Cells, int FixedRows = 0);
+std::unique_ptr<cb::grid::TBaseGrid> MakeGrid(const TTable& cells, int fixedRows = 0);
 
 // A new folder for one test, removed at exit of the test program (kept
 // when CB_KEEP_TEST_FILES is set).
@@ -23,12 +23,12 @@ std::string TempDir();
 
 // Runs a program; returns its standard output, fails the test on a
 // non-zero exit.
-std::string RunProgram(const std::string& Program, const std::vector<std::string>& Args, int TimeoutMs = 120000);
+std::string RunProgram(const std::string& program, const std::vector<std::string>& args, int timeoutMs = 120000);
 
 // What xlrd and olefile read from a workbook (tests/tabexport/xls_dump.py).
-QJsonObject DumpXls(const std::string& FileName, int RowLimit = 200);
+QJsonObject DumpXls(const std::string& fileName, int rowLimit = 200);
 
-std::string ReadFile(const std::string& FileName);
-void WriteFile(const std::string& FileName, const std::string& Data);
+std::string ReadFile(const std::string& fileName);
+void WriteFile(const std::string& fileName, const std::string& data);
 
 }  // namespace cb::tabexport::test

@@ -21,10 +21,10 @@ using namespace cb::tabexport::test;
 
 namespace {
 
-QJsonObject CellAt(const QJsonObject& Sheet, int R, int C) {
-    for (const auto& v : Sheet["cells"].toArray()) {
+QJsonObject CellAt(const QJsonObject& sheet, int r, int c) {
+    for (const auto& v : sheet["cells"].toArray()) {
         QJsonObject o = v.toObject();
-        if (o["r"].toInt() == R && o["c"].toInt() == C) return o;
+        if (o["r"].toInt() == r && o["c"].toInt() == c) return o;
     }
     return {};
 }
@@ -34,12 +34,12 @@ struct TRecord {
     std::string Body;
 };
 
-std::vector<TRecord> Records(const std::string& Data) {
+std::vector<TRecord> Records(const std::string& data) {
     std::vector<TRecord> out;
-    for (std::size_t pos = 0; pos + 4 <= Data.size();) {
-        std::uint16_t id = std::uint16_t(std::uint8_t(Data[pos]) | (std::uint8_t(Data[pos + 1]) << 8));
-        std::size_t len = std::uint8_t(Data[pos + 2]) | (std::uint8_t(Data[pos + 3]) << 8);
-        out.push_back({id, Data.substr(pos + 4, len)});
+    for (std::size_t pos = 0; pos + 4 <= data.size();) {
+        std::uint16_t id = std::uint16_t(std::uint8_t(data[pos]) | (std::uint8_t(data[pos + 1]) << 8));
+        std::size_t len = std::uint8_t(data[pos + 2]) | (std::uint8_t(data[pos + 3]) << 8);
+        out.push_back({id, data.substr(pos + 4, len)});
         pos += 4 + len;
     }
     return out;
@@ -49,8 +49,8 @@ std::vector<TRecord> Records(const std::string& Data) {
 struct TRows {
     TqeCustomSource Source;
     std::vector<std::vector<std::string>> Rows;
-    TRows(std::vector<TTabExportColType> Types, std::vector<std::vector<std::string>> Data) : Rows(std::move(Data)) {
-        for (auto t : Types) Source.Columns().Add().ColumnType = t;
+    TRows(std::vector<TTabExportColType> types, std::vector<std::vector<std::string>> data) : Rows(std::move(data)) {
+        for (auto t : types) Source.Columns().Add().ColumnType = t;
         Source.OnGetNextRecord = [this](TqeCustomSource&, int rec, bool& eof) { eof = rec >= int(Rows.size()); };
         Source.OnGetColumnValue = [this](TqeCustomSource&, int rec, TqeCustomColumn& c, std::string& v) {
             int col = Source.Columns().IndexOfName(c.ColumnName());

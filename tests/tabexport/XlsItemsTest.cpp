@@ -23,21 +23,21 @@ struct TRecord {
     std::string Body;
 };
 
-std::uint16_t U16(const std::string& S, std::size_t At) {
-    return std::uint16_t(std::uint8_t(S.at(At)) | (std::uint8_t(S.at(At + 1)) << 8));
+std::uint16_t U16(const std::string& s, std::size_t at) {
+    return std::uint16_t(std::uint8_t(s.at(at)) | (std::uint8_t(s.at(at + 1)) << 8));
 }
-std::uint32_t U32(const std::string& S, std::size_t At) {
-    return U16(S, At) | (std::uint32_t(U16(S, At + 2)) << 16);
+std::uint32_t U32(const std::string& s, std::size_t at) {
+    return U16(s, at) | (std::uint32_t(U16(s, at + 2)) << 16);
 }
 
 // The BIFF records of the workbook stream, which olefile takes out.
-std::vector<TRecord> WorkbookRecords(const std::string& File) {
-    const std::string stream = File + ".stream";
+std::vector<TRecord> WorkbookRecords(const std::string& file) {
+    const std::string stream = file + ".stream";
     RunProgram("/usr/bin/python3", {"-c",
                                     "import olefile,sys\n"
                                     "open(sys.argv[2],'wb').write(olefile.OleFileIO(sys.argv[1]).openstream('Workbook')"
                                     ".read())",
-                                    File, stream});
+                                    file, stream});
     const std::string data = ReadFile(stream);
     std::vector<TRecord> out;
     for (std::size_t pos = 0; pos + 4 <= data.size();) {
@@ -54,15 +54,15 @@ struct TDrawingRec {
     int Instance;
     std::string Body;
 };
-void DrawingRecords(const std::string& Data, std::size_t From, std::size_t To, std::vector<TDrawingRec>& Out) {
-    for (std::size_t pos = From; pos + 8 <= To;) {
-        const std::uint16_t verInst = U16(Data, pos), type = U16(Data, pos + 2);
-        const std::uint32_t len = U32(Data, pos + 4);
+void DrawingRecords(const std::string& data, std::size_t from, std::size_t to, std::vector<TDrawingRec>& out) {
+    for (std::size_t pos = from; pos + 8 <= to;) {
+        const std::uint16_t verInst = U16(data, pos), type = U16(data, pos + 2);
+        const std::uint32_t len = U32(data, pos + 4);
         if ((verInst & 0xF) == 0xF) {  // a container: its children follow
             pos += 8;
             continue;
         }
-        Out.push_back({type, verInst >> 4, Data.substr(pos + 8, std::min<std::size_t>(len, To - pos - 8))});
+        out.push_back({type, verInst >> 4, data.substr(pos + 8, std::min<std::size_t>(len, to - pos - 8))});
         pos += 8 + len;
     }
 }
@@ -79,10 +79,10 @@ struct TSheetView {
 };
 
 // Per worksheet: shapes, drawings, objects, notes and links.
-std::vector<TSheetView> ReadSheets(const std::vector<TRecord>& Recs) {
+std::vector<TSheetView> ReadSheets(const std::vector<TRecord>& recs) {
     std::vector<TSheetView> sheets;
     int depth = 0;
-    for (const TRecord& r : Recs) {
+    for (const TRecord& r : recs) {
         if (r.Id == 0x0809) {
             const std::uint16_t type = U16(r.Body, 2);
             if (type == 0x0010) sheets.emplace_back();
@@ -113,24 +113,24 @@ std::vector<TSheetView> ReadSheets(const std::vector<TRecord>& Recs) {
 }
 
 // Two columns of five rows: a region and a number.
-void FillSource(TqeCustomSource& Src) {
-    auto& region = Src.Columns().Add();
+void FillSource(TqeCustomSource& src) {
+    auto& region = src.Columns().Add();
     region.SetColumnName("Region");
     region.Caption = "Region";
-    auto& sales = Src.Columns().Add();
+    auto& sales = src.Columns().Add();
     sales.SetColumnName("Sales");
     sales.Caption = "Sales";
     sales.ColumnType = ectFloat;
-    Src.OnGetNextRecord = [](TqeCustomSource&, int rec, bool& eof) { eof = rec == 5; };
-    Src.OnGetColumnValue = [](TqeCustomSource&, int rec, TqeCustomColumn& c, std::string& v) {
+    src.OnGetNextRecord = [](TqeCustomSource&, int rec, bool& eof) { eof = rec == 5; };
+    src.OnGetColumnValue = [](TqeCustomSource&, int rec, TqeCustomColumn& c, std::string& v) {
         static const char* regions[] = {"North", "South", "East", "West", "Centre"};
         v = c.ColumnName() == "Region" ? regions[rec % 5] : std::to_string(10 * (rec + 1));
     };
 }
 
-TxlsChart ColumnChart(const std::string& Title) {
+TxlsChart ColumnChart(const std::string& title) {
     TxlsChart c;
-    c.Title = Title;
+    c.Title = title;
     c.CategoryLabelsColumn = "Region";
     TxlsChartSeries s;
     s.DataColumn = "sales";  // case is ignored
@@ -162,26 +162,26 @@ protected:
             s.Charts.push_back(ColumnChart(k ? "Second chart" : "Sales by region"));
         }
         TxlsSheet& s = x.Sheets().Items(0);
-        auto link = [&](TxlsHyperlinkStyle Style, int Row, const std::string& Title, const std::string& Target,
-                        const std::string& Tip = {}) {
+        auto link = [&](TxlsHyperlinkStyle style, int row, const std::string& title, const std::string& target,
+                        const std::string& tip = {}) {
             TxlsHyperlink& l = s.AddHyperlink();
-            l.Style = Style;
+            l.Style = style;
             l.Col = 4;
-            l.Row = Row;
-            l.Title = Title;
-            l.Target = Target;
-            l.ScreenTip = Tip;
+            l.Row = row;
+            l.Title = title;
+            l.Target = target;
+            l.ScreenTip = tip;
         };
         link(hlsURL, 1, "Home", "https://example.org/a", "the home page");
         link(hlsLocalFile, 2, "Report", "/tmp/reports/Quarterly report 2024.txt");
         link(hlsURL, 3, "Mail", "mailto:sales@example.org");
         link(hlsCell, 4, "Jump", "Second!A2");
         link(hlsURL, 5, "", "https://example.org/untitled");  // no title: left out
-        auto note = [&](int Col, int Row, const std::string& Text) {
+        auto note = [&](int col, int row, const std::string& text) {
             TxlsNote& n = s.AddNote();
-            n.Col = Col;
-            n.Row = Row;
-            n.Lines.SetText(Text);
+            n.Col = col;
+            n.Row = row;
+            n.Lines.SetText(text);
         };
         note(1, 1, "Short note");
         note(2, 3, kLongNote);
@@ -293,9 +293,9 @@ TEST_F(XlsItems, LibreOfficeShowsAnnotationsLinksAndCharts) {
     RunProgram("/usr/bin/soffice", {"-env:UserInstallation=file://" + FDir + "lo-profile", "--headless", "--convert-to",
                                     "ods", "--outdir", out, FDir + "items.xls"});
     const std::string content = RunProgram("/usr/bin/unzip", {"-p", out + "items.ods", "content.xml"});
-    auto count = [&](const std::string& What) {
+    auto count = [&](const std::string& what) {
         int n = 0;
-        for (std::size_t at = content.find(What); at != std::string::npos; at = content.find(What, at + 1)) ++n;
+        for (std::size_t at = content.find(what); at != std::string::npos; at = content.find(what, at + 1)) ++n;
         return n;
     };
     EXPECT_EQ(count("<office:annotation"), 4) << content.substr(0, 4000);

@@ -17,23 +17,23 @@ using namespace cb::tabexport::test;
 
 namespace {
 
-QJsonObject CellAt(const QJsonObject& Sheet, int R, int C) {
-    for (const auto& v : Sheet["cells"].toArray()) {
+QJsonObject CellAt(const QJsonObject& sheet, int r, int c) {
+    for (const auto& v : sheet["cells"].toArray()) {
         QJsonObject o = v.toObject();
-        if (o["r"].toInt() == R && o["c"].toInt() == C) return o;
+        if (o["r"].toInt() == r && o["c"].toInt() == c) return o;
     }
     return {};
 }
 
-std::string Text(const QJsonObject& Cell) {
-    return Cell["v"].toString().toStdString();
+std::string Text(const QJsonObject& cell) {
+    return cell["v"].toString().toStdString();
 }
 
 // The rows of a spreadsheet document's content.xml, one line each, the cells
 // as stored (a number's value, else its text) joined by ",", empty cells at
 // the end of a row left out.
-std::string OdsRowsAsCsv(const std::string& ContentXml) {
-    QXmlStreamReader xml(QByteArray::fromStdString(ContentXml));
+std::string OdsRowsAsCsv(const std::string& contentXml) {
+    QXmlStreamReader xml(QByteArray::fromStdString(contentXml));
     std::string rows;
     std::vector<std::string> cells;
     while (!xml.atEnd()) {
@@ -62,38 +62,38 @@ TTable ViewTable() {
             {"Europe", "   東京 Москва", "12.00"}};
 }
 
-void ConfigureLikeThePublisher(TTabExportXLS& X, cb::grid::TBaseGrid* Grid, const std::string& File) {
-    X.ExportSource = esStringGrid;
-    X.StringGrid = Grid;
-    X.AllowCaptions = false;
-    X.AutoCalcColWidth = true;
-    X.Options.SetSheetTitle("Sales: 2024/Q1 [draft] with a very long name");
-    X.Options.HeaderFormat.Font.Size = 12;
-    X.Options.HeaderFormat.Font.SetStyle(xfsBold, true);
-    X.Options.DataFormat.Fill.Pattern = ptSolid;
-    X.Options.DataFormat.Alignment.Horizontal = halRight;
-    X.OnGetDataParams = [](TxlsSheet&, int, int, int, TxlsFormat&, std::string&) {};
+void ConfigureLikeThePublisher(TTabExportXLS& x, cb::grid::TBaseGrid* grid, const std::string& file) {
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid;
+    x.AllowCaptions = false;
+    x.AutoCalcColWidth = true;
+    x.Options.SetSheetTitle("Sales: 2024/Q1 [draft] with a very long name");
+    x.Options.HeaderFormat.Font.Size = 12;
+    x.Options.HeaderFormat.Font.SetStyle(xfsBold, true);
+    x.Options.DataFormat.Fill.Pattern = ptSolid;
+    x.Options.DataFormat.Alignment.Horizontal = halRight;
+    x.OnGetDataParams = [](TxlsSheet&, int, int, int, TxlsFormat&, std::string&) {};
     // As the pivot grid's report: the sales are numbers, leading blanks an indent.
-    X.OnGetCellValue = [](TxlsSheet&, int, int Col, int, TxlsCellValue& Cell) {
-        if (Col == 2) {
-            Cell.Type = ectFloat;
+    x.OnGetCellValue = [](TxlsSheet&, int, int col, int, TxlsCellValue& cell) {
+        if (col == 2) {
+            cell.Type = ectFloat;
             return;
         }
-        const size_t blanks = Cell.Text.find_first_not_of(' ');
+        const size_t blanks = cell.Text.find_first_not_of(' ');
         if (blanks == std::string::npos || blanks == 0) return;
-        Cell.Indent = int(blanks);
-        Cell.Text.erase(0, blanks);
+        cell.Indent = int(blanks);
+        cell.Text.erase(0, blanks);
     };
-    X.Header.SetText("Sales report\n");
-    X.Header.Add("");
-    X.FileName = File;
+    x.Header.SetText("Sales report\n");
+    x.Header.Add("");
+    x.FileName = file;
 }
 
-std::string BitmapFile(const std::string& Dir, int W, int H) {
-    QImage image(W, H, QImage::Format_RGB888);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) image.setPixel(x, y, qRgb(x * 2, y * 3, 90));
-    std::string file = Dir + "chart.bmp";
+std::string BitmapFile(const std::string& dir, int w, int h) {
+    QImage image(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 2, y * 3, 90));
+    std::string file = dir + "chart.bmp";
     image.save(QString::fromStdString(file), "BMP");
     return file;
 }

@@ -225,8 +225,8 @@ TEST(ServerEndToEnd, TheOpenCubeWindowAsksForAPasswordWhenTheServerWantsOne) {
         OnNextModal<QDialog>([&](QDialog* login) {
             if (login->objectName() != "frmServerLogin") return;
             asked = true;
-            login->findChild<QLineEdit*>("edtUser")->setText(cbtest::xmla::StubUser);
-            login->findChild<QLineEdit*>("edtPassword")->setText(cbtest::xmla::StubPassword);
+            login->findChild<QLineEdit*>("edtUser")->setText(cbtest::xmla::kStubUser);
+            login->findChild<QLineEdit*>("edtPassword")->setText(cbtest::xmla::kStubPassword);
             cbtest::SaveScreenshot(*login, "server-07-login.png");
             login->accept();
         });
@@ -241,7 +241,7 @@ TEST(ServerEndToEnd, TheOpenCubeWindowAsksForAPasswordWhenTheServerWantsOne) {
     p.Window->close();
     for (const char* file : {"cube_browser.log", "app.ini", "tavo_browser_connection_list.con"}) {
         if (std::filesystem::exists(p.Folder + file)) {
-            EXPECT_EQ(cbtest::readFile(p.Folder + file).find(cbtest::xmla::StubPassword), std::string::npos) << file;
+            EXPECT_EQ(cbtest::readFile(p.Folder + file).find(cbtest::xmla::kStubPassword), std::string::npos) << file;
         }
     }
     cb::olap::xmla::ForgetPasswords();

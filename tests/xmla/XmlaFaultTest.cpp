@@ -119,8 +119,8 @@ TEST_F(XmlaFault, APasswordIsAskedForOnceAndKeptInMemory) {
             ++asked;
             askedServer = server;
             askedRealm = realm;
-            user = StubUser;
-            password = StubPassword;
+            user = kStubUser;
+            password = kStubPassword;
             return true;
         });
     EXPECT_EQ(xmla::ListCatalogs(address), std::vector<std::string>{"Shop"});
@@ -135,7 +135,7 @@ TEST_F(XmlaFault, APasswordIsAskedForOnceAndKeptInMemory) {
     asked = 0;
     xmla::SetPasswordRequest([&](const std::string&, const std::string&, std::string& user, std::string& password) {
         ++asked;
-        user = StubUser;
+        user = kStubUser;
         password = "wrong-pa55";
         return true;
     });

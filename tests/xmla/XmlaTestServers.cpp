@@ -25,8 +25,8 @@
 
 namespace cbtest::xmla {
 
-const char* const StubUser = "analyst";
-const char* const StubPassword = "s3cret";
+const char* const kStubUser = "analyst";
+const char* const kStubPassword = "s3cret";
 
 namespace {
 

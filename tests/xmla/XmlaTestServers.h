@@ -23,8 +23,8 @@ const TShopServer& ShopServer();
 // The stub's address for a path ("/fault"); failing like ShopServer.
 std::string StubAddress(const std::string& path);
 // The stub's user name and password for "/login".
-extern const char* const StubUser;
-extern const char* const StubPassword;
+extern const char* const kStubUser;
+extern const char* const kStubPassword;
 
 // A loopback address where nothing listens.
 std::string DownAddress();

@@ -14,11 +14,11 @@ class TCountingStream : public cb::rtl::TMemoryStream {
 public:
     std::vector<std::size_t> Writes;
     std::size_t Limit = SIZE_MAX;
-    std::size_t Write(const void* Buffer, std::size_t Count) override {
-        Writes.push_back(Count);
+    std::size_t Write(const void* buffer, std::size_t count) override {
+        Writes.push_back(count);
         const std::size_t room =
             Limit > static_cast<std::size_t>(Size()) ? Limit - static_cast<std::size_t>(Size()) : 0;
-        return TMemoryStream::Write(Buffer, std::min(Count, room));
+        return TMemoryStream::Write(buffer, std::min(count, room));
     }
 };
 

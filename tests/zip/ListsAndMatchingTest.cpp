@@ -51,7 +51,7 @@ struct TItem {
 class TSortedItems : public TSortedObjectList<TItem> {
 public:
     using TSortedObjectList<TItem>::TSortedObjectList;
-    int Compare(const TItem* A, const TItem* B) const override { return A->Key - B->Key; }
+    int Compare(const TItem* a, const TItem* b) const override { return a->Key - b->Key; }
 };
 
 }  // namespace

@@ -19,7 +19,7 @@ struct TSquare : TShape {};
 class TSortedShapes : public TSortedObjectList<TShape> {
 public:
     using TSortedObjectList<TShape>::TSortedObjectList;
-    int Compare(const TShape* A, const TShape* B) const override { return A->Size - B->Size; }
+    int Compare(const TShape* a, const TShape* b) const override { return a->Size - b->Size; }
 };
 
 }  // namespace

@@ -18,18 +18,18 @@ using namespace ziptest;
 
 namespace {
 
-int CountFiles(const std::filesystem::path& Dir) {
+int CountFiles(const std::filesystem::path& dir) {
     int n = 0;
-    for (auto& e : std::filesystem::directory_iterator(Dir)) n += e.is_regular_file() || e.is_socket();
+    for (auto& e : std::filesystem::directory_iterator(dir)) n += e.is_regular_file() || e.is_socket();
     return n;
 }
 
 // A socket file: it exists, but opening it for reading fails.
-void MakeSocketFile(const std::string& Path) {
+void MakeSocketFile(const std::string& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", Path.c_str());
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ::close(fd);
 }
@@ -37,11 +37,11 @@ void MakeSocketFile(const std::string& Path) {
 // Files may grow to Limit bytes while the object lives (a full disk).
 class TFileSizeLimit {
 public:
-    explicit TFileSizeLimit(rlim_t Limit) {
+    explicit TFileSizeLimit(rlim_t limit) {
         ::getrlimit(RLIMIT_FSIZE, &FOld);
         FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit lim = FOld;
-        lim.rlim_cur = Limit;
+        lim.rlim_cur = limit;
         ::setrlimit(RLIMIT_FSIZE, &lim);
     }
     ~TFileSizeLimit() {

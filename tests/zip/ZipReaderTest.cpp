@@ -15,15 +15,15 @@ using namespace ziptest;
 
 namespace {
 
-std::vector<std::string> Names(TZipReader& R) {
+std::vector<std::string> Names(TZipReader& r) {
     std::vector<std::string> n;
-    for (int i = 0; i < R.Count(); ++i) n.push_back(R.Entry(i).FullName());
+    for (int i = 0; i < r.Count(); ++i) n.push_back(r.Entry(i).FullName());
     return n;
 }
 
-void MakeWithZip(const std::string& Dir, const std::string& Args) {
+void MakeWithZip(const std::string& dir, const std::string& args) {
     std::string out;
-    ASSERT_EQ(cbtest::runCommand("cd " + Quote(Dir) + " && " + Args + " 2>&1", &out), 0) << out;
+    ASSERT_EQ(cbtest::runCommand("cd " + Quote(dir) + " && " + args + " 2>&1", &out), 0) << out;
 }
 
 }  // namespace

@@ -9,15 +9,15 @@
 
 namespace ziptest {
 
-std::string MakeText(std::size_t Size, unsigned Seed) {
+std::string MakeText(std::size_t size, unsigned seed) {
     static const char* words[] = {"cube",  "member", "level", "measure", "revenue", "Europe", "France", "the",
                                   "and",   "of",     "2024",  "sales",   "total",   "row",    "column", "drill",
                                   "chart", "grid",   "view",  "filter",  "time",    "month",  "year",   "a"};
-    std::mt19937 rng(Seed);
+    std::mt19937 rng(seed);
     std::string s;
-    s.reserve(Size + 16);
+    s.reserve(size + 16);
     int col = 0;
-    while (s.size() < Size) {
+    while (s.size() < size) {
         const char* w = words[rng() % (sizeof(words) / sizeof(*words))];
         s += w;
         col += static_cast<int>(std::strlen(w)) + 1;
@@ -28,16 +28,16 @@ std::string MakeText(std::size_t Size, unsigned Seed) {
             s += (rng() % 11 == 0) ? ", " : " ";
         }
     }
-    s.resize(Size);
+    s.resize(size);
     return s;
 }
 
-std::string MakeCubeLike(std::size_t Size, unsigned Seed) {
-    std::mt19937 rng(Seed);
+std::string MakeCubeLike(std::size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
     std::string s;
-    s.reserve(Size + 16);
+    s.reserve(size + 16);
     std::uint32_t id = 0;
-    while (s.size() < Size) {
+    while (s.size() < size) {
         if (rng() % 4 == 0) id = rng() % 5000;
         char b[12];
         std::memcpy(b, &id, 4);
@@ -46,23 +46,23 @@ std::string MakeCubeLike(std::size_t Size, unsigned Seed) {
         s.append(b, 12);
         if (rng() % 7 == 0) ++id;
     }
-    s.resize(Size);
+    s.resize(size);
     return s;
 }
 
-std::string MakeRandom(std::size_t Size, unsigned Seed) {
-    std::mt19937 rng(Seed);
-    std::string s(Size, '\0');
+std::string MakeRandom(std::size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s(size, '\0');
     for (auto& c : s) c = static_cast<char>(rng());
     return s;
 }
 
-std::string Inflate(const std::string& Raw, std::size_t ExpectedSize) {
+std::string Inflate(const std::string& raw, std::size_t expectedSize) {
     z_stream z{};
     if (inflateInit2(&z, -15) != Z_OK) throw std::runtime_error("inflateInit2");
-    std::string out(ExpectedSize + 1, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Raw.data()));
-    z.avail_in = static_cast<uInt>(Raw.size());
+    std::string out(expectedSize + 1, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+    z.avail_in = static_cast<uInt>(raw.size());
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
     const int rc = inflate(&z, Z_FINISH);
@@ -75,28 +75,28 @@ std::string Inflate(const std::string& Raw, std::size_t ExpectedSize) {
     return out;
 }
 
-std::string Deflate(const std::string& Data, int Level, bool AllowWholeFileStore, bool* Stored, bool* Text) {
+std::string Deflate(const std::string& data, int level, bool allowWholeFileStore, bool* stored, bool* text) {
     cb::zip::TDeflater d;
     std::size_t pos = 0;
     std::string out;
     d.Compress(
-        Level,
+        level,
         [&](std::uint8_t* buf, std::size_t n) {
-            n = std::min(n, Data.size() - pos);
-            std::memcpy(buf, Data.data() + pos, n);
+            n = std::min(n, data.size() - pos);
+            std::memcpy(buf, data.data() + pos, n);
             pos += n;
             return n;
         },
         [&](const std::uint8_t* buf, std::size_t n) { out.append(reinterpret_cast<const char*>(buf), n); },
-        AllowWholeFileStore);
-    if (Stored) *Stored = d.WholeFileStored();
-    if (Text) *Text = d.IsText();
+        allowWholeFileStore);
+    if (stored) *stored = d.WholeFileStored();
+    if (text) *text = d.IsText();
     return out;
 }
 
-std::string Quote(const std::string& S) {
+std::string Quote(const std::string& s) {
     std::string q = "'";
-    for (char c : S) {
+    for (char c : s) {
         if (c == '\'')
             q += "'\\''";
         else
@@ -111,11 +111,11 @@ std::string Quote(const std::string& S) {
 
 namespace ziptest {
 
-int RunPython(const std::string& Script, std::string* Out) {
+int RunPython(const std::string& script, std::string* out) {
     cbtest::TempDir dir;
     const std::string file = dir.file("script.py");
-    cbtest::writeFile(file, Script);
-    return cbtest::runCommand("/usr/bin/python3 " + Quote(file) + " 2>&1", Out);
+    cbtest::writeFile(file, script);
+    return cbtest::runCommand("/usr/bin/python3 " + Quote(file) + " 2>&1", out);
 }
 
 }  // namespace ziptest

@@ -6,23 +6,23 @@
 namespace ziptest {
 
 // Text of plain words and lines, reproducible from Seed.
-std::string MakeText(std::size_t Size, unsigned Seed = 1);
+std::string MakeText(std::size_t size, unsigned seed = 1);
 // Bytes with the entropy of a cube file: little-endian ids and doubles with
 // repeats, reproducible from Seed.
-std::string MakeCubeLike(std::size_t Size, unsigned Seed = 2);
-std::string MakeRandom(std::size_t Size, unsigned Seed = 3);
+std::string MakeCubeLike(std::size_t size, unsigned seed = 2);
+std::string MakeRandom(std::size_t size, unsigned seed = 3);
 // Raw deflate through zlib; throws on a bad stream.
-std::string Inflate(const std::string& Raw, std::size_t ExpectedSize);
+std::string Inflate(const std::string& raw, std::size_t expectedSize);
 // Our deflate of Data at Level into a string.
-std::string Deflate(const std::string& Data, int Level, bool AllowWholeFileStore, bool* Stored = nullptr,
-                    bool* Text = nullptr);
+std::string Deflate(const std::string& data, int level, bool allowWholeFileStore, bool* stored = nullptr,
+                    bool* text = nullptr);
 // Shell-quoted for the command line.
-std::string Quote(const std::string& S);
+std::string Quote(const std::string& s);
 
 }  // namespace ziptest
 
 namespace ziptest {
 // Runs a Python script with the Debian interpreter; returns its exit code,
 // stdout and stderr in Out.
-int RunPython(const std::string& Script, std::string* Out);
+int RunPython(const std::string& script, std::string* out);
 }  // namespace ziptest

@@ -13,30 +13,30 @@ using namespace ziptest;
 namespace {
 
 // Writes files of the given sizes (incompressible, so they are stored whole).
-std::vector<std::string> MakeFiles(const cbtest::TempDir& Dir, const std::vector<std::size_t>& Sizes) {
+std::vector<std::string> MakeFiles(const cbtest::TempDir& dir, const std::vector<std::size_t>& sizes) {
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < Sizes.size(); ++i) {
-        names.push_back(Dir.file("f" + std::to_string(i) + ".bin"));
-        cbtest::writeFile(names.back(), MakeRandom(Sizes[i], static_cast<unsigned>(i + 20)));
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        names.push_back(dir.file("f" + std::to_string(i) + ".bin"));
+        cbtest::writeFile(names.back(), MakeRandom(sizes[i], static_cast<unsigned>(i + 20)));
     }
     return names;
 }
 
 // The bytes of every entry, read back through the volumes.
-std::string ReadEntryData(const std::string& Dir, const TZipHeaderInfo& E, const std::string& Base) {
+std::string ReadEntryData(const std::string& dir, const TZipHeaderInfo& e, const std::string& base) {
     char ext[16];
-    std::snprintf(ext, sizeof ext, "%3.3d", E.DiskNumberStart + 1);
-    int volume = E.DiskNumberStart + 1;
-    std::string data = cbtest::readFile(Dir + Base + "." + ext);
-    std::size_t pos = E.LocalHeaderOffset + 30 + E.NameLength();
+    std::snprintf(ext, sizeof ext, "%3.3d", e.DiskNumberStart + 1);
+    int volume = e.DiskNumberStart + 1;
+    std::string data = cbtest::readFile(dir + base + "." + ext);
+    std::size_t pos = e.LocalHeaderOffset + 30 + e.NameLength();
     std::string out;
-    while (out.size() < E.CompressedSize) {
+    while (out.size() < e.CompressedSize) {
         if (pos >= data.size()) {
             std::snprintf(ext, sizeof ext, "%3.3d", ++volume);
-            data = cbtest::readFile(Dir + Base + "." + ext);
+            data = cbtest::readFile(dir + base + "." + ext);
             pos = 0;
         }
-        const std::size_t n = std::min<std::size_t>(E.CompressedSize - out.size(), data.size() - pos);
+        const std::size_t n = std::min<std::size_t>(e.CompressedSize - out.size(), data.size() - pos);
         out += data.substr(pos, n);
         pos += n;
     }

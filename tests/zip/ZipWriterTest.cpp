@@ -15,44 +15,44 @@ using namespace ziptest;
 
 namespace {
 
-std::string Shell(const std::string& Cmd, int* Rc = nullptr) {
+std::string Shell(const std::string& cmd, int* exitCode = nullptr) {
     std::string out;
-    const int rc = cbtest::runCommand(Cmd + " 2>&1", &out);
-    if (Rc) *Rc = rc;
+    const int rc = cbtest::runCommand(cmd + " 2>&1", &out);
+    if (exitCode) *exitCode = rc;
     return out;
 }
 
 // Python's zipfile: prints name, size, CRC check and content hash per entry.
-std::string PythonCheck(const std::string& Archive, const std::string& Password = {}) {
+std::string PythonCheck(const std::string& archive, const std::string& password = {}) {
     std::string script = "import zipfile, hashlib, sys\n"
                          "z = zipfile.ZipFile(" +
-                         Quote(Archive) +
+                         Quote(archive) +
                          ")\n"
                          "bad = z.testzip()\n"
                          "print('bad', bad)\n"
                          "for i in z.infolist():\n"
                          "    d = z.read(i.filename, pwd=" +
-                         (Password.empty() ? std::string("None") : "b" + Quote(Password)) +
+                         (password.empty() ? std::string("None") : "b" + Quote(password)) +
                          ")\n"
                          "    print(i.filename, i.compress_type, i.flag_bits, len(d), hashlib.md5(d).hexdigest())\n";
     // testzip needs the password too.
-    if (!Password.empty()) script.insert(script.find("bad = "), "z.setpassword(b" + Quote(Password) + ")\n");
+    if (!password.empty()) script.insert(script.find("bad = "), "z.setpassword(b" + Quote(password) + ")\n");
     std::string out;
     RunPython(script, &out);
     return out;
 }
 
 // Runs of blanks become one, so column widths do not matter.
-std::string Squash(const std::string& S) {
+std::string Squash(const std::string& s) {
     std::string r;
-    for (char c : S)
+    for (char c : s)
         if (!(c == ' ' && !r.empty() && r.back() == ' ')) r += c;
     return r;
 }
 
-std::string Md5(const std::string& Data) {
+std::string Md5(const std::string& data) {
     cbtest::TempDir d;
-    cbtest::writeFile(d.file("x"), Data);
+    cbtest::writeFile(d.file("x"), data);
     std::string out = Shell("md5sum " + Quote(d.file("x")));
     return out.substr(0, 32);
 }

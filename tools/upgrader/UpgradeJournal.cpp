@@ -17,14 +17,14 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 }
 
 std::string Escape(const std::string& name) {
-    static const char* const hex = "0123456789ABCDEF";
+    static const char* const kHex = "0123456789ABCDEF";
     std::string out;
     for (const char c : name) {
         const auto u = static_cast<unsigned char>(c);
         if (u <= 0x20 || u == 0x7f || c == '%') {
             out += '%';
-            out += hex[u >> 4];
-            out += hex[u & 15];
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
         } else {
             out += c;
         }

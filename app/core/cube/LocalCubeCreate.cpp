@@ -25,7 +25,7 @@ namespace cb::app {
 
 namespace {
 
-constexpr char CR = '\r';
+constexpr char kCR = '\r';
 
 // CRC-32 of a whole file, read in blocks.
 std::uint32_t FileCrc32(const std::string& fileName) {
@@ -126,12 +126,12 @@ std::string ComposeCreateGlobalCube(const std::string& cubeName, const std::stri
                                     const std::vector<std::string>& dimensions) {
     const std::string source = "[" + QuoteMDXName(sourceCube) + "]";
     std::string text = "CREATE GLOBAL CUBE [" + QuoteMDXName(cubeName) + "] STORAGE '" + QuoteMDXString(cubeFile) +
-                       "' FROM " + source + CR + "(" + CR;
+                       "' FROM " + source + kCR + "(" + kCR;
     // Items are separated by commas, with none after the last.
     std::vector<std::string> items;
     for (const std::string& m : measures) items.push_back("MEASURE " + source + "." + m);
     for (const std::string& d : dimensions) items.push_back("DIMENSION " + source + "." + d);
-    for (size_t i = 0; i < items.size(); ++i) text += items[i] + (i + 1 < items.size() ? std::string(",") + CR : "");
+    for (size_t i = 0; i < items.size(); ++i) text += items[i] + (i + 1 < items.size() ? std::string(",") + kCR : "");
     return text + ")";
 }
 
@@ -148,15 +148,15 @@ std::string TCreateLocalCubeUsingGlobalCreate::BuildStatement(const std::string&
 std::string TCreateLocalCubeUsingGlobalCreate::GetSummary() const {
     std::string text;
     const TCubeConnectionString* description = FConnection->GetDescription();
-    text += "Cube Source: " + (description ? description->GetDescription() : std::string()) + CR;
-    text += "Cube Name: " + CubeName + CR;
-    text += std::string("Cube Destination: ") + CR + FStorageLocation->GetDescription() + CR;
-    text += std::string("Measures To Take: ") + CR;
-    for (const std::string& m : MeasureNames) text += "     - " + m + CR;
-    text += CR;
-    text += std::string("Dimensions To Take: ") + CR;
-    for (const std::string& d : DimensionNames) text += "     - " + d + CR;
-    text += CR;
+    text += "Cube Source: " + (description ? description->GetDescription() : std::string()) + kCR;
+    text += "Cube Name: " + CubeName + kCR;
+    text += std::string("Cube Destination: ") + kCR + FStorageLocation->GetDescription() + kCR;
+    text += std::string("Measures To Take: ") + kCR;
+    for (const std::string& m : MeasureNames) text += "     - " + m + kCR;
+    text += kCR;
+    text += std::string("Dimensions To Take: ") + kCR;
+    for (const std::string& d : DimensionNames) text += "     - " + d + kCR;
+    text += kCR;
     return text;
 }
 

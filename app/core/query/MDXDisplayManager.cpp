@@ -88,8 +88,8 @@ const TGridDisplayTheme& CurrentTheme(const TGridDisplayTheme* chosen, const TCu
     if (chosen) return *chosen;
     if (config)
         if (const TGridDisplayTheme* theme = config->GetCurrentTheme()) return *theme;
-    static const TGridDisplayTheme defaults;
-    return defaults;
+    static const TGridDisplayTheme kDefaults;
+    return kDefaults;
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ const char* const kConnectionListFile = "tavo_browser_connection_list.con";
 const char* const kThemesFile = "themes.ini";
 }  // namespace
 
-const char* const TCubeBrowserConfig::MissingFilesMessage =
+const char* const TCubeBrowserConfig::kMissingFilesMessage =
     "Required files appear to have been deleted or modified. Please reinstall Tavo Browser.";
 
 std::string TBaseConfig::GetApplicationPath() {

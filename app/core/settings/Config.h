@@ -37,7 +37,7 @@ public:
     // the user's configuration folder instead (GetSettingsFolder), and read
     // from there once they exist. When no theme could be
     // read, GetCurrentTheme() stays none: the caller tells the user and
-    // stops (see MissingFilesMessage).
+    // stops (see kMissingFilesMessage).
     explicit TCubeBrowserConfig(const std::string& settingsPath, const std::string& dataFolder = {});
 
     // A configuration holding the defaults of SetDefaults, with the themes
@@ -65,7 +65,7 @@ public:
     void SetLog(TLogFile* log) { FLog = log; }
 
     // What the user is told when "themes.ini" held no theme.
-    static const char* const MissingFilesMessage;
+    static const char* const kMissingFilesMessage;
 
     // False by default, so that a fresh install shows the tutorial.
     bool DontDisplayTutorialOnStartup = false;

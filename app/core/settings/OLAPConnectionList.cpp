@@ -18,12 +18,12 @@ namespace {
 
 // The n of a "Connection<n>" section name, 0 for any other name.
 int ConnectionNumber(const std::string& section) {
-    static const std::string prefix = "connection";
-    if (section.size() <= prefix.size() || section.size() > prefix.size() + 9 ||
-        rtl::LowerCase(section.substr(0, prefix.size())) != prefix)
+    static const std::string kPrefix = "connection";
+    if (section.size() <= kPrefix.size() || section.size() > kPrefix.size() + 9 ||
+        rtl::LowerCase(section.substr(0, kPrefix.size())) != kPrefix)
         return 0;
     int n = 0;
-    for (std::size_t i = prefix.size(); i < section.size(); ++i) {
+    for (std::size_t i = kPrefix.size(); i < section.size(); ++i) {
         if (section[i] < '0' || section[i] > '9') return 0;
         n = n * 10 + (section[i] - '0');
     }

@@ -34,8 +34,8 @@ bool TTutorialStepList::LoadFromFile(const std::string& path, const TAppContext*
 }
 
 const TTutorialStep& TTutorialStepList::GetStep(int index) const {
-    static const TTutorialStep empty;
-    if (index < 0 || index >= Count()) return empty;
+    static const TTutorialStep kEmpty;
+    if (index < 0 || index >= Count()) return kEmpty;
     return FSteps[static_cast<size_t>(index)];
 }
 

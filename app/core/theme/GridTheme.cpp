@@ -110,12 +110,12 @@ TColor HexToColor(const std::string& text) {
 }
 
 std::string ColorToHex(TColor color) {
-    static const char digits[] = "0123456789ABCDEF";
+    static const char kDigits[] = "0123456789ABCDEF";
     std::string out;
     for (int shift = 0; shift <= 16; shift += 8) {
         const unsigned byte = (color >> shift) & 0xFF;
-        out += digits[byte >> 4];
-        out += digits[byte & 0xF];
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
     }
     return out;
 }

@@ -52,7 +52,7 @@ QImage CurvedArrow() {
 }  // namespace
 
 const cb::grid::TGridImageList& GridViewImages() {
-    static const cb::grid::TGridImageList images = [] {
+    static const cb::grid::TGridImageList kImages = [] {
         cb::grid::TGridImageList list(16, 16);
         list.Add(Box(true));
         list.Add(Box(false));
@@ -60,7 +60,7 @@ const cb::grid::TGridImageList& GridViewImages() {
         list.Add(CurvedArrow());
         return list;
     }();
-    return images;
+    return kImages;
 }
 
 }  // namespace cb::app

@@ -103,7 +103,7 @@ TfrmAbout::TfrmAbout(const std::string& webSite, QWidget* owner) : TContentForm(
 }
 
 void TfrmAbout::showEvent(QShowEvent* event) {
-    lblVersion->setText(QStringLiteral("Version:") + QStringLiteral("  ") + QString::fromUtf8(ProductVersion));
+    lblVersion->setText(QStringLiteral("Version:") + QStringLiteral("  ") + QString::fromUtf8(kProductVersion));
     CenterOnOwner(this, FOwner);
     TContentForm::showEvent(event);
 }

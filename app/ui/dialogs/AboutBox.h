@@ -14,7 +14,7 @@ class TMarkupLabel;
 namespace cb::app {
 
 // The version the about box shows.
-inline constexpr const char* ProductVersion = "2.1";
+inline constexpr const char* kProductVersion = "2.1";
 
 class TfrmAbout : public TContentForm {
     Q_OBJECT

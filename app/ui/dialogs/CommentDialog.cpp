@@ -29,7 +29,7 @@ const char* const kSentText = "Comment sent successfully. Thank-you for your inp
 const char* const kConnLostText = "The connection with the remote server was lost. Please try again";
 const char* const kUnreachableText = "The Tavo Browser Server could not be reached. Please try again. If the problem "
                                      "persists please contact the email address found above.";
-const char* const HTTPErrorText = "Unable to process your request. Please try again.";
+const char* const kHTTPErrorText = "Unable to process your request. Please try again.";
 const char* const kNoHostText = "Comments cannot be sent: no address is set for them. Set CommentHost in the "
                                 "AppSettings section of app.ini.";
 
@@ -170,14 +170,14 @@ bool TfrmSendComments::btnSubmitClick() {
         http->OnConnLost = [&](cb::upgrade::TNetCustomHTTP&, const std::string&, std::int64_t, std::int64_t,
                                cb::rtl::TStream*) { fail(kConnLostText); };
         http->OnHostUnreachable = [&](cb::upgrade::TNetCustomHTTP&) { fail(kUnreachableText); };
-        http->OnHTTPError = [&](cb::upgrade::TNetCustomHTTP&, int, cb::rtl::TStream*) { fail(HTTPErrorText); };
+        http->OnHTTPError = [&](cb::upgrade::TNetCustomHTTP&, int, cb::rtl::TStream*) { fail(kHTTPErrorText); };
         http->StartRequest();
         // A request that ended without any of the events above (a refused
         // redirect, a local failure) was not sent either.
-        if (!answered) fail(HTTPErrorText);
+        if (!answered) fail(kHTTPErrorText);
     } catch (const std::exception& e) {
         FContext.WriteLog(std::string("Unable to send the comment. With error: ") + e.what());
-        if (!answered) fail(HTTPErrorText);
+        if (!answered) fail(kHTTPErrorText);
     }
     if (!alive) return sent;
     FPosting = false;

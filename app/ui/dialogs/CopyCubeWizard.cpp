@@ -85,18 +85,18 @@ QPushButton* MakeLinkButton(const char* name, const char* caption, QWidget* pare
 
 // Eight frames of a ring of dots, one lit after the other.
 void BuildAnimation(cb::gif::TKitGIFImage& gif) {
-    constexpr int size = 64, dots = 8;
-    for (int frame = 0; frame < dots; ++frame) {
-        QImage picture(size, size, QImage::Format_RGB32);
+    constexpr int kSize = 64, kDots = 8;
+    for (int frame = 0; frame < kDots; ++frame) {
+        QImage picture(kSize, kSize, QImage::Format_RGB32);
         picture.fill(QColor(0xEF, 0xEF, 0xEF));  // the pages' background
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        for (int i = 0; i < dots; ++i) {
-            const double angle = 2 * M_PI * i / dots;
-            const int age = (frame - i + dots) % dots;
+        for (int i = 0; i < kDots; ++i) {
+            const double angle = 2 * M_PI * i / kDots;
+            const int age = (frame - i + kDots) % kDots;
             painter.setBrush(QColor::fromHsv(210, 220 - age * 25, 230 - age * 8));
-            painter.drawEllipse(QPointF(size / 2 + 22 * std::cos(angle), size / 2 + 22 * std::sin(angle)), 6, 6);
+            painter.drawEllipse(QPointF(kSize / 2 + 22 * std::cos(angle), kSize / 2 + 22 * std::sin(angle)), 6, 6);
         }
         painter.end();
         gif.AppendFrame(picture);

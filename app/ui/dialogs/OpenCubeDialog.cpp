@@ -19,7 +19,7 @@
 
 namespace cb::app {
 
-const char* const TfrmOpenCube::CubeFileFilter = "Cube files (*.cub)";
+const char* const TfrmOpenCube::kCubeFileFilter = "Cube files (*.cub)";
 
 std::string TfrmOpenCube::ServerNameOf(const TOLAPConnection& connection) {
     const std::string host = cb::rtl::Trim(connection.ConnectionHost);
@@ -142,7 +142,7 @@ void TfrmOpenCube::btnBrowseClick() {
         chosen = OnChooseFile(FileName());
     } else {
         const QString start = QFileInfo(QString::fromStdString(FileName())).absolutePath();
-        chosen = QFileDialog::getOpenFileName(this, "Open Cube", start, CubeFileFilter).toStdString();
+        chosen = QFileDialog::getOpenFileName(this, "Open Cube", start, kCubeFileFilter).toStdString();
     }
     if (!chosen.empty()) {
         edtFileName->setText(QString::fromStdString(chosen));

@@ -60,7 +60,7 @@ public:
     QPushButton* btnCancel;
 
     // The file chooser's filter.
-    static const char* const CubeFileFilter;
+    static const char* const kCubeFileFilter;
 
 public slots:
     void btnBrowseClick();

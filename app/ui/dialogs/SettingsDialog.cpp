@@ -42,8 +42,8 @@ void StyleCell(cb::grid::TExtStringGrid& grid, int col, int row, const std::stri
 }  // namespace
 
 void RenderThemeSample(cb::grid::TExtStringGrid& grid, const TGridDisplayTheme* chosen) {
-    static const TGridDisplayTheme defaults;
-    const TGridDisplayTheme& t = chosen ? *chosen : defaults;
+    static const TGridDisplayTheme kDefaults;
+    const TGridDisplayTheme& t = chosen ? *chosen : kDefaults;
     grid.ClearAllCells();
     grid.SetColCount(5);
     grid.SetRowCount(5);

@@ -209,8 +209,8 @@ int RunApplication(int& argc, char** argv) {
             app.Context = run.Globals->Context();
             frmLoadingScreen->SetSiteURL(run.Globals->Config().WebSite);
             if (!run.Globals->Config().GetCurrentTheme()) {
-                run.Log(TCubeBrowserConfig::MissingFilesMessage);
-                ShowStartupMessage(QMessageBox::Information, TCubeBrowserConfig::MissingFilesMessage);
+                run.Log(TCubeBrowserConfig::kMissingFilesMessage);
+                ShowStartupMessage(QMessageBox::Information, TCubeBrowserConfig::kMissingFilesMessage);
                 status = 1;
             } else {
                 run.MainWindow = std::make_unique<TfrmMain>(run.Globals->Context(), &run.Globals->DisplayManager());

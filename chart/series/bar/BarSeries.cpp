@@ -142,27 +142,27 @@ void TBarSeries::DrawTickLine(int d, TBarStyle style) {
 void TBarSeries::drawVerticalTickLine(int d, TBarStyle style) {
     TSeriesChart* chart = ParentChart();
     TCanvas3D& c = *chart->Canvas();
-    const int L = FBarBounds.Left, R = FBarBounds.Right;
-    const int Top = FBarBounds.Top, Bottom = FBarBounds.Bottom;
+    const int left = FBarBounds.Left, right = FBarBounds.Right;
+    const int top = FBarBounds.Top, bottom = FBarBounds.Bottom;
     const int z0 = StartZ(), z1 = EndZ();
     switch (style) {
     case bsRectangle:
     case bsRectGradient:
     case bsBevel:
-        c.DrawHorizontalLineAtDepth(L, R, d, z0);
+        c.DrawHorizontalLineAtDepth(left, right, d, z0);
         if (chart->View3D()) {
-            const TPoint a = c.ProjectToPoint(R, Bottom, z0), b = c.ProjectToPoint(R, Bottom, z1),
-                         e = c.ProjectToPoint(R, Top, z1);
+            const TPoint a = c.ProjectToPoint(right, bottom, z0), b = c.ProjectToPoint(right, bottom, z1),
+                         e = c.ProjectToPoint(right, top, z1);
             if (!IsBackFace(a, b, e))
-                c.DrawDepthLine(R, d, z0, z1);
-            else if (IsBackFace(c.ProjectToPoint(L, Bottom, z0), c.ProjectToPoint(L, Bottom, z1),
-                                c.ProjectToPoint(L, Top, z1)))
-                c.DrawDepthLine(L, d, z0, z1);
+                c.DrawDepthLine(right, d, z0, z1);
+            else if (IsBackFace(c.ProjectToPoint(left, bottom, z0), c.ProjectToPoint(left, bottom, z1),
+                                c.ProjectToPoint(left, top, z1)))
+                c.DrawDepthLine(left, d, z0, z1);
         }
         break;
     case bsArrow: {
-        const int q = (R - L) / 4;
-        c.DrawHorizontalLineAtDepth(L + q, R - q, d, MiddleZ());
+        const int q = (right - left) / 4;
+        c.DrawHorizontalLineAtDepth(left + q, right - q, d, MiddleZ());
         break;
     }
     default:
@@ -173,26 +173,26 @@ void TBarSeries::drawVerticalTickLine(int d, TBarStyle style) {
 void TBarSeries::drawHorizontalTickLine(int d, TBarStyle style) {
     TSeriesChart* chart = ParentChart();
     TCanvas3D& c = *chart->Canvas();
-    const int Top = FBarBounds.Top, Bottom = FBarBounds.Bottom;
+    const int top = FBarBounds.Top, bottom = FBarBounds.Bottom;
     const int z0 = StartZ(), z1 = EndZ();
     switch (style) {
     case bsRectangle:
     case bsRectGradient:
     case bsBevel:
-        c.DrawVerticalLineAtDepth(d, Top, Bottom, z0);
+        c.DrawVerticalLineAtDepth(d, top, bottom, z0);
         if (chart->View3D()) {
             // Along the depth on the top face when it shows, else the bottom.
             const int y =
-                IsBackFace(c.ProjectToPoint(FBarBounds.Left, Top, z0), c.ProjectToPoint(FBarBounds.Right, Top, z0),
-                           c.ProjectToPoint(FBarBounds.Right, Top, z1))
-                    ? Top
-                    : Bottom;
+                IsBackFace(c.ProjectToPoint(FBarBounds.Left, top, z0), c.ProjectToPoint(FBarBounds.Right, top, z0),
+                           c.ProjectToPoint(FBarBounds.Right, top, z1))
+                    ? top
+                    : bottom;
             c.DrawDepthLine(d, y, z0, z1);
         }
         break;
     case bsArrow: {
-        const int q = (Bottom - Top) / 4;
-        c.DrawVerticalLineAtDepth(d, Top + q, Bottom - q, MiddleZ());
+        const int q = (bottom - top) / 4;
+        c.DrawVerticalLineAtDepth(d, top + q, bottom - q, MiddleZ());
         break;
     }
     default:
@@ -245,10 +245,10 @@ namespace {
 
 template <TBarOrientation O>
 const TSeriesClass& barClass(const char* name) {
-    static const TSeriesClass c{
+    static const TSeriesClass kClass{
         name, typeid(TBarSeries), [] { return std::make_unique<TBarSeries>(O); },
         [](const TChartSeries& s) { return static_cast<const TBarSeries&>(s).Orientation() == O; }};
-    return c;
+    return kClass;
 }
 
 }  // namespace

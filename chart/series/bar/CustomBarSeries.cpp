@@ -501,9 +501,9 @@ void TCustomBarSeries::ApplySubGalleryStyle(TChartSeries* series, int style) {
         break;
     }
     const int index = style + (OffersStackStyles() ? 0 : 3);
-    static const TMultiBar modes[] = {mbStacked, mbStacked100, mbSelfStack, mbSide, mbSideAll};
+    static const TMultiBar kModes[] = {mbStacked, mbStacked100, mbSelfStack, mbSide, mbSideAll};
     if (index >= 6 && index <= 10)
-        bar->SetMultiBar(modes[index - 6]);
+        bar->SetMultiBar(kModes[index - 6]);
     else
         TChartSeries::ApplySubGalleryStyle(series, style);
 }

@@ -110,17 +110,17 @@ void TGanttSeries::DrawPointMark(int index, const std::string& text, TSeriesMark
 }
 
 void TGanttSeries::AddSampleValues(int count, bool) {
-    static const TPlotText names[10] = {TPlotText::txtGanttDesign,        TPlotText::txtGanttPrototyping,
-                                        TPlotText::txtGanttDevelopment,   TPlotText::txtGanttSales,
-                                        TPlotText::txtGanttMarketing,     TPlotText::txtGanttTesting,
-                                        TPlotText::txtGanttManufacturing, TPlotText::txtGanttDebugging,
-                                        TPlotText::txtGanttNewVersion,    TPlotText::txtGanttBanking};
+    static const TPlotText kNames[10] = {TPlotText::txtGanttDesign,        TPlotText::txtGanttPrototyping,
+                                         TPlotText::txtGanttDevelopment,   TPlotText::txtGanttSales,
+                                         TPlotText::txtGanttMarketing,     TPlotText::txtGanttTesting,
+                                         TPlotText::txtGanttManufacturing, TPlotText::txtGanttDebugging,
+                                         TPlotText::txtGanttNewVersion,    TPlotText::txtGanttBanking};
     const int tasks = std::min(count - 1, SampleRandom(20) + 10) + 1;
     for (int b = 0; b < tasks; ++b) {
         const int shift = SampleRandom(5);
         const double start = cb::rtl::Date() + 3 * b + shift;
         const double end = start + 9 + SampleRandom(16);
-        const int g = AddTask(start, end, b % 10, PlotText(names[b % 10]));
+        const int g = AddTask(start, end, b % 10, PlotText(kNames[b % 10]));
         if (g < 0) continue;
         for (int k = 0; k < g; ++k)
             if (FNextTask->Value(k) == -1 && FEnd->Value(k) < start) {

@@ -85,7 +85,7 @@ void TAreaSeries::AdjustLegendBrush(int index, TColor& background, TBrushStyle& 
 
 namespace {
 
-const TCustomSeries::TSubGalleryStyle AreaSubGalleryStyles[] = {
+const TCustomSeries::TSubGalleryStyle kAreaSubGalleryStyles[] = {
     {"Stairs", [](TCustomSeries& s) { s.SetStairs(true); }},
     {"Marks", [](TCustomSeries& s) { s.Marks().SetVisible(true); }},
     {"Colors", [](TCustomSeries& s) { s.SetColorEachPoint(true); }},
@@ -100,7 +100,7 @@ const TCustomSeries::TSubGalleryStyle AreaSubGalleryStyles[] = {
 }  // namespace
 
 std::span<const TCustomSeries::TSubGalleryStyle> TAreaSeries::SubGalleryStyles() const {
-    return AreaSubGalleryStyles;
+    return kAreaSubGalleryStyles;
 }
 
 void TAreaSeries::AssignSeries(const TChartSeries& source) {

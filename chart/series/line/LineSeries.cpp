@@ -15,7 +15,7 @@ TLineSeries::TLineSeries() {
 
 namespace {
 
-const TCustomSeries::TSubGalleryStyle LineSubGalleryStyles[] = {
+const TCustomSeries::TSubGalleryStyle kLineSubGalleryStyles[] = {
     {"Stairs", [](TCustomSeries& s) { s.SetStairs(true); }},
     {"Points", [](TCustomSeries& s) { s.Pointer().Show(); }},
     {"Height", [](TCustomSeries& s) { s.SetLineHeight(5); }},
@@ -29,7 +29,7 @@ const TCustomSeries::TSubGalleryStyle LineSubGalleryStyles[] = {
 }  // namespace
 
 std::span<const TCustomSeries::TSubGalleryStyle> TLineSeries::SubGalleryStyles() const {
-    return LineSubGalleryStyles;
+    return kLineSubGalleryStyles;
 }
 
 void TLineSeries::AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) {

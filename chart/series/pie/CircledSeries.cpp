@@ -63,17 +63,17 @@ TPoint TCircledSeries::AngleToPos(double angle, double xRadius, double yRadius) 
 }
 
 double TCircledSeries::PointToAngle(int x, int y) const {
-    constexpr double pi = std::numbers::pi;
+    constexpr double kPi = std::numbers::pi;
     double a;
     if (x == FCircleXCenter)
-        a = y > FCircleYCenter ? -pi / 2 : pi / 2;
+        a = y > FCircleYCenter ? -kPi / 2 : kPi / 2;
     else if (FXRadius == 0 || FYRadius == 0)
         a = 0;
     else
         a = std::atan2(double(FCircleYCenter - y) / FYRadius, double(x - FCircleXCenter) / FXRadius);
-    if (a < 0) a += 2 * pi;
+    if (a < 0) a += 2 * kPi;
     a -= FRotation;
-    if (a < 0) a += 2 * pi;
+    if (a < 0) a += 2 * kPi;
     return a;
 }
 

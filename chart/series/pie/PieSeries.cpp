@@ -17,7 +17,7 @@
 
 namespace cb::chart {
 
-constexpr double pi = std::numbers::pi;
+constexpr double kPi = std::numbers::pi;
 
 // --- other slice ---
 
@@ -138,13 +138,13 @@ void TPieSeries::PrepareForPaint() {
         if (FOtherSlice.Style() == poBelowPercent) v = v * 100 / total;
         if (v < FOtherSlice.Value()) {
             grouped += std::fabs(YValues().Value(i));
-            XValues().SetValue(i, GroupedX);
+            XValues().SetValue(i, kGroupedX);
             any = true;
         }
     }
     if (!any) return;
     HoldUpdates();
-    AddPoint(OtherX, grouped, FOtherSlice.Text(), FOtherSlice.Color());
+    AddPoint(kOtherX, grouped, FOtherSlice.Text(), FOtherSlice.Color());
     ReleaseUpdates();
     YValues().OverrideSumOfMagnitudes(YValues().SumOfMagnitudes() - grouped);
 }
@@ -275,7 +275,7 @@ void TPieSeries::CalcAngles() {
     FTotal = total;
     FAngles.resize(std::size_t(PointCount()));
     if (first < 0) return;
-    const double F = FAngleSize * pi / 180;
+    const double f = FAngleSize * kPi / 180;
     double s = 0;
     for (int j = first; j <= last; ++j) {
         TPieAngle& a = FAngles[std::size_t(j)];
@@ -284,21 +284,21 @@ void TPieSeries::CalcAngles() {
             a.End = a.Start;  // nothing to share out: no slice has width
         else {
             if (!IsGrouped(j)) s += std::fabs(YValues().Value(j));
-            a.End = s == total ? F : s * (F / total);
-            if (a.End - a.Start > F) a.End = a.Start + F;
+            a.End = s == total ? f : s * (f / total);
+            if (a.End - a.Start > f) a.End = a.Start + f;
         }
         a.Mid = (a.Start + a.End) / 2;
     }
 }
 
 double TPieSeries::sliceKey(int i) const {
-    const double F = FAngleSize * pi / 180;
+    const double f = FAngleSize * kPi / 180;
     double a = FAngles[std::size_t(i)].Mid + Rotation();
-    if (a > F) a -= F;
-    const double q = F / 4;
+    if (a > f) a -= f;
+    const double q = f / 4;
     if (a <= q) return q - a;
     const double r = a - q;
-    return r <= pi ? r : F - r;
+    return r <= kPi ? r : f - r;
 }
 
 void TPieSeries::ExplodeOffset(int index, int& dx, int& dy) {
@@ -307,7 +307,7 @@ void TPieSeries::ExplodeOffset(int index, int& dx, int& dy) {
     if (!FDrawSides || FExploded.Empty() || e <= 0 || index >= int(FAngles.size())) return;
     TSeriesChart* c = ParentChart();
     double a = FAngles[std::size_t(index)].Mid;
-    if (c && c->Canvas() && c->Canvas()->IsFull3D()) a += FAngleSize * pi / 45 + pi;
+    if (c && c->Canvas() && c->Canvas()->IsFull3D()) a += FAngleSize * kPi / 45 + kPi;
     a += Rotation();
     dx = Round(std::cos(a) * XRadius() * e * 0.01);
     dy = Round(std::sin(a) * YRadius() * e * 0.01);
@@ -382,9 +382,9 @@ void TPieSeries::PaintOtherLegend() {
 TBrushStyle TPieSeries::SliceBrushStyle(int index) {
     TSeriesChart* c = ParentChart();
     if (FUsePatterns || (c && c->Monochrome())) {
-        static constexpr TBrushStyle patterns[6] = {cb::gfx::bsHorizontal, cb::gfx::bsVertical, cb::gfx::bsFDiagonal,
-                                                    cb::gfx::bsBDiagonal,  cb::gfx::bsCross,    cb::gfx::bsDiagCross};
-        return patterns[index % 6];
+        static constexpr TBrushStyle kPatterns[6] = {cb::gfx::bsHorizontal, cb::gfx::bsVertical, cb::gfx::bsFDiagonal,
+                                                     cb::gfx::bsBDiagonal,  cb::gfx::bsCross,    cb::gfx::bsDiagCross};
+        return kPatterns[index % 6];
     }
     return cb::gfx::bsSolid;
 }
@@ -454,7 +454,7 @@ void TPieSeries::DrawPointMark(int index, const std::string& text, TSeriesMarkPo
     ExplodedRadii(index, rx, ry);
     double angle = FAngles[std::size_t(index)].Mid;
     if (c && c->Canvas() && c->Canvas()->IsFull3D()) {
-        angle += pi + pi / 2;
+        angle += kPi + kPi / 2;
         Marks().SetZPosition(StartZ());
     } else
         Marks().SetZPosition(SliceTopZ(index));
@@ -541,11 +541,11 @@ void TPieSeries::PaintLegendSymbol(int item, const TRect& r) {
 
 void TPieSeries::AddSampleValues(int count, bool valuesOnly) {
     (void)valuesOnly;
-    static const TPlotText names[8] = {TPlotText::txtSampleCars,   TPlotText::txtSamplePhones,
-                                       TPlotText::txtSampleTables, TPlotText::txtSampleMonitors,
-                                       TPlotText::txtSampleLamps,  TPlotText::txtSampleKeyboards,
-                                       TPlotText::txtSampleBikes,  TPlotText::txtSampleChairs};
-    for (int k = 0; k < count; ++k) AddValue(double(SampleRandom(1000) + 1), PlotText(names[k % 8]), clDefault);
+    static const TPlotText kNames[8] = {TPlotText::txtSampleCars,   TPlotText::txtSamplePhones,
+                                        TPlotText::txtSampleTables, TPlotText::txtSampleMonitors,
+                                        TPlotText::txtSampleLamps,  TPlotText::txtSampleKeyboards,
+                                        TPlotText::txtSampleBikes,  TPlotText::txtSampleChairs};
+    for (int k = 0; k < count; ++k) AddValue(double(SampleRandom(1000) + 1), PlotText(kNames[k % 8]), clDefault);
 }
 
 void TPieSeries::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {

@@ -94,8 +94,8 @@ struct TPieAngle {
 class TPieSeries : public TCircledSeries {
 public:
     // X value of a grouped point and of the other slice's point.
-    static constexpr double GroupedX = -1;
-    static constexpr double OtherX = 2147483647;
+    static constexpr double kGroupedX = -1;
+    static constexpr double kOtherX = 2147483647;
 
     TPieSeries();
     ~TPieSeries() override;
@@ -126,8 +126,8 @@ public:
     // --- angles and slices of the last paint ---
     const std::vector<TPieAngle>& Angles() const { return FAngles; }
     void CalcAngles();
-    bool IsGrouped(int index) { return XValues().Value(index) == GroupedX; }
-    bool IsOtherPoint(int index) { return XValues().Value(index) == OtherX; }
+    bool IsGrouped(int index) { return XValues().Value(index) == kGroupedX; }
+    bool IsOtherPoint(int index) { return XValues().Value(index) == kOtherX; }
     void RemoveOtherPoint();
     // Offset of an exploded slice; dy counts upwards.
     void ExplodeOffset(int index, int& dx, int& dy);

@@ -50,24 +50,24 @@ int TPyramidSeries::ScreenX(int index) {
 void TPyramidSeries::DrawPoint(int i) {
     TSeriesChart* chart = ParentChart();
     if (!chart || !chart->Canvas() || IsEmptyPoint(i)) return;
-    const double T = Total();
-    if (T == 0) return;  // no total: no slice has a width
+    const double top = Total();
+    if (top == 0) return;  // no total: no slice has a width
     TCanvas3D& c = *chart->Canvas();
     chart->SelectBrushOverBackground(PointColor(i), Brush(), Brush().Color());
     if (Pen().Visible())
         c.SelectPen(Pen());
     else
         c.Pen().SetStyle(cb::gfx::psClear);
-    const double B = SumBelow(i), A = B + std::fabs(YValues().Value(i));
-    const double pb = 100 - B * 100 / T, pt = 100 - A * 100 / T;
+    const double bottom = SumBelow(i), a = bottom + std::fabs(YValues().Value(i));
+    const double pb = 100 - bottom * 100 / top, pt = 100 - a * 100 / top;
     TChartAxis* h = GetHorizAxis();
-    const int L = h ? h->PixelSize() : 0;
-    const int H = Round(L * FSizePercent * 0.005);
-    const int hb = Round(H * pb * 0.01), ht = Round(H * pt * 0.01);
-    const int cx = ScreenX(i), yb = YToPixel(B), yt = YToPixel(A);
-    const int D = EndZ() - StartZ();
-    const int zb = 100 - pb > 0 ? Round(D * (100 - pb) * 0.005) : 0;
-    const int zt = pt < 100 ? Round(D * pt * 0.005) : 0;
+    const int left = h ? h->PixelSize() : 0;
+    const int height = Round(left * FSizePercent * 0.005);
+    const int hb = Round(height * pb * 0.01), ht = Round(height * pt * 0.01);
+    const int cx = ScreenX(i), yb = YToPixel(bottom), yt = YToPixel(a);
+    const int d = EndZ() - StartZ();
+    const int zb = 100 - pb > 0 ? Round(d * (100 - pb) * 0.005) : 0;
+    const int zt = pt < 100 ? Round(d * pt * 0.005) : 0;
     c.DrawFrustum({cx - hb, yt, cx + hb, yb}, StartZ() + zb, EndZ() - zb, ht, zt);
 }
 

@@ -299,11 +299,11 @@ void TChartShape::ListSubGalleryStyles(const std::function<void(const std::strin
 void TChartShape::ApplySubGalleryStyle(TChartSeries* series, int style) {
     auto* s = dynamic_cast<TChartShape*>(series);
     if (!s) return;
-    static const TChartShapeStyle styles[] = {
+    static const TChartShapeStyle kStyles[] = {
         chasRectangle, chasVertLine, chasHorizLine, chasCircle, chasInvertTriangle, chasLine,         chasDiamond,
         chasCube,      chasCross,    chasDiagCross, chasStar,   chasPyramid,        chasInvertPyramid};
     if (style >= 1 && style <= 13)
-        s->SetShapeStyle(styles[style - 1]);
+        s->SetShapeStyle(kStyles[style - 1]);
     else if (style == 14)
         s->SetTransparent(!s->Transparent());
 }
