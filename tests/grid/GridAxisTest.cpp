@@ -59,6 +59,11 @@ struct AxisCase {
     std::vector<int> expected;
 };
 
+// Listings and failures name the case, not the bytes of its function.
+void PrintTo(const AxisCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class GridAxisCase : public testing::TestWithParam<AxisCase> {};
 
 TEST_P(GridAxisCase, MatchesPlainSizes) {
