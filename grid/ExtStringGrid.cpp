@@ -12,12 +12,8 @@
 #include "platform/rtl/Property.h"
 #include "platform/rtl/Strings.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QEvent>
-#include <QLineEdit>
 #include <QResizeEvent>
-#include <QStyle>
 
 #include <algorithm>
 #include <cstdio>

@@ -73,192 +73,192 @@ constexpr std::size_t FieldCount() {
 // The fields of s as a tuple of references.
 template <class T>
 auto Fields(const T& s) {
-    constexpr std::size_t kN = FieldCount<T>();
-    static_assert(kN > 0 && kN <= 45, "a settings struct of 1 to 45 fields");
+    constexpr std::size_t kFieldCount = FieldCount<T>();
+    static_assert(kFieldCount > 0 && kFieldCount <= 45, "a settings struct of 1 to 45 fields");
     if constexpr (false) {
-    } else if constexpr (kN == 1) {
+    } else if constexpr (kFieldCount == 1) {
         auto& [a0] = s;
         return std::tie(a0);
-    } else if constexpr (kN == 2) {
+    } else if constexpr (kFieldCount == 2) {
         auto& [a0, a1] = s;
         return std::tie(a0, a1);
-    } else if constexpr (kN == 3) {
+    } else if constexpr (kFieldCount == 3) {
         auto& [a0, a1, a2] = s;
         return std::tie(a0, a1, a2);
-    } else if constexpr (kN == 4) {
+    } else if constexpr (kFieldCount == 4) {
         auto& [a0, a1, a2, a3] = s;
         return std::tie(a0, a1, a2, a3);
-    } else if constexpr (kN == 5) {
+    } else if constexpr (kFieldCount == 5) {
         auto& [a0, a1, a2, a3, a4] = s;
         return std::tie(a0, a1, a2, a3, a4);
-    } else if constexpr (kN == 6) {
+    } else if constexpr (kFieldCount == 6) {
         auto& [a0, a1, a2, a3, a4, a5] = s;
         return std::tie(a0, a1, a2, a3, a4, a5);
-    } else if constexpr (kN == 7) {
+    } else if constexpr (kFieldCount == 7) {
         auto& [a0, a1, a2, a3, a4, a5, a6] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6);
-    } else if constexpr (kN == 8) {
+    } else if constexpr (kFieldCount == 8) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7);
-    } else if constexpr (kN == 9) {
+    } else if constexpr (kFieldCount == 9) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8);
-    } else if constexpr (kN == 10) {
+    } else if constexpr (kFieldCount == 10) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
-    } else if constexpr (kN == 11) {
+    } else if constexpr (kFieldCount == 11) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
-    } else if constexpr (kN == 12) {
+    } else if constexpr (kFieldCount == 12) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
-    } else if constexpr (kN == 13) {
+    } else if constexpr (kFieldCount == 13) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12);
-    } else if constexpr (kN == 14) {
+    } else if constexpr (kFieldCount == 14) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13);
-    } else if constexpr (kN == 15) {
+    } else if constexpr (kFieldCount == 15) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14);
-    } else if constexpr (kN == 16) {
+    } else if constexpr (kFieldCount == 16) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15);
-    } else if constexpr (kN == 17) {
+    } else if constexpr (kFieldCount == 17) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16);
-    } else if constexpr (kN == 18) {
+    } else if constexpr (kFieldCount == 18) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17);
-    } else if constexpr (kN == 19) {
+    } else if constexpr (kFieldCount == 19) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18);
-    } else if constexpr (kN == 20) {
+    } else if constexpr (kFieldCount == 20) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19);
-    } else if constexpr (kN == 21) {
+    } else if constexpr (kFieldCount == 21) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20);
-    } else if constexpr (kN == 22) {
+    } else if constexpr (kFieldCount == 22) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21);
-    } else if constexpr (kN == 23) {
+    } else if constexpr (kFieldCount == 23) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21,
                a22] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22);
-    } else if constexpr (kN == 24) {
+    } else if constexpr (kFieldCount == 24) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23);
-    } else if constexpr (kN == 25) {
+    } else if constexpr (kFieldCount == 25) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24);
-    } else if constexpr (kN == 26) {
+    } else if constexpr (kFieldCount == 26) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25);
-    } else if constexpr (kN == 27) {
+    } else if constexpr (kFieldCount == 27) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26);
-    } else if constexpr (kN == 28) {
+    } else if constexpr (kFieldCount == 28) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27);
-    } else if constexpr (kN == 29) {
+    } else if constexpr (kFieldCount == 29) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28);
-    } else if constexpr (kN == 30) {
+    } else if constexpr (kFieldCount == 30) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28, a29);
-    } else if constexpr (kN == 31) {
+    } else if constexpr (kFieldCount == 31) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29, a30] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28, a29, a30);
-    } else if constexpr (kN == 32) {
+    } else if constexpr (kFieldCount == 32) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29, a30, a31] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31);
-    } else if constexpr (kN == 33) {
+    } else if constexpr (kFieldCount == 33) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29, a30, a31, a32] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32);
-    } else if constexpr (kN == 34) {
+    } else if constexpr (kFieldCount == 34) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33);
-    } else if constexpr (kN == 35) {
+    } else if constexpr (kFieldCount == 35) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34);
-    } else if constexpr (kN == 36) {
+    } else if constexpr (kFieldCount == 36) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35);
-    } else if constexpr (kN == 37) {
+    } else if constexpr (kFieldCount == 37) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36);
-    } else if constexpr (kN == 38) {
+    } else if constexpr (kFieldCount == 38) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37);
-    } else if constexpr (kN == 39) {
+    } else if constexpr (kFieldCount == 39) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38);
-    } else if constexpr (kN == 40) {
+    } else if constexpr (kFieldCount == 40) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39);
-    } else if constexpr (kN == 41) {
+    } else if constexpr (kFieldCount == 41) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39,
                         a40);
-    } else if constexpr (kN == 42) {
+    } else if constexpr (kFieldCount == 42) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39,
                         a40, a41);
-    } else if constexpr (kN == 43) {
+    } else if constexpr (kFieldCount == 43) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39,
                         a40, a41, a42);
-    } else if constexpr (kN == 44) {
+    } else if constexpr (kFieldCount == 44) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42,
                a43] = s;
         return std::tie(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
                         a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39,
                         a40, a41, a42, a43);
-    } else if constexpr (kN == 45) {
+    } else if constexpr (kFieldCount == 45) {
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22,
                a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40, a41, a42, a43,
                a44] = s;

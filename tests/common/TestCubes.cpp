@@ -8,7 +8,7 @@
 namespace cb::olap {
 
 std::unique_ptr<CubeData> MakeTinyCube() {
-    constexpr double kN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     CubeBuilder b("Tiny");
     b.SetLastDataUpdate("2024-01-02 03:04:05");
     const int geo = b.AddDimension("Geography", {"Country", "City"});
@@ -34,10 +34,14 @@ std::unique_ptr<CubeData> MakeTinyCube() {
         double v[5];
     };
     const Row rows[] = {
-        {boston, bikes, {100, 1, 1, 100, 100}},  {boston, bikes, {250, 2, 1, 125, 125}},
-        {boston, helmets, {30, 3, 1, 10, 10}},   {seattle, bikes, {400, kN, 1, 400, 400}},
-        {seattle, helmets, {kN, 5, kN, kN, kN}}, {paris, bikes, {300, 2, 1, 150, 150}},
-        {paris, helmets, {20, 1, 1, 20, 20}},    {lyon, helmets, {45, 3, 1, 15, 15}},
+        {boston, bikes, {100, 1, 1, 100, 100}},
+        {boston, bikes, {250, 2, 1, 125, 125}},
+        {boston, helmets, {30, 3, 1, 10, 10}},
+        {seattle, bikes, {400, kNaN, 1, 400, 400}},
+        {seattle, helmets, {kNaN, 5, kNaN, kNaN, kNaN}},
+        {paris, bikes, {300, 2, 1, 150, 150}},
+        {paris, helmets, {20, 1, 1, 20, 20}},
+        {lyon, helmets, {45, 3, 1, 15, 15}},
     };
     for (const Row& r : rows) {
         const uint32_t leaves[2] = {r.city, r.category};

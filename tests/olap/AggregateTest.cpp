@@ -20,7 +20,7 @@ using namespace cb::olap;
 
 namespace {
 
-constexpr double kN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A cube with uneven hierarchies, all four aggregations and about 10% nulls.
 std::unique_ptr<CubeData> MakeRandomCube(size_t facts) {
@@ -51,7 +51,7 @@ std::unique_ptr<CubeData> MakeRandomCube(size_t facts) {
     for (size_t f = 0; f < facts; ++f) {
         uint32_t leaves[3] = {aLeaves[rnd(aLeaves.size())], cLeaves[rnd(cLeaves.size())], dLeaves[rnd(dLeaves.size())]};
         double v[4];
-        for (double& x : v) x = rnd(10) == 0 ? kN : double(rnd(2001)) / 4 - 250;
+        for (double& x : v) x = rnd(10) == 0 ? kNaN : double(rnd(2001)) / 4 - 250;
         b.AddFact(leaves, v);
     }
     return b.Finish();
@@ -122,9 +122,9 @@ public:
                 if (groups.empty()) groups = Run(sql, pos.size(), measures.size());
                 auto it = groups.find(key);
                 for (size_t m = 0; m < measures.size(); ++m) {
-                    double v = it == groups.end() ? kN : it->second[m];
+                    double v = it == groups.end() ? kNaN : it->second[m];
                     // COUNT gives 0 where no value contributed: an empty cell.
-                    if (FCube.measures[size_t(measures[m])].aggregation == Aggregation::Count && v == 0) v = kN;
+                    if (FCube.measures[size_t(measures[m])].aggregation == Aggregation::Count && v == 0) v = kNaN;
                     out.push_back(v);
                 }
             }
@@ -149,7 +149,7 @@ private:
             std::vector<double>& vals = groups[key];
             for (size_t i = 0; i < valueCount; ++i) {
                 const std::string& v = fields[std::max<size_t>(keyCount, 1) + i];
-                vals.push_back(v.empty() ? kN : std::stod(v));
+                vals.push_back(v.empty() ? kNaN : std::stod(v));
             }
         }
         return groups;
@@ -273,8 +273,10 @@ TEST(AggregateTest, TinyCubeKnownValues) {
     const Expect table[] = {
         {0, 0, {750, 3, 3, 100, 400}},  // USA, Bikes: Quantity null on one fact
         {1, 0, {30, 8, 1, 10, 10}},     // USA, Helmets: one fact all-null except Quantity
-        {0, 1, {300, 2, 1, 150, 150}}, {1, 1, {65, 4, 2, 15, 20}}, {2, 0, {kN, kN, kN, kN, kN}},  // Gloves: no facts
-        {0, 2, {kN, kN, kN, kN, kN}},                                                             // Japan: no facts
+        {0, 1, {300, 2, 1, 150, 150}},
+        {1, 1, {65, 4, 2, 15, 20}},
+        {2, 0, {kNaN, kNaN, kNaN, kNaN, kNaN}},  // Gloves: no facts
+        {0, 2, {kNaN, kNaN, kNaN, kNaN, kNaN}},  // Japan: no facts
     };
     for (const Expect& e : table)
         for (size_t m = 0; m < 5; ++m) {
