@@ -25,9 +25,12 @@ constexpr std::size_t kMaxInline = 7;
 // ---------------------------------------------------------------------------
 // The text arena. Each thread carves texts out of its current chunk; a chunk
 // counts its texts alive and goes back when the last is freed. Chunks
-// come from slabs of memory mapped with huge-page advice (fresh memory is
-// then faulted in 2 MB steps, not 4 KB ones); a slab goes back to the system
-// when its last chunk is freed, except the last slab, which is kept.
+// come from slabs of mapped memory; a slab goes back to the system when its
+// last chunk is freed, except the last slab, which is kept. The slabs of a
+// large grid, from the second on, ask for huge pages (fresh memory is then
+// faulted in 2 MB steps, not 4 KB ones); the first does not, so the few texts
+// of a small grid, as at start-up, never wait for the kernel to find and
+// clear a huge page.
 
 constexpr std::size_t kSlabBytes = std::size_t(8) << 20;
 constexpr std::size_t kSlabAlign = std::size_t(2) << 20;
@@ -63,7 +66,7 @@ TArena& Arena() {
     return *arena;
 }
 
-char* MapSlab() {
+char* MapSlab(bool hugePages) {
     // Mapped larger and trimmed, so that the slab starts on a huge page.
     void* p = ::mmap(nullptr, kSlabBytes + kSlabAlign, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
@@ -72,7 +75,7 @@ char* MapSlab() {
     if (base > at) ::munmap(p, base - at);
     if (base + kSlabBytes < at + kSlabBytes + kSlabAlign)
         ::munmap(reinterpret_cast<void*>(base + kSlabBytes), at + kSlabBytes + kSlabAlign - base - kSlabBytes);
-    ::madvise(reinterpret_cast<void*>(base), kSlabBytes, MADV_HUGEPAGE);  // advice only
+    if (hugePages) ::madvise(reinterpret_cast<void*>(base), kSlabBytes, MADV_HUGEPAGE);  // advice only
     return reinterpret_cast<char*>(base);
 }
 
@@ -86,7 +89,7 @@ TChunk* NewChunk() {
             break;
         }
     if (!slab) {
-        char* base = MapSlab();
+        char* base = MapSlab(!a.Slabs.empty());
         slab = &a.Slabs[std::uintptr_t(base)];
         slab->Base = base;
     }

@@ -139,10 +139,20 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// A figure's minimum, median and maximum on one line, so a figure with two
+// modes shows as one.
+void PrintSpread(const char* what, std::vector<double> v) {
+    if (v.empty()) return;
+    std::sort(v.begin(), v.end());
+    std::printf("%-32s min %7.1f ms  median %7.1f ms  max %7.1f ms  (%zu runs)\n", what, v.front(), v[v.size() / 2],
+                v.back(), v.size());
+}
+
 // Process start to the first painted grid, beside its floor: a bare Qt
 // window painting as many texts as the grid shows, started in turn with the
 // program in the same run (the order swapped each round). Both are timed
-// from the spawn to their line; the program's own figure is given too.
+// from the spawn to their line; the program's own figure is given too, and
+// each figure's spread and the worst round's ratio are printed.
 void BM_StartToFirstPaintedGrid(benchmark::State& state) {
     TProgramFolder folder;
     const std::string program = kBin + "/cubebrowser";
@@ -158,7 +168,7 @@ void BM_StartToFirstPaintedGrid(benchmark::State& state) {
     std::sscanf(line.c_str(), "Start to first painted grid: %lf ms (%d texts)", &own, &texts);
     const std::vector<std::string> floor = {CB_STARTUP_FLOOR, std::to_string(texts)};
     MillisecondsToLine(floor, "First paint", line);
-    std::vector<double> programMs, floorMs, ownMs;
+    std::vector<double> programMs, floorMs, ownMs, ratios;
     bool floorFirst = false;
     for (auto _ : state) {
         double p = -1, f = -1;
@@ -172,15 +182,22 @@ void BM_StartToFirstPaintedGrid(benchmark::State& state) {
         programMs.push_back(p);
         floorMs.push_back(f);
         ownMs.push_back(own);
+        ratios.push_back(p / f);
         state.SetIterationTime(p / 1000.0);
     }
+    PrintSpread("start to first painted grid", programMs);
+    PrintSpread("  the program's own figure", ownMs);
+    PrintSpread("bare Qt window, first paint", floorMs);
+    std::printf("ratio (program / bare window, round by round): median %.2f, worst %.2f\n", Median(ratios),
+                *std::max_element(ratios.begin(), ratios.end()));
     state.counters["texts"] = texts;
     state.counters["program_ms"] = Median(programMs);
     state.counters["program_own_ms"] = Median(ownMs);
     state.counters["bare_window_ms"] = Median(floorMs);
     state.counters["ratio"] = Median(programMs) / Median(floorMs);
+    state.counters["worst_ratio"] = *std::max_element(ratios.begin(), ratios.end());
 }
-BENCHMARK(BM_StartToFirstPaintedGrid)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_StartToFirstPaintedGrid)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 
 // A double click on the (All) customer drills into the regions, the next
 // one collapses them; each with the query, the grid's layout, the chart

@@ -1,8 +1,11 @@
 // Opening a cube file beside its floors, interleaved in one run: each round
-// times, each in a fresh process, `cat FILE > /dev/null`, SQLite reading
-// every fact blob of the file (one thread, the way any reader of the file
-// must at least go), and ReadCubeFile on all engine threads and on one.
-// Prints every round and the medians with their ratios.
+// times, each in a fresh process and in an order that turns round by round,
+// `cat FILE > /dev/null`, SQLite reading every fact blob of the file (the
+// least any reader of the file does), SQLite copying every fact blob into
+// fresh memory on one core (what an open must at least do: read the facts
+// and place them in memory of its own), and ReadCubeFile on all engine
+// threads and on one core. Prints every round, then each figure's minimum,
+// median and maximum and the ratios to its floor.
 //
 //   bench_open [FILE.cub] [--rounds N]
 // Without FILE, a 10,000,000-fact sample cube is built in a temporary folder
@@ -11,6 +14,7 @@
 #include "olap/engine/SampleCube.h"
 #include "olap/engine/WorkerPool.h"
 
+#include <sched.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,7 +24,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,7 +46,7 @@ int Measure(const std::string& mode, const std::string& file) {
     if (mode == "open") {
         auto cube = ReadCubeFile(file);
         if (!cube->factCount) return 1;
-    } else if (mode == "sqlite") {
+    } else if (mode == "sqlite" || mode == "copy") {
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(SqliteFileUri(file, true).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
             SQLITE_OK)
@@ -48,10 +54,16 @@ int Measure(const std::string& mode, const std::string& file) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT data FROM fact_columns", -1, &st, nullptr);
         uint64_t bytes = 0, sink = 0;
+        std::vector<std::unique_ptr<unsigned char[]>> copies;  // kept to the end, as an open keeps its columns
         while (sqlite3_step(st) == SQLITE_ROW) {
             const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(st, 0));
             const int n = sqlite3_column_bytes(st, 0);
             bytes += uint64_t(n);
+            if (n && mode == "copy") {
+                copies.emplace_back(new unsigned char[size_t(n)]);
+                std::memcpy(copies.back().get(), p, size_t(n));
+                p = copies.back().get();
+            }
             if (n) sink += p[n - 1];
         }
         sqlite3_finalize(st);
@@ -67,8 +79,19 @@ int Measure(const std::string& mode, const std::string& file) {
     return 0;
 }
 
-// Runs argv in a child with its output read back; threads sets CB_ENGINE_THREADS ("" leaves it).
-Figure Child(const std::vector<std::string>& argv, const std::string& threads, bool timeItHere) {
+// The first core this process may run on: the one-core runs all take it.
+int FirstCore() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set)) return c;
+    return 0;
+}
+
+// Runs argv in a child with its output read back; threads sets
+// CB_ENGINE_THREADS ("" leaves it), core >= 0 pins the child to that core.
+Figure Child(const std::vector<std::string>& argv, const std::string& threads, int core, bool timeItHere) {
     int fds[2];
     if (pipe(fds) != 0) std::exit(1);
     const auto t = Clock::now();
@@ -78,6 +101,12 @@ Figure Child(const std::vector<std::string>& argv, const std::string& threads, b
         close(fds[0]);
         close(fds[1]);
         if (!threads.empty()) setenv("CB_ENGINE_THREADS", threads.c_str(), 1);
+        if (core >= 0) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(core, &set);
+            sched_setaffinity(0, sizeof set, &set);
+        }
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
@@ -107,9 +136,18 @@ Figure Child(const std::vector<std::string>& argv, const std::string& threads, b
     return f;
 }
 
-double Median(std::vector<double> v) {
+struct Spread {
+    double min, median, max;
+};
+
+Spread SpreadOf(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+void PrintSpread(const char* what, const std::vector<double>& v) {
+    const Spread s = SpreadOf(v);
+    std::printf("%-26s min %8.1f ms  median %8.1f ms  max %8.1f ms\n", what, s.min, s.median, s.max);
 }
 
 }  // namespace
@@ -117,7 +155,7 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--measure") return Measure(argv[2], argv[3]);
     std::string file;
-    int rounds = 7;
+    int rounds = 11;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--rounds" && i + 1 < argc)
@@ -134,33 +172,64 @@ int main(int argc, char** argv) {
     }
     const std::string self = "/proc/self/exe";
     const std::string cores = std::to_string(EngineThreadCount());
-    std::printf("file %s: %.1f MB; engine threads %s; %d rounds, each in fresh processes\n", file.c_str(),
-                double(std::filesystem::file_size(file)) / 1e6, cores.c_str(), rounds);
-    std::printf("%-6s %14s %22s %28s %28s\n", "round", "cat", "SQLite blob read", "open, all threads",
-                "open, 1 thread");
+    const int core = FirstCore();
+    std::printf("file %s: %.1f MB; engine threads %s; one-core runs on core %d; %d rounds, each in fresh processes\n",
+                file.c_str(), double(std::filesystem::file_size(file)) / 1e6, cores.c_str(), core, rounds);
+    std::printf("%-6s %10s %14s %20s %14s %16s\n", "round", "cat", "SQLite read", "SQLite copy, 1 core", "open, all",
+                "open, 1 core");
     // Warm the page cache once.
-    Child({"cat", file}, "", true);
-    std::vector<double> cat, sql, open, open1;
-    std::vector<long> faults, faults1;
+    Child({"cat", file}, "", -1, true);
+    enum {
+        kCat,
+        kRead,
+        kCopy,
+        kOpen,
+        kOpen1,
+        kKinds
+    };
+    std::vector<double> ms[kKinds];
+    std::vector<double> ratio1;  // open on one core / the copy on one core, round by round
     for (int r = 0; r < rounds; ++r) {
-        const Figure c = Child({"sh", "-c", "cat \"$0\" > /dev/null", file}, "", true);
-        const Figure s = Child({self, "--measure", "sqlite", file}, "", false);
-        const Figure o = Child({self, "--measure", "open", file}, cores, false);
-        const Figure o1 = Child({self, "--measure", "open", file}, "1", false);
-        cat.push_back(c.ms);
-        sql.push_back(s.ms);
-        open.push_back(o.ms);
-        open1.push_back(o1.ms);
-        faults.push_back(o.faults);
-        faults1.push_back(o1.faults);
-        std::printf("%-6d %11.1f ms %19.1f ms %14.1f ms %7ld faults %14.1f ms %7ld faults\n", r + 1, c.ms, s.ms, o.ms,
-                    o.faults, o1.ms, o1.faults);
+        Figure f[kKinds];
+        // Each kind starts a round in turn, so none always runs after the same one.
+        for (int k = 0; k < kKinds; ++k) {
+            const int kind = (k + r) % kKinds;
+            switch (kind) {
+            case kCat:
+                f[kind] = Child({"sh", "-c", "cat \"$0\" > /dev/null", file}, "", -1, true);
+                break;
+            case kRead:
+                f[kind] = Child({self, "--measure", "sqlite", file}, "", -1, false);
+                break;
+            case kCopy:
+                f[kind] = Child({self, "--measure", "copy", file}, "", core, false);
+                break;
+            case kOpen:
+                f[kind] = Child({self, "--measure", "open", file}, cores, -1, false);
+                break;
+            case kOpen1:
+                f[kind] = Child({self, "--measure", "open", file}, "1", core, false);
+                break;
+            }
+        }
+        for (int k = 0; k < kKinds; ++k) ms[k].push_back(f[k].ms);
+        ratio1.push_back(f[kOpen1].ms / f[kCopy].ms);
+        std::printf("%-6d %7.1f ms %11.1f ms %17.1f ms %11.1f ms %13.1f ms  (%ld / %ld faults)\n", r + 1, f[kCat].ms,
+                    f[kRead].ms, f[kCopy].ms, f[kOpen].ms, f[kOpen1].ms, f[kOpen].faults, f[kOpen1].faults);
         std::fflush(stdout);
     }
-    const double mc = Median(cat), ms = Median(sql), mo = Median(open), mo1 = Median(open1);
-    std::printf("median %11.1f ms %19.1f ms %14.1f ms %14s %14.1f ms\n", mc, ms, mo, "", mo1);
-    std::printf("open, all threads = %.2f x SQLite's blob read (target 2), %.2f x cat\n", mo / ms, mo / mc);
-    std::printf("open, 1 thread    = %.2f x SQLite's blob read (target 3), %.2f x cat\n", mo1 / ms, mo1 / mc);
+    PrintSpread("cat", ms[kCat]);
+    PrintSpread("SQLite blob read", ms[kRead]);
+    PrintSpread("SQLite blob copy, 1 core", ms[kCopy]);
+    PrintSpread("open, all threads", ms[kOpen]);
+    PrintSpread("open, 1 core", ms[kOpen1]);
+    const Spread read = SpreadOf(ms[kRead]), copy = SpreadOf(ms[kCopy]), open = SpreadOf(ms[kOpen]),
+                 open1 = SpreadOf(ms[kOpen1]), r1 = SpreadOf(ratio1);
+    std::printf("open, all threads = %.2f x SQLite's blob read, median (target 1.5); worst run %.2f x its median\n",
+                open.median / read.median, open.max / read.median);
+    std::printf("open, 1 core      = %.2f x SQLite's blob copy on 1 core, median (target 1.3); worst round %.2f x "
+                "(target 2); rounds %.2f-%.2f x\n",
+                open1.median / copy.median, r1.max, r1.min, r1.max);
     if (!temp.empty()) std::filesystem::remove_all(temp);
     return 0;
 }

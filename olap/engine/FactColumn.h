@@ -1,9 +1,7 @@
 #pragma once
 // Storage of one fact column: a std::vector whose resize() leaves new
 // elements uninitialised (the reader overwrites all of them at once) and
-// whose large buffers sit on 2 MiB boundaries with the kernel asked for huge
-// pages, so a column of millions of facts costs a few page faults, not one
-// per 4 KiB.
+// whose large buffers are mapped on their own.
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -12,8 +10,8 @@
 
 namespace cb::olap {
 
-// Storage for n bytes, aligned on 2 MiB with huge pages asked for when n is
-// large; freed with the same n.
+// Storage for n bytes, mapped on its own when n is large; freed with the
+// same n.
 void* AllocateFactStorage(size_t bytes);
 void FreeFactStorage(void* p, size_t bytes) noexcept;
 
