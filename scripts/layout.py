@@ -65,10 +65,10 @@ FREE = ("tests", "bench", "fuzz")
 NOT_SOURCE = ("cmake", "data", "scripts")
 
 # The units whose code may call libcurl (through the opener below), and the
-# opener: the one file that defines libcurl's functions, opening the library
-# at their first call.
+# opener: the files that alone define libcurl's functions, opening the
+# library at their first call (the two that take "..." stand in C).
 NETWORK = ("olap/xmla", "upgrade")
-CURL_OPENER = "platform/os/CurlOnDemand.cpp"
+CURL_OPENERS = ("platform/os/CurlOnDemand.cpp", "platform/os/CurlOnDemandVarargs.c")
 
 # What C and C++ files are named; a file with another name is checked too
 # when something includes it or the compiler read it.

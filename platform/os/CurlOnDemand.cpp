@@ -7,8 +7,6 @@
 
 #include "platform/os/OnDemandLibrary.h"
 
-#include <cstdarg>
-
 namespace {
 
 template <class F>
@@ -35,36 +33,19 @@ void curl_easy_cleanup(CURL* handle) {
     if (kFunction) kFunction(handle);
 }
 
-// The option's number tells the type of its argument.
-CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
-    static const auto kFunction = Curl<CURLcode (*)(CURL*, CURLoption, ...)>("curl_easy_setopt");
-    if (!kFunction) return CURLE_FAILED_INIT;
-    va_list args;
-    va_start(args, option);
-    CURLcode rc;
-    if (option < CURLOPTTYPE_OBJECTPOINT)
-        rc = kFunction(handle, option, va_arg(args, long));
-    else if (option < CURLOPTTYPE_FUNCTIONPOINT)
-        rc = kFunction(handle, option, va_arg(args, void*));
-    else if (option < CURLOPTTYPE_OFF_T)
-        rc = kFunction(handle, option, va_arg(args, void (*)()));
-    else if (option < CURLOPTTYPE_BLOB)
-        rc = kFunction(handle, option, va_arg(args, curl_off_t));
-    else
-        rc = kFunction(handle, option, va_arg(args, void*));
-    va_end(args);
-    return rc;
+// The two functions that take "..." stand in CurlOnDemandVarargs.c, which
+// finds the library's own here.
+using TCurlSetopt = CURLcode (*)(CURL*, CURLoption, ...);
+using TCurlGetinfo = CURLcode (*)(CURL*, CURLINFO, ...);
+
+TCurlSetopt CurlEasySetoptFunction(void) {
+    static const auto kFunction = Curl<TCurlSetopt>("curl_easy_setopt");
+    return kFunction;
 }
 
-// Every piece of information is written through a pointer.
-CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
-    static const auto kFunction = Curl<CURLcode (*)(CURL*, CURLINFO, ...)>("curl_easy_getinfo");
-    if (!kFunction) return CURLE_FAILED_INIT;
-    va_list args;
-    va_start(args, info);
-    const CURLcode rc = kFunction(handle, info, va_arg(args, void*));
-    va_end(args);
-    return rc;
+TCurlGetinfo CurlEasyGetinfoFunction(void) {
+    static const auto kFunction = Curl<TCurlGetinfo>("curl_easy_getinfo");
+    return kFunction;
 }
 
 CURLcode curl_easy_perform(CURL* handle) {

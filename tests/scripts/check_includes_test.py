@@ -334,6 +334,18 @@ BAD_BUILDS = {
         {"grid/GridFetch.cpp": 'extern "C" void* curl_easy_init(void);\nvoid* Fetch() { return curl_easy_init(); }\n'},
         {"cb_grid": ("grid", ["grid/Rows.cpp", "grid/GridFetch.cpp"], [])},
         LINKS, ["grid/GridFetch.cpp: grid reaches platform/os/CurlOnDemand.cpp (libcurl)"]),
+    "library reaching the opener's C half": (
+        {"platform/os/CurlOnDemandVarargs.c": 'extern "C" int curl_easy_setopt(void*, int, ...) { return 0; }\n',
+         "grid/GridSet.cpp": 'extern "C" int curl_easy_setopt(void*, int, ...);\nint Set() { return curl_easy_setopt(0, 1); }\n'},
+        {"cb_platform_core": ("platform", ["platform/os/CurlOnDemand.cpp", "platform/os/CurlOnDemandVarargs.c",
+                                           "platform/rtl/Strings.cpp"], []),
+         "cb_grid": ("grid", ["grid/Rows.cpp", "grid/GridSet.cpp"], [])},
+        LINKS, ["grid/GridSet.cpp: grid reaches platform/os/CurlOnDemandVarargs.c (libcurl)"]),
+    "libcurl's function defined outside the opener": (
+        {"olap/xmla/XmlaCurl.cpp": 'extern "C" int curl_easy_setopt(void*, int, ...) { return 0; }\n'},
+        {"cb_olap_xmla": ("olap", ["olap/xmla/XmlaHttp.cpp", "olap/xmla/XmlaCurl.cpp"], [])},
+        LINKS, ["olap/xmla/XmlaCurl.cpp: defines libcurl's function (only platform/os/CurlOnDemand.cpp and "
+                "platform/os/CurlOnDemandVarargs.c do) curl_easy_setopt"]),
     "Qt-free library referring to Qt": (
         {"olap/engine/Check.cpp": "void qt_assert(const char*, const char*, int) noexcept;\n"
                                   'void Check() { qt_assert("a", "b", 1); }\n'},
