@@ -1,5 +1,6 @@
 #include "grid/util/FilterMatch.h"
 
+#include "platform/rtl/CaseFold.h"
 #include "platform/rtl/Strings.h"
 
 #include <cstring>
@@ -13,6 +14,8 @@ bool IsOperator(char c) {
     return c == '&' || c == ';' || c == '^' || c == '|';
 }
 
+// Pattern and value are UTF-8: "?" stands for one character, whatever its
+// bytes, and "*" for a run of whole characters.
 bool Wildcard(std::string_view p, std::string_view v) {
     size_t pi = 0;
     while (pi < p.size()) {
@@ -24,13 +27,19 @@ bool Wildcard(std::string_view p, std::string_view v) {
         if (c == '*') {
             while (pi < p.size() && (p[pi] == '*' || p[pi] == '"' || p[pi] == '!')) ++pi;
             if (pi == p.size()) return true;
-            // suffixes of the value from the shortest up
-            for (size_t k = 0; k <= v.size(); ++k)
-                if (Wildcard(p.substr(pi), v.substr(v.size() - k))) return true;
-            return false;
+            // Any suffix of the value that starts a character may follow.
+            for (size_t i = 0;; i += cb::rtl::Utf8CharLength(v, i)) {
+                if (Wildcard(p.substr(pi), v.substr(i))) return true;
+                if (i >= v.size()) return false;
+            }
         }
         if (v.empty()) return false;
-        if (c != '?' && c != v.front()) return false;
+        if (c == '?') {
+            v.remove_prefix(cb::rtl::Utf8CharLength(v, 0));
+            ++pi;
+            continue;
+        }
+        if (c != v.front()) return false;
         v.remove_prefix(1);
         ++pi;
     }
@@ -125,7 +134,7 @@ TFilterCondition::TFilterCondition(std::string_view condition, bool caseSensitiv
         if (ch == '=') continue;
         tight += ch;
     }
-    if (!caseSensitive) tight = cb::rtl::UpperCase(tight);
+    if (!caseSensitive) tight = cb::rtl::FoldCase(tight);
     char op = 0;
     size_t start = 0;
     for (size_t i = 0; i <= tight.size(); ++i) {
@@ -137,10 +146,10 @@ TFilterCondition::TFilterCondition(std::string_view condition, bool caseSensitiv
 }
 
 bool TFilterCondition::Matches(std::string_view value) const {
-    std::string upper;
+    std::string folded;
     if (!FCaseSensitive) {
-        upper = cb::rtl::UpperCase(value);
-        value = upper;
+        folded = cb::rtl::FoldCase(value);
+        value = folded;
     }
     // Left to right, with no precedence.
     bool total = false;

@@ -1,6 +1,9 @@
 #include "grid/util/TextUtils.h"
 
+#include "platform/rtl/CaseFold.h"
 #include "platform/rtl/Strings.h"
+
+#include <QChar>
 
 #include <algorithm>
 
@@ -10,10 +13,6 @@ namespace {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-char UpperChar(char c) {
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
 }  // namespace
@@ -74,7 +73,7 @@ char FirstCharInSet(std::string_view set, std::string_view text) {
 }
 
 void FillWithChar(std::string& text, char c) {
-    std::fill(text.begin(), text.end(), c);
+    text.assign(cb::rtl::Utf8CharCount(text), c);
 }
 
 std::string CollapseRepeatedChar(char c, std::string_view text) {
@@ -258,21 +257,29 @@ std::string CapitaliseName(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     bool capNext = true;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (kSeparators.find(c) != std::string_view::npos) {
-            out += c;
+    const size_t total = cb::rtl::Utf8CharCount(text);
+    size_t written = 0;  // characters
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = cb::rtl::Utf8CharLength(text, i);
+        char32_t cp = 0;
+        if (n == 1 && kSeparators.find(text[i]) != std::string_view::npos) {
+            out += text[i];
             capNext = true;
+        } else if (cb::rtl::DecodeUtf8(text, i, cp) == n) {
+            cb::rtl::AppendUtf8(capNext ? QChar::toTitleCase(cp) : QChar::toLower(cp), out);
+            capNext = false;
         } else {
-            out += capNext ? UpperChar(c) : LowerAsciiChar(c);
+            out.append(text.substr(i, n));  // not UTF-8: kept as it is
             capNext = false;
         }
-        // After this position: special capitals.
-        const size_t pos = i + 1;  // 1-based position just written
+        i += n;
+        ++written;
+        // After this character: special capitals.
+        const size_t pos = out.size();
         if (out == "Mc") capNext = true;
         size_t mc = out.find(" Mc");
         if (mc != std::string::npos && mc + 3 == pos && pos > 2) capNext = true;
-        if (pos + 2 >= text.size()) {
+        if (written + 2 >= total) {
             if ((out.size() >= 2 && out.compare(out.size() - 2, 2, " I") == 0) ||
                 (out.size() >= 3 && out.compare(out.size() - 3, 3, " II") == 0))
                 capNext = true;

@@ -128,6 +128,26 @@ TEST_F(PaintGrid, FontColourOfACell) {
     EXPECT_TRUE(red);
 }
 
+// A password cell shows one mask character per character of its text,
+// whatever the bytes of that character.
+TEST_F(PaintGrid, PasswordCellsMaskEachCharacterOnce) {
+    grid.OnIsPasswordCell = [](QObject*, int, int col, bool& isPassword) { isPassword = col >= 1 && col <= 3; };
+    grid.SetCellText(1, 1, "日本");
+    grid.SetCellText(2, 1, "ab");
+    grid.SetCellText(3, 1, "Zürich");
+    grid.SetCellText(1, 2, "abcdef");
+    grid.SetCellText(2, 2, "abc");
+    QImage img = grid.RenderToImage();
+    // Each cell's ink, in its own cell's coordinates.
+    auto ink = [&](int col, int row) {
+        const TRect r = Cell(col, row);
+        return img.copy(r.Left, r.Top, r.Right - r.Left - 1, r.Bottom - r.Top - 1);
+    };
+    EXPECT_EQ(ink(1, 1), ink(2, 1)) << "two characters, two masks";
+    EXPECT_EQ(ink(3, 1), ink(1, 2)) << "six characters, six masks";
+    EXPECT_NE(ink(1, 2), ink(2, 2));
+}
+
 TEST_F(PaintGrid, MergedRangeIsDrawnOnceWithoutInnerLines) {
     grid.SetCellText(1, 1, "M");
     grid.SetCellBrushColor(1, 1, 0x00FF00);

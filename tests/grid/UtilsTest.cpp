@@ -30,7 +30,12 @@ TEST(GridUtils, TextHelpers) {
                                            {"henry viii", "Henry Viii"},
                                            {"john smith ii", "John Smith II"},
                                            {"louis xiv iii", "Louis Xiv III"},
-                                           {"o'neil-SMITH", "O'Neil-Smith"}})
+                                           {"o'neil-SMITH", "O'Neil-Smith"},
+                                           // letters of every script, one character each
+                                           {"émile zola", "Émile Zola"},
+                                           {"ÉMILE ZOLA", "Émile Zola"},
+                                           {"σίσυφος-ΟΜΉΡΟΥ", "Σίσυφος-Ομήρου"},
+                                           {"äpfel mcdonald", "Äpfel McDonald"}})
         EXPECT_EQ(CapitaliseName(c.in), c.out) << c.in;
 
     EXPECT_EQ(CollapseRepeatedChar(' ', "a   b  c"), "a b c");
@@ -223,6 +228,35 @@ TEST(FilterMatch, ConditionLanguage) {
             << c.condition << " vs " << c.value;
     // the matcher itself takes ">=" as inclusive
     EXPECT_TRUE(MatchFilterPattern(">=10", "10"));
+}
+
+// Conditions match characters, not bytes, and fold the case of every
+// letter as Unicode's simple case folding does.
+TEST(FilterMatch, CharactersAndTheCaseOfEveryScript) {
+    const struct {
+        const char* condition;
+        const char* value;
+        bool caseSensitive;
+        bool match;
+    } cases[] = {
+        {"Z?rich", "Zürich", true, true},
+        {"Z??rich", "Zürich", true, false},
+        {"*?", "ü", true, true},
+        {"*??", "ü", true, false},
+        {"?", "日", true, true},
+        {"café", "CAFÉ", false, true},
+        {"café", "CAFÉ", true, false},
+        {"ä*", "Äpfel", false, true},
+        {"!ä*", "Äpfel", false, false},
+        {"ΣΊΣΥΦΟΣ", "σίσυφος", false, true},
+        {"zürich|wien", "WIEN", false, true},
+        {"STRASSE", "straße", false, false},  // one letter stands for one letter
+        {">ä", "Ö", false, true},
+        {">ä", "Ö", true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchFilterCondition(c.condition, c.value, c.caseSensitive), c.match)
+            << c.condition << " vs " << c.value << (c.caseSensitive ? " (case)" : "");
 }
 
 TEST(IntList, CommaTextAndCallbacks) {

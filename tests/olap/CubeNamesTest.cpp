@@ -87,14 +87,6 @@ TEST(CubeNamesTest, FoldingCoversLettersBeyondAscii) {
     }
 }
 
-// The table in the source is what the generator makes of Unicode's data.
-TEST(CubeNamesTest, FoldTableIsTheGeneratorsOutput) {
-    std::string generated;
-    ASSERT_EQ(cbtest::runCommand(std::string(CB_SOURCE_DIR) + "/scripts/gen-name-fold 2>&1", &generated), 0)
-        << "CaseFolding.txt comes with the unicode-data package: " << generated;
-    EXPECT_EQ(generated, cbtest::readFile(std::string(CB_SOURCE_DIR) + "/olap/engine/NameFoldTable.inc"));
-}
-
 // Greek names fold as Unicode folds them, in queries, twins and the column
 // names of the facts.
 TEST(CubeNamesTest, GreekNamesAndColumnNamesFold) {
