@@ -16,6 +16,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace cb::grid {
@@ -432,9 +433,25 @@ void TExtStringGrid::ScreenToCell(const QPoint& screen, int& col, int& row) cons
 // ---------------------------------------------------------------------------
 // Column calculations
 
+namespace {
+
+// A cell of a column calculation: an empty cell is 0, a number reads as
+// GetCellFloat reads it; any other text raises, also one that a number
+// starts ("12 kg").
+double CalcValue(const TExtStringGrid& grid, int col, int row) {
+    const std::string text = cb::rtl::Trim(grid.GetCellText(col, row));
+    if (text.empty()) return 0;
+    double v = 0;
+    if (cb::rtl::TryStrToFloat(text, v) && std::isfinite(v)) return v;
+    if (NumberTextKind(text) != ntkNotANumber) return grid.GetCellFloat(col, row);
+    throw EExtGridError("Cell does not contain a float value");
+}
+
+}  // namespace
+
 double TExtStringGrid::SumColumnRange(int col, int firstRow, int lastRow) const {
     double sum = 0;
-    for (int r = firstRow; r <= lastRow; ++r) sum += GetCellFloat(col, r);
+    for (int r = firstRow; r <= lastRow; ++r) sum += CalcValue(*this, col, r);
     return sum;
 }
 
@@ -443,17 +460,17 @@ double TExtStringGrid::AverageColumnRange(int col, int firstRow, int lastRow) co
     return SumColumnRange(col, firstRow, lastRow) / (lastRow - firstRow + 1);
 }
 
+// Minimum and maximum start from the first row's value, also for a range
+// that ends before it.
 double TExtStringGrid::MinColumnRange(int col, int firstRow, int lastRow) const {
-    if (lastRow < firstRow) return 0;  // nothing is read outside the range
-    double m = GetCellFloat(col, firstRow);
-    for (int r = firstRow + 1; r <= lastRow; ++r) m = std::min(m, GetCellFloat(col, r));
+    double m = CalcValue(*this, col, firstRow);
+    for (int r = firstRow + 1; r <= lastRow; ++r) m = std::min(m, CalcValue(*this, col, r));
     return m;
 }
 
 double TExtStringGrid::MaxColumnRange(int col, int firstRow, int lastRow) const {
-    if (lastRow < firstRow) return 0;
-    double m = GetCellFloat(col, firstRow);
-    for (int r = firstRow + 1; r <= lastRow; ++r) m = std::max(m, GetCellFloat(col, r));
+    double m = CalcValue(*this, col, firstRow);
+    for (int r = firstRow + 1; r <= lastRow; ++r) m = std::max(m, CalcValue(*this, col, r));
     return m;
 }
 
@@ -659,7 +676,10 @@ void TExtStringGrid::SetShowSelection(bool value) {
 }
 
 void TExtStringGrid::SetLook(TGridLook value) {
-    SetProperty(FD->FLook, value, [this] { InvalidateGrid(); });
+    SetProperty(FD->FLook, value, [this] {
+        InvalidateGrid();
+        RepaintFooterPanel();
+    });
 }
 
 void TExtStringGrid::SetFlat(bool value) {

@@ -4,9 +4,42 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <type_traits>
+#include <utility>
 
 namespace cb::grid {
+
+namespace {
+
+// The merged ranges with a cell in rows first .. last, each once, as the
+// rectangle it covers; only those that start above first when aboveOnly.
+std::vector<TGridRect> MergedRangesIn(const TExtStringGrid& grid, int first, int last, bool aboveOnly) {
+    std::vector<TGridRect> ranges;
+    std::set<std::pair<int, int>> bases;
+    for (int r = std::max(first, 0); r <= last && r < grid.RowCount(); ++r)
+        for (int c = 0; c < grid.ColCount(); ++c) {
+            if (!grid.IsInMergedRange(c, r)) continue;
+            const TGridCoord base = grid.FindBaseCell(c, r);
+            if ((aboveOnly && base.Y >= first) || !bases.insert({base.X, base.Y}).second) continue;
+            const TGridCoord span = grid.GetMergedSpan(c, r);
+            ranges.push_back({base.X, base.Y, base.X + span.X, base.Y + span.Y});
+        }
+    return ranges;
+}
+
+// Merges the cells again as one range; a single cell is a plain cell again.
+void Remerge(TExtStringGrid& grid, int col, int row, int cols, int rows) {
+    if (cols * rows > 1) {
+        grid.MergeCellRange(col, row, cols, rows);
+    } else if (TCellProperties* p = grid.EnsureCellProperties(col, row)) {
+        p->IsBaseCell = true;
+        p->CellSpanX = p->CellSpanY = -1;
+        grid.InvalidateCellArea(col, row);
+    }
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Rows and columns
@@ -53,6 +86,8 @@ void TExtStringGrid::ClearAllCells() {
 void TExtStringGrid::RemoveRows(int row, int count) {
     BeforeStorageChange();
     if (count <= 0 || row < 0) return;
+    // Merged ranges lose the rows that go; the rows left stay one range.
+    const std::vector<TGridRect> ranges = MergedRangesIn(*this, row, row + count - 1, false);
     FreeCellObjects(0, row, ColCount() - 1, row + count - 1);
     if (row >= RowCount()) return;
     count = std::min(count, RowCount() - row);
@@ -68,9 +103,15 @@ void TExtStringGrid::RemoveRows(int row, int count) {
     heights.Erase(size_t(row), size_t(removeCount));
     if (keepOne)
         for (auto& c : rows[0]) c.ClearText();
-    // The marks follow their rows.
+    // The marks follow their rows, and rows out of view keep their place.
     FD->Selection.RowsRemoved(row, removeCount);
+    FD->RowHider.Rows().RowsRemoved(row, removeCount);
     RowsRemoved(oldRow, oldTop);
+    for (const TGridRect& r : ranges) {
+        const int gone = std::min(r.Bottom, row + removeCount - 1) - std::max(r.Top, row) + 1;
+        const int left = r.Bottom - r.Top + 1 - gone;
+        if (left > 0) Remerge(*this, r.Left, std::min(r.Top, row), r.Right - r.Left + 1, left);
+    }
     ResumeRepaint();
     CellsChanged({0, row, ColCount() - 1, row + count});
     if (TopRow() >= RowCount() - 1) SetTopRow(RowCount() - 1);
@@ -94,6 +135,8 @@ void TExtStringGrid::InsertRows(int row, int count) {
     BeforeStorageChange();
     if (count <= 0) return;
     row = std::clamp(row, 0, RowCount());
+    // Rows inserted inside a merged range belong to it.
+    const std::vector<TGridRect> ranges = MergedRangesIn(*this, row, row, true);
     auto& rows = RowStore();
     auto& heights = RowHeightStore();
     // New rows hold no cells until one is written.
@@ -101,8 +144,10 @@ void TExtStringGrid::InsertRows(int row, int count) {
     std::rotate(rows.begin() + row, rows.end() - count, rows.end());
     heights.Insert(size_t(row), size_t(count), DefaultRowHeight());
     FD->Selection.RowsInserted(row, count);
+    FD->RowHider.Rows().RowsInserted(row, count);
     // The rows above the new ones stay where they were.
     StorageMoved(row);
+    for (const TGridRect& r : ranges) Remerge(*this, r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1 + count);
     SetDisplayTextRowLimit(RowCount());
     UpdateScrollBars();
     InvalidateGrid();

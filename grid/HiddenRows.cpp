@@ -50,6 +50,34 @@ std::vector<THiddenRow> THiddenRows::TakeAll() {
     return taken;
 }
 
+namespace {
+
+// The display row each hidden row stands before: its real number less the
+// hidden rows above it.
+std::vector<int> DisplayPlaces(const std::vector<THiddenRow>& rows, const std::vector<int>& sorted) {
+    std::vector<int> places;
+    places.reserve(rows.size());
+    for (const THiddenRow& item : rows)
+        places.push_back(item.Idx - int(std::lower_bound(sorted.begin(), sorted.end(), item.Idx) - sorted.begin()));
+    return places;
+}
+
+}  // namespace
+
+void THiddenRows::RowsInserted(int displayRow, int count) {
+    if (FRows.empty() || count <= 0) return;
+    const std::vector<int> places = DisplayPlaces(FRows, Sorted());
+    for (size_t i = 0; i < FRows.size(); ++i)
+        if (places[i] > displayRow) FRows[i].Idx += count;
+}
+
+void THiddenRows::RowsRemoved(int displayRow, int count) {
+    if (FRows.empty() || count <= 0) return;
+    const std::vector<int> places = DisplayPlaces(FRows, Sorted());
+    for (size_t i = 0; i < FRows.size(); ++i)
+        if (places[i] > displayRow) FRows[i].Idx -= std::min(places[i], displayRow + count) - displayRow;
+}
+
 void THiddenRows::ForEach(const std::function<void(THiddenRow&)>& visit) {
     for (THiddenRow& item : FRows) visit(item);
 }

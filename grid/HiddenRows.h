@@ -30,6 +30,12 @@ public:
     std::vector<THiddenRow> Take(int firstReal, int lastReal);
     std::vector<THiddenRow> TakeAll();
     void ForEach(const std::function<void(THiddenRow&)>& visit);
+    // Shown rows inserted before display row displayRow, or removed from it
+    // on: the hidden rows after them are renumbered. A hidden row stands
+    // before the shown row it was above, so rows inserted at that shown row
+    // come after it.
+    void RowsInserted(int displayRow, int count);
+    void RowsRemoved(int displayRow, int count);
 
 private:
     // One record per row out of view, in the order hidden.

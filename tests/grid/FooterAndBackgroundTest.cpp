@@ -1,7 +1,9 @@
 #include "grid/ExtStringGrid.h"
 #include "tests/grid/GridTestSupport.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace cb::grid;
@@ -63,6 +65,30 @@ TEST_F(FooterGrid, VisibilitySetsFooterCountAndPanelHeight) {
     EXPECT_EQ(grid.FixedFooters(), 0);
     EXPECT_EQ(grid.CellArea().Height(), fullArea);
     EXPECT_TRUE(grid.FooterPanel()->isHidden());
+}
+
+// A new look repaints the footer panel, which draws the fixed columns in it.
+TEST_F(FooterGrid, ANewLookRepaintsThePanel) {
+    grid.FloatingFooter.SetVisible(true);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    struct PaintCounter : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++Paints;
+            return false;
+        }
+    } counter;
+    grid.FooterPanel()->installEventFilter(&counter);
+    QApplication::processEvents();
+    counter.Paints = 0;
+    grid.SetLook(glStandard);
+    QApplication::processEvents();
+    EXPECT_GE(counter.Paints, 1);
+    counter.Paints = 0;
+    grid.SetLook(glStandard);  // no change, no repaint
+    QApplication::processEvents();
+    EXPECT_EQ(counter.Paints, 0);
 }
 
 TEST_F(FooterGrid, FixedLastRowShowsTheLastRowInThePanel) {

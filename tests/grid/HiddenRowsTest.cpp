@@ -85,6 +85,67 @@ TEST_F(Rows, UnhideAllPutsEveryRowBackInPlace) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
 }
 
+// Rows inserted or removed while others are hidden: the hidden rows come
+// back where they belong among the rows that are left.
+TEST_F(Rows, HiddenRowsKeepTheirPlaceThroughInsertsAndRemovals) {
+    const struct {
+        const char* name;
+        bool insert;
+        int row, count;  // display rows
+        std::vector<std::string> after;
+    } cases[] = {
+        {"insert above", true, 1, 2, {"r0", "", "", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}},
+        {"insert right below", true, 3, 1, {"r0", "r1", "r2", "r3", "r4", "", "r5", "r6", "r7", "r8", "r9"}},
+        {"insert further below", true, 4, 1, {"r0", "r1", "r2", "r3", "r4", "r5", "", "r6", "r7", "r8", "r9"}},
+        {"append", true, 8, 1, {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", ""}},
+        {"remove above", false, 1, 1, {"r0", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}},
+        {"remove around", false, 2, 2, {"r0", "r1", "r3", "r4", "r6", "r7", "r8", "r9"}},
+        {"remove below", false, 5, 2, {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r9"}},
+    };
+    for (const auto& c : cases) {
+        Fill(grid);
+        grid.HideRows(3, 4);  // shown: r0 r1 r2 r5 r6 r7 r8 r9
+        if (c.insert)
+            grid.InsertRows(c.row, c.count);
+        else
+            grid.RemoveRows(c.row, c.count);
+        EXPECT_EQ(grid.HiddenRowCount(), 2) << c.name;
+        grid.UnhideAllRows();
+        EXPECT_EQ(Shown(), c.after) << c.name;
+    }
+}
+
+// A merged range grows with rows inserted inside it and shrinks with rows
+// removed from it; when its first row goes, the rows left form the range.
+TEST_F(Rows, MergedRangesFollowInsertedAndRemovedRows) {
+    grid.SetColCount(4);
+    grid.MergeCellRange(1, 2, 2, 4);  // columns 1 and 2, rows 2 to 5
+    using TSpan = std::pair<int, int>;
+    auto span = [this](int col, int row) {
+        const TGridCoord s = grid.GetMergedSpan(col, row);
+        return TSpan{s.X, s.Y};
+    };
+    grid.RemoveRows(3, 2);
+    EXPECT_EQ(span(1, 2), (TSpan{1, 1}));
+    EXPECT_EQ(grid.FindBaseCell(2, 3), (TGridCoord{1, 2}));
+    EXPECT_FALSE(grid.IsInMergedRange(1, 4));
+    grid.InsertRows(3, 2);  // inside: the new rows are covered
+    EXPECT_EQ(span(1, 2), (TSpan{1, 3}));
+    EXPECT_EQ(grid.FindBaseCell(2, 5), (TGridCoord{1, 2}));
+    EXPECT_FALSE(grid.IsInMergedRange(1, 6));
+    grid.InsertRows(2, 1);  // above the base: the range moves down whole
+    EXPECT_FALSE(grid.IsInMergedRange(1, 2));
+    EXPECT_EQ(span(1, 3), (TSpan{1, 3}));
+    grid.RemoveRows(3, 1);  // the base row
+    EXPECT_EQ(grid.FindBaseCell(2, 5), (TGridCoord{1, 3}));
+    EXPECT_EQ(span(1, 3), (TSpan{1, 2}));
+    EXPECT_TRUE(grid.IsBaseCellAt(1, 3));
+    grid.RemoveRows(3, 2);  // one row is left: two cells side by side
+    EXPECT_EQ(span(1, 3), (TSpan{1, 0}));
+    EXPECT_EQ(grid.FindBaseCell(2, 3), (TGridCoord{1, 3}));
+    EXPECT_FALSE(grid.IsInMergedRange(1, 4));
+}
+
 TEST_F(Rows, NodesFoldTheirGroups) {
     // node row, span (0: up to the next node), a later node, rows shown after
     // contracting, display to real map after contracting.
@@ -179,6 +240,30 @@ TEST_F(FilterRows, FailingRowsAreHiddenAndComeBack) {
     grid.SetFilterActive(false);
     EXPECT_EQ(grid.RowCount(), 10);
     EXPECT_EQ(grid.Cells(1, 4), "r4");
+}
+
+TEST_F(FilterRows, ConditionsMatchCharactersAndFoldTheCaseOfEveryLetter) {
+    const char* towns[] = {"Zürich", "ZÜRICH", "Zurich", "Zxrich", "Zü", "café", "CAFÉ", "Äpfel"};
+    for (int r = 1; r <= 8; ++r) grid.SetCellText(1, r, towns[r - 1]);
+    TFilterData& f = grid.Filter.Add();
+    f.Column = 1;
+    const struct {
+        const char* condition;
+        bool caseSensitive;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"Z?rich", true, {"r0", "Zürich", "Zurich", "Zxrich"}},
+        {"zürich", false, {"r0", "Zürich", "ZÜRICH"}},
+        {"CAFÉ|ä*", false, {"r0", "café", "CAFÉ", "Äpfel"}},
+    };
+    for (const auto& c : cases) {
+        f.Condition = c.condition;
+        f.CaseSensitive = c.caseSensitive;
+        grid.SetFilterActive(true);
+        std::vector<std::string> shown = Shown();
+        grid.SetFilterActive(false);
+        EXPECT_EQ(shown, c.shown) << c.condition;
+    }
 }
 
 TEST_F(FilterRows, FilterOverRowsAlreadyHidden) {
@@ -294,8 +379,6 @@ TEST_F(Footer, EmptyRangeAndOtherStyles) {
     Kind(1, 1);
     grid.UpdateFooter(1);
     EXPECT_EQ(grid.Cells(1, 1), "0.00");
-    EXPECT_EQ(grid.MinColumnRange(1, 3, 2), 0);
-    EXPECT_EQ(grid.MaxColumnRange(1, 3, 2), 0);
 
     grid.FloatingFooter.SetFooterStyle(fsColumnPreview);
     grid.SetCellText(1, 1, "keep");
@@ -308,6 +391,28 @@ TEST_F(Footer, TextInASummedColumnRaisesButChangesGoOn) {
     grid.SetCellText(1, 2, "1.2.3");
     EXPECT_THROW(grid.UpdateFooter(1), EExtGridError);
     EXPECT_NO_THROW(grid.ClearRowRange(3, 1));  // the change itself is not refused
+}
+
+// The column calculations read numbers only: an empty cell is 0, anything
+// else that is no number raises, also where a number leads the text.
+TEST_F(Footer, ColumnCalculationsRaiseOnCellsThatAreNoNumbers) {
+    using TCalc = double (TExtStringGrid::*)(int, int, int) const;
+    const TCalc calcs[] = {&TExtStringGrid::SumColumnRange, &TExtStringGrid::AverageColumnRange,
+                           &TExtStringGrid::MinColumnRange, &TExtStringGrid::MaxColumnRange};
+    for (const char* text : {"abc", "12 kg", "1.2.3", "kg 12"}) {
+        grid.SetCellText(1, 2, text);
+        for (TCalc calc : calcs) EXPECT_THROW((grid.*calc)(1, 1, 3), EExtGridError) << text;
+    }
+    grid.SetCellText(1, 2, "");
+    EXPECT_EQ(grid.SumColumnRange(1, 1, 3), 5);
+    EXPECT_EQ(grid.MinColumnRange(1, 1, 3), 0);
+    grid.SetCellText(1, 2, " -1.5 ");
+    EXPECT_EQ(grid.MinColumnRange(1, 1, 3), -1.5);
+    // Minimum and maximum start from the first row's value, read also when
+    // the range ends before it; the sum of such a range is 0.
+    EXPECT_EQ(grid.MinColumnRange(1, 3, 1), 2);
+    EXPECT_EQ(grid.MaxColumnRange(1, 1, 0), 3);
+    EXPECT_EQ(grid.SumColumnRange(1, 3, 1), 0);
 }
 
 // ---------------------------------------------------------------------------
