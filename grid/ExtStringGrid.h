@@ -476,11 +476,13 @@ public:
     TCellNode CellNode;
     THTMLSettings HTMLSettings;
     TPrintSettings PrintSettings;
-    TExtStringGridCheck* CellChecker = nullptr;  // not owned
+    // Not owned; cleared when the checker goes.
+    TObjectRef<TExtStringGridCheck> CellChecker;
     // Pictures of mark-up cells: "IDX:" sources and named pictures (not
-    // owned), and the pictures loaded from addresses (owned).
-    const THTMLImageList* GridImages = nullptr;
-    const TPictureContainer* PictureContainer = nullptr;
+    // owned; cleared when they go), and the pictures loaded from addresses
+    // (owned).
+    TObjectRef<const THTMLImageList> GridImages;
+    TObjectRef<const TPictureContainer> PictureContainer;
     THTMLPictureCache& PictureCache();
     // The grid's own mark-up hint window, made when first asked for.
     THTMLHintWindow& HintWindow();
@@ -846,6 +848,9 @@ private:
     void DropFiles(int x, int y, const std::vector<std::string>& names);
     // The cells of DragSourceRect as lines of TAB-separated fields.
     std::string SelectionAsTabText() const;
+    // The rows of DragSourceRect, or the marked rows, in order.
+    std::vector<int> DraggedRows() const;
+    void RemoveDragSource(const TGridRect& source, const std::vector<int>& sourceRows);
 
     // The footer row after a change of cells; a cell that is not a number
     // leaves the footer as it stands.

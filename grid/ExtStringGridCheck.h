@@ -1,13 +1,15 @@
 #pragma once
+#include "grid/util/ObjectRef.h"
+
 #include <string>
 
 namespace cb::grid {
 
 // Base of cell checkers: the grid passes an edited text through Correct
-// and MarkError when the flags ask for it.
-class TExtStringGridCheck {
+// and MarkError when the flags ask for it, and forgets a checker that goes.
+class TExtStringGridCheck : public TReferencedObject {
 public:
-    virtual ~TExtStringGridCheck() = default;
+    ~TExtStringGridCheck() override = default;
     bool AutoCorrect = false;
     bool AutoMarkError = false;
     bool GotoCell = false;

@@ -217,9 +217,12 @@ bool TGridMousePart::FollowLinkOrControl(int col, int row, int x, int y) {
                 in.PressedHTMLButton = {col, row};
                 FGrid.InvalidateCellArea(col, row);
             } else if (type == "CHECK") {
+                // The stored text is toggled, not the one the display hook shows.
+                std::string stored = StoredText(col, row);
+                THTMLControlTag tag;
+                if (FindHTMLControl(stored, hit.ControlID, tag)) value = tag.Value;
                 value = UpperAscii(value) == "TRUE" ? "FALSE" : "TRUE";
-                std::string cellText = text;
-                if (SetHTMLControlValue(cellText, hit.ControlID, value)) FGrid.SetCellText(col, row, cellText);
+                if (SetHTMLControlValue(stored, hit.ControlID, value)) FGrid.SetCellText(col, row, stored);
             }
             if (FGrid.OnControlClick) FGrid.OnControlClick(&FGrid, row, col, hit.ControlID, type, value);
             const TRect r = hit.ControlRect;
@@ -308,10 +311,16 @@ void TGridMousePart::CommitInlineControl() {
         return;
     }
     if (cell.X < 0 || cell.Y < 0 || cell.X >= FGrid.ColCount() || cell.Y >= FGrid.RowCount()) return;
-    std::string text = FGrid.GetCellText(cell.X, cell.Y);
+    std::string text = StoredText(cell.X, cell.Y);
     if (SetHTMLControlValue(text, id, value)) FGrid.SetCellText(cell.X, cell.Y, text);
     if (FGrid.OnControlEditDone) FGrid.OnControlEditDone(&FGrid, cell.Y, cell.X, id, type, value);
     if (FGrid.focusPolicy() != Qt::NoFocus) FGrid.setFocus(Qt::OtherFocusReason);
+}
+
+// The text a cell stores (its base cell's), without the display hook.
+std::string TGridMousePart::StoredText(int col, int row) const {
+    const TGridCoord base = FGrid.FindBaseCell(col, row);
+    return FGrid.GetRawCellText(base.X, base.Y);
 }
 
 bool TGridMousePart::HitTestHTMLCell(int col, int row, int x, int y, THTMLRenderResult& result) {

@@ -12,6 +12,8 @@
 
 #include <Qt>
 
+#include <string>
+
 class QCursor;
 class QEvent;
 class QMouseEvent;
@@ -61,6 +63,7 @@ private:
     void UpdateMouseZone(int x, int y, bool askSizing);
     void UpdateLinkCursor(int col, int row, int x, int y);
     bool FollowLinkOrControl(int col, int row, int x, int y);
+    std::string StoredText(int col, int row) const;
 
     TExtStringGrid& FGrid;
 };

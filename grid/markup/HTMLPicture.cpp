@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
@@ -96,10 +97,31 @@ void THTMLPicture::LoadFromFile(const std::string& fileName) {
     }
 }
 
+std::string PictureIdentity(std::string_view address) {
+    // The scheme ignores case; the rest keeps it (file and resource names
+    // are case-sensitive).
+    const size_t scheme = address.find("://");
+    std::string id(address);
+    if (scheme != std::string_view::npos)
+        std::transform(id.begin(), id.begin() + std::ptrdiff_t(scheme), id.begin(),
+                       [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
+    return id;
+}
+
+void THTMLPicture::LoadFromResource(const std::string& name) {
+    QFile file(QStringLiteral(":/") + QString::fromStdString(name));
+    if (name.empty() || !file.open(QIODevice::ReadOnly)) return;
+    if (file.size() > qint64(kMaxBytes)) throw cb::rtl::Exception("Could not allocate memory for image");
+    const QByteArray data = file.readAll();
+    LoadFromBytes(std::vector<uint8_t>(data.begin(), data.end()));
+}
+
 void THTMLPicture::LoadFromAddress(const std::string& address) {
-    // The identity ignores case; the path keeps it (file names are case-sensitive).
-    FIdentity = cb::rtl::UpperCase(address);
-    if (FIdentity.rfind("FILE://", 0) == 0) LoadFromFile(address.substr(7));
+    FIdentity = PictureIdentity(address);
+    if (FIdentity.rfind("FILE://", 0) == 0)
+        LoadFromFile(address.substr(7));
+    else if (FIdentity.rfind("RES://", 0) == 0)
+        LoadFromResource(address.substr(6));
 }
 
 void THTMLPicture::Assign(const THTMLPicture* source) {

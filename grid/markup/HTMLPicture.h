@@ -2,6 +2,7 @@
 // Pictures of the mark-up: a picture held as the raw bytes of a GIF, JPEG,
 // BMP or ICO file (any single frame of an animated GIF), the cache of
 // pictures loaded from addresses and the container of named pictures.
+#include "grid/util/ObjectRef.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Geometry.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QImage;
@@ -33,9 +35,13 @@ public:
     void LoadFromBytes(std::vector<uint8_t> bytes);
     // Reads and decodes a file; any failure leaves the picture empty.
     void LoadFromFile(const std::string& fileName);
-    // "FILE://path" loads the file, other addresses stay empty. The address
-    // becomes the picture's identity.
+    // "FILE://path" loads the file and "RES://name" the program's resource
+    // ":/name" (a resource that cannot be decoded raises, a missing one
+    // leaves the picture empty); other addresses stay empty: nothing is
+    // downloaded. The address becomes the picture's identity
+    // (PictureIdentity).
     void LoadFromAddress(const std::string& address);
+    void LoadFromResource(const std::string& name);
     void Assign(const THTMLPicture* source);
     const std::vector<uint8_t>& Bytes() const { return FBytes; }
 
@@ -96,8 +102,9 @@ struct TPictureItem {
     int Tag = 0;
 };
 
-// Named pictures.
-class TPictureContainer {
+// Named pictures. A grid or label that refers to a container forgets it
+// when the container goes.
+class TPictureContainer : public TReferencedObject {
 public:
     TPictureItem& Add(const std::string& name);
     // Name compared ignoring case.
@@ -109,6 +116,9 @@ public:
 private:
     std::vector<std::unique_ptr<TPictureItem>> FItems;
 };
+
+// A picture's identity in the cache: its address with the scheme upper-cased.
+std::string PictureIdentity(std::string_view address);
 
 // GIF frames: starts of "graphic control extension + image descriptor"
 // pairs in file order.

@@ -252,6 +252,7 @@ void TMarkupLabel::enterEvent(QEnterEvent* e) {
 }
 
 void TMarkupLabel::leaveEvent(QEvent* e) {
+    if (FHintWindow) FHintWindow->hide();
     if (FHover && FHoveredLink >= 0) update();
     FHoveredLink = -1;
     if (FHandCursor) {

@@ -58,8 +58,9 @@ public:
     TColor HoverFontColor = cb::gfx::clNone;
     TColor ShadowColor = cb::gfx::clGray;
     int ShadowOffset = 2;
-    const THTMLImageList* Images = nullptr;               // not owned
-    const TPictureContainer* PictureContainer = nullptr;  // not owned
+    // Not owned; cleared when they go.
+    TObjectRef<const THTMLImageList> Images;
+    TObjectRef<const TPictureContainer> PictureContainer;
     TLabelAlign Align = alNone;
 
     bool Hover() const { return FHover; }

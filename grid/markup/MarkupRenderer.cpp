@@ -224,11 +224,14 @@ TPictureRef TRenderer::resolve(std::string_view src) {
     if (src.find(':') == std::string_view::npos) {
         if (in.Container) r.Picture = in.Container->FindPicture(std::string(src));
     } else if (src.find("://") != std::string_view::npos && in.Cache) {
-        const std::string id = cb::rtl::UpperCase(src);
-        r.Picture = in.Cache->Find(id);
+        r.Picture = in.Cache->Find(PictureIdentity(src));
         if (!r.Picture) {
             r.Picture = in.Cache->Add();
-            r.Picture->LoadFromAddress(std::string(src));
+            // A resource that is no picture is skipped as a missing file is:
+            // the renderer draws inside paint events, which nothing may leave.
+            try {
+                r.Picture->LoadFromAddress(std::string(src));
+            } catch (const std::exception&) {}
         }
     }
     if (r.Picture && !r.Picture->Empty()) {
@@ -260,9 +263,9 @@ void TRenderer::drawPicture(const TPictureRef& p, int x, int y, int w, int h, bo
     }
     if (p.Picture->FrameCount() > 1)
         fill({x, y, x + p.Picture->AnimationWidth(), y + p.Picture->AnimationHeight()}, entryBk);
-    const int fx = p.Picture->FrameCount() > 1 ? p.Picture->FrameLeft() : 0;
-    const int fy = p.Picture->FrameCount() > 1 ? p.Picture->FrameTop() : 0;
-    p.Picture->Draw(c, {x + fx, y + fy, x + fx + p.Picture->Width(), y + fy + p.Picture->Height()});
+    // A decoded frame covers the whole animation, its part already at its
+    // offset: it is drawn at the pen.
+    p.Picture->Draw(c, {x, y, x + p.Picture->Width(), y + p.Picture->Height()});
 }
 
 // Lays out one line from token `from`. The measuring pass decides where it

@@ -1,6 +1,7 @@
 #pragma once
 // The mark-up renderer: draws, measures and hit-tests a text in the small
 // HTML-like mark-up language inside a rectangle of a canvas.
+#include "grid/util/ObjectRef.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
@@ -19,10 +20,11 @@ using cb::gfx::TRect;
 class THTMLPictureCache;
 class TPictureContainer;
 
-// Pictures for "IDX:n" sources.
-class THTMLImageList {
+// Pictures for "IDX:n" sources. A grid or label that refers to a list
+// forgets it when the list goes.
+class THTMLImageList : public TReferencedObject {
 public:
-    virtual ~THTMLImageList() = default;
+    ~THTMLImageList() override = default;
     virtual int Count() const = 0;
     virtual int Width() const = 0;
     virtual int Height() const = 0;

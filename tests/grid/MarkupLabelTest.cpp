@@ -4,7 +4,9 @@
 #include "grid/markup/MarkupText.h"
 #include "tests/grid/GridTestSupport.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QHelpEvent>
 #include <QImage>
 #include <QTest>
 #include <QUrl>
@@ -119,6 +121,26 @@ TEST_F(Label, HintsAutoSizeAndInvisibleBlink) {
     for (int x = 0; x < img.width(); ++x)
         for (int y = 0; y < img.height(); ++y) dark += IsDark(Px(img, x, y));
     EXPECT_EQ(dark, 0);
+}
+
+// The label's own hint window goes when the mouse leaves the label.
+TEST_F(Label, HTMLHintGoesWhenTheMouseLeaves) {
+    label.HintShowFull = true;
+    label.HTMLHint = true;
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    auto shownHints = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<THTMLHintWindow*>(w) && w->isVisible()) ++n;
+        return n;
+    };
+    QHelpEvent help(QEvent::ToolTip, QPoint(390, 50), label.mapToGlobal(QPoint(390, 50)));
+    QApplication::sendEvent(&label, &help);
+    EXPECT_EQ(shownHints(), 1);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&label, &leave);
+    EXPECT_EQ(shownHints(), 0);
 }
 
 TEST(HintWindow, SizeAndPlacementOnTheScreen) {

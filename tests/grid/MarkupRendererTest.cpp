@@ -68,7 +68,9 @@ TEST(MarkupText, ColoursEntitiesAndPlainText) {
     } entities[] = {
         {"a&amp;b", "a&b"},
         {"&AMP;", "&"},
-        {"&amp;quot;", "&quot;"},  // decoded once
+        // Decoded once: text escaped for the mark-up (EscapeHTML) shows as
+        // it was typed, "&lt;" included.
+        {"&amp;quot;", "&quot;"},
         {"&amp;amp;amp;", "&amp;amp;"},
         {"&nbsp;|&NBSP;", " |&NBSP;"},
         {"&lt;b&gt;", "<b>"},
@@ -232,9 +234,25 @@ TEST(MarkupControls, SizesParseAndRewrite) {
     EXPECT_TRUE(SetHTMLControlValue(text, "two", "<true>"));
     EXPECT_EQ(text, "x <control type=\"edit\" id=\"one\" value=\"1\" width=\"40\"> y <CONTROL ID=\"two\" "
                     "VALUE=\"&lt;true&gt;\" WIDTH=\"16\" TYPE=\"CHECK\"> z");
-    THTMLRenderResult r = c.Hit(text, 0, 0);
-    (void)r;
     EXPECT_EQ(ParseHTMLControlTag(text.substr(text.find("<CONTROL"))).Value, "<true>");
+    // The rewritten tag is still the check box, found by a hit with its value.
+    THTMLRenderResult hit;
+    for (int x = 0; x < 400 && hit.ControlID != "two"; ++x) hit = c.Hit(text, x, gh / 2 + 2);
+    EXPECT_EQ(hit.ControlID, "two");
+    EXPECT_EQ(hit.ControlType, "CHECK");
+    EXPECT_EQ(hit.ControlValue, "<true>");
+    EXPECT_EQ(hit.HitTarget, "ctrl");
+
+    // Quotes and ampersands in a value are escaped and read back whole; the
+    // tag keeps its type.
+    for (const std::string v : {"x\" TYPE=\"BUTTON", "a &amp; b", "&quot;<>&"}) {
+        std::string t = "<control type=\"edit\" id=\"e\" value=\"\" width=\"40\">";
+        ASSERT_TRUE(SetHTMLControlValue(t, "e", v));
+        const THTMLControlTag back = ParseHTMLControlTag(t);
+        EXPECT_EQ(back.Value, v) << t;
+        EXPECT_EQ(back.Type, "EDIT") << t;
+        EXPECT_EQ(back.Width, "40") << t;
+    }
 }
 
 TEST(MarkupRenderer, DrawsBoldColourAndUnderline) {
@@ -407,12 +425,17 @@ TEST(MarkupPictures, FramesFilesAndCache) {
     EXPECT_EQ(bmp.Height(), 7);
     EXPECT_EQ(bmp.FrameCount(), -1);
     EXPECT_EQ(bmp.AnimationWidth(), 12);
-    EXPECT_EQ(bmp.Identity(), "FILE://" + cb::rtl::UpperCase(path));
+    EXPECT_EQ(bmp.Identity(), "FILE://" + path);  // the scheme ignores case, the path keeps it
     THTMLPicture missing;
     missing.LoadFromFile(path + ".none");
     EXPECT_TRUE(missing.Empty());
 
-    // The renderer loads an address once; lower and upper case are one picture.
+    // The renderer loads an address once, whatever the case of its scheme;
+    // file names that differ in case are two pictures.
+    const std::string lower = dir.filePath("Pics/red.bmp").toStdString();
+    QImage blue(12, 7, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(QString::fromStdString(lower), "BMP"));
     Canvas c;
     THTMLPictureCache cache;
     THTMLRenderInput in;
@@ -424,6 +447,10 @@ TEST(MarkupPictures, FramesFilesAndCache) {
     EXPECT_EQ(cache.Count(), 1);
     EXPECT_GE(r.Height, 7);
     EXPECT_EQ(Px(c.Image, 1 + 5, 3), 0x0000FFu);  // red, drawn at the pen
+    in.Rect = {100, 0, 300, 100};
+    RenderHTML(c.C, "<img src=\"file://" + lower + "\">", in, r);
+    EXPECT_EQ(cache.Count(), 2);
+    EXPECT_EQ(Px(c.Image, 101 + 5, 3), 0xFF0000u);  // blue
 
     // Named pictures, stretched by WIDTH and HEIGHT; unknown names take no room.
     TPictureContainer box;
@@ -434,6 +461,68 @@ TEST(MarkupPictures, FramesFilesAndCache) {
     EXPECT_EQ(r.Width, 30);
     EXPECT_EQ(r.Height, std::max(20, c.Gh()));
     RenderHTML(c.C, "<img src=\"other\">", in, r);
+    EXPECT_EQ(r.Width, 0);
+}
+
+// A later frame of an animated picture is drawn in the picture's own box:
+// the decoded frame already stands at its offset in the animation.
+TEST(MarkupPictures, LaterFramesStayInTheirBox) {
+    TPictureContainer box;
+    THTMLPicture& gif = box.Add("anim").Picture;
+    gif.LoadFromBytes(ThreeFrameGif());
+    for (int frame : {1, 2, 3}) {
+        gif.SetFrame(frame);
+        Canvas c;
+        THTMLRenderInput in;
+        in.Rect = {20, 20, 300, 100};
+        in.Container = &box;
+        THTMLRenderResult r;
+        RenderHTML(c.C, "<img src=\"anim\">", in, r);
+        // Where the picture left ink (anything not white).
+        int left = 400, top = 200, right = -1, bottom = -1;
+        for (int x = 0; x < 400; ++x)
+            for (int y = 0; y < 200; ++y)
+                if (Px(c.Image, x, y) != cb::gfx::clWhite) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, 0) << frame;
+        EXPECT_GE(left, 21) << frame;
+        EXPECT_LE(right, 21 + 9) << frame;
+        EXPECT_LE(bottom - top, 9) << frame;
+    }
+}
+
+// "RES://" pictures come from the program's own resources.
+TEST(MarkupPictures, ResourcePictures) {
+    Canvas c;
+    THTMLPictureCache cache;
+    THTMLRenderInput in;
+    in.Rect = {0, 0, 300, 100};
+    in.Cache = &cache;
+    THTMLRenderResult r;
+    RenderHTML(c.C, "<img src=\"res://grid-test-picture.xpm\">x", in, r);
+    ASSERT_EQ(cache.Count(), 1);
+    EXPECT_FALSE(cache.Item(0)->Empty());
+    EXPECT_EQ(cache.Item(0)->Width(), 4);
+    int blue = 0, firstX = 400;
+    for (int x = 0; x < 400; ++x)
+        for (int y = 0; y < 200; ++y)
+            if (Px(c.Image, x, y) == 0xFF0000u) ++blue, firstX = std::min(firstX, x);
+    EXPECT_EQ(blue, 4 * 3);
+    EXPECT_EQ(firstX, 1);  // at the pen
+    THTMLPicture missing;
+    missing.LoadFromAddress("RES://no-such-picture.gif");
+    EXPECT_TRUE(missing.Empty());
+    EXPECT_EQ(missing.Identity(), "RES://no-such-picture.gif");
+    // A resource that is no picture raises its decoding error to the caller;
+    // the renderer, which draws inside paint events, skips it as it skips a
+    // missing file.
+    THTMLPicture broken;
+    EXPECT_THROW(broken.LoadFromAddress("RES://grid-test-broken.gif"), cb::rtl::Exception);
+    EXPECT_TRUE(broken.Empty());
+    in.MeasureOnly = true;
+    EXPECT_NO_THROW(RenderHTML(c.C, "<img src=\"RES://grid-test-broken.gif\">", in, r));
     EXPECT_EQ(r.Width, 0);
 }
 
