@@ -460,7 +460,9 @@ void TBaseGrid::wheelEvent(QWheelEvent* event) {
 }
 
 void TBaseGrid::DoMouseWheelDown() {
-    if (FRow < RowCount() - 1) FocusCell(FCol, FRow + 1, true);
+    // From the last row of a merged range, so that the step leaves it.
+    const int last = std::max(FRow, FindBaseCell(FCol, FRow).Y + GetMergedSpan(FCol, FRow).Y);
+    if (last < RowCount() - 1) FocusCell(FCol, last + 1, true);
     if (FFooterRowFixed && FRow < RowCount() - 1 && FRow - FTopRow >= VisibleRowCount() - FixedRows())
         SetTopRow(FTopRow + 1);
     SnapToBaseCell();

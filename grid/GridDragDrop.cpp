@@ -213,7 +213,10 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
             std::string text(rtf.constData(), size_t(rtf.size()));
             bool allow = true;
             if (OnOleDrop) OnOleDrop(this, c.Y, c.X, text, allow);
-            if (allow) SetCellText(c.X, c.Y, text);
+            if (allow) {
+                SetCellText(c.X, c.Y, text);
+                if (DragSourceRect.Left >= 0) in.SelfDropped = {c.X, c.Y, c.X, c.Y};
+            }
         } else if (in.DropFlags & dfText) {
             const QString text = data->text();
             if (text.size() > kMaxDropTextBytes) throw EExtGridError("The dropped text is too large");
@@ -245,11 +248,20 @@ void TExtStringGrid::DropText(int x, int y, const std::string& text) {
             DragSourceRect.Bottom += rows;
         }
         if (c.Y == 0 && RowCount() == 1 && FixedRowAlways()) c.Y = 1;
+        // A drop on the grid the drag comes from: the source learns what the
+        // drop moved and wrote, so that it removes only its own cells.
+        TGridInputState& in = FD->Input;
+        const bool self = DragSourceRect.Left >= 0;
         if (DragDropSettings.OleInsertRows) {
             const int top = TopRow();
             InsertRows(c.Y, rows);
             SetTopRow(top > FixedRows() ? top + 1 : top);
+            if (self) {
+                in.SelfInsertAt = c.Y;
+                in.SelfInserted = rows;
+            }
         }
+        if (self) in.SelfDropped = {c.X, c.Y, c.X + cols - 1, c.Y + rows - 1};
         for (int r = 0; r < rows && c.Y + r < RowCount(); ++r) {
             const std::vector<std::string> fields = SplitTabs(lines[size_t(r)]);
             for (int f = 0; f < int(fields.size()) && c.X + f < ColCount(); ++f)
@@ -293,22 +305,31 @@ void TExtStringGrid::ImportWorkbookFile(const std::string&) {
 // Drag source
 
 std::string TExtStringGrid::SelectionAsTabText() const {
-    // The marked rows with disjunct row selection, else the block's; a line
-    // break after each, but for the selection's last row.
+    // The marked rows with disjunct row selection, else the block's, in row
+    // order; a line break between rows, none after the last.
     const TGridRect s = DragSourceRect;
-    const bool marked = MouseActions.DisjunctRowSelect;
-    const int first = marked ? FixedRows() : s.Top;
-    const int last = marked ? RowCount() - 1 : std::min(s.Bottom, RowCount() - 1);
     std::string text;
-    for (int r = first; r <= last; ++r) {
-        if (marked && !FD->Selection.RowMarked(r)) continue;
+    bool first = true;
+    for (int r : DraggedRows()) {
+        if (!first) text += "\r\n";
+        first = false;
         for (int c = s.Left; c <= s.Right && c < ColCount(); ++c) {
             if (c > s.Left) text += '\t';
             text += CopyCellText(c, r, false);
         }
-        if (r != Selection().Bottom) text += "\r\n";
     }
     return text;
+}
+
+std::vector<int> TExtStringGrid::DraggedRows() const {
+    const TGridRect s = DragSourceRect;
+    const bool marked = MouseActions.DisjunctRowSelect;
+    const int first = marked ? FixedRows() : std::max(s.Top, 0);
+    const int last = marked ? RowCount() - 1 : std::min(s.Bottom, RowCount() - 1);
+    std::vector<int> rows;
+    for (int r = first; r <= last; ++r)
+        if (!marked || FD->Selection.RowMarked(r)) rows.push_back(r);
+    return rows;
 }
 
 void TExtStringGrid::StartCellDrag(int col, int row) {
@@ -340,6 +361,12 @@ void TExtStringGrid::StartCellDrag(int col, int row) {
         DragSourceRect.Left = DragDropSettings.OleEntireRows ? 0 : FixedCols();
         DragSourceRect.Right = ColCount() - 1;
     }
+    TGridInputState& in = FD->Input;
+    in.SelfInsertAt = -1;
+    in.SelfInserted = 0;
+    in.SelfDropped = {-1, -1, -1, -1};
+    const TGridRect source = DragSourceRect;
+    const std::vector<int> sourceRows = DraggedRows();
     auto* data = new QMimeData;
     data->setText(QString::fromStdString(SelectionAsTabText()));
     if (DragDropSettings.OleDropRTF) {
@@ -351,20 +378,70 @@ void TExtStringGrid::StartCellDrag(int col, int row) {
     const Qt::DropAction action = ExecDrag(data, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     if (!self) return;
     if (action != Qt::IgnoreAction) {
-        const TGridRect s = DragSourceRect;
-        if (action == Qt::MoveAction) {
-            if (DragDropSettings.OleRemoveRows && (Options() & goRowSelect)) {
-                if (MouseActions.DisjunctRowSelect)
-                    RemoveSelectedRows();
-                else if (s.Top >= FixedRows() && s.Top < RowCount())
-                    RemoveRows(s.Top, std::min(s.Bottom, RowCount() - 1) - s.Top + 1);
-            } else if (!DragDropSettings.OleCopyAlways) {
-                ClearRect(s.Left, s.Top, std::min(s.Right, ColCount() - 1), std::min(s.Bottom, RowCount() - 1));
-            }
-        }
+        if (action == Qt::MoveAction) RemoveDragSource(source, sourceRows);
         if (OnOleDragStop) OnOleDragStop(this, action);
     }
     DragSourceRect = {-1, -1, -1, -1};
+    in.SelfDropped = {-1, -1, -1, -1};
+}
+
+// After a move: the dragged rows go, or the dragged cells are emptied.
+// Where the drop landed on this grid, rows it inserted moved the source
+// down and the cells it wrote are the moved copy: those stay.
+void TExtStringGrid::RemoveDragSource(const TGridRect& source, const std::vector<int>& sourceRows) {
+    const TGridInputState& in = FD->Input;
+    const bool self = in.SelfInserted > 0 || in.SelfDropped.Left >= 0;
+    const auto moved = [&in](int r) { return in.SelfInserted > 0 && r >= in.SelfInsertAt ? r + in.SelfInserted : r; };
+    const TGridRect drop = in.SelfDropped;
+    const auto droppedRow = [&drop](int r) { return drop.Left >= 0 && r >= drop.Top && r <= drop.Bottom; };
+    const auto dropped = [&](int c, int r) { return droppedRow(r) && c >= drop.Left && c <= drop.Right; };
+    if (DragDropSettings.OleRemoveRows && (Options() & goRowSelect)) {
+        if (!self && MouseActions.DisjunctRowSelect) {
+            RemoveSelectedRows();
+            return;
+        }
+        if (!self) {
+            if (source.Top >= FixedRows() && source.Top < RowCount())
+                RemoveRows(source.Top, std::min(source.Bottom, RowCount() - 1) - source.Top + 1);
+            return;
+        }
+        std::vector<int> rows;
+        for (int r : sourceRows) {
+            const int m = moved(r);
+            if (m >= FixedRows() && m < RowCount() && !droppedRow(m)) rows.push_back(m);
+        }
+        // From the bottom up, a run of rows at a time.
+        std::sort(rows.begin(), rows.end());
+        for (size_t end = rows.size(); end > 0;) {
+            size_t begin = end - 1;
+            while (begin > 0 && rows[begin - 1] == rows[begin] - 1) --begin;
+            RemoveRows(rows[begin], int(end - begin));
+            end = begin;
+        }
+        return;
+    }
+    if (DragDropSettings.OleCopyAlways) return;
+    const int right = std::min(source.Right, ColCount() - 1);
+    if (!self) {
+        ClearRect(source.Left, source.Top, right, std::min(source.Bottom, RowCount() - 1));
+        return;
+    }
+    for (int r = source.Top; r <= source.Bottom; ++r) {
+        const int m = moved(r);
+        if (m >= RowCount()) break;
+        // The cells of the row outside the drop: at most a run on each side.
+        int c = source.Left;
+        while (c <= right) {
+            if (dropped(c, m)) {
+                ++c;
+                continue;
+            }
+            int last = c;
+            while (last + 1 <= right && !dropped(last + 1, m)) ++last;
+            ClearRect(c, m, last, m);
+            c = last + 1;
+        }
+    }
 }
 
 }  // namespace cb::grid

@@ -47,8 +47,21 @@ void TExtStringGrid::wheelEvent(QWheelEvent* event) {
     const int firstRow = FixedRows();
     const int lastRow = RowCount() - FixedFooters() - 1;
     if (lastRow < firstRow || ColCount() <= FixedCols()) return;
-    const int target = std::clamp(Row() + lines, firstRow, lastRow);
-    const int col = std::clamp(Col(), FixedCols(), ColCount() - 1);
+    int col = std::clamp(Col(), FixedCols(), ColCount() - 1);
+    // As the keys do, a step down counts from the last row of a merged range
+    // the current cell heads, and a step onto a covered cell lands on its
+    // range's base cell.
+    int from = Row();
+    if (lines > 0) {
+        const TGridCoord base = FindBaseCell(col, from);
+        from = std::max(from, base.Y + GetMergedSpan(col, from).Y);
+    }
+    int target = std::clamp(from + lines, firstRow, lastRow);
+    const TGridCoord base = FindBaseCell(col, target);
+    if (base.Y >= firstRow && base.X >= FixedCols()) {
+        col = base.X;
+        target = base.Y;
+    }
     const int leftCol = LeftCol();
     if (target != Row() || col != Col()) FocusCell(col, target, true);
     if ((Options() & goRowSelect) && Navigation.KeepHorizScroll) SetLeftCol(leftCol);

@@ -96,6 +96,12 @@ struct TGridInputState {
     TDropKind DropKind = dkNone;
     unsigned DropFlags = 0;
     bool DropAllowed = false;
+    // A drag out of this grid dropped on it: the rows the drop inserted
+    // (at SelfInsertAt; 0: none) and the cells it wrote, in the rows as they
+    // are after the insert (Left -1: none).
+    int SelfInsertAt = -1;
+    int SelfInserted = 0;
+    TGridRect SelfDropped{-1, -1, -1, -1};
 };
 
 }  // namespace cb::grid

@@ -616,6 +616,8 @@ TEST_F(GridInput, TypedLookupJumpsToTheFirstRowWithThePrefix) {
 // Wheel
 
 TEST_F(GridInput, OneWheelNotchMovesTheRowsOfOneNotchOnce) {
+    // A notch moves the lines the system sets per notch: a toolkit step on
+    // top of the grid's would make every notch one line longer than set.
     Grid.WheelScrollLines = 3;
     Grid.FocusCell(2, 5, true);
     Wheel(Grid, -120);  // towards the user
@@ -629,6 +631,8 @@ TEST_F(GridInput, OneWheelNotchMovesTheRowsOfOneNotchOnce) {
     for (int i = 0; i < 20; ++i) Wheel(Grid, 120);
     EXPECT_EQ(Grid.Row(), 1);
 
+    // A handler that reports the wheel handled takes it whole: the grid
+    // does not step under it, as widgets do for a handled wheel event.
     bool handled = true;
     Grid.OnMouseWheel = [&](QObject*, Qt::KeyboardModifiers, int, int, int, bool& h) { h = handled; };
     Wheel(Grid, -120);
@@ -861,18 +865,22 @@ TEST_F(GridInput, DraggedTextCarriesTheMarkedRowsAndRichCellsAsPlainText) {
     ASSERT_EQ(Grid.Drags.size(), 1u);
     EXPECT_EQ(Grid.Drags.back(), "Hello bold\nnext\tr3c3\r\nr4c2\tr4c3");
 
-    // With marked rows, the marked rows go, each with its line break but the
-    // selection's last row.
+    // With marked rows, the marked rows go in row order, one line each,
+    // whatever order they were marked in.
     Grid.MouseActions.DisjunctRowSelect = true;
     Grid.SetOptions(Grid.Options() | goRowSelect);
-    QTest::mouseClick(&Grid, Qt::LeftButton, {}, At(1, 5));
-    QTest::mouseClick(&Grid, Qt::LeftButton, Qt::ControlModifier, At(1, 8));
-    ASSERT_EQ(MarkedRows(), (std::vector<int>{5, 8}));
-    QTest::mousePress(&Grid, Qt::LeftButton, {}, At(1, 8));
-    QTest::mouseMove(&Grid, At(1, 8) + QPoint(0, 10));
-    QTest::mouseRelease(&Grid, Qt::LeftButton, {}, At(1, 8) + QPoint(0, 10));
-    ASSERT_EQ(Grid.Drags.size(), 2u);
-    EXPECT_EQ(Grid.Drags.back(), "r5c1\tr5c2\tr5c3\tr5c4\tr5c5\r\nr8c1\tr8c2\tr8c3\tr8c4\tr8c5");
+    for (const auto& [first, second] : {std::pair{5, 8}, std::pair{8, 5}}) {
+        Grid.Drags.clear();
+        QTest::mouseClick(&Grid, Qt::LeftButton, {}, At(1, first));
+        QTest::mouseClick(&Grid, Qt::LeftButton, Qt::ControlModifier, At(1, second));
+        ASSERT_EQ(MarkedRows(), (std::vector<int>{5, 8}));
+        QTest::mousePress(&Grid, Qt::LeftButton, {}, At(1, second));
+        QTest::mouseMove(&Grid, At(1, second) + QPoint(0, 10));
+        QTest::mouseRelease(&Grid, Qt::LeftButton, {}, At(1, second) + QPoint(0, 10));
+        ASSERT_EQ(Grid.Drags.size(), 1u);
+        EXPECT_EQ(Grid.Drags.back(), "r5c1\tr5c2\tr5c3\tr5c4\tr5c5\r\nr8c1\tr8c2\tr8c3\tr8c4\tr8c5")
+            << "marked " << first << " then " << second;
+    }
 }
 
 TEST_F(GridInput, RowsDraggedWithinTheGridMove) {
@@ -904,6 +912,123 @@ TEST_F(GridInput, RowsDraggedWithinTheGridMove) {
     EXPECT_EQ(Grid.Cells(1, 2), "r9c1");
     EXPECT_EQ(Grid.Cells(1, 8), "r8c1");
     EXPECT_EQ(Grid.Cells(1, 9), "r10c1") << "the row below the dragged one stays";
+}
+
+// A move dropped on or beside the dragged block: the dropped copy stays and
+// only the source outside it goes, wherever the drop lands.
+struct DropOnSelf : GridInput {
+    void Reset(bool rows, bool insert) {
+        Grid.SetRowCount(30);
+        for (int r = 0; r < 30; ++r)
+            for (int c = 0; c < 6; ++c) Grid.SetCells(c, r, "r" + std::to_string(r) + "c" + std::to_string(c));
+        Grid.SetOptions(rows ? Grid.Options() | goRowSelect : Grid.Options() & ~goRowSelect);
+        Grid.DragDropSettings.OleDropSource = true;
+        Grid.DragDropSettings.OleDropTarget = true;
+        Grid.DragDropSettings.OleRemoveRows = rows;
+        Grid.DragDropSettings.OleInsertRows = insert;
+        Grid.DragResult = Qt::MoveAction;
+        Grid.Drags.clear();
+    }
+    // Drags the block from its top-left cell and drops it on a cell.
+    void Move(const TGridRect& block, TGridCoord drop) {
+        Grid.OnExec = [this, drop](QMimeData* data) { DragOnto(Grid, *data, At(drop.X, drop.Y)); };
+        QTest::mouseClick(&Grid, Qt::LeftButton, {}, At(block.Left, block.Top));
+        QTest::mouseClick(&Grid, Qt::LeftButton, Qt::ShiftModifier, At(block.Right, block.Bottom));
+        const QPoint p = At(block.Left, block.Top);
+        QTest::mousePress(&Grid, Qt::LeftButton, {}, p);
+        QTest::mouseMove(&Grid, p + QPoint(0, 10));
+        QTest::mouseRelease(&Grid, Qt::LeftButton, {}, p + QPoint(0, 10));
+    }
+    // Cells of columns 1 to 4 and rows 2 to 6, "r.c" for the text "rRcC", "-"
+    // for an empty cell.
+    std::string Block() {
+        std::string out;
+        for (int r = 2; r <= 6; ++r) {
+            if (r > 2) out += " | ";
+            for (int c = 1; c <= 4; ++c) {
+                std::string t = Grid.Cells(c, r);
+                if (t.empty())
+                    t = "-";
+                else if (t[0] == 'r')
+                    t = t.substr(1, t.find('c') - 1) + "." + t.substr(t.find('c') + 1);
+                out += (c > 1 ? " " : "") + t;
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(DropOnSelf, RowsMovedToAnyPlaceKeepEveryRow) {
+    const struct {
+        const char* name;
+        bool insert;
+        int dropRow;
+        std::vector<std::string> after;  // column 1 of rows 1 to 8
+    } cases[] = {
+        // Rows 3 to 5 inserted at the drop.
+        {"above", true, 2, {"r1c1", "r3c1", "r4c1", "r5c1", "r2c1", "r6c1", "r7c1", "r8c1"}},
+        {"on the top edge", true, 3, {"r1c1", "r2c1", "r3c1", "r4c1", "r5c1", "r6c1", "r7c1", "r8c1"}},
+        {"inside", true, 4, {"r1c1", "r2c1", "r3c1", "r4c1", "r5c1", "r6c1", "r7c1", "r8c1"}},
+        {"on the bottom edge", true, 5, {"r1c1", "r2c1", "r3c1", "r4c1", "r5c1", "r6c1", "r7c1", "r8c1"}},
+        {"just below", true, 6, {"r1c1", "r2c1", "r3c1", "r4c1", "r5c1", "r6c1", "r7c1", "r8c1"}},
+        {"below", true, 7, {"r1c1", "r2c1", "r6c1", "r3c1", "r4c1", "r5c1", "r7c1", "r8c1"}},
+        // Rows 3 to 5 written over the rows at the drop.
+        {"over the rows above", false, 2, {"r1c1", "r3c1", "r4c1", "r5c1", "r6c1", "r7c1", "r8c1", "r9c1"}},
+        {"over themselves", false, 3, {"r1c1", "r2c1", "r3c1", "r4c1", "r5c1", "r6c1", "r7c1", "r8c1"}},
+        {"over the rows inside", false, 4, {"r1c1", "r2c1", "r3c1", "r4c1", "r5c1", "r7c1", "r8c1", "r9c1"}},
+        {"over the rows below", false, 7, {"r1c1", "r2c1", "r6c1", "r3c1", "r4c1", "r5c1", "r10c1", "r11c1"}},
+    };
+    for (const auto& c : cases) {
+        Reset(true, c.insert);
+        Move({1, 3, 1, 5}, {2, c.dropRow});
+        ASSERT_EQ(Grid.Drags.size(), 1u) << c.name;
+        std::vector<std::string> got;
+        for (int r = 1; r <= 8; ++r) got.push_back(Grid.Cells(1, r));
+        EXPECT_EQ(got, c.after) << c.name << (c.insert ? ", inserted" : ", written over");
+    }
+}
+
+TEST_F(DropOnSelf, CellsMovedToAnyPlaceKeepTheDroppedCopy) {
+    // Columns 2 and 3 of rows 3 and 4, dragged from (2, 3).
+    const struct {
+        const char* name;
+        bool insert;
+        TGridCoord drop;
+        const char* after;
+    } cases[] = {
+        {"one row down",
+         false,
+         {2, 4},
+         "2.1 2.2 2.3 2.4 | 3.1 - - 3.4 | 4.1 3.2 3.3 4.4 | 5.1 4.2 4.3 5.4 | 6.1 6.2 6.3 6.4"},
+        {"one column right",
+         false,
+         {3, 3},
+         "2.1 2.2 2.3 2.4 | 3.1 - 3.2 3.3 | 4.1 - 4.2 4.3 | 5.1 5.2 5.3 5.4 | 6.1 6.2 6.3 6.4"},
+        {"up and left",
+         false,
+         {1, 2},
+         "3.2 3.3 2.3 2.4 | 4.2 4.3 - 3.4 | 4.1 - - 4.4 | 5.1 5.2 5.3 5.4 | 6.1 6.2 6.3 6.4"},
+        {"on itself",
+         false,
+         {2, 3},
+         "2.1 2.2 2.3 2.4 | 3.1 3.2 3.3 3.4 | 4.1 4.2 4.3 4.4 | 5.1 5.2 5.3 5.4 | 6.1 6.2 6.3 6.4"},
+        {"far away", false, {2, 6}, "2.1 2.2 2.3 2.4 | 3.1 - - 3.4 | 4.1 - - 4.4 | 5.1 5.2 5.3 5.4 | 6.1 3.2 3.3 6.4"},
+        // Rows inserted at the drop move the block below them first.
+        {"above, rows inserted",
+         true,
+         {2, 2},
+         "- 3.2 3.3 - | - 4.2 4.3 - | 2.1 2.2 2.3 2.4 | 3.1 - - 3.4 | 4.1 - - 4.4"},
+        {"inside, rows inserted",
+         true,
+         {2, 4},
+         "2.1 2.2 2.3 2.4 | 3.1 - - 3.4 | - 3.2 3.3 - | - 4.2 4.3 - | 4.1 - - 4.4"},
+    };
+    for (const auto& c : cases) {
+        Reset(false, c.insert);
+        Move({2, 3, 3, 4}, c.drop);
+        ASSERT_EQ(Grid.Drags.size(), 1u) << c.name;
+        EXPECT_EQ(Block(), c.after) << c.name;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -1047,6 +1172,7 @@ TEST_F(GridInput, HintWindowShowsTheCellTextWithoutTakingTheFocus) {
     EXPECT_FALSE(hint.isVisible()) << "leaving the cell hides the hint";
 }
 
+// Hovering never takes the focus from the control the user is typing in.
 TEST_F(GridInput, HoveringMovesTheCurrentCellButNotTheFocus) {
     QLineEdit other;
     other.show();
@@ -1411,6 +1537,75 @@ TEST_F(GridInput, InCellEditAndComboWriteTheirValueIntoTheTag) {
     EXPECT_FALSE(combos[0]->isVisible());
     EXPECT_NE(Grid.Cells(2, 2).find("VALUE=\"Green\""), std::string::npos) << Grid.Cells(2, 2);
     EXPECT_EQ(done.size(), 3u);
+}
+
+// A click on an in-cell check box toggles the stored text: what the display
+// hook adds stays out of it, and text beyond the drawn part is kept.
+TEST_F(GridInput, CheckBoxClickTogglesTheStoredText) {
+    const std::string tag = "<CONTROL TYPE=\"CHECK\" ID=\"c1\" VALUE=\"FALSE\" WIDTH=\"16\">";
+    const std::string toggled = "<CONTROL ID=\"c1\" VALUE=\"TRUE\" WIDTH=\"16\" TYPE=\"CHECK\">";
+    Grid.OnGetDisplText = [](QObject*, int col, int row, std::string& value) {
+        if (col == 2 && row == 2) value += " (shown only)";
+    };
+    for (const std::string& rest : {std::string(" <B>item</B>"), " <B>item</B>" + std::string(307200, 'x') + "end"}) {
+        Grid.SetCells(2, 2, tag + rest);
+        const QPoint box = HitPoint(Grid, 2, 2);
+        ASSERT_GE(box.x(), 0);
+        QTest::mouseClick(&Grid, Qt::LeftButton, {}, box);
+        EXPECT_TRUE(Grid.Cells(2, 2) == toggled + rest)
+            << Grid.Cells(2, 2).substr(0, 120) << "... of " << Grid.Cells(2, 2).size() << " bytes";
+    }
+}
+
+// Values typed into in-cell edits and combos are kept whole, quotes, tags
+// and ampersands included, and the control stays what it was.
+TEST_F(GridInput, InCellValuesKeepQuotesAndAmpersands) {
+    Grid.SetCells(1, 2, "<B>n</B> <CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"old\" WIDTH=\"50\">");
+    Grid.SetCells(2, 2, "<B>c</B> <CONTROL TYPE=\"COMBO\" ID=\"k1\" VALUE=\"Green\" WIDTH=\"50\">");
+    Grid.SetColWidths(1, 90);
+    Grid.SetColWidths(2, 90);
+    Grid.SetRowHeights(2, 30);
+    const std::string typed = "x\" TYPE=\"BUTTON <b> & &quot;";
+    for (int col : {1, 2}) {
+        const QPoint at = HitPoint(Grid, col, 2);
+        ASSERT_GE(at.x(), 0);
+        QTest::mouseClick(&Grid, Qt::LeftButton, {}, at);
+        QWidget* editor = col == 1 ? static_cast<QWidget*>(ChildrenOf<TControlEdit>(Grid).at(0))
+                                   : static_cast<QWidget*>(ChildrenOf<TControlCombo>(Grid).at(0));
+        if (col == 2) ChildrenOf<TControlCombo>(Grid).at(0)->hidePopup();
+        QLineEdit* line =
+            col == 1 ? ChildrenOf<TControlEdit>(Grid).at(0) : ChildrenOf<TControlCombo>(Grid).at(0)->lineEdit();
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        QTest::keyClicks(line, QString::fromStdString(typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        THTMLRenderResult hit;
+        ASSERT_TRUE(Grid.HitTestHTMLCell(col, 2, at.x(), at.y(), hit)) << Grid.Cells(col, 2);
+        EXPECT_EQ(hit.ControlType, col == 1 ? "EDIT" : "COMBO") << Grid.Cells(col, 2);
+        EXPECT_EQ(hit.ControlValue, typed) << Grid.Cells(col, 2);
+        // Opened again, the editor shows the whole value.
+        QTest::mouseClick(&Grid, Qt::LeftButton, {}, at);
+        if (col == 2) ChildrenOf<TControlCombo>(Grid).at(0)->hidePopup();
+        EXPECT_EQ(line->text().toStdString(), typed);
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
+// The wheel moves the current cell onto base cells only; a step down from a
+// merged range counts from its last row, as the keys do.
+TEST_F(GridInput, WheelStepsLandOnBaseCellsOfMergedRanges) {
+    Grid.WheelScrollLines = 3;
+    Grid.MergeCellRange(2, 6, 2, 4);  // columns 2 and 3, rows 6 to 9
+    Grid.FocusCell(3, 4, true);
+    const struct {
+        int delta;
+        TGridCoord cell;
+    } steps[] = {{-120, {2, 6}}, {-120, {2, 12}}, {120, {2, 6}}, {120, {2, 3}}, {-30, {2, 3}}};
+    for (const auto& st : steps) {
+        Wheel(Grid, st.delta);
+        EXPECT_EQ((TGridCoord{Grid.Col(), Grid.Row()}), st.cell) << st.delta;
+        EXPECT_EQ(Grid.Selection(), (TGridRect{st.cell.X, st.cell.Y, st.cell.X, st.cell.Y}));
+    }
 }
 
 TEST_F(GridInput, SelectingBeyondTheBottomScrollsAndGrowsTheSelection) {
