@@ -1606,6 +1606,11 @@ TEST_F(GridInput, WheelStepsLandOnBaseCellsOfMergedRanges) {
         EXPECT_EQ((TGridCoord{Grid.Col(), Grid.Row()}), st.cell) << st.delta;
         EXPECT_EQ(Grid.Selection(), (TGridRect{st.cell.X, st.cell.Y, st.cell.X, st.cell.Y}));
     }
+    // The base grid's own step of a row (EnableWheel off) leaves the range too.
+    Grid.EnableWheel = false;
+    Grid.FocusCell(2, 6, true);
+    Wheel(Grid, -120);
+    EXPECT_EQ((TGridCoord{Grid.Col(), Grid.Row()}), (TGridCoord{2, 10}));
 }
 
 TEST_F(GridInput, SelectingBeyondTheBottomScrollsAndGrowsTheSelection) {
