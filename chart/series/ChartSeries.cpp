@@ -406,9 +406,11 @@ std::pair<int, int> TChartSeries::PageRange() const {
     TSeriesChart* c = ParentChart();
     const int p = c ? c->MaxPointsPerPage() : 0;
     if (p <= 0) return {0, n - 1};
-    const long long first = (long long)p * (c->Page() - 1);
-    if (first >= n || first < 0) return {-1, -1};
-    const long long last = std::min<long long>(first + p - 1, n - 1);
+    // A page past the series' end shows its last full page.
+    long long first = (long long)p * std::max(0, c->Page() - 1);
+    if (first >= n) first = (long long)p * std::max(0, n / p - 1);
+    long long last = first + p - 1;
+    if (last >= n) last = n % p + first - 1;
     return {int(first), int(last)};
 }
 

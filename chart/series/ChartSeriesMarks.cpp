@@ -151,7 +151,7 @@ int TChartSeries::WidestMarkText() {
     TSeriesChart* c = ParentChart();
     if (!c) return 0;
     for (int i = 0; i < PointCount(); ++i)
-        if (FMarks->Visible()) widest = std::max(widest, c->MultiLineTextWidth(BuildMarkText(i)));
+        if (FMarks->ItemOrMarks(i).Visible()) widest = std::max(widest, c->MultiLineTextWidth(BuildMarkText(i)));
     return widest;
 }
 
@@ -164,9 +164,9 @@ std::string TChartSeries::LegendItemText(int item, TLegendTextStyle style) {
         value = cb::rtl::FormatDateTime(DateTimeFormatForStep(v), v);
     else
         value = cb::rtl::FormatFloat(FSettings.ValueFormat, v);
-    // The share of |v|, as the marks show it, so that negative values agree.
+    // The signed share of the magnitudes (a mark shows the share of |v|).
     const double s = FMandatory->SumOfMagnitudes();
-    const std::string percent = cb::rtl::FormatFloat(FSettings.PercentFormat, s != 0 ? std::fabs(v) * 100 / s : 100);
+    const std::string percent = cb::rtl::FormatFloat(FSettings.PercentFormat, s != 0 ? v * 100 / s : 100);
     auto xText = [&] {
         const double x = FX->Value(i);
         return FHorizAxisObj ? FHorizAxisObj->FormatLabelValue(x) : cb::rtl::FormatFloat(FSettings.ValueFormat, x);

@@ -66,6 +66,8 @@ void TChartSeries::DeletePoint(int index) {
     for (int i = 0; i < FImpl->ValueLists.Count(); ++i) FImpl->ValueLists[i]->DeleteValue(index);
     if (FImpl->HasColors && index < int(FImpl->Colors.size())) FImpl->Colors.erase(FImpl->Colors.begin() + index);
     FImpl->Labels.Delete(index);
+    FMarks->Positions().DeleteSlots(index);
+    FMarks->Items().DeleteSlots(index);
     NotifyDependents(dcDeleted, index);
     if (Active()) InvalidateChart();
 }
@@ -81,6 +83,8 @@ void TChartSeries::DeletePoints(int index, int count, bool renumber) {
         if (FImpl->Colors.empty()) FImpl->HasColors = false;
     }
     FImpl->Labels.Delete(index, count);
+    FMarks->Positions().DeleteSlots(index, count);
+    FMarks->Items().DeleteSlots(index, count);
     NotifyDependents(dcDeleted, -1);
     if (Active()) InvalidateChart();
     if (renumber) FOther->FillWithIndexes();

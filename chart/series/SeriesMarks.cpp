@@ -37,6 +37,19 @@ TSeriesMarkPosition& TSeriesMarksPositions::Ensure(int index) {
     return *slot;
 }
 
+namespace {
+template <class T>
+void EraseSlots(std::vector<std::unique_ptr<T>>& list, int index, int count) {
+    if (index < 0 || count <= 0 || index >= int(list.size())) return;
+    const int end = std::min(int(list.size()), index + count);
+    list.erase(list.begin() + index, list.begin() + end);
+}
+}  // namespace
+
+void TSeriesMarksPositions::DeleteSlots(int index, int count) {
+    EraseSlots(FItems, index, count);
+}
+
 bool TSeriesMarksPositions::HasCustom() const {
     return std::any_of(FItems.begin(), FItems.end(), [](const auto& p) { return p && p->Custom; });
 }
@@ -105,6 +118,10 @@ TMarksItem& TMarksItems::ItemAt(int index) {
     auto& slot = FItems[std::size_t(index)];
     if (!slot) slot = std::make_unique<TMarksItem>(FMarks.ParentPanel());
     return *slot;
+}
+
+void TMarksItems::DeleteSlots(int index, int count) {
+    EraseSlots(FItems, index, count);
 }
 
 void TMarksItems::ClearItems() {
@@ -487,9 +504,12 @@ void TSeriesMarks::ReadItems(std::string_view data) {
     } catch (const cb::rtl::EReadError&) {
         throw ChartException("Marks items: the stored data ends early");
     }
-    FItems.ClearItems();
+    // Stored items go into their slots (made when missing); items beyond
+    // them, and all items when none were stored, stay as they were. Only
+    // stored items outlive the series' points.
     for (std::size_t i = 0; i < read.size(); ++i) FItems.ItemAt(int(i)).Assign(*read[i]);
     FItems.SetLoadedCustom(!read.empty());
+    RepaintParent();
 }
 
 }  // namespace cb::chart

@@ -60,6 +60,9 @@ public:
     // Pads up to index and fills an empty slot.
     TSeriesMarkPosition& Ensure(int index);
     void ClearPositions() { FItems.clear(); }
+    // Frees the slots from index on (count of them, or as many as there
+    // are), so later points keep their own positions.
+    void DeleteSlots(int index, int count = 1);
     bool HasCustom() const;
 
 private:
@@ -122,6 +125,8 @@ public:
     TMarksItem* ItemIfAny(int index) const;
     // Pads up to index and fills an empty slot.
     TMarksItem& ItemAt(int index);
+    // Frees the slots from index on, as for positions.
+    void DeleteSlots(int index, int count = 1);
     void ClearItems();
     // Set when stored items were read: clearing the series keeps them.
     bool LoadedCustom() const { return FLoadedCustom; }

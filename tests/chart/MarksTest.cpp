@@ -1,6 +1,7 @@
 // Mark and legend texts, the marks pass, stored positions and overlap
 // avoidance.
 #include "chart/component/AxisPanel.h"
+#include "chart/component/Chart.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/PlotSeriesSource.h"
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,10 +77,10 @@ TEST(Marks, LegendTextByStyle) {
         {"Jan", ltsLeftValue, "-1\x06Jan"},
         {"Jan", ltsRightValue, "Jan\x06-1"},
         {"Jan", ltsPlain, "Jan"},
-        // The share of a negative value agrees with its mark: 25 %, not -25 %.
-        {"Jan", ltsPercent, "25 %"},
-        {"Jan", ltsLeftPercent, "25 %\x06Jan"},
-        {"", ltsRightPercent, "25 %"},
+        // The share keeps the value's sign (its mark shows 25 %).
+        {"Jan", ltsPercent, "-25 %"},
+        {"Jan", ltsLeftPercent, "-25 %\x06Jan"},
+        {"", ltsRightPercent, "-25 %"},
         {"Jan", ltsXAndValue, "0\x06-1"},
     };
     for (const Case& c : cases) {
@@ -88,7 +90,7 @@ TEST(Marks, LegendTextByStyle) {
         s->AddValue(3);
         EXPECT_EQ(s->LegendItemText(0, c.style), c.expected) << "style " << c.style;
         s->Marks().SetStyle(smsPercent);
-        EXPECT_EQ(s->LegendItemText(0, ltsPercent), s->BuildMarkText(0));
+        EXPECT_EQ(s->BuildMarkText(0), "25 %");
     }
 }
 
@@ -104,6 +106,27 @@ TEST(Marks, NewMarksDefaults) {
     TBarSeries bar;
     EXPECT_TRUE(bar.Marks().Visible());
     EXPECT_EQ(bar.Marks().ArrowLength(), 20);
+}
+
+// The widest mark text counts only points whose own mark shows.
+TEST(Marks, WidestMarkTextCountsShownMarksOnly) {
+    TChart chart;
+    chart.SetView3D(false);
+    chart.resize(400, 300);
+    auto* s = chart.CreateSeries<TBarSeries>();
+    s->AddValue(1, std::string("ab"));
+    s->AddValue(2, std::string("a much longer label than the others"));
+    s->AddValue(3, std::string("abc"));
+    chart.DrawToBitmap(clWhite, chart.PanelRect());
+    const int all = s->WidestMarkText();
+    s->Marks().PointItem(1).SetVisible(false);
+    const int shown = s->WidestMarkText();
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, all);
+    EXPECT_EQ(shown, chart.MultiLineTextWidth("abc"));
+    s->Marks().SetVisible(false);
+    s->Marks().PointItem(0).SetVisible(true);  // an item of its own shows
+    EXPECT_EQ(s->WidestMarkText(), chart.MultiLineTextWidth("ab"));
 }
 
 // Records each mark the pass hands to the series.
@@ -207,7 +230,8 @@ TEST(Marks, BarMarksSitAboveBarsAndKeepApart) {
     s->Marks().SetStyle(smsValue);
     chart.DrawToBitmap(clWhite, chart.PanelRect());
     // Marks are wider than bars: each one clears every earlier one, also
-    // after a move that lands on another.
+    // after a move that lands on another. (The box is measured again after
+    // each move: measured once, it could come to rest on an earlier mark.)
     std::vector<TRect> boxes;
     for (int i = 0; i < 40; ++i) {
         const TSeriesMarkPosition* p = s->Marks().Positions().PositionAt(i);
@@ -259,6 +283,58 @@ TEST(Marks, PointItemsDrawTheirOwnBoxAndSymbolTakesThePointColour) {
               QColor(cb::gfx::ToQColor(s->PointColor(2))).rgb() & 0xFFFFFF);
 }
 
+// Deleted points take their mark items and positions with them, so every
+// other point keeps its own: point 1's mark is hidden, point 2's dragged to
+// the corner, and each box has a colour of its own.
+TEST(Marks, DeletedPointsTakeTheirMarkItemsAndPositions) {
+    struct Case {
+        const char* name;
+        int first, count;  // DeletePoints(first, count); 0 count: DeletePoint(first)
+    };
+    const Case cases[] = {{"first", 0, 0}, {"middle", 1, 0}, {"last", 3, 0}, {"first two", 0, 2}, {"last two", 2, 2}};
+    const TColor boxes[4] = {clRed, clBlue, cb::gfx::clLime, cb::gfx::clFuchsia};
+    const TPoint dragged{12, 12};
+    for (const Case& c : cases) {
+        TChart chart;
+        chart.SetView3D(false);
+        chart.resize(400, 300);
+        auto* s = chart.CreateSeries<TBarSeries>();
+        s->SetSeriesColor(clSilver);
+        for (int i = 0; i < 4; ++i) s->AddValue(10 * (i + 1), std::string("Mark"));
+        for (int i = 0; i < 4; ++i) s->Marks().PointItem(i).SetColor(boxes[i]);
+        s->Marks().PointItem(1).SetVisible(false);
+        chart.DrawToBitmap(clWhite, chart.PanelRect());
+        TSeriesMarkPosition& p = *s->Marks().Positions().PositionAt(2);
+        p.Custom = true;
+        p.LeftTop = dragged;
+        if (c.count == 0)
+            s->DeletePoint(c.first);
+        else
+            s->DeletePoints(c.first, c.count);
+        auto bitmap = chart.DrawToBitmap(clWhite, chart.PanelRect());
+        const QImage& image = bitmap->Image();
+        auto count = [&](TColor colour) {
+            const QRgb want = QColor(cb::gfx::ToQColor(colour)).rgb();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == want;
+            return n;
+        };
+        auto deleted = [&](int i) { return i >= c.first && i < c.first + std::max(1, c.count); };
+        for (int i = 0; i < 4; ++i) {
+            if (deleted(i) || i == 1) {
+                EXPECT_EQ(count(boxes[i]), 0) << c.name << ": point " << i;
+            } else {
+                EXPECT_GT(count(boxes[i]), 20) << c.name << ": point " << i;
+            }
+        }
+        if (!deleted(2)) {
+            EXPECT_EQ(image.pixel(dragged.X + 2, dragged.Y + 2), QColor(cb::gfx::ToQColor(boxes[2])).rgb()) << c.name;
+        }
+        EXPECT_EQ(s->Marks().Positions().HasCustom(), !deleted(2)) << c.name;
+    }
+}
+
 TEST(Marks, StoredItemsSurviveClearingAndRunTimeItemsDoNot) {
     TChartSeries s;
     s.AddValue(1);
@@ -289,6 +365,24 @@ TEST(Marks, StoredItemsSurviveClearingAndRunTimeItemsDoNot) {
     EXPECT_THROW(t.Marks().ReadItems(std::string("\xFF\xFF\xFF\x7F", 4)), ChartException);
     EXPECT_EQ(t.Marks().Items().Count(), 3);
     EXPECT_EQ(t.Marks().PointItem(2).Color(), TColor(0x123456));
+    // Stored items fill their slots; a run-time item beyond them stays.
+    TChartSeries w;
+    w.Marks().PointItem(4).SetColor(0x654321);
+    w.Marks().ReadItems(stored);
+    EXPECT_EQ(w.Marks().Items().Count(), 5);
+    EXPECT_EQ(w.Marks().PointItem(2).Color(), TColor(0x123456));
+    EXPECT_EQ(w.Marks().PointItem(4).Color(), TColor(0x654321));
+    // A stored count of 0 reads no item: run-time items stay, and as
+    // nothing was stored they go with the points.
+    for (TChartSeries* s : {&t, &w}) {
+        s->AddValue(1);
+        s->Marks().PointItem(0).SetColor(0x00FF00);
+        s->Marks().ReadItems(std::string(4, '\0'));
+        EXPECT_EQ(s->Marks().PointItem(0).Color(), TColor(0x00FF00));
+        EXPECT_GT(s->Marks().Items().Count(), 0);
+        s->RemoveAllPoints();
+        EXPECT_EQ(s->Marks().Items().Count(), 0);
+    }
 }
 
 // A source that fills its series with three points.

@@ -62,7 +62,8 @@ TEST(PyramidSeries, GuardsAndSigns) {
     AddPyramid(zero, {0, 0});
     zero.Draw();
     EXPECT_EQ(zero.Count(clRed) + zero.Count(clBlue), 0);
-    // Values that cancel out: slices by magnitude, inside the axis.
+    // Values that cancel out: slices by magnitude, inside the axis. (Signed
+    // sums would put slices past the apex and off the axis.)
     TestChart mixed(300, 300);
     auto* s = AddPyramid(mixed, {30, -10, 20});
     mixed.Draw();

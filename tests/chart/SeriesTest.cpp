@@ -228,7 +228,7 @@ struct PageCase {
 
 TEST(Series, PageRange) {
     const PageCase cases[] = {
-        {4, 10, 1, 0, 3}, {4, 10, 3, 8, 9}, {4, 8, 2, 4, 7}, {0, 10, 1, 0, 9}, {4, 0, 1, -1, -1},
+        {4, 10, 1, 0, 3}, {4, 10, 3, 8, 9}, {4, 8, 2, 4, 7}, {0, 10, 1, 0, 9}, {4, 0, 1, -1, -1}, {4, 3, 1, 0, 2},
     };
     for (const PageCase& c : cases) {
         TAxisPanel chart;
@@ -240,16 +240,25 @@ TEST(Series, PageRange) {
     }
 }
 
-TEST(Series, PagePastTheLastIsEmpty) {
-    TAxisPanel chart;
-    auto* big = chart.CreateSeries<TChartSeries>();
-    auto* small = chart.CreateSeries<TChartSeries>();
-    for (int i = 0; i < 10; ++i) big->AddValue(i);
-    for (int i = 0; i < 5; ++i) small->AddValue(i);
-    chart.SetMaxPointsPerPage(4);
-    chart.SetPage(3);
-    EXPECT_EQ(big->PageRange(), std::make_pair(8, 9));
-    EXPECT_EQ(small->PageRange(), std::make_pair(-1, -1));
+// The chart pages through its longest series; a shorter one shows its last
+// full page on the pages past its end (all of it when it is shorter than
+// a page).
+TEST(Series, PagePastTheLastShowsTheLastFullPage) {
+    struct Case {
+        int points, page, first, last;
+    };
+    const Case cases[] = {{5, 3, 0, 3}, {5, 2, 4, 4}, {3, 3, 0, 2}, {8, 3, 4, 7}, {9, 3, 8, 8}, {0, 3, -1, -1}};
+    for (const Case& c : cases) {
+        TAxisPanel chart;
+        auto* big = chart.CreateSeries<TChartSeries>();
+        auto* small = chart.CreateSeries<TChartSeries>();
+        for (int i = 0; i < 12; ++i) big->AddValue(i);
+        for (int i = 0; i < c.points; ++i) small->AddValue(i);
+        chart.SetMaxPointsPerPage(4);
+        chart.SetPage(c.page);
+        EXPECT_EQ(big->PageRange(), std::make_pair(4 * (c.page - 1), 4 * c.page - 1));
+        EXPECT_EQ(small->PageRange(), std::make_pair(c.first, c.last)) << c.points << " points, page " << c.page;
+    }
 }
 
 TEST(Series, ZOrderPutsTheFirstSeriesAtTheBack) {
