@@ -102,7 +102,12 @@ void TPlotBlend::DoBlend(int transparency) {
         BlendBitmaps(*FCopy, temp, 0, 0, 100 - transparency);
         FCanvas.DrawGraphic(FRect.Left, FRect.Top, &temp);
     }
-    if (FCanvas.GetTextAlignment() != align) FCanvas.SetTextAlignment(align);
+    // A device that lost its text state while the picture was drawn back
+    // gets the chart font and the alignment again.
+    if (FCanvas.GetTextAlignment() != align) {
+        if (TPlotFont* font = FCanvas.ChartFont()) FCanvas.AssignFont(*font);
+        FCanvas.SetTextAlignment(align);
+    }
 }
 
 void BlendBitmaps(cb::gfx::TBitmap& copy, cb::gfx::TBitmap& target, int x, int y, double amount) {

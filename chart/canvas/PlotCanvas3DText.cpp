@@ -234,30 +234,33 @@ void TPlotCanvas3D::FillGradient(const TRect& rect, TColor start, TColor end, TG
     case gdFromTopLeft:
     case gdFromBottomLeft: {
         const bool fromTop = direction == gdFromTopLeft;
-        const int n = w + h;
-        if (n <= 0) break;
-        // Each step s covers the L-shaped ring at distance s from the corner.
-        for (int s = 0; s < n; ++s) {
-            const TColor c = colorOf(s, n);
-            const int i = std::min(s, w - 1);
-            const int j = std::min(s, h - 1);
-            if (s < w) {
-                // column at x = left + s, rows 0..min(s, h - 1)
+        if (w <= 0 || h <= 0) break;
+        // Step i + j of w + h: column i from the starting edge to the row
+        // edge y, then row j from the left to column i; both move on, so
+        // the fill reaches the far corner in the last steps.
+        int i = 0, j = 0;
+        int y = fromTop ? r.Top : r.Bottom;
+        for (;;) {
+            const TColor c = colorOf(i + j, w + h);
+            if (i < w && (fromTop ? y > r.Top : y < r.Bottom)) {
                 if (fromTop)
-                    fill({r.Left + s, r.Top, r.Left + s + 1, r.Top + j + 1}, c);
+                    fill({r.Left + i, r.Top, r.Left + i + 1, y}, c);
                 else
-                    fill({r.Left + s, r.Bottom - j - 1, r.Left + s + 1, r.Bottom}, c);
+                    fill({r.Left + i, y, r.Left + i + 1, r.Bottom}, c);
             }
-            if (s < h) {
-                // row at distance s, columns 0..min(s, w - 1) (the column above drew its end)
-                const int cols = (s < w) ? s : i + 1;
-                if (cols > 0) {
-                    if (fromTop)
-                        fill({r.Left, r.Top + s, r.Left + cols, r.Top + s + 1}, c);
-                    else
-                        fill({r.Left, r.Bottom - s - 1, r.Left + cols, r.Bottom - s}, c);
+            if (j < h) {
+                ++j;
+                const int right = r.Left + std::min(i + 1, w);
+                if (fromTop) {
+                    fill({r.Left, y, right, y + 1}, c);
+                    ++y;
+                } else {
+                    fill({r.Left, y - 1, right, y}, c);
+                    --y;
                 }
             }
+            if (i < w) ++i;
+            if (i == w && j == h) break;
         }
         break;
     }
@@ -292,6 +295,9 @@ void TPlotCanvas3D::FillGradient(const TRect& rect, TColor start, TColor end, TG
         pen.SetWidth(1);
         pen.SetStyle(cb::gfx::psSolid);
         pen.SetMode(cb::gfx::pmCopy);
+        // The walking ends run along the bottom and right edges, which lie
+        // just outside the rectangle: the lines are cut to it.
+        C().PushClipRect(r);
         // a walks along the bottom (up) or top (down) edge then the right
         // edge; b walks the left edge then the top (up) or bottom (down) edge.
         TPoint a = up ? TPoint{r.Left, r.Bottom} : TPoint{r.Left, r.Top};
@@ -308,6 +314,7 @@ void TPlotCanvas3D::FillGradient(const TRect& rect, TColor start, TColor end, TG
             else
                 ++b.X;
         }
+        C().PopClip();
         pen.SetColor(pc);
         pen.SetWidth(pw);
         pen.SetStyle(ps);

@@ -9,6 +9,7 @@
 
 #include "tests/common/CaseNames.h"
 
+#include <cstdlib>
 #include <numbers>
 
 using namespace charttest;
@@ -171,6 +172,58 @@ TEST(Canvas, GradientTopBottomEndColourOnTop) {
     EXPECT_EQ(thin.At(50, 0), clWhite);  // one pixel high draws nothing
 }
 
+// Every direction from black to white over 100 x 100 (at 10, 10): the red
+// channel at the four corners and the centre. Each fill runs from one
+// colour to the other; the corner fills reach the far corners as well.
+TEST(Canvas, GradientCornersAndCentreOfEveryDirection) {
+    struct Case {
+        TGradientDirection direction;
+        int topLeft, topRight, bottomLeft, bottomRight, centre;
+    };
+    const Case cases[] = {
+        {gdTopBottom, 252, 252, 2, 2, 126},    {gdBottomTop, 2, 2, 252, 252, 129},
+        {gdLeftRight, 252, 2, 252, 2, 126},    {gdRightLeft, 2, 252, 2, 252, 129},
+        {gdFromCenter, 250, 250, 250, 250, 6}, {gdFromTopLeft, 250, 5, 5, 5, 128},
+        {gdFromBottomLeft, 5, 5, 250, 5, 128}, {gdRadial, 255, 255, 255, 255, 0},
+        {gdDiagonalUp, 126, 250, 3, 126, 126}, {gdDiagonalDown, 3, 126, 126, 250, 126},
+    };
+    for (const Case& c : cases) {
+        Render r(120, 120);
+        r.canvas.FillGradient({10, 10, 110, 110}, clBlack, clWhite, c.direction, 50);
+        if (std::getenv("CB_SAVE_PICTURES")) {
+            r.bitmap.Canvas().ReleasePainter();
+            r.bitmap.Image().save(QString("/tmp/gradient_%1.png").arg(int(c.direction)));
+        }
+        // One pixel in from each corner: a diagonal fill's lines leave out
+        // their last pixel, at the left edge.
+        const std::pair<TPoint, int> probes[] = {{{11, 11}, c.topLeft},
+                                                 {{108, 11}, c.topRight},
+                                                 {{11, 108}, c.bottomLeft},
+                                                 {{108, 108}, c.bottomRight},
+                                                 {{60, 60}, c.centre}};
+        for (const auto& [p, red] : probes)
+            EXPECT_NEAR(cb::gfx::GetRValue(r.At(p.X, p.Y)), red, 8)
+                << "direction " << c.direction << " at " << p.X << "," << p.Y;
+    }
+    // Every fill stays inside its rectangle, also wide and tall ones; the
+    // corner fills end at the far corner.
+    for (int d = gdTopBottom; d <= gdDiagonalDown; ++d)
+        for (const TRect box : {TRect{10, 10, 110, 110}, TRect{10, 10, 170, 70}, TRect{10, 10, 70, 170}}) {
+            const auto direction = TGradientDirection(d);
+            Render r(200, 200);
+            r.canvas.FillGradient(box, clRed, clBlue, direction, 50);
+            int outside = 0;
+            for (int i = 0; i < 200; ++i)
+                outside += (r.At(i, box.Top - 1) != clWhite) + (r.At(i, box.Bottom) != clWhite) +
+                           (r.At(box.Left - 1, i) != clWhite) + (r.At(box.Right, i) != clWhite);
+            EXPECT_EQ(outside, 0) << "direction " << d << ", right " << box.Right;
+            if (direction != gdFromTopLeft && direction != gdFromBottomLeft) continue;
+            const TPoint far =
+                direction == gdFromTopLeft ? TPoint{box.Right - 1, box.Bottom - 1} : TPoint{box.Right - 1, box.Top};
+            EXPECT_GE(cb::gfx::GetRValue(r.At(far.X, far.Y)), 250) << "direction " << d << ", right " << box.Right;
+        }
+}
+
 // --- 3D solids in a rotated and an orthogonal view ---
 
 TEST(Solids, BoxShowsFrontAndDarkenedSide) {
@@ -272,6 +325,37 @@ TEST(Blend, TransparentFillMixesWithBackground) {
     EXPECT_GT(inside, 100);
     EXPECT_LT(inside, 160);
     EXPECT_EQ(r.At(60, 60), clBlack);  // outside the blended rectangle
+}
+
+// A device whose text state the drawing of a picture resets, as a device
+// context may.
+struct ForgetfulCanvas : TPlotCanvas3D {
+    void DrawGraphic(int x, int y, const cb::gfx::TGraphic* graphic) override {
+        TPlotCanvas3D::DrawGraphic(x, y, graphic);
+        SetTextAlignment(cb::gfx::TA_LEFT);
+        Font().SetSize(5);
+    }
+};
+
+// The blend puts the chart font and the text alignment back when the
+// device lost them while the blended picture was drawn back.
+TEST(Blend, ChartFontAndAlignmentComeBackAfterTheBlend) {
+    cb::gfx::TBitmap bitmap(100, 100);
+    TView3DOptions options;
+    ForgetfulCanvas canvas;
+    canvas.SetBuffered(false);
+    canvas.BeginDraw(&bitmap.Canvas(), &options, clWhite, false, {0, 0, 100, 100});
+    canvas.RestoreDefaults();
+    TPlotFont font;
+    font.SetSize(20);
+    canvas.AssignFont(font);
+    canvas.SetTextAlignment(cb::gfx::TA_CENTER);
+    auto blend = canvas.BeginTransparency({10, 10, 60, 60}, 50);
+    canvas.Brush().SetColor(clBlack);
+    canvas.FillRectangle({0, 0, 100, 100});
+    canvas.EndTransparency(std::move(blend));
+    EXPECT_EQ(canvas.GetTextAlignment(), unsigned(cb::gfx::TA_CENTER));
+    EXPECT_EQ(canvas.Font().Size(), 20);
 }
 
 TEST(Blend, SmoothStretch) {
