@@ -7,10 +7,10 @@
 
 namespace cb::chart {
 
-TAxisItem::TAxisItem(TChangeEvent onChange) : FOnChange(std::move(onChange)) {
-    FFont = std::make_unique<TPlotFont>([this] {
-        if (FOnChange) FOnChange();
-    });
+TAxisItem::TAxisItem(TCustomPlotPanel* panel, TChangeEvent onChange)
+    : TPlotCustomShape(panel), FOnChange(std::move(onChange)) {
+    SetTransparent(true);
+    SetDefaultTransparent(true);
 }
 
 void TAxisItem::SetValue(double v) {
@@ -21,21 +21,21 @@ void TAxisItem::SetText(const std::string& t) {
     cb::rtl::SetProperty(FText, t, FOnChange);
 }
 
-void TAxisItem::SetVisible(bool on) {
-    cb::rtl::SetProperty(FVisible, on, FOnChange);
+void TAxisItem::Assign(const TAxisItem& s) {
+    if (this == &s) return;
+    SetValue(s.FValue);
+    SetText(s.FText);
+    TPlotCustomShape::Assign(s);
 }
 
-TAxisLabelFrame::TAxisLabelFrame(TChangeEvent onChange) : FOnChange(std::move(onChange)) {
-    FFont = std::make_unique<TPlotFont>([this] {
-        if (FOnChange) FOnChange();
-    });
+TAxisLabelFrame::TAxisLabelFrame(TCustomPlotPanel* panel) : TPlotShape(panel) {
+    SetTransparent(true);
+    SetDefaultTransparent(true);
 }
 
-void TAxisLabelFrame::SetVisible(bool on) {
-    cb::rtl::SetProperty(FVisible, on, FOnChange);
-}
+TAxisItems::TAxisItems(TCustomPlotPanel* panel, TChangeEvent onChange)
+    : FPanel(panel), FOnChange(std::move(onChange)), FFrame(panel) {}
 
-TAxisItems::TAxisItems(TChangeEvent onChange) : FOnChange(onChange), FFrame(onChange) {}
 TAxisItems::~TAxisItems() = default;
 
 TAxisItem* TAxisItems::ItemAt(int index) const {
@@ -45,7 +45,7 @@ TAxisItem* TAxisItems::ItemAt(int index) const {
 }
 
 TAxisItem* TAxisItems::AddLabel(double value, const std::string& text) {
-    FItems.push_back(std::make_unique<TAxisItem>(FOnChange));
+    FItems.push_back(std::make_unique<TAxisItem>(FPanel, FOnChange));
     TAxisItem* item = FItems.back().get();
     item->SetValue(value);
     item->SetText(text);
@@ -66,13 +66,9 @@ void TAxisItems::ClearItems() {
 }
 
 void TAxisItems::CopyItems(const TAxisItems& other) {
+    if (&other == this) return;
     FItems.clear();
-    for (const auto& it : other.FItems) {
-        TAxisItem* n = AddLabel(it->Value(), it->Text());
-        n->SetVisible(it->Visible());
-        n->SetTransparent(it->Transparent());
-        n->Font().Assign(it->Font());
-    }
+    for (const auto& it : other.FItems) AddLabel(0)->Assign(*it);
 }
 
 }  // namespace cb::chart

@@ -1,7 +1,7 @@
 #pragma once
 // The custom labels of an axis and the frame of its automatic labels.
 #include "chart/core/PlotTypes.h"
-#include "chart/style/PlotFont.h"
+#include "chart/panel/PlotShape.h"
 
 #include <memory>
 #include <string>
@@ -9,63 +9,53 @@
 
 namespace cb::chart {
 
-// One custom label.
-class TAxisItem {
+class TCustomPlotPanel;
+
+// One custom label: a value, its text and the box it is drawn in (no box
+// at first: Transparent). Box settings repaint the parent panel.
+class TAxisItem : public TPlotCustomShape {
 public:
-    explicit TAxisItem(TChangeEvent onChange = {});
+    explicit TAxisItem(TCustomPlotPanel* panel = nullptr, TChangeEvent onChange = {});
     double Value() const { return FValue; }
     void SetValue(double v);
     const std::string& Text() const { return FText; }
     void SetText(const std::string& t);
-    bool Visible() const { return FVisible; }
-    void SetVisible(bool on);
-    bool Transparent() const { return FTransparent; }
-    void SetTransparent(bool on) { FTransparent = on; }
-    TPlotFont& Font() { return *FFont; }
+    // Value, text and box.
+    void Assign(const TAxisItem& source);
 
 private:
     TChangeEvent FOnChange;
     double FValue = 0;
     std::string FText;
-    bool FVisible = true;
-    bool FTransparent = true;
-    std::unique_ptr<TPlotFont> FFont;
 };
 
-// The frame and font every automatic label of an axis is drawn with.
-class TAxisLabelFrame {
+// The frame every automatic label (and the title) of an axis is drawn in,
+// and their font; made transparent, which is also its stored default.
+// Visible is the axis' Labels.
+class TAxisLabelFrame : public TPlotShape {
 public:
-    explicit TAxisLabelFrame(TChangeEvent onChange);
-    bool Visible() const { return FVisible; }
-    void SetVisible(bool on);
-    TPlotFont& Font() { return *FFont; }
-    const TPlotFont& Font() const { return *FFont; }
-    bool Transparent() const { return FTransparent; }
-    void SetTransparent(bool on) { FTransparent = on; }
-
-private:
-    TChangeEvent FOnChange;
-    bool FVisible = true;
-    bool FTransparent = true;
-    std::unique_ptr<TPlotFont> FFont;
+    explicit TAxisLabelFrame(TCustomPlotPanel* panel = nullptr);
 };
 
 // The custom labels of an axis; with at least one item the axis shows them
 // and no automatic labels.
 class TAxisItems {
 public:
-    explicit TAxisItems(TChangeEvent onChange);
+    // panel: the axis' chart (none for an axis without one).
+    TAxisItems(TCustomPlotPanel* panel, TChangeEvent onChange);
     ~TAxisItems();
     int Count() const { return int(FItems.size()); }
     TAxisItem* ItemAt(int index) const;
     TAxisItem* AddLabel(double value, const std::string& text = {});
     void Delete(int index);
     void ClearItems();
+    // The items of other (copies of them); other being this list keeps it.
     void CopyItems(const TAxisItems& other);
     TAxisLabelFrame& LabelFrame() { return FFrame; }
     const TAxisLabelFrame& LabelFrame() const { return FFrame; }
 
 private:
+    TCustomPlotPanel* FPanel;
     TChangeEvent FOnChange;
     std::vector<std::unique_ptr<TAxisItem>> FItems;
     TAxisLabelFrame FFrame;

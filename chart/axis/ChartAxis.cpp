@@ -10,7 +10,7 @@
 
 namespace cb::chart {
 
-TChartAxis::TChartAxis(TAxisChart* chart, bool isDepth) : FChart(chart), FItems([this] { repaint(); }) {
+TChartAxis::TChartAxis(TAxisChart* chart, bool isDepth) : FChart(chart), FItems(chart, [this] { repaint(); }) {
     FSettings.IsDepth = isDepth;
     FSettings.ValuesFormat = PlotText(TPlotText::txtValuesFormat);
     auto changed = [this] { repaint(); };
@@ -322,9 +322,7 @@ void TChartAxis::Assign(const TChartAxis& s) {
     FSettings = s.FSettings;
     FAxisPen->Assign(*s.FAxisPen);
     FItems.CopyItems(s.FItems);
-    FItems.LabelFrame().SetVisible(s.FItems.LabelFrame().Visible());
-    FItems.LabelFrame().SetTransparent(s.FItems.LabelFrame().Transparent());
-    FItems.LabelFrame().Font().Assign(s.FItems.LabelFrame().Font());
+    FItems.LabelFrame().Assign(s.FItems.LabelFrame());
     FGrid->Assign(*s.FGrid);
     FTitle->Assign(*s.FTitle);
     FMinorGrid->Assign(*s.FMinorGrid);

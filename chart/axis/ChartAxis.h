@@ -319,7 +319,8 @@ public:
     // to them on the screen rather than in the chart's plane.
     int TitlePositionShown();
     void PlaceAndDrawLabel(int pixel, const std::string& text, const TAxisItem* item);
-    void DrawLabelAt(int x, int y, bool framed, const std::string& text, int angle);
+    // frame: the box drawn behind the text unless it is Transparent.
+    void DrawLabelAt(int x, int y, TPlotCustomShape& frame, const std::string& text, int angle);
     void DrawGrid(int tickCount);
     void DrawGridLine(int pixel);
     unsigned DepthLabelAlign() const;

@@ -95,7 +95,7 @@ void TChartAxis::PlaceInRect(TRect& r, bool shrinkIt) {
     if (!shrinkIt) {
         FPosAxis = ApplyPositionPercent(EdgeOfRect(r), r);
         FPosLabels = outward(*this, FPosAxis, LineAndTicksThickness());
-        FPosTitle = outward(*this, FPosLabels, Labels() ? LabelsThickness() : 0);
+        FPosTitle = outward(*this, FPosLabels, LabelsThickness());
         return;
     }
     if (FSettings.IsDepth) {
@@ -160,7 +160,7 @@ void TChartAxis::DrawTitle(int x, int y) {
     }
     const bool keep = FSettings.LabelsExponent;
     FSettings.LabelsExponent = false;
-    DrawLabelAt(x, y, !FItems.LabelFrame().Transparent(), FTitle->Caption(), FTitle->Angle());
+    DrawLabelAt(x, y, FItems.LabelFrame(), FTitle->Caption(), FTitle->Angle());
     FSettings.LabelsExponent = keep;
 }
 
@@ -190,14 +190,15 @@ void TChartAxis::PlaceAndDrawLabel(int pixel, const std::string& text, const TAx
         }
         FAlternateToggle = !FAlternateToggle;
     }
-    const bool framed = item ? !item->Transparent() : !FItems.LabelFrame().Transparent();
+    TPlotCustomShape& frame =
+        item ? *const_cast<TAxisItem*>(item) : static_cast<TPlotCustomShape&>(FItems.LabelFrame());
     if (FSettings.Horizontal)
-        DrawLabelAt(pixel, across, framed, text, FSettings.LabelsAngle);
+        DrawLabelAt(pixel, across, frame, text, FSettings.LabelsAngle);
     else
-        DrawLabelAt(across, pixel, framed, text, FSettings.LabelsAngle);
+        DrawLabelAt(across, pixel, frame, text, FSettings.LabelsAngle);
 }
 
-void TChartAxis::DrawLabelAt(int x, int y, bool framed, const std::string& text, int angle) {
+void TChartAxis::DrawLabelAt(int x, int y, TPlotCustomShape& frame, const std::string& text, int angle) {
     TCanvas3D& c = *FChart->Canvas();
     const int h = c.FontHeight(), h2 = h / 2;
     const bool os = FSettings.OtherSide;
@@ -272,7 +273,7 @@ void TChartAxis::DrawLabelAt(int x, int y, bool framed, const std::string& text,
         if (angle == 90) x -= os ? f : f * n;
         if (angle == 270) x -= os ? f * n : f;
     }
-    if (framed) {
+    if (!frame.Transparent()) {
         const int margin = c.TextWidth("W") / 2;
         int lines = 0;
         const int w = FChart->MultiLineTextWidth(text, &lines);
@@ -292,11 +293,7 @@ void TChartAxis::DrawLabelAt(int x, int y, bool framed, const std::string& text,
         box.Left -= margin;
         box.Right += margin;
         if (FDepthOffset != 0) box = c.ProjectRect(box, FDepthOffset);
-        c.Pen().SetStyle(cb::gfx::psSolid);
-        c.Pen().SetColor(clBlack);
-        c.Brush().SetStyle(cb::gfx::bsSolid);
-        c.Brush().SetColor(clWhite);
-        c.DrawRect(box.Left, box.Top, box.Right, box.Bottom);
+        frame.DrawBoxOn(c, box, FSettings.LabelsAngle, FDepthOffset);
         c.Brush().SetStyle(cb::gfx::bsSolid);
         c.Brush().SetStyle(cb::gfx::bsClear);
         c.SetBackgroundMode(cb::gfx::TRANSPARENT);

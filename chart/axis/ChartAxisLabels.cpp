@@ -18,6 +18,8 @@ namespace cb::chart {
 namespace {
 
 constexpr int kNoCalendarStep = kDateTimeStepCount;  // 27
+// A pass that would make this many labels or more steps coarser.
+constexpr double kMaxLabelSteps = 10000;
 
 std::string floatText(double v) {
     char buf[40];
@@ -244,8 +246,8 @@ void TChartAxis::emitValueLabel(double v) {
 
 void TChartAxis::linearLabels(double i, int k) {
     // A range that holds too many increments is labelled at a coarser step.
-    if (std::fabs(FRange / i) >= 10000) {
-        while (std::fabs(FRange / i) >= 10000 && !std::isinf(i)) i = NextNiceStep(i);
+    if (std::fabs(FRange / i) >= kMaxLabelSteps) {
+        while (std::fabs(FRange / i) >= kMaxLabelSteps && !std::isinf(i)) i = NextNiceStep(i);
         k = kNoCalendarStep;
     }
     double v;
@@ -290,18 +292,30 @@ void TChartAxis::logLabels() {
         const double t = v >= FMinWork ? std::pow(b, std::log(FMinWork) / logB - 1) : v;
         if (t < FMinWork) recordTick(PixelOfValue(t));
     }
-    if (b > 1) {
+    if (b > 1 && v > 0) {
+        // Either pass labels a range of too many steps at a coarser step, as
+        // the linear labels do: a power of the base, or a larger addend.
         bool emitted = false;
-        for (double x = v; x <= FMaxWork; x *= b)
+        double factor = b;
+        for (double m = 1; std::log(FMaxWork / v) / (m * logB) >= kMaxLabelSteps;) {
+            m = NextNiceStep(m);
+            factor = std::pow(b, m);
+        }
+        for (double x = v; x <= FMaxWork && !std::isinf(factor); x *= factor) {
             if (x >= FMinWork) {
                 emitValueLabel(x);
                 emitted = true;
             }
+            if (!(x * factor > x)) break;
+        }
         if (!emitted) {
-            const double d = std::pow(b, std::log(v) / logB - 1);
-            if (d > 0)
-                for (double x = v; x <= FMaxWork; x += d)
+            double d = std::pow(b, std::log(v) / logB - 1);
+            while (d > 0 && (FMaxWork - v) / d >= kMaxLabelSteps && !std::isinf(d)) d = NextNiceStep(d);
+            if (d > 0 && !std::isinf(d))
+                for (double x = v; x <= FMaxWork; x += d) {
                     if (x >= FMinWork) emitValueLabel(x);
+                    if (!(x + d > x)) break;
+                }
         }
     }
     if (minorGrid && v > FMaxWork) recordTick(PixelOfValue(v));
@@ -354,7 +368,13 @@ void TChartAxis::seriesLabels(TAxisLabelStyle style) {
 
 void TChartAxis::depthTitleLabels() {
     if (FChart->ActiveSeriesCount() <= 0) return;
-    for (int j = int(std::trunc(FMinWork)); j <= int(std::trunc(FMaxWork)); ++j) {
+    // One title per depth slot; a range of too many slots at a coarser step.
+    const double lo = std::max(std::trunc(FMinWork), double(std::numeric_limits<int>::min()));
+    const double hi = std::min(std::trunc(FMaxWork), double(std::numeric_limits<int>::max()));
+    double step = 1;
+    while ((hi - lo) / step >= kMaxLabelSteps) step = NextNiceStep(step);
+    for (double slot = lo; slot <= hi; slot += step) {
+        const int j = int(slot);
         const int pixel = VerticalPixelOfValue(FMaxWork - j - 0.5);
         if (!FSettings.TickOnLabelsOnly || Labels()) recordTick(pixel);
         if (!Labels()) continue;

@@ -264,23 +264,33 @@ void DescribeShadow(TPropertyIO& io, TPlotShadow& s) {
     io.Prop("Transparency", s, &S::Transparency, &S::SetTransparency);
 }
 
-void DescribeShape(TPropertyIO& io, TPlotCustomShape& s) {
+namespace {
+
+// A shape's box; with whole also its visibility, font and transparent
+// switch (an axis' label frame keeps those as the axis' own properties).
+void DescribeBox(TPropertyIO& io, TPlotCustomShape& s, bool whole) {
     using S = TPlotCustomShape;
-    io.Prop("Visible", s, &S::Visible, &S::SetVisible);
+    if (whole) io.Prop("Visible", s, &S::Visible, &S::SetVisible);
     io.Part("Brush", [&] { DescribeBrush(io, s.Brush()); });
     io.Part("Pen", [&] { DescribePen(io, s.Pen()); });
     io.Enum("Bevel", s, &S::Bevel, &S::SetBevel, bcSpace);
     io.Prop("BevelWidth", s, &S::BevelWidth, &S::SetBevelWidth);
     io.Prop("Color", s, &S::Color, &S::SetColor);
-    io.Part("Font", [&] { DescribeFont(io, s.Font()); });
+    if (whole) io.Part("Font", [&] { DescribeFont(io, s.Font()); });
     io.OptionalPart(
         "Shadow", s.ShadowIfAny() != nullptr, [&] { DescribeShadow(io, s.Shadow()); }, [&] { s.SetShadow(nullptr); });
     io.Enum("ShapeStyle", s, &S::ShapeStyle, &S::SetShapeStyle, fosRoundRectangle);
-    io.Prop("Transparent", s, &S::Transparent, &S::SetTransparent);
+    if (whole) io.Prop("Transparent", s, &S::Transparent, &S::SetTransparent);
     io.Prop("Transparency", s, &S::Transparency, &S::SetTransparency);
     io.OptionalPart(
         "Gradient", s.GradientIfAny() != nullptr, [&] { DescribeGradient(io, s.Gradient()); },
         [&] { s.SetGradient(nullptr); });
+}
+
+}  // namespace
+
+void DescribeShape(TPropertyIO& io, TPlotCustomShape& s) {
+    DescribeBox(io, s, true);
 }
 
 void DescribeLegend(TPropertyIO& io, TCustomChartLegend& l) {
@@ -353,6 +363,7 @@ void DescribeAxis(TPropertyIO& io, TChartAxis& a) {
         "LabelsTransparent", [&] { return a.Items().LabelFrame().Transparent(); },
         [&](bool v) { a.Items().LabelFrame().SetTransparent(v); });
     io.Part("LabelsFont", [&] { DescribeFont(io, a.LabelsFont()); });
+    io.Part("LabelsFrame", [&] { DescribeBox(io, a.Items().LabelFrame(), false); });
     io.Prop("AxisValuesFormat", a, &A::AxisValuesFormat, &A::SetAxisValuesFormat);
     io.Prop("DateTimeFormat", a, &A::DateTimeFormat, &A::SetDateTimeFormat);
     io.Prop("ExactDateTime", a, &A::ExactDateTime, &A::SetExactDateTime);
@@ -402,9 +413,7 @@ void DescribeAxis(TPropertyIO& io, TChartAxis& a) {
             TAxisItem& item = *items.ItemAt(i);
             io.Prop("Value", item, &TAxisItem::Value, &TAxisItem::SetValue);
             io.Prop("Text", item, &TAxisItem::Text, &TAxisItem::SetText);
-            io.Prop("Visible", item, &TAxisItem::Visible, &TAxisItem::SetVisible);
-            io.Prop("Transparent", item, &TAxisItem::Transparent, &TAxisItem::SetTransparent);
-            io.Part("Font", [&] { DescribeFont(io, item.Font()); });
+            DescribeShape(io, item);
         });
 }
 

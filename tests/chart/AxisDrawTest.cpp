@@ -4,6 +4,7 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/canvas/Canvas3D.h"
 #include "chart/component/AxisPanel.h"
+#include "chart/component/Chart.h"
 #include "chart/series/bar/BarSeries.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -12,10 +13,13 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 using namespace cb::chart;
+using cb::gfx::clFuchsia;
+using cb::gfx::clLime;
 
 namespace {
 
@@ -111,6 +115,83 @@ TEST(AxisDraw, TitleTakesRoomBelowTheLabels) {
     const int h = titled.chart.Canvas()->FontHeight();
     EXPECT_NEAR(plain.chart.ChartRect().Bottom - titled.chart.ChartRect().Bottom, h, 1);
     EXPECT_GT(titled.chart.BottomAxis().TitlePosition(), titled.chart.ChartRect().Bottom);
+}
+
+// An axis placed beside the chart rectangle (a custom axis) keeps the
+// labels' band between its line and its title, also while its labels are
+// hidden.
+TEST(AxisDraw, CustomAxisTitleStandsOffByTheLabelsBand) {
+    for (const bool labels : {true, false}) {
+        AxisChart t;
+        TChartAxis* custom = t.chart.CustomAxes().Add();
+        custom->SetHorizontal(false);
+        custom->Title().SetCaption("Custom");
+        custom->SetLabels(labels);
+        t.series->SetCustomVertAxis(custom);
+        t.Draw();
+        ASSERT_TRUE(custom->IsShown());
+        EXPECT_EQ(custom->TitlePosition(), custom->LabelsPosition() - custom->LabelsThickness()) << labels;
+        EXPECT_LT(custom->TitlePosition(), custom->LabelsPosition()) << labels;
+    }
+}
+
+// Custom labels and the frame of the automatic labels are boxes with the
+// shape's settings, drawn with them; changing one repaints the chart (its
+// buffered picture is drawn anew).
+TEST(AxisDraw, LabelFramesAreShapes) {
+    TChart chart;
+    chart.resize(500, 320);
+    chart.SetView3D(false);
+    chart.Legend().Hide();
+    auto* bars = chart.CreateSeries<TBarSeries>();
+    bars->SetSeriesColor(clSilver);
+    bars->Marks().SetVisible(false);
+    for (double v : {10.0, 30.0, 20.0, 40.0}) bars->AddValue(v);
+    QImage shot(500, 320, QImage::Format_RGB32);
+    auto count = [&](auto&& match) {
+        chart.render(&shot);
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) n += match(shot.pixel(x, y));
+        return n;
+    };
+    auto is = [](TColor c) { return [c](QRgb p) { return cb::gfx::RGB(qRed(p), qGreen(p), qBlue(p)) == c; }; };
+    TChartAxis& left = chart.LeftAxis();
+    TAxisLabelFrame& frame = left.Items().LabelFrame();
+    EXPECT_TRUE(frame.Transparent());
+    frame.SetColor(clLime);
+    EXPECT_EQ(count(is(clLime)), 0);
+    frame.SetTransparent(false);
+    const int boxes = count(is(clLime));
+    EXPECT_GT(boxes, 200);
+    frame.Shadow().SetColor(clFuchsia);
+    EXPECT_GT(count(is(clFuchsia)), 50);
+    frame.Gradient().SetVisible(true);
+    frame.Gradient().SetStartColor(clRed);
+    frame.Gradient().SetEndColor(clRed);
+    EXPECT_EQ(count(is(clLime)), 0);
+    EXPECT_GT(count(is(clRed)), boxes / 2);
+    if (std::getenv("CB_SAVE_PICTURES")) shot.save("/tmp/axis_label_frames_gradient.png");
+    // A custom label's own box, in its place on the axis.
+    TAxisItem* item = left.Items().AddLabel(20, "Twenty");
+    EXPECT_TRUE(item->Transparent());
+    item->SetColor(clYellow);
+    EXPECT_EQ(count(is(clYellow)), 0);
+    item->SetTransparent(false);
+    EXPECT_GT(count(is(clYellow)), 50);
+    const int y = left.PixelOfValue(20);
+    EXPECT_TRUE(is(clYellow)(shot.pixel(left.LabelsPosition() + 2, y)));
+    if (std::getenv("CB_SAVE_PICTURES")) shot.save("/tmp/axis_label_frames.png");
+    // Copies keep the boxes; a list copied from itself keeps its labels.
+    left.Items().CopyItems(left.Items());
+    ASSERT_EQ(left.Items().Count(), 1);
+    TChart copy;
+    copy.LeftAxis().Assign(left);
+    ASSERT_EQ(copy.LeftAxis().Items().Count(), 1);
+    EXPECT_EQ(copy.LeftAxis().Items().ItemAt(0)->Color(), clYellow);
+    EXPECT_FALSE(copy.LeftAxis().Items().ItemAt(0)->Transparent());
+    EXPECT_EQ(copy.LeftAxis().Items().LabelFrame().Color(), clLime);
+    EXPECT_TRUE(copy.LeftAxis().Items().LabelFrame().Gradient().Visible());
 }
 
 TEST(AxisDraw, GridAtTicksOrCentredBetween) {

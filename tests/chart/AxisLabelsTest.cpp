@@ -142,6 +142,8 @@ TEST(AxisLabels, LabelTextsAndPixels) {
     EXPECT_EQ(CountLabelLines("a\r"), 1);
 }
 
+// A coarser step in place of no labels at all: an axis without a single
+// label gives a reader nothing to go by.
 TEST(AxisLabels, TooManyIncrementsStillGetCoarserLabels) {
     Labels t;
     TChartAxis& a = t.Bottom(0, 100);
@@ -189,6 +191,60 @@ TEST(AxisLabels, LogarithmicLabels) {
             EXPECT_NE(std::find(ticks.begin(), ticks.end(), a.PixelOfValue(v)), ticks.end()) << v;
         }
     }
+}
+
+// A stored or edited base can ask for any number of steps: logarithmic and
+// depth labels are bounded as the linear ones are, with a coarser step
+// (a power of the base, a larger addend, every n-th depth slot) that still
+// covers the range from end to end.
+TEST(AxisLabels, LogarithmicAndDepthLabelsStayBounded) {
+    struct Case {
+        double base, lo, hi;
+        bool adding;  // the multiplying pass finds no label
+    };
+    const Case cases[] = {
+        {1.0001, 1, 1e6, false}, {1.0001, 0.5, 2, false},    {2, 3, 1e6, false},    {10, 1, 1e300, false},
+        {10, 150, 800, true},    {1000, 2000, 900000, true}, {1e5, 2e5, 9e9, true},
+    };
+    for (const Case& c : cases) {
+        Labels t;
+        TChartAxis& a = t.chart.BottomAxis();
+        a.SetLogarithmicBase(c.base);
+        a.SetLogarithmic(true);
+        t.Bottom(c.lo, c.hi);
+        a.ComputeLabels();
+        const std::vector<double> got = LabelValues(a);
+        ASSERT_GE(got.size(), 2u) << c.base << " " << c.lo << ".." << c.hi;
+        EXPECT_LT(got.size(), 10000u) << c.base << " " << c.lo << ".." << c.hi;
+        for (double v : got) {
+            EXPECT_GE(v, c.lo * (1 - 1e-12));
+            EXPECT_LE(v, c.hi * (1 + 1e-12));
+        }
+        if (c.adding) {
+            const double d = got[1] - got[0];
+            EXPECT_LT(got.front() - d, c.lo) << c.base;
+            EXPECT_GT(got.back() + d * (1 + 1e-9), c.hi) << c.base;
+        } else {
+            const double r = got[1] / got[0];
+            EXPECT_LT(got.front() / r, c.lo) << c.base;
+            EXPECT_GT(got.back() * r * (1 + 1e-9), c.hi) << c.base;
+        }
+    }
+    // A depth axis over a million slots titles every n-th, the first one
+    // with its series' title.
+    Labels t;
+    t.series->SetTitle("Sales");
+    TChartAxis& depth = t.chart.DepthAxis();
+    depth.SetLabelStyle(talText);
+    depth.PlaceEnds();
+    depth.SetWorkingRange(0, 1e6);
+    depth.ComputeLabels();
+    const std::vector<TAxisLabel>& titles = depth.LabelList();
+    ASSERT_GE(titles.size(), 2u);
+    EXPECT_LT(titles.size(), 10000u);
+    EXPECT_EQ(titles.front().Text, "Sales");
+    EXPECT_EQ(titles.front().Value, 0);
+    EXPECT_GE(titles.back().Value, 1e6 - (titles[1].Value - titles[0].Value));
 }
 
 TEST(AxisLabels, DateTimeLabelsFollowTheCalendar) {
