@@ -120,10 +120,11 @@ void TCustomChart::HandleMouseDown(TPlotMouseButton button, unsigned shift, int 
         break;
     }
     case cpChartRect:
-        // The background click comes once, below, when the start of a zoom
-        // or pan takes nothing.
-        handled = StartZoomOrPan(button, shift, x, y);
-        break;
+        // The background click comes first (once: not again below), and a
+        // handler that takes it starts no zoom or pan.
+        handled = BackgroundClick(button, shift, x, y);
+        if (!handled) StartZoomOrPan(button, shift, x, y);
+        return;
     default:
         break;
     }

@@ -104,7 +104,9 @@ TColor TCustomChart::PanelBackColor() const {
 
 std::string TCustomChart::LegendTextOfPoint(TChartSeries* series, int index) {
     if (!series || index == -1) return {};
-    std::string text = series->LegendItemText(index, FLegend->TextStyle());
+    // The series' own legend while it draws, else the chart's.
+    auto* own = dynamic_cast<TCustomChartLegend*>(series->LegendInUse());
+    std::string text = series->LegendItemText(index, (own ? own : FLegend.get())->TextStyle());
     std::replace(text.begin(), text.end(), kLineSeparator, ' ');
     return text;
 }
@@ -161,6 +163,10 @@ bool TCustomChart::ReadLegacyProperty(const std::string& name, const std::string
     return TAxisPanel::ReadLegacyProperty(name, value);
 }
 
+void TCustomChart::SetColorPaletteIndex(int v) {
+    if (v != FSettings.ColorPaletteIndex) ApplyColorPalette(*this, v);
+}
+
 std::string TCustomChart::ColorPaletteIndexText() const {
     return FSettings.ColorPaletteIndex > 0 ? std::to_string(FSettings.ColorPaletteIndex) : std::string();
 }
@@ -175,6 +181,13 @@ void TCustomChart::Assign(const TCustomChart& s) {
     FTitle->Assign(*s.FTitle);
     FWalls->Assign(*s.FWalls);
     TAxisPanel::Assign(s);
+}
+
+void ApplyColorPalette(TCustomChart& chart, int index) {
+    chart.ColorPalette() = ColorPaletteColors(index);
+    chart.ReassignAutomaticColors();
+    chart.FSettings.ColorPaletteIndex = index;
+    chart.Invalidate();
 }
 
 }  // namespace cb::chart

@@ -98,8 +98,10 @@ public:
     void SetFrame(const TChartPen& p) { FWalls->Back().Pen().Assign(p); }
     TPlotMouseButton ScrollMouseButton() const { return FSettings.ScrollMouseButton; }
     void SetScrollMouseButton(TPlotMouseButton b) { FSettings.ScrollMouseButton = b; }
+    friend void ApplyColorPalette(TCustomChart& chart, int index);
+    // The palette last applied; a new number applies that palette.
     int ColorPaletteIndex() const { return FSettings.ColorPaletteIndex; }
-    void SetColorPaletteIndex(int v) { FSettings.ColorPaletteIndex = v; }
+    void SetColorPaletteIndex(int v);
 
     // --- events ---
     TChartAllowScrollEvent OnAllowScroll;
@@ -193,5 +195,10 @@ private:
 
 // The first active series of the panel, or none.
 TChartSeries* FirstActiveSeries(TSeriesChart& panel);
+
+// The chart's palette becomes palette index 1..9 (any other index: empty,
+// the default table); series with automatic colours get new ones and
+// ColorPaletteIndex becomes index.
+void ApplyColorPalette(TCustomChart& chart, int index);
 
 }  // namespace cb::chart

@@ -13,7 +13,7 @@ public:
         FLegend->Hide();
     }
 
-    TChartLegend& Legend() { return *FLegend; }
+    TChartLegend* Legend() override { return FLegend.get(); }
     bool Visible() override { return FLegend->Visible(); }
     void Paint() override {
         FLegend->SetLegendSeries(&FOwner);
@@ -52,7 +52,7 @@ TChartLegend& OtherSliceLegend(TPieSeries& pie) {
     TPieOtherSlice& slice = pie.OtherSlice();
     if (!dynamic_cast<TPieOtherChartLegend*>(slice.Legend()))
         slice.SetLegend(std::make_unique<TPieOtherChartLegend>(pie));
-    return static_cast<TPieOtherChartLegend*>(slice.Legend())->Legend();
+    return *static_cast<TPieOtherChartLegend*>(slice.Legend())->Legend();
 }
 
 }  // namespace cb::chart

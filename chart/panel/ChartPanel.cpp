@@ -1,7 +1,6 @@
 #include "chart/panel/ChartPanel.h"
 
 #include "chart/canvas/PlotCanvas3D.h"
-#include "chart/core/ColorPalettes.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
@@ -27,7 +26,8 @@ void TChartPanel::SetChart3DPercent(int v) {
 
 TColor TChartPanel::PaletteColor(int index) const {
     if (FSettings.Palette.empty()) return DefaultPaletteColor(index);
-    return FSettings.Palette[std::size_t(index % int(FSettings.Palette.size()))];
+    const int n = int(FSettings.Palette.size());
+    return FSettings.Palette[std::size_t((index % n + n) % n)];
 }
 
 int TChartPanel::MultiLineTextWidth(const std::string& text, int* lines) {
@@ -124,12 +124,6 @@ bool TChartPanel::ClipToChartBox() {
 void TChartPanel::AssignPanel(const TChartPanel& source) {
     FSettings = source.FSettings;
     TCustomPlotPanelExtended::Assign(source);
-}
-
-void ApplyColorPalette(TChartPanel& chart, int index) {
-    chart.ColorPalette() = ColorPaletteColors(index);
-    chart.ReassignAutomaticColors();
-    chart.Invalidate();
 }
 
 }  // namespace cb::chart

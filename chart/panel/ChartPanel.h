@@ -135,8 +135,4 @@ private:
     bool FLoading = false;
 };
 
-// The chart's palette becomes palette index (empty: the default table);
-// series with automatic colours get new ones.
-void ApplyColorPalette(TChartPanel& chart, int index);
-
 }  // namespace cb::chart

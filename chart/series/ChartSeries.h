@@ -425,6 +425,9 @@ public:
     int WidestMarkText();
     // Texts of legend items.
     virtual std::string LegendItemText(int item, TLegendTextStyle style);
+    // The legend of the series' own that is drawing now (a pie's other
+    // slice legend), whose texts it gives; none: the chart's legend.
+    virtual TPlotCustomShapePosition* LegendInUse() { return nullptr; }
     std::function<void(TChartSeries*, int, std::string&)> OnGetMarkText;
     virtual void FireBeforeDrawValues();
     virtual void FireAfterDrawValues();

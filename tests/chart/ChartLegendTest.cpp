@@ -1,8 +1,10 @@
 // The legend: what it lists, its layout, the item under a point, check
 // boxes and paging.
 #include "chart/component/Chart.h"
+#include "chart/component/PieOtherLegend.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/series/bar/BarSeries.h"
+#include "chart/series/pie/PieSeries.h"
 
 #include "platform/gfx/Bitmap.h"
 
@@ -251,4 +253,24 @@ TEST(ChartLegend, SeriesSymbolDrawnAnywhere) {
     const QRgb c = bmp.Image().pixel(20, 10);
     EXPECT_EQ(cb::gfx::RGB(qRed(c), qGreen(c), qBlue(c)), clRed);
     EXPECT_EQ(series.ParentChart(), nullptr);
+}
+
+// A pie's other-slice legend writes its items in its own text style, the
+// chart's legend in the chart's.
+TEST(ChartLegend, OtherSliceLegendWritesInItsOwnTextStyle) {
+    TChart chart;
+    chart.resize(500, 400);
+    chart.Legend().SetTextStyle(ltsLeftValue);
+    auto* pie = chart.CreateSeries<TPieSeries>();
+    for (double v : {50.0, 40.0, 6.0, 3.0, 1.0}) pie->AddValue(v);
+    pie->OtherSlice().SetStyle(poBelowPercent);
+    pie->OtherSlice().SetValue(5);
+    TChartLegend& other = OtherSliceLegend(*pie);
+    other.SetTextStyle(ltsPercent);
+    other.Show();
+    chart.DrawToBitmap(clWhite, chart.PanelRect());
+    ASSERT_EQ(other.ItemTexts().size(), 2u);
+    for (const TLegendItemText& t : other.ItemTexts()) EXPECT_EQ(t.Column[0].back(), '%') << t.Column[0];
+    ASSERT_EQ(chart.Legend().ItemTexts().size(), 4u);
+    EXPECT_EQ(chart.Legend().ItemTexts()[0].Column[0], "50");
 }

@@ -142,6 +142,26 @@ TEST(ChartMouse, ApplicationSettingsClickTheBackgroundOnce) {
     EXPECT_TRUE(m.chart.LeftAxis().Automatic());
 }
 
+// On a chart that may zoom and pan (the defaults) a press on the empty plot
+// is a background click first: a handler that takes it (leaves cancel-mouse
+// set) keeps the zoom from starting; one that lets it go gets it once and
+// the drag zooms.
+TEST(ChartMouse, BackgroundClickComesBeforeTheZoom) {
+    for (const bool take : {true, false}) {
+        MouseChart m;
+        ASSERT_TRUE(m.chart.Zoom().Allow);
+        int clicks = 0;
+        m.chart.OnClickBackground = [&](TCustomChart* chart, TPlotMouseButton, unsigned, int, int) {
+            ++clicks;
+            EXPECT_FALSE(chart->Zoom().Active);
+            chart->SetCancelMouse(take);
+        };
+        m.Drag(Qt::LeftButton, m.Inside(0.1, 0.1), m.Inside(0.6, 0.6));
+        EXPECT_EQ(clicks, 1) << take;
+        EXPECT_EQ(m.chart.Zoomed(), !take);
+    }
+}
+
 TEST(ChartMouse, HitTestPriority) {
     MouseChart m;
     m.chart.Title().SetCaption("Title");

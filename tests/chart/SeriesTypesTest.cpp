@@ -1,9 +1,11 @@
 // Series type registry, series helpers, palettes and series groups.
 #include "ChartTestSupport.h"
 
+#include "chart/component/Chart.h"
 #include "chart/component/StandardSeries.h"
 #include "chart/core/ColorPalettes.h"
 #include "chart/core/PlotExceptions.h"
+#include "chart/core/PlotHelpers.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesContent.h"
 #include "chart/series/SeriesHelpers.h"
@@ -159,21 +161,33 @@ TEST(SeriesHelpers, DuplicateSeriesCopiesIntoTheSameChart) {
     EXPECT_EQ(copy->Name(), "Series2");
 }
 
-TEST(ColorPalettes, ApplyGivesAutomaticSeriesNewColours) {
-    TestChart t;
-    auto* s = t.chart.CreateSeries<TLineSeries>();
-    auto* fixed = t.chart.CreateSeries<TLineSeries>();
+// Applying a palette records its number and recolours automatic series;
+// setting the number applies it; palette colours wrap both ways round.
+TEST(ColorPalettes, ApplyRecordsTheIndexAndRecoloursAutomaticSeries) {
+    TChart chart;
+    auto* s = chart.CreateSeries<TLineSeries>();
+    auto* fixed = chart.CreateSeries<TLineSeries>();
     fixed->SetSeriesColor(RGBColor(1, 2, 3));
     ASSERT_EQ(ColorPaletteNames().size(), 10u);
     EXPECT_EQ(ColorPaletteNames()[9], "Win. XP");
-    ApplyColorPalette(t.chart, 4);
+    ApplyColorPalette(chart, 4);
+    EXPECT_EQ(chart.ColorPaletteIndex(), 4);
     EXPECT_EQ(s->SeriesColor(), 0xFF0000u);
     EXPECT_EQ(fixed->SeriesColor(), RGBColor(1, 2, 3));
-    ApplyColorPalette(t.chart, 0);
-    EXPECT_TRUE(t.chart.ColorPalette().empty());
-    EXPECT_EQ(s->SeriesColor(), t.chart.PaletteColor(0));
-    ApplyColorPalette(t.chart, 12);
-    EXPECT_TRUE(t.chart.ColorPalette().empty());
+    EXPECT_EQ(chart.PaletteColor(-1), ColorPaletteColors(4).back());
+    EXPECT_EQ(chart.PaletteColor(-9), ColorPaletteColors(4).back());
+    EXPECT_EQ(chart.PaletteColor(8), ColorPaletteColors(4).front());
+    ApplyColorPalette(chart, 0);
+    EXPECT_EQ(chart.ColorPaletteIndex(), 0);
+    EXPECT_TRUE(chart.ColorPalette().empty());
+    EXPECT_EQ(s->SeriesColor(), chart.PaletteColor(0));
+    EXPECT_EQ(chart.PaletteColor(-1), DefaultPaletteColor(19));
+    ApplyColorPalette(chart, 12);
+    EXPECT_EQ(chart.ColorPaletteIndex(), 12);
+    EXPECT_TRUE(chart.ColorPalette().empty());
+    chart.SetColorPaletteIndex(2);
+    EXPECT_EQ(chart.ColorPalette(), ColorPaletteColors(2));
+    EXPECT_EQ(s->SeriesColor(), ColorPaletteColors(2).front());
     EXPECT_EQ(ColorPaletteColors(8).size(), 25u);
     EXPECT_EQ(ColorPaletteColors(1).size(), 22u);
 }

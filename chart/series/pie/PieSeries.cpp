@@ -370,6 +370,11 @@ void TPieSeries::DrawVisiblePoints() {
     PaintOtherLegend();
 }
 
+TPlotCustomShapePosition* TPieSeries::LegendInUse() {
+    TPieOtherLegend* legend = FOtherSlice.Legend();
+    return FOtherLegendInUse && legend ? legend->Legend() : nullptr;
+}
+
 void TPieSeries::PaintOtherLegend() {
     TPieOtherLegend* legend = FOtherSlice.Legend();
     if (!legend || !legend->Visible()) return;

@@ -38,6 +38,8 @@ public:
     // Lists the owner's grouped points.
     virtual void Paint() = 0;
     virtual void SetChart(TSeriesChart* chart) = 0;
+    // The legend itself.
+    virtual TPlotCustomShapePosition* Legend() = 0;
     // A legend with the same settings for another pie.
     virtual std::unique_ptr<TPieOtherLegend> Clone(TPieSeries& owner) = 0;
 };
@@ -145,6 +147,7 @@ public:
     void PaintOtherLegend();
 
     // --- series overrides ---
+    TPlotCustomShapePosition* LegendInUse() override;
     void SetParentChart(TSeriesChart* chart) override;
     void PrepareForPaint() override;
     void ComputeVisibleRange() override;
