@@ -1,7 +1,6 @@
 #include "chart/tools/AnnotationTool.h"
 
 #include "chart/canvas/Canvas3D.h"
-#include "chart/canvas/PlotBlend.h"
 #include "chart/core/PlotResources.h"
 #include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeries.h"
@@ -30,64 +29,9 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 // --- box ---
 
-TPlotShapePosition::TPlotShapePosition(TChangeEvent onChange)
-    : FOnChange(onChange), FFrame(onChange), FBrush(onChange), FFont(onChange) {
-    WithoutChangeEvent(FBrush, [&] { FBrush.SetColor(clWhite); });
-}
-
-void TPlotShapePosition::SetLeft(int v) {
-    const int w = Width();
-    FSettings.Bounds.Left = v;
-    FSettings.Bounds.Right = v + w;
-    FSettings.CustomPosition = true;
-    if (FOnChange) FOnChange();
-}
-
-void TPlotShapePosition::SetTop(int v) {
-    const int h = Height();
-    FSettings.Bounds.Top = v;
-    FSettings.Bounds.Bottom = v + h;
-    FSettings.CustomPosition = true;
-    if (FOnChange) FOnChange();
-}
-
-void TPlotShapePosition::SetWidth(int v) {
-    FSettings.Bounds.Right = FSettings.Bounds.Left + v;
-    if (FOnChange) FOnChange();
-}
-
-void TPlotShapePosition::SetHeight(int v) {
-    FSettings.Bounds.Bottom = FSettings.Bounds.Top + v;
-    if (FOnChange) FOnChange();
-}
-
-void TPlotShapePosition::Draw(TPlotCanvas& c) {
-    const TRect r = FSettings.Bounds;
-    std::unique_ptr<TPlotBlend> blend;
-    if (FSettings.Transparency > 0)
-        blend = c.BeginTransparency({r.Left, r.Top, r.Right + FSettings.ShadowSize, r.Bottom + FSettings.ShadowSize},
-                                    FSettings.Transparency);
-    if (FSettings.ShadowSize > 0) {
-        c.Pen().SetStyle(cb::gfx::psClear);
-        c.Brush().SetStyle(cb::gfx::bsSolid);
-        c.Brush().SetColor(FSettings.ShadowColor);
-        c.DrawRect(r.Left + FSettings.ShadowSize, r.Top + FSettings.ShadowSize, r.Right + FSettings.ShadowSize,
-                   r.Bottom + FSettings.ShadowSize);
-    }
-    c.AssignBrush(FBrush, FBrush.Color());
-    if (FFrame.Visible())
-        c.SelectPen(FFrame);
-    else
-        c.Pen().SetStyle(cb::gfx::psClear);
-    c.DrawRect(r.Left, r.Top, r.Right, r.Bottom);
-    if (blend) c.EndTransparency(std::move(blend));
-}
-
 void TPlotShapePosition::Assign(const TPlotShapePosition& s) {
-    FSettings = s.FSettings;
-    FFrame.Assign(s.FFrame);
-    FBrush.Assign(s.FBrush);
-    FFont.Assign(s.FFont);
+    TPlotCustomShapePosition::Assign(s);
+    Bounds() = s.Bounds();
 }
 
 // --- callout ---
@@ -109,14 +53,14 @@ void TAnnotationCallout::Assign(const TSeriesPointer& source) {
 // --- annotation ---
 
 TAnnotationTool::TAnnotationTool()
-    : FCallout(std::make_unique<TAnnotationCallout>()),
-      FShape(std::make_unique<TPlotShapePosition>([this] { InvalidateChart(); })) {}
+    : FCallout(std::make_unique<TAnnotationCallout>()), FShape(std::make_unique<TPlotShapePosition>()) {}
 
 TAnnotationTool::~TAnnotationTool() = default;
 
 void TAnnotationTool::SetParentChart(TCustomAxisPanel* chart) {
     TPlotCustomTool::SetParentChart(chart);
     FCallout->SetParentPanel(chart);
+    FShape->SetParentPanel(chart);
     InvalidateChart();
 }
 
@@ -132,13 +76,15 @@ void TAnnotationTool::SetPosition(TAnnotationPosition p) {
 void TAnnotationTool::SetWidth(int v) {
     if (v == Width()) return;
     FAutoSize = false;
-    FShape->SetWidth(v);
+    FShape->SetBoxWidth(v);
+    InvalidateChart();
 }
 
 void TAnnotationTool::SetHeight(int v) {
     if (v == Height()) return;
     FAutoSize = false;
-    FShape->SetHeight(v);
+    FShape->SetBoxHeight(v);
+    InvalidateChart();
 }
 
 TRect TAnnotationTool::LayoutBox(TPoint* textOrigin) {
@@ -162,8 +108,8 @@ TRect TAnnotationTool::LayoutBox(TPoint* textOrigin) {
         o = {FShape->Left() + 4, FShape->Top() + 2};
     else
         o = {Round(FShape->Left() * cw * 0.01), Round(FShape->Top() * ch * 0.01)};
-    const int bw = FAutoSize ? w + 6 : FShape->Width();
-    const int bh = FAutoSize ? n * h + 4 : FShape->Height();
+    const int bw = FAutoSize ? w + 6 : FShape->BoxWidth();
+    const int bh = FAutoSize ? n * h + 4 : FShape->BoxHeight();
     if (textOrigin) *textOrigin = o;
     return {o.X - 4, o.Y - 2, o.X - 4 + bw, o.Y - 2 + bh};
 }
@@ -184,8 +130,8 @@ void TAnnotationTool::draw() {
     const TRect own = FShape->Bounds();
     TPoint o;
     const TRect box = LayoutBox(&o);
-    FShape->SetBounds(box);
-    if (FShape->Visible()) FShape->Draw(c);
+    FShape->Bounds() = box;
+    if (FShape->Visible()) FShape->DrawBoxOn(c, box);
     c.AssignFont(FShape->Font());
     const int h = c.FontHeight();
     c.SetBackgroundMode(1);
@@ -203,7 +149,7 @@ void TAnnotationTool::draw() {
     for (std::size_t i = 0; i < lines.size(); ++i) c.OutputText(x, o.Y + int(i) * h, lines[i]);
     c.SetTextAlignment(cb::gfx::TA_LEFT);
     if (FCallout->Visible() || FCallout->Arrow().Visible()) drawCallout(box);
-    FShape->SetBounds(own);
+    FShape->Bounds() = own;
 }
 
 void TAnnotationTool::drawCallout(const TRect& box) {
@@ -238,9 +184,9 @@ void TAnnotationTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButto
 
 TRectangleTool::TRectangleTool() {
     SetAutoSize(false);
-    Shape().SetShadowSize(0);
+    Shape().Shadow().SetSize(0);
     Shape().SetTransparency(75);
-    Shape().SetBounds({10, 10, 60, 60});
+    Shape().Bounds() = {10, 10, 60, 60};
     Shape().SetCustomPosition(true);
     SetPositionUnits(muPixels);
     SetCursor(crHandPoint);
@@ -284,7 +230,7 @@ void TRectangleTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton
     case meMove:
         if (FDragging) {
             const int w = r.Right - r.Left, h = r.Bottom - r.Top;
-            box.SetBounds({x - FOffsetX, y - FOffsetY, x - FOffsetX + w, y - FOffsetY + h});
+            box.Bounds() = {x - FOffsetX, y - FOffsetY, x - FOffsetX + w, y - FOffsetY + h};
             InvalidateChart();
             if (OnDragging) OnDragging(this);
         } else if (FEdge >= 0) {
@@ -303,7 +249,7 @@ void TRectangleTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton
                 n.Bottom = std::max(r.Top + 3, y - FOffsetY);
                 break;
             }
-            box.SetBounds(n);
+            box.Bounds() = n;
             InvalidateChart();
             if (OnResizing) OnResizing(this);
         } else {

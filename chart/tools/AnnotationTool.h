@@ -3,6 +3,7 @@
 // optional callout to a chart position and a click event; and the
 // rectangle tool, an annotation box the user moves and resizes.
 #include "chart/panel/CustomPlotPanel.h"
+#include "chart/panel/PlotShape.h"
 #include "chart/series/SeriesPointer.h"
 #include "chart/style/PlotFont.h"
 #include "chart/tools/PlotCustomTool.h"
@@ -15,63 +16,14 @@
 
 namespace cb::chart {
 
-// The positioned box of an annotation: frame, fill, shadow and font, with
-// an optional position of its own. (Stands in for the chart's shared
-// positioned-shape class until that lands.)
-class TPlotShapePosition {
+// The positioned box of an annotation: the chart's positioned shape
+// (frame, fill, bevel, gradient, rounded corners, shadow, transparency,
+// font), whose Left and Top give it a position of its own.
+class TPlotShapePosition : public TPlotCustomShapePosition {
 public:
-    // Every setting Assign copies; frame, brush and font are copied beside.
-    struct TSettings {
-        bool Visible = true;
-        int ShadowSize = 3;
-        TColor ShadowColor = clGray;
-        int Transparency = 0;
-        bool CustomPosition = false;
-        TRect Bounds{0, 0, 0, 0};
-        bool operator==(const TSettings&) const = default;
-    };
-
-    explicit TPlotShapePosition(TChangeEvent onChange);
-    bool Visible() const { return FSettings.Visible; }
-    void SetVisible(bool on) { store(FSettings.Visible, on); }
-    TChartPen& Frame() { return FFrame; }
-    TChartBrush& Brush() { return FBrush; }
-    TPlotFont& Font() { return FFont; }
-    TColor Color() const { return FBrush.Color(); }
-    void SetColor(TColor c) { FBrush.SetColor(c); }
-    int ShadowSize() const { return FSettings.ShadowSize; }
-    void SetShadowSize(int v) { store(FSettings.ShadowSize, v); }
-    TColor ShadowColor() const { return FSettings.ShadowColor; }
-    void SetShadowColor(TColor c) { store(FSettings.ShadowColor, c); }
-    int Transparency() const { return FSettings.Transparency; }
-    void SetTransparency(int percent) { store(FSettings.Transparency, percent); }
-    bool CustomPosition() const { return FSettings.CustomPosition; }
-    void SetCustomPosition(bool on) { store(FSettings.CustomPosition, on); }
-    // Left and Top also switch CustomPosition on.
-    int Left() const { return FSettings.Bounds.Left; }
-    void SetLeft(int v);
-    int Top() const { return FSettings.Bounds.Top; }
-    void SetTop(int v);
-    int Width() const { return FSettings.Bounds.Right - FSettings.Bounds.Left; }
-    void SetWidth(int v);
-    int Height() const { return FSettings.Bounds.Bottom - FSettings.Bounds.Top; }
-    void SetHeight(int v);
-    const TRect& Bounds() const { return FSettings.Bounds; }
-    void SetBounds(const TRect& r) { FSettings.Bounds = r; }
-    void Draw(TPlotCanvas& canvas);
-    const TSettings& Settings() const { return FSettings; }
+    using TPlotCustomShapePosition::TPlotCustomShapePosition;
+    // Also copies the box's size (a rectangle tool's box is sized by hand).
     void Assign(const TPlotShapePosition& source);
-
-private:
-    template <class T>
-    void store(T& field, T value) {
-        cb::rtl::SetProperty(field, std::move(value), FOnChange);
-    }
-    TChangeEvent FOnChange;
-    TSettings FSettings;
-    TChartPen FFrame;
-    TChartBrush FBrush;
-    TPlotFont FFont;
 };
 
 // The callout of an annotation: an arrow to a chart position.
@@ -121,10 +73,10 @@ public:
     void SetText(const std::string& t) { StoreStringAndRepaint(FText, t); }
     TAlignment TextAlignment() const { return FTextAlignment; }
     void SetTextAlignment(TAlignment a) { StoreAndRepaint(FTextAlignment, a); }
-    int Width() const { return FShape->Width(); }
+    int Width() const { return FShape->BoxWidth(); }
     // A new size switches AutoSize off.
     void SetWidth(int v);
-    int Height() const { return FShape->Height(); }
+    int Height() const { return FShape->BoxHeight(); }
     void SetHeight(int v);
     TAnnotationClick OnClick;
 

@@ -25,6 +25,8 @@
 #include "chart/tools/ToolTypes.h"
 #include "chartexport/native/PropertyIO.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <typeindex>
 
 namespace cb::chartexport {
@@ -67,18 +69,25 @@ void DescribeAnnotation(TPropertyIO& io, TAnnotationTool& t) {
     });
     io.Part("Shape", [&] {
         TPlotShapePosition& s = t.Shape();
-        using S = TPlotShapePosition;
-        io.Prop("Visible", s, &S::Visible, &S::SetVisible);
-        io.Part("Frame", [&] { DescribePen(io, s.Frame()); });
-        io.Part("Brush", [&] { DescribeBrush(io, s.Brush()); });
-        io.Part("Font", [&] { DescribeFont(io, s.Font()); });
-        io.Prop("ShadowSize", s, &S::ShadowSize, &S::SetShadowSize);
-        io.Prop("ShadowColor", s, &S::ShadowColor, &S::SetShadowColor);
-        io.Prop("Transparency", s, &S::Transparency, &S::SetTransparency);
+        DescribeShape(io, s);
         // The box's size and place (the place is the layout's unless the
         // box has a position of its own).
-        io.Prop("Bounds", s, &S::Bounds, &S::SetBounds);
-        io.Prop("CustomPosition", s, &S::CustomPosition, &S::SetCustomPosition);
+        io.Value(
+            "Bounds", [&] { return s.Bounds(); }, [&](const TRect& r) { s.Bounds() = r; });
+        io.Prop("CustomPosition", s, &TPlotShapePosition::CustomPosition, &TPlotShapePosition::SetCustomPosition);
+        // Files of earlier versions named the frame "Frame" and kept the
+        // shadow's size and colour apart.
+        if (!io.Reading()) return;
+        if (io.HasPart("Frame")) io.Part("Frame", [&] { DescribePen(io, s.Pen()); });
+        io.OfferUntaken([&](const std::string& name, const TFileValue& v) {
+            if (name == "ShadowSize" && v.Kind == TFileValue::vkInteger)
+                s.Shadow().SetSize(int(std::clamp<std::int64_t>(v.Integer, -1000, 1000)));
+            else if (name == "ShadowColor" && v.Kind == TFileValue::vkInteger)
+                s.Shadow().SetColor(TColor(v.Integer));
+            else
+                return false;
+            return true;
+        });
     });
 }
 

@@ -2,10 +2,15 @@
 // and resizing; the tool type registry.
 #include "ChartTestSupport.h"
 
+#include "chart/component/Chart.h"
 #include "chart/tools/AnnotationTool.h"
 #include "chart/tools/ToolTypes.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
 
 using namespace cb::chart;
 using charttest::TestChart;
@@ -92,6 +97,103 @@ TEST(AnnotationTool, ClicksOnTheBoxIncludingItsBorder) {
     EXPECT_TRUE(a->Clicked(box.Left, box.Top));
 }
 
+// The box is the chart's positioned shape with the shape's defaults, and
+// draws its bevel, gradient, rounded corners, see-through fill and a
+// shadow in a colour of its own.
+TEST(AnnotationTool, BoxIsTheChartsPositionedShape) {
+    struct Case {
+        const char* name;
+        std::function<void(TPlotShapePosition&)> set;
+        std::function<void(const TRect& box, const std::function<TColor(int, int)>& at)> check;
+    };
+    const Case cases[] = {
+        {"defaults", [](TPlotShapePosition&) {},
+         [](const TRect& b, const auto& at) {
+             EXPECT_EQ(at(b.Right - 5, b.Top + 5), clWhite);
+             EXPECT_EQ(at(b.Left, b.Top + 5), clBlack);          // the frame
+             EXPECT_EQ(at(b.Right + 2, b.Bottom + 2), clWhite);  // no shadow until one is asked for
+         }},
+        {"gradient",
+         [](TPlotShapePosition& s) {
+             s.Gradient().SetVisible(true);
+             s.Gradient().SetStartColor(clRed);
+             s.Gradient().SetEndColor(clBlue);
+         },
+         [](const TRect& b, const auto& at) {
+             EXPECT_GT(GetBValue(at(b.Right - 5, b.Top + 2)), 200);  // the end colour on top
+             EXPECT_GT(GetRValue(at(b.Right - 5, b.Bottom - 3)), 200);
+         }},
+        {"shadow", [](TPlotShapePosition& s) { s.Shadow().SetColor(clGreen); },
+         [](const TRect& b, const auto& at) {
+             // Size 3, the shape's default: right of the box and below it.
+             for (const TColor c : {at(b.Right + 1, b.Top + 20), at(b.Left + 20, b.Bottom + 1)}) {
+                 EXPECT_GT(GetGValue(c), GetRValue(c) + 60);
+                 EXPECT_GT(GetGValue(c), GetBValue(c) + 60);
+             }
+             EXPECT_EQ(at(b.Right - 5, b.Top + 5), clWhite);
+         }},
+        {"rounded",
+         [](TPlotShapePosition& s) {
+             s.SetShapeStyle(fosRoundRectangle);
+             s.SetColor(clYellow);
+         },
+         [](const TRect& b, const auto& at) {
+             EXPECT_EQ(at(b.Left + 1, b.Top + 1), clWhite);  // cut off by the corner
+             EXPECT_EQ(at(b.Right - 5, b.Top + 8), clYellow);
+         }},
+        {"bevel", [](TPlotShapePosition& s) { s.SetBevel(bcRaised); },
+         [](const TRect& b, const auto& at) {
+             EXPECT_EQ(at(b.Left + 1, b.Top + 20), ColorToRGB(clBtnHighlight));
+             EXPECT_EQ(at(b.Right - 2, b.Top + 20), ColorToRGB(clBtnShadow));
+         }},
+        {"transparency",
+         [](TPlotShapePosition& s) {
+             s.SetColor(clRed);
+             s.SetTransparency(50);
+         },
+         [](const TRect& b, const auto& at) {
+             const TColor c = at(b.Right - 5, b.Top + 5);
+             EXPECT_EQ(GetRValue(c), 255);
+             EXPECT_NEAR(GetGValue(c), 128, 3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChart chart;
+        chart.SetView3D(false);
+        chart.SetColor(clWhite);
+        chart.resize(400, 300);
+        auto* a = new TAnnotationTool();
+        a->SetParentChart(&chart);
+        a->SetText("Note");
+        a->SetWidth(200);
+        a->SetHeight(80);
+        TPlotShapePosition& box = a->Shape();
+        EXPECT_EQ(box.ParentPanel(), &chart);
+        EXPECT_EQ(box.Bevel(), bcNone);
+        EXPECT_EQ(box.BevelWidth(), 2);
+        EXPECT_EQ(box.ShapeStyle(), fosRectangle);
+        EXPECT_TRUE(box.Visible());
+        c.set(box);
+        if (box.ShadowIfAny()) {
+            EXPECT_EQ(box.Shadow().Size(), 3);
+        }
+        const TRect b = a->LayoutBox();
+        auto bitmap = chart.DrawToBitmap(clWhite, chart.PanelRect());
+        bitmap->Canvas().ReleasePainter();
+        if (std::getenv("CB_SAVE_PICTURES"))
+            bitmap->Image().save(QString::fromStdString(std::string("/tmp/annotation_box_") + c.name + ".png"));
+        c.check(b, [&](int x, int y) {
+            const QRgb p = bitmap->Image().pixel(x, y);
+            return cb::gfx::RGB(qRed(p), qGreen(p), qBlue(p));
+        });
+    }
+    // The rectangle tool's box: see-through, no shadow.
+    TRectangleTool r;
+    EXPECT_EQ(r.Shape().Transparency(), 75);
+    EXPECT_EQ(r.Shape().Shadow().Size(), 0);
+}
+
 TEST(RectangleTool, DragAndResize) {
     TestChart t(400, 300);
     auto* r = AddTool<TRectangleTool>(t);
@@ -108,7 +210,7 @@ TEST(RectangleTool, DragAndResize) {
     EXPECT_EQ(dragged, 1);
     EXPECT_EQ(r->Shape().Left(), 20);
     EXPECT_EQ(r->Shape().Top(), 30);
-    EXPECT_EQ(r->Shape().Width(), 50);
+    EXPECT_EQ(r->Shape().BoxWidth(), 50);
     // Resize the left edge past the right one: it stops 3 pixels short.
     r->HandleChartMouse(meDown, mbLeft, 0, 21, 50);
     EXPECT_EQ(r->ResizingEdge(), 0);

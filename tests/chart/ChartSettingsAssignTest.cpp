@@ -300,18 +300,21 @@ TEST(ChartSettingsAssign, SeriesAndToolsCopyEverySetting) {
          }},
         {"annotation box",
          [] {
-             TPlotShapePosition source({}), target({});
+             TPlotShapePosition source, target;
              source.SetVisible(false);
-             source.SetShadowSize(6);
+             source.Shadow().SetSize(6);
              source.SetTransparency(40);
-             source.SetBounds({5, 6, 70, 30});
+             source.SetBevel(bcRaised);
+             source.Gradient().SetVisible(true);
+             source.Bounds() = {5, 6, 70, 30};
              source.SetCustomPosition(true);
-             source.Frame().SetWidth(2);
-             source.Brush().SetColor(clNavy);
+             source.Pen().SetWidth(2);
+             source.SetColor(clNavy);
              source.Font().SetSize(14);
              target.Assign(source);
-             return target.Settings() == source.Settings() && target.Frame().Width() == 2 && target.Color() == clNavy &&
-                    target.Font().Size() == 14;
+             return target.Settings() == source.Settings() && target.Pen().Width() == 2 && !target.Visible() &&
+                    target.Bounds() == source.Bounds() && target.CustomPosition() && target.Shadow().Size() == 6 &&
+                    target.Gradient().Visible() && target.Font().Size() == 14;
          }},
         {"drawn line",
          [] {

@@ -8,6 +8,7 @@
 #include "chart/component/ExtraLegendTool.h"
 #include "chart/component/StandardSeries.h"
 #include "chart/component/StandardTools.h"
+#include "chart/core/ColorPalettes.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/functions/AverageFunction.h"
 #include "chart/functions/CustomFunction.h"
@@ -389,8 +390,16 @@ void SettingsWalk::Tool(const std::string& w, TPlotCustomTool& a, TPlotCustomToo
         Add(w + ".ColorLine", x->Settings(), dynamic_cast<TColorLineTool*>(&b)->Settings());
     if (auto* x = dynamic_cast<TAnnotationTool*>(&a)) {
         auto* y = dynamic_cast<TAnnotationTool*>(&b);
-        Add(w + ".Shape", x->Shape().Settings(), y->Shape().Settings());
-        Font(w + ".Shape", x->Shape().Font(), y->Shape().Font());
+        Shape(w + ".Shape", x->Shape(), y->Shape());
+        pairs.push_back({w + ".Shape.Place",
+                         x->Shape().Bounds() == y->Shape().Bounds() ? std::vector<int>{0} : std::vector<int>{},
+                         {},
+                         1});
+        pairs.push_back(
+            {w + ".Shape.CustomPosition",
+             x->Shape().CustomPosition() == y->Shape().CustomPosition() ? std::vector<int>{0} : std::vector<int>{},
+             {},
+             1});
         Add(w + ".Callout", x->Callout().Settings(), y->Callout().Settings());
     }
     if (auto* x = dynamic_cast<TDrawLineTool*>(&a)) {
@@ -551,6 +560,7 @@ std::unique_ptr<TChart> FullChart() {
         if (auto* at = dynamic_cast<TPlotCustomToolAxis*>(t)) at->SetAxis(&chart->LeftAxis());
         if (auto* dl = dynamic_cast<TDrawLineTool*>(t)) dl->Lines().Add(1, 2, 3, 4);
         if (auto* legend = dynamic_cast<TExtraLegendTool*>(t)) MakeShapeParts(legend->Legend());
+        if (auto* note = dynamic_cast<TAnnotationTool*>(t)) MakeShapeParts(note->Shape());
     }
     return chart;
 }
@@ -762,6 +772,60 @@ TEST_P(NativeForms, TitleLegendBarsAndViewComeBack) {
     EXPECT_EQ(back.BackWall().Gradient().StartColor(), 0x00FF00u);
     EXPECT_EQ(back.LeftAxis().Grid().Style(), cb::gfx::psDot);
     EXPECT_EQ(back.BottomAxis().Title().Caption(), "Region");
+}
+
+// A palette chosen for a chart is stored and applied again when the chart
+// is read back: a series added then takes the palette's first colour.
+TEST_P(NativeForms, ChosenPaletteComesBack) {
+    RegisterTypes();
+    TChart chart;
+    ApplyColorPalette(chart, 4);
+    EXPECT_EQ(chart.ColorPaletteIndex(), 4);
+    TChart back;
+    Load(back, Saved(chart, GetParam()));
+    EXPECT_EQ(back.ColorPaletteIndex(), 4);
+    EXPECT_EQ(back.ColorPalette(), ColorPaletteColors(4));
+    EXPECT_EQ(back.CreateSeries<TBarSeries>()->SeriesColor(), 0xFF0000u);
+}
+
+// An annotation's box is kept whole: its bevel, gradient, corner style,
+// see-through fill, shadow, size and place.
+TEST_P(NativeForms, AnnotationBoxComesBackWhole) {
+    RegisterTypes();
+    TChart chart;
+    auto* note = new TRectangleTool();
+    chart.Tools().AddTool(note);
+    note->SetName("Note");
+    TPlotShapePosition& box = note->Shape();
+    box.SetBevel(bcLowered);
+    box.SetBevelWidth(4);
+    box.SetShapeStyle(fosRoundRectangle);
+    box.SetTransparency(30);
+    box.SetColor(0x336699);
+    box.Gradient().SetVisible(true);
+    box.Gradient().SetEndColor(0x00FF00);
+    box.Shadow().SetSize(5);
+    box.Shadow().SetColor(0x0000AA);
+    box.Pen().SetWidth(3);
+    box.SetLeft(40);
+    box.SetTop(60);
+    note->SetWidth(120);
+
+    TChart back;
+    Load(back, Saved(chart, GetParam()));
+    ASSERT_EQ(back.Tools().Count(), 1);
+    auto* b = dynamic_cast<TRectangleTool*>(back.Tools().Items()[0]);
+    ASSERT_NE(b, nullptr);
+    const TPlotShapePosition& got = b->Shape();
+    EXPECT_EQ(got.Settings(), box.Settings());
+    EXPECT_EQ(got.Bounds(), box.Bounds());
+    EXPECT_TRUE(got.CustomPosition());
+    EXPECT_EQ(got.Pen().Width(), 3);
+    ASSERT_NE(got.GradientIfAny(), nullptr);
+    EXPECT_EQ(got.GradientIfAny()->Settings(), box.Gradient().Settings());
+    ASSERT_NE(got.ShadowIfAny(), nullptr);
+    EXPECT_EQ(got.ShadowIfAny()->Settings(), box.Shadow().Settings());
+    EXPECT_EQ(b->Width(), 120);
 }
 
 TEST_P(NativeForms, ChartWithEveryPropertyChangedComesBackWhole) {

@@ -45,7 +45,7 @@ TChartAnnotation::TChartAnnotation(cb::chart::TCustomAxisPanel& chart)
     chart.Tools().AddTool(FTool);
     FTool->SetPosition(cb::chart::ppRightTop);
     FTool->Shape().SetTransparency(10);
-    FTool->Shape().SetShadowSize(0);
+    FTool->Shape().Shadow().SetSize(0);
     auto& callout = FTool->Callout();
     callout.SetStyle(cb::chart::psCircle);
     callout.SetHorizSize(2);
