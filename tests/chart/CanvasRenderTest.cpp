@@ -205,8 +205,9 @@ TEST(Canvas, GradientCornersAndCentreOfEveryDirection) {
             EXPECT_NEAR(cb::gfx::GetRValue(r.At(p.X, p.Y)), red, 8)
                 << "direction " << c.direction << " at " << p.X << "," << p.Y;
     }
-    // Every fill stays inside its rectangle, also wide and tall ones; the
-    // corner fills end at the far corner.
+    // Every fill stays inside its rectangle, also wide and tall ones (the
+    // diagonal fills' lines are cut to it: their ends walk along edges just
+    // outside it); the corner fills end at the far corner.
     for (int d = gdTopBottom; d <= gdDiagonalDown; ++d)
         for (const TRect box : {TRect{10, 10, 110, 110}, TRect{10, 10, 170, 70}, TRect{10, 10, 70, 170}}) {
             const auto direction = TGradientDirection(d);

@@ -160,6 +160,18 @@ TEST(ChartMouse, BackgroundClickComesBeforeTheZoom) {
         EXPECT_EQ(clicks, 1) << take;
         EXPECT_EQ(m.chart.Zoomed(), !take);
     }
+    // A handler that lets the click go where nothing starts still hears it
+    // once: one press is one click, not a second one after the failed start.
+    MouseChart m;
+    m.chart.SetAllowZoom(false);
+    m.chart.SetAllowPanning(pmNone);
+    int clicks = 0;
+    m.chart.OnClickBackground = [&](TCustomChart* chart, TPlotMouseButton, unsigned, int, int) {
+        ++clicks;
+        chart->SetCancelMouse(false);
+    };
+    QTest::mouseClick(&m.chart, Qt::LeftButton, {}, m.Inside(0.1, 0.1));
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(ChartMouse, HitTestPriority) {
