@@ -411,13 +411,14 @@ void TGIFSubImage::ApplyMask(const std::vector<std::uint8_t>& mask) {
 
 void TGIFSubImage::ImportTrueColor(const QImage& rgb) {
     // Colours in order of first appearance; an 8-slot ring of recent colours
-    // spares the table search for runs.
+    // spares the table search for runs. The ring is searched from the slot
+    // used last backwards; an empty slot ends the search.
     struct TSlot {
-        QRgb Colour;
-        int Index;
+        QRgb Colour = 0;
+        int Index = -1;  // -1: empty
     };
-    TSlot ring[8];
-    int used = 0, last = 0;
+    std::array<TSlot, 8> ring{};
+    int last = 7;
     std::vector<TGIFColor> table;
     table.reserve(256);
     for (int y = 0; y < FHeight; ++y) {
@@ -428,9 +429,9 @@ void TGIFSubImage::ImportTrueColor(const QImage& rgb) {
         for (int x = 0; x < FWidth; ++x) {
             const QRgb c = in[x] & 0xFFFFFF;
             int index = -1;
-            for (int k = 0, slot = last; k < used; ++k, slot = (slot + 7) & 7)
-                if (ring[slot].Colour == c) {
-                    index = ring[slot].Index;
+            for (int k = 0, slot = last; k < 8 && ring[std::size_t(slot)].Index >= 0; ++k, slot = (slot + 7) & 7)
+                if (ring[std::size_t(slot)].Colour == c) {
+                    index = ring[std::size_t(slot)].Index;
                     last = slot;
                     break;
                 }
@@ -444,9 +445,8 @@ void TGIFSubImage::ImportTrueColor(const QImage& rgb) {
                     table.push_back(e);
                     index = int(table.size()) - 1;
                 }
-                last = used == 0 ? 0 : (last + 1) & 7;
-                ring[last] = {c, index};
-                if (used < 8) ++used;
+                last = (last + 1) & 7;
+                ring[std::size_t(last)] = {c, index};
             }
             out[x] = std::uint8_t(index);
         }

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 namespace cb::gif {
@@ -83,8 +85,10 @@ struct TOctreeNode {
 class TColorQuantizer {
 public:
     TColorQuantizer(int colours, int colourBits) : FMaxColours(colours), FColourBits(std::min(colourBits, 8)) {}
-    void Add(int r, int g, int b) {
-        insert(FRoot, r, g, b, 0);
+    // A run of `count` pixels of one colour: after its first pixel the rest
+    // land in the same leaf and reduce nothing.
+    void Add(int r, int g, int b, std::uint32_t count = 1) {
+        insert(FRoot, r, g, b, 0, count);
         while (FLeaves > FMaxColours) reduce();
     }
     std::vector<TGIFColor> Table() const {
@@ -94,7 +98,7 @@ public:
     }
 
 private:
-    void insert(std::unique_ptr<TOctreeNode>& node, int r, int g, int b, int level) {
+    void insert(std::unique_ptr<TOctreeNode>& node, int r, int g, int b, int level, std::uint32_t count) {
         if (!node) {
             node = std::make_unique<TOctreeNode>();
             if (level == FColourBits) {
@@ -106,15 +110,15 @@ private:
             }
         }
         if (node->Leaf) {
-            ++node->Pixels;
-            node->Red += std::uint64_t(r);
-            node->Green += std::uint64_t(g);
-            node->Blue += std::uint64_t(b);
+            node->Pixels += count;
+            node->Red += std::uint64_t(r) * count;
+            node->Green += std::uint64_t(g) * count;
+            node->Blue += std::uint64_t(b) * count;
             return;
         }
         const int shift = 7 - level;
         const int i = (((r >> shift) & 1) << 2) | (((g >> shift) & 1) << 1) | ((b >> shift) & 1);
-        insert(node->Children[i], r, g, b, level + 1);
+        insert(node->Children[i], r, g, b, level + 1, count);
     }
     void reduce() {
         int level = FColourBits - 1;
@@ -164,16 +168,64 @@ QImage asRgb32(const QImage& source) {
                : source.convertToFormat(QImage::Format_ARGB32);
 }
 
+// The distinct colours of a picture when there are at most `most`, in the
+// order the octree's walk gives its leaves (children 0..7 by the bits of red,
+// green and blue from the top bit down): false when there are more.
+bool exactPalette(const QImage& src, int most, std::vector<TGIFColor>& out) {
+    // Open addressing over twice the most colours; runs of a colour are skipped.
+    std::vector<std::uint32_t> seen(std::size_t(std::bit_ceil(unsigned(2 * most + 2))), 0xFFFFFFFFu);
+    const std::size_t mask = seen.size() - 1;
+    std::vector<std::uint32_t> found;
+    const int w = src.width(), h = src.height();
+    for (int y = 0; y < h; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        QRgb last = ~row[0];
+        for (int x = 0; x < w; ++x) {
+            if (row[x] == last) continue;
+            last = row[x];
+            const std::uint32_t c = last & 0xFFFFFFu;
+            std::size_t at = (c * 0x9E3779B1u) >> 8 & mask;
+            while (seen[at] != c && seen[at] != 0xFFFFFFFFu) at = (at + 1) & mask;
+            if (seen[at] == c) continue;
+            if (int(found.size()) == most) return false;
+            seen[at] = c;
+            found.push_back(c);
+        }
+    }
+    const auto walkKey = [](std::uint32_t c) {
+        std::uint32_t key = 0;
+        for (int bit = 7; bit >= 0; --bit)
+            key = key << 3 | ((c >> (16 + bit)) & 1) << 2 | ((c >> (8 + bit)) & 1) << 1 | ((c >> bit) & 1);
+        return key;
+    };
+    std::sort(found.begin(), found.end(), [&](std::uint32_t a, std::uint32_t b) { return walkKey(a) < walkKey(b); });
+    out.clear();
+    for (std::uint32_t c : found) out.push_back({std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)});
+    return true;
+}
+
 }  // namespace
 
 std::vector<TGIFColor> OptimizedPalette(const QImage& rgb, int colours, int colourBits, bool withSystemColours) {
     const QImage src = asRgb32(rgb);
-    TColorQuantizer q(withSystemColours ? 236 : colours, colourBits);
-    for (int y = 0; y < src.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-        for (int x = 0; x < src.width(); ++x) q.Add(qRed(row[x]), qGreen(row[x]), qBlue(row[x]));
+    const int most = withSystemColours ? 236 : colours;
+    std::vector<TGIFColor> table;
+    // A picture of no more colours than asked for keeps them all: the octree
+    // would reduce nothing and give the same table.
+    if (colourBits < 8 || !exactPalette(src, most, table)) {
+        TColorQuantizer q(most, colourBits);
+        const int w = src.width(), h = src.height();
+        for (int y = 0; y < h; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+            for (int x = 0; x < w;) {
+                int end = x + 1;
+                while (end < w && (row[end] & 0xFFFFFFu) == (row[x] & 0xFFFFFFu)) ++end;
+                q.Add(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), std::uint32_t(end - x));
+                x = end;
+            }
+        }
+        table = q.Table();
     }
-    std::vector<TGIFColor> table = q.Table();
     if (!withSystemColours) {
         table.resize(std::size_t(colours), TGIFColor{0, 0, 0});
         return table;

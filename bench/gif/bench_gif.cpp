@@ -5,11 +5,14 @@
 #include "gif/GIFImage.h"
 #include "gif/GIFLzwDecoder.h"
 #include "gif/GIFLzwEncoder.h"
+#include "gif/GIFReduction.h"
 #include "gif/GIFSubBlocks.h"
 #include "platform/rtl/Streams.h"
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
+
+#include <QImage>
 
 #include <cstring>
 #include <random>
@@ -165,8 +168,65 @@ void BM_FileRoundTripOurs(benchmark::State& state) {
     }
 }
 
+// A chart as 24-bit pixels: background, three bar colours, axes and grid,
+// and text. Arg 0: plain text (9 colours); arg 1: smoothed text, whose
+// edges add shades (about 500 colours, as the chart view draws).
+const QImage& chartPicture(int smoothed) {
+    static const auto make = [](bool smooth) {
+        QImage img(kW, kH, QImage::Format_RGB32);
+        const QRgb bars[] = {qRgb(192, 64, 48), qRgb(64, 160, 48), qRgb(32, 112, 192)};
+        std::mt19937 rng(3);
+        for (int y = 0; y < kH; ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < kW; ++x) {
+                QRgb c = qRgb(212, 208, 200);
+                const int bar = (x - 80) / 14, slot = (x - 80) % 14;
+                if (x >= 80 && bar < 120 && slot < 12 && y > 1000 - (bar * 97 % 800)) c = bars[bar % 3];
+                if (y % 100 == 0 && x > 80) c = qRgb(128, 128, 128);
+                if (x == 80 || y == 1000) c = qRgb(0, 0, 0);
+                row[x] = c;
+            }
+        }
+        // Text: glyph-sized patches below the axis and left of it.
+        for (int t = 0; t < 4000; ++t) {
+            const int x0 = int(rng() % (kW - 8)), y0 = t % 2 ? 1005 + int(rng() % 70) : int(rng() % 1000);
+            if (t % 2 == 0 && x0 > 70) continue;
+            for (int y = y0; y < y0 + 7; ++y)
+                for (int x = x0; x < x0 + 5; ++x) {
+                    if (rng() % 3) continue;
+                    const int v = smooth ? int(rng() % 250) : 0, tone = smooth ? int(rng() % 2) * 4 : 0;
+                    img.setPixel(x, y, qRgb(v, v * 98 / 100, v * 94 / 100 + tone));
+                }
+        }
+        return img;
+    };
+    static const QImage kPlain = make(false), kSmooth = make(true);
+    return smoothed ? kSmooth : kPlain;
+}
+
+// The octree palette of 256 colours (exact for the plain chart).
+void BM_ChartPalette(benchmark::State& state) {
+    const QImage& img = chartPicture(int(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(cb::gif::OptimizedPalette(img, 256, 8, false).data());
+}
+
+// The floor: one pass that reads every pixel.
+void BM_ChartReadPixels(benchmark::State& state) {
+    const QImage& img = chartPicture(int(state.range(0)));
+    for (auto _ : state) {
+        std::uint32_t sum = 0;
+        for (int y = 0; y < kH; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            for (int x = 0; x < kW; ++x) sum += row[x];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_ChartPalette)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartReadPixels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeGiflib)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -251,3 +251,84 @@ TEST(GifWrite, ClipboardDataOfBothClassesAndTheirPrecedence) {
     wrong.setData(kGIFImageMime, bad);
     EXPECT_THROW(LoadFromMimeData(back, wrong), GIFException);
 }
+
+namespace {
+
+// Zeroes a stretch of the stack below the caller, as an earlier call may
+// have left it: a colour ring read before it is written then "finds" black
+// at index 0.
+__attribute__((noinline)) void zeroStackBelow() {
+    volatile std::uint32_t junk[32768];
+    for (auto& v : junk) v = 0;
+}
+
+}  // namespace
+
+TEST(GifWrite, TrueColourImportSeesOnlyColoursItStored) {
+    // A B C A black: black is looked up in ring slots never written.
+    const QRgb row[] = {qRgb(200, 10, 10), qRgb(10, 200, 10), qRgb(10, 10, 200), qRgb(200, 10, 10), qRgb(0, 0, 0),
+                        qRgb(9, 9, 9),     qRgb(0, 0, 0),     qRgb(10, 200, 10), qRgb(0, 0, 0),     qRgb(7, 7, 7)};
+    QImage img(10, 2, QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 10; ++x) img.setPixel(x, y, row[(x + 3 * y) % 10]);
+    zeroStackBelow();
+    TGIFImage gif;
+    gif.ReductionKind = rkNone;
+    gif.AddFrame(img);
+    const TGIFSubImage& f = gif.Frame(0);
+    ASSERT_EQ(f.ColorMap().Count(), 6);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const QRgb c = img.pixel(x, y);
+            EXPECT_EQ(f.ColorMap().ColorAt(f.Pixel(x, y)), cb::gfx::TColor(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16))
+                << x << "," << y;
+        }
+    EXPECT_EQ(giftest::Gif2Rgb(save(gif, "ring.gif")), rgbBytes(img));
+}
+
+namespace {
+
+std::uint64_t fnv1a(const std::string& bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+// Runs of equal pixels, as a chart has them.
+QImage runs(int w, int h, int colours) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int k = (x / 5 * 7 + y / 3 * 13) % colours;
+            img.setPixel(x, y, qRgb((k * 37) % 256, (k / 256) * 80 + (k * 11) % 64, (k * 5) % 256));
+        }
+    return img;
+}
+
+}  // namespace
+
+TEST(GifWrite, QuantisedFilesKeepTheirBytes) {
+    struct TCase {
+        int colours;
+        TGIFReductionKind kind;
+        int bits;
+        std::uint64_t hash;
+    };
+    // The files as the octree made them, pixel by pixel: an exact palette
+    // (at most as many colours as asked for) is the same table.
+    const TCase cases[] = {
+        {200, rkQuantize, 8, 0x4ad2ce26f82b7876ull},   {600, rkQuantize, 8, 0x6b257c7b9a36dadeull},
+        {12, rkQuantize, 4, 0x2424bd99af04f003ull},    {40, rkQuantize, 4, 0x9768adc9fed7a037ull},
+        {100, rkQuantize256, 8, 0x7765de6cc833b4eull}, {300, rkQuantize256, 8, 0x75c820e71af69140ull},
+        {256, rkQuantize, 8, 0x58144218f7f9b40aull}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.colours) + " colours, kind " + std::to_string(int(c.kind)));
+        TGIFImage gif;
+        gif.ReductionKind = c.kind;
+        gif.QuantizeBits = c.bits;
+        gif.AddFrame(runs(97, 61, c.colours));
+        cb::rtl::TMemoryStream out;
+        gif.SaveToStream(out);
+        EXPECT_EQ(fnv1a(std::string(out.View())), c.hash);
+    }
+}
