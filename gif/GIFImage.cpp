@@ -169,10 +169,13 @@ void TGIFSubImage::ResizePixels() {
 }
 
 void TGIFSubImage::SetBounds(int left, int top, int width, int height) {
-    left = std::clamp(left, 0, 65535);
-    top = std::clamp(top, 0, 65535);
-    width = std::clamp(width, 0, 65535);
-    height = std::clamp(height, 0, 65535);
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    // The logical screen is 16-bit: it cannot grow to hold more.
+    if (std::int64_t(left) + width > 65535) throw GIFException("Image width too small for contained frames");
+    if (std::int64_t(top) + height > 65535) throw GIFException("Image height too small for contained frames");
     const bool resized = width != FWidth || height != FHeight;
     FLeft = left;
     FTop = top;
@@ -375,17 +378,20 @@ void TGIFSubImage::Assign(const cb::gfx::TBitmap& source) {
         Clear();
         return;
     }
-    QImage img = source.Image().convertToFormat(QImage::Format_ARGB32);
-    if (source.Transparent()) {
-        const cb::gfx::TColor tc = source.TransparentColor();
-        const QRgb key = qRgb(int(tc & 0xFF), int((tc >> 8) & 0xFF), int((tc >> 16) & 0xFF));
-        for (int y = 0; y < img.height(); ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < img.width(); ++x)
-                if ((row[x] & 0xFFFFFF) == (key & 0xFFFFFF)) row[x] = 0;
-        }
+    if (!source.Transparent()) {
+        AssignPicture(source.Image(), false);
+        return;
     }
-    Assign(img);
+    // The transparent colour's pixels are left out.
+    QImage img = source.Image().convertToFormat(QImage::Format_ARGB32);
+    const cb::gfx::TColor tc = source.TransparentColor();
+    const QRgb key = qRgb(int(tc & 0xFF), int((tc >> 8) & 0xFF), int((tc >> 16) & 0xFF));
+    for (int y = 0; y < img.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((row[x] & 0xFFFFFF) == (key & 0xFFFFFF)) row[x] = 0;
+    }
+    AssignPicture(img, true);
 }
 
 void TGIFSubImage::ApplyMask(const std::vector<std::uint8_t>& mask) {
@@ -455,12 +461,17 @@ void TGIFSubImage::ImportTrueColor(const QImage& rgb) {
 }
 
 void TGIFSubImage::Assign(const QImage& source) {
+    AssignPicture(source, false);
+}
+
+void TGIFSubImage::AssignPicture(const QImage& source, bool transparentSource) {
     Clear();
     if (source.isNull() || source.width() <= 0 || source.height() <= 0) return;
     SetBounds(FLeft, FTop, source.width(), source.height());
     if (FImage) FImage->Progress(this, TProgressStage::psStarting, 0, false, "Converting...");
     try {
         std::vector<std::uint8_t> mask;
+        bool leftOut = false;
         QImage indexed;
         const QImage::Format f = source.format();
         if (f == QImage::Format_Indexed8 || f == QImage::Format_Mono || f == QImage::Format_MonoLSB) {
@@ -472,7 +483,10 @@ void TGIFSubImage::Assign(const QImage& source) {
                 for (int y = 0; y < FHeight; ++y) {
                     const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
                     for (int x = 0; x < FWidth; ++x)
-                        mask[std::size_t(y) * std::size_t(FWidth) + std::size_t(x)] = qAlpha(in[x]) < 128;
+                        if (qAlpha(in[x]) < 128) {
+                            mask[std::size_t(y) * std::size_t(FWidth) + std::size_t(x)] = 1;
+                            leftOut = true;
+                        }
                 }
             }
             const TGIFReductionKind kind = FImage ? FImage->ReductionKind : rkNone;
@@ -506,12 +520,19 @@ void TGIFSubImage::Assign(const QImage& source) {
                 for (int x = 0; x < FWidth; ++x) {
                     const int v = in[x] < table.size() ? in[x] : 0;
                     out[x] = std::uint8_t(v);
-                    if (alphaInTable && v < ct.size() && qAlpha(ct[v]) < 128)
+                    if (alphaInTable && v < ct.size() && qAlpha(ct[v]) < 128) {
                         mask[std::size_t(y) * std::size_t(FWidth) + std::size_t(x)] = 1;
+                        leftOut = true;
+                    }
                 }
             }
         }
-        if (!mask.empty()) ApplyMask(mask);
+        // Only a picture with pixels left out (or a transparent bitmap) is
+        // transparent; an opaque one keeps its colours in order of first appearance.
+        if (leftOut || transparentSource) {
+            if (mask.empty()) mask.assign(FPixels.size(), 0);
+            ApplyMask(mask);
+        }
     } catch (...) {
         if (FImage) FImage->Progress(this, TProgressStage::psEnding, 0, false, "Converting...");
         throw;

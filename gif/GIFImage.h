@@ -131,6 +131,8 @@ private:
     void ResizePixels();
     void ApplyMask(const std::vector<std::uint8_t>& mask);
     void ImportTrueColor(const QImage& rgb);
+    // A transparent source applies its mask even when no pixel is left out.
+    void AssignPicture(const QImage& source, bool transparentSource);
     void Render();
     void RenderDithered();
 

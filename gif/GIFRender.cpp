@@ -39,7 +39,9 @@ QImage opaque(const QImage& img) {
 }  // namespace
 
 void TGIFSubImage::FreeBitmap() {
+    // The mask lives in the bitmap's colour table: it goes with it.
     FBitmap.reset();
+    FMaskNeeded = true;
 }
 
 void TGIFSubImage::Render() {
@@ -56,7 +58,8 @@ void TGIFSubImage::Render() {
                 FHasMask = true;
                 break;
             }
-        if (FHasMask) table[transparent] = qRgba(0, 0, 0, 0);
+        // Left out when drawn transparently, its own colour when drawn opaquely.
+        if (FHasMask) table[transparent] &= 0x00FFFFFFu;
     }
     img->setColorTable(table);
     if (Empty()) {
@@ -108,7 +111,11 @@ void TGIFSubImage::RenderDithered() {
             engine->NextLine();
         }
     }
-    if (FHasMask) table[kClearIndex] = qRgba(0, 0, 0, 0);
+    if (FHasMask) {
+        const TGIFColorMap& map = ActiveColorMap();
+        const TGIFColor e = transparent < map.Count() ? map.Entry(transparent) : TGIFColor{0, 0, 0};
+        table[kClearIndex] = qRgba(e[0], e[1], e[2], 0);
+    }
     img->setColorTable(table);
     FBitmap = std::move(img);
 }

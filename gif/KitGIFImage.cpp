@@ -222,7 +222,8 @@ const QImage& TKitGIFFrame::FrameBitmap() {
     if (img.isNull()) throw EGIF("GIF image too large");
     img.fill(0);
     QList<QRgb> table = tableOf(item.ColorTable, 1 << depth);
-    if (TransparentIndex >= 0) table[TransparentIndex] = qRgba(0, 0, 0, 0);
+    // Left out when drawn transparently, its own colour when drawn opaquely.
+    if (TransparentIndex >= 0) table[TransparentIndex] &= 0x00FFFFFFu;
     img.setColorTable(table);
     FOwner->ReportProgress(TProgressStage::psStarting, 0, "");
     try {
@@ -263,19 +264,35 @@ void TKitGIFFrame::DrawFrame(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& r, 
     const QImage& bmp = FrameBitmap();
     if (bmp.isNull()) return;
     const cb::gfx::TRect src{0, 0, bmp.width(), bmp.height()};
-    if (transparent || bmp.format() != QImage::Format_Indexed8 || TransparentIndex < 0) {
-        if (!transparent && bmp.hasAlphaChannel()) {
-            canvas.DrawImage(r, bmp.convertToFormat(QImage::Format_RGB32), src);
+    if (bmp.format() == QImage::Format_Indexed8) {
+        if (transparent) {
+            canvas.DrawImage(r, bmp, src);
             return;
         }
+        QImage opaque = bmp;
+        QList<QRgb> t = opaque.colorTable();
+        for (QRgb& c : t) c |= 0xFF000000u;
+        opaque.setColorTable(t);
+        canvas.DrawImage(r, opaque, src);
+        return;
+    }
+    if (!transparent) {
+        canvas.DrawImage(r, bmp.hasAlphaChannel() ? bmp.convertToFormat(QImage::Format_RGB32) : bmp, src);
+        return;
+    }
+    if (ClearColor == cb::gfx::clNone) {
         canvas.DrawImage(r, bmp, src);
         return;
     }
-    QImage opaque = bmp;
-    QList<QRgb> t = opaque.colorTable();
-    for (QRgb& c : t) c |= 0xFF000000u;
-    opaque.setColorTable(t);
-    canvas.DrawImage(r, opaque, src);
+    // A picture not yet encoded leaves out its clear colour.
+    QImage keyed = bmp.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = qRgb(int(ClearColor & 0xFF), int((ClearColor >> 8) & 0xFF), int((ClearColor >> 16) & 0xFF));
+    for (int y = 0; y < keyed.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x)
+            if ((row[x] & 0xFFFFFFu) == (key & 0xFFFFFFu)) row[x] = 0;
+    }
+    canvas.DrawImage(r, keyed, src);
 }
 
 void TKitGIFFrame::AssignNothing() {
@@ -326,6 +343,9 @@ void TKitGIFFrame::Assign(const cb::gfx::TBitmap& source) {
 
 void TKitGIFFrame::EncodeFromBitmap() {
     if (!FBitmap || FBitmap->isNull()) throw EGIF("No GIF Data to write");
+    // The logical screen is 16-bit.
+    if (Origin.X + FBitmap->width() > 65535 || Origin.Y + FBitmap->height() > 65535)
+        throw EGIF("GIF image encoding error: a GIF holds at most 65535 x 65535 pixels");
     QImage img = *FBitmap;
     if (img.format() == QImage::Format_Mono || img.format() == QImage::Format_MonoLSB)
         img = img.convertToFormat(QImage::Format_Indexed8);
@@ -368,8 +388,26 @@ void TKitGIFFrame::EncodeFromBitmap() {
             t[255] = qRgb(0, 0, 0);
             img.setColorTable(t);
         }
-    } else if (TransparentIndex >= 0) {
-        transparent = TransparentIndex;
+    } else {
+        // The entry left out: the transparent index, a see-through entry of
+        // the picture's table, or the entry of the clear colour.
+        const QList<QRgb> t = img.colorTable();
+        transparent = TransparentIndex >= 0 && TransparentIndex < t.size() ? TransparentIndex : -1;
+        for (int i = 0; transparent < 0 && i < t.size(); ++i)
+            if (qAlpha(t[i]) < 128) transparent = i;
+        if (transparent >= 0) {
+            // Every see-through entry's pixels share the one index.
+            for (int y = 0; y < img.height(); ++y) {
+                std::uint8_t* row = img.scanLine(y);
+                for (int x = 0; x < img.width(); ++x)
+                    if (row[x] < t.size() && qAlpha(t[row[x]]) < 128) row[x] = std::uint8_t(transparent);
+            }
+        } else if (ClearColor != cb::gfx::clNone) {
+            const QRgb key =
+                qRgb(int(ClearColor & 0xFF), int((ClearColor >> 8) & 0xFF), int((ClearColor >> 16) & 0xFF));
+            for (int i = 0; transparent < 0 && i < t.size(); ++i)
+                if ((t[i] & 0xFFFFFFu) == (key & 0xFFFFFFu)) transparent = i;
+        }
     }
     const QList<QRgb> ct = img.colorTable();
     const int count = ct.size() <= 2 ? 2 : (ct.size() <= 16 ? 16 : 256);
@@ -532,8 +570,11 @@ bool TKitGIFImage::Empty() const {
 
 bool TKitGIFImage::Transparent() const {
     if (!TGraphic::Transparent()) return false;
-    for (const auto& f : FFrames)
+    for (const auto& f : FFrames) {
         if (f->ClearColor != cb::gfx::clNone) return true;
+        // A picture not yet encoded whose pixels are see-through.
+        if (f->FBitmap && f->FItem->CodeStream.empty() && f->FBitmap->hasAlphaChannel()) return true;
+    }
     return false;
 }
 
@@ -855,7 +896,14 @@ void TKitGIFImage::SaveToFile(const std::string& fileName) const {
 
 void TKitGIFImage::SaveToMimeData(QMimeData& mime) {
     if (FFrames.empty()) return;
-    mime.setImageData(FFrames[0]->FrameBitmap().convertToFormat(QImage::Format_ARGB32));
+    // A bitmap: the transparent index in its own colour.
+    QImage picture = FFrames[0]->FrameBitmap();
+    if (picture.format() == QImage::Format_Indexed8) {
+        QList<QRgb> t = picture.colorTable();
+        for (QRgb& c : t) c |= 0xFF000000u;
+        picture.setColorTable(t);
+    }
+    mime.setImageData(picture.convertToFormat(QImage::Format_RGB32));
     for (const auto& f : FFrames)
         if (f->FItem->CodeStream.empty()) return;
     cb::rtl::TMemoryStream m;
