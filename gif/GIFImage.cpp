@@ -83,9 +83,12 @@ void TGIFGlobalColorMap::BuildHistogram(std::array<int, 256>& uses) const {
         if (&f.ActiveColorMap() != this) continue;
         for (std::uint8_t p : f.Pixels()) ++uses[p];
     }
+    // The background colour is shown where frames are cleared: it stays.
+    if (FHeader->BackgroundIndex < Count() && uses[FHeader->BackgroundIndex] == 0) uses[FHeader->BackgroundIndex] = 1;
 }
 
 void TGIFGlobalColorMap::MapImages(const std::array<std::uint8_t, 256>& map) {
+    FHeader->BackgroundIndex = map[FHeader->BackgroundIndex];
     TGIFImage* image = FHeader->Image();
     for (int i = 0; i < image->FrameCount(); ++i) {
         TGIFSubImage& f = image->Frame(i);

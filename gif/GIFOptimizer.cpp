@@ -28,9 +28,15 @@ void TGIFSubImage::Merge(TGIFSubImage& previous) {
     if (pd == 2 || pd == 3) return;
     cb::gfx::TRect box;
     if (!intersect(BoundsRect(), previous.BoundsRect(), box)) return;
-    int target = FTransparent && FGraphicControl ? FGraphicControl->TransparentColorIndex() : -1;
     const TGIFColorMap& map = ActiveColorMap();
     const TGIFColorMap& pmap = previous.ActiveColorMap();
+    // An index of the table that no pixel of this frame shows as a colour.
+    const auto unused = [&](int index) {
+        return index >= 0 && index < map.Count() &&
+               std::find(FPixels.begin(), FPixels.end(), std::uint8_t(index)) == FPixels.end();
+    };
+    int target = FTransparent && FGraphicControl ? FGraphicControl->TransparentColorIndex() : -1;
+    if (target >= map.Count()) target = -1;  // no pixel can be made that index
     const bool canMake = target >= 0 || (map.Count() >= 1 && map.Count() <= 255);
     if (!canMake) return;
     const int prevTransparent = previous.Transparent() && previous.GraphicControlExtension()
@@ -50,9 +56,11 @@ void TGIFSubImage::Merge(TGIFSubImage& previous) {
             if (target < 0) {
                 // The index for transparent pixels.
                 if (FColorMap.Count() == 0 && FImage) {
+                    // Another frame's transparent index serves when this frame shows no pixel of it.
                     for (int i = 0; i < FImage->FrameCount() && target < 0; ++i) {
                         const TGIFSubImage& o = FImage->Frame(i);
-                        if (&o != this && o.ColorMap().Count() == 0 && o.Transparent() && o.GraphicControlExtension())
+                        if (&o != this && o.ColorMap().Count() == 0 && o.Transparent() && o.GraphicControlExtension() &&
+                            unused(o.GraphicControlExtension()->TransparentColorIndex()))
                             target = o.GraphicControlExtension()->TransparentColorIndex();
                     }
                     if (target < 0) target = FImage->GlobalColorMap().AppendColor(0);
@@ -136,14 +144,16 @@ void TGIFImage::OptimizeFrames(TGIFOptimizeOptions options, TGIFReductionKind re
                     if (std::find(f->Pixels().begin(), f->Pixels().end(), t) == f->Pixels().end())
                         f->GraphicControlExtension()->SetTransparent(false);
                 }
+            // A disposal is needless when the next frame covers the frame's
+            // whole area opaquely and does not go back to what lay beneath it.
             for (int i = 0; i + 1 < FrameCount(); ++i) {
                 TGIFSubImage& f = *FFrames[std::size_t(i)];
                 const TGIFSubImage& n = *FFrames[std::size_t(i) + 1];
                 cb::gfx::TRect box;
                 const int d = disposalOf(f);
-                if ((d == 2 || d == 3) && !n.Transparent() && intersect(f.BoundsRect(), n.BoundsRect(), box) &&
-                    box.Left == n.Left() && box.Top == n.Top() && box.Right == n.Left() + n.Width() &&
-                    box.Bottom == n.Top() + n.Height())
+                if ((d == 2 || d == 3) && !n.Empty() && !n.Transparent() && disposalOf(n) != 3 &&
+                    intersect(f.BoundsRect(), n.BoundsRect(), box) && box.Left == f.Left() && box.Top == f.Top() &&
+                    box.Right == f.Left() + f.Width() && box.Bottom == f.Top() + f.Height())
                     f.GraphicControlExtension()->SetDisposal(0);
                 step();
             }
@@ -157,19 +167,32 @@ void TGIFImage::OptimizeFrames(TGIFOptimizeOptions options, TGIFReductionKind re
             }
         }
         if (options & ofCropFrames) {
+            // A frame that clears its area afterwards keeps that area. A
+            // frame with nothing left to show goes, its time added to the
+            // frame before, when that frame stays on the screen (disposal 0
+            // or 1) so the screen is the same; the first frame, and one with
+            // other blocks than its graphic control, stay as they are.
             for (int i = FrameCount() - 1; i >= 0; --i) {
                 TGIFSubImage& f = *FFrames[std::size_t(i)];
-                if (f.Empty() || !f.Transparent()) continue;
-                const int delay = f.GraphicControlExtension() ? f.GraphicControlExtension()->Delay() : 0;
-                f.Crop();
-                if (f.Empty()) {
-                    if (i > 0 && FFrames[std::size_t(i) - 1]->Transparent()) {
-                        auto* g = FFrames[std::size_t(i) - 1]->GraphicControlExtension();
-                        g->SetDelay(g->Delay() + delay);
-                    }
-                    FFrames.erase(FFrames.begin() + i);
-                }
                 step();
+                if (f.Empty() || !f.Transparent() || !f.GraphicControlExtension() || disposalOf(f) == 2) continue;
+                const auto t = std::uint8_t(f.GraphicControlExtension()->TransparentColorIndex());
+                const bool blank =
+                    std::all_of(f.Pixels().begin(), f.Pixels().end(), [t](std::uint8_t p) { return p == t; });
+                if (!blank) {
+                    f.Crop();
+                    continue;
+                }
+                if (i == 0 || f.Extensions().size() > 1 || disposalOf(*FFrames[std::size_t(i) - 1]) >= 2) continue;
+                if (const int delay = f.GraphicControlExtension()->Delay(); delay > 0) {
+                    TGIFSubImage& before = *FFrames[std::size_t(i) - 1];
+                    auto* g = before.GraphicControlExtension();
+                    if (!g)
+                        g = static_cast<TGIFGraphicControlExtension*>(
+                            before.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&before)));
+                    g->SetDelay(std::min(g->Delay() + delay, 65535));
+                }
+                FFrames.erase(FFrames.begin() + i);
             }
         }
         if (options & ofCleanUp) {

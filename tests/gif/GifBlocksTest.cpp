@@ -124,16 +124,18 @@ TEST(GifExtensions, ReadingEdgeCases) {
 }
 
 TEST(GifOptimizer, MergeCropAndCleanUp) {
-    // Two identical opaque frames: the second becomes transparent, is cropped away,
-    // and its delay goes nowhere (the first is not transparent).
+    // Two identical opaque frames: the second becomes transparent and is cropped
+    // away. Its delay goes to the first, though that one is not transparent: the
+    // animation keeps its timing.
     TGIFImage img;
     const std::vector<std::uint8_t> px{0, 1, 2, 3, 3, 2, 1, 0};
-    addFrame(img, 0, 0, 4, 2, px, kRGBW);
+    gceOf(addFrame(img, 0, 0, 4, 2, px, kRGBW)).SetDelay(10);
     TGIFSubImage& second = addFrame(img, 0, 0, 4, 2, px, kRGBW);
     gceOf(second).SetDelay(40);
     img.OptimizeFrames(ofMergeFrames | ofCropFrames, rkNone, 8, dkNearest);
     ASSERT_EQ(img.FrameCount(), 1);
     EXPECT_EQ(img.Frame(0).Pixels(), px);
+    EXPECT_EQ(img.Frame(0).GraphicControlExtension()->Delay(), 50);
     // A changed pixel survives merging and cropping as a 1 x 1 frame at its place.
     TGIFImage two;
     addFrame(two, 0, 0, 4, 2, px, kRGBW);

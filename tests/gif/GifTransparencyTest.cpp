@@ -70,7 +70,7 @@ std::string written(TGIFImage& gif, const std::string& name) {
 
 TEST(GifTransparency, OpaqueDrawingShowsTheTransparentIndexInItsOwnColour) {
     const std::string file = giftest::Fixture("transparent.gif");  // index 3 transparent, not black
-    const std::string own = giftest::Gif2Rgb(file);                 // every index in its own colour
+    const std::string own = giftest::Gif2Rgb(file);                // every index in its own colour
     ASSERT_EQ(own.size(), 20u * 10 * 3);
 
     TGIFImage gif;
@@ -133,7 +133,8 @@ TEST(GifTransparency, PicturesWithLeftOutPixelsStayTransparentWhenWritten) {
         const auto [transparent, px] = pilIndexes(file);
         ASSERT_GE(transparent, 0) << "no transparent index in " << file;
         ASSERT_EQ(px.size(), 24u);
-        for (int i = 0; i < 24; ++i) EXPECT_EQ(std::uint8_t(px[std::size_t(i)]) == transparent, leftOut(i % 6, i / 6)) << i;
+        for (int i = 0; i < 24; ++i)
+            EXPECT_EQ(std::uint8_t(px[std::size_t(i)]) == transparent, leftOut(i % 6, i / 6)) << i;
     };
     {
         TKitGIFImage kit;
