@@ -15,8 +15,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Big pictures are legal but slow under the sanitizers.
+    // Big pictures, and many blocks, are legal but slow under the sanitizers.
     cb::gif::SetGIFPixelLimit(std::uint64_t(1) << 20);
+    cb::gif::SetGIFBlockLimits(1024, 16 * 1024);
     if (size >= 4) {
         const int w = 1 + data[1] % 64, h = 1 + data[2] % 64;
         std::vector<std::uint8_t> px(std::size_t(w) * h, 0);

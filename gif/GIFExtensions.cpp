@@ -4,6 +4,7 @@
 #include "gif/GIFImage.h"
 #include "platform/rtl/LittleEndian.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace cb::gif {
@@ -84,23 +85,55 @@ TGIFExtensionFactory FindExtensionClass(TStream& s) {
     return found;
 }
 
-void WriteTextLines(TStream& s, const std::vector<std::string>& lines) {
-    for (const std::string& line : lines)
+TGIFTextLines::TGIFTextLines(std::initializer_list<std::string> lines) {
+    for (const std::string& line : lines) Append(line);
+}
+
+void TGIFTextLines::Append(std::string_view line) {
+    std::size_t n = line.size();
+    do {
+        FData += char((n & 0x7F) | (n > 0x7F ? 0x80 : 0));
+        n >>= 7;
+    } while (n != 0);
+    FData += line;
+}
+
+std::vector<std::string> TGIFTextLines::Lines() const {
+    std::vector<std::string> out;
+    ForEach([&](std::string_view line) { out.emplace_back(line); });
+    return out;
+}
+
+int TGIFTextLines::Count() const {
+    int n = 0;
+    ForEach([&](std::string_view) { ++n; });
+    return n;
+}
+
+std::size_t TGIFTextLines::Bytes() const {
+    std::size_t n = 0;
+    ForEach([&](std::string_view line) { n += line.size(); });
+    return n;
+}
+
+void WriteTextLines(TStream& s, const TGIFTextLines& lines) {
+    lines.ForEach([&](std::string_view line) {
         for (std::size_t p = 0; p < line.size(); p += 255) {
             const std::size_t n = std::min<std::size_t>(255, line.size() - p);
             s.WriteU8(std::uint8_t(n));
             s.WriteBuffer(line.data() + p, n);
         }
+    });
     s.WriteU8(0);
 }
 
-void ReadTextLines(TStream& s, std::vector<std::string>& lines) {
-    lines.clear();
+void ReadTextLines(TStream& s, TGIFTextLines& lines) {
+    lines.Clear();
     std::uint8_t n;
+    char line[255];
     while (readByte(s, n) && n != 0) {
-        std::string line(n, '\0');
-        readExact(s, line.data(), n);
-        lines.push_back(std::move(line));
+        readExact(s, line, n);
+        lines.Append(std::string_view(line, n));
     }
 }
 
@@ -268,22 +301,11 @@ void TGIFAppExtNSLoop::LoadData(TStream& s) {
 }
 
 void TGIFUnknownAppExtension::SaveData(TStream& s) const {
-    for (const std::string& b : Blocks) {
-        if (b.empty()) continue;
-        s.WriteU8(std::uint8_t(b.size()));
-        s.WriteBuffer(b.data(), b.size());
-    }
-    s.WriteU8(0);
+    WriteTextLines(s, Blocks);
 }
 
 void TGIFUnknownAppExtension::LoadData(TStream& s) {
-    Blocks.clear();
-    std::uint8_t n;
-    while (readByte(s, n) && n != 0) {
-        std::string b(n, '\0');
-        readExact(s, b.data(), n);
-        Blocks.push_back(std::move(b));
-    }
+    ReadTextLines(s, Blocks);
 }
 
 }  // namespace cb::gif

@@ -8,14 +8,48 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cb::gif {
 
 class TGIFSubImage;
 class TGIFImage;
+
+// Lines of text in one buffer (each line's length, seven bits a byte, then
+// its bytes): a line read from a sub-block costs a byte more than its text.
+class TGIFTextLines {
+public:
+    TGIFTextLines() = default;
+    TGIFTextLines(std::initializer_list<std::string> lines);
+    std::vector<std::string> Lines() const;
+    void Append(std::string_view line);
+    void Clear() { FData.clear(); }
+    bool Empty() const { return FData.empty(); }
+    int Count() const;
+    // The bytes of the text.
+    std::size_t Bytes() const;
+    // Calls fn(line) for each line.
+    template <class TFn>
+    void ForEach(TFn fn) const {
+        for (std::size_t at = 0; at < FData.size();) {
+            std::size_t n = 0;
+            for (int shift = 0;; shift += 7) {
+                const auto b = std::uint8_t(FData[at++]);
+                n |= std::size_t(b & 0x7F) << shift;
+                if (!(b & 0x80)) break;
+            }
+            fn(std::string_view(FData.data() + at, n));
+            at += n;
+        }
+    }
+
+private:
+    std::string FData;
+};
 
 class TGIFExtension {
 public:
@@ -32,6 +66,9 @@ public:
     virtual void LoadFromStream(cb::rtl::TStream& s) = 0;
     TGIFSubImage* Frame() const { return FFrame; }
     void Warning(int severity, const std::string& message) const;
+    // The data sub-blocks the block holds and their bytes.
+    virtual std::size_t DataBlocks() const { return 0; }
+    virtual std::size_t DataBytes() const { return 0; }
 
 protected:
     // Introducer and label ("Premature end of data", "Invalid extension
@@ -70,7 +107,9 @@ public:
     std::uint8_t Label() const override { return 0x01; }
     void SaveToStream(cb::rtl::TStream& s) const override;
     void LoadFromStream(cb::rtl::TStream& s) override;
-    std::vector<std::string> Text;
+    std::size_t DataBlocks() const override { return std::size_t(Text.Count()); }
+    std::size_t DataBytes() const override { return Text.Bytes(); }
+    TGIFTextLines Text;
     std::array<std::uint8_t, 13> Header{12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 
@@ -80,7 +119,9 @@ public:
     std::uint8_t Label() const override { return 0xFE; }
     void SaveToStream(cb::rtl::TStream& s) const override;
     void LoadFromStream(cb::rtl::TStream& s) override;
-    std::vector<std::string> Text;
+    std::size_t DataBlocks() const override { return std::size_t(Text.Count()); }
+    std::size_t DataBytes() const override { return Text.Bytes(); }
+    TGIFTextLines Text;
 };
 
 using TGIFAppIdentifier = std::array<std::uint8_t, 11>;  // 8 identifier bytes and 3 authentication bytes
@@ -113,7 +154,9 @@ protected:
 class TGIFUnknownAppExtension : public TGIFApplicationExtension {
 public:
     using TGIFApplicationExtension::TGIFApplicationExtension;
-    std::vector<std::string> Blocks;  // raw sub-blocks, 1..255 bytes each
+    std::size_t DataBlocks() const override { return std::size_t(Blocks.Count()); }
+    std::size_t DataBytes() const override { return Blocks.Bytes(); }
+    TGIFTextLines Blocks;  // the raw sub-blocks, 1..255 bytes each
 
 protected:
     void SaveData(cb::rtl::TStream& s) const override;
@@ -132,7 +175,7 @@ TGIFExtensionFactory FindExtensionClass(cb::rtl::TStream& s);
 
 // Text lines as sub-blocks and a 0 byte; reading turns each sub-block into
 // a line.
-void WriteTextLines(cb::rtl::TStream& s, const std::vector<std::string>& lines);
-void ReadTextLines(cb::rtl::TStream& s, std::vector<std::string>& lines);
+void WriteTextLines(cb::rtl::TStream& s, const TGIFTextLines& lines);
+void ReadTextLines(cb::rtl::TStream& s, TGIFTextLines& lines);
 
 }  // namespace cb::gif

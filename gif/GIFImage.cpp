@@ -23,6 +23,29 @@ bool TGIFImage::OptimizeWhenStreamed = false;
 
 namespace {
 std::uint64_t gPixelLimit = std::uint64_t(1) << 25;
+std::size_t gBlockLimit = std::size_t(1) << 18;
+std::size_t gExtensionByteLimit = std::size_t(16) << 20;
+}  // namespace
+
+std::size_t GIFBlockLimit() {
+    return gBlockLimit;
+}
+
+std::size_t GIFExtensionByteLimit() {
+    return gExtensionByteLimit;
+}
+
+void SetGIFBlockLimits(std::size_t blocks, std::size_t bytes) {
+    gBlockLimit = blocks;
+    gExtensionByteLimit = bytes;
+}
+
+void CheckGIFBlocks(std::size_t blocks, std::size_t bytes) {
+    if (blocks > gBlockLimit)
+        throw GIFException("GIF file has too many blocks (more than " + std::to_string(gBlockLimit) + ")");
+    if (bytes > gExtensionByteLimit)
+        throw GIFException("GIF file has too much extension data (more than " + std::to_string(gExtensionByteLimit) +
+                           " bytes)");
 }
 
 std::uint64_t GIFPixelLimit() {
@@ -290,11 +313,15 @@ void TGIFSubImage::LoadFromStream(TStream& s) {
         const TGIFExtensionFactory factory = FindExtensionClass(s);
         if (!factory) throw GIFException("Unknown extension type");
         s.Seek(-1, TSeekOrigin::soCurrent);
-        AddExtension(factory(this))->LoadFromStream(s);
+        std::unique_ptr<TGIFExtension> e = factory(this);
+        e->LoadFromStream(s);
+        if (FImage) FImage->CountLoaded(1 + e->DataBlocks(), e->DataBytes());
+        AddExtension(std::move(e));
         if (!readByte(s, b)) return;
     }
     s.Seek(-1, TSeekOrigin::soCurrent);
     if (b != 0x2C) return;
+    if (FImage) FImage->CountLoaded(1, 0);
     // Descriptor, local table, image data.
     std::uint8_t d[10];
     readExact(s, d, 10);
@@ -717,9 +744,16 @@ void TGIFImage::SaveToStream(TStream& s) {
     Progress(this, TProgressStage::psEnding, 100, true, "Saving...");
 }
 
+void TGIFImage::CountLoaded(std::size_t blocks, std::size_t bytes) {
+    FLoadedBlocks += blocks;
+    FLoadedBytes += bytes;
+    CheckGIFBlocks(FLoadedBlocks, FLoadedBytes);
+}
+
 void TGIFImage::LoadFromStream(TStream& s) {
     Progress(this, TProgressStage::psStarting, 0, false, "Loading...");
     Reset();
+    FLoadedBlocks = FLoadedBytes = 0;
     const std::int64_t start = s.Position();
     try {
         std::uint8_t sig[6];

@@ -34,6 +34,16 @@ class TGIFPainter;
 std::uint64_t GIFPixelLimit();
 void SetGIFPixelLimit(std::uint64_t pixels);
 
+// What one file may make when it is read: blocks (frames, extension blocks
+// and the data sub-blocks of extensions), 262144 by default, and bytes of
+// extension data, 16 MB. More fails with "GIF file has too many blocks (more
+// than N)" or "GIF file has too much extension data (more than N bytes)".
+std::size_t GIFBlockLimit();
+std::size_t GIFExtensionByteLimit();
+void SetGIFBlockLimits(std::size_t blocks, std::size_t bytes);
+// Raises the error above when a file has made more than that.
+void CheckGIFBlocks(std::size_t blocks, std::size_t bytes);
+
 class TGIFHeader {
 public:
     explicit TGIFHeader(TGIFImage* image) : FImage(image), FColorMap(this) {}
@@ -229,6 +239,9 @@ private:
     friend class TGIFPainter;
     friend class TGIFGlobalColorMap;
     friend class TGIFSubImage;
+    // Counts what a load has made against the block limits.
+    void CountLoaded(std::size_t blocks, std::size_t bytes);
+    std::size_t FLoadedBlocks = 0, FLoadedBytes = 0;
     TGIFHeader FHeader;
     std::vector<std::unique_ptr<TGIFSubImage>> FFrames;
     std::vector<TGIFPainter*> FPainters;

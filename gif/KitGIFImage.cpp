@@ -49,16 +49,26 @@ int exactBits(int count) {
     throw EGIF("Wrong number of colors; must be a power of 2");
 }
 
-bool isLoopBlock(const std::array<std::uint8_t, 13>& fixed, const std::vector<std::string>& blocks) {
+bool isLoopBlock(const std::array<std::uint8_t, 13>& fixed, const TGIFTextLines& blocks, int& count) {
     // Block size 11 and all 11 identifier bytes.
     if (fixed[0] != 11) return false;
     const char* id = reinterpret_cast<const char*>(fixed.data() + 1);
     if (std::memcmp(id, "NETSCAPE2.0", 11) != 0 && std::memcmp(id, "ANIMEXTS1.0", 11) != 0) return false;
-    return !blocks.empty() && blocks[0].size() >= 3 && std::uint8_t(blocks[0][0]) == 1;
+    bool loop = false, first = true;
+    blocks.ForEach([&](std::string_view b) {
+        if (first && b.size() >= 3 && std::uint8_t(b[0]) == 1) {
+            loop = true;
+            count = cb::rtl::GetLE16(b.data() + 1);
+        }
+        first = false;
+    });
+    return loop;
 }
 
-// Reads sub-blocks into strings; false when the data ends inside them.
-bool readSubBlocks(const std::uint8_t* d, std::size_t size, std::size_t& pos, std::vector<std::string>& out) {
+// Reads sub-blocks, one line each, counting them and their bytes; false
+// when the data ends inside them.
+bool readSubBlocks(const std::uint8_t* d, std::size_t size, std::size_t& pos, TGIFTextLines& out, std::size_t& blocks,
+                   std::size_t& bytes) {
     while (pos < size) {
         const std::size_t n = d[pos++];
         if (n == 0) return true;
@@ -66,7 +76,9 @@ bool readSubBlocks(const std::uint8_t* d, std::size_t size, std::size_t& pos, st
             pos = size;
             return false;
         }
-        out.emplace_back(reinterpret_cast<const char*>(d + pos), n);
+        out.Append(std::string_view(reinterpret_cast<const char*>(d + pos), n));
+        ++blocks;
+        bytes += n;
         pos += n;
     }
     return false;
@@ -123,7 +135,7 @@ int TKitGIFFrame::Height() const {
     return FItem->CodeStream.empty() ? 0 : FItem->Height;
 }
 
-std::vector<std::string>* TKitGIFFrame::FrameComment(bool create) {
+TGIFTextLines* TKitGIFFrame::FrameComment(bool create) {
     for (TExtension& e : FExtensions)
         if (e.Kind == 3) return &e.SubBlocks;
     if (!create) return nullptr;
@@ -316,7 +328,7 @@ void TKitGIFFrame::Assign(const TKitGIFFrame& source) {
     Damaged = source.Damaged;
     FExtensions.clear();
     for (const TExtension& e : source.FExtensions)
-        if (e.Kind == 3 && !e.SubBlocks.empty()) FExtensions.push_back(e);
+        if (e.Kind == 3 && !e.SubBlocks.Empty()) FExtensions.push_back(e);
     if (FOwner) FOwner->RecalcCanvasSize();
 }
 
@@ -481,7 +493,7 @@ void TKitGIFFrame::SyncExtensions() {
         gce->Fixed[4] = std::uint8_t(index >= 0 ? index : 0);
     }
     FExtensions.erase(std::remove_if(FExtensions.begin(), FExtensions.end(),
-                                     [](const TExtension& e) { return e.Kind == 3 && e.SubBlocks.empty(); }),
+                                     [](const TExtension& e) { return e.Kind == 3 && e.SubBlocks.Empty(); }),
                       FExtensions.end());
     if (!FExtensions.empty()) FOwner->FVersion = 2;
 }
@@ -613,9 +625,12 @@ void TKitGIFImage::EncodeAllFrames(bool redecode) {
 }
 
 void TKitGIFImage::ReadGIF(const std::uint8_t* bytes, std::size_t count, bool decodeNow) {
+    ReadOwnCopy(std::vector<std::uint8_t>(bytes, bytes + count), decodeNow);
+}
+
+void TKitGIFImage::ReadOwnCopy(std::vector<std::uint8_t> copy, bool decodeNow) {
     ResetImage();
-    if (count == 0) return;
-    const std::vector<std::uint8_t> copy(bytes, bytes + count);
+    if (copy.empty()) return;
     const std::uint8_t* d = copy.data();
     const std::size_t size = copy.size();
     std::size_t pos = 0;
@@ -659,6 +674,7 @@ void TKitGIFImage::ReadGIF(const std::uint8_t* bytes, std::size_t count, bool de
     std::uint8_t sep = search();
     std::vector<TExtension> kept;
     std::uint64_t totalPixels = 0;
+    std::size_t blockCount = 0, extensionBytes = 0;
     while (sep != 0 && sep != ';' && pos <= size) {
         while (sep == '!') {
             if (pos >= size) {
@@ -695,15 +711,17 @@ void TKitGIFImage::ReadGIF(const std::uint8_t* bytes, std::size_t count, bool de
             bool complete = size - pos >= fixed;
             std::memcpy(e.Fixed.data(), d + pos, std::min(fixed, size - pos));
             pos = std::min(size, pos + fixed);
-            if (complete && blocks) complete = readSubBlocks(d, size, pos, e.SubBlocks);
+            std::size_t subBlocks = 0;
+            if (complete && blocks) complete = readSubBlocks(d, size, pos, e.SubBlocks, subBlocks, extensionBytes);
+            blockCount += 1 + subBlocks;
+            CheckGIFBlocks(blockCount, extensionBytes);
             if (!complete && !TolerateDamage) throw EGIF("Stream read error");
             if (e.Kind == 1) {
                 kept.clear();
             } else if (e.Kind == 2) {
-                if (isLoopBlock(e.Fixed, e.SubBlocks)) {
+                if (int count = 0; isLoopBlock(e.Fixed, e.SubBlocks, count)) {
                     FLoopEnabled = true;
-                    const std::string& b = e.SubBlocks[0];
-                    FLoopCount = std::min<int>(cb::rtl::GetLE16(b.data() + 1), 30000);
+                    FLoopCount = std::min(count, 30000);
                 }
             } else {
                 kept.push_back(std::move(e));
@@ -711,6 +729,7 @@ void TKitGIFImage::ReadGIF(const std::uint8_t* bytes, std::size_t count, bool de
             sep = pos >= size ? ';' : search();
         }
         if (sep == ',') {
+            CheckGIFBlocks(++blockCount, extensionBytes);
             auto f = std::make_unique<TKitGIFFrame>(this);
             if (FData->ColorTable.Count > 0) f->MutableItem().BitsPerPixel = exactBits(FData->ColorTable.Count);
             TKitGIFFrame* frame = f.get();
@@ -731,7 +750,7 @@ void TKitGIFImage::ReadGIF(const std::uint8_t* bytes, std::size_t count, bool de
                 for (const TExtension& e : kept) {
                     if (e.Kind != 3) continue;
                     if (!FData->Comment.empty()) data.Comment.push_back("\r\n\r\n");
-                    for (const std::string& line : e.SubBlocks) MutableData().Comment.push_back(line);
+                    e.SubBlocks.ForEach([&](std::string_view line) { MutableData().Comment.emplace_back(line); });
                 }
                 kept.clear();
             } else {
@@ -818,12 +837,12 @@ void TKitGIFImage::WriteGIF(cb::rtl::TStream& s, bool writeLength) {
             out.push_back(kLabels[e.Kind & 3]);
             out.insert(out.end(), e.Fixed.begin(), e.Fixed.begin() + std::ptrdiff_t(kFixed[e.Kind & 3]));
             if (e.Kind != 0) {
-                for (const std::string& b : e.SubBlocks) {
-                    if (b.empty()) continue;
+                e.SubBlocks.ForEach([&](std::string_view b) {
+                    if (b.empty()) return;
                     const std::size_t n = std::min<std::size_t>(b.size(), 255);
                     out.push_back(std::uint8_t(n));
                     out.insert(out.end(), b.begin(), b.begin() + std::ptrdiff_t(n));
-                }
+                });
                 out.push_back(0);
             }
         }
@@ -867,7 +886,7 @@ void TKitGIFImage::ReadData(cb::rtl::TStream& s) {
     if (std::int64_t(n) > left) throw EGIF("Stream read error");
     std::vector<std::uint8_t> bytes(n);
     s.ReadBuffer(bytes.data(), n);
-    ReadGIF(bytes.data(), bytes.size(), true);
+    ReadOwnCopy(std::move(bytes), true);
 }
 
 void TKitGIFImage::WriteData(cb::rtl::TStream& s) {
@@ -879,7 +898,7 @@ void TKitGIFImage::LoadFromStream(cb::rtl::TStream& s) {
     if (left > std::int64_t(256) * 1024 * 1024) throw EGIF("GIF image too large");
     std::vector<std::uint8_t> bytes(std::size_t(std::max<std::int64_t>(left, 0)));
     if (!bytes.empty()) s.ReadBuffer(bytes.data(), bytes.size());
-    ReadGIF(bytes.data(), bytes.size(), true);
+    ReadOwnCopy(std::move(bytes), true);
 }
 
 void TKitGIFImage::LoadFromFile(const std::string& fileName) {

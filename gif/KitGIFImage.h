@@ -8,6 +8,7 @@
 // is an 8-bit image whose colour table gives that index alpha 0, so opaque
 // pixels of the same colour stay visible.
 #include "gif/GIFColorMap.h"
+#include "gif/GIFExtensions.h"
 #include "gif/GIFTypes.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Streams.h"
@@ -57,8 +58,8 @@ struct TGIFData {
 // An extension block kept for a frame (graphic control and comment).
 struct TExtension {
     std::uint8_t Kind = 0;  // 0 graphic control, 1 plain text, 2 application, 3 comment
-    std::vector<std::string> SubBlocks;
     std::array<std::uint8_t, 13> Fixed{};
+    TGIFTextLines SubBlocks;  // one line a sub-block
 };
 
 class TKitGIFFrame {
@@ -72,7 +73,8 @@ public:
     void DrawFrame(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& r, bool transparent);
     int Width() const;
     int Height() const;
-    std::vector<std::string>* FrameComment(bool create);
+    // The lines of the frame's comment block (made when asked and missing).
+    TGIFTextLines* FrameComment(bool create);
 
     void Assign(const TKitGIFFrame& source);
     void Assign(const QImage& source);
@@ -181,6 +183,8 @@ public:
 
 private:
     friend class TKitGIFFrame;
+    // Reads the file from bytes the image may keep while it reads.
+    void ReadOwnCopy(std::vector<std::uint8_t> copy, bool decodeNow);
     void Changed();
     TGIFData& MutableData();
     std::shared_ptr<TGIFData> FData;

@@ -1,5 +1,6 @@
 #include "gif/GIFException.h"
 #include "gif/GIFImage.h"
+#include "gif/KitGIFImage.h"
 #include "tests/gif/GifTestSupport.h"
 
 #include <QImage>
@@ -142,4 +143,57 @@ TEST(GifRead, HugeLogicalFrameFromATinyFileIsRefused) {
     cb::rtl::TStringStream s(g);
     TGIFImage img;
     EXPECT_THROW(img.LoadFromStream(s), GIFException);
+}
+
+TEST(GifRead, WhatAFileMayMakeIsBounded) {
+    // Blocks (frames, extensions and their data sub-blocks) and extension
+    // bytes: at the bound a file loads, one more is refused by both classes.
+    const std::string head("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff", 19);
+    const std::string image(",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15);
+    const std::string gce("!\xf9\x04\x00\x00\x00\x00\x00", 8);
+    const std::string comment = "!\xfe" + std::string(1, '\xff') + std::string(255, 'c') + std::string(1, '\0');
+    struct TCase {
+        std::string blocks;  // before the image
+        const char* refusal;
+    };
+    const std::size_t fullComments = GIFExtensionByteLimit() / 255;  // two blocks each
+    std::string bytesAtBound, bytesOver;
+    for (std::size_t i = 0; i < fullComments; ++i) bytesAtBound += comment;
+    const std::size_t rest = GIFExtensionByteLimit() - fullComments * 255;
+    bytesAtBound += "!\xfe" + std::string(1, char(rest)) + std::string(rest, 'c') + std::string(1, '\0');
+    bytesOver = bytesAtBound + "!\xfe\x01x" + std::string(1, '\0');
+    std::string blocksAtBound, blocksOver;
+    for (std::size_t i = 0; i + 1 < GIFBlockLimit(); ++i) blocksAtBound += gce;  // and the frame
+    blocksOver = blocksAtBound + gce;
+    const TCase cases[] = {{blocksAtBound, nullptr},
+                           {blocksOver, "GIF file has too many blocks (more than 262144)"},
+                           {bytesAtBound, nullptr},
+                           {bytesOver, "GIF file has too much extension data (more than 16777216 bytes)"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.refusal ? c.refusal : "at the bound");
+        const std::string file = head + c.blocks + image + ";";
+        TGIFImage img;
+        cb::rtl::TStringStream in(file);
+        TKitGIFImage kit;
+        if (!c.refusal) {
+            EXPECT_NO_THROW(img.LoadFromStream(in));
+            EXPECT_EQ(img.FrameCount(), 1);
+            EXPECT_NO_THROW(kit.ReadGIF(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), true));
+            EXPECT_EQ(kit.FrameCount(), 1);
+            continue;
+        }
+        try {
+            img.LoadFromStream(in);
+            ADD_FAILURE() << "block codec took it";
+        } catch (const GIFException& e) {
+            EXPECT_STREQ(e.what(), c.refusal);
+        }
+        EXPECT_EQ(img.FrameCount(), 0);
+        try {
+            kit.ReadGIF(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), true);
+            ADD_FAILURE() << "display class took it";
+        } catch (const EInvalidGraphicOperation& e) {
+            EXPECT_STREQ(e.what(), c.refusal);
+        }
+    }
 }

@@ -192,7 +192,7 @@ TEST(GifWrite, AnimationRoundTripThroughGifsicle) {
     ASSERT_EQ(back.FrameCount(), 3);
     const auto* comment = dynamic_cast<TGIFCommentExtension*>(back.Frame(2).Extensions()[0].get());
     ASSERT_NE(comment, nullptr);
-    EXPECT_EQ(comment->Text, (std::vector<std::string>{std::string(255, 'x'), std::string(45, 'x'), "end"}));
+    EXPECT_EQ(comment->Text.Lines(), (std::vector<std::string>{std::string(255, 'x'), std::string(45, 'x'), "end"}));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(back.Frame(i).Pixels(), gif.Frame(i).Pixels());
     // Extensions after the last image survive as an empty frame.
     std::string bytes = cbtest::readFile(file);
