@@ -14,6 +14,8 @@ namespace {
 class TBitReader {
 public:
     TBitReader(const std::uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
+    // Bytes taken up by the codes read so far.
+    std::size_t Consumed() const { return FPos - std::size_t(FCount / 8); }
     // -1 when the data ends before a whole code.
     int Read(int bits) {
         if (FCount < bits) {
@@ -77,8 +79,8 @@ inline void putString(const TTables& t, int code, std::uint8_t* out, std::size_t
     }
 }
 
-TLZWDecodeResult decodeLinear(int m, const std::uint8_t* codes, std::size_t size, std::uint8_t* out,
-                              std::size_t total) {
+TLZWDecodeResult decodeLinear(int m, const std::uint8_t* codes, std::size_t size, std::uint8_t* out, std::size_t total,
+                              const std::function<void(int)>& onProgress) {
     TLZWDecodeResult r;
     if (m < kLZWMinCodeSizeLow || m > kLZWMinCodeSizeHigh) {
         r.Stop = TLZWStop::BadCode;
@@ -100,7 +102,15 @@ TLZWDecodeResult decodeLinear(int m, const std::uint8_t* codes, std::size_t size
     int limit = 1 << codeSize;
     int old = -1;
     std::size_t pos = 0;
+    // The next number of bytes read that makes another whole percent.
+    int percent = 0;
+    std::size_t nextReport = onProgress ? (size + 99) / 100 : ~std::size_t(0);
     while (pos < total) {
+        if (bits.Consumed() >= nextReport && size > 0) {
+            percent = int(bits.Consumed() * 100 / size);
+            onProgress(percent);
+            nextReport = (std::size_t(percent + 1) * size + 99) / 100;
+        }
         const int c = bits.Read(codeSize);
         if (c < 0) {
             r.Stop = TLZWStop::OutOfData;
@@ -164,16 +174,16 @@ TLZWDecodeResult decodeLinear(int m, const std::uint8_t* codes, std::size_t size
 }  // namespace
 
 TLZWDecodeResult LZWDecode(int minCodeSize, const std::uint8_t* codes, std::size_t size, std::uint8_t* pixels,
-                           int width, int height, bool interlaced) {
+                           int width, int height, bool interlaced, const std::function<void(int)>& onProgress) {
     const std::size_t total = (width > 0 && height > 0) ? std::size_t(width) * std::size_t(height) : 0;
     if (total == 0) return {};
-    if (!interlaced || height == 1) return decodeLinear(minCodeSize, codes, size, pixels, total);
+    if (!interlaced || height == 1) return decodeLinear(minCodeSize, codes, size, pixels, total, onProgress);
     std::vector<std::uint8_t> linear(pixels, pixels + total);  // keeps the fill for rows not reached
     const std::vector<int> order = InterlacedRowOrder(height);
     // Rows in file order start from the caller's fill.
     for (std::size_t i = 0; i < order.size(); ++i)
         std::memcpy(linear.data() + i * width, pixels + std::size_t(order[i]) * width, width);
-    const TLZWDecodeResult r = decodeLinear(minCodeSize, codes, size, linear.data(), total);
+    const TLZWDecodeResult r = decodeLinear(minCodeSize, codes, size, linear.data(), total, onProgress);
     for (std::size_t i = 0; i < order.size(); ++i)
         std::memcpy(pixels + std::size_t(order[i]) * width, linear.data() + i * width, width);
     return r;

@@ -4,6 +4,7 @@
 // frames. Pixels it does not reach keep what the caller put there.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace cb::gif {
 
@@ -26,8 +27,10 @@ constexpr int kLZWMinCodeSizeHigh = 11;
 
 // Decodes `size` bytes of codes (sub-blocks already joined) with the given
 // minimum code size (kLZWMinCodeSizeLow..High, else BadCode at once) into
-// `pixels`, width x height bytes, rows from the top.
+// `pixels`, width x height bytes, rows from the top. `onProgress` (may be
+// empty) hears the percentage of the codes read, truncated, each time it grows.
 TLZWDecodeResult LZWDecode(int minCodeSize, const std::uint8_t* codes, std::size_t size, std::uint8_t* pixels,
-                           int width, int height, bool interlaced);
+                           int width, int height, bool interlaced,
+                           const std::function<void(int percent)>& onProgress = {});
 
 }  // namespace cb::gif

@@ -125,6 +125,7 @@ void LZWEncode(const std::uint8_t* pixels, int width, int height, bool interlace
                     }
                 }
             }
+            if (params.OnRow) params.OnRow(i + 1);
         }
     } catch (...) {
         out.resize(start);

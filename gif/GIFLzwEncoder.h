@@ -10,6 +10,7 @@
 //    the next pixel starts a new string.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace cb::gif {
@@ -24,6 +25,8 @@ struct TLZWEncodeParams {
     TLZWClearTiming Clear = TLZWClearTiming::OnNextMiss;
     // Without pixels: true writes the clear code before the end code.
     bool ClearWhenEmpty = false;
+    // Hears the number of rows written after each row (may be empty).
+    std::function<void(int rows)> OnRow = {};
 };
 
 // Appends the minimum code size byte, the codes in sub-blocks and the

@@ -249,13 +249,15 @@ const QImage& TKitGIFFrame::FrameBitmap() {
         JoinSubBlocks(item.CodeStream.data(), item.CodeStream.size(), 1, codes);
         std::vector<std::uint8_t> px(std::size_t(item.Width) * std::size_t(item.Height), 0);
         const TLZWDecodeResult r =
-            LZWDecode(m, codes.data(), codes.size(), px.data(), item.Width, item.Height, Interlaced);
+            LZWDecode(m, codes.data(), codes.size(), px.data(), item.Width, item.Height, Interlaced,
+                      [this](int percent) { FOwner->ReportProgress(TProgressStage::psRunning, percent, ""); });
         if (r.Damaged()) {
             if (!TKitGIFImage::TolerateDamage)
                 throw EGIF(r.Stop == TLZWStop::OutOfData ? "Stream read error" : "GIF encoded data is corrupt");
             Damaged = true;
         }
-        const std::uint8_t mask = std::uint8_t((1 << depth) - 1);
+        // Pixels are masked by the colour table's bits.
+        const std::uint8_t mask = std::uint8_t((1 << bits) - 1);
         for (int y = 0; y < item.Height; ++y) {
             std::uint8_t* row = img.scanLine(y);
             const std::uint8_t* in = px.data() + std::size_t(y) * std::size_t(item.Width);
@@ -440,13 +442,17 @@ void TKitGIFFrame::EncodeFromBitmap() {
         const std::uint8_t* row = img.constScanLine(y);
         for (int x = 0; x < w; ++x) px[std::size_t(y) * std::size_t(w) + std::size_t(x)] = row[x] & mask;
     }
+    FOwner->ReportProgress(TProgressStage::psStarting, 0, "");
     try {
-        LZWEncode(px.data(), w, h, false, 0, {depth == 1 ? 2 : depth, TLZWClearTiming::AfterLastCode, true},
-                  item.CodeStream);
-    } catch (...) {
+        TLZWEncodeParams params{depth == 1 ? 2 : depth, TLZWClearTiming::AfterLastCode, true};
+        params.OnRow = [this, h](int rows) { FOwner->ReportProgress(TProgressStage::psRunning, rows * 100 / h, ""); };
+        LZWEncode(px.data(), w, h, false, 0, params, item.CodeStream);
+    } catch (const std::exception& e) {
         FItem = std::make_shared<TGIFItem>();
+        FOwner->ReportProgress(TProgressStage::psEnding, 0, e.what());
         throw;
     }
+    FOwner->ReportProgress(TProgressStage::psEnding, 100, "");
     item.BitsPerPixel = bitsForCount(count);
     TGIFData& data = FOwner->MutableData();
     if (data.ColorTable.Count == 0) {
@@ -611,8 +617,31 @@ int TKitGIFImage::AppendFrame(const cb::gfx::TBitmap& picture) {
     return i;
 }
 
+void TKitGIFFrame::CloseCodeStream() {
+    const QImage& bmp = FrameBitmap();
+    if (bmp.format() != QImage::Format_Indexed8) {
+        FItem = std::make_shared<TGIFItem>();
+        EncodeFromBitmap();
+        Damaged = false;
+        return;
+    }
+    // The pixels as shown, with the frame's table, in its own row order.
+    TGIFItem& item = MutableItem();
+    const int w = bmp.width(), h = bmp.height();
+    std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(px.data() + std::size_t(y) * std::size_t(w), bmp.constScanLine(y), std::size_t(w));
+    std::vector<std::uint8_t> codes;
+    LZWEncode(px.data(), w, h, Interlaced, 0,
+              {std::clamp(item.BitsPerPixel, 2, 8), TLZWClearTiming::AfterLastCode, true}, codes);
+    item.CodeStream = std::move(codes);
+    Damaged = false;
+}
+
 void TKitGIFImage::EncodeAllFrames(bool redecode) {
     for (auto& f : FFrames) {
+        // A damaged frame is written as it is shown, its code stream whole.
+        if (f->Damaged && !f->FItem->CodeStream.empty()) f->CloseCodeStream();
         if (f->FItem->CodeStream.empty()) {
             f->EncodeFromBitmap();
             if (redecode) {

@@ -98,6 +98,8 @@ public:
     void ResetData();
     void ReadFrame(const std::uint8_t* data, std::size_t size, std::size_t& pos, std::vector<TExtension>&& kept);
     void EncodeFromBitmap();
+    // Encodes a damaged frame's pixels again, so its code stream ends where it should.
+    void CloseCodeStream();
     void SyncExtensions();
 
 private:

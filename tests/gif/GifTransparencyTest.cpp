@@ -88,8 +88,11 @@ TEST(GifTransparency, OpaqueDrawingShowsTheTransparentIndexInItsOwnColour) {
         // Over a screen, the transparent index shows what lies beneath.
         gif.PaintOptions |= gpTransparent;
         const QImage over = drawn(20, 10, [&](auto& c, auto r) { gif.Draw(c, r); });
-        for (int i = 0; i < 200; ++i)
-            if (f.Pixels()[std::size_t(i)] == 3) EXPECT_EQ(over.pixel(i % 20, i / 20), kBeneath) << i;
+        for (int i = 0; i < 200; ++i) {
+            if (f.Pixels()[std::size_t(i)] == 3) {
+                EXPECT_EQ(over.pixel(i % 20, i / 20), kBeneath) << i;
+            }
+        }
     }
     gif.PaintOptions = kDefaultPaintOptions;
     gif.Frame(0).FreeBitmap();
@@ -125,11 +128,10 @@ TEST(GifTransparency, PicturesWithLeftOutPixelsStayTransparentWhenWritten) {
     const auto check = [&](const std::string& file, const QImage& shown, const std::string& what) {
         SCOPED_TRACE(what);
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 6; ++x)
-                if (leftOut(x, y))
-                    EXPECT_EQ(shown.pixel(x, y), kBeneath) << x << "," << y;
-                else
-                    EXPECT_EQ(shown.pixel(x, y), indexed.color(indexed.pixelIndex(x, y))) << x << "," << y;
+            for (int x = 0; x < 6; ++x) {
+                const QRgb want = leftOut(x, y) ? kBeneath : indexed.color(indexed.pixelIndex(x, y));
+                EXPECT_EQ(shown.pixel(x, y), want) << x << "," << y;
+            }
         const auto [transparent, px] = pilIndexes(file);
         ASSERT_GE(transparent, 0) << "no transparent index in " << file;
         ASSERT_EQ(px.size(), 24u);

@@ -281,3 +281,66 @@ TEST(KitGif, ZeroSizeSaysItHasNoPixels) {
         }
     }
 }
+
+TEST(KitGif, ADamagedFrameIsWrittenWhole) {
+    // Cut inside the image data: the frame keeps the rows it has and is
+    // written back so that giflib and PIL read what it shows.
+    for (const char* name : {"lzw_m3_table5.gif", "pil_interlaced.gif", "lzw_256_clears.gif"}) {
+        SCOPED_TRACE(name);
+        const std::string whole = cbtest::readFile(giftest::Fixture(name));
+        TKitGIFImage img;
+        read(img, whole.substr(0, whole.size() * 2 / 3));
+        ASSERT_TRUE(img.FrameAt(0).Damaged);
+        const std::string shown = screenRgb(img);
+        const std::string file = giftest::FixtureDir() + "/rewritten_" + name;
+        img.SaveToFile(file);
+        EXPECT_EQ(giftest::Gif2Rgb(file), shown);
+        EXPECT_EQ(giftest::PilRgb(file), shown);
+    }
+}
+
+TEST(KitGif, PixelsAreMaskedByTheTableBits) {
+    // A 3-bit table and codes of 3 bits + 1: value 12 shows as entry 4.
+    std::string g("GIF89a\x02\x00\x01\x00\x82\x00\x00", 13);
+    for (int i = 0; i < 8; ++i) g += std::string{char(i * 30), char(i * 20), char(i * 10)};
+    g += std::string(",\x00\x00\x00\x00\x02\x00\x01\x00\x00", 10);
+    // Minimum code size 4: clear 16, 12, 3, end 17 in 5-bit codes.
+    g += std::string("\x04\x03\x90\x8d\x08\x00;", 7);
+    TKitGIFImage img;
+    read(img, g);
+    const QImage& bmp = img.FrameAt(0).FrameBitmap();
+    EXPECT_EQ(bmp.pixelIndex(0, 0), 4);
+    EXPECT_EQ(bmp.pixelIndex(1, 0), 3);
+}
+
+TEST(KitGif, DecodingAndEncodingReportTheirProgress) {
+    std::vector<std::pair<int, int>> seen;  // stage, percent
+    TKitGIFImage img;
+    img.OnProgress = [&](const void*, TProgressStage stage, int percent, bool, const std::string&) {
+        seen.emplace_back(int(stage), percent);
+    };
+    read(img, cbtest::readFile(giftest::Fixture("pil_basic.gif")), false);
+    img.FrameAt(0).FrameBitmap();
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen.front(), std::make_pair(0, 0));
+    EXPECT_EQ(seen.back(), std::make_pair(2, 100));
+    int running = 0, last = -1;
+    for (std::size_t i = 1; i + 1 < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, 1);
+        EXPECT_GT(seen[i].second, last);  // grows, at most 100
+        EXPECT_LE(seen[i].second, 100);
+        last = seen[i].second;
+        ++running;
+    }
+    EXPECT_GT(running, 10);
+    // Encoding: stage 0, then one report a row, then stage 2.
+    TKitGIFImage built;
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(qRgb(1, 2, 3));
+    built.AppendFrame(picture);
+    seen.clear();
+    built.OnProgress = img.OnProgress;
+    cb::rtl::TMemoryStream out;
+    built.WriteGIF(out, false);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 0}, {1, 20}, {1, 40}, {1, 60}, {1, 80}, {1, 100}, {2, 100}}));
+}
