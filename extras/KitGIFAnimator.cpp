@@ -3,12 +3,25 @@
 #include "extras/ColorReduction.h"
 
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 
 namespace cb::extras {
 
 using cb::gif::TKitGIFFrame;
+
+namespace {
+
+// Calls an event through a copy: the handler may free the animator, and
+// the event with it.
+void fire(const std::function<void()>& event) {
+    if (!event) return;
+    const std::function<void()> handler = event;
+    handler();
+}
+
+}  // namespace
 
 void InstallColorReduction() {
     cb::gif::TKitGIFImage::SetReducer([](const QImage& rgb, bool grey) {
@@ -62,9 +75,15 @@ int TKitGIFAnimator::FrameDelay(int index) const {
 
 QRgb TKitGIFAnimator::BrushColor() const {
     // Cleared areas show what lies beneath the control, as the frames' clear colour does.
-    if (FTransparent || FImage->Transparent()) return qRgba(0, 0, 0, 0);
-    const cb::gfx::TColor c = FImage->BackdropColor();
-    if (c != cb::gfx::clNone) return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    if (FTransparent) return qRgba(0, 0, 0, 0);
+    // Opaque: the clear colour of the image's active frame, else its back
+    // colour when it is transparent, else the window colour.
+    const auto rgb = [](cb::gfx::TColor c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
+    if (FImage->FrameCount() > 0) {
+        const cb::gfx::TColor clear = FImage->FrameAt(std::max(FImage->ActiveFrame(), 0)).ClearColor;
+        if (clear != cb::gfx::clNone) return rgb(clear);
+    }
+    if (FImage->Transparent() && FImage->BackdropColor() != cb::gfx::clNone) return rgb(FImage->BackdropColor());
     return palette().window().color().rgb();
 }
 
@@ -180,13 +199,15 @@ void TKitGIFAnimator::TimerTick() {
         FFrameIndex = FFrameIndex + 1 >= FImage->FrameCount() ? 0 : FFrameIndex + 1;
         index = FFrameIndex;
     }
+    QPointer<TKitGIFAnimator> alive(this);  // an event may free the animator
     try {
-        if (OnFrameChanged) OnFrameChanged();
-        PaintNow();
+        fire(OnFrameChanged);
+        if (alive) PaintNow();
     } catch (...) {
-        FTimer->SetInterval(std::uint32_t(FrameDelay(index)));
+        if (alive) FTimer->SetInterval(std::uint32_t(FrameDelay(index)));
         throw;
     }
+    if (!alive) return;
     FTimer->SetInterval(std::uint32_t(FrameDelay(index)));
     if (!FLoop && index == 0) StopAtEnd();
 }
@@ -201,13 +222,14 @@ void TKitGIFAnimator::SetKitAnimate(bool v) {
         FTimer->SetOnTimer([this] { TimerTick(); });
         FTimer->SetEnabled(true);
         FAnimate = FTimer->Enabled();
-        if (OnStart) OnStart();
+        fire(OnStart);
     } else {
         FTimer->SetEnabled(false);
         FTimer->SetOnTimer(nullptr);
         FAnimate = false;
-        if (OnStop) OnStop();
-        PictureChanged();
+        QPointer<TKitGIFAnimator> alive(this);  // OnStop may free the animator
+        fire(OnStop);
+        if (alive) PictureChanged();
     }
 }
 
@@ -248,8 +270,9 @@ void TKitGIFAnimator::SetFrameIndex(int v) {
         FFrameIndex = v;
         FTimer->SetInterval(std::uint32_t(FrameDelay(v)));
     }
-    if (OnFrameChanged) OnFrameChanged();
-    PictureChanged();
+    QPointer<TKitGIFAnimator> alive(this);  // OnFrameChanged may free the animator
+    fire(OnFrameChanged);
+    if (alive) PictureChanged();
 }
 
 void TKitGIFAnimator::SetImage(const cb::gif::TKitGIFImage& image) {
@@ -267,7 +290,7 @@ void TKitGIFAnimator::ImageChanged() {
             FTimer->SetInterval(std::uint32_t(FrameDelay(FImage->ActiveFrame())));
     }
     PictureChanged();
-    if (OnChange) OnChange();
+    fire(OnChange);
 }
 
 }  // namespace cb::extras

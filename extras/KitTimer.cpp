@@ -1,6 +1,6 @@
 #include "extras/KitTimer.h"
 
-#include "platform/rtl/ScopeGuard.h"
+#include "extras/KitErrors.h"
 
 #include <QTimer>
 
@@ -12,10 +12,14 @@ TKitTimer::TKitTimer() : FTimer(std::make_unique<QTimer>()) {
 }
 
 TKitTimer::~TKitTimer() {
+    *FAlive = false;
     FDestroying = true;
     FEnabled = false;
     FOnTimer = nullptr;
     FTimer->stop();
+    FTimer->disconnect();
+    // Freed from its own event: the Qt timer is still delivering it.
+    if (FFiring) FTimer.release()->deleteLater();
 }
 
 void TKitTimer::SetEnabled(bool v) {
@@ -46,21 +50,31 @@ void TKitTimer::Rearm() {
 }
 
 void TKitTimer::Fire() {
-    if (FEnabled && FOnTimer && !FDestroying) FOnTimer();
+    if (!FEnabled || !FOnTimer || FDestroying) return;
+    const std::function<void()> handler = FOnTimer;  // the event may replace it, or free the timer
+    handler();
 }
 
 void TKitTimer::onTimeout() {
+    const std::shared_ptr<bool> alive = FAlive;
     FFiring = true;
-    {
-        const auto done = cb::rtl::OnScopeExit([this] { FFiring = false; });
-        try {
-            Fire();
-        } catch (const std::exception& e) {
-            // An event's failure stops nothing; the next event comes as usual.
-            if (OnException) OnException(e);
-        }
+    std::exception_ptr failure;
+    try {
+        Fire();
+    } catch (const EKitAbort&) {
+        // silent
+    } catch (const std::exception& e) {
+        if (*alive && OnException)
+            OnException(e);
+        else
+            failure = std::current_exception();
     }
-    if (!FDestroying) Rearm();
+    if (*alive) {
+        FFiring = false;
+        // An event's failure stops nothing; the next event comes as usual.
+        if (!FDestroying) Rearm();
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace cb::extras

@@ -40,11 +40,14 @@ public:
     const std::function<void()>& OnTimer() const { return FOnTimer; }
     void SetOnTimer(std::function<void()> handler);
 
-    // Calls OnTimer when enabled, assigned and not being destroyed.
+    // Calls OnTimer when enabled, assigned and not being destroyed. The
+    // timer may be freed from its own event.
     void Fire();
     // Runs `fn` now (every event already runs on the user-interface thread).
     void RunSynchronized(const std::function<void()>& fn) { fn(); }
-    // Reports an exception an event raised; the timer goes on.
+    // Hears an exception an event raised; the timer goes on. Without it the
+    // exception passes on to the application's handler (the silent abort
+    // EKitAbort excepted).
     std::function<void(const std::exception&)> OnException;
     // The timer is armed (for tests).
     bool Active() const;
@@ -63,6 +66,8 @@ private:
     std::function<void()> FOnTimer;
     bool FDestroying = false;
     bool FFiring = false;
+    // Cleared when the timer goes: an event that freed it stops touching it.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace cb::extras

@@ -535,7 +535,9 @@ std::vector<std::string>& TKitGIFImage::MutableComment() {
 }
 
 void TKitGIFImage::Changed() {
-    if (OnChange) OnChange();
+    if (!OnChange) return;
+    const std::function<void()> handler = OnChange;  // the handler may free the image
+    handler();
 }
 
 void TKitGIFImage::ReportProgress(TProgressStage stage, int percent, const std::string& message) {

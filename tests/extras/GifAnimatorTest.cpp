@@ -1,3 +1,4 @@
+#include "extras/KitErrors.h"
 #include "extras/KitGIFAnimator.h"
 #include "gif/KitGIFImage.h"
 #include "tests/common/TestSupport.h"
@@ -5,8 +6,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace cb::extras;
 
@@ -165,4 +169,121 @@ TEST(GifAnimator, DestroyedWhileAnimating) {
     QCoreApplication::processEvents();
     QTest::qWait(80);     // a pending timer event would reach freed parts here
     EXPECT_EQ(stops, 0);  // events are cleared first
+}
+
+TEST(GifAnimator, OpaqueShowsTheClearColourWhereNothingIsDrawn) {
+    // transparent.gif: index 3 is the clear colour (111, 34, 0).
+    QWidget parent;
+    TKitGIFAnimator anim(&parent);
+    anim.Image().LoadFromFile(fixtureDir() + "/transparent.gif");
+    anim.SetTransparent(false);
+    const auto& frame = anim.Image().FrameAt(0);
+    const cb::gfx::TColor clear = frame.ClearColor;
+    ASSERT_NE(clear, cb::gfx::clNone);
+    const QRgb want = qRgb(int(clear & 0xFF), int((clear >> 8) & 0xFF), int((clear >> 16) & 0xFF));
+    ASSERT_NE(want, anim.palette().window().color().rgb());
+    const QImage shot = anim.grab().toImage();
+    const QImage& bmp = anim.Image().FrameAt(0).FrameBitmap();
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+            if (bmp.pixelIndex(x, y) != 3) continue;
+            EXPECT_EQ(shot.pixel(x, y), want) << x << "," << y;
+        }
+}
+
+TEST(GifAnimator, MayBeDeletedFromEachOfItsEvents) {
+    // Each event frees the animator; the animation goes on around it as a
+    // person would keep using the program. Faults show under ASan.
+    enum TEvent {
+        evStart,
+        evStopBySetter,
+        evStopAtLoopEnd,
+        evFrameByTick,
+        evFrameBySetter,
+        evChange
+    };
+    for (TEvent event : {evStart, evStopBySetter, evStopAtLoopEnd, evFrameByTick, evFrameBySetter, evChange}) {
+        SCOPED_TRACE(int(event));
+        QWidget parent;
+        parent.resize(60, 60);
+        parent.show();
+        auto* anim = new TKitGIFAnimator(&parent);
+        anim->show();
+        QPointer<TKitGIFAnimator> watch(anim);
+        const auto suicide = [&] { delete anim; };
+        if (event != evChange) anim->Image().LoadFromFile(fixtureDir() + "/anim_restore.gif");
+        switch (event) {
+        case evStart:
+            anim->OnStart = suicide;
+            anim->SetKitAnimate(true);
+            break;
+        case evStopBySetter:
+            anim->SetKitAnimate(true);
+            anim->OnStop = suicide;
+            anim->SetKitAnimate(false);
+            break;
+        case evStopAtLoopEnd:
+            anim->SetLoop(false);
+            anim->OnStop = suicide;
+            anim->SetKitAnimate(true);
+            for (int i = 0; i < 10 && watch; ++i) anim->Timer().FireNowForTest();
+            break;
+        case evFrameByTick:
+            anim->SetKitAnimate(true);
+            anim->OnFrameChanged = suicide;
+            anim->Timer().FireNowForTest();
+            break;
+        case evFrameBySetter:
+            anim->OnFrameChanged = suicide;
+            anim->SetFrameIndex(2);
+            break;
+        case evChange:
+            anim->OnChange = suicide;
+            anim->Image().LoadFromFile(fixtureDir() + "/anim_restore.gif");
+            break;
+        }
+        EXPECT_TRUE(watch.isNull());
+        QCoreApplication::processEvents();
+        QTest::qWait(60);
+    }
+}
+
+TEST(KitTimer, AnEventsFailureReachesTheApplication) {
+    // Without a handler of its own the failure goes on to the event loop's
+    // caller (the application's handler); the timer keeps firing.
+    TKitTimer timer;
+    timer.SetInterval(20);
+    int fired = 0;
+    timer.SetOnTimer([&] {
+        ++fired;
+        throw std::runtime_error("tick failed");
+    });
+    try {
+        timer.FireNowForTest();
+        ADD_FAILURE() << "the failure was dropped";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "tick failed");
+    }
+    EXPECT_TRUE(timer.Active());
+    // The silent abort stays silent; a handler of the timer's own hears the rest.
+    timer.SetOnTimer([&] { throw EKitAbort(); });
+    EXPECT_NO_THROW(timer.FireNowForTest());
+    std::vector<std::string> heard;
+    timer.OnException = [&](const std::exception& e) { heard.push_back(e.what()); };
+    timer.SetOnTimer([&] { throw std::runtime_error("again"); });
+    EXPECT_NO_THROW(timer.FireNowForTest());
+    EXPECT_EQ(heard, std::vector<std::string>{"again"});
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(KitTimer, MayBeDeletedFromItsOwnEvent) {
+    auto* timer = new TKitTimer;
+    timer->SetInterval(5);
+    int fired = 0;
+    timer->SetOnTimer([&] {
+        ++fired;
+        delete timer;
+    });
+    QTest::qWait(60);
+    EXPECT_EQ(fired, 1);
 }
