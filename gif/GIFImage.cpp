@@ -6,6 +6,7 @@
 #include "gif/GIFPainter.h"
 #include "gif/GIFReduction.h"
 #include "gif/GIFRleEncoder.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/rtl/LittleEndian.h"
 
 #include <QImage>

@@ -199,8 +199,15 @@ public:
     int ColorResolution() const;
     int Version() const;
 
+    // One frame, or without gpAnimate: the first frame. An animation: a
+    // painter shows it, on the canvas itself with gpDirectDraw (the canvas
+    // outlives the painting, or StopPainting comes first), else on the
+    // composed picture, which starts as a copy of the canvas under r (see-
+    // through where the canvas cannot be read), raises OnChange for each
+    // frame and is drawn into r by this and every later Draw.
     void Draw(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& r) const override;
-    // The first frame composed onto the logical screen.
+    // The composed picture: the painter's while one runs, else the first
+    // frame composed onto the logical screen.
     const QImage* Bitmap();
     void FreeBitmap();
     void StopPainting();
@@ -246,7 +253,9 @@ private:
     std::vector<std::unique_ptr<TGIFSubImage>> FFrames;
     std::vector<TGIFPainter*> FPainters;
     TGIFPainter* FDrawPainter = nullptr;
+    // The composed picture and the canvas a painter draws it with.
     std::unique_ptr<QImage> FBitmap;
+    std::unique_ptr<cb::gfx::TCanvas> FBitmapCanvas;
     bool FDrawing = false;
 };
 

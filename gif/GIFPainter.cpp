@@ -2,6 +2,7 @@
 
 #include "gif/GIFImage.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/ErrorLog.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace cb::gif {
 
@@ -28,9 +30,10 @@ QRect qrect(const TRect& r) {
 
 }  // namespace
 
-TGIFPainter::TGIFPainter(TGIFImage* image, QImage* target, const TRect& r, TGIFPaintOptions options,
-                         TGIFPainter** owner)
-    : FImage(image), FTarget(target), FRect(r), FOptions(options), FOwner(owner), FSpeed(image->SpeedPercent) {
+TGIFPainter::TGIFPainter(TGIFImage* image, cb::gfx::TCanvas* canvas, const TRect& r, TGIFPaintOptions options,
+                         TGIFPainter** owner, bool changes)
+    : FImage(image), FCanvas(canvas), FChanges(changes), FRect(r), FOptions(options), FOwner(owner),
+      FSpeed(image->SpeedPercent) {
     if (image->FrameCount() <= 1) FOptions &= TGIFPaintOptions(~(gpAsync | gpAnimate));
     OnPaintStart = image->OnPaintStart;
     OnFramePaint = image->OnFramePaint;
@@ -50,14 +53,33 @@ TGIFPainter::TGIFPainter(TGIFImage* image, QImage* target, const TRect& r, TGIFP
     const QRect qr = qrect(r);
     if (restoreBackground || restorePrevious) {
         if (restoreBackground && (FOptions & gpTransparent))
-            FBackground = std::make_unique<QImage>(target->copy(qr));
+            FBackground = std::make_unique<QImage>(CanvasArea());
         else {
             FBackground = std::make_unique<QImage>(qr.size(), QImage::Format_ARGB32);
             FBackground->fill(rgbOf(bg));
         }
-        FBackup = std::make_unique<QImage>(target->copy(qr));
+        FBackup = std::make_unique<QImage>(CanvasArea());
         FFrameBuffer = std::make_unique<QImage>(qr.size(), QImage::Format_ARGB32);
     }
+}
+
+QImage TGIFPainter::CanvasArea() const {
+    const QRect qr = qrect(FRect);
+    if (const QImage* raster = FCanvas ? FCanvas->RasterImage() : nullptr)
+        return raster->copy(qr).convertToFormat(QImage::Format_ARGB32);
+    QImage clear(qr.size(), QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    return clear;
+}
+
+void TGIFPainter::CopyToCanvas(const QImage& picture) {
+    QPainter* p = FCanvas->Painter();
+    if (!p) return;
+    p->save();
+    // A raster canvas takes the picture as it is, see-through pixels too.
+    if (FCanvas->RasterImage()) p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(qrect(FRect).topLeft(), picture);
+    p->restore();
 }
 
 TGIFPainter::~TGIFPainter() {
@@ -73,6 +95,7 @@ void TGIFPainter::Detach() {
 void TGIFPainter::Stop() {
     FTerminated = true;
     if (FTimer) FTimer->stop();
+    if (FWaitLoop) FWaitLoop->quit();
     if (FOptions & gpAsync) {
         Finish();
         ScheduleDelete();
@@ -171,14 +194,14 @@ void TGIFPainter::PaintFrame(int index) {
         cb::gfx::TCanvas c(&p);
         frame.Draw(c, r, tile, transparent);
     };
-    const auto copyToTarget = [&](const QImage& img) {
-        QPainter p(FTarget);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(qr.topLeft(), img);
+    const auto copyToTarget = [&](const QImage& img) { CopyToCanvas(img); };
+    const auto painted = [&] {
+        FStarted = true;
+        if (FChanges) FImage->Changed(FImage->FBitmap.get());
     };
     if (!FBackup) {
-        drawInto(*FTarget, FRect);
-        FStarted = true;
+        frame.Draw(*FCanvas, FRect, tile, transparent);
+        painted();
         return;
     }
     if ((FOptions & gpClearOnLoop) && index == 0) {
@@ -196,7 +219,7 @@ void TGIFPainter::PaintFrame(int index) {
         break;
     case 3:
         if (FPrevDisposal <= 1) {
-            drawInto(*FTarget, FRect);
+            frame.Draw(*FCanvas, FRect, tile, transparent);
         } else {
             *FFrameBuffer = FBackup->copy();
             drawInto(*FFrameBuffer, local);
@@ -206,7 +229,7 @@ void TGIFPainter::PaintFrame(int index) {
     default:
         break;
     }
-    FStarted = true;
+    painted();
 }
 
 void TGIFPainter::Finish() {
@@ -228,43 +251,79 @@ void TGIFPainter::Finish() {
 
 void TGIFPainter::Start() {
     if (FStarted || FFinished) return;
-    BeginPainting();
-    if (FOptions & gpAsync) {
-        FTimer = std::make_unique<QTimer>();
-        FTimer->setSingleShot(true);
-        QObject::connect(FTimer.get(), &QTimer::timeout, [this]() {
+    if (!(FOptions & gpAsync)) {
+        PaintToTheEnd();
+        return;
+    }
+    // A failure ends the painter; nobody waits for an asynchronous one, so it is reported.
+    const auto failed = [this] {
+        cb::rtl::LogCurrentException("Painting a GIF animation");
+        FTerminated = true;
+        Finish();
+        ScheduleDelete();
+    };
+    try {
+        BeginPainting();
+    } catch (...) {
+        failed();
+        return;
+    }
+    FTimer = std::make_unique<QTimer>();
+    FTimer->setSingleShot(true);
+    QObject::connect(FTimer.get(), &QTimer::timeout, [this, failed]() {
+        try {
             Step();
             if (!Advance()) {
                 Finish();
                 ScheduleDelete();
                 return;
             }
-            FLastWait = WaitFor(FPendingDelay);
-            if (FLastWait >= 0) FTimer->start(FLastWait);
-        });
-        if (Advance())
-            FTimer->start(0);
-        else
-            Stop();
-
-        return;
-    }
-    // Synchronous: paint to the end, handling events while waiting.
-    bool first = true;
-    while (Advance()) {
-        if (!first) {
-            FLastWait = WaitFor(FPendingDelay);
-            if (FLastWait < 0) FLastWait = 12000;
-            QEventLoop loop;
-            QTimer::singleShot(std::max(FLastWait, 1), &loop, &QEventLoop::quit);
-            loop.exec();
-            if (FTerminated || !FImage) break;
+        } catch (...) {
+            failed();
+            return;
         }
-        first = false;
-        Step();
+        FLastWait = WaitFor(FPendingDelay);
+        if (FLastWait >= 0) FTimer->start(FLastWait);
+    });
+    if (Advance())
+        FTimer->start(0);
+    else
+        Stop();
+}
+
+void TGIFPainter::PaintToTheEnd() {
+    // Paints to the end, handling events while waiting. A failure ends the
+    // painter, which frees itself before the failure goes on to the caller.
+    std::exception_ptr failure;
+    try {
+        BeginPainting();
+        bool first = true;
+        while (Advance()) {
+            if (!first) {
+                FLastWait = WaitFor(FPendingDelay);
+                if (FLastWait < 0) FLastWait = 12000;
+                QEventLoop loop;
+                bool waited = false;
+                QTimer::singleShot(std::max(FLastWait, 1), &loop, [&] {
+                    waited = true;
+                    loop.quit();
+                });
+                FWaitLoop = &loop;
+                loop.exec();
+                FWaitLoop = nullptr;
+                // The wait ended early: stopped, or the application is quitting.
+                if (!waited) FTerminated = true;
+                if (FTerminated || !FImage) break;
+            }
+            first = false;
+            Step();
+        }
+    } catch (...) {
+        FTerminated = true;
+        failure = std::current_exception();
     }
     Finish();
     delete this;
+    if (failure) std::rethrow_exception(failure);
 }
-
 }  // namespace cb::gif

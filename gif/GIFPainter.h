@@ -1,9 +1,14 @@
 #pragma once
-// Shows the frames of a TGIFImage: once, or as an animation with the
-// frames' delays, disposal methods and the loop block's count. It runs on
-// the user-interface thread: an asynchronous painter (gpAsync) steps from a
-// single-shot Qt timer; a synchronous one paints to the end inside the
-// caller, handling the caller's events while it waits.
+// Shows the frames of a TGIFImage on a canvas: once, or as an animation
+// with the frames' delays, disposal methods and the loop block's count. It
+// runs on the user-interface thread: an asynchronous painter (gpAsync)
+// steps from a single-shot Qt timer; a synchronous one paints to the end
+// inside the caller, handling the caller's events while it waits, and ends
+// when the application quits.
+//
+// A failure while painting ends the painter: an asynchronous one reports it
+// to the error log (nobody waits for it), a synchronous one raises it again
+// in its caller once it has freed itself.
 //
 // Timing: a delay unit counts as 12 ms; a frame without a delay waits 10
 // units, delays below 3 units count as 3; a synchronous painter caps delays
@@ -14,8 +19,13 @@
 #include <functional>
 #include <memory>
 
+class QEventLoop;
 class QImage;
 class QTimer;
+
+namespace cb::gfx {
+class TCanvas;
+}
 
 namespace cb::gif {
 
@@ -23,10 +33,12 @@ class TGIFImage;
 
 class TGIFPainter {
 public:
-    // Paints into `target` (not owned) inside rectangle r. `owner` (may be
-    // null) is cleared when the painter ends while it still names it.
-    TGIFPainter(TGIFImage* image, QImage* target, const cb::gfx::TRect& r, TGIFPaintOptions options,
-                TGIFPainter** owner);
+    // Paints on `canvas` (not owned; it outlives the painting) inside
+    // rectangle r. `owner` (may be null) is cleared when the painter ends
+    // while it still names it. With `changes` each painted frame raises the
+    // image's change notification (the image's own composed picture).
+    TGIFPainter(TGIFImage* image, cb::gfx::TCanvas* canvas, const cb::gfx::TRect& r, TGIFPaintOptions options,
+                TGIFPainter** owner, bool changes = false);
     ~TGIFPainter();
     TGIFPainter(const TGIFPainter&) = delete;
     TGIFPainter& operator=(const TGIFPainter&) = delete;
@@ -43,7 +55,7 @@ public:
     bool Finished() const { return FFinished; }
     TGIFPaintOptions Options() const { return FOptions; }
     const cb::gfx::TRect& Rect() const { return FRect; }
-    QImage* Target() const { return FTarget; }
+    cb::gfx::TCanvas* Canvas() const { return FCanvas; }
     // Milliseconds of the wait before the current frame (for tests).
     int LastWait() const { return FLastWait; }
 
@@ -61,9 +73,16 @@ private:
     void Finish();
     void ScheduleDelete();
     int WaitFor(int delayUnits);
+    // The canvas's pixels in the rectangle, or see-through ones when the
+    // canvas cannot be read (a window's).
+    QImage CanvasArea() const;
+    void CopyToCanvas(const QImage& picture);
+    // Paints until the end: the synchronous painter.
+    void PaintToTheEnd();
 
     TGIFImage* FImage;
-    QImage* FTarget;
+    cb::gfx::TCanvas* FCanvas;
+    bool FChanges;
     cb::gfx::TRect FRect;
     TGIFPaintOptions FOptions;
     TGIFPainter** FOwner;
@@ -77,6 +96,7 @@ private:
     int FLastWait = 0;
     std::unique_ptr<QImage> FBackground, FBackup, FFrameBuffer;
     std::unique_ptr<QTimer> FTimer;
+    QEventLoop* FWaitLoop = nullptr;  // a synchronous painter's wait
 };
 
 }  // namespace cb::gif

@@ -177,6 +177,7 @@ void TGIFSubImage::StretchDraw(cb::gfx::TCanvas& canvas, const TRect& r, bool ti
 
 const QImage* TGIFImage::Bitmap() {
     if (FFrames.empty()) return nullptr;
+    if (FBitmapCanvas) FBitmapCanvas->ReleasePainter();
     if (FBitmap) return FBitmap.get();
     TGIFSubImage& first = *FFrames.front();
     auto bmp = std::make_unique<QImage>(std::max(Width(), 1), std::max(Height(), 1), QImage::Format_ARGB32);
@@ -194,17 +195,20 @@ const QImage* TGIFImage::Bitmap() {
 
 void TGIFImage::FreeBitmap() {
     if (FDrawPainter) FDrawPainter->Stop();
+    FBitmapCanvas.reset();
     FBitmap.reset();
 }
 
 void TGIFImage::StopPainting() {
     if (FDrawPainter) FDrawPainter->Stop();
+    FBitmapCanvas.reset();
     FBitmap.reset();
 }
 
 void TGIFImage::StopAllPainters() {
     const std::vector<TGIFPainter*> painters = FPainters;
     for (auto it = painters.rbegin(); it != painters.rend(); ++it) (*it)->Stop();
+    FBitmapCanvas.reset();
     FBitmap.reset();
 }
 
@@ -220,18 +224,42 @@ void TGIFImage::Draw(cb::gfx::TCanvas& canvas, const TRect& r) const {
         FFrames.front()->Draw(canvas, r, PaintOptions & gpTile, PaintOptions & gpTransparent);
         return;
     }
-    // Animated: a painter composes into our picture; the canvas shows it.
-    const TRect whole{0, 0, std::max(Width(), 1), std::max(Height(), 1)};
-    if (!FDrawPainter || FDrawPainter->Finished()) {
-        if (!FBitmap) {
-            self->FBitmap = std::make_unique<QImage>(whole.Right, whole.Bottom, QImage::Format_ARGB32);
-            self->FBitmap->fill(Qt::white);
+    const bool direct = PaintOptions & gpDirectDraw;
+    if (!FBitmap || direct) {
+        // Already painting this canvas and rectangle: nothing to do.
+        if (direct && FDrawPainter && FDrawPainter->Canvas() == &canvas && FDrawPainter->Rect() == r) return;
+        self->StopPainting();
+        TGIFPainter* painter;
+        if (direct) {
+            painter = new TGIFPainter(self, &canvas, r, PaintOptions, &self->FDrawPainter);
+        } else {
+            // The composed picture starts as what lies beneath the frames.
+            const int w = std::max(Width(), 1), h = std::max(Height(), 1);
+            self->FBitmap = std::make_unique<QImage>(w, h, QImage::Format_ARGB32);
+            self->FBitmap->fill(Qt::transparent);
+            if (const QImage* raster = canvas.RasterImage()) {
+                QPainter p(self->FBitmap.get());
+                p.drawImage(QRect(0, 0, w, h), *raster, QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+            }
+            self->FBitmapCanvas = std::make_unique<cb::gfx::TCanvas>(self->FBitmap.get());
+            painter =
+                new TGIFPainter(self, self->FBitmapCanvas.get(), {0, 0, w, h}, PaintOptions, &self->FDrawPainter, true);
         }
-        auto* painter = new TGIFPainter(self, self->FBitmap.get(), whole, PaintOptions, &self->FDrawPainter);
         self->FDrawPainter = painter;
-        painter->Start();
+        painter->Start();  // a synchronous painter paints to the end and frees itself
+        if (direct) return;
     }
-    if (FBitmap) canvas.DrawImage(r, *FBitmap, whole);
+    // The composed picture, stretched or tiled.
+    if (FBitmapCanvas) FBitmapCanvas->ReleasePainter();
+    if (!FBitmap) return;
+    const TRect whole{0, 0, FBitmap->width(), FBitmap->height()};
+    if (!(PaintOptions & gpTile)) {
+        canvas.DrawImage(r, *FBitmap, whole);
+        return;
+    }
+    for (int y = r.Top; y < r.Bottom; y += whole.Bottom)
+        for (int x = r.Left; x < r.Right; x += whole.Right)
+            canvas.DrawImage({x, y, x + whole.Right, y + whole.Bottom}, *FBitmap, whole);
 }
 
 }  // namespace cb::gif

@@ -4,10 +4,16 @@
 #include "gif/GIFPainter.h"
 #include "tests/gif/GifTestSupport.h"
 
+#include "platform/gfx/Canvas.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace cb::gif;
 
@@ -204,7 +210,8 @@ TEST(GifPainter, DisposalTimingAndLoops) {
     img.PaintOptions = gpTransparent | gpAnimate | gpLoop;  // synchronous
     img.SpeedPercent = 1000;                                // ten times faster
     TGIFPainter* owner = nullptr;
-    owner = new TGIFPainter(&img, &target, {0, 0, 4, 4}, img.PaintOptions, &owner);
+    cb::gfx::TCanvas canvas(&target);
+    owner = new TGIFPainter(&img, &canvas, {0, 0, 4, 4}, img.PaintOptions, &owner);
     owner->Start();
     EXPECT_EQ(owner, nullptr);  // freed itself
     EXPECT_EQ(order, (std::vector<int>{0, 1, 0, 1, 0, 1}));
@@ -224,8 +231,9 @@ TEST(GifPainter, AsynchronousPainterStopsAtOnce) {
     addFrame(img, 0, 0, 2, 2, std::vector<std::uint8_t>(4, 1), kRGBW);
     gceOf(a).SetDelay(60000);
     QImage target(2, 2, QImage::Format_ARGB32);
+    cb::gfx::TCanvas canvas(&target);
     TGIFPainter* owner = nullptr;
-    owner = new TGIFPainter(&img, &target, {0, 0, 2, 2}, kDefaultPaintOptions, &owner);
+    owner = new TGIFPainter(&img, &canvas, {0, 0, 2, 2}, kDefaultPaintOptions, &owner);
     owner->Start();
     QCoreApplication::processEvents();
     EXPECT_EQ(target.pixel(0, 0), qRgb(255, 0, 0));
@@ -336,4 +344,121 @@ TEST(GifImage, DrawingAnAnimationStartsOnePainter) {
     img.StopAllPainters();
     EXPECT_TRUE(img.Painters().empty());
     QCoreApplication::processEvents();
+}
+
+namespace {
+
+// Two frames: a red ring around a see-through centre, then all green.
+void ringThenGreen(TGIFImage& img) {
+    std::vector<std::uint8_t> ring(16, 0);
+    for (int i : {5, 6, 9, 10}) ring[std::size_t(i)] = 2;
+    TGIFSubImage& a = addFrame(img, 0, 0, 4, 4, ring, kRGBW);
+    gceOf(a).SetTransparentColorIndex(2);
+    gceOf(a).SetTransparent(true);
+    gceOf(a).SetDelay(1);
+    gceOf(addFrame(img, 0, 0, 4, 4, std::vector<std::uint8_t>(16, 1), kRGBW)).SetDelay(1);
+}
+
+// A screen of 8 x 8 in squares of two colours, as a window's background
+// (a square for each pixel of the picture drawn on it twice its size).
+QImage patterned() {
+    QImage screen(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) screen.setPixel(x, y, (x / 2 + y / 2) % 2 ? qRgb(255, 0, 255) : qRgb(0, 255, 255));
+    return screen;
+}
+
+template <class TDone>
+void waitFor(TDone done) {
+    for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(5);
+}
+
+}  // namespace
+
+TEST(GifImage, AnAnimationDrawnOnACanvasAnimatesThere) {
+    for (bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "direct" : "composed");
+        TGIFImage img;
+        ringThenGreen(img);
+        img.PaintOptions = kDefaultPaintOptions | (direct ? gpDirectDraw : 0);
+        int changes = 0;
+        img.OnChange = [&](const void*) { ++changes; };
+        QImage screen = patterned();
+        const QImage beneath = screen;
+        cb::gfx::TCanvas c(&screen);  // outlives the painting
+        std::vector<QImage> shown;    // the screen after each frame
+        img.OnFramePainted = [&](TGIFPainter*) {
+            if (!direct) img.Draw(c, {0, 0, 8, 8});  // what the window's next paint shows
+            shown.push_back(screen.copy());
+        };
+        img.Draw(c, {0, 0, 8, 8});
+        waitFor([&] { return shown.size() >= 2; });
+        ASSERT_GE(shown.size(), 2u);
+        // Frame 0: red ring, the screen beneath through its centre; frame 1: green.
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool centre = x >= 2 && x < 6 && y >= 2 && y < 6;
+                EXPECT_EQ(shown[0].pixel(x, y), centre ? beneath.pixel(x, y) : qRgb(255, 0, 0)) << x << "," << y;
+                EXPECT_EQ(shown[1].pixel(x, y), qRgb(0, 255, 0)) << x << "," << y;
+            }
+        EXPECT_GE(changes, direct ? 0 : 2);  // each frame of the picture tells the window to paint again
+        img.StopAllPainters();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST(GifPainter, AFailureEndsThePainter) {
+    for (bool async : {true, false}) {
+        SCOPED_TRACE(async ? "asynchronous" : "synchronous");
+        TGIFImage img;
+        ringThenGreen(img);
+        img.PaintOptions = gpTransparent | gpAnimate | gpLoop | (async ? gpAsync : 0);
+        img.SpeedPercent = 1000;
+        int painted = 0;
+        img.OnFramePainted = [&](TGIFPainter*) {
+            if (++painted == 2) throw std::runtime_error("no more");
+        };
+        QImage screen = patterned();
+        cb::gfx::TCanvas c(&screen);
+        if (async) {
+            img.Draw(c, {0, 0, 8, 8});
+            waitFor([&] { return img.Painters().empty(); });  // the failure stays inside the painter
+        } else {
+            try {
+                img.Draw(c, {0, 0, 8, 8});
+                ADD_FAILURE() << "the failure was dropped";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "no more");
+            }
+        }
+        EXPECT_TRUE(img.Painters().empty());
+        EXPECT_EQ(painted, 2);
+        QTest::qWait(30);
+        EXPECT_EQ(painted, 2);
+    }
+}
+
+TEST(GifPainter, ASynchronousPainterEndsWhenTheApplicationQuits) {
+    TGIFImage img;
+    ringThenGreen(img);
+    img.PaintOptions = gpTransparent | gpAnimate | gpLoop | gpLoopForever;  // synchronous, for ever
+    img.SpeedPercent = 1000;
+    bool quit = false;
+    int afterQuit = 0;
+    img.OnFramePainted = [&](TGIFPainter* p) {
+        if (quit && ++afterQuit > 50) p->Stop();  // a painter that does not end is stopped here
+    };
+    QTimer::singleShot(40, [&] {
+        quit = true;
+        QCoreApplication::exit(0);
+    });
+    QImage screen = patterned();
+    cb::gfx::TCanvas c(&screen);
+    img.Draw(c, {0, 0, 8, 8});
+    EXPECT_TRUE(quit);
+    EXPECT_LE(afterQuit, 1);
+    EXPECT_TRUE(img.Painters().empty());
+    // The quit stays pending for the event loop that would end; start and end one to clear it.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
