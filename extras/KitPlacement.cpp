@@ -247,6 +247,7 @@ std::string TKitIniLink::RootSection() const {
 
 TKitFormPlacement::TKitFormPlacement(QWidget* form) : QObject(form), FForm(form) {
     if (!form) throw cb::rtl::Exception("A form placement needs a form");
+    FFormSection = DefaultSectionOf(form);
     if (!form->isWindow()) FOptions = 0;
     FHook = std::make_unique<TKitWindowHook>();
     FHook->SetControl(form);
@@ -271,6 +272,7 @@ TKitFormPlacement::~TKitFormPlacement() {
 }
 
 bool TKitFormPlacement::formEvent(QEvent* e, bool after) {
+    if (!after && e->type() == QEvent::Show) FFormSection = DefaultSectionOf(FForm);
     if (!after && e->type() == QEvent::Show && FActive && !e->spontaneous()) {
         try {
             Restore();
@@ -286,7 +288,10 @@ bool TKitFormPlacement::formEvent(QEvent* e, bool after) {
 }
 
 std::string TKitFormPlacement::section() const {
-    return FIniSection.empty() ? DefaultSectionOf(FForm) : FIniSection;
+    if (!FIniSection.empty()) return FIniSection;
+    // A form being torn down is only a QWidget by now: its name as last seen whole.
+    if (!FDestroying && FForm) FFormSection = DefaultSectionOf(FForm);
+    return FFormSection;
 }
 
 std::unique_ptr<TKitIniStore> TKitFormPlacement::openStore(bool) const {

@@ -183,6 +183,7 @@ private:
     bool formEvent(QEvent* e, bool after);
 
     QPointer<QWidget> FForm;
+    mutable std::string FFormSection;  // the form's section, as last seen whole
     bool FActive = true;
     std::string FIniFileName;
     std::string FIniSection;

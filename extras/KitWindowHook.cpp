@@ -1,5 +1,6 @@
 #include "extras/KitWindowHook.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 
 namespace cb::extras {
@@ -17,8 +18,10 @@ bool TKitWndProcHook::AddHandler(QObject* control, THookList list, const void* k
         it = FInfos.emplace(control, Infos{}).first;
         it->second.destroyed =
             connect(control, &QObject::destroyed, this, [this, control]() { FInfos.erase(control); });
-        control->installEventFilter(this);
     }
+    // First of the control's filters: the ones installed before see the
+    // event after the "before" handlers, as part of the control's own handling.
+    control->installEventFilter(this);
     it->second.lists[index].push_back({key, std::make_shared<TKitHookHandler>(std::move(handler))});
     return true;
 }
@@ -43,6 +46,9 @@ bool TKitWndProcHook::RemoveHandler(QObject* control, THookList hookList, const 
 }
 
 bool TKitWndProcHook::eventFilter(QObject* watched, QEvent* event) {
+    // The event sent on below passes this filter.
+    for (const auto& [object, sent] : FSending)
+        if (object == watched && sent == event) return false;
     auto it = FInfos.find(watched);
     if (it == FInfos.end()) return false;
     // Copies: a handler may add or remove handlers.
@@ -59,9 +65,19 @@ bool TKitWndProcHook::eventFilter(QObject* watched, QEvent* event) {
     for (const Node& n : before)
         if (live(Before, n) && (*n.handler)(watched, event)) return true;
     if (after.empty()) return false;
-    // Deliver to the object here so the "after" handlers run once it is done.
+    // The control's own handling (the filters installed before this one,
+    // then the object) runs here, so the "after" handlers follow it. The
+    // event goes through the application again, past this filter; filters
+    // installed since, and the application's own, see it twice.
     QPointer<QObject> guard(watched);
-    watched->event(event);
+    FSending.emplace_back(watched, event);
+    try {
+        QCoreApplication::instance()->notify(watched, event);
+    } catch (...) {
+        FSending.pop_back();
+        throw;
+    }
+    FSending.pop_back();
     if (!guard) return true;
     for (const Node& n : after)
         if (live(After, n) && (*n.handler)(watched, event)) break;

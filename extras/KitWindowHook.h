@@ -2,7 +2,9 @@
 // Event hooks: any number of handlers see an object's events before and
 // after the object itself. TKitWndProcHook is the one service behind them;
 // TKitWindowHook hooks one control and reports its events through two
-// events.
+// events. Event filters installed on the object before the hook count as
+// the object's own handling: they see every event the "before" handlers
+// leave through, ahead of the object, and before the "after" handlers.
 #include <QObject>
 #include <QPointer>
 
@@ -50,6 +52,7 @@ private:
         QMetaObject::Connection destroyed;
     };
     std::map<QObject*, Infos> FInfos;
+    std::vector<std::pair<QObject*, QEvent*>> FSending;  // events sent on to their objects, innermost last
 };
 
 class TKitWindowHook : public QObject {

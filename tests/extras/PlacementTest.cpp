@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMainWindow>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -201,6 +202,75 @@ TEST(WindowHook, BeforeAndAfterHandlersInOrder) {
     QCoreApplication::sendEvent(&w, &user);
     EXPECT_FALSE(doomedCalled);
     EXPECT_TRUE(hooks.RemoveHandler(&w, TKitWndProcHook::Before, &keyA));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Placement, AFormDeletedWithoutClosingSavesUnderItsOwnClass) {
+    const std::string ini = (dir.path() / "forms.ini").string();
+    auto* form = new QMainWindow;
+    auto* p = new TKitFormPlacement(form);
+    p->SetIniFileName(ini);
+    form->show();
+    form->move(30, 40);
+    form->resize(200, 120);
+    delete form;  // not closed: the placement saves as the form goes
+    cb::rtl::TMemIniFile file(ini);
+    EXPECT_EQ(file.ReadString("QMainWindow", "NormPos", ""), "30,40,230,160");
+    EXPECT_EQ(file.ReadInteger("QMainWindow", "Visible", -1), 1);
+    EXPECT_FALSE(file.SectionExists("QWidget"));
+}
+
+}  // namespace
+
+namespace {
+
+// Notes the events of type User it sees.
+class TNoting : public QObject {
+public:
+    TNoting(std::vector<std::string>& seen, const char* what) : FSeen(seen), FWhat(what) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::User) FSeen.push_back(FWhat);
+        return false;
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) FSeen.push_back(FWhat);
+        return QObject::event(e);
+    }
+
+private:
+    std::vector<std::string>& FSeen;
+    const char* FWhat;
+};
+
+TEST(WindowHook, FiltersInstalledBeforeTheHookSeeEveryEvent) {
+    std::vector<std::string> seen;
+    TNoting object(seen, "object"), earlier(seen, "earlier filter");
+    object.installEventFilter(&earlier);
+    TKitWindowHook hook;
+    hook.SetControl(&object);
+    hook.SetBeforeMessage([&](TKitWindowHook&, QEvent* e, bool&) {
+        if (e->type() == QEvent::User) seen.push_back("before");
+    });
+    hook.SetAfterMessage([&](TKitWindowHook&, QEvent* e, bool&) {
+        if (e->type() == QEvent::User) seen.push_back("after");
+    });
+    for (int i = 0; i < 2; ++i) {
+        QEvent user(QEvent::User);
+        QCoreApplication::sendEvent(&object, &user);
+    }
+    const std::vector<std::string> once{"before", "earlier filter", "object", "after"};
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(seen, twice);
+    // Without "after" handlers the event simply goes on.
+    hook.SetAfterMessage(nullptr);
+    seen.clear();
+    QEvent user(QEvent::User);
+    QCoreApplication::sendEvent(&object, &user);
+    EXPECT_EQ(seen, (std::vector<std::string>{"before", "earlier filter", "object"}));
 }
 
 }  // namespace
