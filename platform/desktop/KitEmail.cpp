@@ -1,12 +1,15 @@
 #include "platform/desktop/KitEmail.h"
 
+#include "platform/os/Files.h"
 #include "platform/rtl/Strings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <thread>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +51,56 @@ const char* const kMapiTexts[] = {"",
 constexpr std::uint32_t kAttachmentNotFound = 11;
 constexpr std::uint32_t kUnknownRecipient = 14;
 constexpr std::uint32_t kInvalidRecipients = 25;
+constexpr std::uint32_t kNotSupported = 26;
+
+// Pages of HTML bodies handed over at least this long ago are removed.
+constexpr auto kPageAge = std::chrono::hours(24);
+
+bool isBodyPage(const std::string& name) {
+    if (name == "KitMapi.htm") return true;
+    if (name.rfind("KitMapiTemp", 0) != 0 || name.size() <= 15 || name.substr(name.size() - 4) != ".htm") return false;
+    const std::string n = name.substr(11, name.size() - 15);
+    return n.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Removes the pages of earlier messages that are a day old.
+void removeOldPages(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isBodyPage(it->path().filename().string()) || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        const auto changed = fs::last_write_time(it->path(), ec);
+        if (!ec && now - changed > kPageAge) fs::remove(it->path(), ec);
+    }
+}
+
+// Writes the body to a new page in the folder: "KitMapi.htm", else
+// "KitMapiTemp1.htm", "KitMapiTemp2.htm" and on. Never writes over a file.
+std::string writeBodyPage(const std::string& folder, const std::string& body) {
+    for (int n = 0;; ++n) {
+        const std::string file = folder + (n == 0 ? "KitMapi.htm" : "KitMapiTemp" + std::to_string(n) + ".htm");
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            throw EKitMapiError("Cannot write the message's page " + file + ": " + std::strerror(errno));
+        }
+        std::size_t done = 0;
+        while (done < body.size()) {
+            const ssize_t n = ::write(fd, body.data() + done, body.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                const int e = errno;
+                ::close(fd);
+                ::unlink(file.c_str());
+                throw EKitMapiError("Cannot write the message's page " + file + ": " + std::strerror(e));
+            }
+            done += std::size_t(n);
+        }
+        ::close(fd);
+        return file;
+    }
+}
 
 // What xdg-email's exit status means.
 std::string ExitText(int status) {
@@ -97,7 +150,7 @@ std::string TKitEmail::ErrorText(std::uint32_t code) {
 std::vector<std::string> TKitEmail::BuildArguments(bool showDialog) const {
     std::vector<std::string> args{"--utf8"};
     if (!Subject.empty()) args.insert(args.end(), {"--subject", Subject});
-    if (!FBody.empty()) args.insert(args.end(), {"--body", FBody});
+    if (!FBody.empty() && !HtmlBody) args.insert(args.end(), {"--body", FBody});
     for (const std::string& file : Attachments) {
         std::error_code ec;
         if (file.empty() || !std::filesystem::is_regular_file(file, ec))
@@ -110,6 +163,7 @@ std::vector<std::string> TKitEmail::BuildArguments(bool showDialog) const {
         const TKitEmailRecip& r = Recipients.Item(i);
         if (r.Address.empty() && r.Name.empty()) throw EKitMapiError(ErrorText(kInvalidRecipients), kInvalidRecipients);
         const std::string& address = r.Address.empty() ? r.Name : r.Address;
+        if (r.Kind == rkOriginator) continue;  // the mail program sends from its own account
         if (r.Kind == rkCc)
             args.insert(args.end(), {"--cc", address});
         else if (r.Kind == rkBcc)
@@ -127,7 +181,31 @@ std::vector<std::string> TKitEmail::BuildArguments(bool showDialog) const {
     return args;
 }
 
-bool TKitEmail::SendMail(bool showDialog) {
+bool TKitEmail::SendOrSave(bool save, bool showDialog) {
+    if (save)
+        throw EKitMapiError(ErrorText(kNotSupported) + ": the mail program cannot be asked to save a message",
+                            kNotSupported);
+    if (!HtmlBody) return handOver(showDialog);
+    const std::string folder = cb::os::GetTempDirectory();
+    removeOldPages(folder);
+    const std::string page = writeBodyPage(folder, FBody);
+    Attachments.insert(Attachments.begin(), page);
+    const auto drop = [&] { Attachments.erase(std::find(Attachments.begin(), Attachments.end(), page)); };
+    try {
+        const bool taken = handOver(showDialog);
+        drop();
+        if (!taken) std::filesystem::remove(page);
+        return taken;
+    } catch (...) {
+        // Nobody reads the page of a message that was not handed over.
+        drop();
+        std::error_code ec;
+        std::filesystem::remove(page, ec);
+        throw;
+    }
+}
+
+bool TKitEmail::handOver(bool showDialog) {
     std::vector<std::string> args = BuildArguments(showDialog);
     args.insert(args.begin(), MailProgram);
     std::vector<char*> argv;

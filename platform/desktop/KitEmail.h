@@ -1,7 +1,9 @@
 #pragma once
 // An e-mail message handed to the user's mail program through xdg-email:
-// subject, plain body, recipients and attached files. The mail program
-// shows its compose window; the user sends from there.
+// subject, plain body (or an HTML body as an attached page), recipients and
+// attached files. The mail program shows its compose window; the user sends
+// from there. xdg-email sends no originator (the mail program sends from
+// its own account) and cannot save a message in the mail program.
 #include "platform/rtl/Exception.h"
 
 #include <chrono>
@@ -54,6 +56,14 @@ public:
     std::string Subject;
     TKitEmailRecips Recipients;
     std::vector<std::string> Attachments;  // file names
+    // The body is HTML: it goes as a page "KitMapi.htm" (or "KitMapiTempN.htm"
+    // when that is taken) in the temporary folder, the first attachment, and
+    // the message has no text of its own. The mail program reads the page
+    // when it likes, so a page handed over stays; a later message removes
+    // pages older than a day, and a hand-over that fails removes its own.
+    bool HtmlBody = false;
+    // The identifier of a saved message (never set: saving is not supported).
+    std::string MessageID;
     // The program run with the message; found on PATH.
     std::string MailProgram = "xdg-email";
     // How long to wait for the program to say whether it took the message;
@@ -66,17 +76,21 @@ public:
 
     // The program's argument list for the message (attachments as full
     // paths). Raises code 11 for a missing attachment and code 25 for no
-    // recipients without the dialog.
+    // recipients without the dialog. An originator is not handed over.
     std::vector<std::string> BuildArguments(bool showDialog) const;
     // Hands the message to the mail program. True when it took it; raises
     // EKitMapiError with a plain reason otherwise (no mail program, a
     // missing attachment, the program failed).
-    bool SendMail(bool showDialog = true);
+    bool SendMail(bool showDialog = true) { return SendOrSave(false, showDialog); }
+    // Saving raises EKitMapiError code 26 ("Not supported"): the mail
+    // program cannot be asked to keep a message.
+    bool SendOrSave(bool save, bool showDialog);
 
     // "MAPI Error: (code) "text"".
     static std::string ErrorText(std::uint32_t code);
 
 private:
+    bool handOver(bool showDialog);
     std::string FBody;
 };
 

@@ -1,10 +1,14 @@
-// Save-dialog names and the question whether the desktop opens a file type.
+// Save-dialog names, the question whether the desktop opens a file type, and
+// messages handed to the mail program.
+#include "platform/desktop/KitEmail.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/desktop/Shell.h"
+#include "tests/common/MailRecorder.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,4 +72,83 @@ TEST(Shell, OpenerForAFileTypeAsXdgMimeNamesIt) {
     fs::remove(dir.path() / "xdg-mime");
     EXPECT_TRUE(cb::os::HasOpenerFor(file));
     setenv("PATH", oldPath.c_str(), 1);
+}
+
+namespace {
+
+// TMPDIR set to a folder of the test's own while it lives.
+class TTempFolder {
+public:
+    TTempFolder() : FOld(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "") {
+        setenv("TMPDIR", FDir.path().c_str(), 1);
+    }
+    ~TTempFolder() {
+        if (FOld.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", FOld.c_str(), 1);
+    }
+    std::string file(const std::string& name) const { return FDir.file(name); }
+
+private:
+    cbtest::TempDir FDir;
+    std::string FOld;
+};
+
+}  // namespace
+
+TEST(KitEmail, AnHtmlBodyGoesAsAPageAndAnOriginatorIsNotARecipient) {
+    TTempFolder temp;
+    cbtest::TempDir dir;
+    const std::string report = dir.file("report.pdf");
+    cbtest::writeFile(report, "%PDF");
+    const std::string page = temp.file("KitMapi.htm"), second = temp.file("KitMapiTemp1.htm");
+    {
+        cbtest::TMailRecorder recorder;
+        cb::os::TKitEmail mail;
+        mail.HtmlBody = true;
+        mail.SetBody("<p>Hello</p>");
+        mail.Attachments = {report};
+        mail.Recipients.AddRecipient("me@example.org", "", cb::os::rkOriginator);
+        mail.Recipients.AddRecipient("you@example.org");
+        ASSERT_TRUE(mail.SendMail(true));
+        EXPECT_EQ(recorder.Arguments(),
+                  (std::vector<std::string>{"--utf8", "--attach", page, "--attach", report, "you@example.org"}));
+        EXPECT_EQ(mail.Attachments, std::vector<std::string>{report});
+        // The mail program reads the page when it likes: it stays.
+        EXPECT_EQ(cbtest::readFile(page), "<p>Hello</p>\r\n");
+        // The next message takes the next name while the first page stays.
+        ASSERT_TRUE(mail.SendMail(true));
+        EXPECT_EQ(recorder.Arguments()[2], second);
+        EXPECT_TRUE(fs::exists(page));
+        // A page a day old goes with the next message, which takes its name.
+        fs::last_write_time(page, fs::file_time_type::clock::now() - std::chrono::hours(25));
+        ASSERT_TRUE(mail.SendMail(true));
+        EXPECT_EQ(recorder.Arguments()[2], page);
+        EXPECT_LT(fs::file_time_type::clock::now() - fs::last_write_time(page), std::chrono::hours(1));
+        EXPECT_TRUE(fs::exists(second));
+    }
+    {
+        // A hand-over that fails leaves no page behind.
+        cbtest::TMailRecorder refusing(3);
+        cb::os::TKitEmail mail;
+        mail.HtmlBody = true;
+        mail.SetBody("<p>x</p>");
+        fs::remove(page);
+        fs::remove(second);
+        EXPECT_THROW(mail.SendMail(true), cb::os::EKitMapiError);
+        EXPECT_FALSE(fs::exists(page));
+        EXPECT_TRUE(mail.Attachments.empty());
+    }
+    // The mail program cannot be asked to save a message.
+    cb::os::TKitEmail mail;
+    mail.Recipients.AddRecipient("you@example.org");
+    try {
+        mail.SendOrSave(true, false);
+        ADD_FAILURE() << "saving accepted";
+    } catch (const cb::os::EKitMapiError& e) {
+        EXPECT_EQ(e.ErrorCode, 26u);
+        EXPECT_EQ(std::string(e.what()).rfind("MAPI Error: (26) \"Not supported\"", 0), 0u);
+    }
+    EXPECT_TRUE(mail.MessageID.empty());
 }
