@@ -1,5 +1,6 @@
 #include "tests/gif/GifTestSupport.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,19 @@
 #include <unistd.h>
 
 namespace giftest {
+
+std::string RgbBytes(const QImage& source) {
+    const QImage img = source.convertToFormat(QImage::Format_RGB32);
+    std::string s;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            s += char(qRed(c));
+            s += char(qGreen(c));
+            s += char(qBlue(c));
+        }
+    return s;
+}
 
 const std::string& FixtureDir() {
     // Made once per build and shared by the test processes: written to a

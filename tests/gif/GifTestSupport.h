@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 namespace giftest {
+
+// A picture's pixels as RGB bytes, rows from the top (as gif2rgb writes them).
+std::string RgbBytes(const QImage& img);
 
 // The folder with the fixtures of make_fixtures.py, made once per run.
 const std::string& FixtureDir();

@@ -19,19 +19,6 @@ namespace {
 
 constexpr QRgb kBeneath = 0xFFFF00FF;
 
-std::string rgbOf(const QImage& source) {
-    const QImage img = source.convertToFormat(QImage::Format_RGB32);
-    std::string s;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            s += char(qRed(c));
-            s += char(qGreen(c));
-            s += char(qBlue(c));
-        }
-    return s;
-}
-
 // The graphic drawn at its size over a screen of kBeneath.
 template <class TDraw>
 QImage drawn(int w, int h, TDraw draw) {
@@ -54,16 +41,23 @@ std::pair<int, std::string> pilIndexes(const std::string& file) {
     return {std::stoi(out.substr(0, blank)), out.substr(blank + 1)};
 }
 
-std::string written(TKitGIFImage& kit, const std::string& name) {
+// The image written to a file of that name; the file's name.
+template <class TImage>
+std::string written(TImage& image, const std::string& name) {
     const std::string file = giftest::FixtureDir() + "/" + name;
-    kit.SaveToFile(file);
+    image.SaveToFile(file);
     return file;
 }
 
-std::string written(TGIFImage& gif, const std::string& name) {
-    const std::string file = giftest::FixtureDir() + "/" + name;
-    gif.SaveToFile(file);
-    return file;
+// A block-codec image of one frame built from the picture or the bitmap.
+std::unique_ptr<TGIFImage> builtFrom(bool fromBitmap, const QImage& picture, const cb::gfx::TBitmap& bitmap) {
+    auto gif = std::make_unique<TGIFImage>();
+    gif->ReductionKind = rkNone;
+    if (fromBitmap)
+        gif->AddFrame(bitmap);
+    else
+        gif->AddFrame(picture);
+    return gif;
 }
 
 }  // namespace
@@ -79,7 +73,7 @@ TEST(GifTransparency, OpaqueDrawingShowsTheTransparentIndexInItsOwnColour) {
         SCOPED_TRACE(dithered ? "dithered" : "plain");
         gif.PaintOptions = dithered ? TGIFPaintOptions(gpDither) : TGIFPaintOptions(0);
         gif.Frame(0).FreeBitmap();
-        const std::string shown = rgbOf(drawn(20, 10, [&](auto& c, auto r) { gif.Draw(c, r); }));
+        const std::string shown = giftest::RgbBytes(drawn(20, 10, [&](auto& c, auto r) { gif.Draw(c, r); }));
         const TGIFSubImage& f = gif.Frame(0);
         for (int i = 0; i < 200; ++i) {
             if (f.Pixels()[std::size_t(i)] != 3 && dithered) continue;  // the cube's nearest colours
@@ -98,14 +92,14 @@ TEST(GifTransparency, OpaqueDrawingShowsTheTransparentIndexInItsOwnColour) {
     gif.Frame(0).FreeBitmap();
     QMimeData mime;
     SaveToMimeData(gif, mime);
-    EXPECT_EQ(rgbOf(qvariant_cast<QImage>(mime.imageData())), own);
+    EXPECT_EQ(giftest::RgbBytes(qvariant_cast<QImage>(mime.imageData())), own);
 
     TKitGIFImage kit;
     kit.LoadFromFile(file);
-    EXPECT_EQ(rgbOf(drawn(20, 10, [&](auto& c, auto r) { kit.FrameAt(0).DrawFrame(c, r, false); })), own);
+    EXPECT_EQ(giftest::RgbBytes(drawn(20, 10, [&](auto& c, auto r) { kit.FrameAt(0).DrawFrame(c, r, false); })), own);
     QMimeData kitMime;
     kit.SaveToMimeData(kitMime);
-    EXPECT_EQ(rgbOf(qvariant_cast<QImage>(kitMime.imageData())), own);
+    EXPECT_EQ(giftest::RgbBytes(qvariant_cast<QImage>(kitMime.imageData())), own);
 }
 
 TEST(GifTransparency, PicturesWithLeftOutPixelsStayTransparentWhenWritten) {
@@ -154,15 +148,10 @@ TEST(GifTransparency, PicturesWithLeftOutPixelsStayTransparentWhenWritten) {
         const QImage before = drawn(6, 4, [&](auto& c, auto r) { kit.Draw(c, r); });
         check(written(kit, "kit_bitmap_clear.gif"), before, "display class, bitmap");
     }
-    for (int source = 0; source < 2; ++source) {
-        TGIFImage gif;
-        gif.ReductionKind = rkNone;
-        if (source == 0)
-            gif.AddFrame(indexed);
-        else
-            gif.AddFrame(bitmap);
-        const QImage before = drawn(6, 4, [&](auto& c, auto r) { gif.Draw(c, r); });
-        check(written(gif, "block_alpha.gif"), before, source == 0 ? "block codec, 8-bit" : "block codec, bitmap");
+    for (bool fromBitmap : {false, true}) {
+        auto gif = builtFrom(fromBitmap, indexed, bitmap);
+        const QImage before = drawn(6, 4, [&](auto& c, auto r) { gif->Draw(c, r); });
+        check(written(*gif, "block_alpha.gif"), before, fromBitmap ? "block codec, bitmap" : "block codec, 8-bit");
     }
 }
 
@@ -175,20 +164,16 @@ TEST(GifTransparency, AnOpaquePictureKeepsItsColoursInOrderOfFirstAppearance) {
     img.setPixel(2, 0, qRgb(255, 0, 0));
     cb::gfx::TBitmap bitmap;
     bitmap.SetImage(img);
-    for (int source = 0; source < 2; ++source) {
-        TGIFImage gif;
-        gif.ReductionKind = rkNone;
-        if (source == 0)
-            gif.AddFrame(img);
-        else
-            gif.AddFrame(bitmap);
-        const TGIFColorMap& map = gif.Frame(0).ColorMap();
-        ASSERT_EQ(map.Count(), 3) << source;
-        EXPECT_EQ(map.ColorAt(0), cb::gfx::TColor(0x808080)) << source;
-        EXPECT_EQ(map.ColorAt(1), cb::gfx::TColor(0x0000FF)) << source;
-        EXPECT_EQ(map.ColorAt(2), cb::gfx::TColor(0xFF0000)) << source;
-        EXPECT_FALSE(gif.Frame(0).Transparent());
-        const auto [transparent, px] = pilIndexes(written(gif, "opaque_order.gif"));
+    for (bool fromBitmap : {false, true}) {
+        SCOPED_TRACE(fromBitmap ? "bitmap" : "picture");
+        auto gif = builtFrom(fromBitmap, img, bitmap);
+        const TGIFColorMap& map = gif->Frame(0).ColorMap();
+        ASSERT_EQ(map.Count(), 3);
+        EXPECT_EQ(map.ColorAt(0), cb::gfx::TColor(0x808080));
+        EXPECT_EQ(map.ColorAt(1), cb::gfx::TColor(0x0000FF));
+        EXPECT_EQ(map.ColorAt(2), cb::gfx::TColor(0xFF0000));
+        EXPECT_FALSE(gif->Frame(0).Transparent());
+        const auto [transparent, px] = pilIndexes(written(*gif, "opaque_order.gif"));
         EXPECT_EQ(transparent, -1);
         EXPECT_EQ(px.substr(0, 4), std::string("\x00\x01\x01\x02", 4));
     }

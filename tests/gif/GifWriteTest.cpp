@@ -23,18 +23,6 @@ QImage picture(int w, int h, int colours) {
     return img;
 }
 
-std::string rgbBytes(const QImage& img) {
-    std::string s;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            s += char(qRed(c));
-            s += char(qGreen(c));
-            s += char(qBlue(c));
-        }
-    return s;
-}
-
 std::string save(TGIFImage& gif, const std::string& name) {
     const std::string file = giftest::FixtureDir() + "/" + name;
     gif.SaveToFile(file);
@@ -57,8 +45,8 @@ TEST(GifWrite, ChartPictureOfAtMost256ColoursKeepsItsColours) {
         EXPECT_EQ(bytes.back(), ';');
         EXPECT_EQ(gif.Frame(0).ColorMap().Count(), 200);
         EXPECT_EQ(gif.Frame(0).ColorMap().ColorAt(0), cb::gfx::TColor(0));  // first colour met
-        EXPECT_EQ(giftest::Gif2Rgb(file), rgbBytes(chart));
-        EXPECT_EQ(giftest::PilRgb(file), rgbBytes(chart));
+        EXPECT_EQ(giftest::Gif2Rgb(file), giftest::RgbBytes(chart));
+        EXPECT_EQ(giftest::PilRgb(file), giftest::RgbBytes(chart));
     }
 }
 
@@ -76,7 +64,7 @@ TEST(GifWrite, MoreThan256ColoursAreQuantisedNotRefused) {
         const std::string ours = giftest::Gif2Rgb(file);
         ASSERT_EQ(ours.size(), std::size_t(90) * 60 * 3);
         // Close to the source everywhere.
-        const std::string want = rgbBytes(chart);
+        const std::string want = giftest::RgbBytes(chart);
         long long diff = 0;
         for (std::size_t i = 0; i < ours.size(); ++i)
             diff += std::abs(int(std::uint8_t(ours[i])) - int(std::uint8_t(want[i])));
@@ -283,7 +271,7 @@ TEST(GifWrite, TrueColourImportSeesOnlyColoursItStored) {
             EXPECT_EQ(f.ColorMap().ColorAt(f.Pixel(x, y)), cb::gfx::TColor(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16))
                 << x << "," << y;
         }
-    EXPECT_EQ(giftest::Gif2Rgb(save(gif, "ring.gif")), rgbBytes(img));
+    EXPECT_EQ(giftest::Gif2Rgb(save(gif, "ring.gif")), giftest::RgbBytes(img));
 }
 
 namespace {
