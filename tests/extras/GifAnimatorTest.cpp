@@ -194,15 +194,16 @@ TEST(GifAnimator, OpaqueShowsTheClearColourWhereNothingIsDrawn) {
 TEST(GifAnimator, MayBeDeletedFromEachOfItsEvents) {
     // Each event frees the animator; the animation goes on around it as a
     // person would keep using the program. Faults show under ASan.
-    enum TEvent {
-        evStart,
-        evStopBySetter,
-        evStopAtLoopEnd,
-        evFrameByTick,
-        evFrameBySetter,
-        evChange
+    enum class TEvent {
+        Start,
+        StopBySetter,
+        StopAtLoopEnd,
+        FrameByTick,
+        FrameBySetter,
+        Change
     };
-    for (TEvent event : {evStart, evStopBySetter, evStopAtLoopEnd, evFrameByTick, evFrameBySetter, evChange}) {
+    using enum TEvent;
+    for (TEvent event : {Start, StopBySetter, StopAtLoopEnd, FrameByTick, FrameBySetter, Change}) {
         SCOPED_TRACE(int(event));
         QWidget parent;
         parent.resize(60, 60);
@@ -211,33 +212,33 @@ TEST(GifAnimator, MayBeDeletedFromEachOfItsEvents) {
         anim->show();
         QPointer<TKitGIFAnimator> watch(anim);
         const auto suicide = [&] { delete anim; };
-        if (event != evChange) anim->Image().LoadFromFile(fixtureDir() + "/anim_restore.gif");
+        if (event != Change) anim->Image().LoadFromFile(fixtureDir() + "/anim_restore.gif");
         switch (event) {
-        case evStart:
+        case Start:
             anim->OnStart = suicide;
             anim->SetKitAnimate(true);
             break;
-        case evStopBySetter:
+        case StopBySetter:
             anim->SetKitAnimate(true);
             anim->OnStop = suicide;
             anim->SetKitAnimate(false);
             break;
-        case evStopAtLoopEnd:
+        case StopAtLoopEnd:
             anim->SetLoop(false);
             anim->OnStop = suicide;
             anim->SetKitAnimate(true);
             for (int i = 0; i < 10 && watch; ++i) anim->Timer().FireNowForTest();
             break;
-        case evFrameByTick:
+        case FrameByTick:
             anim->SetKitAnimate(true);
             anim->OnFrameChanged = suicide;
             anim->Timer().FireNowForTest();
             break;
-        case evFrameBySetter:
+        case FrameBySetter:
             anim->OnFrameChanged = suicide;
             anim->SetFrameIndex(2);
             break;
-        case evChange:
+        case Change:
             anim->OnChange = suicide;
             anim->Image().LoadFromFile(fixtureDir() + "/anim_restore.gif");
             break;
