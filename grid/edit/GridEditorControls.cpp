@@ -6,8 +6,10 @@
 #include "grid/edit/GridEditPart.h"
 #include "grid/edit/LookupCompletion.h"
 #include "grid/util/DateUtils.h"
+#include "grid/util/NumberUtils.h"
 #include "grid/util/TextUtils.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Strings.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -177,6 +179,16 @@ void TGridSpin::FillFromCell(TEditorType kind, const std::string& text) {
     // shows until the user changes it.
     setText(Q(text));
     SetSpinType(type);
+    if (type == sptFloat) {
+        // The number the text holds, its unit or currency left out.
+        double value = 0;
+        const std::string number = NormaliseNumberText(text);
+        if (!number.empty() && cb::rtl::TryStrToFloat(number, value)) SetFloatValue(value);
+    } else if (type == sptDate) {
+        // A text that is no date opens on today.
+        TDateTime date = 0;
+        if (!ParseShortDate(text, date)) SetDateValue(cb::rtl::Now());
+    }
 }
 
 std::optional<std::string> TGridSpin::CellValue() {
@@ -546,8 +558,8 @@ TGridUniEdit::TGridUniEdit(TExtStringGrid& grid) : TExtGridUniEdit(&grid), FGrid
     setFrame(false);
 }
 
-void TGridUniEdit::FillFromCell(TEditorType, const std::string&) {
-    SetText(FGrid.GetWideCellText(FGrid.RealColIndex(FGrid.Col()), FGrid.Row()));
+void TGridUniEdit::FillFromCell(TEditorType, const std::string& text) {
+    ResetToCell(text);
 }
 
 std::optional<std::string> TGridUniEdit::CellValue() {

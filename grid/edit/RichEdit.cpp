@@ -37,10 +37,10 @@ void TExtRichEdit::ContentResized(const QSizeF& size) {
     }
 }
 
-void TExtRichEdit::FillFromCell(TEditorType, const std::string&) {
+void TExtRichEdit::FillFromCell(TEditorType, const std::string& editText) {
     LockSize();
     document()->setDefaultFont(RichTextFont(FGrid.Font()));
-    ResetToCell(FGrid.GetCurrentCellText());
+    ResetToCell(editText);
 }
 
 std::optional<std::string> TExtRichEdit::CellValue() {

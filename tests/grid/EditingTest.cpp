@@ -844,52 +844,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // What the editors start from, how they look and where the caret goes
 
-// A display hook changes what the cell shows, not what it stores: every
-// editor starts from the stored text, and Escape (or leaving unchanged)
-// keeps exactly that.
-TEST_F(EditingGrid, EditorsStartFromTheStoredTextAndEscapeKeepsIt) {
-    Grid.OnGetDisplText = [](QObject*, int col, int row, std::string& text) {
-        if (col == 2 && row == 2 && !text.empty()) text += " kg";
-    };
-    struct TCase {
-        const char* Name;
-        TEditorType Kind;
-        int EndKey;
-    };
-    const TCase cases[] = {
-        {"text, Escape", edNormal, Qt::Key_Escape},     {"text, unchanged Enter", edNormal, Qt::Key_Return},
-        {"spin, Escape", edSpinEdit, Qt::Key_Escape},   {"edit with button, Escape", edEditBtn, Qt::Key_Escape},
-        {"combo, Escape", edComboEdit, Qt::Key_Escape}, {"password, Escape", edPassword, Qt::Key_Escape},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Kind = c.Kind;
-        Grid.SetCells(2, 2, "5");
-        Grid.FocusCell(2, 2, true);
-        Grid.setFocus();
-        Events.clear();
-        QTest::keyClick(&Grid, Qt::Key_F2);
-        ASSERT_TRUE(Grid.EditorShown());
-        auto* line = qobject_cast<QLineEdit*>(Focus());
-        if (c.Kind == edNormal) {
-            EXPECT_EQ(EditPartOf(Grid)->InplaceEdit()->Text(), "5");
-        } else if (line) {
-            EXPECT_EQ(line->text(), "5");
-        }
-        QTest::keyClick(Focus(), Qt::Key(c.EndKey));
-        EXPECT_FALSE(Grid.EditorShown());
-        EXPECT_EQ(Grid.Cells(2, 2), "5");
-        EXPECT_EQ(Grid.GetCellText(2, 2), "5 kg");
-        EXPECT_EQ(Events, (std::vector<std::string>{"done"}));
-    }
-    // A new value is stored as typed.
-    Kind = edNormal;
-    QTest::keyClicks(&Grid, "7");
-    QTest::keyClick(Focus(), Qt::Key_Return);
-    EXPECT_EQ(Grid.Cells(2, 2), "7");
-    EXPECT_EQ(Grid.GetCellText(2, 2), "7 kg");
-}
-
 // A right-justified cell is edited right-aligned, a left one left-aligned;
 // password cells show the grid's password character in the editor as the
 // cell does.

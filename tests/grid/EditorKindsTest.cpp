@@ -7,7 +7,9 @@
 #include "grid/controls/UnitEdit.h"
 #include "grid/edit/GridEditPart.h"
 #include "grid/edit/GridEditorControls.h"
+#include "grid/markup/RichText.h"
 #include "grid/util/TextUtils.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "tests/common/TestSupport.h"
@@ -485,6 +487,120 @@ TEST_F(ControlEditing, EachKindIsEditedInItsClassOneControlPerClass) {
         EXPECT_EQ(Grid.Cells(2, 2), "1");
     }
     EXPECT_EQ(controls.size(), 9u);
+}
+
+// A display hook changes what a cell shows, not what it stores: every
+// editor kind starts from the stored text, Escape keeps exactly that, and
+// a typed change is stored as typed (read back as plain text: the wide
+// kinds store wide text, the rich editor rich text).
+TEST_F(ControlEditing, EveryKindStartsFromTheStoredTextAndEscapeKeepsIt) {
+    Grid.OnGetDisplText = [](QObject*, int col, int row, std::string& text) {
+        if (col == 2 && row == 2 && !text.empty()) text += " kg";
+    };
+    struct TStart {
+        const char* Typed;  // typed at the end of the text ("": no key at all)
+        const char* After;  // the cell's plain text then; nullptr: no editor
+        int EndKey = Qt::Key_Return;
+    };
+    // Every kind, so that a kind added later is not left out.
+    const std::map<TEditorType, TStart> kinds = {
+        {edNormal, {"1", "51"}},
+        {edSpinEdit, {"1", "51"}},
+        {edComboEdit, {"1", "51"}},
+        {edComboList, {"", "5"}},
+        {edEditBtn, {"1", "51"}},
+        {edCheckBox, {"", "5"}},
+        {edDateEdit, {"", "5"}},
+        {edDateEditUpDown, {"", "5"}},
+        {edTimeEdit, {"", "5"}},
+        {edButton, {"", "5"}},
+        {edDataCheckBox, {"", nullptr}},
+        {edNumeric, {"1", "51"}},
+        {edPositiveNumeric, {"1", "51"}},
+        {edFloat, {"1", "51"}},
+        {edCapital, {"1", "51"}},
+        {edMixedCase, {"1", "51"}},
+        {edPassword, {"1", "51"}},
+        {edUnitEditBtn, {"1", "51"}},
+        {edLowerCase, {"1", "51"}},
+        {edUpperCase, {"1", "51"}},
+        {edFloatSpinEdit, {"1", "51.00"}},
+        {edTimeSpinEdit, {"1", "51"}},
+        {edDateSpinEdit, {"", "5"}},
+        {edNumericEditBtn, {"1", "51"}},
+        {edFloatEditBtn, {"1", "51"}},
+        {edCustom, {"", nullptr}},  // no link attached
+        {edRichEdit, {"1", "51", Qt::Key_Down}},  // Enter breaks the line
+        {edUniEdit, {"1", "51"}},
+        {edUniComboEdit, {"1", "51"}},
+        {edUniComboList, {"", "5"}},
+        {edUniEditBtn, {"1", "51"}},
+        {edUniMemo, {"1", "51"}},
+    };
+    const auto plain = [](const std::string& text) {
+        if (text.size() >= 2 && text[0] == '|' && text[1] == '\\')
+            return QString::fromStdU16String(DecodeWideText(text)).toStdString();
+        return IsRichText(text) ? RichTextToPlain(text) : text;
+    };
+    for (int k = edNormal; k <= edUniMemo; ++k) {
+        const TEditorType kind = TEditorType(k);
+        SCOPED_TRACE("kind " + std::to_string(k));
+        const auto c = kinds.find(kind);
+        ASSERT_NE(c, kinds.end()) << "every kind has its case";
+        Kind = kind;
+        Grid.SetCells(2, 2, "5");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        if (!c->second.After) {
+            EXPECT_FALSE(Grid.EditorShown());
+            continue;
+        }
+        ASSERT_TRUE(Grid.EditorShown());
+        if (auto* line = qobject_cast<QLineEdit*>(Focus()); line && *c->second.Typed) {
+            EXPECT_EQ(line->text().toStdString(), "5") << "opens on the stored text";
+        }
+        QTest::keyClick(Focus(), Qt::Key_Escape);
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Cells(2, 2), "5");
+        EXPECT_EQ(Grid.GetCellText(2, 2), "5 kg");
+
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        ASSERT_TRUE(Grid.EditorShown());
+        if (*c->second.Typed) {
+            // Right: to the end of the text, also where End steps a spin
+            // or leaves a combo.
+            QTest::keyClick(Focus(), Qt::Key_Right);
+            QTest::keyClicks(Focus(), c->second.Typed);
+        }
+        QTest::keyClick(Focus(), Qt::Key(c->second.EndKey));
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(plain(Grid.Cells(2, 2)), c->second.After);
+        if (Grid.EditorShown()) QTest::keyClick(Focus(), Qt::Key_Escape);
+    }
+}
+
+// The float spin opens on the number its text holds (its unit left out);
+// the date spin on a text that is no date opens on today.
+TEST_F(ControlEditing, SpinsOpenOnTheNumberOfTheTextAndOnToday) {
+    Kind = edFloatSpinEdit;
+    Grid.SetCells(2, 2, "12.5 kg");
+    Grid.FocusCell(2, 2, true);
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    auto* spin = dynamic_cast<TGridSpin*>(EditPartOf(Grid)->EditorWidget());
+    ASSERT_NE(spin, nullptr);
+    EXPECT_DOUBLE_EQ(spin->FloatValue(), 12.5);
+    QTest::keyClick(Focus(), Qt::Key_Up);
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Grid.Cells(2, 2), "12.60");
+
+    Kind = edDateSpinEdit;
+    Grid.SetCells(2, 2, "soon");
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    ASSERT_TRUE(Grid.EditorShown());
+    EXPECT_EQ(int(spin->DateValue()), int(cb::rtl::Now()));
+    QTest::keyClick(Focus(), Qt::Key_Escape);
+    EXPECT_EQ(Grid.Cells(2, 2), "soon");
 }
 
 TEST_F(ControlEditing, DataCheckBoxShowsNoEditor) {
