@@ -318,6 +318,9 @@ protected:
     // After rows or columns moved in storage: owner positions and sizes are
     // brought up to date (from fromRow on when only rows from there moved).
     void StorageMoved(int fromRow = 0);
+    // Rows, columns or their order are about to change (a descendant ends
+    // an open edit first).
+    virtual void BeforeStorageChange() {}
     TGridSizes& ColWidthStore() { return FColAxis.Sizes; }
     TGridSizes& RowHeightStore() { return FRowAxis.Sizes; }
     // Grows or shrinks the storage without moving the selection, scrolling or

@@ -307,6 +307,7 @@ void TBaseGrid::MoveColumn(int from, int to) {
     for (int r = 0; r < RowCount(); ++r)
         for (int c = lo; c <= hi; ++c)
             if (IsMergedAcross(c, r)) return;
+    BeforeStorageChange();
     for (auto& row : FRows) row.Move(from, to);
     FColAxis.Sizes.Move(size_t(from), size_t(to));
     StorageMoved();
@@ -321,6 +322,7 @@ void TBaseGrid::MoveRow(int from, int to) {
     for (int r = lo; r <= hi; ++r)
         for (int c = 0; c < ColCount(); ++c)
             if (IsMergedDown(c, r)) return;
+    BeforeStorageChange();
     MoveItem(FRows, from, to);
     FRowAxis.Sizes.Move(size_t(from), size_t(to));
     StorageMoved();

@@ -324,6 +324,12 @@ public:
     // Columns whose equal runs are merged again after a header-click sort;
     // a change splits and re-merges at once.
     TIntList MergeColumnList;
+    // The sorts of the normal rows (carried out by the grid's data part,
+    // grid/data/GridSort.h; EExtGridError when the grid has none). An open
+    // editor is committed first. A header click runs them too.
+    virtual void SortByColumn();
+    virtual void SortByIndex();
+    virtual void SortNodeGroups();
     void SplitColumnMerges(int col);
     void MergeEqualRuns(int col, bool first);
     void SplitAllColumnMerges();
@@ -820,7 +826,7 @@ private:
     void ReportError(const std::exception& error);
     // An open editor is committed (or, refused, closed) before rows,
     // columns or their order change, so its value never lands in another cell.
-    void BeforeStorageChange();
+    void BeforeStorageChange() override;
     // Move and drop marks (GridMoveMarks.cpp).
     TArrowWindow& Arrow(int direction);
     TPopupButton& MoveCaption();

@@ -182,6 +182,7 @@ void TExtStringGrid::InsertCols(int col, int count) {
 }
 
 void TExtStringGrid::CutRows(int row, int count) {
+    BeforeStorageChange();
     if (count <= 0 || row < 0 || row >= RowCount()) return;
     auto& rows = RowStore();
     for (int r = row; r < RowCount(); ++r) {
@@ -221,7 +222,31 @@ void TExtStringGrid::AppendRow() {
 }
 
 // ---------------------------------------------------------------------------
-// Exchanging rows
+// Sorting and exchanging rows
+
+namespace {
+
+void SortBy(TExtStringGrid& grid, TGridSortKind kind) {
+    TGridPart* data = grid.Part(TGridPartKind::Data);
+    if (!data || !data->Sort(kind)) throw EExtGridError("Sorting is not available");
+}
+
+}  // namespace
+
+void TExtStringGrid::SortByColumn() {
+    BeforeStorageChange();
+    SortBy(*this, TGridSortKind::ByColumn);
+}
+
+void TExtStringGrid::SortByIndex() {
+    BeforeStorageChange();
+    SortBy(*this, TGridSortKind::ByIndex);
+}
+
+void TExtStringGrid::SortNodeGroups() {
+    BeforeStorageChange();
+    SortBy(*this, TGridSortKind::NodeGroups);
+}
 
 void TExtStringGrid::ExchangeRows(int a, int b) {
     BeforeStorageChange();

@@ -44,6 +44,14 @@ enum class TGridPartKind {
     Data   // sorting, clipboard, smart fill, CSV (grid/data)
 };
 
+// The grid's three sorts (TExtStringGrid::SortByColumn, SortByIndex,
+// SortNodeGroups).
+enum class TGridSortKind {
+    ByColumn,
+    ByIndex,
+    NodeGroups
+};
+
 class TGridPart {
 public:
     virtual ~TGridPart() = default;
@@ -62,6 +70,8 @@ public:
     // The grid's default CSV import (a dropped ".csv" file) asks its parts:
     // true when the part imported the file.
     virtual bool ImportCSVFile(const std::string&) { return false; }
+    // The grid's sorts, likewise: true when the part sorted.
+    virtual bool Sort(TGridSortKind) { return false; }
 };
 
 // In-place editing as the grid sees it (the part: grid/edit/GridEditPart.h).

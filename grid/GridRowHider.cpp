@@ -45,6 +45,7 @@ void TExtStringGrid::UnhideAllRows() {
 
 void TGridRowHider::TakeOut(const std::vector<int>& displayRows, const std::vector<int>& realRows) {
     TExtStringGrid& g = FGrid;
+    if (!displayRows.empty()) g.BeforeStorageChange();
     auto& rows = g.RowStore();
     auto& heights = g.RowHeightStore();
     const int oldCount = g.RowCount();
@@ -89,6 +90,7 @@ void TGridRowHider::TakeOut(const std::vector<int>& displayRows, const std::vect
 void TGridRowHider::PutBack(std::vector<THiddenRow> back) {
     if (back.empty()) return;
     TExtStringGrid& g = FGrid;
+    g.BeforeStorageChange();
     // Rows hidden top down (a filter, a folded node) come back in order.
     const auto byIndex = [](const THiddenRow& a, const THiddenRow& b) { return a.Idx < b.Idx; };
     if (!std::is_sorted(back.begin(), back.end(), byIndex)) std::stable_sort(back.begin(), back.end(), byIndex);

@@ -15,22 +15,9 @@ TGridDataPart::TGridDataPart(TExtStringGrid& grid) : FGrid(grid), FClipboard(gri
     };
 }
 
-TSortHooks TGridDataPart::SortHooks() const {
-    TSortHooks hooks;
-    TExtStringGrid* g = &FGrid;
-    hooks.OnCustomCompare = [g](QObject* sender, const std::string& a, const std::string& b, int& res) {
-        if (g->OnCustomCompare) g->OnCustomCompare(sender, a, b, res);
-    };
-    hooks.OnRawCompare = [g](QObject* sender, int col, int r1, int r2, int& res) {
-        if (g->OnRawCompare) g->OnRawCompare(sender, col, r1, r2, res);
-    };
-    return hooks;
-}
-
 void TGridDataPart::ClickSort(int col, bool shift) {
     TExtStringGrid& g = FGrid;
     TSortSettings& ss = g.SortSettings;
-    const TSortHooks hooks = SortHooks();
     if (ss.AutoColumnMerge) g.SplitAllColumnMerges();
     if (ss.IndexShow) {
         TSortIndexList& list = g.SortIndexes;
@@ -45,7 +32,7 @@ void TGridDataPart::ClickSort(int col, bool shift) {
             list.Clear();
             list.AddIndex(col, true);
         }
-        SortByIndex(g, hooks);
+        g.SortByIndex();
     } else {
         if (col == ss.Column) {
             ss.Direction = ss.Direction == sdAscending ? sdDescending : sdAscending;
@@ -56,9 +43,9 @@ void TGridDataPart::ClickSort(int col, bool shift) {
         const int left = g.LeftCol();
         const bool keepLeft = g.Navigation.KeepHorizScroll && (g.Options() & goRowSelect);
         if (g.NodeCount() > 0)
-            SortNodeGroups(g, hooks);
+            g.SortNodeGroups();
         else
-            SortByColumn(g, hooks);
+            g.SortByColumn();
         if (keepLeft) g.SetLeftCol(left);
     }
     if (ss.AutoColumnMerge) g.MergeListedColumns();
@@ -71,6 +58,21 @@ bool TGridDataPart::ImportCSVFile(const std::string& fileName) {
     ImportCSV(FGrid, fileName, false, [g](int percent) {
         if (g->OnFileProgress) g->OnFileProgress(g, percent);
     });
+    return true;
+}
+
+bool TGridDataPart::Sort(TGridSortKind kind) {
+    switch (kind) {
+    case TGridSortKind::ByColumn:
+        cb::grid::SortByColumn(FGrid);
+        break;
+    case TGridSortKind::ByIndex:
+        cb::grid::SortByIndex(FGrid);
+        break;
+    case TGridSortKind::NodeGroups:
+        cb::grid::SortNodeGroups(FGrid);
+        break;
+    }
     return true;
 }
 

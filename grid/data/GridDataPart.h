@@ -15,13 +15,12 @@ public:
     explicit TGridDataPart(TExtStringGrid& grid);
 
     TGridClipboard& Clipboard() { return FClipboard; }
-    // The events the grid publishes for sorting.
-    TSortHooks SortHooks() const;
 
     // The steps of a header-click sort on a column (Shift: index mode adds
     // or toggles the column).
     void ClickSort(int col, bool shift);
     bool ImportCSVFile(const std::string& fileName) override;
+    bool Sort(TGridSortKind kind) override;
 
     bool KeyPress(QKeyEvent& event) override;
     bool MousePress(QMouseEvent& event) override;

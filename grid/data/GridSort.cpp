@@ -192,9 +192,9 @@ struct TSortItem {
 // asks. Per row one state byte, and only the arrays the style needs.
 class TColumnKeys {
 public:
-    TColumnKeys(TExtStringGrid& grid, const TSortHooks& hooks, int col, int first, int last, TColumnFormat format,
+    TColumnKeys(TExtStringGrid& grid, int col, int first, int last, TColumnFormat format,
                 bool views)
-        : FGrid(grid), FHooks(hooks), FCol(col), FFirst(first), FLast(last), FFormat(std::move(format)), FViews(views) {
+        : FGrid(grid), FCol(col), FFirst(first), FLast(last), FFormat(std::move(format)), FViews(views) {
     }
 
     // One row's key as a plain sort in direction s orders it: a class
@@ -306,11 +306,11 @@ public:
             res = FNumber[b] < FNumber[a] ? 1 : FNumber[a] == FNumber[b] ? 0 : -1;
             break;
         case ssCustom:
-            if (FHooks.OnCustomCompare) FHooks.OnCustomCompare(&FGrid, FStrings[a], FStrings[b], res);
+            if (FGrid.OnCustomCompare) FGrid.OnCustomCompare(&FGrid, FStrings[a], FStrings[b], res);
             res = Sign(res);
             break;
         case ssRaw:
-            if (FHooks.OnRawCompare) FHooks.OnRawCompare(&FGrid, FCol, r1, r2, res);
+            if (FGrid.OnRawCompare) FGrid.OnRawCompare(&FGrid, FCol, r1, r2, res);
             res = Sign(res);
             break;
         }
@@ -498,7 +498,6 @@ private:
     }
 
     TExtStringGrid& FGrid;
-    const TSortHooks& FHooks;
     int FCol, FFirst, FLast;
     TColumnFormat FFormat;
     bool FViews;
@@ -514,8 +513,8 @@ private:
 // a comparison may reach is read before the order is found.
 class TSortKeys {
 public:
-    TSortKeys(TExtStringGrid& grid, const TSortHooks& hooks, int first, int last, const std::vector<int>& columns)
-        : FGrid(grid), FFirst(first), FLast(last), FHooks(hooks), FColumns(size_t(grid.ColCount())) {
+    TSortKeys(TExtStringGrid& grid, int first, int last, const std::vector<int>& columns)
+        : FGrid(grid), FFirst(first), FLast(last), FColumns(size_t(grid.ColCount())) {
         std::vector<std::optional<TColumnFormat>> formats(FColumns.size());
         bool userCode = bool(grid.OnGetDisplText) || bool(grid.OnGetCheckTrue) || bool(grid.OnGetCheckFalse);
         for (int col : columns) {
@@ -529,7 +528,7 @@ public:
         for (std::size_t c = 0; c < FColumns.size(); ++c)
             if (formats[c])
                 FColumns[c] =
-                    std::make_unique<TColumnKeys>(grid, hooks, int(c), first, last, std::move(*formats[c]), !userCode);
+                    std::make_unique<TColumnKeys>(grid, int(c), first, last, std::move(*formats[c]), !userCode);
     }
     int CompareCells(int col, int r1, int r2) { return FColumns[size_t(col)]->Compare(r1, r2); }
     // With SortSettings.Full, ties go to the columns right of col.
@@ -595,7 +594,6 @@ public:
 private:
     TExtStringGrid& FGrid;
     int FFirst, FLast;
-    const TSortHooks& FHooks;
     std::vector<std::unique_ptr<TColumnKeys>> FColumns;
 };
 
@@ -643,7 +641,7 @@ int LastNormalRow(const TExtStringGrid& grid) {
 
 }  // namespace
 
-void SortByColumn(TExtStringGrid& grid, const TSortHooks& hooks) {
+void SortByColumn(TExtStringGrid& grid) {
     grid.SortIndexes.Clear();
     const int col = grid.SortSettings.Column;
     if (col < 0 || col >= grid.ColCount()) return;
@@ -651,12 +649,12 @@ void SortByColumn(TExtStringGrid& grid, const TSortHooks& hooks) {
     SortFrame(grid, [&] {
         const int first = grid.FixedRows(), last = LastNormalRow(grid);
         if (last <= first) return;
-        TSortKeys keys(grid, hooks, first, last, TSortKeys::PlainColumns(grid, col));
+        TSortKeys keys(grid, first, last, TSortKeys::PlainColumns(grid, col));
         ApplyOrder(grid, first, keys.PlainOrder(col, s));
     });
 }
 
-void SortByIndex(TExtStringGrid& grid, const TSortHooks& hooks) {
+void SortByIndex(TExtStringGrid& grid) {
     if (grid.SortIndexes.Count() == 0) throw EExtGridError("No indexes specified for indexed sort");
     for (int entry : grid.SortIndexes.Items())
         if (TSortIndexList::Column(entry) >= grid.ColCount())
@@ -665,7 +663,7 @@ void SortByIndex(TExtStringGrid& grid, const TSortHooks& hooks) {
     SortFrame(grid, [&] {
         const int first = grid.FixedRows(), last = LastNormalRow(grid);
         if (last <= first) return;
-        TSortKeys keys(grid, hooks, first, last, TSortKeys::IndexColumns(grid));
+        TSortKeys keys(grid, first, last, TSortKeys::IndexColumns(grid));
         std::vector<int> order(size_t(last - first + 1));
         std::iota(order.begin(), order.end(), first);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys.CompareRowsIndexed(a, b) < 0; });
@@ -673,7 +671,7 @@ void SortByIndex(TExtStringGrid& grid, const TSortHooks& hooks) {
     });
 }
 
-void SortNodeGroups(TExtStringGrid& grid, const TSortHooks& hooks) {
+void SortNodeGroups(TExtStringGrid& grid) {
     const int col = grid.SortSettings.Column;
     if (col < 0 || col >= grid.ColCount()) return;
     const int s = grid.SortSettings.Direction == sdDescending ? -1 : 1;
@@ -684,7 +682,7 @@ void SortNodeGroups(TExtStringGrid& grid, const TSortHooks& hooks) {
             int last = r + 1;
             while (last < end && !grid.IsNodeRow(last)) ++last;
             if (last - 1 > r + 1) {
-                TSortKeys keys(grid, hooks, r + 1, last - 1, TSortKeys::PlainColumns(grid, col));
+                TSortKeys keys(grid, r + 1, last - 1, TSortKeys::PlainColumns(grid, col));
                 ApplyOrder(grid, r + 1, keys.PlainOrder(col, s));
             }
             r = last - 1;

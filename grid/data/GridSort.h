@@ -7,28 +7,21 @@
 // leaves the grid as it was. Equal rows keep their order.
 #include "grid/util/GridTypes.h"
 
-#include <functional>
-#include <string>
-
-class QObject;
-
 namespace cb::grid {
 
 class TExtStringGrid;
 
-// Compare events (Res arrives 0; > 0 means the first sorts after).
-struct TSortHooks {
-    std::function<void(QObject*, const std::string& str1, const std::string& str2, int& res)> OnCustomCompare;
-    std::function<void(QObject*, int col, int row1, int row2, int& res)> OnRawCompare;
-};
+// The sorts the grid's SortByColumn, SortByIndex and SortNodeGroups carry
+// out. Each asks the grid's OnGetFormat per column and its OnCustomCompare
+// and OnRawCompare per comparison, whoever starts the sort.
 
 // By SortSettings.Column in SortSettings.Direction (SortIndexes emptied).
-void SortByColumn(TExtStringGrid& grid, const TSortHooks& hooks = {});
+void SortByColumn(TExtStringGrid& grid);
 // By SortIndexes; EExtGridError "No indexes specified for indexed sort"
 // when it is empty.
-void SortByIndex(TExtStringGrid& grid, const TSortHooks& hooks = {});
+void SortByIndex(TExtStringGrid& grid);
 // The rows under each node row, by SortSettings.Column; the footer rows
 // stay out.
-void SortNodeGroups(TExtStringGrid& grid, const TSortHooks& hooks = {});
+void SortNodeGroups(TExtStringGrid& grid);
 
 }  // namespace cb::grid

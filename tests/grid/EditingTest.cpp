@@ -7,6 +7,8 @@
 #include "grid/edit/GridEditPart.h"
 #include "grid/edit/InplaceEdit.h"
 #include "grid/edit/LookupCompletion.h"
+#include "grid/markup/RichText.h"
+#include "grid/util/TextUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "tests/grid/EditingTestSupport.h"
 
@@ -407,6 +409,129 @@ TEST_F(EditingGrid, RowAndColumnChangesNeverWriteIntoAnotherCell) {
         // Nothing is written when the editor's cell is gone.
         QTest::keyClick(&Grid, Qt::Key_Escape);
     }
+}
+
+// Every operation that hides, shows, moves, sorts, inserts or removes rows
+// (or moves columns) commits an open editor to its own cell first, whatever
+// the editor's family: the typed value is found afterwards in the edited
+// row (known by its other cells) and column, and nowhere else; where the
+// edited row is gone, nowhere.
+TEST_F(EditingGrid, RowOperationsCommitAnOpenEditorOfEachFamilyToItsOwnCell) {
+    using TOp = std::function<void(TExtStringGrid&)>;
+    const auto node = [](TExtStringGrid& g, int row, int span) {
+        TCellGraphic* n = g.CreateCellGraphic(0, row);
+        n->CellType = ctNode;
+        n->CellIndex = span;
+    };
+    const auto filterOut = [](TExtStringGrid& g, const char* condition) {
+        g.Filter.Clear();
+        TFilterData& f = g.Filter.Add();
+        f.Column = 1;
+        f.Condition = condition;
+        g.SetFilterActive(true);
+    };
+    struct TOperation {
+        const char* Name;
+        TOp Before;  // before the edit starts (may be empty)
+        TOp Apply;   // while the editor is open on (2, 2)
+        bool Gone;   // the edited row is gone
+    };
+    const std::vector<TOperation> operations = {
+        {"rows hidden above", {}, [](TExtStringGrid& g) { g.HideRows(1, 1); }, false},
+        {"the edited row hidden", {}, [](TExtStringGrid& g) { g.HideRows(2, 3); }, false},
+        {"rows shown above", [](TExtStringGrid& g) { g.HideRows(1, 1); },
+         [](TExtStringGrid& g) { g.UnhideAllRows(); }, false},
+        {"node contracted over the row", [&](TExtStringGrid& g) { node(g, 1, 3); },
+         [](TExtStringGrid& g) { g.ContractNode(1); }, false},
+        {"node expanded above",
+         [&](TExtStringGrid& g) {
+             node(g, 1, 2);
+             g.ContractNode(1);
+         },
+         [](TExtStringGrid& g) { g.ExpandNode(1); }, false},
+        {"filter hides rows above", {}, [&](TExtStringGrid& g) { filterOut(g, "!c11"); }, false},
+        {"filter hides the edited row", {}, [&](TExtStringGrid& g) { filterOut(g, "!c12"); }, false},
+        {"filter switched off", [&](TExtStringGrid& g) { filterOut(g, "!c11"); },
+         [](TExtStringGrid& g) { g.SetFilterActive(false); }, false},
+        {"sorted descending",
+         {},
+         [](TExtStringGrid& g) {
+             g.SortSettings.Column = 3;
+             g.SortSettings.Direction = sdDescending;
+             g.SortByColumn();
+         },
+         false},
+        {"sorted by index",
+         {},
+         [](TExtStringGrid& g) {
+             g.SortIndexes.Clear();
+             g.SortIndexes.AddIndex(3, false);
+             g.SortByIndex();
+         },
+         false},
+        {"row moved", {}, [](TExtStringGrid& g) { g.MoveRow(2, 5); }, false},
+        {"column moved", {}, [](TExtStringGrid& g) { g.MoveColumn(2, 4); }, false},
+        // A cut of count rows takes 2 x count rows of content away.
+        {"rows cut below", {}, [](TExtStringGrid& g) { g.CutRows(3, 2); }, false},
+        {"rows cut above, the edited one with them", {}, [](TExtStringGrid& g) { g.CutRows(1, 1); }, true},
+        {"the edited row cut", {}, [](TExtStringGrid& g) { g.CutRows(2, 1); }, true},
+        {"rows inserted above", {}, [](TExtStringGrid& g) { g.InsertRows(1, 2); }, false},
+        {"rows removed above", {}, [](TExtStringGrid& g) { g.RemoveRows(1, 1); }, false},
+        {"rows exchanged", {}, [](TExtStringGrid& g) { g.ExchangeRows(2, 6); }, false},
+        {"row count cut below the row", {}, [](TExtStringGrid& g) { g.SetRowCount(2); }, true},
+    };
+    struct TFamily {
+        TEditorType Kind;
+        const char* Typed;
+        const char* Stored;  // as plain text
+    };
+    const TFamily families[] = {
+        {edNormal, "typed", "typed"},   {edSpinEdit, "77", "77"},       {edComboEdit, "typed", "typed"},
+        {edEditBtn, "typed", "typed"},  {edUniEdit, "typed", "typed"},  {edRichEdit, "typed", "typed"},
+        {edUnitEditBtn, "77", "77c"},  // the unit of "c22" stays
+        {edPassword, "typed", "typed"},
+    };
+    const auto plain = [](const std::string& text) {
+        if (text.size() >= 2 && text[0] == '|' && text[1] == '\\')
+            return QString::fromStdU16String(DecodeWideText(text)).toStdString();
+        return IsRichText(text) ? RichTextToPlain(text) : text;
+    };
+    for (const TFamily& family : families)
+        for (const TOperation& op : operations) {
+            SCOPED_TRACE(std::string(op.Name) + ", kind " + std::to_string(int(family.Kind)));
+            Kind = family.Kind;
+            Grid.SetFilterActive(false);
+            Grid.UnhideAllRows();
+            Grid.ClearAllCells();
+            Grid.SetColCount(5);
+            Grid.SetRowCount(8);
+            for (int r = 0; r < 8; ++r)
+                for (int c = 0; c < 5; ++c) Grid.SetCells(c, r, "c" + std::to_string(c) + std::to_string(r));
+            for (int r = 1; r < 8; ++r) Grid.SetCells(3, r, std::to_string(r));  // the sort key
+            if (op.Before) op.Before(Grid);
+            Grid.FocusCell(2, 2, true);
+            Grid.setFocus();
+            const std::string rowKey = Grid.Cells(1, 2);
+            QTest::keyClick(&Grid, Qt::Key_F2);
+            ASSERT_TRUE(Grid.EditorShown());
+            QTest::keyClick(Focus(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(Focus(), Qt::Key_Delete);
+            QTest::keyClicks(Focus(), family.Typed);
+            op.Apply(Grid);
+            EXPECT_FALSE(Grid.EditorShown());
+            Grid.SetFilterActive(false);
+            Grid.UnhideAllRows();
+            int found = 0;
+            for (int r = 0; r < Grid.RowCount(); ++r)
+                for (int c = 0; c < Grid.ColCount(); ++c)
+                    if (plain(Grid.Cells(c, r)) == family.Stored) {
+                        ++found;
+                        EXPECT_EQ(Grid.Cells(c, 0), "c20") << "in the edited column";
+                        EXPECT_EQ(Grid.Cells(c == 1 ? 2 : 1, r), c == 1 ? "c12" : rowKey) << "in the edited row";
+                    }
+            EXPECT_EQ(found, op.Gone ? 0 : 1);
+            if (Grid.EditorShown()) QTest::keyClick(Focus(), Qt::Key_Escape);
+        }
 }
 
 TEST_F(EditingGrid, EditorFollowsScrollingAndHidesWhileItsCellIsOutOfView) {

@@ -258,11 +258,11 @@ TEST(GridAxis, RowsKeepTheirHeightsWhenTheyMove) {
         }
     };
     grid.SortSettings.Column = 0;
-    SortByColumn(grid);
+    grid.SortByColumn();
     ASSERT_EQ(grid.Cells(0, 1), "a");
     expectOwnHeights("sorted");
     grid.SortSettings.Direction = sdDescending;
-    SortByColumn(grid);
+    grid.SortByColumn();
     ASSERT_EQ(grid.Cells(0, 1), "e");
     expectOwnHeights("sorted descending");
     grid.MoveRow(1, 4);

@@ -59,6 +59,9 @@ TEST(SortTest, ColumnsByStyle) {
          "",
          sdAscending,
          {"950", "1,200", "12,000.5"}},
+        // A text that holds no number after its suffix goes out sorts as a
+        // text after the numbers ("12.5kg" read as 125 would put it last
+        // by chance, and "abc" first as 0): a sound mend kept on purpose.
         {"suffixed",
          {"40 kg", "5 kg", "12.5kg", "abc"},
          ssNumeric,
@@ -66,6 +69,7 @@ TEST(SortTest, ColumnsByStyle) {
          " kg",
          sdAscending,
          {"5 kg", "40 kg", "12.5kg", "abc"}},
+        // Likewise "-7x" sorts as a text after the numbers, not as 7.
         {"prefixed", {"$30", "$4", "-7x", "$-2"}, ssNumeric, "$", "", sdAscending, {"$-2", "$4", "$30", "-7x"}},
         {"financial", {"1,000", "200", "3,000,000"}, ssFinancial, "", "", sdAscending, {"200", "1,000", "3,000,000"}},
         {"dates day first",
@@ -128,7 +132,7 @@ TEST(SortTest, ColumnsByStyle) {
         }
         grid.SortSettings.Column = 1;
         grid.SortSettings.Direction = c.direction;
-        SortByColumn(grid);
+        grid.SortByColumn();
         EXPECT_EQ(Column(grid, 1), c.expected);
     }
 }
@@ -148,7 +152,7 @@ TEST(SortTest, TiesFooterBlanksAndFixedColumn) {
     grid.SetCells(1, 5, "Total");
     grid.SortSettings.NormalCellsOnly = true;
     grid.SortSettings.Column = 1;
-    SortByColumn(grid);
+    grid.SortByColumn();
     // Ties go to the columns on the right, never the left.
     EXPECT_EQ(Column(grid, 3), (std::vector<std::string>{"w", "y", "z", "x", ""}));
     EXPECT_EQ(Column(grid, 1).back(), "Total") << "the footer row stays last";
@@ -156,7 +160,7 @@ TEST(SortTest, TiesFooterBlanksAndFixedColumn) {
 
     grid.SortSettings.Full = false;
     grid.SortSettings.Direction = sdDescending;
-    SortByColumn(grid);
+    grid.SortByColumn();
     EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"b", "b", "a", "a", "Total"}));
     EXPECT_EQ(Column(grid, 3), (std::vector<std::string>{"z", "x", "w", "y", ""})) << "equal rows keep their order";
 
@@ -167,7 +171,7 @@ TEST(SortTest, TiesFooterBlanksAndFixedColumn) {
     grid.SortSettings.BlankPos = blLast;
     for (auto dir : {sdAscending, sdDescending}) {
         grid.SortSettings.Direction = dir;
-        SortByColumn(grid);
+        grid.SortByColumn();
         EXPECT_EQ(grid.Cells(2, 4), "") << "direction " << dir;
     }
 }
@@ -178,7 +182,7 @@ TEST(SortTest, IndexedSortWithDirections) {
     for (int r = 1; r <= 4; ++r) grid.SetCells(2, r, std::to_string(r));
     grid.SortIndexes.AddIndex(1, true);
     grid.SortIndexes.AddIndex(2, false);
-    SortByIndex(grid);
+    grid.SortByIndex();
     EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"a", "a", "b", "b"}));
     EXPECT_EQ(Column(grid, 2), (std::vector<std::string>{"4", "2", "3", "1"}));
     grid.SortIndexes.ToggleIndex(1);
@@ -186,7 +190,7 @@ TEST(SortTest, IndexedSortWithDirections) {
 
     grid.SortIndexes.Clear();
     try {
-        SortByIndex(grid);
+        grid.SortByIndex();
         FAIL();
     } catch (const EExtGridError& e) {
         EXPECT_STREQ(e.what(), "No indexes specified for indexed sort");
@@ -202,7 +206,7 @@ TEST(SortTest, CheckBoxesAndNodeGroups) {
         g->CellBoolean = r != 2;
     }
     boxes.SortSettings.Column = 1;
-    SortByColumn(boxes);
+    boxes.SortByColumn();
     EXPECT_EQ(Column(boxes, 2), (std::vector<std::string>{"1", "0", "2"})) << "unticked first, objects travel";
 
     // Two groups under node rows and a footer row below the last group.
@@ -215,7 +219,7 @@ TEST(SortTest, CheckBoxesAndNodeGroups) {
         g->CellIndex = r == 1 ? 4 : 3;
     }
     tree.SortSettings.Column = 1;
-    SortNodeGroups(tree);
+    tree.SortNodeGroups();
     EXPECT_EQ(Column(tree, 1), (std::vector<std::string>{"Group A", "a", "b", "c", "Group B", "y", "z", "Sum"}));
 }
 
@@ -227,13 +231,12 @@ TEST(SortTest, AFailingCompareLeavesTheGridAsItWas) {
     grid.Navigation.MoveRowOnSort = true;
     int calls = 0;
     grid.OnGetFormat = [](QObject*, int, TSortStyle& style, std::string&, std::string&) { style = ssCustom; };
-    TSortHooks hooks;
-    hooks.OnCustomCompare = [&](QObject*, const std::string& a, const std::string& b, int& res) {
+    grid.OnCustomCompare = [&](QObject*, const std::string& a, const std::string& b, int& res) {
         if (++calls == 4) throw std::runtime_error("compare failed");
         res = a.compare(b);
     };
     grid.SortSettings.Column = 1;
-    EXPECT_THROW(SortByColumn(grid, hooks), std::runtime_error);
+    EXPECT_THROW(grid.SortByColumn(), std::runtime_error);
     EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"c", "a", "b", "d"}));
     EXPECT_EQ(grid.RowCount(), 5) << "no scratch rows left behind";
     EXPECT_EQ(grid.ColCount(), 3);
@@ -242,7 +245,7 @@ TEST(SortTest, AFailingCompareLeavesTheGridAsItWas) {
 
     // The same sort without the failure: the cursor and the height follow.
     calls = -1000;
-    SortByColumn(grid, hooks);
+    grid.SortByColumn();
     EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(grid.Row(), 2) << "the cursor follows its row (b)";
     EXPECT_EQ(grid.RowHeights(1), 40) << "the height travels with a";
@@ -263,7 +266,7 @@ TEST(SortTest, RowsMoveWholeAndTheShownTextIsSorted) {
     grid.SetRowSelected(2, true);                   // b
     ASSERT_GT(grid.GetPlainCellRect(1, 4).Top, 0);  // the positions summed before the sort
     grid.SortSettings.Column = 1;
-    SortByColumn(grid);
+    grid.SortByColumn();
     EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(Column(grid, 2), (std::vector<std::string>{"2", "1", "3", "0"}));
     // Laid out as a grid made with the heights in this order.
@@ -286,12 +289,12 @@ TEST(SortTest, RowsMoveWholeAndTheShownTextIsSorted) {
     grid.OnGetDisplText = [](QObject*, int col, int, std::string& text) {
         if (col == 1) text = std::string(1, char('1' + std::string("dacb").find(text[0])));
     };
-    SortByColumn(grid);
+    grid.SortByColumn();
     EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"d", "a", "c", "b"}));
     grid.OnGetDisplText = nullptr;
 
     grid.SortSettings.SingleColumn = true;
-    SortByColumn(grid);
+    grid.SortByColumn();
     EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(Column(grid, 2), (std::vector<std::string>{"0", "2", "3", "1"})) << "the other columns stay";
 }
@@ -378,9 +381,59 @@ TEST(SortTest, PlainSortOrdersAsTheRowByRowComparison) {
                 setup(plain);
                 setup(indexed);
                 plain.SortSettings.Column = 1;
-                SortByColumn(plain);
+                plain.SortByColumn();
                 for (int c = 1; c < 5; ++c) indexed.SortIndexes.AddIndex(c, direction == sdAscending);
-                SortByIndex(indexed);
+                indexed.SortByIndex();
                 EXPECT_EQ(Column(plain, 4), Column(indexed, 4));
             }
+}
+
+// The three sorts are the grid's own operations: a call from code asks
+// OnGetFormat and OnCustomCompare exactly as a header click does, and a
+// grid that overrides a sort has its override run by the click.
+TEST(SortTest, CallsFromCodeAndHeaderClicksSortAlike) {
+    struct TCountingGrid : TExtStringGrid {
+        int Sorts = 0;
+        void SortByColumn() override {
+            ++Sorts;
+            TExtStringGrid::SortByColumn();
+        }
+    };
+    // By length, then backwards by bytes: an order no built-in style gives.
+    const auto byLength = [](QObject*, const std::string& a, const std::string& b, int& res) {
+        res = a.size() != b.size() ? (a.size() < b.size() ? -1 : 1) : b.compare(a) < 0 ? -1 : b.compare(a) > 0;
+    };
+    const std::vector<std::string> texts = {"ccc", "a", "bb", "b", "aaaa"};
+    const std::vector<std::string> expected = {"b", "a", "bb", "ccc", "aaaa"};
+    const auto setup = [&](TExtStringGrid& grid) {
+        Fill(grid, texts);
+        grid.OnGetFormat = [](QObject*, int col, TSortStyle& style, std::string&, std::string&) {
+            if (col == 1) style = ssCustom;
+        };
+        grid.OnCustomCompare = byLength;
+        grid.SortSettings.Column = 1;
+    };
+    TCountingGrid fromCode;
+    setup(fromCode);
+    fromCode.SortByColumn();
+    EXPECT_EQ(Column(fromCode, 1), expected);
+
+    TCountingGrid clicked;
+    setup(clicked);
+    clicked.SortSettings.Column = 2;  // a click on column 1 sorts it ascending
+    clicked.SortSettings.Show = true;
+    clicked.resize(300, 200);
+    clicked.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&clicked));
+    const TRect r = clicked.CellRect(1, 0);
+    QTest::mouseClick(&clicked, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    EXPECT_EQ(clicked.Sorts, 1) << "the click runs the grid's own operation";
+    EXPECT_EQ(Column(clicked, 1), expected);
+
+    // The indexed sort asks the same events.
+    TExtStringGrid indexed;
+    setup(indexed);
+    indexed.SortIndexes.AddIndex(1, true);
+    indexed.SortByIndex();
+    EXPECT_EQ(Column(indexed, 1), expected);
 }
