@@ -192,10 +192,8 @@ struct TSortItem {
 // asks. Per row one state byte, and only the arrays the style needs.
 class TColumnKeys {
 public:
-    TColumnKeys(TExtStringGrid& grid, int col, int first, int last, TColumnFormat format,
-                bool views)
-        : FGrid(grid), FCol(col), FFirst(first), FLast(last), FFormat(std::move(format)), FViews(views) {
-    }
+    TColumnKeys(TExtStringGrid& grid, int col, int first, int last, TColumnFormat format, bool views)
+        : FGrid(grid), FCol(col), FFirst(first), FLast(last), FFormat(std::move(format)), FViews(views) {}
 
     // One row's key as a plain sort in direction s orders it: a class
     // (blanks, kinds, numbers that did not read) and the number or the text

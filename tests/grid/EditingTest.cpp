@@ -439,8 +439,8 @@ TEST_F(EditingGrid, RowOperationsCommitAnOpenEditorOfEachFamilyToItsOwnCell) {
     const std::vector<TOperation> operations = {
         {"rows hidden above", {}, [](TExtStringGrid& g) { g.HideRows(1, 1); }, false},
         {"the edited row hidden", {}, [](TExtStringGrid& g) { g.HideRows(2, 3); }, false},
-        {"rows shown above", [](TExtStringGrid& g) { g.HideRows(1, 1); },
-         [](TExtStringGrid& g) { g.UnhideAllRows(); }, false},
+        {"rows shown above", [](TExtStringGrid& g) { g.HideRows(1, 1); }, [](TExtStringGrid& g) { g.UnhideAllRows(); },
+         false},
         {"node contracted over the row", [&](TExtStringGrid& g) { node(g, 1, 3); },
          [](TExtStringGrid& g) { g.ContractNode(1); }, false},
         {"node expanded above",
@@ -486,8 +486,8 @@ TEST_F(EditingGrid, RowOperationsCommitAnOpenEditorOfEachFamilyToItsOwnCell) {
         const char* Stored;  // as plain text
     };
     const TFamily families[] = {
-        {edNormal, "typed", "typed"},   {edSpinEdit, "77", "77"},       {edComboEdit, "typed", "typed"},
-        {edEditBtn, "typed", "typed"},  {edUniEdit, "typed", "typed"},  {edRichEdit, "typed", "typed"},
+        {edNormal, "typed", "typed"},   {edSpinEdit, "77", "77"},      {edComboEdit, "typed", "typed"},
+        {edEditBtn, "typed", "typed"},  {edUniEdit, "typed", "typed"}, {edRichEdit, "typed", "typed"},
         {edUnitEditBtn, "77", "77c"},  // the unit of "c22" stays
         {edPassword, "typed", "typed"},
     };

@@ -529,7 +529,7 @@ TEST_F(ControlEditing, EveryKindStartsFromTheStoredTextAndEscapeKeepsIt) {
         {edDateSpinEdit, {"", "5"}},
         {edNumericEditBtn, {"1", "51"}},
         {edFloatEditBtn, {"1", "51"}},
-        {edCustom, {"", nullptr}},  // no link attached
+        {edCustom, {"", nullptr}},                // no link attached
         {edRichEdit, {"1", "51", Qt::Key_Down}},  // Enter breaks the line
         {edUniEdit, {"1", "51"}},
         {edUniComboEdit, {"1", "51"}},
