@@ -94,8 +94,11 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
         startRow = std::max(grid.RowCount() - grid.FixedFooters(), 0);
         grid.InsertRows(startRow, records);
     } else {
-        grid.ClearAllCells();
+        // The grid is not emptied: cells right of a row's fields keep their
+        // text, the rows below the file's go.
         grid.SetRowCount(std::max(records + grid.FixedFooters(), 1));
+        // A floating footer row starts empty under the new rows.
+        if (grid.FloatingFooter.Visible()) grid.ClearRowRange(grid.RowCount() - 1, 1);
     }
 
     TCsvReader reader(text, delimiter, fileName);
@@ -106,7 +109,7 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
     for (int row = startRow, done = 0; reader.NextRecord(); ++row) {
         if (converted.empty()) pages.Release(std::size_t(reader.Position() + (text.data() - data.data())));
         for (int col = 0; reader.NextField(field); ++col)
-            if (!field.empty()) grid.SetRawCellText(col, row, field);
+            if (!field.empty() || !append) grid.SetRawCellText(col, row, field);
         ++done;
         if (progress) {
             int percent = int(std::nearbyint(done * 100.0 / records));

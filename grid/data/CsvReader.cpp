@@ -71,11 +71,11 @@ char GuessCsvDelimiter(std::string_view text) {
             bestCount = m;
         }
     }
-    return best ? best : ',';
+    return best ? best : kNoCsvDelimiter;
 }
 
 TCsvReader::TCsvReader(std::string_view text, char delimiter, std::string source)
-    : FText(text), FDelim(delimiter), FSource(std::move(source)) {}
+    : FText(text), FDelim(delimiter), FHasDelim(delimiter != kNoCsvDelimiter), FSource(std::move(source)) {}
 
 namespace {
 
@@ -146,30 +146,24 @@ bool TCsvReader::NextField(std::string_view& field) {
                 p = segment = quote + 2;
                 continue;
             }
-            // The closing quote; anything up to the delimiter is kept as it stands.
-            std::size_t after = quote + 1;
-            std::size_t end = after;
-            while (end < n && s[end] != FDelim && s[end] != '\r' && s[end] != '\n') ++end;
-            if (buffered || end > after) {
-                if (!buffered) FBuffer.clear();
+            // The closing quote; anything after it up to the delimiter is dropped.
+            if (buffered) {
                 FBuffer.append(s + segment, quote - segment);
-                FBuffer.append(s + after, end - after);
                 field = FBuffer;
             } else {
                 field = FText.substr(segment, quote - segment);
             }
+            std::size_t end = quote + 1;
+            while (end < n && !IsDelimiter(s[end]) && s[end] != '\r' && s[end] != '\n') ++end;
             FPos = end;
             break;
         }
     } else {
-        std::size_t end = FPos;
-        while (end < n && s[end] != FDelim && s[end] != '\r' && s[end] != '\n') ++end;
-        field = FText.substr(FPos, end - FPos);
-        FPos = end;
+        field = UnquotedField();
     }
     if (FPos >= n) {
         FRecordDone = true;
-    } else if (s[FPos] == FDelim) {
+    } else if (IsDelimiter(s[FPos])) {
         ++FPos;
         // A delimiter that ends the line adds no field.
         if (FPos >= n)
@@ -182,12 +176,36 @@ bool TCsvReader::NextField(std::string_view& field) {
     return true;
 }
 
+std::string_view TCsvReader::UnquotedField() {
+    const std::size_t n = FText.size();
+    const char* s = FText.data();
+    const std::size_t start = FPos;
+    std::size_t end = FPos;
+    bool quotes = false;
+    while (end < n && !IsDelimiter(s[end]) && s[end] != '\r' && s[end] != '\n') {
+        quotes = quotes || s[end] == '"';
+        ++end;
+    }
+    FPos = end;
+    const std::string_view raw = FText.substr(start, end - start);
+    if (!quotes || raw.find("\"\"") == std::string_view::npos) return raw;
+    // A doubled quote stands for one.
+    FBuffer.clear();
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        FBuffer += raw[i];
+        if (raw[i] == '"' && i + 1 < raw.size() && raw[i + 1] == '"') ++i;
+    }
+    return FBuffer;
+}
+
 TCsvShape MeasureCsv(std::string_view text, char delimiter, const std::string& source) {
     // The reader's walk without producing fields: the import's sizing pass.
     // Field ends are found through a table of the three bytes that end an
     // unquoted field.
     std::array<bool, 256> ends{};
-    ends[static_cast<unsigned char>(delimiter)] = ends['\r'] = ends['\n'] = true;
+    const bool hasDelimiter = delimiter != kNoCsvDelimiter;
+    if (hasDelimiter) ends[static_cast<unsigned char>(delimiter)] = true;
+    ends['\r'] = ends['\n'] = true;
     TCsvShape shape;
     const char* s = text.data();
     const std::size_t n = text.size();
@@ -226,7 +244,7 @@ TCsvShape MeasureCsv(std::string_view text, char delimiter, const std::string& s
                 }
                 while (pos < n && !ends[static_cast<unsigned char>(s[pos])]) ++pos;
                 if (pos >= n) break;
-                if (s[pos] == delimiter) {
+                if (hasDelimiter && s[pos] == delimiter) {
                     ++pos;
                     // A delimiter that ends the line adds no field.
                     if (pos >= n) break;

@@ -1,10 +1,13 @@
 #pragma once
-// Delimited text (CSV) as the common spreadsheet programs read it: fields
-// in double quotes may hold the delimiter, line breaks and doubled quotes;
-// records end at CR LF, LF or CR; a UTF-8 byte order mark is skipped; a
-// delimiter that ends a line adds no field ("a;b;" is two fields). Rows may
-// differ in length. An unclosed quote is an error naming the line its field
-// starts on.
+// Delimited text (CSV): fields in double quotes may hold the delimiter,
+// line breaks and doubled quotes; what follows a field's closing quote up
+// to the delimiter is dropped ("a"b is a); a doubled quote outside quotes
+// stands for one (a""b is a"b); records end at CR LF, LF or CR; a UTF-8
+// byte order mark is skipped; a delimiter that ends a line adds no field
+// ("a;b;" is two fields). Rows may differ in length. A text without a
+// delimiter (kNoCsvDelimiter) has one field per line. An unclosed quote is
+// an error naming the line its field starts on: the file is refused whole
+// rather than read with a field lost.
 #include "grid/util/GridTypes.h"
 
 #include <string>
@@ -17,11 +20,14 @@ public:
     using EExtGridError::EExtGridError;
 };
 
+// No delimiter: each line is one field.
+constexpr char kNoCsvDelimiter = '\0';
+
 // The delimiter of a text guessed from its first two lines: of comma,
 // semicolon, "#", TAB and "|", the one found as often in both lines (runs
 // of an even length are escapes and do not count), else the one found as
-// often by plain count, else the one found most often in either line; the
-// comma when none occurs.
+// often by plain count, else the one found most often in either line;
+// kNoCsvDelimiter when none occurs there.
 char GuessCsvDelimiter(std::string_view text);
 
 // The text without a leading UTF-8 byte order mark.
@@ -50,9 +56,14 @@ public:
 
 private:
     [[noreturn]] void Unclosed(long long line) const;
+    // The end of an unquoted field from FPos; doubled quotes in it are
+    // reduced into FBuffer when there are any.
+    std::string_view UnquotedField();
+    bool IsDelimiter(char c) const { return FHasDelim && c == FDelim; }
     std::string_view FText;
     std::size_t FPos = 0;
     char FDelim;
+    bool FHasDelim;
     std::string FSource;
     std::string FBuffer;
     long long FLine = 1;

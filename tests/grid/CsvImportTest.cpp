@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace cb::grid;
 
@@ -177,13 +178,46 @@ TEST(CsvImportTest, DelimiterGuess) {
         const char* text;
         char expected;
     } cases[] = {
-        {"a;b;c\n1;2;3\n", ';'},   {"a,b\n1,2\n", ','},    {"a\tb\tc\n1\t2\t3", '\t'},
-        {"a|b\n1|2\n", '|'},       {"words\nonly\n", ','},  // none found: the comma
+        {"a;b;c\n1;2;3\n", ';'},
+        {"a,b\n1,2\n", ','},
+        {"a\tb\tc\n1\t2\t3", '\t'},
+        {"a|b\n1|2\n", '|'},
+        {"words\nonly\n", kNoCsvDelimiter},
         {"x;y,z\n1;2,3;4\n", ','},
     };
     for (const auto& c : cases) EXPECT_EQ(GuessCsvDelimiter(c.text), c.expected) << c.text;
 }
 
+// Fields as the reader takes them apart: what follows a closing quote is
+// dropped, a doubled quote outside quotes stands for one, and a file whose
+// first two lines hold no delimiter keeps each line whole in one cell.
+TEST(CsvImportTest, FieldsAroundQuotesAndFilesWithoutADelimiter) {
+    struct Case {
+        const char* text;
+        std::vector<std::vector<std::string>> rows;
+    } cases[] = {
+        {"\"a\"b,c\nd,e\n", {{"a", "c"}, {"d", "e"}}},
+        {"a\"\"b,c\nd,e\n", {{"a\"b", "c"}, {"d", "e"}}},
+        {"x\"y,\"p\"\"q\"\"\"\nd,e\n", {{"x\"y", "p\"q\""}, {"d", "e"}}},
+        {"one\ntwo\nx,y;z\n\"quoted, whole\"\n", {{"one"}, {"two"}, {"x,y;z"}, {"quoted, whole"}}},
+    };
+    cbtest::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        cbtest::writeFile(dir.file("f.csv"), c.text);
+        TExtStringGrid grid;
+        grid.SetColCount(1);
+        ImportCSV(grid, dir.file("f.csv"), false);
+        ASSERT_EQ(grid.RowCount(), int(c.rows.size()));
+        ASSERT_EQ(grid.ColCount(), int(c.rows[0].size()));
+        for (int r = 0; r < grid.RowCount(); ++r)
+            for (int col = 0; col < grid.ColCount(); ++col)
+                EXPECT_EQ(grid.Cells(col, r), c.rows[size_t(r)][size_t(col)]) << col << "," << r;
+    }
+}
+
+// A quote that is never closed refuses the file whole: reading on would
+// lose the field (or the rest of the file) without a word.
 TEST(CsvImportTest, ErrorsLeaveTheGridAsItWas) {
     cbtest::TempDir dir;
     cbtest::writeFile(dir.file("bad.csv"), "a,b\nc,\"open\nstill open\nd,e\n");
@@ -209,16 +243,19 @@ TEST(CsvImportTest, ErrorsLeaveTheGridAsItWas) {
     EXPECT_EQ(grid.Cells(2, 2), "keep");
 }
 
-TEST(CsvImportTest, ReplaceClearsAppendKeepsAboveTheFooter) {
+TEST(CsvImportTest, ReplaceKeepsCellsBeyondTheFieldsAppendKeepsAboveTheFooter) {
     cbtest::TempDir dir;
     cbtest::writeFile(dir.file("two.csv"), "p,q\nr,s\n");
     TExtStringGrid grid;
     grid.SetColCount(4);
     grid.SetRowCount(4);
     grid.SetCells(3, 0, "wide old");
+    grid.SetCells(1, 1, "overwritten");
+    grid.SetCells(0, 3, "below");
     ImportCSV(grid, dir.file("two.csv"), false);
-    EXPECT_EQ(grid.Cells(3, 0), "") << "replace clears what was there";
-    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.Cells(3, 0), "wide old") << "a cell right of the fields keeps its text";
+    EXPECT_EQ(grid.Cells(1, 1), "s");
+    EXPECT_EQ(grid.RowCount(), 2) << "the rows below the file's go";
 
     grid.SetFixedFooters(1);
     grid.SetRowCount(3);
@@ -251,13 +288,14 @@ TEST(CsvImportTest, SizingPassAgreesWithTheReader) {
     std::mt19937 rng(3);
     const std::string alphabet = "a,\"\r\n;";
     for (int round = 0; round < 20000; ++round) {
+        const char delimiter = round % 4 == 3 ? kNoCsvDelimiter : ',';
         std::string text(rng() % 14, ' ');
         for (char& c : text) c = alphabet[rng() % alphabet.size()];
         SCOPED_TRACE(::testing::PrintToString(text));
         std::string readerError, sizingError;
         TCsvShape walked;
         try {
-            TCsvReader reader(text, ',', "f.csv");
+            TCsvReader reader(text, delimiter, "f.csv");
             std::string_view field;
             while (reader.NextRecord()) {
                 ++walked.Records;
@@ -270,7 +308,7 @@ TEST(CsvImportTest, SizingPassAgreesWithTheReader) {
         }
         TCsvShape sized;
         try {
-            sized = MeasureCsv(text, ',', "f.csv");
+            sized = MeasureCsv(text, delimiter, "f.csv");
         } catch (const ECsvError& e) {
             sizingError = e.what();
         }
