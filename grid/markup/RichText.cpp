@@ -237,6 +237,11 @@ public:
                     hasNumber = true;
                 }
                 if (i < n && s[i] == ' ') ++i;
+                if (word == "bin") {
+                    // N bytes of binary data follow: none of it is text.
+                    i += std::size_t(std::clamp<long>(number, 0, long(n - i)));
+                    continue;
+                }
                 Word(state, LookUp(word), hasNumber, int(number), pendingSkip);
                 continue;
             }

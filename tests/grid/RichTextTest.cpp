@@ -136,6 +136,11 @@ TEST(RichText, PlainTextIsWhatTheDocumentGives) {
         ReadRichText(in, doc);
         EXPECT_EQ(RichTextToPlain(in), doc.toPlainText().toStdString()) << in;
     }
+    // \binN is followed by N bytes of binary data, which are no text (also
+    // when they hold braces or backslashes); a count past the end stops.
+    EXPECT_EQ(RichTextToPlain("{\\rtf1 A\\bin3 XYZB}"), "AB");
+    EXPECT_EQ(RichTextToPlain("{\\rtf1 A{\\pict\\bin4 {}\\}B}C}"), "AC");
+    EXPECT_EQ(RichTextToPlain("{\\rtf1 A\\bin99 XY"), "A");
 }
 
 TEST(RichText, ReaderMakesSpansOfOneFormatAndParagraphs) {
