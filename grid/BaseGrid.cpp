@@ -87,6 +87,7 @@ void TBaseGrid::ReplaceCellObject(int col, int row, std::unique_ptr<TCellPropert
     }
     TCell* c = CellAt(col, row);
     if (!c) return;
+    ++FCellObjectStamp;
     object->OwnerGrid = this;
     object->OwnerCol = col;
     object->OwnerRow = row;
@@ -117,6 +118,7 @@ void TBaseGrid::SetCellGraphicObject(int col, int row, TCellGraphic* graphic) {
     }
     p = EnsureCellProperties(col, row);
     if (!p) return;
+    ++FCellObjectStamp;
     p->Graphic = std::move(held);
     InvalidateCellArea(col, row);
 }

@@ -182,6 +182,10 @@ public:
 
     // --- painting -----------------------------------------------------------
     std::uint32_t PaintPass() const { return FPaintPass; }
+    // Changes whenever cell objects or graphics are put into cells, rows
+    // move in storage, or the whole grid is repainted: what is remembered
+    // about the cells' objects is good while it stays.
+    std::uint32_t CellObjectStamp() const { return FCellObjectStamp; }
     bool FooterRowFixed() const { return FFooterRowFixed; }
     void SetFooterRowFixed(bool value) { FFooterRowFixed = value; }
     int DisplayTextRowLimit() const { return FDisplayTextRowLimit; }
@@ -429,6 +433,7 @@ private:
     int FDragThreshold = 0;
 
     std::uint32_t FPaintPass = 0;
+    std::uint32_t FCellObjectStamp = 0;
     bool FFooterRowFixed = false;
     int FDisplayTextRowLimit = 0;
     bool FDestroying = false;

@@ -206,6 +206,7 @@ void TBaseGrid::SetGridLineColor(TColor color) {
 }
 
 void TBaseGrid::StorageMoved(int fromRow) {
+    ++FCellObjectStamp;
     FRowAxis.Sizes.resize(FRows.size(), FDefaultRowHeight);
     fromRow = std::max(fromRow, 0);
     for (int r = fromRow; r < RowCount(); ++r) {
@@ -436,6 +437,7 @@ cb::gfx::TSize TBaseGrid::GetMergedCellSize(int col, int row) const {
 // Repaint
 
 void TBaseGrid::InvalidateGrid() {
+    ++FCellObjectStamp;
     if (!RepaintAllowed() || !isVisible()) return;
     update();
 }

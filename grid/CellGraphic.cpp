@@ -4,13 +4,28 @@
 
 #include "platform/gfx/Bitmap.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace cb::grid {
 
-TCellGraphic::TCellGraphic() = default;
+namespace {
 
-TCellGraphic::TCellGraphic(bool shared) : FShared(shared) {}
+std::atomic<std::uint64_t> gMade{0};
+
+}  // namespace
+
+TCellGraphic::TCellGraphic() {
+    gMade.fetch_add(1, std::memory_order_relaxed);
+}
+
+TCellGraphic::TCellGraphic(bool shared) : FShared(shared) {
+    gMade.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t TCellGraphic::MadeCount() {
+    return gMade.load(std::memory_order_relaxed);
+}
 
 TCellGraphic::~TCellGraphic() = default;
 

@@ -103,6 +103,9 @@ public:
     virtual ~TCellGraphic();
 
     bool Shared() const { return FShared; }
+    // How many graphics were made so far, in any grid: a kind set on a new
+    // graphic shows in this count changing.
+    static std::uint64_t MadeCount();
 
     const TCellGraphicSettings& Settings() const { return *this; }
     // Copies the plain settings (not the objects).

@@ -63,21 +63,29 @@ int TGridTreeNodes::GetNodeSpan(int row) const {
     return g && g->CellType == ctNode ? g->CellIndex : -1;
 }
 
-int TGridTreeNodes::NodeCount() const {
+int TGridTreeNodes::NodeCount() {
+    if (!HasNodes()) return 0;
     int n = 0;
     for (int r = 0; r < FGrid.RowCount(); ++r)
         if (IsNodeRow(r)) ++n;
     return n;
 }
 
-bool TGridTreeNodes::PaintHasNodes() {
-    // Counted once per paint pass; afresh outside painting.
-    if (!FPainting || FHasNodesPass != FGrid.PaintPass()) {
-        FHasNodesPass = FGrid.PaintPass();
-        FHasNodes = false;
-        for (int r = 0; r < FGrid.RowCount() && !FHasNodes; ++r) FHasNodes = IsNodeRow(r);
-    }
-    return FHasNodes;
+bool TGridTreeNodes::HasNodes() {
+    if (FNodeRow >= 0 && FNodeRow < FGrid.RowCount() && IsNodeRow(FNodeRow)) return true;
+    const std::uint64_t made = TCellGraphic::MadeCount();
+    const std::uint32_t stamp = FGrid.CellObjectStamp();
+    if (FSearched && FNodeRow < 0 && made == FSearchedMade && stamp == FSearchedStamp) return false;
+    FNodeRow = -1;
+    for (int r = 0; r < FGrid.RowCount(); ++r)
+        if (IsNodeRow(r)) {
+            FNodeRow = r;
+            break;
+        }
+    FSearched = true;
+    FSearchedMade = made;
+    FSearchedStamp = stamp;
+    return FNodeRow >= 0;
 }
 
 int TGridTreeNodes::RowIndent(int row) {

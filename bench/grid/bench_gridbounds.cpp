@@ -3,7 +3,9 @@
 // of the same bytes into characters), painting a grid whose cell holds a
 // hostile rich text (floor: the same grid with short texts), the peak memory
 // a paste of the grid's own clipboard format adds (against the payload's
-// size), and painting a cell of 10 MB and of 100 MB (floor: a normal paint).
+// size), painting a cell of 10 MB and of 100 MB (floor: a normal paint),
+// and painting grids of 10k, 100k and 1M rows, with and without a node row
+// (floor: the grid of 10k rows; target: 1M within 2x of it).
 #include "bench/BenchTiming.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/data/CellStream.h"
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace cb::grid;
 using cbbench::ResetPeak;
@@ -201,16 +204,47 @@ void ClipboardFigures() {
                 (StatusKb("VmHWM:") - before) / 1024.0, outcome.c_str());
 }
 
+// Paint of the top of a grid of many rows (8 columns, every row with text),
+// with or without a node row near the end; floor: 10,000 rows.
+void RowCountPaintFigures() {
+    const auto paint = [](int rows, bool node) {
+        TExtStringGrid grid;
+        grid.SetColCount(8);
+        grid.SetRowCount(rows);
+        grid.SetFixedRows(1);
+        grid.resize(800, 600);
+        for (int r = 0; r < rows; ++r) grid.SetCells(1, r, "row " + std::to_string(r));
+        if (node) grid.CreateCellGraphic(0, rows - 2)->CellType = ctNode;
+        (void)grid.RenderToImage();
+        std::vector<double> runs;
+        for (int i = 0; i < 7; ++i) runs.push_back(Seconds([&] { (void)grid.RenderToImage(); }));
+        std::sort(runs.begin(), runs.end());
+        return runs;
+    };
+    for (bool node : {false, true}) {
+        std::vector<double> floor;
+        for (int rows : {10000, 100000, 1000000}) {
+            const std::vector<double> runs = paint(rows, node);
+            if (rows == 10000) floor = runs;
+            std::printf("paint of a grid of %7d rows%s: min %.2f / median %.2f / max %.2f ms; %.2f x the 10k "
+                        "grid's median (target <= 2)\n",
+                        rows, node ? " with a node row" : "", runs.front() * 1e3, runs[runs.size() / 2] * 1e3,
+                        runs.back() * 1e3, runs[runs.size() / 2] / floor[floor.size() / 2]);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    // Parts named on the command line ("rich", "richpaint", "huge", "clipboard"), else all.
+    // Parts named on the command line ("rich", "richpaint", "huge", "clipboard", "rowpaint"), else all.
     auto wanted = [&](const char* part) { return cbbench::Wanted(argc, argv, part); };
     if (wanted("rich")) RichTextFigures();
     if (wanted("richpaint")) RichPaintFigures();
     if (wanted("huge")) HugeCellFigures();
     if (wanted("clipboard")) ClipboardFigures();
+    if (wanted("rowpaint")) RowCountPaintFigures();
     return 0;
 }

@@ -276,6 +276,37 @@ TEST_F(Drawn, NodesShowPlusWhenContracted) {
     EXPECT_EQ(Px(img, child.Left + 16 - 4, mid), 0xC0C0C0u);  // the tree line
 }
 
+// Whether the grid has node rows is remembered between paints (a paint
+// costs what shows, not the row count) and follows every change: a node
+// made, moved away with its row, turned into another kind, or given back.
+TEST_F(Drawn, TheGridKnowsWhenNodesComeAndGo) {
+    grid.SetRowCount(8);
+    (void)Shot();
+    EXPECT_EQ(grid.NodeCount(), 0);
+    TCellGraphic* node = grid.CreateCellGraphic(0, 5);
+    node->CellType = ctNode;
+    (void)Shot();
+    EXPECT_EQ(grid.NodeCount(), 1) << "a graphic made a node";
+    grid.RemoveRows(5, 1);
+    EXPECT_EQ(grid.NodeCount(), 0) << "its row removed";
+    TCellGraphic* other = grid.CreateCellGraphic(0, 2);
+    (void)Shot();
+    EXPECT_EQ(grid.NodeCount(), 0);
+    other->CellType = ctNode;
+    grid.InvalidateGrid();
+    EXPECT_EQ(grid.NodeCount(), 1) << "a graphic made a node after a paint, then repainted";
+    grid.ExchangeRows(2, 6);
+    EXPECT_TRUE(grid.IsNodeRow(6));
+    EXPECT_EQ(grid.NodeCount(), 1);
+    other->CellType = ctCheckBox;
+    EXPECT_EQ(grid.NodeCount(), 0) << "no longer a node";
+    other->CellType = ctNode;
+    grid.HideRows(5, 7);
+    EXPECT_EQ(grid.NodeCount(), 0) << "hidden";
+    grid.UnhideAllRows();
+    EXPECT_EQ(grid.NodeCount(), 1) << "back";
+}
+
 TEST_F(Drawn, ProgressBarsFillTheirShare) {
     TCellGraphic* bar = grid.CreateCellGraphic(1, 1);
     bar->CellType = ctProgress;
