@@ -111,21 +111,26 @@ void TGridRowFilter::SetActive(bool value) {
         g.SuspendRepaint();
         Apply();
         g.ResumeRepaint();
-        if (g.RowCount() == g.FixedFooters() + FFixedRows && !g.FixedRowAlways()) {
-            // Every normal row went: an empty one keeps the fixed rows.
-            g.SetRowCount(g.FixedFooters() + FFixedRows + 1);
+        // A grid keeps one row: without fixed and footer rows the last row
+        // that fails stays in view.
+        const bool oneFailingLeft = g.RowCount() == 1 && FFixedRows == 0 && g.FixedFooters() == 0 &&
+                                    FHider.Rows().Count() > 0 && !g.RowPassesFilter(0);
+        FPlaceholder = (g.RowCount() == g.FixedFooters() + FFixedRows || oneFailingLeft) && !g.FixedRowAlways();
+        if (FPlaceholder) {
+            // Every normal row went: an empty one stands in their place.
+            g.SetRowCount(g.RowCount() + 1);
+            if (oneFailingLeft) FHider.Hide(g.DisplayToRealRow(0), g.DisplayToRealRow(0));
             g.SetFixedRows(FFixedRows);
         } else {
             FFixedRows = 0;
         }
     } else {
-        if (g.RowCount() == g.FixedRows() + g.FixedFooters() + 1 && FFixedRows > 0) {
-            FFixedRows = g.FixedRows();
-            g.SetRowCount(g.RowCount() - 1);
-        } else {
-            FFixedRows = g.FixedRows();
-        }
+        const bool placeholder = FPlaceholder && g.RowCount() == g.FixedRows() + g.FixedFooters() + 1;
+        FPlaceholder = false;
+        FFixedRows = g.FixedRows();
         FHider.UnhideAll();
+        // The empty row came last and stays last.
+        if (placeholder) g.SetRowCount(g.RowCount() - 1);
         g.SetFixedRows(FFixedRows);
     }
 }

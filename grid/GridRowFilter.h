@@ -44,6 +44,8 @@ private:
     TGridRowHider& FHider;
     bool FActive = false;
     int FFixedRows = 0;
+    // An empty row stands in for the rows the filter hid, all of them.
+    bool FPlaceholder = false;
     // The conditions read for the pass under way.
     std::optional<std::vector<TColumnCondition>> FPass;
 };

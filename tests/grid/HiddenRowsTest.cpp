@@ -294,6 +294,27 @@ TEST_F(FilterRows, NoRowPassesLeavesAnEmptyRowBelowTheFixedOne) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
 }
 
+TEST_F(FilterRows, NoRowPassesInAGridWithoutFixedRowsShowsTheEmptyRow) {
+    grid.SetFixedRows(0);
+    TFilterData& f = grid.Filter.Add();
+    f.Column = 1;
+    f.Condition = "nothing";
+    grid.SetFilterActive(true);
+    ASSERT_EQ(grid.RowCount(), 1);
+    EXPECT_EQ(grid.Cells(1, 0), "") << "the empty row, not a failing one";
+    EXPECT_EQ(grid.HiddenRowCount(), 10);
+    grid.SetFilterActive(false);
+    EXPECT_EQ(grid.RowCount(), 10);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
+
+    // One row passes: it alone shows, with no empty row.
+    f.Condition = "r7";
+    grid.SetFilterActive(true);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"r7"}));
+    grid.SetFilterActive(false);
+    EXPECT_EQ(grid.RowCount(), 10);
+}
+
 TEST_F(FilterRows, EmptyFilterAndNoNormalRowsReportDone) {
     grid.SetFilterActive(true);
     EXPECT_EQ(grid.RowCount(), 10);
