@@ -346,7 +346,11 @@ bool TGridEditPart::KeyPress(QKeyEvent& event) {
     }
     if (key == Qt::Key_F2 && !(mods & (Qt::ControlModifier | Qt::AltModifier))) return ShowEditor();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
-        if (FGrid.Navigation.AdvanceOnEnter) {
+        // Enter opens the editor; a check box or radio cell, which has none,
+        // moves on (with AdvanceOnEnter). An open editor's Enter ends the
+        // edit and advances (LeaveByKey).
+        const int rc = FGrid.RealColIndex(FGrid.Col());
+        if (FGrid.Col() >= 0 && FGrid.Row() >= 0 && FGrid.IsCheckOrRadioCell(rc, FGrid.Row())) {
             AdvanceCell(FGrid.Col(), FGrid.Row(), false, false, !(mods & Qt::ShiftModifier));
             return true;
         }

@@ -88,6 +88,8 @@ TKeyRoute RouteEditorKey(const TEditorKeyState& s, int key, Qt::KeyboardModifier
     } else if (s.Family == TEditorFamily::Inplace && (key == Qt::Key_Left || key == Qt::Key_Right)) {
         route.Walk = true;
         route.WalkForward = key == Qt::Key_Right;
+    } else if (s.Family == TEditorFamily::CheckBox && key != Qt::Key_Up && key != Qt::Key_Down) {
+        // The check box's other keys end its edit on the cell.
     } else {
         route.GridKey = key;
     }

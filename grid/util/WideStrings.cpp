@@ -5,6 +5,9 @@
 #include <QCollator>
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 namespace cb::grid {
 
 std::u16string Widen(const std::string& text) {
@@ -52,6 +55,68 @@ void TWideStrings::SetTextStr(const std::u16string& text) {
         if (i >= text.size() || text[i] == 0) break;
         i += text[i] == 0x0D && i + 1 < text.size() && text[i + 1] == 0x0A ? 2 : 1;
     }
+}
+
+void TWideStrings::SetText(const char16_t* text) {
+    SetTextStr(text ? std::u16string(text) : std::u16string());
+}
+
+namespace {
+
+// Value tags of the form file's encoding.
+enum : std::uint8_t {
+    vaNull = 0,
+    vaList = 1,
+    vaString = 6,
+    vaLString = 12,
+    vaWString = 18,
+};
+
+std::uint32_t CheckedLength(cb::rtl::TStream& stream, std::uint32_t count, std::uint32_t unit) {
+    const std::int64_t left = stream.Size() - stream.Position();
+    if (std::int64_t(count) * unit > left) throw cb::rtl::EReadError("A stored string runs past the end of the data");
+    return count;
+}
+
+}  // namespace
+
+bool TWideStrings::ShouldStore(const TWideStrings* ancestor) const {
+    return ancestor ? !ancestor->Equals(*this) : Count() > 0;
+}
+
+void TWideStrings::WriteStored(cb::rtl::TStream& stream) const {
+    stream.WriteU8(vaList);
+    for (int i = 0; i < Count(); ++i) {
+        const std::u16string item = Get(i);
+        stream.WriteU8(vaWString);
+        stream.WriteU32(std::uint32_t(item.size()));
+        for (char16_t c : item) stream.WriteU16(c);
+    }
+    stream.WriteU8(vaNull);
+}
+
+void TWideStrings::ReadStored(cb::rtl::TStream& stream) {
+    if (stream.ReadU8() != vaList) throw cb::rtl::EReadError("The stored wide strings are not a list");
+    std::vector<std::u16string> items;
+    for (std::uint8_t tag = stream.ReadU8(); tag != vaNull; tag = stream.ReadU8()) {
+        if (tag == vaString || tag == vaLString) {
+            const std::uint32_t n = CheckedLength(stream, tag == vaString ? stream.ReadU8() : stream.ReadU32(), 1);
+            std::string bytes(n, '\0');
+            stream.ReadBuffer(bytes.data(), n);
+            items.push_back(Widen(bytes));
+        } else if (tag == vaWString) {
+            const std::uint32_t n = CheckedLength(stream, stream.ReadU32(), 2);
+            std::u16string text(n, u'\0');
+            for (char16_t& c : text) c = stream.ReadU16();
+            items.push_back(std::move(text));
+        } else {
+            throw cb::rtl::EReadError("The stored wide strings hold a value that is no string");
+        }
+    }
+    BeginUpdate();
+    auto end = cb::rtl::OnScopeExit([this] { EndUpdate(); });
+    Clear();
+    for (const std::u16string& item : items) Add(item);
 }
 
 int TWideStrings::Add(const std::u16string& text) {

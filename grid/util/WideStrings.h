@@ -6,6 +6,7 @@
 // operations. IndexOf ignores case and compares in the list's language;
 // Equals is exact. BeginUpdate and EndUpdate nest; the outermost pair tells
 // the descendant (SetUpdateState), which may hold its notifications back.
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 
 #include <QLocale>
@@ -55,6 +56,10 @@ public:
     virtual int IndexOf(const std::u16string& text) const;
     // Nothing when the two are equal.
     virtual void Move(int curIndex, int newIndex);
+    // The text form as one string (GetTextStr), and its lines in place of
+    // the items up to the first U+0000 (SetTextStr).
+    virtual std::u16string GetText() const { return GetTextStr(); }
+    virtual void SetText(const char16_t* text);
 
     // --- non-virtual --------------------------------------------------------------
     int Count() const { return GetCount(); }
@@ -73,6 +78,18 @@ public:
     // The items (UTF-8) and objects into a string list, replacing its items.
     void AssignTo(cb::rtl::TStringList& dest) const;
     void AssignTo(TWideStrings& dest) const { dest.Assign(*this); }
+
+    // The stored property "WideStrings": a list of wide strings between a
+    // list start and a list end in the form file's value encoding. It is
+    // written when the list differs from its ancestor's (nullptr: the
+    // ancestor has none, and an empty list is not written). Reading takes
+    // 8-bit strings (widened from UTF-8) and wide strings; anything else,
+    // or a length past the stream's end, is an EReadError and the list is
+    // left as it was.
+    static constexpr const char* kStoredName = "WideStrings";
+    bool ShouldStore(const TWideStrings* ancestor) const;
+    void WriteStored(cb::rtl::TStream& stream) const;
+    void ReadStored(cb::rtl::TStream& stream);
 
 private:
     int FUpdateCount = 0;

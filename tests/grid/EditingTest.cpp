@@ -850,6 +850,21 @@ TEST_F(EditingGrid, EnterAdvancesAndAdvancingFiresCellChangingOnce) {
     EXPECT_EQ(Grid.Cells(2, 2), "q");
     EXPECT_EQ(Grid.Col(), 3);
     EXPECT_EQ(changing, 1);
+    // Enter on a cell with no editor open opens one there, with or without
+    // AdvanceOnEnter; the next Enter ends it and moves on.
+    for (bool advance : {true, false}) {
+        SCOPED_TRACE(advance);
+        Grid.Navigation.AdvanceOnEnter = advance;
+        Grid.FocusCell(3, 3, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_Return);
+        ASSERT_TRUE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Col(), 3);
+        QTest::keyClicks(Focus(), "e");
+        QTest::keyClick(Focus(), Qt::Key_Return);
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Col(), advance ? 4 : 3);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -603,6 +603,31 @@ TEST_F(ControlEditing, SpinsOpenOnTheNumberOfTheTextAndOnToday) {
     EXPECT_EQ(Grid.Cells(2, 2), "soon");
 }
 
+// The check-box editor ends its edit on Left, Right, Page Up, Page Down and
+// End without moving the grid's cell; Up and Down end it and move.
+TEST_F(ControlEditing, CheckBoxEditorKeepsItsSideKeysToItself) {
+    Kind = edCheckBox;
+    struct TCase {
+        int Key;
+        int Col, Row;
+    };
+    const TCase cases[] = {{Qt::Key_Left, 2, 2},     {Qt::Key_Right, 2, 2}, {Qt::Key_PageUp, 2, 2},
+                           {Qt::Key_PageDown, 2, 2}, {Qt::Key_End, 2, 2},   {Qt::Key_Down, 2, 3},
+                           {Qt::Key_Up, 2, 1}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Key);
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        ASSERT_TRUE(Grid.EditorShown());
+        QTest::keyClick(Focus(), Qt::Key(c.Key));
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(Focus(), &Grid);
+        EXPECT_EQ(Grid.Col(), c.Col);
+        EXPECT_EQ(Grid.Row(), c.Row);
+    }
+}
+
 TEST_F(ControlEditing, DataCheckBoxShowsNoEditor) {
     Kind = edDataCheckBox;
     Grid.FocusCell(2, 2, true);

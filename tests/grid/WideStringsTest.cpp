@@ -127,3 +127,47 @@ TEST(WideStrings, AssignsToAndFromStringListsAndHoldsNotificationsInAnUpdate) {
 }
 
 }  // namespace
+
+TEST(WideStrings, TextAsOneStringAndTheStoredProperty) {
+    TExtGridUniComboBox combo;
+    TWideStrings& items = combo.Items();
+    items.SetText(u"one\r\ntw\u00F6\0ignored");
+    EXPECT_EQ(ItemsOf(items), (std::vector<std::u16string>{u"one", u"tw\u00F6"})) << "up to the first U+0000";
+    EXPECT_EQ(items.GetText(), u"one\r\ntw\u00F6\r\n");
+
+    // Stored beside an ancestor only when it differs; an empty list with no
+    // ancestor is not stored.
+    TExtGridUniComboBox same, other, empty;
+    same.Items().Assign(items);
+    other.Items().Add(u"one");
+    EXPECT_FALSE(items.ShouldStore(&same.Items()));
+    EXPECT_TRUE(items.ShouldStore(&other.Items()));
+    EXPECT_TRUE(items.ShouldStore(nullptr));
+    EXPECT_FALSE(empty.Items().ShouldStore(nullptr));
+    EXPECT_STREQ(TWideStrings::kStoredName, "WideStrings");
+
+    cb::rtl::TMemoryStream stream;
+    items.WriteStored(stream);
+    stream.SetPosition(0);
+    TExtGridUniComboBox read;
+    read.Items().Add(u"replaced");
+    read.Items().ReadStored(stream);
+    EXPECT_TRUE(read.Items().Equals(items));
+
+    // 8-bit strings are read widened; a bad value leaves the list as it was.
+    cb::rtl::TStringStream bytes(std::string("\x01\x06\x03"
+                                             "abc\x0C\x02\0\0\0"
+                                             "\xC3\xA4\0",
+                                             14));
+    read.Items().ReadStored(bytes);
+    EXPECT_EQ(ItemsOf(read.Items()), (std::vector<std::u16string>{u"abc", u"\u00E4"}));
+    for (const std::string& bad :
+         {std::string("\x02", 1), std::string("\x01\x12\xFF\xFF\xFF\x7F", 6), std::string("\x01\x07\x00", 3),
+          std::string("\x01\x06\x05"
+                      "ab",
+                      5)}) {
+        cb::rtl::TStringStream in(bad);
+        EXPECT_THROW(read.Items().ReadStored(in), cb::rtl::EReadError);
+        EXPECT_EQ(ItemsOf(read.Items()), (std::vector<std::u16string>{u"abc", u"\u00E4"}));
+    }
+}
