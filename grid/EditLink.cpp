@@ -2,6 +2,8 @@
 
 #include "grid/ExtStringGrid.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace cb::grid {
@@ -29,6 +31,78 @@ void TEditLink::SetEditorVisible(bool visible) {
 
 void TEditLink::StoreEditorValue(const std::string& text) {
     if (FGrid && FGrid->Col() >= 0 && FGrid->Row() >= 0) FGrid->SetEditedCellText(FGrid->Col(), FGrid->Row(), text);
+}
+
+bool TEditLink::Editing() const {
+    return FGrid && FGrid->EditorShown() && FGrid->EditorKind() == edCustom && FGrid->EditLink() == this;
+}
+
+void TEditLink::CloseEditor() {
+    if (!Editing()) return;
+    StoreEditorValue(ReadEditorValue());
+    FGrid->HideControlEditor();
+}
+
+void TEditLink::ClosePopupEditor() {
+    // The popup goes with the editor (EndEdit).
+    CloseEditor();
+}
+
+void TEditLink::PopupDeactivated() {
+    if (!Editing()) return;
+    if (FKeyExit)
+        StoreEditorValue(ReadEditorValue());
+    else
+        ClosePopupEditor();
+}
+
+bool TEditLink::LeavesEditor(int key) const {
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return !WantKeyReturn;
+    case Qt::Key_Escape:
+        return !WantKeyEscape;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return !WantKeyPriorNext;
+    case Qt::Key_End:
+        return !WantKeyHomeEnd;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return !WantKeyLeftRight;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return !WantKeyUpDown;
+    default:
+        return false;
+    }
+}
+
+void TEditLink::HandleEditorKey(QObject*, int& key, Qt::KeyboardModifiers shift) {
+    if (!Editing() || !LeavesEditor(key)) return;
+    TExtStringGrid& grid = *FGrid;
+    FKeyExit = true;
+    grid.setFocus(Qt::OtherFocusReason);
+    FKeyExit = false;
+    if (key == Qt::Key_Escape) {
+        // Ends the edit writing nothing: the cell keeps its text.
+        grid.LeaveEditorByKey(Qt::Key_Escape, shift);
+        key = 0;
+        return;
+    }
+    if (!grid.HideControlEditor()) return;  // refused: the edit stays open
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (grid.Navigation.AdvanceOnEnter)
+            grid.AdvanceCell(grid.Col(), grid.Row(), false, false, !(shift & Qt::ShiftModifier));
+    } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        QKeyEvent press(QEvent::KeyPress, key, shift & Qt::ShiftModifier);
+        QCoreApplication::sendEvent(&grid, &press);
+    }
+    key = 0;
 }
 
 void TEditLink::StartEdit(TExtStringGrid& grid, int col, int row, const QRect& cell, cb::gfx::TColor color,

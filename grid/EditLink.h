@@ -13,6 +13,7 @@
 #include <string>
 
 class QKeyEvent;
+class QObject;
 class QWidget;
 
 namespace cb::grid {
@@ -62,6 +63,24 @@ public:
 
     // Writes text into the edited cell.
     void StoreEditorValue(const std::string& text);
+    // A descendant ends its own edit (a double click in its list): the
+    // value is stored and the editor closed (a popup with it). Nothing
+    // while the link's editor is not shown.
+    void CloseEditor();
+    void ClosePopupEditor();
+    // The key rule of the link's editor, for a descendant's own key
+    // handler: Tab, Enter, Escape, Page Up, Page Down, End and the arrows
+    // leave the editor unless the link wants them (Home never leaves).
+    // A leaving key ends the edit (Escape keeps the cell's text, the others
+    // store the value); Enter then advances with AdvanceOnEnter (Shift:
+    // backwards) and Up and Down move the grid's cell. key becomes 0 when
+    // the edit ended.
+    virtual void HandleEditorKey(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    // The popup window lost the activation: the value is stored, and the
+    // editor closed unless a key is ending the edit (HandleEditorKey).
+    void PopupDeactivated();
+    // Whether a key leaves the editor by the rule above.
+    bool LeavesEditor(int key) const;
 
     // Grid side: the edit starts on (col, row) at the cell rectangle (grid
     // client pixels) with the cell's look and edit text.
@@ -71,6 +90,9 @@ public:
     void EndEdit();
 
 private:
+    // The link's editor is the grid's open one.
+    bool Editing() const;
+    bool FKeyExit = false;
     TExtStringGrid* FGrid = nullptr;
     int FCol = -1, FRow = -1;
     std::unique_ptr<QWidget> FPopup;

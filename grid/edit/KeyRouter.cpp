@@ -57,7 +57,7 @@ bool Leaves(const TEditorKeyState& s, int key, Qt::KeyboardModifiers mods) {
         if (IsEnter(key)) return !s.WantReturn;
         if (key == Qt::Key_Up || key == Qt::Key_Down) return !s.WantUpDown;
         if (key == Qt::Key_Left || key == Qt::Key_Right) return !s.WantLeftRight;
-        if (key == Qt::Key_End || key == Qt::Key_Home) return !s.WantHomeEnd;
+        if (key == Qt::Key_End) return !s.WantHomeEnd;
         if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) return !s.WantPriorNext;
         return false;
     case TEditorFamily::RichEdit:

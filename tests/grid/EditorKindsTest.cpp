@@ -22,6 +22,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -741,7 +742,105 @@ TEST_F(ControlEditing, EditLinkFollowsItsProtocolAndKeyWishes) {
     link.Edit->setText("thrown away");
     QTest::keyClick(Focus(), Qt::Key_Escape);
     EXPECT_EQ(Grid.Cells(2, 2), "changed");
+    // Home stays in the editor, End leaves unless wanted.
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    QTest::keyClick(Focus(), Qt::Key_Home);
+    EXPECT_TRUE(Grid.EditorShown());
+    link.WantKeyHomeEnd = true;
+    QTest::keyClick(Focus(), Qt::Key_End);
+    EXPECT_TRUE(Grid.EditorShown());
+    link.WantKeyHomeEnd = false;
+    QTest::keyClick(Focus(), Qt::Key_End);
+    EXPECT_FALSE(Grid.EditorShown());
     Grid.SetEditLink(nullptr);
+}
+
+// A link whose control is a list: a double click on an item ends the edit
+// with that item (CloseEditor); its own key handler follows the link's key
+// rule (HandleEditorKey). In a popup, the popup goes with the edit.
+class TListLink : public TEditLink {
+public:
+    QListWidget* List = nullptr;
+    QWidget* EditorControl() override { return List; }
+    void BuildEditor(QWidget* parent) override {
+        if (!List) {
+            List = new QListWidget(parent);
+            List->addItems({"alpha", "beta", "gamma"});
+            QObject::connect(List, &QListWidget::itemDoubleClicked, List, [this] { CloseEditor(); });
+        } else {
+            List->setParent(parent);
+        }
+    }
+    std::string ReadEditorValue() override {
+        return List->currentItem() ? List->currentItem()->text().toStdString() : std::string();
+    }
+    void WriteEditorValue(const std::string& v) override {
+        const auto found = List->findItems(QString::fromStdString(v), Qt::MatchExactly);
+        List->setCurrentItem(found.isEmpty() ? nullptr : found.front());
+    }
+    ~TListLink() override { delete List; }
+};
+
+TEST_F(ControlEditing, LinkEndsItsOwnEditAndHandlesKeysByItsRule) {
+    Kind = edCustom;
+    for (TEditStyle style : {esInplace, esPopup}) {
+        SCOPED_TRACE(int(style));
+        TListLink link;
+        link.EditStyle = style;
+        link.PopupWidth = 120;
+        link.PopupHeight = 80;
+        Grid.SetEditLink(&link);
+        Grid.SetCells(2, 2, "alpha");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        ASSERT_TRUE(Grid.EditorShown());
+        QCoreApplication::processEvents();
+        QListWidgetItem* gamma = link.List->item(2);
+        const QRect at = link.List->visualItemRect(gamma);
+        ASSERT_FALSE(at.isEmpty());
+        QTest::mouseClick(link.List->viewport(), Qt::LeftButton, {}, at.center());
+        QTest::mouseDClick(link.List->viewport(), Qt::LeftButton, {}, at.center());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Cells(2, 2), "gamma");
+        EXPECT_EQ(link.PopupWindow(), nullptr);
+        link.CloseEditor();  // no edit: nothing
+        EXPECT_EQ(Grid.Cells(2, 2), "gamma");
+
+        // The key rule for the link's own handler.
+        struct TKeyCase {
+            int Key;
+            bool Ends;
+            const char* Cell;
+            int Row;
+        };
+        const TKeyCase keys[] = {{Qt::Key_Home, false, "gamma", 2},
+                                 {Qt::Key_Escape, true, "gamma", 2},
+                                 {Qt::Key_Return, true, "beta", 2},
+                                 {Qt::Key_Down, true, "beta", 3}};
+        for (const TKeyCase& k : keys) {
+            SCOPED_TRACE(k.Key);
+            Grid.FocusCell(2, 2, true);
+            Grid.setFocus();
+            QTest::keyClick(&Grid, Qt::Key_F2);
+            ASSERT_TRUE(Grid.EditorShown());
+            link.List->setCurrentRow(1);  // beta
+            int key = k.Key;
+            link.HandleEditorKey(link.List, key, Qt::NoModifier);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Grid.EditorShown(), !k.Ends);
+            EXPECT_EQ(key, k.Ends ? 0 : k.Key);
+            EXPECT_EQ(Grid.Row(), k.Row);
+            if (Grid.EditorShown()) {
+                int escape = Qt::Key_Escape;
+                link.HandleEditorKey(link.List, escape, Qt::NoModifier);
+            }
+            EXPECT_EQ(Grid.Cells(2, 2), k.Cell);
+            Grid.SetCells(2, 2, "gamma");
+        }
+        Grid.SetEditLink(nullptr);
+    }
 }
 
 // The wide combo writes its value without the cell check when a key
