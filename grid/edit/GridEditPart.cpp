@@ -216,7 +216,6 @@ std::string TGridEditPart::EditorValue() {
 void TGridEditPart::HideEditorControl() {
     TCellEditor* editor = FEditor;
     FEditor = nullptr;
-    FScrolledOut = false;
     if (!editor) return;
     QWidget* w = editor->Widget();
     const bool hadFocus = w->isAncestorOf(QApplication::focusWidget()) || w->hasFocus();
@@ -332,7 +331,6 @@ void TGridEditPart::RestoreEditText() {
 bool TGridEditPart::KeyPress(QKeyEvent& event) {
     // An edit the keyboard opens puts no caret under the mouse.
     FCaretRequest.reset();
-    if (FEditor && FScrolledOut) return KeyWhileScrolledOut(event);
     // A key the editor left unhandled travels up to the grid: it stays
     // with the editor, it does not move the grid's current cell.
     if (FEditor) return !FGrid.hasFocus();
@@ -367,23 +365,6 @@ bool TGridEditPart::KeyPress(QKeyEvent& event) {
             return ShowEditor(text);
     }
     return false;
-}
-
-bool TGridEditPart::KeyWhileScrolledOut(QKeyEvent& event) {
-    const int key = event.key();
-    const Qt::KeyboardModifiers mods = event.modifiers();
-    if (key == Qt::Key_Escape) {
-        EscapeEditor();
-        return true;
-    }
-    const QString text = event.text();
-    const bool typed = text.size() == 1 && text.front().isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier));
-    if (!typed && key != Qt::Key_F2) return false;  // moves commit through CellChanging
-    // Typing or F2 brings the edited cell back into view and goes on there.
-    FGrid.FocusCell(FMemoryCol, FMemoryRow, false);
-    if (FScrolledOut || !FEditor) return true;
-    if (typed) DeliverPending(text);
-    return true;
 }
 
 bool TGridEditPart::eventFilter(QObject* watched, QEvent* event) {
@@ -487,9 +468,24 @@ bool TGridEditPart::MousePress(QMouseEvent& event) {
     // With CaretPositioning, an editor the click opens puts its caret at
     // the click when it takes the focus.
     FCaretRequest.reset();
-    if (event.button() == Qt::LeftButton && FGrid.MouseActions.CaretPositioning)
-        FCaretRequest = event.globalPosition().toPoint();
+    if (event.button() != Qt::LeftButton) return false;
+    if (FGrid.MouseActions.CaretPositioning) FCaretRequest = event.globalPosition().toPoint();
+    // A press that does not move the current cell onto another editable
+    // cell ends the edit here (a move commits through CellChanging).
+    if (FEditor && PressEndsEdit(int(event.position().x()), int(event.position().y()))) CommitEditor();
     return false;
+}
+
+bool TGridEditPart::PressEndsEdit(int x, int y) const {
+    const TGridCoord c = FGrid.MouseCoord(x, y);
+    if (c.X < 0 || c.Y < 0 || c.X >= FGrid.ColCount() || c.Y >= FGrid.RowCount()) return true;
+    const TGridCoord base = FGrid.FindBaseCell(FGrid.RealColIndex(c.X), c.Y);
+    // Fixed cells, footer rows and the fixed right columns.
+    bool fixed =
+        base.Y >= FGrid.RowCount() - FGrid.FixedFooters() || base.X >= FGrid.ColCount() - FGrid.FixedRightCols();
+    if (!fixed) FGrid.IsFixedCell(base.X, base.Y, fixed);
+    if (fixed) return true;
+    return FGrid.IsButtonCell(base.X, base.Y) || FGrid.IsCheckOrRadioCell(base.X, base.Y);
 }
 
 bool TGridEditPart::MouseDoubleClick(QMouseEvent& event) {
@@ -531,16 +527,6 @@ void TGridEditPart::FocusChanged(QWidget* old, QWidget* now) {
         return;
     }
     if (!FEditor || FLeaving || !old || !now) return;
-    if (FScrolledOut && old == &FGrid && !OwnsWidget(now)) {
-        // The editor is out of view and the focus leaves the grid: the
-        // value is committed, as from a shown editor.
-        try {
-            if (!CommitEditor()) CancelEditor();
-        } catch (const std::exception& e) {
-            FGrid.ReportEditError(e);
-        }
-        return;
-    }
     if (!OwnsWidget(old) || OwnsWidget(now)) return;
     // A popup of the editor itself (a combo's list, a calendar) keeps it.
     if (now->window() != FGrid.window() && now->window()->windowType() == Qt::Popup) return;
@@ -610,30 +596,18 @@ bool TGridEditPart::EditedCellInView() const {
 
 void TGridEditPart::Scrolled() {
     FollowCellControls();
-    if (!FEditor) return;
-    QWidget* w = FEditor->Widget();
+    if (!FEditor || FValidating) return;
     if (EditedCellInView()) {
         PlaceEditor();
-        if (FScrolledOut) {
-            // Back in view: the editor shows again with what was typed.
-            FScrolledOut = false;
-            const bool gridFocused = FGrid.hasFocus();
-            w->show();
-            w->raise();
-            if (gridFocused) FEditor->FocusWidget()->setFocus(Qt::OtherFocusReason);
-        }
         return;
     }
-    if (FScrolledOut) return;
-    // Out of view: the editor hides and keeps its value; the edit stays
-    // open until the cell moves, the focus leaves the grid or the cell
-    // comes back into view.
-    FScrolledOut = true;
-    const bool hadFocus = w->isAncestorOf(QApplication::focusWidget()) || w->hasFocus();
-    FLeaving = true;
-    auto done = cb::rtl::OnScopeExit([this] { FLeaving = false; });
-    if (hadFocus) FGrid.setFocus(Qt::OtherFocusReason);
-    w->hide();
+    // Out of view: the value is committed and the editor closes; with a
+    // refused value the cell comes back into view, the editor open on it.
+    try {
+        if (!CommitEditor() && FEditor) FGrid.FocusCell(FMemoryCol, FMemoryRow, false);
+    } catch (const std::exception& e) {
+        FGrid.ReportEditError(e);
+    }
 }
 
 QWidget* TGridEditPart::CellControl(int col, int row) const {

@@ -11,9 +11,12 @@
 // ValidateEditedCell: OnCellValidate, OnCellsChanged, then OnEditingDone),
 // Escape (the old text back, OnEditingDone only), the focus going to
 // another widget (committed), a move of the current cell (committed; a
-// refused value keeps the cell current), or a change of the grid's rows,
-// columns or order (committed first, so the value never lands in another
-// cell). A value is written back only when the user changed the editor.
+// refused value keeps the cell current), a press outside the cells, on a
+// fixed cell or on a cell's button, check box or radio group (committed),
+// the edited cell scrolled out of view (committed), or a change of the
+// grid's rows, columns or order (committed first, so the value never lands
+// in another cell). A value is written back only when the user changed the
+// editor.
 #include "grid/GridPart.h"
 #include "grid/edit/CellEditor.h"
 #include "grid/util/GridTypes.h"
@@ -79,14 +82,13 @@ public:
     // The current cell is about to move to (col, row): an open edit is
     // committed first; false keeps the cell where it is.
     bool CellChanging(int col, int row) override;
-    // The grid scrolled: the editor follows its cell, hides (keeping its
-    // value) while the cell is out of view and shows again when it is back;
-    // the cells' own controls follow their cells.
+    // The grid scrolled: the editor follows its cell; once the cell is out
+    // of view the value is committed and the editor closes (a refused value
+    // brings the cell back with the editor open on it). The cells' own
+    // controls follow their cells.
     void Scrolled() override;
     // The control a cell carries in its properties (none: nullptr).
     QWidget* CellControl(int col, int row) const;
-    // The edit is open but its cell is scrolled out of view.
-    bool ScrolledOut() const { return FScrolledOut; }
     // Rows, columns or their order are about to change.
     void BeforeStorageChange() override;
     // Places the shown editor over its cell again (the cell changed size).
@@ -141,8 +143,10 @@ private:
     bool MoveBackToEditedCell();
     bool EditedCellInView() const;
     void FollowCellControls();
-    // A key on the grid while the editor is scrolled out of view.
-    bool KeyWhileScrolledOut(QKeyEvent& event);
+    // A left press on the grid outside the edited cell's own controls:
+    // outside the cells, on a fixed cell, on a cell's button, check box
+    // or radio group.
+    bool PressEndsEdit(int x, int y) const;
 
     TExtStringGrid& FGrid;
     TEditorType FKind = edNormal;
@@ -157,7 +161,6 @@ private:
     bool FAdvancing = false;
     bool FEditingSwitchedOff = false;
     bool FLeaving = false;
-    bool FScrolledOut = false;
     // Where the click that may open an editor was (screen pixels).
     std::optional<QPoint> FCaretRequest;
     // The cells whose controls were placed at the last scroll.

@@ -534,85 +534,85 @@ TEST_F(EditingGrid, RowOperationsCommitAnOpenEditorOfEachFamilyToItsOwnCell) {
         }
 }
 
-TEST_F(EditingGrid, EditorFollowsScrollingAndHidesWhileItsCellIsOutOfView) {
-    // Each case types "s" into (2, 2), scrolls the cell out of view, then
-    // does something; the typed value is never lost.
-    struct TScrollCase {
-        const char* Name;
-        std::function<void(EditingGrid&)> Then;
-        const char* Cell;
-        std::vector<std::string> Events;
-        bool StillEditing;
-    };
-    const std::vector<TScrollCase> cases = {
-        {"scrolled back, typed on, Enter",
-         [](EditingGrid& t) {
-             t.Grid.SetTopRow(1);
-             QTest::keyClicks(t.Focus(), "t");
-             QTest::keyClick(t.Focus(), Qt::Key_Return);
-         },
-         "st",
-         {"validate 2,2 st", "changed 2,2", "done"},
-         false},
-        {"typing on the grid brings the cell back",
-         [](EditingGrid& t) { QTest::keyClicks(&t.Grid, "t"); },
-         "old",
-         {},
-         true},
-        {"a move commits",
-         [](EditingGrid& t) { QTest::keyClick(&t.Grid, Qt::Key_Down); },
-         "s",
-         {"validate 2,2 s", "changed 2,2", "done"},
-         false},
-        {"Escape puts the old text back",
-         [](EditingGrid& t) { QTest::keyClick(&t.Grid, Qt::Key_Escape); },
-         "old",
-         {"done"},
-         false},
-        {"the focus leaving commits once",
-         [](EditingGrid& t) {
-             QLineEdit other(&t.Grid);
-             other.show();
-             other.setFocus();
-             QCoreApplication::processEvents();
-         },
-         "s",
-         {"validate 2,2 s", "changed 2,2", "done"},
-         false},
-    };
+// The editor follows its cell while the grid scrolls; once the cell leaves
+// the view the value is committed and the editor closes. A refused value
+// brings the cell back into view with the editor open on the cell's text.
+TEST_F(EditingGrid, EditorFollowsScrollingAndCommitsWhenItsCellLeavesTheView) {
     Grid.SetRowCount(40);
     for (int r = 1; r < 40; ++r) Grid.SetRowHeights(r, 22);
-    for (const TScrollCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Grid.SetTopRow(1);
-        Grid.SetLeftCol(1);
-        Grid.SetCells(2, 2, "old");
-        Grid.FocusCell(2, 2, true);
-        Grid.setFocus();
-        QTest::keyClicks(&Grid, "s");
-        QWidget* editor = EditPartOf(Grid)->EditorWidget();
-        ASSERT_NE(editor, nullptr);
-        // Scrolled sideways with the cell still in view: the editor follows.
-        Grid.SetLeftCol(2);
-        EXPECT_TRUE(editor->isVisible());
-        EXPECT_EQ(editor->x(), Grid.CellRect(2, 2).Left);
-        Grid.SetTopRow(20);
-        EXPECT_TRUE(Grid.EditorShown());
-        EXPECT_FALSE(editor->isVisible());
-        EXPECT_TRUE(Grid.hasFocus());
-        EXPECT_EQ(Grid.Cells(2, 2), "old");
-        Events.clear();
-        c.Then(*this);
-        EXPECT_EQ(Grid.Cells(2, 2), c.Cell);
-        EXPECT_EQ(Events, c.Events);
-        EXPECT_EQ(Grid.EditorShown(), c.StillEditing);
-        if (c.StillEditing) {
+    for (TEditorType kind : {edNormal, edEditBtn})
+        for (TCheck check : {TCheck::Accept, TCheck::Refuse}) {
+            SCOPED_TRACE(std::to_string(int(kind)) + (check == TCheck::Accept ? " accepted" : " refused"));
+            Kind = kind;
+            Check = check;
+            Grid.SetTopRow(1);
+            Grid.SetLeftCol(1);
+            Grid.SetCells(2, 2, "old");
+            Grid.FocusCell(2, 2, true);
+            Grid.setFocus();
+            QTest::keyClick(&Grid, Qt::Key_F2);
+            QTest::keyClick(Focus(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(Focus(), "s");
+            QWidget* editor = EditPartOf(Grid)->EditorWidget();
+            ASSERT_NE(editor, nullptr);
+            // Scrolled sideways with the cell still in view: the editor follows.
+            Grid.SetLeftCol(2);
             EXPECT_TRUE(editor->isVisible());
-            EXPECT_EQ(editor->y(), Grid.CellRect(2, 2).Top);
-            EXPECT_EQ(EditPartOf(Grid)->InplaceEdit()->Text(), "st");
-            QTest::keyClick(Focus(), Qt::Key_Escape);
+            EXPECT_EQ(editor->x(), Grid.CellRect(2, 2).Left);
+            Events.clear();
+            Grid.SetTopRow(20);
+            if (check == TCheck::Accept) {
+                EXPECT_FALSE(Grid.EditorShown());
+                EXPECT_FALSE(editor->isVisible());
+                EXPECT_EQ(Grid.Cells(2, 2), "s");
+                EXPECT_EQ(Events, (std::vector<std::string>{"validate 2,2 s", "changed 2,2", "done"}));
+                EXPECT_EQ(Grid.TopRow(), 20);
+            } else {
+                EXPECT_TRUE(Grid.EditorShown());
+                EXPECT_TRUE(editor->isVisible());
+                EXPECT_EQ(editor->y(), Grid.CellRect(2, 2).Top) << "the cell back in view";
+                EXPECT_EQ(Grid.Cells(2, 2), "old");
+                EXPECT_EQ(Events, (std::vector<std::string>{"validate 2,2 s"}));
+                QTest::keyClick(Focus(), Qt::Key_Escape);
+            }
         }
-    }
+}
+
+// A press that does not move the current cell onto another cell ends the
+// edit with its value: outside the cells, on a fixed cell, on a cell's
+// button or check box. A press on another cell commits as the move does.
+TEST_F(EditingGrid, PressesOutsideTheEditedCellEndTheEdit) {
+    Grid.SetColCount(4);
+    for (int c = 0; c < 4; ++c) Grid.SetColWidths(c, 60);
+    Grid.CreateCellGraphic(3, 3)->CellType = ctCheckBox;
+    Grid.CreateCellGraphic(3, 4)->CellType = ctButton;
+    struct TPress {
+        const char* Name;
+        QPoint At;
+    };
+    const TPress presses[] = {
+        {"outside the cells", QPoint(380, 60)},
+        {"a fixed cell", At(2, 0)},
+        {"a check box", At(3, 3)},
+        {"a button", At(3, 4)},
+        {"another cell", At(1, 3)},
+    };
+    for (TEditorType kind : {edNormal, edEditBtn, edComboEdit})
+        for (const TPress& p : presses) {
+            SCOPED_TRACE(std::string(p.Name) + ", kind " + std::to_string(int(kind)));
+            Kind = kind;
+            Grid.SetCells(2, 2, "old");
+            Grid.FocusCell(2, 2, true);
+            Grid.setFocus();
+            QTest::keyClick(&Grid, Qt::Key_F2);
+            QTest::keyClick(Focus(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(Focus(), "new");
+            Events.clear();
+            QTest::mouseClick(&Grid, Qt::LeftButton, {}, p.At);
+            EXPECT_FALSE(Grid.EditorShown());
+            EXPECT_EQ(Grid.Cells(2, 2), "new");
+            EXPECT_EQ(Events, (std::vector<std::string>{"validate 2,2 new", "changed 2,2", "done"}));
+        }
 }
 
 TEST_F(EditingGrid, CellControlsFollowTheirCellsWhenScrolling) {
