@@ -558,7 +558,10 @@ public:
     std::function<void(QObject*, int col, int row, double value, bool up)> OnFloatSpinClick;
     std::function<void(QObject*, int col, int row, TDateTime value, bool up)> OnDateSpinClick;
     std::function<void(QObject*, int col, int row, TDateTime value, bool up)> OnTimeSpinClick;
+    // An item was chosen in the combo editor, or its text was typed (index -1).
     std::function<void(QObject*, int col, int row, int index, const std::string& text)> OnComboChange;
+    // The combo editor's list closed.
+    std::function<void(QObject*, int row, int col)> OnComboCloseUp;
 
     // --- mouse, keyboard, wheel and hints -------------------------------------
     // 0 none, 1 column header, 2 row header, 3 top-left cell, 5 the selection's

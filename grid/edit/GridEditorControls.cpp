@@ -281,7 +281,12 @@ void TGridComboOf<TBase>::FillFromCell(TEditorType kind, const std::string& text
             edit->installEventFilter(EditPartOf(FGrid));
             if (!edit->property("cbCompleting").toBool()) {
                 edit->setProperty("cbCompleting", true);
-                QObject::connect(edit, &QLineEdit::textEdited, this, [this](const QString&) { Complete(); });
+                QObject::connect(edit, &QLineEdit::textEdited, this, [this](const QString&) {
+                    Complete();
+                    // What the user typed is reported as a choice of no item.
+                    if (FGrid.OnComboChange)
+                        FGrid.OnComboChange(this, FGrid.Col(), FGrid.Row(), -1, this->currentText().toStdString());
+                });
             }
         }
     }
@@ -394,6 +399,13 @@ void TGridComboOf<TBase>::wheelEvent(QWheelEvent* event) {
     if (next == index || delta == 0) return;
     this->setCurrentIndex(next);
     Chosen(next);
+}
+
+template <class TBase>
+void TGridComboOf<TBase>::hidePopup() {
+    const bool shown = this->view() && this->view()->isVisible();
+    TBase::hidePopup();
+    if (shown && !FFilling && FGrid.OnComboCloseUp) FGrid.OnComboCloseUp(this, FGrid.Row(), FGrid.Col());
 }
 
 template <class TBase>

@@ -86,6 +86,9 @@ public:
     void LeaveKey(int key);
     bool Picked() const { return FPicked; }
 
+    // Closing the list reports OnComboCloseUp.
+    void hidePopup() override;
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
 

@@ -44,8 +44,9 @@ bool Leaves(const TEditorKeyState& s, int key, Qt::KeyboardModifiers mods) {
     case TEditorFamily::Combo:
         if (alt && key == Qt::Key_Down) return false;
         if (s.ListStyle || s.DroppedDown) return IsEnter(key) || key == Qt::Key_Left || key == Qt::Key_Right;
-        return IsEnter(key) || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_End ||
-               key == Qt::Key_Up || key == Qt::Key_Down;
+        // Home and End stay in the text being typed.
+        return IsEnter(key) || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up ||
+               key == Qt::Key_Down;
     case TEditorFamily::DatePicker:
         if (s.DroppedDown) return false;
         return IsEnter(key) || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_End;

@@ -629,6 +629,42 @@ TEST_F(ControlEditing, CheckBoxEditorKeepsItsSideKeysToItself) {
     }
 }
 
+// In an edit combo the text typed is the value: End stays in the text, each
+// change is reported as a choice of no item, and closing the list is
+// reported too.
+TEST_F(ControlEditing, EditComboTakesTheTypedTextAndReportsIt) {
+    std::vector<std::string> reports;
+    Grid.OnComboChange = [&](QObject*, int col, int row, int index, const std::string& text) {
+        reports.push_back(std::to_string(col) + "," + std::to_string(row) + " " + std::to_string(index) + " " + text);
+    };
+    Grid.OnComboCloseUp = [&](QObject*, int row, int col) {
+        reports.push_back("closed " + std::to_string(col) + "," + std::to_string(row));
+    };
+    for (TEditorType kind : {edComboEdit, edUniComboEdit}) {
+        SCOPED_TRACE(int(kind));
+        Kind = kind;
+        reports.clear();
+        Grid.SetCells(2, 2, "");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClicks(&Grid, "G");
+        QTest::keyClicks(Focus(), "reen");
+        QTest::keyClick(Focus(), Qt::Key_End);
+        ASSERT_TRUE(Grid.EditorShown());
+        QTest::keyClicks(Focus(), "ish");
+        EXPECT_EQ(reports.back(), "2,2 -1 Greenish");
+        auto* combo = qobject_cast<QComboBox*>(EditPartOf(Grid)->EditorWidget());
+        ASSERT_NE(combo, nullptr);
+        combo->showPopup();
+        combo->hidePopup();
+        EXPECT_EQ(reports.back(), "closed 2,2");
+        QTest::keyClick(Focus(), Qt::Key_Return);
+        EXPECT_FALSE(Grid.EditorShown());
+        const std::string cell = Grid.Cells(2, 2);
+        EXPECT_EQ(kind == edUniComboEdit ? Narrow(DecodeWideText(cell)) : cell, "Greenish");
+    }
+}
+
 TEST_F(ControlEditing, DataCheckBoxShowsNoEditor) {
     Kind = edDataCheckBox;
     Grid.FocusCell(2, 2, true);
