@@ -155,6 +155,14 @@ void TExtStringGrid::ScrollBarReleased() {
 }
 
 void TExtStringGrid::ConnectScrollBars() {
+    // A dragged thumb scrolls the grid as it moves with ScrollSynch (or
+    // goThumbTracking), else where it is let go.
+    for (TGridScrollBar* bar : {VertBar(), HorzBar()}) {
+        bar->setTracking(false);
+        connect(bar, &QScrollBar::sliderMoved, this, [this, bar](int v) {
+            if (ScrollSynch || (Options() & goThumbTracking)) bar->setValue(v);
+        });
+    }
     connect(VertBar(), &QScrollBar::sliderMoved, this, [this](int v) { ScrollHint(true, v); });
     connect(HorzBar(), &QScrollBar::sliderMoved, this, [this](int v) { ScrollHint(false, v); });
     connect(VertBar(), &QScrollBar::sliderReleased, this, [this] { ScrollBarReleased(); });

@@ -9,6 +9,7 @@
 #include "grid/util/TextUtils.h"
 
 #include "platform/os/RegistryIniFile.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -74,6 +75,9 @@ void TExtStringGrid::SetBounds(int left, int top, int width, int height) {
 }
 
 void TExtStringGrid::StretchColumnToFit(int col) {
+    // Asked for a column the grid lacks: an error for the caller (the
+    // grid's own stretching leaves such a column alone).
+    if (col != -1 && (col < 0 || col >= ColCount())) throw cb::rtl::Exception("Stretch column index out of range");
     FD->Sizer.StretchColumnToFit(col);
 }
 

@@ -187,7 +187,8 @@ void TGridEditPart::DeliverPending(const QString& text) {
     if (!FEditor) return;
     QWidget* target = FEditor->FocusWidget();
     for (QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        const bool backspace = ch == QChar('\b');
+        QKeyEvent press(QEvent::KeyPress, backspace ? Qt::Key_Backspace : 0, Qt::NoModifier, QString(ch));
         QCoreApplication::sendEvent(target, &press);
     }
 }
@@ -358,6 +359,9 @@ bool TGridEditPart::KeyPress(QKeyEvent& event) {
     if (text.size() == 1 && text.front().isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier)) &&
         key != Qt::Key_Space)
         return ShowEditor(text);
+    // Backspace starts an edit too, and acts in it.
+    if (key == Qt::Key_Backspace && !(mods & (Qt::ControlModifier | Qt::AltModifier)))
+        return ShowEditor(QString(QChar('\b')));
     if (key == Qt::Key_Space && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
         const int rc = FGrid.RealColIndex(FGrid.Col());
         if (FGrid.Col() >= 0 && FGrid.Row() >= 0 && !FGrid.IsCheckOrRadioCell(rc, FGrid.Row()) &&
@@ -464,6 +468,16 @@ void TGridEditPart::LeaveEditorByKey(int key, Qt::KeyboardModifiers shift) {
 // ---------------------------------------------------------------------------
 // Mouse and focus
 
+bool TGridEditPart::KeyRelease(QKeyEvent& event) {
+    // With AlwaysEdit a move by an arrow key, or by Tab, opens the editor on
+    // the new cell.
+    const int key = event.key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool tab = (key == Qt::Key_Tab || key == Qt::Key_Backtab) && (FGrid.Options() & goTabs);
+    if (!FEditor && FGrid.Navigation.AlwaysEdit && (arrow || tab) && FGrid.hasFocus()) ShowEditor();
+    return false;
+}
+
 bool TGridEditPart::MousePress(QMouseEvent& event) {
     // With CaretPositioning, an editor the click opens puts its caret at
     // the click when it takes the focus.
@@ -515,6 +529,16 @@ bool TGridEditPart::MouseRelease(QMouseEvent& event) {
 }
 
 void TGridEditPart::FocusChanged(QWidget* old, QWidget* now) {
+    if (now == &FGrid && !FEditor && !FLeaving && FGrid.Navigation.AlwaysEdit && !OwnsWidget(old)) {
+        // With AlwaysEdit the grid taking the focus opens the editor, once
+        // the event that moved the focus (a click on a cell) is done.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!FEditor && FGrid.hasFocus() && FGrid.Navigation.AlwaysEdit) ShowEditor();
+            },
+            Qt::QueuedConnection);
+    }
     if (!FEditor && FGrid.EditInProgress && old == &FGrid && now && !FGrid.isAncestorOf(now)) {
         // A value written without the check: checked before the focus goes
         // (a refused one gives the cell its old text back).

@@ -46,6 +46,7 @@ public:
 
     // --- input offered by the grid ---------------------------------------------
     bool KeyPress(QKeyEvent& event) override;
+    bool KeyRelease(QKeyEvent& event) override;
     bool MousePress(QMouseEvent& event) override;
     bool MouseDoubleClick(QMouseEvent& event) override;
     bool MouseRelease(QMouseEvent& event) override;

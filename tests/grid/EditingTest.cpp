@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 
@@ -1143,6 +1144,82 @@ TEST_F(EditingGrid, AdvancingOntoACheckBoxOrRadioCellClicksIt) {
     Grid.AdvanceCell(1, 3, true, false, true);
     EXPECT_EQ(Grid.Col(), 2);
     EXPECT_EQ(Grid.Cells(2, 3), "one");
+}
+
+}  // namespace
+
+namespace {
+
+// With AlwaysEdit the editor opens when the grid takes the focus and after
+// a move by an arrow key or Tab; Backspace on a cell starts an edit and
+// acts in it.
+TEST_F(EditingGrid, AlwaysEditOpensOnFocusArrowsAndTabAndBackspaceStartsAnEdit) {
+    Grid.Navigation.AlwaysEdit = true;
+    QLineEdit other(&Grid);
+    other.setGeometry(300, 150, 80, 20);
+    other.show();
+    other.setFocus();
+    Grid.FocusCell(2, 2, true);
+    Grid.setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Grid.EditorShown()) << "on focus";
+    QTest::keyClick(Focus(), Qt::Key_Escape);
+    ASSERT_FALSE(Grid.EditorShown());
+    for (int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Tab}) {
+        SCOPED_TRACE(key);
+        const int col = Grid.Col(), row = Grid.Row();
+        QTest::keyClick(&Grid, Qt::Key(key));
+        EXPECT_NE(std::make_pair(col, row), std::make_pair(Grid.Col(), Grid.Row()));
+        EXPECT_TRUE(Grid.EditorShown());
+        QTest::keyClick(Focus(), Qt::Key_Escape);
+    }
+    Grid.Navigation.AlwaysEdit = false;
+
+    Grid.Navigation.EditSelectAll = false;
+    Grid.SetCells(2, 2, "abc");
+    Grid.FocusCell(2, 2, true);
+    Grid.setFocus();
+    QTest::keyClick(&Grid, Qt::Key_Backspace);
+    ASSERT_TRUE(Grid.EditorShown());
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Grid.Cells(2, 2), "ab");
+}
+
+// A dragged thumb scrolls the rows as it moves only with ScrollSynch;
+// without it the grid scrolls where the thumb is let go.
+TEST_F(EditingGrid, ScrollSynchDecidesWhetherADraggedThumbScrollsAsItMoves) {
+    Grid.SetRowCount(60);
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : Grid.findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical) bar = b;
+    ASSERT_NE(bar, nullptr);
+    for (bool synch : {false, true}) {
+        SCOPED_TRACE(synch);
+        Grid.ScrollSynch = synch;
+        Grid.SetTopRow(1);
+        bar->setSliderDown(true);
+        bar->setSliderPosition(bar->maximum() / 2);
+        EXPECT_EQ(Grid.TopRow() > 1, synch);
+        bar->setSliderDown(false);
+        EXPECT_GT(Grid.TopRow(), 1) << "let go";
+    }
+}
+
+TEST(StretchColumn, AColumnTheGridLacksIsAnError) {
+    TExtStringGrid grid;
+    grid.SetColCount(5);
+    grid.ColumnSize.SetStretch(true);
+    try {
+        grid.StretchColumnToFit(5);
+        FAIL() << "no error";
+    } catch (const EExtGridError&) {
+        FAIL() << "the general error, not the grid's";
+    } catch (const cb::rtl::Exception& e) {
+        EXPECT_STREQ(e.what(), "Stretch column index out of range");
+    }
+    EXPECT_THROW(grid.StretchColumnToFit(-2), cb::rtl::Exception);
+    EXPECT_NO_THROW(grid.StretchColumnToFit(-1)) << "the last column";
+    EXPECT_NO_THROW(grid.StretchColumnToFit(4));
 }
 
 }  // namespace

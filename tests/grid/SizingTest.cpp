@@ -182,8 +182,8 @@ TEST_F(Shown, TheStretchColumnFillsTheClientWidth) {
     grid.resize(400, 100);
     EXPECT_EQ(grid.ColWidths(2), 400 - 164 - 1);
 
-    // A column the grid does not have is left alone.
-    EXPECT_NO_THROW(grid.StretchColumnToFit(5));
+    // A stretch column the grid no longer has is left alone by the grid's
+    // own stretching (asked for directly, it is an error: StretchColumn test).
     grid.ColumnSize.StretchColumn = 7;
     EXPECT_NO_THROW(grid.SetColCount(4));
 }
