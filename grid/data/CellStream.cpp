@@ -36,7 +36,14 @@ namespace {
 constexpr char kMagic[4] = {'C', 'B', 'G', 'C'};
 constexpr std::uint32_t kVersion = 2;
 constexpr std::uint32_t kMaxText = 16u << 20;
+// A cell's own text may take the whole payload.
+constexpr std::uint32_t kMaxCellText = std::uint32_t(kMaxStreamBytes);
+constexpr std::uint32_t kMaxFontName = 256;
+constexpr std::uint32_t kMaxListString = 4096;
+constexpr std::uint32_t kMaxFileName = 4096;
 constexpr std::uint32_t kMaxListItems = 4096;
+// The copy refuses what the paste would: one message for both.
+const char* const kTooLarge = "The copied cells are more than 256 MB with their formats: too large to copy or paste";
 constexpr std::uint32_t kMaxImageBytes = 16u << 20;
 constexpr int kMaxImageSide = 4096;
 // A block may claim this many cells whatever its size, and beyond that 16
@@ -73,7 +80,11 @@ public:
         std::memcpy(b, &v, sizeof(T));
         Out.append(b, sizeof(T));
     }
-    void Str(std::string_view s) {
+    // A text the reader takes up to the same limit.
+    void Str(std::string_view s, std::uint32_t limit = kMaxText) {
+        if (s.size() > limit)
+            throw ECellStreamError("A copied cell holds a text of " + std::to_string(s.size()) +
+                                   " bytes: too large to copy with its formats");
         Put(std::uint32_t(s.size()));
         Out.append(s);
     }
@@ -226,14 +237,14 @@ struct TGridCellIO {
         w.Put(std::uint8_t(rtCell));
         w.Put(std::int32_t(Col));
         w.Put(std::int32_t(Row));
-        w.Str(Cell);
+        w.Str(Cell, kMaxCellText);
         w.Put(std::uint8_t(HasProp));
     }
     void Read(TReader& in, const TGridPropIO& block) {
         in.Tag(rtCell);
         Col = in.Int(block.Left, block.Left + block.ColCount - 1, "a column outside the block") - block.Left;
         Row = in.Int(block.Top, block.Top + block.RowCount - 1, "a row outside the block") - block.Top;
-        Cell = in.Str();
+        Cell = in.Str(kMaxCellText);
         HasProp = in.Bool();
     }
 };
@@ -308,7 +319,7 @@ struct TGridCellPropIO {
         w.Put(std::uint8_t(ReadOnly));
         w.Put(std::uint8_t(WordWrap));
         w.Put(std::uint8_t(BrushStyle));
-        w.Str(FontName);
+        w.Str(FontName, kMaxFontName);
         w.Put(std::uint8_t(HasGraphic));
     }
     // Spans may not reach past the block.
@@ -331,7 +342,7 @@ struct TGridCellPropIO {
         WordWrap = in.Bool();
         BrushStyle = in.Get<std::uint8_t>();
         if (BrushStyle > 7) in.Bad("a brush style");
-        FontName = std::string(in.Str(256));
+        FontName = std::string(in.Str(kMaxFontName));
         HasGraphic = in.Bool();
     }
 };
@@ -439,13 +450,13 @@ struct TGridFilePicIO {
     TFilePicture::TSettings Picture;
     void Write(TWriter& w) const {
         w.Put(std::uint8_t(rtFilePicture));
-        w.Str(Picture.Filename);
+        w.Str(Picture.Filename, kMaxFileName);
         w.Put(std::int32_t(Picture.Width));
         w.Put(std::int32_t(Picture.Height));
     }
     void Read(TReader& in) {
         in.Tag(rtFilePicture);
-        Picture.Filename = std::string(in.Str(4096));
+        Picture.Filename = std::string(in.Str(kMaxFileName));
         Picture.Width = in.Int(0, 1 << 20, "a picture width");
         Picture.Height = in.Int(0, 1 << 20, "a picture height");
     }
@@ -456,7 +467,8 @@ struct TGridSLIO {
     void Write(TWriter& w) const {
         w.Put(std::uint8_t(rtStrings));
         w.Put(std::uint32_t(Strings.size()));
-        for (const std::string& s : Strings) w.Str(s);
+        if (Strings.size() > kMaxListItems) throw ECellStreamError(kTooLarge);
+        for (const std::string& s : Strings) w.Str(s, kMaxListString);
     }
     void Read(TReader& in) {
         in.Tag(rtStrings);
@@ -464,7 +476,7 @@ struct TGridSLIO {
         if (count > kMaxListItems) in.Bad(std::to_string(count) + " strings");
         in.Need(std::size_t(count) * 4);
         Strings.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) Strings.emplace_back(in.Str(4096));
+        for (std::uint32_t i = 0; i < count; ++i) Strings.emplace_back(in.Str(kMaxListString));
     }
 };
 
@@ -631,6 +643,11 @@ std::string WriteCellStream(TExtStringGrid& grid, const TGridRect& rect, std::ui
     const int cols = rect.Right - rect.Left + 1, rows = rect.Bottom - rect.Top + 1;
     if (cols < 1 || rows < 1 || cols > kMaxStreamCols || rows > kMaxStreamRows || rect.Left < 0 || rect.Top < 0)
         throw EExtGridError("The selection is too large to copy with its formats");
+    // Texts past the limit on their own are refused before anything is built.
+    std::size_t textBytes = 0;
+    for (int c = rect.Left; c <= rect.Right; ++c)
+        for (int r = rect.Top; r <= rect.Bottom; ++r) textBytes += grid.RawCellView(c, r).size();
+    if (textBytes > kMaxStreamBytes) throw ECellStreamError(kTooLarge);
     TGridPropIO block;
     block.Left = rect.Left;
     block.Top = rect.Top;
@@ -646,12 +663,16 @@ std::string WriteCellStream(TExtStringGrid& grid, const TGridRect& rect, std::ui
             const std::string_view text = grid.RawCellView(c, r);
             const TCellProperties* p = grid.GetCellObject(c, r);
             if (text.empty() && !p) continue;
+            // Refused before the text is appended: a copy far past the limit
+            // never builds more than the limit.
+            if (w.Out.size() + text.size() > kMaxStreamBytes) throw ECellStreamError(kTooLarge);
             TGridCellIO{c, r, text, p != nullptr}.Write(w);
             if (!p) continue;
             const TCellGraphic* g = p->Graphic.get();
             const bool hasGraphic = g && IsStreamedGraphic(*g);
             TGridCellPropIO::Of(*p, hasGraphic).Write(w);
             if (hasGraphic) WriteGraphic(w, *g);
+            if (w.Out.size() > kMaxStreamBytes) throw ECellStreamError(kTooLarge);
         }
     return std::move(w.Out);
 }
@@ -659,7 +680,7 @@ std::string WriteCellStream(TExtStringGrid& grid, const TGridRect& rect, std::ui
 namespace {
 
 TGridPropIO ReadBlock(TReader& in, bool sizes) {
-    if (in.Size() > kMaxStreamBytes) throw ECellStreamError("The copied cells are too large");
+    if (in.Size() > kMaxStreamBytes) throw ECellStreamError(kTooLarge);
     in.Need(8);
     char magic[4];
     for (char& c : magic) c = char(in.Get<std::uint8_t>());

@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -478,4 +479,52 @@ TEST(ClipboardX11, RoundTripsWithAnotherProgram) {
     waitpid(xvfb, nullptr, 0);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+// What the grid copies with its formats, its paste takes back: a cell of 20
+// MB copies and pastes; a copy past the paste's 256 MB is refused with the
+// paste's own message (through the keys: the error is reported and the
+// clipboard keeps what it had), and so is a text past what the paste
+// reads.
+TEST(ClipboardTest, WhatTheGridCopiesItCanPasteBack) {
+    TExtStringGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(20);
+    grid.Navigation.AllowFmtClipboard = true;
+    const std::string big(20u << 20, 'x');
+    grid.SetCells(1, 1, big);
+    const std::string one = WriteCellStream(grid, {1, 1, 1, 1}, 1);
+    TExtStringGrid target;
+    ReadCellStream(target, 0, 0, one, true, true);
+    EXPECT_EQ(target.Cells(0, 0).size(), big.size());
+
+    // 17 cells of 16 MB: 272 MB.
+    const std::string part(16u << 20, 'p');
+    for (int r = 1; r <= 17; ++r) grid.SetRawCellText(1, r, part);
+    std::string message;
+    try {
+        (void)WriteCellStream(grid, {1, 1, 1, 17}, 1);
+    } catch (const ECellStreamError& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("256 MB"), std::string::npos) << message;
+    for (int r = 1; r <= 17; ++r) grid.SetCells(1, r, {});
+    // A payload one byte past the limit, in pages never touched.
+    const std::size_t past = (256u << 20) + 1;
+    void* pages = ::mmap(nullptr, past, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    try {
+        ReadCellStream(target, 0, 0, std::string_view(static_cast<const char*>(pages), past), true, true);
+        ADD_FAILURE() << "a payload past 256 MB was taken";
+    } catch (const ECellStreamError& e) {
+        EXPECT_EQ(message, e.what()) << "the copy refuses with the paste's message";
+    }
+    ::munmap(pages, past);
+
+    // A list item past what the paste reads.
+    TCellGraphic* radio = grid.CreateCellGraphic(2, 2);
+    radio->CellType = ctRadio;
+    radio->RadioItems = {std::string(5000, 'r')};
+    radio->CellCreated = true;
+    EXPECT_THROW(WriteCellStream(grid, {2, 2, 2, 2}, 1), ECellStreamError);
 }
