@@ -199,7 +199,7 @@ void CsvImportFigures() {
 // Each figure the median of three runs, each sort on a fresh grid of the
 // same rows.
 void SortFigures() {
-    constexpr int kRows = 100000, kCols = 8, kRuns = 3;
+    constexpr int kRows = 100000, kCols = 8, kRuns = 5;
     std::mt19937 rng(11);
     std::vector<std::vector<std::string>> data(kRows, std::vector<std::string>(kCols));
     for (auto& row : data)
@@ -220,10 +220,10 @@ void SortFigures() {
             auto grid = filled();
             grid->SortSettings.Column = col;
             grid->SortSettings.Direction = sdAscending;
-            ours.push_back(CpuSeconds([&] { SortByColumn(*grid); }));
+            ours.push_back(CpuSeconds([&] { grid->SortByColumn(); }));
             // The same rows in the other order: the sort moves every row again.
             grid->SortSettings.Direction = sdDescending;
-            back.push_back(CpuSeconds([&] { SortByColumn(*grid); }));
+            back.push_back(CpuSeconds([&] { grid->SortByColumn(); }));
             std::vector<int> order(kRows);
             std::iota(order.begin(), order.end(), 0);
             floor.push_back(CpuSeconds([&] {
@@ -233,10 +233,14 @@ void SortFigures() {
             }));
         }
         const double o = cbbench::Median(ours), f = cbbench::Median(floor);
-        std::printf("sort 100,000 rows x 8 columns by a %s column: %.3f s, descending again %.3f s; "
-                    "std::stable_sort of the same texts in plain vectors: %.3f s; ratio %.2f (target <= 2) "
-                    "[processor time, median of %d]\n",
-                    col == 1 ? "number" : "text", o, cbbench::Median(back), f, f > 0 ? o / f : 0.0, kRuns);
+        std::printf("sort 100,000 rows x 8 columns by a %s column (the grid's SortByColumn): min %.3f / median "
+                    "%.3f / max %.3f s, descending again %.3f s; std::stable_sort of the same texts in plain "
+                    "vectors: min %.3f / median %.3f / max %.3f s; ratio %.2f (target <= 2) [processor time, %d "
+                    "runs]\n",
+                    col == 1 ? "number" : "text", *std::min_element(ours.begin(), ours.end()), o,
+                    *std::max_element(ours.begin(), ours.end()), cbbench::Median(back),
+                    *std::min_element(floor.begin(), floor.end()), f, *std::max_element(floor.begin(), floor.end()),
+                    f > 0 ? o / f : 0.0, kRuns);
     }
 }
 
