@@ -11,7 +11,6 @@
 #include "grid/data/CsvImport.h"
 #include "grid/data/CsvReader.h"
 #include "grid/data/GridClipboard.h"
-#include "grid/data/GridSort.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
