@@ -54,6 +54,16 @@ public:
     void Type(const QString& text) {
         for (QChar ch : text) QTest::keyClick(Focus(), ch.toLatin1());
     }
+    // Opens the editor on (2, 2), which holds before, and types text over
+    // its whole value.
+    void EditOver(const std::string& before, const char* text) {
+        Grid.SetCells(2, 2, before);
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        QTest::keyClick(Focus(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Focus(), text);
+    }
     void Start(TStart how, const QString& typed) {
         switch (how) {
         case TStart::Type:
@@ -548,12 +558,7 @@ TEST_F(EditingGrid, EditorFollowsScrollingAndCommitsWhenItsCellLeavesTheView) {
             Check = check;
             Grid.SetTopRow(1);
             Grid.SetLeftCol(1);
-            Grid.SetCells(2, 2, "old");
-            Grid.FocusCell(2, 2, true);
-            Grid.setFocus();
-            QTest::keyClick(&Grid, Qt::Key_F2);
-            QTest::keyClick(Focus(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(Focus(), "s");
+            EditOver("old", "s");
             QWidget* editor = EditPartOf(Grid)->EditorWidget();
             ASSERT_NE(editor, nullptr);
             // Scrolled sideways with the cell still in view: the editor follows.
@@ -602,12 +607,7 @@ TEST_F(EditingGrid, PressesOutsideTheEditedCellEndTheEdit) {
         for (const TPress& p : presses) {
             SCOPED_TRACE(std::string(p.Name) + ", kind " + std::to_string(int(kind)));
             Kind = kind;
-            Grid.SetCells(2, 2, "old");
-            Grid.FocusCell(2, 2, true);
-            Grid.setFocus();
-            QTest::keyClick(&Grid, Qt::Key_F2);
-            QTest::keyClick(Focus(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(Focus(), "new");
+            EditOver("old", "new");
             Events.clear();
             QTest::mouseClick(&Grid, Qt::LeftButton, {}, p.At);
             EXPECT_FALSE(Grid.EditorShown());
