@@ -315,6 +315,8 @@ void TNetUpgrader::ParseInfoFile(const std::string& text) {
               : method.rfind('2', 0) == 0 ? TNetUpgradeMethod::umRedirectToURL
                                           : TNetUpgradeMethod::umSelfUpgrade;
     if (OnBeginUpgrade) OnBeginUpgrade(*this, message, FMethod, FFiles, canUpgrade);
+    // What would not be installed is not downloaded either.
+    if (!HandOverEnabled && FMethod != TNetUpgradeMethod::umRedirectToURL) canUpgrade = false;
     if (!canUpgrade || ((ShowMessages & mAskUpgrade) && !(UI && UI->AskUpgrade(*this, message)))) {
         if (OnLaterUpgrade) OnLaterUpgrade(*this);
         return;

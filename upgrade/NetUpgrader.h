@@ -8,8 +8,9 @@
 // lines), method (0 self upgrade, 1 external setup, 2 open the address), and
 // for each listed file an optional sha256 with the url key's suffix
 // ("#sha256=" for "url", "#sha2560=" for "url0", ...). A file is used only
-// when it came over https or its SHA-256 matches; the hand-over runs only
-// when HandOverEnabled is set, from a private folder, with an argument list.
+// when it came over https or its SHA-256 matches; the hand-over runs from a
+// private folder, with an argument list. With HandOverEnabled off nothing is
+// offered that would have to be installed.
 #include "upgrade/NetHTTP.h"
 #include "upgrade/UpgradeInfoFile.h"
 #include "upgrade/UpgraderMessages.h"
@@ -120,10 +121,11 @@ public:
     TNetUpgraderWizard Wizard;
     std::string ApplicationTitle = "Cube Browser";
 
-    // Hand-over: off unless turned on; the upgrade program is copied from
-    // UpgraderProgram into a private folder and started with an argument
-    // list by Launcher (default: a process of its own).
-    bool HandOverEnabled = false;
+    // Hand-over: the upgrade program is copied from UpgraderProgram into a
+    // private folder and started with an argument list by Launcher
+    // (default: a process of its own). Turned off, a newer version is not
+    // offered for download (a redirect to an address still is).
+    bool HandOverEnabled = true;
     std::string UpgraderProgram;
     std::function<bool(const std::string& program, const std::vector<std::string>& args)> Launcher;
     // The folder downloads go to and the executable's path (default: the program's own).

@@ -141,6 +141,9 @@ public:
     }
 
 protected:
+    // Escape closes as Cancel and the close button do: with the question.
+    void reject() override { close(); }
+
     // Closing asks first: the update is not completed until OK.
     void closeEvent(QCloseEvent* e) override {
         if (FClosing) {
@@ -228,7 +231,8 @@ public:
         if (FWizard) FWizard->Progress(current, total, rate, time);
     }
     bool WizardFinished(TNetUpgrader& upgrader) override {
-        if (!FWizard) return true;
+        // A wizard that is gone was closed: the upgrade was cancelled.
+        if (!FWizard) return false;
         FWizard->SetFinishedState(AppTitle(upgrader.ApplicationTitle));
         FWizard->FInFinishLoop = true;
         // The pointer clears itself when the wizard goes, also after this

@@ -261,7 +261,7 @@ int TAxisPanel::WidestSeriesLabel() {
 }
 
 std::string TAxisPanel::MarkTextOfPoint(TChartSeries* series, int index) {
-    return cb::rtl::FormatFloat(series->ValueFormat(), series->MandatoryValue(index));
+    return series->ValueText(index);
 }
 
 int TAxisPanel::NumPages() const {

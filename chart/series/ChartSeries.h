@@ -420,6 +420,9 @@ public:
     // The series types move the position before the marks draw it.
     virtual void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position);
     std::string BuildMarkText(int index);
+    // A point's value as marks, the legend and mark labels show it: in the
+    // value format, unless OnGetValueText gives the point a text of its own.
+    std::string ValueText(int index);
     std::string PercentText(int index, bool withTotal);
     // Widest mark text among points whose mark is visible (0 when none).
     int WidestMarkText();
@@ -429,6 +432,7 @@ public:
     // slice legend), whose texts it gives; none: the chart's legend.
     virtual TPlotCustomShapePosition* LegendInUse() { return nullptr; }
     std::function<void(TChartSeries*, int, std::string&)> OnGetMarkText;
+    std::function<void(TChartSeries*, int valueIndex, std::string& text)> OnGetValueText;
     virtual void FireBeforeDrawValues();
     virtual void FireAfterDrawValues();
     virtual int PointAtPixel(int x, int y) {

@@ -98,9 +98,15 @@ std::string TChartSeries::PercentText(int index, bool withTotal) {
     return text;
 }
 
+std::string TChartSeries::ValueText(int index) {
+    std::string text = cb::rtl::FormatFloat(FSettings.ValueFormat, MandatoryValue(index));
+    if (OnGetValueText) OnGetValueText(this, index, text);
+    return text;
+}
+
 std::string TChartSeries::BuildMarkText(int index) {
     const char sep = FMarks->MultiLine() ? kLineSeparator : ' ';
-    const std::string value = cb::rtl::FormatFloat(FSettings.ValueFormat, MandatoryValue(index));
+    const std::string value = ValueText(index);
     std::string label = PointLabel(index);
     if (label.empty()) label = value;
     auto xText = [&] {
@@ -163,7 +169,7 @@ std::string TChartSeries::LegendItemText(int item, TLegendTextStyle style) {
     if (FMandatory->DateTime())
         value = cb::rtl::FormatDateTime(DateTimeFormatForStep(v), v);
     else
-        value = cb::rtl::FormatFloat(FSettings.ValueFormat, v);
+        value = ValueText(i);
     // The signed share of the magnitudes (a mark shows the share of |v|).
     const double s = FMandatory->SumOfMagnitudes();
     const std::string percent = cb::rtl::FormatFloat(FSettings.PercentFormat, s != 0 ? v * 100 / s : 100);

@@ -44,6 +44,7 @@ void ReplaceSeries(TChartSeries*& oldSeries, TChartSeries& newSeries) {
     newSeries.OnBeforeAdd = old.OnBeforeAdd;
     newSeries.OnClearValues = old.OnClearValues;
     newSeries.OnGetMarkText = old.OnGetMarkText;
+    newSeries.OnGetValueText = old.OnGetValueText;
     const std::string name = old.Name();
     while (!old.Dependents().Items().empty()) {
         TChartSeries* d = old.Dependents().Items().front();

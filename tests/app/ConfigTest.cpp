@@ -47,12 +47,12 @@ TEST_F(Config, MissingFileReadsTheReadingDefaults) {
     EXPECT_FALSE(c->ShowInstructionsOnOpen);
     EXPECT_FALSE(c->StartMaxed);
     EXPECT_EQ(c->CurrentTheme, "Default");
-    EXPECT_FALSE(c->DontDisplayTutorialOnStartup);  // a fresh install shows the tutorial
+    EXPECT_TRUE(c->DontDisplayTutorialOnStartup);  // a fresh install opens no tutorial
     EXPECT_EQ(c->CommentHost, "");
     EXPECT_EQ(c->UpgradeInfoURL, "");
     EXPECT_EQ(c->WebSite, "");
     EXPECT_EQ(c->SupportMail, "");
-    EXPECT_FALSE(c->UpgradeHandOver);
+    EXPECT_TRUE(c->UpgradeHandOver);
     ASSERT_NE(c->GetCurrentTheme(), nullptr);
     EXPECT_EQ(c->GetCurrentTheme()->Name, "Default");
     EXPECT_EQ(c->GetThemeList()->GetCount(), 3);
@@ -80,8 +80,13 @@ TEST_F(Config, ReadsKeysAndCutsTheTypeToEightBits) {
         ASSERT_NE(c->GetCurrentTheme(), nullptr);
         EXPECT_EQ(c->GetCurrentTheme()->Name, k.theme) << k.text;
         EXPECT_EQ(c->StartMaxed, k.maxed) << k.text;
-        EXPECT_FALSE(c->DontDisplayTutorialOnStartup) << k.text;
+        EXPECT_TRUE(c->DontDisplayTutorialOnStartup) << k.text;
     }
+    // A saved "0" asks for the tutorial at start, and turns the hand-over off.
+    cbtest::writeFile(ini, "[AppSettings]\r\nDontDisplayTutorialOnStartup=0\r\nUpgradeHandOver=0\r\n");
+    auto c = Make();
+    EXPECT_FALSE(c->DontDisplayTutorialOnStartup);
+    EXPECT_FALSE(c->UpgradeHandOver);
 }
 
 TEST_F(Config, SaveRoundTripsAndUnknownThemeIsSavedAsTheFirst) {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 using namespace cb::app;
 using cb::chart::TChartSeries;
@@ -204,11 +205,63 @@ TEST_F(GraphDisplayManagerTest, BarsAreDrawnAtTheirValues) {
         EXPECT_NEAR(double(heights[i]) / heights[tallest], CellNumber(0, i) / CellNumber(0, tallest), 0.03) << i;
 }
 
+TEST_F(GraphDisplayManagerTest, EachPointShowsItsOwnMeasuresFormat) {
+    // Without the measure filter every measure of the view is charted; each
+    // point's mark and legend value is its cell as the grid shows it.
+    const std::string regions = "{[Customer].[All].CHILDREN}";
+    const std::string yearsByCategory = "CROSSJOIN({[Time].[All].CHILDREN}, {[Product].[All].CHILDREN})";
+    struct Case {
+        const char* measures;
+        std::string rows;
+        int groupBy;
+    } cases[] = {
+        {"[Measures].[Revenue], [Measures].[Margin]", regions, kNoGroupBy},
+        {"[Measures].[Units], [Measures].[Revenue], [Measures].[Margin]", regions, kNoGroupBy},
+        {"[Measures].[Units], [Measures].[Revenue], [Measures].[Margin]", yearsByCategory, 0},
+    };
+    Builder.SetMarksStyle(cb::chart::smsValue);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.measures) + " by " + k.rows);
+        Builder.SetGroupBy(k.groupBy);
+        Build(std::string("SELECT {") + k.measures + "} ON COLUMNS, " + k.rows + " ON ROWS" + kFrom);
+        const int columns = Cellset->Axes().Item(0)->Positions().Count();
+        const int rows = Cellset->Axes().Item(1)->Positions().Count();
+        std::multiset<std::string> cells, marks;
+        for (int r = 0; r < rows; ++r)
+            for (int q = 0; q < columns; ++q) cells.insert(Cellset->Item(q, r)->FormattedValue());
+        for (int s = 0; s < Chart.NumberOfSeries(); ++s) {
+            TChartSeries& series = *Chart.SeriesAt(s);
+            for (int i = 0; i < series.PointCount(); ++i) {
+                const std::string mark = series.BuildMarkText(i);
+                EXPECT_EQ(series.LegendItemText(i, cb::chart::ltsValue), mark);
+                marks.insert(mark);
+            }
+        }
+        EXPECT_EQ(marks, cells);
+        EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [](const std::string& m) { return m.back() == '%'; }));
+    }
+    if (Chart.NumberOfSeries() > 0) {
+        // The first series' points in cell order: Units, Revenue, Margin.
+        TChartSeries& series = *Chart.SeriesAt(0);
+        ASSERT_GE(series.PointCount(), 3);
+        EXPECT_EQ(series.BuildMarkText(0), Cellset->Item(0, 0)->FormattedValue());
+        EXPECT_EQ(series.BuildMarkText(1), Cellset->Item(1, 0)->FormattedValue());
+        EXPECT_EQ(series.BuildMarkText(2), Cellset->Item(2, 0)->FormattedValue());
+    }
+}
+
 TEST_F(GraphDisplayManagerTest, CellValuesAreNumbersAndErrorsEmpty) {
     using cb::olap::Cell;
     EXPECT_EQ(TGraphDisplayManager::CellValue(Cell(1234.5, "1.234,50")), 1234.5);
     EXPECT_EQ(TGraphDisplayManager::CellValue(Cell({}, "")), 0.0);
+    EXPECT_EQ(TGraphDisplayManager::CellValue(Cell("", "")), 0.0);
+    // A number a server sends as text is that number.
+    EXPECT_EQ(TGraphDisplayManager::CellValue(Cell("1234.5", "1,234.50")), 1234.5);
+    EXPECT_EQ(TGraphDisplayManager::CellValue(Cell(" -2e3 ", "-2,000")), -2000.0);
+    // An error is no zero: a gap says the cube holds no value there, a bar
+    // at 0 would say it holds one.
     EXPECT_EQ(TGraphDisplayManager::CellValue(Cell("#ERR", "#ERR")), std::nullopt);
+    EXPECT_EQ(TGraphDisplayManager::CellValue(Cell(std::nan(""), "NaN")), std::nullopt);
 }
 
 TEST_F(GraphDisplayManagerTest, TypeSettingsMarksAndGuards) {
@@ -500,6 +553,30 @@ TEST(GraphDisplayManagerInView, EachRefreshBuildsOnceAndThePointLimitHolds) {
     EXPECT_EQ(app.UI.Informations.back(),
               "You have above the maximum number or display items for the chart. The chart will now be disabled.");
     EXPECT_GE(toggles, 3);
+}
+
+TEST(GraphDisplayManagerInView, AttachingTheChartBuildsItWithoutAsking) {
+    // A view far past the point limit while no chart is attached (its pane
+    // hidden): attaching one builds it from that view and asks nothing; the
+    // next refresh asks.
+    cbtest::TTestContext app;
+    auto connection = cbtest::OpenLocalCube(cbtest::SampleCubePath(), app.Context());
+    TDisplayManager dm(app.Context());
+    alignas(16) static char gridTag;
+    dm.OpenCube(connection.get(), reinterpret_cast<cb::grid::TExtStringGrid*>(&gridTag), nullptr);
+    dm.AddToAxisWithUnion("AddCalculatedMembers([Customer].[City].members)", axRows, true);
+    cb::chart::TChart chart;
+    app.UI.Answer = false;
+    int toggles = 0;
+    dm.OnToggleChartRequest = [&] { ++toggles; };
+    dm.SetChart(&chart);
+    EXPECT_TRUE(app.UI.Questions.empty());
+    EXPECT_EQ(toggles, 0);
+    EXPECT_GT(dm.GetChartBuilder().GetTotalPointCount(), 70);
+    dm.Refresh();
+    EXPECT_EQ(app.UI.Questions.size(), 1u);
+    EXPECT_EQ(toggles, 1);
+    dm.SetChart(nullptr);
 }
 
 }  // namespace

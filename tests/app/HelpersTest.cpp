@@ -49,6 +49,8 @@ TEST(Helpers, EmailAddresses) {
         {"a@bc.de", true},
         {"first.last@example.com", true},
         {"x_y+tag@mail.example.org", true},
+        // A dot before the "@" is an ordinary address (first.last@...):
+        // refusing it would turn away the people who write to us.
         {"a.b@cd.ef", true},
         {"", false},
         {"@bc.de", false},     // starts with the at sign

@@ -65,7 +65,8 @@ TEST(LogFile, FifoOrFolderInItsPlaceLeavesItClosed) {
 }
 
 // Past its size the log becomes "<path>.old" (replacing the one before) and
-// a new one starts; a line longer than the bound is cut and marked.
+// a new one starts, where an append-only log would grow until the disk is
+// full; a line longer than the bound is cut and marked.
 TEST(LogFile, RotatesPastItsSizeAndCutsLongLines) {
     cbtest::TempDir dir;
     const std::string path = dir.file("cube_browser.log");

@@ -76,7 +76,7 @@ TEST_F(TutorialTest, WalksItsStepsBesideTheMainWindow) {
     EXPECT_TRUE(t.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(t.mask().isEmpty());  // shaped
     EXPECT_FALSE(t.mask().contains(QPoint(433, 0)));
-    EXPECT_FALSE(t.chkDontShowAgain->isChecked());
+    EXPECT_TRUE(t.chkDontShowAgain->isChecked());  // no setting saved: it does not show at start
 
     struct Step {
         const char* title;
@@ -85,8 +85,8 @@ TEST_F(TutorialTest, WalksItsStepsBesideTheMainWindow) {
         TVisible buttons;
     } steps[] = {
         {"Welcome", "<b>Hello</b> there", {30, 40}, {false, true, true}},
-        {"Grid", "The grid", {30, 40}, {true, true, false}},  // stepping keeps the window under the pointer
-        {"End", "Bye", {30, 40}, {true, false, true}},
+        {"Grid", "The grid", {-1, -1}, {true, true, false}},  // no offsets: one pixel left of and above
+        {"End", "Bye", {200, 10}, {true, false, true}},
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -101,15 +101,16 @@ TEST_F(TutorialTest, WalksItsStepsBesideTheMainWindow) {
         if (i < 2) Click(i == 0 ? static_cast<QWidget*>(t.lblNext) : t.imgNext);
     }
     EXPECT_EQ(topics, (std::vector<std::string>{"introduction.htm", "grid view.htm"}));
+    // Back goes to each step's own place too, and the main window moving
+    // takes the step along.
     Click(t.imgBack);
     EXPECT_EQ(t.CurrentStep(), 1);
-    // The main window moving puts the step at its own place: no offsets are
-    // one pixel left of and above the main window.
+    EXPECT_EQ(t.pos(), owner.pos() + QPoint(-1, -1));
     owner.move(owner.pos() + QPoint(1, 0));
     EXPECT_TRUE(QTest::qWaitFor([&] { return t.pos() == owner.pos() + QPoint(-1, -1); }, 1000)) << t.pos().x();
     Click(t.lblBack);
     EXPECT_EQ(t.CurrentStep(), 0);
-    EXPECT_EQ(t.pos(), owner.pos() + QPoint(-1, -1));
+    EXPECT_EQ(t.pos(), owner.pos() + QPoint(30, 40));
     owner.move(owner.pos() - QPoint(1, 0));
     EXPECT_TRUE(QTest::qWaitFor([&] { return t.pos() == owner.pos() + QPoint(30, 40); }, 1000)) << t.pos().x();
 
@@ -135,11 +136,13 @@ TEST_F(TutorialTest, DontShowAgainIsSavedAtOnce) {
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->isVisible());
     EXPECT_GT(t->Steps().Count(), 1);
+    ASSERT_TRUE(t->chkDontShowAgain->isChecked());  // the setting as a fresh install reads it
+    Click(t->chkDontShowAgain);
+    EXPECT_FALSE(env.Config->DontDisplayTutorialOnStartup);
+    EXPECT_EQ(env.ReadSetting("DontDisplayTutorialOnStartup"), "0");
     Click(t->chkDontShowAgain);
     EXPECT_TRUE(env.Config->DontDisplayTutorialOnStartup);
     EXPECT_EQ(env.ReadSetting("DontDisplayTutorialOnStartup"), "1");
-    Click(t->chkDontShowAgain);
-    EXPECT_EQ(env.ReadSetting("DontDisplayTutorialOnStartup"), "0");
 
     // Closing only hides it; showing it again starts from the first step.
     Click(t->lblNext);
@@ -173,15 +176,23 @@ TEST_F(TutorialTest, EmptyOrMissingStepsDoNotCrash) {
     }
 }
 
-TEST(TutorialAtStart, AFreshInstallShowsItOnceAndTheSettingKeepsItAway) {
-    for (bool dontShow : {false, true}) {
-        SCOPED_TRACE(dontShow);
+TEST(TutorialAtStart, OnlyASavedNoShowsItAndItShowsOnce) {
+    // A fresh install (no app.ini, or no key in it) opens no tutorial: the
+    // setting reads as set until a "0" is saved. Help > Show Tips shows it.
+    struct Case {
+        const char* settings;  // nullptr: no app.ini
+        bool shown;
+    } cases[] = {{nullptr, false},
+                 {"[AppSettings]\r\nCurrentTheme=Default\r\n", false},
+                 {"[AppSettings]\r\nDontDisplayTutorialOnStartup=0\r\n", true},
+                 {"[AppSettings]\r\nDontDisplayTutorialOnStartup=1\r\n", false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.settings ? k.settings : "no app.ini");
         cbtest::TempDir dir;
         cbtest::writeFile(dir.file("themes.ini"), "[Themes]\r\nThemeCount=1\r\n[Theme1]\r\nName=Default\r\n");
         cbtest::writeFile(dir.file("tutorial_steps.ini"), kThreeSteps);
+        if (k.settings) cbtest::writeFile(dir.file("app.ini"), k.settings);
         cb::app::TCubeBrowserConfig config(dir.file("app.ini"), dir.path().string());
-        EXPECT_FALSE(config.DontDisplayTutorialOnStartup);  // the default of a fresh install
-        config.DontDisplayTutorialOnStartup = dontShow;
         TfrmMain main(TAppContext{nullptr, &config, nullptr});
         main.show();
         auto shown = [&] {
@@ -189,8 +200,8 @@ TEST(TutorialAtStart, AFreshInstallShowsItOnceAndTheSettingKeepsItAway) {
             for (auto* t : main.findChildren<TfrmTutorialDisplay*>()) n += t->isVisible();
             return n;
         };
-        EXPECT_EQ(shown(), dontShow ? 0 : 1);
-        if (!dontShow) {
+        EXPECT_EQ(shown(), k.shown ? 1 : 0);
+        if (k.shown) {
             auto* tutorial = main.findChild<TfrmTutorialDisplay*>();
             EXPECT_EQ(tutorial->lblTitle->text(), "Welcome");
             cbtest::SaveScreenshot(*tutorial, "tutorial_at_start.png");
@@ -199,6 +210,10 @@ TEST(TutorialAtStart, AFreshInstallShowsItOnceAndTheSettingKeepsItAway) {
             main.hide();
             main.show();
             EXPECT_EQ(shown(), 0);
+        } else {
+            // The menu shows it all the same.
+            main.mmiShowTips->trigger();
+            EXPECT_EQ(shown(), 1);
         }
         main.close();
     }

@@ -1,7 +1,7 @@
 // The upgrade check as the main window starts it: no address, no check; the
-// component set up from the settings; a finished download whose hand-over is
-// off tells the user and leaves the program running. The upgrade dialogs are
-// shown and kept as screenshots.
+// component set up from the settings; an accepted download is handed over,
+// and with the hand-over turned off none is offered. The upgrade dialogs are
+// shown, answered with real keys, and kept as screenshots.
 #include "app/ui/dialogs/UpgradeCheck.h"
 #include "app/ui/dialogs/Features.h"
 #include "tests/app/SmallWindowsSupport.h"
@@ -11,12 +11,17 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 
 using namespace cb::app;
 using namespace cb::upgrade;
@@ -68,6 +73,23 @@ QPushButton* Button(QWidget* window, const QString& text) {
     return nullptr;
 }
 
+// Runs act once ready holds, from the event loop (also from the loops the
+// upgrade runs while a window of its own is up).
+void When(std::function<bool()> ready, std::function<void()> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
+        if (!ready()) return;
+        timer->stop();
+        timer->deleteLater();
+        act();
+    });
+    timer->start();
+}
+
+const char* const kWizardTitle = "Application update wizard";
+const std::string kUpgraderProgram = std::string(CB_BIN_DIR) + "/cubebrowser-upgrader";
+
 }  // namespace
 
 TEST(UpgradeCheck, NoAddressNoCheck) {
@@ -97,15 +119,16 @@ TEST(UpgradeCheck, StartsOneCheckForTheOwner) {
     EXPECT_TRUE(env.UI.Errors.empty());
 }
 
-TEST(UpgradeCheck, FinishedDownloadWithoutHandOverKeepsTheProgramRunning) {
-    cbtest::TSmallWindowsEnv env;
+TEST(UpgradeCheck, AnAcceptedDownloadIsHandedOverUnlessTheSettingTurnsItOff) {
     const std::string a = NetServer().Url("/files/a.bin");
-    env.Config->UpgradeInfoURL =
+    const std::string info =
         InfoUrl("#date=3/1/2004\n#message={Faster grids}\n#url=" + a + "\n#sha256=" + Sha("content of a.bin") + "\n");
-    for (bool handOver : {false, true}) {
+    for (bool handOver : {true, false}) {
         SCOPED_TRACE(handOver);
-        env.Config->UpgradeHandOver = handOver;
-        env.UI.Errors.clear();
+        cbtest::TSmallWindowsEnv env;  // settings without the key: hand-over on
+        EXPECT_TRUE(env.Config->UpgradeHandOver);
+        env.Config->UpgradeInfoURL = info;
+        if (!handOver) env.Config->UpgradeHandOver = false;
         TNetUpgrader upgrader;
         ConfigureUpgrader(upgrader, *env.Config, env.Context());
         EXPECT_FALSE(upgrader.AutoCheck());
@@ -121,18 +144,31 @@ TEST(UpgradeCheck, FinishedDownloadWithoutHandOverKeepsTheProgramRunning) {
         TAnsweringUI* calls = ui.get();
         upgrader.UI = std::move(ui);
         upgrader.ExecutableFolder = env.Dir.path().string();
-        bool launched = false, closed = false;
-        upgrader.Launcher = [&](const std::string&, const std::vector<std::string>&) { return launched = true; };
+        upgrader.UpgraderProgram = kUpgraderProgram;  // beside the program, not beside the tests
+        std::vector<std::string> launched;
+        bool closed = false, later = false;
+        upgrader.Launcher = [&](const std::string&, const std::vector<std::string>& args) {
+            launched = args;
+            return true;
+        };
         upgrader.OnDoOwnCloseAppMethod = [&](TNetUpgrader&) { closed = true; };
+        upgrader.OnLaterUpgrade = [&](TNetUpgrader&) { later = true; };
         upgrader.CheckForUpdate();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !env.UI.Errors.empty(); }, 10000));
-        EXPECT_EQ(calls->Calls, (std::vector<std::string>{"ask:Faster grids", "wizard", "finished"}));
-        ASSERT_EQ(env.UI.Errors.size(), 1u);
-        EXPECT_NE(env.UI.Errors[0].find(handOver ? "is missing" : "turned off"), std::string::npos) << env.UI.Errors[0];
-        EXPECT_NE(env.UI.Errors[0].find("goes on running"), std::string::npos);
-        EXPECT_FALSE(launched);
-        EXPECT_FALSE(closed);
-        EXPECT_EQ(cbtest::readFile(env.Dir.file("a.bin.uTMP")), "content of a.bin");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closed || later || !env.UI.Errors.empty(); }, 10000));
+        EXPECT_TRUE(env.UI.Errors.empty()) << env.UI.Errors[0];
+        if (handOver) {
+            // The program beside the tests is started on the verified download.
+            EXPECT_EQ(calls->Calls, (std::vector<std::string>{"ask:Faster grids", "wizard", "finished"}));
+            EXPECT_EQ(launched, (std::vector<std::string>{upgrader.ExecutablePath, "+/afterupgrade0"}));
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(cbtest::readFile(env.Dir.file("a.bin.uTMP")), "content of a.bin");
+            std::filesystem::remove_all(upgrader.HandOverFolder());
+        } else {
+            // Nothing is offered that would not be installed.
+            EXPECT_TRUE(calls->Calls.empty());
+            EXPECT_TRUE(launched.empty());
+            EXPECT_FALSE(std::filesystem::exists(env.Dir.file("a.bin.uTMP")));
+        }
     }
 }
 
@@ -185,4 +221,103 @@ TEST(UpgradeCheck, TheUpgradeDialogsOnScreen) {
     EXPECT_FALSE(ui->AskPassword(upgrader, "cubebrowser.bin"));
     EXPECT_TRUE(password);
     ui->CloseWindows();
+}
+
+TEST(UpgradeCheck, EscapeAndTheCloseButtonAskAsCancelDoes) {
+    // The slow file takes ten seconds: time to press keys while it comes.
+    const std::string slow =
+        InfoUrl("#date=3/1/2004\n#url=" + NetServer().Url("/slow") + "\n#sha256=" + Sha(std::string(100, 'z')) + "\n");
+    const std::string quick = InfoUrl("#date=3/1/2004\n#url=" + NetServer().Url("/files/a.bin") +
+                                      "\n#sha256=" + Sha("content of a.bin") + "\n");
+    enum class TAnswer {
+        Yes,
+        No
+    };
+    struct Case {
+        const char* name;
+        bool downloading;  // asked on the download page, else on the finished one
+        bool escape;       // Escape, else the window's close button
+        TAnswer answer;
+    } cases[] = {
+        {"Escape while downloading, Yes", true, true, TAnswer::Yes},
+        {"close button while downloading, Yes", true, false, TAnswer::Yes},
+        {"Escape while downloading, No", true, true, TAnswer::No},
+        {"Escape on the finished page, Yes", false, true, TAnswer::Yes},
+        {"close button on the finished page, No", false, false, TAnswer::No},
+    };
+    SetUpgraderLanguage(TNetUpgraderLanguage::wlEnglish);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        cbtest::TSmallWindowsEnv env;
+        env.Config->UpgradeInfoURL = k.downloading ? slow : quick;
+        TNetUpgrader upgrader;  // with its own dialogs
+        ConfigureUpgrader(upgrader, *env.Config, env.Context());
+        upgrader.SetLanguage(TNetUpgraderLanguage::wlEnglish);
+        upgrader.ExecutableFolder = env.Dir.path().string();
+        upgrader.UpgraderProgram = kUpgraderProgram;
+        bool launched = false, aborted = false, asked = false;
+        upgrader.Launcher = [&](const std::string&, const std::vector<std::string>&) { return launched = true; };
+        upgrader.OnDoOwnCloseAppMethod = [](TNetUpgrader&) {};
+        upgrader.OnAborted = [&](TNetUpgrader&) { aborted = true; };
+        // Yes to the upgrade question, by its default button.
+        cbtest::OnNextModal<QDialog>([](QDialog* d) { QTest::keyClick(d, Qt::Key_Return); });
+        upgrader.CheckForUpdate();
+        ASSERT_TRUE(QTest::qWaitFor([] { return VisibleWindow(kWizardTitle) != nullptr; }, 10000));
+        QPointer<QWidget> wizard = VisibleWindow(kWizardTitle);
+
+        // The question of message 27, answered with its key.
+        auto askNow = [&] {
+            cbtest::OnNextModal<QMessageBox>([&](QMessageBox* box) {
+                asked = true;
+                EXPECT_EQ(box->text().toStdString(),
+                          "The update is not completed.\nWould you like to abort upgrading?");
+                cbtest::SaveScreenshot(*box, "upgrade_close_question.png");
+                QTest::keyClick(box, k.answer == TAnswer::Yes ? Qt::Key_Y : Qt::Key_N);
+            });
+            if (k.escape)
+                QTest::keyClick(wizard, Qt::Key_Escape);
+            else
+                wizard->close();  // as the window manager's close button does
+        };
+        bool done = false;
+        if (k.downloading) {
+            askNow();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return asked && (!wizard || !wizard->isVisible() || k.answer == TAnswer::No); }, 3000));
+            if (k.answer == TAnswer::Yes) {
+                // The download stops; nothing is handed over.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return aborted && !upgrader.IsBusy(); }, 3000));
+                EXPECT_FALSE(wizard && wizard->isVisible());
+                done = true;
+            } else {
+                EXPECT_TRUE(wizard && wizard->isVisible());
+                EXPECT_TRUE(upgrader.IsBusy());
+                EXPECT_FALSE(aborted);
+                // The download goes on to its end; then OK installs.
+                When([&] { return wizard && Button(wizard, "&OK") && Button(wizard, "&OK")->isEnabled(); },
+                     [&] {
+                         QTest::keyClick(Button(wizard, "&OK"), Qt::Key_Space);
+                         done = true;
+                     });
+            }
+        } else {
+            When([&] { return wizard && Button(wizard, "&OK") && Button(wizard, "&OK")->isEnabled(); },
+                 [&] {
+                     askNow();
+                     if (k.answer == TAnswer::No) {
+                         EXPECT_TRUE(wizard && wizard->isVisible());
+                         QTest::keyClick(Button(wizard, "&OK"), Qt::Key_Space);
+                     }
+                     done = true;
+                 });
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done && (launched || aborted); }, 20000));
+        EXPECT_TRUE(asked);
+        // Yes cancels the upgrade wherever it is asked; No lets it finish.
+        EXPECT_EQ(launched, k.answer == TAnswer::No);
+        EXPECT_EQ(aborted, k.answer == TAnswer::Yes);
+        QTest::qWait(20);
+        EXPECT_FALSE(wizard && wizard->isVisible());
+        if (!upgrader.HandOverFolder().empty()) std::filesystem::remove_all(upgrader.HandOverFolder());
+    }
 }

@@ -71,11 +71,6 @@ TEST(UserInterface, ButtonSetsLayOutCaptionsRolesAndPositions) {
 
 TEST(UserInterface, TheWindowHoldsItsTextAndIsNeverMaximised) {
     TfrmUI form;
-    // A title and a close button asked for: window managers then offer no
-    // maximise or minimise button.
-    const Qt::WindowFlags flags = form.windowFlags();
-    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(flags & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     // A short text keeps the form's size; a long one grows the window and
     // moves the buttons below it.
@@ -161,13 +156,28 @@ TEST(UserInterface, OperationsReturnTheButtonsModalResult) {
 TEST(UserInterface, EscapePressesTheCancelButtonOnly) {
     TCubeBrowserInterface ui;
     TfrmUI* d = ui.Dialog();
+    // A title without buttons: the dialog is answered by its own buttons.
+    const Qt::WindowFlags flags = d->windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowSystemMenuHint));
 
     WhenShown(d, [&] { QTest::keyClick(d, Qt::Key_Escape); });
     EXPECT_FALSE(ui.ConfirmYesNo("q"));
+    EXPECT_EQ(d->result(), mrNo);
 
     WhenShown(d, [&] { QTest::keyClick(d, Qt::Key_Escape); });
     ui.ShowInformation("i");
     EXPECT_EQ(d->result(), mrOk);
+
+    // A window manager that keeps a close button: closing answers as Escape.
+    WhenShown(d, [&] { d->close(); });
+    EXPECT_FALSE(ui.ConfirmOKCancel("q"));
+    EXPECT_EQ(d->result(), mrCancel);
+    WhenShown(d, [&] { d->close(); });
+    EXPECT_FALSE(ui.ConfirmYesNo("q"));
+    EXPECT_EQ(d->result(), mrNo);
 
     // Yes/No/Cancel has no cancel button: Escape leaves the dialog up.
     bool stillUp = false;

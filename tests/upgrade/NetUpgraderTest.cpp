@@ -136,8 +136,8 @@ TEST(NetUpgrader, InformationFileRules) {
     EXPECT_EQ(TNetUpgrader::FormatVersionDate(cb::rtl::EncodeDate(2004, 2, 9)), "02/09/2004");
 }
 
-TEST(NetUpgrader, DownloadsVerifiesAndKeepsHandOverOff) {
-    TFixture f;
+TEST(NetUpgrader, DownloadsAndVerifies) {
+    TFixture f;  // no upgrade program here: the hand-over fails
     std::string a = NetServer().Url("/files/a.bin"), b = NetServer().Url("/files/b.bin"),
                 c = NetServer().Url("/files/c.bin");
     std::string info = "#date=3/1/2004\n#message={New}\n#url=" + a + "\n#sha256=" + Sha("content of a.bin") +
@@ -155,6 +155,19 @@ TEST(NetUpgrader, DownloadsVerifiesAndKeepsHandOverOff) {
     struct stat st {};
     ::stat((f.Dir / "a.bin.uTMP").c_str(), &st);
     EXPECT_EQ(st.st_mtime, 784887150);  // Last-Modified: Tue, 15 Nov 1994 08:12:30 GMT (even seconds)
+}
+
+TEST(NetUpgrader, WithTheHandOverOffNothingIsOffered) {
+    TFixture f;
+    f.Upgrader.HandOverEnabled = false;
+    f.Upgrader.OnLaterUpgrade = [&](TNetUpgrader&) {
+        f.Events.push_back("later");
+        f.Ended = true;
+    };
+    f.Run("#date=3/1/2004\n#url=" + NetServer().Url("/files/a.bin") + "\n#sha256=" + Sha("content of a.bin") + "\n");
+    EXPECT_EQ(f.Events, (std::vector<std::string>{"later"}));
+    EXPECT_TRUE(f.UI->Calls.empty());
+    EXPECT_FALSE(fs::exists(f.Dir / "a.bin.uTMP"));
 }
 
 TEST(NetUpgrader, HandOverFromAPrivateFolder) {

@@ -251,9 +251,11 @@ void TDisplayManager::RemoveFromAxes(const std::string& set, bool asOneStep) {
     const TGesture gesture(*this);
     FBuilder.RemoveSet(set, asOneStep);
     const bool chart = FChartBuilder->GetEnabled();
+    // Ungrouped before the chart is built again, also while it is hidden:
+    // the level it was grouped by may now name another dimension, or none.
+    if (FChartBuilder->GetGroupBy() != kNoGroupBy) FChartBuilder->SetGroupBy(kNoGroupBy);
     if (chart) Fire(OnAxesChanged);
     if (asOneStep) RunQueryAndDisplay();
-    if (chart && FChartBuilder->GetGroupBy() != kNoGroupBy) FChartBuilder->SetGroupBy(kNoGroupBy);
     Fire(OnStateChanged);
 }
 
@@ -404,9 +406,10 @@ void TDisplayManager::MarkSelectedMembers(TDimension* dimension) const {
 void TDisplayManager::SetChart(cb::chart::TChart* chart) {
     FChartBuilder->SetChart(chart);
     FChartBuilder->SetEnabled(chart != nullptr);
-    // The chart shows the grid's view, never one the builder kept from
-    // before (another cube's).
-    if (FChartBuilder->GetEnabled()) RefreshChart();
+    // Built from the grid's view, never one the builder kept from before
+    // (another cube's). Only a refresh asks about the point limit: a chart
+    // attached while its pane is hidden asks nothing.
+    if (FChartBuilder->GetEnabled()) FChartBuilder->SetCellset(FDisplayCellset);
 }
 
 void TDisplayManager::SelectChartColumn(int gridColumn) {

@@ -67,6 +67,8 @@ public:
     void RunQueryAndDisplay();
     // Fills another grid (a preview) once, then re-attaches the current one.
     void RenderToGrid(cb::grid::TExtStringGrid* grid);
+    // The grid's columns sized again after its zoom changed (no query runs).
+    void FitGridToZoom() { FGridLayout->FitToZoom(); }
     bool IsCubeOpen() const { return FCubeOpen; }
     std::shared_ptr<cb::olap::Cellset> GetCellset() const { return FDisplayCellset; }
     cb::grid::TExtStringGrid* GetGrid() const { return FGridLayout->GetGrid(); }

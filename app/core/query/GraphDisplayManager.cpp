@@ -7,9 +7,11 @@
 #include "chart/series/pie/PieSeries.h"
 #include "chart/series/pyramid/PyramidSeries.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Strings.h"
 #include "tabexport/core/ValueFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <unordered_map>
 
@@ -86,21 +88,16 @@ TColor TGraphDisplayManager::NextPaletteColor() {
 
 std::optional<double> TGraphDisplayManager::CellValue(const Cell& cell) {
     const Variant& value = cell.Value();
-    if (value.IsNumber()) return value.ToDouble();
     if (value.IsEmpty()) return 0.0;
-    return std::nullopt;
-}
-
-std::string TGraphDisplayManager::ShownPicture(const Cellset& cellset, int column, int row) {
-    try {
-        // The cellset hands out the cell as a fresh shared_ptr: keep it alive
-        // while its text is read.
-        const std::shared_ptr<const Cell> cell = cellset.Item(column, row);
-        const std::string& shown = cell->FormattedValue();
-        return shown.empty() ? std::string() : cb::tabexport::NumberPictureOf(shown);
-    } catch (const std::exception&) {
-        return {};
-    }
+    double number = 0;
+    if (value.IsNumber())
+        number = value.ToDouble();
+    else if (cb::rtl::Trim(value.ToString()).empty())
+        return 0.0;
+    else if (!cb::rtl::TryStrToFloat(value.ToString(), number))
+        return std::nullopt;
+    if (!std::isfinite(number)) return std::nullopt;
+    return number;
 }
 
 void TGraphDisplayManager::SetCellset(std::shared_ptr<Cellset> cellset) {
@@ -221,8 +218,36 @@ void TGraphDisplayManager::ApplyMarks() {
     }
 }
 
+TChartSeries* TGraphDisplayManager::AdoptSeries() {
+    TChartSeries* series = FChart->AdoptSeries(NewSeries());
+    // Marks and the legend show each point as the grid shows its cell,
+    // in its own measure's format.
+    auto texts = std::make_shared<std::vector<std::string>>();
+    series->OnGetValueText = [texts](TChartSeries*, int index, std::string& text) {
+        if (index >= 0 && index < static_cast<int>(texts->size()) && !(*texts)[static_cast<size_t>(index)].empty())
+            text = (*texts)[static_cast<size_t>(index)];
+    };
+    FShownTexts[series] = std::move(texts);
+    return series;
+}
+
+std::vector<std::string>& TGraphDisplayManager::ShownTexts(TChartSeries& series) {
+    return *FShownTexts.at(&series);
+}
+
 void TGraphDisplayManager::BuildSeries() {
     FPaletteIndex = 0;
+    FShownTexts.clear();
+    // Whatever the build reached: a total, and a point without a text of its
+    // own, show with the decimals of the series' first shown value.
+    const auto valueFormats = cb::rtl::OnScopeExit([this] {
+        for (const auto& [series, texts] : FShownTexts) {
+            const auto first = std::find_if(texts->begin(), texts->end(), [](const auto& t) { return !t.empty(); });
+            const std::string picture = first == texts->end() ? std::string() : cb::tabexport::NumberPictureOf(*first);
+            if (!picture.empty() && picture != "General") series->SetValueFormat(picture);
+        }
+        FShownTexts.clear();
+    });
     try {
         const auto& cellset = *FCellset;
         const auto columns = ReadAxis(cellset, 0, FMeasureName);
@@ -250,12 +275,7 @@ void TGraphDisplayManager::BuildSeries() {
         }
 
         TChartSeries* single = nullptr;
-        if (oneSeries) single = FChart->AdoptSeries(NewSeries());
-        std::string valueFormat;
-        const auto useValueFormat = cb::rtl::OnScopeExit([&] {
-            if (valueFormat.empty() || valueFormat == "General") return;
-            for (int i = 0; i < FChart->NumberOfSeries(); ++i) FChart->SeriesAt(i)->SetValueFormat(valueFormat);
-        });
+        if (oneSeries) single = AdoptSeries();
         // Groups by the member's unique name, so equal captions of different
         // members ("Q1" of two years) stay apart.
         std::unordered_map<std::string, TChartSeries*> groups;
@@ -266,13 +286,16 @@ void TGraphDisplayManager::BuildSeries() {
             if (!FShowAllMembers && (column.TopLevel || row.TopLevel)) return;
             if (FMeasureFilter && !column.HasMeasure) return;
             std::optional<double> value;
+            std::string shown;
             try {
-                value = CellValue(*cellset.Item(q, r));
+                // The cellset hands out the cell as a fresh shared_ptr: keep
+                // it alive while it is read.
+                const std::shared_ptr<const Cell> cell = cellset.Item(q, r);
+                value = CellValue(*cell);
+                shown = cell->FormattedValue();
             } catch (const std::exception&) {
                 value.reset();
             }
-            // Legend and marks show values with the decimals the grid shows.
-            if (valueFormat.empty()) valueFormat = ShownPicture(cellset, q, r);
             std::string label = columnLabels[static_cast<size_t>(q)] + rowLabels[static_cast<size_t>(r)];
             if (oneSeries) {
                 const TColor color = NextPaletteColor();
@@ -280,12 +303,13 @@ void TGraphDisplayManager::BuildSeries() {
                     single->AddValue(*value, label, color);
                 else
                     single->AddNullValue(label);
+                ShownTexts(*single).push_back(std::move(shown));
                 return;
             }
             const auto& member = row.Members.at(static_cast<size_t>(groupBy));
             TChartSeries*& series = groups[member->UniqueName()];
             if (!series) {
-                series = FChart->AdoptSeries(NewSeries());
+                series = AdoptSeries();
                 series->SetColorEachPoint(false);
                 std::string title = member->Caption();
                 if (FDataMode == cdmAllCells) title += kGroupTitleTail;
@@ -296,6 +320,7 @@ void TGraphDisplayManager::BuildSeries() {
                 series->AddValue(*value, label);
             else
                 series->AddNullValue(label);
+            ShownTexts(*series).push_back(std::move(shown));
         };
 
         switch (FDataMode) {

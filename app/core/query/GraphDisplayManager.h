@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cb::chart {
@@ -54,18 +55,21 @@ public:
     void ResetPalette() { FPaletteIndex = 0; }
     TColor NextPaletteColor();
 
-    // A cell's chart value: its number; 0 for an empty cell; none for a cell
-    // that holds no number (an error), which is charted as an empty point.
+    // A cell's chart value: its number, also one sent as text; 0 for an
+    // empty cell; none for a cell that holds no number (an error, NaN),
+    // which is charted as an empty point.
     static std::optional<double> CellValue(const cb::olap::Cell& cell);
 
 private:
-    // The number picture a cell's shown text uses; empty for none.
-    static std::string ShownPicture(const cb::olap::Cellset& cellset, int column, int row);
     bool ApplyChartType();
     void BuildSeries();
     void ApplyTypeSettings(cb::chart::TChartSeries& series) const;
     void ApplyMarks();
     std::unique_ptr<cb::chart::TChartSeries> NewSeries() const;
+    // A new series of the chart type added to the chart, and the texts its
+    // points show for their values (a build's own; empty: the value format).
+    cb::chart::TChartSeries* AdoptSeries();
+    std::vector<std::string>& ShownTexts(cb::chart::TChartSeries& series);
 
     std::shared_ptr<cb::olap::Cellset> FCellset;
     cb::chart::TChart* FChart = nullptr;
@@ -82,6 +86,7 @@ private:
     bool FMeasureFilter = false;
     int FMarksStyle = -1;
     bool FShowAllMembers = true;
+    std::unordered_map<cb::chart::TChartSeries*, std::shared_ptr<std::vector<std::string>>> FShownTexts;
 };
 
 }  // namespace cb::app

@@ -24,6 +24,8 @@ public:
     // Lays the cellset out into the grid; false when the layout stopped on
     // an error (what was written stays).
     virtual bool Render() = 0;
+    // Sizes the grid's columns again after its zoom changed.
+    virtual void FitToZoom() {}
     // The cell's key: "[name]" for a dimension-name cell, a member's unique
     // name for a member caption, "d" for a data cell, "" for a cell without
     // a role, "-1" outside the table.

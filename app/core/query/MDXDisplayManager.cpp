@@ -11,6 +11,10 @@
 #include <array>
 #include <chrono>
 #include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace cb::app {
 
@@ -36,8 +40,6 @@ struct TCellStyle {
     TColor FontColor = 0;
     int FontSize = 8;
     bool Bold = false;
-    // Measures texts in the style's font (a canvas without a device).
-    std::unique_ptr<cb::gfx::TCanvas> Measure;
 
     void Init(TColor brush, const std::string& fontName, TColor fontColor, int fontSize, bool bold) {
         Brush = brush;
@@ -45,11 +47,38 @@ struct TCellStyle {
         FontColor = fontColor;
         FontSize = fontSize;
         Bold = bold;
-        Measure = std::make_unique<cb::gfx::TCanvas>();
-        Measure->Font().SetName(fontName);
-        Measure->Font().SetSize(fontSize);
-        Measure->Font().SetStyle(bold ? cb::gfx::TFontStyles(cb::gfx::fsBold) : 0u);
     }
+};
+
+// Canvases without a device that measure texts, one per font.
+class TTextMeasure {
+public:
+    explicit TTextMeasure(int zoom) : FZoom(zoom) {}
+    // The text's width in the grid's font as the cell's properties change
+    // it, at the zoom: as the grid draws it.
+    int Width(const std::string& text, const cb::grid::TCellProperties* p, const cb::gfx::TFont& gridFont) {
+        const std::string& fontName = p && p->FontNameRef() ? *p->FontNameRef() : gridFont.Name();
+        const int size = (p && p->FontSize != 0 ? p->FontSize : gridFont.Size()) + FZoom;
+        const cb::gfx::TFontStyles style = p && p->FontStyle != 0 ? p->FontStyle : gridFont.Style();
+        for (TFontCanvas& c : FCanvases)
+            if (c.Name == fontName && c.Size == size && c.Style == style) return c.Canvas->TextWidth(text);
+        TFontCanvas& c =
+            FCanvases.emplace_back(TFontCanvas{fontName, size, style, std::make_unique<cb::gfx::TCanvas>()});
+        c.Canvas->Font().SetName(fontName);
+        c.Canvas->Font().SetSize(size);
+        c.Canvas->Font().SetStyle(style);
+        return c.Canvas->TextWidth(text);
+    }
+
+private:
+    struct TFontCanvas {
+        std::string Name;
+        int Size;
+        cb::gfx::TFontStyles Style;
+        std::unique_ptr<cb::gfx::TCanvas> Canvas;
+    };
+    int FZoom;
+    std::vector<TFontCanvas> FCanvases;
 };
 
 // One member of an axis as the headers show it.
@@ -84,6 +113,11 @@ std::string DimensionNameOf(const std::string& levelName) {
     return levelName.substr(1, end - 1);
 }
 
+// A dimension-name cell's key, "[name]": the cell carries the header marker.
+bool IsDimensionNameKey(const std::string& key) {
+    return !key.empty() && key.front() == '[' && key.find('.') == std::string::npos;
+}
+
 const TGridDisplayTheme& CurrentTheme(const TGridDisplayTheme* chosen, const TCubeBrowserConfig* config) {
     if (chosen) return *chosen;
     if (config)
@@ -104,7 +138,6 @@ struct TMDXDisplayManager::TLayout {
     TCellStyle Dimension;
     TCellStyle Data;
     std::array<TCellStyle, TGridDisplayTheme::kDepthCount> Depths;
-    std::vector<int> Widths;
     std::chrono::steady_clock::time_point LastPump = std::chrono::steady_clock::now();
 
     TLayout(TMDXDisplayManager& owner, TExtStringGrid& grid, cb::olap::Cellset& cellset, const TGridDisplayTheme& theme)
@@ -153,27 +186,20 @@ struct TMDXDisplayManager::TLayout {
         if (cb::grid::TCellProperties* p = Grid.EnsureCellProperties(col, row)) p->SetBrushColor(color);
     }
 
-    void SetText(int col, int row, const std::string& text, TCellStyle& style, int extra = 0) {
-        Grid.SetCellText(col, row, text);
-        if (!text.empty() || extra > 0) {
-            const int w = (text.empty() ? 0 : style.Measure->TextWidth(text)) + kCellPadding + extra;
-            Widths[size_t(col)] = std::max(Widths[size_t(col)], w);
-        }
-    }
+    void SetText(int col, int row, const std::string& text) { Grid.SetCellText(col, row, text); }
 
     void SetKey(int col, int row, const std::string& key) { Owner.Key(col, row) = key; }
 
     // A placeholder text in the dimension style, without a key.
     void Placeholder(int col, int row, const char* text) {
-        SetText(col, row, text, Dimension);
+        SetText(col, row, text);
         SetAlignment(col, row, taLeftJustify);
         ApplyStyle(col, row, Dimension);
     }
 
     // A dimension-name cell with its marker.
     void DimensionName(int col, int row, const std::string& name) {
-        const int marker = Grid.GridImages ? Grid.GridImages->Width() + 2 : 0;
-        SetText(col, row, name, Dimension, marker);
+        SetText(col, row, name);
         SetKey(col, row, "[" + name + "]");
         Grid.SetCellImageIndex(col, row, kHeaderMarkerImage, cb::grid::haRight, cb::grid::vaCenter);
         SetAlignment(col, row, taLeftJustify);
@@ -217,7 +243,7 @@ struct TMDXDisplayManager::TLayout {
                 SetKey(col, j + 1, m.UniqueName);
                 ApplyStyle(col, j + 1, style);
                 SetAlignment(col, j + 1, taLeftJustify);
-                if (!cols.Repeats(p, j)) SetText(col, j + 1, m.Caption, style);
+                if (!cols.Repeats(p, j)) SetText(col, j + 1, m.Caption);
                 Pump();
             }
         }
@@ -240,7 +266,7 @@ struct TMDXDisplayManager::TLayout {
                 ApplyStyle(d, row, style);
                 SetAlignment(d, row, taLeftJustify);
                 if (!rows.Repeats(p, d))
-                    SetText(d, row, std::string(size_t(std::max(m.Depth, 0)) * 2, ' ') + m.Caption, style);
+                    SetText(d, row, std::string(size_t(std::max(m.Depth, 0)) * 2, ' ') + m.Caption);
                 Pump();
             }
         }
@@ -268,18 +294,13 @@ struct TMDXDisplayManager::TLayout {
                 } catch (const std::exception&) {
                     text = kCellErrorText;
                 }
-                SetText(col, row, text, Data);
+                SetText(col, row, text);
                 SetKey(col, row, kDataCellKey);
                 ApplyStyle(col, row, Data);
                 SetAlignment(col, row, taRightJustify);
             }
             Pump();
         }
-    }
-
-    void AutoSizeColumns() {
-        for (int col = 0; col < Grid.ColCount(); ++col)
-            Grid.SetColWidths(col, std::max(Widths[size_t(col)], kMinColumnWidth));
     }
 };
 
@@ -317,6 +338,29 @@ int TMDXDisplayManager::GridRowToPosition(int row) const {
     // Data rows start below the column headers and the row of names.
     const int first = std::max(FColumnDimensionCount, 1) + 1;
     return std::clamp(row - first, 0, std::max(FRowPositionCount - 1, 0));
+}
+
+void TMDXDisplayManager::FitColumns(TExtStringGrid& grid, const std::function<void()>& pump) {
+    // Row by row, so that the watcher hears of headway in a tall grid.
+    TTextMeasure measure(grid.ZoomStep);
+    const int marker = grid.GridImages ? grid.GridImages->Width() + 2 : 0;
+    std::vector<int> widths(size_t(std::max(grid.ColCount(), 0)), kMinColumnWidth);
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            const std::string& text = grid.Cells(col, row);
+            const bool header = col < FKeyColumns && row < FKeyRows && IsDimensionNameKey(Key(col, row));
+            if (text.empty() && !header) continue;
+            const int w = (text.empty() ? 0 : measure.Width(text, grid.GetCellObject(col, row), grid.Font())) +
+                          kCellPadding + (header ? marker : 0);
+            widths[size_t(col)] = std::max(widths[size_t(col)], w);
+        }
+        if (pump) pump();
+    }
+    for (int col = 0; col < grid.ColCount(); ++col) grid.SetColWidths(col, widths[size_t(col)]);
+}
+
+void TMDXDisplayManager::FitToZoom() {
+    if (FGrid && !FRendering) FitColumns(*FGrid, {});
 }
 
 bool TMDXDisplayManager::Render() {
@@ -374,7 +418,6 @@ bool TMDXDisplayManager::Render() {
 
         TLayout layout(*this, *grid, *cellset, theme);
         layout.Axis0 = columns;
-        layout.Widths.assign(size_t(grid->ColCount()), 0);
         bool aborted = false;
         try {
             layout.SetBrush(0, 0, theme.DimensionColor);
@@ -404,7 +447,13 @@ bool TMDXDisplayManager::Render() {
             ok = false;
             failure = "unknown error";
         }
-        if (!aborted && gridAlive) layout.AutoSizeColumns();
+        if (!aborted && gridAlive) {
+            try {
+                FitColumns(*grid, [&layout] { layout.Pump(); });
+            } catch (const TLayoutAborted&) {
+                ok = false;
+            }
+        }
     }
 
     if (!failure.empty()) {

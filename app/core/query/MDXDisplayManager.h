@@ -60,6 +60,9 @@ public:
     bool Render() override;
     bool IsRendering() const { return FRendering; }
 
+    // Sizes the columns again for the grid's zoom, from the texts it holds.
+    void FitToZoom() override;
+
     std::string GetCellKey(int column, int row) const override;
     int GridColumnToPosition(int column) const override;
     int GridRowToPosition(int row) const override;
@@ -87,6 +90,10 @@ private:
     struct TLayout;
 
     void ResetKeys(int columns, int rows);
+    // Every column as wide as its widest text drawn in its cell's font at the
+    // grid's zoom, with room around it (and for the marker of a dimension
+    // name); pump runs after each row.
+    void FitColumns(cb::grid::TExtStringGrid& grid, const std::function<void()>& pump);
     std::string& Key(int column, int row) { return FCellKeys[size_t(column) * size_t(FKeyRows) + size_t(row)]; }
 
     TAppContext FContext;

@@ -88,12 +88,12 @@ bool TCubeBrowserConfig::LoadSettings(const std::string& path) {
         ShowInstructionsOnOpen = ini.ReadBool(kSection, "ShowInstructionsOnOpen", false);
         StartMaxed = ini.ReadBool(kSection, "StartMaxed", false);
         CurrentTheme = ini.ReadString(kSection, "CurrentTheme", "Default");
-        DontDisplayTutorialOnStartup = ini.ReadBool(kSection, "DontDisplayTutorialOnStartup", false);
+        DontDisplayTutorialOnStartup = ini.ReadBool(kSection, "DontDisplayTutorialOnStartup", true);
         CommentHost = rtl::Trim(ini.ReadString(kSection, "CommentHost", ""));
         UpgradeInfoURL = rtl::Trim(ini.ReadString(kSection, "UpgradeInfoURL", ""));
         WebSite = rtl::Trim(ini.ReadString(kSection, "WebSite", ""));
         SupportMail = rtl::Trim(ini.ReadString(kSection, "SupportMail", ""));
-        UpgradeHandOver = ini.ReadBool(kSection, "UpgradeHandOver", false);
+        UpgradeHandOver = ini.ReadBool(kSection, "UpgradeHandOver", true);
         // Read only: a saved file keeps the user's key as it stands.
         SupportAddress = rtl::Trim(ini.ReadString(kSection, "SupportAddress", ""));
     } catch (const std::exception&) {

@@ -67,8 +67,9 @@ public:
     // What the user is told when "themes.ini" held no theme.
     static const char* const kMissingFilesMessage;
 
-    // False by default, so that a fresh install shows the tutorial.
-    bool DontDisplayTutorialOnStartup = false;
+    // A missing key reads as true: the tutorial opens at start only once a
+    // saved "0" asks for it (Help > Show Tips shows it any time).
+    bool DontDisplayTutorialOnStartup = true;
     std::string CurrentTheme = "Default";
     std::string LastCubeConnectionLocation;
     std::uint8_t LastCubeConnectionType = 0;
@@ -89,9 +90,10 @@ public:
     // The mail address the comment dialog offers beside its form; empty: no
     // mail link.
     std::string SupportMail;
-    // The upgrade check may start the downloaded upgrade program only when
-    // this is set.
-    bool UpgradeHandOver = false;
+    // The upgrade check hands a verified download over to the upgrade
+    // program unless this is turned off ("UpgradeHandOver=0"); then it
+    // offers no download at all.
+    bool UpgradeHandOver = true;
 
 private:
     struct NoRead {};

@@ -51,7 +51,10 @@ int FloorDiv(int a, int b) {
 }  // namespace
 
 TfrmUI::TfrmUI(QWidget* parent) : TContentForm(parent) {
-    if (isWindow()) setWindowFlags(kDialogFlags);
+    // A title and no buttons on it (the window manager is told it may only
+    // move the window): the dialog is answered with its own buttons, or
+    // Escape for the one that cancels.
+    if (isWindow()) setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QApplication::applicationName());
     setFont(QFont("MS Sans Serif", 8));
     setFixedSize(kClientWidth, kClientHeight);
@@ -184,8 +187,12 @@ void TfrmUI::btnThirdClick() {
 }
 
 void TfrmUI::reject() {
-    // Closing the window without a button.
-    done(mrCancel);
+    // Closed without a button (a window manager that keeps its close button
+    // anyway): the answer of the cancel button, Cancel when there is none.
+    if (QPushButton* b = CancelButton())
+        b->click();
+    else
+        done(mrCancel);
 }
 
 void TfrmUI::showEvent(QShowEvent* event) {

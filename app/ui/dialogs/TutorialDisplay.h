@@ -77,7 +77,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void StepInPlace(int index);
     void PlaceAtStep();
     void FollowOwner();
 

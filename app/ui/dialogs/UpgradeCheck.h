@@ -2,7 +2,7 @@
 // The upgrade check the main window starts when it is created: the upgrade
 // component reads the information file at UpgradeInfoURL of the settings
 // (no check when that is empty), asks, downloads with its wizard, and hands
-// over to the upgrade program only when UpgradeHandOver is set.
+// over to the upgrade program; with UpgradeHandOver off it offers nothing.
 #include "app/core/settings/AppContext.h"
 
 #include <memory>

@@ -620,6 +620,8 @@ void TfrmMain::SetChartActionCaption(const char* text) {
 
 void TfrmMain::acShowHideGraphExecute() {
     if (!FDisplayManager) return;
+    // One gesture: the chart view shown asks for the view once.
+    const TDisplayManager::TGesture gesture(*FDisplayManager);
     if (ChartPaneShown()) {
         splTopBottom->hide();
         panRightBottom->hide();

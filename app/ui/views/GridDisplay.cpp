@@ -28,6 +28,8 @@ namespace cb::app {
 namespace {
 
 constexpr int kHeaderHeight = 26;
+// The rows' height at no zoom; each zoom step adds a pixel, as to the font's points.
+constexpr int kRowHeight = 21;
 // Selection colour until the first layout sets the theme's (red 231, green 180, blue 0).
 constexpr TColor kSelectionColor = 46311;
 
@@ -81,7 +83,7 @@ TfrmGridDisplay::TfrmGridDisplay(QWidget* parent, TDisplayManager* displayManage
     gridDisplay->SetRowCount(1);
     gridDisplay->SetFixedRows(0);
     gridDisplay->SetFixedCols(0);
-    gridDisplay->SetDefaultRowHeight(21);
+    gridDisplay->SetDefaultRowHeight(kRowHeight);
     gridDisplay->SetGridLineColor(gfx::clGray);
     gridDisplay->SetGridLineWidth(1);
     gridDisplay->SetOptions(cb::grid::goFixedVertLine | cb::grid::goFixedHorzLine | cb::grid::goVertLine |
@@ -122,6 +124,11 @@ TfrmGridDisplay::TfrmGridDisplay(QWidget* parent, TDisplayManager* displayManage
         data->setData(kGridHeaderMimeType, QByteArray::fromStdString(FHeaderItem->UniqueName));
     };
     gridDisplay->OnEndDrag = [this](QObject*, Qt::DropAction) { FreeHeaderItem(); };
+    gridDisplay->OnMouseWheel = [this](QObject*, Qt::KeyboardModifiers keys, int delta, int, int, bool& handled) {
+        if (!(keys & Qt::ControlModifier) || !gridDisplay->IntelliZoom) return;
+        handled = true;
+        gridDisplayZoom(delta);
+    };
     gridDisplay->OnClickCell = [this](QObject*, int row, int col) { gridDisplayClickCell(row, col); };
     gridDisplay->OnDblClickCell = [this](QObject*, int row, int col) { gridDisplayDblClickCell(row, col); };
     gridDisplay->OnRightClickCell = [this](QObject*, int row, int col) { gridDisplayRightClickCell(row, col); };
@@ -223,6 +230,18 @@ void TfrmGridDisplay::dropEvent(QDropEvent* event) {
 std::string TfrmGridDisplay::CurrentKey() const {
     if (!FDisplayManager) return kOutsideCellKey;
     return FDisplayManager->GetCellKey(gridDisplay->Col(), gridDisplay->Row());
+}
+
+void TfrmGridDisplay::gridDisplayZoom(int wheelDelta) {
+    // Whole notches of 120, as the grid counts them; then the rows and the
+    // columns grow with the text, as they do at every later layout.
+    FZoomRemainder += wheelDelta;
+    const int notches = FZoomRemainder / 120;
+    FZoomRemainder -= notches * 120;
+    if (notches == 0) return;
+    gridDisplay->Zoom(gridDisplay->WheelScrollLines * -notches);
+    gridDisplay->SetDefaultRowHeight(kRowHeight + gridDisplay->ZoomStep);
+    if (FDisplayManager) FDisplayManager->FitGridToZoom();
 }
 
 void TfrmGridDisplay::FreeHeaderItem() {

@@ -98,6 +98,8 @@ private:
     // Frees the header item of the last press, and clears the display
     // manager's drag source when it is that item.
     void FreeHeaderItem();
+    // Ctrl+wheel: zooms the grid and sizes its rows and columns to the text.
+    void gridDisplayZoom(int wheelDelta);
 
     TDisplayManager* FDisplayManager;
     TAppContext FContext;
@@ -108,6 +110,7 @@ private:
     // for that cell, not for the one that moved under the pointer.
     int FPressCol = -1, FPressRow = -1;
     QElapsedTimer FPressTime;
+    int FZoomRemainder = 0;
 };
 
 }  // namespace cb::app

@@ -27,6 +27,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
@@ -277,6 +278,9 @@ TfrmMainGraphDisplay::TfrmMainGraphDisplay(QWidget* parent, TDisplayManager* dis
     tbGraphOptions->installEventFilter(this);
     FPreviewer = std::make_unique<cb::chartexport::TChartPreviewer>();
     FPreviewer->SetChart(FChart);
+    // Every option but printing as a bitmap: the chart is dragged on the
+    // page and printed with its panel.
+    FPreviewer->Options = cb::chartexport::cpoAsBitmap - 1;
 
     if (FDisplayManager) {
         FDisplayManager->SetChartMeasureFilter(true);
@@ -474,6 +478,8 @@ void TfrmMainGraphDisplay::resizeEvent(QResizeEvent* event) {
 void TfrmMainGraphDisplay::showEvent(QShowEvent* event) {
     TContentForm::showEvent(event);
     LayOutToolBar();
+    // The measures may have changed while the view was hidden.
+    if (!event->spontaneous()) BuildMeasureMenu();
 }
 
 void TfrmMainGraphDisplay::ApplyTheme(const TTheme* theme) {
@@ -766,6 +772,9 @@ void TfrmMainGraphDisplay::SetRotationSlider(bool shown) {
     FChart->SetView3D(shown);
     tbbRotation->setChecked(shown);
     tbbRotation->setToolTip(shown ? "Hide Rotation Slider" : "Show Rotation Slider");
+    // The slider and the chart start again together.
+    const QSignalBlocker quiet(tbRotation);
+    tbRotation->setValue(90);
     ApplyRotation(90);
 }
 
