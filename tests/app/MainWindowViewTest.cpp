@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -97,7 +98,8 @@ TEST(MainWindowView, EachChartPointShowsItsMeasureAsTheGridDoes) {
         ASSERT_NE(header.first, -1);
         std::vector<std::string> column;
         for (int r = header.second + 1; r < p.Grid()->RowCount(); ++r)
-            if (p.DisplayManager->GetCellKey(header.first, r) == "d") column.push_back(p.Grid()->Cells(header.first, r));
+            if (p.DisplayManager->GetCellKey(header.first, r) == "d")
+                column.push_back(p.Grid()->Cells(header.first, r));
         ASSERT_EQ(chart.NumberOfSeries(), 1);
         cb::chart::TChartSeries& series = *chart.SeriesAt(0);
         std::vector<std::string> marks, legend;
@@ -115,7 +117,10 @@ TEST(MainWindowView, GroupingEndsWithTheDimensionItWasMadeOf) {
     // Both ways a person takes a dimension out of the view, for the grouped
     // dimension and for another one: the chart is built ungrouped at once,
     // and the menu says so.
-    enum class TWay { Menu, Drag };
+    enum class TWay {
+        Menu,
+        Drag
+    };
     struct Case {
         const char* name;
         TWay way;
@@ -139,6 +144,7 @@ TEST(MainWindowView, GroupingEndsWithTheDimensionItWasMadeOf) {
         EXPECT_EQ(Ticked(w.mmiGroupGraphBy), k.grouped);
         EXPECT_NE(p.DisplayManager->GetChartGroupBy(), kNoGroupBy);
         EXPECT_GT(p.Chart().NumberOfSeries(), 1);
+        EXPECT_FALSE(p.View()->tbShowLegendStyle->isEnabled());
 
         const std::string key = std::string("[") + k.removed + "]";
         const auto cell = p.Cell(key);
@@ -163,6 +169,7 @@ TEST(MainWindowView, GroupingEndsWithTheDimensionItWasMadeOf) {
         EXPECT_EQ(p.DisplayManager->GetChartGroupBy(), kNoGroupBy);
         EXPECT_EQ(Ticked(w.mmiGroupGraphBy), "Don't group");
         EXPECT_EQ(p.Chart().NumberOfSeries(), 1);
+        EXPECT_TRUE(p.View()->tbShowLegendStyle->isEnabled());
         // A refresh changes nothing of it.
         p.DisplayManager->Refresh();
         EXPECT_EQ(p.DisplayManager->GetChartGroupBy(), kNoGroupBy);
@@ -250,9 +257,12 @@ TEST(MainWindowView, TheRotationSliderAndTheMeasuresAgreeWithTheChart) {
     EXPECT_EQ(p.Chart().View3DOptions().Rotation(), 0);
     p.Shot("view-05-rotation-shown-again");
 
-    // Measures ticked while the chart is hidden are in its menu once it shows.
+    // Measures ticked while the chart is hidden are in its menu once it
+    // shows, also when the view did not hear of them: the display manager's
+    // event is held by the window that took it last.
     w.acShowHideGraph->trigger();
     ASSERT_FALSE(w.ChartPaneShown());
+    p.DisplayManager->OnMeasuresChanged = nullptr;
     p.TickMeasure("Units", true);
     p.TickMeasure("Cost", true);
     w.acShowHideGraph->trigger();

@@ -619,6 +619,8 @@ void TfrmMainGraphDisplay::BuildGroupByMenu() {
         TickOnly(pmGroupBy, kNoGroupBy);
         if (FDisplayManager) FDisplayManager->SetChartGroupBy(kNoGroupBy);
     }
+    // The legend's text is the user's again once the chart is not grouped.
+    tbShowLegendStyle->setEnabled(!found);
     MenusChanged();
 }
 
