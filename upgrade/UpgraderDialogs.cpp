@@ -20,6 +20,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <optional>
+
 namespace cb::upgrade {
 
 namespace {
@@ -135,6 +138,8 @@ public:
         FFinish->setFocus();
     }
     bool Finished() const { return FFinished; }
+    // Told once the wizard has closed: whether it closed with OK.
+    std::function<void(bool finished)> OnClosed;
     void CloseQuietly() {
         FClosing = true;
         close();
@@ -148,6 +153,7 @@ protected:
     void closeEvent(QCloseEvent* e) override {
         if (FClosing) {
             e->accept();
+            if (OnClosed) OnClosed(FFinished);
             return;
         }
         auto answer = QMessageBox::question(this, Q(AppTitle(FUpgrader.ApplicationTitle)), Lines(LoadMessage(27)),
@@ -159,6 +165,7 @@ protected:
         FFinished = false;
         FClosing = true;
         e->accept();
+        if (OnClosed) OnClosed(false);
         if (!FInFinishLoop) {
             // cancelled while downloading: the upgrade stops
             std::weak_ptr<bool> alive = FUpgrader.AliveToken();
@@ -238,16 +245,17 @@ public:
         // The pointer clears itself when the wizard goes, also after this
         // returns (it is deleted later).
         QPointer<TWizardForm> wizard = FWizard;
-        bool finished = false;
-        while (wizard && wizard->isVisible()) {
-            finished = wizard->Finished();
+        std::optional<bool> closed;
+        wizard->OnClosed = [&closed](bool finished) { closed = finished; };
+        // Brought to the front once: activating it on every pass would wake
+        // the loop with the window manager's answer, and keep both busy.
+        wizard->raise();
+        wizard->activateWindow();
+        while (!closed && wizard && wizard->isVisible())
             QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-            if (wizard) {
-                finished = wizard->Finished();
-                if (wizard->isVisible()) wizard->activateWindow();
-            }
-        }
-        return finished;
+        if (wizard) wizard->OnClosed = nullptr;
+        // A wizard that went without closing counts as cancelled.
+        return closed.value_or(false);
     }
     void CloseWindows() override {
         if (FWizard) FWizard->CloseQuietly();
