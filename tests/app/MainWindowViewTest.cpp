@@ -26,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 
 using namespace cb::app;
 using cbtest::DoubleClickDimension;
@@ -71,11 +70,6 @@ struct TChartProgram : TProgram {
     }
     TfrmMainGraphDisplay* View() const { return Window->BottomContainer()->ChartView(); }
     cb::chart::TChart& Chart() const { return *Window->BottomContainer()->GetChart(); }
-    int Points() const {
-        int n = 0;
-        for (int s = 0; s < Chart().NumberOfSeries(); ++s) n += Chart().SeriesAt(s)->PointCount();
-        return n;
-    }
 };
 
 }  // namespace

@@ -479,7 +479,12 @@ void TfrmMainGraphDisplay::showEvent(QShowEvent* event) {
     TContentForm::showEvent(event);
     LayOutToolBar();
     // The measures may have changed while the view was hidden.
-    if (!event->spontaneous()) BuildMeasureMenu();
+    if (event->spontaneous()) return;
+    try {
+        BuildMeasureMenu();
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
 }
 
 void TfrmMainGraphDisplay::ApplyTheme(const TTheme* theme) {
