@@ -15,11 +15,14 @@
 #include "platform/desktop/Shell.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace cb::grid {
 
@@ -44,7 +47,56 @@ TGridInputState& TGridMousePart::Input() const {
 // ---------------------------------------------------------------------------
 // Press
 
+namespace {
+
+// The event at another point of the grid, otherwise the same.
+std::unique_ptr<QMouseEvent> MovedTo(const QMouseEvent& event, const QPoint& at, const QWidget& grid) {
+    auto moved = std::make_unique<QMouseEvent>(event.type(), QPointF(at), QPointF(grid.mapToGlobal(at)), event.button(),
+                                               event.buttons(), event.modifiers(), event.pointingDevice());
+    moved->setTimestamp(event.timestamp());
+    return moved;
+}
+
+}  // namespace
+
 void TGridMousePart::Press(QMouseEvent* event) {
+    // The cell under the mouse before the press scrolls it into view, for
+    // the double click that may follow.
+    TGridInputState& in = Input();
+    in.ClickCell = {-1, -1};
+    if (event->button() == Qt::LeftButton) {
+        const QPoint p = event->position().toPoint();
+        in.ClickCell = FGrid.MouseCoord(p.x(), p.y());
+        const TRect r = FGrid.CellRect(in.ClickCell.X, in.ClickCell.Y);
+        in.ClickOffset = QPoint(p.x() - r.Left, p.y() - r.Top);
+        in.ClickGlobal = event->globalPosition();
+        in.ClickTime = event->timestamp();
+    }
+    PressInCell(event);
+}
+
+std::optional<QPoint> TGridMousePart::SecondClickAt(const QMouseEvent& event) const {
+    const TGridInputState& in = Input();
+    const TGridCoord c = in.ClickCell;
+    if (c.X < 0 || c.Y < 0 || c.X >= FGrid.ColCount() || c.Y >= FGrid.RowCount()) return std::nullopt;
+    // As the toolkit tells a double click.
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    if (event.timestamp() < in.ClickTime ||
+        event.timestamp() - in.ClickTime >= static_cast<quint64>(hints->mouseDoubleClickInterval()))
+        return std::nullopt;
+    const QPointF moved = event.globalPosition() - in.ClickGlobal;
+    if (std::abs(moved.x()) > hints->mouseDoubleClickDistance() ||
+        std::abs(moved.y()) > hints->mouseDoubleClickDistance())
+        return std::nullopt;
+    const TRect r = FGrid.CellRect(c.X, c.Y);
+    const TRect area = FGrid.CellArea();
+    const int right = std::min(r.Right, area.Right), bottom = std::min(r.Bottom, area.Bottom);
+    if (right <= r.Left || bottom <= r.Top) return QPoint(-1, -1);
+    return QPoint(std::clamp(r.Left + in.ClickOffset.x(), r.Left, right - 1),
+                  std::clamp(r.Top + in.ClickOffset.y(), r.Top, bottom - 1));
+}
+
+void TGridMousePart::PressInCell(QMouseEvent* event) {
     // Any press ends panning; a middle press that ends it starts no new one.
     const bool wasPanning = Input().Panning;
     if (wasPanning) FGrid.StopPanning();
@@ -459,6 +511,17 @@ void TGridMousePart::GridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers s
 // Double click
 
 void TGridMousePart::DoubleClick(QMouseEvent* event) {
+    // The double click is the first press's: it goes to the cell that press
+    // hit, wherever the press (or anything since) scrolled it.
+    if (event->button() == Qt::LeftButton) {
+        const std::optional<QPoint> at = SecondClickAt(*event);
+        Input().ClickCell = {-1, -1};
+        if (at && at->x() < 0) return;  // that cell is out of view
+        if (at && *at != event->position().toPoint()) {
+            DoubleClick(MovedTo(*event, *at, FGrid).get());
+            return;
+        }
+    }
     if (FGrid.OfferToParts([event](TGridPart& part) { return part.MouseDoubleClick(*event); })) return;
     const int x = int(event->position().x());
     const int y = int(event->position().y());

@@ -10,8 +10,10 @@
 // (input/GridInputState.h), which the keyboard, the wheel and drops share.
 #include "grid/util/GridTypes.h"
 
+#include <QPoint>
 #include <Qt>
 
+#include <optional>
 #include <string>
 
 class QCursor;
@@ -57,6 +59,12 @@ public:
 
 private:
     TGridInputState& Input() const;
+    void PressInCell(QMouseEvent* event);
+    // Where the double click of the last left press goes: to the point of
+    // the cell the press hit, wherever the grid has scrolled that cell since
+    // (-1, -1 when it is out of view); none when the event is no double
+    // click of that press.
+    std::optional<QPoint> SecondClickAt(const QMouseEvent& event) const;
     void LeftButtonDown(QMouseEvent* event);
     void LeftButtonUp(QMouseEvent* event);
     void LeftReleaseSelects(int x, int y);

@@ -6,6 +6,7 @@
 #include <QBasicTimer>
 #include <QCursor>
 #include <QPoint>
+#include <QPointF>
 #include <QPointer>
 
 #include <array>
@@ -39,6 +40,14 @@ struct TGridInputState {
     QPoint PressPoint;
     QPoint PressOffset;  // of the press inside the pressed cell
     TGridCoord PressCell{-1, -1};
+    // The last left press, which a double click may follow: the cell under
+    // the mouse before the press scrolled anything, the point inside that
+    // cell, the screen point and the time. The double click goes to that
+    // cell wherever the grid has scrolled it since.
+    TGridCoord ClickCell{-1, -1};
+    QPoint ClickOffset;
+    QPointF ClickGlobal;
+    quint64 ClickTime = 0;
     bool PendingSingle = false;
     bool UnmarkOnRelease = false;
     int HeaderAnchor = -1;

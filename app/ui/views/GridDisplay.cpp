@@ -252,11 +252,6 @@ void TfrmGridDisplay::FreeHeaderItem() {
 }
 
 void TfrmGridDisplay::gridDisplayMouseDown(Qt::MouseButton button) {
-    if (button == Qt::LeftButton) {
-        FPressCol = gridDisplay->Col();
-        FPressRow = gridDisplay->Row();
-        FPressTime.start();
-    }
     if (button != Qt::LeftButton || !FDisplayManager || !FDisplayManager->IsCubeOpen()) return;
     if (gridDisplay->Col() < 0 || gridDisplay->Row() < 0) return;
     const std::string key = CurrentKey();
@@ -300,14 +295,6 @@ void TfrmGridDisplay::gridDisplayClickCell(int row, int col) {
 
 void TfrmGridDisplay::gridDisplayDblClickCell(int row, int col) {
     if (!FDisplayManager || !FDisplayManager->IsCubeOpen()) return;
-    // The press that began the double click chose a cell and scrolled it
-    // into view: the double click is that cell's.
-    if (FPressTime.isValid() && FPressTime.elapsed() <= QApplication::doubleClickInterval() && FPressCol >= 0 &&
-        FPressRow >= 0) {
-        col = FPressCol;
-        row = FPressRow;
-    }
-    FPressTime.invalidate();
     if ((col == 0 && row == 0) || col < 0 || row < 0) return;
     const std::string key = FDisplayManager->GetCellKey(col, row);
     if (!IsHeaderKey(key)) return;

@@ -9,8 +9,6 @@
 #include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
 
-#include <QElapsedTimer>
-
 #include <memory>
 #include <string>
 
@@ -105,11 +103,6 @@ private:
     TAppContext FContext;
     std::string FLastProcessed;
     std::unique_ptr<TDimensionObject> FHeaderItem;
-    // The cell the last left press chose, and when: a press on a half-shown
-    // cell scrolls it into view, and the double click that follows is meant
-    // for that cell, not for the one that moved under the pointer.
-    int FPressCol = -1, FPressRow = -1;
-    QElapsedTimer FPressTime;
     int FZoomRemainder = 0;
 };
 
