@@ -18,6 +18,17 @@ namespace {
 
 const char* const kSoapNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
 const char* const kXsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+// The namespaces of an XMLA answer's parts: the response, the two kinds of
+// result, an empty result, the server's messages, and the schema a result
+// may describe itself with.
+const char* const kXmlaNamespace = "urn:schemas-microsoft-com:xml-analysis";
+const char* const kRowsetNamespace = "urn:schemas-microsoft-com:xml-analysis:rowset";
+const char* const kDatasetNamespace = "urn:schemas-microsoft-com:xml-analysis:mddataset";
+const char* const kEmptyNamespace = "urn:schemas-microsoft-com:xml-analysis:empty";
+const char* const kExceptionNamespace = "urn:schemas-microsoft-com:xml-analysis:exception";
+const char* const kSchemaNamespace = "http://www.w3.org/2001/XMLSchema";
+
+using Namespaces = std::initializer_list<const char*>;
 
 std::string S(QStringView v) {
     return v.toString().toStdString();
@@ -218,6 +229,17 @@ public:
     bool AtStart(const char* localName) const {
         return FXml.isStartElement() && FXml.name() == QLatin1String(localName);
     }
+    bool In(const char* ns) const { return FXml.namespaceUri() == QLatin1String(ns); }
+    // At a start element: refuses it unless it is of one of the namespaces
+    // (a value of "" stands for the namespace of the element's parent).
+    void Expect(Namespaces namespaces, QStringView parentNamespace = {}) const {
+        for (const char* ns : namespaces)
+            if (*ns ? In(ns) : FXml.namespaceUri() == parentNamespace) return;
+        const std::string name = S(FXml.qualifiedName()).substr(0, 80);
+        const std::string uri = S(FXml.namespaceUri()).substr(0, 200);
+        Fail("the element <" + name + "> of " + (uri.empty() ? "no namespace" : "the namespace \"" + uri + "\"") +
+             " is no part of an XMLA answer here");
+    }
     QStringView Name() const { return FXml.name(); }
     QStringView NamespaceUri() const { return FXml.namespaceUri(); }
     QStringView Attribute(const char* name) const { return FXml.attributes().value(QLatin1String(name)); }
@@ -259,6 +281,16 @@ public:
             if (t == QXmlStreamReader::EndElement && FDepth == depth - 1) return;
             if (t == QXmlStreamReader::StartElement) child(*this);
         }
+    }
+
+    // The same, with each child refused unless it is of one of the namespaces.
+    template <class F>
+    void Children(Namespaces namespaces, F&& child) {
+        const QString parent = FXml.namespaceUri().toString();
+        Children([&](Reader& c) {
+            c.Expect(namespaces, parent);
+            child(c);
+        });
     }
 
     // After the document element: only trailing whitespace or comments.
@@ -347,7 +379,7 @@ private:
 // server's error report.
 void ReadMessages(Reader& r) {
     std::vector<std::string> errors;
-    r.Children([&](Reader& m) {
+    r.Children({kExceptionNamespace, ""}, [&](Reader& m) {
         if (m.AtStart("Error")) {
             std::string d = CutServerText(S(m.Attribute("Description")));
             errors.push_back(d.empty() ? "(no description)" : d);
@@ -365,7 +397,10 @@ void ReadMessages(Reader& r) {
 }
 
 // Walks envelope, body, response and return to the result's root and calls
-// root(r) at each child element of it. A Fault is thrown.
+// root(r) at each child element of it in the root's own namespace (a rowset,
+// a data set or an empty result). A Fault, or the server's messages in the
+// result, are thrown; an element of another namespace than XMLA's at its
+// place is refused.
 template <class F>
 void ReadAnswer(Reader& r, F&& root) {
     QXmlStreamReader::TokenType t = r.Next();
@@ -373,20 +408,25 @@ void ReadAnswer(Reader& r, F&& root) {
     if (r.Name() != QLatin1String("Envelope") || r.NamespaceUri() != QLatin1String(kSoapNamespace))
         r.Fail("it is not a SOAP envelope (it starts with <" + S(r.Name()) + ">)");
     bool body = false;
-    r.Children([&](Reader& e) {
+    r.Children({kSoapNamespace}, [&](Reader& e) {
         if (!e.AtStart("Body") || body) return e.Skip();
         body = true;
         bool response = false;
-        e.Children([&](Reader& b) {
-            if (b.AtStart("Fault") && b.NamespaceUri() == QLatin1String(kSoapNamespace)) ReadFault(b);
+        e.Children({kSoapNamespace, kXmlaNamespace}, [&](Reader& b) {
+            if (b.In(kSoapNamespace)) {
+                if (b.AtStart("Fault")) ReadFault(b);
+                return b.Skip();
+            }
             if (response) return b.Skip();
             response = true;
-            b.Children([&](Reader& ret) {
+            b.Children({kXmlaNamespace}, [&](Reader& ret) {
                 if (!ret.AtStart("return")) return ret.Skip();
                 ret.Children([&](Reader& rt) {
+                    rt.Expect({kRowsetNamespace, kDatasetNamespace, kEmptyNamespace});
                     if (!rt.AtStart("root")) return rt.Skip();
-                    rt.Children([&](Reader& item) {
+                    rt.Children({"", kExceptionNamespace, kSchemaNamespace}, [&](Reader& item) {
                         if (item.AtStart("Messages")) return ReadMessages(item);
+                        if (item.In(kSchemaNamespace) || item.In(kExceptionNamespace)) return item.Skip();
                         root(item);
                     });
                 });
@@ -433,7 +473,7 @@ bool IsNumericType(const std::string& type) {
 // child elements.
 std::string ReadCellError(Reader& e) {
     std::string code = S(e.Attribute("ErrorCode")), description = S(e.Attribute("Description"));
-    e.Children([&](Reader& part) {
+    e.Children({"", kDatasetNamespace, kExceptionNamespace}, [&](Reader& part) {
         if (part.AtStart("ErrorCode")) {
             code = part.ReadText();
         } else if (part.AtStart("Description")) {
@@ -452,7 +492,7 @@ std::string ReadCellError(Reader& e) {
 // <Error> in its place, or a value that is not finite).
 void ReadValue(Reader& r, CellData& cell) {
     const std::string type = S(r.Attribute(kXsiNamespace, "type"));
-    r.Children([&](Reader& e) {
+    r.Children({kDatasetNamespace, kExceptionNamespace}, [&](Reader& e) {
         if (e.AtStart("Error") && cell.problem.empty()) return void(cell.problem = ReadCellError(e));
         e.Skip();
     });
@@ -528,10 +568,10 @@ namespace {
 Rowset ReadRowsetFrom(Reader& r, const ReadLimits& limits) {
     Rowset rows;
     ReadAnswer(r, [&](Reader& item) {
-        if (!item.AtStart("row")) return item.Skip();
+        if (!item.AtStart("row") || !item.In(kRowsetNamespace)) return item.Skip();
         if (rows.size() >= limits.maxRows) item.Fail("it holds more than " + std::to_string(limits.maxRows) + " rows");
         Row row;
-        item.Children([&](Reader& column) {
+        item.Children({kRowsetNamespace}, [&](Reader& column) {
             std::string name = S(column.Name());
             row.columns.emplace_back(std::move(name), column.ReadText());
         });
@@ -549,7 +589,7 @@ DataSet ReadDataSetFrom(Reader& r, const ReadLimits& limits) {
     auto readMember = [&](Reader& m) -> std::uint32_t {
         TupleMember member;
         member.hierarchy = S(m.Attribute("Hierarchy"));
-        m.Children([&](Reader& p) {
+        m.Children({kDatasetNamespace}, [&](Reader& p) {
             if (p.AtStart("UName")) {
                 member.uniqueName = p.ReadText();
             } else if (p.AtStart("Caption")) {
@@ -575,13 +615,13 @@ DataSet ReadDataSetFrom(Reader& r, const ReadLimits& limits) {
     };
 
     auto readAxis = [&](Reader& a, AxisData& axis) {
-        a.Children([&](Reader& t) {
+        a.Children({kDatasetNamespace}, [&](Reader& t) {
             if (t.AtStart("CrossProduct")) t.Fail("its axes are not in tuple format");
             if (!t.AtStart("Tuples")) return t.Skip();
-            t.Children([&](Reader& tuple) {
+            t.Children({kDatasetNamespace}, [&](Reader& tuple) {
                 if (!tuple.AtStart("Tuple")) return tuple.Skip();
                 int count = 0;
-                tuple.Children([&](Reader& m) {
+                tuple.Children({kDatasetNamespace}, [&](Reader& m) {
                     if (!m.AtStart("Member")) return m.Skip();
                     if (++tupleMembers > limits.maxTupleMembers)
                         m.Fail("its axes hold more than " + std::to_string(limits.maxTupleMembers) + " members");
@@ -601,10 +641,11 @@ DataSet ReadDataSetFrom(Reader& r, const ReadLimits& limits) {
     };
 
     ReadAnswer(r, [&](Reader& item) {
+        if (!item.In(kDatasetNamespace)) return item.Skip();
         if (item.AtStart("Axes")) {
             if (axesRead) item.Fail("it holds two lists of axes");
             axesRead = true;
-            item.Children([&](Reader& a) {
+            item.Children({kDatasetNamespace}, [&](Reader& a) {
                 if (!a.AtStart("Axis")) return a.Skip();
                 const std::string name = S(a.Attribute("name"));
                 if (name == "SlicerAxis") return a.Skip();
@@ -625,14 +666,14 @@ DataSet ReadDataSetFrom(Reader& r, const ReadLimits& limits) {
         } else if (item.AtStart("CellData")) {
             if (!axesRead) item.Fail("its cells come before its axes");
             const std::uint64_t span = data.CellCount();
-            item.Children([&](Reader& c) {
+            item.Children({kDatasetNamespace}, [&](Reader& c) {
                 if (!c.AtStart("Cell")) return c.Skip();
                 CellData cell;
                 cell.ordinal = ParseWhole<std::uint64_t>(c, S(c.Attribute("CellOrdinal")), "the cell ordinal");
                 if (cell.ordinal >= span)
                     c.Fail("cell " + std::to_string(cell.ordinal) + " lies outside the axes, which span " +
                            std::to_string(span) + " cells");
-                c.Children([&](Reader& p) {
+                c.Children({kDatasetNamespace}, [&](Reader& p) {
                     if (p.AtStart("Value")) {
                         ReadValue(p, cell);
                     } else if (p.AtStart("FmtValue")) {

@@ -128,8 +128,9 @@ TEST(XmlaReader, HostileAndBrokenAnswersAreRefused) {
     small.maxRows = 2;
     small.maxTupleMembers = 3;
     const std::string row = "<row><A>1</A></row>";
-    const std::string rowset =
-        "<DiscoverResponse><return><root>" + row + row + row + "</root></return></DiscoverResponse>";
+    const std::string rowset = "<DiscoverResponse xmlns=\"urn:schemas-microsoft-com:xml-analysis\"><return>"
+                               "<root xmlns=\"urn:schemas-microsoft-com:xml-analysis:rowset\">" +
+                               row + row + row + "</root></return></DiscoverResponse>";
     struct Case {
         std::string what;
         std::function<void()> read;
@@ -198,12 +199,88 @@ TEST(XmlaReader, HostileAndBrokenAnswersAreRefused) {
         {"no xml", [] { ReadRowset("PK\x03\x04 garbage"); }, "sent a malformed answer: Start tag expected. (line 1)"},
         {"no body", [] { ReadRowset(Envelope("").replace(Envelope("").find("<S:Body>"), 17, "")); },
          "sent a malformed answer: it has no SOAP body (line 2)"},
-        {"undeclared entity", [] { ReadRowset(Envelope("<x>&bomb;</x>")); },
+        {"undeclared entity",
+         [] { ReadRowset(Envelope("<R xmlns=\"urn:schemas-microsoft-com:xml-analysis\">&bomb;</R>")); },
          "sent a malformed answer: Entity 'bomb' not declared. (line 2)"},
-        {"trailing", [] { ReadRowset(Envelope("<R/>") + "<more/>"); },
+        {"trailing", [] { ReadRowset(Envelope("<R xmlns=\"urn:schemas-microsoft-com:xml-analysis\"/>") + "<more/>"); },
          "sent a malformed answer: Extra content at end of document. (line 2)"},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.read), c.message) << c.what;
+}
+
+// Only the parts of an answer in XMLA's namespaces count: a rowset or a cell
+// value in another namespace, or in none, is refused with the element named.
+TEST(XmlaReader, ElementsCountOnlyInTheXmlaNamespaces) {
+    const auto rowset = [](const std::string& root) {
+        return Envelope("<DiscoverResponse xmlns=\"urn:schemas-microsoft-com:xml-analysis\"><return>" + root +
+                        "</return></DiscoverResponse>");
+    };
+    const std::string data = "<Axes>" + AxisXml(0, {{"[A].[x]"}}) + "</Axes><CellData><Cell CellOrdinal=\"0\">";
+    struct Case {
+        std::string what;
+        std::function<void()> read;
+        std::string element;
+    } cases[] = {
+        {"rowset of another namespace",
+         [&] { ReadRowset(rowset("<root xmlns=\"urn:evil\"><row><CUBE_NAME>Fake</CUBE_NAME></row></root>")); },
+         "the element <root> of the namespace \"urn:evil\""},
+        {"rowset of no namespace",
+         [&] { ReadRowset(rowset("<root xmlns=\"\"><row><CUBE_NAME>Fake</CUBE_NAME></row></root>")); },
+         "the element <root> of no namespace"},
+        {"row column of another namespace",
+         [&] {
+             ReadRowset(rowset("<root xmlns=\"urn:schemas-microsoft-com:xml-analysis:rowset\"><row>"
+                               "<e:CUBE_NAME xmlns:e=\"urn:evil\">Fake</e:CUBE_NAME></row></root>"));
+         },
+         "the element <e:CUBE_NAME> of the namespace \"urn:evil\""},
+        {"data set of another namespace",
+         [&] {
+             ReadDataSet(Envelope("<ExecuteResponse xmlns=\"urn:schemas-microsoft-com:xml-analysis\"><return>"
+                                  "<root xmlns=\"urn:evil\"><Axes/></root></return></ExecuteResponse>"));
+         },
+         "the element <root> of the namespace \"urn:evil\""},
+        {"response of another namespace",
+         [&] {
+             ReadRowset(Envelope("<DiscoverResponse xmlns=\"urn:evil\"><return><root "
+                                 "xmlns=\"urn:schemas-microsoft-com:xml-analysis:rowset\"/></return>"
+                                 "</DiscoverResponse>"));
+         },
+         "the element <DiscoverResponse> of the namespace \"urn:evil\""},
+        {"value of another namespace",
+         [&] { ReadDataSet(Result(data + "<x:Value xmlns:x=\"urn:other\">42</x:Value></Cell></CellData>")); },
+         "the element <x:Value> of the namespace \"urn:other\""},
+        {"member of no namespace",
+         [&] {
+             ReadDataSet(Result("<Axes><Axis name=\"Axis0\"><Tuples><Tuple><Member xmlns=\"\"><UName>u</UName>"
+                                "</Member></Tuple></Tuples></Axis></Axes>"));
+         },
+         "the element <Member> of no namespace"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorOf(c.read),
+                  "sent a malformed answer: " + c.element + " is no part of an XMLA answer here (line 2)")
+            << c.what;
+
+    // The schema a result describes itself with and the server's messages in
+    // their own namespace are no data and no error.
+    const Rowset rows =
+        ReadRowset(Envelope("<DiscoverResponse xmlns=\"urn:schemas-microsoft-com:xml-analysis\"><return>"
+                            "<root xmlns=\"urn:schemas-microsoft-com:xml-analysis:rowset\"><xsd:schema "
+                            "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><xsd:element name=\"row\"/></xsd:schema>"
+                            "<Exception xmlns=\"urn:schemas-microsoft-com:xml-analysis:exception\"/>"
+                            "<row><CUBE_NAME>Sales</CUBE_NAME></row></root></return></DiscoverResponse>"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Get("CUBE_NAME"), "Sales");
+    EXPECT_EQ(ErrorOf([&] {
+                  ReadDataSet(Result("<Messages xmlns=\"urn:schemas-microsoft-com:xml-analysis:exception\">"
+                                     "<Error ErrorCode=\"1\" Description=\"Out of memory\"/></Messages>"));
+              }),
+              "Out of memory");
+    const DataSet empty =
+        ReadDataSet(Envelope("<ExecuteResponse xmlns=\"urn:schemas-microsoft-com:xml-analysis\"><return>"
+                             "<root xmlns=\"urn:schemas-microsoft-com:xml-analysis:empty\"/></return>"
+                             "</ExecuteResponse>"));
+    EXPECT_TRUE(empty.axes.empty());
 }
 
 namespace {
