@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace cb::olap::xmla {
@@ -59,6 +60,7 @@ struct CopiedDimension {
     std::string hierarchy;           // the server's, e.g. "[Customer]"
     int type = kDimensionTypeOther;  // as the server says (a time dimension stays one)
     std::vector<LevelInfo> levels;   // below the All level, top first
+    std::optional<LevelInfo> all;    // the server's All level, when it has one
     std::vector<MemberInfo> leaves;
     int index = -1;  // in the builder
 };
@@ -130,8 +132,12 @@ std::vector<CopiedDimension> Dimensions(CubeContext& source, const mdx::CreateCu
         for (const LevelInfo& l : source.Levels()) {
             if (!cb::rtl::SameText(l.hierarchy, hierarchy)) continue;
             found = l.hierarchy;
-            // The (All) level is the local cube's own.
-            if (l.isAll) continue;
+            // The (All) level is the local cube's own; its member keeps the
+            // server's caption.
+            if (l.isAll) {
+                if (!d.all) d.all = l;
+                continue;
+            }
             d.levels.push_back(l);
         }
         if (found.empty() || cb::rtl::SameText(found, "[Measures]")) Fail(item.pos, "Unknown dimension " + hierarchy);
@@ -157,6 +163,11 @@ void ReadMembers(CubeContext& source, CubeBuilder& builder, CopiedDimension& d,
                  std::map<std::string, std::string>& captions) {
     std::unordered_map<std::string, MemberInfo> byName;
     LocalNames names;
+    if (d.all) {
+        const std::vector<MemberInfo> all = source.LevelMembers(*d.all);
+        if (all.size() == 1)
+            captions.try_emplace("[" + d.name + "].[All]", all[0].caption.empty() ? all[0].name : all[0].caption);
+    }
     for (const LevelInfo& level : d.levels)
         for (MemberInfo& m : source.LevelMembers(level)) byName[m.uniqueName] = std::move(m);
     for (const MemberInfo& leaf : source.LevelMembers(d.levels.back())) {

@@ -3,14 +3,21 @@
 #include "olap/mdx/Parser.h"
 #include "olap/xmla/ServerCubeCopy.h"
 #include "olap/xmla/ServerMdx.h"
+#include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 
 namespace cb::olap::xmla {
 
 namespace {
+
+Cell EmptyCell() {
+    static const Cell kEmpty{Variant{}, std::string{}};
+    return kEmpty;
+}
 
 class ServerCellsetResult : public CellsetResult {
 public:
@@ -18,6 +25,11 @@ public:
         : FSelect(select), FData(std::move(data)) {
         FMembers.reserve(FData.memberTable.size());
         for (const TupleMember& t : FData.memberTable) FMembers.push_back(context->MemberFor(t));
+        // The measures' formats, for an answer without formatted values.
+        for (size_t i = 0; i < FData.memberTable.size(); ++i)
+            for (const MeasureInfo& m : context->MeasureDetails())
+                if (cb::rtl::SameText(m.uniqueName, FData.memberTable[i].uniqueName) && !m.formatString.empty())
+                    FFormats.emplace(static_cast<std::uint32_t>(i), cb::rtl::TMeasureFormat(m.formatString));
     }
 
     int DimensionCount(int axis) const override {
@@ -40,13 +52,38 @@ public:
         if (FSelect.present[1]) ordinal += static_cast<std::uint64_t>(row) * PositionCount(0);
         auto it = std::lower_bound(FData.cells.begin(), FData.cells.end(), ordinal,
                                    [](const CellData& c, std::uint64_t o) { return c.ordinal < o; });
-        if (it == FData.cells.end() || it->ordinal != ordinal) return Cell(Variant(), std::string());
+        const CellData* cell = it != FData.cells.end() && it->ordinal == ordinal ? &*it : nullptr;
+        // A cell the server could not compute is an error, not a number:
+        // whoever shows it says so.
+        if (cell && !cell->problem.empty())
+            throw EOlapError("The analysis server sent " + cell->problem + " for a cell");
+        if (cell && cell->value.IsEmpty() && cell->formatted.find_first_not_of(" \t\r\n") != std::string::npos)
+            throw EOlapError("The analysis server sent the formatted value \"" + cell->formatted.substr(0, 40) +
+                             "\" without its value for a cell");
+        if (!cell || cell->value.IsEmpty()) return EmptyCell();
         std::string formatted = it->formatted;
-        if (formatted.empty() && !it->value.IsEmpty()) formatted = it->value.ToString();
+        if (formatted.empty()) {
+            const cb::rtl::TMeasureFormat* format = it->value.IsNumber() ? FormatOf(column, row) : nullptr;
+            formatted = format ? format->Format(it->value.ToDouble()) : it->value.ToString();
+        }
         return Cell(it->value, formatted);
     }
 
 private:
+    // The format of the measure on the cell's column or row, if it has one.
+    const cb::rtl::TMeasureFormat* FormatOf(size_t column, size_t row) const {
+        const size_t positions[2] = {column, row};
+        for (int axis = 0; axis < 2; ++axis) {
+            const AxisData* a = ServerAxis(axis);
+            if (!a || positions[axis] >= a->positions) continue;
+            for (int k = 0; k < a->dims; ++k) {
+                auto f = FFormats.find(a->members[positions[axis] * static_cast<size_t>(a->dims) + size_t(k)]);
+                if (f != FFormats.end()) return &f->second;
+            }
+        }
+        return nullptr;
+    }
+
     const AxisData* ServerAxis(int axis) const {
         const int s = FSelect.serverAxis[axis];
         return s >= 0 && static_cast<size_t>(s) < FData.axes.size() ? &FData.axes[static_cast<size_t>(s)] : nullptr;
@@ -54,7 +91,8 @@ private:
 
     ServerSelect FSelect;
     DataSet FData;
-    std::vector<std::shared_ptr<Member>> FMembers;  // by DataSet::memberTable index
+    std::vector<std::shared_ptr<Member>> FMembers;                        // by DataSet::memberTable index
+    std::unordered_map<std::uint32_t, cb::rtl::TMeasureFormat> FFormats;  // by DataSet::memberTable index
 };
 
 }  // namespace
