@@ -4,6 +4,7 @@
 #include "platform/desktop/Shell.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -156,6 +157,16 @@ void THelpWindow::FillTopics() {
         auto* item = new QListWidgetItem(Q(name), FTopics);
         item->setData(Qt::UserRole, Q(ChmObjectPath(path)));
     }
+}
+
+void THelpWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape, which the page and the list pass on, closes the window as it
+    // closes the program's other windows.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool THelpWindow::ShowTopic(const std::string& helpFile, const std::string& topic) {

@@ -41,6 +41,9 @@ public:
     // Follows a link of the page shown (relative to it, as in a page).
     bool FollowLink(const std::string& href);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     friend class THelpBrowser;
     bool OpenFile(const std::string& helpFile);

@@ -206,7 +206,7 @@ void TKitCheckListBox::mousePressEvent(QMouseEvent* e) {
 void TKitCheckListBox::keyPressEvent(QKeyEvent* e) {
     const QString t = e->text();
     if (e->key() == Qt::Key_Space) {
-        ToggleState(ItemIndex());
+        ToggleState(FocusIndex());
         e->accept();
         return;
     }

@@ -568,7 +568,7 @@ void TKitCustomListBox::paintEvent(QPaintEvent*) {
         TOwnerDrawState state = 0;
         const bool selected = FMultiSelect ? FItems[std::size_t(i)].selected : i == FItemIndex;
         if (selected) state |= odSelected;
-        if (i == FItemIndex && hasFocus()) state |= odFocused;
+        if (i == FocusIndex() && hasFocus()) state |= odFocused;
         c.Font().Assign(*FFont);
         c.Brush().SetColor(FColor);
         if (selected) {

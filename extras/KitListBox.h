@@ -157,6 +157,9 @@ public:
     bool Selected(int index) const;
     void SetSelected(int index, bool value);
     int TopIndex() const { return FTopIndex; }
+    // The item the focus marks: the current one, or the first in view while
+    // none is (-1 without items).
+    int FocusIndex() const { return FItemIndex >= 0 || FItems.empty() ? FItemIndex : FTopIndex; }
     void SetTopIndex(int value);
     // Horizontal extent in pixels (0 when not managed).
     int HorizontalExtent() const { return FExtent; }

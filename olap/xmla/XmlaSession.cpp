@@ -124,7 +124,7 @@ std::unique_ptr<HttpStream> Session::Post(const std::string& action, const std::
             answer = std::make_unique<HttpStream>(FAddress, headers, body, credentials.user, credentials.password, http,
                                                   credentials.basic ? HttpAuth::Basic : HttpAuth::AskFirst);
         } catch (const ERequestCancelled&) {
-            throw ERequestCancelled("The request to the analysis server " + FAddress + " was cancelled");
+            throw ERequestCancelled("The request to the analysis server " + FAddress + " was stopped");
         } catch (const EOlapError& e) {
             Fail(e.Message());
         }
@@ -178,7 +178,7 @@ Result Session::Read(std::unique_ptr<HttpStream> answer, Result (*read)(const An
     } catch (const EXmlaFault& e) {
         Fail("reports: " + e.Message());
     } catch (const ERequestCancelled&) {
-        throw ERequestCancelled("The request to the analysis server " + FAddress + " was cancelled");
+        throw ERequestCancelled("The request to the analysis server " + FAddress + " was stopped");
     } catch (const EOlapError& e) {
         Fail(e.Message());
     }

@@ -227,7 +227,8 @@ TEST_F(MDXNormalize, FailingQueryIsLoggedToldAndAnsweredByTheDefaultView) {
 
     EXPECT_EQ(LogLines(), 1);
     const std::string log = app.LogText();
-    EXPECT_NE(log.find("Current MDX was: \r\r SELECT {" + defaultRows[0] + "} ON ROWS, {{[Nowhere].[x]}*"),
+    // The error and its query on lines of their own.
+    EXPECT_NE(log.find("\r\nCurrent MDX was:  SELECT {" + defaultRows[0] + "} ON ROWS, {{[Nowhere].[x]}*"),
               std::string::npos)
         << log;
     ASSERT_EQ(app.UI.Informations.size(), 1u);

@@ -1,6 +1,7 @@
 // The "Loading ..." window: its form settings and the endless bar.
 #include "app/ui/dialogs/MDXProgressScreen.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -11,11 +12,10 @@ using cb::app::TfrmMDXProgressScreen;
 TEST(MDXProgressScreenTest, FormSettings) {
     TfrmMDXProgressScreen form;
     EXPECT_EQ(form.windowTitle().toStdString(), "Loading ...");
-    EXPECT_EQ(form.size(), QSize(374, 33));
+    EXPECT_EQ(form.panClient->size(), QSize(374, 33));
+    EXPECT_EQ(form.lblCaption->text().toStdString(), "Loading ...");
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_FALSE(form.windowFlags() & Qt::WindowSystemMenuHint);
-    EXPECT_FALSE(form.windowFlags() & Qt::WindowMinMaxButtonsHint);
     EXPECT_EQ(form.parentWidget(), nullptr);
     EXPECT_EQ(form.prStatus->geometry(), QRect(7, 6, 359, 22));
     EXPECT_EQ(form.prStatus->minimum(), 0);

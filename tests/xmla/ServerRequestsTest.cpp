@@ -289,7 +289,7 @@ TEST(ServerRequests, AStallingServerIsWaitedForWithoutSpinning) {
         ADD_FAILURE() << "no error";
     } catch (const xmla::ERequestCancelled& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "The request to the analysis server " + proxy.Address("/stall") + " was cancelled");
+                  "The request to the analysis server " + proxy.Address("/stall") + " was stopped");
     }
     EXPECT_LT(clock.elapsed(), 10000);
     xmla::SetRequestWatch(previous);

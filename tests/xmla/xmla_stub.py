@@ -51,7 +51,8 @@ MESSAGES = ENVELOPE.format('<ExecuteResponse xmlns="urn:schemas-microsoft-com:xm
                            '<root xmlns="urn:schemas-microsoft-com:xml-analysis:mddataset"><Exception/>'
                            '<Messages><Error ErrorCode="1" Description="Query timed out on the server"/>'
                            '</Messages></root></return></ExecuteResponse>')
-DEEP = ENVELOPE.format("<a>" * 100000 + "</a>" * 100000)
+DEEP = ENVELOPE.format('<DiscoverResponse xmlns="urn:schemas-microsoft-com:xml-analysis">' + "<a>" * 100000 +
+                       "</a>" * 100000 + "</DiscoverResponse>")
 ENTITIES = ('<?xml version="1.0"?>\n<!DOCTYPE lolz [<!ENTITY lol "lol">'
             '<!ENTITY lol2 "&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;">'
             '<!ENTITY lol3 "&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;">]>'
@@ -112,8 +113,11 @@ COPY_CASES = {
     "formatted": [("Drinks", "Tea", value("double", "1")), ("Food", "Bread", "<FmtValue>250,905.08</FmtValue>")],
     # Product as a time dimension (DIMENSION_TYPE 1)
     "time": [("Drinks", "Tea", value("double", "1"))],
+    # numbers without formatted values, of a measure with a format string
+    "format": [("Drinks", "Tea", value("double", "1234.5")), ("Food", "Bread", value("double", "-7"))],
 }
 COPY_DIMENSION_TYPES = {"time": 1}
+COPY_FORMATS = {"format": "#,##0.00"}
 
 
 def copy_answer(case, request):
@@ -169,7 +173,8 @@ def copy_answer(case, request):
                        level("[Product]", "[Product].[Category]", "Category", 1, len(categories), 0),
                        level("[Product]", "[Product].[Item]", "Item", 2, len(items), 0)])
     if kind == "MDSCHEMA_MEASURES":
-        return rowset([{"MEASURE_UNIQUE_NAME": "[Measures].[Revenue]", "MEASURE_AGGREGATOR": 1}])
+        return rowset([{"MEASURE_UNIQUE_NAME": "[Measures].[Revenue]", "MEASURE_AGGREGATOR": 1,
+                        "DEFAULT_FORMAT_STRING": COPY_FORMATS.get(case, "")}])
     if kind == "MDSCHEMA_MEMBERS":
         level = tag("LEVEL_UNIQUE_NAME")
         if tag("HIERARCHY_UNIQUE_NAME") == "[Measures]":

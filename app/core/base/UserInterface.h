@@ -26,6 +26,15 @@ public:
     virtual int AskYesNoCancel(const std::string& text) = 0;
     // Hourglass on or off, shown at once; nothing without windows.
     virtual void SetBusy(bool) {}
+
+    // Once the main window has closed under a change still unwinding, that
+    // change's messages go to the log only and its questions are answered
+    // no (TAppContext).
+    void SetWindowClosed() { FWindowClosed = true; }
+    bool WindowClosed() const { return FWindowClosed; }
+
+private:
+    bool FWindowClosed = false;
 };
 
 }  // namespace cb::app

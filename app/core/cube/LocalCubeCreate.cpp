@@ -3,6 +3,7 @@
 #include "app/core/base/Helpers.h"
 #include "app/core/cube/CubeModel.h"
 #include "olap/adomd/Adomd.h"
+#include "olap/xmla/XmlaProvider.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -11,10 +12,12 @@
 #include "zip/ZipErrors.h"
 #include "zip/ZipWriter.h"
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -172,23 +175,35 @@ void TCreateLocalCubeUsingGlobalCreate::RunStatement(const std::string& statemen
         bool Finished = false;
         bool GivenUp = false;
         std::function<void()> AfterGivenUp;
-        std::string Error;
+        std::exception_ptr Error;
+        std::atomic<bool> Stop{false};
+    };
+    // The worker's requests to a server end when this thread asks them to.
+    class TStopWatch : public cb::olap::xmla::RequestWatch {
+    public:
+        explicit TStopWatch(const TShared& shared) : FShared(shared) {}
+        bool Waiting(long) override { return !FShared.Stop; }
+
+    private:
+        const TShared& FShared;
     };
     auto shared = std::make_shared<TShared>();
     std::thread worker([shared, connection, statement] {
-        std::string error;
+        std::exception_ptr error;
         try {
+            TStopWatch watch(*shared);
+            cb::olap::xmla::SetRequestWatch(&watch);
+            const auto unwatch = cb::rtl::OnScopeExit([] { cb::olap::xmla::SetRequestWatch(nullptr); });
             cb::olap::Cellset cellset;
             cellset.SetActiveConnection(connection);
             cellset.Open(statement);
-        } catch (const std::exception& e) {
-            error = e.what();
-            if (error.empty()) error = "unknown error";
+        } catch (...) {
+            error = std::current_exception();
         }
         std::function<void()> cleanUp;
         {
             std::lock_guard<std::mutex> guard(shared->Lock);
-            shared->Error = std::move(error);
+            shared->Error = error;
             shared->Finished = true;
             if (shared->GivenUp) cleanUp = std::move(shared->AfterGivenUp);
             shared->Done.notify_all();
@@ -219,12 +234,13 @@ void TCreateLocalCubeUsingGlobalCreate::RunStatement(const std::string& statemen
         if (!shared->Finished && OnProcessMessages) {
             lock.unlock();
             OnProcessMessages();
+            if (OnStopRequested && OnStopRequested()) shared->Stop = true;
             lock.lock();
         }
     }
     lock.unlock();
     worker.join();
-    if (!shared->Error.empty()) throw cb::olap::EOlapError(shared->Error);
+    if (shared->Error) std::rethrow_exception(shared->Error);
 }
 
 bool TCreateLocalCubeUsingGlobalCreate::BuildCube() {
@@ -260,6 +276,8 @@ bool TCreateLocalCubeUsingGlobalCreate::BuildCube() {
 bool TCreateLocalCubeUsingGlobalCreate::Execute() {
     try {
         return BuildCube();
+    } catch (const cb::olap::xmla::ERequestCancelled&) {
+        throw;  // the user stopped it: the caller says so
     } catch (const std::exception& e) {
         FContext.ShowError(std::string("Error building cube with error:") + e.what());
         return false;

@@ -58,12 +58,16 @@ public:
     std::string BuildStatement(const std::string& cubeFolder = {});
     // The text the wizard shows before the build.
     std::string GetSummary() const;
-    // Builds the cube; false after the failure was shown to the user.
+    // Builds the cube; false after the failure was shown to the user. A
+    // server request the user stopped is thrown on (ERequestCancelled).
     bool Execute();
 
     // Called about every 10 ms while the statement runs (the windows keep
     // painting); empty: nothing.
     std::function<void()> OnProcessMessages;
+    // Asked after each of those calls: true ends the wait of a copy from an
+    // analysis server, which then fails with ERequestCancelled.
+    std::function<bool()> OnStopRequested;
     // How long a build may run before it is given up.
     std::chrono::milliseconds BuildTimeout = std::chrono::minutes(30);
 

@@ -177,7 +177,7 @@ void TDisplayManager::RunQueryAndDisplay() {
             result = DisplayResult(mdx);
         } catch (const std::exception& e) {
             if (!failure) {
-                failure = FBuilder.AnswerQueryFailure(e.what());
+                failure = FBuilder.AnswerQueryFailure(e);
                 mdx = FBuilder.GetMDX();
             } else {
                 // What answered the failure failed as well.

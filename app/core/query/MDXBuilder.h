@@ -6,6 +6,7 @@
 #include "app/core/settings/AppContext.h"
 #include "olap/adomd/Adomd.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,7 +99,9 @@ public:
     // puts the model back as the gesture found it, then shows the default
     // view instead unless that was the view already; when the default
     // query fails too, the model stays as the gesture found it.
-    TFailureAnswer AnswerQueryFailure(const std::string& message);
+    // A request the user stopped is told, and the model put back, without
+    // the default view.
+    TFailureAnswer AnswerQueryFailure(const std::exception& error);
     // Puts the model back as the gesture found it, without a word.
     void RestoreGesture();
     // Whether the last composing had to answer a failed query, and how.
@@ -174,6 +177,7 @@ private:
     void Restore(const TMDXAxisState& state);
     bool ResultMatchesLists(const cb::olap::Cellset& cellset) const;
     void ReportQueryFailure(const std::string& message);
+    void LogQueryFailure(const std::string& message);
     bool IsDefaultView() const;
 
     // The model as a gesture found it. The history's states are shared,

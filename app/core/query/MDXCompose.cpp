@@ -4,6 +4,7 @@
 #include "app/core/cube/CubeModel.h"
 #include "app/core/query/MDXBuilder.h"
 #include "app/core/settings/Config.h"
+#include "olap/xmla/XmlaProvider.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -136,24 +137,41 @@ void TMDXBuilder::OpenQuery(Cellset& cellset, const std::string& mdx, std::share
 
 void TMDXBuilder::ReportQueryFailure(const std::string& message) {
     const std::string text = "Error building requested data display with error:" + message + "\r\r";
-    FContext.WriteLog(text + "Current MDX was: \r\r" + FMDX);
+    LogQueryFailure(message);
     FContext.ShowInformation(
         text + "The display will be reset.\r\rProbable cause for issue could be incompatible version of Pivot "
                "Table Service installed on this machine or non up-to-date service pack version installed.  "
                "Please visit our support forum for instructions on both of these issues.");
 }
 
-TMDXBuilder::TFailureAnswer TMDXBuilder::AnswerQueryFailure(const std::string& message) {
+void TMDXBuilder::LogQueryFailure(const std::string& message) {
+    // Two lines: a log is read line by line.
+    FContext.WriteLog("Error building requested data display with error:" + message);
+    FContext.WriteLog("Current MDX was: " + FMDX);
+}
+
+TMDXBuilder::TFailureAnswer TMDXBuilder::AnswerQueryFailure(const std::exception& error) {
+    const std::string message = error.what();
+    if (dynamic_cast<const cb::olap::xmla::ERequestCancelled*>(&error)) {
+        // The user ended the wait: the view stays as the gesture found it,
+        // and nothing more is asked of the server.
+        LogQueryFailure(message);
+        if (!FToldInGesture && !FInFailureReset) {
+            FContext.ShowInformation(message + "; the view stays as it was.");
+            FToldInGesture = InGesture();
+        }
+        FLastFailure = TFailureAnswer::KeptAsBefore;
+        if (!FInDefaultQuery && !FInFailureReset) RestoreGesture();
+        return TFailureAnswer::KeptAsBefore;
+    }
     if (FInFailureReset) {
         // The default query answering a failure failed too: the same
         // trouble, logged but not told again.
-        FContext.WriteLog("Error building requested data display with error:" + message + "\r\rCurrent MDX was: \r\r" +
-                          FMDX);
+        LogQueryFailure(message);
         return TFailureAnswer::KeptAsBefore;
     }
     if (FToldInGesture) {
-        FContext.WriteLog("Error building requested data display with error:" + message + "\r\rCurrent MDX was: \r\r" +
-                          FMDX);
+        LogQueryFailure(message);
     } else {
         ReportQueryFailure(message);
         // It opens only when the settings name one.
@@ -185,7 +203,7 @@ bool TMDXBuilder::NormalizeAxes() {
         cellset->SetActiveConnection(ConnectionString);
         OpenQuery(*cellset, FMDX, cellset->ActiveConnection());
     } catch (const std::exception& e) {
-        AnswerQueryFailure(e.what());
+        AnswerQueryFailure(e);
         return false;
     }
     try {

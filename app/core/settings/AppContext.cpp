@@ -10,15 +10,21 @@ void TAppContext::WriteLog(const std::string& line) const {
 }
 
 void TAppContext::ShowError(const std::string& text) const {
-    if (UserInterface) UserInterface->ShowError(text);
+    if (UserInterface && UserInterface->WindowClosed())
+        WriteLog(text);
+    else if (UserInterface)
+        UserInterface->ShowError(text);
 }
 
 void TAppContext::ShowInformation(const std::string& text) const {
-    if (UserInterface) UserInterface->ShowInformation(text);
+    if (UserInterface && UserInterface->WindowClosed())
+        WriteLog(text);
+    else if (UserInterface)
+        UserInterface->ShowInformation(text);
 }
 
 bool TAppContext::ConfirmYesNo(const std::string& text) const {
-    return UserInterface && UserInterface->ConfirmYesNo(text);
+    return UserInterface && !UserInterface->WindowClosed() && UserInterface->ConfirmYesNo(text);
 }
 
 void TAppContext::SetBusy(bool busy) const {

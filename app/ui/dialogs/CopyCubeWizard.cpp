@@ -1,6 +1,7 @@
 #include "app/ui/dialogs/CopyCubeWizard.h"
 
 #include "app/core/base/Helpers.h"
+#include "app/core/cube/CubeConnection.h"
 #include "app/core/cube/CubeModel.h"
 #include "app/core/publish/PublishMail.h"
 #include "app/ui/dialogs/Features.h"
@@ -491,7 +492,12 @@ TfrmCopyCubeWizard::TfrmCopyCubeWizard(TAppContext context, QWidget* owner) : TC
     for (int i = 0; i < FPages.GetCount(); ++i) FPages.GetForm(i)->ShowDocked();
 
     FBuilder = std::make_unique<TCreateLocalCubeUsingGlobalCreate>(context);
-    FBuilder->OnProcessMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    FBuilder->OnProcessMessages = [this] {
+        // A copy from a server takes Cancel, Escape and closing (which end
+        // its wait) while it builds; Back and Next are off meanwhile.
+        QCoreApplication::processEvents(FStoppable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    };
+    FBuilder->OnStopRequested = [this] { return FStopRequested; };
     FBackStack = {pgTarget};
     FCurrentPage = pgTarget;
     ShowCurrentPage();
@@ -534,18 +540,28 @@ void TfrmCopyCubeWizard::UpdateButtons() {
 }
 
 void TfrmCopyCubeWizard::BuildCube() {
-    for (QPushButton* b : {btnBack, btnNext, btnCancel}) b->setEnabled(false);
+    // A copy of a server's cube waits for the server: Cancel (or Escape, or
+    // closing the window) ends that wait, and the copy with it.
+    const TCubeConnectionString* source = FBuilder->Connection().GetDescription();
+    FStoppable = source && source->ConnectionType == TConnectionType::ctAnalysisServer;
+    FStopRequested = false;
+    const auto enableButtons = [this](bool on) {
+        for (QPushButton* b : {btnBack, btnNext, btnCancel}) b->setEnabled(on);
+        if (FStoppable) btnCancel->setEnabled(true);
+    };
+    enableButtons(false);
     FBuilding = true;
     FContext.SetBusy(true);
-    auto restore = cb::rtl::OnScopeExit([this] {
+    auto restore = cb::rtl::OnScopeExit([this, &enableButtons] {
         FBuilding = false;
+        FStoppable = false;
         FContext.SetBusy(false);
-        for (QPushButton* b : {btnBack, btnNext, btnCancel}) b->setEnabled(true);
+        enableButtons(true);
     });
     FCurrentPage = pgBuilding;
     FBuildingPage->StartAnimation();
     ShowCurrentPage();
-    for (QPushButton* b : {btnBack, btnNext, btnCancel}) b->setEnabled(false);
+    enableButtons(false);
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
         if (FBuilder->Execute()) {
@@ -602,9 +618,15 @@ void TfrmCopyCubeWizard::Back() {
 }
 
 void TfrmCopyCubeWizard::closeEvent(QCloseEvent* event) {
-    // Not while the cube is being built; else ask unless the copy is done.
-    if (FBuilding || (!FDone && !FContext.ConfirmYesNo(
-                                    "You have not completed the cube copy wizard. Are you sure you wish to exit?"))) {
+    // Not while the cube is being built (a copy from a server stops
+    // instead); else ask unless the copy is done.
+    if (FBuilding) {
+        if (FStoppable) FStopRequested = true;
+        event->ignore();
+        return;
+    }
+    if ((!FDone &&
+         !FContext.ConfirmYesNo("You have not completed the cube copy wizard. Are you sure you wish to exit?"))) {
         event->ignore();
         return;
     }

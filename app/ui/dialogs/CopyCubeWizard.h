@@ -182,6 +182,8 @@ private:
     int FCurrentPage = pgTarget;
     bool FDone = false;
     bool FBuilding = false;
+    bool FStoppable = false;      // the build waits for a server: it can be stopped
+    bool FStopRequested = false;  // Cancel, Escape or closing asked it to stop
     TfrmCEWizardFromSaveToLocation* FTargetPage = nullptr;
     TfrmCEWizardCubeSummary* FSummaryPage = nullptr;
     TfrmCEWizardFromConnectionInfoBuildingScreen* FBuildingPage = nullptr;

@@ -5,6 +5,7 @@
 #include "app/ui/widgets/ClickLabel.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -94,6 +95,24 @@ void TfrmLoadingScreen::ShowNow() {
     raise();
     repaint();
     QApplication::processEvents();
+}
+
+void TfrmLoadingScreen::showEvent(QShowEvent* event) {
+    TContentForm::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void TfrmLoadingScreen::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    TContentForm::hideEvent(event);
+}
+
+bool TfrmLoadingScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && w->windowModality() != Qt::NonModal) hide();
+    }
+    return false;
 }
 
 void TfrmLoadingScreen::SetSiteURL(const std::string& address) {

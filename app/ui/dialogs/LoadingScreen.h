@@ -38,6 +38,13 @@ public slots:
     // app.ini); empty: the line is hidden.
     void SetSiteURL(const std::string& address);
 
+protected:
+    // While it shows, a message or other modal window that opens takes its
+    // place: it would stand under the loading screen.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TLoadingStatus FStatus = lsStarting;
     std::string FSiteURL;

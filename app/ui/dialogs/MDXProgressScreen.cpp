@@ -2,8 +2,11 @@
 
 #include "platform/gfx/GdiObjects.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
@@ -19,19 +22,37 @@ constexpr int kClientHeight = 33;
 constexpr int kBarMax = 1000;
 constexpr int kBarStep = 3;
 constexpr int kTickMs = 100;
+constexpr int kBorder = 1;
+constexpr int kCaptionHeight = 20;
 }  // namespace
 
 TfrmMDXProgressScreen::TfrmMDXProgressScreen(QWidget* centreOver)
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint |
-                           Qt::WindowStaysOnTopHint),
-      FCentreOver(centreOver) {
+    : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FCentreOver(centreOver) {
+    // The caption and the single fixed border are the window's own: a window
+    // manager gives every window whose title bar it draws a close button
+    // (and most a minimise button too), which this one must not have.
     setWindowTitle(QStringLiteral("Loading ..."));
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(kClientWidth + 2 * kBorder, kCaptionHeight + kClientHeight + 2 * kBorder);
     QFont f = font();
     f.setFamily(QString::fromStdString(cb::gfx::ResolveFontFamily("MS Sans Serif")));
     setFont(f);
 
-    prStatus = new QProgressBar(this);
+    lblCaption = new QLabel(windowTitle(), this);
+    lblCaption->setGeometry(kBorder, kBorder, kClientWidth, kCaptionHeight);
+    lblCaption->setIndent(6);
+    QFont bold = f;
+    bold.setBold(true);
+    lblCaption->setFont(bold);
+    lblCaption->setAutoFillBackground(true);
+    QPalette caption = lblCaption->palette();
+    caption.setColor(QPalette::Window, caption.color(QPalette::Active, QPalette::Highlight));
+    caption.setColor(QPalette::WindowText, caption.color(QPalette::Active, QPalette::HighlightedText));
+    lblCaption->setPalette(caption);
+
+    panClient = new QWidget(this);
+    panClient->setGeometry(kBorder, kBorder + kCaptionHeight, kClientWidth, kClientHeight);
+
+    prStatus = new QProgressBar(panClient);
     prStatus->setGeometry(7, 6, 359, 22);
     prStatus->setRange(0, kBarMax);
     prStatus->setValue(0);
@@ -80,6 +101,16 @@ void TfrmMDXProgressScreen::showEvent(QShowEvent* event) {
         area = screen->availableGeometry();
     if (!area.isEmpty()) move(area.center() - QPoint(width() / 2, height() / 2));
     QWidget::showEvent(event);
+}
+
+void TfrmMDXProgressScreen::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
+
+void TfrmMDXProgressScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Shadow));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 }  // namespace cb::app

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
 class QProgressBar;
 class QTimer;
 
@@ -14,11 +15,15 @@ namespace cb::app {
 class TfrmMDXProgressScreen : public QWidget {
 public:
     // The window has no owner; it is centred over centreOver's window when
-    // one is given (the main window), else over the screen. The creator
-    // closes and frees it.
+    // one is given (the main window), else over the screen. It has no
+    // buttons in its title bar and refuses to be closed: it is the sign that
+    // the program works, and its creator frees it when the work is done.
     explicit TfrmMDXProgressScreen(QWidget* centreOver = nullptr);
     ~TfrmMDXProgressScreen() override;
 
+    // The caption strip, and the client area below it that holds the bar.
+    QLabel* lblCaption = nullptr;
+    QWidget* panClient = nullptr;
     QProgressBar* prStatus = nullptr;
     QTimer* tiTimer = nullptr;
 
@@ -28,6 +33,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QPointer<QWidget> FCentreOver;

@@ -4,6 +4,7 @@
 #include "olap/xmla/XmlaProvider.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -49,20 +50,28 @@ bool IsInput(QEvent::Type type) {
 // The watch of the user-interface thread's requests. While a request
 // waits, pending events are processed through a filter that holds off the
 // user's input: windows repaint, timers run, nothing the user does starts
-// another change meanwhile.
+// another change meanwhile. Escape, in any window, ends the wait; so does
+// the Cancel button a window offers while it waits.
 class TServerWait final : public QObject, public cb::olap::xmla::RequestWatch {
 public:
-    explicit TServerWait(QWidget* owner) : FOwner(owner) {}
-    ~TServerWait() override { Done(); }
+    explicit TServerWait(QWidget* owner) : FOwner(owner) {
+        qApp->installEventFilter(this);
+        // An event loop with nothing to do: whatever was stopped has ended.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance())
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                if (!FActive) FStopped = false;
+            });
+    }
+    ~TServerWait() override {
+        Done();
+        qApp->removeEventFilter(this);
+    }
 
     bool Waiting(long waitedMs) override {
-        if (FInside) return !FCancelled;  // an event handler's own request
+        if (FInside) return !Ended();  // an event handler's own request
         FInside = true;
-        if (!FFiltering) {
-            qApp->installEventFilter(this);
-            FFiltering = true;
-        }
-        if (!FScreen && waitedMs >= kShowScreenAfterMs) {
+        FActive = true;
+        if (!FScreen && waitedMs >= kShowScreenAfterMs && !Ended()) {
             QWidget* over = QApplication::activeModalWidget();
             if (!over) over = FOwner;
             FScreen = std::make_unique<TfrmMDXProgressScreen>(over);
@@ -70,16 +79,13 @@ public:
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         FInside = false;
-        return !FCancelled;
+        return !Ended();
     }
 
     void Done() override {
         if (FInside) return;
         FScreen.reset();
-        if (FFiltering) {
-            qApp->removeEventFilter(this);
-            FFiltering = false;
-        }
+        FActive = false;
     }
 
     // The button's clicks cancel until another (or none) is set.
@@ -90,26 +96,41 @@ public:
         if (button) FClicked = connect(button, &QAbstractButton::clicked, this, [this] { FCancelled = true; });
     }
     bool Cancelled() const { return FCancelled; }
-    bool Active() const { return FFiltering; }
+    bool Active() const { return FActive; }
+    // Ends the wait under way and every request begun before the user
+    // next presses a key or a button (or the program is idle).
+    void Stop() {
+        if (FActive) FStopped = true;
+    }
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
+        if (!FActive) {
+            // What the user does next is a new start.
+            if (FStopped && event->spontaneous() &&
+                (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
+                FStopped = false;
+            return false;
+        }
         QWidget* cancelWindow = FCancelButton ? FCancelButton->window() : nullptr;
         const bool inCancelWindow =
             cancelWindow && (target == cancelWindow->windowHandle() ||
                              (target->isWidgetType() && static_cast<QWidget*>(target)->window() == cancelWindow));
-        // Windows close as they would (the main window itself refuses while
-        // it waits); closing the one with the Cancel button cancels too.
+        // Windows close as they would (the main window ends the wait
+        // first); closing the one with the Cancel button cancels too.
         if (event->type() == QEvent::Close) {
             if (inCancelWindow) FCancelled = true;
             return false;
         }
         if (!IsInput(event->type())) return false;
-        if (inCancelWindow) {
-            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            if (inCancelWindow)
                 FCancelled = true;
-                return true;
-            }
+            else
+                FStopped = true;
+            return true;
+        }
+        if (inCancelWindow) {
             // The window passes the button's mouse events on to it.
             if (!target->isWidgetType()) return false;
             auto* widget = static_cast<QWidget*>(target);
@@ -120,11 +141,13 @@ protected:
     }
 
 private:
+    bool Ended() const { return FCancelled || FStopped; }
+
     QPointer<QWidget> FOwner;
     QPointer<QAbstractButton> FCancelButton;
     QMetaObject::Connection FClicked;
     std::unique_ptr<TfrmMDXProgressScreen> FScreen;
-    bool FInside = false, FFiltering = false, FCancelled = false;
+    bool FInside = false, FActive = false, FCancelled = false, FStopped = false;
 };
 
 std::unique_ptr<TServerWait> gWait;
@@ -145,6 +168,10 @@ void RemoveServerWait() {
 
 bool WaitingForServer() {
     return gWait && gWait->Active();
+}
+
+void StopServerWait() {
+    if (gWait) gWait->Stop();
 }
 
 TServerRequestCancel::TServerRequestCancel(QAbstractButton* button) {

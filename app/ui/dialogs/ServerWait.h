@@ -2,8 +2,8 @@
 // While the program waits for an analysis server on the user-interface
 // thread: the windows repaint and their timers run, the "Loading ..."
 // window shows once the wait lasts, and the user's input is held off (it
-// would change what the request works for), except for the one Cancel
-// button that a window offers while it waits.
+// would change what the request works for), except for Escape, which ends
+// the wait, and the one Cancel button that a window offers while it waits.
 class QAbstractButton;
 class QWidget;
 
@@ -17,6 +17,10 @@ void RemoveServerWait();
 // A request of the user-interface thread is waiting for its server (the
 // program is somewhere inside a change that must finish first).
 bool WaitingForServer();
+// Ends the wait under way (as Escape does): its request fails with
+// ERequestCancelled, and so does any the program begins before the user
+// next presses a key or a mouse button or the program is idle.
+void StopServerWait();
 
 // While it lives, a click on the button, Escape in its window or closing
 // that window abandons the server request under way (which then fails

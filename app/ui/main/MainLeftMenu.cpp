@@ -124,6 +124,8 @@ TfrmMainLeftMenu::TfrmMainLeftMenu(QWidget* parent, TDisplayManager* displayMana
     sbLeftMenu->setFrameShape(QFrame::NoFrame);
     sbLeftMenu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sbLeftMenu->setWidgetResizable(true);
+    // The lists inside take the focus, not the area around them.
+    sbLeftMenu->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(sbLeftMenu);
 
     auto* column = new QWidget;

@@ -269,6 +269,8 @@ void TfrmMain::BuildToolbar() {
         b->setObjectName(name);
         b->setAutoRaise(true);
         b->setFixedSize(31, 30);
+        // Clicked, not tabbed to: the tool bar draws no focus.
+        b->setFocusPolicy(Qt::NoFocus);
         const QIcon icon = ToolbarIcon(ilToolBarOn, ilToolBarOff, ilToolBarOver, static_cast<TToolbarImage>(image));
         if (action) {
             action->setIcon(icon);
@@ -783,7 +785,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
     }
 }
 
-void TfrmMain::SaveAndFreeOnClose() {
+void TfrmMain::SaveOnClose() {
     if (FContext.Config) {
         // Only a cube that is open is remembered.
         const bool open = FConnection && FConnection->Active && FConnection->GetDescription();
@@ -792,6 +794,10 @@ void TfrmMain::SaveAndFreeOnClose() {
         FContext.Config->LastCubeConnectionLocation = open ? FConnection->GetFileName() : std::string();
         FContext.Config->SaveSettings();
     }
+}
+
+void TfrmMain::SaveAndFreeOnClose() {
+    SaveOnClose();
     FHelpHook.reset();
     cb::extras::HHCloseAll();
     try {
@@ -812,9 +818,19 @@ void TfrmMain::SaveAndFreeOnClose() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    // A change waits for a server: the window closes once it is done.
     if (WaitingForServer()) {
-        event->ignore();
+        // The wait ends and the window closes; the change that waited
+        // unwinds without a word, and the panes it works in go with the
+        // window.
+        StopServerWait();
+        if (!FClosed) {
+            FClosed = true;
+            if (FContext.UserInterface) FContext.UserInterface->SetWindowClosed();
+            SaveOnClose();
+            FHelpHook.reset();
+            cb::extras::HHCloseAll();
+        }
+        QMainWindow::closeEvent(event);
         return;
     }
     if (!FClosed) {

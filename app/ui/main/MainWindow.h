@@ -139,6 +139,7 @@ private:
     void BuildToolbar();
     void BuildPanes();
     void CreateContainers();
+    void SaveOnClose();
     void SaveAndFreeOnClose();
     TFeatureContext FeatureContext();
     void SetChartActionCaption(const char* text);
