@@ -750,14 +750,14 @@ void TKitCustomListBox::keyPressEvent(QKeyEvent* e) {
             QAbstractScrollArea::keyPressEvent(e);
             return;
         }
-        target =
-            FItemIndex < 0 ? 0 : std::clamp(cur + (e->key() == Qt::Key_Left ? -1 : 1) * rowsPerColumn(), 0, count - 1);
+        target = FItemIndex < 0 ? FocusIndex()
+                                : std::clamp(cur + (e->key() == Qt::Key_Left ? -1 : 1) * rowsPerColumn(), 0, count - 1);
         break;
     case Qt::Key_Up:
-        target = FItemIndex < 0 ? 0 : std::max(cur - 1, 0);
+        target = FItemIndex < 0 ? FocusIndex() : std::max(cur - 1, 0);
         break;
     case Qt::Key_Down:
-        target = FItemIndex < 0 ? 0 : std::min(cur + 1, count - 1);
+        target = FItemIndex < 0 ? FocusIndex() : std::min(cur + 1, count - 1);
         break;
     case Qt::Key_PageUp:
         target = std::max(cur - visibleRows() + 1, 0);

@@ -13,6 +13,7 @@
 #include "extras/HelpHook.h"
 #include "extras/HelpWindow.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -174,21 +175,21 @@ TEST(MainWindowRoundThree, TheLoadingWindowHasNoButtonsAndStaysUntilItsWorkIsDon
     screen.reset();
 }
 
-TEST(MainWindowRoundThree, TabMovesAFocusThatShowsAndSpaceOpensNoWindowBySurprise) {
-    TProgram p;
+namespace {
+
+// Presses Tab in the main window as often as given; each stop must look
+// other than without the focus. The stops, each once, in order.
+std::vector<QWidget*> TabStops(TProgram& p, int tabs, const std::string& shot) {
     TfrmMain& w = *p.Window;
-    w.activateWindow();
-    QApplication::processEvents();
-    // The tool bar's buttons are clicked, not tabbed to.
-    for (QToolButton* b : w.tbMainToolbar->findChildren<QToolButton*>())
-        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
     std::vector<QWidget*> stops;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < tabs; ++i) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr) << "Tab " << i + 1 << " left no focus";
+        if (!focus) {
+            ADD_FAILURE() << "Tab " << i + 1 << " left no focus";
+            break;
+        }
         EXPECT_EQ(focus->window(), &w);
-        // What the focus shows: the widget looks other than without it.
         const QImage focused = focus->grab().toImage();
         focus->clearFocus();
         QApplication::processEvents();
@@ -198,9 +199,23 @@ TEST(MainWindowRoundThree, TabMovesAFocusThatShowsAndSpaceOpensNoWindowBySurpris
         EXPECT_NE(focused, unfocused) << "Tab " << i + 1 << " to " << focus->metaObject()->className() << " "
                                       << focus->objectName().toStdString() << " shows nothing";
         if (std::find(stops.begin(), stops.end(), focus) == stops.end()) stops.push_back(focus);
-        p.Shot("round3-02-tab-" + std::to_string(i + 1));
+        p.Shot(shot + std::to_string(i + 1));
     }
+    return stops;
+}
+
+}  // namespace
+
+TEST(MainWindowRoundThree, TabMovesAFocusThatShowsAndSpaceOpensNoWindowBySurprise) {
+    TProgram p;
+    TfrmMain& w = *p.Window;
+    w.activateWindow();
+    QApplication::processEvents();
+    // The tool bar's buttons are clicked, not tabbed to.
+    for (QToolButton* b : w.tbMainToolbar->findChildren<QToolButton*>())
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
     // The measures and the grid.
+    const std::vector<QWidget*> stops = TabStops(p, 6, "round3-02-tab-");
     ASSERT_EQ(stops.size(), 2u);
     EXPECT_EQ(stops[0], p.LeftMenu()->cblMeasures);
     EXPECT_EQ(stops[1], p.Grid());
@@ -216,6 +231,11 @@ TEST(MainWindowRoundThree, TabMovesAFocusThatShowsAndSpaceOpensNoWindowBySurpris
         QTest::keyClick(stop, Qt::Key_Space);
         QTest::qWait(600);
     }
+    // With the chart shown, its view's stops show the focus too.
+    w.acShowHideGraph->trigger();
+    QApplication::processEvents();
+    const std::vector<QWidget*> withChart = TabStops(p, 40, "round3-03-tab-chart-");
+    EXPECT_GT(withChart.size(), stops.size());
 }
 
 TEST(MainWindowRoundThree, TheHelpWindowClosesOnEscape) {
