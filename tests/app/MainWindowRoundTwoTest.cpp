@@ -30,7 +30,9 @@
 
 using namespace cb::app;
 using cbtest::OnNextModal;
+using cbtest::Seen;
 using cbtest::TProgram;
+using cbtest::TSeen;
 
 namespace {
 
@@ -38,20 +40,6 @@ void DoubleClick(TProgram& p, const std::string& key) {
     const auto cell = p.Cell(key);
     ASSERT_NE(cell.first, -1) << key;
     QTest::mouseDClick(p.Grid(), Qt::LeftButton, {}, p.Centre(cell.first, cell.second));
-}
-
-// What a person sees of the view and can undo.
-struct TSeen {
-    std::vector<std::string> Grid;
-    TTextList Rows, Columns, Measures;
-    int Undo = 0, Redo = 0;
-    std::vector<bool> Ticks;
-    bool operator==(const TSeen&) const = default;
-};
-
-TSeen Seen(const TProgram& p) {
-    const TMDXBuilder& b = p.Builder();
-    return {p.GridTexts(), b.Rows, b.Columns, b.Measures, b.UndoList().Count(), b.RedoList().Count(), p.MeasureTicks()};
 }
 
 // The average colour of the widget's inner part as it is drawn.

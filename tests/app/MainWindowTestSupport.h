@@ -146,6 +146,20 @@ private:
     TempDir FDir;
 };
 
+// What a person sees of the view and can undo.
+struct TSeen {
+    std::vector<std::string> Grid;
+    cb::app::TTextList Rows, Columns, Measures;
+    int Undo = 0, Redo = 0;
+    std::vector<bool> Ticks;
+    bool operator==(const TSeen&) const = default;
+};
+
+inline TSeen Seen(const TProgram& p) {
+    const cb::app::TMDXBuilder& b = p.Builder();
+    return {p.GridTexts(), b.Rows, b.Columns, b.Measures, b.UndoList().Count(), b.RedoList().Count(), p.MeasureTicks()};
+}
+
 // Double-clicks the dimension list's entry with the caption.
 inline void DoubleClickDimension(cb::app::TfrmMainLeftMenu* menu, const std::string& caption) {
     auto* list = menu->ipDimensions;

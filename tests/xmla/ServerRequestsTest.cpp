@@ -360,19 +360,8 @@ TEST(ServerRequests, AServerThatGoesDownLeavesTheViewAsItWas) {
     const auto all = p.Cell("[Customer].[All Customers]");
     QTest::mouseDClick(p.Grid(), Qt::LeftButton, {}, p.Centre(all.first, all.second));
     ASSERT_NE(p.Cell("[Customer].[All Customers].[Europe]").first, -1);
-    struct TView {
-        std::vector<std::string> Grid;
-        TTextList Rows, Columns, Measures;
-        int Undo, Redo;
-        std::vector<bool> Ticks;
-        bool operator==(const TView&) const = default;
-    };
-    auto view = [&] {
-        const TMDXBuilder& b = p.Builder();
-        return TView{p.GridTexts(),        b.Rows,          b.Columns, b.Measures, b.UndoList().Count(),
-                     b.RedoList().Count(), p.MeasureTicks()};
-    };
-    const TView before = view();
+    auto view = [&] { return cbtest::Seen(p); };
+    const cbtest::TSeen before = view();
     p.Shot("server-10-before-down");
 
     proxy.SetDown(true);

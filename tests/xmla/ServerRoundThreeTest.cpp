@@ -68,34 +68,29 @@ private:
     QTimer FTimer;
 };
 
-// What a person sees of the view and can undo.
-struct TView {
-    std::vector<std::string> Grid;
-    TTextList Rows, Columns, Measures;
-    int Undo = 0, Redo = 0;
-    std::vector<bool> Ticks;
-    bool operator==(const TView&) const = default;
-};
-
-TView ViewOf(const cbtest::TProgram& p) {
-    const TMDXBuilder& b = p.Builder();
-    return {p.GridTexts(), b.Rows, b.Columns, b.Measures, b.UndoList().Count(), b.RedoList().Count(), p.MeasureTicks()};
-}
-
 }  // namespace
 
-TEST(ServerRoundThree, EscapeEndsTheWaitForAHungServerAndTheGestureFailsAsAFailedQueryDoes) {
-    TCountingProxy proxy(ShopServer().Address);
-    proxy.SetStallSeconds(0);
+// The program on the server's cube through a proxy that answers at once
+// until a test makes it hang.
+class ServerWait : public ::testing::Test {
+protected:
+    void SetUp() override {
+        proxy.SetStallSeconds(0);
+        OpenServerCube(p, proxy.Address("/stall"));
+        ASSERT_TRUE(p.UI.Errors.empty()) << p.UI.Errors[0];
+        ASSERT_EQ(p.DisplayManager->GetCubeCaption(), "Sales");
+    }
+
+    TCountingProxy proxy{ShopServer().Address};
     cbtest::TProgram p;
     TfrmMain& w = *p.Window;
-    OpenServerCube(p, proxy.Address("/stall"));
-    ASSERT_TRUE(p.UI.Errors.empty()) << p.UI.Errors[0];
-    ASSERT_EQ(p.DisplayManager->GetCubeCaption(), "Sales");
+};
+
+TEST_F(ServerWait, EscapeEndsTheWaitForAHungServerAndTheGestureFailsAsAFailedQueryDoes) {
     // A view with a step to undo.
     p.TickMeasure("Cost", true);
     ASSERT_TRUE(p.UI.Informations.empty()) << p.UI.Informations[0];
-    const TView before = ViewOf(p);
+    const cbtest::TSeen before = cbtest::Seen(p);
 
     proxy.SetStallSeconds(120);
     const std::pair<const char*, std::function<void()>> gestures[] = {
@@ -120,7 +115,7 @@ TEST(ServerRoundThree, EscapeEndsTheWaitForAHungServerAndTheGestureFailsAsAFaile
         gesture();
         EXPECT_TRUE(escape.Acted);
         EXPECT_LT(clock.elapsed(), 20000);
-        EXPECT_EQ(ViewOf(p), before);
+        EXPECT_EQ(cbtest::Seen(p), before);
         EXPECT_TRUE(p.UI.Errors.empty()) << p.UI.Errors[0];
         ASSERT_EQ(p.UI.Informations.size(), 1u);
         EXPECT_EQ(p.UI.Informations[0], "The request to the analysis server " + proxy.Address("/stall") +
@@ -140,13 +135,7 @@ TEST(ServerRoundThree, EscapeEndsTheWaitForAHungServerAndTheGestureFailsAsAFaile
     EXPECT_EQ(p.Builder().UndoList().Count(), before.Undo + 1);
 }
 
-TEST(ServerRoundThree, ClosingTheMainWindowDuringAWaitEndsTheWaitAndCloses) {
-    TCountingProxy proxy(ShopServer().Address);
-    proxy.SetStallSeconds(0);
-    cbtest::TProgram p;
-    TfrmMain& w = *p.Window;
-    OpenServerCube(p, proxy.Address("/stall"));
-    ASSERT_EQ(p.DisplayManager->GetCubeCaption(), "Sales");
+TEST_F(ServerWait, ClosingTheMainWindowDuringAWaitEndsTheWaitAndCloses) {
     proxy.SetStallSeconds(120);
     TWhenWaiting close([&] { w.close(); });
     QElapsedTimer clock;
@@ -163,13 +152,7 @@ TEST(ServerRoundThree, ClosingTheMainWindowDuringAWaitEndsTheWaitAndCloses) {
     EXPECT_FALSE(LoadingWindowShown());
 }
 
-TEST(ServerRoundThree, TheCopyWizardsCancelEndsItsWaitForTheServer) {
-    TCountingProxy proxy(ShopServer().Address);
-    proxy.SetStallSeconds(0);
-    cbtest::TProgram p;
-    TfrmMain& w = *p.Window;
-    OpenServerCube(p, proxy.Address("/stall"));
-    ASSERT_EQ(p.DisplayManager->GetCubeCaption(), "Sales");
+TEST_F(ServerWait, TheCopyWizardsCancelEndsItsWaitForTheServer) {
     const std::string target = p.Folder + "copy.cub";
     bool shown = false;
     OnNextModal<TfrmCopyCubeWizard>([&](TfrmCopyCubeWizard* wizard) {
