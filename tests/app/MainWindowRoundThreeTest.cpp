@@ -178,7 +178,8 @@ TEST(MainWindowRoundThree, TheLoadingWindowHasNoButtonsAndStaysUntilItsWorkIsDon
 namespace {
 
 // Presses Tab in the main window as often as given; each stop must look
-// other than without the focus. The stops, each once, in order.
+// other than without the focus. The stops, each once, in order; a picture
+// of the window at each new stop is named after shot.
 std::vector<QWidget*> TabStops(TProgram& p, int tabs, const std::string& shot) {
     TfrmMain& w = *p.Window;
     std::vector<QWidget*> stops;
@@ -198,8 +199,9 @@ std::vector<QWidget*> TabStops(TProgram& p, int tabs, const std::string& shot) {
         QApplication::processEvents();
         EXPECT_NE(focused, unfocused) << "Tab " << i + 1 << " to " << focus->metaObject()->className() << " "
                                       << focus->objectName().toStdString() << " shows nothing";
-        if (std::find(stops.begin(), stops.end(), focus) == stops.end()) stops.push_back(focus);
-        p.Shot(shot + std::to_string(i + 1));
+        if (std::find(stops.begin(), stops.end(), focus) != stops.end()) continue;
+        stops.push_back(focus);
+        p.Shot(shot + std::to_string(stops.size()));
     }
     return stops;
 }
