@@ -13,6 +13,12 @@ namespace cb::chart {
 
 using TAxisOnGetNextLabel = std::function<void(TChartAxis* sender, int labelIndex, double& labelValue, bool& stop)>;
 
+// An axis of the chart is being destroyed (a custom axis deleted).
+class TChartAxisGoing : public TPlotEvent {
+public:
+    TChartAxis* Axis = nullptr;
+};
+
 class TAxisChart : public TChartPanel {
 public:
     using TChartPanel::TChartPanel;
@@ -39,7 +45,8 @@ public:
         (void)newMaximum;
         return true;
     }
-    // An axis is going: series and tools drop it (it leaves the lists).
+    // An axis is going (it has left the lists): series, tools and listeners
+    // (TChartAxisGoing) drop it.
     virtual void AxisGoing(TChartAxis* axis) { (void)axis; }
     virtual bool IsAxisShown(const TChartAxis* axis) const = 0;
     virtual bool NoActiveSeriesOnAxis(const TChartAxis* axis) const = 0;

@@ -31,9 +31,9 @@ TChartAxis::TChartAxis(TAxisChart* chart, bool isDepth) : FChart(chart), FItems(
 
 TChartAxis::~TChartAxis() {
     if (!FChart) return;
-    FChart->AxisGoing(this);
     FChart->CustomAxes().Leave(this);
     FChart->Axes().Remove(this);
+    FChart->AxisGoing(this);
 }
 
 void TChartAxis::repaint() const {

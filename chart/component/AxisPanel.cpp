@@ -43,6 +43,7 @@ TAxisPanel::TAxisPanel(QWidget* parent)
 }
 
 TAxisPanel::~TAxisPanel() {
+    AnnounceGoing();
     FDestroying = true;
     SetAutoRepaint(false);
     FreeSeriesOfClass();
@@ -167,6 +168,9 @@ void TAxisPanel::AxisGoing(TChartAxis* axis) {
     for (TChartSeries* s : FSeriesList->Items()) s->ForgetAxis(axis);
     for (TPlotCustomTool* t : FTools->Items())
         if (auto* at = dynamic_cast<TPlotCustomToolAxis*>(t)) at->AxisDestroyed(axis);
+    TChartAxisGoing going;
+    going.Axis = axis;
+    BroadcastEvent(going);
 }
 
 bool TAxisPanel::IsAxisShown(const TChartAxis* axis) const {

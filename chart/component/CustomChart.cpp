@@ -50,6 +50,7 @@ TCustomChart::TCustomChart(QWidget* parent) : TAxisPanel(parent) {
 }
 
 TCustomChart::~TCustomChart() {
+    AnnounceGoing();
     Listeners().Remove(FDataListener.get());
     FSavedScales.clear();
     SetAutoRepaint(false);

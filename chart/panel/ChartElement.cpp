@@ -12,9 +12,11 @@ TCustomChartElement::TCustomChartElement() {
 }
 
 TCustomChartElement::~TCustomChartElement() {
-    const auto notifies = FNotifies;
-    FNotifies.clear();
-    for (TCustomChartElement* e : notifies) {
+    // One at a time from the list: a notified element may free another one
+    // still waiting here, which then leaves the list.
+    while (!FNotifies.empty()) {
+        TCustomChartElement* e = FNotifies.front();
+        FNotifies.erase(FNotifies.begin());
         e->FNotifiedBy.erase(std::remove(e->FNotifiedBy.begin(), e->FNotifiedBy.end(), this), e->FNotifiedBy.end());
         e->Notification(this);
     }

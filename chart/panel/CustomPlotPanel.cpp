@@ -221,8 +221,15 @@ void TCustomPlotPanel::SelectBrushOverBackground(TColor color, const TChartBrush
     FCanvas->AssignBrushColor(brush, color, background);
 }
 
+void TCustomPlotPanel::AnnounceGoing() {
+    if (FGoingAnnounced || FDestroying) return;
+    TPlotPanelGoing going;
+    BroadcastEvent(going);
+    FGoingAnnounced = true;
+}
+
 void TCustomPlotPanel::BroadcastEvent(TPlotEvent& event) {
-    if (FDestroying) return;
+    if (FDestroying || FGoingAnnounced) return;
     event.Sender = this;
     const bool isMouse = dynamic_cast<TPlotMouseEvent*>(&event) != nullptr;
     // Listeners may remove themselves, or others (a listener that frees

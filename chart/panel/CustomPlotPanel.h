@@ -182,6 +182,9 @@ public:
     TPlotEventListeners& Listeners() { return FListeners; }
     void BroadcastEvent(TPlotEvent& event);
     void RemoveListener(TPlotEventListener* listener) { FListeners.Remove(listener); }
+    // Tells the listeners once that the panel goes (TPlotPanelGoing); the
+    // chart's destructors call it first, while the chart is whole.
+    void AnnounceGoing();
     void BroadcastMouse(TPlotMouseEventKind kind, TPlotMouseButton button, unsigned shift, int x, int y);
 
     // --- output ---
@@ -275,6 +278,7 @@ private:
     bool FLoading = false;
     QCursor FSavedCursor;
     bool FDestroying = false;
+    bool FGoingAnnounced = false;
     std::unique_ptr<TCanvas3D> FCanvas;
     TRect FChartRect;
 };

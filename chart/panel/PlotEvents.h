@@ -30,6 +30,12 @@ public:
 // The panel's 3D switch changed.
 class TPlotView3DEvent : public TPlotEvent {};
 
+// The panel is being destroyed. Told once, first, while the panel is still
+// whole: a listener drops every reference to the panel and what it owns
+// (it may still read it now, and may leave the listeners); nothing is
+// broadcast after it.
+class TPlotPanelGoing : public TPlotEvent {};
+
 enum TPlotMouseEventKind {
     meDown = 0,
     meUp = 1,

@@ -5,6 +5,9 @@
 
 #include <QObject>
 
+#include <algorithm>
+#include <utility>
+
 namespace cb::charteditors {
 
 using cb::chart::TCustomChartElement;
@@ -43,6 +46,35 @@ private:
     std::function<void()> FGoneEvent;
 };
 
+// Hears of a chart's going at its start, through the chart's own
+// announcement (TPlotPanelGoing).
+class TObjectGuard::TPanelWatcher : public cb::chart::TPlotEventListener {
+public:
+    TPanelWatcher(cb::chart::TCustomPlotPanel* panel, std::function<void()> gone)
+        : FPanel(panel), FGoneEvent(std::move(gone)) {
+        FPanel->Listeners().Add(this);
+    }
+    ~TPanelWatcher() override { Detach(); }
+    // The panel went without telling (it is no more than a QObject now).
+    void Forget() { FPanel = nullptr; }
+    // Stops listening to the panel.
+    void Detach() {
+        if (FPanel) FPanel->RemoveListener(this);
+        FPanel = nullptr;
+    }
+
+    void HandleEvent(cb::chart::TPlotEvent& event) override {
+        if (!dynamic_cast<cb::chart::TPlotPanelGoing*>(&event) || !FPanel) return;
+        FPanel->RemoveListener(this);
+        FPanel = nullptr;
+        if (FGoneEvent) FGoneEvent();
+    }
+
+private:
+    cb::chart::TCustomPlotPanel* FPanel;
+    std::function<void()> FGoneEvent;
+};
+
 TObjectGuard::TObjectGuard() = default;
 
 TObjectGuard::~TObjectGuard() {
@@ -54,15 +86,28 @@ TObjectGuard::~TObjectGuard() {
 void TObjectGuard::Set(const TEditedObject& object) {
     QObject::disconnect(FConnection);
     FConnection = {};
-    // The watcher may be the caller (Gone runs inside its notification):
-    // it is released only outside that call.
+    // The watchers may be the caller (Gone runs inside their notification):
+    // they are released only outside that call.
     if (FWatcher) FRetired.push_back(std::move(FWatcher));
+    if (FPanelWatcher) {
+        FPanelWatcher->Detach();
+        FRetiredPanels.push_back(std::move(FPanelWatcher));
+    }
     FObject = object;
     TCustomChartElement* element = object.AsElement() ? object.AsElement() : object.OwnerElement();
     if (element) FWatcher = std::make_unique<TWatcher>(element, [this] { Gone(); });
-    if (QObject* owner = object.OwnerObject())
-        FConnection = QObject::connect(owner, &QObject::destroyed, [this] { Gone(); });
-    if (!FInGone) FRetired.clear();
+    if (QObject* owner = object.OwnerObject()) {
+        if (auto* panel = dynamic_cast<cb::chart::TCustomPlotPanel*>(owner))
+            FPanelWatcher = std::make_unique<TPanelWatcher>(panel, [this] { Gone(); });
+        FConnection = QObject::connect(owner, &QObject::destroyed, [this] {
+            if (FPanelWatcher) FPanelWatcher->Forget();
+            Gone();
+        });
+    }
+    if (!FInGone) {
+        FRetired.clear();
+        FRetiredPanels.clear();
+    }
 }
 
 void TObjectGuard::Gone() {
@@ -70,11 +115,54 @@ void TObjectGuard::Gone() {
     FObject = TEditedObject();
     QObject::disconnect(FConnection);
     FConnection = {};
+    if (FPanelWatcher) FPanelWatcher->Detach();
     // The watcher stays until a later Set or the guard's end: it may be
     // running this very call.
     FInGone = true;
     if (OnGone) OnGone();
     FInGone = false;
+}
+
+// --- TElementsWatch ---
+
+class TElementsWatch::TWatcher : public TCustomChartElement {
+public:
+    explicit TWatcher(TElementsWatch& owner) : FOwner(owner) {}
+    ~TWatcher() override { Clear(); }
+    void Watch(TCustomChartElement* element) {
+        if (!element || std::find(FWatched.begin(), FWatched.end(), element) != FWatched.end()) return;
+        FWatched.push_back(element);
+        element->FreeNotification(this);
+    }
+    void Clear() {
+        for (TCustomChartElement* e : std::exchange(FWatched, {})) e->RemoveFreeNotification(this);
+    }
+
+protected:
+    void Notification(TCustomChartElement* gone) override {
+        const auto it = std::find(FWatched.begin(), FWatched.end(), gone);
+        if (it == FWatched.end()) return;
+        FWatched.erase(it);
+        if (FOwner.OnGone) FOwner.OnGone(gone);
+    }
+
+private:
+    TElementsWatch& FOwner;
+    std::vector<TCustomChartElement*> FWatched;
+};
+
+TElementsWatch::TElementsWatch() : FWatcher(std::make_unique<TWatcher>(*this)) {}
+
+TElementsWatch::~TElementsWatch() {
+    OnGone = nullptr;
+}
+
+void TElementsWatch::Watch(TCustomChartElement* element) {
+    FWatcher->Watch(element);
+}
+
+void TElementsWatch::Clear() {
+    FWatcher->Clear();
 }
 
 void ListenToChart(TObjectGuard& held, cb::chart::TCustomAxisPanel* chart, cb::chart::TPlotEventListener* listener) {

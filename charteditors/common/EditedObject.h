@@ -118,13 +118,39 @@ public:
 
 private:
     class TWatcher;
+    class TPanelWatcher;
     void Gone();
 
     TEditedObject FObject;
     std::unique_ptr<TWatcher> FWatcher;
     std::vector<std::unique_ptr<TWatcher>> FRetired;
+    // A chart owner is heard of as its going starts, while it is whole;
+    // other owners when they are destroyed.
+    std::unique_ptr<TPanelWatcher> FPanelWatcher;
+    std::vector<std::unique_ptr<TPanelWatcher>> FRetiredPanels;
     bool FInGone = false;
     QMetaObject::Connection FConnection;
+};
+
+// Hears of the going of the chart elements a list or a combo box shows
+// (series, tools): each one watched that is destroyed is reported once
+// through OnGone, by its address only (it is being destroyed), and is no
+// longer watched.
+class TElementsWatch {
+public:
+    TElementsWatch();
+    TElementsWatch(const TElementsWatch&) = delete;
+    TElementsWatch& operator=(const TElementsWatch&) = delete;
+    ~TElementsWatch();
+
+    void Watch(cb::chart::TCustomChartElement* element);
+    // Watches nothing (also from within OnGone).
+    void Clear();
+    std::function<void(const void* gone)> OnGone;
+
+private:
+    class TWatcher;
+    std::unique_ptr<TWatcher> FWatcher;
 };
 
 // Moves listener to chart: it stops listening to the chart held (when that

@@ -398,6 +398,23 @@ TFormPlotAxis::TFormPlotAxis(QWidget* owner) : TEditorForm(owner) {
     });
 }
 
+TFormPlotAxis::~TFormPlotAxis() {
+    ListenToChart(FListened, nullptr, this);
+}
+
+void TFormPlotAxis::HandleEvent(TPlotEvent& event) {
+    auto* going = dynamic_cast<TChartAxisGoing*>(&event);
+    TCustomAxisPanel* c = Chart();
+    if (!going || !c) return;
+    if (going->Axis == Axis()) {
+        SetAxis(&c->LeftAxis());  // loads the list and the controls again
+        return;
+    }
+    FillAxes();
+    TFilling filling(*this);
+    LBAxes->setCurrentRow(EntryOfAxis(Axis()));
+}
+
 TChartAxis* TFormPlotAxis::Axis() const {
     return Edited().As<TChartAxis>();
 }
@@ -445,6 +462,7 @@ void TFormPlotAxis::FillAxes() {
 void TFormPlotAxis::FormShow() {
     TChartAxis* a = Axis();
     if (!a) return;
+    ListenToChart(FListened, Chart(), this);
     FillAxes();
     LBAxes->setCurrentRow(EntryOfAxis(a));
     CBShow->setChecked(Chart()->AxisVisible());

@@ -4,6 +4,7 @@
 // axis edited on the Scales, Title, Labels, Ticks, Minor and Position tabs.
 // TAxisMaxMin is the small dialog in which an axis minimum or maximum is
 // typed, as a number or as a date and time.
+#include "chart/panel/PlotEvents.h"
 #include "charteditors/common/EditorForm.h"
 
 #include <functional>
@@ -42,9 +43,10 @@ private:
     void OkClicked();
 };
 
-class TFormPlotAxis : public TEditorForm {
+class TFormPlotAxis : public TEditorForm, public cb::chart::TPlotEventListener {
 public:
     explicit TFormPlotAxis(QWidget* owner = nullptr);
+    ~TFormPlotAxis() override;
 
     cb::chart::TChartAxis* Axis() const;
     cb::chart::TCustomAxisPanel* Chart() const;
@@ -61,6 +63,9 @@ public:
     void EditLimit(bool maximum);
 
     std::function<void(cb::chart::TChartAxis*)> OnHorizontalChanged;
+    // A custom axis deleted elsewhere leaves the list; when it was the
+    // edited one, the page moves to the left axis.
+    void HandleEvent(cb::chart::TPlotEvent& event) override;
 
     QListWidget* LBAxes;
     QPushButton *BAdd, *BDelete;
@@ -106,7 +111,7 @@ private:
     void DeleteAxis();
     void BindFonts();
 
-    cb::chart::TChartAxis* FAxis = nullptr;
+    TObjectGuard FListened;  // the chart whose axes are listed
     TEditorForm* FLabelsFont = nullptr;
     TEditorForm* FTitleFont = nullptr;
     bool FChangingAuto = false;

@@ -102,6 +102,11 @@ TChartEditForm::TChartEditForm(QWidget* owner) : TEditorForm(owner) {
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildForm();
     resize(Scaled(kEditorDefaultWidth, this), Scaled(kEditorDefaultHeight, this));
+    // A chart that goes leaves the dialog as a dialog without a chart.
+    FChartHeld.OnGone = [this] {
+        MainPage->setEnabled(false);
+        SubPage->setEnabled(false);
+    };
     SetChart(nullptr);
     setWindowTitle(QString());
     MainPage->setCurrentWidget(TabChart);
@@ -118,7 +123,8 @@ TChartEditForm::TChartEditForm(QWidget* owner) : TEditorForm(owner) {
 }
 
 TChartEditForm::~TChartEditForm() {
-    if (FChart && (RememberPosition || RememberSize)) SaveSettings();
+    FChartHeld.OnGone = nullptr;
+    if (Chart() && (RememberPosition || RememberSize)) SaveSettings();
     // The list outlives this part of the dialog: it no longer reports here.
     LBSeries->blockSignals(true);
     LBSeries->OnRefresh = nullptr;
@@ -289,7 +295,7 @@ void TChartEditForm::BuildSeriesList() {
 }
 
 void TChartEditForm::SetChart(TCustomChart* chart) {
-    FChart = chart;
+    FChartHeld.Set(chart ? TEditedObject::Part(chart, static_cast<QObject*>(chart)) : TEditedObject());
     LBSeries->SetChart(chart);
     MainPage->setEnabled(chart != nullptr);
     SubPage->setEnabled(chart != nullptr);
@@ -350,20 +356,20 @@ void TChartEditForm::showEvent(QShowEvent* e) {
     FShown = true;
     CBNames->setVisible(false);  // only while a chart is designed
     if (ToolTypes().Count() == 0) SetTabVisible(MainPage, TabTools, false);
-    LBSeries->SetChart(FChart);
-    if (windowTitle().isEmpty() && FChart)
+    LBSeries->SetChart(Chart());
+    if (windowTitle().isEmpty() && Chart())
         setWindowTitle(QString::fromStdString(PlotText(TPlotText::txtEditing))
-                           .replace("%s", FChart->objectName().isEmpty() ? QString("Chart") : FChart->objectName()));
+                           .replace("%s", Chart()->objectName().isEmpty() ? QString("Chart") : Chart()->objectName()));
     HideTabs();
     for (const TChartEditorPageHook& hook : ChartEditorPageHooks()) hook(this, nullptr);
-    if (FChart && Tree->isVisible()) BuildTree();
+    if (Chart() && Tree->isVisible()) BuildTree();
     if (StartPage != -1) ShowStartPage();
     const bool groups = (Options & ceGroups) != 0;
     for (QWidget* w : {static_cast<QWidget*>(BAddGroup), static_cast<QWidget*>(BDeleteGroup),
                        static_cast<QWidget*>(BRenameGroup), PanelGroups})
         w->setVisible(groups);
     if (groups) FillGroups();
-    if (EditSeries && FChart) {
+    if (EditSeries && Chart()) {
         LBSeries->SelectSeries(EditSeries);
         EditSelectedSeries();
     } else if (Tool && TabVisible(MainPage, TabTools)) {
@@ -437,9 +443,9 @@ void TChartEditForm::SubPageChanged(bool treeFollows) {
         for (int i = 0; i < SubPage->count(); ++i)
             SubPage->tabBar()->setTabTextColor(i, i == index ? palette().highlight().color() : QColor());
     if (treeFollows) TreeFollows(SubPage->currentWidget());
-    if (!FChart || index < 1 || index > 8) return;
+    if (!Chart() || index < 1 || index > 8) return;
     if (!FSubEditors[index]) {
-        TCustomChart* c = FChart;
+        TCustomChart* c = Chart();
         TEditedObject object;
         switch (index) {
         case cetAxis:
@@ -475,7 +481,7 @@ void TChartEditForm::MainPageChanged(bool treeFollows) {
             MainPage->tabBar()->setTabTextColor(i,
                                                 MainPage->widget(i) == page ? palette().highlight().color() : QColor());
     if (treeFollows) TreeFollows(page);
-    if (!FChart) return;
+    if (!Chart()) return;
     if (page == TabSeries)
         ShowSeriesPage();
     else if (page == TabData)
@@ -545,7 +551,7 @@ void TChartEditForm::BuildDataPage() {
     // Alt and the right button switch the matrix view of a first series
     // with Z values.
     FDataGrid->OnMouseDown = [this](QMouseEvent* e, bool& handled) {
-        TChartSeries* first = FChart && FChart->NumberOfSeries() > 0 ? FChart->SeriesAt(0) : nullptr;
+        TChartSeries* first = Chart() && Chart()->NumberOfSeries() > 0 ? Chart()->SeriesAt(0) : nullptr;
         if (e->button() != Qt::RightButton || !(e->modifiers() & Qt::AltModifier) || !first ||
             !TChartGrid::SeriesHasZValues(*first))
             return;
@@ -617,7 +623,7 @@ void TChartEditForm::DataPopupShowing() {
 // The buttons' states from the grid (the matrix view switches labels and
 // colours off).
 void TChartEditForm::SyncDataButtons() {
-    TChartSeries* first = FChart && FChart->NumberOfSeries() > 0 ? FChart->SeriesAt(0) : nullptr;
+    TChartSeries* first = Chart() && Chart()->NumberOfSeries() > 0 ? Chart()->SeriesAt(0) : nullptr;
     const QSignalBlocker t(FGridText), c(FGridColors), z(FGrid3D), x(FGridX);
     FGridColors->setChecked(FDataGrid->ShowColors());
     FGridText->setChecked(FDataGrid->ShowLabels());
@@ -627,7 +633,7 @@ void TChartEditForm::SyncDataButtons() {
 
 void TChartEditForm::ShowDataPage() {
     if (!FDataGrid) BuildDataPage();
-    TCustomChart* chart = FChart;
+    TCustomChart* chart = Chart();
     TChartSeries* first = chart && chart->NumberOfSeries() > 0 ? chart->SeriesAt(0) : nullptr;
     FDataGrid->SetChart(chart);
     if (first) FDataGrid->SetShowColors(SeriesHasPointColors(*first));
@@ -647,7 +653,8 @@ void TChartEditForm::ShowToolsPage() {
             node->setData(0, Qt::UserRole, int(nkTool));
             node->setData(0, Qt::UserRole + 1, QVariant::fromValue(static_cast<void*>(tool)));
         };
-        FTools->OnToolDeleted = [this](TPlotCustomTool* tool) {
+        // A tool deleted on the page, or freed elsewhere, leaves the tree.
+        FTools->OnToolGone = [this](const void* tool) {
             if (!FToolsNode) return;
             for (int i = 0; i < FToolsNode->childCount(); ++i)
                 if (FToolsNode->child(i)->data(0, Qt::UserRole + 1).value<void*>() == tool) {
@@ -655,7 +662,8 @@ void TChartEditForm::ShowToolsPage() {
                     break;
                 }
         };
-        EmbedFormWithObject(FTools, TabTools, TEditedObject::Part(FChart.data(), FChart.data()));
+        FTools->OnToolDeleted = [this](TPlotCustomTool* tool) { FTools->OnToolGone(tool); };
+        EmbedFormWithObject(FTools, TabTools, TEditedObject::Part(Chart(), Chart()));
         TabTools->layout()->addWidget(FTools);
     } else {
         FTools->RefreshList();
@@ -675,7 +683,7 @@ void TChartEditForm::ShowExportPage() {
         FExportForm->BClose->hide();
         TabExport->layout()->addWidget(FExportForm);
     }
-    FExportForm->Panel = FChart.data();
+    FExportForm->Panel = Chart();
     FExportForm->CBFileSize->setChecked(false);
     QTabWidget* pages = FExportForm->PageControl1;
     pages->setTabVisible(pages->indexOf(FExportForm->TabNative), !HiddenPages.count(cetExportNative));
@@ -698,14 +706,14 @@ void TChartEditForm::ShowPrintPage() {
     preview->ShowMargins->hide();
     preview->BReset->hide();
     preview->BClose->hide();
-    preview->PlotPreviewPanel1->SetPanel(FChart.data());
+    preview->PlotPreviewPanel1->SetPanel(Chart());
     TabPrint->layout()->addWidget(preview);
     preview->show();
     FPreview = preview;
 }
 
 void TChartEditForm::RefreshButtons() {
-    TCustomChart* chart = FChart;
+    TCustomChart* chart = Chart();
     const int selected = int(LBSeries->selectedItems().size());
     const bool ok = chart && chart->NumberOfSeries() > 0 && LBSeries->isEnabled() && LBSeries->currentRow() >= 0;
     TChartSeries* s = ok ? LBSeries->SelectedSeries() : nullptr;
@@ -742,7 +750,7 @@ void TChartEditForm::EditSelectedSeries() {
 }
 
 void TChartEditForm::AddSeries() {
-    if (!FChart) return;
+    if (!Chart()) return;
     if (TChartSeries* added = LBSeries->AddSeries()) {
         // A function needs its sources: its series opens on "Data Source".
         if (added->Function()) {

@@ -11,7 +11,6 @@
 #include "charteditors/common/EditorForm.h"
 
 #include <QDialog>
-#include <QPointer>
 
 #include <functional>
 #include <set>
@@ -109,7 +108,7 @@ public:
     // Binds the chart, enables the pages and restores the remembered place
     // and size (kept on the screen that holds it).
     void SetChart(cb::chart::TCustomChart* chart);
-    cb::chart::TCustomChart* Chart() const { return FChart.data(); }
+    cb::chart::TCustomChart* Chart() const { return FChartHeld.As<cb::chart::TCustomChart>(); }
 
     int StartPage = -1;
     std::set<int> HiddenPages;
@@ -230,7 +229,7 @@ private:
     void TreeFollows(QWidget* page);
     void GroupCheckChanged(QListWidgetItem* item);
 
-    QPointer<cb::chart::TCustomChart> FChart;
+    TObjectGuard FChartHeld;  // the edited chart
     TEditorForm* FSubEditors[9] = {};
     TFormPlotSeries* FSeriesForm = nullptr;
     TChartGrid* FDataGrid = nullptr;

@@ -87,8 +87,8 @@ void TChartEditForm::BuildGroups() {
 }
 
 void TChartEditForm::FillGroups() {
-    if (!(Options & ceGroups) || !FChart) return;
-    TChartSeriesList& list = FChart->SeriesList();
+    if (!(Options & ceGroups) || !Chart()) return;
+    TChartSeriesList& list = Chart()->SeriesList();
     const int remembered = std::max(0, Groups->currentRow());
     FFillingGroups = true;
     Groups->clear();
@@ -113,9 +113,10 @@ void TChartEditForm::FillGroups() {
 
 void TChartEditForm::GroupsClicked() {
     const int entry = Groups->currentRow();
-    const bool isGroup = FChart && entry >= GroupOffset() && entry - GroupOffset() < FChart->SeriesList().GroupCount();
+    const bool isGroup =
+        Chart() && entry >= GroupOffset() && entry - GroupOffset() < Chart()->SeriesList().GroupCount();
     if (isGroup) {
-        const TSeriesGroup* group = FChart->SeriesList().GroupAt(entry - GroupOffset());
+        const TSeriesGroup* group = Chart()->SeriesList().GroupAt(entry - GroupOffset());
         LBSeries->Filter = [group](const TChartSeries* s) { return group->Series.IndexOf(s) >= 0; };
     } else {
         LBSeries->Filter = nullptr;
@@ -127,8 +128,8 @@ void TChartEditForm::GroupsClicked() {
 }
 
 void TChartEditForm::GroupCheckChanged(QListWidgetItem* item) {
-    if (!FChart) return;
-    TChartSeriesList& list = FChart->SeriesList();
+    if (!Chart()) return;
+    TChartSeriesList& list = Chart()->SeriesList();
     const int entry = Groups->row(item);
     if (entry < GroupOffset()) {
         list.SetEverySeriesActive(item->checkState() == Qt::Checked);
@@ -147,37 +148,37 @@ void TChartEditForm::GroupCheckChanged(QListWidgetItem* item) {
 }
 
 void TChartEditForm::AddGroup(const std::string& name) {
-    if (!FChart) return;
-    FChart->SeriesList().NewSeriesGroup(name);
+    if (!Chart()) return;
+    Chart()->SeriesList().NewSeriesGroup(name);
     FillGroups();
     Groups->setCurrentRow(Groups->count() - 1);
 }
 
 void TChartEditForm::RenameGroup(const std::string& name) {
     const int g = Groups->currentRow() - GroupOffset();
-    if (!FChart || g < 0 || g >= FChart->SeriesList().GroupCount()) return;
-    FChart->SeriesList().GroupAt(g)->Name = name;
+    if (!Chart() || g < 0 || g >= Chart()->SeriesList().GroupCount()) return;
+    Chart()->SeriesList().GroupAt(g)->Name = name;
     FillGroups();
 }
 
 void TChartEditForm::DeleteGroup() {
     const int g = Groups->currentRow() - GroupOffset();
-    if (!FChart || g < 0 || g >= FChart->SeriesList().GroupCount()) return;
+    if (!Chart() || g < 0 || g >= Chart()->SeriesList().GroupCount()) return;
     if (!ConfirmDelete(Groups->currentItem()->text().toStdString(), Groups)) return;
-    FChart->SeriesList().DeleteSeriesGroup(g);
+    Chart()->SeriesList().DeleteSeriesGroup(g);
     FillGroups();
 }
 
 bool TChartEditForm::CanDropSeriesOnGroup(TChartSeries* series, int entry) const {
-    if (!FChart || !series || entry < 0 || entry >= Groups->count()) return false;
+    if (!Chart() || !series || entry < 0 || entry >= Groups->count()) return false;
     if (entry < GroupOffset()) return true;
     const int g = entry - GroupOffset();
-    return g < FChart->SeriesList().GroupCount() && FChart->SeriesList().GroupAt(g)->Series.IndexOf(series) < 0;
+    return g < Chart()->SeriesList().GroupCount() && Chart()->SeriesList().GroupAt(g)->Series.IndexOf(series) < 0;
 }
 
 void TChartEditForm::DropSeriesOnGroup(TChartSeries* series, int entry) {
-    if (!FChart || !series || entry < 0 || entry >= Groups->count()) return;
-    TChartSeriesList& list = FChart->SeriesList();
+    if (!Chart() || !series || entry < 0 || entry >= Groups->count()) return;
+    TChartSeriesList& list = Chart()->SeriesList();
     const int target = entry - GroupOffset();
     if (target >= 0) {
         TSeriesGroup* group = list.GroupAt(target);

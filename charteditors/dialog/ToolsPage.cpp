@@ -199,9 +199,11 @@ TFormPlotTools::TFormPlotTools(QWidget* owner) : TEditorForm(owner) {
     });
     connect(BMoveUp, &QToolButton::clicked, this, [this] { MoveSelected(-1); });
     connect(BMoveDown, &QToolButton::clicked, this, [this] { MoveSelected(1); });
+    FListed.OnGone = [this](const void* tool) { ToolGone(tool); };
 }
 
 TFormPlotTools::~TFormPlotTools() {
+    FListed.OnGone = nullptr;
     FreeEditor();
 }
 
@@ -226,6 +228,7 @@ void TFormPlotTools::FormShow() {
 void TFormPlotTools::FillList() {
     TFilling filling(*this);
     LBTools->clear();
+    FListed.Clear();
     TCustomChart* c = Chart();
     if (c)
         for (TPlotCustomTool* t : c->Tools().Items()) {
@@ -233,10 +236,29 @@ void TFormPlotTools::FillList() {
             auto* item = new QListWidgetItem(QString::fromStdString(ToolDescription(*t)), LBTools);
             item->setData(kObjectRole, QVariant::fromValue(static_cast<void*>(t)));
             SetIconNames(item, *t);
+            FListed.Watch(t);
         }
     CBActive->setEnabled(LBTools->count() > 0);
     BDelete->setEnabled(LBTools->count() > 0);
     UpdateMoveButtons();
+}
+
+void TFormPlotTools::ToolGone(const void* tool) {
+    if (tool == FEditorTool) FreeEditor();
+    {
+        TFilling filling(*this);
+        for (int i = LBTools->count() - 1; i >= 0; --i)
+            if (ToolOf(LBTools->item(i)) == tool) {
+                // Nothing stays selected: the next entry is the user's choice.
+                const bool current = i == LBTools->currentRow();
+                delete LBTools->takeItem(i);
+                if (current) LBTools->setCurrentRow(-1);
+            }
+    }
+    CBActive->setEnabled(LBTools->count() > 0);
+    BDelete->setEnabled(LBTools->count() > 0);
+    UpdateMoveButtons();
+    if (OnToolGone) OnToolGone(tool);
 }
 
 void TFormPlotTools::RefreshList() {
@@ -265,6 +287,7 @@ void TFormPlotTools::SelectTool(TPlotCustomTool* tool) {
 void TFormPlotTools::FreeEditor() {
     delete FEditor;
     FEditor = nullptr;
+    FEditorTool = nullptr;
 }
 
 void TFormPlotTools::ListClick() {
@@ -289,6 +312,7 @@ void TFormPlotTools::ListClick() {
         EmbedFormWithObject(editor.get(), PanelToolEditor, TEditedObject::Element(t));
         PanelToolEditor->layout()->addWidget(editor.get());
         FEditor = editor.release();
+        FEditorTool = t;
     }
     UpdateMoveButtons();
 }

@@ -57,6 +57,9 @@ public:
     // Answers the gallery (tests replace it): the chosen class, or none.
     std::function<const cb::chart::TToolClass*()> ChooseToolClass;
     std::function<void(cb::chart::TPlotCustomTool*)> OnToolAdded, OnToolDeleted;
+    // A listed tool was freed elsewhere (its address only: it is going);
+    // its entry has left the list.
+    std::function<void(const void* tool)> OnToolGone;
 
     QListWidget* LBTools;
     QWidget* PanelToolEditor;
@@ -73,7 +76,11 @@ private:
     // Makes the tool's entry the current one without running the list
     // click; False when it is not listed.
     bool PutCurrentOn(cb::chart::TPlotCustomTool* tool);
+    // Drops the entry (and the editor) of a tool being freed elsewhere.
+    void ToolGone(const void* tool);
     TEditorForm* FEditor = nullptr;
+    const void* FEditorTool = nullptr;  // the tool FEditor was made for
+    TElementsWatch FListed;             // the tools of the list
 };
 
 // The registered class name of a tool ("TCursorTool"), empty when its

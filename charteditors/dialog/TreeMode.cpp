@@ -43,7 +43,7 @@ bool TChartEditForm::TreeMode() const {
 }
 
 void TChartEditForm::BuildTree() {
-    TCustomChart* c = FChart;
+    TCustomChart* c = Chart();
     if (!c) return;
     Tree->show();
     if (!FWidthBeforeTree) {

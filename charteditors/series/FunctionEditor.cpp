@@ -24,7 +24,11 @@ using namespace cb::chart;
 TBaseFunctionEditor::TBaseFunctionEditor(QWidget* owner) : TEditorForm(owner) {}
 
 TPlotFunction* TBaseFunctionEditor::Function() const {
-    return Edited().As<TPlotFunction>();
+    TPlotFunction* f = Edited().As<TPlotFunction>();
+    // A series' function that another one replaced has gone with it.
+    if (auto* s = dynamic_cast<TChartSeries*>(Edited().Get().OwnerElement()); f && s && s->Function() != f)
+        return nullptr;
+    return f;
 }
 
 void TBaseFunctionEditor::FormShow() {

@@ -149,6 +149,12 @@ TFormPlotSeries::TFormPlotSeries(QWidget* parent) : QWidget(parent) {
 
     FSeries.OnGone = [this] { SeriesGone(); };
     FChart.OnGone = [this] { FLastLoaded = nullptr; };
+    // Another series freed elsewhere leaves the combo box.
+    FListed.OnGone = [this](const void* series) {
+        const QSignalBlocker quiet(CBSeries);
+        const int at = CBSeries->findData(QVariant::fromValue(const_cast<void*>(series)));
+        if (at >= 0) CBSeries->removeItem(at);
+    };
     connect(CBSeries, &QComboBox::currentIndexChanged, this, [this] {
         if (!FCreating) SeriesChanged();
     });
@@ -174,6 +180,7 @@ TFormPlotSeries::~TFormPlotSeries() {
     FDestroying = true;
     FSeries.OnGone = nullptr;
     FChart.OnGone = nullptr;
+    FListed.OnGone = nullptr;
     FSourceEditor.reset();
     FreeSeriesForms();
     AttachChart(nullptr);
@@ -202,15 +209,18 @@ void TFormPlotSeries::showEvent(QShowEvent* e) {
 void TFormPlotSeries::FillSeriesCombo() {
     const QSignalBlocker quiet(CBSeries);
     CBSeries->clear();
+    FListed.Clear();
+    auto add = [this](const QString& title, TChartSeries* s) {
+        CBSeries->addItem(title, QVariant::fromValue<void*>(s));
+        FListed.Watch(s);
+    };
     if (FListBox) {
         for (int row = 0; row < FListBox->count(); ++row)
-            if (TChartSeries* s = FListBox->SeriesAtRow(row))
-                CBSeries->addItem(FListBox->item(row)->text(), QVariant::fromValue<void*>(s));
+            if (TChartSeries* s = FListBox->SeriesAtRow(row)) add(FListBox->item(row)->text(), s);
     } else if (TChartSeries* s = Series(); s && s->ParentChart()) {
         std::vector<std::pair<std::string, TChartSeries*>> items;
         ListSeriesInStrings(items, s->ParentChart()->SeriesList(), true);
-        for (const auto& [title, series] : items)
-            CBSeries->addItem(QString::fromStdString(title), QVariant::fromValue<void*>(series));
+        for (const auto& [title, series] : items) add(QString::fromStdString(title), series);
     }
     CBSeries->setCurrentIndex(CBSeries->findData(QVariant::fromValue<void*>(Series())));
 }

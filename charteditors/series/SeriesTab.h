@@ -181,6 +181,7 @@ private:
 
     TObjectGuard FSeries;
     TObjectGuard FChart;
+    TElementsWatch FListed;  // the series of CBSeries
     TChartListBox* FListBox = nullptr;
     cb::chart::TChartSeries* FLastLoaded = nullptr;
     bool FCreating = true;

@@ -21,6 +21,15 @@ TSeriesToolEditor::TSeriesToolEditor(QWidget* owner) : TEditorForm(owner) {
         if (Filling() || !Tool() || i < 0) return;
         Tool()->SetSeries(static_cast<TChartSeries*>(CBSeries->itemData(i).value<void*>()));
     });
+    // A series freed elsewhere leaves the list (the tool drops it itself).
+    FListed.OnGone = [this](const void* series) {
+        TFilling filling(*this);
+        const int at = CBSeries->findData(QVariant::fromValue(const_cast<void*>(series)));
+        if (at < 0) return;
+        if (at == CBSeries->currentIndex()) CBSeries->setCurrentIndex(0);
+        CBSeries->removeItem(at);
+        CBSeries->setEnabled(CBSeries->count() > 1);
+    };
 }
 
 TPlotCustomToolSeries* TSeriesToolEditor::Tool() const {
@@ -29,14 +38,17 @@ TPlotCustomToolSeries* TSeriesToolEditor::Tool() const {
 
 void TSeriesToolEditor::FormShow() {
     CBSeries->clear();
+    FListed.Clear();
     TPlotCustomToolSeries* tool = Tool();
     if (!tool) return;
     std::vector<std::pair<std::string, TChartSeries*>> items;
     if (TCustomAxisPanel* chart = tool->ParentChart()) ListSeriesInStrings(items, chart->SeriesList(), true);
     CBSeries->setEnabled(!items.empty());
     CBSeries->addItem("(none)", QVariant::fromValue<void*>(nullptr));
-    for (const auto& [title, series] : items)
+    for (const auto& [title, series] : items) {
         CBSeries->addItem(QString::fromStdString(title), QVariant::fromValue<void*>(series));
+        FListed.Watch(series);
+    }
     const int at = CBSeries->findData(QVariant::fromValue<void*>(tool->Series()));
     CBSeries->setCurrentIndex(at < 0 ? 0 : at);
 }

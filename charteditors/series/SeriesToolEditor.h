@@ -19,6 +19,9 @@ public:
 protected:
     void FormShow() override;
     cb::chart::TPlotCustomToolSeries* Tool() const;
+
+private:
+    TElementsWatch FListed;  // the series of the combo box
 };
 
 }  // namespace cb::charteditors

@@ -128,8 +128,32 @@ TPlotExportFormBase::TPlotExportFormBase(QWidget* parent) : QDialog(parent) {
 }
 
 TPlotExportFormBase::~TPlotExportFormBase() {
+    Listen(nullptr);
     // The formats own their options forms, which may sit on TabOptions.
     FFormats.clear();
+}
+
+void TPlotExportFormBase::Listen(cb::chart::TCustomPlotPanel* panel) {
+    if (panel == FListened) return;
+    if (FListened) FListened->RemoveListener(this);
+    FListened = panel;
+    if (panel) panel->Listeners().Add(this);
+}
+
+void TPlotExportFormBase::HandleEvent(cb::chart::TPlotEvent& event) {
+    if (dynamic_cast<cb::chart::TPlotPanelGoing*>(&event)) {
+        if (Panel == FListened) Panel = nullptr;
+        Listen(nullptr);
+        for (const auto& f : FFormats) f->Panel = nullptr;
+        const QSignalBlocker quiet(CBSeries);
+        CBSeries->clear();
+        EnableButtons();
+        return;
+    }
+    auto* e = dynamic_cast<cb::chart::TPlotSeriesEvent*>(&event);
+    if (!e || e->Code != cb::chart::seRemove) return;
+    const int at = CBSeries->findData(QVariant::fromValue(static_cast<void*>(e->Series)));
+    if (at > 0) CBSeries->removeItem(at);
 }
 
 void TPlotExportFormBase::BuildPicturePage() {
@@ -273,6 +297,7 @@ void TPlotExportFormBase::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     RGText->button(0)->setChecked(true);
     CBDelim->setEnabled(true);
+    Listen(Panel);
     if (Panel) {
         FChangingSize = true;
         EWidth->setValue(Panel->width());
@@ -324,9 +349,9 @@ void TPlotExportFormBase::FormatChosen() {
 
 void TPlotExportFormBase::EnableButtons() {
     QWidget* page = PageControl1->currentWidget();
-    bool copy = page == TabPicture || (page == TabData && HasSeries()) ||
-                (page == TabNative && CBNativeFormat->currentIndex() == 1);
-    const bool save = copy || page == TabNative;
+    bool copy = Panel && (page == TabPicture || (page == TabData && HasSeries()) ||
+                          (page == TabNative && CBNativeFormat->currentIndex() == 1));
+    const bool save = Panel && (copy || page == TabNative);
     if (page == TabData && RGText->checkedId() == 3) copy = false;
     BCopy->setEnabled(copy);
     BSave->setEnabled(save);

@@ -3,6 +3,7 @@
 // (with the format's options and a size), as a native chart file or as
 // series data; each copied to the clipboard, saved to a file or sent as
 // an e-mail attachment through the mail program.
+#include "chart/panel/PlotEvents.h"
 #include "chartexport/core/PlotExportFormat.h"
 
 #include <QDialog>
@@ -33,13 +34,16 @@ class TPlotExportData;
 
 namespace cb::chartexport {
 
-class TPlotExportFormBase : public QDialog {
+class TPlotExportFormBase : public QDialog, public cb::chart::TPlotEventListener {
 public:
     explicit TPlotExportFormBase(QWidget* parent = nullptr);
     ~TPlotExportFormBase() override;
 
-    // The panel to export (not owned); read when the dialog is shown.
+    // The panel to export (not owned); read when the dialog is shown. From
+    // then on the dialog hears of it: a panel that goes leaves the dialog
+    // (its buttons off), a series that goes leaves the Data page's list.
     cb::chart::TCustomPlotPanel* Panel = nullptr;
+    void HandleEvent(cb::chart::TPlotEvent& event) override;
     // Errors go here; empty: a message box.
     std::function<void(const std::string&)> OnError;
     // The program that takes a message with its attachment.
@@ -123,7 +127,10 @@ private:
     // Runs action, reporting what it raises.
     void Guarded(const std::function<void()>& action);
 
+    void Listen(cb::chart::TCustomPlotPanel* panel);
+
     std::vector<std::unique_ptr<TPlotExportFormat>> FFormats;
+    cb::chart::TCustomPlotPanel* FListened = nullptr;  // the panel heard of
     std::string FPictureFilter;
     double FAspect = 0;
     bool FChangingSize = false;

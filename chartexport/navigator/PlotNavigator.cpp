@@ -179,6 +179,13 @@ void TCustomPlotNavigator::SetPanel(cb::chart::TCustomPlotPanel* panel) {
     EnableButtons();
 }
 
+void TCustomPlotNavigator::HandleEvent(cb::chart::TPlotEvent& event) {
+    if (dynamic_cast<cb::chart::TPlotPanelGoing*>(&event))
+        SetPanel(nullptr);
+    else
+        HandleChartEvent(event);
+}
+
 void TCustomPlotNavigator::BtnClick(TPlotNavigateBtn index) {
     EnableButtons();
     if (OnButtonClicked) OnButtonClicked(index);

@@ -82,7 +82,9 @@ public:
     virtual int PageCount() { return 1; }
     virtual void Print() {}
     virtual void HandleChartEvent(cb::chart::TPlotEvent&) {}
-    void HandleEvent(cb::chart::TPlotEvent& event) override { HandleChartEvent(event); }
+    // A panel that is going leaves the navigator; other events go to
+    // HandleChartEvent.
+    void HandleEvent(cb::chart::TPlotEvent& event) override;
 
     // Descendants act first, then call this.
     virtual void BtnClick(TPlotNavigateBtn index);
