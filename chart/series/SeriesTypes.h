@@ -17,34 +17,43 @@ class TChartSeries;
 
 // A series class: its name and a way to make one. Kinds of one C++ class
 // (vertical and horizontal bars) tell their series apart by Is.
+// InstanceOf answers for a series of the class or of one derived from it.
 struct TSeriesClass {
     std::string Name;
     std::type_index Type;
     std::function<std::unique_ptr<TChartSeries>()> Create;
     std::function<bool(const TChartSeries&)> Is = {};
+    std::function<bool(const TChartSeries&)> InstanceOf = {};
     bool IsClassOf(const TChartSeries& series) const;
 };
 
 // One descriptor per class T, made on first use.
 template <class T>
 const TSeriesClass& SeriesClassOf(const char* name) {
-    static const TSeriesClass kClass{name, typeid(T), [] { return std::unique_ptr<TChartSeries>(new T()); }};
+    static const TSeriesClass kClass{name,
+                                     typeid(T),
+                                     [] { return std::unique_ptr<TChartSeries>(new T()); },
+                                     {},
+                                     [](const TChartSeries& s) { return dynamic_cast<const T*>(&s) != nullptr; }};
     return kClass;
 }
 
 class TPlotFunction;
 
 // A series function class (the functions fill their series from others).
+// InstanceOf answers for a function of the class or of one derived from it.
 struct TFunctionClass {
     std::string Name;
     std::type_index Type;
     std::function<std::unique_ptr<TPlotFunction>()> Create = {};
+    std::function<bool(const TPlotFunction&)> InstanceOf = {};
 };
 
 // One descriptor per function class F, made on first use.
 template <class F>
 const TFunctionClass& FunctionClassOf(const char* name) {
-    static const TFunctionClass kClass{name, typeid(F), [] { return std::unique_ptr<TPlotFunction>(new F()); }};
+    static const TFunctionClass kClass{name, typeid(F), [] { return std::unique_ptr<TPlotFunction>(new F()); },
+                                       [](const TPlotFunction& f) { return dynamic_cast<const F*>(&f) != nullptr; }};
     return kClass;
 }
 

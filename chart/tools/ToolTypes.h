@@ -10,15 +10,18 @@ namespace cb::chart {
 
 class TPlotCustomTool;
 
+// InstanceOf answers for a tool of the class or of one derived from it.
 struct TToolClass {
     std::string Name;
     std::type_index Type;
     std::function<std::unique_ptr<TPlotCustomTool>()> Create;
+    std::function<bool(const TPlotCustomTool&)> InstanceOf = {};
 };
 
 template <class T>
 const TToolClass& ToolClassOf(const char* name) {
-    static const TToolClass kClass{name, typeid(T), [] { return std::unique_ptr<TPlotCustomTool>(new T()); }};
+    static const TToolClass kClass{name, typeid(T), [] { return std::unique_ptr<TPlotCustomTool>(new T()); },
+                                   [](const TPlotCustomTool& t) { return dynamic_cast<const T*>(&t) != nullptr; }};
     return kClass;
 }
 

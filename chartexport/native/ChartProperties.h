@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
 
 namespace cb::gfx {
 class TBitmap;
@@ -28,6 +31,7 @@ class TPlotCustomTool;
 class TPlotFunction;
 class TPlotShadow;
 class TSeriesPointer;
+struct TSeriesClass;
 }  // namespace cb::chart
 
 namespace cb::chartexport {
@@ -59,6 +63,9 @@ void DescribeLegend(TPropertyIO& io, cb::chart::TCustomChartLegend& legend);
 // writing with includeData or reading a file that has them. Custom axes
 // are positions in the series' chart's custom axes.
 void DescribeSeries(TPropertyIO& io, cb::chart::TChartSeries& series, bool includeData);
+// The registered class a file names the series by (see StoredClassOf), or
+// none.
+const cb::chart::TSeriesClass* SeriesStoredClass(const cb::chart::TChartSeries& series);
 // A series' pointer, or a callout (a pointer with an arrow).
 void DescribePointer(TPropertyIO& io, cb::chart::TSeriesPointer& pointer);
 // The registered name of the function's class (empty: none); the
@@ -74,6 +81,21 @@ std::unique_ptr<cb::chart::TPlotCustomTool> CreateTool(const std::string& classN
 // The tool's settings; its series by name and its axis by position in the
 // chart's axes, so the tool must be in its chart and the series loaded.
 void DescribeTool(TPropertyIO& io, cb::chart::TPlotCustomTool& tool);
+
+// The class a file names an object by: its own class when registered, else
+// the nearest registered class it derives from (a class of the program's
+// own is stored as the class it extends); none when there is neither.
+template <class C, class O>
+const C* StoredClassOf(const std::vector<const C*>& classes, const O& object) {
+    const C* nearest = nullptr;
+    for (const C* c : classes) {
+        if (!c || !c->InstanceOf || !c->InstanceOf(object)) continue;
+        if (c->Type == std::type_index(typeid(object))) return c;
+        // c is nearer when it derives from the nearest so far.
+        if (!nearest || (c->Create && nearest->InstanceOf(*c->Create()))) nearest = c;
+    }
+    return nearest;
+}
 
 // The series of chart named name, or none.
 cb::chart::TChartSeries* SeriesNamed(cb::chart::TCustomAxisPanel& chart, const std::string& name);

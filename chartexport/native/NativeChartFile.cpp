@@ -98,10 +98,11 @@ TFileObject Overlay(const TFileObject& defaults, const TFileObject& stored) {
 // --- saving ---
 
 TFileObject StoreSeries(TChartSeries& s, TCustomAxisPanel& scratch, bool includeData, bool all) {
-    const std::string cls = SeriesClassName(s);
-    const TSeriesClass* registered = FindSeriesClassByName(cls);
+    const TSeriesClass* registered = SeriesStoredClass(s);
     if (!registered)
-        throw ChartException("The series class " + cls + " is not registered: a chart file cannot name it");
+        throw ChartException("The series class " + SeriesClassName(s) +
+                             " is not registered: a chart file cannot name it");
+    const std::string& cls = registered->Name;
     TFileObject o = Collect([&](TPropertyIO& io) { DescribeSeries(io, s, includeData); });
     TChartSeries* fresh = scratch.AdoptSeries(registered->Create());
     if (!all) KeepChanged(o, Collect([&](TPropertyIO& io) { DescribeSeries(io, *fresh, false); }));

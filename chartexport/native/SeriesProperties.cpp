@@ -329,10 +329,17 @@ void DescribeSeries(TPropertyIO& io, TChartSeries& s, bool includeData) {
 }
 
 std::string FunctionClassName(const TPlotFunction& function) {
-    for (int i = 0; i < SeriesTypes().Count(); ++i)
-        if (const TFunctionClass* c = SeriesTypes().GetItem(i)->FunctionClass)
-            if (c->Type == std::type_index(typeid(function))) return c->Name;
-    return {};
+    std::vector<const TFunctionClass*> classes;
+    for (int i = 0; i < SeriesTypes().Count(); ++i) classes.push_back(SeriesTypes().GetItem(i)->FunctionClass);
+    const TFunctionClass* c = StoredClassOf(classes, function);
+    return c ? c->Name : std::string();
+}
+
+const TSeriesClass* SeriesStoredClass(const TChartSeries& series) {
+    if (const TSeriesClass* exact = FindSeriesClassByName(SeriesClassName(series))) return exact;
+    std::vector<const TSeriesClass*> classes;
+    for (int i = 0; i < SeriesTypes().Count(); ++i) classes.push_back(SeriesTypes().GetItem(i)->SeriesClass);
+    return StoredClassOf(classes, series);
 }
 
 std::unique_ptr<TPlotFunction> CreateFunction(const std::string& className) {

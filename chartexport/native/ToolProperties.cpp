@@ -100,9 +100,8 @@ void DescribeGridBand(TPropertyIO& io, TGridBandBrush& b) {
 }  // namespace
 
 std::string ToolClassName(const TPlotCustomTool& tool) {
-    for (const TToolClass* c : StandardToolClasses())
-        if (c->Type == std::type_index(typeid(tool))) return c->Name;
-    return {};
+    const TToolClass* c = StoredClassOf(StandardToolClasses(), tool);
+    return c ? c->Name : std::string();
 }
 
 std::unique_ptr<TPlotCustomTool> CreateTool(const std::string& className) {

@@ -932,6 +932,51 @@ TEST(NativeChartFile, PointsSourcesAndHorizontalBars) {
     EXPECT_EQ(back.SeriesAt(1)->PointCount(), 0);
 }
 
+// Classes of a program's own, derived from registered ones.
+class TOwnLineSeries : public TLineSeries {};
+class TOwnAverage : public TAveragePlotFunction {};
+class TOwnNote : public TRectangleTool {};
+
+// An object of a class derived from a registered one is stored under the
+// nearest registered class it derives from, and read back as that class.
+TEST(NativeChartFile, DerivedClassesAreStoredAsTheirNearestRegisteredClass) {
+    RegisterTypes();
+    TChart chart;
+    auto* source = chart.CreateSeries<TLineSeries>();
+    source->SetName("Source");
+    source->AddValue(4);
+    source->AddValue(8);
+    auto* own = chart.CreateSeries<TOwnLineSeries>();
+    own->SetName("Own");
+    own->SetSeriesColor(0x123456);
+    own->AttachFunction(std::make_unique<TOwnAverage>());
+    own->SetDataSource(source);
+    auto* note = new TOwnNote;
+    chart.Tools().AddTool(note);
+    note->SetText("note");
+    const TFileObject stored = StoreChartObjects(chart, true, false);
+    std::vector<std::string> classes;
+    for (const TFileObject& child : stored.Children) {
+        classes.push_back(child.ClassName);
+        for (const TFileObject& f : child.Children) classes.push_back(f.ClassName);
+    }
+    EXPECT_EQ(classes,
+              (std::vector<std::string>{"TLineSeries", "TLineSeries", "TAveragePlotFunction", "TRectangleTool"}));
+    for (bool text : {false, true}) {
+        TChart back;
+        Load(back, Saved(chart, text));
+        ASSERT_EQ(back.NumberOfSeries(), 2);
+        EXPECT_EQ(typeid(*back.SeriesAt(1)), typeid(TLineSeries));
+        EXPECT_EQ(back.SeriesAt(1)->SeriesColor(), 0x123456u);
+        ASSERT_NE(dynamic_cast<TAveragePlotFunction*>(back.SeriesAt(1)->Function()), nullptr);
+        EXPECT_EQ(back.SeriesAt(1)->YValues().Value(0), 6);
+        ASSERT_EQ(back.Tools().Count(), 1);
+        auto* rect = dynamic_cast<TRectangleTool*>(back.Tools().ToolAt(0));
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->Text(), "note");
+    }
+}
+
 // A damaged file: refused with the file-format message, the chart as it was.
 void ExpectRefused(TChart& target, const TFileObject& was, const std::string& bytes, const std::string& what) {
     SCOPED_TRACE(what);

@@ -247,7 +247,11 @@ template <TBarOrientation O>
 const TSeriesClass& barClass(const char* name) {
     static const TSeriesClass kClass{
         name, typeid(TBarSeries), [] { return std::make_unique<TBarSeries>(O); },
-        [](const TChartSeries& s) { return static_cast<const TBarSeries&>(s).Orientation() == O; }};
+        [](const TChartSeries& s) { return static_cast<const TBarSeries&>(s).Orientation() == O; },
+        [](const TChartSeries& s) {
+            auto* bar = dynamic_cast<const TBarSeries*>(&s);
+            return bar && bar->Orientation() == O;
+        }};
     return kClass;
 }
 
