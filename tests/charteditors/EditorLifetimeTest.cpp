@@ -8,8 +8,8 @@
 
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
-#include "chart/core/PlotHelpers.h"
 #include "chart/component/ExtraLegendTool.h"
+#include "chart/core/PlotHelpers.h"
 #include "chart/functions/AverageFunction.h"
 #include "chart/functions/HighLowFunctions.h"
 #include "chart/series/SeriesHelpers.h"
@@ -187,7 +187,8 @@ const std::vector<TLifetimeCase>& Cases() {
              EXPECT_EQ(tools->LBTools->count(), t.chart->Tools().Count());
              t.Close();
          }},
-        {"ClipSeriesEditorSeriesFreed", [](EditorLifetime& t) { SeriesToolEditorAfterASeriesGoes(t, typeid(TClipSeriesTool)); }},
+        {"ClipSeriesEditorSeriesFreed",
+         [](EditorLifetime& t) { SeriesToolEditorAfterASeriesGoes(t, typeid(TClipSeriesTool)); }},
         {"ExtraLegendEditorSeriesFreed",
          [](EditorLifetime& t) { SeriesToolEditorAfterASeriesGoes(t, typeid(TExtraLegendTool)); }},
         {"SeriesPageOtherSeriesFreed",
