@@ -23,8 +23,9 @@ namespace {
 
 const char* const kCRLF = "\r\n";
 
+// The general number-to-text conversion: 15 significant digits.
 std::string number(double v) {
-    return cb::rtl::FloatToStr(v);
+    return cb::rtl::FloatToStrDigits(v, 15);
 }
 
 // Text for XML and HTML: markup characters as entities.

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exception.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -244,12 +245,18 @@ long long StrToInt64Def(std::string_view s, long long defaultValue) {
     return ConvertedOr(s, TryStrToInt64, defaultValue);
 }
 
-std::string FloatToStr(double value) {
+namespace {
+
+// The value in scientific notation with significant digits (0: the
+// shortest that reads back), laid out as FloatToStr says.
+std::string FloatText(double value, int significant) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     if (value == 0) return "0";
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    auto res = significant > 0
+                   ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1)
+                   : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     std::string sci(buf, res.ptr);
     // sci is "[-]d[.ddd]e[+-]xx"
     bool neg = sci[0] == '-';
@@ -275,6 +282,16 @@ std::string FloatToStr(double value) {
             out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
     }
     return out;
+}
+
+}  // namespace
+
+std::string FloatToStr(double value) {
+    return FloatText(value, 0);
+}
+
+std::string FloatToStrDigits(double value, int significant) {
+    return FloatText(value, std::clamp(significant, 1, 17));
 }
 
 bool TryStrToFloat(std::string_view s, double& value) {

@@ -47,6 +47,10 @@ bool TryStrToInt64(std::string_view s, long long& value);
 // separator; scientific ("1.5E20", "1E-7") outside 1E-5 .. 1E15.
 // NAN, INF and -INF for the special values.
 std::string FloatToStr(double value);
+// The same layout for the value rounded to significant digits (1 to 17):
+// with 15, a sum that lands a few steps above 8244594.64 reads 8244594.64,
+// where FloatToStr gives 8244594.640000004.
+std::string FloatToStrDigits(double value, int significant);
 // '.' as decimal separator, optional exponent; blanks around allowed.
 double StrToFloat(std::string_view s);
 double StrToFloatDef(std::string_view s, double defaultValue);

@@ -7,9 +7,9 @@
 // The pictures are kept in the build's "screenshots/program-chart" folder.
 #include "ChartExportTestSupport.h"
 
-#include "app/ui/main/Startup.h"
 #include "app/core/query/ChartBuilder.h"
 #include "app/core/query/MDXBuilder.h"
+#include "app/ui/main/Startup.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/tools/ChartTools.h"
 #include "chart/tools/PlotCustomTool.h"
@@ -27,6 +27,8 @@
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/Streams.h"
 
+#include "platform/rtl/Strings.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
@@ -36,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "tests/app/ChartViewTestSupport.h"
 #include "tests/common/TestSupport.h"
@@ -135,6 +138,151 @@ TEST_F(ProgramChart, ExportDialogShowsTheNativeFileSize) {
     cb::rtl::TMemoryStream stream;
     SaveChartToStream(*chart, stream, true, false);
     EXPECT_EQ(dialog.LabelSize->text().toStdString(), std::to_string(stream.Size()) + " bytes");
+}
+
+// Every format of the program's list (and the plain metafile), each file
+// read by its own reader: LibreOffice draws the metafiles as the bitmap
+// shows the chart, PIL reads the bitmaps with the chart's pixels, Chromium
+// shows the VML page's texts, qpdf and pdftotext read the PDF.
+TEST_F(ProgramChart, EveryListedFormatIsReadByItsReader) {
+    cbtest::TempDir dir;
+    std::string filter;
+    std::vector<std::unique_ptr<TPlotExportFormat>> formats;
+    TPlotExportFormBase::FillFormats(chart, filter, &formats);
+    auto wmf = std::make_unique<TEMFExportFormat>();
+    wmf->Enhanced = false;
+    formats.push_back(std::move(wmf));
+    std::set<std::string> written;
+    // At a size a LibreOffice page holds whole.
+    const int width = 640, height = 400;
+    const QImage drawn = DrawChartImage(*chart, 0, 0, width, height);
+    {
+        TBMPExportFormat bmp;
+        bmp.Panel = chart;
+        bmp.Width = width;
+        bmp.Height = height;
+        bmp.Colors = bc24bit;
+        bmp.SaveToFile(dir.file("reference.bmp"));
+    }
+    std::vector<std::string> metafiles;
+    for (const auto& f : formats) {
+        f->Panel = chart;
+        f->Width = width;
+        f->Height = height;
+        const std::string ext = QString::fromStdString(f->FileExtension()).toLower().toStdString();
+        const std::string file = dir.file("chart." + ext);
+        SCOPED_TRACE(file);
+        ASSERT_NO_THROW(f->SaveToFile(file));
+        written.insert(ext);
+        std::filesystem::copy_file(file, Kept("chart." + ext), std::filesystem::copy_options::overwrite_existing);
+        if (ext == "emf" || ext == "wmf") {
+            metafiles.push_back(ext);
+            PackMetafile(file, dir.file(ext + ".ods"), width, height);
+        } else if (ext == "bmp" || ext == "png" || ext == "gif" || ext == "jpg") {
+            const QJsonObject info = ProbeImage(file, &drawn);
+            EXPECT_EQ(info["width"].toInt(), width);
+            EXPECT_EQ(info["height"].toInt(), height);
+            EXPECT_LE(info["meandiff"].toDouble(), ext == "gif" || ext == "jpg" ? 4 : 0)
+                << info["format"].toString().toStdString();
+        } else if (ext == "htm") {
+            std::filesystem::create_directories(dir.file("chromium"));
+            const ToolRun dom = RunProgram("/usr/bin/chromium",
+                                           {"--headless", "--no-sandbox", "--disable-gpu",
+                                            "--user-data-dir=" + dir.file("chromium"), "--dump-dom", "file://" + file});
+            ASSERT_EQ(dom.code, 0) << dom.err;
+            // The legend's first entry and a value axis label.
+            EXPECT_NE(dom.out.find(chart->SeriesAt(0)->PointLabel(0)), std::string::npos);
+            EXPECT_NE(dom.out.find("2,000,000"), std::string::npos);
+            RunProgram("/usr/bin/chromium",
+                       {"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + dir.file("chromium"),
+                        "--window-size=" + std::to_string(width + 20) + "," + std::to_string(height + 20),
+                        "--screenshot=" + Kept("chart-vml-chromium.png"), "file://" + file});
+        } else if (ext == "pdf") {
+            EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", file}).code, 0);
+            const ToolRun text = RunProgram("/usr/bin/pdftotext", {"-layout", file, "-"});
+            ASSERT_EQ(text.code, 0) << text.err;
+            EXPECT_NE(text.out.find(chart->SeriesAt(0)->PointLabel(0)), std::string::npos);
+        } else {
+            ADD_FAILURE() << "no reader for " << ext;
+        }
+    }
+    EXPECT_EQ(written, (std::set<std::string>{"bmp", "emf", "wmf", "htm", "gif", "png", "jpg", "pdf"}));
+    std::vector<std::string> documents;
+    for (const std::string& m : metafiles) documents.push_back(dir.file(m + ".ods"));
+    PrintWithLibreOffice(documents, dir.path().string());
+    DrawChartImage(*chart, 0, 0, width, height);
+    const cb::chart::TRect plot = chart->ChartRect();
+    for (const std::string& m : metafiles) {
+        SCOPED_TRACE(m);
+        const ToolRun png = RunProgram("/usr/bin/pdftoppm",
+                                       {"-png", "-r", "96", "-f", "1", "-l", "1", dir.file(m + ".pdf"), dir.file(m)});
+        ASSERT_EQ(png.code, 0) << png.err;
+        const ToolRun cmp = RunProgram("/usr/bin/python3",
+                                       {CB_SOURCE_DIR "/tests/chartexport/picture_compare.py", dir.file(m + "-1.png"),
+                                        dir.file("reference.bmp"), Kept("chart-" + m + "-libreoffice.png"),
+                                        std::to_string(plot.Left + 2), std::to_string(plot.Top + 2),
+                                        std::to_string(plot.Right - 2), std::to_string(plot.Bottom - 2)});
+        ASSERT_EQ(cmp.code, 0) << cmp.err;
+        const QJsonObject seen = QJsonDocument::fromJson(QByteArray::fromStdString(cmp.out)).object();
+        ASSERT_FALSE(seen.contains("error")) << cmp.out;
+        // The picture is the chart the bitmap shows: a legend of many
+        // entries and thin bars differ in their fonts and edges, so the
+        // pictures are compared shrunk (a chart without its bars is 12 off).
+        EXPECT_LT(seen["coarse"].toDouble(), 7) << cmp.out;
+        // The dotted grid stays dotted.
+        EXPECT_GE(seen["dashes"].toObject()["page"].toInt(), 20) << cmp.out;
+    }
+}
+
+// The series workbook of the program's chart: xlrd reads a header row and
+// one row per point with its label and value.
+TEST_F(ProgramChart, XlrdReadsTheSeriesWorkbook) {
+    cbtest::TempDir dir;
+    cb::chart::TChartSeries* series = chart->SeriesAt(0);
+    TSeriesDataXLS xls(chart, series);
+    xls.IncludeHeader = true;
+    const std::string file = dir.file("series.xls");
+    cb::rtl::WriteFileAtomic(file, xls.BuildText());
+    const ToolRun read = RunProgram("/usr/bin/python3", {"-c", R"(
+import os, sys, xlrd
+s = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w')).sheet_by_index(0)
+for r in range(s.nrows): print('|'.join(repr(c.value) for c in s.row(r)))
+)",
+                                                         file});
+    ASSERT_EQ(read.code, 0) << read.err;
+    const QStringList rows = QString::fromStdString(read.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), series->PointCount() + 1);
+    EXPECT_EQ(rows[0].toStdString(), "'Text'|'" + series->MandatoryList().Name() + "'");
+    for (int i = 0; i < series->PointCount(); ++i) {
+        const QStringList cells = rows[i + 1].split('|');
+        ASSERT_EQ(cells.size(), 2) << i;
+        EXPECT_EQ(cells[0].toStdString(), "'" + series->PointLabel(i) + "'");
+        EXPECT_EQ(cells[1].toDouble(), series->MandatoryList().Value(i)) << i;
+    }
+}
+
+// Series data as text, XML and an HTML table prints each value as the
+// general number-to-text conversion does: at most 15 significant digits
+// (the sums of the cube's facts carry a few more in their last bits).
+TEST_F(ProgramChart, SeriesDataPrintsValuesToFifteenDigits) {
+    cb::chart::TChartSeries* series = chart->SeriesAt(0);
+    int longer = 0;
+    for (int i = 0; i < series->PointCount(); ++i)
+        longer += cb::rtl::FloatToStr(series->MandatoryList().Value(i)) !=
+                  cb::rtl::FloatToStrDigits(series->MandatoryList().Value(i), 15);
+    ASSERT_GT(longer, 0) << "every sum is short: the view shows nothing to round";
+    TSeriesDataText text(chart, series);
+    TSeriesDataXML xml(chart, series);
+    TSeriesDataHTML html(chart, series);
+    for (TSeriesData* data : std::initializer_list<TSeriesData*>{&text, &xml, &html}) {
+        const std::string out = data->BuildText();
+        for (int i = 0; i < series->PointCount(); ++i) {
+            const double v = series->MandatoryList().Value(i);
+            EXPECT_NE(out.find(cb::rtl::FloatToStrDigits(v, 15)), std::string::npos) << i;
+            if (cb::rtl::FloatToStr(v) != cb::rtl::FloatToStrDigits(v, 15))
+                EXPECT_EQ(out.find(cb::rtl::FloatToStr(v)), std::string::npos) << i;
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 # plot area in the bitmap.
 #   offset    where the bitmap lies on the page
 #   meandiff  mean per-channel difference of the two pictures (0..255)
+#   coarse    the same of the two pictures shrunk eight times (box average):
+#             a one-pixel shift or a font's smoothing counts for little
+#             there, a part of the picture missing does not
 #   dashes    per picture, the most dashes along one row of the plot area:
 #             short runs of grid grey, each followed by a short gap (a solid
 #             line gives none)
@@ -88,9 +91,14 @@ def shades(img, x):
 gradx = max(range(left, right, 2), key=lambda x: shades(bmp, x)["count"])
 
 
+small = (max(1, w // 8), max(1, h // 8))
+coarse = sum(ImageStat.Stat(ImageChops.difference(shown.resize(small, Image.BOX),
+                                                  bmp.resize(small, Image.BOX))).mean) / 3
+
 print(json.dumps({
     "offset": list(offset),
     "meandiff": best[0],
+    "coarse": coarse,
     "dashes": {"page": dashes(shown), "bitmap": dashes(bmp)},
     "shades": {"column": gradx, "page": shades(shown, gradx), "bitmap": shades(bmp, gradx)},
 }))

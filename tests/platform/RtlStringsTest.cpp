@@ -82,6 +82,26 @@ TEST(RtlStrings, IntegerAndFloatConversion) {
         EXPECT_EQ(StrToFloat(c.text), c.value) << c.text;  // round trip
     }
     EXPECT_TRUE(std::isnan(StrToFloat(FloatToStr(std::nan("")))));
+    // Rounded to 15 significant digits: what a sum's last bits add goes.
+    const double sum = 8244594.640000004;  // five steps above 8244594.64
+    ASSERT_EQ(FloatToStr(sum), "8244594.640000004");
+    struct DigitsCase {
+        double value;
+        int digits;
+        const char* text;
+    } rounded[] = {
+        {sum, 15, "8244594.64"},
+        {0.1 + 0.2, 15, "0.3"},
+        {2.0 / 3, 15, "0.666666666666667"},
+        {-1234.5678, 6, "-1234.57"},
+        {1e15, 15, "1E15"},
+        {123456789012345.6, 15, "123456789012346"},
+        {1.25e-7, 15, "1.25E-7"},
+        {0, 15, "0"},
+        {std::nan(""), 15, "NAN"},
+        {-std::numeric_limits<double>::infinity(), 15, "-INF"},
+    };
+    for (const auto& c : rounded) EXPECT_EQ(FloatToStrDigits(c.value, c.digits), c.text) << c.text;
     EXPECT_EQ(StrToFloatDef("1,5", -1), -1);
     EXPECT_EQ(StrToFloatDef("1e999", -1), -1);
     EXPECT_EQ(StrToFloatDef("--1", -1), -1);
