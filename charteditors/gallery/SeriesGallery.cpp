@@ -308,7 +308,7 @@ void ChangeSeriesTypeFromGallery(QWidget* owner, TChartSeries*& series) {
     ReplaceSeries(series, *created);
     series = created;
     // The replacement copied the old settings over the sub-style.
-    if (subIndex > 0) created->ApplySubGalleryStyle(created, subIndex);
+    if (subIndex != -1) created->ApplySubGalleryStyle(created, subIndex);
 }
 
 // --- hooks ---

@@ -160,7 +160,9 @@ TEST(Functions, AcrossSources) {
         {"multiply", {{2, 3}, {4, 5}}, {8, 15}},
         {"divide", {{8, 9}, {2, 0}}, {4, 9}},      // a divisor of 0 is skipped
         {"high", {{-3, -7}, {-5, -1}}, {-3, -1}},  // all negative: never 0
-        {"high", {{5}, {-4, -2}}, {5, -2}},        // the first source ends early
+        // Where the first source has no point, the extreme is of the sources
+        // that have one (-2, 7), not of them and a 0 no source holds.
+        {"high", {{5}, {-4, -2}}, {5, -2}},
         {"low", {{-3}, {-5, 7}}, {-5, 7}},
         {"average", {{1, 2}, {3, 4}, {5, 6}}, {3, 4}},
         {"median", {{1, 9}, {5, 1}, {3, 4}, {7, 2}}, {4, 3}},
@@ -250,7 +252,7 @@ TEST(Functions, RegisteredOnTheStandardPage) {
             EXPECT_NE(f->Create(), nullptr);
         }
     EXPECT_EQ(names, (std::vector<std::string>{"Add", "Subtract", "Multiply", "Divide", "High", "Low", "Average",
-                                               "Median", "Mode", "y = f(x)"}));
+                                               "y = f(x)", "Median", "Mode"}));
 }
 
 }  // namespace

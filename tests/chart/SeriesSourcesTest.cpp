@@ -286,6 +286,30 @@ TEST(Copying, AssignCopiesSettingsAndPoints) {
     EXPECT_EQ(copy->PointCount(), 1);
 }
 
+// The source's function comes along when the copy has none; a function of
+// the copy's own stays.
+TEST(Copying, AssignTakesTheFunctionAlongWhenTheCopyHasNone) {
+    Chart c;
+    auto* data = c.Add("Data");
+    data->AddValue(2);
+    data->AddValue(3);
+    auto* sum = c.Add("Sum");
+    sum->AttachFunction(std::make_unique<TSumFunction>());
+    sum->SetDataSource(data);
+    auto* copy = c.Add("Copy");
+    copy->Assign(*sum);
+    // Copied, not moved: a clone must not take the function of the series it copies.
+    ASSERT_NE(sum->Function(), nullptr);
+    ASSERT_NE(copy->Function(), nullptr);
+    EXPECT_NE(copy->Function(), sum->Function());
+    EXPECT_EQ(Values(copy->YValues()), Values(sum->YValues()));
+    auto* own = c.Add("Own");
+    own->AttachFunction(std::make_unique<TSumFunction>());
+    TPlotFunction* kept = own->Function();
+    own->Assign(*sum);
+    EXPECT_EQ(own->Function(), kept);
+}
+
 TEST(Copying, HorizontalAndVerticalSeriesTradeXAndY) {
     Chart c;
     auto* line = c.Add("L");

@@ -22,6 +22,7 @@
 #include "charteditors/gallery/ChartGalleryPanel.h"
 #include "charteditors/gallery/GalleryChart.h"
 #include "charteditors/gallery/SeriesGallery.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -350,6 +351,47 @@ TEST_F(GalleryTest, SameTypeChosenAgainStillReplacesTheSeries) {
     EXPECT_EQ(dynamic_cast<TCustomBarSeries*>(changed)->BarWidthPercent(), 40);
 }
 
+// A line series of the test's own that records the sub-styles applied to
+// the series of one chart.
+const TChart* GProbedChart = nullptr;
+std::vector<int> GAppliedSubStyles;
+class TSubStyleProbeSeries : public TLineSeries {
+public:
+    void ApplySubGalleryStyle(TChartSeries* series, int style) override {
+        if (series->ParentChart() == GProbedChart) GAppliedSubStyles.push_back(style);
+        TLineSeries::ApplySubGalleryStyle(series, style);
+    }
+};
+
+// A type change to the first sub-style ("Normal", 0) applies it as any
+// other: to the new series, and again once the old settings were copied.
+TEST_F(GalleryTest, ChangingTypeAppliesTheFirstSubStyleAfterTheCopyToo) {
+    RegisterSeriesType(SeriesClassOf<TSubStyleProbeSeries>("TSubStyleProbeSeries"), TPlotText::txtGalleryLine,
+                       TPlotText::txtGalleryStandard, 1);
+    const auto unregister = cb::rtl::OnScopeExit([] {
+        UnregisterSeriesOrFunction(true, typeid(TSubStyleProbeSeries));
+        GProbedChart = nullptr;
+        GAppliedSubStyles.clear();
+    });
+    SetMode(1);
+    TChart chart;
+    GProbedChart = &chart;
+    TChartSeries* changed = chart.CreateSeries<TBarSeries>();
+    OnNextModal([](QWidget* w) {
+        auto* d = dynamic_cast<TPlotGalleryForm*>(w);
+        ASSERT_NE(d, nullptr);
+        TChartListBox* list = d->TypeList();
+        for (int row = 0; row < list->count(); ++row)
+            if (dynamic_cast<TSubStyleProbeSeries*>(list->SeriesAtRow(row))) list->setCurrentRow(row);
+        EXPECT_NE(dynamic_cast<TSubStyleProbeSeries*>(list->SelectedSeries()), nullptr);
+        EXPECT_EQ(TitleOf(*d->Gallery()->Charts()[0]), "Normal");
+        d->Gallery()->HandleKey(Qt::Key_Return, Qt::NoModifier);
+    });
+    ChangeSeriesTypeFromGallery(nullptr, changed);
+    ASSERT_NE(dynamic_cast<TSubStyleProbeSeries*>(changed), nullptr);
+    EXPECT_EQ(GAppliedSubStyles, (std::vector<int>{0, 0}));
+}
+
 TEST_F(GalleryTest, ListStyleDialogOpensForNonZeroModeAndListsPlainTypes) {
     SetMode(1);
     TChart chart;
@@ -422,8 +464,8 @@ TEST_F(GalleryTest, HooksAreInstalledAndNeedAChart) {
     EXPECT_EQ(chart.SeriesAt(0), line);
 }
 
-// The Functions tab's charts hold series with the type's function, and
-// choosing one answers that function's class.
+// The Functions tab's charts, in the registry's order, hold series with the
+// type's function, and choosing one answers that function's class.
 TEST_F(GalleryTest, FunctionChartsHoldTheirFunctionAndTheSelectionAnswersIt) {
     std::map<std::string, const TFunctionClass*> functions;
     TPlotSeriesTypes& registry = SeriesTypes();
@@ -437,6 +479,10 @@ TEST_F(GalleryTest, FunctionChartsHoldTheirFunctionAndTheSelectionAnswersIt) {
     panel.SetFunctionsVisible(true);
     panel.ShowPage("Standard");
     ASSERT_EQ(panel.Charts().size(), functions.size());
+    std::vector<std::string> shown;
+    for (auto& c : panel.Charts()) shown.push_back(TitleOf(*c));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Add", "Subtract", "Multiply", "Divide", "High", "Low", "Average",
+                                               "y = f(x)", "Median", "Mode"}));
     for (auto& c : panel.Charts()) {
         const std::string title = TitleOf(*c);
         SCOPED_TRACE(title);
