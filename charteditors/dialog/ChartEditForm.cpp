@@ -34,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -201,6 +202,26 @@ void TChartEditForm::BuildForm() {
         if (!FInTree) MainPageChanged();
     });
     connect(Tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) { TreeNodeChanged(node); });
+}
+
+// The widget a page's editor lies on: inside a scroll area that fills the
+// page, so that an editor larger than the dialog scrolls instead of growing
+// the dialog.
+QWidget* TChartEditForm::PageHost(QWidget* page) {
+    if (auto* scroll = page->findChild<QScrollArea*>("PageScroll", Qt::FindDirectChildrenOnly)) return scroll->widget();
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName("PageScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* host = new QWidget;
+    auto* l = new QVBoxLayout(host);
+    l->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(host);
+    page->layout()->addWidget(scroll);
+    // Shown now, not later from the event loop: the editor shows (and loads
+    // its controls) once, as it is embedded.
+    scroll->show();
+    return host;
 }
 
 void TChartEditForm::BuildSeriesList() {
@@ -464,7 +485,7 @@ void TChartEditForm::SubPageChanged(bool treeFollows) {
             object = TEditedObject::Part(c, c);
             break;
         }
-        FSubEditors[index] = EmbedEditorByName(kSubPageEditors[index], SubPage->widget(index), object);
+        FSubEditors[index] = EmbedEditorByName(kSubPageEditors[index], PageHost(SubPage->widget(index)), object);
         if (auto* axis = dynamic_cast<TFormPlotAxis*>(FSubEditors[index])) {
             axis->OnHorizontalChanged = [this](TChartAxis*) {
                 if (FSeriesForm) FSeriesForm->RefreshAxisLists();
@@ -505,7 +526,7 @@ void TChartEditForm::ShowSeriesPage() {
         FSeriesForm->ShowTabGeneral = !HiddenPages.count(cetSeriesGeneral);
         FSeriesForm->ShowTabMarks = !HiddenPages.count(cetSeriesMarks);
         FSeriesForm->ShowPersistentBox = PersistentBox;
-        TabSeries->layout()->addWidget(FSeriesForm);
+        PageHost(TabSeries)->layout()->addWidget(FSeriesForm);
         FSeriesForm->show();
         ApplyTranslationHook(FSeriesForm);
     }
@@ -645,7 +666,7 @@ void TChartEditForm::ShowDataPage() {
 
 void TChartEditForm::ShowToolsPage() {
     if (!FTools) {
-        auto page = std::make_unique<TFormPlotTools>(TabTools);
+        auto page = std::make_unique<TFormPlotTools>(PageHost(TabTools));
         FTools = page.release();
         FTools->OnToolAdded = [this](TPlotCustomTool* tool) {
             if (!FToolsNode) return;
@@ -663,8 +684,8 @@ void TChartEditForm::ShowToolsPage() {
                 }
         };
         FTools->OnToolDeleted = [this](TPlotCustomTool* tool) { FTools->OnToolGone(tool); };
-        EmbedFormWithObject(FTools, TabTools, TEditedObject::Part(Chart(), Chart()));
-        TabTools->layout()->addWidget(FTools);
+        EmbedFormWithObject(FTools, PageHost(TabTools), TEditedObject::Part(Chart(), Chart()));
+        PageHost(TabTools)->layout()->addWidget(FTools);
     } else {
         FTools->RefreshList();
     }
@@ -681,7 +702,7 @@ void TChartEditForm::ShowExportPage() {
         FExportForm = new cb::chartexport::TPlotExportForm(TabExport);
         FExportForm->setWindowFlags(Qt::Widget);
         FExportForm->BClose->hide();
-        TabExport->layout()->addWidget(FExportForm);
+        PageHost(TabExport)->layout()->addWidget(FExportForm);
     }
     FExportForm->Panel = Chart();
     FExportForm->CBFileSize->setChecked(false);
@@ -707,7 +728,7 @@ void TChartEditForm::ShowPrintPage() {
     preview->BReset->hide();
     preview->BClose->hide();
     preview->PlotPreviewPanel1->SetPanel(Chart());
-    TabPrint->layout()->addWidget(preview);
+    PageHost(TabPrint)->layout()->addWidget(preview);
     preview->show();
     FPreview = preview;
 }

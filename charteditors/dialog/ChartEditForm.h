@@ -201,6 +201,7 @@ protected:
 private:
     void BuildForm();
     void BuildSeriesList();
+    QWidget* PageHost(QWidget* page);
     void BuildGroups();
     void SubPageChanged(bool treeFollows = true);
     void MainPageChanged(bool treeFollows = true);

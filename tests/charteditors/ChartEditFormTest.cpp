@@ -350,6 +350,34 @@ TEST_F(ChartEditor, ClosingAtTheDefaultSizeStoresNoSize) {
     EXPECT_EQ(ReadEditorSettingInteger("Height", -1), 400);
 }
 
+// The dialog keeps its size while every page is opened, and closing it
+// then stores no size.
+TEST_F(ChartEditor, EveryPageFitsTheDialogsOwnSize) {
+    {
+        TChartEditForm form;
+        ASSERT_TRUE(form.RememberSize);
+        form.SetChart(chart);
+        form.show();
+        QCoreApplication::processEvents();
+        const QSize size(kEditorDefaultWidth, kEditorDefaultHeight);
+        EXPECT_EQ(form.size(), size);
+        for (QWidget* sub : {form.TabGeneral, form.TabAxis, form.TabTitle, form.TabLegend, form.TabPanel,
+                             form.TabPaging, form.TabWalls, form.Tab3D, form.TabSeriesList}) {
+            ClickTab(form.SubPage, sub);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(form.size(), size) << form.SubPage->tabText(form.SubPage->indexOf(sub)).toStdString();
+        }
+        for (QWidget* main : {form.TabSeries, form.TabData, form.TabTools, form.TabExport, form.TabPrint}) {
+            ClickTab(form.MainPage, main);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(form.size(), size) << form.MainPage->tabText(form.MainPage->indexOf(main)).toStdString();
+        }
+        form.close();
+    }
+    EXPECT_EQ(ReadEditorSettingInteger("Width", -1), -1);
+    EXPECT_EQ(ReadEditorSettingInteger("Height", -1), -1);
+}
+
 TEST_F(ChartEditor, StartPageSkipsHiddenPages) {
     const struct {
         int start;

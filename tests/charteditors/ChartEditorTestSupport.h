@@ -140,7 +140,6 @@ protected:
         form->RememberSize = false;
         form->SetChart(chart);
         if (configure) configure(*form);
-        form->resize(560, 420);
         form->show();
         QCoreApplication::processEvents();
         return form;
