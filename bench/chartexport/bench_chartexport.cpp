@@ -2,8 +2,9 @@
 // labelled bars, title, legend below, bottom labels turned, the dotted grid)
 // to JPEG (quality 95), PNG (level 9), GIF, PDF, EMF and WMF, and saved
 // and loaded as a native chart file. Prints the median wall and CPU time of
-// each, with the drawing and the encoding apart, and the file sizes. With a
-// folder argument the files are kept there.
+// each, with the drawing and the encoding apart, the file sizes and each
+// format's CPU time as a multiple of the drawing's. With a folder argument
+// the files are kept there.
 #include "chart/component/Chart.h"
 #include "chart/component/StandardSeries.h"
 #include "chart/series/bar/BarSeries.h"
@@ -73,9 +74,11 @@ TTimes Median(const std::function<void()>& f) {
     return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
 }
 
-void Print(const char* what, TTimes t, std::size_t bytes = 0) {
+// With a floor, the CPU time as a multiple of the floor's too.
+void Print(const char* what, TTimes t, std::size_t bytes = 0, const TTimes* floor = nullptr) {
     std::printf("%-22s %7.1f ms wall %7.1f ms cpu", what, t.Wall, t.Cpu);
     if (bytes) std::printf("  %8zu bytes", bytes);
+    if (floor && floor->Cpu > 0) std::printf("  %4.2f x draw", t.Cpu / floor->Cpu);
     std::printf("\n");
 }
 
@@ -87,7 +90,9 @@ int main(int argc, char** argv) {
     BuildChart(chart);
     const std::string keep = argc > 1 ? argv[1] : "";
 
-    Print("draw", Median([&] { DrawChartImage(chart, 0, 0, 1920, 1080); }));
+    // The floor of the picture formats: the same chart drawn into a bitmap.
+    const TTimes draw = Median([&] { DrawChartImage(chart, 0, 0, 1920, 1080); });
+    Print("draw", draw);
     const QImage image = DrawChartImage(chart, 0, 0, 1920, 1080);
     Print("JPEG q95 encode", Median([&] {
               TJPEGSettings s;
@@ -108,7 +113,7 @@ int main(int argc, char** argv) {
             f.SaveToStream(s);
             size = static_cast<std::size_t>(s.Size());
         });
-        Print(name, t, size);
+        Print(name, t, size, &draw);
         if (!keep.empty()) f.SaveToFile(keep + "/" + file);
     };
     TJPEGExportFormat jpeg;

@@ -2,16 +2,16 @@
 
 #include "chartexport/metafile/EMFOptions.h"
 
-#include "chart/canvas/Metafile.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/metafile/MetafileWriters.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
-#include <QPicture>
 
 namespace cb::chartexport {
 
@@ -32,13 +32,19 @@ bool TEMFExportFormat::OwnsFilterIndex(int index) {
 }
 
 namespace {
+// The panel drawn, as for a metafile, straight onto the writer's device.
 template <class W>
-std::string Record(cb::chart::TMetafile& meta, int width, int height) {
+std::string Record(cb::chart::TCustomPlotPanel& panel, int width, int height) {
     W writer(width, height);
     {
         TMetafileDevice device(width, height, writer);
         QPainter painter(&device);
-        meta.Picture().play(&painter);
+        painter.setClipRect(QRect(0, 0, width, height));
+        cb::gfx::TCanvas canvas(&painter);
+        const bool repaint = panel.AutoRepaint();
+        panel.SetAutoRepaint(false);
+        const auto restore = cb::rtl::OnScopeExit([&] { panel.SetAutoRepaint(repaint); });
+        panel.DrawMetafiling(&canvas, {0, 0, width, height});
     }
     return writer.Finish();
 }
@@ -49,8 +55,7 @@ std::string TEMFExportFormat::MakeMetafile() {
     CheckSize();
     if (Width <= 0 || Height <= 0 || Width > 32767 || Height > 32767)
         throw EExportError("Invalid picture size " + std::to_string(Width) + " x " + std::to_string(Height));
-    const auto meta = Panel->DrawToMetafile(Enhanced, {0, 0, Width, Height});
-    return Enhanced ? Record<TEmfWriter>(*meta, Width, Height) : Record<TWmfWriter>(*meta, Width, Height);
+    return Enhanced ? Record<TEmfWriter>(*Panel, Width, Height) : Record<TWmfWriter>(*Panel, Width, Height);
 }
 
 void TEMFExportFormat::SaveToStream(cb::rtl::TStream& stream) {

@@ -167,16 +167,13 @@ public:
         }
     }
 
+    // Rectangles and ellipses go out as the polygons of their outlines, as
+    // a recorded picture handed them on.
     void drawRects(const QRectF* rects, int count) override {
         for (int i = 0; i < count; ++i) {
-            if (FMatrix.type() > QTransform::TxScale || Special()) {
-                QPainterPath p;
-                p.addRect(rects[i]);
-                drawPath(p);
-                continue;
-            }
-            Select(true);
-            FRec.Rectangle(Box(rects[i]));
+            QPainterPath p;
+            p.addRect(rects[i]);
+            drawPath(p);
         }
     }
     void drawRects(const QRect* rects, int count) override {
@@ -186,20 +183,17 @@ public:
         }
     }
     void drawEllipse(const QRectF& r) override {
-        if (FMatrix.type() > QTransform::TxScale || Special()) {
-            QPainterPath p;
-            p.addEllipse(r);
-            drawPath(p);
-            return;
-        }
-        Select(true);
-        FRec.Ellipse(Box(r));
+        QPainterPath p;
+        p.addEllipse(r);
+        drawPath(p);
     }
     void drawEllipse(const QRect& r) override { drawEllipse(QRectF(r)); }
 
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
         const QString text = item.text();
-        if (text.isEmpty()) return;
+        // A run of glyphs without its characters (the canvas' laid out
+        // lines): their outlines, filled.
+        if (text.isEmpty()) return QPaintEngine::drawTextItem(p, item);
         const QFont font = item.font();
         const double scale = Scale();
         TMetaFont f;
@@ -297,15 +291,6 @@ private:
         FRec.SetPen(solid);
         for (const TMetaPolygon& dash : DashesOf(points, Pattern(solid.Width))) FRec.Polyline(dash);
     }
-    // The rectangle as a metafile rectangle: right and bottom excluded,
-    // the pen's line inside.
-    QRect Box(const QRectF& r) const {
-        const QRectF m = FMatrix.mapRect(r.normalized());
-        const int pen = FPen.style() == Qt::NoPen ? 0 : 1;
-        return QRect(QPoint(int(std::lround(m.left())), int(std::lround(m.top()))),
-                     QPoint(int(std::lround(m.right())) + pen - 1, int(std::lround(m.bottom())) + pen - 1));
-    }
-
     // Polygons filled with the brush and outlined with the pen: a gradient
     // as bands, and cut to the clip when the recorder cannot clip to it; an
     // outline alone as closed lines (readers leave out polygons without a

@@ -79,8 +79,6 @@ public:
     // Filled with the brush (winding or alternate), outlined with the pen.
     virtual void Polygons(const std::vector<TMetaPolygon>& polygons, bool winding) = 0;
     virtual void Polyline(const TMetaPolygon& points) = 0;
-    virtual void Rectangle(const QRect& rect) = 0;
-    virtual void Ellipse(const QRect& rect) = 0;
     // Text on its baseline from origin, in the pen's colour; advances per
     // UTF-16 unit.
     virtual void Text(const QPoint& origin, const QString& text, const TMetaFont& font, QRgb color,

@@ -92,8 +92,6 @@ enum : std::uint32_t {
     EMR_CREATEPEN = 38,
     EMR_CREATEBRUSHINDIRECT = 39,
     EMR_DELETEOBJECT = 40,
-    EMR_ELLIPSE = 42,
-    EMR_RECTANGLE = 43,
     EMR_BEGINPATH = 59,
     EMR_ENDPATH = 60,
     EMR_SELECTCLIPPATH = 67,
@@ -230,14 +228,6 @@ void TEmfWriter::Polyline(const TMetaPolygon& points) {
     Record(EMR_POLYLINE, s);
 }
 
-void TEmfWriter::Rectangle(const QRect& r) {
-    Record(EMR_RECTANGLE, Rect32(r));
-}
-
-void TEmfWriter::Ellipse(const QRect& r) {
-    Record(EMR_ELLIPSE, Rect32(r));
-}
-
 void TEmfWriter::Text(const QPoint& o, const QString& text, const TMetaFont& font, QRgb color,
                       const std::vector<int>& advances) {
     if (FTextColor != color) {
@@ -358,8 +348,6 @@ enum : std::uint16_t {
     META_CREATEFONTINDIRECT = 0x02FB,
     META_POLYLINE = 0x0325,
     META_POLYPOLYGON = 0x0538,
-    META_RECTANGLE = 0x041B,
-    META_ELLIPSE = 0x0418,
     META_EXTTEXTOUT = 0x0A32,
     META_STRETCHDIB = 0x0F43,
 };
@@ -465,14 +453,6 @@ void TWmfWriter::Polyline(const TMetaPolygon& points) {
         AppendLE16(s, C16(points[i].y()));
     }
     Record(META_POLYLINE, s);
-}
-
-void TWmfWriter::Rectangle(const QRect& r) {
-    Record(META_RECTANGLE, Words({C16(r.bottom() + 1), C16(r.right() + 1), C16(r.top()), C16(r.left())}));
-}
-
-void TWmfWriter::Ellipse(const QRect& r) {
-    Record(META_ELLIPSE, Words({C16(r.bottom() + 1), C16(r.right() + 1), C16(r.top()), C16(r.left())}));
 }
 
 void TWmfWriter::Text(const QPoint& o, const QString& text, const TMetaFont& font, QRgb color,

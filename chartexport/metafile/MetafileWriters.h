@@ -24,8 +24,6 @@ public:
     void SetClip(const TMetaClip* clip) override;
     void Polygons(const std::vector<TMetaPolygon>& polygons, bool winding) override;
     void Polyline(const TMetaPolygon& points) override;
-    void Rectangle(const QRect& rect) override;
-    void Ellipse(const QRect& rect) override;
     void Text(const QPoint& origin, const QString& text, const TMetaFont& font, QRgb color,
               const std::vector<int>& advances) override;
     void Image(const QRect& target, const QImage& image) override;
@@ -55,8 +53,6 @@ public:
     void SetClip(const TMetaClip* clip) override;
     void Polygons(const std::vector<TMetaPolygon>& polygons, bool winding) override;
     void Polyline(const TMetaPolygon& points) override;
-    void Rectangle(const QRect& rect) override;
-    void Ellipse(const QRect& rect) override;
     void Text(const QPoint& origin, const QString& text, const TMetaFont& font, QRgb color,
               const std::vector<int>& advances) override;
     void Image(const QRect& target, const QImage& image) override;

@@ -1,15 +1,24 @@
 // Bitmap and metafile formats: BMP read by PIL at every depth, EMF and WMF
-// turned into PNG by LibreOffice, and the formats' filter entries.
+// turned into PNG by LibreOffice, the metafiles' records, and the formats'
+// filter entries.
 #include "ChartExportTestSupport.h"
 
+#include "chart/canvas/Metafile.h"
+#include "chart/series/line/PointSeries.h"
 #include "chartexport/metafile/EMFExportFormat.h"
+#include "chartexport/metafile/MetafileWriters.h"
 #include "chartexport/raster/BMPExportFormat.h"
 #include "chartexport/raster/ChartRaster.h"
+#include "platform/rtl/Streams.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
+#include <QPicture>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "tests/common/TestSupport.h"
 
@@ -180,6 +189,75 @@ TEST(MetafileFormat, LibreOfficeDrawsEveryBar) {
         EXPECT_LT(xs[0].toDouble(), xs[1].toDouble());
         EXPECT_LT(xs[1].toDouble(), xs[2].toDouble());
         EXPECT_TRUE(seen["text"].toBool()) << "the texts are drawn";
+    }
+}
+
+// The metafile of a chart recorded as a picture first and played onto the
+// writer: what the formats wrote before they drew straight onto it.
+template <class W>
+std::string RecordedThenPlayed(TCustomPlotPanel& panel, int width, int height) {
+    const auto meta = panel.DrawToMetafile(true, {0, 0, width, height});
+    W writer(width, height);
+    {
+        TMetafileDevice device(width, height, writer);
+        QPainter painter(&device);
+        meta->Picture().play(&painter);
+    }
+    return writer.Finish();
+}
+
+// An EMF's records after its header, each as its bytes, but for a clip
+// taken back with nothing drawn before the next clip or the end.
+std::vector<std::string> EmfRecordsAfterHeader(const std::string& emf) {
+    std::vector<std::string> records;
+    for (std::size_t at = 0; at + 8 <= emf.size();) {
+        std::uint32_t size = 0;
+        std::memcpy(&size, emf.data() + at + 4, 4);
+        if (size < 8 || at + size > emf.size()) break;
+        if (at > 0) records.push_back(emf.substr(at, size));
+        at += size;
+    }
+    const std::string noClip("\x4B\x00\x00\x00\x10\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00", 16);
+    const auto type = [](const std::string& r) { return std::uint8_t(r[0]); };
+    for (std::size_t i = 0; i + 1 < records.size();)
+        if (records[i] == noClip &&
+            (type(records[i + 1]) == 14 || type(records[i + 1]) == 30 || type(records[i + 1]) == 75))
+            records.erase(records.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
+    return records;
+}
+
+// Drawn straight onto the metafile, a chart gives the records it gave when
+// it was recorded as a picture and played back: the WMF to the byte, the
+// EMF but for its header's counts and the clips taken back with nothing
+// drawn under them, which the played picture has a few more of.
+TEST(MetafileFormat, DrawnStraightAsItWasRecordedAndPlayed) {
+    std::vector<std::pair<std::string, std::unique_ptr<TChart>>> charts;
+    charts.emplace_back("bars", RealBarChart());
+    charts.emplace_back("pie", RealPieChart());
+    auto points = RealBarChart();
+    auto* circles = points->CreateSeries<TPointSeries>();
+    circles->Pointer().SetStyle(psCircle);
+    for (int i = 0; i < 5; ++i) circles->AddValue(20 + 7 * i, "Genève " + std::to_string(i));
+    charts.emplace_back("points", std::move(points));
+    for (auto& [name, chart] : charts) {
+        SCOPED_TRACE(name);
+        const int w = chart->width(), h = chart->height();
+        TEMFExportFormat wmf;
+        wmf.Panel = chart.get();
+        wmf.Enhanced = false;
+        cb::rtl::TMemoryStream plain;
+        wmf.SaveToStream(plain);
+        EXPECT_TRUE(plain.View() == RecordedThenPlayed<TWmfWriter>(*chart, w, h));
+        TEMFExportFormat emf;
+        emf.Panel = chart.get();
+        cb::rtl::TMemoryStream enhanced;
+        emf.SaveToStream(enhanced);
+        const std::vector<std::string> was = EmfRecordsAfterHeader(RecordedThenPlayed<TEmfWriter>(*chart, w, h));
+        const std::vector<std::string> now = EmfRecordsAfterHeader(std::string(enhanced.View()));
+        EXPECT_EQ(now.size(), was.size());
+        EXPECT_TRUE(now == was);
     }
 }
 

@@ -202,6 +202,35 @@ void PrintWithLibreOffice(const std::vector<std::string>& documents, const std::
     if (convert.code != 0) ADD_FAILURE() << convert.err;
 }
 
+QJsonObject ComparePdfPageWithBitmap(const std::string& pdf, const std::string& bitmap, const std::string& kept,
+                                     const cb::chart::TRect& plot) {
+    const std::string base = pdf.substr(0, pdf.size() - 4);
+    const ToolRun png = RunProgram("/usr/bin/pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", pdf, base});
+    if (png.code != 0) {
+        ADD_FAILURE() << png.err;
+        return {};
+    }
+    const ToolRun cmp =
+        RunProgram("/usr/bin/python3", {CB_SOURCE_DIR "/tests/chartexport/picture_compare.py", base + "-1.png", bitmap,
+                                        kept, std::to_string(plot.Left + 2), std::to_string(plot.Top + 2),
+                                        std::to_string(plot.Right - 2), std::to_string(plot.Bottom - 2)});
+    const QJsonObject seen = QJsonDocument::fromJson(QByteArray::fromStdString(cmp.out)).object();
+    if (cmp.code != 0 || seen.isEmpty() || seen.contains("error")) {
+        ADD_FAILURE() << "picture_compare.py: " << cmp.out << cmp.err;
+        return {};
+    }
+    return seen;
+}
+
+ToolRun ReadWorkbookRows(const std::string& file) {
+    return RunProgram("/usr/bin/python3", {"-c", R"(
+import os, sys, xlrd
+s = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w')).sheet_by_index(0)
+for r in range(s.nrows): print('|'.join(str(c.value) for c in s.row(r)))
+)",
+                                           file});
+}
+
 void AnswerSaveDialog(const std::function<void(QFileDialog&)>& answer) {
     QTimer::singleShot(0, [answer] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

@@ -66,6 +66,14 @@ void PackMetafile(const std::string& file, const std::string& ods, int width = 4
 // The documents printed to PDF beside them by LibreOffice, all in one run
 // (its start is the slow part).
 void PrintWithLibreOffice(const std::vector<std::string>& documents, const std::string& dir);
+// picture_compare.py's JSON for the first page of pdf (made PNG at 96 dpi
+// beside it) against the chart's bitmap, whose plot area is plot; the
+// picture found on the page is kept as kept. Empty after a failure.
+QJsonObject ComparePdfPageWithBitmap(const std::string& pdf, const std::string& bitmap, const std::string& kept,
+                                     const cb::chart::TRect& plot);
+// The rows of the workbook's first sheet as xlrd reads them: the cells'
+// values (Python's str) joined by "|", a line a row.
+ToolRun ReadWorkbookRows(const std::string& file);
 // Answers the next save dialog with answer(dialog) once it is up.
 void AnswerSaveDialog(const std::function<void(QFileDialog&)>& answer);
 // Keeps a picture of the widget in the build's "screenshots" folder.

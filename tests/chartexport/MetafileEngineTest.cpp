@@ -41,11 +41,6 @@ public:
         if (!FBrush.Null) fills.push_back({FBrush.Color, p});
     }
     void Polyline(const TMetaPolygon& p) override { lines.push_back({FPen, p}); }
-    void Rectangle(const QRect& r) override {
-        if (!FBrush.Null)
-            fills.push_back({FBrush.Color, {{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}}});
-    }
-    void Ellipse(const QRect&) override {}
     void Text(const QPoint&, const QString&, const TMetaFont&, QRgb, const std::vector<int>&) override {}
     void Image(const QRect&, const QImage&) override {}
 
@@ -180,7 +175,8 @@ TEST(MetafileEngine, ClipShapesPassOnOrCutTheFills) {
     EXPECT_TRUE(shapes.clips[1].IsRectangle);
     EXPECT_EQ(shapes.clips[1].Bounds, QRect(10, 10, 50, 60));
     ASSERT_EQ(shapes.fills.size(), 2u);
-    EXPECT_EQ(BoundsOf(shapes.fills[0].Polygons), QRect(0, 0, 200, 200));  // the reader clips
+    // The whole rectangle's outline, (0, 0) to (200, 200): the reader clips.
+    EXPECT_EQ(BoundsOf(shapes.fills[0].Polygons), QRect(QPoint(0, 0), QPoint(200, 200)));
 
     // A recorder clipping to rectangles only gets the fill cut to the triangle.
     TRecording rectangles(false, true);

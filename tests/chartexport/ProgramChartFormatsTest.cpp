@@ -214,23 +214,16 @@ TEST_F(ProgramChart, EveryListedFormatIsReadByItsReader) {
     const cb::chart::TRect plot = chart->ChartRect();
     for (const std::string& m : metafiles) {
         SCOPED_TRACE(m);
-        const ToolRun png = RunProgram("/usr/bin/pdftoppm",
-                                       {"-png", "-r", "96", "-f", "1", "-l", "1", dir.file(m + ".pdf"), dir.file(m)});
-        ASSERT_EQ(png.code, 0) << png.err;
-        const ToolRun cmp = RunProgram("/usr/bin/python3",
-                                       {CB_SOURCE_DIR "/tests/chartexport/picture_compare.py", dir.file(m + "-1.png"),
-                                        dir.file("reference.bmp"), Kept("chart-" + m + "-libreoffice.png"),
-                                        std::to_string(plot.Left + 2), std::to_string(plot.Top + 2),
-                                        std::to_string(plot.Right - 2), std::to_string(plot.Bottom - 2)});
-        ASSERT_EQ(cmp.code, 0) << cmp.err;
-        const QJsonObject seen = QJsonDocument::fromJson(QByteArray::fromStdString(cmp.out)).object();
-        ASSERT_FALSE(seen.contains("error")) << cmp.out;
+        const QJsonObject seen = ComparePdfPageWithBitmap(dir.file(m + ".pdf"), dir.file("reference.bmp"),
+                                                          Kept("chart-" + m + "-libreoffice.png"), plot);
+        ASSERT_FALSE(seen.isEmpty());
+        const std::string out = QJsonDocument(seen).toJson(QJsonDocument::Compact).toStdString();
         // The picture is the chart the bitmap shows: a legend of many
         // entries and thin bars differ in their fonts and edges, so the
         // pictures are compared shrunk (a chart without its bars is 12 off).
-        EXPECT_LT(seen["coarse"].toDouble(), 7) << cmp.out;
+        EXPECT_LT(seen["coarse"].toDouble(), 7) << out;
         // The dotted grid stays dotted.
-        EXPECT_GE(seen["dashes"].toObject()["page"].toInt(), 20) << cmp.out;
+        EXPECT_GE(seen["dashes"].toObject()["page"].toInt(), 20) << out;
     }
 }
 
@@ -243,20 +236,15 @@ TEST_F(ProgramChart, XlrdReadsTheSeriesWorkbook) {
     xls.IncludeHeader = true;
     const std::string file = dir.file("series.xls");
     cb::rtl::WriteFileAtomic(file, xls.BuildText());
-    const ToolRun read = RunProgram("/usr/bin/python3", {"-c", R"(
-import os, sys, xlrd
-s = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w')).sheet_by_index(0)
-for r in range(s.nrows): print('|'.join(repr(c.value) for c in s.row(r)))
-)",
-                                                         file});
+    const ToolRun read = ReadWorkbookRows(file);
     ASSERT_EQ(read.code, 0) << read.err;
     const QStringList rows = QString::fromStdString(read.out).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), series->PointCount() + 1);
-    EXPECT_EQ(rows[0].toStdString(), "'Text'|'" + series->MandatoryList().Name() + "'");
+    EXPECT_EQ(rows[0].toStdString(), "Text|" + series->MandatoryList().Name());
     for (int i = 0; i < series->PointCount(); ++i) {
         const QStringList cells = rows[i + 1].split('|');
         ASSERT_EQ(cells.size(), 2) << i;
-        EXPECT_EQ(cells[0].toStdString(), "'" + series->PointLabel(i) + "'");
+        EXPECT_EQ(cells[0].toStdString(), series->PointLabel(i));
         EXPECT_EQ(cells[1].toDouble(), series->MandatoryList().Value(i)) << i;
     }
 }

@@ -77,39 +77,31 @@ TEST(RealChartFormats, LibreOfficeDrawsTheMetafilesAsTheBitmapShowsTheChart) {
         for (const char* kind : {"emf", "wmf"}) {
             const std::string doc = c.name + "-" + kind;
             SCOPED_TRACE(doc);
-            const ToolRun png = RunProgram(
-                "/usr/bin/pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", dir.file(doc + ".pdf"), dir.file(doc)});
-            ASSERT_EQ(png.code, 0) << png.err;
-            const TRect& p = plots[c.name];
-            const ToolRun cmp =
-                RunProgram("/usr/bin/python3",
-                           {CB_SOURCE_DIR "/tests/chartexport/picture_compare.py", dir.file(doc + "-1.png"),
-                            dir.file(c.name + ".bmp"), Kept(doc + "-libreoffice.png"), std::to_string(p.Left + 2),
-                            std::to_string(p.Top + 2), std::to_string(p.Right - 2), std::to_string(p.Bottom - 2)});
-            ASSERT_EQ(cmp.code, 0) << cmp.err;
-            const QJsonObject seen = QJsonDocument::fromJson(QByteArray::fromStdString(cmp.out)).object();
-            ASSERT_FALSE(seen.contains("error")) << cmp.out;
+            const QJsonObject seen = ComparePdfPageWithBitmap(dir.file(doc + ".pdf"), dir.file(c.name + ".bmp"),
+                                                              Kept(doc + "-libreoffice.png"), plots[c.name]);
+            ASSERT_FALSE(seen.isEmpty());
+            const std::string out = QJsonDocument(seen).toJson(QJsonDocument::Compact).toStdString();
             // The whole picture is the chart the bitmap shows (fonts,
             // smoothing and the phase of the dashes differ a little).
-            EXPECT_LT(seen["meandiff"].toDouble(), 12) << cmp.out;
+            EXPECT_LT(seen["meandiff"].toDouble(), 12) << out;
             if (c.name != "bars") continue;
             // The dotted grid stays dotted...
             const QJsonObject dashes = seen["dashes"].toObject();
-            EXPECT_GE(dashes["bitmap"].toInt(), 20) << cmp.out;
-            EXPECT_GE(dashes["page"].toInt(), 20) << cmp.out;
+            EXPECT_GE(dashes["bitmap"].toInt(), 20) << out;
+            EXPECT_GE(dashes["page"].toInt(), 20) << out;
             // ...and the gradients run through many shades as the bitmap's
             // do, not in one colour.
             const QJsonObject shades = seen["shades"].toObject();
             const QJsonObject page = shades["page"].toObject(), bitmap = shades["bitmap"].toObject();
-            EXPECT_GE(page["count"].toInt(), bitmap["count"].toInt() / 2) << cmp.out;
-            EXPECT_GE(page["count"].toInt(), 50) << cmp.out;
+            EXPECT_GE(page["count"].toInt(), bitmap["count"].toInt() / 2) << out;
+            EXPECT_GE(page["count"].toInt(), 50) << out;
             auto apart = [](const QJsonArray& a, const QJsonArray& b) {
                 int d = 0;
                 for (int i = 0; i < 3 && i < a.size() && i < b.size(); ++i) d += std::abs(a[i].toInt() - b[i].toInt());
                 return d;
             };
-            EXPECT_LT(apart(page["first"].toArray(), bitmap["first"].toArray()), 40) << cmp.out;
-            EXPECT_LT(apart(page["last"].toArray(), bitmap["last"].toArray()), 40) << cmp.out;
+            EXPECT_LT(apart(page["first"].toArray(), bitmap["first"].toArray()), 40) << out;
+            EXPECT_LT(apart(page["last"].toArray(), bitmap["last"].toArray()), 40) << out;
         }
 }
 
@@ -171,12 +163,7 @@ TEST(RealChartFormats, XlrdAndLibreOfficeReadTheSeriesWorkbook) {
     xls.IncludeHeader = true;
     const std::string file = dir.file("shares.xls");
     cb::rtl::WriteFileAtomic(file, xls.BuildText());
-    const ToolRun read = RunProgram("/usr/bin/python3", {"-c", R"(
-import os, sys, xlrd
-s = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w')).sheet_by_index(0)
-for r in range(s.nrows): print('|'.join(str(c.value) for c in s.row(r)))
-)",
-                                                         file});
+    const ToolRun read = ReadWorkbookRows(file);
     ASSERT_EQ(read.code, 0) << read.err;
     EXPECT_EQ(read.out, "Text|Pie\nZürich|35.0\nGenève|25.0\nBasel|18.0\nBern|14.0\nLugano|8.0\n");
     const ToolRun convert = RunProgram(
