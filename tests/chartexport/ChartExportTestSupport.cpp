@@ -239,6 +239,12 @@ void AnswerSaveDialog(const std::function<void(QFileDialog&)>& answer) {
     });
 }
 
+std::string KeptFile(const std::string& folder, const std::string& name) {
+    const std::string path = std::string(CB_BIN_DIR) + "/../screenshots/" + folder;
+    std::filesystem::create_directories(path);
+    return path + "/" + name;
+}
+
 void SaveScreenshot(QWidget& widget, const std::string& name) {
     const std::string folder = std::string(CB_BIN_DIR) + "/../screenshots";
     std::filesystem::create_directories(folder);

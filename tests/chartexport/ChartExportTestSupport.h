@@ -76,6 +76,9 @@ QJsonObject ComparePdfPageWithBitmap(const std::string& pdf, const std::string& 
 ToolRun ReadWorkbookRows(const std::string& file);
 // Answers the next save dialog with answer(dialog) once it is up.
 void AnswerSaveDialog(const std::function<void(QFileDialog&)>& answer);
+// The path of name in the build's "screenshots/folder", made when missing:
+// where the files a person looks at are kept.
+std::string KeptFile(const std::string& folder, const std::string& name);
 // Keeps a picture of the widget in the build's "screenshots" folder.
 void SaveScreenshot(QWidget& widget, const std::string& name);
 

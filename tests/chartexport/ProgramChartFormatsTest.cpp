@@ -49,9 +49,7 @@ using namespace cetest;
 namespace {
 
 std::string Kept(const std::string& name) {
-    const std::string folder = std::string(CB_BIN_DIR) + "/../screenshots/program-chart";
-    std::filesystem::create_directories(folder);
-    return folder + "/" + name;
+    return KeptFile("program-chart", name);
 }
 
 class ProgramChart : public cbtest::ChartViewFixture {

@@ -32,9 +32,7 @@ using namespace cetest;
 namespace {
 
 std::string Kept(const std::string& name) {
-    const std::string folder = std::string(CB_BIN_DIR) + "/../screenshots/real-charts";
-    std::filesystem::create_directories(folder);
-    return folder + "/" + name;
+    return KeptFile("real-charts", name);
 }
 
 struct Chart {
