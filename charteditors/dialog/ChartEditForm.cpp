@@ -470,7 +470,8 @@ void TChartEditForm::SubPageChanged(bool treeFollows) {
         TEditedObject object;
         switch (index) {
         case cetAxis:
-            object = TEditedObject::Part(Axis ? Axis : &c->LeftAxis(), c);
+            // An axis deleted since it was given opens the left axis.
+            object = TEditedObject::Part(Axis && c->Axes().IndexOf(Axis) >= 0 ? Axis : &c->LeftAxis(), c);
             break;
         case cetTitles:
             object = TEditedObject::Part(Title ? Title : &c->Title(), c);

@@ -311,15 +311,20 @@ const std::vector<TLifetimeCase>& Cases() {
              }
              t.Close();
          }},
-        {"StartSeriesAndToolFreedBeforeShowing",
+        {"StartSeriesToolAndAxisFreedBeforeShowing",
          [](EditorLifetime& t) {
              TPlotCustomTool* tool = t.chart->Tools().AddTool(RegisteredTool(typeid(TCursorTool)).Create().release());
              t.form = t.Open([&](TChartEditForm& f) {
                  f.EditSeries = t.chart->SeriesAt(1);
                  f.Tool = tool;
+                 f.Axis = t.chart->CustomAxes().Add();
                  delete tool;
                  t.FreeSeries(1);
+                 t.chart->CustomAxes().Delete(0);
              });
+             auto* axis = t.SubPage<TFormPlotAxis>(*t.form, t.form->TabAxis, cetAxis);
+             ASSERT_NE(axis, nullptr);
+             EXPECT_EQ(axis->Axis(), &t.chart->LeftAxis());
              ClickTab(t.form->MainPage, t.form->TabTools);
              ClickEveryRow(t.form->ToolsPage()->LBTools);
              ClickTab(t.form->MainPage, t.form->TabSeries);
