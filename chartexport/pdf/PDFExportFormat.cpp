@@ -2,6 +2,7 @@
 
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/pdf/PDFCanvas.h"
+#include "platform/rtl/PdfText.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QDateTime>
@@ -64,7 +65,7 @@ void TPlotPDFPage::SaveToStream(cb::rtl::TStream& s) {
         e.ObjectNumber = FObjectCounter;
         Line(s, "<< /Type /Font");
         Line(s, "/Subtype /TrueType");
-        Line(s, "/BaseFont /" + e.PDFFontName);
+        Line(s, "/BaseFont /" + cb::rtl::PdfName(e.PDFFontName));
         Line(s, std::string("/Name /F") + std::to_string(n));
         Line(s, std::string("/FirstChar ") + std::to_string(e.FirstChar));
         Line(s, std::string("/LastChar ") + std::to_string(e.LastChar));
@@ -75,7 +76,7 @@ void TPlotPDFPage::SaveToStream(cb::rtl::TStream& s) {
         end();
         begin();
         Line(s, "<< /Type /FontDescriptor");
-        Line(s, "/FontName /" + e.PDFFontName);
+        Line(s, "/FontName /" + cb::rtl::PdfName(e.PDFFontName));
         Line(s, "/Flags 32");
         Line(s, std::string("/FontBBox [") + std::to_string(e.BoxLeft) + std::string(" ") +
                     std::to_string(e.BoxBottom) + " " + std::to_string(e.BoxRight) + std::string(" ") +

@@ -185,10 +185,25 @@ public:
     Cell CellAt(size_t column, size_t row) const override {
         size_t i = row * Result.columns() + column;
         double v = Result.values[i];
-        return Cell(std::isnan(v) ? Variant() : Variant(v), Result.formatted[i]);
+        return Cell(std::isnan(v) ? Variant() : Variant(v), Result.formatted[i], FormatStringAt(column, row));
     }
 
 private:
+    // The format string of the cell's measure: from the axis that holds the
+    // measures, else the cube's first measure (the query's default).
+    std::string FormatStringAt(size_t column, size_t row) const {
+        MemberId m = 0;
+        for (int axis = 0; axis < 2; ++axis) {
+            const mdx::ResultAxis& a = Result.axes[axis];
+            for (size_t k = 0; k < a.dims.size(); ++k)
+                if (a.dims[k] == mdx::kMeasuresDim) m = a.member(axis == 0 ? column : row, k);
+        }
+        if (m < FCube->measures.size()) return FCube->measures[m].formatString;
+        if (m - FCube->measures.size() < FCube->calculatedMembers.size())
+            return FCube->calculatedMembers[m - FCube->measures.size()].formatString;
+        return {};
+    }
+
     std::shared_ptr<const CubeData> FCube;
 };
 

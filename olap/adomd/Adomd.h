@@ -240,15 +240,20 @@ private:
 
 class Cell {
 public:
-    Cell(Variant value, std::string formatted) : FValue(std::move(value)), FFormatted(std::move(formatted)) {}
+    Cell(Variant value, std::string formatted, std::string formatString = {})
+        : FValue(std::move(value)), FFormatted(std::move(formatted)), FFormatString(std::move(formatString)) {}
     // Empty or a number.
     const Variant& Value() const { return FValue; }
     // The value in the measure's format; "" for an empty cell.
     const std::string& FormattedValue() const { return FFormatted; }
+    // The measure's format string as the cube states it ("" when the
+    // provider does not say).
+    const std::string& FormatString() const { return FFormatString; }
 
 private:
     Variant FValue;
     std::string FFormatted;
+    std::string FFormatString;
 };
 
 class Position {

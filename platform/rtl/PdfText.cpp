@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace cb::rtl {
 
@@ -79,6 +80,23 @@ std::string PdfEscapeString(std::string_view bytes) {
             out += oct;
         } else {
             out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string PdfName(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (unsigned char c : bytes) {
+        // Regular characters stand as they are; a delimiter, "#", a blank or
+        // a byte outside printable ASCII as #xx.
+        if (c > 32 && c < 127 && !std::strchr("()<>[]{}/%#", c)) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "#%02X", c);
+            out += hex;
         }
     }
     return out;

@@ -19,6 +19,9 @@ char32_t WinAnsiChar(unsigned char code);
 std::string Utf8ToWinAnsi(std::string_view utf8);
 // A PDF string's body: "\", "(" and ")" escaped, control bytes as octal.
 std::string PdfEscapeString(std::string_view bytes);
+// A PDF name's body (after its "/"): delimiters, "#", blanks and bytes
+// outside printable ASCII as #xx.
+std::string PdfName(std::string_view bytes);
 // A number with decimals decimals and "." as the separator; never "-0.00".
 std::string PdfNumber(double value, int decimals);
 

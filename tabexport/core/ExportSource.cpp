@@ -61,10 +61,20 @@ int TExportSource::ColumnCount() const {
     }
 }
 
+int TExportSource::GridRow() const {
+    return FRow >= 0 ? FRow : StringGrid->Row();
+}
+
+void TExportSource::MoveGridRow(int row) {
+    FRow = row;
+    // The grid may refuse the row (a fixed one); the walk reads it all the same.
+    StringGrid->SetRow(row);
+}
+
 void TExportSource::First() {
     FAtEnd = false;
     if (Kind == esStringGrid && StringGrid) {
-        if (StringGrid->FixedRows() < StringGrid->RowCount()) StringGrid->SetRow(StringGrid->FixedRows());
+        if (StringGrid->FixedRows() < StringGrid->RowCount()) MoveGridRow(StringGrid->FixedRows());
     } else if (Kind == esCustom && CustomSource) {
         CustomSource->First();
     }
@@ -73,8 +83,8 @@ void TExportSource::First() {
 void TExportSource::Next(int& counter) {
     ++counter;
     if (Kind == esStringGrid && StringGrid) {
-        if (StringGrid->Row() < StringGrid->RowCount() - 1)
-            StringGrid->SetRow(StringGrid->Row() + 1);
+        if (GridRow() < StringGrid->RowCount() - 1)
+            MoveGridRow(GridRow() + 1);
         else
             FAtEnd = true;  // on the last row the walk ends
     } else if (Kind == esCustom && CustomSource) {
@@ -106,8 +116,9 @@ bool TExportSource::Eof(int skipRecCount, int exportRecCount, int counter) const
 
 std::string TExportSource::Value(int number, int, int) const {
     if (Kind == esStringGrid && StringGrid) {
-        if (number < 0 || number >= StringGrid->ColCount()) return {};
-        return StringGrid->Cells(number, StringGrid->Row());
+        const int row = GridRow();
+        if (number < 0 || number >= StringGrid->ColCount() || row < 0 || row >= StringGrid->RowCount()) return {};
+        return StringGrid->Cells(number, row);
     }
     if (Kind == esCustom && CustomSource) {
         if (number < 0 || number >= CustomSource->Columns().Count()) return {};
@@ -122,14 +133,14 @@ int TExportSource::KnownRecordCount() const {
 }
 
 int TExportSource::GetBookmark() const {
-    if (Kind == esStringGrid && StringGrid) return StringGrid->Row();
+    if (Kind == esStringGrid && StringGrid) return GridRow();
     return 0;
 }
 
 void TExportSource::GotoBookmark(int bookmark) {
     FAtEnd = false;
     if (Kind == esStringGrid && StringGrid && bookmark >= 0 && bookmark < StringGrid->RowCount())
-        StringGrid->SetRow(bookmark);
+        MoveGridRow(bookmark);
 }
 
 }  // namespace cb::tabexport

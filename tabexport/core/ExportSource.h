@@ -2,7 +2,9 @@
 // The walk over a row source: one small object per export that names the
 // source and moves through its records. The position lives in the source
 // (the grid's current row, the custom source's record number); the caller
-// keeps the record counter.
+// keeps the record counter. A string grid's walk keeps its own row as well:
+// the grid's current row follows it where the grid lets it (it refuses a
+// fixed footer row, for one), and every row is read once.
 #include "tabexport/core/TabExportTypes.h"
 
 #include <functional>
@@ -33,6 +35,11 @@ public:
     // Columns the source has.
     int ColumnCount() const;
 
+    // Forgets the walk's own row: the next read is at the grid's current row.
+    void Restart() {
+        FAtEnd = false;
+        FRow = -1;
+    }
     void First();
     void Next(int& counter);
     void Skip(int& counter, int count);
@@ -46,7 +53,12 @@ public:
     void GotoBookmark(int bookmark);
 
 private:
+    // The string grid's row being read: the walk's own, else the grid's current row.
+    int GridRow() const;
+    void MoveGridRow(int row);
+
     bool FAtEnd = false;  // a string-grid step found no row to move to
+    int FRow = -1;        // -1: the grid's current row
 };
 
 }  // namespace cb::tabexport

@@ -44,6 +44,7 @@ void TTabExport::BindSource() {
     FSource.Kind = ExportSource;
     FSource.StringGrid = StringGrid;
     FSource.CustomSource = CustomSource;
+    FSource.Restart();
     FSource.OnSkippedRecord = [this](int recNo) {
         if (OnSkippedRecord) OnSkippedRecord(*this, recNo);
     };

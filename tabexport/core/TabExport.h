@@ -159,6 +159,12 @@ public:
 
 class TTabExportFormatText : public TTabExportAdvancedText {
 public:
+    // The records that head every page (a table's header rows) leave a cell
+    // empty where the caption to its left spans it. When such a cell opens
+    // a band of columns, this gives the caption it continues (empty: none).
+    // RecNo is the record's index after the skip, ColNo its column.
+    std::function<void(TTabExportFormatText& sender, int recNo, int colNo, std::string& text)> OnGetBandCaption;
+
     void SaveOptions(cb::rtl::TCustomIniFile& store) override;
     void LoadOptions(const cb::rtl::TCustomIniFile& store) override;
 };

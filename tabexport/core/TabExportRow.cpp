@@ -38,12 +38,14 @@ std::string TTabExportCol::GetExportedValue(bool applyFormat) {
 }
 
 std::string TTabExportRow::CleanText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= ' ') out += c;
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
+    // Control characters go from both ends and blanks from the end; line
+    // breaks and tabs inside stay (the writers show them as their format
+    // can). Leading blanks stay: they indent a pivot grid's captions.
+    auto control = [](char c) { return static_cast<unsigned char>(c) < ' '; };
+    size_t first = 0, last = text.size();
+    while (first < last && control(text[first])) ++first;
+    while (last > first && (control(text[last - 1]) || text[last - 1] == ' ')) --last;
+    return text.substr(first, last - first);
 }
 
 void TTabExportRow::AddCol(const std::string& name, int position) {

@@ -222,6 +222,12 @@ bool TryReadDateTime(std::string_view text, double& value) {
 }
 
 std::string NumberPictureOf(std::string_view text) {
+    // A percentage's picture: the number's, then "%".
+    const std::string_view stripped = Strip(text);
+    if (stripped.size() > 1 && stripped.back() == '%') {
+        const std::string picture = NumberPictureOf(stripped.substr(0, stripped.size() - 1));
+        return picture == "General" ? picture : picture + "%";
+    }
     double value = 0;
     if (!TryReadNumber(text, value)) return "General";
     const auto& fs = cb::rtl::FormatSettings();
@@ -269,19 +275,54 @@ TTabExportColType MergeColTypes(TTabExportColType a, TTabExportColType b) {
     return ectString;
 }
 
+std::string FormatIntegerValue(const std::string& format, long long value) {
+    // Doubles hold every integer below 2^53 exactly.
+    constexpr long long kExact = 1LL << 53;
+    if ((value > -kExact && value < kExact) || format.find_first_of("eE") != std::string::npos)
+        return cb::rtl::FormatFloat(format, double(value));
+    // Larger ones: the picture laid out for a number of as many digits, then
+    // the digits put in from the right of the whole part.
+    const unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    const std::string digits = std::to_string(magnitude);
+    const double standIn = (value < 0 ? -1 : 1) * std::pow(10.0, double(digits.size() - 1));
+    std::string out = cb::rtl::FormatFloat(format, standIn);
+    const char point = cb::rtl::FormatSettings().DecimalSeparator;
+    size_t end = out.size();
+    const size_t first = out.find_first_of("0123456789");
+    if (first != std::string::npos) end = std::min(out.find(point, first), out.size());
+    size_t next = digits.size();
+    for (size_t i = end; i-- > 0 && next > 0;)
+        if (IsDigit(out[i])) out[i] = digits[--next];
+    if (next != 0) return cb::rtl::FormatFloat(format, double(value));
+    return out;
+}
+
+bool ReadExportInteger(const std::string& text, long long& value) {
+    if (TryReadInteger(text, value)) return true;
+    double d = 0;
+    if (!TryReadNumber(text, d)) return false;
+    // 2^63 itself is past the range; every double below it converts.
+    if (!(std::fabs(d) < 9223372036854775808.0))
+        throw cb::rtl::EConvertError("'" + cb::rtl::Trim(text) + "' is out of the range of 64-bit integers");
+    value = std::llround(d);
+    return true;
+}
+
 std::string FormatExportValue(const std::string& text, const std::string& format, TTabExportColType type) {
+    // A blank cell stays blank, whatever its column holds.
+    const bool blank = Strip(text).empty();
     switch (type) {
     case ectInteger:
     case ectBigint: {
+        if (blank) return {};
         long long v = 0;
-        if (!TryReadInteger(text, v)) {
-            double d = 0;
-            v = TryReadNumber(text, d) ? static_cast<long long>(std::llround(d)) : 0;
-        }
-        return cb::rtl::FormatFloat(format, double(v));
+        if (!ReadExportInteger(text, v)) v = 0;
+        return FormatIntegerValue(format, v);
     }
     case ectFloat:
     case ectCurrency: {
+        if (blank) return {};
         double v = 0;
         if (!TryReadNumber(text, v)) throw cb::rtl::EConvertError("'" + text + "' is not a valid floating point value");
         return cb::rtl::FormatFloat(format, v);
@@ -289,6 +330,7 @@ std::string FormatExportValue(const std::string& text, const std::string& format
     case ectDate:
     case ectTime:
     case ectDateTime: {
+        if (blank) return {};
         double v = 0;
         if (!TryReadDateTime(text, v)) throw cb::rtl::EConvertError("'" + text + "' is not a valid date and time");
         return cb::rtl::FormatDateTime(format, v);

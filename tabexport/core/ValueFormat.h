@@ -19,8 +19,8 @@ bool TryReadInteger(std::string_view text, long long& value);
 bool TryReadDateTime(std::string_view text, double& value);
 
 // The number picture a number's text was written with ("#,##0.00" for
-// "-1,234.50" and for "12.50", "0" for "2022"), in the workbook's
-// notation; "General" for an exponent.
+// "-1,234.50" and for "12.50", "0" for "2022", "0.0%" for "40.0%"), in
+// the workbook's notation; "General" for an exponent.
 // Text that TryReadNumber refuses gives "General" too.
 std::string NumberPictureOf(std::string_view text);
 
@@ -28,8 +28,15 @@ TTabExportColType DetectColType(std::string_view text, std::string_view booleanT
 // Joins the types of two cells of one column into the column's type.
 TTabExportColType MergeColTypes(TTabExportColType a, TTabExportColType b);
 
-// Text formatted by type. Integer types that do not read give 0; float,
-// currency and date types that do not read throw EConvertError.
+// Text formatted by type; blank text stays empty. Integers are read and
+// written as 64-bit integers: text that is no number gives 0, a number
+// past their range throws EConvertError; float, currency and date types
+// that do not read throw EConvertError.
 std::string FormatExportValue(const std::string& text, const std::string& format, TTabExportColType type);
+// An integer with a number picture, every digit exact.
+std::string FormatIntegerValue(const std::string& format, long long value);
+// Text as a 64-bit integer (a number with a fraction rounded); false for
+// text that is no number; throws EConvertError past the range.
+bool ReadExportInteger(const std::string& text, long long& value);
 
 }  // namespace cb::tabexport

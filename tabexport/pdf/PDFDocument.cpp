@@ -1,6 +1,7 @@
 #include "tabexport/pdf/PDFDocument.h"
 
 #include "tabexport/core/Utf.h"
+#include "tabexport/pdf/PDFEmbeddedFont.h"
 
 #include <charconv>
 #include <cmath>
@@ -51,8 +52,23 @@ const std::array<int, 256>& PDFFontWidths(TPDFFontName font) {
 int PDFTextWidth(const std::string& utf8, double size, TPDFFontName font) {
     const auto& w = kWidths[font];
     double sum = 0;
-    for (unsigned char c : cb::rtl::Utf8ToWinAnsi(utf8)) sum += size * w[c] / 1000.0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = cb::rtl::NextCodePoint(utf8, i);
+        const int code = cb::rtl::WinAnsiCode(c);
+        sum += size * (code >= 0 ? w[static_cast<std::size_t>(code)] : PDFEmbeddedWidth(font, c)) / 1000.0;
+    }
     return static_cast<int>(std::trunc(sum));
+}
+
+TPDFDocument::TPDFDocument(cb::rtl::TStream* stream) : FStream(stream) {}
+
+TPDFDocument::~TPDFDocument() = default;
+
+TPDFEmbeddedFont& TPDFDocument::Embedded() {
+    for (auto& e : FEmbedded)
+        if (e->Font() == FFont.BaseFont) return *e;
+    FEmbedded.push_back(std::make_unique<TPDFEmbeddedFont>(FFont.BaseFont));
+    return *FEmbedded.back();
 }
 
 int PDFCharsWidth(double size, double n, TPDFFontName font) {
@@ -92,6 +108,7 @@ void TPDFDocument::BeginDocument() {
     FFillColor = 0;
     FStreamStart = -1;
     FEnd = -1;
+    FEmbedded.clear();
     Write("%PDF-1.3\r");
 }
 
@@ -142,8 +159,37 @@ cb::gfx::TColor TPDFDocument::SetFillColor(cb::gfx::TColor color) {
 
 void TPDFDocument::TextOut(int x, int y, const std::string& utf8, cb::gfx::TColor color) {
     if (color != FFillColor) SetFillColor(color);
-    Write("BT\r/" + FFont.Name + " " + std::to_string(FFont.FontSize) + " Tf\r" + std::to_string(x) + " " +
-          std::to_string(y) + " Td (" + cb::rtl::PdfEscapeString(cb::rtl::Utf8ToWinAnsi(utf8)) + ") Tj\rET\r");
+    // One line of text: line breaks and tabs inside it show as blanks.
+    std::u32string text;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t c = cb::rtl::NextCodePoint(utf8, i);
+        if (c == '\r' && i < utf8.size() && utf8[i] == '\n') continue;
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+        text += c;
+    }
+    // Runs of WinAnsi text in the standard font, of the rest in the carried one.
+    const std::string size = std::to_string(FFont.FontSize);
+    std::string out = "BT\r/" + FFont.Name + " " + size + " Tf\r" + std::to_string(x) + " " + std::to_string(y) + " Td ";
+    bool standard = true;
+    for (std::size_t i = 0; i < text.size() || i == 0;) {
+        std::size_t j = i;
+        const bool winAnsi = j >= text.size() || cb::rtl::WinAnsiCode(text[j]) >= 0;
+        while (j < text.size() && (cb::rtl::WinAnsiCode(text[j]) >= 0) == winAnsi) ++j;
+        if (winAnsi) {
+            if (!standard) out += "/" + FFont.Name + " " + size + " Tf\r";
+            std::string bytes;
+            for (std::size_t k = i; k < j; ++k) bytes += char(cb::rtl::WinAnsiCode(text[k]));
+            out += "(" + cb::rtl::PdfEscapeString(bytes) + ") Tj\r";
+        } else {
+            TPDFEmbeddedFont& font = Embedded();
+            out += "/" + font.ResourceName() + " " + size + " Tf\r" +
+                   font.Encode(std::u32string_view(text).substr(i, j - i)) + " Tj\r";
+        }
+        standard = winAnsi;
+        if (j == i) break;
+        i = j;
+    }
+    Write(out + "ET\r");
 }
 
 void TPDFDocument::DrawLine(cb::gfx::TColor color, double x1, double y1, double x2, double y2) {
@@ -172,6 +218,15 @@ void TPDFDocument::EndDocument() {
               "\r/FirstChar 0\r/LastChar 255\r/Widths [" + widths + "]\r>>\rendobj\r");
         fontRefs += "/" + f->Name + " " + Ref(n) + " ";
     }
+    // The carried fonts follow the catalog: resources, pages, one object per
+    // page and the catalog come first.
+    std::vector<const TPDFEmbeddedFont*> embedded;
+    for (const auto& e : FEmbedded)
+        if (e->Used()) embedded.push_back(e.get());
+    const int firstEmbedded = ObjNumber() + 1 + 2 + static_cast<int>(FPages.size()) + 1;
+    for (size_t k = 0; k < embedded.size(); ++k)
+        fontRefs += "/" + embedded[k]->ResourceName() + " " +
+                    Ref(firstEmbedded + static_cast<int>(k) * TPDFEmbeddedFont::kObjectCount) + " ";
     int resources = NewObject();
     Write(std::to_string(resources) + " 0 obj\r<< /Font <<" + fontRefs + ">> /ProcSet [ /PDF /Text ] >>\rendobj\r");
     int pages = NewObject();
@@ -188,6 +243,9 @@ void TPDFDocument::EndDocument() {
     int catalog = NewObject();
     Write(std::to_string(catalog) + " 0 obj\r<< /Type /Catalog \r/Pages " + Ref(pages) + " \r/Outlines " +
           Ref(outlines) + " \r>>\rendobj\r");
+    for (const TPDFEmbeddedFont* e : embedded)
+        e->WriteObjects(
+            ObjNumber() + 1, [this] { NewObject(); }, [this](const std::string& s) { Write(s); });
     std::int64_t xref = Position();
     std::string table = "xref\r0 " + std::to_string(FOffsets.size() + 1) + "\r0000000000 65535 f \r";
     for (auto offset : FOffsets) {

@@ -5,13 +5,15 @@
 // cross-reference table and trailer. It knows nothing about tables.
 //
 // Numbers are written with "." whatever the locale. Text is given as UTF-8
-// and written as escaped WinAnsi strings.
+// and written as escaped WinAnsi strings in the standard fonts; what WinAnsi
+// lacks goes in a font the document carries (PDFEmbeddedFont.h).
 #include "platform/gfx/Color.h"
 #include "platform/rtl/PdfText.h"
 #include "platform/rtl/Streams.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,7 +60,8 @@ std::string PDFEncodingName(TPDFFontEncoding encoding);
 // Widths of the font's 256 codes in thousandths of the font size.
 const std::array<int, 256>& PDFFontWidths(TPDFFontName font);
 
-// Width of a UTF-8 text in points: the widths summed, truncated once.
+// Width of a UTF-8 text in points: the widths summed (those WinAnsi lacks
+// in the font carried for them), truncated once.
 int PDFTextWidth(const std::string& utf8, double size, TPDFFontName font = poHelvetica);
 // Width of n average characters of the font (n may have a fraction).
 int PDFCharsWidth(double size, double n, TPDFFontName font = poHelvetica);
@@ -68,9 +71,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class TPDFEmbeddedFont;
+
 class TPDFDocument {
 public:
-    explicit TPDFDocument(cb::rtl::TStream* stream) : FStream(stream) {}
+    explicit TPDFDocument(cb::rtl::TStream* stream);
+    ~TPDFDocument();
+    TPDFDocument(const TPDFDocument&) = delete;
+    TPDFDocument& operator=(const TPDFDocument&) = delete;
 
     void BeginDocument();
     int NewObject();
@@ -99,6 +107,8 @@ public:
 private:
     void Write(const std::string& s);
     std::int64_t Position();
+    // The carried font for the current font's text that WinAnsi lacks.
+    TPDFEmbeddedFont& Embedded();
 
     cb::rtl::TStream* FStream;
     std::vector<std::string> FPages;
@@ -109,6 +119,7 @@ private:
     cb::gfx::TColor FFillColor = 0;
     std::int64_t FStreamStart = -1;
     std::int64_t FEnd = -1;  // end of the stream, -1: not known yet
+    std::vector<std::unique_ptr<TPDFEmbeddedFont>> FEmbedded;  // one per face used
 };
 
 }  // namespace cb::tabexport

@@ -1,5 +1,7 @@
 #include "tabexport/pdf/TabExportPDF.h"
 
+#include "tabexport/core/ColumnBands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -144,29 +146,9 @@ void TTabExportPDF::BeginExport() {
     for (int i = 0; i < Columns().Count(); ++i)
         FColumnWidths.push_back(PDFCharsWidth(
             data.FontSize, std::max(Columns().GetColumn(i).Width, 0) + Options.ColSpacing, data.BaseFont));
-    const int printWidth = FPrint.Right - FPrint.Left;
-    const int count = Columns().Count();
-    int total = 0, leading = 0;
-    int repeated = std::clamp(Options.RepeatedColumns, 0, count);
-    for (int i = 0; i < count; ++i) {
-        total += FColumnWidths[static_cast<size_t>(i)];
-        if (i < repeated) leading += FColumnWidths[static_cast<size_t>(i)];
-    }
-    // Repeated only when the table needs more than one band and they leave room.
-    if (total <= printWidth || leading > printWidth / 2) repeated = 0, leading = 0;
-    std::vector<int> lead;
-    for (int i = 0; i < repeated; ++i) lead.push_back(i);
-    FBands.assign(1, lead);
-    int used = leading;
-    for (int i = repeated; i < count; ++i) {
-        int w = FColumnWidths[static_cast<size_t>(i)];
-        if (FBands.back().size() > lead.size() && used + w > printWidth) {
-            FBands.push_back(lead);
-            used = leading;
-        }
-        FBands.back().push_back(i);
-        used += w;
-    }
+    TColumnBands bands = ColumnBands(FColumnWidths, FPrint.Right - FPrint.Left, Options.RepeatedColumns);
+    FBands = std::move(bands.Bands);
+    FLead = size_t(bands.Lead);
     SelectBand(0);
 
     // the media box is the whole page (the page box ends one point short)
@@ -290,11 +272,11 @@ void TTabExportPDF::BreakPage() {
         static_cast<long long>(repeated) * rowHeight > (FPrint.Top - FPrint.Bottom) / 2)
         return;
     FRepeating = true;
-    for (const TRowCells& row : FRepeatedRows) PlaceRow(row);
+    for (size_t i = 0; i < FRepeatedRows.size(); ++i) PlaceRow(FRepeatedRows[i], int(i));
     FRepeating = false;
 }
 
-void TTabExportPDF::PlaceRow(const TRowCells& cells) {
+void TTabExportPDF::PlaceRow(const TRowCells& cells, int recNo) {
     const TPDFFont& data = Options.DataFont;
     const int s = data.FontSize;
     Doc().SelectFont(data);
@@ -314,7 +296,11 @@ void TTabExportPDF::PlaceRow(const TRowCells& cells) {
     for (size_t k = 0; k < band.size(); ++k) {
         const size_t c = static_cast<size_t>(band[k]);
         if (c >= cells.size()) continue;
-        const TCell& cell = cells[c];
+        TCell cell = cells[c];
+        // A header record's spanning caption stands again over a band that begins inside it.
+        if (k == FLead && FBand > 0 && recNo >= 0 && recNo < Options.RepeatedRecords && cell.Text.empty() &&
+            OnGetBandCaption)
+            OnGetBandCaption(*this, recNo, band[k], cell.Text);
         const int left = ColumnX[k], right = ColumnX[k + 1];
         if (Fills(cell.Background))
             Doc().FillRect(cell.Background, left, CurrentY - s * Options.RowSpacing / 2, right - left,
@@ -344,7 +330,7 @@ void TTabExportPDF::EndExport() {
         FirstRow = true;
         FRowsPlaced = 0;
         if (AllowCaptions) DrawCaption();
-        for (const auto& row : FHeldRows) PlaceRow(row);
+        for (size_t i = 0; i < FHeldRows.size(); ++i) PlaceRow(FHeldRows[i], int(i));
         if (CurrentY != FPrint.Top) DrawColumnLines(TableTopY, CurrentY);
     }
     WriteFooterLines();

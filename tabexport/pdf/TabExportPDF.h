@@ -144,7 +144,8 @@ private:
     void WriteHeaderLines();
     void WriteFooterLines();
     void DrawCaption();
-    void PlaceRow(const TRowCells& cells);
+    // RecNo: the record's index (-1: not one of the repeated records).
+    void PlaceRow(const TRowCells& cells, int recNo = -1);
     // A page ends; the next one begins with the caption row or a line and the repeated records.
     void BreakPage();
     void HorizontalLine(int y);
@@ -156,6 +157,7 @@ private:
     bool FirstRow = true;
     std::vector<int> ColumnX;              // boundaries of the current band
     std::vector<std::vector<int>> FBands;  // column positions per band
+    size_t FLead = 0;                      // repeated columns at the start of each band
     std::vector<int> FColumnWidths;        // points, spacing included
     size_t FBand = 0;
     std::vector<TRowCells> FHeldRows;      // rows of a table with several bands

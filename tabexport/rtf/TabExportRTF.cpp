@@ -2,11 +2,24 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Strings.h"
+#include "tabexport/core/ColumnBands.h"
 #include "tabexport/rtf/RTFWriter.h"
 
 #include <algorithm>
 
 namespace cb::tabexport {
+
+namespace {
+
+// A4 in twips, the page's margins, and where the table begins.
+constexpr long long kPortraitWidth = 11906;
+constexpr long long kPortraitHeight = 16838;
+constexpr long long kPageMargin = 1134;  // 2 cm
+constexpr long long kTableLeft = 36;
+// About the height of a row of 10-point text, for what header rows may take.
+constexpr long long kRowHeight = 300;
+
+}  // namespace
 
 void TrtfStyle::SetDefault() {
     Font.SetName("Arial");
@@ -105,31 +118,69 @@ void TTabExportRTF::BeginExport() {
     w.AddColor(0);
     w.WriteColorTable();
     w.FontToRTF(Options.DataStyle.Font, true);
-    if (Options.PageOrientation == poLandscape) {
-        w.WriteLine("\\landscape");
-        w.WriteLine("\\paperw16838");
-        w.WriteLine("\\paperh11906");
-    } else {
-        w.WriteLine("\\paperw11906");
-        w.WriteLine("\\paperh16838");
+    // Cell widths from the caption font's "X"; the page turns, and the
+    // table is cut into bands, where it is wider than the page.
+    cb::gfx::TBitmap bitmap(1, 1);
+    bitmap.Canvas().Font().Assign(Options.CaptionStyle.Font);
+    const long long x = std::max(bitmap.Canvas().TextWidth("X"), 1);
+    FCellWidths.clear();
+    long long total = 0;
+    for (int i = 0; i < Columns().Count(); ++i) {
+        FCellWidths.push_back(static_cast<long long>(std::max(Columns().GetColumn(i).Width, 0)) * x * 15 + 10);
+        total += FCellWidths.back();
     }
+    const bool landscape =
+        Options.PageOrientation == poLandscape || total > kPortraitWidth - 2 * kPageMargin - kTableLeft;
+    if (landscape) {
+        w.WriteLine("\\landscape");
+        w.WriteLine("\\paperw" + std::to_string(kPortraitHeight));
+        w.WriteLine("\\paperh" + std::to_string(kPortraitWidth));
+    } else {
+        w.WriteLine("\\paperw" + std::to_string(kPortraitWidth));
+        w.WriteLine("\\paperh" + std::to_string(kPortraitHeight));
+    }
+    const std::string margin = std::to_string(kPageMargin);
+    w.WriteLine("\\margl" + margin + "\\margr" + margin + "\\margt" + margin + "\\margb" + margin);
+    const long long pageWidth = (landscape ? kPortraitHeight : kPortraitWidth) - 2 * kPageMargin - kTableLeft;
+    const long long pageHeight = (landscape ? kPortraitWidth : kPortraitHeight) - 2 * kPageMargin;
+    std::vector<int> widths;
+    for (long long cw : FCellWidths) widths.push_back(int(std::min<long long>(cw, 1 << 30)));
+    TColumnBands bands = ColumnBands(widths, int(pageWidth), Options.RepeatedColumns);
+    FBands = std::move(bands.Bands);
+    FLead = size_t(bands.Lead);
+    // Rows that head every page may take half of it.
+    FHeadRecords = std::max(Options.RepeatedRecords, 0);
+    if ((FHeadRecords + (AllowCaptions ? 1 : 0)) * kRowHeight > pageHeight / 2) FHeadRecords = 0;
+    FRecordsWritten = 0;
+    FHeld.clear();
+
     TrtfStyle header = Options.HeaderStyle;
     if (OnGetHeaderStyle) OnGetHeaderStyle(*this, header);
     WriteLinesBlock(Header, StyleToRTF(header), false);
     w.WritePar();
+}
 
+std::string TTabExportRTF::RowDefinition(const std::vector<int>& band, bool heads) const {
     // Word processors read a row's cells from the row definition before it:
     // it is written before every row.
-    FRowDefinition = "\\trowd\\trql\\trgaph0\\trleft36\r\n";
-    cb::gfx::TBitmap bitmap(1, 1);
-    bitmap.Canvas().Font().Assign(Options.CaptionStyle.Font);
-    const long long x = std::max(bitmap.Canvas().TextWidth("X"), 1);
-    long long right = 36;
-    for (int i = 0; i < Columns().Count(); ++i) {
-        FRowDefinition += "\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth\r\n";
-        right += static_cast<long long>(std::max(Columns().GetColumn(i).Width, 0)) * x * 15 + 10;
-        FRowDefinition += "\\cellx" + std::to_string(right) + "\r\n";
+    std::string s = "\\trowd\\trql\\trgaph0\\trleft" + std::to_string(kTableLeft);
+    if (heads) s += "\\trhdr";
+    s += "\r\n";
+    long long right = kTableLeft;
+    for (int c : band) {
+        s += "\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth\r\n";
+        right += FCellWidths[size_t(c)];
+        s += "\\cellx" + std::to_string(right) + "\r\n";
     }
+    return s;
+}
+
+void TTabExportRTF::WriteTableRow(const std::vector<std::string>& cells, const std::vector<int>& band, bool heads) {
+    std::string row;
+    for (int c : band)
+        if (size_t(c) < cells.size()) row += cells[size_t(c)];
+    W().Write(RowDefinition(band, heads));
+    W().WriteLine(row + "\\row");
 }
 
 void TTabExportRTF::BeforeExport() {
@@ -138,8 +189,15 @@ void TTabExportRTF::BeforeExport() {
 
 void TTabExportRTF::WriteCaptionRow() {
     W().FontToRTF(Options.CaptionStyle.Font, true);
-    W().Write(FRowDefinition);
-    W().WriteLine(GetCaptionRow() + "\\row");
+    THeldRow row;
+    for (int i = 0; i < Columns().Count(); ++i) {
+        row.Cells.push_back(GetColCaption(i));
+        row.Empty.push_back(Columns().GetColumn(i).Caption.empty());
+    }
+    if (FBands.size() > 1)
+        FHeld.push_back(std::move(row));
+    else
+        WriteTableRow(row.Cells, FBands.front(), true);
 }
 
 std::string TTabExportRTF::GetColCaption(int index) {
@@ -183,16 +241,51 @@ void TTabExportRTF::GetColData(TTabExportCol& col, std::string& text) {
     if (known &&
         (Columns().GetColumn(position).ColType == ectBoolean || Columns().GetColumn(position).ColType == ectUnknown))
         text = EscapeText(text);
+    FCellsEmpty.push_back(text.empty());
     text = "\\pard\\intbl\\li30\\ri30" + t.Background + t.Highlight + W().AlignToStr(align) + "{" + t.Look() + text +
            "}\\cell";
 }
 
 void TTabExportRTF::WriteDataRow() {
-    W().Write(FRowDefinition);
-    W().WriteLine(GetDataRow(true) + "\\row");
+    THeldRow row;
+    row.RecNo = FRecordsWritten;
+    FCellsEmpty.clear();
+    for (int i = 0; i < Row().Count(); ++i) row.Cells.push_back(Row().GetCol(i).GetExportedValue(true));
+    row.Empty = FCellsEmpty;
+    const bool heads = FRecordsWritten < FHeadRecords;
+    ++FRecordsWritten;
+    if (FBands.size() > 1)
+        FHeld.push_back(std::move(row));
+    else
+        WriteTableRow(row.Cells, FBands.front(), heads);
 }
 
 void TTabExportRTF::EndExport() {
+    // A table of several bands: each band a table of its own, in a section
+    // of its own (a new page; word processors lay a section out apart).
+    for (size_t b = 0; FBands.size() > 1 && b < FBands.size(); ++b) {
+        if (b > 0) W().WriteLine("\\pard\\sect");
+        const std::vector<int>& band = FBands[b];
+        for (THeldRow& row : FHeld) {
+            const bool heads = row.RecNo < FHeadRecords;
+            // A header record's spanning caption stands again over a band that begins inside it.
+            if (b > 0 && row.RecNo >= 0 && heads && FLead < band.size() && OnGetBandCaption) {
+                const size_t c = size_t(band[FLead]);
+                if (c < row.Cells.size() && c < row.Empty.size() && row.Empty[c]) {
+                    std::string caption;
+                    OnGetBandCaption(*this, row.RecNo, int(c), caption);
+                    std::string& cell = row.Cells[c];
+                    const size_t end = cell.rfind("}\\cell");
+                    if (!caption.empty() && end != std::string::npos) {
+                        cell.insert(end, EscapeText(caption));
+                        row.Empty[c] = false;
+                    }
+                }
+            }
+            WriteTableRow(row.Cells, band, heads);
+        }
+    }
+    FHeld.clear();
     W().WriteLine("\\pard");
     TrtfStyle footer = Options.FooterStyle;
     if (OnGetFooterStyle) OnGetFooterStyle(*this, footer);

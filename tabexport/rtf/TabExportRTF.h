@@ -1,7 +1,11 @@
 #pragma once
 // TTabExportRTF: the export as one RTF document: header lines, one table
-// (caption row and data rows, one row definition for all) and footer lines,
-// each kind of text in a style that an event may change per item.
+// (caption row and data rows) and footer lines, each kind of text in a
+// style that an event may change per item. No column is lost off the page:
+// a table wider than a portrait page turns the page, and one wider than a
+// landscape page is written in bands of whole columns, one after the other,
+// each beginning with the repeated columns. The caption row and the
+// repeated records head every page of the table.
 #include "platform/gfx/Color.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/rtl/StringList.h"
@@ -72,6 +76,10 @@ public:
     TrtfStripType StripType = stNone;
     TrtfStyle HeaderStyle;
     TrtfStyle FooterStyle;
+    // Columns that begin every band (a table's row captions) and records
+    // that head every page after the caption row (its header rows).
+    int RepeatedColumns = 0;
+    int RepeatedRecords = 0;
 };
 
 // A style as RTF control words.
@@ -109,10 +117,26 @@ protected:
     std::string EscapeText(const std::string& text) override;
 
 private:
-    std::string FRowDefinition;  // "\trowd" and the cell boundaries, one per line
     TTabRTFWriter& W();
     // The block of header or footer lines in its style.
     void WriteLinesBlock(const cb::rtl::TStringList& lines, const TrtfStyleText& style, bool leading);
+    // "\trowd" and the boundaries of the band's cells, "\trhdr" for a row that heads every page.
+    std::string RowDefinition(const std::vector<int>& band, bool heads) const;
+    // Writes one table row of the band's cells.
+    void WriteTableRow(const std::vector<std::string>& cells, const std::vector<int>& band, bool heads);
+
+    struct THeldRow {
+        std::vector<std::string> Cells;  // in RTF, one per column
+        std::vector<bool> Empty;         // the cell's text is empty
+        int RecNo = -1;                  // -1: the caption row
+    };
+    std::vector<long long> FCellWidths;  // twips
+    std::vector<std::vector<int>> FBands;
+    size_t FLead = 0;
+    int FHeadRecords = 0;            // records that head every page
+    int FRecordsWritten = 0;         // data rows so far
+    std::vector<THeldRow> FHeld;     // every row, when the table has several bands
+    std::vector<bool> FCellsEmpty;   // of the row being filled
 };
 
 }  // namespace cb::tabexport

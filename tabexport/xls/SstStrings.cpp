@@ -12,6 +12,8 @@ namespace cb::tabexport {
 
 namespace {
 constexpr std::size_t kMax = biff::kMaxBody;
+// The two counts that open the SST record.
+constexpr std::size_t kSstCounts = 8;
 // The largest character count of an SST entry.
 constexpr std::size_t kMaxChars = 65535;
 }  // namespace
@@ -56,20 +58,24 @@ void TsstStrings::Grow() {
 
 void TsstStrings::Plan(std::size_t chars) {
     std::size_t n = 3 + 2 * chars;
-    if (FFill + n > kMax) {
+    // A text that does not fit the rest of the record begins a CONTINUE
+    // record, but never leaves the SST record holding its counts alone
+    // (readers want its first text there): it begins inside it, split.
+    const bool countsOnly = FSizes.empty() && FFill == kSstCounts;
+    if (FFill + n > kMax && !countsOnly) {
         FSizes.push_back(std::uint32_t(FFill));
         FFill = 0;
     }
-    if (n <= kMax) {
+    if (FFill + n <= kMax) {
         FFill += n;
         return;
     }
     // Split into parts of whole characters: the first with the 3-byte
     // header, each further one in a CONTINUE record behind its option byte.
     std::size_t left = chars;
-    std::size_t take = (kMax - 3) / 2;
+    std::size_t take = (kMax - FFill - 3) / 2;
     left -= take;
-    FSizes.push_back(std::uint32_t(3 + 2 * take));
+    FSizes.push_back(std::uint32_t(FFill + 3 + 2 * take));
     for (;;) {
         take = std::min(left, (kMax - 1) / 2);
         left -= take;
@@ -106,18 +112,19 @@ void TsstStrings::Write(TBiffOut& out) {
     for (const auto& text : FEntries) {
         std::u16string e = Utf8ToUtf16(text);
         std::size_t n = 3 + 2 * e.size();
-        if (body.size() + n > kMax) {
+        const bool countsOnly = id == biff::kSST && body.size() == kSstCounts;
+        if (body.size() + n > kMax && !countsOnly) {
             emit(id);
             id = biff::kCONTINUE;
         }
         u16(std::uint16_t(e.size()));
         body += char(1);
-        if (n <= kMax) {
+        if (body.size() + 2 * e.size() <= kMax) {
             for (char16_t c : e) u16(std::uint16_t(c));
             continue;
         }
         std::size_t pos = 0;
-        std::size_t take = (kMax - 3) / 2;
+        std::size_t take = (kMax - body.size()) / 2;
         for (;;) {
             for (std::size_t k = 0; k < take; ++k) u16(std::uint16_t(e[pos + k]));
             pos += take;

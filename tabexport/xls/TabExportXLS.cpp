@@ -28,6 +28,8 @@ constexpr int kMaxRows = 65536;
 constexpr int kMaxCols = 256;
 // HEADER and FOOTER texts are at most 255 characters.
 constexpr std::size_t kMaxHeaderText = 255;
+// Integers from this magnitude on are not all held exactly by a number cell.
+constexpr long long kExactInDouble = 1LL << 53;
 // Ranges of one MERGEDCELLS record.
 constexpr std::size_t kMergedPerRecord = 1027;
 
@@ -106,6 +108,13 @@ private:
     TxlsAnchor Anchor(TxlsSheet& s, const TxlsImage& image);
 
     void CheckCell(int row, int col);
+    TLeftOutEvent LeftOut() {
+        return [this](const std::string& message) {
+            if (X.OnPictureLeftOut) X.OnPictureLeftOut(X, message);
+        };
+    }
+    // A 1-based place of an explicit item: within the sheet, else an error naming it.
+    void CheckPlace(const std::string& what, int col, int row);
     void LabelSST(int row, int col, std::uint16_t xf, const std::string& text, bool widen = true);
     void Number(int row, int col, std::uint16_t xf, double v, bool widen = true);
     void Blank(int row, int col, std::uint16_t xf, bool widen = true);
@@ -249,6 +258,7 @@ void TXlsWorkbookWriter::CheckSheetSource(TxlsSheet& s) {
     src.Kind = s.ExportSource;
     src.StringGrid = s.StringGrid;
     src.CustomSource = s.CustomSource;
+    src.Restart();
     try {
         src.Check();
     } catch (const cb::rtl::Exception& e) {
@@ -291,7 +301,7 @@ bool TXlsWorkbookWriter::Run() {
     if (X.Aborted()) return false;
 
     // Pictures are read once, before the sheets need their sizes.
-    for (int p = 0; p < X.FPictures.Count(); ++p) FBlips.push_back(LoadBlip(X.FPictures.GetItem(p)));
+    for (int p = 0; p < X.FPictures.Count(); ++p) FBlips.push_back(LoadBlip(X.FPictures.GetItem(p), LeftOut()));
 
     FRunning = 0;
     for (size_t k = 0; k < sheets.size(); ++k) {
@@ -413,6 +423,9 @@ void TXlsWorkbookWriter::CheckLimits(TxlsSheet& s) {
 }
 
 void TXlsWorkbookWriter::CheckCell(int row, int col) {
+    if (row < 0 || col < 0)
+        throw ETabExportError("The sheet '" + FSheetName + "' has a cell at column " + std::to_string(col + 1) +
+                              ", row " + std::to_string(row + 1) + "; columns and rows are counted from 1");
     if (row >= kMaxRows)
         throw ETabExportError("The sheet '" + FSheetName + "' needs more than 65,536 rows; an XLS sheet holds no more");
     if (col >= kMaxCols)
@@ -467,7 +480,7 @@ void TXlsWorkbookWriter::BeginSheet(TxlsSheet& s, int index) {
     }
     o.WordRecord(biff::kHCENTER, 0);
     o.WordRecord(biff::kVCENTER, 0);
-    WriteBackground(o, s.Background);
+    WriteBackground(o, s.Background, LeftOut());
     WriteColInfos(s);
     b.DimPos = FSheets.Position();
     FBody.Clear();
@@ -521,7 +534,8 @@ void TXlsWorkbookWriter::WriteLines(TxlsSheet& sheet, int index, const cb::rtl::
     int n = limit > 0 ? limit : lines.Count();
     for (int l = 0; l < n; ++l) {
         std::vector<std::string> pieces = l < lines.Count() ? SplitTabs(lines[l]) : std::vector<std::string>();
-        int count = event ? kMaxCols : int(pieces.size());
+        // Pieces past the sheet's last column are left out.
+        int count = event ? kMaxCols : std::min(int(pieces.size()), kMaxCols);
         for (int k = 0; k < count; ++k) {
             std::string s = k < int(pieces.size()) ? pieces[size_t(k)] : std::string();
             if (event) event(sheet, index, k, sheet.CurrentRow, format, s);
@@ -625,11 +639,13 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
         int indent = 0;
         std::optional<double> full;
         if (X.OnGetCellValue) {
-            TxlsCellValue value{text, type, 0, std::nullopt};
+            TxlsCellValue value{text, type, 0, std::nullopt, {}};
             X.OnGetCellValue(s, index, column.Number, s.SkipRecCount + s.RecordCounter, value);
             const bool number = value.Type == ectInteger || value.Type == ectBigint || value.Type == ectFloat ||
                                 value.Type == ectCurrency;
-            xf = WithCellLook(xf, number ? NumberPictureOf(value.Text) : std::string(), value.Indent);
+            std::string picture;
+            if (number) picture = value.Format.empty() ? NumberPictureOf(value.Text) : value.Format;
+            xf = WithCellLook(xf, picture, value.Indent);
             text = std::move(value.Text);
             type = value.Type;
             indent = value.Indent;
@@ -641,6 +657,10 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
             Blank(s.CurrentRow, col, xf);
         } else if (!formats.NullString().empty() && text == formats.NullString()) {
             LabelSST(s.CurrentRow, col, xf, text);
+        } else if (long long whole = 0; (type == ectInteger || type == ectBigint) && TryReadInteger(text, whole) &&
+                                        (whole <= -kExactInDouble || whole >= kExactInDouble)) {
+            // A number cell would hold another integer: the digits stay as they are.
+            LabelSST(s.CurrentRow, col, xf, cb::rtl::Trim(text));
         } else {
             switch (type) {
             case ectInteger:
@@ -700,6 +720,8 @@ void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
         auto& c = cols.GetColumn(i);
         TxlsFormat format = s.Options.AggregateFormat;
         if (c.Tag > 0) {
+            // Over no data rows there is nothing to aggregate (the range would be the cell itself).
+            if (s.CurrentRow <= FFirstDataRow) continue;
             std::string text = c.Format.empty() ? "General" : c.Format, value;
             if (X.OnGetAggregateParams) X.OnGetAggregateParams(s, index, i, format, text, value);
             if (text.empty()) text = "General";
@@ -757,6 +779,11 @@ std::vector<TxlsPictureShape> TXlsWorkbookWriter::PictureShapes(TxlsSheet& s) {
     std::vector<TxlsPictureShape> shapes;
     for (int j = 0; j < s.Images.Count(); ++j) {
         const TxlsImage& image = s.Images.GetItem(j);
+        // A picture's corner is a cell of the sheet (0-based here).
+        if (image.Row < 0 || image.Row >= kMaxRows || image.Col < 0 || image.Col >= kMaxCols)
+            throw ETabExportError("The picture '" + image.Title + "' would stand at column " +
+                                  std::to_string(image.Col + 1) + ", row " + std::to_string(image.Row + 1) +
+                                  ", outside the sheet (an XLS sheet holds 256 columns and 65,536 rows)");
         TxlsPictureShape shape;
         int p = X.FPictures.IndexOf(image.PictureName);
         if (p >= 0) {
@@ -834,9 +861,17 @@ TxlsSheetDrawing TXlsWorkbookWriter::SheetDrawing(TxlsSheet& s) {
     return d;
 }
 
+void TXlsWorkbookWriter::CheckPlace(const std::string& what, int col, int row) {
+    if (col < 1 || row < 1)
+        throw ETabExportError("The sheet '" + FSheetName + "' has " + what + " at column " + std::to_string(col) +
+                              ", row " + std::to_string(row) + "; columns and rows are counted from 1");
+    CheckCell(row - 1, col - 1);
+}
+
 void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
     for (const TxlsCell& c : sheet.Cells) {
         if (!c.Valid()) continue;
+        CheckPlace("a cell", c.Col, c.Row);
         int row = c.Row - 1, col = c.Col - 1;
         switch (c.CellType()) {
         case ctBoolean:
@@ -860,8 +895,12 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
         }
     }
     std::vector<const TxlsMergedCells*> merged;
-    for (const auto& m : sheet.MergedCells)
-        if (m.Valid()) merged.push_back(&m);
+    for (const auto& m : sheet.MergedCells) {
+        if (!m.Valid()) continue;
+        CheckPlace("merged cells", m.FirstCol, m.FirstRow);
+        CheckPlace("merged cells", m.LastCol, m.LastRow);
+        merged.push_back(&m);
+    }
     // More ranges than one record holds go into further records.
     for (size_t start = 0; start < merged.size(); start += kMergedPerRecord) {
         size_t n = std::min(kMergedPerRecord, merged.size() - start);
@@ -939,7 +978,6 @@ void TXlsWorkbookWriter::BoolErr(int row, int col, std::uint16_t xf, bool v, boo
 
 void TXlsWorkbookWriter::Formula(int row, int col, std::uint16_t xf, int firstRow, int lastRow, TxlsAggregate agg) {
     CheckCell(row, col);
-    if (lastRow < firstRow) lastRow = firstRow;
     FBody.Clear();
     FBody.U16(std::uint16_t(row));
     FBody.U16(std::uint16_t(col));

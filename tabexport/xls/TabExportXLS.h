@@ -27,6 +27,8 @@ struct TxlsCellValue {
     // A number cell's value in full when Text shows it rounded: the cell
     // holds it and shows it with the picture of Text.
     std::optional<double> Number;
+    // A number cell's number format (empty: the picture its text shows).
+    std::string Format;
 };
 using TCellValueEvent = std::function<void(TxlsSheet& sender, int sheet, int col, int recNo, TxlsCellValue& cell)>;
 
@@ -77,6 +79,9 @@ public:
     // fixed rows (skipped records included). A number cell without a number
     // format gets the picture its text shows.
     TCellValueEvent OnGetCellValue;
+    // A picture or background the workbook cannot hold (a metafile) is left
+    // out of it; this says which.
+    std::function<void(TTabExportXLS& sender, const std::string& message)> OnPictureLeftOut;
 
     // Writes the workbook into FileName (through a temporary file beside
     // it), then shows it when asked.

@@ -72,14 +72,33 @@ std::string ReadPictureBytes(const TxlsGraphic& g, bool& found) {
     return std::string(m.View());
 }
 
+// Whether the picture is a metafile: by its name, or by the signature of
+// an enhanced, placeable or plain Windows metafile.
+bool IsMetafile(const TxlsGraphic& g, const std::string& bytes) {
+    if (g.Kind() == 1 || g.Kind() == 2) return true;
+    auto at = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u; };
+    if (bytes.size() >= 44 && at(0) == 1 && at(1) == 0 && at(2) == 0 && at(3) == 0 && bytes.compare(40, 4, " EMF") == 0)
+        return true;
+    if (at(0) == 0xD7 && at(1) == 0xCD && at(2) == 0xC6 && at(3) == 0x9A) return true;
+    return (at(0) == 1 || at(0) == 2) && at(1) == 0 && at(2) == 9 && at(3) == 0;
+}
+
+// What a message calls the picture.
+std::string PictureName(const TxlsGraphic& g, const char* otherwise) {
+    return g.FileName().empty() ? std::string(otherwise) : "The picture file '" + g.FileName() + "'";
+}
+
 }  // namespace
 
-std::optional<TxlsBlip> LoadBlip(const TxlsGraphic& graphic) {
+std::optional<TxlsBlip> LoadBlip(const TxlsGraphic& graphic, const TLeftOutEvent& leftOut) {
     bool found = false;
     std::string bytes = ReadPictureBytes(graphic, found);
     if (!found) return std::nullopt;
-    std::string what =
-        graphic.FileName().empty() ? std::string("A picture") : "The picture file '" + graphic.FileName() + "'";
+    std::string what = PictureName(graphic, "A picture");
+    if (IsMetafile(graphic, bytes)) {
+        if (leftOut) leftOut(what + " is a metafile, which a workbook's picture store cannot hold: it was left out");
+        return std::nullopt;
+    }
     QByteArray qbytes = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     QBuffer buffer(&qbytes);
     buffer.open(QIODevice::ReadOnly);
@@ -170,16 +189,15 @@ void WriteDrawingGroup(TBiffOut& out, const std::vector<TxlsDrawingCluster>& dra
     out.LongRecord(biff::kMSODRAWINGGROUP, Rec(15, 0, 0xF000, children));
 }
 
-void WriteBackground(TBiffOut& out, const TxlsGraphic& graphic) {
-    static const int kLoadable[] = {1, 2, 3, 5, 6, 7};
-    if (graphic.Data().empty() && (graphic.FileName().empty() || std::find(std::begin(kLoadable), std::end(kLoadable),
-                                                                           graphic.Kind()) == std::end(kLoadable)))
-        return;
+void WriteBackground(TBiffOut& out, const TxlsGraphic& graphic, const TLeftOutEvent& leftOut) {
     bool found = false;
     std::string bytes = ReadPictureBytes(graphic, found);
     if (!found) return;
-    std::string what = graphic.FileName().empty() ? std::string("The background picture")
-                                                  : "The picture file '" + graphic.FileName() + "'";
+    std::string what = PictureName(graphic, "The background picture");
+    if (IsMetafile(graphic, bytes)) {
+        if (leftOut) leftOut(what + " is a metafile, which a sheet's background cannot hold: it was left out");
+        return;
+    }
     QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
     if (image.isNull()) throw ETabExportError(what + " is not a picture that can be read");
     if (image.width() > kMaxPicturePixels || image.height() > kMaxPicturePixels)

@@ -2,6 +2,7 @@
 // Office drawing records of a workbook: the drawing group with its picture
 // store, and each sheet's drawing with one picture shape per image.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,10 +20,14 @@ struct TxlsBlip {
     int Height = 0;
 };
 
+// Said of a picture a workbook cannot hold, which is left out.
+using TLeftOutEvent = std::function<void(const std::string& message)>;
+
 // Reads a picture: JPEG, PNG and BMP as they are, any other picture the
-// toolkit reads (GIF, ...) turned into PNG. Nothing for a missing file;
-// throws for a file that is no readable picture or is too large.
-std::optional<TxlsBlip> LoadBlip(const TxlsGraphic& graphic);
+// toolkit reads (GIF, ...) turned into PNG. Nothing for a missing file, nor
+// for a metafile (WMF, EMF: the store holds pixels only), which is said to
+// leftOut; throws for a file that is no readable picture or is too large.
+std::optional<TxlsBlip> LoadBlip(const TxlsGraphic& graphic, const TLeftOutEvent& leftOut = {});
 
 // Anchor of a shape: cells and offsets (1/1024 of a column, 1/256 of a row).
 struct TxlsAnchor {
@@ -43,9 +48,10 @@ void WriteDrawingGroup(TBiffOut& out, const std::vector<TxlsDrawingCluster>& dra
                        const std::vector<const TxlsBlip*>& blips, const std::vector<int>& refCounts);
 
 // Writes the sheet background BITMAP record (with CONTINUE records) for a
-// picture file or picture bytes; nothing when there is no picture. Throws
+// picture file or picture bytes of any format the toolkit reads; nothing
+// when there is no picture, nor for a metafile (said to leftOut). Throws
 // for a picture that cannot be read.
-void WriteBackground(TBiffOut& out, const TxlsGraphic& graphic);
+void WriteBackground(TBiffOut& out, const TxlsGraphic& graphic, const TLeftOutEvent& leftOut = {});
 
 struct TxlsPictureShape {
     int PictureIndex = -1;  // 1-based position in the store, -1 none

@@ -32,12 +32,23 @@ void TxlsCell::SetCellType(TxlsCellType type) {
 void TxlsCell::SetValue(const TxlsValue& value) {
     switch (FCellType) {
     case ctBoolean:
-        if (auto b = std::get_if<bool>(&value))
+        if (auto b = std::get_if<bool>(&value)) {
             FValue = *b;
-        else if (auto d = std::get_if<double>(&value))
+        } else if (auto d = std::get_if<double>(&value)) {
             FValue = *d != 0;
-        else
+        } else if (auto text = std::get_if<std::string>(&value)) {
+            // "True" or "False" in any case, or a number (not 0: true).
+            const std::string word = cb::rtl::Trim(*text);
+            double n = 0;
+            if (cb::rtl::SameText(word, "True"))
+                FValue = true;
+            else if (cb::rtl::SameText(word, "False"))
+                FValue = false;
+            else
+                FValue = TryReadNumber(word, n) && n != 0;
+        } else {
             FValue = false;
+        }
         break;
     case ctDateTime:
     case ctNumeric: {

@@ -6,13 +6,20 @@
 #include "chart/panel/CustomPlotPanel.h"
 #include "chart/tools/CustomAxisPanel.h"
 #include "chart/tools/PlotCustomTool.h"
+#include "chartexport/raster/ChartRaster.h"
 #include "chartexport/raster/JPEGExportFormat.h"
+#include "chartexport/raster/JPEGImage.h"
 #include "grid/ExtStringGrid.h"
 #include "platform/rtl/FileIO.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
+
+#include <QImage>
 
 namespace cb::app {
 
@@ -89,6 +96,18 @@ void SaveReportLines(const std::vector<std::string>& lines, const std::string& f
     cb::rtl::WriteFileAtomic(fileName, text);
 }
 
+namespace {
+// The legend rows a report's chart picture may take (the chart view's own limit).
+constexpr int kReportLegendRows = 100;
+// A picture grows to three times the chart's height (at least this) for its
+// legend, by about a legend row's height per missing row, before its
+// legend's text gets smaller (down to this size).
+constexpr int kMinTallestPicture = 900;
+constexpr int kLegendRowPixels = 16;
+constexpr int kSmallestLegendPoints = 7;
+constexpr int kLegendRounds = 12;
+}  // namespace
+
 std::string ReportChartTitle(const std::string& cubeCaption, const std::string& measure) {
     return cubeCaption + " - " + TDisplayManager::ExtractLastBracketedName(measure);
 }
@@ -103,9 +122,18 @@ TReportChartDressing::TReportChartDressing(cb::chart::TCustomPlotPanel& panel, c
             FFullChart->Title().SetCaption(title);
             FFullChart->Title().SetVisible(true);
         }
-        FFullChart->Legend().SetVisible(true);
+        auto& legend = FFullChart->Legend();
+        legend.SetVisible(true);
+        FLegendFirst = legend.FirstValue();
+        FLegendRows = legend.MaxNumRows();
+        legend.SetFirstValue(0);
+        legend.SetMaxNumRows(kReportLegendRows);
     }
     if (!FChart) return;
+    FBeforeDraw = std::move(FChart->OnBeforeDrawChart);
+    FAfterDraw = std::move(FChart->OnAfterDraw);
+    FChart->OnBeforeDrawChart = nullptr;
+    FChart->OnAfterDraw = nullptr;
     FAxisTitleVisible = FChart->LeftAxis().Title().Visible();
     FChart->LeftAxis().Title().SetVisible(false);
     if (FChart->Tools().Count() > 0) {
@@ -118,18 +146,30 @@ TReportChartDressing::~TReportChartDressing() {
     if (FFullChart) {
         FFullChart->Title().SetVisible(FTitleVisible);
         FFullChart->Legend().SetVisible(FLegendVisible);
+        FFullChart->Legend().SetFirstValue(FLegendFirst);
+        FFullChart->Legend().SetMaxNumRows(FLegendRows);
     }
     if (!FChart) return;
+    FChart->OnBeforeDrawChart = std::move(FBeforeDraw);
+    FChart->OnAfterDraw = std::move(FAfterDraw);
     FChart->LeftAxis().Title().SetVisible(FAxisTitleVisible);
     if (FChart->Tools().Count() > 0) FChart->Tools().ToolAt(0)->SetActive(FToolActive);
 }
 
 namespace {
 
-// The comment segment (JPEG COM) that marks a chart picture of a report.
+// The comment segment (JPEG COM) that marks a chart picture of a report:
+// the mark, then the name of the report it belongs to.
 constexpr std::string_view kReportChartText = "cube browser report chart";
-const std::string kReportChartComment =
-    std::string("\xFF\xFE\x00", 3) + char(2 + kReportChartText.size()) + std::string(kReportChartText);
+constexpr std::string_view kReportOf = ": ";
+constexpr size_t kMaxCommentName = 1024;
+
+std::string ReportChartComment(const std::string& reportName) {
+    std::string text(kReportChartText);
+    if (!reportName.empty()) text += std::string(kReportOf) + reportName.substr(0, kMaxCommentName);
+    const size_t length = 2 + text.size();
+    return std::string("\xFF\xFE", 2) + char(length >> 8) + char(length & 0xFF) + text;
+}
 
 // Where a comment may go: after the start of image and a JFIF header.
 size_t CommentPosition(const std::string& jpeg) {
@@ -145,27 +185,111 @@ size_t CommentPosition(const std::string& jpeg) {
     return at;
 }
 
+// The text of the report mark of a JPEG's head; none without a mark.
+std::optional<std::string> ReportMark(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    std::string head(2048, '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
+    const size_t at = CommentPosition(head);
+    if (at == std::string::npos || head.size() < at + 4 || head.compare(at, 2, "\xFF\xFE") != 0)
+        return std::nullopt;
+    const size_t length =
+        size_t(static_cast<unsigned char>(head[at + 2])) << 8 | static_cast<unsigned char>(head[at + 3]);
+    if (length < 2 || at + 2 + length > head.size()) return std::nullopt;
+    const std::string text = head.substr(at + 4, length - 2);
+    if (text.compare(0, kReportChartText.size(), kReportChartText) != 0) return std::nullopt;
+    return text.substr(kReportChartText.size());
+}
+
+// Whether the legend shows every entry (or is not shown).
+bool LegendWhole(cb::chart::TCustomChartLegend& legend) {
+    return !legend.IsShown() || (legend.FirstValue() == 0 && legend.LastValue() >= legend.TotalItems() - 1);
+}
+
 }  // namespace
 
-std::string ChartJPEGBytes(cb::chart::TCustomPlotPanel& panel, int maxWidth) {
+std::string ChartJPEGBytes(cb::chart::TCustomPlotPanel& panel, int maxWidth, const std::string& reportName) {
     cb::chartexport::TJPEGSettings settings;
     settings.Quality = 100;
     settings.Performance = cb::chartexport::jpBestQuality;
     const cb::chart::TRect r = panel.PanelRect();
     const int width = maxWidth > 0 ? std::min(r.Width(), maxWidth) : r.Width();
-    std::string jpeg = cb::chartexport::CreateChartJPEGImage(panel, settings, 0, 0, width, r.Height())->Data();
+    int height = r.Height();
+    QImage image = cb::chartexport::DrawChartImage(panel, 0, 0, width, height);
+    if (auto* chart = dynamic_cast<cb::chart::TCustomChart*>(&panel)) {
+        // A legend that leaves entries out: rows below the plot, then smaller text.
+        auto& legend = chart->Legend();
+        const int fontSize = legend.Font().Size();
+        const auto restore = cb::rtl::OnScopeExit([&] { legend.Font().SetSize(fontSize); });
+        const int tallest = std::max(3 * r.Height(), kMinTallestPicture);
+        for (int round = 0; round < kLegendRounds && !LegendWhole(legend); ++round) {
+            const int shown = std::max(legend.LastValue() + 1 - legend.FirstValue(), 0);
+            const int missing = std::max(legend.TotalItems() - shown, 1);
+            const int rows = (missing + std::max(legend.Columns(), 1) - 1) / std::max(legend.Columns(), 1);
+            if (height < tallest)
+                height = std::min(tallest, height + rows * kLegendRowPixels);
+            else if (legend.Font().Size() > kSmallestLegendPoints)
+                legend.Font().SetSize(legend.Font().Size() - 1);
+            else
+                break;
+            image = cb::chartexport::DrawChartImage(panel, 0, 0, width, height);
+        }
+    }
+    std::string jpeg = cb::chartexport::TJPEGImage(image, settings).Data();
     const size_t at = CommentPosition(jpeg);
-    if (at != std::string::npos) jpeg.insert(at, kReportChartComment);
+    if (at != std::string::npos) jpeg.insert(at, ReportChartComment(reportName));
     return jpeg;
 }
 
 bool IsReportChartPicture(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    std::string head(256, '\0');
-    in.read(head.data(), std::streamsize(head.size()));
-    head.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
-    const size_t at = CommentPosition(head);
-    return at != std::string::npos && head.compare(at, kReportChartComment.size(), kReportChartComment) == 0;
+    return ReportMark(fileName).has_value();
 }
+
+std::string ReportChartPictureOwner(const std::string& fileName) {
+    const std::optional<std::string> mark = ReportMark(fileName);
+    if (!mark || mark->compare(0, kReportOf.size(), kReportOf) != 0) return {};
+    return mark->substr(kReportOf.size());
+}
+
+std::string WorkbookNumberFormat(std::string_view measureFormat) {
+    const std::string name = cb::rtl::Trim(std::string(measureFormat));
+    if (name.empty() || cb::rtl::SameText(name, "General") || cb::rtl::SameText(name, "General Number")) return {};
+    static const char* const kNamed[][2] = {{"Fixed", "0.00"},
+                                           {"Standard", "#,##0.00"},
+                                           {"Percent", "0.00%"},
+                                           {"Scientific", "0.00E+00"},
+                                           {"Yes/No", "\"Yes\";\"Yes\";\"No\""},
+                                           {"True/False", "\"True\";\"True\";\"False\""},
+                                           {"On/Off", "\"On\";\"On\";\"Off\""}};
+    for (const auto& named : kNamed)
+        if (cb::rtl::SameText(name, named[0])) return named[1];
+    if (cb::rtl::SameText(name, "Currency")) {
+        const std::string symbol = "\"" + cb::rtl::FormatSettings().CurrencyString + "\"";
+        return symbol + "#,##0.00;(" + symbol + "#,##0.00)";
+    }
+    // A picture: a workbook quotes literal text in double quotes only.
+    std::string picture;
+    char open = 0;  // the quote of the literal being read
+    for (size_t i = 0; i < measureFormat.size(); ++i) {
+        const char c = measureFormat[i];
+        if (!open && c == '\\' && i + 1 < measureFormat.size()) {
+            (picture += c) += measureFormat[++i];
+        } else if (!open && (c == '"' || c == '\'')) {
+            open = c;
+            picture += '"';
+        } else if (open && c == open) {
+            open = 0;
+            picture += '"';
+        } else if (open && c == '"') {
+            picture += "\"\\\"\"";  // a double quote inside a single-quoted text
+        } else {
+            picture += c;
+        }
+    }
+    if (open) picture += '"';
+    return picture;
+}
+
 
 }  // namespace cb::app

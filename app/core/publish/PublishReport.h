@@ -2,7 +2,9 @@
 // The published HTML report: the pivot grid's cells with their colours,
 // bold styles and alignments as an HTML table, a title above it and the
 // chart picture "chart.jpg" below it.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cb::grid {
@@ -38,9 +40,10 @@ std::string HTMLCellText(const std::string& text);
 void SaveReportLines(const std::vector<std::string>& lines, const std::string& fileName);
 
 // Dresses a chart for a report while it lives and restores it after: the
-// title shown with title (when one is given), the legend shown, the left
-// axis title hidden and the first tool (the annotation) switched off. The
-// visibilities and the tool come back; the title keeps its new text.
+// title shown with title (when one is given), the legend shown from its
+// first entry with as many rows as it needs (the screen's draw hooks, which
+// page it, are off), the left axis title hidden and the first tool (the
+// annotation) switched off. All but the title's new text comes back.
 class TReportChartDressing {
 public:
     explicit TReportChartDressing(cb::chart::TCustomPlotPanel& panel, const std::string& title = {});
@@ -55,6 +58,9 @@ private:
     bool FToolActive = false;
     bool FTitleVisible = false;
     bool FLegendVisible = false;
+    int FLegendFirst = 0;
+    int FLegendRows = 0;
+    std::function<void(cb::chart::TCustomAxisPanel*)> FBeforeDraw, FAfterDraw;
 };
 
 // The chart's title in a report: "<cube caption> - <measure's last bracketed name>".
@@ -62,11 +68,18 @@ std::string ReportChartTitle(const std::string& cubeCaption, const std::string& 
 
 // The panel as a colour JPEG (quality 100) of its own size (at most
 // maxWidth pixels wide when that is given: the chart is laid out for the
-// narrower picture), in memory, marked by a comment as a report's chart
-// picture.
-std::string ChartJPEGBytes(cb::chart::TCustomPlotPanel& panel, int maxWidth = 0);
-// Whether the file is a chart picture this program wrote for a report (a
-// later report may replace it without asking).
+// narrower picture), in memory, marked by a comment as the chart picture
+// of the report reportName. A legend that does not hold every entry gets a
+// taller picture, then smaller text (down to 7 points).
+std::string ChartJPEGBytes(cb::chart::TCustomPlotPanel& panel, int maxWidth = 0, const std::string& reportName = {});
+// A measure's format string as a workbook's number format: the named
+// formats as their pictures, quoted texts in double quotes; "" for the
+// general format (the cell then takes the picture of its text).
+std::string WorkbookNumberFormat(std::string_view measureFormat);
+
+// Whether the file is a chart picture this program wrote for a report.
 bool IsReportChartPicture(const std::string& fileName);
+// The name of the report that wrote the chart picture (empty: none known).
+std::string ReportChartPictureOwner(const std::string& fileName);
 
 }  // namespace cb::app

@@ -47,6 +47,8 @@ constexpr size_t kMemberIndentBlanks = 2;
 // What one portrait page of a workbook prints across at the spreadsheets'
 // default margins (0.75 inch on Letter or A4 paper): 6.5 inches at 96 dpi.
 constexpr int kSheetPrintWidth = 624;
+// The rows of a workbook's sheet.
+constexpr int kSheetRows = 65536;
 
 void SetPanelColor(QWidget* w, TColor color) {
     w->setAutoFillBackground(true);
@@ -83,6 +85,18 @@ std::pair<int, int> DataCorner(const TDisplayManager& manager, const cb::grid::T
         for (int col = 0; col < grid.ColCount(); ++col)
             if (manager.GetCellKey(col, row) == kDataCellKey) return {col, row};
     return {0, 0};
+}
+
+// The caption a header cell continues where its member spans it: the text
+// of the nearest cell to its left that shows the same member.
+std::string ContinuedCaption(const TDisplayManager& manager, const cb::grid::TExtStringGrid& grid, int col, int row) {
+    const std::string key = manager.GetCellKey(col, row);
+    if (key.size() < 2 || key.front() != '[') return {};
+    for (int c = col - 1; c >= 0 && manager.GetCellKey(c, row) == key; --c) {
+        const std::string text = cb::rtl::Trim(grid.Cells(c, row));
+        if (!text.empty()) return text;
+    }
+    return {};
 }
 
 }  // namespace
@@ -296,14 +310,25 @@ bool TfrmExport::WriteChartPicture(const std::string& reportFile) {
     const std::string picture = cb::rtl::IncludeTrailingPathDelimiter(
                                     cb::rtl::ExtractFilePath(std::filesystem::absolute(reportFile).string())) +
                                 kReportChartFile;
-    // A picture an earlier report wrote is replaced; another file only when the user agrees.
-    if (std::filesystem::exists(picture) && !IsReportChartPicture(picture) &&
-        !FContext.ConfirmYesNo("The file " + picture + " already exists. Do you want to replace it with the chart?"))
-        return false;
+    const std::string report = cb::rtl::ExtractFileName(reportFile);
+    // The picture this report wrote before is replaced; another report's,
+    // or any other file, only when the user agrees.
+    if (std::filesystem::exists(picture)) {
+        const std::string owner = ReportChartPictureOwner(picture);
+        std::string question;
+        if (!IsReportChartPicture(picture))
+            question = "The file " + picture + " already exists. Do you want to replace it with the chart?";
+        else if (owner != report)
+            question = "The file " + picture + " holds the chart of " +
+                       (owner.empty() ? std::string("another report") : "the report " + owner) +
+                       " in this folder. Do you want to replace it with this report's chart? That report will "
+                       "then show this chart.";
+        if (!question.empty() && !FContext.ConfirmYesNo(question)) return false;
+    }
     std::string bytes;
     {
         TReportChartDressing dressing(*FChartPanel, ChartTitle());
-        bytes = ChartJPEGBytes(*FChartPanel);
+        bytes = ChartJPEGBytes(*FChartPanel, 0, report);
     }
     cb::rtl::WriteFileAtomic(picture, bytes);
     FAttachments.push_back(picture);
@@ -373,7 +398,8 @@ bool TfrmExport::ExportXLS(const std::string& fileName) {
             const int row = grid.FixedRows() + recNo;
             if (grid.GetCellAlignment(col, row) == cb::grid::taRightJustify) {
                 cell.Type = cb::tabexport::ectFloat;
-                cell.Number = CellNumber(col, row);
+                // The value in full, in its measure's format.
+                cell.Number = CellNumber(col, row, &cell.Format);
                 return;
             }
             const size_t blanks = cell.Text.find_first_not_of(' ');
@@ -381,7 +407,10 @@ bool TfrmExport::ExportXLS(const std::string& fileName) {
             cell.Indent = int(blanks / kMemberIndentBlanks);
             cell.Text.erase(0, blanks);
         };
-        if (IncludeChart()) {
+        // The chart goes below the data, when the sheet has a row left there.
+        if (IncludeChart() && xls.Header.Count() + grid.RowCount() + 1 >= kSheetRows) {
+            FNote = "The chart was left out: the sheet has no rows left below the data.";
+        } else if (IncludeChart()) {
             // The picture travels in memory: nothing is written beside the workbook.
             xls.Pictures().Clear();
             cb::tabexport::TxlsPicture& picture = xls.Pictures().Add();
@@ -419,6 +448,7 @@ bool TfrmExport::ExportPDF(const std::string& fileName) {
             const auto [columns, rows] = DataCorner(*FDisplayManager, grid);
             pdf.Options.RepeatedColumns = columns;
             pdf.Options.RepeatedRecords = rows;
+            pdf.OnGetBandCaption = BandCaptions(grid);
         }
         pdf.OnGetCellParams = [&grid](cb::tabexport::TTabExportPDF&, int recNo, int colNo, const std::string&,
                                       cb::tabexport::TTabExportColAlign& align, cb::gfx::TFont&,
@@ -446,6 +476,14 @@ bool TfrmExport::ExportRTF(const std::string& fileName) {
         rtf.Options.CaptionStyle.Font.SetStyle(cb::gfx::fsBold);
         rtf.Options.CaptionStyle.Alignment = cb::tabexport::talCenter;
         rtf.Options.DataStyle.Alignment = cb::tabexport::talRight;
+        // No column is lost: every band of a wide table and every page shows
+        // the row captions and the header rows.
+        if (FDisplayManager) {
+            const auto [columns, rows] = DataCorner(*FDisplayManager, grid);
+            rtf.Options.RepeatedColumns = columns;
+            rtf.Options.RepeatedRecords = rows;
+            rtf.OnGetBandCaption = BandCaptions(grid);
+        }
         rtf.OnGetDataStyle = [&grid](cb::tabexport::TTabExportRTF&, int row, int col, cb::tabexport::TrtfStyle& style) {
             if (col < 0 || col >= grid.ColCount() || row < 0 || row >= grid.RowCount()) return;
             const TColor background = grid.GetCellBrushColor(col, row);
@@ -459,15 +497,23 @@ bool TfrmExport::ExportRTF(const std::string& fileName) {
     });
 }
 
-std::optional<double> TfrmExport::CellNumber(int col, int row) const {
+std::function<void(cb::tabexport::TTabExportFormatText&, int, int, std::string&)> TfrmExport::BandCaptions(
+    const cb::grid::TExtStringGrid& grid) const {
+    // The writers see every grid row as a record.
+    return [this, &grid](cb::tabexport::TTabExportFormatText&, int recNo, int colNo, std::string& text) {
+        if (FDisplayManager && text.empty()) text = ContinuedCaption(*FDisplayManager, grid, colNo, recNo);
+    };
+}
+
+std::optional<double> TfrmExport::CellNumber(int col, int row, std::string* format) const {
     if (!FDisplayManager || FDisplayManager->GetCellKey(col, row) != kDataCellKey) return std::nullopt;
     try {
         const auto cellset = FDisplayManager->GetCellset();
         if (!cellset || cellset->State() != cb::olap::Cellset::adStateOpen) return std::nullopt;
         const auto& layout = FDisplayManager->GetGridLayout();
-        const cb::olap::Variant value =
-            cellset->Item(layout.GridColumnToPosition(col), layout.GridRowToPosition(row))->Value();
-        if (value.IsNumber()) return value.ToDouble();
+        const auto cell = cellset->Item(layout.GridColumnToPosition(col), layout.GridRowToPosition(row));
+        if (format) *format = WorkbookNumberFormat(cell->FormatString());
+        if (cell->Value().IsNumber()) return cell->Value().ToDouble();
     } catch (const std::exception&) {
         // The cell's text stands.
     }
@@ -485,6 +531,7 @@ void TfrmExport::OpenReport(const std::string& fileName) {
 
 std::string TfrmExport::PublishedText(const std::string& fileName) const {
     std::string text = "Data successfully exported";
+    if (!FNote.empty()) text += "\r\r" + FNote;
     if (HasOpener(fileName)) return text;
     std::string type = cb::rtl::ExtractFileExt(fileName);
     type = type.empty() ? "this type of" : cb::rtl::UpperCase(type.substr(1));
@@ -494,6 +541,7 @@ std::string TfrmExport::PublishedText(const std::string& fileName) const {
 
 void TfrmExport::Publish() {
     FAttachments.clear();
+    FNote.clear();
     if (IsBlankString(editFilename->text().toStdString())) {
         FContext.ShowError("Please Select a Filename to publish to.");
         return;

@@ -26,8 +26,9 @@ namespace cb::grid {
 class TExtStringGrid;
 }
 namespace cb::tabexport {
+class TTabExportFormatText;
 class TTabExportText;
-}
+}  // namespace cb::tabexport
 
 namespace cb::app {
 
@@ -105,8 +106,12 @@ private:
     // The message after a report was written.
     std::string PublishedText(const std::string& fileName) const;
     // A data cell's value in full from the display cellset; none for
-    // another cell or a value that is no number.
-    std::optional<double> CellNumber(int col, int row) const;
+    // another cell or a value that is no number. Format, when given, gets
+    // the workbook's number format of the cell's measure.
+    std::optional<double> CellNumber(int col, int row, std::string* format = nullptr) const;
+    // The spanning column captions a band of a wide table begins inside.
+    std::function<void(cb::tabexport::TTabExportFormatText&, int, int, std::string&)> BandCaptions(
+        const cb::grid::TExtStringGrid& grid) const;
     // One table writer over the pivot grid: the selection hidden and every
     // row data while it writes, the header lines, then configure; a failure
     // is logged and gives false.
@@ -117,6 +122,8 @@ private:
     TAppContext FContext;
     cb::chart::TCustomPlotPanel* FChartPanel = nullptr;
     std::vector<std::string> FAttachments;
+    // Said after the success of the last publication (what was left out).
+    std::string FNote;
     QWidget* panTop = nullptr;
     QWidget* panContainer = nullptr;
     QWidget* panBottom = nullptr;

@@ -883,7 +883,9 @@ void TfrmMainGraphDisplay::tbbPrintClick() {
     for (int i = 0; i < 4; ++i) chart.SetMargin(i, 0);
     // Normal detail: the engine's full resolution would scale the chart to nothing.
     chart.SetPrintResolution(0);
-    chart.SetPrintProportional(true);
+    // The chart fills the printable page: proportional margins would put
+    // back the strip of the screen's proportions (the preview offers them).
+    chart.SetPrintProportional(false);
     chart.SetPrintMargins(cb::gfx::TRect{0, 0, 0, 0});
     chart.Invalidate();
     FPreviewer->WindowState = cb::chartexport::wsNormal;
