@@ -204,9 +204,12 @@ std::string TTrueTypeFont::Subset(const std::set<std::uint16_t>& glyphs) const {
             const std::uint16_t component = U16(data, at + 2);
             if (component < FGlyphCount && !kept.count(component)) todo.emplace_back(component, depth + 1);
             at += 4 + ((flags & 0x0001) ? 4 : 2);
-            if (flags & 0x0008) at += 2;
-            else if (flags & 0x0040) at += 4;
-            else if (flags & 0x0080) at += 8;
+            if (flags & 0x0008)
+                at += 2;
+            else if (flags & 0x0040)
+                at += 4;
+            else if (flags & 0x0080)
+                at += 8;
             if (!(flags & 0x0020)) break;
         }
     }
@@ -227,8 +230,8 @@ std::string TTrueTypeFont::Subset(const std::set<std::uint16_t>& glyphs) const {
     std::string& head = tables["head"];
     if (head.size() < 54) Bad("the font header is short");
     head[50] = 0;
-    head[51] = 1;            // long glyph locations
-    Set32(head, 8, 0);       // the whole font's checksum, set below
+    head[51] = 1;       // long glyph locations
+    Set32(head, 8, 0);  // the whole font's checksum, set below
 
     // The table directory, then the tables, each on a four-byte boundary.
     const int n = int(tables.size());

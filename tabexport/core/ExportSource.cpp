@@ -139,8 +139,7 @@ int TExportSource::GetBookmark() const {
 
 void TExportSource::GotoBookmark(int bookmark) {
     FAtEnd = false;
-    if (Kind == esStringGrid && StringGrid && bookmark >= 0 && bookmark < StringGrid->RowCount())
-        MoveGridRow(bookmark);
+    if (Kind == esStringGrid && StringGrid && bookmark >= 0 && bookmark < StringGrid->RowCount()) MoveGridRow(bookmark);
 }
 
 }  // namespace cb::tabexport

@@ -169,7 +169,8 @@ void TPDFDocument::TextOut(int x, int y, const std::string& utf8, cb::gfx::TColo
     }
     // Runs of WinAnsi text in the standard font, of the rest in the carried one.
     const std::string size = std::to_string(FFont.FontSize);
-    std::string out = "BT\r/" + FFont.Name + " " + size + " Tf\r" + std::to_string(x) + " " + std::to_string(y) + " Td ";
+    std::string out =
+        "BT\r/" + FFont.Name + " " + size + " Tf\r" + std::to_string(x) + " " + std::to_string(y) + " Td ";
     bool standard = true;
     for (std::size_t i = 0; i < text.size() || i == 0;) {
         std::size_t j = i;

@@ -152,14 +152,14 @@ void TPDFEmbeddedFont::WriteObjects(int first, const std::function<void()>& newO
     };
     auto stream = [&](int n, const std::string& dictionary, const std::string& data) {
         newObject();
-        write(std::to_string(n) + " 0 obj\r<< /Length " + std::to_string(data.size()) + dictionary +
-              " >>\rstream\r\n");
+        write(std::to_string(n) + " 0 obj\r<< /Length " + std::to_string(data.size()) + dictionary + " >>\rstream\r\n");
         write(data);
         write("\rendstream\rendobj\r");
     };
 
-    object(first, "<< /Type /Font\r/Subtype /Type0\r/BaseFont /" + name + "\r/Encoding /Identity-H\r/DescendantFonts [" +
-                      ref(first + 1) + "]\r/ToUnicode " + ref(first + 5) + "\r>>");
+    object(first, "<< /Type /Font\r/Subtype /Type0\r/BaseFont /" + name +
+                      "\r/Encoding /Identity-H\r/DescendantFonts [" + ref(first + 1) + "]\r/ToUnicode " +
+                      ref(first + 5) + "\r>>");
     std::string widths;
     for (char32_t c : FCodes) widths += std::to_string(Thousandths(FFace.Advance(FFace.GlyphOf(c)), upem)) + " ";
     object(first + 1, "<< /Type /Font\r/Subtype /CIDFontType2\r/BaseFont /" + name +
@@ -177,11 +177,10 @@ void TPDFEmbeddedFont::WriteObjects(int first, const std::function<void()>& newO
                           scaled(FFace.CapHeight()) + "\r/StemV 80\r/FontFile2 " + ref(first + 3) + "\r>>");
     stream(first + 3, " /Length1 " + std::to_string(subset.size()), subset);
     stream(first + 4, "", toGlyph);
-    std::string cmap =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     for (size_t at = 0; at < FCodes.size(); at += kCMapBlock) {
         const size_t n = std::min(kCMapBlock, FCodes.size() - at);
         cmap += std::to_string(n) + " beginbfchar\n";

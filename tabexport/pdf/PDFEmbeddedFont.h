@@ -48,8 +48,8 @@ public:
 private:
     TPDFFontName FFont;
     const cb::rtl::TTrueTypeFont& FFace;
-    std::vector<char32_t> FCodes;          // code n + 1: the character (code 0: none)
-    std::map<char32_t, int> FCodeOf;       // character: its code
+    std::vector<char32_t> FCodes;     // code n + 1: the character (code 0: none)
+    std::map<char32_t, int> FCodeOf;  // character: its code
 };
 
 }  // namespace cb::tabexport

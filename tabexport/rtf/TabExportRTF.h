@@ -133,10 +133,10 @@ private:
     std::vector<long long> FCellWidths;  // twips
     std::vector<std::vector<int>> FBands;
     size_t FLead = 0;
-    int FHeadRecords = 0;            // records that head every page
-    int FRecordsWritten = 0;         // data rows so far
-    std::vector<THeldRow> FHeld;     // every row, when the table has several bands
-    std::vector<bool> FCellsEmpty;   // of the row being filled
+    int FHeadRecords = 0;           // records that head every page
+    int FRecordsWritten = 0;        // data rows so far
+    std::vector<THeldRow> FHeld;    // every row, when the table has several bands
+    std::vector<bool> FCellsEmpty;  // of the row being filled
 };
 
 }  // namespace cb::tabexport

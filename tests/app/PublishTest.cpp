@@ -732,3 +732,29 @@ TEST(PublishDialog, ChartPictureBesideTheReportAndInTheWorkbook) {
 }
 
 }  // namespace
+
+TEST(PublishDialog, AWorkbookWithoutRoomBelowTheDataLeavesTheChartOutAndSaysSo) {
+    cbtest::TempDir dir;
+    TOrangePanel panel;
+    TDialogFixture f;
+    // Two title lines and the rows fill the sheet to its last row.
+    f.Grid.SetRowCount(65534);
+    for (int r = 2; r < f.Grid.RowCount(); r += 997) f.Grid.SetCells(0, r, "row " + std::to_string(r));
+    f.Manager.SetChartEnabled(true);
+    f.Dialog->SetChartPanel(&panel);
+    const std::string book = dir.file("full.xls");
+    f.Publish(f.Dialog->rbExcel, book, "Full");
+    ASSERT_EQ(f.Context.UI.Informations.size(), 1u);
+    EXPECT_EQ(f.Context.UI.Informations[0],
+              "Data successfully exported\r\rThe chart was left out: the sheet has no rows "
+              "left below the data.");
+    std::string out;
+    ASSERT_EQ(cbtest::runCommand("/usr/bin/python3 -c \"import sys, olefile, xlrd; s = xlrd.open_workbook(sys.argv[1])"
+                                 ".sheet_by_index(0); d = olefile.OleFileIO(sys.argv[1]).openstream('Workbook')"
+                                 ".read(); print(s.nrows, s.cell_value(64809, 0), d.count(b'\\xff\\xd8\\xff'))\" '" +
+                                     book + "'",
+                                 &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "64810 row 64807 0\n");  // rows to the last non-blank one, no picture
+}

@@ -4,6 +4,7 @@
 // in a workbook's columns and its chart within one page's width with its
 // values in full, a PDF's row captions and header rows on every page.
 #include "MainWindowTestSupport.h"
+#include "ReportLayoutSupport.h"
 #include "SmallWindowsSupport.h"
 #include "app/ui/dialogs/PublishDialog.h"
 #include "platform/rtl/Strings.h"
@@ -23,92 +24,17 @@
 #include <sstream>
 
 using namespace cb::app;
+using cbtest::Find;
+using cbtest::FindOne;
+using cbtest::LaidOut;
 using cbtest::OnNextModal;
+using cbtest::Pages;
+using cbtest::Publish;
 using cbtest::TProgram;
+using cbtest::TWord;
+using cbtest::Words;
 
 namespace {
-
-struct TWord {
-    int Page = 0;
-    double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
-    std::string Text;
-};
-
-// The PDF LibreOffice makes of the document (a PDF stays as it is), beside it.
-std::string LaidOut(const std::string& file) {
-    const std::filesystem::path path(file);
-    const std::string shots = std::string(CB_BIN_DIR) + "/../screenshots/report-" + path.filename().string();
-    if (path.extension() == ".pdf") {
-        cbtest::runCommand("pdftoppm -png -r 60 '" + file + "' '" + shots + "' 2>/dev/null");
-        return file;
-    }
-    const std::string folder = path.parent_path().string();
-    const std::string profile = folder + "/lo-profile";
-    std::string out;
-    EXPECT_EQ(cbtest::runCommand("soffice -env:UserInstallation=file://" + profile +
-                                     " --headless --convert-to pdf --outdir '" + folder + "' '" + file + "' 2>&1",
-                                 &out),
-              0)
-        << out;
-    std::filesystem::remove_all(profile);
-    const std::string pdf = (path.parent_path() / path.stem()).string() + ".pdf";
-    EXPECT_TRUE(std::filesystem::exists(pdf)) << out;
-    // Page pictures, kept for a person to look at.
-    cbtest::runCommand("pdftoppm -png -r 60 '" + pdf + "' '" + shots + "' 2>/dev/null");
-    return pdf;
-}
-
-// Every word of the PDF with its box (points from the page's top left).
-std::vector<TWord> Words(const std::string& pdf) {
-    std::string html;
-    EXPECT_EQ(cbtest::runCommand("pdftotext -bbox '" + pdf + "' - 2>/dev/null", &html), 0);
-    std::vector<TWord> words;
-    static const std::regex kWord(
-        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-    int page = 0;
-    std::istringstream lines(html);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("<page ") != std::string::npos) ++page;
-        std::smatch m;
-        if (std::regex_search(line, m, kWord))
-            words.push_back({page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
-    }
-    return words;
-}
-
-int Pages(const std::vector<TWord>& words) {
-    int pages = 0;
-    for (const TWord& w : words) pages = std::max(pages, w.Page);
-    return pages;
-}
-
-// The words of a text of several words side by side on one line; a box of
-// the first word's start and the last one's end. None: Text stays empty.
-std::vector<TWord> Find(const std::vector<TWord>& words, const std::string& text) {
-    std::vector<std::string> parts;
-    std::istringstream in(text);
-    for (std::string p; in >> p;) parts.push_back(p);
-    std::vector<TWord> found;
-    for (size_t i = 0; i + parts.size() <= words.size(); ++i) {
-        bool all = true;
-        for (size_t k = 0; k < parts.size() && all; ++k) {
-            const TWord& w = words[i + k];
-            all = w.Text == parts[k] && w.Page == words[i].Page && std::abs(w.YMin - words[i].YMin) < 2;
-        }
-        if (!all) continue;
-        TWord box = words[i];
-        box.XMax = words[i + parts.size() - 1].XMax;
-        box.Text = text;
-        found.push_back(box);
-    }
-    return found;
-}
-
-TWord FindOne(const std::vector<TWord>& words, const std::string& text) {
-    const auto found = Find(words, text);
-    EXPECT_FALSE(found.empty()) << "no \"" << text << "\" on the pages";
-    return found.empty() ? TWord{} : found.front();
-}
 
 // A small cube of long member names and values finer than they are shown.
 const char* const kShopDescription = "cube Shop\n"
@@ -147,24 +73,6 @@ void ShowCountries(TProgram& p) {
     dm.AddToAxis("[Measures].[Units]", axMeasures, true);
     ASSERT_TRUE(p.UI.Informations.empty()) << p.UI.Informations[0];
     ASSERT_NE(p.Cell("[Place].[All].[Europe].[Principality of Liechtenstein]").first, -1);
-}
-
-// Publishes the view through the publishing dialog in the format.
-void Publish(TProgram& p, QRadioButton* TfrmExport::*format, const std::string& file, bool chart) {
-    bool done = false;
-    OnNextModal<TfrmExport>([&](TfrmExport* dialog) {
-        dialog->OnOpenFile = [](const std::string&) { return true; };
-        (dialog->*format)->setChecked(true);
-        dialog->editReportTitle->setText("Shop report");
-        dialog->chkIncludeGraphInExport->setChecked(chart);
-        dialog->editFilename->setText(QString::fromStdString(file));
-        QTest::mouseClick(dialog->btnNext, Qt::LeftButton);
-        done = true;
-    });
-    p.Window->acExportCube->trigger();
-    ASSERT_TRUE(done);
-    ASSERT_EQ(p.UI.Informations, std::vector<std::string>{"Data successfully exported"});
-    p.UI.Informations.clear();
 }
 
 }  // namespace

@@ -45,20 +45,6 @@ std::vector<TRecord> Records(const std::string& data) {
     return out;
 }
 
-// A custom source of fixed rows.
-struct TRows {
-    TqeCustomSource Source;
-    std::vector<std::vector<std::string>> Rows;
-    TRows(std::vector<TTabExportColType> types, std::vector<std::vector<std::string>> data) : Rows(std::move(data)) {
-        for (auto t : types) Source.Columns().Add().ColumnType = t;
-        Source.OnGetNextRecord = [this](TqeCustomSource&, int rec, bool& eof) { eof = rec >= int(Rows.size()); };
-        Source.OnGetColumnValue = [this](TqeCustomSource&, int rec, TqeCustomColumn& c, std::string& v) {
-            int col = Source.Columns().IndexOfName(c.ColumnName());
-            v = Rows[size_t(rec - 1)][size_t(col)];
-        };
-    }
-};
-
 }  // namespace
 
 TEST(XlsCells, ValuesByColumnType) {

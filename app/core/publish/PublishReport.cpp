@@ -192,8 +192,7 @@ std::optional<std::string> ReportMark(const std::string& fileName) {
     in.read(head.data(), std::streamsize(head.size()));
     head.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
     const size_t at = CommentPosition(head);
-    if (at == std::string::npos || head.size() < at + 4 || head.compare(at, 2, "\xFF\xFE") != 0)
-        return std::nullopt;
+    if (at == std::string::npos || head.size() < at + 4 || head.compare(at, 2, "\xFF\xFE") != 0) return std::nullopt;
     const size_t length =
         size_t(static_cast<unsigned char>(head[at + 2])) << 8 | static_cast<unsigned char>(head[at + 3]);
     if (length < 2 || at + 2 + length > head.size()) return std::nullopt;
@@ -256,12 +255,12 @@ std::string WorkbookNumberFormat(std::string_view measureFormat) {
     const std::string name = cb::rtl::Trim(std::string(measureFormat));
     if (name.empty() || cb::rtl::SameText(name, "General") || cb::rtl::SameText(name, "General Number")) return {};
     static const char* const kNamed[][2] = {{"Fixed", "0.00"},
-                                           {"Standard", "#,##0.00"},
-                                           {"Percent", "0.00%"},
-                                           {"Scientific", "0.00E+00"},
-                                           {"Yes/No", "\"Yes\";\"Yes\";\"No\""},
-                                           {"True/False", "\"True\";\"True\";\"False\""},
-                                           {"On/Off", "\"On\";\"On\";\"Off\""}};
+                                            {"Standard", "#,##0.00"},
+                                            {"Percent", "0.00%"},
+                                            {"Scientific", "0.00E+00"},
+                                            {"Yes/No", "\"Yes\";\"Yes\";\"No\""},
+                                            {"True/False", "\"True\";\"True\";\"False\""},
+                                            {"On/Off", "\"On\";\"On\";\"Off\""}};
     for (const auto& named : kNamed)
         if (cb::rtl::SameText(name, named[0])) return named[1];
     if (cb::rtl::SameText(name, "Currency")) {
@@ -290,6 +289,5 @@ std::string WorkbookNumberFormat(std::string_view measureFormat) {
     if (open) picture += '"';
     return picture;
 }
-
 
 }  // namespace cb::app

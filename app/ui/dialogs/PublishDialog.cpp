@@ -497,8 +497,8 @@ bool TfrmExport::ExportRTF(const std::string& fileName) {
     });
 }
 
-std::function<void(cb::tabexport::TTabExportFormatText&, int, int, std::string&)> TfrmExport::BandCaptions(
-    const cb::grid::TExtStringGrid& grid) const {
+std::function<void(cb::tabexport::TTabExportFormatText&, int, int, std::string&)>
+TfrmExport::BandCaptions(const cb::grid::TExtStringGrid& grid) const {
     // The writers see every grid row as a record.
     return [this, &grid](cb::tabexport::TTabExportFormatText&, int recNo, int colNo, std::string& text) {
         if (FDisplayManager && text.empty()) text = ContinuedCaption(*FDisplayManager, grid, colNo, recNo);

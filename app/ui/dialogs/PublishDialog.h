@@ -110,8 +110,8 @@ private:
     // the workbook's number format of the cell's measure.
     std::optional<double> CellNumber(int col, int row, std::string* format = nullptr) const;
     // The spanning column captions a band of a wide table begins inside.
-    std::function<void(cb::tabexport::TTabExportFormatText&, int, int, std::string&)> BandCaptions(
-        const cb::grid::TExtStringGrid& grid) const;
+    std::function<void(cb::tabexport::TTabExportFormatText&, int, int, std::string&)>
+    BandCaptions(const cb::grid::TExtStringGrid& grid) const;
     // One table writer over the pivot grid: the selection hidden and every
     // row data while it writes, the header lines, then configure; a failure
     // is logged and gives false.
