@@ -4,8 +4,8 @@
 // for a person to look at, and its words with their places on the pages;
 // and publishing the program's view through its dialog.
 #include "MainWindowTestSupport.h"
-#include "tests/common/ModalSupport.h"
 #include "app/ui/dialogs/PublishDialog.h"
+#include "tests/common/ModalSupport.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

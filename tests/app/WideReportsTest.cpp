@@ -91,14 +91,21 @@ int Count(const std::string& text, const std::string& what) {
     return n;
 }
 
+// The wide view published in the format into the folder as name.
+std::string PublishCitiesByYear(TProgram& p, QRadioButton* TfrmExport::*format, const cbtest::TempDir& dir,
+                                const std::string& name) {
+    ShowCitiesByYear(p);
+    const std::string file = dir.file(name);
+    Publish(p, format, file, false, "Wide report");
+    return file;
+}
+
 }  // namespace
 
 TEST(WideReports, RtfLosesNoColumnOffThePage) {
     TProgram p;
-    ShowCitiesByYear(p);
     cbtest::TempDir dir;
-    const std::string file = dir.file("wide-rtf.rtf");
-    Publish(p, &TfrmExport::rbRTF, file, false, "Wide report");
+    const std::string file = PublishCitiesByYear(p, &TfrmExport::rbRTF, dir, "wide-rtf.rtf");
 
     // The file: a landscape page, every cell boundary within its printable
     // width, header rows marked to repeat in every band.
@@ -135,10 +142,8 @@ TEST(WideReports, RtfLosesNoColumnOffThePage) {
 
 TEST(WideReports, PdfBandsRepeatTheSpanningCaptions) {
     TProgram p;
-    ShowCitiesByYear(p);
     cbtest::TempDir dir;
-    const std::string file = dir.file("wide-pdf.pdf");
-    Publish(p, &TfrmExport::rbPDF, file, false, "Wide report");
+    const std::string file = PublishCitiesByYear(p, &TfrmExport::rbPDF, dir, "wide-pdf.pdf");
     const auto words = Words(LaidOut(file, 2));
     const int pages = cbtest::Pages(words);
     ASSERT_GT(pages, 100);
@@ -160,10 +165,8 @@ TEST(WideReports, PdfBandsRepeatTheSpanningCaptions) {
 
 TEST(WideReports, WorkbookCellsShowTheCubesFormats) {
     TProgram p;
-    ShowCitiesByYear(p);
     cbtest::TempDir dir;
-    const std::string book = dir.file("wide-xls.xls");
-    Publish(p, &TfrmExport::rbExcel, book, false, "Wide report");
+    const std::string book = PublishCitiesByYear(p, &TfrmExport::rbExcel, dir, "wide-xls.xls");
 
     // Each data cell a number with its measure's format, as a spreadsheet reads it.
     std::string cells;
@@ -254,8 +257,7 @@ TEST(WideReports, TwoHtmlReportsInOneFolderAskBeforeSharingTheChart) {
     p.DisplayManager->AddToAxisWithUnion("AddCalculatedMembers([Customer].[Region].members)", axRows, true);
     p.Window->acShowHideGraph->trigger();
     cbtest::TempDir dir;
-    const std::string first = dir.file("first.html"), second = dir.file("second.html"),
-                      picture = dir.file("chart.jpg");
+    const std::string first = dir.file("first.html"), second = dir.file("second.html"), picture = dir.file("chart.jpg");
     Publish(p, &TfrmExport::rbHTML, first, true, "First");
     EXPECT_TRUE(p.UI.Questions.empty());
     EXPECT_EQ(ReportChartPictureOwner(picture), "first.html");
