@@ -18,7 +18,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 
 using namespace cb::app;
@@ -112,13 +111,17 @@ TEST(WideReports, RtfLosesNoColumnOffThePage) {
     const std::string rtf = cbtest::readFile(file);
     EXPECT_EQ(Count(rtf, "\\landscape"), 1);
     EXPECT_EQ(Count(rtf, "\\paperw16838"), 1);
-    std::smatch margin;
-    ASSERT_TRUE(std::regex_search(rtf, margin, std::regex(R"(\\margl(\d+)\\margr(\d+))")));
-    const long printable = 16838 - std::stol(margin[1]) - std::stol(margin[2]);
+    // The number after each control word of that name.
+    auto values = [&](const std::string& word) {
+        std::vector<long> found;
+        for (size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1))
+            found.push_back(std::atol(rtf.c_str() + at + word.size()));
+        return found;
+    };
+    ASSERT_EQ(values("\\margl").size(), 1u);
+    const long printable = 16838 - values("\\margl")[0] - values("\\margr")[0];
     long widest = 0;
-    const std::regex cellx(R"(\\cellx(\d+))");
-    for (std::sregex_iterator it(rtf.begin(), rtf.end(), cellx), end; it != end; ++it)
-        widest = std::max(widest, std::stol((*it)[1]));
+    for (long x : values("\\cellx")) widest = std::max(widest, x);
     EXPECT_LE(widest, printable);
     const int bands = Count(rtf, "\\sect") + 1;
     EXPECT_GE(bands, 2);
