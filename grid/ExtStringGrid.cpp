@@ -12,12 +12,15 @@
 #include "platform/rtl/Property.h"
 #include "platform/rtl/Strings.h"
 
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 namespace cb::grid {
 
@@ -87,6 +90,31 @@ std::string FormatFloatWith(const std::string& format, double value) {
 }
 
 }  // namespace
+
+// The destructor is the class's key function: the vtable and type info stand
+// with it, below the parts that use them. The constructor, which makes the
+// parts, stands above them in grid/assembly.
+TExtStringGrid::~TExtStringGrid() {
+    if (ColumnSize.Save) {
+        try {
+            SaveColumnWidths();
+        } catch (const std::exception&) {
+            // The widths are not kept when the store cannot be written.
+        }
+    }
+    SetDestroying();
+    // The parts go first: they may still call on the grid; so do the
+    // in-cell controls.
+    for (auto& part : FD->Parts) part.reset();
+    delete FD->Input.InlineEdit.data();
+    delete FD->Input.InlineCombo.data();
+    FD->Input.GridTimer.stop();
+    FD->Input.PanTimer.stop();
+    if (FD->FForm) FD->FForm->removeEventFilter(this);
+    FD->FFixedFont.OnChange = nullptr;
+    FD->FActiveCellFont.OnChange = nullptr;
+    FreeAllCellObjects();
+}
 
 THTMLHintWindow& TExtStringGrid::HintWindow() {
     if (!FD->FHintWindow) FD->FHintWindow = std::make_unique<THTMLHintWindow>();

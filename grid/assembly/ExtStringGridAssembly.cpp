@@ -1,14 +1,14 @@
-// TExtStringGrid made and unmade: the constructor makes the grid's parts
-// (editing in place from grid/edit, the data operations from grid/data)
-// and the destructor lets them go first. These two stand above the parts
-// in the grid's order, so the rest of the grid never calls up into them.
+// TExtStringGrid made: the constructor makes the grid's parts (editing in
+// place from grid/edit, the data operations from grid/data). It stands
+// above the parts in the grid's order, so the rest of the grid never calls
+// up into it. The destructor lets the parts go through their base class, so
+// it stands below them, in grid/ExtStringGrid.cpp, with the vtable and type
+// info every part uses.
 #include "grid/ExtStringGridPrivate.h"
 
 #include "grid/FooterPanel.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QStyle>
 
 #include <algorithm>
@@ -48,28 +48,6 @@ TExtStringGrid::TExtStringGrid(QWidget* parent)
     setMouseTracking(true);
     FD->Input.GridTimer.start(500, this);
     WatchForm();
-}
-
-TExtStringGrid::~TExtStringGrid() {
-    if (ColumnSize.Save) {
-        try {
-            SaveColumnWidths();
-        } catch (const std::exception&) {
-            // The widths are not kept when the store cannot be written.
-        }
-    }
-    SetDestroying();
-    // The parts go first: they may still call on the grid; so do the
-    // in-cell controls.
-    for (auto& part : FD->Parts) part.reset();
-    delete FD->Input.InlineEdit.data();
-    delete FD->Input.InlineCombo.data();
-    FD->Input.GridTimer.stop();
-    FD->Input.PanTimer.stop();
-    if (FD->FForm) FD->FForm->removeEventFilter(this);
-    FD->FFixedFont.OnChange = nullptr;
-    FD->FActiveCellFont.OnChange = nullptr;
-    FreeAllCellObjects();
 }
 
 }  // namespace cb::grid

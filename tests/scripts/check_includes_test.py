@@ -30,10 +30,17 @@ INCLUDES = load("check-includes")
 LINKS = load("check-links")
 
 
+class Link(str):
+    """A symbolic link to plant, to the path it holds."""
+
+
 def write(root, files):
     for path, text in files.items():
         full = os.path.join(root, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
+        if isinstance(text, Link):
+            os.symlink(text, full)
+            continue
         with open(full, "w") as fh:
             fh.write(text)
 
@@ -71,7 +78,18 @@ CLEAN = {
     "grid/data/GridSort.cpp": '#include "grid/ExtStringGrid.h"\n',
     # declarations down the order, in another namespace or not at namespace scope pass
     "chart/series/ChartSeries.h": '#include "chart/axis/ChartAxis.h"\nnamespace cb::chart {\nclass TChartAxis;\n'
-                                  "class TChartSeries {\n    friend class TChartTool;\n    class TImpl;\n};\n}\n",
+                                  "class TChartSeries {\n    friend class TChartTool;\n    class TImpl;\n"
+                                  "    std::unique_ptr<class TChartAxis> FAxis;\n    struct TImpl* FImpl;\n};\n}\n",
+    # what looks like a class named in a declaration and is none: template parameters, an enumeration, friends,
+    # qualified names, a specialisation
+    "chart/core/PlotList.h": "namespace cb::chart {\ntemplate <class TChartTool, template <class> class TChartAxis>\n"
+                             "struct TPlotList;\nenum class TChartSeries : int;\nstruct TPlot {\n"
+                             "    friend class TChartTool;\n    template <class TChartAxis>\n    void Draw(TChartAxis*);\n"
+                             "    class cb::chart::TChartSeries* FNext;\n    bool Less(int a, int b) { return a < b; }\n"
+                             "    struct TSpan {\n        int FFrom, FTo;\n    } FSpan;\n};\n}\n"
+                             "namespace std {\ntemplate <>\nstruct hash<cb::chart::TChartAxis> {\n};\n}\n",
+    "chart/panel/Panel.cpp": '#include "chart/panel/PanelLink.h"\n',
+    "chart/panel/PanelLink.h": Link("../core/PlotList.h"),
     "chart/series/bar/BarSeries.h": '#include "chart/series/ChartSeries.h"\n',
     "chart/axis/ChartAxis.h": '#include "chart/core/PlotTypes.h"\nnamespace cb::chart {\n'
                               "class [[nodiscard]] TChartAxis final : public TAxisBase {\n};\n}\n",
@@ -175,6 +193,39 @@ BAD_INCLUDES = {
     "series family beside another": ({"chart/series/bar/Stack.cpp": '#include "chart/series/pie/PieSeries.h"\n'},
                                       ["chart/series/bar/Stack.cpp:1: chart/series/bar may not include "
                                        "chart/series/pie"]),
+    # a class named by an elaborated type specifier is declared as "class X;" would be
+    "class named in a member's type": ({"chart/panel/Frame.h": "namespace cb::chart {\nclass TFrame {\n"
+                                                               "    class TChartAxis* FAxis = nullptr;\n};\n}\n"},
+                                       ["chart/panel/Frame.h:3: chart/panel may not include chart/axis",
+                                        "names class cb::chart::TChartAxis, defined in chart/axis/ChartAxis.h"]),
+    "class named in a template argument": ({"olap/engine/Holder.h": "#include <memory>\nnamespace cb::chart {\n"
+                                                                    "std::unique_ptr<class TChartSeries> Make();\n}\n"},
+                                           ["olap/engine/Holder.h:3: olap may not include chart", OLAP_RULE,
+                                            "names class cb::chart::TChartSeries, defined in "
+                                            "chart/series/ChartSeries.h"]),
+    "struct named in a return type": ({"chart/axis/Current.h": "namespace cb::chart {\n"
+                                                               "struct TChartTool& CurrentTool();\n}\n"},
+                                      ["chart/axis/Current.h:2: chart/axis may not include chart/tools",
+                                       "names struct cb::chart::TChartTool, defined in chart/tools/ChartTool.h"]),
+    "class named beside a template's parameters": ({"chart/panel/Draw.h": "namespace cb {\nnamespace chart {\n"
+                                                                          "template <class T, template <class> class C>\n"
+                                                                          "void Draw(C<T>& items,\n"
+                                                                          "          class TChartAxis& axis);\n}\n}\n"},
+                                                   ["chart/panel/Draw.h:5: chart/panel may not include chart/axis",
+                                                    "names class cb::chart::TChartAxis"]),
+    "class named in a cast in a function": ({"chart/panel/Hit.cpp": "namespace cb::chart {\nvoid* Hit(void* p) {\n"
+                                                                    "    return static_cast<class TChartAxis*>(p);\n}\n}\n"},
+                                            ["chart/panel/Hit.cpp:3: chart/panel may not include chart/axis"]),
+    # an include through a symbolic link is an include of the file it leads to
+    "include through a link to a file": ({"olap/engine/Text.h": Link("../../grid/util/TextUtils.h"),
+                                          "olap/engine/Sort.cpp": '#include "olap/engine/Text.h"\n'},
+                                         ["olap/engine/Sort.cpp:1: olap may not include grid (grid/util/TextUtils.h, "
+                                          '#include "olap/engine/Text.h", through the symbolic link olap/engine/Text.h)',
+                                          OLAP_RULE]),
+    "include through a link to a file up the order": ({"chart/axis/Tool.h": Link("../tools/ChartTool.h"),
+                                                       "chart/axis/AxisTool.cpp": '#include "Tool.h"\n'},
+                                                      ["chart/axis/AxisTool.cpp:1: chart/axis may not include "
+                                                       "chart/tools", "through the symbolic link chart/axis/Tool.h"]),
 }
 
 
@@ -291,13 +342,18 @@ BUILT = {
     "olap/xmla/XmlaHttp.cpp": 'extern "C" void* curl_easy_init(void);\nint CubeSize();\n'
                               "void* Connect() { return CubeSize() ? curl_easy_init() : nullptr; }\n",
     "grid/Rows.h": "#pragma once\nnamespace cb::grid { int RowCount(); }\n",
-    "grid/Rows.cpp": '#include "grid/Rows.h"\nint cb::grid::RowCount() { return 2; }\n',
+    "grid/Rows.cpp": '#include "grid/Rows.h"\nint cb::grid::RowCount() { return 2; }\n'
+                     "template <class T>\nT Twice(T v) { return 2 * v; }\nint (*twice)(int) = Twice<int>;\n",
+    # a weak definition the olap library may reach (and grid's copy, which it may not)
+    "platform/rtl/Twice.cpp": "template <class T>\nT Twice(T v) { return 2 * v; }\ntemplate int Twice<int>(int);\n",
+    "olap/engine/Twice.cpp": "template <class T>\nT Twice(T v);\nint CubeTwice() { return Twice(2); }\n",
     "tools/cubequery/main.cpp": '#include "olap/engine/Cube.h"\nint main() { return CubeSize() == 1 ? 0 : 1; }\n',
     "app/main.cpp": "void* Connect();\nint main() { return Connect() ? 1 : 0; }\n",
 }
 BUILT_TARGETS = {
-    "cb_platform_core": ("platform", ["platform/os/CurlOnDemand.cpp", "platform/rtl/Strings.cpp"], []),
-    "cb_olap": ("olap", ["olap/engine/Cube.cpp", "olap/mdx/Query.cpp"], []),
+    "cb_platform_core": ("platform", ["platform/os/CurlOnDemand.cpp", "platform/rtl/Strings.cpp",
+                                      "platform/rtl/Twice.cpp"], []),
+    "cb_olap": ("olap", ["olap/engine/Cube.cpp", "olap/mdx/Query.cpp", "olap/engine/Twice.cpp"], []),
     "cb_olap_xmla": ("olap", ["olap/xmla/XmlaHttp.cpp"], []),
     "cb_grid": ("grid", ["grid/Rows.cpp"], []),
     "cubequery": ("tools/cubequery", ["tools/cubequery/main.cpp"], LIBS),
@@ -369,6 +425,33 @@ BAD_BUILDS = {
     "program needing libcurl at start": (
         {}, {"cubebrowser": ("app", ["app/main.cpp"], ["lib/libcb_olap_xmla.a"] + LIBS + ["-lcurl"])},
         LINKS, ["bin/cubebrowser: needs libcurl at start (it is opened at its first call): libcurl.so"]),
+    # weak definitions: an explicit instance of a template, an inline function, a vtable
+    "library linking another's explicit template instance": (
+        {"grid/Cells.cpp": "namespace cb::grid {\ntemplate <class T>\nT Cell(T v) { return v + 1; }\n"
+                           "template int Cell<int>(int);\n}\n",
+         "olap/engine/Cells.cpp": "namespace cb::grid {\ntemplate <class T>\nT Cell(T v);\n}\n"
+                                  "int CellPeek() { return cb::grid::Cell(1); }\n"},
+        {"cb_grid": ("grid", ["grid/Rows.cpp", "grid/Cells.cpp"], []),
+         "cb_olap": ("olap", ["olap/engine/Cube.cpp", "olap/mdx/Query.cpp", "olap/engine/Cells.cpp"], [])},
+        LINKS, ["olap/engine/Cells.cpp: olap may not link grid (grid/Cells.cpp, a weak definition); " + OLAP_RULE,
+                "int cb::grid::Cell<int>(int)"]),
+    "sub-folder calling an inline member defined above it": (
+        {"olap/mdx/Depth.cpp": "struct Depth {\n    int Get() const { return 2; }\n};\n"
+                               "int QueryDepth() { return Depth().Get(); }\n",
+         "olap/engine/Depth.cpp": "struct Depth {\n    int Get() const;\n};\nint CubeDepth() { return Depth().Get(); }\n"},
+        {"cb_olap": ("olap", ["olap/engine/Cube.cpp", "olap/mdx/Query.cpp", "olap/mdx/Depth.cpp",
+                              "olap/engine/Depth.cpp"], [])},
+        LINKS, ["olap/engine/Depth.cpp: olap/engine may not link olap/mdx (order, lowest first: engine, mdx",
+                "(olap/mdx/Depth.cpp, a weak definition); it refers to Depth::Get() const"]),
+    "sub-folder making a class whose vtable stands above it": (
+        {"olap/mdx/Shape.cpp": "struct Shape {\n    virtual ~Shape();\n    virtual int Sides() const { return 3; }\n};\n"
+                               "Shape::~Shape() = default;\n",
+         "olap/engine/Shape.cpp": "struct Shape {\n    virtual ~Shape();\n    virtual int Sides() const { return 3; }\n};\n"
+                                  "Shape* MakeShape() { return new Shape; }\n"},
+        {"cb_olap": ("olap", ["olap/engine/Cube.cpp", "olap/mdx/Query.cpp", "olap/mdx/Shape.cpp",
+                              "olap/engine/Shape.cpp"], [])},
+        LINKS, ["olap/engine/Shape.cpp: olap/engine may not link olap/mdx",
+                "(olap/mdx/Shape.cpp, a weak definition); it refers to vtable for Shape"]),
 }
 
 
