@@ -14,8 +14,8 @@ namespace {
 constexpr size_t kMappedFrom = size_t(1) << 20;
 
 size_t MappedSize(size_t bytes) {
-    static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-    return (bytes + page - 1) / page * page;
+    static const size_t kPage = size_t(::sysconf(_SC_PAGESIZE));
+    return (bytes + kPage - 1) / kPage * kPage;
 }
 
 }  // namespace
