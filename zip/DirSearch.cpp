@@ -4,13 +4,15 @@
 #include "zip/ZipUtils.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 
 namespace cb::zip {
 
-TDirSearch::TDirSearch(const std::string& startDir, bool recurse, const std::string& fileMask)
-    : FFileMask(fileMask), FRecurse(recurse) {
+TDirSearch::TDirSearch(const std::string& startDir, bool recurse, const std::string& fileMask, TCannotOpen cannotOpen)
+    : FFileMask(fileMask), FRecurse(recurse), FCannotOpen(std::move(cannotOpen)) {
     std::string dir = startDir.empty() ? "./" : startDir;
     if (dir.back() != '/') dir += '/';
     const auto wild = dir.find_first_of("*?<>|");
@@ -37,7 +39,9 @@ void TDirSearch::Push(const std::string& dir, const std::string& mask, int wildL
     level.Dir = dir;
     level.Mask = mask;
     level.WildLevel = wildLevel;
-    if (DIR* d = ::opendir(dir.c_str())) {
+    DIR* d = ::opendir(dir.c_str());
+    while (!d && FCannotOpen && FCannotOpen(dir, std::strerror(errno))) d = ::opendir(dir.c_str());
+    if (d) {
         while (dirent* e = ::readdir(d)) {
             const std::string name = e->d_name;
             if (name == "." || name == "..") continue;

@@ -4,6 +4,7 @@
 // deeper. Hits come back as full paths, folders with a trailing "/".
 // Symbolic links to folders are not followed, so a walk always ends.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,11 @@ namespace cb::zip {
 
 class TDirSearch {
 public:
-    TDirSearch(const std::string& startDir, bool recurse, const std::string& fileMask);
+    // Told of a folder that cannot be read (dir ends in "/"), with the
+    // reason; true tries it again. Unset, such a folder is passed over.
+    using TCannotOpen = std::function<bool(const std::string& dir, const std::string& reason)>;
+
+    TDirSearch(const std::string& startDir, bool recurse, const std::string& fileMask, TCannotOpen cannotOpen = {});
     // The next hit; false at the end. size is filled in for files.
     bool Next(std::string& name, std::uint64_t& size);
 
@@ -34,6 +39,7 @@ private:
     std::vector<std::string> FDirMasks;
     std::string FFileMask;
     bool FRecurse;
+    TCannotOpen FCannotOpen;
 };
 
 }  // namespace cb::zip

@@ -5,12 +5,20 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 namespace cb::zip {
 
 inline constexpr int kMaxListSize = 536870910;
+
+// The class's own name as its source spells it ("TZipHeaderInfo"), for
+// messages: without namespaces, template arguments or the compiler's mangling.
+std::string ClassNameOf(const char* mangledName);
+inline std::string ClassNameOf(const std::type_info& type) {
+    return ClassNameOf(type.name());
+}
 
 [[noreturn]] inline void ListIndexError(int index) {
     char msg[64];
@@ -84,7 +92,11 @@ public:
     T* Neighbour(const T* item, bool forward) const {
         if (!item) return forward ? First() : Last();
         const int i = IndexOf(item);
-        if (i < 0) throw cb::rtl::EListError("tObject " + std::string(typeid(T).name()) + " not in item list");
+        if (i < 0) {
+            const std::type_info* type = &typeid(T);
+            if constexpr (std::is_polymorphic_v<T>) type = &typeid(*item);
+            throw cb::rtl::EListError("tObject " + ClassNameOf(*type) + " not in item list");
+        }
         const int j = forward ? i + 1 : i - 1;
         return j >= 0 && j < FCount ? FItems[static_cast<std::size_t>(j)] : nullptr;
     }

@@ -71,7 +71,7 @@ void SaveObjectList(const TObjectList<T>& list, cb::rtl::TStream& stream) {
         std::type_index type = typeid(T);
         if constexpr (std::is_polymorphic_v<T>) type = typeid(*item);
         const TStreamableClass* c = FindStreamableClass(type);
-        if (!c) detail::SourceClassNotRegistered(type.name());
+        if (!c) detail::SourceClassNotRegistered(ClassNameOf(type.name()));
         detail::WriteClassName(stream, c->Name);
         c->Save(item, stream);
     }
@@ -94,7 +94,16 @@ void LoadObjectList(TObjectList<T>& list, cb::rtl::TStream& stream) {
             throw;
         }
         T* item = static_cast<T*>(object);
-        if (list.Add(item) < 0 && !list.OwnsObjects()) c->Free(object);
+        // An object the list does not take (a sorted list that ignores or
+        // refuses duplicates) is freed here: no one else holds it.
+        int at;
+        try {
+            at = list.Add(item);
+        } catch (...) {
+            c->Free(object);
+            throw;
+        }
+        if (at < 0) c->Free(object);
     }
 }
 

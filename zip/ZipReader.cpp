@@ -155,8 +155,13 @@ void TZipReader::DefaultGetNextDisk(int nextDisk, std::string& fName) {
         fName = ReplaceExtension(fName, ext);
         return;
     }
+    // Without a prompt no medium can be asked for: say so rather than cancel.
+    if (!OnPromptForDisk)
+        throw EZipError("Disk " + std::to_string(nextDisk) + " of \"" + fName +
+                        "\" is needed, but span mode has no way to ask for it (neither OnGetNextDisk nor "
+                        "OnPromptForDisk is set)");
     const std::string text = texts::kInsertDisk + std::to_string(nextDisk) + texts::kOfMultiDisk;
-    if (!OnPromptForDisk || !OnPromptForDisk(text)) fName.clear();
+    if (!OnPromptForDisk(text)) fName.clear();
 }
 
 void TZipReader::LoadVolume(int n) {

@@ -73,7 +73,7 @@ public:
     std::function<void(TIncompleteZipMode& mode)> OnInCompleteZip;
     // Asked for the file of volume nextDisk (1-based); an empty fName
     // cancels. Unset: block volumes are name.001, name.002, ...; span mode
-    // asks OnPromptForDisk.
+    // asks OnPromptForDisk (and fails, saying so, without it).
     std::function<void(int nextDisk, std::string& fName)> OnGetNextDisk;
     // Span mode's prompt ("Please insert disk n of the multi-disk set.");
     // false or unset cancels.

@@ -123,9 +123,10 @@ std::string TZipWriter::StoredPath(const std::string& fullName) const {
 }
 
 std::string TZipWriter::StoredForm(const std::string& fullName) const {
+    // As AddOneFile stores it: a name code page 437 holds comes back from it
+    // unchanged, any other is stored as UTF-8, so either way as it stands.
     const auto it = FStoredNames.find(fullName);
-    std::string stored = it != FStoredNames.end() ? it->second : StoredPath(fullName) + NameOf(fullName);
-    if (OEMConvert) stored = OemRoundTrip(stored);
+    const std::string stored = it != FStoredNames.end() ? it->second : StoredPath(fullName) + NameOf(fullName);
     return cb::rtl::LowerCase(stored);
 }
 
@@ -220,7 +221,9 @@ bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& 
         e.InternalAttributes = 0;
     } else {
         if (!info.Exists || info.IsDirectory) {
-            if (literal) throw EZipError("Cannot zip \"" + name + "\": the file does not exist");
+            if (literal)
+                throw EZipError("Cannot zip \"" + name +
+                                "\": " + (info.IsDirectory ? "it is a folder" : "the file does not exist"));
             return false;
         }
         size = info.Size;

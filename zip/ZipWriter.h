@@ -136,6 +136,8 @@ private:
     // Volumes.
     void StartVolumes(TBuild& b);
     void NextVolume(TBuild& b);
+    void CreateBlock(TBuild& b);
+    void CreateSpanVolume(TBuild& b, const std::string& name);
     std::int64_t RoomLeft(TBuild& b);
     void CopyDataToVolumes(TBuild& b, TZipHeaderInfo& entry);
     void FinishVolumes(TBuild& b);

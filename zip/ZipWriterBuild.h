@@ -1,5 +1,6 @@
 #pragma once
 // Working state of one TZipWriter build (private to the writer).
+#include "platform/rtl/AtomicFile.h"
 #include "zip/ZipWriter.h"
 
 #include <map>
@@ -35,7 +36,14 @@ struct TZipWriter::TBuild {
     int Volume = 0;
     std::int64_t VolumeRoom = 0;
     std::int64_t VolumeBytes = 0;
-    std::vector<std::string> VolumeFiles;  // created by this build
+    std::vector<std::string> VolumeFiles;  // created by this build (span mode)
+    // Block mode: each block in a temporary file beside it, renamed into
+    // place once the whole set is written.
+    std::vector<std::unique_ptr<cb::rtl::TAtomicReplace>> Blocks;
+    int EarlierBlocks = 0;  // blocks name.001... of an earlier set, replaced by this one
+    // Span mode: the files written, as device and inode, so a medium that
+    // was not changed is not written over.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> SpanFiles;
 };
 
 // Removes a file, ignoring failure.

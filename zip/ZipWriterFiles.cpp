@@ -66,6 +66,12 @@ void TZipWriter::ExpandFileList(TBuild& b) {
             if (OnNoSuchFile) OnNoSuchFile(full);
             continue;
         }
+        // A folder is listed with a trailing "/" (its entry) or through a
+        // mask (its files); as a plain name it names no file.
+        if (info.IsDirectory && !isLiteral) {
+            if (OnNoSuchFile) OnNoSuchFile(full);
+            continue;
+        }
         if (ZipAction == TZipAction::zaFreshen && !hasEntry(full)) continue;
         b.TotalBytes += static_cast<std::int64_t>(info.Size);
         out.push_back(full);
@@ -86,8 +92,17 @@ void TZipWriter::ExpandFileList(TBuild& b) {
         std::string mask = NameOf(w);
         if (mask == "*.*") mask = "*";
         if (dir.empty()) dir = FRootDir.empty() ? "./" : FRootDir;
-        if (!HasWildcard(dir) && !DirectoryExists(dir)) continue;
-        TDirSearch search(dir, recurse, mask);
+        if (!HasWildcard(dir) && !DirectoryExists(dir)) {
+            if (OnNoSuchFile) OnNoSuchFile(dir);
+            continue;
+        }
+        // A folder the walk cannot read is told, never passed over unseen.
+        TDirSearch search(dir, recurse, mask, [this](const std::string& folder, const std::string& reason) {
+            if (!OnSkippingFile) throw EZipError("Cannot zip the folder \"" + folder + "\": " + reason);
+            bool retry = false;
+            OnSkippingFile(TSkipReason::srFileOpenError, folder, -1, retry);
+            return retry;
+        });
         std::string hit;
         std::uint64_t size = 0;
         while (search.Next(hit, size)) {

@@ -7,6 +7,8 @@
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 namespace cb::zip {
@@ -38,17 +40,59 @@ std::int64_t TZipWriter::RoomLeft(TBuild& b) {
 
 namespace {
 
-void CreateVolume(TZipWriter::TBuild& b, const std::string& name, bool flushOnClose) {
-    // Never replace a file that is there: it may be an earlier volume.
-    if (GetFileInfo(name).Exists)
-        throw EVolumeExists("The volume file \"" + name + "\" exists already; move it away or choose another name");
+// Whether the file is one a build may write over: an archive or the first
+// volume of one (empty, or starting with a local header or an end record),
+// or a directory copy (".zfc", starting with a central header).
+bool IsZipStart(const std::string& name) {
+    const TFileInfo info = GetFileInfo(name);
+    if (!info.IsRegular) return false;
+    if (info.Size == 0) return true;
+    char sig[4] = {};
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return false;
+    const std::size_t n = std::fread(sig, 1, sizeof sig, f);
+    std::fclose(f);
+    return n == 4 && sig[0] == 'P' && sig[1] == 'K' &&
+           ((sig[2] == 3 && sig[3] == 4) || (sig[2] == 5 && sig[3] == 6) || (sig[2] == 1 && sig[3] == 2));
+}
+
+[[noreturn]] void Refuse(const std::string& name, const std::string& why) {
+    throw EVolumeExists("Cannot write the volume \"" + name + "\": " + why + "; move it away or choose another name");
+}
+
+void StartVolumeFile(TZipWriter::TBuild& b, const std::string& name, bool flushOnClose) {
     b.Output = std::make_unique<TLFNFileStream>(name, TLFNMode::Create, flushOnClose);
-    b.VolumeFiles.push_back(name);
     b.VolumeBytes = 0;
     b.NewEnd.EntriesThisDisk = 0;
 }
 
 }  // namespace
+
+void TZipWriter::CreateBlock(TBuild& b) {
+    const std::string name = BlockName(b.Volume);
+    // An earlier set of this archive is replaced; anything else is not ours.
+    const TFileInfo there = GetFileInfo(name);
+    if (there.Exists && !there.IsRegular) Refuse(name, "it is not a regular file");
+    if (there.Exists && b.Volume >= b.EarlierBlocks)
+        Refuse(name, "a file that is not a volume of this archive is there");
+    b.Blocks.push_back(std::make_unique<cb::rtl::TAtomicReplace>(name));
+    StartVolumeFile(b, b.Blocks.back()->TempName(), FlushFilesOnClose);
+}
+
+void TZipWriter::CreateSpanVolume(TBuild& b, const std::string& name) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) Refuse(name, "it is not a regular file");
+        for (const auto& [dev, ino] : b.SpanFiles)
+            if (dev == st.st_dev && ino == st.st_ino)
+                Refuse(name, "it is volume " + std::to_string(b.SpanFiles.size()) +
+                                 " of this archive (the medium was not changed)");
+        if (b.Volume == 0 && !IsZipStart(name)) Refuse(name, "it is not a zip archive");
+    }
+    StartVolumeFile(b, name, FlushFilesOnClose);
+    b.VolumeFiles.push_back(name);
+    if (::stat(name.c_str(), &st) == 0) b.SpanFiles.emplace_back(st.st_dev, st.st_ino);
+}
 
 void TZipWriter::StartVolumes(TBuild& b) {
     b.Volume = 0;
@@ -56,11 +100,16 @@ void TZipWriter::StartVolumes(TBuild& b) {
         if (MultiZipInfo.FirstBlockSize < kMinBlockSize || MultiZipInfo.BlockSize < kMinBlockSize)
             throw EZipError("Block sizes below " + std::to_string(kMinBlockSize) +
                             " bytes cannot hold an archive header");
+        // The blocks of an earlier build: name.001 starts an archive and
+        // the blocks after it follow without a gap.
+        b.EarlierBlocks = 0;
+        if (IsZipStart(BlockName(0)))
+            while (b.EarlierBlocks < 1000 && GetFileInfo(BlockName(b.EarlierBlocks)).IsRegular) ++b.EarlierBlocks;
         b.VolumeRoom = MultiZipInfo.FirstBlockSize;
-        CreateVolume(b, BlockName(0), FlushFilesOnClose);
+        CreateBlock(b);
     } else {
         b.VolumeRoom = FreeSpace(b.ArchiveName) - MultiZipInfo.SaveOnFirstDisk;
-        CreateVolume(b, b.ArchiveName, FlushFilesOnClose);
+        CreateSpanVolume(b, b.ArchiveName);
     }
     b.NewEnd.EntriesThisDisk = 0;
 }
@@ -68,21 +117,21 @@ void TZipWriter::StartVolumes(TBuild& b) {
 void TZipWriter::NextVolume(TBuild& b) {
     b.Output->Close();
     b.Output.reset();
-    std::string name;
     if (MultiMode() == TMultiMode::mmBlocks) {
         ++b.Volume;
-        name = BlockName(b.Volume);
+        if (b.Volume > 999) throw EZipError("An archive cannot have more than 1000 volumes");
         b.VolumeRoom = MultiZipInfo.BlockSize;
-    } else {
-        name = b.ArchiveName;
-        GetNextDisk(b.Volume + 2, name);
-        if (name.empty()) throw EUserCanceled(texts::kCanceledZip);
-        ++b.Volume;
-        if (OnPrepareNextDisk) OnPrepareNextDisk(b.Volume + 1);
-        b.VolumeRoom = FreeSpace(name);
+        CreateBlock(b);
+        return;
     }
+    std::string name = b.ArchiveName;
+    GetNextDisk(b.Volume + 2, name);
+    if (name.empty()) throw EUserCanceled(texts::kCanceledZip);
+    ++b.Volume;
     if (b.Volume > 999) throw EZipError("An archive cannot have more than 1000 volumes");
-    CreateVolume(b, name, FlushFilesOnClose);
+    if (OnPrepareNextDisk) OnPrepareNextDisk(b.Volume + 1);
+    b.VolumeRoom = FreeSpace(name);
+    CreateSpanVolume(b, name);
 }
 
 void TZipWriter::CopyDataToVolumes(TBuild& b, TZipHeaderInfo& e) {
@@ -117,21 +166,52 @@ void TZipWriter::CopyDataToVolumes(TBuild& b, TZipHeaderInfo& e) {
 }
 
 void TZipWriter::FinishVolumes(TBuild& b) {
-    if (MultiMode() == TMultiMode::mmBlocks) {
-        if (b.Volume == 0) {
-            if (!MoveFile(BlockName(0), b.ArchiveName))
-                throw EZipError(std::string(texts::kCouldNotCopy) + BlockName(0) + " -> " + b.ArchiveName);
-            FZipName = b.ArchiveName;
-        } else {
-            FZipName = BlockName(b.Volume);
-        }
-    } else {
+    if (MultiMode() != TMultiMode::mmBlocks) {
         FZipName = b.ArchiveName;
+        return;
     }
+    if (b.Volume == 0) {
+        // One block: it becomes the archive itself, replacing an archive of
+        // that name (or the file a link there names) only now.
+        if (GetFileInfo(b.ArchiveName).Exists && !IsZipStart(b.ArchiveName))
+            Refuse(b.ArchiveName, "it is not a zip archive");
+        cb::rtl::TAtomicReplace archive(b.ArchiveName);
+        {
+            TLFNFileStream block(b.Blocks[0]->TempName(), TLFNMode::Read);
+            TLFNFileStream out(archive.TempName(), TLFNMode::Create, false);
+            std::vector<std::uint8_t> buf(65536);
+            while (const std::size_t n = block.Read(buf.data(), buf.size()))
+                if (out.Write(buf.data(), n) < n) throw ENotEnoughRoom(texts::kNotEnoughRoom);
+        }
+        archive.Commit();
+        b.Blocks[0]->Discard();
+        FZipName = b.ArchiveName;
+    } else {
+        for (auto& block : b.Blocks) block->Commit();
+        FZipName = BlockName(b.Volume);
+    }
+    // What is left of an earlier, longer set would read as part of this one.
+    for (int v = b.Volume == 0 ? 0 : b.Volume + 1; v < b.EarlierBlocks; ++v) DeleteFileQuietly(BlockName(v));
+    const std::string zfc = ReplaceExtension(b.ArchiveName, ".zfc");
+    if (b.EarlierBlocks > 0 && !(MultiZipInfo.SaveZipInfoOnFirstDisk && b.Volume > 0) && IsZipStart(zfc))
+        DeleteFileQuietly(zfc);
 }
 
 void TZipWriter::WriteZfcFile(TBuild& b) {
-    const std::string name = ReplaceExtension(b.ArchiveName, ".zfc");
+    // In span mode the copy goes on the first medium.
+    std::string first = b.ArchiveName;
+    if (MultiMode() == TMultiMode::mmSpan) {
+        try {
+            GetNextDisk(1, first);
+        } catch (const EZipError&) {
+            first.clear();
+        }
+        if (first.empty() || !GetFileInfo(first).IsRegular) {
+            if (OnShowMessage) OnShowMessage("Unable to create Zip Configuration File to disk");
+            return;
+        }
+    }
+    const std::string name = ReplaceExtension(first, ".zfc");
     std::unique_ptr<cb::rtl::TAtomicFileStream> out;
     try {
         out = std::make_unique<cb::rtl::TAtomicFileStream>(name);

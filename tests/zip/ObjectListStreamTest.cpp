@@ -83,3 +83,77 @@ TEST(ObjectListStream, RoundTripAndErrors) {
     }
     UnregisterStreamableClass("TCircle");
 }
+
+namespace {
+
+// Counts the objects alive, so a leak or a double free shows.
+struct TCounted {
+    static inline int Alive = 0;
+    TCounted() { ++Alive; }
+    TCounted(const TCounted&) = delete;
+    virtual ~TCounted() { --Alive; }
+    int Key = 0;
+};
+struct TCountedBox : TCounted {};
+
+class TSortedCounted : public TSortedObjectList<TCounted> {
+public:
+    using TSortedObjectList<TCounted>::TSortedObjectList;
+    int Compare(const TCounted* a, const TCounted* b) const override { return a->Key - b->Key; }
+};
+
+}  // namespace
+
+TEST(ObjectListStream, RejectedObjectsAreFreedAndErrorsNameTheClass) {
+    RegisterStreamable<TCountedBox, TCounted>(
+        "TCountedBox", [](TCountedBox& c, cb::rtl::TStream& s) { c.Key = s.ReadI32(); },
+        [](const TCountedBox& c, cb::rtl::TStream& s) { s.WriteI32(c.Key); });
+    // Keys 1, 2, 1, 3: the second 1 is a duplicate.
+    cb::rtl::TMemoryStream stream;
+    {
+        TObjectList<TCounted> source;
+        for (int key : {1, 2, 1, 3}) {
+            auto* c = new TCountedBox;
+            c->Key = key;
+            source.Add(c);
+        }
+        SaveObjectList(source, stream);
+    }
+    ASSERT_EQ(TCounted::Alive, 0);
+    for (bool owns : {true, false}) {
+        stream.SetPosition(0);
+        TSortedCounted ignoring(owns, TDuplicates::dupIgnore);
+        LoadObjectList(ignoring, stream);
+        EXPECT_EQ(ignoring.Count(), 3);
+        EXPECT_EQ(TCounted::Alive, 3) << owns;
+        if (!owns)
+            while (ignoring.Count() > 0) delete ignoring.Extract(0);
+    }
+    EXPECT_EQ(TCounted::Alive, 0);
+    stream.SetPosition(0);
+    {
+        TSortedCounted refusing(true, TDuplicates::dupError);
+        EXPECT_THROW(LoadObjectList(refusing, stream), cb::rtl::EListError);
+        EXPECT_EQ(TCounted::Alive, 2);
+    }
+    EXPECT_EQ(TCounted::Alive, 0);
+
+    // Messages name the class as its source does.
+    TObjectList<TCounted> list;
+    list.Add(new TCountedBox);
+    TCountedBox stranger;
+    try {
+        list.Neighbour(&stranger, true);
+        ADD_FAILURE();
+    } catch (const cb::rtl::EListError& e) {
+        EXPECT_STREQ(e.what(), "tObject TCountedBox not in item list");
+    }
+    UnregisterStreamableClass("TCountedBox");
+    cb::rtl::TMemoryStream out;
+    try {
+        SaveObjectList(list, out);
+        ADD_FAILURE();
+    } catch (const EClassNotFound& e) {
+        EXPECT_STREQ(e.what(), "Source Class <TCountedBox> not registered");
+    }
+}

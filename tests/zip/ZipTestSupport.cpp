@@ -3,8 +3,11 @@
 #include "zip/Deflater.h"
 
 #include <cstring>
+#include <linux/capability.h>
 #include <random>
 #include <stdexcept>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace ziptest {
@@ -116,6 +119,39 @@ int RunPython(const std::string& script, std::string* out) {
     const std::string file = dir.file("script.py");
     cbtest::writeFile(file, script);
     return cbtest::runCommand("/usr/bin/python3 " + Quote(file) + " 2>&1", out);
+}
+
+namespace {
+
+// The calling thread's capability sets (raw system calls: capabilities are
+// per thread, and libcap is not needed for two bits).
+bool ThreadCaps(__user_cap_data_struct (&data)[2], bool set) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+
+constexpr unsigned kDacBits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+}  // namespace
+
+TPermissionsApply::TPermissionsApply() {
+    if (::geteuid() != 0) return;
+    __user_cap_data_struct data[2]{};
+    if (!ThreadCaps(data, false)) throw std::runtime_error("cannot read the thread's capabilities");
+    if ((data[0].effective & kDacBits) == 0) return;
+    data[0].effective &= ~kDacBits;
+    if (!ThreadCaps(data, true))
+        throw std::runtime_error("cannot set aside the capabilities that override permissions");
+    FDropped = true;
+}
+
+TPermissionsApply::~TPermissionsApply() {
+    if (!FDropped) return;
+    __user_cap_data_struct data[2]{};
+    if (ThreadCaps(data, false)) {
+        data[0].effective |= kDacBits & data[0].permitted;
+        ThreadCaps(data, true);
+    }
 }
 
 }  // namespace ziptest

@@ -26,3 +26,20 @@ namespace ziptest {
 // stdout and stderr in Out.
 int RunPython(const std::string& script, std::string* out);
 }  // namespace ziptest
+
+namespace ziptest {
+// While it lives, the calling thread opens files and folders as their
+// permissions say also when it runs as root: its capabilities that override
+// them (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) are set aside. Throws when
+// they cannot be.
+class TPermissionsApply {
+public:
+    TPermissionsApply();
+    ~TPermissionsApply();
+    TPermissionsApply(const TPermissionsApply&) = delete;
+    TPermissionsApply& operator=(const TPermissionsApply&) = delete;
+
+private:
+    bool FDropped = false;
+};
+}  // namespace ziptest

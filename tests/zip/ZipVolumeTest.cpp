@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace cb::zip;
 using namespace ziptest;
 
@@ -103,7 +105,7 @@ TEST(ZipVolumes, BlocksOfTheGivenSizesAndReadBack) {
     EXPECT_THROW(missing.OpenArchive(), EIncompleteZip);
 }
 
-TEST(ZipVolumes, SmallArchiveIsOneFileAndExistingVolumesAreKept) {
+TEST(ZipVolumes, SmallArchiveIsOneFileAndStrayVolumesAreKept) {
     cbtest::TempDir dir;
     const std::string root = dir.path().string() + "/";
     const auto files = MakeFiles(dir, {100});
@@ -119,7 +121,8 @@ TEST(ZipVolumes, SmallArchiveIsOneFileAndExistingVolumesAreKept) {
         EXPECT_EQ(cbtest::runCommand("unzip -t " + Quote(root + "one.zip"), &out), 0) << out;
     }
     {
-        // A volume file already there is never overwritten.
+        // A file at a block's name that does not start an earlier set of
+        // this archive may be anyone's: it is refused, not written over.
         cbtest::writeFile(root + "two.001", "someone's file");
         TZipWriter zip;
         zip.SetZipName(root + "two.zip");
@@ -174,4 +177,184 @@ TEST(ZipVolumes, SpanModeAsksForEachMedium) {
     EXPECT_THROW(full.ZipFiles(), EUserCanceled);
     EXPECT_EQ(prompts, (std::vector<std::string>{"Please insert disk 2 of the multi-disk set."}));
     EXPECT_FALSE(GetFileInfo(root + "full.zip").Exists);
+}
+
+namespace {
+
+int CountBlocks(const std::string& base) {
+    int n = 0;
+    while (true) {
+        char ext[16];
+        std::snprintf(ext, sizeof ext, ".%3.3d", n + 1);
+        if (!GetFileInfo(base + ext).Exists) return n;
+        ++n;
+    }
+}
+
+// Info-ZIP's zip joins a split archive (name.z01, ..., name.zip) into one,
+// which unzip and Python's zipfile then read: the blocks are copied under
+// those names first.
+std::string JoinAndList(const std::string& root, const std::string& base, int blocks) {
+    const std::string work = root + "join/";
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work);
+    for (int v = 1; v <= blocks; ++v) {
+        char from[16], to[16];
+        std::snprintf(from, sizeof from, ".%3.3d", v);
+        std::snprintf(to, sizeof to, ".z%2.2d", v);
+        std::filesystem::copy_file(root + base + from, work + "s" + (v == blocks ? std::string(".zip") : to));
+    }
+    std::string out;
+    if (cbtest::runCommand("cd " + Quote(work) + " && zip -q -s 0 s.zip --out one.zip 2>&1", &out) != 0)
+        return "zip could not join the blocks: " + out;
+    EXPECT_EQ(RunPython("import zipfile, hashlib\n"
+                        "z = zipfile.ZipFile(" +
+                            Quote(work + "one.zip") +
+                            ")\n"
+                            "assert z.testzip() is None\n"
+                            "for i in z.infolist(): print(i.filename, hashlib.md5(z.read(i)).hexdigest())\n",
+                        &out),
+              0)
+        << out;
+    return out;
+}
+
+std::string Md5Lines(const std::vector<std::string>& files) {
+    std::string out;
+    for (const auto& f : files) {
+        std::string sum;
+        cbtest::runCommand("md5sum " + Quote(f), &sum);
+        out += NameOf(f) + " " + sum.substr(0, 32) + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+// Any volume mode writes a new archive: a build replaces the blocks of an
+// earlier build of the same archive (and removes those it no longer needs),
+// and a one-block result replaces the archive itself, following a link.
+TEST(ZipVolumes, ABuildReplacesItsEarlierSetAndTheArchive) {
+    cbtest::TempDir dir;
+    const std::string root = dir.path().string() + "/";
+    const auto files = MakeFiles(dir, {900, 700, 600});
+    const auto build = [&](const std::string& name, const std::vector<std::string>& list) {
+        TZipWriter zip;
+        zip.SetZipName(root + name);
+        zip.SetMultiMode(TMultiMode::mmBlocks);
+        zip.MultiZipInfo.FirstBlockSize = 1000;
+        zip.MultiZipInfo.BlockSize = 500;
+        zip.FilesList() = list;
+        EXPECT_EQ(zip.ZipFiles(), static_cast<int>(list.size()));
+        return zip.ZipName();
+    };
+    build("set.zip", files);
+    const int before = CountBlocks(root + "set");
+    ASSERT_GE(before, 4);
+    EXPECT_EQ(JoinAndList(root, "set", before), Md5Lines(files));
+    const std::string last = build("set.zip", {files[0], files[1]});
+    const int after = CountBlocks(root + "set");
+    EXPECT_LT(after, before);
+    char ext[16];
+    std::snprintf(ext, sizeof ext, ".%3.3d", after);
+    EXPECT_EQ(last, root + "set" + ext);
+    EXPECT_GE(after, 2);
+    EXPECT_EQ(JoinAndList(root, "set", after), Md5Lines({files[0], files[1]}));
+
+    // One block: the archive itself, in the place a link names.
+    cbtest::writeFile(root + "real.zip", "");
+    std::filesystem::create_symlink("real.zip", root + "link.zip");
+    TZipWriter one;
+    one.SetZipName(root + "link.zip");
+    one.SetMultiMode(TMultiMode::mmBlocks);
+    one.FilesList() = {files[2]};
+    EXPECT_EQ(one.ZipFiles(), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(root + "link.zip"));
+    EXPECT_FALSE(GetFileInfo(root + "link.001").Exists);
+    std::string out;
+    EXPECT_EQ(cbtest::runCommand("unzip -Z1 " + Quote(root + "real.zip"), &out), 0) << out;
+    EXPECT_EQ(out, "f2.bin\n");
+
+    // A file at the archive's name that is no archive is not written over.
+    cbtest::writeFile(root + "notes.zip", "my notes");
+    TZipWriter notes;
+    notes.SetZipName(root + "notes.zip");
+    notes.SetMultiMode(TMultiMode::mmBlocks);
+    notes.FilesList() = {files[2]};
+    EXPECT_THROW(notes.ZipFiles(), EVolumeExists);
+    EXPECT_EQ(cbtest::readFile(root + "notes.zip"), "my notes");
+    EXPECT_FALSE(GetFileInfo(root + "notes.001").Exists);
+}
+
+// Span mode asks for each medium (here a folder the "drive" link is turned
+// to), puts the directory copy on the first one, refuses to write over the
+// volume before when the medium was not changed, and says so when nothing
+// can ask for a medium.
+TEST(ZipVolumes, SpanModeMediaAndTheDirectoryCopy) {
+    cbtest::TempDir dir;
+    const std::string root = dir.path().string() + "/";
+    const auto files = MakeFiles(dir, {3000});
+    for (const char* d : {"media/disk1", "media/disk2"}) std::filesystem::create_directories(root + d);
+    const auto insert = [&](int disk) {
+        std::filesystem::remove(root + "drive");
+        std::filesystem::create_directory_symlink("media/disk" + std::to_string(disk), root + "drive");
+    };
+    insert(1);
+    std::vector<int> asked;
+    TZipWriter zip;
+    zip.SetZipName(root + "drive/span.zip");
+    zip.SetMultiMode(TMultiMode::mmSpan);
+    // No room on the first medium: the file goes to the second.
+    zip.MultiZipInfo.SaveOnFirstDisk = INT64_MAX / 4;
+    zip.MultiZipInfo.SaveZipInfoOnFirstDisk = true;
+    zip.OnGetNextDisk = [&](int disk, std::string&) {
+        asked.push_back(disk);
+        insert(disk);
+    };
+    zip.FilesList() = files;
+    EXPECT_EQ(zip.ZipFiles(), 1);
+    EXPECT_EQ(asked, (std::vector<int>{2, 1}));
+    EXPECT_TRUE(GetFileInfo(root + "media/disk1/span.zfc").Exists);
+    EXPECT_FALSE(GetFileInfo(root + "media/disk2/span.zfc").Exists);
+    std::string out;
+    EXPECT_EQ(RunPython("import struct\n"
+                        "d = open(" +
+                            Quote(root + "media/disk1/span.zfc") +
+                            ", 'rb').read()\n"
+                            "assert d[:4] == b'PK\\x01\\x02'\n"
+                            "n = struct.unpack('<H', d[28:30])[0]\n"
+                            "disk = struct.unpack('<H', d[34:36])[0]\n"
+                            "end = d[46 + n:]\n"
+                            "assert end[:4] == b'PK\\x05\\x06'\n"
+                            "print(d[46:46 + n].decode(), disk, struct.unpack('<HHHH', end[4:12]))\n",
+                        &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "f0.bin 1 (1, 1, 1, 1)\n");
+
+    // The same medium again: volume 2 would replace volume 1.
+    insert(1);
+    TZipWriter same;
+    same.SetZipName(root + "drive/again.zip");
+    same.SetMultiMode(TMultiMode::mmSpan);
+    same.MultiZipInfo.SaveOnFirstDisk = INT64_MAX / 4;
+    same.OnGetNextDisk = [](int, std::string&) {};
+    same.FilesList() = files;
+    EXPECT_THROW(same.ZipFiles(), EVolumeExists);
+
+    // Neither OnGetNextDisk nor a prompt: an error that says so, not a cancel.
+    TZipWriter none;
+    none.SetZipName(root + "media/disk2/none.zip");
+    none.SetMultiMode(TMultiMode::mmSpan);
+    none.MultiZipInfo.SaveOnFirstDisk = INT64_MAX / 4;
+    none.FilesList() = files;
+    try {
+        none.ZipFiles();
+        ADD_FAILURE() << "the build went on without a medium";
+    } catch (const EUserCanceled& e) {
+        ADD_FAILURE() << "a silent cancel: " << e.what();
+    } catch (const EZipError& e) {
+        EXPECT_NE(std::string(e.what()).find("no way to ask"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(GetFileInfo(root + "media/disk2/none.zip").Exists);
 }

@@ -172,3 +172,49 @@ TEST(ZipWriterOptions, EncryptHandlerReceivesEveryDataBuffer) {
     // The 12-byte header is always the built-in cipher's.
     EXPECT_EQ(seen + 12, zip.Entry(0).CompressedSize);
 }
+
+// No folder is left out unseen: one the walk cannot read stops the build
+// with its name, or goes to OnSkippingFile; a folder named without its
+// trailing "/" and a missing folder of a mask go to OnNoSuchFile.
+TEST(ZipWriterOptions, FoldersThatCannotBeZippedAreTold) {
+    cbtest::TempDir dir;
+    const std::string root = dir.path().string() + "/";
+    std::filesystem::create_directories(root + "tree/open");
+    std::filesystem::create_directories(root + "tree/locked");
+    cbtest::writeFile(root + "tree/open/a.txt", "a");
+    cbtest::writeFile(root + "tree/locked/b.txt", "b");
+    std::filesystem::permissions(root + "tree/locked", std::filesystem::perms::none);
+    TPermissionsApply permissions;
+    {
+        TZipWriter zip;
+        zip.SetZipName(root + "stopped.zip");
+        zip.Recurse = true;
+        zip.FilesList() = {root + "tree/*"};
+        try {
+            zip.ZipFiles();
+            ADD_FAILURE() << "a folder that cannot be read was passed over";
+        } catch (const EZipError& e) {
+            EXPECT_NE(std::string(e.what()).find(root + "tree/locked/"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(GetFileInfo(root + "stopped.zip").Exists);
+    }
+    std::vector<std::string> told;
+    TZipWriter zip;
+    zip.SetZipName(root + "told.zip");
+    zip.Recurse = true;
+    zip.OnSkippingFile = [&](TSkipReason reason, const std::string& name, int index, bool& retry) {
+        told.push_back("skip " + std::to_string(static_cast<int>(reason)) + " " + name + " " + std::to_string(index));
+        retry = false;
+    };
+    zip.OnNoSuchFile = [&](const std::string& name) { told.push_back("no such " + name); };
+    zip.FilesList() = {root + "tree/*", root + "tree/open", root + "gone/*.txt"};
+    EXPECT_EQ(zip.ZipFiles(), 1);
+    EXPECT_EQ(told, (std::vector<std::string>{"no such " + root + "tree/open",
+                                              "skip " + std::to_string(static_cast<int>(TSkipReason::srFileOpenError)) +
+                                                  " " + root + "tree/locked/ -1",
+                                              "no such " + root + "gone/"}));
+    std::string out;
+    EXPECT_EQ(cbtest::runCommand("unzip -Z1 " + Quote(root + "told.zip"), &out), 0) << out;
+    EXPECT_EQ(out, "a.txt\n");
+    std::filesystem::permissions(root + "tree/locked", std::filesystem::perms::owner_all);
+}

@@ -367,3 +367,90 @@ TEST(ZipWriter, KeptEntryWithDataDescriptorLosesItsFlag) {
     const std::string py2 = PythonCheck(locked, "pw");
     EXPECT_NE(py2.find("bad None"), std::string::npos) << py2;
 }
+
+// A name code page 437 cannot hold is stored as UTF-8: an update, a freshen
+// and a keep find its entry by that stored form.
+TEST(ZipWriter, UpdateFreshenAndKeepFindNamesOutsideCodePage437) {
+    cbtest::TempDir dir;
+    const std::string root = dir.path().string() + "/";
+    const std::string euro = root + "\xE2\x82\xACuro.txt", greek = root + "\xCE\xB1\xCE\xB2.txt";
+    const std::string archive = root + "names.zip";
+    const auto setTime = [](const std::string& f, std::time_t t) {
+        struct timespec ts[2] = {{t, 0}, {t, 0}};
+        utimensat(AT_FDCWD, f.c_str(), ts, 0);
+    };
+    const std::time_t now = std::time(nullptr);
+    cbtest::writeFile(euro, "first");
+    cbtest::writeFile(greek, "alpha beta");
+    setTime(euro, now - 3000);
+    setTime(greek, now - 3000);
+    {
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.FilesList() = {euro, greek};
+        ASSERT_EQ(zip.ZipFiles(), 2);
+    }
+    // What the archive holds, as Python's zipfile reads it.
+    const auto contents = [&] {
+        std::string out;
+        EXPECT_EQ(RunPython("import zipfile\n"
+                            "z = zipfile.ZipFile(" +
+                                Quote(archive) +
+                                ")\n"
+                                "assert z.testzip() is None\n"
+                                "for i in z.infolist(): print(i.filename, z.read(i).decode())\n",
+                            &out),
+                  0)
+            << out;
+        return out;
+    };
+    const std::string both = "\xE2\x82\xACuro.txt first\n\xCE\xB1\xCE\xB2.txt alpha beta\n";
+    ASSERT_EQ(contents(), both);
+
+    // Update: a newer file replaces its entry at its place.
+    cbtest::writeFile(euro, "second");
+    setTime(euro, now - 2000);
+    std::vector<std::string> skipped;
+    {
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.OnSkippingFile = [&](TSkipReason, const std::string& name, int, bool&) { skipped.push_back(name); };
+        zip.FilesList() = {euro};
+        EXPECT_EQ(zip.ZipFiles(), 1);
+    }
+    EXPECT_EQ(contents(), "\xE2\x82\xACuro.txt second\n\xCE\xB1\xCE\xB2.txt alpha beta\n");
+
+    // Keep: a file no newer than its entry leaves it as it is.
+    std::vector<std::pair<TUpdateAction, int>> updates;
+    {
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.OnSkippingFile = [&](TSkipReason, const std::string& name, int, bool&) { skipped.push_back(name); };
+        zip.OnUpdate = [&](TUpdateAction a, int i) { updates.emplace_back(a, i); };
+        zip.FilesList() = {euro, greek};
+        EXPECT_EQ(zip.ZipFiles(), 0);
+    }
+    EXPECT_EQ(updates, (std::vector<std::pair<TUpdateAction, int>>{{TUpdateAction::uaKeeping, 0},
+                                                                   {TUpdateAction::uaKeeping, 1}}));
+
+    // Freshen (with the directory read first): only the entry that is there.
+    cbtest::writeFile(greek, "gamma");
+    setTime(greek, now - 1000);
+    cbtest::writeFile(root + "\xE2\x82\xAC"
+                             "2.txt",
+                      "not in the archive");
+    {
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.OpenArchive();
+        zip.ZipAction = TZipAction::zaFreshen;
+        zip.OnSkippingFile = [&](TSkipReason, const std::string& name, int, bool&) { skipped.push_back(name); };
+        zip.FilesList() = {greek, root + "\xE2\x82\xAC"
+                                         "2.txt"};
+        EXPECT_EQ(zip.ZipFiles(), 1);
+    }
+    EXPECT_EQ(contents(), "\xE2\x82\xACuro.txt second\n\xCE\xB1\xCE\xB2.txt gamma\n");
+    EXPECT_TRUE(skipped.empty()) << skipped.front();
+    std::string out;
+    EXPECT_EQ(cbtest::runCommand("unzip -t " + Quote(archive), &out), 0) << out;
+}
