@@ -331,9 +331,12 @@ void TNetUpgrader::ParseInfoFile(const std::string& text) {
 std::string TNetUpgrader::LocalPathOf(const std::string& url) const {
     std::string folder = ExecutableFolder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    std::string name = GetURLFileName(url);
-    auto query = name.find_first_of("?#");
-    if (query != std::string::npos) name.erase(query);
+    // The file name of the address's path: a "/" in its query or fragment
+    // separates no folders, and an address without a path names no file.
+    const std::string address = url.substr(0, url.find_first_of("?#"));
+    const auto scheme = address.find("://");
+    const auto path = address.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    const std::string name = path == std::string::npos ? std::string() : GetURLFileName(address.substr(path));
     if (name.empty() || name == "." || name == "..") return {};
     return folder + name + ".uTMP";
 }

@@ -170,6 +170,19 @@ TEST(NetUpgrader, WithTheHandOverOffNothingIsOffered) {
     EXPECT_FALSE(fs::exists(f.Dir / "a.bin.uTMP"));
 }
 
+// A "/" in the query or the fragment of an address separates no folders:
+// the download is named after its path.
+TEST(NetUpgrader, ADownloadIsNamedAfterItsPath) {
+    TFixture f;
+    const std::string url = NetServer().Url("/files/a.bin?from=x/y.exe#part/z");
+    f.Run("#date=3/1/2004\n#message={New}\n#url=" + url + "\n#sha256=" + Sha("content of a.bin?from=x/y.exe") + "\n");
+    EXPECT_EQ(f.Events, (std::vector<std::string>{"file:a.bin.uTMP", "handover failed"}));
+    std::ifstream in(f.Dir / "a.bin.uTMP", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "content of a.bin?from=x/y.exe");
+    EXPECT_FALSE(fs::exists(f.Dir / "z.uTMP"));
+    EXPECT_FALSE(fs::exists(f.Dir / "y.exe.uTMP"));
+}
+
 TEST(NetUpgrader, HandOverFromAPrivateFolder) {
     for (bool launches : {true, false}) {
         TFixture f;
