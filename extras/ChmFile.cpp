@@ -1,4 +1,5 @@
 #include "extras/ChmFile.h"
+#include "extras/ChmCheck.h"
 #include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/Strings.h"
 
@@ -61,6 +62,9 @@ TChmFile::TChmFile(const std::string& fileName) : FFileName(fileName) {
         throw EChmError("The help file \"" + fileName + "\" was not found.");
     if (!ChmLibraryPresent())
         throw EChmError("The help file \"" + fileName + "\" cannot be read: chmlib (libchm.so.1) is not installed.");
+    // chmlib trusts the file's tables: they are checked first.
+    if (const std::string fault = ChmStructureFault(fileName); !fault.empty())
+        throw EChmError("The file \"" + fileName + "\" is not a valid help file: " + fault + ".");
     FHandle = chm_open(fileName.c_str());
     if (!FHandle) throw EChmError("The file \"" + fileName + "\" is not a valid help file.");
 }
@@ -99,27 +103,13 @@ std::optional<std::string> TChmFile::Read(const std::string& path) const {
 }
 
 std::string TChmFile::SystemEntry(unsigned code) const {
-    // #SYSTEM: a 32-bit version, then records of code, length and data.
     std::optional<std::string> sys;
     try {
         sys = Read("/#SYSTEM");
     } catch (const EChmError&) {
         return {};
     }
-    if (!sys || sys->size() < 4) return {};
-    std::size_t at = 4;
-    while (at + 4 <= sys->size()) {
-        const unsigned id = cb::rtl::GetLE16(sys->data() + at), len = cb::rtl::GetLE16(sys->data() + at + 2);
-        at += 4;
-        if (len > sys->size() - at) break;
-        if (id == code) {
-            std::string value = sys->substr(at, len);
-            value.erase(std::find(value.begin(), value.end(), '\0'), value.end());
-            return value;
-        }
-        at += len;
-    }
-    return {};
+    return sys ? ChmSystemRecord(*sys, code) : std::string();
 }
 
 std::string TChmFile::DefaultTopic() const {
@@ -131,28 +121,49 @@ std::string TChmFile::ContentsFile() const {
 }
 
 std::vector<std::pair<std::string, std::string>> TChmFile::Contents() const {
-    std::vector<std::pair<std::string, std::string>> out;
     const std::string file = ContentsFile();
-    if (file.empty()) return out;
+    if (file.empty()) return {};
     std::optional<std::string> text;
     try {
         text = Read(file);
     } catch (const EChmError&) {
-        return out;
+        return {};
     }
-    if (!text) return out;
+    return text ? ChmSitemapEntries(*text) : std::vector<std::pair<std::string, std::string>>();
+}
+
+std::string ChmSystemRecord(const std::string& system, unsigned code) {
+    // A 32-bit version, then records of code, length and data.
+    if (system.size() < 4) return {};
+    std::size_t at = 4;
+    while (at + 4 <= system.size()) {
+        const unsigned id = cb::rtl::GetLE16(system.data() + at), len = cb::rtl::GetLE16(system.data() + at + 2);
+        at += 4;
+        if (len > system.size() - at) break;
+        if (id == code) {
+            std::string value = system.substr(at, len);
+            value.erase(std::find(value.begin(), value.end(), '\0'), value.end());
+            return value;
+        }
+        at += len;
+    }
+    return {};
+}
+
+std::vector<std::pair<std::string, std::string>> ChmSitemapEntries(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> out;
     // Each entry is an <object type="text/sitemap"> with the params Name
     // and Local.
-    const std::string lower = cb::rtl::LowerCase(*text);
+    const std::string lower = cb::rtl::LowerCase(text);
     for (std::size_t at = 0; (at = lower.find("<object", at)) != std::string::npos;) {
         std::size_t end = lower.find("</object", at);
         if (end == std::string::npos) end = lower.size();
         std::string name, local;
         for (std::size_t p = lower.find("<param", at); p < end; p = lower.find("<param", p + 6)) {
             const std::size_t close = std::min(lower.find('>', p), end);
-            const std::string key = cb::rtl::LowerCase(AttributeValue(*text, lower, p, close, "name"));
-            if (key == "name") name = AttributeValue(*text, lower, p, close, "value");
-            if (key == "local") local = AttributeValue(*text, lower, p, close, "value");
+            const std::string key = cb::rtl::LowerCase(AttributeValue(text, lower, p, close, "name"));
+            if (key == "name") name = AttributeValue(text, lower, p, close, "value");
+            if (key == "local") local = AttributeValue(text, lower, p, close, "value");
         }
         if (!local.empty()) out.emplace_back(name.empty() ? local : name, local);
         at = end;

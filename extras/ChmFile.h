@@ -54,4 +54,10 @@ private:
 // "/" in front and backslashes turned into "/": the form chmlib looks up.
 std::string ChmObjectPath(const std::string& topic);
 
+// The text of record code in the bytes of a help file's "#SYSTEM" object
+// ("" when there is none).
+std::string ChmSystemRecord(const std::string& system, unsigned code);
+// The entries of a contents file (a sitemap) in its order: name and topic.
+std::vector<std::pair<std::string, std::string>> ChmSitemapEntries(const std::string& text);
+
 }  // namespace cb::extras

@@ -17,7 +17,6 @@ namespace cb::upgrade {
 namespace {
 
 constexpr int kMaxAuthRetries = 5;
-constexpr std::size_t kMaxHeaderBytes = 1u << 20;
 
 // A header line may not carry line breaks into the request.
 std::string OneLine(std::string s) {
@@ -57,6 +56,27 @@ std::string ParseRealm(const std::string& value) {
     return realm;
 }
 
+bool THTTPHeader::AddLine(const std::string& line) {
+    if (line.rfind("HTTP/", 0) == 0) {
+        Fields.clear();
+        Raw = line;
+        const auto sp = line.find(' ');
+        Status = sp == std::string::npos ? 0 : std::atoi(line.c_str() + sp + 1);
+        return true;
+    }
+    if (Raw.size() + line.size() > kMaxBytes) return false;
+    Raw += line;
+    const auto colon = line.find(':');
+    if (colon != std::string::npos)
+        Fields[cb::rtl::LowerCase(cb::rtl::Trim(line.substr(0, colon)))] = cb::rtl::Trim(line.substr(colon + 1));
+    return true;
+}
+
+std::string THTTPHeader::Field(const std::string& name) const {
+    const auto it = Fields.find(name);
+    return it == Fields.end() ? std::string() : it->second;
+}
+
 struct TNetCustomHTTP::TRequest {
     // What the request was started with.
     std::string URL, Verb, POSTData, Agent, Referer, AcceptTypes, OutputFileName;
@@ -71,9 +91,8 @@ struct TNetCustomHTTP::TRequest {
     TNetCustomHTTP* Owner = nullptr;  // touched only on the user-interface thread while not abandoned
 
     // The answer.
-    int Status = -1;
-    std::string RawHeaders, ContentType;
-    std::map<std::string, std::string> Headers;
+    THTTPHeader Answer;
+    std::string ContentType;
     std::int64_t DataSize = 0;
     bool LengthKnown = false;
     std::int64_t BytesDone = 0;
@@ -95,9 +114,7 @@ struct TNetCustomHTTP::TRequest {
     TNetWorker* Worker = nullptr;
 
     void ResetAttempt() {
-        Status = -1;
-        RawHeaders.clear();
-        Headers.clear();
+        Answer = THTTPHeader();
         ContentType.clear();
         DataSize = 0;
         LengthKnown = false;
@@ -108,10 +125,7 @@ struct TNetCustomHTTP::TRequest {
         OutputFailed = false;
     }
 
-    std::string Header(const std::string& name) const {
-        auto it = Headers.find(name);
-        return it == Headers.end() ? std::string() : it->second;
-    }
+    std::string Header(const std::string& name) const { return Answer.Field(name); }
 
     // Runs fn on the user-interface thread; false when the worker was
     // abandoned or fn raised (the error is kept and raised after the transfer).
@@ -128,7 +142,7 @@ struct TNetCustomHTTP::TRequest {
     // response stream. False stops the transfer.
     bool OnHeadersDone() {
         HeadersDone = true;
-        if (Status == 401 && HasPasswordHandler && AuthRetries < kMaxAuthRetries) {
+        if (Answer.Status == 401 && HasPasswordHandler && AuthRetries < kMaxAuthRetries) {
             std::string realm = ParseRealm(Header("www-authenticate"));
             bool again = false;
             if (!Sync([&] {
@@ -143,7 +157,7 @@ struct TNetCustomHTTP::TRequest {
                 return false;
             }
         }
-        if (Status == 407 && HasProxyHandler && AuthRetries < kMaxAuthRetries) {
+        if (Answer.Status == 407 && HasProxyHandler && AuthRetries < kMaxAuthRetries) {
             bool again = false;
             if (!Sync([&] {
                     std::string user = Owner->ProxyUsername, pass = Owner->ProxyPassword;
@@ -175,8 +189,8 @@ struct TNetCustomHTTP::TRequest {
             std::string language = Header("content-language"), encoding = Header("content-encoding");
             bool cont = true;
             if (!Sync([&] {
-                    Owner->FStatus = Status;
-                    Owner->OnHeaderInfo(*Owner, RawHeaders, ContentType, language, encoding, DataSize, date, modified,
+                    Owner->FStatus = Answer.Status;
+                    Owner->OnHeaderInfo(*Owner, Answer.Raw, ContentType, language, encoding, DataSize, date, modified,
                                         expires, cont);
                 }))
                 return false;
@@ -224,24 +238,8 @@ struct TNetCustomHTTP::TRequest {
     }
 
     static size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
-        auto* r = static_cast<TRequest*>(user);
-        size_t n = size * count;
-        std::string line(data, n);
-        if (line.rfind("HTTP/", 0) == 0) {
-            // a new answer (after a redirect, a 100 Continue or an authentication round)
-            r->Headers.clear();
-            r->RawHeaders = line;
-            auto sp = line.find(' ');
-            r->Status = sp == std::string::npos ? 0 : std::atoi(line.c_str() + sp + 1);
-            return n;
-        }
-        if (r->RawHeaders.size() + n > kMaxHeaderBytes) return 0;
-        r->RawHeaders += line;
-        auto colon = line.find(':');
-        if (colon != std::string::npos)
-            r->Headers[cb::rtl::LowerCase(cb::rtl::Trim(line.substr(0, colon)))] =
-                cb::rtl::Trim(line.substr(colon + 1));
-        return n;
+        const size_t n = size * count;
+        return static_cast<TRequest*>(user)->Answer.AddLine(std::string(data, n)) ? n : 0;
     }
 
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -368,14 +366,14 @@ struct TNetCustomHTTP::TRequest {
             if (HandlerError) std::rethrow_exception(HandlerError);
             if (worker.Abandoned()) return;
             if (Retry) continue;
-            if (rc == CURLE_OK && !HeadersDone && Status != -1 && !StopTransfer) {
+            if (rc == CURLE_OK && !HeadersDone && Answer.Status != -1 && !StopTransfer) {
                 if (!OnHeadersDone()) {
                     if (HandlerError) std::rethrow_exception(HandlerError);
                     if (Retry) continue;
                 }
             }
             bool complete = rc == CURLE_OK && !StopTransfer && Stream && (!LengthKnown || BytesDone == DataSize);
-            Success = complete && Continue && Status >= 200 && Status < 300;
+            Success = complete && Continue && Answer.Status >= 200 && Answer.Status < 300;
             if (Success && File) {
                 try {
                     File->Commit();
@@ -384,7 +382,8 @@ struct TNetCustomHTTP::TRequest {
                     Success = false;
                 }
             }
-            if (!Success && Error.empty() && Status >= 200 && Status < 300) Error = "The answer is incomplete";
+            if (!Success && Error.empty() && Answer.Status >= 200 && Answer.Status < 300)
+                Error = "The answer is incomplete";
             return;
         }
     }
@@ -477,7 +476,7 @@ std::string TNetCustomHTTP::URLFileName() const {
 void TNetCustomHTTP::FinishDispatch() {
     auto r = FRequest;
     if (!r) return;
-    FStatus = r->Status;
+    FStatus = r->Answer.Status;
     FOutputFailed = r->OutputFailed;
     FEffectiveURL = r->EffectiveURL;
     if (!r->Error.empty()) FLastError = r->Error;
@@ -494,12 +493,12 @@ void TNetCustomHTTP::FinishDispatch() {
             if (OnDone) OnDone(*this, r->ContentType, r->BytesDone, stream);
         } else {
             if (OnAnyError) OnAnyError(*this);
-            if (r->Status >= 200 && r->Status < 300) {
+            if (r->Answer.Status >= 200 && r->Answer.Status < 300) {
                 if (OnConnLost) OnConnLost(*this, r->ContentType, r->DataSize, r->BytesDone, r->Stream.get());
-            } else if (r->Status == -1) {
+            } else if (r->Answer.Status == -1) {
                 if (OnHostUnreachable) OnHostUnreachable(*this);
             } else {
-                if (OnHTTPError) OnHTTPError(*this, r->Status, r->Stream.get());
+                if (OnHTTPError) OnHTTPError(*this, r->Answer.Status, r->Stream.get());
             }
         }
     } else {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -160,5 +161,18 @@ class TNetHTTP : public TNetCustomHTTP {};
 // The realm of a WWW-Authenticate value: the quoted string after "realm=",
 // the whole value when there is none, "" for an empty value.
 std::string ParseRealm(const std::string& value);
+
+// The header of an answer as its lines arrive: a status line ("HTTP/...")
+// starts a new answer (after a redirect, a 100 Continue or an authentication
+// round), other lines add a field (name lower-cased, both sides trimmed).
+struct THTTPHeader {
+    static constexpr std::size_t kMaxBytes = 1u << 20;
+    int Status = -1;
+    std::string Raw;
+    std::map<std::string, std::string> Fields;
+    // False, taking nothing, when the header would grow past kMaxBytes.
+    bool AddLine(const std::string& line);
+    std::string Field(const std::string& name) const;
+};
 
 }  // namespace cb::upgrade

@@ -49,6 +49,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,8 @@ std::string FileContext(const std::string& path) {
 // One database connection, closed on every path.
 class Db {
 public:
+    // A connection the caller opened and closes itself.
+    Db(sqlite3* borrowed, const std::string& context) : FDb(borrowed), FContext(context), FOwned(false) {}
     Db(const std::string& path, int flags, const std::string& context) : FContext(context) {
         int rc = sqlite3_open_v2(path.c_str(), &FDb, flags, nullptr);
         if (rc != SQLITE_OK) {
@@ -130,7 +133,9 @@ public:
         sqlite3_extended_result_codes(FDb, 1);
         sqlite3_busy_timeout(FDb, 200);
     }
-    ~Db() { sqlite3_close(FDb); }
+    ~Db() {
+        if (FOwned) sqlite3_close(FDb);
+    }
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
 
@@ -153,6 +158,7 @@ public:
 private:
     sqlite3* FDb = nullptr;
     std::string FContext;
+    bool FOwned = true;
 };
 
 class Stmt {
@@ -265,8 +271,9 @@ std::string CurrentTimestamp() {
 // A name that reaches a table's true rowid: a column may take "rowid" for
 // itself.
 std::string RowidName(const Db& db, const char* table) {
+    Stmt st(db, "SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE");
     for (const char* name : {"rowid", "_rowid_", "oid"}) {
-        Stmt st(db, "SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE");
+        st.reset();
         st.bind(1, std::string(table));
         st.bind(2, std::string(name));
         if (st.step() && st.integer(0) == 0) return name;
@@ -380,8 +387,9 @@ void ReadFactChunks(const Db& db, const std::string& uri, const std::string& row
     uint64_t bytes = 0;
     for (const FactChunk& t : tasks) bytes += t.count * t.width;
     const size_t groups = (tasks.size() + kChunkGroup - 1) / kChunkGroup;
-    // A small cube is read faster than connections open.
-    const size_t workers = bytes < kParallelReadBytes ? 1 : std::min(EngineThreadCount(), groups);
+    // A small cube is read faster than connections open; a database handed
+    // over (no uri) has only its one connection.
+    const size_t workers = bytes < kParallelReadBytes || uri.empty() ? 1 : std::min(EngineThreadCount(), groups);
     struct Reader {
         std::unique_ptr<Db> own;  // workers other than the first
         std::unique_ptr<Stmt> header;
@@ -434,16 +442,18 @@ FactScan ReadInto(const Db& db, const std::string& uri, CubeData& cube, uintmax_
     const int64_t version = PragmaInt(db, "PRAGMA user_version");
     if (version != kCubeFormatVersion)
         throw EOlapError(db.context() + ": unsupported format version " + std::to_string(version));
+    Stmt stored(db, "SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND name = ?");
+    // Values are read as stored: no virtual table or computed column may run
+    // code (or ask for memory) while the file is read.
+    Stmt computed(db, "SELECT count(*) FROM pragma_table_xinfo(?) WHERE hidden != 0");
     for (const char* table :
          {"cube", "dimensions", "levels", "members", "measures", "calculated_members", "fact_columns"}) {
-        Stmt st(db, "SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND name = ?");
-        st.bind(1, std::string(table));
-        if (!st.step()) throw EOlapError(db.context() + ": table \"" + table + "\" is missing");
-        // Values are read as stored: no virtual table or computed column
-        // may run code (or ask for memory) while the file is read.
-        Stmt computed(db, "SELECT count(*) FROM pragma_table_xinfo(?) WHERE hidden != 0");
+        stored.reset();
+        stored.bind(1, std::string(table));
+        if (!stored.step()) throw EOlapError(db.context() + ": table \"" + table + "\" is missing");
+        computed.reset();
         computed.bind(1, std::string(table));
-        if (st.integer(0) <= 0 || !computed.step() || computed.integer(0) != 0)
+        if (stored.integer(0) <= 0 || !computed.step() || computed.integer(0) != 0)
             throw EOlapError(db.context() + ": table \"" + table + "\" is not a plain table");
     }
 
@@ -644,6 +654,32 @@ FactScan ReadInto(const Db& db, const std::string& uri, CubeData& cube, uintmax_
     return good ? FactScan::Done : FactScan::Full;
 }
 
+// Reads the cube from the connection open() gives, checked whole.
+std::unique_ptr<CubeData> ReadCube(const std::function<std::unique_ptr<Db>()>& open, const std::string& uri,
+                                   uintmax_t fileSize, const std::string& context) {
+    auto cube = std::make_unique<CubeData>();
+    FactScan scan = FactScan::Full;
+    try {
+        const std::unique_ptr<Db> db = open();
+        sqlite3_limit(db->get(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+        db->exec("PRAGMA cell_size_check = ON");
+        // Every page is read once, the fact chunks' straight into their
+        // columns: a page cache of one 64 KiB page saves the memory (and the
+        // first-touch faults) of a megabyte of cached pages.
+        db->exec(kSmallCache);
+        Stmt begin(*db, "BEGIN");
+        begin.run();
+        auto rollback = cb::rtl::OnScopeExit([&] { sqlite3_exec(db->get(), "ROLLBACK", nullptr, nullptr, nullptr); });
+        scan = ReadInto(*db, uri, *cube, fileSize);
+    } catch (const std::bad_alloc&) {
+        throw EOlapError(context + ": not enough memory to open the cube");
+    } catch (const std::length_error&) {
+        throw EOlapError(context + ": not enough memory to open the cube");
+    }
+    CompleteCube(*cube, context, scan);
+    return cube;
+}
+
 }  // namespace
 
 namespace {
@@ -757,28 +793,18 @@ std::unique_ptr<CubeData> ReadCubeFile(const std::string& path) {
                          ": the file uses write-ahead logging, which a read-only open cannot read; switch it back "
                          "with \"PRAGMA journal_mode=DELETE\"");
 
-    auto cube = std::make_unique<CubeData>();
-    FactScan scan = FactScan::Full;
-    try {
-        // Immutable: no lock, journal or other file is made beside the cube.
-        const std::string uri = FileUri(path, "immutable=1");
-        Db db(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, context);
-        sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
-        db.exec("PRAGMA cell_size_check = ON");
-        // Every page is read once, the fact chunks' straight into their
-        // columns: a page cache of one 64 KiB page saves the memory (and the
-        // first-touch faults) of a megabyte of cached pages.
-        db.exec(kSmallCache);
-        Stmt begin(db, "BEGIN");
-        begin.run();
-        scan = ReadInto(db, uri, *cube, uintmax_t(fileSize));
-    } catch (const std::bad_alloc&) {
-        throw EOlapError(context + ": not enough memory to open the cube");
-    } catch (const std::length_error&) {
-        throw EOlapError(context + ": not enough memory to open the cube");
-    }
-    CompleteCube(*cube, context, scan);
-    return cube;
+    // Immutable: no lock, journal or other file is made beside the cube.
+    const std::string uri = FileUri(path, "immutable=1");
+    return ReadCube(
+        [&] {
+            return std::make_unique<Db>(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, context);
+        },
+        uri, uintmax_t(fileSize), context);
+}
+
+std::unique_ptr<CubeData> ReadCubeDatabase(sqlite3* db, uint64_t size, const std::string& name) {
+    const std::string context = FileContext(name);
+    return ReadCube([&] { return std::make_unique<Db>(db, context); }, {}, size, context);
 }
 
 void WriteCubeFile(const CubeData& cube, const std::string& path) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct sqlite3;
+
 namespace cb::olap {
 
 // Reads a cube file into memory, strictly read-only (nothing is created
@@ -16,6 +18,12 @@ namespace cb::olap {
 // missing, truncated, corrupt, foreign or inconsistent file, one in WAL
 // mode, or one that is not a regular file.
 std::unique_ptr<CubeData> ReadCubeFile(const std::string& path);
+
+// The same checks and result for a database the caller opened read-only (an
+// image in memory, say) and closes itself; size is the database's size in
+// bytes, and name stands for the file in messages. The caller checks the
+// header as ReadCubeFile does (not a zip archive, not in WAL mode).
+std::unique_ptr<CubeData> ReadCubeDatabase(sqlite3* db, uint64_t size, const std::string& name);
 
 // Writes a complete cube file through the runtime's atomic writer (a
 // temporary file in the same folder renamed into place, file and folder

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 using namespace cb::extras;
@@ -121,6 +122,59 @@ TEST(HelpFileBuilt, BadFilesGiveClearErrors) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+// chmlib trusts a help file's tables (it allocates the sizes they give and
+// follows their links): damaged ones are refused before it reads them.
+TEST(HelpFileBuilt, DamagedTablesAreRefusedBeforeChmlibReadsThem) {
+    const std::string good = cbtest::readFile(kHelpFile);
+    const auto le32 = [](std::string& s, std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) s[at + std::size_t(i)] = char(v >> (8 * i));
+    };
+    const auto at64 = [&](std::size_t at) {
+        std::uint64_t v = 0;
+        for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(good[at + std::size_t(i)]);
+        return std::size_t(v);
+    };
+    const std::size_t directory = at64(72), firstChunk = directory + 0x54;
+    ASSERT_EQ(good.substr(firstChunk, 4), "PMGL");
+    // The reset table's entry: its name, then section, offset and length.
+    std::size_t entry = good.find("InstanceData/ResetTable", directory);
+    ASSERT_NE(entry, std::string::npos);
+    entry += 23;
+    std::uint64_t fields[3] = {};
+    for (auto& f : fields) {
+        unsigned char b = 0x80;
+        while (b & 0x80) {
+            b = static_cast<unsigned char>(good[entry++]);
+            f = (f << 7) | (b & 0x7F);
+        }
+    }
+    const std::size_t resetTable = at64(88) + std::size_t(fields[1]);
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        const char* message;
+    } cases[] = {
+        {"a listing chunk that links to itself", [&](std::string& s) { le32(s, firstChunk + 16, 0); }, "circle"},
+        {"a chunk length of 3 GB", [&](std::string& s) { le32(s, directory + 16, 0xC0000000u); }, "do not fit"},
+        {"an LZX block length of 1 GB", [&](std::string& s) { le32(s, resetTable + 32, 0x40000000u); },
+         "compressed section"},
+    };
+    cbtest::TempDir dir;
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        c.damage(bytes);
+        cbtest::writeFile(dir.file("bad.chm"), bytes);
+        try {
+            TChmFile f(dir.file("bad.chm"));
+            ADD_FAILURE() << c.what << " was read";
+        } catch (const EChmError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+    cbtest::writeFile(dir.file("good.chm"), good);
+    EXPECT_EQ(TChmFile(dir.file("good.chm")).Topics().size(), kProgramTopics.size());
 }
 
 TEST_F(Help, WindowShowsTopicsFollowsLinksAndTellsWhatIsMissing) {
