@@ -83,10 +83,9 @@ void TZipWriter::CreateSpanVolume(TBuild& b, const std::string& name) {
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) Refuse(name, "it is not a regular file");
-        for (const auto& [dev, ino] : b.SpanFiles)
-            if (dev == st.st_dev && ino == st.st_ino)
-                Refuse(name, "it is volume " + std::to_string(b.SpanFiles.size()) +
-                                 " of this archive (the medium was not changed)");
+        for (std::size_t v = 0; v < b.SpanFiles.size(); ++v)
+            if (b.SpanFiles[v].first == st.st_dev && b.SpanFiles[v].second == st.st_ino)
+                Refuse(name, "it is volume " + std::to_string(v + 1) + " of this archive (the medium was not changed)");
         if (b.Volume == 0 && !IsZipStart(name)) Refuse(name, "it is not a zip archive");
     }
     StartVolumeFile(b, name, FlushFilesOnClose);

@@ -27,6 +27,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
 
 namespace cb::grid {
@@ -634,6 +635,38 @@ struct TStagedExtra {
     std::optional<TStagedGraphic> Graphic;
 };
 
+// Merged ranges of a copy never overlap, as a grid's do not; pasting ranges
+// that do would leave cells in two ranges at once. Rows are swept top down
+// with the ranges that cross the current row, kept by their left column.
+void CheckMergesApart(const std::vector<TStagedCell>& cells, const std::vector<TStagedExtra>& extras) {
+    struct TEvent {
+        int Row;
+        bool Add;
+        int Left, Right;
+        bool operator<(const TEvent& o) const { return Row != o.Row ? Row < o.Row : Add < o.Add; }
+    };
+    std::vector<TEvent> events;
+    for (const TStagedCell& cell : cells) {
+        if (cell.Extra < 0) continue;
+        const TGridCellPropIO& p = extras[std::size_t(cell.Extra)].Props;
+        if (!p.MergedBase) continue;
+        events.push_back({cell.Row, true, cell.Col, cell.Col + p.SpanX});
+        events.push_back({cell.Row + p.SpanY + 1, false, cell.Col, cell.Col + p.SpanX});
+    }
+    std::sort(events.begin(), events.end());
+    std::map<int, int> crossing;  // left column -> right column
+    for (const TEvent& e : events) {
+        if (!e.Add) {
+            crossing.erase(e.Left);
+            continue;
+        }
+        const auto after = crossing.upper_bound(e.Right);
+        if (after != crossing.begin() && std::prev(after)->second >= e.Left)
+            throw ECellStreamError("The copied cells are damaged: two merged ranges overlap");
+        crossing.emplace(e.Left, e.Right);
+    }
+}
+
 }  // namespace
 
 std::string WriteCellStream(TExtStringGrid& grid, const TGridRect& rect, std::uint64_t sourceId) {
@@ -730,6 +763,7 @@ TCellStreamHeader ReadCellStream(TExtStringGrid& grid, int col, int row, std::st
         }
         cells.push_back(staged);
     }
+    CheckMergesApart(cells, extras);
 
     const int atCol = block.FullGrid ? 0 : col, atRow = block.FullGrid ? 0 : row;
     // The cells the paste makes in the grid's rows: up to the last written

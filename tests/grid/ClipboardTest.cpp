@@ -238,6 +238,23 @@ std::string Patched(std::string s, std::size_t at, T value) {
     return s;
 }
 
+// Two merged ranges of two cells each, one on row 0 from column 0 and one
+// on row 1 from column 1, copied whole; overlapping grows the first to two
+// rows, so that both hold cell (1, 1).
+std::string MergedStream(bool overlapping) {
+    TExtStringGrid src;
+    src.SetColCount(4);
+    src.SetRowCount(4);
+    src.SetCells(0, 0, "a");
+    src.SetCells(1, 1, "b");
+    src.MergeCellRange(0, 0, 2, 1);
+    src.MergeCellRange(1, 1, 2, 1);
+    std::string s = WriteCellStream(src, {0, 0, 3, 3}, 1);
+    // Cell (0, 0)'s record and its merged height (see HostilePayloadsChangeNoCell).
+    const std::size_t at = s.find(std::string("C\0\0\0\0\0\0\0\0\x01\0\0\0a", 14));
+    return overlapping && at != std::string::npos ? Patched(s, at + 21, std::int32_t(1)) : s;
+}
+
 // A block of cols x rows whose cells (col, r) hold texts, copied whole.
 std::string SparseStream(int cols, int rows, int col) {
     TExtStringGrid src;
@@ -283,6 +300,7 @@ TEST(ClipboardTest, HostilePayloadsChangeNoCell) {
         // 4 million cells may be claimed, but one text a row at column 3999
         // would make 4,000 cells of a row from 20 bytes.
         {"a text far right on every row", SparseStream(4000, 1000, 3999)},
+        {"two merged ranges that overlap", MergedStream(true)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,6 +335,13 @@ TEST(ClipboardTest, HostilePayloadsChangeNoCell) {
     // And the good one is read.
     ReadCellStream(grid, 2, 2, good, true, true);
     EXPECT_EQ(grid.Cells(2, 2), "x");
+    // Ranges apart are merged again where they land.
+    TExtStringGrid merged;
+    ReadCellStream(merged, 0, 0, MergedStream(false), true, true);
+    int baseCol = -1, baseRow = -1;
+    EXPECT_FALSE(merged.ResolveBaseCell(2, 1, baseCol, baseRow));
+    EXPECT_EQ(baseCol, 1);
+    EXPECT_EQ(baseRow, 1);
 }
 
 TEST(ClipboardTest, OwnFormatCarriesPicturesBitmapsIconsAndLists) {
