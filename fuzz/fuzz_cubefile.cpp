@@ -104,10 +104,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sqlite3_progress_handler(db.get(), 0, nullptr, nullptr);
         if (!sqlite3_get_autocommit(db.get())) sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         // The size of the file the SQL left (the image stays SQLite's).
-        if (!sqlite3_serialize(db.get(), "main", &bytes, SQLITE_SERIALIZE_NOCOPY)) return 0;
+        const unsigned char* image = sqlite3_serialize(db.get(), "main", &bytes, SQLITE_SERIALIZE_NOCOPY);
+        if (!image) return 0;
+        // Most SQL fails or changes nothing: the same bytes as the valid
+        // file read as it does, which the seeds cover.
+        if (size_t(bytes) == kValid.size() && std::memcmp(image, kValid.data(), kValid.size()) == 0) return 0;
     } else {
-        // ReadCubeFile refuses an empty file and one in WAL mode before SQLite sees it.
-        if (rest.empty() || (rest.size() >= 20 && (rest[18] == 2 || rest[19] == 2))) return 0;
+        // ReadCubeFile refuses these before SQLite sees them: an empty
+        // file, one that is no SQLite database or not a cube by its
+        // header's application id, and one in WAL mode.
+        if (rest.size() < 100 || rest.compare(0, 16, std::string("SQLite format 3", 16)) != 0 ||
+            rest.compare(68, 4, kValid, 68, 4) != 0 || rest[18] == 2 || rest[19] == 2)
+            return 0;
         db = OpenImage(rest, false);
         if (!db) return 0;
         bytes = sqlite3_int64(rest.size());
