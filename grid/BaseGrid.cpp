@@ -2,7 +2,7 @@
 // graphics) and merged ranges.
 #include "grid/BaseGrid.h"
 
-#include "grid/paint/GridScrollBar.h"
+#include "grid/draw/GridScrollBar.h"
 #include <QPixmap>
 
 #include <algorithm>

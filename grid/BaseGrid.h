@@ -12,11 +12,11 @@
 // visible cells.
 //
 // The code is spread by concern: BaseGrid.cpp (cells, merged ranges),
-// BaseGridLayout.cpp (sizes, scrolling, geometry), BaseGridInput.cpp and
-// BaseGridPaint.cpp.
+// layout/BaseGridLayout.cpp (sizes, scrolling, geometry),
+// input/BaseGridInput.cpp and paint/BaseGridPaint.cpp.
 #include "grid/CellProperties.h"
 #include "grid/CellStore.h"
-#include "grid/GridAxis.h"
+#include "grid/layout/GridAxis.h"
 #include "grid/util/GridTypes.h"
 #include "grid/util/RowAllocator.h"
 
@@ -325,8 +325,8 @@ protected:
     // Rows, columns or their order are about to change (a descendant ends
     // an open edit first).
     virtual void BeforeStorageChange() {}
-    TGridSizes& ColWidthStore() { return FColAxis.Sizes; }
-    TGridSizes& RowHeightStore() { return FRowAxis.Sizes; }
+    TAxisSizes& ColWidthStore() { return FColAxis.Sizes; }
+    TAxisSizes& RowHeightStore() { return FRowAxis.Sizes; }
     // Grows or shrinks the storage without moving the selection, scrolling or
     // repainting.
     void ResizeStorage(int colCount, int rowCount);

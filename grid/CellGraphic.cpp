@@ -1,6 +1,6 @@
 #include "grid/CellGraphic.h"
 
-#include "grid/paint/FilePicture.h"
+#include "grid/draw/FilePicture.h"
 
 #include "platform/gfx/Bitmap.h"
 

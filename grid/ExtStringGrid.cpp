@@ -785,7 +785,7 @@ void TExtStringGrid::ReportError(const std::exception& error) {
 }
 
 // ---------------------------------------------------------------------------
-// State kept in the private part
+// State kept in the private data
 
 int TExtStringGrid::FixedRowHeight() const {
     return FD->FFixedRowHeight;

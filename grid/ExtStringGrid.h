@@ -4,12 +4,12 @@
 // fixed cells, sort glyphs, repaint suspension, and the row and column
 // operations that keep cell objects and selections consistent.
 //
-// The grid's state lives in its private part (ExtStringGridPrivate.h), with
-// the selection (GridSelectionPart.h) as an object of its own. Hidden rows,
-// tree nodes, the row filter and sizing are parts the grid owns
-// (GridRowHider.h, GridTreeNodes.h, GridRowFilter.h, GridSizer.h); so are
-// editing and the data operations, which the grid offers its input to
-// (GridPart.h).
+// The grid's state lives in its private data (ExtStringGridPrivate.h). Its
+// behaviour stands in a folder per concern, each with the object that keeps
+// that concern's state: layout (GridSizer.h), rows (GridRowHider.h,
+// GridTreeNodes.h, GridRowFilter.h), selection (GridSelection.h), input
+// (GridMouse.h) and paint (GridGraphics.h). Editing and the data
+// operations are parts the grid owns and offers its input to (GridPart.h).
 #include "grid/BaseGrid.h"
 #include "grid/CellGraphic.h"
 #include "grid/ExtStringGridCheck.h"
@@ -163,7 +163,7 @@ public:
     void SetCellAlignment(int col, int row, TAlignment alignment);
     TAlignment GetCellAlignment(int col, int row) const;
 
-    // --- disjunct selection (the selection part does the work) ---------------
+    // --- disjunct selection (selection/GridSelection.h does the work) --------
     bool IsRowSelected(int row);
     bool IsColumnSelected(int col);
     void SetRowSelected(int row, bool marked);
@@ -245,7 +245,7 @@ public:
     // EExtGridError; the cells written before stay written.
     virtual void UpdateFooter(int col);
 
-    // --- cell graphics (the graphics part does the work: GridGraphicsPart.h) --
+    // --- cell graphics (paint/GridGraphics.h does the work) --------------------
     // Columns are real columns unless named display columns.
     TCellGraphic* GetCellGraphic(int col, int row) const;
     // ctEmpty for a cell without graphic (nothing is created).
@@ -285,8 +285,8 @@ public:
     bool XPLook = true;
 
     // --- hidden rows, tree nodes and the row filter ----------------------------
-    // The work is done by the parts GridRowHider.h, GridTreeNodes.h and
-    // GridRowFilter.h. Display rows are the grid's rows; real rows count
+    // The work is done in rows/ (GridRowHider.h, GridTreeNodes.h and
+    // GridRowFilter.h). Display rows are the grid's rows; real rows count
     // hidden ones too.
     int DisplayToRealRow(int displayRow) const;
     int RealToDisplayRow(int realRow) const;
@@ -383,7 +383,7 @@ public:
     std::function<void(QObject*, int col, int& width)> OnUpdateColumnSize;
     std::function<void(QObject*, int row)> OnEndRowSize;
 
-    // --- scroll bars (GridScrollBars.cpp) --------------------------------------
+    // --- scroll bars (layout/GridScrollBars.cpp) -------------------------------
     TScrollType ScrollType() const;
     void SetScrollType(TScrollType value);
     TColor ScrollColor() const;
@@ -766,8 +766,8 @@ protected:
     bool SelectCell(int col, int row) override;
     void TopLeftChanged() override;
 
-    // Input (the mouse part: GridMousePart.h; GridKeyboard.cpp,
-    // GridWheelTimers.cpp, GridDragDrop.cpp).
+    // Input (input/: GridMouse.h, GridKeyboard.cpp, GridWheelTimers.cpp,
+    // GridDragDrop.cpp).
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -796,7 +796,7 @@ protected:
     virtual void KeyPress(const QString& text);
     void ScrollBarsPlaced() override;
     int ScrollBarToFirst(TGridAxisKind kind, int value) const override;
-    // Cell graphics (CellGraphicPaint.cpp): the graphic of a cell with
+    // Cell graphics (paint/CellGraphicPaint.cpp): the graphic of a cell with
     // its size, placement and whether the cell's text is drawn too.
     struct TGraphicLayout {
         TCellGraphic* Graphic = nullptr;
@@ -830,7 +830,7 @@ private:
     // An open editor is committed (or, refused, closed) before rows,
     // columns or their order change, so its value never lands in another cell.
     void BeforeStorageChange() override;
-    // Move and drop marks (GridMoveMarks.cpp).
+    // Move and drop marks (input/GridMoveMarks.cpp).
     TArrowWindow& Arrow(int direction);
     TPopupButton& MoveCaption();
     void HideArrows();
@@ -882,14 +882,14 @@ private:
     // cells after the footer settings changed.
     void LayoutFloatingFooter();
 
-    // The private part (ExtStringGridPrivate.h): the state of looks,
+    // The private data (ExtStringGridPrivate.h): the state of looks,
     // painting and input, the selection, hidden rows, sizing and the parts.
     std::unique_ptr<TExtStringGridPrivate> FD;
 
     friend class TFooterPanel;
-    // The grid's parts that reach its protected members.
-    friend class TGridGraphicsPart;
-    friend class TGridMousePart;
+    // The grid's concerns that reach its protected members.
+    friend class TGridGraphics;
+    friend class TGridMouse;
     // Moves rows in and out of the row storage.
     friend class TGridRowHider;
     // Measures with the cell fonts and the mark-up measure, and places the

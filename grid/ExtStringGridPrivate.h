@@ -1,23 +1,23 @@
 #pragma once
-// TExtStringGridPrivate: the private part of TExtStringGrid (its d-pointer),
-// for the grid's own sources only. The state of the grid's looks, painting,
-// scroll bars and hints lives here. The disjunct selections, cell graphics,
-// mouse, hidden rows, tree nodes, row filter and sizing are parts of the
-// grid with their state and code (GridSelectionPart.h, GridGraphicsPart.h,
-// GridMousePart.h, GridRowHider.h, GridTreeNodes.h, GridRowFilter.h,
-// GridSizer.h), and so are the parts the grid offers its input events to
-// (GridPart.h).
+// TExtStringGridPrivate: the private data of TExtStringGrid (its
+// d-pointer), for the grid's own sources only. The state of the grid's
+// looks, painting, scroll bars and hints lives here, and the objects that
+// keep the state of each concern, with their code in that concern's folder:
+// the disjunct selections (selection/GridSelection.h), cell graphics
+// (paint/GridGraphics.h), mouse (input/GridMouse.h), hidden rows, tree
+// nodes and the row filter (rows/), sizing (layout/GridSizer.h); and the
+// parts the grid offers its input events to (GridPart.h).
 #include "grid/ExtStringGrid.h"
-#include "grid/GridGraphicsPart.h"
-#include "grid/GridMousePart.h"
 #include "grid/GridPart.h"
-#include "grid/GridRowFilter.h"
-#include "grid/GridRowHider.h"
-#include "grid/GridSelectionPart.h"
-#include "grid/GridSizer.h"
-#include "grid/GridTreeNodes.h"
 #include "grid/input/GridInputState.h"
+#include "grid/input/GridMouse.h"
+#include "grid/layout/GridSizer.h"
 #include "grid/markup/HTMLHintWindow.h"
+#include "grid/paint/GridGraphics.h"
+#include "grid/rows/GridRowFilter.h"
+#include "grid/rows/GridRowHider.h"
+#include "grid/rows/GridTreeNodes.h"
+#include "grid/selection/GridSelection.h"
 
 #include <QPointer>
 
@@ -36,9 +36,9 @@ public:
         : Selection(grid), Graphics(grid), Mouse(grid), RowHider(grid), TreeNodes(grid, RowHider),
           RowFilter(grid, RowHider), Sizer(grid) {}
 
-    TGridSelectionPart Selection;
-    TGridGraphicsPart Graphics;
-    TGridMousePart Mouse;
+    TGridSelection Selection;
+    TGridGraphics Graphics;
+    TGridMouse Mouse;
     TGridRowHider RowHider;
     TGridTreeNodes TreeNodes;
     TGridRowFilter RowFilter;

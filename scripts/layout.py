@@ -11,7 +11,8 @@ for every unit under platform/) and "Qt" or "curl" for those libraries'
 headers. Within a folder, its sub-folders stand in the order of ORDER
 (lowest first, "." for the folder's own files): a file may include its own
 sub-folder and those below it; a folder with files of its own but no "." in
-its order holds none.
+its order holds none. A tuple in an order is one layer split into folders by
+concern: its folders may include and link each other.
 """
 import os
 import re
@@ -47,7 +48,8 @@ ALLOWED = {
 ORDER = {
     "platform": ["rtl", "os", "gfx", "desktop"],
     "olap": ["engine", "mdx", "description", "adomd", "xmla"],
-    "grid": ["util", "settings", "markup", "paint", "input", "controls", ".", "data", "edit", "assembly"],
+    "grid": ["util", "settings", "markup", "draw", "controls", (".", "layout", "rows", "selection", "input", "paint"),
+             "data", "edit", "assembly"],
     "chart": ["core", "style", "canvas", "panel", "axis", "series", "tools", "functions", "component", "."],
     "chart/series": [".", "bar", "line", "fastline", "pie", "pyramid", "shape", "gantt", "arrow", "bubble"],
     "tabexport": [".", "core", "xls", "rtf", "pdf"],
@@ -121,6 +123,35 @@ def top_folders():
     return sorted({u.split("/", 1)[0] for u in ALLOWED} | set(FREE) | set(NOT_SOURCE))
 
 
+def layers(order):
+    """sub-folder -> the index of its layer in an order."""
+    out = {}
+    for i, entry in enumerate(order):
+        for name in (entry if isinstance(entry, tuple) else (entry,)):
+            out[name] = i
+    return out
+
+
+def order_text(order):
+    """An order for messages: a layer of several folders in brackets."""
+    return ", ".join("[" + ", ".join(e) + "]" if isinstance(e, tuple) else e for e in order)
+
+
+def one_layer(folders):
+    """Whether folders (of one cycle of includes) are all one layer of a folder's order."""
+    seen = set()
+    for f in folders:
+        for parent, order in ORDER.items():
+            level = layers(order)
+            child = "." if f == parent else f[len(parent) + 1:] if f.startswith(parent + "/") else None
+            if child in level and isinstance(order[level[child]], tuple):
+                seen.add((parent, level[child]))
+                break
+        else:
+            return False
+    return len(seen) == 1
+
+
 def place_error(rel_dir):
     """Why files may not stand in folder rel_dir, or None: a folder missing from its parent's order."""
     parts = rel_dir.split("/")
@@ -136,10 +167,10 @@ def place_error(rel_dir):
             if f"{folder}/{child}" in ALLOWED:
                 continue
             return f"{folder} has sub-folders but no stated order of them"
-        if child not in order:
+        if child not in layers(order):
             if child == ".":
-                return f"{folder} holds no files of its own (its order: {', '.join(order)})"
-            return f"{folder}/{child} is not in the stated order of {folder} ({', '.join(order)})"
+                return f"{folder} holds no files of its own (its order: {order_text(order)})"
+            return f"{folder}/{child} is not in the stated order of {folder} ({order_text(order)})"
     return None
 
 
@@ -154,10 +185,11 @@ def order_error(src_dir, target_dir):
     folder = "/".join(a[:n])
     here, there = (a[n] if n < len(a) else "."), (b[n] if n < len(b) else ".")
     order = ORDER.get(folder)
-    if order is None or here not in order or there not in order:
+    level = layers(order) if order is not None else {}
+    if here not in level or there not in level:
         return None  # the file's place is refused on its own
-    if order.index(there) >= order.index(here):
-        return f"{folder}/{here} may not include {folder}/{there} (order, lowest first: {', '.join(order)})"
+    if level[there] > level[here]:
+        return f"{folder}/{here} may not include {folder}/{there} (order, lowest first: {order_text(order)})"
     return None
 
 
@@ -223,6 +255,21 @@ def _may_include(cell, above):
     return out
 
 
+def _order_cell(cell):
+    """The order a README cell states: names in backticks, "." for the folder's own files, a layer of
+    several folders in brackets; words in parentheses are comments."""
+    order, group = [], None
+    for m in re.finditer(r'`([^`]+)`|"\."|(\[)|(\])', re.sub(r"\([^)]*\)", "", cell)):
+        if m.group(2):
+            group = []
+        elif m.group(3):
+            order.append(tuple(group or ()))
+            group = None
+        else:
+            (order if group is None else group).append(m.group(1) or ".")
+    return order
+
+
 def check_readme(path):
     """Where the README's map of folders and the rules above differ."""
     with open(path, encoding="utf-8") as fh:
@@ -262,7 +309,7 @@ def check_readme(path):
                 bad.append(f"{where}: the layout says {u} may include {wanted}; the checker says "
                            f"{', '.join(sorted(have)) or 'nothing'}")
             if subs and len(units) == 1:
-                order = [s for s in ORDER.get(u, []) if s != "." and f"{u}/{s}" not in ALLOWED]
+                order = [s for s in layers(ORDER.get(u, [])) if s != "." and f"{u}/{s}" not in ALLOWED]
                 if sorted(subs) != sorted(order):
                     bad.append(f"{where}: the layout lists {u}'s sub-folders as {', '.join(subs)}; "
                                f"the checker's order holds {', '.join(order)}")
@@ -275,11 +322,10 @@ def check_readme(path):
         if len(cells) < 2:
             continue
         folder = TICKED.findall(cells[0])
-        listed[folder[0] if folder else cells[0]] = [m.group(1) or "." for m in
-                                                     re.finditer(r'`([^`]+)`|"\."', re.sub(r"\([^)]*\)", "", cells[1]))]
+        listed[folder[0] if folder else cells[0]] = _order_cell(cells[1])
     for folder in sorted(set(listed) | set(ORDER)):
         if listed.get(folder) != ORDER.get(folder):
-            said = ", ".join(listed[folder]) if folder in listed else "nothing"
-            kept = ", ".join(ORDER[folder]) if folder in ORDER else "nothing"
+            said = order_text(listed[folder]) if folder in listed else "nothing"
+            kept = order_text(ORDER[folder]) if folder in ORDER else "nothing"
             bad.append(f"{where}: the order of {folder}'s sub-folders is {said} in the README, {kept} in the checker")
     return bad

@@ -1,7 +1,7 @@
 #include "grid/controls/ControlPaint.h"
 
-#include "grid/paint/DrawUtils.h"
-#include "grid/paint/FrameControls.h"
+#include "grid/draw/DrawUtils.h"
+#include "grid/draw/FrameControls.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 

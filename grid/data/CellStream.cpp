@@ -14,7 +14,7 @@
 #include "grid/data/CellStream.h"
 
 #include "grid/ExtStringGrid.h"
-#include "grid/paint/FilePicture.h"
+#include "grid/draw/FilePicture.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"

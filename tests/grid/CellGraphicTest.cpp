@@ -1,7 +1,7 @@
 // The graphics cells hold: creating and removing them, check box and radio
 // state, sizes, and pixel probes of each kind as it is drawn.
 #include "grid/ExtStringGrid.h"
-#include "grid/paint/GridImageList.h"
+#include "grid/draw/GridImageList.h"
 #include "tests/grid/GridTestSupport.h"
 
 #include "platform/gfx/Bitmap.h"

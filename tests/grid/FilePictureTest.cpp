@@ -1,6 +1,6 @@
 // Pictures named by file: read through the runtime's checked open, so a FIFO
 // in a picture's place gives an error instead of hanging the grid.
-#include "grid/paint/FilePicture.h"
+#include "grid/draw/FilePicture.h"
 #include "platform/rtl/Exception.h"
 #include "tests/common/TestSupport.h"
 

@@ -1,6 +1,6 @@
 // The grid's axis: sizes kept as runs, checked against plain per-index
 // sizes and their sums, and a grid whose rows move keeps each row's height.
-#include "grid/GridAxis.h"
+#include "grid/layout/GridAxis.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/data/GridSort.h"
 
@@ -15,7 +15,7 @@ using namespace cb::grid;
 namespace {
 
 // What the runs must equal: one size per index.
-std::vector<int> Plain(const TGridSizes& sizes) {
+std::vector<int> Plain(const TAxisSizes& sizes) {
     std::vector<int> out;
     for (std::size_t i = 0; i < sizes.size(); ++i) out.push_back(sizes[i]);
     return out;
@@ -55,7 +55,7 @@ void ExpectAxisMatches(const TGridAxis& axis, const std::vector<int>& sizes) {
 
 struct AxisCase {
     const char* name;
-    std::function<void(TGridSizes&)> change;  // applied to 8 sizes of 10
+    std::function<void(TAxisSizes&)> change;  // applied to 8 sizes of 10
     std::vector<int> expected;
 };
 
@@ -81,53 +81,53 @@ TEST_P(GridAxisCase, MatchesPlainSizes) {
 }
 
 const AxisCase kAxisCases[] = {
-    {"AFewExceptions", [](TGridSizes&) {}, {10, 10, 25, 10, 10, 0, 10, 10}},
-    {"SetBackToItsNeighbours", [](TGridSizes& s) { s[2] = 10; }, {10, 10, 10, 10, 10, 0, 10, 10}},
+    {"AFewExceptions", [](TAxisSizes&) {}, {10, 10, 25, 10, 10, 0, 10, 10}},
+    {"SetBackToItsNeighbours", [](TAxisSizes& s) { s[2] = 10; }, {10, 10, 10, 10, 10, 0, 10, 10}},
     {"SetFirstAndLast",
-     [](TGridSizes& s) {
+     [](TAxisSizes& s) {
          s[0] = 3;
          s[7] = 40;
      },
      {3, 10, 25, 10, 10, 0, 10, 40}},
-    {"FirstOfARunTakesItsPredecessorsSize", [](TGridSizes& s) { s[3] = 25; }, {10, 10, 25, 25, 10, 0, 10, 10}},
-    {"CopiedFromAnother", [](TGridSizes& s) { s[4] = s[2]; }, {10, 10, 25, 10, 25, 0, 10, 10}},
+    {"FirstOfARunTakesItsPredecessorsSize", [](TAxisSizes& s) { s[3] = 25; }, {10, 10, 25, 25, 10, 0, 10, 10}},
+    {"CopiedFromAnother", [](TAxisSizes& s) { s[4] = s[2]; }, {10, 10, 25, 10, 25, 0, 10, 10}},
     {"InsertShiftsTheExceptions",
-     [](TGridSizes& s) { s.Insert(1, 3, 10); },
+     [](TAxisSizes& s) { s.Insert(1, 3, 10); },
      {10, 10, 10, 10, 10, 25, 10, 10, 0, 10, 10}},
-    {"InsertOfOtherSizesInsideARun", [](TGridSizes& s) { s.Insert(4, 2, 7); }, {10, 10, 25, 10, 7, 7, 10, 0, 10, 10}},
-    {"InsertAtTheEnd", [](TGridSizes& s) { s.Insert(8, 1, 0); }, {10, 10, 25, 10, 10, 0, 10, 10, 0}},
-    {"EraseAcrossExceptions", [](TGridSizes& s) { s.Erase(2, 4); }, {10, 10, 10, 10}},
-    {"EraseJoinsTheRunsAround", [](TGridSizes& s) { s.Erase(5, 1); }, {10, 10, 25, 10, 10, 10, 10}},
-    {"EraseBeyondTheEnd", [](TGridSizes& s) { s.Erase(6, 50); }, {10, 10, 25, 10, 10, 0}},
+    {"InsertOfOtherSizesInsideARun", [](TAxisSizes& s) { s.Insert(4, 2, 7); }, {10, 10, 25, 10, 7, 7, 10, 0, 10, 10}},
+    {"InsertAtTheEnd", [](TAxisSizes& s) { s.Insert(8, 1, 0); }, {10, 10, 25, 10, 10, 0, 10, 10, 0}},
+    {"EraseAcrossExceptions", [](TAxisSizes& s) { s.Erase(2, 4); }, {10, 10, 10, 10}},
+    {"EraseJoinsTheRunsAround", [](TAxisSizes& s) { s.Erase(5, 1); }, {10, 10, 25, 10, 10, 10, 10}},
+    {"EraseBeyondTheEnd", [](TAxisSizes& s) { s.Erase(6, 50); }, {10, 10, 25, 10, 10, 0}},
     {"EraseMarked",
-     [](TGridSizes& s) {
+     [](TAxisSizes& s) {
          s.EraseMarked({0, 0, 1, 0, 0, 1, 0, 1});
      },
      {10, 10, 10, 10, 10}},
-    {"MoveDown", [](TGridSizes& s) { s.Move(2, 6); }, {10, 10, 10, 10, 0, 10, 25, 10}},
-    {"MoveUp", [](TGridSizes& s) { s.Move(5, 0); }, {0, 10, 10, 25, 10, 10, 10, 10}},
-    {"Swap", [](TGridSizes& s) { s.Swap(2, 5); }, {10, 10, 0, 10, 10, 25, 10, 10}},
+    {"MoveDown", [](TAxisSizes& s) { s.Move(2, 6); }, {10, 10, 10, 10, 0, 10, 25, 10}},
+    {"MoveUp", [](TAxisSizes& s) { s.Move(5, 0); }, {0, 10, 10, 25, 10, 10, 10, 10}},
+    {"Swap", [](TAxisSizes& s) { s.Swap(2, 5); }, {10, 10, 0, 10, 10, 25, 10, 10}},
     {"ReplaceARange",
-     [](TGridSizes& s) {
+     [](TAxisSizes& s) {
          s.Replace(1, {4, 4, 10, 10});
      },
      {10, 4, 4, 10, 10, 0, 10, 10}},
-    {"GrowWithAnotherSize", [](TGridSizes& s) { s.resize(11, 30); }, {10, 10, 25, 10, 10, 0, 10, 10, 30, 30, 30}},
-    {"ShrinkIntoAnException", [](TGridSizes& s) { s.resize(3); }, {10, 10, 25}},
+    {"GrowWithAnotherSize", [](TAxisSizes& s) { s.resize(11, 30); }, {10, 10, 25, 10, 10, 0, 10, 10, 30, 30, 30}},
+    {"ShrinkIntoAnException", [](TAxisSizes& s) { s.resize(3); }, {10, 10, 25}},
     {"GrowByPushBack",
-     [](TGridSizes& s) {
+     [](TAxisSizes& s) {
          s.push_back(10);
          s.push_back(12);
      },
      {10, 10, 25, 10, 10, 0, 10, 10, 10, 12}},
-    {"FillForgetsTheExceptions", [](TGridSizes& s) { s.Fill(16); }, {16, 16, 16, 16, 16, 16, 16, 16}},
+    {"FillForgetsTheExceptions", [](TAxisSizes& s) { s.Fill(16); }, {16, 16, 16, 16, 16, 16, 16, 16}},
     {"EmptiedAndGrownAgain",
-     [](TGridSizes& s) {
+     [](TAxisSizes& s) {
          s.resize(0);
          s.resize(3, 5);
      },
      {5, 5, 5}},
-    {"AllZero", [](TGridSizes& s) { s.assign(4, 0); }, {0, 0, 0, 0}},
+    {"AllZero", [](TAxisSizes& s) { s.assign(4, 0); }, {0, 0, 0, 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GridAxisCase, testing::ValuesIn(kAxisCases),

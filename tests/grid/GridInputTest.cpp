@@ -2,9 +2,9 @@
 // checked as the events they fire, in order.
 #include "grid/ExtStringGrid.h"
 #include "grid/controls/InCellControls.h"
+#include "grid/draw/ArrowWindow.h"
+#include "grid/draw/PopupButton.h"
 #include "grid/markup/HTMLHintWindow.h"
-#include "grid/paint/ArrowWindow.h"
-#include "grid/paint/PopupButton.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -3,9 +3,9 @@
 // next paint or edit uses none (AddressSanitizer sees any use of them).
 #include "grid/ExtStringGrid.h"
 #include "grid/ExtStringGridCheck.h"
+#include "grid/draw/GridImageList.h"
 #include "grid/markup/HTMLPicture.h"
 #include "grid/markup/MarkupLabel.h"
-#include "grid/paint/GridImageList.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // Flat scroll bars with proportional thumbs and scroll hints, and clicks on
 // the graphics of cells (nodes, check boxes, radio items, buttons).
 #include "grid/ExtStringGrid.h"
-#include "grid/paint/GridScrollBar.h"
+#include "grid/draw/GridScrollBar.h"
 #include "tests/grid/GridTestSupport.h"
 
 #include <QStyleOptionSlider>

@@ -5,7 +5,7 @@
 // beside.
 #include "grid/CellGraphic.h"
 #include "grid/CellProperties.h"
-#include "grid/paint/FilePicture.h"
+#include "grid/draw/FilePicture.h"
 #include "grid/settings/BackGround.h"
 #include "platform/gfx/Bitmap.h"
 #include "tests/common/TestSupport.h"

@@ -2,7 +2,7 @@
 // column, sizing that scales all columns, and the widths kept in the
 // settings store or an INI file.
 #include "grid/ExtStringGrid.h"
-#include "grid/paint/GridImageList.h"
+#include "grid/draw/GridImageList.h"
 #include "tests/common/TestSupport.h"
 
 #include "platform/os/RegistryIniFile.h"

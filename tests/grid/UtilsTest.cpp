@@ -1,5 +1,5 @@
-#include "grid/paint/ArrowWindow.h"
-#include "grid/paint/DrawUtils.h"
+#include "grid/draw/ArrowWindow.h"
+#include "grid/draw/DrawUtils.h"
 #include "grid/util/DateUtils.h"
 #include "grid/util/FilterMatch.h"
 #include "grid/util/IntList.h"

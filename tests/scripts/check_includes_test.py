@@ -76,6 +76,10 @@ CLEAN = {
     "grid/ExtStringGrid.h": '#include "grid/util/TextUtils.h"\n#include <QWidget>\n',
     "grid/util/TextUtils.h": "#pragma once\n#include <string>\n",
     "grid/data/GridSort.cpp": '#include "grid/ExtStringGrid.h"\n',
+    # one layer split by concern: its folders include each other and the root
+    "grid/input/GridMouse.h": '#pragma once\n#include "grid/paint/GridGraphics.h"\n',
+    "grid/paint/GridGraphics.h": '#pragma once\n#include "grid/input/GridMouse.h"\n#include "grid/ExtStringGrid.h"\n',
+    "grid/draw/DrawUtils.h": '#pragma once\n#include "grid/util/TextUtils.h"\n',
     # declarations down the order, in another namespace or not at namespace scope pass
     "chart/series/ChartSeries.h": '#include "chart/axis/ChartAxis.h"\nnamespace cb::chart {\nclass TChartAxis;\n'
                                   "class TChartSeries {\n    friend class TChartTool;\n    class TImpl;\n"
@@ -175,6 +179,10 @@ BAD_INCLUDES = {
                                     ["olap/cache/Cache.h: olap/cache is not in the stated order of olap"]),
     "grid helper including the grid": ({"grid/util/IntList.cpp": '#include "grid/ExtStringGrid.h"\n'},
                                        ["grid/util/IntList.cpp:1: grid/util may not include grid/."]),
+    "drawing helper including the grid's painting": (
+        {"grid/draw/DrawUtils.cpp": '#include "grid/paint/GridGraphics.h"\n'},
+        ["grid/draw/DrawUtils.cpp:1: grid/draw may not include grid/paint (order, lowest first: util, settings, "
+         "markup, draw, controls, [., layout, rows, selection, input, paint]"]),
     "grid including its data part": ({"grid/ExtStringGrid.cpp": '#include "grid/data/GridSort.h"\n'},
                                      ["grid/ExtStringGrid.cpp:1: grid/. may not include grid/data"]),
     "axis including series": ({"chart/axis/ChartAxis.cpp": '#include "chart/series/ChartSeries.h"\n'},
@@ -247,6 +255,12 @@ class IncludesOnSmallTrees(unittest.TestCase):
         self.assertEqual(code, 1, err)
         self.assertIn("olap/engine/Cube.h:1: olap/engine may not include olap/mdx", err)
         self.assertIn("sub-folders include each other: olap/engine <-> olap/mdx", err)
+
+    def test_cycle_leaving_a_layer_is_refused(self):
+        code, err = check_tree({**CLEAN, "grid/draw/DrawUtils.h": '#include "grid/input/GridMouse.h"\n',
+                                "grid/paint/Frame.cpp": '#include "grid/draw/DrawUtils.h"\n'})
+        self.assertEqual(code, 1, err)
+        self.assertIn("sub-folders include each other: grid/draw <-> grid/input <-> grid/paint", err)
 
     def test_sub_folders_without_a_stated_order_are_refused(self):
         code, err = check_tree({**CLEAN, "extras/tree/TreeView.h": "#pragma once\n",

@@ -1,7 +1,7 @@
 #pragma once
 // The grid view's image list (16 by 16): a plus box, a minus box, a grey
 // downward arrow (the marker of dimension-name cells) and a curved arrow.
-#include "grid/paint/GridImageList.h"
+#include "grid/draw/GridImageList.h"
 
 namespace cb::app {
 

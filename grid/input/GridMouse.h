@@ -1,0 +1,79 @@
+#pragma once
+// TGridMouse: the grid's mouse: presses,
+// releases, double clicks and moves (cell events, header and disjunct
+// selections, links and in-cell controls, sizing and moving rows and
+// columns, the start of cell drags), the zone under the mouse and the
+// cursor it shows. The grid's mouse event handlers and the base grid's
+// mouse steps forward here; the parts the grid offers events to (GridPart.h:
+// editing, then data) see each event first, as before the grid's own
+// handling. What is kept between events is the grid's input state
+// (input/GridInputState.h), which the keyboard, the wheel and drops share.
+#include "grid/util/GridTypes.h"
+
+#include <QPoint>
+#include <Qt>
+
+#include <optional>
+#include <string>
+
+class QCursor;
+class QEvent;
+class QMouseEvent;
+
+namespace cb::grid {
+
+class TExtStringGrid;
+struct TGridInputState;
+struct THTMLRenderResult;
+
+class TGridMouse {
+public:
+    explicit TGridMouse(TExtStringGrid& grid) : FGrid(grid) {}
+
+    // --- the grid's mouse events ----------------------------------------------------
+    void Press(QMouseEvent* event);
+    void Release(QMouseEvent* event);
+    void DoubleClick(QMouseEvent* event);
+    void Move(QMouseEvent* event);
+    void Leave(QEvent* event);
+
+    // --- the base grid's steps ---------------------------------------------------
+    // After the base grid's release: the selection a left release makes,
+    // disjunct cells, sizing released beyond the edge.
+    void GridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // A move while moving or selecting: the owner may refuse a move.
+    void GridMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    // Whether a press sizes a column or row: the owner may refuse it.
+    void SizingState(int x, int y, TGridState& state, int& index, int& sizingPos, int& sizingOfs);
+    // A column moved: the sort columns and the current column follow.
+    void ColumnMoved(int from, int to);
+
+    // --- zone, cursor, links and in-cell controls -------------------------------------
+    int Zone() const;
+    void SetCursor(const QCursor& cursor);
+    // Shows a cursor of the grid's own (a code of GridCursor: a zone, a
+    // link, a move, panning), or gives the user's cursor back (-1).
+    void ApplyGridCursor(int code);
+    bool HitTestHTMLCell(int col, int row, int x, int y, THTMLRenderResult& result);
+    void CommitInlineControl();
+
+private:
+    TGridInputState& Input() const;
+    void PressInCell(QMouseEvent* event);
+    // Where the double click of the last left press goes: to the point of
+    // the cell the press hit, wherever the grid has scrolled that cell since
+    // (-1, -1 when it is out of view); none when the event is no double
+    // click of that press.
+    std::optional<QPoint> SecondClickAt(const QMouseEvent& event) const;
+    void LeftButtonDown(QMouseEvent* event);
+    void LeftButtonUp(QMouseEvent* event);
+    void LeftReleaseSelects(int x, int y);
+    void UpdateMouseZone(int x, int y, bool askSizing);
+    void UpdateLinkCursor(int col, int row, int x, int y);
+    bool FollowLinkOrControl(int col, int row, int x, int y);
+    std::string StoredText(int col, int row) const;
+
+    TExtStringGrid& FGrid;
+};
+
+}  // namespace cb::grid

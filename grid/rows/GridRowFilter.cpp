@@ -1,0 +1,138 @@
+// TGridRowFilter: testing rows against the filter's conditions and hiding
+// the rows that fail.
+#include "grid/rows/GridRowFilter.h"
+
+#include "grid/ExtStringGridPrivate.h"
+#include "platform/rtl/ScopeGuard.h"
+
+#include <cmath>
+
+namespace cb::grid {
+
+// ---------------------------------------------------------------------------
+// The grid's entry points
+
+bool TExtStringGrid::RowPassesFilter(int row) {
+    return FD->RowFilter.Passes(row);
+}
+
+void TExtStringGrid::ApplyFilter() {
+    FD->RowFilter.Apply();
+}
+
+bool TExtStringGrid::FilterActive() const {
+    return FD->RowFilter.Active();
+}
+
+void TExtStringGrid::SetFilterActive(bool value) {
+    FD->RowFilter.SetActive(value);
+}
+
+int TExtStringGrid::FilterFixedRows() const {
+    return FD->RowFilter.FixedRows();
+}
+
+// ---------------------------------------------------------------------------
+// Filtering
+
+std::vector<TGridRowFilter::TColumnCondition> TGridRowFilter::ReadConditions() const {
+    std::vector<TColumnCondition> conditions;
+    const TFilter& filter = FGrid.Filter;
+    conditions.reserve(size_t(filter.Count()));
+    for (int i = 0; i < filter.Count(); ++i) {
+        const TFilterData& f = filter.Item(i);
+        conditions.push_back({f.Column, TFilterCondition(f.Condition, f.CaseSensitive)});
+    }
+    return conditions;
+}
+
+bool TGridRowFilter::Passes(const std::vector<TColumnCondition>& conditions, int row) const {
+    for (const TColumnCondition& c : conditions)
+        if (!c.Condition.Matches(FGrid.GetCellText(c.Column, row))) return false;
+    return true;
+}
+
+bool TGridRowFilter::Passes(int row) const {
+    return FPass ? Passes(*FPass, row) : Passes(ReadConditions(), row);
+}
+
+void TGridRowFilter::Apply() {
+    TExtStringGrid& g = FGrid;
+    FPass = ReadConditions();
+    auto endPass = cb::rtl::OnScopeExit([this] { FPass.reset(); });
+    const int first = g.FixedRows();
+    const int end = g.RowCount() - g.FixedFooters();
+    const int total = end - first;
+    int lastReport = -1;
+    auto report = [&](int examined) {
+        if (!g.OnFilterProgress) return;
+        // No normal rows: done at once.
+        const int percent = total > 0 ? int(std::lround(double(examined) / total * 100)) : 100;
+        if (percent == lastReport) return;
+        lastReport = percent;
+        g.OnFilterProgress(&g, percent);
+    };
+    // Every row is tested where it stands; the failing ones leave together,
+    // each with its own real number.
+    const std::vector<int> hidden = FHider.Rows().Sorted();
+    size_t h = 0;
+    int real = 0;
+    int display = 0;
+    auto realOf = [&](int d) {
+        // Real numbers grow with display rows: walk on from the last one.
+        real += d - display;
+        display = d;
+        while (h < hidden.size() && hidden[h] <= real) {
+            ++real;
+            ++h;
+        }
+        return real;
+    };
+    std::vector<int> failDisplay;
+    std::vector<int> failReal;
+    for (int r = first; r < end; ++r) {
+        if (!g.RowPassesFilter(r)) {
+            failDisplay.push_back(r);
+            failReal.push_back(realOf(r));
+        }
+        report(r - first + 1);
+    }
+    if (!failDisplay.empty()) FHider.TakeOut(failDisplay, failReal);
+    // The last report is 100.
+    report(total);
+}
+
+void TGridRowFilter::SetActive(bool value) {
+    if (value == FActive) return;
+    TExtStringGrid& g = FGrid;
+    FActive = value;
+    if (value) {
+        FFixedRows = g.FixedRows();
+        g.SuspendRepaint();
+        Apply();
+        g.ResumeRepaint();
+        // A grid keeps one row: without fixed and footer rows the last row
+        // that fails stays in view.
+        const bool oneFailingLeft = g.RowCount() == 1 && FFixedRows == 0 && g.FixedFooters() == 0 &&
+                                    FHider.Rows().Count() > 0 && !g.RowPassesFilter(0);
+        FPlaceholder = (g.RowCount() == g.FixedFooters() + FFixedRows || oneFailingLeft) && !g.FixedRowAlways();
+        if (FPlaceholder) {
+            // Every normal row went: an empty one stands in their place.
+            g.SetRowCount(g.RowCount() + 1);
+            if (oneFailingLeft) FHider.Hide(g.DisplayToRealRow(0), g.DisplayToRealRow(0));
+            g.SetFixedRows(FFixedRows);
+        } else {
+            FFixedRows = 0;
+        }
+    } else {
+        const bool placeholder = FPlaceholder && g.RowCount() == g.FixedRows() + g.FixedFooters() + 1;
+        FPlaceholder = false;
+        FFixedRows = g.FixedRows();
+        FHider.UnhideAll();
+        // The empty row came last and stays last.
+        if (placeholder) g.SetRowCount(g.RowCount() - 1);
+        g.SetFixedRows(FFixedRows);
+    }
+}
+
+}  // namespace cb::grid

@@ -1,0 +1,46 @@
+#pragma once
+// TGridRowHider: the grid's rows taken out of view. A hidden row leaves the
+// row storage for a record (HiddenRowRecords.h) that keeps its cells and height
+// until it comes back; display rows are the grid's rows, real rows count
+// the hidden ones too. Hiding and showing move many rows in one pass over
+// the storage, so folding a node of 100,000 rows or filtering them costs a
+// few passes, not one per row.
+//
+// Owned by the grid's private data; it works on the grid's row storage and
+// selection marks (a friend of the grid for that).
+#include "grid/rows/HiddenRowRecords.h"
+
+#include <vector>
+
+namespace cb::grid {
+
+class TExtStringGrid;
+
+class TGridRowHider {
+public:
+    explicit TGridRowHider(TExtStringGrid& grid) : FGrid(grid) {}
+
+    // The records of the rows out of view.
+    THiddenRowRecords& Rows() { return FRows; }
+    const THiddenRowRecords& Rows() const { return FRows; }
+
+    // Takes shown rows first .. last (real rows, one under the other) out of
+    // view; nothing when first is already hidden.
+    void Hide(int firstReal, int lastReal);
+    // Brings hidden rows first .. last back; nothing unless first is hidden.
+    void Unhide(int firstReal, int lastReal);
+    void UnhideAll();
+    // Takes display rows out of storage into records (real numbers given,
+    // ascending), with the steps of a row removal but no objects freed.
+    void TakeOut(const std::vector<int>& displayRows, const std::vector<int>& realRows);
+
+private:
+    // Hidden rows back into storage, each at its real number less the rows
+    // still hidden above it.
+    void PutBack(std::vector<THiddenRow> back);
+
+    TExtStringGrid& FGrid;
+    THiddenRowRecords FRows;
+};
+
+}  // namespace cb::grid

@@ -1,0 +1,162 @@
+// TGridTreeNodes: node rows, folding their groups and the tree lines.
+#include "grid/rows/GridTreeNodes.h"
+
+#include "grid/ExtStringGridPrivate.h"
+
+#include <algorithm>
+
+namespace cb::grid {
+
+// ---------------------------------------------------------------------------
+// The grid's entry points
+
+bool TExtStringGrid::IsNodeRow(int row) const {
+    return FD->TreeNodes.IsNodeRow(row);
+}
+
+bool TExtStringGrid::IsNodeContracted(int row) const {
+    return FD->TreeNodes.IsNodeContracted(row);
+}
+
+int TExtStringGrid::GetNodeSpan(int row) const {
+    return FD->TreeNodes.GetNodeSpan(row);
+}
+
+int TExtStringGrid::NodeCount() const {
+    return FD->TreeNodes.NodeCount();
+}
+
+void TExtStringGrid::ExpandNode(int realRow) {
+    FD->TreeNodes.Expand(realRow);
+}
+
+void TExtStringGrid::ContractNode(int realRow) {
+    FD->TreeNodes.Contract(realRow);
+}
+
+int TExtStringGrid::GetTreeLinePosition(int row) {
+    return FD->TreeNodes.TreeLinePosition(row);
+}
+
+int TExtStringGrid::GetRowIndent(int row) {
+    return FD->TreeNodes.RowIndent(row);
+}
+
+bool TExtStringGrid::SkipFirstColumnLine() {
+    return FD->TreeNodes.PaintHasNodes();
+}
+
+// ---------------------------------------------------------------------------
+// Nodes
+
+bool TGridTreeNodes::IsNodeRow(int row) const {
+    return FGrid.GetCellGraphicType(0, row) == ctNode;
+}
+
+bool TGridTreeNodes::IsNodeContracted(int row) const {
+    const TCellGraphic* g = FGrid.GetCellGraphic(0, row);
+    return g && g->CellType == ctNode && g->CellBoolean;
+}
+
+int TGridTreeNodes::GetNodeSpan(int row) const {
+    const TCellGraphic* g = FGrid.GetCellGraphic(0, row);
+    return g && g->CellType == ctNode ? g->CellIndex : -1;
+}
+
+int TGridTreeNodes::NodeCount() {
+    if (!HasNodes()) return 0;
+    int n = 0;
+    for (int r = 0; r < FGrid.RowCount(); ++r)
+        if (IsNodeRow(r)) ++n;
+    return n;
+}
+
+bool TGridTreeNodes::HasNodes() {
+    if (FNodeRow >= 0 && FNodeRow < FGrid.RowCount() && IsNodeRow(FNodeRow)) return true;
+    const std::uint64_t made = TCellGraphic::MadeCount();
+    const std::uint32_t stamp = FGrid.CellObjectStamp();
+    if (FSearched && FNodeRow < 0 && made == FSearchedMade && stamp == FSearchedStamp) return false;
+    FNodeRow = -1;
+    for (int r = 0; r < FGrid.RowCount(); ++r)
+        if (IsNodeRow(r)) {
+            FNodeRow = r;
+            break;
+        }
+    FSearched = true;
+    FSearchedMade = made;
+    FSearchedStamp = stamp;
+    return FNodeRow >= 0;
+}
+
+int TGridTreeNodes::RowIndent(int row) {
+    const TCellProperties* p = FGrid.GetCellObject(0, row);
+    return p && PaintHasNodes() ? p->NodeLevel * 16 : 0;
+}
+
+int TGridTreeNodes::NextNodeRow(int row, int end) const {
+    for (int r = row + 1; r < end; ++r)
+        if (IsNodeRow(r)) return r;
+    return end;
+}
+
+// ---------------------------------------------------------------------------
+// Folding
+
+void TGridTreeNodes::Expand(int realRow) {
+    const THiddenRowRecords& hidden = FHider.Rows();
+    const int b = hidden.RealToDisplay(realRow);
+    TCellGraphic* g = FGrid.GetCellGraphic(0, b);
+    if (!g || g->CellType != ctNode || !g->CellBoolean) return;
+    g->CellBoolean = false;
+    FGrid.InvalidateCellArea(0, b);
+    const int e = g->CellIndex != 0 ? b + 1 : NextNodeRow(b, FGrid.RowCount());
+    FHider.Unhide(hidden.DisplayToReal(b) + 1, hidden.DisplayToReal(e) - 1);
+}
+
+void TGridTreeNodes::Contract(int realRow) {
+    const THiddenRowRecords& hidden = FHider.Rows();
+    const int b = hidden.RealToDisplay(realRow);
+    TCellGraphic* g = FGrid.GetCellGraphic(0, b);
+    if (!g || g->CellType != ctNode || g->CellBoolean) return;
+    g->CellBoolean = true;
+    FGrid.InvalidateCellArea(0, b);
+    // The footer row stays in view.
+    const int end = FGrid.RowCount() - FGrid.FixedFooters();
+    const int e = g->CellIndex > 0 ? std::min(b + g->CellIndex, end) : NextNodeRow(b, end);
+    if (e <= b + 1) return;
+    FHider.Hide(hidden.DisplayToReal(b) + 1, hidden.DisplayToReal(e) - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Tree lines
+
+int TGridTreeNodes::NodeRowAbove(int row) {
+    int from = FGrid.FixedRows();
+    int found = -1;
+    // While painting, rows come one after the other: the walk upwards goes
+    // on from the row asked before.
+    if (FPainting && FScanRow >= 0 && FScanRow < row) {
+        from = FScanRow + 1;
+        found = FScanNode;
+    }
+    for (int r = row; r >= from; --r)
+        if (IsNodeRow(r)) {
+            found = r;
+            break;
+        }
+    if (FPainting) {
+        FScanRow = row;
+        FScanNode = found;
+    }
+    return found;
+}
+
+int TGridTreeNodes::TreeLinePosition(int row) {
+    if (IsNodeRow(row)) return 0;
+    if (row == FGrid.RowCount() - FGrid.FixedFooters() - 1) return 1;
+    const int n = NodeRowAbove(row);
+    if (n < 0) return 0;
+    return GetNodeSpan(n) == row - n + 1 && !IsNodeContracted(n) ? 1 : 2;
+}
+
+}  // namespace cb::grid

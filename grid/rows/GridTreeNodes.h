@@ -1,0 +1,67 @@
+#pragma once
+// TGridTreeNodes: node rows that fold their groups. A node row holds a
+// ctNode graphic in column 0 (its span and whether it is contracted);
+// contracting a node hides the rows of its group, expanding brings them
+// back. Whether the grid has node rows is remembered: a node row found is
+// checked again, and a grid found without one is searched again only once
+// a graphic was made or cell objects moved (TBaseGrid::CellObjectStamp),
+// so a paint of a grid without nodes costs what shows, not its row count.
+// A graphic made a node after the grid looked is seen at the grid's next
+// InvalidateGrid. While the grid paints, the node above a row is
+// remembered over the pass.
+//
+// Owned by the grid's private data; it reaches the grid through its public
+// interface and hides rows through the grid's row hider.
+#include <cstdint>
+
+namespace cb::grid {
+
+class TExtStringGrid;
+class TGridRowHider;
+
+class TGridTreeNodes {
+public:
+    TGridTreeNodes(TExtStringGrid& grid, TGridRowHider& hider) : FGrid(grid), FHider(hider) {}
+
+    // A paint pass begins (ends): the remembered answers start afresh.
+    void BeginPaint() {
+        FPainting = true;
+        FScanRow = -1;
+    }
+    void EndPaint() { FPainting = false; }
+
+    bool IsNodeRow(int row) const;
+    bool IsNodeContracted(int row) const;
+    int GetNodeSpan(int row) const;
+    int NodeCount();
+    void Expand(int realRow);
+    void Contract(int realRow);
+    // 0 no tree line, 1 last row of a group, 2 inner row of a group.
+    int TreeLinePosition(int row);
+    // Whether the grid has node rows.
+    bool PaintHasNodes() { return HasNodes(); }
+    bool HasNodes();
+    // The indent of a row's text under its node (16 pixels a level).
+    int RowIndent(int row);
+
+private:
+    // Nearest node row at or above a row (-1: none); remembered over one
+    // paint pass.
+    int NodeRowAbove(int row);
+    // The first node row after row, or the end.
+    int NextNodeRow(int row, int end) const;
+
+    TExtStringGrid& FGrid;
+    TGridRowHider& FHider;
+    bool FPainting = false;
+    int FScanRow = -1;
+    int FScanNode = -1;
+    // A node row found (-1: none when last searched), and what the search
+    // saw: the graphics made and the grid's cell object stamp.
+    int FNodeRow = -1;
+    bool FSearched = false;
+    std::uint64_t FSearchedMade = 0;
+    std::uint32_t FSearchedStamp = 0;
+};
+
+}  // namespace cb::grid
