@@ -51,6 +51,9 @@ class TGridScrollBar;
 class TPopupButton;
 class TExtStringGridPrivate;
 class TEditLink;
+class TGridMouse;
+class TGridSelection;
+class THiddenRowRecords;
 
 // MIME types of the grid's drags: a dragged header column (its index as
 // decimal text) and rich text.
@@ -171,15 +174,14 @@ public:
     void ClearRowSelection();
     void ClearColumnSelection();
     int GetSelectedColumnCount() const;
-    int GetSelectedRowCount() const;
     void SelectionToRows(bool all);
     void SelectionToColumns(bool all);
     void SelectColumnRange(int firstCol, int count);
-    bool IsCellSelectedDisjunct(int col, int row) const;
     void SetCellSelected(int col, int row, bool selected);
-    void ClearCellSelection();
-    const std::vector<TGridCoord>& SelectedCells() const;
-    int RowSelectListSize() const;
+    // The disjunct selections themselves: their marks and the operations
+    // above (selection/GridSelection.h).
+    TGridSelection& DisjunctSelection();
+    const TGridSelection& DisjunctSelection() const;
     // Whether a normal cell is selected: its row's (column's) mark in a
     // disjunct row (column) selection, else whether it lies inside Selection.
     bool IsCellSelected(int col, int row) const;
@@ -189,7 +191,6 @@ public:
     int RangeLastRow() const { return RowCount() - 1; }
     void HideSelection();
     void RestoreSelection();
-    bool SelectionHidden() const;
 
     // --- headers and navigation ------------------------------------------------
     const std::vector<std::string>& ColumnHeaders() const;
@@ -291,7 +292,9 @@ public:
     int DisplayToRealRow(int displayRow) const;
     int RealToDisplayRow(int realRow) const;
     bool IsRowHidden(int realRow) const;
-    int HiddenRowCount() const;
+    // One record per row out of view, in the order hidden
+    // (rows/HiddenRowRecords.h).
+    const THiddenRowRecords& HiddenRows() const;
     // Takes shown rows first .. last (real rows, one under the other) out of
     // view with their texts, objects and heights; nothing when first is
     // already hidden.
@@ -592,8 +595,9 @@ public:
     std::string GetCellHint(int x, int y, TPoint& where);
     void ShowCellHint(int x, int y);
     void HideCellHint();
-    // Mark-up cells: the link or in-cell control under a client point.
-    bool HitTestHTMLCell(int col, int row, int x, int y, THTMLRenderResult& result);
+    // The grid's mouse (input/GridMouse.h): the zone, link or in-cell
+    // control under a point, the cursor it shows.
+    TGridMouse& Mouse();
     void CommitInlineControl();
     // The MIME types of the application's own drags this grid takes (none at
     // start). OnDragOver decides at every move and at the drop (accept starts
@@ -868,7 +872,6 @@ private:
     // current row kept where it was when it is still a normal row.
     void RowsRemoved(int oldRow, int oldTop);
     // A press starts sizing a column or row: its size then is remembered.
-    void NoteSizingStart(TGridState state, int index);
     void ScrollHint(bool vertical, int value);
     void ConnectScrollBars();
     void ScrollBarReleased();

@@ -232,7 +232,7 @@ void TGridMouse::LeftButtonDown(QMouseEvent* event) {
         if (FGrid.OnClickCell) FGrid.OnClickCell(&FGrid, row, col);
         return;
     }
-    if (!FGrid.SelectionHidden()) {
+    if (!FGrid.FD->Selection.Hidden()) {
         FGrid.TBaseGrid::mousePressEvent(event);
         // A press on the partly shown last column or row selects no range
         // that would scroll the grid.
@@ -488,9 +488,9 @@ void TGridMouse::GridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
             c.Y >= FGrid.FixedRows()) {
             const int rc = FGrid.RealColIndex(c.X);
             if (shift & Qt::ControlModifier) {
-                FGrid.SetCellSelected(rc, c.Y, !FGrid.IsCellSelectedDisjunct(rc, c.Y));
+                FGrid.SetCellSelected(rc, c.Y, !FGrid.FD->Selection.CellMarked(rc, c.Y));
             } else {
-                FGrid.ClearCellSelection();
+                FGrid.FD->Selection.ClearCellSelection();
                 const TGridRect s = FGrid.Selection();
                 if (s.Left != s.Right || s.Top != s.Bottom) {
                     for (int r = s.Top; r <= s.Bottom; ++r)
@@ -657,7 +657,7 @@ void TGridMouse::GridMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
 
 void TGridMouse::SizingState(int x, int y, TGridState& state, int& index, int& sizingPos, int& sizingOfs) {
     FGrid.TBaseGrid::CalcSizingState(x, y, state, index, sizingPos, sizingOfs);
-    FGrid.NoteSizingStart(state, index);
+    FGrid.FD->Sizer.NoteSizingStart(state, index);
     if (state == gsColSizing) {
         bool allow = true;
         if (FGrid.OnColumnSize) FGrid.OnColumnSize(&FGrid, index, allow);
@@ -842,8 +842,8 @@ int TExtStringGrid::MouseZone() const {
 void TExtStringGrid::SetCursor(const QCursor& cursor) {
     FD->Mouse.SetCursor(cursor);
 }
-bool TExtStringGrid::HitTestHTMLCell(int col, int row, int x, int y, THTMLRenderResult& result) {
-    return FD->Mouse.HitTestHTMLCell(col, row, x, y, result);
+TGridMouse& TExtStringGrid::Mouse() {
+    return FD->Mouse;
 }
 void TExtStringGrid::CommitInlineControl() {
     FD->Mouse.CommitInlineControl();

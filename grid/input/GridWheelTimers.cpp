@@ -222,7 +222,7 @@ std::string TExtStringGrid::GetCellHint(int x, int y, TPoint& where) {
     const bool html = TextKindOf(text) == ctkHTML;
     if (html && AnchorHint) {
         THTMLRenderResult hit;
-        if (HitTestHTMLCell(col, row, x, y, hit) && !hit.HitTarget.empty() && hit.HitTarget != "ctrl") {
+        if (FD->Mouse.HitTestHTMLCell(col, row, x, y, hit) && !hit.HitTarget.empty() && hit.HitTarget != "ctrl") {
             std::string anchor = hit.HitTarget;
             if (OnAnchorHint) OnAnchorHint(this, row, realCol, anchor);
             hint = EscapeHTML(anchor);

@@ -85,10 +85,6 @@ bool TExtStringGrid::IsNearSizingEdge(int x, int y) const {
     return FD->Sizer.IsNearSizingEdge(x, y);
 }
 
-void TExtStringGrid::NoteSizingStart(TGridState state, int index) {
-    FD->Sizer.NoteSizingStart(state, index);
-}
-
 void TExtStringGrid::ColumnSized(int col) {
     FD->Sizer.ColumnSized(col);
 }

@@ -114,7 +114,7 @@ void TExtStringGrid::GetCellAppearance(int col, int row, TGridDrawState& state, 
         }
     }
     if (selectable && (state & gdSelected) && FD->Selection.Dragging()) applySelection();
-    if (MouseActions.DisjunctCellSelect && !FD->Selection.Cells().Empty() && IsCellSelectedDisjunct(col, row)) {
+    if (MouseActions.DisjunctCellSelect && !FD->Selection.Cells().Empty() && FD->Selection.CellMarked(col, row)) {
         applySelection();
         state |= gdSelected;
     }
@@ -129,7 +129,7 @@ void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect re
         // touched the two colours (disjunct cells excepted).
         canvas.Brush().SetColor(FD->FPaintLook.Brush);
         canvas.Font().SetColor(FD->FPaintLook.FontColor);
-        if (MouseActions.DisjunctCellSelect && !FD->Selection.Cells().Empty() && IsCellSelectedDisjunct(col, row)) {
+        if (MouseActions.DisjunctCellSelect && !FD->Selection.Cells().Empty() && FD->Selection.CellMarked(col, row)) {
             if (FD->FSelectionColor != clNone) canvas.Brush().SetColor(FD->FSelectionColor);
             if (FD->FSelectionTextColor != clNone) canvas.Font().SetColor(FD->FSelectionTextColor);
             state |= gdSelected;

@@ -24,8 +24,8 @@ bool TExtStringGrid::IsRowHidden(int realRow) const {
     return FD->RowHider.Rows().IsHidden(realRow);
 }
 
-int TExtStringGrid::HiddenRowCount() const {
-    return FD->RowHider.Rows().Count();
+const THiddenRowRecords& TExtStringGrid::HiddenRows() const {
+    return FD->RowHider.Rows();
 }
 
 void TExtStringGrid::HideRows(int firstReal, int lastReal) {

@@ -113,9 +113,6 @@ void TExtStringGrid::ClearColumnSelection() {
 int TExtStringGrid::GetSelectedColumnCount() const {
     return FD->Selection.MarkedColCount();
 }
-int TExtStringGrid::GetSelectedRowCount() const {
-    return FD->Selection.MarkedRowCount();
-}
 void TExtStringGrid::SelectionToRows(bool all) {
     FD->Selection.SelectionToRows(all);
 }
@@ -125,20 +122,14 @@ void TExtStringGrid::SelectionToColumns(bool all) {
 void TExtStringGrid::SelectColumnRange(int firstCol, int count) {
     FD->Selection.SelectColumnRange(firstCol, count);
 }
-bool TExtStringGrid::IsCellSelectedDisjunct(int col, int row) const {
-    return FD->Selection.CellMarked(col, row);
-}
 void TExtStringGrid::SetCellSelected(int col, int row, bool selected) {
     FD->Selection.SetCellSelected(col, row, selected);
 }
-void TExtStringGrid::ClearCellSelection() {
-    FD->Selection.ClearCellSelection();
+TGridSelection& TExtStringGrid::DisjunctSelection() {
+    return FD->Selection;
 }
-const std::vector<TGridCoord>& TExtStringGrid::SelectedCells() const {
-    return FD->Selection.SelectedCells();
-}
-int TExtStringGrid::RowSelectListSize() const {
-    return FD->Selection.RowMarkListSize();
+const TGridSelection& TExtStringGrid::DisjunctSelection() const {
+    return FD->Selection;
 }
 bool TExtStringGrid::IsCellSelected(int col, int row) const {
     return FD->Selection.IsCellSelected(col, row);
@@ -148,9 +139,6 @@ void TExtStringGrid::HideSelection() {
 }
 void TExtStringGrid::RestoreSelection() {
     FD->Selection.RestoreSelection();
-}
-bool TExtStringGrid::SelectionHidden() const {
-    return FD->Selection.Hidden();
 }
 
 }  // namespace cb::grid

@@ -4,7 +4,9 @@
 #include "grid/controls/InCellControls.h"
 #include "grid/draw/ArrowWindow.h"
 #include "grid/draw/PopupButton.h"
+#include "grid/input/GridMouse.h"
 #include "grid/markup/HTMLHintWindow.h"
+#include "grid/selection/GridSelection.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -678,20 +680,20 @@ TEST_F(GridInput, DisjunctCellsAreHeldOnceAndCtrlTogglesThemForGood) {
     Grid.MouseActions.DisjunctCellSelect = true;
     QTest::mouseClick(&Grid, Qt::LeftButton, {}, At(2, 3));
     QTest::mouseClick(&Grid, Qt::LeftButton, Qt::ControlModifier, At(4, 6));
-    EXPECT_EQ(Grid.SelectedCells(), (std::vector<TGridCoord>{{2, 3}, {4, 6}}));
+    EXPECT_EQ(Grid.DisjunctSelection().SelectedCells(), (std::vector<TGridCoord>{{2, 3}, {4, 6}}));
     QTest::mouseClick(&Grid, Qt::LeftButton, Qt::ControlModifier, At(2, 3));
-    EXPECT_EQ(Grid.SelectedCells(), (std::vector<TGridCoord>{{4, 6}}));
-    EXPECT_FALSE(Grid.IsCellSelectedDisjunct(2, 3));
+    EXPECT_EQ(Grid.DisjunctSelection().SelectedCells(), (std::vector<TGridCoord>{{4, 6}}));
+    EXPECT_FALSE(Grid.DisjunctSelection().CellMarked(2, 3));
 
     // A dragged range adds each of its cells once; a Ctrl click then takes
     // one out for good.
     QTest::mousePress(&Grid, Qt::LeftButton, {}, At(1, 1));
     QTest::mouseMove(&Grid, At(2, 2));
     QTest::mouseRelease(&Grid, Qt::LeftButton, {}, At(2, 2));
-    EXPECT_EQ(Grid.SelectedCells().size(), 4u);
+    EXPECT_EQ(Grid.DisjunctSelection().SelectedCells().size(), 4u);
     QTest::mouseClick(&Grid, Qt::LeftButton, Qt::ControlModifier, At(2, 2));
-    EXPECT_FALSE(Grid.IsCellSelectedDisjunct(2, 2));
-    EXPECT_EQ(Grid.SelectedCells().size(), 3u);
+    EXPECT_FALSE(Grid.DisjunctSelection().CellMarked(2, 2));
+    EXPECT_EQ(Grid.DisjunctSelection().SelectedCells().size(), 3u);
 }
 
 TEST_F(GridInput, CellIsSelectedByTheMarksOfItsModeOrTheSelection) {
@@ -721,11 +723,11 @@ TEST(DisjunctCells, RowsAndColumnsBeyond65535AreNotAliased) {
     grid.SetRowCount(70000);
     grid.SetCellSelected(1, 65537, true);
     grid.SetCellSelected(1, 65537, true);
-    EXPECT_TRUE(grid.IsCellSelectedDisjunct(1, 65537));
-    EXPECT_FALSE(grid.IsCellSelectedDisjunct(1, 1));
-    EXPECT_EQ(grid.SelectedCells().size(), 1u);
+    EXPECT_TRUE(grid.DisjunctSelection().CellMarked(1, 65537));
+    EXPECT_FALSE(grid.DisjunctSelection().CellMarked(1, 1));
+    EXPECT_EQ(grid.DisjunctSelection().SelectedCells().size(), 1u);
     grid.SetCellSelected(1, 65537, false);
-    EXPECT_TRUE(grid.SelectedCells().empty());
+    EXPECT_TRUE(grid.DisjunctSelection().SelectedCells().empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -1040,7 +1042,7 @@ QPoint HitPoint(TExtStringGrid& grid, int col, int row) {
     for (int y = r.Top; y < r.Bottom; ++y)
         for (int x = r.Left; x < r.Right; ++x) {
             THTMLRenderResult hit;
-            if (grid.HitTestHTMLCell(col, row, x, y, hit)) return QPoint(x, y);
+            if (grid.Mouse().HitTestHTMLCell(col, row, x, y, hit)) return QPoint(x, y);
         }
     return QPoint(-1, -1);
 }
@@ -1085,7 +1087,7 @@ TEST_F(GridInput, MarkupLinksAndControlsAnswerTheClick) {
     const TRect r = Grid.CellRect(3, 4);
     for (int x = r.Left; x < r.Right; ++x) {
         THTMLRenderResult hit;
-        if (Grid.HitTestHTMLCell(3, 4, x, (r.Top + r.Bottom) / 2, hit) &&
+        if (Grid.Mouse().HitTestHTMLCell(3, 4, x, (r.Top + r.Bottom) / 2, hit) &&
             (targets.empty() || targets.back() != hit.HitTarget)) {
             targets.push_back(hit.HitTarget);
             Hover(Grid, QPoint(x, (r.Top + r.Bottom) / 2));
@@ -1580,7 +1582,7 @@ TEST_F(GridInput, InCellValuesKeepQuotesAndAmpersands) {
         QTest::keyClicks(line, QString::fromStdString(typed));
         QTest::keyClick(editor, Qt::Key_Return);
         THTMLRenderResult hit;
-        ASSERT_TRUE(Grid.HitTestHTMLCell(col, 2, at.x(), at.y(), hit)) << Grid.Cells(col, 2);
+        ASSERT_TRUE(Grid.Mouse().HitTestHTMLCell(col, 2, at.x(), at.y(), hit)) << Grid.Cells(col, 2);
         EXPECT_EQ(hit.ControlType, col == 1 ? "EDIT" : "COMBO") << Grid.Cells(col, 2);
         EXPECT_EQ(hit.ControlValue, typed) << Grid.Cells(col, 2);
         // Opened again, the editor shows the whole value.

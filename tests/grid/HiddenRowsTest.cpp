@@ -1,6 +1,7 @@
 // Hidden rows with display and real numbering, tree nodes, the row filter,
 // the footer row's calculations and merged columns.
 #include "grid/ExtStringGrid.h"
+#include "grid/rows/HiddenRowRecords.h"
 
 #include <QTest>
 
@@ -44,7 +45,7 @@ struct Rows : ::testing::Test {
 TEST_F(Rows, NumberingAroundHiddenRows) {
     grid.HideRows(3, 4);
     EXPECT_EQ(grid.RowCount(), 8);
-    EXPECT_EQ(grid.HiddenRowCount(), 2);
+    EXPECT_EQ(grid.HiddenRows().Count(), 2);
     const struct { int real, display; } realToDisplay[] = {{2, 2}, {3, 3}, {4, 3}, {5, 3}, {9, 7}, {10, 8}};
     for (const auto& c : realToDisplay) EXPECT_EQ(grid.RealToDisplayRow(c.real), c.display) << c.real;
     const struct { int display, real; } displayToReal[] = {{2, 2}, {3, 5}, {7, 9}, {8, 10}};
@@ -66,7 +67,7 @@ TEST_F(Rows, HiddenRowsComeBackWithTheirObjectsAndHeights) {
     grid.HideRows(3, 4);
     EXPECT_EQ(grid.Cells(1, 3), "r5");
     grid.UnhideRows(3, 4);
-    EXPECT_EQ(grid.HiddenRowCount(), 0);
+    EXPECT_EQ(grid.HiddenRows().Count(), 0);
     EXPECT_EQ(grid.Cells(1, 3), "r3");
     EXPECT_EQ(grid.Cells(1, 4), "r4");
     EXPECT_EQ(grid.GetCellObject(2, 3), props);
@@ -81,7 +82,7 @@ TEST_F(Rows, UnhideAllPutsEveryRowBackInPlace) {
     grid.HideRows(2, 3);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"r0", "r1", "r4", "r5", "r6", "r9"}));
     grid.UnhideAllRows();
-    EXPECT_EQ(grid.HiddenRowCount(), 0);
+    EXPECT_EQ(grid.HiddenRows().Count(), 0);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
 }
 
@@ -109,7 +110,7 @@ TEST_F(Rows, HiddenRowsKeepTheirPlaceThroughInsertsAndRemovals) {
             grid.InsertRows(c.row, c.count);
         else
             grid.RemoveRows(c.row, c.count);
-        EXPECT_EQ(grid.HiddenRowCount(), 2) << c.name;
+        EXPECT_EQ(grid.HiddenRows().Count(), 2) << c.name;
         grid.UnhideAllRows();
         EXPECT_EQ(Shown(), c.after) << c.name;
     }
@@ -173,7 +174,7 @@ TEST_F(Rows, NodesFoldTheirGroups) {
         for (const auto& [display, real] : c.displayToReal) EXPECT_EQ(g.DisplayToRealRow(display), real);
         g.ExpandNode(c.node);
         EXPECT_FALSE(node->CellBoolean);
-        EXPECT_EQ(g.HiddenRowCount(), 0);
+        EXPECT_EQ(g.HiddenRows().Count(), 0);
         EXPECT_EQ(::Shown(g), ::Shown(grid));
     }
 }
@@ -302,7 +303,7 @@ TEST_F(FilterRows, NoRowPassesInAGridWithoutFixedRowsShowsTheEmptyRow) {
     grid.SetFilterActive(true);
     ASSERT_EQ(grid.RowCount(), 1);
     EXPECT_EQ(grid.Cells(1, 0), "") << "the empty row, not a failing one";
-    EXPECT_EQ(grid.HiddenRowCount(), 10);
+    EXPECT_EQ(grid.HiddenRows().Count(), 10);
     grid.SetFilterActive(false);
     EXPECT_EQ(grid.RowCount(), 10);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));

@@ -1,4 +1,5 @@
 #include "grid/ExtStringGrid.h"
+#include "grid/selection/GridSelection.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ TEST(DisjunctSelection, RangeChecksAndGrowth) {
     TExtStringGrid grid;
     grid.SetRowCount(10);
     EXPECT_FALSE(grid.IsRowSelected(5));
-    EXPECT_EQ(grid.RowSelectListSize(), 6);
+    EXPECT_EQ(grid.DisjunctSelection().RowMarkListSize(), 6);
     try {
         grid.IsRowSelected(10);
         FAIL();
@@ -53,7 +54,7 @@ TEST(DisjunctSelection, SelectionToRows) {
     EXPECT_TRUE(grid.IsRowSelected(8));
     grid.SelectionToRows(true);
     EXPECT_FALSE(grid.IsRowSelected(8));
-    EXPECT_EQ(grid.GetSelectedRowCount(), 3);
+    EXPECT_EQ(grid.DisjunctSelection().MarkedRowCount(), 3);
 }
 
 // Marks keep full row and column numbers and move with their rows and
@@ -63,8 +64,8 @@ TEST(DisjunctSelection, MarksFollowInsertedAndRemovedRowsAndColumns) {
     grid.SetColCount(5);
     grid.SetRowCount(100000);
     grid.SetCellSelected(70000, 99999, true);  // beyond 16 bits in both
-    EXPECT_TRUE(grid.IsCellSelectedDisjunct(70000, 99999));
-    EXPECT_FALSE(grid.IsCellSelectedDisjunct(70000 & 0xFFFF, 99999 & 0xFFFF));
+    EXPECT_TRUE(grid.DisjunctSelection().CellMarked(70000, 99999));
+    EXPECT_FALSE(grid.DisjunctSelection().CellMarked(70000 & 0xFFFF, 99999 & 0xFFFF));
 
     TExtStringGrid g;
     g.SetColCount(6);
@@ -77,20 +78,20 @@ TEST(DisjunctSelection, MarksFollowInsertedAndRemovedRowsAndColumns) {
     g.InsertRows(3, 2);
     EXPECT_TRUE(g.IsRowSelected(7));
     EXPECT_FALSE(g.IsRowSelected(5));
-    EXPECT_TRUE(g.IsCellSelectedDisjunct(3, 8));
-    EXPECT_TRUE(g.IsCellSelectedDisjunct(2, 2));
+    EXPECT_TRUE(g.DisjunctSelection().CellMarked(3, 8));
+    EXPECT_TRUE(g.DisjunctSelection().CellMarked(2, 2));
 
     g.RemoveRows(1, 2);  // row 2 goes with its cell mark
     EXPECT_TRUE(g.IsRowSelected(5));
-    EXPECT_TRUE(g.IsCellSelectedDisjunct(3, 6));
-    EXPECT_EQ(g.SelectedCells().size(), 1u);
+    EXPECT_TRUE(g.DisjunctSelection().CellMarked(3, 6));
+    EXPECT_EQ(g.DisjunctSelection().SelectedCells().size(), 1u);
 
     g.InsertCols(1, 1);
     EXPECT_TRUE(g.IsColumnSelected(5));
-    EXPECT_TRUE(g.IsCellSelectedDisjunct(4, 6));
+    EXPECT_TRUE(g.DisjunctSelection().CellMarked(4, 6));
     g.RemoveCols(0, 2);
     EXPECT_TRUE(g.IsColumnSelected(3));
-    EXPECT_TRUE(g.IsCellSelectedDisjunct(2, 6));
+    EXPECT_TRUE(g.DisjunctSelection().CellMarked(2, 6));
 }
 
 // --- inserting and removing with cell objects ---------------------------------
