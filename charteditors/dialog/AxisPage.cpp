@@ -158,121 +158,13 @@ TFormPlotAxis::TFormPlotAxis(QWidget* owner) : TEditorForm(owner) {
     PageControl->setObjectName("PageControl");
     row->addWidget(PageControl, 1);
 
-    {
-        // Two columns, the scale's kind beside its ends, so the tab fits the
-        // editor's default size.
-        auto* scales = NewTab(PageControl, "Scales");
-        auto* columns = new QHBoxLayout(scales);
-        auto* kind = new QWidget(scales);
-        auto* ends = new QWidget(scales);
-        columns->addWidget(kind, 1);
-        columns->addWidget(ends, 1);
-        TEditorGrid g(kind);
-        g.Layout()->setContentsMargins(0, 0, 0, 0);
-        CBAutomatic = g.Check("CBAutomatic", "&Automatic");
-        CBVisible = g.Check("CBVisible", "&Visible");
-        CBLogarithmic = g.Check("CBLogarithmic", "Logarith&mic");
-        ELogBase = g.Edit("ELogBase", "Log base:");
-        ELogBase->setText("10");
-        LogE = g.Check("LogE", "e");
-        CBInverted = g.Check("CBInverted", "&Inverted");
-        LAxisIncre = new QLabel(this);
-        BIncre = new QPushButton("&Change...", this);
-        BIncre->setObjectName("BIncre");
-        g.Place(LAxisIncre, "Increment:");
-        g.Place(BIncre, nullptr);
-        g.Layout()->setRowStretch(g.Layout()->rowCount(), 1);
-        TEditorGrid e(ends);
-        e.Layout()->setContentsMargins(0, 0, 0, 0);
-        CBAutoMin = e.Check("CBAutoMin", "Aut&o");
-        LAxisMin = new QLabel(this);
-        LAxisMin->setObjectName("LAxisMin");
-        e.Place(LAxisMin, "Minimum:");
-        BAxisMin = new QPushButton("Cha&nge...", this);
-        BAxisMin->setObjectName("BAxisMin");
-        e.Place(BAxisMin, nullptr);
-        UDMinOff = e.Spin("UDMinOff", "Offset:", -10000, 10000);
-        CBAutoMax = e.Check("CBAutoMax", "A&uto");
-        LAxisMax = new QLabel(this);
-        LAxisMax->setObjectName("LAxisMax");
-        e.Place(LAxisMax, "Maximum:");
-        BAxisMax = new QPushButton("C&hange...", this);
-        BAxisMax->setObjectName("BAxisMax");
-        e.Place(BAxisMax, nullptr);
-        UDMaxOff = e.Spin("UDMaxOff", "Offset:", -10000, 10000);
-        e.Layout()->setRowStretch(e.Layout()->rowCount(), 1);
-    }
-    {
-        auto* tab = NewTab(PageControl, "Title");
-        auto* inner = new QTabWidget(tab);
-        auto* l = new QVBoxLayout(tab);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(inner);
-        TEditorGrid g(NewTab(inner, "Style"));
-        ETitle = g.Edit("ETitle", "T&itle:");
-        UDTitleAngle = g.Spin("UDTitleAngle", "&Angle:", 0, 360, 90);
-        UDTitleSize = g.Spin("UDTitleSize", "Si&ze:", 0, 1000);
-        CBTitleVisible = g.Check("CBTitleVisible", "&Visible");
-        TitleText = NewTab(inner, "Text");
-    }
-    {
-        auto* tab = NewTab(PageControl, "Labels");
-        auto* inner = new QTabWidget(tab);
-        auto* l = new QVBoxLayout(tab);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(inner);
-        TEditorGrid g(NewTab(inner, "Style"));
-        CBLabels = g.Check("CBLabels", "V&isible");
-        CBMultiline = g.Check("CBMultiline", "Multi-lin&e");
-        CBOnAxis = g.Check("CBOnAxis", "Label On A&xis");
-        CBRoundFirst = g.Check("CBRoundFirst", "Ro&und First");
-        UDLabelsSize = g.Spin("UDLabelsSize", "Si&ze:", 0, 1000);
-        UDLabelsAngle = g.Spin("UDLabelsAngle", "An&gle:", 0, 360, 90);
-        UDSepar = g.Spin("UDSepar", "Min. Se&paration %:", 0, 100, 10);
-        CBLabelStyle = g.Combo("CBLabelStyle", "&Style:", {"Auto", "None", "Value", "Mark", "Text"});
-        CBAlternate = g.Check("CBAlternate", "&Alternate");
-        TEditorGrid f(NewTab(inner, "Format"));
-        CBFormat = f.Combo("CBFormat", "Values For&mat:", {});
-        CBFormat->setEditable(true);
-        LabelAxisFormat = f.LastLabel();
-        Button1 = new QPushButton("...", this);
-        Button1->setObjectName("Button1");
-        f.Place(Button1, nullptr);
-        CBExpo = f.Check("CBExpo", "&Exponential");
-        CBLabelAlign = f.Check("CBLabelAlign", "&Default Alignment");
-        LabelsText = NewTab(inner, "Text");
-    }
-    {
-        TEditorGrid g(NewTab(PageControl, "Ticks"));
-        BAxisPen = g.PenButton("BAxisPen", "&Axis...");
-        BTickPen = g.PenButton("BTickPen", "T&icks...");
-        UDAxisTickLength = g.Spin("UDAxisTickLength", "Len:", 0, 1000);
-        BTickInner = g.PenButton("BTickInner", "I&nner...");
-        UDInnerTicksLength = g.Spin("UDInnerTicksLength", "Len:", 0, 1000);
-        CBTickOnLabels = g.Check("CBTickOnLabels", "At Labels Onl&y");
-        BAxisGrid = g.PenButton("BAxisGrid", "&Grid...");
-        CBGridCentered = g.Check("CBGridCentered", "C&entered");
-        UDGridZ = g.Spin("UDGridZ", "&Z:", 0, 100);
-    }
-    {
-        TEditorGrid g(NewTab(PageControl, "Minor"));
-        BTickMinor = g.PenButton("BTickMinor", "&Ticks...");
-        UDAxisMinorTickLen = g.Spin("UDAxisMinorTickLen", "Length:", 0, 1000);
-        BMinorGrid = g.PenButton("BMinorGrid", "&Grid...");
-        UDMinorCount = g.Spin("UDMinorCount", "&Count:", 0, 1000);
-    }
-    {
-        TEditorGrid g(NewTab(PageControl, "Position"));
-        UDPos = g.Spin("UDPos", "&Position %:", -1000, 1000);
-        UDStart = g.Spin("UDStart", "St&art %:", 0, 100);
-        UDEnd = g.Spin("UDEnd", "&End %:", 0, 100);
-        UDZ = g.Spin("UDZ", "&Z %:", 0, 100);
-        CBPosUnits = g.Combo("CBPosUnits", "&Units:", {"Percent", "Pixels"});
-        CBOtherSide = g.Check("CBOtherSide", "&Other side");
-        CBHorizAxis = g.Check("CBHorizAxis", "&Horizontal");
-    }
+    MakeScalesTab();
+    MakeTitleTab();
+    MakeLabelsTab();
+    MakeTicksTab();
+    MakeMinorTab();
+    MakePositionTab();
 
-    auto axis = [this] { return Axis(); };
     connect(LBAxes, &QListWidget::currentRowChanged, this, [this](int row) {
         if (Filling() || row < 0) return;
         if (TChartAxis* a = AxisOfEntry(row)) SetAxis(a);
@@ -281,7 +173,134 @@ TFormPlotAxis::TFormPlotAxis(QWidget* owner) : TEditorForm(owner) {
     connect(BDelete, &QPushButton::clicked, this, [this] { DeleteAxis(); });
     OnCheck(CBShow, this, [this](bool on) { Chart()->SetAxisVisible(on); });
     OnCheck(CBAxisBeh, this, [this](bool on) { Chart()->SetAxisBehind(on); });
-    // Scales
+    ConnectScales();
+    ConnectTitle();
+    ConnectLabels();
+    ConnectTicks();
+    ConnectPosition();
+}
+
+void TFormPlotAxis::MakeScalesTab() {
+    // Two columns, the scale's kind beside its ends, so the tab fits the
+    // editor's default size.
+    auto* scales = NewTab(PageControl, "Scales");
+    auto* columns = new QHBoxLayout(scales);
+    auto* kind = new QWidget(scales);
+    auto* ends = new QWidget(scales);
+    columns->addWidget(kind, 1);
+    columns->addWidget(ends, 1);
+    TEditorGrid g(kind);
+    g.Layout()->setContentsMargins(0, 0, 0, 0);
+    CBAutomatic = g.Check("CBAutomatic", "&Automatic");
+    CBVisible = g.Check("CBVisible", "&Visible");
+    CBLogarithmic = g.Check("CBLogarithmic", "Logarith&mic");
+    ELogBase = g.Edit("ELogBase", "Log base:");
+    ELogBase->setText("10");
+    LogE = g.Check("LogE", "e");
+    CBInverted = g.Check("CBInverted", "&Inverted");
+    LAxisIncre = new QLabel(this);
+    BIncre = new QPushButton("&Change...", this);
+    BIncre->setObjectName("BIncre");
+    g.Place(LAxisIncre, "Increment:");
+    g.Place(BIncre, nullptr);
+    g.Layout()->setRowStretch(g.Layout()->rowCount(), 1);
+    TEditorGrid e(ends);
+    e.Layout()->setContentsMargins(0, 0, 0, 0);
+    CBAutoMin = e.Check("CBAutoMin", "Aut&o");
+    LAxisMin = new QLabel(this);
+    LAxisMin->setObjectName("LAxisMin");
+    e.Place(LAxisMin, "Minimum:");
+    BAxisMin = new QPushButton("Cha&nge...", this);
+    BAxisMin->setObjectName("BAxisMin");
+    e.Place(BAxisMin, nullptr);
+    UDMinOff = e.Spin("UDMinOff", "Offset:", -10000, 10000);
+    CBAutoMax = e.Check("CBAutoMax", "A&uto");
+    LAxisMax = new QLabel(this);
+    LAxisMax->setObjectName("LAxisMax");
+    e.Place(LAxisMax, "Maximum:");
+    BAxisMax = new QPushButton("C&hange...", this);
+    BAxisMax->setObjectName("BAxisMax");
+    e.Place(BAxisMax, nullptr);
+    UDMaxOff = e.Spin("UDMaxOff", "Offset:", -10000, 10000);
+    e.Layout()->setRowStretch(e.Layout()->rowCount(), 1);
+}
+
+void TFormPlotAxis::MakeTitleTab() {
+    auto* tab = NewTab(PageControl, "Title");
+    auto* inner = new QTabWidget(tab);
+    auto* l = new QVBoxLayout(tab);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(inner);
+    TEditorGrid g(NewTab(inner, "Style"));
+    ETitle = g.Edit("ETitle", "T&itle:");
+    UDTitleAngle = g.Spin("UDTitleAngle", "&Angle:", 0, 360, 90);
+    UDTitleSize = g.Spin("UDTitleSize", "Si&ze:", 0, 1000);
+    CBTitleVisible = g.Check("CBTitleVisible", "&Visible");
+    TitleText = NewTab(inner, "Text");
+}
+
+void TFormPlotAxis::MakeLabelsTab() {
+    auto* tab = NewTab(PageControl, "Labels");
+    auto* inner = new QTabWidget(tab);
+    auto* l = new QVBoxLayout(tab);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(inner);
+    TEditorGrid g(NewTab(inner, "Style"));
+    CBLabels = g.Check("CBLabels", "V&isible");
+    CBMultiline = g.Check("CBMultiline", "Multi-lin&e");
+    CBOnAxis = g.Check("CBOnAxis", "Label On A&xis");
+    CBRoundFirst = g.Check("CBRoundFirst", "Ro&und First");
+    UDLabelsSize = g.Spin("UDLabelsSize", "Si&ze:", 0, 1000);
+    UDLabelsAngle = g.Spin("UDLabelsAngle", "An&gle:", 0, 360, 90);
+    UDSepar = g.Spin("UDSepar", "Min. Se&paration %:", 0, 100, 10);
+    CBLabelStyle = g.Combo("CBLabelStyle", "&Style:", {"Auto", "None", "Value", "Mark", "Text"});
+    CBAlternate = g.Check("CBAlternate", "&Alternate");
+    TEditorGrid f(NewTab(inner, "Format"));
+    CBFormat = f.Combo("CBFormat", "Values For&mat:", {});
+    CBFormat->setEditable(true);
+    LabelAxisFormat = f.LastLabel();
+    Button1 = new QPushButton("...", this);
+    Button1->setObjectName("Button1");
+    f.Place(Button1, nullptr);
+    CBExpo = f.Check("CBExpo", "&Exponential");
+    CBLabelAlign = f.Check("CBLabelAlign", "&Default Alignment");
+    LabelsText = NewTab(inner, "Text");
+}
+
+void TFormPlotAxis::MakeTicksTab() {
+    TEditorGrid g(NewTab(PageControl, "Ticks"));
+    BAxisPen = g.PenButton("BAxisPen", "&Axis...");
+    BTickPen = g.PenButton("BTickPen", "T&icks...");
+    UDAxisTickLength = g.Spin("UDAxisTickLength", "Len:", 0, 1000);
+    BTickInner = g.PenButton("BTickInner", "I&nner...");
+    UDInnerTicksLength = g.Spin("UDInnerTicksLength", "Len:", 0, 1000);
+    CBTickOnLabels = g.Check("CBTickOnLabels", "At Labels Onl&y");
+    BAxisGrid = g.PenButton("BAxisGrid", "&Grid...");
+    CBGridCentered = g.Check("CBGridCentered", "C&entered");
+    UDGridZ = g.Spin("UDGridZ", "&Z:", 0, 100);
+}
+
+void TFormPlotAxis::MakeMinorTab() {
+    TEditorGrid g(NewTab(PageControl, "Minor"));
+    BTickMinor = g.PenButton("BTickMinor", "&Ticks...");
+    UDAxisMinorTickLen = g.Spin("UDAxisMinorTickLen", "Length:", 0, 1000);
+    BMinorGrid = g.PenButton("BMinorGrid", "&Grid...");
+    UDMinorCount = g.Spin("UDMinorCount", "&Count:", 0, 1000);
+}
+
+void TFormPlotAxis::MakePositionTab() {
+    TEditorGrid g(NewTab(PageControl, "Position"));
+    UDPos = g.Spin("UDPos", "&Position %:", -1000, 1000);
+    UDStart = g.Spin("UDStart", "St&art %:", 0, 100);
+    UDEnd = g.Spin("UDEnd", "&End %:", 0, 100);
+    UDZ = g.Spin("UDZ", "&Z %:", 0, 100);
+    CBPosUnits = g.Combo("CBPosUnits", "&Units:", {"Percent", "Pixels"});
+    CBOtherSide = g.Check("CBOtherSide", "&Other side");
+    CBHorizAxis = g.Check("CBHorizAxis", "&Horizontal");
+}
+
+void TFormPlotAxis::ConnectScales() {
+    auto axis = [this] { return Axis(); };
     connect(CBAutomatic, &QCheckBox::toggled, this, [this, axis](bool on) {
         if (Filling() || FChangingAuto) return;
         axis()->SetAutomatic(on);
@@ -337,14 +356,20 @@ TFormPlotAxis::TFormPlotAxis(QWidget* owner) : TEditorForm(owner) {
     connect(BAxisMin, &QPushButton::clicked, this, [this] { EditLimit(false); });
     connect(BAxisMax, &QPushButton::clicked, this, [this] { EditLimit(true); });
     connect(BIncre, &QPushButton::clicked, this, [this] { EditIncrement(); });
-    // Title
+}
+
+void TFormPlotAxis::ConnectTitle() {
+    auto axis = [this] { return Axis(); };
     connect(ETitle, &QLineEdit::textEdited, this, [this, axis](const QString& t) {
         if (!Filling()) axis()->Title().SetCaption(t.toStdString());
     });
     OnSpin(UDTitleAngle, this, [axis](int v) { axis()->Title().SetAngle(v); });
     OnSpin(UDTitleSize, this, [axis](int v) { axis()->SetTitleSize(v); });
     OnCheck(CBTitleVisible, this, [axis](bool on) { axis()->Title().SetVisible(on); });
-    // Labels
+}
+
+void TFormPlotAxis::ConnectLabels() {
+    auto axis = [this] { return Axis(); };
     OnCheck(CBLabels, this, [axis](bool on) { axis()->SetLabels(on); });
     OnCheck(CBMultiline, this, [axis](bool on) { axis()->SetLabelsMultiLine(on); });
     OnCheck(CBOnAxis, this, [axis](bool on) { axis()->SetLabelsOnAxis(on); });
@@ -367,7 +392,10 @@ TFormPlotAxis::TFormPlotAxis(QWidget* owner) : TEditorForm(owner) {
         CBFormat->setCurrentText(QString::fromStdString(editor.Format));
         FormatChosen(CBFormat->currentText());
     });
-    // Ticks, minor
+}
+
+void TFormPlotAxis::ConnectTicks() {
+    auto axis = [this] { return Axis(); };
     OnSpin(UDAxisTickLength, this, [axis](int v) { axis()->SetTickLength(v); });
     OnSpin(UDInnerTicksLength, this, [axis](int v) { axis()->SetTickInnerLength(v); });
     OnCheck(CBTickOnLabels, this, [axis](bool on) { axis()->SetTickOnLabelsOnly(on); });
@@ -375,7 +403,10 @@ TFormPlotAxis::TFormPlotAxis(QWidget* owner) : TEditorForm(owner) {
     OnSpin(UDGridZ, this, [axis](int v) { axis()->SetGridZPosition(v); });
     OnSpin(UDAxisMinorTickLen, this, [axis](int v) { axis()->SetMinorTickLength(v); });
     OnSpin(UDMinorCount, this, [axis](int v) { axis()->SetMinorTickCount(v); });
-    // Position
+}
+
+void TFormPlotAxis::ConnectPosition() {
+    auto axis = [this] { return Axis(); };
     OnSpin(UDPos, this, [axis](int v) { axis()->SetPositionPercent(v); });
     OnSpin(UDStart, this, [this, axis](int v) {
         if (v >= axis()->EndPosition())

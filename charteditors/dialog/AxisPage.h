@@ -102,6 +102,18 @@ protected:
     void FormShow() override;
 
 private:
+    // The constructor's steps: each tab's controls, then what they change.
+    void MakeScalesTab();
+    void MakeTitleTab();
+    void MakeLabelsTab();
+    void MakeTicksTab();
+    void MakeMinorTab();
+    void MakePositionTab();
+    void ConnectScales();
+    void ConnectTitle();
+    void ConnectLabels();
+    void ConnectTicks();
+    void ConnectPosition();
     void LoadScales();
     void LoadLabels();
     void FormatChosen(const QString& text);
