@@ -158,6 +158,214 @@ struct Line {
     int underline = -1;  // index of the prefixed character
 };
 
+// Widths and drawing in one font, tabs expanded to stops of eight average
+// characters when asked.
+class TTextRuler {
+public:
+    TTextRuler(const TFontCacheEntry& e, int extra, int tabWidth, bool expandTabs)
+        : FEntry(e), FExtra(extra), FTabWidth(tabWidth), FExpandTabs(expandTabs) {}
+
+    int Extra() const { return FExtra; }
+
+    int Width(const QString& t) const {
+        if (!FExpandTabs || !t.contains(QLatin1Char('\t'))) return measureText(FEntry, t, FExtra);
+        int x = 0;
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype tab = t.indexOf(QLatin1Char('\t'), start);
+            const QString part = t.mid(start, tab < 0 ? -1 : tab - start);
+            x += measureText(FEntry, part, FExtra);
+            if (tab < 0) break;
+            x = (x / FTabWidth + 1) * FTabWidth;
+            start = tab + 1;
+        }
+        return x;
+    }
+
+    void Draw(QPainter* p, int x, int y, const QString& t) const {
+        if (!FExpandTabs || !t.contains(QLatin1Char('\t'))) {
+            drawString(p, FEntry, x, y, t, FExtra);
+            return;
+        }
+        int cx = 0;
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype tab = t.indexOf(QLatin1Char('\t'), start);
+            const QString part = t.mid(start, tab < 0 ? -1 : tab - start);
+            drawString(p, FEntry, x + cx, y, part, FExtra);
+            cx += measureText(FEntry, part, FExtra);
+            if (tab < 0) break;
+            cx = (cx / FTabWidth + 1) * FTabWidth;
+            start = tab + 1;
+        }
+    }
+
+private:
+    const TFontCacheEntry& FEntry;
+    const int FExtra;
+    const int FTabWidth;
+    const bool FExpandTabs;
+};
+
+// Prefix characters: "&&" is "&", "&x" underlines x. Answers the index of the
+// underlined character in the text left (-1: none).
+int StripPrefixes(QString& s, unsigned flags) {
+    int prefixIndex = -1;
+    if (!(flags & DT_NOPREFIX) && s.contains(QLatin1Char('&'))) {
+        QString out;
+        out.reserve(s.size());
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s[i] == QLatin1Char('&') && i + 1 < s.size()) {
+                ++i;
+                if (s[i] != QLatin1Char('&') && prefixIndex < 0) prefixIndex = int(out.size());
+            } else if (s[i] == QLatin1Char('&')) {
+                continue;
+            }
+            out += s[i];
+        }
+        s = out;
+    }
+    if (flags & DT_HIDEPREFIX) prefixIndex = -1;
+    return prefixIndex;
+}
+
+class TLineBreaker {
+public:
+    TLineBreaker(const TTextRuler& ruler, unsigned flags, int boxWidth, int prefixIndex)
+        : FRuler(ruler), FFlags(flags), FBoxWidth(boxWidth), FPrefixIndex(prefixIndex) {}
+
+    // The lines of s: one with DT_SINGLELINE, else one per paragraph, broken
+    // at spaces to the box's width with DT_WORDBREAK.
+    std::vector<Line> Break(const QString& s) {
+        if (FFlags & DT_SINGLELINE) {
+            QString t = s;
+            t.remove(QLatin1Char('\r'));
+            t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            AddLine(t, 0);
+            return std::move(FLines);
+        }
+        qsizetype pos = 0;
+        while (pos <= s.size()) {
+            qsizetype end = pos;
+            while (end < s.size() && s[end] != QLatin1Char('\r') && s[end] != QLatin1Char('\n')) ++end;
+            const QString para = s.mid(pos, end - pos);
+            const int prefixBase = int(pos);  // character index of the paragraph in s
+            if (!(FFlags & DT_WORDBREAK) || FRuler.Width(para) <= FBoxWidth)
+                AddLine(para, prefixBase);
+            else
+                BreakParagraph(para, prefixBase);
+            if (end >= s.size()) break;
+            pos =
+                end + ((s[end] == QLatin1Char('\r') && end + 1 < s.size() && s[end + 1] == QLatin1Char('\n')) ? 2 : 1);
+            if (pos == s.size()) {
+                break;
+            }
+        }
+        return std::move(FLines);
+    }
+
+private:
+    void AddLine(const QString& t, int start) {
+        Line l;
+        l.text = t;
+        l.width = FRuler.Width(t);
+        if (FPrefixIndex >= start && FPrefixIndex < start + int(t.size())) l.underline = FPrefixIndex - start;
+        FLines.push_back(std::move(l));
+    }
+
+    // Breaks at spaces; a word wider than the box is broken at a character
+    // only for edit-control breaking.
+    void BreakParagraph(const QString& para, int prefixBase) {
+        const int boxWidth = FBoxWidth;
+        auto width = [this](const QString& t) { return FRuler.Width(t); };
+        qsizetype i = 0;
+        const qsizetype n = para.size();
+        while (i < n) {
+            qsizetype lineEnd = i, lastBreak = -1, j = i;
+            while (j < n) {
+                qsizetype wordEnd = j;
+                while (wordEnd < n && para[wordEnd] != QLatin1Char(' ')) ++wordEnd;
+                // A long word is measured only as far as it can fill the box
+                // (a character is at least a pixel wide), so breaking it
+                // costs its length, not its length for every line.
+                const qsizetype probe = std::min<qsizetype>(wordEnd - i, qsizetype(boxWidth) + 2);
+                int wLine = width(para.mid(i, probe));
+                if (probe < wordEnd - i && wLine <= boxWidth) wLine = width(para.mid(i, wordEnd - i));
+                if (wLine > boxWidth && lastBreak >= 0) break;
+                if (wLine > boxWidth) {
+                    // The first word alone does not fit.
+                    if (FFlags & DT_EDITCONTROL) {
+                        qsizetype k = i + 1;
+                        while (k < wordEnd && width(para.mid(i, k + 1 - i)) <= boxWidth) ++k;
+                        lineEnd = k;
+                    } else {
+                        lineEnd = wordEnd;
+                    }
+                    lastBreak = -2;
+                    break;
+                }
+                lineEnd = wordEnd;
+                lastBreak = wordEnd;
+                j = wordEnd;
+                while (j < n && para[j] == QLatin1Char(' ')) ++j;
+                if (j >= n) {
+                    lineEnd = wordEnd;
+                    break;
+                }
+            }
+            if (lineEnd <= i) lineEnd = i + 1;
+            AddLine(para.mid(i, lineEnd - i), prefixBase + int(i));
+            i = lineEnd;
+            while (i < n && para[i] == QLatin1Char(' ')) ++i;
+        }
+    }
+
+    const TTextRuler& FRuler;
+    const unsigned FFlags;
+    const int FBoxWidth;
+    const int FPrefixIndex;
+    std::vector<Line> FLines;
+};
+
+// Lines wider than the box end in "..." (DT_END_ELLIPSIS), lose whole words
+// first (DT_WORD_ELLIPSIS) or lose their middle (DT_PATH_ELLIPSIS).
+void AddEllipses(std::vector<Line>& lines, unsigned flags, int boxWidth, const QFontMetrics& fm,
+                 const TTextRuler& ruler) {
+    if (!(flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))) return;
+    auto width = [&ruler](const QString& t) { return ruler.Width(t); };
+    const QString dots = QStringLiteral("...");
+    for (auto& l : lines) {
+        if (l.width <= boxWidth) continue;
+        QString t = l.text;
+        if (flags & DT_PATH_ELLIPSIS) {
+            t = fm.elidedText(t, Qt::ElideMiddle, boxWidth);
+            t.replace(QChar(0x2026), dots);
+        } else {
+            if (flags & DT_WORD_ELLIPSIS) {
+                while (!t.isEmpty() && width(t + dots) > boxWidth) {
+                    const qsizetype sp = t.lastIndexOf(QLatin1Char(' '));
+                    t.truncate(sp < 0 ? 0 : sp);
+                }
+            } else {
+                // Longest prefix that fits with the dots.
+                qsizetype lo = 0, hi = t.size();
+                while (lo < hi) {
+                    const qsizetype mid = (lo + hi + 1) / 2;
+                    if (width(t.left(mid) + dots) <= boxWidth)
+                        lo = mid;
+                    else
+                        hi = mid - 1;
+                }
+                t.truncate(lo);
+            }
+            t += dots;
+        }
+        l.text = t;
+        l.width = width(t);
+        if (l.underline >= int(t.size()) - 3) l.underline = -1;
+    }
+}
+
 }  // namespace
 
 // One line of printable ASCII without prefix characters: laid out once, drawn
@@ -281,160 +489,13 @@ bool TCanvas::drawClippedOnScratch(QPainter* p, const TRect& box, int x, int y, 
 int TCanvas::DrawText(std::string_view text, TRect& r, unsigned flags) {
     if (int height = 0; drawSimpleLine(text, r, flags, height)) return height;
     const TFontCacheEntry& e = FFont.CacheEntry();
-    const QFontMetrics& fm = e.metrics;
     QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
     const int lineHeight = e.tm.Height + ((flags & DT_EXTERNALLEADING) ? e.tm.ExternalLeading : 0);
-    const int tabWidth = 8 * std::max(1, e.tm.AveCharWidth);
-    const bool expandTabs = flags & DT_EXPANDTABS;
-    const int extra = FCharExtra;
-
-    auto width = [&](const QString& t) {
-        if (!expandTabs || !t.contains(QLatin1Char('\t'))) return measureText(e, t, extra);
-        int x = 0;
-        qsizetype start = 0;
-        for (;;) {
-            const qsizetype tab = t.indexOf(QLatin1Char('\t'), start);
-            const QString part = t.mid(start, tab < 0 ? -1 : tab - start);
-            x += measureText(e, part, extra);
-            if (tab < 0) break;
-            x = (x / tabWidth + 1) * tabWidth;
-            start = tab + 1;
-        }
-        return x;
-    };
-
-    // Prefix characters: "&&" is "&", "&x" underlines x.
-    std::vector<int> underlineAt;
-    int prefixIndex = -1;
-    if (!(flags & DT_NOPREFIX) && s.contains(QLatin1Char('&'))) {
-        QString out;
-        out.reserve(s.size());
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            if (s[i] == QLatin1Char('&') && i + 1 < s.size()) {
-                ++i;
-                if (s[i] != QLatin1Char('&') && prefixIndex < 0) prefixIndex = int(out.size());
-            } else if (s[i] == QLatin1Char('&')) {
-                continue;
-            }
-            out += s[i];
-        }
-        s = out;
-    }
-    if (flags & DT_HIDEPREFIX) prefixIndex = -1;
-
+    const TTextRuler ruler(e, FCharExtra, 8 * std::max(1, e.tm.AveCharWidth), flags & DT_EXPANDTABS);
+    const int prefixIndex = StripPrefixes(s, flags);
     const int boxWidth = std::max(0, r.Width());
-    std::vector<Line> lines;
-    int prefixBase = 0;  // character index of the current paragraph in s
-    auto addLine = [&](const QString& t, int start) {
-        Line l;
-        l.text = t;
-        l.width = width(t);
-        if (prefixIndex >= start && prefixIndex < start + int(t.size())) l.underline = prefixIndex - start;
-        lines.push_back(std::move(l));
-    };
-
-    if (flags & DT_SINGLELINE) {
-        QString t = s;
-        t.remove(QLatin1Char('\r'));
-        t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        addLine(t, 0);
-    } else {
-        qsizetype pos = 0;
-        while (pos <= s.size()) {
-            qsizetype end = pos;
-            while (end < s.size() && s[end] != QLatin1Char('\r') && s[end] != QLatin1Char('\n')) ++end;
-            const QString para = s.mid(pos, end - pos);
-            prefixBase = int(pos);
-            if (!(flags & DT_WORDBREAK) || width(para) <= boxWidth) {
-                addLine(para, prefixBase);
-            } else {
-                // Break at spaces; a word wider than the box is broken at a
-                // character only for edit-control breaking.
-                qsizetype i = 0;
-                const qsizetype n = para.size();
-                while (i < n) {
-                    qsizetype lineEnd = i, lastBreak = -1, j = i;
-                    while (j < n) {
-                        qsizetype wordEnd = j;
-                        while (wordEnd < n && para[wordEnd] != QLatin1Char(' ')) ++wordEnd;
-                        // A long word is measured only as far as it can
-                        // fill the box (a character is at least a pixel
-                        // wide), so breaking it costs its length, not its
-                        // length for every line.
-                        const qsizetype probe = std::min<qsizetype>(wordEnd - i, qsizetype(boxWidth) + 2);
-                        int wLine = width(para.mid(i, probe));
-                        if (probe < wordEnd - i && wLine <= boxWidth) wLine = width(para.mid(i, wordEnd - i));
-                        if (wLine > boxWidth && lastBreak >= 0) break;
-                        if (wLine > boxWidth) {
-                            // The first word alone does not fit.
-                            if (flags & DT_EDITCONTROL) {
-                                qsizetype k = i + 1;
-                                while (k < wordEnd && width(para.mid(i, k + 1 - i)) <= boxWidth) ++k;
-                                lineEnd = k;
-                            } else {
-                                lineEnd = wordEnd;
-                            }
-                            lastBreak = -2;
-                            break;
-                        }
-                        lineEnd = wordEnd;
-                        lastBreak = wordEnd;
-                        j = wordEnd;
-                        while (j < n && para[j] == QLatin1Char(' ')) ++j;
-                        if (j >= n) {
-                            lineEnd = wordEnd;
-                            break;
-                        }
-                    }
-                    if (lineEnd <= i) lineEnd = i + 1;
-                    addLine(para.mid(i, lineEnd - i), prefixBase + int(i));
-                    i = lineEnd;
-                    while (i < n && para[i] == QLatin1Char(' ')) ++i;
-                }
-            }
-            if (end >= s.size()) break;
-            pos =
-                end + ((s[end] == QLatin1Char('\r') && end + 1 < s.size() && s[end + 1] == QLatin1Char('\n')) ? 2 : 1);
-            if (pos == s.size()) {
-                break;
-            }
-        }
-    }
-
-    // Ellipses.
-    if (flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
-        const QString dots = QStringLiteral("...");
-        for (auto& l : lines) {
-            if (l.width <= boxWidth) continue;
-            QString t = l.text;
-            if (flags & DT_PATH_ELLIPSIS) {
-                t = fm.elidedText(t, Qt::ElideMiddle, boxWidth);
-                t.replace(QChar(0x2026), dots);
-            } else {
-                if (flags & DT_WORD_ELLIPSIS) {
-                    while (!t.isEmpty() && width(t + dots) > boxWidth) {
-                        const qsizetype sp = t.lastIndexOf(QLatin1Char(' '));
-                        t.truncate(sp < 0 ? 0 : sp);
-                    }
-                } else {
-                    // Longest prefix that fits with the dots.
-                    qsizetype lo = 0, hi = t.size();
-                    while (lo < hi) {
-                        const qsizetype mid = (lo + hi + 1) / 2;
-                        if (width(t.left(mid) + dots) <= boxWidth)
-                            lo = mid;
-                        else
-                            hi = mid - 1;
-                    }
-                    t.truncate(lo);
-                }
-                t += dots;
-            }
-            l.text = t;
-            l.width = width(t);
-            if (l.underline >= int(t.size()) - 3) l.underline = -1;
-        }
-    }
+    std::vector<Line> lines = TLineBreaker(ruler, flags, boxWidth, prefixIndex).Break(s);
+    AddEllipses(lines, flags, boxWidth, e.metrics, ruler);
 
     int maxWidth = 0;
     for (const auto& l : lines) maxWidth = std::max(maxWidth, l.width);
@@ -462,7 +523,6 @@ int TCanvas::DrawText(std::string_view text, TRect& r, unsigned flags) {
     }
     const unsigned savedAlign = FTextAlign;
     FTextAlign = TA_LEFT | TA_TOP;
-    const int savedOrientation = FFont.Orientation();
     for (const auto& l : lines) {
         int x = r.Left;
         if (flags & DT_CENTER)
@@ -471,30 +531,15 @@ int TCanvas::DrawText(std::string_view text, TRect& r, unsigned flags) {
             x = r.Right - l.width;
         if (!l.text.isEmpty()) {
             if (FBkMode == OPAQUE) p->fillRect(QRect(x, y, l.width, e.tm.Height), ToQColor(FBkColor));
-            if (expandTabs && l.text.contains(QLatin1Char('\t'))) {
-                int cx = 0;
-                qsizetype start = 0;
-                for (;;) {
-                    const qsizetype tab = l.text.indexOf(QLatin1Char('\t'), start);
-                    const QString part = l.text.mid(start, tab < 0 ? -1 : tab - start);
-                    drawString(p, e, x + cx, y + e.tm.Ascent, part, extra);
-                    cx += measureText(e, part, extra);
-                    if (tab < 0) break;
-                    cx = (cx / tabWidth + 1) * tabWidth;
-                    start = tab + 1;
-                }
-            } else {
-                drawString(p, e, x, y + e.tm.Ascent, l.text, extra);
-            }
+            ruler.Draw(p, x, y + e.tm.Ascent, l.text);
             if (l.underline >= 0) {
-                const int ux = x + measureText(e, l.text.left(l.underline), extra);
+                const int ux = x + measureText(e, l.text.left(l.underline), ruler.Extra());
                 const int uw = measureText(e, l.text.mid(l.underline, 1), 0);
                 p->fillRect(QRect(ux, y + e.tm.Ascent + 1, uw, 1), ToQColor(FFont.Color()));
             }
         }
         y += lineHeight;
     }
-    (void)savedOrientation;
     FTextAlign = savedAlign;
     if (clip) PopClip();
     return total;
