@@ -759,6 +759,17 @@ protected:
     // for placing the graphic (0 when not measured) and its alignment.
     void DrawCellText(TCanvas& canvas, int col, int row, TRect rect, TGridDrawState state, TColor savedBrush,
                       TColor savedFont, const TGraphicLayout& layout, int& textWidth, TAlignment& textAlign);
+    // DrawCellText's steps. The selection's colours (or the saved ones when
+    // the selection is not shown); link takes the colour links are drawn in.
+    // True when the cell is drawn as selected.
+    bool ApplySelectionColors(TCanvas& canvas, int col, int row, TGridDrawState state, TColor savedBrush,
+                              TColor savedFont, TColor& link);
+    void DrawCellBackgroundImage(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state,
+                                 bool selected);
+    void DrawSelectionRectangle(TCanvas& canvas, int col, int row, const TRect& rect);
+    void DrawWideCellText(TCanvas& canvas, const std::string& text, TRect tr, TGridDrawState state, unsigned flags,
+                          bool wrap, TAlignment ha);
+    void DrawRichCellText(TCanvas& canvas, const std::string& text, const TRect& tr, TGridDrawState state);
     void DrawCellBorders(TCanvas& canvas, int col, int row, TRect rect);
     void DrawSortGlyph(TCanvas& canvas, int col, int x, int y);
     void DrawGradient(TCanvas& canvas, TColor from, TColor to, int steps, bool horizontal, const TRect& rect);

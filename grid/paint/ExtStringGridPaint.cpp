@@ -280,22 +280,8 @@ void TExtStringGrid::DrawCellText(TCanvas& canvas, int col, int row, TRect rect,
                                   TAlignment& textAlign) {
     const int rc = RealColIndex(col);
     textWidth = 0;
-    bool selected =
-        (state & gdSelected) || ((Options() & goRowSelect) && col >= FixedCols() && FD->Selection.RowMarked(row));
     TColor link = FD->FURLColor;
-    if (selected && (!(state & gdFocused) || (Options() & goDrawFocusSelected))) {
-        if (FD->FShowSelection) {
-            if (FD->FSelectionColor != clNone) canvas.Brush().SetColor(FD->FSelectionColor);
-            if (FD->FSelectionTextColor != clNone) {
-                canvas.Font().SetColor(FD->FSelectionTextColor);
-                link = FD->FSelectionTextColor;
-            }
-        } else if (!hasFocus()) {
-            canvas.Brush().SetColor(savedBrush);
-            canvas.Font().SetColor(savedFont);
-            link = FD->FURLColor;
-        }
-    }
+    const bool selected = ApplySelectionColors(canvas, col, row, state, savedBrush, savedFont, link);
 
     std::string text = DrawnCellText(rc, row);
     const TCellTextKind kind = TextKindOf(text);
@@ -323,47 +309,9 @@ void TExtStringGrid::DrawCellText(TCanvas& canvas, int col, int row, TRect rect,
         GetCellColor(rc, row, state, canvas.Brush(), canvas.Font());
     }
 
-    if (!BackGround.Bitmap().Empty()) {
-        const bool fixedCell = state & gdFixed;
-        const TBackGroundCells cells = BackGround.Cells();
-        const bool matches = cells == bcAll || (fixedCell ? cells == bcFixed : cells == bcNormal);
-        const bool drawnSelected =
-            selected && (!(state & gdFocused) || (Options() & goDrawFocusSelected)) && FD->FShowSelection;
-        if (matches && !drawnSelected) {
-            if (BackGround.Display() == bdFixed)
-                DrawFixedBackground(canvas, rect);
-            else
-                DrawTiledBackground(canvas, col, row, rect);
-        }
-    }
+    DrawCellBackgroundImage(canvas, col, row, rect, state, selected);
 
-    if (FD->FSelectionRectangle && IsCellSelected(col, row)) {
-        TGridRect s = Selection();
-        canvas.Pen().SetColor(SelectionRectangleColor);
-        canvas.Pen().SetWidth(2);
-        int glw = GridLineWidth();
-        if (col == s.Left) {
-            canvas.MoveTo(rect.Left - glw + 1, rect.Bottom - 1);
-            canvas.LineTo(rect.Left - glw + 1, rect.Top - glw + 1);
-        }
-        if (col == s.Right) {
-            canvas.MoveTo(rect.Right - 1, rect.Top);
-            canvas.LineTo(rect.Right - 1, rect.Bottom);
-        }
-        if (row == s.Top) {
-            canvas.MoveTo(rect.Left, rect.Top - glw + 1);
-            canvas.LineTo(rect.Right, rect.Top - glw + 1);
-        }
-        if (row == s.Bottom) {
-            canvas.MoveTo(rect.Left, rect.Bottom - 1);
-            canvas.LineTo(rect.Right, rect.Bottom - 1);
-        }
-        if (FD->FSelectionResizer && col == s.Right && row == s.Bottom) {
-            canvas.Brush().SetColor(SelectionRectangleColor);
-            canvas.FillRect({rect.Right - 4, rect.Bottom - 4, rect.Right, rect.Bottom});
-        }
-        canvas.Pen().SetWidth(1);
-    }
+    if (FD->FSelectionRectangle && IsCellSelected(col, row)) DrawSelectionRectangle(canvas, col, row, rect);
 
     TVAlignment va = vtaTop;
     const TAlignment ha = ResolveTextAlignment(rc, row, va);
@@ -404,27 +352,12 @@ void TExtStringGrid::DrawCellText(TCanvas& canvas, int col, int row, TRect rect,
         return;
     }
     if (kind == ctkWideText) {
-        canvas.Pen().SetColor(canvas.Brush().Color());
-        if (!((state & gdSelected) && !(state & gdFocused) && FD->FSelectionColor == clNone)) canvas.FillRect(tr);
-        unsigned flags = vFlag | hFlag | DT_NOPREFIX;
-        const bool oneLine = !wrap && !FD->FMultilinecells;
-        if (oneLine) flags |= DT_SINGLELINE | DT_END_ELLIPSIS;
-        const std::string wide = QString::fromStdU16String(DecodeWideText(text)).toStdString();
-        canvas.DrawText(VisibleText(wide, {tr.Width(), tr.Height(), canvas.TextMetrics().Height, oneLine, wrap, ha}),
-                        tr, flags);
+        DrawWideCellText(canvas, text, tr, state, vFlag | hFlag | DT_NOPREFIX, wrap, ha);
         return;
     }
 
     if (kind == ctkRichText) {
-        canvas.Pen().SetColor(canvas.Brush().Color());
-        const bool keepSelection = (state & gdSelected) && !(state & gdFocused) && FD->FSelectionColor == clNone;
-        if (!keepSelection) canvas.FillRect(tr);
-        if (QPainter* painter = canvas.Painter()) {
-            const bool recolor = (state & gdSelected) && !(state & gdFocused) && !SelectionRTFKeep;
-            const QColor selected = cb::gfx::ToQColor(FD->FSelectionTextColor);
-            const QRect area(tr.Left, tr.Top, tr.Right - tr.Left, tr.Bottom - tr.Top);
-            DrawRichText(*painter, area, text, RichTextFont(canvas.Font()), recolor ? &selected : nullptr);
-        }
+        DrawRichCellText(canvas, text, tr, state);
         return;
     }
 
@@ -476,6 +409,94 @@ void TExtStringGrid::DrawCellText(TCanvas& canvas, int col, int row, TRect rect,
         DrawSortGlyph(canvas, col, x, glyphY(gr));
     }
     if (underline) canvas.Font().SetStyle(canvas.Font().Style() & ~unsigned(fsUnderline));
+}
+
+bool TExtStringGrid::ApplySelectionColors(TCanvas& canvas, int col, int row, TGridDrawState state, TColor savedBrush,
+                                          TColor savedFont, TColor& link) {
+    const bool selected =
+        (state & gdSelected) || ((Options() & goRowSelect) && col >= FixedCols() && FD->Selection.RowMarked(row));
+    if (selected && (!(state & gdFocused) || (Options() & goDrawFocusSelected))) {
+        if (FD->FShowSelection) {
+            if (FD->FSelectionColor != clNone) canvas.Brush().SetColor(FD->FSelectionColor);
+            if (FD->FSelectionTextColor != clNone) {
+                canvas.Font().SetColor(FD->FSelectionTextColor);
+                link = FD->FSelectionTextColor;
+            }
+        } else if (!hasFocus()) {
+            canvas.Brush().SetColor(savedBrush);
+            canvas.Font().SetColor(savedFont);
+            link = FD->FURLColor;
+        }
+    }
+    return selected;
+}
+
+void TExtStringGrid::DrawCellBackgroundImage(TCanvas& canvas, int col, int row, const TRect& rect, TGridDrawState state,
+                                             bool selected) {
+    if (!BackGround.Bitmap().Empty()) {
+        const bool fixedCell = state & gdFixed;
+        const TBackGroundCells cells = BackGround.Cells();
+        const bool matches = cells == bcAll || (fixedCell ? cells == bcFixed : cells == bcNormal);
+        const bool drawnSelected =
+            selected && (!(state & gdFocused) || (Options() & goDrawFocusSelected)) && FD->FShowSelection;
+        if (matches && !drawnSelected) {
+            if (BackGround.Display() == bdFixed)
+                DrawFixedBackground(canvas, rect);
+            else
+                DrawTiledBackground(canvas, col, row, rect);
+        }
+    }
+}
+
+void TExtStringGrid::DrawSelectionRectangle(TCanvas& canvas, int col, int row, const TRect& rect) {
+    TGridRect s = Selection();
+    canvas.Pen().SetColor(SelectionRectangleColor);
+    canvas.Pen().SetWidth(2);
+    int glw = GridLineWidth();
+    if (col == s.Left) {
+        canvas.MoveTo(rect.Left - glw + 1, rect.Bottom - 1);
+        canvas.LineTo(rect.Left - glw + 1, rect.Top - glw + 1);
+    }
+    if (col == s.Right) {
+        canvas.MoveTo(rect.Right - 1, rect.Top);
+        canvas.LineTo(rect.Right - 1, rect.Bottom);
+    }
+    if (row == s.Top) {
+        canvas.MoveTo(rect.Left, rect.Top - glw + 1);
+        canvas.LineTo(rect.Right, rect.Top - glw + 1);
+    }
+    if (row == s.Bottom) {
+        canvas.MoveTo(rect.Left, rect.Bottom - 1);
+        canvas.LineTo(rect.Right, rect.Bottom - 1);
+    }
+    if (FD->FSelectionResizer && col == s.Right && row == s.Bottom) {
+        canvas.Brush().SetColor(SelectionRectangleColor);
+        canvas.FillRect({rect.Right - 4, rect.Bottom - 4, rect.Right, rect.Bottom});
+    }
+    canvas.Pen().SetWidth(1);
+}
+
+void TExtStringGrid::DrawWideCellText(TCanvas& canvas, const std::string& text, TRect tr, TGridDrawState state,
+                                      unsigned flags, bool wrap, TAlignment ha) {
+    canvas.Pen().SetColor(canvas.Brush().Color());
+    if (!((state & gdSelected) && !(state & gdFocused) && FD->FSelectionColor == clNone)) canvas.FillRect(tr);
+    const bool oneLine = !wrap && !FD->FMultilinecells;
+    if (oneLine) flags |= DT_SINGLELINE | DT_END_ELLIPSIS;
+    const std::string wide = QString::fromStdU16String(DecodeWideText(text)).toStdString();
+    canvas.DrawText(VisibleText(wide, {tr.Width(), tr.Height(), canvas.TextMetrics().Height, oneLine, wrap, ha}), tr,
+                    flags);
+}
+
+void TExtStringGrid::DrawRichCellText(TCanvas& canvas, const std::string& text, const TRect& tr, TGridDrawState state) {
+    canvas.Pen().SetColor(canvas.Brush().Color());
+    const bool keepSelection = (state & gdSelected) && !(state & gdFocused) && FD->FSelectionColor == clNone;
+    if (!keepSelection) canvas.FillRect(tr);
+    if (QPainter* painter = canvas.Painter()) {
+        const bool recolor = (state & gdSelected) && !(state & gdFocused) && !SelectionRTFKeep;
+        const QColor selected = cb::gfx::ToQColor(FD->FSelectionTextColor);
+        const QRect area(tr.Left, tr.Top, tr.Right - tr.Left, tr.Bottom - tr.Top);
+        DrawRichText(*painter, area, text, RichTextFont(canvas.Font()), recolor ? &selected : nullptr);
+    }
 }
 
 void TExtStringGrid::SelectCellFont(TCanvas& canvas, int col, int row) {
