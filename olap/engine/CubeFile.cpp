@@ -434,9 +434,8 @@ void ReadFactChunks(const Db& db, const std::string& uri, const std::string& row
         if (!e.empty()) throw EOlapError(e.rfind(db.context(), 0) == 0 ? e : db.context() + ": " + e);
 }
 
-// Reads the cube; says whether every fact key and value was found good on
-// the way (else CheckCube looks for the culprit).
-FactScan ReadInto(const Db& db, const std::string& uri, CubeData& cube, uintmax_t fileSize) {
+// The file is a cube file of this format, and its tables are plain tables.
+void CheckCubeTables(const Db& db) {
     if (PragmaInt(db, "PRAGMA application_id") != kCubeApplicationId)
         throw EOlapError(db.context() + ": not a cube file");
     const int64_t version = PragmaInt(db, "PRAGMA user_version");
@@ -456,166 +455,184 @@ FactScan ReadInto(const Db& db, const std::string& uri, CubeData& cube, uintmax_
         if (stored.integer(0) <= 0 || !computed.step() || computed.integer(0) != 0)
             throw EOlapError(db.context() + ": table \"" + table + "\" is not a plain table");
     }
+}
 
-    size_t chunkSize = 0;
-    {
-        Stmt st(db, "SELECT name, last_data_update, fact_count, chunk_size FROM cube");
-        if (!st.step()) throw EOlapError(db.context() + ": the cube table is empty");
-        cube.name = st.text(0);
-        cube.lastDataUpdate = st.text(1);
-        cube.factCount = static_cast<size_t>(IntIn(db, st, 2, 0, int64_t(kMaxFacts), "fact count"));
-        chunkSize = static_cast<size_t>(IntIn(db, st, 3, 1, int64_t(kMaxChunkFacts), "chunk size"));
-        if (st.step()) throw EOlapError(db.context() + ": the cube table holds more than one row");
-    }
-    {
-        Stmt typed(db, "SELECT count(*) FROM pragma_table_info('dimensions') WHERE name = 'type' COLLATE NOCASE");
-        const bool hasType = typed.step() && typed.integer(0) > 0;
-        Stmt st(db, hasType ? "SELECT ordinal, name, type FROM dimensions ORDER BY ordinal"
-                            : "SELECT ordinal, name FROM dimensions ORDER BY ordinal");
-        while (st.step()) {
-            if (cube.dimensions.size() >= kMaxDimensions)
-                throw EOlapError(db.context() + ": more than " + std::to_string(kMaxDimensions) + " dimensions");
-            if (IntIn(db, st, 0, 0, kMaxDimensions, "dimension ordinal") != int64_t(cube.dimensions.size()))
-                throw EOlapError(db.context() + ": dimension ordinals are not 0, 1, 2, ...");
-            DimensionData& d = cube.dimensions.emplace_back();
-            d.name = st.text(1);
-            if (hasType) {
-                d.type = int(IntIn(db, st, 2, 0, kMaxDimensionType, "type of dimension \"" + d.name + "\""));
-                if (d.type == kDimensionTypeMeasures)
-                    throw EOlapError(db.context() + ": dimension \"" + d.name + "\" has the measures' type 2");
-            }
+// The cube's one row; answers its chunk size.
+size_t ReadCubeRow(const Db& db, CubeData& cube) {
+    Stmt st(db, "SELECT name, last_data_update, fact_count, chunk_size FROM cube");
+    if (!st.step()) throw EOlapError(db.context() + ": the cube table is empty");
+    cube.name = st.text(0);
+    cube.lastDataUpdate = st.text(1);
+    cube.factCount = static_cast<size_t>(IntIn(db, st, 2, 0, int64_t(kMaxFacts), "fact count"));
+    const auto chunkSize = static_cast<size_t>(IntIn(db, st, 3, 1, int64_t(kMaxChunkFacts), "chunk size"));
+    if (st.step()) throw EOlapError(db.context() + ": the cube table holds more than one row");
+    return chunkSize;
+}
+
+void ReadDimensions(const Db& db, CubeData& cube) {
+    Stmt typed(db, "SELECT count(*) FROM pragma_table_info('dimensions') WHERE name = 'type' COLLATE NOCASE");
+    const bool hasType = typed.step() && typed.integer(0) > 0;
+    Stmt st(db, hasType ? "SELECT ordinal, name, type FROM dimensions ORDER BY ordinal"
+                        : "SELECT ordinal, name FROM dimensions ORDER BY ordinal");
+    while (st.step()) {
+        if (cube.dimensions.size() >= kMaxDimensions)
+            throw EOlapError(db.context() + ": more than " + std::to_string(kMaxDimensions) + " dimensions");
+        if (IntIn(db, st, 0, 0, kMaxDimensions, "dimension ordinal") != int64_t(cube.dimensions.size()))
+            throw EOlapError(db.context() + ": dimension ordinals are not 0, 1, 2, ...");
+        DimensionData& d = cube.dimensions.emplace_back();
+        d.name = st.text(1);
+        if (hasType) {
+            d.type = int(IntIn(db, st, 2, 0, kMaxDimensionType, "type of dimension \"" + d.name + "\""));
+            if (d.type == kDimensionTypeMeasures)
+                throw EOlapError(db.context() + ": dimension \"" + d.name + "\" has the measures' type 2");
         }
     }
+}
+
+void ReadLevels(const Db& db, CubeData& cube) {
     const int64_t dimCount = int64_t(cube.dimensions.size());
-    {
-        Stmt st(db, "SELECT dimension, depth, name, caption FROM levels ORDER BY dimension, depth");
-        while (st.step()) {
-            auto d = IntIn(db, st, 0, 0, dimCount - 1, "level dimension");
-            auto& levels = cube.dimensions[size_t(d)].levels;
-            auto depth = IntIn(db, st, 1, 0, kMaxLevels - 1, "level depth");
-            if (depth != int64_t(levels.size()))
-                throw EOlapError(db.context() + ": level depths of dimension \"" + cube.dimensions[size_t(d)].name +
-                                 "\" are not 0, 1, 2, ...");
-            LevelData& lv = levels.emplace_back();
-            lv.depth = uint16_t(depth);
-            lv.name = st.text(2);
-            lv.caption = st.text(3);
-        }
+    Stmt st(db, "SELECT dimension, depth, name, caption FROM levels ORDER BY dimension, depth");
+    while (st.step()) {
+        auto d = IntIn(db, st, 0, 0, dimCount - 1, "level dimension");
+        auto& levels = cube.dimensions[size_t(d)].levels;
+        auto depth = IntIn(db, st, 1, 0, kMaxLevels - 1, "level depth");
+        if (depth != int64_t(levels.size()))
+            throw EOlapError(db.context() + ": level depths of dimension \"" + cube.dimensions[size_t(d)].name +
+                             "\" are not 0, 1, 2, ...");
+        LevelData& lv = levels.emplace_back();
+        lv.depth = uint16_t(depth);
+        lv.name = st.text(2);
+        lv.caption = st.text(3);
     }
-    {
-        // Members come in dimension and pre-order; the member count is
-        // bounded by the file's size (each row takes some bytes).
-        Stmt st(db, "SELECT dimension, id, parent, depth, name, caption FROM members ORDER BY dimension, id");
-        while (st.step()) {
-            auto d = IntIn(db, st, 0, 0, dimCount - 1, "member dimension");
-            auto& members = cube.dimensions[size_t(d)].members;
-            auto id = IntIn(db, st, 1, 0, int64_t(kMaxMembers) - 1, "member id");
-            if (id != int64_t(members.size()))
-                throw EOlapError(db.context() + ": member ids of dimension \"" + cube.dimensions[size_t(d)].name +
-                                 "\" are not 0, 1, 2, ...");
-            MemberData& m = members.emplace_back();
-            if (st.type(2) == SQLITE_NULL)
-                m.parent = kNoMember;
-            else
-                m.parent = MemberId(IntIn(db, st, 2, 0, int64_t(kMaxMembers) - 1, "member parent"));
-            m.depth = uint16_t(IntIn(db, st, 3, 0, kMaxLevels - 1, "member depth"));
-            m.name = st.text(4);
-            m.caption = st.text(5);
-        }
-    }
-    {
-        Stmt st(db, "SELECT ordinal, name, aggregation, format_string FROM measures ORDER BY ordinal");
-        while (st.step()) {
-            if (cube.measures.size() >= kMaxMeasures)
-                throw EOlapError(db.context() + ": more than " + std::to_string(kMaxMeasures) + " measures");
-            if (IntIn(db, st, 0, 0, kMaxMeasures, "measure ordinal") != int64_t(cube.measures.size()))
-                throw EOlapError(db.context() + ": measure ordinals are not 0, 1, 2, ...");
-            MeasureData& m = cube.measures.emplace_back();
-            m.name = st.text(1);
-            if (!ParseAggregation(st.text(2), m.aggregation))
-                throw EOlapError(db.context() + ": measure \"" + m.name + "\" has an unknown aggregation \"" +
-                                 st.text(2) + "\"");
-            m.formatString = st.text(3);
-        }
-    }
-    {
-        Stmt st(db, "SELECT ordinal, name, expression, format_string FROM calculated_members ORDER BY ordinal");
-        while (st.step()) {
-            if (cube.calculatedMembers.size() >= kMaxCalculatedMembers)
-                throw EOlapError(db.context() + ": too many calculated members");
-            if (IntIn(db, st, 0, 0, kMaxCalculatedMembers, "calculated member ordinal") !=
-                int64_t(cube.calculatedMembers.size()))
-                throw EOlapError(db.context() + ": calculated member ordinals are not 0, 1, 2, ...");
-            CalculatedMemberData& c = cube.calculatedMembers.emplace_back();
-            c.name = st.text(1);
-            c.expression = st.text(2);
-            c.formatString = st.text(3);
-        }
-    }
+}
 
-    // Facts: refuse counts the file cannot hold before allocating.
+void ReadMembers(const Db& db, CubeData& cube) {
+    const int64_t dimCount = int64_t(cube.dimensions.size());
+    // Members come in dimension and pre-order; the member count is
+    // bounded by the file's size (each row takes some bytes).
+    Stmt st(db, "SELECT dimension, id, parent, depth, name, caption FROM members ORDER BY dimension, id");
+    while (st.step()) {
+        auto d = IntIn(db, st, 0, 0, dimCount - 1, "member dimension");
+        auto& members = cube.dimensions[size_t(d)].members;
+        auto id = IntIn(db, st, 1, 0, int64_t(kMaxMembers) - 1, "member id");
+        if (id != int64_t(members.size()))
+            throw EOlapError(db.context() + ": member ids of dimension \"" + cube.dimensions[size_t(d)].name +
+                             "\" are not 0, 1, 2, ...");
+        MemberData& m = members.emplace_back();
+        if (st.type(2) == SQLITE_NULL)
+            m.parent = kNoMember;
+        else
+            m.parent = MemberId(IntIn(db, st, 2, 0, int64_t(kMaxMembers) - 1, "member parent"));
+        m.depth = uint16_t(IntIn(db, st, 3, 0, kMaxLevels - 1, "member depth"));
+        m.name = st.text(4);
+        m.caption = st.text(5);
+    }
+}
+
+void ReadMeasures(const Db& db, CubeData& cube) {
+    Stmt st(db, "SELECT ordinal, name, aggregation, format_string FROM measures ORDER BY ordinal");
+    while (st.step()) {
+        if (cube.measures.size() >= kMaxMeasures)
+            throw EOlapError(db.context() + ": more than " + std::to_string(kMaxMeasures) + " measures");
+        if (IntIn(db, st, 0, 0, kMaxMeasures, "measure ordinal") != int64_t(cube.measures.size()))
+            throw EOlapError(db.context() + ": measure ordinals are not 0, 1, 2, ...");
+        MeasureData& m = cube.measures.emplace_back();
+        m.name = st.text(1);
+        if (!ParseAggregation(st.text(2), m.aggregation))
+            throw EOlapError(db.context() + ": measure \"" + m.name + "\" has an unknown aggregation \"" + st.text(2) +
+                             "\"");
+        m.formatString = st.text(3);
+    }
+}
+
+void ReadCalculatedMembers(const Db& db, CubeData& cube) {
+    Stmt st(db, "SELECT ordinal, name, expression, format_string FROM calculated_members ORDER BY ordinal");
+    while (st.step()) {
+        if (cube.calculatedMembers.size() >= kMaxCalculatedMembers)
+            throw EOlapError(db.context() + ": too many calculated members");
+        if (IntIn(db, st, 0, 0, kMaxCalculatedMembers, "calculated member ordinal") !=
+            int64_t(cube.calculatedMembers.size()))
+            throw EOlapError(db.context() + ": calculated member ordinals are not 0, 1, 2, ...");
+        CalculatedMemberData& c = cube.calculatedMembers.emplace_back();
+        c.name = st.text(1);
+        c.expression = st.text(2);
+        c.formatString = st.text(3);
+    }
+}
+
+// Facts: refuse counts the file cannot hold before allocating.
+void CheckFactCount(const Db& db, const CubeData& cube, uintmax_t fileSize) {
     const size_t measureCount = cube.measures.size();
     const size_t bytesPerFact = cube.dimensions.size() * sizeof(MemberId) + measureCount * sizeof(double);
     if (cube.factCount && bytesPerFact && cube.factCount > fileSize / bytesPerFact)
         throw EOlapError(db.context() + ": the fact count " + std::to_string(cube.factCount) +
                          " does not fit the file's size");
-    const size_t chunks = (cube.factCount + chunkSize - 1) / chunkSize;
-    // The file's size may be padded with a hole: the chunks actually stored
-    // must hold every claimed fact before anything is allocated for them.
-    // Lengths are summed here, not by SQL: a GROUP BY would sort the data.
-    // Only the row headers are read here (length() and typeof() do not
-    // load a blob); the data comes later, in parallel.
-    const std::string rowid = RowidName(db, "fact_columns");
-    struct Row {
-        int64_t rowid;
-        bool isKey;
-        size_t pos;
-        int chunkType;
-        int64_t chunk;
-        bool blob;
-        uint64_t bytes;
-    };
-    std::vector<Row> rows;
-    {
-        std::vector<uint64_t> stored(cube.dimensions.size() + measureCount, 0);
-        std::vector<uint8_t> present(stored.size(), 0);
-        Stmt st(db,
-                ("SELECT " + rowid + ", kind, position, length(data), chunk, typeof(data) = 'blob' FROM fact_columns")
-                    .c_str());
-        while (st.step()) {
-            const std::string kind = st.text(1);
-            const bool isKey = kind == "key";
-            if (!isKey && kind != "value")
-                throw EOlapError(db.context() + ": unknown fact column kind \"" + kind + "\"");
-            const size_t limit = isKey ? cube.dimensions.size() : measureCount;
-            if (limit == 0)
-                throw EOlapError(db.context() + ": fact column of kind \"" + kind +
-                                 "\" without a dimension or measure");
-            const auto pos = size_t(IntIn(db, st, 2, 0, int64_t(limit) - 1, "fact column position"));
-            const size_t column = isKey ? pos : cube.dimensions.size() + pos;
-            const uint64_t bytes = st.type(3) == SQLITE_INTEGER ? uint64_t(st.integer(3)) : 0;
-            stored[column] += bytes;
-            present[column] = 1;
-            rows.push_back({st.integer(0), isKey, pos, st.type(4), st.integer(4), st.integer(5) != 0, bytes});
-        }
-        for (size_t c = 0; c < stored.size() && cube.factCount; ++c) {
-            const bool isKey = c < cube.dimensions.size();
-            const size_t pos = isKey ? c : c - cube.dimensions.size();
-            const uint64_t needed = uint64_t(cube.factCount) * (isKey ? sizeof(MemberId) : sizeof(double));
-            if (!present[c]) throw EOlapError(db.context() + ": fact data is incomplete");
-            // More than needed is a duplicate chunk, told below.
-            if (stored[c] < needed)
-                throw EOlapError(db.context() + ": the fact data of " + (isKey ? "key" : "value") + " column " +
-                                 std::to_string(pos) + " has the wrong size (" + std::to_string(stored[c]) +
-                                 " bytes stored where " + std::to_string(cube.factCount) + " facts need " +
-                                 std::to_string(needed) + ")");
-        }
+}
+
+// The header of each stored fact chunk.
+struct FactRow {
+    int64_t rowid;
+    bool isKey;
+    size_t pos;
+    int chunkType;
+    int64_t chunk;
+    bool blob;
+    uint64_t bytes;
+};
+
+// The file's size may be padded with a hole: the chunks actually stored
+// must hold every claimed fact before anything is allocated for them.
+// Lengths are summed here, not by SQL: a GROUP BY would sort the data.
+// Only the row headers are read here (length() and typeof() do not
+// load a blob); the data comes later, in parallel.
+std::vector<FactRow> ReadFactRows(const Db& db, const CubeData& cube, const std::string& rowid) {
+    const size_t measureCount = cube.measures.size();
+    std::vector<FactRow> rows;
+    std::vector<uint64_t> stored(cube.dimensions.size() + measureCount, 0);
+    std::vector<uint8_t> present(stored.size(), 0);
+    Stmt st(
+        db,
+        ("SELECT " + rowid + ", kind, position, length(data), chunk, typeof(data) = 'blob' FROM fact_columns").c_str());
+    while (st.step()) {
+        const std::string kind = st.text(1);
+        const bool isKey = kind == "key";
+        if (!isKey && kind != "value") throw EOlapError(db.context() + ": unknown fact column kind \"" + kind + "\"");
+        const size_t limit = isKey ? cube.dimensions.size() : measureCount;
+        if (limit == 0)
+            throw EOlapError(db.context() + ": fact column of kind \"" + kind + "\" without a dimension or measure");
+        const auto pos = size_t(IntIn(db, st, 2, 0, int64_t(limit) - 1, "fact column position"));
+        const size_t column = isKey ? pos : cube.dimensions.size() + pos;
+        const uint64_t bytes = st.type(3) == SQLITE_INTEGER ? uint64_t(st.integer(3)) : 0;
+        stored[column] += bytes;
+        present[column] = 1;
+        rows.push_back({st.integer(0), isKey, pos, st.type(4), st.integer(4), st.integer(5) != 0, bytes});
     }
+    for (size_t c = 0; c < stored.size() && cube.factCount; ++c) {
+        const bool isKey = c < cube.dimensions.size();
+        const size_t pos = isKey ? c : c - cube.dimensions.size();
+        const uint64_t needed = uint64_t(cube.factCount) * (isKey ? sizeof(MemberId) : sizeof(double));
+        if (!present[c]) throw EOlapError(db.context() + ": fact data is incomplete");
+        // More than needed is a duplicate chunk, told below.
+        if (stored[c] < needed)
+            throw EOlapError(db.context() + ": the fact data of " + (isKey ? "key" : "value") + " column " +
+                             std::to_string(pos) + " has the wrong size (" + std::to_string(stored[c]) +
+                             " bytes stored where " + std::to_string(cube.factCount) + " facts need " +
+                             std::to_string(needed) + ")");
+    }
+    return rows;
+}
+
+// One task per stored chunk, each in range, once, of its size; every
+// chunk of every column is there.
+std::vector<FactChunk> PlanFactChunks(const Db& db, const CubeData& cube, const std::vector<FactRow>& rows,
+                                      size_t chunkSize) {
+    const size_t measureCount = cube.measures.size();
+    const size_t chunks = (cube.factCount + chunkSize - 1) / chunkSize;
     const size_t columnCount = cube.dimensions.size() + measureCount;
     std::vector<uint8_t> seen(columnCount * chunks, 0);
     std::vector<FactChunk> tasks;
     tasks.reserve(rows.size());
-    for (const Row& row : rows) {
+    for (const FactRow& row : rows) {
         const char* kind = row.isKey ? "key" : "value";
         if (chunks == 0) throw EOlapError(db.context() + ": fact data present for a cube without facts");
         if (row.chunkType != SQLITE_INTEGER) throw EOlapError(db.context() + ": fact chunk is not an integer");
@@ -635,7 +652,14 @@ FactScan ReadInto(const Db& db, const std::string& uri, CubeData& cube, uintmax_
         tasks.push_back({row.rowid, kind, row.pos, chunk, first, count, width});
     }
     if (tasks.size() != seen.size()) throw EOlapError(db.context() + ": fact data is incomplete");
+    return tasks;
+}
 
+// Makes room for the facts and reads every chunk into it; says whether
+// every fact key and value was found good on the way.
+FactScan ReadFacts(const Db& db, const std::string& uri, const std::string& rowid, CubeData& cube,
+                   std::vector<FactChunk>& tasks) {
+    const size_t measureCount = cube.measures.size();
     cube.factKeys.assign(cube.dimensions.size(), {});
     cube.factValues.assign(measureCount, {});
     for (auto& k : cube.factKeys) k.resize(cube.factCount);
@@ -652,6 +676,22 @@ FactScan ReadInto(const Db& db, const std::string& uri, CubeData& cube, uintmax_
     ReadFactChunks(db, uri, rowid, tasks);
     const bool good = std::all_of(tasks.begin(), tasks.end(), [](const FactChunk& t) { return t.good; });
     return good ? FactScan::Done : FactScan::Full;
+}
+
+// Reads the cube; says whether every fact key and value was found good on
+// the way (else CheckCube looks for the culprit).
+FactScan ReadInto(const Db& db, const std::string& uri, CubeData& cube, uintmax_t fileSize) {
+    CheckCubeTables(db);
+    const size_t chunkSize = ReadCubeRow(db, cube);
+    ReadDimensions(db, cube);
+    ReadLevels(db, cube);
+    ReadMembers(db, cube);
+    ReadMeasures(db, cube);
+    ReadCalculatedMembers(db, cube);
+    CheckFactCount(db, cube, fileSize);
+    const std::string rowid = RowidName(db, "fact_columns");
+    std::vector<FactChunk> tasks = PlanFactChunks(db, cube, ReadFactRows(db, cube, rowid), chunkSize);
+    return ReadFacts(db, uri, rowid, cube, tasks);
 }
 
 // Reads the cube from the connection open() gives, checked whole.
