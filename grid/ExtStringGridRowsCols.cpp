@@ -181,19 +181,15 @@ void TExtStringGrid::InsertCols(int col, int count) {
     SizeChanged(ColCount(), RowCount());
 }
 
+// Cuts count rows at row: their content goes and the rows below move up. The
+// current and top row stay where they were while the current row exists.
+// (Moving the rows below up before deleting as well would take twice the
+// rows' content away.)
 void TExtStringGrid::CutRows(int row, int count) {
     BeforeStorageChange();
     if (count <= 0 || row < 0 || row >= RowCount()) return;
-    auto& rows = RowStore();
-    for (int r = row; r < RowCount(); ++r) {
-        if (r + count < RowCount())
-            rows[size_t(r)] = std::move(rows[size_t(r + count)]);
-        else
-            rows[size_t(r)] = TGridRow();
-    }
-    StorageMoved();
-    int oldRow = Row();
-    int oldTop = TopRow();
+    const int oldRow = Row();
+    const int oldTop = TopRow();
     RemoveRows(row, count);
     if (oldRow < RowCount()) {
         SetSelection({Col(), oldRow, Col(), oldRow});

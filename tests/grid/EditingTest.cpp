@@ -482,9 +482,9 @@ TEST_F(EditingGrid, RowOperationsCommitAnOpenEditorOfEachFamilyToItsOwnCell) {
          false},
         {"row moved", {}, [](TExtStringGrid& g) { g.MoveRow(2, 5); }, false},
         {"column moved", {}, [](TExtStringGrid& g) { g.MoveColumn(2, 4); }, false},
-        // A cut of count rows takes 2 x count rows of content away.
         {"rows cut below", {}, [](TExtStringGrid& g) { g.CutRows(3, 2); }, false},
-        {"rows cut above, the edited one with them", {}, [](TExtStringGrid& g) { g.CutRows(1, 1); }, true},
+        {"a row cut above", {}, [](TExtStringGrid& g) { g.CutRows(1, 1); }, false},
+        {"rows cut above, the edited one with them", {}, [](TExtStringGrid& g) { g.CutRows(1, 2); }, true},
         {"the edited row cut", {}, [](TExtStringGrid& g) { g.CutRows(2, 1); }, true},
         {"rows inserted above", {}, [](TExtStringGrid& g) { g.InsertRows(1, 2); }, false},
         {"rows removed above", {}, [](TExtStringGrid& g) { g.RemoveRows(1, 1); }, false},

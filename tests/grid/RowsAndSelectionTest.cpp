@@ -178,6 +178,33 @@ TEST_F(StyledRows, RemoveSelectedRowsRemovesExactlyTheMarkedOnes) {
     EXPECT_EQ(left, (std::vector<std::string>{"r0", "r1", "r3", "r5", "r6"}));
 }
 
+// A cut takes the cut rows' content and nothing else: the rows below move up
+// with their objects, and the cursor keeps its row number while it exists.
+TEST_F(StyledRows, CutRowsTakesExactlyTheCutRows) {
+    struct TCase {
+        int Row, Count, Cursor;
+        std::vector<std::string> Left;
+        int CursorAfter;
+    };
+    const TCase cases[] = {
+        {2, 2, 5, {"r0", "r1", "r4", "r5", "r6", "r7"}, 5},
+        {6, 1, 3, {"r0", "r1", "r2", "r3", "r4", "r5", "r7"}, 3},
+        {5, 9, 7, {"r0", "r1", "r2", "r3", "r4"}, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Row) + " x " + std::to_string(c.Count));
+        SetUp();
+        grid.SetRow(c.Cursor);
+        grid.CutRows(c.Row, c.Count);
+        std::vector<std::string> left;
+        for (int r = 0; r < grid.RowCount(); ++r) left.push_back(grid.GetCellText(1, r));
+        EXPECT_EQ(left, c.Left);
+        EXPECT_EQ(grid.Row(), c.CursorAfter);
+        const int moved = c.Row < grid.RowCount() ? c.Row : -1;
+        if (moved >= 0) EXPECT_EQ(grid.GetCellBrushColor(2, moved), TColor(c.Row + c.Count));
+    }
+}
+
 TEST_F(StyledRows, AppendRowStaysAboveAVisibleFooter) {
     grid.FloatingFooter.SetVisible(true);
     EXPECT_EQ(grid.FixedFooters(), 1);
