@@ -110,12 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // file read as it does, which the seeds cover.
         if (size_t(bytes) == kValid.size() && std::memcmp(image, kValid.data(), kValid.size()) == 0) return 0;
     } else {
-        // ReadCubeFile refuses these before SQLite sees them: an empty
-        // file, one that is no SQLite database or not a cube by its
-        // header's application id, and one in WAL mode.
-        if (rest.size() < 100 || rest.compare(0, 16, std::string("SQLite format 3", 16)) != 0 ||
-            rest.compare(68, 4, kValid, 68, 4) != 0 || rest[18] == 2 || rest[19] == 2)
+        // Refused by its header before SQLite sees it, as a file would be.
+        try {
+            cb::olap::CheckCubeHeader(rest.data(), rest.size(), "fuzz.cub");
+        } catch (const cb::olap::EOlapError&) {
             return 0;
+        }
         db = OpenImage(rest, false);
         if (!db) return 0;
         bytes = sqlite3_int64(rest.size());

@@ -732,6 +732,17 @@ struct FileHeader {
     int64_t applicationId = 0;
 };
 
+// The first 100 bytes of a file (fewer when it is shorter).
+FileHeader ParseHeader(const unsigned char* h, size_t got) {
+    FileHeader r;
+    r.zip = got >= 4 && (std::memcmp(h, "PK\x03\x04", 4) == 0 || std::memcmp(h, "PK\x05\x06", 4) == 0);
+    if (got < 100 || std::memcmp(h, "SQLite format 3", 16) != 0) return r;
+    r.sqlite = true;
+    r.wal = h[18] == 2 || h[19] == 2;
+    r.applicationId = int32_t(uint32_t(h[68]) << 24 | uint32_t(h[69]) << 16 | uint32_t(h[70]) << 8 | h[71]);
+    return r;
+}
+
 FileHeader ReadHeader(int fd) {
     unsigned char h[100];
     size_t got = 0;
@@ -741,13 +752,22 @@ FileHeader ReadHeader(int fd) {
         if (n <= 0) break;
         got += size_t(n);
     }
-    FileHeader r;
-    r.zip = got >= 4 && (std::memcmp(h, "PK\x03\x04", 4) == 0 || std::memcmp(h, "PK\x05\x06", 4) == 0);
-    if (got < sizeof h || std::memcmp(h, "SQLite format 3", 16) != 0) return r;
-    r.sqlite = true;
-    r.wal = h[18] == 2 || h[19] == 2;
-    r.applicationId = int32_t(uint32_t(h[68]) << 24 | uint32_t(h[69]) << 16 | uint32_t(h[70]) << 8 | h[71]);
-    return r;
+    return ParseHeader(h, got);
+}
+
+// What the header of a file of size bytes says before SQLite reads it.
+void CheckHeader(const FileHeader& header, uint64_t size, const std::string& context) {
+    if (size == 0) throw EOlapError(context + ": the file is empty");
+    if (header.zip)
+        throw EOlapError(context + ": a zip archive, not a cube file; unzip it first and open the cube file (.cub) "
+                                   "it holds");
+    if (!header.sqlite) throw EOlapError(context + ": not a cube file (not an SQLite database)");
+    if (header.applicationId != kCubeApplicationId) throw EOlapError(context + ": not a cube file");
+    // A read-only open of a WAL database needs to create files beside it.
+    if (header.wal)
+        throw EOlapError(context +
+                         ": the file uses write-ahead logging, which a read-only open cannot read; switch it back "
+                         "with \"PRAGMA journal_mode=DELETE\"");
 }
 
 // An SQLite URI for a plain file name, so that no name (one starting with
@@ -821,17 +841,7 @@ std::unique_ptr<CubeData> ReadCubeFile(const std::string& path) {
         if (reason == std::strerror(EISDIR)) throw EOlapError(context + ": not a file (a folder)");
         throw EOlapError(context + ": cannot open (" + reason + ")");
     }
-    if (fileSize == 0) throw EOlapError(context + ": the file is empty");
-    if (header.zip)
-        throw EOlapError(context + ": a zip archive, not a cube file; unzip it first and open the cube file (.cub) "
-                                   "it holds");
-    if (!header.sqlite) throw EOlapError(context + ": not a cube file (not an SQLite database)");
-    if (header.applicationId != kCubeApplicationId) throw EOlapError(context + ": not a cube file");
-    // A read-only open of a WAL database needs to create files beside it.
-    if (header.wal)
-        throw EOlapError(context +
-                         ": the file uses write-ahead logging, which a read-only open cannot read; switch it back "
-                         "with \"PRAGMA journal_mode=DELETE\"");
+    CheckHeader(header, uint64_t(fileSize), context);
 
     // Immutable: no lock, journal or other file is made beside the cube.
     const std::string uri = FileUri(path, "immutable=1");
@@ -840,6 +850,11 @@ std::unique_ptr<CubeData> ReadCubeFile(const std::string& path) {
             return std::make_unique<Db>(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, context);
         },
         uri, uintmax_t(fileSize), context);
+}
+
+void CheckCubeHeader(const void* data, size_t size, const std::string& name) {
+    CheckHeader(ParseHeader(static_cast<const unsigned char*>(data), std::min(size, size_t(100))), size,
+                FileContext(name));
 }
 
 std::unique_ptr<CubeData> ReadCubeDatabase(sqlite3* db, uint64_t size, const std::string& name) {

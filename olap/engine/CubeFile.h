@@ -22,8 +22,13 @@ std::unique_ptr<CubeData> ReadCubeFile(const std::string& path);
 // The same checks and result for a database the caller opened read-only (an
 // image in memory, say) and closes itself; size is the database's size in
 // bytes, and name stands for the file in messages. The caller checks the
-// header as ReadCubeFile does (not a zip archive, not in WAL mode).
+// image's header first (CheckCubeHeader).
 std::unique_ptr<CubeData> ReadCubeDatabase(sqlite3* db, uint64_t size, const std::string& name);
+
+// Throws EOlapError, as ReadCubeFile does, for a file's bytes whose header
+// no read may take: empty, a zip archive, no SQLite database, a foreign
+// application id, write-ahead logging.
+void CheckCubeHeader(const void* data, size_t size, const std::string& name);
 
 // Writes a complete cube file through the runtime's atomic writer (a
 // temporary file in the same folder renamed into place, file and folder
