@@ -291,11 +291,13 @@ struct FactChunk {
     bool good = false;                             // every key or value was found good
 };
 
-// Below this much fact data one thread reads faster than several: each extra
-// worker opens a connection and starts a thread, and a cube of 14 MB of facts
-// (300,000) opened in 21 ms on one thread against 26 ms on eight; 29 MB came
-// out even and 48 MB was a fifth faster on eight.
-constexpr uint64_t kParallelReadBytes = uint64_t(24) << 20;
+// Below this much fact data one thread reads as fast as several: each extra
+// worker opens a connection of its own. Above it each worker takes at least
+// kWorkerReadBytes. Read in groups of single chunks (see ReadFactChunks), the
+// sample cube's 14 MB of facts (300,000 facts, eight chunks) took 13.5 ms on
+// one thread and 6.8 on four; 10 MB 8.5 and 5.0 ms; 5.6 MB came out even.
+constexpr uint64_t kParallelReadBytes = uint64_t(8) << 20;
+constexpr uint64_t kWorkerReadBytes = uint64_t(2) << 20;
 
 // A chunk is hashed and its facts checked in blocks of this size, which stay
 // in the core's own cache between the two.
@@ -375,7 +377,8 @@ std::string CheckFactChunk(Stmt& header, const FactChunk& t, const TChunkHash& h
     return {};
 }
 
-// Chunks read, hashed and checked together, in file order.
+// At most this many chunks are read, hashed and checked together, in file
+// order.
 constexpr size_t kChunkGroup = 4;
 
 // Reads every chunk, on the engine's threads: each has a read-only
@@ -386,10 +389,16 @@ void ReadFactChunks(const Db& db, const std::string& uri, const std::string& row
     const std::string headerSql = "SELECT kind, position, chunk, checksum FROM fact_columns WHERE " + rowid + " = ?";
     uint64_t bytes = 0;
     for (const FactChunk& t : tasks) bytes += t.count * t.width;
-    const size_t groups = (tasks.size() + kChunkGroup - 1) / kChunkGroup;
     // A small cube is read faster than connections open; a database handed
     // over (no uri) has only its one connection.
-    const size_t workers = bytes < kParallelReadBytes || uri.empty() ? 1 : std::min(EngineThreadCount(), groups);
+    size_t workers = 1;
+    if (bytes >= kParallelReadBytes && !uri.empty())
+        workers = std::max<size_t>(1, std::min({EngineThreadCount(), tasks.size(), size_t(bytes / kWorkerReadBytes)}));
+    // Groups of four keep the hash's four chains busy; a cube of few chunks
+    // takes smaller groups, so that every worker has one.
+    const size_t perGroup = std::clamp<size_t>(tasks.size() / workers, 1, kChunkGroup);
+    const size_t groups = (tasks.size() + perGroup - 1) / perGroup;
+    workers = std::max<size_t>(1, std::min(workers, groups));
     struct Reader {
         std::unique_ptr<Db> own;  // workers other than the first
         std::unique_ptr<Stmt> header;
@@ -397,7 +406,7 @@ void ReadFactChunks(const Db& db, const std::string& uri, const std::string& row
     std::vector<Reader> readers(workers);
     std::vector<std::string> errors(tasks.size());
     WorkerPool::Shared().Run(workers, groups, [&](size_t worker, size_t g) {
-        const size_t first = g * kChunkGroup, n = std::min(kChunkGroup, tasks.size() - first);
+        const size_t first = g * perGroup, n = std::min(perGroup, tasks.size() - first);
         try {
             Reader& r = readers[worker];
             if (!r.header) {
