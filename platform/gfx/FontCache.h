@@ -9,6 +9,7 @@
 #include <QRawFont>
 
 #include <array>
+#include <bitset>
 #include <string_view>
 #include <vector>
 
@@ -30,9 +31,10 @@ struct TFontCacheEntry {
     bool SimpleLayout(std::string_view ascii, std::vector<quint32>* glyphs, std::vector<QPointF>* positions,
                       int& width) const;
     const QRawFont& RawFont() const { return raw; }
-    // How far the ink of any table glyph reaches past its pen box: left of
-    // the origin, right of the advance, above the ascent and below the
-    // descent (pixels, never negative). Valid after a successful layout.
+    // How far the ink of any glyph laid out so far reaches past its pen
+    // box: left of the origin, right of the advance, above the ascent and
+    // below the descent (pixels, never negative). After a successful layout
+    // it covers that layout's glyphs.
     struct InkReach {
         int left = 0, right = 0, top = 0, bottom = 0;
     };
@@ -40,6 +42,10 @@ struct TFontCacheEntry {
 
 private:
     void loadTables() const;
+    // Advances and ink of the table slots marked in wanted that have none
+    // yet. A face's glyphs are measured as text first needs them: measuring
+    // all 224 slots of a hinted face costs about a millisecond.
+    void measureSlots(const std::bitset<256>& wanted) const;
     // Both layouts: index maps a code unit to its table slot, or -1 when
     // the tables cannot show it.
     template <class Units, class TableIndex>
@@ -49,6 +55,7 @@ private:
     mutable QRawFont raw;
     mutable std::array<quint32, 256> glyphTable{};
     mutable std::array<int, 256> advanceTable{};
+    mutable std::bitset<256> measured;
     mutable InkReach reach;
 };
 

@@ -335,15 +335,28 @@ void TFontCacheEntry::loadTables() const {
     for (int c = 0x20; c < 0x100; ++c) all += QChar(c);
     const QList<quint32> glyphs = raw.glyphIndexesForString(all);
     if (glyphs.size() != all.size()) return;
+    for (int i = 0; i < int(glyphs.size()); ++i) glyphTable[size_t(0x20 + i)] = glyphs[i];
+}
+
+void TFontCacheEntry::measureSlots(const std::bitset<256>& wanted) const {
+    const std::bitset<256> missing = wanted & ~measured;
+    if (missing.none()) return;
+    QList<quint32> glyphs;
+    std::vector<size_t> pending;
+    for (size_t u = 0; u < 256; ++u)
+        if (missing[u]) {
+            pending.push_back(u);
+            glyphs.push_back(glyphTable[u]);
+        }
     const QList<QPointF> adv = raw.advancesForGlyphIndexes(glyphs);
-    for (int i = 0; i < int(glyphs.size()); ++i) {
-        glyphTable[size_t(0x20 + i)] = glyphs[i];
-        advanceTable[size_t(0x20 + i)] = int(std::lround(adv[i].x()));
-        if (glyphs[i] == 0) continue;
-        const QRectF ink = raw.boundingRect(glyphs[i]);
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const size_t u = pending[i];
+        advanceTable[u] = int(std::lround(adv[qsizetype(i)].x()));
+        measured[u] = true;
+        const QRectF ink = raw.boundingRect(glyphs[qsizetype(i)]);
         if (ink.isEmpty()) continue;
         reach.left = std::max(reach.left, int(std::ceil(-ink.left())));
-        reach.right = std::max(reach.right, int(std::ceil(ink.right() - advanceTable[size_t(0x20 + i)])));
+        reach.right = std::max(reach.right, int(std::ceil(ink.right() - advanceTable[u])));
         reach.top = std::max(reach.top, int(std::ceil(-ink.top() - tm.Ascent)));
         reach.bottom = std::max(reach.bottom, int(std::ceil(ink.bottom() - tm.Descent)));
     }
@@ -354,6 +367,13 @@ bool TFontCacheEntry::layoutUnits(const Units& units, TableIndex index, int extr
                                   std::vector<QPointF>* positions, int& width) const {
     if (!tablesLoaded) loadTables();
     if (!raw.isValid()) return false;
+    std::bitset<256> used;
+    for (const auto unit : units) {
+        const int u = index(unit);
+        if (u < 0 || glyphTable[size_t(u)] == 0) return false;
+        used[size_t(u)] = true;
+    }
+    measureSlots(used);
     if (glyphs) {
         glyphs->clear();
         positions->clear();
@@ -361,9 +381,7 @@ bool TFontCacheEntry::layoutUnits(const Units& units, TableIndex index, int extr
     int x = 0;
     for (const auto unit : units) {
         const int u = index(unit);
-        if (u < 0) return false;
         const quint32 g = glyphTable[size_t(u)];
-        if (g == 0) return false;
         if (glyphs) {
             glyphs->push_back(g);
             positions->emplace_back(x, 0);
