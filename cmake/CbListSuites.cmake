@@ -2,7 +2,8 @@
 # test suites of one test program and adds one CTest test per suite, so that
 # a suite's cases share one process (a sanitized process costs a second to
 # start). Suites named in ISOLATED keep one process per case.
-# Variables: PROGRAM, LABEL, ENVIRONMENT (a list), ISOLATED (a list), TIMEOUT.
+# Variables: PROGRAM, LABEL, ENVIRONMENT (a list), ISOLATED (a list), TIMEOUT,
+# LAUNCHER (a command that runs the program, or empty).
 if(NOT EXISTS "${PROGRAM}")
   add_test("${LABEL}.NOT_BUILT" "${PROGRAM}")
   return()
@@ -35,14 +36,14 @@ foreach(line IN LISTS lines)
       set(isolated ON)
     else()
       set(name "${suite}")
-      add_test("${name}" "${PROGRAM}" "--gtest_filter=${suite}.*")
+      add_test("${name}" ${LAUNCHER} "${PROGRAM}" "--gtest_filter=${suite}.*")
       set_tests_properties("${name}" PROPERTIES LABELS "${LABEL}" ENVIRONMENT "${ENVIRONMENT}" TIMEOUT "${TIMEOUT}")
     endif()
   elseif(isolated AND line MATCHES "^  ([^ ]+)")
     set(case "${CMAKE_MATCH_1}")
     if(NOT case MATCHES "^DISABLED_")
       set(name "${suite}.${case}")
-      add_test("${name}" "${PROGRAM}" "--gtest_filter=${name}")
+      add_test("${name}" ${LAUNCHER} "${PROGRAM}" "--gtest_filter=${name}")
       set_tests_properties("${name}" PROPERTIES LABELS "${LABEL}" ENVIRONMENT "${ENVIRONMENT}" TIMEOUT "${TIMEOUT}")
     endif()
   endif()
