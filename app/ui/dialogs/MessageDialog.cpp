@@ -24,14 +24,26 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kTextLeft = 99, kTextTop = 16, kTextWidth = 331, kTextHeight = 171;
 
-QLabel* MakeIcon(QWidget* parent, QStyle::StandardPixmap which, int left) {
+// The style's picture of which, at the form's icon size.
+QPixmap IconPicture(const QWidget* form, QStyle::StandardPixmap which) {
+    const QIcon icon = form->style()->standardIcon(which, nullptr, form);
+    return icon.pixmap(kIconSize, kIconSize)
+        .scaled(kIconSize, kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// An icon's place; its picture is read from the style when it first shows
+// (the form is made at start, and reading the three pictures cost start-up
+// half a millisecond).
+QLabel* MakeIcon(QWidget* parent, int left) {
     auto* l = new QLabel(parent);
     l->setGeometry(left, 16, kIconSize, kIconSize);
-    const QIcon icon = parent->style()->standardIcon(which, nullptr, parent);
-    l->setPixmap(icon.pixmap(kIconSize, kIconSize)
-                     .scaled(kIconSize, kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     l->setVisible(false);
     return l;
+}
+
+void ShowIcon(QLabel* label, const QWidget* form, QStyle::StandardPixmap which, bool shown) {
+    if (shown && label->pixmap().isNull()) label->setPixmap(IconPicture(form, which));
+    label->setVisible(shown);
 }
 
 QPushButton* MakeButton(QWidget* parent) {
@@ -59,7 +71,7 @@ TfrmUI::TfrmUI(QWidget* parent) : TContentForm(parent) {
     setFont(QFont("MS Sans Serif", 8));
     setFixedSize(kClientWidth, kClientHeight);
 
-    imgError = MakeIcon(this, QStyle::SP_MessageBoxCritical, 32);
+    imgError = MakeIcon(this, 32);
     btnFirst = MakeButton(this);
     btnSecond = MakeButton(this);
     btnThird = MakeButton(this);
@@ -68,8 +80,8 @@ TfrmUI::TfrmUI(QWidget* parent) : TContentForm(parent) {
     lblDisplayText->setWordWrap(true);
     lblDisplayText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblDisplayText->setAttribute(Qt::WA_TranslucentBackground);
-    imgWarning = MakeIcon(this, QStyle::SP_MessageBoxWarning, 33);
-    imgInfo = MakeIcon(this, QStyle::SP_MessageBoxInformation, 33);
+    imgWarning = MakeIcon(this, 33);
+    imgInfo = MakeIcon(this, 33);
 
     setTabOrder(btnFirst, btnSecond);
     setTabOrder(btnSecond, btnThird);
@@ -116,9 +128,9 @@ void TfrmUI::UpdateLook() {
     QString text = QString::fromStdString(FText);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lblDisplayText->setText(text);
-    imgInfo->setVisible(FIconKind == ikInformation);
-    imgWarning->setVisible(FIconKind == ikWarning);
-    imgError->setVisible(FIconKind == ikError);
+    ShowIcon(imgInfo, this, QStyle::SP_MessageBoxInformation, FIconKind == ikInformation);
+    ShowIcon(imgWarning, this, QStyle::SP_MessageBoxWarning, FIconKind == ikWarning);
+    ShowIcon(imgError, this, QStyle::SP_MessageBoxCritical, FIconKind == ikError);
 
     const bool yes = FButtonSet == bsYesNo || FButtonSet == bsYesNoCancel;
     btnFirst->setText(yes ? "&Yes" : "&OK");
