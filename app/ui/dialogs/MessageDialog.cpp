@@ -24,13 +24,6 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kTextLeft = 99, kTextTop = 16, kTextWidth = 331, kTextHeight = 171;
 
-// The style's picture of which, at the form's icon size.
-QPixmap IconPicture(const QWidget* form, QStyle::StandardPixmap which) {
-    const QIcon icon = form->style()->standardIcon(which, nullptr, form);
-    return icon.pixmap(kIconSize, kIconSize)
-        .scaled(kIconSize, kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 // An icon's place; its picture is read from the style when it first shows
 // (the form is made at start, and reading the three pictures cost start-up
 // half a millisecond).
@@ -41,8 +34,14 @@ QLabel* MakeIcon(QWidget* parent, int left) {
     return l;
 }
 
+// Shows or hides an icon; the first showing reads the style's picture of
+// which at the form's icon size.
 void ShowIcon(QLabel* label, const QWidget* form, QStyle::StandardPixmap which, bool shown) {
-    if (shown && label->pixmap().isNull()) label->setPixmap(IconPicture(form, which));
+    if (shown && label->pixmap().isNull()) {
+        const QIcon icon = form->style()->standardIcon(which, nullptr, form);
+        label->setPixmap(icon.pixmap(kIconSize, kIconSize)
+                             .scaled(kIconSize, kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
     label->setVisible(shown);
 }
 
