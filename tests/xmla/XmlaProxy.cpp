@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -55,6 +56,26 @@ void TCountingProxy::SetDown(bool down) {
 
 void TCountingProxy::SetStallSeconds(double seconds) {
     Get("/stall-seconds?" + std::to_string(seconds));
+}
+
+void TCountingProxy::HangRequest(const std::string& line, int n) {
+    if (line.empty()) return Get("/hang");
+    std::string query = "/hang?n=" + std::to_string(n) + "&line=";
+    const char* const hex = "0123456789ABCDEF";
+    for (unsigned char c : line)
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.')
+            query += static_cast<char>(c);
+        else
+            query += std::string("%") + hex[c >> 4] + hex[c & 15];
+    Get(query);
+}
+
+void TCountingProxy::FailNext() {
+    Get("/fail-next");
+}
+
+void TCountingProxy::SetMemberOrder(const std::string& mode) {
+    Get("/members?" + mode);
 }
 
 void TCountingProxy::Get(const std::string& path) {

@@ -28,6 +28,16 @@ public:
     // From now on every request is cut off without an answer, or answered again.
     void SetDown(bool down);
     void SetStallSeconds(double seconds);
+    // The n-th request from now whose line (see Lines) begins with line is
+    // never answered: a server that hangs. It is logged with the status
+    // "hung". An empty line: none hangs.
+    void HangRequest(const std::string& line, int n = 1);
+    // The next request is cut off without an answer.
+    void FailNext();
+    // How the rows of MDSCHEMA_MEMBERS answers are listed: "reversed",
+    // "first-parent-last" (the first parent's rows last, without ordinals)
+    // or "" (as the server lists them).
+    void SetMemberOrder(const std::string& mode);
 
 private:
     void Get(const std::string& path);
