@@ -124,14 +124,17 @@ TfrmCEWizardFromSaveToLocation::TfrmCEWizardFromSaveToLocation(QWidget* parent, 
     auto* grid = new QGridLayout(group);
     rbLocalCube = new QRadioButton("Local Cube File", group);
     rbLocalCube->setObjectName("rbLocalCube");
+    // The file names come from the save dialogs ("..."), not from typing.
     editLocalCubeFilename = new QLineEdit(group);
     editLocalCubeFilename->setObjectName("editLocalCubeFilename");
+    editLocalCubeFilename->setReadOnly(true);
     btnLocalCubeSelectFile = new QPushButton("...", group);
     btnLocalCubeSelectFile->setObjectName("btnLocalCubeSelectFile");
     rbLocalCubZipped = new QRadioButton("Local Cube File Zipped", group);
     rbLocalCubZipped->setObjectName("rbLocalCubZipped");
     editLocalCubeZippedFilename = new QLineEdit(group);
     editLocalCubeZippedFilename->setObjectName("editLocalCubeZippedFilename");
+    editLocalCubeZippedFilename->setReadOnly(true);
     btnLocalCubeZippedSelectFile = new QPushButton("...", group);
     btnLocalCubeZippedSelectFile->setObjectName("btnLocalCubeZippedSelectFile");
     chkZipPassword = new QCheckBox("Password protect the file", group);
@@ -199,8 +202,8 @@ bool TfrmCEWizardFromSaveToLocation::CanLeavePage() {
     auto location = std::make_unique<TLocation>();
     const bool zipped = rbLocalCubZipped->isChecked();
     location->Kind = zipped ? TLocation::slZippedLocalCube : TLocation::slLocalCube;
-    // A typed name is taken as a chosen one: in the folder used last, with
-    // the format's extension.
+    // The chosen name, completed as a save dialog completes one (the folder
+    // used last, the format's extension).
     QLineEdit* fileEdit = zipped ? editLocalCubeZippedFilename : editLocalCubeFilename;
     std::string error;
     location->FileName = IsBlankString(Text(fileEdit))
