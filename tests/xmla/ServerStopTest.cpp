@@ -13,14 +13,17 @@
 #include "app/ui/dialogs/MDXProgressScreen.h"
 #include "app/ui/dialogs/OpenCubeDialog.h"
 #include "app/ui/dialogs/SelectMembersForDisplay.h"
+#include "app/ui/dialogs/ServerWait.h"
 #include "extras/KitTreeView.h"
 #include "olap/xmla/XmlaProvider.h"
 #include "tests/app/MainWindowTestSupport.h"
+#include "tests/common/TestSupport.h"
 #include "tests/xmla/XmlaProxy.h"
 #include "tests/xmla/XmlaTestServers.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -367,4 +371,51 @@ TEST(ServerStops, ARefreshThatShowsNothingIsAnsweredOnce) {
     dm.OnMeasuresChanged = nullptr;
     dm.CloseCube();
     proxy.SetDown(false);
+}
+
+// Under an X server with a window manager, with a real key: Escape pressed
+// while a pump that leaves input aside runs (the "Loading ..." window's tick
+// does so ten times a second) still ends the wait. The X connection keeps
+// such input until the event dispatcher is woken again, which nothing did
+// while the program waited: Copy Cube chosen in the menu of a hung server
+// took one Escape in two and then the whole 60 seconds.
+TEST(ServerStopsX11, DISABLED_EscapeTakenAsideByAPumpWithoutInputEndsTheWait) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    // The request hangs in the proxy: no server is needed behind it.
+    TCountingProxy proxy(cbtest::xmla::DownAddress());
+    proxy.HangRequest("Discover DBSCHEMA_CATALOGS");
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        window.activateWindow();
+        return window.isActiveWindow();
+    }));
+    InstallServerWait(&window);
+    QElapsedTimer pressed;
+    QTimer press;
+    press.setInterval(20);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        // Once the "Loading ..." window stands, so that nothing else comes
+        // from the X server.
+        if (!LoadingWindowShown() || pressed.isValid()) return;
+        QTest::qSleep(300);
+        press.stop();
+        ASSERT_EQ(std::system("xdotool key Escape"), 0);
+        pressed.start();
+        QTest::qSleep(200);  // the key is in the X connection's queue
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    press.start();
+    EXPECT_THROW(cb::olap::xmla::ListCatalogs(proxy.Address()), cb::olap::xmla::ERequestCancelled);
+    ASSERT_TRUE(pressed.isValid());
+    EXPECT_LT(pressed.elapsed(), 1000);
+    RemoveServerWait();
+}
+
+TEST(ServerStopsX11, EscapeTakenAsideByAPumpWithoutInputEndsTheWait) {
+    std::string out;
+    EXPECT_EQ(cbtest::runUnderX11("ServerStopsX11.DISABLED_*", &out), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }

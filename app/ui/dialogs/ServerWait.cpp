@@ -82,6 +82,11 @@ public:
             FScreen = std::make_unique<TfrmMDXProgressScreen>(over);
             FScreen->show();
         }
+        // Input that a pump without input took aside (the waiting window's
+        // tick does so) is handed out only once the event dispatcher is
+        // woken again: Escape would wait for the next event the window
+        // system sends, which may not come while the user waits.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         FInside = false;
         return !Ended();
