@@ -36,10 +36,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <set>
 
 using namespace cb::app;
@@ -89,12 +91,12 @@ public:
             QWidget* target = QApplication::focusWidget();
             if (!target) target = QApplication::activeWindow();
             if (!target) target = QApplication::topLevelWidgets().value(0);
-            Pressed.start();
+            PressedAt = std::chrono::system_clock::now();
             QTest::keyClick(target, Qt::Key_Escape);
         });
         FTimer.start();
     }
-    QElapsedTimer Pressed;  // valid once Escape was pressed
+    std::optional<std::chrono::system_clock::time_point> PressedAt;  // once Escape was pressed
 
 private:
     QTimer FTimer;
@@ -208,6 +210,16 @@ private:
     int FCopies = 0;
 };
 
+// The proxy in front of the test OLAP server that the tests here share
+// (each starts from a proxy that passes everything on at once).
+TCountingProxy& ShopProxy() {
+    static TCountingProxy proxy(ShopServer().Address);
+    proxy.HangRequest("");
+    proxy.SetDown(false);
+    proxy.Clear();
+    return proxy;
+}
+
 // The user's hand on the keyboard again before the next gesture: a stop
 // lasts until the user next presses a key (or the program is idle).
 void NextGesture(cbtest::TProgram& p) {
@@ -217,7 +229,7 @@ void NextGesture(cbtest::TProgram& p) {
 }  // namespace
 
 TEST(ServerStops, EveryRequestOfAScriptOfGesturesEndsWithOneEscape) {
-    TCountingProxy proxy(ShopServer().Address);
+    TCountingProxy& proxy = ShopProxy();
 
     // The script once without a hang: what each gesture sends.
     std::vector<std::vector<std::string>> sent;
@@ -254,6 +266,7 @@ TEST(ServerStops, EveryRequestOfAScriptOfGesturesEndsWithOneEscape) {
     TScript script(p, proxy);
     const std::vector<TGesture> gestures = script.Gestures();
     size_t hung = 0;
+    long long longest = 0;  // ms from Escape to the end of the wait
     for (size_t g = 0; g < gestures.size(); ++g) {
         for (size_t i = 0; i < sent[g].size(); ++i) {
             const std::string& line = sent[g][i];
@@ -272,9 +285,21 @@ TEST(ServerStops, EveryRequestOfAScriptOfGesturesEndsWithOneEscape) {
                 } catch (const std::exception& e) {
                     ADD_FAILURE() << "the stop escaped the gesture: " << e.what();
                 }
-                ASSERT_TRUE(escape.Pressed.isValid()) << "the request was not sent";
+                ASSERT_TRUE(escape.PressedAt) << "the request was not sent";
                 ++hung;
-                EXPECT_LT(escape.Pressed.elapsed(), 1000);
+                // The wait ended (the program hung up on the request)
+                // within a second of the key.
+                // (The proxy notes it as soon as its thread runs.)
+                auto hungUp = proxy.HungUpAt();
+                for (int i = 0; i < 100 && hungUp.time_since_epoch().count() == 0; ++i) {
+                    QTest::qSleep(50);
+                    hungUp = proxy.HungUpAt();
+                }
+                EXPECT_NE(hungUp.time_since_epoch().count(), 0) << "the program did not hang up";
+                const long long ms =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(hungUp - *escape.PressedAt).count();
+                EXPECT_LT(ms, 1000);
+                longest = std::max(longest, ms);
             }
             proxy.HangRequest("");
             const std::vector<std::string> told = script.Told();
@@ -309,7 +334,7 @@ TEST(ServerStops, EveryRequestOfAScriptOfGesturesEndsWithOneEscape) {
     size_t total = 0;
     for (const auto& lines : sent) total += lines.size();
     EXPECT_EQ(hung, total);
-    std::cout << hung << " requests hung, each ended by one Escape\n";
+    std::cout << hung << " requests hung, each ended by one Escape, within " << longest << " ms at the most\n";
 }
 
 namespace {
@@ -330,7 +355,7 @@ private:
 // catalog that failed to list its cubes is looked for among the server's
 // catalogs; a stopped one is not).
 TEST(ServerStops, AStopIsNeverAnsweredAsAFailureThatAsksAgain) {
-    TCountingProxy proxy(ShopServer().Address);
+    TCountingProxy& proxy = ShopProxy();
     proxy.HangRequest("Discover MDSCHEMA_CUBES");
     TStopOnce watch;
     cb::olap::xmla::RequestWatch* const previous = cb::olap::xmla::SetRequestWatch(&watch);
@@ -345,7 +370,7 @@ TEST(ServerStops, AStopIsNeverAnsweredAsAFailureThatAsksAgain) {
 // answered again without end (the stack overflowed when the opening of a
 // server cube was stopped after the cube on show had gone).
 TEST(ServerStops, ARefreshThatShowsNothingIsAnsweredOnce) {
-    TCountingProxy proxy(ShopServer().Address);
+    TCountingProxy& proxy = ShopProxy();
     cbtest::TProgram p;
     auto description = std::make_unique<TCubeConnectionString>();
     description->ConnectionType = TConnectionType::ctAnalysisServer;

@@ -23,6 +23,8 @@ answers:
                        type or statement) is logged with the status "hung"
                        and never answered nor passed on: the proxy waits
                        until the client hangs up (no L: none hangs)
+    GET /hung-up       answers the time the client hung up on the request
+                       that hung (milliseconds since 1970; 0 not yet)
     GET /fail-next     the next POST is cut off without an answer
     GET /members?MODE  how MDSCHEMA_MEMBERS answers of a level list its rows:
                        "reversed" last first; "first-parent-last" the rows
@@ -42,7 +44,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 TARGET, LOG = sys.argv[1], sys.argv[2]
 CREDENTIALS = sys.argv[3:5] if len(sys.argv) >= 5 else None
-STATE = {"down": False, "stall": 3.0, "hang": None, "hang_left": 0, "fail_next": False, "members": ""}
+STATE = {"down": False, "stall": 3.0, "hang": None, "hang_left": 0, "fail_next": False, "members": "", "hung_up": 0}
 LOCK = threading.Lock()
 
 
@@ -109,13 +111,16 @@ class Handler(BaseHTTPRequestHandler):
             with LOCK:
                 STATE["hang"] = fields["line"][0] if "line" in fields else None
                 STATE["hang_left"] = int(fields.get("n", ["1"])[0])
+                STATE["hung_up"] = 0
         elif path == "/fail-next":
             STATE["fail_next"] = True
         elif path == "/members":
             STATE["members"] = query
+        answer = str(STATE["hung_up"]).encode() if path == "/hung-up" else b""
         self.send_response(200)
-        self.send_header("Content-Length", "0")
+        self.send_header("Content-Length", str(len(answer)))
         self.end_headers()
+        self.wfile.write(answer)
 
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
@@ -134,6 +139,7 @@ class Handler(BaseHTTPRequestHandler):
             # No answer: wait for the client to give up (its end of the
             # connection closes) or for the end of the test.
             select.select([self.connection], [], [], 600)
+            STATE["hung_up"] = int(time.time() * 1000)
             self.close_connection = True
             return
         if STATE["down"] or fail:
