@@ -144,7 +144,9 @@ TEST(FactLayoutTest, ValuesTakeTheNarrowestExactLayout) {
             EXPECT_TRUE(recoded == column) << c.name;
             EXPECT_EQ(NarrowestValueLayout(recoded), got) << c.name;
         }
-        if (got.width == 2) EXPECT_THROW(column.Recoded(ValueLayout{1, got.decimals}), std::invalid_argument) << c.name;
+        if (got.width == 2) {
+            EXPECT_THROW(column.Recoded(ValueLayout{1, got.decimals}), std::invalid_argument) << c.name;
+        }
     }
 }
 
