@@ -122,8 +122,7 @@ std::vector<size_t> CharacterStarts(const std::string& utf8) {
 
 }  // namespace
 
-std::vector<std::string> PDFWrapText(const std::string& utf8, int width, double size, TPDFFontName font,
-                                     int maxLines) {
+std::vector<std::string> PDFWrapText(const std::string& utf8, int width, double size, TPDFFontName font, int maxLines) {
     maxLines = std::max(maxLines, 1);
     if (PDFTextWidth(utf8, size, font) <= width) return {utf8};
     auto fits = [&](const std::string& s) { return PDFTextWidth(s, size, font) <= width; };
@@ -265,8 +264,8 @@ void TPDFDocument::TextOut(int x, int y, const std::string& utf8, cb::gfx::TColo
         out += "BT\r/" + font.ResourceName() + tf;
         for (const TPDFGlyph& glyph : run.Glyphs)
             out += "1 0 0 1 " + cb::rtl::PdfNumber(x + glyph.X * size / 1000, 2) + " " +
-                   cb::rtl::PdfNumber(y + glyph.Y * size / 1000, 2) + " Tm <" +
-                   font.Encode(glyph.Glyph, glyph.Text) + "> Tj\r";
+                   cb::rtl::PdfNumber(y + glyph.Y * size / 1000, 2) + " Tm <" + font.Encode(glyph.Glyph, glyph.Text) +
+                   "> Tj\r";
         out += "ET\r";
         if (!run.RightToLeft) out += "EMC\r";
     }

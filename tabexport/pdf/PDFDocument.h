@@ -69,8 +69,7 @@ int PDFCharsWidth(double size, double n, TPDFFontName font = poHelvetica);
 // word wider than a line between its characters (a character's marks stay
 // with it); at most maxLines, the last one then cut with an ellipsis.
 // Leading blanks (an indent) stay on the first line.
-std::vector<std::string> PDFWrapText(const std::string& utf8, int width, double size, TPDFFontName font,
-                                     int maxLines);
+std::vector<std::string> PDFWrapText(const std::string& utf8, int width, double size, TPDFFontName font, int maxLines);
 
 class EPDFError : public std::runtime_error {
 public:

@@ -113,7 +113,8 @@ const TPDFFace* FaceOf(const QRawFont& raw) {
         std::unique_ptr<TPDFFace> face;
         try {
             auto font = std::make_shared<const cb::rtl::TTrueTypeFont>(FaceBytes(raw));
-            face = std::make_unique<TPDFFace>(TPDFFace{FaceName(raw), std::move(font), raw.style() != QFont::StyleNormal});
+            face =
+                std::make_unique<TPDFFace>(TPDFFace{FaceName(raw), std::move(font), raw.style() != QFont::StyleNormal});
         } catch (const std::exception&) {
             // no TrueType outlines: its glyphs print as boxes
         }

@@ -276,8 +276,8 @@ void TTabExportPDF::FitColumns() {
             const size_t end = std::min(text.find_first_of(" \t\r\n", at), text.size());
             if (end > at)
                 FColumnWidths[c] =
-                    std::max(FColumnWidths[c], PDFTextWidth(text.substr(at, end - at), data.FontSize, data.BaseFont) +
-                                                   2 * pad + 1);
+                    std::max(FColumnWidths[c],
+                             PDFTextWidth(text.substr(at, end - at), data.FontSize, data.BaseFont) + 2 * pad + 1);
             at = end + 1;
         }
     };
