@@ -17,17 +17,28 @@ TColumnBands ColumnBands(const std::vector<int>& widths, int available, int repe
         if (i < repeated) leading += result.Widths[size_t(i)];
     }
     if (total <= available) repeated = 0, leading = 0;
-    // Captions that would take more than half of every band are narrowed:
-    // each band keeps them, and room for the columns they head.
+    // Captions that would take more than half of every band are narrowed,
+    // the widest first, down to one width for all those cut: each band
+    // keeps them, and room for the columns they head.
     if (leading > available / 2) {
-        const long long half = std::max(available / 2, repeated);
-        long long narrowed = 0;
+        std::vector<int> sorted(result.Widths.begin(), result.Widths.begin() + repeated);
+        std::sort(sorted.begin(), sorted.end());
+        long long left = std::max(available / 2, repeated);
+        long long cap = 1;
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            const long long rest = static_cast<long long>(sorted.size() - i);
+            if (sorted[i] * rest > left) {
+                cap = std::max<long long>(left / rest, 1);
+                break;
+            }
+            left -= sorted[i];
+        }
+        leading = 0;
         for (int i = 0; i < repeated; ++i) {
             int& w = result.Widths[size_t(i)];
-            w = int(std::max<long long>(1, w * half / leading));
-            narrowed += w;
+            w = int(std::min<long long>(w, cap));
+            leading += w;
         }
-        leading = narrowed;
     }
     const int room = int(std::max<long long>(available - leading, 1));
     for (int i = repeated; i < count; ++i) result.Widths[size_t(i)] = std::min(result.Widths[size_t(i)], room);

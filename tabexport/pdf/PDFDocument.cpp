@@ -257,17 +257,37 @@ void TPDFDocument::TextOut(int x, int y, const std::string& utf8, cb::gfx::TColo
             continue;
         }
         // Glyphs, each where the layout put it. A left-to-right run reads
-        // back as its characters (reordered or joined glyphs included); a
-        // right-to-left one glyph by glyph, which readers put in order.
+        // back word by word as its characters (reordered or joined glyphs
+        // included); a right-to-left one glyph by glyph, from the right, as
+        // readers take such text.
         TPDFEmbeddedFont& font = Embedded(*run.Face);
-        if (!run.RightToLeft) out += "/Span << /ActualText " + Utf16String(run.Text) + " >> BDC\r";
+        std::vector<const TPDFGlyph*> glyphs;
+        for (const TPDFGlyph& glyph : run.Glyphs) glyphs.push_back(&glyph);
+        if (run.RightToLeft)
+            std::stable_sort(glyphs.begin(), glyphs.end(),
+                             [](const TPDFGlyph* a, const TPDFGlyph* b) { return a->X > b->X; });
+        auto blank = [](const TPDFGlyph* g) {
+            return g->Text.find_first_not_of(U" \t") == std::u32string::npos && !g->Text.empty();
+        };
         out += "BT\r/" + font.ResourceName() + tf;
-        for (const TPDFGlyph& glyph : run.Glyphs)
-            out += "1 0 0 1 " + cb::rtl::PdfNumber(x + glyph.X * size / 1000, 2) + " " +
-                   cb::rtl::PdfNumber(y + glyph.Y * size / 1000, 2) + " Tm <" + font.Encode(glyph.Glyph, glyph.Text) +
-                   "> Tj\r";
+        for (size_t i = 0; i < glyphs.size();) {
+            // A word: the glyphs up to the next blank.
+            size_t end = i;
+            std::u32string word;
+            while (end < glyphs.size() && (end == i || !blank(glyphs[end])) && !(end > i && blank(glyphs[end - 1]))) {
+                word += glyphs[end]->Text;
+                ++end;
+            }
+            const bool spoken = !run.RightToLeft && !blank(glyphs[i]);
+            if (spoken) out += "/Span << /ActualText " + Utf16String(word) + " >> BDC\r";
+            for (size_t k = i; k < end; ++k)
+                out += "1 0 0 1 " + cb::rtl::PdfNumber(x + glyphs[k]->X * size / 1000, 2) + " " +
+                       cb::rtl::PdfNumber(y + glyphs[k]->Y * size / 1000, 2) + " Tm <" +
+                       font.Encode(glyphs[k]->Glyph, glyphs[k]->Text) + "> Tj\r";
+            if (spoken) out += "EMC\r";
+            i = end;
+        }
         out += "ET\r";
-        if (!run.RightToLeft) out += "EMC\r";
     }
     Write(out);
 }

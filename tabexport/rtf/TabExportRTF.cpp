@@ -178,7 +178,8 @@ void TTabExportRTF::InsertCaption(THeldRow& row, size_t col, const std::string& 
 std::string TTabExportRTF::RowDefinition(const std::vector<int>& band, bool heads) const {
     // Word processors read a row's cells from the row definition before it:
     // it is written before every row.
-    std::string s = "\\trowd\\trql\\trgaph0\\trleft" + std::to_string(kTableLeft);
+    // A row is kept whole on a page: its captions stay beside its values.
+    std::string s = "\\trowd\\trql\\trgaph0\\trleft" + std::to_string(kTableLeft) + "\\trkeep";
     if (heads) s += "\\trhdr";
     s += "\r\n";
     long long right = kTableLeft;

@@ -2,6 +2,7 @@
 // file on the sizes people use, each page laid out by poppler and its
 // picture measured: the chart fills the printable page.
 #include "ChartViewTestSupport.h"
+#include "app/ui/views/ChartLegendPager.h"
 #include "chartexport/preview/ChartPreview.h"
 #include "chartexport/preview/ChartPreviewer.h"
 
@@ -9,6 +10,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -84,4 +86,39 @@ TEST_F(PrintGraphPageTest, TheChartFillsThePrintablePage) {
     }
 }
 
+// Prints the chart view's chart through Print Graph into a PDF file; its text.
+std::string PrintToText(cb::app::TfrmMainGraphDisplay& view, const std::string& file) {
+    view.chartGraphPreviewer().OnShow = [&](QDialog* form) {
+        QTimer::singleShot(0, form, [&, form] {
+            auto* preview = static_cast<cb::chartexport::TChartPreview*>(form);
+            QPrinter& printer = preview->Printer();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(file));
+            preview->BPrint->click();
+            form->accept();
+        });
+    };
+    view.tbbPrintClick();
+    std::string text;
+    EXPECT_EQ(cbtest::runCommand("pdftotext -layout '" + file + "' -", &text), 0);
+    return text;
+}
+
 }  // namespace
+
+// A legend the chart view shows a page at a time prints that page and says
+// which entries it holds; the title reads as the screen's cube caption.
+TEST_F(PrintGraphPageTest, APagedLegendSaysWhichEntriesItPrints) {
+    dm->AddToAxisWithUnion("AddCalculatedMembers([Product].[Product].members)", cb::app::axRows, true);
+    QTest::qWait(300);
+    auto* pager = view->findChild<cb::app::TChartLegendPager*>();
+    ASSERT_NE(pager, nullptr);
+    ASSERT_TRUE(pager->HasNext()) << "the legend shows every entry on the screen";
+    const std::string text = PrintToText(*view, dir.file("paged.pdf"));
+    EXPECT_NE(text.find(pager->ItemsText().toStdString()), std::string::npos) << text;
+    EXPECT_NE(text.find("Tavo sample"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Tavo_sample"), std::string::npos) << text;
+    // The mark is the printed chart's: the screen's chart goes on without it.
+    QTest::qWait(100);
+    EXPECT_TRUE(pager->HasNext());
+}
