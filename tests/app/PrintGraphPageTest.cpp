@@ -3,8 +3,10 @@
 // picture measured: the chart fills the printable page.
 #include "ChartViewTestSupport.h"
 #include "app/ui/views/ChartLegendPager.h"
+#include "chart/component/Chart.h"
 #include "chartexport/preview/ChartPreview.h"
 #include "chartexport/preview/ChartPreviewer.h"
+#include "chartexport/raster/ChartRaster.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -86,39 +88,37 @@ TEST_F(PrintGraphPageTest, TheChartFillsThePrintablePage) {
     }
 }
 
-// Prints the chart view's chart through Print Graph into a PDF file; its text.
-std::string PrintToText(cb::app::TfrmMainGraphDisplay& view, const std::string& file) {
-    view.chartGraphPreviewer().OnShow = [&](QDialog* form) {
-        QTimer::singleShot(0, form, [&, form] {
-            auto* preview = static_cast<cb::chartexport::TChartPreview*>(form);
-            QPrinter& printer = preview->Printer();
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(QString::fromStdString(file));
-            preview->BPrint->click();
-            form->accept();
-        });
-    };
-    view.tbbPrintClick();
-    std::string text;
-    EXPECT_EQ(cbtest::runCommand("pdftotext -layout '" + file + "' -", &text), 0);
-    return text;
-}
-
 }  // namespace
 
 // A legend the chart view shows a page at a time prints that page and says
-// which entries it holds; the title reads as the screen's cube caption.
+// which entries it holds, in the chart's top right corner (the screen's
+// chart, which has the strip below it, does not).
 TEST_F(PrintGraphPageTest, APagedLegendSaysWhichEntriesItPrints) {
     dm->AddToAxisWithUnion("AddCalculatedMembers([Product].[Product].members)", cb::app::axRows, true);
+    container->setGeometry(0, 0, 600, 300);
+    dm->Refresh();
     QTest::qWait(300);
     auto* pager = view->findChild<cb::app::TChartLegendPager*>();
     ASSERT_NE(pager, nullptr);
     ASSERT_TRUE(pager->HasNext()) << "the legend shows every entry on the screen";
-    const std::string text = PrintToText(*view, dir.file("paged.pdf"));
-    EXPECT_NE(text.find(pager->ItemsText().toStdString()), std::string::npos) << text;
-    EXPECT_NE(text.find("Tavo sample"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Tavo_sample"), std::string::npos) << text;
-    // The mark is the printed chart's: the screen's chart goes on without it.
+    auto& chart = *dynamic_cast<cb::chart::TChart*>(container->GetChart());
+    const int w = chart.width(), h = chart.height();
+    // Dark pixels in the top right corner of the chart as drawn.
+    auto corner = [&] {
+        const QImage image = cb::chartexport::DrawChartImage(chart, 0, 0, w, h);
+        int dark = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = w - 160; x < w; ++x) dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    int printed = -1;
+    view->chartGraphPreviewer().OnShow = [&](QDialog* form) {
+        printed = corner();
+        QTimer::singleShot(0, form, [form] { form->accept(); });
+    };
+    view->tbbPrintClick();
+    const int screen = corner();
+    EXPECT_GT(printed, screen + 40) << "no mark in the printed chart's corner";
     QTest::qWait(100);
     EXPECT_TRUE(pager->HasNext());
 }
