@@ -874,9 +874,12 @@ void TfrmMainGraphDisplay::tbbPrintClick() {
     });
     SetAnnotation(false);
     chart.Title().SetVisible(true);
+    // The printed legend says which entries it holds when it leaves some out.
+    panLegendPages->SetMarked(true);
+    const auto unmark = cb::rtl::OnScopeExit([this] { panLegendPages->SetMarked(false); });
     std::string title;
     if (FDisplayManager) {
-        if (auto cubeDef = FDisplayManager->GetCubeDef()) title = cubeDef->Name();
+        if (FDisplayManager->GetCubeDef()) title = FDisplayManager->GetCubeCaption();
         if (FDisplayManager->GetChartType() == ctcPie && !titleText.empty()) title += " - " + titleText.front();
     }
     chart.Title().SetCaption(title);
