@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -105,6 +106,7 @@ TfrmGridDisplay::TfrmGridDisplay(QWidget* parent, TDisplayManager* displayManage
     gridDisplay->DragDropSettings.OleDropTarget = false;
     gridDisplay->AcceptedDragTypes = {cb::extras::ItemsPanelMimeType()};
     gridDisplay->setAcceptDrops(true);
+    gridDisplay->installEventFilter(this);
     layout->addWidget(gridDisplay, 1);
 
     gridDisplay->OnDragOver = [this](QObject*, const QMimeData* data, int, int, bool& accept) {
@@ -112,9 +114,11 @@ TfrmGridDisplay::TfrmGridDisplay(QWidget* parent, TDisplayManager* displayManage
     };
     gridDisplay->OnDragDrop = [this](QObject*, const QMimeData* data, int, int y) { FormDragDrop(data, y); };
     gridDisplay->OnMouseDown = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+        if (button == Qt::LeftButton) FAwaitingRelease = true;
         gridDisplayMouseDown(button);
     };
     gridDisplay->OnMouseUp = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+        if (button == Qt::LeftButton) FAwaitingRelease = false;
         // A press that never became a drag leaves no item behind.
         if (button == Qt::LeftButton && !gridDisplay->Dragging()) FreeHeaderItem();
     };
@@ -180,6 +184,38 @@ void TfrmGridDisplay::ApplyTheme(const TTheme* theme) {
     p.setColor(QPalette::Window, gfx::ToQColor(theme->GridBackgroundColor));
     p.setColor(QPalette::WindowText, gfx::ToQColor(theme->TextColor));
     panDataDisplay->setPalette(p);
+}
+
+// ---- the current cell's look -------------------------------------------------
+
+namespace {
+
+// The selection's colour while the grid has no focus: the theme's colour as
+// a grey of its brightness, a little darker, as lists grey a selection that
+// has no focus.
+TColor UnfocusedSelectionColor(TColor focused) {
+    const QColor c = gfx::ToQColor(focused);
+    const int grey = std::max(0, qGray(c.rgb()) - 40);
+    return gfx::RGB(grey, grey, grey);
+}
+
+}  // namespace
+
+void TfrmGridDisplay::ShowFocusInSelection() {
+    // Every layout gives the grid the theme's colour again.
+    const TColor shown = gridDisplay->SelectionColor();
+    if (shown != FUnfocusedSelection) {
+        FFocusedSelection = shown;
+        FUnfocusedSelection = UnfocusedSelectionColor(shown);
+    }
+    const TColor wanted = gridDisplay->hasFocus() ? FFocusedSelection : FUnfocusedSelection;
+    if (wanted != shown) gridDisplay->SetSelectionColor(wanted);
+}
+
+bool TfrmGridDisplay::eventFilter(QObject* watched, QEvent* event) {
+    // The grid repaints when it gains or loses the focus and after a layout.
+    if (watched == gridDisplay && event->type() == QEvent::Paint) ShowFocusInSelection();
+    return TContentForm::eventFilter(watched, event);
 }
 
 // ---- drops ------------------------------------------------------------------
@@ -305,7 +341,38 @@ void TfrmGridDisplay::gridDisplayDblClickCell(int row, int col) {
         SelectMembers();
     } else {
         FDisplayManager->ToggleDrillDown(key);
+        // The member double-clicked stays the current cell.
+        FocusMember(key, col, row);
+        GiveLostRelease();
     }
+}
+
+void TfrmGridDisplay::GiveLostRelease() {
+    // The button came up while the view was refreshed and the grid was
+    // disabled, so the grid never got the release: it would go on selecting
+    // the cells the mouse moves over. It gets it now, on its current cell.
+    if (!FAwaitingRelease || (QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
+    const auto cell = gridDisplay->CellRect(gridDisplay->Col(), gridDisplay->Row());
+    const QPointF at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, gridDisplay->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        QGuiApplication::keyboardModifiers());
+    QApplication::sendEvent(gridDisplay, &release);
+    FAwaitingRelease = false;
+}
+
+void TfrmGridDisplay::FocusMember(const std::string& key, int col, int row) {
+    if (col < gridDisplay->ColCount() && row < gridDisplay->RowCount() &&
+        FDisplayManager->GetCellKey(col, row) == key) {
+        gridDisplay->FocusCell(col, row, true);
+        return;
+    }
+    // The view laid out again elsewhere: the member's first cell.
+    for (int r = 0; r < gridDisplay->RowCount(); ++r)
+        for (int c = 0; c < gridDisplay->ColCount(); ++c)
+            if (FDisplayManager->GetCellKey(c, r) == key) {
+                gridDisplay->FocusCell(c, r, true);
+                return;
+            }
 }
 
 void TfrmGridDisplay::gridDisplayRightClickCell(int row, int col) {
