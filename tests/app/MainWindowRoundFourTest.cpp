@@ -429,6 +429,34 @@ TEST(MainWindowRoundFour, TheSeventyPointQuestionComesBeforeAnyOversizedChartIsD
     }
 }
 
+// ---- a repeated member drilled --------------------------------------------------------
+
+TEST(MainWindowRoundFour, ADrilledMemberThatRepeatsStaysTheCurrentCellOfItsRow) {
+    // Regions by years: drilling Asia's 2023 brings the quarters of every
+    // region's 2023, most of them above Asia's; the cell double-clicked stays
+    // the current one.
+    TProgram p;
+    DoubleClickKey(p, "[Customer].[All]");
+    p.DisplayManager->AddToAxisWithUnion("[Time].levels(0).members", axRows, true);
+    DoubleClickKey(p, "[Time].[All]");
+    cb::grid::TExtStringGrid* grid = p.Grid();
+    const auto asiaIn = [&](int row) {
+        return p.DisplayManager->GetCellKey(0, row).find("[Asia]") != std::string::npos;
+    };
+    int row = -1;
+    for (int r = 0; r < grid->RowCount() && row < 0; ++r)
+        if (asiaIn(r) && p.DisplayManager->GetCellKey(1, r) == "[Time].[All].[2023]") row = r;
+    ASSERT_GE(row, 0);
+    grid->FocusCell(1, row, true);
+    QApplication::processEvents();
+    QTest::mouseDClick(grid, Qt::LeftButton, {}, p.Centre(1, row));
+    ASSERT_GT(grid->RowCount(), 40) << "2023 was not drilled";
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_TRUE(asiaIn(grid->Row()));
+    EXPECT_EQ(p.DisplayManager->GetCellKey(1, grid->Row()), "[Time].[All].[2023]");
+    p.Shot("round4-05-repeated-member-drilled");
+}
+
 // ---- the current cell with and without the focus ------------------------------------
 
 namespace {

@@ -685,8 +685,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmMain::DisplayManagerBusy() {
     // The panes are disabled while the view is made, which takes the
-    // keyboard focus from them; it is given back when they are enabled.
-    if (!FFocusBeforeBusy) FFocusBeforeBusy = QApplication::focusWidget();
+    // keyboard focus from them; it is given back when they are enabled (the
+    // window's focus, also while a dialog that just closed is still active).
+    if (!FFocusBeforeBusy) FFocusBeforeBusy = focusWidget();
     for (QWidget* w : {static_cast<QWidget*>(FHomeContainer.get()), static_cast<QWidget*>(FMenuContainer.get()),
                        static_cast<QWidget*>(FBottomContainer.get())})
         if (w) w->setEnabled(false);
@@ -701,7 +702,7 @@ void TfrmMain::DisplayManagerIdle() {
     tbMainToolbar->setEnabled(true);
     menuBar()->setEnabled(true);
     const QPointer<QWidget> focus = std::exchange(FFocusBeforeBusy, nullptr);
-    if (focus && !QApplication::focusWidget() && focus->isEnabled() && focus->isVisible())
+    if (focus && focus != focusWidget() && focus->isEnabled() && focus->isVisible())
         focus->setFocus(Qt::OtherFocusReason);
 }
 

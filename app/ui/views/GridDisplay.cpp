@@ -340,9 +340,11 @@ void TfrmGridDisplay::gridDisplayDblClickCell(int row, int col) {
         gridDisplay->FocusCell(col, row, true);
         SelectMembers();
     } else {
+        // The member double-clicked stays the current cell, where the rows or
+        // columns its drill brings leave it.
+        const TMemberPlace place = PlaceOf(col, row);
         FDisplayManager->ToggleDrillDown(key);
-        // The member double-clicked stays the current cell.
-        FocusMember(key, col, row);
+        FocusPlace(place);
         GiveLostRelease();
     }
 }
@@ -360,19 +362,37 @@ void TfrmGridDisplay::GiveLostRelease() {
     FAwaitingRelease = false;
 }
 
-void TfrmGridDisplay::FocusMember(const std::string& key, int col, int row) {
-    if (col < gridDisplay->ColCount() && row < gridDisplay->RowCount() &&
-        FDisplayManager->GetCellKey(col, row) == key) {
-        gridDisplay->FocusCell(col, row, true);
-        return;
+TfrmGridDisplay::TMemberPlace TfrmGridDisplay::PlaceOf(int col, int row) const {
+    // A row member's row ends in data cells; a column member's column does.
+    TMemberPlace place;
+    place.InRow = FDisplayManager->GetCellKey(gridDisplay->ColCount() - 1, row) == kDataCellKey;
+    if (place.InRow)
+        for (int c = 0; c <= col; ++c) place.Path.push_back(FDisplayManager->GetCellKey(c, row));
+    else
+        for (int r = 0; r <= row; ++r) place.Path.push_back(FDisplayManager->GetCellKey(col, r));
+    return place;
+}
+
+void TfrmGridDisplay::FocusPlace(const TMemberPlace& place) {
+    if (place.Path.empty()) return;
+    const int n = static_cast<int>(place.Path.size());
+    const auto matches = [&](int col, int row) {
+        for (int i = 0; i < n; ++i)
+            if (FDisplayManager->GetCellKey(place.InRow ? i : col, place.InRow ? row : i) != place.Path[size_t(i)])
+                return false;
+        return true;
+    };
+    if (place.InRow) {
+        for (int r = 0; r < gridDisplay->RowCount(); ++r)
+            if (matches(n - 1, r)) return gridDisplay->FocusCell(n - 1, r, true);
+    } else {
+        for (int c = 0; c < gridDisplay->ColCount(); ++c)
+            if (matches(c, n - 1)) return gridDisplay->FocusCell(c, n - 1, true);
     }
-    // The view laid out again elsewhere: the member's first cell.
+    // Laid out otherwise: the member's first cell.
     for (int r = 0; r < gridDisplay->RowCount(); ++r)
         for (int c = 0; c < gridDisplay->ColCount(); ++c)
-            if (FDisplayManager->GetCellKey(c, r) == key) {
-                gridDisplay->FocusCell(c, r, true);
-                return;
-            }
+            if (FDisplayManager->GetCellKey(c, r) == place.Path.back()) return gridDisplay->FocusCell(c, r, true);
 }
 
 void TfrmGridDisplay::gridDisplayRightClickCell(int row, int col) {

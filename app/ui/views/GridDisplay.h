@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -94,9 +95,17 @@ protected:
 
 private:
     std::string CurrentKey() const;
-    // Makes the member's cell current: the one at (col, row) when it still
-    // holds the member, else its first.
-    void FocusMember(const std::string& key, int col, int row);
+    // A member's place in the view: the keys of the header cells from the
+    // grid's edge to its cell, along its row (a row member) or down its
+    // column. A drill inserts rows or columns, the place stays.
+    struct TMemberPlace {
+        bool InRow = false;
+        std::vector<std::string> Path;
+    };
+    TMemberPlace PlaceOf(int col, int row) const;
+    // Makes the cell at the place current; the member's first cell when the
+    // place is gone.
+    void FocusPlace(const TMemberPlace& place);
     // Gives the grid the release of its last press when it was lost.
     void GiveLostRelease();
     void SetRowHighlighting(bool on);
