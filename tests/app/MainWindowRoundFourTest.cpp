@@ -31,6 +31,7 @@
 #include <tuple>
 
 using namespace cb::app;
+using cbtest::Ticked;
 using cbtest::TProgram;
 
 namespace {
@@ -41,12 +42,6 @@ QAction* Item(QMenu* menu, const QString& caption) {
     for (QAction* a : menu->actions())
         if (a->text() == caption) return a;
     return nullptr;
-}
-
-std::string Ticked(QMenu* menu) {
-    for (QAction* a : menu->actions())
-        if (a->isCheckable() && a->isChecked()) return a->text().toStdString();
-    return {};
 }
 
 std::string Trimmed(const std::string& s) {
@@ -61,14 +56,8 @@ void DoubleClickKey(TProgram& p, const std::string& key) {
     QTest::mouseDClick(p.Grid(), Qt::LeftButton, {}, p.Centre(cell.first, cell.second));
 }
 
-// The program with its chart pane shown.
-struct TChartProgram : TProgram {
-    TChartProgram() {
-        Window->acShowHideGraph->trigger();
-        EXPECT_TRUE(Window->ChartPaneShown());
-    }
-    TfrmMainGraphDisplay* View() const { return Window->BottomContainer()->ChartView(); }
-    cb::chart::TChart& Chart() const { return *Window->BottomContainer()->GetChart(); }
+// The program with its chart pane shown, and the steps of these tests.
+struct TChartProgram : cbtest::TChartProgram {
     TfrmGridDisplay* GridView() const { return Window->HomeContainer()->GridView(); }
 
     // The left menu's entry of a dimension sent to an axis, as its pop-up does.

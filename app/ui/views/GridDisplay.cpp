@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace cb::app {
 
@@ -382,17 +383,21 @@ void TfrmGridDisplay::FocusPlace(const TMemberPlace& place) {
                 return false;
         return true;
     };
-    if (place.InRow) {
+    const auto found = [&]() -> std::pair<int, int> {
+        if (place.InRow) {
+            for (int r = 0; r < gridDisplay->RowCount(); ++r)
+                if (matches(n - 1, r)) return {n - 1, r};
+        } else {
+            for (int c = 0; c < gridDisplay->ColCount(); ++c)
+                if (matches(c, n - 1)) return {c, n - 1};
+        }
+        // Laid out otherwise: the member's first cell.
         for (int r = 0; r < gridDisplay->RowCount(); ++r)
-            if (matches(n - 1, r)) return gridDisplay->FocusCell(n - 1, r, true);
-    } else {
-        for (int c = 0; c < gridDisplay->ColCount(); ++c)
-            if (matches(c, n - 1)) return gridDisplay->FocusCell(c, n - 1, true);
-    }
-    // Laid out otherwise: the member's first cell.
-    for (int r = 0; r < gridDisplay->RowCount(); ++r)
-        for (int c = 0; c < gridDisplay->ColCount(); ++c)
-            if (FDisplayManager->GetCellKey(c, r) == place.Path.back()) return gridDisplay->FocusCell(c, r, true);
+            for (int c = 0; c < gridDisplay->ColCount(); ++c)
+                if (FDisplayManager->GetCellKey(c, r) == place.Path.back()) return {c, r};
+        return {-1, -1};
+    }();
+    if (found.first >= 0) gridDisplay->FocusCell(found.first, found.second, true);
 }
 
 void TfrmGridDisplay::gridDisplayRightClickCell(int row, int col) {
