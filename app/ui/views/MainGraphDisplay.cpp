@@ -746,6 +746,10 @@ void TfrmMainGraphDisplay::PlaceAnnotationAtCursor() {
 }
 
 bool TfrmMainGraphDisplay::eventFilter(QObject* watched, QEvent* event) {
+    // The chart builder hides the chart when it has nothing to show, after
+    // whatever change of the view: the text that says why follows it.
+    if (watched == FChart && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        ShowEmptyTextIfHidden();
     if (watched == FChart && event->type() == QEvent::MouseMove) {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         PlaceAnnotation(at.x(), at.y());
