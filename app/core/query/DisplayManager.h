@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace cb::app {
 
@@ -138,7 +139,10 @@ public:
     bool GetChartEnabled() const { return FChartBuilder->GetEnabled(); }
     void SelectChartColumn(int gridColumn);
     void SelectChartRow(int gridRow);
-    void SetChartGroupBy(int level) { FChartBuilder->SetGroupBy(level); }
+    // Groups by the row dimension at that level of the view on show; the
+    // grouping then follows that dimension through every later view (undo
+    // and redo included) and ends when it leaves the rows.
+    void SetChartGroupBy(int level);
     void SetChartMarksStyle(int style) { FChartBuilder->SetMarksStyle(style); }
     void SetChartMeasure(const std::string& uniqueName) { FChartBuilder->SetMeasureName(uniqueName); }
     void SetChartDataMode(TChartDataMode mode) { FChartBuilder->SetDataMode(mode); }
@@ -169,6 +173,10 @@ private:
         if (event) event();
     }
     void LoadMembersRecursive(TDimension& dimension, const cb::olap::Member& member);
+    // The dimensions of the shown view's rows, level by level.
+    std::vector<std::string> RowDimensions() const;
+    // The group-by level of the grouped dimension in the view on show.
+    void FollowChartGroupBy();
 
     TAppContext FContext;
     bool FCubeOpen = false;
@@ -186,6 +194,8 @@ private:
     // The views answer a refresh that showed nothing: a refresh they ask
     // for would fail the same way, and be answered again without end.
     bool FAnsweringFailure = false;
+    // The dimension the chart is grouped by; empty when it is not grouped.
+    std::string FChartGroupByDimension;
 };
 
 }  // namespace cb::app
