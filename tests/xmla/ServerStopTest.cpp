@@ -10,7 +10,6 @@
 #include "app/core/cube/CubeConnection.h"
 #include "app/core/query/DisplayManager.h"
 #include "app/ui/dialogs/CopyCubeWizard.h"
-#include "app/ui/dialogs/MDXProgressScreen.h"
 #include "app/ui/dialogs/OpenCubeDialog.h"
 #include "app/ui/dialogs/SelectMembersForDisplay.h"
 #include "app/ui/dialogs/ServerWait.h"
@@ -20,6 +19,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/xmla/XmlaProxy.h"
 #include "tests/xmla/XmlaTestServers.h"
+#include "tests/xmla/XmlaTestSupport.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -46,6 +46,7 @@
 
 using namespace cb::app;
 using cbtest::xmla::Lines;
+using cbtest::xmla::LoadingWindowShown;
 using cbtest::xmla::ShopServer;
 using cbtest::xmla::TCountingProxy;
 using cbtest::xmla::TProxyRequest;
@@ -71,12 +72,6 @@ public:
 private:
     QTimer FTimer;
 };
-
-bool LoadingWindowShown() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (dynamic_cast<TfrmMDXProgressScreen*>(top) && top->isVisible()) return true;
-    return false;
-}
 
 // Presses Escape once the proxy holds a hung request, as a person would
 // who sees the program wait.
