@@ -228,7 +228,7 @@ public:
 
     // What each file's names hold now; throws when one holds neither the
     // old nor the new file.
-    std::vector<FileState> Look() const {
+    std::vector<FileState> States() const {
         std::vector<FileState> states;
         states.reserve(FJournal.files.size());
         for (const JournalFile& f : FJournal.files) {
@@ -292,7 +292,7 @@ public:
     void Finish() {
         bool kept = false;
         for (const JournalFile& f : FJournal.files)
-            if (f.HadOld() && Identify(Kept(f)).Exists() && !Unlink(Kept(f))) kept = true;
+            if (f.HadOld() && Look(Kept(f)).exists && !Unlink(Kept(f))) kept = true;
         if (!kept) Unlink(JournalPath(FFolder));
         SyncFolder(FFolder);
     }
@@ -305,7 +305,7 @@ public:
             FJournal.back = true;
             WriteJournal(FFolder, FJournal);
         }
-        const std::vector<FileState> states = Look();
+        const std::vector<FileState> states = States();
         std::string lost;
         for (size_t i = states.size(); i-- > 0;) {
             const JournalFile& f = FJournal.files[i];
@@ -492,7 +492,7 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
     if (text.empty()) return result;
     result.found = true;
     FileSet set(folder, ParseJournal(text, JournalPath(folder)));
-    const std::vector<FileState> states = set.Look();
+    const std::vector<FileState> states = set.States();
     const std::string missing = set.Missing(states);
     std::vector<std::string> changed;
     if (!set.GetJournal().back && missing.empty()) {
