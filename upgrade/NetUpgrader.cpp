@@ -203,6 +203,7 @@ TNetUpgrader::~TNetUpgrader() {
     *FAlive = false;
     SetAutoCheck(false);
     if (UI) UI->CloseWindows();
+    RemoveDownloads();  // the program closes before the hand-over
 }
 
 void TNetUpgrader::SetUsername(const std::string& value) {
@@ -436,6 +437,8 @@ void TNetUpgrader::DownloadNext(bool first) {
 
 void TNetUpgrader::EndUpgrade() {
     if (FAborted) return;
+    // The downloads are the upgrade program's now, or kept for another try.
+    FDownloaded.clear();
     if (OnEndUpgrade) OnEndUpgrade(*this);
     HandOver("+" + FRestartParams + std::to_string(static_cast<int>(FMethod)));
 }

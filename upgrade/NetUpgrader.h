@@ -94,8 +94,9 @@ public:
 
     void CheckForUpdate();
     bool IsBusy() const;
-    // Stops the upgrade and removes what it downloaded (so does a lost
-    // connection; a failed hand-over keeps the downloads).
+    // Stops the upgrade and removes what it downloaded (so do a lost
+    // connection and freeing the component before the hand-over; a failed
+    // hand-over keeps the downloads).
     void Abort();
     void StopTransfer();
 

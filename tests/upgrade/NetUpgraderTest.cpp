@@ -28,6 +28,7 @@ namespace {
 struct TRecordUI : TNetUpgraderUI {
     std::vector<std::string> Calls;
     bool AnswerUpgrade = true, AnswerYesNo = true, AnswerFinished = true;
+    bool HoldFinished = false;  // the last page waits
     bool AskUpgrade(TNetUpgrader&, const std::string& msg) override {
         Calls.push_back("ask:" + msg);
         return AnswerUpgrade;
@@ -38,7 +39,7 @@ struct TRecordUI : TNetUpgraderUI {
     void WizardProgress(int, int, const std::string&, const std::string&) override {}
     void WizardFinished(TNetUpgrader&, std::function<void(bool)> closed) override {
         Calls.push_back("finished");
-        closed(AnswerFinished);
+        if (!HoldFinished) closed(AnswerFinished);
     }
     void CloseWindows() override {}
     bool AskPassword(TNetUpgrader&, const std::string&) override { return false; }
@@ -59,7 +60,8 @@ std::string InfoUrl(const std::string& text) {
 
 struct TFixture {
     fs::path Dir = fs::temp_directory_path() / ("cb-upgrade-" + std::to_string(::getpid()));
-    TNetUpgrader Upgrader;
+    std::unique_ptr<TNetUpgrader> Owned = std::make_unique<TNetUpgrader>();
+    TNetUpgrader& Upgrader = *Owned;
     TRecordUI* UI = nullptr;
     std::vector<std::string> Events;
     bool Ended = false;
@@ -158,8 +160,8 @@ TEST(NetUpgrader, DownloadsAndVerifies) {
 }
 
 // An upgrade that ends before its hand-over (a file declined when it cannot
-// be had, a lost connection, the wizard cancelled) removes what it
-// downloaded: a later hand-over would take it for its own.
+// be had, a lost connection, the wizard cancelled, the program closed)
+// removes what it downloaded: a later hand-over would take it for its own.
 TEST(NetUpgrader, AnUpgradeThatEndsLeavesNoDownload) {
     struct Case {
         const char* name;
@@ -186,6 +188,20 @@ TEST(NetUpgrader, AnUpgradeThatEndsLeavesNoDownload) {
         EXPECT_EQ(f.Events, c.events);
         EXPECT_TRUE(fs::is_empty(f.Dir));
     }
+    TFixture f;  // the program closes while the wizard's last page waits for OK
+    f.UI->HoldFinished = true;
+    f.Upgrader.InfoFileURL = InfoUrl("#date=3/1/2004\n#url=" + NetServer().Url("/files/a.bin") +
+                                     "\n#sha256=" + Sha("content of a.bin") + "\n");
+    f.Upgrader.CheckForUpdate();
+    QElapsedTimer t;
+    t.start();
+    while (f.UI->Calls.empty() || f.UI->Calls.back() != "finished") {
+        ASSERT_LT(t.elapsed(), 10000) << "the download did not end";
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(fs::exists(f.Dir / "a.bin.uTMP"));
+    f.Owned.reset();
+    EXPECT_TRUE(fs::is_empty(f.Dir));
 }
 
 TEST(NetUpgrader, WithTheHandOverOffNothingIsOffered) {

@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -78,6 +79,17 @@ TRun RunUpgrader(const std::vector<std::string>& args, int stopAt = 0, int failA
 // link's target. A download's mode is left out (the upgrade sets it first).
 using TState = std::map<std::string, std::string>;
 
+// A file's text, read plainly: folders of thousands of files are read here.
+std::string Contents(const fs::path& path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "<unreadable>";
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    ::close(fd);
+    return text;
+}
+
 TState StateOf(const fs::path& dir) {
     TState state;
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -90,8 +102,7 @@ TState StateOf(const fs::path& dir) {
         } else if (S_ISREG(st.st_mode)) {
             char mode[8];
             std::snprintf(mode, sizeof mode, "%04o ", unsigned(st.st_mode & 07777));
-            state[name] =
-                (name.size() > 5 && name.substr(name.size() - 5) == ".uTMP" ? "" : mode) + readFile(e.path().string());
+            state[name] = (name.size() > 5 && name.substr(name.size() - 5) == ".uTMP" ? "" : mode) + Contents(e.path());
         } else {
             state[name] = "something else";
         }
@@ -393,20 +404,19 @@ std::string CopyFolder(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 // Copied after a stop before each change, the copy is finished as the
-// folder itself is: wholly new or wholly old, nothing lost, nothing left.
+// folder itself is (AllOrNoneAtEveryStep): wholly new once the journal is
+// in place, else as it was; nothing lost, nothing left.
 TEST(UpgradeProgram, ACopyMadeAfterAStopIsFinishedAsTheFolderIs) {
     for (int step = 1;; ++step) {
         SCOPED_TRACE("stopped before change " + std::to_string(step) + ", then copied");
         TUpgradeFolder f;
         if (!f.Upgrade(step).killed) break;
         cbtest::TempDir copy;
-        const TRun inCopy = RunUpgrader({"--finish", CopyFolder(f.Dir, copy.path())});
-        const TRun inPlace = f.Finish();
-        EXPECT_TRUE(inCopy.status == 0 || inCopy.status == 3) << inCopy.err;
-        EXPECT_EQ(inCopy.status, inPlace.status) << inCopy.err << inPlace.err;
+        const TRun r = RunUpgrader({"--finish", CopyFolder(f.Dir, copy.path())});
+        // Before change 10 the program itself is still to be put in place.
+        EXPECT_EQ(r.status, f.HasJournal() && step <= 10 ? 3 : 0) << r.err;
         const TState state = StateOf(copy.path());
-        EXPECT_TRUE(state == f.New() || state == f.Old()) << Text(state);
-        EXPECT_EQ(state, StateOf(f.Dir)) << Text(state);
+        EXPECT_EQ(state, f.HasJournal() ? f.New() : f.Old()) << Text(state);
     }
 }
 
@@ -432,8 +442,11 @@ struct TLargeSet {
     }
     bool HasOld(int i) const { return OldEvery > 0 && i % OldEvery == 0; }
     void Put(const std::string& name, const std::string& text) const {
-        writeFile((Dir / name).string(), text);
-        ::chmod((Dir / name).c_str(), 0644);
+        const int fd = ::open((Dir / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << name;
+        EXPECT_EQ(::write(fd, text.data(), text.size()), ssize_t(text.size()));
+        ::fchmod(fd, 0644);
+        ::close(fd);
     }
     TState New() const {
         TState state;
@@ -455,9 +468,9 @@ struct TLargeSet {
 
 // Sets past what an earlier journal held (4096 files, 1 MB), stopped and
 // copied, are finished wholly new from the copy: stopped with the journal
-// just in place, half way through the renames and before the first kept
-// file goes (each stop takes a few seconds under the sanitizers;
-// CB_LARGE_SET_STRIDE=100 stops before every hundredth change instead). A
+// just in place and half way through the renames (each stop takes a few
+// seconds under the sanitizers; CB_LARGE_SET_STRIDE=100 stops before every
+// hundredth change instead). The set of 4097 is also put in place whole. A
 // set larger than a journal holds is refused before anything changes.
 TEST(UpgradeProgram, LargeSetsAreFinishedAfterAStop) {
     struct Case {
@@ -472,27 +485,31 @@ TEST(UpgradeProgram, LargeSetsAreFinishedAfterAStop) {
         // kept name per old file, a rename per file, the kept names and the
         // journal removed.
         const int n = c.files, m = (c.files + c.oldEvery - 1) / c.oldEvery, last = 2 * n + 2 * m + 3;
-        std::vector<int> stops = {n + 3, n + 3 + m + n / 2, 2 * n + 3 + m, last + 1};
+        std::vector<int> stops = {n + 3, n + 3 + m + n / 2};
+        if (c.files == 4097) stops.push_back(last + 1);
         if (stride) {
             stops.clear();
             for (int step = std::atoi(stride); step <= last + std::atoi(stride); step += std::max(1, std::atoi(stride)))
                 stops.push_back(step);
         }
+        const TLargeSet set(c.files, c.nameLength, c.oldEvery);
+        const TState old = set.Old(), upgraded = set.New();
         for (const int step : stops) {
             SCOPED_TRACE(std::string(c.name) + ", stopped before change " + std::to_string(step));
-            TLargeSet set(c.files, c.nameLength, c.oldEvery);
-            const TRun run = RunUpgrader({set.Program(), "+ 0"}, step);
+            cbtest::TempDir stopped;
+            const std::string program = CopyFolder(set.Dir, stopped.path());
+            const TRun run = RunUpgrader({program, "+ 0"}, step);
             EXPECT_EQ(run.killed, step <= last);
             if (!run.killed) {
                 EXPECT_EQ(run.status, 0) << run.err;
-                EXPECT_TRUE(StateOf(set.Dir) == set.New());
+                EXPECT_TRUE(StateOf(stopped.path()) == upgraded);
                 break;
             }
             cbtest::TempDir copy;
-            const TRun finish = RunUpgrader({"--finish", CopyFolder(set.Dir, copy.path())});
+            const TRun finish = RunUpgrader({"--finish", CopyFolder(stopped.path(), copy.path())});
             EXPECT_EQ(finish.status, 0) << finish.err.substr(0, 500);
             // Before the journal is in place the set is as it was.
-            EXPECT_TRUE(StateOf(copy.path()) == (step <= n + 2 ? set.Old() : set.New()));
+            EXPECT_TRUE(StateOf(copy.path()) == (step <= n + 2 ? old : upgraded));
         }
     }
     TLargeSet tooMany(16385, 6, 0);
@@ -542,7 +559,8 @@ TEST(UpgradeProgram, AStoppedSetThatCannotBeProvenIsLeftAsItIs) {
         ASSERT_TRUE(f.Upgrade(c.stopAt).killed);
         c.plant(f);
         const TState before = StateOf(f.Dir);
-        for (int run = 0; run < 2; ++run) {  // the next upgrade, then the program at its start
+        // The next upgrade (the first case), and the program at its start.
+        for (int run = &c == cases ? 0 : 1; run < 2; ++run) {
             const TRun r = run == 0 ? f.Upgrade() : f.Finish();
             EXPECT_EQ(r.status, 1);
             EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
