@@ -91,13 +91,21 @@ void TBaseGrid::ReplaceCellObject(int col, int row, std::unique_ptr<TCellPropert
     object->OwnerGrid = this;
     object->OwnerCol = col;
     object->OwnerRow = row;
+    if (object->Graphic) object->Graphic->SetTally(&FNodeTally);
     c->SetProps(std::move(object));
 }
 
 std::unique_ptr<TCellProperties> TBaseGrid::TakeCellObject(int col, int row) {
     if (row < 0 || row >= int(FRows.size())) return nullptr;
     TCell* c = FRows[size_t(row)].Cell(col);
-    return c ? c->TakeProps() : nullptr;
+    std::unique_ptr<TCellProperties> p = c ? c->TakeProps() : nullptr;
+    // The object leaves the grid: it no longer repaints or counts here.
+    if (p) {
+        ++FCellObjectStamp;
+        p->OwnerGrid = nullptr;
+        if (p->Graphic) p->Graphic->SetTally(nullptr);
+    }
+    return p;
 }
 
 TCellGraphic* TBaseGrid::GetCellGraphicObject(int col, int row) const {
@@ -119,6 +127,7 @@ void TBaseGrid::SetCellGraphicObject(int col, int row, TCellGraphic* graphic) {
     p = EnsureCellProperties(col, row);
     if (!p) return;
     ++FCellObjectStamp;
+    if (held) held->SetTally(&FNodeTally);
     p->Graphic = std::move(held);
     InvalidateCellArea(col, row);
 }

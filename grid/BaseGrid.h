@@ -182,10 +182,13 @@ public:
 
     // --- painting -----------------------------------------------------------
     std::uint32_t PaintPass() const { return FPaintPass; }
-    // Changes whenever cell objects or graphics are put into cells, rows
-    // move in storage, or the whole grid is repainted: what is remembered
-    // about the cells' objects is good while it stays.
+    // Changes whenever cell objects or graphics are put into cells or rows
+    // move in storage: what is remembered about the cells' objects is good
+    // while it stays.
     std::uint32_t CellObjectStamp() const { return FCellObjectStamp; }
+    // The node graphics the grid's cells hold, out of view too (kept as
+    // graphics are put into cells, change their kind and go).
+    const TNodeTally& NodeTally() const { return FNodeTally; }
     bool FooterRowFixed() const { return FFooterRowFixed; }
     void SetFooterRowFixed(bool value) { FFooterRowFixed = value; }
     int DisplayTextRowLimit() const { return FDisplayTextRowLimit; }
@@ -399,6 +402,8 @@ private:
     int FDefaultRowHeight = 24;
     TGridAxis FColAxis;
     TGridAxis FRowAxis;
+    // Before the rows: the graphics in them report to it as they go.
+    TNodeTally FNodeTally;
     TGridRows FRows;
 
     TGridOptions FOptions = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;

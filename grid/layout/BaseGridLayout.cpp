@@ -437,7 +437,6 @@ cb::gfx::TSize TBaseGrid::GetMergedCellSize(int col, int row) const {
 // Repaint
 
 void TBaseGrid::InvalidateGrid() {
-    ++FCellObjectStamp;
     if (!RepaintAllowed() || !isVisible()) return;
     update();
 }

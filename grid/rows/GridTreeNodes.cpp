@@ -72,10 +72,13 @@ int TGridTreeNodes::NodeCount() {
 }
 
 bool TGridTreeNodes::HasNodes() {
+    // No node graphic in the grid's cells: no node row, known without a look
+    // at the rows.
+    const TNodeTally& tally = FGrid.NodeTally();
+    if (tally.Nodes == 0) return false;
     if (FNodeRow >= 0 && FNodeRow < FGrid.RowCount() && IsNodeRow(FNodeRow)) return true;
-    const std::uint64_t made = TCellGraphic::MadeCount();
     const std::uint32_t stamp = FGrid.CellObjectStamp();
-    if (FSearched && FNodeRow < 0 && made == FSearchedMade && stamp == FSearchedStamp) return false;
+    if (FSearched && FNodeRow < 0 && tally.Changes == FSearchedChanges && stamp == FSearchedStamp) return false;
     FNodeRow = -1;
     for (int r = 0; r < FGrid.RowCount(); ++r)
         if (IsNodeRow(r)) {
@@ -83,7 +86,7 @@ bool TGridTreeNodes::HasNodes() {
             break;
         }
     FSearched = true;
-    FSearchedMade = made;
+    FSearchedChanges = tally.Changes;
     FSearchedStamp = stamp;
     return FNodeRow >= 0;
 }

@@ -2,12 +2,13 @@
 // TGridTreeNodes: node rows that fold their groups. A node row holds a
 // ctNode graphic in column 0 (its span and whether it is contracted);
 // contracting a node hides the rows of its group, expanding brings them
-// back. Whether the grid has node rows is remembered: a node row found is
-// checked again, and a grid found without one is searched again only once
-// a graphic was made or cell objects moved (TBaseGrid::CellObjectStamp),
-// so a paint of a grid without nodes costs what shows, not its row count.
-// A graphic made a node after the grid looked is seen at the grid's next
-// InvalidateGrid. While the grid paints, the node above a row is
+// back. Whether the grid has node rows is known without reading its rows:
+// the grid counts the node graphics its cells hold (TBaseGrid::NodeTally,
+// kept as graphics come, change kind and go), so a grid without one
+// answers at once; in a grid with some, a node row found is checked again,
+// and the rows are searched again only once a graphic changed kind or cell
+// objects moved (TBaseGrid::CellObjectStamp). A paint, a scroll, costs what
+// shows, not the row count. While the grid paints, the node above a row is
 // remembered over the pass.
 //
 // Owned by the grid's private data; it reaches the grid through its public
@@ -57,10 +58,10 @@ private:
     int FScanRow = -1;
     int FScanNode = -1;
     // A node row found (-1: none when last searched), and what the search
-    // saw: the graphics made and the grid's cell object stamp.
+    // saw: the tally's changes and the grid's cell object stamp.
     int FNodeRow = -1;
     bool FSearched = false;
-    std::uint64_t FSearchedMade = 0;
+    std::uint32_t FSearchedChanges = 0;
     std::uint32_t FSearchedStamp = 0;
 };
 
