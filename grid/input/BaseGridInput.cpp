@@ -401,22 +401,20 @@ void TBaseGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             if (base.Y < FRow) FRow = base.Y;
         }
     }
-    if (key == Qt::Key_PageDown && FFooterRowFixed && RowCount() > 1 &&
-        VisibleRowCount() + FTopRow - FixedRows() == RowCount() - 1)
-        FRow = RowCount() - 2;
-
     bool extend = (modifiers & Qt::ShiftModifier) && (FOptions & goRangeSelect);
     bool ctrl = modifiers & Qt::ControlModifier;
     int col = FCol;
     int row = FRow;
     int minCol = FixedCols();
     int minRow = FixedRows();
+    // A fixed footer row is no cell to go to: the keys stop on the row above.
+    const int maxRow = FFooterRowFixed && RowCount() - 2 >= minRow ? RowCount() - 2 : RowCount() - 1;
     switch (key) {
     case Qt::Key_Up:
         row = std::max(row - 1, minRow);
         break;
     case Qt::Key_Down:
-        row = std::min(row + 1, RowCount() - 1);
+        row = std::min(row + 1, maxRow);
         break;
     case Qt::Key_Left:
         col = std::max(col - 1, minCol);
@@ -428,7 +426,7 @@ void TBaseGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         row = std::max(row - VisibleRowCount(), minRow);
         break;
     case Qt::Key_PageDown:
-        row = std::min(row + VisibleRowCount(), RowCount() - 1);
+        row = std::min(row + VisibleRowCount(), maxRow);
         break;
     case Qt::Key_Home:
         col = minCol;
@@ -436,7 +434,7 @@ void TBaseGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         break;
     case Qt::Key_End:
         col = ColCount() - 1;
-        if (ctrl) row = RowCount() - 1;
+        if (ctrl) row = maxRow;
         break;
     case Qt::Key_Tab:
         if (FOptions & goTabs) col = std::min(col + 1, ColCount() - 1);
