@@ -165,13 +165,41 @@ void TBaseGrid::FreeAllCellObjects() {
 // Merged ranges
 
 void TBaseGrid::MergeCellRange(int col, int row, int colCount, int rowCount) {
-    if (colCount < 1 || rowCount < 1) return;
+    // A range never reaches past the grid's cells nor shares one with another.
+    colCount = std::min(colCount, ColCount() - col);
+    rowCount = std::min(rowCount, RowCount() - row);
+    if (colCount < 1 || rowCount < 1 || col < 0 || row < 0) return;
+    SplitRangesInto({col, row, col + colCount - 1, row + rowCount - 1});
+    if (colCount > 1 || rowCount > 1) {
+        MarkRange(col, row, colCount, rowCount);
+    } else if (TCellProperties* p = EnsureCellProperties(col, row)) {
+        // A range of one cell: its base with no extra columns or rows.
+        p->IsBaseCell = true;
+        p->CellSpanX = p->CellSpanY = 0;
+        InvalidateCellArea(col, row);
+    }
+}
+
+void TBaseGrid::SplitTallRanges(int row, bool continuedOnly) {
+    if (row < 0 || row >= RowCount()) return;
+    for (int c = 0; c < FRows[size_t(row)].Size(); ++c) {
+        if (!IsInMergedRange(c, row)) continue;
+        const TGridCoord base = FindBaseCell(c, row);
+        const TGridCoord span = GetMergedSpan(c, row);
+        if (span.Y > 0 && (!continuedOnly || base.Y < row)) SplitMergedRange(base.X, base.Y);
+    }
+}
+
+void TBaseGrid::MarkRange(int col, int row, int colCount, int rowCount) {
+    const bool single = colCount == 1 && rowCount == 1;
     for (int x = col; x < col + colCount; ++x)
         for (int y = row; y < row + rowCount; ++y) {
             TCellProperties* p = EnsureCellProperties(x, y);
             if (!p) continue;
             p->IsBaseCell = x == col && y == row;
-            if (p->IsBaseCell) {
+            if (single) {
+                p->CellSpanX = p->CellSpanY = -1;
+            } else if (p->IsBaseCell) {
                 p->CellSpanX = colCount - 1;
                 p->CellSpanY = rowCount - 1;
             } else {
@@ -181,6 +209,33 @@ void TBaseGrid::MergeCellRange(int col, int row, int colCount, int rowCount) {
         }
     for (int x = col; x < col + colCount; ++x)
         for (int y = row; y < row + rowCount; ++y) InvalidateCellArea(x, y);
+}
+
+void TBaseGrid::SplitRangesInto(const TGridRect& block, bool crossingOnly) {
+    const int left = std::max(block.Left, 0), top = std::max(block.Top, 0);
+    const int right = std::min(block.Right, ColCount() - 1), bottom = std::min(block.Bottom, RowCount() - 1);
+    if (left > right || top > bottom) return;
+    std::vector<TGridCoord> bases;
+    const auto look = [&](int c, int r) {
+        if (!IsInMergedRange(c, r)) return;
+        const TGridCoord b = FindBaseCell(c, r);
+        if (crossingOnly) {
+            const TGridCoord span = GetMergedSpan(c, r);
+            if (b.X >= left && b.Y >= top && b.X + span.X <= right && b.Y + span.Y <= bottom) return;
+        }
+        if (std::find(bases.begin(), bases.end(), b) == bases.end()) bases.push_back(b);
+    };
+    for (int r = top; r <= bottom; ++r) {
+        const TGridRow& cells = FRows[size_t(r)];
+        if (crossingOnly && r != top && r != bottom) {
+            // A range that reaches outside crosses the block's edge.
+            look(left, r);
+            if (right != left) look(right, r);
+            continue;
+        }
+        for (int c = left; c <= right && c < cells.Size(); ++c) look(c, r);
+    }
+    for (const TGridCoord& b : bases) SplitMergedRange(b.X, b.Y);
 }
 
 void TBaseGrid::SplitMergedRange(int col, int row) {

@@ -158,8 +158,20 @@ public:
     void FreeAllCellObjects();
 
     // --- merged ranges ----------------------------------------------------
+    // Merges the block's cells as one range (held to the grid's cells);
+    // ranges it overlaps are split first.
     virtual void MergeCellRange(int col, int row, int colCount, int rowCount);
     virtual void SplitMergedRange(int col, int row);
+    // Splits every range with a cell in the block (with crossingOnly, those
+    // that also reach outside it).
+    void SplitRangesInto(const TGridRect& block, bool crossingOnly = false);
+    // Splits the ranges over more than one row with a cell in the row (with
+    // continuedOnly, those that begin above it).
+    void SplitTallRanges(int row, bool continuedOnly = false);
+    // Makes the block's cells one range as they stand, whatever their
+    // objects said before (the block being what is left of one range); a
+    // block of one cell is a plain cell.
+    void MarkRange(int col, int row, int colCount, int rowCount);
     TGridCoord FindBaseCell(int col, int row) const {
         const TCellProperties* p = CellProps(col, row);
         if (!p || p->IsBaseCell || p->CellSpanX == -1 || p->CellSpanY == -1) return {col, row};
@@ -317,6 +329,10 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+
+    // Rows a descendant keeps out of view, each with its real row: column
+    // operations change them as they change the rows shown.
+    virtual void VisitRowsOutOfView(const std::function<void(TGridRow& row, int realRow)>& visit) { (void)visit; }
 
     // Row storage, for the row and column operations of descendants. A row
     // may hold fewer cells than the grid has columns (see TGridRow).

@@ -1,6 +1,7 @@
 // TBaseGrid: the toolkit's mouse, keyboard, wheel and focus handling: range
 // selection, sizing and moving by mouse, the control drag, key movement.
 #include "grid/BaseGrid.h"
+#include "grid/rows/MergedColumns.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -302,13 +303,16 @@ void TBaseGrid::PaintSizingLine(QPainter& painter) {
 void TBaseGrid::MoveColumn(int from, int to) {
     if (from == to || from < 0 || to < 0 || from >= ColCount() || to >= ColCount()) return;
     // A merged range would be torn apart: such columns stay where they are.
+    // The rows out of view move their cells too.
     const int lo = std::min(from, to);
     const int hi = std::max(from, to);
-    for (int r = 0; r < RowCount(); ++r)
-        for (int c = lo; c <= hi; ++c)
-            if (IsMergedAcross(c, r)) return;
+    bool torn = false;
+    for (const TGridRow& row : FRows) torn = torn || RowMergedAcross(row, lo, hi);
+    VisitRowsOutOfView([&](TGridRow& row, int) { torn = torn || RowMergedAcross(row, lo, hi); });
+    if (torn) return;
     BeforeStorageChange();
     for (auto& row : FRows) row.Move(from, to);
+    VisitRowsOutOfView([&](TGridRow& row, int) { row.Move(from, to); });
     FColAxis.Sizes.Move(size_t(from), size_t(to));
     StorageMoved();
     ColumnMoved(from, to);

@@ -107,6 +107,8 @@ int TGridTreeNodes::NextNodeRow(int row, int end) const {
 
 void TGridTreeNodes::Expand(int realRow) {
     const THiddenRowRecords& hidden = FHider.Rows();
+    // A row out of view is no node to click.
+    if (hidden.IsHidden(realRow)) return;
     const int b = hidden.RealToDisplay(realRow);
     TCellGraphic* g = FGrid.GetCellGraphic(0, b);
     if (!g || g->CellType != ctNode || !g->CellBoolean) return;
@@ -118,6 +120,7 @@ void TGridTreeNodes::Expand(int realRow) {
 
 void TGridTreeNodes::Contract(int realRow) {
     const THiddenRowRecords& hidden = FHider.Rows();
+    if (hidden.IsHidden(realRow)) return;
     const int b = hidden.RealToDisplay(realRow);
     TCellGraphic* g = FGrid.GetCellGraphic(0, b);
     if (!g || g->CellType != ctNode || g->CellBoolean) return;
@@ -127,7 +130,8 @@ void TGridTreeNodes::Contract(int realRow) {
     const int end = FGrid.RowCount() - FGrid.FixedFooters();
     const int e = g->CellIndex > 0 ? std::min(b + g->CellIndex, end) : NextNodeRow(b, end);
     if (e <= b + 1) return;
-    FHider.Hide(hidden.DisplayToReal(b) + 1, hidden.DisplayToReal(e) - 1);
+    // The shown rows of the group, whatever is out of view among them.
+    FHider.Hide(hidden.DisplayToReal(b + 1), hidden.DisplayToReal(e) - 1);
 }
 
 // ---------------------------------------------------------------------------
