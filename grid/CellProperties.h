@@ -5,11 +5,12 @@
 #include "grid/CellGraphic.h"
 #include "grid/util/GridTypes.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-class QWidget;
 
 namespace cb::grid {
 
@@ -37,7 +38,8 @@ public:
     TEditorType Editor = edNormal;
     bool ReadOnly = false;
     int NodeLevel = 0;
-    QWidget* Control = nullptr;   // not owned
+    // A control placed in the cell (not owned; empties when it goes).
+    QPointer<QWidget> Control;
     std::uint8_t BrushStyle = 0;  // cb::gfx::TBrushStyle, bsSolid
     bool operator==(const TCellPropertiesSettings&) const = default;
 

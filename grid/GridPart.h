@@ -20,6 +20,7 @@
 // The edit part offers more than events: TGridEditing below is what the
 // grid itself asks of it (the grid sees the edit part only through it).
 #include "grid/util/GridTypes.h"
+#include "grid/util/ObjectRef.h"
 
 #include <QString>
 #include <Qt>
@@ -103,8 +104,8 @@ public:
     // Items of the combo editors (set them in OnGetEditorType).
     std::vector<std::string> ComboItems;
     int DefaultComboIndex = -1;
-    // The custom editor link (not owned).
-    TEditLink* EditLink = nullptr;
+    // The custom editor link (not owned; empties when the link goes).
+    TObjectRef<TEditLink> EditLink;
 };
 
 // The parts a grid makes for itself; nullptr: the grid has none of that

@@ -94,6 +94,9 @@ public:
     void BeforeStorageChange() override;
     // Places the shown editor over its cell again (the cell changed size).
     void PlaceEditor();
+    // Takes the edit link's control out of the grid (it is the link's: the
+    // grid going, or another link set, never frees it).
+    void ReleaseLinkControl();
 
     // --- settings of the editors ----------------------------------------------------
     // The objects of the combo items, by index (not owned; may be shorter).
