@@ -88,6 +88,11 @@ void TBaseGrid::ReplaceCellObject(int col, int row, std::unique_ptr<TCellPropert
     TCell* c = CellAt(col, row);
     if (!c) return;
     ++FCellObjectStamp;
+    if (object->OwnerGrid != this) {
+        if (object->OwnerGrid) object->OwnerGrid->CellObjectCounted(-1);
+        CellObjectCounted(1);
+        if (object->CellSpanX != -1 && object->CellSpanY != -1) RangeMade();
+    }
     object->OwnerGrid = this;
     object->OwnerCol = col;
     object->OwnerRow = row;
@@ -102,6 +107,7 @@ std::unique_ptr<TCellProperties> TBaseGrid::TakeCellObject(int col, int row) {
     // The object leaves the grid: it no longer repaints or counts here.
     if (p) {
         ++FCellObjectStamp;
+        CellObjectCounted(-1);
         p->OwnerGrid = nullptr;
         if (p->Graphic) p->Graphic->SetTally(nullptr);
     }
@@ -181,7 +187,7 @@ void TBaseGrid::MergeCellRange(int col, int row, int colCount, int rowCount) {
 }
 
 void TBaseGrid::SplitTallRanges(int row, bool continuedOnly) {
-    if (row < 0 || row >= RowCount()) return;
+    if (!FRangesMade || row < 0 || row >= RowCount()) return;
     for (int c = 0; c < FRows[size_t(row)].Size(); ++c) {
         if (!IsInMergedRange(c, row)) continue;
         const TGridCoord base = FindBaseCell(c, row);
@@ -192,6 +198,7 @@ void TBaseGrid::SplitTallRanges(int row, bool continuedOnly) {
 
 void TBaseGrid::MarkRange(int col, int row, int colCount, int rowCount) {
     const bool single = colCount == 1 && rowCount == 1;
+    if (!single) RangeMade();
     for (int x = col; x < col + colCount; ++x)
         for (int y = row; y < row + rowCount; ++y) {
             TCellProperties* p = EnsureCellProperties(x, y);
@@ -212,6 +219,7 @@ void TBaseGrid::MarkRange(int col, int row, int colCount, int rowCount) {
 }
 
 void TBaseGrid::SplitRangesInto(const TGridRect& block, bool crossingOnly) {
+    if (!FRangesMade) return;
     const int left = std::max(block.Left, 0), top = std::max(block.Top, 0);
     const int right = std::min(block.Right, ColCount() - 1), bottom = std::min(block.Bottom, RowCount() - 1);
     if (left > right || top > bottom) return;

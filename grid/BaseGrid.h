@@ -201,6 +201,15 @@ public:
     // The node graphics the grid's cells hold, out of view too (kept as
     // graphics are put into cells, change their kind and go).
     const TNodeTally& NodeTally() const { return FNodeTally; }
+    // The property objects the grid's cells hold, out of view too; and
+    // whether a merged range was ever made in the grid. Work over every row
+    // that only concerns property objects or ranges is left out without
+    // them (a sort of plain rows costs no look at their cells' objects).
+    std::size_t CellObjectCount() const { return FCellObjects; }
+    bool RangesMade() const { return FRangesMade; }
+    // Kept by the property objects themselves and by merging.
+    void CellObjectCounted(int delta) { FCellObjects += std::size_t(std::ptrdiff_t(delta)); }
+    void RangeMade() { FRangesMade = true; }
     bool FooterRowFixed() const { return FFooterRowFixed; }
     void SetFooterRowFixed(bool value) { FFooterRowFixed = value; }
     int DisplayTextRowLimit() const { return FDisplayTextRowLimit; }
@@ -341,6 +350,9 @@ protected:
     // After rows or columns moved in storage: owner positions and sizes are
     // brought up to date (from fromRow on when only rows from there moved).
     void StorageMoved(int fromRow = 0);
+    // Cell objects moved between rows (what is remembered of them is
+    // stale), when StorageMoved is not called.
+    void CellObjectsMoved() { ++FCellObjectStamp; }
     // Rows, columns or their order are about to change (a descendant ends
     // an open edit first).
     virtual void BeforeStorageChange() {}
@@ -418,8 +430,10 @@ private:
     int FDefaultRowHeight = 24;
     TGridAxis FColAxis;
     TGridAxis FRowAxis;
-    // Before the rows: the graphics in them report to it as they go.
+    // Before the rows: the graphics and objects in them report as they go.
     TNodeTally FNodeTally;
+    std::size_t FCellObjects = 0;
+    bool FRangesMade = false;
     TGridRows FRows;
 
     TGridOptions FOptions = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;

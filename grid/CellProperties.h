@@ -52,9 +52,11 @@ protected:
 
 class TCellProperties : public TCellPropertiesSettings {
 public:
+    // Counted by the grid while OwnerGrid names it.
     TCellProperties(TBaseGrid* grid, int col, int row);
     TCellProperties(const TCellProperties&) = delete;
     TCellProperties& operator=(const TCellProperties&) = delete;
+    ~TCellProperties();
 
     const TCellPropertiesSettings& Settings() const { return *this; }
     // Copies the settings, then repaints the owner cell.

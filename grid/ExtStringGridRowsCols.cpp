@@ -277,6 +277,7 @@ void TExtStringGrid::ExchangeRows(int a, int b) {
         ReplaceCellObject(col, b, std::move(pa));
     } else {
         std::swap(rows[size_t(a)], rows[size_t(b)]);
+        CellObjectsMoved();
         auto& heights = RowHeightStore();
         if (heights[size_t(a)] != heights[size_t(b)]) {
             heights.Swap(size_t(a), size_t(b));

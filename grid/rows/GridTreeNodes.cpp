@@ -138,23 +138,30 @@ void TGridTreeNodes::Contract(int realRow) {
 // Tree lines
 
 int TGridTreeNodes::NodeRowAbove(int row) {
-    int from = FGrid.FixedRows();
-    int found = -1;
-    // While painting, rows come one after the other: the walk upwards goes
-    // on from the row asked before.
-    if (FPainting && FScanRow >= 0 && FScanRow < row) {
-        from = FScanRow + 1;
-        found = FScanNode;
-    }
-    for (int r = row; r >= from; --r)
+    const int from = FGrid.FixedRows();
+    if (row < from) return -1;
+    // Known: the nearest node at or above row FAboveEnd is FAboveNode (-1:
+    // none); it holds while no graphic changed kind and no object or row
+    // moved, and the node found is still one.
+    const std::uint32_t stamp = FGrid.CellObjectStamp(), changes = FGrid.NodeTally().Changes;
+    const bool known = FAboveKnown && FAboveStamp == stamp && FAboveChanges == changes && FAboveFrom == from &&
+                       FAboveEnd < FGrid.RowCount() && (FAboveNode < 0 || IsNodeRow(FAboveNode));
+    if (known && row > FAboveNode && row <= FAboveEnd) return FAboveNode;
+    // Rows below those known are read down to them; others down to the
+    // nearest node.
+    const int stop = known && row > FAboveEnd ? FAboveEnd + 1 : from;
+    int found = stop > from ? FAboveNode : -1;
+    for (int r = row; r >= stop; --r)
         if (IsNodeRow(r)) {
             found = r;
             break;
         }
-    if (FPainting) {
-        FScanRow = row;
-        FScanNode = found;
-    }
+    FAboveKnown = true;
+    FAboveStamp = stamp;
+    FAboveChanges = changes;
+    FAboveFrom = from;
+    FAboveNode = found;
+    FAboveEnd = row;
     return found;
 }
 

@@ -8,8 +8,8 @@
 // answers at once; in a grid with some, a node row found is checked again,
 // and the rows are searched again only once a graphic changed kind or cell
 // objects moved (TBaseGrid::CellObjectStamp). A paint, a scroll, costs what
-// shows, not the row count. While the grid paints, the node above a row is
-// remembered over the pass.
+// shows, not the row count; so does finding the node above the rows shown
+// for the tree lines.
 //
 // Owned by the grid's private data; it reaches the grid through its public
 // interface and hides rows through the grid's row hider.
@@ -23,13 +23,6 @@ class TGridRowHider;
 class TGridTreeNodes {
 public:
     TGridTreeNodes(TExtStringGrid& grid, TGridRowHider& hider) : FGrid(grid), FHider(hider) {}
-
-    // A paint pass begins (ends): the remembered answers start afresh.
-    void BeginPaint() {
-        FPainting = true;
-        FScanRow = -1;
-    }
-    void EndPaint() { FPainting = false; }
 
     bool IsNodeRow(int row) const;
     bool IsNodeContracted(int row) const;
@@ -46,17 +39,18 @@ public:
     int RowIndent(int row);
 
 private:
-    // Nearest node row at or above a row (-1: none); remembered over one
-    // paint pass.
+    // Nearest node row at or above a row (-1: none). What was read is
+    // remembered while the rows and their graphics stay, so the rows shown
+    // after a scroll read only the rows new to them.
     int NodeRowAbove(int row);
     // The first node row after row, or the end.
     int NextNodeRow(int row, int end) const;
 
     TExtStringGrid& FGrid;
     TGridRowHider& FHider;
-    bool FPainting = false;
-    int FScanRow = -1;
-    int FScanNode = -1;
+    bool FAboveKnown = false;
+    int FAboveNode = -1, FAboveEnd = -1, FAboveFrom = 0;
+    std::uint32_t FAboveStamp = 0, FAboveChanges = 0;
     // A node row found (-1: none when last searched), and what the search
     // saw: the tally's changes and the grid's cell object stamp.
     int FNodeRow = -1;
