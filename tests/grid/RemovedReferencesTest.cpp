@@ -8,6 +8,7 @@
 #include "grid/draw/GridImageList.h"
 #include "grid/markup/HTMLPicture.h"
 #include "grid/markup/MarkupLabel.h"
+#include "tests/grid/EditingTestSupport.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -86,32 +87,14 @@ TEST(RemovedReferences, TheGridForgetsImagesPicturesAndCheckersThatGo) {
     EXPECT_EQ(grid.GridImages, &kept);
 }
 
-// A custom editor link that owns a line edit, made at its first edit.
-class TOwnLink : public TEditLink {
-public:
-    explicit TOwnLink(TEditStyle style) {
-        EditStyle = style;
-        PopupWidth = 120;
-        PopupHeight = 30;
-    }
-    ~TOwnLink() override { delete Edit; }
-    QLineEdit* Edit = nullptr;
-    QWidget* EditorControl() override { return Edit; }
-    void BuildEditor(QWidget* parent) override {
-        if (!Edit)
-            Edit = new QLineEdit(parent);
-        else
-            Edit->setParent(parent);
-    }
-    std::string ReadEditorValue() override { return Edit->text().toStdString(); }
-    void WriteEditorValue(const std::string& v) override { Edit->setText(QString::fromStdString(v)); }
-};
-
 // A shown grid whose cell (2, 2) is edited by a link and holds a control.
 struct TLinkedGrid {
     std::unique_ptr<TExtStringGrid> Grid = std::make_unique<TExtStringGrid>();
-    std::unique_ptr<TOwnLink> Link;
-    explicit TLinkedGrid(TEditStyle style) : Link(std::make_unique<TOwnLink>(style)) {
+    std::unique_ptr<cb::grid::test::TLineEditLink> Link = std::make_unique<cb::grid::test::TLineEditLink>();
+    explicit TLinkedGrid(TEditStyle style) {
+        Link->EditStyle = style;
+        Link->PopupWidth = 120;
+        Link->PopupHeight = 30;
         TExtStringGrid& g = *Grid;
         g.SetColCount(5);
         g.SetRowCount(40);
