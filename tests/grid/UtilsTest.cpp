@@ -241,7 +241,9 @@ TEST(FilterMatch, ConditionLanguage) {
 }
 
 // Conditions match characters, not bytes, and fold the case of every
-// letter as Unicode's simple case folding does.
+// letter as Unicode's simple case folding does; without case they compare
+// in upper case, so the characters between the upper and the lower case
+// letters ("[", "_", "`") order after every letter.
 TEST(FilterMatch, CharactersAndTheCaseOfEveryScript) {
     const struct {
         const char* condition;
@@ -263,25 +265,15 @@ TEST(FilterMatch, CharactersAndTheCaseOfEveryScript) {
         {"STRASSE", "straße", false, false},  // one letter stands for one letter
         {">ä", "Ö", false, true},
         {">ä", "Ö", true, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(MatchFilterCondition(c.condition, c.value, c.caseSensitive), c.match)
-            << c.condition << " vs " << c.value << (c.caseSensitive ? " (case)" : "");
-}
-
-// Without case, condition and value fold to upper case: the characters
-// between the upper and the lower case letters ("[", "_", "`") order after
-// every letter.
-TEST(FilterMatch, WithoutCaseTextsCompareInUpperCase) {
-    const struct {
-        const char* condition;
-        const char* value;
-        bool caseSensitive;
-        bool match;
-    } cases[] = {
-        {">A", "_x", false, true}, {"<A", "_x", false, false}, {">z", "[", false, true},
-        {"<_", "a", false, true},  {">`", "B", false, false},  {">A", "_x", true, true},
-        {"<_", "a", true, false},  {"A?", "a_", false, true},  {">ab", "AC", false, true},
+        {">A", "_x", false, true},
+        {"<A", "_x", false, false},
+        {">z", "[", false, true},
+        {"<_", "a", false, true},
+        {">`", "B", false, false},
+        {">A", "_x", true, true},
+        {"<_", "a", true, false},
+        {"A?", "a_", false, true},
+        {">ab", "AC", false, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MatchFilterCondition(c.condition, c.value, c.caseSensitive), c.match)
