@@ -1,7 +1,7 @@
 #include "grid/EditLink.h"
 
 #include "grid/ExtStringGrid.h"
-#include "grid/edit/GridEditPart.h"
+#include "grid/ExtStringGridPrivate.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -13,7 +13,7 @@ TEditLink::~TEditLink() {
     // An edit the link shows ends with it: its control is gone, so the cell
     // keeps its text.
     if (Editing())
-        if (TGridEditPart* part = EditPartOf(*FGrid)) part->CancelEditor();
+        if (TGridEditing* part = EditingOf(*FGrid)) part->CancelEditor();
 }
 
 TExtStringGrid* TEditLink::Grid() const {

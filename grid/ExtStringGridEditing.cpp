@@ -4,7 +4,6 @@
 // changes reach an open editor.
 #include "grid/EditLink.h"
 #include "grid/ExtStringGridPrivate.h"
-#include "grid/edit/GridEditPart.h"
 #include "grid/markup/MarkupText.h"
 #include "grid/util/TextUtils.h"
 
@@ -136,9 +135,8 @@ void TExtStringGrid::SetEditLink(TEditLink* link) {
     TGridEditing* part = EditingOf(*this);
     if (!part || part->EditLink == link) return;
     // The link's edit ends first; its control leaves the grid with it.
-    if (part->Editing() && part->EditorKind() == edCustom && !part->CommitEditor())
-        if (TGridEditPart* edit = EditPartOf(*this)) edit->CancelEditor();
-    if (TGridEditPart* edit = EditPartOf(*this)) edit->ReleaseLinkControl();
+    if (part->Editing() && part->EditorKind() == edCustom && !part->CommitEditor()) part->CancelEditor();
+    part->ReleaseLinkControl();
     part->EditLink = link;
 }
 

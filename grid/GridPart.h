@@ -85,6 +85,10 @@ public:
     virtual bool ShowEditor(const QString& pending = {}) = 0;
     // Ends the edit committing the editor's value; false when refused.
     virtual bool CommitEditor() = 0;
+    // Ends the edit writing nothing (the cell keeps its text).
+    virtual void CancelEditor() = 0;
+    // Takes the edit link's control out of the grid (it is the link's).
+    virtual void ReleaseLinkControl() = 0;
     virtual void RememberEditCell(int col, int row) = 0;
     virtual bool ValidateEditedCell(const std::string& newText) = 0;
     virtual void RestoreEditText() = 0;
