@@ -4,6 +4,7 @@
 #include "charteditors/common/ModalDialog.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QStringList>
@@ -28,6 +29,16 @@ QMessageBox::StandardButton ShowMessageBox(QMessageBox::Icon icon, const QString
     if (at) box->move(*at);
     const int answer = box.Run();
     return answer == TModalDialog<QMessageBox>::kGone ? QMessageBox::NoButton : QMessageBox::StandardButton(answer);
+}
+
+bool AskTextDialog(QWidget* owner, const QString& title, const QString& prompt, QString& text) {
+    TModalDialog<QInputDialog> box(owner);
+    box->setWindowTitle(title);
+    box->setLabelText(prompt);
+    box->setTextValue(text);
+    if (!box.Exec()) return false;
+    text = box->textValue();
+    return true;
 }
 
 bool ConfirmAt(const std::string& message, QWidget* control) {

@@ -20,6 +20,10 @@ QMessageBox::StandardButton ShowMessageBox(QMessageBox::Icon icon, const QString
                                            QMessageBox::StandardButtons buttons, QWidget* owner,
                                            const QPoint* at = nullptr);
 
+// Asks for a text over the owner's window (title, prompt, start text);
+// False on Cancel or when the box went with that window.
+bool AskTextDialog(QWidget* owner, const QString& title, const QString& prompt, QString& text);
+
 // A Yes/No question; True on Yes. With a control the box is placed at its
 // client origin plus (20, 30), else centred as usual.
 bool ConfirmAt(const std::string& message, QWidget* control = nullptr);

@@ -17,7 +17,6 @@
 #include "platform/gfx/Canvas.h"
 
 #include <QDropEvent>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -137,10 +136,7 @@ TChartListBox::TChartListBox(QWidget* parent) : QListWidget(parent) {
         SyncOtherItems();
     };
     AskText = [this](const QString& title, const QString& prompt, QString& text) {
-        bool ok = false;
-        const QString got = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, text, &ok);
-        if (ok) text = got;
-        return ok;
+        return AskTextDialog(this, title, prompt, text);
     };
     connect(this, &QAbstractItemView::clicked, this, [this] { Refresh(); });
 }
