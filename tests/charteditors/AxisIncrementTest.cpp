@@ -88,6 +88,7 @@ TEST(AxisIncrement, UntouchedOkKeepsTheIncrement) {
         d.Increment = c.value;
         d.show();
         EXPECT_EQ(d.ECustom->text().toStdString(), c.shown);
+        if (c.value == 1.5 * second) cbtest::Screenshot(&d, "axis_increment_milliseconds");
         QTest::mouseClick(d.BOk, Qt::LeftButton);
         EXPECT_EQ(d.result(), QDialog::Accepted) << c.shown;
         EXPECT_EQ(d.Increment, c.value) << c.shown;

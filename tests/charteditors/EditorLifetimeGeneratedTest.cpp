@@ -557,12 +557,11 @@ std::vector<TTarget> PageTargets() {
     }
     targets.push_back({"TreeMode",
                        [](bool on) { WriteEditorSettingBool("TreeMode", on); },
-                       [](TWorld& w, TChartEditForm& f, TSubjects& s) {
+                       [](TWorld& w, TChartEditForm&, TSubjects& s) {
                            Hold(s.Series, w.Chart->SeriesAt(0));
                            s.Axis = w.Custom;
                            const TToolClass& c = *ToolTypes().GetItem(0);
                            Hold(s.Tool, w.Chart->Tools().AddTool(c.Create().release()));
-                           (void)f;
                        },
                        [](TChartEditForm& f) -> QWidget* { return &f; },
                        {&KindChart(), &KindSeries(), &KindTool(), &KindCustomAxis()},
