@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 using namespace cb::chart;
@@ -190,6 +191,27 @@ TEST(AxisLabels, LogarithmicLabels) {
             const auto& ticks = a.TickPositions();
             EXPECT_NE(std::find(ticks.begin(), ticks.end(), a.PixelOfValue(v)), ticks.end()) << v;
         }
+    }
+}
+
+// A range whose ratio is no double (1e-160..1e160 is 1e320) is labelled at
+// every power as a small one is, spread evenly along the axis.
+TEST(AxisLabels, LogarithmicRangeBeyondADouble) {
+    for (auto [lo, hi, powers] : {std::tuple{1e-160, 1e160, 320}, {1e-300, 1e300, 600}, {1e-5, 1e300, 305}}) {
+        Labels t;
+        TChartAxis& a = t.chart.BottomAxis();
+        a.SetLogarithmic(true);
+        t.Bottom(lo, hi);
+        a.ComputeLabels();
+        const std::vector<TAxisLabel>& labels = a.LabelList();
+        ASSERT_EQ(int(labels.size()), powers + 1) << lo << ".." << hi;
+        EXPECT_DOUBLE_EQ(labels.front().Value, lo);
+        EXPECT_DOUBLE_EQ(labels.back().Value, hi);
+        const int first = labels.front().Pixel, last = labels.back().Pixel;
+        EXPECT_EQ(first, a.StartPixel());
+        EXPECT_GE(last - first, 299);
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            ASSERT_NEAR(labels[i].Pixel, first + (last - first) * double(i) / powers, 1.0) << labels[i].Value;
     }
 }
 
