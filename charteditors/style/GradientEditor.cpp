@@ -1,5 +1,6 @@
 #include "charteditors/style/GradientEditor.h"
 
+#include "chart/core/PropertyRanges.h"
 #include "chart/style/PlotGradient.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/EditorRegistry.h"
@@ -133,7 +134,7 @@ TPlotGradientEditor::TPlotGradientEditor(QWidget* owner) : TEditorForm(owner) {
     auto* tabOptions = new QWidget;
     auto* lBalance = new QLabel("&Balance:", tabOptions);
     SBBalance = new QScrollBar(Qt::Horizontal, tabOptions);
-    SBBalance->setRange(0, 100);
+    SBBalance->setRange(kGradientBalanceRange.Low, kGradientBalanceRange.High);
     lBalance->setBuddy(SBBalance);
     LabelBalance = new QLabel(tabOptions);
     auto* radial = new QGroupBox("Radial offset:", tabOptions);
@@ -141,7 +142,7 @@ TPlotGradientEditor::TPlotGradientEditor(QWidget* owner) : TEditorForm(owner) {
     auto offset = [&](int row, const char* caption, QLabel*& label, QSlider*& bar, QLabel*& value) {
         label = new QLabel(caption, radial);
         bar = new QSlider(Qt::Horizontal, radial);
-        bar->setRange(-300, 300);
+        bar->setRange(kGradientRadialRange.Low, kGradientRadialRange.High);
         label->setBuddy(bar);
         value = new QLabel("0", radial);
         radialGrid->addWidget(label, row, 0);

@@ -166,6 +166,34 @@ TFileObject StoreChartObjects(TCustomAxisPanel& chart, bool includeData, bool al
     return root;
 }
 
+std::vector<TStoredObjectBounds> StoredChartBounds(TCustomAxisPanel& chart) {
+    std::vector<TStoredObjectBounds> out;
+    auto list = [&](std::vector<std::size_t> path, auto&& describe) {
+        TStoredObjectBounds o{std::move(path), {}};
+        TPropertyIO io(o.Bounds);
+        describe(io);
+        out.push_back(std::move(o));
+    };
+    list({}, [&](TPropertyIO& io) {
+        DescribeChart(io, chart);
+        DescribeChartReferences(io, chart);
+    });
+    // The children in the order StoreChartObjects keeps them.
+    std::size_t child = 0;
+    for (int i = 0; i < chart.CustomAxes().Count(); ++i)
+        list({child++}, [&](TPropertyIO& io) { DescribeAxis(io, *chart.CustomAxes().AxisAt(i)); });
+    for (int i = 0; i < chart.NumberOfSeries(); ++i) {
+        TChartSeries& s = *chart.SeriesAt(i);
+        if (s.Internal()) continue;
+        const std::size_t at = child++;
+        list({at}, [&](TPropertyIO& io) { DescribeSeries(io, s, true); });
+        if (TPlotFunction* f = s.Function()) list({at, 0}, [&](TPropertyIO& io) { DescribeFunction(io, *f); });
+    }
+    for (TPlotCustomTool* tool : chart.Tools().Items())
+        if (!tool->Internal()) list({child++}, [&](TPropertyIO& io) { DescribeTool(io, *tool); });
+    return out;
+}
+
 namespace {
 
 // --- loading ---
