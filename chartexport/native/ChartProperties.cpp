@@ -111,7 +111,7 @@ void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
     io.Prop("PrintResolution", p, &P::PrintResolution, &P::SetPrintResolution, kPrintResolutionRange);
     io.Part("Shadow", [&] { DescribeShadow(io, p.Shadow()); });
     io.Prop("View3D", p, &P::View3D, &P::SetView3D);
-    io.Part("View3DOptions", [&] { DescribeView3D(io, p.View3DOptions()); });
+    DescribeChartView(io, p);
     io.Prop("Color", p, &P::Color, &P::SetColor, kColorRange);
     io.Enum("BevelInner", p, &P::BevelInner, &P::SetBevelInner, bvSpace);
     io.Enum("BevelOuter", p, &P::BevelOuter, &P::SetBevelOuter, bvSpace);
@@ -449,6 +449,10 @@ void DescribeChartReferences(TPropertyIO& io, TCustomAxisPanel& chart) {
             if (!name.empty() && !s) io.Refuse("Legend.Series", "no series is named \"" + name + "\"");
             legend.SetLegendSeries(s);
         });
+}
+
+void DescribeChartView(TPropertyIO& io, TCustomAxisPanel& chart) {
+    io.Part("View3DOptions", [&] { DescribeView3D(io, chart.View3DOptions()); });
 }
 
 TChartSeries* SeriesNamed(TCustomAxisPanel& chart, const std::string& name) {

@@ -6,7 +6,8 @@
 
 namespace cb::chartexport {
 
-TPropertyIO::TPropertyIO(const TFileObject& source) : FSource(&source), FTaken(source.Properties.size(), false) {
+TPropertyIO::TPropertyIO(const TFileObject& source, bool newObject)
+    : FSource(&source), FNewObject(newObject), FTaken(source.Properties.size(), false) {
     for (std::size_t i = 0; i < source.Properties.size(); ++i) FIndex.emplace(source.Properties[i].Name, i);
 }
 

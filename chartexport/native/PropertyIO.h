@@ -39,8 +39,11 @@ class TPropertyIO {
 public:
     // Writing into target (its properties are appended).
     explicit TPropertyIO(TFileObject& target) : FTarget(&target) {}
-    // Reading from source (not owned; it outlives the walk).
-    explicit TPropertyIO(const TFileObject& source);
+    // Reading from source (not owned; it outlives the walk) into an object
+    // as it stands, or into a new object: a file keeps only what differs
+    // from a new object, so a part the new object has and the file does
+    // not name stays as it was made.
+    explicit TPropertyIO(const TFileObject& source, bool newObject = false);
     // Listing every number into bounds, with its range: the walk reads
     // (every part is entered) but nothing is taken and nothing set.
     explicit TPropertyIO(std::vector<TStoredBound>& bounds) : FBounds(&bounds) {}
@@ -58,12 +61,13 @@ public:
         FPrefix.resize(keep);
     }
     // A part its owner makes on first use: written when it exists; read
-    // (and so made) when any of its properties is stored, else removed.
+    // (and so made) when any of its properties is stored, else removed
+    // (but from a new object, which has it from the start).
     template <class F, class R>
     void OptionalPart(std::string_view name, bool exists, F&& describe, R&& remove) {
         if (Reading() ? HasPart(name) : exists)
             Part(name, describe);
-        else if (Reading() && exists)
+        else if (Reading() && exists && !FNewObject)
             remove();
     }
 
@@ -284,6 +288,7 @@ private:
     TFileObject* FTarget = nullptr;
     const TFileObject* FSource = nullptr;
     std::vector<TStoredBound>* FBounds = nullptr;
+    bool FNewObject = false;
     std::map<std::string, std::size_t, std::less<>> FIndex;  // name -> position in the stored object
     std::vector<bool> FTaken;
     std::string FPrefix;

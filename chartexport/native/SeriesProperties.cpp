@@ -18,11 +18,13 @@
 #include "chart/series/shape/ShapeSeries.h"
 #include "chart/tools/CustomAxisPanel.h"
 #include "chartexport/native/PropertyIO.h"
+#include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <typeindex>
 #include <variant>
 
@@ -301,6 +303,33 @@ void DescribeStoredProperties(TPropertyIO& io, TChartSeries& s, bool includeData
     });
 }
 
+// The texts a program gives the points' values (OnGetValueText), which
+// marks and the legend show, stored with the points when any of them is not
+// the value in the series' format; reading gives the series them again.
+void DescribeValueTexts(TPropertyIO& io, TChartSeries& s, bool includeData) {
+    if (!io.Reading()) {
+        if (!includeData || !s.OnGetValueText) return;
+        std::vector<std::string> texts;
+        bool own = false;
+        for (int i = 0; i < s.PointCount(); ++i) {
+            texts.push_back(s.ValueText(i));
+            own = own || texts.back() != cb::rtl::FormatFloat(s.ValueFormat(), s.MandatoryValue(i));
+        }
+        if (own)
+            io.Value(
+                "ValueTexts", [&] { return texts; }, [](const std::vector<std::string>&) {});
+        return;
+    }
+    io.Value(
+        "ValueTexts", [] { return std::vector<std::string>(); },
+        [&](const std::vector<std::string>& texts) {
+            auto shown = std::make_shared<const std::vector<std::string>>(texts);
+            s.OnGetValueText = [shown](TChartSeries*, int index, std::string& text) {
+                if (index >= 0 && index < int(shown->size())) text = (*shown)[std::size_t(index)];
+            };
+        });
+}
+
 }  // namespace
 
 void DescribeSeries(TPropertyIO& io, TChartSeries& s, bool includeData) {
@@ -315,6 +344,7 @@ void DescribeSeries(TPropertyIO& io, TChartSeries& s, bool includeData) {
     // First: a colour set resets the brush and pen, and new points clear the
     // settings kept per point (marks, slices).
     DescribeStoredProperties(io, s, includeData);
+    DescribeValueTexts(io, s, includeData);
     io.Value(
         "ColorEachPoint", [&] { return s.ColorEachPoint(); }, [&](bool v) { s.SetColorEachPoint(v); });
     io.Part("Brush", [&] { DescribeBrush(io, s.Brush()); });

@@ -1132,6 +1132,37 @@ TEST(NativeChartFile, PointsSourcesAndHorizontalBars) {
     EXPECT_EQ(back.SeriesAt(1)->PointCount(), 0);
 }
 
+// The texts a program gives the values (OnGetValueText), which marks and
+// the legend show, come back with the points; values shown in the series'
+// own format store no texts.
+TEST(NativeChartFile, ValueTextsAProgramGivesComeBack) {
+    RegisterTypes();
+    TChart chart;
+    auto* bars = chart.CreateSeries<TBarSeries>();
+    bars->SetName("Bars");
+    bars->SetValueFormat("0.0");
+    bars->AddValue(1.5, "North");
+    bars->AddValue(2, "South");
+    bars->AddNullValue("East");
+    EXPECT_EQ(Saved(chart, true).find("ValueTexts"), std::string::npos);
+    bars->OnGetValueText = [](TChartSeries*, int index, std::string& text) {
+        if (index == 0) text = "€ 1.50";
+        if (index == 2) text = "";
+    };
+    for (bool text : {false, true}) {
+        TChart back;
+        Load(back, Saved(chart, text));
+        TChartSeries* b = back.SeriesAt(0);
+        EXPECT_EQ(b->ValueText(0), "€ 1.50");
+        EXPECT_EQ(b->ValueText(1), "2.0");
+        EXPECT_EQ(b->ValueText(2), "");
+        EXPECT_EQ(b->BuildMarkText(0), bars->BuildMarkText(0));
+        EXPECT_EQ(Saved(back, true), Saved(chart, true));
+    }
+    // Without the points, no texts.
+    EXPECT_EQ(Saved(chart, true, false).find("ValueTexts"), std::string::npos);
+}
+
 // Classes of a program's own, derived from registered ones.
 class TOwnLineSeries : public TLineSeries {};
 class TOwnAverage : public TAveragePlotFunction {};
