@@ -16,6 +16,12 @@ using namespace cb::extras;
 
 namespace {
 
+// "left,top widthxheight"
+std::string Text(const QRect& r) {
+    return std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
 class Placement : public ::testing::Test {
 protected:
     void SetUp() override { cb::os::TRegistryStore::SetRootPath(dir.path().string()); }
@@ -93,7 +99,7 @@ TEST_F(Placement, PositionRulesOfTheRecord) {
         TKitIniStore store(std::make_unique<cb::rtl::TMemIniFile>(dir.file("p.ini")));
         store.IniFile()->SetText(c.text);
         LoadFormPlacement(&form, store, "F", false, true);
-        EXPECT_EQ(QRect(form.pos(), form.size()), c.expected) << c.name;
+        EXPECT_EQ(Text(QRect(form.pos(), form.size())), Text(c.expected)) << c.name;
     }
 }
 
