@@ -247,7 +247,8 @@ TPlotGradientEditor::TPlotGradientEditor(QWidget* owner) : TEditorForm(owner) {
     });
     for (auto [bar, label, set] : {std::tuple{TrackBar1, LRadialX, &TCustomPlotGradient::SetRadialX},
                                    std::tuple{TrackBar2, LRadialY, &TCustomPlotGradient::SetRadialY}}) {
-        connect(bar, &QSlider::valueChanged, this, [this, label, set](int v) {
+        // Captured by name: clang (the fuzz build) takes no structured binding in a capture list.
+        connect(bar, &QSlider::valueChanged, this, [this, label = label, set = set](int v) {
             label->setNum(v);
             if (Filling() || !Gradient()) return;
             (Gradient()->*set)(v);
