@@ -377,6 +377,17 @@ void TKitSplitter::ResizeControlTo(int newSize) {
     update();
 }
 
+void TKitSplitter::ControlSizedByOwner() {
+    QWidget* c = FindSizedControl();
+    if (!c) return;
+    const bool wasFolded = FMaximized || FMinimized;
+    FMaximized = false;
+    FMinimized = false;
+    FRestoreSize = ControlSize(c);
+    if (wasFolded) Fire(OnRestore);
+    update();
+}
+
 void TKitSplitter::SetMaximized(bool value) {
     if (FMaximized == value) return;
     if (FLoading) {

@@ -108,6 +108,9 @@ public:
     QWidget* FindSizedControl() const;
     // Sizes the pane as a drag of the bar would (limits applied).
     void ResizeControlTo(int newSize);
+    // The pane was given its size by its owner (shown again, say): neither
+    // collapsed nor stretched, and that size is the one a collapse restores.
+    void ControlSizedByOwner();
     // The caption button at a point (Windows style); wbMin when none.
     TKitWindowsButton CaptionButtonAt(int x, int y) const;
     bool PointOnButton(int x, int y);

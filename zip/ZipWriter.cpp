@@ -417,6 +417,7 @@ void TZipWriter::WriteCentralDirectory(TBuild& b) {
 // --- the build ----------------------------------------------------------------
 
 int TZipWriter::BuildArchive() {
+    FBuildMessages.clear();
     if (cb::rtl::Trim(FZipName).empty()) return 0;
     TBuild build;
     const std::string archive = FZipName;

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 namespace cb::zip {
 
@@ -102,6 +103,9 @@ public:
     std::function<void(const std::string& fName, std::int64_t fileSize)> OnStartSpanCopy;
     // Messages the build shows without failing (the ".zfc" file).
     std::function<void(const std::string& text)> OnShowMessage;
+    // The messages of the last build, shown or not: a build that succeeded
+    // without its ".zfc" directory copy says so here.
+    const std::vector<std::string>& BuildMessages() const { return FBuildMessages; }
 
     // Writes straight into the file ZipName names, a fresh file the caller
     // made as a temporary file of its own and renames into place itself;
@@ -142,6 +146,9 @@ private:
     void CopyDataToVolumes(TBuild& b, TZipHeaderInfo& entry);
     void FinishVolumes(TBuild& b);
     void WriteZfcFile(TBuild& b);
+    // A message of the build: kept in BuildMessages, shown through OnShowMessage.
+    void BuildMessage(const std::string& text);
+    std::vector<std::string> FBuildMessages;
     std::string BlockName(int volume) const;
 
     bool FStorePaths = false;

@@ -196,6 +196,11 @@ void TZipWriter::FinishVolumes(TBuild& b) {
         DeleteFileQuietly(zfc);
 }
 
+void TZipWriter::BuildMessage(const std::string& text) {
+    FBuildMessages.push_back(text);
+    if (OnShowMessage) OnShowMessage(text);
+}
+
 void TZipWriter::WriteZfcFile(TBuild& b) {
     // In span mode the copy goes on the first medium.
     std::string first = b.ArchiveName;
@@ -206,7 +211,7 @@ void TZipWriter::WriteZfcFile(TBuild& b) {
             first.clear();
         }
         if (first.empty() || !GetFileInfo(first).IsRegular) {
-            if (OnShowMessage) OnShowMessage("Unable to create Zip Configuration File to disk");
+            BuildMessage("Unable to create Zip Configuration File to disk");
             return;
         }
     }
@@ -215,7 +220,7 @@ void TZipWriter::WriteZfcFile(TBuild& b) {
     try {
         out = std::make_unique<cb::rtl::TAtomicFileStream>(name);
     } catch (const std::exception&) {
-        if (OnShowMessage) OnShowMessage("Unable to create Zip Configuration File to disk");
+        BuildMessage("Unable to create Zip Configuration File to disk");
         return;
     }
     try {
@@ -231,7 +236,7 @@ void TZipWriter::WriteZfcFile(TBuild& b) {
         end.Write(*out);
         out->Commit();
     } catch (const std::exception&) {
-        if (OnShowMessage) OnShowMessage("Unable to save Zip Configuration File to disk");
+        BuildMessage("Unable to save Zip Configuration File to disk");
     }
 }
 

@@ -69,18 +69,44 @@ double Median(int n, const std::function<void()>& fn) {
 }
 
 // A read-only pass over the key columns of dims and the value columns of
-// measures, one thread: what any aggregation of them must at least read.
-uint64_t FloorPass(const CubeData& cube, const std::vector<int>& dims, const std::vector<int>& measures) {
-    std::vector<const uint32_t*> keys;
-    std::vector<const uint64_t*> values;
-    for (int d : dims) keys.push_back(cube.factKeys[size_t(d)].data());
-    for (int m : measures) values.push_back(reinterpret_cast<const uint64_t*>(cube.factValues[size_t(m)].data()));
+// measures as stored (each of its width), one thread: what any aggregation
+// of them must at least read.
+template <class T>
+uint64_t SumBytes(const void* data, size_t n) {
+    const T* p = static_cast<const T*>(data);
     uint64_t x = 0;
-    for (size_t f = 0; f < cube.factCount; ++f) {
-        for (const uint32_t* k : keys) x += k[f];
-        for (const uint64_t* v : values) x ^= v[f];
-    }
+    for (size_t i = 0; i < n; ++i) x += uint64_t(p[i]);
     return x;
+}
+
+uint64_t SumColumn(const void* data, unsigned width, size_t n) {
+    switch (width) {
+    case 1:
+        return SumBytes<uint8_t>(data, n);
+    case 2:
+        return SumBytes<uint16_t>(data, n);
+    case 4:
+        return SumBytes<uint32_t>(data, n);
+    default:
+        return SumBytes<uint64_t>(data, n);
+    }
+}
+
+uint64_t FloorPass(const CubeData& cube, const std::vector<int>& dims, const std::vector<int>& measures) {
+    uint64_t x = 0;
+    for (int d : dims)
+        x += SumColumn(cube.factKeys[size_t(d)].data(), cube.factKeys[size_t(d)].width(), cube.factCount);
+    for (int m : measures)
+        x ^= SumColumn(cube.factValues[size_t(m)].data(), cube.factValues[size_t(m)].layout().width, cube.factCount);
+    return x;
+}
+
+// The fact columns' bytes as stored.
+size_t FactBytesStored(const CubeData& cube) {
+    size_t bytes = 0;
+    for (const auto& k : cube.factKeys) bytes += k.size() * k.width();
+    for (const auto& v : cube.factValues) bytes += v.size() * v.layout().width;
+    return bytes;
 }
 
 // Id of the ancestor at depth of every member of a dimension.
@@ -259,10 +285,9 @@ int Run(const std::string& file, bool withSql, bool withDuck) {
         cube.reset();
         cube = ReadCubeFile(file);
     });
-    const size_t raw =
-        cube->factCount * (cube->dimensions.size() * sizeof(MemberId) + cube->measures.size() * sizeof(double));
-    std::printf("facts %zu, file %.1f MB, raw fact data %.1f MB\n", cube->factCount, double(size) / 1e6,
-                double(raw) / 1e6);
+    const size_t raw = FactBytesStored(*cube);
+    std::printf("facts %zu, file %.1f MB, fact data as stored %.1f MB (%.1f bytes a fact)\n", cube->factCount,
+                double(size) / 1e6, double(raw) / 1e6, double(raw) / double(cube->factCount));
     std::printf("  open: first %.1f ms, best of 3 %.1f ms\n", firstOpen, open);
 
     struct Query {

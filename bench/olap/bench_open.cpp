@@ -4,13 +4,19 @@
 // least any reader of the file does), SQLite copying every fact blob into
 // fresh memory on one core (what an open must at least do: read the facts
 // and place them in memory of its own), and ReadCubeFile on all engine
-// threads and on one core. Prints every round, then each figure's minimum,
-// median and maximum and the ratios to its floor.
+// threads and on one core. Prints the machine's load and huge page
+// settings, every round, then each figure's minimum, median and maximum,
+// the ratios to its floor, the worst round against the median (a round far
+// above it is a second mode), and the open's peak memory against the facts'
+// bytes as the file stores them.
 //
 //   bench_open [FILE.cub] [--rounds N]
 // Without FILE, a 10,000,000-fact sample cube is built in a temporary folder
 // (cubebuild --sample OUT.cub --facts 10000000 makes the same file).
+// CB_FACT_HUGE_PAGES=1 or 0 overrides the engine's choice of huge pages for
+// the open (FactStorageTakesHugePages).
 #include "olap/engine/CubeFile.h"
+#include "olap/engine/FactColumn.h"
 #include "olap/engine/SampleCube.h"
 #include "olap/engine/WorkerPool.h"
 
@@ -38,6 +44,7 @@ namespace {
 struct Figure {
     double ms = 0;
     long faults = 0;  // minor page faults
+    long peakKb = 0;  // the child's peak resident memory
 };
 
 // Runs in the child: one measurement, printed as "ms faults".
@@ -75,7 +82,7 @@ int Measure(const std::string& mode, const std::string& file) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("%.3f %ld\n", ms, ru.ru_minflt);
+    std::printf("%.3f %ld %ld\n", ms, ru.ru_minflt, ru.ru_maxrss);
     return 0;
 }
 
@@ -125,7 +132,7 @@ Figure Child(const std::vector<std::string>& argv, const std::string& threads, i
     if (timeItHere) {
         f.ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
         f.faults = ru.ru_minflt;
-    } else if (std::sscanf(out.c_str(), "%lf %ld", &f.ms, &f.faults) != 2) {
+    } else if (std::sscanf(out.c_str(), "%lf %ld %ld", &f.ms, &f.faults, &f.peakKb) != 3) {
         std::fprintf(stderr, "bench_open: %s failed (%s)\n", argv[1].c_str(), out.c_str());
         std::exit(1);
     }
@@ -147,7 +154,35 @@ Spread SpreadOf(std::vector<double> v) {
 
 void PrintSpread(const char* what, const std::vector<double>& v) {
     const Spread s = SpreadOf(v);
-    std::printf("%-26s min %8.1f ms  median %8.1f ms  max %8.1f ms\n", what, s.min, s.median, s.max);
+    std::printf("%-26s min %8.1f ms  median %8.1f ms  max %8.1f ms  (worst %.2f x median)\n", what, s.min, s.median,
+                s.max, s.max / s.median);
+}
+
+std::string FirstLine(const char* path) {
+    std::string line;
+    if (FILE* f = std::fopen(path, "r")) {
+        char buf[256];
+        if (std::fgets(buf, sizeof buf, f)) line = buf;
+        std::fclose(f);
+    }
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
+
+// The bytes of every fact chunk of the file, as stored.
+uint64_t StoredFactBytes(const std::string& file) {
+    sqlite3* db = nullptr;
+    uint64_t bytes = 0;
+    if (sqlite3_open_v2(SqliteFileUri(file, true).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT sum(length(data)) FROM fact_columns", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            bytes = uint64_t(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return bytes;
 }
 
 }  // namespace
@@ -155,7 +190,7 @@ void PrintSpread(const char* what, const std::vector<double>& v) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--measure") return Measure(argv[2], argv[3]);
     std::string file;
-    int rounds = 11;
+    int rounds = 15;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--rounds" && i + 1 < argc)
@@ -173,8 +208,15 @@ int main(int argc, char** argv) {
     const std::string self = "/proc/self/exe";
     const std::string cores = std::to_string(EngineThreadCount());
     const int core = FirstCore();
-    std::printf("file %s: %.1f MB; engine threads %s; one-core runs on core %d; %d rounds, each in fresh processes\n",
-                file.c_str(), double(std::filesystem::file_size(file)) / 1e6, cores.c_str(), core, rounds);
+    const uint64_t factBytes = StoredFactBytes(file);
+    std::printf("file %s: %.1f MB, facts %.1f MB as stored; engine threads %s; one-core runs on core %d; %d rounds, "
+                "each in fresh processes\n",
+                file.c_str(), double(std::filesystem::file_size(file)) / 1e6, double(factBytes) / 1e6, cores.c_str(),
+                core, rounds);
+    std::printf("load average %s; transparent huge pages: enabled %s, defrag %s; huge pages for the facts: %s\n",
+                FirstLine("/proc/loadavg").c_str(), FirstLine("/sys/kernel/mm/transparent_hugepage/enabled").c_str(),
+                FirstLine("/sys/kernel/mm/transparent_hugepage/defrag").c_str(),
+                FactStorageTakesHugePages(size_t(factBytes / 8)) ? "asked for" : "not asked for");
     std::printf("%-6s %10s %14s %20s %14s %16s\n", "round", "cat", "SQLite read", "SQLite copy, 1 core", "open, all",
                 "open, 1 core");
     // Warm the page cache once.
@@ -189,6 +231,7 @@ int main(int argc, char** argv) {
     };
     std::vector<double> ms[kKinds];
     std::vector<double> ratio1;  // open on one core / the copy on one core, round by round
+    long peakKb = 0;             // the largest peak of the opens
     for (int r = 0; r < rounds; ++r) {
         Figure f[kKinds];
         // Each kind starts a round in turn, so none always runs after the same one.
@@ -213,6 +256,7 @@ int main(int argc, char** argv) {
             }
         }
         for (int k = 0; k < kKinds; ++k) ms[k].push_back(f[k].ms);
+        peakKb = std::max({peakKb, f[kOpen].peakKb, f[kOpen1].peakKb});
         ratio1.push_back(f[kOpen1].ms / f[kCopy].ms);
         std::printf("%-6d %7.1f ms %11.1f ms %17.1f ms %11.1f ms %13.1f ms  (%ld / %ld faults)\n", r + 1, f[kCat].ms,
                     f[kRead].ms, f[kCopy].ms, f[kOpen].ms, f[kOpen1].ms, f[kOpen].faults, f[kOpen1].faults);
@@ -228,8 +272,10 @@ int main(int argc, char** argv) {
     std::printf("open, all threads = %.2f x SQLite's blob read, median (target 1.5); worst run %.2f x its median\n",
                 open.median / read.median, open.max / read.median);
     std::printf("open, 1 core      = %.2f x SQLite's blob copy on 1 core, median (target 1.3); worst round %.2f x "
-                "(target 2); rounds %.2f-%.2f x\n",
-                open1.median / copy.median, r1.max, r1.min, r1.max);
+                "(target 2); rounds %.2f-%.2f x; worst run %.2f x its median\n",
+                open1.median / copy.median, r1.max, r1.min, r1.max, open1.max / open1.median);
+    std::printf("peak memory of an open %.1f MB = %.2f x the facts' %.1f MB as stored (target 1.1)\n",
+                double(peakKb) / 1e3, double(peakKb) * 1e3 / double(factBytes), double(factBytes) / 1e6);
     if (!temp.empty()) std::filesystem::remove_all(temp);
     return 0;
 }

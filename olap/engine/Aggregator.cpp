@@ -22,6 +22,12 @@
 // and cell counts alone) handed to the shared worker pool. Each part sums its
 // facts in order into accumulators of its own, and the parts are merged in
 // part order, so a sum is the same on every run and for any number of threads.
+//
+// Columns stored narrow (FactColumn.h) are read a block at a time, keys
+// widened to 32-bit ids and values to the doubles of their whole numbers
+// (FactBlock): a column of whole numbers scaled by 10^d is summed, and its
+// minimum and maximum found, on those numbers, each cell divided by 10^d
+// once at the end, so its sums are exact up to 2^53.
 #include "olap/engine/Aggregator.h"
 
 #include "olap/engine/OlapError.h"
@@ -281,13 +287,44 @@ AxisPlan PlanAxis(const CubeData& cube, const AxisTuples& axis) {
     return plan;
 }
 
+// The keys of the dimensions a query reads and the values of its measures
+// for one block of facts, widened where a column stores them narrow.
+class FactBlock {
+public:
+    FactBlock(const CubeData& cube, const std::vector<int>& dims, const std::vector<int>& measures)
+        : FCube(cube), FMeasures(measures), FKeys(cube.dimensions.size(), nullptr), FValues(measures.size()) {
+        for (int d : dims)
+            if (std::find(FDims.begin(), FDims.end(), d) == FDims.end()) FDims.push_back(d);
+        FKeyBuf.resize(FDims.size() * kBlock);
+        FValueBuf.resize(measures.size() * kBlock);
+    }
+
+    void Load(size_t first, size_t n) {
+        for (size_t j = 0; j < FDims.size(); ++j)
+            FKeys[size_t(FDims[j])] = FCube.factKeys[size_t(FDims[j])].Ids(first, n, FKeyBuf.data() + j * kBlock);
+        for (size_t m = 0; m < FMeasures.size(); ++m)
+            FValues[m] = FCube.factValues[size_t(FMeasures[m])].Scaled(first, n, FValueBuf.data() + m * kBlock);
+    }
+    const MemberId* Keys(int dim) const { return FKeys[size_t(dim)]; }
+    // Measure slot m's values (FactValueColumn::Scaled).
+    const double* Values(size_t m) const { return FValues[m]; }
+
+private:
+    const CubeData& FCube;
+    std::vector<int> FMeasures;
+    std::vector<int> FDims;
+    std::vector<const MemberId*> FKeys;  // by dimension
+    std::vector<const double*> FValues;  // by measure slot
+    std::vector<MemberId> FKeyBuf;
+    std::vector<double> FValueBuf;
+};
+
 // For a block of facts, the combination of each fact in this group
 // (negative: the fact matches no tuple of the group).
-void Combos(const CubeData& cube, const AxisPlan& axis, const GroupPlan& plan, size_t first, size_t count,
-            int64_t* out) {
+void Combos(const FactBlock& block, const AxisPlan& axis, const GroupPlan& plan, size_t count, int64_t* out) {
     std::fill(out, out + count, 0);
     for (size_t j = 0; j < axis.dims.size(); ++j) {
-        const MemberId* keys = cube.factKeys[size_t(axis.dims[j])].data() + first;
+        const MemberId* keys = block.Keys(axis.dims[j]);
         const int64_t* code = plan.codes[j].data();
         for (size_t i = 0; i < count; ++i) out[i] += code[keys[i]];
     }
@@ -501,11 +538,11 @@ void FoldPairs(const double* vals, const uint32_t* fact, const uint32_t* cell, s
 }
 
 template <bool Pairs>
-void FoldMeasures(const CubeData& cube, const std::vector<int>& measures, size_t first, const uint32_t* fact,
+void FoldMeasures(const CubeData& cube, const std::vector<int>& measures, const FactBlock& block, const uint32_t* fact,
                   const uint32_t* cell, size_t n, Acc* acc) {
     const size_t mc = measures.size();
     for (size_t m = 0; m < mc; ++m) {
-        const double* vals = cube.factValues[size_t(measures[m])].data() + first;
+        const double* vals = block.Values(m);
 #define CB_FOLD(A)                                                                                                     \
     if constexpr (Pairs)                                                                                               \
         FoldPairs<A>(vals, fact, cell, n, acc, mc, m);                                                                 \
@@ -527,20 +564,20 @@ void FoldMeasures(const CubeData& cube, const std::vector<int>& measures, size_t
 }
 
 // Cells of a block of facts through the fused table.
-void FusedCells(const CubeData& cube, const FusedPlan& fused, size_t first, size_t n, uint32_t* cell) {
+void FusedCells(const FactBlock& block, const FusedPlan& fused, size_t n, uint32_t* cell) {
     const size_t k = fused.dims.size();
     if (k == 0) {
         std::fill(cell, cell + n, fused.cellOf[0]);
         return;
     }
-    const MemberId* k0 = cube.factKeys[size_t(fused.dims[0])].data() + first;
+    const MemberId* k0 = block.Keys(fused.dims[0]);
     const uint32_t* c0 = fused.codes[0].data();
     if (k == 1) {
         for (size_t i = 0; i < n; ++i) cell[i] = c0[k0[i]];
         return;
     }
     const uint32_t* table = fused.cellOf.data();
-    const MemberId* k1 = cube.factKeys[size_t(fused.dims[1])].data() + first;
+    const MemberId* k1 = block.Keys(fused.dims[1]);
     const uint32_t* c1 = fused.codes[1].data();
     if (k == 2) {
         for (size_t i = 0; i < n; ++i) cell[i] = table[c0[k0[i]] + c1[k1[i]]];
@@ -548,7 +585,7 @@ void FusedCells(const CubeData& cube, const FusedPlan& fused, size_t first, size
     }
     for (size_t i = 0; i < n; ++i) cell[i] = c0[k0[i]] + c1[k1[i]];
     for (size_t j = 2; j < k; ++j) {
-        const MemberId* keys = cube.factKeys[size_t(fused.dims[j])].data() + first;
+        const MemberId* keys = block.Keys(fused.dims[j]);
         const uint32_t* code = fused.codes[j].data();
         for (size_t i = 0; i < n; ++i) cell[i] += code[keys[i]];
     }
@@ -571,22 +608,22 @@ void SumLoop(const double* const* vals, size_t n, const CellOf& cellOf, Acc* acc
 }
 
 template <size_t MC>
-void SumBlock(const CubeData& cube, const FusedPlan& fused, const double* const* vals, size_t first, size_t n, Acc* acc,
+void SumBlock(const FactBlock& block, const FusedPlan& fused, const double* const* vals, size_t n, Acc* acc,
               uint32_t* cell) {
     const size_t k = fused.dims.size();
     if (k == 1) {
-        const MemberId* k0 = cube.factKeys[size_t(fused.dims[0])].data() + first;
+        const MemberId* k0 = block.Keys(fused.dims[0]);
         const uint32_t* c0 = fused.codes[0].data();
         SumLoop<MC>(
             vals, n, [&](size_t i) { return c0[k0[i]]; }, acc);
     } else if (k == 2) {
-        const MemberId* k0 = cube.factKeys[size_t(fused.dims[0])].data() + first;
-        const MemberId* k1 = cube.factKeys[size_t(fused.dims[1])].data() + first;
+        const MemberId* k0 = block.Keys(fused.dims[0]);
+        const MemberId* k1 = block.Keys(fused.dims[1]);
         const uint32_t *c0 = fused.codes[0].data(), *c1 = fused.codes[1].data(), *table = fused.cellOf.data();
         SumLoop<MC>(
             vals, n, [&](size_t i) { return table[c0[k0[i]] + c1[k1[i]]]; }, acc);
     } else {
-        FusedCells(cube, fused, first, n, cell);
+        FusedCells(block, fused, n, cell);
         SumLoop<MC>(
             vals, n, [&](size_t i) { return cell[i]; }, acc);
     }
@@ -602,29 +639,33 @@ void AccumulateFused(const CubeData& cube, const std::vector<FusedPlan>& parts, 
         const Aggregation a = cube.measures[size_t(m)].aggregation;
         sums = sums && (a == Aggregation::Sum || a == Aggregation::Count);
     }
+    std::vector<int> dims;
+    for (const FusedPlan& fused : parts) dims.insert(dims.end(), fused.dims.begin(), fused.dims.end());
+    FactBlock block(cube, dims, measures);
     const double* vals[4] = {};
     for (size_t first = begin; first < end; first += kBlock) {
         const size_t n = std::min(kBlock, end - first);
+        block.Load(first, n);
         if (sums)
-            for (size_t m = 0; m < mc; ++m) vals[m] = cube.factValues[size_t(measures[m])].data() + first;
+            for (size_t m = 0; m < mc; ++m) vals[m] = block.Values(m);
         for (const FusedPlan& fused : parts) {
             if (!sums) {
-                FusedCells(cube, fused, first, n, cell);
-                FoldMeasures<false>(cube, measures, first, nullptr, cell, n, acc);
+                FusedCells(block, fused, n, cell);
+                FoldMeasures<false>(cube, measures, block, nullptr, cell, n, acc);
                 continue;
             }
             switch (mc) {
             case 1:
-                SumBlock<1>(cube, fused, vals, first, n, acc, cell);
+                SumBlock<1>(block, fused, vals, n, acc, cell);
                 break;
             case 2:
-                SumBlock<2>(cube, fused, vals, first, n, acc, cell);
+                SumBlock<2>(block, fused, vals, n, acc, cell);
                 break;
             case 3:
-                SumBlock<3>(cube, fused, vals, first, n, acc, cell);
+                SumBlock<3>(block, fused, vals, n, acc, cell);
                 break;
             default:
-                SumBlock<4>(cube, fused, vals, first, n, acc, cell);
+                SumBlock<4>(block, fused, vals, n, acc, cell);
                 break;
             }
         }
@@ -639,12 +680,16 @@ void AccumulatePairs(const CubeData& cube, const AxisPlan& cols, const AxisPlan&
     pairFact.reserve(kBlock);
     pairCell.reserve(kBlock);
     const size_t columnCount = cols.tupleCount;
+    std::vector<int> dims = cols.dims;
+    dims.insert(dims.end(), rows.dims.begin(), rows.dims.end());
+    FactBlock block(cube, dims, measures);
     for (size_t first = begin; first < end; first += kBlock) {
         const size_t n = std::min(kBlock, end - first);
+        block.Load(first, n);
         for (size_t g = 0; g < cols.groups.size(); ++g)
-            if (!cols.groups[g].bruteForce) Combos(cube, cols, cols.groups[g], first, n, colCombo[g].data());
+            if (!cols.groups[g].bruteForce) Combos(block, cols, cols.groups[g], n, colCombo[g].data());
         for (size_t g = 0; g < rows.groups.size(); ++g)
-            if (!rows.groups[g].bruteForce) Combos(cube, rows, rows.groups[g], first, n, rowCombo[g].data());
+            if (!rows.groups[g].bruteForce) Combos(block, rows, rows.groups[g], n, rowCombo[g].data());
         pairFact.clear();
         pairCell.clear();
         for (size_t i = 0; i < n; ++i) {
@@ -669,7 +714,7 @@ void AccumulatePairs(const CubeData& cube, const AxisPlan& cols, const AxisPlan&
                     ForTuples(cube, cols, cols.groups[g], first + i, colCombo[g][i], addColumn);
         }
         if (!pairFact.empty())
-            FoldMeasures<true>(cube, measures, first, pairFact.data(), pairCell.data(), pairFact.size(), acc);
+            FoldMeasures<true>(cube, measures, block, pairFact.data(), pairCell.data(), pairFact.size(), acc);
     }
 }
 
@@ -783,9 +828,11 @@ AggregateResult Aggregate(const CubeData& cube, const AxisTuples& columns, const
     for (size_t c = 0; c < cells; ++c)
         for (size_t m = 0; m < mc; ++m) {
             const Acc& a = total[c * mc + m];
+            const size_t measure = size_t(measures[m]);
             if (a.count)
-                result.values[c * mc + m] =
-                    cube.measures[size_t(measures[m])].aggregation == Aggregation::Count ? double(a.count) : a.value;
+                result.values[c * mc + m] = cube.measures[measure].aggregation == Aggregation::Count
+                                                ? double(a.count)
+                                                : cube.factValues[measure].Unscale(a.value);
         }
     return result;
 }

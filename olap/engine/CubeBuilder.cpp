@@ -146,13 +146,17 @@ std::unique_ptr<CubeData> CubeBuilder::Finish() {
             m.parent = n == 0 ? kNoMember : newId[d.nodes[n].parent];
             for (auto it = d.nodes[n].children.rbegin(); it != d.nodes[n].children.rend(); ++it) stack.push_back(*it);
         }
-        for (uint32_t& k : FKeys[di]) k = newId[k];
-        cube->factKeys.push_back(std::move(FKeys[di]));
+        FactKeyColumn& keys = cube->factKeys.emplace_back(FFactCount, KeyWidthFor(out.members.size()));
+        for (size_t f = 0; f < FFactCount; ++f) keys.Set(f, newId[FKeys[di][f]]);
+        FKeys[di] = {};
     }
     cube->measures = std::move(FMeasures);
     cube->calculatedMembers = std::move(FCalculated);
     cube->factCount = FFactCount;
-    cube->factValues = std::move(FValues);
+    for (auto& values : FValues) {
+        cube->factValues.push_back(FactValueColumn::Narrowest(values.data(), FFactCount));
+        values = {};
+    }
     FDims.clear();
     FKeys.clear();
     FValues.clear();

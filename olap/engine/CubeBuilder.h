@@ -40,7 +40,8 @@ public:
     // old fact arrays still live (nothing unless they are full).
     size_t MemoryBytes() const;
     size_t NextFactBytes() const;
-    // Orders members, checks the cube and hands it over; the builder is empty after.
+    // Orders members, stores each fact column in its narrowest layout, checks
+    // the cube and hands it over; the builder is empty after.
     std::unique_ptr<CubeData> Finish();
 
 private:
@@ -64,8 +65,10 @@ private:
     std::vector<CalculatedMemberData> FCalculated;
     size_t FFactCount = 0;
     size_t FMemberBytes = 0;  // names, index entries and child lists of the members
-    std::vector<FactKeyColumn> FKeys;
-    std::vector<FactValueColumn> FValues;
+    // The facts as they come, 4-byte ids and doubles; Finish stores each
+    // column as narrow as it can.
+    std::vector<std::vector<MemberId, TFactAllocator<MemberId>>> FKeys;
+    std::vector<std::vector<double, TFactAllocator<double>>> FValues;
 };
 
 }  // namespace cb::olap

@@ -105,10 +105,9 @@ void CheckDimension(const DimensionData& dim, size_t factCount, const FactKeyCol
         if (keys->size() != factCount)
             Fail(context, where + ": the fact key column holds " + std::to_string(keys->size()) + " values for " +
                               std::to_string(factCount) + " facts");
-        const MemberId* k = keys->data();
-        if (scan == FactScan::Done || FactKeysAreLeaves(k, factCount, LeafMask(dim))) return;
+        if (scan == FactScan::Done || FactKeysAreLeaves(keys->data(), keys->width(), factCount, LeafMask(dim))) return;
         for (size_t f = 0; f < factCount; ++f) {
-            const MemberId id = k[f];
+            const MemberId id = (*keys)[f];
             if (id >= n || dim.members[id].depth != leafDepth)
                 Fail(context, where + ": fact " + std::to_string(f) + " refers to member " + std::to_string(id) +
                                   ", which is not a leaf member");
@@ -204,7 +203,7 @@ void CheckCube(const CubeData& cube, const std::string& context, FactScan scan) 
             Fail(context, "the value column of measure " + Quote(cube.measures[m].name) + " holds " +
                               std::to_string(values.size()) + " values for " + std::to_string(cube.factCount) +
                               " facts");
-        if (scan == FactScan::Done || FactValuesAreValid(values.data(), values.size())) continue;
+        if (scan == FactScan::Done || FactValuesAreValid(values)) continue;
         for (size_t f = 0; f < values.size(); ++f)
             if (!IsValidFactValue(values[f]))
                 Fail(context, "fact " + std::to_string(f) + " of measure " + Quote(cube.measures[m].name) +
@@ -234,8 +233,14 @@ std::vector<uint8_t> LeafMask(const DimensionData& dim) {
     return leaves;
 }
 
-bool FactKeysAreLeaves(const MemberId* keys, size_t n, const std::vector<uint8_t>& leaves) {
-    if (leaves.empty()) return n == 0;
+bool FactValuesAreValid(const FactValueColumn& column) {
+    return column.layout().width != 8 || FactValuesAreValid(static_cast<const double*>(column.data()), column.size());
+}
+
+namespace {
+
+template <class T>
+bool KeysAreLeaves(const T* keys, size_t n, const std::vector<uint8_t>& leaves) {
     const uint8_t* leaf = leaves.data();
     const size_t members = leaves.size();
     unsigned ok = 1;
@@ -244,6 +249,15 @@ bool FactKeysAreLeaves(const MemberId* keys, size_t n, const std::vector<uint8_t
         ok &= unsigned(id < members) & leaf[id < members ? id : 0];
     }
     return ok != 0;
+}
+
+}  // namespace
+
+bool FactKeysAreLeaves(const void* keys, unsigned width, size_t n, const std::vector<uint8_t>& leaves) {
+    if (leaves.empty()) return n == 0;
+    if (width == 1) return KeysAreLeaves(static_cast<const uint8_t*>(keys), n, leaves);
+    if (width == 2) return KeysAreLeaves(static_cast<const uint16_t*>(keys), n, leaves);
+    return KeysAreLeaves(static_cast<const MemberId*>(keys), n, leaves);
 }
 
 void FillDerived(CubeData& cube) {
@@ -286,6 +300,19 @@ void FillDerived(CubeData& cube) {
 void CompleteCube(CubeData& cube, const std::string& context, FactScan scan) {
     CheckCube(cube, context, scan);
     FillDerived(cube);
+}
+
+unsigned FactKeyWidth(const CubeData& cube, size_t dim) {
+    return KeyWidthFor(cube.dimensions[dim].members.size());
+}
+
+void NarrowFacts(CubeData& cube) {
+    for (size_t d = 0; d < cube.factKeys.size(); ++d)
+        if (const unsigned width = FactKeyWidth(cube, d); cube.factKeys[d].width() != width)
+            cube.factKeys[d] = cube.factKeys[d].Recoded(width);
+    for (FactValueColumn& values : cube.factValues)
+        if (const ValueLayout layout = NarrowestValueLayout(values); values.layout() != layout)
+            values = values.Recoded(layout);
 }
 
 }  // namespace cb::olap

@@ -34,8 +34,13 @@ bool FactValuesAreValid(const double* values, size_t n);
 // dimension without levels below (All) has no leaves.
 std::vector<uint8_t> LeafMask(const DimensionData& dim);
 
-// Whether every one of n keys names a member marked in leaves.
-bool FactKeysAreLeaves(const MemberId* keys, size_t n, const std::vector<uint8_t>& leaves);
+// Whether every one of n keys of width bytes (1, 2 or 4, as a key column
+// stores them) names a member marked in leaves.
+bool FactKeysAreLeaves(const void* keys, unsigned width, size_t n, const std::vector<uint8_t>& leaves);
+
+// Whether every value of a column keeps the rule (whole numbers of 4 bytes
+// at most always do).
+bool FactValuesAreValid(const FactValueColumn& column);
 
 // A text in double quotes for a message, its control characters written as
 // "\x00" .. "\x1F" and "\x7F" (a NUL would end the message).
@@ -70,5 +75,11 @@ void FillDerived(CubeData& cube);
 
 // CheckCube + FillDerived.
 void CompleteCube(CubeData& cube, const std::string& context, FactScan scan = FactScan::Full);
+
+// The layouts a cube file stores its fact columns in, and a checked cube's
+// columns put in them: keys as wide as the dimension's member count needs,
+// values in the narrowest layout that gives each back exactly.
+unsigned FactKeyWidth(const CubeData& cube, size_t dim);
+void NarrowFacts(CubeData& cube);
 
 }  // namespace cb::olap

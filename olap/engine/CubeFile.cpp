@@ -1,7 +1,8 @@
 // Local cube file format.
 //
 // An SQLite database with PRAGMA application_id = kCubeApplicationId and
-// PRAGMA user_version = kCubeFormatVersion (1). Tables:
+// PRAGMA user_version = kCubeFormatVersion (2; files of version 1 are read
+// too, below). Tables:
 //
 //   cube(name TEXT, last_data_update TEXT, fact_count INTEGER, chunk_size INTEGER)
 //       exactly one row.
@@ -19,16 +20,26 @@
 //       aggregation is 'sum', 'count', 'min' or 'max'.
 //   calculated_members(ordinal INTEGER PRIMARY KEY, name TEXT, expression TEXT, format_string TEXT)
 //       calculated measures.
+//   fact_layout(kind TEXT, position INTEGER, width INTEGER, decimals INTEGER)
+//       how each fact column is stored, one row per column (FactColumn.h).
+//       kind 'key', position d: width 1, 2 or 4, decimals 0. kind 'value',
+//       position m: width 8 for IEEE doubles (decimals 0), or 1, 2 or 4 for
+//       signed whole numbers n standing for n / 10^decimals (0..9), the
+//       lowest number of the width standing for null.
 //   fact_columns(kind TEXT, position INTEGER, chunk INTEGER, data BLOB, checksum INTEGER)
 //       the facts, column by column, in chunks of chunk_size facts (the last
 //       chunk may be shorter). kind 'key', position d: the leaf member id of
-//       dimension d per fact, unsigned 32-bit little-endian. kind 'value',
-//       position m: the value of measure m per fact, IEEE double
-//       little-endian, NaN for null. checksum: ChunkChecksum of the bytes.
+//       dimension d per fact, unsigned little-endian of the column's width.
+//       kind 'value', position m: the value of measure m per fact, as its
+//       layout says, little-endian; NaN (doubles) for null. checksum:
+//       ChunkChecksum of the bytes.
+//
+// Version 1 has no fact_layout: keys take 4 bytes and values are doubles.
+// Its columns are read so and then stored as a version 2 file stores them.
 //
 // Opening reads the member tables into memory and each fact column into one
-// contiguous array, hashing each chunk and checking its keys and values as
-// it goes, then checks the rest of the cube (CheckCube).
+// contiguous array in its stored layout, hashing each chunk and checking its
+// keys and values as it goes, then checks the rest of the cube (CheckCube).
 #include "olap/engine/CubeFile.h"
 
 #include "olap/engine/CubeCheck.h"
@@ -58,7 +69,8 @@ namespace cb::olap {
 namespace {
 
 constexpr int kCubeApplicationId = 0x54435542;  // "TCUB"
-constexpr int kCubeFormatVersion = 1;
+constexpr int kCubeFormatVersion = 2;
+constexpr int kWideFormatVersion = 1;  // 4-byte keys, double values
 constexpr size_t kChunkFacts = size_t(1) << 20;
 // Reading: the largest chunk accepted, and the longest value SQLite may
 // produce (a chunk of doubles fits with room to spare).
@@ -240,14 +252,13 @@ bool ParseAggregation(const std::string& s, Aggregation& a) {
     return true;
 }
 
-template <class T>
-void CopyLittleEndian(T* dst, const void* src, size_t count) {
-    std::memcpy(dst, src, count * sizeof(T));
+// Little-endian file bytes to native ones and back: each of the n bytes'
+// width-byte numbers turned round on a big-endian machine.
+void SwapToLittleEndian(unsigned char* bytes, size_t n, unsigned width) {
     if constexpr (std::endian::native == std::endian::big) {
-        for (size_t i = 0; i < count; ++i) {
-            auto* b = reinterpret_cast<unsigned char*>(dst + i);
-            for (size_t j = 0; j < sizeof(T) / 2; ++j) std::swap(b[j], b[sizeof(T) - 1 - j]);
-        }
+        for (size_t i = 0; i + width <= n; i += width) std::reverse(bytes + i, bytes + i + width);
+    } else {
+        (void)bytes, (void)n, (void)width;
     }
 }
 
@@ -284,11 +295,22 @@ std::string RowidName(const Db& db, const char* table) {
 // One stored chunk of a fact column and where its facts go.
 struct FactChunk {
     int64_t rowid;
-    const char* kind;  // "key" or "value"
-    size_t pos, chunk, first, count, width;
+    bool isKey;
+    size_t pos, chunk, first, count, width;  // width: bytes per fact, as the column's layout says
     void* target = nullptr;
     const std::vector<uint8_t>* leaves = nullptr;  // a key column's dimension (LeafMask)
     bool good = false;                             // every key or value was found good
+
+    const char* kind() const { return isKey ? "key" : "value"; }
+};
+
+// How each fact column is stored: keys' widths per dimension, values'
+// layouts per measure.
+struct FactLayouts {
+    std::vector<unsigned> keyWidths;
+    std::vector<ValueLayout> values;
+
+    size_t Width(bool isKey, size_t pos) const { return isKey ? keyWidths[pos] : values[pos].width; }
 };
 
 // Below this much fact data one thread reads as fast as several: each extra
@@ -353,11 +375,12 @@ void ScanFactChunks(FactChunk* const* group, size_t n, TChunkHash* hashes) {
             unsigned char* block = static_cast<unsigned char*>(t.target) + at;
             const size_t len = std::min(kScanBlockBytes, bytes - at);
             hashes[c].Add(block + hashed, len - hashed);
-            if constexpr (std::endian::native == std::endian::big) {
-                for (size_t i = 0; i < len; i += t.width) std::reverse(block + i, block + i + t.width);
-            }
-            t.good &= t.leaves ? FactKeysAreLeaves(reinterpret_cast<const MemberId*>(block), len / t.width, *t.leaves)
-                               : FactValuesAreValid(reinterpret_cast<const double*>(block), len / t.width);
+            SwapToLittleEndian(block, len, unsigned(t.width));
+            // Whole numbers of 4 bytes at most are always good values.
+            if (t.isKey)
+                t.good &= FactKeysAreLeaves(block, unsigned(t.width), len / t.width, *t.leaves);
+            else if (t.width == sizeof(double))
+                t.good &= FactValuesAreValid(reinterpret_cast<const double*>(block), len / t.width);
         }
     }
 }
@@ -368,12 +391,12 @@ std::string CheckFactChunk(Stmt& header, const FactChunk& t, const TChunkHash& h
     const std::string what = "fact chunk " + std::to_string(t.chunk);
     header.reset();
     header.bind(1, t.rowid);
-    if (!header.step() || header.text(0) != t.kind || header.type(1) != SQLITE_INTEGER ||
+    if (!header.step() || header.text(0) != t.kind() || header.type(1) != SQLITE_INTEGER ||
         uint64_t(header.integer(1)) != t.pos || header.type(2) != SQLITE_INTEGER ||
         uint64_t(header.integer(2)) != t.chunk)
         return what + " changed while it was read";
     if (header.type(3) != SQLITE_INTEGER || uint64_t(header.integer(3)) != hash.Value())
-        return what + " of " + t.kind + " column " + std::to_string(t.pos) + " is damaged (checksum mismatch)";
+        return what + " of " + t.kind() + " column " + std::to_string(t.pos) + " is damaged (checksum mismatch)";
     return {};
 }
 
@@ -443,19 +466,21 @@ void ReadFactChunks(const Db& db, const std::string& uri, const std::string& row
         if (!e.empty()) throw EOlapError(e.rfind(db.context(), 0) == 0 ? e : db.context() + ": " + e);
 }
 
-// The file is a cube file of this format, and its tables are plain tables.
-void CheckCubeTables(const Db& db) {
+// The file is a cube file of a format read here, and its tables are plain
+// tables; answers the format version.
+int CheckCubeTables(const Db& db) {
     if (PragmaInt(db, "PRAGMA application_id") != kCubeApplicationId)
         throw EOlapError(db.context() + ": not a cube file");
     const int64_t version = PragmaInt(db, "PRAGMA user_version");
-    if (version != kCubeFormatVersion)
+    if (version != kCubeFormatVersion && version != kWideFormatVersion)
         throw EOlapError(db.context() + ": unsupported format version " + std::to_string(version));
     Stmt stored(db, "SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND name = ?");
     // Values are read as stored: no virtual table or computed column may run
     // code (or ask for memory) while the file is read.
     Stmt computed(db, "SELECT count(*) FROM pragma_table_xinfo(?) WHERE hidden != 0");
     for (const char* table :
-         {"cube", "dimensions", "levels", "members", "measures", "calculated_members", "fact_columns"}) {
+         {"cube", "dimensions", "levels", "members", "measures", "calculated_members", "fact_columns", "fact_layout"}) {
+        if (version == kWideFormatVersion && std::strcmp(table, "fact_layout") == 0) continue;
         stored.reset();
         stored.bind(1, std::string(table));
         if (!stored.step()) throw EOlapError(db.context() + ": table \"" + table + "\" is missing");
@@ -464,6 +489,7 @@ void CheckCubeTables(const Db& db) {
         if (stored.integer(0) <= 0 || !computed.step() || computed.integer(0) != 0)
             throw EOlapError(db.context() + ": table \"" + table + "\" is not a plain table");
     }
+    return int(version);
 }
 
 // The cube's one row; answers its chunk size.
@@ -569,10 +595,52 @@ void ReadCalculatedMembers(const Db& db, CubeData& cube) {
     }
 }
 
+// How each fact column is stored: one row per column in a file of this
+// format, the wide layouts in one of version 1.
+FactLayouts ReadFactLayouts(const Db& db, const CubeData& cube, int version) {
+    FactLayouts layouts;
+    layouts.keyWidths.assign(cube.dimensions.size(), sizeof(MemberId));
+    layouts.values.assign(cube.measures.size(), ValueLayout{});
+    if (version == kWideFormatVersion) return layouts;
+    std::vector<uint8_t> seen(cube.dimensions.size() + cube.measures.size(), 0);
+    Stmt st(db, "SELECT kind, position, width, decimals FROM fact_layout");
+    while (st.step()) {
+        const std::string kind = st.text(0);
+        const bool isKey = kind == "key";
+        if (!isKey && kind != "value") throw EOlapError(db.context() + ": unknown fact column kind \"" + kind + "\"");
+        const size_t limit = isKey ? cube.dimensions.size() : cube.measures.size();
+        if (limit == 0)
+            throw EOlapError(db.context() + ": fact layout of kind \"" + kind + "\" without a dimension or measure");
+        const auto pos = size_t(IntIn(db, st, 1, 0, int64_t(limit) - 1, "fact layout position"));
+        const std::string what = kind + " column " + std::to_string(pos);
+        const auto width = unsigned(IntIn(db, st, 2, 1, 8, "width of fact " + what));
+        const auto decimals = unsigned(IntIn(db, st, 3, 0, kMaxValueDecimals, "decimals of fact " + what));
+        uint8_t& flag = seen[isKey ? pos : cube.dimensions.size() + pos];
+        if (flag) throw EOlapError(db.context() + ": the layout of fact " + what + " appears twice");
+        flag = 1;
+        if (isKey) {
+            if ((width != 1 && width != 2 && width != 4) || decimals != 0)
+                throw EOlapError(db.context() + ": fact " + what + " has an unknown layout (width " +
+                                 std::to_string(width) + ", " + std::to_string(decimals) + " decimals)");
+            layouts.keyWidths[pos] = width;
+        } else {
+            const ValueLayout layout{uint8_t(width), uint8_t(decimals)};
+            if (!IsValueLayout(layout))
+                throw EOlapError(db.context() + ": fact " + what + " has an unknown layout (width " +
+                                 std::to_string(width) + ", " + std::to_string(decimals) + " decimals)");
+            layouts.values[pos] = layout;
+        }
+    }
+    if (std::find(seen.begin(), seen.end(), 0) != seen.end())
+        throw EOlapError(db.context() + ": the fact layout is incomplete");
+    return layouts;
+}
+
 // Facts: refuse counts the file cannot hold before allocating.
-void CheckFactCount(const Db& db, const CubeData& cube, uintmax_t fileSize) {
-    const size_t measureCount = cube.measures.size();
-    const size_t bytesPerFact = cube.dimensions.size() * sizeof(MemberId) + measureCount * sizeof(double);
+void CheckFactCount(const Db& db, const CubeData& cube, const FactLayouts& layouts, uintmax_t fileSize) {
+    size_t bytesPerFact = 0;
+    for (unsigned w : layouts.keyWidths) bytesPerFact += w;
+    for (ValueLayout v : layouts.values) bytesPerFact += v.width;
     if (cube.factCount && bytesPerFact && cube.factCount > fileSize / bytesPerFact)
         throw EOlapError(db.context() + ": the fact count " + std::to_string(cube.factCount) +
                          " does not fit the file's size");
@@ -594,7 +662,8 @@ struct FactRow {
 // Lengths are summed here, not by SQL: a GROUP BY would sort the data.
 // Only the row headers are read here (length() and typeof() do not
 // load a blob); the data comes later, in parallel.
-std::vector<FactRow> ReadFactRows(const Db& db, const CubeData& cube, const std::string& rowid) {
+std::vector<FactRow> ReadFactRows(const Db& db, const CubeData& cube, const FactLayouts& layouts,
+                                  const std::string& rowid) {
     const size_t measureCount = cube.measures.size();
     std::vector<FactRow> rows;
     std::vector<uint64_t> stored(cube.dimensions.size() + measureCount, 0);
@@ -619,7 +688,7 @@ std::vector<FactRow> ReadFactRows(const Db& db, const CubeData& cube, const std:
     for (size_t c = 0; c < stored.size() && cube.factCount; ++c) {
         const bool isKey = c < cube.dimensions.size();
         const size_t pos = isKey ? c : c - cube.dimensions.size();
-        const uint64_t needed = uint64_t(cube.factCount) * (isKey ? sizeof(MemberId) : sizeof(double));
+        const uint64_t needed = uint64_t(cube.factCount) * layouts.Width(isKey, pos);
         if (!present[c]) throw EOlapError(db.context() + ": fact data is incomplete");
         // More than needed is a duplicate chunk, told below.
         if (stored[c] < needed)
@@ -633,8 +702,8 @@ std::vector<FactRow> ReadFactRows(const Db& db, const CubeData& cube, const std:
 
 // One task per stored chunk, each in range, once, of its size; every
 // chunk of every column is there.
-std::vector<FactChunk> PlanFactChunks(const Db& db, const CubeData& cube, const std::vector<FactRow>& rows,
-                                      size_t chunkSize) {
+std::vector<FactChunk> PlanFactChunks(const Db& db, const CubeData& cube, const FactLayouts& layouts,
+                                      const std::vector<FactRow>& rows, size_t chunkSize) {
     const size_t measureCount = cube.measures.size();
     const size_t chunks = (cube.factCount + chunkSize - 1) / chunkSize;
     const size_t columnCount = cube.dimensions.size() + measureCount;
@@ -642,7 +711,6 @@ std::vector<FactChunk> PlanFactChunks(const Db& db, const CubeData& cube, const 
     std::vector<FactChunk> tasks;
     tasks.reserve(rows.size());
     for (const FactRow& row : rows) {
-        const char* kind = row.isKey ? "key" : "value";
         if (chunks == 0) throw EOlapError(db.context() + ": fact data present for a cube without facts");
         if (row.chunkType != SQLITE_INTEGER) throw EOlapError(db.context() + ": fact chunk is not an integer");
         if (row.chunk < 0 || uint64_t(row.chunk) >= chunks)
@@ -653,12 +721,12 @@ std::vector<FactChunk> PlanFactChunks(const Db& db, const CubeData& cube, const 
         flag = 1;
         const size_t first = chunk * chunkSize;
         const size_t count = std::min(chunkSize, cube.factCount - first);
-        const size_t width = row.isKey ? sizeof(MemberId) : sizeof(double);
+        const size_t width = layouts.Width(row.isKey, row.pos);
         if (!row.blob && count > 0)
             throw EOlapError(db.context() + ": fact chunk " + std::to_string(chunk) + " is not binary data");
         if (row.bytes != count * width)
             throw EOlapError(db.context() + ": fact chunk " + std::to_string(chunk) + " has the wrong size");
-        tasks.push_back({row.rowid, kind, row.pos, chunk, first, count, width});
+        tasks.push_back({row.rowid, row.isKey, row.pos, chunk, first, count, width});
     }
     if (tasks.size() != seen.size()) throw EOlapError(db.context() + ": fact data is incomplete");
     return tasks;
@@ -667,47 +735,53 @@ std::vector<FactChunk> PlanFactChunks(const Db& db, const CubeData& cube, const 
 // Makes room for the facts and reads every chunk into it; says whether
 // every fact key and value was found good on the way.
 FactScan ReadFacts(const Db& db, const std::string& uri, const std::string& rowid, CubeData& cube,
-                   std::vector<FactChunk>& tasks) {
-    const size_t measureCount = cube.measures.size();
-    cube.factKeys.assign(cube.dimensions.size(), {});
-    cube.factValues.assign(measureCount, {});
-    for (auto& k : cube.factKeys) k.resize(cube.factCount);
-    for (auto& v : cube.factValues) v.resize(cube.factCount);
+                   const FactLayouts& layouts, std::vector<FactChunk>& tasks) {
+    cube.factKeys.clear();
+    cube.factValues.clear();
+    for (unsigned width : layouts.keyWidths) cube.factKeys.emplace_back(cube.factCount, width);
+    for (ValueLayout layout : layouts.values) cube.factValues.emplace_back(cube.factCount, layout);
     std::vector<std::vector<uint8_t>> leaves;
     leaves.reserve(cube.dimensions.size());
     for (const DimensionData& d : cube.dimensions) leaves.push_back(LeafMask(d));
     for (FactChunk& t : tasks) {
-        const bool key = t.width == sizeof(MemberId);
-        t.target = key ? static_cast<void*>(cube.factKeys[t.pos].data() + t.first)
-                       : static_cast<void*>(cube.factValues[t.pos].data() + t.first);
-        if (key) t.leaves = &leaves[t.pos];
+        void* column = t.isKey ? cube.factKeys[t.pos].data() : cube.factValues[t.pos].data();
+        t.target = static_cast<unsigned char*>(column) + t.first * t.width;
+        if (t.isKey) t.leaves = &leaves[t.pos];
     }
     ReadFactChunks(db, uri, rowid, tasks);
     const bool good = std::all_of(tasks.begin(), tasks.end(), [](const FactChunk& t) { return t.good; });
     return good ? FactScan::Done : FactScan::Full;
 }
 
-// Reads the cube; says whether every fact key and value was found good on
-// the way (else CheckCube looks for the culprit).
-FactScan ReadInto(const Db& db, const std::string& uri, CubeData& cube, uintmax_t fileSize) {
-    CheckCubeTables(db);
+// What reading a cube found.
+struct ReadOutcome {
+    FactScan scan = FactScan::Full;  // Done: every fact key and value was found good on the way
+    int version = kCubeFormatVersion;
+};
+
+// Reads the cube (else CheckCube looks for the culprit of a bad fact).
+ReadOutcome ReadInto(const Db& db, const std::string& uri, CubeData& cube, uintmax_t fileSize) {
+    ReadOutcome out;
+    out.version = CheckCubeTables(db);
     const size_t chunkSize = ReadCubeRow(db, cube);
     ReadDimensions(db, cube);
     ReadLevels(db, cube);
     ReadMembers(db, cube);
     ReadMeasures(db, cube);
     ReadCalculatedMembers(db, cube);
-    CheckFactCount(db, cube, fileSize);
+    const FactLayouts layouts = ReadFactLayouts(db, cube, out.version);
+    CheckFactCount(db, cube, layouts, fileSize);
     const std::string rowid = RowidName(db, "fact_columns");
-    std::vector<FactChunk> tasks = PlanFactChunks(db, cube, ReadFactRows(db, cube, rowid), chunkSize);
-    return ReadFacts(db, uri, rowid, cube, tasks);
+    std::vector<FactChunk> tasks = PlanFactChunks(db, cube, layouts, ReadFactRows(db, cube, layouts, rowid), chunkSize);
+    out.scan = ReadFacts(db, uri, rowid, cube, layouts, tasks);
+    return out;
 }
 
 // Reads the cube from the connection open() gives, checked whole.
 std::unique_ptr<CubeData> ReadCube(const std::function<std::unique_ptr<Db>()>& open, const std::string& uri,
                                    uintmax_t fileSize, const std::string& context) {
     auto cube = std::make_unique<CubeData>();
-    FactScan scan = FactScan::Full;
+    ReadOutcome outcome;
     try {
         const std::unique_ptr<Db> db = open();
         sqlite3_limit(db->get(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
@@ -719,13 +793,21 @@ std::unique_ptr<CubeData> ReadCube(const std::function<std::unique_ptr<Db>()>& o
         Stmt begin(*db, "BEGIN");
         begin.run();
         auto rollback = cb::rtl::OnScopeExit([&] { sqlite3_exec(db->get(), "ROLLBACK", nullptr, nullptr, nullptr); });
-        scan = ReadInto(*db, uri, *cube, fileSize);
+        outcome = ReadInto(*db, uri, *cube, fileSize);
     } catch (const std::bad_alloc&) {
         throw EOlapError(context + ": not enough memory to open the cube");
     } catch (const std::length_error&) {
         throw EOlapError(context + ": not enough memory to open the cube");
     }
-    CompleteCube(*cube, context, scan);
+    CompleteCube(*cube, context, outcome.scan);
+    // An older file's wide columns become what a file of this format holds.
+    if (outcome.version == kWideFormatVersion) {
+        try {
+            NarrowFacts(*cube);
+        } catch (const std::bad_alloc&) {
+            throw EOlapError(context + ": not enough memory to open the cube");
+        }
+    }
     return cube;
 }
 
@@ -739,6 +821,7 @@ struct FileHeader {
     bool zip = false;  // a zip archive, such as a zipped copy of a cube
     bool wal = false;  // write-ahead log journal mode
     int64_t applicationId = 0;
+    uint64_t bytes = 0;  // the database's size as its header gives it, 0 when unknown
 };
 
 // The first 100 bytes of a file (fewer when it is shorter).
@@ -749,6 +832,14 @@ FileHeader ParseHeader(const unsigned char* h, size_t got) {
     r.sqlite = true;
     r.wal = h[18] == 2 || h[19] == 2;
     r.applicationId = int32_t(uint32_t(h[68]) << 24 | uint32_t(h[69]) << 16 | uint32_t(h[70]) << 8 | h[71]);
+    auto be32 = [&](size_t at) {
+        return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3];
+    };
+    // The page count holds while the change counter matches the version it
+    // was written with; a page size of 1 stands for 65536.
+    const uint32_t rawPageSize = uint32_t(h[16]) << 8 | h[17];
+    const uint32_t pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+    if (be32(24) == be32(92) && pageSize >= 512) r.bytes = uint64_t(be32(28)) * pageSize;
     return r;
 }
 
@@ -772,6 +863,10 @@ void CheckHeader(const FileHeader& header, uint64_t size, const std::string& con
                                    "it holds");
     if (!header.sqlite) throw EOlapError(context + ": not a cube file (not an SQLite database)");
     if (header.applicationId != kCubeApplicationId) throw EOlapError(context + ": not a cube file");
+    // SQLite reads the missing end of a short file as zeros.
+    if (size < header.bytes)
+        throw EOlapError(context + ": the file is truncated (" + std::to_string(size) + " bytes of the " +
+                         std::to_string(header.bytes) + " its header gives)");
     // A read-only open of a WAL database needs to create files beside it.
     if (header.wal)
         throw EOlapError(context +
@@ -871,6 +966,60 @@ std::unique_ptr<CubeData> ReadCubeDatabase(sqlite3* db, uint64_t size, const std
     return ReadCube([&] { return std::make_unique<Db>(db, context); }, {}, size, context);
 }
 
+namespace {
+
+// Each fact column in the layout a file of this format stores (a column in
+// another one is recoded on the way, one at a time), and the layouts.
+void WriteFacts(const Db& db, const CubeData& cube) {
+    Stmt layoutSt(db, "INSERT INTO fact_layout VALUES(?, ?, ?, ?)");
+    Stmt factSt(db, "INSERT INTO fact_columns VALUES(?, ?, ?, ?, ?)");
+    std::vector<unsigned char> buf;
+    auto writeColumn = [&](const std::string& kind, size_t pos, const void* data, size_t width, size_t decimals) {
+        layoutSt.bind(1, kind);
+        layoutSt.bind(2, int64_t(pos));
+        layoutSt.bind(3, int64_t(width));
+        layoutSt.bind(4, int64_t(decimals));
+        layoutSt.run();
+        for (size_t first = 0, chunk = 0; first < cube.factCount; first += kChunkFacts, ++chunk) {
+            const size_t count = std::min(kChunkFacts, cube.factCount - first);
+            buf.assign(static_cast<const unsigned char*>(data) + first * width,
+                       static_cast<const unsigned char*>(data) + (first + count) * width);
+            SwapToLittleEndian(buf.data(), buf.size(), unsigned(width));
+            factSt.bind(1, kind);
+            factSt.bind(2, int64_t(pos));
+            factSt.bind(3, int64_t(chunk));
+            factSt.bindBlob(4, buf.data(), buf.size());
+            factSt.bind(5, int64_t(ChunkChecksum(buf.data(), buf.size())));
+            factSt.run();
+        }
+    };
+    for (size_t d = 0; d < cube.dimensions.size(); ++d) {
+        const unsigned width = FactKeyWidth(cube, d);
+        if (cube.factCount == 0 || cube.factKeys[d].width() == width) {
+            writeColumn("key", d, cube.factCount ? cube.factKeys[d].data() : nullptr, width, 0);
+        } else {
+            const FactKeyColumn keys = cube.factKeys[d].Recoded(width);
+            writeColumn("key", d, keys.data(), width, 0);
+        }
+    }
+    for (size_t m = 0; m < cube.measures.size(); ++m) {
+        if (cube.factCount == 0) {
+            writeColumn("value", m, nullptr, sizeof(double), 0);
+            continue;
+        }
+        const FactValueColumn& stored = cube.factValues[m];
+        const ValueLayout layout = NarrowestValueLayout(stored);
+        if (stored.layout() == layout) {
+            writeColumn("value", m, stored.data(), layout.width, layout.decimals);
+        } else {
+            const FactValueColumn values = stored.Recoded(layout);
+            writeColumn("value", m, values.data(), layout.width, layout.decimals);
+        }
+    }
+}
+
+}  // namespace
+
 void WriteCubeFile(const CubeData& cube, const std::string& path) {
     const std::string context = FileContext(path);
     CheckCube(cube, context);
@@ -904,6 +1053,8 @@ void WriteCubeFile(const CubeData& cube, const std::string& path) {
                     " aggregation TEXT NOT NULL, format_string TEXT NOT NULL);"
                     "CREATE TABLE calculated_members(ordinal INTEGER PRIMARY KEY, name TEXT NOT NULL,"
                     " expression TEXT NOT NULL, format_string TEXT NOT NULL);"
+                    "CREATE TABLE fact_layout(kind TEXT NOT NULL, position INTEGER NOT NULL,"
+                    " width INTEGER NOT NULL, decimals INTEGER NOT NULL, PRIMARY KEY(kind, position));"
                     "CREATE TABLE fact_columns(kind TEXT NOT NULL, position INTEGER NOT NULL,"
                     " chunk INTEGER NOT NULL, data BLOB NOT NULL, checksum INTEGER NOT NULL);");
             {
@@ -960,29 +1111,7 @@ void WriteCubeFile(const CubeData& cube, const std::string& path) {
                 calcSt.bind(4, cube.calculatedMembers[i].formatString);
                 calcSt.run();
             }
-            Stmt factSt(db, "INSERT INTO fact_columns VALUES(?, ?, ?, ?, ?)");
-            std::vector<unsigned char> buf;
-            auto writeColumn = [&](const std::string& kind, size_t pos, const auto* data, size_t width) {
-                for (size_t first = 0, chunk = 0; first < cube.factCount; first += kChunkFacts, ++chunk) {
-                    const size_t count = std::min(kChunkFacts, cube.factCount - first);
-                    buf.resize(count * width);
-                    CopyLittleEndian(
-                        reinterpret_cast<std::remove_cv_t<std::remove_pointer_t<decltype(data)>>*>(buf.data()),
-                        data + first, count);
-                    factSt.bind(1, kind);
-                    factSt.bind(2, int64_t(pos));
-                    factSt.bind(3, int64_t(chunk));
-                    factSt.bindBlob(4, buf.data(), buf.size());
-                    factSt.bind(5, int64_t(ChunkChecksum(buf.data(), buf.size())));
-                    factSt.run();
-                }
-            };
-            if (cube.factCount) {
-                for (size_t d = 0; d < cube.dimensions.size(); ++d)
-                    writeColumn("key", d, cube.factKeys[d].data(), sizeof(MemberId));
-                for (size_t m = 0; m < cube.measures.size(); ++m)
-                    writeColumn("value", m, cube.factValues[m].data(), sizeof(double));
-            }
+            WriteFacts(db, cube);
             db.exec("COMMIT");
         }
         removeJournal();

@@ -1,20 +1,38 @@
 #pragma once
-// Storage of one fact column: a std::vector whose resize() leaves new
-// elements uninitialised (the reader overwrites all of them at once) and
-// whose large buffers are mapped on their own.
+// The fact columns of a cube, each stored as narrow as what it holds
+// exactly: member ids in 1, 2 or 4 bytes (as many as the dimension's member
+// count needs), measure values as whole numbers of 1, 2 or 4 bytes scaled by
+// a power of ten when every value is one (123.45 is 12345 with 2 decimals,
+// and reads back as the same double), else as doubles. The file stores each
+// column in the same layout, so an open copies the bytes as they stand.
+//
+// Scans read a block of facts at a time through Ids and Scaled, which give
+// the column's own memory where it is already of that type and otherwise
+// widen the block into a buffer of the caller's that stays in cache.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <utility>
 #include <vector>
 
 namespace cb::olap {
 
+using MemberId = uint32_t;
+
 // Storage for n bytes, mapped on its own when n is large; freed with the
 // same n.
 void* AllocateFactStorage(size_t bytes);
 void FreeFactStorage(void* p, size_t bytes) noexcept;
 
+// Whether fact storage of this many bytes asks the kernel for huge pages:
+// only where a fault on it will not compact memory on the faulting thread
+// (FactColumn.cpp). CB_FACT_HUGE_PAGES=1 or 0 decides instead, for a
+// measurement.
+bool FactStorageTakesHugePages(size_t bytes);
+
+// A std::vector allocator over the fact storage whose resize() leaves new
+// elements uninitialised (the cube builder's growing columns).
 template <class T>
 struct TFactAllocator {
     using value_type = T;
@@ -45,8 +63,117 @@ struct TFactAllocator {
     }
 };
 
-using MemberId = uint32_t;
-using FactKeyColumn = std::vector<MemberId, TFactAllocator<MemberId>>;
-using FactValueColumn = std::vector<double, TFactAllocator<double>>;
+// The bytes of one column, uninitialised when made; one owner, copied whole.
+class FactBytes {
+public:
+    FactBytes() = default;
+    explicit FactBytes(size_t bytes);
+    FactBytes(const FactBytes& other);
+    FactBytes(FactBytes&& other) noexcept
+        : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)) {}
+    FactBytes& operator=(const FactBytes& other);
+    FactBytes& operator=(FactBytes&& other) noexcept;
+    ~FactBytes();
+
+    unsigned char* data() { return FData; }
+    const unsigned char* data() const { return FData; }
+    size_t size() const { return FSize; }
+
+private:
+    unsigned char* FData = nullptr;
+    size_t FSize = 0;
+};
+
+// The leaf member id of every fact in one dimension.
+class FactKeyColumn {
+public:
+    FactKeyColumn() = default;  // no facts, 4-byte ids
+    FactKeyColumn(std::initializer_list<MemberId> ids);
+    // count ids of width bytes (1, 2 or 4), uninitialised.
+    FactKeyColumn(size_t count, unsigned width);
+
+    size_t size() const { return FCount; }
+    unsigned width() const { return FWidth; }
+    void* data() { return FBytes.data(); }
+    const void* data() const { return FBytes.data(); }
+
+    MemberId operator[](size_t f) const;
+    // id must fit the width.
+    void Set(size_t f, MemberId id);
+    // Keeps the first ids; new ones are 0.
+    void Resize(size_t count);
+    // The same ids in width bytes each (every id must fit).
+    FactKeyColumn Recoded(unsigned width) const;
+
+    // The ids of facts [first, first + n) as 32-bit ids: the column itself
+    // when it holds 4-byte ids, else buf (n entries) filled.
+    const MemberId* Ids(size_t first, size_t n, MemberId* buf) const;
+
+    friend bool operator==(const FactKeyColumn& a, const FactKeyColumn& b);
+
+private:
+    FactBytes FBytes;
+    size_t FCount = 0;
+    uint8_t FWidth = 4;
+};
+
+// The narrowest key width (1, 2 or 4 bytes) for ids below memberCount.
+unsigned KeyWidthFor(size_t memberCount);
+
+// How a value column stores its values: width 8 is IEEE doubles (NaN is
+// null); 1, 2 or 4 is signed whole numbers n standing for n / 10^decimals,
+// the lowest number of the width standing for null.
+struct ValueLayout {
+    uint8_t width = 8;
+    uint8_t decimals = 0;
+    friend bool operator==(const ValueLayout&, const ValueLayout&) = default;
+};
+
+constexpr unsigned kMaxValueDecimals = 9;
+
+// The value of every fact for one measure.
+class FactValueColumn {
+public:
+    FactValueColumn() = default;  // no facts, doubles
+    FactValueColumn(std::initializer_list<double> values);
+    // count values in layout, uninitialised.
+    FactValueColumn(size_t count, ValueLayout layout);
+    // n values, stored in the narrowest layout that gives each back exactly.
+    static FactValueColumn Narrowest(const double* values, size_t n);
+
+    size_t size() const { return FCount; }
+    ValueLayout layout() const { return FLayout; }
+    void* data() { return FBytes.data(); }
+    const void* data() const { return FBytes.data(); }
+
+    // The value as stored: NaN for null.
+    double operator[](size_t f) const;
+    // value must be one the layout holds exactly.
+    void Set(size_t f, double value);
+    // Keeps the first values; new ones are null.
+    void Resize(size_t count);
+    FactValueColumn Recoded(ValueLayout layout) const;
+
+    // The values of facts [first, first + n) times 10^decimals (whole
+    // numbers for an integer layout; NaN for null): the column itself when it
+    // holds doubles, else buf (n entries) filled. Sums, minima and maxima of
+    // these divided by the power once (Unscale) are those of the values,
+    // and sums exact as long as they stay below 2^53.
+    const double* Scaled(size_t first, size_t n, double* buf) const;
+    double Unscale(double scaled) const;
+
+    friend bool operator==(const FactValueColumn& a, const FactValueColumn& b);
+
+private:
+    FactBytes FBytes;
+    size_t FCount = 0;
+    ValueLayout FLayout;
+};
+
+// Whether layout is one a column may have.
+bool IsValueLayout(ValueLayout layout);
+// The narrowest layout that gives each of n values back exactly.
+ValueLayout NarrowestValueLayout(const double* values, size_t n);
+ValueLayout NarrowestValueLayout(const FactValueColumn& column);
 
 }  // namespace cb::olap

@@ -30,6 +30,9 @@ struct Dialect {
 constexpr Dialect kToolkitDialect{false, false, true, false};
 constexpr Dialect kMeasureDialect{true, true, false, true};
 
+// Below 2^53 every whole number is a double of its own.
+constexpr double kExactIntegers = 9007199254740992.0;
+
 // A non-negative value as decimal digits d1d2... meaning 0.d1d2... x 10^exp,
 // without trailing zeros; zero has no digits.
 struct Decimal {
@@ -39,6 +42,15 @@ struct Decimal {
     explicit Decimal(double v) {
         if (v == 0) return;
         char buf[40];
+        // A whole number a double holds exactly keeps all its digits;
+        // others keep 15 significant digits.
+        if (v < kExactIntegers && v == std::trunc(v)) {
+            const int n = std::snprintf(buf, sizeof buf, "%.0f", v);
+            digits.assign(buf, static_cast<std::size_t>(n));
+            exp = n;
+            Trim();
+            return;
+        }
         std::snprintf(buf, sizeof buf, "%.14e", v);
         // "d.dddddddddddddde+XX"
         std::string s(buf);

@@ -8,8 +8,8 @@
 //                                    just prints; no scaling)
 // Up to three ';'-separated sections: positive;negative;zero. A negative
 // value with its own section prints without a minus sign; a value that
-// rounds to zero takes the zero section. Rounding is half away from zero on
-// the value's 15 significant digits. An empty picture gives FloatToStr.
+// rounds to zero takes the zero section. Rounding is half away from zero on the
+// 15 significant digits (all of a whole number < 2^53). Empty gives FloatToStr.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -43,13 +43,13 @@ long long StrToInt64(std::string_view s);
 long long StrToInt64Def(std::string_view s, long long defaultValue);
 bool TryStrToInt64(std::string_view s, long long& value);
 
-// Shortest text that reads back as the same double, '.' as decimal
-// separator; scientific ("1.5E20", "1E-7") outside 1E-5 .. 1E15.
+// Shortest text that reads back as the same double, '.' as decimal separator;
+// scientific ("1.5E20", "1E-7") outside 1E-5 .. 1E15 but for whole numbers < 2^53.
 // NAN, INF and -INF for the special values.
 std::string FloatToStr(double value);
 // The same layout for the value rounded to significant digits (1 to 17):
 // with 15, a sum that lands a few steps above 8244594.64 reads 8244594.64,
-// where FloatToStr gives 8244594.640000004.
+// where FloatToStr gives 8244594.640000004 (a whole number < 2^53: all digits).
 std::string FloatToStrDigits(double value, int significant);
 // '.' as decimal separator, optional exponent; blanks around allowed.
 double StrToFloat(std::string_view s);

@@ -1,7 +1,7 @@
 #pragma once
 // A table wider than its page is cut into bands of whole columns, each
 // printed after the one before; leading columns (a table's row captions)
-// may begin every band.
+// begin every band.
 #include <vector>
 
 namespace cb::tabexport {
@@ -11,12 +11,15 @@ struct TColumnBands {
     std::vector<std::vector<int>> Bands;
     // How many leading columns begin every band (0 when none do).
     int Lead = 0;
+    // The columns' widths as the bands print them: where the table needs
+    // more than one band, the repeated columns take at most half of the
+    // width (narrowed alike) and no column more than what the band leaves
+    // it. Text wider than its column wraps inside it.
+    std::vector<int> Widths;
 };
 
-// Bands of the columns of these widths within available. The first
-// repeated columns begin every band when the table needs more than one and
-// they take at most half of the width; a column wider than the width
-// stands in a band of its own.
+// Bands of the columns of these widths within available; the first
+// repeated columns begin every band when the table needs more than one.
 TColumnBands ColumnBands(const std::vector<int>& widths, int available, int repeated);
 
 }  // namespace cb::tabexport

@@ -160,10 +160,17 @@ public:
 class TTabExportFormatText : public TTabExportAdvancedText {
 public:
     // The records that head every page (a table's header rows) leave a cell
-    // empty where the caption to its left spans it. When such a cell opens
-    // a band of columns, this gives the caption it continues (empty: none).
-    // RecNo is the record's index after the skip, ColNo its column.
-    std::function<void(TTabExportFormatText& sender, int recNo, int colNo, std::string& text)> OnGetBandCaption;
+    // empty where the caption to its left spans it. In a band of columns
+    // after the first, which begins at column bandStart, this gives such a
+    // cell the caption it shows there (empty: none). RecNo is the record's
+    // index after the skip, ColNo its column.
+    std::function<void(TTabExportFormatText& sender, int recNo, int colNo, int bandStart, std::string& text)>
+        OnGetBandCaption;
+    // The repeated columns (a table's row captions) leave a cell empty where
+    // the caption above it spans it. Where a page (or, in a document laid
+    // out by its reader, any record) shows such a cell apart from the
+    // caption's first record, this gives the caption it continues.
+    std::function<void(TTabExportFormatText& sender, int recNo, int colNo, std::string& text)> OnGetRowCaption;
 
     void SaveOptions(cb::rtl::TCustomIniFile& store) override;
     void LoadOptions(const cb::rtl::TCustomIniFile& store) override;

@@ -2,7 +2,11 @@
 
 #include "tabexport/core/Utf.h"
 #include "tabexport/pdf/PDFEmbeddedFont.h"
+#include "tabexport/pdf/PDFTextLayout.h"
 
+#include <QChar>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -30,6 +34,22 @@ std::string Ref(int n) {
     return std::to_string(n) + " 0 R";
 }
 
+// A text string of UTF-16 with its byte order mark, as hex.
+std::string Utf16String(const std::u32string& text) {
+    std::string hex = "<FEFF";
+    char b[8];
+    for (char32_t c : text) {
+        if (c >= 0x10000) {
+            std::snprintf(b, sizeof b, "%04X", unsigned(0xD800 + ((c - 0x10000) >> 10)));
+            hex += b;
+            c = 0xDC00 + ((c - 0x10000) & 0x3FF);
+        }
+        std::snprintf(b, sizeof b, "%04X", unsigned(c & 0xFFFF));
+        hex += b;
+    }
+    return hex + ">";
+}
+
 }  // namespace
 
 std::string PDFBaseFontName(TPDFFontName font) {
@@ -50,24 +70,17 @@ const std::array<int, 256>& PDFFontWidths(TPDFFontName font) {
 }
 
 int PDFTextWidth(const std::string& utf8, double size, TPDFFontName font) {
-    const auto& w = kWidths[font];
-    double sum = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t c = cb::rtl::NextCodePoint(utf8, i);
-        const int code = cb::rtl::WinAnsiCode(c);
-        sum += size * (code >= 0 ? w[static_cast<std::size_t>(code)] : PDFEmbeddedWidth(font, c)) / 1000.0;
-    }
-    return static_cast<int>(std::trunc(sum));
+    return static_cast<int>(std::trunc(size * PDFLayoutWidth(utf8, font) / 1000.0));
 }
 
 TPDFDocument::TPDFDocument(cb::rtl::TStream* stream) : FStream(stream) {}
 
 TPDFDocument::~TPDFDocument() = default;
 
-TPDFEmbeddedFont& TPDFDocument::Embedded() {
+TPDFEmbeddedFont& TPDFDocument::Embedded(const TPDFFace& face) {
     for (auto& e : FEmbedded)
-        if (e->Font() == FFont.BaseFont) return *e;
-    FEmbedded.push_back(std::make_unique<TPDFEmbeddedFont>(FFont.BaseFont));
+        if (&e->Face() == &face) return *e;
+    FEmbedded.push_back(std::make_unique<TPDFEmbeddedFont>(face, static_cast<int>(FEmbedded.size()) + 1));
     return *FEmbedded.back();
 }
 
@@ -83,6 +96,79 @@ int PDFCharsWidth(double size, double n, TPDFFontName font) {
         }
     double average = count ? total / count : 500;
     return static_cast<int>(std::trunc(size * n * average / 1000.0));
+}
+
+namespace {
+
+// Whether a character goes with the one before it (a mark, a joiner, a
+// variation selector): a line never breaks before it.
+bool Attaches(char32_t c) {
+    if (c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F)) return true;
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
+// Where each character (with the marks that follow it) begins in the text.
+std::vector<size_t> CharacterStarts(const std::string& utf8) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t at = i;
+        const char32_t c = cb::rtl::NextCodePoint(utf8, i);
+        if (starts.empty() || !Attaches(c)) starts.push_back(at);
+    }
+    return starts;
+}
+
+}  // namespace
+
+std::vector<std::string> PDFWrapText(const std::string& utf8, int width, double size, TPDFFontName font, int maxLines) {
+    maxLines = std::max(maxLines, 1);
+    if (PDFTextWidth(utf8, size, font) <= width) return {utf8};
+    auto fits = [&](const std::string& s) { return PDFTextWidth(s, size, font) <= width; };
+    // Words, the indent staying with the first.
+    std::vector<std::string> words;
+    size_t at = utf8.find_first_not_of(' ');
+    const std::string indent = utf8.substr(0, std::min(at, utf8.size()));
+    while (at < utf8.size()) {
+        const size_t end = std::min(utf8.find(' ', at), utf8.size());
+        words.push_back((words.empty() ? indent : std::string()) + utf8.substr(at, end - at));
+        at = utf8.find_first_not_of(' ', end);
+    }
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::string word : words) {
+        if (!line.empty() && fits(line + " " + word)) {
+            line += " " + word;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(std::move(line));
+        line.clear();
+        // A word wider than a line: as many characters as fit, at least one.
+        while (!fits(word)) {
+            const std::vector<size_t> starts = CharacterStarts(word);
+            size_t cut = starts.size() > 1 ? starts[1] : word.size();
+            for (size_t k = 2; k < starts.size() && fits(word.substr(0, starts[k])); ++k) cut = starts[k];
+            if (cut >= word.size()) break;
+            lines.push_back(word.substr(0, cut));
+            word.erase(0, cut);
+        }
+        line = std::move(word);
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+    if (int(lines.size()) <= maxLines) return lines;
+    lines.resize(size_t(maxLines));
+    // The last line shows that text is left out.
+    const std::string ellipsis = "\xE2\x80\xA6";  // U+2026, in WinAnsi
+    std::string& last = lines.back();
+    std::vector<size_t> starts = CharacterStarts(last);
+    while (!starts.empty() && !fits(last + ellipsis)) {
+        last.erase(starts.back());
+        starts.pop_back();
+    }
+    while (!last.empty() && last.back() == ' ') last.pop_back();
+    last += ellipsis;
+    return lines;
 }
 
 // The document appends only: the end of the stream is kept here rather
@@ -159,38 +245,51 @@ cb::gfx::TColor TPDFDocument::SetFillColor(cb::gfx::TColor color) {
 
 void TPDFDocument::TextOut(int x, int y, const std::string& utf8, cb::gfx::TColor color) {
     if (color != FFillColor) SetFillColor(color);
-    // One line of text: line breaks and tabs inside it show as blanks.
-    std::u32string text;
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c = cb::rtl::NextCodePoint(utf8, i);
-        if (c == '\r' && i < utf8.size() && utf8[i] == '\n') continue;
-        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-        text += c;
-    }
-    // Runs of WinAnsi text in the standard font, of the rest in the carried one.
-    const std::string size = std::to_string(FFont.FontSize);
-    std::string out =
-        "BT\r/" + FFont.Name + " " + size + " Tf\r" + std::to_string(x) + " " + std::to_string(y) + " Td ";
-    bool standard = true;
-    for (std::size_t i = 0; i < text.size() || i == 0;) {
-        std::size_t j = i;
-        const bool winAnsi = j >= text.size() || cb::rtl::WinAnsiCode(text[j]) >= 0;
-        while (j < text.size() && (cb::rtl::WinAnsiCode(text[j]) >= 0) == winAnsi) ++j;
-        if (winAnsi) {
-            if (!standard) out += "/" + FFont.Name + " " + size + " Tf\r";
-            std::string bytes;
-            for (std::size_t k = i; k < j; ++k) bytes += char(cb::rtl::WinAnsiCode(text[k]));
-            out += "(" + cb::rtl::PdfEscapeString(bytes) + ") Tj\r";
-        } else {
-            TPDFEmbeddedFont& font = Embedded();
-            out += "/" + font.ResourceName() + " " + size + " Tf\r" +
-                   font.Encode(std::u32string_view(text).substr(i, j - i)) + " Tj\r";
+    const TPDFTextLine line = PDFLayoutText(utf8, FFont.BaseFont);
+    const double size = FFont.FontSize;
+    const std::string tf = " " + std::to_string(FFont.FontSize) + " Tf\r";
+    std::string out;
+    for (const TPDFTextRun& run : line.Runs) {
+        if (!run.Face) {
+            // WinAnsi text in the standard font.
+            out += "BT\r/" + FFont.Name + tf + std::to_string(x) + " " + std::to_string(y) + " Td (" +
+                   cb::rtl::PdfEscapeString(run.Bytes) + ") Tj\rET\r";
+            continue;
         }
-        standard = winAnsi;
-        if (j == i) break;
-        i = j;
+        // Glyphs, each where the layout put it. A left-to-right run reads
+        // back word by word as its characters (reordered or joined glyphs
+        // included); a right-to-left one glyph by glyph, from the right, as
+        // readers take such text.
+        TPDFEmbeddedFont& font = Embedded(*run.Face);
+        std::vector<const TPDFGlyph*> glyphs;
+        for (const TPDFGlyph& glyph : run.Glyphs) glyphs.push_back(&glyph);
+        if (run.RightToLeft)
+            std::stable_sort(glyphs.begin(), glyphs.end(),
+                             [](const TPDFGlyph* a, const TPDFGlyph* b) { return a->X > b->X; });
+        auto blank = [](const TPDFGlyph* g) {
+            return g->Text.find_first_not_of(U" \t") == std::u32string::npos && !g->Text.empty();
+        };
+        out += "BT\r/" + font.ResourceName() + tf;
+        for (size_t i = 0; i < glyphs.size();) {
+            // A word: the glyphs up to the next blank.
+            size_t end = i;
+            std::u32string word;
+            while (end < glyphs.size() && (end == i || !blank(glyphs[end])) && !(end > i && blank(glyphs[end - 1]))) {
+                word += glyphs[end]->Text;
+                ++end;
+            }
+            const bool spoken = !run.RightToLeft && !blank(glyphs[i]);
+            if (spoken) out += "/Span << /ActualText " + Utf16String(word) + " >> BDC\r";
+            for (size_t k = i; k < end; ++k)
+                out += "1 0 0 1 " + cb::rtl::PdfNumber(x + glyphs[k]->X * size / 1000, 2) + " " +
+                       cb::rtl::PdfNumber(y + glyphs[k]->Y * size / 1000, 2) + " Tm <" +
+                       font.Encode(glyphs[k]->Glyph, glyphs[k]->Text) + "> Tj\r";
+            if (spoken) out += "EMC\r";
+            i = end;
+        }
+        out += "ET\r";
     }
-    Write(out + "ET\r");
+    Write(out);
 }
 
 void TPDFDocument::DrawLine(cb::gfx::TColor color, double x1, double y1, double x2, double y2) {

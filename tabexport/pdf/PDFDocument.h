@@ -65,6 +65,11 @@ const std::array<int, 256>& PDFFontWidths(TPDFFontName font);
 int PDFTextWidth(const std::string& utf8, double size, TPDFFontName font = poHelvetica);
 // Width of n average characters of the font (n may have a fraction).
 int PDFCharsWidth(double size, double n, TPDFFontName font = poHelvetica);
+// The text in lines no wider than width points: broken at blanks, and a
+// word wider than a line between its characters (a character's marks stay
+// with it); at most maxLines, the last one then cut with an ellipsis.
+// Leading blanks (an indent) stay on the first line.
+std::vector<std::string> PDFWrapText(const std::string& utf8, int width, double size, TPDFFontName font, int maxLines);
 
 class EPDFError : public std::runtime_error {
 public:
@@ -72,6 +77,7 @@ public:
 };
 
 class TPDFEmbeddedFont;
+struct TPDFFace;
 
 class TPDFDocument {
 public:
@@ -107,8 +113,8 @@ public:
 private:
     void Write(const std::string& s);
     std::int64_t Position();
-    // The carried font for the current font's text that WinAnsi lacks.
-    TPDFEmbeddedFont& Embedded();
+    // The carried font of a face the text uses.
+    TPDFEmbeddedFont& Embedded(const TPDFFace& face);
 
     cb::rtl::TStream* FStream;
     std::vector<std::string> FPages;
@@ -119,7 +125,7 @@ private:
     cb::gfx::TColor FFillColor = 0;
     std::int64_t FStreamStart = -1;
     std::int64_t FEnd = -1;                                    // end of the stream, -1: not known yet
-    std::vector<std::unique_ptr<TPDFEmbeddedFont>> FEmbedded;  // one per face used
+    std::vector<std::unique_ptr<TPDFEmbeddedFont>> FEmbedded;  // one per face used, numbered from 1
 };
 
 }  // namespace cb::tabexport

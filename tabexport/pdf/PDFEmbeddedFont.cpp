@@ -3,6 +3,7 @@
 #include "platform/gfx/FontFiles.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TrueTypeFont.h"
+#include "tabexport/pdf/PDFTextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +18,6 @@ namespace {
 
 // Font files are read once per process; a font file is far below this.
 constexpr std::size_t kMaxFontFileBytes = 64u << 20;
-// Codes are two bytes; code 0 is the missing glyph.
-constexpr size_t kMaxCodes = 0xFFFF;
 // Entries of one block of a character map (the format's limit).
 constexpr size_t kCMapBlock = 100;
 
@@ -100,51 +99,45 @@ int PDFEmbeddedWidth(TPDFFontName font, char32_t codePoint) {
     return Thousandths(face.Advance(face.GlyphOf(codePoint)), face.UnitsPerEm());
 }
 
-TPDFEmbeddedFont::TPDFEmbeddedFont(TPDFFontName font) : FFont(font), FFace(PDFEmbeddedFace(font)) {}
-
-std::string TPDFEmbeddedFont::ResourceName() const {
-    std::string name = "U" + PDFBaseFontName(FFont);
-    std::erase(name, '-');
-    return name;
+std::string PDFEmbeddedFamily(TPDFFontName font) {
+    return FaceOf(font).Family;
 }
 
-std::string TPDFEmbeddedFont::Encode(std::u32string_view text) {
-    std::string hex = "<";
-    for (char32_t c : text) {
-        auto it = FCodeOf.find(c);
-        int code = 0;
-        if (it != FCodeOf.end()) {
-            code = it->second;
-        } else if (FCodes.size() < kMaxCodes - 1) {
-            FCodes.push_back(c);
-            code = int(FCodes.size());
-            FCodeOf[c] = code;
-        }
-        hex += Hex4(unsigned(code));
-    }
-    return hex + ">";
+bool PDFEmbeddedBold(TPDFFontName font) {
+    return FaceOf(font).Bold;
+}
+
+bool PDFEmbeddedItalic(TPDFFontName font) {
+    return FaceOf(font).Italic;
+}
+
+TPDFEmbeddedFont::TPDFEmbeddedFont(const TPDFFace& face, int number) : FFace(face), FNumber(number) {}
+
+std::string TPDFEmbeddedFont::ResourceName() const {
+    return "U" + std::to_string(FNumber);
+}
+
+std::string TPDFEmbeddedFont::Encode(std::uint16_t glyph, const std::u32string& text) {
+    auto [it, added] = FGlyphs.emplace(glyph, text);
+    if (!added && it->second.empty()) it->second = text;
+    return Hex4(glyph);
 }
 
 void TPDFEmbeddedFont::WriteObjects(int first, const std::function<void()>& newObject,
                                     const std::function<void(const std::string&)>& write) const {
-    const int upem = FFace.UnitsPerEm();
+    const cb::rtl::TTrueTypeFont& font = *FFace.Font;
+    const int upem = font.UnitsPerEm();
     std::set<std::uint16_t> glyphs;
-    std::string toGlyph(2, '\0');  // code 0: glyph 0
     unsigned long tagHash = 2166136261u;
-    for (char32_t c : FCodes) {
-        const std::uint16_t g = FFace.GlyphOf(c);
+    for (const auto& [g, text] : FGlyphs) {
         glyphs.insert(g);
-        toGlyph += char(g >> 8);
-        toGlyph += char(g & 0xFF);
         tagHash = (tagHash ^ g) * 16777619u;
     }
     // A subset's name begins with six capitals of its own.
     std::string name;
     for (int i = 0; i < 6; ++i, tagHash /= 26) name += char('A' + tagHash % 26);
-    name += "+" + std::string(FaceOf(FFont).Family) + (FaceOf(FFont).Bold ? "-Bold" : "") +
-            (FaceOf(FFont).Italic ? "-Oblique" : "");
-    std::erase(name, ' ');
-    const std::string subset = FFace.Subset(glyphs);
+    name += "+" + FFace.Name;
+    const std::string subset = font.Subset(glyphs);
     auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
     auto object = [&](int n, const std::string& body) {
         newObject();
@@ -159,36 +152,42 @@ void TPDFEmbeddedFont::WriteObjects(int first, const std::function<void()>& newO
 
     object(first, "<< /Type /Font\r/Subtype /Type0\r/BaseFont /" + name +
                       "\r/Encoding /Identity-H\r/DescendantFonts [" + ref(first + 1) + "]\r/ToUnicode " +
-                      ref(first + 5) + "\r>>");
+                      ref(first + 4) + "\r>>");
     std::string widths;
-    for (char32_t c : FCodes) widths += std::to_string(Thousandths(FFace.Advance(FFace.GlyphOf(c)), upem)) + " ";
+    for (std::uint16_t g : glyphs)
+        widths += std::to_string(g) + " [" + std::to_string(Thousandths(font.Advance(g), upem)) + "] ";
     object(first + 1, "<< /Type /Font\r/Subtype /CIDFontType2\r/BaseFont /" + name +
                           "\r/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>\r"
                           "/FontDescriptor " +
-                          ref(first + 2) + "\r/DW " + std::to_string(Thousandths(FFace.Advance(0), upem)) +
-                          "\r/W [1 [" + widths + "]]\r/CIDToGIDMap " + ref(first + 4) + "\r>>");
+                          ref(first + 2) + "\r/DW " + std::to_string(Thousandths(font.Advance(0), upem)) + "\r/W [" +
+                          widths + "]\r/CIDToGIDMap /Identity\r>>");
     auto scaled = [&](int v) { return std::to_string(Thousandths(v, upem)); };
     object(first + 2, "<< /Type /FontDescriptor\r/FontName /" + name + "\r/Flags " +
-                          std::string(FaceOf(FFont).Italic ? "68" : "4") + "\r/FontBBox [" + scaled(FFace.BoxLeft()) +
-                          " " + scaled(FFace.BoxBottom()) + " " + scaled(FFace.BoxRight()) + " " +
-                          scaled(FFace.BoxTop()) + "]\r/ItalicAngle " +
-                          std::to_string(int(std::lround(FFace.ItalicAngle()))) + "\r/Ascent " +
-                          scaled(FFace.Ascent()) + "\r/Descent " + scaled(FFace.Descent()) + "\r/CapHeight " +
-                          scaled(FFace.CapHeight()) + "\r/StemV 80\r/FontFile2 " + ref(first + 3) + "\r>>");
+                          std::string(FFace.Italic ? "68" : "4") + "\r/FontBBox [" + scaled(font.BoxLeft()) + " " +
+                          scaled(font.BoxBottom()) + " " + scaled(font.BoxRight()) + " " + scaled(font.BoxTop()) +
+                          "]\r/ItalicAngle " + std::to_string(int(std::lround(font.ItalicAngle()))) + "\r/Ascent " +
+                          scaled(font.Ascent()) + "\r/Descent " + scaled(font.Descent()) + "\r/CapHeight " +
+                          scaled(font.CapHeight()) + "\r/StemV 80\r/FontFile2 " + ref(first + 3) + "\r>>");
     stream(first + 3, " /Length1 " + std::to_string(subset.size()), subset);
-    stream(first + 4, "", toGlyph);
     std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    for (size_t at = 0; at < FCodes.size(); at += kCMapBlock) {
-        const size_t n = std::min(kCMapBlock, FCodes.size() - at);
+    std::vector<std::pair<std::uint16_t, std::u32string>> mapped;
+    for (const auto& [g, text] : FGlyphs)
+        if (!text.empty()) mapped.emplace_back(g, text);
+    for (size_t at = 0; at < mapped.size(); at += kCMapBlock) {
+        const size_t n = std::min(kCMapBlock, mapped.size() - at);
         cmap += std::to_string(n) + " beginbfchar\n";
-        for (size_t i = at; i < at + n; ++i) cmap += "<" + Hex4(unsigned(i + 1)) + "> <" + Utf16Hex(FCodes[i]) + ">\n";
+        for (size_t i = at; i < at + n; ++i) {
+            std::string utf16;
+            for (char32_t c : mapped[i].second) utf16 += Utf16Hex(c);
+            cmap += "<" + Hex4(mapped[i].first) + "> <" + utf16 + ">\n";
+        }
         cmap += "endbfchar\n";
     }
     cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    stream(first + 5, "", cmap);
+    stream(first + 4, "", cmap);
 }
 
 }  // namespace cb::tabexport

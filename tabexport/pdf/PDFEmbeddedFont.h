@@ -1,10 +1,9 @@
 #pragma once
 // Text the standard fonts cannot show (their WinAnsi codes hold Western
-// European letters only) is written in a font the document carries: a
-// subset of the DejaVu face of the standard font's style (sans serif,
-// serif or monospaced; bold, oblique), with a map from its codes back to
-// Unicode so that readers extract, search and copy the text. Characters the
-// face has no glyph for print as its missing-glyph box and still read back.
+// European letters only) is written in faces the document carries (see
+// PDFTextLayout.h): the DejaVu face of the standard font's style (sans
+// serif, serif or monospaced; bold, oblique) and the faces of the scripts
+// DejaVu lacks.
 #include "tabexport/pdf/PDFDocument.h"
 
 #include <cstdint>
@@ -23,33 +22,43 @@ namespace cb::tabexport {
 // The DejaVu face for a standard font; throws EPDFError when the system
 // has none (the fonts come with the program's setup).
 const cb::rtl::TTrueTypeFont& PDFEmbeddedFace(TPDFFontName font);
+// Its family and style.
+std::string PDFEmbeddedFamily(TPDFFontName font);
+bool PDFEmbeddedBold(TPDFFontName font);
+bool PDFEmbeddedItalic(TPDFFontName font);
 // A character's width in the face of a standard font, in thousandths of
 // the font size.
 int PDFEmbeddedWidth(TPDFFontName font, char32_t codePoint);
 
+struct TPDFFace;
+
+// A face as a document carries it: a subset of the glyphs the document
+// shows, each glyph's number its code, with a map from the codes back to
+// the characters they stand for, so that readers extract, search and copy
+// the text.
 class TPDFEmbeddedFont {
 public:
-    explicit TPDFEmbeddedFont(TPDFFontName font);
+    TPDFEmbeddedFont(const TPDFFace& face, int number);
 
-    TPDFFontName Font() const { return FFont; }
+    const TPDFFace& Face() const { return FFace; }
     // The resource name the content refers to it by.
     std::string ResourceName() const;
-    // The text as the content's hex string of two-byte codes ("<0001...>").
-    std::string Encode(std::u32string_view text);
-    bool Used() const { return !FCodes.empty(); }
+    // The glyph as the content's two-byte code; text: the characters it
+    // stands for, kept for the first glyph that gives them.
+    std::string Encode(std::uint16_t glyph, const std::u32string& text);
+    bool Used() const { return !FGlyphs.empty(); }
 
     // The objects it takes in the document.
-    static constexpr int kObjectCount = 6;
+    static constexpr int kObjectCount = 5;
     // Writes them, numbered from first on; newObject records each object's
     // offset before it is written, write appends.
     void WriteObjects(int first, const std::function<void()>& newObject,
                       const std::function<void(const std::string&)>& write) const;
 
 private:
-    TPDFFontName FFont;
-    const cb::rtl::TTrueTypeFont& FFace;
-    std::vector<char32_t> FCodes;     // code n + 1: the character (code 0: none)
-    std::map<char32_t, int> FCodeOf;  // character: its code
+    const TPDFFace& FFace;
+    int FNumber;
+    std::map<std::uint16_t, std::u32string> FGlyphs;  // used glyphs and their characters
 };
 
 }  // namespace cb::tabexport

@@ -14,6 +14,9 @@ namespace {
 const int kFormatPoints[][2] = {{612, 792}, {612, 1008}, {841, 1190}, {595, 841},
                                 {419, 595}, {516, 728},  {1071, 792}, {612, 864}};
 
+// The least room between a cell's text and its column's lines, in points.
+constexpr int kTextMargin = 2;
+
 bool Fills(cb::gfx::TColor c) {
     return (c & 0xFF000000u) == 0 && c != 0xFFFFFF && c != cb::gfx::clNone;
 }
@@ -118,6 +121,10 @@ int TTabExportPDF::AdvanceAfter(int size) const {
     return static_cast<int>(std::trunc(size * Options.RowSpacing / 2));
 }
 
+int TTabExportPDF::LinePitch(int size) const {
+    return size + std::max(1, static_cast<int>(std::trunc(size * Options.RowSpacing / 5)));
+}
+
 void TTabExportPDF::NewPage(cb::gfx::TColor fill) {
     Doc().NewPage();
     Doc().SetFillColor(fill);
@@ -136,6 +143,7 @@ void TTabExportPDF::BeginExport() {
     FHeldRows.clear();
     FRepeatedRows.clear();
     FRowsPlaced = 0;
+    FPageBegun = false;
     const auto& page = Options.PageOptions;
     FPrint = page.GetPrintBox();
     CurrentY = TableTopY = FPrint.Top;
@@ -146,10 +154,8 @@ void TTabExportPDF::BeginExport() {
     for (int i = 0; i < Columns().Count(); ++i)
         FColumnWidths.push_back(PDFCharsWidth(
             data.FontSize, std::max(Columns().GetColumn(i).Width, 0) + Options.ColSpacing, data.BaseFont));
-    TColumnBands bands = ColumnBands(FColumnWidths, FPrint.Right - FPrint.Left, Options.RepeatedColumns);
-    FBands = std::move(bands.Bands);
-    FLead = size_t(bands.Lead);
-    SelectBand(0);
+    FBands.clear();
+    FCaptionPending = false;
 
     // the media box is the whole page (the page box ends one point short)
     auto& doc = Doc();
@@ -222,6 +228,11 @@ void TTabExportPDF::DrawCaption() {
 }
 
 void TTabExportPDF::WriteCaptionRow() {
+    // drawn with the rows, once the columns' widths are known
+    FCaptionPending = true;
+}
+
+void TTabExportPDF::PlaceCaption() {
     // a caption row that would leave no room for a data row starts a page
     const int need = Advance(Options.CaptionFont.FontSize) + AdvanceAfter(Options.CaptionFont.FontSize) +
                      static_cast<int>(std::trunc((Options.RowSpacing + 1) * Options.DataFont.FontSize));
@@ -235,10 +246,12 @@ void TTabExportPDF::WriteCaptionRow() {
 
 void TTabExportPDF::WriteDataRow() {
     const TPDFFont& data = Options.DataFont;
-    TRowCells cells(static_cast<size_t>(Row().Count()));
+    TRowCells row;
+    row.RecNo = RecordCounter();
+    row.Cells.resize(static_cast<size_t>(Row().Count()));
     cb::gfx::TFont font;
     for (int i = 0; i < Row().Count(); ++i) {
-        TCell& cell = cells[static_cast<size_t>(i)];
+        TCell& cell = row.Cells[static_cast<size_t>(i)];
         cell.Text = Row().GetCol(i).GetExportedValue(true);
         cell.Align = i < Columns().Count() ? Columns().GetColumn(i).ColAlign : ecaLeft;
         font.SetColor(data.FontColor);
@@ -247,10 +260,35 @@ void TTabExportPDF::WriteDataRow() {
         // the grid's "no colour" prints in the data font's colour
         if ((cell.Color & 0xFF000000u) != 0) cell.Color = data.FontColor;
     }
-    if (FBands.size() > 1)
-        FHeldRows.push_back(std::move(cells));
-    else
-        PlaceRow(cells);
+    // The rows are placed at the end, when every column's width is known.
+    FHeldRows.push_back(std::move(row));
+}
+
+void TTabExportPDF::FitColumns() {
+    // A column is at least as wide as its widest word (a number, say), so
+    // that only longer texts wrap; the bands then narrow what the page
+    // cannot hold.
+    const TPDFFont& data = Options.DataFont;
+    const int pad = PDFCharsWidth(data.FontSize, Options.ColSpacing / 2, data.BaseFont);
+    auto widen = [&](size_t c, const std::string& text) {
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t end = std::min(text.find_first_of(" \t\r\n", at), text.size());
+            if (end > at)
+                FColumnWidths[c] =
+                    std::max(FColumnWidths[c],
+                             PDFTextWidth(text.substr(at, end - at), data.FontSize, data.BaseFont) + 2 * pad + 1);
+            at = end + 1;
+        }
+    };
+    for (const TRowCells& row : FHeldRows)
+        for (size_t c = 0; c < row.Cells.size() && c < FColumnWidths.size(); ++c) widen(c, row.Cells[c].Text);
+    if (AllowCaptions)
+        for (size_t c = 0; c < FColumnWidths.size(); ++c) widen(c, Columns().GetColumn(int(c)).Caption);
+    TColumnBands bands = ColumnBands(FColumnWidths, FPrint.Right - FPrint.Left, Options.RepeatedColumns);
+    FColumnWidths = std::move(bands.Widths);
+    FBands = std::move(bands.Bands);
+    FLead = size_t(bands.Lead);
 }
 
 void TTabExportPDF::BreakPage() {
@@ -258,6 +296,7 @@ void TTabExportPDF::BreakPage() {
     DrawColumnLines(TableTopY, CurrentY);
     CurrentY = TableTopY = FPrint.Top;
     NewPage(data.FontColor);
+    FPageBegun = true;
     if (AllowCaptions) {
         DrawCaption();
         Doc().SelectFont(data);
@@ -272,55 +311,91 @@ void TTabExportPDF::BreakPage() {
         static_cast<long long>(repeated) * rowHeight > (FPrint.Top - FPrint.Bottom) / 2)
         return;
     FRepeating = true;
-    for (size_t i = 0; i < FRepeatedRows.size(); ++i) PlaceRow(FRepeatedRows[i], int(i));
+    for (const TRowCells& row : FRepeatedRows) PlaceRow(row);
     FRepeating = false;
 }
 
-void TTabExportPDF::PlaceRow(const TRowCells& cells, int recNo) {
+void TTabExportPDF::PlaceRow(const TRowCells& row) {
     const TPDFFont& data = Options.DataFont;
     const int s = data.FontSize;
     Doc().SelectFont(data);
-    if (CurrentY - static_cast<int>(std::trunc((Options.RowSpacing + 1) * s)) < FPrint.Bottom) BreakPage();
+    const int pad = PDFCharsWidth(s, Options.ColSpacing / 2, data.BaseFont);
+    const int pitch = LinePitch(s);
+    const int oneLine = static_cast<int>(std::trunc((Options.RowSpacing + 1) * s));
+    // A row takes at most half of a page; a text longer than that is cut.
+    const int maxLines = std::max(1, ((FPrint.Top - FPrint.Bottom) / 2 - oneLine) / std::max(pitch, 1) + 1);
+    const bool header = row.RecNo < Options.RepeatedRecords;
+    auto lay = [&](std::vector<std::vector<std::string>>& lines) {
+        const auto& band = FBands[FBand];
+        lines.assign(band.size(), {});
+        size_t most = 1;
+        for (size_t k = 0; k < band.size(); ++k) {
+            const size_t c = static_cast<size_t>(band[k]);
+            if (c >= row.Cells.size()) continue;
+            std::string text = row.Cells[c].Text;
+            // A caption cut off by the band's or the page's beginning stands again.
+            if (text.empty() && header && FBand > 0 && k >= FLead && OnGetBandCaption)
+                OnGetBandCaption(*this, row.RecNo, band[k], band[std::min(FLead, band.size() - 1)], text);
+            if (text.empty() && !header && FPageBegun && !FRepeating && band[k] < Options.RepeatedColumns &&
+                OnGetRowCaption)
+                OnGetRowCaption(*this, row.RecNo, band[k], text);
+            const int inner = ColumnX[k + 1] - ColumnX[k] - 2 * kTextMargin;
+            lines[k] = PDFWrapText(text, std::max(inner, 1), s, data.BaseFont, maxLines);
+            most = std::max(most, lines[k].size());
+        }
+        return int(most);
+    };
+    std::vector<std::vector<std::string>> lines;
+    int count = lay(lines);
+    if (CurrentY - (oneLine + (count - 1) * pitch) < FPrint.Bottom) {
+        BreakPage();
+        Doc().SelectFont(data);
+        count = lay(lines);  // the page's first record shows its captions
+    }
     if (!FRepeating) {
         ++FRowsPlaced;
         if (FBand == 0 && FRowsPlaced <= static_cast<size_t>(std::max(Options.RepeatedRecords, 0)))
-            FRepeatedRows.push_back(cells);
+            FRepeatedRows.push_back(row);
+        if (!header) FPageBegun = false;
     }
     if (!AllowCaptions && FirstRow) {
         HorizontalLine(CurrentY);
         FirstRow = false;
     }
     CurrentY -= Advance(s);
-    const int pad = PDFCharsWidth(s, Options.ColSpacing / 2, data.BaseFont);
+    const int lastBaseline = CurrentY - (count - 1) * pitch;
     const auto& band = FBands[FBand];
     for (size_t k = 0; k < band.size(); ++k) {
         const size_t c = static_cast<size_t>(band[k]);
-        if (c >= cells.size()) continue;
-        TCell cell = cells[c];
-        // A header record's spanning caption stands again over a band that begins inside it.
-        if (k == FLead && FBand > 0 && recNo >= 0 && recNo < Options.RepeatedRecords && cell.Text.empty() &&
-            OnGetBandCaption)
-            OnGetBandCaption(*this, recNo, band[k], cell.Text);
+        if (c >= row.Cells.size()) continue;
+        const TCell& cell = row.Cells[c];
         const int left = ColumnX[k], right = ColumnX[k + 1];
         if (Fills(cell.Background))
-            Doc().FillRect(cell.Background, left, CurrentY - s * Options.RowSpacing / 2, right - left,
-                           (Options.RowSpacing + 1) * s - Options.GridLineWidth / 2.0);
-        int x = left + pad;
-        if (cell.Align == ecaCenter)
-            x += (PDFCharsWidth(s, Columns().GetColumn(band[k]).Width, data.BaseFont) -
-                  PDFTextWidth(cell.Text, s, data.BaseFont)) /
-                 2;
-        else if (cell.Align == ecaRight)
-            x = right - pad - PDFTextWidth(cell.Text, s, data.BaseFont);
-        Doc().TextOut(x, CurrentY, cell.Text, cell.Color);
+            Doc().FillRect(cell.Background, left, lastBaseline - s * Options.RowSpacing / 2, right - left,
+                           (Options.RowSpacing + 1) * s + (count - 1) * pitch - Options.GridLineWidth / 2.0);
+        int y = CurrentY;
+        for (const std::string& text : lines[k]) {
+            const int width = PDFTextWidth(text, s, data.BaseFont);
+            int x = left + pad;
+            if (cell.Align == ecaCenter)
+                x += (PDFCharsWidth(s, Columns().GetColumn(band[k]).Width, data.BaseFont) - width) / 2;
+            else if (cell.Align == ecaRight)
+                x = right - pad - width;
+            // A text wider than the inset leaves it, never its column.
+            x = std::max(std::min(x, right - kTextMargin - width), left + kTextMargin);
+            Doc().TextOut(x, y, text, cell.Color);
+            y -= pitch;
+        }
     }
-    CurrentY -= AdvanceAfter(s);
+    CurrentY = lastBaseline - AdvanceAfter(s);
     HorizontalLine(CurrentY);
 }
 
 void TTabExportPDF::EndExport() {
-    // a table of several bands held its rows: the first band places them now
-    for (const auto& row : FHeldRows) PlaceRow(row);
+    FitColumns();
+    SelectBand(0);
+    if (FCaptionPending) PlaceCaption();
+    for (const TRowCells& row : FHeldRows) PlaceRow(row);
     if (CurrentY != FPrint.Top) DrawColumnLines(TableTopY, CurrentY);
     // further bands: each on pages of its own, with its caption row
     for (size_t b = 1; b < FBands.size(); ++b) {
@@ -329,8 +404,9 @@ void TTabExportPDF::EndExport() {
         CurrentY = TableTopY = FPrint.Top;
         FirstRow = true;
         FRowsPlaced = 0;
+        FPageBegun = true;
         if (AllowCaptions) DrawCaption();
-        for (size_t i = 0; i < FHeldRows.size(); ++i) PlaceRow(FHeldRows[i], int(i));
+        for (const TRowCells& row : FHeldRows) PlaceRow(row);
         if (CurrentY != FPrint.Top) DrawColumnLines(TableTopY, CurrentY);
     }
     WriteFooterLines();

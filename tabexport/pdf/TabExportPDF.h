@@ -1,7 +1,9 @@
 #pragma once
 // TTabExportPDF: the export as a ruled table on PDF pages: header lines on
-// the first page, the caption row at the top of every page, one line per
+// the first page, the caption row at the top of every page, one row per
 // record with grid lines around every cell, footer lines after the table.
+// The records are placed once all are read: each column is at least as
+// wide as its widest word, and a longer text wraps inside its column.
 // A table wider than the printable width is cut into bands of whole
 // columns; each band continues on pages of its own after the one before.
 // Leading columns and records may head every band and page, as a printed
@@ -134,18 +136,26 @@ private:
         cb::gfx::TColor Color = 0;
         cb::gfx::TColor Background = 0xFFFFFF;
     };
-    using TRowCells = std::vector<TCell>;
+    struct TRowCells {
+        std::vector<TCell> Cells;
+        int RecNo = 0;  // the record's index after the skip
+    };
 
     TPDFDocument& Doc();
     int Advance(int size) const;
     int AdvanceAfter(int size) const;
+    // From one line of a wrapped cell to the next.
+    int LinePitch(int size) const;
     void NewPage(cb::gfx::TColor fill);
     void SelectBand(size_t band);
     void WriteHeaderLines();
     void WriteFooterLines();
     void DrawCaption();
-    // RecNo: the record's index (-1: not one of the repeated records).
-    void PlaceRow(const TRowCells& cells, int recNo = -1);
+    // The caption row, on a new page when it would leave no room for a record.
+    void PlaceCaption();
+    // Widens the columns to their widest words and cuts them into bands.
+    void FitColumns();
+    void PlaceRow(const TRowCells& row);
     // A page ends; the next one begins with the caption row or a line and the repeated records.
     void BreakPage();
     void HorizontalLine(int y);
@@ -164,6 +174,8 @@ private:
     std::vector<TRowCells> FRepeatedRows;  // the records that begin every page
     size_t FRowsPlaced = 0;                // in the current band
     bool FRepeating = false;
+    bool FPageBegun = false;  // no record of the table's own stands on the page yet
+    bool FCaptionPending = false;
 };
 
 }  // namespace cb::tabexport

@@ -6,6 +6,7 @@
 #include "tabexport/rtf/RTFWriter.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace cb::tabexport {
 
@@ -18,6 +19,8 @@ constexpr long long kPageMargin = 1134;  // 2 cm
 constexpr long long kTableLeft = 36;
 // About the height of a row of 10-point text, for what header rows may take.
 constexpr long long kRowHeight = 300;
+// A row caption repeated where its block goes on.
+constexpr cb::gfx::TColor kContinuedCaptionColor = 0x808080;
 
 }  // namespace
 
@@ -146,6 +149,7 @@ void TTabExportRTF::BeginExport() {
     std::vector<int> widths;
     for (long long cw : FCellWidths) widths.push_back(int(std::min<long long>(cw, 1 << 30)));
     TColumnBands bands = ColumnBands(widths, int(pageWidth), Options.RepeatedColumns);
+    for (size_t i = 0; i < FCellWidths.size(); ++i) FCellWidths[i] = bands.Widths[i];
     FBands = std::move(bands.Bands);
     FLead = size_t(bands.Lead);
     // Rows that head every page may take half of it.
@@ -160,10 +164,22 @@ void TTabExportRTF::BeginExport() {
     w.WritePar();
 }
 
+void TTabExportRTF::InsertCaption(THeldRow& row, size_t col, const std::string& caption,
+                                  std::optional<cb::gfx::TColor> color) {
+    std::string& cell = row.Cells[col];
+    const size_t end = cell.rfind("}\\cell");
+    if (end == std::string::npos) return;
+    std::string text = EscapeText(caption);
+    if (color) text = "{" + W().ColorToRTF(*color, 0) + " " + text + "}";
+    cell.insert(end, text);
+    row.Empty[col] = false;
+}
+
 std::string TTabExportRTF::RowDefinition(const std::vector<int>& band, bool heads) const {
     // Word processors read a row's cells from the row definition before it:
     // it is written before every row.
-    std::string s = "\\trowd\\trql\\trgaph0\\trleft" + std::to_string(kTableLeft);
+    // A row is kept whole on a page: its captions stay beside its values.
+    std::string s = "\\trowd\\trql\\trgaph0\\trleft" + std::to_string(kTableLeft) + "\\trkeep";
     if (heads) s += "\\trhdr";
     s += "\r\n";
     long long right = kTableLeft;
@@ -252,6 +268,16 @@ void TTabExportRTF::WriteDataRow() {
     FCellsEmpty.clear();
     for (int i = 0; i < Row().Count(); ++i) row.Cells.push_back(Row().GetCol(i).GetExportedValue(true));
     row.Empty = FCellsEmpty;
+    // The reader lays the pages out: a row caption stands again, greyed,
+    // in every record its block goes on to, whichever page that lands on.
+    if (row.RecNo >= std::max(Options.RepeatedRecords, 0) && OnGetRowCaption) {
+        for (int c = 0; c < std::min(Options.RepeatedColumns, int(row.Cells.size())); ++c) {
+            if (size_t(c) >= row.Empty.size() || !row.Empty[size_t(c)]) continue;
+            std::string caption;
+            OnGetRowCaption(*this, row.RecNo, c, caption);
+            if (!caption.empty()) InsertCaption(row, size_t(c), caption, kContinuedCaptionColor);
+        }
+    }
     const bool heads = FRecordsWritten < FHeadRecords;
     ++FRecordsWritten;
     if (FBands.size() > 1)
@@ -268,21 +294,16 @@ void TTabExportRTF::EndExport() {
         const std::vector<int>& band = FBands[b];
         for (THeldRow& row : FHeld) {
             const bool heads = row.RecNo < FHeadRecords;
-            // A header record's spanning caption stands again over a band that begins inside it.
-            if (b > 0 && row.RecNo >= 0 && heads && FLead < band.size() && OnGetBandCaption) {
-                const size_t c = size_t(band[FLead]);
-                if (c < row.Cells.size() && c < row.Empty.size() && row.Empty[c]) {
-                    std::string caption;
-                    OnGetBandCaption(*this, row.RecNo, int(c), caption);
-                    std::string& cell = row.Cells[c];
-                    const size_t end = cell.rfind("}\\cell");
-                    if (!caption.empty() && end != std::string::npos) {
-                        cell.insert(end, EscapeText(caption));
-                        row.Empty[c] = false;
-                    }
-                }
+            // A header record's captions that the band's beginning cut off stand again.
+            THeldRow shown = row;
+            for (size_t k = FLead; b > 0 && row.RecNo >= 0 && heads && k < band.size() && OnGetBandCaption; ++k) {
+                const size_t c = size_t(band[k]);
+                if (c >= row.Cells.size() || c >= row.Empty.size() || !row.Empty[c]) continue;
+                std::string caption;
+                OnGetBandCaption(*this, row.RecNo, int(c), band[FLead], caption);
+                if (!caption.empty()) InsertCaption(shown, c, caption, std::nullopt);
             }
-            WriteTableRow(row.Cells, band, heads);
+            WriteTableRow(shown.Cells, band, heads);
         }
     }
     FHeld.clear();

@@ -12,6 +12,7 @@
 #include "tabexport/core/TabExport.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,8 @@ private:
         std::vector<bool> Empty;         // the cell's text is empty
         int RecNo = -1;                  // -1: the caption row
     };
+    // Puts a caption into an empty cell of the row, in its own colour when given.
+    void InsertCaption(THeldRow& row, size_t col, const std::string& caption, std::optional<cb::gfx::TColor> color);
     std::vector<long long> FCellWidths;  // twips
     std::vector<std::vector<int>> FBands;
     size_t FLead = 0;

@@ -52,6 +52,7 @@ private:
 
 struct ChartLog {
     int renders = 0;
+    bool cleared = false;      // emptied since its last build
     int points = 0;            // total points of a build
     int pointsWithoutAll = 0;  // after the (All) members are hidden
     int column = -1, row = -1, groupBy = -1;
@@ -72,9 +73,11 @@ public:
     }
     bool Render() override {
         ++FLog.renders;
+        FLog.cleared = false;
         return true;
     }
     int GetTotalPointCount() const override { return FLog.showAll ? FLog.points : FLog.pointsWithoutAll; }
+    void ClearChart() override { FLog.cleared = true; }
     void SetColumn(int position) override { FLog.column = position; }
     int GetColumn() const override { return FLog.column; }
     void SetRow(int position) override { FLog.row = position; }
@@ -335,11 +338,13 @@ TEST_F(DisplayManagerFixture, ChartPointLimit) {
         std::vector<std::string> events;
         size_t questions, informations;
     } cases[] = {
-        {70, 70, true, true, {"axes"}, 0, 0},    {71, 10, true, false, {"toggle"}, 1, 0},
-        {71, 70, true, true, {"hidden"}, 1, 0},  {71, 71, true, true, {"hidden", "toggle"}, 1, 1},
+        {70, 70, true, true, {"axes"}, 0, 0},           {71, 10, true, false, {"toggle"}, 1, 0},
+        {71, 70, true, true, {"hidden", "axes"}, 1, 0}, {71, 71, true, true, {"hidden", "toggle"}, 1, 1},
         {71, 71, false, true, {"toggle"}, 0, 1},
     };
     dm->OpenCube(connection.get(), kGrid, nullptr);
+    // No chart over the limit is drawn behind a question or a message.
+    app.UI.OnMessage = [this](const std::string&) { EXPECT_TRUE(chart.cleared); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.points);
         // Attaching the chart builds it from the view at once.

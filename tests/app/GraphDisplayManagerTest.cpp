@@ -487,14 +487,18 @@ TEST_F(GraphRenderingTest, LinePointsStandAtTheirValues) {
     }
 }
 
-// Counts builds of the real builder inside a display manager.
+// Counts builds of the real builder inside a display manager, and keeps the
+// points the last one made.
 class TCountingBuilder : public TGraphDisplayManager {
 public:
     explicit TCountingBuilder(int& renders) : FRenders(renders) {}
     bool Render() override {
         ++FRenders;
-        return TGraphDisplayManager::Render();
+        const bool result = TGraphDisplayManager::Render();
+        Built = GetTotalPointCount();
+        return result;
     }
+    int Built = 0;
 
 private:
     int& FRenders;
@@ -504,7 +508,9 @@ TEST(GraphDisplayManagerInView, EachRefreshBuildsOnceAndThePointLimitHolds) {
     cbtest::TTestContext app;
     auto connection = cbtest::OpenLocalCube(cbtest::SampleCubePath(), app.Context());
     int renders = 0;
-    TDisplayManager dm(app.Context(), nullptr, std::make_unique<TCountingBuilder>(renders));
+    auto counting = std::make_unique<TCountingBuilder>(renders);
+    const TCountingBuilder& builder = *counting;
+    TDisplayManager dm(app.Context(), nullptr, std::move(counting));
     cb::chart::TChart chart;
     alignas(16) static char gridTag;
     dm.OpenCube(connection.get(), reinterpret_cast<cb::grid::TExtStringGrid*>(&gridTag), &chart);
@@ -525,7 +531,9 @@ TEST(GraphDisplayManagerInView, EachRefreshBuildsOnceAndThePointLimitHolds) {
     dm.ToggleDrillDown("[Customer].[All]");
     EXPECT_TRUE(app.UI.Errors.empty()) << app.UI.Errors.front();
     EXPECT_EQ(renders, 1);
-    EXPECT_EQ(dm.GetChartBuilder().GetTotalPointCount(), 7 * 48);
+    // Built once, past the limit; nothing of it stays in the chart.
+    EXPECT_EQ(builder.Built, 7 * 48);
+    EXPECT_EQ(dm.GetChartBuilder().GetTotalPointCount(), 0);
     ASSERT_EQ(app.UI.Questions.size(), 1u);
     EXPECT_EQ(app.UI.Questions[0],
               "You have exceeded the maximum number for displaying items in the Chart View.  In some cases "
@@ -543,7 +551,8 @@ TEST(GraphDisplayManagerInView, EachRefreshBuildsOnceAndThePointLimitHolds) {
     dm.ToggleDrillDown("[Customer].[All]");
     EXPECT_EQ(hidden, 1);
     EXPECT_FALSE(dm.GetChartBuilder().GetShowAllMembers());
-    EXPECT_GT(dm.GetChartBuilder().GetTotalPointCount(), 70);
+    EXPECT_GT(builder.Built, 70);
+    EXPECT_EQ(dm.GetChartBuilder().GetTotalPointCount(), 0);
     ASSERT_FALSE(app.UI.Informations.empty());
     EXPECT_EQ(app.UI.Informations.front(), "You have exceeded the maximum number for displaying items in the Chart "
                                            "View the Chart View will now have to be closed.");

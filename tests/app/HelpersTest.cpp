@@ -36,6 +36,10 @@ TEST(Helpers, TextHelpers) {
     EXPECT_EQ(LastPosOf(".", "a.b.c"), 4);
     EXPECT_EQ(LastPosOf(".", "abc"), 0);
     EXPECT_EQ(LastPosOf("/", "/"), 1);
+    // Where the last occurrence starts. Finding the reversed pattern in the
+    // reversed text would give 6 here, the occurrence's last character; the
+    // two agree for the one-character patterns the program looks for, and
+    // the start is what "the position of the last occurrence" means.
     EXPECT_EQ(LastPosOf("bc", "abcabc"), 5);
     EXPECT_EQ(LastPosOf("", "abc"), 0);
 }

@@ -6,6 +6,7 @@
 #include "app/core/settings/AppContext.h"
 #include "tests/common/TestSupport.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,20 +17,28 @@ class TRecordingUI : public cb::app::TBaseUserInterface {
 public:
     std::vector<std::string> Errors, Informations, Questions;
     bool Answer = true;  // for Yes/No and OK/Cancel
+    // Called as each message or question is shown, before it is answered.
+    std::function<void(const std::string& text)> OnMessage;
 
-    void ShowError(const std::string& text) override { Errors.push_back(text); }
-    void ShowInformation(const std::string& text) override { Informations.push_back(text); }
+    void ShowError(const std::string& text) override { Errors.push_back(Shown(text)); }
+    void ShowInformation(const std::string& text) override { Informations.push_back(Shown(text)); }
     bool ConfirmOKCancel(const std::string& text) override {
-        Questions.push_back(text);
+        Questions.push_back(Shown(text));
         return Answer;
     }
     bool ConfirmYesNo(const std::string& text) override {
-        Questions.push_back(text);
+        Questions.push_back(Shown(text));
         return Answer;
     }
     int AskYesNoCancel(const std::string& text) override {
-        Questions.push_back(text);
+        Questions.push_back(Shown(text));
         return Answer ? cb::app::mrYes : cb::app::mrNo;
+    }
+
+private:
+    const std::string& Shown(const std::string& text) const {
+        if (OnMessage) OnMessage(text);
+        return text;
     }
 };
 

@@ -193,7 +193,8 @@ TEST_F(MainGraphDisplayTest, PrintingTwiceLeavesTheScreenTitleAsItWas) {
     };
     view->tbbPrintClick();
     view->tbbPrintClick();
-    EXPECT_EQ(printedTitles, (std::vector<std::string>{"Tavo_sample - Revenue", "Tavo_sample - Revenue"}));
+    // The cube's caption, as the screen shows it.
+    EXPECT_EQ(printedTitles, (std::vector<std::string>{"Tavo sample - Revenue", "Tavo sample - Revenue"}));
     EXPECT_EQ(Chart().Title().Text(), before);
     EXPECT_TRUE(Chart().Title().Visible());
     EXPECT_TRUE(view->AnnotationOn() == false);  // pie: annotation was off before

@@ -1,5 +1,6 @@
 // The main window as a person meets it, round three: a double click drills
-// the member under the mouse wherever the grid scrolls; an error at start
+// the member under the mouse wherever the grid scrolls, and leaves it the
+// current cell of a grid that has the keyboard focus; an error at start
 // shows with the loading screen gone; the "Loading ..." window stays until
 // its work is done; Tab moves a focus that shows, and Space on it opens no
 // window by surprise; the help window closes on Escape; the log keeps an
@@ -34,13 +35,25 @@ using cbtest::TProgram;
 namespace {
 
 // A double click as the window system delivers it: a press, a release, a
-// second press followed by the double click, and the last release.
-void RealDoubleClick(QWidget* widget, QPoint at) {
+// second press that the toolkit turns into the double click, and the last
+// release, which comes while the view the double click asked for is made
+// (the window is busy then, its panes disabled); then the mouse moves on.
+void RealDoubleClick(TProgram& p, QWidget* widget, QPoint at) {
     QWidget* top = widget->window();
-    const QPoint p = widget->mapTo(top, at);
+    const QPoint point = widget->mapTo(top, at);
+    bool released = false;
+    const auto onQuery = p.DisplayManager->OnQuery;
+    p.DisplayManager->OnQuery = [&](const std::string&) {
+        if (released) return;
+        released = true;
+        QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, point);
+    };
     // Well apart in time from any click before it.
-    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, p, 1000);
-    QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, point, 1000);
+    p.DisplayManager->OnQuery = onQuery;
+    if (!released) QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, point);
+    QTest::mouseMove(top->windowHandle(), point + QPoint(0, 2));
+    QTest::mouseMove(top->windowHandle(), point - QPoint(0, 30));
 }
 
 enum class TEdge {
@@ -108,7 +121,7 @@ TEST(MainWindowRoundThree, ADoubleClickDrillsTheMemberUnderTheMouseWhereverTheGr
         const auto [key, at] = cut;
         ASSERT_FALSE(key.empty()) << "no member is cut by the edge";
         const TTextList before = c.Axis == axRows ? p.Builder().Rows : p.Builder().Columns;
-        RealDoubleClick(grid, at);
+        RealDoubleClick(p, grid, at);
         // The members that came: the children of the one double-clicked, and
         // only those.
         const TTextList& after = c.Axis == axRows ? p.Builder().Rows : p.Builder().Columns;
@@ -117,6 +130,10 @@ TEST(MainWindowRoundThree, ADoubleClickDrillsTheMemberUnderTheMouseWhereverTheGr
             if (std::find(before.begin(), before.end(), m) == before.end()) added.push_back(m);
         ASSERT_FALSE(added.empty()) << key << " was not drilled";
         for (const std::string& m : added) EXPECT_EQ(m.rfind(key + ".", 0), 0u) << m << " is no child of " << key;
+        // The member drilled is the current cell, and the grid keeps the
+        // keyboard focus; the mouse moving on selects nothing.
+        EXPECT_EQ(p.DisplayManager->GetCellKey(grid->Col(), grid->Row()), key);
+        EXPECT_TRUE(grid->hasFocus());
         p.Shot(std::string("round3-01-drilled-") + c.Name);
     }
 }

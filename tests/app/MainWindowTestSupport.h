@@ -7,9 +7,11 @@
 #include "app/core/query/MDXDisplayManager.h"
 #include "app/core/settings/Config.h"
 #include "app/ui/main/HomeContainer.h"
+#include "app/ui/main/MainBottomContainer.h"
 #include "app/ui/main/MainLeftMenu.h"
 #include "app/ui/main/MainMenuContainer.h"
 #include "app/ui/main/MainWindow.h"
+#include "app/ui/views/MainGraphDisplay.h"
 #include "chart/component/Chart.h"
 #include "extras/KitCheckListBox.h"
 #include "extras/KitItemsPanel.h"
@@ -17,7 +19,9 @@
 #include "olap/adomd/Adomd.h"
 #include "tests/common/TestSupport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -145,6 +149,23 @@ public:
 private:
     TempDir FDir;
 };
+
+// The program with its chart pane shown.
+struct TChartProgram : TProgram {
+    TChartProgram() {
+        Window->acShowHideGraph->trigger();
+        EXPECT_TRUE(Window->ChartPaneShown());
+    }
+    cb::app::TfrmMainGraphDisplay* View() const { return Window->BottomContainer()->ChartView(); }
+    cb::chart::TChart& Chart() const { return *Window->BottomContainer()->GetChart(); }
+};
+
+// The checked item's text of a menu; empty when none is.
+inline std::string Ticked(QMenu* menu) {
+    for (QAction* a : menu->actions())
+        if (a->isCheckable() && a->isChecked()) return a->text().toStdString();
+    return {};
+}
 
 // What a person sees of the view and can undo.
 struct TSeen {

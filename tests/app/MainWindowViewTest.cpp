@@ -30,6 +30,8 @@
 using namespace cb::app;
 using cbtest::DoubleClickDimension;
 using cbtest::OnNextModal;
+using cbtest::TChartProgram;
+using cbtest::Ticked;
 using cbtest::TProgram;
 
 namespace {
@@ -40,13 +42,6 @@ QAction* Item(QMenu* menu, const QString& caption) {
         if (a->text() == caption) return a;
     ADD_FAILURE() << "no item " << caption.toStdString();
     return nullptr;
-}
-
-// The checked item's text of a menu; empty when none is.
-std::string Ticked(QMenu* menu) {
-    for (QAction* a : menu->actions())
-        if (a->isCheckable() && a->isChecked()) return a->text().toStdString();
-    return {};
 }
 
 void DoubleClick(TProgram& p, const std::string& key) {
@@ -61,16 +56,6 @@ void SendToRows(TProgram& p, const char* dimension) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !p.LeftMenu()->timDoubleClickJustRan->isActive(); }, 5000));
     DoubleClickDimension(p.LeftMenu(), dimension);
 }
-
-// The program with its chart pane shown.
-struct TChartProgram : TProgram {
-    TChartProgram() {
-        Window->acShowHideGraph->trigger();
-        EXPECT_TRUE(Window->ChartPaneShown());
-    }
-    TfrmMainGraphDisplay* View() const { return Window->BottomContainer()->ChartView(); }
-    cb::chart::TChart& Chart() const { return *Window->BottomContainer()->GetChart(); }
-};
 
 }  // namespace
 

@@ -2,13 +2,17 @@
 // file on the sizes people use, each page laid out by poppler and its
 // picture measured: the chart fills the printable page.
 #include "ChartViewTestSupport.h"
+#include "app/ui/views/ChartLegendPager.h"
+#include "chart/component/Chart.h"
 #include "chartexport/preview/ChartPreview.h"
 #include "chartexport/preview/ChartPreviewer.h"
+#include "chartexport/raster/ChartRaster.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -85,3 +89,36 @@ TEST_F(PrintGraphPageTest, TheChartFillsThePrintablePage) {
 }
 
 }  // namespace
+
+// A legend the chart view shows a page at a time prints that page and says
+// which entries it holds, in the chart's top right corner (the screen's
+// chart, which has the strip below it, does not).
+TEST_F(PrintGraphPageTest, APagedLegendSaysWhichEntriesItPrints) {
+    dm->AddToAxisWithUnion("AddCalculatedMembers([Product].[Product].members)", cb::app::axRows, true);
+    container->setGeometry(0, 0, 600, 300);
+    dm->Refresh();
+    QTest::qWait(300);
+    auto* pager = view->findChild<cb::app::TChartLegendPager*>();
+    ASSERT_NE(pager, nullptr);
+    ASSERT_TRUE(pager->HasNext()) << "the legend shows every entry on the screen";
+    auto& chart = *dynamic_cast<cb::chart::TChart*>(container->GetChart());
+    const int w = chart.width(), h = chart.height();
+    // Dark pixels in the top right corner of the chart as drawn.
+    auto corner = [&] {
+        const QImage image = cb::chartexport::DrawChartImage(chart, 0, 0, w, h);
+        int dark = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = w - 160; x < w; ++x) dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    int printed = -1;
+    view->chartGraphPreviewer().OnShow = [&](QDialog* form) {
+        printed = corner();
+        QTimer::singleShot(0, form, [form] { form->accept(); });
+    };
+    view->tbbPrintClick();
+    const int screen = corner();
+    EXPECT_GT(printed, screen + 40) << "no mark in the printed chart's corner";
+    QTest::qWait(100);
+    EXPECT_TRUE(pager->HasNext());
+}

@@ -69,6 +69,30 @@ TEST(UserInterface, ButtonSetsLayOutCaptionsRolesAndPositions) {
     }
 }
 
+TEST(UserInterface, ButtonsSpreadOverTheWindowsOuterWidth) {
+    // Shown, the window has its frame: the gaps are shares of the outer
+    // width, frame included.
+    TfrmUI form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const int w = form.frameGeometry().width();
+    ASSERT_GT(w, form.width()) << "the platform gives the window no frame";
+    const auto floorDiv = [](int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); };
+    const struct {
+        std::uint8_t set;
+        std::vector<int> lefts;
+    } looks[] = {
+        {bsOk, {floorDiv(w - 75, 2)}},
+        {bsYesNo, {floorDiv(w - 150, 3), 2 * floorDiv(w - 150, 3) + 75}},
+        {bsYesNoCancel, {floorDiv(w - 225, 4), 2 * floorDiv(w - 225, 4) + 75, 3 * floorDiv(w - 225, 4) + 150}},
+    };
+    for (const auto& l : looks) {
+        form.SetButtonSet(l.set);
+        QPushButton* buttons[] = {form.btnFirst, form.btnSecond, form.btnThird};
+        for (std::size_t i = 0; i < l.lefts.size(); ++i) EXPECT_EQ(buttons[i]->x(), l.lefts[i]) << int(l.set) << i;
+    }
+}
+
 TEST(UserInterface, TheWindowHoldsItsTextAndIsNeverMaximised) {
     TfrmUI form;
     EXPECT_EQ(form.minimumSize(), form.maximumSize());

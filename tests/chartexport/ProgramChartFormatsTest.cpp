@@ -321,15 +321,18 @@ TEST_F(ProgramChart, XlrdReadsTheSeriesWorkbook) {
 }
 
 // Series data as text, XML and an HTML table prints each value as the
-// general number-to-text conversion does: at most 15 significant digits
-// (the sums of the cube's facts carry a few more in their last bits).
+// general number-to-text conversion does: at most 15 significant digits.
+// The cube's sums are exact, so one point gets a value whose last bits
+// carry more than 15 digits (as a sum of doubles does).
 TEST_F(ProgramChart, SeriesDataPrintsValuesToFifteenDigits) {
     cb::chart::TChartSeries* series = chart->SeriesAt(0);
+    ASSERT_GT(series->PointCount(), 0);
+    series->MandatoryList().SetValue(0, 0.1 + 0.2);
     int longer = 0;
     for (int i = 0; i < series->PointCount(); ++i)
         longer += cb::rtl::FloatToStr(series->MandatoryList().Value(i)) !=
                   cb::rtl::FloatToStrDigits(series->MandatoryList().Value(i), 15);
-    ASSERT_GT(longer, 0) << "every sum is short: the view shows nothing to round";
+    ASSERT_GT(longer, 0) << "every value is short: nothing to round";
     TSeriesDataText text(chart, series);
     TSeriesDataXML xml(chart, series);
     TSeriesDataHTML html(chart, series);

@@ -15,6 +15,8 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 
 using namespace cb::olap;
 
@@ -184,6 +186,51 @@ std::vector<MemberId> LevelMembers(const CubeData& cube, int dim, int depth) {
     return cube.dimensions[size_t(dim)].levels[size_t(depth)].members;
 }
 
+// The cube with its fact columns in other layouts that hold the same
+// values: as built (each column as narrow as it can be), as the previous
+// file format stored them (4-byte keys, doubles), and mixtures that give
+// each column a layout drawn from those that hold it.
+std::vector<std::pair<std::string, std::unique_ptr<CubeData>>> Layouts(const CubeData& cube, int mixtures) {
+    std::vector<std::pair<std::string, std::unique_ptr<CubeData>>> out;
+    out.emplace_back("narrow", std::make_unique<CubeData>(cube));
+    auto wide = std::make_unique<CubeData>(cube);
+    for (auto& k : wide->factKeys) k = k.Recoded(4);
+    for (auto& v : wide->factValues) v = v.Recoded(ValueLayout{});
+    out.emplace_back("wide", std::move(wide));
+    uint64_t s = 99;
+    auto rnd = [&](size_t n) {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        return size_t((s >> 33) % n);
+    };
+    std::vector<ValueLayout> valueLayouts = {ValueLayout{}};
+    for (uint8_t w : {1, 2, 4})
+        for (uint8_t d = 0; d <= kMaxValueDecimals; ++d) valueLayouts.push_back({w, d});
+    for (int mix = 0; mix < mixtures; ++mix) {
+        auto c = std::make_unique<CubeData>(cube);
+        std::string name = "mixed";
+        for (size_t d = 0; d < c->factKeys.size(); ++d) {
+            const unsigned widths[] = {1, 2, 4};
+            unsigned w = widths[rnd(3)];
+            while (w < KeyWidthFor(c->dimensions[d].members.size())) w *= 2;
+            c->factKeys[d] = c->factKeys[d].Recoded(w);
+            name += " k" + std::to_string(w);
+        }
+        for (auto& v : c->factValues)
+            for (;;) {
+                const ValueLayout layout = valueLayouts[rnd(valueLayouts.size())];
+                try {
+                    v = v.Recoded(layout);
+                } catch (const std::invalid_argument&) {
+                    continue;  // does not hold these values
+                }
+                name += " v" + std::to_string(layout.width) + "." + std::to_string(layout.decimals);
+                break;
+            }
+        out.emplace_back(name, std::move(c));
+    }
+    return out;
+}
+
 AxisTuples CrossJoin(const CubeData& cube, int d1, int l1, int d2, int l2) {
     AxisTuples a;
     a.dims = {d1, d2};
@@ -241,13 +288,27 @@ TEST(AggregateTest, MatchesSqliteGroupBy) {
             for (MemberId y : {MemberId(0), d1, d1mid, d1leaf}) depths.members.insert(depths.members.end(), {x, y});
         depths.tupleCount = depths.members.size() / 2;
         cases.push_back({"every depth crossed", Axis({1}, {0, cEmpty}), depths});
-        // The same cells whatever the number of threads.
-        for (size_t threads : {1, 3, 8}) {
-            SetEngineThreadCount(threads);
-            for (const Case& c : cases)
-                ExpectCells(sql.Expected(c.cols, c.rows, all), Aggregate(a, c.cols, c.rows, all),
-                            std::string(c.name) + " / " + std::to_string(facts) + " facts / " +
-                                std::to_string(threads) + " threads");
+        // The same cells whatever the number of threads and the columns'
+        // layouts: as SQLite's, and the same bit for bit on every layout
+        // (quarters add up exactly in doubles too).
+        std::vector<AggregateResult> narrow;
+        for (const Case& c : cases) narrow.push_back(Aggregate(a, c.cols, c.rows, all));
+        for (const auto& [layout, cube] : Layouts(a, 2)) {
+            for (size_t threads : {1, 3, 8}) {
+                SetEngineThreadCount(threads);
+                for (size_t q = 0; q < cases.size(); ++q) {
+                    const Case& c = cases[q];
+                    const std::string what = std::string(c.name) + " / " + std::to_string(facts) + " facts / " +
+                                             std::to_string(threads) + " threads / " + layout;
+                    const AggregateResult got = Aggregate(*cube, c.cols, c.rows, all);
+                    ExpectCells(sql.Expected(c.cols, c.rows, all), got, what);
+                    const std::vector<double>& same = narrow[q].values;
+                    ASSERT_EQ(got.values.size(), same.size()) << what;
+                    for (size_t i = 0; i < same.size(); ++i)
+                        ASSERT_TRUE(std::isnan(got.values[i]) ? std::isnan(same[i]) : got.values[i] == same[i])
+                            << what << " cell " << i << ": " << got.values[i] << " and " << same[i];
+                }
+            }
         }
         SetEngineThreadCount(0);
         // Measures in another order, one repeated.
@@ -336,12 +397,20 @@ TEST(AggregateTest, SumsAreBitIdenticalOnEveryThreadCountAndRun) {
     for (int i = 0; i < 12; ++i)
         for (int j = 0; j < 9; ++j) gLeaves.push_back(b.Leaf(g, {"g" + std::to_string(i), "l" + std::to_string(j)}));
     for (int i = 0; i < 40; ++i) hLeaves.push_back(b.Leaf(h, {"h" + std::to_string(i)}));
+    int64_t thousandths[2] = {0, 0};  // the exact grand totals
     for (size_t f = 0; f < 300'000; ++f) {
         uint32_t leaves[2] = {gLeaves[rnd(gLeaves.size())], hLeaves[rnd(hLeaves.size())]};
-        const double v[2] = {double(rnd(2'000'000)) / 1000 - 1000, double(rnd(100'000'000)) / 1000};
+        const int64_t n[2] = {int64_t(rnd(2'000'000)) - 1'000'000, int64_t(rnd(100'000'000))};
+        const double v[2] = {double(n[0]) / 1000, double(n[1]) / 1000};
+        thousandths[0] += n[0], thousandths[1] += n[1];
         b.AddFact(leaves, v);
     }
     auto cube = b.Finish();
+    // Values of three decimals are summed as the whole numbers of
+    // thousandths they are: the total is the exact sum, rounded once.
+    const AggregateResult total = Aggregate(*cube, Axis({}, {}), Axis({}, {}), {0, 1});
+    EXPECT_EQ(total.values[0], double(thousandths[0]) / 1000);
+    EXPECT_EQ(total.values[1], double(thousandths[1]) / 1000);
     const auto& c = *cube;
     const MemberId g0 = c.dimensions[0].levels[1].members[0];
     struct Case {

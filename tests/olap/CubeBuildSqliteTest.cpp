@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -108,7 +110,8 @@ TEST_F(CubeBuildSqliteTest, TableGivesTheSameCubeAsCsv) {
         ASSERT_EQ(sql->factValues.size(), csv->factValues.size());
         for (size_t m = 0; m < csv->factValues.size(); ++m)
             for (size_t f = 0; f < csv->factCount; ++f)
-                EXPECT_EQ(std::memcmp(&sql->factValues[m][f], &csv->factValues[m][f], sizeof(double)), 0)
+                EXPECT_EQ(std::bit_cast<uint64_t>(sql->factValues[m][f]),
+                          std::bit_cast<uint64_t>(csv->factValues[m][f]))
                     << "measure " << m << ", fact " << f << ": " << sql->factValues[m][f];
     }
 }

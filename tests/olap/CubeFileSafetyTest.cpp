@@ -69,6 +69,16 @@ void PatchFirstFact(const std::string& path, const char* kind, T value) {
     sqlite3_close(db);
 }
 
+// The tiny cube with a measure 0 that is stored as doubles (a third holds
+// no whole number of decimals), value f of it set to value.
+std::unique_ptr<CubeData> TinyCubeWithDoubles(size_t f, double value) {
+    auto cube = MakeTinyCube();
+    cube->factValues[0] = cube->factValues[0].Recoded(ValueLayout{});
+    cube->factValues[0].Set(1, 1.0 / 3);
+    cube->factValues[0].Set(f, value);
+    return cube;
+}
+
 class CubeFileSafetyTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -115,8 +125,7 @@ TEST_F(CubeFileSafetyTest, ClaimedFactCountsMustBeBackedByStoredChunks) {
     Sqlite(FCube, "UPDATE cube SET fact_count = 60000000");
     ASSERT_EQ(::truncate(FCube.c_str(), off_t(3) << 30), 0);
     const std::string e = ErrorOf([&] { ReadCubeFile(FCube); });
-    EXPECT_NE(e.find("has the wrong size (32 bytes stored where 60000000 facts need 240000000)"), std::string::npos)
-        << e;
+    EXPECT_NE(e.find("has the wrong size (8 bytes stored where 60000000 facts need 60000000)"), std::string::npos) << e;
 }
 
 // A WAL database is refused with a clear message, and a cube in a folder
@@ -179,7 +188,8 @@ TEST_F(CubeFileSafetyTest, OddFileNamesOpenTheFileTheyName) {
 // checksums match: a parent ("USA"), the (All) member or a missing member
 // is refused with the fact's number.
 TEST_F(CubeFileSafetyTest, FactKeysMustNameLeaves) {
-    for (uint32_t bad : {1u, 0u, 9u, 0xFFFFFFFFu}) {
+    // Geography's nine members take a byte each.
+    for (uint8_t bad : {1, 0, 9, 255}) {
         const std::string path = FDir.file("bad.cub");
         std::filesystem::copy_file(FCube, path, std::filesystem::copy_options::overwrite_existing);
         PatchFirstFact(path, "key", bad);
@@ -195,16 +205,18 @@ TEST_F(CubeFileSafetyTest, FactKeysMustNameLeaves) {
 // One rule for fact values, whoever meets them: a null, or a number of at
 // most 1e15 in magnitude. The builder, the writer and the reader agree.
 TEST_F(CubeFileSafetyTest, FactValuesFollowOneRule) {
+    const std::string doubles = FDir.file("doubles.cub");
+    WriteCubeFile(*TinyCubeWithDoubles(0, 100), doubles);
     for (double bad : {HUGE_VAL, -HUGE_VAL, 1e308, -2e15}) {
         const std::string path = FDir.file("bad.cub");
-        std::filesystem::copy_file(FCube, path, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(doubles, path, std::filesystem::copy_options::overwrite_existing);
         PatchFirstFact(path, "value", bad);
         const std::string e = ErrorOf([&] { ReadCubeFile(path); });
         EXPECT_NE(e.find("is not a number of at most 1e15 in magnitude"), std::string::npos) << bad << ": " << e;
 
-        auto cube = MakeTinyCube();
-        cube->factValues[0][3] = bad;
-        EXPECT_NE(ErrorOf([&] { WriteCubeFile(*cube, path); }).find("at most 1e15"), std::string::npos) << bad;
+        EXPECT_NE(ErrorOf([&] { WriteCubeFile(*TinyCubeWithDoubles(3, bad), path); }).find("at most 1e15"),
+                  std::string::npos)
+            << bad;
     }
     for (const char* text : {"1e308", "-1e16", "1000000000000001"}) {
         cbtest::writeFile(FDir.file("f.csv"), std::string("City,Revenue\nBoston,") + text + "\n");
@@ -216,10 +228,10 @@ TEST_F(CubeFileSafetyTest, FactValuesFollowOneRule) {
             << e;
     }
     // The limits themselves and nulls pass.
-    PatchFirstFact(FCube, "value", -1e15);
-    EXPECT_EQ(ReadCubeFile(FCube)->factValues[0][0], -1e15);
-    PatchFirstFact(FCube, "value", std::nan(""));
-    EXPECT_TRUE(std::isnan(ReadCubeFile(FCube)->factValues[0][0]));
+    PatchFirstFact(doubles, "value", -1e15);
+    EXPECT_EQ(ReadCubeFile(doubles)->factValues[0][0], -1e15);
+    PatchFirstFact(doubles, "value", std::nan(""));
+    EXPECT_TRUE(std::isnan(ReadCubeFile(doubles)->factValues[0][0]));
 }
 
 // Format strings are capped (255 characters) when a cube is built and when

@@ -126,7 +126,7 @@ TEST(StorageTest, IndependentReaderSeesTheSchema) {
     auto cube = MakeTinyCube();
     const std::string path = dir.file("tiny.cub");
     WriteCubeFile(*cube, path);
-    EXPECT_EQ(Sqlite(path, "PRAGMA application_id; PRAGMA user_version"), "1413698882\n1\n");
+    EXPECT_EQ(Sqlite(path, "PRAGMA application_id; PRAGMA user_version"), "1413698882\n2\n");
     EXPECT_EQ(Sqlite(path, "SELECT name, last_data_update, fact_count FROM cube"), "Tiny|2024-01-02 03:04:05|8\n");
     EXPECT_EQ(Sqlite(path, "SELECT depth, name FROM levels WHERE dimension = 0 ORDER BY depth"),
               "0|(All)\n1|Country\n2|City\n");
@@ -138,13 +138,16 @@ TEST(StorageTest, IndependentReaderSeesTheSchema) {
               "High Price|max|#,##0.00\n");
     EXPECT_EQ(Sqlite(path, "SELECT name, expression FROM calculated_members"),
               "Average Sale|[Measures].[Sales] / [Measures].[Orders]\n");
-    // Keys of the geography column: Boston x3, Seattle x2, Paris x2, Lyon, as 32-bit little-endian.
+    // Each column as narrow as it holds: nine and four members take a byte
+    // a key; Sales and the prices (up to 400) two bytes, Quantity and Orders one.
+    EXPECT_EQ(Sqlite(path, "SELECT kind, position, width, decimals FROM fact_layout ORDER BY kind, position"),
+              "key|0|1|0\nkey|1|1|0\nvalue|0|2|0\nvalue|1|1|0\nvalue|2|1|0\nvalue|3|2|0\nvalue|4|2|0\n");
+    // Keys of the geography column: Boston x3, Seattle x2, Paris x2, Lyon.
     EXPECT_EQ(Sqlite(path, "SELECT hex(data) FROM fact_columns WHERE kind = 'key' AND position = 0"),
-              "020000000200000002000000030000000300000005000000050000000600000"
-              "0\n");
-    // Sales of the first fact, 100.0 as a little-endian double.
-    EXPECT_EQ(Sqlite(path, "SELECT hex(substr(data, 1, 8)) FROM fact_columns WHERE kind = 'value' AND position = 0"),
-              "0000000000005940\n");
+              "0202020303050506\n");
+    // Sales: 100, 250, 30, 400, null (the lowest number), 300, 20, 45, little-endian.
+    EXPECT_EQ(Sqlite(path, "SELECT hex(data) FROM fact_columns WHERE kind = 'value' AND position = 0"),
+              "6400FA001E00900100802C0114002D00\n");
 }
 
 TEST(StorageTest, DamagedFilesGiveErrors) {
@@ -157,7 +160,26 @@ TEST(StorageTest, DamagedFilesGiveErrors) {
     };
     const Case cases[] = {
         {"PRAGMA application_id = 7", "not a cube file"},
-        {"PRAGMA user_version = 2", "unsupported format version 2"},
+        {"PRAGMA user_version = 3", "unsupported format version 3"},
+        // The previous format's number on narrow columns.
+        {"PRAGMA user_version = 1", "has the wrong size"},
+        {"DROP TABLE fact_layout", "table \"fact_layout\" is missing"},
+        {"DELETE FROM fact_layout WHERE kind = 'value' AND position = 2", "the fact layout is incomplete"},
+        {"UPDATE fact_layout SET width = 3 WHERE kind = 'key' AND position = 0",
+         "fact key column 0 has an unknown layout (width 3, 0 decimals)"},
+        {"UPDATE fact_layout SET decimals = 2 WHERE kind = 'key' AND position = 1",
+         "fact key column 1 has an unknown layout (width 1, 2 decimals)"},
+        {"UPDATE fact_layout SET width = 8, decimals = 1 WHERE kind = 'value' AND position = 0",
+         "fact value column 0 has an unknown layout (width 8, 1 decimals)"},
+        {"UPDATE fact_layout SET decimals = 10 WHERE kind = 'value' AND position = 0",
+         "decimals of fact value column 0 10 is out of range"},
+        {"UPDATE fact_layout SET width = 16 WHERE kind = 'value' AND position = 0",
+         "width of fact value column 0 16 is out of range"},
+        {"UPDATE fact_layout SET width = 4 WHERE kind = 'value' AND position = 0", "has the wrong size"},
+        {"UPDATE fact_layout SET position = 7 WHERE kind = 'value' AND position = 0",
+         "fact layout position 7 is out of range"},
+        {"UPDATE fact_layout SET kind = 'other' WHERE kind = 'value' AND position = 1",
+         "unknown fact column kind \"other\""},
         {"DROP TABLE measures", "table \"measures\" is missing"},
         {"INSERT INTO cube SELECT * FROM cube", "more than one row"},
         {"DELETE FROM cube", "cube table is empty"},
@@ -237,6 +259,12 @@ TEST(StorageTest, TruncatedAndFlippedFilesNeverCrash) {
         cbtest::writeFile(path, bytes.substr(0, cut));
         EXPECT_FALSE(ReadError(path).empty()) << "cut at " << cut;
     }
+    // SQLite would read a missing last byte as a zero (here one of a
+    // member's caption): the header's page count tells.
+    EXPECT_NE(ReadError(path).find(": the file is truncated (" + std::to_string(bytes.size() - 1) + " bytes of the " +
+                                   std::to_string(bytes.size()) + " its header gives)"),
+              std::string::npos)
+        << ReadError(path);
     // A flipped byte is either noticed or harmless (unused space, a changed
     // caption); never a crash or another kind of exception.
     size_t noticed = 0, total = 0;
@@ -275,9 +303,9 @@ TEST(StorageTest, WriteRefusesBadCubesAndKeepsTheOldFile) {
          "appears twice"},
         {"two dimensions of one name", [](CubeData& c) { c.dimensions[1].name = c.dimensions[0].name; },
          "appears twice"},
-        {"fact on a non-leaf member", [](CubeData& c) { c.factKeys[0][3] = 1; }, "not a leaf member"},
-        {"fact on a missing member", [](CubeData& c) { c.factKeys[1][0] = 99; }, "not a leaf member"},
-        {"short value column", [](CubeData& c) { c.factValues[2].pop_back(); }, "holds 7 values for 8 facts"},
+        {"fact on a non-leaf member", [](CubeData& c) { c.factKeys[0].Set(3, 1); }, "not a leaf member"},
+        {"fact on a missing member", [](CubeData& c) { c.factKeys[1].Set(0, 99); }, "not a leaf member"},
+        {"short value column", [](CubeData& c) { c.factValues[2].Resize(7); }, "holds 7 values for 8 facts"},
         {"missing key column", [](CubeData& c) { c.factKeys.pop_back(); }, "fact key columns"},
         {"no measures",
          [](CubeData& c) {

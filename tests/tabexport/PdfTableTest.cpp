@@ -346,3 +346,67 @@ TEST(PdfTable, FileNameWithoutFolderIsWrittenInTheWorkingFolder) {
     free(old);
     RunProgram("/usr/bin/qpdf", {"--check", dir + "/plain.pdf"});
 }
+
+// A pivot-like table: a caption column of blocks (its caption only on a
+// block's first record, as the grid shows it) wider than half the page,
+// two header records, and more columns than a page holds. Every band keeps
+// the caption column, narrowed and its text wrapped inside it; every page
+// shows the caption of the block it begins inside; no text crosses into
+// its neighbour's column.
+TEST(PdfTable, WideBlockCaptionsStayOnEveryBandAndPage) {
+    const int cols = 12, blocks = 3, perBlock = 30;
+    const std::string wide(110, 'w');
+    TTable t;
+    t.push_back({"Head"});
+    for (int c = 1; c < cols; ++c) t[0].push_back("Head" + std::to_string(c));
+    t.push_back({"Names"});
+    for (int c = 1; c < cols; ++c) t[1].push_back("h" + std::to_string(c));
+    for (int b = 0; b < blocks; ++b)
+        for (int r = 0; r < perBlock; ++r) {
+            std::vector<std::string> row = {r == 0 ? "Block" + std::to_string(b) + " " + wide : ""};
+            for (int c = 1; c < cols; ++c)
+                row.push_back("b" + std::to_string(b) + "r" + std::to_string(r) + "c" + std::to_string(c));
+            t.push_back(row);
+        }
+    auto grid = MakeGrid(t, 0);
+    TTabExportPDF x;
+    Prepare(x, *grid);
+    ApplicationPage(x);
+    x.AllowCaptions = false;
+    x.ColumnsWidth.Clear();
+    x.ColumnsWidth.Add("0=" + std::to_string(wide.size() + 8));
+    for (int c = 1; c < cols; ++c) x.ColumnsWidth.Add(std::to_string(c) + "=12");
+    x.Options.RepeatedColumns = 1;
+    x.Options.RepeatedRecords = 2;
+    x.OnGetRowCaption = [&](TTabExportFormatText&, int recNo, int colNo, std::string& text) {
+        for (int r = recNo; r >= 0 && text.empty(); --r) text = grid->Cells(colNo, r);
+    };
+    x.FileName = TempDir() + "/blocks.pdf";
+    x.Execute();
+    RunProgram("/usr/bin/qpdf", {"--check", x.FileName});
+    ASSERT_GT(x.Bands().size(), 1u);
+    for (const auto& band : x.Bands()) EXPECT_EQ(band.front(), 0);
+    const std::string info = RunProgram("/usr/bin/pdfinfo", {x.FileName});
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))")));
+    for (int page = 1; page <= std::stoi(m[1]); ++page) {
+        SCOPED_TRACE(page);
+        const std::string text = RunProgram(
+            "/usr/bin/pdftotext", {"-layout", "-f", std::to_string(page), "-l", std::to_string(page), x.FileName, "-"});
+        // The first value row of the page names its block, at the left, apart from the values.
+        const size_t value = text.find(" b");
+        ASSERT_NE(value, std::string::npos) << text;
+        const std::string block = "Block" + text.substr(value + 2, 1);
+        const size_t caption = text.find(block);
+        ASSERT_NE(caption, std::string::npos) << text;
+        EXPECT_LE(caption, value) << text;
+        // The caption column wraps: no line of it reaches past half the page.
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t run = line.find("wwwww");
+            if (run == std::string::npos) continue;
+            const size_t next = line.find_first_not_of('w', run);
+            EXPECT_TRUE(next == std::string::npos || line[next] == ' ') << line;
+        }
+    }
+}

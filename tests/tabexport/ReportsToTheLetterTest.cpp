@@ -23,10 +23,14 @@ using namespace cb::tabexport::test;
 
 namespace {
 
-// Cyrillic, Greek, Japanese and accented Latin, and plain text beside them.
+// Cyrillic, Greek, Japanese and accented Latin, plain text beside them,
+// and the scripts that join, reorder or run right to left: Arabic, Hebrew,
+// Thai, Devanagari, and Hangul.
 const TTable kScripts = {{"Город", "Πόλη", "都市", "Café"},
                          {"Москва", "Αθήνα", "東京", "Zürich Ærø"},
-                         {"Санкт-Петербург", "Θεσσαλονίκη", "大阪", "Łódź Ñandú"}};
+                         {"Санкт-Петербург", "Θεσσαλονίκη", "大阪", "Łódź Ñandú"},
+                         {"القاهرة الجديدة", "ירושלים", "กรุงเทพมหานคร", "नई दिल्ली"},
+                         {"서울 특별시", "北京", "שלום עולם", "हिन्दी भाषा"}};
 const char* const kScriptsTitle = "Отчёт — Αναφορά — 報告 — Résumé";
 
 // A PDF or RTF writer over the grid, its first row the captions.
@@ -73,7 +77,7 @@ TEST(PdfScripts, EveryScriptReadsBackAndIsDrawn) {
     TTabExportPDF x;
     Prepare(x, *grid, dir + "/scripts.pdf");
     x.Header.Add(kScriptsTitle);
-    x.ColumnsWidth.SetText("0=18\n1=14\n2=6\n3=12");
+    x.ColumnsWidth.SetText("0=18\n1=14\n2=16\n3=12");
     x.Execute();
     const std::string text = PdfText(x.FileName);
     for (const auto& row : kScripts)
@@ -85,6 +89,9 @@ TEST(PdfScripts, EveryScriptReadsBackAndIsDrawn) {
     EXPECT_NE(fonts.find("+DejaVuSans"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("CID TrueType      Identity-H       yes yes yes"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("Helvetica"), std::string::npos) << fonts;
+    // Thai, Devanagari, Hangul and Han from faces that have their glyphs.
+    for (const char* face : {"+Loma", "+LohitDevanagari", "+WenQuanYiMicroHei"})
+        EXPECT_NE(fonts.find(face), std::string::npos) << face << "\n" << fonts;
 
     // Drawn: each Cyrillic and Greek caption puts ink where its cell is,
     // as much as the Latin one of like length.
@@ -197,6 +204,7 @@ TEST(ValuesOnTheWayOut, LineBreaksAndTabsInsideACellStay) {
 
     TTabExportPDF pdf;
     Prepare(pdf, *grid, dir + "/breaks.pdf");
+    pdf.ColumnsWidth.Add("0=20");  // room for both words on one line
     pdf.Execute();
     EXPECT_NE(PdfText(pdf.FileName).find("North America"), std::string::npos);
 

@@ -358,3 +358,35 @@ TEST(ZipVolumes, SpanModeMediaAndTheDirectoryCopy) {
     }
     EXPECT_FALSE(GetFileInfo(root + "media/disk2/none.zip").Exists);
 }
+
+// A first medium that cannot take the directory copy: the build succeeds
+// and its messages say the copy is missing, also with no one to show them.
+TEST(ZipVolumes, SpanModeSaysWhenTheDirectoryCopyIsLeftOut) {
+    cbtest::TempDir dir;
+    const std::string root = dir.path().string() + "/";
+    const auto files = MakeFiles(dir, {3000});
+    for (const char* d : {"media/disk1", "media/disk2", "media/other"}) std::filesystem::create_directories(root + d);
+    const auto insert = [&](const std::string& medium) {
+        std::filesystem::remove(root + "drive");
+        std::filesystem::create_directory_symlink("media/" + medium, root + "drive");
+    };
+    insert("disk1");
+    TZipWriter zip;
+    zip.SetZipName(root + "drive/span.zip");
+    zip.SetMultiMode(TMultiMode::mmSpan);
+    zip.MultiZipInfo.SaveOnFirstDisk = INT64_MAX / 4;
+    zip.MultiZipInfo.SaveZipInfoOnFirstDisk = true;
+    // Asked for the first medium again, the user puts in another one.
+    zip.OnGetNextDisk = [&](int disk, std::string&) { insert(disk == 1 ? "other" : "disk" + std::to_string(disk)); };
+    zip.FilesList() = files;
+    EXPECT_EQ(zip.ZipFiles(), 1);
+    EXPECT_EQ(zip.BuildMessages(), std::vector<std::string>{"Unable to create Zip Configuration File to disk"});
+    EXPECT_FALSE(GetFileInfo(root + "media/other/span.zfc").Exists);
+    EXPECT_FALSE(GetFileInfo(root + "media/disk1/span.zfc").Exists);
+    // The next build starts without them.
+    zip.SetMultiMode(TMultiMode::mmNone);
+    zip.SetZipName(root + "plain.zip");
+    zip.FilesList() = files;
+    EXPECT_EQ(zip.ZipFiles(), 1);
+    EXPECT_TRUE(zip.BuildMessages().empty());
+}

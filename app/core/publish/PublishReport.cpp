@@ -10,6 +10,7 @@
 #include "chartexport/raster/JPEGExportFormat.h"
 #include "chartexport/raster/JPEGImage.h"
 #include "grid/ExtStringGrid.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -102,10 +103,15 @@ constexpr int kReportLegendRows = 100;
 // A picture grows to three times the chart's height (at least this) for its
 // legend, by about a legend row's height per missing row, before its
 // legend's text gets smaller (down to this size).
-constexpr int kMinTallestPicture = 900;
+constexpr int kMinTallestPicture = 2000;
 constexpr int kLegendRowPixels = 16;
 constexpr int kSmallestLegendPoints = 7;
-constexpr int kLegendRounds = 12;
+constexpr int kLegendRounds = 16;
+// The plot's height in a picture: half the chart's, within these.
+constexpr int kMinPlotPixels = 120;
+constexpr int kPlotPixels = 240;
+// A legend row's symbol, spacing and frame beside its name.
+constexpr int kLegendItemFrame = 60;
 }  // namespace
 
 std::string ReportChartTitle(const std::string& cubeCaption, const std::string& measure) {
@@ -201,39 +207,95 @@ std::optional<std::string> ReportMark(const std::string& fileName) {
     return text.substr(kReportChartText.size());
 }
 
-// Whether the legend shows every entry (or is not shown).
-bool LegendWhole(cb::chart::TCustomChartLegend& legend) {
-    return !legend.IsShown() || (legend.FirstValue() == 0 && legend.LastValue() >= legend.TotalItems() - 1);
-}
+// The legend's names cut with an ellipsis to what a legend row of a picture
+// this wide holds, while it lives: every entry keeps its row.
+class TLegendNamesFit {
+public:
+    TLegendNamesFit(cb::chart::TCustomChartLegend& legend, int pictureWidth)
+        : FLegend(legend), FOld(std::move(legend.OnGetText)) {
+        const int room = std::max(pictureWidth - kLegendItemFrame, kLegendItemFrame);
+        FLegend.OnGetText = [this, room](cb::chart::TCustomChartLegend* sender, int index, std::string& text) {
+            if (FOld) FOld(sender, index, text);
+            cb::gfx::TBitmap bitmap(1, 1);
+            bitmap.Canvas().Font().Assign(FLegend.Font());
+            if (bitmap.Canvas().TextWidth(text) <= room) return;
+            const std::string ellipsis = "\xE2\x80\xA6";
+            while (!text.empty() && bitmap.Canvas().TextWidth(text + ellipsis) > room) {
+                text.pop_back();
+                while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+            }
+            text += ellipsis;
+            FCut = true;
+        };
+    }
+    ~TLegendNamesFit() { FLegend.OnGetText = std::move(FOld); }
+    TLegendNamesFit(const TLegendNamesFit&) = delete;
+    TLegendNamesFit& operator=(const TLegendNamesFit&) = delete;
+    // Whether a name was cut.
+    bool Cut() const { return FCut; }
+
+private:
+    cb::chart::TCustomChartLegend& FLegend;
+    std::function<void(cb::chart::TCustomChartLegend*, int, std::string&)> FOld;
+    bool FCut = false;
+};
 
 }  // namespace
 
-std::string ChartJPEGBytes(cb::chart::TCustomPlotPanel& panel, int maxWidth, const std::string& reportName) {
+std::string ChartJPEGBytes(cb::chart::TCustomPlotPanel& panel, int maxWidth, const std::string& reportName,
+                           std::string* leftOut) {
     cb::chartexport::TJPEGSettings settings;
     settings.Quality = 100;
     settings.Performance = cb::chartexport::jpBestQuality;
     const cb::chart::TRect r = panel.PanelRect();
     const int width = maxWidth > 0 ? std::min(r.Width(), maxWidth) : r.Width();
     int height = r.Height();
-    QImage image = cb::chartexport::DrawChartImage(panel, 0, 0, width, height);
-    if (auto* chart = dynamic_cast<cb::chart::TCustomChart*>(&panel)) {
-        // A legend that leaves entries out: rows below the plot, then smaller text.
+    if (leftOut) leftOut->clear();
+    QImage image;
+    auto* chart = dynamic_cast<cb::chart::TCustomChart*>(&panel);
+    if (!chart) {
+        image = cb::chartexport::DrawChartImage(panel, 0, 0, width, height);
+    } else {
+        // The plot keeps its room and the legend every entry below it: the
+        // picture grows, then the legend's text gets smaller; a name wider
+        // than the picture is cut.
         auto& legend = chart->Legend();
         const int fontSize = legend.Font().Size();
         const auto restore = cb::rtl::OnScopeExit([&] { legend.Font().SetSize(fontSize); });
-        const int tallest = std::max(3 * r.Height(), kMinTallestPicture);
-        for (int round = 0; round < kLegendRounds && !LegendWhole(legend); ++round) {
+        TLegendNamesFit names(legend, width);
+        const int tallest = std::max(4 * r.Height(), kMinTallestPicture);
+        const int plotRoom = std::clamp(r.Height() / 2, kMinPlotPixels, kPlotPixels);
+        bool whole = false;
+        for (int round = 0; round < kLegendRounds; ++round) {
+            image = cb::chartexport::DrawChartImage(panel, 0, 0, width, height);
+            if (!legend.IsShown()) {
+                whole = true;
+                break;
+            }
             const int shown = std::max(legend.LastValue() + 1 - legend.FirstValue(), 0);
-            const int missing = std::max(legend.TotalItems() - shown, 1);
-            const int rows = (missing + std::max(legend.Columns(), 1) - 1) / std::max(legend.Columns(), 1);
+            const bool all = legend.FirstValue() == 0 && shown >= legend.TotalItems();
+            const int above = std::max(-legend.Bounds().Top, 0);
+            const int plot = chart->ChartRect().Height();
+            whole = all && above == 0 && plot >= plotRoom;
+            if (whole) break;
+            const int columns = std::max(legend.Columns(), 1);
+            const int missingRows = (std::max(legend.TotalItems() - shown, 0) + columns - 1) / columns;
+            const int deficit = std::max(plotRoom - plot, 0) + above + missingRows * kLegendRowPixels;
             if (height < tallest)
-                height = std::min(tallest, height + rows * kLegendRowPixels);
+                height = std::min(tallest, height + std::max(deficit, kLegendRowPixels));
             else if (legend.Font().Size() > kSmallestLegendPoints)
                 legend.Font().SetSize(legend.Font().Size() - 1);
             else
                 break;
-            image = cb::chartexport::DrawChartImage(panel, 0, 0, width, height);
         }
+        if (leftOut && !whole) {
+            const int first = legend.FirstValue(), last = std::max(legend.LastValue(), first - 1);
+            *leftOut = "The chart picture's legend holds entries " + std::to_string(first + 1) + " - " +
+                       std::to_string(last + 1) + " of " + std::to_string(legend.FirstValue() + legend.TotalItems()) +
+                       ": the others did not fit beside the plot.";
+        }
+        if (leftOut && whole && names.Cut())
+            *leftOut = "The chart picture's legend cuts names wider than the picture with \"...\".";
     }
     std::string jpeg = cb::chartexport::TJPEGImage(image, settings).Data();
     const size_t at = CommentPosition(jpeg);

@@ -69,9 +69,13 @@ std::string ReportChartTitle(const std::string& cubeCaption, const std::string& 
 // The panel as a colour JPEG (quality 100) of its own size (at most
 // maxWidth pixels wide when that is given: the chart is laid out for the
 // narrower picture), in memory, marked by a comment as the chart picture
-// of the report reportName. A legend that does not hold every entry gets a
-// taller picture, then smaller text (down to 7 points).
-std::string ChartJPEGBytes(cb::chart::TCustomPlotPanel& panel, int maxWidth = 0, const std::string& reportName = {});
+// of the report reportName. The plot keeps its room and the legend every
+// entry: the picture grows (to four times the chart's height, at least
+// 2000 pixels), then the legend's text gets smaller (down to 7 points); a
+// name wider than the picture is cut with an ellipsis. LeftOut, when
+// given, says what the picture left out or cut (empty: nothing).
+std::string ChartJPEGBytes(cb::chart::TCustomPlotPanel& panel, int maxWidth = 0, const std::string& reportName = {},
+                           std::string* leftOut = nullptr);
 // A measure's format string as a workbook's number format: the named
 // formats as their pictures, quoted texts in double quotes; "" for the
 // general format (the cell then takes the picture of its text).

@@ -50,6 +50,8 @@ public:
     virtual bool Render() = 0;
     // Points of all series together.
     virtual int GetTotalPointCount() const = 0;
+    // Frees the chart's series: it shows empty until the next build.
+    virtual void ClearChart() = 0;
     // A changed column or row position builds again unless all cells show.
     virtual void SetColumn(int position) = 0;
     virtual int GetColumn() const = 0;

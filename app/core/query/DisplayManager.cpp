@@ -111,11 +111,12 @@ void TDisplayManager::CloseCube() {
 
 void TDisplayManager::ResetCube() {
     const TGesture gesture(*this);
+    // Ungrouped before the default view is charted and its menus are built.
+    SetChartGroupBy(kNoGroupBy);
     ReloadCube();
     Fire(OnCubeReset);
     Fire(OnAxesChanged);
     Fire(OnMeasuresChanged);
-    FChartBuilder->SetGroupBy(kNoGroupBy);
 }
 
 void TDisplayManager::EmptyCube() {
@@ -192,6 +193,7 @@ void TDisplayManager::RunQueryAndDisplay() {
     if (result) {
         FDisplayCellset = std::move(result);
         FDisplayMDX = mdx;
+        FollowChartGroupBy();
         if (FGridLayout->GetGrid() && FCubeOpen) {
             FGridLayout->SetCellset(FDisplayCellset);
             FGridLayout->Render();
@@ -251,9 +253,9 @@ void TDisplayManager::RemoveFromAxes(const std::string& set, bool asOneStep) {
     const TGesture gesture(*this);
     FBuilder.RemoveSet(set, asOneStep);
     const bool chart = FChartBuilder->GetEnabled();
-    // Ungrouped before the chart is built again, also while it is hidden:
-    // the level it was grouped by may now name another dimension, or none.
-    if (FChartBuilder->GetGroupBy() != kNoGroupBy) FChartBuilder->SetGroupBy(kNoGroupBy);
+    // Taking a dimension out of the view ends the grouping, also while the
+    // chart is hidden.
+    SetChartGroupBy(kNoGroupBy);
     if (chart) Fire(OnAxesChanged);
     if (asOneStep) RunQueryAndDisplay();
     Fire(OnStateChanged);
@@ -281,7 +283,7 @@ bool TDisplayManager::SwapRowsAndColumns() {
     const bool result = FBuilder.SwapRowsAndColumns();
     if (result) {
         RunQueryAndDisplay();
-        FChartBuilder->SetGroupBy(kNoGroupBy);
+        SetChartGroupBy(kNoGroupBy);
         FireViewChanged();
     }
     return result;
@@ -412,6 +414,42 @@ void TDisplayManager::SetChart(cb::chart::TChart* chart) {
     if (FChartBuilder->GetEnabled()) FChartBuilder->SetCellset(FDisplayCellset);
 }
 
+std::vector<std::string> TDisplayManager::RowDimensions() const {
+    std::vector<std::string> dimensions;
+    if (!FDisplayCellset || FDisplayCellset->State() != Cellset::adStateOpen) return dimensions;
+    try {
+        const auto axes = FDisplayCellset->Axes();
+        if (axes.Count() < 2) return dimensions;
+        const auto positions = axes.Item(1)->Positions();
+        if (positions.Count() == 0) return dimensions;
+        for (const auto& member : positions.Item(0)->Members())
+            dimensions.push_back(ExtractFirstBracketedName(member->UniqueName()));
+    } catch (const std::exception&) {
+        dimensions.clear();  // a view that cannot be read offers no grouping
+    }
+    return dimensions;
+}
+
+void TDisplayManager::SetChartGroupBy(int level) {
+    FChartBuilder->SetGroupBy(level);
+    FChartGroupByDimension.clear();
+    const auto dimensions = RowDimensions();
+    if (level >= 0 && level < static_cast<int>(dimensions.size())) FChartGroupByDimension = dimensions[level];
+}
+
+void TDisplayManager::FollowChartGroupBy() {
+    // A level set without a view to name its dimension stays as it is.
+    if (FChartGroupByDimension.empty()) return;
+    const auto dimensions = RowDimensions();
+    const auto found = std::find(dimensions.begin(), dimensions.end(), FChartGroupByDimension);
+    // Grouping needs a second row dimension beside the grouped one.
+    if (found == dimensions.end() || dimensions.size() < 2) {
+        SetChartGroupBy(kNoGroupBy);
+        return;
+    }
+    FChartBuilder->SetGroupBy(static_cast<int>(found - dimensions.begin()));
+}
+
 void TDisplayManager::SelectChartColumn(int gridColumn) {
     FChartBuilder->SetColumn(FGridLayout->GridColumnToPosition(gridColumn));
 }
@@ -428,6 +466,9 @@ void TDisplayManager::RefreshChart() {
         Fire(OnAxesChanged);
         return;
     }
+    // A chart over the limit is not drawn: the chart stays empty while the
+    // user is asked, and shows only a build that keeps within the limit.
+    FChartBuilder->ClearChart();
     if (GetChartShowAllMembers()) {
         const bool yes = FContext.ConfirmYesNo(
             "You have exceeded the maximum number for displaying items in the Chart View.  In some "
@@ -440,7 +481,12 @@ void TDisplayManager::RefreshChart() {
         FChartBuilder->SetShowAllMembers(false);
         Fire(OnAllMembersHidden);
         FChartBuilder->Render();
-        if (!ChartHasTooManyPoints()) return;
+        if (!ChartHasTooManyPoints()) {
+            // Within the limit now: the menus follow the chart as after any build.
+            Fire(OnAxesChanged);
+            return;
+        }
+        FChartBuilder->ClearChart();
         FContext.ShowInformation("You have exceeded the maximum number for displaying items in the Chart "
                                  "View the Chart View will now have to be closed.");
         Fire(OnToggleChartRequest);

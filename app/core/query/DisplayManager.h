@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace cb::app {
 
@@ -132,7 +133,10 @@ public:
     bool GetChartEnabled() const { return FChartBuilder->GetEnabled(); }
     void SelectChartColumn(int gridColumn);
     void SelectChartRow(int gridRow);
-    void SetChartGroupBy(int level) { FChartBuilder->SetGroupBy(level); }
+    // Groups by the row dimension at that level of the view on show; the
+    // grouping then follows that dimension through every later view (undo
+    // and redo included) and ends when it leaves the rows.
+    void SetChartGroupBy(int level);
     void SetChartMarksStyle(int style) { FChartBuilder->SetMarksStyle(style); }
     void SetChartMeasure(const std::string& uniqueName) { FChartBuilder->SetMeasureName(uniqueName); }
     void SetChartDataMode(TChartDataMode mode) { FChartBuilder->SetDataMode(mode); }
@@ -163,6 +167,10 @@ private:
         if (event) event();
     }
     void LoadMembersRecursive(TDimension& dimension, const cb::olap::Member& member);
+    // The dimensions of the shown view's rows, level by level.
+    std::vector<std::string> RowDimensions() const;
+    // The group-by level of the grouped dimension in the view on show.
+    void FollowChartGroupBy();
 
     TAppContext FContext;
     bool FCubeOpen = false;
@@ -177,6 +185,8 @@ private:
     // The text the display cellset answers, and the gesture that ran it.
     std::string FDisplayMDX;
     unsigned FDisplayGesture = 0;
+    // The dimension the chart is grouped by; empty when it is not grouped.
+    std::string FChartGroupByDimension;
 };
 
 }  // namespace cb::app

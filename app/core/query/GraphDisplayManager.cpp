@@ -131,6 +131,12 @@ int TGraphDisplayManager::GetTotalPointCount() const {
     return total;
 }
 
+void TGraphDisplayManager::ClearChart() {
+    if (!FChart) return;
+    FChart->FreeSeriesOfClass();
+    FShownTexts.clear();
+}
+
 bool TGraphDisplayManager::Render() {
     if (!FChart || !FCellset || FCellset->State() == Cellset::adStateClosed) return false;
     const bool result = ApplyChartType();

@@ -30,6 +30,7 @@ public:
     std::shared_ptr<cb::olap::Cellset> GetCellset() const { return FCellset; }
     bool Render() override;
     int GetTotalPointCount() const override;
+    void ClearChart() override;
     void SetColumn(int position) override;
     int GetColumn() const override { return FColumn; }
     void SetRow(int position) override;

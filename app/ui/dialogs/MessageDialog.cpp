@@ -159,9 +159,9 @@ void TfrmUI::FitText() {
 }
 
 void TfrmUI::ArrangeButtons() {
-    // The client width: the window frame is the window manager's and is not
-    // known before the dialog shows.
-    const int w = width();
+    // Over the window's outer width, frame included; the frame is the window
+    // manager's, known once the dialog shows (it is arranged again then).
+    const int w = isWindow() ? frameGeometry().width() : width();
     const int w1 = btnFirst->width(), w2 = btnSecond->width(), w3 = btnThird->width();
     const int top = btnFirst->y();
     switch (FButtonSet) {
@@ -220,6 +220,12 @@ void TfrmUI::showEvent(QShowEvent* event) {
         if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
     }
     TContentForm::showEvent(event);
+}
+
+void TfrmUI::moveEvent(QMoveEvent* event) {
+    TContentForm::moveEvent(event);
+    // The window manager framed the window, or the frame changed.
+    ArrangeButtons();
 }
 
 void TfrmUI::keyPressEvent(QKeyEvent* event) {

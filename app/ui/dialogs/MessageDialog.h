@@ -43,9 +43,9 @@ public:
     QPushButton* CancelButton() const;
 
     void UpdateLook();
-    // Spaces the visible buttons evenly over the form's width.
     // Grows the window to hold a long text.
     void FitText();
+    // Spaces the visible buttons evenly over the window's outer width.
     void ArrangeButtons();
 
     QLabel* imgError;
@@ -64,6 +64,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

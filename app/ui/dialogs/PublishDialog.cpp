@@ -87,16 +87,29 @@ std::pair<int, int> DataCorner(const TDisplayManager& manager, const cb::grid::T
     return {0, 0};
 }
 
-// The caption a header cell continues where its member spans it: the text
-// of the nearest cell to its left that shows the same member.
-std::string ContinuedCaption(const TDisplayManager& manager, const cb::grid::TExtStringGrid& grid, int col, int row) {
+// The caption a cell continues where its member spans it: the text of the
+// nearest cell before it, to its left (dx 1) or above it (dy 1), that shows
+// the same member.
+std::string ContinuedCaption(const TDisplayManager& manager, const cb::grid::TExtStringGrid& grid, int col, int row,
+                             int dx, int dy) {
     const std::string key = manager.GetCellKey(col, row);
     if (key.size() < 2 || key.front() != '[') return {};
-    for (int c = col - 1; c >= 0 && manager.GetCellKey(c, row) == key; --c) {
-        const std::string text = cb::rtl::Trim(grid.Cells(c, row));
-        if (!text.empty()) return text;
+    for (int c = col - dx, r = row - dy; c >= 0 && r >= 0 && manager.GetCellKey(c, r) == key; c -= dx, r -= dy) {
+        const std::string& text = grid.Cells(c, r);
+        if (!cb::rtl::Trim(text).empty()) return dy ? text : cb::rtl::Trim(text);
     }
     return {};
+}
+
+// The grid's current cell and scroll position come back when the scope
+// ends (the table writers walk its rows).
+auto KeepPlace(cb::grid::TExtStringGrid* grid) {
+    const int row = grid->Row(), top = grid->TopRow(), left = grid->LeftCol();
+    return cb::rtl::OnScopeExit([grid, row, top, left] {
+        if (row < grid->RowCount()) grid->SetRow(row);
+        grid->SetTopRow(std::min(top, std::max(grid->RowCount() - 1, 0)));
+        grid->SetLeftCol(std::min(left, std::max(grid->ColCount() - 1, 0)));
+    });
 }
 
 }  // namespace
@@ -328,7 +341,7 @@ bool TfrmExport::WriteChartPicture(const std::string& reportFile) {
     std::string bytes;
     {
         TReportChartDressing dressing(*FChartPanel, ChartTitle());
-        bytes = ChartJPEGBytes(*FChartPanel, 0, report);
+        bytes = ChartJPEGBytes(*FChartPanel, 0, report, &FNote);
     }
     cb::rtl::WriteFileAtomic(picture, bytes);
     FAttachments.push_back(picture);
@@ -364,6 +377,7 @@ bool TfrmExport::RunExport(cb::tabexport::TTabExportText& writer, const std::str
         cb::grid::TExtStringGrid* grid = Grid();
         if (!grid) throw cb::tabexport::ETabExportError(kNoDisplay);
         auto restore = HideSelection(grid);
+        auto place = KeepPlace(grid);
         auto allRows = AllRowsAsData(grid);
         writer.FileName = fileName;
         writer.ExportSource = cb::tabexport::esStringGrid;
@@ -417,7 +431,7 @@ bool TfrmExport::ExportXLS(const std::string& fileName) {
             picture.SetFileName(kReportChartFile);
             TReportChartDressing dressing(*FChartPanel, ChartTitle());
             // As wide as a page prints at most: the chart is laid out for it.
-            picture.SetData(ChartJPEGBytes(*FChartPanel, kSheetPrintWidth));
+            picture.SetData(ChartJPEGBytes(*FChartPanel, kSheetPrintWidth, {}, &FNote));
             xls.Images.Clear();
             cb::tabexport::TxlsImage& image = xls.Images.Add();
             image.PictureName = picture.Name();
@@ -449,6 +463,7 @@ bool TfrmExport::ExportPDF(const std::string& fileName) {
             pdf.Options.RepeatedColumns = columns;
             pdf.Options.RepeatedRecords = rows;
             pdf.OnGetBandCaption = BandCaptions(grid);
+            pdf.OnGetRowCaption = RowCaptions(grid);
         }
         pdf.OnGetCellParams = [&grid](cb::tabexport::TTabExportPDF&, int recNo, int colNo, const std::string&,
                                       cb::tabexport::TTabExportColAlign& align, cb::gfx::TFont&,
@@ -483,6 +498,7 @@ bool TfrmExport::ExportRTF(const std::string& fileName) {
             rtf.Options.RepeatedColumns = columns;
             rtf.Options.RepeatedRecords = rows;
             rtf.OnGetBandCaption = BandCaptions(grid);
+            rtf.OnGetRowCaption = RowCaptions(grid);
         }
         rtf.OnGetDataStyle = [&grid](cb::tabexport::TTabExportRTF&, int row, int col, cb::tabexport::TrtfStyle& style) {
             if (col < 0 || col >= grid.ColCount() || row < 0 || row >= grid.RowCount()) return;
@@ -497,11 +513,28 @@ bool TfrmExport::ExportRTF(const std::string& fileName) {
     });
 }
 
-std::function<void(cb::tabexport::TTabExportFormatText&, int, int, std::string&)>
+std::function<void(cb::tabexport::TTabExportFormatText&, int, int, int, std::string&)>
 TfrmExport::BandCaptions(const cb::grid::TExtStringGrid& grid) const {
     // The writers see every grid row as a record.
+    const int corner = FDisplayManager ? DataCorner(*FDisplayManager, grid).first : 0;
+    return [this, &grid, corner](cb::tabexport::TTabExportFormatText&, int recNo, int colNo, int bandStart,
+                                 std::string& text) {
+        if (!FDisplayManager || !text.empty()) return;
+        // The names of the column dimensions head each band as they head the first.
+        const int name = corner + colNo - bandStart;
+        const std::string key = FDisplayManager->GetCellKey(name, recNo);
+        if (name < colNo && key.size() > 1 && key.front() == '[' && key.find('.') == std::string::npos) {
+            text = cb::rtl::Trim(grid.Cells(name, recNo));
+            return;
+        }
+        if (colNo == bandStart) text = ContinuedCaption(*FDisplayManager, grid, colNo, recNo, 1, 0);
+    };
+}
+
+std::function<void(cb::tabexport::TTabExportFormatText&, int, int, std::string&)>
+TfrmExport::RowCaptions(const cb::grid::TExtStringGrid& grid) const {
     return [this, &grid](cb::tabexport::TTabExportFormatText&, int recNo, int colNo, std::string& text) {
-        if (FDisplayManager && text.empty()) text = ContinuedCaption(*FDisplayManager, grid, colNo, recNo);
+        if (FDisplayManager && text.empty()) text = ContinuedCaption(*FDisplayManager, grid, colNo, recNo, 0, 1);
     };
 }
 

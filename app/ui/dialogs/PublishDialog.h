@@ -109,9 +109,13 @@ private:
     // another cell or a value that is no number. Format, when given, gets
     // the workbook's number format of the cell's measure.
     std::optional<double> CellNumber(int col, int row, std::string* format = nullptr) const;
-    // The spanning column captions a band of a wide table begins inside.
-    std::function<void(cb::tabexport::TTabExportFormatText&, int, int, std::string&)>
+    // The spanning column captions and the column dimensions' names a band
+    // of a wide table begins inside.
+    std::function<void(cb::tabexport::TTabExportFormatText&, int, int, int, std::string&)>
     BandCaptions(const cb::grid::TExtStringGrid& grid) const;
+    // The row captions a page (or a record) continues.
+    std::function<void(cb::tabexport::TTabExportFormatText&, int, int, std::string&)>
+    RowCaptions(const cb::grid::TExtStringGrid& grid) const;
     // One table writer over the pivot grid: the selection hidden and every
     // row data while it writes, the header lines, then configure; a failure
     // is logged and gives false.

@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <system_error>
 #include <tuple>
+#include <utility>
 
 namespace cb::app {
 
@@ -76,9 +77,14 @@ QAction* MakeAction(QObject* owner, const char* caption, const char* hint) {
 }
 
 constexpr const char* kShowChartView = "Show Chart View";
+constexpr int kMinWidth = 760;
+constexpr int kMinHeight = 550;
+// The chart pane's height when it shows; a small window shares its height
+// out so that the grid keeps its header and some rows of data and the chart
+// its tool bar and a chart below it.
 constexpr int kChartPaneHeight = 400;
-constexpr int kMinChartPaneHeight = 150;
-constexpr int kMinGridPaneHeight = 150;
+constexpr int kMinChartPaneHeight = 220;
+constexpr int kMinGridPaneHeight = 200;
 constexpr const char* kHideChart = "Hide Chart";
 constexpr int kLargestStartWidth = 1600;
 constexpr int kLargestStartHeight = 1100;
@@ -91,8 +97,8 @@ TfrmMain::TfrmMain(TAppContext context, TDisplayManager* displayManager, const s
       FProgramFolder(programFolder.empty() ? TBaseConfig::GetApplicationPath() : programFolder) {
     setObjectName("frmMain");
     setWindowTitle(kProductName);
-    resize(760, 550);
-    setMinimumSize(760, 550);
+    resize(kMinWidth, kMinHeight);
+    setMinimumSize(kMinWidth, kMinHeight);
     BuildActions();
     BuildMenus();
     BuildToolbar();
@@ -348,12 +354,19 @@ void TfrmMain::BuildPanes() {
     splTopBottom->SetButtonWidth(20);
     splTopBottom->SetWindowsButtons(cb::extras::wbMax | cb::extras::wbClose);
     splTopBottom->SetAutoHighlightColor(true);
+    // A drag sets the height the pane keeps; a pane unfolded by the grip
+    // still leaves the grid its room.
+    splTopBottom->OnMoved = [this](cb::extras::TKitSplitter* s) {
+        if (panRightBottom->height() > s->MinSize()) FChartPaneHeight = panRightBottom->height();
+    };
+    splTopBottom->OnRestore = [this](cb::extras::TKitSplitter*) { FitChartPane(); };
     rightLayout->addWidget(splTopBottom);
     panRightBottom = new QWidget(panRight);
     panRightBottom->setObjectName("panRightBottom");
     rightLayout->addWidget(panRightBottom);
     splTopBottom->hide();
     panRightBottom->hide();
+    panRight->installEventFilter(this);
     bodyLayout->addWidget(panRight, 1);
     mainLayout->addWidget(body, 1);
     setCentralWidget(panMain);
@@ -579,7 +592,10 @@ void TfrmMain::MirrorChartMenus() {
         mine->clear();
         if (theirs) mine->addActions(theirs->actions());
     }
-    mmiGroupGraphBy->menuAction()->setEnabled(view->tbbGroupBy->isEnabledTo(view));
+    // The sub-menu itself, not only its item: a sub-menu's item follows the
+    // menu's enabled state, which the menu bar gives back to it after every
+    // refresh.
+    mmiGroupGraphBy->setEnabled(view->tbbGroupBy->isEnabledTo(view));
     // The four changing captions are the view's hints; each keeps its access key.
     const std::tuple<QAction*, QToolButton*, const char*> buttons[] = {
         {mmiHideAllMembers, view->tbbShowAllMember, "Members"},
@@ -632,12 +648,14 @@ void TfrmMain::acShowHideGraphExecute() {
         ShowChartMenuItems(false);
     } else {
         FDisplayManager->RefreshChart();
-        // 400 high, but the grid keeps room in a small window; the splitter
-        // sizes the pane from then on.
-        const int room = panRight->height() - splTopBottom->Thickness() - kMinGridPaneHeight;
-        panRightBottom->setFixedHeight(std::clamp(room, kMinChartPaneHeight, kChartPaneHeight));
+        FChartPaneHeight = kChartPaneHeight;
         panRightBottom->show();
         splTopBottom->show();
+        FitChartPane();
+        // The pane is unfolded whatever the splitter did to it before it was
+        // hidden; the splitter counts it so.
+        panRight->layout()->activate();
+        splTopBottom->ControlSizedByOwner();
         SetChartActionCaption(kHideChart);
         ShowChartMenuItems(true);
         FDisplayManager->SetChartEnabled(true);
@@ -646,7 +664,30 @@ void TfrmMain::acShowHideGraphExecute() {
     UpdateActions();
 }
 
+void TfrmMain::FitChartPane() {
+    // The window is high enough for both panes while the chart shows.
+    const int chrome = height() - panRight->height();
+    const int both = chrome + kMinGridPaneHeight + splTopBottom->Thickness() + kMinChartPaneHeight;
+    setMinimumHeight(ChartPaneShown() ? std::max(kMinHeight, both) : kMinHeight);
+    if (!ChartPaneShown() || splTopBottom->Maximized() || splTopBottom->Minimized()) return;
+    // The chart pane takes its height when there is room and gives way to
+    // the grid when there is not.
+    const int room = panRight->height() - splTopBottom->Thickness() - kMinGridPaneHeight;
+    const int height = std::min(FChartPaneHeight, std::max(room, kMinChartPaneHeight));
+    if (panRightBottom->maximumHeight() != height || panRightBottom->minimumHeight() != height)
+        panRightBottom->setFixedHeight(height);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panRight && event->type() == QEvent::Resize) FitChartPane();
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TfrmMain::DisplayManagerBusy() {
+    // The panes are disabled while the view is made, which takes the
+    // keyboard focus from them; it is given back when they are enabled (the
+    // window's focus, also while a dialog that just closed is still active).
+    if (!FFocusBeforeBusy) FFocusBeforeBusy = focusWidget();
     for (QWidget* w : {static_cast<QWidget*>(FHomeContainer.get()), static_cast<QWidget*>(FMenuContainer.get()),
                        static_cast<QWidget*>(FBottomContainer.get())})
         if (w) w->setEnabled(false);
@@ -660,6 +701,9 @@ void TfrmMain::DisplayManagerIdle() {
         if (w) w->setEnabled(true);
     tbMainToolbar->setEnabled(true);
     menuBar()->setEnabled(true);
+    const QPointer<QWidget> focus = std::exchange(FFocusBeforeBusy, nullptr);
+    if (focus && focus != focusWidget() && focus->isEnabled() && focus->isVisible())
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain::DisplayManagerStateChanged() {

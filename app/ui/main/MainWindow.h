@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 
 #include <exception>
 #include <memory>
@@ -130,6 +131,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Resizes of the right-hand panes share their height out again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -143,6 +146,9 @@ private:
     void SaveAndFreeOnClose();
     TFeatureContext FeatureContext();
     void SetChartActionCaption(const char* text);
+    // Sizes the chart pane for the room there is, and the window's minimum
+    // height for both panes while the chart shows.
+    void FitChartPane();
 
     TAppContext FContext;
     TDisplayManager* FDisplayManager;
@@ -151,6 +157,11 @@ private:
     bool FTerminated = false;
     bool FClosed = false;
     bool FShownOnce = false;
+    // The chart pane's height when the window has room for it: the height it
+    // shows at, or the one a drag of the splitter gave it.
+    int FChartPaneHeight = 0;
+    // The widget that had the keyboard focus when a refresh began.
+    QPointer<QWidget> FFocusBeforeBusy;
     std::unique_ptr<cb::extras::THookHelpSystem> FHelpHook;
     std::unique_ptr<TMSOLAPConnection> FConnection;
     std::unique_ptr<TBottomContainer> FBottomContainer;

@@ -71,13 +71,22 @@ void TChartLegendPager::BeforeDraw(cb::chart::TCustomAxisPanel* chart) {
     legend.SetMaxNumRows(RowsForHeight(chart->ChartBounds().Height(), itemHeight));
 }
 
-void TChartLegendPager::AfterDraw(cb::chart::TCustomAxisPanel*) {
+void TChartLegendPager::AfterDraw(cb::chart::TCustomAxisPanel* chart) {
     auto& legend = FChart.Legend();
     const bool shown = legend.IsShown();
     FFirst = legend.FirstValue();
     FCount = shown ? FFirst + legend.TotalItems() : 0;
     FLast = shown ? legend.LastValue() : -1;
     FPageSize = std::max(1, legend.Columns() * legend.Rows());
+    if (FMarked && (HasPrevious() || HasNext()) && chart && chart->Canvas()) {
+        cb::chart::TCanvas3D& c = *chart->Canvas();
+        c.AssignFont(legend.Font());
+        c.SetBackgroundMode(1);
+        c.SetTextAlignment(cb::gfx::TA_LEFT);
+        const std::string text = ItemsText().toStdString();
+        const auto& bounds = chart->ChartBounds();
+        c.OutputText(bounds.Right - c.TextWidth(text) - c.TextWidth(" "), bounds.Top + 2, text);
+    }
     // The strip changes the layout: not while the chart paints.
     if (FUpdateQueued) return;
     FUpdateQueued = true;

@@ -39,6 +39,10 @@ public:
     bool HasNext() const;
     // "Legend 1 - 24 of 56" as the strip shows it.
     QString ItemsText() const;
+    // While on, a chart whose legend leaves entries out (printed, say, with
+    // the page the screen shows) says which it holds, as the strip does, in
+    // its top right corner.
+    void SetMarked(bool on) { FMarked = on; }
 
     QToolButton* btnPrevious;
     QToolButton* btnNext;
@@ -54,6 +58,7 @@ private:
     // What the legend showed when last drawn (first and last item, count).
     int FFirst = 0, FLast = -1, FCount = 0, FPageSize = 0;
     bool FUpdateQueued = false;
+    bool FMarked = false;
     // First items of the pages turned past (a page's size follows its texts).
     std::vector<int> FPageStarts;
 };

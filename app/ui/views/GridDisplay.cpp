@@ -19,9 +19,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace cb::app {
 
@@ -105,6 +107,7 @@ TfrmGridDisplay::TfrmGridDisplay(QWidget* parent, TDisplayManager* displayManage
     gridDisplay->DragDropSettings.OleDropTarget = false;
     gridDisplay->AcceptedDragTypes = {cb::extras::ItemsPanelMimeType()};
     gridDisplay->setAcceptDrops(true);
+    gridDisplay->installEventFilter(this);
     layout->addWidget(gridDisplay, 1);
 
     gridDisplay->OnDragOver = [this](QObject*, const QMimeData* data, int, int, bool& accept) {
@@ -112,9 +115,11 @@ TfrmGridDisplay::TfrmGridDisplay(QWidget* parent, TDisplayManager* displayManage
     };
     gridDisplay->OnDragDrop = [this](QObject*, const QMimeData* data, int, int y) { FormDragDrop(data, y); };
     gridDisplay->OnMouseDown = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+        if (button == Qt::LeftButton) FAwaitingRelease = true;
         gridDisplayMouseDown(button);
     };
     gridDisplay->OnMouseUp = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+        if (button == Qt::LeftButton) FAwaitingRelease = false;
         // A press that never became a drag leaves no item behind.
         if (button == Qt::LeftButton && !gridDisplay->Dragging()) FreeHeaderItem();
     };
@@ -180,6 +185,38 @@ void TfrmGridDisplay::ApplyTheme(const TTheme* theme) {
     p.setColor(QPalette::Window, gfx::ToQColor(theme->GridBackgroundColor));
     p.setColor(QPalette::WindowText, gfx::ToQColor(theme->TextColor));
     panDataDisplay->setPalette(p);
+}
+
+// ---- the current cell's look -------------------------------------------------
+
+namespace {
+
+// The selection's colour while the grid has no focus: the theme's colour as
+// a grey of its brightness, a little darker, as lists grey a selection that
+// has no focus.
+TColor UnfocusedSelectionColor(TColor focused) {
+    const QColor c = gfx::ToQColor(focused);
+    const int grey = std::max(0, qGray(c.rgb()) - 40);
+    return gfx::RGB(grey, grey, grey);
+}
+
+}  // namespace
+
+void TfrmGridDisplay::ShowFocusInSelection() {
+    // Every layout gives the grid the theme's colour again.
+    const TColor shown = gridDisplay->SelectionColor();
+    if (shown != FUnfocusedSelection) {
+        FFocusedSelection = shown;
+        FUnfocusedSelection = UnfocusedSelectionColor(shown);
+    }
+    const TColor wanted = gridDisplay->hasFocus() ? FFocusedSelection : FUnfocusedSelection;
+    if (wanted != shown) gridDisplay->SetSelectionColor(wanted);
+}
+
+bool TfrmGridDisplay::eventFilter(QObject* watched, QEvent* event) {
+    // The grid repaints when it gains or loses the focus and after a layout.
+    if (watched == gridDisplay && event->type() == QEvent::Paint) ShowFocusInSelection();
+    return TContentForm::eventFilter(watched, event);
 }
 
 // ---- drops ------------------------------------------------------------------
@@ -304,8 +341,63 @@ void TfrmGridDisplay::gridDisplayDblClickCell(int row, int col) {
         gridDisplay->FocusCell(col, row, true);
         SelectMembers();
     } else {
+        // The member double-clicked stays the current cell, where the rows or
+        // columns its drill brings leave it.
+        const TMemberPlace place = PlaceOf(col, row);
         FDisplayManager->ToggleDrillDown(key);
+        FocusPlace(place);
+        GiveLostRelease();
     }
+}
+
+void TfrmGridDisplay::GiveLostRelease() {
+    // The button came up while the view was refreshed and the grid was
+    // disabled, so the grid never got the release: it would go on selecting
+    // the cells the mouse moves over. It gets it now, on its current cell.
+    if (!FAwaitingRelease || (QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
+    const auto cell = gridDisplay->CellRect(gridDisplay->Col(), gridDisplay->Row());
+    const QPointF at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, gridDisplay->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        QGuiApplication::keyboardModifiers());
+    QApplication::sendEvent(gridDisplay, &release);
+    FAwaitingRelease = false;
+}
+
+TfrmGridDisplay::TMemberPlace TfrmGridDisplay::PlaceOf(int col, int row) const {
+    // A row member's row ends in data cells; a column member's column does.
+    TMemberPlace place;
+    place.InRow = FDisplayManager->GetCellKey(gridDisplay->ColCount() - 1, row) == kDataCellKey;
+    if (place.InRow)
+        for (int c = 0; c <= col; ++c) place.Path.push_back(FDisplayManager->GetCellKey(c, row));
+    else
+        for (int r = 0; r <= row; ++r) place.Path.push_back(FDisplayManager->GetCellKey(col, r));
+    return place;
+}
+
+void TfrmGridDisplay::FocusPlace(const TMemberPlace& place) {
+    if (place.Path.empty()) return;
+    const int n = static_cast<int>(place.Path.size());
+    const auto matches = [&](int col, int row) {
+        for (int i = 0; i < n; ++i)
+            if (FDisplayManager->GetCellKey(place.InRow ? i : col, place.InRow ? row : i) != place.Path[size_t(i)])
+                return false;
+        return true;
+    };
+    const auto found = [&]() -> std::pair<int, int> {
+        if (place.InRow) {
+            for (int r = 0; r < gridDisplay->RowCount(); ++r)
+                if (matches(n - 1, r)) return {n - 1, r};
+        } else {
+            for (int c = 0; c < gridDisplay->ColCount(); ++c)
+                if (matches(c, n - 1)) return {c, n - 1};
+        }
+        // Laid out otherwise: the member's first cell.
+        for (int r = 0; r < gridDisplay->RowCount(); ++r)
+            for (int c = 0; c < gridDisplay->ColCount(); ++c)
+                if (FDisplayManager->GetCellKey(c, r) == place.Path.back()) return {c, r};
+        return {-1, -1};
+    }();
+    if (found.first >= 0) gridDisplay->FocusCell(found.first, found.second, true);
 }
 
 void TfrmGridDisplay::gridDisplayRightClickCell(int row, int col) {

@@ -7,10 +7,12 @@
 // dimension, highlights a row or column or shows a summary of the view.
 // Every change goes through the display manager.
 #include "app/core/settings/AppContext.h"
+#include "app/core/theme/Color.h"
 #include "app/ui/widgets/ContentForm.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -86,24 +88,46 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     std::string CurrentKey() const;
+    // A member's place in the view: the keys of the header cells from the
+    // grid's edge to its cell, along its row (a row member) or down its
+    // column. A drill inserts rows or columns, the place stays.
+    struct TMemberPlace {
+        bool InRow = false;
+        std::vector<std::string> Path;
+    };
+    TMemberPlace PlaceOf(int col, int row) const;
+    // Makes the cell at the place current; the member's first cell when the
+    // place is gone.
+    void FocusPlace(const TMemberPlace& place);
+    // Gives the grid the release of its last press when it was lost.
+    void GiveLostRelease();
     void SetRowHighlighting(bool on);
     // Frees the header item of the last press, and clears the display
     // manager's drag source when it is that item.
     void FreeHeaderItem();
     // Ctrl+wheel: zooms the grid and sizes its rows and columns to the text.
     void gridDisplayZoom(int wheelDelta);
+    // The current cell in the theme's selection colour while the grid has
+    // the keyboard focus, greyed while it has not.
+    void ShowFocusInSelection();
 
     TDisplayManager* FDisplayManager;
     TAppContext FContext;
     std::string FLastProcessed;
     std::unique_ptr<TDimensionObject> FHeaderItem;
     int FZoomRemainder = 0;
+    // The grid's last left press has not had its release yet.
+    bool FAwaitingRelease = false;
+    // The selection colour the theme gives, and the one shown without focus.
+    TColor FFocusedSelection = 0;
+    TColor FUnfocusedSelection = 0;
 };
 
 }  // namespace cb::app

@@ -746,6 +746,10 @@ void TfrmMainGraphDisplay::PlaceAnnotationAtCursor() {
 }
 
 bool TfrmMainGraphDisplay::eventFilter(QObject* watched, QEvent* event) {
+    // The chart builder hides the chart when it has nothing to show, after
+    // whatever change of the view: the text that says why follows it.
+    if (watched == FChart && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        ShowEmptyTextIfHidden();
     if (watched == FChart && event->type() == QEvent::MouseMove) {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         PlaceAnnotation(at.x(), at.y());
@@ -874,9 +878,12 @@ void TfrmMainGraphDisplay::tbbPrintClick() {
     });
     SetAnnotation(false);
     chart.Title().SetVisible(true);
+    // The printed legend says which entries it holds when it leaves some out.
+    panLegendPages->SetMarked(true);
+    const auto unmark = cb::rtl::OnScopeExit([this] { panLegendPages->SetMarked(false); });
     std::string title;
     if (FDisplayManager) {
-        if (auto cubeDef = FDisplayManager->GetCubeDef()) title = cubeDef->Name();
+        if (FDisplayManager->GetCubeDef()) title = FDisplayManager->GetCubeCaption();
         if (FDisplayManager->GetChartType() == ctcPie && !titleText.empty()) title += " - " + titleText.front();
     }
     chart.Title().SetCaption(title);
