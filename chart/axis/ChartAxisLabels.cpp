@@ -154,7 +154,9 @@ double TChartAxis::IncrementForLabelSize(int e) const {
     int n = 1;
     if (e > 0) {
         const int e2 = FSettings.LabelsSeparation > 0 ? e + Round(FSettings.LabelsSeparation * 0.01 * e) : e;
-        n = Round(double(FPixelSize) / e2);
+        // An axis shorter than one label still has room for one step: the
+        // labels at its ends, not a step of nothing (ten thousand labels).
+        n = std::max(1, Round(double(FPixelSize) / e2));
     }
     return CalcIncrementFor(n);
 }

@@ -74,6 +74,19 @@ TEST(AxisLabels, IncrementForLabelExtent) {
     }
 }
 
+// An axis shorter than its labels (a plot squeezed by wide marks or
+// legend) labels its ends, at one step: 10,000 labels before.
+TEST(AxisLabels, AnAxisShorterThanALabelLabelsItsEnds) {
+    for (int pixels : {4, 0, -40}) {
+        Labels t;
+        t.chart.SetChartRect({0, 0, pixels, 300});
+        TChartAxis& a = t.Bottom(0, 1);
+        a.SetAxisValuesFormat("0.000000");
+        a.ComputeLabels();
+        EXPECT_LE(a.LabelList().size(), 3u) << pixels << " pixels";
+    }
+}
+
 TEST(AxisLabels, ShortSeriesStepsAtLeastOne) {
     Labels t;
     for (int i = 0; i < 5; ++i) t.series->AddValue(i);
