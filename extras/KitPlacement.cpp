@@ -151,6 +151,39 @@ std::string DefaultRegistryKey() {
 
 // ---- placement record ------------------------------------------------------
 
+QRect FitToScreens(long long left, long long top, long long width, long long height) {
+    width = std::clamp<long long>(width, 1, QWIDGETSIZE_MAX);
+    height = std::clamp<long long>(height, 1, QWIDGETSIZE_MAX);
+    // The screen the rectangle overlaps most, else the one nearest to it.
+    QRect best;
+    long long bestOverlap = -1, bestDistance = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect a = screen->availableGeometry();
+        if (a.isEmpty()) continue;
+        const long long w =
+            std::min<long long>(left + width, a.left() + a.width()) - std::max<long long>(left, a.left());
+        const long long h = std::min<long long>(top + height, a.top() + a.height()) - std::max<long long>(top, a.top());
+        const long long overlap = w > 0 && h > 0 ? w * h : 0;
+        const long long dx = std::max<long long>({a.left() - (left + width), left - (a.left() + a.width()), 0});
+        const long long dy = std::max<long long>({a.top() - (top + height), top - (a.top() + a.height()), 0});
+        const long long distance = dx + dy;
+        if (best.isNull() || overlap > bestOverlap || (overlap == bestOverlap && distance < bestDistance)) {
+            best = a;
+            bestOverlap = overlap;
+            bestDistance = distance;
+        }
+    }
+    if (best.isNull()) {  // no screen: only what a window can be
+        return QRect(int(std::clamp<long long>(left, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)),
+                     int(std::clamp<long long>(top, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)), int(width), int(height));
+    }
+    width = std::min<long long>(width, best.width());
+    height = std::min<long long>(height, best.height());
+    left = std::clamp<long long>(left, best.left(), best.left() + best.width() - width);
+    top = std::clamp<long long>(top, best.top(), best.top() + best.height() - height);
+    return QRect(int(left), int(top), int(width), int(height));
+}
+
 void StoreFormPlacement(QWidget* form, TKitIniStore& store, const std::string& section) {
     if (!form) return;
     const Qt::WindowStates state = form->windowState();
@@ -186,17 +219,17 @@ void LoadFormPlacement(QWidget* form, const TKitIniStore& store, const std::stri
             const int defaults[4] = {form->x(), form->y(), form->x() + form->width(), form->y() + form->height()};
             int r[4];
             for (int i = 0; i < 4; ++i) r[i] = cb::rtl::StrToIntDef(NthWord(i + 1, norm, delims), defaults[i]);
-            // Stored numbers are untrusted: sizes are worked out wide and
-            // kept within what a window can be.
+            // Stored numbers are untrusted: sizes are worked out wide, and
+            // the window is kept on the screens the desktop has.
             long long width = (long long)r[2] - r[0], height = (long long)r[3] - r[1];
             if (form->minimumSize() == form->maximumSize()) {  // not sizeable: keep the size
                 width = form->width();
                 height = form->height();
             }
             if (width > 0) {
-                form->move(r[0], r[1]);
-                form->resize(int(std::clamp<long long>(width, 1, QWIDGETSIZE_MAX)),
-                             int(std::clamp<long long>(height, 1, QWIDGETSIZE_MAX)));
+                const QRect placed = FitToScreens(r[0], r[1], width, std::max(height, 1LL));
+                form->move(placed.topLeft());
+                form->resize(placed.size());
             }
         }
     }

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 
 #include <functional>
@@ -75,6 +76,10 @@ std::string DefaultRegistryKey();
 // "MinMaxPos" and "NormPos" (the last two under the screen-size tag and
 // plain).
 void StoreFormPlacement(QWidget* form, TKitIniStore& store, const std::string& section);
+// A stored place and size (left, top, width, height) held to the screens
+// the desktop has: on the screen it overlaps most (or lies nearest to), no
+// larger than that screen's free area and wholly within it.
+QRect FitToScreens(long long left, long long top, long long width, long long height);
 void LoadFormPlacement(QWidget* form, const TKitIniStore& store, const std::string& section, bool loadState,
                        bool loadPosition);
 

@@ -154,7 +154,9 @@ double TChartAxis::IncrementForLabelSize(int e) const {
     int n = 1;
     if (e > 0) {
         const int e2 = FSettings.LabelsSeparation > 0 ? e + Round(FSettings.LabelsSeparation * 0.01 * e) : e;
-        n = Round(double(FPixelSize) / e2);
+        // An axis shorter than one label still has room for one step: the
+        // labels at its ends, not a step of nothing (ten thousand labels).
+        n = std::max(1, Round(double(FPixelSize) / e2));
     }
     return CalcIncrementFor(n);
 }
@@ -295,18 +297,21 @@ void TChartAxis::logLabels() {
     if (b > 1 && v > 0) {
         // Either pass labels a range of too many steps at a coarser step, as
         // the linear labels do: a power of the base, or a larger addend.
+        // The powers are counted and taken in logarithms: the ratio of a
+        // range such as 1e-160..1e160 is no double.
         bool emitted = false;
-        double factor = b;
-        for (double m = 1; std::log(FMaxWork / v) / (m * logB) >= kMaxLabelSteps;) {
-            m = NextNiceStep(m);
-            factor = std::pow(b, m);
-        }
-        for (double x = v; x <= FMaxWork && !std::isinf(factor); x *= factor) {
+        double logV = std::log(v) / logB;
+        if (std::fabs(logV - std::round(logV)) < 1e-9) logV = std::round(logV);  // v is a power
+        const double powers = (std::log(FMaxWork) / logB) - logV;
+        double m = 1;
+        while (powers / m >= kMaxLabelSteps) m = NextNiceStep(m);
+        for (int j = 0;; ++j) {
+            const double x = j == 0 ? v : std::pow(b, logV + j * m);
+            if (!(x <= FMaxWork)) break;
             if (x >= FMinWork) {
                 emitValueLabel(x);
                 emitted = true;
             }
-            if (!(x * factor > x)) break;
         }
         if (!emitted) {
             double d = std::pow(b, std::log(v) / logB - 1);

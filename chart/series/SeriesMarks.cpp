@@ -3,6 +3,7 @@
 #include "chart/canvas/Canvas3D.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotGeometry.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesChart.h"
 #include "platform/gfx/Canvas.h"
@@ -431,10 +432,14 @@ void SetItemProperty(TMarksItem& item, const std::string& name, const std::strin
             throw ChartException("Marks items: \"" + text + "\" is not a number for " + name);
     }
     const auto colour = TColor(std::uint32_t(v));
+    const bool isColour = name == "Color" || name == "Font.Color" || name == "Gradient.StartColor" ||
+                          name == "Gradient.EndColor" || name == "Shadow.Color";
+    if (isColour && !kColorRange.Holds(v))
+        throw ChartException("Marks items: " + text + " is not a colour for " + name);
     if (name == "Bevel")
         item.SetBevel(TBevelCut(std::clamp(v, 0LL, 3LL)));
     else if (name == "BevelWidth")
-        item.SetBevelWidth(int(std::clamp(v, 0LL, 1000LL)));
+        item.SetBevelWidth(int(std::clamp<long long>(v, kBevelWidthRange.Low, kBevelWidthRange.High)));
     else if (name == "Color")
         item.SetColor(colour);
     else if (name == "Font.Name")
@@ -456,13 +461,13 @@ void SetItemProperty(TMarksItem& item, const std::string& name, const std::strin
     else if (name == "Shadow.Color")
         item.Shadow().SetColor(colour);
     else if (name == "Shadow.HorizSize")
-        item.Shadow().SetHorizSize(int(std::clamp(v, -1000LL, 1000LL)));
+        item.Shadow().SetHorizSize(int(std::clamp<long long>(v, kShadowSizeRange.Low, kShadowSizeRange.High)));
     else if (name == "Shadow.VertSize")
-        item.Shadow().SetVertSize(int(std::clamp(v, -1000LL, 1000LL)));
+        item.Shadow().SetVertSize(int(std::clamp<long long>(v, kShadowSizeRange.Low, kShadowSizeRange.High)));
     else if (name == "ShapeStyle")
         item.SetShapeStyle(TChartObjectShapeStyle(std::clamp(v, 0LL, 1LL)));
     else if (name == "Transparency")
-        item.SetTransparency(int(v));
+        item.SetTransparency(int(std::clamp<long long>(v, kTransparencyRange.Low, kTransparencyRange.High)));
     else if (name == "Transparent")
         item.SetTransparent(v != 0);
     // Unknown names (of newer files) are passed over.

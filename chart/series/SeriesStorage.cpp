@@ -7,6 +7,7 @@
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
 #include "platform/rtl/LittleEndian.h"
@@ -50,6 +51,13 @@ TSeriesMarkPosition getPosition(const unsigned char* p) {
     m.LeftTop = {i32(p + 22), i32(p + 26)};
     m.Width = i32(p + 30);
     return m;
+}
+
+// Every place and size of a mark within the chart's coordinates.
+bool onChart(const TSeriesMarkPosition& m) {
+    for (int v : {m.ArrowFrom.X, m.ArrowFrom.Y, m.ArrowTo.X, m.ArrowTo.Y, m.Height, m.LeftTop.X, m.LeftTop.Y, m.Width})
+        if (!kCoordinateRange.Holds(v)) return false;
+    return true;
 }
 
 [[noreturn]] void bad(const std::string& what) {
@@ -132,7 +140,11 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
         }
         if (flags & scfXValues) other[std::size_t(i)] = cb::rtl::GetLEDouble(p), p += 8;
         mandatory[std::size_t(i)] = cb::rtl::GetLEDouble(p), p += 8;
-        if (flags & scfPointColors) colors[std::size_t(i)] = cb::rtl::GetLE32(p), p += 4;
+        if (flags & scfPointColors) {
+            colors[std::size_t(i)] = cb::rtl::GetLE32(p), p += 4;
+            if (!kColorRange.Holds(colors[std::size_t(i)]))
+                bad("point " + std::to_string(i) + " has no colour but " + std::to_string(colors[std::size_t(i)]));
+        }
         if (flags & scfLabels) {
             const std::uint32_t len = cb::rtl::GetLE32(p);
             take(std::int64_t(len), "a label");
@@ -145,7 +157,12 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
         }
         for (int k = 0; k < extras; ++k)
             extra[std::size_t(i) * std::size_t(extras) + std::size_t(k)] = cb::rtl::GetLEDouble(p), p += 8;
-        if (flags & scfCustomMarks) positions[std::size_t(i)] = getPosition(p), p += kMarkPositionSize;
+        if (flags & scfCustomMarks) {
+            positions[std::size_t(i)] = getPosition(p), p += kMarkPositionSize;
+            if (!onChart(positions[std::size_t(i)]))
+                bad("the mark of point " + std::to_string(i) + " lies outside " + std::to_string(kCoordinateRange.Low) +
+                    ".." + std::to_string(kCoordinateRange.High));
+        }
     }
 
     RemoveAllPoints();

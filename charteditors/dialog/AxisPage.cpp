@@ -6,6 +6,7 @@
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/EditorHelpers.h"
 #include "charteditors/common/ModalDialog.h"
@@ -215,7 +216,7 @@ void TFormPlotAxis::MakeScalesTab() {
     BAxisMin = new QPushButton("Cha&nge...", this);
     BAxisMin->setObjectName("BAxisMin");
     e.Place(BAxisMin, nullptr);
-    UDMinOff = e.Spin("UDMinOff", "Offset:", -10000, 10000);
+    UDMinOff = e.Spin("UDMinOff", "Offset:", kAxisOffsetRange.Low, kAxisOffsetRange.High);
     CBAutoMax = e.Check("CBAutoMax", "A&uto");
     LAxisMax = new QLabel(this);
     LAxisMax->setObjectName("LAxisMax");
@@ -223,7 +224,7 @@ void TFormPlotAxis::MakeScalesTab() {
     BAxisMax = new QPushButton("C&hange...", this);
     BAxisMax->setObjectName("BAxisMax");
     e.Place(BAxisMax, nullptr);
-    UDMaxOff = e.Spin("UDMaxOff", "Offset:", -10000, 10000);
+    UDMaxOff = e.Spin("UDMaxOff", "Offset:", kAxisOffsetRange.Low, kAxisOffsetRange.High);
     e.Layout()->setRowStretch(e.Layout()->rowCount(), 1);
 }
 
@@ -237,8 +238,8 @@ void TFormPlotAxis::MakeTitleTab() {
     l->addWidget(inner);
     TEditorGrid g(NewTab(inner, "Style"));
     ETitle = g.Edit("ETitle", "T&itle:");
-    UDTitleAngle = g.Spin("UDTitleAngle", "&Angle:", 0, 360, 90);
-    UDTitleSize = g.Spin("UDTitleSize", "Si&ze:", 0, 1000);
+    UDTitleAngle = g.Spin("UDTitleAngle", "&Angle:", kAngleRange.Low, kAngleRange.High, 90);
+    UDTitleSize = g.Spin("UDTitleSize", "Si&ze:", kAxisSizeRange.Low, kAxisSizeRange.High);
     CBTitleVisible = g.Check("CBTitleVisible", "&Visible");
     TitleText = NewTab(inner, "Text");
 }
@@ -256,9 +257,9 @@ void TFormPlotAxis::MakeLabelsTab() {
     CBMultiline = g.Check("CBMultiline", "Multi-lin&e");
     CBOnAxis = g.Check("CBOnAxis", "Label On A&xis");
     CBRoundFirst = g.Check("CBRoundFirst", "Ro&und First");
-    UDLabelsSize = g.Spin("UDLabelsSize", "Si&ze:", 0, 1000);
-    UDLabelsAngle = g.Spin("UDLabelsAngle", "An&gle:", 0, 360, 90);
-    UDSepar = g.Spin("UDSepar", "Min. Se&paration %:", 0, 100, 10);
+    UDLabelsSize = g.Spin("UDLabelsSize", "Si&ze:", kAxisSizeRange.Low, kAxisSizeRange.High);
+    UDLabelsAngle = g.Spin("UDLabelsAngle", "An&gle:", kAngleRange.Low, kAngleRange.High, 90);
+    UDSepar = g.Spin("UDSepar", "Min. Se&paration %:", kLabelsSeparationRange.Low, kLabelsSeparationRange.High, 10);
     CBLabelStyle = g.Combo("CBLabelStyle", "&Style:", {"Auto", "None", "Value", "Mark", "Text"});
     CBAlternate = g.Check("CBAlternate", "&Alternate");
     TEditorGrid f(NewTab(inner, "Format"));
@@ -277,9 +278,9 @@ void TFormPlotAxis::MakeTicksTab() {
     TEditorGrid g(NewTab(PageControl, "Ticks"));
     BAxisPen = g.PenButton("BAxisPen", "&Axis...");
     BTickPen = g.PenButton("BTickPen", "T&icks...");
-    UDAxisTickLength = g.Spin("UDAxisTickLength", "Len:", 0, 1000);
+    UDAxisTickLength = g.Spin("UDAxisTickLength", "Len:", kTickLengthRange.Low, kTickLengthRange.High);
     BTickInner = g.PenButton("BTickInner", "I&nner...");
-    UDInnerTicksLength = g.Spin("UDInnerTicksLength", "Len:", 0, 1000);
+    UDInnerTicksLength = g.Spin("UDInnerTicksLength", "Len:", kTickLengthRange.Low, kTickLengthRange.High);
     CBTickOnLabels = g.Check("CBTickOnLabels", "At Labels Onl&y");
     BAxisGrid = g.PenButton("BAxisGrid", "&Grid...");
     CBGridCentered = g.Check("CBGridCentered", "C&entered");
@@ -289,9 +290,9 @@ void TFormPlotAxis::MakeTicksTab() {
 void TFormPlotAxis::MakeMinorTab() {
     TEditorGrid g(NewTab(PageControl, "Minor"));
     BTickMinor = g.PenButton("BTickMinor", "&Ticks...");
-    UDAxisMinorTickLen = g.Spin("UDAxisMinorTickLen", "Length:", 0, 1000);
+    UDAxisMinorTickLen = g.Spin("UDAxisMinorTickLen", "Length:", kTickLengthRange.Low, kTickLengthRange.High);
     BMinorGrid = g.PenButton("BMinorGrid", "&Grid...");
-    UDMinorCount = g.Spin("UDMinorCount", "&Count:", 0, 1000);
+    UDMinorCount = g.Spin("UDMinorCount", "&Count:", kMinorTickCountRange.Low, kMinorTickCountRange.High);
 }
 
 void TFormPlotAxis::MakePositionTab() {

@@ -2,6 +2,7 @@
 
 #include "chart/component/CustomChart.h"
 #include "chart/core/PlotResources.h"
+#include "chart/core/PropertyRanges.h"
 #include "charteditors/common/CursorNames.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/EditorRegistry.h"
@@ -70,12 +71,12 @@ TFormPlotGeneral::TFormPlotGeneral(QWidget* owner) : TEditorForm(owner) {
         TEditorGrid g(NewTab(PageControl1, "Zoom"));
         CBAllowZoom = g.Check("CBAllowZoom", "&Allow");
         CBAnimatedZoom = g.Check("CBAnimatedZoom", "An&imated");
-        UDAniZoomSteps = g.Spin("UDAniZoomSteps", "&Steps:", 0, 100);
+        UDAniZoomSteps = g.Spin("UDAniZoomSteps", "&Steps:", kZoomStepsRange.Low, kZoomStepsRange.High);
         BZoomPen = g.PenButton("BZoomPen", "P&en...");
         BZoomColor = new QPushButton("P&attern...", this);
         BZoomColor->setObjectName("BZoomColor");
         g.Place(BZoomColor, nullptr);
-        UDMinPix = g.Spin("UDMinPix", "&Minimum pixels:", 0, 100);
+        UDMinPix = g.Spin("UDMinPix", "&Minimum pixels:", kZoomMinimumPixelsRange.Low, kZoomMinimumPixelsRange.High);
         CBDir = g.Combo("CBDir", "&Direction:", {"Horizontal", "Vertical", "Both"});
         CBZoomMouse = g.Combo("CBZoomMouse", "M&ouse Button:", {"Left", "Right", "Middle"});
         CBUpLeft = g.Check("CBUpLeft", "Zoom on &Up Left drag");

@@ -1,6 +1,7 @@
 #include "charteditors/dialog/LegendPage.h"
 
 #include "chart/component/ChartLegend.h"
+#include "chart/core/PropertyRanges.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/dialog/PageKit.h"
 
@@ -31,7 +32,8 @@ TFormPlotLegend::TFormPlotLegend(QWidget* owner) : TEditorForm(owner) {
                              {"Plain", "Left Value", "Right Value", "Left Percent", "Right Percent", "X Value", "Value",
                               "Percent", "X and Value", "X and Percent"});
         BDivLines = g.PenButton("BDivLines", "&Dividing Lines...");
-        UDVertSpacing = g.Spin("UDVertSpacing", "V&ert. Spacing:", -10, 100);
+        UDVertSpacing =
+            g.Spin("UDVertSpacing", "V&ert. Spacing:", kLegendVertSpacingRange.Low, kLegendVertSpacingRange.High);
         CBFontColor = g.Check("CBFontColor", "&Font Series Color");
         CBCheckBoxes = g.Combo("CBCheckBoxes", "", {"No check boxes", "Check boxes", "Radio buttons"});
     }
@@ -39,8 +41,8 @@ TFormPlotLegend::TFormPlotLegend(QWidget* owner) : TEditorForm(owner) {
         QWidget* tab = NewTab(PageControl1, "Position");
         TEditorGrid g(tab);
         CBResizeChart = g.Check("CBResizeChart", "Resi&ze Chart");
-        UDTopPos = g.Spin("UDTopPos", "&Position Offset %:", -100, 100);
-        UDMargin = g.Spin("UDMargin", "&Margin:", -1000, 1000);
+        UDTopPos = g.Spin("UDTopPos", "&Position Offset %:", kLegendTopPosRange.Low, kLegendTopPosRange.High);
+        UDMargin = g.Spin("UDMargin", "&Margin:", kLegendMarginRange.Low, kLegendMarginRange.High);
         auto* box = new QGroupBox("Position", tab);
         auto* bl = new QHBoxLayout(box);
         RGPosition = new QButtonGroup(box);
@@ -58,7 +60,7 @@ TFormPlotLegend::TFormPlotLegend(QWidget* owner) : TEditorForm(owner) {
     }
     {
         TEditorGrid g(NewTab(PageControl1, "Symbols"));
-        UDColWi = g.Spin("UDColWi", "&Width:", 0, 100, 5);
+        UDColWi = g.Spin("UDColWi", "&Width:", kLegendSymbolWidthRange.Low, kLegendSymbolWidthRange.High, 5);
         CBColWUnits = g.Combo("CBColWUnits", "Width &Units:", {"Percent", "Pixels"});
         CBSymbolPos = g.Combo("CBSymbolPos", "&Position:", {"Left", "Right"});
         CBContinuous = g.Check("CBContinuous", "&Continuous");

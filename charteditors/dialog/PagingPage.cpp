@@ -1,6 +1,7 @@
 #include "charteditors/dialog/PagingPage.h"
 
 #include "chart/component/CustomChart.h"
+#include "chart/core/PropertyRanges.h"
 #include "charteditors/common/ModalDialog.h"
 #include "charteditors/dialog/PageKit.h"
 #include "chartexport/preview/ChartPreview.h"
@@ -86,7 +87,7 @@ void TChartPageNavigator::BtnClick(TPlotNavigateBtn index) {
 TFormPlotPage::TFormPlotPage(QWidget* owner) : TEditorForm(owner) {
     setObjectName("FormPlotPage");
     TEditorGrid g(this);
-    UDPointsPerPage = g.Spin("UDPointsPerPage", "P&oints per Page:", 0, 32000);
+    UDPointsPerPage = g.Spin("UDPointsPerPage", "P&oints per Page:", kPointsPerPageRange.Low, kPointsPerPageRange.High);
     CBScaleLast = g.Check("CBScaleLast", "&Scale Last Page");
     CBPageLegend = g.Check("CBPageLegend", "&Current page Legend");
     ChartPageNavigator1 = new TChartPageNavigator(this);

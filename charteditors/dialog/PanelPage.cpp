@@ -2,6 +2,7 @@
 
 #include "chart/component/CustomChart.h"
 #include "chart/core/PlotHelpers.h"
+#include "chart/core/PropertyRanges.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/dialog/PageKit.h"
 #include "charteditors/style/StyleHelpers.h"
@@ -49,9 +50,9 @@ TFormPlotPanel::TFormPlotPanel(QWidget* owner) : TEditorForm(owner) {
     }
     {
         TEditorGrid g(NewTab(PageControl1, "Borders"));
-        UDPanelBor = g.Spin("UDPanelBor", "&Separation:", 0, 100);
-        UDPanelWi = g.Spin("UDPanelWi", "Widt&h:", 0, 100);
-        UDRound = g.Spin("UDRound", "&Round border:", 0, 10000);
+        UDPanelBor = g.Spin("UDPanelBor", "&Separation:", kPanelBevelRange.Low, kPanelBevelRange.High);
+        UDPanelWi = g.Spin("UDPanelWi", "Widt&h:", kPanelBevelRange.Low, kPanelBevelRange.High);
+        UDRound = g.Spin("UDRound", "&Round border:", kBorderRoundRange.Low, kBorderRoundRange.High);
         CBInner = g.Combo("CBInner", "Bevel &inner:", {"None", "Lowered", "Raised"});
         CBOuter = g.Combo("CBOuter", "Bevel &outer:", {"None", "Lowered", "Raised"});
         BBorder = g.PenButton("BBorder", "&Border...");

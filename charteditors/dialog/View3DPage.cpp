@@ -2,6 +2,7 @@
 
 #include "chart/component/CustomChart.h"
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesTypes.h"
 #include "chart/series/pie/PieSeries.h"
@@ -47,17 +48,20 @@ TFormPlot3D::TFormPlot3D(QWidget* owner) : TEditorForm(owner) {
     TabOptions = options;
     TEditorGrid g(options);
     CBView3d = g.Check("CBView3d", "&3 Dimensions");
-    UD3D = g.Spin("UD3D", "3&D %:", 1, 100, 5);
+    UD3D = g.Spin("UD3D", "3&D %:", kChart3DPercentRange.Low, kChart3DPercentRange.High, 5);
     CBOrthogonal = g.Check("CBOrthogonal", "&Orthogonal");
-    UDOrthoAngle = g.Spin("UDOrthoAngle", "&Angle:", 0, 180, 5);
-    SBZoom = Slider(g, options, "SBZoom", "&Zoom:", 1, 500, LZoom);
-    SBRotation = Slider(g, options, "SBRotation", "&Rotation:", 0, 360, LRotation);
+    UDOrthoAngle = g.Spin("UDOrthoAngle", "&Angle:", kOrthoAngleRange.Low, kOrthoAngleRange.High, 5);
+    SBZoom = Slider(g, options, "SBZoom", "&Zoom:", kView3DZoomRange.Low, kView3DZoomRange.High, LZoom);
+    SBRotation = Slider(g, options, "SBRotation", "&Rotation:", kAngleRange.Low, kAngleRange.High, LRotation);
     SBElevation = Slider(g, options, "SBElevation", "E&levation:", 270, 360, LElevation);
-    SBHOffset = Slider(g, options, "SBHOffset", "&Horiz. Offset:", -1500, 1500, LHOffset);
-    SBVOffset = Slider(g, options, "SBVOffset", "&Vert. Offset:", -1500, 1500, LVOffset);
-    SBPerspec = Slider(g, options, "SBPerspec", "&Perspective:", 0, 200, LPerspec);
+    SBHOffset =
+        Slider(g, options, "SBHOffset", "&Horiz. Offset:", kView3DOffsetRange.Low, kView3DOffsetRange.High, LHOffset);
+    SBVOffset =
+        Slider(g, options, "SBVOffset", "&Vert. Offset:", kView3DOffsetRange.Low, kView3DOffsetRange.High, LVOffset);
+    SBPerspec = Slider(g, options, "SBPerspec", "&Perspective:", kView3DPerspectiveRange.Low,
+                       kView3DPerspectiveRange.High, LPerspec);
     CBZoomText = g.Check("CBZoomText", "Zoom &Text");
-    UDTextSize = g.Spin("UDTextSize", "%", 1, 2000, 5);
+    UDTextSize = g.Spin("UDTextSize", "%", kFontZoomRange.Low, kFontZoomRange.High, 5);
     CBClipPoints = g.Check("CBClipPoints", "&Clip Points");
     TabViews = NewTab(PageControl1, "Views");
     auto* vl = new QVBoxLayout(TabViews);

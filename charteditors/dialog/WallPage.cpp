@@ -1,6 +1,7 @@
 #include "charteditors/dialog/WallPage.h"
 
 #include "chart/component/CustomChart.h"
+#include "chart/core/PropertyRanges.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/dialog/PageKit.h"
 #include "charteditors/style/BrushDialog.h"
@@ -34,14 +35,14 @@ TFormPlotWall::TFormPlotWall(QWidget* owner) : TEditorForm(owner) {
     BGradient = new QPushButton("&Gradient...", body);
     BGradient->setObjectName("BGradient");
     g.Place(BGradient, nullptr);
-    UDWallSize = g.Spin("UDWallSize", "Siz&e:", 0, 100);
+    UDWallSize = g.Spin("UDWallSize", "Siz&e:", kWallSizeRange.Low, kWallSizeRange.High);
     CBTransp = g.Check("CBTransp", "&Transparent");
     CBDark3D = g.Check("CBDark3D", "&Dark 3D");
     CBVisible = g.Check("CBVisible", "V&isible");
-    UDTransp = g.Spin("UDTransp", "T&ransparency:", 0, 100);
+    UDTransp = g.Spin("UDTransp", "T&ransparency:", kTransparencyRange.Low, kTransparencyRange.High);
     CBAutoHide = g.Check("CBAutoHide", "&Auto Hide");
     CBView3dWalls = g.Check("CBView3dWalls", "&Visible Walls");
-    UDAllSize = g.Spin("UDAllSize", "Size (all walls):", 0, 100);
+    UDAllSize = g.Spin("UDAllSize", "Size (all walls):", kWallSizeRange.Low, kWallSizeRange.High);
 
     auto wall = [this] { return Wall(); };
     connect(TabSubWalls, &QTabBar::currentChanged, this, [this](int i) {

@@ -1,3 +1,4 @@
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/line/AreaSeries.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/series/MoreSeriesEditors.h"
@@ -46,7 +47,7 @@ TAreaSeriesEditor::TAreaSeriesEditor(QWidget* owner) : TEditorForm(owner) {
     Button1 = g.Button("Button1", "&Top...", [this] {
         if (TAreaSeries* s = Series()) EditChartBrush(this, TEditedObject::Part(&s->Brush(), s));
     });
-    ETransp = g.Spin("ETransp", "Tra&nsparency:", 0, 100);
+    ETransp = g.Spin("ETransp", "Tra&nsparency:", kTransparencyRange.Low, kTransparencyRange.High);
     layout->addWidget(rest);
 
     auto writing = [this] { return !Filling() && Series(); };

@@ -1,5 +1,6 @@
 #include "charteditors/series/BarSeriesEditor.h"
 
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/bar/CustomBarSeries.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/series/SeriesEditorKit.h"
@@ -42,12 +43,12 @@ TBarSeriesEditor::TBarSeriesEditor(QWidget* owner) : TEditorForm(owner) {
         EditGradientWithOptions(this, TEditedObject::Part<TCustomPlotGradient>(&s->Gradient(), s), true, true);
     });
     BTickLines = g.PenButton("BTickLines", "&Tick lines...");
-    EBevel = g.Spin("EBevel", "Be&vel size:", 0, 100);
+    EBevel = g.Spin("EBevel", "Be&vel size:", kBarBevelRange.Low, kBarBevelRange.High);
     LBevel = g.LastLabel();
     CBDarkBar = g.Check("CBDarkBar", "&Dark Bar 3D Sides");
-    SEBarwidth = g.Spin("SEBarwidth", "% Bar &Width:", 1, 100, 5);
-    SEBarOffset = g.Spin("SEBarOffset", "% Bar O&ffset:", -100, 100, 5);
-    Edit1 = g.Spin("Edit1", "% Bar &Depth:", 1, 100, 5);
+    SEBarwidth = g.Spin("SEBarwidth", "% Bar &Width:", kBarPercentRange.Low, kBarPercentRange.High, 5);
+    SEBarOffset = g.Spin("SEBarOffset", "% Bar O&ffset:", kBarOffsetRange.Low, kBarOffsetRange.High, 5);
+    Edit1 = g.Spin("Edit1", "% Bar &Depth:", kBarPercentRange.Low, kBarPercentRange.High, 5);
     CBBarSideMargins = g.Check("CBBarSideMargins", "Bar S&ide Margins");
     CBMarksAutoPosition = g.Check("CBMarksAutoPosition", "&Auto Mark Position");
 
@@ -140,7 +141,7 @@ TStackBarSeriesEditor::TStackBarSeriesEditor(QWidget* owner) : TEditorForm(owner
     TEditorGrid g(rest);
     CBYOrigin = g.Check("CBYOrigin", "Use &Origin:");
     EYOrigin = g.Edit("EYOrigin", "");
-    EGroup = g.Spin("EGroup", "&Stack Group:", 0, 100);
+    EGroup = g.Spin("EGroup", "&Stack Group:", kStackGroupRange.Low, kStackGroupRange.High);
     LGroup = g.LastLabel();
     layout->addWidget(rest);
     layout->addStretch();

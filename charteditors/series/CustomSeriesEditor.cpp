@@ -1,5 +1,6 @@
 #include "charteditors/series/CustomSeriesEditor.h"
 
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/line/LineSeries.h"
 #include "chart/tools/CustomAxisPanel.h"
 #include "charteditors/common/EditorButtons.h"
@@ -25,7 +26,7 @@ TCustomSeriesEditor::TCustomSeriesEditor(QWidget* owner) : TEditorForm(owner) {
     CBStairs = g.Check("CBStairs", "&Stairs");
     CBInvStairs = g.Check("CBInvStairs", "&Inverted");
     CBDark3D = g.Check("CBDark3D", "&Dark 3D");
-    EHeight = g.Spin("EHeight", "&Height 3D:", 0, 100);
+    EHeight = g.Spin("EHeight", "&Height 3D:", kLineHeightRange.Low, kLineHeightRange.High);
     LHeight = g.LastLabel();
     BOutline = g.PenButton("BOutline", "&Outline...");
     BBrush = g.Button("BBrush", "&Pattern...", [this] {

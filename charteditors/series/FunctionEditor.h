@@ -5,6 +5,7 @@
 // raises on the way (a negative period, a circular source), recalculation
 // and the series' updates are released again and the error is returned,
 // not thrown into the event loop.
+#include "chart/core/PropertyRanges.h"
 #include "charteditors/common/EditorForm.h"
 
 #include <string>
@@ -83,7 +84,7 @@ protected:
     void StoreOptions(cb::chart::TPlotFunction& f) override;
 };
 
-constexpr int kMaxCustomPoints = 1000000;
+constexpr int kMaxCustomPoints = cb::chart::kCustomFunctionPointsRange.High;
 
 // Sets the series' data sources (validated first: a source that is the
 // series or is fed by it is refused) with its updates held, then refills

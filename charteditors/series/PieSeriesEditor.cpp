@@ -1,6 +1,7 @@
 #include "charteditors/series/PieSeriesEditor.h"
 
 #include "chart/component/PieOtherLegend.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/pie/PieSeries.h"
 #include "chart/tools/CustomAxisPanel.h"
 #include "charteditors/common/EditorButtons.h"
@@ -20,7 +21,7 @@ TPieSeriesEditor::TPieSeriesEditor(QWidget* owner) : TEditorForm(owner) {
     setWindowTitle("Pie");
     TEditorGrid g(this);
     CBDark3d = g.Check("CBDark3d", "&Dark 3D");
-    SEExpBig = g.Spin("SEExpBig", "&Explode biggest:", 0, 100, 5);
+    SEExpBig = g.Spin("SEExpBig", "&Explode biggest:", kPercentRange.Low, kPercentRange.High, 5);
     CBPatterns = g.Check("CBPatterns", "Pa&tterns");
     BPen = g.PenButton("BPen", "&Border...");
     BShadow = g.Button("BShadow", "S&hadow...", [this] {
@@ -30,9 +31,9 @@ TPieSeriesEditor::TPieSeriesEditor(QWidget* owner) : TEditorForm(owner) {
         if (TPieSeries* s = Series())
             EditGradientWithOptions(this, TEditedObject::Part(&s->Gradient(), s), true, false);
     });
-    Edit1 = g.Spin("Edit1", "Total angle:", 1, 360, 5);
+    Edit1 = g.Spin("Edit1", "Total angle:", kPieAngleSizeRange.Low, kPieAngleSizeRange.High, 5);
     CBMarksAutoPosition = g.Check("CBMarksAutoPosition", "&Auto Mark Position");
-    Edit2 = g.Spin("Edit2", "Dark Border:", 0, 255, 5);
+    Edit2 = g.Spin("Edit2", "Dark Border:", kDarkPenRange.Low, kDarkPenRange.High, 5);
     CBMultiple = g.Combo("CBMultiple", "&Multiple Pies:", {"Automatic", "Disable"});
     CBOther = g.Combo("CBOther", "&Style:", {"None", "Below %", "Below Value"});
     EOtherValue = g.Edit("EOtherValue", "&Value:");
@@ -143,10 +144,10 @@ TCircledSeriesEditor::TCircledSeriesEditor(QWidget* owner) : TEditorForm(owner) 
     TEditorGrid g(this);
     CBCircled = g.Check("CBCircled", "&Circled");
     CB3D = g.Check("CB3D", "&3 Dimensions");
-    Edit1 = g.Spin("Edit1", "&Rotation:", 0, 360, 5);
-    Edit2 = g.Spin("Edit2", "&Horizontal:", 0, 2000, 5);
+    Edit1 = g.Spin("Edit1", "&Rotation:", kAngleRange.Low, kAngleRange.High, 5);
+    Edit2 = g.Spin("Edit2", "&Horizontal:", kRadiusRange.Low, kRadiusRange.High, 5);
     CBAutoXR = g.Check("CBAutoXR", "&Auto");
-    Edit3 = g.Spin("Edit3", "&Vertical:", 0, 2000, 5);
+    Edit3 = g.Spin("Edit3", "&Vertical:", kRadiusRange.Low, kRadiusRange.High, 5);
     CBAutoYR = g.Check("CBAutoYR", "A&uto");
     BBack = g.ColorButton("BBack", "C&olor...");
     CBTransp = g.Check("CBTransp", "&Transparent");

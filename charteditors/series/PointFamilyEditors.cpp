@@ -1,4 +1,5 @@
 // The Gantt, arrow and bubble series editors.
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/arrow/ArrowSeries.h"
 #include "chart/series/bubble/BubbleSeries.h"
 #include "chart/series/gantt/GanttSeries.h"
@@ -17,8 +18,8 @@ using namespace cb::chart;
 TGanttSeriesEditor::TGanttSeriesEditor(QWidget* owner) : TEditorForm(owner) {
     setWindowTitle("Gantt");
     TEditorGrid g(this);
-    SEPointVertSize = g.Spin("SEPointVertSize", "&Height:", 1, 1000);
-    Edit1 = g.Spin("Edit1", "&Transparency:", 0, 100);
+    SEPointVertSize = g.Spin("SEPointVertSize", "&Height:", kPointerSizeRange.Low, kPointerSizeRange.High);
+    Edit1 = g.Spin("Edit1", "&Transparency:", kTransparencyRange.Low, kTransparencyRange.High);
     BConnLines = g.PenButton("BConnLines", "Co&nnecting Lines...");
     BColor = g.ColorButton("BColor", "&Color...");
     CBColorEach = g.Check("CBColorEach", "Color &Each");

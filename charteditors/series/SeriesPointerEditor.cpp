@@ -1,5 +1,6 @@
 #include "charteditors/series/SeriesPointerEditor.h"
 
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesMarks.h"
 #include "chart/series/SeriesPointer.h"
@@ -24,9 +25,9 @@ TSeriesPointerEditor::TSeriesPointerEditor(QWidget* owner) : TEditorForm(owner) 
     CB3dPoint = g.Check("CB3dPoint", "&3D");
     CBPoDark = g.Check("CBPoDark", "Dar&k 3D");
     CBInflate = g.Check("CBInflate", "Inflate &Margins");
-    SEPointHorizSize = g.Spin("SEPointHorizSize", "&Width:", 1, 1000);
+    SEPointHorizSize = g.Spin("SEPointHorizSize", "&Width:", kPointerSizeRange.Low, kPointerSizeRange.High);
     Label1 = g.LastLabel();
-    SEPointVertSize = g.Spin("SEPointVertSize", "&Height:", 1, 1000);
+    SEPointVertSize = g.Spin("SEPointVertSize", "&Height:", kPointerSizeRange.Low, kPointerSizeRange.High);
     Label2 = g.LastLabel();
     CBStyle = g.Combo("CBStyle", "&Style:",
                       {"Square", "Circle", "Triangle", "Down Triangle", "Cross", "Diagonal Cross", "Star", "Diamond",

@@ -5,6 +5,7 @@
 #include "chart/component/ChartLegend.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotResources.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/panel/PlotButtons.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartSeriesList.h"
@@ -604,8 +605,8 @@ void TFormPlotSeries::BuildMarks() {
     TEditorGrid g(styleLeft);
     CBMarksVisible = g.Check("CBMarksVisible", "&Visible");
     CBMarkClip = g.Check("CBMarkClip", "Cl&ipped");
-    SEMarksAngle = g.Spin("SEMarksAngle", "&Angle:", 0, 360, 5);
-    EMarksEvery = g.Spin("EMarksEvery", "Draw &every:", 1, 5000);
+    SEMarksAngle = g.Spin("SEMarksAngle", "&Angle:", kAngleRange.Low, kAngleRange.High, 5);
+    EMarksEvery = g.Spin("EMarksEvery", "Draw &every:", kMarksEveryRange.Low, kMarksEveryRange.High);
     CBMultiLine = g.Check("CBMultiLine", "&Multi line");
     CBAllVisible = g.Check("CBAllVisible", "All Series Visi&ble");
     g.Layout()->setRowStretch(g.Layout()->rowCount(), 1);
@@ -625,13 +626,13 @@ void TFormPlotSeries::BuildMarks() {
     auto* arrows = new QWidget;
     TEditorGrid a(arrows);
     BMarkLinCol = a.PenButton("BMarkLinCol", "&Border...");
-    SEArrowLength = a.Spin("SEArrowLength", "&Length:", -1000, 1000);
-    EArrowDist = a.Spin("EArrowDist", "&Distance:", -1000, 1000);
+    SEArrowLength = a.Spin("SEArrowLength", "&Length:", kCalloutRange.Low, kCalloutRange.High);
+    EArrowDist = a.Spin("EArrowDist", "&Distance:", kCalloutRange.Low, kCalloutRange.High);
     BCalloutPointer = new QPushButton("&Pointer...", arrows);
     BCalloutPointer->setObjectName("BCalloutPointer");
     a.Place(BCalloutPointer, nullptr);
     CBHead = a.Combo("CBHead", "&Arrow head:", {"None", "Line", "Solid"});
-    Edit1 = a.Spin("Edit1", "&Size:", -1000, 1000);
+    Edit1 = a.Spin("Edit1", "&Size:", kCalloutRange.Low, kCalloutRange.High);
     a.Layout()->setRowStretch(a.Layout()->rowCount(), 1);
     PageControlMarks->addTab(arrows, "Arrows");
     TabSymbol = new QWidget;

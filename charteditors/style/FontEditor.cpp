@@ -1,5 +1,6 @@
 #include "charteditors/style/FontEditor.h"
 
+#include "chart/core/PropertyRanges.h"
 #include "chart/panel/PlotButtons.h"
 #include "chart/style/PlotFont.h"
 #include "charteditors/common/EditorButtons.h"
@@ -32,7 +33,7 @@ TPlotFontEditor::TPlotFontEditor(QWidget* owner) : TEditorForm(owner) {
     Button3 = new QPushButton("&Font...", this);
     auto* lInter = new QLabel("&Inter-char spacing:", this);
     Edit2 = new QSpinBox(this);
-    Edit2->setRange(-100, 100);
+    Edit2->setRange(cb::chart::kInterCharSizeRange.Low, cb::chart::kInterCharSizeRange.High);
     lInter->setBuddy(Edit2);
     BOutline = new TButtonPen(this);
     BOutline->setText("&Outline...");

@@ -1,5 +1,6 @@
 #include "charteditors/style/GradientEditor.h"
 
+#include "chart/core/PropertyRanges.h"
 #include "chart/style/PlotGradient.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/EditorRegistry.h"
@@ -133,7 +134,7 @@ TPlotGradientEditor::TPlotGradientEditor(QWidget* owner) : TEditorForm(owner) {
     auto* tabOptions = new QWidget;
     auto* lBalance = new QLabel("&Balance:", tabOptions);
     SBBalance = new QScrollBar(Qt::Horizontal, tabOptions);
-    SBBalance->setRange(0, 100);
+    SBBalance->setRange(kGradientBalanceRange.Low, kGradientBalanceRange.High);
     lBalance->setBuddy(SBBalance);
     LabelBalance = new QLabel(tabOptions);
     auto* radial = new QGroupBox("Radial offset:", tabOptions);
@@ -141,7 +142,7 @@ TPlotGradientEditor::TPlotGradientEditor(QWidget* owner) : TEditorForm(owner) {
     auto offset = [&](int row, const char* caption, QLabel*& label, QSlider*& bar, QLabel*& value) {
         label = new QLabel(caption, radial);
         bar = new QSlider(Qt::Horizontal, radial);
-        bar->setRange(-300, 300);
+        bar->setRange(kGradientRadialRange.Low, kGradientRadialRange.High);
         label->setBuddy(bar);
         value = new QLabel("0", radial);
         radialGrid->addWidget(label, row, 0);
@@ -246,7 +247,8 @@ TPlotGradientEditor::TPlotGradientEditor(QWidget* owner) : TEditorForm(owner) {
     });
     for (auto [bar, label, set] : {std::tuple{TrackBar1, LRadialX, &TCustomPlotGradient::SetRadialX},
                                    std::tuple{TrackBar2, LRadialY, &TCustomPlotGradient::SetRadialY}}) {
-        connect(bar, &QSlider::valueChanged, this, [this, label, set](int v) {
+        // Captured by name: clang (the fuzz build) takes no structured binding in a capture list.
+        connect(bar, &QSlider::valueChanged, this, [this, label = label, set = set](int v) {
             label->setNum(v);
             if (Filling() || !Gradient()) return;
             (Gradient()->*set)(v);

@@ -1,5 +1,6 @@
 #include "charteditors/style/ShadowEditor.h"
 
+#include "chart/core/PropertyRanges.h"
 #include "chart/style/PlotShadow.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/EditorRegistry.h"
@@ -33,9 +34,11 @@ QSpinBox* SizeEdit(QWidget* parent, QGridLayout* grid, int row, const char* capt
 TPlotShadowEditor::TPlotShadowEditor(QWidget* owner) : TEditorForm(owner) {
     setWindowTitle("Shadow editor");
     auto* grid = new QGridLayout;
-    Edit1 = SizeEdit(this, grid, 0, "&Horiz. Size:", -1000, 1000);
-    EVertSize = SizeEdit(this, grid, 1, "&Vert. Size:", -1000, 1000);
-    EShadowTransp = SizeEdit(this, grid, 2, "&Transparency:", 0, 100);
+    Edit1 = SizeEdit(this, grid, 0, "&Horiz. Size:", cb::chart::kShadowSizeRange.Low, cb::chart::kShadowSizeRange.High);
+    EVertSize =
+        SizeEdit(this, grid, 1, "&Vert. Size:", cb::chart::kShadowSizeRange.Low, cb::chart::kShadowSizeRange.High);
+    EShadowTransp = SizeEdit(this, grid, 2, "&Transparency:", cb::chart::kTransparencyRange.Low,
+                             cb::chart::kTransparencyRange.High);
     CBSmooth = new QCheckBox("&Smooth", this);
     grid->addWidget(CBSmooth, 3, 0, 1, 2);
     BShadowColor = new TColorButton(this);

@@ -1,6 +1,7 @@
 #include "charteditors/style/ShapeEditor.h"
 
 #include "chart/core/PlotHelpers.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/panel/PlotShape.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/EditorRegistry.h"
@@ -51,7 +52,7 @@ TFormPlotShape::TFormPlotShape(QWidget* owner) : TEditorForm(owner) {
     lBevWidth->setBuddy(EBevWidth);
     auto* lTransp = new QLabel("&Transparency:", TabFormat);
     EShadowTransp = new QSpinBox(TabFormat);
-    EShadowTransp->setRange(0, 100);
+    EShadowTransp->setRange(cb::chart::kTransparencyRange.Low, cb::chart::kTransparencyRange.High);
     lTransp->setBuddy(EShadowTransp);
     auto* grid = new QGridLayout(TabFormat);
     grid->addWidget(BBackColor, 0, 0);

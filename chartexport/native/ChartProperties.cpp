@@ -33,23 +33,17 @@ void DescribeZoom(TPropertyIO& io, TPlotZoom& z) {
     io.Value(
         "Animated", [&] { return z.Animated; }, [&](bool v) { z.Animated = v; });
     io.Value(
-        "AnimatedSteps", [&] { return z.AnimatedSteps; }, [&](int v) { z.AnimatedSteps = v; });
+        "AnimatedSteps", [&] { return z.AnimatedSteps; }, [&](int v) { z.AnimatedSteps = v; }, kZoomStepsRange);
     io.Value(
         "Direction", [&] { return std::int64_t(z.Direction); },
-        [&](std::int64_t v) {
-            if (v < 0 || v > tzdBoth) io.Refuse("Direction", "out of range");
-            z.Direction = TPlotZoomDirection(v);
-        });
+        [&](std::int64_t v) { z.Direction = TPlotZoomDirection(v); }, TIntRange{0, tzdBoth});
     io.Value(
-        "KeyShift", [&] { return z.KeyShift; }, [&](unsigned v) { z.KeyShift = v & 127u; });
+        "KeyShift", [&] { return z.KeyShift; }, [&](unsigned v) { z.KeyShift = v; }, kShiftStateRange);
     io.Value(
-        "MinimumPixels", [&] { return z.MinimumPixels; }, [&](int v) { z.MinimumPixels = v; });
+        "MinimumPixels", [&] { return z.MinimumPixels; }, [&](int v) { z.MinimumPixels = v; }, kZoomMinimumPixelsRange);
     io.Value(
         "MouseButton", [&] { return std::int64_t(z.MouseButton); },
-        [&](std::int64_t v) {
-            if (v < 0 || v > mbMiddle) io.Refuse("MouseButton", "out of range");
-            z.MouseButton = TPlotMouseButton(v);
-        });
+        [&](std::int64_t v) { z.MouseButton = TPlotMouseButton(v); }, TIntRange{0, mbMiddle});
     io.Value(
         "UpLeftZooms", [&] { return z.UpLeftZooms; }, [&](bool v) { z.UpLeftZooms = v; });
     io.OptionalPart(
@@ -60,16 +54,16 @@ void DescribeZoom(TPropertyIO& io, TPlotZoom& z) {
 
 void DescribeView3D(TPropertyIO& io, TView3DOptions& o) {
     using V = TView3DOptions;
-    io.Prop("Elevation", o, &V::Elevation, &V::SetElevation);
-    io.Prop("FontZoom", o, &V::FontZoom, &V::SetFontZoom);
-    io.Prop("HorizOffset", o, &V::HorizOffset, &V::SetHorizOffset);
+    io.Prop("Elevation", o, &V::Elevation, &V::SetElevation, kAngleRange);
+    io.Prop("FontZoom", o, &V::FontZoom, &V::SetFontZoom, kFontZoomRange);
+    io.Prop("HorizOffset", o, &V::HorizOffset, &V::SetHorizOffset, kView3DOffsetRange);
     io.Prop("Orthogonal", o, &V::Orthogonal, &V::SetOrthogonal);
-    io.Prop("OrthoAngle", o, &V::OrthoAngle, &V::SetOrthoAngle);
-    io.Prop("Perspective", o, &V::Perspective, &V::SetPerspective);
-    io.Prop("Rotation", o, &V::Rotation, &V::SetRotation);
-    io.Prop("Tilt", o, &V::Tilt, &V::SetTilt);
-    io.Prop("VertOffset", o, &V::VertOffset, &V::SetVertOffset);
-    io.Prop("Zoom", o, &V::Zoom, &V::SetZoom);
+    io.Prop("OrthoAngle", o, &V::OrthoAngle, &V::SetOrthoAngle, kOrthoAngleRange);
+    io.Prop("Perspective", o, &V::Perspective, &V::SetPerspective, kView3DPerspectiveRange);
+    io.Prop("Rotation", o, &V::Rotation, &V::SetRotation, kAngleRange);
+    io.Prop("Tilt", o, &V::Tilt, &V::SetTilt, kAngleRange);
+    io.Prop("VertOffset", o, &V::VertOffset, &V::SetVertOffset, kView3DOffsetRange);
+    io.Prop("Zoom", o, &V::Zoom, &V::SetZoom, kView3DZoomRange);
     io.Prop("ZoomText", o, &V::ZoomText, &V::SetZoomText);
 }
 
@@ -79,9 +73,9 @@ void DescribeShapePosition(TPropertyIO& io, TPlotCustomShapePosition& s) {
     // The box's place is the layout's unless it has a position of its own.
     if (io.Reading() || s.CustomPosition()) {
         io.Value(
-            "Left", [&] { return s.Left(); }, [&](int v) { s.SetLeft(v); });
+            "Left", [&] { return s.Left(); }, [&](int v) { s.SetLeft(v); }, kCoordinateRange);
         io.Value(
-            "Top", [&] { return s.Top(); }, [&](int v) { s.SetTop(v); });
+            "Top", [&] { return s.Top(); }, [&](int v) { s.SetTop(v); }, kCoordinateRange);
     }
     // After Left and Top, which switch it on.
     io.Prop("CustomPosition", s, &S::CustomPosition, &S::SetCustomPosition);
@@ -99,30 +93,30 @@ void DescribeWall(TPropertyIO& io, TCustomChartWall& w) {
     using W = TCustomChartWall;
     io.Prop("AutoHide", w, &W::AutoHide, &W::SetAutoHide);
     io.Prop("Dark3D", w, &W::Dark3D, &W::SetDark3D);
-    io.Prop("Size", w, &W::Size, &W::SetSize);
+    io.Prop("Size", w, &W::Size, &W::SetSize, kWallSizeRange);
 }
 
 void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
     using P = TCustomPlotPanel;
     io.Part("Border", [&] { DescribePen(io, p.Border()); });
-    io.Prop("BorderRound", p, &P::BorderRound, &P::SetBorderRound);
+    io.Prop("BorderRound", p, &P::BorderRound, &P::SetBorderRound, kBorderRoundRange);
     static const char* const kMargins[4] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
     for (int i = 0; i < 4; ++i)
         io.Value(
-            kMargins[i], [&] { return p.GetMargin(i); }, [&](int v) { p.SetMargin(i, v); });
+            kMargins[i], [&] { return p.GetMargin(i); }, [&](int v) { p.SetMargin(i, v); }, kMarginRange);
     io.Enum("MarginUnits", p, &P::MarginUnits, &P::SetMarginUnits, muPixels);
     io.Prop("Monochrome", p, &P::Monochrome, &P::SetMonochrome);
-    io.Prop("PrintMargins", p, &P::PrintMargins, &P::SetPrintMargins);
+    io.Prop("PrintMargins", p, &P::PrintMargins, &P::SetPrintMargins, kPercentRange);
     io.Prop("PrintProportional", p, &P::PrintProportional, &P::SetPrintProportional);
-    io.Prop("PrintResolution", p, &P::PrintResolution, &P::SetPrintResolution);
+    io.Prop("PrintResolution", p, &P::PrintResolution, &P::SetPrintResolution, kPrintResolutionRange);
     io.Part("Shadow", [&] { DescribeShadow(io, p.Shadow()); });
     io.Prop("View3D", p, &P::View3D, &P::SetView3D);
-    io.Part("View3DOptions", [&] { DescribeView3D(io, p.View3DOptions()); });
-    io.Prop("Color", p, &P::Color, &P::SetColor);
+    DescribeChartView(io, p);
+    io.Prop("Color", p, &P::Color, &P::SetColor, kColorRange);
     io.Enum("BevelInner", p, &P::BevelInner, &P::SetBevelInner, bvSpace);
     io.Enum("BevelOuter", p, &P::BevelOuter, &P::SetBevelOuter, bvSpace);
-    io.Prop("BevelWidth", p, &P::BevelWidth, &P::SetBevelWidth);
-    io.Prop("BorderWidth", p, &P::BorderWidth, &P::SetBorderWidth);
+    io.Prop("BevelWidth", p, &P::BevelWidth, &P::SetBevelWidth, kPanelBevelRange);
+    io.Prop("BorderWidth", p, &P::BorderWidth, &P::SetBorderWidth, kPanelBevelRange);
 
     using E = TCustomPlotPanelExtended;
     io.Enum("AllowPanning", p, &E::AllowPanning, &E::SetAllowPanning, pmBoth);
@@ -138,8 +132,8 @@ void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
             io.Value(
                 "Transparent", [&] { return p.BackImageTransp(); }, [&](bool v) { p.SetBackImageTransp(v); });
             io.Prop("Inside", b, &TBackImage::Inside, &TBackImage::SetInside);
-            io.Prop("Left", b, &TBackImage::Left, &TBackImage::SetLeft);
-            io.Prop("Top", b, &TBackImage::Top, &TBackImage::SetTop);
+            io.Prop("Left", b, &TBackImage::Left, &TBackImage::SetLeft, kCoordinateRange);
+            io.Prop("Top", b, &TBackImage::Top, &TBackImage::SetTop, kCoordinateRange);
             io.Enum("Mode", b, &TBackImage::Mode, &TBackImage::SetMode, pbmCustom);
         },
         [&] { p.SetBackImage(nullptr); });
@@ -147,10 +141,11 @@ void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
     using A = TCustomAxisPanel;
     io.Prop("AxisBehind", p, &A::AxisBehind, &A::SetAxisBehind);
     io.Prop("AxisVisible", p, &A::AxisVisible, &A::SetAxisVisible);
-    io.Prop("Chart3DPercent", p, &A::Chart3DPercent, &A::SetChart3DPercent);
+    io.Prop("Chart3DPercent", p, &A::Chart3DPercent, &A::SetChart3DPercent, kChart3DPercentRange);
     io.Prop("ClipPoints", p, &A::ClipPoints, &A::SetClipPoints);
     io.Value(
-        "MaxPointsPerPage", [&] { return p.MaxPointsPerPage(); }, [&](int v) { p.SetMaxPointsPerPage(v); });
+        "MaxPointsPerPage", [&] { return p.MaxPointsPerPage(); }, [&](int v) { p.SetMaxPointsPerPage(v); },
+        kPointsPerPageRange);
     io.Prop("ScaleLastPage", p, &A::ScaleLastPage, &A::SetScaleLastPage);
     io.Prop("View3DWalls", p, &A::View3DWalls, &A::SetView3DWalls);
     io.Value(
@@ -158,7 +153,8 @@ void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
         [&](const std::vector<TColor>& v) {
             p.ColorPalette() = v;
             p.ReassignAutomaticColors();
-        });
+        },
+        kColorRange);
 }
 
 }  // namespace
@@ -168,6 +164,7 @@ void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
 // A picture as the bytes of a BMP file.
 void DescribePicture(TPropertyIO& io, std::string_view name, const gfx::TBitmap* picture,
                      const std::function<void(const gfx::TBitmap*)>& set) {
+    if (io.Listing()) return;
     if (!io.Reading()) {
         if (!picture || picture->Empty()) return;
         const std::vector<std::uint8_t> bytes = picture->SaveToBmpBytes();
@@ -192,8 +189,8 @@ void DescribePicture(TPropertyIO& io, std::string_view name, const gfx::TBitmap*
 
 void DescribePen(TPropertyIO& io, gfx::TPen& pen) {
     using P = gfx::TPen;
-    io.Prop("Color", pen, &P::Color, &P::SetColor);
-    io.Prop("Width", pen, &P::Width, &P::SetWidth);
+    io.Prop("Color", pen, &P::Color, &P::SetColor, kColorRange);
+    io.Prop("Width", pen, &P::Width, &P::SetWidth, kPenWidthRange);
     io.Enum("Style", pen, &P::Style, &P::SetStyle, gfx::psAlternate);
     io.Enum("Mode", pen, &P::Mode, &P::SetMode, gfx::pmNotXor);
     io.Enum("EndStyle", pen, &P::EndStyle, &P::SetEndStyle, gfx::esFlat);
@@ -205,7 +202,7 @@ void DescribePen(TPropertyIO& io, gfx::TPen& pen) {
 
 void DescribeBrush(TPropertyIO& io, gfx::TBrush& brush) {
     using B = gfx::TBrush;
-    io.Prop("Color", brush, &B::Color, &B::SetColor);
+    io.Prop("Color", brush, &B::Color, &B::SetColor, kColorRange);
     io.Enum("Style", brush, &B::Style, &B::SetStyle, gfx::bsDiagCross);
     if (auto* c = dynamic_cast<TChartBrush*>(&brush))
         DescribePicture(io, "Image", c->HasImage() ? &c->Image() : nullptr,
@@ -216,20 +213,16 @@ void DescribeFont(TPropertyIO& io, gfx::TFont& font) {
     using F = gfx::TFont;
     io.Value(
         "Name", [&] { return font.Name(); }, [&](const std::string& v) { font.SetName(v); });
-    io.Prop("Height", font, &F::Height, &F::SetHeight);
+    io.Prop("Height", font, &F::Height, &F::SetHeight, kFontHeightRange);
     io.Value(
-        "Style", [&] { return font.Style(); },
-        [&](unsigned v) {
-            if (v > 15) io.Refuse("Style", "unknown font style bits");
-            font.SetStyle(v);
-        });
-    io.Prop("Color", font, &F::Color, &F::SetColor);
-    io.Prop("Orientation", font, &F::Orientation, &F::SetOrientation);
-    io.Prop("Charset", font, &F::Charset, &F::SetCharset);
+        "Style", [&] { return font.Style(); }, [&](unsigned v) { font.SetStyle(v); }, kFontStyleRange);
+    io.Prop("Color", font, &F::Color, &F::SetColor, kColorRange);
+    io.Prop("Orientation", font, &F::Orientation, &F::SetOrientation, kFontOrientationRange);
+    io.Prop("Charset", font, &F::Charset, &F::SetCharset, kFontCharsetRange);
     io.Enum("Pitch", font, &F::Pitch, &F::SetPitch, gfx::fpFixed);
     auto* c = dynamic_cast<TPlotFont*>(&font);
     if (!c) return;
-    io.Prop("InterCharSize", *c, &TPlotFont::InterCharSize, &TPlotFont::SetInterCharSize);
+    io.Prop("InterCharSize", *c, &TPlotFont::InterCharSize, &TPlotFont::SetInterCharSize, kInterCharSizeRange);
     io.OptionalPart(
         "OutLine", c->OutLineIfAny() != nullptr, [&] { DescribePen(io, c->OutLine()); },
         [&] { c->SetOutLine(nullptr); });
@@ -243,13 +236,13 @@ void DescribeFont(TPropertyIO& io, gfx::TFont& font) {
 
 void DescribeGradient(TPropertyIO& io, TCustomPlotGradient& g) {
     using G = TCustomPlotGradient;
-    io.Prop("Balance", g, &G::Balance, &G::SetBalance);
+    io.Prop("Balance", g, &G::Balance, &G::SetBalance, kGradientBalanceRange);
     io.Enum("Direction", g, &G::Direction, &G::SetDirection, gdDiagonalDown);
-    io.Prop("EndColor", g, &G::EndColor, &G::SetEndColor);
-    io.Prop("MidColor", g, &G::MidColor, &G::SetMidColor);
-    io.Prop("RadialX", g, &G::RadialX, &G::SetRadialX);
-    io.Prop("RadialY", g, &G::RadialY, &G::SetRadialY);
-    io.Prop("StartColor", g, &G::StartColor, &G::SetStartColor);
+    io.Prop("EndColor", g, &G::EndColor, &G::SetEndColor, kColorRange);
+    io.Prop("MidColor", g, &G::MidColor, &G::SetMidColor, kColorRange);
+    io.Prop("RadialX", g, &G::RadialX, &G::SetRadialX, kGradientRadialRange);
+    io.Prop("RadialY", g, &G::RadialY, &G::SetRadialY, kGradientRadialRange);
+    io.Prop("StartColor", g, &G::StartColor, &G::SetStartColor, kColorRange);
     io.Prop("Visible", g, &G::Visible, &G::SetVisible);
     if (auto* f = dynamic_cast<TPlotFontGradient*>(&g))
         io.Prop("Outline", *f, &TPlotFontGradient::Outline, &TPlotFontGradient::SetOutline);
@@ -257,11 +250,11 @@ void DescribeGradient(TPropertyIO& io, TCustomPlotGradient& g) {
 
 void DescribeShadow(TPropertyIO& io, TPlotShadow& s) {
     using S = TPlotShadow;
-    io.Prop("Color", s, &S::Color, &S::SetColor);
-    io.Prop("HorizSize", s, &S::HorizSize, &S::SetHorizSize);
-    io.Prop("VertSize", s, &S::VertSize, &S::SetVertSize);
+    io.Prop("Color", s, &S::Color, &S::SetColor, kColorRange);
+    io.Prop("HorizSize", s, &S::HorizSize, &S::SetHorizSize, kShadowSizeRange);
+    io.Prop("VertSize", s, &S::VertSize, &S::SetVertSize, kShadowSizeRange);
     io.Prop("Smooth", s, &S::Smooth, &S::SetSmooth);
-    io.Prop("Transparency", s, &S::Transparency, &S::SetTransparency);
+    io.Prop("Transparency", s, &S::Transparency, &S::SetTransparency, kTransparencyRange);
 }
 
 namespace {
@@ -274,14 +267,14 @@ void DescribeBox(TPropertyIO& io, TPlotCustomShape& s, bool whole) {
     io.Part("Brush", [&] { DescribeBrush(io, s.Brush()); });
     io.Part("Pen", [&] { DescribePen(io, s.Pen()); });
     io.Enum("Bevel", s, &S::Bevel, &S::SetBevel, bcSpace);
-    io.Prop("BevelWidth", s, &S::BevelWidth, &S::SetBevelWidth);
-    io.Prop("Color", s, &S::Color, &S::SetColor);
+    io.Prop("BevelWidth", s, &S::BevelWidth, &S::SetBevelWidth, kBevelWidthRange);
+    io.Prop("Color", s, &S::Color, &S::SetColor, kColorRange);
     if (whole) io.Part("Font", [&] { DescribeFont(io, s.Font()); });
     io.OptionalPart(
         "Shadow", s.ShadowIfAny() != nullptr, [&] { DescribeShadow(io, s.Shadow()); }, [&] { s.SetShadow(nullptr); });
     io.Enum("ShapeStyle", s, &S::ShapeStyle, &S::SetShapeStyle, fosRoundRectangle);
     if (whole) io.Prop("Transparent", s, &S::Transparent, &S::SetTransparent);
-    io.Prop("Transparency", s, &S::Transparency, &S::SetTransparency);
+    io.Prop("Transparency", s, &S::Transparency, &S::SetTransparency, kTransparencyRange);
     io.OptionalPart(
         "Gradient", s.GradientIfAny() != nullptr, [&] { DescribeGradient(io, s.Gradient()); },
         [&] { s.SetGradient(nullptr); });
@@ -300,17 +293,17 @@ void DescribeLegend(TPropertyIO& io, TCustomChartLegend& l) {
     io.Prop("CheckBoxes", l, &L::CheckBoxes, &L::SetCheckBoxes);
     io.Enum("CheckBoxesStyle", l, &L::CheckBoxesStyle, &L::SetCheckBoxesStyle, cbsRadio);
     io.Prop("CurrentPage", l, &L::CurrentPage, &L::SetCurrentPage);
-    io.Prop("FirstValue", l, &L::FirstValue, &L::SetFirstValue);
+    io.Prop("FirstValue", l, &L::FirstValue, &L::SetFirstValue, kPointIndexRange);
     io.Prop("FontSeriesColor", l, &L::FontSeriesColor, &L::SetFontSeriesColor);
-    io.Prop("HorizMargin", l, &L::HorizMargin, &L::SetHorizMargin);
+    io.Prop("HorizMargin", l, &L::HorizMargin, &L::SetHorizMargin, kLegendMarginRange);
     io.Prop("Inverted", l, &L::Inverted, &L::SetInverted);
     io.Enum("LegendStyle", l, &L::LegendStyle, &L::SetLegendStyle, lsLastValues);
-    io.Prop("MaxNumRows", l, &L::MaxNumRows, &L::SetMaxNumRows);
+    io.Prop("MaxNumRows", l, &L::MaxNumRows, &L::SetMaxNumRows, kLegendRowsRange);
     io.Prop("ResizeChart", l, &L::ResizeChart, &L::SetResizeChart);
     io.Enum("TextStyle", l, &L::TextStyle, &L::SetTextStyle, ltsXAndPercent);
-    io.Prop("TopPos", l, &L::TopPos, &L::SetTopPos);
-    io.Prop("VertMargin", l, &L::VertMargin, &L::SetVertMargin);
-    io.Prop("VertSpacing", l, &L::VertSpacing, &L::SetVertSpacing);
+    io.Prop("TopPos", l, &L::TopPos, &L::SetTopPos, kLegendTopPosRange);
+    io.Prop("VertMargin", l, &L::VertMargin, &L::SetVertMargin, kLegendMarginRange);
+    io.Prop("VertSpacing", l, &L::VertSpacing, &L::SetVertSpacing, kLegendVertSpacingRange);
     io.Part("DividingLines", [&] { DescribePen(io, l.DividingLines()); });
     io.Part("Symbol", [&] {
         TLegendSymbol& s = l.Symbol();
@@ -321,7 +314,7 @@ void DescribeLegend(TPropertyIO& io, TCustomChartLegend& l) {
         io.Enum("Position", s, &S::Position, &S::SetPosition, spRight);
         io.Prop("Squared", s, &S::Squared, &S::SetSquared);
         io.Prop("Visible", s, &S::Visible, &S::SetVisible);
-        io.Prop("Width", s, &S::Width, &S::SetWidth);
+        io.Prop("Width", s, &S::Width, &S::SetWidth, kLegendSymbolWidthRange);
         io.Enum("WidthUnits", s, &S::WidthUnits, &S::SetWidthUnits, lcsPixels);
     });
     io.Part("Title", [&] {
@@ -340,23 +333,24 @@ void DescribeAxis(TPropertyIO& io, TChartAxis& a) {
     io.Prop("Automatic", a, &A::Automatic, &A::SetAutomatic);
     io.Prop("AutomaticMaximum", a, &A::AutomaticMaximum, &A::SetAutomaticMaximum);
     io.Prop("AutomaticMinimum", a, &A::AutomaticMinimum, &A::SetAutomaticMinimum);
-    io.Prop("Maximum", a, &A::Maximum, &A::SetMaximum);
-    io.Prop("Minimum", a, &A::Minimum, &A::SetMinimum);
+    io.Prop("Maximum", a, &A::Maximum, &A::SetMaximum, kValueRange);
+    io.Prop("Minimum", a, &A::Minimum, &A::SetMinimum, kValueRange);
     io.Prop("Logarithmic", a, &A::Logarithmic, &A::SetLogarithmic);
-    io.Prop("LogarithmicBase", a, &A::LogarithmicBase, &A::SetLogarithmicBase);
+    io.Prop("LogarithmicBase", a, &A::LogarithmicBase, &A::SetLogarithmicBase, kLogarithmicBaseRange);
     io.Prop("Inverted", a, &A::Inverted, &A::SetInverted);
-    io.Prop("MinimumOffset", a, &A::MinimumOffset, &A::SetMinimumOffset);
-    io.Prop("MaximumOffset", a, &A::MaximumOffset, &A::SetMaximumOffset);
-    io.Prop("StartPosition", a, &A::StartPosition, &A::SetStartPosition);
-    io.Prop("EndPosition", a, &A::EndPosition, &A::SetEndPosition);
-    io.Prop("PositionPercent", a, &A::PositionPercent, &A::SetPositionPercent);
+    io.Prop("MinimumOffset", a, &A::MinimumOffset, &A::SetMinimumOffset, kAxisOffsetRange);
+    io.Prop("MaximumOffset", a, &A::MaximumOffset, &A::SetMaximumOffset, kAxisOffsetRange);
+    io.Prop("StartPosition", a, &A::StartPosition, &A::SetStartPosition, kAxisPercentRange);
+    io.Prop("EndPosition", a, &A::EndPosition, &A::SetEndPosition, kAxisPercentRange);
+    io.Prop("PositionPercent", a, &A::PositionPercent, &A::SetPositionPercent, kAxisPositionRange);
     io.Enum("PositionUnits", a, &A::PositionUnits, &A::SetPositionUnits, apuPixels);
     io.Prop("OtherSide", a, &A::OtherSide, &A::SetOtherSide);
     // The axis keeps 0.01 for 0.
     io.Value(
-        "ZPosition", [&] { return a.ZPosition() == 0 ? 0.01 : a.ZPosition(); }, [&](double v) { a.SetZPosition(v); });
+        "ZPosition", [&] { return a.ZPosition() == 0 ? 0.01 : a.ZPosition(); }, [&](double v) { a.SetZPosition(v); },
+        kAxisPercentRange);
     io.Prop("Visible", a, &A::Visible, &A::SetVisible);
-    io.Prop("Increment", a, &A::Increment, &A::SetIncrement);
+    io.Prop("Increment", a, &A::Increment, &A::SetIncrement, kIncrementRange);
     io.Enum("LabelStyle", a, &A::LabelStyle, &A::SetLabelStyle, talText);
     io.Prop("Labels", a, &A::Labels, &A::SetLabels);
     io.Value(
@@ -368,23 +362,24 @@ void DescribeAxis(TPropertyIO& io, TChartAxis& a) {
     io.Prop("DateTimeFormat", a, &A::DateTimeFormat, &A::SetDateTimeFormat);
     io.Prop("ExactDateTime", a, &A::ExactDateTime, &A::SetExactDateTime);
     io.Prop("RoundFirstLabel", a, &A::RoundFirstLabel, &A::SetRoundFirstLabel);
-    io.Prop("LabelsSeparation", a, &A::LabelsSeparation, &A::SetLabelsSeparation);
-    io.Prop("LabelsAngle", a, &A::LabelsAngle, &A::SetLabelsAngle);
-    io.Prop("LabelsSize", a, &A::LabelsSize, &A::SetLabelsSize);
+    io.Prop("LabelsSeparation", a, &A::LabelsSeparation, &A::SetLabelsSeparation, kLabelsSeparationRange);
+    io.Prop("LabelsAngle", a, &A::LabelsAngle, &A::SetLabelsAngle, kAngleRange);
+    io.Prop("LabelsSize", a, &A::LabelsSize, &A::SetLabelsSize, kAxisSizeRange);
     io.Prop("LabelsMultiLine", a, &A::LabelsMultiLine, &A::SetLabelsMultiLine);
     io.Prop("LabelsExponent", a, &A::LabelsExponent, &A::SetLabelsExponent);
     io.Prop("LabelsAlternate", a, &A::LabelsAlternate, &A::SetLabelsAlternate);
     io.Enum("LabelsAlign", a, &A::LabelsAlign, &A::SetLabelsAlign, alOpposite);
     io.Prop("LabelsOnAxis", a, &A::LabelsOnAxis, &A::SetLabelsOnAxis);
     io.Prop("TickOnLabelsOnly", a, &A::TickOnLabelsOnly, &A::SetTickOnLabelsOnly);
-    io.Prop("TickLength", a, &A::TickLength, &A::SetTickLength);
-    io.Prop("TickInnerLength", a, &A::TickInnerLength, &A::SetTickInnerLength);
-    io.Prop("MinorTickLength", a, &A::MinorTickLength, &A::SetMinorTickLength);
-    io.Prop("MinorTickCount", a, &A::MinorTickCount, &A::SetMinorTickCount);
-    io.Prop("TitleSize", a, &A::TitleSize, &A::SetTitleSize);
+    io.Prop("TickLength", a, &A::TickLength, &A::SetTickLength, kTickLengthRange);
+    io.Prop("TickInnerLength", a, &A::TickInnerLength, &A::SetTickInnerLength, kTickLengthRange);
+    io.Prop("MinorTickLength", a, &A::MinorTickLength, &A::SetMinorTickLength, kTickLengthRange);
+    io.Prop("MinorTickCount", a, &A::MinorTickCount, &A::SetMinorTickCount, kMinorTickCountRange);
+    io.Prop("TitleSize", a, &A::TitleSize, &A::SetTitleSize, kAxisSizeRange);
     io.Prop("GridCentered", a, &A::GridCentered, &A::SetGridCentered);
     io.Value(
-        "GridZPosition", [&] { return a.Settings().GridZPosition; }, [&](double v) { a.SetGridZPosition(v); });
+        "GridZPosition", [&] { return a.Settings().GridZPosition; }, [&](double v) { a.SetGridZPosition(v); },
+        kGridZPositionRange);
     io.Part("Axis", [&] { DescribePen(io, a.AxisPen()); });
     io.Part("Grid", [&] { DescribePen(io, a.Grid()); });
     io.Part("MinorGrid", [&] { DescribePen(io, a.MinorGrid()); });
@@ -395,7 +390,7 @@ void DescribeAxis(TPropertyIO& io, TChartAxis& a) {
         TChartAxisTitle& t = a.Title();
         using T = TChartAxisTitle;
         io.Prop("Caption", t, &T::Caption, &T::SetCaption);
-        io.Prop("Angle", t, &T::Angle, &T::SetAngle);
+        io.Prop("Angle", t, &T::Angle, &T::SetAngle, kAngleRange);
         io.Prop("Visible", t, &T::Visible, &T::SetVisible);
         io.Part("Font", [&] { DescribeFont(io, t.Font()); });
     });
@@ -404,14 +399,14 @@ void DescribeAxis(TPropertyIO& io, TChartAxis& a) {
     io.Value(
         "Items.Count", [&] { return items.Count(); },
         [&](int n) {
-            if (n < 0 || n > 4096) io.Refuse("Items.Count", "out of range");
             items.ClearItems();
             for (int i = 0; i < n; ++i) items.AddLabel(0);
-        });
+        },
+        kAxisItemCountRange);
     for (int i = 0; i < items.Count(); ++i)
         io.Part("Items.Item" + std::to_string(i), [&] {
             TAxisItem& item = *items.ItemAt(i);
-            io.Prop("Value", item, &TAxisItem::Value, &TAxisItem::SetValue);
+            io.Prop("Value", item, &TAxisItem::Value, &TAxisItem::SetValue, kValueRange);
             io.Prop("Text", item, &TAxisItem::Text, &TAxisItem::SetText);
             DescribeShape(io, item);
         });
@@ -431,7 +426,7 @@ void DescribeChart(TPropertyIO& io, TCustomAxisPanel& chart) {
     if (!c) return;
     using C = TCustomChart;
     io.Enum("ScrollMouseButton", *c, &C::ScrollMouseButton, &C::SetScrollMouseButton, mbMiddle);
-    io.Prop("ColorPaletteIndex", *c, &C::ColorPaletteIndex, &C::SetColorPaletteIndex);
+    io.Prop("ColorPaletteIndex", *c, &C::ColorPaletteIndex, &C::SetColorPaletteIndex, kColorPaletteIndexRange);
     io.Part("Title", [&] { DescribeTitle(io, c->Title()); });
     io.Part("SubTitle", [&] { DescribeTitle(io, c->SubTitle()); });
     io.Part("Foot", [&] { DescribeTitle(io, c->Foot()); });
@@ -454,6 +449,10 @@ void DescribeChartReferences(TPropertyIO& io, TCustomAxisPanel& chart) {
             if (!name.empty() && !s) io.Refuse("Legend.Series", "no series is named \"" + name + "\"");
             legend.SetLegendSeries(s);
         });
+}
+
+void DescribeChartView(TPropertyIO& io, TCustomAxisPanel& chart) {
+    io.Part("View3DOptions", [&] { DescribeView3D(io, chart.View3DOptions()); });
 }
 
 TChartSeries* SeriesNamed(TCustomAxisPanel& chart, const std::string& name) {

@@ -55,6 +55,10 @@ void DescribePicture(TPropertyIO& io, std::string_view name, const cb::gfx::TBit
 void DescribeChart(TPropertyIO& io, cb::chart::TCustomAxisPanel& chart);
 // What names a series ("Legend.Series"): read once the series exist.
 void DescribeChartReferences(TPropertyIO& io, cb::chart::TCustomAxisPanel& chart);
+// The chart's 3D view ("View3DOptions"), part of DescribeChart: read again
+// once the series exist, since a series that joins a chart may set the
+// view it prefers (a pie its own).
+void DescribeChartView(TPropertyIO& io, cb::chart::TCustomAxisPanel& chart);
 void DescribeAxis(TPropertyIO& io, cb::chart::TChartAxis& axis);
 void DescribeLegend(TPropertyIO& io, cb::chart::TCustomChartLegend& legend);
 

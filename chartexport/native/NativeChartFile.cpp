@@ -166,6 +166,34 @@ TFileObject StoreChartObjects(TCustomAxisPanel& chart, bool includeData, bool al
     return root;
 }
 
+std::vector<TStoredObjectBounds> StoredChartBounds(TCustomAxisPanel& chart) {
+    std::vector<TStoredObjectBounds> out;
+    auto list = [&](std::vector<std::size_t> path, auto&& describe) {
+        TStoredObjectBounds o{std::move(path), {}};
+        TPropertyIO io(o.Bounds);
+        describe(io);
+        out.push_back(std::move(o));
+    };
+    list({}, [&](TPropertyIO& io) {
+        DescribeChart(io, chart);
+        DescribeChartReferences(io, chart);
+    });
+    // The children in the order StoreChartObjects keeps them.
+    std::size_t child = 0;
+    for (int i = 0; i < chart.CustomAxes().Count(); ++i)
+        list({child++}, [&](TPropertyIO& io) { DescribeAxis(io, *chart.CustomAxes().AxisAt(i)); });
+    for (int i = 0; i < chart.NumberOfSeries(); ++i) {
+        TChartSeries& s = *chart.SeriesAt(i);
+        if (s.Internal()) continue;
+        const std::size_t at = child++;
+        list({at}, [&](TPropertyIO& io) { DescribeSeries(io, s, true); });
+        if (TPlotFunction* f = s.Function()) list({at, 0}, [&](TPropertyIO& io) { DescribeFunction(io, *f); });
+    }
+    for (TPlotCustomTool* tool : chart.Tools().Items())
+        if (!tool->Internal()) list({child++}, [&](TPropertyIO& io) { DescribeTool(io, *tool); });
+    return out;
+}
+
 namespace {
 
 // --- loading ---
@@ -176,7 +204,7 @@ using TSourceNames = std::vector<std::pair<TChartSeries*, std::string>>;
 void ApplyChild(TCustomAxisPanel& chart, const TFileObject& child, TSourceNames& sources) {
     if (child.ClassName == kCustomAxisClass) {
         if (!child.Children.empty()) throw EFileFormat("a custom axis owns objects");
-        TPropertyIO io(child);
+        TPropertyIO io(child, true);
         DescribeAxis(io, *chart.CustomAxes().Add());
         io.Finish();
     } else if (const TSeriesClass* cls = FindSeriesClassByName(child.ClassName)) {
@@ -187,12 +215,12 @@ void ApplyChild(TCustomAxisPanel& chart, const TFileObject& child, TSourceNames&
             std::unique_ptr<TPlotFunction> f = CreateFunction(fo.ClassName);
             if (!f) throw EFileFormat("unknown series function class " + fo.ClassName);
             if (!fo.Children.empty()) throw EFileFormat("its function owns objects");
-            TPropertyIO fio(fo);
+            TPropertyIO fio(fo, true);
             DescribeFunction(fio, *f);
             fio.Finish();
             s->AttachFunction(std::move(f));
         }
-        TPropertyIO io(child);
+        TPropertyIO io(child, true);
         DescribeSeries(io, *s, false);
         if (const TFileValue* name = io.Take("DataSource")) {
             if (name->Kind != TFileValue::vkString) io.Refuse("DataSource", "a series name expected");
@@ -204,7 +232,7 @@ void ApplyChild(TCustomAxisPanel& chart, const TFileObject& child, TSourceNames&
         TPlotCustomTool* t = tool.get();
         chart.Tools().AddTool(tool.release());
         t->SetName(child.Name);
-        TPropertyIO io(child);
+        TPropertyIO io(child, true);
         DescribeTool(io, *t);
         io.Finish();
     } else {
@@ -244,6 +272,8 @@ void Apply(TCustomAxisPanel& chart, const TFileObject& root) {
         } catch (const std::exception& e) {
             throw EFileFormat(e.what());
         }
+    // The stored view, not the one a series set as it joined.
+    DescribeChartView(io, chart);
     DescribeChartReferences(io, chart);
     io.Finish();
 }

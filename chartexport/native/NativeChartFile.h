@@ -4,7 +4,9 @@
 // settings, functions and, optionally, points; tools), each object keeping
 // the properties that differ from a new object's; and its text form, which
 // begins with "object".
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace cb::rtl {
 class TStream;
@@ -16,6 +18,7 @@ class TCustomAxisPanel;
 namespace cb::chartexport {
 
 struct TFileObject;
+struct TStoredBound;
 
 // With includeData every series keeps its points; asText writes the text
 // form instead. A series, function or tool whose class a chart file cannot
@@ -35,6 +38,16 @@ void LoadChartFromStream(cb::chart::TCustomAxisPanel& chart, cb::rtl::TStream& s
 TFileObject StoreChartObjects(cb::chart::TCustomAxisPanel& chart, bool includeData, bool all);
 // Sets a stored tree on the chart as loading a file does.
 void LoadChartObjects(cb::chart::TCustomAxisPanel& chart, const TFileObject& stored);
+// Every number the file holds for the chart and what it owns, with the
+// range it may take (a file with a number outside it is refused naming the
+// property), per stored object: Path is the object's place among the
+// stored children (empty: the chart; {2, 0}: the function of the third
+// child). Parts the chart makes on first use are made.
+struct TStoredObjectBounds {
+    std::vector<std::size_t> Path;
+    std::vector<TStoredBound> Bounds;
+};
+std::vector<TStoredObjectBounds> StoredChartBounds(cb::chart::TCustomAxisPanel& chart);
 // A native file to its text form; a text form is copied; anything else
 // raises ChartException "Wrong *.dza file format".
 void ConvertChartStreamToText(cb::rtl::TStream& source, cb::rtl::TStream& target);

@@ -1,10 +1,13 @@
 #include "chartexport/native/PropertyIO.h"
 
+#include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace cb::chartexport {
 
-TPropertyIO::TPropertyIO(const TFileObject& source) : FSource(&source), FTaken(source.Properties.size(), false) {
+TPropertyIO::TPropertyIO(const TFileObject& source, bool newObject)
+    : FSource(&source), FNewObject(newObject), FTaken(source.Properties.size(), false) {
     for (std::size_t i = 0; i < source.Properties.size(); ++i) FIndex.emplace(source.Properties[i].Name, i);
 }
 
@@ -16,16 +19,20 @@ void TPropertyIO::Put(std::string_view name, TFileValue value) {
 }
 
 const TFileValue* TPropertyIO::Take(std::string_view name) {
-    const auto it = FIndex.find(FullName(name));
+    if (FIndex.empty()) return nullptr;
+    // The full name in a buffer kept for it: a walk asks for every name.
+    FKey.assign(FPrefix).append(name);
+    const auto it = FIndex.find(FKey);
     if (it == FIndex.end()) return nullptr;
     FTaken[it->second] = true;
     return &FSource->Properties[it->second].Value;
 }
 
 bool TPropertyIO::HasPart(std::string_view name) const {
-    const std::string prefix = FullName(name) + ".";
-    const auto it = FIndex.lower_bound(prefix);
-    return it != FIndex.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+    if (Listing()) return true;
+    FKey.assign(FPrefix).append(name).push_back('.');
+    const auto it = FIndex.lower_bound(FKey);
+    return it != FIndex.end() && it->first.compare(0, FKey.size(), FKey) == 0;
 }
 
 void TPropertyIO::Finish() const {
@@ -33,6 +40,16 @@ void TPropertyIO::Finish() const {
     for (std::size_t i = 0; i < FTaken.size(); ++i)
         if (!FTaken[i])
             throw EFileFormat("unknown property " + FSource->Properties[i].Name + " of " + FSource->ClassName);
+}
+
+std::string TPropertyIO::Outside(double v, double low, double high) {
+    auto text = [](double x) {
+        if (x == std::trunc(x) && std::fabs(x) < 1e15) return std::to_string(std::int64_t(x));
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.17g", x);
+        return std::string(buffer);
+    };
+    return text(v) + " is outside " + text(low) + ".." + text(high);
 }
 
 void TPropertyIO::Refuse(std::string_view name, const std::string& why) const {

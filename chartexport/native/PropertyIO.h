@@ -1,11 +1,13 @@
 #pragma once
 // One walk over an object's stored properties that either takes each value
 // into a stored object (writing) or sets it from one (reading), so a
-// property is named once for both directions. Reading checks each value's
-// kind and range before the setter sees it, turns a setter's refusal into
-// EFileFormat naming the property, and Finish refuses properties nobody
-// took.
+// property is named once for both directions. Every number is named with
+// the range it may take (chart/core/PropertyRanges.h): reading checks each
+// value's kind and range before the setter sees it, turns a setter's
+// refusal into EFileFormat naming the property, and Finish refuses
+// properties nobody took. A third walk lists the numbers and their ranges.
 #include "chart/core/PlotTypes.h"
+#include "chart/core/PropertyRanges.h"
 #include "chartexport/native/FileObject.h"
 
 #include <concepts>
@@ -20,14 +22,34 @@
 
 namespace cb::chartexport {
 
+// A number the file holds and the values it may take.
+struct TStoredBound {
+    enum TKind : std::uint8_t {
+        bkWhole,  // a whole number (an enumeration too)
+        bkReal,
+        bkColor
+    };
+    std::string Name;  // full, dotted
+    TKind Kind = bkWhole;
+    double Low = 0, High = 0;  // for bkWhole and bkReal
+    bool List = false;         // a list of such numbers
+};
+
 class TPropertyIO {
 public:
     // Writing into target (its properties are appended).
     explicit TPropertyIO(TFileObject& target) : FTarget(&target) {}
-    // Reading from source (not owned; it outlives the walk).
-    explicit TPropertyIO(const TFileObject& source);
+    // Reading from source (not owned; it outlives the walk) into an object
+    // as it stands, or into a new object: a file keeps only what differs
+    // from a new object, so a part the new object has and the file does
+    // not name stays as it was made.
+    explicit TPropertyIO(const TFileObject& source, bool newObject = false);
+    // Listing every number into bounds, with its range: the walk reads
+    // (every part is entered) but nothing is taken and nothing set.
+    explicit TPropertyIO(std::vector<TStoredBound>& bounds) : FBounds(&bounds) {}
 
-    bool Reading() const { return FSource != nullptr; }
+    bool Reading() const { return FSource != nullptr || FBounds != nullptr; }
+    bool Listing() const { return FBounds != nullptr; }
     const TFileObject* Source() const { return FSource; }
 
     // The properties describe() names are stored under "name.".
@@ -39,23 +61,42 @@ public:
         FPrefix.resize(keep);
     }
     // A part its owner makes on first use: written when it exists; read
-    // (and so made) when any of its properties is stored, else removed.
+    // (and so made) when any of its properties is stored, else removed
+    // (but from a new object, which has it from the start).
     template <class F, class R>
     void OptionalPart(std::string_view name, bool exists, F&& describe, R&& remove) {
         if (Reading() ? HasPart(name) : exists)
             Part(name, describe);
-        else if (Reading() && exists)
+        else if (Reading() && exists && !FNewObject)
             remove();
     }
 
     // The value get() answers, stored under name; reading calls set with
-    // the stored value when there is one.
+    // the stored value when there is one. A number (a list of numbers, a
+    // rectangle) names its range, and a value outside it refuses the file.
     template <class G, class S>
     void Value(std::string_view name, G&& get, S&& set) {
         using V = std::remove_cvref_t<decltype(get())>;
         static_assert(!std::is_enum_v<V>, "enumerations go through Enum");
+        static_assert(!IsNumeric<V>(), "a number names its range");
+        if (Listing()) return;
         if (!Reading()) return Put(name, ToFile(get()));
         if (const TFileValue* v = Take(name)) Apply(name, [&] { set(FromFile<V>(name, *v)); });
+    }
+    template <class G, class S, class R>
+    void Value(std::string_view name, G&& get, S&& set, const R& range) {
+        using V = std::remove_cvref_t<decltype(get())>;
+        static_assert(IsNumeric<V>(), "only numbers have ranges");
+        static_assert(std::is_floating_point_v<V> == std::is_same_v<R, cb::chart::TFloatRange>,
+                      "a real number, and only a real number, takes a range of reals");
+        if (Listing()) return List<V>(name, range);
+        if (!Reading()) return Put(name, ToFile(get()));
+        if (const TFileValue* v = Take(name)) {
+            CheckStored(name, *v, range);  // whole numbers before they are narrowed
+            V value = FromFile<V>(name, *v);
+            Check(name, value, range);
+            Apply(name, [&] { set(std::move(value)); });
+        }
     }
     // A getter and setter of o.
     template <class O, class G, class S>
@@ -63,28 +104,36 @@ public:
         Value(
             name, [&] { return std::invoke(get, o); }, [&](auto v) { std::invoke(set, o, v); });
     }
+    template <class O, class G, class S, class R>
+    void Prop(std::string_view name, O& o, G get, S set, const R& range) {
+        Value(
+            name, [&] { return std::invoke(get, o); }, [&](auto v) { std::invoke(set, o, v); }, range);
+    }
     // An enumeration whose values run from 0 to last.
     template <class O, class G, class S, class E>
     void Enum(std::string_view name, O& o, G get, S set, E last) {
         static_assert(std::is_enum_v<E>);
         Value(
-            name, [&] { return std::int64_t(std::invoke(get, o)); },
-            [&](std::int64_t v) {
-                if (v < 0 || v > std::int64_t(last))
-                    Refuse(name, std::to_string(v) + " is not one of its " + std::to_string(int(last) + 1) + " values");
-                std::invoke(set, o, E(v));
-            });
+            name, [&] { return std::int64_t(std::invoke(get, o)); }, [&](std::int64_t v) { std::invoke(set, o, E(v)); },
+            cb::chart::TIntRange{0, int(last)});
+    }
+    // A number read apart from Value: refused outside its range, or listed.
+    template <class R>
+    void Number(std::string_view name, std::int64_t v, const R& range) {
+        if (Listing()) return List<std::int64_t>(name, range);
+        Check(name, v, range);
     }
 
     // Reading: the stored value of name (taken), or none.
     const TFileValue* Take(std::string_view name);
-    // Reading: some property lies under "name.".
+    // Reading: some property lies under "name."; listing: always.
     bool HasPart(std::string_view name) const;
     // Reading: each property at the current part (not in a part of it) that
     // is not taken yet, offered to take(name, value); those it answers true
     // for are taken.
     template <class F>
     void OfferUntaken(F&& take) {
+        if (!FSource) return;
         for (const auto& [full, index] : FIndex) {
             if (FTaken[index] || full.compare(0, FPrefix.size(), FPrefix) != 0) continue;
             const std::string name = full.substr(FPrefix.size());
@@ -111,6 +160,65 @@ private:
             Refuse(name, e.what());
         }
     }
+
+    template <class V>
+    static constexpr bool IsNumeric() {
+        if constexpr (std::is_same_v<V, bool>)
+            return false;
+        else if constexpr (std::is_arithmetic_v<V> || std::is_same_v<V, cb::chart::TRect>)
+            return true;
+        else if constexpr (requires { typename V::value_type; })
+            return std::is_integral_v<typename V::value_type> && !std::is_same_v<V, std::string>;
+        else
+            return false;
+    }
+
+    // Listing: the number (or the list of numbers) and its range.
+    template <class V, class R>
+    void List(std::string_view name, const R& range) {
+        TStoredBound b{FullName(name)};
+        b.List = !std::is_arithmetic_v<V>;
+        if constexpr (std::is_same_v<R, cb::chart::TColorRange>) {
+            b.Kind = TStoredBound::bkColor;
+        } else {
+            b.Kind = std::is_same_v<R, cb::chart::TFloatRange> ? TStoredBound::bkReal : TStoredBound::bkWhole;
+            b.Low = range.Low;
+            b.High = range.High;
+        }
+        FBounds->push_back(std::move(b));
+    }
+    void Check(std::string_view name, double v, const cb::chart::TFloatRange& range) const {
+        if (!range.Holds(v)) Refuse(name, Outside(v, range.Low, range.High));
+    }
+    void Check(std::string_view name, std::int64_t v, const cb::chart::TIntRange& range) const {
+        if (!range.Holds(v)) Refuse(name, Outside(double(v), range.Low, range.High));
+    }
+    void Check(std::string_view name, std::int64_t v, const cb::chart::TColorRange& range) const {
+        if (!range.Holds(v)) Refuse(name, std::to_string(v) + " is not a colour");
+    }
+    template <std::integral I, class R>
+    void Check(std::string_view name, I v, const R& range) const {
+        Check(name, std::int64_t(v), range);
+    }
+    template <class I, class R>
+    void Check(std::string_view name, const std::vector<I>& v, const R& range) const {
+        for (I i : v) Check(name, std::int64_t(i), range);
+    }
+    template <class R>
+    void Check(std::string_view name, const cb::chart::TRect& r, const R& range) const {
+        for (int i : {r.Left, r.Top, r.Right, r.Bottom}) Check(name, std::int64_t(i), range);
+    }
+    template <class R>
+    void CheckStored(std::string_view name, const TFileValue& v, const R& range) const {
+        if (v.Kind == TFileValue::vkInteger) Check(name, v.Integer, range);
+        if (v.Kind == TFileValue::vkIntegers)
+            for (std::int64_t i : v.Integers) Check(name, i, range);
+    }
+    void CheckStored(std::string_view name, const TFileValue& v, const cb::chart::TFloatRange& range) const {
+        if (v.Kind == TFileValue::vkInteger) Check(name, double(v.Integer), range);
+    }
+    // "v is outside low..high"
+    static std::string Outside(double v, double low, double high);
 
     static TFileValue ToFile(TFileValue v) { return v; }
     static TFileValue ToFile(bool v) { return TFileValue::Of(v); }
@@ -179,9 +287,12 @@ private:
 
     TFileObject* FTarget = nullptr;
     const TFileObject* FSource = nullptr;
+    std::vector<TStoredBound>* FBounds = nullptr;
+    bool FNewObject = false;
     std::map<std::string, std::size_t, std::less<>> FIndex;  // name -> position in the stored object
     std::vector<bool> FTaken;
     std::string FPrefix;
+    mutable std::string FKey;  // a full name being looked up
 };
 
 }  // namespace cb::chartexport

@@ -18,11 +18,13 @@
 #include "chart/series/shape/ShapeSeries.h"
 #include "chart/tools/CustomAxisPanel.h"
 #include "chartexport/native/PropertyIO.h"
+#include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <typeindex>
 #include <variant>
 
@@ -38,19 +40,19 @@ void DescribePointer(TPropertyIO& io, TSeriesPointer& p) {
     io.Prop("Dark3D", p, &P::Dark3D, &P::SetDark3D);
     io.Prop("Draw3D", p, &P::Draw3D, &P::SetDraw3D);
     io.Part("Gradient", [&] { DescribeGradient(io, p.Gradient()); });
-    io.Prop("HorizSize", p, &P::HorizSize, &P::SetHorizSize);
-    io.Prop("VertSize", p, &P::VertSize, &P::SetVertSize);
+    io.Prop("HorizSize", p, &P::HorizSize, &P::SetHorizSize, kPointerSizeRange);
+    io.Prop("VertSize", p, &P::VertSize, &P::SetVertSize, kPointerSizeRange);
     io.Prop("InflateMargins", p, &P::InflateMargins, &P::SetInflateMargins);
     io.Enum("Style", p, &P::Style, &P::SetStyle, psRightTriangle);
-    io.Prop("Transparency", p, &P::Transparency, &P::SetTransparency);
+    io.Prop("Transparency", p, &P::Transparency, &P::SetTransparency, kTransparencyRange);
     if (auto* c = dynamic_cast<TCallout*>(&p)) {
         io.Part("Arrow", [&] { DescribePen(io, c->Arrow()); });
         io.Enum("ArrowHead", *c, &TCallout::ArrowHead, &TCallout::SetArrowHead, ahSolid);
-        io.Prop("ArrowHeadSize", *c, &TCallout::ArrowHeadSize, &TCallout::SetArrowHeadSize);
-        io.Prop("Distance", *c, &TCallout::Distance, &TCallout::SetDistance);
+        io.Prop("ArrowHeadSize", *c, &TCallout::ArrowHeadSize, &TCallout::SetArrowHeadSize, kCalloutRange);
+        io.Prop("Distance", *c, &TCallout::Distance, &TCallout::SetDistance, kCalloutRange);
     }
     if (auto* c = dynamic_cast<TMarksCallout*>(&p))
-        io.Prop("Length", *c, &TMarksCallout::Length, &TMarksCallout::SetLength);
+        io.Prop("Length", *c, &TMarksCallout::Length, &TMarksCallout::SetLength, kCalloutRange);
 }
 
 namespace {
@@ -59,8 +61,8 @@ void DescribeMarks(TPropertyIO& io, TSeriesMarks& m) {
     using M = TSeriesMarks;
     DescribeShape(io, m);
     io.Enum("Style", m, &M::Style, &M::SetStyle, smsXY);
-    io.Prop("DrawEvery", m, &M::DrawEvery, &M::SetDrawEvery);
-    io.Prop("Angle", m, &M::Angle, &M::SetAngle);
+    io.Prop("DrawEvery", m, &M::DrawEvery, &M::SetDrawEvery, kMarksEveryRange);
+    io.Prop("Angle", m, &M::Angle, &M::SetAngle, kAngleRange);
     io.Prop("MultiLine", m, &M::MultiLine, &M::SetMultiLine);
     io.Prop("Clip", m, &M::Clip, &M::SetClip);
     io.OptionalPart(
@@ -102,7 +104,8 @@ void DescribeSlices(TPropertyIO& io, std::string_view name, TSliceValueList& l) 
         [&](const std::vector<int>& v) {
             l.Clear();
             for (int i = 0; i < int(v.size()); ++i) l.SetValue(i, v[std::size_t(i)]);
-        });
+        },
+        kSliceRange);
 }
 
 void DescribeBarSeries(TPropertyIO& io, TCustomBarSeries& b) {
@@ -110,23 +113,23 @@ void DescribeBarSeries(TPropertyIO& io, TCustomBarSeries& b) {
     io.Prop("AutoBarSize", b, &B::AutoBarSize, &B::SetAutoBarSize);
     io.Prop("AutoMarkPosition", b, &B::AutoMarkPosition, &B::SetAutoMarkPosition);
     io.Enum("BarStyle", b, &B::BarStyle, &B::SetBarStyle, bsDiamond);
-    io.Prop("BarWidthPercent", b, &B::BarWidthPercent, &B::SetBarWidthPercent);
-    io.Prop("BevelSize", b, &B::BevelSize, &B::SetBevelSize);
-    io.Prop("CustomBarSize", b, &B::CustomBarSize, &B::SetCustomBarSize);
+    io.Prop("BarWidthPercent", b, &B::BarWidthPercent, &B::SetBarWidthPercent, kBarPercentRange);
+    io.Prop("BevelSize", b, &B::BevelSize, &B::SetBevelSize, kBarBevelRange);
+    io.Prop("CustomBarSize", b, &B::CustomBarSize, &B::SetCustomBarSize, kCustomBarSizeRange);
     io.Prop("Dark3D", b, &B::Dark3D, &B::SetDark3D);
-    io.Prop("DepthPercent", b, &B::DepthPercent, &B::SetDepthPercent);
+    io.Prop("DepthPercent", b, &B::DepthPercent, &B::SetDepthPercent, kBarPercentRange);
     io.Part("Gradient", [&] {
         DescribeGradient(io, b.Gradient());
         io.Prop("Relative", b.Gradient(), &TBarSeriesGradient::Relative, &TBarSeriesGradient::SetRelative);
     });
     io.Enum("MultiBar", b, &B::MultiBar, &B::SetMultiBar, mbSelfStack);
-    io.Prop("OffsetPercent", b, &B::OffsetPercent, &B::SetOffsetPercent);
+    io.Prop("OffsetPercent", b, &B::OffsetPercent, &B::SetOffsetPercent, kBarOffsetRange);
     io.Prop("SideMargins", b, &B::SideMargins, &B::SetSideMargins);
-    io.Prop("StackGroup", b, &B::StackGroup, &B::SetStackGroup);
+    io.Prop("StackGroup", b, &B::StackGroup, &B::SetStackGroup, kStackGroupRange);
     io.Part("TickLines", [&] { DescribePen(io, b.TickLines()); });
-    io.Prop("Transparency", b, &B::Transparency, &B::SetTransparency);
+    io.Prop("Transparency", b, &B::Transparency, &B::SetTransparency, kTransparencyRange);
     io.Prop("UseYOrigin", b, &B::UseYOrigin, &B::SetUseYOrigin);
-    io.Prop("YOrigin", b, &B::YOrigin, &B::SetYOrigin);
+    io.Prop("YOrigin", b, &B::YOrigin, &B::SetYOrigin, kValueRange);
     if (auto* bar = dynamic_cast<TBarSeries*>(&b))
         io.Enum("Orientation", *bar, &TBarSeries::Orientation, &TBarSeries::SetOrientation, boHorizontal);
 }
@@ -134,7 +137,7 @@ void DescribeBarSeries(TPropertyIO& io, TCustomBarSeries& b) {
 void DescribeCustomSeries(TPropertyIO& io, TCustomSeries& c) {
     using C = TCustomSeries;
     io.Part("AreaBrush", [&] { DescribeBrush(io, c.AreaChartBrush()); });
-    io.Prop("AreaColor", c, &C::AreaColor, &C::SetAreaColor);
+    io.Prop("AreaColor", c, &C::AreaColor, &C::SetAreaColor, kColorRange);
     io.Part("AreaLinesPen", [&] { DescribePen(io, c.AreaLinesPen()); });
     io.Prop("ClickableLine", c, &C::ClickableLine, &C::SetClickableLine);
     io.Prop("ColorEachLine", c, &C::ColorEachLine, &C::SetColorEachLine);
@@ -143,17 +146,17 @@ void DescribeCustomSeries(TPropertyIO& io, TCustomSeries& c) {
     io.Prop("DrawLine", c, &C::DrawLine, &C::SetDrawLine);
     io.Part("Gradient", [&] { DescribeGradient(io, c.Gradient()); });
     io.Prop("InvertedStairs", c, &C::InvertedStairs, &C::SetInvertedStairs);
-    io.Prop("LineHeight", c, &C::LineHeight, &C::SetLineHeight);
+    io.Prop("LineHeight", c, &C::LineHeight, &C::SetLineHeight, kLineHeightRange);
     io.Part("OutLine", [&] { DescribePen(io, c.OutLine()); });
     io.Part("Pointer", [&] { DescribePointer(io, c.Pointer()); });
     io.Part("Shadow", [&] { DescribeShadow(io, c.Shadow()); });
     io.Enum("Stacked", c, &C::Stacked, &C::SetStacked, cssStack100);
     io.Prop("Stairs", c, &C::Stairs, &C::SetStairs);
     io.Value(
-        "Transparency", [&] { return c.GetTransparency(); }, [&](int v) { c.SetTransparency(v); });
+        "Transparency", [&] { return c.GetTransparency(); }, [&](int v) { c.SetTransparency(v); }, kTransparencyRange);
     if (auto* a = dynamic_cast<TAreaSeries*>(&c)) {
         io.Prop("UseYOrigin", *a, &TAreaSeries::UseYOrigin, &TAreaSeries::SetUseYOrigin);
-        io.Prop("YOrigin", *a, &TAreaSeries::YOrigin, &TAreaSeries::SetYOrigin);
+        io.Prop("YOrigin", *a, &TAreaSeries::YOrigin, &TAreaSeries::SetYOrigin, kValueRange);
     }
     if (auto* b = dynamic_cast<TBubbleSeries*>(&c))
         io.Prop("Squared", *b, &TBubbleSeries::Squared, &TBubbleSeries::SetSquared);
@@ -170,33 +173,33 @@ void DescribeFastLine(TPropertyIO& io, TFastLineSeries& f) {
 
 void DescribeCircled(TPropertyIO& io, TCircledSeries& c) {
     using C = TCircledSeries;
-    io.Prop("CircleBackColor", c, &C::CircleBackColor, &C::SetCircleBackColor);
+    io.Prop("CircleBackColor", c, &C::CircleBackColor, &C::SetCircleBackColor, kColorRange);
     io.Prop("Circled", c, &C::Circled, &C::SetCircled);
-    io.Prop("CustomXRadius", c, &C::CustomXRadius, &C::SetCustomXRadius);
-    io.Prop("CustomYRadius", c, &C::CustomYRadius, &C::SetCustomYRadius);
+    io.Prop("CustomXRadius", c, &C::CustomXRadius, &C::SetCustomXRadius, kRadiusRange);
+    io.Prop("CustomYRadius", c, &C::CustomYRadius, &C::SetCustomYRadius, kRadiusRange);
     io.Part("Gradient", [&] { DescribeGradient(io, c.Gradient()); });
     io.Value(
-        "RotationAngle", [&] { return c.RotationAngle(); }, [&](int v) { c.SetRotationAngle(v); });
+        "RotationAngle", [&] { return c.RotationAngle(); }, [&](int v) { c.SetRotationAngle(v); }, kAngleRange);
     auto* p = dynamic_cast<TPieSeries*>(&c);
     if (!p) return;
     using P = TPieSeries;
-    io.Prop("AngleSize", *p, &P::AngleSize, &P::SetAngleSize);
+    io.Prop("AngleSize", *p, &P::AngleSize, &P::SetAngleSize, kPieAngleSizeRange);
     io.Prop("AutoMarkPosition", *p, &P::AutoMarkPosition, &P::SetAutoMarkPosition);
     io.Prop("Dark3D", *p, &P::Dark3D, &P::SetDark3D);
-    io.Prop("DarkPen", *p, &P::DarkPen, &P::SetDarkPen);
-    io.Prop("DonutHolePercent", *p, &P::DonutHolePercent, &P::SetDonutHolePercent);
-    io.Prop("ExplodeBiggest", *p, &P::ExplodeBiggest, &P::SetExplodeBiggest);
+    io.Prop("DarkPen", *p, &P::DarkPen, &P::SetDarkPen, kDarkPenRange);
+    io.Prop("DonutHolePercent", *p, &P::DonutHolePercent, &P::SetDonutHolePercent, kPercentRange);
+    io.Prop("ExplodeBiggest", *p, &P::ExplodeBiggest, &P::SetExplodeBiggest, kPercentRange);
     DescribeSlices(io, "ExplodedSlice", p->ExplodedSlice());
     DescribeSlices(io, "SliceHeight", p->SliceHeight());
     io.Enum("MultiPie", *p, &P::MultiPie, &P::SetMultiPie, mpDisabled);
     io.Part("OtherSlice", [&] {
         TPieOtherSlice& o = p->OtherSlice();
         using O = TPieOtherSlice;
-        io.Prop("Color", o, &O::Color, &O::SetColor);
+        io.Prop("Color", o, &O::Color, &O::SetColor, kColorRange);
         io.Enum("Style", o, &O::Style, &O::SetStyle, poBelowValue);
         io.Value(
             "Text", [&] { return o.Settings().Text; }, [&](const std::string& v) { o.SetText(v); });
-        io.Prop("Value", o, &O::Value, &O::SetValue);
+        io.Prop("Value", o, &O::Value, &O::SetValue, kValueRange);
     });
     io.Part("Shadow", [&] { DescribeShadow(io, p->Shadow()); });
     io.Prop("UsePatterns", *p, &P::UsePatterns, &P::SetUsePatterns);
@@ -249,7 +252,22 @@ void DescribeStoredProperties(TPropertyIO& io, TChartSeries& s, bool includeData
                 [](const TFileValue&) {});
         return;
     }
+    // The numbers among them: the style flags, the custom axes' places and
+    // the colour (stored as a signed 32-bit number).
+    const int customAxes = s.ParentChart() ? s.ParentChart()->CustomAxes().Count() : 0;
+    auto number = [&](const std::string& name, std::int64_t v) {
+        if (name == "Style") io.Number(name, v, kSeriesStyleRange);
+        if ((name == "CustomHorizAxis" || name == "CustomVertAxis") && customAxes > 0)
+            io.Number(name, v, TIntRange{0, customAxes - 1});
+        if (name == "SeriesColor") io.Number(name, std::uint32_t(std::int32_t(v)), kColorRange);
+    };
+    if (io.Listing()) {
+        for (const char* name : {"Style", "CustomHorizAxis", "CustomVertAxis", "SeriesColor"}) number(name, 0);
+        return;
+    }
     io.OfferUntaken([&](const std::string& name, const TFileValue& v) {
+        if (v.Kind == TFileValue::vkInteger && v.Integer >= INT32_MIN && v.Integer <= INT32_MAX)
+            number(name, v.Integer);
         TStoredValue value;
         switch (v.Kind) {
         case TFileValue::vkInteger:
@@ -285,6 +303,33 @@ void DescribeStoredProperties(TPropertyIO& io, TChartSeries& s, bool includeData
     });
 }
 
+// The texts a program gives the points' values (OnGetValueText), which
+// marks and the legend show, stored with the points when any of them is not
+// the value in the series' format; reading gives the series them again.
+void DescribeValueTexts(TPropertyIO& io, TChartSeries& s, bool includeData) {
+    if (!io.Reading()) {
+        if (!includeData || !s.OnGetValueText) return;
+        std::vector<std::string> texts;
+        bool own = false;
+        for (int i = 0; i < s.PointCount(); ++i) {
+            texts.push_back(s.ValueText(i));
+            own = own || texts.back() != cb::rtl::FormatFloat(s.ValueFormat(), s.MandatoryValue(i));
+        }
+        if (own)
+            io.Value(
+                "ValueTexts", [&] { return texts; }, [](const std::vector<std::string>&) {});
+        return;
+    }
+    io.Value(
+        "ValueTexts", [] { return std::vector<std::string>(); },
+        [&](const std::vector<std::string>& texts) {
+            auto shown = std::make_shared<const std::vector<std::string>>(texts);
+            s.OnGetValueText = [shown](TChartSeries*, int index, std::string& text) {
+                if (index >= 0 && index < int(shown->size())) text = (*shown)[std::size_t(index)];
+            };
+        });
+}
+
 }  // namespace
 
 void DescribeSeries(TPropertyIO& io, TChartSeries& s, bool includeData) {
@@ -293,12 +338,13 @@ void DescribeSeries(TPropertyIO& io, TChartSeries& s, bool includeData) {
     using S = TChartSeries;
     io.Value(
         "Active", [&] { return s.Active(); }, [&](bool v) { s.SetActive(v); });
-    io.Prop("Tag", s, &E::Tag, &E::SetTag);
+    io.Prop("Tag", s, &E::Tag, &E::SetTag, kTagRange);
     io.Prop("Title", s, &C::Title, &C::SetTitle);
     io.Prop("ShowInLegend", s, &C::ShowInLegend, &C::SetShowInLegend);
     // First: a colour set resets the brush and pen, and new points clear the
     // settings kept per point (marks, slices).
     DescribeStoredProperties(io, s, includeData);
+    DescribeValueTexts(io, s, includeData);
     io.Value(
         "ColorEachPoint", [&] { return s.ColorEachPoint(); }, [&](bool v) { s.SetColorEachPoint(v); });
     io.Part("Brush", [&] { DescribeBrush(io, s.Brush()); });
@@ -306,10 +352,11 @@ void DescribeSeries(TPropertyIO& io, TChartSeries& s, bool includeData) {
     io.Prop("ColorSource", s, &S::ColorSource, &S::SetColorSource);
     io.Prop("XLabelsSource", s, &S::XLabelsSource, &S::SetXLabelsSource);
     io.Value(
-        "RefreshOptions", [&] { return s.RefreshOptions(); }, [&](unsigned v) { s.SetRefreshOptions(v & 15u); });
-    io.Prop("Cursor", s, &S::Cursor, &S::SetCursor);
-    io.Prop("Depth", s, &S::Depth, &S::SetDepth);
-    io.Prop("ZOrder", s, &S::ZOrder, &S::SetZOrder);
+        "RefreshOptions", [&] { return s.RefreshOptions(); }, [&](unsigned v) { s.SetRefreshOptions(v); },
+        kRefreshOptionsRange);
+    io.Prop("Cursor", s, &S::Cursor, &S::SetCursor, kCursorRange);
+    io.Prop("Depth", s, &S::Depth, &S::SetDepth, kSeriesDepthRange);
+    io.Prop("ZOrder", s, &S::ZOrder, &S::SetZOrder, kZOrderRange);
     io.Enum("HorizAxis", s, &S::HorizAxis, &S::SetHorizAxis, aCustomHorizAxis);
     io.Enum("VertAxis", s, &S::VertAxis, &S::SetVertAxis, aCustomVertAxis);
     for (int i = 0; i < s.ValueLists().Count(); ++i)
@@ -324,7 +371,7 @@ void DescribeSeries(TPropertyIO& io, TChartSeries& s, bool includeData) {
     if (auto* f = dynamic_cast<TFastLineSeries*>(&s)) DescribeFastLine(io, *f);
     if (auto* c = dynamic_cast<TCircledSeries*>(&s)) DescribeCircled(io, *c);
     if (auto* p = dynamic_cast<TPyramidSeries*>(&s))
-        io.Prop("SizePercent", *p, &TPyramidSeries::SizePercent, &TPyramidSeries::SetSizePercent);
+        io.Prop("SizePercent", *p, &TPyramidSeries::SizePercent, &TPyramidSeries::SetSizePercent, kPyramidSizeRange);
     if (auto* sh = dynamic_cast<TChartShape*>(&s)) DescribeShapeSeries(io, *sh);
 }
 
@@ -351,26 +398,17 @@ std::unique_ptr<TPlotFunction> CreateFunction(const std::string& className) {
 
 void DescribeFunction(TPropertyIO& io, TPlotFunction& f) {
     using F = TPlotFunction;
-    io.Prop("Period", f, &F::Period, &F::SetPeriod);
-    io.Value(
-        "PeriodStyle", [&] { return int(f.PeriodStyle()); },
-        [&](int v) {
-            if (v < 0 || v > int(TFunctionPeriodStyle::psRange)) io.Refuse("PeriodStyle", "out of range");
-            f.SetPeriodStyle(TFunctionPeriodStyle(v));
-        });
-    io.Value(
-        "PeriodAlign", [&] { return int(f.PeriodAlign()); },
-        [&](int v) {
-            if (v < 0 || v > int(TFunctionPeriodAlign::paLast)) io.Refuse("PeriodAlign", "out of range");
-            f.SetPeriodAlign(TFunctionPeriodAlign(v));
-        });
+    io.Prop("Period", f, &F::Period, &F::SetPeriod, kPeriodRange);
+    io.Enum("PeriodStyle", f, &F::PeriodStyle, &F::SetPeriodStyle, TFunctionPeriodStyle::psRange);
+    io.Enum("PeriodAlign", f, &F::PeriodAlign, &F::SetPeriodAlign, TFunctionPeriodAlign::paLast);
     if (auto* a = dynamic_cast<TAveragePlotFunction*>(&f))
         io.Prop("IncludeNulls", *a, &TAveragePlotFunction::IncludeNulls, &TAveragePlotFunction::SetIncludeNulls);
     if (auto* s = dynamic_cast<TCustomSortedFunction*>(&f))
         io.Prop("IncludeNulls", *s, &TCustomSortedFunction::IncludeNulls, &TCustomSortedFunction::SetIncludeNulls);
     if (auto* c = dynamic_cast<TCustomPlotFunction*>(&f)) {
-        io.Prop("NumPoints", *c, &TCustomPlotFunction::NumPoints, &TCustomPlotFunction::SetNumPoints);
-        io.Prop("StartX", *c, &TCustomPlotFunction::StartX, &TCustomPlotFunction::SetStartX);
+        io.Prop("NumPoints", *c, &TCustomPlotFunction::NumPoints, &TCustomPlotFunction::SetNumPoints,
+                kCustomFunctionPointsRange);
+        io.Prop("StartX", *c, &TCustomPlotFunction::StartX, &TCustomPlotFunction::SetStartX, kValueRange);
     }
 }
 

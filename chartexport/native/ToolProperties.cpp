@@ -42,7 +42,7 @@ void MouseButton(TPropertyIO& io, E& tool) {
 
 void DescribeColorLine(TPropertyIO& io, TColorLineTool& t) {
     using T = TColorLineTool;
-    io.Prop("Value", t, &T::Value, &T::SetValue);
+    io.Prop("Value", t, &T::Value, &T::SetValue, kValueRange);
     io.Enum("Style", t, &T::Style, &T::SetStyle, clMinimum);
     io.Prop("AllowDrag", t, &T::AllowDrag, &T::SetAllowDrag);
     io.Prop("NoLimitDrag", t, &T::NoLimitDrag, &T::SetNoLimitDrag);
@@ -54,7 +54,7 @@ void DescribeColorLine(TPropertyIO& io, TColorLineTool& t) {
 void DescribeAnnotation(TPropertyIO& io, TAnnotationTool& t) {
     using T = TAnnotationTool;
     io.Prop("AutoSize", t, &T::AutoSize, &T::SetAutoSize);
-    io.Prop("Cursor", t, &T::Cursor, &T::SetCursor);
+    io.Prop("Cursor", t, &T::Cursor, &T::SetCursor, kCursorRange);
     io.Enum("Position", t, &T::Position, &T::SetPosition, ppRightBottom);
     io.Enum("PositionUnits", t, &T::PositionUnits, &T::SetPositionUnits, muPixels);
     io.Prop("Text", t, &T::Text, &T::SetText);
@@ -63,9 +63,9 @@ void DescribeAnnotation(TPropertyIO& io, TAnnotationTool& t) {
         TAnnotationCallout& c = t.Callout();
         using C = TAnnotationCallout;
         DescribePointer(io, c);
-        io.Prop("XPosition", c, &C::XPosition, &C::SetXPosition);
-        io.Prop("YPosition", c, &C::YPosition, &C::SetYPosition);
-        io.Prop("ZPosition", c, &C::ZPosition, &C::SetZPosition);
+        io.Prop("XPosition", c, &C::XPosition, &C::SetXPosition, kCoordinateRange);
+        io.Prop("YPosition", c, &C::YPosition, &C::SetYPosition, kCoordinateRange);
+        io.Prop("ZPosition", c, &C::ZPosition, &C::SetZPosition, kCoordinateRange);
     });
     io.Part("Shape", [&] {
         TPlotShapePosition& s = t.Shape();
@@ -73,19 +73,28 @@ void DescribeAnnotation(TPropertyIO& io, TAnnotationTool& t) {
         // The box's size and place (the place is the layout's unless the
         // box has a position of its own).
         io.Value(
-            "Bounds", [&] { return s.Bounds(); }, [&](const TRect& r) { s.Bounds() = r; });
+            "Bounds", [&] { return s.Bounds(); }, [&](const TRect& r) { s.Bounds() = r; }, kCoordinateRange);
         io.Prop("CustomPosition", s, &TPlotShapePosition::CustomPosition, &TPlotShapePosition::SetCustomPosition);
         // Files of earlier versions named the frame "Frame" and kept the
         // shadow's size and colour apart.
         if (!io.Reading()) return;
         if (io.HasPart("Frame")) io.Part("Frame", [&] { DescribePen(io, s.Pen()); });
+        if (io.Listing()) {
+            io.Number("ShadowSize", 0, kShadowSizeRange);
+            io.Number("ShadowColor", 0, kColorRange);
+            return;
+        }
         io.OfferUntaken([&](const std::string& name, const TFileValue& v) {
-            if (name == "ShadowSize" && v.Kind == TFileValue::vkInteger)
-                s.Shadow().SetSize(int(std::clamp<std::int64_t>(v.Integer, -1000, 1000)));
-            else if (name == "ShadowColor" && v.Kind == TFileValue::vkInteger)
+            if (v.Kind != TFileValue::vkInteger) return false;
+            if (name == "ShadowSize") {
+                io.Number(name, v.Integer, kShadowSizeRange);
+                s.Shadow().SetSize(int(v.Integer));
+            } else if (name == "ShadowColor") {
+                io.Number(name, v.Integer, kColorRange);
                 s.Shadow().SetColor(TColor(v.Integer));
-            else
+            } else {
                 return false;
+            }
             return true;
         });
     });
@@ -93,8 +102,8 @@ void DescribeAnnotation(TPropertyIO& io, TAnnotationTool& t) {
 
 void DescribeGridBand(TPropertyIO& io, TGridBandBrush& b) {
     DescribeBrush(io, b);
-    io.Prop("BackColor", b, &TGridBandBrush::BackColor, &TGridBandBrush::SetBackColor);
-    io.Prop("Transparency", b, &TGridBandBrush::Transparency, &TGridBandBrush::SetTransparency);
+    io.Prop("BackColor", b, &TGridBandBrush::BackColor, &TGridBandBrush::SetBackColor, kColorRange);
+    io.Prop("Transparency", b, &TGridBandBrush::Transparency, &TGridBandBrush::SetTransparency, kTransparencyRange);
 }
 
 }  // namespace
@@ -114,7 +123,7 @@ void DescribeTool(TPropertyIO& io, TPlotCustomTool& tool) {
     using E = TCustomChartElement;
     io.Value(
         "Active", [&] { return tool.Active(); }, [&](bool v) { tool.SetActive(v); });
-    io.Prop("Tag", tool, &E::Tag, &E::SetTag);
+    io.Prop("Tag", tool, &E::Tag, &E::SetTag, kTagRange);
     io.Part("Brush", [&] { DescribeBrush(io, tool.Brush()); });
     io.Part("Pen", [&] { DescribePen(io, tool.Pen()); });
     if (auto* t = dynamic_cast<TPlotCustomToolSeries*>(&tool))
@@ -130,11 +139,9 @@ void DescribeTool(TPropertyIO& io, TPlotCustomTool& tool) {
         io.Value(
             "AxisID", [&] { return t->WriteAxisID(); },
             [&](int id) {
-                TCustomAxisPanel* chart = tool.ParentChart();
-                if (id < -1 || (id >= 0 && (!chart || id >= chart->Axes().Count())))
-                    io.Refuse("AxisID", "there is no axis " + std::to_string(id));
                 if (id >= 0) t->ReadAxisID(id);
-            });
+            },
+            TIntRange{-1, tool.ParentChart() ? tool.ParentChart()->Axes().Count() - 1 : -1});
 
     if (auto* t = dynamic_cast<TCursorTool*>(&tool)) {
         using T = TCursorTool;
@@ -143,15 +150,15 @@ void DescribeTool(TPropertyIO& io, TPlotCustomTool& tool) {
         io.Prop("FollowMouse", *t, &T::FollowMouse, &T::SetFollowMouse);
         io.Prop("UseSeriesZ", *t, &T::UseSeriesZ, &T::SetUseSeriesZ);
         io.Value(
-            "XValue", [&] { return t->XValue(); }, [&](double x) { t->SetValues(x, t->YValue()); });
+            "XValue", [&] { return t->XValue(); }, [&](double x) { t->SetValues(x, t->YValue()); }, kValueRange);
         io.Value(
-            "YValue", [&] { return t->YValue(); }, [&](double y) { t->SetValues(t->XValue(), y); });
+            "YValue", [&] { return t->YValue(); }, [&](double y) { t->SetValues(t->XValue(), y); }, kValueRange);
     }
     if (auto* t = dynamic_cast<TAxisArrowTool*>(&tool)) {
         using T = TAxisArrowTool;
-        io.Prop("Length", *t, &T::Length, &T::SetLength);
+        io.Prop("Length", *t, &T::Length, &T::SetLength, kArrowLengthRange);
         io.Enum("Position", *t, &T::Position, &T::SetPosition, aaBoth);
-        io.Prop("ScrollPercent", *t, &T::ScrollPercent, &T::SetScrollPercent);
+        io.Prop("ScrollPercent", *t, &T::ScrollPercent, &T::SetScrollPercent, kPercentRange);
         io.Prop("ScrollInverted", *t, &T::ScrollInverted, &T::SetScrollInverted);
     }
     if (auto* t = dynamic_cast<TDrawLineTool*>(&tool)) {
@@ -163,18 +170,18 @@ void DescribeTool(TPropertyIO& io, TPlotCustomTool& tool) {
         io.Value(
             "Lines.Count", [&] { return lines.Count(); },
             [&](int n) {
-                if (n < 0 || n > 65536) io.Refuse("Lines.Count", "out of range");
                 lines.Clear();
                 for (int i = 0; i < n; ++i) lines.Add();
-            });
+            },
+            kDrawLineCountRange);
         for (int i = 0; i < lines.Count(); ++i)
             io.Part("Lines.Line" + std::to_string(i), [&] {
                 TDrawLine& l = *lines[i];
                 using L = TDrawLine;
-                io.Prop("X0", l, &L::X0, &L::SetX0);
-                io.Prop("Y0", l, &L::Y0, &L::SetY0);
-                io.Prop("X1", l, &L::X1, &L::SetX1);
-                io.Prop("Y1", l, &L::Y1, &L::SetY1);
+                io.Prop("X0", l, &L::X0, &L::SetX0, kValueRange);
+                io.Prop("Y0", l, &L::Y0, &L::SetY0, kValueRange);
+                io.Prop("X1", l, &L::X1, &L::SetX1, kValueRange);
+                io.Prop("Y1", l, &L::Y1, &L::SetY1, kValueRange);
                 io.Enum("Style", l, &L::Style, &L::SetStyle, dlVertParallel);
             });
     }
@@ -182,21 +189,21 @@ void DescribeTool(TPropertyIO& io, TPlotCustomTool& tool) {
         using T = TNearestTool;
         io.Part("LinePen", [&] { DescribePen(io, t->LinePen()); });
         io.Prop("FullRepaint", *t, &T::FullRepaint, &T::SetFullRepaint);
-        io.Prop("Size", *t, &T::Size, &T::SetSize);
+        io.Prop("Size", *t, &T::Size, &T::SetSize, kNearestSizeRange);
         io.Enum("Style", *t, &T::Style, &T::SetStyle, hsDiamond);
     }
     if (auto* t = dynamic_cast<TColorBandTool*>(&tool)) {
         using T = TColorBandTool;
-        io.Prop("StartValue", *t, &T::StartValue, &T::SetStartValue);
-        io.Prop("EndValue", *t, &T::EndValue, &T::SetEndValue);
-        io.Prop("Color", *t, &T::Color, &T::SetColor);
+        io.Prop("StartValue", *t, &T::StartValue, &T::SetStartValue, kValueRange);
+        io.Prop("EndValue", *t, &T::EndValue, &T::SetEndValue, kValueRange);
+        io.Prop("Color", *t, &T::Color, &T::SetColor, kColorRange);
         io.Part("Gradient", [&] { DescribeGradient(io, t->Gradient()); });
-        io.Prop("Transparency", *t, &T::Transparency, &T::SetTransparency);
+        io.Prop("Transparency", *t, &T::Transparency, &T::SetTransparency, kTransparencyRange);
         io.Prop("DrawBehind", *t, &T::DrawBehind, &T::SetDrawBehind);
         io.Prop("DrawBehindAxes", *t, &T::DrawBehindAxes, &T::SetDrawBehindAxes);
         io.Prop("ResizeStart", *t, &T::ResizeStart, &T::SetResizeStart);
         io.Prop("ResizeEnd", *t, &T::ResizeEnd, &T::SetResizeEnd);
-        io.Prop("Cursor", *t, &T::Cursor, &T::SetCursor);
+        io.Prop("Cursor", *t, &T::Cursor, &T::SetCursor, kCursorRange);
         io.Part("StartLine", [&] {
             io.Part("Pen", [&] { DescribePen(io, t->StartLinePen()); });
             DescribeColorLine(io, t->StartLine());
@@ -226,12 +233,12 @@ void DescribeTool(TPropertyIO& io, TPlotCustomTool& tool) {
     if (auto* t = dynamic_cast<TAnnotationTool*>(&tool)) DescribeAnnotation(io, *t);
     if (auto* t = dynamic_cast<TSeriesAnimationTool*>(&tool)) {
         using T = TSeriesAnimationTool;
-        io.Prop("Steps", *t, &T::Steps, &T::SetSteps);
+        io.Prop("Steps", *t, &T::Steps, &T::SetSteps, kAnimationStepsRange);
         io.Prop("StartAtMin", *t, &T::StartAtMin, &T::SetStartAtMin);
-        io.Prop("StartValue", *t, &T::StartValue, &T::SetStartValue);
-        io.Prop("DrawEvery", *t, &T::DrawEvery, &T::SetDrawEvery);
+        io.Prop("StartValue", *t, &T::StartValue, &T::SetStartValue, kValueRange);
+        io.Prop("DrawEvery", *t, &T::DrawEvery, &T::SetDrawEvery, kAnimationDrawEveryRange);
         io.Enum("Loop", *t, &T::Loop, &T::SetLoop, salCircular);
-        io.Prop("StepInterval", *t, &T::StepInterval, &T::SetStepInterval);
+        io.Prop("StepInterval", *t, &T::StepInterval, &T::SetStepInterval, kAnimationIntervalRange);
     }
     if (auto* t = dynamic_cast<TGridBandTool*>(&tool)) {
         io.Part("Band1", [&] { DescribeGridBand(io, t->Band1()); });

@@ -206,6 +206,7 @@ void TBitmap::LoadFromBmpBytes(const std::uint8_t* data, std::size_t size) {
     const std::int32_t headerSize = rd32(14);
     int bitCount = 24;
     if (headerSize >= 40) {
+        if (size < 14 + 40) throw rtl::EInOutError("Bitmap image is not valid");  // its header cut short
         bitCount = data[28] | (data[29] << 8);
         const long long w = rd32(18);
         long long h = rd32(22);

@@ -54,5 +54,11 @@ TEST(Tutorial, StepsFromTheFile) {
     TTutorialStepList many;
     ASSERT_TRUE(many.LoadFromFile(file));
     EXPECT_EQ(many.Count(), kMaxTutorialSteps);
+    // offsets beyond any screen are held to the largest
+    { std::ofstream(file) << "[Setup]\nTutorialSteps=1\n[Step1]\nXLocation=2147483647\nYLocation=-2147483648\n"; }
+    TTutorialStepList far;
+    ASSERT_TRUE(far.LoadFromFile(file));
+    EXPECT_EQ(far.GetStep(0).XLocation, kMaxTutorialOffset);
+    EXPECT_EQ(far.GetStep(0).YLocation, -kMaxTutorialOffset);
     std::filesystem::remove_all(dir);
 }

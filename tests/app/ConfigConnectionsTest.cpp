@@ -78,6 +78,8 @@ TEST(ConfigConnections, DamagedListsAreReadAsFarAsPossibleAndKeptBeforeSaving) {
         {"no count", two, 2, false},
         {"count below the sections", "[Connections]\r\nNumConnections=1\r\n" + two, 1, false},
         {"port not a number", "[Connections]\r\nNumConnections=1\r\n[Connection1]\r\nConnectionPort=80x\r\n", 1, false},
+        {"port beyond 16 bits", "[Connections]\r\nNumConnections=1\r\n[Connection1]\r\nConnectionPort=70000\r\n", 1,
+         false},
         {"intact", "[Connections]\r\nNumConnections=2\r\n" + two, 2, true},
     };
     for (const Case& c : cases) {

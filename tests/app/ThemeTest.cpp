@@ -109,6 +109,22 @@ TEST_F(ThemeFile, BadColourStopsReadingAndKeepsEarlierThemes) {
     EXPECT_EQ(list().GetTheme(0)->Name, "One");
 }
 
+// A font size the grid cannot be laid out in (a row of two billion points)
+// is read as the nearest size within 1..100 points.
+TEST_F(ThemeFile, FontSizesAreHeldToTheirRange) {
+    cbtest::writeFile(path, "[Themes]\r\nThemeCount=1\r\n[Theme1]\r\nDimensionFontSize=2147483647\r\n"
+                            "DataFontSize=-5\r\nDepthFontSize1=0\r\nDepthFontSize2=100\r\nDepthFontSize3=101\r\n");
+    ASSERT_TRUE(parser.LoadFromFile(path));
+    ASSERT_EQ(list().GetCount(), 1);
+    const TGridDisplayTheme& t = *list().GetTheme(0);
+    EXPECT_EQ(t.DimensionFontSize, TGridDisplayTheme::kMaxFontSize);
+    EXPECT_EQ(t.DataFontSize, 1);
+    EXPECT_EQ(t.Depths[0].FontSize, 1);
+    EXPECT_EQ(t.Depths[1].FontSize, 100);
+    EXPECT_EQ(t.Depths[2].FontSize, 100);
+    EXPECT_EQ(t.Depths[3].FontSize, 8);
+}
+
 TEST_F(ThemeFile, DuplicateNamesFindTheFirst) {
     cbtest::writeFile(path, "[Themes]\r\nThemeCount=3\r\n[Theme1]\r\nName=Dup\r\nDataColor=010101\r\n"
                             "[Theme2]\r\nName=Dup\r\nDataColor=020202\r\n[Theme3]\r\nName=dup\r\n");

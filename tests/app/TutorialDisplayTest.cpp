@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -217,4 +219,20 @@ TEST(TutorialAtStart, OnlyASavedNoShowsItAndItShowsOnce) {
         }
         main.close();
     }
+}
+
+// A step's offset that would put the window beyond the screens keeps it
+// wholly on the screen the main window is on.
+TEST_F(TutorialTest, AFarOffsetKeepsTheWindowOnTheScreen) {
+    const std::string file = env.Dir.file("far.ini");
+    cbtest::writeFile(file, "[Setup]\nTutorialSteps=2\n[Step1]\nXLocation=2147483647\nYLocation=2147483647\n"
+                            "[Step2]\nXLocation=-2147483648\nYLocation=-900\n");
+    TfrmTutorialDisplay t(env.Context(), &owner, file);
+    t.show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int step = 0; step < 2; ++step) {
+        t.SetCurrentStep(step);
+        EXPECT_TRUE(screen.contains(QRect(t.pos(), t.size()))) << step << ": " << t.pos().x() << "," << t.pos().y();
+    }
+    EXPECT_EQ(t.pos(), screen.topLeft());
 }

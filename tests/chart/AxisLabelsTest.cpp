@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 using namespace cb::chart;
@@ -70,6 +71,19 @@ TEST(AxisLabels, IncrementForLabelExtent) {
         a.SetIncrement(c.increment);
         a.SetWorkingRange(c.lo, c.hi);
         EXPECT_DOUBLE_EQ(a.CalcIncrementFor(c.room), c.expected) << c.lo << ".." << c.hi << " room " << c.room;
+    }
+}
+
+// An axis shorter than its labels (a plot squeezed by wide marks or
+// legend) labels its ends, at one step: 10,000 labels before.
+TEST(AxisLabels, AnAxisShorterThanALabelLabelsItsEnds) {
+    for (int pixels : {4, 0, -40}) {
+        Labels t;
+        t.chart.SetChartRect({0, 0, pixels, 300});
+        TChartAxis& a = t.Bottom(0, 1);
+        a.SetAxisValuesFormat("0.000000");
+        a.ComputeLabels();
+        EXPECT_LE(a.LabelList().size(), 3u) << pixels << " pixels";
     }
 }
 
@@ -190,6 +204,27 @@ TEST(AxisLabels, LogarithmicLabels) {
             const auto& ticks = a.TickPositions();
             EXPECT_NE(std::find(ticks.begin(), ticks.end(), a.PixelOfValue(v)), ticks.end()) << v;
         }
+    }
+}
+
+// A range whose ratio is no double (1e-160..1e160 is 1e320) is labelled at
+// every power as a small one is, spread evenly along the axis.
+TEST(AxisLabels, LogarithmicRangeBeyondADouble) {
+    for (auto [lo, hi, powers] : {std::tuple{1e-160, 1e160, 320}, {1e-300, 1e300, 600}, {1e-5, 1e300, 305}}) {
+        Labels t;
+        TChartAxis& a = t.chart.BottomAxis();
+        a.SetLogarithmic(true);
+        t.Bottom(lo, hi);
+        a.ComputeLabels();
+        const std::vector<TAxisLabel>& labels = a.LabelList();
+        ASSERT_EQ(int(labels.size()), powers + 1) << lo << ".." << hi;
+        EXPECT_DOUBLE_EQ(labels.front().Value, lo);
+        EXPECT_DOUBLE_EQ(labels.back().Value, hi);
+        const int first = labels.front().Pixel, last = labels.back().Pixel;
+        EXPECT_EQ(first, a.StartPixel());
+        EXPECT_GE(last - first, 299);
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            ASSERT_NEAR(labels[i].Pixel, first + (last - first) * double(i) / powers, 1.0) << labels[i].Value;
     }
 }
 

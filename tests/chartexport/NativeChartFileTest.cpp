@@ -4,6 +4,7 @@
 // files refused with the chart left as it was.
 #include "chartexport/native/NativeChartFile.h"
 #include "chart/axis/ChartAxes.h"
+#include "chart/component/AxisPanel.h"
 #include "chart/component/Chart.h"
 #include "chart/component/ExtraLegendTool.h"
 #include "chart/component/StandardSeries.h"
@@ -27,13 +28,16 @@
 #include "chart/tools/ToolTypes.h"
 #include "chartexport/native/ChartProperties.h"
 #include "chartexport/native/FileObject.h"
+#include "chartexport/native/PropertyIO.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/Streams.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -542,7 +546,7 @@ std::unique_ptr<TChart> FullChart() {
         // What a series stores only when it is not the default.
         s->SetIdentifier("id" + std::to_string(i));
         s->SetStyle(1);
-        s->SetSeriesColor(0x102030 * (i + 1));
+        s->SetSeriesColor((0x102030 * (i + 1)) & 0xFFFFFF);
         s->SetValueFormat("0.0");
         s->SetPercentFormat("0 %");
         TSeriesMarks& marks = s->Marks();
@@ -636,7 +640,7 @@ TFileValue Changed(const std::string& name, const TFileValue& v, int step) {
         if (v.Integers.size() == 4 && name.find("Palette") == std::string::npos)
             for (auto& i : out.Integers) i += 1;  // a rectangle
         else
-            out.Integers.push_back(0x224466);
+            out.Integers.push_back(name.find("Palette") == std::string::npos ? 3 : 0x224466);
         break;
     case TFileValue::vkBinary:
         break;
@@ -893,6 +897,202 @@ TEST_P(NativeForms, WhatTheFileDoesNotNameGetsItsDefault) {
     EXPECT_EQ(chart->CustomAxes().Count(), 0);
 }
 
+// --- every stored number held to its range ---
+
+// The stored object at path (child indexes from the chart).
+template <class O>
+O& ObjectAt(O& root, const std::vector<std::size_t>& path) {
+    O* o = &root;
+    for (std::size_t i : path) o = &o->Children.at(i);
+    return *o;
+}
+
+// A file of the object at path alone, with only its counts (of custom
+// labels and drawn lines), and the custom axes objects refer to by place;
+// and where the object is in it.
+std::pair<TFileObject, std::vector<std::size_t>> OneObjectFile(const TFileObject& all,
+                                                               const std::vector<std::size_t>& path) {
+    auto counts = [](const TFileObject& o) {
+        TFileObject out = o;
+        out.Children.clear();
+        std::erase_if(out.Properties, [](const TFileProperty& p) { return !p.Name.ends_with(".Count"); });
+        return out;
+    };
+    TFileObject file = counts(all);
+    if (!path.empty()) file.ClassName = "TAxisPanel";
+    for (const TFileObject& c : all.Children)
+        if (c.ClassName == "TChartAxis") file.Children.push_back(counts(c));
+    std::vector<std::size_t> at = path;
+    if (!path.empty() && all.Children[path[0]].ClassName != "TChartAxis") {
+        at[0] = file.Children.size();
+        file.Children.push_back(counts(all.Children[path[0]]));
+        for (const TFileObject& f : all.Children[path[0]].Children) file.Children.back().Children.push_back(counts(f));
+    }
+    return {std::move(file), at};
+}
+
+// The object's property name set to value.
+void SetProperty(TFileObject& o, const std::string& name, const TFileValue& value) {
+    for (TFileProperty& p : o.Properties)
+        if (p.Name == name) return void(p.Value = value);
+    o.Properties.push_back({name, value});
+}
+
+// The values at both ends of a bound, and those just beyond them (none
+// beyond the largest double).
+std::vector<double> Ends(const TStoredBound& b) {
+    if (b.Kind == TStoredBound::bkColor) return {0, 0xFFFFFF, cb::gfx::clNone, cb::gfx::clDefault};
+    return {b.Low, b.High};
+}
+// A count of custom labels or drawn lines, whose items are read after it.
+bool IsCount(const TStoredBound& b) {
+    return b.Name.ends_with(".Count");
+}
+std::vector<double> Beyond(const TStoredBound& b) {
+    if (b.Kind == TStoredBound::bkColor) return {0x1000000, 0x20000001};
+    if (b.Kind == TStoredBound::bkWhole) return {b.Low - 1, b.High + 1};
+    std::vector<double> out;
+    const double max = std::numeric_limits<double>::max();
+    if (b.Low > -max) out.push_back(b.Low > 0 ? 0 : b.Low - std::max(1e-6, std::fabs(b.Low) * 1e-6));
+    if (b.High < max) out.push_back(b.High + std::max(1e-6, std::fabs(b.High) * 1e-6));
+    return out;
+}
+
+// The file in one of its two forms, read into the chart.
+void LoadForm(TCustomAxisPanel& chart, const TFileObject& file, bool text) {
+    Load(chart, text ? WriteFileText(file) : std::string("\x60\x30\x57\x01", 4) + WriteFileBinary(file));
+}
+
+// Reads one stored object's properties as the file's reader does, into a
+// scratch object of its class: the chart, a custom axis, a series, its
+// function or a tool, in a chart with two custom axes. Throws EFileFormat
+// naming what it refuses.
+class TObjectReader {
+public:
+    TObjectReader() {
+        FChart.CustomAxes().Add();
+        FChart.CustomAxes().Add();
+    }
+    void Read(const TFileObject& o, bool function) {
+        TPropertyIO io(o);
+        if (IsChartClass(o.ClassName)) {
+            DescribeChart(io, FChart);
+        } else if (o.ClassName == "TChartAxis") {
+            DescribeAxis(io, *FChart.CustomAxes().AxisAt(0));
+        } else if (function) {
+            DescribeFunction(io, *CreateFunction(o.ClassName));
+        } else if (const TSeriesClass* cls = FindSeriesClassByName(o.ClassName)) {
+            FChart.FreeSeriesOfClass();
+            DescribeSeries(io, *FChart.AdoptSeries(cls->Create()), false);
+        } else {
+            std::unique_ptr<TPlotCustomTool> tool = CreateTool(o.ClassName);
+            ASSERT_NE(tool, nullptr) << o.ClassName;
+            TPlotCustomTool* t = tool.get();
+            FChart.Tools().Clear();
+            FChart.Tools().AddTool(tool.release());
+            DescribeTool(io, *t);
+        }
+    }
+
+private:
+    static bool IsChartClass(const std::string& name) { return name == "TChart"; }
+    TChart FChart;
+};
+
+// Every number a chart file holds, of every object the file can name
+// (the registered series, functions and tools, custom axes and labels), is
+// read at both ends of its range and refused just beyond either end,
+// naming it: the table comes from the stored properties themselves. Each
+// object's file is read with all its numbers at one end at once, in both
+// forms, and refused in both forms with its first number beyond an end;
+// every number beyond each end is refused by the reading of its object.
+TEST(NativeChartFile, EveryStoredNumberIsHeldToItsRange) {
+    std::unique_ptr<TChart> chart = FullChart();
+    const std::vector<TStoredObjectBounds> table = StoredChartBounds(*chart);
+    const TFileObject all = All(*chart);
+
+    // The table names every number the chart stores.
+    std::size_t bounds = 0;
+    for (const TStoredObjectBounds& object : table) {
+        std::set<std::string> named;
+        for (const TStoredBound& b : object.Bounds) named.insert(b.Name);
+        bounds += object.Bounds.size();
+        const TFileObject& stored = ObjectAt(all, object.Path);
+        for (const TFileProperty& p : stored.Properties) {
+            const TFileValue::TKind k = p.Value.Kind;
+            if (k == TFileValue::vkInteger || k == TFileValue::vkDouble || k == TFileValue::vkIntegers) {
+                EXPECT_TRUE(named.count(p.Name)) << stored.ClassName << " " << stored.Name << ": " << p.Name;
+            }
+        }
+    }
+    EXPECT_GT(bounds, 1000u);
+
+    TChart back;
+    TAxisPanel panel;
+    TObjectReader reader;
+    for (const TStoredObjectBounds& object : table) {
+        const TFileObject& stored = ObjectAt(all, object.Path);
+        const auto [base, at] = OneObjectFile(all, object.Path);
+        // Another object than the chart is read into a plain axis panel,
+        // which reads faster.
+        TCustomAxisPanel& target = object.Path.empty() ? static_cast<TCustomAxisPanel&>(back) : panel;
+        const std::string where = stored.ClassName + " " + stored.Name + ": ";
+        auto value = [&](const TStoredBound& b, double v) {
+            const TFileValue* old = stored.Find(b.Name);
+            if (old && old->Kind == TFileValue::vkIntegers)
+                return TFileValue::Of(std::vector<std::int64_t>(old->Integers.size() == 4 ? 4 : 1, std::int64_t(v)));
+            return b.Kind == TStoredBound::bkReal ? TFileValue::Of(v) : TFileValue::Of(std::int64_t(v));
+        };
+        // Each end for all numbers at once (but the counts), in both forms;
+        // a colour takes its four ends by turns, two per end of the others.
+        for (std::size_t end = 0; end < 4; ++end) {
+            TFileObject file = base;
+            for (const TStoredBound& b : object.Bounds) {
+                if (IsCount(b)) continue;
+                const std::vector<double> ends = Ends(b);
+                SetProperty(ObjectAt(file, at), b.Name, value(b, ends[(ends.size() == 2 ? end / 2 : end)]));
+            }
+            const bool text = end % 2 == 1;
+            try {
+                LoadForm(target, file, text);
+            } catch (const ChartException& e) {
+                ADD_FAILURE() << where << "end " << end << (text ? " (text)" : " (binary)") << ": " << e.what();
+            }
+        }
+        // A count at either end, read by its object.
+        for (const TStoredBound& b : object.Bounds)
+            if (IsCount(b))
+                for (double v : Ends(b)) {
+                    TFileObject o = ObjectAt(base, at);
+                    SetProperty(o, b.Name, value(b, v));
+                    EXPECT_NO_THROW(reader.Read(o, at.size() == 2)) << where << b.Name << " = " << v;
+                }
+        // Beyond each end, one number at a time.
+        bool filed = false;
+        for (const TStoredBound& b : object.Bounds)
+            for (double v : Beyond(b)) {
+                TFileObject file = base;
+                TFileObject& o = ObjectAt(file, at);
+                SetProperty(o, b.Name, value(b, v));
+                const std::string named = "property " + b.Name + ": ";
+                try {
+                    reader.Read(o, at.size() == 2);
+                    ADD_FAILURE() << where << b.Name << " = " << v << " was read";
+                } catch (const EFileFormat& e) {
+                    EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << where << e.what();
+                }
+                if (filed) continue;
+                filed = true;
+                for (bool text : {false, true}) try {
+                        LoadForm(target, file, text);
+                        ADD_FAILURE() << where << b.Name << " = " << v << " was read from the file";
+                    } catch (const ChartException& e) {
+                        EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << where << e.what();
+                    }
+            }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, NativeForms, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "Text" : "Binary"; });
 
@@ -930,6 +1130,37 @@ TEST(NativeChartFile, PointsSourcesAndHorizontalBars) {
     Load(back, Saved(chart, false, false));
     EXPECT_EQ(back.SeriesAt(0)->PointCount(), 0);
     EXPECT_EQ(back.SeriesAt(1)->PointCount(), 0);
+}
+
+// The texts a program gives the values (OnGetValueText), which marks and
+// the legend show, come back with the points; values shown in the series'
+// own format store no texts.
+TEST(NativeChartFile, ValueTextsAProgramGivesComeBack) {
+    RegisterTypes();
+    TChart chart;
+    auto* bars = chart.CreateSeries<TBarSeries>();
+    bars->SetName("Bars");
+    bars->SetValueFormat("0.0");
+    bars->AddValue(1.5, "North");
+    bars->AddValue(2, "South");
+    bars->AddNullValue("East");
+    EXPECT_EQ(Saved(chart, true).find("ValueTexts"), std::string::npos);
+    bars->OnGetValueText = [](TChartSeries*, int index, std::string& text) {
+        if (index == 0) text = "€ 1.50";
+        if (index == 2) text = "";
+    };
+    for (bool text : {false, true}) {
+        TChart back;
+        Load(back, Saved(chart, text));
+        TChartSeries* b = back.SeriesAt(0);
+        EXPECT_EQ(b->ValueText(0), "€ 1.50");
+        EXPECT_EQ(b->ValueText(1), "2.0");
+        EXPECT_EQ(b->ValueText(2), "");
+        EXPECT_EQ(b->BuildMarkText(0), bars->BuildMarkText(0));
+        EXPECT_EQ(Saved(back, true), Saved(chart, true));
+    }
+    // Without the points, no texts.
+    EXPECT_EQ(Saved(chart, true, false).find("ValueTexts"), std::string::npos);
 }
 
 // Classes of a program's own, derived from registered ones.

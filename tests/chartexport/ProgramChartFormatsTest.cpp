@@ -16,6 +16,7 @@
 #include "chartexport/core/PlotExportFormat.h"
 #include "chartexport/dialog/PlotExportForm.h"
 #include "chartexport/metafile/EMFExportFormat.h"
+#include "chartexport/native/FileObject.h"
 #include "chartexport/native/NativeChartFile.h"
 #include "chartexport/native/SeriesData.h"
 #include "chartexport/raster/BMPExportFormat.h"
@@ -33,11 +34,15 @@
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMenu>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "tests/app/ChartViewTestSupport.h"
@@ -83,45 +88,113 @@ const TChartType kChartTypes[] = {{cb::app::ctcBar, "bar"},
 // Pixels of the two pictures that differ by more than a little.
 int DifferentPixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return a.width() * a.height();
+    const QImage p = a.convertToFormat(QImage::Format_RGB32), q = b.convertToFormat(QImage::Format_RGB32);
     int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-            n += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 24;
-        }
+    for (int y = 0; y < p.height(); ++y) {
+        const auto* l = reinterpret_cast<const QRgb*>(p.constScanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(q.constScanLine(y));
+        for (int x = 0; x < p.width(); ++x)
+            if (l[x] != r[x])
+                n += std::abs(qRed(l[x]) - qRed(r[x])) + std::abs(qGreen(l[x]) - qGreen(r[x])) +
+                         std::abs(qBlue(l[x]) - qBlue(r[x])) >
+                     24;
+    }
     return n;
 }
 
-// The program's chart, of each type the view shows, saved in both native
-// forms and read back into a new chart, draws the same picture. The view's
-// own annotation tool is stored as the annotation tool it extends.
-TEST_F(ProgramChart, NativeFileOfEveryChartTypeReadsBackIntoAnEqualChart) {
+// The chart saved in both forms, which must hold the same stored chart,
+// and read back from one of them: the pixels its drawing differs from
+// drawn in (the pictures kept under keep when any).
+int ReadBackDifference(cb::chart::TChart& chart, const QImage& drawn, bool fromText, const std::string& keep) {
+    std::string forms[2];
+    for (int text : {0, 1}) {
+        cb::rtl::TMemoryStream stream;
+        SaveChartToStream(chart, stream, true, text);
+        forms[text] = std::string(stream.View());
+    }
+    EXPECT_TRUE(ReadFileBinary(std::string_view(forms[0]).substr(4)) == ReadFileText(forms[1]))
+        << "the two forms hold different charts";
+    cb::rtl::TMemoryStream stream;
+    stream.WriteBuffer(forms[fromText]);
+    stream.SetPosition(0);
+    cb::chart::TChart back;
+    back.resize(chart.size());
+    LoadChartFromStream(back, stream);
+    EXPECT_EQ(back.NumberOfSeries(), chart.NumberOfSeries());
+    EXPECT_EQ(back.Tools().Count(), chart.Tools().Count());
+    const QImage read = DrawChartImage(back, 0, 0, back.width(), back.height());
+    const int differ = DifferentPixels(drawn, read);
+    if (differ != 0) {
+        drawn.save(QString::fromStdString(Kept(keep + "-drawn.png")));
+        read.save(QString::fromStdString(Kept(keep + "-read.png")));
+    }
+    return differ;
+}
+
+// A view state a person sets through the chart view's menus and buttons,
+// and how to leave it again.
+struct TViewState {
+    std::string name;
+    std::function<void()> set, reset;
+};
+
+// The states of the chart view: marks shown, each legend style and each
+// grouping of its menus, rows and columns flipped, and turned in 3D.
+std::vector<TViewState> ViewStates(cb::app::TfrmMainGraphDisplay& view) {
+    std::vector<TViewState> states;
+    // Items of a menu other than the one ticked (at most limit of them).
+    auto items = [&](QMenu* menu, const char* family, std::size_t limit) {
+        QAction* ticked = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->isChecked()) ticked = a;
+        std::size_t n = 0;
+        for (QAction* a : menu->actions())
+            if (a != ticked && a->isEnabled() && n++ < limit)
+                states.push_back({std::string(family) + " " + a->text().remove('&').toStdString(),
+                                  [a] { a->trigger(); },
+                                  [ticked] {
+                                      if (ticked) ticked->trigger();
+                                  }});
+    };
+    items(view.pmMarkType, "marks", 1);
+    items(view.pmLegendDisplayText, "legend", SIZE_MAX);
+    if (view.tbbGroupBy->isEnabled()) items(view.pmGroupBy, "group by", SIZE_MAX);
+    states.push_back({"flipped", [&view] { view.tbbFlipAxisClick(); }, [&view] { view.tbbFlipAxisClick(); }});
+    for (int position : {40, 150})
+        states.push_back({"turned in 3D at " + std::to_string(position),
+                          [&view, position] {
+                              view.tbbRotationClick();
+                              view.SetRotationPosition(position);
+                          },
+                          [&view] { view.tbbRotationClick(); }});
+    return states;
+}
+
+// The program's chart, of each type the view shows in each state the view
+// sets, saved in both native forms (which hold the same chart) and read
+// back into a new chart from one of them by turns, draws the same picture
+// to the pixel. The view's own annotation tool is stored as the annotation
+// tool it extends.
+TEST_F(ProgramChart, NativeFileOfEveryChartTypeAndViewStateReadsBackTheSamePicture) {
+    int states = 0;
     for (const TChartType& t : kChartTypes) {
         view->SelectChartType(t.type);
         QCoreApplication::processEvents();
-        // The note of the view's annotation on a point, where the chart shows one.
-        if (view->AnnotationOn()) view->PlaceAnnotation(chart->width() / 3, chart->height() / 2);
-        const QImage drawn = DrawChartImage(*chart, 0, 0, chart->width(), chart->height());
-        for (bool text : {false, true}) {
-            SCOPED_TRACE(std::string(t.name) + (text ? " text" : " binary"));
-            cb::rtl::TMemoryStream stream;
-            ASSERT_NO_THROW(SaveChartToStream(*chart, stream, true, text));
-            stream.SetPosition(0);
-            cb::chart::TChart back;
-            back.resize(chart->size());
-            ASSERT_NO_THROW(LoadChartFromStream(back, stream));
-            EXPECT_EQ(back.NumberOfSeries(), chart->NumberOfSeries());
-            EXPECT_EQ(back.Tools().Count(), chart->Tools().Count());
-            for (int i = 0; i < back.NumberOfSeries(); ++i)
-                EXPECT_EQ(back.SeriesAt(i)->PointCount(), chart->SeriesAt(i)->PointCount());
-            const QImage read = DrawChartImage(back, 0, 0, back.width(), back.height());
-            EXPECT_EQ(DifferentPixels(drawn, read), 0);
-            if (!text) {
-                drawn.save(QString::fromStdString(Kept(std::string("native-") + t.name + "-drawn.png")));
-                read.save(QString::fromStdString(Kept(std::string("native-") + t.name + "-read.png")));
-            }
+        for (const TViewState& state : ViewStates(*view)) {
+            SCOPED_TRACE(std::string(t.name) + ", " + state.name);
+            state.set();
+            QCoreApplication::processEvents();
+            // The note of the view's annotation on a point, where the chart shows one.
+            if (view->AnnotationOn()) view->PlaceAnnotation(chart->width() / 3, chart->height() / 2);
+            const QImage drawn = DrawChartImage(*chart, 0, 0, chart->width(), chart->height());
+            const std::string keep = std::string("native-") + t.name + "-" + std::to_string(states);
+            EXPECT_EQ(ReadBackDifference(*chart, drawn, states % 2 == 1, keep), 0) << keep;
+            state.reset();
+            QCoreApplication::processEvents();
+            ++states;
         }
     }
+    EXPECT_GE(states, 5 * 9);
 }
 
 // The export dialog's file size of the native file is the stream's size,

@@ -6,13 +6,21 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace cb::extras;
 
 namespace {
+
+// "left,top widthxheight"
+std::string Text(const QRect& r) {
+    return std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
 
 class Placement : public ::testing::Test {
 protected:
@@ -51,8 +59,15 @@ TEST_F(Placement, StoredOnCloseAndRestoredOnShowInTheRegistry) {
     EXPECT_EQ(again.size(), QSize(310, 220));
 }
 
+// A stored place and size are read as they stand while the window fits on
+// the desktop's screens, and held to the screen otherwise: no larger than
+// it, wholly on it.
 TEST_F(Placement, PositionRulesOfTheRecord) {
     const std::string tag = ScreenSizeTag();
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GE(screen.width(), 400);
+    ASSERT_GE(screen.height(), 300);
     struct Case {
         const char* name;
         std::string text;
@@ -65,7 +80,17 @@ TEST_F(Placement, PositionRulesOfTheRecord) {
         {"empty rect", "[F]\nNormPos=10,20,10,220\n", QRect(300, 300, 80, 60)},
         {"nothing stored", "[F]\nShowCmd=1\n", QRect(300, 300, 80, 60)},
         {"huge numbers", "[F]\nNormPos=-2147483648,0,2147483647,-2147483648\n",
-         QRect(-2147483647 - 1, 0, QWIDGETSIZE_MAX, 1)},
+         QRect(screen.left(), screen.top(), screen.width(), 1)},
+        {"larger than the desktop", "[F]\nNormPos=0,0,2147483647,2147483647\n", screen},
+        {"beside the desktop", "[F]\nNormPos=-5000,20,-4900,220\n", QRect(screen.left(), 20, 100, 200)},
+        {"below the desktop",
+         "[F]\nNormPos=10," + std::to_string(screen.bottom() + 1000) + ",110," +
+             std::to_string(screen.bottom() + 1200) + "\n",
+         QRect(10, screen.bottom() + 1 - 200, 100, 200)},
+        {"partly off the desktop",
+         "[F]\nNormPos=" + std::to_string(screen.right() - 50) + ",20," + std::to_string(screen.right() + 50) +
+             ",220\n",
+         QRect(screen.right() + 1 - 100, 20, 100, 200)},
     };
     for (const Case& c : cases) {
         QWidget form;
@@ -74,7 +99,7 @@ TEST_F(Placement, PositionRulesOfTheRecord) {
         TKitIniStore store(std::make_unique<cb::rtl::TMemIniFile>(dir.file("p.ini")));
         store.IniFile()->SetText(c.text);
         LoadFormPlacement(&form, store, "F", false, true);
-        EXPECT_EQ(QRect(form.pos(), form.size()), c.expected) << c.name;
+        EXPECT_EQ(Text(QRect(form.pos(), form.size())), Text(c.expected)) << c.name;
     }
 }
 

@@ -80,7 +80,13 @@ TEST(GfxBitmap, BadBmpInputIsRejected) {
     huge[21] = 0x7F;  // absurd width
     auto truncated = bytes;
     truncated.resize(30);
-    const Case cases[] = {{"empty", {}}, {"not bmp", {'P', 'K', 3, 4}}, {"huge", huge}, {"truncated", truncated}};
+    auto headerCut = bytes;
+    headerCut.resize(27);  // the header's size and the picture's, not its bit count
+    const Case cases[] = {{"empty", {}},
+                          {"not bmp", {'P', 'K', 3, 4}},
+                          {"huge", huge},
+                          {"truncated", truncated},
+                          {"header cut short", headerCut}};
     for (const auto& cs : cases) {
         TBitmap b(3, 3);
         EXPECT_THROW(b.LoadFromBmpBytes(cs.data.data(), cs.data.size()), cb::rtl::EInOutError) << cs.what;

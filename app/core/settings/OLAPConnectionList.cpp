@@ -12,6 +12,8 @@ namespace cb::app {
 namespace {
 // A larger count is damage; sections beyond it are not looked for.
 constexpr int kMaxConnections = 10000;
+// A port is a 16-bit number (-1: none given); another is damage.
+constexpr int kMaxPort = 65535;
 }  // namespace
 
 namespace {
@@ -61,7 +63,7 @@ bool TOLAPConnectionList::LoadFromFile(const std::string& path) {
             c.ConnectionName = ini.ReadString(s, "ConnectionName", "");
             c.ConnectionHost = ini.ReadString(s, "ConnectionHost", "");
             const std::string port = ini.ReadString(s, "ConnectionPort", "-1");
-            if (!rtl::TryStrToInt(port, c.ConnectionPort)) {
+            if (!rtl::TryStrToInt(port, c.ConnectionPort) || c.ConnectionPort < -1 || c.ConnectionPort > kMaxPort) {
                 c.ConnectionPort = -1;
                 whole = false;
             }

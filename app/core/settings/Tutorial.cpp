@@ -2,6 +2,7 @@
 
 #include "platform/rtl/IniFile.h"
 
+#include <algorithm>
 #include <exception>
 #include <sys/stat.h>
 
@@ -20,8 +21,10 @@ bool TTutorialStepList::LoadFromFile(const std::string& path, const TAppContext*
             step.HelpFileLocation = ini.ReadString(section, "HelpFileLocation", "");
             step.DisplayText = ini.ReadString(section, "DisplayText", "");
             step.Title = ini.ReadString(section, "Title", "");
-            step.XLocation = ini.ReadInteger(section, "XLocation", -1);
-            step.YLocation = ini.ReadInteger(section, "YLocation", -1);
+            step.XLocation =
+                std::clamp(ini.ReadInteger(section, "XLocation", -1), -kMaxTutorialOffset, kMaxTutorialOffset);
+            step.YLocation =
+                std::clamp(ini.ReadInteger(section, "YLocation", -1), -kMaxTutorialOffset, kMaxTutorialOffset);
             FSteps.push_back(std::move(step));
         }
         return true;

@@ -31,5 +31,9 @@ private:
 
 // Steps past this many are not read (a damaged count must not stall start-up).
 constexpr int kMaxTutorialSteps = 1000;
+// A step's offsets are read within this distance of the main window, in
+// pixels (a larger one is taken as the largest); the window itself is kept
+// on the screens.
+constexpr int kMaxTutorialOffset = 32767;
 
 }  // namespace cb::app

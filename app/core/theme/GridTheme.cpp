@@ -36,6 +36,11 @@ TColor ReadColor(const rtl::TCustomIniFile& ini, const std::string& section, con
     return HexToColor(ini.ReadString(section, key, "000000"));
 }
 
+int ReadFontSize(const rtl::TCustomIniFile& ini, const std::string& section, const std::string& key) {
+    return std::clamp(ini.ReadInteger(section, key, 8), TGridDisplayTheme::kMinFontSize,
+                      TGridDisplayTheme::kMaxFontSize);
+}
+
 }  // namespace
 
 const TDepthStyle& TGridDisplayTheme::ForDepth(int depth) const {
@@ -76,14 +81,14 @@ bool TThemeParser::ParseFile(const std::string& path) {
             t->DimensionColor = ReadColor(ini, s, "DimensionColor");
             t->DimensionFontName = ini.ReadString(s, "DimensionFontName", "Tahoma");
             t->DimensionFontColor = ReadColor(ini, s, "DimensionFontColor");
-            t->DimensionFontSize = ini.ReadInteger(s, "DimensionFontSize", 8);
+            t->DimensionFontSize = ReadFontSize(ini, s, "DimensionFontSize");
             t->DimensionFontBold = ini.ReadBool(s, "DimensionFontBold", false);
             t->SelectionColor = ReadColor(ini, s, "SelectionColor");
             t->BorderColor = ReadColor(ini, s, "BorderColor");
             t->DataColor = ReadColor(ini, s, "DataColor");
             t->DataFontName = ini.ReadString(s, "DataFontName", "Tahoma");
             t->DataFontColor = ReadColor(ini, s, "DataFontColor");
-            t->DataFontSize = ini.ReadInteger(s, "DataFontSize", 8);
+            t->DataFontSize = ReadFontSize(ini, s, "DataFontSize");
             t->DataFontBold = ini.ReadBool(s, "DataFontBold", false);
             for (int k = 1; k <= TGridDisplayTheme::kDepthCount; ++k) {
                 const std::string n = std::to_string(k);
@@ -91,7 +96,7 @@ bool TThemeParser::ParseFile(const std::string& path) {
                 d.Color = ReadColor(ini, s, "Depth" + n);
                 d.FontName = ini.ReadString(s, "DepthFontName" + n, "Tahoma");
                 d.FontColor = ReadColor(ini, s, "DepthFontColor" + n);
-                d.FontSize = ini.ReadInteger(s, "DepthFontSize" + n, 8);
+                d.FontSize = ReadFontSize(ini, s, "DepthFontSize" + n);
                 d.FontBold = ini.ReadBool(s, "DepthFontBold" + n, false);
             }
             FThemeList.Add(std::move(t));

@@ -21,6 +21,10 @@ struct TDepthStyle {
 
 struct TGridDisplayTheme {
     static constexpr int kDepthCount = 10;
+    // Font sizes in points are read within these (a larger stored size is
+    // taken as the largest): the grid sizes its rows and columns by them.
+    static constexpr int kMinFontSize = 1;
+    static constexpr int kMaxFontSize = 100;
 
     std::string Name = "Default";
     TColor DimensionColor = 0;

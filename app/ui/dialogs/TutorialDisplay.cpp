@@ -7,6 +7,7 @@
 #include "app/ui/widgets/HelpTopics.h"
 #include "app/ui/widgets/WidgetColor.h"
 #include "extras/KitGIFAnimator.h"
+#include "extras/KitPlacement.h"
 #include "grid/markup/MarkupLabel.h"
 
 #include <QBitmap>
@@ -229,7 +230,10 @@ void TfrmTutorialDisplay::ShowStep() {
 
 void TfrmTutorialDisplay::PlaceAtStep() {
     const TTutorialStep& step = FSteps.GetStep(FCurrentStep);
-    move(step.XLocation + FOwnerLeft, step.YLocation + FOwnerTop);
+    // At its offset from the main window, and wholly on a screen.
+    const QRect placed = cb::extras::FitToScreens((long long)FOwnerLeft + step.XLocation,
+                                                  (long long)FOwnerTop + step.YLocation, width(), height());
+    move(placed.topLeft());
 }
 
 void TfrmTutorialDisplay::SetCurrentStep(int index) {

@@ -627,7 +627,7 @@ void TfrmMain::ConnectChartView() {
         {mmiPrint, &TfrmMainGraphDisplay::tbbPrintClick}};
     for (const auto& [action, handler] : items) {
         action->disconnect(this);
-        connect(action, &QAction::triggered, this, [this, handler] {
+        connect(action, &QAction::triggered, this, [this, handler = handler] {
             if (TfrmMainGraphDisplay* v = FBottomContainer ? FBottomContainer->ChartView() : nullptr) (v->*handler)();
         });
     }
