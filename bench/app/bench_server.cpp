@@ -4,15 +4,9 @@
 // (connection, cube structure, left menu, default query, grid), the first
 // time and again; and the time of a drill (query and grid) into a member and
 // back. Prints the figures.
-#include "app/core/base/LogFile.h"
 #include "app/core/cube/CubeConnection.h"
-#include "app/core/query/DisplayManager.h"
-#include "app/core/query/MDXDisplayManager.h"
-#include "app/core/settings/Config.h"
-#include "app/ui/main/MainWindow.h"
+#include "bench/app/BenchProgram.h"
 #include "olap/xmla/XmlaProvider.h"
-#include "tests/app/MDXTestSupport.h"
-#include "tests/common/TestSupport.h"
 #include "tests/xmla/XmlaTestServers.h"
 
 #include <QApplication>
@@ -44,21 +38,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const auto& server = cbtest::xmla::ShopServer();  // cold: nothing asked of it yet
 
-    cbtest::TempDir dir;
-    const std::string folder = dir.path().string() + "/";
-    const std::string bin = CB_BIN_DIR;
-    fs::copy_file(bin + "/themes.ini", folder + "themes.ini");
-    fs::create_directories(folder + "Local Cubes");
-    fs::copy_file(bin + "/Local Cubes/Tavo_sample.cub", folder + "Local Cubes/Tavo_sample.cub");
-    cbtest::TRecordingUI ui;
-    TLogFile log(folder + "cube_browser.log");
-    TCubeBrowserConfig config(folder + "app.ini", folder);
-    config.DontDisplayTutorialOnStartup = true;
-    const TAppContext context{&log, &config, &ui};
-    TDisplayManager dm(context, std::make_unique<TMDXDisplayManager>(context));
-    TfrmMain window(context, &dm, folder);
-    window.show();
-    QApplication::processEvents();
+    cbbench::TBenchProgram program;
+    TfrmMain& window = program.Window;
+    TDisplayManager& dm = program.DisplayManager;
+    const cbtest::TRecordingUI& ui = program.UI;
 
     auto open = [&] {
         auto description = std::make_unique<TCubeConnectionString>();

@@ -105,6 +105,8 @@ MemberInfo InfoFromRow(const Row& row, const NameMap& names) {
     m.levelUniqueName = row.Get("LEVEL_UNIQUE_NAME");
     m.depth = ToInt(row.Get("LEVEL_NUMBER"), 0);
     m.childCount = ToInt(row.Get("CHILDREN_CARDINALITY"), 0);
+    m.ordinal = ToNumber(row.Get("MEMBER_ORDINAL"), -1);
+    if (m.ordinal < 0) m.ordinal = -1;
     const std::string& parent = row.Get("PARENT_UNIQUE_NAME");
     if (!parent.empty()) m.parentUniqueName = names.ToClient(parent);
     m.calculated = row.Get("MEMBER_TYPE") == "4";  // a formula

@@ -28,6 +28,7 @@ struct MemberInfo {
     std::string parentUniqueName;  // the application's form; empty at the top or when not known
     int depth = 0;
     int childCount = 0;
+    long long ordinal = -1;  // the server's MEMBER_ORDINAL; -1 when it gives none
     bool calculated = false;
     std::string expression;  // of a calculated member, when the server tells it
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -156,28 +157,68 @@ std::vector<CopiedDimension> Dimensions(CubeContext& source, const mdx::CreateCu
     return out;
 }
 
-// Reads the members of each level, makes every leaf with its path, and
-// remembers the server's captions by the local unique names they get.
+// The members of each level of d, top first, in the hierarchy's order: each
+// under its parent, in the order of the level above, and siblings by the
+// server's MEMBER_ORDINAL where it gives one to every member of the level,
+// else as the server lists them. A server may list a level in any order (by
+// key, by name, as its storage holds them); a local cube keeps the order in
+// which its leaves are made.
+std::vector<std::vector<MemberInfo>> HierarchyOrder(CubeContext& source, const CopiedDimension& d) {
+    std::vector<std::vector<MemberInfo>> levels;
+    std::unordered_map<std::string, size_t> above;  // unique name -> place in the level above
+    for (const LevelInfo& level : d.levels) {
+        std::vector<MemberInfo> members = source.LevelMembers(level);
+        const bool ordinals =
+            std::all_of(members.begin(), members.end(), [](const MemberInfo& m) { return m.ordinal >= 0; });
+        // Members whose parent is not in the level above go last (a copy refuses them).
+        const auto parentPlace = [&](const MemberInfo& m) {
+            if (levels.empty()) return size_t(0);
+            auto it = above.find(m.parentUniqueName);
+            return it == above.end() ? SIZE_MAX : it->second;
+        };
+        std::vector<std::pair<size_t, long long>> keys;
+        keys.reserve(members.size());
+        for (size_t i = 0; i < members.size(); ++i)
+            keys.emplace_back(parentPlace(members[i]), ordinals ? members[i].ordinal : static_cast<long long>(i));
+        std::vector<size_t> order(members.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+        std::vector<MemberInfo> sorted;
+        sorted.reserve(members.size());
+        above.clear();
+        for (size_t i : order) {
+            above.emplace(members[i].uniqueName, sorted.size());
+            sorted.push_back(std::move(members[i]));
+        }
+        levels.push_back(std::move(sorted));
+    }
+    return levels;
+}
+
+// Reads the members of each level, makes every leaf with its path in the
+// hierarchy's order, and remembers the server's captions by the local unique
+// names they get.
 void ReadMembers(CubeContext& source, CubeBuilder& builder, CopiedDimension& d,
                  std::unordered_map<std::string, std::uint32_t>& leafHandles,
                  std::map<std::string, std::string>& captions) {
-    std::unordered_map<std::string, MemberInfo> byName;
+    std::unordered_map<std::string, const MemberInfo*> byName;
     LocalNames names;
     if (d.all) {
         const std::vector<MemberInfo> all = source.LevelMembers(*d.all);
         if (all.size() == 1)
             captions.try_emplace("[" + d.name + "].[All]", all[0].caption.empty() ? all[0].name : all[0].caption);
     }
-    for (const LevelInfo& level : d.levels)
-        for (MemberInfo& m : source.LevelMembers(level)) byName[m.uniqueName] = std::move(m);
-    for (const MemberInfo& leaf : source.LevelMembers(d.levels.back())) {
+    const std::vector<std::vector<MemberInfo>> levels = HierarchyOrder(source, d);
+    for (const std::vector<MemberInfo>& level : levels)
+        for (const MemberInfo& m : level) byName[m.uniqueName] = &m;
+    for (const MemberInfo& leaf : levels.back()) {
         // The path from the top, through the parents.
         std::vector<const MemberInfo*> chain;
         for (const MemberInfo* m = &leaf; m;) {
             chain.push_back(m);
             if (chain.size() > d.levels.size()) break;
             auto parent = byName.find(m->parentUniqueName);
-            m = parent == byName.end() ? nullptr : &parent->second;
+            m = parent == byName.end() ? nullptr : parent->second;
         }
         if (chain.size() != d.levels.size())
             throw EOlapError("The member " + leaf.uniqueName + " of the dimension [" + d.name +

@@ -3,6 +3,7 @@
 #include "olap/mdx/Parser.h"
 #include "olap/xmla/ServerCubeCopy.h"
 #include "olap/xmla/ServerMdx.h"
+#include "olap/xmla/XmlaProvider.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/Strings.h"
 
@@ -103,6 +104,8 @@ ServerProvider::ServerProvider(const std::string& server, const std::string& cat
     Rowset cubes;
     try {
         cubes = FSession->Discover("MDSCHEMA_CUBES", {{"CATALOG_NAME", FSession->Catalog()}});
+    } catch (const ERequestCancelled&) {
+        throw;  // a stop, not a failure: nothing more is asked
     } catch (const EOlapError&) {
         FSession->ResolveCatalog();  // says so when the catalog is missing
         throw;

@@ -2,6 +2,7 @@
 
 #include "olap/engine/OlapError.h"
 #include "olap/xmla/XmlaProvider.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 
 #include <curl/curl.h>
@@ -67,6 +68,8 @@ size_t HttpStream::OnBody(char* data, size_t size, size_t count, void* user) {
 HttpStream::HttpStream(const std::string& url, const std::vector<std::string>& headers, const std::string& body,
                        const std::string& user, const std::string& password, const HttpLimits& limits, HttpAuth auth)
     : FLimits(limits), FRequest(body), FWatch(tWatch) {
+    // After a stop nothing more goes to a server.
+    if (FWatch && FWatch->Stopped()) throw ERequestCancelled("was not sent: the requests were stopped");
     FStart = FLastTold = std::chrono::steady_clock::now();
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -199,6 +202,26 @@ bool HttpStream::Read(std::string& piece) {
     if (FPending.empty()) return false;
     piece.swap(FPending);
     return true;
+}
+
+bool WaitForWork(const std::function<bool(std::chrono::milliseconds tick)>& done, const std::function<void()>& stop) {
+    RequestWatch* const watch = tWatch;
+    const auto start = std::chrono::steady_clock::now();
+    bool told = false, stopped = false;
+    const auto over = cb::rtl::OnScopeExit([&] {
+        if (told) watch->Done();
+    });
+    while (!done(std::chrono::milliseconds(kWatchTickMs))) {
+        if (!watch) continue;
+        told = true;
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        if (!watch->Waiting(static_cast<long>(waited)) && !stopped) {
+            stopped = true;
+            stop();
+        }
+    }
+    return !stopped;
 }
 
 RequestWatch* SetRequestWatch(RequestWatch* watch) {

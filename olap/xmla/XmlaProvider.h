@@ -8,6 +8,7 @@
 // every failure is an EOlapError whose message names the server.
 #include "olap/engine/OlapError.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,10 +71,24 @@ public:
     virtual bool Waiting(long waitedMs) = 0;
     // Once the request is over, when Waiting was called for it.
     virtual void Done() {}
+    // True from a stop (Waiting answered false) until the watch lets
+    // requests go again: a request begun meanwhile is not sent, it fails at
+    // once with ERequestCancelled. A stop thus ends what waited for the
+    // server, and nothing that follows it asks the server again.
+    virtual bool Stopped() const { return false; }
 };
 // Makes the watch that of the calling thread's requests (none: no watch);
 // the watch is not owned. Answers the one it replaces.
 RequestWatch* SetRequestWatch(RequestWatch* watch);
+
+// Waits on the calling thread for work done for it elsewhere (requests that
+// another thread makes), the way the thread's own requests wait: done(tick)
+// waits at most tick and answers true once the work is over, and the
+// thread's watch is told of every tick in between as of a request. When the
+// watch abandons the wait, stop() is called once and the wait goes on until
+// the work is over (it stops the other thread's requests, which then end
+// within a tick). False when the watch abandoned the wait.
+bool WaitForWork(const std::function<bool(std::chrono::milliseconds tick)>& done, const std::function<void()>& stop);
 
 // A request its RequestWatch abandoned: no failure of the server's.
 class ERequestCancelled : public EOlapError {

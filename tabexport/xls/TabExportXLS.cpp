@@ -100,7 +100,7 @@ private:
     void PatchColumnWidths();
     void UpdateColumnWidth(const std::string& text, std::uint16_t xf, int i, int indent = 0);
     std::uint16_t DataCellStyle(TxlsSheet& s, int index, int i);
-    std::uint16_t WithCellLook(std::uint16_t xf, const std::string& picture, int indent);
+    std::uint16_t WithCellLook(std::uint16_t xf, const std::string& picture, int indent, bool right = false);
     std::vector<TxlsPictureShape> PictureShapes(TxlsSheet& s);
     TxlsSheetDrawing SheetDrawing(TxlsSheet& s);
     TxlsAnchor ChartAnchor(const TxlsChart& c) const;
@@ -602,9 +602,10 @@ std::uint16_t TXlsWorkbookWriter::DataCellStyle(TxlsSheet& s, int index, int i) 
     return FStyles.GetCellStyle(text, &format);
 }
 
-// The style XF with a number picture (where it has none) and an indent.
-std::uint16_t TXlsWorkbookWriter::WithCellLook(std::uint16_t xf, const std::string& picture, int indent) {
-    if (picture.empty() && indent <= 0) return xf;
+// The style XF with a number picture (where it has none) and an indent;
+// with right, a general alignment becomes right, where numbers stand.
+std::uint16_t TXlsWorkbookWriter::WithCellLook(std::uint16_t xf, const std::string& picture, int indent, bool right) {
+    if (picture.empty() && indent <= 0 && !right) return xf;
     TxlsFormat format;
     std::string text = "General";
     if (const TxlsXFormat* st = FStyles.Find(xf)) {
@@ -616,6 +617,7 @@ std::uint16_t TXlsWorkbookWriter::WithCellLook(std::uint16_t xf, const std::stri
         if (!st->FormatText.empty()) text = st->FormatText;
     }
     if (text == "General" && !picture.empty()) text = picture;
+    if (right && format.Alignment.Horizontal == halGeneral) format.Alignment.Horizontal = halRight;
     if (indent > 0) {
         format.Alignment.Indent = std::min(indent, 15);
         // A spreadsheet indents only left- or right-aligned text.
@@ -645,7 +647,11 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
                                 value.Type == ectCurrency;
             std::string picture;
             if (number) picture = value.Format.empty() ? NumberPictureOf(value.Text) : value.Format;
-            xf = WithCellLook(xf, picture, value.Indent);
+            // A text where a number stands (an error) aligns as the numbers.
+            double read = 0;
+            const bool textForNumber =
+                number && !value.Number && !value.Text.empty() && !TryReadNumber(value.Text, read);
+            xf = WithCellLook(xf, picture, value.Indent, textForNumber);
             text = std::move(value.Text);
             type = value.Type;
             indent = value.Indent;

@@ -59,8 +59,13 @@ TEST(CopyCubeWizard, PagesBackStackAndASuccessfulBuild) {
     EXPECT_EQ(f.Wizard->CurrentPage(), TfrmCopyCubeWizard::pgTarget);
     EXPECT_EQ(f.Context.UI.Errors, std::vector<std::string>{"Please enter a cube name."});
 
-    // A name but no file.
+    // A name but no file: the file names come from the "..." buttons' save
+    // dialogs, typing into their fields does nothing.
     QTest::keyClicks(f.Target().editCubeName, "Copy");
+    for (QLineEdit* file : {f.Target().editLocalCubeFilename, f.Target().editLocalCubeZippedFilename}) {
+        QTest::keyClicks(file, "typed.cub");
+        EXPECT_TRUE(file->isReadOnly() && file->text().isEmpty()) << file->objectName().toStdString();
+    }
     f.Next();
     EXPECT_EQ(f.Context.UI.Errors.back(), "Please select a local cube file store location to store the cube to.");
 

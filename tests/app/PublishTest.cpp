@@ -341,7 +341,7 @@ TEST(PublishDialog, WorkbookHoldsNumbersAsNumbersAndIndentsMembers) {
     const char* cells[4][3] = {{"", "Revenue", "2023"},
                                {"2022", "127,994,779.82", "-1,234.5"},
                                {"  Q1", "7", "0.125"},
-                               {"    January", "", "n/a"}};
+                               {"    January", "", "Error!!"}};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c) {
             f.Grid.SetCells(c, r, cells[r][c]);
@@ -360,15 +360,18 @@ TEST(PublishDialog, WorkbookHoldsNumbersAsNumbersAndIndentsMembers) {
                   "  for c in range(s.ncols):\n"
                   "    x = s.cell(r, c); f = b.xf_list[x.xf_index]\n"
                   "    print(r, c, x.ctype, repr(x.value), b.format_map[f.format_key].format_str, "
-                  "f.alignment.indent_level)\" '" +
+                  "f.alignment.indent_level, f.alignment.hor_align)\" '" +
                       book + "'",
                   &out),
               0);
-    // type 1 text, 2 number, 0 empty; value, number format, indent
-    for (const char* line :
-         {"0 1 1 'Revenue' General 0", "0 2 1 '2023' General 0", "1 0 1 '2022' General 0",
-          "1 1 2 127994779.82 #,##0.00 0", "1 2 2 -1234.5 #,##0.0 0", "2 0 1 'Q1' General 1", "2 1 2 7.0 #,##0 0",
-          "2 2 2 0.125 #,##0.000 0", "3 0 1 'January' General 2", "3 2 1 'n/a' General 0"})
+    // type 1 text, 2 number, 0 empty; value, number format, indent, alignment
+    // (0 general: numbers right and texts left, 1 left, 3 right): a text in
+    // a data cell (a cell the server could not compute) stands as its
+    // column's numbers do.
+    for (const char* line : {"0 1 1 'Revenue' General 0 0", "0 2 1 '2023' General 0 0", "1 0 1 '2022' General 0 0",
+                             "1 1 2 127994779.82 #,##0.00 0 0", "1 2 2 -1234.5 #,##0.0 0 0", "2 0 1 'Q1' General 1 1",
+                             "2 1 2 7.0 #,##0 0 0", "2 2 2 0.125 #,##0.000 0 0", "3 0 1 'January' General 2 1",
+                             "3 2 1 'Error!!' General 0 3"})
         EXPECT_NE(out.find(std::string(line) + "\n"), std::string::npos) << line << " in\n" << out;
 }
 

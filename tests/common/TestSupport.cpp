@@ -1,6 +1,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <grp.h>
@@ -54,6 +55,43 @@ int runCommand(const std::string& cmd, std::string* out) {
         if (out) out->append(buf.data(), n);
     int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int runUnderX11(const std::string& filter, std::string* out) {
+    // A display no other X server holds (its lock file is free).
+    int display = 150 + int(getpid() % 100);
+    while (access(("/tmp/.X" + std::to_string(display) + "-lock").c_str(), F_OK) == 0) ++display;
+    const std::string d = ":" + std::to_string(display);
+    const pid_t xvfb = fork();
+    if (xvfb == 0) {
+        execl("/usr/bin/Xvfb", "Xvfb", d.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", (char*)nullptr);
+        _exit(127);
+    }
+    if (xvfb < 0) return -1;
+    // Up when its socket is there.
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    for (int i = 0; i < 500 && access(socket.c_str(), F_OK) != 0; ++i) usleep(20000);
+    usleep(200000);
+    const pid_t wm = fork();
+    if (wm == 0) {
+        setenv("DISPLAY", d.c_str(), 1);
+        execl("/usr/bin/openbox", "openbox", (char*)nullptr);
+        _exit(127);
+    }
+    usleep(500000);
+    char self[4096] = {0};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string program = n > 0 ? std::string(self, size_t(n)) : std::string();
+    const int rc = runCommand("DISPLAY=" + d + " QT_QPA_PLATFORM=xcb '" + program +
+                                  "' --gtest_also_run_disabled_tests --gtest_filter='" + filter + "' 2>&1",
+                              out);
+    if (wm > 0) {
+        kill(wm, SIGTERM);
+        waitpid(wm, nullptr, 0);
+    }
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    return rc;
 }
 
 namespace {

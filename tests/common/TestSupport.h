@@ -27,6 +27,12 @@ void writeFile(const std::string& path, const std::string& data);
 // Runs a shell command, returns its exit code and fills out with its stdout.
 int runCommand(const std::string& cmd, std::string* out = nullptr);
 
+// Runs this test program's tests that match filter (disabled ones too)
+// under an X server of their own (Xvfb, on a display no other holds) with a
+// window manager (openbox), on Qt's xcb platform, for real keys and mouse
+// (xdotool): their exit code, their output in out.
+int runUnderX11(const std::string& filter, std::string* out);
+
 // Runs fn in a child process as the unprivileged user "nobody" (when the
 // tests run as root, whom file permissions do not stop) and returns its
 // result, or -1 when the child did not end normally. fn must not use the

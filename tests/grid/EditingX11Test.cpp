@@ -21,10 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace cb::grid;
@@ -254,38 +251,8 @@ TEST(EditingX11, DISABLED_PopupClipboardCaretChild) {
 }
 
 TEST(EditingX11, ClickingAnotherWidgetCommitsOnce) {
-    // A display no other X server holds (its lock file is free).
-    int display = 150 + int(getpid() % 100);
-    while (access(("/tmp/.X" + std::to_string(display) + "-lock").c_str(), F_OK) == 0) ++display;
-    const std::string d = ":" + std::to_string(display);
-    pid_t xvfb = fork();
-    if (xvfb == 0) {
-        execl("/usr/bin/Xvfb", "Xvfb", d.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", (char*)nullptr);
-        _exit(127);
-    }
-    ASSERT_GT(xvfb, 0);
-    // Up when its socket is there.
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return access(socket.c_str(), F_OK) == 0; }, 10000));
-    QTest::qWait(200);
-    pid_t wm = fork();
-    if (wm == 0) {
-        setenv("DISPLAY", d.c_str(), 1);
-        execl("/usr/bin/openbox", "openbox", (char*)nullptr);
-        _exit(127);
-    }
-    ASSERT_GT(wm, 0);
-    QTest::qWait(500);
-    const std::string cmd = "DISPLAY=" + d + " QT_QPA_PLATFORM=xcb '" +
-                            QCoreApplication::applicationFilePath().toStdString() +
-                            "' --gtest_also_run_disabled_tests --gtest_filter='EditingX11.DISABLED_*' 2>&1";
     std::string out;
-    const int rc = cbtest::runCommand(cmd, &out);
-    kill(wm, SIGTERM);
-    waitpid(wm, nullptr, 0);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    EXPECT_EQ(rc, 0) << out;
+    EXPECT_EQ(cbtest::runUnderX11("EditingX11.DISABLED_*", &out), 0) << out;
     EXPECT_NE(out.find("[  PASSED  ] 2 tests"), std::string::npos) << out;
 }
 

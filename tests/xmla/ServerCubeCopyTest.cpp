@@ -6,6 +6,7 @@
 #include "olap/adomd/CellsetText.h"
 #include "olap/adomd/ConnectionString.h"
 #include "tests/app/MDXTestSupport.h"
+#include "tests/xmla/XmlaProxy.h"
 #include "tests/xmla/XmlaTestServers.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,13 @@
 using namespace cb::app;
 using namespace cb::olap;
 using cbtest::xmla::ShopServer;
+using cbtest::xmla::TCountingProxy;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ServerString() {
-    return "Data Source=" + QuoteConnectionStringValue(ShopServer().Address) + ";Initial Catalog=\"Shop\";";
+std::string ServerString(const std::string& address = ShopServer().Address) {
+    return "Data Source=" + QuoteConnectionStringValue(address) + ";Initial Catalog=\"Shop\";";
 }
 
 std::string Query(const std::string& connectionString, const std::string& mdx) {
@@ -58,14 +60,15 @@ struct TCopy {
 };
 
 // The copy wizard's builder over the server's cube, with the lists it reads.
-std::unique_ptr<TCopy> CopyServerCube(const std::string& file, const std::vector<std::string>& dimensions = {}) {
+std::unique_ptr<TCopy> CopyServerCube(const std::string& file, const std::vector<std::string>& dimensions = {},
+                                      const std::string& server = ShopServer().Address) {
     auto copy = std::make_unique<TCopy>();
     copy->File = file;
     const TAppContext context{nullptr, nullptr, &copy->UI};
     TCreateLocalCubeUsingGlobalCreate builder(context);
     auto description = std::make_unique<TCubeConnectionString>();
     description->ConnectionType = TConnectionType::ctAnalysisServer;
-    description->ServerName = ShopServer().Address;
+    description->ServerName = server;
     description->Catalog = "Shop";
     EXPECT_TRUE(builder.Connection().Connect(std::move(description)));
     EXPECT_TRUE(builder.Connection().SelectCube("Sales"));
@@ -124,6 +127,54 @@ TEST(ServerCubeCopy, ReopensWithTheServersCells) {
     // The server's time dimension stays a time dimension (type 1).
     EXPECT_EQ(DimensionTypes(file),
               (std::map<std::string, int>{{"Measures", 2}, {"Customer", 3}, {"Product", 3}, {"Time", 1}}));
+}
+
+// A server may list a level's members in any order; the copy keeps the
+// hierarchy's. Through a proxy that lists every level reversed (the server's
+// ordinals kept), or with its first parent's members last and no ordinals,
+// each level's members and each member's children read on the copy as on the
+// server, member by member and cell by cell, for every level of every
+// dimension the server's cube has.
+TEST(ServerCubeCopy, MembersKeepTheHierarchysOrderHoweverTheServerListsALevel) {
+    // The queries, from the server's own cube: each level below the All
+    // level, and the children of each member above the leaves.
+    // The catalogs stay open, so that each query reuses their sessions.
+    std::vector<std::string> queries;
+    Catalog server;
+    server.SetActiveConnection(ServerString());
+    {
+        for (const auto& d : server.CubeDefs().Item(0)->Dimensions()) {
+            if (d->Name() == "Measures") continue;
+            const auto levels = d->Hierarchies().Item(0)->Levels();
+            for (int l = 0; l < levels.Count(); ++l) {
+                if (levels.Item(l)->Depth() > 0) queries.push_back(levels.Item(l)->UniqueName() + ".Members");
+                if (l + 1 == levels.Count()) continue;
+                for (const auto& m : levels.Item(l)->Members()) queries.push_back(m->UniqueName() + ".Children");
+            }
+        }
+    }
+    ASSERT_EQ(queries.size(), 7u + 16u);
+    const std::string measures = "{[Measures].[Revenue], [Measures].[Orders]} ON COLUMNS, ";
+    std::vector<std::string> answers;
+    for (const std::string& rows : queries)
+        answers.push_back(AsLocal(Query(ServerString(), "SELECT " + measures + "{" + rows + "} ON ROWS FROM [Sales]")));
+
+    TCountingProxy proxy(ShopServer().Address);
+    for (const char* order : {"reversed", "first-parent-last"}) {
+        SCOPED_TRACE(order);
+        proxy.SetMemberOrder(order);
+        const std::string file = cbtest::xmla::ScratchFolder() + "/ordered.cub";
+        auto copy = CopyServerCube(file, {}, proxy.Address());
+        ASSERT_TRUE(copy->Ok) << (copy->UI.Errors.empty() ? "" : copy->UI.Errors[0]);
+        const std::string local = "Data Source=" + QuoteConnectionStringValue(file) + ";";
+        Catalog copied;
+        copied.SetActiveConnection(local);
+        for (size_t q = 0; q < queries.size(); ++q)
+            EXPECT_EQ(Query(local, "SELECT " + measures + "{" + AsLocal(queries[q]) + "} ON ROWS FROM [Shop Copy]"),
+                      answers[q])
+                << queries[q];
+    }
+    proxy.SetMemberOrder("");
 }
 
 TEST(ServerCubeCopy, ADimensionLeftOutAddsUpOverIt) {

@@ -5,13 +5,13 @@
 // compute shows as an error, and plain numbers take their measure's format.
 #include "app/core/cube/CubeConnection.h"
 #include "app/ui/dialogs/CopyCubeWizard.h"
-#include "app/ui/dialogs/MDXProgressScreen.h"
 #include "olap/adomd/Adomd.h"
 #include "olap/adomd/ConnectionString.h"
 #include "tests/app/MainWindowTestSupport.h"
 #include "tests/app/SmallWindowsSupport.h"
 #include "tests/xmla/XmlaProxy.h"
 #include "tests/xmla/XmlaTestServers.h"
+#include "tests/xmla/XmlaTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -30,6 +30,7 @@
 
 using namespace cb::app;
 using cbtest::OnNextModal;
+using cbtest::xmla::LoadingWindowShown;
 using cbtest::xmla::ShopServer;
 using cbtest::xmla::TCountingProxy;
 
@@ -41,12 +42,6 @@ void OpenServerCube(cbtest::TProgram& p, const std::string& address) {
     description->ServerName = address;
     description->Catalog = "Shop";
     p.Window->OpenCubeWith(std::move(description), "Sales");
-}
-
-bool LoadingWindowShown() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (dynamic_cast<TfrmMDXProgressScreen*>(top) && top->isVisible()) return true;
-    return false;
 }
 
 // Runs act once the "Loading ..." window of a wait has shown.

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -57,7 +58,34 @@ void TCountingProxy::SetStallSeconds(double seconds) {
     Get("/stall-seconds?" + std::to_string(seconds));
 }
 
-void TCountingProxy::Get(const std::string& path) {
+void TCountingProxy::HangRequest(const std::string& line, int n) {
+    if (line.empty()) {
+        Get("/hang");
+        return;
+    }
+    std::string query = "/hang?n=" + std::to_string(n) + "&line=";
+    const char* const hex = "0123456789ABCDEF";
+    for (unsigned char c : line)
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.')
+            query += static_cast<char>(c);
+        else
+            query += std::string("%") + hex[c >> 4] + hex[c & 15];
+    Get(query);
+}
+
+void TCountingProxy::FailNext() {
+    Get("/fail-next");
+}
+
+void TCountingProxy::SetMemberOrder(const std::string& mode) {
+    Get("/members?" + mode);
+}
+
+std::chrono::system_clock::time_point TCountingProxy::HungUpAt() {
+    return std::chrono::system_clock::time_point(std::chrono::milliseconds(std::stoll(Get("/hung-up"))));
+}
+
+std::string TCountingProxy::Get(const std::string& path) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -69,9 +97,12 @@ void TCountingProxy::Get(const std::string& path) {
     }
     const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     (void)!::write(s, request.data(), request.size());
+    std::string answer;
     char buf[512];
-    while (::read(s, buf, sizeof buf) > 0) {}
+    for (ssize_t n; (n = ::read(s, buf, sizeof buf)) > 0;) answer.append(buf, size_t(n));
     ::close(s);
+    const size_t body = answer.find("\r\n\r\n");
+    return body == std::string::npos ? std::string() : answer.substr(body + 4);
 }
 
 std::vector<std::string> Lines(const std::vector<TProxyRequest>& requests) {

@@ -2,6 +2,7 @@
 // A counting proxy in front of an XMLA server (xmla_proxy.py): what the
 // program sends, request by request, and a server that asks for a password,
 // answers slowly or is down, as a test needs.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,23 @@ public:
     // From now on every request is cut off without an answer, or answered again.
     void SetDown(bool down);
     void SetStallSeconds(double seconds);
+    // The n-th request from now whose line (see Lines) begins with line is
+    // never answered: a server that hangs. It is logged with the status
+    // "hung". An empty line: none hangs.
+    void HangRequest(const std::string& line, int n = 1);
+    // The next request is cut off without an answer.
+    void FailNext();
+    // When the client hung up on the request that hung (system clock); the
+    // epoch while it has not.
+    std::chrono::system_clock::time_point HungUpAt();
+    // How the rows of MDSCHEMA_MEMBERS answers are listed: "reversed",
+    // "first-parent-last" (the first parent's rows last, without ordinals)
+    // or "" (as the server lists them).
+    void SetMemberOrder(const std::string& mode);
 
 private:
-    void Get(const std::string& path);
+    // The answer's body.
+    std::string Get(const std::string& path);
 
     int FPort = 0;
     std::string FLog;

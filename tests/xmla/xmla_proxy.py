@@ -7,7 +7,8 @@ Prints "PORT <n>" once it listens on 127.0.0.1; stops when its standard
 input closes or on SIGTERM. Every POST is passed on to TARGET (whatever its
 path) and its answer passed back; one line per request is appended to LOG:
 
-    <SOAPAction's last word> TAB <RequestType or Statement> TAB <status> TAB auth|-
+    <SOAPAction's last word> TAB <RequestType and its restrictions, or
+    Statement> TAB <status> TAB auth|-
 
 With USER and PASSWORD it asks for them (Basic, realm "Proxy") as a server
 would, and passes on only requests that carry them. Paths change how it
@@ -17,28 +18,74 @@ answers:
                (GET /stall-seconds?N sets the wait) before the rest
     GET /down  from then on hangs up on every POST without an answer
     GET /up    answers again
+    GET /hang?line=L&n=N  the N-th POST from now whose log line begins with
+                       L (its SOAPAction's last word, a blank, its request
+                       type or statement) is logged with the status "hung"
+                       and never answered nor passed on: the proxy waits
+                       until the client hangs up (no L: none hangs)
+    GET /hung-up       answers the time the client hung up on the request
+                       that hung (milliseconds since 1970; 0 not yet)
+    GET /fail-next     the next POST is cut off without an answer
+    GET /members?MODE  how MDSCHEMA_MEMBERS answers of a level list its rows:
+                       "reversed" last first; "first-parent-last" the rows
+                       of the first parent named moved to the end, without
+                       MEMBER_ORDINAL; anything else as the server sends
 """
 import base64
 import re
+import select
 import sys
 import threading
 import time
 import urllib.error
+import urllib.parse
 import urllib.request
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 TARGET, LOG = sys.argv[1], sys.argv[2]
 CREDENTIALS = sys.argv[3:5] if len(sys.argv) >= 5 else None
-STATE = {"down": False, "stall": 3.0}
+STATE = {"down": False, "stall": 3.0, "hang": None, "hang_left": 0, "fail_next": False, "members": "", "hung_up": 0}
 LOCK = threading.Lock()
 
 
+def reorder_members(data, mode):
+    """The rows of a MDSCHEMA_MEMBERS answer in the order MODE asks for."""
+    text = data.decode("utf-8")
+    rows = list(re.finditer(r"<row>.*?</row>", text, re.S))
+    if len(rows) < 2:
+        return data
+    items = [m.group(0) for m in rows]
+    if mode == "reversed":
+        items.reverse()
+    elif mode == "first-parent-last":
+        def parent(row):
+            m = re.search(r"<PARENT_UNIQUE_NAME>(.*?)</PARENT_UNIQUE_NAME>", row, re.S)
+            return m.group(1) if m else ""
+        first = parent(items[0])
+        items = [r for r in items if parent(r) != first] + [r for r in items if parent(r) == first]
+        items = [re.sub(r"<MEMBER_ORDINAL>.*?</MEMBER_ORDINAL>", "", r, flags=re.S) for r in items]
+    else:
+        return data
+    # The rows stand where they stood, one after the other.
+    out = text[: rows[0].start()]
+    for i, m in enumerate(rows):
+        out += items[i] + text[m.end() : rows[i + 1].start() if i + 1 < len(rows) else m.end()]
+    return (out + text[rows[-1].end() :]).encode("utf-8")
+
+
+def unescape(text):
+    return " ".join(text.replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&").split())
+
+
 def what(body):
-    for tag in ("RequestType", "Statement"):
-        m = re.search(rf"<{tag}>(.*?)</{tag}>", body, re.S)
-        if m:
-            return " ".join(m.group(1).replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&").split())
-    return ""
+    """The request type with its restrictions (NAME=value), or the statement."""
+    m = re.search(r"<RequestType>(.*?)</RequestType>", body, re.S)
+    if m:
+        restrictions = re.search(r"<RestrictionList>(.*?)</RestrictionList>", body, re.S)
+        pairs = re.findall(r"<(\w+)>(.*?)</\1>", restrictions.group(1), re.S) if restrictions else []
+        return " ".join([unescape(m.group(1))] + [f"{n}={unescape(v)}" for n, v in pairs])
+    m = re.search(r"<Statement>(.*?)</Statement>", body, re.S)
+    return unescape(m.group(1)) if m else ""
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -59,16 +106,43 @@ class Handler(BaseHTTPRequestHandler):
             STATE["down"] = False
         elif path == "/stall-seconds":
             STATE["stall"] = float(query)
+        elif path == "/hang":
+            fields = urllib.parse.parse_qs(query)
+            with LOCK:
+                STATE["hang"] = fields["line"][0] if "line" in fields else None
+                STATE["hang_left"] = int(fields.get("n", ["1"])[0])
+                STATE["hung_up"] = 0
+        elif path == "/fail-next":
+            STATE["fail_next"] = True
+        elif path == "/members":
+            STATE["members"] = query
+        answer = str(STATE["hung_up"]).encode() if path == "/hung-up" else b""
         self.send_response(200)
-        self.send_header("Content-Length", "0")
+        self.send_header("Content-Length", str(len(answer)))
         self.end_headers()
+        self.wfile.write(answer)
 
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
         text = body.decode("utf-8", "replace")
         action = self.headers.get("SOAPAction", "").strip('"').split(":")[-1]
         auth = self.headers.get("Authorization")
-        if STATE["down"]:
+        with LOCK:
+            hang = False
+            if STATE["hang"] is not None and f"{action} {what(text)}".startswith(STATE["hang"]):
+                STATE["hang_left"] -= 1
+                if STATE["hang_left"] == 0:
+                    hang, STATE["hang"] = True, None
+            fail, STATE["fail_next"] = STATE["fail_next"] and not hang, False
+        if hang:
+            self.record(action, text, "hung", auth)
+            # No answer: wait for the client to give up (its end of the
+            # connection closes) or for the end of the test.
+            select.select([self.connection], [], [], 600)
+            STATE["hung_up"] = int(time.time() * 1000)
+            self.close_connection = True
+            return
+        if STATE["down"] or fail:
             self.record(action, text, "down", auth)
             self.close_connection = True
             self.connection.shutdown(2)
@@ -91,6 +165,8 @@ class Handler(BaseHTTPRequestHandler):
                 status, data, kind = answer.status, answer.read(), answer.headers.get("Content-Type", "text/xml")
         except urllib.error.HTTPError as e:
             status, data, kind = e.code, e.read(), e.headers.get("Content-Type", "text/xml")
+        if what(text).startswith("MDSCHEMA_MEMBERS ") and "<LEVEL_UNIQUE_NAME>" in text and status == 200:
+            data = reorder_members(data, STATE["members"])
         self.record(action, text, status, auth)
         self.send_response(status)
         self.send_header("Content-Type", kind)

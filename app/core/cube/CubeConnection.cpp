@@ -1,6 +1,7 @@
 #include "app/core/cube/CubeConnection.h"
 
 #include "olap/adomd/ConnectionString.h"
+#include "olap/xmla/XmlaProvider.h"
 #include "platform/rtl/Strings.h"
 
 #include <cctype>
@@ -40,6 +41,10 @@ std::string HidePasswords(const std::string& text) {
     return out.append(text, from, std::string::npos);
 }
 }  // namespace
+
+std::string ServerStopText(const std::exception& stop) {
+    return HidePasswords(stop.what()) + "; the view stays as it was.";
+}
 
 std::string TCubeConnectionString::GetConnectionString() {
     std::string s;
@@ -94,6 +99,9 @@ bool TMSOLAPConnection::Connect(std::unique_ptr<TCubeConnectionString> descripti
         FCatalog->SetActiveConnection(cs);
         Active = true;
         return true;
+    } catch (const cb::olap::xmla::ERequestCancelled& e) {
+        FContext.ShowInformation(ServerStopText(e));
+        return false;
     } catch (const std::exception& e) {
         FContext.ShowError("Unable to connect using connection string" + (cs.empty() ? "" : " " + HidePasswords(cs)) +
                            " with error: " + HidePasswords(e.what()));

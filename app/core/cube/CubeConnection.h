@@ -5,11 +5,16 @@
 #include "olap/adomd/Adomd.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace cb::app {
+
+// What the user is told when a wait for an analysis server was stopped
+// (ERequestCancelled): its message and that the view stays as it was.
+std::string ServerStopText(const std::exception& stop);
 
 // Where a TCubeConnectionString points; the numbers are those stored in the
 // settings (LastCubeConnectionType).
@@ -65,7 +70,8 @@ public:
     ~TMSOLAPConnection() override;
 
     // Takes the description as the connection's own and opens the catalog
-    // on its connection string. A failure is shown and answers false.
+    // on its connection string. A failure is shown and answers false; so is
+    // a server's answer the user stopped (as such, not as a failure).
     bool Connect(std::unique_ptr<TCubeConnectionString> description) override;
     // None when the catalog is not open.
     std::optional<cb::olap::Collection<cb::olap::CubeDef>> GetCubeDefs() override;

@@ -1,6 +1,7 @@
 #include "app/core/cube/CubeModel.h"
 
 #include "app/core/base/UserInterface.h"
+#include "olap/xmla/XmlaProvider.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
@@ -51,6 +52,8 @@ std::unique_ptr<std::vector<std::string>> GetCubeDimensionNames(const CubeDef* c
         for (const auto& d : cube->Dimensions())
             if (d->UniqueName() != "[Measures]") names->push_back(d->UniqueName());
         return names;
+    } catch (const cb::olap::xmla::ERequestCancelled&) {
+        throw;  // a stop is no failure to read
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -69,6 +72,8 @@ std::unique_ptr<std::vector<std::string>> GetCubeMeasureNames(const CubeDef* cub
             }
         }
         return names;
+    } catch (const cb::olap::xmla::ERequestCancelled&) {
+        throw;
     } catch (const std::exception&) {
         return nullptr;
     }

@@ -107,6 +107,8 @@ bool TCreateLocalCubeUsingGlobalCreate::LoadDimensionNames() {
         if (!names) return false;
         DimensionNames = std::move(*names);
         return true;
+    } catch (const cb::olap::xmla::ERequestCancelled&) {
+        throw;  // the user stopped the server's answer: not a failure to read
     } catch (const std::exception&) {
         return false;
     }
@@ -119,6 +121,8 @@ bool TCreateLocalCubeUsingGlobalCreate::LoadMeasureNames() {
         if (!names) return false;
         MeasureNames = std::move(*names);
         return true;
+    } catch (const cb::olap::xmla::ERequestCancelled&) {
+        throw;
     } catch (const std::exception&) {
         return false;
     }
@@ -178,11 +182,13 @@ void TCreateLocalCubeUsingGlobalCreate::RunStatement(const std::string& statemen
         std::exception_ptr Error;
         std::atomic<bool> Stop{false};
     };
-    // The worker's requests to a server end when this thread asks them to.
+    // The worker's requests to a server end, and no more are sent, once
+    // this thread's wait was stopped.
     class TStopWatch : public cb::olap::xmla::RequestWatch {
     public:
         explicit TStopWatch(const TShared& shared) : FShared(shared) {}
         bool Waiting(long) override { return !FShared.Stop; }
+        bool Stopped() const override { return FShared.Stop; }
 
     private:
         const TShared& FShared;
@@ -217,28 +223,25 @@ void TCreateLocalCubeUsingGlobalCreate::RunStatement(const std::string& statemen
         }
     });
 
+    // This thread waits as for its own requests: the windows paint, Escape,
+    // a Cancel button the window offers or closing the main window stop the
+    // worker's requests.
     const auto deadline = std::chrono::steady_clock::now() + BuildTimeout;
-    std::unique_lock<std::mutex> lock(shared->Lock);
-    while (!shared->Finished) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            // The worker finishes on its own (its file is written whole or
-            // not at all) and cleans up after itself.
-            shared->GivenUp = true;
-            shared->AfterGivenUp = std::move(afterGivenUp);
-            FGivenUp = true;
-            lock.unlock();
-            worker.detach();
-            throw cb::olap::EOlapError("the build did not finish in time");
-        }
-        shared->Done.wait_for(lock, std::chrono::milliseconds(10));
-        if (!shared->Finished && OnProcessMessages) {
-            lock.unlock();
-            OnProcessMessages();
-            if (OnStopRequested && OnStopRequested()) shared->Stop = true;
-            lock.lock();
-        }
-    }
-    lock.unlock();
+    const auto finished = [&](std::chrono::milliseconds tick) {
+        std::unique_lock<std::mutex> lock(shared->Lock);
+        const auto until = std::min(std::chrono::steady_clock::now() + tick, deadline);
+        if (shared->Done.wait_until(lock, until, [&] { return shared->Finished; })) return true;
+        if (std::chrono::steady_clock::now() < deadline) return false;
+        // The worker finishes on its own (its file is written whole or not
+        // at all) and cleans up after itself.
+        shared->GivenUp = true;
+        shared->AfterGivenUp = std::move(afterGivenUp);
+        FGivenUp = true;
+        lock.unlock();
+        worker.detach();
+        throw cb::olap::EOlapError("the build did not finish in time");
+    };
+    cb::olap::xmla::WaitForWork(finished, [&] { shared->Stop = true; });
     worker.join();
     if (shared->Error) std::rethrow_exception(shared->Error);
 }

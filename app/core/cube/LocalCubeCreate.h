@@ -58,16 +58,13 @@ public:
     std::string BuildStatement(const std::string& cubeFolder = {});
     // The text the wizard shows before the build.
     std::string GetSummary() const;
-    // Builds the cube; false after the failure was shown to the user. A
-    // server request the user stopped is thrown on (ERequestCancelled).
+    // Builds the cube; false after the failure was shown to the user. The
+    // statement runs on a thread of its own while this thread waits as for
+    // a server request (the thread's RequestWatch is told); a wait the
+    // watch stops stops the copy's requests, and the stop is thrown on
+    // (ERequestCancelled).
     bool Execute();
 
-    // Called about every 10 ms while the statement runs (the windows keep
-    // painting); empty: nothing.
-    std::function<void()> OnProcessMessages;
-    // Asked after each of those calls: true ends the wait of a copy from an
-    // analysis server, which then fails with ERequestCancelled.
-    std::function<bool()> OnStopRequested;
     // How long a build may run before it is given up.
     std::chrono::milliseconds BuildTimeout = std::chrono::minutes(30);
 
@@ -75,7 +72,7 @@ public:
     const std::string& CubeFile() const { return FCubeFile; }
 
 private:
-    // Runs the statement on a worker thread, pumping messages meanwhile.
+    // Runs the statement on a worker thread while this one waits.
     // When the wait gives up (FGivenUp is then true), the worker finishes on
     // its own and then runs afterGivenUp, the clean-up of what it writes
     // into; otherwise afterGivenUp is dropped.

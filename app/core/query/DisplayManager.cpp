@@ -67,6 +67,20 @@ void TDisplayManager::SetChartBuilder(std::unique_ptr<IChartBuilder> chartBuilde
 
 // ---- cube and refresh -------------------------------------------------------
 
+void TDisplayManager::PrepareCube(TMSOLAPConnection* connection) {
+    // A local cube answers at once and needs no such care.
+    const TCubeConnectionString* description = connection ? connection->GetDescription() : nullptr;
+    if (!description || description->ConnectionType != TConnectionType::ctAnalysisServer) return;
+    auto cubeDef = connection->GetCurrentCubeDef();
+    auto active = connection->GetActiveConnection();
+    if (!cubeDef || !active) return;
+    const std::string mdx = TMDXBuilder::DefaultQueryText(*cubeDef);
+    auto cellset = std::make_shared<Cellset>();
+    if (OnQuery) OnQuery(mdx);
+    cellset->Open(mdx, active);
+    FBuilder.OfferResult(mdx, std::move(cellset));
+}
+
 void TDisplayManager::OpenCube(TMSOLAPConnection* connection, cb::grid::TExtStringGrid* grid,
                                cb::chart::TChart* chart) {
     const TGesture gesture(*this);
@@ -160,7 +174,7 @@ std::shared_ptr<Cellset> TDisplayManager::DisplayResult(const std::string& mdx) 
 }
 
 void TDisplayManager::RunQueryAndDisplay() {
-    if (!FDisplayCellset) return;
+    if (!FDisplayCellset || FAnsweringFailure) return;
     const TGesture gesture(*this);
     Fire(OnBeforeRefresh);
     FContext.SetBusy(true);
@@ -190,6 +204,7 @@ void TDisplayManager::RunQueryAndDisplay() {
     }
     // This gesture asks no more for what the display shows.
     FDisplayGesture = FGestureId;
+    const bool shown = result != nullptr;
     if (result) {
         FDisplayCellset = std::move(result);
         FDisplayMDX = mdx;
@@ -201,7 +216,12 @@ void TDisplayManager::RunQueryAndDisplay() {
         }
     }
     // The ticks and menus follow the lists the failure left.
-    if (failure) FireViewChanged();
+    if (failure) {
+        // With nothing shown, a refresh the answers ask for fails again.
+        FAnsweringFailure = !shown;
+        const auto answered = cb::rtl::OnScopeExit([this] { FAnsweringFailure = false; });
+        FireViewChanged();
+    }
 }
 
 void TDisplayManager::RenderToGrid(cb::grid::TExtStringGrid* grid) {

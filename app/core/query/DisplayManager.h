@@ -54,6 +54,12 @@ public:
     std::function<void(const std::string& mdx)> OnQuery;
 
     // Cube and refresh.
+    // Runs the default view of an analysis server's cube (the connection's
+    // current one) while the cube on show still stands, so that a server
+    // that fails or a wait the user stops leaves that cube, its view and its
+    // history as they were; throws as the query does. OpenCube with the
+    // connection then shows the result without asking the server again.
+    void PrepareCube(TMSOLAPConnection* connection);
     void OpenCube(TMSOLAPConnection* connection, cb::grid::TExtStringGrid* grid, cb::chart::TChart* chart);
     void ReloadCube();
     void CloseCube();
@@ -185,6 +191,9 @@ private:
     // The text the display cellset answers, and the gesture that ran it.
     std::string FDisplayMDX;
     unsigned FDisplayGesture = 0;
+    // The views answer a refresh that showed nothing: a refresh they ask
+    // for would fail the same way, and be answered again without end.
+    bool FAnsweringFailure = false;
     // The dimension the chart is grouped by; empty when it is not grouped.
     std::string FChartGroupByDimension;
 };

@@ -128,6 +128,13 @@ public:
     std::string BuildColumnsSet() const;
     std::string BuildMeasuresSet() const;
     bool BuildDefaultQuery();
+    // The default query's text for a cube: its first measure against the
+    // top level of its first dimension.
+    static std::string DefaultQueryText(const cb::olap::CubeDef& cube);
+    // The result of the text run ahead (the default view of a cube about to
+    // be opened, run while the cube on show still stands): the next
+    // normalising of that text takes it instead of asking again.
+    void OfferResult(const std::string& mdx, std::shared_ptr<cb::olap::Cellset> cellset);
     // Runs the MDX text and rewrites the lists from the members of the
     // result's axes. A failing query is logged and told to the user, and the
     // view returns to the default query (once: a failing default query is
@@ -198,6 +205,8 @@ private:
     TMDXUndoList FUndo;
     std::shared_ptr<cb::olap::Cellset> FResult;
     std::string FResultMDX;
+    std::shared_ptr<cb::olap::Cellset> FOffered;
+    std::string FOfferedMDX;
     // The lists as the default query left them, to skip running it again
     // while they are unchanged.
     std::unique_ptr<TMDXAxisState> FDefaultState;

@@ -1,6 +1,7 @@
 // Composing the MDX text from the lists, the default query, and normalising
 // the lists against the result of their query.
 #include "app/core/base/Helpers.h"
+#include "app/core/cube/CubeConnection.h"
 #include "app/core/cube/CubeModel.h"
 #include "app/core/query/MDXBuilder.h"
 #include "app/core/settings/Config.h"
@@ -98,25 +99,34 @@ std::string TMDXBuilder::BuildMDX() {
     return FMDX;
 }
 
-bool TMDXBuilder::BuildDefaultQuery() {
+std::string TMDXBuilder::DefaultQueryText(const CubeDef& cube) {
     std::string dimension;
-    std::string cubeName;
+    for (const auto& d : cube.Dimensions()) {
+        if (GetDimensionType(d.get()) != 2) {
+            dimension = d->UniqueName();
+            break;
+        }
+    }
+    return "SELECT {[Measures].members(0)} ON COLUMNS, {AddCalculatedMembers({" + dimension +
+           ".levels(0).members})} ON ROWS FROM [" + cube.Name() + "]";
+}
+
+void TMDXBuilder::OfferResult(const std::string& mdx, std::shared_ptr<Cellset> cellset) {
+    FOfferedMDX = mdx;
+    FOffered = std::move(cellset);
+}
+
+bool TMDXBuilder::BuildDefaultQuery() {
+    std::string text;
     try {
         if (!FCubeDef) return false;
-        for (const auto& d : FCubeDef->Dimensions()) {
-            if (GetDimensionType(d.get()) != 2) {
-                dimension = d->UniqueName();
-                break;
-            }
-        }
-        cubeName = FCubeDef->Name();
+        text = DefaultQueryText(*FCubeDef);
     } catch (const std::exception&) {
         return false;
     }
     Measures.clear();
     FCalculated.Clear();
-    FMDX = "SELECT {[Measures].members(0)} ON COLUMNS, {AddCalculatedMembers({" + dimension +
-           ".levels(0).members})} ON ROWS FROM [" + cubeName + "]";
+    FMDX = text;
     FDefaultState.reset();
     FInDefaultQuery = true;
     const bool ok = NormalizeAxes();
@@ -157,7 +167,7 @@ TMDXBuilder::TFailureAnswer TMDXBuilder::AnswerQueryFailure(const std::exception
         // and nothing more is asked of the server.
         LogQueryFailure(message);
         if (!FToldInGesture && !FInFailureReset) {
-            FContext.ShowInformation(message + "; the view stays as it was.");
+            FContext.ShowInformation(ServerStopText(error));
             FToldInGesture = InGesture();
         }
         FLastFailure = TFailureAnswer::KeptAsBefore;
@@ -198,14 +208,18 @@ TMDXBuilder::TFailureAnswer TMDXBuilder::AnswerQueryFailure(const std::exception
 
 bool TMDXBuilder::NormalizeAxes() {
     FResult.reset();
-    auto cellset = std::make_shared<Cellset>();
-    try {
-        cellset->SetActiveConnection(ConnectionString);
-        OpenQuery(*cellset, FMDX, cellset->ActiveConnection());
-    } catch (const std::exception& e) {
-        AnswerQueryFailure(e);
-        return false;
+    std::shared_ptr<Cellset> cellset = std::move(FOffered);
+    if (!cellset || FOfferedMDX != FMDX) {
+        cellset = std::make_shared<Cellset>();
+        try {
+            cellset->SetActiveConnection(ConnectionString);
+            OpenQuery(*cellset, FMDX, cellset->ActiveConnection());
+        } catch (const std::exception& e) {
+            AnswerQueryFailure(e);
+            return false;
+        }
     }
+    FOfferedMDX.clear();
     try {
         auto axes = cellset->Axes();
         ReadAxisMembers(*axes.Item(0), Columns, &Measures);

@@ -5,10 +5,12 @@
 #include "app/core/cube/CubeModel.h"
 #include "app/core/publish/PublishMail.h"
 #include "app/ui/dialogs/Features.h"
+#include "app/ui/dialogs/ServerWait.h"
 #include "extras/HelpHook.h"
 #include "extras/KitGIFAnimator.h"
 #include "extras/KitPageControl.h"
 #include "gif/KitGIFImage.h"
+#include "olap/xmla/XmlaProvider.h"
 #include "platform/desktop/PlainMessageBox.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/gfx/Color.h"
@@ -124,14 +126,17 @@ TfrmCEWizardFromSaveToLocation::TfrmCEWizardFromSaveToLocation(QWidget* parent, 
     auto* grid = new QGridLayout(group);
     rbLocalCube = new QRadioButton("Local Cube File", group);
     rbLocalCube->setObjectName("rbLocalCube");
+    // The file names come from the save dialogs ("..."), not from typing.
     editLocalCubeFilename = new QLineEdit(group);
     editLocalCubeFilename->setObjectName("editLocalCubeFilename");
+    editLocalCubeFilename->setReadOnly(true);
     btnLocalCubeSelectFile = new QPushButton("...", group);
     btnLocalCubeSelectFile->setObjectName("btnLocalCubeSelectFile");
     rbLocalCubZipped = new QRadioButton("Local Cube File Zipped", group);
     rbLocalCubZipped->setObjectName("rbLocalCubZipped");
     editLocalCubeZippedFilename = new QLineEdit(group);
     editLocalCubeZippedFilename->setObjectName("editLocalCubeZippedFilename");
+    editLocalCubeZippedFilename->setReadOnly(true);
     btnLocalCubeZippedSelectFile = new QPushButton("...", group);
     btnLocalCubeZippedSelectFile->setObjectName("btnLocalCubeZippedSelectFile");
     chkZipPassword = new QCheckBox("Password protect the file", group);
@@ -199,8 +204,8 @@ bool TfrmCEWizardFromSaveToLocation::CanLeavePage() {
     auto location = std::make_unique<TLocation>();
     const bool zipped = rbLocalCubZipped->isChecked();
     location->Kind = zipped ? TLocation::slZippedLocalCube : TLocation::slLocalCube;
-    // A typed name is taken as a chosen one: in the folder used last, with
-    // the format's extension.
+    // The chosen name, completed as a save dialog completes one (the folder
+    // used last, the format's extension).
     QLineEdit* fileEdit = zipped ? editLocalCubeZippedFilename : editLocalCubeFilename;
     std::string error;
     location->FileName = IsBlankString(Text(fileEdit))
@@ -492,12 +497,6 @@ TfrmCopyCubeWizard::TfrmCopyCubeWizard(TAppContext context, QWidget* owner) : TC
     for (int i = 0; i < FPages.GetCount(); ++i) FPages.GetForm(i)->ShowDocked();
 
     FBuilder = std::make_unique<TCreateLocalCubeUsingGlobalCreate>(context);
-    FBuilder->OnProcessMessages = [this] {
-        // A copy from a server takes Cancel, Escape and closing (which end
-        // its wait) while it builds; Back and Next are off meanwhile.
-        QCoreApplication::processEvents(FStoppable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    };
-    FBuilder->OnStopRequested = [this] { return FStopRequested; };
     FBackStack = {pgTarget};
     FCurrentPage = pgTarget;
     ShowCurrentPage();
@@ -513,16 +512,22 @@ void TfrmCopyCubeWizard::ApplyTheme(const TTheme* theme) {
     for (int i = 0; i < FPages.GetCount(); ++i) FPages.GetForm(i)->ApplyTheme(theme);
 }
 
-void TfrmCopyCubeWizard::SetSourceConnection(TMSOLAPConnection* connection) {
-    if (!connection || !connection->GetDescription()) return;
+bool TfrmCopyCubeWizard::SetSourceConnection(TMSOLAPConnection* connection) {
+    if (!connection || !connection->GetDescription()) return false;
     // A copy: the main window keeps its own description.
-    FBuilder->Connection().Connect(std::make_unique<TCubeConnectionString>(*connection->GetDescription()));
+    return FBuilder->Connection().Connect(std::make_unique<TCubeConnectionString>(*connection->GetDescription()));
 }
 
-void TfrmCopyCubeWizard::SetCubeName(const std::string& name) {
-    FBuilder->Connection().SelectCubeByName(name);
-    FBuilder->LoadMeasureNames();
-    FBuilder->LoadDimensionNames();
+bool TfrmCopyCubeWizard::SetCubeName(const std::string& name) {
+    try {
+        FBuilder->Connection().SelectCubeByName(name);
+        FBuilder->LoadMeasureNames();
+        FBuilder->LoadDimensionNames();
+        return true;
+    } catch (const cb::olap::xmla::ERequestCancelled& e) {
+        FContext.ShowInformation(ServerStopText(e));
+        return false;
+    }
 }
 
 void TfrmCopyCubeWizard::ShowCurrentPage() {
@@ -540,21 +545,22 @@ void TfrmCopyCubeWizard::UpdateButtons() {
 }
 
 void TfrmCopyCubeWizard::BuildCube() {
-    // A copy of a server's cube waits for the server: Cancel (or Escape, or
-    // closing the window) ends that wait, and the copy with it.
+    // A copy of a server's cube waits for the server as any request does:
+    // Cancel (or closing the window), Escape or closing the main window
+    // ends that wait, and the copy with it. The building page is the
+    // wait's progress.
     const TCubeConnectionString* source = FBuilder->Connection().GetDescription();
-    FStoppable = source && source->ConnectionType == TConnectionType::ctAnalysisServer;
-    FStopRequested = false;
-    const auto enableButtons = [this](bool on) {
+    const bool stoppable = source && source->ConnectionType == TConnectionType::ctAnalysisServer;
+    const auto enableButtons = [this, stoppable](bool on) {
         for (QPushButton* b : {btnBack, btnNext, btnCancel}) b->setEnabled(on);
-        if (FStoppable) btnCancel->setEnabled(true);
+        if (stoppable) btnCancel->setEnabled(true);
     };
     enableButtons(false);
     FBuilding = true;
     FContext.SetBusy(true);
+    const TServerRequestCancel cancel(stoppable ? btnCancel : nullptr, true);
     auto restore = cb::rtl::OnScopeExit([this, &enableButtons] {
         FBuilding = false;
-        FStoppable = false;
         FContext.SetBusy(false);
         enableButtons(true);
     });
@@ -621,7 +627,6 @@ void TfrmCopyCubeWizard::closeEvent(QCloseEvent* event) {
     // Not while the cube is being built (a copy from a server stops
     // instead); else ask unless the copy is done.
     if (FBuilding) {
-        if (FStoppable) FStopRequested = true;
         event->ignore();
         return;
     }
@@ -649,8 +654,12 @@ void TfrmCopyCubeWizard::keyPressEvent(QKeyEvent* event) {
 void ShowCopyCubeWizard(const TFeatureContext& context) {
     if (!context.Connection) return;
     TfrmCopyCubeWizard wizard(context.App, context.Owner);
-    wizard.SetSourceConnection(context.Connection);
-    if (auto cube = context.Connection->GetCurrentCubeDef()) wizard.SetCubeName(cube->Name());
+    // The wizard's own connection is made before it shows, waiting for a
+    // server as a query does; one that fails or is stopped (and said so)
+    // leaves it unshown.
+    if (!wizard.SetSourceConnection(context.Connection)) return;
+    if (auto cube = context.Connection->GetCurrentCubeDef())
+        if (!wizard.SetCubeName(cube->Name())) return;
     wizard.exec();
 }
 

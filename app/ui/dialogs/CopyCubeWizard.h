@@ -134,10 +134,12 @@ public:
     TfrmCopyCubeWizard(TAppContext context, QWidget* owner = nullptr);
     ~TfrmCopyCubeWizard() override;
 
-    // The builder connects with a copy of the source's description.
-    void SetSourceConnection(TMSOLAPConnection* connection);
-    // Selects the cube of that name and loads its measures and dimensions.
-    void SetCubeName(const std::string& name);
+    // The builder connects with a copy of the source's description; false
+    // when that failed or was stopped (the user was told).
+    bool SetSourceConnection(TMSOLAPConnection* connection);
+    // Selects the cube of that name and loads its measures and dimensions;
+    // false when the user stopped the server's answer (and was told).
+    bool SetCubeName(const std::string& name);
     void ApplyTheme(const TTheme* theme) override;
 
     void Next();
@@ -182,8 +184,6 @@ private:
     int FCurrentPage = pgTarget;
     bool FDone = false;
     bool FBuilding = false;
-    bool FStoppable = false;      // the build waits for a server: it can be stopped
-    bool FStopRequested = false;  // Cancel, Escape or closing asked it to stop
     TfrmCEWizardFromSaveToLocation* FTargetPage = nullptr;
     TfrmCEWizardCubeSummary* FSummaryPage = nullptr;
     TfrmCEWizardFromConnectionInfoBuildingScreen* FBuildingPage = nullptr;

@@ -174,9 +174,12 @@ void TfrmOpenCube::btnConnectClick() {
         FContext.SetBusy(true);
         const auto idle = cb::rtl::OnScopeExit([this] { FContext.SetBusy(false); });
         const TServerRequestCancel cancel(btnCancel);
-        catalogs = cb::olap::xmla::ListCatalogs(server);
-    } catch (const cb::olap::xmla::ERequestCancelled&) {
-        return;  // the user ended the attempt
+        try {
+            catalogs = cb::olap::xmla::ListCatalogs(server);
+        } catch (const cb::olap::xmla::ERequestCancelled& e) {
+            TellStop(cancel, e);
+            return;
+        }
     } catch (const std::exception& e) {
         FContext.ShowError(e.what());
         return;
@@ -190,6 +193,11 @@ void TfrmOpenCube::btnConnectClick() {
     FListing = false;
     cmbCatalog->setCurrentIndex(0);
     ListCubes();
+}
+
+void TfrmOpenCube::TellStop(const TServerRequestCancel& cancel, const std::exception& stop) {
+    // Cancel closes the window, which says enough; Escape keeps it open.
+    if (!cancel.Cancelled()) FContext.ShowInformation(ServerStopText(stop));
 }
 
 void TfrmOpenCube::cmbCatalogChange() {
@@ -206,9 +214,12 @@ void TfrmOpenCube::ListCubes() {
         FContext.SetBusy(true);
         const auto idle = cb::rtl::OnScopeExit([this] { FContext.SetBusy(false); });
         const TServerRequestCancel cancel(btnCancel);
-        cubes = cb::olap::xmla::ListCubes(server, catalog);
-    } catch (const cb::olap::xmla::ERequestCancelled&) {
-        return;
+        try {
+            cubes = cb::olap::xmla::ListCubes(server, catalog);
+        } catch (const cb::olap::xmla::ERequestCancelled& e) {
+            TellStop(cancel, e);
+            return;
+        }
     } catch (const std::exception& e) {
         FContext.ShowError(e.what());
         return;

@@ -6,6 +6,7 @@
 #include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ namespace cb::app {
 
 class TCubeConnectionString;
 class TOLAPConnectionList;
+class TServerRequestCancel;
 struct TOLAPConnection;
 
 class TfrmOpenCube : public TContentForm {
@@ -72,6 +74,8 @@ public slots:
 
 private:
     void ListCubes();
+    // A listing the user stopped: Escape is told, Cancel closes the window.
+    void TellStop(const TServerRequestCancel& cancel, const std::exception& stop);
     void UpdateMode();
 
     TAppContext FContext;

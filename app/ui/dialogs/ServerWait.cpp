@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 
@@ -47,11 +48,15 @@ bool IsInput(QEvent::Type type) {
     }
 }
 
-// The watch of the user-interface thread's requests. While a request
+// The watch of the user-interface thread's requests, and of the work other
+// threads do for it (a copy's requests, WaitForWork). While a request
 // waits, pending events are processed through a filter that holds off the
 // user's input: windows repaint, timers run, nothing the user does starts
-// another change meanwhile. Escape, in any window, ends the wait; so does
-// the Cancel button a window offers while it waits.
+// another change meanwhile. Escape, in any window, ends the wait; so do
+// the Cancel button a window offers while it waits and closing the main
+// window. After a stop no request is sent until the change that waited has
+// unwound: until the event loop it ran from waits for the user, or the user
+// presses a key or a button there (not in a message it shows on the way).
 class TServerWait final : public QObject, public cb::olap::xmla::RequestWatch {
 public:
     explicit TServerWait(QWidget* owner) : FOwner(owner) {
@@ -59,7 +64,7 @@ public:
         // An event loop with nothing to do: whatever was stopped has ended.
         if (auto* dispatcher = QAbstractEventDispatcher::instance())
             connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-                if (!FActive) FStopped = false;
+                if (!FActive && OutsideStoppedChange()) FStopped = false;
             });
     }
     ~TServerWait() override {
@@ -71,12 +76,17 @@ public:
         if (FInside) return !Ended();  // an event handler's own request
         FInside = true;
         FActive = true;
-        if (!FScreen && waitedMs >= kShowScreenAfterMs && !Ended()) {
+        if (!FScreen && !FOwnProgress && waitedMs >= kShowScreenAfterMs && !Ended()) {
             QWidget* over = QApplication::activeModalWidget();
             if (!over) over = FOwner;
             FScreen = std::make_unique<TfrmMDXProgressScreen>(over);
             FScreen->show();
         }
+        // Input that a pump without input took aside (the waiting window's
+        // tick does so) is handed out only once the event dispatcher is
+        // woken again: Escape would wait for the next event the window
+        // system sends, which may not come while the user waits.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         FInside = false;
         return !Ended();
@@ -88,26 +98,30 @@ public:
         FActive = false;
     }
 
-    // The button's clicks cancel until another (or none) is set.
-    void SetCancelButton(QAbstractButton* button) {
+    bool Stopped() const override { return Ended(); }
+
+    // The button's clicks cancel until another (or none) is set; its window
+    // shows its own progress when ownProgress (no "Loading ..." window).
+    void SetCancelButton(QAbstractButton* button, bool ownProgress) {
         QObject::disconnect(FClicked);
         FCancelButton = button;
         FCancelled = false;
+        FOwnProgress = button && ownProgress;
         if (button) FClicked = connect(button, &QAbstractButton::clicked, this, [this] { FCancelled = true; });
     }
     bool Cancelled() const { return FCancelled; }
     bool Active() const { return FActive; }
-    // Ends the wait under way and every request begun before the user
-    // next presses a key or a button (or the program is idle).
+    // Ends the wait under way and every request begun before the change
+    // that waited has unwound.
     void Stop() {
-        if (FActive) FStopped = true;
+        if (FActive) StopChange();
     }
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
         if (!FActive) {
             // What the user does next is a new start.
-            if (FStopped && event->spontaneous() &&
+            if (FStopped && event->spontaneous() && OutsideStoppedChange() &&
                 (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
                 FStopped = false;
             return false;
@@ -123,11 +137,9 @@ protected:
             return false;
         }
         if (!IsInput(event->type())) return false;
+        // Escape stops; the window with the Cancel button stays open.
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            if (inCancelWindow)
-                FCancelled = true;
-            else
-                FStopped = true;
+            StopChange();
             return true;
         }
         if (inCancelWindow) {
@@ -143,11 +155,20 @@ protected:
 private:
     bool Ended() const { return FCancelled || FStopped; }
 
+    void StopChange() {
+        if (!FStopped) FStopLoopLevel = QThread::currentThread()->loopLevel();
+        FStopped = true;
+    }
+    // In the event loop the stopped change ran from, or one around it; not
+    // in a window it opened on its way out.
+    bool OutsideStoppedChange() const { return QThread::currentThread()->loopLevel() <= FStopLoopLevel; }
+
     QPointer<QWidget> FOwner;
     QPointer<QAbstractButton> FCancelButton;
     QMetaObject::Connection FClicked;
     std::unique_ptr<TfrmMDXProgressScreen> FScreen;
-    bool FInside = false, FActive = false, FCancelled = false, FStopped = false;
+    bool FInside = false, FActive = false, FCancelled = false, FStopped = false, FOwnProgress = false;
+    int FStopLoopLevel = 0;
 };
 
 std::unique_ptr<TServerWait> gWait;
@@ -174,14 +195,14 @@ void StopServerWait() {
     if (gWait) gWait->Stop();
 }
 
-TServerRequestCancel::TServerRequestCancel(QAbstractButton* button) {
+TServerRequestCancel::TServerRequestCancel(QAbstractButton* button, bool ownProgress) {
     if (!gWait) return;
-    gWait->SetCancelButton(button);
+    gWait->SetCancelButton(button, ownProgress);
 }
 
 TServerRequestCancel::~TServerRequestCancel() {
     if (!gWait) return;
-    gWait->SetCancelButton(nullptr);
+    gWait->SetCancelButton(nullptr, false);
 }
 
 bool TServerRequestCancel::Cancelled() const {

@@ -18,21 +18,24 @@ void RemoveServerWait();
 // program is somewhere inside a change that must finish first).
 bool WaitingForServer();
 // Ends the wait under way (as Escape does): its request fails with
-// ERequestCancelled, and so does any the program begins before the user
-// next presses a key or a mouse button or the program is idle.
+// ERequestCancelled, and so does any the program begins before the change
+// that waited has unwound (the user next presses a key or a mouse button,
+// or the program is idle).
 void StopServerWait();
 
-// While it lives, a click on the button, Escape in its window or closing
-// that window abandons the server request under way (which then fails
-// with ERequestCancelled) instead of being held off.
+// While it lives, a click on the button or closing its window abandons the
+// server request under way (which then fails with ERequestCancelled)
+// instead of being held off; Escape stops it as anywhere. A window that
+// shows its own progress (ownProgress) gets no "Loading ..." window over it.
 class TServerRequestCancel {
 public:
-    explicit TServerRequestCancel(QAbstractButton* button);
+    explicit TServerRequestCancel(QAbstractButton* button, bool ownProgress = false);
     ~TServerRequestCancel();
     TServerRequestCancel(const TServerRequestCancel&) = delete;
     TServerRequestCancel& operator=(const TServerRequestCancel&) = delete;
 
-    // The user asked to cancel since this began.
+    // The user clicked the button or closed its window since this began
+    // (Escape is a stop, not a cancel).
     bool Cancelled() const;
 };
 

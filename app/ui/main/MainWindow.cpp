@@ -23,6 +23,7 @@
 #include "app/ui/widgets/ToolbarIcons.h"
 #include "extras/HelpHook.h"
 #include "extras/KitSplitter.h"
+#include "olap/xmla/XmlaProvider.h"
 #include "platform/desktop/PlainMessageBox.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ErrorLog.h"
@@ -529,8 +530,13 @@ void TfrmMain::OpenCubeWith(std::unique_ptr<TCubeConnectionString> description, 
     try {
         if (!cubeName.empty() && !connection->SelectCubeByName(cubeName))
             throw cb::olap::EOlapError("there is no cube \"" + cubeName + "\"");
-        // A server's cube is read here, so that one it cannot serve is found now.
+        // A server's cube is read here, and its default view run, so that
+        // one it cannot serve (or a wait the user stops) leaves the open cube.
         if (auto cubeDef = connection->GetCurrentCubeDef()) cubeDef->Dimensions();
+        if (FDisplayManager) FDisplayManager->PrepareCube(connection.get());
+    } catch (const cb::olap::xmla::ERequestCancelled& e) {
+        FContext.ShowInformation(ServerStopText(e));
+        return;
     } catch (const std::exception& e) {
         FContext.WriteLog("Unable to open the cube of " + source + ": " + e.what());
         FContext.ShowError("Unable to open selected cube. Please try again.\r\r" + std::string(e.what()));

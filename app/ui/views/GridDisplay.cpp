@@ -1,5 +1,6 @@
 #include "app/ui/views/GridDisplay.h"
 
+#include "app/core/cube/CubeConnection.h"
 #include "app/core/cube/CubeModel.h"
 #include "app/core/query/DisplayManager.h"
 #include "app/core/query/MDXDisplayManager.h"
@@ -11,6 +12,7 @@
 #include "app/ui/widgets/SectionHeader.h"
 #include "extras/KitItemsPanel.h"
 #include "grid/ExtStringGrid.h"
+#include "olap/xmla/XmlaProvider.h"
 #include "platform/desktop/PlainMessageBox.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -466,11 +468,15 @@ void TfrmGridDisplay::SelectMembers() {
     if (!TDisplayManager::IsDimensionKey(key)) return;
     std::unique_ptr<TDimension> dimension;
     int axis = axNone;
-    {
+    try {
         FContext.SetBusy(true);
         const auto idle = cb::rtl::OnScopeExit([this] { FContext.SetBusy(false); });
         dimension = FDisplayManager->BuildDimension(key);
         axis = FDisplayManager->GetAxisOfDimension(TDisplayManager::ExtractFirstBracketedName(key));
+    } catch (const cb::olap::xmla::ERequestCancelled& e) {
+        // The user stopped reading a server's members: no window.
+        FContext.ShowInformation(ServerStopText(e));
+        return;
     }
     TfrmSelectMembersForDisplay window(FContext, this->window());
     window.ApplyTheme(Theme());
