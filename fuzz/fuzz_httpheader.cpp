@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at = next;
     }
     if (header.Raw.size() > THTTPHeader::kMaxBytes) std::abort();
-    ParseRealm(header.Field("www-authenticate"));
+    // A realm is shortened for its prompt.
+    if (ParseRealm(header.Field("www-authenticate")).size() > kMaxRealmBytes + 3) std::abort();
     for (const char* name : {"date", "last-modified", "expires"})
         if (!std::isfinite(ParseHTTPDate(header.Field(name)))) std::abort();
     // Every line read as a date too: the parser sees any text a server sends.

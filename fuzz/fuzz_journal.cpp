@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (again.back != journal.back || again.files.size() != journal.files.size()) std::abort();
         for (size_t i = 0; i < again.files.size(); ++i)
             if (again.files[i].name != journal.files[i].name || again.files[i].download != journal.files[i].download ||
-                again.files[i].hadOld != journal.files[i].hadOld)
+                again.files[i].old != journal.files[i].old)
                 std::abort();
     } catch (const EUpgradeError&) {}
     return 0;

@@ -1,4 +1,5 @@
-// Tab text pasted into a grid: the paste counts every field of the text,
+// Tab text pasted into a grid: the paste counts every field of the text
+// (the empty rest after a last line break is none),
 // grows the grid once to the text's measured shape (when it may), writes
 // each field where it belongs, and keeps the grid's cells beyond the text.
 // The first byte picks where the paste lands and what may grow.
@@ -6,8 +7,10 @@
 //   ./fuzz_tabtext corpus_tabtext /work/main/fuzz/seeds/tabtext -max_total_time=600 -rss_limit_mb=2048 -timeout=5
 #include "fuzz/FuzzApplication.h"
 #include "grid/ExtStringGrid.h"
+#include "grid/data/CellStream.h"
 #include "grid/data/GridClipboard.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -40,15 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             lines.back().back() += c;
         }
     }
+    // The empty rest after a last line break is no field.
+    const bool endsWithBreak = !text.empty() && (text.back() == '\r' || text.back() == '\n');
     std::size_t fields = 0;
     for (const auto& l : lines) fields += l.size();
+    if (endsWithBreak) --fields;
     const TTabTextShape shape = MeasureTabText(text);
+    if (std::size_t(shape.Fields) != fields) std::abort();
     int pasted = 0;
     try {
         TGridClipboard clip(grid);
         pasted = clip.PasteTabText(col, row, text);
     } catch (const EExtGridError&) {
-        if (shape.Rows <= kMaxPasteRows && shape.Cols <= kMaxPasteCols) std::abort();
+        // Refused only past the limits of a paste.
+        const long long made = (long long)shape.Rows * col + shape.Fields;
+        if (shape.Rows <= kMaxPasteRows && shape.Cols <= kMaxPasteCols && shape.Fields <= kMaxPasteCells &&
+            made <= std::max(kMinMadeCells, kMadeCellsPerByte * (long long)text.size()))
+            std::abort();
         return 0;
     }
     if (text.empty()) return 0;

@@ -88,16 +88,30 @@ void TBaseGrid::ReplaceCellObject(int col, int row, std::unique_ptr<TCellPropert
     TCell* c = CellAt(col, row);
     if (!c) return;
     ++FCellObjectStamp;
+    if (object->OwnerGrid != this) {
+        if (object->OwnerGrid) object->OwnerGrid->CellObjectCounted(-1);
+        CellObjectCounted(1);
+        if (object->CellSpanX != -1 && object->CellSpanY != -1) RangeMade();
+    }
     object->OwnerGrid = this;
     object->OwnerCol = col;
     object->OwnerRow = row;
+    if (object->Graphic) object->Graphic->SetTally(&FNodeTally);
     c->SetProps(std::move(object));
 }
 
 std::unique_ptr<TCellProperties> TBaseGrid::TakeCellObject(int col, int row) {
     if (row < 0 || row >= int(FRows.size())) return nullptr;
     TCell* c = FRows[size_t(row)].Cell(col);
-    return c ? c->TakeProps() : nullptr;
+    std::unique_ptr<TCellProperties> p = c ? c->TakeProps() : nullptr;
+    // The object leaves the grid: it no longer repaints or counts here.
+    if (p) {
+        ++FCellObjectStamp;
+        CellObjectCounted(-1);
+        p->OwnerGrid = nullptr;
+        if (p->Graphic) p->Graphic->SetTally(nullptr);
+    }
+    return p;
 }
 
 TCellGraphic* TBaseGrid::GetCellGraphicObject(int col, int row) const {
@@ -119,6 +133,7 @@ void TBaseGrid::SetCellGraphicObject(int col, int row, TCellGraphic* graphic) {
     p = EnsureCellProperties(col, row);
     if (!p) return;
     ++FCellObjectStamp;
+    if (held) held->SetTally(&FNodeTally);
     p->Graphic = std::move(held);
     InvalidateCellArea(col, row);
 }
@@ -156,13 +171,42 @@ void TBaseGrid::FreeAllCellObjects() {
 // Merged ranges
 
 void TBaseGrid::MergeCellRange(int col, int row, int colCount, int rowCount) {
-    if (colCount < 1 || rowCount < 1) return;
+    // A range never reaches past the grid's cells nor shares one with another.
+    colCount = std::min(colCount, ColCount() - col);
+    rowCount = std::min(rowCount, RowCount() - row);
+    if (colCount < 1 || rowCount < 1 || col < 0 || row < 0) return;
+    SplitRangesInto({col, row, col + colCount - 1, row + rowCount - 1});
+    if (colCount > 1 || rowCount > 1) {
+        MarkRange(col, row, colCount, rowCount);
+    } else if (TCellProperties* p = EnsureCellProperties(col, row)) {
+        // A range of one cell: its base with no extra columns or rows.
+        p->IsBaseCell = true;
+        p->CellSpanX = p->CellSpanY = 0;
+        InvalidateCellArea(col, row);
+    }
+}
+
+void TBaseGrid::SplitTallRanges(int row, bool continuedOnly) {
+    if (!FRangesMade || row < 0 || row >= RowCount()) return;
+    for (int c = 0; c < FRows[size_t(row)].Size(); ++c) {
+        if (!IsInMergedRange(c, row)) continue;
+        const TGridCoord base = FindBaseCell(c, row);
+        const TGridCoord span = GetMergedSpan(c, row);
+        if (span.Y > 0 && (!continuedOnly || base.Y < row)) SplitMergedRange(base.X, base.Y);
+    }
+}
+
+void TBaseGrid::MarkRange(int col, int row, int colCount, int rowCount) {
+    const bool single = colCount == 1 && rowCount == 1;
+    if (!single) RangeMade();
     for (int x = col; x < col + colCount; ++x)
         for (int y = row; y < row + rowCount; ++y) {
             TCellProperties* p = EnsureCellProperties(x, y);
             if (!p) continue;
             p->IsBaseCell = x == col && y == row;
-            if (p->IsBaseCell) {
+            if (single) {
+                p->CellSpanX = p->CellSpanY = -1;
+            } else if (p->IsBaseCell) {
                 p->CellSpanX = colCount - 1;
                 p->CellSpanY = rowCount - 1;
             } else {
@@ -172,6 +216,34 @@ void TBaseGrid::MergeCellRange(int col, int row, int colCount, int rowCount) {
         }
     for (int x = col; x < col + colCount; ++x)
         for (int y = row; y < row + rowCount; ++y) InvalidateCellArea(x, y);
+}
+
+void TBaseGrid::SplitRangesInto(const TGridRect& block, bool crossingOnly) {
+    if (!FRangesMade) return;
+    const int left = std::max(block.Left, 0), top = std::max(block.Top, 0);
+    const int right = std::min(block.Right, ColCount() - 1), bottom = std::min(block.Bottom, RowCount() - 1);
+    if (left > right || top > bottom) return;
+    std::vector<TGridCoord> bases;
+    const auto look = [&](int c, int r) {
+        if (!IsInMergedRange(c, r)) return;
+        const TGridCoord b = FindBaseCell(c, r);
+        if (crossingOnly) {
+            const TGridCoord span = GetMergedSpan(c, r);
+            if (b.X >= left && b.Y >= top && b.X + span.X <= right && b.Y + span.Y <= bottom) return;
+        }
+        if (std::find(bases.begin(), bases.end(), b) == bases.end()) bases.push_back(b);
+    };
+    for (int r = top; r <= bottom; ++r) {
+        const TGridRow& cells = FRows[size_t(r)];
+        if (crossingOnly && r != top && r != bottom) {
+            // A range that reaches outside crosses the block's edge.
+            look(left, r);
+            if (right != left) look(right, r);
+            continue;
+        }
+        for (int c = left; c <= right && c < cells.Size(); ++c) look(c, r);
+    }
+    for (const TGridCoord& b : bases) SplitMergedRange(b.X, b.Y);
 }
 
 void TBaseGrid::SplitMergedRange(int col, int row) {

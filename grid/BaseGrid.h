@@ -158,8 +158,20 @@ public:
     void FreeAllCellObjects();
 
     // --- merged ranges ----------------------------------------------------
+    // Merges the block's cells as one range (held to the grid's cells);
+    // ranges it overlaps are split first.
     virtual void MergeCellRange(int col, int row, int colCount, int rowCount);
     virtual void SplitMergedRange(int col, int row);
+    // Splits every range with a cell in the block (with crossingOnly, those
+    // that also reach outside it).
+    void SplitRangesInto(const TGridRect& block, bool crossingOnly = false);
+    // Splits the ranges over more than one row with a cell in the row (with
+    // continuedOnly, those that begin above it).
+    void SplitTallRanges(int row, bool continuedOnly = false);
+    // Makes the block's cells one range as they stand, whatever their
+    // objects said before (the block being what is left of one range); a
+    // block of one cell is a plain cell.
+    void MarkRange(int col, int row, int colCount, int rowCount);
     TGridCoord FindBaseCell(int col, int row) const {
         const TCellProperties* p = CellProps(col, row);
         if (!p || p->IsBaseCell || p->CellSpanX == -1 || p->CellSpanY == -1) return {col, row};
@@ -182,10 +194,22 @@ public:
 
     // --- painting -----------------------------------------------------------
     std::uint32_t PaintPass() const { return FPaintPass; }
-    // Changes whenever cell objects or graphics are put into cells, rows
-    // move in storage, or the whole grid is repainted: what is remembered
-    // about the cells' objects is good while it stays.
+    // Changes whenever cell objects or graphics are put into cells or rows
+    // move in storage: what is remembered about the cells' objects is good
+    // while it stays.
     std::uint32_t CellObjectStamp() const { return FCellObjectStamp; }
+    // The node graphics the grid's cells hold, out of view too (kept as
+    // graphics are put into cells, change their kind and go).
+    const TNodeTally& NodeTally() const { return FNodeTally; }
+    // The property objects the grid's cells hold, out of view too; and
+    // whether a merged range was ever made in the grid. Work over every row
+    // that only concerns property objects or ranges is left out without
+    // them (a sort of plain rows costs no look at their cells' objects).
+    std::size_t CellObjectCount() const { return FCellObjects; }
+    bool RangesMade() const { return FRangesMade; }
+    // Kept by the property objects themselves and by merging.
+    void CellObjectCounted(int delta) { FCellObjects += std::size_t(std::ptrdiff_t(delta)); }
+    void RangeMade() { FRangesMade = true; }
     bool FooterRowFixed() const { return FFooterRowFixed; }
     void SetFooterRowFixed(bool value) { FFooterRowFixed = value; }
     int DisplayTextRowLimit() const { return FDisplayTextRowLimit; }
@@ -315,6 +339,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
+    // Rows a descendant keeps out of view, each with its real row: column
+    // operations change them as they change the rows shown.
+    virtual void VisitRowsOutOfView(const std::function<void(TGridRow& row, int realRow)>& visit) { (void)visit; }
+
     // Row storage, for the row and column operations of descendants. A row
     // may hold fewer cells than the grid has columns (see TGridRow).
     using TCell = TGridCell;
@@ -322,6 +350,9 @@ protected:
     // After rows or columns moved in storage: owner positions and sizes are
     // brought up to date (from fromRow on when only rows from there moved).
     void StorageMoved(int fromRow = 0);
+    // Cell objects moved between rows (what is remembered of them is
+    // stale), when StorageMoved is not called.
+    void CellObjectsMoved() { ++FCellObjectStamp; }
     // Rows, columns or their order are about to change (a descendant ends
     // an open edit first).
     virtual void BeforeStorageChange() {}
@@ -399,6 +430,10 @@ private:
     int FDefaultRowHeight = 24;
     TGridAxis FColAxis;
     TGridAxis FRowAxis;
+    // Before the rows: the graphics and objects in them report as they go.
+    TNodeTally FNodeTally;
+    std::size_t FCellObjects = 0;
+    bool FRangesMade = false;
     TGridRows FRows;
 
     TGridOptions FOptions = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;

@@ -4,30 +4,33 @@
 
 #include "platform/gfx/Bitmap.h"
 
-#include <atomic>
 #include <cmath>
 
 namespace cb::grid {
 
-namespace {
+TCellGraphic::TCellGraphic() = default;
 
-std::atomic<std::uint64_t> gMade{0};
+TCellGraphic::TCellGraphic(bool shared) : FShared(shared) {}
 
-}  // namespace
-
-TCellGraphic::TCellGraphic() {
-    gMade.fetch_add(1, std::memory_order_relaxed);
+TCellGraphic::~TCellGraphic() {
+    SetTally(nullptr);
 }
 
-TCellGraphic::TCellGraphic(bool shared) : FShared(shared) {
-    gMade.fetch_add(1, std::memory_order_relaxed);
+void TCellGraphic::SetTally(TNodeTally* tally) {
+    TNodeTally*& held = CellType.FTally;
+    if (FShared || tally == held) return;
+    if (CellType == ctNode) {
+        if (held) {
+            --held->Nodes;
+            ++held->Changes;
+        }
+        if (tally) {
+            ++tally->Nodes;
+            ++tally->Changes;
+        }
+    }
+    held = tally;
 }
-
-std::uint64_t TCellGraphic::MadeCount() {
-    return gMade.load(std::memory_order_relaxed);
-}
-
-TCellGraphic::~TCellGraphic() = default;
 
 void TCellGraphic::FreeObjects() {
     FBitmap.reset();

@@ -63,10 +63,53 @@ enum TCellHAlign : std::uint8_t {
     haFull
 };
 
+// The node graphics a grid's cells hold (each grid keeps one): a graphic in
+// a cell of the grid reports when it becomes or stops being a node and when
+// it goes, so the grid knows whether it shows nodes without reading its
+// rows.
+struct TNodeTally {
+    int Nodes = 0;
+    // Counts the graphics that became or stopped being nodes.
+    std::uint32_t Changes = 0;
+};
+
+// A graphic's kind: reads and assigns as a TCellType. The kind of a graphic
+// a grid's cell holds reports to the grid's tally (a copy to nobody).
+class TCellKind {
+public:
+    TCellKind() = default;
+    explicit TCellKind(TCellType kind) : FKind(kind) {}
+    TCellKind(const TCellKind& other) : FKind(other.FKind) {}
+    TCellKind& operator=(const TCellKind& other) {
+        Set(other.FKind);
+        return *this;
+    }
+    TCellKind& operator=(TCellType kind) {
+        Set(kind);
+        return *this;
+    }
+    operator TCellType() const { return FKind; }  // NOLINT: reads as the kind it holds
+    friend bool operator==(const TCellKind& a, const TCellKind& b) { return a.FKind == b.FKind; }
+
+private:
+    friend class TCellGraphic;
+    void Set(TCellType kind) {
+        if (kind == FKind) return;
+        const bool was = FKind == ctNode;
+        FKind = kind;
+        if (FTally && was != (kind == ctNode)) {
+            FTally->Nodes += was ? -1 : 1;
+            ++FTally->Changes;
+        }
+    }
+    TCellType FKind = ctNone;
+    TNodeTally* FTally = nullptr;
+};
+
 // The plain settings of a cell graphic, copied whole by Assign; the
 // objects and items stay with the graphic that made them.
 struct TCellGraphicSettings {
-    TCellType CellType = ctNone;
+    TCellKind CellType;
     TCellVAlign CellVAlign = vaTop;
     TCellHAlign CellHAlign = haLeft;
     // Image index, selected radio item (-1: the cell text names it), node
@@ -103,9 +146,9 @@ public:
     virtual ~TCellGraphic();
 
     bool Shared() const { return FShared; }
-    // How many graphics were made so far, in any grid: a kind set on a new
-    // graphic shows in this count changing.
-    static std::uint64_t MadeCount();
+    // The tally of the grid whose cell holds the graphic (nullptr: none);
+    // a shared graphic reports to no grid.
+    void SetTally(TNodeTally* tally);
 
     const TCellGraphicSettings& Settings() const { return *this; }
     // Copies the plain settings (not the objects).

@@ -21,10 +21,16 @@ const std::string* InternFontName(const std::string& name) {
 TCellProperties::TCellProperties(TBaseGrid* grid, int col, int row) : OwnerGrid(grid) {
     OwnerCol = col;
     OwnerRow = row;
+    if (OwnerGrid) OwnerGrid->CellObjectCounted(1);
+}
+
+TCellProperties::~TCellProperties() {
+    if (OwnerGrid) OwnerGrid->CellObjectCounted(-1);
 }
 
 void TCellProperties::Assign(const TCellProperties& s) {
     TCellPropertiesSettings::operator=(s);
+    if (OwnerGrid && CellSpanX != -1 && CellSpanY != -1) OwnerGrid->RangeMade();
     RepaintOwner();
 }
 

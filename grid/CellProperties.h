@@ -5,11 +5,12 @@
 #include "grid/CellGraphic.h"
 #include "grid/util/GridTypes.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-class QWidget;
 
 namespace cb::grid {
 
@@ -37,7 +38,8 @@ public:
     TEditorType Editor = edNormal;
     bool ReadOnly = false;
     int NodeLevel = 0;
-    QWidget* Control = nullptr;   // not owned
+    // A control placed in the cell (not owned; empties when it goes).
+    QPointer<QWidget> Control;
     std::uint8_t BrushStyle = 0;  // cb::gfx::TBrushStyle, bsSolid
     bool operator==(const TCellPropertiesSettings&) const = default;
 
@@ -50,9 +52,11 @@ protected:
 
 class TCellProperties : public TCellPropertiesSettings {
 public:
+    // Counted by the grid while OwnerGrid names it.
     TCellProperties(TBaseGrid* grid, int col, int row);
     TCellProperties(const TCellProperties&) = delete;
     TCellProperties& operator=(const TCellProperties&) = delete;
+    ~TCellProperties();
 
     const TCellPropertiesSettings& Settings() const { return *this; }
     // Copies the settings, then repaints the owner cell.

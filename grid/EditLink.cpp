@@ -1,6 +1,7 @@
 #include "grid/EditLink.h"
 
 #include "grid/ExtStringGrid.h"
+#include "grid/ExtStringGridPrivate.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -8,7 +9,16 @@
 
 namespace cb::grid {
 
-TEditLink::~TEditLink() = default;
+TEditLink::~TEditLink() {
+    // An edit the link shows ends with it: its control is gone, so the cell
+    // keeps its text.
+    if (Editing())
+        if (TGridEditing* part = EditingOf(*FGrid)) part->CancelEditor();
+}
+
+TExtStringGrid* TEditLink::Grid() const {
+    return FGrid;
+}
 
 void TEditLink::FocusEditor(bool editor) {
     if (editor) {

@@ -4,8 +4,11 @@
 // grid calls them in a fixed order when an edit starts and ends. The editor
 // sits in the cell (esInplace) or in a borderless popup window below the
 // cell's top-left corner (esPopup).
+#include "grid/util/ObjectRef.h"
+
 #include "platform/gfx/GdiObjects.h"
 
+#include <QPointer>
 #include <QRect>
 #include <Qt>
 
@@ -26,8 +29,11 @@ enum TEditStyle {
 };
 
 // The link owns its control: the grid hides it between edits and takes it
-// back out of a popup window before the window goes.
-class TEditLink {
+// back out of a popup window before the window goes, and out of the grid
+// before the grid goes. Either may go first: the grid's reference to the
+// link empties when the link goes (an edit it shows ends, the cell keeping
+// its text), and the link's to the grid when the grid goes.
+class TEditLink : public TReferencedObject {
 public:
     virtual ~TEditLink();
 
@@ -41,8 +47,9 @@ public:
     bool WantKeyPriorNext = false, WantKeyReturn = false, WantKeyEscape = false;
     int Tag = 0;
 
-    // Set by the grid each time it shows the link's editor.
-    TExtStringGrid* Grid() const { return FGrid; }
+    // Set by the grid each time it shows the link's editor (nullptr once
+    // the grid went).
+    TExtStringGrid* Grid() const;
     int EditCol() const { return FCol; }
     int EditRow() const { return FRow; }
     // The popup window while an esPopup editor is shown (nullptr otherwise).
@@ -93,7 +100,7 @@ private:
     // The link's editor is the grid's open one.
     bool Editing() const;
     bool FKeyExit = false;
-    TExtStringGrid* FGrid = nullptr;
+    QPointer<TExtStringGrid> FGrid;
     int FCol = -1, FRow = -1;
     std::unique_ptr<QWidget> FPopup;
 };

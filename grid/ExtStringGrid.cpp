@@ -5,6 +5,7 @@
 #include "grid/markup/HTMLHintWindow.h"
 #include "grid/markup/MarkupText.h"
 #include "grid/markup/RichText.h"
+#include "grid/rows/MergedColumns.h"
 #include "grid/util/NumberUtils.h"
 #include "grid/util/TextUtils.h"
 
@@ -168,20 +169,49 @@ void TExtStringGrid::showEvent(QShowEvent* event) {
 // Counts
 
 void TExtStringGrid::SetRowCount(int count) {
-    if (count != RowCount()) BeforeStorageChange();
-    if (RowCount() == TBaseGrid::FixedRows() && FD->FFixedRowAlways && FD->Selection.Hidden()) RestoreSelection();
+    count = std::max(count, 1);
+    const int old = RowCount();
+    if (count != old) BeforeStorageChange();
+    if (old == TBaseGrid::FixedRows() && FD->FFixedRowAlways && FD->Selection.Hidden()) RestoreSelection();
+    // Fewer rows: as if the rows from count on were removed (ranges keep the
+    // rows left, rows out of view keep their place before the rows shown);
+    // more rows come after every row, hidden ones too.
+    std::vector<TGridRect> ranges;
+    if (count < old) {
+        for (int c = 0; c < ColCount(); ++c) {
+            if (!IsInMergedRange(c, count)) continue;
+            const TGridCoord base = FindBaseCell(c, count);
+            if (base.Y >= count) continue;
+            const TGridCoord span = GetMergedSpan(c, count);
+            ranges.push_back({base.X, base.Y, base.X + span.X, base.Y + span.Y});
+            c = base.X + span.X;
+        }
+        FD->RowHider.Rows().RowsRemoved(count, old - count);
+    }
     TBaseGrid::SetRowCount(count);
+    for (const TGridRect& r : ranges) MarkRange(r.Left, r.Top, r.Right - r.Left + 1, count - r.Top);
     if (RowCount() > 1 && FD->FFixedRowAlways) SetFixedRows(1);
     SetDisplayTextRowLimit(RowCount());
     RepaintFooterPanel();
 }
 
 void TExtStringGrid::SetColCount(int count) {
+    count = std::max(count, 1);
     if (count != ColCount()) BeforeStorageChange();
+    // Fewer columns: every row loses the cells from count on, the rows out
+    // of view too; ranges keep the columns left.
+    if (count < ColCount()) {
+        for (auto& r : RowStore()) RemoveRowColumns(r, count, r.Size() - count);
+        VisitRowsOutOfView([&](TGridRow& r, int) { RemoveRowColumns(r, count, r.Size() - count); });
+    }
     TBaseGrid::SetColCount(count);
     if (ColCount() > 1 && FD->FFixedColAlways) SetFixedCols(1);
     RepaintFooterPanel();
     if (FD->Sizer.IntegralHeight()) SetBounds(x(), y(), width(), height());
+}
+
+void TExtStringGrid::VisitRowsOutOfView(const std::function<void(TGridRow& row, int realRow)>& visit) {
+    FD->RowHider.Rows().ForEach([&](THiddenRow& item) { visit(item.Items, item.Idx); });
 }
 
 int TExtStringGrid::FixedRows() const {

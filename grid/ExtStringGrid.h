@@ -739,6 +739,7 @@ protected:
     int GetRowIndent(int row) override;
     bool SkipFirstColumnLine() override;
     void SizeChanged(int oldColCount, int oldRowCount) override;
+    void VisitRowsOutOfView(const std::function<void(TGridRow& row, int realRow)>& visit) override;
     void ColWidthsChanged() override;
     void LastRowChanged() override;
     void GetCellAppearance(int col, int row, TGridDrawState& state, bool printing, bool selectable, bool mapColumn,

@@ -2,6 +2,7 @@
 // (grid/edit/GridEditPart.h); these are the grid's entry points to it, and
 // the hooks through which the grid's moves, scrolls and row and column
 // changes reach an open editor.
+#include "grid/EditLink.h"
 #include "grid/ExtStringGridPrivate.h"
 #include "grid/markup/MarkupText.h"
 #include "grid/util/TextUtils.h"
@@ -131,7 +132,12 @@ void TExtStringGrid::SetDefaultComboIndex(int index) {
 }
 
 void TExtStringGrid::SetEditLink(TEditLink* link) {
-    if (TGridEditing* part = EditingOf(*this)) part->EditLink = link;
+    TGridEditing* part = EditingOf(*this);
+    if (!part || part->EditLink == link) return;
+    // The link's edit ends first; its control leaves the grid with it.
+    if (part->Editing() && part->EditorKind() == edCustom && !part->CommitEditor()) part->CancelEditor();
+    part->ReleaseLinkControl();
+    part->EditLink = link;
 }
 
 TEditLink* TExtStringGrid::EditLink() const {

@@ -1,6 +1,7 @@
 // TExtStringGrid: clearing, inserting, removing, cutting and exchanging rows
 // and columns, keeping cell objects and selection marks with their cells.
 #include "grid/ExtStringGridPrivate.h"
+#include "grid/rows/MergedColumns.h"
 
 #include <algorithm>
 #include <iterator>
@@ -12,31 +13,32 @@ namespace cb::grid {
 
 namespace {
 
-// The merged ranges with a cell in rows first .. last, each once, as the
-// rectangle it covers; only those that start above first when aboveOnly.
-std::vector<TGridRect> MergedRangesIn(const TExtStringGrid& grid, int first, int last, bool aboveOnly) {
+// The merged ranges over more than one row with a cell in the row, each
+// once, as the rectangle it covers; only those that start above the row
+// when aboveOnly.
+std::vector<TGridRect> RangesThroughRow(const TExtStringGrid& grid, int row, bool aboveOnly) {
     std::vector<TGridRect> ranges;
-    std::set<std::pair<int, int>> bases;
-    for (int r = std::max(first, 0); r <= last && r < grid.RowCount(); ++r)
-        for (int c = 0; c < grid.ColCount(); ++c) {
-            if (!grid.IsInMergedRange(c, r)) continue;
-            const TGridCoord base = grid.FindBaseCell(c, r);
-            if ((aboveOnly && base.Y >= first) || !bases.insert({base.X, base.Y}).second) continue;
-            const TGridCoord span = grid.GetMergedSpan(c, r);
-            ranges.push_back({base.X, base.Y, base.X + span.X, base.Y + span.Y});
-        }
+    if (row < 0 || row >= grid.RowCount()) return ranges;
+    for (int c = 0; c < grid.ColCount(); ++c) {
+        if (!grid.IsInMergedRange(c, row)) continue;
+        const TGridCoord base = grid.FindBaseCell(c, row);
+        const TGridCoord span = grid.GetMergedSpan(c, row);
+        if (aboveOnly && base.Y >= row) continue;
+        const TGridRect r{base.X, base.Y, base.X + span.X, base.Y + span.Y};
+        if (std::find(ranges.begin(), ranges.end(), r) == ranges.end()) ranges.push_back(r);
+        c = r.Right;
+    }
     return ranges;
 }
 
-// Merges the cells again as one range; a single cell is a plain cell again.
-void Remerge(TExtStringGrid& grid, int col, int row, int cols, int rows) {
-    if (cols * rows > 1) {
-        grid.MergeCellRange(col, row, cols, rows);
-    } else if (TCellProperties* p = grid.EnsureCellProperties(col, row)) {
-        p->IsBaseCell = true;
-        p->CellSpanX = p->CellSpanY = -1;
-        grid.InvalidateCellArea(col, row);
-    }
+// The ranges that reach past rows first .. last: those crossing its first
+// or its last row.
+std::vector<TGridRect> RangesReachingPast(const TExtStringGrid& grid, int first, int last) {
+    std::vector<TGridRect> ranges = RangesThroughRow(grid, first, false);
+    for (const TGridRect& r : RangesThroughRow(grid, last, false))
+        if (std::find(ranges.begin(), ranges.end(), r) == ranges.end()) ranges.push_back(r);
+    std::erase_if(ranges, [&](const TGridRect& r) { return r.Top >= first && r.Bottom <= last; });
+    return ranges;
 }
 
 }  // namespace
@@ -51,6 +53,9 @@ void TExtStringGrid::CellsChanged(const TGridRect& cells) {
 
 void TExtStringGrid::ClearRect(int c1, int r1, int c2, int r2) {
     BeforeStorageChange();
+    // A range reaching out of the block is split: its cells outside keep
+    // their texts.
+    if (!Destroying() && !KeepCellObjects) SplitRangesInto({c1, r1, c2, r2}, true);
     for (int row = r1; row <= r2; ++row)
         for (int d = c1; d <= c2; ++d) {
             int k = RealColIndex(d);
@@ -85,14 +90,15 @@ void TExtStringGrid::ClearAllCells() {
 
 void TExtStringGrid::RemoveRows(int row, int count) {
     BeforeStorageChange();
-    if (count <= 0 || row < 0) return;
-    // Merged ranges lose the rows that go; the rows left stay one range.
-    const std::vector<TGridRect> ranges = MergedRangesIn(*this, row, row + count - 1, false);
-    FreeCellObjects(0, row, ColCount() - 1, row + count - 1);
-    if (row >= RowCount()) return;
+    if (count <= 0 || row < 0 || row >= RowCount()) return;
     count = std::min(count, RowCount() - row);
-    bool keepOne = count == RowCount();  // a grid keeps at least one row
-    int removeCount = keepOne ? count - 1 : count;
+    // A grid keeps one row: removing them all leaves it empty.
+    const bool keepOne = count == RowCount();
+    const int removeCount = keepOne ? count - 1 : count;
+    // Merged ranges lose the rows that go; the rows left stay one range.
+    const std::vector<TGridRect> ranges =
+        keepOne ? std::vector<TGridRect>() : RangesReachingPast(*this, row, row + count - 1);
+    FreeCellObjects(0, row, ColCount() - 1, row + count - 1);
 
     SuspendRepaint();
     int oldTop = TopRow();
@@ -109,8 +115,7 @@ void TExtStringGrid::RemoveRows(int row, int count) {
     RowsRemoved(oldRow, oldTop);
     for (const TGridRect& r : ranges) {
         const int gone = std::min(r.Bottom, row + removeCount - 1) - std::max(r.Top, row) + 1;
-        const int left = r.Bottom - r.Top + 1 - gone;
-        if (left > 0) Remerge(*this, r.Left, std::min(r.Top, row), r.Right - r.Left + 1, left);
+        MarkRange(r.Left, std::min(r.Top, row), r.Right - r.Left + 1, r.Bottom - r.Top + 1 - gone);
     }
     ResumeRepaint();
     CellsChanged({0, row, ColCount() - 1, row + count});
@@ -136,7 +141,7 @@ void TExtStringGrid::InsertRows(int row, int count) {
     if (count <= 0) return;
     row = std::clamp(row, 0, RowCount());
     // Rows inserted inside a merged range belong to it.
-    const std::vector<TGridRect> ranges = MergedRangesIn(*this, row, row, true);
+    const std::vector<TGridRect> ranges = RangesThroughRow(*this, row, true);
     auto& rows = RowStore();
     auto& heights = RowHeightStore();
     // New rows hold no cells until one is written.
@@ -147,7 +152,7 @@ void TExtStringGrid::InsertRows(int row, int count) {
     FD->RowHider.Rows().RowsInserted(row, count);
     // The rows above the new ones stay where they were.
     StorageMoved(row);
-    for (const TGridRect& r : ranges) Remerge(*this, r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1 + count);
+    for (const TGridRect& r : ranges) MarkRange(r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1 + count);
     SetDisplayTextRowLimit(RowCount());
     UpdateScrollBars();
     InvalidateGrid();
@@ -157,10 +162,18 @@ void TExtStringGrid::RemoveCols(int col, int count) {
     BeforeStorageChange();
     if (count <= 0 || col < 0 || col >= ColCount()) return;
     count = std::min(count, ColCount() - col);
-    ClearColumnRange(col, count);
-    bool keepOne = count == ColCount();
-    int removeCount = keepOne ? count - 1 : count;
-    for (auto& r : RowStore()) r.Erase(col, removeCount);
+    // A grid keeps one column: removing them all leaves it empty.
+    const bool keepOne = count == ColCount();
+    const int removeCount = keepOne ? count - 1 : count;
+    // Every row loses the columns' cells with their objects, the rows out of
+    // view too; merged ranges keep the columns left.
+    const auto remove = [&](TGridRow& row) {
+        RemoveRowColumns(row, col, removeCount);
+        if (keepOne)
+            if (TGridCell* cell = row.Cell(0)) *cell = TGridCell();
+    };
+    for (auto& r : RowStore()) remove(r);
+    VisitRowsOutOfView([&](TGridRow& r, int) { remove(r); });
     auto& widths = ColWidthStore();
     widths.Erase(size_t(col), size_t(removeCount));
     FD->Selection.ColsRemoved(col, removeCount);
@@ -173,7 +186,10 @@ void TExtStringGrid::InsertCols(int col, int count) {
     BeforeStorageChange();
     if (count <= 0) return;
     col = std::clamp(col, 0, ColCount());
-    for (auto& r : RowStore()) r.InsertEmpty(col, count);
+    // Ranges across col take the new columns, in the rows out of view too.
+    int index = 0;
+    for (auto& r : RowStore()) InsertRowColumns(this, r, index++, col, count);
+    VisitRowsOutOfView([&](TGridRow& r, int real) { InsertRowColumns(this, r, real, col, count); });
     auto& widths = ColWidthStore();
     widths.Insert(size_t(col), size_t(count), DefaultColWidth());
     FD->Selection.ColsInserted(col, count);
@@ -261,6 +277,7 @@ void TExtStringGrid::ExchangeRows(int a, int b) {
         ReplaceCellObject(col, b, std::move(pa));
     } else {
         std::swap(rows[size_t(a)], rows[size_t(b)]);
+        CellObjectsMoved();
         auto& heights = RowHeightStore();
         if (heights[size_t(a)] != heights[size_t(b)]) {
             heights.Swap(size_t(a), size_t(b));
@@ -304,6 +321,9 @@ void TExtStringGrid::PermuteRows(int lo, const std::vector<int>& order) {
         walkCycles([this](int a, int b) { ExchangeRows(a, b); });
         return;
     }
+    // A range over more than one row is split when one of its rows moves.
+    for (int i = 0; i < n; ++i)
+        if (order[size_t(i)] != lo + i) SplitTallRanges(order[size_t(i)]);
     auto& rows = RowStore();
     auto& heights = RowHeightStore();
     std::vector<std::decay_t<decltype(rows[0])>> moved;

@@ -20,6 +20,7 @@
 // The edit part offers more than events: TGridEditing below is what the
 // grid itself asks of it (the grid sees the edit part only through it).
 #include "grid/util/GridTypes.h"
+#include "grid/util/ObjectRef.h"
 
 #include <QString>
 #include <Qt>
@@ -84,6 +85,10 @@ public:
     virtual bool ShowEditor(const QString& pending = {}) = 0;
     // Ends the edit committing the editor's value; false when refused.
     virtual bool CommitEditor() = 0;
+    // Ends the edit writing nothing (the cell keeps its text).
+    virtual void CancelEditor() = 0;
+    // Takes the edit link's control out of the grid (it is the link's).
+    virtual void ReleaseLinkControl() = 0;
     virtual void RememberEditCell(int col, int row) = 0;
     virtual bool ValidateEditedCell(const std::string& newText) = 0;
     virtual void RestoreEditText() = 0;
@@ -103,8 +108,8 @@ public:
     // Items of the combo editors (set them in OnGetEditorType).
     std::vector<std::string> ComboItems;
     int DefaultComboIndex = -1;
-    // The custom editor link (not owned).
-    TEditLink* EditLink = nullptr;
+    // The custom editor link (not owned; empties when the link goes).
+    TObjectRef<TEditLink> EditLink;
 };
 
 // The parts a grid makes for itself; nullptr: the grid has none of that

@@ -34,17 +34,30 @@ struct TSlist {
 
 }  // namespace
 
+namespace {
+
+// A realm short enough for a prompt.
+std::string Shortened(std::string realm) {
+    if (realm.size() <= kMaxRealmBytes) return realm;
+    size_t end = kMaxRealmBytes;
+    while (end > 0 && (static_cast<unsigned char>(realm[end]) & 0xC0) == 0x80) --end;
+    realm.resize(end);
+    return realm + "\u2026";
+}
+
+}  // namespace
+
 std::string ParseRealm(const std::string& value) {
     auto lower = cb::rtl::LowerCase(value);
     auto p = lower.find("realm=");
-    if (p == std::string::npos) return value;
+    if (p == std::string::npos) return Shortened(value);
     size_t i = p + 6;
     if (i >= value.size() || value[i] != '"') {
         auto end = value.find_first_of(", ", i);
-        return value.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        return Shortened(value.substr(i, end == std::string::npos ? std::string::npos : end - i));
     }
     std::string realm;
-    for (++i; i < value.size(); ++i) {
+    for (++i; i < value.size() && realm.size() <= kMaxRealmBytes; ++i) {
         if (value[i] == '\\' && i + 1 < value.size()) {
             realm += value[++i];
         } else if (value[i] == '"') {
@@ -53,7 +66,7 @@ std::string ParseRealm(const std::string& value) {
             realm += value[i];
         }
     }
-    return realm;
+    return Shortened(realm);
 }
 
 bool THTTPHeader::AddLine(const std::string& line) {
@@ -86,7 +99,7 @@ struct TNetCustomHTTP::TRequest {
     std::string Username, Password, ProxyUsername, ProxyPassword;
     long BufferSize = 4096;
     long ConnectTimeout = 15, LowSpeedTime = 60;
-    std::int64_t MaxMemory = 0;
+    std::int64_t MaxMemory = 0, MaxFile = 0;
     bool HasPasswordHandler = false, HasProxyHandler = false, HasHeaderHandler = false, HasProgress = false;
     TNetCustomHTTP* Owner = nullptr;  // touched only on the user-interface thread while not abandoned
 
@@ -126,6 +139,10 @@ struct TNetCustomHTTP::TRequest {
     }
 
     std::string Header(const std::string& name) const { return Answer.Field(name); }
+
+    static std::string TooLarge(std::int64_t limit) {
+        return "The answer is larger than " + std::to_string(limit) + " bytes";
+    }
 
     // Runs fn on the user-interface thread; false when the worker was
     // abandoned or fn raised (the error is kept and raised after the transfer).
@@ -200,6 +217,10 @@ struct TNetCustomHTTP::TRequest {
             }
         }
         if (!OutputFileName.empty()) {
+            if (LengthKnown && DataSize > MaxFile) {
+                Error = TooLarge(MaxFile);
+                return false;
+            }
             try {
                 auto file = std::make_unique<cb::rtl::TAtomicFileStream>(OutputFileName);
                 File = file.get();
@@ -211,7 +232,7 @@ struct TNetCustomHTTP::TRequest {
             }
         } else {
             if (LengthKnown && DataSize > MaxMemory) {
-                Error = "The answer is too large (" + std::to_string(DataSize) + " bytes)";
+                Error = TooLarge(MaxMemory);
                 return false;
             }
             auto memory = std::make_unique<cb::rtl::TMemoryStream>();
@@ -250,8 +271,11 @@ struct TNetCustomHTTP::TRequest {
             r->StopTransfer = true;
             return 0;
         }
-        if (!r->File && static_cast<std::int64_t>(r->Stream->Size() + n) > r->MaxMemory) {
-            r->Error = "The answer is larger than " + std::to_string(r->MaxMemory) + " bytes";
+        // Counted as it is written: a body compressed in transfer arrives
+        // decoded, past any length announced.
+        const std::int64_t limit = r->File ? r->MaxFile : r->MaxMemory;
+        if (r->BytesDone + static_cast<std::int64_t>(n) > limit) {
+            r->Error = TooLarge(limit);
             r->StopTransfer = true;
             return 0;
         }
@@ -382,8 +406,17 @@ struct TNetCustomHTTP::TRequest {
                     Success = false;
                 }
             }
-            if (!Success && Error.empty() && Answer.Status >= 200 && Answer.Status < 300)
-                Error = "The answer is incomplete";
+            // Every failure says what it was.
+            if (!Success && Error.empty()) {
+                if (!Continue)
+                    Error = "The answer was declined after its header";
+                else if (Answer.Status >= 200 && Answer.Status < 300)
+                    Error = "The answer is incomplete";
+                else if (Answer.Status < 0)
+                    Error = "The server gave no answer";
+                else
+                    Error = "The server answered with status " + std::to_string(Answer.Status);
+            }
             return;
         }
     }
@@ -440,6 +473,7 @@ bool TNetCustomHTTP::StartRequest() {
     r->ConnectTimeout = std::max(1, ConnectTimeoutSeconds);
     r->LowSpeedTime = std::max(1, LowSpeedTimeSeconds);
     r->MaxMemory = std::max<std::int64_t>(0, MaxMemorySize);
+    r->MaxFile = std::max<std::int64_t>(0, MaxFileSize);
     r->HasPasswordHandler = static_cast<bool>(OnPasswordRequest);
     r->HasProxyHandler = static_cast<bool>(OnProxyAuthenticationRequest);
     r->HasHeaderHandler = static_cast<bool>(OnHeaderInfo);

@@ -7,8 +7,10 @@
 //
 // Success means a 2xx status and a complete body. Redirects are followed (at
 // most 10, http and https only). A body goes to OutputFileName when one is
-// given (written beside it and renamed into place when complete), else to
-// memory, at most MaxMemorySize bytes.
+// given (written beside it and renamed into place when complete), at most
+// MaxFileSize bytes, else to memory, at most MaxMemorySize bytes; a body
+// that would grow past its limit (also one that a server compressed in
+// transfer) is stopped there.
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
@@ -97,6 +99,7 @@ public:
     // A transfer slower than one byte a second for this long fails.
     int LowSpeedTimeSeconds = 60;
     std::int64_t MaxMemorySize = 256ll * 1024 * 1024;
+    std::int64_t MaxFileSize = 1ll << 30;
 
     TThreadPriority ThreadPriority() const { return FThread.Priority(); }
     void SetThreadPriority(TThreadPriority value) { FThread.SetPriority(value); }
@@ -159,7 +162,10 @@ private:
 class TNetHTTP : public TNetCustomHTTP {};
 
 // The realm of a WWW-Authenticate value: the quoted string after "realm=",
-// the whole value when there is none, "" for an empty value.
+// the whole value when there is none, "" for an empty value. A realm is
+// shown in a prompt: one longer than kMaxRealmBytes is cut there (on a
+// character's boundary) and ends with "\u2026".
+constexpr std::size_t kMaxRealmBytes = 255;
 std::string ParseRealm(const std::string& value);
 
 // The header of an answer as its lines arrive: a status line ("HTTP/...")

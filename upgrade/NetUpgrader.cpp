@@ -10,7 +10,9 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <cctype>
 #include <cerrno>
@@ -56,6 +58,26 @@ std::string FileNameOf(const std::string& path) {
     return p == std::string::npos ? path : path.substr(p + 1);
 }
 
+// Runs a step from the event loop once a window has shown.
+class TWhenShown : public QObject {
+public:
+    TWhenShown(QWidget* window, std::function<void()> step) : QObject(window), FStep(std::move(step)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && FStep) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, watched, std::move(FStep));
+            FStep = nullptr;
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FStep;
+};
+
 }  // namespace
 
 TNetUpgrader::TNetUpgrader() {
@@ -72,10 +94,11 @@ TNetUpgrader::TNetUpgrader() {
 
     // Every next step runs after the HTTP client has finished its event, so
     // that a new request can start.
+    // A step of a stopped upgrade does not run.
     auto later = [this](std::function<void()> step) {
         std::weak_ptr<bool> alive = FAlive;
-        QTimer::singleShot(0, [alive, step] {
-            if (auto a = alive.lock(); a && *a) step();
+        QTimer::singleShot(0, [this, alive, step] {
+            if (auto a = alive.lock(); a && *a && !FAborted) step();
         });
     };
 
@@ -111,6 +134,7 @@ TNetUpgrader::TNetUpgrader() {
             later([this] { LostFile(0); });
             return;
         }
+        FDownloaded.push_back(FCurrentPath);
         if (FLastModified != 0) SetFileTimes(FCurrentPath, FLastModified, FLastModified, -1);
         if (OnFileDone) OnFileDone(*this, FCurrentPath);
         later([this] { DownloadNext(false); });
@@ -133,6 +157,7 @@ TNetUpgrader::TNetUpgrader() {
         if (OnConnLost) OnConnLost(*this);
         if (ShowMessages & mConnLost) Error(31);
         StopTransfer();
+        RemoveDownloads();
     };
     FHttp.OnHTTPError = [this, later](TNetCustomHTTP&, int code, cb::rtl::TStream*) {
         if (FInfoPhase) {
@@ -152,6 +177,7 @@ TNetUpgrader::TNetUpgrader() {
             Error(26, "'http://" + host + "'");
         }
         StopTransfer();
+        RemoveDownloads();
     };
     FHttp.OnAnyError = [this, later](TNetCustomHTTP& http) {
         // A download that could not be stored has no other event.
@@ -177,6 +203,7 @@ TNetUpgrader::~TNetUpgrader() {
     *FAlive = false;
     SetAutoCheck(false);
     if (UI) UI->CloseWindows();
+    RemoveDownloads();  // the program closes before the hand-over
 }
 
 void TNetUpgrader::SetUsername(const std::string& value) {
@@ -206,7 +233,15 @@ void TNetUpgrader::Error(int message, const std::string& arg) {
 void TNetUpgrader::Abort() {
     FAborted = true;
     StopTransfer();
+    RemoveDownloads();
     if (OnAborted) OnAborted(*this);
+}
+
+void TNetUpgrader::RemoveDownloads() {
+    // An upgrade that ends before its hand-over leaves nothing beside the
+    // program that a later hand-over would take for its own.
+    for (const std::string& path : FDownloaded) std::remove(path.c_str());
+    FDownloaded.clear();
 }
 
 void TNetUpgrader::StopTransfer() {
@@ -215,7 +250,7 @@ void TNetUpgrader::StopTransfer() {
 }
 
 namespace {
-constexpr std::int64_t kFileMemoryLimit = 256ll * 1024 * 1024;
+constexpr std::int64_t kMaxDownloadSize = 256ll * 1024 * 1024;
 }  // namespace
 
 void TNetUpgrader::SetCheckingPhase(bool infoPhase) {
@@ -223,7 +258,8 @@ void TNetUpgrader::SetCheckingPhase(bool infoPhase) {
     FHttp.UseCache = !infoPhase;
     // The information file comes into memory: no more of it than it may hold.
     // Listed files go to disk.
-    FHttp.MaxMemorySize = infoPhase ? std::int64_t(TUpgradeInfoFile::kMaxSize) : kFileMemoryLimit;
+    FHttp.MaxMemorySize = infoPhase ? std::int64_t(TUpgradeInfoFile::kMaxSize) : kMaxDownloadSize;
+    FHttp.MaxFileSize = kMaxDownloadSize;
 }
 
 void TNetUpgrader::CheckForUpdate() {
@@ -317,9 +353,27 @@ void TNetUpgrader::ParseInfoFile(const std::string& text) {
     if (OnBeginUpgrade) OnBeginUpgrade(*this, message, FMethod, FFiles, canUpgrade);
     // What would not be installed is not downloaded either.
     if (!HandOverEnabled && FMethod != TNetUpgradeMethod::umRedirectToURL) canUpgrade = false;
-    if (!canUpgrade || ((ShowMessages & mAskUpgrade) && !(UI && UI->AskUpgrade(*this, message)))) {
+    if (!canUpgrade) {
         if (OnLaterUpgrade) OnLaterUpgrade(*this);
         return;
+    }
+    AskUpgrade(message);
+}
+
+void TNetUpgrader::AskUpgrade(const std::string& message) {
+    if (ShowMessages & mAskUpgrade) {
+        // The question shows over its window: not before that is shown.
+        if (UI && ParentWindow && !ParentWindow->isVisible()) {
+            std::weak_ptr<bool> alive = FAlive;
+            new TWhenShown(ParentWindow, [this, alive, message] {
+                if (auto a = alive.lock(); a && *a && !FAborted) AskUpgrade(message);
+            });
+            return;
+        }
+        if (!UI || !UI->AskUpgrade(*this, message)) {
+            if (OnLaterUpgrade) OnLaterUpgrade(*this);
+            return;
+        }
     }
     if (FMethod == TNetUpgradeMethod::umRedirectToURL) {
         OpenURL(FFiles.front(), true);
@@ -346,6 +400,7 @@ void TNetUpgrader::DownloadNext(bool first) {
     if (first) {
         SetCheckingPhase(false);
         FIndex = 0;
+        FDownloaded.clear();
         if (Wizard.Enabled && UI) UI->ShowWizard(*this);
     } else {
         ++FIndex;
@@ -365,13 +420,25 @@ void TNetUpgrader::DownloadNext(bool first) {
         FHttp.StartRequest();
         return;
     }
+    // The wizard's last page waits for OK, or for the question that ends it.
     if (Wizard.Enabled && UI) {
-        auto alive = FAlive;
-        bool finished = UI->WizardFinished(*this);
-        if (!*alive) return;
-        if (!finished) Abort();
+        std::weak_ptr<bool> alive = FAlive;
+        UI->WizardFinished(*this, [this, alive](bool install) {
+            if (auto a = alive.lock(); !a || !*a) return;
+            if (install)
+                EndUpgrade();
+            else
+                Abort();
+        });
+        return;
     }
+    EndUpgrade();
+}
+
+void TNetUpgrader::EndUpgrade() {
     if (FAborted) return;
+    // The downloads are the upgrade program's now, or kept for another try.
+    FDownloaded.clear();
     if (OnEndUpgrade) OnEndUpgrade(*this);
     HandOver("+" + FRestartParams + std::to_string(static_cast<int>(FMethod)));
 }

@@ -15,12 +15,15 @@
 #include "upgrade/UpgradeInfoFile.h"
 #include "upgrade/UpgraderMessages.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QTimer;
+class QWidget;
 
 namespace cb::upgrade {
 
@@ -71,9 +74,10 @@ public:
     virtual void WizardFile(const std::string& url, const std::string& counter) = 0;
     virtual void WizardSize(const std::string& text) = 0;
     virtual void WizardProgress(int current, int total, const std::string& rate, const std::string& timeLeft) = 0;
-    // Switches the wizard to its last page and waits until it is closed;
-    // false when the user cancelled the upgrade there.
-    virtual bool WizardFinished(TNetUpgrader& upgrader) = 0;
+    // Switches the wizard to its last page; closed runs once, when the
+    // wizard has closed: true to install, false when the user cancelled the
+    // upgrade there. Never after CloseWindows.
+    virtual void WizardFinished(TNetUpgrader& upgrader, std::function<void(bool install)> closed) = 0;
     virtual void CloseWindows() = 0;
     virtual bool AskPassword(TNetUpgrader& upgrader, const std::string& fileName) = 0;
     virtual void ShowError(const std::string& text) = 0;
@@ -90,6 +94,9 @@ public:
 
     void CheckForUpdate();
     bool IsBusy() const;
+    // Stops the upgrade and removes what it downloaded (so do a lost
+    // connection and freeing the component before the hand-over; a failed
+    // hand-over keeps the downloads).
     void Abort();
     void StopTransfer();
 
@@ -133,6 +140,9 @@ public:
     std::string ExecutablePath;
     // The windows; the Qt dialogs unless replaced.
     std::unique_ptr<TNetUpgraderUI> UI;
+    // The window the upgrade's windows show over (not owned). While it is
+    // not yet shown, the upgrade question waits for it.
+    QPointer<QWidget> ParentWindow;
 
     // Events, on the user-interface thread.
     std::function<void(TNetUpgrader&, const std::string& upgradeMsg, TNetUpgradeMethod method,
@@ -176,7 +186,10 @@ public:
 private:
     void SetCheckingPhase(bool infoPhase);
     void ParseInfoFile(const std::string& text);
+    void AskUpgrade(const std::string& message);
     void DownloadNext(bool first);
+    void EndUpgrade();
+    void RemoveDownloads();
     void HandOver(const std::string& arguments);
     void UpdateCheckTimer();
     void TimerTick();
@@ -195,6 +208,7 @@ private:
     TNetUpgradeMethod FMethod = TNetUpgradeMethod::umSelfUpgrade;
     std::vector<std::string> FFiles;
     std::vector<std::string> FChecksums;
+    std::vector<std::string> FDownloaded;  // the files this check stored
     std::string FCurrentURL;
     std::string FCurrentPath;
     int FIndex = 0;

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <functional>
-#include <optional>
 
 namespace cb::upgrade {
 
@@ -42,9 +40,15 @@ std::string AppTitle(const std::string& title) {
     return title.empty() ? AppTitlePlaceholder() : title;
 }
 
+// The progress wizard. Closing it (its close button, Escape, Cancel) asks
+// message 27 from the event loop, never inside the close itself, so that
+// the answer can close it whatever happened meanwhile: Yes ends the upgrade
+// (on the last page as well), No keeps the wizard, on the last page if the
+// download ended while the question was up.
 class TWizardForm : public QDialog {
 public:
-    explicit TWizardForm(TNetUpgrader& upgrader) : FUpgrader(upgrader) {
+    TWizardForm(TNetUpgrader& upgrader, QWidget* parent)
+        : QDialog(parent), FUpgrader(upgrader), FAlive(upgrader.AliveToken()) {
         setWindowTitle(Q(LoadMessage(0)));
         setFixedSize(570, 346);
         if (upgrader.Wizard.StayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -107,9 +111,7 @@ public:
         FCancel->setGeometry(468, 305, 92, 31);
         FCancel->setDefault(true);
         connect(FFinish, &QPushButton::clicked, this, [this] {
-            FFinished = true;
-            FClosing = true;
-            close();
+            if (FOnClosed) End(true);
         });
         connect(FCancel, &QPushButton::clicked, this, [this] { close(); });
     }
@@ -125,7 +127,9 @@ public:
         FRate->setText(Q(rate));
         FTime->setText(Q(time));
     }
-    void SetFinishedState(const std::string& title) {
+    // The last page; closed runs once the wizard closes (true: OK).
+    void SetFinishedState(const std::string& title, std::function<void(bool install)> closed) {
+        FOnClosed = std::move(closed);
         FTitle->setText(Q(LoadMessage(2)));
         FAfterNote->setText(Lines(FormatMessage(10, title.c_str())));
         FAfterNote->show();
@@ -137,11 +141,10 @@ public:
         FFinish->setDefault(true);
         FFinish->setFocus();
     }
-    bool Finished() const { return FFinished; }
-    // Told once the wizard has closed: whether it closed with OK.
-    std::function<void(bool finished)> OnClosed;
+    // Closes without a question or a call back (the upgrade stopped it).
     void CloseQuietly() {
-        FClosing = true;
+        FOnClosed = nullptr;
+        FDone = true;
         close();
     }
 
@@ -149,48 +152,60 @@ protected:
     // Escape closes as Cancel and the close button do: with the question.
     void reject() override { close(); }
 
-    // Closing asks first: the update is not completed until OK.
     void closeEvent(QCloseEvent* e) override {
-        if (FClosing) {
+        if (FDone) {
             e->accept();
-            if (OnClosed) OnClosed(FFinished);
             return;
         }
-        auto answer = QMessageBox::question(this, Q(AppTitle(FUpgrader.ApplicationTitle)), Lines(LoadMessage(27)),
-                                            QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
-            e->ignore();
-            return;
-        }
-        FFinished = false;
-        FClosing = true;
-        e->accept();
-        if (OnClosed) OnClosed(false);
-        if (!FInFinishLoop) {
-            // cancelled while downloading: the upgrade stops
-            std::weak_ptr<bool> alive = FUpgrader.AliveToken();
-            TNetUpgrader* upgrader = &FUpgrader;
+        e->ignore();
+        if (!FAsking)
             QMetaObject::invokeMethod(
-                qApp,
-                [alive, upgrader] {
-                    if (auto a = alive.lock(); a && *a) upgrader->Abort();
-                },
-                Qt::QueuedConnection);
+                this, [this] { AskToAbort(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void AskToAbort() {
+        if (FDone || FAsking) return;
+        FAsking = true;
+        const QPointer<TWizardForm> self = this;
+        const QPointer<QMessageBox> box =
+            new QMessageBox(QMessageBox::Question, Q(AppTitle(FUpgrader.ApplicationTitle)), Lines(LoadMessage(27)),
+                            QMessageBox::Yes | QMessageBox::No, this);
+        const int answer = box->exec();
+        delete box.data();
+        // The upgrade may have closed the wizard meanwhile (a lost connection).
+        if (!self) return;
+        FAsking = false;
+        if (FDone) return;
+        if (answer == QMessageBox::Yes)
+            End(false);
+        else if (FOnClosed)
+            FFinish->setFocus();
+    }
+
+    // Closes and ends the upgrade: installs (OK) or stops it.
+    void End(bool install) {
+        FDone = true;
+        auto closed = std::move(FOnClosed);
+        FOnClosed = nullptr;
+        close();
+        if (closed) {
+            closed(install);
+        } else if (auto a = FAlive.lock(); a && *a) {
+            FUpgrader.Abort();  // while downloading
         }
     }
 
-public:
-    bool FInFinishLoop = false;
-
-private:
     TNetUpgrader& FUpgrader;
+    std::weak_ptr<bool> FAlive;  // FUpgrader's
     QLabel *FTitle, *FAfterNote, *FSize, *FRate, *FTime, *FCounter;
     QLineEdit* FFileURL;
     QGroupBox *FCurrent, *FAll;
     QProgressBar *FBarFile, *FBarAll;
     QPushButton *FFinish, *FCancel;
-    bool FFinished = false;
-    bool FClosing = false;
+    std::function<void(bool install)> FOnClosed;  // on the last page
+    bool FAsking = false;                         // message 27 is up
+    bool FDone = false;                           // closing for good
 };
 
 class TUpgraderDialogs : public TNetUpgraderUI {
@@ -198,7 +213,7 @@ public:
     ~TUpgraderDialogs() override { CloseWindows(); }
 
     bool AskUpgrade(TNetUpgrader& upgrader, const std::string& upgradeMsg) override {
-        QDialog dialog;
+        QDialog dialog(upgrader.ParentWindow);
         dialog.setWindowTitle(Q(LoadMessage(0)));
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
         auto* layout = new QVBoxLayout(&dialog);
@@ -224,7 +239,7 @@ public:
     }
 
     void ShowWizard(TNetUpgrader& upgrader) override {
-        if (!FWizard) FWizard = new TWizardForm(upgrader);
+        if (!FWizard) FWizard = new TWizardForm(upgrader, upgrader.ParentWindow);
         FWizard->setAttribute(Qt::WA_DeleteOnClose);
         FWizard->show();
     }
@@ -237,25 +252,16 @@ public:
     void WizardProgress(int current, int total, const std::string& rate, const std::string& time) override {
         if (FWizard) FWizard->Progress(current, total, rate, time);
     }
-    bool WizardFinished(TNetUpgrader& upgrader) override {
+    void WizardFinished(TNetUpgrader& upgrader, std::function<void(bool install)> closed) override {
         // A wizard that is gone was closed: the upgrade was cancelled.
-        if (!FWizard) return false;
-        FWizard->SetFinishedState(AppTitle(upgrader.ApplicationTitle));
-        FWizard->FInFinishLoop = true;
-        // The pointer clears itself when the wizard goes, also after this
-        // returns (it is deleted later).
-        QPointer<TWizardForm> wizard = FWizard;
-        std::optional<bool> closed;
-        wizard->OnClosed = [&closed](bool finished) { closed = finished; };
-        // Brought to the front once: activating it on every pass would wake
-        // the loop with the window manager's answer, and keep both busy.
-        wizard->raise();
-        wizard->activateWindow();
-        while (!closed && wizard && wizard->isVisible())
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (wizard) wizard->OnClosed = nullptr;
-        // A wizard that went without closing counts as cancelled.
-        return closed.value_or(false);
+        if (!FWizard) {
+            QMetaObject::invokeMethod(
+                qApp, [closed] { closed(false); }, Qt::QueuedConnection);
+            return;
+        }
+        FWizard->SetFinishedState(AppTitle(upgrader.ApplicationTitle), std::move(closed));
+        FWizard->raise();
+        FWizard->activateWindow();
     }
     void CloseWindows() override {
         if (FWizard) FWizard->CloseQuietly();
@@ -263,7 +269,7 @@ public:
     }
 
     bool AskPassword(TNetUpgrader& upgrader, const std::string& fileName) override {
-        QDialog dialog;
+        QDialog dialog(upgrader.ParentWindow);
         dialog.setWindowTitle(Q(LoadMessage(11)));
         auto* layout = new QVBoxLayout(&dialog);
         auto* text = cb::os::PlainLabel(new QLabel(Lines(FormatMessage(29, fileName.c_str()))));

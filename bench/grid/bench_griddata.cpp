@@ -1,7 +1,6 @@
 // The grid's data operations, each figure beside its peer from the same
-// run: sorting 100,000 rows x 8 columns (peer: std::stable_sort of the same
-// texts held in plain vectors), pasting 100,000 cells (peer: the same cells
-// set directly once the grid has its size), growing a grid one row at a
+// run (sorting is bench_gridscale's): pasting 100,000 cells (peer: the same
+// cells set directly once the grid has its size), growing a grid one row at a
 // time to 100,000 rows (peer: growing it at once), and importing a 100 MB
 // CSV file, 40 million blank lines and a single field of 100 MB (peer:
 // Python's csv.reader over the same file; memory: the peak the import adds
@@ -195,54 +194,6 @@ void CsvImportFigures() {
     }
 }
 
-// Each figure the median of three runs, each sort on a fresh grid of the
-// same rows.
-void SortFigures() {
-    constexpr int kRows = 100000, kCols = 8, kRuns = 5;
-    std::mt19937 rng(11);
-    std::vector<std::vector<std::string>> data(kRows, std::vector<std::string>(kCols));
-    for (auto& row : data)
-        for (int c = 0; c < kCols; ++c) row[size_t(c)] = Cell(rng, c);
-    const auto filled = [&] {
-        auto grid = std::make_unique<TExtStringGrid>();
-        grid->BeginUpdate();
-        grid->SetColCount(kCols);
-        grid->SetRowCount(kRows + 1);
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c) grid->SetRawCellText(c, r + 1, data[size_t(r)][size_t(c)]);
-        grid->EndUpdate();
-        return grid;
-    };
-    for (int col : {1, 2}) {
-        std::vector<double> ours, back, floor;
-        for (int run = 0; run < kRuns; ++run) {
-            auto grid = filled();
-            grid->SortSettings.Column = col;
-            grid->SortSettings.Direction = sdAscending;
-            ours.push_back(CpuSeconds([&] { grid->SortByColumn(); }));
-            // The same rows in the other order: the sort moves every row again.
-            grid->SortSettings.Direction = sdDescending;
-            back.push_back(CpuSeconds([&] { grid->SortByColumn(); }));
-            std::vector<int> order(kRows);
-            std::iota(order.begin(), order.end(), 0);
-            floor.push_back(CpuSeconds([&] {
-                std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-                    return data[size_t(a)][size_t(col)] < data[size_t(b)][size_t(col)];
-                });
-            }));
-        }
-        const double o = cbbench::Median(ours), f = cbbench::Median(floor);
-        std::printf("sort 100,000 rows x 8 columns by a %s column (the grid's SortByColumn): min %.3f / median "
-                    "%.3f / max %.3f s, descending again %.3f s; std::stable_sort of the same texts in plain "
-                    "vectors: min %.3f / median %.3f / max %.3f s; ratio %.2f (target <= 2) [processor time, %d "
-                    "runs]\n",
-                    col == 1 ? "number" : "text", *std::min_element(ours.begin(), ours.end()), o,
-                    *std::max_element(ours.begin(), ours.end()), cbbench::Median(back),
-                    *std::min_element(floor.begin(), floor.end()), f, *std::max_element(floor.begin(), floor.end()),
-                    f > 0 ? o / f : 0.0, kRuns);
-    }
-}
-
 void PasteFigures() {
     constexpr int kRows = 10000, kCols = 10;
     std::string text;
@@ -393,10 +344,9 @@ void RowAxisFigures() {
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    // Parts named on the command line ("csv", "sort", "paste", "grow", "rows"), else all.
+    // Parts named on the command line ("csv", "paste", "grow", "rows"), else all.
     auto wanted = [&](const char* part) { return cbbench::Wanted(argc, argv, part); };
     if (wanted("csv")) CsvImportFigures();
-    if (wanted("sort")) SortFigures();
     if (wanted("paste")) PasteFigures();
     if (wanted("grow")) GrowFigures();
     if (wanted("rows")) RowAxisFigures();

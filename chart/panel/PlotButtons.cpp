@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace cb::chart {
 
@@ -16,8 +17,8 @@ TPlotButton::TPlotButton(QWidget* parent) : QPushButton(parent) {
 
 void TPlotButton::LinkProperty(void* instance, TPlotPropertyLink link) {
     FInstance = instance;
-    if (!instance) return;
-    FLink = std::move(link);
+    // Unlinked, the button keeps no access to the object.
+    FLink = instance ? std::move(link) : TPlotPropertyLink{};
     update();
 }
 
@@ -60,7 +61,11 @@ void TButtonColor::DrawSymbol(TPlotCanvas3D& canvas) {
 void TButtonColor::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && Instance() && Link().Set) {
         TColor c = GetColor();
-        if (EditColorWithDialog(this, c)) {
+        const QPointer<TButtonColor> alive(this);
+        // The dialog's loop may take the button, or its link, away.
+        const bool changed = EditColorWithDialog(this, c);
+        if (!alive) return;
+        if (changed && Instance() && Link().Set) {
             Link().Set(c);
             update();
         }
@@ -99,8 +104,13 @@ void TComboFlat::focusOutEvent(QFocusEvent* e) {
 }
 
 TColor ShowColorDialog(QWidget* owner, TColor color) {
-    // QColorDialog keeps its custom colours for the process.
-    const QColor chosen = QColorDialog::getColor(cb::gfx::ToQColor(ColorToRGB(color)), owner);
+    // QColorDialog keeps its custom colours for the process. The dialog is
+    // not on the stack: its owner may go while it is up, and take it along.
+    QPointer<QColorDialog> dialog = new QColorDialog(cb::gfx::ToQColor(ColorToRGB(color)), owner);
+    const int result = dialog->exec();
+    if (!dialog) return color;
+    const QColor chosen = result == QDialog::Accepted ? dialog->selectedColor() : QColor();
+    delete dialog.data();
     return chosen.isValid() ? cb::gfx::FromQColor(chosen) : color;
 }
 

@@ -1,5 +1,6 @@
 #include "charteditors/common/EditedObject.h"
 
+#include "chart/axis/AxisChart.h"
 #include "chart/panel/ChartElement.h"
 #include "chart/tools/CustomAxisPanel.h"
 
@@ -16,6 +17,11 @@ TEditedObject TEditedObject::Element(TCustomChartElement* element) {
     TEditedObject o;
     o.FElement = element;
     return o;
+}
+
+void TEditedObject::SetOwnerAxis(cb::chart::TChartAxis* axis) {
+    FOwnerAxis = axis;
+    FOwnerObject = axis ? axis->ParentChart() : nullptr;
 }
 
 const void* TEditedObject::Address() const {
@@ -47,11 +53,12 @@ private:
 };
 
 // Hears of a chart's going at its start, through the chart's own
-// announcement (TPlotPanelGoing).
+// announcement (TPlotPanelGoing), and of an axis of it that goes
+// (TChartAxisGoing).
 class TObjectGuard::TPanelWatcher : public cb::chart::TPlotEventListener {
 public:
-    TPanelWatcher(cb::chart::TCustomPlotPanel* panel, std::function<void()> gone)
-        : FPanel(panel), FGoneEvent(std::move(gone)) {
+    TPanelWatcher(cb::chart::TCustomPlotPanel* panel, const cb::chart::TChartAxis* axis, std::function<void()> gone)
+        : FPanel(panel), FAxis(axis), FGoneEvent(std::move(gone)) {
         FPanel->Listeners().Add(this);
     }
     ~TPanelWatcher() override { Detach(); }
@@ -64,7 +71,10 @@ public:
     }
 
     void HandleEvent(cb::chart::TPlotEvent& event) override {
-        if (!dynamic_cast<cb::chart::TPlotPanelGoing*>(&event) || !FPanel) return;
+        if (!FPanel) return;
+        const auto* axisGoing = dynamic_cast<cb::chart::TChartAxisGoing*>(&event);
+        const bool axisGone = axisGoing && FAxis && axisGoing->Axis == FAxis;
+        if (!axisGone && !dynamic_cast<cb::chart::TPlotPanelGoing*>(&event)) return;
         FPanel->RemoveListener(this);
         FPanel = nullptr;
         if (FGoneEvent) FGoneEvent();
@@ -72,6 +82,7 @@ public:
 
 private:
     cb::chart::TCustomPlotPanel* FPanel;
+    const cb::chart::TChartAxis* FAxis;
     std::function<void()> FGoneEvent;
 };
 
@@ -98,7 +109,7 @@ void TObjectGuard::Set(const TEditedObject& object) {
     if (element) FWatcher = std::make_unique<TWatcher>(element, [this] { Gone(); });
     if (QObject* owner = object.OwnerObject()) {
         if (auto* panel = dynamic_cast<cb::chart::TCustomPlotPanel*>(owner))
-            FPanelWatcher = std::make_unique<TPanelWatcher>(panel, [this] { Gone(); });
+            FPanelWatcher = std::make_unique<TPanelWatcher>(panel, object.OwnerAxis(), [this] { Gone(); });
         FConnection = QObject::connect(owner, &QObject::destroyed, [this] {
             if (FPanelWatcher) FPanelWatcher->Forget();
             Gone();

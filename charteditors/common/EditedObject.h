@@ -3,10 +3,10 @@
 //
 // An edited object is a chart element (a series or a tool), or a part of
 // something (a pen, brush, gradient, axis, legend...) together with the
-// owner whose going takes the part along: a chart element or a QObject (a
-// chart). The guard watches the element or the owner and clears itself the
-// moment it goes, then tells the editor; an editor never reads a freed
-// object through it.
+// owner whose going takes the part along: a chart element, a chart axis (a
+// custom axis is deleted on its own) or a QObject (a chart). The guard
+// watches the element or the owner and clears itself the moment it goes,
+// then tells the editor; an editor never reads a freed object through it.
 #include "chart/panel/ChartElement.h"
 
 #include <QMetaObject>
@@ -20,6 +20,7 @@
 class QObject;
 
 namespace cb::chart {
+class TChartAxis;
 class TCustomAxisPanel;
 class TPlotEventListener;
 }  // namespace cb::chart
@@ -46,6 +47,14 @@ public:
         o.FOwnerObject = owner;
         return o;
     }
+    // A part of a chart axis (its pens, fonts, title) or the axis itself:
+    // gone with the axis (a custom axis deleted) or with its chart.
+    template <class T>
+    static TEditedObject Part(T* part, cb::chart::TChartAxis* axis) {
+        TEditedObject o = Typed(part);
+        o.SetOwnerAxis(axis);
+        return o;
+    }
     // An object whose lifetime the caller answers for (a dialog's own copy,
     // a pen of the caller's that outlives the modal dialog).
     template <class T>
@@ -59,6 +68,7 @@ public:
     static TEditedObject PartOf(const TEditedObject& whole, T* part) {
         if (whole.FElement) return Part(part, whole.FElement);
         if (whole.FOwnerElement) return Part(part, whole.FOwnerElement);
+        if (whole.FOwnerAxis) return Part(part, whole.FOwnerAxis);
         if (whole.FOwnerObject) return Part(part, whole.FOwnerObject);
         return Unowned(part);
     }
@@ -76,9 +86,13 @@ public:
     const void* Address() const;
     cb::chart::TCustomChartElement* OwnerElement() const { return FOwnerElement; }
     QObject* OwnerObject() const { return FOwnerObject; }
+    cb::chart::TChartAxis* OwnerAxis() const { return FOwnerAxis; }
     cb::chart::TCustomChartElement* AsElement() const { return FElement; }
 
 private:
+    // The axis and, as owner object, its chart.
+    void SetOwnerAxis(cb::chart::TChartAxis* axis);
+
     template <class T>
     static TEditedObject Typed(T* part) {
         TEditedObject o;
@@ -92,6 +106,7 @@ private:
     std::type_index FPartType = std::type_index(typeid(void));
     cb::chart::TCustomChartElement* FOwnerElement = nullptr;
     QObject* FOwnerObject = nullptr;
+    cb::chart::TChartAxis* FOwnerAxis = nullptr;
 };
 
 // Holds an edited object and forgets it when the object (or its owner) goes.
@@ -106,6 +121,8 @@ public:
     // Watches the new object; an empty one releases.
     void Set(const TEditedObject& object);
     void Clear() { Set(TEditedObject()); }
+    // Watches a chart element (a series or a tool); none releases.
+    void SetElement(cb::chart::TCustomChartElement* element) { Set(TEditedObject::Element(element)); }
     const TEditedObject& Get() const { return FObject; }
     template <class T>
     T* As() const {
@@ -124,8 +141,8 @@ private:
     TEditedObject FObject;
     std::unique_ptr<TWatcher> FWatcher;
     std::vector<std::unique_ptr<TWatcher>> FRetired;
-    // A chart owner is heard of as its going starts, while it is whole;
-    // other owners when they are destroyed.
+    // A chart owner (and an axis of it) is heard of as its going starts,
+    // while it is whole; other owners when they are destroyed.
     std::unique_ptr<TPanelWatcher> FPanelWatcher;
     std::vector<std::unique_ptr<TPanelWatcher>> FRetiredPanels;
     bool FInGone = false;

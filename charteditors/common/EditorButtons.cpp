@@ -5,6 +5,7 @@
 #include "charteditors/common/PenDialog.h"
 
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace cb::charteditors {
 
@@ -12,14 +13,22 @@ using cb::gfx::TColor;
 
 TColorButton::TColorButton(QWidget* parent) : TButtonColor(parent) {
     connect(this, &QPushButton::clicked, this, [this] { Edit(); });
+    FLinked.OnGone = [this] {
+        LinkProperty(nullptr, {});
+        update();
+    };
 }
 
-void TColorButton::LinkColor(void* instance, std::function<TColor()> get, std::function<void(TColor)> set) {
-    LinkProperty(instance, cb::chart::TPlotPropertyLink{std::move(get), std::move(set)});
+void TColorButton::LinkColor(const TEditedObject& object, std::function<TColor()> get,
+                             std::function<void(TColor)> set) {
+    FLinked.Set(object);
+    if (object.Empty()) return Unlink();
+    LinkProperty(const_cast<void*>(object.Address()), cb::chart::TPlotPropertyLink{std::move(get), std::move(set)});
     update();
 }
 
 void TColorButton::Unlink() {
+    FLinked.Clear();
     LinkProperty(nullptr, {});
     update();
 }
@@ -32,7 +41,10 @@ void TColorButton::mouseReleaseEvent(QMouseEvent* e) {
 void TColorButton::Edit() {
     if (!Instance() || !Link().Set) return;
     TColor c = GetColor();
-    if (!cb::chart::EditColorWithDialog(this, c)) return;
+    const QPointer<TColorButton> alive(this);
+    // The dialog's loop may free the object (the button unlinks) or the
+    // button itself.
+    if (!cb::chart::EditColorWithDialog(this, c) || !alive || !Instance()) return;
     Link().Set(c);
     update();
     if (OnClick) OnClick();
@@ -67,7 +79,8 @@ void TButtonPen::Edit() {
         if (OnClick) OnClick();
         return;
     }
-    if (!EditChartPen(this, FPen.Get(), HideColor)) return;
+    const QPointer<TButtonPen> alive(this);
+    if (!EditChartPen(this, FPen.Get(), HideColor) || !alive) return;
     update();
     if (OnClick) OnClick();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The colour and pen buttons of the editors.
 //
-// TColorButton is linked to one colour property of an object; a click (mouse
-// or keyboard) opens the colour dialog on the current colour and, only when
-// the colour changed, writes it, repaints and runs OnClick. A cancelled or
-// unchanged dialog runs nothing.
+// TColorButton is linked to one colour property of an object held through a
+// guard: when the object goes the button forgets it (and paints no swatch).
+// A click (mouse or keyboard) opens the colour dialog on the current colour
+// and, only when the colour changed and the object is still there, writes
+// it, repaints and runs OnClick. A cancelled or unchanged dialog runs
+// nothing.
 //
 // TButtonPen is linked to a pen (a chart pen or a plain one) held through a
 // guard; a click opens the pen dialog and, on OK, repaints and runs OnClick.
@@ -23,8 +25,10 @@ namespace cb::charteditors {
 class TColorButton : public cb::chart::TButtonColor {
 public:
     explicit TColorButton(QWidget* parent = nullptr);
-    // Links a getter and setter of the object's colour (empty: unlinked).
-    void LinkColor(void* instance, std::function<cb::gfx::TColor()> get, std::function<void(cb::gfx::TColor)> set);
+    // Links a getter and setter of the object's colour, called only while
+    // the object lives (an empty object: unlinked).
+    void LinkColor(const TEditedObject& object, std::function<cb::gfx::TColor()> get,
+                   std::function<void(cb::gfx::TColor)> set);
     void Unlink();
     // Runs after the colour was changed through the dialog.
     std::function<void()> OnClick;
@@ -34,6 +38,7 @@ protected:
 
 private:
     void Edit();
+    TObjectGuard FLinked;
 };
 
 class TButtonPen : public cb::chart::TPlotButton {

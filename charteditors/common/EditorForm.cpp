@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 
+#include <exception>
+
 namespace cb::charteditors {
 
 TEditorForm::TEditorForm(QWidget* owner) : QDialog(owner) {
@@ -18,6 +20,18 @@ TEditorForm::~TEditorForm() {
 void TEditorForm::BindObject(const TEditedObject& object) {
     FEdited.Set(object);
     if (isVisible()) LoadControls();
+}
+
+bool TEditorForm::TryWrite(const std::function<void()>& write) {
+    try {
+        write();
+        return true;
+    } catch (const std::exception& e) {
+        cb::chart::ShowEngineError(e.what());
+    }
+    // The refused value is not kept: the controls show the object again.
+    if (!FEdited.Empty()) LoadControls();
+    return false;
 }
 
 void TEditorForm::KeepBackup(std::function<void()> restore) {

@@ -10,6 +10,9 @@
 //   one property each, write nothing back while Filling() is set.
 // - CloseQuery() answers whether the form may close; closing its window
 //   asks it too.
+// - TryWrite() runs a write the object may refuse: the engine's text is
+//   shown and the controls show the value as it stayed; no exception leaves
+//   an event handler.
 // - KeepBackup() copies the object when the dialog opens; Cancel (button,
 //   Esc or closing the window) gives the copy back to the object while it
 //   lives. OK keeps every change.
@@ -34,6 +37,9 @@ public:
     void BindObject(const TEditedObject& object);
 
     bool Filling() const { return FFilling != 0; }
+    // Runs write; when the object refuses (an exception), shows its text,
+    // loads the controls again and answers False.
+    bool TryWrite(const std::function<void()>& write);
     bool Modified() const { return FModified; }
     void SetModified(bool on = true) { FModified = on; }
 

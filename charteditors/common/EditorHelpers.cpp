@@ -1,8 +1,10 @@
 #include "charteditors/common/EditorHelpers.h"
 
 #include "chart/core/PlotTexts.h"
+#include "charteditors/common/ModalDialog.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QStringList>
@@ -20,14 +22,32 @@ void SetConfirmSink(TConfirmSink sink) {
     ConfirmSink() = std::move(sink);
 }
 
+QMessageBox::StandardButton ShowMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                           QMessageBox::StandardButtons buttons, QWidget* owner, const QPoint* at) {
+    TModalDialog<QMessageBox> box(icon, title, text, buttons, owner ? owner->window() : nullptr);
+    box->setTextFormat(Qt::PlainText);
+    if (at) box->move(*at);
+    const int answer = box.Run();
+    return answer == TModalDialog<QMessageBox>::kGone ? QMessageBox::NoButton : QMessageBox::StandardButton(answer);
+}
+
+bool AskTextDialog(QWidget* owner, const QString& title, const QString& prompt, QString& text) {
+    TModalDialog<QInputDialog> box(owner);
+    box->setWindowTitle(title);
+    box->setLabelText(prompt);
+    box->setTextValue(text);
+    if (!box.Exec()) return false;
+    text = box->textValue();
+    return true;
+}
+
 bool ConfirmAt(const std::string& message, QWidget* control) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     if (ConfirmSink()) return ConfirmSink()(message, control);
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), QString::fromStdString(message),
-                    QMessageBox::Yes | QMessageBox::No, control ? control->window() : nullptr);
-    box.setTextFormat(Qt::PlainText);
-    if (control) box.move(control->mapToGlobal(QPoint(20, 30)));
-    return box.exec() == QMessageBox::Yes;
+    const QPoint at = control ? control->mapToGlobal(QPoint(20, 30)) : QPoint();
+    return ShowMessageBox(QMessageBox::Question, QApplication::applicationDisplayName(),
+                          QString::fromStdString(message), QMessageBox::Yes | QMessageBox::No, control,
+                          control ? &at : nullptr) == QMessageBox::Yes;
 }
 
 std::string DeleteQuestion(const std::string& name) {

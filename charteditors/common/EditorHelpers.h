@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers several editors and the companion controls share.
+#include <QMessageBox>
 #include <QStringList>
 
 #include <functional>
@@ -11,6 +12,17 @@ class QListWidget;
 class QWidget;
 
 namespace cb::charteditors {
+
+// A message box over the owner's window with the text shown as written.
+// The box may go while it is up (with that window): the answer is then
+// QMessageBox::NoButton. at, when given, places it (global coordinates).
+QMessageBox::StandardButton ShowMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                           QMessageBox::StandardButtons buttons, QWidget* owner,
+                                           const QPoint* at = nullptr);
+
+// Asks for a text over the owner's window (title, prompt, start text);
+// False on Cancel or when the box went with that window.
+bool AskTextDialog(QWidget* owner, const QString& title, const QString& prompt, QString& text);
 
 // A Yes/No question; True on Yes. With a control the box is placed at its
 // client origin plus (20, 30), else centred as usual.

@@ -9,6 +9,7 @@
 // registered by RegisterStandardEditors() (charteditors/StandardEditors.cpp)
 // at start-up; a second registration of a name replaces the first.
 #include "charteditors/common/EditedObject.h"
+#include "charteditors/common/ModalDialog.h"
 
 #include <functional>
 #include <memory>
@@ -63,10 +64,10 @@ QWidget* EditorDialogOwner(QWidget* component);
 void PrepareEditorDialog(TEditorForm* form);
 // Creates a modal sub-dialog of class T near the component: owned by the
 // component's window, centred on it. The caller binds the object and shows
-// it with exec(); OK is QDialog::Accepted.
+// it with Exec() (True on OK while the dialog and the caller live).
 template <class T>
-std::unique_ptr<T> CreateEditorDialog(QWidget* component) {
-    auto form = std::make_unique<T>(EditorDialogOwner(component));
+TModalDialog<T> CreateEditorDialog(QWidget* component) {
+    TModalDialog<T> form(EditorDialogOwner(component));
     PrepareEditorDialog(form.get());
     return form;
 }

@@ -176,7 +176,7 @@ void TPenDialog::FormShow() {
     }
     SEWidth->setValue(std::clamp(pen->Width(), 1, 100));
     BColor->LinkColor(
-        pen, [pen] { return pen->Color(); }, [pen](TColor c) { pen->SetColor(c); });
+        Edited().Get(), [pen] { return pen->Color(); }, [pen](TColor c) { pen->SetColor(c); });
     SetModified(false);
 }
 
@@ -226,7 +226,7 @@ bool EditChartPen(QWidget* button, const TEditedObject& pen, bool hideColor) {
     auto dialog = CreateEditorDialog<TPenDialog>(button);
     dialog->BindObject(pen);
     if (hideColor) dialog->BColor->hide();
-    return dialog->exec() == QDialog::Accepted;
+    return dialog.Exec(button);
 }
 
 }  // namespace cb::charteditors

@@ -17,11 +17,11 @@
 #include "platform/gfx/Canvas.h"
 
 #include <QDropEvent>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -44,6 +44,25 @@ TGalleryChangeSeriesTypeHook& GalleryChangeSeriesTypeHook() {
 namespace {
 
 constexpr int kSeriesRole = Qt::UserRole + 1;
+
+// Series held across a question or a dialog: those that go meanwhile leave.
+class TSeriesWatch {
+public:
+    explicit TSeriesWatch(const std::vector<TChartSeries*>& series) : FSeries(series) {
+        FWatch.OnGone = [this](const void* gone) {
+            FSeries.erase(std::remove(FSeries.begin(), FSeries.end(), gone), FSeries.end());
+        };
+        for (TChartSeries* s : FSeries) FWatch.Watch(s);
+    }
+    bool Empty() const { return FSeries.empty(); }
+    // The series still there, in their order.
+    std::vector<TChartSeries*> Live() const { return FSeries; }
+    bool Holds(const TChartSeries* s) const { return std::find(FSeries.begin(), FSeries.end(), s) != FSeries.end(); }
+
+private:
+    std::vector<TChartSeries*> FSeries;
+    TElementsWatch FWatch;
+};
 
 // Pie series draw each slice in its own colour: no series colour to show.
 bool UsesSeriesColor(const TChartSeries& s) {
@@ -117,10 +136,7 @@ TChartListBox::TChartListBox(QWidget* parent) : QListWidget(parent) {
         SyncOtherItems();
     };
     AskText = [this](const QString& title, const QString& prompt, QString& text) {
-        bool ok = false;
-        const QString got = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, text, &ok);
-        if (ok) text = got;
-        return ok;
+        return AskTextDialog(this, title, prompt, text);
     };
     connect(this, &QAbstractItemView::clicked, this, [this] { Refresh(); });
 }
@@ -301,14 +317,21 @@ TChartSeries* TChartListBox::AddSeries() {
 
 bool TChartListBox::DeleteSelected() {
     if (!HasSelection()) return false;
-    const std::vector<TChartSeries*> doomed = SelectedList();
-    if (doomed.empty()) return false;
+    // The series asked about may go while the question is up (and with
+    // them the list): what is left of them afterwards is deleted.
+    TSeriesWatch doomed(SelectedList());
+    if (doomed.Empty()) return false;
     if (AskDelete) {
-        const std::string name = doomed.size() > 1 ? cb::chart::PlotText(cb::chart::TPlotText::txtSelectedSeries)
-                                                   : cb::chart::GetSeriesDisplayTitle(*doomed.front());
-        if (!ConfirmDelete(name, this)) return false;
+        const std::vector<TChartSeries*> asked = doomed.Live();
+        const std::string name = asked.size() > 1 ? cb::chart::PlotText(cb::chart::TPlotText::txtSelectedSeries)
+                                                  : cb::chart::GetSeriesDisplayTitle(*asked.front());
+        const QPointer<TChartListBox> alive(this);
+        if (!ConfirmDelete(name, this) || !alive) return false;
     }
-    for (TChartSeries* s : doomed) delete s;  // each leaves its chart, which tells the list
+    // Each leaves its chart, which tells the list; one freed meanwhile (a
+    // series may free another) is skipped.
+    for (TChartSeries* s : doomed.Live())
+        if (doomed.Holds(s)) delete s;
     if (count() > 0) setCurrentRow(0);
     Refresh();
     return true;
@@ -322,14 +345,24 @@ TChartSeries* TChartListBox::CloneSelected() {
 void TChartListBox::ChangeTypeOfSelected() {
     TGalleryChangeSeriesTypeHook& hook = GalleryChangeSeriesTypeHook();
     if (!hook || !Chart() || !HasSelection()) return;
-    std::vector<TChartSeries*> changed = SelectedList();
-    if (changed.empty()) return;
-    const cb::chart::TSeriesClass* newClass = hook(window(), changed.front());
-    if (newClass)
-        for (std::size_t i = 1; i < changed.size(); ++i) cb::chart::ChangeSeriesClass(changed[i], *newClass);
+    TSeriesWatch changed(SelectedList());
+    if (changed.Empty()) return;
+    TChartSeries* first = changed.Live().front();
+    const QPointer<TChartListBox> alive(this);
+    // The gallery replaces the first series by a new one (or leaves it);
+    // the others may go while it is up.
+    const cb::chart::TSeriesClass* newClass = hook(window(), first);
+    if (!alive) return;
+    std::vector<TChartSeries*> result;
+    if (first && RowOf(first) >= 0) result.push_back(first);
+    for (TChartSeries* s : changed.Live()) {
+        if (s == first || !changed.Holds(s)) continue;
+        if (newClass) cb::chart::ChangeSeriesClass(s, *newClass);
+        result.push_back(s);
+    }
     clearSelection();
-    if (changed.front()) SelectSeries(changed.front());
-    for (TChartSeries* s : changed)
+    if (!result.empty()) SelectSeries(result.front());
+    for (TChartSeries* s : result)
         if (const int row = RowOf(s); row >= 0) item(row)->setSelected(true);
     Refresh();
 }
@@ -339,14 +372,17 @@ bool TChartListBox::RenameWithDialog() {
     if (!s) return false;
     const QString before = currentItem()->text();
     QString text = QString::fromStdString(FShowNames ? s->Name() : cb::chart::GetSeriesDisplayTitle(*s));
-    if (!AskText(QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtChangeSeriesTitle)),
-                 QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtNewSeriesTitle)), text) ||
-        text.isEmpty())
-        return false;
+    TObjectGuard held;
+    held.SetElement(s);
+    const QPointer<TChartListBox> alive(this);
+    const bool ok = AskText(QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtChangeSeriesTitle)),
+                            QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtNewSeriesTitle)), text);
+    // The series (or the list) may have gone while the text was asked.
+    if (!ok || !alive || !held.As<TChartSeries>() || text.isEmpty()) return false;
     const std::string value = text.toStdString();
     if (FShowNames) {
         s->SetName(value);
-        currentItem()->setText(text);
+        if (const int row = RowOf(s); row >= 0) item(row)->setText(text);
         SyncOtherItems();
     } else {
         // The name typed back means "no title of its own".
@@ -454,7 +490,10 @@ void TChartListBox::mouseDoubleClickEvent(QMouseEvent* e) {
     case lbsColor:
         if (EnableChangeColor && UsesSeriesColor(*s)) {
             cb::gfx::TColor c = s->SeriesColor();
-            if (cb::chart::EditColorWithDialog(this, c)) {
+            TObjectGuard held;
+            held.SetElement(s);
+            const QPointer<TChartListBox> alive(this);
+            if (cb::chart::EditColorWithDialog(this, c) && alive && held.As<TChartSeries>()) {
                 s->SetSeriesColor(c);
                 s->SetColorEachPoint(false);
                 if (OnChangeColor) OnChangeColor(s);

@@ -8,6 +8,7 @@
 #include "chart/core/PlotTexts.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/EditorHelpers.h"
+#include "charteditors/common/ModalDialog.h"
 #include "charteditors/dialog/PageKit.h"
 #include "charteditors/format/AxisIncrementDialog.h"
 #include "charteditors/format/FormatEditor.h"
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -228,6 +230,8 @@ void TFormPlotAxis::MakeScalesTab() {
 void TFormPlotAxis::MakeTitleTab() {
     auto* tab = NewTab(PageControl, "Title");
     auto* inner = new QTabWidget(tab);
+    inner->setObjectName("TitlePages");
+    TitlePages = inner;
     auto* l = new QVBoxLayout(tab);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(inner);
@@ -242,6 +246,8 @@ void TFormPlotAxis::MakeTitleTab() {
 void TFormPlotAxis::MakeLabelsTab() {
     auto* tab = NewTab(PageControl, "Labels");
     auto* inner = new QTabWidget(tab);
+    inner->setObjectName("LabelsPages");
+    LabelsPages = inner;
     auto* l = new QVBoxLayout(tab);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(inner);
@@ -385,11 +391,11 @@ void TFormPlotAxis::ConnectLabels() {
         if (!Filling()) FormatChosen(t);
     });
     connect(Button1, &QPushButton::clicked, this, [this, axis] {
-        TFormatEditor editor(this);
-        editor.IsDate = axis()->ShowsDateTime();
-        editor.Format = CBFormat->currentText().toStdString();
-        if (editor.exec() != QDialog::Accepted) return;
-        CBFormat->setCurrentText(QString::fromStdString(editor.Format));
+        TModalDialog<TFormatEditor> editor(this);
+        editor->IsDate = axis()->ShowsDateTime();
+        editor->Format = CBFormat->currentText().toStdString();
+        if (!editor.Exec(this) || !Axis()) return;
+        CBFormat->setCurrentText(QString::fromStdString(editor->Format));
         FormatChosen(CBFormat->currentText());
     });
 }
@@ -431,6 +437,13 @@ void TFormPlotAxis::ConnectPosition() {
 
 TFormPlotAxis::~TFormPlotAxis() {
     ListenToChart(FListened, nullptr, this);
+}
+
+void TFormPlotAxis::showEvent(QShowEvent* event) {
+    // Each showing opens on the first tabs: Scales, labels Style, title Style.
+    if (!event->spontaneous())
+        for (QTabWidget* tabs : {PageControl, LabelsPages, TitlePages}) tabs->setCurrentIndex(0);
+    TEditorForm::showEvent(event);
 }
 
 void TFormPlotAxis::HandleEvent(TPlotEvent& event) {
@@ -506,12 +519,13 @@ void TFormPlotAxis::PageChange() {
     TFilling filling(*this);
     TChartAxis* a = Axis();
     if (!a) return;
-    BAxisPen->LinkPen(TEditedObject::Part(&a->AxisPen(), static_cast<QObject*>(Chart())));
-    BTickPen->LinkPen(TEditedObject::Part(&a->Ticks(), static_cast<QObject*>(Chart())));
-    BTickInner->LinkPen(TEditedObject::Part(&a->TicksInner(), static_cast<QObject*>(Chart())));
-    BAxisGrid->LinkPen(TEditedObject::Part(&a->Grid(), static_cast<QObject*>(Chart())));
-    BTickMinor->LinkPen(TEditedObject::Part(&a->MinorTicks(), static_cast<QObject*>(Chart())));
-    BMinorGrid->LinkPen(TEditedObject::Part(&a->MinorGrid(), static_cast<QObject*>(Chart())));
+    // The pens and fonts go with the axis (a custom one may be deleted).
+    BAxisPen->LinkPen(TEditedObject::Part(&a->AxisPen(), a));
+    BTickPen->LinkPen(TEditedObject::Part(&a->Ticks(), a));
+    BTickInner->LinkPen(TEditedObject::Part(&a->TicksInner(), a));
+    BAxisGrid->LinkPen(TEditedObject::Part(&a->Grid(), a));
+    BTickMinor->LinkPen(TEditedObject::Part(&a->MinorTicks(), a));
+    BMinorGrid->LinkPen(TEditedObject::Part(&a->MinorGrid(), a));
     LoadScales();
     LoadLabels();
     ETitle->setText(QString::fromStdString(a->Title().Caption()));
@@ -544,9 +558,8 @@ void TFormPlotAxis::PageChange() {
 
 void TFormPlotAxis::BindFonts() {
     TChartAxis* a = Axis();
-    QObject* chart = Chart();
-    const TEditedObject labels = TEditedObject::Part(&a->LabelsFont(), chart);
-    const TEditedObject title = TEditedObject::Part(&a->Title().Font(), chart);
+    const TEditedObject labels = TEditedObject::Part(&a->LabelsFont(), a);
+    const TEditedObject title = TEditedObject::Part(&a->Title().Font(), a);
     if (FLabelsFont)
         FLabelsFont->BindObject(labels);
     else
@@ -656,37 +669,62 @@ void TFormPlotAxis::LogBaseTyped() {
 
 void TFormPlotAxis::EditLimit(bool maximum) {
     TChartAxis* a = Axis();
+    if (!a) return;
     auto* chart = dynamic_cast<TCustomChart*>(Chart());
-    TAxisMaxMin dialog(this);
-    dialog.setWindowTitle(QString(maximum ? "Maximum" : "Minimum") + " " +
-                          QString::fromStdString(chart ? chart->AxisTitleOrName(a) : std::string()));
-    dialog.IsDateTime = a->ShowsDateTime();
-    dialog.Value = maximum ? a->Maximum() : a->Minimum();
-    ApplyTranslationHook(&dialog);
-    if (dialog.exec() != QDialog::Accepted || !Axis()) return;
-    if (maximum)
-        a->SetMaximum(dialog.Value);
-    else
-        a->SetMinimum(dialog.Value);
+    TModalDialog<TAxisMaxMin> dialog(this);
+    dialog->setWindowTitle(QString(maximum ? "Maximum" : "Minimum") + " " +
+                           QString::fromStdString(chart ? chart->AxisTitleOrName(a) : std::string()));
+    dialog->IsDateTime = a->ShowsDateTime();
+    dialog->Value = maximum ? a->Maximum() : a->Minimum();
+    ApplyTranslationHook(dialog.get());
+    // The axis may go while the dialog is up (the page then shows another).
+    TObjectGuard held;
+    held.Set(TEditedObject::Part(a, a));
+    if (!dialog.Exec(this) || !held.As<TChartAxis>()) return;
+    // A maximum below the minimum (or the reverse) is refused by the axis,
+    // which keeps its range.
+    if (!WriteAxis([&] {
+            if (maximum)
+                a->SetMaximum(dialog->Value);
+            else
+                a->SetMinimum(dialog->Value);
+        }))
+        return;
     (maximum ? CBAutoMax : CBAutoMin)->setChecked(false);
     LoadScales();
 }
 
 void TFormPlotAxis::EditIncrement() {
     TChartAxis* a = Axis();
+    if (!a) return;
     auto* chart = dynamic_cast<TCustomChart*>(Chart());
-    TAxisIncrement dialog(this);
-    dialog.setWindowTitle(
+    TModalDialog<TAxisIncrement> dialog(this);
+    dialog->setWindowTitle(
         QString("Desired %1 Increment").arg(QString::fromStdString(chart ? chart->AxisTitleOrName(a) : std::string())));
-    dialog.IsDateTime = a->ShowsDateTime();
-    dialog.IsExact = a->ExactDateTime();
-    dialog.Increment = a->Increment();
-    dialog.Step = DateTimeStepIndex(a->Increment());
-    ApplyTranslationHook(&dialog);
-    if (dialog.exec() != QDialog::Accepted || !Axis()) return;
-    a->SetIncrement(dialog.Increment);
-    a->SetExactDateTime(dialog.IsExact);
+    dialog->IsDateTime = a->ShowsDateTime();
+    dialog->IsExact = a->ExactDateTime();
+    dialog->Increment = a->Increment();
+    dialog->Step = DateTimeStepIndex(a->Increment());
+    ApplyTranslationHook(dialog.get());
+    TObjectGuard held;
+    held.Set(TEditedObject::Part(a, a));
+    if (!dialog.Exec(this) || !held.As<TChartAxis>()) return;
+    if (!WriteAxis([&] {
+            a->SetIncrement(dialog->Increment);
+            a->SetExactDateTime(dialog->IsExact);
+        }))
+        return;
     LoadScales();
+}
+
+bool TFormPlotAxis::WriteAxis(const std::function<void()>& write) {
+    try {
+        write();
+        return true;
+    } catch (const AxisException& e) {
+        ShowEngineError(e.Message());
+        return false;
+    }
 }
 
 void TFormPlotAxis::AddAxis() {

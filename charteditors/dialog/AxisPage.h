@@ -71,6 +71,8 @@ public:
     QPushButton *BAdd, *BDelete;
     QCheckBox *CBShow, *CBAxisBeh;
     QTabWidget* PageControl;
+    // The inner tabs of the Title and Labels pages.
+    QTabWidget *TitlePages, *LabelsPages;
     // Scales
     QCheckBox *CBAutomatic, *CBVisible, *CBLogarithmic, *LogE, *CBInverted, *CBAutoMin, *CBAutoMax;
     QLineEdit* ELogBase;
@@ -100,8 +102,12 @@ public:
 
 protected:
     void FormShow() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Runs a write the axis may refuse: its text is shown and False
+    // answered, the axis left as it was.
+    bool WriteAxis(const std::function<void()>& write);
     // The constructor's steps: each tab's controls, then what they change.
     void MakeScalesTab();
     void MakeTitleTab();

@@ -6,6 +6,7 @@
 #include "chart/series/SeriesContent.h"
 #include "chart/series/SeriesHelpers.h"
 #include "chart/tools/ToolTypes.h"
+#include "charteditors/common/EditorHelpers.h"
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/controls/ChartGrid.h"
 #include "charteditors/controls/ChartGridNavigator.h"
@@ -28,7 +29,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -116,10 +116,7 @@ TChartEditForm::TChartEditForm(QWidget* owner) : TEditorForm(owner) {
     RememberSize = ReadEditorSettingBool("RememberSize", true);
     Tree->setVisible(ReadEditorSettingBool("TreeMode", false));
     AskText = [this](const QString& title, const QString& prompt, QString& text) {
-        bool ok = false;
-        const QString got = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, text, &ok);
-        if (ok) text = got;
-        return ok;
+        return AskTextDialog(this, title, prompt, text);
     };
 }
 

@@ -45,7 +45,7 @@ void RegisterDialogEditors() {
                 l->SetLegendSeries(series);
             });
         }
-        form->exec();
+        form.Run(owner);
     };
 }
 

@@ -31,7 +31,7 @@ void TExtraLegendEditor::EditLegend() {
     auto legend = CreateEditorDialog<TFormPlotLegend>(this);
     legend->BindLegend(TEditedObject::Part(&tool->Legend(), static_cast<TCustomChartElement*>(tool)));
     if (OnLegendDialog) OnLegendDialog(*legend);
-    legend->exec();
+    legend.Run(this);
 }
 
 }  // namespace cb::charteditors

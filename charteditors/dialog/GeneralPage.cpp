@@ -25,11 +25,16 @@ using namespace cb::chart;
 
 void ShowChartPrintPreview(QWidget* owner, TCustomChart* chart) {
     if (!chart) return;
-    auto repaint = cb::rtl::OnScopeExit([chart] { chart->Invalidate(); });
-    cb::chartexport::TChartPreview preview(owner);
-    preview.SetPageNavigatorClass([](QWidget* parent) { return new TChartPageNavigator(parent); });
-    preview.PlotPreviewPanel1->SetPanel(chart);
-    preview.exec();
+    // The chart may go while the preview is up: repainted only when it stays.
+    TObjectGuard held;
+    held.Set(TEditedObject::Part(chart, static_cast<QObject*>(chart)));
+    auto repaint = cb::rtl::OnScopeExit([&held] {
+        if (auto* c = held.As<TCustomChart>()) c->Invalidate();
+    });
+    TModalDialog<cb::chartexport::TChartPreview> preview(owner);
+    preview->SetPageNavigatorClass([](QWidget* parent) { return new TChartPageNavigator(parent); });
+    preview->PlotPreviewPanel1->SetPanel(chart);
+    preview.Run();
 }
 
 TFormPlotGeneral::TFormPlotGeneral(QWidget* owner) : TEditorForm(owner) {

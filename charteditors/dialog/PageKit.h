@@ -22,23 +22,24 @@ QWidget* NewTab(QTabWidget* tabs, const char* caption);
 // object; none (the container stays empty) while nobody registered it.
 TEditorForm* EmbedEditorByName(const std::string& className, QWidget* container, const TEditedObject& object);
 
-// Handlers that write only outside the page's filling state.
+// Handlers that write only outside the page's filling state; a value the
+// object refuses is reported and the page shows the object again.
 template <class F>
 void OnSpin(QSpinBox* box, TEditorForm* page, F write) {
     QObject::connect(box, &QSpinBox::valueChanged, page, [page, write](int v) {
-        if (!page->Filling()) write(v);
+        if (!page->Filling()) page->TryWrite([&] { write(v); });
     });
 }
 template <class F>
 void OnCheck(QCheckBox* box, TEditorForm* page, F write) {
     QObject::connect(box, &QCheckBox::toggled, page, [page, write](bool on) {
-        if (!page->Filling()) write(on);
+        if (!page->Filling()) page->TryWrite([&] { write(on); });
     });
 }
 template <class F>
 void OnIndex(QComboBox* box, TEditorForm* page, F write) {
     QObject::connect(box, &QComboBox::currentIndexChanged, page, [page, write](int i) {
-        if (!page->Filling() && i >= 0) write(i);
+        if (!page->Filling() && i >= 0) page->TryWrite([&] { write(i); });
     });
 }
 

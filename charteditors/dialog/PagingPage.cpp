@@ -1,6 +1,7 @@
 #include "charteditors/dialog/PagingPage.h"
 
 #include "chart/component/CustomChart.h"
+#include "charteditors/common/ModalDialog.h"
 #include "charteditors/dialog/PageKit.h"
 #include "chartexport/preview/ChartPreview.h"
 
@@ -55,12 +56,14 @@ void TChartPageNavigator::Print() {
         c->PrintPageRange(*printer, 1, 1);
         return;
     }
-    QPrintDialog dialog(printer.get(), this);
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
-    dialog.setMinMax(1, count);
-    dialog.setFromTo(1, count);
-    dialog.setPrintRange(QAbstractPrintDialog::PageRange);
-    if (dialog.exec() == QDialog::Accepted) c->PrintPageRange(*printer, dialog.fromPage(), dialog.toPage());
+    TModalDialog<QPrintDialog> dialog(printer.get(), this);
+    dialog->setOptions(QAbstractPrintDialog::PrintPageRange);
+    dialog->setMinMax(1, count);
+    dialog->setFromTo(1, count);
+    dialog->setPrintRange(QAbstractPrintDialog::PageRange);
+    // The chart may go while the dialog is up.
+    if (!dialog.Exec(this) || !(c = Chart())) return;
+    c->PrintPageRange(*printer, dialog->fromPage(), dialog->toPage());
 }
 
 void TChartPageNavigator::HandleChartEvent(TPlotEvent& event) {

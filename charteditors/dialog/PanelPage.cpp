@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -125,7 +126,11 @@ void TFormPlotPanel::ImageControls() {
 
 void TFormPlotPanel::BrowseClicked() {
     TCustomChart* c = Chart();
-    ToggleBackImage(this, c->BackImage());
+    if (!c) return;
+    const QPointer<TFormPlotPanel> alive(this);
+    ToggleBackImage(this, c->BackImage(), Edited().Get());
+    // The file dialog's loop may have taken the chart or the page away.
+    if (!alive || !Chart()) return;
     c->Invalidate();
     ImageControls();
 }
@@ -149,7 +154,7 @@ void TFormPlotPanel::FormShow() {
     ImageControls();
     DefaultColorCheck();
     BPanelColor->LinkColor(
-        c, [c] { return c->Color(); }, [c](TColor color) { c->SetColor(color); });
+        Edited().Get(), [c] { return c->Color(); }, [c](TColor color) { c->SetColor(color); });
     const TEditedObject gradient = TEditedObject::Part(&c->Gradient(), owner);
     const TEditedObject shadow = TEditedObject::Part(&c->Shadow(), owner);
     if (!FGradient) FGradient = EmbedEditorByName("TPlotGradientEditor", GradientTab, gradient);

@@ -11,6 +11,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -164,7 +165,10 @@ void TChartEditForm::RenameGroup(const std::string& name) {
 void TChartEditForm::DeleteGroup() {
     const int g = Groups->currentRow() - GroupOffset();
     if (!Chart() || g < 0 || g >= Chart()->SeriesList().GroupCount()) return;
-    if (!ConfirmDelete(Groups->currentItem()->text().toStdString(), Groups)) return;
+    const QPointer<TChartEditForm> alive(this);
+    if (!ConfirmDelete(Groups->currentItem()->text().toStdString(), Groups) || !alive) return;
+    // The chart, or the group, may have gone while the question was up.
+    if (!Chart() || g >= Chart()->SeriesList().GroupCount()) return FillGroups();
     Chart()->SeriesList().DeleteSeriesGroup(g);
     FillGroups();
 }

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -182,9 +183,9 @@ TFormPlotTools::TFormPlotTools(QWidget* owner) : TEditorForm(owner) {
     l->addLayout(row, 1);
 
     ChooseToolClass = [this]() -> const TToolClass* {
-        TPlotToolsGallery gallery(EditorDialogOwner(this));
-        if (gallery.exec() != QDialog::Accepted) return nullptr;
-        return gallery.SelectedClass();
+        TModalDialog<TPlotToolsGallery> gallery(EditorDialogOwner(this));
+        if (!gallery.Exec(this)) return nullptr;
+        return gallery->SelectedClass();
     };
     connect(LBTools, &QListWidget::currentRowChanged, this, [this] {
         if (!Filling()) ListClick();
@@ -340,7 +341,11 @@ TPlotCustomTool* TFormPlotTools::AddTool(const TToolClass& toolClass) {
 void TFormPlotTools::DeleteSelected() {
     TPlotCustomTool* t = SelectedTool();
     if (!t) return;
-    if (!ConfirmDelete(ToolDescription(*t), this)) return;
+    // The tool (or the page) may go while the question is up.
+    TObjectGuard held;
+    held.SetElement(t);
+    const QPointer<TFormPlotTools> alive(this);
+    if (!ConfirmDelete(ToolDescription(*t), this) || !alive || !held.As<TPlotCustomTool>()) return;
     const int index = LBTools->currentRow();
     if (OnToolDeleted) OnToolDeleted(t);
     // The editor works on the tool: it goes first.

@@ -1,6 +1,7 @@
 // Tree mode of the chart editor: a tree of pages, series, axes, titles and
 // tools replaces the tabs; selecting a node shows its page (or the part of a
 // page) on the right.
+#include "chart/axis/ChartAxes.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
 #include "chart/tools/PlotCustomTool.h"
@@ -166,11 +167,16 @@ void TChartEditForm::TreeNodeChanged(QTreeWidgetItem* node) {
         ShowToolsPage();
         FTools->SelectTool(static_cast<TPlotCustomTool*>(object));
         break;
-    case nkAxis:
+    case nkAxis: {
         showSub(TabAxis);
-        if (auto* page = dynamic_cast<TFormPlotAxis*>(PageEditor(cetAxis)))
-            page->SetAxis(static_cast<TChartAxis*>(object));
+        // A custom axis deleted since the tree was built is no longer one of
+        // the chart's: its node is a name only.
+        auto* axis = static_cast<TChartAxis*>(object);
+        TCustomChart* c = Chart();
+        if (!c || c->Axes().IndexOf(axis) < 0) break;
+        if (auto* page = dynamic_cast<TFormPlotAxis*>(PageEditor(cetAxis))) page->SetAxis(axis);
         break;
+    }
     case nkTitle:
         showSub(TabTitle);
         if (auto* page = dynamic_cast<TFormPlotTitle*>(PageEditor(cetTitles)))

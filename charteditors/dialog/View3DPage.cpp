@@ -163,6 +163,9 @@ const char* const kPresetNames[6] = {"2D", "Ortho Right", "Ortho Left", "3D Fron
 
 void TFormPlot3D::BuildPresets() {
     TChartGalleryPanel* p = ChartGalleryPanel1;
+    // The presets are drawn sharp; the gallery's stored setting is the
+    // user's and stays as it is.
+    p->SetStoresSmooth(false);
     p->SetSmooth(false);
     p->SetDisplaySub(false);
     p->SetFocusRotation(false);

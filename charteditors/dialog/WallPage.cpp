@@ -7,6 +7,7 @@
 #include "charteditors/style/GradientEditor.h"
 
 #include <QGroupBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -69,11 +70,16 @@ TFormPlotWall::TFormPlotWall(QWidget* owner) : TEditorForm(owner) {
         LoadControls();
     });
     connect(BWallBrush, &QPushButton::clicked, this, [this, wall] {
+        if (!wall()) return;
+        const QPointer<TFormPlotWall> alive(this);
         EditChartBrush(this, TEditedObject::Part(&wall()->Brush(), Edited().Get().OwnerObject()));
-        if (Chart()) Chart()->Invalidate();
+        if (alive && Chart()) Chart()->Invalidate();
     });
     connect(BGradient, &QPushButton::clicked, this, [this, wall] {
+        if (!wall()) return;
+        const QPointer<TFormPlotWall> alive(this);
         EditGradient(this, TEditedObject::Part(&wall()->Gradient(), Edited().Get().OwnerObject()));
+        if (!alive) return;
         if (Chart()) Chart()->Invalidate();
         if (wall() && wall()->Gradient().Visible()) {
             wall()->SetTransparent(false);
@@ -120,7 +126,7 @@ void TFormPlotWall::LoadWall() {
     BWallPen->LinkPen(TEditedObject::Part(&w->Pen(), static_cast<QObject*>(c)));
     CBAutoHide->setVisible(w != &c->BottomWall());
     BWallColor->LinkColor(
-        w, [w] { return w->Color(); }, [w](TColor color) { w->SetColor(color); });
+        Edited().Get(), [w] { return w->Color(); }, [w](TColor color) { w->SetColor(color); });
     BWallColor->update();
 }
 

@@ -3,6 +3,7 @@
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
+#include "charteditors/common/EditorHelpers.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/Strings.h"
@@ -37,8 +38,11 @@ const char* const kStepCaptions[] = {"One Millisecond", "One Second", "Five Seco
 constexpr int kStepCaptionCount = int(sizeof(kStepCaptions) / sizeof(kStepCaptions[0]));
 static_assert(kStepCaptionCount + 1 == cb::chart::kDateTimeStepCount);
 
+// hh:nn:ss, and the milliseconds when the time has any (1.5 seconds is
+// not one second).
 std::string TimeText(double dayFraction) {
-    return cb::rtl::FormatDateTime("hh:nn:ss", dayFraction);
+    const long long ms = std::llround(dayFraction * 86400000.0);
+    return cb::rtl::FormatDateTime(ms % 1000 != 0 ? "hh:nn:ss.zzz" : "hh:nn:ss", dayFraction);
 }
 
 // "h:n" or "h:n:s" (seconds may carry a fraction), within a day.
@@ -104,12 +108,10 @@ std::string IncrementText(bool isDateTime, bool exact, const std::string& number
 }
 
 void ShowIncorrectValue(const std::string& message, QWidget* owner) {
-    QMessageBox box(
+    ShowMessageBox(
         QMessageBox::Warning, QString(),
         QString::fromStdString(cb::chart::FormatPlotText(cb::chart::TPlotText::txtIncorrectValue, {message})),
         QMessageBox::Ok, owner);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
 }
 
 TAxisIncrement::TAxisIncrement(QWidget* owner) : QDialog(owner) {
@@ -173,7 +175,7 @@ void TAxisIncrement::showEvent(QShowEvent* event) {
     if (IsDateTime) {
         RadioGroup1->setVisible(true);
         ECustom->setToolTip(QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtEnterDateTime)));
-        ECustom->setText(QString::fromStdString(CustomIncrementText(Increment)));
+        ShowCustomText();
         if (IsExact && CaptionOfStep(Step) >= 0) {
             RBStandard->setChecked(true);
             CBSteps->setEnabled(true);
@@ -195,6 +197,7 @@ void TAxisIncrement::showEvent(QShowEvent* event) {
         RBCustom->setChecked(true);
         ECustom->setToolTip(QString());
         ECustom->setText(QString::number(Increment, 'g', 15));
+        FShownText = ECustom->text();
         ECustom->setEnabled(true);
         ECustom->setFocus();
         adjustSize();
@@ -219,11 +222,19 @@ void TAxisIncrement::ChooseCustom() {
     CBExact->setChecked(false);
     CBExact->setEnabled(false);
     CBSteps->setEnabled(false);
-    ECustom->setText(QString::fromStdString(CustomIncrementText(Increment)));
+    ShowCustomText();
     ECustom->setFocus();
 }
 
+void TAxisIncrement::ShowCustomText() {
+    ECustom->setText(QString::fromStdString(CustomIncrementText(Increment)));
+    FShownText = ECustom->text();
+}
+
 void TAxisIncrement::OkClicked() {
+    // The custom text as shown, untouched, keeps the increment it stands
+    // for: the text rounds what it shows.
+    if (ECustom->text() == FShownText && (!IsDateTime || RBCustom->isChecked())) return accept();
     try {
         const std::string text = ECustom->text().toStdString();
         if (!IsDateTime) {

@@ -7,6 +7,7 @@
 // engine's step table 27 entries (1 microsecond .. 365 days): caption i
 // stands for table entry i + 1, in every direction.
 #include <QDialog>
+#include <QString>
 
 #include <string>
 
@@ -52,7 +53,11 @@ protected:
 private:
     void ChooseStandard();
     void ChooseCustom();
+    // The custom form of the increment, as the text OK compares with.
+    void ShowCustomText();
     void OkClicked();
+
+    QString FShownText;
 };
 
 // The caption of a step of the engine's table ("" for none).

@@ -1,5 +1,7 @@
 #include "charteditors/format/FormatEditor.h"
 
+#include "charteditors/common/ModalDialog.h"
+
 #include "chart/core/PlotHelpers.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -253,10 +255,10 @@ std::string TFormatEditor::TheFormat() const {
 }
 
 std::string EditValueFormat(QWidget* owner, const std::string& format, bool dateTime) {
-    TFormatEditor dialog(owner);
-    dialog.Format = format;
-    dialog.IsDate = dateTime;
-    return dialog.exec() == QDialog::Accepted ? dialog.Format : format;
+    TModalDialog<TFormatEditor> dialog(owner);
+    dialog->Format = format;
+    dialog->IsDate = dateTime;
+    return dialog.Exec(owner) ? dialog->Format : format;
 }
 
 }  // namespace cb::charteditors

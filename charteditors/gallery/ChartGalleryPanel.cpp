@@ -12,6 +12,7 @@
 #include "chart/series/gantt/GanttSeries.h"
 #include "chart/series/pie/PieSeries.h"
 #include "chart/series/shape/ShapeSeries.h"
+#include "charteditors/common/ModalDialog.h"
 #include "charteditors/gallery/GalleryChart.h"
 
 #include <QDialog>
@@ -68,9 +69,17 @@ TChartGalleryPanel::TChartGalleryPanel(QWidget* parent) : QWidget(parent) {
 }
 
 TChartGalleryPanel::~TChartGalleryPanel() {
-    if (FSmooth != FInitialSmooth && !FSubGallery) WriteEditorSettingBool("SmoothGallery", FSmooth);
+    if (FStoresSmooth && FSmooth != FInitialSmooth && !FSubGallery) WriteEditorSettingBool("SmoothGallery", FSmooth);
     FSelected = nullptr;
     FCharts.clear();
+}
+
+TChartSeries* TChartGalleryPanel::SelectedSeries() const {
+    return FSelectedSeries.As<TChartSeries>();
+}
+
+void TChartGalleryPanel::SetSelectedSeries(TChartSeries* s) {
+    FSelectedSeries.SetElement(s);
 }
 
 int TChartGalleryPanel::BorderSize() const {
@@ -180,7 +189,8 @@ TGalleryChart* TChartGalleryPanel::AddChartForType(const TPlotSeriesType& type) 
 
     const int count = std::max(1, type.GallerySeriesCount);
     for (int i = 0; i < count; ++i) CreateSeriesWithFunction(*chart, seriesClass, type.FunctionClass);
-    const bool disabled = FCheckSeries && FSelectedSeries && !IsCompatibleWith(*chart->SeriesAt(0), *FSelectedSeries);
+    const TChartSeries* selected = SelectedSeries();
+    const bool disabled = FCheckSeries && selected && !IsCompatibleWith(*chart->SeriesAt(0), *selected);
     chart->SetGalleryEnabled(!disabled);
     if (!disabled) {
         chart->OnSelect = [this](TGalleryChart* c) { SelectChart(c); };
@@ -217,8 +227,8 @@ void TChartGalleryPanel::ShowPage(const std::string& page) {
     ComputeCellSize();
     ClearCharts();
     for (const TPlotSeriesType* t : types) AddChartForType(*t);
-    if (FSelectedSeries) {
-        const TPlotSeriesType* own = registry.FindSeriesClassOf(*FSelectedSeries);
+    if (const TChartSeries* selected = SelectedSeries()) {
+        const TPlotSeriesType* own = registry.FindSeriesClassOf(*selected);
         for (auto& c : FCharts) {
             TChartSeries* first = c->NumberOfSeries() > 0 ? c->SeriesAt(0) : nullptr;
             if (first && !first->Function() && own && own->SeriesClass && own->SeriesClass->IsClassOf(*first)) {
@@ -356,20 +366,20 @@ bool TChartGalleryPanel::ChooseSubStyle(TChartGalleryPanel* sub) {
 void TChartGalleryPanel::OpenSubGallery() {
     if (!FSelected || FSelected->NumberOfSeries() == 0) return;
     FSelected->ApplyNormalLook(FView3D);
-    TSubGalleryPopup popup(this);
+    TModalDialog<TSubGalleryPopup> popup(this);
     const QPoint at = FSelected->mapToGlobal(QPoint(0, FSelected->height()));
-    auto* sub = new TChartGalleryPanel(&popup);
-    popup.Sub = sub;
+    auto* sub = new TChartGalleryPanel(popup.get());
+    popup->Sub = sub;
     sub->FSubGallery = true;
     sub->FView3D = FView3D;
     sub->FSmooth = FSmooth;
     sub->FInitialSmooth = FSmooth;
     sub->FDisplaySub = false;
-    auto* layout = new QVBoxLayout(&popup);
+    auto* layout = new QVBoxLayout(popup.get());
     layout->setContentsMargins(0, 12, 0, 0);
     layout->addWidget(sub);
     const int width = std::max(FSelected->width() * FNumCols, 200);
-    popup.resize(width, 3 * FRowHeight + 12);
+    popup->resize(width, 3 * FRowHeight + 12);
     sub->resize(width, 3 * FRowHeight);
     TChartSeries* first = FSelected->SeriesAt(0);
     const TSeriesClass* cls = FindSeriesClassByName(SeriesClassName(*first));
@@ -378,24 +388,26 @@ void TChartGalleryPanel::OpenSubGallery() {
     sub->FillWithSubStyles(*cls);
     const int count = int(sub->Charts().size());
     const int rows = std::max(1, count / sub->NumCols() + (count % sub->NumCols() ? 1 : 0));
-    popup.resize(width, rows * sub->RowHeight() + 8 + 12);
+    popup->resize(width, rows * sub->RowHeight() + 8 + 12);
     sub->SetNumRows(rows);
     sub->RefreshFocusLook();
     bool chosen = false;
     sub->OnSelectedChart = [&] {
         chosen = ChooseSubStyle(sub);
-        popup.accept();
+        popup->accept();
     };
-    QRect r(at, popup.size());
+    QRect r(at, popup->size());
     if (const QScreen* screen = this->screen()) {
         const QRect work = screen->availableGeometry();
         if (r.right() > work.right()) r.moveLeft(work.right() - r.width() - 2);
         if (r.bottom() > work.bottom()) r.moveTop(work.bottom() - r.height() - 2);
         if (r.top() < work.top()) r.moveTop(work.top() + 2);
     }
-    popup.move(r.topLeft());
+    popup->move(r.topLeft());
     FSubPanel = sub;
-    const int result = popup.exec();
+    // The panel may go with its window while the pop-up is up.
+    const int result = popup.Run(this);
+    if (result == TModalDialog<TSubGalleryPopup>::kGone) return;
     FSubPanel = nullptr;
     if (result == QDialog::Accepted && chosen && OnSubSelected) OnSubSelected();
     RefreshFocusLook();

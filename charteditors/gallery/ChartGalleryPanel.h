@@ -4,6 +4,7 @@
 // or keyboard; the focused chart's arrow opens a pop-up of the type's
 // sub-styles.
 #include "chart/series/SeriesTypes.h"
+#include "charteditors/common/EditedObject.h"
 
 #include <QWidget>
 
@@ -36,6 +37,11 @@ public:
     void SetNumCols(int cols);
     bool Smooth() const { return FSmooth; }
     void SetSmooth(bool on);
+    // Whether the panel writes a changed Smooth to the editor settings when
+    // it goes (on; a panel that sets its own look, such as the 3D page's
+    // presets, turns it off).
+    bool StoresSmooth() const { return FStoresSmooth; }
+    void SetStoresSmooth(bool on) { FStoresSmooth = on; }
     bool View3D() const { return FView3D; }
     void SetView3D(bool on);
 
@@ -60,9 +66,10 @@ public:
     const std::vector<std::unique_ptr<TGalleryChart>>& Charts() const { return FCharts; }
     TGalleryChart* SelectedChart() const { return FSelected; }
     void SetSelectedChart(TGalleryChart* chart) { FSelected = chart; }
-    // A series of the caller (not owned) whose class is pre-selected.
-    cb::chart::TChartSeries* SelectedSeries() const { return FSelectedSeries; }
-    void SetSelectedSeries(cb::chart::TChartSeries* s) { FSelectedSeries = s; }
+    // A series of the caller (not owned, forgotten when it goes) whose
+    // class is pre-selected.
+    cb::chart::TChartSeries* SelectedSeries() const;
+    void SetSelectedSeries(cb::chart::TChartSeries* s);
     bool CheckSeries() const { return FCheckSeries; }
     void SetCheckSeries(bool on) { FCheckSeries = on; }
     bool FunctionsVisible() const { return FFunctionsVisible; }
@@ -97,10 +104,11 @@ private:
     int FNumCols = 4;
     bool FSmooth = false;
     bool FInitialSmooth = false;
+    bool FStoresSmooth = true;
     bool FView3D = true;
     std::vector<std::unique_ptr<TGalleryChart>> FCharts;
     TGalleryChart* FSelected = nullptr;
-    cb::chart::TChartSeries* FSelectedSeries = nullptr;
+    TObjectGuard FSelectedSeries;
     bool FCheckSeries = false;
     bool FFunctionsVisible = false;
     bool FSubGallery = false;

@@ -6,12 +6,14 @@
 #include "chart/series/SeriesHelpers.h"
 #include "charteditors/gallery/ChartGalleryPanel.h"
 #include "charteditors/gallery/GalleryChart.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -258,27 +260,29 @@ void TPlotGalleryForm::keyPressEvent(QKeyEvent* e) {
 
 bool ChooseSeriesType(QWidget* owner, TChartSeries* current, bool offerFunctions, bool checkSeries,
                       TGalleryChoice& choice, bool& view3D) {
-    std::unique_ptr<QDialog> dialog;
-    TChartGalleryPanel* gallery = nullptr;
-    QCheckBox* cb3d = nullptr;
+    // Either dialog may go while it is up, with its owner.
+    QPointer<QDialog> dialog;
+    QPointer<TChartGalleryPanel> gallery;
+    QPointer<QCheckBox> cb3d;
     if (ReadEditorSettingInteger("GalleryMode", 0) == 0) {
-        auto d = std::make_unique<TPlotGallery>(owner);
+        auto* d = new TPlotGallery(owner);
         d->CB3D()->setChecked(view3D);
         d->Gallery()->SetSelectedSeries(current);
         if (!offerFunctions) d->HideFunctions();
         d->Gallery()->SetCheckSeries(checkSeries);
         gallery = d->Gallery();
         cb3d = d->CB3D();
-        dialog = std::move(d);
+        dialog = d;
     } else {
-        auto d = std::make_unique<TPlotGalleryForm>(owner);
+        auto* d = new TPlotGalleryForm(owner);
         d->CB3D()->setChecked(view3D);
-        ApplyTranslationHook(d.get());
+        ApplyTranslationHook(d);
         gallery = d->Gallery();
         cb3d = d->CB3D();
-        dialog = std::move(d);
+        dialog = d;
     }
-    if (dialog->exec() != QDialog::Accepted) return false;
+    const auto free = cb::rtl::OnScopeExit([&dialog] { delete dialog.data(); });
+    if (dialog->exec() != QDialog::Accepted || !dialog) return false;
     TGalleryChoice chosen;
     if (!gallery->GetSelection(chosen.SeriesClass, chosen.FunctionClass, chosen.SubIndex)) return false;
     choice = chosen;
@@ -291,7 +295,17 @@ TChartSeries* CreateSeriesFromGallery(QWidget* owner, TChartSeries* current, TCu
     bool view3D = chart.View3D();
     TGalleryChoice choice;
     subIndex = -1;
+    // The chart and the current series may go while the gallery is up.
+    TObjectGuard chartHeld, currentHeld;
+    chartHeld.Set(TEditedObject::Part(&chart, &chart));
+    currentHeld.SetElement(current);
     if (!ChooseSeriesType(owner, current, offerFunctions, checkSeries, choice, view3D)) return nullptr;
+    if (!chartHeld.As<TCustomAxisPanel>()) return nullptr;
+    // A change of type has nothing left to change when its series went.
+    if (current && !currentHeld.As<TChartSeries>()) {
+        if (!offerFunctions) return nullptr;
+        current = nullptr;
+    }
     chart.SetView3D(view3D);
     subIndex = choice.SubIndex;
     if (current && !offerFunctions && choice.SeriesClass->IsClassOf(*current) && choice.SubIndex == -1) return nullptr;
@@ -303,7 +317,14 @@ TChartSeries* CreateSeriesFromGallery(QWidget* owner, TChartSeries* current, TCu
 void ChangeSeriesTypeFromGallery(QWidget* owner, TChartSeries*& series) {
     if (!series || !series->ParentChart()) return;
     int subIndex = -1;
+    TObjectGuard held;
+    held.SetElement(series);
     TChartSeries* created = CreateSeriesFromGallery(owner, series, *ChartOf(*series), subIndex, true, false);
+    if (!held.As<TChartSeries>()) {
+        // Gone while the gallery was up: nothing to replace.
+        series = nullptr;
+        return;
+    }
     if (!created) return;
     ReplaceSeries(series, *created);
     series = created;

@@ -91,7 +91,7 @@ void TAreaSeriesEditor::FormShow() {
     BAreaColor->setEnabled(!s->ColorEachPoint());
     // The swatch shows the area colour, or the series colour by default.
     BAreaColor->LinkColor(
-        s, [s] { return s->AreaColor() == clDefault ? s->SeriesColor() : s->AreaColor(); },
+        Edited().Get(), [s] { return s->AreaColor() == clDefault ? s->SeriesColor() : s->AreaColor(); },
         [s](TColor c) { s->SetSeriesColor(c); });
     CBStairs->setChecked(s->Stairs());
     CBInvStairs->setChecked(s->InvertedStairs());

@@ -111,7 +111,7 @@ void TBarSeriesEditor::FormShow() {
         BBarPen->LinkPen(TEditedObject::Part(&s->BarPen(), s));
         BTickLines->LinkPen(TEditedObject::Part<TChartPen>(&s->TickLines(), s));
         BBarColor->LinkColor(
-            s, [s] { return s->SeriesColor(); }, [s](TColor c) { s->SetSeriesColor(c); });
+            Edited().Get(), [s] { return s->SeriesColor(); }, [s](TColor c) { s->SetSeriesColor(c); });
         UpdateStyleControls();
         BBarColor->setEnabled(!s->ColorEachPoint());
         if (!FPagesAdded)

@@ -8,6 +8,7 @@
 #include "charteditors/style/GradientEditor.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -38,8 +39,10 @@ TChartShapeEditor::TChartShapeEditor(QWidget* owner) : TEditorForm(owner) {
     BShapeBrush = g.Button("BShapeBrush", "&Pattern...", [this] {
         TChartShape* s = Shape();
         if (!s) return;
+        const QPointer<TChartShapeEditor> alive(this);
         EditChartBrush(this, TEditedObject::Part(&s->Brush(), s));
-        BShapeColor->update();
+        // This editor goes with its series, which may go while the dialog is up.
+        if (alive) BShapeColor->update();
     });
     Button1 = g.Button("Button1", "&Gradient...", [this] {
         if (TChartShape* s = Shape()) EditGradient(this, TEditedObject::Part(&s->Gradient(), s));
@@ -128,7 +131,7 @@ void TChartShapeEditor::FormShow() {
         CBUnits->setCurrentIndex(int(s->XYStyle()));
         BShapePen->LinkPen(TEditedObject::Part(&s->Pen(), s));
         BShapeColor->LinkColor(
-            s, [s] { return s->SeriesColor(); }, [s](TColor c) { s->SetSeriesColor(c); });
+            Edited().Get(), [s] { return s->SeriesColor(); }, [s](TColor c) { s->SetSeriesColor(c); });
         FontEditor->Bind(TEditedObject::Part(&s->Font(), s));
     }
     FCreating = false;

@@ -40,7 +40,7 @@ TCustomSeriesEditor::TCustomSeriesEditor(QWidget* owner) : TEditorForm(owner) {
         editor->CBSmooth->hide();
         editor->EShadowTransp->hide();
         if (QWidget* label = LabelFor(editor.get(), editor->EShadowTransp)) label->hide();
-        editor->exec();
+        editor.Run(this);
     });
 
     BLineColor->OnClick = [this] { BLineBorder->update(); };
@@ -80,7 +80,7 @@ void TCustomSeriesEditor::FormShow() {
     TCustomSeries* s = Series();
     if (!s) return;
     BLineColor->LinkColor(
-        s, [s] { return s->SeriesColor(); }, [s](TColor c) { s->SetSeriesColor(c); });
+        Edited().Get(), [s] { return s->SeriesColor(); }, [s](TColor c) { s->SetSeriesColor(c); });
     BLineBorder->LinkPen(TEditedObject::Part(&s->LinePen(), s));
     CBColorEach->setChecked(s->ColorEachPoint());
     CBStack->setCurrentIndex(int(s->Stacked()));

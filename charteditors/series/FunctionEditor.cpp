@@ -6,6 +6,7 @@
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartValueList.h"
 #include "chart/series/PlotFunction.h"
+#include "charteditors/common/ModalDialog.h"
 #include "charteditors/format/AxisIncrementDialog.h"
 #include "charteditors/series/SeriesEditorKit.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -88,17 +89,19 @@ void TPlotFunctionEditor::ChangeRange() {
     if (!f) return;
     double period = FPeriod;
     if (!ParseDecimal(ENum->text(), period)) period = FPeriod;
-    TAxisIncrement dialog(this);
-    dialog.setWindowTitle("Period range");
+    TModalDialog<TAxisIncrement> dialog(this);
+    dialog->setWindowTitle("Period range");
     // Date-time steps when the series feeding the function has date-time X.
     TChartSeries* output = f->ParentSeries();
     TChartSeries* source = output ? output->DataSource() : nullptr;
-    dialog.IsDateTime = source && source->XValues().DateTime();
-    dialog.IsExact = true;
-    dialog.Increment = period;
-    dialog.Step = DateTimeStepIndex(period);
-    if (dialog.exec() != QDialog::Accepted) return;
-    ENum->setText(QString::number(dialog.Increment, 'g', 15));
+    dialog->IsDateTime = source && source->XValues().DateTime();
+    dialog->IsExact = true;
+    dialog->Increment = period;
+    dialog->Step = DateTimeStepIndex(period);
+    // The function may go while the dialog is up; the editor then stays
+    // disabled and keeps its text.
+    if (!dialog.Exec(this) || !Function()) return;
+    ENum->setText(QString::number(dialog->Increment, 'g', 15));
     MarkPending();
 }
 

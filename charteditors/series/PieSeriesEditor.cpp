@@ -9,6 +9,9 @@
 #include "charteditors/style/GradientEditor.h"
 #include "charteditors/style/ShadowEditor.h"
 
+#include <QPointer>
+#include <QSignalBlocker>
+
 namespace cb::charteditors {
 
 using namespace cb::chart;
@@ -107,7 +110,7 @@ void TPieSeriesEditor::FormShow() {
     TPieSeries* s = Series();
     if (!s) return;
     BColor->LinkColor(
-        s, [s] { return s->SeriesColor(); }, [s](TColor c) { s->SetSeriesColor(c); });
+        Edited().Get(), [s] { return s->SeriesColor(); }, [s](TColor c) { s->SetSeriesColor(c); });
     CBDark3d->setChecked(s->Dark3D());
     CBDark3d->setEnabled(s->ParentChart() && s->ParentChart()->View3D());
     SEExpBig->setValue(s->ExplodeBiggest());
@@ -150,7 +153,10 @@ TCircledSeriesEditor::TCircledSeriesEditor(QWidget* owner) : TEditorForm(owner) 
     BGradient = g.Button("BGradient", "&Gradient...", [this] {
         TCircledSeries* s = Series();
         if (!s) return;
+        const QPointer<TCircledSeriesEditor> alive(this);
         EditGradient(this, TEditedObject::Part(&s->Gradient(), s));
+        // The series (or this page) may go while the dialog is up.
+        if (!alive || !(s = Series())) return;
         if (s->Gradient().Visible()) {
             const QSignalBlocker quiet(CBTransp);
             CBTransp->setChecked(false);
@@ -218,7 +224,7 @@ void TCircledSeriesEditor::FormShow() {
         CBTransp->setChecked(!s->HasCircleBackColor());
         CBTransp->setEnabled(!CBTransp->isChecked());
         BBack->LinkColor(
-            s, [s] { return s->CircleBackColor(); }, [s](TColor c) { s->SetCircleBackColor(c); });
+            Edited().Get(), [s] { return s->CircleBackColor(); }, [s](TColor c) { s->SetCircleBackColor(c); });
     }
     FCreating = false;
 }

@@ -9,6 +9,7 @@
 #include "chart/series/PlotFunction.h"
 #include "chart/series/SeriesTypes.h"
 #include "chart/tools/CustomAxisPanel.h"
+#include "charteditors/common/EditorHelpers.h"
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/format/SelectListForm.h"
 #include "charteditors/series/FunctionEditor.h"
@@ -284,9 +285,7 @@ bool TPlotFuncEditor::Apply() {
     if (OnApplyError) {
         OnApplyError(FLastError);
     } else {
-        QMessageBox box(QMessageBox::Warning, windowTitle(), QString::fromStdString(FLastError), QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        ShowMessageBox(QMessageBox::Warning, windowTitle(), QString::fromStdString(FLastError), QMessageBox::Ok, this);
     }
     return false;
 }

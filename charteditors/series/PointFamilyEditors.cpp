@@ -47,7 +47,7 @@ void TGanttSeriesEditor::FormShow() {
     Edit1->setValue(s->GetTransparency());
     BConnLines->LinkPen(TEditedObject::Part(&s->ConnectingPen(), s));
     BColor->LinkColor(
-        s, [s] { return s->SeriesColor(); }, [s](TColor c) { s->SetSeriesColor(c); });
+        Edited().Get(), [s] { return s->SeriesColor(); }, [s](TColor c) { s->SetSeriesColor(c); });
     CBColorEach->setChecked(s->ColorEachPoint());
     BColor->setEnabled(!s->ColorEachPoint());
     if (!FPagesAdded)
@@ -97,7 +97,7 @@ void TArrowSeriesEditor::FormShow() {
     SEArrowHeight->setValue(s->ArrowHeight());
     BPen->LinkPen(TEditedObject::Part(&s->Pointer().Pen(), s));
     BArrowColor->LinkColor(
-        s, [s] { return s->SeriesColor(); }, [s](TColor c) { s->SetSeriesColor(c); });
+        Edited().Get(), [s] { return s->SeriesColor(); }, [s](TColor c) { s->SetSeriesColor(c); });
     CBColorEach->setChecked(s->ColorEachPoint());
     BArrowColor->setEnabled(!s->ColorEachPoint());
 }

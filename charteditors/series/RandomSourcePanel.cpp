@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace cb::charteditors {
 
@@ -39,20 +40,24 @@ TRandomSourcePanel::TRandomSourcePanel(QWidget* parent) : QWidget(parent) {
         if (!FLoading) SamplesEdited();
     });
     connect(CBSamplesDefault, &QCheckBox::toggled, this, [this](bool on) {
-        if (FLoading || !on || !FSeries) return;
-        ESamples->setText(QString::number(FSeries->DefaultSampleCount()));
+        if (FLoading || !on || !Series()) return;
+        ESamples->setText(QString::number(Series()->DefaultSampleCount()));
         CBSamplesDefault->setEnabled(false);
     });
     connect(BApplyRandom, &QPushButton::clicked, this, [this] {
         long long n = 0;
-        if (!FSeries || !ParseInteger(ESamples->text(), n) || n < 1 || n > kMaxSampleValues) return;
-        FSeries->FillSampleValues(int(n));
+        if (!Series() || !ParseInteger(ESamples->text(), n) || n < 1 || n > kMaxSampleValues) return;
+        Series()->FillSampleValues(int(n));
         BApplyRandom->setEnabled(false);
     });
 }
 
+TChartSeries* TRandomSourcePanel::Series() const {
+    return FSeries.As<TChartSeries>();
+}
+
 void TRandomSourcePanel::SetSeries(TChartSeries* series) {
-    FSeries = series;
+    FSeries.SetElement(series);
     FLoading = true;
     LMessage->clear();
     if (series) {
@@ -68,8 +73,8 @@ void TRandomSourcePanel::SetSeries(TChartSeries* series) {
 
 void TRandomSourcePanel::UpdateDefault() {
     const QSignalBlocker quiet(CBSamplesDefault);
-    const bool isDefault =
-        FSeries && (FSeries->SampleCount() <= 0 || FSeries->SampleCount() == FSeries->DefaultSampleCount());
+    const TChartSeries* s = Series();
+    const bool isDefault = s && (s->SampleCount() <= 0 || s->SampleCount() == s->DefaultSampleCount());
     CBSamplesDefault->setChecked(isDefault);
     CBSamplesDefault->setEnabled(!isDefault);
 }
@@ -77,7 +82,8 @@ void TRandomSourcePanel::UpdateDefault() {
 // Every keystroke: partial input ("", "-") stores 0 (the default count)
 // and raises nothing; a count out of bounds is refused with a message.
 void TRandomSourcePanel::SamplesEdited() {
-    if (!FSeries) return;
+    TChartSeries* s = Series();
+    if (!s) return;
     long long n = 0;
     const bool number = ParseInteger(ESamples->text(), n);
     if (number && (n < 1 || n > kMaxSampleValues)) {
@@ -87,7 +93,7 @@ void TRandomSourcePanel::SamplesEdited() {
         return;
     }
     LMessage->clear();
-    FSeries->SetSampleCount(number ? int(n) : 0);
+    s->SetSampleCount(number ? int(n) : 0);
     UpdateDefault();
     BApplyRandom->setEnabled(number);
 }

@@ -4,6 +4,8 @@
 // replaces the points by that many samples. The count is bounded: a number
 // past kMaxSampleValues (or below 1) is refused with a message beside the
 // box and Apply stays off, so a slip of the keyboard never fills memory.
+#include "charteditors/common/EditedObject.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -22,8 +24,10 @@ constexpr int kMaxSampleValues = 100000;
 class TRandomSourcePanel : public QWidget {
 public:
     explicit TRandomSourcePanel(QWidget* parent = nullptr);
-    // Loads the count from the series (not owned; none empties the panel).
+    // Loads the count from the series (not owned, forgotten when it goes;
+    // none empties the panel).
     void SetSeries(cb::chart::TChartSeries* series);
+    cb::chart::TChartSeries* Series() const;
 
     QLineEdit* ESamples;
     QCheckBox* CBSamplesDefault;
@@ -33,7 +37,7 @@ public:
 private:
     void SamplesEdited();
     void UpdateDefault();
-    cb::chart::TChartSeries* FSeries = nullptr;
+    TObjectGuard FSeries;
     bool FLoading = false;
 };
 

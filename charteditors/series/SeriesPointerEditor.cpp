@@ -11,6 +11,8 @@
 #include "charteditors/style/BrushDialog.h"
 #include "charteditors/style/GradientEditor.h"
 
+#include <QPointer>
+
 namespace cb::charteditors {
 
 using namespace cb::chart;
@@ -36,7 +38,10 @@ TSeriesPointerEditor::TSeriesPointerEditor(QWidget* owner) : TEditorForm(owner) 
     BPointFillColor = g.Button("BPointFillColor", "&Pattern...", [this] {
         TSeriesPointer* p = Pointer();
         if (!p) return;
+        const QPointer<TSeriesPointerEditor> alive(this);
         EditChartBrush(this, TEditedObject::PartOf(Edited().Get(), &p->Brush()));
+        // This editor goes with its series, which may go while the dialog is up.
+        if (!alive) return;
         UpdateDefaultColor();
         CBStyle->update();
     });
@@ -169,7 +174,7 @@ void EditCalloutPointer(QWidget* component, TMarksCallout& callout, TChartSeries
     form->BindObject(TEditedObject::Part(static_cast<TSeriesPointer*>(&callout), series));
     form->CBInflate->hide();
     form->CBColorEach->hide();
-    form->exec();
+    form.Run(component);
 }
 
 }  // namespace cb::charteditors

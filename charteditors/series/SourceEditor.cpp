@@ -1,11 +1,13 @@
 #include "charteditors/series/SourceEditor.h"
 
 #include "chart/series/ChartSeries.h"
+#include "charteditors/common/EditorHelpers.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -45,9 +47,11 @@ void TBaseSourceEditor::FormShow() {
 
 bool TBaseSourceEditor::CloseQuery() {
     if (!BApply->isEnabled()) return true;
-    const auto answer = QMessageBox::question(this, windowTitle(), "Apply Changes ?",
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel) return false;
+    const QPointer<TBaseSourceEditor> alive(this);
+    const auto answer = ShowMessageBox(QMessageBox::Question, windowTitle(), "Apply Changes ?",
+                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    if (!alive) return true;  // went with its window: nothing left to apply
+    if (answer == QMessageBox::Cancel || answer == QMessageBox::NoButton) return false;
     if (answer == QMessageBox::No) {
         BApply->setEnabled(false);
         return true;

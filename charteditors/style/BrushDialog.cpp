@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -241,7 +242,7 @@ void TBrushDialog::FormShow() {
     KeepBackup(*brush);
     SelectStyleEntry();
     BColor->LinkColor(
-        brush, [brush] { return brush->Color(); }, [brush](cb::gfx::TColor c) { brush->SetColor(c); });
+        Edited().Get(), [brush] { return brush->Color(); }, [brush](cb::gfx::TColor c) { brush->SetColor(c); });
     UpdateImageButton();
     UpdateColorButton();
 }
@@ -275,7 +276,12 @@ void TBrushDialog::ImageClicked() {
     if (Button1->property("Tag").toInt() == 1) {
         brush->SetImage(nullptr);
     } else {
+        const QPointer<TBrushDialog> alive(this);
         const std::string file = ChoosePictureFile(this);
+        // The brush (with its owner) may go while the file is chosen.
+        if (!alive) return;
+        brush = Brush();
+        if (!brush) return;
         if (!file.empty()) {
             try {
                 std::unique_ptr<cb::gfx::TBitmap> bitmap = LoadPictureBitmap(file);
@@ -312,7 +318,7 @@ void TBrushDialog::UpdateColorButton() {
 bool EditChartBrush(QWidget* form, const TEditedObject& brush) {
     auto dialog = CreateEditorDialog<TBrushDialog>(form);
     dialog->BindObject(brush);
-    return dialog->exec() == QDialog::Accepted;
+    return dialog.Exec(form);
 }
 
 }  // namespace cb::charteditors

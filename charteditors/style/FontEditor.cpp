@@ -53,7 +53,7 @@ TPlotFontEditor::TPlotFontEditor(QWidget* owner) : TEditorForm(owner) {
     grid->setColumnStretch(2, 1);
 
     connect(Button3, &QPushButton::clicked, this, [this] {
-        if (TPlotFont* f = Font(); f && EditFont(this, *f)) ShowColor();
+        if (TPlotFont* f = Font(); f && EditFont(this, *f, Edited().Get())) ShowColor();
     });
     connect(Edit2, &QSpinBox::valueChanged, this, [this](int v) {
         if (Filling() || !Font()) return;

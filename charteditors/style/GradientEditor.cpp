@@ -295,11 +295,11 @@ void TPlotGradientEditor::FormShow() {
         if (g->OnChange) g->OnChange();
     });
     BStart->LinkColor(
-        g, [g] { return g->StartColor(); }, [g](TColor c) { g->SetStartColor(c); });
+        Edited().Get(), [g] { return g->StartColor(); }, [g](TColor c) { g->SetStartColor(c); });
     BMid->LinkColor(
-        g, [g] { return g->MidColor(); }, [g](TColor c) { g->SetMidColor(c); });
+        Edited().Get(), [g] { return g->MidColor(); }, [g](TColor c) { g->SetMidColor(c); });
     BEnd->LinkColor(
-        g, [g] { return g->EndColor(); }, [g](TColor c) { g->SetEndColor(c); });
+        Edited().Get(), [g] { return g->EndColor(); }, [g](TColor c) { g->SetEndColor(c); });
     LoadFromGradient();
     SetModified(false);
 }
@@ -362,7 +362,7 @@ bool EditGradientWithOptions(QWidget* owner, const TEditedObject& gradient, bool
     dialog->BindObject(gradient);
     dialog->SetOnlyStart(onlyStart);
     if (hideVisible) dialog->CBVisible->hide();
-    return dialog->exec() == QDialog::Accepted;
+    return dialog.Exec(owner);
 }
 
 }  // namespace cb::charteditors

@@ -85,7 +85,7 @@ void TPlotShadowEditor::FormShow() {
     EShadowTransp->setValue(s->Transparency());
     CBSmooth->setChecked(s->Smooth());
     BShadowColor->LinkColor(
-        s, [s] { return s->Color(); }, [s](cb::gfx::TColor c) { s->SetColor(c); });
+        Edited().Get(), [s] { return s->Color(); }, [s](cb::gfx::TColor c) { s->SetColor(c); });
 }
 
 void TPlotShadowEditor::reject() {
@@ -98,7 +98,7 @@ void EditShadow(QWidget* owner, const TEditedObject& shadow) {
     dialog->BindObject(shadow);
     dialog->BOK->show();
     dialog->adjustSize();
-    dialog->exec();
+    dialog.Run(owner);
 }
 
 TPlotShadowEditor* EmbedShadowEditor(QWidget* sheet) {

@@ -146,7 +146,7 @@ void TFormPlotShape::LoadFromShape() {
     FShadowEditor->Bind(TEditedObject::PartOf(whole, &s->Shadow()));
     Button4->LinkPen(TEditedObject::PartOf(whole, &s->Pen()));
     BBackColor->LinkColor(
-        s, [s] { return s->Color(); }, [s](cb::gfx::TColor c) { s->SetColor(c); });
+        Edited().Get(), [s] { return s->Color(); }, [s](cb::gfx::TColor c) { s->SetColor(c); });
     UpdateBevelWidth();
 }
 

@@ -1,6 +1,8 @@
 #include "charteditors/style/StyleHelpers.h"
 
 #include "chart/panel/BackImage.h"
+#include "charteditors/common/EditorHelpers.h"
+#include "charteditors/common/ModalDialog.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/rtl/Exception.h"
@@ -14,6 +16,7 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 
 namespace cb::charteditors {
 
@@ -46,11 +49,16 @@ QFont ToQFont(const cb::gfx::TFont& f) {
 
 }  // namespace
 
-bool EditFont(QWidget* form, cb::gfx::TFont& font) {
-    QFontDialog dialog(ToQFont(font), form);
-    dialog.setWindowTitle("Font");
-    if (dialog.exec() != QDialog::Accepted) return false;
-    const QFont chosen = dialog.selectedFont();
+bool EditFont(QWidget* form, cb::gfx::TFont& font, const TEditedObject& holder) {
+    // holder may be a guard's own object, emptied when the font goes.
+    const bool guarded = !holder.Empty();
+    TObjectGuard held;
+    held.Set(holder);
+    TModalDialog<QFontDialog> dialog(ToQFont(font), form);
+    dialog->setWindowTitle("Font");
+    // The font (with what holds it) or the form may go while the dialog is up.
+    if (!dialog.Exec(form) || (guarded && held.Empty())) return false;
+    const QFont chosen = dialog->selectedFont();
     cb::gfx::TFontStyles style = 0;
     if (chosen.bold()) style |= cb::gfx::fsBold;
     if (chosen.italic()) style |= cb::gfx::fsItalic;
@@ -70,9 +78,11 @@ void SetPictureFileChooser(TPictureFileChooser chooser) {
 
 std::string ChoosePictureFile(QWidget* form) {
     if (Chooser()) return Chooser()(form);
-    return QFileDialog::getOpenFileName(form, "Open", QString(),
-                                        "Pictures (*.bmp *.png *.jpg *.jpeg *.gif *.ico *.xpm *.svg);;All files (*)")
-        .toStdString();
+    TModalDialog<QFileDialog> dialog(form, "Open", QString(),
+                                     "Pictures (*.bmp *.png *.jpg *.jpeg *.gif *.ico *.xpm *.svg);;All files (*)");
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (!dialog.Exec() || dialog->selectedFiles().isEmpty()) return {};
+    return dialog->selectedFiles().front().toStdString();
 }
 
 std::unique_ptr<cb::gfx::TBitmap> LoadPictureBitmap(const std::string& fileName) {
@@ -113,18 +123,21 @@ void ShowPictureError(QWidget* form, const std::string& message) {
         ErrorSink()(message);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, QString(), QString::fromStdString(message), QMessageBox::Ok, form);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ShowMessageBox(QMessageBox::Warning, QString(), QString::fromStdString(message), QMessageBox::Ok, form);
 }
 
-void ToggleBackImage(QWidget* form, cb::chart::TBackImage& picture) {
+void ToggleBackImage(QWidget* form, cb::chart::TBackImage& picture, const TEditedObject& holder) {
     if (picture.HasGraphic()) {
         picture.SetGraphic(nullptr);
         return;
     }
+    const bool guarded = !holder.Empty();
+    TObjectGuard held;
+    held.Set(holder);
+    const QPointer<QWidget> alive(form);
     const std::string file = ChoosePictureFile(form);
-    if (file.empty()) return;
+    // The picture may have gone (with what holds it) while the file was chosen.
+    if (file.empty() || !alive || (guarded && held.Empty())) return;
     try {
         std::unique_ptr<cb::gfx::TBitmap> bitmap = LoadPictureBitmap(file);
         picture.SetGraphic(bitmap.get());

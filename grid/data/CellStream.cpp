@@ -53,8 +53,6 @@ constexpr int kMaxImageSide = 4096;
 // pictures, are held to these or to twice and four times the payload.
 constexpr long long kMinStreamCells = 4'000'000;
 constexpr long long kCellsPerByte = 16;
-constexpr long long kMinMadeCells = 1'000'000;
-constexpr long long kMadeCellsPerByte = 2;
 constexpr long long kMinPictureBytes = 64ll << 20;
 constexpr long long kPictureBytesPerByte = 4;
 
@@ -264,9 +262,10 @@ struct TGridCellPropIO {
     std::string FontName;
     bool HasGraphic = false;
 
-    static TGridCellPropIO Of(const TCellProperties& p, bool hasGraphic) {
+    // rangeWhole: the cell's range lies in the block copied.
+    static TGridCellPropIO Of(const TCellProperties& p, bool hasGraphic, bool rangeWhole) {
         TGridCellPropIO r;
-        r.MergedBase = p.IsBaseCell && (p.CellSpanX > 0 || p.CellSpanY > 0);
+        r.MergedBase = rangeWhole && p.IsBaseCell && (p.CellSpanX > 0 || p.CellSpanY > 0);
         r.SpanX = r.MergedBase ? p.CellSpanX : 0;
         r.SpanY = r.MergedBase ? p.CellSpanY : 0;
         r.Alignment = p.Alignment;
@@ -703,7 +702,10 @@ std::string WriteCellStream(TExtStringGrid& grid, const TGridRect& rect, std::ui
             if (!p) continue;
             const TCellGraphic* g = p->Graphic.get();
             const bool hasGraphic = g && IsStreamedGraphic(*g);
-            TGridCellPropIO::Of(*p, hasGraphic).Write(w);
+            // A range is copied merged when the block holds all of it.
+            const bool rangeWhole =
+                c + std::max(p->CellSpanX, 0) <= rect.Right && r + std::max(p->CellSpanY, 0) <= rect.Bottom;
+            TGridCellPropIO::Of(*p, hasGraphic, rangeWhole).Write(w);
             if (hasGraphic) WriteGraphic(w, *g);
             if (w.Out.size() > kMaxStreamBytes) throw ECellStreamError(kTooLarge);
         }
@@ -786,9 +788,11 @@ TCellStreamHeader ReadCellStream(TExtStringGrid& grid, int col, int row, std::st
         for (int c = 0; c < block.ColCount; ++c) grid.SetColWidths(c, block.ColWidths[std::size_t(c)]);
         for (int r = 0; r < block.RowCount; ++r) grid.SetRowHeights(r, block.RowHeights[std::size_t(r)]);
     } else {
-        // Grown once, before any cell is written.
+        // Grown once, before any cell is written; the grid's ranges reaching
+        // into the block are split (the block's own come with it).
         if (growCols && atCol + block.ColCount > grid.ColCount()) grid.SetColCount(atCol + block.ColCount);
         if (growRows && atRow + block.RowCount > grid.RowCount()) grid.SetRowCount(atRow + block.RowCount);
+        grid.SplitRangesInto({atCol, atRow, atCol + block.ColCount - 1, atRow + block.RowCount - 1});
     }
     struct TMerge {
         int Col, Row, SpanX, SpanY;

@@ -39,6 +39,13 @@ inline constexpr const char* kGridCellsMimeType = "application/x-cubebrowser-gri
 inline constexpr int kMaxStreamCols = 10000;
 inline constexpr int kMaxStreamRows = 1000000;
 inline constexpr std::size_t kMaxStreamBytes = std::size_t(256) << 20;
+// What one paste may write, whatever its format: the cells written (a cell
+// of the own format takes at least 14 bytes, so this is all the largest
+// block can hold), and the cells it makes in the grid's rows, empty ones
+// before a written cell included (a small multiple of the payload).
+inline constexpr long long kMaxPasteCells = (long long)kMaxStreamBytes / 14;
+inline constexpr long long kMinMadeCells = 1'000'000;
+inline constexpr long long kMadeCellsPerByte = 2;
 
 // The block's cells (real columns Left..Right, rows Top..Bottom).
 std::string WriteCellStream(TExtStringGrid& grid, const TGridRect& rect, std::uint64_t sourceId);

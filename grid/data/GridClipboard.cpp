@@ -95,6 +95,7 @@ TTabTextShape MeasureTabText(std::string_view text) {
         shape.Cols = std::max(shape.Cols, col + 1);
         lastRow = row;
         if (last) lastEmpty = col == 0 && field.empty();
+        if (!last || !(col == 0 && field.empty() && row > 0)) ++shape.Fields;
     });
     shape.Rows = std::max(1, lastEmpty ? lastRow : lastRow + 1);
     return shape;
@@ -180,6 +181,9 @@ void TGridClipboard::CutSelection() {
             if (g.IsColumnSelected(c)) g.ClearColumnRange(c, 1);
     } else {
         const TGridRect s = g.Selection();
+        // With the formats the cut takes the ranges reaching into it apart:
+        // each cell keeps or loses its own text.
+        if (g.Navigation.AllowFmtClipboard) g.SplitRangesInto(s);
         for (int c = s.Left; c <= s.Right; ++c)
             for (int r = s.Top; r <= s.Bottom; ++r)
                 if (MayWrite(c, r)) g.SetCellText(g.RealColIndex(c), r, {});
@@ -195,17 +199,30 @@ int TGridClipboard::PasteTabText(int c0, int r0, std::string_view text) {
     if (!(g.Options() & goEditing) && !g.Navigation.AllowClipboardAlways && !g.MouseActions.RangeSelectAndEdit &&
         !FillMode)
         return 0;
+    // Held to what a paste of the own format may do, before the grid changes.
+    if (text.size() > kMaxStreamBytes) throw EExtGridError("The pasted text is more than 256 MB: too large to paste");
     const TTabTextShape shape = MeasureTabText(text);
     if (shape.Rows > kMaxPasteRows) throw EExtGridError("The pasted text has more than 1000000 rows");
     if (shape.Cols > kMaxPasteCols) throw EExtGridError("The pasted text has more than 10000 columns");
+    if (shape.Fields > kMaxPasteCells)
+        throw EExtGridError("The pasted text has more than " + std::to_string(kMaxPasteCells) +
+                            " cells: too large to paste");
+    const long long made = (long long)shape.Rows * c0 + shape.Fields;
+    if (made > std::max(kMinMadeCells, kMadeCellsPerByte * (long long)text.size()))
+        throw EExtGridError("The pasted text would make " + std::to_string(made) + " cells from " +
+                            std::to_string(text.size()) + " bytes: too large to paste");
     g.BeginUpdate();
     auto resume = cb::rtl::OnScopeExit([&] { g.EndUpdate(); });
     // Grown once, before a cell is written.
     if (g.Navigation.AllowClipboardColGrow && c0 + shape.Cols > g.ColCount()) g.SetColCount(c0 + shape.Cols);
     if (g.Navigation.AllowClipboardRowGrow && r0 + shape.Rows > g.RowCount()) g.SetRowCount(r0 + shape.Rows);
+    // The block's cells take the texts: ranges reaching into it are split.
+    g.SplitRangesInto({c0, r0, c0 + shape.Cols - 1, r0 + shape.Rows - 1});
     int count = 0, maxCol = c0, maxRow = r0;
     std::string value;
     ForEachTabField(text, [&](int col, int row, std::string_view field, bool last) {
+        // The empty rest after a last line break is no field.
+        if (last && field.empty() && col == 0 && row > 0) return;
         ++count;
         const int c = c0 + col, r = r0 + row;
         maxCol = std::max(maxCol, c);
@@ -320,7 +337,8 @@ void TGridClipboard::SmartFill(int n) {
             value += step;
         });
     } else if (oneCol) {
-        const int period = std::max(n - 1, 1);
+        // The pasted run repeats with the period of its cells.
+        const int period = n;
         for (int r = s.Top + period; r <= s.Bottom; ++r)
             if (CellWritable(g.RealColIndex(s.Left), r))
                 g.SetCellText(g.RealColIndex(s.Left), r, g.GetCellText(g.RealColIndex(s.Left), r - period));

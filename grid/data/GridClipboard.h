@@ -24,6 +24,9 @@ inline constexpr int kMaxPasteCols = 10000;
 struct TTabTextShape {
     int Cols = 1;
     int Rows = 1;
+    // The fields of all lines (the empty rest after a last line break is
+    // none).
+    long long Fields = 0;
 };
 
 // Columns: the most TAB-separated fields of a line; rows: the lines (a last
@@ -58,6 +61,10 @@ public:
     // Pastes at the selection's top-left, then fills the selection
     // (AllowSmartClipboard).
     void PasteSelection();
+    // The fields of the text written from the cell on (the grid grown to
+    // them first, when it may); the number of fields. A text past the
+    // limits of a paste (CellStream.h) is refused with EExtGridError before
+    // the grid changes.
     int PasteTabText(int col, int row, std::string_view text);
     // Extends the n cells pasted at the selection's top-left over it.
     void SmartFill(int pasted);

@@ -33,9 +33,13 @@
 #include <QString>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -143,6 +147,7 @@ enum TCellKind : unsigned char {
 };
 
 bool IsCheckCell(TExtStringGrid& grid, int col, int row) {
+    if (grid.CellObjectCount() == 0) return false;  // no object, no graphic
     const TCellType t = grid.GetCellGraphicType(col, row);
     return t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox;
 }
@@ -172,19 +177,42 @@ TColumnFormat ReadFormat(TExtStringGrid& grid, int col) {
 static_assert(std::is_same_v<decltype(std::declval<TBaseGrid&>().RawCellView(0, 0)), std::string_view>,
               "sort keys view the stored cell texts");
 
-// A row in a plain sort, its key in the sort column as one value: rows of
-// different classes order by class; within one, by the text (the class's
-// lowest bit) or the number, in the sort's direction.
+// A row in a plain sort, its key in one column as one value: rows of
+// different classes order by class; within one, in the sort's direction, by
+// Key (a number's bits in numeric order, or a text's first 8 bytes, big
+// endian, so most comparisons of texts compare two integers), then by the
+// rest of a text (the class's lowest bit marks texts).
 struct TSortItem {
-    union {
-        double Number;
-        const char* Data;
-    };
+    std::uint64_t Key = 0;
+    const char* Data = nullptr;
     std::uint32_t Length = 0;
     std::uint32_t Class = 0;
     int Row = 0;
-    std::string_view Text() const { return {Data, Length}; }
 };
+
+std::uint64_t TextKey(std::string_view text) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i) key = key << 8 | (i < text.size() ? std::uint8_t(text[i]) : 0u);
+    return key;
+}
+
+std::uint64_t NumberKey(double value) {
+    if (value == 0) value = 0;  // -0 is 0
+    if (std::isnan(value)) value = std::numeric_limits<double>::quiet_NaN();
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    constexpr std::uint64_t kSign = std::uint64_t(1) << 63;
+    return bits & kSign ? ~bits : bits | kSign;
+}
+
+// Two items of one class in ascending order: <0, 0, >0 (texts byte by
+// byte, a text before the longer ones it begins).
+int CompareItems(const TSortItem& a, const TSortItem& b) {
+    if (a.Key != b.Key) return a.Key < b.Key ? -1 : 1;
+    if (!(a.Class & 1)) return 0;
+    if (a.Length > 8 && b.Length > 8)
+        if (const int r = std::memcmp(a.Data + 8, b.Data + 8, std::min(a.Length, b.Length) - 8)) return r < 0 ? -1 : 1;
+    return a.Length < b.Length ? -1 : a.Length > b.Length ? 1 : 0;
+}
 
 // The keys of one column for the rows first .. last, each row's read when a
 // comparison first needs it: its kind (automatic style), number (numbers,
@@ -252,8 +280,9 @@ public:
         if (text) {
             item.Data = key.Text.data();
             item.Length = std::uint32_t(key.Text.size());
+            item.Key = TextKey(key.Text);
         } else {
-            item.Number = key.Number;
+            item.Key = NumberKey(key.Number);
         }
         return item;
     }
@@ -399,7 +428,8 @@ private:
         TCellKind kind = ckText;
         const auto number = [&](bool financial) {
             double v = 0;
-            if (ReadNumber(text, FFormat.Prefix, FFormat.Suffix, financial, v) || text.empty())
+            // "nan" reads as no number: it would order as equal to every one.
+            if ((ReadNumber(text, FFormat.Prefix, FFormat.Suffix, financial, v) && !std::isnan(v)) || text.empty())
                 key.State |= kNumberRead;
             key.Number = text.empty() ? 0 : v;
         };
@@ -562,15 +592,45 @@ public:
         std::vector<TSortItem> items;
         items.reserve(order.capacity());
         for (int r = FFirst; r <= FLast; ++r) items.push_back(keys.Item(r, s));
-        const bool ties = FGrid.SortSettings.Full && col < FGrid.ColCount() - 1;
-        std::stable_sort(items.begin(), items.end(), [&](const TSortItem& a, const TSortItem& b) {
-            if (a.Class != b.Class) return a.Class < b.Class;
-            const int res = (a.Class & 1) ? ByteCompare(a.Text(), b.Text()) : Sign(a.Number - b.Number);
-            if (res != 0) return s * res < 0;
-            return ties && s * CompareRows(col + 1, a.Row, b.Row) < 0;
-        });
+        SortItems(items.begin(), items.end(), col, s);
         for (const TSortItem& item : items) order.push_back(item.Row);
         return order;
+    }
+
+    // Items of column col in the order of direction s (stable); with
+    // SortSettings.Full each run of equal keys then by the columns right of
+    // it, whose keys are read for those rows alone.
+    using TItems = std::vector<TSortItem>::iterator;
+    void SortItems(TItems first, TItems last, int col, int s) {
+        const auto less = [s](const TSortItem& a, const TSortItem& b) {
+            if (a.Class != b.Class) return a.Class < b.Class;
+            return s * CompareItems(a, b) < 0;
+        };
+        if (last - first <= 16) {
+            // A run of ties: in place, without the buffer a stable sort takes.
+            for (TItems i = first + 1; i < last; ++i)
+                for (TItems j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+        } else {
+            std::stable_sort(first, last, less);
+        }
+        if (!FGrid.SortSettings.Full || col + 1 >= FGrid.ColCount()) return;
+        for (TItems run = first; run != last;) {
+            TItems end = run + 1;
+            while (end != last && end->Class == run->Class && CompareItems(*end, *run) == 0) ++end;
+            if (end - run > 1) BreakTies(run, end, col + 1, s);
+            run = end;
+        }
+    }
+    void BreakTies(TItems first, TItems last, int col, int s) {
+        TColumnKeys& keys = *FColumns[size_t(col)];
+        if (!keys.ItemKeys()) {
+            std::stable_sort(first, last, [&](const TSortItem& a, const TSortItem& b) {
+                return s * CompareRows(col, a.Row, b.Row) < 0;
+            });
+            return;
+        }
+        for (TItems i = first; i != last; ++i) *i = keys.Item(i->Row, s);
+        SortItems(first, last, col, s);
     }
 
     // The columns a plain sort by col reaches (ties: those right of it).

@@ -71,7 +71,19 @@ TGridEditPart::TGridEditPart(TExtStringGrid& grid) : FGrid(grid) {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { FocusChanged(old, now); });
 }
 
-TGridEditPart::~TGridEditPart() = default;
+TGridEditPart::~TGridEditPart() {
+    // A link's edit still open ends with the grid (its popup closes), and
+    // the link keeps its control.
+    if (FEditor && FKind == edCustom && EditLink) EditLink->EndEdit();
+    ReleaseLinkControl();
+}
+
+void TGridEditPart::ReleaseLinkControl() {
+    QWidget* control = EditLink ? EditLink->EditorControl() : nullptr;
+    if (!control || !FGrid.isAncestorOf(control)) return;
+    control->hide();
+    control->setParent(nullptr);
+}
 
 TCellEditor* TGridEditPart::Editor(TEditorType kind, bool password) {
     const int slot = EditorSlot(kind, password);

@@ -66,7 +66,7 @@ public:
     // refused (the editor stays open on the cell's text).
     bool CommitEditor() override;
     // Ends the edit writing nothing (the cell keeps its text).
-    void CancelEditor();
+    void CancelEditor() override;
     // Escape: the text from before the edit goes back, the edit ends.
     void EscapeEditor();
 
@@ -94,6 +94,9 @@ public:
     void BeforeStorageChange() override;
     // Places the shown editor over its cell again (the cell changed size).
     void PlaceEditor();
+    // Takes the edit link's control out of the grid (it is the link's: the
+    // grid going, or another link set, never frees it).
+    void ReleaseLinkControl() override;
 
     // --- settings of the editors ----------------------------------------------------
     // The objects of the combo items, by index (not owned; may be shorter).

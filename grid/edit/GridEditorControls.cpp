@@ -273,6 +273,9 @@ void TGridComboOf<TBase>::FillFromCell(TEditorType kind, const std::string& text
     this->hidePopup();
     FillItems();
     this->setEditable(editable);
+    // The grid's lookup completes the typed text (Lookup); the combo's own
+    // completion would complete it a second time.
+    if (editable) this->setCompleter(nullptr);
     this->SetFlat(FGrid.Look() == glSoft || FGrid.Look() == glExt);
     this->SetEtched(this->Flat());
     this->SetXPLook(FGrid.XPLook);
@@ -439,6 +442,9 @@ void TGridComboOf<TBase>::Complete() {
     int index = -1;
     const QString done = CompleteFromItems(prefix, items, FGrid.LookupCaseSensitive, &index);
     if (done.isEmpty()) return;
+    // The item is the combo's current one; the edit keeps what was typed
+    // and shows the item's rest selected.
+    this->setCurrentIndex(index);
     edit->setText(done);
     edit->setSelection(int(prefix.size()), int(done.size() - prefix.size()));
 }

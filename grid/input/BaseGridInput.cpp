@@ -1,6 +1,7 @@
 // TBaseGrid: the toolkit's mouse, keyboard, wheel and focus handling: range
 // selection, sizing and moving by mouse, the control drag, key movement.
 #include "grid/BaseGrid.h"
+#include "grid/rows/MergedColumns.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -302,13 +303,16 @@ void TBaseGrid::PaintSizingLine(QPainter& painter) {
 void TBaseGrid::MoveColumn(int from, int to) {
     if (from == to || from < 0 || to < 0 || from >= ColCount() || to >= ColCount()) return;
     // A merged range would be torn apart: such columns stay where they are.
+    // The rows out of view move their cells too.
     const int lo = std::min(from, to);
     const int hi = std::max(from, to);
-    for (int r = 0; r < RowCount(); ++r)
-        for (int c = lo; c <= hi; ++c)
-            if (IsMergedAcross(c, r)) return;
+    bool torn = false;
+    for (const TGridRow& row : FRows) torn = torn || RowMergedAcross(row, lo, hi);
+    VisitRowsOutOfView([&](TGridRow& row, int) { torn = torn || RowMergedAcross(row, lo, hi); });
+    if (torn) return;
     BeforeStorageChange();
     for (auto& row : FRows) row.Move(from, to);
+    VisitRowsOutOfView([&](TGridRow& row, int) { row.Move(from, to); });
     FColAxis.Sizes.Move(size_t(from), size_t(to));
     StorageMoved();
     ColumnMoved(from, to);
@@ -401,22 +405,20 @@ void TBaseGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             if (base.Y < FRow) FRow = base.Y;
         }
     }
-    if (key == Qt::Key_PageDown && FFooterRowFixed && RowCount() > 1 &&
-        VisibleRowCount() + FTopRow - FixedRows() == RowCount() - 1)
-        FRow = RowCount() - 2;
-
     bool extend = (modifiers & Qt::ShiftModifier) && (FOptions & goRangeSelect);
     bool ctrl = modifiers & Qt::ControlModifier;
     int col = FCol;
     int row = FRow;
     int minCol = FixedCols();
     int minRow = FixedRows();
+    // A fixed footer row is no cell to go to: the keys stop on the row above.
+    const int maxRow = FFooterRowFixed && RowCount() - 2 >= minRow ? RowCount() - 2 : RowCount() - 1;
     switch (key) {
     case Qt::Key_Up:
         row = std::max(row - 1, minRow);
         break;
     case Qt::Key_Down:
-        row = std::min(row + 1, RowCount() - 1);
+        row = std::min(row + 1, maxRow);
         break;
     case Qt::Key_Left:
         col = std::max(col - 1, minCol);
@@ -428,7 +430,7 @@ void TBaseGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         row = std::max(row - VisibleRowCount(), minRow);
         break;
     case Qt::Key_PageDown:
-        row = std::min(row + VisibleRowCount(), RowCount() - 1);
+        row = std::min(row + VisibleRowCount(), maxRow);
         break;
     case Qt::Key_Home:
         col = minCol;
@@ -436,7 +438,7 @@ void TBaseGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         break;
     case Qt::Key_End:
         col = ColCount() - 1;
-        if (ctrl) row = RowCount() - 1;
+        if (ctrl) row = maxRow;
         break;
     case Qt::Key_Tab:
         if (FOptions & goTabs) col = std::min(col + 1, ColCount() - 1);

@@ -209,6 +209,8 @@ void TBaseGrid::StorageMoved(int fromRow) {
     ++FCellObjectStamp;
     FRowAxis.Sizes.resize(FRows.size(), FDefaultRowHeight);
     fromRow = std::max(fromRow, 0);
+    // Without property objects no owner moves: the rows are not read.
+    if (FCellObjects == 0) fromRow = RowCount();
     for (int r = fromRow; r < RowCount(); ++r) {
         TGridRow& row = FRows[size_t(r)];
         for (int c = 0; c < row.Size(); ++c)
@@ -437,7 +439,6 @@ cb::gfx::TSize TBaseGrid::GetMergedCellSize(int col, int row) const {
 // Repaint
 
 void TBaseGrid::InvalidateGrid() {
-    ++FCellObjectStamp;
     if (!RepaintAllowed() || !isVisible()) return;
     update();
 }

@@ -8,8 +8,6 @@
 #include "grid/draw/DrawUtils.h"
 #include "grid/util/TextUtils.h"
 
-#include "platform/rtl/ScopeGuard.h"
-
 #include <QImage>
 #include <QPainter>
 
@@ -743,8 +741,6 @@ void TExtStringGrid::PaintLookFrame(TCanvas& canvas) {
 
 void TExtStringGrid::Paint(TCanvas& canvas) {
     canvas.Pen().SetStyle(psSolid);
-    FD->TreeNodes.BeginPaint();
-    auto painted = cb::rtl::OnScopeExit([this] { FD->TreeNodes.EndPaint(); });
     TBaseGrid::Paint(canvas);
     PaintInputMarks(canvas);
     if (EditInProgress) {

@@ -25,6 +25,8 @@ bool TExtStringGrid::FilterActive() const {
 }
 
 void TExtStringGrid::SetFilterActive(bool value) {
+    // An open editor's text is in its cell before the rows are tested.
+    if (value != FilterActive()) BeforeStorageChange();
     FD->RowFilter.SetActive(value);
 }
 
@@ -49,6 +51,12 @@ std::vector<TGridRowFilter::TColumnCondition> TGridRowFilter::ReadConditions() c
 bool TGridRowFilter::Passes(const std::vector<TColumnCondition>& conditions, int row) const {
     for (const TColumnCondition& c : conditions)
         if (!c.Condition.Matches(FGrid.GetCellText(c.Column, row))) return false;
+    return true;
+}
+
+bool TGridRowFilter::RowEmpty(int row) const {
+    for (int c = 0; c < FGrid.ColCount(); ++c)
+        if (!FGrid.RawCellView(c, row).empty() || FGrid.CellHasProperties(c, row)) return false;
     return true;
 }
 
@@ -129,8 +137,9 @@ void TGridRowFilter::SetActive(bool value) {
         FPlaceholder = false;
         FFixedRows = g.FixedRows();
         FHider.UnhideAll();
-        // The empty row came last and stays last.
-        if (placeholder) g.SetRowCount(g.RowCount() - 1);
+        // The empty row came last and stays last; it goes unless something
+        // was written into it.
+        if (placeholder && RowEmpty(g.RowCount() - 1)) g.SetRowCount(g.RowCount() - 1);
         g.SetFixedRows(FFixedRows);
     }
 }

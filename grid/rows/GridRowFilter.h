@@ -3,7 +3,8 @@
 // fails a condition of the grid's Filter settings is taken out of view (with
 // progress reported through OnFilterProgress); switched off, the hidden rows
 // come back. A filter that leaves no normal row keeps the fixed rows over an
-// empty one, and gives that row up again when it is switched off.
+// empty one, and gives that row up again when it is switched off, unless
+// something was written into it.
 //
 // Owned by the grid's private data; it reaches the grid through its public
 // interface and hides rows through the grid's row hider.
@@ -39,6 +40,8 @@ private:
     };
     std::vector<TColumnCondition> ReadConditions() const;
     bool Passes(const std::vector<TColumnCondition>& conditions, int row) const;
+    // No text and no property object in any cell of the row.
+    bool RowEmpty(int row) const;
 
     TExtStringGrid& FGrid;
     TGridRowHider& FHider;

@@ -52,15 +52,24 @@ void TGridRowHider::TakeOut(const std::vector<int>& displayRows, const std::vect
     // A grid keeps at least one row.
     size_t count = std::min(displayRows.size(), size_t(std::max(oldCount - 1, 0)));
     std::vector<std::uint8_t> gone(size_t(oldCount), 0);
+    for (size_t i = 0; i < count; ++i) {
+        const int d = displayRows[i];
+        if (d >= 0 && d < oldCount) gone[size_t(d)] = 1;
+    }
+    // A range over more than one row is split when one of its rows goes (a
+    // row out of view keeps only the ranges within itself).
+    for (int d = 0; d < oldCount; ++d)
+        if (gone[size_t(d)]) g.SplitTallRanges(d);
     size_t taken = 0;
     for (size_t i = 0; i < count; ++i) {
         const int d = displayRows[i];
-        if (d < 0 || d >= oldCount || gone[size_t(d)]) continue;
-        gone[size_t(d)] = 1;
+        if (d < 0 || d >= oldCount || gone[size_t(d)] != 1) continue;
+        gone[size_t(d)] = 2;
         FRows.Add({realRows[i], std::move(rows[size_t(d)]), heights[size_t(d)]});
         ++taken;
     }
     if (taken == 0) return;
+    for (auto& flag : gone) flag = flag != 0;
 
     g.SuspendRepaint();
     const int oldTop = g.TopRow();
@@ -96,6 +105,17 @@ void TGridRowHider::PutBack(std::vector<THiddenRow> back) {
     if (!std::is_sorted(back.begin(), back.end(), byIndex)) std::stable_sort(back.begin(), back.end(), byIndex);
     // A row comes back at its real number less the rows still hidden above.
     const std::vector<int> still = FRows.Sorted();
+    // A range over more than one row that a row comes back into is split:
+    // a row lands before the shown row that follows it in real numbers.
+    {
+        const int oldCount = g.RowCount();
+        size_t before = 0;
+        for (const THiddenRow& item : back) {
+            const int above = int(std::lower_bound(still.begin(), still.end(), item.Idx) - still.begin());
+            const int shownBefore = item.Idx - above - int(before++);
+            if (shownBefore > 0 && shownBefore < oldCount) g.SplitTallRanges(shownBefore, true);
+        }
+    }
     auto& rows = g.RowStore();
     auto& heights = g.RowHeightStore();
     const int oldCount = g.RowCount();
@@ -140,11 +160,18 @@ void TGridRowHider::PutBack(std::vector<THiddenRow> back) {
 
 void TGridRowHider::Hide(int firstReal, int lastReal) {
     if (FRows.IsHidden(firstReal)) return;
-    const int d = FRows.RealToDisplay(firstReal);
+    // The shown rows among first .. last, whatever is hidden between them.
+    const std::vector<int> hidden = FRows.Sorted();
     std::vector<int> display;
     std::vector<int> real;
-    for (int k = firstReal; k <= lastReal && d + (k - firstReal) < FGrid.RowCount(); ++k) {
-        display.push_back(d + (k - firstReal));
+    size_t h = size_t(std::lower_bound(hidden.begin(), hidden.end(), firstReal) - hidden.begin());
+    int d = FRows.RealToDisplay(firstReal);
+    for (int k = firstReal; k <= lastReal && d < FGrid.RowCount(); ++k) {
+        if (h < hidden.size() && hidden[h] == k) {
+            ++h;
+            continue;
+        }
+        display.push_back(d++);
         real.push_back(k);
     }
     if (display.empty()) {

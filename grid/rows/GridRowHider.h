@@ -24,8 +24,8 @@ public:
     THiddenRowRecords& Rows() { return FRows; }
     const THiddenRowRecords& Rows() const { return FRows; }
 
-    // Takes shown rows first .. last (real rows, one under the other) out of
-    // view; nothing when first is already hidden.
+    // Takes the shown rows among first .. last (real rows) out of view;
+    // nothing when first is already hidden.
     void Hide(int firstReal, int lastReal);
     // Brings hidden rows first .. last back; nothing unless first is hidden.
     void Unhide(int firstReal, int lastReal);

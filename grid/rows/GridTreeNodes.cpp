@@ -72,10 +72,13 @@ int TGridTreeNodes::NodeCount() {
 }
 
 bool TGridTreeNodes::HasNodes() {
+    // No node graphic in the grid's cells: no node row, known without a look
+    // at the rows.
+    const TNodeTally& tally = FGrid.NodeTally();
+    if (tally.Nodes == 0) return false;
     if (FNodeRow >= 0 && FNodeRow < FGrid.RowCount() && IsNodeRow(FNodeRow)) return true;
-    const std::uint64_t made = TCellGraphic::MadeCount();
     const std::uint32_t stamp = FGrid.CellObjectStamp();
-    if (FSearched && FNodeRow < 0 && made == FSearchedMade && stamp == FSearchedStamp) return false;
+    if (FSearched && FNodeRow < 0 && tally.Changes == FSearchedChanges && stamp == FSearchedStamp) return false;
     FNodeRow = -1;
     for (int r = 0; r < FGrid.RowCount(); ++r)
         if (IsNodeRow(r)) {
@@ -83,7 +86,7 @@ bool TGridTreeNodes::HasNodes() {
             break;
         }
     FSearched = true;
-    FSearchedMade = made;
+    FSearchedChanges = tally.Changes;
     FSearchedStamp = stamp;
     return FNodeRow >= 0;
 }
@@ -104,6 +107,8 @@ int TGridTreeNodes::NextNodeRow(int row, int end) const {
 
 void TGridTreeNodes::Expand(int realRow) {
     const THiddenRowRecords& hidden = FHider.Rows();
+    // A row out of view is no node to click.
+    if (hidden.IsHidden(realRow)) return;
     const int b = hidden.RealToDisplay(realRow);
     TCellGraphic* g = FGrid.GetCellGraphic(0, b);
     if (!g || g->CellType != ctNode || !g->CellBoolean) return;
@@ -115,6 +120,7 @@ void TGridTreeNodes::Expand(int realRow) {
 
 void TGridTreeNodes::Contract(int realRow) {
     const THiddenRowRecords& hidden = FHider.Rows();
+    if (hidden.IsHidden(realRow)) return;
     const int b = hidden.RealToDisplay(realRow);
     TCellGraphic* g = FGrid.GetCellGraphic(0, b);
     if (!g || g->CellType != ctNode || g->CellBoolean) return;
@@ -124,30 +130,38 @@ void TGridTreeNodes::Contract(int realRow) {
     const int end = FGrid.RowCount() - FGrid.FixedFooters();
     const int e = g->CellIndex > 0 ? std::min(b + g->CellIndex, end) : NextNodeRow(b, end);
     if (e <= b + 1) return;
-    FHider.Hide(hidden.DisplayToReal(b) + 1, hidden.DisplayToReal(e) - 1);
+    // The shown rows of the group, whatever is out of view among them.
+    FHider.Hide(hidden.DisplayToReal(b + 1), hidden.DisplayToReal(e) - 1);
 }
 
 // ---------------------------------------------------------------------------
 // Tree lines
 
 int TGridTreeNodes::NodeRowAbove(int row) {
-    int from = FGrid.FixedRows();
-    int found = -1;
-    // While painting, rows come one after the other: the walk upwards goes
-    // on from the row asked before.
-    if (FPainting && FScanRow >= 0 && FScanRow < row) {
-        from = FScanRow + 1;
-        found = FScanNode;
-    }
-    for (int r = row; r >= from; --r)
+    const int from = FGrid.FixedRows();
+    if (row < from) return -1;
+    // Known: the nearest node at or above row FAboveEnd is FAboveNode (-1:
+    // none); it holds while no graphic changed kind and no object or row
+    // moved, and the node found is still one.
+    const std::uint32_t stamp = FGrid.CellObjectStamp(), changes = FGrid.NodeTally().Changes;
+    const bool known = FAboveKnown && FAboveStamp == stamp && FAboveChanges == changes && FAboveFrom == from &&
+                       FAboveEnd < FGrid.RowCount() && (FAboveNode < 0 || IsNodeRow(FAboveNode));
+    if (known && row > FAboveNode && row <= FAboveEnd) return FAboveNode;
+    // Rows below those known are read down to them; others down to the
+    // nearest node.
+    const int stop = known && row > FAboveEnd ? FAboveEnd + 1 : from;
+    int found = stop > from ? FAboveNode : -1;
+    for (int r = row; r >= stop; --r)
         if (IsNodeRow(r)) {
             found = r;
             break;
         }
-    if (FPainting) {
-        FScanRow = row;
-        FScanNode = found;
-    }
+    FAboveKnown = true;
+    FAboveStamp = stamp;
+    FAboveChanges = changes;
+    FAboveFrom = from;
+    FAboveNode = found;
+    FAboveEnd = row;
     return found;
 }
 

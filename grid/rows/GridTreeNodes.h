@@ -2,13 +2,14 @@
 // TGridTreeNodes: node rows that fold their groups. A node row holds a
 // ctNode graphic in column 0 (its span and whether it is contracted);
 // contracting a node hides the rows of its group, expanding brings them
-// back. Whether the grid has node rows is remembered: a node row found is
-// checked again, and a grid found without one is searched again only once
-// a graphic was made or cell objects moved (TBaseGrid::CellObjectStamp),
-// so a paint of a grid without nodes costs what shows, not its row count.
-// A graphic made a node after the grid looked is seen at the grid's next
-// InvalidateGrid. While the grid paints, the node above a row is
-// remembered over the pass.
+// back. Whether the grid has node rows is known without reading its rows:
+// the grid counts the node graphics its cells hold (TBaseGrid::NodeTally,
+// kept as graphics come, change kind and go), so a grid without one
+// answers at once; in a grid with some, a node row found is checked again,
+// and the rows are searched again only once a graphic changed kind or cell
+// objects moved (TBaseGrid::CellObjectStamp). A paint, a scroll, costs what
+// shows, not the row count; so does finding the node above the rows shown
+// for the tree lines.
 //
 // Owned by the grid's private data; it reaches the grid through its public
 // interface and hides rows through the grid's row hider.
@@ -22,13 +23,6 @@ class TGridRowHider;
 class TGridTreeNodes {
 public:
     TGridTreeNodes(TExtStringGrid& grid, TGridRowHider& hider) : FGrid(grid), FHider(hider) {}
-
-    // A paint pass begins (ends): the remembered answers start afresh.
-    void BeginPaint() {
-        FPainting = true;
-        FScanRow = -1;
-    }
-    void EndPaint() { FPainting = false; }
 
     bool IsNodeRow(int row) const;
     bool IsNodeContracted(int row) const;
@@ -45,22 +39,23 @@ public:
     int RowIndent(int row);
 
 private:
-    // Nearest node row at or above a row (-1: none); remembered over one
-    // paint pass.
+    // Nearest node row at or above a row (-1: none). What was read is
+    // remembered while the rows and their graphics stay, so the rows shown
+    // after a scroll read only the rows new to them.
     int NodeRowAbove(int row);
     // The first node row after row, or the end.
     int NextNodeRow(int row, int end) const;
 
     TExtStringGrid& FGrid;
     TGridRowHider& FHider;
-    bool FPainting = false;
-    int FScanRow = -1;
-    int FScanNode = -1;
+    bool FAboveKnown = false;
+    int FAboveNode = -1, FAboveEnd = -1, FAboveFrom = 0;
+    std::uint32_t FAboveStamp = 0, FAboveChanges = 0;
     // A node row found (-1: none when last searched), and what the search
-    // saw: the graphics made and the grid's cell object stamp.
+    // saw: the tally's changes and the grid's cell object stamp.
     int FNodeRow = -1;
     bool FSearched = false;
-    std::uint64_t FSearchedMade = 0;
+    std::uint32_t FSearchedChanges = 0;
     std::uint32_t FSearchedStamp = 0;
 };
 

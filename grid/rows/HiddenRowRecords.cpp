@@ -82,4 +82,8 @@ void THiddenRowRecords::ForEach(const std::function<void(THiddenRow&)>& visit) {
     for (THiddenRow& item : FRows) visit(item);
 }
 
+void THiddenRowRecords::ForEach(const std::function<void(const THiddenRow&)>& visit) const {
+    for (const THiddenRow& item : FRows) visit(item);
+}
+
 }  // namespace cb::grid

@@ -30,6 +30,7 @@ public:
     std::vector<THiddenRow> Take(int firstReal, int lastReal);
     std::vector<THiddenRow> TakeAll();
     void ForEach(const std::function<void(THiddenRow&)>& visit);
+    void ForEach(const std::function<void(const THiddenRow&)>& visit) const;
     // Shown rows inserted before display row displayRow, or removed from it
     // on: the hidden rows after them are renumbered. A hidden row stands
     // before the shown row it was above, so rows inserted at that shown row

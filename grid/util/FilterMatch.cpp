@@ -14,36 +14,51 @@ bool IsOperator(char c) {
     return c == '&' || c == ';' || c == '^' || c == '|';
 }
 
+// Texts compared without case: letters of every script fold to one form,
+// and that form is upper case where the order against other characters
+// depends on it (">A" against "_x": "_" lies between upper and lower case
+// letters).
+std::string CaseFree(std::string_view text) {
+    std::string folded = cb::rtl::FoldCase(text);
+    for (char& c : folded)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return folded;
+}
+
 // Pattern and value are UTF-8: "?" stands for one character, whatever its
-// bytes, and "*" for a run of whole characters.
+// bytes, and "*" for a run of whole characters. Quotes and "!" in the
+// pattern are read past. The match keeps the last star and where its run
+// ends; on a mismatch the run takes one more character and the rest of the
+// pattern is tried from there. Time: the value's length times the
+// pattern's, at worst (the recursion that tries every way stars can split a
+// value takes time exponential in the stars).
 bool Wildcard(std::string_view p, std::string_view v) {
-    size_t pi = 0;
-    while (pi < p.size()) {
-        char c = p[pi];
-        if (c == '"' || c == '!') {
-            ++pi;
-            continue;
-        }
-        if (c == '*') {
+    size_t pi = 0, vi = 0;
+    size_t star = std::string_view::npos, runEnd = 0;
+    const auto skipIgnored = [&] {
+        while (pi < p.size() && (p[pi] == '"' || p[pi] == '!')) ++pi;
+    };
+    for (;;) {
+        skipIgnored();
+        if (pi < p.size() && p[pi] == '*') {
             while (pi < p.size() && (p[pi] == '*' || p[pi] == '"' || p[pi] == '!')) ++pi;
             if (pi == p.size()) return true;
-            // Any suffix of the value that starts a character may follow.
-            for (size_t i = 0;; i += cb::rtl::Utf8CharLength(v, i)) {
-                if (Wildcard(p.substr(pi), v.substr(i))) return true;
-                if (i >= v.size()) return false;
-            }
+            star = pi;
+            runEnd = vi;
+            continue;
         }
-        if (v.empty()) return false;
-        if (c == '?') {
-            v.remove_prefix(cb::rtl::Utf8CharLength(v, 0));
+        if (vi == v.size() && pi == p.size()) return true;
+        if (vi < v.size() && pi < p.size() && (p[pi] == '?' || p[pi] == v[vi])) {
+            vi += p[pi] == '?' ? cb::rtl::Utf8CharLength(v, vi) : 1;
             ++pi;
             continue;
         }
-        if (c != v.front()) return false;
-        v.remove_prefix(1);
-        ++pi;
+        // No star to take more, or nothing left for it to take.
+        if (star == std::string_view::npos || runEnd >= v.size()) return false;
+        runEnd += cb::rtl::Utf8CharLength(v, runEnd);
+        pi = star;
+        vi = runEnd;
     }
-    return v.empty();
 }
 
 }  // namespace
@@ -134,7 +149,7 @@ TFilterCondition::TFilterCondition(std::string_view condition, bool caseSensitiv
         if (ch == '=') continue;
         tight += ch;
     }
-    if (!caseSensitive) tight = cb::rtl::FoldCase(tight);
+    if (!caseSensitive) tight = CaseFree(tight);
     char op = 0;
     size_t start = 0;
     for (size_t i = 0; i <= tight.size(); ++i) {
@@ -148,7 +163,7 @@ TFilterCondition::TFilterCondition(std::string_view condition, bool caseSensitiv
 bool TFilterCondition::Matches(std::string_view value) const {
     std::string folded;
     if (!FCaseSensitive) {
-        folded = cb::rtl::FoldCase(value);
+        folded = CaseFree(value);
         value = folded;
     }
     // Left to right, with no precedence.

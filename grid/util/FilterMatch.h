@@ -6,7 +6,9 @@
 // A condition is read once into a TFilterCondition and then matched against
 // as many values as needed (the row filter reads each of its conditions once
 // per pass over the rows); numbers and dates are read with the format
-// settings of that moment.
+// settings of that moment. Without case sensitivity condition and value are
+// folded to upper case (letters of every script fold). A wildcard match
+// takes time in proportion to the value's length times the pattern's.
 #include "grid/util/DateUtils.h"
 
 #include <string>

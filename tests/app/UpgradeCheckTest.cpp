@@ -6,6 +6,7 @@
 #include "app/ui/dialogs/Features.h"
 #include "tests/app/SmallWindowsSupport.h"
 #include "tests/upgrade/NetTestServer.h"
+#include "upgrade/NetThread.h"
 #include "upgrade/NetUpgrader.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 using namespace cb::app;
 using namespace cb::upgrade;
@@ -48,9 +50,9 @@ struct TAnsweringUI : TNetUpgraderUI {
     void WizardFile(const std::string&, const std::string&) override {}
     void WizardSize(const std::string&) override {}
     void WizardProgress(int, int, const std::string&, const std::string&) override {}
-    bool WizardFinished(TNetUpgrader&) override {
+    void WizardFinished(TNetUpgrader&, std::function<void(bool)> closed) override {
         Calls.push_back("finished");
-        return true;
+        closed(true);
     }
     void CloseWindows() override {}
     bool AskPassword(TNetUpgrader&, const std::string&) override { return false; }
@@ -73,10 +75,10 @@ QPushButton* Button(QWidget* window, const QString& text) {
     return nullptr;
 }
 
-// Runs act once ready holds, from the event loop (also from the loops the
-// upgrade runs while a window of its own is up).
-void When(std::function<bool()> ready, std::function<void()> act) {
-    auto* timer = new QTimer;
+// Runs act once ready holds, from the event loop (also from any loop the
+// upgrade may run while a window of its own is up); never after owner goes.
+void When(QObject* owner, std::function<bool()> ready, std::function<void()> act) {
+    auto* timer = new QTimer(owner);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
         if (!ready()) return;
@@ -196,18 +198,14 @@ TEST(UpgradeCheck, TheUpgradeDialogsOnScreen) {
     ui->WizardSize("File size: 1532.0 Kb");
     ui->WizardProgress(40, 20, "Transfer rate: 312.5 Kb/s", "Estimated time left: 0:00:03");
     cbtest::SaveScreenshot(*wizard, "upgrade_wizard.png");
-    bool finished = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* w = VisibleWindow("Application update wizard");
-        ASSERT_NE(w, nullptr);
-        cbtest::SaveScreenshot(*w, "upgrade_wizard_finished.png");
-        QPushButton* ok = Button(w, "&OK");
-        ASSERT_NE(ok, nullptr);
-        finished = true;
-        ok->click();
-    });
-    EXPECT_TRUE(ui->WizardFinished(upgrader));
-    EXPECT_TRUE(finished);
+    std::optional<bool> install;
+    ui->WizardFinished(upgrader, [&](bool yes) { install = yes; });
+    QTest::qWait(20);
+    cbtest::SaveScreenshot(*wizard, "upgrade_wizard_finished.png");
+    QPushButton* ok = Button(wizard, "&OK");
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    EXPECT_EQ(install, std::optional<bool>(true));
 
     bool password = false;
     upgrader.SetHTTPUsername("ann");
@@ -223,33 +221,69 @@ TEST(UpgradeCheck, TheUpgradeDialogsOnScreen) {
     ui->CloseWindows();
 }
 
-TEST(UpgradeCheck, EscapeAndTheCloseButtonAskAsCancelDoes) {
-    // The slow file takes ten seconds: time to press keys while it comes.
-    const std::string slow =
-        InfoUrl("#date=3/1/2004\n#url=" + NetServer().Url("/slow") + "\n#sha256=" + Sha(std::string(100, 'z')) + "\n");
-    const std::string quick = InfoUrl("#date=3/1/2004\n#url=" + NetServer().Url("/files/a.bin") +
-                                      "\n#sha256=" + Sha("content of a.bin") + "\n");
-    enum class TAnswer {
-        Yes,
-        No
+namespace {
+
+// Closes every window once the time is up, so that a window that waits in a
+// loop of its own ends it and the test fails instead of hanging.
+struct TWatchdog {
+    QTimer Timer;
+    explicit TWatchdog(int ms) {
+        Timer.setSingleShot(true);
+        QObject::connect(&Timer, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the upgrade's windows were still up after the time allowed";
+            for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+        });
+        Timer.start(ms);
+    }
+};
+
+bool OnLastPage(QWidget* wizard) {
+    QPushButton* ok = wizard ? Button(wizard, "&OK") : nullptr;
+    return ok && ok->isEnabled() && ok->isVisible();
+}
+
+}  // namespace
+
+// The question that closing the wizard asks (message 27), before, during and
+// after the download's end, asked by Escape, the window's close button or
+// Cancel and answered with its keys: Yes stops the upgrade and removes the
+// download, No goes on to install with OK.
+TEST(UpgradeCheck, TheWizardsQuestionBeforeDuringAndAfterTheDownloadsEnd) {
+    enum class TOrder {
+        Before,  // asked on the last page
+        During,  // asked while downloading, the download ends under it
+        After    // asked and answered while downloading
     };
+    enum class TWay {
+        Escape,
+        CloseButton,
+        Cancel
+    };
+    const char* const orderNames[] = {"before", "during", "after"};
+    const char* const wayNames[] = {"Escape", "the close button", "Cancel"};
     struct Case {
-        const char* name;
-        bool downloading;  // asked on the download page, else on the finished one
-        bool escape;       // Escape, else the window's close button
-        TAnswer answer;
-    } cases[] = {
-        {"Escape while downloading, Yes", true, true, TAnswer::Yes},
-        {"close button while downloading, Yes", true, false, TAnswer::Yes},
-        {"Escape while downloading, No", true, true, TAnswer::No},
-        {"Escape on the finished page, Yes", false, true, TAnswer::Yes},
-        {"close button on the finished page, No", false, false, TAnswer::No},
+        TOrder order;
+        TWay way;
+        bool yes;
     };
+    std::vector<Case> cases;
+    for (const TOrder order : {TOrder::Before, TOrder::During, TOrder::After})
+        for (const TWay way : {TWay::Escape, TWay::CloseButton, TWay::Cancel})
+            for (const bool yes : {true, false})
+                if (!(order == TOrder::Before && way == TWay::Cancel))
+                    cases.push_back({order, way, yes});  // disabled there
     SetUpgraderLanguage(TNetUpgraderLanguage::wlEnglish);
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
+        SCOPED_TRACE(std::string(orderNames[int(k.order)]) + " the download's end, " + wayNames[int(k.way)] + ", " +
+                     (k.yes ? "Yes" : "No"));
         cbtest::TSmallWindowsEnv env;
-        env.Config->UpgradeInfoURL = k.downloading ? slow : quick;
+        const std::string gate = env.Dir.file("open");  // the download ends once this file exists
+        const std::string url =
+            NetServer().Url("/gate/a.bin?" + QUrl::toPercentEncoding(QString::fromStdString(gate)).toStdString());
+        env.Config->UpgradeInfoURL =
+            InfoUrl("#date=3/1/2004\n#url=" + url + "\n#sha256=" + Sha("content of a.bin") + "\n");
+        const auto openGate = [&] { cbtest::writeFile(gate, ""); };
+        if (k.order == TOrder::Before) openGate();
         TNetUpgrader upgrader;  // with its own dialogs
         ConfigureUpgrader(upgrader, *env.Config, env.Context());
         upgrader.SetLanguage(TNetUpgraderLanguage::wlEnglish);
@@ -259,65 +293,136 @@ TEST(UpgradeCheck, EscapeAndTheCloseButtonAskAsCancelDoes) {
         upgrader.Launcher = [&](const std::string&, const std::vector<std::string>&) { return launched = true; };
         upgrader.OnDoOwnCloseAppMethod = [](TNetUpgrader&) {};
         upgrader.OnAborted = [&](TNetUpgrader&) { aborted = true; };
-        // Yes to the upgrade question, by its default button.
-        cbtest::OnNextModal<QDialog>([](QDialog* d) { QTest::keyClick(d, Qt::Key_Return); });
-        upgrader.CheckForUpdate();
-        ASSERT_TRUE(QTest::qWaitFor([] { return VisibleWindow(kWizardTitle) != nullptr; }, 10000));
-        QPointer<QWidget> wizard = VisibleWindow(kWizardTitle);
-
-        // The question of message 27, answered with its key.
-        auto askNow = [&] {
-            cbtest::OnNextModal<QMessageBox>([&](QMessageBox* box) {
-                asked = true;
-                EXPECT_EQ(box->text().toStdString(),
-                          "The update is not completed.\nWould you like to abort upgrading?");
+        // Every step runs from a timer, so that the table goes on whatever
+        // loop the upgrade runs; the watchdog ends a case that hangs.
+        QObject steps;
+        TWatchdog watchdog(15000);
+        QPointer<QWidget> wizard;
+        bool busyAfterNo = false;
+        const auto answer = [&](QMessageBox* box) {
+            asked = true;
+            EXPECT_EQ(box->text().toStdString(), "The update is not completed.\nWould you like to abort upgrading?");
+            if (k.order == TOrder::During && k.way == TWay::Escape && k.yes)
                 cbtest::SaveScreenshot(*box, "upgrade_close_question.png");
-                QTest::keyClick(box, k.answer == TAnswer::Yes ? Qt::Key_Y : Qt::Key_N);
-            });
-            if (k.escape)
-                QTest::keyClick(wizard, Qt::Key_Escape);
-            else
-                wizard->close();  // as the window manager's close button does
-        };
-        bool done = false;
-        if (k.downloading) {
-            askNow();
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return asked && (!wizard || !wizard->isVisible() || k.answer == TAnswer::No); }, 3000));
-            if (k.answer == TAnswer::Yes) {
-                // The download stops; nothing is handed over.
-                EXPECT_TRUE(QTest::qWaitFor([&] { return aborted && !upgrader.IsBusy(); }, 3000));
-                EXPECT_FALSE(wizard && wizard->isVisible());
-                done = true;
+            const QPointer<QMessageBox> shown = box;
+            const auto press = [shown, yes = k.yes] {
+                if (shown) QTest::keyClick(shown, yes ? Qt::Key_Y : Qt::Key_N);
+            };
+            if (k.order == TOrder::During) {
+                // Message 27 is up while the download ends: the answer waits for the last page.
+                EXPECT_FALSE(OnLastPage(wizard));
+                openGate();
+                When(
+                    &steps, [&] { return OnLastPage(wizard); }, press);
             } else {
-                EXPECT_TRUE(wizard && wizard->isVisible());
-                EXPECT_TRUE(upgrader.IsBusy());
-                EXPECT_FALSE(aborted);
-                // The download goes on to its end; then OK installs.
-                When([&] { return wizard && Button(wizard, "&OK") && Button(wizard, "&OK")->isEnabled(); },
-                     [&] {
-                         QTest::keyClick(Button(wizard, "&OK"), Qt::Key_Space);
-                         done = true;
-                     });
+                press();
             }
-        } else {
-            When([&] { return wizard && Button(wizard, "&OK") && Button(wizard, "&OK")->isEnabled(); },
-                 [&] {
-                     askNow();
-                     if (k.answer == TAnswer::No) {
-                         EXPECT_TRUE(wizard && wizard->isVisible());
-                         QTest::keyClick(Button(wizard, "&OK"), Qt::Key_Space);
-                     }
-                     done = true;
-                 });
-        }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done && (launched || aborted); }, 20000));
+        };
+        const auto ask = [&] {
+            When(
+                &steps, [] { return dynamic_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+                [&] { answer(static_cast<QMessageBox*>(QApplication::activeModalWidget())); });
+            switch (k.way) {
+            case TWay::Escape:
+                QTest::keyClick(wizard, Qt::Key_Escape);
+                break;
+            case TWay::CloseButton:
+                wizard->close();  // as the window manager's close button does
+                break;
+            case TWay::Cancel:
+                QTest::keyClick(Button(wizard, "&Cancel"), Qt::Key_Space);
+                break;
+            }
+        };
+        // After No: the last page (after the download's end), then OK by its default key.
+        const auto install = [&] {
+            When(
+                &steps, [&] { return asked && !QApplication::activeModalWidget(); },
+                [&] {
+                    EXPECT_TRUE(wizard && wizard->isVisible());
+                    if (k.order == TOrder::After) {
+                        busyAfterNo = upgrader.IsBusy();
+                        openGate();
+                    }
+                    When(
+                        &steps, [&] { return OnLastPage(wizard); }, [&] { QTest::keyClick(wizard, Qt::Key_Return); });
+                });
+        };
+        // Yes to the upgrade question, by its default button; then the wizard.
+        When(
+            &steps, [] { return dynamic_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr; },
+            [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+        When(
+            &steps,
+            [&] {
+                wizard = VisibleWindow(kWizardTitle);
+                return wizard && (k.order != TOrder::Before || OnLastPage(wizard));
+            },
+            [&] {
+                ask();
+                if (!k.yes) install();
+            });
+        upgrader.CheckForUpdate();
+        const bool ended = QTest::qWaitFor(
+            [&] { return k.yes ? aborted && !upgrader.IsBusy() && !(wizard && wizard->isVisible()) : launched; },
+            15000);
+        const bool downloadKept = std::filesystem::exists(env.Dir.file("a.bin.uTMP"));
+        EXPECT_TRUE(ended) << "asked " << asked << ", aborted " << aborted << ", launched " << launched
+                           << ", wizard shown " << (wizard && wizard->isVisible()) << ", on its last page "
+                           << OnLastPage(wizard) << ", download kept " << downloadKept;
         EXPECT_TRUE(asked);
-        // Yes cancels the upgrade wherever it is asked; No lets it finish.
-        EXPECT_EQ(launched, k.answer == TAnswer::No);
-        EXPECT_EQ(aborted, k.answer == TAnswer::Yes);
-        QTest::qWait(20);
-        EXPECT_FALSE(wizard && wizard->isVisible());
+        // Yes stops the upgrade wherever it is asked; No lets it install.
+        EXPECT_EQ(launched, !k.yes);
+        EXPECT_EQ(aborted, k.yes);
+        if (k.order == TOrder::After && !k.yes) {
+            EXPECT_TRUE(busyAfterNo);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !(wizard && wizard->isVisible()); }, 2000));
+        // The download stays for the upgrade program only.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return std::filesystem::exists(env.Dir.file("a.bin.uTMP")) == !k.yes; }, 3000));
+        if (!k.yes) {
+            EXPECT_EQ(cbtest::readFile(env.Dir.file("a.bin.uTMP")), "content of a.bin");
+        }
+        openGate();
+        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();  // what a failed case left
         if (!upgrader.HandOverFolder().empty()) std::filesystem::remove_all(upgrader.HandOverFolder());
     }
+    EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+}
+
+// Started while its window is not yet shown (as the main window starts it
+// while it is being built), the upgrade question waits for the window and
+// shows over it.
+TEST(UpgradeCheck, TheQuestionComesOverTheMainWindowOnceItShows) {
+    cbtest::TSmallWindowsEnv env;
+    env.Config->UpgradeInfoURL =
+        InfoUrl("#date=3/1/2004\n#message={Faster grids}\n#url=" + NetServer().Url("/files/a.bin") +
+                "\n#sha256=" + Sha("content of a.bin") + "\n");
+    SetUpgraderLanguage(TNetUpgraderLanguage::wlEnglish);
+    QWidget owner;
+    owner.setWindowTitle("Main window");
+    owner.resize(640, 480);
+    bool asked = false, ownerShown = false;
+    QWidget* parent = nullptr;
+    cbtest::OnNextModal<QDialog>([&](QDialog* d) {
+        asked = true;
+        ownerShown = owner.isVisible();
+        parent = d->parentWidget();
+        QTest::keyClick(d, Qt::Key_Escape);  // Later
+    });
+    bool later = false;
+    StartUpgradeCheck(TFeatureContext{&owner, nullptr, nullptr, env.Context()});
+    TNetUpgrader* upgrader = FindUpgradeCheck(&owner);
+    ASSERT_NE(upgrader, nullptr);
+    upgrader->OnLaterUpgrade = [&](TNetUpgrader&) { later = true; };
+    // The information file is read meanwhile; nothing shows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !upgrader->IsBusy(); }, 10000));
+    QTest::qWait(200);
+    EXPECT_FALSE(asked);
+    owner.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return later; }, 10000));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(ownerShown);
+    EXPECT_EQ(parent, &owner);
 }

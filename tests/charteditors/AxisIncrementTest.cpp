@@ -71,6 +71,30 @@ TEST(AxisIncrement, CustomTexts) {
     }
 }
 
+// OK on the text as shown keeps the increment as it was: a time shows its
+// milliseconds when it has any, and what the text rounds away stays.
+TEST(AxisIncrement, UntouchedOkKeepsTheIncrement) {
+    struct Case {
+        bool dateTime;
+        double value;
+        const char* shown;
+    };
+    const double second = 1.0 / 86400;
+    for (const Case c : {Case{true, 1.5 * second, "00:00:01.500"}, Case{true, 0.001 * second, "00:00:00.001"},
+                         Case{true, 2.25 + 0.5 * second, "2 06:00:00.500"}, Case{true, 1e-6 * second, "00:00:00"},
+                         Case{true, 0.25, "06:00:00"}, Case{false, 1.0 / 3, "0.333333333333333"}}) {
+        TAxisIncrement d;
+        d.IsDateTime = c.dateTime;
+        d.Increment = c.value;
+        d.show();
+        EXPECT_EQ(d.ECustom->text().toStdString(), c.shown);
+        if (c.value == 1.5 * second) cbtest::Screenshot(&d, "axis_increment_milliseconds");
+        QTest::mouseClick(d.BOk, Qt::LeftButton);
+        EXPECT_EQ(d.result(), QDialog::Accepted) << c.shown;
+        EXPECT_EQ(d.Increment, c.value) << c.shown;
+    }
+}
+
 TEST(AxisIncrement, BadTextShowsTheReasonAndKeepsTheDialogOpen) {
     for (const bool dateTime : {true, false}) {
         TAxisIncrement d;
@@ -112,6 +136,7 @@ TEST(AxisIncrement, IncrementTextNamesTheIncrement) {
     EXPECT_EQ(IncrementText(true, false, "", 2.25), "2 06:00:00");
     EXPECT_EQ(IncrementText(true, false, "", 0), "00:00:01");
     EXPECT_EQ(IncrementText(true, false, "", 0.5), "12:00:00");
+    EXPECT_EQ(IncrementText(true, false, "", 1.5 / 86400), "00:00:01.500");
     EXPECT_EQ(IncrementText(false, false, "0.00", 2.5), "2.50");
 }
 

@@ -55,6 +55,9 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 using namespace cb::chart;
 using namespace cb::charteditors;
@@ -509,6 +512,68 @@ TEST_F(ChartEditor, ViewsPageSelectsTheMatchingPresetAndChangesNothingElse) {
     view3D->ChartGalleryPanel1->SelectChart(view3D->ChartGalleryPanel1->Charts()[0].get());
     view3D->ChartGalleryPanel1->RefreshFocusLook();
     EXPECT_FALSE(chart->View3D());
+}
+
+// Looking at a page changes no stored setting: every page of the dialog and
+// every tab on it is shown, then the dialog closed, with the settings as a
+// person may have left them (the smooth gallery on).
+TEST_F(ChartEditor, LookingAtAPageChangesNoStoredSetting) {
+    WriteEditorSettingBool("SmoothGallery", true);
+    const auto stored = [] {
+        QSettings s(QSettings::IniFormat, QSettings::UserScope, "Zivivu Software", "DezAvoze Pro");
+        s.sync();
+        std::map<std::string, std::string> all;
+        for (const QString& key : s.allKeys()) all[key.toStdString()] = s.value(key).toString().toStdString();
+        return all;
+    };
+    const auto before = stored();
+    const auto clickEveryTab = [](QWidget* page) {
+        for (QTabWidget* tabs : page->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isVisible() && tabs->isTabVisible(i)) ClickTab(tabs, tabs->widget(i));
+    };
+    for (const bool sub : {true, false}) {
+        for (int i = 0;; ++i) {
+            auto form = Open();
+            QTabWidget* tabs = sub ? form->SubPage : form->MainPage;
+            if (i >= tabs->count()) break;
+            if (!tabs->isTabVisible(i)) continue;
+            if (sub) ClickTab(form->MainPage, form->TabChart);
+            ClickTab(tabs, tabs->widget(i));
+            clickEveryTab(tabs->widget(i));
+            const std::string page = tabs->tabText(i).toStdString();
+            QTest::keyClick(form.get(), Qt::Key_Escape);
+            form.reset();
+            EXPECT_EQ(stored(), before) << page;
+        }
+    }
+    RemoveEditorSetting("SmoothGallery");
+}
+
+// The Axis page opens on its first tabs each time it shows: Scales, and
+// Style on the Title and Labels tabs.
+TEST_F(ChartEditor, AxisPageOpensOnItsFirstTabsAtEachShow) {
+    auto form = Open();
+    auto* page = SubPage<TFormPlotAxis>(*form, form->TabAxis, cetAxis);
+    ASSERT_NE(page, nullptr);
+    QTabWidget* outer = page->PageControl;
+    std::vector<QTabWidget*> inner;
+    for (int i = 0; i < outer->count(); ++i) {
+        ClickTab(outer, outer->widget(i));
+        if (auto* tabs = outer->widget(i)->findChild<QTabWidget*>()) {
+            ClickTab(tabs, tabs->widget(tabs->count() - 1));
+            inner.push_back(tabs);
+        }
+    }
+    ASSERT_EQ(inner.size(), 2u);  // Title and Labels
+    ClickTab(form->SubPage, form->TabGeneral);
+    ClickTab(form->SubPage, form->TabAxis);
+    EXPECT_EQ(outer->tabText(outer->currentIndex()), "Scales");
+    for (QTabWidget* tabs : inner) EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Style");
+    // Choosing another axis keeps the tab the person is on.
+    ClickTab(outer, outer->widget(3));
+    page->LBAxes->setCurrentRow(1);
+    EXPECT_EQ(outer->currentIndex(), 3);
 }
 
 // A tool editor that checks, as it goes, that its tool still lives.

@@ -6,6 +6,7 @@
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/PlotHelpers.h"
+#include "chart/core/PlotTexts.h"
 #include "chart/series/line/LineSeries.h"
 #include "charteditors/StandardEditors.h"
 #include "charteditors/common/EditorRegistry.h"
@@ -30,6 +31,8 @@
 
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace cb::chart;
 using namespace cb::charteditors;
@@ -195,6 +198,50 @@ TEST_F(Pages, LimitDialogReadsNumbersDatesAndTimes) {
         EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_DOUBLE_EQ(d.Value, c.expected);
     }
+}
+
+// Values the axis refuses, typed into the Axis page's dialogs as a person
+// types them: the axis' own text is shown, the axis keeps what it had, the
+// page reads it again, and the program goes on.
+TEST_F(Pages, ValuesTheAxisRefusesAreReportedAndChangeNothing) {
+    TChartAxis& axis = chart->LeftAxis();
+    axis.SetAutomatic(false);
+    axis.SetMaximum(100);
+    axis.SetMinimum(10);
+    axis.SetIncrement(5);
+    auto page = Show<TFormPlotAxis>(&axis);
+    std::vector<std::string> shown;
+    SetEngineErrorSink([&](const std::string& text) { shown.push_back(text); });
+    const struct {
+        QPushButton* TFormPlotAxis::*button;
+        const char* typed;
+        TPlotText refusal;
+    } cases[] = {
+        {&TFormPlotAxis::BAxisMax, "5", TPlotText::msgAxisMaximum},
+        {&TFormPlotAxis::BAxisMin, "500", TPlotText::msgAxisMinimum},
+        {&TFormPlotAxis::BIncre, "-5", TPlotText::msgAxisIncrement},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        cbtest::OnNextModal([&](QWidget* w) {
+            for (QLineEdit* e : w->findChildren<QLineEdit*>())
+                if (e->isVisible()) {
+                    Type(e, c.typed);
+                    break;
+                }
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->text() == "OK") b->click();
+        });
+        (page.get()->*c.button)->click();
+        ASSERT_EQ(shown.size(), 1u) << c.typed;
+        EXPECT_EQ(shown[0], PlotText(c.refusal));
+        EXPECT_EQ(axis.Minimum(), 10);
+        EXPECT_EQ(axis.Maximum(), 100);
+        EXPECT_EQ(axis.Increment(), 5);
+        EXPECT_EQ(page->LAxisMax->text(), "100");
+        EXPECT_EQ(page->LAxisMin->text(), "10");
+    }
+    SetEngineErrorSink({});
 }
 
 TEST_F(Pages, LegendCustomPositionMarginAndCheckBoxes) {

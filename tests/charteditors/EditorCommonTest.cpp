@@ -176,7 +176,8 @@ TEST(ColorButton, RunsItsClickHandlerOnlyAfterAChange) {
     int clicks = 0;
     button.OnClick = [&] { ++clicks; };
     button.LinkColor(
-        &pen, [&] { return pen.Color(); }, [&](cb::gfx::TColor c) { pen.SetColor(c); });
+        TEditedObject::Part(&pen, chart->SeriesAt(0)), [&] { return pen.Color(); },
+        [&](cb::gfx::TColor c) { pen.SetColor(c); });
     button.show();
 
     cbtest::CancelNextColorDialog();

@@ -51,7 +51,7 @@ void ClickCheck(QCheckBox* box) {
 }
 
 template <class T>
-std::unique_ptr<T> ShowDialog(const TEditedObject& object) {
+TModalDialog<T> ShowDialog(const TEditedObject& object) {
     auto d = CreateEditorDialog<T>(nullptr);
     d->BindObject(object);
     d->show();
@@ -185,11 +185,14 @@ protected:
         gradient->SetVisible(true);
         gradient->SetStartColor(0x112233);
         gradient->SetEndColor(0x445566);
-        d = ShowDialog<TPlotGradientEditor>(TEditedObject::Part(gradient, chart.get()));
+        holder = std::make_unique<TModalDialog<TPlotGradientEditor>>(
+            ShowDialog<TPlotGradientEditor>(TEditedObject::Part(gradient, chart.get())));
+        d = holder->get();
     }
     std::unique_ptr<TChart> chart;
     TPlotGradient* gradient = nullptr;
-    std::unique_ptr<TPlotGradientEditor> d;
+    std::unique_ptr<TModalDialog<TPlotGradientEditor>> holder;
+    TPlotGradientEditor* d = nullptr;
 };
 
 TEST_F(GradientEditor, PresetsSetColoursDirectionBalanceAndMiddle) {
@@ -208,9 +211,9 @@ TEST_F(GradientEditor, PresetsSetColoursDirectionBalanceAndMiddle) {
     EXPECT_FALSE(d->CBMid->isChecked());
     EXPECT_EQ(d->CBDirection->currentIndex(), int(gdBottomTop));
     EXPECT_EQ(d->LabelBalance->text(), "74 %");
-    cbtest::Screenshot(d.get(), "gradient_editor");
+    cbtest::Screenshot(d, "gradient_editor");
 
-    QTest::keyClick(d.get(), Qt::Key_Escape);
+    QTest::keyClick(d, Qt::Key_Escape);
     EXPECT_EQ(gradient->StartColor(), 0x112233u);
     EXPECT_EQ(gradient->EndColor(), 0x445566u);
     EXPECT_EQ(gradient->Direction(), gdTopBottom);
@@ -257,7 +260,7 @@ TEST_F(GradientEditor, MiddleColourSwapAndInvisibleGradient) {
     EXPECT_FALSE(gradient->Visible());
     EXPECT_FALSE(d->BStart->isEnabled());
     EXPECT_FALSE(d->Gallery->isEnabled());
-    QTest::keyClick(d.get(), Qt::Key_Escape);
+    QTest::keyClick(d, Qt::Key_Escape);
     EXPECT_TRUE(gradient->Visible());
     EXPECT_EQ(gradient->StartColor(), 0x112233u);
 }

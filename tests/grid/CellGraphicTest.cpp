@@ -293,8 +293,7 @@ TEST_F(Drawn, TheGridKnowsWhenNodesComeAndGo) {
     (void)Shot();
     EXPECT_EQ(grid.NodeCount(), 0);
     other->CellType = ctNode;
-    grid.InvalidateGrid();
-    EXPECT_EQ(grid.NodeCount(), 1) << "a graphic made a node after a paint, then repainted";
+    EXPECT_EQ(grid.NodeCount(), 1) << "a graphic made a node after a paint";
     grid.ExchangeRows(2, 6);
     EXPECT_TRUE(grid.IsNodeRow(6));
     EXPECT_EQ(grid.NodeCount(), 1);

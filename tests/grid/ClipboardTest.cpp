@@ -86,6 +86,100 @@ TEST(ClipboardTest, PastePastTheLastRowAndColumnGrowsFirst) {
     EXPECT_EQ(grid.Cells(2, 2), "x") << "refused by the event";
 }
 
+// A paste counts the fields of the text: the block's rows times its
+// columns, whether a last line break follows or not.
+TEST(ClipboardTest, PastedTabTextCountsItsFields) {
+    const struct {
+        const char* text;
+        int count;
+    } cases[] = {
+        {"a\tb\r\nc\td", 4}, {"a\tb\r\nc\td\r\n", 4}, {"a\tb\nc\td\n", 4}, {"a\r\n", 1}, {"a\t\r\n", 2}, {"\r\n", 1},
+        {"a\t", 2},          {"a\r\n\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        TExtStringGrid grid;
+        grid.SetOptions(grid.Options() | goEditing);
+        TGridClipboard clip(grid);
+        EXPECT_EQ(clip.PasteTabText(1, 1, c.text), c.count) << c.text;
+        EXPECT_EQ(MeasureTabText(c.text).Fields, c.count) << c.text;
+    }
+}
+
+// Tab text is held to what a paste of the grid's own format may do, and
+// refused before the grid changes: its bytes, the cells it writes and the
+// cells it makes in the grid's rows.
+TEST(ClipboardTest, TabTextPastTheLimitsOfAPasteIsRefusedAsItStands) {
+    std::string manyCells;  // 2,000 lines of 10,000 fields
+    for (int line = 0; line < 2000; ++line) manyCells += std::string(9999, '\t') + "\n";
+    std::string manyRows;  // 600,000 short lines far to the right
+    for (int line = 0; line < 600000; ++line) manyRows += "x\n";
+    const std::string tooLong((std::size_t(256) << 20) + 1, 'x');
+    const struct {
+        const char* name;
+        const std::string& text;
+        int col;
+        const char* message;
+    } cases[] = {
+        {"too many cells", manyCells, 1, "The pasted text has more than 19173961 cells: too large to paste"},
+        {"too many cells made", manyRows, 5000,
+         "The pasted text would make 3000600000 cells from 1200000 bytes: too large to paste"},
+        {"too long", tooLong, 1, "The pasted text is more than 256 MB: too large to paste"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid grid;
+        grid.SetColCount(5001);
+        grid.SetRowCount(3);
+        grid.SetOptions(grid.Options() | goEditing);
+        grid.SetCells(1, 1, "kept");
+        TGridClipboard clip(grid);
+        try {
+            clip.PasteTabText(c.col, 1, c.text);
+            ADD_FAILURE() << "pasted";
+        } catch (const EExtGridError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_EQ(grid.ColCount(), 5001);
+        EXPECT_EQ(grid.RowCount(), 3);
+        EXPECT_EQ(grid.Cells(1, 1), "kept");
+        EXPECT_EQ(grid.Cells(2, 1), "");
+    }
+}
+
+// A paste over the grid's own merged ranges: the ranges reaching into the
+// block are split and every pasted text lands in its own cell; the grid
+// copies and pastes its cells again afterwards.
+TEST(ClipboardTest, APasteOverMergedRangesWritesEveryCell) {
+    for (bool ownFormat : {false, true}) {
+        SCOPED_TRACE(ownFormat ? "own format" : "tab text");
+        TExtStringGrid grid;
+        Fill(grid, 7, 7);
+        grid.MergeCellRange(1, 1, 2, 2);  // (1,1) to (2,2), reaching into the block
+        grid.MergeCellRange(3, 2, 2, 1);  // (3,2) to (4,2), inside it
+        if (ownFormat) {
+            TExtStringGrid source;
+            source.SetColCount(4);
+            source.SetRowCount(3);
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 2; ++r) source.SetCells(c, r, "p" + std::to_string(c) + std::to_string(r));
+            ReadCellStream(grid, 2, 2, WriteCellStream(source, {0, 0, 2, 1}, 7), true, true);
+        } else {
+            TGridClipboard(grid).PasteTabText(2, 2, "p00\tp10\tp20\r\np01\tp11\tp21");
+        }
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 2; ++r) {
+                EXPECT_EQ(grid.GetCellText(2 + c, 2 + r), "p" + std::to_string(c) + std::to_string(r));
+                EXPECT_FALSE(grid.IsInMergedRange(2 + c, 2 + r));
+            }
+        EXPECT_EQ(grid.GetCellText(1, 1), "1:1") << "the range's base keeps its text";
+        EXPECT_EQ(grid.GetCellText(2, 1), "2:1");
+        EXPECT_FALSE(grid.IsInMergedRange(1, 1));
+        TExtStringGrid again;
+        EXPECT_NO_THROW(ReadCellStream(again, 0, 0, WriteCellStream(grid, {0, 0, 6, 6}, 7), true, true));
+        EXPECT_EQ(again.GetCellText(3, 3), "p11");
+    }
+}
+
 TEST(ClipboardTest, CopyPasteAndCutThroughTheClipboard) {
     TExtStringGrid a, b;
     Fill(a, 4, 4);
@@ -197,6 +291,13 @@ TEST(ClipboardTest, SmartFill) {
          {1, 1, 1, 7},
          {"red", "green", "blue", "red", "green", "blue", "red"}},
         {"words from a row", "x\ty", {1, 1, 5, 1}, {"x", "y", "x", "y", "x"}},
+        // The pasted run repeats with the period of its cells, whether the
+        // text ends with a line break or not.
+        {"words from a column without a last line break",
+         "red\r\ngreen\r\nblue",
+         {1, 1, 1, 5},
+         {"red", "green", "blue", "red", "green"}},
+        {"words of a row with a line break", "x\ty\r\n", {1, 1, 5, 1}, {"x", "y", "x", "y", "x"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -728,6 +729,36 @@ TEST_F(EditingGrid, AdvanceAutoMovesOnWhenTheEditIsFull) {
         EXPECT_EQ(Grid.Col(), c.Col);
         EXPECT_EQ(Grid.EditorShown(), c.Col == 2);
         if (Grid.EditorShown()) QTest::keyClick(Focus(), Qt::Key_Escape);
+    }
+}
+
+// The editable combos complete what is typed from their items: the typed
+// text stays, the item's rest follows selected, the item becomes the
+// combo's current one, and Enter stores the completed item.
+TEST_F(EditingGrid, EditableCombosCompleteTheTypedPrefixWithTheirItem) {
+    Grid.Lookup = true;
+    const struct {
+        TEditorType kind;
+        const char* typed;
+        const char16_t* completed;
+    } cases[] = {{edComboEdit, "gre", u"green"}, {edUniComboEdit, "gr", u"gr\u00fcn"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        Kind = c.kind;
+        Grid.SetCells(2, 2, "");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        QTest::keyClicks(Focus(), c.typed);
+        auto* combo = qobject_cast<QComboBox*>(EditPartOf(Grid)->EditorWidget());
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->currentText().toStdU16String(), c.completed);
+        EXPECT_EQ(combo->currentIndex(), 1);
+        EXPECT_EQ(combo->lineEdit()->selectedText().size(),
+                  qsizetype(std::u16string(c.completed).size() - std::strlen(c.typed)));
+        QTest::keyClick(Focus(), Qt::Key_Return);
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(Grid.GetWideCellText(2, 2), c.completed);
     }
 }
 

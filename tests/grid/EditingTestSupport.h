@@ -3,12 +3,14 @@
 // column, editing and Tab moves on, shown and focused; the editor kind and
 // the validator's answer are the test's to set, and the grid's editing
 // events are recorded in order.
+#include "grid/EditLink.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/edit/GridEditPart.h"
 #include "grid/util/WideStrings.h"
 #include "platform/rtl/StringList.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,31 @@ public:
 private:
     int FColWidth, FRowHeight;
     QSize FSize;
+};
+
+// A custom editor link whose control is a line edit it makes at its first
+// edit, keeps from edit to edit and frees with itself; it records the
+// grid's calls that set it up.
+class TLineEditLink : public TEditLink {
+public:
+    std::vector<std::string> Calls;
+    QLineEdit* Edit = nullptr;
+    QWidget* EditorControl() override { return Edit; }
+    void BuildEditor(QWidget* parent) override {
+        Calls.push_back("build");
+        if (!Edit)
+            Edit = new QLineEdit(parent);
+        else
+            Edit->setParent(parent);
+    }
+    void ApplyCellLook(cb::gfx::TColor, const cb::gfx::TFont&) override { Calls.push_back("look"); }
+    void ApplyEditorSettings() override { Calls.push_back("settings"); }
+    std::string ReadEditorValue() override { return Edit->text().toStdString(); }
+    void WriteEditorValue(const std::string& v) override {
+        Calls.push_back("write " + v);
+        Edit->setText(QString::fromStdString(v));
+    }
+    ~TLineEditLink() override { delete Edit; }
 };
 
 }  // namespace cb::grid::test

@@ -10,6 +10,7 @@
 #include "grid/edit/InplaceEdit.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "tests/common/TestSupport.h"
+#include "tests/grid/EditingTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -109,20 +110,7 @@ TEST(EditingX11, DISABLED_Child) {
 }
 
 // A line edit as a custom editor that keeps its control from edit to edit.
-class TPopupLink : public TEditLink {
-public:
-    QLineEdit* Edit = nullptr;
-    QWidget* EditorControl() override { return Edit; }
-    void BuildEditor(QWidget* parent) override {
-        if (!Edit)
-            Edit = new QLineEdit(parent);
-        else
-            Edit->setParent(parent);
-    }
-    std::string ReadEditorValue() override { return Edit->text().toStdString(); }
-    void WriteEditorValue(const std::string& v) override { Edit->setText(QString::fromStdString(v)); }
-    ~TPopupLink() override { delete Edit; }
-};
+using TPopupLink = cb::grid::test::TLineEditLink;
 
 // Keys as xdotool names them, separated by blanks.
 bool Key(const char* keys) {

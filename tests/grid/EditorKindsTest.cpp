@@ -724,27 +724,7 @@ TEST_F(ControlEditing, NumberEditorsUnderACommaDecimalLocale) {
 // ---------------------------------------------------------------------------
 // The custom editor link
 
-class TLineLink : public TEditLink {
-public:
-    std::vector<std::string> Calls;
-    QLineEdit* Edit = nullptr;
-    QWidget* EditorControl() override { return Edit; }
-    void BuildEditor(QWidget* parent) override {
-        Calls.push_back("build");
-        if (!Edit)
-            Edit = new QLineEdit(parent);
-        else
-            Edit->setParent(parent);
-    }
-    void ApplyCellLook(cb::gfx::TColor, const cb::gfx::TFont&) override { Calls.push_back("look"); }
-    void ApplyEditorSettings() override { Calls.push_back("settings"); }
-    std::string ReadEditorValue() override { return Edit->text().toStdString(); }
-    void WriteEditorValue(const std::string& v) override {
-        Calls.push_back("write " + v);
-        Edit->setText(QString::fromStdString(v));
-    }
-    ~TLineLink() override { delete Edit; }
-};
+using TLineLink = cb::grid::test::TLineEditLink;
 
 TEST_F(ControlEditing, EditLinkFollowsItsProtocolAndKeyWishes) {
     Kind = edCustom;

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -576,6 +578,30 @@ TEST_F(GridInput, KeysMoveTheCurrentCell) {
         QTest::keyClick(&Grid, Qt::Key(c.Key), c.Mods);
         EXPECT_EQ((TGridCoord{Grid.Col(), Grid.Row()}), c.To) << c.Name;
     }
+}
+
+// With the footer row fixed below the cells, Page Down and Ctrl+End go on to
+// the last row above it and scroll it into view.
+TEST_F(GridInput, PageDownWithAFixedFooterReachesTheLastRowAboveIt) {
+    Grid.SetRowCount(40);
+    Grid.FloatingFooter.SetVisible(true);  // the fixed last row
+    ASSERT_TRUE(Grid.FooterRowFixed());
+    Grid.FocusCell(2, 1, true);
+    std::vector<int> rows;
+    for (int i = 0; i < 6 && Grid.Row() < 38; ++i) {
+        QTest::keyClick(&Grid, Qt::Key_PageDown);
+        rows.push_back(Grid.Row());
+    }
+    EXPECT_EQ(Grid.Row(), 38) << "rows reached: " << ::testing::PrintToString(rows);
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+    const TRect last = Grid.CellRect(2, 38);
+    EXPECT_FALSE(last.IsEmpty());
+    EXPECT_LE(last.Bottom, Grid.CellArea().Bottom);
+    QTest::keyClick(&Grid, Qt::Key_PageDown);
+    EXPECT_EQ(Grid.Row(), 38);
+    Grid.FocusCell(2, 3, true);
+    QTest::keyClick(&Grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ((TGridCoord{Grid.Col(), Grid.Row()}), (TGridCoord{5, 38}));
 }
 
 TEST_F(GridInput, ShiftArrowsExtendTheSelectionAndCtrlASelectsOnlyWithRowSelect) {

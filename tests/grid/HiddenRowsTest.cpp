@@ -147,6 +147,67 @@ TEST_F(Rows, MergedRangesFollowInsertedAndRemovedRows) {
     EXPECT_FALSE(grid.IsInMergedRange(1, 4));
 }
 
+// A merged range loses the columns removed from it and takes the columns
+// inserted inside it; its cells keep reading and writing its base cell.
+TEST_F(Rows, MergedRangesFollowInsertedAndRemovedColumns) {
+    const struct {
+        const char* name;
+        bool insert;
+        int col, count;
+        int left, right;  // the range after, on row 1
+    } cases[] = {
+        {"remove its first column", false, 1, 1, 1, 2},   {"remove an inner column", false, 2, 1, 1, 2},
+        {"remove columns left of it", false, 0, 1, 0, 2}, {"insert inside", true, 2, 1, 1, 4},
+        {"insert at its first column", true, 1, 2, 3, 5}, {"insert right of it", true, 4, 1, 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        Fill(g);
+        g.SetColCount(6);
+        g.SetCellText(0, 1, "left");
+        g.MergeCellRange(1, 1, 3, 1);  // columns 1 to 3
+        if (c.insert)
+            g.InsertCols(c.col, c.count);
+        else
+            g.RemoveCols(c.col, c.count);
+        EXPECT_EQ(g.FindBaseCell(c.right, 1), (TGridCoord{c.left, 1}));
+        EXPECT_EQ(g.GetMergedSpan(c.left, 1), (TGridCoord{c.right - c.left, 0}));
+        EXPECT_FALSE(g.IsInMergedRange(c.right + 1, 1));
+        g.SetCellText(c.right, 1, "W");
+        EXPECT_EQ(g.GetCellText(c.left, 1), "W");
+        EXPECT_EQ(g.Cells(c.left, 1), "W");
+        if (c.left > 0) {
+            EXPECT_FALSE(g.IsInMergedRange(c.left - 1, 1));
+            EXPECT_NE(g.Cells(c.left - 1, 1), "W");
+        }
+    }
+}
+
+// Rows out of view move, lose and gain cells with their columns.
+TEST_F(Rows, HiddenRowsFollowColumnOperations) {
+    grid.SetColCount(4);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 4; ++c) grid.SetCellText(c, r, std::string(1, char('a' + c)) + std::to_string(r));
+    const auto row3 = [this] {
+        std::vector<std::string> out;
+        for (int c = 0; c < grid.ColCount(); ++c) out.push_back(grid.Cells(c, 3));
+        return out;
+    };
+    grid.HideRows(3, 3);
+    grid.MoveColumn(1, 3);  // a header drag
+    grid.UnhideAllRows();
+    EXPECT_EQ(row3(), (std::vector<std::string>{"a3", "c3", "d3", "b3"}));
+    grid.HideRows(3, 3);
+    grid.RemoveCols(1, 1);
+    grid.InsertCols(0, 1);
+    grid.SetColCount(3);
+    grid.SetColCount(5);
+    grid.UnhideAllRows();
+    EXPECT_EQ(row3(), (std::vector<std::string>{"", "a3", "d3", "", ""}));
+    EXPECT_EQ(grid.Cells(1, 4), "a4");
+}
+
 TEST_F(Rows, NodesFoldTheirGroups) {
     // node row, span (0: up to the next node), a later node, rows shown after
     // contracting, display to real map after contracting.
@@ -293,6 +354,34 @@ TEST_F(FilterRows, NoRowPassesLeavesAnEmptyRowBelowTheFixedOne) {
     EXPECT_EQ(grid.RowCount(), 10);
     EXPECT_EQ(grid.FixedRows(), 1);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
+}
+
+// What is written into the empty row that stands in for the rows the filter
+// hid stays: the row is kept, last, when the filter goes off.
+TEST_F(FilterRows, TextWrittenIntoTheEmptyRowStays) {
+    TFilterData& f = grid.Filter.Add();
+    f.Column = 1;
+    f.Condition = "nothing";
+    grid.SetFilterActive(true);
+    ASSERT_EQ(grid.RowCount(), 2);
+    grid.SetCellText(1, 1, "typed");
+    grid.SetFilterActive(false);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "typed"}));
+}
+
+// A row count set while rows are filtered out: the rows that stay keep the
+// hidden rows between them, the hidden rows among the rows cut away come
+// back after the rows that stay, and new rows come after them all.
+TEST_F(FilterRows, ARowCountSetWhileFilteredKeepsHiddenRowsOutOfTheNewRows) {
+    TFilterData& f = grid.Filter.Add();
+    f.Column = 1;
+    f.Condition = "!r2&!r5&!r7";
+    grid.SetFilterActive(true);  // shown: r0 r1 r3 r4 r6 r8 r9
+    grid.SetRowCount(4);         // r0 r1 r3 r4
+    grid.SetRowCount(7);
+    for (int r = 4; r < 7; ++r) grid.SetCellText(1, r, "n" + std::to_string(r));
+    grid.SetFilterActive(false);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r7", "n4", "n5", "n6"}));
 }
 
 TEST_F(FilterRows, NoRowPassesInAGridWithoutFixedRowsShowsTheEmptyRow) {

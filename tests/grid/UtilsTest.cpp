@@ -7,7 +7,17 @@
 #include "grid/util/SortIndexList.h"
 #include "grid/util/TextUtils.h"
 
+#include "platform/rtl/CaseFold.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <thread>
 
 using namespace cb::grid;
 
@@ -231,7 +241,9 @@ TEST(FilterMatch, ConditionLanguage) {
 }
 
 // Conditions match characters, not bytes, and fold the case of every
-// letter as Unicode's simple case folding does.
+// letter as Unicode's simple case folding does; without case they compare
+// in upper case, so the characters between the upper and the lower case
+// letters ("[", "_", "`") order after every letter.
 TEST(FilterMatch, CharactersAndTheCaseOfEveryScript) {
     const struct {
         const char* condition;
@@ -253,10 +265,85 @@ TEST(FilterMatch, CharactersAndTheCaseOfEveryScript) {
         {"STRASSE", "straße", false, false},  // one letter stands for one letter
         {">ä", "Ö", false, true},
         {">ä", "Ö", true, false},
+        {">A", "_x", false, true},
+        {"<A", "_x", false, false},
+        {">z", "[", false, true},
+        {"<_", "a", false, true},
+        {">`", "B", false, false},
+        {">A", "_x", true, true},
+        {"<_", "a", true, false},
+        {"A?", "a_", false, true},
+        {">ab", "AC", false, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MatchFilterCondition(c.condition, c.value, c.caseSensitive), c.match)
             << c.condition << " vs " << c.value << (c.caseSensitive ? " (case)" : "");
+}
+
+namespace {
+
+// The wildcard match as first written: every way the stars can split the
+// value is tried (exponential in the stars); small cases only.
+bool TriedEveryWay(std::string_view p, std::string_view v) {
+    size_t pi = 0;
+    while (pi < p.size()) {
+        const char c = p[pi];
+        if (c == '"' || c == '!') {
+            ++pi;
+            continue;
+        }
+        if (c == '*') {
+            while (pi < p.size() && (p[pi] == '*' || p[pi] == '"' || p[pi] == '!')) ++pi;
+            if (pi == p.size()) return true;
+            for (size_t i = 0;; i += cb::rtl::Utf8CharLength(v, i)) {
+                if (TriedEveryWay(p.substr(pi), v.substr(i))) return true;
+                if (i >= v.size()) return false;
+            }
+        }
+        if (v.empty()) return false;
+        if (c == '?') {
+            v.remove_prefix(cb::rtl::Utf8CharLength(v, 0));
+            ++pi;
+            continue;
+        }
+        if (c != v.front()) return false;
+        v.remove_prefix(1);
+        ++pi;
+    }
+    return v.empty();
+}
+
+}  // namespace
+
+// Patterns of stars, question marks, quotes, "!" and letters (one of two
+// bytes among them) against values of those letters: the same answers as
+// trying every way the stars split the value.
+TEST(FilterMatch, WildcardsAnswerAsTryingEveryWay) {
+    const char* const patternParts[] = {"a", "b", "\xC3\xA9", "?", "*", "\"", "!", "**"};
+    const char* const valueParts[] = {"a", "b", "\xC3\xA9"};
+    std::mt19937 rng(87);
+    for (int i = 0; i < 20000; ++i) {
+        std::string pattern, value;
+        for (int n = int(rng() % 7); n > 0; --n) pattern += patternParts[rng() % 8];
+        for (int n = int(rng() % 9); n > 0; --n) value += valueParts[rng() % 3];
+        const bool expected = TriedEveryWay(pattern, value) != (pattern.find('!') != std::string::npos);
+        ASSERT_EQ(MatchFilterPattern(pattern, value), expected) << pattern << " vs " << value;
+    }
+}
+
+// Many stars against a long value that almost matches: answered at once (a
+// match that tries every split of the value never ends).
+TEST(FilterMatch, ManyStarsAgainstALongValueEnd) {
+    std::string pattern;
+    for (int i = 0; i < 16; ++i) pattern += "*a";
+    pattern += "*b";
+    const std::string value(64, 'a');
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> done = answer->get_future();
+    std::thread([answer, pattern, value] { answer->set_value(MatchFilterCondition(pattern, value, true)); }).detach();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the match did not end";
+    EXPECT_FALSE(done.get());
+    EXPECT_TRUE(MatchFilterCondition(pattern, value + "b", true));
 }
 
 TEST(IntList, CommaTextAndCallbacks) {

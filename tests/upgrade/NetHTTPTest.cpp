@@ -118,6 +118,9 @@ TEST(NetHTTP, AnswersAndTheirEvents) {
         http.SetWaitThread(true);
         ASSERT_TRUE(http.StartRequest());
         EXPECT_EQ(rec.Joined(), c.events) << c.path << " (" << http.LastError() << ")";
+        // Every failure says what it was; only a request that is done says nothing.
+        EXPECT_EQ(http.LastError().empty(), rec.Events.back().rfind("done:", 0) == 0)
+            << c.path << ": " << http.LastError();
     }
 }
 
@@ -226,6 +229,17 @@ TEST(NetHTTP, PasswordRequestAndRetry) {
         http.SetWaitThread(true);
         http.StartRequest();
         EXPECT_EQ(rec.Joined(), "header:401 | progress | anyerror | httperror:401:login first");
+        EXPECT_EQ(http.LastError(), "The server answered with status 401");
+    }
+    {
+        TNetHTTP http;  // a realm of 20,000 characters is shortened for the prompt
+        std::string realm;
+        http.OnPasswordRequest = [&](TNetCustomHTTP&, const std::string& r, bool&) { realm = r; };
+        http.URL = NetServer().Url("/auth-long-realm");
+        http.SetWaitThread(true);
+        http.StartRequest();
+        EXPECT_EQ(realm, std::string(kMaxRealmBytes, 'R') + "\u2026");
+        EXPECT_EQ(http.LastError(), "The server answered with status 401");
     }
     {
         TNetHTTP http;  // a handler that keeps saying "again" with wrong credentials ends
@@ -321,6 +335,34 @@ TEST(NetHTTP, OutputFiles) {
         }
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "temporary files left behind";
+    std::filesystem::remove_all(dir);
+}
+
+// A body sent compressed in transfer is decoded by the transfer, asked for
+// or not: 4 GiB of zeros in 4 KB stop at the size allowed, in memory and in
+// a file, and the error says the answer was too large.
+TEST(NetHTTP, AnswersLargerThanAllowedStopAtTheLimit) {
+    auto dir = std::filesystem::temp_directory_path() / ("cb-net-bomb-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "to a file" : "in memory");
+        TNetHTTP http;
+        TRecorder rec;
+        rec.Attach(http);
+        http.OnProgress = nullptr;
+        http.URL = NetServer().Url("/gzip-bomb");
+        if (toFile) {
+            http.OutputFileName = (dir / "bomb.bin").string();
+            http.MaxFileSize = 1 << 20;
+        } else {
+            http.MaxMemorySize = 1 << 20;
+        }
+        http.SetWaitThread(true);
+        http.StartRequest();
+        EXPECT_EQ(rec.Joined(), "header:200 | anyerror | connlost:0:1048576");
+        EXPECT_EQ(http.LastError(), "The answer is larger than 1048576 bytes");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "a file or a temporary file left behind";
     std::filesystem::remove_all(dir);
 }
 

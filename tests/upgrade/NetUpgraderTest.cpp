@@ -28,6 +28,7 @@ namespace {
 struct TRecordUI : TNetUpgraderUI {
     std::vector<std::string> Calls;
     bool AnswerUpgrade = true, AnswerYesNo = true, AnswerFinished = true;
+    bool HoldFinished = false;  // the last page waits
     bool AskUpgrade(TNetUpgrader&, const std::string& msg) override {
         Calls.push_back("ask:" + msg);
         return AnswerUpgrade;
@@ -36,9 +37,9 @@ struct TRecordUI : TNetUpgraderUI {
     void WizardFile(const std::string&, const std::string& counter) override { Calls.push_back(counter); }
     void WizardSize(const std::string&) override {}
     void WizardProgress(int, int, const std::string&, const std::string&) override {}
-    bool WizardFinished(TNetUpgrader&) override {
+    void WizardFinished(TNetUpgrader&, std::function<void(bool)> closed) override {
         Calls.push_back("finished");
-        return AnswerFinished;
+        if (!HoldFinished) closed(AnswerFinished);
     }
     void CloseWindows() override {}
     bool AskPassword(TNetUpgrader&, const std::string&) override { return false; }
@@ -59,7 +60,8 @@ std::string InfoUrl(const std::string& text) {
 
 struct TFixture {
     fs::path Dir = fs::temp_directory_path() / ("cb-upgrade-" + std::to_string(::getpid()));
-    TNetUpgrader Upgrader;
+    std::unique_ptr<TNetUpgrader> Owned = std::make_unique<TNetUpgrader>();
+    TNetUpgrader& Upgrader = *Owned;
     TRecordUI* UI = nullptr;
     std::vector<std::string> Events;
     bool Ended = false;
@@ -155,6 +157,51 @@ TEST(NetUpgrader, DownloadsAndVerifies) {
     struct stat st {};
     ::stat((f.Dir / "a.bin.uTMP").c_str(), &st);
     EXPECT_EQ(st.st_mtime, 784887150);  // Last-Modified: Tue, 15 Nov 1994 08:12:30 GMT (even seconds)
+}
+
+// An upgrade that ends before its hand-over (a file declined when it cannot
+// be had, a lost connection, the wizard cancelled, the program closed)
+// removes what it downloaded: a later hand-over would take it for its own.
+TEST(NetUpgrader, AnUpgradeThatEndsLeavesNoDownload) {
+    struct Case {
+        const char* name;
+        const char* second;  // the second listed file
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"a lost file declined", "/404", {"file:a.bin.uTMP", "lost:404:404", "aborted"}},
+        {"the connection lost", "/truncated", {"file:a.bin.uTMP", "conn lost"}},
+        {"cancelled at the end", "/files/b.bin", {"file:a.bin.uTMP", "file:b.bin.uTMP", "aborted"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFixture f;
+        f.UI->AnswerYesNo = false;
+        f.UI->AnswerFinished = c.second != std::string("/files/b.bin");
+        f.Upgrader.OnConnLost = [&](TNetUpgrader&) {
+            f.Events.push_back("conn lost");
+            f.Ended = true;
+        };
+        const std::string second = NetServer().Url(c.second);
+        f.Run("#date=3/1/2004\n#url=" + NetServer().Url("/files/a.bin") + "\n#sha256=" + Sha("content of a.bin") +
+              "\n#url0=" + second + "\n#sha2560=" + Sha("content of b.bin") + "\n");
+        EXPECT_EQ(f.Events, c.events);
+        EXPECT_TRUE(fs::is_empty(f.Dir));
+    }
+    TFixture f;  // the program closes while the wizard's last page waits for OK
+    f.UI->HoldFinished = true;
+    f.Upgrader.InfoFileURL = InfoUrl("#date=3/1/2004\n#url=" + NetServer().Url("/files/a.bin") +
+                                     "\n#sha256=" + Sha("content of a.bin") + "\n");
+    f.Upgrader.CheckForUpdate();
+    QElapsedTimer t;
+    t.start();
+    while (f.UI->Calls.empty() || f.UI->Calls.back() != "finished") {
+        ASSERT_LT(t.elapsed(), 10000) << "the download did not end";
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(fs::exists(f.Dir / "a.bin.uTMP"));
+    f.Owned.reset();
+    EXPECT_TRUE(fs::is_empty(f.Dir));
 }
 
 TEST(NetUpgrader, WithTheHandOverOffNothingIsOffered) {

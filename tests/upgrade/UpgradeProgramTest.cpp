@@ -2,16 +2,24 @@
 // none when it is stopped (SIGKILL, through its test hook) before any one of
 // its changes, or when any one of them fails, and then again stopped while
 // it takes the set back; finished by its next run or by the program at its
-// start; symbolic links kept as links; downloads that are no plain files
-// refused with nothing outside the folder touched.
+// start, also in a copy of the folder made after the stop; sets as large as
+// its journal holds, and larger ones refused; symbolic links kept as links;
+// downloads that are no plain files refused with nothing outside the folder
+// touched; names that hold what the set never had stop it with every file
+// kept.
 #include "tests/common/TestSupport.h"
+#include "tools/upgrader/Sha256.h"
 #include "upgrade/StoppedUpgrade.h"
+
+#include <QCryptographicHash>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -71,6 +79,17 @@ TRun RunUpgrader(const std::vector<std::string>& args, int stopAt = 0, int failA
 // link's target. A download's mode is left out (the upgrade sets it first).
 using TState = std::map<std::string, std::string>;
 
+// A file's text, read plainly: folders of thousands of files are read here.
+std::string Contents(const fs::path& path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "<unreadable>";
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    ::close(fd);
+    return text;
+}
+
 TState StateOf(const fs::path& dir) {
     TState state;
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -83,8 +102,7 @@ TState StateOf(const fs::path& dir) {
         } else if (S_ISREG(st.st_mode)) {
             char mode[8];
             std::snprintf(mode, sizeof mode, "%04o ", unsigned(st.st_mode & 07777));
-            state[name] =
-                (name.size() > 5 && name.substr(name.size() - 5) == ".uTMP" ? "" : mode) + readFile(e.path().string());
+            state[name] = (name.size() > 5 && name.substr(name.size() - 5) == ".uTMP" ? "" : mode) + Contents(e.path());
         } else {
             state[name] = "something else";
         }
@@ -338,11 +356,21 @@ TEST(UpgradeProgram, RefusesWhatIsNoDownloadedFile) {
          "/" + kJournal + " of an upgrade that was stopped cannot be read"},
         {"a journal naming a file outside the folder",
          [](TUpgradeFolder& f, const fs::path&) {
-             f.Put(kJournal, "cubebrowser-upgrade-journal 1\nback\nfile 1 1 ..%2Foutside\nend\n", 0644);
+             const std::string id = "file:1:" + std::string(64, 'a');
+             f.Put(kJournal, "cubebrowser-upgrade-journal 2\nback\nfile " + id + " " + id + " ..%2Foutside\nend\n",
+                   0644);
          },
          "/" + kJournal +
              " of an upgrade that was stopped cannot be read (a file name that is no plain name in "
              "the folder"},
+        {"a journal of another version",
+         [](TUpgradeFolder& f, const fs::path&) {
+             f.Put(kJournal, "cubebrowser-upgrade-journal 1\nback\nfile 1 1 themes.ini\nend\n", 0644);
+         },
+         "/" + kJournal + " of an upgrade that was stopped cannot be read (it was written by another version"},
+        {"a kept name that is taken",
+         [](TUpgradeFolder& f, const fs::path&) { f.Put("themes.ini.uOLD", "mine", 0644); },
+         "/themes.ini.uOLD is in the way: the upgrade keeps the old"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,5 +388,204 @@ TEST(UpgradeProgram, RefusesWhatIsNoDownloadedFile) {
         EXPECT_EQ(readFile(outside.string()), "outside");
         EXPECT_EQ(fs::status(outside).permissions(), fs::perms(0600));
         EXPECT_EQ(StateOf(elsewhere.path()), (TState{{"outside", "0600 outside"}}));
+    }
+}
+
+namespace {
+
+// The folder copied as a backup or a move copies it (cp -a: every file
+// gets a new inode number); the copy's program path.
+std::string CopyFolder(const fs::path& from, const fs::path& to) {
+    const std::string command = "cp -a '" + from.string() + "/.' '" + to.string() + "'";
+    EXPECT_EQ(cbtest::runCommand(command), 0) << command;
+    return (to / "cubebrowser").string();
+}
+
+}  // namespace
+
+// Copied after a stop before each change, the copy is finished as the
+// folder itself is (AllOrNoneAtEveryStep): wholly new once the journal is
+// in place, else as it was; nothing lost, nothing left.
+TEST(UpgradeProgram, ACopyMadeAfterAStopIsFinishedAsTheFolderIs) {
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("stopped before change " + std::to_string(step) + ", then copied");
+        TUpgradeFolder f;
+        if (!f.Upgrade(step).killed) break;
+        cbtest::TempDir copy;
+        const TRun r = RunUpgrader({"--finish", CopyFolder(f.Dir, copy.path())});
+        // Before change 10 the program itself is still to be put in place.
+        EXPECT_EQ(r.status, f.HasJournal() && step <= 10 ? 3 : 0) << r.err;
+        const TState state = StateOf(copy.path());
+        EXPECT_EQ(state, f.HasJournal() ? f.New() : f.Old()) << Text(state);
+    }
+}
+
+namespace {
+
+// A set of many small downloads with long names: file I is "new I", and
+// every oldEvery-th (none for 0) stands in place of an "old I".
+struct TLargeSet {
+    cbtest::TempDir Temp;
+    fs::path Dir = Temp.path();
+    std::vector<std::string> Names;
+    int OldEvery;
+
+    TLargeSet(int files, size_t nameLength, int oldEvery) : OldEvery(oldEvery) {
+        for (int i = 0; i < files; ++i) {
+            // Blanks and "%" are written three characters each in the journal.
+            std::string name = std::to_string(i) + " ";
+            while (name.size() < nameLength) name += name.size() % 2 ? "%" : " ";
+            Names.push_back(name);
+            Put(name + ".uTMP", "new " + std::to_string(i));
+            if (HasOld(i)) Put(name, "old " + std::to_string(i));
+        }
+    }
+    bool HasOld(int i) const { return OldEvery > 0 && i % OldEvery == 0; }
+    void Put(const std::string& name, const std::string& text) const {
+        const int fd = ::open((Dir / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << name;
+        EXPECT_EQ(::write(fd, text.data(), text.size()), ssize_t(text.size()));
+        ::fchmod(fd, 0644);
+        ::close(fd);
+    }
+    TState New() const {
+        TState state;
+        for (size_t i = 0; i < Names.size(); ++i) state[Names[i]] = "0644 new " + std::to_string(i);
+        return state;
+    }
+    TState Old() const {
+        TState state;
+        for (size_t i = 0; i < Names.size(); ++i) {
+            state[Names[i] + ".uTMP"] = "new " + std::to_string(i);
+            if (HasOld(int(i))) state[Names[i]] = "0644 old " + std::to_string(i);
+        }
+        return state;
+    }
+    std::string Program() const { return (Dir / "cubebrowser").string(); }
+};
+
+}  // namespace
+
+// Sets past what an earlier journal held (4096 files, 1 MB), stopped and
+// copied, are finished wholly new from the copy: stopped with the journal
+// just in place and half way through the renames (each stop takes a few
+// seconds under the sanitizers; CB_LARGE_SET_STRIDE=100 stops before every
+// hundredth change instead). The set of 4097 is also put in place whole. A
+// set larger than a journal holds is refused before anything changes.
+TEST(UpgradeProgram, LargeSetsAreFinishedAfterAStop) {
+    struct Case {
+        const char* name;
+        int files;
+        size_t nameLength;
+        int oldEvery;
+    };
+    const char* stride = std::getenv("CB_LARGE_SET_STRIDE");
+    for (const Case c : {Case{"4097 files", 4097, 8, 512}, Case{"names of 1.2 MB in the journal", 1400, 250, 128}}) {
+        // The changes: a mode per file, the journal written and renamed, a
+        // kept name per old file, a rename per file, the kept names and the
+        // journal removed.
+        const int n = c.files, m = (c.files + c.oldEvery - 1) / c.oldEvery, last = 2 * n + 2 * m + 3;
+        std::vector<int> stops = {n + 3, n + 3 + m + n / 2};
+        if (c.files == 4097) stops.push_back(last + 1);
+        if (stride) {
+            stops.clear();
+            for (int step = std::atoi(stride); step <= last + std::atoi(stride); step += std::max(1, std::atoi(stride)))
+                stops.push_back(step);
+        }
+        const TLargeSet set(c.files, c.nameLength, c.oldEvery);
+        const TState old = set.Old(), upgraded = set.New();
+        for (const int step : stops) {
+            SCOPED_TRACE(std::string(c.name) + ", stopped before change " + std::to_string(step));
+            cbtest::TempDir stopped;
+            const std::string program = CopyFolder(set.Dir, stopped.path());
+            const TRun run = RunUpgrader({program, "+ 0"}, step);
+            EXPECT_EQ(run.killed, step <= last);
+            if (!run.killed) {
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_TRUE(StateOf(stopped.path()) == upgraded);
+                break;
+            }
+            cbtest::TempDir copy;
+            const TRun finish = RunUpgrader({"--finish", CopyFolder(stopped.path(), copy.path())});
+            EXPECT_EQ(finish.status, 0) << finish.err.substr(0, 500);
+            // Before the journal is in place the set is as it was.
+            EXPECT_TRUE(StateOf(copy.path()) == (step <= n + 2 ? old : upgraded));
+        }
+    }
+    TLargeSet tooMany(16385, 6, 0);
+    const TRun refused = RunUpgrader({tooMany.Program(), "+ 0"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("There are 16385 downloaded files in " + tooMany.Dir.string() +
+                               ", more than the 16384 one upgrade puts in place; nothing was changed"),
+              std::string::npos)
+        << refused.err;
+    // Not even a mode was set.
+    EXPECT_EQ(std::distance(fs::directory_iterator(tooMany.Dir), {}), 16385);
+    for (const int i : {0, 16384}) {
+        const fs::path download = tooMany.Dir / (tooMany.Names[size_t(i)] + ".uTMP");
+        EXPECT_EQ(readFile(download.string()), "new " + std::to_string(i));
+        EXPECT_EQ(fs::status(download).permissions(), fs::perms(0644));
+    }
+}
+
+// A stopped set whose names hold what it never had, or that can be made
+// neither wholly new nor wholly old, is left as it is, with an error.
+TEST(UpgradeProgram, AStoppedSetThatCannotBeProvenIsLeftAsItIs) {
+    struct Case {
+        const char* name;
+        int stopAt;
+        std::function<void(TUpgradeFolder&)> plant;
+        std::string error;
+    };
+    const std::string notAsSaid = "are not as its journal ";
+    const Case cases[] = {
+        {"a download changed", 11, [](TUpgradeFolder& f) { f.Put("themes.ini.uTMP", "other themes", 0644); },
+         notAsSaid},
+        {"a kept file changed", 11, [](TUpgradeFolder& f) { f.Put("themes.ini.uOLD", "other themes", 0600); },
+         notAsSaid},
+        {"something else in a file's place", 11, [](TUpgradeFolder& f) { f.Put("help.txt", "mine", 0644); }, notAsSaid},
+        {"a folder in a file's place", 8,
+         [](TUpgradeFolder& f) { fs::create_directories(f.Dir / "help.txt" / "inside"); }, notAsSaid},
+        {"a download and a kept file gone", 11,
+         [](TUpgradeFolder& f) {
+             fs::remove(f.Dir / "themes.ini.uTMP");
+             fs::remove(f.Dir / "cubebrowser.uOLD");
+         },
+         "can be neither finished ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TUpgradeFolder f;
+        ASSERT_TRUE(f.Upgrade(c.stopAt).killed);
+        c.plant(f);
+        const TState before = StateOf(f.Dir);
+        // The next upgrade (the first case), and the program at its start.
+        for (int run = &c == cases ? 0 : 1; run < 2; ++run) {
+            const TRun r = run == 0 ? f.Upgrade() : f.Finish();
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("every file was left as it is"), std::string::npos) << r.err;
+            EXPECT_EQ(StateOf(f.Dir), before) << Text(StateOf(f.Dir));
+            EXPECT_TRUE(f.HasJournal());
+        }
+    }
+}
+
+// The digest the upgrade program knows files by is SHA-256 as Qt computes
+// it, for every length around the block size and for pieces of any size.
+TEST(UpgradeProgram, ItsDigestIsSha256) {
+    std::string data;
+    for (int i = 0; i < 3000; ++i) data += char(i * 7 + i / 13);
+    for (size_t length = 0; length <= data.size(); length += length < 200 ? 1 : 397) {
+        cb::upgrader::Sha256 whole, pieces;
+        whole.Add(data.data(), length);
+        for (size_t at = 0, piece = 1; at < length; at += piece, piece = piece * 3 % 101 + 1)
+            pieces.Add(data.data() + at, std::min(piece, length - at));
+        const std::string expected =
+            QCryptographicHash::hash(QByteArray(data.data(), qsizetype(length)), QCryptographicHash::Sha256)
+                .toHex()
+                .toStdString();
+        EXPECT_EQ(whole.HexDigest(), expected) << length;
+        EXPECT_EQ(pieces.HexDigest(), expected) << length;
     }
 }

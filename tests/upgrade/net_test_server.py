@@ -6,6 +6,7 @@ Every answer the HTTP client must cope with has a path of its own.
 """
 import base64
 import http.server
+import os
 import socket
 import socketserver
 import struct
@@ -14,8 +15,15 @@ import threading
 import time
 import urllib.parse
 import urllib.request
+import zlib
 
 LAST_MODIFIED = "Tue, 15 Nov 1994 08:12:31 GMT"
+# A gzip stream of 4 GiB of zeros in 4 KB: the same flushed deflate block of
+# 1 MiB, 4096 times (the trailer's checksum is not that of the whole).
+_BOMB = zlib.compressobj(9, zlib.DEFLATED, 31)
+BOMB_HEAD = _BOMB.compress(b"\0" * (1 << 20)) + _BOMB.flush(zlib.Z_FULL_FLUSH)
+BOMB_BLOCK = _BOMB.compress(b"\0" * (1 << 20)) + _BOMB.flush(zlib.Z_FULL_FLUSH)
+BOMB_TAIL = _BOMB.flush()
 PROXY_REQUESTS = [0]
 LAST_COMMENT = [b""]
 
@@ -114,6 +122,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"y" * 50)
             hard_close(self)
+        elif p == "/gzip-bomb":
+            # Sent compressed in transfer, which a client decodes whether it
+            # asked for it or not.
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "gzip, chunked")
+            self.end_headers()
+            try:
+                for piece in [BOMB_HEAD] + [BOMB_BLOCK] * 4095 + [BOMB_TAIL]:
+                    self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+                self.wfile.write(b"0\r\n\r\n")
+            except OSError:
+                pass
+        elif p == "/auth-long-realm":
+            self.send_body(401, b"login first", extra=[("WWW-Authenticate", 'Basic realm="' + "R" * 20000 + '"')])
         elif p == "/404":
             self.send_body(404, b"not here")
         elif p == "/302":
@@ -163,6 +185,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
             # /raw/<percent-encoded body>/<file name>
             body = urllib.parse.unquote(p[5:].split("/")[0]).encode()
             self.send_body(200, body, "application/octet-stream", [("Last-Modified", LAST_MODIFIED)])
+        elif p.startswith("/gate/"):
+            # /gate/<name>?<flag file>: the body's first bytes, then the rest
+            # once the flag file exists (a minute at most).
+            name, _, flag = p[len("/gate/"):].partition("?")
+            flag = urllib.parse.unquote(flag)
+            body = ("content of " + name).encode()
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            try:
+                self.wfile.write(body[:5])
+                self.wfile.flush()
+                deadline = time.time() + 60
+                while not os.path.exists(flag) and time.time() < deadline:
+                    time.sleep(0.02)
+                self.wfile.write(body[5:])
+            except OSError:
+                pass
         elif p.startswith("/files/"):
             body = ("content of " + p[7:]).encode()
             self.send_body(200, body, "application/octet-stream", [("Last-Modified", LAST_MODIFIED)])

@@ -1,5 +1,6 @@
 #include "tools/upgrader/UpgradeFiles.h"
 
+#include "tools/upgrader/Sha256.h"
 #include "tools/upgrader/UpgradeJournal.h"
 
 #include <algorithm>
@@ -19,8 +20,6 @@ namespace cb::upgrader {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr off_t kMaxJournalBytes = 1 << 20;
 
 StepHook gStepHook;
 
@@ -75,14 +74,13 @@ void SyncFolder(const std::string& folder) {
 // What stands at a name, not following a link.
 struct Entry {
     bool exists = false;
-    ino_t inode = 0;
     mode_t mode = 0;
 };
 
 Entry Look(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return {};
-    return {true, st.st_ino, st.st_mode};
+    return {true, st.st_mode};
 }
 
 std::string Kind(mode_t mode) {
@@ -108,6 +106,7 @@ void WriteJournal(const std::string& folder, const Journal& journal) {
         ::unlink(part.c_str());
         throw EUpgradeError("Cannot write the journal " + path + ": " + Reason(error));
     };
+    if (text.size() > kMaxJournalBytes) fail(EFBIG);  // refused before any change (PutFilesInPlace)
     if (!Allowed("write " + part)) fail(gLastError);
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) fail(errno);
@@ -144,7 +143,8 @@ std::string ReadJournal(const std::string& folder) {
     }
     struct stat st {};
     std::string text;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxJournalBytes || st.st_size == 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::uint64_t(st.st_size) > kMaxJournalBytes ||
+        st.st_size == 0) {
         ::close(fd);
         throw EUpgradeError("Cannot read the journal " + path + ": it is " +
                             (!S_ISREG(st.st_mode) ? Kind(st.st_mode)
@@ -164,88 +164,180 @@ std::string ReadJournal(const std::string& folder) {
     return text;
 }
 
-// The set of a journal, carried forward or back. Every step looks at what
-// stands in the folder (the inode of each download says whether it has been
-// moved), so either way may start from any point a stopped run reached.
+// A file's identity read through an open descriptor: its size and digest.
+FileIdentity IdentityOf(int fd, const std::string& path) {
+    FileIdentity identity{FileIdentity::File, 0, {}};
+    Sha256 digest;
+    static char buffer[std::size_t(1) << 16];  // one thread reads
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw EUpgradeError("Cannot read " + path + ": " + Reason());
+        if (n == 0) break;
+        digest.Add(buffer, size_t(n));
+        identity.size += std::uint64_t(n);
+    }
+    identity.digest = digest.HexDigest();
+    return identity;
+}
+
+const FileIdentity kOther{FileIdentity::Other, 0, {}};
+
+// What stands at a name, known by its content; a symbolic link is not
+// followed (its content is its target). What cannot be read is Other.
+FileIdentity Identify(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? FileIdentity{} : kOther;
+    if (S_ISLNK(st.st_mode)) {
+        std::string target(std::size_t(st.st_size) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || size_t(n) >= target.size()) return kOther;
+        Sha256 digest;
+        digest.Add(target.data(), size_t(n));
+        return {FileIdentity::Link, std::uint64_t(n), digest.HexDigest()};
+    }
+    if (!S_ISREG(st.st_mode)) return kOther;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return kOther;
+    FileIdentity identity;
+    try {
+        identity = IdentityOf(fd, path);
+    } catch (const EUpgradeError&) {
+        identity = kOther;
+    }
+    ::close(fd);
+    return identity;
+}
+
+// What one file's three names hold.
+struct FileState {
+    FileIdentity target, download, kept;
+};
+
+// The set of a journal, carried forward or back. Each step first looks at
+// what the names hold, by content, so either way may start from any point a
+// stopped run reached, in the folder it ran in or in a copy of it. A name
+// that holds what the set never had stops the run before it changes
+// anything: no file is removed or replaced unless another name holds its
+// content, or the set is wholly new.
 class FileSet {
 public:
     FileSet(std::string folder, Journal journal) : FFolder(std::move(folder)), FJournal(std::move(journal)) {}
 
     const Journal& GetJournal() const { return FJournal; }
 
-    // Whether each file is in place or still downloaded.
-    std::string Missing() const {
-        for (const JournalFile& f : FJournal.files)
-            if (!Moved(f) && Look(Download(f)).inode != f.download) return Download(f);
+    // What each file's names hold now; throws when one holds neither the
+    // old nor the new file.
+    std::vector<FileState> States() const {
+        std::vector<FileState> states;
+        states.reserve(FJournal.files.size());
+        for (const JournalFile& f : FJournal.files) {
+            FileState s{Identify(Target(f)), Identify(Download(f)), {}};
+            if (f.HadOld()) s.kept = Identify(Kept(f));
+            std::string wrong;
+            if (s.target.Exists() && s.target != f.download && s.target != f.old)
+                wrong = Target(f) + " is neither the old nor the new file";
+            else if (s.download.Exists() && s.download != f.download)
+                wrong = Download(f) + " is not the file that was downloaded";
+            else if (s.kept.Exists() && s.kept != f.old)
+                wrong = Kept(f) + " is not the old " + f.name;
+            if (!wrong.empty())
+                throw EUpgradeError("The files of an upgrade that was stopped half way are not as its journal " +
+                                    JournalPath(FFolder) + " says (" + wrong + "); every file was left as it is");
+            states.push_back(std::move(s));
+        }
+        return states;
+    }
+
+    // The first download that is neither in place nor still downloaded.
+    std::string Missing(const std::vector<FileState>& states) const {
+        for (size_t i = 0; i < states.size(); ++i)
+            if (!IsNew(i, states[i].target) && !states[i].download.Exists()) return Download(FJournal.files[i]);
         return {};
     }
 
-    // Keeps each old file (a second name for it), then puts each download
-    // in place. Throws with the reason when a step fails.
-    void Forward(std::vector<std::string>& changed) {
-        for (const JournalFile& f : FJournal.files) {
-            if (!f.hadOld || Moved(f)) continue;
-            const Entry target = Look(Target(f)), kept = Look(Kept(f));
-            if (!target.exists || (kept.exists && kept.inode == target.inode)) continue;
-            if (kept.exists && !Unlink(Kept(f))) Fail("Cannot remove " + Kept(f));
+    // The first old file that is neither in its place nor kept.
+    std::string OldLost(const std::vector<FileState>& states) const {
+        for (size_t i = 0; i < states.size(); ++i) {
+            const JournalFile& f = FJournal.files[i];
+            if (f.HadOld() && !(states[i].target.Exists() && states[i].target == f.old) && !states[i].kept.Exists())
+                return Target(f);
+        }
+        return {};
+    }
+
+    // Keeps each old file that is still to be replaced (a second name for
+    // it), then puts each download in place. Throws with the reason when a
+    // step fails.
+    void Forward(const std::vector<FileState>& states, std::vector<std::string>& changed) {
+        for (size_t i = 0; i < states.size(); ++i) {
+            const JournalFile& f = FJournal.files[i];
+            const FileState& s = states[i];
+            if (!f.HadOld() || !s.download.Exists() || s.kept.Exists() || s.target != f.old) continue;
             if (!Link(Target(f), Kept(f))) Fail("Cannot keep the old " + Target(f) + " as " + Kept(f));
         }
         SyncFolder(FFolder);
-        for (const JournalFile& f : FJournal.files) {
-            if (Moved(f)) continue;
+        for (size_t i = 0; i < states.size(); ++i) {
+            const JournalFile& f = FJournal.files[i];
+            if (!states[i].download.Exists()) continue;
             if (!Rename(Download(f), Target(f))) Fail("Cannot put " + Download(f) + " in place of " + Target(f));
             changed.push_back(f.name);
         }
         SyncFolder(FFolder);
     }
 
-    // After Forward: the kept files and the journal go. The set is in place
-    // whatever fails here; the journal stays while a kept file does, and the
-    // next run removes what is left.
+    // After Forward: the set is wholly new; the kept files and the journal
+    // go. The journal stays while a kept file does, and the next run
+    // removes what is left.
     void Finish() {
         bool kept = false;
         for (const JournalFile& f : FJournal.files)
-            if (f.hadOld && Look(Kept(f)).exists && !Unlink(Kept(f))) kept = true;
+            if (f.HadOld() && Look(Kept(f)).exists && !Unlink(Kept(f))) kept = true;
         if (!kept) Unlink(JournalPath(FFolder));
         SyncFolder(FFolder);
     }
 
     // Puts each old file back, newest first; a new file goes back to its
-    // download name when that is free. Returns what could not be put back
-    // (the journal then stays for the next run).
+    // download name, unless that name holds it already. Returns what could
+    // not be put back (the journal then stays for the next run).
     std::string Back(std::vector<std::string>& changed) {
         if (!FJournal.back) {
             FJournal.back = true;
             WriteJournal(FFolder, FJournal);
         }
+        const std::vector<FileState> states = States();
         std::string lost;
-        for (auto it = FJournal.files.rbegin(); it != FJournal.files.rend(); ++it) {
-            const JournalFile& f = *it;
-            const Entry target = Look(Target(f)), kept = Look(Kept(f));
-            if (Moved(f)) {
-                const bool downloadFree = !Look(Download(f)).exists;
-                if (f.hadOld && !kept.exists) {
+        for (size_t i = states.size(); i-- > 0;) {
+            const JournalFile& f = FJournal.files[i];
+            const FileState& s = states[i];
+            const auto failed = [&](const std::string& what) {
+                lost += "; could not put back " + Target(f) + " (" + what + ": " + Reason(gLastError) + ")";
+            };
+            if (f.HadOld() && s.target.Exists() && s.target == f.old) {
+                // In place: a kept name is a second copy.
+                if (s.kept.Exists() && !Unlink(Kept(f))) failed("removing " + Kept(f));
+            } else if (f.HadOld()) {
+                // The new file or nothing stands there: the kept copy goes back.
+                if (!s.kept.Exists()) {
                     lost += "; the old " + Target(f) + " is lost (" + Kept(f) + " is gone)";
                     continue;
                 }
-                bool ok;
-                if (f.hadOld) {
-                    if (downloadFree) Link(Target(f), Download(f));
-                    ok = Rename(Kept(f), Target(f));
-                } else {
-                    ok = downloadFree ? Rename(Target(f), Download(f)) : Unlink(Target(f));
+                if (s.target.Exists() && !s.download.Exists() && !Link(Target(f), Download(f))) {
+                    failed("keeping the new file as " + Download(f));
+                    continue;
                 }
-                if (!ok) {
-                    lost += "; could not put back " + Target(f) + " (" + Reason(gLastError) + ")";
+                if (!Rename(Kept(f), Target(f))) {
+                    failed("renaming " + Kept(f));
                     continue;
                 }
                 changed.push_back(f.name);
-            } else if (f.hadOld && kept.exists) {
-                // Not moved: the kept name is a second name of the old file,
-                // or the old file itself when nothing stands in its place.
-                const bool ok = target.exists ? Unlink(Kept(f)) : Rename(Kept(f), Target(f));
-                if (!ok) lost += "; could not put back " + Target(f) + " (" + Reason(gLastError) + ")";
-                if (ok && !target.exists) changed.push_back(f.name);
+            } else if (s.target.Exists()) {
+                // A file that is new to the folder goes back to its download name.
+                if (s.download.Exists() ? !Unlink(Target(f)) : !Rename(Target(f), Download(f))) {
+                    failed("removing the new file");
+                    continue;
+                }
+                changed.push_back(f.name);
             }
         }
         SyncFolder(FFolder);
@@ -257,10 +349,8 @@ private:
     std::string Target(const JournalFile& f) const { return FFolder + "/" + f.name; }
     std::string Download(const JournalFile& f) const { return Target(f) + kDownloadSuffix; }
     std::string Kept(const JournalFile& f) const { return Target(f) + kKeptSuffix; }
-    bool Moved(const JournalFile& f) const {
-        const Entry target = Look(Target(f));
-        return target.exists && target.inode == f.download;
-    }
+    // Whether what stands at the file's name is its new content.
+    bool IsNew(size_t i, const FileIdentity& at) const { return at.Exists() && at == FJournal.files[i].download; }
     void RemoveJournal() {
         if (!Unlink(JournalPath(FFolder))) Fail("Cannot remove the journal " + JournalPath(FFolder));
         SyncFolder(FFolder);
@@ -280,11 +370,12 @@ std::string TakeBack(FileSet& set, std::vector<std::string>& changed) {
     }
 }
 
-// Carries a set forward; on a failure takes it back and throws.
-std::vector<std::string> Complete(FileSet& set) {
+// Carries a set forward from the states given; on a failure takes it back
+// and throws.
+std::vector<std::string> Complete(FileSet& set, const std::vector<FileState>& states) {
     std::vector<std::string> changed;
     try {
-        set.Forward(changed);
+        set.Forward(states, changed);
     } catch (const EUpgradeError& e) {
         const std::string lost = TakeBack(set, changed);
         throw EUpgradeError(e.what() + (lost.empty() ? std::string("; the old files are back in place") : lost));
@@ -297,17 +388,17 @@ std::vector<std::string> Complete(FileSet& set) {
 struct Download {
     std::string name;
     int fd = -1;
-    std::uint64_t inode = 0;
+    FileIdentity identity;
+    FileIdentity old;
     mode_t mode = 0644;
-    bool hadOld = false;
     Download() = default;
     Download(Download&& other) noexcept { *this = std::move(other); }
     Download& operator=(Download&& other) noexcept {
         std::swap(name, other.name);
         std::swap(fd, other.fd);
-        inode = other.inode;
+        std::swap(identity, other.identity);
+        std::swap(old, other.old);
         mode = other.mode;
-        hadOld = other.hadOld;
         return *this;
     }
     ~Download() {
@@ -331,7 +422,11 @@ Download OpenDownload(const std::string& folder, const std::string& name) {
     if (st.st_nlink != 1)
         throw EUpgradeError(path + " has other names (hard links), so it may be a file outside the folder; nothing "
                                    "was changed");
-    d.inode = st.st_ino;
+    try {
+        d.identity = IdentityOf(d.fd, path);
+    } catch (const EUpgradeError& e) {
+        throw EUpgradeError(e.what() + std::string("; nothing was changed"));
+    }
     return d;
 }
 
@@ -397,16 +492,24 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
     if (text.empty()) return result;
     result.found = true;
     FileSet set(folder, ParseJournal(text, JournalPath(folder)));
+    const std::vector<FileState> states = set.States();
+    const std::string missing = set.Missing(states);
     std::vector<std::string> changed;
-    const std::string missing = set.GetJournal().back ? std::string() : set.Missing();
     if (!set.GetJournal().back && missing.empty()) {
-        changed = Complete(set);
+        changed = Complete(set, states);
     } else {
+        // Back only when every old file is there to go back to.
+        const std::string lost = set.OldLost(states);
+        if (!lost.empty())
+            throw EUpgradeError("An upgrade that was stopped half way can be neither finished" +
+                                (missing.empty() ? std::string() : " (" + missing + " is gone)") +
+                                " nor taken back (the old " + lost + " is gone); every file was left as it is");
         result.rolledBack = true;
         result.note = "An upgrade that was stopped half way was taken back" +
                       (missing.empty() ? std::string() : " (" + missing + " is gone)");
-        const std::string lost = TakeBack(set, changed);
-        if (!lost.empty()) throw EUpgradeError("An upgrade that was stopped half way could not be taken back" + lost);
+        const std::string notBack = TakeBack(set, changed);
+        if (!notBack.empty())
+            throw EUpgradeError("An upgrade that was stopped half way could not be taken back" + notBack);
     }
     result.executableChanged = std::find(changed.begin(), changed.end(), executableName) != changed.end();
     return result;
@@ -414,12 +517,18 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
 
 std::string PutFilesInPlace(const std::string& folder, const std::string& executableName) {
     const FinishResult earlier = FinishInterrupted(folder, executableName);
-    std::vector<Download> downloads;
-    for (const std::string& name : DownloadedFiles(folder)) downloads.push_back(OpenDownload(folder, name));
-    if (downloads.empty()) {
+    const std::vector<std::string> names = DownloadedFiles(folder);
+    if (names.empty()) {
         if (earlier.found) return earlier.note;  // the set a stopped run left was all there was
         throw EUpgradeError("There are no downloaded files (*" + kDownloadSuffix + ") in " + folder);
     }
+    // A set its journal could not hold is refused whole.
+    if (names.size() > kMaxJournalFiles)
+        throw EUpgradeError("There are " + std::to_string(names.size()) + " downloaded files in " + folder +
+                            ", more than the " + std::to_string(kMaxJournalFiles) +
+                            " one upgrade puts in place; nothing was changed");
+    std::vector<Download> downloads;
+    for (const std::string& name : names) downloads.push_back(OpenDownload(folder, name));
     // What stands at each name is a file or a link, kept as it is, or nothing.
     for (Download& d : downloads) {
         const std::string target = folder + "/" + d.name;
@@ -430,7 +539,14 @@ std::string PutFilesInPlace(const std::string& folder, const std::string& execut
         const Entry old = Look(target);
         if (old.exists && !S_ISREG(old.mode) && !S_ISLNK(old.mode))
             throw EUpgradeError(target + " is " + Kind(old.mode) + ", which no file may replace; nothing was changed");
-        d.hadOld = old.exists;
+        if (old.exists) {
+            d.old = Identify(target);
+            if (d.old.kind == FileIdentity::Other)
+                throw EUpgradeError("Cannot read " + target + ", which the upgrade would keep; nothing was changed");
+            if (Look(target + kKeptSuffix).exists)
+                throw EUpgradeError(target + kKeptSuffix + " is in the way: the upgrade keeps the old " + target +
+                                    " under that name; nothing was changed");
+        }
         d.mode = S_ISREG(old.mode) ? old.mode & 07777 : d.name == executableName ? 0755 : 0644;
     }
     for (const Download& d : downloads) {
@@ -439,7 +555,11 @@ std::string PutFilesInPlace(const std::string& folder, const std::string& execut
             throw EUpgradeError("Cannot set the mode of " + path + ": " + Reason(gLastError) + "; nothing was changed");
     }
     Journal journal;
-    for (const Download& d : downloads) journal.files.push_back({d.name, d.inode, d.hadOld});
+    std::vector<FileState> states;
+    for (const Download& d : downloads) {
+        journal.files.push_back({d.name, d.identity, d.old});
+        states.push_back({d.old, d.identity, {}});
+    }
     downloads.clear();
     try {
         WriteJournal(folder, journal);
@@ -447,7 +567,7 @@ std::string PutFilesInPlace(const std::string& folder, const std::string& execut
         throw EUpgradeError(e.what() + std::string("; nothing was changed"));
     }
     FileSet set(folder, std::move(journal));
-    Complete(set);
+    Complete(set, states);
     return earlier.note;
 }
 

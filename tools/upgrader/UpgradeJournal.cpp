@@ -4,13 +4,18 @@
 
 #include <charconv>
 #include <sstream>
+#include <unordered_set>
 
 namespace cb::upgrader {
 
 namespace {
 
-constexpr const char* kHeader = "cubebrowser-upgrade-journal 1";
-constexpr size_t kMaxFiles = 4096;
+constexpr const char* kHeader = "cubebrowser-upgrade-journal 2";
+constexpr std::size_t kDigestLength = 64;
+// "file " + two identities ("file:" + 20 digits + ":" + digest) and a name
+// of three characters a byte, blanks and the line's end.
+constexpr std::size_t kLongestLine = 5 + 2 * (5 + 20 + 1 + kDigestLength) + 2 + 3 * kMaxNameBytes + 1;
+static_assert(kMaxJournalBytes >= 64 + kMaxJournalFiles * kLongestLine, "a journal within the limits fits");
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -49,11 +54,41 @@ bool Unescape(const std::string& text, std::string& name) {
     return true;
 }
 
+bool ParseIdentity(const std::string& text, FileIdentity& identity) {
+    identity = {};
+    if (text == "none") return true;
+    const auto colon = text.find(':');
+    const std::string kind = text.substr(0, colon);
+    if (colon == std::string::npos || (kind != "file" && kind != "link")) return false;
+    identity.kind = kind == "file" ? FileIdentity::File : FileIdentity::Link;
+    const auto second = text.find(':', colon + 1);
+    if (second == std::string::npos || second == colon + 1) return false;
+    const auto [end, ec] = std::from_chars(text.data() + colon + 1, text.data() + second, identity.size);
+    if (ec != std::errc() || end != text.data() + second) return false;
+    identity.digest = text.substr(second + 1);
+    return identity.digest.size() == kDigestLength &&
+           identity.digest.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 }  // namespace
 
+std::string IdentityText(const FileIdentity& identity) {
+    switch (identity.kind) {
+    case FileIdentity::File:
+        return "file:" + std::to_string(identity.size) + ":" + identity.digest;
+    case FileIdentity::Link:
+        return "link:" + std::to_string(identity.size) + ":" + identity.digest;
+    case FileIdentity::None:
+        return "none";
+    case FileIdentity::Other:
+        break;
+    }
+    return "other";
+}
+
 bool IsPlainTargetName(const std::string& name) {
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-        name.find('\0') != std::string::npos)
+    if (name.empty() || name == "." || name == ".." || name.size() > kMaxNameBytes ||
+        name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
         return false;
     return !EndsWith(name, kDownloadSuffix) && !EndsWith(name, kKeptSuffix) && name.rfind(kJournalName, 0) != 0;
 }
@@ -61,7 +96,7 @@ bool IsPlainTargetName(const std::string& name) {
 std::string JournalText(const Journal& journal) {
     std::string text = std::string(kHeader) + "\n" + (journal.back ? "back" : "forward") + "\n";
     for (const JournalFile& f : journal.files)
-        text += "file " + std::to_string(f.download) + " " + (f.hadOld ? "1" : "0") + " " + Escape(f.name) + "\n";
+        text += "file " + IdentityText(f.download) + " " + IdentityText(f.old) + " " + Escape(f.name) + "\n";
     return text + "end\n";
 }
 
@@ -70,12 +105,17 @@ Journal ParseJournal(const std::string& text, const std::string& path) {
         return EUpgradeError("The journal " + path + " of an upgrade that was stopped cannot be read (" + why +
                              "); the files beside it were left as they are");
     };
+    if (text.size() > kMaxJournalBytes) throw bad("it is larger than " + std::to_string(kMaxJournalBytes) + " bytes");
     std::istringstream in(text);
     std::string line;
-    if (!std::getline(in, line) || line != kHeader) throw bad("it is not a journal of this upgrade program");
+    if (!std::getline(in, line) || line != kHeader)
+        throw bad(line.rfind("cubebrowser-upgrade-journal ", 0) == 0
+                      ? "it was written by another version of the upgrade program"
+                      : "it is not a journal of this upgrade program");
     Journal journal;
     if (!std::getline(in, line) || (line != "forward" && line != "back")) throw bad("no direction");
     journal.back = line == "back";
+    std::unordered_set<std::string> names;
     bool ended = false;
     while (std::getline(in, line)) {
         if (line == "end") {
@@ -83,17 +123,16 @@ Journal ParseJournal(const std::string& text, const std::string& path) {
             break;
         }
         std::istringstream fields(line);
-        std::string word, old, escaped, rest;
+        std::string word, download, old, escaped, rest;
         JournalFile f;
-        if (!(fields >> word >> f.download >> old >> escaped) || word != "file" || (old != "0" && old != "1") ||
-            fields >> rest)
+        if (!(fields >> word >> download >> old >> escaped) || word != "file" || fields >> rest ||
+            !ParseIdentity(download, f.download) || f.download.kind != FileIdentity::File || !ParseIdentity(old, f.old))
             throw bad("a malformed line \"" + line.substr(0, 80) + "\"");
-        f.hadOld = old == "1";
         if (!Unescape(escaped, f.name) || !IsPlainTargetName(f.name))
             throw bad("a file name that is no plain name in the folder: \"" + escaped.substr(0, 80) + "\"");
-        for (const JournalFile& other : journal.files)
-            if (other.name == f.name) throw bad(f.name + " is listed twice");
-        if (journal.files.size() >= kMaxFiles) throw bad("more than " + std::to_string(kMaxFiles) + " files");
+        if (!names.insert(f.name).second) throw bad(f.name + " is listed twice");
+        if (journal.files.size() >= kMaxJournalFiles)
+            throw bad("more than " + std::to_string(kMaxJournalFiles) + " files");
         journal.files.push_back(std::move(f));
     }
     if (!ended || std::getline(in, line)) throw bad("it does not end where it should");

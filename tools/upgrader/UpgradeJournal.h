@@ -2,18 +2,24 @@
 // The journal of a set of downloads being put in place: a small text file in
 // the program's folder that lives from before the first change of the set
 // until after the last, so that a run stopped at any point (kill -9, a power
-// cut) is finished or rolled back by the next. Its lines:
+// cut) is finished or taken back by the next, also in a copy of the folder
+// (cp -a, a restore): each file is known by what survives a copy, its size
+// and the SHA-256 of its content, never by its inode. Its lines:
 //
-//   cubebrowser-upgrade-journal 1
+//   cubebrowser-upgrade-journal 2
 //   forward | back                   the way the set is going
-//   file INODE OLD NAME              per file: NAME.uTMP had inode INODE when
-//   ...                              the set began; OLD is 1 when NAME stood
-//   end                              there (kept as NAME.uOLD meanwhile)
+//   file NEW OLD NAME                per file: what NAME.uTMP held when the
+//   ...                              set began, and what stood at NAME (kept
+//   end                              as NAME.uOLD meanwhile), each
+//                                    "file:SIZE:SHA256", "link:SIZE:SHA256"
+//                                    (a symbolic link: its target) or "none"
 //
 // NAME is written with "%XX" for "%", control characters and blanks. The
 // journal is written whole as "cubebrowser-upgrade.journal.new" and renamed
 // into place; the program looks for it by these names at its start
-// (upgrade/StoppedUpgrade.h).
+// (upgrade/StoppedUpgrade.h). The writer refuses a set past the limits
+// below before it changes anything, and the reader reads every journal
+// within them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,14 +30,38 @@ inline const std::string kJournalName = "cubebrowser-upgrade.journal";
 inline const std::string kDownloadSuffix = ".uTMP";
 inline const std::string kKeptSuffix = ".uOLD";
 
+// At most this many files in one set, each name at most kMaxNameBytes (the
+// file system's limit); a journal within both is within kMaxJournalBytes.
+constexpr std::size_t kMaxJournalFiles = 16384;
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr std::size_t kMaxJournalBytes = std::size_t(16) << 20;
+
+// What a name holds, as a copy keeps it.
+struct FileIdentity {
+    enum Kind : char {
+        None,   // nothing stands there
+        File,   // a regular file: its size and the digest of its bytes
+        Link,   // a symbolic link: its target's length and digest
+        Other,  // a folder, a device, an unreadable file: nothing the upgrade writes
+    };
+    Kind kind = None;
+    std::uint64_t size = 0;
+    std::string digest;  // SHA-256, 64 lower-case hex digits
+    bool operator==(const FileIdentity&) const = default;
+    bool Exists() const { return kind != None; }
+};
+
+std::string IdentityText(const FileIdentity& identity);
+
 struct JournalFile {
-    std::string name;            // the file put in place, in the folder
-    std::uint64_t download = 0;  // the inode of NAME.uTMP
-    bool hadOld = false;
+    std::string name;       // the file put in place, in the folder
+    FileIdentity download;  // NAME.uTMP when the set began (a file)
+    FileIdentity old;       // what stood at NAME then (None: nothing)
+    bool HadOld() const { return old.Exists(); }
 };
 
 struct Journal {
-    bool back = false;  // rolling back
+    bool back = false;  // taking the set back
     std::vector<JournalFile> files;
 };
 

@@ -67,6 +67,8 @@ void StartUpgradeCheck(const TFeatureContext& context) {
         }
     }
     ConfigureUpgrader(*upgrader, *context.App.Config, context.App);
+    // Its windows show over the owner, and its question once the owner shows.
+    upgrader->ParentWindow = context.Owner;
     upgrader->CheckForUpdate();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The upgrade check the main window starts when it is created: the upgrade
 // component reads the information file at UpgradeInfoURL of the settings
-// (no check when that is empty), asks, downloads with its wizard, and hands
-// over to the upgrade program; with UpgradeHandOver off it offers nothing.
+// (no check when that is empty), asks over the main window once that shows,
+// downloads with its wizard, and hands over to the upgrade program; with
+// UpgradeHandOver off it offers nothing.
 #include "app/core/settings/AppContext.h"
 
 #include <memory>

@@ -1,0 +1,172 @@
+// What scrolling and sorting cost as a grid grows, each figure beside its
+// floor from the same run, as min / median / max:
+//   scroll  one row scrolled (the grid's TopRow moved on by one, which
+//           invalidates the grid as a scroll bar does) and the grid painted,
+//           at 10k, 100k, 1M and 4M rows of 8 columns; floor: the grid of
+//           10k rows (target: 1M within 2x of it); once with a node row.
+//   sort    SortByColumn of 100k and 1M rows x 8 columns by a text column
+//           and by a number column (processor time); floor: std::stable_sort
+//           of the same keys in plain vectors, the texts compared as texts,
+//           the numbers parsed first and compared as numbers (target:
+//           within 2x of the floor).
+//   bench_gridscale [scroll] [sort]     (both without arguments)
+#include "bench/BenchTiming.h"
+#include "grid/ExtStringGrid.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace cb::grid;
+using cbbench::CpuSeconds;
+using cbbench::Seconds;
+
+namespace {
+
+struct TSpread {
+    double Min, Median, Max;
+};
+
+TSpread Spread(std::vector<double> runs) {
+    std::sort(runs.begin(), runs.end());
+    return {runs.front(), runs[runs.size() / 2], runs.back()};
+}
+
+void PrintLoad() {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3) std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling
+
+// A grid of rows x 8 columns shown at 800 x 600, every row with text; one
+// row scrolled and painted, 25 times from the middle of the grid.
+TSpread ScrollRuns(int rows, bool node) {
+    TExtStringGrid grid;
+    grid.BeginUpdate();
+    grid.SetColCount(8);
+    grid.SetRowCount(rows);
+    grid.SetFixedRows(1);
+    for (int r = 0; r < rows; ++r) grid.SetRawCellText(1, r, "row " + std::to_string(r));
+    // The node heads the whole grid: every row shown is in its group.
+    if (node) {
+        grid.CreateCellGraphic(0, 1)->CellType = ctNode;
+        grid.CellNode.SetShowTree(true);
+    }
+    grid.EndUpdate();
+    grid.resize(800, 600);
+    grid.SetTopRow(rows / 2);
+    (void)grid.RenderToImage();
+    std::vector<double> runs;
+    for (int i = 0; i < 25; ++i)
+        runs.push_back(Seconds([&] {
+                           grid.SetTopRow(grid.TopRow() + 1);
+                           (void)grid.RenderToImage();
+                       }) *
+                       1e3);
+    return Spread(runs);
+}
+
+void ScrollFigures() {
+    PrintLoad();
+    for (bool node : {false, true}) {
+        TSpread floor{};
+        for (int rows : {10000, 100000, 1000000, 4000000}) {
+            const TSpread s = ScrollRuns(rows, node);
+            if (rows == 10000) floor = s;
+            std::printf("one row scrolled and painted, %7d rows%s: min %.3f / median %.3f / max %.3f ms; %.2f x "
+                        "the 10k grid's median %.3f ms (target for 1M: <= 2)\n",
+                        rows, node ? " with a node row" : "", s.Min, s.Median, s.Max, s.Median / floor.Median,
+                        floor.Median);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Sorting
+
+std::string TextCell(std::mt19937& rng) {
+    std::string s;
+    for (int i = 0; i < 8; ++i) s += char('a' + rng() % 26);
+    return s;
+}
+
+std::string NumberCell(std::mt19937& rng) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f", double(rng() % 10000000) / 100);
+    return b;
+}
+
+void SortFigures() {
+    constexpr int kCols = 8, kRuns = 5;
+    for (int rows : {100000, 1000000}) {
+        std::mt19937 rng(11);
+        // Columns 0, 2, 4, 6 hold numbers, the others texts.
+        std::vector<std::vector<std::string>> data(static_cast<size_t>(kCols),
+                                                   std::vector<std::string>(static_cast<size_t>(rows)));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < kCols; ++c) data[size_t(c)][size_t(r)] = c % 2 ? TextCell(rng) : NumberCell(rng);
+        const auto filled = [&] {
+            auto grid = std::make_unique<TExtStringGrid>();
+            grid->BeginUpdate();
+            grid->SetColCount(kCols);
+            grid->SetRowCount(rows + 1);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < kCols; ++c) grid->SetRawCellText(c, r + 1, data[size_t(c)][size_t(r)]);
+            grid->EndUpdate();
+            return grid;
+        };
+        for (int col : {1, 2}) {
+            const bool number = col % 2 == 0;
+            const std::vector<std::string>& keys = data[size_t(col)];
+            std::vector<double> ours, floor;
+            for (int run = 0; run < kRuns; ++run) {
+                auto grid = filled();
+                grid->SortSettings.Column = col;
+                grid->SortSettings.Direction = sdAscending;
+                ours.push_back(CpuSeconds([&] { grid->SortByColumn(); }));
+                grid.reset();
+                std::vector<int> order(static_cast<size_t>(rows));
+                std::iota(order.begin(), order.end(), 0);
+                floor.push_back(CpuSeconds([&] {
+                    if (number) {
+                        std::vector<double> values(keys.size());
+                        for (size_t i = 0; i < keys.size(); ++i) values[i] = std::strtod(keys[i].c_str(), nullptr);
+                        std::stable_sort(order.begin(), order.end(),
+                                         [&](int a, int b) { return values[size_t(a)] < values[size_t(b)]; });
+                    } else {
+                        std::stable_sort(order.begin(), order.end(),
+                                         [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+                    }
+                }));
+            }
+            const TSpread o = Spread(ours), f = Spread(floor);
+            std::printf("sort %7d rows x 8 columns by a %s column: min %.3f / median %.3f / max %.3f s; "
+                        "std::stable_sort of the same %s: min %.3f / median %.3f / max %.3f s; ratio %.2f (target "
+                        "<= 2) [processor time, %d runs]\n",
+                        rows, number ? "number" : "text", o.Min, o.Median, o.Max, number ? "numbers, parsed" : "texts",
+                        f.Min, f.Median, f.Max, o.Median / f.Median, kRuns);
+        }
+    }
+    PrintLoad();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    auto wanted = [&](const char* part) { return cbbench::Wanted(argc, argv, part); };
+    if (wanted("scroll")) ScrollFigures();
+    if (wanted("sort")) SortFigures();
+    return 0;
+}
