@@ -67,9 +67,9 @@ TEST(OpeningInputX11, DISABLED_Child) {
     QTimer::singleShot(0, [&] {
         if (!opening) return;
         const QPoint centre = p.Window->mapToGlobal(p.Window->rect().center());
-        sentWhileOpening = RunTool("xdotool", {"key", "Down"}) &&
-                           RunTool("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()),
-                                               "click", "1"});
+        sentWhileOpening =
+            RunTool("xdotool", {"key", "Down"}) &&
+            RunTool("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
         usleep(300000);
     });
     auto description = std::make_unique<cb::app::TCubeConnectionString>();
