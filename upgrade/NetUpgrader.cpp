@@ -3,6 +3,7 @@
 
 #include "platform/desktop/Shell.h"
 #include "platform/os/Files.h"
+#include "platform/os/UpgradeNames.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
 #include "upgrade/NetUtils.h"
@@ -110,7 +111,7 @@ TNetUpgrader::TNetUpgrader() {
         if (UI) UI->WizardSize(FormatMessage(6, static_cast<double>(length) / 1024.0));
         if (MiscFilesUpgrade == TNetMiscFilesUpgradeBehavior::mfuOnlyIfSizeDifferent && length != 0 &&
             FFiles.size() > 1) {
-            std::string local = FCurrentPath.substr(0, FCurrentPath.size() - 5);  // without ".uTMP"
+            std::string local = FCurrentPath.substr(0, FCurrentPath.size() - cb::os::kDownloadSuffix.size());
             if (cb::rtl::UpperCase(FileNameOf(local)) != cb::rtl::UpperCase(FileNameOf(ExecutablePath)) &&
                 GetFileSize64(local) >= 0)
                 cont = length != GetFileSize64(local);
@@ -392,7 +393,7 @@ std::string TNetUpgrader::LocalPathOf(const std::string& url) const {
     const auto path = address.find('/', scheme == std::string::npos ? 0 : scheme + 3);
     const std::string name = path == std::string::npos ? std::string() : GetURLFileName(address.substr(path));
     if (name.empty() || name == "." || name == "..") return {};
-    return folder + name + ".uTMP";
+    return folder + name + cb::os::kDownloadSuffix;
 }
 
 void TNetUpgrader::DownloadNext(bool first) {

@@ -26,10 +26,10 @@ bool FinishStoppedUpgrade(const std::string& executablePath, std::string& messag
     const std::string folder = executablePath.substr(0, executablePath.rfind('/') + 1);
     struct stat st {};
     // The journal, or one that was being written when the upgrade stopped.
-    if (folder.empty() || (::lstat((folder + kUpgradeJournalName).c_str(), &st) != 0 &&
-                           ::lstat((folder + kUpgradeJournalName + ".new").c_str(), &st) != 0))
+    if (folder.empty() || (::lstat((folder + cb::os::kUpgradeJournalName).c_str(), &st) != 0 &&
+                           ::lstat((folder + cb::os::kUpgradeJournalName + ".new").c_str(), &st) != 0))
         return false;
-    const std::string upgrader = folder + "cubebrowser-upgrader";
+    const std::string upgrader = folder + cb::os::kUpgraderName;
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) {
         message = "Cannot finish the upgrade that was stopped: " + std::string(std::strerror(errno));

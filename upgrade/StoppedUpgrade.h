@@ -3,13 +3,11 @@
 // leaves a journal beside the program; at its start the program has the
 // upgrade program finish that set, or take it back, before it reads any of
 // its files.
+#include "platform/os/UpgradeNames.h"
+
 #include <string>
 
 namespace cb::upgrade {
-
-// The journal the upgrade program keeps beside the program while it puts a
-// set of files in place.
-inline const std::string kUpgradeJournalName = "cubebrowser-upgrade.journal";
 
 // When the executable's folder holds a journal (or one that was being
 // written, "NAME.new"), runs the upgrade program

@@ -21,8 +21,6 @@
 namespace cb::grid {
 
 namespace {
-// Distance from a column (row) edge within which a press sizes it.
-constexpr int kSizingZone = 3;
 
 // The item at from goes to to; the ones between shift by one towards from.
 template <class T, class A>
@@ -121,7 +119,7 @@ void TBaseGrid::CalcSizingState(int x, int y, TGridState& state, int& index, int
             if (col < 0) continue;
             const TRect r = GetPlainCellRect(col, c.Y);
             if (r.Right <= r.Left && col != c.X) continue;
-            if (std::abs(x - r.Right) <= kSizingZone) {
+            if (InSizingZone(x, r.Right)) {
                 state = gsColSizing;
                 index = col;
                 sizingPos = x;
@@ -134,7 +132,7 @@ void TBaseGrid::CalcSizingState(int x, int y, TGridState& state, int& index, int
         for (int row : {c.Y, c.Y - 1}) {
             if (row < 0) continue;
             const TRect r = GetPlainCellRect(c.X, row);
-            if (std::abs(y - r.Bottom) <= kSizingZone) {
+            if (InSizingZone(y, r.Bottom)) {
                 state = gsRowSizing;
                 index = row;
                 sizingPos = y;

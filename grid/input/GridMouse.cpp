@@ -174,8 +174,7 @@ void TGridMouse::LeftButtonDown(QMouseEvent* event) {
 
     // A press on a selected cell of a drag source may become a drag.
     const TRect cr = FGrid.CellRect(col, row);
-    const bool nearEdge =
-        (FGrid.Options() & goColSizing) && (std::abs(x - cr.Left) <= 4 || std::abs(x - cr.Right) <= 4);
+    const bool nearEdge = (FGrid.Options() & goColSizing) && (InSizingZone(x, cr.Left) || InSizingZone(x, cr.Right));
     if ((FGrid.IsCellSelected(col, row) || (row < FGrid.FixedRows() && !FGrid.EnhRowColMove)) &&
         !(FGrid.Options() & goEditing) && FGrid.DragDropSettings.OleDropSource && !FGrid.MouseActions.ColSelect &&
         !FGrid.MouseActions.AllSelect && !nearEdge) {
@@ -535,9 +534,9 @@ void TGridMouse::DoubleClick(QMouseEvent* event) {
     if (c.Y == 0 && c.X >= 0 && (FGrid.Options() & goColSizing)) {
         const TRect r = FGrid.GetPlainCellRect(c.X, c.Y);
         int sized = -1;
-        if (std::abs(x - r.Left) <= 4 && c.X - 1 >= FGrid.FixedCols())
+        if (InSizingZone(x, r.Left) && c.X - 1 >= FGrid.FixedCols())
             sized = c.X - 1;
-        else if (std::abs(x - r.Right) <= 4 && c.X >= FGrid.FixedCols())
+        else if (InSizingZone(x, r.Right) && c.X >= FGrid.FixedCols())
             sized = c.X;
         if (sized >= 0) {
             Input().SizedByDblClick = true;
@@ -707,9 +706,9 @@ void TGridMouse::UpdateMouseZone(int x, int y, bool askSizing) {
         in.FirstColSizingZone = true;
     const TRect r = FGrid.GetPlainCellRect(c.X, c.Y);
     const bool colBorder = (FGrid.Options() & goColSizing) && c.Y < FGrid.FixedRows() &&
-                           (std::abs(x - r.Left) <= 4 || std::abs(x - r.Right) <= 4);
+                           (InSizingZone(x, r.Left) || InSizingZone(x, r.Right));
     const bool rowBorder = (FGrid.Options() & goRowSizing) && c.X < FGrid.FixedCols() &&
-                           (std::abs(y - r.Top) <= 3 || std::abs(y - r.Bottom) <= 3);
+                           (InSizingZone(y, r.Top) || InSizingZone(y, r.Bottom));
     // The sizing cursor shows only where a press would size (the owner is
     // asked through FGrid.OnColumnSize and FGrid.OnRowSize).
     TGridState sizing = gsNormal;

@@ -445,10 +445,8 @@ bool TGridSizer::IsNearSizingEdge(int x, int y) const {
     if (c.X < 0 || c.Y < 0) return false;
     const TRect r = g.GetMergedCellRect(c.X, c.Y);
     bool near = false;
-    if (c.Y <= g.FixedRows() && (g.Options() & goColSizing))
-        near = std::abs(x - r.Left) < 4 || std::abs(x - r.Right) < 4;
-    if (c.X <= g.FixedCols() && (g.Options() & goRowSizing))
-        near = std::abs(y - r.Top) < 4 || std::abs(y - r.Bottom) < 4;
+    if (c.Y <= g.FixedRows() && (g.Options() & goColSizing)) near = InSizingZone(x, r.Left) || InSizingZone(x, r.Right);
+    if (c.X <= g.FixedCols() && (g.Options() & goRowSizing)) near = InSizingZone(y, r.Top) || InSizingZone(y, r.Bottom);
     return near;
 }
 

@@ -18,6 +18,14 @@ using cb::gfx::TRect;
 
 constexpr TColor clNone = cb::gfx::clNone;
 
+// A point less than this many pixels off a column's (row's) edge in the
+// headers is on the edge: a press there sizes, a double click fits, a
+// release does not sort and a press does not start a drag.
+constexpr int kSizingZone = 4;
+inline bool InSizingZone(int pos, int edge) {
+    return pos - edge < kSizingZone && edge - pos < kSizingZone;
+}
+
 enum TAlignment : std::uint8_t {
     taLeftJustify,
     taRightJustify,

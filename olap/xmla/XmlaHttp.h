@@ -12,10 +12,12 @@ namespace cb::olap::xmla {
 
 class RequestWatch;
 
+// The bounds of one request. The session sets every one of them from the
+// server limits (ServerLimits, XmlaProvider.h), which hold their values.
 struct HttpLimits {
-    long connectTimeoutMs = 10000;
-    long totalTimeoutMs = 120000;  // the whole request, answer included
-    size_t maxAnswerBytes = size_t(512) << 20;
+    long connectTimeoutMs;
+    long totalTimeoutMs;  // the whole request, answer included
+    size_t maxAnswerBytes;
 };
 
 // How credentials go with a request: only once the server asked for them

@@ -104,11 +104,12 @@ Pairs Session::Properties(bool execute, bool inCatalog) const {
 
 std::unique_ptr<HttpStream> Session::Post(const std::string& action, const std::string& body, long timeoutMs) {
     const ServerLimits limits = GetServerLimits();
-    HttpLimits http;
-    http.connectTimeoutMs = limits.connectTimeoutMs;
-    http.totalTimeoutMs = timeoutMs;
-    // What a server holds is described in far less than a query's cells.
-    http.maxAnswerBytes = action == "Discover" ? limits.maxDiscoverAnswerBytes : limits.maxAnswerBytes;
+    const HttpLimits http{
+        .connectTimeoutMs = limits.connectTimeoutMs,
+        .totalTimeoutMs = timeoutMs,
+        // What a server holds is described in far less than a query's cells.
+        .maxAnswerBytes = action == "Discover" ? limits.maxDiscoverAnswerBytes : limits.maxAnswerBytes,
+    };
     const std::vector<std::string> headers = {"Content-Type: text/xml; charset=utf-8",
                                               "SOAPAction: \"urn:schemas-microsoft-com:xml-analysis:" + action + "\"",
                                               "Accept: text/xml, application/xml"};

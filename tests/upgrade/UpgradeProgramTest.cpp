@@ -31,7 +31,7 @@ using cbtest::writeFile;
 
 namespace {
 
-const std::string kJournal = cb::upgrade::kUpgradeJournalName;
+const std::string kJournal = cb::os::kUpgradeJournalName;
 
 struct TRun {
     bool killed = false;

@@ -93,7 +93,7 @@ std::string Kind(mode_t mode) {
 }
 
 std::string JournalPath(const std::string& folder) {
-    return folder + "/" + kJournalName;
+    return folder + "/" + kUpgradeJournalName;
 }
 
 // The journal replaces the one before it as a whole: written beside it,

@@ -90,7 +90,7 @@ bool IsPlainTargetName(const std::string& name) {
     if (name.empty() || name == "." || name == ".." || name.size() > kMaxNameBytes ||
         name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
         return false;
-    return !EndsWith(name, kDownloadSuffix) && !EndsWith(name, kKeptSuffix) && name.rfind(kJournalName, 0) != 0;
+    return !EndsWith(name, kDownloadSuffix) && !EndsWith(name, kKeptSuffix) && name.rfind(kUpgradeJournalName, 0) != 0;
 }
 
 std::string JournalText(const Journal& journal) {

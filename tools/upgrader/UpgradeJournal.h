@@ -20,15 +20,17 @@
 // (upgrade/StoppedUpgrade.h). The writer refuses a set past the limits
 // below before it changes anything, and the reader reads every journal
 // within them.
+#include "platform/os/UpgradeNames.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace cb::upgrader {
 
-inline const std::string kJournalName = "cubebrowser-upgrade.journal";
-inline const std::string kDownloadSuffix = ".uTMP";
-inline const std::string kKeptSuffix = ".uOLD";
+using cb::os::kDownloadSuffix;
+using cb::os::kKeptSuffix;
+using cb::os::kUpgradeJournalName;
 
 // At most this many files in one set, each name at most kMaxNameBytes (the
 // file system's limit); a journal within both is within kMaxJournalBytes.

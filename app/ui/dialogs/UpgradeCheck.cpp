@@ -3,6 +3,7 @@
 #include "app/core/base/AppInfo.h"
 #include "app/core/settings/Config.h"
 #include "app/ui/dialogs/Features.h"
+#include "platform/os/UpgradeNames.h"
 #include "upgrade/NetUpgrader.h"
 
 #include <QObject>
@@ -40,7 +41,7 @@ void ConfigureUpgrader(cb::upgrade::TNetUpgrader& upgrader, const TCubeBrowserCo
     upgrader.VersionDate = kUpgradeVersionDate;
     upgrader.ApplicationTitle = kProductName;
     upgrader.HandOverEnabled = config.UpgradeHandOver;
-    upgrader.UpgraderProgram = TBaseConfig::GetApplicationPath() + "cubebrowser-upgrader";
+    upgrader.UpgraderProgram = TBaseConfig::GetApplicationPath() + cb::os::kUpgraderName;
     upgrader.OnHandOverFailed = [context](TNetUpgrader&, const std::string& reason) {
         context.ShowError("The update was downloaded but not installed: " + reason +
                           ". The downloaded files are kept beside the program; " + kProductName + " goes on running.");

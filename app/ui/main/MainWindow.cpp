@@ -29,6 +29,7 @@
 #include "platform/rtl/ErrorLog.h"
 #include "platform/rtl/ScopeGuard.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -65,9 +66,17 @@ void Step(int n = 1) {
         for (int i = 0; i < n; ++i) frmLoadingScreen->StepProgress();
 }
 
+// Paints and runs timers while a cube opens; the user's keys and clicks
+// wait in the window system's queue until the cube is whole.
 void PumpMessages() {
-    QApplication::processEvents();
-    QApplication::processEvents();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The input left waiting is taken up as soon as the event loop runs again:
+// nothing else wakes it while the window system has nothing new to say.
+void TakeUpWaitingInput() {
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
 }
 
 QAction* MakeAction(QObject* owner, const char* caption, const char* hint) {
@@ -488,6 +497,7 @@ void TfrmMain::OpenCube() {
     if (!FMenuContainer || !FBottomContainer) return;
     // One gesture: the panes that show the new cube ask for its view once.
     const TDisplayManager::TGesture gesture(*FDisplayManager);
+    const auto takeUpInput = cb::rtl::OnScopeExit(TakeUpWaitingInput);
     try {
         PumpMessages();
         FHomeContainer->ShowGridView();
