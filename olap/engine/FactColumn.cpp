@@ -99,10 +99,17 @@ void WidenIds(const void* data, size_t first, size_t n, MemberId* out) {
     for (size_t i = 0; i < n; ++i) out[i] = p[i];
 }
 
+// Two plain passes the compiler makes vector code of (a select in the loop
+// keeps it one value at a time), then the rare nulls put right.
 template <class T>
 void WidenValues(const void* data, size_t first, size_t n, double* out) {
     const T* p = static_cast<const T*>(data) + first;
-    for (size_t i = 0; i < n; ++i) out[i] = p[i] == kNull<T> ? std::numeric_limits<double>::quiet_NaN() : double(p[i]);
+    for (size_t i = 0; i < n; ++i) out[i] = double(p[i]);
+    size_t nulls = 0;
+    for (size_t i = 0; i < n; ++i) nulls += p[i] == kNull<T>;
+    if (nulls == 0) return;
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] == kNull<T>) out[i] = std::numeric_limits<double>::quiet_NaN();
 }
 
 }  // namespace
