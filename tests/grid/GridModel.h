@@ -776,7 +776,8 @@ private:
                 for (int c = 0; c < std::min(cols, 2); ++c)
                     if (M.Cell(c, M.Real(d)).Graphic.Kind != ctEmpty) held.push_back({c, d});
             if (held.empty()) return [] {};
-            const auto [c, d] = held[size_t(C.Next(int(held.size())))];
+            const auto picked = held[size_t(C.Next(int(held.size())))];
+            const int c = picked.first, d = picked.second;
             static const TCellType kinds[] = {ctNode, ctNode, ctCheckBox, ctNone};
             const TCellType kind = kinds[C.Next(4)];
             const int span = C.Next(4);
