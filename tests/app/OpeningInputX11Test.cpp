@@ -5,7 +5,6 @@
 #include "MainWindowTestSupport.h"
 #include "app/core/cube/CubeConnection.h"
 
-#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -17,12 +16,6 @@
 using cbtest::TProgram;
 
 namespace {
-
-bool RunTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(10000) && p.exitCode() == 0;
-}
 
 // The keys and button presses the program's widgets receive, each with
 // whether the cube was open by then.
@@ -67,9 +60,10 @@ TEST(OpeningInputX11, DISABLED_Child) {
     QTimer::singleShot(0, [&] {
         if (!opening) return;
         const QPoint centre = p.Window->mapToGlobal(p.Window->rect().center());
-        sentWhileOpening =
-            RunTool("xdotool", {"key", "Down"}) &&
-            RunTool("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
+        // Run without an event loop of their own: the opening stays where it is.
+        sentWhileOpening = cbtest::runCommand("xdotool key Down") == 0 &&
+                           cbtest::runCommand("xdotool mousemove " + std::to_string(centre.x()) + " " +
+                                              std::to_string(centre.y()) + " click 1") == 0;
         usleep(300000);
     });
     auto description = std::make_unique<cb::app::TCubeConnectionString>();
