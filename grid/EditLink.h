@@ -4,7 +4,7 @@
 // grid calls them in a fixed order when an edit starts and ends. The editor
 // sits in the cell (esInplace) or in a borderless popup window below the
 // cell's top-left corner (esPopup).
-#include "grid/util/ObjectRef.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include "platform/gfx/GdiObjects.h"
 
@@ -33,7 +33,7 @@ enum TEditStyle {
 // before the grid goes. Either may go first: the grid's reference to the
 // link empties when the link goes (an edit it shows ends, the cell keeping
 // its text), and the link's to the grid when the grid goes.
-class TEditLink : public TReferencedObject {
+class TEditLink : public cb::rtl::TReferencedObject {
 public:
     virtual ~TEditLink();
 

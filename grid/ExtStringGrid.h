@@ -486,12 +486,12 @@ public:
     THTMLSettings HTMLSettings;
     TPrintSettings PrintSettings;
     // Not owned; cleared when the checker goes.
-    TObjectRef<TExtStringGridCheck> CellChecker;
+    cb::rtl::TObjectRef<TExtStringGridCheck> CellChecker;
     // Pictures of mark-up cells: "IDX:" sources and named pictures (not
     // owned; cleared when they go), and the pictures loaded from addresses
     // (owned).
-    TObjectRef<const THTMLImageList> GridImages;
-    TObjectRef<const TPictureContainer> PictureContainer;
+    cb::rtl::TObjectRef<const THTMLImageList> GridImages;
+    cb::rtl::TObjectRef<const TPictureContainer> PictureContainer;
     THTMLPictureCache& PictureCache();
     // The grid's own mark-up hint window, made when first asked for.
     THTMLHintWindow& HintWindow();

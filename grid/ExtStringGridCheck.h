@@ -1,5 +1,5 @@
 #pragma once
-#include "grid/util/ObjectRef.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@ namespace cb::grid {
 
 // Base of cell checkers: the grid passes an edited text through Correct
 // and MarkError when the flags ask for it, and forgets a checker that goes.
-class TExtStringGridCheck : public TReferencedObject {
+class TExtStringGridCheck : public cb::rtl::TReferencedObject {
 public:
     ~TExtStringGridCheck() override = default;
     bool AutoCorrect = false;

@@ -20,7 +20,7 @@
 // The edit part offers more than events: TGridEditing below is what the
 // grid itself asks of it (the grid sees the edit part only through it).
 #include "grid/util/GridTypes.h"
-#include "grid/util/ObjectRef.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <QString>
 #include <Qt>
@@ -109,7 +109,7 @@ public:
     std::vector<std::string> ComboItems;
     int DefaultComboIndex = -1;
     // The custom editor link (not owned; empties when the link goes).
-    TObjectRef<TEditLink> EditLink;
+    cb::rtl::TObjectRef<TEditLink> EditLink;
 };
 
 // The parts a grid makes for itself; nullptr: the grid has none of that

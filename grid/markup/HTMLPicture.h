@@ -2,7 +2,7 @@
 // Pictures of the mark-up: a picture held as the raw bytes of a GIF, JPEG,
 // BMP or ICO file (any single frame of an animated GIF), the cache of
 // pictures loaded from addresses and the container of named pictures.
-#include "grid/util/ObjectRef.h"
+#include "platform/rtl/ObjectRef.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Geometry.h"
 
@@ -104,7 +104,7 @@ struct TPictureItem {
 
 // Named pictures. A grid or label that refers to a container forgets it
 // when the container goes.
-class TPictureContainer : public TReferencedObject {
+class TPictureContainer : public cb::rtl::TReferencedObject {
 public:
     TPictureItem& Add(const std::string& name);
     // Name compared ignoring case.

@@ -59,8 +59,8 @@ public:
     TColor ShadowColor = cb::gfx::clGray;
     int ShadowOffset = 2;
     // Not owned; cleared when they go.
-    TObjectRef<const THTMLImageList> Images;
-    TObjectRef<const TPictureContainer> PictureContainer;
+    cb::rtl::TObjectRef<const THTMLImageList> Images;
+    cb::rtl::TObjectRef<const TPictureContainer> PictureContainer;
     TLabelAlign Align = alNone;
 
     bool Hover() const { return FHover; }

@@ -1,7 +1,7 @@
 #pragma once
 // The mark-up renderer: draws, measures and hit-tests a text in the small
 // HTML-like mark-up language inside a rectangle of a canvas.
-#include "grid/util/ObjectRef.h"
+#include "platform/rtl/ObjectRef.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
@@ -22,7 +22,7 @@ class TPictureContainer;
 
 // Pictures for "IDX:n" sources. A grid or label that refers to a list
 // forgets it when the list goes.
-class THTMLImageList : public TReferencedObject {
+class THTMLImageList : public cb::rtl::TReferencedObject {
 public:
     ~THTMLImageList() override = default;
     virtual int Count() const = 0;

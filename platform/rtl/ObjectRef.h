@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace cb::grid {
+namespace cb::rtl {
 
 class TObjectRefBase;
 
@@ -85,4 +85,4 @@ private:
     T* FObject = nullptr;
 };
 
-}  // namespace cb::grid
+}  // namespace cb::rtl
