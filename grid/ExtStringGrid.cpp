@@ -1,3 +1,11 @@
+// TExtStringGrid's own members that belong to no concern folder: the
+// counts and fixed parts, typed cell access and per-cell styles, headers,
+// column sums, repaint suspension, the floating footer's placing, the cell
+// hooks that fire the cell events, the simple property setters and the
+// parts the grid offers its input to. The constructor and destructor are
+// in assembly/, row and column operations in ExtStringGridRowsCols.cpp,
+// footer sums and merged columns in ExtStringGridFooterMerges.cpp, editing
+// in ExtStringGridEditing.cpp; each concern's members in its folder.
 #include "grid/ExtStringGridPrivate.h"
 
 #include "grid/CellGraphic.h"

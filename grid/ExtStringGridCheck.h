@@ -1,4 +1,6 @@
 #pragma once
+// TExtStringGridCheck: the base of the cell checkers a grid may be given
+// (CellChecker); edited texts pass through it before they are stored.
 #include "platform/rtl/ObjectRef.h"
 
 #include <string>

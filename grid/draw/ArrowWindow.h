@@ -1,4 +1,6 @@
 #pragma once
+// TArrowWindow: the four arrow pop-ups that mark where a moved column or a
+// drop will land.
 #include "grid/util/GridTypes.h"
 
 #include <QWidget>

@@ -1,4 +1,6 @@
 #pragma once
+// TFilePicture: a cell picture kept as a file name and the size read from
+// it, drawn stretched into a rectangle (the file is read at each draw).
 #include "grid/util/GridTypes.h"
 
 #include <string>

@@ -1,4 +1,6 @@
 #pragma once
+// TPopupButton: the caption window that follows a column header while it
+// is moved with the mouse.
 #include "grid/util/GridTypes.h"
 
 #include <QWidget>

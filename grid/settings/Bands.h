@@ -1,4 +1,6 @@
 #pragma once
+// TBands: the grid's banded row colours (a primary and a secondary colour
+// over runs of normal rows), which repaint the grid when they change.
 #include "grid/util/GridTypes.h"
 
 #include "platform/rtl/Property.h"

@@ -1,4 +1,6 @@
 #pragma once
+// TFilter: the row filter's conditions, each a column and a condition on
+// its text (rows/GridRowFilter.h applies them).
 #include <string>
 #include <vector>
 

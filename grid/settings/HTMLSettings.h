@@ -1,4 +1,6 @@
 #pragma once
+// THTMLSettings: the grid's settings for a table written as HTML; stored
+// with the grid, read by nothing here.
 #include "grid/util/IntList.h"
 
 #include <string>

@@ -1,4 +1,6 @@
 #pragma once
+// TMouseActions: what the mouse does in the grid (whole-row and column
+// selection, direct editing, disjunct selections, sizing).
 
 namespace cb::grid {
 

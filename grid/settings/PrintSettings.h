@@ -1,4 +1,6 @@
 #pragma once
+// TPrintSettings: the grid's print settings (fonts, titles, page numbers,
+// borders, fitting). The grid stores them; it prints nothing itself.
 #include "platform/gfx/GdiObjects.h"
 
 #include <string>
