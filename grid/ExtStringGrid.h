@@ -4,12 +4,21 @@
 // fixed cells, sort glyphs, repaint suspension, and the row and column
 // operations that keep cell objects and selections consistent.
 //
-// The grid's state lives in its private data (ExtStringGridPrivate.h). Its
-// behaviour stands in a folder per concern, each with the object that keeps
-// that concern's state: layout (GridSizer.h), rows (GridRowHider.h,
-// GridTreeNodes.h, GridRowFilter.h), selection (GridSelection.h), input
-// (GridMouse.h) and paint (GridGraphics.h). Editing and the data
-// operations are parts the grid owns and offers its input to (GridPart.h).
+// Callers use the public members below, grouped by what they do; a group
+// whose work a concern does names the folder. What the grid keeps for
+// itself is private: ExtStringGridPrivate.h holds the looks and what
+// painting keeps (fonts, colours, the picture and measure caches), the
+// input state the mouse, keyboard, wheel and drops share
+// (input/GridInputState.h), and one object per concern: the disjunct
+// selections keep their marks (selection/GridSelection.h), the row hider
+// the hidden rows and the tree nodes their bookkeeping (rows/), the sizer
+// its sizing state (layout/GridSizer.h). The mouse (input/GridMouse.h),
+// the cell graphics (paint/GridGraphics.h) and the row filter keep nothing
+// of their own: they work on the input state, the graphics the cells hold
+// and the Filter settings. Editing and the data operations are parts the grid owns and offers
+// its input to (GridPart.h); the edit part keeps the edit's state. The
+// parts, and the grid's own tests, reach what callers do not see through
+// GridAccess.h alone.
 #include "grid/BaseGrid.h"
 #include "grid/CellGraphic.h"
 #include "grid/ExtStringGridCheck.h"
@@ -52,7 +61,6 @@ class TPopupButton;
 class TExtStringGridPrivate;
 class TEditLink;
 class TGridMouse;
-class TGridSelection;
 class THiddenRowRecords;
 
 // MIME types of the grid's drags: a dragged header column (its index as
@@ -178,10 +186,6 @@ public:
     void SelectionToColumns(bool all);
     void SelectColumnRange(int firstCol, int count);
     void SetCellSelected(int col, int row, bool selected);
-    // The disjunct selections themselves: their marks and the operations
-    // above (selection/GridSelection.h).
-    TGridSelection& DisjunctSelection();
-    const TGridSelection& DisjunctSelection() const;
     // Whether a normal cell is selected: its row's (column's) mark in a
     // disjunct row (column) selection, else whether it lies inside Selection.
     bool IsCellSelected(int col, int row) const;
@@ -355,8 +359,6 @@ public:
     // the row that goes to lo + i, a permutation of that range) at once,
     // moving with each row what ExchangeRows moves.
     void PermuteRows(int lo, const std::vector<int>& order);
-    // The row a sort follows; exchanges keep it on its row.
-    int SortTrackedRow = -1;
     int MinColumnWidth = 10;
     int MaxColumnWidth = 0;
     int MinRowHeight = 0;
@@ -466,9 +468,6 @@ public:
     bool LookupHistory = false, HideFocusRect = false, Hovering = false;
     int MaxEditLength = 0;
     TPoint TextMargin{2, 2};
-    int ZoomStep = 0;
-    bool BlinkPhase = false;
-    bool EditInProgress = false;
     char PasswordChar = '*';
     TColor SelectionRectangleColor = cb::gfx::clBlack;
 
@@ -492,16 +491,8 @@ public:
     // (owned).
     cb::rtl::TObjectRef<const THTMLImageList> GridImages;
     cb::rtl::TObjectRef<const TPictureContainer> PictureContainer;
-    THTMLPictureCache& PictureCache();
     // The grid's own mark-up hint window, made when first asked for.
     THTMLHintWindow& HintWindow();
-
-    // --- parts (GridPart.h) ------------------------------------------------------
-    // The object that does one kind of the grid's work (nullptr: none). Key,
-    // mouse and drop events go to the parts first.
-    TGridPart* Part(TGridPartKind kind) const;
-    // Puts part (nullptr: none) in place of the grid's part of that kind.
-    void SetPart(TGridPartKind kind, std::unique_ptr<TGridPart> part);
 
     // --- editing (ExtStringGridEditing.cpp; the edit part does the work) -----
     // The in-place editing part itself: EditPartOf (grid/edit/GridEditPart.h).
@@ -537,8 +528,6 @@ public:
     // the display hook), mark-up removed unless EditWithTags.
     std::string GetEditText(int col, int row);
     void SetEditText(int col, int row, const std::string& text);
-    // The colour and font an editor over the cell takes (no selection look).
-    void GetEditorLook(int realCol, int row, TBrush& brush, TFont& font);
     virtual unsigned GetVersionNumber();
     virtual std::string GetVersionText();
     // Items of the combo editors; set them in OnGetEditorType.
@@ -547,8 +536,6 @@ public:
     // The custom editor link for edCustom cells (not owned).
     void SetEditLink(TEditLink* link);
     TEditLink* EditLink() const;
-    // Reports an error raised while an editor ended (never escapes events).
-    void ReportEditError(const std::exception& error);
     std::function<void(QObject*, int col, int row, std::string& value, bool& valid)> OnCellValidate;
     std::function<void(QObject*)> OnEditingDone;
     std::function<void(QObject*, int col, int row, std::string& text)> OnEllipsClick;
@@ -583,8 +570,11 @@ public:
     // Rows moved by one wheel notch (the system's setting).
     int WheelScrollLines = 3;
     // Grows (shrinks) fonts, column widths and row heights by delta steps
-    // within -10 .. 10.
+    // within -10 .. 10; ZoomStep: the steps added to every drawn cell's font.
     void Zoom(int delta);
+    int ZoomStep() const;
+    // Blinking texts show in one phase of the grid's timer.
+    bool BlinkPhase() const;
     bool Panning() const;
     // The user's cursor: shown at once, or once the grid's own cursor (a
     // sizing border, a link) is no longer needed.
@@ -594,18 +584,12 @@ public:
     // never takes the focus.
     std::string GetCellHint(int x, int y, TPoint& where);
     void ShowCellHint(int x, int y);
-    void HideCellHint();
-    // The grid's mouse (input/GridMouse.h): the zone, link or in-cell
-    // control under a point, the cursor it shows.
-    TGridMouse& Mouse();
     void CommitInlineControl();
     // The MIME types of the application's own drags this grid takes (none at
     // start). OnDragOver decides at every move and at the drop (accept starts
     // true; unassigned, nothing is accepted); OnDragDrop receives the drop.
     std::vector<std::string> AcceptedDragTypes;
     TDragDropSettings DragDropSettings;
-    // The selection being dragged out of this grid.
-    TGridRect DragSourceRect{-1, -1, -1, -1};
 
     // Imports a dropped file. The CSV import is the data part's (grid/data);
     // a grid without one reports that it has none. Workbooks are not read.
@@ -701,13 +685,8 @@ public:
     std::function<void(QObject*)> OnResize;
 
     // --- cell hooks ---------------------------------------------------------------
-    // How a text is drawn in this grid (PlainTextCells, EnableHTML).
-    TCellTextKind TextKindOf(std::string_view text) const;
     // How the cell's text is drawn (real column).
     TCellTextKind CellTextKindAt(int col, int row) const;
-    // The text a cell is drawn from: GetFloatFormattedText's, at most its
-    // first kMaxDrawnCellBytes (real column).
-    std::string DrawnCellText(int col, int row) const;
     // A cell's text as copies and drags carry it (real column): rich text as
     // its plain characters, with stripTags mark-up as its plain text; as it
     // stands in a grid of plain texts.
@@ -733,6 +712,13 @@ public:
 
     // Draws the grid as it stands into an image of the widget's size.
     QImage RenderToImage();
+
+    // --- parts (GridPart.h; what only they reach: GridAccess.h) ---------------
+    // The object that does one kind of the grid's work (nullptr: none). Key,
+    // mouse and drop events go to the parts first.
+    TGridPart* Part(TGridPartKind kind) const;
+    // Puts part (nullptr: none) in place of the grid's part of that kind.
+    void SetPart(TGridPartKind kind, std::unique_ptr<TGridPart> part);
 
 protected:
     bool DrawAsFixed(int col, int row) override;
@@ -843,6 +829,16 @@ private:
     // error a part throws is reported as a failed drop is.
     bool OfferToParts(const std::function<bool(TGridPart&)>& offer);
     void ReportError(const std::exception& error);
+    // An edit was started and its value is not validated yet (the edit
+    // part keeps it; the current cell is outlined meanwhile).
+    bool EditInProgress() const;
+    // How a text is drawn in this grid (PlainTextCells, EnableHTML).
+    TCellTextKind TextKindOf(std::string_view text) const;
+    // The text a cell is drawn from: GetFloatFormattedText's, at most its
+    // first kMaxDrawnCellBytes (real column).
+    std::string DrawnCellText(int col, int row) const;
+    THTMLPictureCache& PictureCache();
+    void HideCellHint();
     // An open editor is committed (or, refused, closed) before rows,
     // columns or their order change, so its value never lands in another cell.
     void BeforeStorageChange() override;
@@ -910,6 +906,8 @@ private:
     // Measures with the cell fonts and the mark-up measure, and places the
     // grid.
     friend class TGridSizer;
+    // The parts' and tests' way to the private data (GridAccess.h).
+    friend class TGridAccess;
 };
 
 }  // namespace cb::grid

@@ -16,6 +16,11 @@ bool TExtStringGrid::EditorShown() const {
     return part && part->Editing();
 }
 
+bool TExtStringGrid::EditInProgress() const {
+    const TGridEditing* part = EditingOf(*this);
+    return part && part->EditInProgress();
+}
+
 TEditorType TExtStringGrid::EditorKind() const {
     const TGridEditing* part = EditingOf(*this);
     return part ? part->EditorKind() : edNormal;
@@ -100,13 +105,6 @@ void TExtStringGrid::SetEditText(int col, int row, const std::string& text) {
     SetCellText(real, row, text);
 }
 
-void TExtStringGrid::GetEditorLook(int realCol, int row, TBrush& brush, TFont& font) {
-    TGridDrawState state = 0;
-    TAlignment h = taLeftJustify;
-    TVAlignment v = vtaTop;
-    GetCellAppearance(realCol, row, state, false, false, false, brush, font, h, v);
-}
-
 unsigned TExtStringGrid::GetVersionNumber() {
     return (2u << 24) | (4u << 16) | (0u << 8) | 3u;
 }
@@ -143,10 +141,6 @@ void TExtStringGrid::SetEditLink(TEditLink* link) {
 TEditLink* TExtStringGrid::EditLink() const {
     const TGridEditing* part = EditingOf(*this);
     return part ? part->EditLink : nullptr;
-}
-
-void TExtStringGrid::ReportEditError(const std::exception& error) {
-    ReportError(error);
 }
 
 }  // namespace cb::grid

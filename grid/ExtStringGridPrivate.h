@@ -1,9 +1,11 @@
 #pragma once
 // TExtStringGridPrivate: the private data of TExtStringGrid (its
-// d-pointer), for the grid's own sources only. The state of the grid's
-// looks, painting, scroll bars and hints lives here, and the objects that
-// keep the state of each concern, with their code in that concern's folder:
-// the disjunct selections (selection/GridSelection.h), cell graphics
+// d-pointer), for the grid's own sources only (the parts and tests reach
+// the little they need of it through GridAccess.h). The state of the
+// grid's looks, painting, scroll bars and hints lives here, the input
+// state (input/GridInputState.h), the row a sort follows, and the objects
+// of each concern, with their code in that concern's folder: the disjunct
+// selections (selection/GridSelection.h), cell graphics
 // (paint/GridGraphics.h), mouse (input/GridMouse.h), hidden rows, tree
 // nodes and the row filter (rows/), sizing (layout/GridSizer.h); and the
 // parts the grid offers its input events to (GridPart.h).
@@ -47,6 +49,10 @@ public:
     std::array<std::unique_ptr<TGridPart>, 2> Parts;
 
     TGridInputState Input;
+
+    // The row a sort follows (TGridAccess::SortTrackedRow); row exchanges
+    // move it with its row.
+    int SortTrackedRow = -1;
 
     int FFixedRowHeight = 21;
     int FFixedFooters = 0;

@@ -284,10 +284,11 @@ void TExtStringGrid::ExchangeRows(int a, int b) {
             StorageMoved();
         }
         if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) FD->Selection.ExchangeRows(a, b);
-        if (SortTrackedRow == a)
-            SortTrackedRow = b;
-        else if (SortTrackedRow == b)
-            SortTrackedRow = a;
+        int& tracked = FD->SortTrackedRow;
+        if (tracked == a)
+            tracked = b;
+        else if (tracked == b)
+            tracked = a;
     }
     // The objects learn where they are now.
     for (int r : {a, b})
@@ -337,7 +338,7 @@ void TExtStringGrid::PermuteRows(int lo, const std::vector<int>& order) {
     heights.Replace(size_t(lo), movedHeights);
     if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort)
         walkCycles([this](int a, int b) { FD->Selection.ExchangeRows(a, b); });
-    if (SortTrackedRow >= lo && SortTrackedRow < lo + n) SortTrackedRow = dest[size_t(SortTrackedRow - lo)];
+    if (int& tracked = FD->SortTrackedRow; tracked >= lo && tracked < lo + n) tracked = dest[size_t(tracked - lo)];
     // The objects learn where they are now; sizes from lo on are summed again.
     StorageMoved(lo);
     InvalidateGrid();

@@ -7,7 +7,8 @@
 // parts, editing first, before its own handling; a part that returns true
 // has handled the event and the grid does nothing more with it.
 //
-// A part reaches the grid through the grid's public interface. An exception
+// A part reaches the grid through the grid's public interface, and what
+// only the parts touch through GridAccess.h. An exception
 // that leaves a part's handler is caught by the grid and reported like a
 // failed drop (OnDropError, else a message box): none escapes the event.
 //
@@ -95,6 +96,9 @@ public:
     virtual bool IsCellEditable(int col, int row) const = 0;
     virtual void AdvanceCell(int col, int row, bool force, bool showEditor, bool forward) = 0;
     virtual void LeaveEditorByKey(int key, Qt::KeyboardModifiers shift) = 0;
+    // An edit was started and its value is not validated yet (the grid
+    // outlines the current cell meanwhile).
+    virtual bool EditInProgress() const = 0;
     // The edit is moving on to the next cell (no OnCellChanging then).
     virtual bool Advancing() const = 0;
     // The current cell is about to move to (col, row): an open edit is

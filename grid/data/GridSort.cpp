@@ -22,6 +22,7 @@
 #include "grid/data/GridSort.h"
 
 #include "grid/ExtStringGrid.h"
+#include "grid/GridAccess.h"
 #include "grid/markup/MarkupText.h"
 #include "grid/util/NumberUtils.h"
 #include "platform/rtl/FormatSettings.h"
@@ -687,10 +688,11 @@ void SortFrame(TExtStringGrid& grid, Body body) {
             if (column0[size_t(r)].Object) grid.SetCellObject(0, r, std::move(column0[size_t(r)].Object));
         }
     });
-    grid.SortTrackedRow = grid.Row();
+    int& tracked = TGridAccess::SortTrackedRow(grid);
+    tracked = grid.Row();
     body();
-    if (grid.Navigation.MoveRowOnSort && grid.SortTrackedRow >= 0 && grid.SortTrackedRow != grid.Row())
-        grid.FocusCell(grid.Col(), grid.SortTrackedRow, true);
+    if (grid.Navigation.MoveRowOnSort && tracked >= 0 && tracked != grid.Row())
+        grid.FocusCell(grid.Col(), tracked, true);
 }
 
 int LastNormalRow(const TExtStringGrid& grid) {

@@ -5,6 +5,7 @@
 #include "grid/CellProperties.h"
 #include "grid/EditLink.h"
 #include "grid/ExtStringGrid.h"
+#include "grid/GridAccess.h"
 #include "grid/edit/GridEditorControls.h"
 #include "grid/edit/InplaceEdit.h"
 #include "grid/markup/MarkupText.h"
@@ -172,7 +173,7 @@ bool TGridEditPart::ShowEditor(const QString& pending) {
     editor->AlignText(FGrid.ResolveTextAlignment(base.X, base.Y, vAlign) == taRightJustify);
     FFilled = editor->Value().value_or(std::string());
     FEditor = editor;
-    FGrid.EditInProgress = true;
+    FEditInProgress = true;
     PlaceEditor();
     QWidget* w = editor->Widget();
     QPalette pal = w->palette();
@@ -180,7 +181,7 @@ bool TGridEditPart::ShowEditor(const QString& pending) {
     TFont font;
     font.Assign(FGrid.Font());
     brush.SetColor(FGrid.Color());
-    FGrid.GetEditorLook(realCol, row, brush, font);
+    TGridAccess::EditorLook(FGrid, realCol, row, brush, font);
     pal.setColor(QPalette::Base, cb::gfx::ToQColor(brush.Color()));
     pal.setColor(QPalette::Window, cb::gfx::ToQColor(brush.Color()));
     w->setPalette(pal);
@@ -258,7 +259,7 @@ bool TGridEditPart::CommitEditor() {
 
 void TGridEditPart::CancelEditor() {
     if (!FEditor) return;
-    FGrid.EditInProgress = false;
+    FEditInProgress = false;
     HideEditorControl();
     FGrid.DoEditingDone();
 }
@@ -272,7 +273,7 @@ bool TGridEditPart::WriteBackUnchecked() {
         if (value != StoredText(col, FMemoryRow)) FGrid.SetEditedCellText(FMemoryCol, FMemoryRow, value);
     }
     // Nothing changed: nothing is left to check.
-    if (value == FMemoryText) FGrid.EditInProgress = false;
+    if (value == FMemoryText) FEditInProgress = false;
     FGrid.DoEditingDone();
     return true;
 }
@@ -280,7 +281,7 @@ bool TGridEditPart::WriteBackUnchecked() {
 void TGridEditPart::EscapeEditor() {
     if (!FEditor) return;
     FEditor->Reset(FEditStartText);
-    FGrid.EditInProgress = false;
+    FEditInProgress = false;
     HideEditorControl();
     RestoreEditText();
     FGrid.DoEditingDone();
@@ -293,8 +294,8 @@ void TGridEditPart::RememberEditCell(int col, int row) {
 }
 
 bool TGridEditPart::ValidateEditedCell(const std::string& newText) {
-    if (!FGrid.EditInProgress || FValidating) return true;
-    FGrid.EditInProgress = false;
+    if (!FEditInProgress || FValidating) return true;
+    FEditInProgress = false;
     FValidating = true;
     auto release = cb::rtl::OnScopeExit([this] { FValidating = false; });
     bool valid = true;
@@ -316,7 +317,7 @@ bool TGridEditPart::ValidateEditedCell(const std::string& newText) {
         FMemoryText = StoredText(col, row);
         if (!valid) {
             // The user stays in the cell with the editor open.
-            FGrid.EditInProgress = true;
+            FEditInProgress = true;
             MoveBackToEditedCell();
         }
     }
@@ -352,7 +353,7 @@ bool TGridEditPart::KeyPress(QKeyEvent& event) {
     const int key = event.key();
     const Qt::KeyboardModifiers mods = event.modifiers();
     if (key == Qt::Key_Escape) {
-        if ((FGrid.Options() & goEditing) && FGrid.EditInProgress) RestoreEditText();
+        if ((FGrid.Options() & goEditing) && FEditInProgress) RestoreEditText();
         return false;
     }
     if (key == Qt::Key_F2 && !(mods & (Qt::ControlModifier | Qt::AltModifier))) return ShowEditor();
@@ -396,7 +397,7 @@ bool TGridEditPart::eventFilter(QObject* watched, QEvent* event) {
                 try {
                     if (!CommitEditor()) CancelEditor();
                 } catch (const std::exception& e) {
-                    FGrid.ReportEditError(e);
+                    TGridAccess::ReportEditError(FGrid, e);
                 }
             },
             Qt::QueuedConnection);
@@ -418,12 +419,12 @@ bool TGridEditPart::eventFilter(QObject* watched, QEvent* event) {
         try {
             LeaveByKey(route, *key);
         } catch (const std::exception& e) {
-            FGrid.ReportEditError(e);
+            TGridAccess::ReportEditError(FGrid, e);
         }
         try {
             editor->LeaveKey(key->key());
         } catch (const std::exception& e) {
-            FGrid.ReportEditError(e);
+            TGridAccess::ReportEditError(FGrid, e);
         }
         return true;
     }
@@ -551,14 +552,14 @@ void TGridEditPart::FocusChanged(QWidget* old, QWidget* now) {
             },
             Qt::QueuedConnection);
     }
-    if (!FEditor && FGrid.EditInProgress && old == &FGrid && now && !FGrid.isAncestorOf(now)) {
+    if (!FEditor && FEditInProgress && old == &FGrid && now && !FGrid.isAncestorOf(now)) {
         // A value written without the check: checked before the focus goes
         // (a refused one gives the cell its old text back).
         try {
             CheckWrittenValue();
-            FGrid.EditInProgress = false;
+            FEditInProgress = false;
         } catch (const std::exception& e) {
-            FGrid.ReportEditError(e);
+            TGridAccess::ReportEditError(FGrid, e);
         }
         return;
     }
@@ -572,7 +573,7 @@ void TGridEditPart::FocusChanged(QWidget* old, QWidget* now) {
     try {
         if (!CommitEditor()) CancelEditor();
     } catch (const std::exception& e) {
-        FGrid.ReportEditError(e);
+        TGridAccess::ReportEditError(FGrid, e);
     }
 }
 
@@ -586,7 +587,7 @@ bool TGridEditPart::CellChanging(int col, int row) {
     }
     // A value written without the check is checked as the cell moves; a
     // refused one keeps the cell, with the editor open on its old text.
-    if (!FEditor && FGrid.EditInProgress && !(col == FGrid.Col() && row == FGrid.Row()) && !CheckWrittenValue()) {
+    if (!FEditor && FEditInProgress && !(col == FGrid.Col() && row == FGrid.Row()) && !CheckWrittenValue()) {
         ShowEditor();
         return false;
     }
@@ -614,10 +615,10 @@ bool TGridEditPart::CellChanging(int col, int row) {
 }
 
 bool TGridEditPart::CheckWrittenValue() {
-    if (FEditor || !FGrid.EditInProgress || FValidating) return true;
+    if (FEditor || !FEditInProgress || FValidating) return true;
     const int col = FGrid.RealColIndex(FMemoryCol);
     if (col < 0 || FMemoryRow < 0 || col >= FGrid.ColCount() || FMemoryRow >= FGrid.RowCount()) {
-        FGrid.EditInProgress = false;
+        FEditInProgress = false;
         return true;
     }
     return FGrid.ValidateEditedCell(StoredText(col, FMemoryRow));
@@ -642,7 +643,7 @@ void TGridEditPart::Scrolled() {
     try {
         if (!CommitEditor() && FEditor) FGrid.FocusCell(FMemoryCol, FMemoryRow, false);
     } catch (const std::exception& e) {
-        FGrid.ReportEditError(e);
+        TGridAccess::ReportEditError(FGrid, e);
     }
 }
 

@@ -78,6 +78,7 @@ public:
     void AdvanceCell(int col, int row, bool force, bool showEditor, bool forward) override;
     void LeaveEditorByKey(int key, Qt::KeyboardModifiers shift) override;
     bool Validating() const { return FValidating; }
+    bool EditInProgress() const override { return FEditInProgress; }
     bool Advancing() const override { return FAdvancing; }
     const std::string& EditStartText() const { return FEditStartText; }
     // The current cell is about to move to (col, row): an open edit is
@@ -161,6 +162,8 @@ private:
     std::string FFilled;  // the editor's value right after filling
     int FMemoryCol = -1, FMemoryRow = -1;
     std::string FMemoryText;
+    // An edit was started and its value is not validated yet.
+    bool FEditInProgress = false;
     bool FValidating = false;
     bool FAdvancing = false;
     bool FEditingSwitchedOff = false;

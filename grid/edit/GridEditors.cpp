@@ -3,6 +3,7 @@
 // control is the link's own.
 #include "grid/EditLink.h"
 #include "grid/ExtStringGrid.h"
+#include "grid/GridAccess.h"
 #include "grid/edit/GridEditPart.h"
 #include "grid/edit/GridEditorControls.h"
 #include "grid/edit/InplaceEdit.h"
@@ -36,7 +37,7 @@ public:
         TFont font;
         font.Assign(g.Font());
         brush.SetColor(g.Color());
-        g.GetEditorLook(g.RealColIndex(g.Col()), g.Row(), brush, font);
+        TGridAccess::EditorLook(g, g.RealColIndex(g.Col()), g.Row(), brush, font);
         link->StartEdit(g, g.Col(), g.Row(), QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), brush.Color(),
                         font, text);
         if (QWidget* c = link->EditorControl()) {

@@ -215,7 +215,7 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
             if (OnOleDrop) OnOleDrop(this, c.Y, c.X, text, allow);
             if (allow) {
                 SetCellText(c.X, c.Y, text);
-                if (DragSourceRect.Left >= 0) in.SelfDropped = {c.X, c.Y, c.X, c.Y};
+                if (FD->Input.DragSourceRect.Left >= 0) in.SelfDropped = {c.X, c.Y, c.X, c.Y};
             }
         } else if (in.DropFlags & dfText) {
             const QString text = data->text();
@@ -243,15 +243,15 @@ void TExtStringGrid::DropText(int x, int y, const std::string& text) {
     if (allow && rows > 0) {
         // Rows inserted above the dragged ones move them down before the
         // source removes them (only inserted rows move anything).
-        if (c.Y <= DragSourceRect.Top && DragDropSettings.OleRemoveRows && DragDropSettings.OleInsertRows) {
-            DragSourceRect.Top += rows;
-            DragSourceRect.Bottom += rows;
+        if (c.Y <= FD->Input.DragSourceRect.Top && DragDropSettings.OleRemoveRows && DragDropSettings.OleInsertRows) {
+            FD->Input.DragSourceRect.Top += rows;
+            FD->Input.DragSourceRect.Bottom += rows;
         }
         if (c.Y == 0 && RowCount() == 1 && FixedRowAlways()) c.Y = 1;
         // A drop on the grid the drag comes from: the source learns what the
         // drop moved and wrote, so that it removes only its own cells.
         TGridInputState& in = FD->Input;
-        const bool self = DragSourceRect.Left >= 0;
+        const bool self = FD->Input.DragSourceRect.Left >= 0;
         if (DragDropSettings.OleInsertRows) {
             const int top = TopRow();
             InsertRows(c.Y, rows);
@@ -307,7 +307,7 @@ void TExtStringGrid::ImportWorkbookFile(const std::string&) {
 std::string TExtStringGrid::SelectionAsTabText() const {
     // The marked rows with disjunct row selection, else the block's, in row
     // order; a line break between rows, none after the last.
-    const TGridRect s = DragSourceRect;
+    const TGridRect s = FD->Input.DragSourceRect;
     std::string text;
     bool first = true;
     for (int r : DraggedRows()) {
@@ -322,7 +322,7 @@ std::string TExtStringGrid::SelectionAsTabText() const {
 }
 
 std::vector<int> TExtStringGrid::DraggedRows() const {
-    const TGridRect s = DragSourceRect;
+    const TGridRect s = FD->Input.DragSourceRect;
     const bool marked = MouseActions.DisjunctRowSelect;
     const int first = marked ? FixedRows() : std::max(s.Top, 0);
     const int last = marked ? RowCount() - 1 : std::min(s.Bottom, RowCount() - 1);
@@ -356,16 +356,16 @@ void TExtStringGrid::StartCellDrag(int col, int row) {
         return;
     }
     // With row selection whole rows are dragged.
-    DragSourceRect = Selection();
+    FD->Input.DragSourceRect = Selection();
     if (Options() & goRowSelect) {
-        DragSourceRect.Left = DragDropSettings.OleEntireRows ? 0 : FixedCols();
-        DragSourceRect.Right = ColCount() - 1;
+        FD->Input.DragSourceRect.Left = DragDropSettings.OleEntireRows ? 0 : FixedCols();
+        FD->Input.DragSourceRect.Right = ColCount() - 1;
     }
     TGridInputState& in = FD->Input;
     in.SelfInsertAt = -1;
     in.SelfInserted = 0;
     in.SelfDropped = {-1, -1, -1, -1};
-    const TGridRect source = DragSourceRect;
+    const TGridRect source = FD->Input.DragSourceRect;
     const std::vector<int> sourceRows = DraggedRows();
     auto* data = new QMimeData;
     data->setText(QString::fromStdString(SelectionAsTabText()));
@@ -381,7 +381,7 @@ void TExtStringGrid::StartCellDrag(int col, int row) {
         if (action == Qt::MoveAction) RemoveDragSource(source, sourceRows);
         if (OnOleDragStop) OnOleDragStop(this, action);
     }
-    DragSourceRect = {-1, -1, -1, -1};
+    FD->Input.DragSourceRect = {-1, -1, -1, -1};
     in.SelfDropped = {-1, -1, -1, -1};
 }
 

@@ -88,18 +88,23 @@ struct TGridInputState {
     // Row lookup.
     std::string LookupText;
 
-    // Wheel.
+    // Wheel and zoom: the font steps added to every drawn cell (Zoom).
     int WheelRemainder = 0;
+    int ZoomStep = 0;
 
     // Panning with the middle button.
     bool Panning = false;
     QPoint PanAnchor;
     QBasicTimer PanTimer;
 
-    // Hover and blink timer; the hint.
+    // Hover and blink timer (blinking texts show in one phase); the hint.
     QBasicTimer GridTimer;
+    bool BlinkPhase = false;
     TGridCoord HintCell{-1, -1};
     bool SizeHintShown = false;
+
+    // Drags out of this grid: the selection being dragged (Left -1: none).
+    TGridRect DragSourceRect{-1, -1, -1, -1};
 
     // Drops.
     TDropKind DropKind = dkNone;

@@ -841,9 +841,6 @@ int TExtStringGrid::MouseZone() const {
 void TExtStringGrid::SetCursor(const QCursor& cursor) {
     FD->Mouse.SetCursor(cursor);
 }
-TGridMouse& TExtStringGrid::Mouse() {
-    return FD->Mouse;
-}
 void TExtStringGrid::CommitInlineControl() {
     FD->Mouse.CommitInlineControl();
 }

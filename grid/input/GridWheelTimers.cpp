@@ -67,10 +67,18 @@ void TExtStringGrid::wheelEvent(QWheelEvent* event) {
     if ((Options() & goRowSelect) && Navigation.KeepHorizScroll) SetLeftCol(leftCol);
 }
 
+int TExtStringGrid::ZoomStep() const {
+    return FD->Input.ZoomStep;
+}
+
+bool TExtStringGrid::BlinkPhase() const {
+    return FD->Input.BlinkPhase;
+}
+
 void TExtStringGrid::Zoom(int delta) {
-    const int step = ZoomStep + delta;
+    const int step = FD->Input.ZoomStep + delta;
     if (step < -10 || step > 10) return;
-    ZoomStep = step;
+    FD->Input.ZoomStep = step;
     for (int c = 0; c < ColCount(); ++c)
         if (ColWidths(c) + delta > 0) SetColWidths(c, ColWidths(c) + delta);
     for (int r = 0; r < RowCount(); ++r)
@@ -160,7 +168,7 @@ void TExtStringGrid::GridTimerTick() {
             FocusCell(c.X, c.Y, true);
     }
     if (EnableBlink) {
-        BlinkPhase = !BlinkPhase;
+        FD->Input.BlinkPhase = !FD->Input.BlinkPhase;
         const int lastRow = std::min(TopRow() + VisibleRowCount(), RowCount() - 1);
         const int lastCol = std::min(LeftCol() + VisibleColCount(), ColCount() - 1);
         auto blinkAt = [this](int c, int r) {

@@ -131,19 +131,6 @@ void TExtStringGrid::FormResized(int oldWidth, int oldHeight, int newWidth, int 
 // ---------------------------------------------------------------------------
 // Measuring
 
-namespace {
-
-// Text of a cell as it is drawn, with its kind.
-std::string DrawnText(TExtStringGrid& grid, int col, int row, TCellTextKind& kind) {
-    std::string text = grid.DrawnCellText(col, row);
-    kind = grid.TextKindOf(text);
-    if (kind == ctkFormula) text = CutText(grid.EvaluateCellText(col, row), kMaxDrawnCellBytes);
-    if (kind == ctkWideText) text = QString::fromStdU16String(DecodeWideText(text)).toStdString();
-    return text;
-}
-
-}  // namespace
-
 TSize TGridSizer::MeasureCellContent(int col, int row, bool wrap) {
     TCanvas canvas;
     FGrid.SelectCellFont(canvas, col, row);
@@ -153,8 +140,11 @@ TSize TGridSizer::MeasureCellContent(int col, int row, bool wrap) {
 TSize TGridSizer::MeasureContentWith(TCanvas& canvas, int col, int row, bool wrap, const TCellGraphic* graphic) {
     using namespace cb::gfx;
     TExtStringGrid& g = FGrid;
-    TCellTextKind kind = ctkPlain;
-    std::string text = DrawnText(g, col, row, kind);
+    // The text as it is drawn, with its kind.
+    std::string text = g.DrawnCellText(col, row);
+    const TCellTextKind kind = g.TextKindOf(text);
+    if (kind == ctkFormula) text = CutText(g.EvaluateCellText(col, row), kMaxDrawnCellBytes);
+    if (kind == ctkWideText) text = QString::fromStdU16String(DecodeWideText(text)).toStdString();
     const int mx = g.TextMargin.X;
     const int my = g.TextMargin.Y;
     TSize size{0, 0};
@@ -171,7 +161,7 @@ TSize TGridSizer::MeasureContentWith(TCanvas& canvas, int col, int row, bool wra
         TRect r = g.GetMergedCellRect(g.DisplColIndex(col), row);
         r = {0, 0, r.Width(), r.Height()};
         InflateRect(r, -(mx + 2), -(my + 2));
-        if (g.EditInProgress && col == g.RealColIndex(g.Col()) && row == g.Row() && !text.empty() &&
+        if (g.EditInProgress() && col == g.RealColIndex(g.Col()) && row == g.Row() && !text.empty() &&
             text.back() == '\n')
             text += 'w';
         const int h = canvas.DrawText(text, r, DT_EDITCONTROL | DT_NOPREFIX | DT_CALCRECT | DT_WORDBREAK);
@@ -283,7 +273,7 @@ std::vector<int> TGridSizer::MeasureColumnWidths(int first, int last) {
             TCanvas* canvas = &custom;
             if (propertyLook) {
                 const bool fixed = col < fixedCols || r < fixedRows;
-                canvas = &fonts.For(fixed ? g.FixedFont() : g.Font(), p, g.ZoomStep);
+                canvas = &fonts.For(fixed ? g.FixedFont() : g.Font(), p, g.ZoomStep());
             } else {
                 g.SelectCellFont(custom, rc, r);
             }
@@ -354,7 +344,7 @@ void TGridSizer::SetRowHeightForLines(int row, int lines, int extra) {
     TExtStringGrid& g = FGrid;
     TCanvas canvas;
     canvas.Font().Assign(g.Font());
-    if (g.ZoomStep != 0) canvas.Font().SetSize(canvas.Font().Size() + g.ZoomStep);
+    if (g.ZoomStep() != 0) canvas.Font().SetSize(canvas.Font().Size() + g.ZoomStep());
     const int h = canvas.TextHeight("gh");
     g.SetRowHeights(row, TSizingState::ApplyLimits(extra + lines * (h + h / 8), g.MinRowHeight, g.MaxRowHeight));
 }

@@ -141,7 +141,7 @@ void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect re
 
     if ((state & gdSelected) && !(state & gdFocused) && FD->FSelectionColor == clNone)
         canvas.Brush().SetColor(clHighlight);
-    if (ZoomStep != 0) canvas.Font().SetSize(canvas.Font().Size() + ZoomStep);
+    if (ZoomStep() != 0) canvas.Font().SetSize(canvas.Font().Size() + ZoomStep());
 
     const int oldLeft = rect.Left;
     if (col == 0 && row == Row() && FixedCols() > 0 && !FD->FRowIndicator.Empty()) {
@@ -504,7 +504,7 @@ void TExtStringGrid::SelectCellFont(TCanvas& canvas, int col, int row) {
     GetCellColor(col, row, 0, brush, font);
     canvas.Font().Assign(font);
     // As DrawCellContent draws it.
-    if (ZoomStep != 0) canvas.Font().SetSize(canvas.Font().Size() + ZoomStep);
+    if (ZoomStep() != 0) canvas.Font().SetSize(canvas.Font().Size() + ZoomStep());
 }
 
 THTMLRenderInput TExtStringGrid::HTMLPictureInput() {
@@ -554,7 +554,7 @@ int TExtStringGrid::DrawHTMLCellText(TCanvas& canvas, int, int, const std::strin
     }
     in.Rect = rect;
     in.LinkColor = linkColor;
-    in.BlinkPhase = BlinkPhase;
+    in.BlinkPhase = BlinkPhase();
     in.WordWrap = FD->FWordWrap;
     THTMLRenderResult out;
     RenderHTML(canvas, text, in, out);
@@ -743,7 +743,7 @@ void TExtStringGrid::Paint(TCanvas& canvas) {
     canvas.Pen().SetStyle(psSolid);
     TBaseGrid::Paint(canvas);
     PaintInputMarks(canvas);
-    if (EditInProgress) {
+    if (EditInProgress()) {
         TColor c = GridLineWidth() < 1 || !(Options() & (goHorzLine | goVertLine)) ? Color() : GridLineColor();
         TRect r = GetMergedCellRect(Col(), Row());
         canvas.Pen().SetColor(c);

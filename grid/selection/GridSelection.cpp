@@ -125,12 +125,6 @@ void TExtStringGrid::SelectColumnRange(int firstCol, int count) {
 void TExtStringGrid::SetCellSelected(int col, int row, bool selected) {
     FD->Selection.SetCellSelected(col, row, selected);
 }
-TGridSelection& TExtStringGrid::DisjunctSelection() {
-    return FD->Selection;
-}
-const TGridSelection& TExtStringGrid::DisjunctSelection() const {
-    return FD->Selection;
-}
 bool TExtStringGrid::IsCellSelected(int col, int row) const {
     return FD->Selection.IsCellSelected(col, row);
 }

@@ -174,7 +174,7 @@ std::vector<std::string> CutTexts(cb::grid::TExtStringGrid& grid) {
                 if (props->FontSize) canvas.Font().SetSize(props->FontSize);
                 if (props->FontStyle) canvas.Font().SetStyle(props->FontStyle);
             }
-            canvas.Font().SetSize(canvas.Font().Size() + grid.ZoomStep);
+            canvas.Font().SetSize(canvas.Font().Size() + grid.ZoomStep());
             if (canvas.TextWidth(text) + 4 > grid.ColWidths(c) || canvas.TextHeight(text) + 2 > grid.RowHeights(r))
                 cut.push_back(text);
         }
@@ -202,7 +202,7 @@ TEST(MainWindowView, AZoomedGridKeepsItsNumbersWhole) {
     const int plainWidth = grid.ColWidths(1);
     // Three notches towards the user: the text grows, and so do the cells.
     Wheel(&grid, -3, Qt::ControlModifier);
-    EXPECT_EQ(grid.ZoomStep, 3 * grid.WheelScrollLines);
+    EXPECT_EQ(grid.ZoomStep(), 3 * grid.WheelScrollLines);
     EXPECT_EQ(CutTexts(grid), std::vector<std::string>{});
     EXPECT_GT(grid.ColWidths(1), plainWidth + 20);
     p.Shot("view-03-grid-zoomed");
@@ -216,7 +216,7 @@ TEST(MainWindowView, AZoomedGridKeepsItsNumbersWhole) {
     p.Shot("view-04-grid-zoomed-after-redo");
     // And back: the cells shrink with the text.
     Wheel(&grid, 3, Qt::ControlModifier);
-    EXPECT_EQ(grid.ZoomStep, 0);
+    EXPECT_EQ(grid.ZoomStep(), 0);
     EXPECT_EQ(CutTexts(grid), std::vector<std::string>{});
     EXPECT_EQ(grid.RowHeights(grid.RowCount() - 1), 21);
 }

@@ -1,6 +1,7 @@
 // Mouse, keyboard, wheel and drag-and-drop gestures on an offscreen grid,
 // checked as the events they fire, in order.
 #include "grid/ExtStringGrid.h"
+#include "grid/GridAccess.h"
 #include "grid/controls/InCellControls.h"
 #include "grid/draw/ArrowWindow.h"
 #include "grid/draw/PopupButton.h"
@@ -670,7 +671,7 @@ TEST_F(GridInput, OneWheelNotchMovesTheRowsOfOneNotchOnce) {
 TEST_F(GridInput, CtrlWheelZoomsWithinTenSteps) {
     Grid.WheelScrollLines = 1;
     for (int i = 0; i < 11; ++i) Wheel(Grid, -120, Qt::ControlModifier);
-    EXPECT_EQ(Grid.ZoomStep, 10);
+    EXPECT_EQ(Grid.ZoomStep(), 10);
     EXPECT_EQ(Grid.ColWidths(2), 70);
     EXPECT_EQ(Grid.Row(), 1);
     for (int i = 0; i < 10; ++i) Wheel(Grid, 120, Qt::ControlModifier);
@@ -678,7 +679,7 @@ TEST_F(GridInput, CtrlWheelZoomsWithinTenSteps) {
     std::vector<int> steps;
     for (int i = 0; i < 4; ++i) {
         Wheel(Grid, -120, Qt::ControlModifier);
-        steps.push_back(Grid.ZoomStep);
+        steps.push_back(Grid.ZoomStep());
     }
     EXPECT_EQ(steps, (std::vector<int>{3, 6, 9, 9}));
 }
@@ -706,20 +707,20 @@ TEST_F(GridInput, DisjunctCellsAreHeldOnceAndCtrlTogglesThemForGood) {
     Grid.MouseActions.DisjunctCellSelect = true;
     QTest::mouseClick(&Grid, Qt::LeftButton, {}, At(2, 3));
     QTest::mouseClick(&Grid, Qt::LeftButton, Qt::ControlModifier, At(4, 6));
-    EXPECT_EQ(Grid.DisjunctSelection().SelectedCells(), (std::vector<TGridCoord>{{2, 3}, {4, 6}}));
+    EXPECT_EQ(TGridAccess::Selection(Grid).SelectedCells(), (std::vector<TGridCoord>{{2, 3}, {4, 6}}));
     QTest::mouseClick(&Grid, Qt::LeftButton, Qt::ControlModifier, At(2, 3));
-    EXPECT_EQ(Grid.DisjunctSelection().SelectedCells(), (std::vector<TGridCoord>{{4, 6}}));
-    EXPECT_FALSE(Grid.DisjunctSelection().CellMarked(2, 3));
+    EXPECT_EQ(TGridAccess::Selection(Grid).SelectedCells(), (std::vector<TGridCoord>{{4, 6}}));
+    EXPECT_FALSE(TGridAccess::Selection(Grid).CellMarked(2, 3));
 
     // A dragged range adds each of its cells once; a Ctrl click then takes
     // one out for good.
     QTest::mousePress(&Grid, Qt::LeftButton, {}, At(1, 1));
     QTest::mouseMove(&Grid, At(2, 2));
     QTest::mouseRelease(&Grid, Qt::LeftButton, {}, At(2, 2));
-    EXPECT_EQ(Grid.DisjunctSelection().SelectedCells().size(), 4u);
+    EXPECT_EQ(TGridAccess::Selection(Grid).SelectedCells().size(), 4u);
     QTest::mouseClick(&Grid, Qt::LeftButton, Qt::ControlModifier, At(2, 2));
-    EXPECT_FALSE(Grid.DisjunctSelection().CellMarked(2, 2));
-    EXPECT_EQ(Grid.DisjunctSelection().SelectedCells().size(), 3u);
+    EXPECT_FALSE(TGridAccess::Selection(Grid).CellMarked(2, 2));
+    EXPECT_EQ(TGridAccess::Selection(Grid).SelectedCells().size(), 3u);
 }
 
 TEST_F(GridInput, CellIsSelectedByTheMarksOfItsModeOrTheSelection) {
@@ -749,11 +750,11 @@ TEST(DisjunctCells, RowsAndColumnsBeyond65535AreNotAliased) {
     grid.SetRowCount(70000);
     grid.SetCellSelected(1, 65537, true);
     grid.SetCellSelected(1, 65537, true);
-    EXPECT_TRUE(grid.DisjunctSelection().CellMarked(1, 65537));
-    EXPECT_FALSE(grid.DisjunctSelection().CellMarked(1, 1));
-    EXPECT_EQ(grid.DisjunctSelection().SelectedCells().size(), 1u);
+    EXPECT_TRUE(TGridAccess::Selection(grid).CellMarked(1, 65537));
+    EXPECT_FALSE(TGridAccess::Selection(grid).CellMarked(1, 1));
+    EXPECT_EQ(TGridAccess::Selection(grid).SelectedCells().size(), 1u);
     grid.SetCellSelected(1, 65537, false);
-    EXPECT_TRUE(grid.DisjunctSelection().SelectedCells().empty());
+    EXPECT_TRUE(TGridAccess::Selection(grid).SelectedCells().empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -1068,7 +1069,7 @@ QPoint HitPoint(TExtStringGrid& grid, int col, int row) {
     for (int y = r.Top; y < r.Bottom; ++y)
         for (int x = r.Left; x < r.Right; ++x) {
             THTMLRenderResult hit;
-            if (grid.Mouse().HitTestHTMLCell(col, row, x, y, hit)) return QPoint(x, y);
+            if (TGridAccess::Mouse(grid).HitTestHTMLCell(col, row, x, y, hit)) return QPoint(x, y);
         }
     return QPoint(-1, -1);
 }
@@ -1113,7 +1114,7 @@ TEST_F(GridInput, MarkupLinksAndControlsAnswerTheClick) {
     const TRect r = Grid.CellRect(3, 4);
     for (int x = r.Left; x < r.Right; ++x) {
         THTMLRenderResult hit;
-        if (Grid.Mouse().HitTestHTMLCell(3, 4, x, (r.Top + r.Bottom) / 2, hit) &&
+        if (TGridAccess::Mouse(Grid).HitTestHTMLCell(3, 4, x, (r.Top + r.Bottom) / 2, hit) &&
             (targets.empty() || targets.back() != hit.HitTarget)) {
             targets.push_back(hit.HitTarget);
             Hover(Grid, QPoint(x, (r.Top + r.Bottom) / 2));
@@ -1209,10 +1210,10 @@ TEST_F(GridInput, HoveringMovesTheCurrentCellButNotTheFocus) {
     other.setFocus();
     Grid.Hovering = true;
     Grid.EnableBlink = true;
-    const bool phase = Grid.BlinkPhase;
+    const bool phase = Grid.BlinkPhase();
     QCursor::setPos(Grid.mapToGlobal(At(3, 5)));
     if (QApplication::widgetAt(QCursor::pos()) != &Grid) GTEST_SKIP() << "the platform places no cursor";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Grid.BlinkPhase != phase; }, 5000)) << "the timer flips the blink phase";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Grid.BlinkPhase() != phase; }, 5000)) << "the timer flips the blink phase";
     EXPECT_EQ((TGridCoord{Grid.Col(), Grid.Row()}), (TGridCoord{3, 5}));
     EXPECT_FALSE(Grid.hasFocus());
 }
@@ -1608,7 +1609,7 @@ TEST_F(GridInput, InCellValuesKeepQuotesAndAmpersands) {
         QTest::keyClicks(line, QString::fromStdString(typed));
         QTest::keyClick(editor, Qt::Key_Return);
         THTMLRenderResult hit;
-        ASSERT_TRUE(Grid.Mouse().HitTestHTMLCell(col, 2, at.x(), at.y(), hit)) << Grid.Cells(col, 2);
+        ASSERT_TRUE(TGridAccess::Mouse(Grid).HitTestHTMLCell(col, 2, at.x(), at.y(), hit)) << Grid.Cells(col, 2);
         EXPECT_EQ(hit.ControlType, col == 1 ? "EDIT" : "COMBO") << Grid.Cells(col, 2);
         EXPECT_EQ(hit.ControlValue, typed) << Grid.Cells(col, 2);
         // Opened again, the editor shows the whole value.

@@ -1,4 +1,5 @@
 #include "grid/ExtStringGrid.h"
+#include "grid/GridAccess.h"
 #include "grid/selection/GridSelection.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@ TEST(DisjunctSelection, RangeChecksAndGrowth) {
     TExtStringGrid grid;
     grid.SetRowCount(10);
     EXPECT_FALSE(grid.IsRowSelected(5));
-    EXPECT_EQ(grid.DisjunctSelection().RowMarkListSize(), 6);
+    EXPECT_EQ(TGridAccess::Selection(grid).RowMarkListSize(), 6);
     try {
         grid.IsRowSelected(10);
         FAIL();
@@ -54,7 +55,7 @@ TEST(DisjunctSelection, SelectionToRows) {
     EXPECT_TRUE(grid.IsRowSelected(8));
     grid.SelectionToRows(true);
     EXPECT_FALSE(grid.IsRowSelected(8));
-    EXPECT_EQ(grid.DisjunctSelection().MarkedRowCount(), 3);
+    EXPECT_EQ(TGridAccess::Selection(grid).MarkedRowCount(), 3);
 }
 
 // Marks keep full row and column numbers and move with their rows and
@@ -64,8 +65,8 @@ TEST(DisjunctSelection, MarksFollowInsertedAndRemovedRowsAndColumns) {
     grid.SetColCount(5);
     grid.SetRowCount(100000);
     grid.SetCellSelected(70000, 99999, true);  // beyond 16 bits in both
-    EXPECT_TRUE(grid.DisjunctSelection().CellMarked(70000, 99999));
-    EXPECT_FALSE(grid.DisjunctSelection().CellMarked(70000 & 0xFFFF, 99999 & 0xFFFF));
+    EXPECT_TRUE(TGridAccess::Selection(grid).CellMarked(70000, 99999));
+    EXPECT_FALSE(TGridAccess::Selection(grid).CellMarked(70000 & 0xFFFF, 99999 & 0xFFFF));
 
     TExtStringGrid g;
     g.SetColCount(6);
@@ -78,20 +79,20 @@ TEST(DisjunctSelection, MarksFollowInsertedAndRemovedRowsAndColumns) {
     g.InsertRows(3, 2);
     EXPECT_TRUE(g.IsRowSelected(7));
     EXPECT_FALSE(g.IsRowSelected(5));
-    EXPECT_TRUE(g.DisjunctSelection().CellMarked(3, 8));
-    EXPECT_TRUE(g.DisjunctSelection().CellMarked(2, 2));
+    EXPECT_TRUE(TGridAccess::Selection(g).CellMarked(3, 8));
+    EXPECT_TRUE(TGridAccess::Selection(g).CellMarked(2, 2));
 
     g.RemoveRows(1, 2);  // row 2 goes with its cell mark
     EXPECT_TRUE(g.IsRowSelected(5));
-    EXPECT_TRUE(g.DisjunctSelection().CellMarked(3, 6));
-    EXPECT_EQ(g.DisjunctSelection().SelectedCells().size(), 1u);
+    EXPECT_TRUE(TGridAccess::Selection(g).CellMarked(3, 6));
+    EXPECT_EQ(TGridAccess::Selection(g).SelectedCells().size(), 1u);
 
     g.InsertCols(1, 1);
     EXPECT_TRUE(g.IsColumnSelected(5));
-    EXPECT_TRUE(g.DisjunctSelection().CellMarked(4, 6));
+    EXPECT_TRUE(TGridAccess::Selection(g).CellMarked(4, 6));
     g.RemoveCols(0, 2);
     EXPECT_TRUE(g.IsColumnSelected(3));
-    EXPECT_TRUE(g.DisjunctSelection().CellMarked(2, 6));
+    EXPECT_TRUE(TGridAccess::Selection(g).CellMarked(2, 6));
 }
 
 // --- inserting and removing with cell objects ---------------------------------
@@ -201,7 +202,9 @@ TEST_F(StyledRows, CutRowsTakesExactlyTheCutRows) {
         EXPECT_EQ(left, c.Left);
         EXPECT_EQ(grid.Row(), c.CursorAfter);
         const int moved = c.Row < grid.RowCount() ? c.Row : -1;
-        if (moved >= 0) EXPECT_EQ(grid.GetCellBrushColor(2, moved), TColor(c.Row + c.Count));
+        if (moved >= 0) {
+            EXPECT_EQ(grid.GetCellBrushColor(2, moved), TColor(c.Row + c.Count));
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // column, sizing that scales all columns, and the widths kept in the
 // settings store or an INI file.
 #include "grid/ExtStringGrid.h"
+#include "grid/GridAccess.h"
 #include "grid/draw/GridImageList.h"
 #include "tests/common/TestSupport.h"
 
@@ -139,7 +140,7 @@ TEST(ExchangeRows, RowsTakeTheirHeightsAndObjects) {
     grid.SetCellText(1, 3, "three");
     grid.SetCellBrushColor(2, 1, 0xFF);
     grid.SetRowHeights(1, 40);
-    grid.SortTrackedRow = 3;
+    TGridAccess::SortTrackedRow(grid) = 3;
     grid.ExchangeRows(1, 3);
     EXPECT_EQ(grid.Cells(1, 1), "three");
     EXPECT_EQ(grid.Cells(1, 3), "one");
@@ -147,7 +148,7 @@ TEST(ExchangeRows, RowsTakeTheirHeightsAndObjects) {
     EXPECT_EQ(grid.RowHeights(1), grid.DefaultRowHeight());
     EXPECT_EQ(grid.GetCellBrushColor(2, 3), 0xFFu);
     EXPECT_EQ(grid.GetCellObject(2, 3)->OwnerRow, 3);
-    EXPECT_EQ(grid.SortTrackedRow, 1);
+    EXPECT_EQ(TGridAccess::SortTrackedRow(grid), 1);
 
     grid.SortSettings.SingleColumn = true;
     grid.SortSettings.Column = 1;

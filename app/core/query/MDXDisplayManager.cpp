@@ -342,7 +342,7 @@ int TMDXDisplayManager::GridRowToPosition(int row) const {
 
 void TMDXDisplayManager::FitColumns(TExtStringGrid& grid, const std::function<void()>& pump) {
     // Row by row, so that the watcher hears of headway in a tall grid.
-    TTextMeasure measure(grid.ZoomStep);
+    TTextMeasure measure(grid.ZoomStep());
     const int marker = grid.GridImages ? grid.GridImages->Width() + 2 : 0;
     std::vector<int> widths(size_t(std::max(grid.ColCount(), 0)), kMinColumnWidth);
     for (int row = 0; row < grid.RowCount(); ++row) {

@@ -279,7 +279,7 @@ void TfrmGridDisplay::gridDisplayZoom(int wheelDelta) {
     FZoomRemainder -= notches * 120;
     if (notches == 0) return;
     gridDisplay->Zoom(gridDisplay->WheelScrollLines * -notches);
-    gridDisplay->SetDefaultRowHeight(kRowHeight + gridDisplay->ZoomStep);
+    gridDisplay->SetDefaultRowHeight(kRowHeight + gridDisplay->ZoomStep());
     if (FDisplayManager) FDisplayManager->FitGridToZoom();
 }
 
