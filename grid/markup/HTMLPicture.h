@@ -2,9 +2,9 @@
 // Pictures of the mark-up: a picture held as the raw bytes of a GIF, JPEG,
 // BMP or ICO file (any single frame of an animated GIF), the cache of
 // pictures loaded from addresses and the container of named pictures.
-#include "platform/rtl/ObjectRef.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Geometry.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 #pragma once
 // The mark-up renderer: draws, measures and hit-tests a text in the small
 // HTML-like mark-up language inside a rectangle of a canvas.
-#include "platform/rtl/ObjectRef.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <memory>
 #include <string>
