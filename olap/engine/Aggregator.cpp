@@ -618,57 +618,68 @@ void FoldMeasures(const CubeData& cube, const std::vector<int>& measures, size_t
 }
 
 // Sums and counts of a few measures in one loop over the facts, each value
-// read as stored: a fact's accumulators are found once for all of them. A
-// count's value is summed too, and never read.
-template <bool MayBeNull, class... V>
-void SumCells(const uint32_t* cell, size_t n, Acc* acc, const V*... vals) {
-    constexpr size_t mc = sizeof...(V);
+// read as stored: a fact's accumulators (mc measures a cell, from acc on)
+// are found once for all of them. A count's value is summed too, and never
+// read.
+template <bool MayBeNull, size_t Stride, class... V>
+void SumCells(const uint32_t* cell, size_t n, Acc* acc, size_t mc, const V*... vals) {
+    const size_t stride = Stride ? Stride : mc;
     for (size_t i = 0; i < n; ++i) {
-        Acc* a = acc + size_t(cell[i]) * mc;
+        Acc* a = acc + size_t(cell[i]) * stride;
         size_t m = 0;
         (Add<Aggregation::Sum, MayBeNull>(a[m++], vals[i]), ...);
     }
 }
 
+// The loop for a block, with the stride known to the compiler where the
+// loop folds every measure.
 template <class... V>
-void SumCellsOfBlock(const uint32_t* cell, size_t n, Acc* acc, const V*... vals) {
-    if ((AnyNull(vals, n) || ...))
-        SumCells<true>(cell, n, acc, vals...);
+void SumCellsOfBlock(const uint32_t* cell, size_t n, Acc* acc, size_t mc, const V*... vals) {
+    constexpr size_t k = sizeof...(V);
+    const bool nulls = (AnyNull(vals, n) || ...);
+    if (mc == k)
+        nulls ? SumCells<true, k>(cell, n, acc, mc, vals...) : SumCells<false, k>(cell, n, acc, mc, vals...);
     else
-        SumCells<false>(cell, n, acc, vals...);
+        nulls ? SumCells<true, 0>(cell, n, acc, mc, vals...) : SumCells<false, 0>(cell, n, acc, mc, vals...);
 }
 
-// Whether SumCells folds these measures: sums and counts, one or two of
-// any layouts or up to four of one layout.
+// Whether SumCells folds these measures: up to four sums and counts.
 bool FoldsInOneLoop(const CubeData& cube, const std::vector<int>& measures) {
     if (measures.empty() || measures.size() > 4) return false;
     for (int m : measures) {
         const Aggregation a = cube.measures[size_t(m)].aggregation;
         if (a != Aggregation::Sum && a != Aggregation::Count) return false;
-        if (measures.size() > 2 &&
-            cube.factValues[size_t(m)].layout().width != cube.factValues[size_t(measures[0])].layout().width)
-            return false;
     }
     return true;
 }
 
+// One loop for one or two measures of any layouts or up to four of one
+// layout; other measures of more layouts are taken two at a time.
 void FoldInOneLoop(const CubeData& cube, const std::vector<int>& measures, size_t first, const uint32_t* cell, size_t n,
                    Acc* acc) {
+    const size_t mc = measures.size();
     auto column = [&](size_t m) -> const FactValueColumn& { return cube.factValues[size_t(measures[m])]; };
-    WithValues(column(0), first, [&](const auto* v0) {
-        using V = std::remove_cvref_t<decltype(*v0)>;
-        auto same = [&](size_t m) { return static_cast<const V*>(column(m).data()) + first; };
-        switch (measures.size()) {
-        case 1:
-            return SumCellsOfBlock(cell, n, acc, v0);
-        case 2:
-            return WithValues(column(1), first, [&](const auto* v1) { SumCellsOfBlock(cell, n, acc, v0, v1); });
-        case 3:
-            return SumCellsOfBlock(cell, n, acc, v0, same(1), same(2));
-        default:
-            return SumCellsOfBlock(cell, n, acc, v0, same(1), same(2), same(3));
-        }
-    });
+    bool oneLayout = true;
+    for (size_t m = 1; m < mc; ++m) oneLayout = oneLayout && column(m).layout().width == column(0).layout().width;
+    if (mc > 2 && oneLayout) {
+        WithValues(column(0), first, [&](const auto* v0) {
+            using V = std::remove_cvref_t<decltype(*v0)>;
+            auto same = [&](size_t m) { return static_cast<const V*>(column(m).data()) + first; };
+            if (mc == 3)
+                SumCellsOfBlock(cell, n, acc, mc, v0, same(1), same(2));
+            else
+                SumCellsOfBlock(cell, n, acc, mc, v0, same(1), same(2), same(3));
+        });
+        return;
+    }
+    for (size_t m = 0; m < mc; m += 2)
+        WithValues(column(m), first, [&](const auto* v0) {
+            if (m + 1 == mc)
+                SumCellsOfBlock(cell, n, acc + m, mc, v0);
+            else
+                WithValues(column(m + 1), first,
+                           [&](const auto* v1) { SumCellsOfBlock(cell, n, acc + m, mc, v0, v1); });
+        });
 }
 
 // Turns the whole-number sums of a part's accumulators (AddWhole) into
