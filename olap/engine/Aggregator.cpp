@@ -23,11 +23,14 @@
 // facts in order into accumulators of its own, and the parts are merged in
 // part order, so a sum is the same on every run and for any number of threads.
 //
-// Columns stored narrow (FactColumn.h) are read a block at a time, keys
-// widened to 32-bit ids and values to the doubles of their whole numbers
-// (FactBlock): a column of whole numbers scaled by 10^d is summed, and its
-// minimum and maximum found, on those numbers, each cell divided by 10^d
-// once at the end, so its sums are exact up to 2^53.
+// The kernels read the fact columns as they are stored (FactColumn.h): keys
+// of 1, 2 or 4 bytes, values as whole numbers of 1, 2 or 4 bytes or as
+// doubles, each loop made for the widths it reads and chosen once per block
+// of facts. A column of whole numbers scaled by 10^d is summed, and its
+// minimum and maximum found, on those numbers: its sums are kept as 64-bit
+// integers within a part and made doubles when the part is done, so they
+// are exact up to 2^53 (and the same on every thread count); each cell is
+// divided by 10^d once at the end.
 #include "olap/engine/Aggregator.h"
 
 #include "olap/engine/OlapError.h"
@@ -35,9 +38,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 
 namespace cb::olap {
@@ -53,6 +58,9 @@ constexpr size_t kMaxPairs = size_t(1) << 26;
 constexpr size_t kBlock = 2048;
 constexpr size_t kChunk = size_t(1) << 16;  // facts per part at the least
 constexpr size_t kMaxParts = 64;
+// Facts per part at the most, so that a part's sum of 32-bit whole numbers
+// fits 64 bits.
+constexpr size_t kMaxPartFacts = size_t(1) << 32;
 constexpr size_t kPartMemory = size_t(256) << 20;  // bytes of accumulators over all parts
 constexpr size_t kMergePiece = size_t(1) << 16;    // accumulators merged by a worker at a time
 constexpr size_t kMaxDepthGroups = 8;              // per axis, planned apart
@@ -287,46 +295,56 @@ AxisPlan PlanAxis(const CubeData& cube, const AxisTuples& axis) {
     return plan;
 }
 
-// The keys of the dimensions a query reads and the values of its measures
-// for one block of facts, widened where a column stores them narrow.
-class FactBlock {
-public:
-    FactBlock(const CubeData& cube, const std::vector<int>& dims, const std::vector<int>& measures)
-        : FCube(cube), FMeasures(measures), FKeys(cube.dimensions.size(), nullptr), FValues(measures.size()) {
-        for (int d : dims)
-            if (std::find(FDims.begin(), FDims.end(), d) == FDims.end()) FDims.push_back(d);
-        FKeyBuf.resize(FDims.size() * kBlock);
-        FValueBuf.resize(measures.size() * kBlock);
+// Calls fn with a pointer to the keys of facts from first on as the column
+// stores them: uint8_t, uint16_t or uint32_t.
+template <class Fn>
+void WithKeys(const FactKeyColumn& column, size_t first, Fn&& fn) {
+    const void* data = column.data();
+    switch (column.width()) {
+    case 1:
+        return fn(static_cast<const uint8_t*>(data) + first);
+    case 2:
+        return fn(static_cast<const uint16_t*>(data) + first);
+    default:
+        return fn(static_cast<const uint32_t*>(data) + first);
     }
+}
 
-    void Load(size_t first, size_t n) {
-        for (size_t j = 0; j < FDims.size(); ++j)
-            FKeys[size_t(FDims[j])] = FCube.factKeys[size_t(FDims[j])].Ids(first, n, FKeyBuf.data() + j * kBlock);
-        for (size_t m = 0; m < FMeasures.size(); ++m)
-            FValues[m] = FCube.factValues[size_t(FMeasures[m])].Scaled(first, n, FValueBuf.data() + m * kBlock);
+// The same for values: whole numbers in int8_t, int16_t or int32_t, or
+// doubles.
+template <class Fn>
+void WithValues(const FactValueColumn& column, size_t first, Fn&& fn) {
+    const void* data = column.data();
+    switch (column.layout().width) {
+    case 1:
+        return fn(static_cast<const int8_t*>(data) + first);
+    case 2:
+        return fn(static_cast<const int16_t*>(data) + first);
+    case 4:
+        return fn(static_cast<const int32_t*>(data) + first);
+    default:
+        return fn(static_cast<const double*>(data) + first);
     }
-    const MemberId* Keys(int dim) const { return FKeys[size_t(dim)]; }
-    // Measure slot m's values (FactValueColumn::Scaled).
-    const double* Values(size_t m) const { return FValues[m]; }
+}
 
-private:
-    const CubeData& FCube;
-    std::vector<int> FMeasures;
-    std::vector<int> FDims;
-    std::vector<const MemberId*> FKeys;  // by dimension
-    std::vector<const double*> FValues;  // by measure slot
-    std::vector<MemberId> FKeyBuf;
-    std::vector<double> FValueBuf;
-};
+template <class V>
+inline bool IsNull(V v) {
+    if constexpr (std::is_floating_point_v<V>)
+        return v != v;
+    else
+        return v == kNullWhole<V>;
+}
 
-// For a block of facts, the combination of each fact in this group
-// (negative: the fact matches no tuple of the group).
-void Combos(const FactBlock& block, const AxisPlan& axis, const GroupPlan& plan, size_t count, int64_t* out) {
+// For facts [first, first + count), the combination of each fact in this
+// group (negative: the fact matches no tuple of the group).
+void Combos(const CubeData& cube, const AxisPlan& axis, const GroupPlan& plan, size_t first, size_t count,
+            int64_t* out) {
     std::fill(out, out + count, 0);
     for (size_t j = 0; j < axis.dims.size(); ++j) {
-        const MemberId* keys = block.Keys(axis.dims[j]);
         const int64_t* code = plan.codes[j].data();
-        for (size_t i = 0; i < count; ++i) out[i] += code[keys[i]];
+        WithKeys(cube.factKeys[size_t(axis.dims[j])], first, [&](const auto* keys) {
+            for (size_t i = 0; i < count; ++i) out[i] += code[keys[i]];
+        });
     }
 }
 
@@ -512,162 +530,224 @@ double InitialValue(Aggregation a) {
     }
 }
 
-template <Aggregation A>
-inline void Add(Acc& a, double v) {
-    if (std::isnan(v)) return;
-    ++a.count;
-    if constexpr (A == Aggregation::Sum)
-        a.value += v;
-    else if constexpr (A == Aggregation::Min)
-        a.value = std::min(a.value, v);
-    else if constexpr (A == Aggregation::Max)
-        a.value = std::max(a.value, v);
+// Whether any of n values is null (a pass the compiler makes vector code
+// of, so that the folds of a block without nulls test none).
+template <class V>
+bool AnyNull(const V* vals, size_t n) {
+    size_t nulls = 0;
+    for (size_t i = 0; i < n; ++i) nulls += IsNull(vals[i]);
+    return nulls != 0;
 }
 
-// Folds values[i] into cell[i]'s accumulator of measure slot m.
-template <Aggregation A>
-void FoldCells(const double* vals, const uint32_t* cell, size_t n, Acc* acc, size_t mc, size_t m) {
-    for (size_t i = 0; i < n; ++i) Add<A>(acc[size_t(cell[i]) * mc + m], vals[i]);
+// The sum of whole numbers is kept as an int64_t in the bits of the
+// accumulator's double (Acc::value starts as 0.0, whose bits are 0) and made
+// the double of that sum once the part is done (WholesToDoubles).
+inline void AddWhole(Acc& a, int64_t v) {
+    int64_t sum;
+    std::memcpy(&sum, &a.value, sizeof sum);
+    sum += v;
+    std::memcpy(&a.value, &sum, sizeof sum);
 }
 
-// Folds vals[fact[i]] into cell[i]'s accumulator.
-template <Aggregation A>
-void FoldPairs(const double* vals, const uint32_t* fact, const uint32_t* cell, size_t n, Acc* acc, size_t mc,
-               size_t m) {
-    for (size_t i = 0; i < n; ++i) Add<A>(acc[size_t(cell[i]) * mc + m], vals[fact[i]]);
-}
-
-template <bool Pairs>
-void FoldMeasures(const CubeData& cube, const std::vector<int>& measures, const FactBlock& block, const uint32_t* fact,
-                  const uint32_t* cell, size_t n, Acc* acc) {
-    const size_t mc = measures.size();
-    for (size_t m = 0; m < mc; ++m) {
-        const double* vals = block.Values(m);
-#define CB_FOLD(A)                                                                                                     \
-    if constexpr (Pairs)                                                                                               \
-        FoldPairs<A>(vals, fact, cell, n, acc, mc, m);                                                                 \
-    else                                                                                                               \
-        FoldCells<A>(vals, cell, n, acc, mc, m);                                                                       \
-    break;
-        switch (cube.measures[size_t(measures[m])].aggregation) {
-        case Aggregation::Sum:
-            CB_FOLD(Aggregation::Sum)
-        case Aggregation::Count:
-            CB_FOLD(Aggregation::Count)
-        case Aggregation::Min:
-            CB_FOLD(Aggregation::Min)
-        case Aggregation::Max:
-            CB_FOLD(Aggregation::Max)
-        }
-#undef CB_FOLD
+// Folds a value as stored into an accumulator, nulls left out; with
+// MayBeNull false there are none. Sums and counts take no branch (nulls
+// are rare, but unpredictable where they occur); adding -0.0 leaves a sum
+// of doubles as it was.
+template <Aggregation A, bool MayBeNull, class V>
+inline void Add(Acc& a, V v) {
+    const bool ok = !MayBeNull || !IsNull(v);
+    if constexpr (A == Aggregation::Sum || A == Aggregation::Count) {
+        if constexpr (A == Aggregation::Sum && std::is_floating_point_v<V>)
+            a.value += ok ? v : -0.0;
+        else if constexpr (A == Aggregation::Sum)
+            AddWhole(a, ok ? v : 0);
+        a.count += ok;
+    } else if (ok) {
+        ++a.count;
+        if constexpr (A == Aggregation::Min)
+            a.value = std::min(a.value, double(v));
+        else
+            a.value = std::max(a.value, double(v));
     }
 }
 
-// Cells of a block of facts through the fused table.
-void FusedCells(const FactBlock& block, const FusedPlan& fused, size_t n, uint32_t* cell) {
+// Folds vals[i] into cell[i]'s accumulator of measure slot m.
+template <Aggregation A, bool MayBeNull, class V>
+void FoldCells(const V* vals, const uint32_t* cell, size_t n, Acc* acc, size_t mc, size_t m) {
+    for (size_t i = 0; i < n; ++i) Add<A, MayBeNull>(acc[size_t(cell[i]) * mc + m], vals[i]);
+}
+
+// Folds vals[fact[i]] into cell[i]'s accumulator.
+template <Aggregation A, class V>
+void FoldPairs(const V* vals, const uint32_t* fact, const uint32_t* cell, size_t n, Acc* acc, size_t mc, size_t m) {
+    for (size_t i = 0; i < n; ++i) Add<A, true>(acc[size_t(cell[i]) * mc + m], vals[fact[i]]);
+}
+
+// Folds the values of facts from first on, read as stored, into their
+// cells: fact first + i into cell[i], or with fact set, fact first +
+// fact[i] into cell[i].
+template <bool Pairs>
+void FoldMeasures(const CubeData& cube, const std::vector<int>& measures, size_t first, const uint32_t* fact,
+                  const uint32_t* cell, size_t n, Acc* acc) {
+    const size_t mc = measures.size();
+    for (size_t m = 0; m < mc; ++m) {
+        const Aggregation aggregation = cube.measures[size_t(measures[m])].aggregation;
+        WithValues(cube.factValues[size_t(measures[m])], first, [&](const auto* vals) {
+            const bool nulls = !Pairs && AnyNull(vals, n);
+#define CB_FOLD(A)                                                                                                     \
+    if constexpr (Pairs)                                                                                               \
+        FoldPairs<A>(vals, fact, cell, n, acc, mc, m);                                                                 \
+    else if (nulls)                                                                                                    \
+        FoldCells<A, true>(vals, cell, n, acc, mc, m);                                                                 \
+    else                                                                                                               \
+        FoldCells<A, false>(vals, cell, n, acc, mc, m);                                                                \
+    break;
+            switch (aggregation) {
+            case Aggregation::Sum:
+                CB_FOLD(Aggregation::Sum)
+            case Aggregation::Count:
+                CB_FOLD(Aggregation::Count)
+            case Aggregation::Min:
+                CB_FOLD(Aggregation::Min)
+            case Aggregation::Max:
+                CB_FOLD(Aggregation::Max)
+            }
+#undef CB_FOLD
+        });
+    }
+}
+
+// Sums and counts of a few measures in one loop over the facts, each value
+// read as stored: a fact's accumulators (mc measures a cell, from acc on)
+// are found once for all of them. A count's value is summed too, and never
+// read.
+template <bool MayBeNull, size_t Stride, class... V>
+void SumCells(const uint32_t* cell, size_t n, Acc* acc, size_t mc, const V*... vals) {
+    const size_t stride = Stride ? Stride : mc;
+    for (size_t i = 0; i < n; ++i) {
+        Acc* a = acc + size_t(cell[i]) * stride;
+        size_t m = 0;
+        (Add<Aggregation::Sum, MayBeNull>(a[m++], vals[i]), ...);
+    }
+}
+
+// The loop for a block, with the stride known to the compiler where the
+// loop folds every measure.
+template <class... V>
+void SumCellsOfBlock(const uint32_t* cell, size_t n, Acc* acc, size_t mc, const V*... vals) {
+    constexpr size_t k = sizeof...(V);
+    const bool nulls = (AnyNull(vals, n) || ...);
+    if (mc == k)
+        nulls ? SumCells<true, k>(cell, n, acc, mc, vals...) : SumCells<false, k>(cell, n, acc, mc, vals...);
+    else
+        nulls ? SumCells<true, 0>(cell, n, acc, mc, vals...) : SumCells<false, 0>(cell, n, acc, mc, vals...);
+}
+
+// Whether SumCells folds these measures: up to four sums and counts.
+bool FoldsInOneLoop(const CubeData& cube, const std::vector<int>& measures) {
+    if (measures.empty() || measures.size() > 4) return false;
+    for (int m : measures) {
+        const Aggregation a = cube.measures[size_t(m)].aggregation;
+        if (a != Aggregation::Sum && a != Aggregation::Count) return false;
+    }
+    return true;
+}
+
+// One loop for one or two measures of any layouts or up to four of one
+// layout; other measures of more layouts are taken two at a time.
+void FoldInOneLoop(const CubeData& cube, const std::vector<int>& measures, size_t first, const uint32_t* cell, size_t n,
+                   Acc* acc) {
+    const size_t mc = measures.size();
+    auto column = [&](size_t m) -> const FactValueColumn& { return cube.factValues[size_t(measures[m])]; };
+    bool oneLayout = true;
+    for (size_t m = 1; m < mc; ++m) oneLayout = oneLayout && column(m).layout().width == column(0).layout().width;
+    if (mc > 2 && oneLayout) {
+        WithValues(column(0), first, [&](const auto* v0) {
+            using V = std::remove_cvref_t<decltype(*v0)>;
+            auto same = [&](size_t m) { return static_cast<const V*>(column(m).data()) + first; };
+            if (mc == 3)
+                SumCellsOfBlock(cell, n, acc, mc, v0, same(1), same(2));
+            else
+                SumCellsOfBlock(cell, n, acc, mc, v0, same(1), same(2), same(3));
+        });
+        return;
+    }
+    for (size_t m = 0; m < mc; m += 2)
+        WithValues(column(m), first, [&](const auto* v0) {
+            if (m + 1 == mc)
+                SumCellsOfBlock(cell, n, acc + m, mc, v0);
+            else
+                WithValues(column(m + 1), first,
+                           [&](const auto* v1) { SumCellsOfBlock(cell, n, acc + m, mc, v0, v1); });
+        });
+}
+
+// Turns the whole-number sums of a part's accumulators (AddWhole) into
+// doubles, exact while below 2^53.
+void WholesToDoubles(const CubeData& cube, const std::vector<int>& measures, size_t cells, Acc* acc) {
+    const size_t mc = measures.size();
+    for (size_t m = 0; m < mc; ++m) {
+        const size_t measure = size_t(measures[m]);
+        if (cube.measures[measure].aggregation != Aggregation::Sum || cube.factValues[measure].layout().width == 8)
+            continue;
+        for (size_t c = 0; c < cells; ++c) {
+            int64_t sum;
+            std::memcpy(&sum, &acc[c * mc + m].value, sizeof sum);
+            acc[c * mc + m].value = double(sum);
+        }
+    }
+}
+
+// Cells of facts [first, first + n) through the fused table, keys read as
+// stored.
+void FusedCells(const CubeData& cube, const FusedPlan& fused, size_t first, size_t n, uint32_t* cell) {
     const size_t k = fused.dims.size();
     if (k == 0) {
         std::fill(cell, cell + n, fused.cellOf[0]);
         return;
     }
-    const MemberId* k0 = block.Keys(fused.dims[0]);
+    auto keys = [&](size_t j) -> const FactKeyColumn& { return cube.factKeys[size_t(fused.dims[j])]; };
     const uint32_t* c0 = fused.codes[0].data();
     if (k == 1) {
-        for (size_t i = 0; i < n; ++i) cell[i] = c0[k0[i]];
+        WithKeys(keys(0), first, [&](const auto* k0) {
+            for (size_t i = 0; i < n; ++i) cell[i] = c0[k0[i]];
+        });
         return;
     }
     const uint32_t* table = fused.cellOf.data();
-    const MemberId* k1 = block.Keys(fused.dims[1]);
     const uint32_t* c1 = fused.codes[1].data();
     if (k == 2) {
-        for (size_t i = 0; i < n; ++i) cell[i] = table[c0[k0[i]] + c1[k1[i]]];
+        WithKeys(keys(0), first, [&](const auto* k0) {
+            WithKeys(keys(1), first, [&](const auto* k1) {
+                for (size_t i = 0; i < n; ++i) cell[i] = table[c0[k0[i]] + c1[k1[i]]];
+            });
+        });
         return;
     }
-    for (size_t i = 0; i < n; ++i) cell[i] = c0[k0[i]] + c1[k1[i]];
-    for (size_t j = 2; j < k; ++j) {
-        const MemberId* keys = block.Keys(fused.dims[j]);
+    WithKeys(keys(0), first, [&](const auto* k0) {
+        for (size_t i = 0; i < n; ++i) cell[i] = c0[k0[i]];
+    });
+    for (size_t j = 1; j < k; ++j) {
         const uint32_t* code = fused.codes[j].data();
-        for (size_t i = 0; i < n; ++i) cell[i] += code[keys[i]];
+        WithKeys(keys(j), first, [&](const auto* kj) {
+            for (size_t i = 0; i < n; ++i) cell[i] += code[kj[i]];
+        });
     }
     for (size_t i = 0; i < n; ++i) cell[i] = table[cell[i]];
-}
-
-// Sums and counts of MC measures in one loop over the facts: the cell and
-// every measure's value of a fact together, with no test per value.
-template <size_t MC, class CellOf>
-void SumLoop(const double* const* vals, size_t n, const CellOf& cellOf, Acc* acc) {
-    for (size_t i = 0; i < n; ++i) {
-        Acc* a = acc + size_t(cellOf(i)) * MC;
-        for (size_t m = 0; m < MC; ++m) {
-            const double v = vals[m][i];
-            const bool ok = v == v;
-            a[m].value += ok ? v : 0.0;
-            a[m].count += ok;
-        }
-    }
-}
-
-template <size_t MC>
-void SumBlock(const FactBlock& block, const FusedPlan& fused, const double* const* vals, size_t n, Acc* acc,
-              uint32_t* cell) {
-    const size_t k = fused.dims.size();
-    if (k == 1) {
-        const MemberId* k0 = block.Keys(fused.dims[0]);
-        const uint32_t* c0 = fused.codes[0].data();
-        SumLoop<MC>(
-            vals, n, [&](size_t i) { return c0[k0[i]]; }, acc);
-    } else if (k == 2) {
-        const MemberId* k0 = block.Keys(fused.dims[0]);
-        const MemberId* k1 = block.Keys(fused.dims[1]);
-        const uint32_t *c0 = fused.codes[0].data(), *c1 = fused.codes[1].data(), *table = fused.cellOf.data();
-        SumLoop<MC>(
-            vals, n, [&](size_t i) { return table[c0[k0[i]] + c1[k1[i]]]; }, acc);
-    } else {
-        FusedCells(block, fused, n, cell);
-        SumLoop<MC>(
-            vals, n, [&](size_t i) { return cell[i]; }, acc);
-    }
 }
 
 void AccumulateFused(const CubeData& cube, const std::vector<FusedPlan>& parts, const std::vector<int>& measures,
                      size_t begin, size_t end, Acc* acc) {
     uint32_t cell[kBlock];
-    const size_t mc = measures.size();
-    // Sums and counts only: one loop per block and part.
-    bool sums = mc <= 4;
-    for (int m : measures) {
-        const Aggregation a = cube.measures[size_t(m)].aggregation;
-        sums = sums && (a == Aggregation::Sum || a == Aggregation::Count);
-    }
-    std::vector<int> dims;
-    for (const FusedPlan& fused : parts) dims.insert(dims.end(), fused.dims.begin(), fused.dims.end());
-    FactBlock block(cube, dims, measures);
-    const double* vals[4] = {};
+    const bool oneLoop = FoldsInOneLoop(cube, measures);
     for (size_t first = begin; first < end; first += kBlock) {
         const size_t n = std::min(kBlock, end - first);
-        block.Load(first, n);
-        if (sums)
-            for (size_t m = 0; m < mc; ++m) vals[m] = block.Values(m);
         for (const FusedPlan& fused : parts) {
-            if (!sums) {
-                FusedCells(block, fused, n, cell);
-                FoldMeasures<false>(cube, measures, block, nullptr, cell, n, acc);
-                continue;
-            }
-            switch (mc) {
-            case 1:
-                SumBlock<1>(block, fused, vals, n, acc, cell);
-                break;
-            case 2:
-                SumBlock<2>(block, fused, vals, n, acc, cell);
-                break;
-            case 3:
-                SumBlock<3>(block, fused, vals, n, acc, cell);
-                break;
-            default:
-                SumBlock<4>(block, fused, vals, n, acc, cell);
-                break;
-            }
+            FusedCells(cube, fused, first, n, cell);
+            if (oneLoop)
+                FoldInOneLoop(cube, measures, first, cell, n, acc);
+            else
+                FoldMeasures<false>(cube, measures, first, nullptr, cell, n, acc);
         }
     }
 }
@@ -680,16 +760,12 @@ void AccumulatePairs(const CubeData& cube, const AxisPlan& cols, const AxisPlan&
     pairFact.reserve(kBlock);
     pairCell.reserve(kBlock);
     const size_t columnCount = cols.tupleCount;
-    std::vector<int> dims = cols.dims;
-    dims.insert(dims.end(), rows.dims.begin(), rows.dims.end());
-    FactBlock block(cube, dims, measures);
     for (size_t first = begin; first < end; first += kBlock) {
         const size_t n = std::min(kBlock, end - first);
-        block.Load(first, n);
         for (size_t g = 0; g < cols.groups.size(); ++g)
-            if (!cols.groups[g].bruteForce) Combos(block, cols, cols.groups[g], n, colCombo[g].data());
+            if (!cols.groups[g].bruteForce) Combos(cube, cols, cols.groups[g], first, n, colCombo[g].data());
         for (size_t g = 0; g < rows.groups.size(); ++g)
-            if (!rows.groups[g].bruteForce) Combos(block, rows, rows.groups[g], n, rowCombo[g].data());
+            if (!rows.groups[g].bruteForce) Combos(cube, rows, rows.groups[g], first, n, rowCombo[g].data());
         pairFact.clear();
         pairCell.clear();
         for (size_t i = 0; i < n; ++i) {
@@ -714,7 +790,7 @@ void AccumulatePairs(const CubeData& cube, const AxisPlan& cols, const AxisPlan&
                     ForTuples(cube, cols, cols.groups[g], first + i, colCombo[g][i], addColumn);
         }
         if (!pairFact.empty())
-            FoldMeasures<true>(cube, measures, block, pairFact.data(), pairCell.data(), pairFact.size(), acc);
+            FoldMeasures<true>(cube, measures, first, pairFact.data(), pairCell.data(), pairFact.size(), acc);
     }
 }
 
@@ -734,6 +810,7 @@ PartPlan PlanParts(size_t factCount, size_t slots) {
     PartPlan plan;
     plan.facts = (factCount + count - 1) / count;
     plan.facts = std::max(kBlock, (plan.facts + kBlock - 1) / kBlock * kBlock);
+    plan.facts = std::min(plan.facts, kMaxPartFacts);
     plan.count = std::max<size_t>(1, (factCount + plan.facts - 1) / plan.facts);
     return plan;
 }
@@ -812,6 +889,7 @@ AggregateResult Aggregate(const CubeData& cube, const AxisTuples& columns, const
             AccumulateFused(cube, fused, measures, begin, end, a);
         else
             AccumulatePairs(cube, colPlan, rowPlan, measures, begin, end, a);
+        WholesToDoubles(cube, measures, cells + 1, a);
     });
 
     // Merge every part into the first, in part order, cell ranges in parallel.

@@ -67,9 +67,6 @@ int64_t MaxOf(unsigned width) {
     return (int64_t(1) << (8 * width - 1)) - 1;
 }
 
-template <class T>
-constexpr T kNull = std::numeric_limits<T>::min();
-
 // n such that n / 10^decimals gives value back bit for bit, when there is
 // one of at most max in magnitude.
 bool Encode(double value, unsigned decimals, int64_t max, int64_t& n) {
@@ -84,7 +81,7 @@ template <class T>
 double ValueAt(const void* data, size_t f, unsigned decimals) {
     T n;
     std::memcpy(&n, static_cast<const unsigned char*>(data) + f * sizeof(T), sizeof(T));
-    if (n == kNull<T>) return std::numeric_limits<double>::quiet_NaN();
+    if (n == kNullWhole<T>) return std::numeric_limits<double>::quiet_NaN();
     return decimals ? double(n) / kPow10[decimals] : double(n);
 }
 
@@ -97,19 +94,6 @@ template <class T>
 void WidenIds(const void* data, size_t first, size_t n, MemberId* out) {
     const T* p = static_cast<const T*>(data) + first;
     for (size_t i = 0; i < n; ++i) out[i] = p[i];
-}
-
-// Two plain passes the compiler makes vector code of (a select in the loop
-// keeps it one value at a time), then the rare nulls put right.
-template <class T>
-void WidenValues(const void* data, size_t first, size_t n, double* out) {
-    const T* p = static_cast<const T*>(data) + first;
-    for (size_t i = 0; i < n; ++i) out[i] = double(p[i]);
-    size_t nulls = 0;
-    for (size_t i = 0; i < n; ++i) nulls += p[i] == kNull<T>;
-    if (nulls == 0) return;
-    for (size_t i = 0; i < n; ++i)
-        if (p[i] == kNull<T>) out[i] = std::numeric_limits<double>::quiet_NaN();
 }
 
 }  // namespace
@@ -341,7 +325,7 @@ void EncodeAll(const double* values, size_t n, unsigned decimals, void* out) {
     T* dst = static_cast<T*>(out);
     const int64_t max = MaxOf(sizeof(T));
     for (size_t f = 0; f < n; ++f) {
-        int64_t k = kNull<T>;
+        int64_t k = kNullWhole<T>;
         if (!std::isnan(values[f]) && !Encode(values[f], decimals, max, k))
             throw std::invalid_argument("fact value " + std::to_string(values[f]) +
                                         " does not fit its column's layout");
@@ -419,22 +403,6 @@ FactValueColumn FactValueColumn::Recoded(ValueLayout layout) const {
     else
         for (size_t f = 0; f < FCount; ++f) out.Set(f, (*this)[f]);
     return out;
-}
-
-const double* FactValueColumn::Scaled(size_t first, size_t n, double* buf) const {
-    switch (FLayout.width) {
-    case 1:
-        WidenValues<int8_t>(FBytes.data(), first, n, buf);
-        return buf;
-    case 2:
-        WidenValues<int16_t>(FBytes.data(), first, n, buf);
-        return buf;
-    case 4:
-        WidenValues<int32_t>(FBytes.data(), first, n, buf);
-        return buf;
-    default:
-        return reinterpret_cast<const double*>(FBytes.data()) + first;
-    }
 }
 
 double FactValueColumn::Unscale(double scaled) const {

@@ -6,12 +6,12 @@
 // and reads back as the same double), else as doubles. The file stores each
 // column in the same layout, so an open copies the bytes as they stand.
 //
-// Scans read a block of facts at a time through Ids and Scaled, which give
-// the column's own memory where it is already of that type and otherwise
-// widen the block into a buffer of the caller's that stays in cache.
+// The aggregation reads the columns' bytes as they stand (data(), width(),
+// layout()).
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
@@ -131,6 +131,10 @@ struct ValueLayout {
 
 constexpr unsigned kMaxValueDecimals = 9;
 
+// The whole number that stands for null in a value column of T.
+template <class T>
+constexpr T kNullWhole = std::numeric_limits<T>::min();
+
 // The value of every fact for one measure.
 class FactValueColumn {
 public:
@@ -154,12 +158,9 @@ public:
     void Resize(size_t count);
     FactValueColumn Recoded(ValueLayout layout) const;
 
-    // The values of facts [first, first + n) times 10^decimals (whole
-    // numbers for an integer layout; NaN for null): the column itself when it
-    // holds doubles, else buf (n entries) filled. Sums, minima and maxima of
-    // these divided by the power once (Unscale) are those of the values,
-    // and sums exact as long as they stay below 2^53.
-    const double* Scaled(size_t first, size_t n, double* buf) const;
+    // A value as stored (a whole number of an integer layout) divided by
+    // 10^decimals: sums, minima and maxima of the stored numbers divided
+    // once are those of the values.
     double Unscale(double scaled) const;
 
     friend bool operator==(const FactValueColumn& a, const FactValueColumn& b);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -316,6 +317,153 @@ TEST(AggregateTest, MatchesSqliteGroupBy) {
         ExpectCells(sql.Expected(cases[2].cols, cases[2].rows, some), Aggregate(a, cases[2].cols, cases[2].rows, some),
                     "measure order");
     }
+}
+
+// Every layout the writer can give a column, read by the loops made for
+// it: the cells equal those folded fact by fact from the values as stored.
+// Keys take each width their dimension allows, alone and crossed with the
+// other dimensions' widths; the two sums take every pair of value layouts
+// that holds their values. Nulls stand in the first blocks of facts only, so
+// blocks with and without them both come.
+TEST(AggregateTest, EveryStoredLayoutFoldsTheSameCells) {
+    CubeBuilder b("Layouts");
+    const int a = b.AddDimension("A", {"A1", "A2"});
+    const int w = b.AddDimension("W", {"Item"});  // too many members for 1-byte keys
+    const int d = b.AddDimension("D", {"D1"});
+    b.AddMeasure("S", Aggregation::Sum);
+    b.AddMeasure("T", Aggregation::Sum);
+    b.AddMeasure("N", Aggregation::Count);
+    b.AddMeasure("Lo", Aggregation::Min);
+    b.AddMeasure("Hi", Aggregation::Max);
+    uint64_t s = 7;
+    auto rnd = [&](size_t n) {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        return size_t((s >> 33) % n);
+    };
+    std::vector<uint32_t> aLeaves, wLeaves, dLeaves;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) aLeaves.push_back(b.Leaf(a, {"a" + std::to_string(i), "x" + std::to_string(j)}));
+    for (int i = 0; i < 300; ++i) wLeaves.push_back(b.Leaf(w, {"w" + std::to_string(i)}));
+    for (int i = 0; i < 5; ++i) dLeaves.push_back(b.Leaf(d, {"d" + std::to_string(i)}));
+    const size_t facts = 6'000, withNulls = 2'500;
+    for (size_t f = 0; f < facts; ++f) {
+        const uint32_t leaves[3] = {aLeaves[rnd(aLeaves.size())], wLeaves[rnd(wLeaves.size())],
+                                    dLeaves[rnd(dLeaves.size())]};
+        double v[5];
+        for (double& x : v) x = f < withNulls && rnd(10) == 0 ? kNaN : double(rnd(241)) - 120;
+        b.AddFact(leaves, v);
+    }
+    const auto cube = b.Finish();
+    const CubeData& c = *cube;
+    const MemberId a0 = c.dimensions[0].levels[1].members[0];
+    struct Shape {
+        const char* name;
+        AxisTuples cols, rows;
+    };
+    const Shape shapes[] = {
+        {"grand total", Axis({}, {}), Axis({}, {})},
+        {"one level", Axis({}, {}), Axis({0}, LevelMembers(c, 0, 1))},
+        {"two dimensions", Axis({2}, LevelMembers(c, 2, 1)), Axis({0}, LevelMembers(c, 0, 2))},
+        {"three dimensions", Axis({1}, LevelMembers(c, 1, 1)), CrossJoin(c, 0, 1, 2, 1)},
+        // Overlapping tuples take the path that folds (fact, cell) pairs.
+        {"totals beside details", Axis({}, {}), Axis({0}, {0, a0, c.dimensions[0].members[a0].children[0], a0})},
+    };
+    const std::vector<std::vector<int>> measureSets = {{0}, {0, 1}, {1, 2, 0}, {0, 1, 2, 1}, {0, 2, 3, 4}, {4, 3}};
+
+    // The cells folded fact by fact from the values as stored.
+    auto model = [&](const CubeData& cube, const Shape& q, const std::vector<int>& ms) {
+        auto tuplesOf = [&](const AxisTuples& axis, size_t f) {
+            std::vector<size_t> in;
+            for (size_t t = 0; t < axis.tupleCount; ++t) {
+                bool ok = true;
+                for (size_t j = 0; j < axis.dims.size(); ++j) {
+                    const int dim = axis.dims[j];
+                    const MemberId m = axis.members[t * axis.dims.size() + j], key = cube.factKeys[size_t(dim)][f];
+                    ok = ok && key >= m && key < cube.dimensions[size_t(dim)].members[m].subtreeEnd;
+                }
+                if (ok) in.push_back(t);
+            }
+            return in;
+        };
+        std::vector<double> cells(q.cols.tupleCount * q.rows.tupleCount * ms.size(), kNaN);
+        for (size_t f = 0; f < cube.factCount; ++f)
+            for (size_t r : tuplesOf(q.rows, f))
+                for (size_t col : tuplesOf(q.cols, f))
+                    for (size_t m = 0; m < ms.size(); ++m) {
+                        const double v = cube.factValues[size_t(ms[m])][f];
+                        if (std::isnan(v)) continue;
+                        double& cell = cells[(r * q.cols.tupleCount + col) * ms.size() + m];
+                        const Aggregation agg = cube.measures[size_t(ms[m])].aggregation;
+                        cell = std::isnan(cell)            ? (agg == Aggregation::Count ? 1 : v)
+                               : agg == Aggregation::Sum   ? cell + v
+                               : agg == Aggregation::Count ? cell + 1
+                               : agg == Aggregation::Min   ? std::min(cell, v)
+                                                           : std::max(cell, v);
+                    }
+        return cells;
+    };
+    std::map<std::pair<size_t, size_t>, std::vector<double>> expected;  // (shape, measure set) -> cells
+    auto check = [&](const CubeData& cube, const std::string& layout, const std::vector<size_t>& qs,
+                     const std::vector<size_t>& sets) {
+        for (size_t q : qs) {
+            for (size_t ms : sets) {
+                const std::vector<double> got = Aggregate(cube, shapes[q].cols, shapes[q].rows, measureSets[ms]).values;
+                auto [it, added] = expected.try_emplace({q, ms});
+                if (added) it->second = model(c, shapes[q], measureSets[ms]);
+                const std::vector<double>& want = it->second;
+                ASSERT_EQ(got.size(), want.size());
+                for (size_t i = 0; i < want.size(); ++i)
+                    ASSERT_TRUE(std::isnan(want[i]) ? std::isnan(got[i]) : got[i] == want[i])
+                        << shapes[q].name << ", measure set " << ms << ", " << layout << ", cell " << i << ": got "
+                        << got[i] << ", want " << want[i];
+            }
+        }
+    };
+
+    // Every key width each dimension allows, crossed.
+    std::vector<std::vector<unsigned>> keyWidths(1);
+    for (size_t dim = 0; dim < c.dimensions.size(); ++dim) {
+        std::vector<std::vector<unsigned>> next;
+        for (const auto& widths : keyWidths)
+            for (unsigned width = KeyWidthFor(c.dimensions[dim].members.size()); width <= 4; width *= 2) {
+                next.push_back(widths);
+                next.back().push_back(width);
+            }
+        keyWidths = std::move(next);
+    }
+    EXPECT_EQ(keyWidths.size(), 3u * 2u * 3u);
+    for (const auto& widths : keyWidths) {
+        CubeData k = c;
+        std::string name = "keys";
+        for (size_t dim = 0; dim < widths.size(); ++dim) {
+            k.factKeys[dim] = k.factKeys[dim].Recoded(widths[dim]);
+            name += " " + std::to_string(widths[dim]);
+        }
+        check(k, name, {0, 1, 2, 3, 4}, {1, 2, 4});
+    }
+
+    // Every value layout that holds the values, for each sum; the other
+    // measures take the first's.
+    std::vector<ValueLayout> valueLayouts = {ValueLayout{}};
+    for (uint8_t width : {1, 2, 4})
+        for (uint8_t decimals = 0; decimals <= kMaxValueDecimals; ++decimals) {
+            const ValueLayout layout{width, decimals};
+            try {
+                (void)c.factValues[0].Recoded(layout);
+                valueLayouts.push_back(layout);
+            } catch (const std::invalid_argument&) {}
+        }
+    EXPECT_EQ(valueLayouts.size(), 1u + 1u + 3u + 8u);  // doubles; 1 byte; 2 bytes to 2 decimals; 4 to 7
+    for (const ValueLayout l0 : valueLayouts)
+        for (const ValueLayout l1 : valueLayouts) {
+            CubeData v = c;
+            for (size_t m = 0; m < v.factValues.size(); ++m)
+                v.factValues[m] = v.factValues[m].Recoded(m == 1 ? l1 : l0);
+            const std::string name = "values " + std::to_string(l0.width) + "." + std::to_string(l0.decimals) +
+                                     " and " + std::to_string(l1.width) + "." + std::to_string(l1.decimals);
+            check(v, name, {1}, {1, 3, 4});
+            if (l0 == l1) check(v, name, {4}, {0, 1, 2, 3, 4, 5});
+        }
 }
 
 TEST(AggregateTest, TinyCubeKnownValues) {
