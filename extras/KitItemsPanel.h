@@ -11,13 +11,14 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/rtl/StringList.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <string>
 
-class QMenu;
 class QMimeData;
 
 namespace cb::extras {
@@ -88,7 +89,7 @@ public:
     std::string Caption() const { return {}; }
 
     // Not owned; shown on a right click (context menu request).
-    QMenu* PopupMenu() const { return FPopupMenu; }
+    QMenu* PopupMenu() const { return FPopupMenu.data(); }
     void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
     TDragMode DragMode() const { return FDragMode; }
     void SetDragMode(TDragMode mode) { FDragMode = mode; }
@@ -152,7 +153,7 @@ private:
     TAlignment FAlignment = taCenter;
     cb::gfx::TColor FColor = cb::gfx::clBtnFace;
     std::unique_ptr<cb::gfx::TFont> FFont;
-    QMenu* FPopupMenu = nullptr;
+    QPointer<QMenu> FPopupMenu;
     TDragMode FDragMode = dmManual;
     QPoint FPressPos;
     int FPressItem = -1;

@@ -264,11 +264,15 @@ TKitIniLink::~TKitIniLink() {
     SetStore(nullptr);
 }
 
+TKitFormPlacement* TKitIniLink::Store() const {
+    return FStore.data();
+}
+
 void TKitIniLink::SetStore(TKitFormPlacement* store) {
     if (store == FStore) return;
-    if (FStore) std::erase(FStore->FLinks, this);
+    if (FStore) std::erase_if(FStore->FLinks, [this](const auto& link) { return !link || link == this; });
     FStore = store;
-    if (FStore) FStore->FLinks.push_back(this);
+    if (FStore) FStore->FLinks.emplace_back(this);
 }
 
 std::string TKitIniLink::RootSection() const {
@@ -301,7 +305,6 @@ TKitFormPlacement::~TKitFormPlacement() {
         FDestroying = false;
     }
     FStore.reset();
-    for (TKitIniLink* link : std::vector<TKitIniLink*>(FLinks)) link->SetStore(nullptr);
 }
 
 bool TKitFormPlacement::formEvent(QEvent* e, bool after) {
@@ -376,7 +379,9 @@ void TKitFormPlacement::WritePlacement() {
         if (QWidget* focus = FForm->focusWidget(); focus && !focus->objectName().isEmpty())
             StoreWriteText(*FStore, section(), "ActiveControl", name(focus));
     }
-    for (TKitIniLink* link : std::vector<TKitIniLink*>(FLinks)) link->NotifySave();
+    // On a copy: a handler may end a link (which then reads null) or add one.
+    for (const cb::rtl::TObjectRef<TKitIniLink>& link : std::vector(FLinks))
+        if (link) link->NotifySave();
 }
 
 void TKitFormPlacement::Restore() {
@@ -402,7 +407,8 @@ void TKitFormPlacement::Restore() {
 void TKitFormPlacement::ReadPlacement() {
     if (FOptions & (fpState | fpPosition))
         LoadFormPlacement(FForm, *FStore, section(), FOptions & fpState, FOptions & fpPosition);
-    for (TKitIniLink* link : std::vector<TKitIniLink*>(FLinks)) link->NotifyLoad();
+    for (const cb::rtl::TObjectRef<TKitIniLink>& link : std::vector(FLinks))
+        if (link) link->NotifyLoad();
 }
 
 std::string TKitFormPlacement::ReadText(const std::string& sect, const std::string& ident, const std::string& def) {

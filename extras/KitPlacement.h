@@ -8,6 +8,7 @@
 #include "platform/os/RegistryIniFile.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <QObject>
 #include <QPointer>
@@ -85,14 +86,14 @@ void LoadFormPlacement(QWidget* form, const TKitIniStore& store, const std::stri
 
 // A component's link to a placement store: its save and load handlers run
 // inside the store's Save and Restore, while Store()->OpenStore() is set.
-class TKitIniLink {
+class TKitIniLink : public cb::rtl::TReferencedObject {
 public:
     TKitIniLink() = default;
-    ~TKitIniLink();
+    ~TKitIniLink() override;
     TKitIniLink(const TKitIniLink&) = delete;
     TKitIniLink& operator=(const TKitIniLink&) = delete;
 
-    TKitFormPlacement* Store() const { return FStore; }
+    TKitFormPlacement* Store() const;
     // Moves the link from the old store's list to the new one's.
     void SetStore(TKitFormPlacement* store);
     // The store's own section as set, followed by "\" when not empty.
@@ -109,8 +110,7 @@ public:
     }
 
 private:
-    friend class TKitFormPlacement;
-    TKitFormPlacement* FStore = nullptr;
+    QPointer<TKitFormPlacement> FStore;
 };
 
 enum TPlacementOption {
@@ -195,7 +195,8 @@ private:
     bool FUseRegistry = false;
     cb::os::TRegistryRoot FRegistryRoot = cb::os::TRegistryRoot::CurrentUser;
     std::unique_ptr<TKitIniStore> FStore;
-    std::vector<TKitIniLink*> FLinks;
+    friend class TKitIniLink;
+    std::vector<cb::rtl::TObjectRef<TKitIniLink>> FLinks;  // they leave as they go
     TPlacementOptions FOptions = fpState | fpPosition;
     int FVersion = 0;
     bool FSaved = false;

@@ -12,6 +12,7 @@
 // geometry and the splitter moves beside it.
 #include "platform/gfx/Color.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -177,7 +178,7 @@ private:
     bool FLoading = false;
 
     // Sizing state.
-    QWidget* FDragControl = nullptr;
+    QPointer<QWidget> FDragControl;  // while a drag is on
     bool FDragging = false;
     QPoint FDownPos;
     int FDownSize = 0;

@@ -89,7 +89,9 @@ void TCustomChartLegend::SetLegendStyle(TLegendStyle s) {
 }
 
 void TCustomChartLegend::SetLegendSeries(TChartSeries* series) {
-    Store(FLegendSeries, series);
+    if (series == FLegendSeries.Get()) return;
+    FLegendSeries = series;
+    RepaintParent();
 }
 
 void TCustomChartLegend::SetCheckBoxesStyle(TCheckBoxesStyle s) {

@@ -264,7 +264,7 @@ private:
     TLegendStyle FEffectiveStyle = lsAuto;
     int FLastValue = -1;
     int FSymbolWidth = 0;
-    TChartSeries* FLegendSeries = nullptr;
+    cb::rtl::TObjectRef<TChartSeries> FLegendSeries;  // none once it is freed
     std::unique_ptr<TLegendSymbol> FSymbol;
     std::unique_ptr<TLegendTitle> FTitle;
     int FTotalItems = 0;

@@ -1,9 +1,11 @@
 #pragma once
 // Base of everything that lives in a chart's lists (series and tools): the
-// Active switch, an owned pen and brush, the chart it belongs to, and
-// free notifications between elements.
+// Active switch, an owned pen and brush and the chart it belongs to. Whoever
+// keeps an element it does not own holds it through a cb::rtl::TObjectRef,
+// which reads null once the element is destroyed.
 #include "chart/style/ChartBrush.h"
 #include "chart/style/ChartPen.h"
+#include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/Property.h"
 
 #include <memory>
@@ -14,7 +16,7 @@ namespace cb::chart {
 
 class TChartPanel;
 
-class TCustomChartElement {
+class TCustomChartElement : public cb::rtl::TReferencedObject {
 public:
     TCustomChartElement();
     TCustomChartElement(const TCustomChartElement&) = delete;
@@ -54,13 +56,7 @@ public:
     // Active (plain), Brush, Pen and Tag.
     void Assign(const TCustomChartElement& source);
 
-    // other hears Notification(this) when this element is destroyed.
-    void FreeNotification(TCustomChartElement* other);
-    void RemoveFreeNotification(TCustomChartElement* other);
-
 protected:
-    // gone is being destroyed: drop every reference to it.
-    virtual void Notification(TCustomChartElement* gone) { (void)gone; }
     void SetParentChartField(TChartPanel* chart) { FParentChart = chart; }
     bool FActive = true;
 
@@ -71,8 +67,6 @@ private:
     bool FInternal = false;
     std::string FName;
     long FTag = 0;
-    std::vector<TCustomChartElement*> FNotifies;    // told when this goes
-    std::vector<TCustomChartElement*> FNotifiedBy;  // whose going this hears of
 };
 
 }  // namespace cb::chart

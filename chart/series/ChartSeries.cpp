@@ -322,10 +322,6 @@ bool TChartSeries::UpdateMouseHover(int x, int y) {
     return true;
 }
 
-void TChartSeries::Notification(TCustomChartElement* gone) {
-    (void)gone;
-}
-
 // --- depth, visible and page ranges ---
 
 void TChartSeries::AssignZOrder() {

@@ -495,7 +495,6 @@ protected:
     virtual void ClearStorage();
     void CreateColorList();
     int copyPointWithExtras(TChartSeries& source, int index);
-    void Notification(TCustomChartElement* gone) override;
     void SetAutoZOrder(int z) { FAutoZOrder = z; }
     void SetVisibleRange(int first, int last) {
         FFirstVisible = first;

@@ -27,12 +27,9 @@ int TDragMarksTool::MarkAt(int x, int y, TChartSeries** series) const {
     return -1;
 }
 
-void TDragMarksTool::Notification(TCustomChartElement* gone) {
-    TPlotCustomToolSeries::Notification(gone);
-    if (gone == FDragSeries) {
-        FDragSeries = nullptr;
-        FPosition = nullptr;
-    }
+TDragMarksTool::TDragMarksTool() {
+    // The dragged mark goes with its series.
+    FDragSeries.OnGone = [this] { FPosition = nullptr; };
 }
 
 void TDragMarksTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton, unsigned, int x, int y) {
@@ -43,9 +40,7 @@ void TDragMarksTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton
         if (i < 0) return;
         TSeriesMarkPosition* p = s->Marks().Positions().PositionAt(i);
         if (!p) return;
-        if (FDragSeries) FDragSeries->RemoveFreeNotification(this);
         FDragSeries = s;
-        FDragSeries->FreeNotification(this);
         FPosition = p;
         FLastX = x;
         FLastY = y;

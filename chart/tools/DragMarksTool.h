@@ -9,6 +9,7 @@ struct TSeriesMarkPosition;
 
 class TDragMarksTool : public TPlotCustomToolSeries {
 public:
+    TDragMarksTool();
     // The mark under the point: of Series, or of the chart's active series
     // from the last to the first; -1 (and no series) for none.
     int MarkAt(int x, int y, TChartSeries** series) const;
@@ -18,12 +19,9 @@ public:
     std::string DescriptionText() const override;
     std::string EditorClassName() const override { return "TDragMarksToolEditor"; }
 
-protected:
-    void Notification(TCustomChartElement* gone) override;
-
 private:
     TSeriesMarkPosition* FPosition = nullptr;  // in FDragSeries' marks
-    TChartSeries* FDragSeries = nullptr;
+    cb::rtl::TObjectRef<TChartSeries> FDragSeries;
     int FLastX = 0, FLastY = 0;
 };
 

@@ -44,15 +44,12 @@ void TPlotCustomTool::repaintOverlay() {
     if (TCustomAxisPanel* c = TargetChart()) c->RepaintOverlays();
 }
 
-void TPlotCustomToolSeries::SetSeries(TChartSeries* series) {
-    if (series == FSeries) return;
-    if (FSeries) FSeries->RemoveFreeNotification(this);
-    FSeries = series;
-    if (FSeries) FSeries->FreeNotification(this);
+TPlotCustomToolSeries::TPlotCustomToolSeries() {
+    FSeries.OnGone = [this] { SeriesGone(); };
 }
 
-void TPlotCustomToolSeries::Notification(TCustomChartElement* gone) {
-    if (gone == FSeries) FSeries = nullptr;
+void TPlotCustomToolSeries::SetSeries(TChartSeries* series) {
+    FSeries = series;
 }
 
 TChartAxis* TPlotCustomToolSeries::HorizontalAxis() const {

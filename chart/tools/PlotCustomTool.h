@@ -47,6 +47,7 @@ private:
 
 class TPlotCustomToolSeries : public TPlotCustomTool {
 public:
+    TPlotCustomToolSeries();
     TChartSeries* Series() const { return FSeries; }
     virtual void SetSeries(TChartSeries* series);
     std::string EditorClassName() const override { return "TSeriesToolEditor"; }
@@ -55,10 +56,11 @@ public:
     TChartAxis* VerticalAxis() const;
 
 protected:
-    void Notification(TCustomChartElement* gone) override;
+    // The series is being destroyed (Series already reads null).
+    virtual void SeriesGone() {}
 
 private:
-    TChartSeries* FSeries = nullptr;
+    cb::rtl::TObjectRef<TChartSeries> FSeries;
 };
 
 class TPlotCustomToolAxis : public TPlotCustomTool {

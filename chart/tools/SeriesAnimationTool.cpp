@@ -35,10 +35,9 @@ void TSeriesAnimationTool::SetSeries(TChartSeries* series) {
     TPlotCustomToolSeries::SetSeries(series);
 }
 
-void TSeriesAnimationTool::Notification(TCustomChartElement* gone) {
-    // The series is going: stop without touching it.
-    if (gone == Series() && FRunning) finish(false);
-    TPlotCustomToolSeries::Notification(gone);
+void TSeriesAnimationTool::SeriesGone() {
+    // The series went: stop without touching it.
+    if (FRunning) finish(false);
 }
 
 void TSeriesAnimationTool::Play() {

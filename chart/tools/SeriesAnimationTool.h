@@ -54,7 +54,7 @@ public:
     std::string EditorClassName() const override { return "TSeriesAnimToolEditor"; }
 
 protected:
-    void Notification(TCustomChartElement* gone) override;
+    void SeriesGone() override;
 
 private:
     void step();

@@ -28,30 +28,6 @@ const void* TEditedObject::Address() const {
     return FElement ? static_cast<const void*>(FElement) : FPart;
 }
 
-// Hears of a chart element's going through the elements' own free
-// notifications.
-class TObjectGuard::TWatcher : public TCustomChartElement {
-public:
-    TWatcher(TCustomChartElement* watched, std::function<void()> gone)
-        : FWatched(watched), FGoneEvent(std::move(gone)) {
-        FWatched->FreeNotification(this);
-    }
-    ~TWatcher() override {
-        if (FWatched) FWatched->RemoveFreeNotification(this);
-    }
-
-protected:
-    void Notification(TCustomChartElement* gone) override {
-        if (gone != FWatched) return;
-        FWatched = nullptr;
-        if (FGoneEvent) FGoneEvent();
-    }
-
-private:
-    TCustomChartElement* FWatched;
-    std::function<void()> FGoneEvent;
-};
-
 // Hears of a chart's going at its start, through the chart's own
 // announcement (TPlotPanelGoing), and of an axis of it that goes
 // (TChartAxisGoing).
@@ -86,7 +62,9 @@ private:
     std::function<void()> FGoneEvent;
 };
 
-TObjectGuard::TObjectGuard() = default;
+TObjectGuard::TObjectGuard() {
+    FElement.OnGone = [this] { Gone(); };
+}
 
 TObjectGuard::~TObjectGuard() {
     OnGone = nullptr;
@@ -97,17 +75,18 @@ TObjectGuard::~TObjectGuard() {
 void TObjectGuard::Set(const TEditedObject& object) {
     QObject::disconnect(FConnection);
     FConnection = {};
-    // The watchers may be the caller (Gone runs inside their notification):
-    // they are released only outside that call.
-    if (FWatcher) FRetired.push_back(std::move(FWatcher));
+    // The panel watcher may be the caller (Gone runs inside its event): it
+    // is released only outside that call.
     if (FPanelWatcher) {
         FPanelWatcher->Detach();
         FRetiredPanels.push_back(std::move(FPanelWatcher));
     }
     FObject = object;
     TCustomChartElement* element = object.AsElement() ? object.AsElement() : object.OwnerElement();
-    if (element) FWatcher = std::make_unique<TWatcher>(element, [this] { Gone(); });
-    if (QObject* owner = object.OwnerObject()) {
+    FElement = element;
+    // An element already being destroyed takes no reference: nothing held.
+    if (element && !FElement) FObject = TEditedObject();
+    if (QObject* owner = FObject.OwnerObject()) {
         if (auto* panel = dynamic_cast<cb::chart::TCustomPlotPanel*>(owner))
             FPanelWatcher = std::make_unique<TPanelWatcher>(panel, object.OwnerAxis(), [this] { Gone(); });
         FConnection = QObject::connect(owner, &QObject::destroyed, [this] {
@@ -115,20 +94,18 @@ void TObjectGuard::Set(const TEditedObject& object) {
             Gone();
         });
     }
-    if (!FInGone) {
-        FRetired.clear();
-        FRetiredPanels.clear();
-    }
+    if (!FInGone) FRetiredPanels.clear();
 }
 
 void TObjectGuard::Gone() {
     if (FObject.Empty()) return;
     FObject = TEditedObject();
+    FElement = nullptr;
     QObject::disconnect(FConnection);
     FConnection = {};
     if (FPanelWatcher) FPanelWatcher->Detach();
-    // The watcher stays until a later Set or the guard's end: it may be
-    // running this very call.
+    // The panel watcher stays until a later Set or the guard's end: it may
+    // be running this very call.
     FInGone = true;
     if (OnGone) OnGone();
     FInGone = false;
@@ -136,44 +113,40 @@ void TObjectGuard::Gone() {
 
 // --- TElementsWatch ---
 
-class TElementsWatch::TWatcher : public TCustomChartElement {
-public:
-    explicit TWatcher(TElementsWatch& owner) : FOwner(owner) {}
-    ~TWatcher() override { Clear(); }
-    void Watch(TCustomChartElement* element) {
-        if (!element || std::find(FWatched.begin(), FWatched.end(), element) != FWatched.end()) return;
-        FWatched.push_back(element);
-        element->FreeNotification(this);
-    }
-    void Clear() {
-        for (TCustomChartElement* e : std::exchange(FWatched, {})) e->RemoveFreeNotification(this);
-    }
-
-protected:
-    void Notification(TCustomChartElement* gone) override {
-        const auto it = std::find(FWatched.begin(), FWatched.end(), gone);
-        if (it == FWatched.end()) return;
-        FWatched.erase(it);
-        if (FOwner.OnGone) FOwner.OnGone(gone);
-    }
-
-private:
-    TElementsWatch& FOwner;
-    std::vector<TCustomChartElement*> FWatched;
+struct TElementsWatch::TWatched {
+    cb::rtl::TObjectRef<TCustomChartElement> Element;
 };
 
-TElementsWatch::TElementsWatch() : FWatcher(std::make_unique<TWatcher>(*this)) {}
+TElementsWatch::TElementsWatch() = default;
 
 TElementsWatch::~TElementsWatch() {
     OnGone = nullptr;
 }
 
 void TElementsWatch::Watch(TCustomChartElement* element) {
-    FWatcher->Watch(element);
+    if (!element) return;
+    for (const auto& w : FWatched)
+        if (w->Element == element) return;
+    auto watched = std::make_unique<TWatched>();
+    watched->Element = element;
+    const void* address = element;
+    TWatched* entry = watched.get();
+    // Runs from the element's end, inside the reference: the entry leaves
+    // the list (ending the reference) before the owner hears of it.
+    watched->Element.OnGone = [this, entry, address] {
+        const auto it =
+            std::find_if(FWatched.begin(), FWatched.end(), [entry](const auto& w) { return w.get() == entry; });
+        if (it == FWatched.end()) return;
+        FWatched.erase(it);
+        if (OnGone) OnGone(address);
+    };
+    FWatched.push_back(std::move(watched));
 }
 
 void TElementsWatch::Clear() {
-    FWatcher->Clear();
+    // Emptied before the references end: OnGone may run Watch again.
+    std::vector<std::unique_ptr<TWatched>> watched = std::move(FWatched);
+    FWatched.clear();
 }
 
 void ListenToChart(TObjectGuard& held, cb::chart::TCustomAxisPanel* chart, cb::chart::TPlotEventListener* listener) {

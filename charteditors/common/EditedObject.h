@@ -109,8 +109,10 @@ private:
     cb::chart::TChartAxis* FOwnerAxis = nullptr;
 };
 
-// Holds an edited object and forgets it when the object (or its owner) goes.
-// Not copyable: it is registered with what it watches.
+// Holds an edited object and forgets it when the object (or its owner) goes:
+// a chart element through a reference that clears itself, a chart (and an
+// axis of it) through the chart's going events, another QObject when it is
+// destroyed. Not copyable: it is registered with what it watches.
 class TObjectGuard {
 public:
     TObjectGuard();
@@ -134,13 +136,12 @@ public:
     std::function<void()> OnGone;
 
 private:
-    class TWatcher;
     class TPanelWatcher;
     void Gone();
 
     TEditedObject FObject;
-    std::unique_ptr<TWatcher> FWatcher;
-    std::vector<std::unique_ptr<TWatcher>> FRetired;
+    // The element edited, or the element owning the part edited.
+    cb::rtl::TObjectRef<cb::chart::TCustomChartElement> FElement;
     // A chart owner (and an axis of it) is heard of as its going starts,
     // while it is whole; other owners when they are destroyed.
     std::unique_ptr<TPanelWatcher> FPanelWatcher;
@@ -166,8 +167,8 @@ public:
     std::function<void(const void* gone)> OnGone;
 
 private:
-    class TWatcher;
-    std::unique_ptr<TWatcher> FWatcher;
+    struct TWatched;
+    std::vector<std::unique_ptr<TWatched>> FWatched;
 };
 
 // Moves listener to chart: it stops listening to the chart held (when that

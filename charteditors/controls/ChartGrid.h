@@ -119,7 +119,7 @@ public:
     // Set by the navigator bound to the grid, cleared when it leaves.
     std::function<void()> UpdateHook;
     std::function<void(int col, int row)> SelectCellHook;
-    QObject* Navigator() const { return FNavigator; }
+    QObject* Navigator() const { return FNavigator.data(); }
     void SetNavigator(QObject* navigator) { FNavigator = navigator; }
 
     void HandleEvent(cb::chart::TPlotEvent& event) override;
@@ -157,7 +157,7 @@ private:
     TObjectGuard FChart;
     TObjectGuard FSeries;
     TObjectGuard FListened;  // the chart whose events the grid hears
-    QObject* FNavigator = nullptr;
+    QPointer<QObject> FNavigator;
     std::vector<TColumn> FColumns;  // index: grid column
     int FRows = 2;
     bool FShowColors = false;
@@ -167,7 +167,7 @@ private:
     bool FGrid3DMode = false;
     // The matrix view: its series, the distinct X (columns 1..) and Z (data
     // rows) values, and the point at each (X, Z).
-    cb::chart::TChartSeries* FMatrix = nullptr;
+    cb::rtl::TObjectRef<cb::chart::TChartSeries> FMatrix;
     std::vector<double> FMatrixX, FMatrixZ;
     std::map<std::pair<double, double>, int> FMatrixPoints;
     bool FWriting = false;

@@ -201,10 +201,12 @@ TFormPlotTools::TFormPlotTools(QWidget* owner) : TEditorForm(owner) {
     connect(BMoveUp, &QToolButton::clicked, this, [this] { MoveSelected(-1); });
     connect(BMoveDown, &QToolButton::clicked, this, [this] { MoveSelected(1); });
     FListed.OnGone = [this](const void* tool) { ToolGone(tool); };
+    FEditorTool.OnGone = [this] { FreeEditor(); };
 }
 
 TFormPlotTools::~TFormPlotTools() {
     FListed.OnGone = nullptr;
+    FEditorTool.OnGone = nullptr;
     FreeEditor();
 }
 
@@ -245,7 +247,7 @@ void TFormPlotTools::FillList() {
 }
 
 void TFormPlotTools::ToolGone(const void* tool) {
-    if (tool == FEditorTool) FreeEditor();
+    if (tool == static_cast<const void*>(FEditorTool.Get())) FreeEditor();
     {
         TFilling filling(*this);
         for (int i = LBTools->count() - 1; i >= 0; --i)

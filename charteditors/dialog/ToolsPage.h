@@ -79,8 +79,9 @@ private:
     // Drops the entry (and the editor) of a tool being freed elsewhere.
     void ToolGone(const void* tool);
     TEditorForm* FEditor = nullptr;
-    const void* FEditorTool = nullptr;  // the tool FEditor was made for
-    TElementsWatch FListed;             // the tools of the list
+    // The tool FEditor was made for: its going frees the editor.
+    cb::rtl::TObjectRef<cb::chart::TPlotCustomTool> FEditorTool;
+    TElementsWatch FListed;  // the tools of the list
 };
 
 // The registered class name of a tool ("TCursorTool"), empty when its

@@ -5,7 +5,9 @@
 // sub-styles.
 #include "chart/series/SeriesTypes.h"
 #include "charteditors/common/EditedObject.h"
+#include "charteditors/gallery/GalleryChart.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -64,7 +66,7 @@ public:
 
     // The charts in cell order (owned by the panel).
     const std::vector<std::unique_ptr<TGalleryChart>>& Charts() const { return FCharts; }
-    TGalleryChart* SelectedChart() const { return FSelected; }
+    TGalleryChart* SelectedChart() const { return FSelected.data(); }
     void SetSelectedChart(TGalleryChart* chart) { FSelected = chart; }
     // A series of the caller (not owned, forgotten when it goes) whose
     // class is pre-selected.
@@ -82,7 +84,7 @@ public:
     void HandleKey(int key, Qt::KeyboardModifiers modifiers);
     void OpenSubGallery();
     // The open pop-up's panel, or none (for tests and hosts).
-    TChartGalleryPanel* SubPanel() const { return FSubPanel; }
+    TChartGalleryPanel* SubPanel() const { return FSubPanel.data(); }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -107,15 +109,15 @@ private:
     bool FStoresSmooth = true;
     bool FView3D = true;
     std::vector<std::unique_ptr<TGalleryChart>> FCharts;
-    TGalleryChart* FSelected = nullptr;
+    QPointer<TGalleryChart> FSelected;
     TObjectGuard FSelectedSeries;
     bool FCheckSeries = false;
     bool FFunctionsVisible = false;
     bool FSubGallery = false;
     int FColWidth = 0;
     int FRowHeight = 0;
-    TChartGalleryPanel* FSubPanel = nullptr;
-    QObject* FWatchedWindow = nullptr;
+    QPointer<TChartGalleryPanel> FSubPanel;  // while its pop-up is up
+    QPointer<QObject> FWatchedWindow;
 };
 
 // Sample points and the reduced look of a gallery series; coloured False

@@ -78,7 +78,7 @@ private:
     std::unique_ptr<TBaseFunctionEditor> FOptions;
     const cb::chart::TFunctionClass* FOptionsClass = nullptr;
     TObjectGuard FChart;
-    const cb::chart::TChartSeries* FLoaded = nullptr;  // the series the controls were last loaded from
+    cb::rtl::TObjectRef<const cb::chart::TChartSeries> FLoaded;  // the series the controls were last loaded from
     std::string FLastError;
     bool FDestroying = false;
 };

@@ -226,6 +226,10 @@ void TFormPlotSeries::FillSeriesCombo() {
     CBSeries->setCurrentIndex(CBSeries->findData(QVariant::fromValue<void*>(Series())));
 }
 
+void TFormPlotSeries::SetListBox(TChartListBox* list) {
+    FListBox = list;
+}
+
 void TFormPlotSeries::SelectSeries() {
     FillSeriesCombo();
     SeriesChanged();

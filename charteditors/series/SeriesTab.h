@@ -10,6 +10,7 @@
 #include "charteditors/common/EditedObject.h"
 #include "charteditors/common/EditorRegistry.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -55,7 +56,7 @@ public:
     void SetSeries(cb::chart::TChartSeries* series);
     // The series list box whose list the combo mirrors (not owned; none
     // lists the series of the edited series' chart).
-    void SetListBox(TChartListBox* list) { FListBox = list; }
+    void SetListBox(TChartListBox* list);
     bool ShowTabDataSource = true;
     bool ShowTabGeneral = true;
     bool ShowTabMarks = true;
@@ -182,8 +183,8 @@ private:
     TObjectGuard FSeries;
     TObjectGuard FChart;
     TElementsWatch FListed;  // the series of CBSeries
-    TChartListBox* FListBox = nullptr;
-    cb::chart::TChartSeries* FLastLoaded = nullptr;
+    QPointer<TChartListBox> FListBox;
+    cb::rtl::TObjectRef<cb::chart::TChartSeries> FLastLoaded;
     bool FCreating = true;
     bool FChangingPage = false;
     bool FDestroying = false;

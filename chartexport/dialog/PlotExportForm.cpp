@@ -561,7 +561,7 @@ void TPlotExportFormBase::PrepareDataPage() {
 }
 
 cb::chart::TCustomAxisPanel* TPlotExportForm::Chart() const {
-    return dynamic_cast<cb::chart::TCustomAxisPanel*>(Panel);
+    return dynamic_cast<cb::chart::TCustomAxisPanel*>(Panel.data());
 }
 
 std::unique_ptr<cb::chart::TPlotExportData> TPlotExportForm::CreateDataExporter() {

@@ -3,10 +3,12 @@
 // (with the format's options and a size), as a native chart file or as
 // series data; each copied to the clipboard, saved to a file or sent as
 // an e-mail attachment through the mail program.
+#include "chart/panel/CustomPlotPanel.h"
 #include "chart/panel/PlotEvents.h"
 #include "chartexport/core/PlotExportFormat.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -39,10 +41,11 @@ public:
     explicit TPlotExportFormBase(QWidget* parent = nullptr);
     ~TPlotExportFormBase() override;
 
-    // The panel to export (not owned); read when the dialog is shown. From
-    // then on the dialog hears of it: a panel that goes leaves the dialog
-    // (its buttons off), a series that goes leaves the Data page's list.
-    cb::chart::TCustomPlotPanel* Panel = nullptr;
+    // The panel to export (not owned: null once it goes); read when the
+    // dialog is shown. From then on the dialog hears of it: a panel that
+    // goes leaves the dialog (its buttons off), a series that goes leaves
+    // the Data page's list.
+    QPointer<cb::chart::TCustomPlotPanel> Panel;
     void HandleEvent(cb::chart::TPlotEvent& event) override;
     // Errors go here; empty: a message box.
     std::function<void(const std::string&)> OnError;
@@ -130,11 +133,11 @@ private:
     void Listen(cb::chart::TCustomPlotPanel* panel);
 
     std::vector<std::unique_ptr<TPlotExportFormat>> FFormats;
-    cb::chart::TCustomPlotPanel* FListened = nullptr;  // the panel heard of
+    QPointer<cb::chart::TCustomPlotPanel> FListened;  // the panel heard of
     std::string FPictureFilter;
     double FAspect = 0;
     bool FChangingSize = false;
-    QWidget* FShownOptions = nullptr;
+    QPointer<QWidget> FShownOptions;  // the chosen format's options form
 };
 
 // The export dialog for charts with axes: native chart files and series

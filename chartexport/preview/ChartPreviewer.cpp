@@ -22,11 +22,10 @@ QPrinter& TChartPreviewer::Printer() {
 void TChartPreviewer::SetChart(cb::chart::TCustomPlotPanel* chart) {
     if (chart == Chart()) return;
     FChart = chart;
-    FChartPanel = chart;
 }
 
 cb::chart::TCustomPlotPanel* TChartPreviewer::Chart() const {
-    return FChart ? FChartPanel : nullptr;
+    return FChart.data();
 }
 
 void TChartPreviewer::Execute() {

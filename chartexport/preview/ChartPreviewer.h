@@ -1,6 +1,8 @@
 #pragma once
 // The previewer component: set its options and call Execute to show the
 // print preview dialog for its chart.
+#include "chart/panel/CustomPlotPanel.h"
+#include "chartexport/preview/ChartPreview.h"
 #include "platform/gfx/Color.h"
 
 #include <QPointer>
@@ -63,15 +65,14 @@ public:
     // Shows the dialog modally for the chart; nothing without a chart.
     void Execute();
     // The dialog while it is shown.
-    TChartPreview* Form() const { return FForm; }
+    TChartPreview* Form() const { return FForm.data(); }
     // The printer kept from one showing to the next, so that the user's
     // orientation and choice of printer stay; it starts in landscape.
     QPrinter& Printer();
 
 private:
-    QPointer<QObject> FChart;
-    cb::chart::TCustomPlotPanel* FChartPanel = nullptr;
-    TChartPreview* FForm = nullptr;
+    QPointer<cb::chart::TCustomPlotPanel> FChart;
+    QPointer<TChartPreview> FForm;
     std::unique_ptr<QPrinter> FPrinter;
 };
 

@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -655,6 +656,27 @@ TEST(PublishDialog, ShownForTheMainWindowWithItsChart) {
     ShowPublishDialog(feature);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(chartOffered);
+}
+
+// The dialog holds the chart without owning it: a chart that goes before
+// the publication is left out of a report and a workbook, which are
+// written all the same.
+TEST(PublishDialog, AChartGoneBeforePublishingIsLeftOut) {
+    for (QRadioButton* TfrmExport::*format : {&TfrmExport::rbHTML, &TfrmExport::rbExcel}) {
+        cbtest::TempDir dir;
+        TDialogFixture f;
+        f.Manager.SetChartEnabled(true);
+        auto panel = std::make_unique<TOrangePanel>();
+        f.Dialog->SetChartPanel(panel.get());
+        EXPECT_TRUE(f.Dialog->chkIncludeGraphInExport->isChecked());
+        panel.reset();
+        const std::string report = dir.file(format == &TfrmExport::rbHTML ? "report.html" : "report.xls");
+        f.Publish((*f.Dialog).*format, report, "Chart gone");
+        EXPECT_EQ(f.Context.UI.Informations, std::vector<std::string>{"Data successfully exported"}) << report;
+        EXPECT_TRUE(std::filesystem::exists(report));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("chart.jpg")));
+        if (format == &TfrmExport::rbHTML) EXPECT_EQ(cbtest::readFile(report).find("<img"), std::string::npos);
+    }
 }
 
 TEST(PublishDialog, ChartPictureBesideTheReportAndInTheWorkbook) {

@@ -1,11 +1,19 @@
 // Who frees what: the chart frees its series, tools and axes once each,
 // whether they were freed before, moved to another chart or replaced.
 #include "chart/component/AxisPanel.h"
+#include "chart/component/Chart.h"
+#include "chart/component/StandardTools.h"
+#include "chart/series/bar/BarSeries.h"
+#include "chart/tools/PlotCustomTool.h"
+#include "chart/tools/ToolTypes.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace cb::chart;
 
@@ -71,4 +79,36 @@ TEST(Ownership, EveryElementIsFreedExactlyOnce) {
     EXPECT_EQ(other->NumberOfSeries(), 1);
     other.reset();
     EXPECT_EQ(Freed["moved"], 1);
+}
+
+// What refers to a series without owning it (the legend, every standard
+// tool bound to a series) reads none once the series is freed, and the
+// chart draws on without it.
+TEST(Ownership, AFreedSeriesLeavesNoReferenceBehind) {
+    TChart chart;
+    chart.resize(400, 300);
+    auto* kept = chart.CreateSeries<TBarSeries>();
+    auto* gone = chart.CreateSeries<TBarSeries>();
+    for (int i = 0; i < 3; ++i) kept->AddValue(10 + i, "K" + std::to_string(i));
+    for (int i = 0; i < 5; ++i) gone->AddValue(20 + i, "G" + std::to_string(i));
+    chart.Legend().SetLegendStyle(lsValues);
+    chart.Legend().SetLegendSeries(gone);
+    std::vector<std::pair<std::string, TPlotCustomToolSeries*>> tools;
+    for (const TToolClass* cls : StandardToolClasses()) {
+        std::unique_ptr<TPlotCustomTool> made = cls->Create();
+        auto* bound = dynamic_cast<TPlotCustomToolSeries*>(made.get());
+        if (!bound) continue;
+        chart.Tools().AddTool(made.release());
+        bound->SetSeries(gone);
+        tools.emplace_back(cls->Name, bound);
+    }
+    ASSERT_FALSE(tools.empty());
+    chart.DrawToBitmap(clWhite, chart.PanelRect());
+    EXPECT_EQ(chart.Legend().TotalItems(), 5);
+
+    delete gone;
+    EXPECT_EQ(chart.Legend().LegendSeries(), nullptr);
+    for (const auto& [name, tool] : tools) EXPECT_EQ(tool->Series(), nullptr) << name;
+    chart.DrawToBitmap(clWhite, chart.PanelRect());
+    EXPECT_EQ(chart.Legend().TotalItems(), 3);  // the first active series' values again
 }

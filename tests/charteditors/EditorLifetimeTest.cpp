@@ -346,6 +346,21 @@ const std::vector<TLifetimeCase>& Cases() {
                  Click(dialog.BCopy);
              }
          }},
+        {"ExportDialogChartFreed",
+         [](EditorLifetime&) {
+             // The dialog holds its panel without owning it.
+             std::unique_ptr<TChart> own = cbtest::MakeSampleChart();
+             cb::chartexport::TPlotExportForm dialog;
+             dialog.Panel = own.get();
+             dialog.OnError = [](const std::string&) {};
+             dialog.show();
+             ClickEveryTab(dialog.PageControl1);
+             own.reset();
+             EXPECT_EQ(dialog.Panel, nullptr);
+             for (QPushButton* b : {dialog.BCopy, dialog.BSave, dialog.BSend}) EXPECT_FALSE(b->isEnabled());
+             ClickEveryTab(dialog.PageControl1);
+             Click(dialog.BClose);
+         }},
         {"EveryPageAfterTheChart",
          [](EditorLifetime& t) {
              // A chart of the test's own: the view keeps its chart to the end.

@@ -7,6 +7,7 @@
 #include "app/core/query/GridLayout.h"
 #include "app/core/query/MDXBuilder.h"
 #include "app/core/settings/AppContext.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <functional>
 #include <memory>
@@ -22,7 +23,7 @@ class TDimensionObject;
 // Chart points above which the chart is refused.
 constexpr int kMaxChartPoints = 70;
 
-class TDisplayManager {
+class TDisplayManager : public cb::rtl::TReferencedObject {
 public:
     using TNotifyEvent = std::function<void()>;
 

@@ -3,6 +3,8 @@
 // the product web site and "Close". A click anywhere on it closes it.
 #include "app/ui/widgets/ContentForm.h"
 
+#include <QPointer>
+
 #include <string>
 
 class QLabel;
@@ -37,7 +39,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QWidget* FOwner;
+    QPointer<QWidget> FOwner;
 };
 
 }  // namespace cb::app

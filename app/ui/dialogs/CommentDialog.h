@@ -4,6 +4,8 @@
 #include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
 
+#include <QPointer>
+
 #include <string>
 
 class QLabel;
@@ -59,7 +61,7 @@ protected:
 
 private:
     TAppContext FContext;
-    QWidget* FOwner;
+    QPointer<QWidget> FOwner;
     bool FPosting = false;
 };
 

@@ -5,6 +5,9 @@
 // on request hands it to the mail program.
 #include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
+#include "platform/rtl/ObjectRef.h"
+
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -122,9 +125,9 @@ private:
     bool RunExport(cb::tabexport::TTabExportText& writer, const std::string& fileName,
                    const std::function<void(cb::grid::TExtStringGrid&)>& configure);
 
-    TDisplayManager* FDisplayManager;
+    cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
     TAppContext FContext;
-    cb::chart::TCustomPlotPanel* FChartPanel = nullptr;
+    QPointer<cb::chart::TCustomPlotPanel> FChartPanel;
     std::vector<std::string> FAttachments;
     // Said after the success of the last publication (what was left out).
     std::string FNote;

@@ -6,6 +6,8 @@
 #include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
 
+#include <QPointer>
+
 #include <string>
 
 class QLabel;
@@ -70,7 +72,7 @@ private:
     void btnOKClick();
 
     TAppContext FContext;
-    QWidget* FOwner;
+    QPointer<QWidget> FOwner;
     TDimension* FDimension = nullptr;
     std::string FDimensionKey;
     bool FTreeBuilt = false;

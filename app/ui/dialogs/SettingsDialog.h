@@ -5,6 +5,9 @@
 // that was current back.
 #include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
+#include "platform/rtl/ObjectRef.h"
+
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -67,8 +70,8 @@ private:
     void RenderPreview();
 
     TAppContext FContext;
-    TDisplayManager* FDisplayManager;
-    QWidget* FOwner;
+    cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
+    QPointer<QWidget> FOwner;
     TGridDisplayTheme* FOriginalTheme = nullptr;
     bool FThemeChanged = false;
     bool FLoading = false;

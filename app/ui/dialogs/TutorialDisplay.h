@@ -7,6 +7,7 @@
 #include "app/core/settings/AppContext.h"
 #include "app/core/settings/Tutorial.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -81,7 +82,7 @@ private:
     void FollowOwner();
 
     TAppContext FContext;
-    QWidget* FOwner;
+    QPointer<QWidget> FOwner;
     TTutorialStepList FSteps;
     int FCurrentStep = 0;
     int FOwnerLeft = 0;

@@ -1,5 +1,6 @@
 #include "app/ui/main/HomeContainer.h"
 
+#include "app/core/query/DisplayManager.h"
 #include "app/ui/main/MainNoCubeOpen.h"
 #include "app/ui/views/GridDisplay.h"
 

@@ -3,6 +3,7 @@
 // no-cube page or the grid view, and owns the page it shows.
 #include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <functional>
 #include <memory>
@@ -53,7 +54,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    TDisplayManager* FDisplayManager;
+    cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
     TAppContext FContext;
     TContentState FState = hcsNothing;
     std::unique_ptr<TfrmMainNoCubeOpen> FNoCubePage;

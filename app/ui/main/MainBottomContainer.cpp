@@ -1,5 +1,6 @@
 #include "app/ui/main/MainBottomContainer.h"
 
+#include "app/core/query/DisplayManager.h"
 #include "app/ui/views/MainGraphDisplay.h"
 
 #include <QCloseEvent>
@@ -13,6 +14,10 @@ TfrmMainBottomContainer::TfrmMainBottomContainer(QWidget* parent, TDisplayManage
 
 TfrmMainBottomContainer::~TfrmMainBottomContainer() {
     FreeChartView();
+}
+
+void TfrmMainBottomContainer::SetDisplayManager(TDisplayManager* displayManager) {
+    FDisplayManager = displayManager;
 }
 
 void TfrmMainBottomContainer::ShowChartView(const cb::olap::CubeDef* cubeDef) {

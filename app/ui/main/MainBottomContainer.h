@@ -2,6 +2,7 @@
 // The bottom pane of the main window: creates, docks and frees the chart
 // view and hands out its chart.
 #include "app/ui/widgets/ContentForm.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <memory>
 
@@ -24,7 +25,7 @@ public:
     explicit TfrmMainBottomContainer(QWidget* parent, TDisplayManager* displayManager = nullptr);
     ~TfrmMainBottomContainer() override;
 
-    void SetDisplayManager(TDisplayManager* displayManager) { FDisplayManager = displayManager; }
+    void SetDisplayManager(TDisplayManager* displayManager);
     // A new chart view for the cube; none without a cube definition.
     void ShowChartView(const cb::olap::CubeDef* cubeDef);
     void ClearContent();
@@ -37,7 +38,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    TDisplayManager* FDisplayManager;
+    cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
     std::unique_ptr<TfrmMainGraphDisplay> FChartView;
 };
 

@@ -7,6 +7,7 @@
 // through the display manager.
 #include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <QPoint>
 
@@ -88,7 +89,7 @@ private:
     void MeasureStateChange(int index);
     void StartItemDrag(int index);
 
-    TDisplayManager* FDisplayManager;
+    cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
     TAppContext FContext;
     std::shared_ptr<cb::olap::CubeDef> FCubeDef;
     // The entries' objects, owned here; the lists point at them.

@@ -1,5 +1,6 @@
 #include "app/ui/main/MainMenuContainer.h"
 
+#include "app/core/query/DisplayManager.h"
 #include "app/ui/main/MainLeftMenu.h"
 
 namespace cb::app {

@@ -3,6 +3,7 @@
 // of the open cube and owns it.
 #include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <memory>
 
@@ -31,7 +32,7 @@ public:
     int State() const { return FState; }
 
 private:
-    TDisplayManager* FDisplayManager;
+    cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
     TAppContext FContext;
     int FState = 0;  // 0 nothing, 1 left menu
     std::unique_ptr<TfrmMainLeftMenu> FLeftMenu;

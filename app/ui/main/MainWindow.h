@@ -6,6 +6,7 @@
 #include "app/core/settings/AppContext.h"
 #include "app/core/theme/WindowTheme.h"
 #include "app/ui/dialogs/Features.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -151,7 +152,7 @@ private:
     void FitChartPane();
 
     TAppContext FContext;
-    TDisplayManager* FDisplayManager;
+    cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
     std::string FProgramFolder;
     TTheme FTheme;
     bool FTerminated = false;

@@ -21,12 +21,6 @@ constexpr int kEdge = 2;                   // the box keeps this far inside the 
 class TChartAnnotationTool : public cb::chart::TAnnotationTool {
 public:
     explicit TChartAnnotationTool(TChartAnnotation* owner) : FOwner(owner) {}
-    // The chart's tool list frees the tool (an editor may delete it): the
-    // note then has no tool left to move.
-    ~TChartAnnotationTool() override {
-        if (FOwner) FOwner->FTool = nullptr;
-    }
-    void Release() { FOwner = nullptr; }
 
     void HandleChartStage(cb::chart::TChartStage code) override {
         if (code != cb::chart::csEndOfPaint || !FOwner) return;
@@ -37,7 +31,7 @@ public:
     }
 
 private:
-    TChartAnnotation* FOwner;
+    cb::rtl::TObjectRef<TChartAnnotation> FOwner;
 };
 
 TChartAnnotation::TChartAnnotation(cb::chart::TCustomAxisPanel& chart)
@@ -57,10 +51,7 @@ TChartAnnotation::TChartAnnotation(cb::chart::TCustomAxisPanel& chart)
     FTool->SetActive(false);
 }
 
-TChartAnnotation::~TChartAnnotation() {
-    // The chart's tool list may outlive this object by a moment.
-    if (FTool) FTool->Release();
-}
+TChartAnnotation::~TChartAnnotation() = default;
 
 void TChartAnnotation::SetActive(bool on) {
     FOn = on;

@@ -5,6 +5,7 @@
 // again from the chart's current series, so a new query or a flip never
 // leaves a note on a value the chart no longer shows.
 #include "app/core/theme/Color.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <string>
 
@@ -17,12 +18,12 @@ namespace cb::app {
 
 class TChartAnnotationTool;
 
-class TChartAnnotation {
+class TChartAnnotation : public cb::rtl::TReferencedObject {
 public:
     // Adds the annotation tool to the chart, whose tool list owns it; the
     // chart must outlive this object.
     explicit TChartAnnotation(cb::chart::TCustomAxisPanel& chart);
-    ~TChartAnnotation();
+    ~TChartAnnotation() override;
     TChartAnnotation(const TChartAnnotation&) = delete;
     TChartAnnotation& operator=(const TChartAnnotation&) = delete;
 
@@ -54,7 +55,9 @@ private:
     void PlaceBox();
 
     cb::chart::TCustomAxisPanel& FChart;
-    TChartAnnotationTool* FTool;  // owned by the chart's tool list; cleared when it frees the tool
+    // Owned by the chart's tool list, which may free it (an editor may
+    // delete it) or outlive this object by a moment.
+    cb::rtl::TObjectRef<TChartAnnotationTool> FTool;
     bool FOn = false;
     bool FHasPoint = false;
     int FMouseX = 0, FMouseY = 0;

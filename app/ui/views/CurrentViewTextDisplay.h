@@ -2,6 +2,8 @@
 // The text summary of the current grid view, in a small window of its own.
 #include "app/ui/widgets/ContentForm.h"
 
+#include <QPointer>
+
 #include <string>
 
 class QLabel;
@@ -31,7 +33,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QWidget* FOwner;
+    QPointer<QWidget> FOwner;
 };
 
 }  // namespace cb::app

@@ -9,6 +9,7 @@
 #include "app/core/settings/AppContext.h"
 #include "app/core/theme/Color.h"
 #include "app/ui/widgets/ContentForm.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <memory>
 #include <string>
@@ -118,7 +119,7 @@ private:
     // the keyboard focus, greyed while it has not.
     void ShowFocusInSelection();
 
-    TDisplayManager* FDisplayManager;
+    cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
     TAppContext FContext;
     std::string FLastProcessed;
     std::unique_ptr<TDimensionObject> FHeaderItem;

@@ -5,6 +5,7 @@
 // and print. Chart settings go through the display manager; the view only
 // mirrors them and works on the chart's appearance.
 #include "app/ui/widgets/ContentForm.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <functional>
 #include <memory>
@@ -126,7 +127,7 @@ private:
     // Runs an export with the annotation off and the title as it was.
     void Export(const std::function<void()>& save);
 
-    TDisplayManager* FDisplayManager;
+    cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
     cb::chart::TChart* FChart;  // child widget
     QWidget* FChartHolder;
     std::unique_ptr<cb::chartexport::TChartPreviewer> FPreviewer;
