@@ -37,7 +37,8 @@ class TDimensionObject;
 class TfrmMainLeftMenu : public TContentForm {
     Q_OBJECT
 public:
-    // The display manager is not owned and must outlive the menu.
+    // The display manager is not owned (held through a guard that
+    // reads null once it goes).
     TfrmMainLeftMenu(QWidget* parent, TDisplayManager* displayManager, TAppContext context = {});
     ~TfrmMainLeftMenu() override;
 

@@ -39,8 +39,9 @@ inline constexpr int kLargeDimensionMembers = 2500;
 class TfrmGridDisplay : public TContentForm {
     Q_OBJECT
 public:
-    // The display manager is not owned and must outlive the view; the
-    // context shows the messages and the busy cursor.
+    // The display manager is not owned (held through a guard that
+    // reads null once it goes); the context shows the messages and the
+    // busy cursor.
     TfrmGridDisplay(QWidget* parent, TDisplayManager* displayManager, TAppContext context = {});
     ~TfrmGridDisplay() override;
 
