@@ -24,6 +24,7 @@
 
 #include <QBasicTimer>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -248,7 +249,9 @@ public:
 
     TGridState GridState() const { return FGridState; }
     // Moves a column (row) with its cells and width (height) from one
-    // position to another, then calls ColumnMoved (RowMoved).
+    // position to another, then calls ColumnMoved (RowMoved). A column move
+    // that would tear a merged range is refused; a row move splits the
+    // ranges over more than one row whose rows it parts (ReorderRows).
     void MoveColumn(int from, int to);
     void MoveRow(int from, int to);
 
@@ -350,6 +353,20 @@ protected:
     // After rows or columns moved in storage: owner positions and sizes are
     // brought up to date (from fromRow on when only rows from there moved).
     void StorageMoved(int fromRow = 0);
+    // The one way rows change places (moves, exchanges, sorts): each row
+    // named in moves (sorted by From, a permutation of the rows it names)
+    // goes to its To. Only the cells of columns firstCol .. lastCol move,
+    // and the rows' heights with heights. A merged range a moving cell
+    // belongs to stays whole when all its cells move and land one under the
+    // other in their order; any other is split first, its cells keeping
+    // their texts.
+    void ReorderRows(const std::vector<TIndexMove>& moves, int firstCol, int lastCol, bool heights);
+    // Every control of a cell in view (the Control of its property object)
+    // stands on its cell; one that stood on a cell and no longer does (the
+    // cell left the view, moved, was hidden or freed) keeps its corner at
+    // zero size. Run after every change of what shows where; while
+    // repaints are suspended, when they resume.
+    void PlaceCellControls();
     // Cell objects moved between rows (what is remembered of them is
     // stale), when StorageMoved is not called.
     void CellObjectsMoved() { ++FCellObjectStamp; }
@@ -477,6 +494,8 @@ private:
 
     TGridScrollBar* FHorzBar = nullptr;
     TGridScrollBar* FVertBar = nullptr;
+    // The cell controls placed on their cells by the last PlaceCellControls.
+    std::vector<QPointer<QWidget>> FPlacedControls;
 };
 
 }  // namespace cb::grid

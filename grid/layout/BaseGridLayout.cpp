@@ -222,6 +222,40 @@ void TBaseGrid::StorageMoved(int fromRow) {
     FFixedCols = std::clamp(FFixedCols, 0, std::max(ColCount() - 1, 0));
     FFixedRows = std::clamp(FFixedRows, 0, std::max(RowCount() - 1, 0));
     ClampTopLeft();
+    PlaceCellControls();
+}
+
+void TBaseGrid::PlaceCellControls() {
+    if (!RepaintAllowed() || (FCellObjects == 0 && FPlacedControls.empty())) return;
+    std::vector<QPointer<QWidget>> placed;
+    if (FCellObjects > 0) {
+        // The cells in view: the fixed ones, then those scrolled into view.
+        const TRect area = CellArea();
+        const int fc = std::min(FixedCols(), ColCount());
+        const int fr = std::min(FixedRows(), RowCount());
+        const int colEnd = FColAxis.EndBefore(FLeftCol, FColAxis.Pos(FLeftCol), area.Right - FixedWidth());
+        const int rowEnd = FRowAxis.EndBefore(FTopRow, FRowAxis.Pos(FTopRow), area.Bottom - FixedHeight());
+        const auto place = [&](int c, int r) {
+            const TCellProperties* p = CellProps(c, r);
+            if (!p || !p->Control) return;
+            const TRect cell = CellRect(c, r);
+            if (cell.Right <= cell.Left || cell.Bottom <= cell.Top) return;
+            p->Control->setGeometry(cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top);
+            placed.push_back(p->Control);
+        };
+        const auto placeRow = [&](int r) {
+            if (r >= int(FRows.size()) || FRows[size_t(r)].Size() == 0) return;
+            for (int c = 0; c < fc; ++c) place(c, r);
+            for (int c = std::max(FLeftCol, fc); c < colEnd; ++c) place(c, r);
+        };
+        for (int r = 0; r < fr; ++r) placeRow(r);
+        for (int r = std::max(FTopRow, fr); r < rowEnd; ++r) placeRow(r);
+    }
+    // A control whose cell no longer shows keeps its corner at zero size.
+    for (const QPointer<QWidget>& control : FPlacedControls)
+        if (control && std::find(placed.begin(), placed.end(), control) == placed.end())
+            control->setGeometry(control->x(), control->y(), 0, 0);
+    FPlacedControls = std::move(placed);
 }
 
 // ---------------------------------------------------------------------------
@@ -317,6 +351,7 @@ void TBaseGrid::UpdateScrollBars() {
     FVertBar->setValue(FTopRow);
     FSyncingScrollBars = false;
     ScrollBarsPlaced();
+    PlaceCellControls();
 }
 
 void TBaseGrid::SetBottomReserve(int pixels) {

@@ -71,9 +71,37 @@ void TSelectionMarks::ColsRemoved(int col, int count) {
     });
 }
 
-void TSelectionMarks::ExchangeRows(int a, int b) {
-    Grow(FRows, std::max(a, b));
-    std::swap(FRows[size_t(a)], FRows[size_t(b)]);
+int TSelectionMarks::Destination(const std::vector<TIndexMove>& moves, int index) {
+    const auto it =
+        std::lower_bound(moves.begin(), moves.end(), index, [](const TIndexMove& m, int i) { return m.From < i; });
+    return it != moves.end() && it->From == index ? it->To : index;
+}
+
+void TSelectionMarks::Move(TMarks& marks, const std::vector<TIndexMove>& moves) {
+    std::vector<std::uint8_t> moved;
+    moved.reserve(moves.size());
+    for (const TIndexMove& m : moves) moved.push_back(Marked(marks, m.From) ? 1 : 0);
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const int to = moves[i].To;
+        if (moved[i]) Grow(marks, to);
+        if (to < int(marks.size())) marks[size_t(to)] = moved[i];
+    }
+}
+
+void TSelectionMarks::RowsMoved(const std::vector<TIndexMove>& moves, int firstCol) {
+    Move(FRows, moves);
+    FCells.Update([&](TGridCoord& c) {
+        if (c.X >= firstCol) c.Y = Destination(moves, c.Y);
+        return true;
+    });
+}
+
+void TSelectionMarks::ColsMoved(const std::vector<TIndexMove>& moves) {
+    Move(FCols, moves);
+    FCells.Update([&](TGridCoord& c) {
+        c.X = Destination(moves, c.X);
+        return true;
+    });
 }
 
 void TSelectionMarks::RemapRows(const std::vector<int>& map, int newCount) {
