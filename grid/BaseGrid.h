@@ -136,6 +136,10 @@ public:
     // The cell's property object, made first when the cell has none; nullptr
     // for a cell outside the grid.
     TCellProperties* EnsureCellProperties(int col, int row);
+    // Where a property object of this grid lives: its recorded owner when it
+    // still holds there, else the cell in view that holds it, else (unless
+    // inViewOnly) any shown cell; {-1, -1} when none does.
+    TGridCoord LocateCellObject(const TCellProperties* object, bool inViewOnly) const;
     // Object slot access. SetCellObject frees the object it replaces
     // (ReplaceCellObject does the same); TakeCellObject hands the object, with
     // its graphic, to the caller and empties the slot.
@@ -350,9 +354,11 @@ protected:
     // may hold fewer cells than the grid has columns (see TGridRow).
     using TCell = TGridCell;
     TGridRows& RowStore() { return FRows; }
-    // After rows or columns moved in storage: owner positions and sizes are
-    // brought up to date (from fromRow on when only rows from there moved).
-    void StorageMoved(int fromRow = 0);
+    // After rows or columns moved in storage: sizes, fixed counts, the
+    // scroll position and the cell controls are brought up to date. The
+    // objects' owner positions are not (TCellProperties::Owner finds them):
+    // moving rows costs nothing per object.
+    void StorageMoved();
     // The one way rows change places (moves, exchanges, sorts): each row
     // named in moves (sorted by From, a permutation of the rows it names)
     // goes to its To. Only the cells of columns firstCol .. lastCol move,
@@ -437,6 +443,9 @@ private:
 
     void DrawCellBody(TCanvas& canvas, int col, int row, TGridDrawState state);
     void ScrollIntoView(int col, int row);
+    // Calls visit for each cell in view (rows that hold no cells left out),
+    // until it returns true; true then.
+    bool VisitCellsInView(const std::function<bool(int col, int row)>& visit) const;
     void ClampTopLeft();
     void SetTopLeft(int leftCol, int topRow);
     void OnScrollBarMoved();

@@ -112,7 +112,7 @@ void TExtStringGrid::RemoveRows(int row, int count) {
     int oldRow = Row();
     auto& rows = RowStore();
     auto& heights = RowHeightStore();
-    rows.erase(rows.begin() + row, rows.begin() + row + removeCount);
+    rows.Erase(size_t(row), size_t(removeCount));
     heights.Erase(size_t(row), size_t(removeCount));
     if (keepOne)
         for (auto& c : rows[0]) c.ClearText();
@@ -153,13 +153,11 @@ void TExtStringGrid::InsertRows(int row, int count) {
     auto& rows = RowStore();
     auto& heights = RowHeightStore();
     // New rows hold no cells until one is written.
-    rows.resize(rows.size() + size_t(count));
-    std::rotate(rows.begin() + row, rows.end() - count, rows.end());
+    rows.Insert(size_t(row), size_t(count));
     heights.Insert(size_t(row), size_t(count), DefaultRowHeight());
     FD->Selection.RowsInserted(row, count);
     FD->RowHider.Rows().RowsInserted(row, count);
-    // The rows above the new ones stay where they were.
-    StorageMoved(row);
+    StorageMoved();
     for (const TGridRect& r : ranges) MarkRange(r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1 + count);
     SetDisplayTextRowLimit(RowCount());
     UpdateScrollBars();
@@ -280,16 +278,17 @@ void TExtStringGrid::PermuteRows(int lo, const std::vector<int>& order, int firs
     BeforeStorageChange();
     const int n = int(order.size());
     if (n < 2 || lo < 0 || lo + n > RowCount()) return;
-    // Only a permutation of the block is taken.
-    std::vector<TIndexMove> moves;
-    std::vector<bool> seen(size_t(n), false);
+    // Only a permutation of the block is taken. dest[j]: where the row at
+    // lo + j goes.
+    std::vector<int> dest(size_t(n), -1);
     for (int i = 0; i < n; ++i) {
         const int from = order[size_t(i)];
-        if (from < lo || from >= lo + n || seen[size_t(from - lo)]) return;
-        seen[size_t(from - lo)] = true;
-        if (from != lo + i) moves.push_back({from, lo + i});
+        if (from < lo || from >= lo + n || dest[size_t(from - lo)] >= 0) return;
+        dest[size_t(from - lo)] = lo + i;
     }
-    std::sort(moves.begin(), moves.end(), [](const TIndexMove& x, const TIndexMove& y) { return x.From < y.From; });
+    std::vector<TIndexMove> moves;
+    for (int j = 0; j < n; ++j)
+        if (dest[size_t(j)] != lo + j) moves.push_back({lo + j, dest[size_t(j)]});
     MoveRowsAsSorts(moves, firstCol);
     InvalidateGrid();
 }

@@ -49,6 +49,12 @@ public:
     // (for rows, of the cells from firstCol on: the others stayed).
     void RowsMoved(const std::vector<TIndexMove>& moves, int firstCol = 0);
     void ColsMoved(const std::vector<TIndexMove>& moves);
+    // The rows named (ascending) went out of the grid, or rows came in at
+    // the places named (ascending, in the new numbering, unmarked): the
+    // marks after them move up or down. One pass, whatever the number of
+    // rows.
+    void RowsErased(const std::vector<int>& rows);
+    void RowsPutIn(const std::vector<int>& places);
     // Rows took new places: map holds the new index of each old row (-1:
     // the row went). Row marks follow only when some are kept; with
     // newCount >= 0 the row list is rebuilt at that length (rows without

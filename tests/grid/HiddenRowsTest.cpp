@@ -62,9 +62,10 @@ TEST_F(Rows, HiddenRowsComeBackWithTheirObjectsAndHeights) {
     grid.SetCellBrushColor(2, 3, 0x00FF00);
     TCellGraphic* check = grid.CreateCellGraphic(2, 4);
     check->CellType = ctCheckBox;
-    const TCellProperties* props = grid.GetCellObject(2, 3);
+    TCellProperties* props = grid.GetCellObject(2, 3);
     grid.SetRowHeights(4, 40);
     grid.HideRows(3, 4);
+    EXPECT_EQ(props->Owner(), (TGridCoord{-1, -1})) << "in no cell shown";
     EXPECT_EQ(grid.Cells(1, 3), "r5");
     grid.UnhideRows(3, 4);
     EXPECT_EQ(grid.HiddenRows().Count(), 0);
@@ -74,7 +75,7 @@ TEST_F(Rows, HiddenRowsComeBackWithTheirObjectsAndHeights) {
     EXPECT_EQ(grid.GetCellBrushColor(2, 3), 0x00FF00u);
     EXPECT_EQ(grid.GetCellGraphic(2, 4), check);
     EXPECT_EQ(grid.RowHeights(4), 40);
-    EXPECT_EQ(props->OwnerRow, 3);
+    EXPECT_EQ(props->Owner(), (TGridCoord{2, 3}));
 }
 
 TEST_F(Rows, UnhideAllPutsEveryRowBackInPlace) {

@@ -150,7 +150,7 @@ TEST_F(StyledRows, InsertMovesObjectsDownAndLeavesNewRowsPlain) {
     grid.InsertRows(2, 3);
     EXPECT_EQ(grid.RowCount(), 11);
     EXPECT_EQ(grid.GetCellObject(2, 5), moved);
-    EXPECT_EQ(moved->OwnerRow, 5);
+    EXPECT_EQ(moved->Owner(), (TGridCoord{2, 5}));
     for (int r = 2; r < 5; ++r) {
         EXPECT_FALSE(grid.CellHasProperties(2, r));
         EXPECT_EQ(grid.GetCellText(1, r), "");
