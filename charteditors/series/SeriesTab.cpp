@@ -79,7 +79,7 @@ protected:
     }
 
 private:
-    TFormPlotSeries* FTab;
+    TFormPlotSeries* FTab;  // owner
 };
 
 namespace {

@@ -284,9 +284,6 @@ void TfrmGridDisplay::gridDisplayZoom(int wheelDelta) {
 }
 
 void TfrmGridDisplay::FreeHeaderItem() {
-    if (!FHeaderItem) return;
-    if (FDisplayManager && FDisplayManager->GetDragSource() == FHeaderItem.get())
-        FDisplayManager->SetDragSource(nullptr);
     FHeaderItem.reset();
 }
 
