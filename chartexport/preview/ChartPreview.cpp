@@ -331,7 +331,7 @@ void TChartPreview::RefreshMargins() {
     auto* panel = PlotPreviewPanel1->Panel();
     if (!panel) return;
     if (panel->PrintProportional() && PlotPreviewPanel1->HasPrinter()) {
-        FOldMargins = panel->ProportionalPrintMargins(FPrinter);
+        FOldMargins = panel->ProportionalPrintMargins(FPrinter.get());
         panel->SetPrintMargins(FOldMargins);
     }
     SetSpins(panel->PrintMargins());

@@ -59,7 +59,11 @@ struct TDragWorld {
         Chart->SeriesAt(0)->SetCustomVertAxis(Custom);
         Chart->resize(600, 400);
         Chart->show();
-        Chart->repaint();
+        Paint();
+    }
+    // Paints at once: the marks record their positions as they are drawn.
+    void Paint() {
+        (void)Chart->grab();
         QCoreApplication::processEvents();
     }
     // A point over a mark of the first series (drawn at the last paint).
@@ -86,7 +90,7 @@ const std::vector<TDragKind>& DragKinds() {
          [](TDragWorld& w) {
              for (int i = 0; i < w.Chart->NumberOfSeries(); ++i) {
                  TChartSeries* s = w.Chart->SeriesAt(i);
-                 s->Clear();
+                 s->RemoveAllPoints();
                  for (int p = 0; p < 5; ++p) s->AddValue(20 + p, std::string(1, char('k' + p)));
              }
          }},
@@ -120,7 +124,7 @@ TEST_F(ChartToolsLifetime, FreedInTheMiddleOfEachToolsDrag) {
             TPlotCustomTool* tool = w.Chart->Tools().AddTool(cls.Create().release());
             if (auto* st = dynamic_cast<TPlotCustomToolSeries*>(tool)) st->SetSeries(w.Chart->SeriesAt(0));
             if (auto* at = dynamic_cast<TPlotCustomToolAxis*>(tool)) at->SetAxis(w.Custom);
-            w.Chart->repaint();
+            w.Paint();
             const QPoint axisAt(w.Custom->AxisLinePosition(), (w.Custom->StartPixel() + w.Custom->EndPixel()) / 2);
             for (const QPoint at : {w.OverAMark(), axisAt, w.Chart->rect().center()}) {
                 QTest::mousePress(w.Chart.get(), Qt::LeftButton, {}, at);
@@ -131,7 +135,7 @@ TEST_F(ChartToolsLifetime, FreedInTheMiddleOfEachToolsDrag) {
                     QCoreApplication::processEvents();
                 }
                 QTest::mouseRelease(w.Chart.get(), Qt::LeftButton, {}, at + QPoint(21, 15));
-                w.Chart->repaint();
+                w.Paint();
                 // Put back what went, for the next press.
                 while (w.Chart->NumberOfSeries() < 3) {
                     TChartSeries* s = DuplicateSeries(*w.Chart->SeriesAt(w.Chart->NumberOfSeries() - 1));
@@ -141,7 +145,7 @@ TEST_F(ChartToolsLifetime, FreedInTheMiddleOfEachToolsDrag) {
                     w.Custom = w.Chart->CustomAxes().Add();
                     w.Chart->SeriesAt(0)->SetCustomVertAxis(w.Custom);
                 }
-                w.Chart->repaint();
+                w.Paint();
             }
         }
     }
@@ -161,7 +165,7 @@ void ChooseFile(QPointer<QWidget> w, const std::string& file) {
     auto* dialog = qobject_cast<QFileDialog*>(w.data());
     if (!dialog || !dialog->isVisible()) return;
     dialog->selectFile(QString::fromStdString(file));
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();
 }
 
 class ChartExportLifetime : public ChartToolsLifetime {
@@ -325,6 +329,35 @@ TEST_F(ChartViewLifetime, ViewFreedWhilePrintGraphOrExportIsUp) {
         (alive->*action)();
         EXPECT_TRUE(alive.isNull());
         EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
+// The view goes while the display manager asks about the 70-point limit
+// (the question is the program's message box; here the recording one tells
+// when it is up), answered either way.
+TEST_F(ChartViewLifetime, ViewFreedWhileThePointLimitQuestionIsUp) {
+    for (const bool yes : {true, false}) {
+        const std::string name = std::string("ChartView/PointLimitQuestion/") + (yes ? "Yes" : "No");
+        if (!Chosen(name)) continue;
+        SCOPED_TRACE(name);
+        if (!view) OpenChartView();
+        QPointer<cb::app::TfrmMainGraphDisplay> alive(view);
+        app.UI.Answer = yes;
+        int asked = 0;
+        app.UI.OnMessage = [&](const std::string&) {
+            if (++asked > 1) return;
+            container.reset();
+            view = nullptr;
+            QCoreApplication::processEvents();
+        };
+        dm->AddToAxisWithUnion("AddCalculatedMembers([Customer].[City].members)", cb::app::axRows, true);
+        app.UI.OnMessage = nullptr;
+        EXPECT_GE(asked, 1);
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_EQ(dm->GetChart(), nullptr);
+        // The manager goes on without a chart.
+        dm->Refresh();
+        dm->ClearAxesAndRun();
     }
 }
 
