@@ -237,7 +237,7 @@ TEST_F(ChartExportLifetime, PreviewerOrChartFreedWhileThePreviewIsUp) {
                 if (std::string(kind) != "Previewer") chart.reset();
             };
             InsideNextModal([&](QPointer<QWidget> w) {
-                auto* preview = qobject_cast<TChartPreview*>(w.data());
+                auto* preview = dynamic_cast<TChartPreview*>(w.data());
                 ASSERT_NE(preview, nullptr);
                 if (inSetup && preview->BSetupPrinter->isEnabled()) {
                     InsideNextModal([&](QPointer<QWidget> setup) {
@@ -319,7 +319,7 @@ TEST_F(ChartViewLifetime, ViewFreedWhilePrintGraphOrExportIsUp) {
             view = nullptr;
             QCoreApplication::processEvents();
             if (!w) return;
-            if (auto* preview = qobject_cast<TChartPreview*>(w.data())) {
+            if (auto* preview = dynamic_cast<TChartPreview*>(w.data())) {
                 preview->PlotPreviewPanel1->repaint();
                 preview->BClose->click();
             } else {

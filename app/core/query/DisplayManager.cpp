@@ -3,7 +3,10 @@
 #include "app/core/cube/CubeConnection.h"
 #include "app/core/cube/CubeModel.h"
 #include "app/core/query/GraphDisplayManager.h"
+#include "grid/ExtStringGrid.h"
 #include "platform/rtl/ScopeGuard.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <optional>
