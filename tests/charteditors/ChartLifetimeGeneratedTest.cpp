@@ -165,7 +165,8 @@ void ChooseFile(QPointer<QWidget> w, const std::string& file) {
     auto* dialog = qobject_cast<QFileDialog*>(w.data());
     if (!dialog || !dialog->isVisible()) return;
     dialog->selectFile(QString::fromStdString(file));
-    static_cast<QDialog*>(dialog)->accept();
+    // As OK would, without the dialog's own checks of the name.
+    static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
 }
 
 class ChartExportLifetime : public ChartToolsLifetime {
