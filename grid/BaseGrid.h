@@ -501,8 +501,8 @@ private:
     int FBottomReserve = 0;
     bool FSyncingScrollBars = false;
 
-    TGridScrollBar* FHorzBar = nullptr;
-    TGridScrollBar* FVertBar = nullptr;
+    TGridScrollBar* FHorzBar = nullptr;  // part
+    TGridScrollBar* FVertBar = nullptr;  // part
     // The cell controls placed on their cells by the last PlaceCellControls.
     std::vector<QPointer<QWidget>> FPlacedControls;
 };
