@@ -1,20 +1,22 @@
 // Opening a cube file beside its floors, interleaved in one run: each round
 // times, each in a fresh process and in an order that turns round by round,
 // `cat FILE > /dev/null`, SQLite reading every fact blob of the file (the
-// least any reader of the file does), SQLite copying every fact blob into
-// fresh memory on one core (what an open must at least do: read the facts
-// and place them in memory of its own), and ReadCubeFile on all engine
-// threads and on one core. Prints the machine's load and huge page
-// settings, every round, then each figure's minimum, median and maximum,
-// the ratios to its floor, the worst round against the median (a round far
-// above it is a second mode), and the open's peak memory against the facts'
-// bytes as the file stores them.
+// least any reader of the file does: the blobs pass through memory SQLite
+// reuses), SQLite reading every fact blob straight into its column, the
+// columns in huge pages, on one core (what an open must at least do: read
+// the facts into fresh memory of its own, in the pages an open asks for),
+// and ReadCubeFile on all engine threads and on one core. Prints the
+// machine's load and huge page settings, every round, then each figure's
+// minimum, median and maximum, the ratios to its floor (medians and worst
+// rounds), the worst round against the median (a round far above it is a
+// second mode), and the open's peak memory against the facts' bytes as the
+// file stores them.
 //
 //   bench_open [FILE.cub] [--rounds N]
 // Without FILE, a 10,000,000-fact sample cube is built in a temporary folder
 // (cubebuild --sample OUT.cub --facts 10000000 makes the same file).
 // CB_FACT_HUGE_PAGES=1 or 0 overrides the engine's choice of huge pages for
-// the open (FactStorageTakesHugePages).
+// the open (FactStorageTakesHugePages); the floor always takes them.
 #include "olap/engine/CubeFile.h"
 #include "olap/engine/FactColumn.h"
 #include "olap/engine/SampleCube.h"
@@ -32,8 +34,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace cb::olap;
@@ -47,13 +51,61 @@ struct Figure {
     long peakKb = 0;  // the child's peak resident memory
 };
 
+// Every fact blob read straight into its place in its column, in file
+// order, as an open reads them (one read each, from the blob's start); the
+// columns are the engine's fact storage (in huge pages when the caller sets
+// CB_FACT_HUGE_PAGES=1). Nothing is hashed or checked.
+bool ReadIntoColumns(const std::string& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(SqliteFileUri(file, true).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK)
+        return false;
+    sqlite3_exec(db, "PRAGMA cache_size = -64", nullptr, nullptr, nullptr);
+    struct Chunk {
+        int64_t rowid;
+        std::string column;
+        int64_t chunk;
+        size_t bytes, offset = 0;
+    };
+    std::vector<Chunk> chunks;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid, kind || position, chunk, length(data) FROM fact_columns ORDER BY rowid", -1,
+                       &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        chunks.push_back({sqlite3_column_int64(st, 0), reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                          sqlite3_column_int64(st, 2), size_t(sqlite3_column_int64(st, 3))});
+    sqlite3_finalize(st);
+    // Each column's chunks in order, one after the other.
+    std::vector<Chunk*> byColumn;
+    for (Chunk& c : chunks) byColumn.push_back(&c);
+    std::sort(byColumn.begin(), byColumn.end(), [](const Chunk* a, const Chunk* b) {
+        return std::tie(a->column, a->chunk) < std::tie(b->column, b->chunk);
+    });
+    std::map<std::string, size_t> columnBytes;
+    for (Chunk* c : byColumn) {
+        c->offset = columnBytes[c->column];
+        columnBytes[c->column] += c->bytes;
+    }
+    std::map<std::string, FactBytes> columns;
+    for (const auto& [name, bytes] : columnBytes) columns.emplace(name, FactBytes(bytes));
+    bool ok = !chunks.empty();
+    for (const Chunk& c : chunks) {
+        sqlite3_blob* blob = nullptr;
+        ok = ok && sqlite3_blob_open(db, "main", "fact_columns", "data", c.rowid, 0, &blob) == SQLITE_OK &&
+             sqlite3_blob_read(blob, columns.at(c.column).data() + c.offset, int(c.bytes), 0) == SQLITE_OK;
+        sqlite3_blob_close(blob);
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
 // Runs in the child: one measurement, printed as "ms faults".
 int Measure(const std::string& mode, const std::string& file) {
     const auto t = Clock::now();
     if (mode == "open") {
         auto cube = ReadCubeFile(file);
         if (!cube->factCount) return 1;
-    } else if (mode == "sqlite" || mode == "copy") {
+    } else if (mode == "sqlite") {
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(SqliteFileUri(file, true).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
             SQLITE_OK)
@@ -61,21 +113,17 @@ int Measure(const std::string& mode, const std::string& file) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT data FROM fact_columns", -1, &st, nullptr);
         uint64_t bytes = 0, sink = 0;
-        std::vector<std::unique_ptr<unsigned char[]>> copies;  // kept to the end, as an open keeps its columns
         while (sqlite3_step(st) == SQLITE_ROW) {
             const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(st, 0));
             const int n = sqlite3_column_bytes(st, 0);
             bytes += uint64_t(n);
-            if (n && mode == "copy") {
-                copies.emplace_back(new unsigned char[size_t(n)]);
-                std::memcpy(copies.back().get(), p, size_t(n));
-                p = copies.back().get();
-            }
             if (n) sink += p[n - 1];
         }
         sqlite3_finalize(st);
         sqlite3_close(db);
         if (bytes == 0 || sink == 1) return 1;
+    } else if (mode == "columns") {
+        if (!ReadIntoColumns(file)) return 1;
     } else {
         return 2;
     }
@@ -96,9 +144,10 @@ int FirstCore() {
     return 0;
 }
 
-// Runs argv in a child with its output read back; threads sets
-// CB_ENGINE_THREADS ("" leaves it), core >= 0 pins the child to that core.
-Figure Child(const std::vector<std::string>& argv, const std::string& threads, int core, bool timeItHere) {
+// Runs argv in a child with its output read back, with env's variables set;
+// core >= 0 pins the child to that core.
+Figure Child(const std::vector<std::string>& argv, const std::vector<std::pair<const char*, std::string>>& env,
+             int core, bool timeItHere) {
     int fds[2];
     if (pipe(fds) != 0) std::exit(1);
     const auto t = Clock::now();
@@ -107,7 +156,7 @@ Figure Child(const std::vector<std::string>& argv, const std::string& threads, i
         dup2(fds[1], 1);
         close(fds[0]);
         close(fds[1]);
-        if (!threads.empty()) setenv("CB_ENGINE_THREADS", threads.c_str(), 1);
+        for (const auto& [name, value] : env) setenv(name, value.c_str(), 1);
         if (core >= 0) {
             cpu_set_t set;
             CPU_ZERO(&set);
@@ -217,21 +266,21 @@ int main(int argc, char** argv) {
                 FirstLine("/proc/loadavg").c_str(), FirstLine("/sys/kernel/mm/transparent_hugepage/enabled").c_str(),
                 FirstLine("/sys/kernel/mm/transparent_hugepage/defrag").c_str(),
                 FactStorageTakesHugePages(size_t(factBytes / 8)) ? "asked for" : "not asked for");
-    std::printf("%-6s %10s %14s %20s %14s %16s\n", "round", "cat", "SQLite read", "SQLite copy, 1 core", "open, all",
+    std::printf("%-6s %10s %14s %22s %14s %16s\n", "round", "cat", "SQLite read", "into columns, 1 core", "open, all",
                 "open, 1 core");
     // Warm the page cache once.
-    Child({"cat", file}, "", -1, true);
+    Child({"cat", file}, {}, -1, true);
     enum {
         kCat,
         kRead,
-        kCopy,
+        kColumns,
         kOpen,
         kOpen1,
         kKinds
     };
     std::vector<double> ms[kKinds];
-    std::vector<double> ratio1;  // open on one core / the copy on one core, round by round
-    long peakKb = 0;             // the largest peak of the opens
+    std::vector<double> ratioAll, ratio1;  // the opens against their floors, round by round
+    long peakKb = 0;                       // the largest peak of the opens
     for (int r = 0; r < rounds; ++r) {
         Figure f[kKinds];
         // Each kind starts a round in turn, so none always runs after the same one.
@@ -239,41 +288,45 @@ int main(int argc, char** argv) {
             const int kind = (k + r) % kKinds;
             switch (kind) {
             case kCat:
-                f[kind] = Child({"sh", "-c", "cat \"$0\" > /dev/null", file}, "", -1, true);
+                f[kind] = Child({"sh", "-c", "cat \"$0\" > /dev/null", file}, {}, -1, true);
                 break;
             case kRead:
-                f[kind] = Child({self, "--measure", "sqlite", file}, "", -1, false);
+                f[kind] = Child({self, "--measure", "sqlite", file}, {}, -1, false);
                 break;
-            case kCopy:
-                f[kind] = Child({self, "--measure", "copy", file}, "", core, false);
+            case kColumns:
+                f[kind] = Child({self, "--measure", "columns", file}, {{"CB_FACT_HUGE_PAGES", "1"}}, core, false);
                 break;
             case kOpen:
-                f[kind] = Child({self, "--measure", "open", file}, cores, -1, false);
+                f[kind] = Child({self, "--measure", "open", file}, {{"CB_ENGINE_THREADS", cores}}, -1, false);
                 break;
             case kOpen1:
-                f[kind] = Child({self, "--measure", "open", file}, "1", core, false);
+                f[kind] = Child({self, "--measure", "open", file}, {{"CB_ENGINE_THREADS", "1"}}, core, false);
                 break;
             }
         }
         for (int k = 0; k < kKinds; ++k) ms[k].push_back(f[k].ms);
         peakKb = std::max({peakKb, f[kOpen].peakKb, f[kOpen1].peakKb});
-        ratio1.push_back(f[kOpen1].ms / f[kCopy].ms);
-        std::printf("%-6d %7.1f ms %11.1f ms %17.1f ms %11.1f ms %13.1f ms  (%ld / %ld faults)\n", r + 1, f[kCat].ms,
-                    f[kRead].ms, f[kCopy].ms, f[kOpen].ms, f[kOpen1].ms, f[kOpen].faults, f[kOpen1].faults);
+        ratioAll.push_back(f[kOpen].ms / f[kRead].ms);
+        ratio1.push_back(f[kOpen1].ms / f[kColumns].ms);
+        std::printf("%-6d %7.1f ms %11.1f ms %19.1f ms %11.1f ms %13.1f ms  (%ld / %ld / %ld faults)\n", r + 1,
+                    f[kCat].ms, f[kRead].ms, f[kColumns].ms, f[kOpen].ms, f[kOpen1].ms, f[kColumns].faults,
+                    f[kOpen].faults, f[kOpen1].faults);
         std::fflush(stdout);
     }
+    std::printf("load average %s\n", FirstLine("/proc/loadavg").c_str());
     PrintSpread("cat", ms[kCat]);
     PrintSpread("SQLite blob read", ms[kRead]);
-    PrintSpread("SQLite blob copy, 1 core", ms[kCopy]);
+    PrintSpread("into columns, 1 core", ms[kColumns]);
     PrintSpread("open, all threads", ms[kOpen]);
     PrintSpread("open, 1 core", ms[kOpen1]);
-    const Spread read = SpreadOf(ms[kRead]), copy = SpreadOf(ms[kCopy]), open = SpreadOf(ms[kOpen]),
-                 open1 = SpreadOf(ms[kOpen1]), r1 = SpreadOf(ratio1);
-    std::printf("open, all threads = %.2f x SQLite's blob read, median (target 1.5); worst run %.2f x its median\n",
-                open.median / read.median, open.max / read.median);
-    std::printf("open, 1 core      = %.2f x SQLite's blob copy on 1 core, median (target 1.3); worst round %.2f x "
-                "(target 2); rounds %.2f-%.2f x; worst run %.2f x its median\n",
-                open1.median / copy.median, r1.max, r1.min, r1.max, open1.max / open1.median);
+    const Spread read = SpreadOf(ms[kRead]), columns = SpreadOf(ms[kColumns]), open = SpreadOf(ms[kOpen]),
+                 open1 = SpreadOf(ms[kOpen1]), rAll = SpreadOf(ratioAll), r1 = SpreadOf(ratio1);
+    std::printf("open, all threads = %.2f x SQLite's blob read, medians (target 1.5); rounds %.2f / %.2f / %.2f x "
+                "(min / median / worst)\n",
+                open.median / read.median, rAll.min, rAll.median, rAll.max);
+    std::printf("open, 1 core      = %.2f x the read into huge-page columns on 1 core, medians (target 1.3); rounds "
+                "%.2f / %.2f / %.2f x (min / median / worst)\n",
+                open1.median / columns.median, r1.min, r1.median, r1.max);
     std::printf("peak memory of an open %.1f MB = %.2f x the facts' %.1f MB as stored (target 1.1)\n",
                 double(peakKb) / 1e3, double(peakKb) * 1e3 / double(factBytes), double(factBytes) / 1e6);
     if (!temp.empty()) std::filesystem::remove_all(temp);

@@ -26,13 +26,17 @@
 //       position m: width 8 for IEEE doubles (decimals 0), or 1, 2 or 4 for
 //       signed whole numbers n standing for n / 10^decimals (0..9), the
 //       lowest number of the width standing for null.
-//   fact_columns(kind TEXT, position INTEGER, chunk INTEGER, data BLOB, checksum INTEGER)
+//   fact_columns(kind TEXT, position INTEGER, chunk INTEGER, checksum INTEGER, data BLOB)
 //       the facts, column by column, in chunks of chunk_size facts (the last
 //       chunk may be shorter). kind 'key', position d: the leaf member id of
 //       dimension d per fact, unsigned little-endian of the column's width.
 //       kind 'value', position m: the value of measure m per fact, as its
 //       layout says, little-endian; NaN (doubles) for null. checksum:
-//       ChunkChecksum of the bytes.
+//       ChunkChecksum of the bytes. The columns are read by name; files
+//       written before the checksum stood before the data hold it last, and
+//       open as well, but SQLite reaches a checksum that follows a chunk's
+//       data only through the chunk's overflow pages, reading all of them
+//       again.
 //
 // Version 1 has no fact_layout: keys take 4 bytes and values are doubles.
 // Its columns are read so and then stored as a version 2 file stores them.
@@ -972,7 +976,7 @@ namespace {
 // another one is recoded on the way, one at a time), and the layouts.
 void WriteFacts(const Db& db, const CubeData& cube) {
     Stmt layoutSt(db, "INSERT INTO fact_layout VALUES(?, ?, ?, ?)");
-    Stmt factSt(db, "INSERT INTO fact_columns VALUES(?, ?, ?, ?, ?)");
+    Stmt factSt(db, "INSERT INTO fact_columns(kind, position, chunk, data, checksum) VALUES(?, ?, ?, ?, ?)");
     std::vector<unsigned char> buf;
     auto writeColumn = [&](const std::string& kind, size_t pos, const void* data, size_t width, size_t decimals) {
         layoutSt.bind(1, kind);
@@ -1056,7 +1060,7 @@ void WriteCubeFile(const CubeData& cube, const std::string& path) {
                     "CREATE TABLE fact_layout(kind TEXT NOT NULL, position INTEGER NOT NULL,"
                     " width INTEGER NOT NULL, decimals INTEGER NOT NULL, PRIMARY KEY(kind, position));"
                     "CREATE TABLE fact_columns(kind TEXT NOT NULL, position INTEGER NOT NULL,"
-                    " chunk INTEGER NOT NULL, data BLOB NOT NULL, checksum INTEGER NOT NULL);");
+                    " chunk INTEGER NOT NULL, checksum INTEGER NOT NULL, data BLOB NOT NULL);");
             {
                 Stmt st(db, "INSERT INTO cube VALUES(?, ?, ?, ?)");
                 st.bind(1, cube.name);
