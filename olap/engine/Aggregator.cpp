@@ -675,16 +675,16 @@ void FoldMeasures(const CubeData& cube, const std::vector<int>& measures, size_t
     }
 }
 
-// The sums of up to four measures (value slots m0 on) and the cells' facts
-// in one loop over the facts, each value read as stored: a fact's
+// The sums of up to four measures (the first of the mc) and the cells'
+// facts in one loop over the facts, each value read as stored: a fact's
 // accumulators are found once for all of them.
 template <bool MayBeNull, class... V>
-void SumCells(const uint32_t* cell, size_t n, Word* acc, size_t mc, size_t m0, const V*... vals) {
+void SumCells(const uint32_t* cell, size_t n, Word* acc, size_t mc, const V*... vals) {
     const size_t stride = CellWords(mc);
     for (size_t i = 0; i < n; ++i) {
         Word* a = acc + size_t(cell[i]) * stride;
         ++a[0];
-        size_t m = m0;
+        size_t m = 0;
         ((Add<Aggregation::Sum, MayBeNull>(a[1 + m], a[1 + mc + m], vals[i]), ++m), ...);
     }
 }
@@ -693,7 +693,7 @@ void SumCells(const uint32_t* cell, size_t n, Word* acc, size_t mc, size_t m0, c
 // as stored (int8_t, int16_t, int32_t or double). The columns come in order
 // of width, so that one loop is made for each set of types, not for each
 // order of them: 70 for up to four columns.
-template <int From = 0, class Fn, class... V>
+template <int MinWidth = 1, class Fn, class... V>
 void WithValuesInOrder(const FactValueColumn* const* columns, size_t k, size_t first, Fn&& fn, const V*... vals) {
     constexpr size_t kDone = sizeof...(V);
     if constexpr (kDone == 4) {
@@ -704,15 +704,15 @@ void WithValuesInOrder(const FactValueColumn* const* columns, size_t k, size_t f
         const void* data = column.data();
         switch (column.layout().width) {
         case 1:
-            if constexpr (From <= 1)
+            if constexpr (MinWidth <= 1)
                 return WithValuesInOrder<1>(columns, k, first, fn, vals..., static_cast<const int8_t*>(data) + first);
             break;
         case 2:
-            if constexpr (From <= 2)
+            if constexpr (MinWidth <= 2)
                 return WithValuesInOrder<2>(columns, k, first, fn, vals..., static_cast<const int16_t*>(data) + first);
             break;
         case 4:
-            if constexpr (From <= 4)
+            if constexpr (MinWidth <= 4)
                 return WithValuesInOrder<4>(columns, k, first, fn, vals..., static_cast<const int32_t*>(data) + first);
             break;
         default:
@@ -762,7 +762,7 @@ void FoldInOneLoop(const CubeData& cube, const std::vector<int>& measures, size_
         sumNulls = sumNulls || nulls[m] != 0;
     }
     WithValuesInOrder(sums, k, first, [&](const auto*... vals) {
-        sumNulls ? SumCells<true>(cell, n, acc, mc, 0, vals...) : SumCells<false>(cell, n, acc, mc, 0, vals...);
+        sumNulls ? SumCells<true>(cell, n, acc, mc, vals...) : SumCells<false>(cell, n, acc, mc, vals...);
     });
     for (size_t m = k; m < mc; ++m)
         if (nulls[m])
