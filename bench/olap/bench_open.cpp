@@ -218,6 +218,14 @@ std::string FirstLine(const char* path) {
     return line;
 }
 
+// The load averages of the last 1, 5 and 15 minutes.
+std::string Load() {
+    const std::string line = FirstLine("/proc/loadavg");
+    size_t end = 0;
+    for (int field = 0; field < 3 && end != std::string::npos; ++field) end = line.find(' ', end + (field > 0));
+    return line.substr(0, end);
+}
+
 // The bytes of every fact chunk of the file, as stored.
 uint64_t StoredFactBytes(const std::string& file) {
     sqlite3* db = nullptr;
@@ -263,7 +271,7 @@ int main(int argc, char** argv) {
                 file.c_str(), double(std::filesystem::file_size(file)) / 1e6, double(factBytes) / 1e6, cores.c_str(),
                 core, rounds);
     std::printf("load average %s; transparent huge pages: enabled %s, defrag %s; huge pages for the facts: %s\n",
-                FirstLine("/proc/loadavg").c_str(), FirstLine("/sys/kernel/mm/transparent_hugepage/enabled").c_str(),
+                Load().c_str(), FirstLine("/sys/kernel/mm/transparent_hugepage/enabled").c_str(),
                 FirstLine("/sys/kernel/mm/transparent_hugepage/defrag").c_str(),
                 FactStorageTakesHugePages(size_t(factBytes / 8)) ? "asked for" : "not asked for");
     std::printf("%-6s %10s %14s %22s %14s %16s\n", "round", "cat", "SQLite read", "into columns, 1 core", "open, all",
@@ -313,7 +321,7 @@ int main(int argc, char** argv) {
                     f[kOpen].faults, f[kOpen1].faults);
         std::fflush(stdout);
     }
-    std::printf("load average %s\n", FirstLine("/proc/loadavg").c_str());
+    std::printf("load average %s\n", Load().c_str());
     PrintSpread("cat", ms[kCat]);
     PrintSpread("SQLite blob read", ms[kRead]);
     PrintSpread("into columns, 1 core", ms[kColumns]);
