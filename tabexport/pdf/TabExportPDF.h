@@ -110,8 +110,9 @@ class TTabExportPDF : public TTabExportFormatText {
 public:
     TPDFOptions Options;
 
-    // Per data cell: Align and Background (white: none) may be changed, and
-    // the colour of AFont.
+    // Per data cell where it prints (a repeated column's cells in every
+    // band): Align and Background (white: none) may be changed, and the
+    // colour of AFont.
     std::function<void(TTabExportPDF& sender, int recNo, int colNo, const std::string& value, TTabExportColAlign& align,
                        cb::gfx::TFont& aFont, cb::gfx::TColor& background)>
         OnGetCellParams;

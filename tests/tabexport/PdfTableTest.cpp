@@ -260,8 +260,10 @@ TEST(PdfTable, RepeatedColumnsAndRecordsHeadEveryBandAndPage) {
 // A table of several bands reads its records again for each band after
 // the first: every band shows the records the export loop wrote (past the
 // skip, within the count, without those the row event dropped, from where
-// a source not sent to its first record stood), and each event fires once
-// per record and per cell, as when the rows were held.
+// a source not sent to its first record stood), each record's events fire
+// once, and each cell's parameters are asked for once where it prints: a
+// repeated column's cells in every band (but those of the records that
+// head every page, kept whole).
 TEST(PdfTable, EveryBandShowsTheRecordsTheLoopWrote) {
     const int rows = 40, cols = 14;
     struct TCase {
@@ -334,7 +336,8 @@ TEST(PdfTable, EveryBandShowsTheRecordsTheLoopWrote) {
                     EXPECT_EQ(on, 1) << cell;
                 else
                     EXPECT_GE(on, 1) << cell;
-                EXPECT_EQ((params[{cell, col}]), c.Shown(r) ? 1 : 0) << cell;
+                const int asked = !c.Shown(r) ? 0 : col == 0 && r != firstShown ? int(x.Bands().size()) : 1;
+                EXPECT_EQ((params[{cell, col}]), asked) << cell;
             }
     }
 }
