@@ -7,6 +7,7 @@
 // a writer that streams its rows adds the same at every count.
 //
 //   bench_tabexport_pages [--rounds N]
+#include "bench/BenchTiming.h"
 #include "grid/BaseGrid.h"
 #include "platform/os/Files.h"
 #include "tabexport/pdf/TabExportPDF.h"
@@ -18,7 +19,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -48,13 +48,19 @@ void FillGrid(cb::grid::TBaseGrid& grid, int rows) {
         }
 }
 
-void ExportRTF(cb::grid::TBaseGrid& grid, const std::string& file) {
-    TTabExportRTF x;
+// The grid's rows as the application publishes them.
+template <class TExport>
+void Bind(TExport& x, cb::grid::TBaseGrid& grid, const std::string& file) {
     x.ExportSource = esStringGrid;
     x.StringGrid = &grid;
     x.CaptionRow = 0;
     x.FileName = file;
     x.Header.Add("Benchmark report");
+}
+
+void ExportRTF(cb::grid::TBaseGrid& grid, const std::string& file) {
+    TTabExportRTF x;
+    Bind(x, grid, file);
     x.OnGetDataStyle = [](TTabExportRTF&, int row, int col, TrtfStyle& style) {
         style.BackgroundColor = col == 0 ? 0xCCCCCC : cb::gfx::clNone;
         style.Font.SetColor(row % 7 == 0 ? 0x0000FF : cb::gfx::clNone);
@@ -64,16 +70,12 @@ void ExportRTF(cb::grid::TBaseGrid& grid, const std::string& file) {
 
 void ExportPDF(cb::grid::TBaseGrid& grid, const std::string& file) {
     TTabExportPDF x;
-    x.ExportSource = esStringGrid;
-    x.StringGrid = &grid;
-    x.CaptionRow = 0;
-    x.FileName = file;
+    Bind(x, grid, file);
     auto& p = x.Options.PageOptions;
     p.SetWidth(8.5);
     p.SetHeight(11);
     p.SetOrientation(poLandscape);
     x.Options.ColSpacing = 5;
-    x.Header.Add("Benchmark report");
     x.OnGetCellParams = [](TTabExportPDF&, int, int colNo, const std::string&, TTabExportColAlign& align,
                            cb::gfx::TFont&, cb::gfx::TColor& background) {
         if (colNo == 0)
@@ -82,20 +84,6 @@ void ExportPDF(cb::grid::TBaseGrid& grid, const std::string& file) {
             align = ecaRight;
     };
     x.Execute();
-}
-
-double Seconds(void (*run)(cb::grid::TBaseGrid&, const std::string&), cb::grid::TBaseGrid& grid,
-               const std::string& file) {
-    const auto t0 = std::chrono::steady_clock::now();
-    run(grid, file);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-long StatusKb(const char* key) {
-    std::ifstream f("/proc/self/status");
-    for (std::string line; std::getline(f, line);)
-        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
-    return 0;
 }
 
 std::string Load() {
@@ -119,13 +107,13 @@ int Child(const std::string& format, int rows, const std::string& dir) {
     cb::grid::TBaseGrid grid;
     FillGrid(grid, rows);
     const std::string file = dir + "/child." + format;
-    const long before = StatusKb("VmRSS:");
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    const long before = cbbench::StatusKb("VmRSS:");
+    cbbench::ResetPeak();
     if (format == "rtf")
         ExportRTF(grid, file);
     else
         ExportPDF(grid, file);
-    std::printf("%ld\n", StatusKb("VmHWM:") - before);
+    std::printf("%ld\n", cbbench::StatusKb("VmHWM:") - before);
     return 0;
 }
 
@@ -173,12 +161,14 @@ int main(int argc, char** argv) {
     std::vector<double> tr, tp, ratio;
     for (int r = 0; r < rounds; ++r) {
         double a, b;
+        const auto rtfRun = [&] { ExportRTF(grid, rtf); };
+        const auto pdfRun = [&] { ExportPDF(grid, pdf); };
         if (r % 2 == 0) {
-            a = Seconds(ExportRTF, grid, rtf);
-            b = Seconds(ExportPDF, grid, pdf);
+            a = cbbench::Seconds(rtfRun);
+            b = cbbench::Seconds(pdfRun);
         } else {
-            b = Seconds(ExportPDF, grid, pdf);
-            a = Seconds(ExportRTF, grid, rtf);
+            b = cbbench::Seconds(pdfRun);
+            a = cbbench::Seconds(rtfRun);
         }
         tr.push_back(a);
         tp.push_back(b);

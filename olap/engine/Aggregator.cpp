@@ -620,59 +620,68 @@ void CountFacts(const uint32_t* cell, size_t n, Word* acc, size_t stride) {
     for (size_t i = 0; i < n; ++i) ++acc[size_t(cell[i]) * stride];
 }
 
-// Folds vals[i] into cell[i]'s accumulators of measure m (of mc).
-template <Aggregation A, bool MayBeNull, class V>
+// Folds vals[i] into cell[i]'s accumulators of measure m (of mc); with
+// Facts, counts the cell's facts as well.
+template <Aggregation A, bool MayBeNull, bool Facts, class V>
 void FoldCells(const V* vals, const uint32_t* cell, size_t n, Word* acc, size_t mc, size_t m) {
     const size_t stride = CellWords(mc);
     for (size_t i = 0; i < n; ++i) {
         Word* a = acc + size_t(cell[i]) * stride;
+        if constexpr (Facts) ++a[0];
         Add<A, MayBeNull>(a[1 + m], a[1 + mc + m], vals[i]);
     }
 }
 
-// Folds vals[fact[i]] into cell[i]'s accumulators.
-template <Aggregation A, class V>
+// Folds vals[fact[i]] into cell[i]'s accumulators, the same.
+template <Aggregation A, bool Facts, class V>
 void FoldPairs(const V* vals, const uint32_t* fact, const uint32_t* cell, size_t n, Word* acc, size_t mc, size_t m) {
     const size_t stride = CellWords(mc);
     for (size_t i = 0; i < n; ++i) {
         Word* a = acc + size_t(cell[i]) * stride;
+        if constexpr (Facts) ++a[0];
         Add<A, true>(a[1 + m], a[1 + mc + m], vals[fact[i]]);
     }
 }
 
 // Folds the facts from first on, read as stored, into their cells, one loop
-// a measure: fact first + i into cell[i], or with fact set, fact first +
-// fact[i] into cell[i]. nulls[m]: measure m has nulls among them (facts
-// without fact only).
+// a measure (the first that reads its values counts the facts too): fact
+// first + i into cell[i], or with fact set, fact first + fact[i] into
+// cell[i]. nulls[m]: measure m has nulls among them (facts without fact
+// only).
 template <bool Pairs>
 void FoldMeasures(const CubeData& cube, const std::vector<int>& measures, size_t first, const uint32_t* fact,
                   const uint32_t* cell, size_t n, const uint8_t* nulls, Word* acc) {
     const size_t mc = measures.size();
-    CountFacts(cell, n, acc, CellWords(mc));
-    for (size_t m = 0; m < mc; ++m) {
-        const Aggregation aggregation = cube.measures[size_t(measures[m])].aggregation;
+    bool counted = false;
+    auto fold = [&]<Aggregation A>(size_t m, const auto* vals) {
+        if constexpr (A == Aggregation::Count)
+            if (!Pairs && !nulls[m]) return;  // no value to read, no null to count
+        const bool facts = !counted;
+        counted = true;
+        if constexpr (Pairs)
+            facts ? FoldPairs<A, true>(vals, fact, cell, n, acc, mc, m)
+                  : FoldPairs<A, false>(vals, fact, cell, n, acc, mc, m);
+        else if (nulls[m])
+            facts ? FoldCells<A, true, true>(vals, cell, n, acc, mc, m)
+                  : FoldCells<A, true, false>(vals, cell, n, acc, mc, m);
+        else
+            facts ? FoldCells<A, false, true>(vals, cell, n, acc, mc, m)
+                  : FoldCells<A, false, false>(vals, cell, n, acc, mc, m);
+    };
+    for (size_t m = 0; m < mc; ++m)
         WithValues(cube.factValues[size_t(measures[m])], first, [&](const auto* vals) {
-#define CB_FOLD(A)                                                                                                     \
-    if constexpr (Pairs)                                                                                               \
-        FoldPairs<A>(vals, fact, cell, n, acc, mc, m);                                                                 \
-    else if (nulls[m])                                                                                                 \
-        FoldCells<A, true>(vals, cell, n, acc, mc, m);                                                                 \
-    else if (A != Aggregation::Count)                                                                                  \
-        FoldCells<A, false>(vals, cell, n, acc, mc, m);                                                                \
-    break;
-            switch (aggregation) {
+            switch (cube.measures[size_t(measures[m])].aggregation) {
             case Aggregation::Sum:
-                CB_FOLD(Aggregation::Sum)
+                return fold.template operator()<Aggregation::Sum>(m, vals);
             case Aggregation::Count:
-                CB_FOLD(Aggregation::Count)
+                return fold.template operator()<Aggregation::Count>(m, vals);
             case Aggregation::Min:
-                CB_FOLD(Aggregation::Min)
+                return fold.template operator()<Aggregation::Min>(m, vals);
             case Aggregation::Max:
-                CB_FOLD(Aggregation::Max)
+                return fold.template operator()<Aggregation::Max>(m, vals);
             }
-#undef CB_FOLD
         });
-    }
+    if (!counted) CountFacts(cell, n, acc, CellWords(mc));
 }
 
 // The sums of up to four measures (the first of the mc) and the cells'
@@ -766,8 +775,9 @@ void FoldInOneLoop(const CubeData& cube, const std::vector<int>& measures, size_
     });
     for (size_t m = k; m < mc; ++m)
         if (nulls[m])
-            WithValues(cube.factValues[size_t(measures[m])], first,
-                       [&](const auto* vals) { FoldCells<Aggregation::Count, true>(vals, cell, n, acc, mc, m); });
+            WithValues(cube.factValues[size_t(measures[m])], first, [&](const auto* vals) {
+                FoldCells<Aggregation::Count, true, false>(vals, cell, n, acc, mc, m);
+            });
 }
 
 // Turns the whole-number sums of a part's accumulators (AddWhole) into
