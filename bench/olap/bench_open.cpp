@@ -2,21 +2,21 @@
 // times, each in a fresh process and in an order that turns round by round,
 // `cat FILE > /dev/null`, SQLite reading every fact blob of the file (the
 // least any reader of the file does: the blobs pass through memory SQLite
-// reuses), SQLite reading every fact blob straight into its column, the
-// columns in huge pages, on one core (what an open must at least do: read
-// the facts into fresh memory of its own, in the pages an open asks for),
-// and ReadCubeFile on all engine threads and on one core. Prints the
-// machine's load and huge page settings, every round, then each figure's
-// minimum, median and maximum, the ratios to its floor (medians and worst
-// rounds), the worst round against the median (a round far above it is a
-// second mode), and the open's peak memory against the facts' bytes as the
-// file stores them.
+// reuses), SQLite reading every fact blob and copying it into its place in
+// columns in huge pages on one core (the huge-page copy: what an open must
+// at least do, read the facts and place them in fresh memory of its own, in
+// the pages an open asks for), and ReadCubeFile on all engine threads and on
+// one core. Prints the machine's load and huge page settings, every round,
+// then each figure's minimum, median and maximum, the ratios to its floor
+// (medians, and round by round with the worst), the worst round against the
+// median (a round far above it is a second mode), and the open's peak
+// memory against the facts' bytes as the file stores them.
 //
 //   bench_open [FILE.cub] [--rounds N]
 // Without FILE, a 10,000,000-fact sample cube is built in a temporary folder
 // (cubebuild --sample OUT.cub --facts 10000000 makes the same file).
 // CB_FACT_HUGE_PAGES=1 or 0 overrides the engine's choice of huge pages for
-// the open (FactStorageTakesHugePages); the floor always takes them.
+// the open (FactStorageTakesHugePages); the copy always takes them.
 #include "olap/engine/CubeFile.h"
 #include "olap/engine/FactColumn.h"
 #include "olap/engine/SampleCube.h"
@@ -51,29 +51,27 @@ struct Figure {
     long peakKb = 0;  // the child's peak resident memory
 };
 
-// Every fact blob read straight into its place in its column, in file
-// order, as an open reads them (one read each, from the blob's start); the
-// columns are the engine's fact storage (in huge pages when the caller sets
-// CB_FACT_HUGE_PAGES=1). Nothing is hashed or checked.
-bool ReadIntoColumns(const std::string& file) {
+// Every fact blob as SQLite reads it (the blob read below), copied into its
+// place in its column, in file order; the columns are the engine's fact
+// storage (in huge pages when the caller sets CB_FACT_HUGE_PAGES=1).
+// Nothing is hashed or checked.
+bool CopyIntoColumns(const std::string& file) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(SqliteFileUri(file, true).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
         SQLITE_OK)
         return false;
-    sqlite3_exec(db, "PRAGMA cache_size = -64", nullptr, nullptr, nullptr);
     struct Chunk {
-        int64_t rowid;
         std::string column;
         int64_t chunk;
         size_t bytes, offset = 0;
     };
     std::vector<Chunk> chunks;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rowid, kind || position, chunk, length(data) FROM fact_columns ORDER BY rowid", -1,
-                       &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT kind || position, chunk, length(data) FROM fact_columns ORDER BY rowid", -1, &st,
+                       nullptr);
     while (sqlite3_step(st) == SQLITE_ROW)
-        chunks.push_back({sqlite3_column_int64(st, 0), reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                          sqlite3_column_int64(st, 2), size_t(sqlite3_column_int64(st, 3))});
+        chunks.push_back({reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_int64(st, 1),
+                          size_t(sqlite3_column_int64(st, 2))});
     sqlite3_finalize(st);
     // Each column's chunks in order, one after the other.
     std::vector<Chunk*> byColumn;
@@ -88,15 +86,16 @@ bool ReadIntoColumns(const std::string& file) {
     }
     std::map<std::string, FactBytes> columns;
     for (const auto& [name, bytes] : columnBytes) columns.emplace(name, FactBytes(bytes));
-    bool ok = !chunks.empty();
-    for (const Chunk& c : chunks) {
-        sqlite3_blob* blob = nullptr;
-        ok = ok && sqlite3_blob_open(db, "main", "fact_columns", "data", c.rowid, 0, &blob) == SQLITE_OK &&
-             sqlite3_blob_read(blob, columns.at(c.column).data() + c.offset, int(c.bytes), 0) == SQLITE_OK;
-        sqlite3_blob_close(blob);
+    size_t at = 0;
+    sqlite3_prepare_v2(db, "SELECT data FROM fact_columns ORDER BY rowid", -1, &st, nullptr);
+    for (; at < chunks.size() && sqlite3_step(st) == SQLITE_ROW; ++at) {
+        const Chunk& c = chunks[at];
+        if (size_t(sqlite3_column_bytes(st, 0)) != c.bytes) break;
+        std::memcpy(columns.at(c.column).data() + c.offset, sqlite3_column_blob(st, 0), c.bytes);
     }
+    sqlite3_finalize(st);
     sqlite3_close(db);
-    return ok;
+    return !chunks.empty() && at == chunks.size();
 }
 
 // Runs in the child: one measurement, printed as "ms faults".
@@ -122,8 +121,8 @@ int Measure(const std::string& mode, const std::string& file) {
         sqlite3_finalize(st);
         sqlite3_close(db);
         if (bytes == 0 || sink == 1) return 1;
-    } else if (mode == "columns") {
-        if (!ReadIntoColumns(file)) return 1;
+    } else if (mode == "copy") {
+        if (!CopyIntoColumns(file)) return 1;
     } else {
         return 2;
     }
@@ -274,14 +273,14 @@ int main(int argc, char** argv) {
                 Load().c_str(), FirstLine("/sys/kernel/mm/transparent_hugepage/enabled").c_str(),
                 FirstLine("/sys/kernel/mm/transparent_hugepage/defrag").c_str(),
                 FactStorageTakesHugePages(size_t(factBytes / 8)) ? "asked for" : "not asked for");
-    std::printf("%-6s %10s %14s %22s %14s %16s\n", "round", "cat", "SQLite read", "into columns, 1 core", "open, all",
+    std::printf("%-6s %10s %14s %22s %14s %16s\n", "round", "cat", "SQLite read", "huge-page copy, 1 core", "open, all",
                 "open, 1 core");
     // Warm the page cache once.
     Child({"cat", file}, {}, -1, true);
     enum {
         kCat,
         kRead,
-        kColumns,
+        kCopy,
         kOpen,
         kOpen1,
         kKinds
@@ -301,8 +300,8 @@ int main(int argc, char** argv) {
             case kRead:
                 f[kind] = Child({self, "--measure", "sqlite", file}, {}, -1, false);
                 break;
-            case kColumns:
-                f[kind] = Child({self, "--measure", "columns", file}, {{"CB_FACT_HUGE_PAGES", "1"}}, core, false);
+            case kCopy:
+                f[kind] = Child({self, "--measure", "copy", file}, {{"CB_FACT_HUGE_PAGES", "1"}}, core, false);
                 break;
             case kOpen:
                 f[kind] = Child({self, "--measure", "open", file}, {{"CB_ENGINE_THREADS", cores}}, -1, false);
@@ -315,26 +314,26 @@ int main(int argc, char** argv) {
         for (int k = 0; k < kKinds; ++k) ms[k].push_back(f[k].ms);
         peakKb = std::max({peakKb, f[kOpen].peakKb, f[kOpen1].peakKb});
         ratioAll.push_back(f[kOpen].ms / f[kRead].ms);
-        ratio1.push_back(f[kOpen1].ms / f[kColumns].ms);
+        ratio1.push_back(f[kOpen1].ms / f[kCopy].ms);
         std::printf("%-6d %7.1f ms %11.1f ms %19.1f ms %11.1f ms %13.1f ms  (%ld / %ld / %ld faults)\n", r + 1,
-                    f[kCat].ms, f[kRead].ms, f[kColumns].ms, f[kOpen].ms, f[kOpen1].ms, f[kColumns].faults,
-                    f[kOpen].faults, f[kOpen1].faults);
+                    f[kCat].ms, f[kRead].ms, f[kCopy].ms, f[kOpen].ms, f[kOpen1].ms, f[kCopy].faults, f[kOpen].faults,
+                    f[kOpen1].faults);
         std::fflush(stdout);
     }
     std::printf("load average %s\n", Load().c_str());
     PrintSpread("cat", ms[kCat]);
     PrintSpread("SQLite blob read", ms[kRead]);
-    PrintSpread("into columns, 1 core", ms[kColumns]);
+    PrintSpread("huge-page copy, 1 core", ms[kCopy]);
     PrintSpread("open, all threads", ms[kOpen]);
     PrintSpread("open, 1 core", ms[kOpen1]);
-    const Spread read = SpreadOf(ms[kRead]), columns = SpreadOf(ms[kColumns]), open = SpreadOf(ms[kOpen]),
+    const Spread read = SpreadOf(ms[kRead]), copy = SpreadOf(ms[kCopy]), open = SpreadOf(ms[kOpen]),
                  open1 = SpreadOf(ms[kOpen1]), rAll = SpreadOf(ratioAll), r1 = SpreadOf(ratio1);
     std::printf("open, all threads = %.2f x SQLite's blob read, medians (target 1.5); rounds %.2f / %.2f / %.2f x "
                 "(min / median / worst)\n",
                 open.median / read.median, rAll.min, rAll.median, rAll.max);
-    std::printf("open, 1 core      = %.2f x the read into huge-page columns on 1 core, medians (target 1.3); rounds "
+    std::printf("open, 1 core      = %.2f x the huge-page copy on 1 core, medians (target 1.3); rounds "
                 "%.2f / %.2f / %.2f x (min / median / worst)\n",
-                open1.median / columns.median, r1.min, r1.median, r1.max);
+                open1.median / copy.median, r1.min, r1.median, r1.max);
     std::printf("peak memory of an open %.1f MB = %.2f x the facts' %.1f MB as stored (target 1.1)\n",
                 double(peakKb) / 1e3, double(peakKb) * 1e3 / double(factBytes), double(factBytes) / 1e6);
     if (!temp.empty()) std::filesystem::remove_all(temp);
