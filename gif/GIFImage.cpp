@@ -508,7 +508,11 @@ void TGIFSubImage::AssignPicture(const QImage& source, bool transparentSource) {
         if (f == QImage::Format_Indexed8 || f == QImage::Format_Mono || f == QImage::Format_MonoLSB) {
             indexed = f == QImage::Format_Indexed8 ? source : source.convertToFormat(QImage::Format_Indexed8);
         } else {
-            const QImage rgb = source.convertToFormat(QImage::Format_ARGB32);
+            // A 32-bit picture is read as it is: a copy would be a fresh
+            // picture's worth of memory for every frame.
+            const QImage rgb = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32
+                                   ? source
+                                   : source.convertToFormat(QImage::Format_ARGB32);
             if (source.hasAlphaChannel()) {
                 mask.assign(FPixels.size(), 0);
                 for (int y = 0; y < FHeight; ++y) {
