@@ -35,8 +35,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -1218,6 +1221,73 @@ void ExpectRefused(TChart& target, const TFileObject& was, const std::string& by
         EXPECT_EQ(std::string(e.what()).rfind("Wrong *.dza file format", 0), 0u) << e.what();
     }
     EXPECT_EQ(Differences(All(target), was), "");
+}
+
+// Files of earlier versions kept a box's shadow as "ShadowSize" and
+// "ShadowColor" (a number or a colour's name): every shape reads them, in
+// both forms; a value out of range is refused naming it.
+TEST(NativeChartFile, OldShadowNamesAreReadForEveryShape) {
+    RegisterTypes();
+    TChart chart;
+    auto* bars = chart.CreateSeries<TBarSeries>();
+    bars->SetName("Series1");
+    bars->AddValue(3);
+    std::string text = Saved(chart, true);
+    const std::string head = "object TChart\r\n", series = ": TBarSeries\r\n";
+    ASSERT_EQ(text.rfind(head, 0), 0u);
+    text.insert(head.size(),
+                "  Legend.ShadowSize = 5\r\n"
+                "  Title.ShadowColor = 'clRed'\r\n"
+                "  Title.ShadowSize = 2\r\n"
+                "  BackWall.ShadowColor = 65280\r\n"
+                "  LeftAxis.Title.ShadowSize = -3\r\n"  // read: the title draws no box
+                "  BottomAxis.LabelsFrame.ShadowColor = '$FF0000'\r\n");
+    const std::size_t at = text.find(series);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + series.size(), "    Marks.ShadowSize = 4\r\n    Marks.Symbol.ShadowColor = 255\r\n");
+
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        const std::string file =
+            binary ? std::string("\x60\x30\x57\x01", 4) + WriteFileBinary(ReadFileText(text)) : text;
+        TChart back;
+        Load(back, file);
+        const auto shadow = [](TPlotCustomShape& s) {
+            const TPlotShadow* sh = s.ShadowIfAny();
+            return sh ? std::tuple(sh->HorizSize(), sh->VertSize(), sh->Color()) : std::tuple(0, 0, clNone);
+        };
+        EXPECT_EQ(shadow(back.Legend()), std::tuple(5, 5, TColor(clBlack)));
+        EXPECT_EQ(shadow(back.Title()), std::tuple(2, 2, TColor(clRed)));
+        EXPECT_EQ(std::get<2>(shadow(back.BackWall())), TColor(0x00FF00));
+        EXPECT_EQ(std::get<2>(shadow(back.BottomAxis().Items().LabelFrame())), TColor(0xFF0000));
+        ASSERT_EQ(back.NumberOfSeries(), 1);
+        TSeriesMarks& marks = back.SeriesAt(0)->Marks();
+        EXPECT_EQ(std::get<0>(shadow(marks)), 4);
+        EXPECT_EQ(std::get<1>(shadow(marks)), 4);
+        ASSERT_TRUE(marks.HasSymbol());
+        EXPECT_EQ(std::get<2>(shadow(marks.Symbol())), TColor(clRed));
+    }
+
+    const TFileObject was = All(chart);
+    struct Case {
+        const char* from;
+        const char* to;
+    } refused[] = {{"Legend.ShadowSize = 5", "Legend.ShadowSize = 1001"},
+                   {"Legend.ShadowSize = 5", "Legend.ShadowSize = 'big'"},
+                   {"Title.ShadowColor = 'clRed'", "Title.ShadowColor = 'clNoSuchColour'"},
+                   {"BackWall.ShadowColor = 65280", "BackWall.ShadowColor = 16777216"}};
+    for (const Case& c : refused) {
+        std::string damaged = text;
+        damaged.replace(damaged.find(c.from), std::strlen(c.from), c.to);
+        try {
+            Load(chart, damaged);
+            ADD_FAILURE() << c.to << " was read";
+        } catch (const ChartException& e) {
+            const std::string name = std::string(c.to).substr(0, std::string(c.to).find(' '));
+            EXPECT_NE(std::string(e.what()).find("property " + name + ": "), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Differences(All(chart), was), "") << c.to;
+    }
 }
 
 TEST(NativeChartFile, DamagedFilesAreRefusedAndTheChartStaysAsItWas) {
