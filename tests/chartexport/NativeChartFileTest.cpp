@@ -32,6 +32,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/Streams.h"
+#include "tests/common/HeapUse.h"
 
 #include <gtest/gtest.h>
 
@@ -1288,6 +1289,53 @@ TEST(NativeChartFile, OldShadowNamesAreReadForEveryShape) {
         }
         EXPECT_EQ(Differences(All(chart), was), "") << c.to;
     }
+}
+
+// A marks' "Items" stream of many default items, two bytes each, is read
+// in memory of a small multiple of its bytes: each item is made only when
+// it is asked for, and written back as it was read.
+TEST(NativeChartFile, MarksItemsTakeMemoryInProportionToTheirBytes) {
+    RegisterTypes();
+    constexpr std::uint32_t kItems = 1u << 16;
+    std::string items(4, '\0');
+    for (int k = 0; k < 4; ++k) items[std::size_t(k)] = char((kItems >> (8 * k)) & 0xFF);
+    for (std::uint32_t i = 0; i < kItems; ++i) items += std::string("\x01\x00", 2);
+    TChart chart;
+    auto* bars = chart.CreateSeries<TBarSeries>();
+    bars->SetName("Series1");
+    for (double v : {3, 1, 2}) bars->AddValue(v);
+    bars->Marks().PointItem(0).SetColor(0x123456);
+    TFileObject stored = ReadFileText(Saved(chart, true));
+    ASSERT_EQ(stored.Children.size(), 1u);
+    std::vector<TFileProperty>& properties = stored.Children[0].Properties;
+    const auto at = std::find_if(properties.begin(), properties.end(),
+                                 [](const TFileProperty& p) { return p.Name == "Marks.Items"; });
+    ASSERT_NE(at, properties.end());
+    const std::string header("\x60\x30\x57\x01", 4);
+    at->Value = TFileValue::Bytes(items);
+    const std::string withItems = header + WriteFileBinary(stored);
+    properties.erase(at);
+    const std::string without = header + WriteFileBinary(stored);
+
+    // What a chart read from the file holds on the heap.
+    const auto held = [](const std::string& file, const std::function<void(TChart&)>& look) {
+        const std::size_t before = cbtest::liveHeapBytes();
+        TChart back;
+        Load(back, file);
+        const std::size_t after = cbtest::liveHeapBytes();
+        look(back);
+        return after > before ? after - before : 0;
+    };
+    held(withItems, [](TChart&) {});  // once, for what the first read sets up
+    const std::size_t plain = held(without, [](TChart&) {});
+    const std::size_t read = held(withItems, [&](TChart& back) {
+        TSeriesMarks& marks = back.SeriesAt(0)->Marks();
+        ASSERT_EQ(marks.Items().Count(), int(kItems));
+        EXPECT_TRUE(marks.Items().HasItem(int(kItems) - 1));
+        EXPECT_EQ(marks.WriteItems(), items);                       // written back as read
+        EXPECT_EQ(marks.PointItem(1).Color(), TColor(0xFF000018));  // a default item
+    });
+    EXPECT_LT(read - std::min(read, plain), 16 * items.size()) << read << " bytes held against " << plain;
 }
 
 TEST(NativeChartFile, DamagedFilesAreRefusedAndTheChartStaysAsItWas) {
