@@ -100,8 +100,8 @@ TEST(GifPalette, FramesAndImagesAnswerTheirColours) {
     // and so does rendering.
     TGIFImage bare;
     TGIFSubImage& frame = AddFrame(bare, {0, 0});
-    for (const auto& ask : std::vector<std::function<void()>>{[&] { bare.Palette(); }, [&] { frame.Palette(); },
-                                                              [&] { Drawn(bare); }})
+    for (const auto& ask :
+         std::vector<std::function<void()>>{[&] { bare.Palette(); }, [&] { frame.Palette(); }, [&] { Drawn(bare); }})
         try {
             ask();
             ADD_FAILURE() << "answered";
@@ -116,7 +116,7 @@ TEST(GifPalette, AutoDitherDithersOnlyOnAPalettedDisplay) {
     const bool was = TGIFImage::PalettedDisplay();
     auto restore = cb::rtl::OnScopeExit([&] { TGIFImage::SetPalettedDisplay(was); });
     EXPECT_FALSE(was);  // the test display shows true colour
-    TGIFImage image;  // default options: gpDither and gpAutoDither
+    TGIFImage image;    // default options: gpDither and gpAutoDither
     TGIFSubImage& frame = AddFrame(image, {0, 1}, {{10, 200, 250}, kYellow});
     TGIFImage::SetPalettedDisplay(true);
     EXPECT_EQ(frame.Palette(), Cube());
