@@ -760,6 +760,7 @@ void TChartGrid::mouseMoveEvent(QMouseEvent* e) {
 void TChartGrid::mouseReleaseEvent(QMouseEvent* e) {
     if (FSizing.Index >= 0 && e->button() == Qt::LeftButton) {
         FSizing = {};
+        RunUpdateHook();  // a size changed
         return;
     }
     QTableView::mouseReleaseEvent(e);

@@ -379,9 +379,6 @@ int SymbolPixels(const QImage& image, const QRect& cell, unsigned color) {
     return n;
 }
 
-// Row 0 shows each series' legend symbol in its series' colour over the
-// series' first column, and nowhere else; the matrix view over its first
-// column only.
 // Rows are 16 pixels high (the titles' row 20); a column is sized by
 // dragging its line in the header rows, a row by dragging its line in the
 // number column, and the sizes stay when the points change.
@@ -402,6 +399,8 @@ TEST_F(ChartGrid, RowsAndColumnsAreSizedByDraggingTheirLines) {
          Qt::SplitHCursor},
         {"row 3, in the number column", {10, grid.rowViewportPosition(3) + height - 1}, {0, 12}, Qt::SplitVCursor},
     };
+    int updates = 0;
+    grid.UpdateHook = [&] { ++updates; };
     for (const Drag& d : drags) {
         SCOPED_TRACE(d.what);
         QTest::mouseMove(view, d.line);
@@ -410,6 +409,8 @@ TEST_F(ChartGrid, RowsAndColumnsAreSizedByDraggingTheirLines) {
         QTest::mouseMove(view, d.line + d.by);
         QTest::mouseRelease(view, Qt::LeftButton, {}, d.line + d.by);
     }
+    EXPECT_EQ(updates, 2) << "the navigator hears of each new size";
+    grid.UpdateHook = nullptr;
     EXPECT_EQ(grid.columnWidth(2), width + 30);
     EXPECT_EQ(grid.rowHeight(3), height + 12);
     EXPECT_EQ(grid.Col(), 1) << "a drag selects nothing";
@@ -426,6 +427,9 @@ TEST_F(ChartGrid, RowsAndColumnsAreSizedByDraggingTheirLines) {
     cbtest::Screenshot(&grid, "data_grid_sized");
 }
 
+// Row 0 shows each series' legend symbol in its series' colour over the
+// series' first column, and nowhere else; the matrix view over its first
+// column only.
 TEST_F(ChartGrid, HeadersShowEachSeriesLegendSymbol) {
     auto* xyz = static_cast<cbtest::TXYZPoints*>(chart->AdoptSeries(std::make_unique<cbtest::TXYZPoints>()));
     xyz->SetTitle("Surface");
