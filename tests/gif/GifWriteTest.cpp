@@ -90,8 +90,10 @@ TEST(GifWrite, AlphaBecomesATransparentIndexAndGif89a) {
     back.LoadFromFile(file);
     TGIFSubImage& f = back.Frame(0);
     ASSERT_TRUE(f.Transparent());
-    const QImage argb = f.Bitmap().convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(qAlpha(argb.pixel(0, 2)), 0);
+    const QImage argb = f.Bitmap()->convertToFormat(QImage::Format_ARGB32);
+    ASSERT_TRUE(f.HasMask());
+    EXPECT_EQ(f.Mask()->pixelIndex(0, 2), 1);  // left out
+    EXPECT_EQ(f.Mask()->pixelIndex(1, 2), 0);
     EXPECT_EQ(argb.pixel(1, 1), qRgba(0, 0, 0, 255));
     EXPECT_EQ(argb.pixel(1, 2), qRgba(10, 20, 30, 255));
 }
