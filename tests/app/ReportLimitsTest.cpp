@@ -19,6 +19,7 @@
 #include <sstream>
 
 using namespace cb::app;
+using cbtest::CubeProgram;
 using cbtest::Find;
 using cbtest::LaidOut;
 using cbtest::Pages;
@@ -28,22 +29,6 @@ using cbtest::TWord;
 using cbtest::Words;
 
 namespace {
-
-// The program on a cube of one dimension (its level named like it) and the
-// measures of the description, built from the facts.
-std::unique_ptr<TProgram> CubeProgram(const std::string& description, const std::string& facts) {
-    return std::make_unique<TProgram>(false, [&](const std::string& folder) {
-        cbtest::writeFile(folder + "cube.txt", description + "facts facts.csv\n");
-        cbtest::writeFile(folder + "facts.csv", facts);
-        std::filesystem::create_directories(folder + "Local Cubes");
-        std::string out;
-        ASSERT_EQ(cbtest::runCommand(std::string("'") + CB_BIN_DIR + "/cubebuild' '" + folder + "cube.txt' '" + folder +
-                                         "Local Cubes/Tavo_sample.cub' 2>&1",
-                                     &out),
-                  0)
-            << out;
-    });
-}
 
 std::string Shots() {
     const std::string shots = std::string(CB_BIN_DIR) + "/../screenshots/";
@@ -99,7 +84,7 @@ TEST(ReportLimits, WholeNumbersPastTwoToThe53KeepEveryDigitInEveryFormat) {
             facts += name + "," + (parts[0] < 0 ? "-" : "") + "1000000000000000\n";
         facts += name + "," + std::to_string(parts[1]) + "\n";
     }
-    auto p = CubeProgram("cube Big\ndimension Case: Case\nmeasure Amount: sum \"#,##0\"\n", facts);
+    auto p = CubeProgram("cube Big\ndimension Case: Case\nmeasure Amount: sum \"#,##0\"\nfacts facts.csv\n", facts);
     auto& dm = *p->DisplayManager;
     dm.EmptyCube();
     dm.AddToAxisWithUnion("[Case].[Case].members", axRows, true);
@@ -149,7 +134,7 @@ TEST(ReportLimits, AWordLongerThanThePageWrapsBesideTheValues) {
         "Name,Amount,Units,Cost\n" + word + ",1234,56,789\nNorth,2345,67,890\nSouth,3456,78,901\n";
     auto p =
         CubeProgram("cube Words\ndimension Name: Name\nmeasure Amount: sum \"#,##0\"\nmeasure Units: sum \"#,##0\"\n"
-                    "measure Cost: sum \"#,##0\"\n",
+                    "measure Cost: sum \"#,##0\"\nfacts facts.csv\n",
                     facts);
     auto& dm = *p->DisplayManager;
     dm.EmptyCube();
@@ -220,8 +205,9 @@ TEST(ReportLimits, AViewWiderThanASheetGoesOnInFurtherSheets) {
         for (const char* side : {"Left", "Right"})
             facts += std::string(side) + ",Item" + std::to_string(1000 + k) + "," +
                      std::to_string(k * 10 + (side[0] == 'L' ? 1 : 2)) + "\n";
-    auto p =
-        CubeProgram("cube Wide\ndimension Side: Side\ndimension Item: Item\nmeasure Amount: sum \"#,##0\"\n", facts);
+    auto p = CubeProgram("cube Wide\ndimension Side: Side\ndimension Item: Item\nmeasure Amount: sum \"#,##0\"\n"
+                         "facts facts.csv\n",
+                         facts);
     auto& dm = *p->DisplayManager;
     dm.EmptyCube();
     dm.AddToAxisWithUnion("[Side].[Side].members", axRows, true);
@@ -233,11 +219,11 @@ TEST(ReportLimits, AViewWiderThanASheetGoesOnInFurtherSheets) {
     cbtest::TempDir dir;
     const std::string book = dir.file("wide.xls");
     Publish(*p, &TfrmExport::rbExcel, book, false, "Wide");
-    // Two sheets, each beginning with the row captions; every item once,
-    // with its two values.
+    // Two sheets, each beginning with the row captions and headed alike;
+    // every item once, with its two values.
     std::vector<std::string> sheets;
     std::map<std::string, int> items;
-    std::map<std::string, std::set<std::string>> sides;
+    std::map<std::string, std::set<std::string>> sides, heads;
     std::set<std::string> numbers;
     std::istringstream lines(WorkbookCells(book));
     for (std::string line; std::getline(lines, line);) {
@@ -248,6 +234,8 @@ TEST(ReportLimits, AViewWiderThanASheetGoesOnInFurtherSheets) {
             EXPECT_LE(std::stoi(f[3]), 256) << line;
         } else if (f[3] == "1" && f[4].rfind("Item1", 0) == 0) {
             ++items[f[4]];
+        } else if (f[3] == "1" && (f[4] == "Item" || f[4] == "Measures")) {
+            heads[f[0]].insert(f[2] + " " + f[4]);
         } else if (f[3] == "1" && f[2] == "0" && (f[4] == "Left" || f[4] == "Right")) {
             sides[f[0]].insert(f[4]);
         } else if (f[3] == "2") {
@@ -258,6 +246,9 @@ TEST(ReportLimits, AViewWiderThanASheetGoesOnInFurtherSheets) {
     EXPECT_EQ(items.size(), 300u);
     for (const auto& [item, count] : items) EXPECT_EQ(count, 1) << item;
     for (const std::string& sheet : sheets) EXPECT_EQ(sides[sheet].size(), 2u) << sheet;
+    // The column dimensions' names head every sheet where they head the first.
+    EXPECT_EQ(heads["Wide (2)"], heads["Wide"]);
+    EXPECT_EQ(heads["Wide"].size(), 2u);
     for (int k = 1; k <= 300; ++k)
         for (int side : {1, 2}) EXPECT_EQ(numbers.count(std::to_string(k * 10 + side)), 1u) << k;
     LaidOut(book, 1);

@@ -437,8 +437,9 @@ bool TfrmExport::ExportXLS(const std::string& fileName) {
         xls.Options.RepeatedColumns = corner;
         // Data cells (right-justified) are numbers with the picture they are
         // shown with; a member's indentation is the cell's indent.
-        xls.OnGetCellValue = [this, &grid, &xls, corner](cb::tabexport::TxlsSheet& sheet, int, int col, int recNo,
-                                                         cb::tabexport::TxlsCellValue& cell) {
+        xls.OnGetCellValue = [this, &grid, &xls, corner,
+                              bandCaption = BandCaptions(grid)](cb::tabexport::TxlsSheet& sheet, int, int col,
+                                                                int recNo, cb::tabexport::TxlsCellValue& cell) {
             const int row = grid.FixedRows() + recNo;
             if (grid.GetCellAlignment(col, row) == cb::grid::taRightJustify) {
                 cell.Type = cb::tabexport::ectFloat;
@@ -446,11 +447,13 @@ bool TfrmExport::ExportXLS(const std::string& fileName) {
                 cell.Number = CellNumber(col, row, &cell.Format);
                 return;
             }
-            // A sheet that goes on from the one before begins with the
-            // caption of the column member it continues.
-            if (FDisplayManager && cell.Text.empty() && col > corner && xls.Sheets().Count() > 0 &&
-                sheet.ExportedFields.Count() > corner && sheet.ExportedFields[corner] == std::to_string(col))
-                cell.Text = ContinuedCaption(*FDisplayManager, grid, col, row, 1, 0);
+            // A sheet that goes on from the one before is headed as a band
+            // of a wide PDF is: the column dimensions' names, and the
+            // caption of the column member it begins inside.
+            if (xls.Sheets().Count() > 0 && sheet.ExportedFields.Count() > corner) {
+                const int bandStart = cb::rtl::StrToIntDef(sheet.ExportedFields[corner], corner);
+                if (bandStart > corner && col >= bandStart) bandCaption(xls, row, col, bandStart, cell.Text);
+            }
             const size_t blanks = cell.Text.find_first_not_of(' ');
             if (blanks == std::string::npos || blanks == 0) return;
             cell.Indent = int(blanks / kMemberIndentBlanks);
