@@ -1400,4 +1400,49 @@ TEST(NativeChartFile, DamagedFilesAreRefusedAndTheChartStaysAsItWas) {
     }
 }
 
+// Every number of a pointer may be at its end, but not all of them on many
+// points: a file whose pointers would take seconds to draw is refused,
+// naming them, and the chart stays as it was.
+TEST(NativeChartFile, PointersTooManyPixelsToDrawAreRefused) {
+    RegisterTypes();
+    struct Case {
+        const char* what;
+        bool view3D;
+        int transparency;
+        int points;
+        bool read;
+    } cases[] = {
+        {"2000 flat pointers", false, 0, 2000, true},    {"2000 pointers in 3D", true, 0, 2000, true},
+        {"2100 pointers in 3D", true, 0, 2100, false},   {"8 pointers seen through", true, 50, 8, true},
+        {"9 pointers seen through", true, 50, 9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TChart source;
+        source.SetView3D(c.view3D);
+        auto* line = source.CreateSeries<TLineSeries>();
+        line->SetName("Dots");
+        line->Pointer().SetVisible(true);
+        line->Pointer().SetHorizSize(1000);
+        line->Pointer().SetVertSize(1000);
+        line->Pointer().SetTransparency(c.transparency);
+        for (int i = 0; i < c.points; ++i) line->AddValue(i % 7);
+        TChart target;
+        target.Title().SetCaption("kept");
+        const TFileObject was = All(target);
+        try {
+            Load(target, Saved(source, true));
+            EXPECT_TRUE(c.read);
+            EXPECT_EQ(target.SeriesAt(0)->PointCount(), c.points);
+        } catch (const ChartException& e) {
+            EXPECT_FALSE(c.read) << e.what();
+            EXPECT_NE(std::string(e.what()).find("series Dots: Pointer: a pointer of 2001 x 2001 pixels on " +
+                                                 std::to_string(c.points) + " points takes too long to draw"),
+                      std::string::npos)
+                << e.what();
+            EXPECT_EQ(Differences(All(target), was), "");
+        }
+    }
+}
+
 }  // namespace
