@@ -55,6 +55,22 @@ void ShowStartupMessage(QMessageBox::Icon icon, const std::string& text) {
     box.exec();
 }
 
+// What finishing a stopped upgrade came to, for the user ("" when it went
+// as meant).
+std::string StoppedUpgradeText(const cb::upgrade::TStoppedUpgradeOutcome& upgrade) {
+    using cb::upgrade::TStoppedUpgrade;
+    switch (upgrade.Result) {
+    case TStoppedUpgrade::suHalfDone:
+        return "An upgrade of the program stopped half way and could not be finished:\n" + upgrade.Message +
+               "\n\nThe program's files are part old and part new, so it does not start. Start it again once the "
+               "cause is mended (a full disk given room), or install it again.";
+    case TStoppedUpgrade::suNotFinished:
+        return "An upgrade of the program stopped half way and could not be finished:\n" + upgrade.Message;
+    default:
+        return upgrade.Message;
+    }
+}
+
 bool HasArgument(int argc, char** argv, const char* name) {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == name) return true;
@@ -177,7 +193,7 @@ void RegisterProgramTypes() {
     cb::charteditors::RegisterStandardEditors();
 }
 
-int RunApplication(int& argc, char** argv) {
+int RunApplication(int& argc, char** argv, const cb::upgrade::TStoppedUpgradeOutcome& upgrade) {
     // The heap that start-up fills is faulted in on a spare core meanwhile;
     // about 4 MiB covers the windows, fonts and first paint of the program.
     cb::os::THeapWarmUp heap(size_t(4) << 20);
@@ -202,6 +218,16 @@ int RunApplication(int& argc, char** argv) {
         });
         try {
             fonts.Wait();
+            if (const std::string text = StoppedUpgradeText(upgrade); !text.empty()) {
+                run.Log(text);
+                const bool halfDone = upgrade.Result == cb::upgrade::TStoppedUpgrade::suHalfDone;
+                ShowStartupMessage(halfDone ? QMessageBox::Critical
+                                   : upgrade.Result == cb::upgrade::TStoppedUpgrade::suNotFinished
+                                       ? QMessageBox::Warning
+                                       : QMessageBox::Information,
+                                   text);
+                if (halfDone) return 1;
+            }
             run.LoadingScreen = std::make_unique<TfrmLoadingScreen>();
             frmLoadingScreen = run.LoadingScreen.get();
             frmLoadingScreen->ShowNow();
