@@ -159,6 +159,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     time.sleep(0.1)
             except OSError:
                 pass
+        elif p == "/drip":
+            # Two bytes a second: never slow enough to stall, never done.
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            try:
+                for _ in range(1000):
+                    self.wfile.write(b"d")
+                    self.wfile.flush()
+                    time.sleep(0.5)
+            except OSError:
+                pass
         elif p == "/huge":
             self.send_response(200)
             self.send_header("Content-Length", str(10 ** 11))
