@@ -33,6 +33,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace cb::app {
@@ -59,15 +60,23 @@ void ShowStartupMessage(QMessageBox::Icon icon, const std::string& text) {
 // as meant).
 std::string StoppedUpgradeText(const cb::upgrade::TStoppedUpgradeOutcome& upgrade) {
     using cb::upgrade::TStoppedUpgrade;
+    // Its lines without the upgrade program's name in front.
+    std::string said;
+    for (std::string_view rest = upgrade.Message; !rest.empty();) {
+        std::string_view line = rest.substr(0, rest.find('\n'));
+        rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+        if (line.rfind(cb::os::kUpgraderName + ": ", 0) == 0) line.remove_prefix(cb::os::kUpgraderName.size() + 2);
+        said += (said.empty() ? "" : "\n") + std::string(line);
+    }
     switch (upgrade.Result) {
     case TStoppedUpgrade::suHalfDone:
-        return "An upgrade of the program stopped half way and could not be finished:\n" + upgrade.Message +
+        return "An upgrade of the program stopped half way and could not be finished:\n" + said +
                "\n\nThe program's files are part old and part new, so it does not start. Start it again once the "
                "cause is mended (a full disk given room), or install it again.";
     case TStoppedUpgrade::suNotFinished:
-        return "An upgrade of the program stopped half way and could not be finished:\n" + upgrade.Message;
+        return "An upgrade of the program stopped half way and could not be finished:\n" + said;
     default:
-        return upgrade.Message;
+        return said;
     }
 }
 
