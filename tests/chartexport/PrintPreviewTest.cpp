@@ -301,6 +301,24 @@ TEST(ChartPreview, CarriesAPageNavigatorThatRepaintsAndPrintsEveryPage) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("one.pdf")));
 }
 
+namespace {
+
+// Clicks the button; the text of the message box the click showed, closed
+// again ("" when none showed).
+std::string ClickForMessage(QPushButton* button) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    button->click();
+    return shown.toStdString();
+}
+
+}  // namespace
+
 TEST(ChartPreview, APrintThatFailsIsShownAndTheDialogStays) {
     cbtest::TempDir dir;
     QPrinter printer;
@@ -313,15 +331,8 @@ TEST(ChartPreview, APrintThatFailsIsShownAndTheDialogStays) {
     form.show();
     ASSERT_TRUE(form.BPrint->isEnabled());
     chart.fail = true;
-    QString shown;
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
-        }
-    });
-    form.BPrint->click();
-    EXPECT_EQ(shown, "drawing failed");
+    EXPECT_EQ(ClickForMessage(form.BPrint), "drawing failed");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("failed.pdf")));
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -377,19 +388,8 @@ TEST(ChartPreview, APrintToAFullDiskKeepsTheOldFile) {
     form.OnAskPdfFile = [&] { return target; };
     form.show();
     form.CBPrinters->setCurrentIndex(form.CBPrinters->count() - 1);
-    const auto print = [&] {
-        QString shown;
-        QTimer::singleShot(0, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                box->accept();
-            }
-        });
-        form.BPrint->click();
-        return shown.toStdString();
-    };
     disk.fill(4096);
-    const std::string shown = print();
+    const std::string shown = ClickForMessage(form.BPrint);
     EXPECT_EQ(shown, "Cannot print to the file " + target +
                          ": it could not be written whole (is the disk full?); the file was left as it was");
     EXPECT_EQ(cbtest::readFile(target), "the chart printed before");
@@ -399,7 +399,7 @@ TEST(ChartPreview, APrintToAFullDiskKeepsTheOldFile) {
     EXPECT_EQ(names, (std::vector<std::string>{"chart.pdf", "filler"}));
 
     std::filesystem::remove(disk.file("filler"));
-    EXPECT_EQ(print(), "");
+    EXPECT_EQ(ClickForMessage(form.BPrint), "");
     std::string text;
     EXPECT_EQ(cbtest::runCommand("qpdf --check '" + target + "' >/dev/null && pdfinfo '" + target + "'", &text), 0);
     EXPECT_NE(text.find("Pages:           1\n"), std::string::npos) << text;
