@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,6 +21,8 @@ constexpr size_t kMaxMessage = 4096;
 // The upgrade program's exit status after --finish.
 constexpr int kExecutableChanged = 3;
 constexpr int kHalfDone = 4;
+// Carries what the upgrade program said across the start of the new executable.
+constexpr const char* kSaidBefore = "CB_STOPPED_UPGRADE_SAID";
 
 }  // namespace
 
@@ -91,8 +94,15 @@ TStoppedUpgradeOutcome FinishStoppedUpgradeAtStart(char** argv) {
     const std::string executable(path, size_t(n));
     TStoppedUpgradeOutcome outcome = FinishStoppedUpgrade(executable);
     if (!outcome.Message.empty()) std::fprintf(stderr, "%s\n", outcome.Message.c_str());
+    // What the run before the new executable learnt, for it to say.
+    if (const char* said = std::getenv(kSaidBefore)) {
+        if (outcome.Result == TStoppedUpgrade::suNone) outcome = {TStoppedUpgrade::suFinished, said};
+        ::unsetenv(kSaidBefore);
+    }
     if (outcome.Result == TStoppedUpgrade::suProgramChanged) {
+        if (!outcome.Message.empty()) ::setenv(kSaidBefore, outcome.Message.c_str(), 1);
         ::execv(executable.c_str(), argv);
+        ::unsetenv(kSaidBefore);
         outcome.Message += (outcome.Message.empty() ? "" : "\n") + std::string("Cannot start the upgraded ") +
                            executable + ": " + std::strerror(errno);
     }
