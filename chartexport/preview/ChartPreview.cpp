@@ -5,6 +5,8 @@
 
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/core/PlotExportFormat.h"
+#include "platform/desktop/ModalDialog.h"
+#include "platform/desktop/PlainMessageBox.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -61,8 +64,7 @@ std::unique_ptr<QPrinter> NewChartPrinter() {
     return printer;
 }
 
-TChartPreview::TChartPreview(QWidget* parent)
-    : QDialog(parent), FOwnPrinter(NewChartPrinter()), FPrinter(FOwnPrinter.get()) {
+TChartPreview::TChartPreview(QWidget* parent) : QDialog(parent), FOwnPrinter(NewChartPrinter()), FPrinter(FOwnPrinter) {
     // A title and a close button: window managers then offer no maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle("DezAvoze Print Preview");
@@ -152,8 +154,11 @@ TChartPreview::TChartPreview(QWidget* parent)
     connect(BClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(BPrint, &QPushButton::clicked, this, [this] { PrintClicked(); });
     connect(BSetupPrinter, &QPushButton::clicked, this, [this] {
-        QPageSetupDialog dialog(FPrinter, this);
-        dialog.exec();
+        // The printer stays while the dialog is up, even when this form goes
+        // (and takes the dialog along).
+        const std::shared_ptr<QPrinter> printer = FPrinter;
+        cb::os::TModalDialog<QPageSetupDialog> dialog(printer.get(), this);
+        if (dialog.Run(this) == dialog.kGone) return;
         FillPrinters();
         PlotPreviewPanel1->update();
     });
@@ -206,8 +211,8 @@ TChartPreview::TChartPreview(QWidget* parent)
 
 TChartPreview::~TChartPreview() = default;
 
-void TChartPreview::SetPrinter(QPrinter* printer) {
-    FPrinter = printer ? printer : FOwnPrinter.get();
+void TChartPreview::SetPrinter(std::shared_ptr<QPrinter> printer) {
+    FPrinter = printer ? std::move(printer) : FOwnPrinter;
     PlotPreviewPanel1->SetPrinter(FPrinter);
 }
 
@@ -295,11 +300,15 @@ void TChartPreview::PrintClicked() {
         FPrinter->setOutputFileName(QString::fromStdString(file));
         askedFile = true;
     }
-    const QString outputFile = FPrinter->outputFileName();
-    const auto forget = cb::rtl::OnScopeExit(
-        [this, askedFile, outputFile] { FPrinter->setOutputFileName(askedFile ? QString() : outputFile); });
+    const QPointer<TChartPreview> alive(this);
     std::string error;
     {
+        // The printer is shared: it stays while the navigator's print dialog
+        // is up, even when this form goes meanwhile.
+        const std::shared_ptr<QPrinter> printer = FPrinter;
+        const QString outputFile = printer->outputFileName();
+        const auto forget = cb::rtl::OnScopeExit(
+            [printer, askedFile, outputFile] { printer->setOutputFileName(askedFile ? QString() : outputFile); });
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto cursor = cb::rtl::OnScopeExit([] { QGuiApplication::restoreOverrideCursor(); });
         try {
@@ -309,9 +318,9 @@ void TChartPreview::PrintClicked() {
                 // A PDF file is printed beside the chosen one and renamed over
                 // it once whole: a failed or killed print leaves the old file.
                 std::unique_ptr<cb::rtl::TAtomicReplace> file;
-                if (FPrinter->outputFormat() == QPrinter::PdfFormat && !outputFile.isEmpty()) {
+                if (printer->outputFormat() == QPrinter::PdfFormat && !outputFile.isEmpty()) {
                     file = std::make_unique<cb::rtl::TAtomicReplace>(outputFile.toStdString());
-                    FPrinter->setOutputFileName(QString::fromStdString(file->TempName()));
+                    printer->setOutputFileName(QString::fromStdString(file->TempName()));
                 }
                 PlotPreviewPanel1->Print();
                 if (file && !IsWholePdf(file->TempName()))
@@ -324,7 +333,9 @@ void TChartPreview::PrintClicked() {
             error = e.what();
         }
     }
-    if (!error.empty()) QMessageBox::critical(this, windowTitle(), QString::fromStdString(error));
+    // The error names a file as the user wrote it.
+    if (!error.empty() && alive)
+        cb::os::PlainMessageBox(alive, QMessageBox::Critical, windowTitle(), QString::fromStdString(error));
 }
 
 // The user's orientation stays: the dialog shows the printer's as it is.
@@ -373,7 +384,7 @@ void TChartPreview::RefreshMargins() {
     auto* panel = PlotPreviewPanel1->Panel();
     if (!panel) return;
     if (panel->PrintProportional() && PlotPreviewPanel1->HasPrinter()) {
-        FOldMargins = panel->ProportionalPrintMargins(FPrinter);
+        FOldMargins = panel->ProportionalPrintMargins(FPrinter.get());
         panel->SetPrintMargins(FOldMargins);
     }
     SetSpins(panel->PrintMargins());
