@@ -5,8 +5,8 @@
 
 int main(int argc, char** argv) {
     // An upgrade stopped half way is finished before any file is read.
-    cb::upgrade::FinishStoppedUpgradeAtStart(argv);
+    const cb::upgrade::TStoppedUpgradeOutcome upgrade = cb::upgrade::FinishStoppedUpgradeAtStart(argv);
     // Temporary files of the saves under way go with the process.
     cb::rtl::InstallTempFileCleanupOnSignals();
-    return cb::app::RunApplication(argc, argv);
+    return cb::app::RunApplication(argc, argv, upgrade);
 }

@@ -98,7 +98,7 @@ struct TNetCustomHTTP::TRequest {
     bool UseCache = true, UseCookies = true, WorkOffline = false;
     std::string Username, Password, ProxyUsername, ProxyPassword;
     long BufferSize = 4096;
-    long ConnectTimeout = 15, LowSpeedTime = 60;
+    long ConnectTimeout = 15, LowSpeedTime = 60, TotalTimeout = 600;
     std::int64_t MaxMemory = 0, MaxFile = 0;
     bool HasPasswordHandler = false, HasProxyHandler = false, HasHeaderHandler = false, HasProgress = false;
     TNetCustomHTTP* Owner = nullptr;  // touched only on the user-interface thread while not abandoned
@@ -319,6 +319,7 @@ struct TNetCustomHTTP::TRequest {
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeout);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, LowSpeedTime);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, TotalTimeout);
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, std::clamp(BufferSize, 1024L, 512L * 1024L));
         curl_easy_setopt(curl, CURLOPT_USERAGENT, Agent.c_str());
         if (!Referer.empty()) curl_easy_setopt(curl, CURLOPT_REFERER, Referer.c_str());
@@ -369,6 +370,16 @@ struct TNetCustomHTTP::TRequest {
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         CURLcode rc = curl_easy_perform(curl);
+        if (rc == CURLE_OPERATION_TIMEDOUT && Error.empty() && Answer.Status > 0) {
+            // Slow or not done in time: one kind of stall, said in one way.
+            const auto seconds =
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - Started).count();
+            Error =
+                "The transfer stalled: " +
+                std::string(seconds >= TotalTimeout
+                                ? "it was not done within " + std::to_string(TotalTimeout) + " seconds"
+                                : "less than a byte a second came for " + std::to_string(LowSpeedTime) + " seconds");
+        }
         if (rc != CURLE_OK && Error.empty()) Error = errors[0] ? std::string(errors) : curl_easy_strerror(rc);
         char* effective = nullptr;
         if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
@@ -472,6 +483,7 @@ bool TNetCustomHTTP::StartRequest() {
     r->BufferSize = std::max(255, TransferBufferSize);
     r->ConnectTimeout = std::max(1, ConnectTimeoutSeconds);
     r->LowSpeedTime = std::max(1, LowSpeedTimeSeconds);
+    r->TotalTimeout = std::max(1, TotalTimeoutSeconds);
     r->MaxMemory = std::max<std::int64_t>(0, MaxMemorySize);
     r->MaxFile = std::max<std::int64_t>(0, MaxFileSize);
     r->HasPasswordHandler = static_cast<bool>(OnPasswordRequest);

@@ -96,8 +96,12 @@ public:
     TNetHTTPRequestMethod RequestMethod = TNetHTTPRequestMethod::rmAutoDetect;
     TNetHTTPProxy Proxy;
     int ConnectTimeoutSeconds = 15;
-    // A transfer slower than one byte a second for this long fails.
+    // A transfer slower than one byte a second for this long stalled, and so
+    // did one not done this long after the request began (a body that
+    // drips): it fails as a lost connection, or an unreachable host before
+    // the header came.
     int LowSpeedTimeSeconds = 60;
+    int TotalTimeoutSeconds = 600;
     std::int64_t MaxMemorySize = 256ll * 1024 * 1024;
     std::int64_t MaxFileSize = 1ll << 30;
 

@@ -261,6 +261,7 @@ void TNetUpgrader::SetCheckingPhase(bool infoPhase) {
     // Listed files go to disk.
     FHttp.MaxMemorySize = infoPhase ? std::int64_t(TUpgradeInfoFile::kMaxSize) : kMaxDownloadSize;
     FHttp.MaxFileSize = kMaxDownloadSize;
+    FHttp.TotalTimeoutSeconds = infoPhase ? InfoFileTimeoutSeconds : DownloadTimeoutSeconds;
 }
 
 void TNetUpgrader::CheckForUpdate() {

@@ -127,6 +127,11 @@ public:
     unsigned ShowMessages = mAskUpgrade | mConnLost | mLostFile | mPasswordRequest;
     TNetUpgraderWizard Wizard;
     std::string ApplicationTitle = "Cube Browser";
+    // The longest the information file and each listed file may take in all
+    // (the connection, pauses and a slow line included): past it the
+    // transfer stalled, and the upgrade ends as on a lost connection.
+    int InfoFileTimeoutSeconds = 120;
+    int DownloadTimeoutSeconds = 3600;
 
     // Hand-over: the upgrade program is copied from UpgraderProgram into a
     // private folder and started with an argument list by Launcher

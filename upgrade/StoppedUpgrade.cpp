@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,23 +18,30 @@ namespace cb::upgrade {
 namespace {
 
 constexpr size_t kMaxMessage = 4096;
-constexpr int kExecutableChanged = 3;  // the upgrade program's exit status
+// The upgrade program's exit status after --finish.
+constexpr int kExecutableChanged = 3;
+constexpr int kHalfDone = 4;
+// Carries what the upgrade program said across the start of the new executable.
+constexpr const char* kSaidBefore = "CB_STOPPED_UPGRADE_SAID";
 
 }  // namespace
 
-bool FinishStoppedUpgrade(const std::string& executablePath, std::string& message) {
-    message.clear();
+TStoppedUpgradeOutcome FinishStoppedUpgrade(const std::string& executablePath) {
+    TStoppedUpgradeOutcome outcome;
+    std::string& message = outcome.Message;
     const std::string folder = executablePath.substr(0, executablePath.rfind('/') + 1);
     struct stat st {};
     // The journal, or one that was being written when the upgrade stopped.
     if (folder.empty() || (::lstat((folder + cb::os::kUpgradeJournalName).c_str(), &st) != 0 &&
                            ::lstat((folder + cb::os::kUpgradeJournalName + ".new").c_str(), &st) != 0))
-        return false;
+        return outcome;
+    // Until the upgrade program says otherwise, the set is as it was.
+    outcome.Result = TStoppedUpgrade::suNotFinished;
     const std::string upgrader = folder + cb::os::kUpgraderName;
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) {
         message = "Cannot finish the upgrade that was stopped: " + std::string(std::strerror(errno));
-        return false;
+        return outcome;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -46,7 +54,7 @@ bool FinishStoppedUpgrade(const std::string& executablePath, std::string& messag
     if (error != 0) {
         ::close(out[0]);
         message = "Cannot start " + upgrader + " to finish the upgrade that was stopped: " + std::strerror(error);
-        return false;
+        return outcome;
     }
     char buffer[1024];
     for (;;) {
@@ -61,18 +69,44 @@ bool FinishStoppedUpgrade(const std::string& executablePath, std::string& messag
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
     if (!WIFEXITED(status) && message.empty())
         message = upgrader + " ended before it finished the upgrade that was stopped";
-    return WIFEXITED(status) && WEXITSTATUS(status) == kExecutableChanged;
+    if (WIFEXITED(status)) {
+        switch (WEXITSTATUS(status)) {
+        case 0:
+            outcome.Result = TStoppedUpgrade::suFinished;
+            break;
+        case kExecutableChanged:
+            outcome.Result = TStoppedUpgrade::suProgramChanged;
+            break;
+        case kHalfDone:
+            outcome.Result = TStoppedUpgrade::suHalfDone;
+            break;
+        default:
+            break;
+        }
+    }
+    return outcome;
 }
 
-void FinishStoppedUpgradeAtStart(char** argv) {
+TStoppedUpgradeOutcome FinishStoppedUpgradeAtStart(char** argv) {
     char path[4096];
     const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return;
+    if (n <= 0) return {};
     const std::string executable(path, size_t(n));
-    std::string message;
-    const bool changed = FinishStoppedUpgrade(executable, message);
-    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-    if (changed) ::execv(executable.c_str(), argv);
+    TStoppedUpgradeOutcome outcome = FinishStoppedUpgrade(executable);
+    if (!outcome.Message.empty()) std::fprintf(stderr, "%s\n", outcome.Message.c_str());
+    // What the run before the new executable learnt, for it to say.
+    if (const char* said = std::getenv(kSaidBefore)) {
+        if (outcome.Result == TStoppedUpgrade::suNone) outcome = {TStoppedUpgrade::suFinished, said};
+        ::unsetenv(kSaidBefore);
+    }
+    if (outcome.Result == TStoppedUpgrade::suProgramChanged) {
+        if (!outcome.Message.empty()) ::setenv(kSaidBefore, outcome.Message.c_str(), 1);
+        ::execv(executable.c_str(), argv);
+        ::unsetenv(kSaidBefore);
+        outcome.Message += (outcome.Message.empty() ? "" : "\n") + std::string("Cannot start the upgraded ") +
+                           executable + ": " + std::strerror(errno);
+    }
+    return outcome;
 }
 
 }  // namespace cb::upgrade

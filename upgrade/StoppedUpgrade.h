@@ -1,25 +1,36 @@
 #pragma once
-// An upgrade stopped half way (the upgrade program killed, a power cut)
-// leaves a journal beside the program; at its start the program has the
-// upgrade program finish that set, or take it back, before it reads any of
-// its files.
+// An upgrade stopped half way (the upgrade program killed, a power cut, a
+// full disk) leaves a journal beside the program; at its start the program
+// has the upgrade program finish that set, or take it back, before it reads
+// any of its files, and does not run on a set left part old and part new.
 #include "platform/os/UpgradeNames.h"
 
 #include <string>
 
 namespace cb::upgrade {
 
-// When the executable's folder holds a journal (or one that was being
-// written, "NAME.new"), runs the upgrade program
-// beside it ("cubebrowser-upgrader --finish EXECUTABLE") and waits for it.
-// Returns true when the executable's own file changed, so that the program
-// should start again from it. What the upgrade program said (a set taken
-// back, or why it could not be finished) goes to message.
-bool FinishStoppedUpgrade(const std::string& executablePath, std::string& message);
+enum class TStoppedUpgrade {
+    suNone,            // no journal: nothing was stopped
+    suFinished,        // finished or taken back; the executable stayed as it was
+    suProgramChanged,  // finished, and the executable's own file changed
+    suNotFinished,     // left as it was, whole (the message says why)
+    suHalfDone,        // left with some files new and others old
+};
 
-// For main(): FinishStoppedUpgrade for the running executable; what the
-// upgrade program said goes to standard error, and when the executable
-// changed it is started again in this process with the same arguments.
-void FinishStoppedUpgradeAtStart(char** argv);
+struct TStoppedUpgradeOutcome {
+    TStoppedUpgrade Result = TStoppedUpgrade::suNone;
+    std::string Message;  // what the upgrade program said ("" when all went as meant)
+};
+
+// When the executable's folder holds a journal (or one that was being
+// written, "NAME.new"), runs the upgrade program beside it
+// ("cubebrowser-upgrader --finish EXECUTABLE") and waits for it.
+TStoppedUpgradeOutcome FinishStoppedUpgrade(const std::string& executablePath);
+
+// For main(): FinishStoppedUpgrade for the running executable. When the
+// executable changed it is started again in this process with the same
+// arguments; otherwise the outcome is returned for the program to say
+// (RunApplication) and, when the set is half done, not to run.
+TStoppedUpgradeOutcome FinishStoppedUpgradeAtStart(char** argv);
 
 }  // namespace cb::upgrade

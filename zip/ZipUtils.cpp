@@ -1,6 +1,7 @@
 #include "zip/ZipUtils.h"
 
 #include "platform/os/Files.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
 
@@ -134,7 +135,9 @@ std::string OemRoundTrip(std::string_view s) {
 std::string MakeTempFileName(const std::string& dir) {
     std::string base = dir.empty() ? cb::os::GetTempDirectory() : dir;
     if (base.back() != '/') base += '/';
-    std::string tmpl = base + "KPZXXXXXX";
+    // Named as the program's other temporary files are, so that what a killed
+    // writer left goes at the next save to the folder (RemoveStaleTempFiles).
+    std::string tmpl = base + ".KPZ.tmp-" + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
@@ -158,6 +161,7 @@ bool MoveOrCopyFile(const std::string& source, const std::string& target) {
     if (in < 0) return false;
     std::string tmp;
     try {
+        cb::rtl::RemoveStaleTempFiles(target);
         tmp = MakeTempFileName(DirectoryOf(target).empty() ? "." : DirectoryOf(target));
     } catch (const std::exception&) {
         ::close(in);

@@ -47,8 +47,8 @@ std::string OemToAnsi(std::string_view s);
 // There and back: what a name looks like once stored with OEM conversion.
 std::string OemRoundTrip(std::string_view s);
 
-// Creates a new empty file dir/KPZxxxxxx (dir empty: the system's temporary
-// folder) and returns its name. Throws EInOutError.
+// Creates a new empty file dir/.KPZ.tmp-<pid>-XXXXXX (dir empty: the
+// system's temporary folder) and returns its name. Throws EInOutError.
 std::string MakeTempFileName(const std::string& dir);
 
 // Renames source over target, keeping target aside as target + "$$$" until

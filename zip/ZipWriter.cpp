@@ -271,6 +271,13 @@ bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& 
         return false;
     }
 
+    // The entry's data on its way to the volumes: removed once copied onto
+    // them, or when anything fails.
+    auto dropTemp = cb::rtl::OnScopeExit([&] {
+        b.DataTemp.reset();
+        if (!b.DataTempName.empty()) DeleteFileQuietly(b.DataTempName);
+        b.DataTempName.clear();
+    });
     if (b.Multi) {
         if (RoomLeft(b) <= static_cast<std::int64_t>(e.LocalHeaderSize())) NextVolume(b);
         e.DiskNumberStart = static_cast<std::uint16_t>(b.Volume);
@@ -279,11 +286,6 @@ bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& 
             b.DataTemp = std::make_unique<TLFNFileStream>(b.DataTempName, TLFNMode::Create, FlushFilesOnClose);
         }
     }
-    auto dropTemp = cb::rtl::OnScopeExit([&] {
-        b.DataTemp.reset();
-        if (!b.DataTempName.empty()) DeleteFileQuietly(b.DataTempName);
-        b.DataTempName.clear();
-    });
     if (!b.Multi || isDirEntry) {
         if (static_cast<std::uint64_t>(b.Output->Position()) + e.LocalHeaderSize() >= kMaxZipSize)
             TooLarge("the archive");

@@ -4,7 +4,10 @@
 #include "zip/ZipUtils.h"
 #include "zip/ZipWriterBuild.h"
 
+#include "platform/os/Files.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,6 +98,10 @@ void TZipWriter::CreateSpanVolume(TBuild& b, const std::string& name) {
 
 void TZipWriter::StartVolumes(TBuild& b) {
     b.Volume = 0;
+    // The folder of the volumes' data (AddOneFile): what killed writers left there goes.
+    cb::rtl::RemoveStaleTempFiles(
+        cb::rtl::IncludeTrailingPathDelimiter(DirectoryExists(TempPath) ? TempPath : cb::os::GetTempDirectory()) +
+        ".KPZ");
     if (MultiMode() == TMultiMode::mmBlocks) {
         if (MultiZipInfo.FirstBlockSize < kMinBlockSize || MultiZipInfo.BlockSize < kMinBlockSize)
             throw EZipError("Block sizes below " + std::to_string(kMinBlockSize) +

@@ -4,8 +4,11 @@
 #include "chartexport/preview/ChartPreviewer.h"
 
 #include "chart/panel/CustomPlotPanel.h"
+#include "chartexport/core/PlotExportFormat.h"
 #include "platform/desktop/ModalDialog.h"
+#include "platform/desktop/PlainMessageBox.h"
 #include "platform/desktop/SaveDialog.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QCheckBox>
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -25,6 +29,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 
 namespace cb::chartexport {
@@ -254,6 +262,32 @@ void TChartPreview::CreateNavigator() {
     layout()->activate();
 }
 
+namespace {
+
+// Whether a PDF file ends whole: "%%EOF" after its last "startxref", whose
+// offset is where its cross-reference table ("xref") begins. A write that
+// failed on the way (a full disk) cuts the tail or moves the table, and the
+// printer does not report it.
+bool IsWholePdf(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 32) return false;
+    const std::streamoff from = std::max<std::streamoff>(0, size - 1024);
+    std::string tail(std::size_t(size - from), '\0');
+    in.seekg(from);
+    if (!in.read(tail.data(), std::streamsize(tail.size()))) return false;
+    const std::size_t at = tail.rfind("startxref");
+    if (at == std::string::npos || tail.find("%%EOF", at) == std::string::npos) return false;
+    char* end = nullptr;
+    const long long xref = std::strtoll(tail.c_str() + at + 9, &end, 10);
+    if (end == tail.c_str() + at + 9 || xref < 0 || xref + 4 > size) return false;
+    char word[4] = {};
+    in.seekg(xref);
+    return in.read(word, 4) && std::string(word, 4) == "xref";
+}
+
+}  // namespace
+
 void TChartPreview::PrintClicked() {
     // A file the user chose is asked for again next time; one the creator set stays.
     bool askedFile = false;
@@ -266,23 +300,42 @@ void TChartPreview::PrintClicked() {
         FPrinter->setOutputFileName(QString::fromStdString(file));
         askedFile = true;
     }
-    const auto forget = cb::rtl::OnScopeExit([this, askedFile] {
-        if (askedFile) FPrinter->setOutputFileName(QString());
-    });
+    const QPointer<TChartPreview> alive(this);
     std::string error;
     {
+        // The printer is shared: it stays while the navigator's print dialog
+        // is up, even when this form goes meanwhile.
+        const std::shared_ptr<QPrinter> printer = FPrinter;
+        const QString outputFile = printer->outputFileName();
+        const auto forget = cb::rtl::OnScopeExit(
+            [printer, askedFile, outputFile] { printer->setOutputFileName(askedFile ? QString() : outputFile); });
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto cursor = cb::rtl::OnScopeExit([] { QGuiApplication::restoreOverrideCursor(); });
         try {
-            if (FNavigator && FNavigator->PageCount() > 1)
+            if (FNavigator && FNavigator->PageCount() > 1) {
                 FNavigator->Print();
-            else
+            } else {
+                // A PDF file is printed beside the chosen one and renamed over
+                // it once whole: a failed or killed print leaves the old file.
+                std::unique_ptr<cb::rtl::TAtomicReplace> file;
+                if (printer->outputFormat() == QPrinter::PdfFormat && !outputFile.isEmpty()) {
+                    file = std::make_unique<cb::rtl::TAtomicReplace>(outputFile.toStdString());
+                    printer->setOutputFileName(QString::fromStdString(file->TempName()));
+                }
                 PlotPreviewPanel1->Print();
+                if (file && !IsWholePdf(file->TempName()))
+                    throw EExportError("Cannot print to the file " + file->FileName() +
+                                       ": it could not be written whole (is the disk full?); the file was left as it "
+                                       "was");
+                if (file) file->Commit();
+            }
         } catch (const std::exception& e) {
             error = e.what();
         }
     }
-    if (!error.empty()) QMessageBox::critical(this, windowTitle(), QString::fromStdString(error));
+    // The error names a file as the user wrote it.
+    if (!error.empty() && alive)
+        cb::os::PlainMessageBox(alive, QMessageBox::Critical, windowTitle(), QString::fromStdString(error));
 }
 
 // The user's orientation stays: the dialog shows the printer's as it is.

@@ -392,7 +392,9 @@ void TPlotPreviewPanel::Print() {
         throw;
     }
     if (OnAfterDraw) OnAfterDraw(this);
-    painter.end();
+    if (!painter.end())
+        throw EExportError("The printer \"" + printer.printerName().toStdString() +
+                           "\" could not finish the print job \"" + title + "\"");
 }
 
 }  // namespace cb::chartexport

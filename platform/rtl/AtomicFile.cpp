@@ -5,12 +5,14 @@
 #include "platform/rtl/Streams.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,26 +155,56 @@ void TAtomicReplace::Commit() {
     SyncFolder(DirOf(FTarget));
 }
 
+namespace {
+
+// The process that wrote a temporary file (or folder) of ours, from its name
+// ".<target>.tmp-<pid>-XXXXXX", optionally followed by what a writer added
+// ("-journal", "-wal" or "-shm" of SQLite); 0 for any other name.
+long TempFileOwner(const std::string& name) {
+    if (name.size() < 2 || name[0] != '.') return 0;
+    std::size_t end = name.size();
+    for (const char* added : {"-journal", "-wal", "-shm"}) {
+        const std::size_t n = std::strlen(added);
+        if (end > n && name.compare(end - n, n, added) == 0) {
+            end -= n;
+            break;
+        }
+    }
+    // mkostemp's six characters.
+    constexpr std::size_t kRandom = 6;
+    if (end < kRandom + 1) return 0;
+    for (std::size_t i = end - kRandom; i < end; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return 0;
+    std::size_t i = end - kRandom - 1;
+    if (name[i] != '-') return 0;
+    const std::size_t digitsEnd = i;
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') --i;
+    static const std::string kTmp = ".tmp-";
+    if (i == digitsEnd || digitsEnd - i > 9 || i < kTmp.size() + 1 ||
+        name.compare(i - kTmp.size(), kTmp.size(), kTmp) != 0)
+        return 0;
+    return std::stol(name.substr(i, digitsEnd - i));
+}
+
+}  // namespace
+
 int RemoveStaleTempFiles(const std::string& fileName) {
-    const std::string target = ResolveWriteTarget(fileName);
-    const std::string dir = DirOf(target);
-    const std::string prefix = TempPrefix(target);
+    const std::string dir = DirOf(ResolveWriteTarget(fileName));
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return 0;
     int removed = 0;
     while (dirent* e = ::readdir(d)) {
-        std::string name = e->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        // ".<name>.tmp-<pid>-XXXXXX", optionally followed by a suffix that
-        // a writer added (an SQLite journal).
-        std::size_t i = prefix.size(), start = i;
-        while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
-        if (i == start || i - start > 9 || i >= name.size() || name[i] != '-') continue;
-        const long pid = std::stol(name.substr(start, i - start));
-        if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) continue;
+        const std::string name = e->d_name;
+        const long pid = TempFileOwner(name);
+        if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        // A regular file or a folder (a writer's private one), this user's only.
         struct stat st {};
         const std::string full = dir + name;
-        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.c_str()) == 0) ++removed;
+        if (::lstat(full.c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
+        std::error_code ec;
+        if (S_ISREG(st.st_mode) ? ::unlink(full.c_str()) == 0
+                                : S_ISDIR(st.st_mode) && std::filesystem::remove_all(full, ec) > 0 && !ec)
+            ++removed;
     }
     ::closedir(d);
     return removed;

@@ -7,9 +7,9 @@
 // file it names is replaced (created when the link dangles).
 //
 // Temporary files are named ".<target name>.tmp-<pid>-XXXXXX" so that the
-// stale ones of a process that was killed can be found and removed
-// (RemoveStaleTempFiles), and programs may remove their own on SIGINT and
-// SIGTERM (InstallTempFileCleanupOnSignals).
+// stale ones of a process that was killed can be found and removed by the
+// next save to the same folder (RemoveStaleTempFiles), and programs may
+// remove their own on SIGINT and SIGTERM (InstallTempFileCleanupOnSignals).
 #include <string>
 
 namespace cb::rtl {
@@ -21,8 +21,9 @@ std::string ResolveWriteTarget(const std::string& fileName);
 
 class TAtomicReplace {
 public:
-    // Removes the stale temporary files of the target (RemoveStaleTempFiles),
-    // then creates its own (mode of the existing target, else 0644).
+    // Removes the stale temporary files of the target's folder
+    // (RemoveStaleTempFiles), then creates its own (mode of the existing
+    // target, else 0644).
     // Throws EFCreateError naming fileName.
     explicit TAtomicReplace(const std::string& fileName);
     // Removes the temporary file unless committed.
@@ -55,8 +56,10 @@ private:
     bool FCommitted = false;
 };
 
-// Removes temporary files left beside fileName's target by processes that no
-// longer run. Returns the number removed.
+// Removes the temporary files (of any target) that processes of this user
+// which no longer run left in the folder of fileName's target, and their
+// private folders named the same way (".<name>.tmp-<pid>-XXXXXX", made with
+// mkdtemp). Returns the number removed.
 int RemoveStaleTempFiles(const std::string& fileName);
 
 // On SIGINT, SIGTERM and SIGHUP the temporary files of writers that are still

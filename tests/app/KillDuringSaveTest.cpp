@@ -1,19 +1,28 @@
 // kill -9 during each kind of save: a child process (this test program,
 // run again) starts the save and is killed outright once it has written a
-// little; the old file stays whole, and the next save of the same target
-// removes what the killed one left and leaves no temporary file.
+// little; the old file stays whole, the next save to the folder (of another
+// target) removes what the killed one left, and the next save of the same
+// target leaves no temporary file.
 #include "MDXTestSupport.h"
 #include "app/core/cube/LocalCubeCreate.h"
 #include "app/core/publish/PublishReport.h"
 #include "app/core/query/DisplayManager.h"
 #include "app/ui/dialogs/PublishDialog.h"
 #include "chart/panel/CustomPlotPanel.h"
+#include "chartexport/preview/ChartPreview.h"
+#include "chartexport/preview/PlotPreviewPanel.h"
 #include "chartexport/raster/JPEGExportFormat.h"
 #include "grid/ExtStringGrid.h"
 #include "olap/engine/CubeFile.h"
 #include "platform/rtl/IniFile.h"
 #include "tests/common/TestCubes.h"
 #include "zip/ZipWriter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,14 +45,43 @@ const char* const kDirVariable = "CB_KILL_DURING_SAVE_DIR";
 // The child may write this much into any file; the next byte kills it.
 constexpr rlim_t kWriteLimit = 8192;
 
+// A panel of many lines: a picture or a document of it is larger than the
+// child may write.
 class TPlainPanel : public cb::chart::TCustomPlotPanel {
 public:
     TPlainPanel() {
         SetColor(0x0080FF);
         resize(1600, 1200);
     }
-    void DrawContents(const cb::chart::TRect&) override {}
+    void DrawContents(const cb::chart::TRect& bounds) override {
+        std::mt19937 rng(7);
+        cb::chart::TPlotCanvas& c = *Canvas();
+        for (int i = 0; i < 3000; ++i) {
+            c.Pen().SetColor(rng() & 0xFFFFFF);
+            c.DrawLine(int(rng() % unsigned(bounds.Width())), int(rng() % unsigned(bounds.Height())),
+                       int(rng() % unsigned(bounds.Width())), int(rng() % unsigned(bounds.Height())));
+        }
+    }
 };
+
+// Prints the panel to a PDF file through the chart's print preview, as the
+// user does (Print to PDF File, Print); a failure shown is a test failure.
+void PrintToPdfFile(const std::string& target, int generation) {
+    TPlainPanel panel;
+    panel.SetColor(generation == 1 ? 0x0080FF : 0xFF8000);
+    cb::chartexport::TChartPreview form;
+    form.PlotPreviewPanel1->SetPanel(&panel);
+    form.OnAskPdfFile = [target] { return target; };
+    form.show();
+    form.CBPrinters->setCurrentIndex(form.CBPrinters->count() - 1);
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << box->text().toStdString();
+            box->accept();
+        }
+    });
+    form.BPrint->click();
+}
 
 std::string RandomBytes(std::size_t n, unsigned seed) {
     std::mt19937 rng(seed);
@@ -135,6 +173,8 @@ const std::vector<TSaveKind>& SaveKinds() {
                  lines.push_back("<tr><td>row " + std::to_string(i + generation * 100000) + "</td></tr>");
              SaveReportLines(lines, target);
          }},
+        {"chart print to a PDF file", "chart.pdf",
+         [](const std::string&, const std::string& target, int generation) { PrintToPdfFile(target, generation); }},
         {"chart export", "chart.jpg",
          [](const std::string&, const std::string& target, int generation) {
              TPlainPanel panel;
@@ -223,6 +263,11 @@ TEST(KillDuringSave, NextSaveRemovesWhatTheKilledOneLeft) {
             << "the child was not killed during the save (status " << status << ")";
         EXPECT_FALSE(Leftovers(dir).empty()) << "the killed save left nothing to clean up";
         EXPECT_EQ(cbtest::readFile(target), old) << "the old file did not stay whole";
+
+        // A save of another kind to the folder removes what the killed one left.
+        const TSaveKind& other = SaveKinds()[(std::size_t(&kind - SaveKinds().data()) + 1) % SaveKinds().size()];
+        other.save(dir, dir + "/" + other.target, 3);
+        EXPECT_EQ(Leftovers(dir), std::vector<std::string>{}) << "after the " << other.name;
 
         kind.save(dir, target, 3);
         EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});

@@ -22,6 +22,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -306,6 +307,24 @@ TEST(ChartPreview, CarriesAPageNavigatorThatRepaintsAndPrintsEveryPage) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("one.pdf")));
 }
 
+namespace {
+
+// Clicks the button; the text of the message box the click showed, closed
+// again ("" when none showed).
+std::string ClickForMessage(QPushButton* button) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    button->click();
+    return shown.toStdString();
+}
+
+}  // namespace
+
 TEST(ChartPreview, APrintThatFailsIsShownAndTheDialogStays) {
     cbtest::TempDir dir;
     QPrinter printer;
@@ -318,15 +337,8 @@ TEST(ChartPreview, APrintThatFailsIsShownAndTheDialogStays) {
     form.show();
     ASSERT_TRUE(form.BPrint->isEnabled());
     chart.fail = true;
-    QString shown;
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
-        }
-    });
-    form.BPrint->click();
-    EXPECT_EQ(shown, "drawing failed");
+    EXPECT_EQ(ClickForMessage(form.BPrint), "drawing failed");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("failed.pdf")));
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -365,6 +377,41 @@ TEST(ChartPreview, PrintsToAPdfFileTheUserChooses) {
     answer.clear();
     form.BPrint->click();
     EXPECT_EQ(asked, 2);
+}
+
+// Printed to a PDF file over an existing one on a disk that fills up: the
+// print says it failed, the old file stays whole and no temporary file is
+// left; with room again the file is replaced by a whole PDF.
+TEST(ChartPreview, APrintToAFullDiskKeepsTheOldFile) {
+    cbtest::SmallFileSystem disk(256 * 1024);
+    ASSERT_TRUE(disk.mounted()) << disk.error();
+    const std::string target = disk.file("chart.pdf");
+    cbtest::writeFile(target, "the chart printed before");
+    cetest::BarPanel chart;
+    chart.title = "Revenue by region";
+    TChartPreview form;
+    form.PlotPreviewPanel1->SetPanel(&chart);
+    form.OnAskPdfFile = [&] { return target; };
+    form.show();
+    form.CBPrinters->setCurrentIndex(form.CBPrinters->count() - 1);
+    disk.fill(4096);
+    const std::string shown = ClickForMessage(form.BPrint);
+    EXPECT_EQ(shown, "Cannot print to the file " + target +
+                         ": it could not be written whole (is the disk full?); the file was left as it was");
+    EXPECT_EQ(cbtest::readFile(target), "the chart printed before");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(disk.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"chart.pdf", "filler"}));
+
+    std::filesystem::remove(disk.file("filler"));
+    EXPECT_EQ(ClickForMessage(form.BPrint), "");
+    std::string text;
+    EXPECT_EQ(cbtest::runCommand("qpdf --check '" + target + "' >/dev/null && pdfinfo '" + target + "'", &text), 0);
+    EXPECT_NE(text.find("Pages:           1\n"), std::string::npos) << text;
+    if (const char* shots = std::getenv("CB_SCREENSHOTS"))
+        std::filesystem::copy_file(target, std::string(shots) + "/chart_preview_printed_after_full_disk.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 // The preview's list of panels: in order, each once, the first the main

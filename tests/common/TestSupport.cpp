@@ -1,18 +1,44 @@
 #include "tests/common/TestSupport.h"
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <grp.h>
 #include <pwd.h>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace cbtest {
+
+SmallFileSystem::SmallFileSystem(std::size_t bytes) {
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    if (::mount("tmpfs", FDir.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+        FError = "Cannot mount a file system of " + std::to_string(bytes) + " bytes (tmpfs) on " +
+                 FDir.path().string() + ": " + std::strerror(errno) + " (the tests need root for it)";
+}
+
+SmallFileSystem::~SmallFileSystem() {
+    if (mounted()) ::umount2(FDir.path().c_str(), MNT_DETACH);
+}
+
+void SmallFileSystem::fill(std::size_t left) {
+    struct statvfs st {};
+    if (::statvfs(FDir.path().c_str(), &st) != 0) return;
+    const std::size_t free = std::size_t(st.f_bavail) * st.f_frsize;
+    if (free > left) {
+        std::ofstream out(file("filler"), std::ios::binary | std::ios::app);
+        const std::string block(free - left, 'f');
+        out.write(block.data(), std::streamsize(block.size()));
+    }
+}
 
 TempDir::TempDir() {
     std::random_device rd;

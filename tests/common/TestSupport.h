@@ -21,6 +21,27 @@ private:
     std::filesystem::path FPath;
 };
 
+// A file system of the given size (a tmpfs) mounted on a fresh folder and
+// unmounted when the object goes: a disk that fills up. Mounting needs root,
+// which the tests have on CI; a test asserts mounted(), showing error().
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(std::size_t bytes);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return FError.empty(); }
+    const std::string& error() const { return FError; }
+    const std::filesystem::path& path() const { return FDir.path(); }
+    std::string file(const std::string& name) const { return FDir.file(name); }
+    // Writes the file "filler" until no more than left bytes are free.
+    void fill(std::size_t left);
+
+private:
+    TempDir FDir;
+    std::string FError;
+};
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& data);
 

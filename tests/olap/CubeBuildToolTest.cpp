@@ -101,7 +101,8 @@ TEST_F(CubeBuildToolTest, FifosEndWithAnError) {
 }
 
 // A build stopped by SIGTERM or SIGINT while it writes leaves no temporary
-// file; one left by a build that was killed outright is removed by the next.
+// file; those left by builds that were killed outright are removed by the
+// next build into the folder, of the same cube or another.
 TEST_F(CubeBuildToolTest, StoppedBuildsLeaveNoTemporaryFiles) {
     const std::string out = FDir.file("big.cub");
     for (int sig : {SIGTERM, SIGINT}) {
@@ -128,8 +129,9 @@ TEST_F(CubeBuildToolTest, StoppedBuildsLeaveNoTemporaryFiles) {
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);
     ::waitpid(gone, nullptr, 0);
-    const std::string stale = ".big.cub.tmp-" + std::to_string(gone) + "-AbC123";
-    cbtest::writeFile(FDir.file(stale), std::string(100000, 'x'));
+    for (const std::string cube : {"big", "other"})
+        cbtest::writeFile(FDir.file("." + cube + ".cub.tmp-" + std::to_string(gone) + "-AbC123"),
+                          std::string(100000, 'x'));
     EXPECT_EQ(CubeBuild(FDir, Q(FDesc) + " " + Q(out)), 0);
     EXPECT_EQ(Entries(FDir.path()), (std::vector<std::string>{"big.cub", "c.csv", "c.desc"}));
 }

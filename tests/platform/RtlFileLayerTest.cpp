@@ -116,20 +116,27 @@ TEST(RtlFileLayer, AtomicWritesFollowSymbolicLinksAndKeepTheMode) {
 }
 
 // Temporary files carry the writer's process id: those of processes that
-// are gone are removed, those of running ones and other files stay.
-TEST(RtlFileLayer, StaleTemporaryFilesOfATargetAreRemoved) {
+// are gone are removed from the folder, whatever target they were for (and
+// a writer's private folder named so, with what it holds); those of running
+// ones and other files stay.
+TEST(RtlFileLayer, StaleTemporaryFilesOfTheFolderAreRemoved) {
     cbtest::TempDir dir;
     const std::string out = dir.file("out.cub");
     const std::string dead = std::to_string(DeadPid()), alive = std::to_string(::getpid());
     for (const std::string& name :
          std::vector<std::string>{".out.cub.tmp-" + dead + "-a1b2c3", ".out.cub.tmp-" + dead + "-x9y8z7-journal",
                                   ".out.cub.tmp-" + alive + "-q1w2e3", ".other.cub.tmp-" + dead + "-a1b2c3",
-                                  ".out.cub.tmp-notapid-a1b2c3", "out.cub"})
+                                  ".out.cub.tmp-notapid-a1b2c3", ".out.cub.tmp-" + dead + "-a1b2",
+                                  "notes.tmp-" + dead + "-a1b2c3", ".out.cub.tmp-" + dead + "-a1b2c3.bak", "out.cub"})
         cbtest::writeFile(dir.file(name), "x");
-    EXPECT_EQ(RemoveStaleTempFiles(out), 2);
-    EXPECT_EQ(FolderEntries(dir.path()),
-              (std::vector<std::string>{".other.cub.tmp-" + dead + "-a1b2c3", ".out.cub.tmp-" + alive + "-q1w2e3",
-                                        ".out.cub.tmp-notapid-a1b2c3", "out.cub"}));
+    std::filesystem::create_directories(dir.file(".cubecopy.tmp-" + dead + "-Zz9Yy8") + "/inner");
+    cbtest::writeFile(dir.file(".cubecopy.tmp-" + dead + "-Zz9Yy8") + "/inner/copy.cub", "x");
+    EXPECT_EQ(RemoveStaleTempFiles(out), 4);
+    std::vector<std::string> kept = {".out.cub.tmp-" + alive + "-q1w2e3",    ".out.cub.tmp-" + dead + "-a1b2",
+                                     ".out.cub.tmp-" + dead + "-a1b2c3.bak", ".out.cub.tmp-notapid-a1b2c3",
+                                     "notes.tmp-" + dead + "-a1b2c3",        "out.cub"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(FolderEntries(dir.path()), kept);
 
     // A writer's own temporary file is named so.
     TAtomicReplace w(out);

@@ -140,6 +140,27 @@ TEST(NetHTTP, UnreachableHostAndBusyComponent) {
     http.Abort();
 }
 
+// A body that drips (two bytes a second, too fast to stall) ends at the
+// request's deadline as a stalled transfer does: a lost connection, said.
+TEST(NetHTTP, ADrippingBodyEndsAtItsDeadline) {
+    TNetHTTP http;
+    TRecorder rec;
+    rec.Attach(http);
+    http.URL = NetServer().Url("/drip");
+    http.TotalTimeoutSeconds = 2;
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(http.StartRequest());
+    while (http.IsBusy() && t.elapsed() < 20000) Pump(20);
+    ASSERT_FALSE(http.IsBusy()) << "still dripping after 20 seconds";
+    Pump(50);
+    EXPECT_LT(t.elapsed(), 10000);
+    ASSERT_GE(rec.Events.size(), 2u) << rec.Joined();
+    EXPECT_EQ(rec.Events[rec.Events.size() - 2], "anyerror") << rec.Joined();
+    EXPECT_EQ(rec.Events.back().rfind("connlost:1000:", 0), 0u) << rec.Joined();
+    EXPECT_EQ(http.LastError(), "The transfer stalled: it was not done within 2 seconds");
+}
+
 TEST(NetHTTP, RequestShape) {
     const auto& server = NetServer();
     struct Case {

@@ -171,6 +171,7 @@ TEST(NetUpgrader, AnUpgradeThatEndsLeavesNoDownload) {
     const Case cases[] = {
         {"a lost file declined", "/404", {"file:a.bin.uTMP", "lost:404:404", "aborted"}},
         {"the connection lost", "/truncated", {"file:a.bin.uTMP", "conn lost"}},
+        {"a file that drips past its deadline", "/drip", {"file:a.bin.uTMP", "conn lost"}},
         {"cancelled at the end", "/files/b.bin", {"file:a.bin.uTMP", "file:b.bin.uTMP", "aborted"}},
     };
     for (const Case& c : cases) {
@@ -178,6 +179,7 @@ TEST(NetUpgrader, AnUpgradeThatEndsLeavesNoDownload) {
         TFixture f;
         f.UI->AnswerYesNo = false;
         f.UI->AnswerFinished = c.second != std::string("/files/b.bin");
+        f.Upgrader.DownloadTimeoutSeconds = 2;
         f.Upgrader.OnConnLost = [&](TNetUpgrader&) {
             f.Events.push_back("conn lost");
             f.Ended = true;
@@ -186,6 +188,8 @@ TEST(NetUpgrader, AnUpgradeThatEndsLeavesNoDownload) {
         f.Run("#date=3/1/2004\n#url=" + NetServer().Url("/files/a.bin") + "\n#sha256=" + Sha("content of a.bin") +
               "\n#url0=" + second + "\n#sha2560=" + Sha("content of b.bin") + "\n");
         EXPECT_EQ(f.Events, c.events);
+        // The wizard says a lost connection.
+        if (c.events.back() == "conn lost") EXPECT_EQ(f.UI->Calls.back(), "error:" + LoadMessage(31).substr(0, 20));
         EXPECT_TRUE(fs::is_empty(f.Dir));
     }
     TFixture f;  // the program closes while the wizard's last page waits for OK

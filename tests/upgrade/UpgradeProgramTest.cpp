@@ -184,9 +184,7 @@ std::string Finish(const TUpgradeFolder& f, TFinishBy by) {
         EXPECT_EQ(r.status, 0) << r.err;
         return r.err;
     }
-    std::string message;
-    cb::upgrade::FinishStoppedUpgrade(f.Program, message);
-    return message;
+    return cb::upgrade::FinishStoppedUpgrade(f.Program).Message;
 }
 
 class UpgradeProgramStopped : public testing::TestWithParam<TFinishBy> {};
@@ -236,17 +234,19 @@ TEST(UpgradeProgram, TheProgramAtStartLearnsWhetherItChanged) {
     };
     // Before change 10 the program was not yet renamed (it is the first):
     // finishing puts it in place. Before change 11 it already was.
+    using cb::upgrade::TStoppedUpgrade;
     for (const Case c : {Case{10, true}, Case{11, false}}) {
         TUpgradeFolder f;
         ASSERT_TRUE(f.Upgrade(c.stopAt).killed);
-        std::string message;
-        EXPECT_EQ(cb::upgrade::FinishStoppedUpgrade(f.Program, message), c.changed) << c.stopAt;
-        EXPECT_EQ(message, "");
+        const cb::upgrade::TStoppedUpgradeOutcome outcome = cb::upgrade::FinishStoppedUpgrade(f.Program);
+        EXPECT_EQ(outcome.Result, c.changed ? TStoppedUpgrade::suProgramChanged : TStoppedUpgrade::suFinished)
+            << c.stopAt;
+        EXPECT_EQ(outcome.Message, "");
         EXPECT_EQ(StateOf(f.Dir), f.New());
     }
     TUpgradeFolder none;
-    std::string message;
-    EXPECT_FALSE(cb::upgrade::FinishStoppedUpgrade(none.Program, message));  // no journal: nothing runs
+    // No journal: nothing runs.
+    EXPECT_EQ(cb::upgrade::FinishStoppedUpgrade(none.Program).Result, TStoppedUpgrade::suNone);
     EXPECT_EQ(StateOf(none.Dir), none.Old());
 }
 
@@ -365,7 +365,7 @@ TEST(UpgradeProgram, RefusesWhatIsNoDownloadedFile) {
              "the folder"},
         {"a journal of another version",
          [](TUpgradeFolder& f, const fs::path&) {
-             f.Put(kJournal, "cubebrowser-upgrade-journal 1\nback\nfile 1 1 themes.ini\nend\n", 0644);
+             f.Put(kJournal, "cubebrowser-upgrade-journal 3\nback\nfile 1 1 themes.ini\nend\n", 0644);
          },
          "/" + kJournal + " of an upgrade that was stopped cannot be read (it was written by another version"},
         {"a kept name that is taken",
@@ -529,7 +529,8 @@ TEST(UpgradeProgram, LargeSetsAreFinishedAfterAStop) {
 }
 
 // A stopped set whose names hold what it never had, or that can be made
-// neither wholly new nor wholly old, is left as it is, with an error.
+// neither wholly new nor wholly old, is left as it is, with an error; one
+// left part new and part old says so to the program at its start.
 TEST(UpgradeProgram, AStoppedSetThatCannotBeProvenIsLeftAsItIs) {
     struct Case {
         const char* name;
@@ -562,13 +563,211 @@ TEST(UpgradeProgram, AStoppedSetThatCannotBeProvenIsLeftAsItIs) {
         // The next upgrade (the first case), and the program at its start.
         for (int run = &c == cases ? 0 : 1; run < 2; ++run) {
             const TRun r = run == 0 ? f.Upgrade() : f.Finish();
-            EXPECT_EQ(r.status, 1);
+            // Stopped after the program was put in place (change 10), the
+            // set is part new: the program at its start is told not to run.
+            EXPECT_EQ(r.status, run == 1 && c.stopAt > 10 ? 4 : 1);
             EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
             EXPECT_NE(r.err.find("every file was left as it is"), std::string::npos) << r.err;
             EXPECT_EQ(StateOf(f.Dir), before) << Text(StateOf(f.Dir));
             EXPECT_TRUE(f.HasJournal());
         }
     }
+}
+
+namespace {
+
+// The changes the first release's upgrade program made in the folder, in
+// its order, its journal (version 1) knowing each download by its inode:
+// the modes set, the journal written and renamed, the old files kept, the
+// renames, the kept names and the journal removed. With takeBack its last
+// rename fails instead and it takes the set back: the journal marked "back",
+// then newest first each file put back (a new file that replaced an old one
+// keeps its download name as a second name first), the journal removed.
+std::vector<std::function<void()>> FirstReleaseChanges(const TUpgradeFolder& f, bool takeBack) {
+    struct TFile {
+        std::string name;
+        bool hadOld;
+        mode_t mode;
+        ino_t inode;
+    };
+    std::vector<TFile> files;
+    for (const std::string name : {"cubebrowser", "help.txt", "lib.so", "themes.ini"}) {
+        struct stat download {
+        }, old{};
+        ::lstat((f.Dir / (name + ".uTMP")).c_str(), &download);
+        const bool hadOld = ::lstat((f.Dir / name).c_str(), &old) == 0;
+        const mode_t mode = hadOld && S_ISREG(old.st_mode) ? old.st_mode & 07777 : name == "cubebrowser" ? 0755 : 0644;
+        files.push_back({name, hadOld, mode, download.st_ino});
+    }
+    const auto path = [dir = f.Dir](const std::string& name) { return (dir / name).string(); };
+    const auto journal = [files](bool back) {
+        std::string text = std::string("cubebrowser-upgrade-journal 1\n") + (back ? "back" : "forward") + "\n";
+        for (const TFile& x : files)
+            text += "file " + std::to_string(x.inode) + (x.hadOld ? " 1 " : " 0 ") + x.name + "\n";
+        return text + "end\n";
+    };
+    const auto link = [](const std::string& from, const std::string& to) {
+        ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0);
+    };
+    std::vector<std::function<void()>> changes;
+    const auto writeJournal = [&](bool back) {
+        changes.push_back([=] { writeFile(path(kJournal + ".new"), journal(back)); });
+        changes.push_back([=] { fs::rename(path(kJournal + ".new"), path(kJournal)); });
+    };
+    for (const TFile& x : files) changes.push_back([=] { ::chmod(path(x.name + ".uTMP").c_str(), x.mode); });
+    writeJournal(false);
+    for (const TFile& x : files)
+        if (x.hadOld) changes.push_back([=] { link(path(x.name), path(x.name + ".uOLD")); });
+    for (const TFile& x : files) changes.push_back([=] { fs::rename(path(x.name + ".uTMP"), path(x.name)); });
+    if (takeBack) {
+        changes.pop_back();
+        writeJournal(true);
+        for (auto x = files.rbegin(); x != files.rend(); ++x) {
+            const std::string target = path(x->name), download = target + ".uTMP", kept = target + ".uOLD";
+            if (x == files.rbegin()) {
+                changes.push_back([=] { fs::remove(kept); });  // not moved: the kept name is a second one
+            } else if (x->hadOld) {
+                changes.push_back([=] { link(target, download); });
+                changes.push_back([=] { fs::rename(kept, target); });
+            } else {
+                changes.push_back([=] { fs::rename(target, download); });
+            }
+        }
+    } else {
+        for (const TFile& x : files)
+            if (x.hadOld) changes.push_back([=] { fs::remove(path(x.name + ".uOLD")); });
+    }
+    changes.push_back([=] { fs::remove(path(kJournal)); });
+    return changes;
+}
+
+}  // namespace
+
+// A set the first release's upgrade program left stopped before each of its
+// changes, going forward or taking the set back after a failed rename, is
+// finished by this one: by the program at its start, which this program
+// runs once that release has put it in place, and by the next upgrade. Once
+// its journal is in place the set goes its journal's way; before, nothing
+// had changed.
+TEST(UpgradeProgram, ASetTheFirstReleaseLeftStoppedIsFinished) {
+    for (const bool takeBack : {false, true}) {
+        const size_t count = FirstReleaseChanges(TUpgradeFolder(), takeBack).size();
+        // Forward: 4 modes, the journal (2), 3 kept, 4 renames, 3 kept removed, the journal removed.
+        EXPECT_EQ(count, takeBack ? 21u : 17u);
+        for (size_t stop = 0; stop < count; ++stop) {
+            for (const TFinishBy by : {TFinishBy::ProgramStart, TFinishBy::NextUpgrade}) {
+                SCOPED_TRACE(std::string(takeBack ? "taking back" : "going forward") + ", stopped before change " +
+                             std::to_string(stop + 1) + ", finished by " +
+                             (by == TFinishBy::ProgramStart ? "the program at its start" : "the next upgrade"));
+                TUpgradeFolder f;
+                const auto changes = FirstReleaseChanges(f, takeBack);
+                for (size_t i = 0; i < stop; ++i) changes[i]();
+                const bool journal = f.HasJournal();
+                const bool back =
+                    journal && readFile((f.Dir / kJournal).string()).find("\nback\n") != std::string::npos;
+                const std::string message = Finish(f, by);
+                const TState state = StateOf(f.Dir);
+                // Taken back, or never begun: the program at its start has the
+                // old files; the next upgrade puts the new ones in place.
+                const bool old = by == TFinishBy::ProgramStart && (back || !journal);
+                EXPECT_EQ(state, old ? f.Old() : f.New()) << Text(state) << message;
+                EXPECT_FALSE(f.HasJournal());
+            }
+        }
+    }
+}
+
+// A set put wholly in place whose journal was left (stopped before its
+// last change), then a file changed or removed by the user: nothing of the
+// old set is left to put back, so the journal ends, naming the file, which
+// stays as the user left it; later upgrades go on.
+TEST(UpgradeProgram, ASetChangedAfterItWasPutInPlaceIsEnded) {
+    struct Case {
+        const char* name;
+        std::function<void(TUpgradeFolder&, TState&)> change;
+        std::string said;  // after the folder's path
+    };
+    const Case cases[] = {
+        {"a file edited",
+         [](TUpgradeFolder& f, TState& expected) {
+             f.Put("themes.ini", "my themes", 0600);
+             expected["themes.ini"] = "0600 my themes";
+         },
+         "/themes.ini is neither the old nor the new file"},
+        {"a file removed",
+         [](TUpgradeFolder& f, TState& expected) {
+             fs::remove(f.Dir / "help.txt");
+             expected.erase("help.txt");
+         },
+         "/help.txt is gone"},
+    };
+    for (const Case& c : cases) {
+        for (const TFinishBy by : {TFinishBy::ProgramStart, TFinishBy::NextUpgrade}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (by == TFinishBy::ProgramStart ? ", the program at its start" : ", the next upgrade"));
+            TUpgradeFolder f;
+            ASSERT_TRUE(f.Upgrade(17).killed);  // the journal's removal
+            ASSERT_TRUE(f.HasJournal());
+            TState expected = f.New();
+            c.change(f, expected);
+            std::string message;
+            if (by == TFinishBy::ProgramStart) {
+                const cb::upgrade::TStoppedUpgradeOutcome outcome = cb::upgrade::FinishStoppedUpgrade(f.Program);
+                EXPECT_EQ(outcome.Result, cb::upgrade::TStoppedUpgrade::suFinished);
+                message = outcome.Message;
+            } else {
+                const TRun r = f.Upgrade();
+                EXPECT_EQ(r.status, 0) << r.err;
+                message = r.err;
+            }
+            EXPECT_NE(message.find("nothing of it was left to finish or to take back: " + f.Dir.string() + c.said),
+                      std::string::npos)
+                << message;
+            EXPECT_EQ(StateOf(f.Dir), expected) << Text(StateOf(f.Dir));
+            EXPECT_FALSE(f.HasJournal());
+            // The next upgrade goes on.
+            f.Put("help.txt.uTMP", "newer help", 0644);
+            expected["help.txt"] = "0644 newer help";
+            const TRun next = f.Upgrade();
+            EXPECT_EQ(next.status, 0) << next.err;
+            EXPECT_EQ(StateOf(f.Dir), expected) << Text(StateOf(f.Dir));
+        }
+    }
+}
+
+// A rename that fails on a full disk, where the journal cannot be marked
+// for going back either, leaves the set part new: the message says what
+// the next run does (it puts the new files in place, as the journal still
+// says), and the program at its start finishes the set, or, while the
+// disk is still full, learns that its files are half new and does not run.
+TEST(UpgradeProgram, AFullDiskLeavesASetTheNextRunFinishes) {
+    using cb::upgrade::TStoppedUpgrade;
+    TUpgradeFolder full;
+    ::setenv("CB_UPGRADER_FULL_AT_STEP", "12", 1);  // the third rename; help.txt and the program are in place
+    const TRun failed = RunUpgrader({full.Program, "+ 0"});
+    ::unsetenv("CB_UPGRADER_FULL_AT_STEP");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.err.find("No space left on device (the next run puts the new files in place)"), std::string::npos)
+        << failed.err;
+    EXPECT_EQ(failed.err.find("takes the rest back"), std::string::npos) << failed.err;
+    const TState halfNew = StateOf(full.Dir);
+    EXPECT_EQ(halfNew.at("cubebrowser"), "0755 #!/bin/sh\n# the new program\n");
+    EXPECT_EQ(halfNew.at("themes.ini"), "0600 old themes");
+    ASSERT_TRUE(full.HasJournal());
+
+    // The disk still full: the program does not run on the half new set.
+    ::setenv("CB_UPGRADER_FULL_AT_STEP", "1", 1);
+    const cb::upgrade::TStoppedUpgradeOutcome stillFull = cb::upgrade::FinishStoppedUpgrade(full.Program);
+    ::unsetenv("CB_UPGRADER_FULL_AT_STEP");
+    EXPECT_EQ(stillFull.Result, TStoppedUpgrade::suHalfDone) << stillFull.Message;
+    EXPECT_NE(stillFull.Message.find("(the next run puts the new files in place)"), std::string::npos)
+        << stillFull.Message;
+    EXPECT_EQ(StateOf(full.Dir), halfNew);
+
+    // Room again: the set is finished as said.
+    const cb::upgrade::TStoppedUpgradeOutcome finished = cb::upgrade::FinishStoppedUpgrade(full.Program);
+    EXPECT_EQ(finished.Result, TStoppedUpgrade::suFinished) << finished.Message;
+    EXPECT_EQ(StateOf(full.Dir), full.New()) << Text(StateOf(full.Dir));
 }
 
 // The digest the upgrade program knows files by is SHA-256 as Qt computes

@@ -51,6 +51,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def drip(self, length, byte, pause):
+        """A body of length bytes, one at a time with a pause after each."""
+        self.send_response(200)
+        self.send_header("Content-Length", str(length))
+        self.end_headers()
+        try:
+            for _ in range(length):
+                self.wfile.write(byte)
+                self.wfile.flush()
+                time.sleep(pause)
+        except OSError:
+            pass
+
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length)
@@ -149,16 +162,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
         elif p == "/slow":
-            self.send_response(200)
-            self.send_header("Content-Length", "100")
-            self.end_headers()
-            try:
-                for _ in range(100):
-                    self.wfile.write(b"z")
-                    self.wfile.flush()
-                    time.sleep(0.1)
-            except OSError:
-                pass
+            self.drip(100, b"z", 0.1)
+        elif p == "/drip":
+            # Two bytes a second: never slow enough to stall, never done.
+            self.drip(1000, b"d", 0.5)
         elif p == "/huge":
             self.send_response(200)
             self.send_header("Content-Length", str(10 ** 11))

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace cb::zip;
 using namespace ziptest;
@@ -389,4 +393,58 @@ TEST(ZipVolumes, SpanModeSaysWhenTheDirectoryCopyIsLeftOut) {
     zip.FilesList() = files;
     EXPECT_EQ(zip.ZipFiles(), 1);
     EXPECT_TRUE(zip.BuildMessages().empty());
+}
+
+// Each entry's data wait in a temporary file of the writer's temporary
+// folder on their way to the volumes: none is left after a build, nor after
+// one that fails, and those of a writer that was killed (its process gone)
+// go at the next build; a running writer's stay.
+TEST(ZipVolumes, TemporaryFilesGoWithTheirBuild) {
+    cbtest::TempDir dir, temp;
+    const std::string root = dir.path().string() + "/";
+    const auto files = MakeFiles(dir, {900, 700, 600});
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = ".KPZ.tmp-" + std::to_string(gone) + "-AbC123";
+    const std::string running = ".KPZ.tmp-" + std::to_string(::getpid()) + "-Run123";
+    cbtest::writeFile(temp.file(stale), std::string(100000, 's'));
+    cbtest::writeFile(temp.file(running), "r");
+    const auto names = [&] {
+        std::vector<std::string> r;
+        for (const auto& e : std::filesystem::directory_iterator(temp.path())) r.push_back(e.path().filename());
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    std::size_t most = 0;
+    TZipWriter zip;
+    zip.SetZipName(root + "set.zip");
+    zip.SetMultiMode(TMultiMode::mmBlocks);
+    zip.MultiZipInfo.FirstBlockSize = 1000;
+    zip.MultiZipInfo.BlockSize = 500;
+    zip.TempPath = temp.path().string();
+    zip.OnStartSpanCopy = [&](const std::string&, std::int64_t) { most = std::max(most, names().size()); };
+    zip.FilesList() = files;
+    EXPECT_EQ(zip.ZipFiles(), 3);
+    EXPECT_EQ(most, 2u);  // the running writer's and the entry's own
+    EXPECT_EQ(names(), std::vector<std::string>{running});
+
+    // A medium refused half way through the first file's data: the first
+    // (a small disk, whose room stays as it is) takes 1000 bytes.
+    cbtest::SmallFileSystem disk(64 * 1024);
+    ASSERT_TRUE(disk.mounted()) << disk.error();
+    struct statvfs st {};
+    ASSERT_EQ(::statvfs(disk.path().c_str(), &st), 0);
+    TZipWriter refused;
+    refused.SetZipName(disk.file("span.zip"));
+    refused.SetMultiMode(TMultiMode::mmSpan);
+    refused.MultiZipInfo.SaveOnFirstDisk = std::int64_t(st.f_bavail * st.f_frsize) - 1000;
+    refused.TempPath = temp.path().string();
+    int copies = 0;
+    refused.OnStartSpanCopy = [&](const std::string&, std::int64_t) { ++copies; };
+    refused.OnGetNextDisk = [](int, std::string& name) { name.clear(); };
+    refused.FilesList() = files;
+    EXPECT_THROW(refused.ZipFiles(), EUserCanceled);
+    EXPECT_EQ(copies, 2);
+    EXPECT_EQ(names(), std::vector<std::string>{running});
 }

@@ -75,12 +75,13 @@ void SyncFolder(const std::string& folder) {
 struct Entry {
     bool exists = false;
     mode_t mode = 0;
+    ino_t inode = 0;
 };
 
 Entry Look(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return {};
-    return {true, st.st_mode};
+    return {true, st.st_mode, st.st_ino};
 }
 
 std::string Kind(mode_t mode) {
@@ -226,16 +227,35 @@ public:
 
     const Journal& GetJournal() const { return FJournal; }
 
-    // What each file's names hold now; throws when one holds neither the
-    // old nor the new file.
-    std::vector<FileState> States() const {
+    const std::string& Folder() const { return FFolder; }
+
+    // What each file's names hold now, as it is.
+    std::vector<FileState> Observe() const {
         std::vector<FileState> states;
         states.reserve(FJournal.files.size());
         for (const JournalFile& f : FJournal.files) {
             FileState s{Identify(Target(f)), Identify(Download(f)), {}};
             if (f.HadOld()) s.kept = Identify(Kept(f));
+            states.push_back(std::move(s));
+        }
+        return states;
+    }
+
+    // What each file's names hold now; throws when one holds neither the
+    // old nor the new file.
+    std::vector<FileState> States() const {
+        std::vector<FileState> states = Observe();
+        Check(states);
+        return states;
+    }
+
+    // Throws when a name holds what the set never had.
+    void Check(const std::vector<FileState>& states) const {
+        for (size_t i = 0; i < states.size(); ++i) {
+            const JournalFile& f = FJournal.files[i];
+            const FileState& s = states[i];
             std::string wrong;
-            if (s.target.Exists() && s.target != f.download && s.target != f.old)
+            if (s.target.Exists() && !IsNew(i, s.target) && s.target != f.old)
                 wrong = Target(f) + " is neither the old nor the new file";
             else if (s.download.Exists() && s.download != f.download)
                 wrong = Download(f) + " is not the file that was downloaded";
@@ -244,9 +264,39 @@ public:
             if (!wrong.empty())
                 throw EUpgradeError("The files of an upgrade that was stopped half way are not as its journal " +
                                     JournalPath(FFolder) + " says (" + wrong + "); every file was left as it is");
-            states.push_back(std::move(s));
         }
-        return states;
+    }
+
+    // Whether some files are new and others old.
+    bool HalfDone(const std::vector<FileState>& states) const {
+        bool anyNew = false, anyOld = false;
+        for (size_t i = 0; i < states.size(); ++i) {
+            const bool isNew = IsNew(i, states[i].target), isOld = IsOld(i, states[i].target);
+            anyNew = anyNew || (isNew && !isOld);
+            anyOld = anyOld || (isOld && !isNew);
+        }
+        return anyNew && anyOld;
+    }
+
+    // With no download and no kept file left the set can be moved neither
+    // way: what stands is all there is. Says which files are not new when
+    // the set is neither wholly new nor wholly old, else "".
+    std::string LeftAsItStands(const std::vector<FileState>& states) const {
+        std::string differs;
+        bool allOld = true;
+        for (size_t i = 0; i < states.size(); ++i) {
+            const JournalFile& f = FJournal.files[i];
+            const FileState& s = states[i];
+            if (s.download.Exists() || s.kept.Exists()) return {};
+            const bool isOld = IsOld(i, s.target);
+            allOld = allOld && isOld;
+            if (!IsNew(i, s.target))
+                differs += "; " + Target(f) +
+                           (!s.target.Exists() ? " is gone"
+                            : isOld            ? " is the old file"
+                                               : " is neither the old nor the new file");
+        }
+        return allOld ? std::string() : differs.substr(std::min<size_t>(2, differs.size()));
     }
 
     // The first download that is neither in place nor still downloaded.
@@ -285,6 +335,9 @@ public:
         }
         SyncFolder(FFolder);
     }
+
+    // Ends the journal of a set that stays as it stands.
+    void End() { RemoveJournal(); }
 
     // After Forward: the set is wholly new; the kept files and the journal
     // go. The journal stays while a kept file does, and the next run
@@ -349,8 +402,10 @@ private:
     std::string Target(const JournalFile& f) const { return FFolder + "/" + f.name; }
     std::string Download(const JournalFile& f) const { return Target(f) + kDownloadSuffix; }
     std::string Kept(const JournalFile& f) const { return Target(f) + kKeptSuffix; }
-    // Whether what stands at the file's name is its new content.
+    // Whether what stands at the file's name is its new content, or what
+    // stood there before the set began.
     bool IsNew(size_t i, const FileIdentity& at) const { return at.Exists() && at == FJournal.files[i].download; }
+    bool IsOld(size_t i, const FileIdentity& at) const { return at == FJournal.files[i].old; }
     void RemoveJournal() {
         if (!Unlink(JournalPath(FFolder))) Fail("Cannot remove the journal " + JournalPath(FFolder));
         SyncFolder(FFolder);
@@ -361,12 +416,62 @@ private:
     Journal FJournal;
 };
 
+// Which way a stopped set goes: forward when every download is still there
+// or in place and it is not going back; back when every old file is there
+// to go back to; as it stands when neither way has anything left to move.
+enum class Way {
+    Forward,
+    Back,
+    AsItStands,
+};
+
+// Throws, changing nothing, when the set can go no way; states: what the
+// files' names hold.
+Way Decide(const FileSet& set, std::vector<FileState>& states) {
+    states = set.Observe();
+    if (!set.LeftAsItStands(states).empty()) return Way::AsItStands;
+    set.Check(states);
+    const std::string missing = set.Missing(states);
+    if (!set.GetJournal().back && missing.empty()) return Way::Forward;
+    const std::string lost = set.OldLost(states);
+    if (!lost.empty())
+        throw EUpgradeError("An upgrade that was stopped half way can be neither finished" +
+                            (missing.empty() ? std::string() : " (" + missing + " is gone)") +
+                            " nor taken back (the old " + lost + " is gone); every file was left as it is");
+    return Way::Back;
+}
+
+// The set of the journal in the folder, a version 1 journal made a version
+// 2 one; false when there is no journal.
+bool ReadSet(const std::string& folder, Journal& journal);
+
+// What the next run does with the set a failure left, said for a message.
+std::string NextRun(const std::string& folder) {
+    try {
+        Journal journal;
+        if (!ReadSet(folder, journal)) return "nothing is left for the next run";
+        FileSet set(folder, std::move(journal));
+        std::vector<FileState> states;
+        switch (Decide(set, states)) {
+        case Way::Forward:
+            return "the next run puts the new files in place";
+        case Way::Back:
+            return "the next run takes the rest back";
+        case Way::AsItStands:
+            break;
+        }
+        return "the next run ends it, leaving the files as they stand";
+    } catch (const EUpgradeError& e) {
+        return std::string("the next run cannot finish it either: ") + e.what();
+    }
+}
+
 // Takes a set back; says what could not be put back ("" when all was).
 std::string TakeBack(FileSet& set, std::vector<std::string>& changed) {
     try {
         return set.Back(changed);
     } catch (const EUpgradeError& e) {
-        return std::string("; ") + e.what() + " (the next run takes the rest back)";
+        return std::string("; ") + e.what() + " (" + NextRun(set.Folder()) + ")";
     }
 }
 
@@ -382,6 +487,87 @@ std::vector<std::string> Complete(FileSet& set, const std::vector<FileState>& st
     }
     set.Finish();
     return changed;
+}
+
+// A name's identity for a journal made from a version 1 one: what cannot
+// be read there stops the run, changing nothing.
+FileIdentity Known(const std::string& folder, const std::string& path) {
+    FileIdentity identity = Identify(path);
+    if (identity.kind == FileIdentity::Other)
+        throw EUpgradeError("The files of an upgrade that was stopped half way are not as its journal " +
+                            JournalPath(folder) + " says (" + path +
+                            " is no file the upgrade wrote); every file was left as it is");
+    return identity;
+}
+
+// A version 1 journal, which knew each download by its inode, made a
+// version 2 one from what the folder holds. In the folder the first release
+// ran in, the download is what holds its inode: NAME.uTMP, or NAME once in
+// place. In a copy no inode is the same, and the names tell it as that
+// release left them: NAME.uTMP only ever held the download and NAME.uOLD
+// the old file; NAME is new when NAME.uTMP holds the same, or when it
+// differs from NAME.uOLD, or nothing stood there before, or nothing of the
+// set is left beside it (the kept files go only after the last rename).
+Journal FromFirstJournal(const std::string& folder, const FirstJournal& first) {
+    const auto path = [&](const FirstJournalFile& f, const std::string& suffix) {
+        return folder + "/" + f.name + suffix;
+    };
+    bool original = false, anyLeft = false;
+    for (const FirstJournalFile& f : first.files) {
+        const Entry target = Look(path(f, "")), download = Look(path(f, kDownloadSuffix));
+        original =
+            original || (target.exists && target.inode == f.inode) || (download.exists && download.inode == f.inode);
+        anyLeft = anyLeft || download.exists || (f.hadOld && Look(path(f, kKeptSuffix)).exists);
+    }
+    Journal journal;
+    journal.back = first.back;
+    std::string oldGone;
+    bool downloadGone = false;
+    for (const FirstJournalFile& f : first.files) {
+        const Entry target = Look(path(f, "")), download = Look(path(f, kDownloadSuffix));
+        const Entry kept = f.hadOld ? Look(path(f, kKeptSuffix)) : Entry{};
+        const FileIdentity at = target.exists ? Known(folder, path(f, "")) : FileIdentity{};
+        JournalFile file{f.name, {}, {}};
+        bool targetNew = false;
+        if (original) {
+            targetNew = target.exists && target.inode == f.inode;
+            if (targetNew)
+                file.download = at;
+            else if (download.exists && download.inode == f.inode)
+                file.download = Known(folder, path(f, kDownloadSuffix));
+        } else if (download.exists) {
+            file.download = Known(folder, path(f, kDownloadSuffix));
+            targetNew = target.exists && at == file.download;
+        } else if (target.exists) {
+            targetNew = !f.hadOld || !anyLeft || (kept.exists && at != Known(folder, path(f, kKeptSuffix)));
+            if (targetNew) file.download = at;
+        }
+        if (file.download.kind != FileIdentity::File) file.download = {};
+        downloadGone = downloadGone || !file.download.Exists();
+        if (f.hadOld) {
+            if (kept.exists)
+                file.old = Known(folder, path(f, kKeptSuffix));
+            else if (target.exists && !targetNew)
+                file.old = at;
+            else if (oldGone.empty())
+                oldGone = path(f, "");
+        }
+        journal.files.push_back(std::move(file));
+    }
+    // A set going back needs every old file; one going forward has no use
+    // for what is gone.
+    if (!oldGone.empty() && (first.back || downloadGone))
+        throw EUpgradeError("An upgrade that was stopped half way can be neither finished nor taken back (the old " +
+                            oldGone + " is gone); every file was left as it is");
+    return journal;
+}
+
+bool ReadSet(const std::string& folder, Journal& journal) {
+    const std::string text = ReadJournal(folder);
+    if (text.empty()) return false;
+    journal = IsFirstJournal(text) ? FromFirstJournal(folder, ParseFirstJournal(text, JournalPath(folder)))
+                                   : ParseJournal(text, JournalPath(folder));
+    return true;
 }
 
 // A download opened without following a link, for its mode to be set.
@@ -488,31 +674,63 @@ std::vector<std::string> DownloadedFiles(const std::string& folder) {
 FinishResult FinishInterrupted(const std::string& folder, const std::string& executableName) {
     FinishResult result;
     ::unlink((JournalPath(folder) + ".new").c_str());  // a journal that was never finished: nothing had changed
+    Journal journal;
     const std::string text = ReadJournal(folder);
     if (text.empty()) return result;
     result.found = true;
-    FileSet set(folder, ParseJournal(text, JournalPath(folder)));
-    const std::vector<FileState> states = set.States();
-    const std::string missing = set.Missing(states);
-    std::vector<std::string> changed;
-    if (!set.GetJournal().back && missing.empty()) {
-        changed = Complete(set, states);
+    if (IsFirstJournal(text)) {
+        // Written again in this version before anything changes, so that a
+        // copy made after a stop from here on is finished too.
+        journal = FromFirstJournal(folder, ParseFirstJournal(text, JournalPath(folder)));
+        try {
+            WriteJournal(folder, journal);
+        } catch (const EUpgradeError& e) {
+            throw EUpgradeError(e.what() + std::string("; every file was left as it is"));
+        }
     } else {
-        // Back only when every old file is there to go back to.
-        const std::string lost = set.OldLost(states);
-        if (!lost.empty())
-            throw EUpgradeError("An upgrade that was stopped half way can be neither finished" +
-                                (missing.empty() ? std::string() : " (" + missing + " is gone)") +
-                                " nor taken back (the old " + lost + " is gone); every file was left as it is");
+        journal = ParseJournal(text, JournalPath(folder));
+    }
+    FileSet set(folder, std::move(journal));
+    std::vector<FileState> states;
+    std::vector<std::string> changed;
+    switch (Decide(set, states)) {
+    case Way::Forward:
+        changed = Complete(set, states);
+        break;
+    case Way::Back: {
+        const std::string missing = set.Missing(states);
         result.rolledBack = true;
         result.note = "An upgrade that was stopped half way was taken back" +
                       (missing.empty() ? std::string() : " (" + missing + " is gone)");
         const std::string notBack = TakeBack(set, changed);
         if (!notBack.empty())
             throw EUpgradeError("An upgrade that was stopped half way could not be taken back" + notBack);
+        break;
+    }
+    case Way::AsItStands:
+        result.note = "An upgrade that was stopped half way was ended with its files as they stand, since "
+                      "nothing of it was left to finish or to take back: " +
+                      set.LeftAsItStands(states) + "; every file was left as it is";
+        set.End();
+        break;
     }
     result.executableChanged = std::find(changed.begin(), changed.end(), executableName) != changed.end();
     return result;
+}
+
+StoppedSet InspectStopped(const std::string& folder) {
+    StoppedSet stopped;
+    try {
+        Journal journal;
+        if (!ReadSet(folder, journal)) return stopped;
+        stopped.found = true;
+        const FileSet set(folder, std::move(journal));
+        stopped.halfDone = set.HalfDone(set.Observe());
+    } catch (const EUpgradeError&) {
+        stopped.found = true;
+    }
+    stopped.nextRun = NextRun(folder);
+    return stopped;
 }
 
 std::string PutFilesInPlace(const std::string& folder, const std::string& executableName) {

@@ -50,8 +50,19 @@ std::string PutFilesInPlace(const std::string& folder, const std::string& execut
 // content, so a copy of the folder is finished as the folder would be. No
 // NAME.uOLD is left, nor the journal; after going back the downloads stay as
 // NAME.uTMP. When a name holds what the set never had, or the set can be
-// made neither wholly new nor wholly old, it throws and changes nothing.
+// made neither wholly new nor wholly old, it throws and changes nothing;
+// but when no download and no kept file is left, there is nothing to move
+// either way: the journal ends and the note says which files are not new.
+// A journal of the first release (version 1) is read too.
 FinishResult FinishInterrupted(const std::string& folder, const std::string& executableName);
+
+// A set a stopped or failed run left, as the folder holds it now.
+struct StoppedSet {
+    bool found = false;     // a journal is there
+    bool halfDone = false;  // some files are new and others old
+    std::string nextRun;    // what the next run does with it, for a message
+};
+StoppedSet InspectStopped(const std::string& folder);
 
 // Runs the setup (the one downloaded file) and waits for it; returns its
 // exit status.

@@ -3,6 +3,7 @@
 #include "tools/upgrader/UpgradeFiles.h"
 
 #include <charconv>
+#include <functional>
 #include <sstream>
 #include <unordered_set>
 
@@ -100,21 +101,30 @@ std::string JournalText(const Journal& journal) {
     return text + "end\n";
 }
 
-Journal ParseJournal(const std::string& text, const std::string& path) {
-    const auto bad = [&](const std::string& why) -> EUpgradeError {
-        return EUpgradeError("The journal " + path + " of an upgrade that was stopped cannot be read (" + why +
-                             "); the files beside it were left as they are");
-    };
-    if (text.size() > kMaxJournalBytes) throw bad("it is larger than " + std::to_string(kMaxJournalBytes) + " bytes");
+namespace {
+
+constexpr const char* kFirstHeader = "cubebrowser-upgrade-journal 1";
+
+EUpgradeError Unreadable(const std::string& path, const std::string& why) {
+    return EUpgradeError("The journal " + path + " of an upgrade that was stopped cannot be read (" + why +
+                         "); the files beside it were left as they are");
+}
+
+// The lines both versions share: the header, the direction, "file ..."
+// lines (each read by readFile, which returns the file's escaped name or
+// throws), "end". Returns whether the set goes back.
+bool ParseLines(const std::string& text, const std::string& path, const std::string& header,
+                const std::function<std::string(std::istringstream& fields, const std::string& line)>& readFile) {
+    if (text.size() > kMaxJournalBytes)
+        throw Unreadable(path, "it is larger than " + std::to_string(kMaxJournalBytes) + " bytes");
     std::istringstream in(text);
     std::string line;
-    if (!std::getline(in, line) || line != kHeader)
-        throw bad(line.rfind("cubebrowser-upgrade-journal ", 0) == 0
-                      ? "it was written by another version of the upgrade program"
-                      : "it is not a journal of this upgrade program");
-    Journal journal;
-    if (!std::getline(in, line) || (line != "forward" && line != "back")) throw bad("no direction");
-    journal.back = line == "back";
+    if (!std::getline(in, line) || line != header)
+        throw Unreadable(path, line.rfind("cubebrowser-upgrade-journal ", 0) == 0
+                                   ? "it was written by another version of the upgrade program"
+                                   : "it is not a journal of this upgrade program");
+    if (!std::getline(in, line) || (line != "forward" && line != "back")) throw Unreadable(path, "no direction");
+    const bool back = line == "back";
     std::unordered_set<std::string> names;
     bool ended = false;
     while (std::getline(in, line)) {
@@ -123,20 +133,57 @@ Journal ParseJournal(const std::string& text, const std::string& path) {
             break;
         }
         std::istringstream fields(line);
-        std::string word, download, old, escaped, rest;
-        JournalFile f;
-        if (!(fields >> word >> download >> old >> escaped) || word != "file" || fields >> rest ||
-            !ParseIdentity(download, f.download) || f.download.kind != FileIdentity::File || !ParseIdentity(old, f.old))
-            throw bad("a malformed line \"" + line.substr(0, 80) + "\"");
-        if (!Unescape(escaped, f.name) || !IsPlainTargetName(f.name))
-            throw bad("a file name that is no plain name in the folder: \"" + escaped.substr(0, 80) + "\"");
-        if (!names.insert(f.name).second) throw bad(f.name + " is listed twice");
-        if (journal.files.size() >= kMaxJournalFiles)
-            throw bad("more than " + std::to_string(kMaxJournalFiles) + " files");
-        journal.files.push_back(std::move(f));
+        std::string word, name;
+        if (!(fields >> word) || word != "file")
+            throw Unreadable(path, "a malformed line \"" + line.substr(0, 80) + "\"");
+        const std::string escaped = readFile(fields, line);
+        if (!Unescape(escaped, name) || !IsPlainTargetName(name))
+            throw Unreadable(path,
+                             "a file name that is no plain name in the folder: \"" + escaped.substr(0, 80) + "\"");
+        if (!names.insert(name).second) throw Unreadable(path, name + " is listed twice");
+        if (names.size() > kMaxJournalFiles)
+            throw Unreadable(path, "more than " + std::to_string(kMaxJournalFiles) + " files");
     }
-    if (!ended || std::getline(in, line)) throw bad("it does not end where it should");
-    if (journal.files.empty()) throw bad("no files");
+    if (!ended || std::getline(in, line)) throw Unreadable(path, "it does not end where it should");
+    if (names.empty()) throw Unreadable(path, "no files");
+    return back;
+}
+
+}  // namespace
+
+Journal ParseJournal(const std::string& text, const std::string& path) {
+    Journal journal;
+    journal.back = ParseLines(text, path, kHeader, [&](std::istringstream& fields, const std::string& line) {
+        std::string download, old, escaped, rest;
+        JournalFile f;
+        if (!(fields >> download >> old >> escaped) || fields >> rest || !ParseIdentity(download, f.download) ||
+            f.download.kind == FileIdentity::Link || !ParseIdentity(old, f.old))
+            throw Unreadable(path, "a malformed line \"" + line.substr(0, 80) + "\"");
+        Unescape(escaped, f.name);
+        journal.files.push_back(std::move(f));
+        return escaped;
+    });
+    return journal;
+}
+
+bool IsFirstJournal(const std::string& text) {
+    return text.compare(0, text.find('\n'), kFirstHeader) == 0;
+}
+
+FirstJournal ParseFirstJournal(const std::string& text, const std::string& path) {
+    FirstJournal journal;
+    journal.back = ParseLines(text, path, kFirstHeader, [&](std::istringstream& fields, const std::string& line) {
+        std::string inode, old, escaped, rest;
+        FirstJournalFile f;
+        if (!(fields >> inode >> old >> escaped) || fields >> rest || (old != "0" && old != "1") || inode.empty() ||
+            inode.find_first_not_of("0123456789") != std::string::npos ||
+            std::from_chars(inode.data(), inode.data() + inode.size(), f.inode).ec != std::errc())
+            throw Unreadable(path, "a malformed line \"" + line.substr(0, 80) + "\"");
+        f.hadOld = old == "1";
+        Unescape(escaped, f.name);
+        journal.files.push_back(std::move(f));
+        return escaped;
+    });
     return journal;
 }
 

@@ -13,6 +13,20 @@
 //   end                              as NAME.uOLD meanwhile), each
 //                                    "file:SIZE:SHA256", "link:SIZE:SHA256"
 //                                    (a symbolic link: its target) or "none"
+//                                    (NEW: a download that was gone when a
+//                                    version 1 journal was read; such a set
+//                                    only goes back)
+//
+// The first release wrote version 1, which knew each download by its inode
+// number (so that a copy of the folder could not be finished); the program
+// it installed may meet such a journal, which is read (FirstJournal) and
+// made a version 2 journal from what the folder holds:
+//
+//   cubebrowser-upgrade-journal 1
+//   forward | back
+//   file INODE OLD NAME              INODE: NAME.uTMP's when the set began;
+//   ...                              OLD: 1 when NAME stood there (kept as
+//   end                              NAME.uOLD meanwhile), else 0
 //
 // NAME is written with "%XX" for "%", control characters and blanks. The
 // journal is written whole as "cubebrowser-upgrade.journal.new" and renamed
@@ -70,6 +84,21 @@ struct Journal {
 std::string JournalText(const Journal& journal);
 // Throws EUpgradeError naming the path when the text is no whole journal.
 Journal ParseJournal(const std::string& text, const std::string& path);
+
+// A version 1 journal, and whether a text is one (by its first line).
+struct FirstJournalFile {
+    std::string name;
+    std::uint64_t inode = 0;  // NAME.uTMP's when the set began
+    bool hadOld = false;
+};
+
+struct FirstJournal {
+    bool back = false;
+    std::vector<FirstJournalFile> files;
+};
+
+bool IsFirstJournal(const std::string& text);
+FirstJournal ParseFirstJournal(const std::string& text, const std::string& path);
 
 // Whether NAME may be put in place by the upgrade: a plain name in the
 // folder that cannot be taken for another file's download, kept copy or

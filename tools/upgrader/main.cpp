@@ -15,11 +15,14 @@
 // beside PROGRAM; the next run finishes that set first. With --finish it
 // does only that, for PROGRAM at its start: exit status 0 when nothing was
 // left to do or PROGRAM stayed as it was, 3 when PROGRAM itself changed (it
-// starts again), 1 when the set could not be finished.
+// starts again), 1 when the set could not be finished, 4 when it could not
+// be finished and its files are part old and part new (PROGRAM must not
+// run on them). A failure says what the next run will do.
 //
 // For tests, CB_UPGRADER_STOP_AT_STEP=N kills this program (SIGKILL) just
-// before its N-th change in the folder, and CB_UPGRADER_FAIL_AT_STEP=N makes
-// that change fail.
+// before its N-th change in the folder, CB_UPGRADER_FAIL_AT_STEP=N makes
+// that change fail, and CB_UPGRADER_FULL_AT_STEP=N makes it and every later
+// change but a removal fail as on a full disk.
 #include "tools/upgrader/UpgradeFiles.h"
 
 #include <cerrno>
@@ -50,10 +53,12 @@ long StepFromEnvironment(const char* name) {
 void InstallTestSteps() {
     const long stopAt = StepFromEnvironment("CB_UPGRADER_STOP_AT_STEP");
     const long failAt = StepFromEnvironment("CB_UPGRADER_FAIL_AT_STEP");
-    if (stopAt <= 0 && failAt <= 0) return;
-    SetStepHook([stopAt, failAt, step = 0L](const std::string&) mutable {
+    const long fullAt = StepFromEnvironment("CB_UPGRADER_FULL_AT_STEP");
+    if (stopAt <= 0 && failAt <= 0 && fullAt <= 0) return;
+    SetStepHook([stopAt, failAt, fullAt, step = 0L](const std::string& what) mutable {
         ++step;
         if (step == stopAt) std::raise(SIGKILL);
+        if (fullAt > 0 && (step == fullAt || (step > fullAt && what.rfind("unlink ", 0) != 0))) return ENOSPC;
         return step == failAt ? EIO : 0;
     });
 }
@@ -66,7 +71,7 @@ int Finish(const std::string& program) {
         return r.executableChanged ? 3 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cubebrowser-upgrader: %s\n", e.what());
-        return 1;
+        return InspectStopped(path.parent_path().string()).halfDone ? 4 : 1;
     }
 }
 

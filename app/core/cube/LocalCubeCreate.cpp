@@ -5,6 +5,7 @@
 #include "olap/adomd/Adomd.h"
 #include "olap/xmla/XmlaProvider.h"
 #include "platform/os/Files.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
@@ -51,7 +52,8 @@ std::uint32_t FileCrc32(const std::string& fileName) {
 constexpr char kPrivatePrefix[] = ".cubecopy-";
 
 // Private folders ".cubecopy-<pid>-XXXXXX" in dir whose process no longer
-// runs: what a killed copy left.
+// runs: what a copy killed under an earlier version left (the folders are now
+// named as temporary files are, and go at any save to the folder).
 void RemoveStalePrivateFolders(const std::string& dir) {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
@@ -71,7 +73,8 @@ void RemoveStalePrivateFolders(const std::string& dir) {
 std::string MakePrivateFolder(const std::string& dir) {
     const std::string base = cb::rtl::IncludeTrailingPathDelimiter(dir.empty() ? "." : dir);
     RemoveStalePrivateFolders(base);
-    std::string name = base + kPrivatePrefix + std::to_string(::getpid()) + "-XXXXXX";
+    cb::rtl::RemoveStaleTempFiles(base + ".cubecopy");
+    std::string name = base + ".cubecopy.tmp-" + std::to_string(::getpid()) + "-XXXXXX";
     if (!::mkdtemp(name.data())) throw cb::rtl::EInOutError(cb::rtl::OsErrorText("Cannot create folder", name, errno));
     return name + "/";
 }

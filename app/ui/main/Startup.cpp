@@ -33,6 +33,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace cb::app {
@@ -53,6 +54,30 @@ void ShowStartupMessage(QMessageBox::Icon icon, const std::string& text) {
     box.setTextFormat(Qt::PlainText);
     if (const int ms = QuitAfterMs(); ms >= 0) QTimer::singleShot(ms, &box, &QMessageBox::accept);
     box.exec();
+}
+
+// What finishing a stopped upgrade came to, for the user ("" when it went
+// as meant).
+std::string StoppedUpgradeText(const cb::upgrade::TStoppedUpgradeOutcome& upgrade) {
+    using cb::upgrade::TStoppedUpgrade;
+    // Its lines without the upgrade program's name in front.
+    std::string said;
+    for (std::string_view rest = upgrade.Message; !rest.empty();) {
+        std::string_view line = rest.substr(0, rest.find('\n'));
+        rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+        if (line.rfind(cb::os::kUpgraderName + ": ", 0) == 0) line.remove_prefix(cb::os::kUpgraderName.size() + 2);
+        said += (said.empty() ? "" : "\n") + std::string(line);
+    }
+    switch (upgrade.Result) {
+    case TStoppedUpgrade::suHalfDone:
+        return "An upgrade of the program stopped half way and could not be finished:\n" + said +
+               "\n\nThe program's files are part old and part new, so it does not start. Start it again once the "
+               "cause is mended (a full disk given room), or install it again.";
+    case TStoppedUpgrade::suNotFinished:
+        return "An upgrade of the program stopped half way and could not be finished:\n" + said;
+    default:
+        return said;
+    }
 }
 
 bool HasArgument(int argc, char** argv, const char* name) {
@@ -177,7 +202,7 @@ void RegisterProgramTypes() {
     cb::charteditors::RegisterStandardEditors();
 }
 
-int RunApplication(int& argc, char** argv) {
+int RunApplication(int& argc, char** argv, const cb::upgrade::TStoppedUpgradeOutcome& upgrade) {
     // The heap that start-up fills is faulted in on a spare core meanwhile;
     // about 4 MiB covers the windows, fonts and first paint of the program.
     cb::os::THeapWarmUp heap(size_t(4) << 20);
@@ -202,6 +227,16 @@ int RunApplication(int& argc, char** argv) {
         });
         try {
             fonts.Wait();
+            if (const std::string text = StoppedUpgradeText(upgrade); !text.empty()) {
+                run.Log(text);
+                const bool halfDone = upgrade.Result == cb::upgrade::TStoppedUpgrade::suHalfDone;
+                ShowStartupMessage(halfDone ? QMessageBox::Critical
+                                   : upgrade.Result == cb::upgrade::TStoppedUpgrade::suNotFinished
+                                       ? QMessageBox::Warning
+                                       : QMessageBox::Information,
+                                   text);
+                if (halfDone) return 1;
+            }
             run.LoadingScreen = std::make_unique<TfrmLoadingScreen>();
             frmLoadingScreen = run.LoadingScreen.get();
             frmLoadingScreen->ShowNow();
