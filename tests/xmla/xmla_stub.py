@@ -24,14 +24,17 @@ def rowset(rows):
 
 
 def dataset(axes, cells):
-    """axes: list of lists of tuples of unique names; cells: (ordinal, value)."""
+    """axes: list of lists of tuples of members, each a unique name or a
+    (unique name, level unique name, level number); cells: (ordinal, value)."""
     xml = "<Axes>"
     for i, tuples in enumerate(axes):
         xml += f'<Axis name="Axis{i}"><Tuples>'
         for t in tuples:
+            members = [m if isinstance(m, tuple) else (m, "[H].[L]", 1) for m in t]
             xml += "<Tuple>" + "".join(
-                f'<Member Hierarchy="H"><UName>{u}</UName><Caption>{u}</Caption><LName>[H].[L]</LName>'
-                f'<LNum>1</LNum><DisplayInfo>0</DisplayInfo></Member>' for u in t) + "</Tuple>"
+                f'<Member Hierarchy="H"><UName>{u}</UName><Caption>{u}</Caption><LName>{level}</LName>'
+                f'<LNum>{number}</LNum><DisplayInfo>0</DisplayInfo></Member>' for u, level, number in members) + \
+                "</Tuple>"
         xml += "</Tuples></Axis>"
     xml += "</Axes><CellData>"
     for ordinal, value in cells:
@@ -138,10 +141,10 @@ def copy_answer(case, request):
         return f"[Product].[{category}].[{item}]"
 
     if "<Statement>" in request:
-        measure = [("[Measures].[Revenue]",)]
+        measure = [(("[Measures].[Revenue]", "[Measures].[MeasuresLevel]", 0),)]
         if "ON ROWS" not in tag("Statement"):
             return dataset([measure], [(0, "1")])
-        rows = [(item_name(c, i),) for c, i, _ in items]
+        rows = [((item_name(c, i), "[Product].[Item]", 2),) for c, i, _ in items]
         xml = dataset([measure, rows], [])
         cells = "".join(f'<Cell CellOrdinal="{n}">{v}</Cell>' for n, (_, _, v) in enumerate(items))
         return xml.replace("<CellData></CellData>", "<CellData>" + cells + "</CellData>").replace(
