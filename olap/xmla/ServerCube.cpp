@@ -299,10 +299,13 @@ void CubeContext::CheckMembers(const DataSet& data) {
         if (!level) RefuseMember(name);
         unseen[level].push_back(std::move(name));
     }
-    for (auto& [level, names] : unseen) CheckLevelMembers(*level, std::move(names));
+    for (auto& [level, names] : unseen) {
+        const std::string missing = FirstMissing(*level, std::move(names));
+        if (!missing.empty()) RefuseMember(missing);
+    }
 }
 
-void CubeContext::CheckLevelMembers(const LevelInfo& level, std::vector<std::string> names) {
+std::string CubeContext::FirstMissing(const LevelInfo& level, std::vector<std::string> names) {
     const auto dropKnown = [this](std::vector<std::string>& list) {
         std::sort(list.begin(), list.end());
         list.erase(std::unique(list.begin(), list.end()), list.end());
@@ -310,14 +313,14 @@ void CubeContext::CheckLevelMembers(const LevelInfo& level, std::vector<std::str
                    list.end());
     };
     dropKnown(names);
-    if (names.empty()) return;
+    if (names.empty()) return {};
     const LevelInfo* above = LevelAbove(level);
     const bool small = level.cardinality >= 0 && level.cardinality <= kWholeLevelLimit;
     if (small || (names.size() > kMemberLookups && !above)) {
         LevelMembers(level);
         dropKnown(names);
         // What its level does not list (a calculated member) may still be the cube's.
-        if (names.size() > kMemberLookups) RefuseMember(names.front());
+        if (names.size() > kMemberLookups) return names.front();
     }
     if (names.size() <= kMemberLookups) {
         for (const std::string& name : names) {
@@ -325,18 +328,22 @@ void CubeContext::CheckLevelMembers(const LevelInfo& level, std::vector<std::str
             found.erase(
                 std::remove_if(found.begin(), found.end(), [&](const MemberInfo& m) { return m.uniqueName != name; }),
                 found.end());
-            if (found.empty()) RefuseMember(name);
+            if (found.empty()) return name;
             std::lock_guard guard(FLock);
             Remember(found);
         }
-        return;
+        return {};
+    }
+    std::map<std::string, std::string> children;  // parent -> the first of names below it
+    for (const std::string& name : names) {
+        const std::string parent = ParentName(name);
+        if (parent.empty()) return name;
+        children.try_emplace(parent, name);
     }
     std::vector<std::string> parents;
-    for (const std::string& name : names) {
-        parents.push_back(ParentName(name));
-        if (parents.back().empty()) RefuseMember(name);
-    }
-    CheckLevelMembers(*above, std::move(parents));
+    for (const auto& [parent, child] : children) parents.push_back(parent);
+    const std::string missing = FirstMissing(*above, std::move(parents));
+    return missing.empty() ? std::string() : children[missing];
 }
 
 std::shared_ptr<Member> CubeContext::MemberFor(const MemberInfo& info) {

@@ -95,7 +95,9 @@ private:
     const LevelInfo* LevelNamed(const std::string& uniqueName) const;
     const LevelInfo* LevelAbove(const LevelInfo& level) const;
     bool Known(const std::string& uniqueName) const;
-    void CheckLevelMembers(const LevelInfo& level, std::vector<std::string> names);
+    // The first of names (of members of level) the cube does not have; empty
+    // when it has them all.
+    std::string FirstMissing(const LevelInfo& level, std::vector<std::string> names);
     [[noreturn]] void RefuseMember(const std::string& uniqueName) const;
 
     std::shared_ptr<Session> FSession;

@@ -6,10 +6,13 @@
 #include "app/core/cube/CubeConnection.h"
 #include "app/core/query/DisplayManager.h"
 #include "app/ui/dialogs/CopyCubeWizard.h"
+#include "olap/adomd/Adomd.h"
+#include "olap/adomd/ConnectionString.h"
 #include "tests/app/MainWindowTestSupport.h"
 #include "tests/common/ModalSupport.h"
 #include "tests/xmla/XmlaProxy.h"
 #include "tests/xmla/XmlaTestServers.h"
+#include "tests/xmla/XmlaTestSupport.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -141,4 +144,46 @@ TEST(ServerFailures, ACalculatedMemberOfADimensionIsTheCubes) {
     EXPECT_TRUE(p.UI.Informations.empty()) << p.UI.Informations[0];
     EXPECT_TRUE(p.GridShows("Old World"));
     EXPECT_NE(p.Cell("[Customer].[All Customers].[Europe]").first, -1);
+}
+
+// A level too large to be read whole (so the stub says of its items): a few
+// of its members new to the program are looked for by name, many through
+// their parents, and one under a parent the cube does not have is refused,
+// naming it. The level is never read.
+TEST(ServerFailures, NewMembersOfALargeLevelAreLookedForByNameOrThroughTheirParents) {
+    const struct {
+        const char* Variant;
+        size_t Lookups, CategoryReads;
+        std::string Error;
+    } cases[] = {
+        {"few-big", 5, 0, ""},
+        {"many", 0, 1, ""},
+        {"many-stray", 1, 1,
+         "sent the member [Product].[All Products].[Nowhere].[Item7], which the cube [Sales] does not have"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Variant);
+        TCountingProxy proxy(cbtest::xmla::StubAddress(std::string("/copy/") + c.Variant));
+        cb::olap::Cellset cellset;
+        cellset.SetActiveConnection("Data Source=" + cb::olap::QuoteConnectionStringValue(proxy.Address()) +
+                                    ";Initial Catalog=\"Shop\";");
+        proxy.Clear();
+        const std::string error = cbtest::xmla::ErrorOf([&] {
+            cellset.Open("SELECT {[Measures].[Revenue]} ON COLUMNS, {[Product].[Item].members} ON ROWS FROM [Sales]");
+        });
+        if (c.Error.empty())
+            EXPECT_EQ(error, "no error");
+        else
+            EXPECT_EQ(error, "The analysis server " + proxy.Address() + " " + c.Error);
+        EXPECT_EQ(Sent(proxy, "Discover MDSCHEMA_MEMBERS CATALOG_NAME=Shop CUBE_NAME=Sales MEMBER_UNIQUE_NAME="),
+                  c.Lookups);
+        EXPECT_EQ(Sent(proxy,
+                       "Discover MDSCHEMA_MEMBERS CATALOG_NAME=Shop CUBE_NAME=Sales HIERARCHY_UNIQUE_NAME=[Product] "
+                       "LEVEL_UNIQUE_NAME=[Product].[Category]"),
+                  c.CategoryReads);
+        EXPECT_EQ(Sent(proxy,
+                       "Discover MDSCHEMA_MEMBERS CATALOG_NAME=Shop CUBE_NAME=Sales HIERARCHY_UNIQUE_NAME=[Product] "
+                       "LEVEL_UNIQUE_NAME=[Product].[Item]"),
+                  0u);
+    }
 }

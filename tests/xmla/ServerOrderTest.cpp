@@ -32,7 +32,7 @@ namespace {
 // What a person sees of a server cube just opened.
 struct TOpened {
     std::vector<std::string> Measures;  // the left menu's, in order
-    std::vector<bool> Ticks;
+    std::vector<std::string> Ticked;
     std::vector<std::string> Dimensions;  // the dimension list, levels indented
     std::vector<std::string> Grid;
     std::vector<std::string> Executes;                        // the statements opening sent
@@ -54,8 +54,10 @@ TOpened OpenThrough(TCountingProxy& proxy) {
     for (const std::string& line : Lines(proxy.Requests()))
         if (line.rfind("Execute ", 0) == 0) seen.Executes.push_back(line);
     auto* measures = p.LeftMenu()->cblMeasures;
-    for (int i = 0; i < measures->Items().Count(); ++i) seen.Measures.push_back(measures->Items()[i]);
-    seen.Ticks = p.MeasureTicks();
+    for (int i = 0; i < measures->Items().Count(); ++i) {
+        seen.Measures.push_back(measures->Items()[i]);
+        if (measures->GetChecked(i)) seen.Ticked.push_back(measures->Items()[i]);
+    }
     auto* dimensions = p.LeftMenu()->ipDimensions;
     for (int i = 0; i < dimensions->Items().Count(); ++i) seen.Dimensions.push_back(dimensions->Items()[i]);
     seen.Grid = p.GridTexts();
@@ -91,21 +93,21 @@ TEST(ServerOrder, TheOpenedCubeShowsTheHierarchysOrderHoweverTheServerListsIt) {
     const TOpened straight = OpenThrough(proxy);
     // The server's own order: the first measure alone is ticked and shown,
     // by the default view, and no query follows it.
-    EXPECT_EQ(straight.Measures,
-              (std::vector<std::string>{"    Revenue", "    Cost", "    Orders", "    Profit"}));
-    EXPECT_EQ(straight.Ticks, (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(straight.Measures, (std::vector<std::string>{"    Revenue", "    Cost", "    Orders", "    Profit"}));
+    EXPECT_EQ(straight.Ticked, std::vector<std::string>{"    Revenue"});
     ASSERT_EQ(straight.Executes.size(), 2u) << testing::PrintToString(straight.Executes);
     EXPECT_NE(straight.Executes.back().find("[Measures].Members.Item(0)"), std::string::npos);
     ASSERT_GT(straight.Chooser.size(), 8u);
-    EXPECT_EQ(std::vector<std::string>(straight.Chooser.begin(), straight.Chooser.begin() + 5),
-              (std::vector<std::string>{"Customer", "  All Customers", "    America", "      Canada", "        Toronto"}));
+    EXPECT_EQ(
+        std::vector<std::string>(straight.Chooser.begin(), straight.Chooser.begin() + 5),
+        (std::vector<std::string>{"Customer", "  All Customers", "    America", "      Canada", "        Toronto"}));
 
     for (const char* order : {"reversed", "reversed-unordered"}) {
         SCOPED_TRACE(order);
         proxy.SetMemberOrder(order);
         const TOpened listed = OpenThrough(proxy);
         EXPECT_EQ(listed.Measures, straight.Measures);
-        EXPECT_EQ(listed.Ticks, straight.Ticks);
+        EXPECT_EQ(listed.Ticked, straight.Ticked);
         EXPECT_EQ(listed.Dimensions, straight.Dimensions);
         EXPECT_EQ(listed.Grid, straight.Grid);
         EXPECT_EQ(listed.Executes.size(), straight.Executes.size()) << testing::PrintToString(listed.Executes);
