@@ -1,7 +1,8 @@
 #pragma once
 // The object model over an analysis server: cube definitions read when first
-// used, and members read by level or by parent when first asked for
-// (ServerProvider sends the statements). Unique names are the application's
+// used, and members read by level or by parent when first asked for, in the
+// hierarchy's order (ServerProvider sends the statements, and has the members
+// its answers name checked here). Unique names are the application's
 // (NameMap).
 //
 // Ownership: the objects of a cube share its CubeContext (session, names,
