@@ -76,8 +76,7 @@ int ShownTexts(const cb::grid::TExtStringGrid& grid) {
 // shown and closes the main window.
 class TFirstPaintWatch : public QObject {
 public:
-    TFirstPaintWatch(cb::grid::TExtStringGrid* watched, QWidget* window)
-        : QObject(window), FGrid(watched), FWindow(window) {
+    TFirstPaintWatch(cb::grid::TExtStringGrid* watched, QWidget* window) : QObject(window), FWindow(window) {
         watched->installEventFilter(this);
     }
 
@@ -87,7 +86,9 @@ protected:
             FDone = true;
             watched->removeEventFilter(this);
             // After the paint itself has run.
-            QTimer::singleShot(0, FWindow, [window = FWindow, texts = ShownTexts(*FGrid)] {
+            // Only the grid is watched, and it is there while it paints.
+            const auto& grid = *static_cast<cb::grid::TExtStringGrid*>(watched);
+            QTimer::singleShot(0, FWindow, [window = FWindow, texts = ShownTexts(grid)] {
                 std::printf("Start to first painted grid: %.0f ms (%d texts)\n", MillisecondsSinceProcessStart(),
                             texts);
                 std::fflush(stdout);
@@ -98,7 +99,6 @@ protected:
     }
 
 private:
-    cb::grid::TExtStringGrid* FGrid;
     QWidget* FWindow;
     bool FDone = false;
 };

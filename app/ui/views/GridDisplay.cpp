@@ -284,9 +284,6 @@ void TfrmGridDisplay::gridDisplayZoom(int wheelDelta) {
 }
 
 void TfrmGridDisplay::FreeHeaderItem() {
-    if (!FHeaderItem) return;
-    if (FDisplayManager && FDisplayManager->GetDragSource() == FHeaderItem.get())
-        FDisplayManager->SetDragSource(nullptr);
     FHeaderItem.reset();
 }
 
@@ -489,6 +486,8 @@ void TfrmGridDisplay::SelectMembers() {
     TDimension before;
     if (dimension) before.Assign(*dimension);
     if (window.exec() != QDialog::Accepted || !dimension) return;
+    // The cube may have closed while the window was up.
+    if (!FDisplayManager || !FDisplayManager->IsCubeOpen()) return;
 
     FContext.SetBusy(true);
     const auto idle = cb::rtl::OnScopeExit([this] { FContext.SetBusy(false); });
