@@ -170,7 +170,7 @@ TEST(LocalCubeCreate, AWaitPastItsBoundIsGivenUp) {
     f.Builder->BuildTimeout = std::chrono::milliseconds(-1);
     EXPECT_FALSE(f.Builder->Execute());
     EXPECT_EQ(f.Context.UI.Errors,
-              std::vector<std::string>{"Error building cube with error: the build did not finish in time"});
+              std::vector<std::string>{"Error building cube with error:the build did not finish in time"});
     // The build goes on by itself and writes its file whole.
     for (int i = 0; i < 1000 && !std::filesystem::exists(target); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -187,7 +187,7 @@ TEST(LocalCubeCreate, FailuresAreShownAndKeepTheUsersFiles) {
         f.Target(TLocation::slLocalCube, target);
         EXPECT_FALSE(f.Builder->Execute());
         ASSERT_EQ(f.Context.UI.Errors.size(), 1u);
-        EXPECT_EQ(f.Context.UI.Errors[0].rfind("Error building cube with error: ", 0), 0u) << f.Context.UI.Errors[0];
+        EXPECT_EQ(f.Context.UI.Errors[0].rfind("Error building cube with error:", 0), 0u) << f.Context.UI.Errors[0];
         EXPECT_EQ(cbtest::readFile(target), "precious");
     }
     {

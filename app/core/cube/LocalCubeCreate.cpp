@@ -289,7 +289,7 @@ bool TCreateLocalCubeUsingGlobalCreate::Execute() {
     } catch (const cb::olap::xmla::ERequestCancelled&) {
         throw;  // the user stopped it: the caller says so
     } catch (const std::exception& e) {
-        FContext.ShowError(std::string("Error building cube with error: ") + e.what());
+        FContext.ShowError(std::string("Error building cube with error:") + e.what());
         return false;
     }
 }
