@@ -66,8 +66,8 @@ std::string CompleteSaveFileName(const std::string& typed, const std::vector<std
 std::string AskSaveFileName(QWidget* parent, const TSaveFileRequest& request) {
     // The parent may go while the dialog is up, and take it along: then
     // nothing was chosen.
-    TModalDialog<QFileDialog> dialog(parent, QString::fromStdString(request.Title),
-                                     StartFolder(request), QString::fromStdString(request.Filter));
+    TModalDialog<QFileDialog> dialog(parent, QString::fromStdString(request.Title), StartFolder(request),
+                                     QString::fromStdString(request.Filter));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     if (!request.Extensions.empty()) dialog->setDefaultSuffix(QString::fromStdString(request.Extensions.front()));

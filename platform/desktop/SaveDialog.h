@@ -1,8 +1,8 @@
 #pragma once
 // The program's save dialogs: they start in the folder used last (at first
-// the request's initial folder, else the user's documents folder), give a name without an extension the
-// format's, refuse a name that ends in another format's extension, and
-// complete names typed into a field the same way.
+// the request's initial folder, else the user's documents folder), give a
+// name without an extension the format's, refuse a name that ends in another
+// format's extension, and complete names typed into a field the same way.
 #include <string>
 #include <vector>
 
