@@ -34,16 +34,19 @@ std::string NameMap::ToServer(const std::string& clientName) const {
     return clientName;
 }
 
-std::string LastNamePart(const std::string& uniqueName) {
-    // Read the parts from the front: inside brackets "]]" stands for "]".
-    std::string last;
+namespace {
+
+// Reads the bracketed parts from the front (inside brackets "]]" stands for
+// "]"): the last part's text and where it begins. False when the name is
+// not a path of bracketed parts.
+bool ReadParts(const std::string& uniqueName, std::string& last, size_t& lastStart) {
     size_t i = 0;
     while (i < uniqueName.size()) {
-        if (uniqueName[i] != '[') return uniqueName;
+        if (uniqueName[i] != '[') return false;
         std::string part;
         size_t j = i + 1;
         for (;; ++j) {
-            if (j >= uniqueName.size()) return uniqueName;
+            if (j >= uniqueName.size()) return false;
             if (uniqueName[j] == ']') {
                 if (j + 1 < uniqueName.size() && uniqueName[j + 1] == ']') {
                     part += ']';
@@ -55,13 +58,29 @@ std::string LastNamePart(const std::string& uniqueName) {
             part += uniqueName[j];
         }
         last = std::move(part);
+        lastStart = i;
         i = j + 1;
         if (i < uniqueName.size()) {
-            if (uniqueName[i] != '.') return uniqueName;
+            if (uniqueName[i] != '.') return false;
             ++i;
         }
     }
-    return last;
+    return !uniqueName.empty();
+}
+
+}  // namespace
+
+std::string LastNamePart(const std::string& uniqueName) {
+    std::string last;
+    size_t start = 0;
+    return ReadParts(uniqueName, last, start) ? last : uniqueName;
+}
+
+std::string ParentName(const std::string& uniqueName) {
+    std::string last;
+    size_t start = 0;
+    if (!ReadParts(uniqueName, last, start) || start == 0) return {};
+    return uniqueName.substr(0, start - 1);
 }
 
 }  // namespace cb::olap::xmla

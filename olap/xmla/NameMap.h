@@ -31,5 +31,9 @@ private:
 // The last bracketed part of a unique name, without its brackets ("]]"
 // read as "]"); the whole text when it does not end in one.
 std::string LastNamePart(const std::string& uniqueName);
+// The unique name without its last bracketed part ("[Customer].[Europe]"
+// for "[Customer].[Europe].[France]"); empty for a name of one part or one
+// that is no path of bracketed parts.
+std::string ParentName(const std::string& uniqueName);
 
 }  // namespace cb::olap::xmla

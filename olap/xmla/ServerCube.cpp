@@ -115,6 +115,50 @@ MemberInfo InfoFromRow(const Row& row, const NameMap& names) {
     return m;
 }
 
+bool EachHasAnOrdinal(const std::vector<MemberInfo>& infos) {
+    return std::all_of(infos.begin(), infos.end(), [](const MemberInfo& m) { return m.ordinal >= 0; });
+}
+
+// infos sorted by key (stable).
+void SortBy(std::vector<MemberInfo>& infos, const std::vector<long long>& key) {
+    std::vector<size_t> order(infos.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key[a] < key[b]; });
+    std::vector<MemberInfo> sorted;
+    sorted.reserve(infos.size());
+    for (size_t i : order) sorted.push_back(std::move(infos[i]));
+    infos = std::move(sorted);
+}
+
+void SortByOrdinal(std::vector<MemberInfo>& infos) {
+    std::vector<long long> key;
+    key.reserve(infos.size());
+    for (const MemberInfo& m : infos) key.push_back(m.ordinal);
+    SortBy(infos, key);
+}
+
+// infos in the order of the members on the answer's first axis; those it
+// leaves out follow in the order they came.
+void SortAsAnswered(std::vector<MemberInfo>& infos, const DataSet& answer, const NameMap& names) {
+    std::unordered_map<std::string, long long> place;
+    long long positions = 0;
+    if (!answer.axes.empty() && answer.axes[0].dims > 0) {
+        const AxisData& axis = answer.axes[0];
+        positions = static_cast<long long>(axis.positions);
+        for (size_t p = 0; p < axis.positions; ++p)
+            place.emplace(
+                names.ToClient(answer.memberTable[axis.members[p * static_cast<size_t>(axis.dims)]].uniqueName),
+                static_cast<long long>(p));
+    }
+    std::vector<long long> key;
+    key.reserve(infos.size());
+    for (const MemberInfo& m : infos) {
+        auto it = place.find(m.uniqueName);
+        key.push_back(it != place.end() ? it->second : positions + static_cast<long long>(key.size()));
+    }
+    SortBy(infos, key);
+}
+
 }  // namespace
 
 // ---- CubeContext
@@ -167,12 +211,21 @@ std::vector<MemberInfo> CubeContext::InfosOf(const std::vector<std::string>& nam
     return out;
 }
 
+void CubeContext::PutInHierarchyOrder(std::vector<MemberInfo>& infos, const std::string& set) {
+    if (infos.size() < 2) return;
+    if (EachHasAnOrdinal(infos))
+        SortByOrdinal(infos);
+    else
+        SortAsAnswered(infos, FSession->Execute("SELECT " + set + " ON COLUMNS FROM " + CubeReference()), FNames);
+}
+
 std::vector<MemberInfo> CubeContext::LevelMembers(const LevelInfo& level) {
     std::lock_guard guard(FLock);
     auto known = FLevelMembers.find(level.uniqueName);
     if (known != FLevelMembers.end()) return InfosOf(known->second);
     std::vector<MemberInfo> infos =
         ReadMembers({{"HIERARCHY_UNIQUE_NAME", level.hierarchy}, {"LEVEL_UNIQUE_NAME", level.uniqueName}});
+    PutInHierarchyOrder(infos, "Hierarchize({" + level.uniqueName + ".Members})");
     Remember(infos);
     std::vector<std::string>& names = FLevelMembers[level.uniqueName];
     // The whole level gives every parent's children at once.
@@ -200,13 +253,97 @@ std::vector<MemberInfo> CubeContext::ChildrenOf(const MemberInfo& member) {
         if (known != FChildren.end()) return InfosOf(known->second);
     }
     std::lock_guard guard(FLock);
-    std::vector<MemberInfo> infos =
-        ReadMembers({{"MEMBER_UNIQUE_NAME", FNames.ToServer(member.uniqueName)}, {"TREE_OP", "1"}});
+    const std::string parent = FNames.ToServer(member.uniqueName);
+    std::vector<MemberInfo> infos = ReadMembers({{"MEMBER_UNIQUE_NAME", parent}, {"TREE_OP", "1"}});
+    PutInHierarchyOrder(infos, "Hierarchize({" + parent + ".Children})");
     Remember(infos);
     std::vector<std::string>& names = FChildren[member.uniqueName];
     names.clear();
     for (const MemberInfo& m : infos) names.push_back(m.uniqueName);
     return infos;
+}
+
+const LevelInfo* CubeContext::LevelNamed(const std::string& uniqueName) const {
+    for (const LevelInfo& l : FLevels)
+        if (l.uniqueName == uniqueName) return &l;
+    return nullptr;
+}
+
+const LevelInfo* CubeContext::LevelAbove(const LevelInfo& level) const {
+    for (const LevelInfo& l : FLevels)
+        if (l.hierarchy == level.hierarchy && l.depth + 1 == level.depth) return &l;
+    return nullptr;
+}
+
+bool CubeContext::Known(const std::string& uniqueName) const {
+    std::lock_guard guard(FLock);
+    return FInfos.count(uniqueName) != 0;
+}
+
+void CubeContext::RefuseMember(const std::string& uniqueName) const {
+    FSession->Fail("sent the member " + uniqueName + ", which the cube " + CubeReference() + " does not have");
+}
+
+// A member not seen before is looked for among its level's members (read
+// whole when the level is small, as opening a member of the level above
+// would), else by its name. Many of a large level are taken on their
+// parents (their names without the last part, as the program names
+// members), looked for the same way a level up: a large level is never read
+// whole for this.
+void CubeContext::CheckMembers(const DataSet& data) {
+    std::map<const LevelInfo*, std::vector<std::string>> unseen;  // by level, the application's names
+    for (const TupleMember& t : data.memberTable) {
+        std::string name = FNames.ToClient(t.uniqueName);
+        if (Known(name)) continue;
+        const LevelInfo* level = LevelNamed(t.levelName);
+        if (!level) RefuseMember(name);
+        unseen[level].push_back(std::move(name));
+    }
+    for (auto& [level, names] : unseen) {
+        const std::string missing = FirstMissing(*level, std::move(names));
+        if (!missing.empty()) RefuseMember(missing);
+    }
+}
+
+std::string CubeContext::FirstMissing(const LevelInfo& level, std::vector<std::string> names) {
+    const auto dropKnown = [this](std::vector<std::string>& list) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [this](const std::string& n) { return Known(n); }),
+                   list.end());
+    };
+    dropKnown(names);
+    if (names.empty()) return {};
+    const LevelInfo* above = LevelAbove(level);
+    const bool small = level.cardinality >= 0 && level.cardinality <= kWholeLevelLimit;
+    if (small || (names.size() > kMemberLookups && !above)) {
+        LevelMembers(level);
+        dropKnown(names);
+        // What its level does not list (a calculated member) may still be the cube's.
+        if (names.size() > kMemberLookups) return names.front();
+    }
+    if (names.size() <= kMemberLookups) {
+        for (const std::string& name : names) {
+            std::vector<MemberInfo> found = ReadMembers({{"MEMBER_UNIQUE_NAME", FNames.ToServer(name)}});
+            found.erase(
+                std::remove_if(found.begin(), found.end(), [&](const MemberInfo& m) { return m.uniqueName != name; }),
+                found.end());
+            if (found.empty()) return name;
+            std::lock_guard guard(FLock);
+            Remember(found);
+        }
+        return {};
+    }
+    std::map<std::string, std::string> children;  // parent -> the first of names below it
+    for (const std::string& name : names) {
+        const std::string parent = ParentName(name);
+        if (parent.empty()) return name;
+        children.try_emplace(parent, name);
+    }
+    std::vector<std::string> parents;
+    for (const auto& [parent, child] : children) parents.push_back(parent);
+    const std::string missing = FirstMissing(*above, std::move(parents));
+    return missing.empty() ? std::string() : children[missing];
 }
 
 std::shared_ptr<Member> CubeContext::MemberFor(const MemberInfo& info) {
@@ -336,8 +473,16 @@ void ServerCubeDef::Load() const {
         measures.push_back(std::move(m));
     }
     // A cube whose data the server cannot read still lists its structure: a
-    // first query finds out.
-    session.Execute("SELECT {" + measuresHierarchy + ".DefaultMember} ON COLUMNS FROM " + FContext->CubeReference());
+    // first query finds out. Measures listed without ordinals take the order
+    // in which that query names them.
+    const bool ordinals = EachHasAnOrdinal(measures);
+    const std::string first = ordinals ? "{" + measuresHierarchy + ".DefaultMember}"
+                                       : "AddCalculatedMembers({" + measuresHierarchy + ".Members})";
+    const DataSet answer = session.Execute("SELECT " + first + " ON COLUMNS FROM " + FContext->CubeReference());
+    if (ordinals)
+        SortByOrdinal(measures);
+    else
+        SortAsAnswered(measures, answer, names);
 
     FContext->SetStructure(names, levelInfos, measures, details);
 

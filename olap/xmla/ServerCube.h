@@ -1,7 +1,8 @@
 #pragma once
 // The object model over an analysis server: cube definitions read when first
-// used, and members read by level or by parent when first asked for
-// (ServerProvider sends the statements). Unique names are the application's
+// used, and members read by level or by parent when first asked for, in the
+// hierarchy's order (ServerProvider sends the statements, and has the members
+// its answers name checked here). Unique names are the application's
 // (NameMap).
 //
 // Ownership: the objects of a cube share its CubeContext (session, names,
@@ -68,19 +69,37 @@ public:
     // The level below, in the same hierarchy; null when it is the last.
     const LevelInfo* LevelBelow(const std::string& levelUniqueName) const;
 
+    // Both in the hierarchy's order, whatever order the server lists them in.
     std::vector<MemberInfo> LevelMembers(const LevelInfo& level);
     std::vector<MemberInfo> ChildrenOf(const MemberInfo& member);
     std::shared_ptr<Member> MemberFor(const MemberInfo& info);
     std::shared_ptr<Member> MemberFor(const TupleMember& tuple);
+    // Refuses (EOlapError naming it) an answer that names a member the cube
+    // does not have.
+    void CheckMembers(const DataSet& data);
 
     // Levels up to this many members are read whole the first time a member
     // of the level above is opened (one request instead of one per parent).
     static constexpr long long kWholeLevelLimit = 2000;
+    // An answer's members not seen before that are looked for one by one,
+    // at most (of one level).
+    static constexpr size_t kMemberLookups = 64;
 
 private:
+    // Puts infos in the hierarchy's order: by the server's MEMBER_ORDINAL
+    // where it gives one to each, else as it answers a query of set (its own
+    // expression of them, e.g. "Hierarchize({[Customer].[City].Members})").
+    void PutInHierarchyOrder(std::vector<MemberInfo>& infos, const std::string& set);
     std::vector<MemberInfo> ReadMembers(const Pairs& restrictions);
     void Remember(const std::vector<MemberInfo>& infos);
     std::vector<MemberInfo> InfosOf(const std::vector<std::string>& names) const;
+    const LevelInfo* LevelNamed(const std::string& uniqueName) const;
+    const LevelInfo* LevelAbove(const LevelInfo& level) const;
+    bool Known(const std::string& uniqueName) const;
+    // The first of names (of members of level) the cube does not have; empty
+    // when it has them all.
+    std::string FirstMissing(const LevelInfo& level, std::vector<std::string> names);
+    [[noreturn]] void RefuseMember(const std::string& uniqueName) const;
 
     std::shared_ptr<Session> FSession;
     std::string FCubeName;

@@ -158,28 +158,23 @@ std::vector<CopiedDimension> Dimensions(CubeContext& source, const mdx::CreateCu
 }
 
 // The members of each level of d, top first, in the hierarchy's order: each
-// under its parent, in the order of the level above, and siblings by the
-// server's MEMBER_ORDINAL where it gives one to every member of the level,
-// else as the server lists them. A server may list a level in any order (by
-// key, by name, as its storage holds them); a local cube keeps the order in
-// which its leaves are made.
+// under its parent, in the order of the level above, and siblings in the
+// order the server's hierarchy gives them (CubeContext::LevelMembers). A
+// local cube keeps the order in which its leaves are made.
 std::vector<std::vector<MemberInfo>> HierarchyOrder(CubeContext& source, const CopiedDimension& d) {
     std::vector<std::vector<MemberInfo>> levels;
     std::unordered_map<std::string, size_t> above;  // unique name -> place in the level above
     for (const LevelInfo& level : d.levels) {
         std::vector<MemberInfo> members = source.LevelMembers(level);
-        const bool ordinals =
-            std::all_of(members.begin(), members.end(), [](const MemberInfo& m) { return m.ordinal >= 0; });
         // Members whose parent is not in the level above go last (a copy refuses them).
         const auto parentPlace = [&](const MemberInfo& m) {
             if (levels.empty()) return size_t(0);
             auto it = above.find(m.parentUniqueName);
             return it == above.end() ? SIZE_MAX : it->second;
         };
-        std::vector<std::pair<size_t, long long>> keys;
+        std::vector<size_t> keys;
         keys.reserve(members.size());
-        for (size_t i = 0; i < members.size(); ++i)
-            keys.emplace_back(parentPlace(members[i]), ordinals ? members[i].ordinal : static_cast<long long>(i));
+        for (const MemberInfo& m : members) keys.push_back(parentPlace(m));
         std::vector<size_t> order(members.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });

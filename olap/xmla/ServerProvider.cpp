@@ -149,6 +149,7 @@ std::shared_ptr<const CellsetResult> ServerProvider::Execute(const std::string& 
         if (data.axes.size() != asked)
             FSession->Fail("sent " + std::to_string(data.axes.size()) + " axes for a query of " +
                            std::to_string(asked));
+        context->CheckMembers(data);
     }
     return std::make_shared<ServerCellsetResult>(context, translated, std::move(data));
 }

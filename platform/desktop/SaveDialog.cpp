@@ -25,6 +25,15 @@ std::string DocumentsFolder() {
     return folder.toStdString();
 }
 
+// The folder a dialog for the request starts in.
+QString StartFolder(const TSaveFileRequest& request) {
+    const std::string& last = LastFolder();
+    if (!last.empty() && QFileInfo(QString::fromStdString(last)).isDir()) return QString::fromStdString(last);
+    const QFileInfo initial(QString::fromStdString(request.InitialFolder));
+    if (!request.InitialFolder.empty() && initial.isDir()) return QDir::cleanPath(initial.absoluteFilePath());
+    return QString::fromStdString(DocumentsFolder());
+}
+
 }  // namespace
 
 std::string LastSaveFolder() {
@@ -57,8 +66,8 @@ std::string CompleteSaveFileName(const std::string& typed, const std::vector<std
 std::string AskSaveFileName(QWidget* parent, const TSaveFileRequest& request) {
     // The parent may go while the dialog is up, and take it along: then
     // nothing was chosen.
-    TModalDialog<QFileDialog> dialog(parent, QString::fromStdString(request.Title),
-                                     QString::fromStdString(LastSaveFolder()), QString::fromStdString(request.Filter));
+    TModalDialog<QFileDialog> dialog(parent, QString::fromStdString(request.Title), StartFolder(request),
+                                     QString::fromStdString(request.Filter));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     if (!request.Extensions.empty()) dialog->setDefaultSuffix(QString::fromStdString(request.Extensions.front()));

@@ -1,8 +1,8 @@
 #pragma once
-// The program's save dialogs: they start in the folder used last (the
-// user's documents folder at first), give a name without an extension the
-// format's, refuse a name that ends in another format's extension, and
-// complete names typed into a field the same way.
+// The program's save dialogs: they start in the folder used last (at first
+// the request's initial folder, else the user's documents folder), give a
+// name without an extension the format's, refuse a name that ends in another
+// format's extension, and complete names typed into a field the same way.
 #include <string>
 #include <vector>
 
@@ -15,6 +15,9 @@ struct TSaveFileRequest {
     std::string Filter;                   // as Qt writes it: "PDF Document (*.pdf)"
     std::vector<std::string> Extensions;  // without dots; the first is added to a bare name
     bool ConfirmOverwrite = true;
+    // Where the dialog starts until the user chose a folder in one ("." is
+    // the working folder); empty: the user's documents folder.
+    std::string InitialFolder = {};
 };
 
 // The folder the next save dialog starts in.

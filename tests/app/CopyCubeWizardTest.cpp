@@ -4,10 +4,13 @@
 #include "MDXTestSupport.h"
 #include "app/ui/dialogs/Features.h"
 #include "olap/engine/CubeFile.h"
+#include "tests/common/ModalSupport.h"
 #include "tests/common/TestCubes.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <unistd.h>
 
 using namespace cb::app;
 
@@ -213,6 +218,51 @@ TEST(CopyCubeWizard, ShownForTheOpenCube) {
     ShowCopyCubeWizard(feature);
     EXPECT_EQ(measures, (std::vector<std::string>{"[Sales]", "[Quantity]", "[Orders]", "[Low Price]", "[High Price]"}));
     EXPECT_EQ(context.UI.Questions.size(), 1u);
+}
+
+// The cube file's save dialog starts in the working folder until the user
+// chooses a folder in a save dialog, and then there.
+TEST(CopyCubeWizard, DISABLED_TheCubeFileDialogStartsInTheWorkingFolder) {
+    TWizardFixture f;
+    std::string shown;
+    const auto open = [&](const std::string& choose) {
+        shown.clear();
+        cbtest::OnNextModal<QFileDialog>([&shown, choose](QFileDialog* dialog) {
+            shown = dialog->directory().absolutePath().toStdString();
+            if (choose.empty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(QString::fromStdString(choose));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QTest::mouseClick(f.Target().btnLocalCubeSelectFile, Qt::LeftButton);
+    };
+    open("");
+    EXPECT_EQ(shown, QDir::currentPath().toStdString());
+    const std::string elsewhere = f.Context.Dir().file("elsewhere");
+    std::filesystem::create_directories(elsewhere);
+    open(elsewhere + "/copy.cub");
+    EXPECT_EQ(f.Target().editLocalCubeFilename->text().toStdString(), elsewhere + "/copy.cub");
+    open("");
+    EXPECT_EQ(shown, elsewhere);
+}
+
+// In a program of its own, started in a folder of its own: no folder was
+// chosen before.
+TEST(CopyCubeWizard, TheCubeFileDialogStartsInTheWorkingFolder) {
+    cbtest::TempDir folder;
+    char self[4096] = {0};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    std::string out;
+    const int rc =
+        cbtest::runCommand("cd '" + folder.path().string() + "' && '" + self +
+                               "' --gtest_also_run_disabled_tests "
+                               "--gtest_filter=CopyCubeWizard.DISABLED_TheCubeFileDialogStartsInTheWorkingFolder "
+                               "2>&1",
+                           &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -129,12 +129,13 @@ TEST(ServerCubeCopy, ReopensWithTheServersCells) {
               (std::map<std::string, int>{{"Measures", 2}, {"Customer", 3}, {"Product", 3}, {"Time", 1}}));
 }
 
-// A server may list a level's members in any order; the copy keeps the
-// hierarchy's. Through a proxy that lists every level reversed (the server's
-// ordinals kept), or with its first parent's members last and no ordinals,
-// each level's members and each member's children read on the copy as on the
-// server, member by member and cell by cell, for every level of every
-// dimension the server's cube has.
+// A server may list a level's members and the measures in any order; the
+// copy keeps the hierarchy's. Through a proxy that lists every level and the
+// measures reversed (the server's ordinals kept, or left out), or with the
+// first parent's members last and no ordinals, each level's members, each
+// member's children and the measures read on the copy as on the server,
+// member by member and cell by cell, for every level of every dimension the
+// server's cube has; the default measure is the server's.
 TEST(ServerCubeCopy, MembersKeepTheHierarchysOrderHoweverTheServerListsALevel) {
     // The queries, from the server's own cube: each level below the All
     // level, and the children of each member above the leaves.
@@ -158,9 +159,15 @@ TEST(ServerCubeCopy, MembersKeepTheHierarchysOrderHoweverTheServerListsALevel) {
     std::vector<std::string> answers;
     for (const std::string& rows : queries)
         answers.push_back(AsLocal(Query(ServerString(), "SELECT " + measures + "{" + rows + "} ON ROWS FROM [Sales]")));
+    // The measures in their order, and the first of them alone.
+    const char* const measureQueries[] = {"{[Measures].members} ON COLUMNS, {[Customer].[Region].members} ON ROWS",
+                                          "{[Measures].members(0)} ON COLUMNS, {[Time].[Year].members} ON ROWS"};
+    std::vector<std::string> measureAnswers;
+    for (const char* q : measureQueries)
+        measureAnswers.push_back(AsLocal(Query(ServerString(), std::string("SELECT ") + q + " FROM [Sales]")));
 
     TCountingProxy proxy(ShopServer().Address);
-    for (const char* order : {"reversed", "first-parent-last"}) {
+    for (const char* order : {"reversed", "reversed-unordered", "first-parent-last"}) {
         SCOPED_TRACE(order);
         proxy.SetMemberOrder(order);
         const std::string file = cbtest::xmla::ScratchFolder() + "/ordered.cub";
@@ -173,6 +180,10 @@ TEST(ServerCubeCopy, MembersKeepTheHierarchysOrderHoweverTheServerListsALevel) {
             EXPECT_EQ(Query(local, "SELECT " + measures + "{" + AsLocal(queries[q]) + "} ON ROWS FROM [Shop Copy]"),
                       answers[q])
                 << queries[q];
+        for (size_t q = 0; q < std::size(measureQueries); ++q)
+            EXPECT_EQ(Query(local, AsLocal(std::string("SELECT ") + measureQueries[q] + " FROM [Shop Copy]")),
+                      measureAnswers[q])
+                << measureQueries[q];
     }
     proxy.SetMemberOrder("");
 }

@@ -94,7 +94,7 @@ TEST(ServerEndToEnd, BrowsesAServerCube) {
         EXPECT_TRUE(dialog->rbServer->isChecked());
         EXPECT_EQ(dialog->edtServer->text().toStdString(),
                   ShopServer().Address.substr(7, ShopServer().Address.size() - 12));
-        ASSERT_EQ(dialog->cmbCatalog->count(), 2);
+        ASSERT_EQ(dialog->cmbCatalog->count(), 3);
         dialog->cmbCatalog->setCurrentIndex(dialog->cmbCatalog->findText("Shop"));
         EXPECT_EQ(Items(dialog->lstCubes), std::vector<std::string>{"Sales"});
         cbtest::SaveScreenshot(*dialog, "server-00-open-cube.png");

@@ -50,6 +50,10 @@ TEST(NameMap, TheAllSegmentComesAndGoes) {
     EXPECT_EQ(LastNamePart("[Customer].[All Customers].[a]].b]"), "a].b");
     EXPECT_EQ(LastNamePart("[Measures]"), "Measures");
     EXPECT_EQ(LastNamePart("Plain"), "Plain");
+    EXPECT_EQ(ParentName("[Customer].[All Customers].[a]].b]"), "[Customer].[All Customers]");
+    EXPECT_EQ(ParentName("[Customer].[a.[b]]]"), "[Customer]");
+    EXPECT_EQ(ParentName("[Measures]"), "");
+    EXPECT_EQ(ParentName("Plain"), "");
 }
 
 TEST(ServerMdx, TheProgramsShapesAreWrittenForTheServer) {

@@ -185,7 +185,7 @@ TEST(ServerRequests, AWrongPasswordIsAskedForAgainWithANote) {
             password = refusals.size() == 1 ? "wrong" : "pa55word";
             return true;
         });
-    EXPECT_EQ(xmla::ListCatalogs(proxy.Address()), (std::vector<std::string>{"Broken", "Shop"}));
+    EXPECT_EQ(xmla::ListCatalogs(proxy.Address()), (std::vector<std::string>{"Broken", "Shop", "Shop Plus"}));
     EXPECT_EQ(refusals, (std::vector<bool>{false, true}));
     xmla::ForgetPasswords();
 
@@ -212,7 +212,7 @@ TEST(ServerRequests, AWrongPasswordIsAskedForAgainWithANote) {
         OnNextLogin(login);
         dialog->edtServer->setText(QString::fromStdString(proxy.Address()));
         QTest::mouseClick(dialog->btnConnect, Qt::LeftButton);
-        EXPECT_EQ(dialog->cmbCatalog->count(), 2);
+        EXPECT_EQ(dialog->cmbCatalog->count(), 3);
         dialog->reject();
     });
     p.Window->acOpenCube->trigger();
@@ -270,7 +270,7 @@ TEST(ServerRequests, AStallingServerIsWaitedForWithoutSpinning) {
     const double cpu = CpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(xmla::ListCatalogs(proxy.Address("/stall")), (std::vector<std::string>{"Broken", "Shop"}));
+    EXPECT_EQ(xmla::ListCatalogs(proxy.Address("/stall")), (std::vector<std::string>{"Broken", "Shop", "Shop Plus"}));
     const double used = CpuSeconds() - cpu;
     const double waited = double(clock.elapsed()) / 1000;
     std::cout << "waited " << waited << " s, used " << used << " s of processor time, " << watch.Ticks

@@ -255,9 +255,9 @@ TEST(ServerRoundThree, ACellWithoutANumberShowsAsAnErrorAndPlainNumbersTakeTheir
         OpenServerCube(p, cbtest::xmla::StubAddress(c.Path));
         ASSERT_TRUE(p.UI.Errors.empty()) << p.UI.Errors[0];
         ASSERT_EQ(p.DisplayManager->GetCubeCaption(), "Sales");
-        // The stub's members are captioned with their unique names.
+        // The item's row: its caption ends with the item's name.
         cb::grid::TExtStringGrid* grid = p.Grid();
-        const std::string caption = std::string("[") + c.Item + "]";
+        const std::string caption = c.Item;
         std::string shown = "(no row)";
         for (int r = 0; r < grid->RowCount(); ++r)
             for (int col = 0; col + 1 < grid->ColCount(); ++col) {

@@ -58,27 +58,40 @@ void TCountingProxy::SetStallSeconds(double seconds) {
     Get("/stall-seconds?" + std::to_string(seconds));
 }
 
-void TCountingProxy::HangRequest(const std::string& line, int n) {
-    if (line.empty()) {
-        Get("/hang");
-        return;
-    }
-    std::string query = "/hang?n=" + std::to_string(n) + "&line=";
+namespace {
+
+// text as a query string's value.
+std::string QueryValue(const std::string& text) {
+    std::string value;
     const char* const hex = "0123456789ABCDEF";
-    for (unsigned char c : line)
+    for (unsigned char c : text)
         if (std::isalnum(c) || c == '-' || c == '_' || c == '.')
-            query += static_cast<char>(c);
+            value += static_cast<char>(c);
         else
-            query += std::string("%") + hex[c >> 4] + hex[c & 15];
-    Get(query);
+            value += std::string("%") + hex[c >> 4] + hex[c & 15];
+    return value;
+}
+
+}  // namespace
+
+void TCountingProxy::HangRequest(const std::string& line, int n) {
+    Get(line.empty() ? "/hang" : "/hang?n=" + std::to_string(n) + "&line=" + QueryValue(line));
 }
 
 void TCountingProxy::FailNext() {
     Get("/fail-next");
 }
 
+void TCountingProxy::FaultRequest(const std::string& line, int n) {
+    Get("/fault?n=" + std::to_string(n) + "&line=" + QueryValue(line));
+}
+
 void TCountingProxy::SetMemberOrder(const std::string& mode) {
     Get("/members?" + mode);
+}
+
+void TCountingProxy::RenameMember(const std::string& from, const std::string& to) {
+    Get(from.empty() ? "/rename" : "/rename?from=" + QueryValue(from) + "&to=" + QueryValue(to));
 }
 
 std::chrono::system_clock::time_point TCountingProxy::HungUpAt() {

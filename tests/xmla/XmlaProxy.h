@@ -35,13 +35,23 @@ public:
     void HangRequest(const std::string& line, int n = 1);
     // The next request is cut off without an answer.
     void FailNext();
+    // The n-th request from now whose line begins with line is answered
+    // with a SOAP Fault ("The proxy refused " and the request's line) and
+    // not passed on; it is logged with the status "fault".
+    void FaultRequest(const std::string& line, int n = 1);
     // When the client hung up on the request that hung (system clock); the
     // epoch while it has not.
     std::chrono::system_clock::time_point HungUpAt();
-    // How the rows of MDSCHEMA_MEMBERS answers are listed: "reversed",
-    // "first-parent-last" (the first parent's rows last, without ordinals)
-    // or "" (as the server lists them).
+    // How the rows of MDSCHEMA_MEMBERS answers (of levels, children and the
+    // measures) are listed: "reversed", "reversed-unordered" (without
+    // ordinals), "first-parent-last" (the first parent's rows last, without
+    // ordinals) or "" (as the server lists them). In each mode but "" the
+    // rows of the dimensions, hierarchies, levels and measures rowsets come
+    // last first.
     void SetMemberOrder(const std::string& mode);
+    // Execute answers name the member from (the server's unique name) as
+    // to; an empty from: none is renamed.
+    void RenameMember(const std::string& from, const std::string& to);
 
 private:
     // The answer's body.

@@ -49,7 +49,7 @@ std::string Query(const std::string& connectionString, const std::string& mdx) {
 }  // namespace
 
 TEST(XmlaServer, CatalogsAndCubesAreListed) {
-    EXPECT_EQ(xmla::ListCatalogs(ShopServer().Address), (std::vector<std::string>{"Broken", "Shop"}));
+    EXPECT_EQ(xmla::ListCatalogs(ShopServer().Address), (std::vector<std::string>{"Broken", "Shop", "Shop Plus"}));
     EXPECT_EQ(xmla::ListCubes(ShopServer().Address, "Shop"), std::vector<std::string>{"Sales"});
     // host:port means http://host:port/xmla.
     const std::string hostPort = ShopServer().Address.substr(7, ShopServer().Address.size() - 12);

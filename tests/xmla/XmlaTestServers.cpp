@@ -224,6 +224,15 @@ public:
             const std::string db = folder + "/shop.db";
             MakeDatabase(db);
             const std::string data = std::string(CB_TEST_DATA_DIR) + "/xmla/";
+            // "Shop Plus": the shop's cube with a calculated member of a
+            // dimension, which the server lists in none of its levels.
+            std::string plus = readFile(data + "shop-schema.xml");
+            const std::string name = "<Schema name=\"Shop\">";
+            plus.replace(plus.find(name), name.size(), "<Schema name=\"Shop Plus\">");
+            plus.insert(plus.find("<CalculatedMember name=\"Profit\""),
+                        "<CalculatedMember name=\"Old World\" dimension=\"Customer\" parent=\"[Customer].[All "
+                        "Customers]\" formula=\"[Customer].[Europe] + [Customer].[Asia]\"/>\n    ");
+            writeFile(folder + "/plus-schema.xml", plus);
             std::ostringstream ds;
             ds << "<?xml version=\"1.0\"?>\n<DataSources><DataSource>"
                << "<DataSourceName>Provider=Mondrian;DataSource=Shop;</DataSourceName>"
@@ -235,6 +244,8 @@ public:
                << "<Catalog name=\"Shop\"><Definition>" << XmlText("file:" + data + "shop-schema.xml")
                << "</Definition></Catalog>"
                << "<Catalog name=\"Broken\"><Definition>" << XmlText("file:" + data + "broken-schema.xml")
+               << "</Definition></Catalog>"
+               << "<Catalog name=\"Shop Plus\"><Definition>" << XmlText("file:" + folder + "/plus-schema.xml")
                << "</Definition></Catalog></Catalogs></DataSource></DataSources>\n";
             writeFile(folder + "/datasources.xml", ds.str());
             const int port =

@@ -14,7 +14,8 @@ struct TShopServer {
     std::string Folder;     // where the data and the server's log are
 };
 
-// The running test OLAP server with catalogs "Shop" (cube "Sales") and
+// The running test OLAP server with catalogs "Shop" (cube "Sales"), "Shop
+// Plus" (the same with a calculated member of its Customer dimension) and
 // "Broken" (a schema naming a column its table lacks). A server that cannot
 // start fails the calling test with the reason (Java missing, a jar
 // missing, the server's own output).

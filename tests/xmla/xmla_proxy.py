@@ -26,10 +26,21 @@ answers:
     GET /hung-up       answers the time the client hung up on the request
                        that hung (milliseconds since 1970; 0 not yet)
     GET /fail-next     the next POST is cut off without an answer
-    GET /members?MODE  how MDSCHEMA_MEMBERS answers of a level list its rows:
-                       "reversed" last first; "first-parent-last" the rows
-                       of the first parent named moved to the end, without
-                       MEMBER_ORDINAL; anything else as the server sends
+    GET /fault?line=L&n=N  the N-th POST from now whose log line begins
+                       with L is answered with a SOAP Fault ("The proxy
+                       refused <L>"), logged with the status "fault" and
+                       not passed on
+    GET /members?MODE  how MDSCHEMA_MEMBERS answers (of a level, a member's
+                       children or the measures) list their rows:
+                       "reversed" last first; "reversed-unordered" last
+                       first, without MEMBER_ORDINAL; "first-parent-last"
+                       the rows of the first parent named moved to the end,
+                       without MEMBER_ORDINAL; anything else as the server
+                       sends (in every mode MDSCHEMA_DIMENSIONS, _HIERARCHIES,
+                       _LEVELS and _MEASURES answers list their rows last
+                       first)
+    GET /rename?from=A&to=B  Execute answers name the member A as B (its
+                       <UName>); no from: none is renamed
 """
 import base64
 import re
@@ -44,7 +55,8 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 TARGET, LOG = sys.argv[1], sys.argv[2]
 CREDENTIALS = sys.argv[3:5] if len(sys.argv) >= 5 else None
-STATE = {"down": False, "stall": 3.0, "hang": None, "hang_left": 0, "fail_next": False, "members": "", "hung_up": 0}
+STATE = {"down": False, "stall": 3.0, "hang": None, "hang_left": 0, "fault": None, "fault_left": 0,
+         "fail_next": False, "members": "", "hung_up": 0, "rename": None}
 LOCK = threading.Lock()
 
 
@@ -55,8 +67,10 @@ def reorder_members(data, mode):
     if len(rows) < 2:
         return data
     items = [m.group(0) for m in rows]
-    if mode == "reversed":
+    if mode in ("reversed", "reversed-unordered"):
         items.reverse()
+        if mode == "reversed-unordered":
+            items = [re.sub(r"<MEMBER_ORDINAL>.*?</MEMBER_ORDINAL>", "", r, flags=re.S) for r in items]
     elif mode == "first-parent-last":
         def parent(row):
             m = re.search(r"<PARENT_UNIQUE_NAME>(.*?)</PARENT_UNIQUE_NAME>", row, re.S)
@@ -71,6 +85,14 @@ def reorder_members(data, mode):
     for i, m in enumerate(rows):
         out += items[i] + text[m.end() : rows[i + 1].start() if i + 1 < len(rows) else m.end()]
     return (out + text[rows[-1].end() :]).encode("utf-8")
+
+
+def fault(line):
+    text = line.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<SOAP-ENV:Envelope '
+            'xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/"><SOAP-ENV:Body><SOAP-ENV:Fault>'
+            f'<faultcode>SOAP-ENV:Server</faultcode><faultstring>The proxy refused {text}</faultstring>'
+            '</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>').encode("utf-8")
 
 
 def unescape(text):
@@ -112,6 +134,14 @@ class Handler(BaseHTTPRequestHandler):
                 STATE["hang"] = fields["line"][0] if "line" in fields else None
                 STATE["hang_left"] = int(fields.get("n", ["1"])[0])
                 STATE["hung_up"] = 0
+        elif path == "/fault":
+            fields = urllib.parse.parse_qs(query)
+            with LOCK:
+                STATE["fault"] = fields["line"][0] if "line" in fields else None
+                STATE["fault_left"] = int(fields.get("n", ["1"])[0])
+        elif path == "/rename":
+            fields = urllib.parse.parse_qs(query)
+            STATE["rename"] = (fields["from"][0], fields["to"][0]) if "from" in fields else None
         elif path == "/fail-next":
             STATE["fail_next"] = True
         elif path == "/members":
@@ -134,6 +164,20 @@ class Handler(BaseHTTPRequestHandler):
                 if STATE["hang_left"] == 0:
                     hang, STATE["hang"] = True, None
             fail, STATE["fail_next"] = STATE["fail_next"] and not hang, False
+            refuse = False
+            if STATE["fault"] is not None and f"{action} {what(text)}".startswith(STATE["fault"]):
+                STATE["fault_left"] -= 1
+                if STATE["fault_left"] == 0:
+                    refuse, STATE["fault"] = True, None
+        if refuse:
+            self.record(action, text, "fault", auth)
+            data = fault(f"{action} {what(text)}")
+            self.send_response(500)
+            self.send_header("Content-Type", "text/xml")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+            return
         if hang:
             self.record(action, text, "hung", auth)
             # No answer: wait for the client to give up (its end of the
@@ -165,8 +209,16 @@ class Handler(BaseHTTPRequestHandler):
                 status, data, kind = answer.status, answer.read(), answer.headers.get("Content-Type", "text/xml")
         except urllib.error.HTTPError as e:
             status, data, kind = e.code, e.read(), e.headers.get("Content-Type", "text/xml")
-        if what(text).startswith("MDSCHEMA_MEMBERS ") and "<LEVEL_UNIQUE_NAME>" in text and status == 200:
-            data = reorder_members(data, STATE["members"])
+        if status == 200 and STATE["members"]:
+            kind = what(text).split(" ")[0]
+            if kind == "MDSCHEMA_MEMBERS":
+                data = reorder_members(data, STATE["members"])
+            elif kind in ("MDSCHEMA_DIMENSIONS", "MDSCHEMA_HIERARCHIES", "MDSCHEMA_LEVELS", "MDSCHEMA_MEASURES"):
+                data = reorder_members(data, "reversed")
+        rename = STATE["rename"]
+        if rename and action == "Execute" and status == 200:
+            old, new = (f"<UName>{n.replace('&', '&amp;').replace('<', '&lt;')}</UName>".encode() for n in rename)
+            data = data.replace(old, new)
         self.record(action, text, status, auth)
         self.send_response(status)
         self.send_header("Content-Type", kind)

@@ -24,14 +24,17 @@ def rowset(rows):
 
 
 def dataset(axes, cells):
-    """axes: list of lists of tuples of unique names; cells: (ordinal, value)."""
+    """axes: list of lists of tuples of members, each a unique name or a
+    (unique name, level unique name, level number); cells: (ordinal, value)."""
     xml = "<Axes>"
     for i, tuples in enumerate(axes):
         xml += f'<Axis name="Axis{i}"><Tuples>'
         for t in tuples:
+            members = [m if isinstance(m, tuple) else (m, "[H].[L]", 1) for m in t]
             xml += "<Tuple>" + "".join(
-                f'<Member Hierarchy="H"><UName>{u}</UName><Caption>{u}</Caption><LName>[H].[L]</LName>'
-                f'<LNum>1</LNum><DisplayInfo>0</DisplayInfo></Member>' for u in t) + "</Tuple>"
+                f'<Member Hierarchy="H"><UName>{u}</UName><Caption>{u}</Caption><LName>{level}</LName>'
+                f'<LNum>{number}</LNum><DisplayInfo>0</DisplayInfo></Member>' for u, level, number in members) + \
+                "</Tuple>"
         xml += "</Tuples></Axis>"
     xml += "</Axes><CellData>"
     for ordinal, value in cells:
@@ -120,6 +123,19 @@ COPY_DIMENSION_TYPES = {"time": 1}
 COPY_FORMATS = {"format": "#,##0.00"}
 
 
+# A level of items under four groups that the stub calls large (its
+# LEVEL_CARDINALITY): "few-big" five of its items, "many" a hundred, and
+# "many-stray" a hundred whose Execute answers name one under a group the
+# cube does not have.
+def many_items(n):
+    return [(f"Group{i % 4}", f"Item{i}", value("double", "1")) for i in range(n)]
+
+
+COPY_CASES.update({"few-big": many_items(5), "many": many_items(100), "many-stray": many_items(100)})
+COPY_ITEM_CARDINALITY = {"few-big": 5000, "many": 5000, "many-stray": 5000}
+COPY_STRAY = {"many-stray": ("Item7", "Nowhere")}
+
+
 def copy_answer(case, request):
     items = COPY_CASES[case]
     categories = list(dict.fromkeys(c for c, _, _ in items))
@@ -138,10 +154,11 @@ def copy_answer(case, request):
         return f"[Product].[{category}].[{item}]"
 
     if "<Statement>" in request:
-        measure = [("[Measures].[Revenue]",)]
+        measure = [(("[Measures].[Revenue]", "[Measures].[MeasuresLevel]", 0),)]
         if "ON ROWS" not in tag("Statement"):
             return dataset([measure], [(0, "1")])
-        rows = [(item_name(c, i),) for c, i, _ in items]
+        stray = COPY_STRAY.get(case, (None, None))
+        rows = [((item_name(stray[1] if i == stray[0] else c, i), "[Product].[Item]", 2),) for c, i, _ in items]
         xml = dataset([measure, rows], [])
         cells = "".join(f'<Cell CellOrdinal="{n}">{v}</Cell>' for n, (_, _, v) in enumerate(items))
         return xml.replace("<CellData></CellData>", "<CellData>" + cells + "</CellData>").replace(
@@ -171,12 +188,19 @@ def copy_answer(case, request):
         return rowset([level("[Measures]", "[Measures].[MeasuresLevel]", "MeasuresLevel", 0, 1, 0),
                        level("[Product]", "[Product].[(All)]", "(All)", 0, 1, 1),
                        level("[Product]", "[Product].[Category]", "Category", 1, len(categories), 0),
-                       level("[Product]", "[Product].[Item]", "Item", 2, len(items), 0)])
+                       level("[Product]", "[Product].[Item]", "Item", 2,
+                             COPY_ITEM_CARDINALITY.get(case, len(items)), 0)])
     if kind == "MDSCHEMA_MEASURES":
         return rowset([{"MEASURE_UNIQUE_NAME": "[Measures].[Revenue]", "MEASURE_AGGREGATOR": 1,
                         "DEFAULT_FORMAT_STRING": COPY_FORMATS.get(case, "")}])
     if kind == "MDSCHEMA_MEMBERS":
         level = tag("LEVEL_UNIQUE_NAME")
+        if tag("MEMBER_UNIQUE_NAME") and not tag("TREE_OP"):
+            members = [member("[Product].[All Products]", "All Products", "[Product].[(All)]", 0, "", 0)]
+            members += [member(f"[Product].[{c}]", c, "[Product].[Category]", 1, "[Product].[All Products]", 1)
+                        for c in categories]
+            members += [member(item_name(c, i), i, "[Product].[Item]", 2, f"[Product].[{c}]", 0) for c, i, _ in items]
+            return rowset([m for m in members if m["MEMBER_UNIQUE_NAME"] == tag("MEMBER_UNIQUE_NAME")])
         if tag("HIERARCHY_UNIQUE_NAME") == "[Measures]":
             return rowset([{"MEMBER_NAME": "Revenue", "MEMBER_UNIQUE_NAME": "[Measures].[Revenue]",
                             "MEMBER_CAPTION": "Revenue", "LEVEL_UNIQUE_NAME": "[Measures].[MeasuresLevel]",

@@ -46,7 +46,7 @@ int GetDimensionType(const Dimension* dimension) {
     return type;
 }
 
-std::unique_ptr<std::vector<std::string>> GetCubeDimensionNames(const CubeDef* cube) {
+std::unique_ptr<std::vector<std::string>> GetCubeDimensionNames(const CubeDef* cube, std::string* error) {
     try {
         auto names = std::make_unique<std::vector<std::string>>();
         for (const auto& d : cube->Dimensions())
@@ -54,12 +54,13 @@ std::unique_ptr<std::vector<std::string>> GetCubeDimensionNames(const CubeDef* c
         return names;
     } catch (const cb::olap::xmla::ERequestCancelled&) {
         throw;  // a stop is no failure to read
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
         return nullptr;
     }
 }
 
-std::unique_ptr<std::vector<std::string>> GetCubeMeasureNames(const CubeDef* cube) {
+std::unique_ptr<std::vector<std::string>> GetCubeMeasureNames(const CubeDef* cube, std::string* error) {
     try {
         auto names = std::make_unique<std::vector<std::string>>();
         for (const auto& d : cube->Dimensions()) {
@@ -74,7 +75,8 @@ std::unique_ptr<std::vector<std::string>> GetCubeMeasureNames(const CubeDef* cub
         return names;
     } catch (const cb::olap::xmla::ERequestCancelled&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
         return nullptr;
     }
 }

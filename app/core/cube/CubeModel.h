@@ -94,13 +94,15 @@ std::string AxisSetOf(const TDimensionObject& item);
 // "DIMENSION_TYPE" of the dimension (the last such property wins); 4 when
 // there is no dimension or no such property. Object model errors pass.
 int GetDimensionType(const cb::olap::Dimension* dimension);
-// Unique names of every dimension but "[Measures]"; none on an error. A
-// server request the user stopped is thrown on (ERequestCancelled), as by
-// the next.
-std::unique_ptr<std::vector<std::string>> GetCubeDimensionNames(const cb::olap::CubeDef* cube);
-// The stored (not calculated) measures as bracketed names such as "[M]";
-// none on an error.
-std::unique_ptr<std::vector<std::string>> GetCubeMeasureNames(const cb::olap::CubeDef* cube);
+// Unique names of every dimension but "[Measures]"; none on an error (its
+// message into error when given). A server request the user stopped is
+// thrown on (ERequestCancelled), as by the next.
+std::unique_ptr<std::vector<std::string>> GetCubeDimensionNames(const cb::olap::CubeDef* cube,
+                                                                std::string* error = nullptr);
+// The stored (not calculated) measures as bracketed names such as "[M]", in
+// the cube's order; none on an error.
+std::unique_ptr<std::vector<std::string>> GetCubeMeasureNames(const cb::olap::CubeDef* cube,
+                                                              std::string* error = nullptr);
 // True when the member's "EXPRESSION" property is not blank.
 bool IsCalculatedMember(const cb::olap::Member* member);
 // "LAST_DATA_UPDATE" of the cube as text; empty when there is none.

@@ -103,32 +103,39 @@ void TCreateLocalCubeUsingGlobalCreate::SetStorageLocation(std::unique_ptr<TStor
     FStorageLocation = location ? std::move(location) : std::make_unique<TStorageLocation>();
 }
 
-bool TCreateLocalCubeUsingGlobalCreate::LoadDimensionNames() {
+namespace {
+
+// The names of the connection's current cube, read by get, into list; false
+// with the reason in error when they cannot be read.
+template <class TGet>
+bool LoadNames(TMSOLAPConnection& connection, TGet get, std::vector<std::string>& list, std::string& error) {
     try {
-        auto cube = FConnection->GetCurrentCubeDef();
-        auto names = cube ? GetCubeDimensionNames(cube.get()) : nullptr;
+        error.clear();
+        auto cube = connection.GetCurrentCubeDef();
+        if (!cube) {
+            error = "no cube is selected";
+            return false;
+        }
+        auto names = get(cube.get(), &error);
         if (!names) return false;
-        DimensionNames = std::move(*names);
+        list = std::move(*names);
         return true;
     } catch (const cb::olap::xmla::ERequestCancelled&) {
         throw;  // the user stopped the server's answer: not a failure to read
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        error = e.what();
         return false;
     }
 }
 
+}  // namespace
+
+bool TCreateLocalCubeUsingGlobalCreate::LoadDimensionNames() {
+    return LoadNames(*FConnection, &GetCubeDimensionNames, DimensionNames, LoadError);
+}
+
 bool TCreateLocalCubeUsingGlobalCreate::LoadMeasureNames() {
-    try {
-        auto cube = FConnection->GetCurrentCubeDef();
-        auto names = cube ? GetCubeMeasureNames(cube.get()) : nullptr;
-        if (!names) return false;
-        MeasureNames = std::move(*names);
-        return true;
-    } catch (const cb::olap::xmla::ERequestCancelled&) {
-        throw;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return LoadNames(*FConnection, &GetCubeMeasureNames, MeasureNames, LoadError);
 }
 
 std::string ComposeCreateGlobalCube(const std::string& cubeName, const std::string& cubeFile,

@@ -49,9 +49,11 @@ public:
     void SetStorageLocation(std::unique_ptr<TStorageLocation> location);
     const TStorageLocation& GetStorageLocation() const { return *FStorageLocation; }
 
-    // From the connection's current cube; false (lists kept) on a failure.
+    // From the connection's current cube; false (lists kept) on a failure,
+    // whose message LoadError then holds.
     bool LoadDimensionNames();
     bool LoadMeasureNames();
+    std::string LoadError;
 
     // The cube file the statement writes into (cubeFolder when given, else
     // the target's folder), with names and path quoted for MDX.

@@ -195,7 +195,7 @@ void TfrmCEWizardFromSaveToLocation::SelectFile(QLineEdit* edit, const std::stri
     // The overwrite question comes when the page is left.
     const std::string chosen =
         OnSelectFile ? OnSelectFile(filter, suffix)
-                     : cb::os::AskSaveFileName(this, {"Cube File Storage Location", filter, {suffix}, false});
+                     : cb::os::AskSaveFileName(this, {"Cube File Storage Location", filter, {suffix}, false, "."});
     if (!chosen.empty()) edit->setText(QString::fromStdString(chosen));
 }
 
@@ -521,13 +521,26 @@ bool TfrmCopyCubeWizard::SetSourceConnection(TMSOLAPConnection* connection) {
 bool TfrmCopyCubeWizard::SetCubeName(const std::string& name) {
     try {
         FBuilder->Connection().SelectCubeByName(name);
-        FBuilder->LoadMeasureNames();
-        FBuilder->LoadDimensionNames();
-        return true;
     } catch (const cb::olap::xmla::ERequestCancelled& e) {
         FContext.ShowInformation(ServerStopText(e));
         return false;
     }
+    return LoadCubeNames() != TNamesRead::Stopped;
+}
+
+// The cube's measures and dimensions as the summary lists them; a failure
+// is told with its reason, and so is a stop.
+TfrmCopyCubeWizard::TNamesRead TfrmCopyCubeWizard::LoadCubeNames() {
+    try {
+        if (FBuilder->LoadMeasureNames() && FBuilder->LoadDimensionNames()) return TNamesRead::Read;
+    } catch (const cb::olap::xmla::ERequestCancelled& e) {
+        FContext.ShowInformation(ServerStopText(e));
+        return TNamesRead::Stopped;
+    }
+    const auto cube = FBuilder->Connection().GetCurrentCubeDef();
+    FContext.ShowError("Unable to read the measures and dimensions of the cube " + (cube ? cube->Name() : "") +
+                       " with error: " + FBuilder->LoadError);
+    return TNamesRead::Failed;
 }
 
 void TfrmCopyCubeWizard::ShowCurrentPage() {
@@ -593,6 +606,8 @@ void TfrmCopyCubeWizard::BuildCube() {
 void TfrmCopyCubeWizard::Next() {
     if (FBuilding) return;
     if (!FPages.GetForm(FCurrentPage)->CanLeavePage()) return;
+    // The summary shows the names as the server gives them now.
+    if (FCurrentPage == pgTarget && LoadCubeNames() != TNamesRead::Read) return;
     FBackStack.push_back(FCurrentPage);
     switch (FCurrentPage) {
     case pgTarget:

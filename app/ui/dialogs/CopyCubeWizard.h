@@ -138,7 +138,8 @@ public:
     // when that failed or was stopped (the user was told).
     bool SetSourceConnection(TMSOLAPConnection* connection);
     // Selects the cube of that name and loads its measures and dimensions;
-    // false when the user stopped the server's answer (and was told).
+    // false when the user stopped the server's answer (and was told). A
+    // failure to read them is told; Next reads them again.
     bool SetCubeName(const std::string& name);
     void ApplyTheme(const TTheme* theme) override;
 
@@ -171,6 +172,12 @@ private:
     void ShowCurrentPage();
     void UpdateButtons();
     void BuildCube();
+    enum class TNamesRead {
+        Read,
+        Failed,
+        Stopped
+    };
+    TNamesRead LoadCubeNames();
 
     TAppContext FContext;
     TTheme FTheme;
