@@ -6,11 +6,13 @@
 #include "app/core/publish/PublishMail.h"
 #include "app/ui/dialogs/Features.h"
 #include "app/ui/dialogs/ServerWait.h"
+#include "charteditors/common/ModalDialog.h"
 #include "extras/HelpHook.h"
 #include "extras/KitGIFAnimator.h"
 #include "extras/KitPageControl.h"
 #include "gif/KitGIFImage.h"
 #include "olap/xmla/XmlaProvider.h"
+#include "platform/desktop/HeldInput.h"
 #include "platform/desktop/PlainMessageBox.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/gfx/Color.h"
@@ -18,7 +20,6 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -139,6 +140,13 @@ TfrmCEWizardFromSaveToLocation::TfrmCEWizardFromSaveToLocation(QWidget* parent, 
     editLocalCubeZippedFilename->setReadOnly(true);
     btnLocalCubeZippedSelectFile = new QPushButton("...", group);
     btnLocalCubeZippedSelectFile->setObjectName("btnLocalCubeZippedSelectFile");
+    // And they look it: in the window's colour, never taking the focus.
+    for (QLineEdit* edit : {editLocalCubeFilename, editLocalCubeZippedFilename}) {
+        QPalette look = edit->palette();
+        look.setColor(QPalette::Base, look.color(QPalette::Window));
+        edit->setPalette(look);
+        edit->setFocusPolicy(Qt::NoFocus);
+    }
     chkZipPassword = new QCheckBox("Password protect the file", group);
     chkZipPassword->setObjectName("chkZipPassword");
     editZipPassword = new QLineEdit(group);
@@ -213,7 +221,7 @@ bool TfrmCEWizardFromSaveToLocation::CanLeavePage() {
                              : cb::os::CompleteSaveFileName(Text(fileEdit), {zipped ? "zip" : "cub"}, error);
     if (!error.empty()) {
         FContext.ShowError(error);
-        fileEdit->setFocus();
+        (zipped ? btnLocalCubeZippedSelectFile : btnLocalCubeSelectFile)->setFocus();
         return false;
     }
     if (!location->FileName.empty()) fileEdit->setText(QString::fromStdString(location->FileName));
@@ -397,13 +405,15 @@ void TfrmCEWizardFinishedWithError::ApplyTheme(const TTheme* theme) {
 
 TfrmCopyCubeWizard::TfrmCopyCubeWizard(TAppContext context, QWidget* owner) : TContentForm(nullptr), FContext(context) {
     setObjectName("frmCopyCubeWizard");
-    if (owner)
-        setParent(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                             Qt::WindowCloseButtonHint);
-    setWindowTitle(QApplication::applicationName().isEmpty() ? QString("Cube Browser")
-                                                             : QApplication::applicationName());
+    // A dialog of a fixed size, titled for what it does: no maximise button,
+    // and no minimise button either where the window manager honours the
+    // window's hints (a modal window minimised alone would leave the main
+    // window blocked behind it).
+    setWindowFlags(kDialogFlags);
+    if (owner) setParent(owner, kDialogFlags);
+    setWindowTitle(QStringLiteral("Copy Cube"));
     setModal(true);
-    resize(675, 423);
+    setFixedSize(675, 423);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -568,10 +578,10 @@ void TfrmCopyCubeWizard::BuildCube() {
     FBuildingPage->StartAnimation();
     ShowCurrentPage();
     enableButtons(false);
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    for (int i = 0; i < 3; ++i) cb::os::ProcessEventsHoldingInput();
     try {
         if (FBuilder->Execute()) {
-            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            for (int i = 0; i < 3; ++i) cb::os::ProcessEventsHoldingInput();
             FBuildingPage->StopAnimation();
             FCurrentPage = pgFinished;
             FFinishedPage->SetBuilder(FBuilder.get());
@@ -653,14 +663,14 @@ void TfrmCopyCubeWizard::keyPressEvent(QKeyEvent* event) {
 
 void ShowCopyCubeWizard(const TFeatureContext& context) {
     if (!context.Connection) return;
-    TfrmCopyCubeWizard wizard(context.App, context.Owner);
+    cb::charteditors::TModalDialog<TfrmCopyCubeWizard> wizard(context.App, context.Owner);
     // The wizard's own connection is made before it shows, waiting for a
     // server as a query does; one that fails or is stopped (and said so)
-    // leaves it unshown.
-    if (!wizard.SetSourceConnection(context.Connection)) return;
+    // leaves it unshown, and so does a wizard gone with its owner meanwhile.
+    if (!wizard->SetSourceConnection(context.Connection) || !wizard.get()) return;
     if (auto cube = context.Connection->GetCurrentCubeDef())
-        if (!wizard.SetCubeName(cube->Name())) return;
-    wizard.exec();
+        if (!wizard->SetCubeName(cube->Name()) || !wizard.get()) return;
+    wizard.Run();
 }
 
 }  // namespace cb::app
