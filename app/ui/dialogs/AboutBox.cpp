@@ -6,6 +6,7 @@
 #include "app/ui/dialogs/Features.h"
 #include "app/ui/widgets/OwnerPlacement.h"
 #include "app/ui/widgets/WidgetColor.h"
+#include "charteditors/common/ModalDialog.h"
 #include "grid/markup/MarkupLabel.h"
 #include "grid/markup/MarkupText.h"
 
@@ -124,9 +125,9 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event) {
 
 void ShowAboutBox(const TFeatureContext& context) {
     const std::string site = context.App.Config ? context.App.Config->WebSite : std::string();
-    TfrmAbout about(site, context.Owner);
-    about.ApplyTheme(context.Theme);
-    about.exec();
+    cb::charteditors::TModalDialog<TfrmAbout> about(site, context.Owner);
+    about->ApplyTheme(context.Theme);
+    about.Run();
 }
 
 }  // namespace cb::app

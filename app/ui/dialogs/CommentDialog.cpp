@@ -6,6 +6,7 @@
 #include "app/ui/dialogs/Features.h"
 #include "app/ui/widgets/OwnerPlacement.h"
 #include "app/ui/widgets/WidgetColor.h"
+#include "charteditors/common/ModalDialog.h"
 #include "grid/markup/MarkupLabel.h"
 #include "grid/markup/MarkupText.h"
 #include "upgrade/NetHTTP.h"
@@ -228,10 +229,10 @@ void ShowCommentDialog(const TFeatureContext& context) {
         context.App.ShowInformation(kNoHostText);
         return;
     }
-    TfrmSendComments dialog(context.App, context.App.Config ? context.App.Config->SupportMail : std::string(),
-                            context.Owner);
-    dialog.ApplyTheme(context.Theme);
-    dialog.exec();
+    cb::charteditors::TModalDialog<TfrmSendComments> dialog(
+        context.App, context.App.Config ? context.App.Config->SupportMail : std::string(), context.Owner);
+    dialog->ApplyTheme(context.Theme);
+    dialog.Run();
 }
 
 }  // namespace cb::app

@@ -7,6 +7,7 @@
 #include "app/ui/dialogs/Features.h"
 #include "app/ui/widgets/OwnerPlacement.h"
 #include "app/ui/widgets/WidgetColor.h"
+#include "charteditors/common/ModalDialog.h"
 #include "grid/ExtStringGrid.h"
 
 #include <QCheckBox>
@@ -236,9 +237,9 @@ bool ShowSettingsDialog(const TFeatureContext& context) {
         context.App.ShowError("The settings are not available.");
         return false;
     }
-    TfrmSettings settings(context.App, context.DisplayManager, context.Owner);
-    settings.ApplyTheme(context.Theme);
-    return settings.exec() == QDialog::Accepted && settings.ThemeChanged();
+    cb::charteditors::TModalDialog<TfrmSettings> settings(context.App, context.DisplayManager, context.Owner);
+    settings->ApplyTheme(context.Theme);
+    return settings.Exec() && settings->ThemeChanged();
 }
 
 }  // namespace cb::app

@@ -10,6 +10,7 @@
 #include "chart/component/StandardSeries.h"
 #include "chart/component/StandardTools.h"
 #include "charteditors/StandardEditors.h"
+#include "charteditors/common/ModalDialog.h"
 #include "chartexport/core/PlotExportFormat.h"
 #include "extras/HelpHook.h"
 #include "extras/KitStartup.h"
@@ -49,10 +50,11 @@ int QuitAfterMs() {
 
 void ShowStartupMessage(QMessageBox::Icon icon, const std::string& text) {
     if (frmLoadingScreen) frmLoadingScreen->hide();
-    QMessageBox box(icon, QApplication::applicationName(), QString::fromStdString(text), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    if (const int ms = QuitAfterMs(); ms >= 0) QTimer::singleShot(ms, &box, &QMessageBox::accept);
-    box.exec();
+    cb::charteditors::TModalDialog<QMessageBox> box(icon, QApplication::applicationName(), QString::fromStdString(text),
+                                                    QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    if (const int ms = QuitAfterMs(); ms >= 0) QTimer::singleShot(ms, box.get(), &QMessageBox::accept);
+    box.Run();
 }
 
 bool HasArgument(int argc, char** argv, const char* name) {
