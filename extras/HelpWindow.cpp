@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    THelpWindow* FOwner;
+    THelpWindow* FOwner;  // owner
 };
 
 THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {

@@ -56,7 +56,7 @@ private:
     std::unique_ptr<TChmFile> FChm;
     std::string FHelpFile;
     std::string FMessage;
-    THelpBrowser* FBrowser = nullptr;
+    THelpBrowser* FBrowser = nullptr;  // part
     QListWidget* FTopics = nullptr;
     QToolButton* FBack = nullptr;
     QToolButton* FForward = nullptr;

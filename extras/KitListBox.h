@@ -88,7 +88,7 @@ public:
     cb::rtl::TStringList ToStringList() const;
 
 private:
-    TKitCustomListBox& FBox;
+    TKitCustomListBox& FBox;  // owner
 };
 
 class TKitCustomListBox : public QAbstractScrollArea {

@@ -31,7 +31,7 @@ protected:
     }
 
 private:
-    TKitPageControl* FOwner;
+    TKitPageControl* FOwner;  // owner
 };
 
 TKitPageControl::TKitPageControl(QWidget* parent) : QTabWidget(parent) {

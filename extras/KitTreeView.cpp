@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    TKitTreeView* FTree;
+    TKitTreeView* FTree;  // owner
 };
 
 TKitTreeView::TKitTreeView(QWidget* parent) : QTreeWidget(parent) {

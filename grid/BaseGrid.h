@@ -476,8 +476,8 @@ private:
     int FBottomReserve = 0;
     bool FSyncingScrollBars = false;
 
-    TGridScrollBar* FHorzBar = nullptr;
-    TGridScrollBar* FVertBar = nullptr;
+    TGridScrollBar* FHorzBar = nullptr;  // part
+    TGridScrollBar* FVertBar = nullptr;  // part
 };
 
 }  // namespace cb::grid

@@ -66,8 +66,8 @@ public:
     // it is not covered).
     TGridCoord GetBaseCell() const;
 
-    void* CellObject = nullptr;  // not owned
-    TBaseGrid* OwnerGrid = nullptr;
+    void* CellObject = nullptr;      // not owned
+    TBaseGrid* OwnerGrid = nullptr;  // owner
     TCellGraphicPtr Graphic;
     std::uint32_t PaintStamp = 0;
     std::uint8_t FooterCalcKind = 0;

@@ -101,7 +101,7 @@ public:
     int FFormWidth = 0;
     int FFormHeight = 0;
 
-    TFooterPanel* FFooterPanel = nullptr;  // owned as a child widget
+    TFooterPanel* FFooterPanel = nullptr;  // part: owned as a child widget
 
     TScrollType FScrollType = ssNormal;
     TColor FScrollColor = clNone;

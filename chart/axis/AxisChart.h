@@ -16,7 +16,7 @@ using TAxisOnGetNextLabel = std::function<void(TChartAxis* sender, int labelInde
 // An axis of the chart is being destroyed (a custom axis deleted).
 class TChartAxisGoing : public TPlotEvent {
 public:
-    TChartAxis* Axis = nullptr;
+    TChartAxis* Axis = nullptr;  // local
 };
 
 class TAxisChart : public TChartPanel {

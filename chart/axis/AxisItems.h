@@ -55,7 +55,7 @@ public:
     const TAxisLabelFrame& LabelFrame() const { return FFrame; }
 
 private:
-    TCustomPlotPanel* FPanel;
+    TCustomPlotPanel* FPanel;  // owner
     TChangeEvent FOnChange;
     std::vector<std::unique_ptr<TAxisItem>> FItems;
     TAxisLabelFrame FFrame;

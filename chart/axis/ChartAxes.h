@@ -43,7 +43,7 @@ public:
     void SetAxisVisible(bool on);
 
 private:
-    TAxisChart* FChart;
+    TAxisChart* FChart;  // owner
     TOwnedList<TChartAxis> FItems;
 };
 
@@ -64,8 +64,8 @@ public:
     void Leave(const TChartAxis* axis);
 
 private:
-    TAxisChart* FChart;
-    std::vector<TChartAxis*> FItems;
+    TAxisChart* FChart;               // owner
+    std::vector<TChartAxis*> FItems;  // part
 };
 
 }  // namespace cb::chart

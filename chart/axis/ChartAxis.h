@@ -7,6 +7,7 @@
 #include "chart/core/PlotTypes.h"
 #include "chart/style/ChartPen.h"
 #include "chart/style/PlotFont.h"
+#include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/Property.h"
 
 #include <functional>
@@ -87,7 +88,9 @@ struct TAxisLabel {
     const TAxisItem* Item = nullptr;  // custom label, or none
 };
 
-class TChartAxis {
+// A custom axis goes on its own (the chart deletes it): what holds one
+// across events (a series, a tool, a drag) holds it through a TObjectRef.
+class TChartAxis : public cb::rtl::TReferencedObject {
 public:
     // Every setting Assign copies; pens, title and items are copied beside.
     struct TSettings {
@@ -363,7 +366,7 @@ private:
     double dateTimeIncrement(int n) const;
     bool hasShortSeries(int n) const;
 
-    TAxisChart* FChart;
+    TAxisChart* FChart;  // owner
     TSettings FSettings;
     double FZPosition = 0;
     TAxisItems FItems;

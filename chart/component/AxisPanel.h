@@ -94,12 +94,12 @@ private:
     TOwnedList<TChartSeries> FOwnedSeries;  // every series of the chart
     std::unique_ptr<TChartAxes> FAxes;
     std::unique_ptr<TChartCustomAxes> FCustomAxes;
-    TChartAxis* FBottomAxis = nullptr;
-    TChartAxis* FTopAxis = nullptr;
-    TChartAxis* FLeftAxis = nullptr;
-    TChartAxis* FRightAxis = nullptr;
-    TChartDepthAxis* FDepthAxis = nullptr;
-    TChartDepthAxis* FDepthTopAxis = nullptr;
+    TChartAxis* FBottomAxis = nullptr;         // part
+    TChartAxis* FTopAxis = nullptr;            // part
+    TChartAxis* FLeftAxis = nullptr;           // part
+    TChartAxis* FRightAxis = nullptr;          // part
+    TChartDepthAxis* FDepthAxis = nullptr;     // part
+    TChartDepthAxis* FDepthTopAxis = nullptr;  // part
     bool FDestroying = false;
 };
 

@@ -258,7 +258,7 @@ private:
     void DrawItem(int position, int index);
     void DrawTitle();
 
-    TSeriesChart* FChart;
+    TSeriesChart* FChart;  // owner
     TSettings FSettings;
     std::unique_ptr<TChartHiddenPen> FDividingLines;
     TLegendStyle FEffectiveStyle = lsAuto;

@@ -31,8 +31,8 @@ enum TChartClickedPartStyle {
 struct TChartHit {
     TChartClickedPartStyle Kind = cpNone;
     int Index = -1;
-    TChartSeries* Series = nullptr;
-    TChartAxis* Axis = nullptr;
+    TChartSeries* Series = nullptr;  // local
+    TChartAxis* Axis = nullptr;      // local
 };
 
 // Scales of one axis before the first zoom or pan.

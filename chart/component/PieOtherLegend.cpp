@@ -42,7 +42,7 @@ private:
         return legend;
     }
 
-    TPieSeries& FOwner;
+    TPieSeries& FOwner;  // owner
     std::unique_ptr<TChartLegend> FLegend;
 };
 

@@ -62,7 +62,7 @@ protected:
 
 private:
     std::unique_ptr<TChartBrush> FBrush;
-    TChartPanel* FParentChart = nullptr;
+    TChartPanel* FParentChart = nullptr;  // owner
     std::unique_ptr<TChartPen> FPen;
     bool FInternal = false;
     std::string FName;

@@ -24,7 +24,7 @@ enum TChartStage : int {
 class TPlotEvent {
 public:
     virtual ~TPlotEvent() = default;
-    TCustomPlotPanel* Sender = nullptr;
+    TCustomPlotPanel* Sender = nullptr;  // local
 };
 
 // The panel's 3D switch changed.

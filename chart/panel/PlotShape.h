@@ -65,7 +65,7 @@ protected:
     }
 
 private:
-    TCustomPlotPanel* FParent = nullptr;
+    TCustomPlotPanel* FParent = nullptr;  // owner
     std::unique_ptr<TChartBrush> FBrush;
     std::unique_ptr<TChartPen> FPen;
     bool FVisible = true;

@@ -63,8 +63,7 @@ TChartSeries::~TChartSeries() {
         source->SetSeries(nullptr);
     }
     UnlinkFromSources();
-    for (TChartSeries* d : std::vector<TChartSeries*>(FDependents.Items()))
-        d->FDataSources.erase(std::remove(d->FDataSources.begin(), d->FDataSources.end(), this), d->FDataSources.end());
+    for (TChartSeries* d : std::vector<TChartSeries*>(FDependents.Items())) d->FDataSources.Remove(this);
     RemoveAllPoints();  // dependents that follow clears empty themselves
     FDependents.Clear();
     SetParentChart(nullptr);
@@ -121,7 +120,7 @@ void TChartSeries::SetSeriesSource(TPlotSeriesSource* source) {
     if (source == FSeriesSource) return;
     TPlotSeriesSource* old = FSeriesSource;
     FSeriesSource = source;
-    if (old && old->Series() == this) old->seriesGone();
+    if (old && old->Series() == this) old->seriesLeft();
 }
 
 void TChartSeries::SetColorSource(const std::string& s) {

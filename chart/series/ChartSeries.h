@@ -117,7 +117,7 @@ protected:
 
 private:
     TSettings FSettings;
-    TSeriesChart* FChart = nullptr;
+    TSeriesChart* FChart = nullptr;  // owner
 };
 
 class TPlotSeriesSource;
@@ -254,12 +254,12 @@ public:
     void SetRefreshOptions(unsigned o) { FSettings.RefreshOptions = o; }
     TCustomSeriesList& Dependents() { return FDependents; }
     // Sources this series copies its points from (not owned).
-    const std::vector<TChartSeries*>& DataSources() const { return FDataSources; }
+    std::vector<TChartSeries*> DataSources() const { return FDataSources.Items(); }
     void AddDataSource(TChartSeries* source);
     void RemoveDataSource(TChartSeries* source);
     void UnlinkFromSources();
     // The first data source, or none.
-    TChartSeries* DataSource() const { return FDataSources.empty() ? nullptr : FDataSources.front(); }
+    TChartSeries* DataSource() const { return FDataSources.Count() == 0 ? nullptr : FDataSources.SeriesAt(0); }
     // Replaces the data sources by source; none empties them and the series
     // keeps its points.
     void SetDataSource(TChartSeries* source);
@@ -327,6 +327,7 @@ public:
     void BeginFilling();
     void EndFilling();
     // The component that fills this series, if any (not owned).
+    // The source that fills this series; null once it goes.
     TPlotSeriesSource* SeriesSource() const { return FSeriesSource; }
     void SetSeriesSource(TPlotSeriesSource* source);
     bool Destroying() const { return FDestroying; }
@@ -521,17 +522,21 @@ private:
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
     TSettings FSettings;
-    std::vector<TChartSeries*> FDataSources;
-    TChartAxis* FHorizAxisObj = nullptr;
-    TChartAxis* FVertAxisObj = nullptr;
+    // The series this one takes its values from, and those that take theirs
+    // from it: a series that goes leaves both lists.
+    TCustomSeriesList FDataSources;
+    // The axes drawn against (the chart's, or custom ones that go on their
+    // own) and the custom axes chosen: null once an axis goes.
+    cb::rtl::TObjectRef<TChartAxis> FHorizAxisObj;
+    cb::rtl::TObjectRef<TChartAxis> FVertAxisObj;
     TCustomSeriesList FDependents;
     // The X, Y, value and position lists of FImpl's value lists, kept here
     // for the inline accessors.
     TChartValueList* FX = nullptr;
     TChartValueList* FY = nullptr;
     THorizAxis FHorizAxis = aBottomAxis;
-    TChartAxis* FCustomHoriz = nullptr;
-    TChartAxis* FCustomVert = nullptr;
+    cb::rtl::TObjectRef<TChartAxis> FCustomHoriz;
+    cb::rtl::TObjectRef<TChartAxis> FCustomVert;
     TVertAxis FVertAxis = aLeftAxis;
     int FFirstVisible = -1;
     int FLastVisible = -1;
@@ -543,7 +548,7 @@ private:
     TChartValueList* FOther = nullptr;
     bool FYMandatory = true;
     bool FDestroying = false;
-    TPlotSeriesSource* FSeriesSource = nullptr;
+    cb::rtl::TObjectRef<TPlotSeriesSource> FSeriesSource;
     std::unique_ptr<TPlotFunction> FFunction;
     bool FMouseInside = false;
     std::unique_ptr<TSeriesMarks> FMarks;

@@ -8,20 +8,20 @@
 namespace cb::chart {
 
 void TChartSeriesList::PutSeries(int index, TChartSeries* series) {
-    SeriesAt(index);
-    FItems[std::size_t(index)] = series;
+    Put(index, series);
 }
 
 void TChartSeriesList::EmptyAllSeries() {
-    for (TChartSeries* s : std::vector<TChartSeries*>(FItems)) s->RemoveAllPoints();
+    for (TChartSeries* s : Items()) s->RemoveAllPoints();
 }
 
 bool TChartSeriesList::EverySeriesActive() const {
-    return std::all_of(FItems.begin(), FItems.end(), [](const TChartSeries* s) { return s->Active(); });
+    const std::vector<TChartSeries*> items = Items();
+    return std::all_of(items.begin(), items.end(), [](const TChartSeries* s) { return s->Active(); });
 }
 
 void TChartSeriesList::SetEverySeriesActive(bool on) {
-    for (TChartSeries* s : std::vector<TChartSeries*>(FItems)) s->SetActive(on);
+    for (TChartSeries* s : Items()) s->SetActive(on);
 }
 
 // --- groups ---

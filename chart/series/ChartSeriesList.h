@@ -76,7 +76,7 @@ public:
     int GroupIndexOfSeries(const TChartSeries* series) const { return FGroups.GroupIndexOfSeries(series); }
 
 private:
-    TSeriesChart* FChart;
+    TSeriesChart* FChart;  // owner
     TSeriesGroups FGroups;
 };
 

@@ -197,14 +197,14 @@ void TChartSeries::NotifyDependents(int code, int index) {
 }
 
 void TChartSeries::RemoveDataSource(TChartSeries* source) {
-    auto it = std::find(FDataSources.begin(), FDataSources.end(), source);
-    if (it == FDataSources.end()) return;
-    FDataSources.erase(it);
+    const int at = FDataSources.IndexOf(source);
+    if (at < 0) return;
+    FDataSources.Delete(at);
     source->FDependents.Remove(this);
 }
 
 void TChartSeries::UnlinkFromSources() {
-    for (TChartSeries* s : std::vector<TChartSeries*>(FDataSources)) RemoveDataSource(s);
+    for (TChartSeries* s : FDataSources.Items()) RemoveDataSource(s);
 }
 
 int TChartSeries::CopyPointValues(TChartSeries& source, int index) {

@@ -36,7 +36,8 @@ void TChartSeries::ValidateSourceSeries(const TChartSeries* source) const {
         stack.pop_back();
         if (!s || !seen.insert(s).second) continue;
         if (s == this) throw ChartException(PlotText(TPlotText::msgCircularSeries));
-        stack.insert(stack.end(), s->FDataSources.begin(), s->FDataSources.end());
+        const std::vector<TChartSeries*> sources = s->FDataSources.Items();
+        stack.insert(stack.end(), sources.begin(), sources.end());
     }
 }
 
@@ -46,10 +47,10 @@ bool TChartSeries::FunctionAcceptsSource(TChartSeries* source) {
 
 int TChartSeries::LinkSourceComponent(TChartSeries* source) {
     if (!source) return -1;
-    FDataSources.push_back(source);
+    FDataSources.Add(source);
     FImpl->ManualData = false;
     if (source->FDependents.IndexOf(this) < 0) source->FDependents.Add(this);
-    return int(FDataSources.size()) - 1;
+    return FDataSources.Count() - 1;
 }
 
 int TChartSeries::ConnectDataSource(TChartSeries* source, bool replace) {
@@ -59,7 +60,7 @@ int TChartSeries::ConnectDataSource(TChartSeries* source, bool replace) {
         throw ChartException(
             FormatPlotText(TPlotText::msgNoValidDataSource, {source ? source->Name() : std::string()}));
     // Already linked: nothing changes, also with replace.
-    if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end()) return -1;
+    if (FDataSources.IndexOf(source) >= 0) return -1;
     ValidateSourceSeries(source);
     if (replace && !chart->Loading()) UnlinkFromSources();
     const int index = LinkSourceComponent(source);
@@ -75,8 +76,7 @@ void TChartSeries::SetDataSource(TChartSeries* source) {
 }
 
 void TChartSeries::AddDataSource(TChartSeries* source) {
-    if (!source || source == this || std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
-        return;
+    if (!source || source == this || FDataSources.IndexOf(source) >= 0) return;
     ValidateSourceSeries(source);
     LinkSourceComponent(source);
 }
@@ -266,7 +266,7 @@ void TChartSeries::AssignSettings(const TChartSeries& source) {
 void TChartSeries::Assign(const TChartSeries& source) {
     if (&source == this) return;
     // Checked first, so a refused copy changes nothing.
-    for (const TChartSeries* s : source.FDataSources) ValidateSourceSeries(s);
+    for (const TChartSeries* s : source.FDataSources.Items()) ValidateSourceSeries(s);
     TCustomChartSeries::Assign(source);
     AssignSettings(source);
     if (source.FFunction && !FFunction) {
@@ -275,8 +275,8 @@ void TChartSeries::Assign(const TChartSeries& source) {
     }
     FImpl->ManualData = source.FImpl->ManualData;
     auto& src = const_cast<TChartSeries&>(source);
-    if (!src.FDataSources.empty()) {
-        for (TChartSeries* s : src.FDataSources) LinkSourceComponent(s);
+    if (src.FDataSources.Count() > 0) {
+        for (TChartSeries* s : src.FDataSources.Items()) LinkSourceComponent(s);
         FImpl->ManualData = source.FImpl->ManualData;
     } else
         CopyPointsFrom(src);

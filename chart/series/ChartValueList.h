@@ -121,7 +121,7 @@ private:
     double FLowest = 0;
     std::string FName;
     TChartListOrder FOrder = loNone;
-    TChartSeries* FOwner = nullptr;
+    TChartSeries* FOwner = nullptr;  // owner
     double FParked = 0;
     double FSum = 0;
     double FAbsSum = 0;

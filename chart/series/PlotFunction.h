@@ -110,7 +110,7 @@ private:
     double nextPeriodStart(double t) const;
 
     TSettings FSettings;
-    TChartSeries* FParent = nullptr;
+    TChartSeries* FParent = nullptr;  // owner
     bool FUpdating = false;
 };
 

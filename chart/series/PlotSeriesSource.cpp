@@ -6,6 +6,10 @@
 
 namespace cb::chart {
 
+TPlotSeriesSource::TPlotSeriesSource() {
+    FSeries.OnGone = [this] { Deactivate(); };
+}
+
 TPlotSeriesSource::~TPlotSeriesSource() {
     FDestroying = true;
     Deactivate();

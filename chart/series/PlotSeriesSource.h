@@ -2,6 +2,8 @@
 // Base of components that fill a series from elsewhere (none in this
 // program fills one yet): open and closed, linked to one series, filling
 // it when opened and emptying it when closed.
+#include "platform/rtl/ObjectRef.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,15 +14,16 @@ namespace cb::chart {
 class TChartSeries;
 class TSeriesChart;
 
-class TPlotSeriesSource {
+class TPlotSeriesSource : public cb::rtl::TReferencedObject {
 public:
-    TPlotSeriesSource() = default;
+    TPlotSeriesSource();
     // Closes the source and unlinks its series.
     virtual ~TPlotSeriesSource();
     TPlotSeriesSource(const TPlotSeriesSource&) = delete;
     TPlotSeriesSource& operator=(const TPlotSeriesSource&) = delete;
 
-    // The linked series (not owned); it unlinks itself when it goes.
+    // The linked series (not owned); null once it goes, which closes the
+    // source.
     TChartSeries* Series() const { return FSeries; }
     // Closes the source and makes it the new series' source.
     void SetSeries(TChartSeries* series);
@@ -49,9 +52,10 @@ public:
 
 private:
     friend class TChartSeries;
-    void seriesGone() { FSeries = nullptr; }
+    // The series took another source.
+    void seriesLeft() { FSeries = nullptr; }
 
-    TChartSeries* FSeries = nullptr;
+    cb::rtl::TObjectRef<TChartSeries> FSeries;
     bool FOpen = false;
     bool FLoading = false;
     bool FDestroying = false;

@@ -25,7 +25,7 @@ enum TPlotSeriesEventCode : int {
 // A series of the chart changed (Series is none for seSwap).
 class TPlotSeriesEvent : public TPlotEvent {
 public:
-    TChartSeries* Series = nullptr;
+    TChartSeries* Series = nullptr;  // local
     TPlotSeriesEventCode Code = seAdd;
 };
 

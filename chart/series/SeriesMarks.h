@@ -8,6 +8,7 @@
 #include "chart/style/ChartBrush.h"
 #include "chart/style/ChartPen.h"
 #include "chart/style/PlotFont.h"
+#include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/Property.h"
 
 #include <memory>
@@ -36,8 +37,9 @@ enum TSeriesMarksStyle {
 };
 
 // Where one mark goes: ArrowFrom at the point, ArrowTo and the box where the
-// mark is drawn.
-struct TSeriesMarkPosition {
+// mark is drawn. A stored one goes when its series empties or refills: a
+// holder across events (the mark being dragged) keeps a TObjectRef to it.
+struct TSeriesMarkPosition : cb::rtl::TReferencedObject {
     TPoint ArrowFrom;
     bool ArrowFix = false;
     TPoint ArrowTo;
@@ -238,7 +240,7 @@ private:
     TRect screenBox(int index, const TSeriesMarkPosition& p);
     TPoint projectionShift(const TSeriesMarkPosition& p);
 
-    TChartSeries* FSeries;
+    TChartSeries* FSeries;  // owner
     TSettings FSettings;
     std::unique_ptr<TMarksCallout> FCallout;
     std::unique_ptr<TSeriesMarksSymbol> FSymbol;

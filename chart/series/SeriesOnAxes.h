@@ -22,7 +22,7 @@ public:
     std::vector<TChartAxis::TSeriesLabel> SeriesLabelTexts(TChartAxis& axis, TAxisLabelStyle style) override;
 
 private:
-    TSeriesChart& FChart;
+    TSeriesChart& FChart;  // owner
 };
 
 }  // namespace cb::chart

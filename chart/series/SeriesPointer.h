@@ -122,8 +122,8 @@ protected:
 private:
     void fillGradient(TCanvas3D& canvas, bool is3D, int x, int y, int h, int v, TColor k, TSeriesPointerStyle style);
 
-    TChartSeries* FSeries;
-    TSeriesChart* FPanel = nullptr;
+    TChartSeries* FSeries;           // owner
+    TSeriesChart* FPanel = nullptr;  // owner
     TSettings FSettings;
     TChartBrush FBrush;
     TChartPen FPen;

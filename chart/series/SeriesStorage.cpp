@@ -221,9 +221,9 @@ std::vector<TStoredProperty> TChartSeries::StoredProperties() {
     std::vector<TStoredProperty> out;
     if (!Identifier().empty()) out.push_back({"Identifier", Identifier()});
     if (Style() != 0) out.push_back({"Style", std::int32_t(Style() & 0x3F)});
-    if (FDataSources.size() > 1) {
+    if (FDataSources.Count() > 1) {
         std::vector<std::string> names;
-        for (const TChartSeries* source : FDataSources) names.push_back(source->Name());
+        for (const TChartSeries* source : FDataSources.Items()) names.push_back(source->Name());
         out.push_back({"DataSources", std::move(names)});
     }
     if (TSeriesChart* chart = ParentChart()) {

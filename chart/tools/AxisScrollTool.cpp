@@ -13,11 +13,6 @@ std::string TAxisScrollTool::DescriptionText() const {
     return PlotText(TPlotText::txtToolAxisScroll);
 }
 
-void TAxisScrollTool::AxisDestroyed(const TChartAxis* axis) {
-    TPlotCustomToolAxis::AxisDestroyed(axis);
-    if (FDragged == axis) FDragged = nullptr;
-}
-
 TChartAxis* TAxisScrollTool::AxisAt(int x, int y) const {
     if (Axis()) return Axis()->Visible() && Axis()->HitTest(x, y) ? Axis() : nullptr;
     TCustomAxisPanel* chart = ParentChart();

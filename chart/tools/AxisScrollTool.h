@@ -14,11 +14,10 @@ public:
 
     void HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton button, unsigned shift, int x, int y) override;
     std::string DescriptionText() const override;
-    void AxisDestroyed(const TChartAxis* axis) override;
 
 private:
     bool FScrollInverted = false;
-    TChartAxis* FDragged = nullptr;
+    cb::rtl::TObjectRef<TChartAxis> FDragged;  // null once the axis goes
     int FLastX = 0, FLastY = 0;
 };
 

@@ -32,7 +32,7 @@ public:
     std::vector<TPlotCustomTool*> Items() const { return FItems.Items(); }
 
 private:
-    TCustomAxisPanel* FChart;
+    TCustomAxisPanel* FChart;  // owner
     TOwnedList<TPlotCustomTool> FItems;
 };
 

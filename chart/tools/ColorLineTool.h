@@ -83,7 +83,7 @@ private:
 
     TSettings FSettings;
     bool FDragging = false;
-    TCustomAxisPanel* FDrawChart = nullptr;
+    TCustomAxisPanel* FDrawChart = nullptr;  // owner: the chart of the tool that owns this line
 };
 
 }  // namespace cb::chart

@@ -27,10 +27,7 @@ int TDragMarksTool::MarkAt(int x, int y, TChartSeries** series) const {
     return -1;
 }
 
-TDragMarksTool::TDragMarksTool() {
-    // The dragged mark goes with its series.
-    FDragSeries.OnGone = [this] { FPosition = nullptr; };
-}
+TDragMarksTool::TDragMarksTool() = default;
 
 void TDragMarksTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton, unsigned, int x, int y) {
     switch (kind) {
@@ -40,7 +37,6 @@ void TDragMarksTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton
         if (i < 0) return;
         TSeriesMarkPosition* p = s->Marks().Positions().PositionAt(i);
         if (!p) return;
-        FDragSeries = s;
         FPosition = p;
         FLastX = x;
         FLastY = y;

@@ -1,11 +1,10 @@
 #pragma once
 // The drag marks tool: the user drags series marks to new places, which
 // they keep (their positions become custom).
+#include "chart/series/SeriesMarks.h"
 #include "chart/tools/PlotCustomTool.h"
 
 namespace cb::chart {
-
-struct TSeriesMarkPosition;
 
 class TDragMarksTool : public TPlotCustomToolSeries {
 public:
@@ -20,8 +19,9 @@ public:
     std::string EditorClassName() const override { return "TDragMarksToolEditor"; }
 
 private:
-    TSeriesMarkPosition* FPosition = nullptr;  // in FDragSeries' marks
-    cb::rtl::TObjectRef<TChartSeries> FDragSeries;
+    // The mark dragged, null once its series empties or refills (a live
+    // view's refresh) or goes.
+    cb::rtl::TObjectRef<TSeriesMarkPosition> FPosition;
     int FLastX = 0, FLastY = 0;
 };
 

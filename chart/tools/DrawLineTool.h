@@ -46,7 +46,7 @@ public:
 private:
     template <class T>
     void store(T& field, T v);
-    TDrawLineTool* FOwner;
+    TDrawLineTool* FOwner;  // owner
     TSettings FSettings;
 };
 
@@ -64,7 +64,7 @@ public:
     void Assign(const TDrawLines& source);
 
 private:
-    TDrawLineTool* FOwner;
+    TDrawLineTool* FOwner;  // owner
     std::vector<std::unique_ptr<TDrawLine>> FItems;
 };
 

@@ -69,6 +69,10 @@ void TPlotCustomToolAxis::SetAxis(TChartAxis* axis) {
     InvalidateChart();
 }
 
+void TPlotCustomToolAxis::StoreAxis(TChartAxis* axis) {
+    FAxis = axis;
+}
+
 int TPlotCustomToolAxis::WriteAxisID() const {
     return FAxis && ParentChart() ? ParentChart()->Axes().IndexOf(FAxis) : -1;
 }

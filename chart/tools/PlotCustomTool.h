@@ -42,7 +42,7 @@ protected:
     void repaintOverlay();
 
 private:
-    TCustomAxisPanel* FChart = nullptr;
+    TCustomAxisPanel* FChart = nullptr;  // owner
 };
 
 class TPlotCustomToolSeries : public TPlotCustomTool {
@@ -73,17 +73,16 @@ public:
     int WriteAxisID() const;
     // Needs the chart; an index outside the list changes nothing.
     void ReadAxisID(int id);
-    // Called by an axis that goes away.
-    virtual void AxisDestroyed(const TChartAxis* axis) {
-        if (FAxis == axis) FAxis = nullptr;
-    }
+    // Called by the chart as a custom axis of it goes (the reference to
+    // the axis clears itself when it is freed).
+    virtual void AxisDestroyed(const TChartAxis* axis) { (void)axis; }
 
 protected:
     // The axis without joining its chart.
-    void StoreAxis(TChartAxis* axis) { FAxis = axis; }
+    void StoreAxis(TChartAxis* axis);
 
 private:
-    TChartAxis* FAxis = nullptr;
+    cb::rtl::TObjectRef<TChartAxis> FAxis;
 };
 
 }  // namespace cb::chart

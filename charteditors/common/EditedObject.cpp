@@ -5,6 +5,7 @@
 #include "chart/tools/CustomAxisPanel.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <utility>
@@ -22,10 +23,11 @@ TEditedObject TEditedObject::Element(TCustomChartElement* element) {
 void TEditedObject::SetOwnerAxis(cb::chart::TChartAxis* axis) {
     FOwnerAxis = axis;
     FOwnerObject = axis ? axis->ParentChart() : nullptr;
+    FOwned = axis != nullptr;
 }
 
 const void* TEditedObject::Address() const {
-    return FElement ? static_cast<const void*>(FElement) : FPart;
+    return FElement ? static_cast<const void*>(FElement.Get()) : FPart;
 }
 
 // Hears of a chart's going at its start, through the chart's own
@@ -33,13 +35,11 @@ const void* TEditedObject::Address() const {
 // (TChartAxisGoing).
 class TObjectGuard::TPanelWatcher : public cb::chart::TPlotEventListener {
 public:
-    TPanelWatcher(cb::chart::TCustomPlotPanel* panel, const cb::chart::TChartAxis* axis, std::function<void()> gone)
+    TPanelWatcher(cb::chart::TCustomPlotPanel* panel, cb::chart::TChartAxis* axis, std::function<void()> gone)
         : FPanel(panel), FAxis(axis), FGoneEvent(std::move(gone)) {
         FPanel->Listeners().Add(this);
     }
     ~TPanelWatcher() override { Detach(); }
-    // The panel went without telling (it is no more than a QObject now).
-    void Forget() { FPanel = nullptr; }
     // Stops listening to the panel.
     void Detach() {
         if (FPanel) FPanel->RemoveListener(this);
@@ -51,14 +51,14 @@ public:
         const auto* axisGoing = dynamic_cast<cb::chart::TChartAxisGoing*>(&event);
         const bool axisGone = axisGoing && FAxis && axisGoing->Axis == FAxis;
         if (!axisGone && !dynamic_cast<cb::chart::TPlotPanelGoing*>(&event)) return;
-        FPanel->RemoveListener(this);
-        FPanel = nullptr;
+        Detach();
         if (FGoneEvent) FGoneEvent();
     }
 
 private:
-    cb::chart::TCustomPlotPanel* FPanel;
-    const cb::chart::TChartAxis* FAxis;
+    // Null once the panel is destroyed (it tells its going first).
+    QPointer<cb::chart::TCustomPlotPanel> FPanel;
+    cb::rtl::TObjectRef<cb::chart::TChartAxis> FAxis;
     std::function<void()> FGoneEvent;
 };
 
@@ -86,19 +86,18 @@ void TObjectGuard::Set(const TEditedObject& object) {
     FElement = element;
     // An element already being destroyed takes no reference: nothing held.
     if (element && !FElement) FObject = TEditedObject();
+    FHolding = !FObject.Empty();
     if (QObject* owner = FObject.OwnerObject()) {
         if (auto* panel = dynamic_cast<cb::chart::TCustomPlotPanel*>(owner))
             FPanelWatcher = std::make_unique<TPanelWatcher>(panel, object.OwnerAxis(), [this] { Gone(); });
-        FConnection = QObject::connect(owner, &QObject::destroyed, [this] {
-            if (FPanelWatcher) FPanelWatcher->Forget();
-            Gone();
-        });
+        FConnection = QObject::connect(owner, &QObject::destroyed, [this] { Gone(); });
     }
     if (!FInGone) FRetiredPanels.clear();
 }
 
 void TObjectGuard::Gone() {
-    if (FObject.Empty()) return;
+    if (!FHolding) return;
+    FHolding = false;
     FObject = TEditedObject();
     FElement = nullptr;
     QObject::disconnect(FConnection);

@@ -7,9 +7,13 @@
 // custom axis is deleted on its own) or a QObject (a chart). The guard
 // watches the element or the owner and clears itself the moment it goes,
 // then tells the editor; an editor never reads a freed object through it.
+// An edited object itself holds the element and the owner through guards:
+// a part whose owner went reads as empty.
+#include "chart/axis/ChartAxis.h"
 #include "chart/panel/ChartElement.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -17,10 +21,7 @@
 #include <typeinfo>
 #include <vector>
 
-class QObject;
-
 namespace cb::chart {
-class TChartAxis;
 class TCustomAxisPanel;
 class TPlotEventListener;
 }  // namespace cb::chart
@@ -38,6 +39,7 @@ public:
     static TEditedObject Part(T* part, cb::chart::TCustomChartElement* owner) {
         TEditedObject o = Typed(part);
         o.FOwnerElement = owner;
+        o.FOwned = owner != nullptr;
         return o;
     }
     // A part of a QObject (a chart's axis, legend, wall, or the chart itself).
@@ -45,6 +47,7 @@ public:
     static TEditedObject Part(T* part, QObject* owner) {
         TEditedObject o = Typed(part);
         o.FOwnerObject = owner;
+        o.FOwned = owner != nullptr;
         return o;
     }
     // A part of a chart axis (its pens, fonts, title) or the axis itself:
@@ -77,11 +80,11 @@ public:
     // part the very type it was bound as. Null when empty or of another type.
     template <class T>
     T* As() const {
-        if (FElement) return dynamic_cast<T*>(FElement);
-        if (FPart && FPartType == std::type_index(typeid(T))) return static_cast<T*>(FPart);
+        if (FElement) return dynamic_cast<T*>(FElement.Get());
+        if (FPart && !OwnerGone() && FPartType == std::type_index(typeid(T))) return static_cast<T*>(FPart);
         return nullptr;
     }
-    bool Empty() const { return !FElement && !FPart; }
+    bool Empty() const { return !FElement && (!FPart || OwnerGone()); }
     // Identity of the object, for comparisons only.
     const void* Address() const;
     cb::chart::TCustomChartElement* OwnerElement() const { return FOwnerElement; }
@@ -101,12 +104,16 @@ private:
         return o;
     }
 
-    cb::chart::TCustomChartElement* FElement = nullptr;
-    void* FPart = nullptr;
+    // A part had an owner that is gone now.
+    bool OwnerGone() const { return FOwned && !FOwnerElement && !FOwnerAxis && !FOwnerObject; }
+
+    cb::rtl::TObjectRef<cb::chart::TCustomChartElement> FElement;
+    void* FPart = nullptr;  // valid while its owner is there
     std::type_index FPartType = std::type_index(typeid(void));
-    cb::chart::TCustomChartElement* FOwnerElement = nullptr;
-    QObject* FOwnerObject = nullptr;
-    cb::chart::TChartAxis* FOwnerAxis = nullptr;
+    cb::rtl::TObjectRef<cb::chart::TCustomChartElement> FOwnerElement;
+    QPointer<QObject> FOwnerObject;
+    cb::rtl::TObjectRef<cb::chart::TChartAxis> FOwnerAxis;
+    bool FOwned = false;
 };
 
 // Holds an edited object and forgets it when the object (or its owner) goes:
@@ -147,6 +154,7 @@ private:
     std::unique_ptr<TPanelWatcher> FPanelWatcher;
     std::vector<std::unique_ptr<TPanelWatcher>> FRetiredPanels;
     bool FInGone = false;
+    bool FHolding = false;
     QMetaObject::Connection FConnection;
 };
 

@@ -82,7 +82,7 @@ protected:
         TFilling& operator=(const TFilling&) = delete;
 
     private:
-        TEditorForm& FForm;
+        TEditorForm& FForm;  // local
     };
     // Runs FormShow inside a filling scope (also for bind routines).
     void LoadControls();

@@ -32,7 +32,7 @@ public:
     QComboBox* CBStyle;
     QLabel* LWidth;
     QSpinBox* SEWidth;
-    TColorButton* BColor;
+    TColorButton* BColor;  // part
     QComboBox* CBEndStyle;
     QPushButton* BOk;
     QPushButton* BCancel;

@@ -122,7 +122,7 @@ public:
     }
 
 private:
-    TChartGrid* FGrid;
+    TChartGrid* FGrid;  // owner
 };
 
 // Row 0 over a series' first column: its legend symbol (12 x 12 at 4, 4)
@@ -157,7 +157,7 @@ public:
     }
 
 private:
-    TChartGrid* FGrid;
+    TChartGrid* FGrid;  // owner
 };
 
 TChartGrid::TChartGrid(QWidget* parent) : QTableView(parent), FModel(new TChartGridModel(this)) {

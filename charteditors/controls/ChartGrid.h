@@ -135,8 +135,8 @@ private:
     friend class TChartGridModel;
     friend class TChartGridDelegate;
     struct TColumn {
-        cb::chart::TChartSeries* Series = nullptr;
-        cb::chart::TChartValueList* List = nullptr;
+        cb::rtl::TObjectRef<cb::chart::TChartSeries> Series;  // null once gone
+        cb::chart::TChartValueList* List = nullptr;           // the series' own
         bool FirstOfSeries = false;
     };
     std::vector<cb::chart::TChartSeries*> ShownSeries() const;
@@ -153,7 +153,7 @@ private:
     // Lays the matrix view out; false when no series has Z values.
     bool LayMatrixOut();
 
-    TChartGridModel* FModel;
+    TChartGridModel* FModel;  // part
     TObjectGuard FChart;
     TObjectGuard FSeries;
     TObjectGuard FListened;  // the chart whose events the grid hears
@@ -171,7 +171,7 @@ private:
     std::vector<double> FMatrixX, FMatrixZ;
     std::map<std::pair<double, double>, int> FMatrixPoints;
     bool FWriting = false;
-    cb::chart::TChartSeries* FLeaving = nullptr;  // leaving the chart, while it tells
+    cb::rtl::TObjectRef<cb::chart::TChartSeries> FLeaving;  // leaving the chart, while it tells
     bool FDestroying = false;
 };
 

@@ -48,20 +48,21 @@ constexpr int kSeriesRole = Qt::UserRole + 1;
 // Series held across a question or a dialog: those that go meanwhile leave.
 class TSeriesWatch {
 public:
-    explicit TSeriesWatch(const std::vector<TChartSeries*>& series) : FSeries(series) {
-        FWatch.OnGone = [this](const void* gone) {
-            FSeries.erase(std::remove(FSeries.begin(), FSeries.end(), gone), FSeries.end());
-        };
-        for (TChartSeries* s : FSeries) FWatch.Watch(s);
-    }
-    bool Empty() const { return FSeries.empty(); }
+    explicit TSeriesWatch(const std::vector<TChartSeries*>& series) : FSeries(series.begin(), series.end()) {}
+    bool Empty() const { return Live().empty(); }
     // The series still there, in their order.
-    std::vector<TChartSeries*> Live() const { return FSeries; }
-    bool Holds(const TChartSeries* s) const { return std::find(FSeries.begin(), FSeries.end(), s) != FSeries.end(); }
+    std::vector<TChartSeries*> Live() const {
+        std::vector<TChartSeries*> live;
+        for (const auto& s : FSeries)
+            if (s) live.push_back(s);
+        return live;
+    }
+    bool Holds(const TChartSeries* s) const {
+        return s && std::find(FSeries.begin(), FSeries.end(), s) != FSeries.end();
+    }
 
 private:
-    std::vector<TChartSeries*> FSeries;
-    TElementsWatch FWatch;
+    std::vector<cb::rtl::TObjectRef<TChartSeries>> FSeries;  // null once gone
 };
 
 // Pie series draw each slice in its own colour: no series colour to show.
@@ -119,7 +120,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {284, 24}; }
 
 private:
-    TChartListBox* FList;
+    TChartListBox* FList;  // owner
 };
 
 }  // namespace

@@ -92,7 +92,7 @@ public:
     QPushButton* Button1;
     QWidget* LabelsText;
     // Ticks and minor
-    TButtonPen *BAxisPen, *BTickPen, *BTickInner, *BAxisGrid, *BTickMinor, *BMinorGrid;
+    TButtonPen *BAxisPen, *BTickPen, *BTickInner, *BAxisGrid, *BTickMinor, *BMinorGrid;  // part
     QSpinBox *UDAxisTickLength, *UDInnerTicksLength, *UDGridZ, *UDAxisMinorTickLen, *UDMinorCount;
     QCheckBox *CBTickOnLabels, *CBGridCentered;
     // Position
@@ -129,9 +129,9 @@ private:
     void DeleteAxis();
     void BindFonts();
 
-    TObjectGuard FListened;  // the chart whose axes are listed
-    TEditorForm* FLabelsFont = nullptr;
-    TEditorForm* FTitleFont = nullptr;
+    TObjectGuard FListened;              // the chart whose axes are listed
+    TEditorForm* FLabelsFont = nullptr;  // part
+    TEditorForm* FTitleFont = nullptr;   // part
     bool FChangingAuto = false;
 };
 

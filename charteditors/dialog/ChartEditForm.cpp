@@ -468,7 +468,7 @@ void TChartEditForm::SubPageChanged(bool treeFollows) {
         switch (index) {
         case cetAxis:
             // An axis deleted since it was given opens the left axis.
-            object = TEditedObject::Part(Axis && c->Axes().IndexOf(Axis) >= 0 ? Axis : &c->LeftAxis(), c);
+            object = TEditedObject::Part(Axis && c->Axes().IndexOf(Axis) >= 0 ? Axis.Get() : &c->LeftAxis(), c);
             break;
         case cetTitles:
             object = TEditedObject::Part(Title ? Title : &c->Title(), c);

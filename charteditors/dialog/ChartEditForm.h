@@ -113,11 +113,12 @@ public:
     int StartPage = -1;
     std::set<int> HiddenPages;
     unsigned Options = kDefaultEditorOptions;
-    cb::chart::TChartSeries* EditSeries = nullptr;
-    cb::chart::TChartAxis* Axis = nullptr;
+    // What the dialog opens on, held until it shows (null once gone).
+    cb::rtl::TObjectRef<cb::chart::TChartSeries> EditSeries;
+    cb::rtl::TObjectRef<cb::chart::TChartAxis> Axis;
     cb::chart::TChartTitle* Title = nullptr;
     cb::chart::TChartWall* Wall = nullptr;
-    cb::chart::TPlotCustomTool* Tool = nullptr;
+    cb::rtl::TObjectRef<cb::chart::TPlotCustomTool> Tool;
     bool HighlightTabs = false;
     bool RememberPosition = true;
     bool RememberSize = true;
@@ -139,7 +140,7 @@ public:
     QWidget *TabChart, *TabSeries, *TabData, *TabTools, *TabExport, *TabPrint;
     QTabWidget* SubPage;
     QWidget *TabSeriesList, *TabGeneral, *TabAxis, *TabTitle, *TabLegend, *TabPanel, *TabPaging, *TabWalls, *Tab3D;
-    TChartListBox* LBSeries;
+    TChartListBox* LBSeries;  // part
     QToolButton *BMoveUP, *BMoveDown;
     QPushButton *BAddSeries, *BDeleteSeries, *BRenameSeries, *BCloneSeries, *BChangeTypeSeries;
     QWidget* PanTop;
@@ -230,18 +231,18 @@ private:
     void TreeFollows(QWidget* page);
     void GroupCheckChanged(QListWidgetItem* item);
 
-    TObjectGuard FChartHeld;  // the edited chart
-    TEditorForm* FSubEditors[9] = {};
-    TFormPlotSeries* FSeriesForm = nullptr;
-    TChartGrid* FDataGrid = nullptr;
-    TChartGridNavigator* FDataNavigator = nullptr;
+    TObjectGuard FChartHeld;                        // the edited chart
+    TEditorForm* FSubEditors[9] = {};               // part
+    TFormPlotSeries* FSeriesForm = nullptr;         // part
+    TChartGrid* FDataGrid = nullptr;                // part
+    TChartGridNavigator* FDataNavigator = nullptr;  // part
     QToolButton* FGridText = nullptr;
     QToolButton* FGridColors = nullptr;
     QToolButton* FGridX = nullptr;
     QToolButton* FGrid3D = nullptr;
-    cb::chartexport::TPlotExportForm* FExportForm = nullptr;
+    cb::chartexport::TPlotExportForm* FExportForm = nullptr;  // part
     QDialog* FPreview = nullptr;
-    TFormPlotTools* FTools = nullptr;
+    TFormPlotTools* FTools = nullptr;  // part
     QTreeWidgetItem* FSeriesNode = nullptr;
     QTreeWidgetItem* FToolsNode = nullptr;
     int FWidthBeforeTree = 0;

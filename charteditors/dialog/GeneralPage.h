@@ -34,7 +34,7 @@ public:
     QTabWidget* PageControl1;
     QCheckBox *CBAllowZoom, *CBAnimatedZoom, *CBUpLeft;
     QSpinBox *UDAniZoomSteps, *UDMinPix;
-    TButtonPen* BZoomPen;
+    TButtonPen* BZoomPen;  // part
     QPushButton* BZoomColor;
     QComboBox *CBDir, *CBZoomMouse, *CBScrollMouse, *CBCursor;
     QButtonGroup* RGPanning;

@@ -29,13 +29,13 @@ public:
     QTabWidget *PageControl1, *PageControl2;
     QCheckBox *CBShow, *CBInverted, *CBFontColor, *CBResizeChart, *CBCustPos;
     QComboBox *CBLegendStyle, *CBLegStyle, *CBCheckBoxes;
-    TButtonPen* BDivLines;
+    TButtonPen* BDivLines;  // part
     QSpinBox *UDVertSpacing, *UDTopPos, *UDMargin, *UDLeft, *UDTop;
     QButtonGroup* RGPosition;
     QSpinBox* UDColWi;
     QComboBox *CBColWUnits, *CBSymbolPos;
     QCheckBox *CBContinuous, *CBVisible, *CBSymPen, *CBSquared;
-    TButtonPen* BSymPen;
+    TButtonPen* BSymPen;  // part
     QPlainTextEdit* MemoText;
     QComboBox* CBTextAlign;
     QCheckBox* CBTitleVisible;
@@ -47,7 +47,7 @@ protected:
 private:
     void LoadMargin();
     void EnableCustomPosition();
-    TEditorForm *FShape = nullptr, *FTitleShape = nullptr;
+    TEditorForm *FShape = nullptr, *FTitleShape = nullptr;  // part
 };
 
 }  // namespace cb::charteditors

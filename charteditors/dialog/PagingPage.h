@@ -39,7 +39,7 @@ public:
 
     QSpinBox* UDPointsPerPage;
     QCheckBox *CBScaleLast, *CBPageLegend, *CBPageNum;
-    TChartPageNavigator* ChartPageNavigator1;
+    TChartPageNavigator* ChartPageNavigator1;  // part
     QLabel* LabelPages;
 
 protected:

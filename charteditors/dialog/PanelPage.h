@@ -28,13 +28,13 @@ public:
     cb::chart::TCustomChart* Chart() const;
 
     QTabWidget* PageControl1;
-    TColorButton* BPanelColor;
+    TColorButton* BPanelColor;  // part
     QCheckBox *CBColorDef, *CBImageInside, *CBTransp;
     QButtonGroup* RGBitmap;
     QPushButton* BBrowseImage;
     QSpinBox *UDLeft, *UDTop, *UDPanelBor, *UDPanelWi, *UDRound;
     QComboBox *CBInner, *CBOuter;
-    TButtonPen* BBorder;
+    TButtonPen* BBorder;  // part
     QWidget *GradientTab, *ShadowTab;
 
 protected:
@@ -44,7 +44,7 @@ private:
     void ImageControls();
     void DefaultColorCheck();
     void BrowseClicked();
-    TEditorForm *FGradient = nullptr, *FShadow = nullptr;
+    TEditorForm *FGradient = nullptr, *FShadow = nullptr;  // part
     bool FChanging = false;
 };
 

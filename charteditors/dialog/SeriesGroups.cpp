@@ -55,7 +55,7 @@ protected:
     }
 
 private:
-    TChartEditForm* FForm;
+    TChartEditForm* FForm;  // owner
 };
 
 }  // namespace

@@ -40,7 +40,7 @@ protected:
 
 private:
     void LoadTitle();
-    TEditorForm* FShape = nullptr;
+    TEditorForm* FShape = nullptr;  // part
     bool FAssigning = false;
 };
 

@@ -78,7 +78,7 @@ private:
     bool PutCurrentOn(cb::chart::TPlotCustomTool* tool);
     // Drops the entry (and the editor) of a tool being freed elsewhere.
     void ToolGone(const void* tool);
-    TEditorForm* FEditor = nullptr;
+    TEditorForm* FEditor = nullptr;  // part
     // The tool FEditor was made for: its going frees the editor.
     cb::rtl::TObjectRef<cb::chart::TPlotCustomTool> FEditorTool;
     TElementsWatch FListed;  // the tools of the list

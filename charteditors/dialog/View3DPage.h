@@ -41,7 +41,7 @@ public:
     QSlider *SBZoom, *SBRotation, *SBElevation, *SBHOffset, *SBVOffset, *SBPerspec;
     QLabel *LZoom, *LRotation, *LElevation, *LHOffset, *LVOffset, *LPerspec;
     QWidget *TabOptions, *TabViews;
-    TChartGalleryPanel* ChartGalleryPanel1;
+    TChartGalleryPanel* ChartGalleryPanel1;  // part
 
 protected:
     void FormShow() override;

@@ -28,8 +28,8 @@ public:
     int TabOfWall(const cb::chart::TChartWall* wall) const;
 
     QTabBar* TabSubWalls;
-    TColorButton* BWallColor;
-    TButtonPen* BWallPen;
+    TColorButton* BWallColor;  // part
+    TButtonPen* BWallPen;      // part
     QPushButton *BWallBrush, *BGradient;
     QSpinBox *UDWallSize, *UDTransp, *UDAllSize;
     QCheckBox *CBTransp, *CBDark3D, *CBVisible, *CBAutoHide, *CBView3dWalls;

@@ -35,7 +35,7 @@ namespace {
 class TSubGalleryPopup : public QDialog {
 public:
     explicit TSubGalleryPopup(QWidget* owner) : QDialog(owner, Qt::Popup | Qt::FramelessWindowHint) {}
-    TChartGalleryPanel* Sub = nullptr;
+    TChartGalleryPanel* Sub = nullptr;  // part
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {

@@ -58,7 +58,7 @@ private:
     void PaintArrow();
     void PaintHoverFrame(bool on);
 
-    TChartGalleryPanel* FPanel;
+    TChartGalleryPanel* FPanel;  // owner
     int FTag = 0;
     bool FEnabled = true;
     bool FSmooth = false;

@@ -50,7 +50,7 @@ private:
 
     QTabBar* FTabTypes;
     QTabBar* FTabPages;
-    TChartGalleryPanel* FGallery;
+    TChartGalleryPanel* FGallery;  // part
     QCheckBox* FCB3D;
     QCheckBox* FCBSmooth;
     QPushButton* FBOk;
@@ -84,9 +84,9 @@ private:
     void ListClicked();
 
     std::unique_ptr<cb::chart::TChart> FChart;
-    TChartListBox* FList;
+    TChartListBox* FList;  // part
     QComboBox* FCBPage;
-    TChartGalleryPanel* FGallery;
+    TChartGalleryPanel* FGallery;  // part
     QCheckBox* FCB3D;
     QCheckBox* FCBSmooth;
     QPushButton* FBOk;

@@ -26,10 +26,10 @@ public:
     explicit TBarSeriesEditor(QWidget* owner = nullptr);
 
     QComboBox* CBBarStyle;
-    TButtonPen* BBarPen;
+    TButtonPen* BBarPen;  // part
     QCheckBox* CBColorEach;
-    TColorButton* BBarColor;
-    TButtonPen* BTickLines;
+    TColorButton* BBarColor;  // part
+    TButtonPen* BTickLines;   // part
     QSpinBox* EBevel;
     QLabel* LBevel;
     QCheckBox* CBDarkBar;

@@ -24,8 +24,8 @@ class TCustomSeriesEditor : public TEditorForm {
 public:
     explicit TCustomSeriesEditor(QWidget* owner = nullptr);
 
-    TColorButton* BLineColor;
-    TButtonPen* BLineBorder;
+    TColorButton* BLineColor;  // part
+    TButtonPen* BLineBorder;   // part
     QCheckBox* CBColorEach;
     QComboBox* CBStack;
     QCheckBox* CBClick;
@@ -35,7 +35,7 @@ public:
     QCheckBox* CBDark3D;
     QSpinBox* EHeight;
     QLabel* LHeight;
-    TButtonPen* BOutline;
+    TButtonPen* BOutline;  // part
     QPushButton* BBrush;
     QPushButton* Button1;
 

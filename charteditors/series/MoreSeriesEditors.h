@@ -32,13 +32,13 @@ public:
     explicit TAreaSeriesEditor(QWidget* owner = nullptr);
     QRadioButton* RGMultiArea[3];
     QCheckBox* CBColorEach;
-    TColorButton* BAreaColor;
+    TColorButton* BAreaColor;  // part
     QCheckBox* CBStairs;
     QCheckBox* CBInvStairs;
     QCheckBox* CBUseOrigin;
     QSpinBox* EOrigin;
-    TButtonPen* BAreaLinesPen;
-    TButtonPen* BAreaLinePen;
+    TButtonPen* BAreaLinesPen;  // part
+    TButtonPen* BAreaLinePen;   // part
     QPushButton* BPattern;
     QPushButton* Button1;
     QSpinBox* ETransp;
@@ -56,7 +56,7 @@ private:
 class TFastLineSeriesEditor : public TEditorForm {
 public:
     explicit TFastLineSeriesEditor(QWidget* owner = nullptr);
-    TPenDialog* PenPart;
+    TPenDialog* PenPart;  // part
     QCheckBox* CBDrawAll;
     QCheckBox* CBStairs;
     QCheckBox* CBInvStairs;
@@ -74,8 +74,8 @@ public:
     explicit TGanttSeriesEditor(QWidget* owner = nullptr);
     QSpinBox* SEPointVertSize;
     QSpinBox* Edit1;
-    TButtonPen* BConnLines;
-    TColorButton* BColor;
+    TButtonPen* BConnLines;  // part
+    TColorButton* BColor;    // part
     QCheckBox* CBColorEach;
 
 protected:
@@ -91,8 +91,8 @@ public:
     explicit TArrowSeriesEditor(QWidget* owner = nullptr);
     QSpinBox* SEArrowWidth;
     QSpinBox* SEArrowHeight;
-    TButtonPen* BPen;
-    TColorButton* BArrowColor;
+    TButtonPen* BPen;           // part
+    TColorButton* BArrowColor;  // part
     QCheckBox* CBColorEach;
 
     QPushButton* BBrush;
@@ -121,8 +121,8 @@ class TChartShapeEditor : public TEditorForm {
 public:
     explicit TChartShapeEditor(QWidget* owner = nullptr);
     QComboBox* CBStyle;
-    TColorButton* BShapeColor;
-    TButtonPen* BShapePen;
+    TColorButton* BShapeColor;  // part
+    TButtonPen* BShapePen;      // part
     QCheckBox* CBTrans;
     QCheckBox* CBRound;
     QPlainTextEdit* MemoText;
@@ -135,7 +135,7 @@ public:
     QComboBox* CBUnits;
     QPushButton* BShapeBrush;
     QPushButton* Button1;
-    TPlotFontEditor* FontEditor;
+    TPlotFontEditor* FontEditor;  // part
 
 protected:
     void FormShow() override;

@@ -29,7 +29,7 @@ public:
     QCheckBox* CBDark3d;
     QSpinBox* SEExpBig;
     QCheckBox* CBPatterns;
-    TButtonPen* BPen;
+    TButtonPen* BPen;  // part
     QSpinBox* Edit1;
     QCheckBox* CBMarksAutoPosition;
     QSpinBox* Edit2;
@@ -38,7 +38,7 @@ public:
     QLineEdit* EOtherValue;
     QLineEdit* EOtherLabel;
     QCheckBox* CBColorEach;
-    TColorButton* BColor;
+    TColorButton* BColor;  // part
 
     QPushButton* BShadow;
     QPushButton* Button1;
@@ -70,7 +70,7 @@ public:
     QCheckBox* CBAutoXR;
     QSpinBox* Edit3;
     QCheckBox* CBAutoYR;
-    TColorButton* BBack;
+    TColorButton* BBack;  // part
     QCheckBox* CBTransp;
 
     QPushButton* BGradient;

@@ -73,7 +73,7 @@ private:
     cb::chart::TPlotFunction* TargetFunction() const;
     void Listen(cb::chart::TCustomAxisPanel* chart);
 
-    TSelectListForm* FSelector = nullptr;
+    TSelectListForm* FSelector = nullptr;                // part
     std::unique_ptr<cb::chart::TPlotFunction> FPending;  // a chosen function not yet applied
     std::unique_ptr<TBaseFunctionEditor> FOptions;
     const cb::chart::TFunctionClass* FOptionsClass = nullptr;

@@ -37,7 +37,7 @@ public:
     QSpinBox* SEPointVertSize;
     QComboBox* CBStyle;
     QCheckBox* CBDefBrushColor;
-    TButtonPen* BPoinPenCol;
+    TButtonPen* BPoinPenCol;  // part
     QCheckBox* CBColorEach;
     QPushButton* BPointFillColor;
     QPushButton* BGradient;

@@ -79,10 +79,22 @@ protected:
     }
 
 private:
-    TFormPlotSeries* FTab;
+    TFormPlotSeries* FTab;  // owner
 };
 
 namespace {
+
+// The custom axis an entry of an axis list names, while the series' chart
+// still has it: the entry keeps only its address.
+TChartAxis* LiveCustomAxis(TChartSeries* series, const QVariant& entry) {
+    const void* address = entry.value<void*>();
+    cb::chart::TSeriesChart* chart = series ? series->ParentChart() : nullptr;
+    if (!chart || !address) return nullptr;
+    cb::chart::TChartCustomAxes& axes = chart->CustomAxes();
+    for (int i = 0; i < axes.Count(); ++i)
+        if (axes.AxisAt(i) == address) return axes.AxisAt(i);
+    return nullptr;
+}
 
 const char* const kMarkStyles[10] = {"Value",           "Percent",       "Label",         "Label and Percent",
                                      "Label and Value", "Legend",        "Percent Total", "Label and Percent Total",
@@ -502,15 +514,15 @@ void TFormPlotSeries::BuildGeneral() {
         if (Guarded() || i < 0) return;
         if (i < 3)
             Series()->SetHorizAxis(THorizAxis(i));
-        else
-            Series()->SetCustomHorizAxis(static_cast<TChartAxis*>(CBHorizAxis->itemData(i).value<void*>()));
+        else if (TChartAxis* axis = LiveCustomAxis(Series(), CBHorizAxis->itemData(i)))
+            Series()->SetCustomHorizAxis(axis);
     });
     connect(CBVertAxis, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (Guarded() || i < 0) return;
         if (i < 3)
             Series()->SetVertAxis(TVertAxis(i));
-        else
-            Series()->SetCustomVertAxis(static_cast<TChartAxis*>(CBVertAxis->itemData(i).value<void*>()));
+        else if (TChartAxis* axis = LiveCustomAxis(Series(), CBVertAxis->itemData(i)))
+            Series()->SetCustomVertAxis(axis);
     });
     connect(CBXDateTime, &QCheckBox::toggled, this, [this](bool on) {
         if (!Guarded()) Series()->XValues().SetDateTime(on);

@@ -125,7 +125,7 @@ public:
     QSpinBox* EMarksEvery;
     QCheckBox* CBMultiLine;
     QCheckBox* CBAllVisible;
-    TButtonPen* BMarkLinCol;
+    TButtonPen* BMarkLinCol;  // part
     QSpinBox* SEArrowLength;
     QSpinBox* EArrowDist;
     QPushButton* BCalloutPointer;
@@ -141,9 +141,9 @@ public:
     QComboBox* CBDataSourcestyle;
     QWidget* Panel2;
     // The points typed by hand ("Manual"), with its navigator.
-    TChartGrid* ChartGrid1;
-    TChartGridNavigator* ChartGridNavigator1;
-    TRandomSourcePanel* Panel4;
+    TChartGrid* ChartGrid1;                    // part
+    TChartGridNavigator* ChartGridNavigator1;  // part
+    TRandomSourcePanel* Panel4;                // part
     TBaseSourceEditor* SourceEditor() const { return FSourceEditor.get(); }
 
     // The data source style items.
@@ -193,8 +193,8 @@ private:
     std::vector<std::unique_ptr<TEditorForm>> FSeriesForms;
     std::vector<QWidget*> FAddedPages;
     std::unique_ptr<TBaseSourceEditor> FSourceEditor;
-    TFormPlotShape* FMarksShape = nullptr;
-    TFormPlotShape* FSymbolShape = nullptr;
+    TFormPlotShape* FMarksShape = nullptr;   // part
+    TFormPlotShape* FSymbolShape = nullptr;  // part
 };
 
 // The series tab an editor is shown in (through its parents), or none.

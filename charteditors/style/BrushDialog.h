@@ -38,7 +38,7 @@ public:
     explicit TBrushDialog(QWidget* owner = nullptr);
 
     QListWidget* LStyle;
-    TColorButton* BColor;
+    TColorButton* BColor;  // part
     QLabel* Image1;
     QPushButton* Button1;
     QPushButton* Button2;

@@ -30,8 +30,8 @@ public:
 
     QFrame* SHText;  // colour swatch; a click changes the colour
     QPushButton* Button3;
-    QSpinBox* Edit2;  // inter-char spacing
-    TButtonPen* BOutline;
+    QSpinBox* Edit2;       // inter-char spacing
+    TButtonPen* BOutline;  // part
     QPushButton* BShadow;
     QPushButton* BGradient;
     QCheckBox* CBOutGrad;

@@ -69,10 +69,10 @@ public:
     QComboBox* CBDirection;
     QTabWidget* PageControl;
     QListWidget* Gallery;
-    TPreviewGradient* Preview;
-    TColorButton* BStart;
-    TColorButton* BMid;
-    TColorButton* BEnd;
+    TPreviewGradient* Preview;  // part
+    TColorButton* BStart;       // part
+    TColorButton* BMid;         // part
+    TColorButton* BEnd;         // part
     QCheckBox* CBMid;
     QPushButton* BSwap;
     QScrollBar* SBBalance;

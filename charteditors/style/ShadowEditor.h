@@ -30,7 +30,7 @@ public:
     QSpinBox* EVertSize;
     QSpinBox* EShadowTransp;
     QCheckBox* CBSmooth;
-    TColorButton* BShadowColor;
+    TColorButton* BShadowColor;  // part
     QPushButton* BOK;
 
     // Closing keeps every change.

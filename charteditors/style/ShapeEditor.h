@@ -44,8 +44,8 @@ public:
     QWidget* TabText;
     QWidget* TabGradient;
     QWidget* TabShadow;
-    TColorButton* BBackColor;
-    TButtonPen* Button4;
+    TColorButton* BBackColor;  // part
+    TButtonPen* Button4;       // part
     QPushButton* Button6;
     QCheckBox* CBRound;
     QCheckBox* CBTransparent;
@@ -70,9 +70,9 @@ private:
     void LoadFromShape();
     void UpdateBevelWidth();
 
-    TPlotFontEditor* FFontEditor = nullptr;
-    TPlotGradientEditor* FGradientEditor = nullptr;
-    TPlotShadowEditor* FShadowEditor = nullptr;
+    TPlotFontEditor* FFontEditor = nullptr;          // part
+    TPlotGradientEditor* FGradientEditor = nullptr;  // part
+    TPlotShadowEditor* FShadowEditor = nullptr;      // part
 };
 
 // The shape editor for the shape: in the container (borderless, filling it,

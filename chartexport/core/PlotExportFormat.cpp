@@ -33,6 +33,20 @@ QString QtFilter(const std::string& filter) {
 }
 }  // namespace
 
+TExportPanel& TExportPanel::operator=(cb::chart::TCustomPlotPanel* panel) {
+    FPanel = panel;
+    FSet = panel != nullptr;
+    return *this;
+}
+
+cb::chart::TCustomPlotPanel* TExportPanel::Get() const {
+    return FPanel.data();
+}
+
+void TExportPanel::Forget() {
+    FPanel = nullptr;
+}
+
 TPlotExportFormat::TPlotExportFormat() = default;
 TPlotExportFormat::~TPlotExportFormat() = default;
 
@@ -46,6 +60,7 @@ QWidget* TPlotExportFormat::KeepOptions(std::unique_ptr<QWidget> form) {
 }
 
 void TPlotExportFormat::CheckPanel() const {
+    if (Panel.Gone()) throw EExportError(kChartGoneText);
     if (!Panel) throw EExportError("Panel property is not set in Export format");
 }
 
@@ -93,6 +108,7 @@ std::string SaveChartWithDialog(TPlotExportFormatClass cls, cb::chart::TCustomPl
     // file gets data of a format its name does not say.
     std::vector<std::string> extensions{format->FileExtension()};
     if (cb::rtl::SameText(extensions.front(), "jpg")) extensions.push_back("jpeg");
+    // The chart may go while the dialog is up (and the dialog with it).
     const std::string file = cb::os::AskSaveFileName(
         chart, {"Export Current Graph", QtFilter(format->FileFilter()).toStdString(), extensions});
     if (!file.empty()) format->SaveToFile(file);

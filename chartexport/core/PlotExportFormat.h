@@ -3,6 +3,8 @@
 // of format classes and the routines that save a chart through a format.
 #include "platform/rtl/Exception.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,27 @@ public:
     using cb::rtl::Exception::Exception;
 };
 
+// What a format, or the export dialog, says when the chart it was given
+// went before the picture was written (while a save dialog was up).
+inline constexpr const char* kChartGoneText = "The chart to export is gone: nothing was written.";
+
+// The panel a format exports: watched, not owned. It reads null once the
+// panel goes, and then tells that it went (Gone) rather than was never set.
+class TExportPanel {
+public:
+    TExportPanel& operator=(cb::chart::TCustomPlotPanel* panel);
+    cb::chart::TCustomPlotPanel* Get() const;
+    operator cb::chart::TCustomPlotPanel*() const { return Get(); }  // NOLINT: reads as the pointer it holds
+    cb::chart::TCustomPlotPanel* operator->() const { return Get(); }
+    // Forgets the panel as gone (its going has begun).
+    void Forget();
+    bool Gone() const { return FSet && !Get(); }
+
+private:
+    QPointer<cb::chart::TCustomPlotPanel> FPanel;
+    bool FSet = false;
+};
+
 class TPlotExportFormat {
 public:
     TPlotExportFormat();
@@ -33,8 +56,8 @@ public:
     // Picture size in pixels; 0 means the panel's.
     int Width = 0;
     int Height = 0;
-    // The panel to export (not owned).
-    cb::chart::TCustomPlotPanel* Panel = nullptr;
+    // The panel to export (watched, not owned).
+    TExportPanel Panel;
 
     // 1-based position of the first entry of FileFilter in a joined filter.
     virtual int FilterIndex() const { return FFilterIndex; }
@@ -63,7 +86,8 @@ public:
 
 protected:
     virtual void DoCopyToClipboard() = 0;
-    // Raises the framework's error when Panel is unset.
+    // Raises the framework's error when Panel is unset, or says that it
+    // went.
     void CheckPanel() const;
     // Keeps form as the options form and returns it.
     QWidget* KeepOptions(std::unique_ptr<QWidget> form);

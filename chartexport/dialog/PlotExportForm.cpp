@@ -7,6 +7,8 @@
 #include "chartexport/native/NativeChartFile.h"
 #include "chartexport/native/SeriesData.h"
 #include "platform/desktop/KitEmail.h"
+#include "platform/desktop/ModalDialog.h"
+#include "platform/desktop/PlainMessageBox.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/Streams.h"
@@ -144,7 +146,7 @@ void TPlotExportFormBase::HandleEvent(cb::chart::TPlotEvent& event) {
     if (dynamic_cast<cb::chart::TPlotPanelGoing*>(&event)) {
         if (Panel == FListened) Panel = nullptr;
         Listen(nullptr);
-        for (const auto& f : FFormats) f->Panel = nullptr;
+        for (const auto& f : FFormats) f->Panel.Forget();
         const QSignalBlocker quiet(CBSeries);
         CBSeries->clear();
         EnableButtons();
@@ -407,7 +409,7 @@ void TPlotExportFormBase::Guarded(const std::function<void()>& action) {
         if (OnError)
             OnError(e.what());
         else
-            QMessageBox::warning(this, windowTitle(), QString::fromUtf8(e.what()));
+            cb::os::PlainMessageBox(this, QMessageBox::Warning, windowTitle(), QString::fromUtf8(e.what()));
     }
 }
 
@@ -416,15 +418,17 @@ std::string TPlotExportFormBase::AskFileName(const std::string& filter, int& fil
     const auto entries = FilterEntries(filter);
     QStringList names;
     for (const auto& e : entries) names << QtEntry(e);
-    QFileDialog dialog(this, windowTitle(), QString::fromStdString(cb::os::LastSaveFolder()));
-    dialog.setNameFilters(names);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QString::fromStdString(defaultExtension));
-    if (filterIndex >= 1 && filterIndex <= names.size()) dialog.selectNameFilter(names[filterIndex - 1]);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    filterIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
-    const std::string file = dialog.selectedFiles().front().toStdString();
+    // This form (and the dialog with it) may go while the dialog is up:
+    // then nothing was chosen.
+    cb::os::TModalDialog<QFileDialog> dialog(this, windowTitle(), QString::fromStdString(cb::os::LastSaveFolder()));
+    dialog->setNameFilters(names);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QString::fromStdString(defaultExtension));
+    if (filterIndex >= 1 && filterIndex <= names.size()) dialog->selectNameFilter(names[filterIndex - 1]);
+    if (!dialog.Exec(this) || dialog->selectedFiles().isEmpty()) return {};
+    filterIndex = int(names.indexOf(dialog->selectedNameFilter())) + 1;
+    const std::string file = dialog->selectedFiles().front().toStdString();
     cb::os::RememberSaveFolder(file);
     return file;
 }
@@ -467,6 +471,8 @@ void TPlotExportFormBase::SavePicture(const std::string& fileName, TPlotExportFo
 }
 
 void TPlotExportFormBase::SaveAs(const std::string& fileName, int filterIndex) {
+    // The chart went while the save dialog was up.
+    if (!Panel) throw EExportError(kChartGoneText);
     QWidget* page = PageControl1->currentWidget();
     if (page == TabPicture) {
         TPlotExportFormat* fallback = ChosenFormat();

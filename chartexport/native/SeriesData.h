@@ -35,8 +35,8 @@ public:
 protected:
     // "#rrggbb" (system colours resolved).
     static std::string ColorText(cb::chart::TColor color);
-    cb::chart::TCustomAxisPanel* FChart;
-    cb::chart::TChartSeries* FSeries;
+    cb::chart::TCustomAxisPanel* FChart;  // local
+    cb::chart::TChartSeries* FSeries;     // local
     unsigned FContents = 0;
 };
 

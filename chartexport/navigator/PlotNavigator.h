@@ -51,7 +51,7 @@ protected:
 
 private:
     void Tick();
-    TCustomPlotNavigator* FNavigator;
+    TCustomPlotNavigator* FNavigator;  // owner
     TPlotNavigateBtn FIndex;
     QTimer* FRepeatTimer = nullptr;  // owned through Qt's parent
 };
@@ -107,7 +107,7 @@ protected:
 
 private:
     int VisibleButtons() const;
-    std::array<TPlotNavButton*, kPlotNavButtonCount> FButtons{};  // owned through Qt's parent
+    std::array<TPlotNavButton*, kPlotNavButtonCount> FButtons{};  // part: owned through Qt's parent
     std::vector<std::string> FHints;
     int FButtonWidth = 20;
     TPlotNavigateBtn FFocusedButton = nbFirst;

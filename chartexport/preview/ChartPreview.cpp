@@ -4,6 +4,8 @@
 #include "chartexport/preview/ChartPreviewer.h"
 
 #include "chart/panel/CustomPlotPanel.h"
+#include "platform/desktop/ModalDialog.h"
+#include "platform/desktop/PlainMessageBox.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -55,8 +57,7 @@ std::unique_ptr<QPrinter> NewChartPrinter() {
     return printer;
 }
 
-TChartPreview::TChartPreview(QWidget* parent)
-    : QDialog(parent), FOwnPrinter(NewChartPrinter()), FPrinter(FOwnPrinter.get()) {
+TChartPreview::TChartPreview(QWidget* parent) : QDialog(parent), FOwnPrinter(NewChartPrinter()), FPrinter(FOwnPrinter) {
     // A title and a close button: window managers then offer no maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle("DezAvoze Print Preview");
@@ -146,8 +147,11 @@ TChartPreview::TChartPreview(QWidget* parent)
     connect(BClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(BPrint, &QPushButton::clicked, this, [this] { PrintClicked(); });
     connect(BSetupPrinter, &QPushButton::clicked, this, [this] {
-        QPageSetupDialog dialog(FPrinter, this);
-        dialog.exec();
+        // The printer stays while the dialog is up, even when this form goes
+        // (and takes the dialog along).
+        const std::shared_ptr<QPrinter> printer = FPrinter;
+        cb::os::TModalDialog<QPageSetupDialog> dialog(printer.get(), this);
+        if (dialog.Run(this) == dialog.kGone) return;
         FillPrinters();
         PlotPreviewPanel1->update();
     });
@@ -200,8 +204,8 @@ TChartPreview::TChartPreview(QWidget* parent)
 
 TChartPreview::~TChartPreview() = default;
 
-void TChartPreview::SetPrinter(QPrinter* printer) {
-    FPrinter = printer ? printer : FOwnPrinter.get();
+void TChartPreview::SetPrinter(std::shared_ptr<QPrinter> printer) {
+    FPrinter = printer ? std::move(printer) : FOwnPrinter;
     PlotPreviewPanel1->SetPrinter(FPrinter);
 }
 
@@ -279,7 +283,8 @@ void TChartPreview::PrintClicked() {
             error = e.what();
         }
     }
-    if (!error.empty()) QMessageBox::critical(this, windowTitle(), QString::fromStdString(error));
+    if (!error.empty())
+        cb::os::PlainMessageBox(this, QMessageBox::Critical, windowTitle(), QString::fromStdString(error));
 }
 
 // The user's orientation stays: the dialog shows the printer's as it is.
@@ -328,7 +333,7 @@ void TChartPreview::RefreshMargins() {
     auto* panel = PlotPreviewPanel1->Panel();
     if (!panel) return;
     if (panel->PrintProportional() && PlotPreviewPanel1->HasPrinter()) {
-        FOldMargins = panel->ProportionalPrintMargins(FPrinter);
+        FOldMargins = panel->ProportionalPrintMargins(FPrinter.get());
         panel->SetPrintMargins(FOldMargins);
     }
     SetSpins(panel->PrintMargins());

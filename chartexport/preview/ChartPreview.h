@@ -39,8 +39,9 @@ public:
     // Options leaves out stays disabled.
     void TakePanel();
     unsigned Options = 0xFFFFFFFF;
-    // The printer shown and printed on (not owned); none uses the form's own.
-    void SetPrinter(QPrinter* printer);
+    // The printer shown and printed on, shared with its creator (the form
+    // keeps it while it is up); none uses the form's own.
+    void SetPrinter(std::shared_ptr<QPrinter> printer);
     QPrinter& Printer() { return *FPrinter; }
     // Set before showing: the dialog then carries a page navigator of that
     // class below its settings; it repaints the preview when clicked and
@@ -66,7 +67,7 @@ public:
     QGroupBox* ChangeDetailGroup;
     QSlider* Resolution;
     QCheckBox *ShowMargins, *CBProp, *CheckBox1;
-    TPlotPreviewPanel* PlotPreviewPanel1;
+    TPlotPreviewPanel* PlotPreviewPanel1;  // part
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -80,11 +81,11 @@ private:
     void CreateNavigator();
     bool PdfFileChosen() const;
 
-    std::unique_ptr<QPrinter> FOwnPrinter;
-    QPrinter* FPrinter;  // the own one or the creator's
+    std::shared_ptr<QPrinter> FOwnPrinter;
+    std::shared_ptr<QPrinter> FPrinter;  // the own one or the creator's
     QVBoxLayout* FLeftPanel = nullptr;
     TPlotNavigatorClass FNavigatorClass;
-    TCustomPlotNavigator* FNavigator = nullptr;  // owned through Qt's parent
+    TCustomPlotNavigator* FNavigator = nullptr;  // part: a child of the form
     cb::gfx::TRect FOldMargins;
     bool FChangingMargins = false;
     bool FChangingProp = false;

@@ -2,6 +2,7 @@
 
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/preview/ChartPreview.h"
+#include "platform/desktop/ModalDialog.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QComboBox>
@@ -31,13 +32,18 @@ cb::chart::TCustomPlotPanel* TChartPreviewer::Chart() const {
 void TChartPreviewer::Execute() {
     auto* chart = Chart();
     if (!chart) return;
-    TChartPreview form;
-    form.SetPrinter(&Printer());
+    Printer();
+    cb::os::TModalDialog<TChartPreview> dialog;
+    TChartPreview& form = *dialog;
+    form.SetPrinter(FPrinter);
     FForm = &form;
+    // This previewer may go while the dialog is up.
+    const cb::rtl::TObjectRef<TChartPreviewer> alive(this);
     auto& options = cb::chart::PlotPanelOptions();
     const bool oldPrintPanel = options.PrintPanelBackground;
     const auto done = cb::rtl::OnScopeExit([&] {
         options.PrintPanelBackground = oldPrintPanel;
+        if (!alive) return;
         if (OnClose) OnClose(&form);
         FForm = nullptr;
         if (auto* c = Chart()) {
@@ -48,8 +54,8 @@ void TChartPreviewer::Execute() {
     if (!Title.empty()) form.setWindowTitle(QString::fromStdString(Title));
     TPlotPreviewPanel& panel = *form.PlotPreviewPanel1;
     panel.SetPanel(chart);
-    panel.OnAfterDraw = [this](TPlotPreviewPanel*) {
-        if (OnAfterDraw) OnAfterDraw();
+    panel.OnAfterDraw = [alive](TPlotPreviewPanel*) {
+        if (alive && alive->OnAfterDraw) alive->OnAfterDraw();
     };
     if (WindowState == wsMaximized) form.setWindowState(Qt::WindowMaximized);
     form.Options = Options;
@@ -61,7 +67,7 @@ void TChartPreviewer::Execute() {
     panel.SetAsBitmap(Options & cpoAsBitmap);
     panel.SetPaperColor(PaperColor);
     if (OnShow) OnShow(&form);
-    form.exec();
+    dialog.Run();
 }
 
 }  // namespace cb::chartexport

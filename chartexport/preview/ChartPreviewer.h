@@ -4,6 +4,7 @@
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/preview/ChartPreview.h"
 #include "platform/gfx/Color.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <QPointer>
 
@@ -43,7 +44,10 @@ enum TWindowState {
     wsMaximized
 };
 
-class TChartPreviewer {
+// Its owner (a chart view) may free it while the dialog is up: the dialog
+// then stays until closed, with its printer, and Execute touches nothing of
+// the previewer after.
+class TChartPreviewer : public cb::rtl::TReferencedObject {
 public:
     TChartPreviewer();
     ~TChartPreviewer();
@@ -73,7 +77,7 @@ public:
 private:
     QPointer<cb::chart::TCustomPlotPanel> FChart;
     QPointer<TChartPreview> FForm;
-    std::unique_ptr<QPrinter> FPrinter;
+    std::shared_ptr<QPrinter> FPrinter;
 };
 
 }  // namespace cb::chartexport

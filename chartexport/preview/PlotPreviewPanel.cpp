@@ -87,8 +87,8 @@ void TPlotPreviewPanel::AddPanel(cb::chart::TCustomPlotPanel* panel) {
     update();
 }
 
-void TPlotPreviewPanel::SetPrinter(QPrinter* printer) {
-    FPrinter = printer;
+void TPlotPreviewPanel::SetPrinter(std::shared_ptr<QPrinter> printer) {
+    FPrinter = std::move(printer);
     update();
 }
 

@@ -84,8 +84,9 @@ public:
     const TPlotPanelsList& Panels() const { return FPanels; }
     int PanelCount() const { return FPanels.Count(); }
 
-    // The printer shown and printed on (not owned); none uses the panel's own.
-    void SetPrinter(QPrinter* printer);
+    // The printer shown and printed on, shared with the creator (the panel
+    // keeps it while it is up); none uses the panel's own.
+    void SetPrinter(std::shared_ptr<QPrinter> printer);
     QPrinter& Printer();
     // Whether pages come from the printer (any system printer, or a printer
     // that writes a file); otherwise the screen's proportions are used.
@@ -124,7 +125,7 @@ private:
 
     TPlotPanelsList FPanels;
     std::unique_ptr<QPrinter> FOwnPrinter;
-    QPrinter* FPrinter = nullptr;
+    std::shared_ptr<QPrinter> FPrinter;
     bool FAsBitmap = false;
     TPlotPreviewPanelOrientation FOrientation = ppoDefault;
     cb::gfx::TColor FPaperColor = cb::gfx::clWhite;

@@ -51,7 +51,7 @@ protected:
 
 private:
     void Pressed();
-    TExtSpeedButton* FButton = nullptr;  // child widget
+    TExtSpeedButton* FButton = nullptr;  // part: child widget
     QPointer<QWidget> FFocusControl;
 };
 
@@ -94,7 +94,7 @@ protected:
 
 private:
     void ApplyEditable();
-    TExtGridEditButton* FButton = nullptr;  // child widget
+    TExtGridEditButton* FButton = nullptr;  // part: child widget
     int FButtonWidth = 0;
     bool FEditorEnabled = true;
     bool FReadOnly = false;

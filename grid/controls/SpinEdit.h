@@ -100,9 +100,9 @@ private:
     void PlaceButtons();
     void ArrowPressed(TExtTimerSpeedButton* button);
     void SetFocusedButton(TExtTimerSpeedButton* button);
-    TExtTimerSpeedButton* FUp = nullptr;    // child widget
-    TExtTimerSpeedButton* FDown = nullptr;  // child widget
-    TExtTimerSpeedButton* FFocused = nullptr;
+    TExtTimerSpeedButton* FUp = nullptr;       // part: child widget
+    TExtTimerSpeedButton* FDown = nullptr;     // part: child widget
+    TExtTimerSpeedButton* FFocused = nullptr;  // part
     QPointer<QWidget> FFocusControl;
     TSpinDirection FDirection = spVertical;
     bool FXPLook = false;
@@ -187,7 +187,7 @@ private:
     void LayoutButton();
     void ApplyEditable();
     int FieldUnderCaret(char separator) const;
-    TExtGridSpinButton* FButton = nullptr;  // child widget
+    TExtGridSpinButton* FButton = nullptr;  // part: child widget
     TExtGridSpinType FSpinType = sptNormal;
     int FPrecision = 0;
     bool FEditorEnabled = true;

@@ -77,7 +77,7 @@ public:
 
 private:
     bool MayWrite(int col, int row) const;
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
 };
 
 }  // namespace cb::grid

@@ -28,7 +28,7 @@ public:
     bool MouseRelease(QMouseEvent& event) override;
 
 private:
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
     TGridClipboard FClipboard;
     TGridCoord FPress{-1, -1};
     // Dragging the selection's resize handle: the block copied and its

@@ -526,7 +526,7 @@ private:
         return i;
     }
 
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // local
     int FCol, FFirst, FLast;
     TColumnFormat FFormat;
     bool FViews;
@@ -651,7 +651,7 @@ public:
     }
 
 private:
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // local
     int FFirst, FLast;
     std::vector<std::unique_ptr<TColumnKeys>> FColumns;
 };

@@ -153,11 +153,11 @@ private:
     // or radio group.
     bool PressEndsEdit(int x, int y) const;
 
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
     TEditorType FKind = edNormal;
     TCellEditor* FEditor = nullptr;  // the shown one, owned by FEditors
     std::array<std::unique_ptr<TCellEditor>, 40> FEditors;
-    TExtInplaceEdit* FInplace = nullptr;  // owned by its slot in FEditors
+    TExtInplaceEdit* FInplace = nullptr;  // part: owned by its slot in FEditors
     std::string FEditStartText;
     std::string FFilled;  // the editor's value right after filling
     int FMemoryCol = -1, FMemoryRow = -1;

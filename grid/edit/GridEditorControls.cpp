@@ -133,7 +133,7 @@ public:
     }
 
 private:
-    const TExtStringGrid& FGrid;
+    const TExtStringGrid& FGrid;  // owner
 };
 
 }  // namespace

@@ -55,7 +55,7 @@ protected:
 
 private:
     void Fire(bool up);
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
     bool FPageKey = false;
 };
 
@@ -101,7 +101,7 @@ protected:
     void Select(const std::string& cellText);
     void Chosen(int index);
     void Complete();
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
     bool FPicked = false;
     bool FFilling = false;
     int FLastPrefixSize = 0;
@@ -132,7 +132,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
 };
 
 class TGridUnitEditBtn : public TExtGridUnitEditBtn {
@@ -146,7 +146,7 @@ public:
     void ResetToCell(const std::string& text) { FillFromCell(edUnitEditBtn, text); }
 
 private:
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
 };
 
 // The box is the user's answer, not the cell's text: nothing is written.
@@ -160,7 +160,7 @@ public:
     void ResetToCell(const std::string&) {}
 
 private:
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
 };
 
 // A push button one pixel larger than the cell on every side; a click
@@ -176,7 +176,7 @@ public:
     void PlaceOverCell(const QRect& cell) { setGeometry(cell.adjusted(-1, -1, 1, 1)); }
 
 private:
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
 };
 
 // A date (edDateEdit with a calendar, edDateEditUpDown with arrows) or time
@@ -200,9 +200,9 @@ public:
     void DescribeKeys(TEditorKeyState& state) { state.DroppedDown = DroppedDown(); }
 
 private:
-    TExtStringGrid& FGrid;
-    QCheckBox* FCheck;     // child
-    QDateTimeEdit* FEdit;  // child
+    TExtStringGrid& FGrid;  // owner
+    QCheckBox* FCheck;      // child
+    QDateTimeEdit* FEdit;   // child
     bool FTime = false;
     bool FWithCheck = false;
 };
@@ -221,7 +221,7 @@ public:
     void DescribeKeys(TEditorKeyState& state);
 
 private:
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
 };
 
 // A single line that shows the grid's PasswordChar for each character, for
@@ -246,7 +246,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;                // owner
     std::unique_ptr<QProxyStyle> FStyle;  // answers the grid's password character
 };
 

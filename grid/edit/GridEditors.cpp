@@ -73,7 +73,7 @@ public:
     }
 
 private:
-    TGridEditPart& FPart;
+    TGridEditPart& FPart;              // owner
     std::unique_ptr<QWidget> FHolder;  // stands in while no link is set
 };
 

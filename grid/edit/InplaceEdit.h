@@ -67,7 +67,7 @@ private:
     void GrowRowToText();
     // Navigation.AdvanceAuto: a full edit moves on.
     void AdvanceWhenFull();
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
     bool FVAlign = false;
 };
 

@@ -35,7 +35,7 @@ public:
 
 private:
     void ContentResized(const QSizeF& size);
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
     int FReqWidth = 0;
     int FReqHeight = 0;
     bool FLocked = false;

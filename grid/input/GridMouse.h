@@ -73,7 +73,7 @@ private:
     bool FollowLinkOrControl(int col, int row, int x, int y);
     std::string StoredText(int col, int row) const;
 
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
 };
 
 }  // namespace cb::grid

@@ -74,7 +74,7 @@ private:
     // Columns (rows) from first on, except one, take their size times factor.
     void ScaleSizes(bool columns, int first, int except, double factor);
 
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
     TSizingState FState;
 };
 

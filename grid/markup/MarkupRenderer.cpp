@@ -79,7 +79,7 @@ enum class TPass {
 
 // What a picture source resolves to.
 struct TPictureRef {
-    const THTMLImageList* List = nullptr;
+    const THTMLImageList* List = nullptr;  // local
     int Index = -1;
     THTMLPicture* Picture = nullptr;
     QImage Icon;  // a shell icon
@@ -118,7 +118,7 @@ public:
 
 private:
     TCanvas& c;
-    const THTMLRenderInput& in;
+    const THTMLRenderInput& in;  // local: one rendering
     THTMLRenderResult& out;
     TFontState base;
     TColor entryBk = clWhite;

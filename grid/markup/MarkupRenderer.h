@@ -33,7 +33,7 @@ public:
 
 struct THTMLRenderInput {
     TRect Rect;
-    const THTMLImageList* Images = nullptr;
+    const THTMLImageList* Images = nullptr;  // local
     TPoint Point{-100000, -100000};
     int FocusLink = -1;  // 0-based
     int HoverLink = -1;  // 1-based
@@ -53,7 +53,7 @@ struct THTMLRenderInput {
     TColor HoverTextColor = cb::gfx::clNone;
     TColor ShadowColor = cb::gfx::clGray;
     THTMLPictureCache* Cache = nullptr;
-    const TPictureContainer* Container = nullptr;
+    const TPictureContainer* Container = nullptr;  // local
 };
 
 struct THTMLRenderResult {

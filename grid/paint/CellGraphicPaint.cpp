@@ -144,7 +144,7 @@ private:
     void Button();
     void ProgressPie();
 
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // local
     TCanvas& FCanvas;
     const TRect FRect;
     TCellGraphic& FG;

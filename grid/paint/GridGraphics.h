@@ -70,7 +70,7 @@ public:
     void ReleaseCheckOrRadio(int x, int y);
 
 private:
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
     // The in-cell button pressed and not yet released (display column).
     TGridCoord FPressedButton{-1, -1};
 };

@@ -43,7 +43,7 @@ private:
     // No text and no property object in any cell of the row.
     bool RowEmpty(int row) const;
 
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
     TGridRowHider& FHider;
     bool FActive = false;
     int FFixedRows = 0;

@@ -39,7 +39,7 @@ private:
     // still hidden above it.
     void PutBack(std::vector<THiddenRow> back);
 
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
     THiddenRowRecords FRows;
 };
 

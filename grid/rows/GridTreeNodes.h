@@ -46,7 +46,7 @@ private:
     // The first node row after row, or the end.
     int NextNodeRow(int row, int end) const;
 
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
     TGridRowHider& FHider;
     bool FAboveKnown = false;
     int FAboveNode = -1, FAboveEnd = -1, FAboveFrom = 0;

@@ -40,7 +40,7 @@ public:
     void RestoreSelection();
 
 private:
-    TExtStringGrid& FGrid;
+    TExtStringGrid& FGrid;  // owner
 };
 
 }  // namespace cb::grid

@@ -1,5 +1,7 @@
 #include "platform/desktop/PlainMessageBox.h"
 
+#include "platform/desktop/ModalDialog.h"
+
 #include <QLabel>
 
 namespace cb::os {
@@ -7,11 +9,12 @@ namespace cb::os {
 QMessageBox::StandardButton PlainMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                             const QString& text, QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton) {
-    QMessageBox box(icon, title, text, buttons, parent);
-    box.setTextFormat(Qt::PlainText);
-    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    TModalDialog<QMessageBox> box(icon, title, text, buttons, parent);
+    box->setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton) box->setDefaultButton(defaultButton);
     // With standard buttons the answer is the button's value.
-    return QMessageBox::StandardButton(box.exec());
+    const int answer = box.Run();
+    return answer == box.kGone ? QMessageBox::NoButton : QMessageBox::StandardButton(answer);
 }
 
 QLabel* PlainLabel(QLabel* label) {

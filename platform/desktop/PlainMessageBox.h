@@ -10,6 +10,7 @@ class QLabel;
 
 namespace cb::os {
 
+// The button clicked; NoButton when the box went with its parent.
 QMessageBox::StandardButton PlainMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                             const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);

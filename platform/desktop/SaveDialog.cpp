@@ -1,5 +1,7 @@
 #include "platform/desktop/SaveDialog.h"
 
+#include "platform/desktop/ModalDialog.h"
+#include "platform/desktop/PlainMessageBox.h"
 #include "platform/rtl/Strings.h"
 
 #include <QDir>
@@ -53,22 +55,25 @@ std::string CompleteSaveFileName(const std::string& typed, const std::vector<std
 }
 
 std::string AskSaveFileName(QWidget* parent, const TSaveFileRequest& request) {
-    QFileDialog dialog(parent, QString::fromStdString(request.Title), QString::fromStdString(LastSaveFolder()),
-                       QString::fromStdString(request.Filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!request.Extensions.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.Extensions.front()));
-    if (!request.ConfirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // The parent may go while the dialog is up, and take it along: then
+    // nothing was chosen.
+    TModalDialog<QFileDialog> dialog(parent, QString::fromStdString(request.Title),
+                                     QString::fromStdString(LastSaveFolder()), QString::fromStdString(request.Filter));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (!request.Extensions.empty()) dialog->setDefaultSuffix(QString::fromStdString(request.Extensions.front()));
+    if (!request.ConfirmOverwrite) dialog->setOption(QFileDialog::DontConfirmOverwrite);
     for (;;) {
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        if (!dialog.Exec() || dialog->selectedFiles().isEmpty()) return {};
         std::string error;
         const std::string file =
-            CompleteSaveFileName(dialog.selectedFiles().front().toStdString(), request.Extensions, error);
+            CompleteSaveFileName(dialog->selectedFiles().front().toStdString(), request.Extensions, error);
         if (!file.empty()) {
             RememberSaveFolder(file);
             return file;
         }
-        QMessageBox::warning(&dialog, dialog.windowTitle(), QString::fromStdString(error));
+        PlainMessageBox(dialog.get(), QMessageBox::Warning, dialog->windowTitle(), QString::fromStdString(error));
+        if (!dialog.get()) return {};
     }
 }
 

@@ -29,7 +29,8 @@ void RememberSaveFolder(const std::string& fileName);
 std::string CompleteSaveFileName(const std::string& typed, const std::vector<std::string>& extensions,
                                  std::string& error);
 
-// Asks for a file to write; empty when the user cancels.
+// Asks for a file to write; empty when the user cancels or the parent goes
+// while the dialog is up.
 std::string AskSaveFileName(QWidget* parent, const TSaveFileRequest& request);
 
 }  // namespace cb::os

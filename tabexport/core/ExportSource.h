@@ -5,14 +5,13 @@
 // keeps the record counter. A string grid's walk keeps its own row as well:
 // the grid's current row follows it where the grid lets it (it refuses a
 // fixed footer row, for one), and every row is read once.
+#include "grid/BaseGrid.h"
 #include "tabexport/core/TabExportTypes.h"
+
+#include <QPointer>
 
 #include <functional>
 #include <string>
-
-namespace cb::grid {
-class TBaseGrid;
-}
 
 namespace cb::tabexport {
 
@@ -21,8 +20,8 @@ class TqeCustomSource;
 class TExportSource {
 public:
     TTabExportSource Kind = esStringGrid;
-    cb::grid::TBaseGrid* StringGrid = nullptr;  // not owned
-    TqeCustomSource* CustomSource = nullptr;    // not owned
+    QPointer<cb::grid::TBaseGrid> StringGrid;  // not owned: null once the grid goes
+    TqeCustomSource* CustomSource = nullptr;   // not owned
     // Fired by Skip with the number of records skipped so far.
     std::function<void(int recNo)> OnSkippedRecord;
 

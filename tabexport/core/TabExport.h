@@ -50,8 +50,8 @@ public:
 
     // --- settings ------------------------------------------------------------
     TTabExportSource ExportSource = esDataSet;
-    cb::grid::TBaseGrid* StringGrid = nullptr;  // not owned
-    TqeCustomSource* CustomSource = nullptr;    // not owned
+    QPointer<cb::grid::TBaseGrid> StringGrid;  // not owned: null once the grid goes
+    TqeCustomSource* CustomSource = nullptr;   // not owned
     cb::rtl::TStringList ExportedFields;
     bool CurrentRecordOnly = false;
     bool GoToFirstRecord = true;

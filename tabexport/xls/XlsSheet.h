@@ -103,8 +103,8 @@ public:
     TxlsGraphic Background;
     bool AutoCalcColWidth = false;
     TTabExportSource ExportSource = esDataSet;
-    cb::grid::TBaseGrid* StringGrid = nullptr;  // not owned
-    TqeCustomSource* CustomSource = nullptr;    // not owned
+    QPointer<cb::grid::TBaseGrid> StringGrid;  // not owned: null once the grid goes
+    TqeCustomSource* CustomSource = nullptr;   // not owned
     cb::rtl::TStringList ExportedFields, Header, Captions, Footer, UserFormats, ColumnsWidth;
     TTabExportFormats Formats;
     int HeaderRows = 0, FooterRows = 0;

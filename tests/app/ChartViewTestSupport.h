@@ -5,6 +5,7 @@
 #include "app/core/query/DisplayManager.h"
 #include "app/ui/main/MainBottomContainer.h"
 #include "app/ui/views/MainGraphDisplay.h"
+#include "grid/ExtStringGrid.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -35,7 +36,7 @@ protected:
         host->resize(900, 420);
         container = std::make_unique<cb::app::TfrmMainBottomContainer>(host.get(), dm.get());
         // The display manager needs a grid only as a key; nothing draws into it.
-        dm->OpenCube(connection.get(), reinterpret_cast<cb::grid::TExtStringGrid*>(&FGridTag), nullptr);
+        dm->OpenCube(connection.get(), &FGrid, nullptr);
         container->ShowChartView(connection->GetCurrentCubeDef().get());
         view = container->ChartView();
         ASSERT_NE(view, nullptr);
@@ -55,7 +56,7 @@ protected:
     cb::app::TfrmMainGraphDisplay* view = nullptr;
 
 private:
-    alignas(16) char FGridTag = 0;
+    cb::grid::TExtStringGrid FGrid;
 };
 
 }  // namespace cbtest

@@ -1,5 +1,5 @@
 // Keys and clicks that reach the program while it is busy with a long
-// gesture (opening a cube, a query, publishing a report, copying the cube,
+// gesture (starting, opening a cube, a query, publishing a report, copying the cube,
 // printing the chart) wait until the gesture is done, or are refused: the
 // gestures paint and run timers, but none of the user's input runs on a
 // half-built state. Under an X server with a window manager and real input
@@ -9,6 +9,7 @@
 #include "app/core/cube/CubeConnection.h"
 #include "app/ui/dialogs/CopyCubeWizard.h"
 #include "app/ui/dialogs/CubeBrowserInterface.h"
+#include "app/ui/dialogs/LoadingScreen.h"
 #include "app/ui/dialogs/MessageDialog.h"
 #include "app/ui/dialogs/OpenCubeDialog.h"
 #include "app/ui/dialogs/PublishDialog.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -137,7 +139,28 @@ TEST(GestureInputX11, DISABLED_EveryLongGesture) {
     };
     cb::app::TCubeBrowserInterface ui;
     cbtest::TempDir dir;
+
+    // Start-up: the loading screen stands while the main window is made and
+    // opens its cube. Once it is on the screen, a key and a click on it wait
+    // until the window is made.
+    cb::app::TfrmLoadingScreen loading;
+    loading.move(40, 40);
+    cb::app::frmLoadingScreen = &loading;
+    bool sentAtStartUp = false;
+    QTimer startUp;
+    QObject::connect(&startUp, &QTimer::timeout, [&] {
+        const QWindow* shown = loading.windowHandle();
+        if (sentAtStartUp || !loading.isVisible() || !shown || !shown->isExposed()) return;
+        sentAtStartUp = true;
+        log.Start("start-up");
+        EXPECT_TRUE(PressAndClick("Down", CentreOf(loading.lblStatus)));
+    });
+    startUp.start(20);
     TProgram p(true, {}, &ui);
+    startUp.stop();
+    log.During.clear();
+    cb::app::frmLoadingScreen = nullptr;
+    ASSERT_TRUE(sentAtStartUp) << "the loading screen never showed while the window was made";
     cb::app::TfrmMain& w = *p.Window;
     w.move(20, 20);
     WaitUntilActive(&w);

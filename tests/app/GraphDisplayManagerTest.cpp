@@ -10,6 +10,7 @@
 #include "chart/series/line/LineSeries.h"
 #include "chart/series/pie/PieSeries.h"
 #include "chart/series/pyramid/PyramidSeries.h"
+#include "grid/ExtStringGrid.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/FormatFloat.h"
 
@@ -512,8 +513,8 @@ TEST(GraphDisplayManagerInView, EachRefreshBuildsOnceAndThePointLimitHolds) {
     const TCountingBuilder& builder = *counting;
     TDisplayManager dm(app.Context(), nullptr, std::move(counting));
     cb::chart::TChart chart;
-    alignas(16) static char gridTag;
-    dm.OpenCube(connection.get(), reinterpret_cast<cb::grid::TExtStringGrid*>(&gridTag), &chart);
+    cb::grid::TExtStringGrid grid;  // a key only: nothing draws into it
+    dm.OpenCube(connection.get(), &grid, &chart);
     renders = 0;
     dm.AddToAxis("[Channel].[All].Children", axRows, true);
     EXPECT_EQ(renders, 1);
@@ -571,8 +572,8 @@ TEST(GraphDisplayManagerInView, AttachingTheChartBuildsItWithoutAsking) {
     cbtest::TTestContext app;
     auto connection = cbtest::OpenLocalCube(cbtest::SampleCubePath(), app.Context());
     TDisplayManager dm(app.Context());
-    alignas(16) static char gridTag;
-    dm.OpenCube(connection.get(), reinterpret_cast<cb::grid::TExtStringGrid*>(&gridTag), nullptr);
+    cb::grid::TExtStringGrid grid;  // a key only: nothing draws into it
+    dm.OpenCube(connection.get(), &grid, nullptr);
     dm.AddToAxisWithUnion("AddCalculatedMembers([Customer].[City].members)", axRows, true);
     cb::chart::TChart chart;
     app.UI.Answer = false;

@@ -230,6 +230,31 @@ TEST_F(GridDisplayTest, DoubleClicksDrillCollapseOrOpenTheMemberSelection) {
     EXPECT_EQ(Builder().Measures.size(), 1u);
 }
 
+// The cube closes (as the main window closes it) while the member selection
+// is up: the window is answered, OK or Cancel, and the closed view stays
+// closed and unchanged.
+TEST_F(GridDisplayTest, MemberSelectionWhileItsCubeCloses) {
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        if (!dm->IsCubeOpen()) dm->OpenCube(connection.get(), view->gridDisplay, nullptr);
+        const auto [pc, pr] = Cell("[Product]");
+        const bool couldUndo = dm->CanUndo();
+        bool shown = false;
+        OnNextModal<TfrmSelectMembersForDisplay>([&](TfrmSelectMembersForDisplay* w) {
+            shown = true;
+            dm->CloseCube();
+            QCoreApplication::processEvents();
+            w->SetAllChecked(true);
+            QTest::mouseClick(ok ? w->btnOK : w->btnCancel, Qt::LeftButton);
+        });
+        QTest::mouseDClick(view->gridDisplay, Qt::LeftButton, {}, Centre(pc, pr));
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(dm->IsCubeOpen());
+        EXPECT_EQ(dm->CanUndo(), couldUndo);
+        view->repaint();
+    }
+}
+
 TEST_F(GridDisplayTest, MemberSelectionChangesTheAxesAsOneStep) {
     dm->AddToAxis("[Product].[All].Children", axColumns, true);
     dm->ClearUndoRedo();

@@ -2,8 +2,8 @@
 // neither zooms nor pans it (its axes follow every later view); Highlight
 // Entire Row colours the whole row, its captions too; a modal window whose
 // view or owner goes while it is up takes nothing down with it; dialogs are
-// dialogs (no minimise or maximise button asked for, a size of their own,
-// their own titles).
+// dialogs (no maximise button asked for, a size of their own, their own
+// titles).
 #include "MainWindowTestSupport.h"
 #include "app/ui/dialogs/CommentDialog.h"
 #include "app/ui/dialogs/CopyCubeWizard.h"
@@ -64,10 +64,9 @@ TEST(MainWindowRoundFive, ADragAcrossTheChartLeavesItsAxesToTheView) {
     const cb::gfx::TRect r = chart.ChartRect();
     const QPoint topLeft(r.Left + (r.Right - r.Left) / 5, r.Top + (r.Bottom - r.Top) / 5);
     const QPoint bottomRight(r.Right - (r.Right - r.Left) / 5, r.Bottom - (r.Bottom - r.Top) / 5);
-    for (auto [button, from, to] : {std::tuple{Qt::LeftButton, topLeft, bottomRight},
-                                    std::tuple{Qt::LeftButton, bottomRight, topLeft},
-                                    std::tuple{Qt::RightButton, topLeft, bottomRight},
-                                    std::tuple{Qt::MiddleButton, bottomRight, topLeft}}) {
+    for (auto [button, from, to] :
+         {std::tuple{Qt::LeftButton, topLeft, bottomRight}, std::tuple{Qt::LeftButton, bottomRight, topLeft},
+          std::tuple{Qt::RightButton, topLeft, bottomRight}, std::tuple{Qt::MiddleButton, bottomRight, topLeft}}) {
         SCOPED_TRACE(button);
         Drag(&chart, button, from, to);
         EXPECT_FALSE(chart.Zoomed());
@@ -163,10 +162,11 @@ TEST(MainWindowRoundFive, DialogsAreDialogsWithTitlesOfTheirOwn) {
     const TCase cases[] = {
         {QApplication::applicationName().toStdString(), [] { return std::make_unique<TfrmUI>(); }},
         {"Open Cube", [&] { return std::make_unique<TfrmOpenCube>(nullptr, "", context); }},
-        {"Publish Report", [&] { return std::make_unique<TfrmExport>(p.DisplayManager.get(), context, p.Window.get()); }},
+        {"Publish Report",
+         [&] { return std::make_unique<TfrmExport>(p.DisplayManager.get(), context, p.Window.get()); }},
         {"Select Members For Display",
          [&] { return std::make_unique<TfrmSelectMembersForDisplay>(context, p.Window.get()); }},
-        {"Copy Cube", [&] { return std::make_unique<TfrmCopyCubeWizard>(context, p.Window.get()); }},
+
         {"Tavo Browser Settings",
          [&] { return std::make_unique<TfrmSettings>(context, p.DisplayManager.get(), p.Window.get()); }},
         {"Contact Us", [&] { return std::make_unique<TfrmSendComments>(context, "", p.Window.get()); }},
@@ -180,6 +180,14 @@ TEST(MainWindowRoundFive, DialogsAreDialogsWithTitlesOfTheirOwn) {
         EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
     }
+    // The copy wizard keeps the program's name and its minimise button, and
+    // offers no maximise button either.
+    TfrmCopyCubeWizard wizard(context, p.Window.get());
+    EXPECT_EQ(wizard.windowTitle(), QApplication::applicationName());
+    EXPECT_EQ(wizard.windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(wizard.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(wizard.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(wizard.minimumSize(), wizard.maximumSize());
 }
 
 }  // namespace

@@ -25,11 +25,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 using namespace cb::chartexport;
 using cb::gfx::TRect;
 
 namespace {
+
+// The test's own printer, lent to a preview that it outlives.
+std::shared_ptr<QPrinter> Lent(QPrinter& printer) {
+    return {std::shared_ptr<QPrinter>(), &printer};
+}
 
 // A preview on a PDF printer (A4 portrait) showing a bar panel.
 struct PreviewFixture : ::testing::Test {
@@ -38,7 +44,7 @@ struct PreviewFixture : ::testing::Test {
         printer.setOutputFileName(QString::fromStdString(dir.file("out.pdf")));
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setPageOrientation(QPageLayout::Portrait);
-        preview.SetPrinter(&printer);
+        preview.SetPrinter(Lent(printer));
         preview.resize(432, 312);
         chart.SetPrintProportional(false);
         chart.SetPrintMargins(TRect{10, 10, 10, 10});
@@ -265,7 +271,7 @@ TEST(ChartPreview, CarriesAPageNavigatorThatRepaintsAndPrintsEveryPage) {
     printer.setOutputFileName(QString::fromStdString(dir.file("one.pdf")));
     cetest::BarPanel chart;
     TChartPreview form;
-    form.SetPrinter(&printer);
+    form.SetPrinter(Lent(printer));
     ThreePageNavigator* navigator = nullptr;
     form.SetPageNavigatorClass([&](QWidget* parent) { return navigator = new ThreePageNavigator(parent); });
     form.PlotPreviewPanel1->SetPanel(&chart);
@@ -307,7 +313,7 @@ TEST(ChartPreview, APrintThatFailsIsShownAndTheDialogStays) {
     printer.setOutputFileName(QString::fromStdString(dir.file("failed.pdf")));
     cetest::BarPanel chart;
     TChartPreview form;
-    form.SetPrinter(&printer);
+    form.SetPrinter(Lent(printer));
     form.PlotPreviewPanel1->SetPanel(&chart);
     form.show();
     ASSERT_TRUE(form.BPrint->isEnabled());

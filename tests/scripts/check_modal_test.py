@@ -38,8 +38,6 @@ BASE = {
     "app/ui/dialogs/About.h": "#pragma once\nclass TfrmAbout final : public cb::app::TContentForm {\npublic:\n"
                               "    explicit TfrmAbout(QWidget* owner);\n};\n",
 }
-for known in CHECK.KNOWN_DIALOGS:
-    BASE[known] = "void K(QWidget* w) {\n    QMessageBox box(w);\n    box.exec();\n}\n"
 
 
 def check(files):
@@ -67,13 +65,13 @@ class CheckModal(unittest.TestCase):
             self.assertIn(e, err)
         return err
 
-    def test_clean_tree_passes_and_notes_what_is_left_to_another_change(self):
+    def test_clean_tree_passes(self):
         code, err, out = check({
             "app/ui/dialogs/About.cpp": (
                 "// QApplication::processEvents(); QMessageBox box; box.exec();\n"
                 "void ShowAbout(QWidget* owner) {\n"
                 "    const char* text = \"processEvents( QMessageBox::warning(\";\n"
-                "    cb::charteditors::TModalDialog<TfrmAbout> about(owner);\n"
+                "    cb::os::TModalDialog<TfrmAbout> about(owner);\n"
                 "    TfrmAbout* plain = new TfrmAbout(owner);\n"
                 "    auto show = [owner](TfrmAbout& shown) { shown.show(); };\n"
                 "    for (int i = 0; i < 2; ++i) {\n"
@@ -85,8 +83,6 @@ class CheckModal(unittest.TestCase):
             "gif/Painter.cpp": "void Wait(QEventLoop& loop) { cb::os::ExecHoldingInput(loop); }\n",
         })
         self.assertEqual(code, 0, err)
-        self.assertIn("left to another change: " + sorted(CHECK.KNOWN_DIALOGS)[0] + ":2: the dialog box (QMessageBox)",
-                      out)
 
     def test_events_run_from_inside_work_are_refused(self):
         held = "a nested event loop lets the user's input through"
@@ -131,10 +127,6 @@ class CheckModal(unittest.TestCase):
         for path, (text, expected) in cases.items():
             with self.subTest(path):
                 self.refused({path: text}, path + expected, "TModalDialog")
-
-    def test_a_known_file_without_its_stack_dialog_is_refused(self):
-        known = sorted(CHECK.KNOWN_DIALOGS)[0]
-        self.refused({known: "void K() {}\n"}, known + ": named in KNOWN_DIALOGS of scripts/check-modal")
 
 
 if __name__ == "__main__":

@@ -4,12 +4,16 @@
 // the program dies. The log is bounded: once it passes kMaxSize it is
 // renamed to "<path>.old" (replacing the one before) and a new one begun,
 // and one line keeps at most kMaxLineSize bytes.
+#include "platform/rtl/ObjectRef.h"
+
 #include <cstdio>
 #include <string>
 
 namespace cb::app {
 
-class TLogFile {
+// Whoever writes to it holds it through a guard: the program's globals free
+// it last, but a holder may outlive them.
+class TLogFile : public cb::rtl::TReferencedObject {
 public:
     // Stores the path and opens the log; an empty or unusable path leaves
     // it closed, and every later write then returns false.

@@ -3,6 +3,7 @@
 // catalog) and the open catalog connection to it.
 #include "app/core/settings/AppContext.h"
 #include "olap/adomd/Adomd.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <cstdint>
 #include <exception>
@@ -41,7 +42,9 @@ public:
 };
 
 // Abstract connection to a catalog of cubes.
-class TCubeConnection {
+// The main window owns the connection; the display manager holds it through
+// a guard.
+class TCubeConnection : public cb::rtl::TReferencedObject {
 public:
     TCubeConnection() = default;
     virtual ~TCubeConnection() = default;

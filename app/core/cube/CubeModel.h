@@ -2,6 +2,7 @@
 // Small value types that hold pieces of a cube outside the object model,
 // and helpers that read facts about a cube from it.
 #include "olap/adomd/Adomd.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,8 +40,9 @@ private:
 };
 
 // A dimension with its members in reading order. The measures' type is 2;
-// a dimension that does not say its type has 4.
-class TDimension {
+// a dimension that does not say its type has 4. A window that shows its
+// members holds it through a guard.
+class TDimension : public cb::rtl::TReferencedObject {
 public:
     std::string Name;
     int32_t DimensionType = 4;
@@ -72,8 +74,9 @@ enum : uint8_t {
 };
 
 // The item behind a dimension, level, measure or grid header in lists,
-// menus and drag and drop. AdoObject is empty for a grid header.
-class TDimensionObject {
+// menus and drag and drop. AdoObject is empty for a grid header. A drag
+// holds its source through a guard: the list that owns it may go first.
+class TDimensionObject : public cb::rtl::TReferencedObject {
 public:
     using TAdoObject =
         std::variant<std::monostate, std::shared_ptr<cb::olap::Dimension>, std::shared_ptr<cb::olap::Hierarchy>,

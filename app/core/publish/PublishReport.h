@@ -52,8 +52,8 @@ public:
     TReportChartDressing& operator=(const TReportChartDressing&) = delete;
 
 private:
-    cb::chart::TCustomAxisPanel* FChart = nullptr;  // none: a panel without axes
-    cb::chart::TCustomChart* FFullChart = nullptr;  // none: a panel without title and legend
+    cb::chart::TCustomAxisPanel* FChart = nullptr;  // local: none for a panel without axes
+    cb::chart::TCustomChart* FFullChart = nullptr;  // local: none for a panel without title and legend
     bool FAxisTitleVisible = false;
     bool FToolActive = false;
     bool FTitleVisible = false;

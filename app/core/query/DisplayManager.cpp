@@ -3,7 +3,10 @@
 #include "app/core/cube/CubeConnection.h"
 #include "app/core/cube/CubeModel.h"
 #include "app/core/query/GraphDisplayManager.h"
+#include "grid/ExtStringGrid.h"
 #include "platform/rtl/ScopeGuard.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <optional>
@@ -27,7 +30,7 @@ public:
     int GridRowToPosition(int row) const override { return std::max(row, 0); }
 
 private:
-    cb::grid::TExtStringGrid* FGrid = nullptr;
+    QPointer<cb::grid::TExtStringGrid> FGrid;
     std::shared_ptr<Cellset> FCellset;
 };
 
@@ -54,7 +57,10 @@ TDisplayManager::TDisplayManager(TAppContext context, std::unique_ptr<IGridLayou
 
 TDisplayManager::~TDisplayManager() {
     if (FCubeOpen) CloseCube();
-    FDragSource = nullptr;
+}
+
+void TDisplayManager::SetDragSource(TDimensionObject* item) {
+    FDragSource = item;
 }
 
 void TDisplayManager::SetGridLayout(std::unique_ptr<IGridLayout> gridLayout) {
@@ -489,11 +495,14 @@ void TDisplayManager::RefreshChart() {
     // A chart over the limit is not drawn: the chart stays empty while the
     // user is asked, and shows only a build that keeps within the limit.
     FChartBuilder->ClearChart();
+    // This manager, the chart and its view may go while a question is up.
+    const cb::rtl::TObjectRef<TDisplayManager> alive(this);
     if (GetChartShowAllMembers()) {
         const bool yes = FContext.ConfirmYesNo(
             "You have exceeded the maximum number for displaying items in the Chart View.  In some "
             "cases displaying the Chart View without the (All) levels will reduce enough items to "
             "keep the Chart View displaying. \r\rWould you like to remove the (All) levels?");
+        if (!alive) return;
         if (!yes) {
             Fire(OnToggleChartRequest);
             return;
@@ -509,12 +518,12 @@ void TDisplayManager::RefreshChart() {
         FChartBuilder->ClearChart();
         FContext.ShowInformation("You have exceeded the maximum number for displaying items in the Chart "
                                  "View the Chart View will now have to be closed.");
-        Fire(OnToggleChartRequest);
+        if (alive) Fire(OnToggleChartRequest);
         return;
     }
     FContext.ShowInformation(
         "You have above the maximum number or display items for the chart. The chart will now be disabled.");
-    Fire(OnToggleChartRequest);
+    if (alive) Fire(OnToggleChartRequest);
 }
 
 }  // namespace cb::app

@@ -96,7 +96,7 @@ public:
         TGesture& operator=(const TGesture&) = delete;
 
     private:
-        TDisplayManager& FManager;
+        TDisplayManager& FManager;  // local
     };
 
     // View changes; each forwards to the query model.
@@ -130,7 +130,8 @@ public:
     std::unique_ptr<TDimension> BuildDimension(const std::string& uniqueName);
     std::unique_ptr<TDimension> LoadDimensionMembers(const std::string& dimensionName);
     void MarkSelectedMembers(TDimension* dimension) const;
-    void SetDragSource(TDimensionObject* item) { FDragSource = item; }
+    // The item dragged; null once it goes with the list that owns it.
+    void SetDragSource(TDimensionObject* item);
     TDimensionObject* GetDragSource() const { return FDragSource; }
 
     // Chart settings.
@@ -182,11 +183,11 @@ private:
     TAppContext FContext;
     bool FCubeOpen = false;
     std::shared_ptr<cb::olap::Cellset> FDisplayCellset;
-    TDimensionObject* FDragSource = nullptr;
+    cb::rtl::TObjectRef<TDimensionObject> FDragSource;
     std::unique_ptr<IChartBuilder> FChartBuilder;
     std::unique_ptr<IGridLayout> FGridLayout;
     TMDXBuilder FBuilder;
-    TMSOLAPConnection* FConnection = nullptr;
+    cb::rtl::TObjectRef<TMSOLAPConnection> FConnection;
     int FGestureDepth = 0;
     unsigned FGestureId = 0;
     // The text the display cellset answers, and the gesture that ran it.

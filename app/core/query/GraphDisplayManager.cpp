@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 
@@ -80,6 +81,14 @@ TGraphDisplayManager::TGraphDisplayManager() {
 }
 
 TGraphDisplayManager::~TGraphDisplayManager() = default;
+
+void TGraphDisplayManager::SetChart(cb::chart::TChart* chart) {
+    FChart = chart;
+}
+
+cb::chart::TChart* TGraphDisplayManager::GetChart() const {
+    return FChart.data();
+}
 
 TColor TGraphDisplayManager::NextPaletteColor() {
     if (++FPaletteIndex >= static_cast<int>(FPaletteColors.size())) FPaletteIndex = 0;
@@ -233,12 +242,14 @@ TChartSeries* TGraphDisplayManager::AdoptSeries() {
         if (index >= 0 && index < static_cast<int>(texts->size()) && !(*texts)[static_cast<size_t>(index)].empty())
             text = (*texts)[static_cast<size_t>(index)];
     };
-    FShownTexts[series] = std::move(texts);
+    FShownTexts.push_back({series, std::move(texts)});
     return series;
 }
 
 std::vector<std::string>& TGraphDisplayManager::ShownTexts(TChartSeries& series) {
-    return *FShownTexts.at(&series);
+    for (const TShownTexts& shown : FShownTexts)
+        if (shown.Series == &series) return *shown.Texts;
+    throw std::out_of_range("series not built");
 }
 
 void TGraphDisplayManager::BuildSeries() {
@@ -248,6 +259,7 @@ void TGraphDisplayManager::BuildSeries() {
     // own, show with the decimals of the series' first shown value.
     const auto valueFormats = cb::rtl::OnScopeExit([this] {
         for (const auto& [series, texts] : FShownTexts) {
+            if (!series) continue;
             const auto first = std::find_if(texts->begin(), texts->end(), [](const auto& t) { return !t.empty(); });
             const std::string picture = first == texts->end() ? std::string() : cb::tabexport::NumberPictureOf(*first);
             if (!picture.empty() && picture != "General") series->SetValueFormat(picture);

@@ -3,11 +3,13 @@
 // data mode, grouping and chart type, with palette colours and marks.
 #include "app/core/query/ChartBuilder.h"
 #include "app/core/theme/Color.h"
+#include "platform/rtl/ObjectRef.h"
+
+#include <QPointer>
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace cb::chart {
@@ -21,9 +23,10 @@ public:
     TGraphDisplayManager();
     ~TGraphDisplayManager() override;
 
-    // The chart is only looked at, never owned.
-    void SetChart(cb::chart::TChart* chart) override { FChart = chart; }
-    cb::chart::TChart* GetChart() const override { return FChart; }
+    // The chart is only looked at, never owned: held through a guard that
+    // reads null once it goes.
+    void SetChart(cb::chart::TChart* chart) override;
+    cb::chart::TChart* GetChart() const override;
     void SetEnabled(bool enabled) override { FEnabled = enabled; }
     bool GetEnabled() const override { return FEnabled; }
     void SetCellset(std::shared_ptr<cb::olap::Cellset> cellset) override;
@@ -73,7 +76,7 @@ private:
     std::vector<std::string>& ShownTexts(cb::chart::TChartSeries& series);
 
     std::shared_ptr<cb::olap::Cellset> FCellset;
-    cb::chart::TChart* FChart = nullptr;
+    QPointer<cb::chart::TChart> FChart;
     TChartDataMode FDataMode = cdmAllCells;
     int FGroupBy = kNoGroupBy;
     int FChartType = ctcBar;
@@ -87,7 +90,12 @@ private:
     bool FMeasureFilter = false;
     int FMarksStyle = -1;
     bool FShowAllMembers = true;
-    std::unordered_map<cb::chart::TChartSeries*, std::shared_ptr<std::vector<std::string>>> FShownTexts;
+    // The texts of each series a build made, while it runs.
+    struct TShownTexts {
+        cb::rtl::TObjectRef<cb::chart::TChartSeries> Series;
+        std::shared_ptr<std::vector<std::string>> Texts;
+    };
+    std::vector<TShownTexts> FShownTexts;
 };
 
 }  // namespace cb::app

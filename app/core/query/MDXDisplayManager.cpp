@@ -131,7 +131,7 @@ const TGridDisplayTheme& CurrentTheme(const TGridDisplayTheme* chosen, const TCu
 // The state of one running layout.
 struct TMDXDisplayManager::TLayout {
     TMDXDisplayManager& Owner;
-    TExtStringGrid& Grid;
+    TExtStringGrid& Grid;  // local
     QPointer<TExtStringGrid> GridAlive;
     cb::olap::Cellset& Cellset;
     std::shared_ptr<cb::olap::Axis> Axis0;

@@ -3,16 +3,18 @@
 // makes them: the error log, the settings and the user interface. None is
 // owned; any may be empty, and then nothing is logged, the defaults apply
 // and nobody is asked.
+#include "app/core/base/LogFile.h"
+#include "platform/rtl/ObjectRef.h"
+
 #include <string>
 
 namespace cb::app {
 
-class TLogFile;
 class TCubeBrowserConfig;
 class TBaseUserInterface;
 
 struct TAppContext {
-    TLogFile* Log = nullptr;
+    cb::rtl::TObjectRef<TLogFile> Log;  // null once the log goes
     TCubeBrowserConfig* Config = nullptr;
     TBaseUserInterface* UserInterface = nullptr;
 

@@ -10,6 +10,10 @@
 
 namespace cb::app {
 
+void TCubeBrowserConfig::SetLog(TLogFile* log) {
+    FLog = log;
+}
+
 namespace {
 const char* const kSection = "AppSettings";
 const char* const kConnectionListFile = "tavo_browser_connection_list.con";

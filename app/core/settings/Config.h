@@ -2,6 +2,7 @@
 // Application settings: section "AppSettings" of "app.ini", the grid themes
 // of "themes.ini" and the saved server connections, all beside the
 // executable.
+#include "app/core/base/LogFile.h"
 #include "app/core/settings/OLAPConnectionList.h"
 #include "app/core/theme/GridTheme.h"
 
@@ -62,7 +63,7 @@ public:
     const std::string& GetSettingsPath() const { return FSettingsPath; }
     const std::string& GetDataFolder() const { return FDataFolder; }
     // The log that failed saves are written to (not owned; none logs nothing).
-    void SetLog(TLogFile* log) { FLog = log; }
+    void SetLog(TLogFile* log);
 
     // What the user is told when "themes.ini" held no theme.
     static const char* const kMissingFilesMessage;
@@ -106,7 +107,7 @@ private:
     void LoadData(bool readConnections);
     void ChooseCurrentTheme();
 
-    TLogFile* FLog = nullptr;
+    cb::rtl::TObjectRef<TLogFile> FLog;  // null once the log goes
     TGridDisplayTheme* FCurrentTheme = nullptr;
     std::string FSettingsPath;
     std::string FDataFolder;

@@ -6,9 +6,9 @@
 #include "app/ui/dialogs/Features.h"
 #include "app/ui/widgets/OwnerPlacement.h"
 #include "app/ui/widgets/WidgetColor.h"
-#include "charteditors/common/ModalDialog.h"
 #include "grid/markup/MarkupLabel.h"
 #include "grid/markup/MarkupText.h"
+#include "platform/desktop/ModalDialog.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -125,7 +125,7 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event) {
 
 void ShowAboutBox(const TFeatureContext& context) {
     const std::string site = context.App.Config ? context.App.Config->WebSite : std::string();
-    cb::charteditors::TModalDialog<TfrmAbout> about(site, context.Owner);
+    cb::os::TModalDialog<TfrmAbout> about(site, context.Owner);
     about->ApplyTheme(context.Theme);
     about.Run();
 }

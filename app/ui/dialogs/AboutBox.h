@@ -29,7 +29,7 @@ public:
 
     QLabel* imgBackground;
     QLabel* lblVersion;
-    cb::grid::TMarkupLabel* lblLinktoWebsite;
+    cb::grid::TMarkupLabel* lblLinktoWebsite;  // part
     QLabel* lblDescription;
     QLabel* lblClose;
 

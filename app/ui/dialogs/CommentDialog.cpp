@@ -6,9 +6,9 @@
 #include "app/ui/dialogs/Features.h"
 #include "app/ui/widgets/OwnerPlacement.h"
 #include "app/ui/widgets/WidgetColor.h"
-#include "charteditors/common/ModalDialog.h"
 #include "grid/markup/MarkupLabel.h"
 #include "grid/markup/MarkupText.h"
+#include "platform/desktop/ModalDialog.h"
 #include "upgrade/NetHTTP.h"
 
 #include <QCloseEvent>
@@ -229,7 +229,7 @@ void ShowCommentDialog(const TFeatureContext& context) {
         context.App.ShowInformation(kNoHostText);
         return;
     }
-    cb::charteditors::TModalDialog<TfrmSendComments> dialog(
+    cb::os::TModalDialog<TfrmSendComments> dialog(
         context.App, context.App.Config ? context.App.Config->SupportMail : std::string(), context.Owner);
     dialog->ApplyTheme(context.Theme);
     dialog.Run();

@@ -44,7 +44,7 @@ public slots:
 
 public:
     QLabel* imgHeaderIcon;
-    cb::grid::TMarkupLabel* lblInstructions;
+    cb::grid::TMarkupLabel* lblInstructions;  // part
     QLabel* lblName;
     QLineEdit* editName;
     QLabel* lblEmail;

@@ -6,13 +6,13 @@
 #include "app/core/publish/PublishMail.h"
 #include "app/ui/dialogs/Features.h"
 #include "app/ui/dialogs/ServerWait.h"
-#include "charteditors/common/ModalDialog.h"
 #include "extras/HelpHook.h"
 #include "extras/KitGIFAnimator.h"
 #include "extras/KitPageControl.h"
 #include "gif/KitGIFImage.h"
 #include "olap/xmla/XmlaProvider.h"
 #include "platform/desktop/HeldInput.h"
+#include "platform/desktop/ModalDialog.h"
 #include "platform/desktop/PlainMessageBox.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/gfx/Color.h"
@@ -20,6 +20,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -405,13 +406,13 @@ void TfrmCEWizardFinishedWithError::ApplyTheme(const TTheme* theme) {
 
 TfrmCopyCubeWizard::TfrmCopyCubeWizard(TAppContext context, QWidget* owner) : TContentForm(nullptr), FContext(context) {
     setObjectName("frmCopyCubeWizard");
-    // A dialog of a fixed size, titled for what it does: no maximise button,
-    // and no minimise button either where the window manager honours the
-    // window's hints (a modal window minimised alone would leave the main
-    // window blocked behind it).
-    setWindowFlags(kDialogFlags);
-    if (owner) setParent(owner, kDialogFlags);
-    setWindowTitle(QStringLiteral("Copy Cube"));
+    // A dialog of a fixed size with a system menu and a minimise button, and
+    // no maximise button; titled with the program's name.
+    const Qt::WindowFlags flags = kDialogFlags | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
+    setWindowFlags(flags);
+    if (owner) setParent(owner, flags);
+    setWindowTitle(QApplication::applicationName().isEmpty() ? QString("Cube Browser")
+                                                             : QApplication::applicationName());
     setModal(true);
     setFixedSize(675, 423);
 
@@ -663,7 +664,7 @@ void TfrmCopyCubeWizard::keyPressEvent(QKeyEvent* event) {
 
 void ShowCopyCubeWizard(const TFeatureContext& context) {
     if (!context.Connection) return;
-    cb::charteditors::TModalDialog<TfrmCopyCubeWizard> wizard(context.App, context.Owner);
+    cb::os::TModalDialog<TfrmCopyCubeWizard> wizard(context.App, context.Owner);
     // The wizard's own connection is made before it shows, waiting for a
     // server as a query does; one that fails or is stopped (and said so)
     // leaves it unshown, and so does a wizard gone with its owner meanwhile.

@@ -83,7 +83,7 @@ public:
     void StartAnimation();
     void StopAnimation();
     void ApplyTheme(const TTheme* theme) override;
-    cb::extras::TKitGIFAnimator* KitGIFAnimator1 = nullptr;
+    cb::extras::TKitGIFAnimator* KitGIFAnimator1 = nullptr;  // part
 
 private:
     QWidget* panClient = nullptr;
@@ -175,7 +175,7 @@ private:
     TAppContext FContext;
     TTheme FTheme;
     std::unique_ptr<TCreateLocalCubeUsingGlobalCreate> FBuilder;
-    cb::extras::TKitPageControl* wcMain = nullptr;
+    cb::extras::TKitPageControl* wcMain = nullptr;  // part
     QWidget* panTopBanner = nullptr;
     QWidget* panBottom = nullptr;
     TContentFormList FPages;
@@ -184,11 +184,11 @@ private:
     int FCurrentPage = pgTarget;
     bool FDone = false;
     bool FBuilding = false;
-    TfrmCEWizardFromSaveToLocation* FTargetPage = nullptr;
-    TfrmCEWizardCubeSummary* FSummaryPage = nullptr;
-    TfrmCEWizardFromConnectionInfoBuildingScreen* FBuildingPage = nullptr;
-    TfrmCEWizardFinishedScreen* FFinishedPage = nullptr;
-    TfrmCEWizardFinishedWithError* FErrorPage = nullptr;
+    TfrmCEWizardFromSaveToLocation* FTargetPage = nullptr;                  // part
+    TfrmCEWizardCubeSummary* FSummaryPage = nullptr;                        // part
+    TfrmCEWizardFromConnectionInfoBuildingScreen* FBuildingPage = nullptr;  // part
+    TfrmCEWizardFinishedScreen* FFinishedPage = nullptr;                    // part
+    TfrmCEWizardFinishedWithError* FErrorPage = nullptr;                    // part
 };
 
 }  // namespace cb::app

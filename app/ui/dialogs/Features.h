@@ -16,9 +16,9 @@ struct TTheme;
 struct TFeatureContext {
     QWidget* Owner = nullptr;                   // the main window
     const TTheme* Theme = nullptr;              // the window theme
-    TMSOLAPConnection* Connection = nullptr;    // the open cube, or none
+    TMSOLAPConnection* Connection = nullptr;    // local: the open cube, or none
     TAppContext App;                            // log, settings, messages
-    TDisplayManager* DisplayManager = nullptr;  // renders the view into previews, or none
+    TDisplayManager* DisplayManager = nullptr;  // local: renders the view into previews, or none
 };
 
 // Publishing dialog for the open cube (the caller checks that one is open).

@@ -3,8 +3,8 @@
 #include "app/core/cube/CubeConnection.h"
 #include "app/core/settings/OLAPConnectionList.h"
 #include "app/ui/dialogs/ServerWait.h"
-#include "charteditors/common/ModalDialog.h"
 #include "olap/xmla/XmlaProvider.h"
+#include "platform/desktop/ModalDialog.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 
@@ -145,7 +145,7 @@ void TfrmOpenCube::btnBrowseClick() {
         chosen = OnChooseFile(FileName());
     } else {
         const QString start = QFileInfo(QString::fromStdString(FileName())).absolutePath();
-        cb::charteditors::TModalDialog<QFileDialog> dialog(this, "Open Cube", start, kCubeFileFilter);
+        cb::os::TModalDialog<QFileDialog> dialog(this, "Open Cube", start, kCubeFileFilter);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
         if (!dialog.Exec(this) || dialog->selectedFiles().isEmpty()) return;

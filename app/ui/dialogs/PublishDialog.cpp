@@ -8,8 +8,8 @@
 #include "app/ui/dialogs/Features.h"
 #include "chart/component/Chart.h"
 #include "chart/panel/CustomPlotPanel.h"
-#include "charteditors/common/ModalDialog.h"
 #include "grid/ExtStringGrid.h"
+#include "platform/desktop/ModalDialog.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/desktop/Shell.h"
 #include "platform/gfx/Color.h"
@@ -634,7 +634,7 @@ cb::chart::TCustomPlotPanel* FindChartPanel(QWidget* window) {
 }  // namespace
 
 void ShowPublishDialog(const TFeatureContext& context) {
-    cb::charteditors::TModalDialog<TfrmExport> dialog(context.DisplayManager, context.App, context.Owner);
+    cb::os::TModalDialog<TfrmExport> dialog(context.DisplayManager, context.App, context.Owner);
     dialog->ApplyTheme(context.Theme);
     cb::chart::TCustomPlotPanel* chart = context.DisplayManager ? context.DisplayManager->GetChart() : nullptr;
     dialog->SetChartPanel(chart ? chart : FindChartPanel(context.Owner));

@@ -57,6 +57,12 @@ void ForEachNode(cb::extras::TKitTreeView* tree, F f) {
 
 TfrmSelectMembersForDisplay::TfrmSelectMembersForDisplay(TAppContext context, QWidget* owner)
     : TContentForm(nullptr), FContext(context), FOwner(owner) {
+    // The tree's nodes point into the dimension.
+    FDimension.OnGone = [this] {
+        tvDimensionMembers->ClearNodes();
+        FTreeBuilt = false;
+        if (isVisible()) reject();
+    };
     setObjectName("frmSelectMembersForDisplay");
     setWindowTitle("Select Members For Display");
     // Single border, no border icons.
@@ -241,8 +247,14 @@ void TfrmSelectMembersForDisplay::SetAllChecked(bool checked) {
     ForEachNode(tvDimensionMembers, [&](TKitTreeNode* node) { tvDimensionMembers->SetNodeChecked(node, checked); });
 }
 
+void TfrmSelectMembersForDisplay::SetDimension(TDimension* dimension) {
+    FDimension = dimension;
+}
+
 void TfrmSelectMembersForDisplay::btnOKClick() {
-    if (!CanAccept()) return;
+    // The window or its dimension may go while a question is up.
+    const QPointer<TfrmSelectMembersForDisplay> alive(this);
+    if (!CanAccept() || !alive || !FDimension) return;
     WriteBack();
     done(QDialog::Accepted);
 }

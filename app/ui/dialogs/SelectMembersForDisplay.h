@@ -5,6 +5,7 @@
 // window wrote back from the ticks.
 #include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <QPointer>
 
@@ -31,8 +32,9 @@ public:
     explicit TfrmSelectMembersForDisplay(TAppContext context = {}, QWidget* owner = nullptr);
     ~TfrmSelectMembersForDisplay() override;
 
-    // Not owned; must outlive the window's showing.
-    void SetDimension(TDimension* dimension) { FDimension = dimension; }
+    // Not owned: held through a guard. Its going while the window is up
+    // empties the tree and cancels the window.
+    void SetDimension(TDimension* dimension);
     TDimension* Dimension() const { return FDimension; }
     void SetDimensionKey(const std::string& key) { FDimensionKey = key; }
     const std::string& DimensionKey() const { return FDimensionKey; }
@@ -54,10 +56,10 @@ public:
 
     QWidget* panTop;
     QLabel* lblMembers;
-    TClickLabel* imgSelectAll;
-    TClickLabel* imgUnselectAll;
+    TClickLabel* imgSelectAll;    // part
+    TClickLabel* imgUnselectAll;  // part
     QLabel* lblInstructions;
-    cb::extras::TKitTreeView* tvDimensionMembers;
+    cb::extras::TKitTreeView* tvDimensionMembers;  // part
     QPushButton* btnOK;
     QPushButton* btnCancel;
 
@@ -73,7 +75,7 @@ private:
 
     TAppContext FContext;
     QPointer<QWidget> FOwner;
-    TDimension* FDimension = nullptr;
+    cb::rtl::TObjectRef<TDimension> FDimension;
     std::string FDimensionKey;
     bool FTreeBuilt = false;
 };

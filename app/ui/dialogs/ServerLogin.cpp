@@ -1,8 +1,8 @@
 #include "app/ui/dialogs/ServerLogin.h"
 
 #include "app/ui/widgets/ContentForm.h"
-#include "charteditors/common/ModalDialog.h"
 #include "olap/xmla/XmlaProvider.h"
+#include "platform/desktop/ModalDialog.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -22,7 +22,7 @@ namespace {
 bool AskLogin(QWidget* owner, const std::string& server, const std::string& realm, bool refused, std::string& user,
               std::string& password) {
     if (!qApp || QThread::currentThread() != qApp->thread()) return false;
-    cb::charteditors::TModalDialog<QDialog> dialog(owner);
+    cb::os::TModalDialog<QDialog> dialog(owner);
     dialog->setObjectName("frmServerLogin");
     dialog->setWindowFlags(kDialogFlags);
     dialog->setWindowTitle("Analysis Server Login");

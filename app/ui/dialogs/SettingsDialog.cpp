@@ -7,8 +7,8 @@
 #include "app/ui/dialogs/Features.h"
 #include "app/ui/widgets/OwnerPlacement.h"
 #include "app/ui/widgets/WidgetColor.h"
-#include "charteditors/common/ModalDialog.h"
 #include "grid/ExtStringGrid.h"
+#include "platform/desktop/ModalDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -237,7 +237,7 @@ bool ShowSettingsDialog(const TFeatureContext& context) {
         context.App.ShowError("The settings are not available.");
         return false;
     }
-    cb::charteditors::TModalDialog<TfrmSettings> settings(context.App, context.DisplayManager, context.Owner);
+    cb::os::TModalDialog<TfrmSettings> settings(context.App, context.DisplayManager, context.Owner);
     settings->ApplyTheme(context.Theme);
     return settings.Exec() && settings->ThemeChanged();
 }

@@ -49,7 +49,7 @@ public:
     QLabel* lblCurrentTheme;
     QComboBox* cboActiveTheme;
     QWidget* panGridDisplay;
-    cb::grid::TExtStringGrid* gridCurrentTheme;
+    cb::grid::TExtStringGrid* gridCurrentTheme;  // part
     QWidget* panBottom;
     QPushButton* btnDone;
     QPushButton* btnCancel;

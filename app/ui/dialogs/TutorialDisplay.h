@@ -56,16 +56,16 @@ public:
     // help hook.
     std::function<void(const std::string& topic)> OnShowHelp;
 
-    cb::extras::TKitGIFAnimator* imgBackground;
+    cb::extras::TKitGIFAnimator* imgBackground;  // part
     QLabel* lblTitle;
-    cb::grid::TMarkupLabel* lblContent;
-    TClickLabel* lblDisplayHelp;
-    TClickLabel* imgBack;
-    TClickLabel* imgNext;
-    TClickLabel* imgClose;
-    TClickLabel* lblBack;
-    TClickLabel* lblNext;
-    TClickLabel* lblClose;
+    cb::grid::TMarkupLabel* lblContent;  // part
+    TClickLabel* lblDisplayHelp;         // part
+    TClickLabel* imgBack;                // part
+    TClickLabel* imgNext;                // part
+    TClickLabel* imgClose;               // part
+    TClickLabel* lblBack;                // part
+    TClickLabel* lblNext;                // part
+    TClickLabel* lblClose;               // part
     QCheckBox* chkDontShowAgain;
 
 protected:

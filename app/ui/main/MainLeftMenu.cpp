@@ -89,7 +89,7 @@ protected:
     }
 
 private:
-    TfrmMainLeftMenu* FMenu;
+    TfrmMainLeftMenu* FMenu;  // owner
 };
 
 // A strip of fixed height in the menu's column.
@@ -223,9 +223,6 @@ TfrmMainLeftMenu::~TfrmMainLeftMenu() {
     // Nothing of the display manager may point here afterwards.
     FDisplayManager->OnCubeReset = nullptr;
     if (FCubeDef) FDisplayManager->OnMeasuresChanged = nullptr;
-    const TDimensionObject* source = FDisplayManager->GetDragSource();
-    for (const auto& item : FDimensionItems)
-        if (item.get() == source) FDisplayManager->SetDragSource(nullptr);
 }
 
 void TfrmMainLeftMenu::SetCubeDef(std::shared_ptr<CubeDef> cubeDef) {
@@ -236,7 +233,6 @@ void TfrmMainLeftMenu::SetCubeDef(std::shared_ptr<CubeDef> cubeDef) {
 }
 
 void TfrmMainLeftMenu::BuildLists() {
-    if (FDisplayManager && FDisplayManager->GetDragSource()) FDisplayManager->SetDragSource(nullptr);
     ipDimensions->Items().Clear();
     FDimensionItems.clear();
     if (!FCubeDef) {

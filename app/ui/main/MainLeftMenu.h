@@ -74,8 +74,8 @@ public:
     QLabel* lblDimensions;
     QWidget* panMeasures;
     QWidget* panTotalsBuffer;
-    cb::extras::TKitCheckListBox* cblMeasures;
-    cb::extras::TKitItemsPanel* ipDimensions;
+    cb::extras::TKitCheckListBox* cblMeasures;  // part
+    cb::extras::TKitItemsPanel* ipDimensions;   // part
     QMenu* pmDimensions;
     QAction* pmiToRows;
     QAction* pmiToColumns;

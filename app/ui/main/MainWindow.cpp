@@ -21,11 +21,11 @@
 #include "app/ui/widgets/ContentForm.h"
 #include "app/ui/widgets/HelpTopics.h"
 #include "app/ui/widgets/ToolbarIcons.h"
-#include "charteditors/common/ModalDialog.h"
 #include "extras/HelpHook.h"
 #include "extras/KitSplitter.h"
 #include "olap/xmla/XmlaProvider.h"
 #include "platform/desktop/HeldInput.h"
+#include "platform/desktop/ModalDialog.h"
 #include "platform/desktop/PlainMessageBox.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ErrorLog.h"
@@ -548,8 +548,8 @@ void TfrmMain::OpenCubeDialog() {
     std::string start;
     if (FConnection) start = FConnection->GetFileName();
     if (start.empty()) start = SampleCubeFile(FProgramFolder);
-    cb::charteditors::TModalDialog<TfrmOpenCube> dialog(
-        FContext.Config ? FContext.Config->GetConnectionList() : nullptr, start, FContext);
+    cb::os::TModalDialog<TfrmOpenCube> dialog(FContext.Config ? FContext.Config->GetConnectionList() : nullptr, start,
+                                              FContext);
     dialog->ApplyTheme(&FTheme);
     if (!dialog.Exec(this)) return;
     OpenCubeWith(dialog->GetDescription(), dialog->CubeName());

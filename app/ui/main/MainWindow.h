@@ -97,8 +97,8 @@ public:
         *tbbSettings, *tbbSendComment, *tbbVisitWebsite, *tbbHelp;
     QWidget *panMain, *panLeft, *panRight, *panRightTop, *panRightBottom;
     QFrame* shTopSpacer;
-    cb::extras::TKitSplitter* splLeftRight;
-    cb::extras::TKitSplitter* splTopBottom;
+    cb::extras::TKitSplitter* splLeftRight;  // part
+    cb::extras::TKitSplitter* splTopBottom;  // part
 
     // Actions.
     QAction *acOpenCube, *acCloseCube, *acExportCube, *acUndo, *acRedo, *acResetCube, *acEmptyCube, *acSettings,

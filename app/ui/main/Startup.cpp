@@ -10,13 +10,13 @@
 #include "chart/component/StandardSeries.h"
 #include "chart/component/StandardTools.h"
 #include "charteditors/StandardEditors.h"
-#include "charteditors/common/ModalDialog.h"
 #include "chartexport/core/PlotExportFormat.h"
 #include "extras/HelpHook.h"
 #include "extras/KitStartup.h"
 #include "grid/ExtStringGrid.h"
 #include "olap/adomd/Adomd.h"
 #include "olap/xmla/XmlaProvider.h"
+#include "platform/desktop/ModalDialog.h"
 #include "platform/gfx/FontSetup.h"
 #include "platform/os/HeapWarmUp.h"
 #include "platform/rtl/ErrorLog.h"
@@ -50,8 +50,8 @@ int QuitAfterMs() {
 
 void ShowStartupMessage(QMessageBox::Icon icon, const std::string& text) {
     if (frmLoadingScreen) frmLoadingScreen->hide();
-    cb::charteditors::TModalDialog<QMessageBox> box(icon, QApplication::applicationName(), QString::fromStdString(text),
-                                                    QMessageBox::Ok);
+    cb::os::TModalDialog<QMessageBox> box(icon, QApplication::applicationName(), QString::fromStdString(text),
+                                          QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
     if (const int ms = QuitAfterMs(); ms >= 0) QTimer::singleShot(ms, box.get(), &QMessageBox::accept);
     box.Run();
@@ -78,8 +78,7 @@ int ShownTexts(const cb::grid::TExtStringGrid& grid) {
 // shown and closes the main window.
 class TFirstPaintWatch : public QObject {
 public:
-    TFirstPaintWatch(cb::grid::TExtStringGrid* watched, QWidget* window)
-        : QObject(window), FGrid(watched), FWindow(window) {
+    TFirstPaintWatch(cb::grid::TExtStringGrid* watched, QWidget* window) : QObject(window), FWindow(window) {
         watched->installEventFilter(this);
     }
 
@@ -89,7 +88,9 @@ protected:
             FDone = true;
             watched->removeEventFilter(this);
             // After the paint itself has run.
-            QTimer::singleShot(0, FWindow, [window = FWindow, texts = ShownTexts(*FGrid)] {
+            // Only the grid is watched, and it is there while it paints.
+            const auto& grid = *static_cast<cb::grid::TExtStringGrid*>(watched);
+            QTimer::singleShot(0, FWindow, [window = FWindow, texts = ShownTexts(grid)] {
                 std::printf("Start to first painted grid: %.0f ms (%d texts)\n", MillisecondsSinceProcessStart(),
                             texts);
                 std::fflush(stdout);
@@ -100,7 +101,6 @@ protected:
     }
 
 private:
-    cb::grid::TExtStringGrid* FGrid;
     QWidget* FWindow;
     bool FDone = false;
 };

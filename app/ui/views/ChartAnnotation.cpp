@@ -35,7 +35,7 @@ private:
 };
 
 TChartAnnotation::TChartAnnotation(cb::chart::TCustomAxisPanel& chart)
-    : FChart(chart), FTool(new TChartAnnotationTool(this)) {
+    : FChart(&chart), FTool(new TChartAnnotationTool(this)) {
     chart.Tools().AddTool(FTool);
     FTool->SetPosition(cb::chart::ppRightTop);
     FTool->Shape().SetTransparency(10);
@@ -76,11 +76,12 @@ void TChartAnnotation::PlaceNear(int x, int y) {
 }
 
 void TChartAnnotation::Follow() {
+    if (!FChart) return;
     cb::chart::TChartSeries* target = nullptr;
     int targetIndex = -1;
     long best = 0;
-    for (int s = 0; s < FChart.NumberOfSeries(); ++s) {
-        cb::chart::TChartSeries* series = FChart.SeriesAt(s);
+    for (int s = 0; s < FChart->NumberOfSeries(); ++s) {
+        cb::chart::TChartSeries* series = FChart->SeriesAt(s);
         if (!series || !series->Active()) continue;
         for (int i = 0; i < series->PointCount(); ++i) {
             const double dx = series->ScreenX(i) - FMouseX, dy = series->ScreenY(i) - FMouseY;
@@ -111,15 +112,15 @@ void TChartAnnotation::Follow() {
 }
 
 void TChartAnnotation::PlaceBox() {
-    if (!FTool) return;
+    if (!FTool || !FChart) return;
     auto& callout = FTool->Callout();
     cb::chart::TPoint at{callout.XPosition(), callout.YPosition()};
-    if (FChart.View3D() && FChart.Canvas()) at = FChart.Canvas()->ProjectToPoint(at.X, at.Y, callout.ZPosition());
+    if (FChart->View3D() && FChart->Canvas()) at = FChart->Canvas()->ProjectToPoint(at.X, at.Y, callout.ZPosition());
     auto& shape = FTool->Shape();
     // The size as the text needs it, wherever the box stands.
     const cb::chart::TRect sized = FTool->LayoutBox();
     const int w = sized.Right - sized.Left, h = sized.Bottom - sized.Top;
-    const int chartWidth = FChart.width(), chartHeight = FChart.height();
+    const int chartWidth = FChart->width(), chartHeight = FChart->height();
     // Above and to the right of the point; to its left near the right edge,
     // below it near the top.
     int left = at.X + kGap;

@@ -7,6 +7,8 @@
 #include "app/core/theme/Color.h"
 #include "platform/rtl/ObjectRef.h"
 
+#include <QPointer>
+
 #include <string>
 
 namespace cb::chart {
@@ -54,7 +56,7 @@ private:
     // Puts the box beside the callout's point, inside the chart.
     void PlaceBox();
 
-    cb::chart::TCustomAxisPanel& FChart;
+    QPointer<cb::chart::TCustomAxisPanel> FChart;  // null once the chart goes
     // Owned by the chart's tool list, which may free it (an editor may
     // delete it) or outlive this object by a moment.
     cb::rtl::TObjectRef<TChartAnnotationTool> FTool;

@@ -17,8 +17,7 @@ constexpr int kShareDivisor = 3;  // the legend takes at most a third of the cha
 constexpr int kMostRows = 100;    // and at most the view's 100 rows
 }  // namespace
 
-TChartLegendPager::TChartLegendPager(QWidget* parent, cb::chart::TChart& chart)
-    : QWidget(parent), FChart(chart), FChartAlive(&chart) {
+TChartLegendPager::TChartLegendPager(QWidget* parent, cb::chart::TChart& chart) : QWidget(parent), FChart(&chart) {
     setObjectName("panLegendPages");
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
@@ -44,14 +43,14 @@ TChartLegendPager::TChartLegendPager(QWidget* parent, cb::chart::TChart& chart)
     connect(btnNext, &QToolButton::clicked, this, [this] { NextPage(); });
     hide();
 
-    FChart.OnBeforeDrawChart = [this](cb::chart::TCustomAxisPanel* c) { BeforeDraw(c); };
-    FChart.OnAfterDraw = [this](cb::chart::TCustomAxisPanel* c) { AfterDraw(c); };
+    FChart->OnBeforeDrawChart = [this](cb::chart::TCustomAxisPanel* c) { BeforeDraw(c); };
+    FChart->OnAfterDraw = [this](cb::chart::TCustomAxisPanel* c) { AfterDraw(c); };
 }
 
 TChartLegendPager::~TChartLegendPager() {
-    if (!FChartAlive) return;
-    FChart.OnBeforeDrawChart = nullptr;
-    FChart.OnAfterDraw = nullptr;
+    if (!FChart) return;
+    FChart->OnBeforeDrawChart = nullptr;
+    FChart->OnAfterDraw = nullptr;
 }
 
 int TChartLegendPager::RowsForHeight(int chartHeight, int itemHeight) {
@@ -60,7 +59,7 @@ int TChartLegendPager::RowsForHeight(int chartHeight, int itemHeight) {
 }
 
 void TChartLegendPager::BeforeDraw(cb::chart::TCustomAxisPanel* chart) {
-    auto& legend = FChart.Legend();
+    auto& legend = FChart->Legend();
     if (legend.IsVertical() || !chart->Canvas()) return;  // a side legend's rows end at the chart's bottom
     // The legend's item height, as its paint measures it.
     cb::chart::TCanvas3D& c = *chart->Canvas();
@@ -72,7 +71,7 @@ void TChartLegendPager::BeforeDraw(cb::chart::TCustomAxisPanel* chart) {
 }
 
 void TChartLegendPager::AfterDraw(cb::chart::TCustomAxisPanel* chart) {
-    auto& legend = FChart.Legend();
+    auto& legend = FChart->Legend();
     const bool shown = legend.IsShown();
     FFirst = legend.FirstValue();
     FCount = shown ? FFirst + legend.TotalItems() : 0;
@@ -105,7 +104,7 @@ void TChartLegendPager::UpdateStrip() {
     btnPrevious->setEnabled(HasPrevious());
     btnNext->setEnabled(HasNext());
     lblItems->setText(ItemsText());
-    setVisible(paged && !FChart.isHidden());
+    setVisible(paged && FChart && !FChart->isHidden());
 }
 
 bool TChartLegendPager::HasPrevious() const {
@@ -122,24 +121,24 @@ QString TChartLegendPager::ItemsText() const {
 }
 
 void TChartLegendPager::NextPage() {
-    if (!HasNext()) return;
+    if (!HasNext() || !FChart) return;
     FPageStarts.push_back(FFirst);
-    FChart.Legend().SetFirstValue(FLast + 1);
+    FChart->Legend().SetFirstValue(FLast + 1);
 }
 
 void TChartLegendPager::PreviousPage() {
-    if (!HasPrevious()) return;
+    if (!HasPrevious() || !FChart) return;
     int first = std::max(0, FFirst - FPageSize);
     if (!FPageStarts.empty()) {
         first = std::min(FPageStarts.back(), FFirst - 1);
         FPageStarts.pop_back();
     }
-    FChart.Legend().SetFirstValue(std::max(0, first));
+    FChart->Legend().SetFirstValue(std::max(0, first));
 }
 
 void TChartLegendPager::FirstPage() {
     FPageStarts.clear();
-    FChart.Legend().SetFirstValue(0);
+    if (FChart) FChart->Legend().SetFirstValue(0);
 }
 
 }  // namespace cb::app

@@ -53,8 +53,8 @@ private:
     void AfterDraw(cb::chart::TCustomAxisPanel* chart);
     void UpdateStrip();
 
-    cb::chart::TChart& FChart;
-    QPointer<QWidget> FChartAlive;  // the chart may go first among its siblings
+    // The chart may go first among its siblings.
+    QPointer<cb::chart::TChart> FChart;
     // What the legend showed when last drawn (first and last item, count).
     int FFirst = 0, FLast = -1, FCount = 0, FPageSize = 0;
     bool FUpdateQueued = false;

@@ -10,10 +10,10 @@
 #include "app/ui/widgets/ClickLabel.h"
 #include "app/ui/widgets/HelpTopics.h"
 #include "app/ui/widgets/SectionHeader.h"
-#include "charteditors/common/ModalDialog.h"
 #include "extras/KitItemsPanel.h"
 #include "grid/ExtStringGrid.h"
 #include "olap/xmla/XmlaProvider.h"
+#include "platform/desktop/ModalDialog.h"
 #include "platform/desktop/PlainMessageBox.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -287,9 +287,6 @@ void TfrmGridDisplay::gridDisplayZoom(int wheelDelta) {
 }
 
 void TfrmGridDisplay::FreeHeaderItem() {
-    if (!FHeaderItem) return;
-    if (FDisplayManager && FDisplayManager->GetDragSource() == FHeaderItem.get())
-        FDisplayManager->SetDragSource(nullptr);
     FHeaderItem.reset();
 }
 
@@ -455,7 +452,7 @@ void TfrmGridDisplay::pmiSelectEntireColumnClick() {
 
 void TfrmGridDisplay::pmiDescribecurrentdisplayClick() {
     if (!FDisplayManager) return;
-    cb::charteditors::TModalDialog<TfrmCurrentViewTextDisplay> summary(window());
+    cb::os::TModalDialog<TfrmCurrentViewTextDisplay> summary(window());
     summary->ApplyTheme(Theme());
     summary->SetText(FDisplayManager->GetCurrentViewText());
     summary.Run(this);
@@ -487,7 +484,7 @@ void TfrmGridDisplay::SelectMembers() {
     if (dimension && dimension->GetMemberCount() > kLargeDimensionMembers &&
         (!FContext.ConfirmYesNo(kLargeDimensionText) || !alive))
         return;
-    cb::charteditors::TModalDialog<TfrmSelectMembersForDisplay> window(FContext, this->window());
+    cb::os::TModalDialog<TfrmSelectMembersForDisplay> window(FContext, this->window());
     window->ApplyTheme(Theme());
     window->SetDimensionKey(key);
     window->SetDimension(dimension.get());
@@ -495,6 +492,7 @@ void TfrmGridDisplay::SelectMembers() {
     TDimension before;
     if (dimension) before.Assign(*dimension);
     if (!window.Exec(this) || !dimension) return;
+    // The cube may have closed while the window was up.
     if (!FDisplayManager || !FDisplayManager->IsCubeOpen()) return;
 
     FContext.SetBusy(true);

@@ -78,10 +78,10 @@ public:
     const TDimensionObject* HeaderDragItem() const { return FHeaderItem.get(); }
 
     QWidget* panDataDisplay;
-    TClickLabel* imgHeader;
+    TClickLabel* imgHeader;  // part
     QLabel* lblCubeName;
     QLabel* lblLastProcessed;
-    cb::grid::TExtStringGrid* gridDisplay;
+    cb::grid::TExtStringGrid* gridDisplay;  // part
     QMenu* pmGrid;
     QAction* pmiRemoveFromDisplay;
     QAction* pmiRowSelect;

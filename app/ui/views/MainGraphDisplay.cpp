@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -834,7 +835,10 @@ void TfrmMainGraphDisplay::Export(const std::function<std::string()>& save) {
     const bool annotation = FAnnotationOn;
     const bool titleVisible = FChart->Title().Visible();
     SetAnnotation(false);
+    // The view, and its chart, may go while the export's dialog is up.
+    const QPointer<TfrmMainGraphDisplay> alive(this);
     const auto restore = cb::rtl::OnScopeExit([&] {
+        if (!alive) return;
         SetAnnotation(annotation);
         FChart->Title().SetVisible(titleVisible);
     });
@@ -845,7 +849,7 @@ void TfrmMainGraphDisplay::Export(const std::function<std::string()>& save) {
             cb::os::PlainMessageBox(this, QMessageBox::Information, "Chart View",
                                     QString::fromStdString("The chart was exported to " + file + "."));
     } catch (const std::exception& e) {
-        ShowError(e.what());
+        if (alive) ShowError(e.what());
     }
 }
 
@@ -880,7 +884,10 @@ void TfrmMainGraphDisplay::tbbPrintClick() {
     const bool annotation = FAnnotationOn;
     const bool titleVisible = chart.Title().Visible();
     const auto titleText = chart.Title().Text();
+    // The view, its chart and its previewer may go while the preview is up.
+    const QPointer<TfrmMainGraphDisplay> alive(this);
     const auto restore = cb::rtl::OnScopeExit([&] {
+        if (!alive) return;
         for (int i = 0; i < 4; ++i) chart.SetMargin(i, margins[i]);
         SetAnnotation(annotation);
         chart.Title().SetText(titleText);
@@ -891,7 +898,9 @@ void TfrmMainGraphDisplay::tbbPrintClick() {
     chart.Title().SetVisible(true);
     // The printed legend says which entries it holds when it leaves some out.
     panLegendPages->SetMarked(true);
-    const auto unmark = cb::rtl::OnScopeExit([this] { panLegendPages->SetMarked(false); });
+    const auto unmark = cb::rtl::OnScopeExit([this, &alive] {
+        if (alive) panLegendPages->SetMarked(false);
+    });
     std::string title;
     if (FDisplayManager) {
         if (FDisplayManager->GetCubeDef()) title = FDisplayManager->GetCubeCaption();
@@ -912,7 +921,7 @@ void TfrmMainGraphDisplay::tbbPrintClick() {
     try {
         FPreviewer->Execute();
     } catch (const std::exception& e) {
-        ShowError(e.what());
+        if (alive) ShowError(e.what());
     }
 }
 

@@ -93,15 +93,15 @@ public:
     // The note on the point nearest the mouse (the chart owns its tool).
     std::unique_ptr<TChartAnnotation> ctAnnotator;
     // Opens the help topic of the chart view.
-    TClickLabel* imgSectionHeader;
+    TClickLabel* imgSectionHeader;  // part
     QWidget* panRotationValue;
     QSlider* tbRotation;
     QPushButton* btnResetRotation;
     QLabel* lblGraphEmptyText;
     // Pages the legend's items that do not fit its share of the chart.
-    TChartLegendPager* panLegendPages;
+    TChartLegendPager* panLegendPages;  // part
     // Hidden, at the bottom, bound to no chart.
-    cb::charteditors::TChartScrollBar* csbScroller;
+    cb::charteditors::TChartScrollBar* csbScroller;  // part
     QToolButton *tbbMeasure, *tbbShowAllMember, *tbbDisplayType, *tbbGroupBy, *tbbFlipAxis, *tbbGraphTypeToDisplay,
         *tbbBarGraph, *tbbPie, *tbbShowStackedGraph, *tbLineGraph, *tbbPyramid, *tbbShowMarks, *tbShowLegendStyle,
         *tbbShowAnnotation, *tbShowBottomLabels, *tbbRotation, *tbbCopyToClipboard, *tbbSaveAs, *tbbPrint;
@@ -129,7 +129,7 @@ private:
     void Export(const std::function<std::string()>& save);
 
     cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
-    cb::chart::TChart* FChart;  // child widget
+    cb::chart::TChart* FChart;  // part: child widget
     QWidget* FChartHolder;
     std::unique_ptr<cb::chartexport::TChartPreviewer> FPreviewer;
     std::vector<std::string> FMeasureNames;

@@ -67,7 +67,7 @@ public:
     int GetCount() const { return static_cast<int>(FForms.size()); }
 
 private:
-    std::vector<TContentForm*> FForms;
+    std::vector<TContentForm*> FForms;  // part: pages of the window that holds the list
 };
 
 }  // namespace cb::app

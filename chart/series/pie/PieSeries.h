@@ -82,7 +82,7 @@ private:
         cb::rtl::SetProperty(field, std::move(value), [this] { changed(); });
     }
     void changed();
-    TPieSeries* FOwner;
+    TPieSeries* FOwner;  // owner
     TSettings FSettings;
     std::unique_ptr<TPieOtherLegend> FLegend;
 };

@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""scripts/check-held on a small tree of its own (with a stand-in for Qt's
+headers): it refuses each raw member that keeps an object that can go on its
+own, whatever shape its type has, and lets pass the guards, the marked
+members and the raw pointers that are no such references."""
+import contextlib
+import io
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_includes_test import load, write  # noqa: E402
+
+HELD = load("check-held")
+
+QT = {
+    "QtCore/qobject.h": "class QObjectPrivate;\nclass Q_CORE_EXPORT QObject\n{\n public:\n  virtual ~QObject();\n};\n",
+    "QtWidgets/qwidget.h": "class Q_WIDGETS_EXPORT QWidget : public QObject, public QPaintDevice\n{\n};\n",
+    "QtWidgets/qdialog.h": "class Q_WIDGETS_EXPORT QDialog : public QWidget\n{\n};\n",
+}
+
+TREE = {
+    "platform/rtl/ObjectRef.h": """#pragma once
+namespace cb::rtl {
+class TReferencedObject {
+public:
+    virtual ~TReferencedObject();
+};
+template <class T>
+class TObjectRef {
+    T* FObject = nullptr;
+};
+}  // namespace cb::rtl
+""",
+    "chart/Series.h": """#pragma once
+#include "platform/rtl/ObjectRef.h"
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+namespace cb::chart {
+class TChart;
+class TSeries : public cb::rtl::TReferencedObject {
+public:
+    TChart* ParentChart() const { return FChart; }
+    void Draw(int x) {
+        if (x > 0) { FCount = x; }
+    }
+
+private:
+    TChart* FChart = nullptr;  // owner
+    int FCount = 0;
+};
+// A value that is not such an object: raw is fine.
+struct TPoint {
+    int X, Y;
+};
+class TChart : public QDialog {
+    Q_OBJECT
+public:
+    TSeries* SeriesAt(int index) const;
+    std::function<void(TSeries*, int)> OnClick;
+    TPoint* FScratch = nullptr;
+    QWidget* FOther = nullptr;
+
+private:
+    std::vector<std::unique_ptr<TSeries>> FOwned;
+    std::vector<TSeries*> FList;  // part
+    TSeries *FFirst, *FLast;
+    std::map<TSeries*, int> FCounts;
+    cb::rtl::TObjectRef<TSeries> FCurrent;
+    QPointer<TChart> FNext;
+};
+using TSeriesList = std::vector<const cb::chart::TSeries*>;
+struct TView {
+    TSeriesList FShown;
+    TChart& FChart;
+};
+// An event told within one call.
+struct TChartEvent {
+    TChart* Sender = nullptr;  // local
+};
+}  // namespace cb::chart
+""",
+    "chart/Tool.cpp": """#include "chart/Series.h"
+namespace cb::chart {
+namespace {
+class TDragging {
+    TSeries* FDragged = nullptr;
+    int FX = 0, FY = 0;
+};
+}  // namespace
+}  // namespace cb::chart
+""",
+}
+
+REFUSED = {
+    "chart/Series.h:36: cb::chart::TChart::FFirst holds TSeries",
+    "chart/Series.h:36: cb::chart::TChart::FLast holds TSeries",
+    "chart/Series.h:37: cb::chart::TChart::FCounts holds TSeries",
+    "chart/Series.h:43: cb::chart::TView::FShown holds TSeries",
+    "chart/Series.h:44: cb::chart::TView::FChart holds TChart (a QObject)",
+    "chart/Tool.cpp:5: cb::chart::(anonymous)::TDragging::FDragged holds TSeries (a TReferencedObject)",
+}
+
+
+class HeldReferencesOfASmallTree(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.root)
+        self.qt = os.path.join(self.root, "qt")
+        write(self.qt, QT)
+        write(self.root, TREE)
+
+    def check(self):
+        out, err = io.StringIO(), io.StringIO()
+        with contextlib.redirect_stderr(err), contextlib.redirect_stdout(out):
+            code = HELD.main(["check-held", self.root, "--qt", self.qt])
+        return code, err.getvalue(), out.getvalue()
+
+    def refused(self, err):
+        return {line.split(" raw ")[0].split(" whose ")[0] for line in err.splitlines() if line}
+
+    def test_each_raw_reference_is_refused_and_nothing_else(self):
+        code, err, out = self.check()
+        self.assertEqual(code, 1, err)
+        found = self.refused(err)
+        for r in REFUSED:
+            self.assertTrue(any(f.startswith(r) for f in found), f"{r} not refused:\n{err}")
+        self.assertEqual(len(found), len(REFUSED), err)
+        self.assertIn("6 refused", out)
+
+    def test_marks_and_guards_let_the_tree_pass(self):
+        text = TREE["chart/Series.h"]
+        text = text.replace("TSeries *FFirst, *FLast;", "TSeries *FFirst, *FLast;  // part")
+        text = text.replace("std::map<TSeries*, int> FCounts;", "std::map<cb::rtl::TObjectRef<TSeries>, int> FCounts;")
+        text = text.replace("TSeriesList FShown;", "std::vector<cb::rtl::TObjectRef<TSeries>> FShown;")
+        text = text.replace("TChart& FChart;", "QPointer<TChart> FChart;")
+        write(self.root, {"chart/Series.h": text,
+                          "chart/Tool.cpp": TREE["chart/Tool.cpp"].replace("= nullptr;", "= nullptr;  // owner")})
+        code, err, _ = self.check()
+        self.assertEqual(code, 0, err)
+
+    def test_a_class_marked_local_that_a_member_keeps_is_refused(self):
+        write(self.root, {"chart/Keeper.h": '#include "chart/Series.h"\nnamespace cb::chart {\n'
+                                            'class TKeeper {\n    TChartEvent FLast;\n};\n}\n'})
+        _, err, _ = self.check()
+        self.assertIn("chart/Keeper.h:4: cb::chart::TKeeper::FLast keeps a TChartEvent, whose Sender", err)
+
+    def test_a_tree_without_qt_headers_is_an_error(self):
+        out, err = io.StringIO(), io.StringIO()
+        with contextlib.redirect_stderr(err), contextlib.redirect_stdout(out):
+            code = HELD.main(["check-held", self.root, "--qt", os.path.join(self.root, "none")])
+        self.assertEqual(code, 2, err.getvalue())
+
+
+if __name__ == "__main__":
+    unittest.main()
