@@ -64,6 +64,8 @@ protected:
         // A gesture's closing message shows once its work is done: what
         // reaches it is taken up after.
         if (type == QEvent::Show && qobject_cast<cb::app::TfrmUI*>(target)) During.clear();
+        // The start-up ends as the loading screen goes.
+        if (type == QEvent::Hide && qobject_cast<cb::app::TfrmLoadingScreen*>(target)) During.clear();
         if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && event->spontaneous() &&
             target->isWidgetType()) {
             Entries.push_back({type, During});
