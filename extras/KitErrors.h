@@ -1,7 +1,7 @@
 #pragma once
 // Errors of the extras: an invalid bitmap, and the silent abort after the
 // user has been told.
-#include "platform/rtl/Exception.h"
+#include "platform/rtl/Abort.h"
 
 namespace cb::extras {
 
@@ -12,10 +12,7 @@ public:
 };
 
 // A silent abort: the user has been told already.
-class EKitAbort : public cb::rtl::Exception {
-public:
-    EKitAbort() : cb::rtl::Exception("Operation aborted") {}
-};
+class EKitAbort : public cb::rtl::EAbort {};
 
 // Resets the cursor, tells the user "Function not yet implemented" and
 // throws EKitAbort.

@@ -32,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const cb::rtl::Exception&) {
         return 0;
     }
-    for (int i = 0; i < img.FrameCount(); ++i) img.Frame(i).Bitmap();
+    // A frame without colours anywhere renders nothing but that error.
+    for (int i = 0; i < img.FrameCount(); ++i) try {
+            img.Frame(i).Bitmap();
+        } catch (const cb::gif::EInvalidGraphicOperation&) {}
     // The display class: lazy decoding, rewrite.
     try {
         cb::gif::TKitGIFImage kit;

@@ -16,6 +16,8 @@ class TGIFSubImage;
 class TGIFHeader;
 
 using TGIFColor = std::array<std::uint8_t, 3>;  // red, green, blue
+// The colours a frame or an image is drawn in; empty: none.
+using TGIFPalette = std::vector<TGIFColor>;
 
 class TGIFColorMap {
 public:
@@ -43,6 +45,8 @@ public:
     void RemoveColor(int index);
     cb::gfx::TColor ColorAt(int index) const;
     void FromColorTable(const TGIFColor* entries, int n);
+    // One colour per entry; none for an empty table.
+    TGIFPalette ToPalette() const { return FEntries; }
     void Assign(const TGIFColorMap& source);
     int BitsPerPixel() const { return BitsForCount(Count()); }
 

@@ -9,10 +9,13 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/LittleEndian.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace cb::gif {
 
@@ -56,7 +59,20 @@ std::uint64_t GIFPixelLimit() {
 void SetGIFPixelLimit(std::uint64_t pixels) {
     gPixelLimit = pixels;
 }
-bool TGIFImage::PalettedDisplay = false;
+namespace {
+// Unknown until first asked, or until a screen exists to ask.
+std::optional<bool> gPalettedDisplay;
+}  // namespace
+
+bool TGIFImage::PalettedDisplay() {
+    if (!gPalettedDisplay && qGuiApp)
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) gPalettedDisplay = screen->depth() < 9;
+    return gPalettedDisplay.value_or(false);
+}
+
+void TGIFImage::SetPalettedDisplay(bool on) {
+    gPalettedDisplay = on;
+}
 
 namespace {
 
@@ -126,7 +142,10 @@ void TGIFGlobalColorMap::MapImages(const std::array<std::uint8_t, 256>& map) {
 }
 
 void TGIFGlobalColorMap::Changed() {
-    if (FHeader->Image()) FHeader->Image()->FreeBitmap();
+    if (TGIFImage* image = FHeader->Image()) {
+        image->SetPalette({});
+        image->ImageColorsChanged();
+    }
 }
 
 void TGIFLocalColorMap::Warning(int severity, const std::string& message) const {
@@ -146,7 +165,11 @@ void TGIFLocalColorMap::MapImages(const std::array<std::uint8_t, 256>& map) {
 }
 
 void TGIFLocalColorMap::Changed() {
+    FFrame->SetPalette({});
     FFrame->FreeBitmap();
+    // The composed picture shows the first frame.
+    if (TGIFImage* image = FFrame->Image(); image && image->FrameCount() > 0 && &image->Frame(0) == FFrame)
+        image->FreeBitmap();
 }
 
 // Frame.
@@ -396,7 +419,12 @@ void TGIFSubImage::Assign(const TGIFSubImage& source) {
         AddExtension(factory(this))->LoadFromStream(m);
     }
     FTransparent = source.FTransparent;
-    if (source.FBitmap) FBitmap = std::make_unique<QImage>(*source.FBitmap);
+    if (source.FBitmap) {
+        FBitmap = std::make_unique<QImage>(*source.FBitmap);
+        FBitmapPalette = source.FBitmapPalette;
+        if (source.FMask) FMask = std::make_unique<QImage>(*source.FMask);
+        FMaskNeeded = source.FMaskNeeded;
+    }
     if (FImage) {
         TGIFHeader& h = FImage->Header();
         h.Width = std::max(h.Width, FLeft + FWidth);
@@ -508,7 +536,11 @@ void TGIFSubImage::AssignPicture(const QImage& source, bool transparentSource) {
         if (f == QImage::Format_Indexed8 || f == QImage::Format_Mono || f == QImage::Format_MonoLSB) {
             indexed = f == QImage::Format_Indexed8 ? source : source.convertToFormat(QImage::Format_Indexed8);
         } else {
-            const QImage rgb = source.convertToFormat(QImage::Format_ARGB32);
+            // A 32-bit picture is read as it is: a copy would be a fresh
+            // picture's worth of memory for every frame.
+            const QImage rgb = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32
+                                   ? source
+                                   : source.convertToFormat(QImage::Format_ARGB32);
             if (source.hasAlphaChannel()) {
                 mask.assign(FPixels.size(), 0);
                 for (int y = 0; y < FHeight; ++y) {
@@ -602,6 +634,7 @@ void TGIFImage::Reset() {
     FreeBitmap();
     FFrames.clear();
     FHeader.Clear();
+    FPalette.clear();
 }
 
 int TGIFImage::AddFrame(std::unique_ptr<TGIFSubImage> frame) {
@@ -707,7 +740,7 @@ void TGIFImage::SetHeight(int h) {
 }
 
 bool TGIFImage::DitheringInEffect() const {
-    return (PaintOptions & gpDither) && (!(PaintOptions & gpAutoDither) || PalettedDisplay);
+    return (PaintOptions & gpDither) && (!(PaintOptions & gpAutoDither) || PalettedDisplay());
 }
 
 void TGIFImage::SaveToStream(TStream& s) {

@@ -116,14 +116,26 @@ public:
     void Assign(const QImage& source);
     void Assign(const cb::gfx::TBitmap& source);
 
-    // Rendering and drawing: the frame as an 8-bit image whose colour table
-    // gives the transparent index alpha 0, so opaque pixels of the same
-    // colour stay visible.
-    const QImage& Bitmap();
+    // The colours the frame is drawn in: its rendered bitmap's; else the
+    // palette set on it; else the 216-colour cube while dithering, its local
+    // table, or the image's palette.
+    TGIFPalette Palette();
+    // Another palette frees a bitmap rendered in other colours, marks the
+    // image's palette modified and raises the image's OnChange with the
+    // frame as sender. Empty: none (a change of the local table sets none).
+    void SetPalette(const TGIFPalette& palette);
+
+    // Rendering and drawing: the frame as an 8-bit image in the frame's
+    // palette, with a 1-bit mask of its transparent pixels (bit 1 left
+    // out) when it has any. None for an empty frame, or when the progress
+    // handler stopped the rendering with a silent abort (cb::rtl::EAbort).
+    const QImage* Bitmap();
     bool HasBitmap() const { return bool(FBitmap); }
     void FreeBitmap();
+    // Renders again when the mask is due; whether the frame has one.
     bool HasMask();
-    void FreeMask() { FMaskNeeded = true; }
+    const QImage* Mask() const { return FMask.get(); }
+    void FreeMask();
     cb::gfx::TRect BoundsRect() const { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
     cb::gfx::TRect ScaledRect(const cb::gfx::TRect& target) const;
     void Draw(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& r, bool tile, bool transparent);
@@ -155,8 +167,10 @@ private:
     bool FTransparent = false;
     TGIFGraphicControlExtension* FGraphicControl = nullptr;
     std::unique_ptr<QImage> FBitmap;
+    TGIFPalette FBitmapPalette;  // the colours FBitmap was rendered in
+    std::unique_ptr<QImage> FMask;
     bool FMaskNeeded = true;
-    bool FHasMask = false;
+    TGIFPalette FPalette;  // set on the frame; empty: none
 };
 
 class TGIFImage : public cb::gfx::TGraphic {
@@ -237,10 +251,29 @@ public:
     void Changed(const void* sender);
     bool DitheringInEffect() const;
 
+    // The image's colours: the palette set on it; else the 216-colour cube
+    // while dithering, the global table, or the first frame's palette (none
+    // without frames). Asked again while a request runs (a frame without
+    // colours asks the image, whose first frame asks again) it raises
+    // GIFException "No global or local color table defined".
+    TGIFPalette Palette();
+    // Another palette frees the composed picture and the bitmaps drawn in
+    // the image's colours, marks the palette modified and raises OnChange.
+    // Empty: none (a change of the global table sets none).
+    void SetPalette(const TGIFPalette& palette);
+    // Set when a palette change freed a rendered picture; renderings report
+    // it as their redraw flag until whoever shows the image clears it.
+    bool PaletteModified() const { return FPaletteModified; }
+    void SetPaletteModified(bool on) { FPaletteModified = on; }
+
     // Process-wide switches.
     static bool RenderWhileLoading;
     static bool OptimizeWhenStreamed;
-    static bool PalettedDisplay;
+    // The screen shows at most 8 bits a pixel (bits times planes), read
+    // from the primary screen at the first question; false without one.
+    // Dithering with gpAutoDither happens only on such a display.
+    static bool PalettedDisplay();
+    static void SetPalettedDisplay(bool on);
 
 private:
     friend class TGIFPainter;
@@ -257,6 +290,12 @@ private:
     std::unique_ptr<QImage> FBitmap;
     std::unique_ptr<cb::gfx::TCanvas> FBitmapCanvas;
     bool FDrawing = false;
+    TGIFPalette FPalette;  // set on the image; empty: none
+    bool FPaletteModified = false;
+    bool FPaletteRequest = false;
+    // The global table changed, or the image's palette: the composed
+    // picture and the bitmaps of the frames without colours of their own go.
+    void ImageColorsChanged();
 };
 
 }  // namespace cb::gif

@@ -318,12 +318,22 @@ QImage Reduce(const QImage& source, TGIFReductionKind kind, TGIFDitherKind dithe
         table[qsizetype(i)] = qRgb(palette[i][0], palette[i][1], palette[i][2]);
     out.setColorTable(table);
     int pr, pg, pb;
+    // The nearest colour of a pixel depends on it alone: a run of one colour
+    // (most of a chart) is looked up once.
+    const bool alone = dither == dkNearest;
     for (int y = 0; y < h; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         std::uint8_t* dst = out.scanLine(y);
+        int last = -1;  // the pixel before, on this row
         while (engine->Column() >= 0 && engine->Column() < w) {
             const int x = engine->Column();
-            dst[x] = std::uint8_t(engine->Dither(qRed(in[x]), qGreen(in[x]), qBlue(in[x]), pr, pg, pb));
+            if (alone && last >= 0 && ((in[x] ^ in[last]) & 0xFFFFFFu) == 0) {
+                dst[x] = dst[last];
+                engine->Skip();
+            } else {
+                dst[x] = std::uint8_t(engine->Dither(qRed(in[x]), qGreen(in[x]), qBlue(in[x]), pr, pg, pb));
+            }
+            last = x;
         }
         engine->NextLine();
     }

@@ -6,11 +6,14 @@
 #include "gif/GIFPainter.h"
 #include "gif/GIFReduction.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/Abort.h"
 
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace cb::gif {
 
@@ -18,122 +21,169 @@ using cb::gfx::TRect;
 
 namespace {
 
-QList<QRgb> colorTableOf(const TGIFColorMap& map) {
+// The palette as an 8-bit picture's colour table (256 entries, black after
+// the palette's).
+QList<QRgb> colorTableOf(const TGIFPalette& palette) {
     QList<QRgb> t(256, qRgb(0, 0, 0));
-    for (int i = 0; i < map.Count() && i < 256; ++i) {
-        const TGIFColor& e = map.Entry(i);
-        t[i] = qRgb(e[0], e[1], e[2]);
-    }
+    for (std::size_t i = 0; i < palette.size() && i < 256; ++i)
+        t[qsizetype(i)] = qRgb(palette[i][0], palette[i][1], palette[i][2]);
     return t;
 }
 
-QImage opaque(const QImage& img) {
-    if (img.format() != QImage::Format_Indexed8) return img;
-    QImage o = img;
-    QList<QRgb> t = o.colorTable();
-    for (QRgb& c : t) c |= 0xFF000000u;
-    o.setColorTable(t);
-    return o;
+// A 1-bit picture of the frame's size, all clear (bit 1: left out).
+QImage emptyMask(int w, int h) {
+    QImage mask(w, h, QImage::Format_Mono);
+    mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    mask.fill(0);
+    return mask;
+}
+
+void setMaskBit(QImage& mask, int x, int y) {
+    mask.scanLine(y)[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
+}
+
+// The bitmap with the pixels the mask leaves out made see-through.
+QImage masked(const QImage& bitmap, const QImage& mask) {
+    QImage out = bitmap.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        const std::uint8_t* bits = mask.constScanLine(y);
+        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if (bits[x >> 3] & (0x80 >> (x & 7))) row[x] = 0;
+    }
+    return out;
 }
 
 }  // namespace
 
+TGIFPalette TGIFSubImage::Palette() {
+    if (FBitmap && !FBitmapPalette.empty()) return FBitmapPalette;
+    if (!FPalette.empty()) return FPalette;
+    if (FImage && FImage->DitheringInEffect()) return ReductionPalette(rkNetscape, QImage(), 0, {});
+    if (FColorMap.Count() > 0) return FColorMap.ToPalette();
+    return FImage ? FImage->Palette() : TGIFPalette{};
+}
+
+void TGIFSubImage::SetPalette(const TGIFPalette& palette) {
+    if (palette == FPalette) return;
+    FPalette = palette;
+    if (!FBitmap || FBitmapPalette == palette) return;
+    FreeBitmap();
+    if (!FImage) return;
+    FImage->FPaletteModified = true;
+    FImage->Changed(this);
+}
+
 void TGIFSubImage::FreeBitmap() {
-    // The mask lives in the bitmap's colour table: it goes with it.
     FBitmap.reset();
+    FBitmapPalette.clear();
+    FMask.reset();
+    FMaskNeeded = true;
+}
+
+void TGIFSubImage::FreeMask() {
+    FMask.reset();
     FMaskNeeded = true;
 }
 
 void TGIFSubImage::Render() {
-    auto img = std::make_unique<QImage>(std::max(FWidth, 1), std::max(FHeight, 1), QImage::Format_Indexed8);
-    QList<QRgb> table = colorTableOf(ActiveColorMap());
+    const TGIFPalette palette = Palette();
+    auto img = std::make_unique<QImage>(FWidth, FHeight, QImage::Format_Indexed8);
+    img->setColorTable(colorTableOf(palette));
     const bool makeMask = FMaskNeeded && FTransparent && FGraphicControl;
     FMaskNeeded = false;
-    FHasMask = false;
-    int transparent = -1;
-    if (makeMask) {
-        transparent = FGraphicControl->TransparentColorIndex();
-        for (std::uint8_t p : FPixels)
-            if (p == transparent) {
-                FHasMask = true;
-                break;
+    FMask.reset();
+    const int transparent = makeMask ? FGraphicControl->TransparentColorIndex() : -1;
+    QImage mask = makeMask ? emptyMask(FWidth, FHeight) : QImage();
+    bool left = false;
+    for (int y = 0; y < FHeight; ++y) {
+        if (FImage && y % 32 == 0)
+            FImage->Progress(this, TProgressStage::psRunning, y * 100 / FHeight, false, "Rendering...");
+        const std::uint8_t* in = FPixels.data() + std::size_t(y) * std::size_t(FWidth);
+        std::memcpy(img->scanLine(y), in, std::size_t(FWidth));
+        if (!makeMask) continue;
+        for (int x = 0; x < FWidth; ++x)
+            if (in[x] == transparent) {
+                setMaskBit(mask, x, y);
+                left = true;
             }
-        // Left out when drawn transparently, its own colour when drawn opaquely.
-        if (FHasMask) table[transparent] &= 0x00FFFFFFu;
     }
-    img->setColorTable(table);
-    if (Empty()) {
-        img->fill(0);
-    } else {
-        for (int y = 0; y < FHeight; ++y) {
-            if (FImage && y % 32 == 0)
-                FImage->Progress(this, TProgressStage::psRunning, y * 100 / FHeight, false, "Rendering...");
-            std::memcpy(img->scanLine(y), FPixels.data() + std::size_t(y) * std::size_t(FWidth), std::size_t(FWidth));
-        }
-    }
+    if (left) FMask = std::make_unique<QImage>(std::move(mask));
     FBitmap = std::move(img);
+    FBitmapPalette = palette;
 }
 
 void TGIFSubImage::RenderDithered() {
-    auto img = std::make_unique<QImage>(std::max(FWidth, 1), std::max(FHeight, 1), QImage::Format_Indexed8);
-    QList<QRgb> table(256, qRgb(0, 0, 0));
-    for (int r = 0, k = 0; r < 6; ++r)
-        for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b) table[k++] = qRgb(51 * r, 51 * g, 51 * b);
+    const TGIFPalette palette = Palette();
+    auto img = std::make_unique<QImage>(FWidth, FHeight, QImage::Format_Indexed8);
+    img->setColorTable(colorTableOf(palette));
+    img->fill(0);
     const bool makeMask = FMaskNeeded && FTransparent && FGraphicControl;
     FMaskNeeded = false;
-    FHasMask = false;
-    const int transparent = makeMask ? FGraphicControl->TransparentColorIndex() : -1;
-    // Transparent pixels get an index of their own beyond the cube.
-    constexpr int kClearIndex = 255;
-    img->fill(0);
-    if (!Empty()) {
-        const TGIFColorMap& map = ActiveColorMap();
-        TNetscapeColorLookup lookup;
-        auto engine = CreateDitherer(dkFloydSteinberg, FWidth, lookup);
-        int pr, pg, pb;
-        for (int y = 0; y < FHeight; ++y) {
-            if (FImage && y % 32 == 0)
-                FImage->Progress(this, TProgressStage::psRunning, y * 100 / FHeight, false, "Rendering...");
-            const std::uint8_t* in = FPixels.data() + std::size_t(y) * std::size_t(FWidth);
-            std::uint8_t* out = img->scanLine(y);
-            while (engine->Column() >= 0 && engine->Column() < FWidth) {
-                const int x = engine->Column();
-                if (in[x] == transparent) {
-                    out[x] = kClearIndex;
-                    FHasMask = true;
-                    engine->Skip();
-                    continue;
-                }
-                const TGIFColor e = in[x] < map.Count() ? map.Entry(in[x]) : TGIFColor{0, 0, 0};
-                out[x] = std::uint8_t(engine->Dither(e[0], e[1], e[2], pr, pg, pb));
+    FMask.reset();
+    const TGIFColorMap& map = ActiveColorMap();
+    const auto colourOf = [&](int index) { return index < map.Count() ? map.Entry(index) : TGIFColor{0, 0, 0}; };
+    TNetscapeColorLookup lookup;
+    int transparent = -1, under = 0, pr, pg, pb;
+    if (makeMask) {
+        transparent = FGraphicControl->TransparentColorIndex();
+        // Left-out pixels hold the transparent colour's place in the cube,
+        // shown when the frame is drawn opaquely.
+        const TGIFColor e = colourOf(transparent);
+        under = lookup.Lookup(e[0], e[1], e[2], pr, pg, pb);
+    }
+    QImage mask = makeMask ? emptyMask(FWidth, FHeight) : QImage();
+    bool left = false;
+    auto engine = CreateDitherer(dkFloydSteinberg, FWidth, lookup);
+    for (int y = 0; y < FHeight; ++y) {
+        if (FImage && y % 32 == 0)
+            FImage->Progress(this, TProgressStage::psRunning, y * 100 / FHeight, false, "Rendering...");
+        const std::uint8_t* in = FPixels.data() + std::size_t(y) * std::size_t(FWidth);
+        std::uint8_t* out = img->scanLine(y);
+        if (makeMask) std::memset(out, under, std::size_t(FWidth));
+        while (engine->Column() >= 0 && engine->Column() < FWidth) {
+            const int x = engine->Column();
+            if (in[x] == transparent) {
+                setMaskBit(mask, x, y);
+                left = true;
+                engine->Skip();
+                continue;
             }
-            engine->NextLine();
+            const TGIFColor e = colourOf(in[x]);
+            out[x] = std::uint8_t(engine->Dither(e[0], e[1], e[2], pr, pg, pb));
         }
+        engine->NextLine();
     }
-    if (FHasMask) {
-        const TGIFColorMap& map = ActiveColorMap();
-        const TGIFColor e = transparent < map.Count() ? map.Entry(transparent) : TGIFColor{0, 0, 0};
-        table[kClearIndex] = qRgba(e[0], e[1], e[2], 0);
-    }
-    img->setColorTable(table);
+    if (left) FMask = std::make_unique<QImage>(std::move(mask));
     FBitmap = std::move(img);
+    FBitmapPalette = palette;
 }
 
-const QImage& TGIFSubImage::Bitmap() {
-    if (FBitmap) return *FBitmap;
+const QImage* TGIFSubImage::Bitmap() {
+    if (FBitmap) return FBitmap.get();
+    if (Empty()) return nullptr;
     if (FImage) FImage->Progress(this, TProgressStage::psStarting, 0, false, "Rendering...");
+    const auto ending = [this](int percent) {
+        if (FImage) FImage->Progress(this, TProgressStage::psEnding, percent, FImage->FPaletteModified, "Rendering...");
+    };
     try {
         if (FImage && FImage->DitheringInEffect())
             RenderDithered();
         else
             Render();
+    } catch (const cb::rtl::EAbort&) {
+        // Stopped on purpose: the frame stays without a bitmap.
+        FreeBitmap();
+        ending(0);
+        return nullptr;
     } catch (...) {
-        if (FImage) FImage->Progress(this, TProgressStage::psEnding, 0, false, "Rendering...");
+        FreeBitmap();
+        ending(0);
         throw;
     }
-    if (FImage) FImage->Progress(this, TProgressStage::psEnding, 100, false, "Rendering...");
-    return *FBitmap;
+    ending(100);
+    if (FImage && FImage->FPaletteModified) FImage->Changed(this);
+    return FBitmap.get();
 }
 
 bool TGIFSubImage::HasMask() {
@@ -143,7 +193,7 @@ bool TGIFSubImage::HasMask() {
     } else if (!FBitmap) {
         Bitmap();
     }
-    return FHasMask;
+    return FMask != nullptr;
 }
 
 TRect TGIFSubImage::ScaledRect(const TRect& r) const {
@@ -159,9 +209,9 @@ void TGIFSubImage::Draw(cb::gfx::TCanvas& canvas, const TRect& r, bool tile, boo
 }
 
 void TGIFSubImage::StretchDraw(cb::gfx::TCanvas& canvas, const TRect& r, bool tile, bool transparent) {
-    if (Empty()) return;
-    const QImage& bmp = Bitmap();
-    const QImage img = (transparent && FHasMask) ? bmp : opaque(bmp);
+    const QImage* bmp = Bitmap();
+    if (!bmp) return;
+    const QImage img = transparent && FMask ? masked(*bmp, *FMask) : *bmp;
     const TRect src{0, 0, FWidth, FHeight};
     if (!tile) {
         canvas.DrawImage(r, img, src);
@@ -175,14 +225,51 @@ void TGIFSubImage::StretchDraw(cb::gfx::TCanvas& canvas, const TRect& r, bool ti
 
 // Image.
 
+TGIFPalette TGIFImage::Palette() {
+    if (FPaletteRequest) throw GIFException("No global or local color table defined");
+    FPaletteRequest = true;
+    struct TGuard {
+        TGIFImage* I;
+        ~TGuard() { I->FPaletteRequest = false; }
+    } guard{this};
+    // The composed picture holds colours, not a palette.
+    if (!FPalette.empty()) return FPalette;
+    if (DitheringInEffect()) return ReductionPalette(rkNetscape, QImage(), 0, {});
+    if (GlobalColorMap().Count() > 0) return GlobalColorMap().ToPalette();
+    return FFrames.empty() ? TGIFPalette{} : FFrames.front()->Palette();
+}
+
+void TGIFImage::SetPalette(const TGIFPalette& palette) {
+    if (palette == FPalette) return;
+    FPalette = palette;
+    const bool drawn = FBitmap || std::any_of(FFrames.begin(), FFrames.end(), [](const auto& f) {
+                           return f->HasBitmap() && f->ColorMap().Count() == 0 && f->FPalette.empty();
+                       });
+    if (!drawn) return;
+    for (const auto& f : FFrames)
+        if (f->ColorMap().Count() == 0 && f->FPalette.empty()) f->FreeBitmap();
+    FreeBitmap();
+    FPaletteModified = true;
+    Changed(this);
+}
+
+void TGIFImage::ImageColorsChanged() {
+    for (const auto& f : FFrames)
+        if (f->ColorMap().Count() == 0) f->FreeBitmap();
+    FreeBitmap();
+}
+
 const QImage* TGIFImage::Bitmap() {
     if (FFrames.empty()) return nullptr;
     if (FBitmapCanvas) FBitmapCanvas->ReleasePainter();
     if (FBitmap) return FBitmap.get();
     TGIFSubImage& first = *FFrames.front();
     auto bmp = std::make_unique<QImage>(std::max(Width(), 1), std::max(Height(), 1), QImage::Format_ARGB32);
-    if (first.Left() == 0 && first.Top() == 0 && first.Width() == Width() && first.Height() == Height()) {
-        *bmp = opaque(first.Bitmap()).convertToFormat(QImage::Format_ARGB32);
+    const QImage* whole =
+        first.Left() == 0 && first.Top() == 0 && first.Width() == Width() && first.Height() == Height() ? first.Bitmap()
+                                                                                                        : nullptr;
+    if (whole) {
+        *bmp = whole->convertToFormat(QImage::Format_ARGB32);
     } else {
         bmp->fill(Qt::white);
         QPainter p(bmp.get());

@@ -71,7 +71,29 @@ TCellProperties* TBaseGrid::EnsureCellProperties(int col, int row) {
     TCell* c = CellAt(col, row);
     if (!c) return nullptr;
     if (!c->Props()) c->SetProps(std::make_unique<TCellProperties>(this, col, row));
-    return c->Props();
+    // A writer repaints through the owner: it is where the writer found it.
+    TCellProperties* p = c->Props();
+    p->OwnerCol = col;
+    p->OwnerRow = row;
+    return p;
+}
+
+TGridCoord TBaseGrid::LocateCellObject(const TCellProperties* object, bool inViewOnly) const {
+    if (CellProps(object->OwnerCol, object->OwnerRow) == object) return {object->OwnerCol, object->OwnerRow};
+    TGridCoord found{-1, -1};
+    const auto look = [&](int c, int r) {
+        if (CellProps(c, r) != object) return false;
+        found = {c, r};
+        return true;
+    };
+    if (VisitCellsInView(look) || inViewOnly) return found;
+    int r = 0;
+    for (const TGridRow& row : FRows) {
+        for (int c = 0; c < row.Size(); ++c)
+            if (row.Cell(c)->Props() == object) return {c, r};
+        ++r;
+    }
+    return found;
 }
 
 void TBaseGrid::SetCellObject(int col, int row, std::unique_ptr<TCellProperties> object) {
@@ -312,6 +334,81 @@ bool TBaseGrid::RowsShareMergedRange(int rowA, int rowB) const {
         }
     }
     return any;
+}
+
+// ---------------------------------------------------------------------------
+// Rows changing places
+
+void TBaseGrid::ReorderRows(const std::vector<TIndexMove>& moves, int firstCol, int lastCol, bool heights) {
+    if (moves.empty()) return;
+    firstCol = std::max(firstCol, 0);
+    lastCol = std::min(lastCol, ColCount() - 1);
+    const auto where = [&moves](int r) {
+        const auto it =
+            std::lower_bound(moves.begin(), moves.end(), r, [](const TIndexMove& m, int row) { return m.From < row; });
+        return it != moves.end() && it->From == r ? it->To : r;
+    };
+    // A range a moving cell belongs to stays whole only when all of it moves
+    // and its rows land one under the other in their order.
+    if (FRangesMade && firstCol <= lastCol) {
+        std::vector<TGridCoord> torn;
+        for (const TIndexMove& m : moves) {
+            if (m.From == m.To) continue;
+            const TGridRow& row = FRows[size_t(m.From)];
+            for (int c = firstCol; c <= lastCol && c < row.Size(); ++c) {
+                if (!IsInMergedRange(c, m.From)) continue;
+                const TGridCoord base = FindBaseCell(c, m.From);
+                const TGridCoord span = GetMergedSpan(c, m.From);
+                c = std::max(c, base.X + span.X);
+                if (std::find(torn.begin(), torn.end(), base) != torn.end()) continue;
+                bool whole = base.X >= firstCol && base.X + span.X <= lastCol;
+                for (int y = 1; whole && y <= span.Y; ++y) whole = where(base.Y + y) == where(base.Y) + y;
+                if (!whole) torn.push_back(base);
+            }
+        }
+        for (const TGridCoord& b : torn) SplitMergedRange(b.X, b.Y);
+    }
+    const size_t n = moves.size();
+    const int lo = moves.front().From, span = moves.back().From - lo + 1;
+    if (firstCol == 0 && lastCol == ColCount() - 1) {
+        std::vector<TGridRow> rows;
+        rows.reserve(n);
+        for (const TIndexMove& m : moves) rows.push_back(std::move(FRows[size_t(m.From)]));
+        if (n * 4 >= size_t(span)) {
+            // Many moves (a sort): the rows are written in order, as the row
+            // list is read fastest.
+            std::vector<int> slot(size_t(span), -1);
+            for (size_t i = 0; i < n; ++i) slot[size_t(moves[i].To - lo)] = int(i);
+            for (int k = 0; k < span; ++k)
+                if (slot[size_t(k)] >= 0) FRows[size_t(lo + k)] = std::move(rows[size_t(slot[size_t(k)])]);
+        } else {
+            for (size_t i = 0; i < n; ++i) FRows[size_t(moves[i].To)] = std::move(rows[i]);
+        }
+    } else {
+        std::vector<TGridCell> cells(n);
+        for (int c = firstCol; c <= lastCol; ++c) {
+            for (size_t i = 0; i < n; ++i)
+                if (TGridCell* cell = FRows[size_t(moves[i].From)].Cell(c)) cells[i] = std::move(*cell);
+            for (size_t i = 0; i < n; ++i) {
+                TGridRow& to = FRows[size_t(moves[i].To)];
+                if (!cells[i].Empty() || to.Cell(c)) to.Make(c, ColCount()) = std::move(cells[i]);
+            }
+        }
+    }
+    if (heights) {
+        // Rows of one height change nothing; others are written as one block.
+        TAxisSizes& sizes = FRowAxis.Sizes;
+        const int h = sizes[size_t(moves.front().From)];
+        if (std::any_of(moves.begin(), moves.end(), [&](const TIndexMove& m) { return sizes[size_t(m.From)] != h; })) {
+            std::vector<int> block(static_cast<size_t>(span));
+            for (size_t i = 0; i < block.size(); ++i) block[i] = sizes[size_t(lo) + i];
+            for (const TIndexMove& m : moves) block[size_t(m.To - lo)] = sizes[size_t(m.From)];
+            sizes.Replace(size_t(lo), block);
+        }
+    }
+    // What was remembered of the objects' places is stale.
+    ++FCellObjectStamp;
+    PlaceCellControls();
 }
 
 void TBaseGrid::SnapToBaseCell() {

@@ -24,6 +24,7 @@
 
 #include <QBasicTimer>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -136,6 +137,10 @@ public:
     // The cell's property object, made first when the cell has none; nullptr
     // for a cell outside the grid.
     TCellProperties* EnsureCellProperties(int col, int row);
+    // Where a property object of this grid lives: its recorded owner when it
+    // still holds there, else the cell in view that holds it, else (unless
+    // inViewOnly) any shown cell; {-1, -1} when none does.
+    TGridCoord LocateCellObject(const TCellProperties* object, bool inViewOnly) const;
     // Object slot access. SetCellObject frees the object it replaces
     // (ReplaceCellObject does the same); TakeCellObject hands the object, with
     // its graphic, to the caller and empties the slot.
@@ -249,7 +254,9 @@ public:
 
     TGridState GridState() const { return FGridState; }
     // Moves a column (row) with its cells and width (height) from one
-    // position to another, then calls ColumnMoved (RowMoved).
+    // position to another, then calls ColumnMoved (RowMoved). A column move
+    // that would tear a merged range is refused; a row move splits the
+    // ranges over more than one row whose rows it parts (ReorderRows).
     void MoveColumn(int from, int to);
     void MoveRow(int from, int to);
 
@@ -348,9 +355,25 @@ protected:
     // may hold fewer cells than the grid has columns (see TGridRow).
     using TCell = TGridCell;
     TGridRows& RowStore() { return FRows; }
-    // After rows or columns moved in storage: owner positions and sizes are
-    // brought up to date (from fromRow on when only rows from there moved).
-    void StorageMoved(int fromRow = 0);
+    // After rows or columns moved in storage: sizes, fixed counts, the
+    // scroll position and the cell controls are brought up to date. The
+    // objects' owner positions are not (TCellProperties::Owner finds them):
+    // moving rows costs nothing per object.
+    void StorageMoved();
+    // The one way rows change places (moves, exchanges, sorts): each row
+    // named in moves (sorted by From, a permutation of the rows it names)
+    // goes to its To. Only the cells of columns firstCol .. lastCol move,
+    // and the rows' heights with heights. A merged range a moving cell
+    // belongs to stays whole when all its cells move and land one under the
+    // other in their order; any other is split first, its cells keeping
+    // their texts.
+    void ReorderRows(const std::vector<TIndexMove>& moves, int firstCol, int lastCol, bool heights);
+    // Every control of a cell in view (the Control of its property object)
+    // stands on its cell; one that stood on a cell and no longer does (the
+    // cell left the view, moved, was hidden or freed) keeps its corner at
+    // zero size. Run after every change of what shows where; while
+    // repaints are suspended, when they resume.
+    void PlaceCellControls();
     // Cell objects moved between rows (what is remembered of them is
     // stale), when StorageMoved is not called.
     void CellObjectsMoved() { ++FCellObjectStamp; }
@@ -421,6 +444,9 @@ private:
 
     void DrawCellBody(TCanvas& canvas, int col, int row, TGridDrawState state);
     void ScrollIntoView(int col, int row);
+    // Calls visit for each cell in view (rows that hold no cells left out),
+    // until it returns true; true then.
+    bool VisitCellsInView(const std::function<bool(int col, int row)>& visit) const;
     void ClampTopLeft();
     void SetTopLeft(int leftCol, int topRow);
     void OnScrollBarMoved();
@@ -478,6 +504,8 @@ private:
 
     TGridScrollBar* FHorzBar = nullptr;  // part
     TGridScrollBar* FVertBar = nullptr;  // part
+    // The cell controls placed on their cells by the last PlaceCellControls.
+    std::vector<QPointer<QWidget>> FPlacedControls;
 };
 
 }  // namespace cb::grid

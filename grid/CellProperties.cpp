@@ -34,9 +34,20 @@ void TCellProperties::Assign(const TCellProperties& s) {
     RepaintOwner();
 }
 
+TGridCoord TCellProperties::Owner() {
+    if (OwnerGrid) {
+        const TGridCoord at = OwnerGrid->LocateCellObject(this, false);
+        if (at.X < 0) return at;
+        OwnerCol = at.X;
+        OwnerRow = at.Y;
+    }
+    return {OwnerCol, OwnerRow};
+}
+
 TGridCoord TCellProperties::GetBaseCell() const {
-    if (IsBaseCell || CellSpanX == -1 || CellSpanY == -1) return {OwnerCol, OwnerRow};
-    return {OwnerCol - CellSpanX, OwnerRow - CellSpanY};
+    const TGridCoord at = OwnerGrid ? OwnerGrid->LocateCellObject(this, false) : TGridCoord{OwnerCol, OwnerRow};
+    if (IsBaseCell || CellSpanX == -1 || CellSpanY == -1 || at.X < 0) return at;
+    return {at.X - CellSpanX, at.Y - CellSpanY};
 }
 
 const std::string& TCellProperties::FontName() const {
@@ -45,7 +56,13 @@ const std::string& TCellProperties::FontName() const {
 }
 
 void TCellProperties::RepaintOwner() {
-    if (OwnerGrid) OwnerGrid->InvalidateCellArea(OwnerCol, OwnerRow);
+    // Only a cell in view needs painting: the object is looked for there.
+    if (!OwnerGrid) return;
+    const TGridCoord at = OwnerGrid->LocateCellObject(this, true);
+    if (at.X < 0) return;
+    OwnerCol = at.X;
+    OwnerRow = at.Y;
+    OwnerGrid->InvalidateCellArea(at.X, at.Y);
 }
 
 void TCellProperties::SetBrushColor(TColor value) {

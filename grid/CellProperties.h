@@ -62,6 +62,12 @@ public:
     // Copies the settings, then repaints the owner cell.
     void Assign(const TCellProperties& source);
 
+    // Where the object lives: OwnerCol and OwnerRow, checked against the
+    // grid and brought up to date when rows or columns moved since they
+    // were set ({-1, -1} in no cell the grid shows, as in a hidden row).
+    // The grid keeps them only where it writes to the object, so that
+    // moving rows costs nothing per object.
+    TGridCoord Owner();
     // The base cell of the range this cell belongs to (the cell itself when
     // it is not covered).
     TGridCoord GetBaseCell() const;

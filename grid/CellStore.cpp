@@ -375,4 +375,115 @@ void TGridRow::Clear() noexcept {
     FBlock = nullptr;
 }
 
+// ---------------------------------------------------------------------------
+// The list of rows
+
+std::size_t TGridRows::LocateSlow(std::size_t i) const noexcept {
+    const auto after = std::upper_bound(FBlocks.begin(), FBlocks.end(), i,
+                                        [](std::size_t row, const TBlock& b) { return row < b.Start; });
+    return std::size_t(after - FBlocks.begin()) - 1;
+}
+
+void TGridRows::Renumber(std::size_t block) noexcept {
+    for (std::size_t b = block; b < FBlocks.size(); ++b)
+        FBlocks[b].Start = b == 0 ? 0 : FBlocks[b - 1].Start + FBlocks[b - 1].Rows.size();
+}
+
+void TGridRows::Append(std::size_t count) {
+    while (count > 0) {
+        if (FBlocks.empty() || FBlocks.back().Rows.size() >= kBlockRows) {
+            TBlock block;
+            block.Start = FCount;
+            block.Rows.reserve(std::min(count, kBlockRows));
+            FBlocks.push_back(std::move(block));
+        }
+        std::vector<TGridRow>& rows = FBlocks.back().Rows;
+        const std::size_t take = std::min(count, kBlockRows - std::min(rows.size(), kBlockRows));
+        rows.resize(rows.size() + take);
+        FCount += take;
+        count -= take;
+    }
+}
+
+void TGridRows::resize(std::size_t count) {
+    if (count < FCount)
+        Erase(count, FCount - count);
+    else
+        Append(count - FCount);
+}
+
+void TGridRows::push_back(TGridRow&& row) {
+    Append(1);
+    FBlocks.back().Rows.back() = std::move(row);
+}
+
+void TGridRows::SplitLarge(std::size_t block) {
+    if (FBlocks[block].Rows.size() <= 2 * kBlockRows) return;
+    std::vector<TGridRow> rows = std::move(FBlocks[block].Rows);
+    const std::size_t pieces = (rows.size() + kBlockRows - 1) / kBlockRows;
+    std::vector<TBlock> cut(pieces);
+    for (std::size_t p = 0; p < pieces; ++p) {
+        const std::size_t from = p * kBlockRows, to = std::min(rows.size(), from + kBlockRows);
+        cut[p].Rows.reserve(to - from);
+        for (std::size_t i = from; i < to; ++i) cut[p].Rows.push_back(std::move(rows[i]));
+    }
+    FBlocks[block] = std::move(cut[0]);
+    FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(block) + 1, std::make_move_iterator(cut.begin() + 1),
+                   std::make_move_iterator(cut.end()));
+}
+
+void TGridRows::JoinSmall(std::size_t block) {
+    if (block >= FBlocks.size()) return;
+    for (std::size_t left : {block, block - 1}) {
+        if (left + 1 >= FBlocks.size() || left >= FBlocks.size()) continue;
+        std::vector<TGridRow>& a = FBlocks[left].Rows;
+        std::vector<TGridRow>& b = FBlocks[left + 1].Rows;
+        if (std::min(a.size(), b.size()) >= kBlockRows / 4 || a.size() + b.size() > kBlockRows) continue;
+        a.reserve(a.size() + b.size());
+        for (TGridRow& row : b) a.push_back(std::move(row));
+        FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(left) + 1);
+        return;
+    }
+}
+
+void TGridRows::Insert(std::size_t at, std::size_t count) {
+    if (count == 0) return;
+    if (at >= FCount) {
+        Append(count);
+        return;
+    }
+    const std::size_t block = Locate(at);
+    std::vector<TGridRow>& rows = FBlocks[block].Rows;
+    const std::size_t offset = at - FBlocks[block].Start;
+    rows.resize(rows.size() + count);
+    std::rotate(rows.begin() + std::ptrdiff_t(offset), rows.end() - std::ptrdiff_t(count), rows.end());
+    FCount += count;
+    SplitLarge(block);
+    Renumber(block);
+}
+
+void TGridRows::Erase(std::size_t at, std::size_t count) {
+    if (at >= FCount || count == 0) return;
+    count = std::min(count, FCount - at);
+    const std::size_t first = Locate(at);
+    std::size_t offset = at - FBlocks[first].Start;
+    std::size_t left = count;
+    std::size_t emptied = 0;
+    for (std::size_t b = first; left > 0; ++b) {
+        std::vector<TGridRow>& rows = FBlocks[b].Rows;
+        const std::size_t n = std::min(left, rows.size() - offset);
+        rows.erase(rows.begin() + std::ptrdiff_t(offset), rows.begin() + std::ptrdiff_t(offset + n));
+        if (rows.empty()) ++emptied;
+        left -= n;
+        offset = 0;
+    }
+    if (emptied > 0)
+        FBlocks.erase(std::remove_if(FBlocks.begin() + std::ptrdiff_t(first), FBlocks.end(),
+                                     [](const TBlock& b) { return b.Rows.empty(); }),
+                      FBlocks.end());
+    FCount -= count;
+    JoinSmall(first);
+    Renumber(first == 0 ? 0 : first - 1);
+}
+
 }  // namespace cb::grid

@@ -1,5 +1,6 @@
 #pragma once
-// The grid's cell store: a cell is one 64-bit word, a row one pointer.
+// The grid's cell store: a cell is one 64-bit word, a row one pointer, the
+// rows a list of blocks of rows (TGridRows).
 //
 // A cell word holds, by its bits:
 //   0                         an empty cell without properties;
@@ -126,7 +127,97 @@ private:
     TBlock* FBlock = nullptr;
 };
 
-// A grid's rows, in order.
-using TGridRows = std::vector<TGridRow, TLargeAllocator<TGridRow>>;
+// A grid's rows, in order, held in blocks of up to 2 * kBlockRows rows:
+// rows inserted or erased in the middle move the rows of their block alone
+// (the blocks after it are renumbered), so hiding or showing k rows of a
+// grid of millions costs O(k + kBlockRows + blocks), not a move of every
+// row below. A row is found by its index at once near the last one found
+// (painting, sorting and loops walk rows in order), else by a binary search
+// over the blocks. Every block holds at least one row.
+class TGridRows {
+    struct TBlock {
+        std::size_t Start = 0;  // index of its first row
+        std::vector<TGridRow> Rows;
+    };
+
+public:
+    static constexpr std::size_t kBlockRows = 2048;
+
+    TGridRows() = default;
+    TGridRows(TGridRows&& other) noexcept { *this = std::move(other); }
+    TGridRows& operator=(TGridRows&& other) noexcept {
+        FBlocks = std::move(other.FBlocks);
+        FCount = std::exchange(other.FCount, 0);
+        FHint = 0;
+        other.FBlocks.clear();
+        other.FHint = 0;
+        return *this;
+    }
+
+    std::size_t size() const noexcept { return FCount; }
+    bool empty() const noexcept { return FCount == 0; }
+    TGridRow& operator[](std::size_t i) noexcept {
+        TBlock& b = FBlocks[Locate(i)];
+        return b.Rows[i - b.Start];
+    }
+    const TGridRow& operator[](std::size_t i) const noexcept {
+        const TBlock& b = FBlocks[Locate(i)];
+        return b.Rows[i - b.Start];
+    }
+    // Grows by empty rows at the end, or frees the rows from count on.
+    void resize(std::size_t count);
+    void reserve(std::size_t) {}
+    void push_back(TGridRow&& row);
+    // Inserts count empty rows before row at (at the end for size()).
+    void Insert(std::size_t at, std::size_t count);
+    // Frees count rows from row at on; the rows after them move up.
+    void Erase(std::size_t at, std::size_t count);
+
+    template <class Row, class Blocks>
+    class TIterator {
+    public:
+        TIterator(Blocks* blocks, std::size_t block) : FBlocks(blocks), FBlock(block) {}
+        Row& operator*() const { return (*FBlocks)[FBlock].Rows[FIndex]; }
+        TIterator& operator++() {
+            if (++FIndex == (*FBlocks)[FBlock].Rows.size()) {
+                ++FBlock;
+                FIndex = 0;
+            }
+            return *this;
+        }
+        bool operator==(const TIterator& other) const { return FBlock == other.FBlock && FIndex == other.FIndex; }
+
+    private:
+        Blocks* FBlocks;
+        std::size_t FBlock;
+        std::size_t FIndex = 0;
+    };
+    using iterator = TIterator<TGridRow, std::vector<TBlock>>;
+    using const_iterator = TIterator<const TGridRow, const std::vector<TBlock>>;
+    iterator begin() { return {&FBlocks, 0}; }
+    iterator end() { return {&FBlocks, FBlocks.size()}; }
+    const_iterator begin() const { return {&FBlocks, 0}; }
+    const_iterator end() const { return {&FBlocks, FBlocks.size()}; }
+
+private:
+    // The block that holds row i (i < size()).
+    std::size_t Locate(std::size_t i) const noexcept {
+        if (FHint < FBlocks.size() && i - FBlocks[FHint].Start < FBlocks[FHint].Rows.size()) return FHint;
+        return FHint = LocateSlow(i);
+    }
+    std::size_t LocateSlow(std::size_t i) const noexcept;
+    // Adds count empty rows at the end.
+    void Append(std::size_t count);
+    // Blocks from block on take their first row's index again.
+    void Renumber(std::size_t block) noexcept;
+    // A block grown past 2 * kBlockRows is cut into blocks of kBlockRows.
+    void SplitLarge(std::size_t block);
+    // A small block joins its neighbour when the two fit in one.
+    void JoinSmall(std::size_t block);
+
+    std::vector<TBlock> FBlocks;
+    std::size_t FCount = 0;
+    mutable std::size_t FHint = 0;
+};
 
 }  // namespace cb::grid

@@ -195,6 +195,8 @@ void TExtStringGrid::SetRowCount(int count) {
             c = base.X + span.X;
         }
         FD->RowHider.Rows().RowsRemoved(count, old - count);
+        // Rows that go take their marks along: none comes back marked.
+        FD->Selection.RowsRemoved(count, old - count);
     }
     TBaseGrid::SetRowCount(count);
     for (const TGridRect& r : ranges) MarkRange(r.Left, r.Top, r.Right - r.Left + 1, count - r.Top);
@@ -211,6 +213,7 @@ void TExtStringGrid::SetColCount(int count) {
     if (count < ColCount()) {
         for (auto& r : RowStore()) RemoveRowColumns(r, count, r.Size() - count);
         VisitRowsOutOfView([&](TGridRow& r, int) { RemoveRowColumns(r, count, r.Size() - count); });
+        FD->Selection.ColsRemoved(count, ColCount() - count);
     }
     TBaseGrid::SetColCount(count);
     if (ColCount() > 1 && FD->FFixedColAlways) SetFixedCols(1);
@@ -425,6 +428,18 @@ void TExtStringGrid::SetCellAlignment(int col, int row, TAlignment alignment) {
 TAlignment TExtStringGrid::GetCellAlignment(int col, int row) const {
     TCellProperties* p = CellProps(col, row);
     return p ? p->Alignment : taLeftJustify;
+}
+
+QWidget* TExtStringGrid::GetCellControl(int col, int row) const {
+    TCellProperties* p = CellProps(col, row);
+    return p ? p->Control.data() : nullptr;
+}
+
+void TExtStringGrid::SetCellControl(int col, int row, QWidget* control) {
+    TCellProperties* p = control ? EnsureCellProperties(col, row) : CellProps(col, row);
+    if (!p) return;
+    p->Control = control;
+    PlaceCellControls();
 }
 
 // ---------------------------------------------------------------------------

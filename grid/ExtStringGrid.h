@@ -9,16 +9,18 @@
 // itself is private: ExtStringGridPrivate.h holds the looks and what
 // painting keeps (fonts, colours, the picture and measure caches), the
 // input state the mouse, keyboard, wheel and drops share
-// (input/GridInputState.h), and one object per concern: the disjunct
-// selections keep their marks (selection/GridSelection.h), the row hider
-// the hidden rows and the tree nodes their bookkeeping (rows/), the sizer
-// its sizing state (layout/GridSizer.h). The mouse (input/GridMouse.h),
-// the cell graphics (paint/GridGraphics.h) and the row filter keep nothing
-// of their own: they work on the input state, the graphics the cells hold
-// and the Filter settings. Editing and the data operations are parts the grid owns and offers
-// its input to (GridPart.h); the edit part keeps the edit's state. The
-// parts, and the grid's own tests, reach what callers do not see through
-// GridAccess.h alone.
+// (input/GridInputState.h), the row filter's state (rows/GridRowFilter.h),
+// and one object per concern: the disjunct selections keep their marks
+// (selection/GridSelection.h), the row hider the hidden rows and the tree
+// nodes their bookkeeping (rows/), the sizer its sizing state
+// (layout/GridSizer.h). The mouse (input/GridMouse.h), the cell graphics
+// (paint/GridGraphics.h) and the row filter (rows/GridRowFilter.h) keep
+// nothing of their own: they work on the input state, the graphics the
+// cells hold, and the Filter settings with the filter's state. Editing and
+// the data operations are parts the grid owns and offers its input to
+// (GridPart.h); the edit part keeps the edit's state. The parts, and the
+// grid's own tests, reach what callers do not see through GridAccess.h
+// alone.
 #include "grid/BaseGrid.h"
 #include "grid/CellGraphic.h"
 #include "grid/ExtStringGridCheck.h"
@@ -173,6 +175,12 @@ public:
     int GetCellFontSize(int col, int row) const;
     void SetCellAlignment(int col, int row, TAlignment alignment);
     TAlignment GetCellAlignment(int col, int row) const;
+    // The control a cell carries (its property object's Control, not
+    // owned): it stands on its cell while the cell is in view and keeps its
+    // corner at zero size otherwise, through every scroll and every
+    // operation that moves or hides the cell (PlaceCellControls).
+    QWidget* GetCellControl(int col, int row) const;
+    void SetCellControl(int col, int row, QWidget* control);
 
     // --- disjunct selection (selection/GridSelection.h does the work) --------
     bool IsRowSelected(int row);
@@ -353,12 +361,17 @@ public:
     void FitRowHeight(int row) { MeasureRowHeight(row, AutoSizeOnlyGrow); }
     void SetRowHeightForLines(int row, int lines, int extra);
     int GetRowLineCount(int row);
-    // Exchanges two rows (texts, objects, heights and marks), as sorts do.
+    // Exchanges two rows as sorts do: their texts, objects and heights, their
+    // marks with MouseActions.DisjunctRowSelect and Navigation.MoveRowOnSort;
+    // with SortSettings.SingleColumn only the cells of the sort column. A
+    // merged range the exchange parts is split (ReorderRows).
     virtual void ExchangeRows(int a, int b);
     // Puts rows lo .. lo + order.size() - 1 in the order given (order[i]:
-    // the row that goes to lo + i, a permutation of that range) at once,
-    // moving with each row what ExchangeRows moves.
-    void PermuteRows(int lo, const std::vector<int>& order);
+    // the row that goes to lo + i; nothing unless a permutation of that
+    // range) at once, moving with each row what ExchangeRows moves; the
+    // cells of the columns before firstCol stay (a sort with
+    // SortSettings.NormalCellsOnly).
+    void PermuteRows(int lo, const std::vector<int>& order, int firstCol = 0);
     int MinColumnWidth = 10;
     int MaxColumnWidth = 0;
     int MinRowHeight = 0;
@@ -876,6 +889,8 @@ private:
     // The footer row after a change of cells; a cell that is not a number
     // leaves the footer as it stands.
     void RecalcFooter();
+    // Rows moved as a sort moves them (ExchangeRows).
+    void MoveRowsAsSorts(const std::vector<TIndexMove>& moves, int firstCol);
     // After rows left storage: sizes and owners brought up to date, and the
     // current row kept where it was when it is still a normal row.
     void RowsRemoved(int oldRow, int oldTop);

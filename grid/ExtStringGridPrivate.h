@@ -3,8 +3,9 @@
 // d-pointer), for the grid's own sources only (the parts and tests reach
 // the little they need of it through GridAccess.h). The state of the
 // grid's looks, painting, scroll bars and hints lives here, the input
-// state (input/GridInputState.h), the row a sort follows, and the objects
-// of each concern, with their code in that concern's folder: the disjunct
+// state (input/GridInputState.h), the row filter's state
+// (rows/GridRowFilter.h), the row a sort follows, and the objects of each
+// concern, with their code in that concern's folder: the disjunct
 // selections (selection/GridSelection.h), cell graphics
 // (paint/GridGraphics.h), mouse (input/GridMouse.h), hidden rows, tree
 // nodes and the row filter (rows/), sizing (layout/GridSizer.h); and the
@@ -36,8 +37,10 @@ class TExtStringGridPrivate {
 public:
     explicit TExtStringGridPrivate(TExtStringGrid& grid)
         : Selection(grid), Graphics(grid), Mouse(grid), RowHider(grid), TreeNodes(grid, RowHider),
-          RowFilter(grid, RowHider), Sizer(grid) {}
+          RowFilter(grid, RowHider, FilterState), Sizer(grid) {}
 
+    // Before the row filter, which works on it.
+    TRowFilterState FilterState;
     TGridSelection Selection;
     TGridGraphics Graphics;
     TGridMouse Mouse;

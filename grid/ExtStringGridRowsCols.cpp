@@ -56,16 +56,23 @@ void TExtStringGrid::ClearRect(int c1, int r1, int c2, int r2) {
     // A range reaching out of the block is split: its cells outside keep
     // their texts.
     if (!Destroying() && !KeepCellObjects) SplitRangesInto({c1, r1, c2, r2}, true);
+    bool freed = false;
     for (int row = r1; row <= r2; ++row)
         for (int d = c1; d <= c2; ++d) {
             int k = RealColIndex(d);
-            if (CellHasProperties(k, row) && !KeepCellObjects) ReplaceCellObject(k, row, nullptr);
+            if (CellHasProperties(k, row) && !KeepCellObjects) {
+                ReplaceCellObject(k, row, nullptr);
+                freed = true;
+            }
             if (!Destroying() && !RawCellView(k, row).empty()) {
                 SetCellText(k, row, std::string());
                 if (k != d) InvalidateCellArea(d, row);
             }
         }
-    if (!Destroying()) CellsChanged({c1, r1, c2, r2});
+    if (Destroying()) return;
+    // A control whose cell was cleared no longer shows.
+    if (freed) PlaceCellControls();
+    CellsChanged({c1, r1, c2, r2});
 }
 
 void TExtStringGrid::ClearRowRange(int row, int count) {
@@ -105,12 +112,13 @@ void TExtStringGrid::RemoveRows(int row, int count) {
     int oldRow = Row();
     auto& rows = RowStore();
     auto& heights = RowHeightStore();
-    rows.erase(rows.begin() + row, rows.begin() + row + removeCount);
+    rows.Erase(size_t(row), size_t(removeCount));
     heights.Erase(size_t(row), size_t(removeCount));
     if (keepOne)
         for (auto& c : rows[0]) c.ClearText();
-    // The marks follow their rows, and rows out of view keep their place.
-    FD->Selection.RowsRemoved(row, removeCount);
+    // The marks follow their rows (the row left of a grid emptied has none),
+    // and rows out of view keep their place.
+    FD->Selection.RowsRemoved(row, keepOne ? count : removeCount);
     FD->RowHider.Rows().RowsRemoved(row, removeCount);
     RowsRemoved(oldRow, oldTop);
     for (const TGridRect& r : ranges) {
@@ -145,13 +153,11 @@ void TExtStringGrid::InsertRows(int row, int count) {
     auto& rows = RowStore();
     auto& heights = RowHeightStore();
     // New rows hold no cells until one is written.
-    rows.resize(rows.size() + size_t(count));
-    std::rotate(rows.begin() + row, rows.end() - count, rows.end());
+    rows.Insert(size_t(row), size_t(count));
     heights.Insert(size_t(row), size_t(count), DefaultRowHeight());
     FD->Selection.RowsInserted(row, count);
     FD->RowHider.Rows().RowsInserted(row, count);
-    // The rows above the new ones stay where they were.
-    StorageMoved(row);
+    StorageMoved();
     for (const TGridRect& r : ranges) MarkRange(r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1 + count);
     SetDisplayTextRowLimit(RowCount());
     UpdateScrollBars();
@@ -176,7 +182,7 @@ void TExtStringGrid::RemoveCols(int col, int count) {
     VisitRowsOutOfView([&](TGridRow& r, int) { remove(r); });
     auto& widths = ColWidthStore();
     widths.Erase(size_t(col), size_t(removeCount));
-    FD->Selection.ColsRemoved(col, removeCount);
+    FD->Selection.ColsRemoved(col, keepOne ? count : removeCount);
     StorageMoved();
     SizeChanged(ColCount(), RowCount());
     CellsChanged({col, 0, col + count, RowCount() - 1});
@@ -263,85 +269,46 @@ void TExtStringGrid::SortNodeGroups() {
 void TExtStringGrid::ExchangeRows(int a, int b) {
     BeforeStorageChange();
     if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount()) return;
-    auto& rows = RowStore();
-    if (SortSettings.SingleColumn) {
-        const int col = SortSettings.Column;
-        if (col < 0 || col >= ColCount()) return;
-        const std::string ta = GetCellText(col, a);
-        const std::string tb = GetCellText(col, b);
-        SetCellText(col, a, tb);
-        SetCellText(col, b, ta);
-        std::unique_ptr<TCellProperties> pa = TakeCellObject(col, a);
-        std::unique_ptr<TCellProperties> pb = TakeCellObject(col, b);
-        ReplaceCellObject(col, a, std::move(pb));
-        ReplaceCellObject(col, b, std::move(pa));
-    } else {
-        std::swap(rows[size_t(a)], rows[size_t(b)]);
-        CellObjectsMoved();
-        auto& heights = RowHeightStore();
-        if (heights[size_t(a)] != heights[size_t(b)]) {
-            heights.Swap(size_t(a), size_t(b));
-            StorageMoved();
-        }
-        if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) FD->Selection.ExchangeRows(a, b);
-        int& tracked = FD->SortTrackedRow;
-        if (tracked == a)
-            tracked = b;
-        else if (tracked == b)
-            tracked = a;
-    }
-    // The objects learn where they are now.
-    for (int r : {a, b})
-        for (int c = 0; c < ColCount(); ++c)
-            if (TCellProperties* p = CellProps(c, r)) {
-                p->OwnerCol = c;
-                p->OwnerRow = r;
-            }
+    MoveRowsAsSorts({{std::min(a, b), std::max(a, b)}, {std::max(a, b), std::min(a, b)}}, 0);
     InvalidateRow(a);
     InvalidateRow(b);
 }
 
-void TExtStringGrid::PermuteRows(int lo, const std::vector<int>& order) {
+void TExtStringGrid::PermuteRows(int lo, const std::vector<int>& order, int firstCol) {
     BeforeStorageChange();
     const int n = int(order.size());
     if (n < 2 || lo < 0 || lo + n > RowCount()) return;
-    // dest[j]: where the row now at lo + j goes.
-    std::vector<int> dest(order.size());
-    for (int i = 0; i < n; ++i) dest[size_t(order[size_t(i)] - lo)] = lo + i;
-    const auto walkCycles = [&](auto exchange) {
-        std::vector<int> at = dest;
-        for (int i = 0; i < n; ++i)
-            while (at[size_t(i)] != lo + i) {
-                const int to = at[size_t(i)];
-                exchange(lo + i, to);
-                std::swap(at[size_t(i)], at[size_t(to - lo)]);
-            }
-    };
+    // Only a permutation of the block is taken. dest[j]: where the row at
+    // lo + j goes.
+    std::vector<int> dest(size_t(n), -1);
+    for (int i = 0; i < n; ++i) {
+        const int from = order[size_t(i)];
+        if (from < lo || from >= lo + n || dest[size_t(from - lo)] >= 0) return;
+        dest[size_t(from - lo)] = lo + i;
+    }
+    std::vector<TIndexMove> moves;
+    for (int j = 0; j < n; ++j)
+        if (dest[size_t(j)] != lo + j) moves.push_back({lo + j, dest[size_t(j)]});
+    MoveRowsAsSorts(moves, firstCol);
+    InvalidateGrid();
+}
+
+void TExtStringGrid::MoveRowsAsSorts(const std::vector<TIndexMove>& moves, int firstCol) {
+    if (moves.empty()) return;
     if (SortSettings.SingleColumn) {
-        // Only the sort column's cells move: row by row.
-        walkCycles([this](int a, int b) { ExchangeRows(a, b); });
+        // Only the sort column's cells move.
+        const int col = SortSettings.Column;
+        if (col >= firstCol && col < ColCount()) ReorderRows(moves, col, col, false);
         return;
     }
-    // A range over more than one row is split when one of its rows moves.
-    for (int i = 0; i < n; ++i)
-        if (order[size_t(i)] != lo + i) SplitTallRanges(order[size_t(i)]);
-    auto& rows = RowStore();
-    auto& heights = RowHeightStore();
-    std::vector<std::decay_t<decltype(rows[0])>> moved;
-    moved.reserve(order.size());
-    std::vector<int> movedHeights(order.size());
-    for (int i = 0; i < n; ++i) {
-        moved.push_back(std::move(rows[size_t(order[size_t(i)])]));
-        movedHeights[size_t(i)] = heights[size_t(order[size_t(i)])];
-    }
-    std::move(moved.begin(), moved.end(), rows.begin() + lo);
-    heights.Replace(size_t(lo), movedHeights);
-    if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort)
-        walkCycles([this](int a, int b) { FD->Selection.ExchangeRows(a, b); });
-    if (int& tracked = FD->SortTrackedRow; tracked >= lo && tracked < lo + n) tracked = dest[size_t(tracked - lo)];
-    // The objects learn where they are now; sizes from lo on are summed again.
-    StorageMoved(lo);
-    InvalidateGrid();
+    ReorderRows(moves, firstCol, ColCount() - 1, true);
+    if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) FD->Selection.RowsMoved(moves, firstCol);
+    int& tracked = FD->SortTrackedRow;
+    for (const TIndexMove& m : moves)
+        if (m.From == tracked) {
+            tracked = m.To;
+            break;
+        }
 }
 
 }  // namespace cb::grid

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < registry.Count(); ++i) {
         const TPlotSeriesType* t = registry.GetItem(i);
         if (t->FunctionClass || !t->SeriesClass || t->GalleryPageText() != "Standard") continue;
-        PrepareGallerySample(*CreateSeriesOfClass(chart, *t->SeriesClass), true);
+        CreateSeriesOfClass(chart, *t->SeriesClass)->PrepareGallerySample(true);
         ++types;
     }
 

@@ -2,9 +2,10 @@
 // labelled bars, title, legend below, bottom labels turned, the dotted grid)
 // to JPEG (quality 95), PNG (level 9), GIF, PDF, EMF and WMF, and saved
 // and loaded as a native chart file. Prints the median wall and CPU time of
-// each, with the drawing and the encoding apart, the file sizes and each
-// format's CPU time as a multiple of the drawing's. With a folder argument
-// the files are kept there.
+// each, with the drawing and the encoding apart, the file sizes, each
+// format's median CPU time as a multiple of the drawing's, and its CPU
+// times' minimum and maximum (a maximum far above the median is a second
+// mode). With a folder argument the files are kept there.
 #include "chart/component/Chart.h"
 #include "chart/component/StandardSeries.h"
 #include "chart/series/bar/BarSeries.h"
@@ -55,10 +56,11 @@ double Now(clockid_t clock) {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// Median wall and process CPU time of 15 runs (after one to warm up): the
-// CPU time counts less of what else runs on a busy machine.
+// Median wall and process CPU time of 15 runs (after one to warm up), and
+// the least and most CPU time: the CPU time counts less of what else runs on
+// a busy machine.
 struct TTimes {
-    double Wall, Cpu;
+    double Wall, Cpu, CpuMin, CpuMax;
 };
 TTimes Median(const std::function<void()>& f) {
     f();
@@ -71,14 +73,15 @@ TTimes Median(const std::function<void()>& f) {
     }
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
-    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2], cpu.front(), cpu.back()};
 }
 
-// With a floor, the CPU time as a multiple of the floor's too.
+// With a floor, the median CPU time as a multiple of the floor's too.
 void Print(const char* what, TTimes t, std::size_t bytes = 0, const TTimes* floor = nullptr) {
-    std::printf("%-22s %7.1f ms wall %7.1f ms cpu", what, t.Wall, t.Cpu);
+    std::printf("%-22s %7.1f ms wall %7.1f ms cpu (%.1f-%.1f)", what, t.Wall, t.Cpu, t.CpuMin, t.CpuMax);
     if (bytes) std::printf("  %8zu bytes", bytes);
-    if (floor && floor->Cpu > 0) std::printf("  %4.2f x draw", t.Cpu / floor->Cpu);
+    if (floor && floor->Cpu > 0)
+        std::printf("  %5.2f x draw, worst %.2f x its median", t.Cpu / floor->Cpu, t.CpuMax / t.Cpu);
     std::printf("\n");
 }
 

@@ -1,5 +1,5 @@
-// What scrolling and sorting cost as a grid grows, each figure beside its
-// floor from the same run, as min / median / max:
+// What scrolling, sorting and folding cost as a grid grows, each figure
+// beside its floor from the same run, as min / median / max:
 //   scroll  one row scrolled (the grid's TopRow moved on by one, which
 //           invalidates the grid as a scroll bar does) and the grid painted,
 //           at 10k, 100k, 1M and 4M rows of 8 columns; floor: the grid of
@@ -9,7 +9,13 @@
 //           of the same keys in plain vectors, the texts compared as texts,
 //           the numbers parsed first and compared as numbers (target:
 //           within 2x of the floor).
-//   bench_gridscale [scroll] [sort]     (both without arguments)
+//   fold    rows 11 to 20 hidden and shown again (HideRows, UnhideRows),
+//           plain and with one cell graphic in the grid's last row, and a
+//           node over them contracted and expanded, at 10k, 100k, 1M and 4M
+//           rows of 8 columns (processor time); floor: the grid of 10k rows
+//           (target: 4M within 2x of it), the sizes interleaved round by
+//           round.
+//   bench_gridscale [scroll] [sort] [fold]     (all without arguments)
 #include "bench/BenchTiming.h"
 #include "grid/ExtStringGrid.h"
 
@@ -160,6 +166,98 @@ void SortFigures() {
     PrintLoad();
 }
 
+// ---------------------------------------------------------------------------
+// Hiding and folding
+
+enum TFold {
+    fHide,
+    fHideWithGraphic,
+    fNode
+};
+
+// A grid of rows x 8 columns, every row with text, placed at 800 x 600.
+std::unique_ptr<TExtStringGrid> FoldGrid(int rows, TFold fold) {
+    auto grid = std::make_unique<TExtStringGrid>();
+    grid->BeginUpdate();
+    grid->SetColCount(8);
+    grid->SetRowCount(rows);
+    for (int r = 0; r < rows; ++r) grid->SetRawCellText(1, r, "row " + std::to_string(r));
+    if (fold == fHideWithGraphic) grid->CreateCellGraphic(2, rows - 1)->CellType = ctCheckBox;
+    if (fold == fNode) {
+        // A node at row 10 whose group is rows 11 to 20, and one below it.
+        TCellGraphic* node = grid->CreateCellGraphic(0, 10);
+        node->CellType = ctNode;
+        node->CellIndex = 11;
+        grid->CreateCellGraphic(0, 21)->CellType = ctNode;
+    }
+    grid->EndUpdate();
+    grid->resize(800, 600);
+    return grid;
+}
+
+// Folds rows 11 to 20 once and checks that ten rows went and came back,
+// so that the figures time the work they name.
+void CheckFold(TExtStringGrid& grid, TFold fold) {
+    const int rows = grid.RowCount();
+    if (fold == fNode)
+        grid.ContractNode(10);
+    else
+        grid.HideRows(11, 20);
+    const int folded = grid.RowCount();
+    if (fold == fNode)
+        grid.ExpandNode(10);
+    else
+        grid.UnhideRows(11, 20);
+    if (folded != rows - 10 || grid.RowCount() != rows) {
+        std::fprintf(stderr, "fold: %d rows became %d and %d\n", rows, folded, grid.RowCount());
+        std::exit(1);
+    }
+}
+
+// One fold and unfold of rows 11 to 20, in milliseconds of processor time
+// (on a machine other programs share, the figure of the work itself).
+double FoldOnce(TExtStringGrid& grid, TFold fold) {
+    return CpuSeconds([&] {
+               if (fold == fNode) {
+                   grid.ContractNode(10);
+                   grid.ExpandNode(10);
+               } else {
+                   grid.HideRows(11, 20);
+                   grid.UnhideRows(11, 20);
+               }
+           }) *
+           1e3;
+}
+
+void FoldFigures() {
+    PrintLoad();
+    constexpr int kSizes[] = {10000, 100000, 1000000, 4000000};
+    constexpr int kRounds = 5, kPerRound = 5;
+    const char* const names[] = {"rows 11-20 hidden and shown", "rows 11-20 hidden and shown, one cell graphic",
+                                 "a node of 10 rows contracted and expanded"};
+    for (TFold fold : {fHide, fHideWithGraphic, fNode}) {
+        std::vector<std::unique_ptr<TExtStringGrid>> grids;
+        for (int rows : kSizes) {
+            grids.push_back(FoldGrid(rows, fold));
+            CheckFold(*grids.back(), fold);
+        }
+        // Round by round each size in turn, so that a busy moment of the
+        // machine falls on all of them.
+        std::vector<std::vector<double>> runs(std::size(kSizes));
+        for (int round = 0; round < kRounds; ++round)
+            for (size_t i = 0; i < grids.size(); ++i)
+                for (int k = 0; k < kPerRound; ++k) runs[i].push_back(FoldOnce(*grids[i], fold));
+        const TSpread floor = Spread(runs[0]);
+        for (size_t i = 0; i < grids.size(); ++i) {
+            const TSpread s = Spread(runs[i]);
+            std::printf("%s, %7d rows: min %.4f / median %.4f / max %.4f ms; %.2f x the 10k grid's median %.4f ms "
+                        "(target for 4M: <= 2)\n",
+                        names[fold], kSizes[i], s.Min, s.Median, s.Max, s.Median / floor.Median, floor.Median);
+        }
+    }
+    PrintLoad();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,5 +266,6 @@ int main(int argc, char** argv) {
     auto wanted = [&](const char* part) { return cbbench::Wanted(argc, argv, part); };
     if (wanted("scroll")) ScrollFigures();
     if (wanted("sort")) SortFigures();
+    if (wanted("fold")) FoldFigures();
     return 0;
 }

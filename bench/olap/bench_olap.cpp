@@ -4,8 +4,11 @@
 // precomputed parent-key columns (when scripts/bench installed its Node
 // package: CB_DUCKDB_NODE_MODULES names the node_modules folder), SQLite
 // GROUP BY over the same facts, and (when it answers) the MDX cellset, also
-// for a set written out as 3000 member unique names. Then the "totals beside
-// details" union against its two halves. Times are medians of 7 runs.
+// for a set written out as 3000 member unique names. Shapes of two measures
+// and of four of mixed layouts (cents in 4 bytes, units and a count in one);
+// each also on the same facts in the layout of files before narrow columns
+// (4-byte keys, doubles), one thread. Then the "totals beside details" union
+// against its two halves. Times are medians of 7 runs.
 //
 //   bench_olap [--facts N,N,...] [--no-sql] [--no-duckdb]
 // Each cube is measured in a child process (bench_olap --run FILE) so that
@@ -264,6 +267,29 @@ AxisTuples CrossJoin(const AxisTuples& x, const AxisTuples& y) {
     return a;
 }
 
+// The same facts in the layout of files before narrow columns: 4-byte keys
+// and doubles.
+std::unique_ptr<CubeData> WideCopy(const CubeData& cube) {
+    auto wide = std::make_unique<CubeData>();
+    wide->name = cube.name;
+    wide->dimensions = cube.dimensions;
+    wide->measures = cube.measures;
+    wide->factCount = cube.factCount;
+    for (const FactKeyColumn& keys : cube.factKeys) wide->factKeys.push_back(keys.Recoded(4));
+    for (const FactValueColumn& values : cube.factValues) wide->factValues.push_back(values.Recoded(ValueLayout{}));
+    return wide;
+}
+
+std::string LayoutText(const CubeData& cube, const std::vector<int>& measures) {
+    std::string text;
+    for (int m : measures) {
+        const ValueLayout l = cube.factValues[size_t(m)].layout();
+        text += (text.empty() ? "" : ", ") + std::string(l.width == 8 ? "double" : std::to_string(l.width) + " bytes");
+        if (l.decimals) text += " / 10^" + std::to_string(l.decimals);
+    }
+    return text;
+}
+
 // Resident memory now, from /proc/self/statm.
 long RssKb() {
     long pages = 0, resident = 0;
@@ -295,7 +321,11 @@ int Run(const std::string& file, bool withSql, bool withDuck) {
         AxisTuples rows;
         const char* sql;
         std::string mdx;
+        std::vector<int> measures = {0, 2};
+        bool byNames = false;  // the cities again, named one by one for the MDX path
     };
+    const std::string kFourMeasures =
+        "SELECT {[Measures].[Revenue], [Measures].[Cost], [Measures].[Units], [Measures].[Orders]}";
     // The application's normalised form: every city by its unique name.
     std::string cityNames;
     for (MemberId id : cube->dimensions[0].levels[3].members)
@@ -312,10 +342,28 @@ int Run(const std::string& file, bool withSql, bool withDuck) {
         {"all 3000 cities x 2 measures", Level(*cube, 0, 3), "SELECT l0_3, SUM(m0), SUM(m2) FROM facts GROUP BY l0_3",
          "SELECT {[Measures].[Revenue], [Measures].[Units]} ON COLUMNS, [Customer].[City].Members ON ROWS FROM "
          "[Tavo_sample]"},
-        {"3000 city unique names x 2 measures", Level(*cube, 0, 3),
+        {"3000 city unique names x 2 measures",
+         Level(*cube, 0, 3),
          "SELECT l0_3, SUM(m0), SUM(m2) FROM facts GROUP BY l0_3",
-         "SELECT {[Measures].[Revenue], [Measures].[Units]} ON COLUMNS, {" + cityNames +
-             "} ON ROWS FROM [Tavo_sample]"},
+         "SELECT {[Measures].[Revenue], [Measures].[Units]} ON COLUMNS, {" + cityNames + "} ON ROWS FROM [Tavo_sample]",
+         {0, 2},
+         true},
+        {"Country x 4 measures",
+         Level(*cube, 0, 2),
+         "SELECT l0_2, SUM(m0), SUM(m1), SUM(m2), COUNT(m3) FROM facts GROUP BY l0_2",
+         kFourMeasures + " ON COLUMNS, [Customer].[Country].Members ON ROWS FROM [Tavo_sample]",
+         {0, 1, 2, 3}},
+        {"Country x Month cross join x 4 measures",
+         CrossJoin(Level(*cube, 0, 2), Level(*cube, 2, 3)),
+         "SELECT l0_2, l2_3, SUM(m0), SUM(m1), SUM(m2), COUNT(m3) FROM facts GROUP BY l0_2, l2_3",
+         kFourMeasures + " ON COLUMNS, CROSSJOIN([Customer].[Country].Members, [Time].[Month].Members) ON ROWS FROM "
+                         "[Tavo_sample]",
+         {0, 1, 2, 3}},
+        {"all 3000 cities x 4 measures",
+         Level(*cube, 0, 3),
+         "SELECT l0_3, SUM(m0), SUM(m1), SUM(m2), COUNT(m3) FROM facts GROUP BY l0_3",
+         kFourMeasures + " ON COLUMNS, [Customer].[City].Members ON ROWS FROM [Tavo_sample]",
+         {0, 1, 2, 3}},
     };
     const size_t allThreads = EngineThreadCount();
     const std::vector<size_t> threadCounts =
@@ -327,12 +375,12 @@ int Run(const std::string& file, bool withSql, bool withDuck) {
     std::vector<double> engine;
     for (size_t qi = 0; qi < queries.size(); ++qi) {
         const Query& q = queries[qi];
-        std::printf("  %s (%zu cells)\n", q.name, q.rows.tupleCount * 2);
+        std::printf("  %s (%zu cells)\n", q.name, q.rows.tupleCount * q.measures.size());
         for (size_t threads : threadCounts) {
             SetEngineThreadCount(threads);
             double check = 0;
             const double ms = Median(7, [&] {
-                auto r = Aggregate(*cube, AxisTuples{}, q.rows, {0, 2});
+                auto r = Aggregate(*cube, AxisTuples{}, q.rows, q.measures);
                 check = 0;
                 for (double v : r.values)
                     if (!std::isnan(v)) check += v;
@@ -344,11 +392,11 @@ int Run(const std::string& file, bool withSql, bool withDuck) {
             std::printf("\n");
         }
         SetEngineThreadCount(0);
-        if (qi < 3) {
+        if (!q.byNames) {
             uint64_t sink = 0;
-            const double floor = Median(7, [&] { sink += FloorPass(*cube, q.rows.dims, {0, 2}); });
-            std::printf("    read-only pass over its columns, 1 thread %8.2f ms  (%s)\n", floor,
-                        sink == 42 ? "!" : "memory floor");
+            const double floor = Median(7, [&] { sink += FloorPass(*cube, q.rows.dims, q.measures); });
+            std::printf("    read-only pass over its columns, 1 thread %8.2f ms  (%s; values %s)\n", floor,
+                        sink == 42 ? "!" : "memory floor", LayoutText(*cube, q.measures).c_str());
         }
     }
     SetEngineThreadCount(0);
@@ -357,6 +405,30 @@ int Run(const std::string& file, bool withSql, bool withDuck) {
                 "opening: %.2f x\n",
                 double(rssKb) / 1e3, double(rssKb) * 1e3 / double(raw), double(baseKb) / 1e3,
                 double(rssKb - baseKb) * 1e3 / double(raw));
+
+    // Each shape on one thread against the same facts in the old layout, by turns.
+    {
+        const auto wide = WideCopy(*cube);
+        SetEngineThreadCount(1);
+        std::printf("  1 thread, the layout as stored against the old layout (4-byte keys, doubles), by turns:\n");
+        for (const Query& q : queries) {
+            if (q.byNames) continue;
+            std::vector<double> stored, old;
+            for (int i = 0; i < 7; ++i) {
+                for (auto* times : {&stored, &old}) {
+                    const CubeData& c = times == &stored ? *cube : *wide;
+                    auto t = Clock::now();
+                    Aggregate(c, AxisTuples{}, q.rows, q.measures);
+                    times->push_back(Ms(Clock::now() - t));
+                }
+            }
+            std::sort(stored.begin(), stored.end());
+            std::sort(old.begin(), old.end());
+            std::printf("    %-42s %8.2f ms  old layout %8.2f ms  = %.2f x\n", q.name, stored[3], old[3],
+                        stored[3] / old[3]);
+        }
+        SetEngineThreadCount(0);
+    }
 
     // Name look-up alone: every city's unique name resolved to its member.
     {

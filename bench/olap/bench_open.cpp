@@ -1,20 +1,22 @@
 // Opening a cube file beside its floors, interleaved in one run: each round
 // times, each in a fresh process and in an order that turns round by round,
 // `cat FILE > /dev/null`, SQLite reading every fact blob of the file (the
-// least any reader of the file does), SQLite copying every fact blob into
-// fresh memory on one core (what an open must at least do: read the facts
-// and place them in memory of its own), and ReadCubeFile on all engine
-// threads and on one core. Prints the machine's load and huge page
-// settings, every round, then each figure's minimum, median and maximum,
-// the ratios to its floor, the worst round against the median (a round far
-// above it is a second mode), and the open's peak memory against the facts'
-// bytes as the file stores them.
+// least any reader of the file does: the blobs pass through memory SQLite
+// reuses), SQLite reading every fact blob and copying it into its place in
+// columns in huge pages on one core (the huge-page copy: what an open must
+// at least do, read the facts and place them in fresh memory of its own, in
+// the pages an open asks for), and ReadCubeFile on all engine threads and on
+// one core. Prints the machine's load and huge page settings, every round,
+// then each figure's minimum, median and maximum, the ratios to its floor
+// (medians, and round by round with the worst), the worst round against the
+// median (a round far above it is a second mode), and the open's peak
+// memory against the facts' bytes as the file stores them.
 //
 //   bench_open [FILE.cub] [--rounds N]
 // Without FILE, a 10,000,000-fact sample cube is built in a temporary folder
 // (cubebuild --sample OUT.cub --facts 10000000 makes the same file).
 // CB_FACT_HUGE_PAGES=1 or 0 overrides the engine's choice of huge pages for
-// the open (FactStorageTakesHugePages).
+// the open (FactStorageTakesHugePages); the copy always takes them.
 #include "olap/engine/CubeFile.h"
 #include "olap/engine/FactColumn.h"
 #include "olap/engine/SampleCube.h"
@@ -32,8 +34,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace cb::olap;
@@ -47,13 +51,60 @@ struct Figure {
     long peakKb = 0;  // the child's peak resident memory
 };
 
+// Every fact blob as SQLite reads it (the blob read below), copied into its
+// place in its column, in file order; the columns are the engine's fact
+// storage (in huge pages when the caller sets CB_FACT_HUGE_PAGES=1).
+// Nothing is hashed or checked.
+bool CopyIntoColumns(const std::string& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(SqliteFileUri(file, true).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK)
+        return false;
+    struct Chunk {
+        std::string column;
+        int64_t chunk;
+        size_t bytes, offset = 0;
+    };
+    std::vector<Chunk> chunks;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT kind || position, chunk, length(data) FROM fact_columns ORDER BY rowid", -1, &st,
+                       nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        chunks.push_back({reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_int64(st, 1),
+                          size_t(sqlite3_column_int64(st, 2))});
+    sqlite3_finalize(st);
+    // Each column's chunks in order, one after the other.
+    std::vector<Chunk*> byColumn;
+    for (Chunk& c : chunks) byColumn.push_back(&c);
+    std::sort(byColumn.begin(), byColumn.end(), [](const Chunk* a, const Chunk* b) {
+        return std::tie(a->column, a->chunk) < std::tie(b->column, b->chunk);
+    });
+    std::map<std::string, size_t> columnBytes;
+    for (Chunk* c : byColumn) {
+        c->offset = columnBytes[c->column];
+        columnBytes[c->column] += c->bytes;
+    }
+    std::map<std::string, FactBytes> columns;
+    for (const auto& [name, bytes] : columnBytes) columns.emplace(name, FactBytes(bytes));
+    size_t at = 0;
+    sqlite3_prepare_v2(db, "SELECT data FROM fact_columns ORDER BY rowid", -1, &st, nullptr);
+    for (; at < chunks.size() && sqlite3_step(st) == SQLITE_ROW; ++at) {
+        const Chunk& c = chunks[at];
+        if (size_t(sqlite3_column_bytes(st, 0)) != c.bytes) break;
+        std::memcpy(columns.at(c.column).data() + c.offset, sqlite3_column_blob(st, 0), c.bytes);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return !chunks.empty() && at == chunks.size();
+}
+
 // Runs in the child: one measurement, printed as "ms faults".
 int Measure(const std::string& mode, const std::string& file) {
     const auto t = Clock::now();
     if (mode == "open") {
         auto cube = ReadCubeFile(file);
         if (!cube->factCount) return 1;
-    } else if (mode == "sqlite" || mode == "copy") {
+    } else if (mode == "sqlite") {
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(SqliteFileUri(file, true).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
             SQLITE_OK)
@@ -61,21 +112,17 @@ int Measure(const std::string& mode, const std::string& file) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT data FROM fact_columns", -1, &st, nullptr);
         uint64_t bytes = 0, sink = 0;
-        std::vector<std::unique_ptr<unsigned char[]>> copies;  // kept to the end, as an open keeps its columns
         while (sqlite3_step(st) == SQLITE_ROW) {
             const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(st, 0));
             const int n = sqlite3_column_bytes(st, 0);
             bytes += uint64_t(n);
-            if (n && mode == "copy") {
-                copies.emplace_back(new unsigned char[size_t(n)]);
-                std::memcpy(copies.back().get(), p, size_t(n));
-                p = copies.back().get();
-            }
             if (n) sink += p[n - 1];
         }
         sqlite3_finalize(st);
         sqlite3_close(db);
         if (bytes == 0 || sink == 1) return 1;
+    } else if (mode == "copy") {
+        if (!CopyIntoColumns(file)) return 1;
     } else {
         return 2;
     }
@@ -96,9 +143,10 @@ int FirstCore() {
     return 0;
 }
 
-// Runs argv in a child with its output read back; threads sets
-// CB_ENGINE_THREADS ("" leaves it), core >= 0 pins the child to that core.
-Figure Child(const std::vector<std::string>& argv, const std::string& threads, int core, bool timeItHere) {
+// Runs argv in a child with its output read back, with env's variables set;
+// core >= 0 pins the child to that core.
+Figure Child(const std::vector<std::string>& argv, const std::vector<std::pair<const char*, std::string>>& env,
+             int core, bool timeItHere) {
     int fds[2];
     if (pipe(fds) != 0) std::exit(1);
     const auto t = Clock::now();
@@ -107,7 +155,7 @@ Figure Child(const std::vector<std::string>& argv, const std::string& threads, i
         dup2(fds[1], 1);
         close(fds[0]);
         close(fds[1]);
-        if (!threads.empty()) setenv("CB_ENGINE_THREADS", threads.c_str(), 1);
+        for (const auto& [name, value] : env) setenv(name, value.c_str(), 1);
         if (core >= 0) {
             cpu_set_t set;
             CPU_ZERO(&set);
@@ -169,6 +217,14 @@ std::string FirstLine(const char* path) {
     return line;
 }
 
+// The load averages of the last 1, 5 and 15 minutes.
+std::string Load() {
+    const std::string line = FirstLine("/proc/loadavg");
+    size_t end = 0;
+    for (int field = 0; field < 3 && end != std::string::npos; ++field) end = line.find(' ', end + (field > 0));
+    return line.substr(0, end);
+}
+
 // The bytes of every fact chunk of the file, as stored.
 uint64_t StoredFactBytes(const std::string& file) {
     sqlite3* db = nullptr;
@@ -214,13 +270,13 @@ int main(int argc, char** argv) {
                 file.c_str(), double(std::filesystem::file_size(file)) / 1e6, double(factBytes) / 1e6, cores.c_str(),
                 core, rounds);
     std::printf("load average %s; transparent huge pages: enabled %s, defrag %s; huge pages for the facts: %s\n",
-                FirstLine("/proc/loadavg").c_str(), FirstLine("/sys/kernel/mm/transparent_hugepage/enabled").c_str(),
+                Load().c_str(), FirstLine("/sys/kernel/mm/transparent_hugepage/enabled").c_str(),
                 FirstLine("/sys/kernel/mm/transparent_hugepage/defrag").c_str(),
                 FactStorageTakesHugePages(size_t(factBytes / 8)) ? "asked for" : "not asked for");
-    std::printf("%-6s %10s %14s %20s %14s %16s\n", "round", "cat", "SQLite read", "SQLite copy, 1 core", "open, all",
+    std::printf("%-6s %10s %14s %22s %14s %16s\n", "round", "cat", "SQLite read", "huge-page copy, 1 core", "open, all",
                 "open, 1 core");
     // Warm the page cache once.
-    Child({"cat", file}, "", -1, true);
+    Child({"cat", file}, {}, -1, true);
     enum {
         kCat,
         kRead,
@@ -230,8 +286,8 @@ int main(int argc, char** argv) {
         kKinds
     };
     std::vector<double> ms[kKinds];
-    std::vector<double> ratio1;  // open on one core / the copy on one core, round by round
-    long peakKb = 0;             // the largest peak of the opens
+    std::vector<double> ratioAll, ratio1;  // the opens against their floors, round by round
+    long peakKb = 0;                       // the largest peak of the opens
     for (int r = 0; r < rounds; ++r) {
         Figure f[kKinds];
         // Each kind starts a round in turn, so none always runs after the same one.
@@ -239,41 +295,45 @@ int main(int argc, char** argv) {
             const int kind = (k + r) % kKinds;
             switch (kind) {
             case kCat:
-                f[kind] = Child({"sh", "-c", "cat \"$0\" > /dev/null", file}, "", -1, true);
+                f[kind] = Child({"sh", "-c", "cat \"$0\" > /dev/null", file}, {}, -1, true);
                 break;
             case kRead:
-                f[kind] = Child({self, "--measure", "sqlite", file}, "", -1, false);
+                f[kind] = Child({self, "--measure", "sqlite", file}, {}, -1, false);
                 break;
             case kCopy:
-                f[kind] = Child({self, "--measure", "copy", file}, "", core, false);
+                f[kind] = Child({self, "--measure", "copy", file}, {{"CB_FACT_HUGE_PAGES", "1"}}, core, false);
                 break;
             case kOpen:
-                f[kind] = Child({self, "--measure", "open", file}, cores, -1, false);
+                f[kind] = Child({self, "--measure", "open", file}, {{"CB_ENGINE_THREADS", cores}}, -1, false);
                 break;
             case kOpen1:
-                f[kind] = Child({self, "--measure", "open", file}, "1", core, false);
+                f[kind] = Child({self, "--measure", "open", file}, {{"CB_ENGINE_THREADS", "1"}}, core, false);
                 break;
             }
         }
         for (int k = 0; k < kKinds; ++k) ms[k].push_back(f[k].ms);
         peakKb = std::max({peakKb, f[kOpen].peakKb, f[kOpen1].peakKb});
+        ratioAll.push_back(f[kOpen].ms / f[kRead].ms);
         ratio1.push_back(f[kOpen1].ms / f[kCopy].ms);
-        std::printf("%-6d %7.1f ms %11.1f ms %17.1f ms %11.1f ms %13.1f ms  (%ld / %ld faults)\n", r + 1, f[kCat].ms,
-                    f[kRead].ms, f[kCopy].ms, f[kOpen].ms, f[kOpen1].ms, f[kOpen].faults, f[kOpen1].faults);
+        std::printf("%-6d %7.1f ms %11.1f ms %19.1f ms %11.1f ms %13.1f ms  (%ld / %ld / %ld faults)\n", r + 1,
+                    f[kCat].ms, f[kRead].ms, f[kCopy].ms, f[kOpen].ms, f[kOpen1].ms, f[kCopy].faults, f[kOpen].faults,
+                    f[kOpen1].faults);
         std::fflush(stdout);
     }
+    std::printf("load average %s\n", Load().c_str());
     PrintSpread("cat", ms[kCat]);
     PrintSpread("SQLite blob read", ms[kRead]);
-    PrintSpread("SQLite blob copy, 1 core", ms[kCopy]);
+    PrintSpread("huge-page copy, 1 core", ms[kCopy]);
     PrintSpread("open, all threads", ms[kOpen]);
     PrintSpread("open, 1 core", ms[kOpen1]);
     const Spread read = SpreadOf(ms[kRead]), copy = SpreadOf(ms[kCopy]), open = SpreadOf(ms[kOpen]),
-                 open1 = SpreadOf(ms[kOpen1]), r1 = SpreadOf(ratio1);
-    std::printf("open, all threads = %.2f x SQLite's blob read, median (target 1.5); worst run %.2f x its median\n",
-                open.median / read.median, open.max / read.median);
-    std::printf("open, 1 core      = %.2f x SQLite's blob copy on 1 core, median (target 1.3); worst round %.2f x "
-                "(target 2); rounds %.2f-%.2f x; worst run %.2f x its median\n",
-                open1.median / copy.median, r1.max, r1.min, r1.max, open1.max / open1.median);
+                 open1 = SpreadOf(ms[kOpen1]), rAll = SpreadOf(ratioAll), r1 = SpreadOf(ratio1);
+    std::printf("open, all threads = %.2f x SQLite's blob read, medians (target 1.5); rounds %.2f / %.2f / %.2f x "
+                "(min / median / worst)\n",
+                open.median / read.median, rAll.min, rAll.median, rAll.max);
+    std::printf("open, 1 core      = %.2f x the huge-page copy on 1 core, medians (target 1.3); rounds "
+                "%.2f / %.2f / %.2f x (min / median / worst)\n",
+                open1.median / copy.median, r1.min, r1.median, r1.max);
     std::printf("peak memory of an open %.1f MB = %.2f x the facts' %.1f MB as stored (target 1.1)\n",
                 double(peakKb) / 1e3, double(peakKb) * 1e3 / double(factBytes), double(factBytes) / 1e6);
     if (!temp.empty()) std::filesystem::remove_all(temp);

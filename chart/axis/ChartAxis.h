@@ -342,7 +342,11 @@ protected:
         cb::rtl::SetProperty(field, std::move(value), [this] { repaint(); });
     }
     void repaint() const;
-    void recordTick(int pixel) { FTickPositions.push_back(pixel); }
+    // A tick at the pixel of the one before adds nothing: however fine the
+    // steps, an axis has a tick per pixel at most.
+    void recordTick(int pixel) {
+        if (FTickPositions.empty() || FTickPositions.back() != pixel) FTickPositions.push_back(pixel);
+    }
 
 private:
     std::vector<std::pair<const void*, std::function<void(TChartAxis*)>>> FGridHooks;

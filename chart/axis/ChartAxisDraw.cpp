@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace cb::chart {
 
@@ -449,8 +450,13 @@ void TChartAxis::drawMinor(bool grid) {
     c.SelectPen(pen);
     const int lo = std::min(FStartPixel, FEndPixel), hi = std::max(FStartPixel, FEndPixel);
     const int width = FChart->WallSizeOfAxis(this);
+    // Each pixel of the axis takes one minor line at most, however many
+    // ticks and minor ticks land on it: the work is bounded by the axis'
+    // length, not by the number of labels times the minor tick count.
+    std::vector<bool> drawn(std::size_t(std::max(hi - lo, 0)) + 1);
     auto use = [&](int p) {
-        if (!(lo < p && p < hi)) return;
+        if (!(lo < p && p < hi) || drawn[std::size_t(p - lo)]) return;
+        drawn[std::size_t(p - lo)] = true;
         if (grid)
             DrawGridLine(p);
         else
@@ -458,16 +464,27 @@ void TChartAxis::drawMinor(bool grid) {
     };
     const int k = FSettings.MinorTickCount;
     const auto& t = FTickPositions;
+    // Minor ticks at from + sign * offset(j), j = 1..k, the offsets growing
+    // by |d| / (k + 1): a pixel apart or closer, they cover every pixel from
+    // the first to the last.
+    auto run = [&](int from, int sign, int d, auto&& offset) {
+        if (k <= 0) return;
+        if (std::abs(d) <= k + 1) {
+            const int a = from + sign * offset(1), b = from + sign * offset(k);
+            for (int p = std::max(std::min(a, b), lo); p <= std::min(std::max(a, b), hi); ++p) use(p);
+            return;
+        }
+        for (int j = 1; j <= k; ++j) use(from + sign * offset(j));
+    };
     if (!FSettings.Logarithmic) {
         if (t.size() < 2) return;
         const int d = t[1] - t[0];
-        for (int j = 1; j <= k; ++j) {
-            use(t.front() - Round(j * double(d) / (k + 1)));
-            use(t.back() + Round(j * double(d) / (k + 1)));
-        }
+        auto outer = [&](int j) { return Round(j * double(d) / (k + 1)); };
+        run(t.front(), -1, d, outer);
+        run(t.back(), 1, d, outer);
         for (std::size_t i = 1; i < t.size(); ++i) {
             const int di = t[i] - t[i - 1];
-            for (int j = 1; j <= k; ++j) use(t[i] - Round(double(di) / (k + 1) * j));
+            run(t[i], -1, di, [&](int j) { return Round(double(di) / (k + 1) * j); });
         }
         return;
     }
@@ -476,14 +493,36 @@ void TChartAxis::drawMinor(bool grid) {
     values.push_back(ValueAtPixel(t.back()) / b);
     for (int p : t) values.push_back(ValueAtPixel(p));
     values.push_back(values.back() * b);
-    std::vector<double> done;
+    if (k <= 0) return;
+    // The minor values of v, v + j (v b - v) / (k + 1), move one way as j
+    // grows, and so do their pixels: where the first and the last of a run
+    // share a pixel (or lie beyond the same end of the range), so does
+    // every one between, and the run is looked at no further.
+    struct TPlace {
+        int Side = 0;  // 0 within the range, -1 below, 1 above, 2 no number
+        int Pixel = 0;
+        bool operator==(const TPlace&) const = default;
+    };
+    std::set<double> done;
     for (double v : values) {
-        if (std::find(done.begin(), done.end(), v) != done.end()) continue;
-        done.push_back(v);
-        for (int j = 1; j <= k; ++j) {
+        if (!done.insert(v).second) continue;
+        auto place = [&](int j) {
             const double m = v + j * (v * b - v) / (k + 1);
-            if (m >= FMinWork && m <= FMaxWork) use(PixelOfValue(m));
-        }
+            if (m >= FMinWork && m <= FMaxWork) return TPlace{0, PixelOfValue(m)};
+            return TPlace{m < FMinWork ? -1 : m > FMaxWork ? 1 : 2, 0};
+        };
+        auto spread = [&](auto&& self, int from, int to, TPlace a, TPlace z) -> void {
+            if (a == z || to - from <= 1) {
+                if (a.Side == 0) use(a.Pixel);
+                if (z.Side == 0) use(z.Pixel);
+                return;
+            }
+            const int mid = from + (to - from) / 2;
+            const TPlace m = place(mid);
+            self(self, from, mid, a, m);
+            self(self, mid, to, m, z);
+        };
+        spread(spread, 1, k, place(1), place(k));
     }
 }
 
@@ -502,7 +541,13 @@ void TChartAxis::Draw(bool placeLine) {
     }
     FAlternateToggle = FSettings.Horizontal;
     ComputeLabels();
-    for (const TAxisLabel& l : FLabelList) PlaceAndDrawLabel(l.Pixel, l.Text, l.Item);
+    // Labels in a row at one pixel lie on one another: only the last of them
+    // is drawn, so an axis draws a label per pixel at most.
+    for (std::size_t i = 0; i < FLabelList.size(); ++i) {
+        const TAxisLabel& l = FLabelList[i];
+        if (i + 1 < FLabelList.size() && FLabelList[i + 1].Pixel == l.Pixel) continue;
+        PlaceAndDrawLabel(l.Pixel, l.Text, l.Item);
+    }
     c.Brush().SetStyle(cb::gfx::bsClear);
     c.SetBackgroundMode(cb::gfx::TRANSPARENT);
     const int width = FChart->WallSizeOfAxis(this);

@@ -18,8 +18,14 @@ namespace cb::chart {
 namespace {
 
 constexpr int kNoCalendarStep = kDateTimeStepCount;  // 27
-// A pass that would make this many labels or more steps coarser.
+// A pass that would make this many labels or more steps coarser, and so
+// does one that would make more than the axis has pixels: its labels would
+// lie on one another.
 constexpr double kMaxLabelSteps = 10000;
+
+double MostLabelSteps(int startPixel, int endPixel) {
+    return std::clamp(std::fabs(double(endPixel) - startPixel), 1.0, kMaxLabelSteps);
+}
 
 std::string floatText(double v) {
     char buf[40];
@@ -248,8 +254,9 @@ void TChartAxis::emitValueLabel(double v) {
 
 void TChartAxis::linearLabels(double i, int k) {
     // A range that holds too many increments is labelled at a coarser step.
-    if (std::fabs(FRange / i) >= kMaxLabelSteps) {
-        while (std::fabs(FRange / i) >= kMaxLabelSteps && !std::isinf(i)) i = NextNiceStep(i);
+    const double most = MostLabelSteps(FStartPixel, FEndPixel);
+    if (std::fabs(FRange / i) >= most) {
+        while (std::fabs(FRange / i) >= most && !std::isinf(i)) i = NextNiceStep(i);
         k = kNoCalendarStep;
     }
     double v;
@@ -303,8 +310,9 @@ void TChartAxis::logLabels() {
         double logV = std::log(v) / logB;
         if (std::fabs(logV - std::round(logV)) < 1e-9) logV = std::round(logV);  // v is a power
         const double powers = (std::log(FMaxWork) / logB) - logV;
+        const double most = MostLabelSteps(FStartPixel, FEndPixel);
         double m = 1;
-        while (powers / m >= kMaxLabelSteps) m = NextNiceStep(m);
+        while (powers / m >= most) m = NextNiceStep(m);
         for (int j = 0;; ++j) {
             const double x = j == 0 ? v : std::pow(b, logV + j * m);
             if (!(x <= FMaxWork)) break;
@@ -315,7 +323,7 @@ void TChartAxis::logLabels() {
         }
         if (!emitted) {
             double d = std::pow(b, std::log(v) / logB - 1);
-            while (d > 0 && (FMaxWork - v) / d >= kMaxLabelSteps && !std::isinf(d)) d = NextNiceStep(d);
+            while (d > 0 && (FMaxWork - v) / d >= most && !std::isinf(d)) d = NextNiceStep(d);
             if (d > 0 && !std::isinf(d))
                 for (double x = v; x <= FMaxWork; x += d) {
                     if (x >= FMinWork) emitValueLabel(x);

@@ -513,6 +513,9 @@ protected:
     bool FUseOtherList = true;
     // The legend colour while an item draws.
     TColor FLegendColor = clDefault;
+    // While an item draws: the legend's symbol pen is selected (the legend
+    // asked for its own pen rather than the series' default one).
+    bool FLegendPenSelected = false;
 
 private:
     // The points and their storage: the value lists, labels and colours,

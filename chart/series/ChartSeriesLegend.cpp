@@ -16,6 +16,7 @@ void TChartSeries::DrawLegendItem(int index, const TRect& r, TColor legendColor,
     auto restore = cb::rtl::OnScopeExit([&] {
         c->SetAutoRepaint(keep);
         FLegendColor = clDefault;
+        FLegendPenSelected = false;
     });
     TCanvas3D& canvas = *c->Canvas();
     const TColor colour = index == -1 ? SeriesColor() : LegendItemColor(index);
@@ -27,6 +28,7 @@ void TChartSeries::DrawLegendItem(int index, const TRect& r, TColor legendColor,
     if (!Pen().Visible()) canvas.Pen().SetStyle(cb::gfx::psClear);
     AdjustLegendBrush(index, background, style);
     if (legendPen) canvas.SelectPen(*legendPen);
+    FLegendPenSelected = legendPen != nullptr;
     if (background == clDefault) background = legendColor != clDefault ? legendColor : c->Color();
     FLegendColor = legendColor != clDefault ? legendColor : c->Color();
     const TBrushStyle old = Brush().Style();

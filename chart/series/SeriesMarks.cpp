@@ -7,11 +7,14 @@
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesChart.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace cb::chart {
@@ -109,27 +112,6 @@ TSeriesMarksSymbol::TSeriesMarksSymbol(TCustomPlotPanel* panel) : TPlotCustomSha
     Shadow().SetDefaultSize(1);
 }
 
-TMarksItem* TMarksItems::ItemIfAny(int index) const {
-    if (index < 0 || index >= Count()) return nullptr;
-    return FItems[std::size_t(index)].get();
-}
-
-TMarksItem& TMarksItems::ItemAt(int index) {
-    if (index >= Count()) FItems.resize(std::size_t(index) + 1);
-    auto& slot = FItems[std::size_t(index)];
-    if (!slot) slot = std::make_unique<TMarksItem>(FMarks.ParentPanel());
-    return *slot;
-}
-
-void TMarksItems::DeleteSlots(int index, int count) {
-    EraseSlots(FItems, index, count);
-}
-
-void TMarksItems::ClearItems() {
-    FItems.clear();
-    FMarks.RepaintParent();
-}
-
 // --- marks ---
 
 TSeriesMarks::TSeriesMarks(TChartSeries* series) : FSeries(series), FItems(*this) {
@@ -151,8 +133,7 @@ void TSeriesMarks::ApplyShadowDefaults(TPlotShadow& s) {
 void TSeriesMarks::SetParentPanel(TCustomPlotPanel* panel) {
     TPlotCustomShape::SetParentPanel(panel);
     if (FSymbol) FSymbol->SetParentPanel(panel);
-    for (int i = 0; i < FItems.Count(); ++i)
-        if (TMarksItem* item = FItems.ItemIfAny(i)) item->SetParentPanel(panel);
+    FItems.SetParentPanel(panel);
 }
 
 void TSeriesMarks::changed() {
@@ -208,11 +189,7 @@ void TSeriesMarks::Assign(const TSeriesMarks& s) {
     FSettings = s.FSettings;
     SetCallout(s.FCallout.get());
     SetSymbol(s.FSymbol.get());
-    FItems.ClearItems();
-    for (int i = 0; i < s.FItems.Count(); ++i) {
-        TMarksItem& mine = FItems.ItemAt(i);
-        if (const TMarksItem* theirs = s.FItems.ItemIfAny(i)) mine.Assign(*theirs);
-    }
+    FItems.Assign(s.FItems);
     TPlotCustomShape::Assign(s);
 }
 
@@ -271,7 +248,7 @@ void TSeriesMarks::AvoidOverlap(int first, int index, TSeriesMarkPosition& p) {
         for (int j = std::max(first, 0); j < index; ++j) {
             const TSeriesMarkPosition* q = FPositions.PositionAt(j);
             if (!q) continue;
-            if (flat && !FItems.ItemIfAny(j) &&
+            if (flat && !FItems.HasItem(j) &&
                 (q->LeftTop.X + q->Width + pad <= r0.Left || q->LeftTop.X - pad >= r0.Right))
                 continue;
             const TRect r = screenBox(j, *q);
@@ -387,9 +364,27 @@ void WriteText(cb::rtl::TStream& out, std::string_view text) {
     out.WriteBuffer(text);
 }
 
-std::string ReadText(cb::rtl::TStream& in) {
-    return in.ReadString(in.ReadU32());
-}
+// Walks a block of the stored form; running past its end raises
+// ChartException.
+struct TStoredCursor {
+    std::string_view Data;
+    std::size_t At = 0;
+
+    std::string_view Take(std::size_t n) {
+        if (n > Data.size() - At) throw ChartException("Marks items: the stored data ends early");
+        const std::string_view out = Data.substr(At, n);
+        At += n;
+        return out;
+    }
+    std::uint8_t Byte() { return std::uint8_t(Take(1)[0]); }
+    std::uint8_t PeekByte() {
+        const std::uint8_t b = Byte();
+        --At;
+        return b;
+    }
+    std::uint32_t U32() { return cb::rtl::GetLE32(Take(4).data()); }
+    std::string_view Text() { return Take(U32()); }
+};
 
 // The settings of one item as names and values.
 std::vector<std::pair<std::string, std::string>> ItemProperties(const TMarksItem& item) {
@@ -419,23 +414,24 @@ std::vector<std::pair<std::string, std::string>> ItemProperties(const TMarksItem
     return out;
 }
 
-void SetItemProperty(TMarksItem& item, const std::string& name, const std::string& text) {
+// The number a stored setting holds (0 for the font's name); a text that is
+// not a number, or not a colour where one belongs, raises ChartException.
+long long StoredItemValue(std::string_view name, std::string_view text) {
+    if (name == "Font.Name") return 0;
     long long v = 0;
-    if (name != "Font.Name") {
-        std::size_t used = 0;
-        try {
-            v = std::stoll(text, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used == 0 || used != text.size())
-            throw ChartException("Marks items: \"" + text + "\" is not a number for " + name);
-    }
-    const auto colour = TColor(std::uint32_t(v));
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw ChartException("Marks items: \"" + std::string(text) + "\" is not a number for " + std::string(name));
     const bool isColour = name == "Color" || name == "Font.Color" || name == "Gradient.StartColor" ||
-                          name == "Gradient.EndColor" || name == "Shadow.Color";
+                          name == "Gradient.EndColor" || name == "Shadow.Color" || name == "ShadowColor";
     if (isColour && !kColorRange.Holds(v))
-        throw ChartException("Marks items: " + text + " is not a colour for " + name);
+        throw ChartException("Marks items: " + std::string(text) + " is not a colour for " + std::string(name));
+    return v;
+}
+
+void SetItemProperty(TMarksItem& item, std::string_view name, std::string_view text) {
+    const long long v = StoredItemValue(name, text);
+    const auto colour = TColor(std::uint32_t(v));
     if (name == "Bevel")
         item.SetBevel(TBevelCut(std::clamp(v, 0LL, 3LL)));
     else if (name == "BevelWidth")
@@ -443,7 +439,7 @@ void SetItemProperty(TMarksItem& item, const std::string& name, const std::strin
     else if (name == "Color")
         item.SetColor(colour);
     else if (name == "Font.Name")
-        item.Font().SetName(text);
+        item.Font().SetName(std::string(text));
     else if (name == "Font.Size")
         item.Font().SetSize(int(std::clamp(v, 1LL, 1000LL)));
     else if (name == "Font.Color")
@@ -464,6 +460,11 @@ void SetItemProperty(TMarksItem& item, const std::string& name, const std::strin
         item.Shadow().SetHorizSize(int(std::clamp<long long>(v, kShadowSizeRange.Low, kShadowSizeRange.High)));
     else if (name == "Shadow.VertSize")
         item.Shadow().SetVertSize(int(std::clamp<long long>(v, kShadowSizeRange.Low, kShadowSizeRange.High)));
+    else if (name == "ShadowSize" || name == "ShadowColor")  // of earlier versions
+        item.ReadLegacyProperty(
+            std::string(name),
+            std::to_string(
+                name == "ShadowColor" ? v : std::clamp<long long>(v, kShadowSizeRange.Low, kShadowSizeRange.High)));
     else if (name == "ShapeStyle")
         item.SetShapeStyle(TChartObjectShapeStyle(std::clamp(v, 0LL, 1LL)));
     else if (name == "Transparency")
@@ -473,48 +474,157 @@ void SetItemProperty(TMarksItem& item, const std::string& name, const std::strin
     // Unknown names (of newer files) are passed over.
 }
 
+// Walks one stored item from its begin marker to past its end marker,
+// handing each setting to take (name, text).
+template <class F>
+void WalkStoredItem(TStoredCursor& in, F&& take) {
+    if (in.Byte() != kListBegin) throw ChartException("Marks items: a list marker is missing");
+    while (in.PeekByte() != kListEnd) {
+        const std::string_view name = in.Text();
+        take(name, in.Text());
+    }
+    in.Byte();
+}
+
+// An item of default settings in the stored form.
+constexpr std::string_view kDefaultItem{"\x01\x00", 2};
+
 }  // namespace
 
-std::string TSeriesMarks::WriteItems() {
-    cb::rtl::TStringStream out;
-    out.WriteU32(std::uint32_t(FItems.Count()));
-    for (int i = 0; i < FItems.Count(); ++i) {
-        out.WriteU8(kListBegin);
-        for (const auto& [name, value] : ItemProperties(FItems.ItemAt(i))) {
-            WriteText(out, name);
-            WriteText(out, value);
+TMarksItems::TMarksItems(TSeriesMarks& marks) : FMarks(marks) {}
+TMarksItems::~TMarksItems() = default;
+
+bool TMarksItems::HasItem(int index) const {
+    if (index < 0 || index >= Count()) return false;
+    const TSlot& slot = FSlots[std::size_t(index)];
+    return slot.Item || slot.Stored != kNotStored;
+}
+
+TMarksItem& TMarksItems::Make(TSlot& slot) {
+    auto item = std::make_unique<TMarksItem>(FMarks.ParentPanel());
+    if (slot.Stored != kNotStored) {
+        TStoredCursor in{FStored, slot.Stored};
+        WalkStoredItem(in, [&](std::string_view name, std::string_view text) { SetItemProperty(*item, name, text); });
+    }
+    slot.Item = std::move(item);
+    slot.Stored = kNotStored;
+    return *slot.Item;
+}
+
+TMarksItem* TMarksItems::ItemIfAny(int index) {
+    if (!HasItem(index)) return nullptr;
+    TSlot& slot = FSlots[std::size_t(index)];
+    return slot.Item ? slot.Item.get() : &Make(slot);
+}
+
+TMarksItem& TMarksItems::ItemAt(int index) {
+    if (index >= Count()) FSlots.resize(std::size_t(index) + 1);
+    TSlot& slot = FSlots[std::size_t(index)];
+    return slot.Item ? *slot.Item : Make(slot);
+}
+
+void TMarksItems::DeleteSlots(int index, int count) {
+    if (index < 0 || count <= 0 || index >= Count()) return;
+    const int end = std::min(Count(), index + count);
+    FSlots.erase(FSlots.begin() + index, FSlots.begin() + end);
+}
+
+void TMarksItems::ClearItems() {
+    FSlots.clear();
+    FStored.clear();
+    FMarks.RepaintParent();
+}
+
+void TMarksItems::SetParentPanel(TCustomPlotPanel* panel) {
+    for (TSlot& slot : FSlots)
+        if (slot.Item) slot.Item->SetParentPanel(panel);
+}
+
+void TMarksItems::Assign(const TMarksItems& source) {
+    if (&source == this) return;
+    // Items still in their stored form stay so; an empty slot of the source
+    // gives a default item.
+    std::vector<TSlot> copies(source.FSlots.size());
+    std::string stored = source.FStored;
+    std::size_t plain = kNotStored;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const TSlot& theirs = source.FSlots[i];
+        if (theirs.Item) {
+            copies[i].Item = std::make_unique<TMarksItem>(FMarks.ParentPanel());
+            copies[i].Item->Assign(*theirs.Item);
+        } else if (theirs.Stored != kNotStored) {
+            copies[i].Stored = theirs.Stored;
+        } else {
+            if (plain == kNotStored) {
+                plain = stored.size();
+                stored.append(kDefaultItem);
+            }
+            copies[i].Stored = plain;
         }
-        out.WriteU8(kListEnd);
+    }
+    FSlots = std::move(copies);
+    FStored = std::move(stored);
+    FMarks.RepaintParent();
+}
+
+std::string TMarksItems::Write() const {
+    cb::rtl::TStringStream out;
+    out.WriteU32(std::uint32_t(FSlots.size()));
+    for (const TSlot& slot : FSlots) {
+        if (slot.Item) {
+            out.WriteU8(kListBegin);
+            for (const auto& [name, value] : ItemProperties(*slot.Item)) {
+                WriteText(out, name);
+                WriteText(out, value);
+            }
+            out.WriteU8(kListEnd);
+        } else if (slot.Stored != kNotStored) {
+            // As it was read.
+            TStoredCursor in{FStored, slot.Stored};
+            WalkStoredItem(in, [](std::string_view, std::string_view) {});
+            out.WriteBuffer(std::string_view(FStored).substr(slot.Stored, in.At - slot.Stored));
+        } else {
+            out.WriteBuffer(kDefaultItem);
+        }
     }
     return out.DataString();
 }
 
-void TSeriesMarks::ReadItems(std::string_view data) {
-    cb::rtl::TStringStream in(data);
-    // Read into fresh items first: a bad stream leaves the old ones.
-    std::vector<std::unique_ptr<TMarksItem>> read;
-    try {
-        const std::uint32_t count = in.ReadU32();
-        if (count > kMaxStoredItems) throw ChartException("Marks items: too many items stored");
-        for (std::uint32_t i = 0; i < count; ++i) {
-            auto item = std::make_unique<TMarksItem>(ParentPanel());
-            if (in.ReadU8() != kListBegin) throw ChartException("Marks items: a list marker is missing");
-            while (in.ReadU8() != kListEnd) {
-                in.Seek(-1, cb::rtl::TSeekOrigin::soCurrent);
-                const std::string name = ReadText(in);
-                SetItemProperty(*item, name, ReadText(in));
-            }
-            read.push_back(std::move(item));
-        }
-    } catch (const cb::rtl::EReadError&) {
-        throw ChartException("Marks items: the stored data ends early");
+void TMarksItems::Read(std::string_view data) {
+    // Every item is checked before anything changes: a bad stream leaves
+    // the items as they were.
+    TStoredCursor in{data};
+    const std::uint32_t count = in.U32();
+    if (count > kMaxStoredItems) throw ChartException("Marks items: too many items stored");
+    std::vector<std::size_t> begins;
+    begins.reserve(std::min<std::size_t>(count, (data.size() - in.At) / kDefaultItem.size()));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        begins.push_back(in.At);
+        WalkStoredItem(in, [](std::string_view name, std::string_view text) { StoredItemValue(name, text); });
     }
     // Stored items go into their slots (made when missing); items beyond
     // them, and all items when none were stored, stay as they were. Only
     // stored items outlive the series' points.
-    for (std::size_t i = 0; i < read.size(); ++i) FItems.ItemAt(int(i)).Assign(*read[i]);
-    FItems.SetLoadedCustom(!read.empty());
-    RepaintParent();
+    if (count > 0) {
+        // Slots beyond the stored ones may still point into the old block.
+        const bool keepOld = std::any_of(FSlots.begin() + std::min<std::size_t>(count, FSlots.size()), FSlots.end(),
+                                         [](const TSlot& slot) { return slot.Stored != kNotStored; });
+        if (!keepOld) FStored.clear();
+        const std::size_t base = FStored.size();
+        FStored.append(data.substr(0, in.At));
+        if (FSlots.size() < count) FSlots.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) FSlots[i] = {nullptr, base + begins[i]};
+    }
+    FLoadedCustom = count > 0;
+    FMarks.RepaintParent();
+}
+
+std::string TSeriesMarks::WriteItems() {
+    return FItems.Write();
+}
+
+void TSeriesMarks::ReadItems(std::string_view data) {
+    FItems.Read(data);
 }
 
 }  // namespace cb::chart

@@ -118,25 +118,49 @@ public:
 
 class TSeriesMarks;
 
-// One slot per point index, each empty or holding an item (owned).
+// One slot per point index, each empty or holding an item (owned). An item
+// read from a stored form stays in that form, a few bytes, until it is
+// first asked for: a read takes memory in proportion to the bytes read,
+// however many items they hold.
 class TMarksItems {
 public:
-    explicit TMarksItems(TSeriesMarks& marks) : FMarks(marks) {}
-    int Count() const { return int(FItems.size()); }
-    // The item of a slot, none beyond the end or for an empty slot.
-    TMarksItem* ItemIfAny(int index) const;
+    explicit TMarksItems(TSeriesMarks& marks);
+    ~TMarksItems();
+    int Count() const { return int(FSlots.size()); }
+    // The slot holds an item (made, or still in its stored form).
+    bool HasItem(int index) const;
+    // The item of a slot, made from its stored form on first use; none
+    // beyond the end or for an empty slot.
+    TMarksItem* ItemIfAny(int index);
     // Pads up to index and fills an empty slot.
     TMarksItem& ItemAt(int index);
     // Frees the slots from index on, as for positions.
     void DeleteSlots(int index, int count = 1);
     void ClearItems();
+    void SetParentPanel(TCustomPlotPanel* panel);
+    // A slot per slot of the source, each item copied; an empty slot of the
+    // source gives a default item.
+    void Assign(const TMarksItems& source);
     // Set when stored items were read: clearing the series keeps them.
     bool LoadedCustom() const { return FLoadedCustom; }
     void SetLoadedCustom(bool on) { FLoadedCustom = on; }
 
+    // The stored form (TSeriesMarks::WriteItems, ReadItems).
+    std::string Write() const;
+    void Read(std::string_view data);
+
 private:
+    static constexpr std::size_t kNotStored = std::size_t(-1);
+    struct TSlot {
+        std::unique_ptr<TMarksItem> Item;
+        std::size_t Stored = kNotStored;  // where its stored form begins in FStored
+    };
+    TMarksItem& Make(TSlot& slot);
+
     TSeriesMarks& FMarks;
-    std::vector<std::unique_ptr<TMarksItem>> FItems;
+    std::vector<TSlot> FSlots;
+    // The stored forms of items not made yet, as read.
+    std::string FStored;
     bool FLoadedCustom = false;
 };
 

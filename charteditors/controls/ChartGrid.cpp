@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace cb::charteditors {
 
@@ -34,6 +35,10 @@ using cb::chart::TChartValueList;
 using cb::chart::TCustomAxisPanel;
 
 namespace {
+
+// Rows are this high, but the titles' row.
+constexpr int kRowHeight = 16;
+constexpr int kTitleRowHeight = 20;
 
 // 1899-12-30, day 0 of the date-time values.
 const QDate kDayZero(1899, 12, 30);
@@ -165,7 +170,10 @@ TChartGrid::TChartGrid(QWidget* parent) : QTableView(parent), FModel(new TChartG
     setItemDelegate(new TChartGridDelegate(this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(18);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    horizontalHeader()->setMinimumSectionSize(1);
+    viewport()->setMouseTracking(true);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
@@ -207,6 +215,8 @@ void TChartGrid::Listen(TCustomAxisPanel* chart) {
 
 void TChartGrid::SetChart(TCustomAxisPanel* chart) {
     if (chart != Chart()) {
+        FSizedColumns.clear();
+        FSizedRows.clear();
         FSeries.Clear();
         FChart.Clear();
         if (chart) FChart.Set(TEditedObject::Part(chart, chart));
@@ -217,6 +227,8 @@ void TChartGrid::SetChart(TCustomAxisPanel* chart) {
 
 void TChartGrid::SetSeries(TChartSeries* series) {
     if (series != Series()) {
+        FSizedColumns.clear();
+        FSizedRows.clear();
         FChart.Clear();
         FSeries.Clear();
         if (series) FSeries.Set(TEditedObject::Element(series));
@@ -359,7 +371,8 @@ void TChartGrid::RecalcDimensions() {
     // Wide enough for what a column shows (the delegate's measure, over at
     // most the header's precision of rows), within bounds.
     for (int c = FShowColors ? 2 : 1; c < ColCount(); ++c) setColumnWidth(c, std::clamp(sizeHintForColumn(c), 64, 200));
-    setRowHeight(0, 20);
+    setRowHeight(0, kTitleRowHeight);
+    ApplySizes();
     int row = keep.isValid() ? std::clamp(keep.row(), HeaderRows(), std::max(HeaderRows(), FRows - 1)) : HeaderRows();
     int col = keep.isValid() ? std::clamp(keep.column(), 1, std::max(1, ColCount() - 1)) : 1;
     if (ColCount() >= 2 && FRows > HeaderRows()) setCurrentIndex(FModel->index(row, std::min(col, ColCount() - 1)));
@@ -665,6 +678,10 @@ void TChartGrid::mousePressEvent(QMouseEvent* e) {
     bool handled = false;
     if (OnMouseDown) OnMouseDown(e, handled);
     if (handled) return;
+    if (e->button() == Qt::LeftButton) {
+        FSizing = SizingAt(e->position().toPoint());
+        if (FSizing.Index >= 0) return;
+    }
     const QModelIndex at = indexAt(e->position().toPoint());
     if (at.isValid() && at.row() < HeaderRows() && at.column() > 0) {
         // A header cell selects its column's data rows.
@@ -676,6 +693,77 @@ void TChartGrid::mousePressEvent(QMouseEvent* e) {
         QTableView::mousePressEvent(e);
     }
     RunUpdateHook();
+}
+
+void TChartGrid::ApplySizes() {
+    for (const auto& [col, width] : FSizedColumns)
+        if (col < ColCount()) setColumnWidth(col, width);
+    for (const auto& [row, height] : FSizedRows)
+        if (row < FRows) setRowHeight(row, height);
+}
+
+TChartGrid::TSizing TChartGrid::SizingAt(const QPoint& p) const {
+    // Within this many pixels of a line, the line is taken.
+    constexpr int kGrip = 3;
+    // The section whose closing line lies at pos: the one under it (the
+    // last one past the end) or the one before; -1 for none.
+    const auto lineAt = [](int pos, int under, int count, const auto& start, const auto& size) {
+        if (under < 0) under = count - 1;
+        for (int i : {under, under - 1})
+            if (i >= 0 && i < count && std::abs(pos - (start(i) + size(i))) <= kGrip) return i;
+        return -1;
+    };
+    TSizing s;
+    const int row = rowAt(p.y()), col = columnAt(p.x());
+    if (row >= 0 && row < HeaderRows()) {
+        s.Along = Qt::Horizontal;
+        s.Index = lineAt(
+            p.x(), col, ColCount(), [this](int i) { return columnViewportPosition(i); },
+            [this](int i) { return columnWidth(i); });
+        s.From = p.x();
+    }
+    if (s.Index < 0 && col == 0) {
+        s.Along = Qt::Vertical;
+        s.Index = lineAt(
+            p.y(), row, FRows, [this](int i) { return rowViewportPosition(i); },
+            [this](int i) { return rowHeight(i); });
+        s.From = p.y();
+    }
+    if (s.Index >= 0) s.StartSize = s.Along == Qt::Horizontal ? columnWidth(s.Index) : rowHeight(s.Index);
+    return s;
+}
+
+void TChartGrid::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (FSizing.Index >= 0) {
+        const int size =
+            std::max(1, FSizing.StartSize + (FSizing.Along == Qt::Horizontal ? p.x() : p.y()) - FSizing.From);
+        if (FSizing.Along == Qt::Horizontal) {
+            setColumnWidth(FSizing.Index, size);
+            FSizedColumns[FSizing.Index] = size;
+        } else {
+            setRowHeight(FSizing.Index, size);
+            FSizedRows[FSizing.Index] = size;
+        }
+        return;
+    }
+    if (e->buttons() == Qt::NoButton) {
+        const TSizing s = SizingAt(p);
+        if (s.Index < 0)
+            viewport()->unsetCursor();
+        else
+            viewport()->setCursor(s.Along == Qt::Horizontal ? Qt::SplitHCursor : Qt::SplitVCursor);
+    }
+    QTableView::mouseMoveEvent(e);
+}
+
+void TChartGrid::mouseReleaseEvent(QMouseEvent* e) {
+    if (FSizing.Index >= 0 && e->button() == Qt::LeftButton) {
+        FSizing = {};
+        RunUpdateHook();  // a size changed
+        return;
+    }
+    QTableView::mouseReleaseEvent(e);
 }
 
 void TChartGrid::mouseDoubleClickEvent(QMouseEvent* e) {

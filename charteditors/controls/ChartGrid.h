@@ -9,6 +9,9 @@
 // Rows 0 and 1 are headers (series titles, value list names), column 0
 // holds the point numbers; grid row r + HeaderRows() is point r. Row 0
 // shows each series' legend symbol and title over its first column.
+// Columns are sized by dragging their lines in the header rows, rows by
+// dragging theirs in the number column; the sizes stay while the grid
+// shows the same chart or series.
 //
 // The matrix view (Grid3DMode) shows one series with X, Y and Z values as a
 // table of Y: one column per distinct X value, one row per distinct Z value,
@@ -127,6 +130,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -139,6 +144,18 @@ private:
         cb::chart::TChartValueList* List = nullptr;           // the series' own
         bool FirstOfSeries = false;
     };
+    // A line being dragged: the column left of it or the row above it, the
+    // mouse's place and the size when the drag began.
+    struct TSizing {
+        Qt::Orientation Along = Qt::Horizontal;  // horizontal: a column's width
+        int Index = -1;
+        int From = 0;
+        int StartSize = 0;
+    };
+    // The line under a point of the viewport that sizes a column or a row
+    // (Index -1 for none).
+    TSizing SizingAt(const QPoint& p) const;
+    void ApplySizes();
     std::vector<cb::chart::TChartSeries*> ShownSeries() const;
     cb::chart::TCustomAxisPanel* ListenedChart() const;
     void Listen(cb::chart::TCustomAxisPanel* chart);
@@ -165,6 +182,9 @@ private:
     TChartGridShow FShowXValues = cgsAuto;
     bool FShowFields = true;
     bool FGrid3DMode = false;
+    TSizing FSizing;                   // Index -1: no drag
+    std::map<int, int> FSizedColumns;  // widths a person set, by column
+    std::map<int, int> FSizedRows;     // heights a person set, by row
     // The matrix view: its series, the distinct X (columns 1..) and Z (data
     // rows) values, and the point at each (X, Z).
     cb::rtl::TObjectRef<cb::chart::TChartSeries> FMatrix;

@@ -7,10 +7,8 @@
 #include "chart/series/PlotFunction.h"
 #include "chart/series/SeriesHelpers.h"
 #include "chart/series/arrow/ArrowSeries.h"
-#include "chart/series/bar/CustomBarSeries.h"
 #include "chart/series/bubble/BubbleSeries.h"
 #include "chart/series/gantt/GanttSeries.h"
-#include "chart/series/pie/PieSeries.h"
 #include "chart/series/shape/ShapeSeries.h"
 #include "charteditors/common/ModalDialog.h"
 #include "charteditors/gallery/GalleryChart.h"
@@ -203,7 +201,7 @@ TGalleryChart* TChartGalleryPanel::AddChartForType(const TPlotSeriesType& type) 
         // The function's own gallery look (a sample per series).
         if (type.FunctionClass->Create) type.FunctionClass->Create()->PrepareGalleryChart(*chart);
     } else {
-        for (int i = 0; i < chart->NumberOfSeries(); ++i) PrepareGallerySample(*chart->SeriesAt(i), !disabled);
+        for (int i = 0; i < chart->NumberOfSeries(); ++i) chart->SeriesAt(i)->PrepareGallerySample(!disabled);
     }
     chart->ResetMargins();
     chart->UpdateMaximisedLabels();
@@ -358,7 +356,7 @@ bool TChartGalleryPanel::ChooseSubStyle(TChartGalleryPanel* sub) {
         FSelected->FreeSeriesOfClass();
         for (int i = 0; i < n; ++i) CreateSeriesOfClass(*FSelected, *cls);
         FSelected->SeriesAt(0)->ApplyGallery3D(sub->View3D());
-        for (int i = 0; i < n; ++i) PrepareGallerySample(*FSelected->SeriesAt(i), true);
+        for (int i = 0; i < n; ++i) FSelected->SeriesAt(i)->PrepareGallerySample(true);
     }
     return true;
 }
@@ -414,30 +412,6 @@ void TChartGalleryPanel::OpenSubGallery() {
 }
 
 // --- samples ---
-
-// The engine's sample (each series type's own random points, marks
-// hidden, palette or silver colour), then what each family shows in a
-// gallery beyond it.
-void PrepareGallerySample(TChartSeries& series, bool coloured) {
-    TCustomAxisPanel* chart = ChartOf(series);
-    series.PrepareGallerySample(coloured);
-    if (auto* pie = dynamic_cast<TPieSeries*>(&series)) {
-        pie->RemoveAllPoints();
-        pie->AddSampleValues(8);
-        if (chart) chart->SetChart3DPercent(75);
-        pie->Marks().Callout().SetLength(0);
-        pie->Marks().SetDrawEvery(1);
-        pie->Gradient().SetVisible(true);
-        pie->SetColorEachPoint(coloured);
-        return;
-    }
-    if (auto* bar = dynamic_cast<TCustomBarSeries*>(&series)) {
-        bar->SetBarWidthPercent(85);
-        bar->SetBarStyle(bsRectGradient);
-        bar->Gradient().SetVisible(true);
-        bar->SetMultiBar(mbNone);
-    }
-}
 
 bool IsCompatibleWith(const TChartSeries& candidate, const TChartSeries& selected) {
     if (&candidate == &selected) return false;

@@ -120,9 +120,6 @@ private:
     QPointer<QObject> FWatchedWindow;
 };
 
-// Sample points and the reduced look of a gallery series; coloured False
-// draws it silver (a disabled chart).
-void PrepareGallerySample(cb::chart::TChartSeries& series, bool coloured);
 // A series of the candidate's class can take the place of the selected one:
 // any type may replace another, but shape, Gantt, arrow and bubble series
 // take only the place of a series of their own class.

@@ -71,6 +71,11 @@ void TPlotExportFormat::CheckSize() {
     if (Height == 0) Height = r.Height();
 }
 
+void TPlotExportFormat::CheckPictureSize() const {
+    if (Width <= 0 || Height <= 0 || Width > kMaxPictureSide || Height > kMaxPictureSide)
+        throw EExportError("Invalid picture size " + std::to_string(Width) + " x " + std::to_string(Height));
+}
+
 void TPlotExportFormat::SaveToFile(const std::string& fileName) {
     CheckPanel();
     CheckSize();

@@ -25,6 +25,9 @@ public:
     using cb::rtl::Exception::Exception;
 };
 
+// The largest side of a picture or page a format draws, in pixels.
+constexpr int kMaxPictureSide = 32767;
+
 // What a format, or the export dialog, says when the chart it was given
 // went before the picture was written (while a save dialog was up).
 inline constexpr const char* kChartGoneText = "The chart to export is gone: nothing was written.";
@@ -75,6 +78,9 @@ public:
 
     // A 0 width or height becomes the panel's.
     void CheckSize();
+    // Raises "Invalid picture size W x H" unless both sides lie in
+    // 1..kMaxPictureSide: a page or picture of that size cannot be drawn.
+    void CheckPictureSize() const;
     // The file is written to a temporary file beside it and renamed into
     // place when complete: a failure leaves an existing file as it was.
     void SaveToFile(const std::string& fileName);

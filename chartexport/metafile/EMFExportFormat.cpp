@@ -53,8 +53,7 @@ std::string Record(cb::chart::TCustomPlotPanel& panel, int width, int height) {
 std::string TEMFExportFormat::MakeMetafile() {
     CheckPanel();
     CheckSize();
-    if (Width <= 0 || Height <= 0 || Width > 32767 || Height > 32767)
-        throw EExportError("Invalid picture size " + std::to_string(Width) + " x " + std::to_string(Height));
+    CheckPictureSize();
     return Enhanced ? Record<TEmfWriter>(*Panel, Width, Height) : Record<TWmfWriter>(*Panel, Width, Height);
 }
 

@@ -13,6 +13,7 @@
 #include "chart/style/PlotShadow.h"
 #include "chartexport/native/PropertyIO.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Color.h"
 
 namespace cb::chartexport {
 
@@ -259,6 +260,37 @@ void DescribeShadow(TPropertyIO& io, TPlotShadow& s) {
 
 namespace {
 
+// Files of earlier versions kept a box's shadow as "ShadowSize" (both
+// sizes) and "ShadowColor" (a number, or a colour's name as text); they are
+// read, never written. Without a shape (a text drawn without a box) they
+// are checked and passed over.
+void DescribeLegacyShadow(TPropertyIO& io, TPlotCustomShape* s) {
+    if (io.Listing()) {
+        io.Number("ShadowSize", 0, kShadowSizeRange);
+        io.Number("ShadowColor", 0, kColorRange);
+    }
+    if (!io.Source()) return;
+    if (const TFileValue* v = io.Take("ShadowSize")) {
+        if (v->Kind != TFileValue::vkInteger) io.Refuse("ShadowSize", "a whole number expected");
+        io.Number("ShadowSize", v->Integer, kShadowSizeRange);
+        if (s) s->ReadLegacyProperty("ShadowSize", std::to_string(v->Integer));
+    }
+    if (const TFileValue* v = io.Take("ShadowColor")) {
+        std::int64_t colour = v->Integer;
+        if (v->Kind == TFileValue::vkString) {
+            try {
+                colour = cb::gfx::StringToColor(v->Text);
+            } catch (const std::exception& e) {
+                io.Refuse("ShadowColor", e.what());
+            }
+        } else if (v->Kind != TFileValue::vkInteger) {
+            io.Refuse("ShadowColor", "a colour expected");
+        }
+        io.Number("ShadowColor", colour, kColorRange);
+        if (s) s->ReadLegacyProperty("ShadowColor", std::to_string(colour));
+    }
+}
+
 // A shape's box; with whole also its visibility, font and transparent
 // switch (an axis' label frame keeps those as the axis' own properties).
 void DescribeBox(TPropertyIO& io, TPlotCustomShape& s, bool whole) {
@@ -278,6 +310,7 @@ void DescribeBox(TPropertyIO& io, TPlotCustomShape& s, bool whole) {
     io.OptionalPart(
         "Gradient", s.GradientIfAny() != nullptr, [&] { DescribeGradient(io, s.Gradient()); },
         [&] { s.SetGradient(nullptr); });
+    DescribeLegacyShadow(io, &s);
 }
 
 }  // namespace
@@ -393,6 +426,7 @@ void DescribeAxis(TPropertyIO& io, TChartAxis& a) {
         io.Prop("Angle", t, &T::Angle, &T::SetAngle, kAngleRange);
         io.Prop("Visible", t, &T::Visible, &T::SetVisible);
         io.Part("Font", [&] { DescribeFont(io, t.Font()); });
+        DescribeLegacyShadow(io, nullptr);  // the title draws no box
     });
     // Custom labels: their count, then each one's value, text and look.
     TAxisItems& items = a.Items();

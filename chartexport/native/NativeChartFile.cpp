@@ -272,6 +272,12 @@ void Apply(TCustomAxisPanel& chart, const TFileObject& root) {
         } catch (const std::exception& e) {
             throw EFileFormat(e.what());
         }
+    // With every point in place: pointers the chart could not draw in time.
+    for (int i = 0; i < chart.NumberOfSeries(); ++i) try {
+            CheckPointerPixels(*chart.SeriesAt(i));
+        } catch (const EFileFormat& e) {
+            throw EFileFormat("series " + chart.SeriesAt(i)->Name() + ": " + e.what());
+        }
     // The stored view, not the one a series set as it joined.
     DescribeChartView(io, chart);
     DescribeChartReferences(io, chart);

@@ -22,6 +22,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,31 @@ void DescribePointer(TPropertyIO& io, TSeriesPointer& p) {
     }
     if (auto* c = dynamic_cast<TMarksCallout*>(&p))
         io.Prop("Length", *c, &TMarksCallout::Length, &TMarksCallout::SetLength, kCalloutRange);
+}
+
+void CheckPointerPixels(TChartSeries& series) {
+    const std::int64_t points = series.PointCount();
+    auto check = [&](const char* name, TSeriesPointer& p, bool in3D) {
+        // A bubble sizes its pointer by its points; lines cost no area.
+        const TSeriesPointerStyle style = p.Style();
+        if (!p.Visible() || !p.SizeEditable() || style == psNothing || style == psSmallDot || style == psCross ||
+            style == psDiagCross || style == psStar)
+            return;
+        const std::int64_t pixels =
+            std::min<std::int64_t>((2LL * p.HorizSize() + 1) * (2LL * p.VertSize() + 1), kPointerPixelsShown);
+        const std::int64_t cost = pixels * (1 + (in3D && p.Draw3D() ? kPointer3DCost : 0) +
+                                            (p.Gradient().Visible() ? kPointerGradientCost : 0) +
+                                            (p.Transparency() > 0 ? kPointerTransparencyCost : 0));
+        if (cost * points > kPointerPixelsLimit)
+            throw EFileFormat(std::string(name) + ": a pointer of " + std::to_string(2 * p.HorizSize() + 1) + " x " +
+                              std::to_string(2 * p.VertSize() + 1) + " pixels on " + std::to_string(points) +
+                              " points takes too long to draw (" + std::to_string(cost * points) +
+                              " pixel steps, at most " + std::to_string(kPointerPixelsLimit) + ")");
+    };
+    const bool in3D = series.ParentChart() && series.ParentChart()->View3D();
+    if (auto* c = dynamic_cast<TCustomSeries*>(&series)) check("Pointer", c->Pointer(), in3D);
+    if (series.Marks().Visible() && series.Marks().HasCallout())
+        check("Marks.Callout", series.Marks().Callout(), false);
 }
 
 namespace {

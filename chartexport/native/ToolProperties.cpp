@@ -75,28 +75,8 @@ void DescribeAnnotation(TPropertyIO& io, TAnnotationTool& t) {
         io.Value(
             "Bounds", [&] { return s.Bounds(); }, [&](const TRect& r) { s.Bounds() = r; }, kCoordinateRange);
         io.Prop("CustomPosition", s, &TPlotShapePosition::CustomPosition, &TPlotShapePosition::SetCustomPosition);
-        // Files of earlier versions named the frame "Frame" and kept the
-        // shadow's size and colour apart.
-        if (!io.Reading()) return;
-        if (io.HasPart("Frame")) io.Part("Frame", [&] { DescribePen(io, s.Pen()); });
-        if (io.Listing()) {
-            io.Number("ShadowSize", 0, kShadowSizeRange);
-            io.Number("ShadowColor", 0, kColorRange);
-            return;
-        }
-        io.OfferUntaken([&](const std::string& name, const TFileValue& v) {
-            if (v.Kind != TFileValue::vkInteger) return false;
-            if (name == "ShadowSize") {
-                io.Number(name, v.Integer, kShadowSizeRange);
-                s.Shadow().SetSize(int(v.Integer));
-            } else if (name == "ShadowColor") {
-                io.Number(name, v.Integer, kColorRange);
-                s.Shadow().SetColor(TColor(v.Integer));
-            } else {
-                return false;
-            }
-            return true;
-        });
+        // Files of earlier versions named the frame "Frame".
+        if (io.Reading() && io.HasPart("Frame")) io.Part("Frame", [&] { DescribePen(io, s.Pen()); });
     });
 }
 

@@ -161,6 +161,7 @@ void TPlotPDFPage::SaveToStream(cb::rtl::TStream& s) {
 void TPDFExportFormat::SaveToStream(cb::rtl::TStream& stream) {
     CheckPanel();
     CheckSize();
+    CheckPictureSize();
     TPlotPDFPage page;
     page.PageWidth = Width;
     page.PageHeight = Height;

@@ -42,8 +42,7 @@ int TBMPExportFormat::BitsPerPixel(bool canvasNeeds24) const {
 void TBMPExportFormat::SaveToStream(cb::rtl::TStream& stream) {
     CheckPanel();
     CheckSize();
-    if (Width <= 0 || Height <= 0 || Width > 32767 || Height > 32767)
-        throw EExportError("Invalid picture size " + std::to_string(Width) + " x " + std::to_string(Height));
+    CheckPictureSize();
     auto bitmap = Panel->DrawToBitmap(Panel->Color(), {0, 0, Width, Height}, cb::gfx::pf32bit);
     // A canvas that renders a full 3D scene asks for 24-bit bitmaps.
     const int bits = BitsPerPixel(bitmap->PixelFormat() == cb::gfx::pf24bit);

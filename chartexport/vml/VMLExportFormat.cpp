@@ -13,6 +13,7 @@ namespace cb::chartexport {
 cb::rtl::TStringList TVMLExportFormat::MakePage() {
     CheckPanel();
     CheckSize();
+    CheckPictureSize();
     cb::rtl::TStringList lines;
     cb::chart::TCustomPlotPanel& panel = *Panel;
     {

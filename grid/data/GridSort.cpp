@@ -3,9 +3,9 @@
 // column a comparison may reach is asked once, each row's key in a column
 // (its kind, number, date, collation key or text) is read once, and the
 // order of the rows is found with a stable sort; it is then applied in one
-// move of the rows (TExtStringGrid::PermuteRows). So
-// a comparison that throws leaves the grid untouched, and the cursor and
-// column 0 (NormalCellsOnly) are put back by scope guards on every path.
+// move of the rows (TExtStringGrid::PermuteRows, which leaves column 0 in
+// place with NormalCellsOnly). So a comparison that throws leaves the grid
+// untouched, and painting resumes on every path.
 //
 // A plain sort sorts the rows' keys in the sort column as values (a class,
 // then a number or a text, in the sort's direction), so most comparisons
@@ -657,37 +657,19 @@ private:
 };
 
 // Rows lo .. lo + order.size() - 1 put in the order given (order[i]: the
-// row that goes to lo + i), all at once.
+// row that goes to lo + i), all at once; with NormalCellsOnly and fixed
+// columns, column 0 keeps its cells.
 void ApplyOrder(TExtStringGrid& grid, int lo, const std::vector<int>& order) {
-    grid.PermuteRows(lo, order);
+    const bool keepColumn0 = grid.SortSettings.NormalCellsOnly && grid.FixedCols() > 0;
+    grid.PermuteRows(lo, order, keepColumn0 ? 1 : 0);
 }
 
-// What every sort shares: painting suspended, column 0 kept in place with
-// NormalCellsOnly, the cursor following its row with MoveRowOnSort.
+// What every sort shares: painting suspended, the cursor following its row
+// with MoveRowOnSort.
 template <class Body>
 void SortFrame(TExtStringGrid& grid, Body body) {
     grid.BeginUpdate();
     auto resume = cb::rtl::OnScopeExit([&] { grid.EndUpdate(); });
-    struct TKept {
-        std::string Text;
-        std::unique_ptr<TCellProperties> Object;
-    };
-    std::vector<TKept> column0;
-    const bool keepColumn0 = grid.SortSettings.NormalCellsOnly && grid.FixedCols() > 0;
-    if (keepColumn0) {
-        column0.resize(size_t(grid.RowCount()));
-        for (int r = 0; r < grid.RowCount(); ++r) {
-            column0[size_t(r)].Text = grid.Cells(0, r);
-            column0[size_t(r)].Object = grid.TakeCellObject(0, r);
-            grid.SetRawCellText(0, r, {});
-        }
-    }
-    auto putBack = cb::rtl::OnScopeExit([&] {
-        for (int r = 0; r < int(column0.size()) && r < grid.RowCount(); ++r) {
-            grid.SetRawCellText(0, r, column0[size_t(r)].Text);
-            if (column0[size_t(r)].Object) grid.SetCellObject(0, r, std::move(column0[size_t(r)].Object));
-        }
-    });
     int& tracked = TGridAccess::SortTrackedRow(grid);
     tracked = grid.Row();
     body();

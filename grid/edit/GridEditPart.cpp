@@ -632,7 +632,6 @@ bool TGridEditPart::EditedCellInView() const {
 }
 
 void TGridEditPart::Scrolled() {
-    FollowCellControls();
     if (!FEditor || FValidating) return;
     if (EditedCellInView()) {
         PlaceEditor();
@@ -645,36 +644,6 @@ void TGridEditPart::Scrolled() {
     } catch (const std::exception& e) {
         TGridAccess::ReportEditError(FGrid, e);
     }
-}
-
-QWidget* TGridEditPart::CellControl(int col, int row) const {
-    if (col < 0 || row < 0 || col >= FGrid.ColCount() || row >= FGrid.RowCount()) return nullptr;
-    const TCellProperties* p = FGrid.GetCellObject(col, row);
-    return p ? p->Control : nullptr;
-}
-
-void TGridEditPart::FollowCellControls() {
-    const int left = FGrid.LeftCol(), top = FGrid.TopRow();
-    const int cols = FGrid.VisibleColCount() + 1, rows = FGrid.VisibleRowCount() + 1;
-    const auto inView = [&](int c, int r) { return c >= left && c < left + cols && r >= top && r < top + rows; };
-    // Controls of cells that left the view keep their corner at zero size.
-    if (FControlsLeft >= 0) {
-        for (int r = FControlsTop; r < FControlsTop + FControlsRows; ++r)
-            for (int c = FControlsLeft; c < FControlsLeft + FControlsCols; ++c) {
-                if (inView(c, r)) continue;
-                if (QWidget* control = CellControl(c, r)) control->setGeometry(control->x(), control->y(), 0, 0);
-            }
-    }
-    for (int r = top; r < top + rows; ++r)
-        for (int c = left; c < left + cols; ++c)
-            if (QWidget* control = CellControl(c, r)) {
-                const TRect cell = FGrid.CellRect(c, r);
-                control->setGeometry(cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top);
-            }
-    FControlsLeft = left;
-    FControlsTop = top;
-    FControlsCols = cols;
-    FControlsRows = rows;
 }
 
 void TGridEditPart::BeforeStorageChange() {

@@ -86,11 +86,8 @@ public:
     bool CellChanging(int col, int row) override;
     // The grid scrolled: the editor follows its cell; once the cell is out
     // of view the value is committed and the editor closes (a refused value
-    // brings the cell back with the editor open on it). The cells' own
-    // controls follow their cells.
+    // brings the cell back with the editor open on it).
     void Scrolled() override;
-    // The control a cell carries in its properties (none: nullptr).
-    QWidget* CellControl(int col, int row) const;
     // Rows, columns or their order are about to change.
     void BeforeStorageChange() override;
     // Places the shown editor over its cell again (the cell changed size).
@@ -147,7 +144,6 @@ private:
     bool CheckWrittenValue();
     bool MoveBackToEditedCell();
     bool EditedCellInView() const;
-    void FollowCellControls();
     // A left press on the grid outside the edited cell's own controls:
     // outside the cells, on a fixed cell, on a cell's button, check box
     // or radio group.
@@ -170,8 +166,6 @@ private:
     bool FLeaving = false;
     // Where the click that may open an editor was (screen pixels).
     std::optional<QPoint> FCaretRequest;
-    // The cells whose controls were placed at the last scroll.
-    int FControlsLeft = -1, FControlsTop = -1, FControlsCols = 0, FControlsRows = 0;
 };
 
 // The grid's in-place editing part (nullptr when another part was put in

@@ -17,20 +17,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace cb::grid {
-
-namespace {
-
-// The item at from goes to to; the ones between shift by one towards from.
-template <class T, class A>
-void MoveItem(std::vector<T, A>& items, int from, int to) {
-    if (from < to)
-        std::rotate(items.begin() + from, items.begin() + from + 1, items.begin() + to + 1);
-    else
-        std::rotate(items.begin() + to, items.begin() + from, items.begin() + from + 1);
-}
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Qt's events
@@ -319,15 +308,8 @@ void TBaseGrid::MoveColumn(int from, int to) {
 
 void TBaseGrid::MoveRow(int from, int to) {
     if (from == to || from < 0 || to < 0 || from >= RowCount() || to >= RowCount()) return;
-    const int lo = std::min(from, to);
-    const int hi = std::max(from, to);
-    for (int r = lo; r <= hi; ++r)
-        for (int c = 0; c < ColCount(); ++c)
-            if (IsMergedDown(c, r)) return;
     BeforeStorageChange();
-    MoveItem(FRows, from, to);
-    FRowAxis.Sizes.Move(size_t(from), size_t(to));
-    StorageMoved();
+    ReorderRows(ShiftMoves(from, to), 0, ColCount() - 1, true);
     RowMoved(from, to);
     InvalidateGrid();
 }

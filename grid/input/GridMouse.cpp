@@ -688,6 +688,18 @@ void TGridMouse::ColumnMoved(int from, int to) {
         FGrid.SetSelection({col, FGrid.Row(), col, FGrid.Row()});
 }
 
+void TGridMouse::RowMoved(int from, int to) {
+    // The current row follows the move.
+    int row = FGrid.Row();
+    for (const TIndexMove& m : ShiftMoves(from, to))
+        if (m.From == row) {
+            row = m.To;
+            break;
+        }
+    if (row != FGrid.Row() && row >= 0 && row < FGrid.RowCount())
+        FGrid.SetSelection({FGrid.Col(), row, FGrid.Col(), row});
+}
+
 // ---------------------------------------------------------------------------
 // Mouse zone and link cursor
 
@@ -832,9 +844,13 @@ void TExtStringGrid::CalcSizingState(int x, int y, TGridState& state, int& index
     FD->Mouse.SizingState(x, y, state, index, sizingPos, sizingOfs);
 }
 void TExtStringGrid::ColumnMoved(int from, int to) {
+    FD->Selection.ColsMoved(ShiftMoves(from, to));
     FD->Mouse.ColumnMoved(from, to);
 }
-void TExtStringGrid::RowMoved(int, int) {}
+void TExtStringGrid::RowMoved(int from, int to) {
+    FD->Selection.RowsMoved(ShiftMoves(from, to));
+    FD->Mouse.RowMoved(from, to);
+}
 int TExtStringGrid::MouseZone() const {
     return FD->Mouse.Zone();
 }

@@ -45,8 +45,10 @@ public:
     void GridMouseMove(Qt::KeyboardModifiers shift, int x, int y);
     // Whether a press sizes a column or row: the owner may refuse it.
     void SizingState(int x, int y, TGridState& state, int& index, int& sizingPos, int& sizingOfs);
-    // A column moved: the sort columns and the current column follow.
+    // A column (row) moved: the sort columns and the current column (the
+    // current row) follow.
     void ColumnMoved(int from, int to);
+    void RowMoved(int from, int to);
 
     // --- zone, cursor, links and in-cell controls -------------------------------------
     int Zone() const;

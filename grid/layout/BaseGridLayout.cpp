@@ -205,23 +205,55 @@ void TBaseGrid::SetGridLineColor(TColor color) {
     SetProperty(FGridLineColor, color, [this] { InvalidateGrid(); });
 }
 
-void TBaseGrid::StorageMoved(int fromRow) {
+void TBaseGrid::StorageMoved() {
     ++FCellObjectStamp;
     FRowAxis.Sizes.resize(FRows.size(), FDefaultRowHeight);
-    fromRow = std::max(fromRow, 0);
-    // Without property objects no owner moves: the rows are not read.
-    if (FCellObjects == 0) fromRow = RowCount();
-    for (int r = fromRow; r < RowCount(); ++r) {
-        TGridRow& row = FRows[size_t(r)];
-        for (int c = 0; c < row.Size(); ++c)
-            if (TCellProperties* p = row.Cell(c)->Props()) {
-                p->OwnerCol = c;
-                p->OwnerRow = r;
-            }
-    }
     FFixedCols = std::clamp(FFixedCols, 0, std::max(ColCount() - 1, 0));
     FFixedRows = std::clamp(FFixedRows, 0, std::max(RowCount() - 1, 0));
     ClampTopLeft();
+    PlaceCellControls();
+}
+
+bool TBaseGrid::VisitCellsInView(const std::function<bool(int col, int row)>& visit) const {
+    // The fixed cells, then those scrolled into view.
+    const TRect area = CellArea();
+    const int fc = std::min(FixedCols(), ColCount());
+    const int fr = std::min(FixedRows(), RowCount());
+    const int colEnd = FColAxis.EndBefore(FLeftCol, FColAxis.Pos(FLeftCol), area.Right - FixedWidth());
+    const int rowEnd = FRowAxis.EndBefore(FTopRow, FRowAxis.Pos(FTopRow), area.Bottom - FixedHeight());
+    const auto row = [&](int r) {
+        if (r >= int(FRows.size()) || FRows[size_t(r)].Size() == 0) return false;
+        for (int c = 0; c < fc; ++c)
+            if (visit(c, r)) return true;
+        for (int c = std::max(FLeftCol, fc); c < colEnd; ++c)
+            if (visit(c, r)) return true;
+        return false;
+    };
+    for (int r = 0; r < fr; ++r)
+        if (row(r)) return true;
+    for (int r = std::max(FTopRow, fr); r < rowEnd; ++r)
+        if (row(r)) return true;
+    return false;
+}
+
+void TBaseGrid::PlaceCellControls() {
+    if (!RepaintAllowed() || (FCellObjects == 0 && FPlacedControls.empty())) return;
+    std::vector<QPointer<QWidget>> placed;
+    if (FCellObjects > 0)
+        VisitCellsInView([&](int c, int r) {
+            const TCellProperties* p = CellProps(c, r);
+            if (!p || !p->Control) return false;
+            const TRect cell = CellRect(c, r);
+            if (cell.Right <= cell.Left || cell.Bottom <= cell.Top) return false;
+            p->Control->setGeometry(cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top);
+            placed.push_back(p->Control);
+            return false;
+        });
+    // A control whose cell no longer shows keeps its corner at zero size.
+    for (const QPointer<QWidget>& control : FPlacedControls)
+        if (control && std::find(placed.begin(), placed.end(), control) == placed.end())
+            control->setGeometry(control->x(), control->y(), 0, 0);
+    FPlacedControls = std::move(placed);
 }
 
 // ---------------------------------------------------------------------------
@@ -317,6 +349,7 @@ void TBaseGrid::UpdateScrollBars() {
     FVertBar->setValue(FTopRow);
     FSyncingScrollBars = false;
     ScrollBarsPlaced();
+    PlaceCellControls();
 }
 
 void TBaseGrid::SetBottomReserve(int pixels) {

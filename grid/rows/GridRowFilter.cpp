@@ -5,6 +5,7 @@
 #include "grid/ExtStringGridPrivate.h"
 #include "platform/rtl/ScopeGuard.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cb::grid {
@@ -37,7 +38,7 @@ int TExtStringGrid::FilterFixedRows() const {
 // ---------------------------------------------------------------------------
 // Filtering
 
-std::vector<TGridRowFilter::TColumnCondition> TGridRowFilter::ReadConditions() const {
+std::vector<TColumnCondition> TGridRowFilter::ReadConditions() const {
     std::vector<TColumnCondition> conditions;
     const TFilter& filter = FGrid.Filter;
     conditions.reserve(size_t(filter.Count()));
@@ -61,23 +62,21 @@ bool TGridRowFilter::RowEmpty(int row) const {
 }
 
 bool TGridRowFilter::Passes(int row) const {
-    return FPass ? Passes(*FPass, row) : Passes(ReadConditions(), row);
+    return FState.Pass ? Passes(*FState.Pass, row) : Passes(ReadConditions(), row);
 }
 
 void TGridRowFilter::Apply() {
     TExtStringGrid& g = FGrid;
-    FPass = ReadConditions();
-    auto endPass = cb::rtl::OnScopeExit([this] { FPass.reset(); });
+    FState.Pass = ReadConditions();
+    auto endPass = cb::rtl::OnScopeExit([this] { FState.Pass.reset(); });
     const int first = g.FixedRows();
     const int end = g.RowCount() - g.FixedFooters();
-    const int total = end - first;
-    int lastReport = -1;
+    const int total = std::max(end - first, 0);
+    // Once a row, and a last 100.
     auto report = [&](int examined) {
         if (!g.OnFilterProgress) return;
         // No normal rows: done at once.
         const int percent = total > 0 ? int(std::lround(double(examined) / total * 100)) : 100;
-        if (percent == lastReport) return;
-        lastReport = percent;
         g.OnFilterProgress(&g, percent);
     };
     // Every row is tested where it stands; the failing ones leave together,
@@ -111,36 +110,40 @@ void TGridRowFilter::Apply() {
 }
 
 void TGridRowFilter::SetActive(bool value) {
-    if (value == FActive) return;
+    if (value == FState.Active) return;
     TExtStringGrid& g = FGrid;
-    FActive = value;
+    FState.Active = value;
+    const int footers = g.FixedFooters();
     if (value) {
-        FFixedRows = g.FixedRows();
+        FState.FixedRows = g.FixedRows();
         g.SuspendRepaint();
         Apply();
         g.ResumeRepaint();
         // A grid keeps one row: without fixed and footer rows the last row
         // that fails stays in view.
-        const bool oneFailingLeft = g.RowCount() == 1 && FFixedRows == 0 && g.FixedFooters() == 0 &&
+        const bool oneFailingLeft = g.RowCount() == 1 && FState.FixedRows == 0 && footers == 0 &&
                                     FHider.Rows().Count() > 0 && !g.RowPassesFilter(0);
-        FPlaceholder = (g.RowCount() == g.FixedFooters() + FFixedRows || oneFailingLeft) && !g.FixedRowAlways();
-        if (FPlaceholder) {
-            // Every normal row went: an empty one stands in their place.
-            g.SetRowCount(g.RowCount() + 1);
+        FState.Placeholder = (g.RowCount() == footers + FState.FixedRows || oneFailingLeft) && !g.FixedRowAlways();
+        if (FState.Placeholder) {
+            // Every normal row went: an empty one stands in their place,
+            // above the footer rows.
+            g.InsertRows(g.RowCount() - footers, 1);
             if (oneFailingLeft) FHider.Hide(g.DisplayToRealRow(0), g.DisplayToRealRow(0));
-            g.SetFixedRows(FFixedRows);
+            g.SetFixedRows(FState.FixedRows);
         } else {
-            FFixedRows = 0;
+            FState.FixedRows = 0;
         }
     } else {
-        const bool placeholder = FPlaceholder && g.RowCount() == g.FixedRows() + g.FixedFooters() + 1;
-        FPlaceholder = false;
-        FFixedRows = g.FixedRows();
+        // The empty row is the one normal row left; once the rows come back it
+        // stands at its real number.
+        const bool placeholder = FState.Placeholder && g.RowCount() == g.FixedRows() + footers + 1;
+        const int placeholderRow = placeholder ? g.DisplayToRealRow(g.RowCount() - footers - 1) : -1;
+        FState.Placeholder = false;
+        FState.FixedRows = g.FixedRows();
         FHider.UnhideAll();
-        // The empty row came last and stays last; it goes unless something
-        // was written into it.
-        if (placeholder && RowEmpty(g.RowCount() - 1)) g.SetRowCount(g.RowCount() - 1);
-        g.SetFixedRows(FFixedRows);
+        // It goes unless something was written into it.
+        if (placeholder && RowEmpty(placeholderRow)) g.RemoveRows(placeholderRow, 1);
+        g.SetFixedRows(FState.FixedRows);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace cb::grid {
 
@@ -42,6 +44,32 @@ void TExtStringGrid::UnhideAllRows() {
 
 // ---------------------------------------------------------------------------
 // Taking rows out and putting them back
+//
+// Rows leave and come back a run at a time (a run: rows one under the
+// other), each run erased from or inserted into the row storage, its
+// heights and its marks: k rows of a grid of millions cost O(k) and a block
+// of the storage (TGridRows), not a pass over every row. A change of many
+// scattered runs (a filter) is done in one pass over the rows instead.
+
+namespace {
+
+// Runs of consecutive numbers in an ascending list: (first, length).
+std::vector<std::pair<int, int>> Runs(const std::vector<int>& sorted) {
+    std::vector<std::pair<int, int>> runs;
+    for (int v : sorted)
+        if (!runs.empty() && runs.back().first + runs.back().second == v)
+            ++runs.back().second;
+        else
+            runs.push_back({v, 1});
+    return runs;
+}
+
+// Whether one pass over all rows is cheaper than a splice per run.
+bool OnePass(size_t runs, size_t rows) {
+    return runs * (TGridRows::kBlockRows + rows / TGridRows::kBlockRows + 1) > rows;
+}
+
+}  // namespace
 
 void TGridRowHider::TakeOut(const std::vector<int>& displayRows, const std::vector<int>& realRows) {
     TExtStringGrid& g = FGrid;
@@ -49,50 +77,51 @@ void TGridRowHider::TakeOut(const std::vector<int>& displayRows, const std::vect
     auto& rows = g.RowStore();
     auto& heights = g.RowHeightStore();
     const int oldCount = g.RowCount();
-    // A grid keeps at least one row.
-    size_t count = std::min(displayRows.size(), size_t(std::max(oldCount - 1, 0)));
-    std::vector<std::uint8_t> gone(size_t(oldCount), 0);
-    for (size_t i = 0; i < count; ++i) {
+    // A grid keeps at least one row; the rows named are taken in order, once.
+    std::vector<int> display;
+    std::vector<THiddenRow> out;
+    for (size_t i = 0; i < displayRows.size() && int(display.size()) < oldCount - 1; ++i) {
         const int d = displayRows[i];
-        if (d >= 0 && d < oldCount) gone[size_t(d)] = 1;
+        if (d < 0 || d >= oldCount || (!display.empty() && d <= display.back())) continue;
+        display.push_back(d);
+        out.push_back({realRows[i], TGridRow(), 0});
     }
+    if (display.empty()) return;
     // A range over more than one row is split when one of its rows goes (a
     // row out of view keeps only the ranges within itself).
-    for (int d = 0; d < oldCount; ++d)
-        if (gone[size_t(d)]) g.SplitTallRanges(d);
-    size_t taken = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const int d = displayRows[i];
-        if (d < 0 || d >= oldCount || gone[size_t(d)] != 1) continue;
-        gone[size_t(d)] = 2;
-        FRows.Add({realRows[i], std::move(rows[size_t(d)]), heights[size_t(d)]});
-        ++taken;
-    }
-    if (taken == 0) return;
-    for (auto& flag : gone) flag = flag != 0;
+    for (int d : display) g.SplitTallRanges(d);
 
     g.SuspendRepaint();
     const int oldTop = g.TopRow();
     const int oldRow = g.Row();
-    // New index of each kept row, -1 for a row taken out.
-    std::vector<int> map(size_t(oldCount), -1);
-    int w = 0;
-    for (int r = 0; r < oldCount; ++r) {
-        if (gone[size_t(r)]) continue;
-        map[size_t(r)] = w;
-        if (w != r) {
-            rows[size_t(w)] = std::move(rows[size_t(r)]);
-        }
-        ++w;
+    for (size_t i = 0; i < display.size(); ++i) {
+        out[i].Items = std::move(rows[size_t(display[i])]);
+        out[i].Height = heights[size_t(display[i])];
     }
-    rows.resize(size_t(w));
-    heights.EraseMarked(gone);
+    FRows.Add(std::move(out));
+    const std::vector<std::pair<int, int>> runs = Runs(display);
+    if (OnePass(runs.size(), size_t(oldCount))) {
+        std::vector<std::uint8_t> gone(size_t(oldCount), 0);
+        for (int d : display) gone[size_t(d)] = 1;
+        TGridRows kept;
+        int r = 0;
+        for (TGridRow& row : rows)
+            if (!gone[size_t(r++)]) kept.push_back(std::move(row));
+        rows = std::move(kept);
+        heights.EraseMarked(gone);
+    } else {
+        // From the bottom up, so that the runs above keep their places.
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+            rows.Erase(size_t(run->first), size_t(run->second));
+            heights.Erase(size_t(run->first), size_t(run->second));
+        }
+    }
     // The marks follow their rows.
-    g.FD->Selection.RemapRows(map, -1);
+    g.FD->Selection.RowsErased(display);
     g.RowsRemoved(oldRow, oldTop);
     g.ResumeRepaint();
-    const int first = displayRows.front();
-    g.CellsChanged({0, first, g.ColCount() - 1, first + int(taken)});
+    const int first = display.front();
+    g.CellsChanged({0, first, g.ColCount() - 1, first + int(display.size())});
     if (g.TopRow() >= g.RowCount() - 1) g.SetTopRow(g.RowCount() - 1);
 }
 
@@ -103,55 +132,61 @@ void TGridRowHider::PutBack(std::vector<THiddenRow> back) {
     // Rows hidden top down (a filter, a folded node) come back in order.
     const auto byIndex = [](const THiddenRow& a, const THiddenRow& b) { return a.Idx < b.Idx; };
     if (!std::is_sorted(back.begin(), back.end(), byIndex)) std::stable_sort(back.begin(), back.end(), byIndex);
-    // A row comes back at its real number less the rows still hidden above.
-    const std::vector<int> still = FRows.Sorted();
-    // A range over more than one row that a row comes back into is split:
-    // a row lands before the shown row that follows it in real numbers.
-    {
-        const int oldCount = g.RowCount();
-        size_t before = 0;
-        for (const THiddenRow& item : back) {
-            const int above = int(std::lower_bound(still.begin(), still.end(), item.Idx) - still.begin());
-            const int shownBefore = item.Idx - above - int(before++);
-            if (shownBefore > 0 && shownBefore < oldCount) g.SplitTallRanges(shownBefore, true);
-        }
+    const int oldCount = g.RowCount();
+    // A row comes back at its real number less the rows still hidden above
+    // it; a range over more than one row that a row comes back into is
+    // split (a row lands before the shown row that follows it in real
+    // numbers).
+    std::vector<int> places(back.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        const int above = FRows.HiddenBefore(back[i].Idx);
+        places[i] = back[i].Idx - above;
+        const int shownBefore = places[i] - int(i);
+        if (shownBefore > 0 && shownBefore < oldCount) g.SplitTallRanges(shownBefore, true);
     }
     auto& rows = g.RowStore();
     auto& heights = g.RowHeightStore();
-    const int oldCount = g.RowCount();
     const int total = oldCount + int(back.size());
-    TGridRows merged;
-    TAxisSizes mergedHeights;
-    merged.reserve(size_t(total));
-    mergedHeights.reserve(size_t(total));
-    std::vector<int> map(size_t(oldCount), -1);
-    size_t next = 0;
-    int shown = 0;
-    auto takeShown = [&] {
-        map[size_t(shown)] = int(merged.size());
-        merged.push_back(std::move(rows[size_t(shown)]));
-        mergedHeights.push_back(heights[size_t(shown)]);
-        ++shown;
-    };
-    while (next < back.size() || shown < oldCount) {
-        if (next < back.size()) {
-            const int idx = back[next].Idx;
-            const int above = int(std::lower_bound(still.begin(), still.end(), idx) - still.begin());
-            const int at = idx - above;
-            if (shown >= oldCount || int(merged.size()) >= at) {
-                THiddenRow& item = back[next++];
-                item.Items.Truncate(g.ColCount());
-                merged.push_back(std::move(item.Items));
-                mergedHeights.push_back(item.Height);
-                continue;
+    const std::vector<std::pair<int, int>> runs = Runs(places);
+    if (OnePass(runs.size(), size_t(total))) {
+        TGridRows merged;
+        TAxisSizes mergedHeights;
+        size_t next = 0;
+        int shown = 0;
+        for (TGridRow& row : rows) {
+            while (next < back.size() && places[next] == int(merged.size())) {
+                back[next].Items.Truncate(g.ColCount());
+                merged.push_back(std::move(back[next].Items));
+                mergedHeights.push_back(back[next++].Height);
             }
+            merged.push_back(std::move(row));
+            mergedHeights.push_back(heights[size_t(shown++)]);
         }
-        takeShown();
+        for (; next < back.size(); ++next) {
+            back[next].Items.Truncate(g.ColCount());
+            merged.push_back(std::move(back[next].Items));
+            mergedHeights.push_back(back[next].Height);
+        }
+        rows = std::move(merged);
+        heights = std::move(mergedHeights);
+    } else {
+        // From the top down: a run lands where the rows above it, shown and
+        // back, already stand.
+        size_t next = 0;
+        for (const auto& [at, length] : runs) {
+            rows.Insert(size_t(at), size_t(length));
+            std::vector<int> runHeights;
+            for (int k = 0; k < length; ++k, ++next) {
+                back[next].Items.Truncate(g.ColCount());
+                rows[size_t(at + k)] = std::move(back[next].Items);
+                runHeights.push_back(back[next].Height);
+            }
+            heights.Insert(size_t(at), size_t(length), runHeights.front());
+            heights.Replace(size_t(at), runHeights);
+        }
     }
-    rows = std::move(merged);
-    heights = std::move(mergedHeights);
     // The marks follow the rows that were shown; rows back are unmarked.
-    g.FD->Selection.RemapRows(map, total);
+    g.FD->Selection.RowsPutIn(places);
     g.StorageMoved();
     g.SetDisplayTextRowLimit(g.RowCount());
     g.UpdateScrollBars();
@@ -161,16 +196,11 @@ void TGridRowHider::PutBack(std::vector<THiddenRow> back) {
 void TGridRowHider::Hide(int firstReal, int lastReal) {
     if (FRows.IsHidden(firstReal)) return;
     // The shown rows among first .. last, whatever is hidden between them.
-    const std::vector<int> hidden = FRows.Sorted();
     std::vector<int> display;
     std::vector<int> real;
-    size_t h = size_t(std::lower_bound(hidden.begin(), hidden.end(), firstReal) - hidden.begin());
     int d = FRows.RealToDisplay(firstReal);
     for (int k = firstReal; k <= lastReal && d < FGrid.RowCount(); ++k) {
-        if (h < hidden.size() && hidden[h] == k) {
-            ++h;
-            continue;
-        }
+        if (FRows.IsHidden(k)) continue;
         display.push_back(d++);
         real.push_back(k);
     }

@@ -2,9 +2,10 @@
 // TGridRowHider: the grid's rows taken out of view. A hidden row leaves the
 // row storage for a record (HiddenRowRecords.h) that keeps its cells and height
 // until it comes back; display rows are the grid's rows, real rows count
-// the hidden ones too. Hiding and showing move many rows in one pass over
-// the storage, so folding a node of 100,000 rows or filtering them costs a
-// few passes, not one per row.
+// the hidden ones too. Hiding or showing k rows one under the other costs
+// O(k) and a block of the row storage (TGridRows), whatever the grid's
+// size; a change of many scattered rows (a filter) costs one pass over the
+// rows.
 //
 // Owned by the grid's private data; it works on the grid's row storage and
 // selection marks (a friend of the grid for that).

@@ -6,41 +6,68 @@
 
 namespace cb::grid {
 
+namespace {
+
+bool IdxBefore(const THiddenRow& item, int realRow) {
+    return item.Idx < realRow;
+}
+
+}  // namespace
+
 std::vector<int> THiddenRowRecords::Sorted() const {
     std::vector<int> rows;
     rows.reserve(FRows.size());
     for (const THiddenRow& item : FRows) rows.push_back(item.Idx);
-    std::sort(rows.begin(), rows.end());
     return rows;
 }
 
+int THiddenRowRecords::HiddenBefore(int realRow) const {
+    return int(std::lower_bound(FRows.begin(), FRows.end(), realRow, IdxBefore) - FRows.begin());
+}
+
 int THiddenRowRecords::DisplayToReal(int displayRow) const {
-    if (FRows.empty()) return displayRow;
-    int real = displayRow;
-    for (int hidden : Sorted()) {
-        if (hidden > real) break;
-        ++real;
-    }
-    return real;
+    // The real row is displayRow plus the hidden rows before it: the first
+    // record j whose row lies beyond displayRow + j tells how many those are
+    // (Idx - j never falls from one record to the next).
+    const auto beyond = std::partition_point(FRows.begin(), FRows.end(), [&](const THiddenRow& item) {
+        return item.Idx - int(&item - FRows.data()) <= displayRow;
+    });
+    return displayRow + int(beyond - FRows.begin());
 }
 
 int THiddenRowRecords::RealToDisplay(int realRow) const {
-    int below = 0;
-    for (const THiddenRow& item : FRows)
-        if (item.Idx < realRow) ++below;
-    return realRow - below;
+    return realRow - HiddenBefore(realRow);
 }
 
 bool THiddenRowRecords::IsHidden(int realRow) const {
-    return std::any_of(FRows.begin(), FRows.end(), [realRow](const THiddenRow& item) { return item.Idx == realRow; });
+    const auto at = std::lower_bound(FRows.begin(), FRows.end(), realRow, IdxBefore);
+    return at != FRows.end() && at->Idx == realRow;
+}
+
+void THiddenRowRecords::Add(std::vector<THiddenRow> rows) {
+    const auto byIdx = [](const THiddenRow& a, const THiddenRow& b) { return a.Idx < b.Idx; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byIdx)) std::sort(rows.begin(), rows.end(), byIdx);
+    if (rows.empty()) return;
+    // Rows hidden together mostly fall between the same two records.
+    const auto from = std::lower_bound(FRows.begin(), FRows.end(), rows.front().Idx, IdxBefore);
+    const auto to = std::lower_bound(from, FRows.end(), rows.back().Idx, IdxBefore);
+    if (from == to) {
+        FRows.insert(from, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        return;
+    }
+    std::vector<THiddenRow> merged;
+    merged.reserve(FRows.size() + rows.size());
+    std::merge(std::make_move_iterator(FRows.begin()), std::make_move_iterator(FRows.end()),
+               std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()), std::back_inserter(merged),
+               byIdx);
+    FRows = std::move(merged);
 }
 
 std::vector<THiddenRow> THiddenRowRecords::Take(int firstReal, int lastReal) {
-    auto keep = std::stable_partition(FRows.begin(), FRows.end(), [&](const THiddenRow& item) {
-        return item.Idx < firstReal || item.Idx > lastReal;
-    });
-    std::vector<THiddenRow> taken(std::make_move_iterator(keep), std::make_move_iterator(FRows.end()));
-    FRows.erase(keep, FRows.end());
+    const auto from = std::lower_bound(FRows.begin(), FRows.end(), firstReal, IdxBefore);
+    const auto to = std::lower_bound(from, FRows.end(), lastReal + 1, IdxBefore);
+    std::vector<THiddenRow> taken(std::make_move_iterator(from), std::make_move_iterator(to));
+    FRows.erase(from, to);
     return taken;
 }
 
@@ -50,32 +77,21 @@ std::vector<THiddenRow> THiddenRowRecords::TakeAll() {
     return taken;
 }
 
-namespace {
-
-// The display row each hidden row stands before: its real number less the
-// hidden rows above it.
-std::vector<int> DisplayPlaces(const std::vector<THiddenRow>& rows, const std::vector<int>& sorted) {
-    std::vector<int> places;
-    places.reserve(rows.size());
-    for (const THiddenRow& item : rows)
-        places.push_back(item.Idx - int(std::lower_bound(sorted.begin(), sorted.end(), item.Idx) - sorted.begin()));
-    return places;
-}
-
-}  // namespace
+// The display row each hidden row stands before is its real number less
+// the hidden rows above it: Idx - its place in the records.
 
 void THiddenRowRecords::RowsInserted(int displayRow, int count) {
     if (FRows.empty() || count <= 0) return;
-    const std::vector<int> places = DisplayPlaces(FRows, Sorted());
     for (size_t i = 0; i < FRows.size(); ++i)
-        if (places[i] > displayRow) FRows[i].Idx += count;
+        if (FRows[i].Idx - int(i) > displayRow) FRows[i].Idx += count;
 }
 
 void THiddenRowRecords::RowsRemoved(int displayRow, int count) {
     if (FRows.empty() || count <= 0) return;
-    const std::vector<int> places = DisplayPlaces(FRows, Sorted());
-    for (size_t i = 0; i < FRows.size(); ++i)
-        if (places[i] > displayRow) FRows[i].Idx -= std::min(places[i], displayRow + count) - displayRow;
+    for (size_t i = 0; i < FRows.size(); ++i) {
+        const int place = FRows[i].Idx - int(i);
+        if (place > displayRow) FRows[i].Idx -= std::min(place, displayRow + count) - displayRow;
+    }
 }
 
 void THiddenRowRecords::ForEach(const std::function<void(THiddenRow&)>& visit) {

@@ -2,7 +2,8 @@
 // THiddenRowRecords: the rows taken out of the grid's view, each a record of its
 // real row number, its cells (texts and property objects) and its height,
 // kept until it comes back. Display rows are the grid's rows; real rows
-// count the hidden ones too.
+// count the hidden ones too. The records are kept in real order, so that
+// numbering a row either way costs O(log hidden rows).
 #include "grid/BaseGrid.h"
 
 #include <functional>
@@ -25,10 +26,14 @@ public:
     int DisplayToReal(int displayRow) const;
     int RealToDisplay(int realRow) const;
     bool IsHidden(int realRow) const;
-    void Add(THiddenRow row) { FRows.push_back(std::move(row)); }
-    // Takes the records of real rows first .. last out, in the order hidden.
+    // Hidden rows with a real number below realRow.
+    int HiddenBefore(int realRow) const;
+    // Adds records of rows not hidden yet (any order).
+    void Add(std::vector<THiddenRow> rows);
+    // Takes the records of real rows first .. last out, in real order.
     std::vector<THiddenRow> Take(int firstReal, int lastReal);
     std::vector<THiddenRow> TakeAll();
+    // The records in real order.
     void ForEach(const std::function<void(THiddenRow&)>& visit);
     void ForEach(const std::function<void(const THiddenRow&)>& visit) const;
     // Shown rows inserted before display row displayRow, or removed from it
@@ -39,7 +44,7 @@ public:
     void RowsRemoved(int displayRow, int count);
 
 private:
-    // One record per row out of view, in the order hidden.
+    // One record per row out of view, by real number.
     std::vector<THiddenRow> FRows;
 };
 

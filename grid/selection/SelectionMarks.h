@@ -2,7 +2,7 @@
 // TSelectionMarks: the grid's disjunct selections (marked rows, marked
 // columns, marked cells) and the range put aside while the selection is
 // hidden. It keeps the marks in step with rows and columns that are
-// inserted, removed, exchanged or taken out of view; the grid checks the
+// inserted, removed, moved or taken out of view; the grid checks the
 // indexes it is given and repaints what changed.
 #include "grid/util/CellList.h"
 #include "grid/util/GridTypes.h"
@@ -44,7 +44,17 @@ public:
     void RowsRemoved(int row, int count);
     void ColsInserted(int col, int count);
     void ColsRemoved(int col, int count);
-    void ExchangeRows(int a, int b);
+    // Rows (columns) changed places (moves sorted by From, a permutation of
+    // the indexes they name): their marks and their cells' marks go along
+    // (for rows, of the cells from firstCol on: the others stayed).
+    void RowsMoved(const std::vector<TIndexMove>& moves, int firstCol = 0);
+    void ColsMoved(const std::vector<TIndexMove>& moves);
+    // The rows named (ascending) went out of the grid, or rows came in at
+    // the places named (ascending, in the new numbering, unmarked): the
+    // marks after them move up or down. One pass, whatever the number of
+    // rows.
+    void RowsErased(const std::vector<int>& rows);
+    void RowsPutIn(const std::vector<int>& places);
     // Rows took new places: map holds the new index of each old row (-1:
     // the row went). Row marks follow only when some are kept; with
     // newCount >= 0 the row list is rebuilt at that length (rows without
@@ -74,6 +84,9 @@ private:
     }
     static void ClearMarks(TMarks& marks, const std::function<void(int)>& cleared);
     static void Insert(TMarks& marks, int at, int count);
+    static void Move(TMarks& marks, const std::vector<TIndexMove>& moves);
+    // Where index goes under moves (itself when it stays).
+    static int Destination(const std::vector<TIndexMove>& moves, int index);
     static void Erase(TMarks& marks, int at, int count);
 
     TMarks FRows;

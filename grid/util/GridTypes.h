@@ -6,8 +6,10 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/rtl/Exception.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace cb::grid {
 
@@ -133,6 +135,21 @@ struct TGridCoord {
     int Y = 0;
     friend bool operator==(const TGridCoord&, const TGridCoord&) = default;
 };
+
+// A row (column) that changes place: the one at From goes to To.
+struct TIndexMove {
+    int From = 0;
+    int To = 0;
+};
+
+// The moves of one row (column) taken from from to to, the ones between
+// shifting by one towards from; sorted by From.
+inline std::vector<TIndexMove> ShiftMoves(int from, int to) {
+    std::vector<TIndexMove> moves;
+    const int step = from < to ? -1 : 1;
+    for (int i = std::min(from, to); i <= std::max(from, to); ++i) moves.push_back({i, i == from ? to : i + step});
+    return moves;
+}
 
 // The grid control's failures.
 class EExtGridError : public cb::rtl::Exception {

@@ -5,7 +5,7 @@
 // per row: fresh memory is then faulted in 2 MB steps rather than 4 KB
 // ones, which is most of the cost of a large import. A block goes back to
 // the system when its last row is freed. Every other row allocation is an
-// ordinary one. The list of rows itself, when large, is mapped the same way.
+// ordinary one.
 #include <cstddef>
 #include <new>
 
@@ -14,7 +14,7 @@ namespace cb::grid {
 namespace rowstore {
 void* Allocate(std::size_t bytes, std::size_t align);
 void Deallocate(void* p, std::size_t bytes, std::size_t align) noexcept;
-// Arrays of kLargeBytes and more (the list of a grid's rows) are mapped on
+// Allocations of kLargeBytes and more (a very long cell text) are mapped on
 // their own with huge-page advice.
 inline constexpr std::size_t kLargeBytes = std::size_t(4) << 20;
 void* AllocateLarge(std::size_t bytes);
@@ -48,30 +48,6 @@ struct TRowAllocator {
     void deallocate(T* p, std::size_t n) noexcept { rowstore::Deallocate(p, n * sizeof(T), alignof(T)); }
     template <class U>
     bool operator==(const TRowAllocator<U>&) const noexcept {
-        return true;
-    }
-};
-
-// For arrays that may grow large (one entry per row of a grid).
-template <class T>
-struct TLargeAllocator {
-    using value_type = T;
-    TLargeAllocator() noexcept = default;
-    template <class U>
-    TLargeAllocator(const TLargeAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n) {
-        if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
-        if (n * sizeof(T) >= rowstore::kLargeBytes) return static_cast<T*>(rowstore::AllocateLarge(n * sizeof(T)));
-        return static_cast<T*>(::operator new(n * sizeof(T)));
-    }
-    void deallocate(T* p, std::size_t n) noexcept {
-        if (n * sizeof(T) >= rowstore::kLargeBytes)
-            rowstore::DeallocateLarge(p, n * sizeof(T));
-        else
-            ::operator delete(p);
-    }
-    template <class U>
-    bool operator==(const TLargeAllocator<U>&) const noexcept {
         return true;
     }
 };

@@ -31,12 +31,20 @@
 // integers within a part and made doubles when the part is done, so they
 // are exact up to 2^53 (and the same on every thread count); each cell is
 // divided by 10^d once at the end.
+//
+// A cell counts its facts once, and each measure its nulls: a measure's
+// count is the difference. Each block of facts is scanned for nulls first
+// (16 bytes at a time), and a block without them folds no count per
+// measure. Sums and counts of up to four sums fold in one loop over a
+// block, the sums taken in order of their widths so that one loop serves
+// every order of the same layouts.
 #include "olap/engine/Aggregator.h"
 
 #include "olap/engine/OlapError.h"
 #include "olap/engine/WorkerPool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -44,6 +52,10 @@
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace cb::olap {
 
@@ -513,11 +525,17 @@ bool PlanFused(const AxisPlan& rows, const AxisPlan& cols, size_t columnCount, s
     return true;
 }
 
-// Per-cell accumulator of one measure: interleaved by cell, measures inner.
-struct Acc {
-    double value;
-    uint64_t count;
-};
+// Accumulators, in words of 8 bytes, per cell: the facts that fell in the
+// cell, then each measure's value (a double, or the int64_t sum of whole
+// numbers, AddWhole), then each measure's nulls among those facts. A
+// measure's count is the cell's facts less its nulls, so a block of facts
+// without nulls counts each fact once for all its measures.
+using Word = uint64_t;
+
+// Words per cell for mc measures.
+constexpr size_t CellWords(size_t mc) {
+    return 1 + 2 * mc;
+}
 
 double InitialValue(Aggregation a) {
     switch (a) {
@@ -530,170 +548,249 @@ double InitialValue(Aggregation a) {
     }
 }
 
-// Whether any of n values is null (a pass the compiler makes vector code
-// of, so that the folds of a block without nulls test none).
+// Whether any of n values is null, 16 bytes at a time in baseline SSE2.
 template <class V>
 bool AnyNull(const V* vals, size_t n) {
-    size_t nulls = 0;
-    for (size_t i = 0; i < n; ++i) nulls += IsNull(vals[i]);
-    return nulls != 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::is_floating_point_v<V>) {
+        __m128d any = _mm_setzero_pd();
+        for (; i + 2 <= n; i += 2) {
+            const __m128d v = _mm_loadu_pd(vals + i);
+            any = _mm_or_pd(any, _mm_cmpunord_pd(v, v));
+        }
+        if (_mm_movemask_pd(any)) return true;
+    } else {
+        constexpr size_t kStep = 16 / sizeof(V);
+        __m128i hits = _mm_setzero_si128();
+        for (; i + kStep <= n; i += kStep) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(vals + i));
+            if constexpr (sizeof(V) == 1)
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(kNullWhole<int8_t>)));
+            else if constexpr (sizeof(V) == 2)
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi16(v, _mm_set1_epi16(kNullWhole<int16_t>)));
+            else
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi32(v, _mm_set1_epi32(kNullWhole<int32_t>)));
+        }
+        if (_mm_movemask_epi8(hits)) return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if (IsNull(vals[i])) return true;
+    return false;
 }
 
-// The sum of whole numbers is kept as an int64_t in the bits of the
-// accumulator's double (Acc::value starts as 0.0, whose bits are 0) and made
-// the double of that sum once the part is done (WholesToDoubles).
-inline void AddWhole(Acc& a, int64_t v) {
-    int64_t sum;
-    std::memcpy(&sum, &a.value, sizeof sum);
-    sum += v;
-    std::memcpy(&a.value, &sum, sizeof sum);
+bool AnyNull(const FactValueColumn& column, size_t first, size_t n) {
+    bool nulls = false;
+    WithValues(column, first, [&](const auto* vals) { nulls = AnyNull(vals, n); });
+    return nulls;
 }
 
-// Folds a value as stored into an accumulator, nulls left out; with
-// MayBeNull false there are none. Sums and counts take no branch (nulls
-// are rare, but unpredictable where they occur); adding -0.0 leaves a sum
-// of doubles as it was.
+// The sum of whole numbers is kept as an int64_t in the bits of the value's
+// word (0.0, where a sum starts, has the bits of 0) and made the double of
+// that sum once the part is done (WholesToDoubles).
+inline void AddWhole(Word& w, int64_t v) {
+    w += Word(v);  // the bits of the int64_t sum
+}
+
+inline void AddDouble(Word& w, double v) {
+    w = std::bit_cast<Word>(std::bit_cast<double>(w) + v);
+}
+
+// Folds a value as stored into a measure's value and nulls, with MayBeNull
+// false knowing there are none. Sums take no branch (nulls are rare, but
+// unpredictable where they occur); adding -0.0 leaves a sum of doubles as
+// it was. A count reads no value: it is the facts less the nulls.
 template <Aggregation A, bool MayBeNull, class V>
-inline void Add(Acc& a, V v) {
-    const bool ok = !MayBeNull || !IsNull(v);
-    if constexpr (A == Aggregation::Sum || A == Aggregation::Count) {
-        if constexpr (A == Aggregation::Sum && std::is_floating_point_v<V>)
-            a.value += ok ? v : -0.0;
-        else if constexpr (A == Aggregation::Sum)
-            AddWhole(a, ok ? v : 0);
-        a.count += ok;
-    } else if (ok) {
-        ++a.count;
-        if constexpr (A == Aggregation::Min)
-            a.value = std::min(a.value, double(v));
-        else
-            a.value = std::max(a.value, double(v));
+inline void Add(Word& value, Word& nulls, V v) {
+    const bool null = MayBeNull && IsNull(v);
+    if constexpr (A == Aggregation::Sum && std::is_floating_point_v<V>)
+        AddDouble(value, null ? -0.0 : v);
+    else if constexpr (A == Aggregation::Sum)
+        AddWhole(value, null ? 0 : v);
+    else if constexpr (A == Aggregation::Min)
+        value = null ? value : std::bit_cast<Word>(std::min(std::bit_cast<double>(value), double(v)));
+    else if constexpr (A == Aggregation::Max)
+        value = null ? value : std::bit_cast<Word>(std::max(std::bit_cast<double>(value), double(v)));
+    if constexpr (MayBeNull) nulls += null;
+}
+
+// Counts each fact in its cell (words of stride per cell).
+void CountFacts(const uint32_t* cell, size_t n, Word* acc, size_t stride) {
+    for (size_t i = 0; i < n; ++i) ++acc[size_t(cell[i]) * stride];
+}
+
+// Folds vals[i] into cell[i]'s accumulators of measure m (of mc); with
+// Facts, counts the cell's facts as well.
+template <Aggregation A, bool MayBeNull, bool Facts, class V>
+void FoldCells(const V* vals, const uint32_t* cell, size_t n, Word* acc, size_t mc, size_t m) {
+    const size_t stride = CellWords(mc);
+    for (size_t i = 0; i < n; ++i) {
+        Word* a = acc + size_t(cell[i]) * stride;
+        if constexpr (Facts) ++a[0];
+        Add<A, MayBeNull>(a[1 + m], a[1 + mc + m], vals[i]);
     }
 }
 
-// Folds vals[i] into cell[i]'s accumulator of measure slot m.
-template <Aggregation A, bool MayBeNull, class V>
-void FoldCells(const V* vals, const uint32_t* cell, size_t n, Acc* acc, size_t mc, size_t m) {
-    for (size_t i = 0; i < n; ++i) Add<A, MayBeNull>(acc[size_t(cell[i]) * mc + m], vals[i]);
+// Folds vals[fact[i]] into cell[i]'s accumulators, the same.
+template <Aggregation A, bool Facts, class V>
+void FoldPairs(const V* vals, const uint32_t* fact, const uint32_t* cell, size_t n, Word* acc, size_t mc, size_t m) {
+    const size_t stride = CellWords(mc);
+    for (size_t i = 0; i < n; ++i) {
+        Word* a = acc + size_t(cell[i]) * stride;
+        if constexpr (Facts) ++a[0];
+        Add<A, true>(a[1 + m], a[1 + mc + m], vals[fact[i]]);
+    }
 }
 
-// Folds vals[fact[i]] into cell[i]'s accumulator.
-template <Aggregation A, class V>
-void FoldPairs(const V* vals, const uint32_t* fact, const uint32_t* cell, size_t n, Acc* acc, size_t mc, size_t m) {
-    for (size_t i = 0; i < n; ++i) Add<A, true>(acc[size_t(cell[i]) * mc + m], vals[fact[i]]);
-}
-
-// Folds the values of facts from first on, read as stored, into their
-// cells: fact first + i into cell[i], or with fact set, fact first +
-// fact[i] into cell[i].
+// Folds the facts from first on, read as stored, into their cells, one loop
+// a measure (the first that reads its values counts the facts too): fact
+// first + i into cell[i], or with fact set, fact first + fact[i] into
+// cell[i]. nulls[m]: measure m has nulls among them (facts without fact
+// only).
 template <bool Pairs>
 void FoldMeasures(const CubeData& cube, const std::vector<int>& measures, size_t first, const uint32_t* fact,
-                  const uint32_t* cell, size_t n, Acc* acc) {
+                  const uint32_t* cell, size_t n, const uint8_t* nulls, Word* acc) {
     const size_t mc = measures.size();
-    for (size_t m = 0; m < mc; ++m) {
-        const Aggregation aggregation = cube.measures[size_t(measures[m])].aggregation;
+    bool counted = false;
+    auto fold = [&]<Aggregation A>(size_t m, const auto* vals) {
+        if constexpr (A == Aggregation::Count)
+            if (!Pairs && !nulls[m]) return;  // no value to read, no null to count
+        const bool facts = !counted;
+        counted = true;
+        if constexpr (Pairs)
+            facts ? FoldPairs<A, true>(vals, fact, cell, n, acc, mc, m)
+                  : FoldPairs<A, false>(vals, fact, cell, n, acc, mc, m);
+        else if (nulls[m])
+            facts ? FoldCells<A, true, true>(vals, cell, n, acc, mc, m)
+                  : FoldCells<A, true, false>(vals, cell, n, acc, mc, m);
+        else
+            facts ? FoldCells<A, false, true>(vals, cell, n, acc, mc, m)
+                  : FoldCells<A, false, false>(vals, cell, n, acc, mc, m);
+    };
+    for (size_t m = 0; m < mc; ++m)
         WithValues(cube.factValues[size_t(measures[m])], first, [&](const auto* vals) {
-            const bool nulls = !Pairs && AnyNull(vals, n);
-#define CB_FOLD(A)                                                                                                     \
-    if constexpr (Pairs)                                                                                               \
-        FoldPairs<A>(vals, fact, cell, n, acc, mc, m);                                                                 \
-    else if (nulls)                                                                                                    \
-        FoldCells<A, true>(vals, cell, n, acc, mc, m);                                                                 \
-    else                                                                                                               \
-        FoldCells<A, false>(vals, cell, n, acc, mc, m);                                                                \
-    break;
-            switch (aggregation) {
+            switch (cube.measures[size_t(measures[m])].aggregation) {
             case Aggregation::Sum:
-                CB_FOLD(Aggregation::Sum)
+                return fold.template operator()<Aggregation::Sum>(m, vals);
             case Aggregation::Count:
-                CB_FOLD(Aggregation::Count)
+                return fold.template operator()<Aggregation::Count>(m, vals);
             case Aggregation::Min:
-                CB_FOLD(Aggregation::Min)
+                return fold.template operator()<Aggregation::Min>(m, vals);
             case Aggregation::Max:
-                CB_FOLD(Aggregation::Max)
+                return fold.template operator()<Aggregation::Max>(m, vals);
             }
-#undef CB_FOLD
         });
-    }
+    if (!counted) CountFacts(cell, n, acc, CellWords(mc));
 }
 
-// Sums and counts of a few measures in one loop over the facts, each value
-// read as stored: a fact's accumulators (mc measures a cell, from acc on)
-// are found once for all of them. A count's value is summed too, and never
-// read.
-template <bool MayBeNull, size_t Stride, class... V>
-void SumCells(const uint32_t* cell, size_t n, Acc* acc, size_t mc, const V*... vals) {
-    const size_t stride = Stride ? Stride : mc;
+// The sums of up to four measures (the first of the mc) and the cells'
+// facts in one loop over the facts, each value read as stored: a fact's
+// accumulators are found once for all of them.
+template <bool MayBeNull, class... V>
+void SumCells(const uint32_t* cell, size_t n, Word* acc, size_t mc, const V*... vals) {
+    const size_t stride = CellWords(mc);
     for (size_t i = 0; i < n; ++i) {
-        Acc* a = acc + size_t(cell[i]) * stride;
+        Word* a = acc + size_t(cell[i]) * stride;
+        ++a[0];
         size_t m = 0;
-        (Add<Aggregation::Sum, MayBeNull>(a[m++], vals[i]), ...);
+        ((Add<Aggregation::Sum, MayBeNull>(a[1 + m], a[1 + mc + m], vals[i]), ++m), ...);
     }
 }
 
-// The loop for a block, with the stride known to the compiler where the
-// loop folds every measure.
-template <class... V>
-void SumCellsOfBlock(const uint32_t* cell, size_t n, Acc* acc, size_t mc, const V*... vals) {
-    constexpr size_t k = sizeof...(V);
-    const bool nulls = (AnyNull(vals, n) || ...);
-    if (mc == k)
-        nulls ? SumCells<true, k>(cell, n, acc, mc, vals...) : SumCells<false, k>(cell, n, acc, mc, vals...);
-    else
-        nulls ? SumCells<true, 0>(cell, n, acc, mc, vals...) : SumCells<false, 0>(cell, n, acc, mc, vals...);
+// Calls fn with pointers to the values of columns [0, k) from first on, read
+// as stored (int8_t, int16_t, int32_t or double). The columns come in order
+// of width, so that one loop is made for each set of types, not for each
+// order of them: 70 for up to four columns.
+template <int MinWidth = 1, class Fn, class... V>
+void WithValuesInOrder(const FactValueColumn* const* columns, size_t k, size_t first, Fn&& fn, const V*... vals) {
+    constexpr size_t kDone = sizeof...(V);
+    if constexpr (kDone == 4) {
+        fn(vals...);
+    } else {
+        if (kDone == k) return fn(vals...);
+        const FactValueColumn& column = *columns[kDone];
+        const void* data = column.data();
+        switch (column.layout().width) {
+        case 1:
+            if constexpr (MinWidth <= 1)
+                return WithValuesInOrder<1>(columns, k, first, fn, vals..., static_cast<const int8_t*>(data) + first);
+            break;
+        case 2:
+            if constexpr (MinWidth <= 2)
+                return WithValuesInOrder<2>(columns, k, first, fn, vals..., static_cast<const int16_t*>(data) + first);
+            break;
+        case 4:
+            if constexpr (MinWidth <= 4)
+                return WithValuesInOrder<4>(columns, k, first, fn, vals..., static_cast<const int32_t*>(data) + first);
+            break;
+        default:
+            return WithValuesInOrder<8>(columns, k, first, fn, vals..., static_cast<const double*>(data) + first);
+        }
+        throw EOlapError("Aggregate: the measures are not in order of their layouts");
+    }
 }
 
-// Whether SumCells folds these measures: up to four sums and counts.
+// How a query folds its measures: sums and counts alone, the sums (at most
+// four) first and in order of width (OrderMeasures), fold in one loop;
+// any other set a loop a measure.
 bool FoldsInOneLoop(const CubeData& cube, const std::vector<int>& measures) {
-    if (measures.empty() || measures.size() > 4) return false;
+    size_t sums = 0;
     for (int m : measures) {
         const Aggregation a = cube.measures[size_t(m)].aggregation;
         if (a != Aggregation::Sum && a != Aggregation::Count) return false;
+        sums += a == Aggregation::Sum;
     }
-    return true;
+    return sums <= 4;
 }
 
-// One loop for one or two measures of any layouts or up to four of one
-// layout; other measures of more layouts are taken two at a time.
+// The order the fold takes the measures in: sums first, in order of their
+// layouts' widths, then the rest; equal ones keep their order.
+std::vector<size_t> OrderMeasures(const CubeData& cube, const std::vector<int>& measures) {
+    std::vector<size_t> order(measures.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto key = [&](size_t i) {
+        const size_t m = size_t(measures[i]);
+        return std::pair(cube.measures[m].aggregation != Aggregation::Sum, cube.factValues[m].layout().width);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) < key(b); });
+    return order;
+}
+
+// One block of facts in their cells: the sums and the facts in one loop,
+// the counts' nulls where a block has them. nulls[m]: measure m has nulls
+// in the block.
 void FoldInOneLoop(const CubeData& cube, const std::vector<int>& measures, size_t first, const uint32_t* cell, size_t n,
-                   Acc* acc) {
+                   const uint8_t* nulls, Word* acc) {
     const size_t mc = measures.size();
-    auto column = [&](size_t m) -> const FactValueColumn& { return cube.factValues[size_t(measures[m])]; };
-    bool oneLayout = true;
-    for (size_t m = 1; m < mc; ++m) oneLayout = oneLayout && column(m).layout().width == column(0).layout().width;
-    if (mc > 2 && oneLayout) {
-        WithValues(column(0), first, [&](const auto* v0) {
-            using V = std::remove_cvref_t<decltype(*v0)>;
-            auto same = [&](size_t m) { return static_cast<const V*>(column(m).data()) + first; };
-            if (mc == 3)
-                SumCellsOfBlock(cell, n, acc, mc, v0, same(1), same(2));
-            else
-                SumCellsOfBlock(cell, n, acc, mc, v0, same(1), same(2), same(3));
-        });
-        return;
+    const FactValueColumn* sums[4];
+    size_t k = 0;
+    bool sumNulls = false;
+    for (size_t m = 0; m < mc && cube.measures[size_t(measures[m])].aggregation == Aggregation::Sum; ++m) {
+        sums[k++] = &cube.factValues[size_t(measures[m])];
+        sumNulls = sumNulls || nulls[m] != 0;
     }
-    for (size_t m = 0; m < mc; m += 2)
-        WithValues(column(m), first, [&](const auto* v0) {
-            if (m + 1 == mc)
-                SumCellsOfBlock(cell, n, acc + m, mc, v0);
-            else
-                WithValues(column(m + 1), first,
-                           [&](const auto* v1) { SumCellsOfBlock(cell, n, acc + m, mc, v0, v1); });
-        });
+    WithValuesInOrder(sums, k, first, [&](const auto*... vals) {
+        sumNulls ? SumCells<true>(cell, n, acc, mc, vals...) : SumCells<false>(cell, n, acc, mc, vals...);
+    });
+    for (size_t m = k; m < mc; ++m)
+        if (nulls[m])
+            WithValues(cube.factValues[size_t(measures[m])], first, [&](const auto* vals) {
+                FoldCells<Aggregation::Count, true, false>(vals, cell, n, acc, mc, m);
+            });
 }
 
 // Turns the whole-number sums of a part's accumulators (AddWhole) into
 // doubles, exact while below 2^53.
-void WholesToDoubles(const CubeData& cube, const std::vector<int>& measures, size_t cells, Acc* acc) {
-    const size_t mc = measures.size();
+void WholesToDoubles(const CubeData& cube, const std::vector<int>& measures, size_t cells, Word* acc) {
+    const size_t mc = measures.size(), stride = CellWords(mc);
     for (size_t m = 0; m < mc; ++m) {
         const size_t measure = size_t(measures[m]);
         if (cube.measures[measure].aggregation != Aggregation::Sum || cube.factValues[measure].layout().width == 8)
             continue;
         for (size_t c = 0; c < cells; ++c) {
-            int64_t sum;
-            std::memcpy(&sum, &acc[c * mc + m].value, sizeof sum);
-            acc[c * mc + m].value = double(sum);
+            Word& w = acc[c * stride + 1 + m];
+            w = std::bit_cast<Word>(double(int64_t(w)));
         }
     }
 }
@@ -737,23 +834,25 @@ void FusedCells(const CubeData& cube, const FusedPlan& fused, size_t first, size
 }
 
 void AccumulateFused(const CubeData& cube, const std::vector<FusedPlan>& parts, const std::vector<int>& measures,
-                     size_t begin, size_t end, Acc* acc) {
+                     size_t begin, size_t end, Word* acc) {
     uint32_t cell[kBlock];
     const bool oneLoop = FoldsInOneLoop(cube, measures);
+    std::vector<uint8_t> nulls(measures.size());
     for (size_t first = begin; first < end; first += kBlock) {
         const size_t n = std::min(kBlock, end - first);
+        for (size_t m = 0; m < measures.size(); ++m) nulls[m] = AnyNull(cube.factValues[size_t(measures[m])], first, n);
         for (const FusedPlan& fused : parts) {
             FusedCells(cube, fused, first, n, cell);
             if (oneLoop)
-                FoldInOneLoop(cube, measures, first, cell, n, acc);
+                FoldInOneLoop(cube, measures, first, cell, n, nulls.data(), acc);
             else
-                FoldMeasures<false>(cube, measures, first, nullptr, cell, n, acc);
+                FoldMeasures<false>(cube, measures, first, nullptr, cell, n, nulls.data(), acc);
         }
     }
 }
 
 void AccumulatePairs(const CubeData& cube, const AxisPlan& cols, const AxisPlan& rows, const std::vector<int>& measures,
-                     size_t begin, size_t end, Acc* acc) {
+                     size_t begin, size_t end, Word* acc) {
     std::vector<std::vector<int64_t>> colCombo(cols.groups.size(), std::vector<int64_t>(kBlock));
     std::vector<std::vector<int64_t>> rowCombo(rows.groups.size(), std::vector<int64_t>(kBlock));
     std::vector<uint32_t> pairFact, pairCell, rowHits;
@@ -790,7 +889,7 @@ void AccumulatePairs(const CubeData& cube, const AxisPlan& cols, const AxisPlan&
                     ForTuples(cube, cols, cols.groups[g], first + i, colCombo[g][i], addColumn);
         }
         if (!pairFact.empty())
-            FoldMeasures<true>(cube, measures, first, pairFact.data(), pairCell.data(), pairFact.size(), acc);
+            FoldMeasures<true>(cube, measures, first, pairFact.data(), pairCell.data(), pairFact.size(), nullptr, acc);
     }
 }
 
@@ -805,7 +904,7 @@ PartPlan PlanParts(size_t factCount, size_t slots) {
     size_t count = std::clamp<size_t>((factCount + kChunk - 1) / kChunk, 1, kMaxParts);
     // Every part's accumulators cost memory and a merge: keep both small
     // beside the facts.
-    count = std::min(count, std::max<size_t>(1, kPartMemory / (slots * sizeof(Acc))));
+    count = std::min(count, std::max<size_t>(1, kPartMemory / (slots * sizeof(Word))));
     count = std::min(count, std::max<size_t>(1, 2 * factCount / slots));
     PartPlan plan;
     plan.facts = (factCount + count - 1) / count;
@@ -815,21 +914,22 @@ PartPlan PlanParts(size_t factCount, size_t slots) {
     return plan;
 }
 
-// Folds n cells of accumulators src into dst (measures inner).
-void MergeInto(Acc* dst, const Acc* src, size_t n, const std::vector<Aggregation>& aggregations) {
-    const size_t mc = aggregations.size();
-    for (size_t m = 0; m < mc; ++m) {
-        const Aggregation agg = aggregations[m];
-        for (size_t c = 0; c < n; ++c) {
-            Acc& d = dst[c * mc + m];
-            const Acc& s = src[c * mc + m];
-            d.count += s.count;
-            if (agg == Aggregation::Sum)
-                d.value += s.value;
-            else if (agg == Aggregation::Min)
-                d.value = std::min(d.value, s.value);
-            else if (agg == Aggregation::Max)
-                d.value = std::max(d.value, s.value);
+// Folds n cells of accumulators src into dst.
+void MergeInto(Word* dst, const Word* src, size_t n, const std::vector<Aggregation>& aggregations) {
+    const size_t mc = aggregations.size(), stride = CellWords(mc);
+    for (size_t c = 0; c < n; ++c) {
+        Word* d = dst + c * stride;
+        const Word* s = src + c * stride;
+        d[0] += s[0];
+        for (size_t m = 0; m < mc; ++m) {
+            const double v = std::bit_cast<double>(s[1 + m]);
+            if (aggregations[m] == Aggregation::Sum)
+                AddDouble(d[1 + m], v);
+            else if (aggregations[m] == Aggregation::Min)
+                d[1 + m] = std::bit_cast<Word>(std::min(std::bit_cast<double>(d[1 + m]), v));
+            else if (aggregations[m] == Aggregation::Max)
+                d[1 + m] = std::bit_cast<Word>(std::max(std::bit_cast<double>(d[1 + m]), v));
+            d[1 + mc + m] += s[1 + mc + m];
         }
     }
 }
@@ -871,47 +971,57 @@ AggregateResult Aggregate(const CubeData& cube, const AxisTuples& columns, const
         BuildCodes(rowPlan);
     }
 
+    // The measures in the order the fold takes them; slot j holds measure order[j].
+    const std::vector<size_t> order = OrderMeasures(cube, measures);
+    std::vector<int> folded;
+    for (size_t j : order) folded.push_back(measures[j]);
+
     // Accumulators: the cells and one spare for facts outside every cell,
     // one set per part of the facts.
-    const size_t mc = measures.size();
-    const size_t slots = (cells + 1) * mc;
+    const size_t mc = folded.size(), stride = CellWords(mc);
+    const size_t slots = (cells + 1) * stride;
     const PartPlan parts = PlanParts(cube.factCount, slots);
     const size_t workers = std::min(EngineThreadCount(), parts.count);
-    std::unique_ptr<Acc[]> acc(new Acc[parts.count * slots]);  // each part initialises its own
+    std::unique_ptr<Word[]> acc(new Word[parts.count * slots]);  // each part initialises its own
     WorkerPool::Shared().Run(workers, parts.count, [&](size_t, size_t part) {
-        Acc* a = acc.get() + part * slots;
+        Word* a = acc.get() + part * slots;
+        std::fill(a, a + slots, Word(0));
         for (size_t m = 0; m < mc; ++m) {
-            const double init = InitialValue(cube.measures[size_t(measures[m])].aggregation);
-            for (size_t c = 0; c <= cells; ++c) a[c * mc + m] = Acc{init, 0};
+            const double init = InitialValue(cube.measures[size_t(folded[m])].aggregation);
+            if (init != 0)
+                for (size_t c = 0; c <= cells; ++c) a[c * stride + 1 + m] = std::bit_cast<Word>(init);
         }
         const size_t begin = part * parts.facts, end = std::min(cube.factCount, begin + parts.facts);
         if (isFused)
-            AccumulateFused(cube, fused, measures, begin, end, a);
+            AccumulateFused(cube, fused, folded, begin, end, a);
         else
-            AccumulatePairs(cube, colPlan, rowPlan, measures, begin, end, a);
-        WholesToDoubles(cube, measures, cells + 1, a);
+            AccumulatePairs(cube, colPlan, rowPlan, folded, begin, end, a);
+        WholesToDoubles(cube, folded, cells + 1, a);
     });
 
     // Merge every part into the first, in part order, cell ranges in parallel.
     std::vector<Aggregation> aggregations;
-    for (int m : measures) aggregations.push_back(cube.measures[size_t(m)].aggregation);
-    const size_t cellsPerPiece = std::max<size_t>(1, kMergePiece / (mc * parts.count));
+    for (int m : folded) aggregations.push_back(cube.measures[size_t(m)].aggregation);
+    const size_t cellsPerPiece = std::max<size_t>(1, kMergePiece / (stride * parts.count));
     const size_t pieces = parts.count > 1 ? (cells + cellsPerPiece - 1) / cellsPerPiece : 0;
     WorkerPool::Shared().Run(std::min(EngineThreadCount(), pieces), pieces, [&](size_t, size_t piece) {
         const size_t first = piece * cellsPerPiece, last = std::min(cells, first + cellsPerPiece);
         for (size_t p = 1; p < parts.count; ++p)
-            MergeInto(acc.get() + first * mc, acc.get() + p * slots + first * mc, last - first, aggregations);
+            MergeInto(acc.get() + first * stride, acc.get() + p * slots + first * stride, last - first, aggregations);
     });
-    const Acc* total = acc.get();
-    for (size_t c = 0; c < cells; ++c)
-        for (size_t m = 0; m < mc; ++m) {
-            const Acc& a = total[c * mc + m];
-            const size_t measure = size_t(measures[m]);
-            if (a.count)
-                result.values[c * mc + m] = cube.measures[measure].aggregation == Aggregation::Count
-                                                ? double(a.count)
-                                                : cube.factValues[measure].Unscale(a.value);
+    const Word* total = acc.get();
+    for (size_t c = 0; c < cells; ++c) {
+        const Word* a = total + c * stride;
+        for (size_t j = 0; j < mc; ++j) {
+            const uint64_t count = a[0] - a[1 + mc + j];
+            const size_t measure = size_t(folded[j]);
+            if (count)
+                result.values[c * mc + order[j]] =
+                    aggregations[j] == Aggregation::Count
+                        ? double(count)
+                        : cube.factValues[measure].Unscale(std::bit_cast<double>(a[1 + j]));
         }
+    }
     return result;
 }
 

@@ -3,7 +3,9 @@
 #include "olap/engine/NameFold.h"
 #include "olap/engine/OlapError.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -226,10 +228,12 @@ bool FactValuesAreValid(const double* values, size_t n) {
 }
 
 std::vector<uint8_t> LeafMask(const DimensionData& dim) {
-    std::vector<uint8_t> leaves(dim.members.size(), 0);
+    const size_t members = dim.members.size();
+    const unsigned width = KeyWidthFor(members);
+    std::vector<uint8_t> leaves(std::max(members + 1, width < 4 ? size_t(1) << (8 * width) : 0), 0);
     if (dim.levels.size() < 2) return leaves;
     const size_t leafDepth = dim.levels.size() - 1;
-    for (size_t i = 0; i < leaves.size(); ++i) leaves[i] = dim.members[i].depth == leafDepth;
+    for (size_t i = 0; i < members; ++i) leaves[i] = dim.members[i].depth == leafDepth;
     return leaves;
 }
 
@@ -239,16 +243,31 @@ bool FactValuesAreValid(const FactValueColumn& column) {
 
 namespace {
 
+// Four keys a step, each looked up where Entry says, into four results:
+// the look-ups do not wait for one another. Kept scalar: vectors have no
+// byte gather here, and emulating one costs more than the look-ups.
+template <class T, class Entry>
+[[gnu::optimize("no-tree-vectorize")]] bool KeysAreLeaves(const T* keys, size_t n, const uint8_t* leaf, Entry entry) {
+    unsigned a = 1, b = 1, c = 1, d = 1;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        a &= leaf[entry(keys[i])];
+        b &= leaf[entry(keys[i + 1])];
+        c &= leaf[entry(keys[i + 2])];
+        d &= leaf[entry(keys[i + 3])];
+    }
+    for (; i < n; ++i) a &= leaf[entry(keys[i])];
+    return (a & b & c & d) != 0;
+}
+
 template <class T>
 bool KeysAreLeaves(const T* keys, size_t n, const std::vector<uint8_t>& leaves) {
-    const uint8_t* leaf = leaves.data();
-    const size_t members = leaves.size();
-    unsigned ok = 1;
-    for (size_t i = 0; i < n; ++i) {
-        const size_t id = keys[i];
-        ok &= unsigned(id < members) & leaf[id < members ? id : 0];
-    }
-    return ok != 0;
+    // A mask with an entry for every id of T needs no bound; else an id
+    // past the members reads the last entry, which is past them too.
+    if (sizeof(T) < 4 && leaves.size() > std::numeric_limits<T>::max())
+        return KeysAreLeaves(keys, n, leaves.data(), [](T id) { return size_t(id); });
+    const size_t last = leaves.size() - 1;
+    return KeysAreLeaves(keys, n, leaves.data(), [last](T id) { return std::min(size_t(id), last); });
 }
 
 }  // namespace

@@ -30,12 +30,13 @@ bool IsValidFactValue(double value);
 bool FactValuesAreValid(const double* values, size_t n);
 
 // One byte per member of dim: 1 where the member is at the deepest level,
-// the only members facts may name. Reads the stored fields only; a
-// dimension without levels below (All) has no leaves.
+// the only members facts may name; then 0 for every further id a key of
+// the dimension's width holds (KeyWidthFor), and at least one. Reads the
+// stored fields only; a dimension without levels below (All) has no leaves.
 std::vector<uint8_t> LeafMask(const DimensionData& dim);
 
 // Whether every one of n keys of width bytes (1, 2 or 4, as a key column
-// stores them) names a member marked in leaves.
+// stores them) names a member marked in leaves (a LeafMask).
 bool FactKeysAreLeaves(const void* keys, unsigned width, size_t n, const std::vector<uint8_t>& leaves);
 
 // Whether every value of a column keeps the rule (whole numbers of 4 bytes

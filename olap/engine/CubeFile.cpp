@@ -26,13 +26,17 @@
 //       position m: width 8 for IEEE doubles (decimals 0), or 1, 2 or 4 for
 //       signed whole numbers n standing for n / 10^decimals (0..9), the
 //       lowest number of the width standing for null.
-//   fact_columns(kind TEXT, position INTEGER, chunk INTEGER, data BLOB, checksum INTEGER)
+//   fact_columns(kind TEXT, position INTEGER, chunk INTEGER, checksum INTEGER, data BLOB)
 //       the facts, column by column, in chunks of chunk_size facts (the last
 //       chunk may be shorter). kind 'key', position d: the leaf member id of
 //       dimension d per fact, unsigned little-endian of the column's width.
 //       kind 'value', position m: the value of measure m per fact, as its
 //       layout says, little-endian; NaN (doubles) for null. checksum:
-//       ChunkChecksum of the bytes.
+//       ChunkChecksum of the bytes. The columns are read by name; files
+//       written before the checksum stood before the data hold it last, and
+//       open as well, but SQLite reaches a checksum that follows a chunk's
+//       data only through the chunk's overflow pages, reading all of them
+//       again.
 //
 // Version 1 has no fact_layout: keys take 4 bytes and values are doubles.
 // Its columns are read so and then stored as a version 2 file stores them.
@@ -94,21 +98,30 @@ public:
     }
     uint64_t Value() const { return FH ^ (FH >> 32); }
 
-    // Feeds four hashes n bytes each (a multiple of 8), word by word in
-    // turn: the four chains of steps overlap in the core. The same as four
-    // calls of Add. Kept scalar: vectors have no 64-bit multiply here.
-    [[gnu::optimize("no-tree-vectorize")]] static void AddFour(TChunkHash* h, const unsigned char* const* p, size_t n) {
-        uint64_t h0 = h[0].FH, h1 = h[1].FH, h2 = h[2].FH, h3 = h[3].FH;
-        for (size_t i = 0; i + 8 <= n; i += 8) {
-            h0 = Step(h0, p[0] + i);
-            h1 = Step(h1, p[1] + i);
-            h2 = Step(h2, p[2] + i);
-            h3 = Step(h3, p[3] + i);
-        }
-        h[0].FH = h0, h[1].FH = h1, h[2].FH = h2, h[3].FH = h3;
+    // Feeds count hashes (2 to 4) n bytes each (a multiple of 8), word by
+    // word in turn: their chains of steps overlap in the core. The same as
+    // count calls of Add.
+    static void AddSideBySide(TChunkHash* const* h, const unsigned char* const* p, size_t count, size_t n) {
+        if (count == 4)
+            AddSideBySide<4>(h, p, n);
+        else if (count == 3)
+            AddSideBySide<3>(h, p, n);
+        else
+            AddSideBySide<2>(h, p, n);
     }
 
 private:
+    // Kept scalar: vectors have no 64-bit multiply here.
+    template <size_t N>
+    [[gnu::optimize("no-tree-vectorize")]] static void AddSideBySide(TChunkHash* const* h,
+                                                                     const unsigned char* const* p, size_t n) {
+        uint64_t v[N];
+        for (size_t k = 0; k < N; ++k) v[k] = h[k]->FH;
+        for (size_t i = 0; i + 8 <= n; i += 8)
+            for (size_t k = 0; k < N; ++k) v[k] = Step(v[k], p[k] + i);
+        for (size_t k = 0; k < N; ++k) h[k]->FH = v[k];
+    }
+
     static uint64_t Step(uint64_t h, const unsigned char* word) {
         uint64_t w;
         std::memcpy(&w, word, 8);
@@ -340,32 +353,41 @@ std::string LoadFactChunk(const Db& db, const FactChunk& t) {
     }
     auto closeBlob = cb::rtl::OnScopeExit([&] { sqlite3_blob_close(blob); });
     if (size_t(sqlite3_blob_bytes(blob)) != bytes) return what + " has the wrong size";
-    // One read: SQLite copies whole overflow pages straight into the column
-    // only when a read starts at a page's start.
+    // One read from the start: an SQLite built to read overflow pages
+    // straight from the file (SQLITE_DIRECT_OVERFLOW_READ) does so only for
+    // whole pages; others take each page into their cache and copy it out.
     if (sqlite3_blob_read(blob, t.target, int(bytes), 0) != SQLITE_OK)
         return what + " cannot be read (" + sqlite3_errmsg(db.get()) + ")";
     return {};
 }
 
+// At most this many chunks are read, hashed and checked together, in file
+// order.
+constexpr size_t kChunkGroup = 4;
+
 // Hashes the loaded chunks of a group and checks their facts, a block at a
-// time while the block is in cache. The group's chunks are hashed side by
-// side (TChunkHash::AddFour): one hash is a chain of dependent steps that
-// leaves the core waiting, four chains keep it busy.
+// time while the block is in cache. The chunks that still have bytes are
+// hashed side by side (TChunkHash::AddSideBySide): one hash is a chain of
+// dependent steps that leaves the core waiting, several chains keep it
+// busy.
 void ScanFactChunks(FactChunk* const* group, size_t n, TChunkHash* hashes) {
     for (size_t c = 0; c < n; ++c) group[c]->good = true;
     for (size_t at = 0;; at += kScanBlockBytes) {
-        size_t live = 0, common = kScanBlockBytes;
+        TChunkHash* live[kChunkGroup];
+        const unsigned char* blocks[kChunkGroup];
+        size_t count = 0, common = kScanBlockBytes;
         for (size_t c = 0; c < n; ++c) {
             const size_t bytes = group[c]->count * group[c]->width;
-            if (at < bytes) ++live, common = std::min(common, bytes - at);
+            if (at >= bytes) continue;
+            live[count] = &hashes[c];
+            blocks[count++] = static_cast<const unsigned char*>(group[c]->target) + at;
+            common = std::min(common, bytes - at);
         }
-        if (live == 0) return;
+        if (count == 0) return;
         common &= ~size_t(7);
-        size_t hashed = 0;  // what each chunk's block had hashed side by side
-        if (live == 4 && common > 0) {
-            const unsigned char* blocks[4];
-            for (size_t c = 0; c < 4; ++c) blocks[c] = static_cast<const unsigned char*>(group[c]->target) + at;
-            TChunkHash::AddFour(hashes, blocks, common);
+        size_t hashed = 0;  // what each live chunk's block had hashed side by side
+        if (count > 1 && common > 0) {
+            TChunkHash::AddSideBySide(live, blocks, count, common);
             hashed = common;
         }
         for (size_t c = 0; c < n; ++c) {
@@ -400,14 +422,11 @@ std::string CheckFactChunk(Stmt& header, const FactChunk& t, const TChunkHash& h
     return {};
 }
 
-// At most this many chunks are read, hashed and checked together, in file
-// order.
-constexpr size_t kChunkGroup = 4;
-
 // Reads every chunk, on the engine's threads: each has a read-only
-// connection of its own (the file is immutable). No memory map: SQLite's
-// reads copy overflow pages straight into the column, a map would fault. The first
-// failing chunk in file order is reported.
+// connection of its own (the file is immutable). No memory map: a file
+// that shrinks or goes away while it is mapped ends the program (SIGBUS)
+// where a read fails the open. The first failing chunk in file order is
+// reported.
 void ReadFactChunks(const Db& db, const std::string& uri, const std::string& rowid, std::vector<FactChunk>& tasks) {
     const std::string headerSql = "SELECT kind, position, chunk, checksum FROM fact_columns WHERE " + rowid + " = ?";
     uint64_t bytes = 0;
@@ -972,7 +991,7 @@ namespace {
 // another one is recoded on the way, one at a time), and the layouts.
 void WriteFacts(const Db& db, const CubeData& cube) {
     Stmt layoutSt(db, "INSERT INTO fact_layout VALUES(?, ?, ?, ?)");
-    Stmt factSt(db, "INSERT INTO fact_columns VALUES(?, ?, ?, ?, ?)");
+    Stmt factSt(db, "INSERT INTO fact_columns(kind, position, chunk, data, checksum) VALUES(?, ?, ?, ?, ?)");
     std::vector<unsigned char> buf;
     auto writeColumn = [&](const std::string& kind, size_t pos, const void* data, size_t width, size_t decimals) {
         layoutSt.bind(1, kind);
@@ -1056,7 +1075,7 @@ void WriteCubeFile(const CubeData& cube, const std::string& path) {
                     "CREATE TABLE fact_layout(kind TEXT NOT NULL, position INTEGER NOT NULL,"
                     " width INTEGER NOT NULL, decimals INTEGER NOT NULL, PRIMARY KEY(kind, position));"
                     "CREATE TABLE fact_columns(kind TEXT NOT NULL, position INTEGER NOT NULL,"
-                    " chunk INTEGER NOT NULL, data BLOB NOT NULL, checksum INTEGER NOT NULL);");
+                    " chunk INTEGER NOT NULL, checksum INTEGER NOT NULL, data BLOB NOT NULL);");
             {
                 Stmt st(db, "INSERT INTO cube VALUES(?, ?, ?, ?)");
                 st.bind(1, cube.name);

@@ -4,6 +4,7 @@
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,32 +31,54 @@ struct Dialect {
 constexpr Dialect kToolkitDialect{false, false, true, false};
 constexpr Dialect kMeasureDialect{true, true, false, true};
 
-// Below 2^53 every whole number is a double of its own.
-constexpr double kExactIntegers = 9007199254740992.0;
+// A double shows at most 15 significant digits of its own when the picture
+// asks for no more: what a sum's last bits add stays hidden.
+constexpr int kShownDigits = 15;
 
 // A non-negative value as decimal digits d1d2... meaning 0.d1d2... x 10^exp,
 // without trailing zeros; zero has no digits.
 struct Decimal {
     std::string digits;
     int exp = 0;
+    bool whole = false;
 
+    Decimal() = default;
+
+    // A whole number with every digit the double holds; any other value
+    // rounded to 15 significant digits.
     explicit Decimal(double v) {
         if (v == 0) return;
-        char buf[40];
-        // A whole number a double holds exactly keeps all its digits;
-        // others keep 15 significant digits.
-        if (v < kExactIntegers && v == std::trunc(v)) {
+        char buf[400];
+        if (v == std::trunc(v)) {
+            whole = true;
             const int n = std::snprintf(buf, sizeof buf, "%.0f", v);
             digits.assign(buf, static_cast<std::size_t>(n));
             exp = n;
             Trim();
             return;
         }
-        std::snprintf(buf, sizeof buf, "%.14e", v);
-        // "d.dddddddddddddde+XX"
-        std::string s(buf);
-        auto e = s.find('e');
-        digits = s.substr(0, 1) + s.substr(2, e - 2);
+        std::snprintf(buf, sizeof buf, "%.*e", kShownDigits - 1, v);
+        Scientific(buf);
+    }
+
+    // The shortest digits that read back as the same double.
+    static Decimal Shortest(double v) {
+        Decimal d;
+        if (v == 0) return d;
+        char buf[64];
+        const auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific);
+        *res.ptr = '\0';
+        d.Scientific(buf);
+        return d;
+    }
+
+    // From "d[.ddd]e[+-]XX".
+    void Scientific(const char* text) {
+        const std::string s(text);
+        const auto e = s.find('e');
+        digits.clear();
+        for (std::size_t i = 0; i < e; ++i)
+            if (s[i] != '.') digits += s[i];
         exp = std::atoi(s.c_str() + e + 1) + 1;
         Trim();
     }
@@ -227,9 +250,14 @@ struct Digits {
 Digits Layout(const Section& s, double v) {
     // '%' and scaling commas move the decimal point: done on the decimal
     // digits, so that no scaling overflows the double (bounded for output).
-    Decimal dec(std::fabs(v));
-    if (!dec.IsZero())
-        dec.exp = static_cast<int>(std::clamp<long long>(dec.exp + 2LL * s.percent - 3LL * s.scale1000, -10000, 10000));
+    const double magnitude = std::fabs(v);
+    Decimal dec(magnitude);
+    const long long shift = 2LL * s.percent - 3LL * s.scale1000;
+    const int scientificKeep = std::max(s.intCount + s.fracCount, 1);
+    // Digits past the fifteenth that the picture asks for are the double's own.
+    if (!dec.whole && !dec.IsZero() && (s.scientific ? scientificKeep : dec.exp + shift + s.fracCount) > kShownDigits)
+        dec = Decimal::Shortest(magnitude);
+    if (!dec.IsZero()) dec.exp = static_cast<int>(std::clamp<long long>(dec.exp + shift, -10000, 10000));
     Digits r;
     if (s.scientific) {
         int keep = s.intCount + s.fracCount;

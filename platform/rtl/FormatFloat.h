@@ -8,8 +8,10 @@
 //                                    just prints; no scaling)
 // Up to three ';'-separated sections: positive;negative;zero. A negative
 // value with its own section prints without a minus sign; a value that
-// rounds to zero takes the zero section. Rounding is half away from zero on the
-// 15 significant digits (all of a whole number < 2^53). Empty gives FloatToStr.
+// rounds to zero takes the zero section. Rounding is half away from zero on
+// the decimal digits: every digit of a whole number, 15 significant digits of
+// any other value, or the shortest digits that read back as the same double
+// where the picture asks for more. Empty gives FloatToStr.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -103,12 +103,19 @@ std::string PdfName(std::string_view bytes) {
 }
 
 std::string PdfNumber(double value, int decimals) {
+    std::string s;
+    AppendPdfNumber(s, value, decimals);
+    return s;
+}
+
+void AppendPdfNumber(std::string& out, double value, int decimals) {
     if (!std::isfinite(value)) value = 0;
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    std::string s(buf, r.ptr);
-    if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return s;
+    const std::string_view s(buf, std::size_t(r.ptr - buf));
+    // No "-0.00": a number that rounds to zero has no sign.
+    const bool zero = s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string_view::npos;
+    out.append(zero ? s.substr(1) : s);
 }
 
 }  // namespace cb::rtl

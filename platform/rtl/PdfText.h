@@ -24,5 +24,7 @@ std::string PdfEscapeString(std::string_view bytes);
 std::string PdfName(std::string_view bytes);
 // A number with decimals decimals and "." as the separator; never "-0.00".
 std::string PdfNumber(double value, int decimals);
+// The same appended to out.
+void AppendPdfNumber(std::string& out, double value, int decimals);
 
 }  // namespace cb::rtl

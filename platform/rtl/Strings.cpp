@@ -253,9 +253,12 @@ std::string FloatText(double value, int significant) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     if (value == 0) return "0";
-    // A whole number a double holds exactly shows all its digits.
-    const bool whole = std::fabs(value) < 9007199254740992.0 && value == std::trunc(value);
-    if (whole) significant = 0;
+    // A whole number shows every digit the double holds.
+    if (value == std::trunc(value)) {
+        char digits[400];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 0).ptr;
+        return std::string(digits, end);
+    }
     char buf[64];
     auto res = significant > 0
                    ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1)
@@ -271,7 +274,7 @@ std::string FloatText(double value, int significant) {
         if (sci[i] != '.') digits += sci[i];
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     std::string out = neg ? "-" : "";
-    if (exp < -5 || (exp >= 15 && !whole)) {
+    if (exp < -5) {
         out += digits[0];
         if (digits.size() > 1) out += "." + digits.substr(1);
         out += "E" + std::to_string(exp);

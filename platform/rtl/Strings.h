@@ -44,12 +44,13 @@ long long StrToInt64Def(std::string_view s, long long defaultValue);
 bool TryStrToInt64(std::string_view s, long long& value);
 
 // Shortest text that reads back as the same double, '.' as decimal separator;
-// scientific ("1.5E20", "1E-7") outside 1E-5 .. 1E15 but for whole numbers < 2^53.
+// scientific ("1E-7", "1.5E-12") below 1E-5; a whole number shows every
+// digit the double holds ("1152921504606846976" for 2^60).
 // NAN, INF and -INF for the special values.
 std::string FloatToStr(double value);
 // The same layout for the value rounded to significant digits (1 to 17):
 // with 15, a sum that lands a few steps above 8244594.64 reads 8244594.64,
-// where FloatToStr gives 8244594.640000004 (a whole number < 2^53: all digits).
+// where FloatToStr gives 8244594.640000004 (a whole number: all digits).
 std::string FloatToStrDigits(double value, int significant);
 // '.' as decimal separator, optional exponent; blanks around allowed.
 double StrToFloat(std::string_view s);

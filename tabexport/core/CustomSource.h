@@ -73,6 +73,11 @@ public:
     bool Eof() const { return FEof; }
     void First();
     void Next();
+    // Back to record recNo, read before.
+    void GoTo(int recNo) {
+        FRecNo = recNo;
+        FEof = false;
+    }
 
 private:
     TqeCustomColumns FColumns;

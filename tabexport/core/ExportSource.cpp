@@ -68,7 +68,7 @@ int TExportSource::GridRow() const {
 void TExportSource::MoveGridRow(int row) {
     FRow = row;
     // The grid may refuse the row (a fixed one); the walk reads it all the same.
-    StringGrid->SetRow(row);
+    if (MovesGrid) StringGrid->SetRow(row);
 }
 
 void TExportSource::First() {
@@ -134,12 +134,14 @@ int TExportSource::KnownRecordCount() const {
 
 int TExportSource::GetBookmark() const {
     if (Kind == esStringGrid && StringGrid) return GridRow();
+    if (Kind == esCustom && CustomSource) return CustomSource->RecNo();
     return 0;
 }
 
 void TExportSource::GotoBookmark(int bookmark) {
     FAtEnd = false;
     if (Kind == esStringGrid && StringGrid && bookmark >= 0 && bookmark < StringGrid->RowCount()) MoveGridRow(bookmark);
+    if (Kind == esCustom && CustomSource) CustomSource->GoTo(bookmark);
 }
 
 }  // namespace cb::tabexport

@@ -24,6 +24,9 @@ public:
     TqeCustomSource* CustomSource = nullptr;   // not owned
     // Fired by Skip with the number of records skipped so far.
     std::function<void(int recNo)> OnSkippedRecord;
+    // Whether the string grid's current row follows the walk (a walk that
+    // only reads the records again leaves the grid where it is).
+    bool MovesGrid = true;
 
     std::string Name() const { return ExportSourceName(Kind); }
     // Throws "Export source (%s) is not assigned".

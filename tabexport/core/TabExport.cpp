@@ -6,6 +6,8 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 
+#include <utility>
+
 namespace cb::tabexport {
 
 std::string TTabExportWriter::AlignToStr(TTabExportColAlign align) {
@@ -90,10 +92,18 @@ std::string TTabExport::GetCaptionRow() {
 }
 
 void TTabExport::FillExportRow() {
-    for (int i = 0; i < FColumns.Count(); ++i) {
+    FillColumns(nullptr);
+}
+
+void TTabExport::FillColumns(const std::vector<int>* columns) {
+    auto fill = [&](int i) {
         const auto& c = FColumns.GetColumn(i);
         FRow.SetValueAt(i, FSource.Value(c.Number, SkipRecCount, FRecordCounter));
-    }
+    };
+    if (columns)
+        for (int i : *columns) fill(i);
+    else
+        for (int i = 0; i < FColumns.Count(); ++i) fill(i);
 }
 
 std::string TTabExport::GetDataRow(bool applyFormat) {
@@ -155,6 +165,30 @@ void TTabExport::DoExport() {
         FSource.Next(FRecordCounter);
     }
     AfterExport();
+}
+
+void TTabExport::ReadRecords(int start, const std::function<bool(int recNo)>& fn, const std::vector<int>* columns) {
+    const int place = FSource.GetBookmark(), counter = FRecordCounter;
+    auto skipped = std::exchange(FSource.OnSkippedRecord, nullptr);
+    FSource.MovesGrid = false;
+    auto restore = cb::rtl::OnScopeExit([&] {
+        FSource.OnSkippedRecord = std::move(skipped);
+        FSource.MovesGrid = true;
+        FRecordCounter = counter;
+        FSource.GotoBookmark(place);
+    });
+    if (GoToFirstRecord)
+        FSource.First();
+    else
+        FSource.GotoBookmark(start);
+    FRecordCounter = 0;
+    FSource.Skip(FRecordCounter, SkipRecCount);
+    FRecordCounter = 0;
+    while (!EndOfSource() && (ExportRecCount == 0 || FRecordCounter < ExportRecCount)) {
+        FillColumns(columns);
+        if (!fn(FRecordCounter) || CurrentRecordOnly) break;
+        FSource.Next(FRecordCounter);
+    }
 }
 
 void TTabExportText::ForceResultDirectory() {

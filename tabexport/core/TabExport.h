@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace cb::rtl {
 class TStream;
@@ -112,6 +113,15 @@ protected:
     virtual TColumnSettings ColumnSettings();
 
     void DoExport();
+    // Reads the records the export loop reads once more (from start, the
+    // source's bookmark where the loop began, unless it goes to the first
+    // record; past the same skip; as many), firing no event and leaving the
+    // grid's current row alone: Row() holds each record's values in these
+    // columns (all without) when fn(recNo) is called, and fn answers
+    // whether to go on. The source keeps its place.
+    void ReadRecords(int start, const std::function<bool(int recNo)>& fn, const std::vector<int>* columns = nullptr);
+    // Row() takes the current record's values in these columns (all without).
+    void FillColumns(const std::vector<int>* columns);
     TExportSource& Source() { return FSource; }
     void BindSource();
 

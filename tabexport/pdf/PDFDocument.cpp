@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 namespace cb::tabexport {
 
@@ -20,14 +22,23 @@ const std::array<int, 256> kWidths[] = {
 };
 static_assert(sizeof(kWidths) / sizeof(kWidths[0]) == poZapfDingbats + 1);
 
-std::string Color3(cb::gfx::TColor c) {
-    return cb::rtl::PdfNumber((c & 0xFF) / 255.0, 2) + " " + cb::rtl::PdfNumber(((c >> 8) & 0xFF) / 255.0, 2) + " " +
-           cb::rtl::PdfNumber(((c >> 16) & 0xFF) / 255.0, 2);
+// "r g b" of the colour, each of 0 to 1.
+void AppendColor(std::string& out, cb::gfx::TColor c) {
+    cb::rtl::AppendPdfNumber(out, (c & 0xFF) / 255.0, 2);
+    out += ' ';
+    cb::rtl::AppendPdfNumber(out, ((c >> 8) & 0xFF) / 255.0, 2);
+    out += ' ';
+    cb::rtl::AppendPdfNumber(out, ((c >> 16) & 0xFF) / 255.0, 2);
 }
 
 std::string Box(const TPDFBox& b) {
     return std::to_string(b.Left) + " " + std::to_string(b.Bottom) + " " + std::to_string(b.Right) + " " +
            std::to_string(b.Top);
+}
+
+void AppendInt(std::string& out, int n) {
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
 std::string Ref(int n) {
@@ -73,6 +84,32 @@ int PDFTextWidth(const std::string& utf8, double size, TPDFFontName font) {
     return static_cast<int>(std::trunc(size * PDFLayoutWidth(utf8, font) / 1000.0));
 }
 
+int PDFWidestWord(const std::string& utf8, double size, TPDFFontName font) {
+    const auto& widths = kWidths[font];
+    int widest = -1;
+    for (size_t at = 0; at < utf8.size();) {
+        const size_t end = std::min(utf8.find_first_of(" \t\r\n", at), utf8.size());
+        if (end > at) {
+            // WinAnsi text sums its widths here, in the order PDFLayoutWidth sums them.
+            const std::string_view word = std::string_view(utf8).substr(at, end - at);
+            double sum = 0;
+            bool winAnsi = true;
+            for (size_t i = 0; i < word.size() && winAnsi;) {
+                const auto b = static_cast<unsigned char>(word[i]);
+                const int code = b < 0x80 ? b : cb::rtl::WinAnsiCode(cb::rtl::NextCodePoint(word, i));
+                if (b < 0x80) ++i;
+                winAnsi = code >= 0;
+                if (winAnsi) sum += widths[size_t(code)];
+            }
+            const int width = winAnsi ? static_cast<int>(std::trunc(size * sum / 1000.0))
+                                      : PDFTextWidth(std::string(word), size, font);
+            widest = std::max(widest, width);
+        }
+        at = end + 1;
+    }
+    return widest;
+}
+
 TPDFDocument::TPDFDocument(cb::rtl::TStream* stream) : FStream(stream) {}
 
 TPDFDocument::~TPDFDocument() = default;
@@ -85,17 +122,22 @@ TPDFEmbeddedFont& TPDFDocument::Embedded(const TPDFFace& face) {
 }
 
 int PDFCharsWidth(double size, double n, TPDFFontName font) {
-    // the average of the printable codes
-    const auto& w = kWidths[font];
-    double total = 0;
-    int count = 0;
-    for (int c = 32; c < 256; ++c)
-        if (w[c] > 0) {
-            total += w[c];
-            ++count;
+    // the average of the printable codes, per font
+    static const std::array<double, poZapfDingbats + 1> kAverages = [] {
+        std::array<double, poZapfDingbats + 1> averages{};
+        for (size_t f = 0; f < averages.size(); ++f) {
+            double total = 0;
+            int count = 0;
+            for (int c = 32; c < 256; ++c)
+                if (kWidths[f][c] > 0) {
+                    total += kWidths[f][c];
+                    ++count;
+                }
+            averages[f] = count ? total / count : 500;
         }
-    double average = count ? total / count : 500;
-    return static_cast<int>(std::trunc(size * n * average / 1000.0));
+        return averages;
+    }();
+    return static_cast<int>(std::trunc(size * n * kAverages[font] / 1000.0));
 }
 
 namespace {
@@ -206,7 +248,7 @@ int TPDFDocument::NewObject() {
 void TPDFDocument::NewPage() {
     EndPageStream();
     int n = NewObject();
-    FPages.push_back(Ref(n));
+    FPages.push_back(n);
     Write(std::to_string(n) + " 0 obj\r<< /Length " + Ref(n + 1) + " >>\rstream\r\n");
     FStreamStart = Position();
     // every page begins with the colours of a fresh graphics state
@@ -230,14 +272,18 @@ void TPDFDocument::AddFont(const TPDFFont* font) {
 }
 
 cb::gfx::TColor TPDFDocument::SetStrokeColor(cb::gfx::TColor color) {
-    Write(Color3(color) + " RG\r");
+    FOut.clear();
+    AppendColor(FOut, color);
+    Write(FOut.append(" RG\r"));
     auto old = FLineColor;
     FLineColor = color;
     return old;
 }
 
 cb::gfx::TColor TPDFDocument::SetFillColor(cb::gfx::TColor color) {
-    Write(Color3(color) + " rg\r");
+    FOut.clear();
+    AppendColor(FOut, color);
+    Write(FOut.append(" rg\r"));
     auto old = FFillColor;
     FFillColor = color;
     return old;
@@ -245,6 +291,20 @@ cb::gfx::TColor TPDFDocument::SetFillColor(cb::gfx::TColor color) {
 
 void TPDFDocument::TextOut(int x, int y, const std::string& utf8, cb::gfx::TColor color) {
     if (color != FFillColor) SetFillColor(color);
+    // WinAnsi text in the standard font, as most text is: the one run
+    // PDFLayoutText would give, written at once.
+    if (PDFWinAnsiLine(utf8, FCodes)) {
+        FOut.assign("BT\r/");
+        FOut.append(FFont.Name).append(" ");
+        AppendInt(FOut, FFont.FontSize);
+        FOut.append(" Tf\r");
+        AppendInt(FOut, x);
+        FOut += ' ';
+        AppendInt(FOut, y);
+        FOut.append(" Td (").append(cb::rtl::PdfEscapeString(FCodes)).append(") Tj\rET\r");
+        Write(FOut);
+        return;
+    }
     const TPDFTextLine line = PDFLayoutText(utf8, FFont.BaseFont);
     const double size = FFont.FontSize;
     const std::string tf = " " + std::to_string(FFont.FontSize) + " Tf\r";
@@ -294,14 +354,27 @@ void TPDFDocument::TextOut(int x, int y, const std::string& utf8, cb::gfx::TColo
 
 void TPDFDocument::DrawLine(cb::gfx::TColor color, double x1, double y1, double x2, double y2) {
     if (color != FLineColor) SetStrokeColor(color);
-    Write(cb::rtl::PdfNumber(x1, 1) + " " + cb::rtl::PdfNumber(y1, 1) + " m \r" + cb::rtl::PdfNumber(x2, 1) + " " +
-          cb::rtl::PdfNumber(y2, 1) + " l \r" + cb::rtl::PdfNumber(LineWidth, 1) + " w \rS\r");
+    FOut.clear();
+    cb::rtl::AppendPdfNumber(FOut, x1, 1);
+    FOut += ' ';
+    cb::rtl::AppendPdfNumber(FOut, y1, 1);
+    FOut.append(" m \r");
+    cb::rtl::AppendPdfNumber(FOut, x2, 1);
+    FOut += ' ';
+    cb::rtl::AppendPdfNumber(FOut, y2, 1);
+    FOut.append(" l \r");
+    cb::rtl::AppendPdfNumber(FOut, LineWidth, 1);
+    Write(FOut.append(" w \rS\r"));
 }
 
 void TPDFDocument::FillRect(cb::gfx::TColor color, double x, double y, double w, double h) {
     if (color != FFillColor) SetFillColor(color);
-    Write(cb::rtl::PdfNumber(x, 1) + " " + cb::rtl::PdfNumber(y, 1) + " " + cb::rtl::PdfNumber(w, 1) + " " +
-          cb::rtl::PdfNumber(h, 1) + " re f\r");
+    FOut.clear();
+    for (double v : {x, y, w, h}) {
+        cb::rtl::AppendPdfNumber(FOut, v, 1);
+        FOut += ' ';
+    }
+    Write(FOut.append("re f\r"));
 }
 
 void TPDFDocument::EndDocument() {
@@ -329,15 +402,21 @@ void TPDFDocument::EndDocument() {
                     Ref(firstEmbedded + static_cast<int>(k) * TPDFEmbeddedFont::kObjectCount) + " ";
     int resources = NewObject();
     Write(std::to_string(resources) + " 0 obj\r<< /Font <<" + fontRefs + ">> /ProcSet [ /PDF /Text ] >>\rendobj\r");
+    // The long lists (the kids, the cross-reference table) go out a piece at
+    // a time: a document of many pages holds no text of them whole.
+    constexpr size_t kPiece = 64 << 10;
     int pages = NewObject();
-    std::string kids;
-    for (size_t k = 0; k < FPages.size(); ++k) kids += Ref(pages + 1 + static_cast<int>(k)) + " ";
-    Write(std::to_string(pages) + " 0 obj\r<< /Type /Pages\r/Count " + std::to_string(FPages.size()) + "\r/Kids [" +
-          kids + "]\r>>\rendobj\r");
-    for (const auto& contents : FPages) {
+    std::string out =
+        std::to_string(pages) + " 0 obj\r<< /Type /Pages\r/Count " + std::to_string(FPages.size()) + "\r/Kids [";
+    for (size_t k = 0; k < FPages.size(); ++k) {
+        out += Ref(pages + 1 + static_cast<int>(k)) + " ";
+        if (out.size() >= kPiece) Write(std::exchange(out, {}));
+    }
+    Write(out + "]\r>>\rendobj\r");
+    for (int contents : FPages) {
         int n = NewObject();
         Write(std::to_string(n) + " 0 obj\r<< /Type /Page\r/Parent " + Ref(pages) + "\r/Resources " + Ref(resources) +
-              "\r/MediaBox [" + Box(MediaBox) + "]\r/TrimBox [" + Box(TrimBox) + "]\r/Contents " + contents +
+              "\r/MediaBox [" + Box(MediaBox) + "]\r/TrimBox [" + Box(TrimBox) + "]\r/Contents " + Ref(contents) +
               "\r>>\rendobj\r");
     }
     int catalog = NewObject();
@@ -347,13 +426,14 @@ void TPDFDocument::EndDocument() {
         e->WriteObjects(
             ObjNumber() + 1, [this] { NewObject(); }, [this](const std::string& s) { Write(s); });
     std::int64_t xref = Position();
-    std::string table = "xref\r0 " + std::to_string(FOffsets.size() + 1) + "\r0000000000 65535 f \r";
+    out = "xref\r0 " + std::to_string(FOffsets.size() + 1) + "\r0000000000 65535 f \r";
     for (auto offset : FOffsets) {
         char line[32];
         std::snprintf(line, sizeof line, "%010lld 00000 n \r", static_cast<long long>(offset));
-        table += line;
+        out += line;
+        if (out.size() >= kPiece) Write(std::exchange(out, {}));
     }
-    Write(table);
+    Write(out);
     Write("trailer\r<< /Size " + std::to_string(FOffsets.size() + 1) + "\r/Root " + Ref(catalog) + "\r>>\rstartxref\r" +
           std::to_string(xref) + "\r%%EOF");
 }

@@ -63,6 +63,9 @@ const std::array<int, 256>& PDFFontWidths(TPDFFontName font);
 // Width of a UTF-8 text in points: the widths summed (those WinAnsi lacks
 // in the font carried for them), truncated once.
 int PDFTextWidth(const std::string& utf8, double size, TPDFFontName font = poHelvetica);
+// Width in points of the text's widest word (words stand between blanks,
+// tabs and line breaks), as PDFTextWidth gives it; -1 when it has none.
+int PDFWidestWord(const std::string& utf8, double size, TPDFFontName font = poHelvetica);
 // Width of n average characters of the font (n may have a fraction).
 int PDFCharsWidth(double size, double n, TPDFFontName font = poHelvetica);
 // The text in lines no wider than width points: broken at blanks, and a
@@ -117,7 +120,7 @@ private:
     TPDFEmbeddedFont& Embedded(const TPDFFace& face);
 
     cb::rtl::TStream* FStream;
-    std::vector<std::string> FPages;
+    std::vector<int> FPages;  // each page's content stream object
     std::vector<std::int64_t> FOffsets;
     std::vector<const TPDFFont*> FFonts;
     TPDFFont FFont;
@@ -126,6 +129,7 @@ private:
     std::int64_t FStreamStart = -1;
     std::int64_t FEnd = -1;                                    // end of the stream, -1: not known yet
     std::vector<std::unique_ptr<TPDFEmbeddedFont>> FEmbedded;  // one per face used, numbered from 1
+    std::string FCodes, FOut;                                  // TextOut's, kept for their room
 };
 
 }  // namespace cb::tabexport

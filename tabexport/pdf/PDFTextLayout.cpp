@@ -202,7 +202,34 @@ std::u32string ToU32(const QString& s) {
 
 }  // namespace
 
+bool PDFWinAnsiLine(const std::string& utf8, std::string& codes) {
+    codes.clear();
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b >= 0x20 && b < 0x80) {  // printable ASCII, its own code
+            codes += char(b);
+            ++i;
+            continue;
+        }
+        char32_t c = cb::rtl::NextCodePoint(utf8, i);
+        if (c == '\r' && i < utf8.size() && utf8[i] == '\n') continue;
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+        const int code = cb::rtl::WinAnsiCode(c);
+        if (code < 0) return false;
+        codes += char(code);
+    }
+    return true;
+}
+
 double PDFLayoutWidth(const std::string& utf8, TPDFFontName font) {
+    // Most text is WinAnsi: summed as it is read, as below.
+    thread_local std::string codes;
+    if (PDFWinAnsiLine(utf8, codes)) {
+        const auto& w = PDFFontWidths(font);
+        double sum = 0;
+        for (char code : codes) sum += w[static_cast<unsigned char>(code)];
+        return sum;
+    }
     const std::u32string text = OneLine(utf8);
     if (AllWinAnsi(text) || !QGuiApplication::instance()) {
         double sum = 0;

@@ -51,6 +51,10 @@ struct TPDFTextLine {
 
 // The line as the font prints it (tabs and line breaks as blanks).
 TPDFTextLine PDFLayoutText(const std::string& utf8, TPDFFontName font);
+// The line's WinAnsi codes in codes, as PDFLayoutText gives a line of
+// Western European letters in one run; false (codes unspecified) when it
+// holds another character.
+bool PDFWinAnsiLine(const std::string& utf8, std::string& codes);
 // Its width in thousandths of the size.
 double PDFLayoutWidth(const std::string& utf8, TPDFFontName font);
 

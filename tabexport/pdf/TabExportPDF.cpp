@@ -140,22 +140,26 @@ void TTabExportPDF::SelectBand(size_t band) {
 void TTabExportPDF::BeginExport() {
     TTabExportFormatText::BeginExport();
     FirstRow = true;
-    FHeldRows.clear();
     FRepeatedRows.clear();
     FRowsPlaced = 0;
     FPageBegun = false;
+    FRepeating = false;
+    FFitted = false;
+    FStart = Source().GetBookmark();
+    FRecordsRead = 0;
+    FDropped.clear();
     const auto& page = Options.PageOptions;
     FPrint = page.GetPrintBox();
     CurrentY = TableTopY = FPrint.Top;
 
-    // column widths, then bands of whole columns that fit the printable width
+    // the columns' widths by the column model; FitColumns widens them to their
+    // words and cuts them into bands
     const TPDFFont& data = Options.DataFont;
     FColumnWidths.clear();
     for (int i = 0; i < Columns().Count(); ++i)
         FColumnWidths.push_back(PDFCharsWidth(
             data.FontSize, std::max(Columns().GetColumn(i).Width, 0) + Options.ColSpacing, data.BaseFont));
     FBands.clear();
-    FCaptionPending = false;
 
     // the media box is the whole page (the page box ends one point short)
     auto& doc = Doc();
@@ -228,8 +232,8 @@ void TTabExportPDF::DrawCaption() {
 }
 
 void TTabExportPDF::WriteCaptionRow() {
-    // drawn with the rows, once the columns' widths are known
-    FCaptionPending = true;
+    FitColumns();
+    PlaceCaption();
 }
 
 void TTabExportPDF::PlaceCaption() {
@@ -244,51 +248,66 @@ void TTabExportPDF::PlaceCaption() {
     DrawCaption();
 }
 
-void TTabExportPDF::WriteDataRow() {
+void TTabExportPDF::ReadCells(TRowCells& row, int recNo, const std::vector<int>* columns) {
     const TPDFFont& data = Options.DataFont;
-    TRowCells row;
-    row.RecNo = RecordCounter();
+    row.RecNo = recNo;
     row.Cells.resize(static_cast<size_t>(Row().Count()));
-    cb::gfx::TFont font;
-    for (int i = 0; i < Row().Count(); ++i) {
+    auto read = [&](int i) {
+        if (i < 0 || i >= Row().Count()) return;
         TCell& cell = row.Cells[static_cast<size_t>(i)];
         cell.Text = Row().GetCol(i).GetExportedValue(true);
         cell.Align = i < Columns().Count() ? Columns().GetColumn(i).ColAlign : ecaLeft;
-        font.SetColor(data.FontColor);
-        if (OnGetCellParams) OnGetCellParams(*this, RecordCounter(), i, cell.Text, cell.Align, font, cell.Background);
-        cell.Color = font.Color();
+        cell.Background = 0xFFFFFF;
+        FCellFont.SetColor(data.FontColor);
+        if (OnGetCellParams) OnGetCellParams(*this, recNo, i, cell.Text, cell.Align, FCellFont, cell.Background);
+        cell.Color = FCellFont.Color();
         // the grid's "no colour" prints in the data font's colour
         if ((cell.Color & 0xFF000000u) != 0) cell.Color = data.FontColor;
-    }
-    // The rows are placed at the end, when every column's width is known.
-    FHeldRows.push_back(std::move(row));
+    };
+    if (columns)
+        for (int i : *columns) read(i);
+    else
+        for (int i = 0; i < Row().Count(); ++i) read(i);
+}
+
+void TTabExportPDF::BeforeExport() {
+    FitColumns();
+}
+
+void TTabExportPDF::WriteDataRow() {
+    // Records the loop read without writing them stay out of every band.
+    for (int r = FRecordsRead; r < RecordCounter(); ++r) FDropped.push_back(r);
+    FRecordsRead = RecordCounter() + 1;
+    // A record that heads every page is kept whole, for the later bands' pages.
+    const bool kept = FRowsPlaced < static_cast<size_t>(std::max(Options.RepeatedRecords, 0));
+    ReadCells(FRow, RecordCounter(), kept ? nullptr : &FBands[0]);
+    PlaceRow(FRow);
 }
 
 void TTabExportPDF::FitColumns() {
+    if (FFitted) return;
+    FFitted = true;
     // A column is at least as wide as its widest word (a number, say), so
     // that only longer texts wrap; the bands then narrow what the page
     // cannot hold.
     const TPDFFont& data = Options.DataFont;
     const int pad = PDFCharsWidth(data.FontSize, Options.ColSpacing / 2, data.BaseFont);
     auto widen = [&](size_t c, const std::string& text) {
-        size_t at = 0;
-        while (at < text.size()) {
-            const size_t end = std::min(text.find_first_of(" \t\r\n", at), text.size());
-            if (end > at)
-                FColumnWidths[c] =
-                    std::max(FColumnWidths[c],
-                             PDFTextWidth(text.substr(at, end - at), data.FontSize, data.BaseFont) + 2 * pad + 1);
-            at = end + 1;
-        }
+        const int word = PDFWidestWord(text, data.FontSize, data.BaseFont);
+        if (word >= 0) FColumnWidths[c] = std::max(FColumnWidths[c], word + 2 * pad + 1);
     };
-    for (const TRowCells& row : FHeldRows)
-        for (size_t c = 0; c < row.Cells.size() && c < FColumnWidths.size(); ++c) widen(c, row.Cells[c].Text);
+    ReadRecords(FStart, [&](int) {
+        for (size_t c = 0; c < static_cast<size_t>(Row().Count()) && c < FColumnWidths.size(); ++c)
+            widen(c, Row().GetCol(int(c)).GetExportedValue(true));
+        return true;
+    });
     if (AllowCaptions)
         for (size_t c = 0; c < FColumnWidths.size(); ++c) widen(c, Columns().GetColumn(int(c)).Caption);
     TColumnBands bands = ColumnBands(FColumnWidths, FPrint.Right - FPrint.Left, Options.RepeatedColumns);
     FColumnWidths = std::move(bands.Widths);
     FBands = std::move(bands.Bands);
     FLead = size_t(bands.Lead);
+    SelectBand(0);
 }
 
 void TTabExportPDF::BreakPage() {
@@ -325,32 +344,51 @@ void TTabExportPDF::PlaceRow(const TRowCells& row) {
     // A row takes at most half of a page; a text longer than that is cut.
     const int maxLines = std::max(1, ((FPrint.Top - FPrint.Bottom) / 2 - oneLine) / std::max(pitch, 1) + 1);
     const bool header = row.RecNo < Options.RepeatedRecords;
-    auto lay = [&](std::vector<std::vector<std::string>>& lines) {
+    // The lines of each cell of the band; the width of a cell's one line
+    // where its text fits, else -1.
+    auto lay = [&] {
         const auto& band = FBands[FBand];
-        lines.assign(band.size(), {});
+        FLines.resize(band.size());
+        FLineWidths.assign(band.size(), -1);
         size_t most = 1;
         for (size_t k = 0; k < band.size(); ++k) {
+            std::vector<std::string>& lines = FLines[k];
             const size_t c = static_cast<size_t>(band[k]);
-            if (c >= row.Cells.size()) continue;
-            std::string text = row.Cells[c].Text;
+            if (c >= row.Cells.size()) {
+                lines.clear();
+                continue;
+            }
+            const std::string* text = &row.Cells[c].Text;
             // A caption cut off by the band's or the page's beginning stands again.
-            if (text.empty() && header && FBand > 0 && k >= FLead && OnGetBandCaption)
-                OnGetBandCaption(*this, row.RecNo, band[k], band[std::min(FLead, band.size() - 1)], text);
-            if (text.empty() && !header && FPageBegun && !FRepeating && band[k] < Options.RepeatedColumns &&
-                OnGetRowCaption)
-                OnGetRowCaption(*this, row.RecNo, band[k], text);
-            const int inner = ColumnX[k + 1] - ColumnX[k] - 2 * kTextMargin;
-            lines[k] = PDFWrapText(text, std::max(inner, 1), s, data.BaseFont, maxLines);
-            most = std::max(most, lines[k].size());
+            if (text->empty() && header && FBand > 0 && k >= FLead && OnGetBandCaption) {
+                FCaption.clear();
+                OnGetBandCaption(*this, row.RecNo, band[k], band[std::min(FLead, band.size() - 1)], FCaption);
+                text = &FCaption;
+            }
+            if (text->empty() && !header && FPageBegun && !FRepeating && band[k] < Options.RepeatedColumns &&
+                OnGetRowCaption) {
+                FCaption.clear();
+                OnGetRowCaption(*this, row.RecNo, band[k], FCaption);
+                text = &FCaption;
+            }
+            const int inner = std::max(ColumnX[k + 1] - ColumnX[k] - 2 * kTextMargin, 1);
+            const int width = PDFTextWidth(*text, s, data.BaseFont);
+            if (width <= inner) {
+                lines.resize(1);
+                lines[0].assign(*text);
+                FLineWidths[k] = width;
+            } else {
+                lines = PDFWrapText(*text, inner, s, data.BaseFont, maxLines);
+            }
+            most = std::max(most, lines.size());
         }
         return int(most);
     };
-    std::vector<std::vector<std::string>> lines;
-    int count = lay(lines);
+    int count = lay();
     if (CurrentY - (oneLine + (count - 1) * pitch) < FPrint.Bottom) {
         BreakPage();
         Doc().SelectFont(data);
-        count = lay(lines);  // the page's first record shows its captions
+        count = lay();  // the page's first record shows its captions
     }
     if (!FRepeating) {
         ++FRowsPlaced;
@@ -374,8 +412,8 @@ void TTabExportPDF::PlaceRow(const TRowCells& row) {
             Doc().FillRect(cell.Background, left, lastBaseline - s * Options.RowSpacing / 2, right - left,
                            (Options.RowSpacing + 1) * s + (count - 1) * pitch - Options.GridLineWidth / 2.0);
         int y = CurrentY;
-        for (const std::string& text : lines[k]) {
-            const int width = PDFTextWidth(text, s, data.BaseFont);
+        for (const std::string& text : FLines[k]) {
+            const int width = FLineWidths[k] >= 0 ? FLineWidths[k] : PDFTextWidth(text, s, data.BaseFont);
             int x = left + pad;
             if (cell.Align == ecaCenter)
                 x += (PDFCharsWidth(s, Columns().GetColumn(band[k]).Width, data.BaseFont) - width) / 2;
@@ -393,25 +431,43 @@ void TTabExportPDF::PlaceRow(const TRowCells& row) {
 
 void TTabExportPDF::EndExport() {
     FitColumns();
-    SelectBand(0);
-    if (FCaptionPending) PlaceCaption();
-    for (const TRowCells& row : FHeldRows) PlaceRow(row);
-    if (CurrentY != FPrint.Top) DrawColumnLines(TableTopY, CurrentY);
-    // further bands: each on pages of its own, with its caption row
-    for (size_t b = 1; b < FBands.size(); ++b) {
-        SelectBand(b);
-        NewPage(Options.DataFont.FontColor);
-        CurrentY = TableTopY = FPrint.Top;
-        FirstRow = true;
-        FRowsPlaced = 0;
-        FPageBegun = true;
-        if (AllowCaptions) DrawCaption();
-        for (const TRowCells& row : FHeldRows) PlaceRow(row);
+    // None when reading the records failed: the document is closed all the same.
+    if (!FBands.empty()) {
         if (CurrentY != FPrint.Top) DrawColumnLines(TableTopY, CurrentY);
+        // further bands: each on pages of its own, with its caption row, the
+        // records read again
+        for (size_t b = 1; b < FBands.size(); ++b) {
+            SelectBand(b);
+            NewPage(Options.DataFont.FontColor);
+            CurrentY = TableTopY = FPrint.Top;
+            FirstRow = true;
+            FRowsPlaced = 0;
+            FPageBegun = true;
+            if (AllowCaptions) DrawCaption();
+            size_t placed = 0, dropped = 0;
+            ReadRecords(
+                FStart,
+                [&](int recNo) {
+                    if (recNo >= FRecordsRead) return false;
+                    if (dropped < FDropped.size() && FDropped[dropped] == recNo) {
+                        ++dropped;
+                        return true;
+                    }
+                    if (placed < FRepeatedRows.size()) {
+                        PlaceRow(FRepeatedRows[placed]);
+                    } else {
+                        ReadCells(FRow, recNo, &FBands[b]);
+                        PlaceRow(FRow);
+                    }
+                    ++placed;
+                    return true;
+                },
+                &FBands[b]);
+            if (CurrentY != FPrint.Top) DrawColumnLines(TableTopY, CurrentY);
+        }
     }
     WriteFooterLines();
     Doc().EndDocument();
-    FHeldRows.clear();
     TTabExportFormatText::EndExport();
 }
 

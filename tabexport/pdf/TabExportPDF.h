@@ -2,12 +2,14 @@
 // TTabExportPDF: the export as a ruled table on PDF pages: header lines on
 // the first page, the caption row at the top of every page, one row per
 // record with grid lines around every cell, footer lines after the table.
-// The records are placed once all are read: each column is at least as
-// wide as its widest word, and a longer text wraps inside its column.
-// A table wider than the printable width is cut into bands of whole
-// columns; each band continues on pages of its own after the one before.
-// Leading columns and records may head every band and page, as a printed
-// table repeats its row captions and header rows.
+// Each column is at least as wide as its widest word, and a longer text
+// wraps inside its column: the records are read once to measure the
+// columns (no event fires then), and the rows go onto the pages as the
+// export reads them. A table wider than the printable width is cut into
+// bands of whole columns; each band continues on pages of its own after the
+// one before, reading the records again. Leading columns and records may
+// head every band and page, as a printed table repeats its row captions
+// and header rows.
 #include "platform/gfx/GdiObjects.h"
 #include "tabexport/core/TabExport.h"
 #include "tabexport/pdf/PDFDocument.h"
@@ -108,8 +110,9 @@ class TTabExportPDF : public TTabExportFormatText {
 public:
     TPDFOptions Options;
 
-    // Per data cell: Align and Background (white: none) may be changed, and
-    // the colour of AFont.
+    // Per data cell where it prints (a repeated column's cells in every
+    // band): Align and Background (white: none) may be changed, and the
+    // colour of AFont.
     std::function<void(TTabExportPDF& sender, int recNo, int colNo, const std::string& value, TTabExportColAlign& align,
                        cb::gfx::TFont& aFont, cb::gfx::TColor& background)>
         OnGetCellParams;
@@ -124,6 +127,8 @@ protected:
     std::unique_ptr<TTabExportWriter> CreateWriter(cb::rtl::TStream& stream) override;
     void BeginExport() override;
     void WriteCaptionRow() override;
+    // The columns are fitted before the loop fills the first row.
+    void BeforeExport() override;
     void WriteDataRow() override;
     void EndExport() override;
     // The document escapes every string it writes.
@@ -137,8 +142,8 @@ private:
         cb::gfx::TColor Background = 0xFFFFFF;
     };
     struct TRowCells {
-        std::vector<TCell> Cells;
-        int RecNo = 0;  // the record's index after the skip
+        std::vector<TCell> Cells;  // by column; those of the band being placed are filled
+        int RecNo = 0;             // the record's index after the skip
     };
 
     TPDFDocument& Doc();
@@ -153,8 +158,12 @@ private:
     void DrawCaption();
     // The caption row, on a new page when it would leave no room for a record.
     void PlaceCaption();
-    // Widens the columns to their widest words and cuts them into bands.
+    // Once per export, before the first row (it reads every record into
+    // Row()): widens the columns to their widest words, cuts them into
+    // bands and selects the first.
     void FitColumns();
+    // The current record's cells in these columns (all: none given).
+    void ReadCells(TRowCells& row, int recNo, const std::vector<int>* columns);
     void PlaceRow(const TRowCells& row);
     // A page ends; the next one begins with the caption row or a line and the repeated records.
     void BreakPage();
@@ -170,12 +179,21 @@ private:
     size_t FLead = 0;                      // repeated columns at the start of each band
     std::vector<int> FColumnWidths;        // points, spacing included
     size_t FBand = 0;
-    std::vector<TRowCells> FHeldRows;      // rows of a table with several bands
+    bool FFitted = false;       // FitColumns ran
+    int FStart = 0;             // the source's bookmark where the export began
+    int FRecordsRead = 0;       // by the export loop
+    std::vector<int> FDropped;  // records the loop read and did not write
+    TRowCells FRow;             // the row being placed
+    // PlaceRow's: the lines of each cell of the band, a fitting line's width
+    // (else -1), and a caption put into an empty cell.
+    std::vector<std::vector<std::string>> FLines;
+    std::vector<int> FLineWidths;
+    std::string FCaption;
+    cb::gfx::TFont FCellFont;              // handed to OnGetCellParams
     std::vector<TRowCells> FRepeatedRows;  // the records that begin every page
     size_t FRowsPlaced = 0;                // in the current band
     bool FRepeating = false;
     bool FPageBegun = false;  // no record of the table's own stands on the page yet
-    bool FCaptionPending = false;
 };
 
 }  // namespace cb::tabexport

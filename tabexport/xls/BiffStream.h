@@ -27,7 +27,7 @@ constexpr std::uint16_t kBOF = 0x0809, kEOFRec = 0x000A, kCONTINUE = 0x003C, kWR
                         kDEFCOLWIDTH = 0x0055, kDEFAULTROWHEIGHT = 0x0225, kWSBOOL = 0x0081, kHEADER = 0x0014,
                         kFOOTER = 0x0015, kHCENTER = 0x0083, kVCENTER = 0x0084, kCOLINFO = 0x007D, kDIMENSIONS = 0x0200,
                         kLABELSST = 0x00FD, kNUMBER = 0x0203, kBLANK = 0x0201, kBOOLERR = 0x0205, kFORMULA = 0x0006,
-                        kMERGEDCELLS = 0x00E5, kWINDOW2 = 0x023E, kSELECTION = 0x001D;
+                        kMERGEDCELLS = 0x00E5, kWINDOW2 = 0x023E, kSELECTION = 0x001D, kROW = 0x0208;
 // The largest record body.
 constexpr std::size_t kMaxBody = 8224;
 // The largest piece of a body that is split over CONTINUE records.

@@ -5,6 +5,7 @@
 #include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
+#include "tabexport/core/ColumnBands.h"
 #include "tabexport/core/Utf.h"
 #include "tabexport/core/ValueFormat.h"
 #include "tabexport/xls/BiffStream.h"
@@ -25,7 +26,7 @@ namespace cb::tabexport {
 namespace {
 
 constexpr int kMaxRows = 65536;
-constexpr int kMaxCols = 256;
+constexpr int kMaxCols = TTabExportXLS::kMaxColumns;
 // HEADER and FOOTER texts are at most 255 characters.
 constexpr std::size_t kMaxHeaderText = 255;
 // Integers from this magnitude on are not all held exactly by a number cell.
@@ -71,6 +72,21 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 
 }  // namespace
 
+// A cell of wrapping text: its column (in the sheet's column model), text,
+// style and indent.
+struct TWrappedCell {
+    int Column = 0;
+    std::string Text;
+    std::uint16_t XF = 0;
+    int Indent = 0;
+};
+
+// The ROW record of a row with wrapping cells, and those cells.
+struct TWrappedRow {
+    std::uint64_t Position = 0;
+    std::vector<TWrappedCell> Cells;
+};
+
 // One export's working state: the sheets go to a temporary file, the
 // globals are built in memory at the end.
 class TXlsWorkbookWriter {
@@ -99,6 +115,20 @@ private:
     void WriteColInfos(TxlsSheet& s);
     void PatchColumnWidths();
     void UpdateColumnWidth(const std::string& text, std::uint16_t xf, int i, int indent = 0);
+    // The text's width in a cell of that style, in pixels.
+    double TextPixels(const std::string& text, std::uint16_t xf, int indent = 0);
+    void WidenColumn(double pixels, int i);
+    // The style with wrapping text where a text this wide may be wider than
+    // its column once the columns fit the printed page.
+    std::uint16_t WrapWhereNarrowed(TxlsSheet& s, std::uint16_t xf, double pixels, int i);
+    void FitColumnsToPage(TxlsSheet& s);
+    // A row whose cells wrap gets a ROW record before its cells; its height
+    // is patched in once the columns have their widths.
+    void BeginWrappedRow(TxlsSheet& s, std::vector<TWrappedCell> cells);
+    void PatchRowHeights(TxlsSheet& s);
+    // The lines text takes in a column of that many pixels, wrapped at
+    // blanks (a word wider than the column at any letter).
+    int WrappedLines(const std::string& text, const TxlsFont& font, double width);
     std::uint16_t DataCellStyle(TxlsSheet& s, int index, int i);
     std::uint16_t WithCellLook(std::uint16_t xf, const std::string& picture, int indent, bool right = false);
     std::vector<TxlsPictureShape> PictureShapes(TxlsSheet& s);
@@ -133,6 +163,7 @@ private:
     // The column styles of the sheet being written.
     std::vector<std::uint16_t> FColumnXF;
     std::uint64_t FColInfoPos = 0;
+    std::vector<TWrappedRow> FWrappedRows;
     std::vector<TxlsSheet*> FWritten;
     // The sheet built from the exporter's own settings when it has none.
     std::unique_ptr<TxlsSheet> FImplicit;
@@ -220,6 +251,8 @@ void TXlsWorkbookWriter::FillImplicitSheet(TxlsSheet& s) {
     s.AutoCalcColWidth = X.AutoCalcColWidth;
     s.Title = X.Options.SheetTitle();
     s.Options.AssignFormats(X.Options);
+    s.Options.PrintWidth = X.Options.PrintWidth;
+    s.Options.RepeatedColumns = X.Options.RepeatedColumns;
     s.FieldFormats = X.FieldFormats;
     s.StripType = X.StripType;
     s.StripStyles = X.StripStyles;
@@ -313,6 +346,7 @@ bool TXlsWorkbookWriter::Run() {
         X.FAborted = false;
         FWidths.clear();
         FColumnXF.clear();
+        FWrappedRows.clear();
         for (int c = 0; c < s.Columns().Count(); ++c) {
             FWidths.push_back(s.Columns().GetColumn(c).Width);
             FColumnXF.push_back(FStyles.FieldStyle(index, s.Columns().GetColumn(c).Name));
@@ -348,7 +382,11 @@ bool TXlsWorkbookWriter::Run() {
         if (X.Aborted()) return false;
         FLastDataRow = s.CurrentRow - 1;
         WriteAggregates(s, index);
-        if (s.AutoCalcColWidth) PatchColumnWidths();
+        if (s.AutoCalcColWidth) {
+            if (s.Options.PrintWidth > 0) FitColumnsToPage(s);
+            PatchColumnWidths();
+            PatchRowHeights(s);
+        }
         WriteLines(s, index, s.Footer, s.FooterRows, s.Options.FooterFormat, X.OnGetFooterParams);
         EndSheet(s, index);
         FWritten.push_back(&s);
@@ -418,7 +456,7 @@ void TXlsWorkbookWriter::CheckLimits(TxlsSheet& s) {
         if (s.FieldFormats.Items(k).Aggregate != aggNone) aggregate = true;
     if (!aggregate) --rows;
     if (rows > kMaxRows)
-        throw ETabExportError("The sheet '" + FSheetName + "' needs " + std::to_string(rows) +
+        throw ETabExportError("The sheet '" + FSheetName + "' needs " + cb::rtl::FormatFloat("#,##0", double(rows)) +
                               " rows; an XLS sheet holds at most 65,536");
 }
 
@@ -506,18 +544,120 @@ void TXlsWorkbookWriter::WriteColInfos(TxlsSheet& s) {
     }
 }
 
-void TXlsWorkbookWriter::UpdateColumnWidth(const std::string& text, std::uint16_t xf, int i, int indent) {
-    if (i < 0 || i >= int(FWidths.size())) return;
+double TXlsWorkbookWriter::TextPixels(const std::string& text, std::uint16_t xf, int indent) {
     const TxlsXFormat* style = FStyles.Find(xf);
     TxlsFont font = style && style->Font ? *style->Font : TxlsFont();
     // An indent level is 10 points in spreadsheets that lay the sheet out
     // (13 pixels), wider than Excel's three blanks.
     constexpr double kIndentPixels = 10 * 96 / 72.0;
     const int level = std::clamp(indent, 0, 15);
-    double x =
-        (FMeasure.TextWidth(text, font) + FMeasure.TextWidth("I", font) + level * kIndentPixels) / FMeasure.ZeroWidth();
-    int need = int(std::ceil(x));
+    return FMeasure.TextWidth(text, font) + FMeasure.TextWidth("I", font) + level * kIndentPixels;
+}
+
+void TXlsWorkbookWriter::UpdateColumnWidth(const std::string& text, std::uint16_t xf, int i, int indent) {
+    if (i >= 0 && i < int(FWidths.size())) WidenColumn(TextPixels(text, xf, indent), i);
+}
+
+void TXlsWorkbookWriter::WidenColumn(double pixels, int i) {
+    if (i < 0 || i >= int(FWidths.size())) return;
+    int need = int(std::ceil(pixels / FMeasure.ZeroWidth()));
     if (FWidths[size_t(i)] < need) FWidths[size_t(i)] = std::min(need, 255);
+}
+
+std::uint16_t TXlsWorkbookWriter::WrapWhereNarrowed(TxlsSheet& s, std::uint16_t xf, double pixels, int i) {
+    const int page = s.Options.PrintWidth;
+    if (!s.AutoCalcColWidth || page <= 0) return xf;
+    // The narrowest a column may become (ColumnBands): the repeated ones
+    // share half of the page, the others keep what they leave.
+    const int lead = std::clamp(s.Options.RepeatedColumns, 0, s.Columns().Count());
+    const int least = i < lead ? page / 2 / lead : (lead > 0 ? page / 2 : page);
+    if (pixels <= least) return xf;
+    const TxlsXFormat* style = FStyles.Find(xf);
+    if (style && style->Wrap) return xf;
+    TxlsFormat format;
+    std::string picture = "General";
+    if (style) {
+        if (style->Font) format.Font = *style->Font;
+        format.Borders = style->Borders;
+        format.Fill = style->Fill;
+        format.Alignment = style->Alignment;
+        if (!style->FormatText.empty()) picture = style->FormatText;
+    }
+    format.Wrap = true;
+    return FStyles.GetCellStyle(picture, &format);
+}
+
+void TXlsWorkbookWriter::FitColumnsToPage(TxlsSheet& s) {
+    const double zero = FMeasure.ZeroWidth();
+    std::vector<int> pixels;
+    for (int w : FWidths) pixels.push_back(int(std::ceil(w * zero)));
+    const TColumnBands bands = ColumnBands(pixels, s.Options.PrintWidth, s.Options.RepeatedColumns);
+    for (size_t i = 0; i < FWidths.size(); ++i) FWidths[i] = std::max(int(bands.Widths[i] / zero), 1);
+}
+
+void TXlsWorkbookWriter::BeginWrappedRow(TxlsSheet& s, std::vector<TWrappedCell> cells) {
+    if (cells.empty()) return;
+    FWrappedRows.push_back({FSheets.Position(), std::move(cells)});
+    FBody.Clear();
+    FBody.U16(std::uint16_t(s.CurrentRow));
+    FBody.U16(0);
+    FBody.U16(std::uint16_t(std::min(s.StartDataCol + s.Columns().Count(), kMaxCols)));
+    FBody.U16(std::uint16_t(std::clamp(s.DefRowHeight * 20, 1.0, 8190.0)));
+    FBody.U16(0);
+    FBody.U16(0);
+    // A height of its own (set below), and the flag that must be set.
+    FBody.U16(0x0140);
+    FBody.U16(kDefaultXF);
+    FSheets.Record(biff::kROW, FBody);
+}
+
+int TXlsWorkbookWriter::WrappedLines(const std::string& text, const TxlsFont& font, double width) {
+    const double blank = FMeasure.TextWidth(" ", font);
+    int lines = 1;
+    double used = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        const double word = FMeasure.TextWidth(std::string_view(text).substr(at, end - at), font);
+        const double need = used > 0 ? used + blank + word : word;
+        if (need <= width) {
+            used = need;
+        } else if (word <= width) {
+            ++lines;
+            used = word;
+        } else {
+            // Broken at any letter, on a line of its own: the lines it
+            // fills, and what is left on the last.
+            if (used > 0) ++lines;
+            const int pieces = int(std::ceil(word / width));
+            lines += pieces - 1;
+            used = word - (pieces - 1) * width;
+        }
+        at = end + 1;
+    }
+    return lines;
+}
+
+void TXlsWorkbookWriter::PatchRowHeights(TxlsSheet& s) {
+    const double zero = FMeasure.ZeroWidth();
+    // A cell keeps a few pixels of its width from the text.
+    constexpr double kCellMargin = 6;
+    constexpr double kIndentPixels = 10 * 96 / 72.0;
+    for (const TWrappedRow& row : FWrappedRows) {
+        double height = s.DefRowHeight;
+        for (const TWrappedCell& cell : row.Cells) {
+            if (cell.Column < 0 || cell.Column >= int(FWidths.size())) continue;
+            const TxlsXFormat* style = FStyles.Find(cell.XF);
+            const TxlsFont font = style && style->Font ? *style->Font : TxlsFont();
+            const double width = std::max(FWidths[size_t(cell.Column)] * zero - kCellMargin -
+                                              std::clamp(cell.Indent, 0, 15) * kIndentPixels,
+                                          zero);
+            const double line = s.DefRowHeight * std::max(font.Size, 10) / 10.0;
+            height = std::max(height, WrappedLines(cell.Text, font, width) * line);
+        }
+        std::uint8_t b[2];
+        cb::rtl::SetLE16(b, std::uint16_t(std::clamp(height * 20, 1.0, 8190.0)));
+        FSheets.Patch(row.Position + 4 + 6, b, 2);
+    }
 }
 
 void TXlsWorkbookWriter::PatchColumnWidths() {
@@ -557,15 +697,27 @@ void TXlsWorkbookWriter::WriteLeadingCells(TxlsSheet& sheet, int index) {
 
 void TXlsWorkbookWriter::WriteCaptions(TxlsSheet& s, int index) {
     WriteLeadingCells(s, index);
+    std::vector<std::pair<std::uint16_t, std::string>> captions(size_t(s.Columns().Count()));
+    std::vector<TWrappedCell> wrapped;
     for (int i = 0; i < s.Columns().Count(); ++i) {
         TxlsFormat format = s.Options.CaptionsFormat;
         std::string caption = s.Columns().GetColumn(i).Caption;
         if (X.OnGetCaptionParams) X.OnGetCaptionParams(s, index, s.StartDataCol + i, format, caption);
         if (caption.empty()) continue;
         std::uint16_t xf = format.IsDefault() ? kDefaultXF : FStyles.GetCellStyle("General", &format);
-        LabelSST(s.CurrentRow, s.StartDataCol + i, xf, caption);
-        if (s.AutoCalcColWidth) UpdateColumnWidth(caption, xf, i);
+        if (s.AutoCalcColWidth) {
+            const double pixels = TextPixels(caption, xf);
+            const std::uint16_t plain = xf;
+            xf = WrapWhereNarrowed(s, xf, pixels, i);
+            if (xf != plain) wrapped.push_back({i, caption, xf, 0});
+            WidenColumn(pixels, i);
+        }
+        captions[size_t(i)] = {xf, std::move(caption)};
     }
+    BeginWrappedRow(s, std::move(wrapped));
+    for (int i = 0; i < s.Columns().Count(); ++i)
+        if (!captions[size_t(i)].second.empty())
+            LabelSST(s.CurrentRow, s.StartDataCol + i, captions[size_t(i)].first, captions[size_t(i)].second);
     ++s.CurrentRow;
 }
 
@@ -629,19 +781,29 @@ std::uint16_t TXlsWorkbookWriter::WithCellLook(std::uint16_t xf, const std::stri
 void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
     WriteLeadingCells(s, index);
     const TTabExportFormats& formats = s.Formats;
+    // The row's cells as they are written: a row whose texts wrap begins
+    // with its ROW record, before its cells.
+    struct TCell {
+        std::uint16_t XF = kDefaultXF;
+        std::string Text;
+        TTabExportColType Type = ectString;
+        std::optional<double> Full;
+        double Pixels = 0;
+    };
+    std::vector<TCell> cells(size_t(s.Row().Count()));
+    std::vector<TWrappedCell> wrapped;
     for (int p = 0; p < s.Row().Count(); ++p) {
+        TCell& c = cells[size_t(p)];
         TTabExportCol& cell = s.Row().GetCol(p);
-        std::string text = cell.RawValue();
-        if (X.OnGetExportText) X.OnGetExportText(s, p, text);
-        if (X.OnAdvancedGetExportText) X.OnAdvancedGetExportText(s, index, p, text);
-        std::uint16_t xf = DataCellStyle(s, index, p);
-        int col = s.StartDataCol + p;
+        c.Text = cell.RawValue();
+        if (X.OnGetExportText) X.OnGetExportText(s, p, c.Text);
+        if (X.OnAdvancedGetExportText) X.OnAdvancedGetExportText(s, index, p, c.Text);
+        c.XF = DataCellStyle(s, index, p);
         const auto& column = s.Columns().GetColumn(p);
-        TTabExportColType type = column.ColType;
+        c.Type = column.ColType;
         int indent = 0;
-        std::optional<double> full;
         if (X.OnGetCellValue) {
-            TxlsCellValue value{text, type, 0, std::nullopt, {}};
+            TxlsCellValue value{c.Text, c.Type, 0, std::nullopt, {}};
             X.OnGetCellValue(s, index, column.Number, s.SkipRecCount + s.RecordCounter, value);
             const bool number = value.Type == ectInteger || value.Type == ectBigint || value.Type == ectFloat ||
                                 value.Type == ectCurrency;
@@ -651,24 +813,37 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
             double read = 0;
             const bool textForNumber =
                 number && !value.Number && !value.Text.empty() && !TryReadNumber(value.Text, read);
-            xf = WithCellLook(xf, picture, value.Indent, textForNumber);
-            text = std::move(value.Text);
-            type = value.Type;
+            c.XF = WithCellLook(c.XF, picture, value.Indent, textForNumber);
+            c.Text = std::move(value.Text);
+            c.Type = value.Type;
             indent = value.Indent;
-            if (number && value.Number && std::isfinite(*value.Number)) full = value.Number;
+            if (number && value.Number && std::isfinite(*value.Number)) c.Full = value.Number;
         }
-        if (full) {
-            Number(s.CurrentRow, col, xf, *full);
+        // Measured with the cell's font: the width it needs, and whether it wraps.
+        c.Pixels = s.AutoCalcColWidth ? TextPixels(c.Text, c.XF, indent) : 0;
+        if (c.Full) continue;
+        const std::uint16_t plain = c.XF;
+        c.XF = WrapWhereNarrowed(s, c.XF, c.Pixels, p);
+        if (c.XF != plain) wrapped.push_back({p, c.Text, c.XF, indent});
+    }
+    BeginWrappedRow(s, std::move(wrapped));
+    for (int p = 0; p < s.Row().Count(); ++p) {
+        const TCell& c = cells[size_t(p)];
+        const int col = s.StartDataCol + p;
+        const std::uint16_t xf = c.XF;
+        const std::string& text = c.Text;
+        if (c.Full) {
+            Number(s.CurrentRow, col, xf, *c.Full);
         } else if (text.empty()) {
             Blank(s.CurrentRow, col, xf);
         } else if (!formats.NullString().empty() && text == formats.NullString()) {
             LabelSST(s.CurrentRow, col, xf, text);
-        } else if (long long whole = 0; (type == ectInteger || type == ectBigint) && TryReadInteger(text, whole) &&
+        } else if (long long whole = 0; (c.Type == ectInteger || c.Type == ectBigint) && TryReadInteger(text, whole) &&
                                         (whole <= -kExactInDouble || whole >= kExactInDouble)) {
             // A number cell would hold another integer: the digits stay as they are.
             LabelSST(s.CurrentRow, col, xf, cb::rtl::Trim(text));
         } else {
-            switch (type) {
+            switch (c.Type) {
             case ectInteger:
             case ectBigint:
             case ectFloat:
@@ -688,7 +863,7 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
                 if (!TryReadDateTime(text, d))
                     LabelSST(s.CurrentRow, col, xf, text);
                 else if (d <= 1)
-                    LabelSST(s.CurrentRow, col, xf, cb::rtl::FormatDateTime(column.Format, d));
+                    LabelSST(s.CurrentRow, col, xf, cb::rtl::FormatDateTime(s.Columns().GetColumn(p).Format, d));
                 else
                     Number(s.CurrentRow, col, xf, d > 60 ? d : d - 1);
                 break;
@@ -703,7 +878,7 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
                 break;
             }
         }
-        if (s.AutoCalcColWidth) UpdateColumnWidth(text, xf, p, indent);
+        if (s.AutoCalcColWidth) WidenColumn(c.Pixels, p);
     }
     ++s.CurrentRow;
 }

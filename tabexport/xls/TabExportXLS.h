@@ -34,6 +34,9 @@ using TCellValueEvent = std::function<void(TxlsSheet& sender, int sheet, int col
 
 class TTabExportXLS : public TTabExportFormatText {
 public:
+    // The columns of a sheet.
+    static constexpr int kMaxColumns = 256;
+
     TTabExportXLS();
     ~TTabExportXLS() override;
 

@@ -33,6 +33,14 @@ struct TXLSOptions {
     void SetSheetTitle(const std::string& title) { FSheetTitle = title.empty() ? "Sheet1" : title; }
     TxlsFormat HeaderFormat, CaptionsFormat, DataFormat, AggregateFormat, FooterFormat, HyperlinkFormat;
     TxlsNoteFormat NoteFormat;
+    // With AutoCalcColWidth, the columns laid out for a printed page this
+    // many pixels wide (96 dpi; 0: each as wide as its widest text), as the
+    // PDF and RTF tables lay theirs out: the first RepeatedColumns (a table's
+    // row captions) take at most half of it and no column more than it
+    // leaves; a text that may be wider than its column wraps
+    // in its cell.
+    int PrintWidth = 0;
+    int RepeatedColumns = 0;
     // Copies the formats only.
     void AssignFormats(const TXLSOptions& source);
 

@@ -237,7 +237,7 @@ TEST_F(GridDisplayTest, MemberSelectionWhileItsCubeCloses) {
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         if (!dm->IsCubeOpen()) dm->OpenCube(connection.get(), view->gridDisplay, nullptr);
-        const auto [pc, pr] = Cell("[Product]");
+        const auto [pc, pr] = Cell("[Customer]");
         const bool couldUndo = dm->CanUndo();
         bool shown = false;
         OnNextModal<TfrmSelectMembersForDisplay>([&](TfrmSelectMembersForDisplay* w) {

@@ -64,7 +64,7 @@ const char* const kExpectedReport =
     "<html><head><meta charset=\"utf-8\"><style type=\"text/css\"><!--\r\n"
     "body{\tmargin: 0px;\tpadding: 0px;\tborder-left: 15px solid #CCCCCC;\tbackground: #EFEFEF;}\r\n"
     ".header {\tbackground-color: #E4E4E4;\tfont-family: sans-serif, Arial, Verdana, Helvetica, \"Times New "
-    "Roman\";\tfont-size: 12px;\tcolor: #000000;}\r\n"
+    "Roman\";\tfont-size: 12px;\tcolor: #000000;\tmax-width: 50vw;\toverflow-wrap: break-word;}\r\n"
     ".main {\tfont-family: sans-serif, Helvetica, Arial;\tfont-size: 12px;\tcolor: #333333;}\r\n"
     ".title {\tfont-family: sans-serif, Helvetica, Arial;\tfont-size: 16px;\tfont-weight: bold;\theight: "
     "40px;\tbackground: #CCCCCC;\tcolor: #333333;\twidth: 100%;\tpadding-top: 10px;}\r\n"
@@ -75,11 +75,11 @@ const char* const kExpectedReport =
     "<tr>\r\n"
     "<td class=\"header\" style=\"background-color: #1A4D99; color: #FFFFFF; font-weight: bold\">Country</td>\r\n"
     "<td class=\"header\" style=\"background-color: #1A4D99; color: #FFFFFF; font-weight: "
-    "bold\">Sales&nbsp;&lt;&amp;&gt;&nbsp;&quot;Q1&quot;</td>\r\n"
+    "bold\">Sales&nbsp;<wbr>&lt;&amp;&gt;&nbsp;<wbr>&quot;Q1&quot;</td>\r\n"
     "</tr>\r\n"
     "<tr>\r\n"
     "<td class=\"header\" style=\"background-color: #FFFFFF; color: #000000; font-weight: "
-    "normal\">North&nbsp;&nbsp;America</td>\r\n"
+    "normal\">North&nbsp;&nbsp;<wbr>America</td>\r\n"
     "<td align=\"right\" class=\"main\" style=\"background-color: #33CC33; color: #800000; font-weight: "
     "normal\">1,234.50</td>\r\n"
     "</tr>\r\n"
@@ -99,7 +99,7 @@ class P(HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True); self.cell = None; self.out = []; self.stack = []
     def handle_starttag(self, tag, attrs):
-        if tag not in ("br", "img", "meta"): self.stack.append(tag)
+        if tag not in ("br", "img", "meta", "wbr"): self.stack.append(tag)
         if tag == "td":
             style = dict(attrs).get("style", "")
             for part in style.split(";"):
@@ -110,9 +110,9 @@ class P(HTMLParser):
             self.cell = [style, ""]
     def handle_startendtag(self, tag, attrs):
         self.handle_starttag(tag, attrs)
-        if tag not in ("br", "img", "meta"): self.handle_endtag(tag)
+        if tag not in ("br", "img", "meta", "wbr"): self.handle_endtag(tag)
     def handle_endtag(self, tag):
-        if tag in ("br", "img", "meta"): return
+        if tag in ("br", "img", "meta", "wbr"): return
         if not self.stack or self.stack.pop() != tag: self.out.append("ERROR unbalanced " + tag)
         if tag == "td": self.out.append(self.cell[0] + "|" + self.cell[1]); self.cell = None
     def handle_data(self, data):
@@ -386,13 +386,27 @@ TEST(PublishDialog, FailuresKeepTheDialogAndTheUsersFiles) {
         EXPECT_TRUE(f.Opened.empty());
     }
     {
-        // An unwritable target (a folder of that name): the failure message, nothing opened.
+        // An unwritable target (a folder of that name): the failure and its
+        // reason, nothing opened.
         TDialogFixture f;
         std::filesystem::create_directory(dir.file("r.xls"));
         f.Publish(f.Dialog->rbExcel, dir.file("r.xls"), "t");
-        EXPECT_EQ(f.Context.UI.Informations,
-                  std::vector<std::string>{"Error during export. Please ensure the filename you select is writable."});
+        ASSERT_EQ(f.Context.UI.Informations.size(), 1u);
+        const std::string& said = f.Context.UI.Informations[0];
+        EXPECT_EQ(said.rfind("Error during export: ", 0), 0u) << said;
+        EXPECT_NE(said.find(dir.file("r.xls")), std::string::npos) << said;
         EXPECT_TRUE(f.Opened.empty());
+    }
+    {
+        // A grid longer than a sheet: the workbook says so.
+        TDialogFixture f;
+        f.Grid.SetRowCount(70000);
+        f.Dialog->chkReportTitle->setChecked(false);
+        f.Publish(f.Dialog->rbExcel, dir.file("long.xls"), "t");
+        EXPECT_EQ(f.Context.UI.Informations,
+                  std::vector<std::string>{"Error during export: The sheet 'Sheet1' needs 70,000 rows; an XLS sheet "
+                                           "holds at most 65,536"});
+        EXPECT_FALSE(std::filesystem::exists(dir.file("long.xls")));
     }
     {
         // A folder that does not exist, or another format's extension: said

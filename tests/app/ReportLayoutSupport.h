@@ -110,6 +110,22 @@ inline TWord FindOne(const std::vector<TWord>& words, const std::string& text) {
     return found.empty() ? TWord{} : found.front();
 }
 
+// The program on the cube cubebuild makes of the description (which names
+// its facts "facts.csv") and the facts, as its start-up cube.
+inline std::unique_ptr<TProgram> CubeProgram(const std::string& description, const std::string& facts) {
+    return std::make_unique<TProgram>(false, [&](const std::string& folder) {
+        cbtest::writeFile(folder + "cube.txt", description);
+        cbtest::writeFile(folder + "facts.csv", facts);
+        std::filesystem::create_directories(folder + "Local Cubes");
+        std::string out;
+        ASSERT_EQ(cbtest::runCommand(std::string("'") + CB_BIN_DIR + "/cubebuild' '" + folder + "cube.txt' '" + folder +
+                                         "Local Cubes/Tavo_sample.cub' 2>&1",
+                                     &out),
+                  0)
+            << out;
+    });
+}
+
 // Publishes the view through the publishing dialog in the format.
 inline void Publish(TProgram& p, QRadioButton* cb::app::TfrmExport::*format, const std::string& file, bool chart,
                     const std::string& title = "Shop report") {

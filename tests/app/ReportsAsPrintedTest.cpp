@@ -51,17 +51,7 @@ const char* const kShopFacts = "Region,Country,Year,Price,Units\n"
 
 // The program on that cube as its start-up cube.
 std::unique_ptr<TProgram> ShopProgram() {
-    return std::make_unique<TProgram>(false, [](const std::string& folder) {
-        cbtest::writeFile(folder + "shop.cube", kShopDescription);
-        cbtest::writeFile(folder + "facts.csv", kShopFacts);
-        std::filesystem::create_directories(folder + "Local Cubes");
-        std::string out;
-        ASSERT_EQ(cbtest::runCommand(std::string("'") + CB_BIN_DIR + "/cubebuild' '" + folder + "shop.cube' '" +
-                                         folder + "Local Cubes/Tavo_sample.cub' 2>&1",
-                                     &out),
-                  0)
-            << out;
-    });
+    return cbtest::CubeProgram(kShopDescription, kShopFacts);
 }
 
 // Regions drilled, North America and Europe to their countries; both measures.

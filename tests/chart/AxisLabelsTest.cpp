@@ -165,7 +165,7 @@ TEST(AxisLabels, TooManyIncrementsStillGetCoarserLabels) {
     a.SetIncrement(0.001);  // 100,000 increments
     a.ComputeLabels();
     ASSERT_FALSE(a.LabelList().empty());
-    EXPECT_LT(a.LabelList().size(), 10000u);
+    EXPECT_LE(a.LabelList().size(), 301u) << "more labels than the axis has pixels";
     const double step = a.LabelList()[0].Value - a.LabelList()[1].Value;
     EXPECT_GE(step, 0.01);
     EXPECT_NEAR(a.LabelList().front().Value, 100, step);
@@ -208,10 +208,21 @@ TEST(AxisLabels, LogarithmicLabels) {
 }
 
 // A range whose ratio is no double (1e-160..1e160 is 1e320) is labelled at
-// every power as a small one is, spread evenly along the axis.
+// every power as a small one is, spread evenly along an axis with a pixel
+// for each; a shorter axis labels every other power or fewer.
 TEST(AxisLabels, LogarithmicRangeBeyondADouble) {
+    {
+        Labels t;
+        TChartAxis& a = t.chart.BottomAxis();
+        a.SetLogarithmic(true);
+        t.Bottom(1e-300, 1e300);
+        a.ComputeLabels();
+        EXPECT_LE(a.LabelList().size(), 301u);
+        EXPECT_GE(a.LabelList().size(), 100u);
+    }
     for (auto [lo, hi, powers] : {std::tuple{1e-160, 1e160, 320}, {1e-300, 1e300, 600}, {1e-5, 1e300, 305}}) {
         Labels t;
+        t.chart.SetChartRect({0, 0, 700, 300});
         TChartAxis& a = t.chart.BottomAxis();
         a.SetLogarithmic(true);
         t.Bottom(lo, hi);

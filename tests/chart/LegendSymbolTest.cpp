@@ -1,6 +1,7 @@
 // Legend items of the series types: the symbol each draws in its rectangle.
 #include "ChartTestSupport.h"
 
+#include "chart/component/Chart.h"
 #include "chart/series/fastline/FastLineSeries.h"
 #include "chart/series/line/AreaSeries.h"
 #include "chart/series/line/LineSeries.h"
@@ -70,6 +71,45 @@ TEST(LegendSymbol, SymbolInTheLegendColourKeepsAnOutline) {
     DrawItem(t, area, -1, {10, 10, 40, 24}, clBlack);
     EXPECT_EQ(t.At(10, 17), clWhite);  // white outline on black
     EXPECT_EQ(t.At(25, 17), clBlack);
+}
+
+// A legend whose symbol has a pen of its own draws a line series' symbol
+// line with that pen, not with the line's; the pointer keeps its colour.
+TEST(LegendSymbol, TheLegendsOwnSymbolPenDrawsTheLine) {
+    for (bool pointer : {false, true}) {
+        SCOPED_TRACE(pointer ? "with pointer" : "plain line");
+        TChart chart;
+        chart.resize(400, 300);
+        chart.SetView3D(false);
+        auto* line = chart.CreateSeries<TLineSeries>();
+        line->SetSeriesColor(clBlue);
+        line->GetLinePen().SetWidth(3);
+        for (double v : {3, 5, 4}) line->AddValue(v);
+        line->Pointer().SetVisible(pointer);
+        TChartLegend& legend = chart.Legend();
+        legend.SetLegendStyle(lsSeries);
+        legend.SetAlignment(laRight);
+        legend.Symbol().SetWidthUnits(lcsPixels);
+        legend.Symbol().SetWidth(40);
+        legend.Symbol().SetDefaultPen(false);
+        legend.Symbol().Pen().SetColor(clRed);
+        auto bitmap = chart.DrawToBitmap(clWhite, chart.PanelRect());
+        bitmap->Canvas().ReleasePainter();
+        const QImage image = bitmap->Image();
+        const TRect box = legend.Bounds();
+        int red = 0, blue = 0;
+        for (int y = box.Top + 1; y < box.Bottom - 1; ++y)
+            for (int x = box.Left + 1; x < box.Right - 1; ++x) {
+                const QRgb p = image.pixel(x, y);
+                red += p == qRgb(255, 0, 0);
+                blue += p == qRgb(0, 0, 255);
+            }
+        EXPECT_GE(red, 8);  // the symbol's line, in the legend's pen
+        if (pointer)
+            EXPECT_GT(blue, 4);  // the pointer, in the series' colour
+        else
+            EXPECT_EQ(blue, 0);
+    }
 }
 
 }  // namespace

@@ -379,6 +379,54 @@ int SymbolPixels(const QImage& image, const QRect& cell, unsigned color) {
     return n;
 }
 
+// Rows are 16 pixels high (the titles' row 20); a column is sized by
+// dragging its line in the header rows, a row by dragging its line in the
+// number column, and the sizes stay when the points change.
+TEST_F(ChartGrid, RowsAndColumnsAreSizedByDraggingTheirLines) {
+    EXPECT_EQ(grid.rowHeight(0), 20);
+    for (int r = 1; r < grid.RowCount(); ++r) EXPECT_EQ(grid.rowHeight(r), 16) << r;
+    QWidget* view = grid.viewport();
+    struct Drag {
+        const char* what;
+        QPoint line, by;
+        Qt::CursorShape cursor;
+    };
+    const int width = grid.columnWidth(2), height = grid.rowHeight(3);
+    const Drag drags[] = {
+        {"column 2, in the value names' row",
+         {grid.columnViewportPosition(2) + width - 1, grid.rowViewportPosition(1) + 5},
+         {30, 0},
+         Qt::SplitHCursor},
+        {"row 3, in the number column", {10, grid.rowViewportPosition(3) + height - 1}, {0, 12}, Qt::SplitVCursor},
+    };
+    int updates = 0;
+    grid.UpdateHook = [&] { ++updates; };
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.what);
+        QTest::mouseMove(view, d.line);
+        EXPECT_EQ(view->cursor().shape(), d.cursor);
+        QTest::mousePress(view, Qt::LeftButton, {}, d.line);
+        QTest::mouseMove(view, d.line + d.by);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, d.line + d.by);
+    }
+    EXPECT_EQ(updates, 2) << "the navigator hears of each new size";
+    grid.UpdateHook = nullptr;
+    EXPECT_EQ(grid.columnWidth(2), width + 30);
+    EXPECT_EQ(grid.rowHeight(3), height + 12);
+    EXPECT_EQ(grid.Col(), 1) << "a drag selects nothing";
+    // Away from a line the cursor is the usual one.
+    QTest::mouseMove(view, {grid.columnViewportPosition(2) + width / 2, grid.rowViewportPosition(1) + 5});
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+
+    line->AddValue(99);
+    line->NotifyDataChanged();
+    EXPECT_EQ(grid.RowCount(), 2 + 6);
+    EXPECT_EQ(grid.columnWidth(2), width + 30);
+    EXPECT_EQ(grid.rowHeight(3), height + 12);
+    EXPECT_EQ(grid.rowHeight(7), 16);
+    cbtest::Screenshot(&grid, "data_grid_sized");
+}
+
 // Row 0 shows each series' legend symbol in its series' colour over the
 // series' first column, and nowhere else; the matrix view over its first
 // column only.

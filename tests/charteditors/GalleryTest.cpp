@@ -15,7 +15,9 @@
 #include "chart/series/bar/BarSeries.h"
 #include "chart/series/bubble/BubbleSeries.h"
 #include "chart/series/gantt/GanttSeries.h"
+#include "chart/series/line/AreaSeries.h"
 #include "chart/series/line/LineSeries.h"
+#include "chart/series/line/PointSeries.h"
 #include "chart/series/pie/PieSeries.h"
 #include "chart/series/shape/ShapeSeries.h"
 #include "charteditors/controls/ChartListBox.h"
@@ -200,6 +202,95 @@ TEST_F(GalleryTest, GalleryRendersBarsInThePaletteColourAndTheFocusGradient) {
     EXPECT_GT(std::max(tl, br), 0xF0);
     EXPECT_NE(ChartTitled(panel, "Line"), nullptr);
     EXPECT_FALSE(ChartTitled(panel, "Line")->HasFocusLook());
+}
+
+// Pixels strictly between white and colour c on every channel, none of
+// them within 24 of either end: the middle of a gradient between the two.
+int GradientPixels(const QImage& image, cb::gfx::TColor c) {
+    const int ends[3] = {int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)};
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int v[3] = {qRed(p), qGreen(p), qBlue(p)};
+            bool between = true, nearEnd = true, nearWhite = true;
+            for (int k = 0; k < 3; ++k) {
+                between &= v[k] >= std::min(ends[k], 255) - 2 && v[k] <= std::max(ends[k], 255) + 2;
+                nearEnd &= std::abs(v[k] - ends[k]) <= 24;
+                nearWhite &= v[k] >= 255 - 24;
+            }
+            if (between && !nearEnd && !nearWhite) ++n;
+        }
+    return n;
+}
+
+// Every kind of series the registry offers is prepared for its gallery
+// picture as its type asks: points of 6 pixels, the second series'
+// triangles; areas shaded by a gradient into their colour; wide gradient
+// bars; eight gradient slices, one colour each.
+TEST_F(GalleryTest, EverySeriesKindIsPreparedAsItsTypeAsks) {
+    std::map<std::string, int> seen;
+    for (const char* page : {"Standard", "Extended"}) {
+        TChartGalleryPanel panel;
+        panel.resize(480, 360);
+        panel.SetView3D(false);
+        panel.ShowPage(page);
+        for (auto& chart : panel.Charts()) {
+            const std::string title = TitleOf(*chart);
+            for (int i = 0; i < chart->NumberOfSeries(); ++i) {
+                TChartSeries* s = chart->SeriesAt(i);
+                SCOPED_TRACE(title + ", series " + std::to_string(i));
+                if (auto* point = dynamic_cast<TPointSeries*>(s); point && !dynamic_cast<TBubbleSeries*>(s)) {
+                    // An arrow's pointer is its head, 12 pixels; a Gantt bar is 3 high.
+                    const bool arrow = dynamic_cast<TArrowSeries*>(s);
+                    EXPECT_EQ(point->Pointer().HorizSize(), arrow ? 12 : 6);
+                    EXPECT_EQ(point->Pointer().VertSize(), arrow ? 12 : dynamic_cast<TGanttSeries*>(s) ? 3 : 6);
+                    if (typeid(*s) == typeid(TPointSeries))
+                        EXPECT_EQ(point->Pointer().Style(), i == 1 ? psTriangle : psRectangle);
+                    ++seen["point"];
+                } else if (auto* area = dynamic_cast<TAreaSeries*>(s)) {
+                    EXPECT_TRUE(area->Gradient().Visible());
+                    EXPECT_EQ(area->Gradient().EndColor(), area->SeriesColor());
+                    ++seen["area"];
+                } else if (auto* bar = dynamic_cast<TCustomBarSeries*>(s)) {
+                    EXPECT_EQ(bar->BarStyle(), bsRectGradient);
+                    EXPECT_EQ(bar->BarWidthPercent(), 85);
+                    EXPECT_TRUE(bar->Gradient().Visible());
+                    ++seen["bar"];
+                } else if (auto* pie = dynamic_cast<TPieSeries*>(s)) {
+                    EXPECT_EQ(pie->PointCount(), 8);
+                    EXPECT_EQ(chart->Chart3DPercent(), 75);
+                    EXPECT_TRUE(pie->Gradient().Visible());
+                    EXPECT_TRUE(pie->ColorEachPoint());
+                    ++seen["pie"];
+                }
+            }
+        }
+    }
+    // The area's gradient shows, flat and in 3D: many shades between white
+    // and the series' colour.
+    for (bool view3D : {false, true}) {
+        SCOPED_TRACE(view3D ? "3D" : "flat");
+        TChartGalleryPanel panel;
+        panel.resize(480, 360);
+        panel.SetView3D(view3D);
+        panel.ShowPage("Standard");
+        const std::string suffix = view3D ? "-3d.png" : ".png";
+        TGalleryChart* area = ChartTitled(panel, "Area");
+        ASSERT_NE(area, nullptr);
+        const QImage image = area->grab().toImage();
+        image.save(QString::fromStdString(editortest::ScreenshotPath("gallery-area" + suffix)));
+        EXPECT_GT(GradientPixels(image, area->SeriesAt(0)->SeriesColor()), 200);
+        ChartTitled(panel, "Point")
+            ->grab()
+            .save(QString::fromStdString(editortest::ScreenshotPath("gallery-point" + suffix)));
+    }
+    // Point and arrow charts of two series and Gantt of one; area of two
+    // and the horizontal area of one; two bar charts of two; one pie.
+    EXPECT_EQ(seen["point"], 5);
+    EXPECT_EQ(seen["area"], 3);
+    EXPECT_EQ(seen["bar"], 4);
+    EXPECT_EQ(seen["pie"], 1);
 }
 
 TEST_F(GalleryTest, SubGalleryPopupChoosesAStyleForTheFocusedChart) {

@@ -32,11 +32,15 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/Streams.h"
+#include "tests/common/HeapUse.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -1220,6 +1224,120 @@ void ExpectRefused(TChart& target, const TFileObject& was, const std::string& by
     EXPECT_EQ(Differences(All(target), was), "");
 }
 
+// Files of earlier versions kept a box's shadow as "ShadowSize" and
+// "ShadowColor" (a number or a colour's name): every shape reads them, in
+// both forms; a value out of range is refused naming it.
+TEST(NativeChartFile, OldShadowNamesAreReadForEveryShape) {
+    RegisterTypes();
+    TChart chart;
+    auto* bars = chart.CreateSeries<TBarSeries>();
+    bars->SetName("Series1");
+    bars->AddValue(3);
+    std::string text = Saved(chart, true);
+    const std::string head = "object TChart\r\n", series = ": TBarSeries\r\n";
+    ASSERT_EQ(text.rfind(head, 0), 0u);
+    text.insert(head.size(),
+                "  Legend.ShadowSize = 5\r\n"
+                "  Title.ShadowColor = 'clRed'\r\n"
+                "  Title.ShadowSize = 2\r\n"
+                "  BackWall.ShadowColor = 65280\r\n"
+                "  LeftAxis.Title.ShadowSize = -3\r\n"  // read: the title draws no box
+                "  BottomAxis.LabelsFrame.ShadowColor = '$FF0000'\r\n");
+    const std::size_t at = text.find(series);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + series.size(), "    Marks.ShadowSize = 4\r\n    Marks.Symbol.ShadowColor = 255\r\n");
+
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        const std::string file =
+            binary ? std::string("\x60\x30\x57\x01", 4) + WriteFileBinary(ReadFileText(text)) : text;
+        TChart back;
+        Load(back, file);
+        const auto shadow = [](TPlotCustomShape& s) {
+            const TPlotShadow* sh = s.ShadowIfAny();
+            return sh ? std::tuple(sh->HorizSize(), sh->VertSize(), sh->Color()) : std::tuple(0, 0, clNone);
+        };
+        EXPECT_EQ(shadow(back.Legend()), std::tuple(5, 5, TColor(clBlack)));
+        EXPECT_EQ(shadow(back.Title()), std::tuple(2, 2, TColor(clRed)));
+        EXPECT_EQ(std::get<2>(shadow(back.BackWall())), TColor(0x00FF00));
+        EXPECT_EQ(std::get<2>(shadow(back.BottomAxis().Items().LabelFrame())), TColor(0xFF0000));
+        ASSERT_EQ(back.NumberOfSeries(), 1);
+        TSeriesMarks& marks = back.SeriesAt(0)->Marks();
+        EXPECT_EQ(std::get<0>(shadow(marks)), 4);
+        EXPECT_EQ(std::get<1>(shadow(marks)), 4);
+        ASSERT_TRUE(marks.HasSymbol());
+        EXPECT_EQ(std::get<2>(shadow(marks.Symbol())), TColor(clRed));
+    }
+
+    const TFileObject was = All(chart);
+    struct Case {
+        const char* from;
+        const char* to;
+    } refused[] = {{"Legend.ShadowSize = 5", "Legend.ShadowSize = 1001"},
+                   {"Legend.ShadowSize = 5", "Legend.ShadowSize = 'big'"},
+                   {"Title.ShadowColor = 'clRed'", "Title.ShadowColor = 'clNoSuchColour'"},
+                   {"BackWall.ShadowColor = 65280", "BackWall.ShadowColor = 16777216"}};
+    for (const Case& c : refused) {
+        std::string damaged = text;
+        damaged.replace(damaged.find(c.from), std::strlen(c.from), c.to);
+        try {
+            Load(chart, damaged);
+            ADD_FAILURE() << c.to << " was read";
+        } catch (const ChartException& e) {
+            const std::string name = std::string(c.to).substr(0, std::string(c.to).find(' '));
+            EXPECT_NE(std::string(e.what()).find("property " + name + ": "), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Differences(All(chart), was), "") << c.to;
+    }
+}
+
+// A marks' "Items" stream of many default items, two bytes each, is read
+// in memory of a small multiple of its bytes: each item is made only when
+// it is asked for, and written back as it was read.
+TEST(NativeChartFile, MarksItemsTakeMemoryInProportionToTheirBytes) {
+    RegisterTypes();
+    constexpr std::uint32_t kItems = 1u << 16;
+    std::string items(4, '\0');
+    for (int k = 0; k < 4; ++k) items[std::size_t(k)] = char((kItems >> (8 * k)) & 0xFF);
+    for (std::uint32_t i = 0; i < kItems; ++i) items += std::string("\x01\x00", 2);
+    TChart chart;
+    auto* bars = chart.CreateSeries<TBarSeries>();
+    bars->SetName("Series1");
+    for (double v : {3, 1, 2}) bars->AddValue(v);
+    bars->Marks().PointItem(0).SetColor(0x123456);
+    TFileObject stored = ReadFileText(Saved(chart, true));
+    ASSERT_EQ(stored.Children.size(), 1u);
+    std::vector<TFileProperty>& properties = stored.Children[0].Properties;
+    const auto at = std::find_if(properties.begin(), properties.end(),
+                                 [](const TFileProperty& p) { return p.Name == "Marks.Items"; });
+    ASSERT_NE(at, properties.end());
+    const std::string header("\x60\x30\x57\x01", 4);
+    at->Value = TFileValue::Bytes(items);
+    const std::string withItems = header + WriteFileBinary(stored);
+    properties.erase(at);
+    const std::string without = header + WriteFileBinary(stored);
+
+    // What a chart read from the file holds on the heap.
+    const auto held = [](const std::string& file, const std::function<void(TChart&)>& look) {
+        const std::size_t before = cbtest::liveHeapBytes();
+        TChart back;
+        Load(back, file);
+        const std::size_t after = cbtest::liveHeapBytes();
+        look(back);
+        return after > before ? after - before : 0;
+    };
+    held(withItems, [](TChart&) {});  // once, for what the first read sets up
+    const std::size_t plain = held(without, [](TChart&) {});
+    const std::size_t read = held(withItems, [&](TChart& back) {
+        TSeriesMarks& marks = back.SeriesAt(0)->Marks();
+        ASSERT_EQ(marks.Items().Count(), int(kItems));
+        EXPECT_TRUE(marks.Items().HasItem(int(kItems) - 1));
+        EXPECT_EQ(marks.WriteItems(), items);                       // written back as read
+        EXPECT_EQ(marks.PointItem(1).Color(), TColor(0xFF000018));  // a default item
+    });
+    EXPECT_LT(read - std::min(read, plain), 16 * items.size()) << read << " bytes held against " << plain;
+}
+
 TEST(NativeChartFile, DamagedFilesAreRefusedAndTheChartStaysAsItWas) {
     std::unique_ptr<TChart> source = FullChart();
     const std::string binary = Saved(*source, false), text = Saved(*source, true);
@@ -1278,6 +1396,51 @@ TEST(NativeChartFile, DamagedFilesAreRefusedAndTheChartStaysAsItWas) {
         } catch (const ChartException& e) {
             EXPECT_EQ(std::string(e.what()).rfind("Wrong *.dza file format", 0), 0u) << e.what();
             EXPECT_EQ(Differences(All(probe), fresh), "") << "byte " << at;
+        }
+    }
+}
+
+// Every number of a pointer may be at its end, but not all of them on many
+// points: a file whose pointers would take seconds to draw is refused,
+// naming them, and the chart stays as it was.
+TEST(NativeChartFile, PointersTooManyPixelsToDrawAreRefused) {
+    RegisterTypes();
+    struct Case {
+        const char* what;
+        bool view3D;
+        int transparency;
+        int points;
+        bool read;
+    } cases[] = {
+        {"2000 flat pointers", false, 0, 2000, true},    {"2000 pointers in 3D", true, 0, 2000, true},
+        {"2100 pointers in 3D", true, 0, 2100, false},   {"8 pointers seen through", true, 50, 8, true},
+        {"9 pointers seen through", true, 50, 9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TChart source;
+        source.SetView3D(c.view3D);
+        auto* line = source.CreateSeries<TLineSeries>();
+        line->SetName("Dots");
+        line->Pointer().SetVisible(true);
+        line->Pointer().SetHorizSize(1000);
+        line->Pointer().SetVertSize(1000);
+        line->Pointer().SetTransparency(c.transparency);
+        for (int i = 0; i < c.points; ++i) line->AddValue(i % 7);
+        TChart target;
+        target.Title().SetCaption("kept");
+        const TFileObject was = All(target);
+        try {
+            Load(target, Saved(source, true));
+            EXPECT_TRUE(c.read);
+            EXPECT_EQ(target.SeriesAt(0)->PointCount(), c.points);
+        } catch (const ChartException& e) {
+            EXPECT_FALSE(c.read) << e.what();
+            EXPECT_NE(std::string(e.what()).find("series Dots: Pointer: a pointer of 2001 x 2001 pixels on " +
+                                                 std::to_string(c.points) + " points takes too long to draw"),
+                      std::string::npos)
+                << e.what();
+            EXPECT_EQ(Differences(All(target), was), "");
         }
     }
 }

@@ -6,6 +6,8 @@
 #include "chart/series/bar/BarSeries.h"
 #include "chartexport/pdf/PDFExportFormat.h"
 #include "chartexport/raster/ChartRaster.h"
+#include "chartexport/raster/JPEGExportFormat.h"
+#include "chartexport/vml/VMLExportFormat.h"
 
 #include <QImage>
 
@@ -170,6 +172,48 @@ TEST(PDFExport, ChartWithoutTextHasNoFontObjects) {
     EXPECT_NE(pdf.find("/Font << \r\n>>\r\n"), std::string::npos);
     EXPECT_NE(pdf.find("xref\r\n0 7\r\n"), std::string::npos);
     EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", dir.file("n.pdf")}).code, 0);
+}
+
+// A page the picture formats could not draw is refused with their message,
+// and nothing is written.
+TEST(PDFExport, SizesThePictureFormatsRefuseAreRefused) {
+    BarPanel panel(400, 250);
+    cbtest::TempDir dir;
+    const std::string file = dir.file("old.pdf");
+    cbtest::writeFile(file, "old");
+    struct Case {
+        int w, h;
+    } cases[] = {{-400, 250}, {400, -1}, {40000, 250}, {400, 32768}};
+    for (const Case& c : cases) {
+        const std::string size = std::to_string(c.w) + " x " + std::to_string(c.h);
+        SCOPED_TRACE(size);
+        const std::string expected = "Invalid picture size " + size;
+        const auto message = [&](TPlotExportFormat& format) {
+            format.Panel = &panel;
+            format.Width = c.w;
+            format.Height = c.h;
+            try {
+                format.SaveToFile(dir.file("other"));
+            } catch (const EExportError& e) {
+                return std::string(e.what());
+            }
+            return std::string("written");
+        };
+        TJPEGExportFormat jpeg;
+        TVMLExportFormat vml;
+        EXPECT_EQ(message(jpeg), expected);
+        EXPECT_EQ(message(vml), expected);
+        try {
+            SaveChartToPDFFile(panel, file, c.w, c.h);
+            ADD_FAILURE() << "written";
+        } catch (const EExportError& e) {
+            EXPECT_EQ(std::string(e.what()), expected);
+        }
+        EXPECT_EQ(cbtest::readFile(file), "old");
+    }
+    // The largest page still drawn.
+    SaveChartToPDFFile(panel, file, 32767, 250);
+    EXPECT_NE(cbtest::readFile(file).find("/MediaBox [ 0 0 32767 250 ]"), std::string::npos);
 }
 
 TEST(PDFExport, ThePanelGetsItsOwnCanvasBackAfterAFailure) {

@@ -123,13 +123,33 @@ TEST_F(Placement, OlderVersionRestoresNothingButCountsAsRestored) {
     EXPECT_EQ(check.ReadInteger("Main", "FormVersion", 0), 2);
 }
 
-TEST_F(Placement, QuotedTextsReadBackUnchanged) {
-    TKitIniStore store(std::make_unique<cb::rtl::TMemIniFile>(dir.file("q.ini")));
-    for (const std::string v : {"\"quoted\"", "'single'", "plain", "\"half", ""}) {
-        StoreWriteText(store, "S", "K", v);
-        EXPECT_EQ(StoreReadText(store, "S", "K", "default"), v);
-    }
-    EXPECT_EQ(StoreReadText(store, "S", "Missing", "default"), "default");
+TEST_F(Placement, TextsReadBackFromTheFileAsWritten) {
+    // Each value written by a placement into its INI file, the file read
+    // again by another.
+    const std::string values[] = {"\"quoted\"", "'single'", "plain",     "\"half",     "",
+                                  " lead",      "trail ",   "  both\t",  "two\nlines", "three\r\nwindows\rlines",
+                                  "\n",         " ",        "C:\\dir\\", " C:\\new ",  "\\n is no line break",
+                                  "\"q\nr\"",   "'s\n'",    " \"x\" ",   "\\",         "\"\"",
+                                  "a=b;c"};
+    const std::string ini = dir.file("texts.ini");
+    QWidget form;
+    auto* writer = new TKitFormPlacement(&form);
+    writer->SetIniFileName(ini);
+    for (size_t i = 0; i < std::size(values); ++i) writer->WriteText("Texts", "K" + std::to_string(i), values[i]);
+    QWidget other;
+    auto* reader = new TKitFormPlacement(&other);
+    reader->SetIniFileName(ini);
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(reader->ReadText("Texts", "K" + std::to_string(i), "default"), values[i]) << cbtest::readFile(ini);
+    EXPECT_EQ(reader->ReadText("Texts", "Missing", "default"), "default");
+
+    // What the placement wrote before reads as it did.
+    cbtest::writeFile(ini, "[Old]\nQuoted=\"\"quoted\"\"\nSingle=\"'single'\"\nPath=C:\\new\nHalf=\"half\n"
+                           "Bare='bare'\nSpaced=  a b  \nQuotedPath=\"\"C:\\new\"\"\n");
+    const std::pair<const char*, const char*> old[] = {
+        {"Quoted", "\"quoted\""}, {"Single", "'single'"}, {"Path", "C:\\new"},          {"Half", "\"half"},
+        {"Bare", "bare"},         {"Spaced", "a b"},      {"QuotedPath", "\"C:\\new\""}};
+    for (const auto& [key, value] : old) EXPECT_EQ(reader->ReadText("Old", key, "default"), value) << key;
 }
 
 TEST(PlacementHelpers, NthWord) {

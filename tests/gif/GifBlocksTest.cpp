@@ -262,7 +262,7 @@ TEST(GifRender, DrawingScaledTiledAndDithered) {
     // Dithered rendering uses the cube.
     img.PaintOptions = gpDither;
     f.FreeBitmap();
-    const QImage& d = f.Bitmap();
+    const QImage& d = *f.Bitmap();
     EXPECT_EQ(d.color(d.pixelIndex(0, 0)), qRgb(255, 0, 0));
     EXPECT_EQ(d.pixelIndex(1, 1), 215);
     // A transparent index no pixel uses gives no mask.

@@ -78,17 +78,18 @@ TEST(GifRead, SubRectanglesOfAnOptimisedAnimation) {
     EXPECT_TRUE(sawSubRect);
 }
 
-TEST(GifRead, TransparentIndexIsDrawnWithAlphaOnly) {
+TEST(GifRead, TransparentIndexIsLeftOutByTheMaskAlone) {
     TGIFImage img;
     load(img, giftest::Fixture("transparent.gif"));
     TGIFSubImage& f = img.Frame(0);
     ASSERT_TRUE(f.Transparent());
-    const QImage& bmp = f.Bitmap();
-    const QImage argb = bmp.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_TRUE(f.HasMask());
+    const QImage argb = f.Bitmap()->convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < f.Height(); ++y)
         for (int x = 0; x < f.Width(); ++x) {
             const int p = f.Pixel(x, y);
-            EXPECT_EQ(qAlpha(argb.pixel(x, y)), p == 3 ? 0 : 255) << x << "," << y;
+            EXPECT_EQ(f.Mask()->pixelIndex(x, y), p == 3 ? 1 : 0) << x << "," << y;
+            EXPECT_EQ(qAlpha(argb.pixel(x, y)), 255) << x << "," << y;
         }
     // Index 5 has the transparent entry's colour and stays visible.
     EXPECT_EQ(f.ActiveColorMap().ColorAt(5), f.ActiveColorMap().ColorAt(3));

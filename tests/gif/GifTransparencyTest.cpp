@@ -76,8 +76,13 @@ TEST(GifTransparency, OpaqueDrawingShowsTheTransparentIndexInItsOwnColour) {
         const std::string shown = giftest::RgbBytes(drawn(20, 10, [&](auto& c, auto r) { gif.Draw(c, r); }));
         const TGIFSubImage& f = gif.Frame(0);
         for (int i = 0; i < 200; ++i) {
-            if (f.Pixels()[std::size_t(i)] != 3 && dithered) continue;  // the cube's nearest colours
-            EXPECT_EQ(shown.substr(std::size_t(i) * 3, 3), own.substr(std::size_t(i) * 3, 3)) << i;
+            std::string want = own.substr(std::size_t(i) * 3, 3);
+            if (dithered) {
+                if (f.Pixels()[std::size_t(i)] != 3) continue;  // the cube's nearest colours
+                // A left-out pixel holds its colour's place in the cube.
+                for (char& c : want) c = char((std::uint8_t(c) + 3) / 51 * 51);
+            }
+            EXPECT_EQ(shown.substr(std::size_t(i) * 3, 3), want) << i;
         }
         // Over a screen, the transparent index shows what lies beneath.
         gif.PaintOptions |= gpTransparent;

@@ -90,8 +90,10 @@ TEST(GifWrite, AlphaBecomesATransparentIndexAndGif89a) {
     back.LoadFromFile(file);
     TGIFSubImage& f = back.Frame(0);
     ASSERT_TRUE(f.Transparent());
-    const QImage argb = f.Bitmap().convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(qAlpha(argb.pixel(0, 2)), 0);
+    const QImage argb = f.Bitmap()->convertToFormat(QImage::Format_ARGB32);
+    ASSERT_TRUE(f.HasMask());
+    EXPECT_EQ(f.Mask()->pixelIndex(0, 2), 1);  // left out
+    EXPECT_EQ(f.Mask()->pixelIndex(1, 2), 0);
     EXPECT_EQ(argb.pixel(1, 1), qRgba(0, 0, 0, 255));
     EXPECT_EQ(argb.pixel(1, 2), qRgba(10, 20, 30, 255));
 }
@@ -142,6 +144,20 @@ TEST(GifWrite, ReductionEdgeCases) {
             EXPECT_NE(fs.pixelIndex(x, 0), fs.pixelIndex(x - 1, 0)) << x;
         }
     }
+    // The plain engine looks a run of one colour up once: every pixel of
+    // rows of runs, read left to right and then right to left, still gets
+    // its own colour's index (the web palette's: 36 r + 6 g + b in fifths).
+    const QRgb colours[] = {qRgb(250, 0, 0), qRgb(0, 0, 250), qRgb(0, 250, 0)};
+    QImage runs(23, 4, QImage::Format_RGB32);
+    for (int y = 0; y < runs.height(); ++y)
+        for (int x = 0; x < runs.width(); ++x) runs.setPixel(x, y, colours[(x / (2 + y) + y) % 3]);
+    const QImage reduced = Reduce(runs, rkNetscape, dkNearest, 8);
+    for (int y = 0; y < runs.height(); ++y)
+        for (int x = 0; x < runs.width(); ++x) {
+            const QRgb c = runs.pixel(x, y);
+            EXPECT_EQ(reduced.pixelIndex(x, y), 36 * (qRed(c) / 51) + 6 * (qGreen(c) / 51) + qBlue(c) / 51)
+                << x << ", " << y;
+        }
     // Octree with 2 bits on three colours gives those colours exactly.
     QImage three(3, 1, QImage::Format_RGB32);
     three.setPixel(0, 0, qRgb(200, 10, 10));

@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using namespace cb::grid;
 
@@ -64,6 +66,111 @@ TEST_F(MergedGrid, SplittingAnyCellDissolvesTheWholeRange) {
         }
     EXPECT_EQ(grid.GetCellText(3, 2), "");
     EXPECT_EQ(grid.GetCellText(1, 1), "base");
+}
+
+// Rows change places in one way, whichever operation moves them: a merged
+// range stays whole where its rows land one under the other in their
+// order, and is split where they part, its cells keeping their texts, so
+// every cell reads its own row's text and none names a base that does not
+// cover it.
+TEST(MergedRows, EveryRowMoveKeepsOrSplitsRangesAlike) {
+    const TGridRect kSplit{-1, -1, -1, -1};
+    const struct {
+        const char* name;
+        TGridRect range;                // merged first: columns and rows
+        std::vector<std::string> keys;  // column 3 of rows 1 to 5, the sort key
+        std::function<void(TExtStringGrid&)> move;
+        std::vector<std::string> rows;  // the stored texts of rows 1 to 5 after
+        TGridRect kept;                 // where the range stands after
+    } cases[] = {
+        {"an exchange parts a range",
+         {1, 1, 2, 2},
+         {},
+         [](TExtStringGrid& g) { g.ExchangeRows(2, 4); },
+         {"a1 b1 c1 d1", "a4 b4 c4 d4", "a3 b3 c3 d3", "a2 b2 c2 d2", "a5 b5 c5 d5"},
+         kSplit},
+        {"an exchange beside a range keeps it",
+         {1, 1, 2, 2},
+         {},
+         [](TExtStringGrid& g) { g.ExchangeRows(3, 5); },
+         {"a1 b1 c1 d1", "a2 b2 c2 d2", "a5 b5 c5 d5", "a4 b4 c4 d4", "a3 b3 c3 d3"},
+         {1, 1, 2, 2}},
+        {"a row moved past a range shifts it whole",
+         {1, 3, 2, 4},
+         {},
+         [](TExtStringGrid& g) { g.MoveRow(5, 1); },
+         {"a5 b5 c5 d5", "a1 b1 c1 d1", "a2 b2 c2 d2", "a3 b3 c3 d3", "a4 b4 c4 d4"},
+         {1, 4, 2, 5}},
+        {"a row moved out of a range splits it",
+         {1, 3, 2, 4},
+         {},
+         [](TExtStringGrid& g) { g.MoveRow(4, 1); },
+         {"a4 b4 c4 d4", "a1 b1 c1 d1", "a2 b2 c2 d2", "a3 b3 c3 d3", "a5 b5 c5 d5"},
+         kSplit},
+        {"a sort moving a range's rows together keeps it",
+         {1, 2, 2, 3},
+         {"z", "b", "c", "d", "e"},
+         [](TExtStringGrid& g) { g.SortByColumn(); },
+         {"a2 b2 c2 b", "a3 b3 c3 c", "a4 b4 c4 d", "a5 b5 c5 e", "a1 b1 c1 z"},
+         {1, 1, 2, 2}},
+        {"a sort parting a range's rows splits it",
+         {1, 2, 2, 3},
+         {"c", "a", "d", "b", "e"},
+         [](TExtStringGrid& g) { g.SortByColumn(); },
+         {"a2 b2 c2 a", "a4 b4 c4 b", "a1 b1 c1 c", "a3 b3 c3 d", "a5 b5 c5 e"},
+         kSplit},
+        {"a single-column sort moves the sort column's cells alone",
+         {0, 2, 1, 2},
+         {},
+         [](TExtStringGrid& g) {
+             g.SortSettings.SingleColumn = true;
+             g.SortSettings.Column = 0;
+             g.SortSettings.Direction = sdDescending;
+             g.SortByColumn();
+         },
+         {"a5 b1 c1 d1", "a4 b2 c2 d2", "a3 b3 c3 d3", "a2 b4 c4 d4", "a1 b5 c5 d5"},
+         kSplit},
+        {"NormalCellsOnly keeps column 0 and splits a range across it",
+         {0, 2, 1, 2},
+         {"e", "d", "c", "b", "a"},
+         [](TExtStringGrid& g) {
+             g.SetFixedCols(1);
+             g.SortSettings.NormalCellsOnly = true;
+             g.SortByColumn();
+         },
+         {"a1 b5 c5 a", "a2 b4 c4 b", "a3 b3 c3 c", "a4 b2 c2 d", "a5 b1 c1 e"},
+         kSplit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(4);
+        g.SetRowCount(6);
+        for (int r = 0; r < 6; ++r)
+            for (int col = 0; col < 4; ++col) g.SetCells(col, r, std::string(1, char('a' + col)) + std::to_string(r));
+        for (int r = 1; r <= int(c.keys.size()); ++r) g.SetCells(3, r, c.keys[size_t(r - 1)]);
+        g.SortSettings.Column = 3;
+        g.MergeCellRange(c.range.Left, c.range.Top, c.range.Right - c.range.Left + 1, c.range.Bottom - c.range.Top + 1);
+        c.move(g);
+        for (int r = 1; r <= 5; ++r) {
+            std::string stored;
+            for (int col = 0; col < 4; ++col) stored += (col ? " " : "") + g.GetRawCellText(col, r);
+            EXPECT_EQ(stored, c.rows[size_t(r - 1)]) << "row " << r;
+            for (int col = 0; col < 4; ++col) {
+                const bool inKept = col >= c.kept.Left && col <= c.kept.Right && r >= c.kept.Top && r <= c.kept.Bottom;
+                const TGridCoord base = g.FindBaseCell(col, r);
+                if (inKept) {
+                    EXPECT_EQ(base, (TGridCoord{c.kept.Left, c.kept.Top})) << col << "," << r;
+                    EXPECT_EQ(g.GetMergedSpan(col, r),
+                              (TGridCoord{c.kept.Right - c.kept.Left, c.kept.Bottom - c.kept.Top}));
+                } else {
+                    EXPECT_EQ(base, (TGridCoord{col, r})) << col << "," << r << " names another base";
+                    EXPECT_FALSE(g.IsInMergedRange(col, r)) << col << "," << r;
+                    EXPECT_EQ(g.GetCellText(col, r), g.GetRawCellText(col, r)) << col << "," << r;
+                }
+            }
+        }
+    }
 }
 
 TEST(CellModel, ReadingStylesCreatesNoPropertyObject) {

@@ -623,7 +623,7 @@ TEST_F(EditingGrid, CellControlsFollowTheirCellsWhenScrolling) {
     QLineEdit control(&Grid);
     control.show();
     Grid.EnsureCellProperties(2, 4)->Control = &control;
-    EXPECT_EQ(EditPartOf(Grid)->CellControl(2, 4), &control);
+    EXPECT_EQ(Grid.GetCellControl(2, 4), &control);
     const auto placed = [&] {
         const TRect r = Grid.CellRect(2, 4);
         return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
@@ -638,6 +638,64 @@ TEST_F(EditingGrid, CellControlsFollowTheirCellsWhenScrolling) {
     EXPECT_EQ(control.geometry(), placed());
     Grid.SetLeftCol(2);
     EXPECT_EQ(control.geometry(), placed());
+}
+
+// A cell's control stands on its cell without a scroll, and follows it
+// through every operation that moves or hides it; while the cell is out
+// of view the control keeps its corner at zero size.
+TEST_F(EditingGrid, CellControlsFollowTheirCellsThroughEveryMove) {
+    Grid.SetRowCount(60);
+    for (int r = 1; r < 60; ++r) Grid.SetCells(1, r, r == 2 ? "a" : "b" + std::to_string(100 + r));
+    QLineEdit control(&Grid);
+    control.show();
+    const auto standsOn = [&](int col, int row) {
+        const TRect r = Grid.CellRect(col, row);
+        return r.Right > r.Left && control.geometry() == QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    };
+    Grid.SetCellControl(2, 2, &control);
+    EXPECT_TRUE(standsOn(2, 2)) << "placed without a scroll";
+    EXPECT_EQ(Grid.GetCellControl(2, 2), &control);
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        int col, row;  // where the control's cell is shown after (-1: out of view)
+    } steps[] = {
+        {"a row inserted above", [&] { Grid.InsertRows(1, 1); }, 2, 3},
+        {"that row hidden", [&] { Grid.HideRows(1, 1); }, 2, 2},
+        {"shown again", [&] { Grid.UnhideAllRows(); }, 2, 3},
+        {"removed", [&] { Grid.RemoveRows(1, 1); }, 2, 2},
+        {"its column moved", [&] { Grid.MoveColumn(2, 3); }, 3, 2},
+        {"its row hidden", [&] { Grid.HideRows(2, 2); }, -1, -1},
+        {"its row shown", [&] { Grid.UnhideAllRows(); }, 3, 2},
+        {"its row sorted last, out of view",
+         [&] {
+             Grid.SortSettings.Column = 1;
+             Grid.SortSettings.Direction = sdDescending;
+             Grid.SortByColumn();
+         },
+         -1, -1},
+        {"scrolled to its row", [&] { Grid.SetTopRow(59); }, 3, 59},
+        {"scrolled back", [&] { Grid.SetTopRow(1); }, -1, -1},
+        {"scrolled to it again", [&] { Grid.SetTopRow(59); }, 3, 59},
+        {"taken out of its cell", [&] { Grid.SetCellControl(3, 59, nullptr); }, -1, -1},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        if (s.col >= 0)
+            EXPECT_TRUE(standsOn(s.col, s.row)) << s.step;
+        else
+            EXPECT_EQ(control.size(), QSize(0, 0)) << s.step;
+    }
+
+    // A control set on a grid before it is shown stands on its cell once it is.
+    TExtStringGrid other;
+    QLineEdit second(&other);
+    other.EnsureCellProperties(2, 2)->Control = &second;
+    other.resize(300, 200);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    const TRect r = other.CellRect(2, 2);
+    EXPECT_EQ(second.geometry(), QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
 }
 
 TEST_F(EditingGrid, EditorSitsOverItsCellInEitherLayoutDirection) {

@@ -5,10 +5,12 @@
 // fuzz/fuzz_gridmodel.cpp draws the operations from the fuzzer's bytes.
 //
 // The model is a table of cells (text, whether the cell has a property
-// object, its graphic) for every row in its real order, hidden rows too;
-// the merged ranges as a column span and the real rows they cover; the
-// rows out of view; the fixed rows and columns; the filter's state. What it
-// says is how the grid behaves:
+// object, its graphic, its control, its mark) for every row in its real
+// order, hidden rows too, each row with its mark; the marked columns; the
+// merged ranges as a column span and the real rows they cover; the rows
+// out of view; the fixed rows, columns and footer rows; the filter's
+// state; the sort's column, direction and index list. What it says is how
+// the grid behaves:
 // - A cell of a merged range reads and writes the range's base cell (its
 //   top-left one). Merging over cells of other ranges splits those first;
 //   a merge is held to the grid's cells.
@@ -16,27 +18,44 @@
 //   shown row it was above; rows appended (inserted at the end, a larger
 //   row count) come after every row, hidden ones too.
 // - A range over more than one row is split when one of its rows leaves
-//   the view, when a row comes back between its rows, and when a sort
-//   moves one of its rows; a range within one row goes and comes back with
-//   its row. Rows inserted inside a range join it; removed rows leave it.
+//   the view and when a row comes back between its rows; a range within
+//   one row goes and comes back with its row. Rows inserted inside a range
+//   join it; removed rows leave it.
+// - Rows change places in one way (MoveRow, ExchangeRows, every sort): a
+//   range a moving cell belongs to stays whole when all its cells move and
+//   land one under the other in their order, else it is split. Sorts move
+//   the normal rows (between the fixed and the footer rows); with
+//   SingleColumn only the sort column's cells move, with NormalCellsOnly
+//   and fixed columns column 0 stays.
 // - Column operations (insert, remove, move, a smaller column count) act on
 //   every row, hidden ones too; a range loses the columns that go and
 //   gains the columns inserted inside it; a move that would tear a range
 //   is refused.
+// - Marks follow their rows, columns and cells: moves take them along,
+//   removed and hidden rows and removed columns lose theirs, and sorts
+//   take them along only with DisjunctRowSelect and MoveRowOnSort (never
+//   with SingleColumn).
+// - A cell's control stands on its cell while the cell is in view
+//   (CellRect), else it has no size; a control no cell holds has none.
 // - Clearing, cutting and pasting a block split the ranges that reach into
 //   it, then write their cells; a paste grows the grid first.
 // - A filter hides the normal rows that fail it; when none is left an
-//   empty row stands in for them, and it goes again with the filter unless
-//   something was written into it.
+//   empty row stands in for them above the footer rows, and it goes again
+//   with the filter unless something was written into it.
 // - An open editor's text is written into its cell before an operation
 //   that moves or hides cells, else after the operation.
 #include "grid/ExtStringGrid.h"
+#include "grid/GridAccess.h"
 #include "grid/data/CellStream.h"
 #include "grid/data/GridClipboard.h"
 #include "grid/rows/HiddenRowRecords.h"
+#include "grid/selection/GridSelection.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdint>
@@ -101,11 +120,34 @@ struct TCellModel {
     std::string Text;
     bool Props = false;
     TGraphicModel Graphic;
+    int Control = -1;     // the run's control the cell holds (-1: none)
+    bool Marked = false;  // a disjunct cell mark
 };
+
+// The cell's property object goes, with its graphic and control.
+inline void DropProps(TCellModel& cell) {
+    cell.Props = false;
+    cell.Graphic = {};
+    cell.Control = -1;
+}
+// Text and property object go; the mark stays.
+inline void EmptyCell(TCellModel& cell) {
+    cell.Text.clear();
+    DropProps(cell);
+}
 
 struct TRowModel {
     std::vector<TCellModel> Cells;
     bool Hidden = false;
+    bool Marked = false;
+};
+
+// How rows change places (TBaseGrid::ReorderRows): the cells of columns
+// FirstCol .. LastCol move (all when LastCol is -1); marks follow or stay.
+struct TRowMoveModel {
+    int FirstCol = 0;
+    int LastCol = -1;
+    bool MarksFollow = true;
 };
 
 struct TRangeModel {
@@ -119,7 +161,8 @@ public:
     int Cols = 1;
     std::vector<TRowModel> Rows;
     std::vector<TRangeModel> Ranges;
-    int FixedRows = 0, FixedCols = 0;
+    std::vector<char> ColMarks = std::vector<char>(1, 0);
+    int FixedRows = 0, FixedCols = 0, Footers = 0;
     bool FilterOn = false;
     bool Placeholder = false;
     int FilterFixed = 0;
@@ -275,9 +318,14 @@ public:
                 }
         for (int r : touched)
             for (TCellModel& cell : Rows[size_t(r)].Cells) {
-                cell.Props = false;
-                cell.Graphic = {};
+                DropProps(cell);
                 if (keepOne && !gone.count(r)) cell.Text.clear();
+            }
+        // The row left of a grid emptied is unmarked, as a new row is.
+        if (keepOne)
+            for (int r : touched) {
+                Rows[size_t(r)].Marked = false;
+                for (TCellModel& cell : Rows[size_t(r)].Cells) cell.Marked = false;
             }
         std::vector<int> map(Rows.size());
         int next = 0;
@@ -326,6 +374,7 @@ public:
             if (Ranges[size_t(i)].Left < col && col <= Ranges[size_t(i)].Right) grows.push_back(i);
         RemapCols(map);
         for (TRowModel& row : Rows) row.Cells.insert(row.Cells.begin() + col, size_t(count), TCellModel{});
+        ColMarks.insert(ColMarks.begin() + col, size_t(count), 0);
         Cols += count;
         // The remapping took the range's right edge along already.
         for (int i : grows) {
@@ -349,6 +398,8 @@ public:
         // Removing every column leaves one empty column, in no range.
         if (keepOne) Ranges.clear();
         for (TRowModel& row : Rows) row.Cells.erase(row.Cells.begin() + col, row.Cells.begin() + col + gone);
+        ColMarks.erase(ColMarks.begin() + col, ColMarks.begin() + col + gone);
+        if (keepOne) ColMarks.assign(1, 0);
         Cols -= gone;
         // A range that lost columns is made again over those left.
         for (const TRangeModel& g : Ranges)
@@ -360,6 +411,7 @@ public:
             RemoveCols(count, Cols - count, false);
         } else if (count > Cols) {
             for (TRowModel& row : Rows) row.Cells.resize(size_t(count));
+            ColMarks.resize(size_t(count), 0);
             Cols = count;
         }
     }
@@ -384,32 +436,72 @@ public:
             for (int c = 0; c < Cols; ++c) cells[size_t(map[size_t(c)])] = std::move(row.Cells[size_t(c)]);
             row.Cells = std::move(cells);
         }
+        std::vector<char> marks(ColMarks.size());
+        for (int c = 0; c < Cols; ++c) marks[size_t(map[size_t(c)])] = ColMarks[size_t(c)];
+        ColMarks = std::move(marks);
         return true;
     }
 
     // --- permutations of the shown rows --------------------------------------
-    // The shown rows of display first .. first + order.size() - 1 in the
-    // order given (order[i]: the display row that goes to first + i); the
-    // ranges over more than one row that lose a row from its place are
-    // split first.
-    void PermuteShown(int first, const std::vector<int>& order) {
+    // The shown rows of display first .. first + order.size() - 1 take the
+    // order given (order[i]: the display row that goes to first + i), as
+    // TBaseGrid::ReorderRows moves them.
+    void PermuteShown(int first, const std::vector<int>& order, const TRowMoveModel& how = {}) {
         const std::vector<int> shown = Shown();
-        std::set<int> moving;
-        for (size_t i = 0; i < order.size(); ++i)
-            if (order[i] != first + int(i)) moving.insert(shown[size_t(order[i])]);
+        const int lo = how.FirstCol, hi = how.LastCol < 0 ? Cols - 1 : how.LastCol;
+        if (lo > hi) return;
+        const bool whole = lo == 0 && hi == Cols - 1;
+        // New display row of each shown row.
+        std::vector<int> place(shown.size());
+        std::iota(place.begin(), place.end(), 0);
+        for (size_t i = 0; i < order.size(); ++i) place[size_t(order[i])] = first + int(i);
+        std::vector<int> display(Rows.size(), -1);
+        for (size_t d = 0; d < shown.size(); ++d) display[size_t(shown[d])] = int(d);
+        const auto moves = [&](int real) {
+            const int d = display[size_t(real)];
+            return d >= 0 && place[size_t(d)] != d;
+        };
+        const auto within = [&](const TRangeModel& g) { return g.Left >= lo && g.Right <= hi; };
+        // A range a moving cell belongs to stays whole when all of it moves
+        // and its rows land one under the other in their order.
         SplitWhere([&](const TRangeModel& g) {
-            return g.Rows.size() > 1 &&
-                   std::any_of(g.Rows.begin(), g.Rows.end(), [&](int r) { return moving.count(r) > 0; });
+            if (g.Right < lo || g.Left > hi) return false;
+            if (!std::any_of(g.Rows.begin(), g.Rows.end(), moves)) return false;
+            if (!within(g)) return true;
+            for (size_t k = 0; k < g.Rows.size(); ++k) {
+                const int d = display[size_t(g.Rows[k])];
+                if (d < 0 || place[size_t(d)] != place[size_t(display[size_t(g.Rows[0])])] + int(k)) return true;
+            }
+            return false;
         });
+        // Marks that stay keep their places: remembered before the move.
+        std::vector<TRowModel> before;
+        for (int r : shown) before.push_back(Rows[size_t(r)]);
         std::vector<int> map(Rows.size());
         std::iota(map.begin(), map.end(), 0);
-        std::vector<TRowModel> moved;
-        for (int d : order) moved.push_back(Rows[size_t(shown[size_t(d)])]);
-        for (size_t i = 0; i < order.size(); ++i) {
-            map[size_t(shown[size_t(order[i])])] = shown[size_t(first) + i];
-            Rows[size_t(shown[size_t(first) + i])] = std::move(moved[i]);
+        for (size_t d = 0; d < shown.size(); ++d) {
+            const int to = shown[size_t(place[d])];
+            map[size_t(shown[d])] = to;
+            TRowModel& target = Rows[size_t(to)];
+            const TRowModel& source = before[d];
+            if (whole) {
+                target = source;
+            } else {
+                // The other columns' cells stay, marks and all.
+                for (int c = lo; c <= hi; ++c) target.Cells[size_t(c)] = source.Cells[size_t(c)];
+                target.Marked = source.Marked;
+            }
         }
-        RemapRows(map);
+        if (!how.MarksFollow)
+            for (size_t d = 0; d < shown.size(); ++d) {
+                TRowModel& row = Rows[size_t(shown[d])];
+                row.Marked = before[d].Marked;
+                for (int c = 0; c < Cols; ++c) row.Cells[size_t(c)].Marked = before[d].Cells[size_t(c)].Marked;
+            }
+        // The ranges that moved take their rows' new places.
+        for (TRangeModel& g : Ranges)
+            if (whole || within(g))
+                for (int& r : g.Rows) r = map[size_t(r)];
     }
 
     // --- hidden rows ---------------------------------------------------------------
@@ -425,7 +517,13 @@ public:
             return g.Rows.size() > 1 &&
                    std::any_of(g.Rows.begin(), g.Rows.end(), [&](int r) { return going.count(r) > 0; });
         });
-        for (int r : rows) Rows[size_t(r)].Hidden = true;
+        // Rows out of view lose their marks.
+        for (int r : rows) {
+            TRowModel& row = Rows[size_t(r)];
+            row.Hidden = true;
+            row.Marked = false;
+            for (TCellModel& cell : row.Cells) cell.Marked = false;
+        }
         Clamp();
     }
     void HideReal(int first, int last) {
@@ -495,12 +593,12 @@ public:
         SplitInto(c1, d1, c2, d2);
         const std::vector<int> shown = Shown();
         for (int d = d1; d <= d2 && d < int(shown.size()); ++d)
-            for (int c = c1; c <= c2 && c < Cols; ++c) Cell(c, shown[size_t(d)]) = {};
+            for (int c = c1; c <= c2 && c < Cols; ++c) EmptyCell(Cell(c, shown[size_t(d)]));
     }
     void ClearAll() {
         Ranges.clear();
         for (TRowModel& row : Rows)
-            for (TCellModel& cell : row.Cells) cell = {};
+            for (TCellModel& cell : row.Cells) EmptyCell(cell);
     }
 };
 
@@ -542,6 +640,9 @@ public:
         g.SetColCount(M.Cols);
         g.SetRowCount(rows);
         M.AppendRows(rows);
+        M.ColMarks.assign(size_t(M.Cols), 0);
+        // An error a part reports (a header click's sort) fails the run.
+        g.OnDropError = [this](QObject*, const std::string& text) { Fail("the grid reported: " + text); };
         g.SetFixedCols(C.Next(2));
         g.SetFixedRows(C.Next(2));
         M.FixedCols = g.FixedCols() == 0 ? 0 : 1;
@@ -664,7 +765,7 @@ private:
         TExtStringGrid& g = *G;
         const int shown = M.ShownCount();
         const int cols = M.Cols;
-        switch (C.Next(27)) {
+        switch (C.Next(33)) {
         case 0:
         case 1:
         case 2: {
@@ -714,11 +815,6 @@ private:
             Run([&] { g.MoveRow(from, to); });
             return [this, from, to] {
                 const int lo = std::min(from, to), hi = std::max(from, to);
-                const std::vector<int> sh = M.Shown();
-                for (const TRangeModel& r : M.Ranges)
-                    if (r.Rows.size() > 1)
-                        for (int d = lo; d <= hi; ++d)
-                            if (std::count(r.Rows.begin(), r.Rows.end(), sh[size_t(d)])) return;
                 std::vector<int> order;
                 for (int d = lo; d <= hi; ++d) order.push_back(d);
                 if (from < to)
@@ -850,6 +946,17 @@ private:
         }
         case 25:
             return Sort();
+        case 26:
+            return HeaderSort();
+        case 27:
+            return Exchange();
+        case 28:
+        case 29:
+            return Mark();
+        case 30:
+            return Control();
+        case 31:
+            return Fixed();
         default: {
             // Nothing but the comparison (the node count after a paint).
             Log("paint");
@@ -868,20 +975,17 @@ private:
                 TGridModel& m = M;
                 if (!m.FilterOn) return;
                 m.FilterOn = false;
-                const std::vector<int> shown = m.Shown();
-                bool placeholder = m.Placeholder && int(shown.size()) == m.FixedRows + 1;
+                const int shown = m.ShownCount();
+                // The empty row, the one normal row left, above the footer rows.
+                const bool placeholder = m.Placeholder && shown == m.FixedRows + m.Footers + 1;
+                const int row = placeholder ? m.Real(shown - m.Footers - 1) : -1;
                 m.Placeholder = false;
                 const int fixed = m.FixedRows;
                 m.UnhideAll();
-                // The empty row goes unless something was written into it.
-                if (placeholder) {
-                    const TRowModel& last = m.Rows.back();
-                    for (const TCellModel& cell : last.Cells)
-                        if (!cell.Text.empty() || cell.Props) placeholder = false;
-                    for (const TRangeModel& r : m.Ranges)
-                        if (r.Rows.back() == int(m.Rows.size()) - 1) placeholder = false;
-                }
-                if (placeholder) m.SetRowCount(m.ShownCount() - 1);
+                // It goes unless something was written into it.
+                if (placeholder && std::all_of(m.Rows[size_t(row)].Cells.begin(), m.Rows[size_t(row)].Cells.end(),
+                                               [](const TCellModel& cell) { return cell.Text.empty() && !cell.Props; }))
+                    m.RemoveRows(m.Display(row), 1, m.ShownCount() == 1);
                 m.FixedRows = fixed;
                 m.Clamp();
             };
@@ -904,7 +1008,7 @@ private:
         return [this, conditions] {
             TGridModel& m = M;
             m.FilterOn = true;
-            const int fixed = m.FixedRows;
+            const int fixed = m.FixedRows, footers = m.Footers;
             const auto passes = [&](int real) {
                 for (const auto& [col, cond] : conditions)
                     if (!ConditionHolds(cond, m.Displayed(col, real))) return false;
@@ -912,16 +1016,16 @@ private:
             };
             std::vector<int> failing;
             const std::vector<int> shown = m.Shown();
-            for (int d = fixed; d < int(shown.size()); ++d)
+            for (int d = fixed; d < int(shown.size()) - footers; ++d)
                 if (!passes(shown[size_t(d)])) failing.push_back(shown[size_t(d)]);
             m.Hide(failing);
             int hidden = 0;
             for (const TRowModel& r : m.Rows) hidden += r.Hidden;
             const int now = m.ShownCount();
-            const bool oneFailingLeft = now == 1 && fixed == 0 && hidden > 0 && !passes(m.Real(0));
-            m.Placeholder = now == fixed || oneFailingLeft;
+            const bool oneFailingLeft = now == 1 && fixed == 0 && footers == 0 && hidden > 0 && !passes(m.Real(0));
+            m.Placeholder = now == footers + fixed || oneFailingLeft;
             if (m.Placeholder) {
-                m.AppendRows(1);
+                m.InsertRows(now - footers, 1);
                 if (oneFailingLeft) m.Hide({m.Real(0)});
                 m.FixedRows = fixed;
                 m.Clamp();
@@ -1038,89 +1142,395 @@ private:
         return block;
     }
 
+    // --- sorting and rows changing places ------------------------------------------
+    // The sort settings a sort, a header click or an exchange runs with
+    // (set on the grid before each).
+    struct TSortModel {
+        int Column = 0;
+        bool Descending = false;
+        std::vector<std::pair<int, bool>> Index;  // column, descending
+        bool Full = true, IgnoreBlanks = false, BlankLast = false, AutoFormat = true;
+        bool SingleColumn = false, NormalCellsOnly = false;
+        // DisjunctRowSelect and MoveRowOnSort: the marks follow the rows.
+        bool MarksFollow = false;
+    };
+    TSortModel RandomSort() {
+        TSortModel s;
+        s.Column = C.Next(M.Cols);
+        s.Descending = C.Next(2);
+        s.Full = C.Next(4) != 0;
+        s.IgnoreBlanks = C.Next(3) == 0;
+        s.BlankLast = C.Next(2);
+        s.AutoFormat = C.Next(4) != 0;
+        s.SingleColumn = C.Next(5) == 0;
+        s.NormalCellsOnly = C.Next(4) == 0;
+        s.MarksFollow = C.Next(2);
+        return s;
+    }
+    static std::string Describe(const TSortModel& s) {
+        std::string d = " col " + std::to_string(s.Column) + (s.Descending ? " down" : " up");
+        if (!s.Full) d += " partial";
+        if (s.IgnoreBlanks) d += s.BlankLast ? " blanks-last" : " blanks-first";
+        if (!s.AutoFormat) d += " alphabetic";
+        if (s.SingleColumn) d += " single-column";
+        if (s.NormalCellsOnly) d += " normal-cells-only";
+        if (s.MarksFollow) d += " marks-follow";
+        return d;
+    }
+    void SetSort(const TSortModel& s) {
+        TExtStringGrid& g = *G;
+        TSortSettings& ss = g.SortSettings;
+        ss.Column = s.Column;
+        ss.Direction = s.Descending ? sdDescending : sdAscending;
+        ss.Full = s.Full;
+        ss.IgnoreBlanks = s.IgnoreBlanks;
+        ss.BlankPos = s.BlankLast ? blLast : blFirst;
+        ss.AutoFormat = s.AutoFormat;
+        ss.SingleColumn = s.SingleColumn;
+        ss.NormalCellsOnly = s.NormalCellsOnly;
+        g.MouseActions.DisjunctRowSelect = s.MarksFollow;
+        g.Navigation.MoveRowOnSort = s.MarksFollow;
+        g.SortIndexes.Clear();
+        for (const auto& [c, down] : s.Index) g.SortIndexes.AddIndex(c, !down);
+    }
+    // The disjunct row selection changes what cuts and copies take: it is
+    // on only for the sorts and exchanges that move marks.
+    void ResetMarkSettings() {
+        G->MouseActions.DisjunctRowSelect = false;
+        G->Navigation.MoveRowOnSort = false;
+    }
+    // How the sort's rows move: with SingleColumn the sort column's cells
+    // alone, with NormalCellsOnly and fixed columns all but column 0.
+    TRowMoveModel SortMove(const TSortModel& s) const {
+        const int first = s.NormalCellsOnly && M.FixedCols > 0 ? 1 : 0;
+        if (s.SingleColumn) {
+            if (s.Column < first) return {1, 0, false};  // nothing moves
+            return {s.Column, s.Column, false};
+        }
+        return {first, -1, s.MarksFollow};
+    }
+
+    // Two cells of a column (real rows) as the sort compares them, the
+    // first after the second when > 0: automatic style (check boxes,
+    // empty cells, texts byte by byte) or alphabetic, then the blank rule.
+    int CompareCells(const TSortModel& s, int c, int a, int b) const {
+        const std::string& ta = M.Displayed(c, a);
+        const std::string& tb = M.Displayed(c, b);
+        const auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+        int res = 0;
+        if (s.AutoFormat) {
+            const TGraphicModel& ga = M.Cell(c, a).Graphic;
+            const TGraphicModel& gb = M.Cell(c, b).Graphic;
+            const auto kind = [](const TGraphicModel& gr, const std::string& t) {
+                return gr.Kind == ctCheckBox ? 1 : t.empty() ? 0 : 4;
+            };
+            const int ka = kind(ga, ta), kb = kind(gb, tb);
+            if (ka != kb)
+                res = ka < kb ? -1 : 1;
+            else if (ka == 1)
+                res = int(ga.Flag) - int(gb.Flag);
+            else
+                res = sign(ta.compare(tb));
+        } else {
+            res = sign(ta.compare(tb));
+        }
+        if (s.IgnoreBlanks && ta.empty() != tb.empty()) {
+            // Blank cells first (last) in either direction of a plain sort.
+            const int emptyFirst = (!s.BlankLast) == !s.Descending ? -1 : 1;
+            res = ta.empty() ? emptyFirst : -emptyFirst;
+        }
+        return res;
+    }
+    int CompareRows(const TSortModel& s, int c, int a, int b) const {
+        for (;; ++c) {
+            const int res = CompareCells(s, c, a, b);
+            if (res != 0 || !s.Full || c >= M.Cols - 1) return res;
+        }
+    }
+    int CompareIndexed(const TSortModel& s, int a, int b) const {
+        for (const auto& [c, down] : s.Index) {
+            const int res = CompareCells(s, c, a, b);
+            if (res != 0) return down ? -res : res;
+            if (!s.Full) return 0;
+        }
+        return 0;
+    }
+    // The model's rows after a sort: 0 by column, 1 by index, 2 node groups.
+    void SortModel(int kind, const TSortModel& s) {
+        TGridModel& m = M;
+        const int dir = s.Descending ? -1 : 1;
+        const std::vector<int> shown = m.Shown();
+        const TRowMoveModel how = SortMove(s);
+        const auto sortRows = [&](int first, int last, const std::function<bool(int, int)>& less) {
+            if (last <= first) return;
+            std::vector<int> order;
+            for (int d = first; d <= last; ++d) order.push_back(d);
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return less(shown[size_t(a)], shown[size_t(b)]); });
+            m.PermuteShown(first, order, how);
+        };
+        const int first = m.FixedRows, end = int(shown.size()) - m.Footers;
+        if (kind == 0) {
+            sortRows(first, end - 1, [&](int a, int b) { return dir * CompareRows(s, s.Column, a, b) < 0; });
+        } else if (kind == 1) {
+            sortRows(first, end - 1, [&](int a, int b) { return CompareIndexed(s, a, b) < 0; });
+        } else {
+            for (int d = 0; d < end; ++d) {
+                if (!m.IsNode(shown[size_t(d)])) continue;
+                int next = d + 1;
+                while (next < end && !m.IsNode(shown[size_t(next)])) ++next;
+                if (next - 1 > d + 1)
+                    sortRows(d + 1, next - 1, [&](int a, int b) { return dir * CompareRows(s, s.Column, a, b) < 0; });
+                d = next - 1;
+            }
+        }
+    }
+
     ModelOp Sort() {
         TExtStringGrid& g = *G;
         const int kind = C.Next(3);
-        const int col = C.Next(M.Cols);
-        const bool descending = C.Next(2);
-        std::vector<std::pair<int, bool>> index;  // column, descending
+        TSortModel s = RandomSort();
         if (kind == 1) {
             const int n = C.Next(3);
-            for (int i = 0; i < n; ++i) index.push_back({C.Next(M.Cols + 1), C.Next(2) == 1});
+            for (int i = 0; i < n; ++i) s.Index.push_back({C.Next(M.Cols + 1), C.Next(2) == 1});
         }
-        g.SortSettings.Column = col;
-        g.SortSettings.Direction = descending ? sdDescending : sdAscending;
-        g.SortIndexes.Clear();
-        for (const auto& [c, down] : index) g.SortIndexes.AddIndex(c, !down);
+        SetSort(s);
         bool refused = false;
         if (kind == 0) {
-            Log("SortByColumn col " + std::to_string(col) + (descending ? " down" : " up"));
+            Log("SortByColumn" + Describe(s));
             Run([&] { g.SortByColumn(); });
         } else if (kind == 1) {
             std::string line = "SortByIndex";
-            for (const auto& [c, down] : index) line += " " + std::to_string(c) + (down ? " down" : " up");
-            Log(line);
+            for (const auto& [c, down] : s.Index) line += " " + std::to_string(c) + (down ? " down" : " up");
+            Log(line + "," + Describe(s));
             refused = !Run([&] { g.SortByIndex(); }, true);
         } else {
-            Log("SortNodeGroups col " + std::to_string(col) + (descending ? " down" : " up"));
+            Log("SortNodeGroups" + Describe(s));
             Run([&] { g.SortNodeGroups(); });
         }
-        return [this, kind, col, descending, index, refused] {
-            TGridModel& m = M;
-            const int s = descending ? -1 : 1;
-            // The automatic style: check boxes, then empty cells, then texts
-            // byte by byte.
-            const auto cellCompare = [&](int c, int a, int b) {
-                const auto key = [&](int real) {
-                    const TGraphicModel& gr = m.Cell(c, real).Graphic;
-                    const std::string& t = m.Displayed(c, real);
-                    if (gr.Kind == ctCheckBox) return std::tuple<int, int, std::string>(1, gr.Flag ? 1 : 0, "");
-                    return std::tuple<int, int, std::string>(t.empty() ? 0 : 4, 0, t);
-                };
-                const auto ka = key(a), kb = key(b);
-                if (std::get<0>(ka) != std::get<0>(kb)) return std::get<0>(ka) < std::get<0>(kb) ? -1 : 1;
-                if (std::get<1>(ka) != std::get<1>(kb)) return std::get<1>(ka) < std::get<1>(kb) ? -1 : 1;
-                const int r = std::get<2>(ka).compare(std::get<2>(kb));
-                return r < 0 ? -1 : r > 0 ? 1 : 0;
-            };
-            const auto rowCompare = [&](int c, int a, int b) {
-                for (; c < m.Cols; ++c)
-                    if (const int r = cellCompare(c, a, b)) return r;
-                return 0;
-            };
-            const std::vector<int> shown = m.Shown();
-            const auto sortRows = [&](int first, int last, const std::function<bool(int, int)>& less) {
-                if (last <= first) return;
-                std::vector<int> order;
-                for (int d = first; d <= last; ++d) order.push_back(d);
-                std::stable_sort(order.begin(), order.end(),
-                                 [&](int a, int b) { return less(shown[size_t(a)], shown[size_t(b)]); });
-                m.PermuteShown(first, order);
-            };
-            const int first = m.FixedRows, last = int(shown.size()) - 1;
-            if (kind == 0) {
-                sortRows(first, last, [&](int a, int b) { return s * rowCompare(col, a, b) < 0; });
-            } else if (kind == 1) {
-                if (refused || index.empty()) return;
-                sortRows(first, last, [&](int a, int b) {
-                    for (const auto& [c, down] : index) {
-                        const int r = cellCompare(c, a, b);
-                        if (r != 0) return (down ? -r : r) < 0;
-                    }
-                    return false;
-                });
-            } else {
-                const int end = int(shown.size());
-                for (int d = 0; d < end; ++d) {
-                    if (!m.IsNode(shown[size_t(d)])) continue;
-                    int next = d + 1;
-                    while (next < end && !m.IsNode(shown[size_t(next)])) ++next;
-                    if (next - 1 > d + 1)
-                        sortRows(d + 1, next - 1, [&](int a, int b) { return s * rowCompare(col, a, b) < 0; });
-                    d = next - 1;
+        ResetMarkSettings();
+        return [this, kind, s, refused] {
+            if (kind == 1 && (refused || s.Index.empty())) return;
+            SortModel(kind, s);
+        };
+    }
+
+    // The model's merged columns after a header click (SortSettings'
+    // AutoColumnMerge): every column's ranges split, then equal runs of
+    // the listed columns merged, the later ones inside the earlier's.
+    void SplitColumnMerges(int col) {
+        TGridModel& m = M;
+        const int last = m.ShownCount() - m.Footers - 2;
+        for (int d = 0; d <= last; ++d) {
+            const int i = m.RangeAt(col, m.Real(d));
+            if (i < 0) continue;
+            const TRangeModel& r = m.Ranges[size_t(i)];
+            const int base = m.Display(r.Rows.front()), span = int(r.Rows.size()) - 1;
+            m.SplitRange(i);
+            d = base + span;
+        }
+    }
+    bool RowsShareRange(int a, int b) const {
+        const TGridModel& m = M;
+        bool any = false;
+        for (int c = 0; c < m.Cols; ++c) {
+            const int ra = m.RangeAt(c, m.Real(a)), rb = m.RangeAt(c, m.Real(b));
+            if (ra < 0 || rb < 0 || m.Ranges[size_t(ra)].Rows.size() < 2 || m.Ranges[size_t(rb)].Rows.size() < 2)
+                continue;
+            if (m.Ranges[size_t(ra)].Rows.front() != m.Ranges[size_t(rb)].Rows.front()) return false;
+            any = true;
+        }
+        return any;
+    }
+    void MergeEqualRuns(int col, bool first) {
+        TGridModel& m = M;
+        const int end = m.ShownCount() - m.Footers;
+        int start = m.FixedRows;
+        if (start >= end) return;
+        for (int a = m.FixedRows + 1; a < end; ++a)
+            if (m.Displayed(col, m.Real(a)) != m.Displayed(col, m.Real(a - 1)) ||
+                (!first && !RowsShareRange(a, a - 1))) {
+                m.Merge(col, start, 1, a - start);
+                start = a;
+            }
+        if (end - start > 1) m.Merge(col, start, 1, end - start);
+    }
+    void MergeColumns(const std::vector<int>& list) {
+        for (int c = 0; c < M.Cols; ++c) SplitColumnMerges(c);
+        for (size_t i = 0; i < list.size(); ++i) MergeEqualRuns(list[i], i == 0);
+    }
+
+    // A click on the sort row of the header, as a person sorts.
+    ModelOp HeaderSort() {
+        TExtStringGrid& g = *G;
+        // An open editor is committed by the press; here before the merges.
+        if (g.EditorShown()) Run([&] { g.HideControlEditor(); });
+        TSortModel s = RandomSort();
+        const bool indexShow = C.Next(3) == 0, shift = C.Next(2), fixedCols = C.Next(2);
+        const int col = C.Next(M.Cols);
+        std::vector<int> merge;
+        if (C.Next(3) == 0)
+            for (int i = 1 + C.Next(2); i > 0; --i) merge.push_back(C.Next(M.Cols));
+        if (indexShow)
+            for (int i = C.Next(3); i > 0; --i) s.Index.push_back({C.Next(M.Cols), C.Next(2) == 1});
+        if (M.FixedRows == 0 || M.ShownCount() <= 2 || (col < M.FixedCols && !fixedCols)) return [] {};
+        const TRect cell = g.CellRect(col, 0);
+        if (cell.Right <= cell.Left || cell.Bottom <= cell.Top) return [] {};
+        std::string line = "click on header " + std::to_string(col) + (shift ? " with Shift" : "") + "," + Describe(s);
+        if (indexShow) {
+            line += ", index list";
+            for (const auto& [c, down] : s.Index) line += " " + std::to_string(c) + (down ? " down" : " up");
+        }
+        if (!merge.empty()) {
+            line += ", merging";
+            for (int c : merge) line += " " + std::to_string(c);
+        }
+        Log(line);
+        SetSort(s);
+        TSortSettings& ss = g.SortSettings;
+        ss.Show = true;
+        ss.IndexShow = indexShow;
+        ss.FixedCols = fixedCols;
+        ss.AutoColumnMerge = !merge.empty();
+        // Each column added to the list splits and merges again at once.
+        std::vector<std::vector<int>> lists;
+        if (!merge.empty()) {
+            g.MergeColumnList.Clear();
+            for (int c : merge) {
+                Run([&] { g.MergeColumnList.AddValue(c); });
+                lists.push_back(g.MergeColumnList.Items());
+            }
+        }
+        const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
+        Run([&] {
+            QMouseEvent press(QEvent::MouseButtonPress, at, g.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, mods);
+            QCoreApplication::sendEvent(&g, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, g.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, mods);
+            QCoreApplication::sendEvent(&g, &release);
+        });
+        ResetMarkSettings();
+        return [this, s, indexShow, shift, col, lists] {
+            for (const std::vector<int>& list : lists) MergeColumns(list);
+            TSortModel now = s;
+            if (!lists.empty())
+                for (int c = 0; c < M.Cols; ++c) SplitColumnMerges(c);
+            if (indexShow) {
+                auto& index = now.Index;
+                const auto at = std::find_if(index.begin(), index.end(), [&](const auto& e) { return e.first == col; });
+                if (shift) {
+                    if (at == index.end())
+                        index.push_back({col, false});
+                    else
+                        at->second = !at->second;
+                } else if (index.size() == 1 && index[0].first == col) {
+                    index[0].second = !index[0].second;
+                } else {
+                    index = {{col, false}};
                 }
+                SortModel(1, now);
+            } else {
+                if (col == now.Column) {
+                    now.Descending = !now.Descending;
+                } else {
+                    now.Column = col;
+                    now.Descending = false;
+                }
+                SortModel(M.NodeCount() > 0 ? 2 : 0, now);
+            }
+            if (!lists.empty()) {
+                const std::vector<int>& list = lists.back();
+                for (size_t i = 0; i < list.size(); ++i) MergeEqualRuns(list[i], i == 0);
             }
         };
+    }
+
+    // Two rows exchanged as a sort exchanges them.
+    ModelOp Exchange() {
+        TExtStringGrid& g = *G;
+        const int shown = M.ShownCount();
+        const int a = C.Next(shown), b = C.Next(shown);
+        TSortModel s;
+        s.SingleColumn = C.Next(4) == 0;
+        s.Column = C.Next(M.Cols);
+        s.MarksFollow = C.Next(2);
+        if (a == b) return [] {};
+        Log("ExchangeRows(" + std::to_string(a) + ", " + std::to_string(b) + ")" + Describe(s));
+        SetSort(s);
+        Run([&] { g.ExchangeRows(a, b); });
+        ResetMarkSettings();
+        return [this, a, b, s] {
+            const int lo = std::min(a, b), hi = std::max(a, b);
+            std::vector<int> order;
+            for (int d = lo; d <= hi; ++d) order.push_back(d);
+            std::swap(order.front(), order.back());
+            M.PermuteShown(lo, order,
+                           s.SingleColumn ? TRowMoveModel{s.Column, s.Column, false}
+                                          : TRowMoveModel{0, -1, s.MarksFollow});
+        };
+    }
+
+    // --- marks, controls and fixed parts ------------------------------------------------
+    ModelOp Mark() {
+        TExtStringGrid& g = *G;
+        const int kind = C.Next(3), c = C.Next(M.Cols), d = C.Next(M.ShownCount());
+        const bool on = C.Next(3) != 0;
+        const std::string state = on ? ", true)" : ", false)";
+        if (kind == 0) {
+            Log("SetRowSelected(" + std::to_string(d) + state);
+            Run([&] { g.SetRowSelected(d, on); });
+            return [this, d, on] { M.Rows[size_t(M.Real(d))].Marked = on; };
+        }
+        if (kind == 1) {
+            Log("SetColumnSelected(" + std::to_string(c) + state);
+            Run([&] { g.SetColumnSelected(c, on); });
+            return [this, c, on] { M.ColMarks[size_t(c)] = on; };
+        }
+        Log("SetCellSelected(" + std::to_string(c) + ", " + std::to_string(d) + state);
+        Run([&] { g.SetCellSelected(c, d, on); });
+        return [this, c, d, on] { M.Cell(c, M.Real(d)).Marked = on; };
+    }
+
+    ModelOp Control() {
+        TExtStringGrid& g = *G;
+        const int c = C.Next(M.Cols), d = C.Next(M.ShownCount());
+        if (C.Next(4) == 0) {
+            Log("SetCellControl" + Cell(c, d) + " none");
+            Run([&] { g.SetCellControl(c, d, nullptr); });
+            return [this, c, d] {
+                TCellModel& cell = M.Cell(c, M.Real(d));
+                cell.Control = -1;
+            };
+        }
+        auto* control = new QWidget(&g);  // the grid's child, freed with it
+        control->setGeometry(0, 0, 0, 0);
+        const int index = int(FControls.size());
+        FControls.push_back(control);
+        Log("SetCellControl" + Cell(c, d) + " control " + std::to_string(index));
+        Run([&] { g.SetCellControl(c, d, control); });
+        return [this, c, d, index] {
+            TCellModel& cell = M.Cell(c, M.Real(d));
+            cell.Props = true;
+            cell.Control = index;
+        };
+    }
+
+    ModelOp Fixed() {
+        TExtStringGrid& g = *G;
+        const int kind = C.Next(3), n = C.Next(3);
+        if (kind == 0) {
+            Log("SetFixedRows(" + std::to_string(n) + ")");
+            Run([&] { g.SetFixedRows(n); });
+            return [this, n] { M.FixedRows = n; };
+        }
+        if (kind == 1) {
+            Log("SetFixedCols(" + std::to_string(n) + ")");
+            Run([&] { g.SetFixedCols(n); });
+            return [this, n] { M.FixedCols = n; };
+        }
+        Log("SetFixedFooters(" + std::to_string(n) + ")");
+        Run([&] { g.SetFixedFooters(n); });
+        return [this, n] { M.Footers = n; };
     }
 
     // --- the comparison ---------------------------------------------------------
@@ -1158,6 +1568,13 @@ private:
                     out << at << " spans " << gs.X << "," << gs.Y << ", model " << span.X << "," << span.Y << "\n";
                 if (g.CellHasProperties(c, d) != cell.Props)
                     out << at << (cell.Props ? " has no property object" : " has a property object") << "\n";
+                const int control = cell.Control;
+                QWidget* expected = control >= 0 ? FControls[size_t(control)].data() : nullptr;
+                if (g.GetCellControl(c, d) != expected)
+                    out << at << (expected ? " lost its control " + std::to_string(control) : " holds a control")
+                        << "\n";
+                if (TGridAccess::Selection(*G).CellMarked(c, d) != cell.Marked)
+                    out << at << (cell.Marked ? " is not marked" : " is marked") << "\n";
                 const TCellGraphic* gr = g.GetCellGraphic(c, d);
                 const TGraphicModel mine =
                     gr ? TGraphicModel{gr->CellType, gr->CellIndex, gr->CellBoolean} : TGraphicModel{};
@@ -1189,6 +1606,37 @@ private:
             });
         }
         if (g.NodeCount() != m.NodeCount()) out << "NodeCount " << g.NodeCount() << ", model " << m.NodeCount() << "\n";
+        if (g.FixedFooters() != m.Footers) out << "footers " << g.FixedFooters() << ", model " << m.Footers << "\n";
+        // Marked rows and columns; no cell mark beyond the cells.
+        for (int d = 0; d < int(shown.size()); ++d)
+            if (G->IsRowSelected(d) != m.Rows[size_t(shown[size_t(d)])].Marked)
+                out << "row " << d << (G->IsRowSelected(d) ? " is marked" : " is not marked") << "\n";
+        for (int c = 0; c < m.Cols; ++c)
+            if (G->IsColumnSelected(c) != bool(m.ColMarks[size_t(c)]))
+                out << "column " << c << (G->IsColumnSelected(c) ? " is marked" : " is not marked") << "\n";
+        for (const TGridCoord& mark : TGridAccess::Selection(*G).SelectedCells())
+            if (mark.X >= m.Cols || mark.Y >= int(shown.size()))
+                out << "mark outside the cells " << Cell(mark.X, mark.Y) << "\n";
+        // Each control stands on its cell in view, else has no size.
+        for (int i = 0; i < int(FControls.size()); ++i) {
+            const QWidget* control = FControls[size_t(i)];
+            if (!control) continue;
+            QRect want;
+            for (int d = 0; d < int(shown.size()) && want.isNull(); ++d)
+                for (int c = 0; c < m.Cols; ++c)
+                    if (m.Cell(c, shown[size_t(d)]).Control == i) {
+                        const TRect r = g.CellRect(c, d);
+                        if (r.Right > r.Left && r.Bottom > r.Top) want = QRect(r.Left, r.Top, r.Width(), r.Height());
+                        break;
+                    }
+            if (want.isNull() ? !control->size().isEmpty() : control->geometry() != want)
+                out << "control " << i << " stands at " << control->x() << "," << control->y() << " "
+                    << control->width() << "x" << control->height() << ", model "
+                    << (want.isNull() ? std::string("no size")
+                                      : std::to_string(want.x()) + "," + std::to_string(want.y()) + " " +
+                                            std::to_string(want.width()) + "x" + std::to_string(want.height()))
+                    << "\n";
+        }
         if (g.FilterActive() != m.FilterOn) out << "filter " << g.FilterActive() << ", model " << m.FilterOn << "\n";
         return out.str().empty() || Report(out.str());
     }
@@ -1205,6 +1653,8 @@ private:
     std::string FFailure;
     std::string FEditText, FEditStart;
     int FEditCol = 0, FEditRow = 0;
+    // The controls put into cells, by index (the grid's children).
+    std::vector<QPointer<QWidget>> FControls;
 };
 
 }  // namespace cb::grid::model

@@ -1,7 +1,9 @@
 // The grid against a plain model (GridModel.h): seeded random sequences of
-// its row, column, merge, hide, filter, paste, cut, sort and editing
-// operations, compared after every step. A failure prints the seed, the
-// operations up to it and what differs. Longer runs: fuzz/fuzz_gridmodel.
+// its row, column, merge, hide, filter, paste, cut, sort (from code and by
+// header clicks), exchange, move, mark, cell control, fixed part and
+// editing operations, compared after every step. A failure prints the
+// seed, the operations up to it and what differs. Longer runs:
+// fuzz/fuzz_gridmodel.
 #include "tests/grid/GridModel.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +13,8 @@ using namespace cb::grid::model;
 
 namespace {
 
-// Seeds and steps: a few thousand steps in all.
-constexpr unsigned kSeeds = 24;
+// Seeds and steps: some thirty thousand steps in all.
+constexpr unsigned kSeeds = 200;
 constexpr int kSteps = 120;
 
 void RunSeed(unsigned seed, bool editors) {
@@ -34,5 +36,5 @@ TEST(GridModel, RandomSequencesHoldAgainstTheModel) {
 }
 
 TEST(GridModel, RandomSequencesWithEditorsOpen) {
-    for (unsigned seed = 101; seed <= 100 + kSeeds / 3; ++seed) RunSeed(seed, true);
+    for (unsigned seed = 1001; seed <= 1000 + kSeeds / 5; ++seed) RunSeed(seed, true);
 }

@@ -62,9 +62,10 @@ TEST_F(Rows, HiddenRowsComeBackWithTheirObjectsAndHeights) {
     grid.SetCellBrushColor(2, 3, 0x00FF00);
     TCellGraphic* check = grid.CreateCellGraphic(2, 4);
     check->CellType = ctCheckBox;
-    const TCellProperties* props = grid.GetCellObject(2, 3);
+    TCellProperties* props = grid.GetCellObject(2, 3);
     grid.SetRowHeights(4, 40);
     grid.HideRows(3, 4);
+    EXPECT_EQ(props->Owner(), (TGridCoord{-1, -1})) << "in no cell shown";
     EXPECT_EQ(grid.Cells(1, 3), "r5");
     grid.UnhideRows(3, 4);
     EXPECT_EQ(grid.HiddenRows().Count(), 0);
@@ -74,7 +75,7 @@ TEST_F(Rows, HiddenRowsComeBackWithTheirObjectsAndHeights) {
     EXPECT_EQ(grid.GetCellBrushColor(2, 3), 0x00FF00u);
     EXPECT_EQ(grid.GetCellGraphic(2, 4), check);
     EXPECT_EQ(grid.RowHeights(4), 40);
-    EXPECT_EQ(props->OwnerRow, 3);
+    EXPECT_EQ(props->Owner(), (TGridCoord{2, 3}));
 }
 
 TEST_F(Rows, UnhideAllPutsEveryRowBackInPlace) {
@@ -297,8 +298,8 @@ TEST_F(FilterRows, FailingRowsAreHiddenAndComeBack) {
     grid.SetFilterActive(true);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "r5", "r6", "r7", "r8", "r9"}));
     EXPECT_EQ(grid.DisplayToRealRow(4), 5);
-    EXPECT_EQ(progress.back(), 100);
-    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    // Once for each of the nine normal rows, then a last 100.
+    EXPECT_EQ(progress, (std::vector<int>{11, 22, 33, 44, 56, 67, 78, 89, 100, 100}));
     grid.SetFilterActive(false);
     EXPECT_EQ(grid.RowCount(), 10);
     EXPECT_EQ(grid.Cells(1, 4), "r4");
@@ -369,6 +370,29 @@ TEST_F(FilterRows, TextWrittenIntoTheEmptyRowStays) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "typed"}));
 }
 
+// With a footer row the empty row stands above it, and the footer stays
+// last when the filter goes off, below the rows back and what was typed.
+TEST_F(FilterRows, TheFooterRowStaysLastThroughAFilterNothingPasses) {
+    grid.SetCellText(1, 9, "SUM");
+    grid.FloatingFooter.SetVisible(true);
+    ASSERT_EQ(grid.FixedFooters(), 1);
+    TFilterData& f = grid.Filter.Add();
+    f.Column = 1;
+    f.Condition = "nothing";
+    grid.SetFilterActive(true);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"r0", "", "SUM"}));
+    grid.SetCellText(1, 1, "typed");
+    grid.SetFilterActive(false);
+    EXPECT_EQ(Shown(),
+              (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "typed", "SUM"}));
+
+    // Nothing typed: the empty row goes again.
+    grid.SetFilterActive(true);
+    grid.SetFilterActive(false);
+    EXPECT_EQ(grid.RowCount(), 11);
+    EXPECT_EQ(Shown().back(), "SUM");
+}
+
 // A row count set while rows are filtered out: the rows that stay keep the
 // hidden rows between them, the hidden rows among the rows cut away come
 // back after the rows that stay, and new rows come after them all.
@@ -411,10 +435,11 @@ TEST_F(FilterRows, EmptyFilterAndNoNormalRowsReportDone) {
     EXPECT_EQ(progress.back(), 100);
     grid.SetFilterActive(false);
 
-    // Only the fixed row: nothing to examine, no division by zero.
+    // A fixed and a footer row, no normal row: nothing to examine, done at
+    // once (no division by zero).
     progress.clear();
-    grid.SetRowCount(1);
-    grid.SetFixedRows(0);
+    grid.SetRowCount(2);
+    grid.SetFixedFooters(1);
     grid.ApplyFilter();
     EXPECT_EQ(progress, std::vector<int>{100});
 }

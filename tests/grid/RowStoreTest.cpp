@@ -15,7 +15,9 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace cb::grid;
 
@@ -176,6 +178,55 @@ TEST(RowStore, CellsSurviveRowAndColumnOperations) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
+// The list of rows in blocks: rows inserted and erased anywhere (within a
+// block, across blocks, whole blocks, at either end) keep their order, read
+// back by index and in a walk, and free their cells when erased; checked
+// against a plain vector of row names.
+TEST(RowStore, TheRowListKeepsItsOrderThroughInsertsAndErasesAnywhere) {
+    constexpr std::size_t kBlock = TGridRows::kBlockRows;
+    TGridRows rows;
+    std::vector<int> names;
+    int next = 0;
+    const auto name = [](const TGridRow& row) {
+        const TGridCell* cell = row.Cell(0);
+        return cell ? std::stoi(std::string(cell->Text())) : -1;
+    };
+    const auto insert = [&](std::size_t at, std::size_t count) {
+        rows.Insert(at, count);
+        std::vector<int> added;
+        for (std::size_t i = 0; i < count; ++i) {
+            rows[at + i].Make(0, 1).SetText(std::to_string(next));
+            added.push_back(next++);
+        }
+        names.insert(names.begin() + std::ptrdiff_t(at), added.begin(), added.end());
+    };
+    const auto erase = [&](std::size_t at, std::size_t count) {
+        rows.Erase(at, count);
+        names.erase(names.begin() + std::ptrdiff_t(at),
+                    names.begin() + std::ptrdiff_t(std::min(at + count, names.size())));
+    };
+    insert(0, 5 * kBlock + 17);
+    std::mt19937 rng(5);
+    const std::size_t spans[] = {1, 10, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock};
+    for (int step = 0; step < 200; ++step) {
+        const std::size_t count = spans[rng() % std::size(spans)];
+        const std::size_t at = names.empty() ? 0 : rng() % (names.size() + 1);
+        if (rng() % 2 || names.size() < count)
+            insert(at, count);
+        else
+            erase(std::min(at, names.size() - count), count);
+        ASSERT_EQ(rows.size(), names.size()) << "step " << step;
+        for (std::size_t i = 0; i < names.size(); i += 97) ASSERT_EQ(name(rows[i]), names[i]) << i;
+    }
+    std::size_t i = 0;
+    for (const TGridRow& row : rows) ASSERT_EQ(name(row), names[i++]);
+    EXPECT_EQ(i, names.size());
+    rows.resize(3);
+    EXPECT_EQ(name(rows[2]), names[2]);
+    rows.resize(0);
+    EXPECT_TRUE(rows.empty());
+}
+
 TEST(RowStore, FreedRowsInABlockAreOutOfBoundsForTheAddressChecker) {
     auto g = Filled(5000);
     ASSERT_GE(rowstore::BlockCount(), 1u);

@@ -95,6 +95,40 @@ TEST(DisjunctSelection, MarksFollowInsertedAndRemovedRowsAndColumns) {
     EXPECT_TRUE(TGridAccess::Selection(g).CellMarked(2, 6));
 }
 
+// Moved rows and columns take their marks along; rows and columns cut away
+// by a smaller count take theirs too, so none comes back marked.
+TEST(DisjunctSelection, MarksFollowMovesAndGoWithRowsAndColumnsCutAway) {
+    TExtStringGrid g;
+    g.SetColCount(6);
+    g.SetRowCount(10);
+    const TSelectionMarks& marks = TGridAccess::Selection(g);
+    g.SetRowSelected(2, true);
+    g.SetColumnSelected(1, true);
+    g.SetCellSelected(1, 2, true);
+
+    g.MoveRow(2, 5);
+    EXPECT_TRUE(g.IsRowSelected(5));
+    for (int r : {2, 3, 4}) EXPECT_FALSE(g.IsRowSelected(r)) << r;
+    EXPECT_TRUE(marks.CellMarked(1, 5));
+    g.MoveColumn(1, 4);
+    EXPECT_TRUE(g.IsColumnSelected(4));
+    EXPECT_FALSE(g.IsColumnSelected(1));
+    EXPECT_TRUE(marks.CellMarked(4, 5));
+    g.MoveRow(5, 0);
+    EXPECT_TRUE(g.IsRowSelected(0));
+    EXPECT_TRUE(marks.CellMarked(4, 0));
+    EXPECT_EQ(g.Row(), 2) << "the current row follows its row";
+
+    g.MoveRow(0, 7);
+    g.SetRowCount(5);
+    g.SetRowCount(10);
+    EXPECT_FALSE(g.IsRowSelected(7));
+    EXPECT_TRUE(marks.Cells().Empty());
+    g.SetColCount(3);
+    g.SetColCount(6);
+    EXPECT_FALSE(g.IsColumnSelected(4));
+}
+
 // --- inserting and removing with cell objects ---------------------------------
 
 struct StyledRows : ::testing::Test {
@@ -116,7 +150,7 @@ TEST_F(StyledRows, InsertMovesObjectsDownAndLeavesNewRowsPlain) {
     grid.InsertRows(2, 3);
     EXPECT_EQ(grid.RowCount(), 11);
     EXPECT_EQ(grid.GetCellObject(2, 5), moved);
-    EXPECT_EQ(moved->OwnerRow, 5);
+    EXPECT_EQ(moved->Owner(), (TGridCoord{2, 5}));
     for (int r = 2; r < 5; ++r) {
         EXPECT_FALSE(grid.CellHasProperties(2, r));
         EXPECT_EQ(grid.GetCellText(1, r), "");

@@ -147,7 +147,7 @@ TEST(ExchangeRows, RowsTakeTheirHeightsAndObjects) {
     EXPECT_EQ(grid.RowHeights(3), 40);
     EXPECT_EQ(grid.RowHeights(1), grid.DefaultRowHeight());
     EXPECT_EQ(grid.GetCellBrushColor(2, 3), 0xFFu);
-    EXPECT_EQ(grid.GetCellObject(2, 3)->OwnerRow, 3);
+    EXPECT_EQ(grid.GetCellObject(2, 3)->Owner(), (TGridCoord{2, 3}));
     EXPECT_EQ(TGridAccess::SortTrackedRow(grid), 1);
 
     grid.SortSettings.SingleColumn = true;

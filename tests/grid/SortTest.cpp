@@ -278,10 +278,10 @@ TEST(SortTest, RowsMoveWholeAndTheShownTextIsSorted) {
         const int from = std::stoi(grid.Cells(2, r)) + 1;
         EXPECT_EQ(grid.RowHeights(r), 10 * from);
         EXPECT_EQ(grid.GetPlainCellRect(1, r).Top, laidOut.GetPlainCellRect(1, r).Top);
-        const TCellProperties* p = grid.GetCellObject(2, r);
+        TCellProperties* p = grid.GetCellObject(2, r);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->FontColor, TColor(from));
-        EXPECT_EQ(p->OwnerRow, r);
+        EXPECT_EQ(p->Owner(), (TGridCoord{2, r}));
         EXPECT_EQ(grid.IsRowSelected(r), grid.Cells(1, r) == "b");
     }
 

@@ -368,7 +368,11 @@ TEST(AggregateTest, EveryStoredLayoutFoldsTheSameCells) {
         // Overlapping tuples take the path that folds (fact, cell) pairs.
         {"totals beside details", Axis({}, {}), Axis({0}, {0, a0, c.dimensions[0].members[a0].children[0], a0})},
     };
-    const std::vector<std::vector<int>> measureSets = {{0}, {0, 1}, {1, 2, 0}, {0, 1, 2, 1}, {0, 2, 3, 4}, {4, 3}};
+    // Sums and counts of up to four sums fold in one loop (the sums taken in
+    // order of their layouts), others a loop a measure.
+    const std::vector<std::vector<int>> measureSets = {
+        {0},    {0, 1},       {1, 2, 0},          {0, 1, 2, 1}, {0, 2, 3, 4},
+        {4, 3}, {1, 0, 1, 0}, {2, 1, 0, 2, 1, 0}, {2, 2},       {0, 1, 0, 1, 0, 2}};
 
     // The cells folded fact by fact from the values as stored.
     auto model = [&](const CubeData& cube, const Shape& q, const std::vector<int>& ms) {
@@ -461,8 +465,8 @@ TEST(AggregateTest, EveryStoredLayoutFoldsTheSameCells) {
                 v.factValues[m] = v.factValues[m].Recoded(m == 1 ? l1 : l0);
             const std::string name = "values " + std::to_string(l0.width) + "." + std::to_string(l0.decimals) +
                                      " and " + std::to_string(l1.width) + "." + std::to_string(l1.decimals);
-            check(v, name, {1}, {1, 3, 4});
-            if (l0 == l1) check(v, name, {4}, {0, 1, 2, 3, 4, 5});
+            check(v, name, {1}, {1, 3, 4, 6, 7, 8, 9});
+            if (l0 == l1) check(v, name, {4}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
         }
 }
 

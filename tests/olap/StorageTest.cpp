@@ -329,6 +329,60 @@ TEST(StorageTest, WriteRefusesBadCubesAndKeepsTheOldFile) {
     EXPECT_THROW(WriteCubeFile(*MakeTinyCube(), dir.file("no/such/folder/cube.cub")), EOlapError);
 }
 
+// A chunk's checksum is stored before its data, so that reading it reads
+// none of the chunk's pages; files that hold it after the data (as written
+// before) open to the same cube, and a chunk whose checksum does not match
+// is still refused.
+TEST(StorageTest, ChecksumsBeforeTheDataAndFilesWithThemAfter) {
+    cbtest::TempDir dir;
+    const std::string path = dir.file("cube.cub");
+    auto cube = MakeSampleCube(20'000, 3);
+    WriteCubeFile(*cube, path);
+    EXPECT_EQ(Sqlite(path, "SELECT group_concat(name, ' ') FROM pragma_table_info('fact_columns')"),
+              "kind position chunk checksum data\n");
+    Sqlite(path, "CREATE TABLE earlier(kind TEXT NOT NULL, position INTEGER NOT NULL, chunk INTEGER NOT NULL,"
+                 " data BLOB NOT NULL, checksum INTEGER NOT NULL);"
+                 "INSERT INTO earlier SELECT kind, position, chunk, data, checksum FROM fact_columns;"
+                 "DROP TABLE fact_columns; ALTER TABLE earlier RENAME TO fact_columns; VACUUM");
+    ExpectSameCube(*cube, *ReadCubeFile(path));
+    Sqlite(path, "UPDATE fact_columns SET checksum = checksum + 1 WHERE kind = 'value' AND position = 1");
+    EXPECT_NE(ReadError(path).find("damaged (checksum mismatch)"), std::string::npos) << ReadError(path);
+}
+
+// The scan of a file's keys as it opens: at every width a key column may
+// have, any key that names the (All) member, a parent, or no member at all
+// (one past the last, the largest id of the width) fails it, wherever it
+// stands among the keys.
+TEST(StorageTest, EveryKeyWidthFindsKeysThatNameNoLeaf) {
+    for (size_t members : {9, 300, 70'000}) {
+        // (All), then groups of a parent and its nine leaves.
+        DimensionData dim;
+        dim.levels.resize(3);
+        std::vector<MemberId> leaves, parents;
+        dim.members.resize(members);
+        for (size_t id = 1; id < members; ++id) {
+            const bool parent = (id - 1) % 10 == 0;
+            dim.members[id].depth = parent ? 1 : 2;
+            (parent ? parents : leaves).push_back(MemberId(id));
+        }
+        const std::vector<uint8_t> mask = LeafMask(dim);
+        for (unsigned width = KeyWidthFor(members); width <= 4; width *= 2) {
+            SCOPED_TRACE(std::to_string(members) + " members, keys of " + std::to_string(width) + " bytes");
+            FactKeyColumn keys(37, width);  // whole steps of four and a tail
+            for (size_t f = 0; f < keys.size(); ++f) keys.Set(f, leaves[(f * 7) % leaves.size()]);
+            EXPECT_TRUE(FactKeysAreLeaves(keys.data(), width, keys.size(), mask));
+            const MemberId largest = width == 4 ? ~MemberId(0) : (MemberId(1) << (8 * width)) - 1;
+            for (MemberId bad : {MemberId(0), parents.back(), MemberId(members), largest})
+                for (size_t at : {0, 1, 2, 3, 33, 36}) {
+                    FactKeyColumn spoilt = keys;
+                    spoilt.Set(at, bad);
+                    EXPECT_FALSE(FactKeysAreLeaves(spoilt.data(), width, spoilt.size(), mask))
+                        << "key " << bad << " at " << at;
+                }
+        }
+    }
+}
+
 // A cube large enough to be read on several threads, each with a connection
 // of its own: the same facts on any number of threads, and a damaged chunk
 // (any of them) still refuses the file.

@@ -10,6 +10,8 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <unistd.h>
@@ -252,6 +254,91 @@ TEST(PdfTable, RepeatedColumnsAndRecordsHeadEveryBandAndPage) {
         EXPECT_EQ(rows[1].substr(rows[1].find_first_not_of(" \f"), 5), "r2c0 ");
         EXPECT_EQ(Count(text, "r1c0 "), 1);
         for (const std::string& row : rows) EXPECT_EQ(row.substr(row.find_first_not_of(" \f"), 1), "r") << row;
+    }
+}
+
+// A table of several bands reads its records again for each band after
+// the first: every band shows the records the export loop wrote (past the
+// skip, within the count, without those the row event dropped, from where
+// a source not sent to its first record stood), each record's events fire
+// once, and each cell's parameters are asked for once where it prints: a
+// repeated column's cells in every band (but those of the records that
+// head every page, kept whole).
+TEST(PdfTable, EveryBandShowsTheRecordsTheLoopWrote) {
+    const int rows = 40, cols = 14;
+    struct TCase {
+        const char* Name;
+        std::function<void(TTabExportPDF&, TRows&)> Set;
+        std::function<bool(int row)> Shown;  // source rows from 1
+    } cases[] = {
+        {"skip and count", [](TTabExportPDF& x, TRows&) { x.SkipRecCount = 3, x.ExportRecCount = 30; },
+         [](int r) { return r > 3 && r <= 33; }},
+        {"rows dropped",
+         [](TTabExportPDF& x, TRows&) {
+             x.OnBeforeExportRow = [](TTabExport& s, TTabExportRow&, bool& accept) {
+                 accept = s.RecordCounter() % 3 != 1;
+             };
+         },
+         [](int r) { return (r - 1) % 3 != 1; }},
+        {"from the source's own record",
+         [](TTabExportPDF& x, TRows& source) {
+             x.GoToFirstRecord = false;
+             source.Source.First();
+             for (int i = 0; i < 5; ++i) source.Source.Next();
+         },
+         [](int r) { return r > 5; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::vector<std::string>> data;
+        for (int r = 1; r <= rows; ++r) {
+            data.emplace_back();
+            for (int col = 0; col < cols; ++col)
+                data.back().push_back("r" + std::to_string(r) + "c" + std::to_string(col));
+        }
+        TRows source(std::vector<TTabExportColType>(cols, ectString), data);
+        TTabExportPDF x;
+        x.ExportSource = esCustom;
+        x.CustomSource = &source.Source;
+        ApplicationPage(x);
+        for (int col = 0; col < cols; ++col) x.ColumnsWidth.Add("Column" + std::to_string(col) + "=12");
+        x.Options.RepeatedColumns = 1;
+        x.Options.RepeatedRecords = 1;
+        std::map<std::pair<std::string, int>, int> params;  // (cell text, column) -> calls
+        x.OnGetCellParams = [&](TTabExportPDF&, int, int colNo, const std::string& value, TTabExportColAlign&,
+                                cb::gfx::TFont&, cb::gfx::TColor&) {
+            ++params[{value, colNo}];
+        };
+        int exported = 0;
+        x.OnExportedRecord = [&](TTabExport&, int) { ++exported; };
+        c.Set(x, source);
+        const std::string file = TempDir() + "/bands.pdf";
+        x.FileName = file;
+        x.Execute();
+        ASSERT_GT(x.Bands().size(), 2u);
+        std::map<std::string, int> words;
+        std::istringstream text(RunProgram("/usr/bin/pdftotext", {"-layout", file, "-"}));
+        for (std::string word; text >> word;) ++words[word];
+        int shown = 0, firstShown = 0;
+        for (int r = 1; r <= rows; ++r) {
+            if (c.Shown(r)) firstShown = firstShown ? firstShown : r;
+            shown += c.Shown(r);
+        }
+        EXPECT_EQ(exported, shown);
+        for (int r = 1; r <= rows; ++r)
+            for (int col = 0; col < cols; ++col) {
+                const std::string cell = "r" + std::to_string(r) + "c" + std::to_string(col);
+                // The first record heads every page, the first column every band.
+                const int on = words[cell];
+                if (!c.Shown(r))
+                    EXPECT_EQ(on, 0) << cell;
+                else if (r != firstShown && col != 0)
+                    EXPECT_EQ(on, 1) << cell;
+                else
+                    EXPECT_GE(on, 1) << cell;
+                const int asked = !c.Shown(r) ? 0 : col == 0 && r != firstShown ? int(x.Bands().size()) : 1;
+                EXPECT_EQ((params[{cell, col}]), asked) << cell;
+            }
     }
 }
 

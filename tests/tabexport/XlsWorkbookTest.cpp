@@ -290,7 +290,7 @@ TEST(XlsWrite, LimitsAndFailuresKeepTheOldFile) {
         const char* Message;
     } cases[] = {
         {wide.get(), false, "needs 257 columns; an XLS sheet holds at most 256"},
-        {tall.get(), false, "needs 65538 rows; an XLS sheet holds at most 65,536"},
+        {tall.get(), false, "needs 65,538 rows; an XLS sheet holds at most 65,536"},
         {fine.get(), true, "handler failed"},
     };
     for (const auto& c : cases) {

@@ -44,8 +44,18 @@ bool IsBlank(const std::string& text) {
 
 std::string HTMLCellText(const std::string& text) {
     if (IsBlank(text)) return "&nbsp;";
+    const std::string escaped = EscapeHTML(text);
+    const size_t first = escaped.find_first_not_of(' '), last = escaped.find_last_not_of(' ');
     std::string out;
-    for (char c : EscapeHTML(text)) out += c == ' ' ? std::string("&nbsp;") : std::string(1, c);
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] != ' ') {
+            out += escaped[i];
+            continue;
+        }
+        out += "&nbsp;";
+        // A line may break after the blanks between two words.
+        if (i > first && i < last && escaped[i + 1] != ' ') out += "<wbr>";
+    }
     return out;
 }
 
@@ -66,7 +76,7 @@ std::vector<std::string> BuildHTMLReport(const cb::grid::TExtStringGrid& grid, c
         "<html><head><meta charset=\"utf-8\"><style type=\"text/css\"><!--",
         "body{\tmargin: 0px;\tpadding: 0px;\tborder-left: 15px solid #CCCCCC;\tbackground: #EFEFEF;}",
         ".header {\tbackground-color: #E4E4E4;\tfont-family: sans-serif, Arial, Verdana, Helvetica, \"Times New "
-        "Roman\";\tfont-size: 12px;\tcolor: #000000;}",
+        "Roman\";\tfont-size: 12px;\tcolor: #000000;\tmax-width: 50vw;\toverflow-wrap: break-word;}",
         ".main {\tfont-family: sans-serif, Helvetica, Arial;\tfont-size: 12px;\tcolor: #333333;}",
         ".title {\tfont-family: sans-serif, Helvetica, Arial;\tfont-size: 16px;\tfont-weight: bold;\theight: "
         "40px;\tbackground: #CCCCCC;\tcolor: #333333;\twidth: 100%;\tpadding-top: 10px;}",

@@ -28,11 +28,13 @@ struct THTMLReportOptions {
 inline constexpr const char* kReportChartFile = "chart.jpg";
 
 // The report, one line per entry. Text and title are escaped; a blank cell
-// is "&nbsp;" and every blank of a cell's text "&nbsp;".
+// is "&nbsp;" and every blank of a cell's text "&nbsp;". A caption takes at
+// most half of the window's width, a word wider than that wraps.
 std::vector<std::string> BuildHTMLReport(const cb::grid::TExtStringGrid& grid, const THTMLReportOptions& options);
 // The attributes of a cell's <td> tag, starting with a blank.
 std::string HTMLCellAttributes(const cb::grid::TExtStringGrid& grid, int col, int row);
-// "&", "<", ">" and '"' as entities, blanks as "&nbsp;"; "&nbsp;" for blank text.
+// "&", "<", ">" and '"' as entities, blanks as "&nbsp;" (a line may break
+// after the blanks between two words: "<wbr>"); "&nbsp;" for blank text.
 std::string HTMLCellText(const std::string& text);
 
 // The lines, each ended by CR LF, written through a temporary file beside

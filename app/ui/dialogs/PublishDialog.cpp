@@ -43,6 +43,7 @@ const char* const kNoDisplay =
     "There is no active display to export. Please return to the main screen and build a display then return here to "
     "export.";
 const char* const kExportFailed = "Error during export. Please ensure the filename you select is writable.";
+const char* const kExportFailedBecause = "Error during export: ";
 // The pivot grid indents a member's caption by two blanks per level.
 constexpr size_t kMemberIndentBlanks = 2;
 // What one portrait page of a workbook prints across at the spreadsheets'
@@ -390,8 +391,32 @@ bool TfrmExport::RunExport(cb::tabexport::TTabExportText& writer, const std::str
         writer.Execute();
         return true;
     } catch (const std::exception& e) {
-        FContext.WriteLog("Publishing " + fileName + " failed: " + e.what());
+        FFailure = e.what();
+        FContext.WriteLog("Publishing " + fileName + " failed: " + FFailure);
         return false;
+    }
+}
+
+void TfrmExport::AddSheetsAcross(cb::tabexport::TTabExportXLS& xls, const cb::grid::TExtStringGrid& grid, int corner) {
+    using cb::tabexport::TTabExportXLS;
+    if (grid.ColCount() <= TTabExportXLS::kMaxColumns) return;
+    // Each sheet begins with the row captions, then as many columns as it holds.
+    const int lead = corner < TTabExportXLS::kMaxColumns ? corner : 0;
+    const int across = TTabExportXLS::kMaxColumns - lead;
+    for (int first = lead; first < grid.ColCount(); first += across) {
+        cb::tabexport::TxlsSheet& sheet = xls.Sheets().Add();
+        sheet.Title = xls.Options.SheetTitle();
+        sheet.Options = xls.Options;
+        sheet.ExportSource = cb::tabexport::esStringGrid;
+        sheet.StringGrid = xls.StringGrid;
+        sheet.Header = xls.Header;
+        sheet.AllowCaptions = false;
+        sheet.AutoCalcColWidth = xls.AutoCalcColWidth;
+        for (int col = 0; col < lead; ++col) sheet.ExportedFields.Add(std::to_string(col));
+        for (int col = first; col < std::min(first + across, grid.ColCount()); ++col)
+            sheet.ExportedFields.Add(std::to_string(col));
+        // The chart stays below the data of the first sheet.
+        if (first == lead) sheet.Images = xls.Images;
     }
 }
 
@@ -408,16 +433,29 @@ bool TfrmExport::ExportXLS(const std::string& fileName) {
         xls.Options.CaptionsFormat.Font.SetStyle(cb::tabexport::xfsBold, true);
         xls.Options.DataFormat.Fill.Pattern = cb::tabexport::ptSolid;
         xls.Options.DataFormat.Alignment.Horizontal = cb::tabexport::halRight;
+        // The columns fit a printed page: the row captions take at most half
+        // of it, and a long caption wraps.
+        const int corner = FDisplayManager ? DataCorner(*FDisplayManager, grid).first : 0;
+        xls.Options.PrintWidth = kSheetPrintWidth;
+        xls.Options.RepeatedColumns = corner;
         // Data cells (right-justified) are numbers with the picture they are
         // shown with; a member's indentation is the cell's indent.
-        xls.OnGetCellValue = [this, &grid](cb::tabexport::TxlsSheet&, int, int col, int recNo,
-                                           cb::tabexport::TxlsCellValue& cell) {
+        xls.OnGetCellValue = [this, &grid, &xls, corner,
+                              bandCaption = BandCaptions(grid)](cb::tabexport::TxlsSheet& sheet, int, int col,
+                                                                int recNo, cb::tabexport::TxlsCellValue& cell) {
             const int row = grid.FixedRows() + recNo;
             if (grid.GetCellAlignment(col, row) == cb::grid::taRightJustify) {
                 cell.Type = cb::tabexport::ectFloat;
                 // The value in full, in its measure's format.
                 cell.Number = CellNumber(col, row, &cell.Format);
                 return;
+            }
+            // A sheet that goes on from the one before is headed as a band
+            // of a wide PDF is: the column dimensions' names, and the
+            // caption of the column member it begins inside.
+            if (xls.Sheets().Count() > 0 && sheet.ExportedFields.Count() > corner) {
+                const int bandStart = cb::rtl::StrToIntDef(sheet.ExportedFields[corner], corner);
+                if (bandStart > corner && col >= bandStart) bandCaption(xls, row, col, bandStart, cell.Text);
             }
             const size_t blanks = cell.Text.find_first_not_of(' ');
             if (blanks == std::string::npos || blanks == 0) return;
@@ -440,6 +478,8 @@ bool TfrmExport::ExportXLS(const std::string& fileName) {
             image.PictureName = picture.Name();
             image.Row = xls.Header.Count() + grid.RowCount() + 1;
         }
+        // A view wider than a sheet goes on in further sheets.
+        AddSheetsAcross(xls, grid, corner);
     });
 }
 
@@ -578,6 +618,7 @@ std::string TfrmExport::PublishedText(const std::string& fileName) const {
 void TfrmExport::Publish() {
     FAttachments.clear();
     FNote.clear();
+    FFailure.clear();
     if (IsBlankString(editFilename->text().toStdString())) {
         FContext.ShowError("Please Select a Filename to publish to.");
         return;
@@ -606,7 +647,8 @@ void TfrmExport::Publish() {
             ok = ExportRTF(fileName);
         }
     } catch (const std::exception& e) {
-        FContext.WriteLog("Publishing " + fileName + " failed: " + e.what());
+        FFailure = e.what();
+        FContext.WriteLog("Publishing " + fileName + " failed: " + FFailure);
         ok = false;
     }
 
@@ -616,7 +658,8 @@ void TfrmExport::Publish() {
         if (HasOpener(fileName)) OpenReport(fileName);
         if (chkEmailWhenComplete->isChecked()) SendEmail("Emailing " + fileName, "", "", &FAttachments, FContext);
     } else {
-        FContext.ShowInformation(kExportFailed);
+        // The reason, as the writer gave it.
+        FContext.ShowInformation(FFailure.empty() ? std::string(kExportFailed) : kExportFailedBecause + FFailure);
     }
     accept();
 }

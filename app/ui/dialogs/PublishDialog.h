@@ -31,6 +31,7 @@ class TExtStringGrid;
 namespace cb::tabexport {
 class TTabExportFormatText;
 class TTabExportText;
+class TTabExportXLS;
 }  // namespace cb::tabexport
 
 namespace cb::app {
@@ -124,6 +125,9 @@ private:
     // is logged and gives false.
     bool RunExport(cb::tabexport::TTabExportText& writer, const std::string& fileName,
                    const std::function<void(cb::grid::TExtStringGrid&)>& configure);
+    // A grid wider than a sheet as sheets side by side, each beginning with
+    // the corner row caption columns; none for a grid a sheet holds.
+    void AddSheetsAcross(cb::tabexport::TTabExportXLS& xls, const cb::grid::TExtStringGrid& grid, int corner);
 
     cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
     TAppContext FContext;
@@ -131,6 +135,8 @@ private:
     std::vector<std::string> FAttachments;
     // Said after the success of the last publication (what was left out).
     std::string FNote;
+    // Why the last publication failed, as the writer said.
+    std::string FFailure;
     QWidget* panTop = nullptr;
     QWidget* panContainer = nullptr;
     QWidget* panBottom = nullptr;

@@ -469,6 +469,14 @@ int TCustomBarSeries::PointAtPixel(int x, int y) {
 
 // --- gallery ---
 
+void TCustomBarSeries::PrepareGallerySample(bool coloured) {
+    TChartSeries::PrepareGallerySample(coloured);
+    SetBarWidthPercent(85);
+    SetBarStyle(bsRectGradient);
+    Gradient().SetVisible(true);
+    SetMultiBar(mbNone);
+}
+
 void TCustomBarSeries::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {
     TChartSeries::ListSubGalleryStyles(add);
     for (const char* name : {"Colors", "Pyramid", "Ellipse", "Inv. Pyramid", "Gradient"}) add(name);

@@ -153,6 +153,8 @@ public:
 
     void ListSubGalleryStyles(const std::function<void(const std::string&)>& add) override;
     void ApplySubGalleryStyle(TChartSeries* series, int style) override;
+    // Wide gradient bars, side by side.
+    void PrepareGallerySample(bool coloured) override;
     std::string EditorClassName() const override { return "TBarSeriesEditor"; }
     const TSettings& Settings() const { return FSettings; }
     void Assign(const TCustomBarSeries& source);

@@ -61,6 +61,12 @@ bool TAreaSeries::GroupDrawsForward(int index) {
     return TCustomSeries::GroupDrawsForward(index);
 }
 
+void TAreaSeries::PrepareGallerySample(bool coloured) {
+    TCustomSeries::PrepareGallerySample(coloured);
+    Gradient().SetVisible(true);
+    Gradient().SetEndColor(SeriesColor());
+}
+
 void TAreaSeries::PaintLegendSymbol(int item, const TRect& r) {
     TSeriesChart* chart = ParentChart();
     if (Gradient().Visible() && chart && chart->Canvas()) {

@@ -33,6 +33,8 @@ public:
     void AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) override;
     std::string EditorClassName() const override { return "TAreaSeriesEditor"; }
     std::span<const TSubGalleryStyle> SubGalleryStyles() const override;
+    // A gradient that ends in the series' colour.
+    void PrepareGallerySample(bool coloured) override;
     void AssignSeries(const TChartSeries& source) override;
 
 private:

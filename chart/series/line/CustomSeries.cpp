@@ -570,12 +570,15 @@ void TCustomSeries::PaintLegendSymbol(int item, const TRect& r) {
     TCanvas3D& c = *chart->Canvas();
     const TColor col = item == -1 ? SeriesColor() : LegendItemColor(item);
     const int midY = (r.Top + r.Bottom) / 2;
+    // The legend's own symbol pen, when it chose one, draws the line.
+    const bool legendPen = FLegendPenSelected;
     if (FPointer->Visible()) {
+        bool through = false;
         if (FSettings.DrawLine) {
-            c.SelectPenWithColor(LinePen(), col);
-            if (LinePen().Visible()) c.DrawHorizontalLine(r.Left, r.Right, midY);
+            if (!legendPen) prepareLinePen(col);
+            through = legendPen ? c.Pen().Style() != cb::gfx::psClear : LinePen().Visible();
+            if (through) c.DrawHorizontalLine(r.Left, r.Right, midY);
         }
-        const bool through = FSettings.DrawLine && LinePen().Visible();
         int h = through ? r.Width() / 3 : r.Width() / 2 + 1;
         int v = through ? r.Height() / 3 : r.Height() / 2 + 1;
         h = std::min(h, FPointer->HorizSize());
@@ -589,7 +592,7 @@ void TCustomSeries::PaintLegendSymbol(int item, const TRect& r) {
         TChartSeries::PaintLegendSymbol(item, r);
         return;
     }
-    prepareLinePen(col);
+    if (!legendPen) prepareLinePen(col);
     if (chart->View3D())
         c.DrawRectangle(r);
     else

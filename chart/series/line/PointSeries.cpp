@@ -1,5 +1,7 @@
 #include "chart/series/line/PointSeries.h"
 
+#include "chart/series/SeriesChart.h"
+
 namespace cb::chart {
 
 TPointSeries::TPointSeries() {
@@ -21,6 +23,15 @@ void TPointSeries::SetTransparency(int percent) {
 void TPointSeries::SetColorEachPoint(bool on) {
     TCustomSeries::SetColorEachPoint(on);
     if (on) Pointer().Brush().SetColor(clDefault);
+}
+
+void TPointSeries::PrepareGallerySample(bool coloured) {
+    TCustomSeries::PrepareGallerySample(coloured);
+    TSeriesChart* chart = ParentChart();
+    const int size = chart && chart->width() < 50 ? 4 : 6;
+    Pointer().SetHorizSize(size);
+    Pointer().SetVertSize(size);
+    if (chart && chart->NumberOfSeries() > 1 && chart->SeriesAt(1) == this) Pointer().SetStyle(psTriangle);
 }
 
 void TPointSeries::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {

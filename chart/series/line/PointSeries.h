@@ -16,6 +16,9 @@ public:
     std::string EditorClassName() const override { return "TSeriesPointerEditor"; }
     void ListSubGalleryStyles(const std::function<void(const std::string&)>& add) override;
     void ApplySubGalleryStyle(TChartSeries* series, int style) override;
+    // Pointers of 6 pixels (4 on a chart under 50 pixels wide); the
+    // chart's second series draws triangles.
+    void PrepareGallerySample(bool coloured) override;
     void AssignSeries(const TChartSeries& source) override;
 };
 

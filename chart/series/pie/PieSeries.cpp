@@ -84,15 +84,30 @@ void TPieSeries::ApplyPreferredView3D() {
     v.SetTilt(0);
 }
 
-void TPieSeries::ApplyGallery3D(bool on) {
-    TChartSeries::ApplyGallery3D(on);
+void TPieSeries::setGalleryView3D() {
     if (TSeriesChart* c = ParentChart()) {
         TView3DOptions& v = c->View3DOptions();
         v.SetOrthogonal(false);
         v.SetRotation(0);
         v.SetElevation(305);
-        SetCircled(!c->View3D());
     }
+}
+
+void TPieSeries::ApplyGallery3D(bool on) {
+    TChartSeries::ApplyGallery3D(on);
+    setGalleryView3D();
+    if (TSeriesChart* c = ParentChart()) SetCircled(!c->View3D());
+}
+
+void TPieSeries::PrepareGallerySample(bool coloured) {
+    TCircledSeries::PrepareGallerySample(coloured);
+    FillSampleValues(8);
+    if (TSeriesChart* c = ParentChart()) c->SetChart3DPercent(75);
+    Marks().Callout().SetLength(0);
+    Marks().SetDrawEvery(1);
+    Gradient().SetVisible(true);
+    setGalleryView3D();
+    SetColorEachPoint(coloured);
 }
 
 void TPieSeries::SetExplodeBiggest(int percent) {

@@ -171,6 +171,8 @@ public:
     int ScreenX(int index) override;
     void ApplyPreferredView3D() override;
     void ApplyGallery3D(bool on) override;
+    // Eight gradient slices, one colour each when coloured, seen from above.
+    void PrepareGallerySample(bool coloured) override;
     bool HasInstance(const TChartSeries* s) const override { return dynamic_cast<const TPieSeries*>(s); }
     std::string EditorClassName() const override { return "TPieSeriesEditor"; }
     void ListSubGalleryStyles(const std::function<void(const std::string&)>& add) override;
@@ -191,6 +193,8 @@ protected:
 
 private:
     double sliceKey(int index) const;
+    // The gallery's view: turned, seen steeply from above.
+    void setGalleryView3D();
 
     int FAngleSize = 360;
     bool FAutoMarkPosition = true;
