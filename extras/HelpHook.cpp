@@ -2,6 +2,7 @@
 #include "platform/rtl/Strings.h"
 
 #include "extras/HelpWindow.h"
+#include "platform/desktop/PlainMessageBox.h"
 #include "platform/desktop/Shell.h"
 #include "platform/os/Files.h"
 
@@ -418,8 +419,8 @@ THelpWindow* HHHelpWindow() {
 
 std::function<void(const std::string&)>& HHWarningBox() {
     static std::function<void(const std::string&)> box = [](const std::string& text) {
-        QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                             QString::fromStdString(text));
+        cb::os::PlainMessageBox(QApplication::activeWindow(), QMessageBox::Warning,
+                                QApplication::applicationDisplayName(), QString::fromStdString(text));
     };
     return box;
 }

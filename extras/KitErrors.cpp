@@ -1,15 +1,16 @@
 #include "extras/KitErrors.h"
 
+#include "platform/desktop/PlainMessageBox.h"
+
 #include <QApplication>
-#include <QMessageBox>
 
 namespace cb::extras {
 
 void NotImplementedStop() {
     if (qApp) {
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-        QMessageBox::information(nullptr, QApplication::applicationDisplayName(),
-                                 QStringLiteral("Function not yet implemented"), QMessageBox::Ok);
+        cb::os::PlainMessageBox(nullptr, QMessageBox::Information, QApplication::applicationDisplayName(),
+                                QStringLiteral("Function not yet implemented"));
     }
     throw EKitAbort();
 }

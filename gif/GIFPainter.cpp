@@ -1,6 +1,7 @@
 #include "gif/GIFPainter.h"
 
 #include "gif/GIFImage.h"
+#include "platform/desktop/HeldInput.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/ErrorLog.h"
 
@@ -309,7 +310,7 @@ void TGIFPainter::PaintToTheEnd() {
                     loop.quit();
                 });
                 FWaitLoop = &loop;
-                loop.exec();
+                cb::os::ExecHoldingInput(loop);
                 FWaitLoop = nullptr;
                 // The wait ended early: stopped, or the application is quitting.
                 if (!waited) FTerminated = true;

@@ -91,7 +91,8 @@ public:
     int Row() const { return FRow; }
     void SetCol(int col);
     void SetRow(int row);
-    TGridRect Selection() const { return FSelection; }
+    // With goRowSelect the selection spans every normal column of its rows.
+    TGridRect Selection() const;
     void SetSelection(const TGridRect& rect);
     int TopRow() const { return FTopRow; }
     int LeftCol() const { return FLeftCol; }

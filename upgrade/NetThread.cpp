@@ -1,10 +1,9 @@
 #include "upgrade/NetThread.h"
 
+#include "platform/desktop/HeldInput.h"
 #include "platform/rtl/ErrorLog.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QMetaObject>
 #include <QThread>
 
@@ -184,7 +183,9 @@ void TNetCustomThread::Start() {
     auto alive = FAlive;
     while (!state->Finished && !state->Abandoned) {
         if (QCoreApplication::instance() && OnUserInterfaceThread()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            // The request's window is held still meanwhile: the user's input
+            // waits for the answer.
+            cb::os::WaitForEventsHoldingInput();
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -199,8 +200,7 @@ int TNetCustomThread::LiveWorkers() {
 bool TNetCustomThread::WaitForWorkers(int timeoutMs) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (GLiveWorkers > 0 && std::chrono::steady_clock::now() < until) {
-        if (QCoreApplication::instance() && OnUserInterfaceThread())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (QCoreApplication::instance() && OnUserInterfaceThread()) cb::os::ProcessEventsHoldingInput();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return GLiveWorkers == 0;

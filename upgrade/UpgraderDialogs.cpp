@@ -25,6 +25,10 @@ namespace cb::upgrade {
 
 namespace {
 
+// A question's window: a title and a close button, no minimise or maximise.
+const Qt::WindowFlags kQuestionFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -213,13 +217,15 @@ public:
     ~TUpgraderDialogs() override { CloseWindows(); }
 
     bool AskUpgrade(TNetUpgrader& upgrader, const std::string& upgradeMsg) override {
-        QDialog dialog(upgrader.ParentWindow);
-        dialog.setWindowTitle(Q(LoadMessage(0)));
-        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
-        auto* layout = new QVBoxLayout(&dialog);
+        // On the heap: its owner window may go while it is up, and take it along.
+        const QPointer<QDialog> dialog = new QDialog(upgrader.ParentWindow);
+        dialog->setWindowFlags(kQuestionFlags | Qt::WindowStaysOnTopHint);
+        dialog->setWindowTitle(Q(LoadMessage(0)));
+        auto* layout = new QVBoxLayout(dialog.data());
+        layout->setSizeConstraint(QLayout::SetFixedSize);
         auto* row = new QHBoxLayout;
         auto* icon = new QLabel;
-        icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+        icon->setPixmap(dialog->style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
         row->addWidget(icon, 0, Qt::AlignTop);
         std::string message = upgradeMsg.empty() ? "" : "\n" + upgradeMsg + "\n";
         auto* label = cb::os::PlainLabel(
@@ -232,10 +238,12 @@ public:
         auto* yes = buttons->addButton(Q(LoadMessage(14)), QDialogButtonBox::YesRole);
         auto* later = buttons->addButton(Q(LoadMessage(19)), QDialogButtonBox::NoRole);
         yes->setDefault(true);
-        QObject::connect(yes, &QPushButton::clicked, &dialog, &QDialog::accept);
-        QObject::connect(later, &QPushButton::clicked, &dialog, &QDialog::reject);
+        QObject::connect(yes, &QPushButton::clicked, dialog.data(), &QDialog::accept);
+        QObject::connect(later, &QPushButton::clicked, dialog.data(), &QDialog::reject);
         layout->addWidget(buttons);
-        return dialog.exec() == QDialog::Accepted;
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        delete dialog.data();
+        return accepted;
     }
 
     void ShowWizard(TNetUpgrader& upgrader) override {
@@ -269,9 +277,11 @@ public:
     }
 
     bool AskPassword(TNetUpgrader& upgrader, const std::string& fileName) override {
-        QDialog dialog(upgrader.ParentWindow);
-        dialog.setWindowTitle(Q(LoadMessage(11)));
-        auto* layout = new QVBoxLayout(&dialog);
+        const QPointer<QDialog> dialog = new QDialog(upgrader.ParentWindow);
+        dialog->setWindowFlags(kQuestionFlags);
+        dialog->setWindowTitle(Q(LoadMessage(11)));
+        auto* layout = new QVBoxLayout(dialog.data());
+        layout->setSizeConstraint(QLayout::SetFixedSize);
         auto* text = cb::os::PlainLabel(new QLabel(Lines(FormatMessage(29, fileName.c_str()))));
         text->setWordWrap(true);
         text->setMinimumWidth(246);
@@ -289,14 +299,16 @@ public:
         auto* ok = buttons->addButton(Q(LoadMessage(16)), QDialogButtonBox::AcceptRole);
         auto* cancel = buttons->addButton(Q(LoadMessage(17)), QDialogButtonBox::RejectRole);
         ok->setDefault(true);
-        QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+        QObject::connect(ok, &QPushButton::clicked, dialog.data(), [&] {
             upgrader.SetHTTPUsername(user->text().toStdString());
             upgrader.SetHTTPPassword(pass->text().toStdString());
-            dialog.accept();
+            dialog->accept();
         });
-        QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+        QObject::connect(cancel, &QPushButton::clicked, dialog.data(), &QDialog::reject);
         layout->addWidget(buttons);
-        return dialog.exec() == QDialog::Accepted;
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        delete dialog.data();
+        return accepted;
     }
 
     void ShowError(const std::string& text) override {

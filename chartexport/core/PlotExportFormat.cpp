@@ -106,7 +106,7 @@ void UnregisterExportFormat(TPlotExportFormatClass cls) {
     if (it != List()->end()) List()->erase(it);
 }
 
-void SaveChartWithDialog(TPlotExportFormatClass cls, cb::chart::TCustomPlotPanel* chart) {
+std::string SaveChartWithDialog(TPlotExportFormatClass cls, cb::chart::TCustomPlotPanel* chart) {
     std::unique_ptr<TPlotExportFormat> format = cls();
     format->Panel = chart;
     // A name that ends in another format's extension is refused, so no
@@ -117,10 +117,11 @@ void SaveChartWithDialog(TPlotExportFormatClass cls, cb::chart::TCustomPlotPanel
     const std::string file = cb::os::AskSaveFileName(
         chart, {"Export Current Graph", QtFilter(format->FileFilter()).toStdString(), extensions});
     if (!file.empty()) format->SaveToFile(file);
+    return file;
 }
 
-void SaveChartAsFormat(TPlotExportFormatClass cls, cb::chart::TCustomPlotPanel* chart) {
-    SaveChartWithDialog(cls, chart);
+std::string SaveChartAsFormat(TPlotExportFormatClass cls, cb::chart::TCustomPlotPanel* chart) {
+    return SaveChartWithDialog(cls, chart);
 }
 
 }  // namespace cb::chartexport

@@ -128,8 +128,8 @@ void RegisterChartExportFormats();
 void UnregisterChartExportFormats();
 
 // Asks for a file name (overwrite prompt) and saves the chart in it;
-// cancelling writes nothing.
-void SaveChartWithDialog(TPlotExportFormatClass cls, cb::chart::TCustomPlotPanel* chart);
-void SaveChartAsFormat(TPlotExportFormatClass cls, cb::chart::TCustomPlotPanel* chart);
+// answers the file written, empty when cancelled (which writes nothing).
+std::string SaveChartWithDialog(TPlotExportFormatClass cls, cb::chart::TCustomPlotPanel* chart);
+std::string SaveChartAsFormat(TPlotExportFormatClass cls, cb::chart::TCustomPlotPanel* chart);
 
 }  // namespace cb::chartexport

@@ -421,6 +421,11 @@ void TBaseGrid::SetRow(int row) {
     if (row != FRow) FocusCell(FCol, row, true);
 }
 
+TGridRect TBaseGrid::Selection() const {
+    if (!(FOptions & goRowSelect)) return FSelection;
+    return {std::min(FFixedCols, ColCount() - 1), FSelection.Top, ColCount() - 1, FSelection.Bottom};
+}
+
 void TBaseGrid::SetSelection(const TGridRect& rect) {
     FAnchor = {rect.Left, rect.Top};
     FCol = rect.Right;

@@ -39,6 +39,7 @@ void TBaseGrid::PaintCells(TCanvas& canvas) {
     const int left0 = FColAxis.Pos(FLeftCol);
     const int top0 = FRowAxis.Pos(FTopRow);
     const bool focused = hasFocus();
+    const TGridRect selection = Selection();
 
     // Visible column and row runs: fixed ones, then the scrolled ones that
     // reach into the area.
@@ -70,7 +71,7 @@ void TBaseGrid::PaintCells(TCanvas& canvas) {
                 state = gdFixed;
             } else {
                 if (focused && c == FCol && r == FRow) state |= gdFocused;
-                if (c >= FSelection.Left && c <= FSelection.Right && r >= FSelection.Top && r <= FSelection.Bottom)
+                if (c >= selection.Left && c <= selection.Right && r >= selection.Top && r <= selection.Bottom)
                     state |= gdSelected;
                 if ((state & gdFocused) && !(FOptions & goDrawFocusSelected)) state &= ~unsigned(gdSelected);
             }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTimer>
@@ -41,8 +42,21 @@ protected:
             QMetaObject::invokeMethod(dialog, "accept");
         });
     }
+    // Answers the next message box with OK and keeps its text.
+    void AnswerMessage() {
+        said.clear();
+        auto* poll = new QTimer(view);
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            said = box->text().toStdString();
+            poll->deleteLater();
+            box->accept();
+        });
+        poll->start(20);
+    }
     QAction* ExportItem(const char* caption) { return cbtest::MenuItem(view->pmExport, caption); }
-    std::string filters;
+    std::string filters, said;
     cbtest::TempDir dir;
 };
 
@@ -72,10 +86,13 @@ TEST_F(ChartViewExportTest, ExportToWritesEachFormatAndKeepsTheAnnotation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
         AnswerFileDialog(dir.file(c.typed));
+        AnswerMessage();
         c.choose();
         EXPECT_EQ(filters, c.filter);
         const std::string file = dir.file(c.written);
         ASSERT_TRUE(std::filesystem::exists(file));
+        // The file written is said, as a published report is.
+        EXPECT_EQ(said, "The chart was exported to " + file + ".");
         std::string command = c.reader, out;
         for (size_t at; (at = command.find("{}")) != std::string::npos;) command.replace(at, 2, "'" + file + "'");
         EXPECT_EQ(cbtest::runCommand(command + " 2>&1", &out), 0) << out;

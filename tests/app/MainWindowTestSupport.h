@@ -43,8 +43,11 @@ inline std::string BinFolder() {
 // are written there.
 class TProgram {
 public:
-    // prepare runs on the folder before the program starts in it.
-    explicit TProgram(bool withCube = true, const std::function<void(const std::string& folder)>& prepare = {}) {
+    // prepare runs on the folder before the program starts in it; the
+    // messages go to userInterface when given (the program's own), else to
+    // the recording UI.
+    explicit TProgram(bool withCube = true, const std::function<void(const std::string& folder)>& prepare = {},
+                      cb::app::TBaseUserInterface* userInterface = nullptr) {
         Folder = FDir.path().string() + "/";
         std::filesystem::copy_file(BinFolder() + "/themes.ini", Folder + "themes.ini");
         std::filesystem::create_directories(Folder + "help");
@@ -56,7 +59,7 @@ public:
         if (prepare) prepare(Folder);
         Log = std::make_unique<cb::app::TLogFile>(Folder + "cube_browser.log");
         Config = std::make_unique<cb::app::TCubeBrowserConfig>(Folder + "app.ini", Folder);
-        const cb::app::TAppContext context{Log.get(), Config.get(), &UI};
+        const cb::app::TAppContext context{Log.get(), Config.get(), userInterface ? userInterface : &UI};
         DisplayManager =
             std::make_unique<cb::app::TDisplayManager>(context, std::make_unique<cb::app::TMDXDisplayManager>(context));
         Window = std::make_unique<cb::app::TfrmMain>(context, DisplayManager.get(), Folder);

@@ -200,11 +200,14 @@ TEST(MainWindowView, AZoomedGridKeepsItsNumbersWhole) {
     cb::grid::TExtStringGrid& grid = *p.Grid();
     ASSERT_TRUE(CutTexts(grid).empty());
     const int plainWidth = grid.ColWidths(1);
-    // Three notches towards the user: the text grows, and so do the cells.
-    Wheel(&grid, -3, Qt::ControlModifier);
-    EXPECT_EQ(grid.ZoomStep(), 3 * grid.WheelScrollLines);
+    // One notch towards the user is one step, whatever lines a notch
+    // scrolls; three notches: the text grows, and so do the cells.
+    Wheel(&grid, -1, Qt::ControlModifier);
+    EXPECT_EQ(grid.ZoomStep(), 1);
+    Wheel(&grid, -2, Qt::ControlModifier);
+    EXPECT_EQ(grid.ZoomStep(), 3);
     EXPECT_EQ(CutTexts(grid), std::vector<std::string>{});
-    EXPECT_GT(grid.ColWidths(1), plainWidth + 20);
+    EXPECT_GT(grid.ColWidths(1), plainWidth + 6);
     p.Shot("view-03-grid-zoomed");
     // Every later layout keeps to the zoom: a new view, undo, redo.
     SendToRows(p, "Time");

@@ -8,6 +8,7 @@
 #include "app/ui/widgets/WidgetColor.h"
 #include "grid/markup/MarkupLabel.h"
 #include "grid/markup/MarkupText.h"
+#include "platform/desktop/ModalDialog.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -124,9 +125,9 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event) {
 
 void ShowAboutBox(const TFeatureContext& context) {
     const std::string site = context.App.Config ? context.App.Config->WebSite : std::string();
-    TfrmAbout about(site, context.Owner);
-    about.ApplyTheme(context.Theme);
-    about.exec();
+    cb::os::TModalDialog<TfrmAbout> about(site, context.Owner);
+    about->ApplyTheme(context.Theme);
+    about.Run();
 }
 
 }  // namespace cb::app

@@ -8,6 +8,7 @@
 #include "app/ui/widgets/WidgetColor.h"
 #include "grid/markup/MarkupLabel.h"
 #include "grid/markup/MarkupText.h"
+#include "platform/desktop/ModalDialog.h"
 #include "upgrade/NetHTTP.h"
 
 #include <QCloseEvent>
@@ -228,10 +229,10 @@ void ShowCommentDialog(const TFeatureContext& context) {
         context.App.ShowInformation(kNoHostText);
         return;
     }
-    TfrmSendComments dialog(context.App, context.App.Config ? context.App.Config->SupportMail : std::string(),
-                            context.Owner);
-    dialog.ApplyTheme(context.Theme);
-    dialog.exec();
+    cb::os::TModalDialog<TfrmSendComments> dialog(
+        context.App, context.App.Config ? context.App.Config->SupportMail : std::string(), context.Owner);
+    dialog->ApplyTheme(context.Theme);
+    dialog.Run();
 }
 
 }  // namespace cb::app

@@ -11,6 +11,8 @@
 #include "extras/KitPageControl.h"
 #include "gif/KitGIFImage.h"
 #include "olap/xmla/XmlaProvider.h"
+#include "platform/desktop/HeldInput.h"
+#include "platform/desktop/ModalDialog.h"
 #include "platform/desktop/PlainMessageBox.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/gfx/Color.h"
@@ -139,6 +141,13 @@ TfrmCEWizardFromSaveToLocation::TfrmCEWizardFromSaveToLocation(QWidget* parent, 
     editLocalCubeZippedFilename->setReadOnly(true);
     btnLocalCubeZippedSelectFile = new QPushButton("...", group);
     btnLocalCubeZippedSelectFile->setObjectName("btnLocalCubeZippedSelectFile");
+    // And they look it: in the window's colour, never taking the focus.
+    for (QLineEdit* edit : {editLocalCubeFilename, editLocalCubeZippedFilename}) {
+        QPalette look = edit->palette();
+        look.setColor(QPalette::Base, look.color(QPalette::Window));
+        edit->setPalette(look);
+        edit->setFocusPolicy(Qt::NoFocus);
+    }
     chkZipPassword = new QCheckBox("Password protect the file", group);
     chkZipPassword->setObjectName("chkZipPassword");
     editZipPassword = new QLineEdit(group);
@@ -213,7 +222,7 @@ bool TfrmCEWizardFromSaveToLocation::CanLeavePage() {
                              : cb::os::CompleteSaveFileName(Text(fileEdit), {zipped ? "zip" : "cub"}, error);
     if (!error.empty()) {
         FContext.ShowError(error);
-        fileEdit->setFocus();
+        (zipped ? btnLocalCubeZippedSelectFile : btnLocalCubeSelectFile)->setFocus();
         return false;
     }
     if (!location->FileName.empty()) fileEdit->setText(QString::fromStdString(location->FileName));
@@ -397,13 +406,15 @@ void TfrmCEWizardFinishedWithError::ApplyTheme(const TTheme* theme) {
 
 TfrmCopyCubeWizard::TfrmCopyCubeWizard(TAppContext context, QWidget* owner) : TContentForm(nullptr), FContext(context) {
     setObjectName("frmCopyCubeWizard");
-    if (owner)
-        setParent(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                             Qt::WindowCloseButtonHint);
+    // A dialog of a fixed size with a system menu and a minimise button, and
+    // no maximise button; titled with the program's name.
+    const Qt::WindowFlags flags = kDialogFlags | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
+    setWindowFlags(flags);
+    if (owner) setParent(owner, flags);
     setWindowTitle(QApplication::applicationName().isEmpty() ? QString("Cube Browser")
                                                              : QApplication::applicationName());
     setModal(true);
-    resize(675, 423);
+    setFixedSize(675, 423);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -581,10 +592,10 @@ void TfrmCopyCubeWizard::BuildCube() {
     FBuildingPage->StartAnimation();
     ShowCurrentPage();
     enableButtons(false);
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    for (int i = 0; i < 3; ++i) cb::os::ProcessEventsHoldingInput();
     try {
         if (FBuilder->Execute()) {
-            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            for (int i = 0; i < 3; ++i) cb::os::ProcessEventsHoldingInput();
             FBuildingPage->StopAnimation();
             FCurrentPage = pgFinished;
             FFinishedPage->SetBuilder(FBuilder.get());
@@ -668,14 +679,14 @@ void TfrmCopyCubeWizard::keyPressEvent(QKeyEvent* event) {
 
 void ShowCopyCubeWizard(const TFeatureContext& context) {
     if (!context.Connection) return;
-    TfrmCopyCubeWizard wizard(context.App, context.Owner);
+    cb::os::TModalDialog<TfrmCopyCubeWizard> wizard(context.App, context.Owner);
     // The wizard's own connection is made before it shows, waiting for a
     // server as a query does; one that fails or is stopped (and said so)
-    // leaves it unshown.
-    if (!wizard.SetSourceConnection(context.Connection)) return;
+    // leaves it unshown, and so does a wizard gone with its owner meanwhile.
+    if (!wizard->SetSourceConnection(context.Connection) || !wizard.get()) return;
     if (auto cube = context.Connection->GetCurrentCubeDef())
-        if (!wizard.SetCubeName(cube->Name())) return;
-    wizard.exec();
+        if (!wizard->SetCubeName(cube->Name()) || !wizard.get()) return;
+    wizard.Run();
 }
 
 }  // namespace cb::app

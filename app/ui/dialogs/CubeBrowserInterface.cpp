@@ -1,6 +1,7 @@
 #include "app/ui/dialogs/CubeBrowserInterface.h"
 
 #include "app/ui/dialogs/MessageDialog.h"
+#include "platform/desktop/ModalDialog.h"
 
 namespace cb::app {
 
@@ -13,12 +14,13 @@ int TCubeBrowserInterface::Run(const std::string& text, std::uint8_t iconKind, s
     // meanwhile) gets a dialog of its own, so the one on screen keeps its
     // text, buttons and answer.
     if (FDialog->isVisible()) {
-        TfrmUI nested;
-        nested.ApplyTheme(FDialog->Theme());
-        nested.SetText(text);
-        nested.SetIconKind(iconKind);
-        nested.SetButtonSet(buttonSet);
-        return nested.exec();
+        cb::os::TModalDialog<TfrmUI> nested;
+        nested->ApplyTheme(FDialog->Theme());
+        nested->SetText(text);
+        nested->SetIconKind(iconKind);
+        nested->SetButtonSet(buttonSet);
+        const int result = nested.Run();
+        return result == cb::os::TModalDialog<TfrmUI>::kGone ? mrCancel : result;
     }
     FDialog->SetText(text);
     FDialog->SetIconKind(iconKind);

@@ -3,6 +3,7 @@
 #include "app/core/base/AppInfo.h"
 #include "app/core/base/Helpers.h"
 #include "app/ui/widgets/ClickLabel.h"
+#include "platform/desktop/HeldInput.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -94,7 +95,7 @@ void TfrmLoadingScreen::ShowNow() {
     show();
     raise();
     repaint();
-    QApplication::processEvents();
+    cb::os::ProcessEventsHoldingInput();
 }
 
 void TfrmLoadingScreen::showEvent(QShowEvent* event) {

@@ -1,9 +1,9 @@
 #include "app/ui/dialogs/MDXProgressScreen.h"
 
+#include "platform/desktop/HeldInput.h"
 #include "platform/gfx/GdiObjects.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -75,7 +75,7 @@ TLayoutProgressEvent MakeLayoutProgressWindow() {
             (*window)->show();
             break;
         case TLayoutStep::Progress:
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            cb::os::ProcessEventsHoldingInput();
             break;
         case TLayoutStep::Finish:
             window->reset();
@@ -90,7 +90,7 @@ void TfrmMDXProgressScreen::tiTimerTimer() {
     prStatus->setValue(next >= prStatus->maximum() ? 0 : next);
     // Qt does not deliver this timer again while its handler runs, so the
     // nested processing cannot recurse into another tick.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    cb::os::ProcessEventsHoldingInput();
 }
 
 void TfrmMDXProgressScreen::showEvent(QShowEvent* event) {

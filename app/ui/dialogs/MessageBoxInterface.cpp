@@ -1,5 +1,6 @@
 #include "app/ui/dialogs/MessageBoxInterface.h"
 
+#include "platform/desktop/HeldInput.h"
 #include "platform/desktop/PlainMessageBox.h"
 
 #include <QApplication>
@@ -59,7 +60,8 @@ void TMessageBoxInterface::SetBusy(bool busy) {
     } else {
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     }
-    QApplication::processEvents();
+    // The cursor shows at once; the user's input waits for the work it marks.
+    cb::os::ProcessEventsHoldingInput();
 }
 
 }  // namespace cb::app

@@ -4,6 +4,7 @@
 #include "app/core/settings/OLAPConnectionList.h"
 #include "app/ui/dialogs/ServerWait.h"
 #include "olap/xmla/XmlaProvider.h"
+#include "platform/desktop/ModalDialog.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,7 +35,8 @@ TfrmOpenCube::TfrmOpenCube(const TOLAPConnectionList* connections, const std::st
     setObjectName("frmOpenCube");
     setWindowFlags(kDialogFlags);
     setWindowTitle("Open Cube");
-    resize(480, 460);
+    // A single border: the window manager offers no maximise button.
+    setFixedSize(480, 460);
     auto* grid = new QGridLayout(this);
     grid->setColumnStretch(1, 1);
 
@@ -142,7 +145,11 @@ void TfrmOpenCube::btnBrowseClick() {
         chosen = OnChooseFile(FileName());
     } else {
         const QString start = QFileInfo(QString::fromStdString(FileName())).absolutePath();
-        chosen = QFileDialog::getOpenFileName(this, "Open Cube", start, kCubeFileFilter).toStdString();
+        cb::os::TModalDialog<QFileDialog> dialog(this, "Open Cube", start, kCubeFileFilter);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        if (!dialog.Exec(this) || dialog->selectedFiles().isEmpty()) return;
+        chosen = dialog->selectedFiles().constFirst().toStdString();
     }
     if (!chosen.empty()) {
         edtFileName->setText(QString::fromStdString(chosen));
@@ -198,6 +205,14 @@ void TfrmOpenCube::btnConnectClick() {
 void TfrmOpenCube::TellStop(const TServerRequestCancel& cancel, const std::exception& stop) {
     // Cancel closes the window, which says enough; Escape keeps it open.
     if (!cancel.Cancelled()) FContext.ShowInformation(ServerStopText(stop));
+}
+
+void TfrmOpenCube::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        reject();
+        return;
+    }
+    TContentForm::keyPressEvent(event);
 }
 
 void TfrmOpenCube::cmbCatalogChange() {

@@ -72,6 +72,11 @@ public slots:
     void lstConnectionsClick();
     void cmbCatalogChange();
 
+protected:
+    // Escape cancels, as the Cancel button does (during a wait for a
+    // server it ends the wait instead).
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void ListCubes();
     // A listing the user stopped: Escape is told, Cancel closes the window.

@@ -9,6 +9,7 @@
 #include "chart/component/Chart.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "grid/ExtStringGrid.h"
+#include "platform/desktop/ModalDialog.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/desktop/Shell.h"
 #include "platform/gfx/Color.h"
@@ -122,7 +123,8 @@ TfrmExport::TfrmExport(TDisplayManager* displayManager, TAppContext context, QWi
     if (owner) setParent(owner, kDialogFlags);
     setWindowTitle("Publish Report");
     setModal(true);
-    resize(454, 429);
+    // A single border: the window manager offers no maximise button.
+    setFixedSize(454, 429);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -428,6 +430,7 @@ bool TfrmExport::ExportXLS(const std::string& fileName) {
         xls.Options.PageFooter = "Page &P of &N";
         xls.Options.HeaderFormat.Font.Size = 12;
         xls.Options.HeaderFormat.Font.SetStyle(cb::tabexport::xfsBold, true);
+        xls.Options.CaptionsFormat.Font.SetStyle(cb::tabexport::xfsBold, true);
         xls.Options.DataFormat.Fill.Pattern = cb::tabexport::ptSolid;
         xls.Options.DataFormat.Alignment.Horizontal = cb::tabexport::halRight;
         // The columns fit a printed page: the row captions take at most half
@@ -674,11 +677,11 @@ cb::chart::TCustomPlotPanel* FindChartPanel(QWidget* window) {
 }  // namespace
 
 void ShowPublishDialog(const TFeatureContext& context) {
-    TfrmExport dialog(context.DisplayManager, context.App, context.Owner);
-    dialog.ApplyTheme(context.Theme);
+    cb::os::TModalDialog<TfrmExport> dialog(context.DisplayManager, context.App, context.Owner);
+    dialog->ApplyTheme(context.Theme);
     cb::chart::TCustomPlotPanel* chart = context.DisplayManager ? context.DisplayManager->GetChart() : nullptr;
-    dialog.SetChartPanel(chart ? chart : FindChartPanel(context.Owner));
-    dialog.exec();
+    dialog->SetChartPanel(chart ? chart : FindChartPanel(context.Owner));
+    dialog.Run();
 }
 
 }  // namespace cb::app

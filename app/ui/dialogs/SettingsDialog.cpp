@@ -8,6 +8,7 @@
 #include "app/ui/widgets/OwnerPlacement.h"
 #include "app/ui/widgets/WidgetColor.h"
 #include "grid/ExtStringGrid.h"
+#include "platform/desktop/ModalDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -236,9 +237,9 @@ bool ShowSettingsDialog(const TFeatureContext& context) {
         context.App.ShowError("The settings are not available.");
         return false;
     }
-    TfrmSettings settings(context.App, context.DisplayManager, context.Owner);
-    settings.ApplyTheme(context.Theme);
-    return settings.exec() == QDialog::Accepted && settings.ThemeChanged();
+    cb::os::TModalDialog<TfrmSettings> settings(context.App, context.DisplayManager, context.Owner);
+    settings->ApplyTheme(context.Theme);
+    return settings.Exec() && settings->ThemeChanged();
 }
 
 }  // namespace cb::app

@@ -200,6 +200,10 @@ TfrmTutorialDisplay::TfrmTutorialDisplay(const TAppContext& context, QWidget* ow
         FOwnerTop = FOwner->y();
         FOwner->installEventFilter(this);
     }
+    // A press anywhere on the window gives it the keyboard, whatever the
+    // window manager does with a press on a tool window.
+    setFocusPolicy(Qt::ClickFocus);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
     FCurrentStep = 0;
     ShowStep();
 }
@@ -283,6 +287,7 @@ void TfrmTutorialDisplay::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmTutorialDisplay::mousePressEvent(QMouseEvent* event) {
+    TakeKeyboard();
     if (!FDragging) {
         FDragging = true;
         FDragOffset = event->globalPosition().toPoint() - pos();
@@ -307,7 +312,15 @@ void TfrmTutorialDisplay::FollowOwner() {
     PlaceAtStep();
 }
 
+void TfrmTutorialDisplay::TakeKeyboard() {
+    activateWindow();
+    if (!focusWidget()) setFocus(Qt::MouseFocusReason);
+}
+
 bool TfrmTutorialDisplay::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched != FOwner && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this)
+        TakeKeyboard();
     if (watched == FOwner) {
         switch (event->type()) {
         case QEvent::Move:

@@ -80,6 +80,8 @@ protected:
 private:
     void PlaceAtStep();
     void FollowOwner();
+    // The window becomes the active one, so the keyboard (Escape) is its own.
+    void TakeKeyboard();
 
     TAppContext FContext;
     QPointer<QWidget> FOwner;

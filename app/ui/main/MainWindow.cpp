@@ -24,12 +24,12 @@
 #include "extras/HelpHook.h"
 #include "extras/KitSplitter.h"
 #include "olap/xmla/XmlaProvider.h"
+#include "platform/desktop/HeldInput.h"
+#include "platform/desktop/ModalDialog.h"
 #include "platform/desktop/PlainMessageBox.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ErrorLog.h"
-#include "platform/rtl/ScopeGuard.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -69,14 +69,8 @@ void Step(int n = 1) {
 // Paints and runs timers while a cube opens; the user's keys and clicks
 // wait in the window system's queue until the cube is whole.
 void PumpMessages() {
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-// The input left waiting is taken up as soon as the event loop runs again:
-// nothing else wakes it while the window system has nothing new to say.
-void TakeUpWaitingInput() {
-    if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+    cb::os::ProcessEventsHoldingInput();
+    cb::os::ProcessEventsHoldingInput();
 }
 
 QAction* MakeAction(QObject* owner, const char* caption, const char* hint) {
@@ -497,7 +491,6 @@ void TfrmMain::OpenCube() {
     if (!FMenuContainer || !FBottomContainer) return;
     // One gesture: the panes that show the new cube ask for its view once.
     const TDisplayManager::TGesture gesture(*FDisplayManager);
-    const auto takeUpInput = cb::rtl::OnScopeExit(TakeUpWaitingInput);
     try {
         PumpMessages();
         FHomeContainer->ShowGridView();
@@ -555,10 +548,11 @@ void TfrmMain::OpenCubeDialog() {
     std::string start;
     if (FConnection) start = FConnection->GetFileName();
     if (start.empty()) start = SampleCubeFile(FProgramFolder);
-    TfrmOpenCube dialog(FContext.Config ? FContext.Config->GetConnectionList() : nullptr, start, FContext);
-    dialog.ApplyTheme(&FTheme);
-    if (dialog.exec() != QDialog::Accepted) return;
-    OpenCubeWith(dialog.GetDescription(), dialog.CubeName());
+    cb::os::TModalDialog<TfrmOpenCube> dialog(FContext.Config ? FContext.Config->GetConnectionList() : nullptr, start,
+                                              FContext);
+    dialog->ApplyTheme(&FTheme);
+    if (!dialog.Exec(this)) return;
+    OpenCubeWith(dialog->GetDescription(), dialog->CubeName());
 }
 
 void TfrmMain::CloseCube() {

@@ -16,6 +16,7 @@
 #include "grid/ExtStringGrid.h"
 #include "olap/adomd/Adomd.h"
 #include "olap/xmla/XmlaProvider.h"
+#include "platform/desktop/ModalDialog.h"
 #include "platform/gfx/FontSetup.h"
 #include "platform/os/HeapWarmUp.h"
 #include "platform/rtl/ErrorLog.h"
@@ -50,10 +51,11 @@ int QuitAfterMs() {
 
 void ShowStartupMessage(QMessageBox::Icon icon, const std::string& text) {
     if (frmLoadingScreen) frmLoadingScreen->hide();
-    QMessageBox box(icon, QApplication::applicationName(), QString::fromStdString(text), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    if (const int ms = QuitAfterMs(); ms >= 0) QTimer::singleShot(ms, &box, &QMessageBox::accept);
-    box.exec();
+    cb::os::TModalDialog<QMessageBox> box(icon, QApplication::applicationName(), QString::fromStdString(text),
+                                          QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    if (const int ms = QuitAfterMs(); ms >= 0) QTimer::singleShot(ms, box.get(), &QMessageBox::accept);
+    box.Run();
 }
 
 // What finishing a stopped upgrade came to, for the user ("" when it went

@@ -40,6 +40,7 @@ TChartAnnotation::TChartAnnotation(cb::chart::TCustomAxisPanel& chart)
     FTool->SetPosition(cb::chart::ppRightTop);
     FTool->Shape().SetTransparency(10);
     FTool->Shape().Shadow().SetSize(0);
+    FTool->Shape().Shadow().SetTransparency(75);
     auto& callout = FTool->Callout();
     callout.SetStyle(cb::chart::psCircle);
     callout.SetHorizSize(2);

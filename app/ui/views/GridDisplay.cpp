@@ -13,6 +13,7 @@
 #include "extras/KitItemsPanel.h"
 #include "grid/ExtStringGrid.h"
 #include "olap/xmla/XmlaProvider.h"
+#include "platform/desktop/ModalDialog.h"
 #include "platform/desktop/PlainMessageBox.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -272,13 +274,14 @@ std::string TfrmGridDisplay::CurrentKey() const {
 }
 
 void TfrmGridDisplay::gridDisplayZoom(int wheelDelta) {
-    // Whole notches of 120, as the grid counts them; then the rows and the
-    // columns grow with the text, as they do at every later layout.
+    // Whole notches of 120, as the grid counts them, one zoom step each (not
+    // the lines a notch scrolls); then the rows and the columns grow with the
+    // text, as they do at every later layout.
     FZoomRemainder += wheelDelta;
     const int notches = FZoomRemainder / 120;
     FZoomRemainder -= notches * 120;
     if (notches == 0) return;
-    gridDisplay->Zoom(gridDisplay->WheelScrollLines * -notches);
+    gridDisplay->Zoom(-notches);
     gridDisplay->SetDefaultRowHeight(kRowHeight + gridDisplay->ZoomStep());
     if (FDisplayManager) FDisplayManager->FitGridToZoom();
 }
@@ -449,10 +452,10 @@ void TfrmGridDisplay::pmiSelectEntireColumnClick() {
 
 void TfrmGridDisplay::pmiDescribecurrentdisplayClick() {
     if (!FDisplayManager) return;
-    TfrmCurrentViewTextDisplay summary(window());
-    summary.ApplyTheme(Theme());
-    summary.SetText(FDisplayManager->GetCurrentViewText());
-    summary.exec();
+    cb::os::TModalDialog<TfrmCurrentViewTextDisplay> summary(window());
+    summary->ApplyTheme(Theme());
+    summary->SetText(FDisplayManager->GetCurrentViewText());
+    summary.Run(this);
 }
 
 void TfrmGridDisplay::imgHeaderClick() {
@@ -475,17 +478,20 @@ void TfrmGridDisplay::SelectMembers() {
         FContext.ShowInformation(ServerStopText(e));
         return;
     }
-    TfrmSelectMembersForDisplay window(FContext, this->window());
-    window.ApplyTheme(Theme());
-    window.SetDimensionKey(key);
-    window.SetDimension(dimension.get());
+    // The view may go while the question or the window is up (the cube
+    // closes, the window closes): nothing of it is touched after that.
+    const QPointer<TfrmGridDisplay> alive(this);
     if (dimension && dimension->GetMemberCount() > kLargeDimensionMembers &&
-        !FContext.ConfirmYesNo(kLargeDimensionText))
+        (!FContext.ConfirmYesNo(kLargeDimensionText) || !alive))
         return;
+    cb::os::TModalDialog<TfrmSelectMembersForDisplay> window(FContext, this->window());
+    window->ApplyTheme(Theme());
+    window->SetDimensionKey(key);
+    window->SetDimension(dimension.get());
     // The members' flags as they were, to see what the window changed.
     TDimension before;
     if (dimension) before.Assign(*dimension);
-    if (window.exec() != QDialog::Accepted || !dimension) return;
+    if (!window.Exec(this) || !dimension) return;
     // The cube may have closed while the window was up.
     if (!FDisplayManager || !FDisplayManager->IsCubeOpen()) return;
 

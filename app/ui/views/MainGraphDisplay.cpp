@@ -262,6 +262,11 @@ TfrmMainGraphDisplay::TfrmMainGraphDisplay(QWidget* parent, TDisplayManager* dis
     chart.View3DOptions().SetPerspective(20);
     chart.View3DOptions().SetOrthogonal(false);
     chart.SetPrintMargins(cb::gfx::TRect{15, 29, 15, 29});
+    // No zoom and no panning: a drag across the chart would fix its axes
+    // for every later view. The middle button is the scroll button.
+    chart.SetAllowZoom(false);
+    chart.SetAllowPanning(cb::chart::pmNone);
+    chart.SetScrollMouseButton(cb::chart::mbMiddle);
     chart.SetView3D(false);
     // Side walls are see-through planes in the walls' colour, framed in it,
     // so that in 3D they read as walls, not as one more bar.
@@ -826,7 +831,7 @@ void TfrmMainGraphDisplay::ShowError(const std::string& text) {
     cb::os::PlainMessageBox(this, QMessageBox::Critical, "Chart View", QString::fromStdString(text));
 }
 
-void TfrmMainGraphDisplay::Export(const std::function<void()>& save) {
+void TfrmMainGraphDisplay::Export(const std::function<std::string()>& save) {
     const bool annotation = FAnnotationOn;
     const bool titleVisible = FChart->Title().Visible();
     SetAnnotation(false);
@@ -838,7 +843,11 @@ void TfrmMainGraphDisplay::Export(const std::function<void()>& save) {
         FChart->Title().SetVisible(titleVisible);
     });
     try {
-        save();
+        // A file written is said, as a published report is.
+        const std::string file = save();
+        if (!file.empty())
+            cb::os::PlainMessageBox(this, QMessageBox::Information, "Chart View",
+                                    QString::fromStdString("The chart was exported to " + file + "."));
     } catch (const std::exception& e) {
         if (alive) ShowError(e.what());
     }
@@ -848,21 +857,23 @@ void TfrmMainGraphDisplay::ExportPDF() {
     Export([this] {
         const std::string file =
             cb::os::AskSaveFileName(this, {"Export Current Graph", "PDF Document (*.pdf)", {"pdf"}});
-        if (!file.empty()) cb::chartexport::SaveChartToPDFFile(*FChart, file, 0, 0);
+        if (file.empty()) return std::string();
+        cb::chartexport::SaveChartToPDFFile(*FChart, file, 0, 0);
+        return file;
     });
 }
 
 void TfrmMainGraphDisplay::ExportJPEG() {
     Export([this] {
-        cb::chartexport::SaveChartAsFormat(cb::chartexport::ExportFormatClass<cb::chartexport::TJPEGExportFormat>(),
-                                           FChart);
+        return cb::chartexport::SaveChartAsFormat(
+            cb::chartexport::ExportFormatClass<cb::chartexport::TJPEGExportFormat>(), FChart);
     });
 }
 
 void TfrmMainGraphDisplay::ExportGIF() {
     Export([this] {
-        cb::chartexport::SaveChartAsFormat(cb::chartexport::ExportFormatClass<cb::chartexport::TGIFExportFormat>(),
-                                           FChart);
+        return cb::chartexport::SaveChartAsFormat(
+            cb::chartexport::ExportFormatClass<cb::chartexport::TGIFExportFormat>(), FChart);
     });
 }
 

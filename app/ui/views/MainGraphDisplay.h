@@ -124,8 +124,9 @@ private:
     void ApplyRotation(int position);
     void PlaceAnnotationAtCursor();
     void ShowError(const std::string& text);
-    // Runs an export with the annotation off and the title as it was.
-    void Export(const std::function<void()>& save);
+    // Runs an export with the annotation off and the title as it was; the
+    // save answers the file it wrote (empty: none), which is then said.
+    void Export(const std::function<std::string()>& save);
 
     cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
     cb::chart::TChart* FChart;  // part: child widget
