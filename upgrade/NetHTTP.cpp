@@ -371,14 +371,16 @@ struct TNetCustomHTTP::TRequest {
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         CURLcode rc = curl_easy_perform(curl);
         if (rc == CURLE_OPERATION_TIMEDOUT && Error.empty() && Answer.Status > 0) {
-            // Slow or not done in time: one kind of stall, said in one way.
-            const auto seconds =
-                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - Started).count();
-            Error =
-                "The transfer stalled: " +
-                std::string(seconds >= TotalTimeout
-                                ? "it was not done within " + std::to_string(TotalTimeout) + " seconds"
-                                : "less than a byte a second came for " + std::to_string(LowSpeedTime) + " seconds");
+            // Slow or not done in time: one kind of stall, said in one way. The
+            // speed rule cannot end a transfer younger than its window, and
+            // the deadline ends it on the dot of the library's own clock.
+            double seconds = 0;
+            curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME, &seconds);
+            const bool deadline = seconds < double(LowSpeedTime) || seconds + 0.5 >= double(TotalTimeout);
+            Error = "The transfer stalled: " +
+                    std::string(deadline ? "it was not done within " + std::to_string(TotalTimeout) + " seconds"
+                                         : "less than a byte a second came for " + std::to_string(LowSpeedTime) +
+                                               " seconds");
         }
         if (rc != CURLE_OK && Error.empty()) Error = errors[0] ? std::string(errors) : curl_easy_strerror(rc);
         char* effective = nullptr;
