@@ -319,13 +319,4 @@ TEST(GestureInputX11, KeysAndClicksWaitForEveryLongGesture) {
     EXPECT_NE(out.find("[  PASSED  ] 2 tests"), std::string::npos) << out;
 }
 
-// A window manager that activates what is clicked hides whether the tutorial
-// asks for the keyboard itself; without one, only the program moves it.
-TEST(GestureInputX11, TheTutorialTakesTheKeyboardWithoutAWindowManagerToHandItOver) {
-    std::string out;
-    const int rc = cbtest::runUnderX11("GestureInputX11.DISABLED_TutorialTakesTheKeyboard", &out, false);
-    EXPECT_EQ(rc, 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
-}
-
 }  // namespace

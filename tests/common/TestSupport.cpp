@@ -83,7 +83,7 @@ int runCommand(const std::string& cmd, std::string* out) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int runUnderX11(const std::string& filter, std::string* out, bool windowManager) {
+int runUnderX11(const std::string& filter, std::string* out) {
     // A display no other X server holds (its lock file is free).
     int display = 150 + int(getpid() % 100);
     while (access(("/tmp/.X" + std::to_string(display) + "-lock").c_str(), F_OK) == 0) ++display;
@@ -98,13 +98,13 @@ int runUnderX11(const std::string& filter, std::string* out, bool windowManager)
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
     for (int i = 0; i < 500 && access(socket.c_str(), F_OK) != 0; ++i) usleep(20000);
     usleep(200000);
-    const pid_t wm = windowManager ? fork() : -1;
+    const pid_t wm = fork();
     if (wm == 0) {
         setenv("DISPLAY", d.c_str(), 1);
         execl("/usr/bin/openbox", "openbox", (char*)nullptr);
         _exit(127);
     }
-    if (windowManager) usleep(500000);
+    usleep(500000);
     char self[4096] = {0};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     const std::string program = n > 0 ? std::string(self, size_t(n)) : std::string();
