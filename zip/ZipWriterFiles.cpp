@@ -1,11 +1,16 @@
 // The writer's file list expansion and the update of an existing archive.
 #include "platform/rtl/LittleEndian.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
+#include "zip/Crc32.h"
 #include "zip/DirSearch.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipUtils.h"
 #include "zip/ZipWriterBuild.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -135,15 +140,59 @@ void CopyRaw(cb::rtl::TStream& from, cb::rtl::TStream& to, std::uint64_t count, 
     }
 }
 
-// The encryption header of an entry decrypts with the password: its last
-// byte is the CRC's high byte, or the time stamp's with a data descriptor.
-bool OpensWith(const std::string& header, const std::string& password, const TZipHeaderInfo& e) {
-    if (password.empty() || header.size() != 12) return false;
+// Whether the password opens an encrypted entry whose 12-byte encryption
+// header the archive stream stands at. The header's last byte (the CRC's
+// high byte, or the time stamp's with a data descriptor) lets one wrong
+// password in 128 through, so a match is confirmed by the data itself:
+// decrypted, inflated when deflated, it must give the entry's CRC.
+bool OpensWith(cb::rtl::TStream& archive, const std::string& password, const TZipHeaderInfo& e,
+               const std::string& archiveName) {
+    if (password.empty() || e.CompressedSize < 12) return false;
     TZipCipher cipher;
     cipher.InitKeys(password);
+    std::uint8_t header[12];
+    if (archive.Read(header, sizeof header) != sizeof header)
+        throw EBadZipFile(std::string(texts::kNotAZip) + " An entry of \"" + archiveName + "\" is cut short.");
     std::uint8_t last = 0;
-    for (char c : header) last = cipher.DecryptByte(static_cast<std::uint8_t>(c));
-    return last == static_cast<std::uint8_t>(e.Crc32 >> 24) || last == static_cast<std::uint8_t>(e.DateTime >> 8);
+    for (std::uint8_t c : header) last = cipher.DecryptByte(c);
+    if (last != static_cast<std::uint8_t>(e.Crc32 >> 24) && last != static_cast<std::uint8_t>(e.DateTime >> 8))
+        return false;
+    if (e.Method != 0 && e.Method != 8) return true;  // no way to read it further here
+
+    z_stream z{};
+    if (e.Method == 8 && inflateInit2(&z, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
+    auto end = cb::rtl::OnScopeExit([&] {
+        if (e.Method == 8) inflateEnd(&z);
+    });
+    std::vector<std::uint8_t> in(65536), out(65536);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    std::uint64_t left = e.CompressedSize - 12;
+    bool ended = e.Method == 0;
+    while (left > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, in.size()));
+        const std::size_t n = archive.Read(in.data(), want);
+        if (n == 0)
+            throw EBadZipFile(std::string(texts::kNotAZip) + " An entry of \"" + archiveName + "\" is cut short.");
+        left -= n;
+        cipher.Decrypt(in.data(), n);
+        if (e.Method == 0) {
+            crc = UpdateCrc32(crc, in.data(), n);
+            continue;
+        }
+        if (ended) continue;  // past the end of the deflate stream
+        z.next_in = in.data();
+        z.avail_in = static_cast<uInt>(n);
+        while (z.avail_in > 0 && !ended) {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            const int r = inflate(&z, Z_NO_FLUSH);
+            if (r != Z_OK && r != Z_STREAM_END) return false;  // not a deflate stream: another password
+            crc = UpdateCrc32(crc, out.data(), out.size() - z.avail_out);
+            ended = r == Z_STREAM_END;
+            if (r == Z_OK && z.avail_out != 0 && z.avail_in == 0) break;
+        }
+    }
+    return ended && ~crc == e.Crc32;
 }
 
 }  // namespace
@@ -201,8 +250,7 @@ int TZipWriter::ProcessExistingEntries(TBuild& b) {
             FArchive->Seek(static_cast<std::int64_t>(old->LocalHeaderOffset) + kLocalHeaderFixedSize + nameLen +
                                extraLen,
                            TSeekOrigin::soBeginning);
-            const std::string header = FArchive->ReadString(12);
-            if (!OpensWith(header, Password, *e))
+            if (!OpensWith(*FArchive, Password, *e, FZipName))
                 throw EZipError("Cannot update the archive \"" + FZipName + "\": entry \"" + old->FullName() +
                                 "\" is encrypted with another password");
         }

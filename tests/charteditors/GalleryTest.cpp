@@ -268,7 +268,7 @@ TEST_F(GalleryTest, EverySeriesKindIsPreparedAsItsTypeAsks) {
         }
     }
     // The area's gradient shows, flat and in 3D: many shades between white
-    // and the series' colour.
+    // and the series' colours.
     for (bool view3D : {false, true}) {
         SCOPED_TRACE(view3D ? "3D" : "flat");
         TChartGalleryPanel panel;
@@ -280,7 +280,12 @@ TEST_F(GalleryTest, EverySeriesKindIsPreparedAsItsTypeAsks) {
         ASSERT_NE(area, nullptr);
         const QImage image = area->grab().toImage();
         image.save(QString::fromStdString(editortest::ScreenshotPath("gallery-area" + suffix)));
-        EXPECT_GT(GradientPixels(image, area->SeriesAt(0)->SeriesColor()), 200);
+        // Sample values are random: in 3D the front series may hide most
+        // of the one behind it, so the shades of both are counted.
+        int shades = 0;
+        for (int i = 0; i < area->NumberOfSeries(); ++i)
+            shades += GradientPixels(image, area->SeriesAt(i)->SeriesColor());
+        EXPECT_GT(shades, 200);
         ChartTitled(panel, "Point")
             ->grab()
             .save(QString::fromStdString(editortest::ScreenshotPath("gallery-point" + suffix)));

@@ -2,9 +2,11 @@
 // it was: another password than the entries', a directory that does not add
 // up, more entries than the format without ZIP64 holds; and the archive's
 // place follows the program's one rule (links followed, FIFOs refused).
+#include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/Strings.h"
 #include "tests/common/TestSupport.h"
 #include "tests/zip/ZipTestSupport.h"
+#include "zip/ZipCipher.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipReader.h"
 #include "zip/ZipWriter.h"
@@ -111,6 +113,42 @@ TEST(ZipUpdateRefusal, AnotherPasswordThanTheEntriesIsRefused) {
             EXPECT_EQ(cbtest::readFile(archive), before);
         }
         EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a.txt", "a.zip", "b.txt"}));
+    }
+}
+
+// The encryption header's check byte lets about one wrong password in 128
+// through: such a password is still refused, by the entry's data.
+TEST(ZipUpdateRefusal, AWrongPasswordThatPassesTheCheckByteIsRefused) {
+    cbtest::TempDir dir;
+    cbtest::writeFile(dir.file("b.txt"), "new");
+    for (const int size : {20, 5000}) {  // stored and deflated
+        SCOPED_TRACE(size);
+        cbtest::writeFile(dir.file("a.txt"), MakeText(size));
+        const std::string archive = dir.file("a.zip");
+        fs::remove(archive);
+        ASSERT_EQ(Update(archive, dir.file("a.txt"), "one"), 1);
+        const std::string before = cbtest::readFile(archive);
+        // The first entry's header follows its 30-byte local header and name.
+        const std::string header = before.substr(30 + 5, 12);
+        const std::uint32_t crc = cb::rtl::GetLE32(before.data() + 14);
+        const std::uint16_t time = cb::rtl::GetLE16(before.data() + 10);
+        std::string wrong;
+        for (int i = 0; wrong.empty() && i < 100000; ++i) {
+            const std::string candidate = "x" + std::to_string(i);
+            TZipCipher cipher;
+            cipher.InitKeys(candidate);
+            std::uint8_t last = 0;
+            for (char c : header) last = cipher.DecryptByte(static_cast<std::uint8_t>(c));
+            if (last == static_cast<std::uint8_t>(crc >> 24) || last == static_cast<std::uint8_t>(time >> 8))
+                wrong = candidate;
+        }
+        ASSERT_FALSE(wrong.empty());
+        const std::string error = Error([&] { Update(archive, dir.file("b.txt"), wrong); });
+        EXPECT_NE(error.find("entry \"a.txt\" is encrypted with another password"), std::string::npos)
+            << wrong << ": " << error;
+        EXPECT_EQ(cbtest::readFile(archive), before);
+        // The right one still opens it.
+        EXPECT_EQ(Error([&] { Update(archive, dir.file("b.txt"), "one"); }), "");
     }
 }
 
