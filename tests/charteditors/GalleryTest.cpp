@@ -245,8 +245,9 @@ TEST_F(GalleryTest, EverySeriesKindIsPreparedAsItsTypeAsks) {
                     const bool arrow = dynamic_cast<TArrowSeries*>(s);
                     EXPECT_EQ(point->Pointer().HorizSize(), arrow ? 12 : 6);
                     EXPECT_EQ(point->Pointer().VertSize(), arrow ? 12 : dynamic_cast<TGanttSeries*>(s) ? 3 : 6);
-                    if (typeid(*s) == typeid(TPointSeries))
+                    if (typeid(*s) == typeid(TPointSeries)) {
                         EXPECT_EQ(point->Pointer().Style(), i == 1 ? psTriangle : psRectangle);
+                    }
                     ++seen["point"];
                 } else if (auto* area = dynamic_cast<TAreaSeries*>(s)) {
                     EXPECT_TRUE(area->Gradient().Visible());

@@ -6,12 +6,15 @@
 #include "platform/desktop/HeldInput.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -95,7 +98,16 @@ void TfrmLoadingScreen::ShowNow() {
     show();
     raise();
     repaint();
+    // The window system maps the window a moment later, longer on a busy
+    // machine: the work it stands for waits for that (a second at most),
+    // or it could be over before the screen ever showed.
+    QElapsedTimer waited;
+    waited.start();
     cb::os::ProcessEventsHoldingInput();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000) {
+        QThread::msleep(5);
+        cb::os::ProcessEventsHoldingInput();
+    }
 }
 
 void TfrmLoadingScreen::showEvent(QShowEvent* event) {

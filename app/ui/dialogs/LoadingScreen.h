@@ -24,7 +24,8 @@ public:
     TLoadingStatus Status() const { return FStatus; }
     void ResetProgress();
     void StepProgress();
-    // Shows the window and paints it at once.
+    // Shows the window and paints it at once, once the window system has
+    // put it on the screen.
     void ShowNow();
 
     QLabel* imgLogo;
