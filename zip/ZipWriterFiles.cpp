@@ -129,12 +129,16 @@ void TZipWriter::ExpandFileList(TBuild& b) {
 
 namespace {
 
+[[noreturn]] void ThrowCutShort(const std::string& archive) {
+    throw EBadZipFile(std::string(texts::kNotAZip) + " An entry of \"" + archive + "\" is cut short.");
+}
+
 void CopyRaw(cb::rtl::TStream& from, cb::rtl::TStream& to, std::uint64_t count, const std::string& archive) {
     std::vector<std::uint8_t> buf(65536);
     while (count > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, buf.size()));
         const std::size_t n = from.Read(buf.data(), want);
-        if (n == 0) throw EBadZipFile(std::string(texts::kNotAZip) + " An entry of \"" + archive + "\" is cut short.");
+        if (n == 0) ThrowCutShort(archive);
         if (to.Write(buf.data(), n) < n) throw ENotEnoughRoom(texts::kNotEnoughRoom);
         count -= n;
     }
@@ -151,8 +155,7 @@ bool OpensWith(cb::rtl::TStream& archive, const std::string& password, const TZi
     TZipCipher cipher;
     cipher.InitKeys(password);
     std::uint8_t header[12];
-    if (archive.Read(header, sizeof header) != sizeof header)
-        throw EBadZipFile(std::string(texts::kNotAZip) + " An entry of \"" + archiveName + "\" is cut short.");
+    if (archive.Read(header, sizeof header) != sizeof header) ThrowCutShort(archiveName);
     std::uint8_t last = 0;
     for (std::uint8_t c : header) last = cipher.DecryptByte(c);
     if (last != static_cast<std::uint8_t>(e.Crc32 >> 24) && last != static_cast<std::uint8_t>(e.DateTime >> 8))
@@ -171,8 +174,7 @@ bool OpensWith(cb::rtl::TStream& archive, const std::string& password, const TZi
     while (left > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, in.size()));
         const std::size_t n = archive.Read(in.data(), want);
-        if (n == 0)
-            throw EBadZipFile(std::string(texts::kNotAZip) + " An entry of \"" + archiveName + "\" is cut short.");
+        if (n == 0) ThrowCutShort(archiveName);
         left -= n;
         cipher.Decrypt(in.data(), n);
         if (e.Method == 0) {
@@ -189,7 +191,6 @@ bool OpensWith(cb::rtl::TStream& archive, const std::string& password, const TZi
             if (r != Z_OK && r != Z_STREAM_END) return false;  // not a deflate stream: another password
             crc = UpdateCrc32(crc, out.data(), out.size() - z.avail_out);
             ended = r == Z_STREAM_END;
-            if (r == Z_OK && z.avail_out != 0 && z.avail_in == 0) break;
         }
     }
     return ended && ~crc == e.Crc32;
