@@ -48,7 +48,7 @@ private:
     std::string SystemEntry(unsigned code) const;
 
     std::string FFileName;
-    chmFile* FHandle = nullptr;
+    chmFile* FHandle = nullptr;  // part: closed by the file
 };
 
 // "/" in front and backslashes turned into "/": the form chmlib looks up.

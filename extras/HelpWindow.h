@@ -57,10 +57,10 @@ private:
     std::string FHelpFile;
     std::string FMessage;
     THelpBrowser* FBrowser = nullptr;  // part
-    QListWidget* FTopics = nullptr;
-    QToolButton* FBack = nullptr;
-    QToolButton* FForward = nullptr;
-    QToolButton* FHome = nullptr;
+    QListWidget* FTopics = nullptr;    // part
+    QToolButton* FBack = nullptr;      // part
+    QToolButton* FForward = nullptr;   // part
+    QToolButton* FHome = nullptr;      // part
 };
 
 }  // namespace cb::extras

@@ -194,7 +194,7 @@ protected:
     friend class TKitListBoxStrings;
     struct Item {
         std::string text;
-        void* data = nullptr;
+        void* data = nullptr;  // tag: the caller's data, handed back
         TCheckBoxState state = cbUnchecked;
         bool enabled = true;
         bool selected = false;

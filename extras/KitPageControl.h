@@ -78,7 +78,7 @@ private:
     cb::gfx::TColor FHintColor = cb::gfx::clInfoBk;
     TKitHintSwap FHint;
     TKitParentColorWatch FParentColor;
-    QWidget* FStack = nullptr;  // the pages' container, QTabWidget's own
+    QWidget* FStack = nullptr;  // part: the pages' container, QTabWidget's own
     QRect FBase;                // the container's geometry as the tab widget set it
     QRect FPlaced;              // the container's geometry we last set
     bool FPlacing = false;

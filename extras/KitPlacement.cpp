@@ -393,7 +393,7 @@ std::unique_ptr<TKitIniStore> TKitFormPlacement::openStore(bool) const {
 namespace {
 // Keeps the store open for one pass and writes an INI file when done.
 struct StorePass {
-    std::unique_ptr<TKitIniStore>& slot;
+    std::unique_ptr<TKitIniStore>& slot;  // local
     bool owner;
     bool writing;
     StorePass(std::unique_ptr<TKitIniStore>& s, std::unique_ptr<TKitIniStore> opened, bool w)

@@ -52,8 +52,8 @@ public:
 
 private:
     friend class TKitTreeView;
-    void* FData;
-    QMenu* FMenu = nullptr;
+    void* FData;             // tag: the caller's data, handed back
+    QMenu* FMenu = nullptr;  // part
 };
 
 class TKitTreeView : public QTreeWidget {
@@ -167,7 +167,7 @@ private:
     bool FAutoDragScroll = false;
     int FDragScroll = 0;
     QTimer FScrollTimer;
-    std::vector<TKitTreeNode*> FSelected;  // not owned
+    std::vector<TKitTreeNode*> FSelected;  // part: nodes of the view; not owned
     bool FPendingSelect = false, FPendingClear = false;
     cb::gfx::TColor FHintColor = cb::gfx::clInfoBk;
     bool FReadOnly = false;

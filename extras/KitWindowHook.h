@@ -44,15 +44,16 @@ protected:
 private:
     TKitWndProcHook() = default;
     struct Node {
-        const void* key;
+        const void* key;  // tag: compared, never followed
         std::shared_ptr<TKitHookHandler> handler;
     };
     struct Infos {
         std::vector<Node> lists[2];
         QMetaObject::Connection destroyed;
     };
-    std::map<QObject*, Infos> FInfos;
-    std::vector<std::pair<QObject*, QEvent*>> FSending;  // events sent on to their objects, innermost last
+    std::map<QObject*, Infos> FInfos;  // registered: an object's entry goes with it (destroyed)
+    std::vector<std::pair<QObject*, QEvent*>>
+        FSending;  // local: events being sent on, innermost last; events sent on to their objects, innermost last
 };
 
 class TKitWindowHook : public QObject {

@@ -39,7 +39,7 @@ private:
         FOut.insert(FOut.end(), FBlock, FBlock + FBlockSize);
         FBlockSize = 0;
     }
-    std::vector<std::uint8_t>& FOut;
+    std::vector<std::uint8_t>& FOut;  // owner: the output of the encoder that holds the writer
     std::uint64_t FBuffer = 0;
     int FCount = 0;
     std::uint8_t FBlock[255];

@@ -7,11 +7,15 @@
 
 namespace cb::gif {
 
+void TGIFColorMap::Replace(std::vector<TGIFColor> entries, bool optimized) {
+    FEntries = std::move(entries);
+    FOptimized = optimized;
+    Changed();
+}
+
 void TGIFColorMap::Clear() {
-    FEntries.clear();
-    FEntries.shrink_to_fit();
     FCapacity = 0;
-    FOptimized = false;
+    Replace({}, false);
 }
 
 void TGIFColorMap::SetCapacity(int n) {
@@ -34,7 +38,7 @@ void TGIFColorMap::LoadFromStream(cb::rtl::TStream& s, int n) {
     auto e = std::vector<TGIFColor>(std::size_t(n));
     if (n > 0 && s.Read(e.data(), std::size_t(n) * 3) != std::size_t(n) * 3)
         throw GIFException("Premature end of data");
-    FEntries = std::move(e);
+    Replace(std::move(e), false);
 }
 
 void TGIFColorMap::SaveToStream(cb::rtl::TStream& s) const {
@@ -60,9 +64,9 @@ int TGIFColorMap::FindColor(cb::gfx::TColor c) const {
 int TGIFColorMap::AppendColor(cb::gfx::TColor c) {
     if (Count() >= 256) throw GIFException("Color table overflow");
     if (Count() >= FCapacity) SetCapacity(Count() + 1);
-    FEntries.push_back({std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16)});
-    FOptimized = false;
-    Changed();
+    std::vector<TGIFColor> entries = FEntries;
+    entries.push_back({std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16)});
+    Replace(std::move(entries), false);
     return Count() - 1;
 }
 
@@ -73,9 +77,9 @@ int TGIFColorMap::AppendUniqueColor(cb::gfx::TColor c) {
 
 void TGIFColorMap::RemoveColor(int index) {
     if (index < 0 || index >= Count()) throw GIFException("Invalid color index");
-    FEntries.erase(FEntries.begin() + index);
-    FOptimized = false;
-    Changed();
+    std::vector<TGIFColor> entries = FEntries;
+    entries.erase(entries.begin() + index);
+    Replace(std::move(entries), false);
 }
 
 cb::gfx::TColor TGIFColorMap::ColorAt(int index) const {
@@ -92,17 +96,13 @@ void TGIFColorMap::FromColorTable(const TGIFColor* entries, int n) {
     if (n <= 0) return;
     n = std::min(n, 256);
     SetCapacity(n);
-    FEntries.assign(entries, entries + n);
-    Changed();
+    Replace(std::vector<TGIFColor>(entries, entries + n), false);
 }
 
 void TGIFColorMap::Assign(const TGIFColorMap& source) {
     if (&source == this) return;
-    Clear();
     FCapacity = source.FCapacity;
-    FEntries = source.FEntries;
-    FOptimized = source.FOptimized;
-    Changed();
+    Replace(source.FEntries, source.FOptimized);
 }
 
 void TGIFColorMap::Warning(int, const std::string&) const {}
@@ -167,9 +167,7 @@ bool TGIFColorMap::DoOptimize() {
             break;
         }
     sorted.resize(std::size_t(count));
-    FEntries = std::move(sorted);
-    Changed();
-    FOptimized = true;
+    Replace(std::move(sorted), true);
     return true;
 }
 

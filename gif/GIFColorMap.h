@@ -59,10 +59,15 @@ public:
     static cb::gfx::TColor ToColor(const TGIFColor& e) { return cb::gfx::TColor(e[0] | (e[1] << 8) | (e[2] << 16)); }
 
 protected:
+    // Every change of the entries passes here: they become entries, sorted
+    // by use or not, and Changed() drops what was drawn from the old ones.
+    void Replace(std::vector<TGIFColor> entries, bool optimized);
     // Uses of each entry (256 slots) over the pixels that use this table.
     virtual void BuildHistogram(std::array<int, 256>& uses) const = 0;
     // Rewrites the pixels through the map (new index of old index i).
     virtual void MapImages(const std::array<std::uint8_t, 256>& map) = 0;
+    // The entries changed: the owner drops the palette and the pictures
+    // made from them.
     virtual void Changed() {}
     bool DoOptimize();
 
@@ -84,7 +89,7 @@ protected:
     void Changed() override;
 
 private:
-    TGIFHeader* FHeader;
+    TGIFHeader* FHeader;  // owner
 };
 
 class TGIFLocalColorMap : public TGIFColorMap {
@@ -98,7 +103,7 @@ protected:
     void Changed() override;
 
 private:
-    TGIFSubImage* FFrame;
+    TGIFSubImage* FFrame;  // owner
 };
 
 }  // namespace cb::gif

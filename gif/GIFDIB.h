@@ -45,7 +45,7 @@ public:
     const std::vector<std::uint8_t>& Bits() const { return FBitsBlock; }
 
 private:
-    QImage& FTarget;
+    QImage& FTarget;  // local
     int FBits, FWidth, FHeight;
     std::vector<TGIFColor> FPalette;
     std::vector<std::uint8_t> FBitsBlock;

@@ -26,7 +26,7 @@ public:
 
 protected:
     int Nearest(int r, int g, int b, int& pr, int& pg, int& pb) { return FLookup.Lookup(r, g, b, pr, pg, pb); }
-    TColorLookup& FLookup;
+    TColorLookup& FLookup;  // local
     int FWidth;
     int FDirection = 1;
     int FColumn = 0;

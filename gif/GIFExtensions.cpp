@@ -156,8 +156,10 @@ TGIFGraphicControlExtension::TGIFGraphicControlExtension(TGIFSubImage* frame) : 
 
 TGIFGraphicControlExtension::~TGIFGraphicControlExtension() {
     if (!FFrame) return;
+    const bool masked = Transparent() || FFrame->FGraphicControl == this;
     if (Transparent()) FFrame->FTransparent = false;
     if (FFrame->FGraphicControl == this) FFrame->FGraphicControl = nullptr;
+    if (masked) FFrame->DrawingSourceChanged();
 }
 
 void TGIFGraphicControlExtension::SaveToStream(TStream& s) const {
@@ -175,12 +177,19 @@ void TGIFGraphicControlExtension::LoadFromStream(TStream& s) {
         Warning(1, "Premature end of data");
         return;
     }
-    if (Transparent() && FFrame) FFrame->FTransparent = true;
+    if (Transparent() && FFrame) {
+        FFrame->FTransparent = true;
+        FFrame->DrawingSourceChanged();
+    }
 }
 
 void TGIFGraphicControlExtension::SetTransparent(bool on) {
+    const bool was = Transparent();
     FData[1] = std::uint8_t(on ? (FData[1] | 1) : (FData[1] & ~1));
-    if (FFrame) FFrame->FTransparent = on;
+    if (!FFrame) return;
+    const bool changed = was != on || FFrame->FTransparent != on;
+    FFrame->FTransparent = on;
+    if (changed) FFrame->DrawingSourceChanged();
 }
 
 void TGIFGraphicControlExtension::SetTransparentColorIndex(int index) {
@@ -191,7 +200,9 @@ void TGIFGraphicControlExtension::SetTransparentColorIndex(int index) {
             index = 0;
         }
     }
+    if (FData[4] == std::uint8_t(index)) return;
     FData[4] = std::uint8_t(index);
+    if (FFrame) FFrame->DrawingSourceChanged();
 }
 
 void TGIFGraphicControlExtension::SetDelay(int delay) {

@@ -74,7 +74,7 @@ protected:
     // Introducer and label ("Premature end of data", "Invalid extension
     // introducer", "Internal error: ...").
     void ReadStart(cb::rtl::TStream& s) const;
-    TGIFSubImage* FFrame;
+    TGIFSubImage* FFrame;  // owner
 };
 
 class TGIFGraphicControlExtension : public TGIFExtension {

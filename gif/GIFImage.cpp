@@ -166,10 +166,7 @@ void TGIFLocalColorMap::MapImages(const std::array<std::uint8_t, 256>& map) {
 
 void TGIFLocalColorMap::Changed() {
     FFrame->SetPalette({});
-    FFrame->FreeBitmap();
-    // The composed picture shows the first frame.
-    if (TGIFImage* image = FFrame->Image(); image && image->FrameCount() > 0 && &image->Frame(0) == FFrame)
-        image->FreeBitmap();
+    FFrame->DrawingSourceChanged();
 }
 
 // Frame.
@@ -177,7 +174,23 @@ void TGIFLocalColorMap::Changed() {
 TGIFSubImage::TGIFSubImage(TGIFImage* image) : FImage(image), FColorMap(this) {}
 
 TGIFSubImage::~TGIFSubImage() {
+    // The extensions go with the frame: nothing of theirs reaches the image.
+    FImage = nullptr;
     FExtensions.clear();
+}
+
+void TGIFSubImage::DrawingSourceChanged() {
+    FreeBitmap();
+    ComposedChanged();
+}
+
+void TGIFSubImage::ComposedChanged() {
+    if (FImage && FImage->FrameCount() > 0 && &FImage->Frame(0) == this) FImage->FreeBitmap();
+}
+
+std::vector<std::uint8_t>& TGIFSubImage::Pixels() {
+    DrawingSourceChanged();
+    return FPixels;
 }
 
 void TGIFSubImage::Warning(int severity, const std::string& message) const {
@@ -211,8 +224,7 @@ TGIFColorMap& TGIFSubImage::ActiveColorMap() {
 }
 
 void TGIFSubImage::ResizePixels() {
-    FreeBitmap();
-    FMaskNeeded = true;
+    DrawingSourceChanged();
     const std::uint64_t n = std::uint64_t(FWidth) * std::uint64_t(FHeight);
     if (n > GIFPixelLimit()) throw GIFException("GIF image too large");
     FPixels.assign(std::size_t(n), 0);
@@ -227,6 +239,7 @@ void TGIFSubImage::SetBounds(int left, int top, int width, int height) {
     if (std::int64_t(left) + width > 65535) throw GIFException("Image width too small for contained frames");
     if (std::int64_t(top) + height > 65535) throw GIFException("Image height too small for contained frames");
     const bool resized = width != FWidth || height != FHeight;
+    if (left != FLeft || top != FTop) ComposedChanged();
     FLeft = left;
     FTop = top;
     FWidth = width;
@@ -273,7 +286,9 @@ const std::uint8_t* TGIFSubImage::ScanLine(int y) const {
 }
 
 std::uint8_t* TGIFSubImage::ScanLine(int y) {
-    return const_cast<std::uint8_t*>(std::as_const(*this).ScanLine(y));
+    const std::uint8_t* row = std::as_const(*this).ScanLine(y);
+    DrawingSourceChanged();
+    return const_cast<std::uint8_t*>(row);
 }
 
 TGIFExtension* TGIFSubImage::AddExtension(std::unique_ptr<TGIFExtension> e) {

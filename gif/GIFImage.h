@@ -58,7 +58,7 @@ public:
     cb::gfx::TColor BackgroundColor() const;
 
 private:
-    TGIFImage* FImage;
+    TGIFImage* FImage;  // owner
     TGIFGlobalColorMap FColorMap;
 };
 
@@ -93,11 +93,12 @@ public:
     const TGIFColorMap& ActiveColorMap() const;
     TGIFColorMap& ActiveColorMap();
 
-    // Pixels as colour indexes, rows from the top.
+    // Pixels as colour indexes, rows from the top. The writable forms drop
+    // what was drawn from the pixels.
     std::uint8_t Pixel(int x, int y) const;
     std::uint8_t* ScanLine(int y);
     const std::uint8_t* ScanLine(int y) const;
-    std::vector<std::uint8_t>& Pixels() { return FPixels; }
+    std::vector<std::uint8_t>& Pixels();
     const std::vector<std::uint8_t>& Pixels() const { return FPixels; }
 
     std::vector<std::unique_ptr<TGIFExtension>>& Extensions() { return FExtensions; }
@@ -149,8 +150,15 @@ public:
 
 private:
     friend class TGIFGraphicControlExtension;
+    friend class TGIFLocalColorMap;
     friend class TGIFImage;
     void ResizePixels();
+    // What a drawing is made from changed (pixels, colours, transparency):
+    // the rendered bitmap and mask go, and the image's composed picture when
+    // this is its first frame.
+    void DrawingSourceChanged();
+    // The frame moved: the image's composed picture goes when it shows it.
+    void ComposedChanged();
     void ApplyMask(const std::vector<std::uint8_t>& mask);
     void ImportTrueColor(const QImage& rgb);
     // A transparent source applies its mask even when no pixel is left out.
@@ -158,14 +166,14 @@ private:
     void Render();
     void RenderDithered();
 
-    TGIFImage* FImage;
+    TGIFImage* FImage;  // owner
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     std::uint8_t FPacked = 0;
     TGIFLocalColorMap FColorMap;
     std::vector<std::uint8_t> FPixels;
     std::vector<std::unique_ptr<TGIFExtension>> FExtensions;
     bool FTransparent = false;
-    TGIFGraphicControlExtension* FGraphicControl = nullptr;
+    TGIFGraphicControlExtension* FGraphicControl = nullptr;  // part: one of FExtensions
     std::unique_ptr<QImage> FBitmap;
     TGIFPalette FBitmapPalette;  // the colours FBitmap was rendered in
     std::unique_ptr<QImage> FMask;
@@ -243,7 +251,7 @@ public:
     TGIFWarningEvent OnBlockWarning;
     TGIFProgressEvent OnProgress;
     std::function<void(const void* sender)> OnChange;
-    // Painter events, copied into each painter.
+    // Painter events, called by each painter with itself as it reaches them.
     std::function<void(TGIFPainter*)> OnPaintStart, OnFramePaint, OnFramePainted, OnLoopStart, OnPaintEnd;
 
     virtual void Warning(const void* sender, int severity, const std::string& message) const;
@@ -284,8 +292,8 @@ private:
     std::size_t FLoadedBlocks = 0, FLoadedBytes = 0;
     TGIFHeader FHeader;
     std::vector<std::unique_ptr<TGIFSubImage>> FFrames;
-    std::vector<TGIFPainter*> FPainters;
-    TGIFPainter* FDrawPainter = nullptr;
+    std::vector<TGIFPainter*> FPainters;  // registered: a painter leaves as it ends
+    TGIFPainter* FDrawPainter = nullptr;  // registered: cleared by the painter as it ends
     // The composed picture and the canvas a painter draws it with.
     std::unique_ptr<QImage> FBitmap;
     std::unique_ptr<cb::gfx::TCanvas> FBitmapCanvas;

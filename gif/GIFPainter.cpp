@@ -36,11 +36,6 @@ TGIFPainter::TGIFPainter(TGIFImage* image, cb::gfx::TCanvas* canvas, const TRect
     : FImage(image), FCanvas(canvas), FChanges(changes), FRect(r), FOptions(options), FOwner(owner),
       FSpeed(image->SpeedPercent) {
     if (image->FrameCount() <= 1) FOptions &= TGIFPaintOptions(~(gpAsync | gpAnimate));
-    OnPaintStart = image->OnPaintStart;
-    OnFramePaint = image->OnFramePaint;
-    OnFramePainted = image->OnFramePainted;
-    OnLoopStart = image->OnLoopStart;
-    OnPaintEnd = image->OnPaintEnd;
     image->FPainters.push_back(this);
     // Background colour and the buffers the disposal methods need.
     cb::gfx::TColor bg = image->PaintBackground;
@@ -62,6 +57,13 @@ TGIFPainter::TGIFPainter(TGIFImage* image, cb::gfx::TCanvas* canvas, const TRect
         FBackup = std::make_unique<QImage>(CanvasArea());
         FFrameBuffer = std::make_unique<QImage>(qr.size(), QImage::Format_ARGB32);
     }
+}
+
+void TGIFPainter::Fire(TPainterEvent TGIFImage::*event) {
+    // The image's handler as it is now; none once the image went.
+    if (!FImage || !(FImage->*event)) return;
+    const TPainterEvent handler = FImage->*event;
+    handler(this);
 }
 
 QImage TGIFPainter::CanvasArea() const {
@@ -117,7 +119,7 @@ int TGIFPainter::WaitFor(int delayUnits) {
 
 void TGIFPainter::BeginPainting() {
     ActiveFrame = 0;
-    if (OnPaintStart) OnPaintStart(this);
+    Fire(&TGIFImage::OnPaintStart);
     FLoopCount = 1;
     FLoopPoint = 0;
     FLoopSeen = false;
@@ -127,7 +129,7 @@ void TGIFPainter::BeginPainting() {
 
 void TGIFPainter::BeginPass() {
     ActiveFrame = FLoopPoint;
-    if (FPaintedSome && OnLoopStart) OnLoopStart(this);
+    if (FPaintedSome) Fire(&TGIFImage::OnLoopStart);
 }
 
 bool TGIFPainter::Advance() {
@@ -147,7 +149,7 @@ bool TGIFPainter::Advance() {
 void TGIFPainter::Step() {
     TGIFSubImage& frame = FImage->Frame(ActiveFrame);
     frame.Bitmap();
-    if (OnFramePaint) OnFramePaint(this);
+    Fire(&TGIFImage::OnFramePaint);
     if (FTerminated || !FImage) return;
     FDisposal = 1;
     int delay = 0;
@@ -168,7 +170,7 @@ void TGIFPainter::Step() {
     FPendingDelay = delay == 0 ? 10 : std::max(delay, 3);
     if (!(FOptions & gpAsync)) FPendingDelay = std::min(FPendingDelay, 1000);
     const int before = ActiveFrame;
-    if (OnFramePainted) OnFramePainted(this);
+    Fire(&TGIFImage::OnFramePainted);
     if (FTerminated || !FImage) return;
     if (ActiveFrame == before) ++ActiveFrame;
     if (!(FOptions & gpAnimate)) {
@@ -237,7 +239,7 @@ void TGIFPainter::Finish() {
     if (FFinished) return;
     FFinished = true;
     ActiveFrame = -1;
-    if (FImage && OnPaintEnd) OnPaintEnd(this);
+    Fire(&TGIFImage::OnPaintEnd);
     if (FOwner && *FOwner == this) *FOwner = nullptr;
     if (FImage) {
         auto& list = FImage->FPainters;

@@ -59,9 +59,11 @@ public:
     // Milliseconds of the wait before the current frame (for tests).
     int LastWait() const { return FLastWait; }
 
-    std::function<void(TGIFPainter*)> OnPaintStart, OnFramePaint, OnFramePainted, OnLoopStart, OnPaintEnd;
-
 private:
+    using TPainterEvent = std::function<void(TGIFPainter*)>;
+    // Calls one of the image's painter events with this painter.
+    void Fire(TPainterEvent TGIFImage::*event);
+
     void BeginPainting();
     void BeginPass();
     // Moves to the next frame to paint (ending passes, looping); false when done.
@@ -80,12 +82,12 @@ private:
     // Paints until the end: the synchronous painter.
     void PaintToTheEnd();
 
-    TGIFImage* FImage;
-    cb::gfx::TCanvas* FCanvas;
+    TGIFImage* FImage;          // owner: the image detaches its painters as it goes
+    cb::gfx::TCanvas* FCanvas;  // owner: the caller's canvas, which outlives the painting or stops it first
     bool FChanges;
     cb::gfx::TRect FRect;
     TGIFPaintOptions FOptions;
-    TGIFPainter** FOwner;
+    TGIFPainter** FOwner;  // owner: the image's draw painter field
     int FSpeed;
     bool FStarted = false, FTerminated = false, FFinished = false, FPaintedSome = false;
     int FLoopCount = 1, FLoopPoint = 0;
@@ -96,7 +98,8 @@ private:
     int FLastWait = 0;
     std::unique_ptr<QImage> FBackground, FBackup, FFrameBuffer;
     std::unique_ptr<QTimer> FTimer;
-    QEventLoop* FWaitLoop = nullptr;  // a synchronous painter's wait
+    QEventLoop* FWaitLoop =
+        nullptr;  // guarded: set while a synchronous painter waits, null after; a synchronous painter's wait
 };
 
 }  // namespace cb::gif

@@ -78,7 +78,7 @@ struct TOctreeNode {
     bool Leaf = false;
     std::uint32_t Pixels = 0;
     std::uint64_t Red = 0, Green = 0, Blue = 0;
-    TOctreeNode* NextReducible = nullptr;
+    TOctreeNode* NextReducible = nullptr;  // part: a node of the quantizer
     std::unique_ptr<TOctreeNode> Children[8];
 };
 
@@ -159,7 +159,7 @@ private:
     int FLeaves = 0;
     int FMaxColours;
     int FColourBits;
-    TOctreeNode* FReducible[8] = {};
+    TOctreeNode* FReducible[8] = {};  // part: nodes of its own tree
 };
 
 QImage asRgb32(const QImage& source) {

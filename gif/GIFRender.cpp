@@ -211,7 +211,8 @@ void TGIFSubImage::Draw(cb::gfx::TCanvas& canvas, const TRect& r, bool tile, boo
 void TGIFSubImage::StretchDraw(cb::gfx::TCanvas& canvas, const TRect& r, bool tile, bool transparent) {
     const QImage* bmp = Bitmap();
     if (!bmp) return;
-    const QImage img = transparent && FMask ? masked(*bmp, *FMask) : *bmp;
+    // Through the mask only for transparent drawing of a transparent frame.
+    const QImage img = transparent && FTransparent && FMask ? masked(*bmp, *FMask) : *bmp;
     const TRect src{0, 0, FWidth, FHeight};
     if (!tile) {
         canvas.DrawImage(r, img, src);

@@ -104,7 +104,7 @@ public:
 
 private:
     friend class TKitGIFImage;
-    TKitGIFImage* FOwner;
+    TKitGIFImage* FOwner;  // owner
     std::unique_ptr<QImage> FBitmap;
     std::shared_ptr<TGIFItem> FItem;
     std::vector<TExtension> FExtensions;

@@ -417,7 +417,7 @@ protected:
 private:
     // The state of one direction, for code shared by columns and rows.
     struct TAxisRefs {
-        TGridAxis& Axis;
+        TGridAxis& Axis;   // local
         int& Fixed;        // fixed count as stored
         int& Current;      // the current column (row)
         int& Anchor;       // the selection anchor's column (row)

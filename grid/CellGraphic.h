@@ -103,7 +103,7 @@ private:
         }
     }
     TCellType FKind = ctNone;
-    TNodeTally* FTally = nullptr;
+    TNodeTally* FTally = nullptr;  // owner: the tally of the grid that holds the cell
 };
 
 // The plain settings of a cell graphic, copied whole by Assign; the

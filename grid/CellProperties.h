@@ -45,7 +45,7 @@ public:
 
 protected:
     TColor FBrushColor = clNone;
-    const std::string* FFontName = nullptr;
+    const std::string* FFontName = nullptr;  // static: an interned name
     TVAlignment FVAlignment = vtaTop;
     bool FWordWrap = false;
 };
@@ -72,7 +72,7 @@ public:
     // it is not covered).
     TGridCoord GetBaseCell() const;
 
-    void* CellObject = nullptr;      // not owned
+    void* CellObject = nullptr;      // tag: the caller's data, handed back; not owned
     TBaseGrid* OwnerGrid = nullptr;  // owner
     TCellGraphicPtr Graphic;
     std::uint32_t PaintStamp = 0;

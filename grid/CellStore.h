@@ -124,7 +124,7 @@ private:
     };
     TGridCell* Cells() const noexcept { return reinterpret_cast<TGridCell*>(FBlock + 1); }
     void Reserve(int count);
-    TBlock* FBlock = nullptr;
+    TBlock* FBlock = nullptr;  // part
 };
 
 // A grid's rows, in order, held in blocks of up to 2 * kBlockRows rows:

@@ -814,7 +814,7 @@ protected:
     // Cell graphics (paint/CellGraphicPaint.cpp): the graphic of a cell with
     // its size, placement and whether the cell's text is drawn too.
     struct TGraphicLayout {
-        TCellGraphic* Graphic = nullptr;
+        TCellGraphic* Graphic = nullptr;  // local
         int Width = 0;
         int Height = 0;
         TCellHAlign HAlign = haLeft;

@@ -25,7 +25,7 @@ std::string OneLine(std::string s) {
 }
 
 struct TSlist {
-    curl_slist* List = nullptr;
+    curl_slist* List = nullptr;  // part
     ~TSlist() { curl_slist_free_all(List); }
     void Add(const std::string& line) {
         if (auto* l = curl_slist_append(List, line.c_str())) List = l;
@@ -101,7 +101,8 @@ struct TNetCustomHTTP::TRequest {
     long ConnectTimeout = 15, LowSpeedTime = 60, TotalTimeout = 600;
     std::int64_t MaxMemory = 0, MaxFile = 0;
     bool HasPasswordHandler = false, HasProxyHandler = false, HasHeaderHandler = false, HasProgress = false;
-    TNetCustomHTTP* Owner = nullptr;  // touched only on the user-interface thread while not abandoned
+    TNetCustomHTTP* Owner =
+        nullptr;  // owner: cleared as the owner abandons the request; touched only on the user-interface thread while not abandoned
 
     // The answer.
     THTTPHeader Answer;
@@ -115,7 +116,7 @@ struct TNetCustomHTTP::TRequest {
     std::string Error;
     std::string EffectiveURL;
     std::unique_ptr<cb::rtl::TStream> Stream;
-    cb::rtl::TAtomicFileStream* File = nullptr;
+    cb::rtl::TAtomicFileStream* File = nullptr;  // part: Stream's
     std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();
 
     // One attempt.
@@ -124,7 +125,7 @@ struct TNetCustomHTTP::TRequest {
     bool StopTransfer = false;
     int AuthRetries = 0;
     std::exception_ptr HandlerError;
-    TNetWorker* Worker = nullptr;
+    TNetWorker* Worker = nullptr;  // owner: the worker thread that runs the request
 
     void ResetAttempt() {
         Answer = THTTPHeader();

@@ -200,16 +200,16 @@ private:
         }
     }
 
-    TNetUpgrader& FUpgrader;
+    TNetUpgrader& FUpgrader;     // owner: the upgrader runs the wizard; FAlive tells when it went
     std::weak_ptr<bool> FAlive;  // FUpgrader's
-    QLabel *FTitle, *FAfterNote, *FSize, *FRate, *FTime, *FCounter;
-    QLineEdit* FFileURL;
-    QGroupBox *FCurrent, *FAll;
-    QProgressBar *FBarFile, *FBarAll;
-    QPushButton *FFinish, *FCancel;
-    std::function<void(bool install)> FOnClosed;  // on the last page
-    bool FAsking = false;                         // message 27 is up
-    bool FDone = false;                           // closing for good
+    QLabel *FTitle, *FAfterNote, *FSize, *FRate, *FTime, *FCounter;  // part
+    QLineEdit* FFileURL;                                             // part
+    QGroupBox *FCurrent, *FAll;                                      // part
+    QProgressBar *FBarFile, *FBarAll;                                // part
+    QPushButton *FFinish, *FCancel;                                  // part
+    std::function<void(bool install)> FOnClosed;                     // on the last page
+    bool FAsking = false;                                            // message 27 is up
+    bool FDone = false;                                              // closing for good
 };
 
 class TUpgraderDialogs : public TNetUpgraderUI {

@@ -50,7 +50,7 @@ protected:
     virtual void SyncToDisk() {}
     // Writes what is pending, ignoring failures (destructors).
     void FlushQuietly();
-    cb::rtl::TStream* FStream;
+    cb::rtl::TStream* FStream;  // part: FFile's, or the caller's for the buffer's life
 
 private:
     bool FillBuffer();

@@ -133,8 +133,8 @@ const TStaticTables& Static() {
 }
 
 struct TTreeDesc {
-    TCtData* DynTree;
-    const TCtData* StaticTree;
+    TCtData* DynTree;           // local
+    const TCtData* StaticTree;  // static
     const int* ExtraBits;
     int ExtraBase;
     int Elems;
@@ -145,7 +145,7 @@ struct TTreeDesc {
 }  // namespace
 
 struct TDeflater::TState {
-    const TStaticTables& S = Static();
+    const TStaticTables& S = Static();  // static
 
     // Buffers of one build.
     std::vector<std::uint8_t> Window = std::vector<std::uint8_t>(kWindowSize + 16);
@@ -170,8 +170,8 @@ struct TDeflater::TState {
     std::uint8_t Depth[kHeapSize];
 
     // Per file.
-    const TReadFunc* Read = nullptr;
-    const TWriteFunc* Write = nullptr;
+    const TReadFunc* Read = nullptr;    // local: one file
+    const TWriteFunc* Write = nullptr;  // local: one file
     int Level = 6;
     bool AllowStore = true;
     unsigned GoodMatch = 0, MaxLazyMatch = 0, NiceMatch = 0, MaxChainLength = 0;

@@ -122,7 +122,7 @@ protected:
     void FreeObject(T* item) {
         if (FOwnsObjects) delete item;
     }
-    std::vector<T*> FItems;
+    std::vector<T*> FItems;  // part: freed here when it owns its objects, else its user's
 
 private:
     bool FOwnsObjects;

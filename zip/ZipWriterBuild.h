@@ -22,7 +22,7 @@ struct TZipWriter::TBuild {
     std::unique_ptr<TSortedZip> ByName;  // not owning: refuses a second entry of a name
     std::unique_ptr<TSortedZip> NewDir;  // owning, archive order: the new directory
     TEndCentral NewEnd;
-    std::map<const TZipHeaderInfo*, std::string> CentralExtras;  // carried over from the old archive
+    std::map<const TZipHeaderInfo*, std::string> CentralExtras;  // local: one build; carried over from the old archive
     std::vector<std::string> DisposeList;
     std::vector<std::uint8_t> EncBuf;
     std::int64_t TotalBytes = 0;

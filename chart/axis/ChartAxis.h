@@ -7,6 +7,7 @@
 #include "chart/core/PlotTypes.h"
 #include "chart/style/ChartPen.h"
 #include "chart/style/PlotFont.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/Property.h"
 
@@ -85,7 +86,8 @@ struct TAxisLabel {
     double Value = 0;
     int Pixel = 0;
     std::string Text;
-    const TAxisItem* Item = nullptr;  // custom label, or none
+    const TAxisItem* Item =
+        nullptr;  // guarded: one of the axis' own items; the labels are made again each paint: custom label, or none
 };
 
 // A custom axis goes on its own (the chart deletes it): what holds one
@@ -300,10 +302,12 @@ public:
     void SetGridZPosition(double v) { store(FSettings.GridZPosition, v); }
     TAxisDrawLabelEvent OnDrawLabel;
     // Hooks called with the axis when its grid drawing starts, in the order
-    // they were set; one per owner (a tool). An empty hook removes the
-    // owner's.
-    void SetGridHook(const void* owner, std::function<void(TChartAxis*)> hook);
-    int GridHookCount() const { return int(FGridHooks.size()); }
+    // they connected (a grid band tool's bands); each ends with its
+    // connection, or with the axis.
+    [[nodiscard]] cb::rtl::TConnection HookGrid(std::function<void(TChartAxis*)> hook) {
+        return FGridHooks.Connect(std::move(hook));
+    }
+    int GridHookCount() const { return FGridHooks.ListenerCount(); }
     // Set by walls while they draw an axis again over them.
     bool HideBackGrid = false;
     bool HideSideGrid = false;
@@ -349,7 +353,7 @@ protected:
     }
 
 private:
-    std::vector<std::pair<const void*, std::function<void(TChartAxis*)>>> FGridHooks;
+    cb::rtl::TEvent<TChartAxis*> FGridHooks;
     enum TMapping {
         mapLinear,
         mapLog,

@@ -412,19 +412,8 @@ void TChartAxis::DrawGridLine(int p) {
         c.DrawHorizontalLine(r.Left + 1, r.Right, p);
 }
 
-void TChartAxis::SetGridHook(const void* owner, std::function<void(TChartAxis*)> hook) {
-    auto it = std::find_if(FGridHooks.begin(), FGridHooks.end(), [owner](const auto& h) { return h.first == owner; });
-    if (!hook) {
-        if (it != FGridHooks.end()) FGridHooks.erase(it);
-    } else if (it != FGridHooks.end())
-        it->second = std::move(hook);
-    else
-        FGridHooks.emplace_back(owner, std::move(hook));
-}
-
 void TChartAxis::DrawGrid(int n) {
-    // A hook may take itself out while it runs.
-    for (const auto& h : std::vector(FGridHooks)) h.second(this);
+    FGridHooks(this);
     if (!FGrid->Visible()) return;
     TCanvas3D& c = *FChart->Canvas();
     c.SetBackgroundMode(cb::gfx::TRANSPARENT);

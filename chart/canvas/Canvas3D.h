@@ -103,7 +103,7 @@ protected:
     void SetOrthogonalFlag(bool on) { FOrthogonal = on; }
 
 private:
-    TView3DOptions* FView3DOptions = nullptr;
+    TView3DOptions* FView3DOptions = nullptr;  // owner: the chart's options
     int FRotationLock = 0;
     bool FOrthogonal = false;
     unsigned FGradientDepth = 0;

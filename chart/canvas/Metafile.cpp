@@ -54,7 +54,7 @@ void TMetafile::SaveToFile(const std::string& fileName) const {
 }
 
 struct TMetafileCanvas::Impl {
-    TMetafile& metafile;
+    TMetafile& metafile;  // owner: the metafile it records, which outlives its canvas
     QPicture picture;
     QPainter painter;
     explicit Impl(TMetafile& m) : metafile(m) {}

@@ -28,7 +28,7 @@ public:
     const TRect& Rectangle() const { return FRect; }
 
 private:
-    TPlotCanvas& FCanvas;
+    TPlotCanvas& FCanvas;  // local
     TRect FRect;
     std::unique_ptr<cb::gfx::TBitmap> FCopy;
     bool FValid = false;

@@ -152,11 +152,11 @@ protected:
     void ForgetChartFont() { FChartFont = nullptr; }
 
 private:
-    cb::gfx::TCanvas* FCanvas = nullptr;
+    cb::gfx::TCanvas* FCanvas = nullptr;  // owner: the panel's canvas or its buffer's; a paint elsewhere puts it back
     bool FMetafiling = false;
     int FTransparency = 0;
     TRect FBounds;
-    TPlotFont* FChartFont = nullptr;
+    TPlotFont* FChartFont = nullptr;  // registered: the font leaves as it goes (ReleaseChartFont)
     double FFontZoom = 100;
     int FClipCount = 0;
 };

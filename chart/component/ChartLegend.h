@@ -91,7 +91,7 @@ private:
         cb::rtl::SetProperty(field, std::move(value), [this] { changed(); });
     }
     void changed();
-    TCustomChartLegend* FLegend;
+    TCustomChartLegend* FLegend;  // owner
     TSettings FSettings;
     bool FDefaultPen = true;
     std::unique_ptr<TChartPen> FPen;
@@ -236,7 +236,8 @@ public:
     const std::vector<TLegendItemText>& ItemTexts() const { return FItems; }
 
     // The chart's hooks (the chart component sets them).
-    std::function<void(TCustomChartLegend*, int index, std::string& text)> OnGetText;
+    // The owner's handler first, then the hooks (a report that fits the names to its picture).
+    cb::rtl::TEvent<TCustomChartLegend*, int, std::string&> OnGetText;
     std::function<void(TRect& bounds)> OnGetRect;
     std::function<void(int index, int& x, int& y, int& xColor)> OnGetPos;
 

@@ -76,7 +76,7 @@ void TCustomChart::DrawWallBrush(TCustomChartWall& wall) {
 
 namespace {
 // Transparency and gradient of a wall over its projected outline.
-struct TWallFill {
+struct TWallFill {  // local: one wall's drawing
     std::unique_ptr<TPlotBlend> Blend;
     void Begin(TCanvas3D& c, TCustomChartWall& wall, const TPoint pts[4]) {
         if (wall.Transparent()) return;

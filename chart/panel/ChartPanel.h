@@ -131,7 +131,7 @@ private:
     int FDepthPerSeries = 0, FHeightPerSeries = 0;
     bool FInvertedRotation = false;
     TColor FLegendColor = clWhite;
-    TChartPen* FLegendPen = nullptr;
+    TChartPen* FLegendPen = nullptr;  // guarded: set while a legend draws its items, null after
     bool FLoading = false;
 };
 

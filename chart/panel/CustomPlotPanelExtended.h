@@ -5,6 +5,7 @@
 #include "chart/panel/CustomPlotPanel.h"
 #include "chart/panel/PlotZoom.h"
 #include "chart/style/PlotGradient.h"
+#include "platform/rtl/Event.h"
 
 #include <functional>
 #include <memory>
@@ -43,7 +44,8 @@ public:
     bool BackImageTransp() const { return HasBackImage() && FBackImage->Graphic()->Transparent(); }
     void SetBackImageTransp(bool on);
 
-    std::function<void(TCustomPlotPanelExtended*)> OnScroll, OnUndoZoom, OnZoom;
+    // The owner's handlers; a scroll bar or other companion hooks them (Connect).
+    cb::rtl::TEvent<TCustomPlotPanelExtended*> OnScroll, OnUndoZoom, OnZoom;
 
     // Shadow, fill, picture (unless inside) and frame of the panel.
     virtual void DrawPanelBackground(const TRect& bounds);

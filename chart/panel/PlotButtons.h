@@ -34,7 +34,7 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    void* FInstance = nullptr;
+    void* FInstance = nullptr;  // tag: only whether one is linked; the link reaches the object
     TPlotPropertyLink FLink;
 };
 

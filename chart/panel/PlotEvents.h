@@ -100,7 +100,7 @@ public:
     const std::vector<TPlotEventListener*>& Items() const { return FItems; }
 
 private:
-    std::vector<TPlotEventListener*> FItems;
+    std::vector<TPlotEventListener*> FItems;  // registered: a listener leaves as it goes
 };
 
 }  // namespace cb::chart

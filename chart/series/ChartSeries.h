@@ -10,6 +10,7 @@
 #include "chart/series/LabelsList.h"
 #include "chart/series/SeriesMarks.h"
 #include "chart/series/StoredProperty.h"
+#include "platform/rtl/Event.h"
 
 #include <functional>
 #include <memory>
@@ -474,8 +475,9 @@ public:
     std::function<bool(TChartSeries*)> OnBeforeAdd;
     std::function<void(TChartSeries*, int)> OnAfterAdd;
     std::function<void(TChartSeries*)> OnClearValues;
-    std::function<void(TChartSeries*)> BeforeDrawValues;
-    std::function<void(TChartSeries*)> AfterDrawValues;
+    // Around the drawing of the points; a clip tool hooks them (Connect).
+    cb::rtl::TEvent<TChartSeries*> BeforeDrawValues;
+    cb::rtl::TEvent<TChartSeries*> AfterDrawValues;
     std::function<void(TChartSeries*)> OnMouseEnter;
     std::function<void(TChartSeries*)> OnMouseLeave;
     // A click on a point: series, point index, button, shift, x, y.
@@ -535,8 +537,8 @@ private:
     TCustomSeriesList FDependents;
     // The X, Y, value and position lists of FImpl's value lists, kept here
     // for the inline accessors.
-    TChartValueList* FX = nullptr;
-    TChartValueList* FY = nullptr;
+    TChartValueList* FX = nullptr;  // part: one of FImpl's value lists
+    TChartValueList* FY = nullptr;  // part: one of FImpl's value lists
     THorizAxis FHorizAxis = aBottomAxis;
     cb::rtl::TObjectRef<TChartAxis> FCustomHoriz;
     cb::rtl::TObjectRef<TChartAxis> FCustomVert;
@@ -547,8 +549,8 @@ private:
     int FZPosition = 0;
     int FAutoZOrder = 0;
     int FStartZ = 0, FMiddleZ = 0, FEndZ = 0;
-    TChartValueList* FMandatory = nullptr;
-    TChartValueList* FOther = nullptr;
+    TChartValueList* FMandatory = nullptr;  // part: one of FImpl's value lists
+    TChartValueList* FOther = nullptr;      // part: one of FImpl's value lists
     bool FYMandatory = true;
     bool FDestroying = false;
     cb::rtl::TObjectRef<TPlotSeriesSource> FSeriesSource;

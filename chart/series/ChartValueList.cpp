@@ -57,7 +57,7 @@ void TChartValueList::SetValueCount(int n) {
     grow(n);
     for (int i = FCount; i < n; ++i) FValues[std::size_t(i)] = 0;
     FCount = n;
-    FModified = true;
+    changed(true);
 }
 
 double TChartValueList::Value(int index) const {
@@ -68,7 +68,7 @@ double TChartValueList::Value(int index) const {
 void TChartValueList::SetValue(int index, double value) {
     checkIndex(index, FCount - 1);
     FValues[std::size_t(index)] = value;
-    FModified = true;
+    changed(false);
 }
 
 int TChartValueList::AddValue(double value) {
@@ -94,7 +94,7 @@ int TChartValueList::InsertParkedValue() {
     std::copy_backward(FValues.begin() + index, FValues.begin() + n, FValues.begin() + n + 1);
     FValues[std::size_t(index)] = v;
     FCount = n + 1;
-    FModified = true;
+    changed(true);
     return index;
 }
 
@@ -104,7 +104,7 @@ void TChartValueList::InsertValueAt(int index, double value) {
     std::copy_backward(FValues.begin() + index, FValues.begin() + FCount, FValues.begin() + FCount + 1);
     FValues[std::size_t(index)] = value;
     ++FCount;
-    FModified = true;
+    changed(true);
 }
 
 void TChartValueList::DeleteValue(int index) {
@@ -118,13 +118,13 @@ void TChartValueList::DeleteRange(int index, int n) {
                              std::to_string(index) + " of " + std::to_string(FCount) + ".");
     std::copy(FValues.begin() + index + n, FValues.begin() + FCount, FValues.begin() + index);
     FCount -= n;
-    FModified = true;
+    changed(true);
 }
 
 void TChartValueList::ClearValues() {
     FCount = 0;
     std::vector<double>().swap(FValues);
-    FModified = true;
+    changed(true);
 }
 
 double TChartValueList::FirstValue() const {
@@ -185,25 +185,28 @@ double TChartValueList::SumOfMagnitudes() {
 void TChartValueList::SwapValues(TChartValueList& other) {
     std::swap(FValues, other.FValues);
     std::swap(FCount, other.FCount);
-    FModified = other.FModified = true;
+    changed(true);
+    other.changed(true);
 }
 
 void TChartValueList::ExchangeValues(int i, int j) {
     checkIndex(i, FCount - 1);
     checkIndex(j, FCount - 1);
     std::swap(FValues[std::size_t(i)], FValues[std::size_t(j)]);
-    FModified = true;
+    changed(true);
     if (FOwner) FOwner->NotifyDependents(dcModified, i);
 }
 
 void TChartValueList::FillWithIndexes() {
     for (int i = 0; i < FCount; ++i) FValues[std::size_t(i)] = i;
-    FModified = true;
+    changed(true);
     if (FOwner) FOwner->NotifyDependents(dcModified, 0);
 }
 
 void TChartValueList::RotateValues() {
-    if (FCount > 1) std::rotate(FValues.begin(), FValues.begin() + 1, FValues.begin() + FCount);
+    if (FCount < 2) return;
+    std::rotate(FValues.begin(), FValues.begin() + 1, FValues.begin() + FCount);
+    changed(true);
 }
 
 int TChartValueList::CompareValues(int i, int j) const {
@@ -222,7 +225,7 @@ void TChartValueList::SortByOrder() {
             else
                 std::swap(FValues[std::size_t(a)], FValues[std::size_t(b)]);
         });
-    FModified = true;
+    changed(true);
 }
 
 void TChartValueList::Assign(const TChartValueList& source) {

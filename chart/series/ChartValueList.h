@@ -4,6 +4,7 @@
 // list of a series' columns (0 = X, 1 = Y, then the extra columns).
 #include "chart/core/OwnedList.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,12 @@ public:
     void RecalcStats();
     bool Modified() const { return FModified; }
     void SetModified(bool on) { FModified = on; }
+    // Counts of the changes so far: values written in place (SetValue), and
+    // values that came, went or moved. Whoever keeps values of the list
+    // across a turn of the event loop tells from these whether they still
+    // stand.
+    std::uint64_t ValueWrites() const { return FValueWrites; }
+    std::uint64_t LayoutChanges() const { return FLayoutChanges; }
 
     // --- reordering ---
     void ExchangeValues(int i, int j);
@@ -115,6 +122,12 @@ public:
 private:
     void checkIndex(int index, int limit) const;
     void grow(int needed);
+    // Every change of the values passes here: the statistics go out of
+    // date and the change is counted.
+    void changed(bool layout) {
+        FModified = true;
+        ++(layout ? FLayoutChanges : FValueWrites);
+    }
 
     bool FDateTime = false;
     double FHighest = 0;
@@ -130,6 +143,7 @@ private:
     int FCount = 0;
     std::vector<double> FValues;
     bool FModified = true;
+    std::uint64_t FValueWrites = 0, FLayoutChanges = 0;
 };
 
 // The value lists of one series, owned, in creation order. A list made with

@@ -157,7 +157,7 @@ private:
     };
     TMarksItem& Make(TSlot& slot);
 
-    TSeriesMarks& FMarks;
+    TSeriesMarks& FMarks;  // owner
     std::vector<TSlot> FSlots;
     // The stored forms of items not made yet, as read.
     std::string FStored;

@@ -63,8 +63,8 @@ std::string SeriesClassName(const TChartSeries& series);
 
 class TPlotSeriesType {
 public:
-    const TSeriesClass* SeriesClass = nullptr;      // none for a function-only entry
-    const TFunctionClass* FunctionClass = nullptr;  // none for a plain series type
+    const TSeriesClass* SeriesClass = nullptr;      // static: a registered class; none for a function-only entry
+    const TFunctionClass* FunctionClass = nullptr;  // static: a registered class; none for a plain series type
     // Texts read when shown, so a replaced text shows at once.
     TPlotText Description{};
     TPlotText GalleryPage{};

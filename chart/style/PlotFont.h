@@ -70,7 +70,7 @@ private:
     std::unique_ptr<TChartHiddenPen> FOutLine;
     std::unique_ptr<TPlotShadow> FShadow;
     std::unique_ptr<TPlotFontGradient> FGradient;
-    TFontUser* FCanvas = nullptr;
+    TFontUser* FCanvas = nullptr;  // registered: the canvas lets go of the font as either goes
     TColor FDefaultColor = clBlack;
     TFontStyles FDefaultStyle = 0;
 };

@@ -3,6 +3,7 @@
 // and everything above them see it. TAxisPanel (chart/component) owns the
 // axes, series and tools and runs the paint pipeline.
 #include "chart/series/SeriesChart.h"
+#include "platform/rtl/Event.h"
 
 #include <functional>
 
@@ -11,7 +12,8 @@ namespace cb::chart {
 class TChartTools;
 class TCustomAxisPanel;
 
-using TPlotNotifyEvent = std::function<void(TCustomAxisPanel* sender)>;
+// The owner's handler; companions hook it (Connect), a picture taken aside mutes it.
+using TPlotNotifyEvent = cb::rtl::TEvent<TCustomAxisPanel*>;
 
 class TCustomAxisPanel : public TSeriesChart {
 public:

@@ -130,7 +130,7 @@ private:
     bool FEnableDraw = true;
     bool FEnableSelect = true;
     TDrawLines FLines;
-    TDrawLine* FSelected = nullptr;
+    TDrawLine* FSelected = nullptr;  // part: one of FLines
     bool FDrawing = false;
     TDragMode FDrag = dragNone;
     TPoint FFrom{0, 0}, FTo{0, 0};

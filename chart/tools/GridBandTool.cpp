@@ -25,18 +25,17 @@ TGridBandTool::TGridBandTool()
     : FBand1(std::make_unique<TGridBandBrush>([this] { InvalidateChart(); })),
       FBand2(std::make_unique<TGridBandBrush>([this] { InvalidateChart(); })) {}
 
-TGridBandTool::~TGridBandTool() {
-    if (Axis()) Axis()->SetGridHook(this, nullptr);
-}
+TGridBandTool::~TGridBandTool() = default;
 
 std::string TGridBandTool::DescriptionText() const {
     return PlotText(TPlotText::txtToolGridBand);
 }
 
 void TGridBandTool::SetAxis(TChartAxis* axis) {
-    if (Axis() && Axis() != axis) Axis()->SetGridHook(this, nullptr);
+    if (axis == Axis() && FGridHook.Connected()) return;
+    FGridHook.Disconnect();
     TPlotCustomToolAxis::SetAxis(axis);
-    if (axis) axis->SetGridHook(this, [this](TChartAxis* a) { DrawBands(*a); });
+    if (axis) FGridHook = axis->HookGrid([this](TChartAxis* a) { DrawBands(*a); });
 }
 
 void TGridBandTool::AxisDestroyed(const TChartAxis* axis) {

@@ -39,6 +39,7 @@ public:
 private:
     void band(TChartAxis& axis, TGridBandBrush& brush, int a, int b);
     std::unique_ptr<TGridBandBrush> FBand1, FBand2;
+    cb::rtl::TConnection FGridHook;
 };
 
 }  // namespace cb::chart

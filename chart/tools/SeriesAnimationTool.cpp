@@ -45,6 +45,10 @@ void TSeriesAnimationTool::Play() {
     if (!s || FRunning || s->PointCount() == 0) return;
     TChartValueList& list = s->MandatoryList();
     FKept.assign(list.Data(), list.Data() + list.ValueCount());
+    FWritten = FKept;
+    FYMandatory = s->YMandatory();
+    FSeenWrites = list.ValueWrites();
+    FSeenLayout = list.LayoutChanges();
     s->HoldUpdates();
     FRunning = true;
     FForward = true;
@@ -52,34 +56,60 @@ void TSeriesAnimationTool::Play() {
     FTimer->start(FInterval);
 }
 
-void TSeriesAnimationTool::startPass() {
+bool TSeriesAnimationTool::untouched() {
     TChartSeries* s = Series();
+    if (!s || s->YMandatory() != FYMandatory) return false;
+    const TChartValueList& list = s->MandatoryList();
+    return list.LayoutChanges() == FSeenLayout && list.ValueWrites() == FSeenWrites;
+}
+
+void TSeriesAnimationTool::write(int first, int last, double f, double add) {
+    TChartValueList& list = Series()->MandatoryList();
+    for (int j = first; j < last; ++j) {
+        const double v = f * FKept[std::size_t(j)] + add;
+        list.SetValue(j, v);
+        FWritten[std::size_t(j)] = v;
+    }
+    FSeenWrites = list.ValueWrites();
+}
+
+void TSeriesAnimationTool::startPass() {
     FStart = FStartAtMin ? *std::min_element(FKept.begin(), FKept.end()) : FStartValue;
-    TChartValueList& list = s->MandatoryList();
-    for (int i = 0; i < list.ValueCount() && i < int(FKept.size()); ++i) list.SetValue(i, FStart);
+    write(0, int(FKept.size()), 0, FStart);
     FGroup = 0;
     FStep = 0;
-    s->InvalidateChart();
+    Series()->InvalidateChart();
 }
 
 void TSeriesAnimationTool::step() {
     TChartSeries* s = Series();
     if (!FRunning || !s) return;
-    TChartValueList& list = s->MandatoryList();
-    const int n = std::min(list.ValueCount(), int(FKept.size()));
+    // Changed by someone else since the last step: the animation ends.
+    if (!untouched()) {
+        finish(true);
+        return;
+    }
+    const int n = int(FKept.size());
     const int size = FDrawEvery == 0 ? n : FDrawEvery;
     const int first = FGroup * size, last = std::min(n, first + size);
     const bool backward = FLoop == salCircular && !FForward;
     const double f = backward ? double(FSteps - FStep) / FSteps : double(FStep) / FSteps;
-    const double add = backward ? 0 : FStart - FStart * f;
-    for (int j = first; j < last; ++j) list.SetValue(j, f * FKept[std::size_t(j)] + add);
+    write(first, last, f, backward ? 0 : FStart - FStart * f);
     const int e = FStep;
     if (++FStep > FSteps) {
         FStep = 0;
         ++FGroup;
     }
-    if (OnStep) OnStep(this, e);
-    if (!FRunning) return;  // stopped by the handler
+    if (OnStep) {
+        const cb::rtl::TObjectRef<TSeriesAnimationTool> alive(this);
+        OnStep(this, e);
+        if (!alive) return;  // the handler freed the tool
+    }
+    if (!FRunning) return;  // stopped by the handler, or the series went
+    if (!untouched()) {
+        finish(true);
+        return;
+    }
     s->InvalidateChart();
     if (FGroup * size < n && size > 0) return;
     // End of a pass.
@@ -96,7 +126,14 @@ void TSeriesAnimationTool::putBack() {
     TChartSeries* s = Series();
     if (!s) return;
     TChartValueList& list = s->MandatoryList();
-    for (int i = 0; i < list.ValueCount() && i < int(FKept.size()); ++i) list.SetValue(i, FKept[std::size_t(i)]);
+    // Points that came, went or moved: the kept values no longer fit.
+    if (s->YMandatory() != FYMandatory || list.LayoutChanges() != FSeenLayout) return;
+    // Values set by someone else stay; the tool's own get their real values.
+    const bool all = untouched();
+    for (int i = 0; i < int(FKept.size()); ++i)
+        if (all || list.Value(i) == FWritten[std::size_t(i)]) list.SetValue(i, FKept[std::size_t(i)]);
+    FWritten = FKept;
+    FSeenWrites = list.ValueWrites();
     s->InvalidateChart();
 }
 
@@ -112,6 +149,7 @@ void TSeriesAnimationTool::finish(bool touchSeries) {
         Series()->ReleaseUpdates();
     }
     FKept.clear();
+    FWritten.clear();
 }
 
 }  // namespace cb::chart

@@ -1,9 +1,14 @@
 #pragma once
 // The series animation tool: grows a series' values from a start value to
 // their real values, step by step on a timer (the chart paints between
-// steps); stops when the tool, the series or the chart goes.
+// steps), and puts the real values back at the end. It stops when the
+// tool, the series or the chart goes; a series that someone else changed
+// meanwhile (refilled, cleared, a value set) ends the animation as it now
+// is: only the values the tool itself wrote last get their real values
+// back, and none once points came, went or moved.
 #include "chart/tools/PlotCustomTool.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -59,6 +64,11 @@ protected:
 private:
     void step();
     void startPass();
+    // Writes the animated values (index first .. last - 1 at fraction f).
+    void write(int first, int last, double f, double add);
+    // The series holds what the tool left there (nobody else changed it).
+    bool untouched();
+    // The real values back where the tool's values still stand.
     void putBack();
     void finish(bool touchSeries);
 
@@ -70,7 +80,11 @@ private:
     int FInterval = 10;
     std::unique_ptr<QTimer> FTimer;
     bool FRunning = false;
-    std::vector<double> FKept;
+    // The real values, the values the tool wrote last, and the value list's
+    // change counts after that write.
+    std::vector<double> FKept, FWritten;
+    std::uint64_t FSeenWrites = 0, FSeenLayout = 0;
+    bool FYMandatory = true;
     double FStart = 0;
     bool FForward = true;
     int FGroup = 0, FStep = 0;

@@ -34,7 +34,7 @@ public:
     void Remove(std::type_index type);
 
 private:
-    std::vector<const TToolClass*> FItems;
+    std::vector<const TToolClass*> FItems;  // static: registered classes
 };
 
 TPlotToolTypes& ToolTypes();

@@ -27,15 +27,15 @@ class TPenDialog : public TEditorForm {
 public:
     explicit TPenDialog(QWidget* owner = nullptr);
 
-    QCheckBox* CBVisible;
-    QLabel* LStyle;
-    QComboBox* CBStyle;
-    QLabel* LWidth;
-    QSpinBox* SEWidth;
-    TColorButton* BColor;  // part
-    QComboBox* CBEndStyle;
-    QPushButton* BOk;
-    QPushButton* BCancel;
+    QCheckBox* CBVisible;   // part
+    QLabel* LStyle;         // part
+    QComboBox* CBStyle;     // part
+    QLabel* LWidth;         // part
+    QSpinBox* SEWidth;      // part
+    TColorButton* BColor;   // part
+    QComboBox* CBEndStyle;  // part
+    QPushButton* BOk;       // part
+    QPushButton* BCancel;   // part
 
     // The pen bound, whichever type (none when gone).
     cb::gfx::TPen* EditedPen() const;

@@ -68,7 +68,7 @@ public:
     bool EnableChangeColor = true;
     bool EnableChangeType = true;
     // The host's copy of the rows' texts, kept equal to them; none by default.
-    QStringList* OtherItems = nullptr;
+    QStringList* OtherItems = nullptr;  // owner: the host's, which outlives the list box
     // A chart lent to the legend symbols of series that have no chart.
     cb::chart::TCustomAxisPanel* ReferenceChart() const;
     void SetReferenceChart(cb::chart::TCustomAxisPanel* chart);
@@ -162,7 +162,7 @@ private:
     bool FShowNames = false;
     bool FSectionVisible[4] = {true, true, true, true};
     bool FComingFromDoubleClick = false;
-    QLineEdit* FTitleEditor = nullptr;
+    QLineEdit* FTitleEditor = nullptr;  // part
 };
 
 }  // namespace cb::charteditors

@@ -70,37 +70,15 @@ void TChartScrollBar::SetChart(TCustomAxisPanel* chart) {
     Detach(false);
     if (!chart) return;
     FChart.Set(TEditedObject::Part(chart, chart));
-    FOldPageChange = chart->OnPageChange;
-    FOldScroll = chart->OnScroll;
-    FOldZoom = chart->OnZoom;
-    FOldUndoZoom = chart->OnUndoZoom;
-    chart->OnPageChange = [this](TCustomAxisPanel* sender) {
-        RecalcPosition();
-        if (FOldPageChange) FOldPageChange(sender);
-    };
-    auto follow = [this](std::function<void(cb::chart::TCustomPlotPanelExtended*)>* old) {
-        return [this, old](cb::chart::TCustomPlotPanelExtended* sender) {
-            RecalcPosition();
-            if (*old) (*old)(sender);
-        };
-    };
-    chart->OnScroll = follow(&FOldScroll);
-    chart->OnZoom = follow(&FOldZoom);
-    chart->OnUndoZoom = follow(&FOldUndoZoom);
+    const auto follow = [this](auto*) { RecalcPosition(); };
+    FHooks = {chart->OnPageChange.Connect(follow), chart->OnScroll.Connect(follow), chart->OnZoom.Connect(follow),
+              chart->OnUndoZoom.Connect(follow)};
     setEnabled(chart->NumberOfSeries() > 0);
     RecalcPosition();
 }
 
 void TChartScrollBar::Detach(bool chartGoing) {
-    TCustomAxisPanel* chart = Chart();
-    if (chart && !chartGoing) {
-        chart->OnPageChange = std::move(FOldPageChange);
-        chart->OnScroll = std::move(FOldScroll);
-        chart->OnZoom = std::move(FOldZoom);
-        chart->OnUndoZoom = std::move(FOldUndoZoom);
-    }
-    FOldPageChange = nullptr;
-    FOldScroll = FOldZoom = FOldUndoZoom = nullptr;
+    for (cb::rtl::TConnection& hook : FHooks) hook.Disconnect();
     if (!chartGoing) FChart.Clear();
     setEnabled(false);
 }

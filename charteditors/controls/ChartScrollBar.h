@@ -3,11 +3,11 @@
 // or pages through it in paging mode. Moving the bar sets the axes' ranges;
 // scrolling, zooming or paging the chart moves the bar.
 //
-// Attaching takes over the chart's OnPageChange, OnScroll, OnZoom and
-// OnUndoZoom: the bar's own handlers re-synchronise it and then call the
-// handlers that were there before. Detaching (another chart, none, or the
-// bar's end) gives the chart its handlers back, so the chart never calls a
-// bar that is gone; a chart that goes first detaches the bar.
+// Attaching hooks the chart's OnPageChange, OnScroll, OnZoom and
+// OnUndoZoom: after the chart's own handlers the bar re-synchronises. The
+// hooks end when the bar detaches (another chart, none, or the bar's end),
+// whatever other bars or companions hooked the chart before or after; a
+// chart that goes first detaches the bar.
 //
 // The bar runs from Min to Max; PageSize is the thumb's size in those
 // units, so Position runs from Min to Max - PageSize + 1 (the toolkit
@@ -16,16 +16,16 @@
 // A vertical bar, or an inverted horizontal one, runs against the data:
 // its top (or left) end shows the end of the data.
 #include "charteditors/common/EditedObject.h"
+#include "platform/rtl/Event.h"
 
 #include <QScrollBar>
 
-#include <functional>
+#include <array>
 #include <vector>
 
 namespace cb::chart {
 class TChartAxis;
 class TCustomAxisPanel;
-class TCustomPlotPanelExtended;
 }  // namespace cb::chart
 
 namespace cb::charteditors {
@@ -78,9 +78,8 @@ private:
     int FPageSize = 0;
     int FLargeChange = 3000;
     bool FSetting = false;
-    // The chart's handlers when the bar attached.
-    std::function<void(cb::chart::TCustomAxisPanel*)> FOldPageChange;
-    std::function<void(cb::chart::TCustomPlotPanelExtended*)> FOldScroll, FOldZoom, FOldUndoZoom;
+    // The bar's hooks on the chart's page, scroll, zoom and undo-zoom events.
+    std::array<cb::rtl::TConnection, 4> FHooks;
 };
 
 }  // namespace cb::charteditors

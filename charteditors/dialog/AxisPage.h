@@ -32,9 +32,9 @@ public:
     explicit TAxisMaxMin(QWidget* owner = nullptr);
     bool IsDateTime = false;
     double Value = 0;
-    QLabel *Label1, *Label2;
-    QLineEdit *EMaximum, *EMinimum;
-    QPushButton *BitBtn1, *BitBtn2;
+    QLabel *Label1, *Label2;         // part
+    QLineEdit *EMaximum, *EMinimum;  // part
+    QPushButton *BitBtn1, *BitBtn2;  // part
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -67,38 +67,38 @@ public:
     // edited one, the page moves to the left axis.
     void HandleEvent(cb::chart::TPlotEvent& event) override;
 
-    QListWidget* LBAxes;
-    QPushButton *BAdd, *BDelete;
-    QCheckBox *CBShow, *CBAxisBeh;
-    QTabWidget* PageControl;
+    QListWidget* LBAxes;            // part
+    QPushButton *BAdd, *BDelete;    // part
+    QCheckBox *CBShow, *CBAxisBeh;  // part
+    QTabWidget* PageControl;        // part
     // The inner tabs of the Title and Labels pages.
-    QTabWidget *TitlePages, *LabelsPages;
+    QTabWidget *TitlePages, *LabelsPages;  // part
     // Scales
-    QCheckBox *CBAutomatic, *CBVisible, *CBLogarithmic, *LogE, *CBInverted, *CBAutoMin, *CBAutoMax;
-    QLineEdit* ELogBase;
-    QLabel *LAxisIncre, *LAxisMin, *LAxisMax;
-    QPushButton *BIncre, *BAxisMin, *BAxisMax;
-    QSpinBox *UDMinOff, *UDMaxOff;
+    QCheckBox *CBAutomatic, *CBVisible, *CBLogarithmic, *LogE, *CBInverted, *CBAutoMin, *CBAutoMax;  // part
+    QLineEdit* ELogBase;                                                                             // part
+    QLabel *LAxisIncre, *LAxisMin, *LAxisMax;                                                        // part
+    QPushButton *BIncre, *BAxisMin, *BAxisMax;                                                       // part
+    QSpinBox *UDMinOff, *UDMaxOff;                                                                   // part
     // Title
-    QLineEdit* ETitle;
-    QSpinBox *UDTitleAngle, *UDTitleSize;
-    QCheckBox* CBTitleVisible;
-    QWidget* TitleText;
+    QLineEdit* ETitle;                     // part
+    QSpinBox *UDTitleAngle, *UDTitleSize;  // part
+    QCheckBox* CBTitleVisible;             // part
+    QWidget* TitleText;                    // part
     // Labels
-    QCheckBox *CBLabels, *CBMultiline, *CBOnAxis, *CBRoundFirst, *CBAlternate, *CBExpo, *CBLabelAlign;
-    QSpinBox *UDLabelsSize, *UDLabelsAngle, *UDSepar;
-    QComboBox *CBLabelStyle, *CBFormat;
-    QLabel* LabelAxisFormat;
-    QPushButton* Button1;
-    QWidget* LabelsText;
+    QCheckBox *CBLabels, *CBMultiline, *CBOnAxis, *CBRoundFirst, *CBAlternate, *CBExpo, *CBLabelAlign;  // part
+    QSpinBox *UDLabelsSize, *UDLabelsAngle, *UDSepar;                                                   // part
+    QComboBox *CBLabelStyle, *CBFormat;                                                                 // part
+    QLabel* LabelAxisFormat;                                                                            // part
+    QPushButton* Button1;                                                                               // part
+    QWidget* LabelsText;                                                                                // part
     // Ticks and minor
-    TButtonPen *BAxisPen, *BTickPen, *BTickInner, *BAxisGrid, *BTickMinor, *BMinorGrid;  // part
-    QSpinBox *UDAxisTickLength, *UDInnerTicksLength, *UDGridZ, *UDAxisMinorTickLen, *UDMinorCount;
-    QCheckBox *CBTickOnLabels, *CBGridCentered;
+    TButtonPen *BAxisPen, *BTickPen, *BTickInner, *BAxisGrid, *BTickMinor, *BMinorGrid;             // part
+    QSpinBox *UDAxisTickLength, *UDInnerTicksLength, *UDGridZ, *UDAxisMinorTickLen, *UDMinorCount;  // part
+    QCheckBox *CBTickOnLabels, *CBGridCentered;                                                     // part
     // Position
-    QSpinBox *UDPos, *UDStart, *UDEnd, *UDZ;
-    QComboBox* CBPosUnits;
-    QCheckBox *CBOtherSide, *CBHorizAxis;
+    QSpinBox *UDPos, *UDStart, *UDEnd, *UDZ;  // part
+    QComboBox* CBPosUnits;                    // part
+    QCheckBox *CBOtherSide, *CBHorizAxis;     // part
 
 protected:
     void FormShow() override;

@@ -116,8 +116,8 @@ public:
     // What the dialog opens on, held until it shows (null once gone).
     cb::rtl::TObjectRef<cb::chart::TChartSeries> EditSeries;
     cb::rtl::TObjectRef<cb::chart::TChartAxis> Axis;
-    cb::chart::TChartTitle* Title = nullptr;
-    cb::chart::TChartWall* Wall = nullptr;
+    cb::chart::TChartTitle* Title = nullptr;  // guarded: a part of the chart, used only while FChartHeld holds it
+    cb::chart::TChartWall* Wall = nullptr;    // guarded: a part of the chart, used only while FChartHeld holds it
     cb::rtl::TObjectRef<cb::chart::TPlotCustomTool> Tool;
     bool HighlightTabs = false;
     bool RememberPosition = true;
@@ -136,23 +136,24 @@ public:
     TFormPlotSeries* SeriesPage() const { return FSeriesForm; }
     bool TreeMode() const;
 
-    QTabWidget* MainPage;
-    QWidget *TabChart, *TabSeries, *TabData, *TabTools, *TabExport, *TabPrint;
-    QTabWidget* SubPage;
-    QWidget *TabSeriesList, *TabGeneral, *TabAxis, *TabTitle, *TabLegend, *TabPanel, *TabPaging, *TabWalls, *Tab3D;
-    TChartListBox* LBSeries;  // part
-    QToolButton *BMoveUP, *BMoveDown;
-    QPushButton *BAddSeries, *BDeleteSeries, *BRenameSeries, *BCloneSeries, *BChangeTypeSeries;
-    QWidget* PanTop;
-    QPushButton *BAddGroup, *BDeleteGroup, *BRenameGroup;
-    QCheckBox* CBNames;
-    QWidget* PanelGroups;
-    QListWidget* Groups;
-    QPushButton *ButtonHelp, *BClose;
-    QTreeWidget* Tree;
-    QSplitter* TreeSplitter;
+    QTabWidget* MainPage;                                                       // part
+    QWidget *TabChart, *TabSeries, *TabData, *TabTools, *TabExport, *TabPrint;  // part
+    QTabWidget* SubPage;                                                        // part
+    QWidget *TabSeriesList, *TabGeneral, *TabAxis, *TabTitle, *TabLegend, *TabPanel, *TabPaging, *TabWalls,
+        *Tab3D;                                                                                  // part
+    TChartListBox* LBSeries;                                                                     // part
+    QToolButton *BMoveUP, *BMoveDown;                                                            // part
+    QPushButton *BAddSeries, *BDeleteSeries, *BRenameSeries, *BCloneSeries, *BChangeTypeSeries;  // part
+    QWidget* PanTop;                                                                             // part
+    QPushButton *BAddGroup, *BDeleteGroup, *BRenameGroup;                                        // part
+    QCheckBox* CBNames;                                                                          // part
+    QWidget* PanelGroups;                                                                        // part
+    QListWidget* Groups;                                                                         // part
+    QPushButton *ButtonHelp, *BClose;                                                            // part
+    QTreeWidget* Tree;                                                                           // part
+    QSplitter* TreeSplitter;                                                                     // part
     // The Data page's pop-up menu (made with the page, none before).
-    QMenu* PopupData = nullptr;
+    QMenu* PopupData = nullptr;  // part
     // The Data page's grid and its navigator (made with the page).
     TChartGrid* DataGrid() const { return FDataGrid; }
     TChartGridNavigator* DataNavigator() const { return FDataNavigator; }
@@ -231,20 +232,20 @@ private:
     void TreeFollows(QWidget* page);
     void GroupCheckChanged(QListWidgetItem* item);
 
-    TObjectGuard FChartHeld;                        // the edited chart
-    TEditorForm* FSubEditors[9] = {};               // part
-    TFormPlotSeries* FSeriesForm = nullptr;         // part
-    TChartGrid* FDataGrid = nullptr;                // part
-    TChartGridNavigator* FDataNavigator = nullptr;  // part
-    QToolButton* FGridText = nullptr;
-    QToolButton* FGridColors = nullptr;
-    QToolButton* FGridX = nullptr;
-    QToolButton* FGrid3D = nullptr;
+    TObjectGuard FChartHeld;                                  // the edited chart
+    TEditorForm* FSubEditors[9] = {};                         // part
+    TFormPlotSeries* FSeriesForm = nullptr;                   // part
+    TChartGrid* FDataGrid = nullptr;                          // part
+    TChartGridNavigator* FDataNavigator = nullptr;            // part
+    QToolButton* FGridText = nullptr;                         // part
+    QToolButton* FGridColors = nullptr;                       // part
+    QToolButton* FGridX = nullptr;                            // part
+    QToolButton* FGrid3D = nullptr;                           // part
     cb::chartexport::TPlotExportForm* FExportForm = nullptr;  // part
-    QDialog* FPreview = nullptr;
-    TFormPlotTools* FTools = nullptr;  // part
-    QTreeWidgetItem* FSeriesNode = nullptr;
-    QTreeWidgetItem* FToolsNode = nullptr;
+    QDialog* FPreview = nullptr;                              // part
+    TFormPlotTools* FTools = nullptr;                         // part
+    QTreeWidgetItem* FSeriesNode = nullptr;                   // part: an item of Tree
+    QTreeWidgetItem* FToolsNode = nullptr;                    // part: an item of Tree
     int FWidthBeforeTree = 0;
     bool FShown = false;
     bool FFillingGroups = false;

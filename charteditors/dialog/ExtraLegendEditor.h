@@ -22,7 +22,7 @@ public:
     // Runs with the legend page before it is shown (tests act on it).
     std::function<void(TFormPlotLegend&)> OnLegendDialog;
 
-    QPushButton* Button1;
+    QPushButton* Button1;  // part
 };
 
 }  // namespace cb::charteditors

@@ -28,16 +28,16 @@ public:
     explicit TFormPlotGeneral(QWidget* owner = nullptr);
     cb::chart::TCustomChart* Chart() const;
 
-    QPushButton* BPrint;
-    QSpinBox *UDTopMa, *UDLeftMa, *UDBotMa, *UDRightMa;
-    QComboBox* CBMarUnits;
-    QTabWidget* PageControl1;
-    QCheckBox *CBAllowZoom, *CBAnimatedZoom, *CBUpLeft;
-    QSpinBox *UDAniZoomSteps, *UDMinPix;
-    TButtonPen* BZoomPen;  // part
-    QPushButton* BZoomColor;
-    QComboBox *CBDir, *CBZoomMouse, *CBScrollMouse, *CBCursor;
-    QButtonGroup* RGPanning;
+    QPushButton* BPrint;                                        // part
+    QSpinBox *UDTopMa, *UDLeftMa, *UDBotMa, *UDRightMa;         // part
+    QComboBox* CBMarUnits;                                      // part
+    QTabWidget* PageControl1;                                   // part
+    QCheckBox *CBAllowZoom, *CBAnimatedZoom, *CBUpLeft;         // part
+    QSpinBox *UDAniZoomSteps, *UDMinPix;                        // part
+    TButtonPen* BZoomPen;                                       // part
+    QPushButton* BZoomColor;                                    // part
+    QComboBox *CBDir, *CBZoomMouse, *CBScrollMouse, *CBCursor;  // part
+    QButtonGroup* RGPanning;                                    // part
 
 protected:
     void FormShow() override;

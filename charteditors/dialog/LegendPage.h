@@ -26,20 +26,20 @@ public:
     // Binds a legend whose owner answers for it (a tool's legend: the tool).
     void BindLegend(const TEditedObject& legend);
 
-    QTabWidget *PageControl1, *PageControl2;
-    QCheckBox *CBShow, *CBInverted, *CBFontColor, *CBResizeChart, *CBCustPos;
-    QComboBox *CBLegendStyle, *CBLegStyle, *CBCheckBoxes;
-    TButtonPen* BDivLines;  // part
-    QSpinBox *UDVertSpacing, *UDTopPos, *UDMargin, *UDLeft, *UDTop;
-    QButtonGroup* RGPosition;
-    QSpinBox* UDColWi;
-    QComboBox *CBColWUnits, *CBSymbolPos;
-    QCheckBox *CBContinuous, *CBVisible, *CBSymPen, *CBSquared;
-    TButtonPen* BSymPen;  // part
-    QPlainTextEdit* MemoText;
-    QComboBox* CBTextAlign;
-    QCheckBox* CBTitleVisible;
-    QWidget *ShapeTab, *TitleShapeTab;
+    QTabWidget *PageControl1, *PageControl2;                                   // part
+    QCheckBox *CBShow, *CBInverted, *CBFontColor, *CBResizeChart, *CBCustPos;  // part
+    QComboBox *CBLegendStyle, *CBLegStyle, *CBCheckBoxes;                      // part
+    TButtonPen* BDivLines;                                                     // part
+    QSpinBox *UDVertSpacing, *UDTopPos, *UDMargin, *UDLeft, *UDTop;            // part
+    QButtonGroup* RGPosition;                                                  // part
+    QSpinBox* UDColWi;                                                         // part
+    QComboBox *CBColWUnits, *CBSymbolPos;                                      // part
+    QCheckBox *CBContinuous, *CBVisible, *CBSymPen, *CBSquared;                // part
+    TButtonPen* BSymPen;                                                       // part
+    QPlainTextEdit* MemoText;                                                  // part
+    QComboBox* CBTextAlign;                                                    // part
+    QCheckBox* CBTitleVisible;                                                 // part
+    QWidget *ShapeTab, *TitleShapeTab;                                         // part
 
 protected:
     void FormShow() override;

@@ -37,10 +37,10 @@ public:
     cb::chart::TCustomChart* Chart() const;
     void RefreshLabel();
 
-    QSpinBox* UDPointsPerPage;
-    QCheckBox *CBScaleLast, *CBPageLegend, *CBPageNum;
-    TChartPageNavigator* ChartPageNavigator1;  // part
-    QLabel* LabelPages;
+    QSpinBox* UDPointsPerPage;                          // part
+    QCheckBox *CBScaleLast, *CBPageLegend, *CBPageNum;  // part
+    TChartPageNavigator* ChartPageNavigator1;           // part
+    QLabel* LabelPages;                                 // part
 
 protected:
     void FormShow() override;

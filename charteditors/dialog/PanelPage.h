@@ -27,15 +27,15 @@ public:
     explicit TFormPlotPanel(QWidget* owner = nullptr);
     cb::chart::TCustomChart* Chart() const;
 
-    QTabWidget* PageControl1;
-    TColorButton* BPanelColor;  // part
-    QCheckBox *CBColorDef, *CBImageInside, *CBTransp;
-    QButtonGroup* RGBitmap;
-    QPushButton* BBrowseImage;
-    QSpinBox *UDLeft, *UDTop, *UDPanelBor, *UDPanelWi, *UDRound;
-    QComboBox *CBInner, *CBOuter;
-    TButtonPen* BBorder;  // part
-    QWidget *GradientTab, *ShadowTab;
+    QTabWidget* PageControl1;                                     // part
+    TColorButton* BPanelColor;                                    // part
+    QCheckBox *CBColorDef, *CBImageInside, *CBTransp;             // part
+    QButtonGroup* RGBitmap;                                       // part
+    QPushButton* BBrowseImage;                                    // part
+    QSpinBox *UDLeft, *UDTop, *UDPanelBor, *UDPanelWi, *UDRound;  // part
+    QComboBox *CBInner, *CBOuter;                                 // part
+    TButtonPen* BBorder;                                          // part
+    QWidget *GradientTab, *ShadowTab;                             // part
 
 protected:
     void FormShow() override;

@@ -24,9 +24,9 @@ public:
     // The address the web label opens; empty hides the label.
     void SetWebAddress(const QString& address);
 
-    QLabel *LabelVersion, *LabelCopy, *LabelWWW;
-    QPushButton* BClose;
-    QTimer* Timer1;
+    QLabel *LabelVersion, *LabelCopy, *LabelWWW;  // part
+    QPushButton* BClose;                          // part
+    QTimer* Timer1;                               // part
 
 protected:
     void paintEvent(QPaintEvent* e) override;

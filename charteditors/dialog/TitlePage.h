@@ -27,13 +27,13 @@ public:
     // The combo entry of a title: 0 Title, 1 SubTitle, 2 SubFoot, 3 Foot.
     int EntryOfTitle(const cb::chart::TChartTitle* title) const;
 
-    QComboBox* CBTitles;
-    QTabWidget* PageControlTitle;
-    QPlainTextEdit* MText;
-    QCheckBox *CBVisible, *CBAdjust, *CBCustPos;
-    QComboBox* CBAlign;
-    QSpinBox *UDLeft, *UDTop;
-    QWidget* ShapeTab;
+    QComboBox* CBTitles;                          // part
+    QTabWidget* PageControlTitle;                 // part
+    QPlainTextEdit* MText;                        // part
+    QCheckBox *CBVisible, *CBAdjust, *CBCustPos;  // part
+    QComboBox* CBAlign;                           // part
+    QSpinBox *UDLeft, *UDTop;                     // part
+    QWidget* ShapeTab;                            // part
 
 protected:
     void FormShow() override;

@@ -29,9 +29,9 @@ public:
     // Lists the registered classes that the selected tab keeps.
     void FillList();
 
-    QTabBar* TabControl1;
-    QListWidget* LBTool;
-    QPushButton *BOk, *BCan;
+    QTabBar* TabControl1;     // part
+    QListWidget* LBTool;      // part
+    QPushButton *BOk, *BCan;  // part
 };
 
 class TFormPlotTools : public TEditorForm {
@@ -61,11 +61,11 @@ public:
     // its entry has left the list.
     std::function<void(const void* tool)> OnToolGone;
 
-    QListWidget* LBTools;
-    QWidget* PanelToolEditor;
-    QPushButton *BAdd, *BDelete;
-    QCheckBox* CBActive;
-    QToolButton *BMoveUp, *BMoveDown;
+    QListWidget* LBTools;              // part
+    QWidget* PanelToolEditor;          // part
+    QPushButton *BAdd, *BDelete;       // part
+    QCheckBox* CBActive;               // part
+    QToolButton *BMoveUp, *BMoveDown;  // part
 
 protected:
     void FormShow() override;

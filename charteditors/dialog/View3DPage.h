@@ -35,13 +35,13 @@ public:
     // The index of the preset the chart's 3D settings match, or -1.
     int MatchingPreset() const;
 
-    QTabWidget* PageControl1;
-    QCheckBox *CBView3d, *CBOrthogonal, *CBZoomText, *CBClipPoints;
-    QSpinBox *UD3D, *UDOrthoAngle, *UDTextSize;
-    QSlider *SBZoom, *SBRotation, *SBElevation, *SBHOffset, *SBVOffset, *SBPerspec;
-    QLabel *LZoom, *LRotation, *LElevation, *LHOffset, *LVOffset, *LPerspec;
-    QWidget *TabOptions, *TabViews;
-    TChartGalleryPanel* ChartGalleryPanel1;  // part
+    QTabWidget* PageControl1;                                                        // part
+    QCheckBox *CBView3d, *CBOrthogonal, *CBZoomText, *CBClipPoints;                  // part
+    QSpinBox *UD3D, *UDOrthoAngle, *UDTextSize;                                      // part
+    QSlider *SBZoom, *SBRotation, *SBElevation, *SBHOffset, *SBVOffset, *SBPerspec;  // part
+    QLabel *LZoom, *LRotation, *LElevation, *LHOffset, *LVOffset, *LPerspec;         // part
+    QWidget *TabOptions, *TabViews;                                                  // part
+    TChartGalleryPanel* ChartGalleryPanel1;                                          // part
 
 protected:
     void FormShow() override;

@@ -27,12 +27,12 @@ public:
     // The tab of a wall: 0 left, 1 right, 2 bottom, 3 back.
     int TabOfWall(const cb::chart::TChartWall* wall) const;
 
-    QTabBar* TabSubWalls;
-    TColorButton* BWallColor;  // part
-    TButtonPen* BWallPen;      // part
-    QPushButton *BWallBrush, *BGradient;
-    QSpinBox *UDWallSize, *UDTransp, *UDAllSize;
-    QCheckBox *CBTransp, *CBDark3D, *CBVisible, *CBAutoHide, *CBView3dWalls;
+    QTabBar* TabSubWalls;                                                     // part
+    TColorButton* BWallColor;                                                 // part
+    TButtonPen* BWallPen;                                                     // part
+    QPushButton *BWallBrush, *BGradient;                                      // part
+    QSpinBox *UDWallSize, *UDTransp, *UDAllSize;                              // part
+    QCheckBox *CBTransp, *CBDark3D, *CBVisible, *CBAutoHide, *CBView3dWalls;  // part
 
 protected:
     void FormShow() override;

@@ -33,15 +33,15 @@ public:
     int Step = kNoStep;
     static constexpr int kNoStep = 27;
 
-    QGroupBox* RadioGroup1;
-    QRadioButton* RBStandard;
-    QRadioButton* RBCustom;
-    QComboBox* CBSteps;
-    QLabel* LCustom;
-    QLineEdit* ECustom;
-    QCheckBox* CBExact;
-    QPushButton* BOk;
-    QPushButton* BCancel;
+    QGroupBox* RadioGroup1;    // part
+    QRadioButton* RBStandard;  // part
+    QRadioButton* RBCustom;    // part
+    QComboBox* CBSteps;        // part
+    QLabel* LCustom;           // part
+    QLineEdit* ECustom;        // part
+    QCheckBox* CBExact;        // part
+    QPushButton* BOk;          // part
+    QPushButton* BCancel;      // part
 
     // The step table entry of a caption of the list, and back (-1: none).
     static int StepOfCaption(int captionIndex) { return captionIndex + 1; }

@@ -23,22 +23,22 @@ public:
     bool IsDate = false;
     bool IsGeo = false;
 
-    QRadioButton* RBInteger;
-    QSpinBox* UpDown1;  // decimals
-    QCheckBox* CBFixedDecimals;
-    QSpinBox* UpDown2;  // integer digits always shown
-    QCheckBox* CBThousands;
-    QCheckBox* CBCurrency;
-    QCheckBox* CBPercent;
-    QRadioButton* RBDate;
-    QComboBox* CBDate;
-    QRadioButton* RBGeo;
-    QComboBox* CBGeo;
-    QRadioButton* RBCustom;
-    QComboBox* CBCustom;
-    QWidget* Panel1;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QRadioButton* RBInteger;     // part
+    QSpinBox* UpDown1;           // part: decimals
+    QCheckBox* CBFixedDecimals;  // part
+    QSpinBox* UpDown2;           // part: integer digits always shown
+    QCheckBox* CBThousands;      // part
+    QCheckBox* CBCurrency;       // part
+    QCheckBox* CBPercent;        // part
+    QRadioButton* RBDate;        // part
+    QComboBox* CBDate;           // part
+    QRadioButton* RBGeo;         // part
+    QComboBox* CBGeo;            // part
+    QRadioButton* RBCustom;      // part
+    QComboBox* CBCustom;         // part
+    QWidget* Panel1;             // part
+    QPushButton* Button1;        // part
+    QPushButton* Button2;        // part
 
     // The format the controls stand for.
     std::string TheFormat() const;

@@ -17,14 +17,14 @@ class TSelectListForm : public QWidget {
 public:
     explicit TSelectListForm(QWidget* owner = nullptr);
 
-    QListWidget* FromList;
-    QListWidget* ToList;
-    QPushButton* BRightOne;
-    QPushButton* BRightAll;
-    QPushButton* BLeftOne;
-    QPushButton* BLeftAll;
-    QToolButton* BMoveUP;
-    QToolButton* BMoveDown;
+    QListWidget* FromList;   // part
+    QListWidget* ToList;     // part
+    QPushButton* BRightOne;  // part
+    QPushButton* BRightAll;  // part
+    QPushButton* BLeftOne;   // part
+    QPushButton* BLeftAll;   // part
+    QToolButton* BMoveUP;    // part
+    QToolButton* BMoveDown;  // part
 
     // Runs after every move between or within the lists.
     std::function<void(TSelectListForm* sender)> OnChange;

@@ -48,13 +48,13 @@ private:
     void TypesTabChanged();
     void PagesTabChanged();
 
-    QTabBar* FTabTypes;
-    QTabBar* FTabPages;
+    QTabBar* FTabTypes;            // part
+    QTabBar* FTabPages;            // part
     TChartGalleryPanel* FGallery;  // part
-    QCheckBox* FCB3D;
-    QCheckBox* FCBSmooth;
-    QPushButton* FBOk;
-    QPushButton* FBCancel;
+    QCheckBox* FCB3D;              // part
+    QCheckBox* FCBSmooth;          // part
+    QPushButton* FBOk;             // part
+    QPushButton* FBCancel;         // part
     bool FFilling = false;
 };
 
@@ -84,20 +84,20 @@ private:
     void ListClicked();
 
     std::unique_ptr<cb::chart::TChart> FChart;
-    TChartListBox* FList;  // part
-    QComboBox* FCBPage;
-    TChartGalleryPanel* FGallery;  // part
-    QCheckBox* FCB3D;
-    QCheckBox* FCBSmooth;
-    QPushButton* FBOk;
-    QPushButton* FBCancel;
-    const cb::chart::TSeriesClass* FShownClass = nullptr;
+    TChartListBox* FList;                                  // part
+    QComboBox* FCBPage;                                    // part
+    TChartGalleryPanel* FGallery;                          // part
+    QCheckBox* FCB3D;                                      // part
+    QCheckBox* FCBSmooth;                                  // part
+    QPushButton* FBOk;                                     // part
+    QPushButton* FBCancel;                                 // part
+    const cb::chart::TSeriesClass* FShownClass = nullptr;  // static: a registered class
 };
 
 // What the user chose in a gallery dialog.
 struct TGalleryChoice {
-    const cb::chart::TSeriesClass* SeriesClass = nullptr;
-    const cb::chart::TFunctionClass* FunctionClass = nullptr;
+    const cb::chart::TSeriesClass* SeriesClass = nullptr;      // static: a registered class
+    const cb::chart::TFunctionClass* FunctionClass = nullptr;  // static: a registered class
     int SubIndex = -1;
 };
 

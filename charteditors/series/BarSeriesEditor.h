@@ -25,22 +25,22 @@ class TBarSeriesEditor : public TEditorForm {
 public:
     explicit TBarSeriesEditor(QWidget* owner = nullptr);
 
-    QComboBox* CBBarStyle;
-    TButtonPen* BBarPen;  // part
-    QCheckBox* CBColorEach;
-    TColorButton* BBarColor;  // part
-    TButtonPen* BTickLines;   // part
-    QSpinBox* EBevel;
-    QLabel* LBevel;
-    QCheckBox* CBDarkBar;
-    QSpinBox* SEBarwidth;
-    QSpinBox* SEBarOffset;
-    QSpinBox* Edit1;
-    QCheckBox* CBBarSideMargins;
-    QCheckBox* CBMarksAutoPosition;
+    QComboBox* CBBarStyle;           // part
+    TButtonPen* BBarPen;             // part
+    QCheckBox* CBColorEach;          // part
+    TColorButton* BBarColor;         // part
+    TButtonPen* BTickLines;          // part
+    QSpinBox* EBevel;                // part
+    QLabel* LBevel;                  // part
+    QCheckBox* CBDarkBar;            // part
+    QSpinBox* SEBarwidth;            // part
+    QSpinBox* SEBarOffset;           // part
+    QSpinBox* Edit1;                 // part
+    QCheckBox* CBBarSideMargins;     // part
+    QCheckBox* CBMarksAutoPosition;  // part
 
-    QPushButton* BBarBrush;
-    QPushButton* BGradient;
+    QPushButton* BBarBrush;  // part
+    QPushButton* BGradient;  // part
 
 protected:
     void FormShow() override;
@@ -56,11 +56,11 @@ class TStackBarSeriesEditor : public TEditorForm {
 public:
     explicit TStackBarSeriesEditor(QWidget* owner = nullptr);
 
-    QRadioButton* RGMultiBar[6];
-    QCheckBox* CBYOrigin;
-    QLineEdit* EYOrigin;
-    QSpinBox* EGroup;
-    QLabel* LGroup;
+    QRadioButton* RGMultiBar[6];  // part
+    QCheckBox* CBYOrigin;         // part
+    QLineEdit* EYOrigin;          // part
+    QSpinBox* EGroup;             // part
+    QLabel* LGroup;               // part
 
 protected:
     void FormShow() override;

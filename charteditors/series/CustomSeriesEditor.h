@@ -26,18 +26,18 @@ public:
 
     TColorButton* BLineColor;  // part
     TButtonPen* BLineBorder;   // part
-    QCheckBox* CBColorEach;
-    QComboBox* CBStack;
-    QCheckBox* CBClick;
-    QCheckBox* CheckBox1;
-    QCheckBox* CBStairs;
-    QCheckBox* CBInvStairs;
-    QCheckBox* CBDark3D;
-    QSpinBox* EHeight;
-    QLabel* LHeight;
-    TButtonPen* BOutline;  // part
-    QPushButton* BBrush;
-    QPushButton* Button1;
+    QCheckBox* CBColorEach;    // part
+    QComboBox* CBStack;        // part
+    QCheckBox* CBClick;        // part
+    QCheckBox* CheckBox1;      // part
+    QCheckBox* CBStairs;       // part
+    QCheckBox* CBInvStairs;    // part
+    QCheckBox* CBDark3D;       // part
+    QSpinBox* EHeight;         // part
+    QLabel* LHeight;           // part
+    TButtonPen* BOutline;      // part
+    QPushButton* BBrush;       // part
+    QPushButton* Button1;      // part
 
 protected:
     void FormShow() override;

@@ -43,10 +43,10 @@ protected:
 class TPlotFunctionEditor : public TBaseFunctionEditor {
 public:
     explicit TPlotFunctionEditor(QWidget* owner = nullptr);
-    QComboBox* CBAlign;
-    QComboBox* CBStyle;
-    QLineEdit* ENum;
-    QPushButton* BChange;
+    QComboBox* CBAlign;    // part
+    QComboBox* CBStyle;    // part
+    QLineEdit* ENum;       // part
+    QPushButton* BChange;  // part
 
 protected:
     void LoadOptions(cb::chart::TPlotFunction& f) override;
@@ -62,7 +62,7 @@ private:
 class TAverageFuncEditor : public TPlotFunctionEditor {
 public:
     explicit TAverageFuncEditor(QWidget* owner = nullptr);
-    QCheckBox* CBNulls;
+    QCheckBox* CBNulls;  // part
 
 protected:
     void LoadOptions(cb::chart::TPlotFunction& f) override;
@@ -75,9 +75,9 @@ protected:
 class TCustomFunctionEditor : public TBaseFunctionEditor {
 public:
     explicit TCustomFunctionEditor(QWidget* owner = nullptr);
-    QLineEdit* EStart;
-    QLineEdit* EStep;
-    QLineEdit* ENum;
+    QLineEdit* EStart;  // part
+    QLineEdit* EStep;   // part
+    QLineEdit* ENum;    // part
 
 protected:
     void LoadOptions(cb::chart::TPlotFunction& f) override;

@@ -30,18 +30,18 @@ class TPlotFontEditor;
 class TAreaSeriesEditor : public TEditorForm {
 public:
     explicit TAreaSeriesEditor(QWidget* owner = nullptr);
-    QRadioButton* RGMultiArea[3];
-    QCheckBox* CBColorEach;
-    TColorButton* BAreaColor;  // part
-    QCheckBox* CBStairs;
-    QCheckBox* CBInvStairs;
-    QCheckBox* CBUseOrigin;
-    QSpinBox* EOrigin;
-    TButtonPen* BAreaLinesPen;  // part
-    TButtonPen* BAreaLinePen;   // part
-    QPushButton* BPattern;
-    QPushButton* Button1;
-    QSpinBox* ETransp;
+    QRadioButton* RGMultiArea[3];  // part
+    QCheckBox* CBColorEach;        // part
+    TColorButton* BAreaColor;      // part
+    QCheckBox* CBStairs;           // part
+    QCheckBox* CBInvStairs;        // part
+    QCheckBox* CBUseOrigin;        // part
+    QSpinBox* EOrigin;             // part
+    TButtonPen* BAreaLinesPen;     // part
+    TButtonPen* BAreaLinePen;      // part
+    QPushButton* BPattern;         // part
+    QPushButton* Button1;          // part
+    QSpinBox* ETransp;             // part
 
 protected:
     void FormShow() override;
@@ -56,11 +56,11 @@ private:
 class TFastLineSeriesEditor : public TEditorForm {
 public:
     explicit TFastLineSeriesEditor(QWidget* owner = nullptr);
-    TPenDialog* PenPart;  // part
-    QCheckBox* CBDrawAll;
-    QCheckBox* CBStairs;
-    QCheckBox* CBInvStairs;
-    QCheckBox* CBNulls;
+    TPenDialog* PenPart;     // part
+    QCheckBox* CBDrawAll;    // part
+    QCheckBox* CBStairs;     // part
+    QCheckBox* CBInvStairs;  // part
+    QCheckBox* CBNulls;      // part
 
 protected:
     void FormShow() override;
@@ -72,11 +72,11 @@ private:
 class TGanttSeriesEditor : public TEditorForm {
 public:
     explicit TGanttSeriesEditor(QWidget* owner = nullptr);
-    QSpinBox* SEPointVertSize;
-    QSpinBox* Edit1;
-    TButtonPen* BConnLines;  // part
-    TColorButton* BColor;    // part
-    QCheckBox* CBColorEach;
+    QSpinBox* SEPointVertSize;  // part
+    QSpinBox* Edit1;            // part
+    TButtonPen* BConnLines;     // part
+    TColorButton* BColor;       // part
+    QCheckBox* CBColorEach;     // part
 
 protected:
     void FormShow() override;
@@ -89,13 +89,13 @@ private:
 class TArrowSeriesEditor : public TEditorForm {
 public:
     explicit TArrowSeriesEditor(QWidget* owner = nullptr);
-    QSpinBox* SEArrowWidth;
-    QSpinBox* SEArrowHeight;
+    QSpinBox* SEArrowWidth;     // part
+    QSpinBox* SEArrowHeight;    // part
     TButtonPen* BPen;           // part
     TColorButton* BArrowColor;  // part
-    QCheckBox* CBColorEach;
+    QCheckBox* CBColorEach;     // part
 
-    QPushButton* BBrush;
+    QPushButton* BBrush;  // part
 
 protected:
     void FormShow() override;
@@ -108,7 +108,7 @@ private:
 class TBubbleSeriesEditor : public TSeriesPointerEditor {
 public:
     explicit TBubbleSeriesEditor(QWidget* owner = nullptr);
-    QSpinBox* Edit1;
+    QSpinBox* Edit1;  // part
 
 protected:
     void FormShow() override;
@@ -120,21 +120,21 @@ private:
 class TChartShapeEditor : public TEditorForm {
 public:
     explicit TChartShapeEditor(QWidget* owner = nullptr);
-    QComboBox* CBStyle;
-    TColorButton* BShapeColor;  // part
-    TButtonPen* BShapePen;      // part
-    QCheckBox* CBTrans;
-    QCheckBox* CBRound;
-    QPlainTextEdit* MemoText;
-    QComboBox* RGAlign;
-    QComboBox* RGVertAlign;
-    QLineEdit* SEX0;
-    QLineEdit* SEY0;
-    QLineEdit* SEX1;
-    QLineEdit* SEY1;
-    QComboBox* CBUnits;
-    QPushButton* BShapeBrush;
-    QPushButton* Button1;
+    QComboBox* CBStyle;           // part
+    TColorButton* BShapeColor;    // part
+    TButtonPen* BShapePen;        // part
+    QCheckBox* CBTrans;           // part
+    QCheckBox* CBRound;           // part
+    QPlainTextEdit* MemoText;     // part
+    QComboBox* RGAlign;           // part
+    QComboBox* RGVertAlign;       // part
+    QLineEdit* SEX0;              // part
+    QLineEdit* SEY0;              // part
+    QLineEdit* SEX1;              // part
+    QLineEdit* SEY1;              // part
+    QComboBox* CBUnits;           // part
+    QPushButton* BShapeBrush;     // part
+    QPushButton* Button1;         // part
     TPlotFontEditor* FontEditor;  // part
 
 protected:

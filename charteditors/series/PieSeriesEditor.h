@@ -26,23 +26,23 @@ class TPieSeriesEditor : public TEditorForm {
 public:
     explicit TPieSeriesEditor(QWidget* owner = nullptr);
 
-    QCheckBox* CBDark3d;
-    QSpinBox* SEExpBig;
-    QCheckBox* CBPatterns;
-    TButtonPen* BPen;  // part
-    QSpinBox* Edit1;
-    QCheckBox* CBMarksAutoPosition;
-    QSpinBox* Edit2;
-    QComboBox* CBMultiple;
-    QComboBox* CBOther;
-    QLineEdit* EOtherValue;
-    QLineEdit* EOtherLabel;
-    QCheckBox* CBColorEach;
-    TColorButton* BColor;  // part
+    QCheckBox* CBDark3d;             // part
+    QSpinBox* SEExpBig;              // part
+    QCheckBox* CBPatterns;           // part
+    TButtonPen* BPen;                // part
+    QSpinBox* Edit1;                 // part
+    QCheckBox* CBMarksAutoPosition;  // part
+    QSpinBox* Edit2;                 // part
+    QComboBox* CBMultiple;           // part
+    QComboBox* CBOther;              // part
+    QLineEdit* EOtherValue;          // part
+    QLineEdit* EOtherLabel;          // part
+    QCheckBox* CBColorEach;          // part
+    TColorButton* BColor;            // part
 
-    QPushButton* BShadow;
-    QPushButton* Button1;
-    QPushButton* Button2;  // the other slice's legend
+    QPushButton* BShadow;  // part
+    QPushButton* Button1;  // part
+    QPushButton* Button2;  // part: the other slice's legend
 
     // Opens the legend editor modally on a legend (owner, legend); set by
     // the chart editor dialog's registration, none before.
@@ -63,17 +63,17 @@ class TCircledSeriesEditor : public TEditorForm {
 public:
     explicit TCircledSeriesEditor(QWidget* owner = nullptr);
 
-    QCheckBox* CBCircled;
-    QCheckBox* CB3D;
-    QSpinBox* Edit1;
-    QSpinBox* Edit2;
-    QCheckBox* CBAutoXR;
-    QSpinBox* Edit3;
-    QCheckBox* CBAutoYR;
-    TColorButton* BBack;  // part
-    QCheckBox* CBTransp;
+    QCheckBox* CBCircled;  // part
+    QCheckBox* CB3D;       // part
+    QSpinBox* Edit1;       // part
+    QSpinBox* Edit2;       // part
+    QCheckBox* CBAutoXR;   // part
+    QSpinBox* Edit3;       // part
+    QCheckBox* CBAutoYR;   // part
+    TColorButton* BBack;   // part
+    QCheckBox* CBTransp;   // part
 
-    QPushButton* BGradient;
+    QPushButton* BGradient;  // part
 
 protected:
     void FormShow() override;

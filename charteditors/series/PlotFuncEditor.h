@@ -32,16 +32,16 @@ public:
     explicit TPlotFuncEditor(QWidget* owner = nullptr);
     ~TPlotFuncEditor() override;
 
-    QTabWidget* PageControl1;
-    QWidget* TabSource;
-    QWidget* TabOptions;
+    QTabWidget* PageControl1;  // part
+    QWidget* TabSource;        // part
+    QWidget* TabOptions;       // part
     // One source series with the value list it reads (for functions that
     // take a single source; none in this system does).
-    QWidget* PanSingle;
-    QComboBox* CBSingle;
-    QLabel* LValues;
-    QComboBox* CBValues;
-    QPushButton* BNone;
+    QWidget* PanSingle;   // part
+    QComboBox* CBSingle;  // part
+    QLabel* LValues;      // part
+    QComboBox* CBValues;  // part
+    QPushButton* BNone;   // part
 
     // The two-list selector of the source series (made at show).
     TSelectListForm* Selector() const { return FSelector; }
@@ -76,7 +76,7 @@ private:
     TSelectListForm* FSelector = nullptr;                // part
     std::unique_ptr<cb::chart::TPlotFunction> FPending;  // a chosen function not yet applied
     std::unique_ptr<TBaseFunctionEditor> FOptions;
-    const cb::chart::TFunctionClass* FOptionsClass = nullptr;
+    const cb::chart::TFunctionClass* FOptionsClass = nullptr;  // static: a registered class
     TObjectGuard FChart;
     cb::rtl::TObjectRef<const cb::chart::TChartSeries> FLoaded;  // the series the controls were last loaded from
     std::string FLastError;

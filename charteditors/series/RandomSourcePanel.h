@@ -29,10 +29,10 @@ public:
     void SetSeries(cb::chart::TChartSeries* series);
     cb::chart::TChartSeries* Series() const;
 
-    QLineEdit* ESamples;
-    QCheckBox* CBSamplesDefault;
-    QPushButton* BApplyRandom;
-    QLabel* LMessage;
+    QLineEdit* ESamples;          // part
+    QCheckBox* CBSamplesDefault;  // part
+    QPushButton* BApplyRandom;    // part
+    QLabel* LMessage;             // part
 
 private:
     void SamplesEdited();

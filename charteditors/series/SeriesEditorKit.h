@@ -40,10 +40,10 @@ public:
     void Place(QWidget* control, const char* caption);
 
 private:
-    QWidget* FPage;
-    QGridLayout* FGrid;
+    QWidget* FPage;      // local: the page being built
+    QGridLayout* FGrid;  // local: the page's layout
     int FRow = 0;
-    QLabel* FLastLabel = nullptr;
+    QLabel* FLastLabel = nullptr;  // part
 };
 
 // A decimal number typed by the user: none for partial or bad input ("",

@@ -27,20 +27,20 @@ public:
     // Hides the width and height labels and boxes.
     void HideSizeControls();
 
-    QCheckBox* CBDrawPoint;
-    QCheckBox* CB3dPoint;
-    QCheckBox* CBPoDark;
-    QCheckBox* CBInflate;
-    QLabel* Label1;
-    QSpinBox* SEPointHorizSize;
-    QLabel* Label2;
-    QSpinBox* SEPointVertSize;
-    QComboBox* CBStyle;
-    QCheckBox* CBDefBrushColor;
-    TButtonPen* BPoinPenCol;  // part
-    QCheckBox* CBColorEach;
-    QPushButton* BPointFillColor;
-    QPushButton* BGradient;
+    QCheckBox* CBDrawPoint;        // part
+    QCheckBox* CB3dPoint;          // part
+    QCheckBox* CBPoDark;           // part
+    QCheckBox* CBInflate;          // part
+    QLabel* Label1;                // part
+    QSpinBox* SEPointHorizSize;    // part
+    QLabel* Label2;                // part
+    QSpinBox* SEPointVertSize;     // part
+    QComboBox* CBStyle;            // part
+    QCheckBox* CBDefBrushColor;    // part
+    TButtonPen* BPoinPenCol;       // part
+    QCheckBox* CBColorEach;        // part
+    QPushButton* BPointFillColor;  // part
+    QPushButton* BGradient;        // part
 
 protected:
     void FormShow() override;

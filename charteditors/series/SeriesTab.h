@@ -87,59 +87,59 @@ public:
     void HandleEvent(cb::chart::TPlotEvent& event) override;
 
     // --- top ---
-    QLabel* ImageSeries;
-    QLabel* LabelSeriesClass;
-    QComboBox* CBSeries;
-    QWidget* PaintBox1;  // the series colour swatch
-    QTabWidget* PageSeries;
-    QWidget* TheTabSheet;
-    QWidget* TabGeneral;
-    QWidget* TabMarks;
-    QWidget* TabDataSource;
-    QCheckBox* CBPersistent;
+    QLabel* ImageSeries;       // part
+    QLabel* LabelSeriesClass;  // part
+    QComboBox* CBSeries;       // part
+    QWidget* PaintBox1;        // part: the series colour swatch
+    QTabWidget* PageSeries;    // part
+    QWidget* TheTabSheet;      // part
+    QWidget* TabGeneral;       // part
+    QWidget* TabMarks;         // part
+    QWidget* TabDataSource;    // part
+    QCheckBox* CBPersistent;   // part
     // --- General ---
-    QCheckBox* CBShowInLegend;
-    QComboBox* CBCursor;  // sorted
-    QLabel* LDepth;
-    QSpinBox* EDepth;
-    QCheckBox* CBDepth;
-    QComboBox* CBFormat;
-    QPushButton* Button1;
-    QLineEdit* EPercentFormat;
-    QPushButton* Button2;
-    QGroupBox* GBHorizAxis;
-    QComboBox* CBHorizAxis;
-    QCheckBox* CBXDateTime;
-    QGroupBox* GBVertAxis;
-    QComboBox* CBVertAxis;
-    QCheckBox* CBYDateTime;
-    QLabel* LSort;
-    QComboBox* CBSort;
-    QCheckBox* CBZDateTime;
+    QCheckBox* CBShowInLegend;  // part
+    QComboBox* CBCursor;        // part: sorted
+    QLabel* LDepth;             // part
+    QSpinBox* EDepth;           // part
+    QCheckBox* CBDepth;         // part
+    QComboBox* CBFormat;        // part
+    QPushButton* Button1;       // part
+    QLineEdit* EPercentFormat;  // part
+    QPushButton* Button2;       // part
+    QGroupBox* GBHorizAxis;     // part
+    QComboBox* CBHorizAxis;     // part
+    QCheckBox* CBXDateTime;     // part
+    QGroupBox* GBVertAxis;      // part
+    QComboBox* CBVertAxis;      // part
+    QCheckBox* CBYDateTime;     // part
+    QLabel* LSort;              // part
+    QComboBox* CBSort;          // part
+    QCheckBox* CBZDateTime;     // part
     // --- Marks ---
-    QTabWidget* PageControlMarks;
-    QCheckBox* CBMarksVisible;
-    QCheckBox* CBMarkClip;
-    QRadioButton* RGMarkStyle[10];
-    QSpinBox* SEMarksAngle;
-    QSpinBox* EMarksEvery;
-    QCheckBox* CBMultiLine;
-    QCheckBox* CBAllVisible;
-    TButtonPen* BMarkLinCol;  // part
-    QSpinBox* SEArrowLength;
-    QSpinBox* EArrowDist;
-    QPushButton* BCalloutPointer;
-    QComboBox* CBHead;
-    QSpinBox* Edit1;
-    QWidget* TabSymbol;
+    QTabWidget* PageControlMarks;   // part
+    QCheckBox* CBMarksVisible;      // part
+    QCheckBox* CBMarkClip;          // part
+    QRadioButton* RGMarkStyle[10];  // part
+    QSpinBox* SEMarksAngle;         // part
+    QSpinBox* EMarksEvery;          // part
+    QCheckBox* CBMultiLine;         // part
+    QCheckBox* CBAllVisible;        // part
+    TButtonPen* BMarkLinCol;        // part
+    QSpinBox* SEArrowLength;        // part
+    QSpinBox* EArrowDist;           // part
+    QPushButton* BCalloutPointer;   // part
+    QComboBox* CBHead;              // part
+    QSpinBox* Edit1;                // part
+    QWidget* TabSymbol;             // part
     // The marks' shape editor (its pages after "Symbol") and the symbol's
     // (on "Symbol"), made on the first load of "Marks".
     TFormPlotShape* MarksShape() const { return FMarksShape; }
     TFormPlotShape* SymbolShape() const { return FSymbolShape; }
-    QCheckBox* CBSymbolVisible = nullptr;
+    QCheckBox* CBSymbolVisible = nullptr;  // part
     // --- Data Source ---
-    QComboBox* CBDataSourcestyle;
-    QWidget* Panel2;
+    QComboBox* CBDataSourcestyle;  // part
+    QWidget* Panel2;               // part
     // The points typed by hand ("Manual"), with its navigator.
     TChartGrid* ChartGrid1;                    // part
     TChartGridNavigator* ChartGridNavigator1;  // part
@@ -191,7 +191,7 @@ private:
     int FShownStyle = -1;
     int FCurrentPage = 0;
     std::vector<std::unique_ptr<TEditorForm>> FSeriesForms;
-    std::vector<QWidget*> FAddedPages;
+    std::vector<QWidget*> FAddedPages;  // part
     std::unique_ptr<TBaseSourceEditor> FSourceEditor;
     TFormPlotShape* FMarksShape = nullptr;   // part
     TFormPlotShape* FSymbolShape = nullptr;  // part

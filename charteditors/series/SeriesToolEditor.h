@@ -14,7 +14,7 @@ namespace cb::charteditors {
 class TSeriesToolEditor : public TEditorForm {
 public:
     explicit TSeriesToolEditor(QWidget* owner = nullptr);
-    QComboBox* CBSeries;
+    QComboBox* CBSeries;  // part
 
 protected:
     void FormShow() override;

@@ -18,10 +18,10 @@ namespace cb::charteditors {
 class TBaseSourceEditor : public TEditorForm {
 public:
     explicit TBaseSourceEditor(QWidget* owner = nullptr);
-    QWidget* Pan;
-    QLabel* LLabel;
-    QComboBox* CBSources;
-    QPushButton* BApply;
+    QWidget* Pan;          // part
+    QLabel* LLabel;        // part
+    QComboBox* CBSources;  // part
+    QPushButton* BApply;   // part
 
     // Asks "Apply Changes ?" while changes are pending: Yes applies (and
     // allows closing only when that succeeded), No drops them, Cancel keeps

@@ -37,12 +37,12 @@ class TBrushDialog : public TEditorForm {
 public:
     explicit TBrushDialog(QWidget* owner = nullptr);
 
-    QListWidget* LStyle;
+    QListWidget* LStyle;   // part
     TColorButton* BColor;  // part
-    QLabel* Image1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
+    QLabel* Image1;        // part
+    QPushButton* Button1;  // part
+    QPushButton* Button2;  // part
+    QPushButton* Button3;  // part
 
     cb::chart::TChartBrush* Brush() const;
 

@@ -28,13 +28,13 @@ public:
     void Bind(const TEditedObject& font);
     cb::chart::TPlotFont* Font() const;
 
-    QFrame* SHText;  // colour swatch; a click changes the colour
-    QPushButton* Button3;
-    QSpinBox* Edit2;       // inter-char spacing
-    TButtonPen* BOutline;  // part
-    QPushButton* BShadow;
-    QPushButton* BGradient;
-    QCheckBox* CBOutGrad;
+    QFrame* SHText;          // part: colour swatch; a click changes the colour
+    QPushButton* Button3;    // part
+    QSpinBox* Edit2;         // part: inter-char spacing
+    TButtonPen* BOutline;    // part
+    QPushButton* BShadow;    // part
+    QPushButton* BGradient;  // part
+    QCheckBox* CBOutGrad;    // part
 
 protected:
     void FormShow() override;

@@ -65,27 +65,27 @@ public:
     void SetOnlyStart(bool on);
     bool OnlyStart() const { return FOnlyStart; }
 
-    QCheckBox* CBVisible;
-    QComboBox* CBDirection;
-    QTabWidget* PageControl;
-    QListWidget* Gallery;
+    QCheckBox* CBVisible;       // part
+    QComboBox* CBDirection;     // part
+    QTabWidget* PageControl;    // part
+    QListWidget* Gallery;       // part
     TPreviewGradient* Preview;  // part
     TColorButton* BStart;       // part
     TColorButton* BMid;         // part
     TColorButton* BEnd;         // part
-    QCheckBox* CBMid;
-    QPushButton* BSwap;
-    QScrollBar* SBBalance;
-    QLabel* LabelBalance;
-    QSlider* TrackBar1;
-    QLabel* LRadialX;
-    QSlider* TrackBar2;
-    QLabel* LRadialY;
-    QLabel* LRadialHoriz;
-    QLabel* LRadialVert;
-    QWidget* Panel1;
-    QPushButton* BOk;
-    QPushButton* BCancel;
+    QCheckBox* CBMid;           // part
+    QPushButton* BSwap;         // part
+    QScrollBar* SBBalance;      // part
+    QLabel* LabelBalance;       // part
+    QSlider* TrackBar1;         // part
+    QLabel* LRadialX;           // part
+    QSlider* TrackBar2;         // part
+    QLabel* LRadialY;           // part
+    QLabel* LRadialHoriz;       // part
+    QLabel* LRadialVert;        // part
+    QWidget* Panel1;            // part
+    QPushButton* BOk;           // part
+    QPushButton* BCancel;       // part
 
 protected:
     void FormShow() override;

@@ -26,12 +26,12 @@ public:
     void Bind(const TEditedObject& shadow);
     cb::chart::TPlotShadow* Shadow() const;
 
-    QSpinBox* Edit1;  // horizontal size
-    QSpinBox* EVertSize;
-    QSpinBox* EShadowTransp;
-    QCheckBox* CBSmooth;
+    QSpinBox* Edit1;             // part: horizontal size
+    QSpinBox* EVertSize;         // part
+    QSpinBox* EShadowTransp;     // part
+    QCheckBox* CBSmooth;         // part
     TColorButton* BShadowColor;  // part
-    QPushButton* BOK;
+    QPushButton* BOK;            // part
 
     // Closing keeps every change.
     void reject() override;

@@ -39,19 +39,19 @@ public:
     void Bind(const TEditedObject& shape);
     cb::chart::TPlotCustomShape* Shape() const;
 
-    QTabWidget* PC1;
-    QWidget* TabFormat;
-    QWidget* TabText;
-    QWidget* TabGradient;
-    QWidget* TabShadow;
+    QTabWidget* PC1;           // part
+    QWidget* TabFormat;        // part
+    QWidget* TabText;          // part
+    QWidget* TabGradient;      // part
+    QWidget* TabShadow;        // part
     TColorButton* BBackColor;  // part
     TButtonPen* Button4;       // part
-    QPushButton* Button6;
-    QCheckBox* CBRound;
-    QCheckBox* CBTransparent;
-    QComboBox* CBBevel;
-    QSpinBox* EBevWidth;
-    QSpinBox* EShadowTransp;
+    QPushButton* Button6;      // part
+    QCheckBox* CBRound;        // part
+    QCheckBox* CBTransparent;  // part
+    QComboBox* CBBevel;        // part
+    QSpinBox* EBevWidth;       // part
+    QSpinBox* EShadowTransp;   // part
 
     TPlotFontEditor* FontEditor() const { return FFontEditor; }
     TPlotGradientEditor* GradientEditor() const { return FGradientEditor; }

@@ -76,34 +76,34 @@ public:
     // extension); what Save does once a name is chosen.
     void SaveAs(const std::string& fileName, int filterIndex = 0);
 
-    QTabWidget* PageControl1;
-    QWidget* TabPicture;
-    QWidget* TabNative;
-    QWidget* TabData;
-    QListWidget* LBFormat;
-    QTabWidget* PageOptions;
-    QWidget* TabOptions;
-    QWidget* TabSize;
-    QSpinBox* EWidth;
-    QSpinBox* EHeight;
-    QCheckBox* CBAspect;
-    QCheckBox* CBNativeData;
-    QCheckBox* CBFileSize;
-    QLabel* LabelSize;
-    QComboBox* CBNativeFormat;
-    QComboBox* CBSeries;
-    QButtonGroup* RGText;
-    QComboBox* CBDelim;
-    QLineEdit* ECustom;
-    QCheckBox* CBLabels;
-    QCheckBox* CBIndex;
-    QCheckBox* CBHeader;
-    QCheckBox* CBColors;
-    QLineEdit* EQuotes;
-    QPushButton* BCopy;
-    QPushButton* BSave;
-    QPushButton* BSend;
-    QPushButton* BClose;
+    QTabWidget* PageControl1;   // part
+    QWidget* TabPicture;        // part
+    QWidget* TabNative;         // part
+    QWidget* TabData;           // part
+    QListWidget* LBFormat;      // part
+    QTabWidget* PageOptions;    // part
+    QWidget* TabOptions;        // part
+    QWidget* TabSize;           // part
+    QSpinBox* EWidth;           // part
+    QSpinBox* EHeight;          // part
+    QCheckBox* CBAspect;        // part
+    QCheckBox* CBNativeData;    // part
+    QCheckBox* CBFileSize;      // part
+    QLabel* LabelSize;          // part
+    QComboBox* CBNativeFormat;  // part
+    QComboBox* CBSeries;        // part
+    QButtonGroup* RGText;       // part
+    QComboBox* CBDelim;         // part
+    QLineEdit* ECustom;         // part
+    QCheckBox* CBLabels;        // part
+    QCheckBox* CBIndex;         // part
+    QCheckBox* CBHeader;        // part
+    QCheckBox* CBColors;        // part
+    QLineEdit* EQuotes;         // part
+    QPushButton* BCopy;         // part
+    QPushButton* BSave;         // part
+    QPushButton* BSend;         // part
+    QPushButton* BClose;        // part
 
 protected:
     void showEvent(QShowEvent* event) override;

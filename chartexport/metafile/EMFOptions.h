@@ -13,10 +13,10 @@ public:
     explicit TEMFOptions(TEMFExportFormat& format);
     void Refresh() override;
 
-    QCheckBox* CBEnhanced;
+    QCheckBox* CBEnhanced;  // part
 
 private:
-    TEMFExportFormat& FFormat;
+    TEMFExportFormat& FFormat;  // owner: the format, which frees its options form
 };
 
 }  // namespace cb::chartexport

@@ -402,7 +402,7 @@ private:
         FRec.SetClip(&*FClip);
     }
 
-    TMetafileRecorder& FRec;
+    TMetafileRecorder& FRec;  // owner
     QTransform FMatrix;
     QPen FPen;
     QBrush FBrush;

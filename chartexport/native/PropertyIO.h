@@ -285,9 +285,9 @@ private:
         return I(v);
     }
 
-    TFileObject* FTarget = nullptr;
-    const TFileObject* FSource = nullptr;
-    std::vector<TStoredBound>* FBounds = nullptr;
+    TFileObject* FTarget = nullptr;                // local: one object's properties
+    const TFileObject* FSource = nullptr;          // local: one object's properties
+    std::vector<TStoredBound>* FBounds = nullptr;  // local: one object's properties
     bool FNewObject = false;
     std::map<std::string, std::size_t, std::less<>> FIndex;  // name -> position in the stored object
     std::vector<bool> FTaken;

@@ -53,7 +53,7 @@ private:
     void Tick();
     TCustomPlotNavigator* FNavigator;  // owner
     TPlotNavigateBtn FIndex;
-    QTimer* FRepeatTimer = nullptr;  // owned through Qt's parent
+    QTimer* FRepeatTimer = nullptr;  // part: owned through Qt's parent
 };
 
 class TCustomPlotNavigator : public QWidget, public cb::chart::TPlotEventListener {

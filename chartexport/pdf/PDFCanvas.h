@@ -74,7 +74,7 @@ private:
     void PushClip(const std::string& path);
     void InlineImage(const TRect& r, const cb::gfx::TGraphic* graphic);
 
-    TPDFChartObject& FObject;
+    TPDFChartObject& FObject;  // local: the chart object being written
     std::unique_ptr<cb::gfx::TBitmap> FState;
     int FPageWidth = 0;
     int FPageHeight = 0;

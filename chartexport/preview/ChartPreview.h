@@ -58,16 +58,16 @@ public:
     // The printer list's last entry, always offered.
     static constexpr const char* kPdfFileEntry = "Print to PDF File";
 
-    QComboBox* CBPrinters;
-    QPushButton *BSetupPrinter, *BPrint, *BClose, *BReset;
-    QGroupBox* Orientation;
-    QRadioButton *RBPortrait, *RBLandscape;
-    QGroupBox* GBMargins;
-    QSpinBox *UDTopMa, *UDLeftMa, *UDBotMa, *UDRightMa;
-    QGroupBox* ChangeDetailGroup;
-    QSlider* Resolution;
-    QCheckBox *ShowMargins, *CBProp, *CheckBox1;
-    TPlotPreviewPanel* PlotPreviewPanel1;  // part
+    QComboBox* CBPrinters;                                  // part
+    QPushButton *BSetupPrinter, *BPrint, *BClose, *BReset;  // part
+    QGroupBox* Orientation;                                 // part
+    QRadioButton *RBPortrait, *RBLandscape;                 // part
+    QGroupBox* GBMargins;                                   // part
+    QSpinBox *UDTopMa, *UDLeftMa, *UDBotMa, *UDRightMa;     // part
+    QGroupBox* ChangeDetailGroup;                           // part
+    QSlider* Resolution;                                    // part
+    QCheckBox *ShowMargins, *CBProp, *CheckBox1;            // part
+    TPlotPreviewPanel* PlotPreviewPanel1;                   // part
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -83,7 +83,7 @@ private:
 
     std::shared_ptr<QPrinter> FOwnPrinter;
     std::shared_ptr<QPrinter> FPrinter;  // the own one or the creator's
-    QVBoxLayout* FLeftPanel = nullptr;
+    QVBoxLayout* FLeftPanel = nullptr;   // part
     TPlotNavigatorClass FNavigatorClass;
     TCustomPlotNavigator* FNavigator = nullptr;  // part: a child of the form
     cb::gfx::TRect FOldMargins;

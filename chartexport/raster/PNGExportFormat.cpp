@@ -23,9 +23,9 @@ namespace cb::chartexport {
 namespace {
 
 struct PngJob {
-    const QImage* image;  // RGB32
+    const QImage* image;  // local: RGB32
     int level, threads;
-    std::string* imageData;  // the compressed rows, made once the header is accepted
+    std::string* imageData;  // local: the compressed rows, made once the header is accepted
     int width, height;
     unsigned char* out;  // grown with realloc
     std::size_t size, capacity;

@@ -19,13 +19,13 @@ public:
     explicit TPlotJPEGOptions(TJPEGExportFormat& format);
     void Refresh() override;
 
-    QRadioButton* RBQuality;
-    QRadioButton* RBSpeed;
-    QCheckBox* CBGray;
-    QSpinBox* EQuality;
+    QRadioButton* RBQuality;  // part
+    QRadioButton* RBSpeed;    // part
+    QCheckBox* CBGray;        // part
+    QSpinBox* EQuality;       // part
 
 private:
-    TJPEGExportFormat& FFormat;
+    TJPEGExportFormat& FFormat;  // owner: the format, which frees its options form
 };
 
 class TPlotPNGOptions : public TExportOptionsForm {
@@ -33,10 +33,10 @@ public:
     explicit TPlotPNGOptions(TPNGExportFormat& format);
     void Refresh() override;
 
-    QSpinBox* ELevel;
+    QSpinBox* ELevel;  // part
 
 private:
-    TPNGExportFormat& FFormat;
+    TPNGExportFormat& FFormat;  // owner: the format, which frees its options form
 };
 
 class TPlotGIFOptions : public TExportOptionsForm {
@@ -44,13 +44,13 @@ public:
     explicit TPlotGIFOptions(TGIFExportFormat& format);
     void Refresh() override;
 
-    QRadioButton* RBLZW;
-    QRadioButton* RBRLE;
-    QComboBox* CBDither;
-    QComboBox* CBReduction;
+    QRadioButton* RBLZW;     // part
+    QRadioButton* RBRLE;     // part
+    QComboBox* CBDither;     // part
+    QComboBox* CBReduction;  // part
 
 private:
-    TGIFExportFormat& FFormat;
+    TGIFExportFormat& FFormat;  // owner: the format, which frees its options form
 };
 
 // Starts from "Default" each time it is shown; Monochrome disables the
@@ -60,14 +60,14 @@ public:
     explicit TBMPOptions(TBMPExportFormat& format);
     void Refresh() override;
 
-    QComboBox* CBColors;
-    QCheckBox* CBMono;
+    QComboBox* CBColors;  // part
+    QCheckBox* CBMono;    // part
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TBMPExportFormat& FFormat;
+    TBMPExportFormat& FFormat;  // owner: the format, which frees its options form
 };
 
 }  // namespace cb::chartexport

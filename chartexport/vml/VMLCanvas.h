@@ -68,7 +68,7 @@ private:
     void PathShape(std::span<const TPoint> points, bool closed);
     void TextElement(int x, int y, const std::string& text, TColor color);
 
-    cb::rtl::TStringList& FLines;
+    cb::rtl::TStringList& FLines;  // local: the page being written
     std::unique_ptr<cb::gfx::TBitmap> FState;
     unsigned FTextAlign = 0;
     int FTransparency = 0;

@@ -30,7 +30,7 @@ public:
 
 private:
     void Check(int index) const;
-    QComboBox& FCombo;
+    QComboBox& FCombo;  // owner
 };
 
 class TExtGridUniEdit : public QLineEdit {

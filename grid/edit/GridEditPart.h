@@ -98,7 +98,7 @@ public:
 
     // --- settings of the editors ----------------------------------------------------
     // The objects of the combo items, by index (not owned; may be shorter).
-    std::vector<void*> ComboObjects;
+    std::vector<void*> ComboObjects;  // tag: the caller's data, handed back
     // A combo item was chosen (clicked or stepped to with the wheel); fired
     // after the grid's OnComboChange, with the item's object.
     std::function<void(QObject* sender, int col, int row, int index, const std::string& text, void* object)>
@@ -151,7 +151,7 @@ private:
 
     TExtStringGrid& FGrid;  // owner
     TEditorType FKind = edNormal;
-    TCellEditor* FEditor = nullptr;  // the shown one, owned by FEditors
+    TCellEditor* FEditor = nullptr;  // part: the shown one, owned by FEditors; the shown one, owned by FEditors
     std::array<std::unique_ptr<TCellEditor>, 40> FEditors;
     TExtInplaceEdit* FInplace = nullptr;  // part: owned by its slot in FEditors
     std::string FEditStartText;

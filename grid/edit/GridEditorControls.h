@@ -201,8 +201,8 @@ public:
 
 private:
     TExtStringGrid& FGrid;  // owner
-    QCheckBox* FCheck;      // child
-    QDateTimeEdit* FEdit;   // child
+    QCheckBox* FCheck;      // part: child; child
+    QDateTimeEdit* FEdit;   // part: child; child
     bool FTime = false;
     bool FWithCheck = false;
 };

@@ -206,7 +206,7 @@ namespace {
 
 // Canvases for measuring, one per font a column's cells use, so cells that
 // take their font from their properties alone cost no font change.
-class TMeasureFonts {
+class TMeasureFonts {  // local: one measuring
 public:
     TCanvas& For(const TFont& base, const TCellProperties* p, int zoom) {
         const TKey key{&base, p ? p->FontNameRef() : nullptr, p ? p->FontSize : 0, p ? p->FontStyle : 0u};
@@ -229,8 +229,8 @@ public:
 
 private:
     struct TKey {
-        const TFont* Base;
-        const std::string* Name;
+        const TFont* Base;        // local
+        const std::string* Name;  // local
         int Size;
         TFontStyles Style;
         bool operator==(const TKey&) const = default;
@@ -245,7 +245,7 @@ private:
     std::unordered_map<TKey, std::unique_ptr<TCanvas>, THash> FCanvases;
     struct TSlot {
         TKey Key{};
-        TCanvas* Canvas = nullptr;
+        TCanvas* Canvas = nullptr;  // local
     };
     std::array<TSlot, 64> FSlots{};
 };

@@ -47,7 +47,7 @@ struct TState {
     TFontState Font;
     TColor Bk = clNone;
     bool InLink = false;
-    const std::string* Link = nullptr;
+    const std::string* Link = nullptr;  // local
     int LinkStartX = 0;
     int LinkStartLine = 0;
     int LinkCount = 0;
@@ -81,8 +81,8 @@ enum class TPass {
 struct TPictureRef {
     const THTMLImageList* List = nullptr;  // local
     int Index = -1;
-    THTMLPicture* Picture = nullptr;
-    QImage Icon;  // a shell icon
+    THTMLPicture* Picture = nullptr;  // local
+    QImage Icon;                      // a shell icon
     int W = 0, H = 0;
 };
 
@@ -117,9 +117,9 @@ public:
     void run(std::string_view text);
 
 private:
-    TCanvas& c;
+    TCanvas& c;                  // local
     const THTMLRenderInput& in;  // local: one rendering
-    THTMLRenderResult& out;
+    THTMLRenderResult& out;      // local
     TFontState base;
     TColor entryBk = clWhite;
     std::vector<TToken> toks;

@@ -52,7 +52,7 @@ struct THTMLRenderInput {
     TColor HoverBackColor = cb::gfx::clNone;
     TColor HoverTextColor = cb::gfx::clNone;
     TColor ShadowColor = cb::gfx::clGray;
-    THTMLPictureCache* Cache = nullptr;
+    THTMLPictureCache* Cache = nullptr;            // local: one rendering
     const TPictureContainer* Container = nullptr;  // local
 };
 

@@ -145,9 +145,9 @@ private:
     void ProgressPie();
 
     TExtStringGrid& FGrid;  // local
-    TCanvas& FCanvas;
+    TCanvas& FCanvas;       // local
     const TRect FRect;
-    TCellGraphic& FG;
+    TCellGraphic& FG;  // local
     const int FW, FH;
     const int FCol, FRow;
     const TGridDrawState FState;

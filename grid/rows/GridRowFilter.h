@@ -58,9 +58,9 @@ private:
     // No text and no property object in any cell of the row.
     bool RowEmpty(int row) const;
 
-    TExtStringGrid& FGrid;  // owner
-    TGridRowHider& FHider;
-    TRowFilterState& FState;
+    TExtStringGrid& FGrid;    // owner
+    TGridRowHider& FHider;    // owner: the grid's, freed after the filter
+    TRowFilterState& FState;  // owner: the grid's, freed after the filter
 };
 
 }  // namespace cb::grid

@@ -47,7 +47,7 @@ private:
     int NextNodeRow(int row, int end) const;
 
     TExtStringGrid& FGrid;  // owner
-    TGridRowHider& FHider;
+    TGridRowHider& FHider;  // owner: the grid's, freed after the nodes
     bool FAboveKnown = false;
     int FAboveNode = -1, FAboveEnd = -1, FAboveFrom = 0;
     std::uint32_t FAboveStamp = 0, FAboveChanges = 0;

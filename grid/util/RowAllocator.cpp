@@ -41,9 +41,9 @@ struct TBlock {
 
 struct TStore {
     std::mutex Lock;
-    std::map<std::uintptr_t, TBlock> Blocks;  // by base address
-    TBlock* Current = nullptr;
-    std::atomic<std::size_t> Count{0};  // Blocks.size(), read without the lock
+    std::map<std::uintptr_t, TBlock> Blocks;  // part: its own blocks, by address; by base address
+    TBlock* Current = nullptr;                // part: one of Blocks
+    std::atomic<std::size_t> Count{0};        // Blocks.size(), read without the lock
 };
 
 TStore& Store() {

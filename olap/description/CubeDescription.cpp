@@ -192,7 +192,7 @@ public:
     }
 
 private:
-    const std::string& FText;
+    const std::string& FText;  // local
     std::string FSource;
     size_t FPos = 0;
     size_t FLine = 1;
@@ -344,9 +344,9 @@ public:
     }
 
 private:
-    CubeBuilder& FB;
-    const std::vector<DimDecl>& FDims;
-    const FactColumns& FCols;
+    CubeBuilder& FB;                    // local
+    const std::vector<DimDecl>& FDims;  // local
+    const FactColumns& FCols;           // local
     std::vector<uint32_t> FLeaves;
     std::vector<std::string> FPath;
     size_t FFacts = 0;

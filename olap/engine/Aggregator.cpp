@@ -97,8 +97,8 @@ struct GroupPlan {
 
 struct AxisPlan {
     size_t tupleCount = 0;
-    std::vector<int> dims;  // per position
-    const AxisTuples* axis = nullptr;
+    std::vector<int> dims;             // per position
+    const AxisTuples* axis = nullptr;  // local
     std::vector<GroupPlan> groups;
     // No dimensions: every fact is at the one tuple.
     bool Whole() const { return dims.empty() && tupleCount == 1; }

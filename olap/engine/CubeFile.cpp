@@ -181,7 +181,7 @@ public:
     }
 
 private:
-    sqlite3* FDb = nullptr;
+    sqlite3* FDb = nullptr;  // part: closed here unless borrowed for one call
     std::string FContext;
     bool FOwned = true;
 };
@@ -227,8 +227,8 @@ public:
     void bindBlob(int i, const void* p, size_t n) { sqlite3_bind_blob64(FSt, i, p, n, SQLITE_STATIC); }
 
 private:
-    const Db& FDb;
-    sqlite3_stmt* FSt = nullptr;
+    const Db& FDb;                // local
+    sqlite3_stmt* FSt = nullptr;  // part: finalized here
 };
 
 int64_t PragmaInt(const Db& db, const char* sql) {
@@ -309,9 +309,9 @@ std::string RowidName(const Db& db, const char* table) {
 struct FactChunk {
     int64_t rowid;
     bool isKey;
-    size_t pos, chunk, first, count, width;  // width: bytes per fact, as the column's layout says
-    void* target = nullptr;
-    const std::vector<uint8_t>* leaves = nullptr;  // a key column's dimension (LeafMask)
+    size_t pos, chunk, first, count, width;        // width: bytes per fact, as the column's layout says
+    void* target = nullptr;                        // local
+    const std::vector<uint8_t>* leaves = nullptr;  // local: a key column's dimension (LeafMask)
     bool good = false;                             // every key or value was found good
 
     const char* kind() const { return isKey ? "key" : "value"; }

@@ -26,8 +26,8 @@ private:
         uint32_t parent;
         uint32_t member;  // kNoMember marks a free slot
     };
-    const DimensionData& FDim;
-    std::vector<Slot> FSlots;  // open addressing, linear probing
+    const DimensionData& FDim;  // owner: the cube's dimension, which outlives its index
+    std::vector<Slot> FSlots;   // open addressing, linear probing
     size_t FMask = 0;
 };
 
@@ -49,8 +49,8 @@ public:
 
 private:
     struct Entry {
-        const DimensionData* dim;
-        const MemberData* members;
+        const DimensionData* dim;   // owner: the cube's, which outlives its cache
+        const MemberData* members;  // owner: the cube's, which outlives its cache
         size_t memberCount;
         std::shared_ptr<const MemberNameIndex> index;
     };

@@ -55,7 +55,7 @@ private:
     bool FStop = false;
     size_t FPending = 0;  // helper threads still working on the job
     // The job.
-    const std::function<void(size_t, size_t)>* FFn = nullptr;
+    const std::function<void(size_t, size_t)>* FFn = nullptr;  // local: the job, while Run waits for it
     size_t FChunks = 0;
     size_t FWorkers = 0;
     size_t FNext = 0;  // next chunk to hand out (under FMutex)

@@ -41,7 +41,7 @@ public:
     int LevelCount(int dim) const;
 
 private:
-    const CubeData& FCube;
+    const CubeData& FCube;  // local: one query
 };
 
 // Without regard to letter case, as names are matched (see NameFold.h).

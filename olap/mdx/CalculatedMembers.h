@@ -110,7 +110,7 @@ private:
         return std::isfinite(r) ? r : std::numeric_limits<double>::quiet_NaN();
     }
 
-    const Binder& FBinder;
+    const Binder& FBinder;  // local: one query
     std::vector<Compiled> FCompiled = std::vector<Compiled>(FBinder.Cube().calculatedMembers.size());
 };
 

@@ -170,7 +170,7 @@ private:
         Nesting& operator=(const Nesting&) = delete;
 
     private:
-        Parser& FP;
+        Parser& FP;  // local
     };
 
     [[noreturn]] void TooDeep(const SourcePos& pos) const {

@@ -29,12 +29,12 @@ public:
 
 private:
     struct Hash {
-        const std::vector<MemberId>* members;
+        const std::vector<MemberId>* members;  // owner
         size_t k;
         size_t operator()(size_t t) const;
     };
     struct Same {
-        const std::vector<MemberId>* members;
+        const std::vector<MemberId>* members;  // owner
         size_t k;
         bool operator()(size_t x, size_t y) const;
     };
@@ -65,7 +65,7 @@ private:
     TupleSet AddCalculatedMembers(TupleSet s) const;
     void CheckSameDims(const TupleSet& a, const TupleSet& b, const SourcePos& pos) const;
 
-    const Binder& FBinder;
+    const Binder& FBinder;  // local: one query
 };
 
 }  // namespace cb::olap::mdx

@@ -70,9 +70,9 @@ private:
     void Finish(int code);
     void Close();
 
-    void* FMulti = nullptr;
-    void* FEasy = nullptr;
-    void* FHeaderList = nullptr;
+    void* FMulti = nullptr;       // part: freed by Close
+    void* FEasy = nullptr;        // part: freed by Close
+    void* FHeaderList = nullptr;  // part: freed by Close
     HttpLimits FLimits;
     char FErrors[256] = {0};
     std::string FRequest;
@@ -81,7 +81,8 @@ private:
     std::string FPending;
     size_t FHeaderBytes = 0, FBodyBytes = 0;
     bool FTooLarge = false, FPaused = false, FEnded = false, FOfferedBasic = false;
-    RequestWatch* FWatch = nullptr;  // not owned: the thread's, when it has one
+    RequestWatch* FWatch =
+        nullptr;  // local: the thread's watch, for one request; not owned: the thread's, when it has one
     bool FWatchTold = false;
     std::chrono::steady_clock::time_point FStart, FLastTold;
 };

@@ -330,7 +330,7 @@ private:
         FXml.addData(QByteArray(FCut.data(), static_cast<qsizetype>(FCut.size())));
         return true;
     }
-    const AnswerSource& FSource;
+    const AnswerSource& FSource;  // local
     RunCutter FCutter;
     std::string FPiece, FCut;
     bool FEnded = false;

@@ -222,7 +222,7 @@ private:
 
     int FDx, FDy;
     int FLeft, FTop, FRight, FBottom;
-    const std::pair<int, int>* FRows;
+    const std::pair<int, int>* FRows;  // local
     uchar* FBits;
     qsizetype FStride;
     std::uint64_t* FCover;

@@ -116,7 +116,7 @@ struct TPolygonItem {
     std::uint32_t First, Count;       // corners, in the batch's points
     int Dx, Dy;                       // canvas to image
     QRect Area;                       // allowed pixels, canvas coordinates
-    const std::pair<int, int>* Rows;  // the clip's row spans, or none
+    const std::pair<int, int>* Rows;  // guarded: the clip's row spans (or none), while the batch is open
     int Left, Top, Right, Bottom;     // the corners' bounds
     bool Fill, Pen, Convex;
     quint32 FillValue, PenValue;
@@ -208,7 +208,7 @@ struct TCanvas::ClipState {
 // Polygons held by BeginPolygonBatch, in drawing order.
 struct TCanvas::PolygonBatch {
     int Depth = 0;
-    QImage* Image = nullptr;
+    QImage* Image = nullptr;  // guarded: set while a batch is open
     std::vector<canvas_detail::TPolygonItem> Items;
     std::vector<TPoint> Points;
     // One bit per image pixel while the batch is written: already final.
@@ -216,14 +216,14 @@ struct TCanvas::PolygonBatch {
 };
 
 struct TCanvas::State {
-    QPainter* painter = nullptr;
+    QPainter* painter = nullptr;  // owner: the painter the canvas was made over, or own
     std::unique_ptr<QPainter> own;
-    QPaintDevice* device = nullptr;  // device for an owned painter
+    QPaintDevice* device = nullptr;  // owner: the device the canvas was made over; device for an owned painter
     QTransform baseTransform;
     // What the painter holds now.
     std::uint64_t penTag = 0;
     std::uint64_t brushTag = 0;
-    const TFontCacheEntry* fontEntry = nullptr;
+    const TFontCacheEntry* fontEntry = nullptr;  // static: an entry of the font cache
     int fontExtra = 0;
     QPainter::CompositionMode comp = QPainter::CompositionMode_SourceOver;
     // Conversions of the current pen and brush, rebuilt when they change.
@@ -233,7 +233,7 @@ struct TCanvas::State {
     bool penVisible = true, brushVisible = true, brushHatched = false;
     QPainter::CompositionMode penComp = QPainter::CompositionMode_SourceOver;
     // Font with inter-character spacing, when used.
-    const TFontCacheEntry* extraEntry = nullptr;
+    const TFontCacheEntry* extraEntry = nullptr;  // static: an entry of the font cache
     int extraPixels = 0;
     QFont extraFont;
     std::unique_ptr<QFontMetrics> extraMetrics;

@@ -201,7 +201,7 @@ public:
     }
 
 private:
-    const TFontCacheEntry& FEntry;
+    const TFontCacheEntry& FEntry;  // local
     const int FExtra;
     const int FTabWidth;
     const bool FExpandTabs;
@@ -320,7 +320,7 @@ private:
         }
     }
 
-    const TTextRuler& FRuler;
+    const TTextRuler& FRuler;  // local
     const unsigned FFlags;
     const int FBoxWidth;
     const int FPrefixIndex;

@@ -38,7 +38,7 @@ private:
     std::uint32_t FRevision = 1;
     int FUpdateCount = 0;
     bool FPendingChange = false;
-    TCanvas* FOwnerCanvas = nullptr;  // set for the objects a canvas owns
+    TCanvas* FOwnerCanvas = nullptr;  // owner: set for the objects a canvas owns
 };
 
 enum TPenStyle {
@@ -131,7 +131,7 @@ public:
     struct TSettings {
         TColor Color = clWhite;
         TBrushStyle Style = bsSolid;
-        TBitmap* Bitmap = nullptr;  // not owned
+        TBitmap* Bitmap = nullptr;  // tag: not owned; the brush's user keeps it while it is selected; not owned
         bool operator==(const TSettings&) const = default;
     };
 
@@ -226,7 +226,7 @@ protected:
 
 private:
     TSettings FSettings;
-    mutable const TFontCacheEntry* FEntry = nullptr;
+    mutable const TFontCacheEntry* FEntry = nullptr;  // static: an entry of the font cache
 };
 
 // Maps a font name to an installed family: the name itself when installed,

@@ -25,8 +25,8 @@ void applyState(QStyleOption& opt, const TRect& r, TThemeState state) {
 
 // The style and painter to draw r with; both null when there is nothing to draw.
 struct Target {
-    QStyle* s = nullptr;
-    QPainter* p = nullptr;
+    QStyle* s = nullptr;    // part
+    QPainter* p = nullptr;  // local
 };
 
 Target target(TCanvas& canvas, const TRect& r) {

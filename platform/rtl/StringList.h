@@ -87,7 +87,7 @@ public:
 private:
     struct Item {
         std::string text;
-        void* object = nullptr;
+        void* object = nullptr;  // tag: the caller's data, handed back
     };
     void Check(int index) const;
     std::vector<Item> FItems;

@@ -34,7 +34,7 @@ public:
 
 private:
     friend class TqeCustomColumns;
-    TqeCustomSource* FSource;
+    TqeCustomSource* FSource;  // owner
     std::string FColumnName;
 };
 
@@ -50,7 +50,7 @@ public:
     int IndexOfName(const std::string& name) const;
 
 private:
-    TqeCustomSource* FSource;
+    TqeCustomSource* FSource;  // owner
     std::vector<std::unique_ptr<TqeCustomColumn>> FItems;
 };
 

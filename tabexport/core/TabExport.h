@@ -38,8 +38,8 @@ public:
     TTabExport* Owner() const { return FOwner; }
 
 private:
-    TTabExport* FOwner;
-    cb::rtl::TStream* FStream;
+    TTabExport* FOwner;         // owner
+    cb::rtl::TStream* FStream;  // owner: the stream of the export that makes the writer
 };
 
 class TTabExport {
@@ -52,7 +52,7 @@ public:
     // --- settings ------------------------------------------------------------
     TTabExportSource ExportSource = esDataSet;
     QPointer<cb::grid::TBaseGrid> StringGrid;  // not owned: null once the grid goes
-    TqeCustomSource* CustomSource = nullptr;   // not owned
+    TqeCustomSource* CustomSource = nullptr;   // owner: its user's source, set by the exporter's owner; not owned
     cb::rtl::TStringList ExportedFields;
     bool CurrentRecordOnly = false;
     bool GoToFirstRecord = true;

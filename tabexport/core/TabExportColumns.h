@@ -18,16 +18,16 @@ class TTabExportFormats;
 // What the model's owner offers; a null list is a setting the owner does
 // not have.
 struct TColumnSettings {
-    const cb::rtl::TStringList* ExportedFields = nullptr;
-    TExportSource* Source = nullptr;
+    const cb::rtl::TStringList* ExportedFields = nullptr;  // owner: its exporter's own, which frees the columns
+    TExportSource* Source = nullptr;                       // owner: its exporter's own, which frees the columns
     bool AutoCalcStrType = false;
     int CaptionRow = -1;
-    const TTabExportFormats* Formats = nullptr;
-    const cb::rtl::TStringList* UserFormats = nullptr;
-    const cb::rtl::TStringList* ColumnsWidth = nullptr;
-    const cb::rtl::TStringList* Captions = nullptr;
-    const cb::rtl::TStringList* ColumnsAlign = nullptr;
-    const cb::rtl::TStringList* ColumnsLength = nullptr;
+    const TTabExportFormats* Formats = nullptr;           // owner: its exporter's own, which frees the columns
+    const cb::rtl::TStringList* UserFormats = nullptr;    // owner: its exporter's own, which frees the columns
+    const cb::rtl::TStringList* ColumnsWidth = nullptr;   // owner: its exporter's own, which frees the columns
+    const cb::rtl::TStringList* Captions = nullptr;       // owner: its exporter's own, which frees the columns
+    const cb::rtl::TStringList* ColumnsAlign = nullptr;   // owner: its exporter's own, which frees the columns
+    const cb::rtl::TStringList* ColumnsLength = nullptr;  // owner: its exporter's own, which frees the columns
     int SkipRecCount = 0;
     int ExportRecCount = 0;
 };

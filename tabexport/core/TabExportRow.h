@@ -29,7 +29,7 @@ public:
     std::string GetExportedValue(bool applyFormat);
 
 private:
-    TTabExportRow* FRow;
+    TTabExportRow* FRow;  // owner
     std::string FName;
     int FColumnIndex;
     std::string FRaw;
@@ -66,8 +66,8 @@ public:
     static std::string CleanText(const std::string& text);
 
 private:
-    TTabExportColumns* FColumns;
-    const TTabExportFormats* FFormats;
+    TTabExportColumns* FColumns;        // owner: the exporter's, freed after the row
+    const TTabExportFormats* FFormats;  // owner: the exporter's, freed after the row
     std::vector<std::unique_ptr<TTabExportCol>> FCols;
     std::vector<int> FIndex;  // positions sorted by name, case ignored
 };

@@ -119,10 +119,10 @@ private:
     // The carried font of a face the text uses.
     TPDFEmbeddedFont& Embedded(const TPDFFace& face);
 
-    cb::rtl::TStream* FStream;
-    std::vector<int> FPages;  // each page's content stream object
+    cb::rtl::TStream* FStream;  // owner: the stream of the writer that holds the document
+    std::vector<int> FPages;    // each page's content stream object
     std::vector<std::int64_t> FOffsets;
-    std::vector<const TPDFFont*> FFonts;
+    std::vector<const TPDFFont*> FFonts;  // owner: the fonts of the export that writes the document
     TPDFFont FFont;
     cb::gfx::TColor FLineColor = 0;
     cb::gfx::TColor FFillColor = 0;

@@ -56,7 +56,7 @@ public:
                       const std::function<void(const std::string&)>& write) const;
 
 private:
-    const TPDFFace& FFace;
+    const TPDFFace& FFace;  // static: a face of the font store
     int FNumber;
     std::map<std::uint16_t, std::u32string> FGlyphs;  // used glyphs and their characters
 };

@@ -36,7 +36,7 @@ struct TPDFGlyph {
 
 // Runs in visual order: WinAnsi bytes in the standard font, or glyphs of a face.
 struct TPDFTextRun {
-    const TPDFFace* Face = nullptr;  // none: the standard font
+    const TPDFFace* Face = nullptr;  // static: a face of the font store; none: the standard font
     std::string Bytes;               // the standard font's codes
     double X = 0;                    // where the run begins, in thousandths of the size
     std::vector<TPDFGlyph> Glyphs;

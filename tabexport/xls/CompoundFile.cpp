@@ -22,10 +22,10 @@ struct TCompoundFileWriter::TImpl {
     // The file is built in the target's own temporary file and renamed
     // into place.
     std::unique_ptr<cb::rtl::TAtomicReplace> Replace;
-    FILE* File = nullptr;
-    GsfOutput* Sink = nullptr;
-    GsfOutfile* Storage = nullptr;
-    GsfOutput* Stream = nullptr;
+    FILE* File = nullptr;           // part
+    GsfOutput* Sink = nullptr;      // part
+    GsfOutfile* Storage = nullptr;  // part
+    GsfOutput* Stream = nullptr;    // part
     bool Committed = false;
 
     [[noreturn]] void Fail(const std::string& what) {

@@ -151,7 +151,7 @@ private:
     void BoolErr(int row, int col, std::uint16_t xf, bool v, bool widen = true);
     void Formula(int row, int col, std::uint16_t xf, int firstRow, int lastRow, TxlsAggregate agg);
 
-    TTabExportXLS& X;
+    TTabExportXLS& X;  // local
     TBiffMemory FPrefix;
     TBiffSpill FSheets;
     TBiffBody FBody;
@@ -164,7 +164,7 @@ private:
     std::vector<std::uint16_t> FColumnXF;
     std::uint64_t FColInfoPos = 0;
     std::vector<TWrappedRow> FWrappedRows;
-    std::vector<TxlsSheet*> FWritten;
+    std::vector<TxlsSheet*> FWritten;  // local
     // The sheet built from the exporter's own settings when it has none.
     std::unique_ptr<TxlsSheet> FImplicit;
     std::vector<std::optional<TxlsBlip>> FBlips;

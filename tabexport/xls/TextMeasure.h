@@ -29,7 +29,7 @@ private:
     TFontWidths& Widths(const TxlsFont& font);
     std::unique_ptr<cb::gfx::TBitmap> FBitmap;
     std::map<std::string, std::unique_ptr<TFontWidths>> FFonts;
-    TFontWidths* FLast = nullptr;
+    TFontWidths* FLast = nullptr;  // part: one of FFonts
 };
 
 }  // namespace cb::tabexport

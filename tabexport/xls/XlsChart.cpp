@@ -98,7 +98,7 @@ public:
     }
 
 private:
-    TBiffOut& FOut;
+    TBiffOut& FOut;  // local
     TBiffBody FBody;
     std::uint16_t FId = 0;
 };

@@ -64,12 +64,12 @@ struct TxlsChart;
 struct TxlsDataRange;
 
 struct TxlsNoteShape {
-    const TxlsNote* Note = nullptr;  // not owned
+    const TxlsNote* Note = nullptr;  // owner: one of its sheet's notes: not owned
     std::uint16_t FontIndex = 0;     // of the note's font in the workbook
 };
 
 struct TxlsChartShape {
-    const TxlsChart* Chart = nullptr;  // not owned
+    const TxlsChart* Chart = nullptr;  // owner: one of its sheet's charts: not owned
     TxlsAnchor Anchor;
     int SheetIndex = 0;                     // entry of EXTERNSHEET
     std::vector<TxlsDataRange> Values;      // per series

@@ -39,7 +39,7 @@ public:
 
 private:
     friend class TxlsPictures;
-    TxlsPictures* FOwner;
+    TxlsPictures* FOwner;  // owner
     std::string FName;
 };
 

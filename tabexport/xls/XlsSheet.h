@@ -112,7 +112,7 @@ public:
     bool AutoCalcColWidth = false;
     TTabExportSource ExportSource = esDataSet;
     QPointer<cb::grid::TBaseGrid> StringGrid;  // not owned: null once the grid goes
-    TqeCustomSource* CustomSource = nullptr;   // not owned
+    TqeCustomSource* CustomSource = nullptr;   // owner: its user's source, set by the exporter's owner; not owned
     cb::rtl::TStringList ExportedFields, Header, Captions, Footer, UserFormats, ColumnsWidth;
     TTabExportFormats Formats;
     int HeaderRows = 0, FooterRows = 0;
@@ -135,7 +135,7 @@ public:
     TTabExportXLS* Exporter() const { return FExporter; }
 
 private:
-    TTabExportXLS* FExporter;
+    TTabExportXLS* FExporter;  // owner
     TTabExportColumns FColumns;
     TTabExportRow FRow;
     TExportSource FSource;
@@ -152,7 +152,7 @@ public:
     void Delete(int index) { FItems.erase(FItems.begin() + index); }
 
 private:
-    TTabExportXLS* FExporter;
+    TTabExportXLS* FExporter;  // owner
     std::vector<std::unique_ptr<TxlsSheet>> FItems;
 };
 

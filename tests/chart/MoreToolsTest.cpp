@@ -24,6 +24,7 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,6 +156,59 @@ TEST(SeriesAnimationTool, RefusesZeroStepsAndStopsWhenTheSeriesOrToolGoes) {
         t.reset();
         QTest::qWait(20);
     }
+}
+
+// A series changed by someone else while it is animated ends the animation
+// as it now is: the tool put the values it kept back over a refilled series
+// before (10 20 30 40 refilled with 1000 1001 1002 ended as 10 20 30, with six
+// values as 10 20 30 40 1004 1005). Each change comes from a step's handler
+// and, apart, from a timer between two steps.
+TEST(SeriesAnimationTool, ASeriesChangedMeanwhileEndsTheAnimationAsItNowIs) {
+    struct Case {
+        const char* name;
+        std::function<void(TChartSeries&)> change;
+        std::vector<double> expected;
+    };
+    const auto refill = [](std::vector<double> values) {
+        return [values](TChartSeries& s) {
+            s.RemoveAllPoints();
+            for (double v : values) s.AddValue(v);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"refilled with fewer", refill({1000, 1001, 1002}), {1000, 1001, 1002}},
+        {"refilled with as many", refill({1000, 1001, 1002, 1003}), {1000, 1001, 1002, 1003}},
+        {"refilled with more", refill({1000, 1001, 1002, 1003, 1004, 1005}), {1000, 1001, 1002, 1003, 1004, 1005}},
+        {"cleared", [](TChartSeries& s) { s.RemoveAllPoints(); }, {}},
+        // A value set: it stays, the others get their real values back.
+        {"a value set", [](TChartSeries& s) { s.MandatoryList().SetValue(1, 99); }, {10, 99, 30, 40}},
+    };
+    for (const Case& c : cases)
+        for (const bool fromStep : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (fromStep ? ", from a step" : ", between steps"));
+            ShownChart t(4);
+            auto* a = new TSeriesAnimationTool();
+            t.chart.Tools().AddTool(a);
+            a->SetSeries(t.bars);
+            a->SetSteps(8);
+            a->SetStepInterval(fromStep ? 0 : 5);
+            a->SetLoop(salCircular);  // would run on without end
+            int steps = 0;
+            a->OnStep = [&](TSeriesAnimationTool*, int) {
+                if (++steps == 3 && fromStep) c.change(*t.bars);
+            };
+            a->Play();
+            if (!fromStep) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return steps >= 3; }, 5000));
+                c.change(*t.bars);
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !a->Running(); }, 5000));
+            EXPECT_EQ(Values(*t.bars), c.expected);
+            EXPECT_FALSE(t.bars->UpdatesHeld());
+            const int after = steps;
+            QTest::qWait(30);
+            EXPECT_EQ(steps, after) << "the animation went on";
+        }
 }
 
 // --- clip series ---

@@ -1,5 +1,5 @@
-// The chart scroll bar: axes follow the bar and the bar follows the axes; the
-// chart's handlers come back when the bar leaves.
+// The chart scroll bar: axes follow the bar and the bar follows the axes;
+// its hooks on the chart end with it, beside the chart's own handlers.
 #include "charteditors/controls/ChartScrollBar.h"
 #include "EditorTestSupport.h"
 #include "chart/axis/ChartAxis.h"
@@ -160,7 +160,8 @@ TEST(ChartScrollBar, PagingModeRunsFromOneToTheNumberOfPages) {
     EXPECT_EQ(up.Position(), up.maximum());
 }
 
-TEST(ChartScrollBar, GivesTheChartsHandlersBackWhenDetachedOrFreed) {
+// The chart's own handler runs beside the bar, and on after the bar left.
+TEST(ChartScrollBar, TheChartsOwnHandlerRunsBesideTheBarAndAfterIt) {
     auto chart = LineChart();
     int pageChanges = 0;
     chart->OnPageChange = [&](cb::chart::TCustomAxisPanel*) { ++pageChanges; };
@@ -168,7 +169,7 @@ TEST(ChartScrollBar, GivesTheChartsHandlersBackWhenDetachedOrFreed) {
         auto bar = std::make_unique<TChartScrollBar>();
         bar->SetChart(chart.get());
         chart->OnPageChange(chart.get());
-        EXPECT_EQ(pageChanges, 1) << "the bar calls the handler it replaced";
+        EXPECT_EQ(pageChanges, 1);
         if (freeBar)
             bar.reset();
         else
@@ -178,6 +179,41 @@ TEST(ChartScrollBar, GivesTheChartsHandlersBackWhenDetachedOrFreed) {
         EXPECT_EQ(pageChanges, 2);
         EXPECT_FALSE(chart->OnScroll);
         pageChanges = 0;
+    }
+}
+
+// One bar for each axis of a chart: the first freed and the second detached,
+// undoing a zoom reached the first bar through the handlers the second put
+// back. Now each bar's hooks end with it, in either order.
+TEST(ChartScrollBar, TwoBarsOnOneChartLeaveInEitherOrder) {
+    for (const bool firstFreedFirst : {true, false}) {
+        SCOPED_TRACE(firstFreedFirst ? "horizontal freed, then vertical detached"
+                                     : "vertical detached, then horizontal freed");
+        auto chart = LineChart();
+        int undone = 0;
+        chart->OnUndoZoom = [&](cb::chart::TCustomPlotPanelExtended*) { ++undone; };
+        auto across = std::make_unique<TChartScrollBar>();
+        auto up = std::make_unique<TChartScrollBar>();
+        up->setOrientation(Qt::Vertical);
+        across->SetChart(chart.get());
+        up->SetChart(chart.get());
+        chart->ZoomAxesToValues(0, 99, 20, 40, 1, 3, 1, 3);
+        if (firstFreedFirst) {
+            across.reset();
+            up->SetChart(nullptr);
+        } else {
+            up->SetChart(nullptr);
+            across.reset();
+        }
+        chart->UndoZoom();
+        EXPECT_EQ(undone, 1);
+        // A bar attached again follows the chart alone.
+        up->SetChart(chart.get());
+        chart->ZoomAxesToValues(0, 99, 20, 40, 1, 3, 1, 3);
+        EXPECT_LT(up->PageSize(), up->Max());
+        chart->UndoZoom();
+        EXPECT_EQ(undone, 2);
+        EXPECT_EQ(up->PageSize(), up->Max() - up->Min() + 1);
     }
 }
 

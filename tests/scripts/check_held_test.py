@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """scripts/check-held on a small tree of its own (with a stand-in for Qt's
-headers): it refuses each raw member that keeps an object that can go on its
-own, whatever shape its type has, and lets pass the guards, the marked
-members and the raw pointers that are no such references."""
+headers): it refuses each member that keeps what it does not own, in every
+shape (a raw pointer or reference to a class of the tree, of Qt or of a
+library, also inside a template's arguments; an untyped or integer address;
+another object's callback), and lets pass the guards, the connections, the
+marked members, copies of callbacks between objects of one kind and the
+pointers to text and bytes."""
 import contextlib
 import io
 import os
@@ -21,6 +24,7 @@ QT = {
     "QtCore/qobject.h": "class QObjectPrivate;\nclass Q_CORE_EXPORT QObject\n{\n public:\n  virtual ~QObject();\n};\n",
     "QtWidgets/qwidget.h": "class Q_WIDGETS_EXPORT QWidget : public QObject, public QPaintDevice\n{\n};\n",
     "QtWidgets/qdialog.h": "class Q_WIDGETS_EXPORT QDialog : public QWidget\n{\n};\n",
+    "QtPrintSupport/qprinter.h": "class Q_PRINTSUPPORT_EXPORT QPrinter : public QPagedPaintDevice\n{\n};\n",
 }
 
 TREE = {
@@ -64,7 +68,9 @@ class TChart : public QDialog {
     Q_OBJECT
 public:
     TSeries* SeriesAt(int index) const;
+    void Assign(const TChart& other);
     std::function<void(TSeries*, int)> OnClick;
+    std::function<void(TChart*)> OnScroll;
     TPoint* FScratch = nullptr;
     QWidget* FOther = nullptr;
 
@@ -87,6 +93,44 @@ struct TChartEvent {
 };
 }  // namespace cb::chart
 """,
+    "chart/ScrollBar.h": """#pragma once
+#include "chart/Series.h"
+#include <cstdint>
+#include <functional>
+namespace cb::rtl {
+class TConnection {};
+template <class... Args>
+class TEvent {};
+}
+namespace cb::chart {
+class TScrollBar {
+public:
+    void Attach(TChart* chart);
+
+private:
+    std::function<void(TChart*)> FOldScroll;
+    void* FCookie = nullptr;
+    std::uintptr_t FKey = 0;
+    QPrinter* FPrinter = nullptr;
+    const char* FName = "bar";
+    std::uint8_t* FBytes = nullptr;
+    const TPoint* FOrigin = nullptr;  // static: the table of origins
+    cb::rtl::TConnection FHook;
+    cb::rtl::TEvent<TChart*> OnMoved;
+    int TPoint::*FField = nullptr;
+};
+}  // namespace cb::chart
+""",
+    "chart/ScrollBar.cpp": """#include "chart/ScrollBar.h"
+namespace cb::chart {
+void TScrollBar::Attach(TChart* chart) {
+    FOldScroll = chart->OnScroll;
+}
+void TChart::Assign(const TChart& other) {
+    OnScroll = other.OnScroll;
+}
+}  // namespace cb::chart
+""",
     "chart/Tool.cpp": """#include "chart/Series.h"
 namespace cb::chart {
 namespace {
@@ -100,12 +144,19 @@ class TDragging {
 }
 
 REFUSED = {
-    "chart/Series.h:36: cb::chart::TChart::FFirst holds TSeries",
-    "chart/Series.h:36: cb::chart::TChart::FLast holds TSeries",
-    "chart/Series.h:37: cb::chart::TChart::FCounts holds TSeries",
-    "chart/Series.h:43: cb::chart::TView::FShown holds TSeries",
-    "chart/Series.h:44: cb::chart::TView::FChart holds TChart (a QObject)",
+    "chart/Series.h:32: cb::chart::TChart::FScratch holds TPoint",
+    "chart/Series.h:33: cb::chart::TChart::FOther holds QWidget (a QObject)",
+    "chart/Series.h:38: cb::chart::TChart::FFirst holds TSeries",
+    "chart/Series.h:38: cb::chart::TChart::FLast holds TSeries",
+    "chart/Series.h:39: cb::chart::TChart::FCounts holds TSeries",
+    "chart/Series.h:45: cb::chart::TView::FShown holds TSeries",
+    "chart/Series.h:46: cb::chart::TView::FChart holds TChart (a QObject)",
     "chart/Tool.cpp:5: cb::chart::(anonymous)::TDragging::FDragged holds TSeries (a TReferencedObject)",
+    "chart/ScrollBar.h:16: cb::chart::TScrollBar::FOldScroll keeps another object's callback (OnScroll, "
+    "chart/ScrollBar.cpp:4)",
+    "chart/ScrollBar.h:17: cb::chart::TScrollBar::FCookie holds an address (void*)",
+    "chart/ScrollBar.h:18: cb::chart::TScrollBar::FKey holds an address (uintptr_t)",
+    "chart/ScrollBar.h:19: cb::chart::TScrollBar::FPrinter holds QPrinter (a Qt class)",
 }
 
 
@@ -133,15 +184,22 @@ class HeldReferencesOfASmallTree(unittest.TestCase):
         for r in REFUSED:
             self.assertTrue(any(f.startswith(r) for f in found), f"{r} not refused:\n{err}")
         self.assertEqual(len(found), len(REFUSED), err)
-        self.assertIn("6 refused", out)
+        self.assertIn(f"{len(REFUSED)} refused", out)
 
     def test_marks_and_guards_let_the_tree_pass(self):
         text = TREE["chart/Series.h"]
+        text = text.replace("TPoint* FScratch = nullptr;", "TPoint* FScratch = nullptr;  // part")
+        text = text.replace("QWidget* FOther = nullptr;", "QPointer<QWidget> FOther;")
         text = text.replace("TSeries *FFirst, *FLast;", "TSeries *FFirst, *FLast;  // part")
         text = text.replace("std::map<TSeries*, int> FCounts;", "std::map<cb::rtl::TObjectRef<TSeries>, int> FCounts;")
         text = text.replace("TSeriesList FShown;", "std::vector<cb::rtl::TObjectRef<TSeries>> FShown;")
         text = text.replace("TChart& FChart;", "QPointer<TChart> FChart;")
-        write(self.root, {"chart/Series.h": text,
+        bar = TREE["chart/ScrollBar.h"]
+        bar = bar.replace("std::function<void(TChart*)> FOldScroll;", "std::function<void(TChart*)> FOldScroll;  // owner")
+        bar = bar.replace("void* FCookie = nullptr;", "")
+        bar = bar.replace("std::uintptr_t FKey = 0;", "std::uintptr_t FKey = 0;  // local: one hit")
+        bar = bar.replace("QPrinter* FPrinter = nullptr;", "QPrinter* FPrinter = nullptr;  // part: deleted with the bar")
+        write(self.root, {"chart/Series.h": text, "chart/ScrollBar.h": bar,
                           "chart/Tool.cpp": TREE["chart/Tool.cpp"].replace("= nullptr;", "= nullptr;  // owner")})
         code, err, _ = self.check()
         self.assertEqual(code, 0, err)

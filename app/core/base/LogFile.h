@@ -39,7 +39,7 @@ private:
     // Past kMaxSize: the log becomes "<path>.old" and a new one is opened.
     void RotateIfFull();
 
-    std::FILE* FFile = nullptr;
+    std::FILE* FFile = nullptr;  // part: closed by the log
     std::string FPath;
 };
 

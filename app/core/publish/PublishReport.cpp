@@ -146,10 +146,8 @@ TReportChartDressing::TReportChartDressing(cb::chart::TCustomPlotPanel& panel, c
         legend.SetMaxNumRows(kReportLegendRows);
     }
     if (!FChart) return;
-    FBeforeDraw = std::move(FChart->OnBeforeDrawChart);
-    FAfterDraw = std::move(FChart->OnAfterDraw);
-    FChart->OnBeforeDrawChart = nullptr;
-    FChart->OnAfterDraw = nullptr;
+    FBeforeDrawMuted = FChart->OnBeforeDrawChart.Mute();
+    FAfterDrawMuted = FChart->OnAfterDraw.Mute();
     FAxisTitleVisible = FChart->LeftAxis().Title().Visible();
     FChart->LeftAxis().Title().SetVisible(false);
     if (FChart->Tools().Count() > 0) {
@@ -166,8 +164,6 @@ TReportChartDressing::~TReportChartDressing() {
         FFullChart->Legend().SetMaxNumRows(FLegendRows);
     }
     if (!FChart) return;
-    FChart->OnBeforeDrawChart = std::move(FBeforeDraw);
-    FChart->OnAfterDraw = std::move(FAfterDraw);
     FChart->LeftAxis().Title().SetVisible(FAxisTitleVisible);
     if (FChart->Tools().Count() > 0) FChart->Tools().ToolAt(0)->SetActive(FToolActive);
 }
@@ -221,11 +217,10 @@ std::optional<std::string> ReportMark(const std::string& fileName) {
 // this wide holds, while it lives: every entry keeps its row.
 class TLegendNamesFit {
 public:
-    TLegendNamesFit(cb::chart::TCustomChartLegend& legend, int pictureWidth)
-        : FLegend(legend), FOld(std::move(legend.OnGetText)) {
+    TLegendNamesFit(cb::chart::TCustomChartLegend& legend, int pictureWidth) : FLegend(legend) {
         const int room = std::max(pictureWidth - kLegendItemFrame, kLegendItemFrame);
-        FLegend.OnGetText = [this, room](cb::chart::TCustomChartLegend* sender, int index, std::string& text) {
-            if (FOld) FOld(sender, index, text);
+        // After the legend's own handler, which gives the names.
+        FHook = FLegend.OnGetText.Connect([this, room](cb::chart::TCustomChartLegend*, int, std::string& text) {
             cb::gfx::TBitmap bitmap(1, 1);
             bitmap.Canvas().Font().Assign(FLegend.Font());
             if (bitmap.Canvas().TextWidth(text) <= room) return;
@@ -236,17 +231,16 @@ public:
             }
             text += ellipsis;
             FCut = true;
-        };
+        });
     }
-    ~TLegendNamesFit() { FLegend.OnGetText = std::move(FOld); }
     TLegendNamesFit(const TLegendNamesFit&) = delete;
     TLegendNamesFit& operator=(const TLegendNamesFit&) = delete;
     // Whether a name was cut.
     bool Cut() const { return FCut; }
 
 private:
-    cb::chart::TCustomChartLegend& FLegend;
-    std::function<void(cb::chart::TCustomChartLegend*, int, std::string&)> FOld;
+    cb::chart::TCustomChartLegend& FLegend;  // local: one picture's drawing
+    cb::rtl::TConnection FHook;
     bool FCut = false;
 };
 

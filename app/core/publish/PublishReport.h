@@ -2,7 +2,8 @@
 // The published HTML report: the pivot grid's cells with their colours,
 // bold styles and alignments as an HTML table, a title above it and the
 // chart picture "chart.jpg" below it.
-#include <functional>
+#include "platform/rtl/Event.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +44,8 @@ void SaveReportLines(const std::vector<std::string>& lines, const std::string& f
 
 // Dresses a chart for a report while it lives and restores it after: the
 // title shown with title (when one is given), the legend shown from its
-// first entry with as many rows as it needs (the screen's draw hooks, which
-// page it, are off), the left axis title hidden and the first tool (the
+// first entry with as many rows as it needs (the chart's draw events, whose
+// hooks page it on the screen, are muted), the left axis title hidden and the first tool (the
 // annotation) switched off. All but the title's new text comes back.
 class TReportChartDressing {
 public:
@@ -62,7 +63,7 @@ private:
     bool FLegendVisible = false;
     int FLegendFirst = 0;
     int FLegendRows = 0;
-    std::function<void(cb::chart::TCustomAxisPanel*)> FBeforeDraw, FAfterDraw;
+    cb::rtl::TConnection FBeforeDrawMuted, FAfterDrawMuted;
 };
 
 // The chart's title in a report: "<cube caption> - <measure's last bracketed name>".

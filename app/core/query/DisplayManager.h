@@ -7,6 +7,7 @@
 #include "app/core/query/GridLayout.h"
 #include "app/core/query/MDXBuilder.h"
 #include "app/core/settings/AppContext.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/ObjectRef.h"
 
 #include <functional>
@@ -25,7 +26,7 @@ constexpr int kMaxChartPoints = 70;
 
 class TDisplayManager : public cb::rtl::TReferencedObject {
 public:
-    using TNotifyEvent = std::function<void()>;
+    using TNotifyEvent = cb::rtl::TEvent<>;
 
     // The context shows the busy cursor and asks the user; the query model
     // gets it too. Without a chart builder the chart is built by
@@ -42,7 +43,8 @@ public:
     IGridLayout& GetGridLayout() { return *FGridLayout; }
     IChartBuilder& GetChartBuilder() { return *FChartBuilder; }
 
-    // Events; an empty one is not called.
+    // Events: a handler, and the windows' hooks (Connect), each ending with
+    // its window whatever order the windows come and go in.
     TNotifyEvent OnBeforeRefresh;
     TNotifyEvent OnAfterRefresh;
     TNotifyEvent OnStateChanged;
@@ -171,9 +173,7 @@ private:
     bool ReplayStep(bool (TMDXBuilder::*step)());
     // The axes and the measures may both differ after a step replayed, a swap or an empty view.
     void FireViewChanged();
-    static void Fire(const TNotifyEvent& event) {
-        if (event) event();
-    }
+    static void Fire(const TNotifyEvent& event) { event(); }
     void LoadMembersRecursive(TDimension& dimension, const cb::olap::Member& member);
     // The dimensions of the shown view's rows, level by level.
     std::vector<std::string> RowDimensions() const;

@@ -130,10 +130,10 @@ const TGridDisplayTheme& CurrentTheme(const TGridDisplayTheme* chosen, const TCu
 
 // The state of one running layout.
 struct TMDXDisplayManager::TLayout {
-    TMDXDisplayManager& Owner;
-    TExtStringGrid& Grid;  // local
+    TMDXDisplayManager& Owner;  // owner
+    TExtStringGrid& Grid;       // local
     QPointer<TExtStringGrid> GridAlive;
-    cb::olap::Cellset& Cellset;
+    cb::olap::Cellset& Cellset;  // local
     std::shared_ptr<cb::olap::Axis> Axis0;
     TCellStyle Dimension;
     TCellStyle Data;

@@ -107,7 +107,8 @@ private:
     QPointer<cb::grid::TExtStringGrid> FGrid;
     int FRowDimensionCount = 0;
     int FRowPositionCount = 0;
-    const TGridDisplayTheme* FTheme = nullptr;
+    const TGridDisplayTheme* FTheme =
+        nullptr;  // owner: a theme its owner (a test) keeps beyond it; none: the settings' current one
     bool FRendering = false;
 };
 

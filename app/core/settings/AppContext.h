@@ -14,9 +14,9 @@ class TCubeBrowserConfig;
 class TBaseUserInterface;
 
 struct TAppContext {
-    cb::rtl::TObjectRef<TLogFile> Log;  // null once the log goes
-    TCubeBrowserConfig* Config = nullptr;
-    TBaseUserInterface* UserInterface = nullptr;
+    cb::rtl::TObjectRef<TLogFile> Log;            // null once the log goes
+    TCubeBrowserConfig* Config = nullptr;         // static: a process singleton, freed after every window
+    TBaseUserInterface* UserInterface = nullptr;  // static: a process singleton, freed after every window
 
     // Each does nothing without its service; ConfirmYesNo then answers no.
     void WriteLog(const std::string& line) const;

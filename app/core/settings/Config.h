@@ -107,8 +107,8 @@ private:
     void LoadData(bool readConnections);
     void ChooseCurrentTheme();
 
-    cb::rtl::TObjectRef<TLogFile> FLog;  // null once the log goes
-    TGridDisplayTheme* FCurrentTheme = nullptr;
+    cb::rtl::TObjectRef<TLogFile> FLog;          // null once the log goes
+    TGridDisplayTheme* FCurrentTheme = nullptr;  // part: one of its own themes
     std::string FSettingsPath;
     std::string FDataFolder;
     std::string FSettingsFolder;  // where the connection list is written

@@ -27,11 +27,11 @@ public:
     static constexpr int kClientWidth = 441;
     static constexpr int kClientHeight = 250;
 
-    QLabel* imgBackground;
-    QLabel* lblVersion;
+    QLabel* imgBackground;                     // part
+    QLabel* lblVersion;                        // part
     cb::grid::TMarkupLabel* lblLinktoWebsite;  // part
-    QLabel* lblDescription;
-    QLabel* lblClose;
+    QLabel* lblDescription;                    // part
+    QLabel* lblClose;                          // part
 
 protected:
     void showEvent(QShowEvent* event) override;

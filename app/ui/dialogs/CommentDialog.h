@@ -43,16 +43,16 @@ public slots:
     void done(int result) override;
 
 public:
-    QLabel* imgHeaderIcon;
+    QLabel* imgHeaderIcon;                    // part
     cb::grid::TMarkupLabel* lblInstructions;  // part
-    QLabel* lblName;
-    QLineEdit* editName;
-    QLabel* lblEmail;
-    QLineEdit* editEmail;
-    QLabel* lblComments;
-    QPlainTextEdit* memComments;
-    QPushButton* btnSubmit;
-    QPushButton* btnCancel;
+    QLabel* lblName;                          // part
+    QLineEdit* editName;                      // part
+    QLabel* lblEmail;                         // part
+    QLineEdit* editEmail;                     // part
+    QLabel* lblComments;                      // part
+    QPlainTextEdit* memComments;              // part
+    QPushButton* btnSubmit;                   // part
+    QPushButton* btnCancel;                   // part
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -41,23 +41,23 @@ public:
     // Asks for a file (filter, default suffix); empty: a save dialog.
     std::function<std::string(const std::string& filter, const std::string& suffix)> OnSelectFile;
 
-    QLineEdit* editCubeName = nullptr;
-    QRadioButton* rbLocalCube = nullptr;
-    QLineEdit* editLocalCubeFilename = nullptr;
-    QPushButton* btnLocalCubeSelectFile = nullptr;
-    QRadioButton* rbLocalCubZipped = nullptr;
-    QLineEdit* editLocalCubeZippedFilename = nullptr;
-    QPushButton* btnLocalCubeZippedSelectFile = nullptr;
-    QCheckBox* chkZipPassword = nullptr;
-    QLineEdit* editZipPassword = nullptr;
-    QLineEdit* editZipPasswordConfirm = nullptr;
+    QLineEdit* editCubeName = nullptr;                    // part
+    QRadioButton* rbLocalCube = nullptr;                  // part
+    QLineEdit* editLocalCubeFilename = nullptr;           // part
+    QPushButton* btnLocalCubeSelectFile = nullptr;        // part
+    QRadioButton* rbLocalCubZipped = nullptr;             // part
+    QLineEdit* editLocalCubeZippedFilename = nullptr;     // part
+    QPushButton* btnLocalCubeZippedSelectFile = nullptr;  // part
+    QCheckBox* chkZipPassword = nullptr;                  // part
+    QLineEdit* editZipPassword = nullptr;                 // part
+    QLineEdit* editZipPasswordConfirm = nullptr;          // part
 
 private:
     void UpdateControls();
     void SelectFile(QLineEdit* edit, const std::string& filter, const std::string& suffix);
 
     TAppContext FContext;
-    QWidget* panClient = nullptr;
+    QWidget* panClient = nullptr;  // part
     std::unique_ptr<TCreateLocalCubeUsingGlobalCreateStorageLocation> FStorageLocation;
     std::string FCubeName;
 };
@@ -69,10 +69,10 @@ public:
     explicit TfrmCEWizardCubeSummary(QWidget* parent);
     void SetBuilder(TCreateLocalCubeUsingGlobalCreate* builder);
     void ApplyTheme(const TTheme* theme) override;
-    QPlainTextEdit* memSummary = nullptr;
+    QPlainTextEdit* memSummary = nullptr;  // part
 
 private:
-    QWidget* panClient = nullptr;
+    QWidget* panClient = nullptr;  // part
 };
 
 // Page 2: the animation while the cube is built.
@@ -86,7 +86,7 @@ public:
     cb::extras::TKitGIFAnimator* KitGIFAnimator1 = nullptr;  // part
 
 private:
-    QWidget* panClient = nullptr;
+    QWidget* panClient = nullptr;  // part
 };
 
 // Page 3: done, with the file and a way to e-mail it.
@@ -98,13 +98,13 @@ public:
     void ApplyTheme(const TTheme* theme) override;
     // Hands the new file to the mail program.
     void EmailFile();
-    QLabel* lblFinished = nullptr;
-    QPushButton* imgEmailTo = nullptr;
+    QLabel* lblFinished = nullptr;      // part
+    QPushButton* imgEmailTo = nullptr;  // part
 
 private:
     TAppContext FContext;
-    QWidget* panClient = nullptr;
-    TCreateLocalCubeUsingGlobalCreate* FBuilder = nullptr;
+    QWidget* panClient = nullptr;                           // part
+    TCreateLocalCubeUsingGlobalCreate* FBuilder = nullptr;  // owner: the wizard's builder
 };
 
 // Page 4: the build failed.
@@ -114,10 +114,10 @@ public:
     explicit TfrmCEWizardFinishedWithError(QWidget* parent);
     void SetErrorText(const std::string& text);
     void ApplyTheme(const TTheme* theme) override;
-    QLabel* lblErrorMsg = nullptr;
+    QLabel* lblErrorMsg = nullptr;  // part
 
 private:
-    QWidget* panClient = nullptr;
+    QWidget* panClient = nullptr;  // part
 };
 
 class TfrmCopyCubeWizard : public TContentForm {
@@ -156,11 +156,11 @@ public:
     TfrmCEWizardFinishedScreen* FinishedPage() const { return FFinishedPage; }
     TfrmCEWizardFinishedWithError* ErrorPage() const { return FErrorPage; }
 
-    QPushButton* btnBack = nullptr;
-    QPushButton* btnNext = nullptr;
-    QPushButton* btnCancel = nullptr;
-    QLabel* lblHeaderTop = nullptr;
-    QLabel* lblHeaderSubDisplay = nullptr;
+    QPushButton* btnBack = nullptr;         // part
+    QPushButton* btnNext = nullptr;         // part
+    QPushButton* btnCancel = nullptr;       // part
+    QLabel* lblHeaderTop = nullptr;         // part
+    QLabel* lblHeaderSubDisplay = nullptr;  // part
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -183,8 +183,8 @@ private:
     TTheme FTheme;
     std::unique_ptr<TCreateLocalCubeUsingGlobalCreate> FBuilder;
     cb::extras::TKitPageControl* wcMain = nullptr;  // part
-    QWidget* panTopBanner = nullptr;
-    QWidget* panBottom = nullptr;
+    QWidget* panTopBanner = nullptr;                // part
+    QWidget* panBottom = nullptr;                   // part
     TContentFormList FPages;
     std::vector<std::string> FTitles, FExplanations;
     std::vector<int> FBackStack;

@@ -28,10 +28,10 @@ public:
     // put it on the screen.
     void ShowNow();
 
-    QLabel* imgLogo;
-    QLabel* lblStatus;
-    QLabel* lblSiteURL;
-    QProgressBar* pbStatus;
+    QLabel* imgLogo;         // part
+    QLabel* lblStatus;       // part
+    QLabel* lblSiteURL;      // part
+    QProgressBar* pbStatus;  // part
 
 public slots:
     void lblSiteURLClick();

@@ -22,10 +22,10 @@ public:
     ~TfrmMDXProgressScreen() override;
 
     // The caption strip, and the client area below it that holds the bar.
-    QLabel* lblCaption = nullptr;
-    QWidget* panClient = nullptr;
-    QProgressBar* prStatus = nullptr;
-    QTimer* tiTimer = nullptr;
+    QLabel* lblCaption = nullptr;      // part
+    QWidget* panClient = nullptr;      // part
+    QProgressBar* prStatus = nullptr;  // part
+    QTimer* tiTimer = nullptr;         // part
 
     // One tick: the bar grows by 3 and starts again at 0 once it reaches
     // its maximum; pending messages (but no user input) are then processed.

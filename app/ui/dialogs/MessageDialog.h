@@ -48,13 +48,13 @@ public:
     // Spaces the visible buttons evenly over the window's outer width.
     void ArrangeButtons();
 
-    QLabel* imgError;
-    QPushButton* btnFirst;
-    QPushButton* btnSecond;
-    QPushButton* btnThird;
-    QLabel* lblDisplayText;
-    QLabel* imgWarning;
-    QLabel* imgInfo;
+    QLabel* imgError;        // part
+    QPushButton* btnFirst;   // part
+    QPushButton* btnSecond;  // part
+    QPushButton* btnThird;   // part
+    QLabel* lblDisplayText;  // part
+    QLabel* imgWarning;      // part
+    QLabel* imgInfo;         // part
 
 public slots:
     void btnFirstClick();

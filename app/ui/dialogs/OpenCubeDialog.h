@@ -49,17 +49,17 @@ public:
     // Asks for a cube file; empty when cancelled. Tests put their own here.
     std::function<std::string(const std::string& startFile)> OnChooseFile;
 
-    QRadioButton* rbLocalFile;
-    QLineEdit* edtFileName;
-    QPushButton* btnBrowse;
-    QRadioButton* rbServer;
-    QListWidget* lstConnections;
-    QLineEdit* edtServer;
-    QPushButton* btnConnect;
-    QComboBox* cmbCatalog;
-    QListWidget* lstCubes;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
+    QRadioButton* rbLocalFile;    // part
+    QLineEdit* edtFileName;       // part
+    QPushButton* btnBrowse;       // part
+    QRadioButton* rbServer;       // part
+    QListWidget* lstConnections;  // part
+    QLineEdit* edtServer;         // part
+    QPushButton* btnConnect;      // part
+    QComboBox* cmbCatalog;        // part
+    QListWidget* lstCubes;        // part
+    QPushButton* btnOK;           // part
+    QPushButton* btnCancel;       // part
 
     // The file chooser's filter.
     static const char* const kCubeFileFilter;

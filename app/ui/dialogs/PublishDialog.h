@@ -68,18 +68,18 @@ public:
     // Asks for the file to publish to; empty: a save dialog.
     std::function<std::string(const std::string& filter, const std::string& suffix)> OnSelectFile;
 
-    QRadioButton* rbHTML = nullptr;
-    QRadioButton* rbPDF = nullptr;
-    QRadioButton* rbRTF = nullptr;
-    QRadioButton* rbExcel = nullptr;
-    QCheckBox* chkReportTitle = nullptr;
-    QLineEdit* editReportTitle = nullptr;
-    QCheckBox* chkIncludeGraphInExport = nullptr;
-    QLineEdit* editFilename = nullptr;
-    QPushButton* btnSelectFile = nullptr;
-    QCheckBox* chkEmailWhenComplete = nullptr;
-    QPushButton* btnNext = nullptr;
-    QPushButton* btnCancel = nullptr;
+    QRadioButton* rbHTML = nullptr;                // part
+    QRadioButton* rbPDF = nullptr;                 // part
+    QRadioButton* rbRTF = nullptr;                 // part
+    QRadioButton* rbExcel = nullptr;               // part
+    QCheckBox* chkReportTitle = nullptr;           // part
+    QLineEdit* editReportTitle = nullptr;          // part
+    QCheckBox* chkIncludeGraphInExport = nullptr;  // part
+    QLineEdit* editFilename = nullptr;             // part
+    QPushButton* btnSelectFile = nullptr;          // part
+    QCheckBox* chkEmailWhenComplete = nullptr;     // part
+    QPushButton* btnNext = nullptr;                // part
+    QPushButton* btnCancel = nullptr;              // part
 
 protected:
     // Escape cancels, as the Cancel button does.
@@ -137,11 +137,11 @@ private:
     std::string FNote;
     // Why the last publication failed, as the writer said.
     std::string FFailure;
-    QWidget* panTop = nullptr;
-    QWidget* panContainer = nullptr;
-    QWidget* panBottom = nullptr;
-    QLabel* lblWizardHeader = nullptr;
-    QLabel* lblInstructions = nullptr;
+    QWidget* panTop = nullptr;          // part
+    QWidget* panContainer = nullptr;    // part
+    QWidget* panBottom = nullptr;       // part
+    QLabel* lblWizardHeader = nullptr;  // part
+    QLabel* lblInstructions = nullptr;  // part
 };
 
 }  // namespace cb::app

@@ -54,14 +54,14 @@ public:
     // The member a node stands for (none for the measures' root).
     static TDimensionMember* NodeMember(const cb::extras::TKitTreeNode* node);
 
-    QWidget* panTop;
-    QLabel* lblMembers;
-    TClickLabel* imgSelectAll;    // part
-    TClickLabel* imgUnselectAll;  // part
-    QLabel* lblInstructions;
+    QWidget* panTop;                               // part
+    QLabel* lblMembers;                            // part
+    TClickLabel* imgSelectAll;                     // part
+    TClickLabel* imgUnselectAll;                   // part
+    QLabel* lblInstructions;                       // part
     cb::extras::TKitTreeView* tvDimensionMembers;  // part
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
+    QPushButton* btnOK;                            // part
+    QPushButton* btnCancel;                        // part
 
 protected:
     void showEvent(QShowEvent* event) override;

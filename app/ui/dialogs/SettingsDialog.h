@@ -41,18 +41,18 @@ public:
 
     void ApplyTheme(const TTheme* theme) override;
 
-    QWidget* panClient;
-    QTabWidget* pcSettings;
-    QWidget* tsGeneral;
-    QWidget* tsGridDisplay;
-    QCheckBox* chkStartMaximized;
-    QLabel* lblCurrentTheme;
-    QComboBox* cboActiveTheme;
-    QWidget* panGridDisplay;
+    QWidget* panClient;                          // part
+    QTabWidget* pcSettings;                      // part
+    QWidget* tsGeneral;                          // part
+    QWidget* tsGridDisplay;                      // part
+    QCheckBox* chkStartMaximized;                // part
+    QLabel* lblCurrentTheme;                     // part
+    QComboBox* cboActiveTheme;                   // part
+    QWidget* panGridDisplay;                     // part
     cb::grid::TExtStringGrid* gridCurrentTheme;  // part
-    QWidget* panBottom;
-    QPushButton* btnDone;
-    QPushButton* btnCancel;
+    QWidget* panBottom;                          // part
+    QPushButton* btnDone;                        // part
+    QPushButton* btnCancel;                      // part
 
     void btnDoneClick();
     void btnCancelClick();
@@ -72,7 +72,7 @@ private:
     TAppContext FContext;
     cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
     QPointer<QWidget> FOwner;
-    TGridDisplayTheme* FOriginalTheme = nullptr;
+    TGridDisplayTheme* FOriginalTheme = nullptr;  // static: one of the settings' themes, loaded once
     bool FThemeChanged = false;
     bool FLoading = false;
 };

@@ -57,16 +57,16 @@ public:
     std::function<void(const std::string& topic)> OnShowHelp;
 
     cb::extras::TKitGIFAnimator* imgBackground;  // part
-    QLabel* lblTitle;
-    cb::grid::TMarkupLabel* lblContent;  // part
-    TClickLabel* lblDisplayHelp;         // part
-    TClickLabel* imgBack;                // part
-    TClickLabel* imgNext;                // part
-    TClickLabel* imgClose;               // part
-    TClickLabel* lblBack;                // part
-    TClickLabel* lblNext;                // part
-    TClickLabel* lblClose;               // part
-    QCheckBox* chkDontShowAgain;
+    QLabel* lblTitle;                            // part
+    cb::grid::TMarkupLabel* lblContent;          // part
+    TClickLabel* lblDisplayHelp;                 // part
+    TClickLabel* imgBack;                        // part
+    TClickLabel* imgNext;                        // part
+    TClickLabel* imgClose;                       // part
+    TClickLabel* lblBack;                        // part
+    TClickLabel* lblNext;                        // part
+    TClickLabel* lblClose;                       // part
+    QCheckBox* chkDontShowAgain;                 // part
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -215,21 +215,17 @@ TfrmMainLeftMenu::TfrmMainLeftMenu(QWidget* parent, TDisplayManager* displayMana
                          panBookcaseTopContainer,
                          panBookcaseBottomLabel};
 
-    if (FDisplayManager) FDisplayManager->OnCubeReset = [this] { SyncMeasureChecks(); };
+    if (FDisplayManager) FCubeResetHook = FDisplayManager->OnCubeReset.Connect([this] { SyncMeasureChecks(); });
 }
 
-TfrmMainLeftMenu::~TfrmMainLeftMenu() {
-    if (!FDisplayManager) return;
-    // Nothing of the display manager may point here afterwards.
-    FDisplayManager->OnCubeReset = nullptr;
-    if (FCubeDef) FDisplayManager->OnMeasuresChanged = nullptr;
-}
+TfrmMainLeftMenu::~TfrmMainLeftMenu() = default;
 
 void TfrmMainLeftMenu::SetCubeDef(std::shared_ptr<CubeDef> cubeDef) {
     if (cubeDef == FCubeDef) return;
     FCubeDef = std::move(cubeDef);
     BuildLists();
-    if (FDisplayManager) FDisplayManager->OnMeasuresChanged = [this] { SyncMeasureChecks(); };
+    if (FDisplayManager && !FMeasuresHook.Connected())
+        FMeasuresHook = FDisplayManager->OnMeasuresChanged.Connect([this] { SyncMeasureChecks(); });
 }
 
 void TfrmMainLeftMenu::BuildLists() {
@@ -315,7 +311,7 @@ void TfrmMainLeftMenu::MeasureStateChange(int index) {
     } else {
         FDisplayManager->RemoveMeasure(item->UniqueName, true);
     }
-    if (FDisplayManager->OnMeasuresChanged) FDisplayManager->OnMeasuresChanged();
+    FDisplayManager->OnMeasuresChanged();
 }
 
 void TfrmMainLeftMenu::SyncMeasureChecks() {

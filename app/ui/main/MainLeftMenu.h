@@ -7,6 +7,7 @@
 // through the display manager.
 #include "app/core/settings/AppContext.h"
 #include "app/ui/widgets/ContentForm.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/ObjectRef.h"
 
 #include <QPoint>
@@ -68,18 +69,18 @@ public:
     bool DimensionsDragOver(const QObject* source);
     void DimensionsDragDrop(const QObject* source);
 
-    QScrollArea* sbLeftMenu;
-    QLabel* imgHeader;
-    QLabel* lblTotals;
-    QLabel* lblDimensions;
-    QWidget* panMeasures;
-    QWidget* panTotalsBuffer;
+    QScrollArea* sbLeftMenu;                    // part
+    QLabel* imgHeader;                          // part
+    QLabel* lblTotals;                          // part
+    QLabel* lblDimensions;                      // part
+    QWidget* panMeasures;                       // part
+    QWidget* panTotalsBuffer;                   // part
     cb::extras::TKitCheckListBox* cblMeasures;  // part
     cb::extras::TKitItemsPanel* ipDimensions;   // part
-    QMenu* pmDimensions;
-    QAction* pmiToRows;
-    QAction* pmiToColumns;
-    QTimer* timDoubleClickJustRan;
+    QMenu* pmDimensions;                        // part
+    QAction* pmiToRows;                         // part
+    QAction* pmiToColumns;                      // part
+    QTimer* timDoubleClickJustRan;              // part
     // The screen position where the pop-up opened (-1, -1 before).
     QPoint PopupPosition() const { return FPopupPosition; }
     void SetPopupPosition(QPoint p) { FPopupPosition = p; }
@@ -91,12 +92,15 @@ private:
     void StartItemDrag(int index);
 
     cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
+    // Hooks on the display manager: the cube reset from the start, the
+    // measures once the menu has a cube.
+    cb::rtl::TConnection FCubeResetHook, FMeasuresHook;
     TAppContext FContext;
     std::shared_ptr<cb::olap::CubeDef> FCubeDef;
     // The entries' objects, owned here; the lists point at them.
     std::vector<std::unique_ptr<TDimensionObject>> FDimensionItems;
     std::vector<std::unique_ptr<TDimensionObject>> FMeasureItems;
-    std::vector<QWidget*> FBackgroundPanels;
+    std::vector<QWidget*> FBackgroundPanels;  // part
     QPoint FPopupPosition{-1, -1};
     bool FSyncingMeasures = false;
     bool FInDropTest = false;

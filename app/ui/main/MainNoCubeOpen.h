@@ -16,7 +16,7 @@ public:
 
     // Fired by the page's open-cube command when assigned.
     std::function<void()> OnOpenCube;
-    QPushButton* btnOpenCube;
+    QPushButton* btnOpenCube;  // part
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -114,13 +114,8 @@ TfrmMain::~TfrmMain() {
     RemoveServerLogin();
     RemoveServerWait();
     if (auto* app = dynamic_cast<TCubeBrowserApplication*>(QCoreApplication::instance())) app->OnException = nullptr;
-    if (FDisplayManager) {
-        FDisplayManager->OnToggleChartRequest = nullptr;
-        FDisplayManager->OnBeforeRefresh = nullptr;
-        FDisplayManager->OnAfterRefresh = nullptr;
-        FDisplayManager->OnStateChanged = nullptr;
-        if (FDisplayManager->IsCubeOpen()) FDisplayManager->CloseCube();
-    }
+    FDisplayHooks.clear();
+    if (FDisplayManager && FDisplayManager->IsCubeOpen()) FDisplayManager->CloseCube();
     FHomeContainer.reset();
     FMenuContainer.reset();
     FBottomContainer.reset();
@@ -403,10 +398,10 @@ void TfrmMain::Create() {
     ApplyTheme(&FTheme);
     Step(3);
     if (FDisplayManager) {
-        FDisplayManager->OnToggleChartRequest = [this] { acShowHideGraphExecute(); };
-        FDisplayManager->OnBeforeRefresh = [this] { DisplayManagerBusy(); };
-        FDisplayManager->OnAfterRefresh = [this] { DisplayManagerIdle(); };
-        FDisplayManager->OnStateChanged = [this] { DisplayManagerStateChanged(); };
+        FDisplayHooks.push_back(FDisplayManager->OnToggleChartRequest.Connect([this] { acShowHideGraphExecute(); }));
+        FDisplayHooks.push_back(FDisplayManager->OnBeforeRefresh.Connect([this] { DisplayManagerBusy(); }));
+        FDisplayHooks.push_back(FDisplayManager->OnAfterRefresh.Connect([this] { DisplayManagerIdle(); }));
+        FDisplayHooks.push_back(FDisplayManager->OnStateChanged.Connect([this] { DisplayManagerStateChanged(); }));
     }
     CreateContainers();
     Step(2);

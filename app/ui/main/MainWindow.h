@@ -6,6 +6,7 @@
 #include "app/core/settings/AppContext.h"
 #include "app/core/theme/WindowTheme.h"
 #include "app/ui/dialogs/Features.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/ObjectRef.h"
 
 #include <QMainWindow>
@@ -91,27 +92,29 @@ public:
     bool ChartPaneShown() const;
 
     // Tool bar, image lists and splitters.
-    QToolBar* tbMainToolbar;
+    QToolBar* tbMainToolbar;  // part
     std::shared_ptr<TToolbarImageList> ilToolBarOn, ilToolBarOff, ilToolBarOver;
-    QToolButton *tbbOpenCube, *tbbExport, *tbbUndo, *tbbRedo, *tbbResetCube, *tbShowHideGraph, *tbCopyCube,
-        *tbbSettings, *tbbSendComment, *tbbVisitWebsite, *tbbHelp;
-    QWidget *panMain, *panLeft, *panRight, *panRightTop, *panRightBottom;
-    QFrame* shTopSpacer;
-    cb::extras::TKitSplitter* splLeftRight;  // part
-    cb::extras::TKitSplitter* splTopBottom;  // part
+    QToolButton *tbbOpenCube, *tbbExport, *tbbUndo, *tbbRedo, *tbbResetCube, *tbShowHideGraph, *tbCopyCube,  // part
+        *tbbSettings, *tbbSendComment, *tbbVisitWebsite, *tbbHelp;                                           // part
+    QWidget *panMain, *panLeft, *panRight, *panRightTop, *panRightBottom;                                    // part
+    QFrame* shTopSpacer;                                                                                     // part
+    cb::extras::TKitSplitter* splLeftRight;                                                                  // part
+    cb::extras::TKitSplitter* splTopBottom;                                                                  // part
 
     // Actions.
-    QAction *acOpenCube, *acCloseCube, *acExportCube, *acUndo, *acRedo, *acResetCube, *acEmptyCube, *acSettings,
-        *acShowHideGraph, *acSendUsComment, *acVisitOurWebsite, *acVisitOurSupportForm, *acHelp, *acAbout, *acExit;
+    QAction *acOpenCube, *acCloseCube, *acExportCube, *acUndo, *acRedo, *acResetCube, *acEmptyCube,
+        *acSettings,  // part
+        *acShowHideGraph, *acSendUsComment, *acVisitOurWebsite, *acVisitOurSupportForm, *acHelp, *acAbout,
+        *acExit;  // part
     // Menu items that are not plain actions.
-    QMenu *mmiFile, *mmiEdit, *mmiTools, *mmiView, *mmiGraph, *mmiHelp;
-    QAction *mmiCopyCube, *pmiFlipGraph, *mmiShowHideGraph, *mmiShowTips, *mmiShowChart;
+    QMenu *mmiFile, *mmiEdit, *mmiTools, *mmiView, *mmiGraph, *mmiHelp;                   // part
+    QAction *mmiCopyCube, *pmiFlipGraph, *mmiShowHideGraph, *mmiShowTips, *mmiShowChart;  // part
     // Menu items with captions of their own that run an action.
-    QAction *mmiOpen, *mmiExport, *mmiSendacomment;
-    QMenu *mmiCurrentMeasure, *mmiChartData, *mmiGroupGraphBy, *mmiGraphType, *mmiLabels, *mmiLegendFormat,
-        *mmiExportTo;
-    QAction *mmiHideAllMembers, *mmiFlipRowColumns, *mmiHideGraphAnnotation, *mmiShowBottomLabels,
-        *mmiShowRoationSlider, *mmiCopyCurrentCharttoClipboard, *mmiPrint;
+    QAction *mmiOpen, *mmiExport, *mmiSendacomment;                                                          // part
+    QMenu *mmiCurrentMeasure, *mmiChartData, *mmiGroupGraphBy, *mmiGraphType, *mmiLabels, *mmiLegendFormat,  // part
+        *mmiExportTo;                                                                                        // part
+    QAction *mmiHideAllMembers, *mmiFlipRowColumns, *mmiHideGraphAnnotation, *mmiShowBottomLabels,           // part
+        *mmiShowRoationSlider, *mmiCopyCurrentCharttoClipboard, *mmiPrint;                                   // part
     // The fourteen chart items, in menu order.
     std::vector<QAction*> ChartItems() const;
 
@@ -153,6 +156,8 @@ private:
 
     TAppContext FContext;
     cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
+    // The window's hooks on the display manager's events.
+    std::vector<cb::rtl::TConnection> FDisplayHooks;
     std::string FProgramFolder;
     TTheme FTheme;
     bool FTerminated = false;

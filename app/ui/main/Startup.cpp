@@ -126,7 +126,7 @@ protected:
     }
 
 private:
-    QWidget* FWindow;
+    QWidget* FWindow;  // owner: the watch is the window's child
     bool FDone = false;
 };
 

@@ -43,15 +43,11 @@ TChartLegendPager::TChartLegendPager(QWidget* parent, cb::chart::TChart& chart) 
     connect(btnNext, &QToolButton::clicked, this, [this] { NextPage(); });
     hide();
 
-    FChart->OnBeforeDrawChart = [this](cb::chart::TCustomAxisPanel* c) { BeforeDraw(c); };
-    FChart->OnAfterDraw = [this](cb::chart::TCustomAxisPanel* c) { AfterDraw(c); };
+    FBeforeDraw = FChart->OnBeforeDrawChart.Connect([this](cb::chart::TCustomAxisPanel* c) { BeforeDraw(c); });
+    FAfterDraw = FChart->OnAfterDraw.Connect([this](cb::chart::TCustomAxisPanel* c) { AfterDraw(c); });
 }
 
-TChartLegendPager::~TChartLegendPager() {
-    if (!FChart) return;
-    FChart->OnBeforeDrawChart = nullptr;
-    FChart->OnAfterDraw = nullptr;
-}
+TChartLegendPager::~TChartLegendPager() = default;
 
 int TChartLegendPager::RowsForHeight(int chartHeight, int itemHeight) {
     // The legend's box is its rows and two pixels of frame.

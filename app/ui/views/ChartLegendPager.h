@@ -4,6 +4,8 @@
 // always keeps the larger part; the items that do not fit are shown a page
 // at a time, turned with the strip's two buttons. The strip shows only
 // while the legend holds more items than fit.
+#include "platform/rtl/Event.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -44,9 +46,9 @@ public:
     // its top right corner.
     void SetMarked(bool on) { FMarked = on; }
 
-    QToolButton* btnPrevious;
-    QToolButton* btnNext;
-    QLabel* lblItems;
+    QToolButton* btnPrevious;  // part
+    QToolButton* btnNext;      // part
+    QLabel* lblItems;          // part
 
 private:
     void BeforeDraw(cb::chart::TCustomAxisPanel* chart);
@@ -55,6 +57,8 @@ private:
 
     // The chart may go first among its siblings.
     QPointer<cb::chart::TChart> FChart;
+    // The pager's hooks on the chart's drawing.
+    cb::rtl::TConnection FBeforeDraw, FAfterDraw;
     // What the legend showed when last drawn (first and last item, count).
     int FFirst = 0, FLast = -1, FCount = 0, FPageSize = 0;
     bool FUpdateQueued = false;

@@ -23,9 +23,9 @@ public:
     void ApplyTheme(const TTheme* theme) override;
     int exec() override;
 
-    QLabel* lblCaption;
-    QPlainTextEdit* memCurrentDisplay;
-    QPushButton* btnClose;
+    QLabel* lblCaption;                 // part
+    QPlainTextEdit* memCurrentDisplay;  // part
+    QPushButton* btnClose;              // part
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -77,16 +77,16 @@ public:
     // The header item of the drag the grid may start; none between drags.
     const TDimensionObject* HeaderDragItem() const { return FHeaderItem.get(); }
 
-    QWidget* panDataDisplay;
-    TClickLabel* imgHeader;  // part
-    QLabel* lblCubeName;
-    QLabel* lblLastProcessed;
+    QWidget* panDataDisplay;                // part
+    TClickLabel* imgHeader;                 // part
+    QLabel* lblCubeName;                    // part
+    QLabel* lblLastProcessed;               // part
     cb::grid::TExtStringGrid* gridDisplay;  // part
-    QMenu* pmGrid;
-    QAction* pmiRemoveFromDisplay;
-    QAction* pmiRowSelect;
-    QAction* pmiSelectEntireColumn;
-    QAction* pmiDescribecurrentdisplay;
+    QMenu* pmGrid;                          // part
+    QAction* pmiRemoveFromDisplay;          // part
+    QAction* pmiRowSelect;                  // part
+    QAction* pmiSelectEntireColumn;         // part
+    QAction* pmiDescribecurrentdisplay;     // part
 
 protected:
     void showEvent(QShowEvent* event) override;

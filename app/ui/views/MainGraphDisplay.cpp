@@ -291,26 +291,18 @@ TfrmMainGraphDisplay::TfrmMainGraphDisplay(QWidget* parent, TDisplayManager* dis
     if (FDisplayManager) {
         FDisplayManager->SetChartMeasureFilter(true);
         FDisplayManager->SetChartGroupBy(kNoGroupBy);
-        FOldAxesChanged = FDisplayManager->OnAxesChanged;
-        FOldMeasuresChanged = FDisplayManager->OnMeasuresChanged;
-        FOldAllMembersHidden = FDisplayManager->OnAllMembersHidden;
-        FDisplayManager->OnAxesChanged = [this] {
-            if (FOldAxesChanged) FOldAxesChanged();
+        FDisplayHooks.push_back(FDisplayManager->OnAxesChanged.Connect([this] {
             // New data: the legend starts at its first item, and a chart with
             // nothing to show says so.
             panLegendPages->FirstPage();
             ShowEmptyTextIfHidden();
             BuildGroupByMenu();
-        };
-        FDisplayManager->OnMeasuresChanged = [this] {
-            if (FOldMeasuresChanged) FOldMeasuresChanged();
-            BuildMeasureMenu();
-        };
-        FDisplayManager->OnAllMembersHidden = [this] {
-            if (FOldAllMembersHidden) FOldAllMembersHidden();
+        }));
+        FDisplayHooks.push_back(FDisplayManager->OnMeasuresChanged.Connect([this] { BuildMeasureMenu(); }));
+        FDisplayHooks.push_back(FDisplayManager->OnAllMembersHidden.Connect([this] {
             tbbShowAllMember->setChecked(false);
             tbbShowAllMember->setToolTip("Show All Members");
-        };
+        }));
     }
     BuildMeasureMenu();
     SetBottomLabels(false);
@@ -325,12 +317,8 @@ TfrmMainGraphDisplay::TfrmMainGraphDisplay(QWidget* parent, TDisplayManager* dis
 }
 
 TfrmMainGraphDisplay::~TfrmMainGraphDisplay() {
-    if (FDisplayManager) {
-        FDisplayManager->OnAxesChanged = FOldAxesChanged;
-        FDisplayManager->OnMeasuresChanged = FOldMeasuresChanged;
-        FDisplayManager->OnAllMembersHidden = FOldAllMembersHidden;
-        if (FDisplayManager->GetChart() == FChart) FDisplayManager->SetChart(nullptr);
-    }
+    FDisplayHooks.clear();
+    if (FDisplayManager && FDisplayManager->GetChart() == FChart) FDisplayManager->SetChart(nullptr);
 }
 
 void TfrmMainGraphDisplay::CreateToolBar() {

@@ -5,6 +5,7 @@
 // and print. Chart settings go through the display manager; the view only
 // mirrors them and works on the chart's appearance.
 #include "app/ui/widgets/ContentForm.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/ObjectRef.h"
 
 #include <functional>
@@ -89,23 +90,25 @@ public:
     const std::vector<std::string>& MeasureNames() const { return FMeasureNames; }
 
     // Components, for the main window's mirror and for tests.
-    QWidget* tbGraphOptions;
+    QWidget* tbGraphOptions;  // part
     // The note on the point nearest the mouse (the chart owns its tool).
     std::unique_ptr<TChartAnnotation> ctAnnotator;
     // Opens the help topic of the chart view.
     TClickLabel* imgSectionHeader;  // part
-    QWidget* panRotationValue;
-    QSlider* tbRotation;
-    QPushButton* btnResetRotation;
-    QLabel* lblGraphEmptyText;
+    QWidget* panRotationValue;      // part
+    QSlider* tbRotation;            // part
+    QPushButton* btnResetRotation;  // part
+    QLabel* lblGraphEmptyText;      // part
     // Pages the legend's items that do not fit its share of the chart.
     TChartLegendPager* panLegendPages;  // part
     // Hidden, at the bottom, bound to no chart.
     cb::charteditors::TChartScrollBar* csbScroller;  // part
-    QToolButton *tbbMeasure, *tbbShowAllMember, *tbbDisplayType, *tbbGroupBy, *tbbFlipAxis, *tbbGraphTypeToDisplay,
-        *tbbBarGraph, *tbbPie, *tbbShowStackedGraph, *tbLineGraph, *tbbPyramid, *tbbShowMarks, *tbShowLegendStyle,
-        *tbbShowAnnotation, *tbShowBottomLabels, *tbbRotation, *tbbCopyToClipboard, *tbbSaveAs, *tbbPrint;
-    QMenu *pmMeasure, *pmDisplayType, *pmGroupBy, *pmGraphType, *pmMarkType, *pmLegendDisplayText, *pmExport;
+    QToolButton *tbbMeasure, *tbbShowAllMember, *tbbDisplayType, *tbbGroupBy, *tbbFlipAxis,
+        *tbbGraphTypeToDisplay,  // part
+        *tbbBarGraph, *tbbPie, *tbbShowStackedGraph, *tbLineGraph, *tbbPyramid, *tbbShowMarks,
+        *tbShowLegendStyle,                                                                                    // part
+        *tbbShowAnnotation, *tbShowBottomLabels, *tbbRotation, *tbbCopyToClipboard, *tbbSaveAs, *tbbPrint;     // part
+    QMenu *pmMeasure, *pmDisplayType, *pmGroupBy, *pmGraphType, *pmMarkType, *pmLegendDisplayText, *pmExport;  // part
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -130,12 +133,13 @@ private:
 
     cb::rtl::TObjectRef<TDisplayManager> FDisplayManager;
     cb::chart::TChart* FChart;  // part: child widget
-    QWidget* FChartHolder;
+    QWidget* FChartHolder;      // part
     std::unique_ptr<cb::chartexport::TChartPreviewer> FPreviewer;
     std::vector<std::string> FMeasureNames;
     bool FAnnotationOn = false;
     bool FBottomLabels = true;
-    std::function<void()> FOldAxesChanged, FOldMeasuresChanged, FOldAllMembersHidden;
+    // Hooks on the display manager's axes, measures and all-members-hidden events.
+    std::vector<cb::rtl::TConnection> FDisplayHooks;
 };
 
 }  // namespace cb::app

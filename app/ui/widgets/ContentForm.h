@@ -55,7 +55,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    const TTheme* FTheme = nullptr;
+    const TTheme* FTheme = nullptr;  // owner: the main window's theme, which outlives its panes
 };
 
 // An ordered list of forms it does not own.

@@ -40,8 +40,8 @@ public:
     void PrepareGallerySample(bool coloured) override;
 
 private:
-    TChartValueList* FEndX;
-    TChartValueList* FEndY;
+    TChartValueList* FEndX;  // part: one of its value lists
+    TChartValueList* FEndY;  // part: one of its value lists
 };
 
 }  // namespace cb::chart

@@ -40,7 +40,7 @@ public:
     void PrepareGallerySample(bool coloured) override;
 
 private:
-    TChartValueList* FRadius;
+    TChartValueList* FRadius;  // part: one of its value lists
     bool FSquared = true;
 };
 

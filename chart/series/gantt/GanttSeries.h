@@ -48,8 +48,8 @@ private:
     // Every stored next-task index i becomes map(i).
     template <class F>
     void renumber(F map);
-    TChartValueList* FEnd;
-    TChartValueList* FNextTask;
+    TChartValueList* FEnd;       // part: one of its value lists
+    TChartValueList* FNextTask;  // part: one of its value lists
 };
 
 }  // namespace cb::chart
