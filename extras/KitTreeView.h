@@ -167,7 +167,7 @@ private:
     bool FAutoDragScroll = false;
     int FDragScroll = 0;
     QTimer FScrollTimer;
-    std::vector<TKitTreeNode*> FSelected;  // part: nodes of the view; not owned
+    std::vector<TKitTreeNode*> FSelected;  // part: nodes of the view
     bool FPendingSelect = false, FPendingClear = false;
     cb::gfx::TColor FHintColor = cb::gfx::clInfoBk;
     bool FReadOnly = false;

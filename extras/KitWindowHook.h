@@ -51,9 +51,8 @@ private:
         std::vector<Node> lists[2];
         QMetaObject::Connection destroyed;
     };
-    std::map<QObject*, Infos> FInfos;  // registered: an object's entry goes with it (destroyed)
-    std::vector<std::pair<QObject*, QEvent*>>
-        FSending;  // local: events being sent on, innermost last; events sent on to their objects, innermost last
+    std::map<QObject*, Infos> FInfos;                    // registered: an object's entry goes with it (destroyed)
+    std::vector<std::pair<QObject*, QEvent*>> FSending;  // local: events being sent on, innermost last
 };
 
 class TKitWindowHook : public QObject {

@@ -98,8 +98,7 @@ private:
     int FLastWait = 0;
     std::unique_ptr<QImage> FBackground, FBackup, FFrameBuffer;
     std::unique_ptr<QTimer> FTimer;
-    QEventLoop* FWaitLoop =
-        nullptr;  // guarded: set while a synchronous painter waits, null after; a synchronous painter's wait
+    QEventLoop* FWaitLoop = nullptr;  // guarded: set while a synchronous painter waits
 };
 
 }  // namespace cb::gif

@@ -72,7 +72,7 @@ public:
     // it is not covered).
     TGridCoord GetBaseCell() const;
 
-    void* CellObject = nullptr;      // tag: the caller's data, handed back; not owned
+    void* CellObject = nullptr;      // tag: the caller's data, handed back
     TBaseGrid* OwnerGrid = nullptr;  // owner
     TCellGraphicPtr Graphic;
     std::uint32_t PaintStamp = 0;

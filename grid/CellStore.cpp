@@ -52,12 +52,12 @@ struct TSlab {
     char* Base = nullptr;
     std::uint32_t Fresh = 0;     // chunks from Base on never handed out yet
     std::uint32_t InUse = 0;     // chunks handed out and not returned
-    void* FreeChunks = nullptr;  // part: chunks of its own slab; returned chunks, linked through their first word
+    void* FreeChunks = nullptr;  // part: returned chunks of the slab, linked through their first word
 };
 
 struct TArena {
     std::mutex Lock;
-    std::map<std::uintptr_t, TSlab> Slabs;  // part: its own slabs, by address; by base address
+    std::map<std::uintptr_t, TSlab> Slabs;  // part: its own slabs, by base address
     std::size_t Chunks = 0;
 };
 

@@ -101,8 +101,7 @@ struct TNetCustomHTTP::TRequest {
     long ConnectTimeout = 15, LowSpeedTime = 60, TotalTimeout = 600;
     std::int64_t MaxMemory = 0, MaxFile = 0;
     bool HasPasswordHandler = false, HasProxyHandler = false, HasHeaderHandler = false, HasProgress = false;
-    TNetCustomHTTP* Owner =
-        nullptr;  // owner: cleared as the owner abandons the request; touched only on the user-interface thread while not abandoned
+    TNetCustomHTTP* Owner = nullptr;  // owner: cleared as it abandons the request; used on its thread only
 
     // The answer.
     THTTPHeader Answer;

@@ -86,8 +86,7 @@ struct TAxisLabel {
     double Value = 0;
     int Pixel = 0;
     std::string Text;
-    const TAxisItem* Item =
-        nullptr;  // guarded: one of the axis' own items; the labels are made again each paint: custom label, or none
+    const TAxisItem* Item = nullptr;  // guarded: a custom label of the axis, or none; made again each paint
 };
 
 // A custom axis goes on its own (the chart deletes it): what holds one

@@ -101,9 +101,11 @@ void TSeriesAnimationTool::step() {
         ++FGroup;
     }
     if (OnStep) {
+        // A copy: the handler may free the tool, and the handler with it.
+        const TSeriesAnimationStep handler = OnStep;
         const cb::rtl::TObjectRef<TSeriesAnimationTool> alive(this);
-        OnStep(this, e);
-        if (!alive) return;  // the handler freed the tool
+        handler(this, e);
+        if (!alive) return;
     }
     if (!FRunning) return;  // stopped by the handler, or the series went
     if (!untouched()) {

@@ -108,7 +108,7 @@ private:
     bool OwnerGone() const { return FOwned && !FOwnerElement && !FOwnerAxis && !FOwnerObject; }
 
     cb::rtl::TObjectRef<cb::chart::TCustomChartElement> FElement;
-    void* FPart = nullptr;  // guarded: valid while FElement holds its owner; valid while its owner is there
+    void* FPart = nullptr;  // guarded: valid while FElement holds its owner
     std::type_index FPartType = std::type_index(typeid(void));
     cb::rtl::TObjectRef<cb::chart::TCustomChartElement> FOwnerElement;
     QPointer<QObject> FOwnerObject;

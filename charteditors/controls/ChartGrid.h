@@ -141,7 +141,7 @@ private:
     friend class TChartGridDelegate;
     struct TColumn {
         cb::rtl::TObjectRef<cb::chart::TChartSeries> Series;  // null once gone
-        cb::chart::TChartValueList* List = nullptr;  // guarded: valid while Series holds its series; the series' own
+        cb::chart::TChartValueList* List = nullptr;           // guarded: the series' own, while Series holds it
         bool FirstOfSeries = false;
     };
     // A line being dragged: the column left of it or the row above it, the

@@ -33,7 +33,7 @@ protected:
 
 private:
     std::string FUnitID;
-    QMenu* FMenu = nullptr;  // local: lives during FireButton only; lives during FireButton only
+    QMenu* FMenu = nullptr;  // guarded: set during FireButton only
 };
 
 }  // namespace cb::grid

@@ -151,7 +151,7 @@ private:
 
     TExtStringGrid& FGrid;  // owner
     TEditorType FKind = edNormal;
-    TCellEditor* FEditor = nullptr;  // part: the shown one, owned by FEditors; the shown one, owned by FEditors
+    TCellEditor* FEditor = nullptr;  // part: the shown one, owned by FEditors
     std::array<std::unique_ptr<TCellEditor>, 40> FEditors;
     TExtInplaceEdit* FInplace = nullptr;  // part: owned by its slot in FEditors
     std::string FEditStartText;

@@ -201,8 +201,8 @@ public:
 
 private:
     TExtStringGrid& FGrid;  // owner
-    QCheckBox* FCheck;      // part: child; child
-    QDateTimeEdit* FEdit;   // part: child; child
+    QCheckBox* FCheck;      // part: child
+    QDateTimeEdit* FEdit;   // part: child
     bool FTime = false;
     bool FWithCheck = false;
 };

@@ -41,7 +41,7 @@ struct TBlock {
 
 struct TStore {
     std::mutex Lock;
-    std::map<std::uintptr_t, TBlock> Blocks;  // part: its own blocks, by address; by base address
+    std::map<std::uintptr_t, TBlock> Blocks;  // part: its own blocks, by base address
     TBlock* Current = nullptr;                // part: one of Blocks
     std::atomic<std::size_t> Count{0};        // Blocks.size(), read without the lock
 };

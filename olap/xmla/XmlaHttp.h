@@ -81,8 +81,7 @@ private:
     std::string FPending;
     size_t FHeaderBytes = 0, FBodyBytes = 0;
     bool FTooLarge = false, FPaused = false, FEnded = false, FOfferedBasic = false;
-    RequestWatch* FWatch =
-        nullptr;  // local: the thread's watch, for one request; not owned: the thread's, when it has one
+    RequestWatch* FWatch = nullptr;  // local: the thread's watch, when it has one, for one request
     bool FWatchTold = false;
     std::chrono::steady_clock::time_point FStart, FLastTold;
 };

@@ -218,7 +218,7 @@ struct TCanvas::PolygonBatch {
 struct TCanvas::State {
     QPainter* painter = nullptr;  // owner: the painter the canvas was made over, or own
     std::unique_ptr<QPainter> own;
-    QPaintDevice* device = nullptr;  // owner: the device the canvas was made over; device for an owned painter
+    QPaintDevice* device = nullptr;  // owner: the device of an owned painter, given by the canvas' owner
     QTransform baseTransform;
     // What the painter holds now.
     std::uint64_t penTag = 0;

@@ -131,7 +131,7 @@ public:
     struct TSettings {
         TColor Color = clWhite;
         TBrushStyle Style = bsSolid;
-        TBitmap* Bitmap = nullptr;  // tag: not owned; the brush's user keeps it while it is selected; not owned
+        TBitmap* Bitmap = nullptr;  // tag: the user's bitmap, kept by the user while the brush uses it
         bool operator==(const TSettings&) const = default;
     };
 

@@ -21,7 +21,7 @@ class TExportSource {
 public:
     TTabExportSource Kind = esStringGrid;
     QPointer<cb::grid::TBaseGrid> StringGrid;  // not owned: null once the grid goes
-    TqeCustomSource* CustomSource = nullptr;   // owner: its user's source, set by the exporter's owner; not owned
+    TqeCustomSource* CustomSource = nullptr;   // owner: its user's, set by the exporter's owner
     // Fired by Skip with the number of records skipped so far.
     std::function<void(int recNo)> OnSkippedRecord;
     // Whether the string grid's current row follows the walk (a walk that

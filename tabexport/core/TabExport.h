@@ -52,7 +52,7 @@ public:
     // --- settings ------------------------------------------------------------
     TTabExportSource ExportSource = esDataSet;
     QPointer<cb::grid::TBaseGrid> StringGrid;  // not owned: null once the grid goes
-    TqeCustomSource* CustomSource = nullptr;   // owner: its user's source, set by the exporter's owner; not owned
+    TqeCustomSource* CustomSource = nullptr;   // owner: its user's, set by the exporter's owner
     cb::rtl::TStringList ExportedFields;
     bool CurrentRecordOnly = false;
     bool GoToFirstRecord = true;

@@ -112,7 +112,7 @@ public:
     bool AutoCalcColWidth = false;
     TTabExportSource ExportSource = esDataSet;
     QPointer<cb::grid::TBaseGrid> StringGrid;  // not owned: null once the grid goes
-    TqeCustomSource* CustomSource = nullptr;   // owner: its user's source, set by the exporter's owner; not owned
+    TqeCustomSource* CustomSource = nullptr;   // owner: its user's, set by the exporter's owner
     cb::rtl::TStringList ExportedFields, Header, Captions, Footer, UserFormats, ColumnsWidth;
     TTabExportFormats Formats;
     int HeaderRows = 0, FooterRows = 0;

@@ -3,9 +3,12 @@
 // drag on the chart (pressed, the object freed from a timer, moved,
 // released, all through the chart's own mouse events), every export format
 // with its options form and its save dialog, the print previewer, the export
-// dialog, and the program's chart view while Print Graph and Export are up.
-// Each object kind is freed at each moment (before, while shown, inside each
-// modal loop). Under the sanitizers a reference kept to the freed object
+// dialog, the program's chart view while Print Graph and Export are up, the
+// chart scroll bars on a chart (each of the chart's events they hook, each
+// way a bar or the chart ends, in every order) and the series animation
+// tool (each way its series, its chart or itself ends or changes, from a
+// step and between steps). Each object kind is freed at each moment (before,
+// while shown, inside each modal loop). Under the sanitizers a reference kept to the freed object
 // shows as a use after free; CB_LIFETIME_CASES runs the cases whose name
 // holds its text.
 #include "ChartEditorTestSupport.h"
@@ -15,8 +18,11 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/series/SeriesHelpers.h"
 #include "chart/series/SeriesMarks.h"
+#include "chart/series/line/LineSeries.h"
 #include "chart/tools/PlotCustomTool.h"
+#include "chart/tools/SeriesAnimationTool.h"
 #include "chart/tools/ToolTypes.h"
+#include "charteditors/controls/ChartScrollBar.h"
 #include "chartexport/core/PlotExportFormat.h"
 #include "chartexport/dialog/PlotExportForm.h"
 #include "chartexport/preview/ChartPreview.h"
@@ -29,10 +35,13 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +159,248 @@ TEST_F(ChartToolsLifetime, FreedInTheMiddleOfEachToolsDrag) {
         }
     }
     std::printf("%d tool classes, %zu kinds; %d cases\n", ToolTypes().Count(), DragKinds().size(), cases);
+    EXPECT_GT(cases, 0);
+}
+
+// --- the chart scroll bar ---
+
+// A shown line chart of 100 points with its own handler on each event the
+// bars hook, counting the calls.
+struct TBarWorld {
+    std::unique_ptr<TChart> Chart = std::make_unique<TChart>();
+    std::unique_ptr<TChart> Other = std::make_unique<TChart>();
+    std::array<std::unique_ptr<cb::charteditors::TChartScrollBar>, 2> Bars;
+    std::map<std::string, int> Handled;
+    TBarWorld() {
+        for (TChart* c : {Chart.get(), Other.get()}) {
+            c->resize(500, 350);
+            c->SetView3D(false);
+            auto* s = c->CreateSeries<TLineSeries>();
+            for (int i = 0; i < 100; ++i) s->AddPoint(i, i % 7);
+            c->show();
+        }
+        Chart->OnPageChange = [this](TCustomAxisPanel*) { ++Handled["PageChange"]; };
+        Chart->OnScroll = [this](TCustomPlotPanelExtended*) { ++Handled["Scroll"]; };
+        Chart->OnZoom = [this](TCustomPlotPanelExtended*) { ++Handled["Zoom"]; };
+        Chart->OnUndoZoom = [this](TCustomPlotPanelExtended*) { ++Handled["UndoZoom"]; };
+        for (int i = 0; i < 2; ++i) {
+            Bars[std::size_t(i)] = std::make_unique<cb::charteditors::TChartScrollBar>();
+            Bars[std::size_t(i)]->setOrientation(i == 0 ? Qt::Horizontal : Qt::Vertical);
+            Bars[std::size_t(i)]->SetChart(Chart.get());
+        }
+        (void)Chart->grab();
+    }
+};
+
+struct TBarEvent {
+    const char* Name;
+    std::function<void(TChart&)> Raise;
+};
+
+// The chart's events the bar hooks, raised as the chart raises them.
+const std::vector<TBarEvent>& BarEvents() {
+    static const std::vector<TBarEvent> events = {
+        {"PageChange",
+         [](TChart& c) {
+             c.SetMaxPointsPerPage(10);
+             c.SetPage(c.Page() == 1 ? 2 : 1);
+             c.SetMaxPointsPerPage(0);
+         }},
+        {"Scroll",
+         [](TChart& c) {
+             const QPoint from = c.rect().center();
+             QTest::mousePress(&c, Qt::RightButton, {}, from);
+             for (int step = 1; step <= 3; ++step) QTest::mouseMove(&c, from - QPoint(15 * step, 0));
+             QTest::mouseRelease(&c, Qt::RightButton, {}, from - QPoint(45, 0));
+         }},
+        {"Zoom", [](TChart& c) { c.ZoomAxesToValues(0, 99, 20, 40, 1, 3, 1, 3); }},
+        {"UndoZoom", [](TChart& c) { c.UndoZoom(); }},
+    };
+    return events;
+}
+
+struct TBarEnd {
+    const char* Name;
+    std::function<void(TBarWorld&, int)> End;
+};
+
+const std::vector<TBarEnd>& BarEnds() {
+    static const std::vector<TBarEnd> ends = {
+        {"freed", [](TBarWorld& w, int i) { w.Bars[std::size_t(i)].reset(); }},
+        {"detached", [](TBarWorld& w, int i) { w.Bars[std::size_t(i)]->SetChart(nullptr); }},
+        {"moved", [](TBarWorld& w, int i) { w.Bars[std::size_t(i)]->SetChart(w.Other.get()); }},
+    };
+    return ends;
+}
+
+// Two bars on one chart (one for each direction) end each way, either one
+// first, and the chart goes before, between or after them; after every step
+// each event runs the chart's own handler once and moves the bars still on
+// the chart, and reaches no bar that went.
+TEST(ChartScrollBarLifetime, BarsAndTheirChartEndInEveryOrder) {
+    int cases = 0;
+    for (const TBarEnd& first : BarEnds())
+        for (const TBarEnd& second : BarEnds())
+            for (const int firstBar : {0, 1})
+                for (int chartGoesAt = 0; chartGoesAt <= 3; ++chartGoesAt) {
+                    const std::string name = std::string("ScrollBar/") + (firstBar == 0 ? "horizontal " : "vertical ") +
+                                             first.Name + ", then " + second.Name + ", chart gone at step " +
+                                             std::to_string(chartGoesAt);
+                    if (!Chosen(name)) continue;
+                    SCOPED_TRACE(name);
+                    ++cases;
+                    TBarWorld w;
+                    std::vector<std::function<void()>> steps = {[&] { first.End(w, firstBar); },
+                                                                [&] { second.End(w, 1 - firstBar); }};
+                    steps.insert(steps.begin() + std::min(chartGoesAt, 2), [&] { w.Chart.reset(); });
+                    if (chartGoesAt == 3) steps.pop_back();  // the chart lives on
+                    for (const auto& step : steps) {
+                        step();
+                        QCoreApplication::processEvents();
+                        if (!w.Chart) continue;
+                        for (const TBarEvent& e : BarEvents()) {
+                            const int before = w.Handled[e.Name];
+                            e.Raise(*w.Chart);
+                            EXPECT_GT(w.Handled[e.Name], before) << e.Name;
+                            if (e.Name != std::string("Zoom") && e.Name != std::string("UndoZoom")) continue;
+                            for (const auto& bar : w.Bars)
+                                if (bar && bar->Chart() == w.Chart.get()) {
+                                    const int whole = bar->Max() - bar->Min() + 1;
+                                    if (e.Name == std::string("Zoom"))
+                                        EXPECT_LT(bar->PageSize(), whole) << "a bar on the chart follows its zoom";
+                                    else
+                                        EXPECT_EQ(bar->PageSize(), whole) << "a bar on the chart follows its undo";
+                                }
+                        }
+                    }
+                    // A bar moved to the other chart follows that one alone.
+                    for (const auto& bar : w.Bars)
+                        if (bar && bar->Chart() == w.Other.get()) {
+                            w.Other->ZoomAxesToValues(0, 99, 20, 40, 1, 3, 1, 3);
+                            EXPECT_LT(bar->PageSize(), bar->Max() - bar->Min() + 1);
+                            w.Other->UndoZoom();
+                        }
+                }
+    std::printf("%zu events, %zu ends; %d cases\n", BarEvents().size(), BarEnds().size(), cases);
+    EXPECT_GT(cases, 0);
+}
+
+// --- the series animation tool ---
+
+struct TAnimationWorld {
+    std::unique_ptr<TChart> Chart = std::make_unique<TChart>();
+    TLineSeries* Series = nullptr;
+    TLineSeries* Spare = nullptr;
+    TSeriesAnimationTool* Tool = nullptr;
+    TAnimationWorld() {
+        Chart->resize(500, 350);
+        Series = Chart->CreateSeries<TLineSeries>();
+        for (double v : {10, 20, 30, 40}) Series->AddValue(v);
+        Spare = Chart->CreateSeries<TLineSeries>();
+        for (double v : {1, 2}) Spare->AddValue(v);
+        Tool = new TSeriesAnimationTool();
+        Chart->Tools().AddTool(Tool);
+        Tool->SetSeries(Series);
+        Tool->SetSteps(8);
+        Tool->SetLoop(salCircular);
+        Chart->show();
+    }
+};
+
+std::vector<double> ValuesOf(TChartSeries& s) {
+    std::vector<double> v;
+    for (int i = 0; i < s.PointCount(); ++i) v.push_back(s.MandatoryList().Value(i));
+    return v;
+}
+
+struct TAnimationEnd {
+    const char* Name;
+    std::function<void(TAnimationWorld&)> Apply;
+    // The series' values after (none: not checked: the series went, or
+    // points went and the others stay where the animation had them).
+    std::optional<std::vector<double>> Expected;
+};
+
+// Each way the tool's series, its chart or the tool itself ends or changes.
+const std::vector<TAnimationEnd>& AnimationEnds() {
+    static const std::vector<TAnimationEnd> ends = {
+        {"SeriesFreed",
+         [](TAnimationWorld& w) {
+             delete w.Series;
+             w.Series = nullptr;
+         },
+         std::nullopt},
+        {"ChartFreed",
+         [](TAnimationWorld& w) {
+             w.Chart.reset();
+             w.Series = nullptr;
+             w.Tool = nullptr;
+         },
+         std::nullopt},
+        {"ToolFreed",
+         [](TAnimationWorld& w) {
+             delete w.Tool;
+             w.Tool = nullptr;
+         },
+         std::vector<double>{10, 20, 30, 40}},
+        {"Stopped", [](TAnimationWorld& w) { w.Tool->Stop(); }, std::vector<double>{10, 20, 30, 40}},
+        {"AnotherSeries", [](TAnimationWorld& w) { w.Tool->SetSeries(w.Spare); }, std::vector<double>{10, 20, 30, 40}},
+        {"Refilled",
+         [](TAnimationWorld& w) {
+             w.Series->RemoveAllPoints();
+             for (double v : {1000, 1001, 1002}) w.Series->AddValue(v);
+         },
+         std::vector<double>{1000, 1001, 1002}},
+        {"Cleared", [](TAnimationWorld& w) { w.Series->RemoveAllPoints(); }, std::vector<double>{}},
+        {"PointDeleted", [](TAnimationWorld& w) { w.Series->DeletePoint(3); }, std::nullopt},
+        {"ValueSet", [](TAnimationWorld& w) { w.Series->MandatoryList().SetValue(1, 99); },
+         std::vector<double>{10, 99, 30, 40}},
+    };
+    return ends;
+}
+
+// The animation's series, chart or tool ends or changes from a step's
+// handler or between two steps: nothing reaches what went, the animation
+// stops, the series' update hold is released, and the series holds what it
+// now should.
+TEST(SeriesAnimationLifetime, EachWayTheSeriesTheChartOrTheToolEnds) {
+    int cases = 0;
+    for (const TAnimationEnd& end : AnimationEnds())
+        for (const bool fromStep : {true, false}) {
+            const std::string name =
+                std::string("Animation/") + end.Name + (fromStep ? "/from a step" : "/between steps");
+            if (!Chosen(name)) continue;
+            SCOPED_TRACE(name);
+            ++cases;
+            TAnimationWorld w;
+            QPointer<TChart> chart(w.Chart.get());
+            cb::rtl::TObjectRef<TSeriesAnimationTool> tool(w.Tool);
+            cb::rtl::TObjectRef<TChartSeries> series(w.Series);
+            w.Tool->SetStepInterval(fromStep ? 0 : 5);
+            int steps = 0;
+            bool done = false;
+            w.Tool->OnStep = [&](TSeriesAnimationTool*, int) {
+                if (++steps == 3 && fromStep && !done) {
+                    done = true;
+                    end.Apply(w);
+                }
+            };
+            w.Tool->Play();
+            if (!fromStep) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return steps >= 3; }, 5000));
+                done = true;
+                end.Apply(w);
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !tool || !tool->Running(); }, 5000));
+            const int after = steps;
+            QTest::qWait(30);
+            EXPECT_EQ(steps, after) << "the animation went on";
+            if (chart) (void)chart->grab();
+            if (!series) continue;
+            EXPECT_FALSE(series->UpdatesHeld());
+            if (end.Expected) EXPECT_EQ(ValuesOf(*series), *end.Expected);
+        }
+    std::printf("%zu ways; %d cases\n", AnimationEnds().size(), cases);
     EXPECT_GT(cases, 0);
 }
 

@@ -196,9 +196,9 @@ class HeldReferencesOfASmallTree(unittest.TestCase):
         text = text.replace("TChart& FChart;", "QPointer<TChart> FChart;")
         bar = TREE["chart/ScrollBar.h"]
         bar = bar.replace("std::function<void(TChart*)> FOldScroll;", "std::function<void(TChart*)> FOldScroll;  // owner")
-        bar = bar.replace("void* FCookie = nullptr;", "")
+        bar = bar.replace("void* FCookie = nullptr;", "void* FCookie = nullptr;  // tag: compared, never followed")
         bar = bar.replace("std::uintptr_t FKey = 0;", "std::uintptr_t FKey = 0;  // local: one hit")
-        bar = bar.replace("QPrinter* FPrinter = nullptr;", "QPrinter* FPrinter = nullptr;  // part: deleted with the bar")
+        bar = bar.replace("QPrinter* FPrinter = nullptr;", "QPrinter* FPrinter = nullptr;  // guarded: while printing")
         write(self.root, {"chart/Series.h": text, "chart/ScrollBar.h": bar,
                           "chart/Tool.cpp": TREE["chart/Tool.cpp"].replace("= nullptr;", "= nullptr;  // owner")})
         code, err, _ = self.check()
@@ -209,6 +209,21 @@ class HeldReferencesOfASmallTree(unittest.TestCase):
                                             'class TKeeper {\n    TChartEvent FLast;\n};\n}\n'})
         _, err, _ = self.check()
         self.assertIn("chart/Keeper.h:4: cb::chart::TKeeper::FLast keeps a TChartEvent, whose Sender", err)
+
+    def test_a_class_whose_head_says_local_may_not_be_kept(self):
+        write(self.root, {"chart/Pass.h": 'namespace cb::chart {\nstruct TPass {  // local: one pass\n    int N = 0;\n};\n'
+                                          'class TKeeper {\n    TPass FPass;\n};\n}\n'})
+        _, err, _ = self.check()
+        self.assertIn("chart/Pass.h:6: cb::chart::TKeeper::FPass keeps a TPass", err)
+
+    def test_a_local_class_of_a_source_file_is_its_own(self):
+        # Another file's class of the same name, kept by a member, is not the local one.
+        write(self.root, {"chart/Walk.cpp": 'namespace cb::chart {\nnamespace {\nstruct TStep {\n'
+                                            '    TSeries* FAt = nullptr;  // local\n};\n}\n}\n',
+                          "chart/Steps.h": 'namespace cb::chart {\nstruct TStep {\n    int N = 0;\n};\n'
+                                           'class TPlan {\n    TStep FFirst;\n};\n}\n'})
+        _, err, _ = self.check()
+        self.assertNotIn("TPlan::FFirst", err)
 
     def test_a_tree_without_qt_headers_is_an_error(self):
         out, err = io.StringIO(), io.StringIO()

@@ -107,8 +107,7 @@ private:
     QPointer<cb::grid::TExtStringGrid> FGrid;
     int FRowDimensionCount = 0;
     int FRowPositionCount = 0;
-    const TGridDisplayTheme* FTheme =
-        nullptr;  // owner: a theme its owner (a test) keeps beyond it; none: the settings' current one
+    const TGridDisplayTheme* FTheme = nullptr;  // owner: the setter's, kept beyond the manager; none: the settings'
     bool FRendering = false;
 };
 

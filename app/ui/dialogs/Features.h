@@ -14,8 +14,8 @@ class TMSOLAPConnection;
 struct TTheme;
 
 struct TFeatureContext {
-    QWidget* Owner = nullptr;                   // local: the main window, for one command; the main window
-    const TTheme* Theme = nullptr;              // local: the window theme, for one command; the window theme
+    QWidget* Owner = nullptr;                   // local: the main window, for one command
+    const TTheme* Theme = nullptr;              // local: the window theme, for one command
     TMSOLAPConnection* Connection = nullptr;    // local: the open cube, or none
     TAppContext App;                            // log, settings, messages
     TDisplayManager* DisplayManager = nullptr;  // local: renders the view into previews, or none
