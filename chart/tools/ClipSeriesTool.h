@@ -3,6 +3,7 @@
 // hooked into the series' BeforeDrawValues and AfterDrawValues (beside the
 // series' own handlers) until it gets another series or goes.
 #include "chart/tools/PlotCustomTool.h"
+#include "platform/rtl/Event.h"
 
 namespace cb::chart {
 

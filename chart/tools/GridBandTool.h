@@ -2,6 +2,7 @@
 // The grid band tool: alternate bands between the grid lines of an axis,
 // drawn when the axis draws its grid.
 #include "chart/tools/PlotCustomTool.h"
+#include "platform/rtl/Event.h"
 
 #include <memory>
 

@@ -213,8 +213,12 @@ TEST(SeriesAnimationTool, ASeriesChangedMeanwhileEndsTheAnimationAsItNowIs) {
 
 // --- clip series ---
 
+// The series' own handlers run beside the tool's hooks and stay after it.
 TEST(ClipSeriesTool, ClipsToTheAxesAndLeavesNothingBehindWhenFreed) {
     ShownChart t(5);
+    int before = 0, after = 0;
+    t.bars->BeforeDrawValues = [&](TChartSeries*) { ++before; };
+    t.bars->AfterDrawValues = [&](TChartSeries*) { ++after; };
     t.chart.LeftAxis().SetManualRange(0, 30);  // taller bars would cross the top
     t.bars->SetSeriesColor(clRed);
     auto* c = new TClipSeriesTool();
@@ -230,12 +234,15 @@ TEST(ClipSeriesTool, ClipsToTheAxesAndLeavesNothingBehindWhenFreed) {
             above += cb::gfx::RGB(qRed(p), qGreen(p), qBlue(p)) == clRed;
         }
     EXPECT_EQ(above, 0);
-    EXPECT_TRUE(bool(t.bars->BeforeDrawValues));
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(t.bars->BeforeDrawValues.ListenerCount(), 1);
     delete c;
-    EXPECT_FALSE(bool(t.bars->BeforeDrawValues));
-    EXPECT_FALSE(bool(t.bars->AfterDrawValues));
+    EXPECT_EQ(t.bars->BeforeDrawValues.ListenerCount(), 0);
+    EXPECT_EQ(t.bars->AfterDrawValues.ListenerCount(), 0);
     t.chart.Invalidate();
     t.Grab();  // draws without calling into the freed tool
+    EXPECT_GT(after, 1);
 }
 
 // --- rotate ---

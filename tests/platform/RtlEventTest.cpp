@@ -66,10 +66,15 @@ TEST(RtlEvent, ListenersAndTheEventEndInAnyOrder) {
             if (step == 3) {
                 event.reset();
                 alive.clear();
-                for (const auto& l : listeners)
-                    if (l) EXPECT_FALSE(l->Hook.Connected());
+                for (const auto& l : listeners) {
+                    if (l) {
+                        EXPECT_FALSE(l->Hook.Connected());
+                    }
+                }
             } else {
-                if (event) EXPECT_TRUE(listeners[std::size_t(step)]->Hook.Connected());
+                if (event) {
+                    EXPECT_TRUE(listeners[std::size_t(step)]->Hook.Connected());
+                }
                 alive.erase(std::remove(alive.begin(), alive.end(), listeners[std::size_t(step)]->Name), alive.end());
                 listeners[std::size_t(step)].reset();
             }
