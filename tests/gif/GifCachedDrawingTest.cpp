@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,6 +70,21 @@ std::string Look(TGIFImage& image) {
     } catch (const GIFException& e) {
         return std::string("error: ") + e.what();
     }
+}
+
+// With CB_SCREENSHOTS, the image drawn 40 times its size over kBeneath, to
+// look at.
+void Keep(TGIFImage& image, const std::string& name) {
+    const char* dir = std::getenv("CB_SCREENSHOTS");
+    if (!dir) return;
+    QImage screen(image.Width() * 40, image.Height() * 40, QImage::Format_RGB32);
+    screen.fill(kBeneath);
+    {
+        QPainter p(&screen);
+        cb::gfx::TCanvas canvas(&p);
+        image.Draw(canvas, {0, 0, screen.width(), screen.height()});
+    }
+    screen.save(QString::fromStdString(std::string(dir) + "/gif-" + name + ".png"));
 }
 
 // The same image built afresh: nothing drawn before.
@@ -171,8 +187,10 @@ TEST(GifCachedDrawing, EveryChangeOfTransparencyRedrawsThroughTheRightMask) {
         TGIFSubImage& frame = AddFrame(image, {0, 1, 0}, {}, 0);
         const std::string before = Look(image);
         EXPECT_EQ(before.substr(0, 9), "ffff00ff ") << before;  // left out: what lies beneath shows
+        Keep(image, std::string(name) + "-before");
         change(frame);
         const std::string after = Look(image);
+        Keep(image, std::string(name) + "-after");
         EXPECT_EQ(after, Look(*Afresh(image)));
         EXPECT_NE(after, before);
     }
