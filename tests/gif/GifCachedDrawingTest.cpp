@@ -148,7 +148,10 @@ const std::vector<std::pair<const char*, std::function<void(TGIFSubImage&)>>>& T
          [](TGIFSubImage& f) { f.GraphicControlExtension()->SetTransparentColorIndex(1); }},
         {"its graphic control deleted", [](TGIFSubImage& f) { f.DeleteExtension(f.GraphicControlExtension()); }},
         {"a pixel written", [](TGIFSubImage& f) { f.ScanLine(0)[0] = 1; }},
-        {"the pixels written", [](TGIFSubImage& f) { f.Pixels() = {1, 1, 0}; }},
+        {"the pixels written",
+         [](TGIFSubImage& f) {
+             f.Pixels() = {1, 1, 0};
+         }},
     };
     return changes;
 }
