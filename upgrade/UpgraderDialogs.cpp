@@ -175,6 +175,8 @@ private:
         const QPointer<QMessageBox> box =
             new QMessageBox(QMessageBox::Question, Q(AppTitle(FUpgrader.ApplicationTitle)), Lines(LoadMessage(27)),
                             QMessageBox::Yes | QMessageBox::No, this);
+        // Over the wizard, which may stay on top.
+        box->setWindowFlag(Qt::WindowStaysOnTopHint, windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         const int answer = box->exec();
         delete box.data();
         // The upgrade may have closed the wizard meanwhile (a lost connection).
@@ -311,15 +313,22 @@ public:
         return accepted;
     }
 
-    void ShowError(const std::string& text) override {
-        cb::os::PlainMessageBox(nullptr, QMessageBox::Critical, Q(LoadMessage(0)), Lines(text));
+    void ShowError(TNetUpgrader& upgrader, const std::string& text) override {
+        cb::os::PlainMessageBox(Over(upgrader), QMessageBox::Critical, Q(LoadMessage(0)), Lines(text));
     }
-    bool AskYesNo(const std::string& caption, const std::string& text) override {
-        return cb::os::PlainMessageBox(nullptr, QMessageBox::Warning, Q(caption), Lines(text),
+    bool AskYesNo(TNetUpgrader& upgrader, const std::string& caption, const std::string& text) override {
+        return cb::os::PlainMessageBox(Over(upgrader), QMessageBox::Warning, Q(caption), Lines(text),
                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     }
 
 private:
+    // A message stands over the wizard while it shows (which stays on top),
+    // else over the upgrader's window.
+    QWidget* Over(TNetUpgrader& upgrader) const {
+        if (FWizard && FWizard->isVisible()) return FWizard.data();
+        return upgrader.ParentWindow.data();
+    }
+
     QPointer<TWizardForm> FWizard;
 };
 

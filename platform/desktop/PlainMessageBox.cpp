@@ -11,6 +11,10 @@ QMessageBox::StandardButton PlainMessageBox(QWidget* parent, QMessageBox::Icon i
                                             QMessageBox::StandardButton defaultButton) {
     TModalDialog<QMessageBox> box(icon, title, text, buttons, parent);
     box->setTextFormat(Qt::PlainText);
+    // Over a window that stays on top, the box does too, or it would stand
+    // behind what it speaks for.
+    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
     if (defaultButton != QMessageBox::NoButton) box->setDefaultButton(defaultButton);
     // With standard buttons the answer is the button's value.
     const int answer = box.Run();

@@ -10,7 +10,8 @@ class QLabel;
 
 namespace cb::os {
 
-// The button clicked; NoButton when the box went with its parent.
+// The button clicked; NoButton when the box went with its parent. Over a
+// parent that stays on top, the box stays on top as well.
 QMessageBox::StandardButton PlainMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                             const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
