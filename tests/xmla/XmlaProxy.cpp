@@ -94,6 +94,10 @@ void TCountingProxy::RenameMember(const std::string& from, const std::string& to
     Get(from.empty() ? "/rename" : "/rename?from=" + QueryValue(from) + "&to=" + QueryValue(to));
 }
 
+void TCountingProxy::RenameCube(const std::string& from, const std::string& to) {
+    Get(from.empty() ? "/rename-cube" : "/rename-cube?from=" + QueryValue(from) + "&to=" + QueryValue(to));
+}
+
 std::chrono::system_clock::time_point TCountingProxy::HungUpAt() {
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(std::stoll(Get("/hung-up"))));
 }

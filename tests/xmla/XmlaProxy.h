@@ -52,6 +52,10 @@ public:
     // Execute answers name the member from (the server's unique name) as
     // to; an empty from: none is renamed.
     void RenameMember(const std::string& from, const std::string& to);
+    // The server's cube from is listed as to, as if renamed since it was
+    // opened (requests naming to reach the server as from); an empty from:
+    // none is renamed.
+    void RenameCube(const std::string& from, const std::string& to);
 
 private:
     // The answer's body.
