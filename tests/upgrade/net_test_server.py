@@ -81,6 +81,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif self.path == "/cb/send_comments.php":
             LAST_COMMENT[0] = (self.headers.get("Content-Type", "") + "\n").encode() + body
             self.send_body(200, b"<html><body>Thank you</body></html>", "text/html")
+        elif self.path.startswith("/drip/"):
+            # Two bytes a second: never slow enough to stall, never done.
+            self.drip(1000, b"d", 0.5)
         elif self.path.startswith("/drop/"):
             self.send_response(200)
             self.send_header("Content-Length", "1000")
@@ -196,6 +199,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(200, ("\n".join(lines) + "\n").encode())
         elif p.startswith("/info?"):
             self.send_body(200, urllib.parse.unquote(p[6:]).encode())
+        elif p.startswith("/later-info?"):
+            # /later-info?<milliseconds>&<percent-encoded body>: the same, that long later.
+            wait, _, body = p[len("/later-info?"):].partition("&")
+            time.sleep(int(wait) / 1000)
+            self.send_body(200, urllib.parse.unquote(body).encode())
         elif p.startswith("/redirect?"):
             # A redirect to the percent-encoded address after "?".
             self.send_response(302)
