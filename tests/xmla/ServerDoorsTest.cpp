@@ -8,11 +8,14 @@
 #include "app/core/query/DisplayManager.h"
 #include "app/ui/dialogs/CopyCubeWizard.h"
 #include "app/ui/dialogs/SelectMembersForDisplay.h"
+#include "extras/KitTreeView.h"
 #include "tests/app/MainWindowTestSupport.h"
 #include "tests/xmla/XmlaProxy.h"
 #include "tests/xmla/XmlaTestServers.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -168,8 +171,9 @@ TEST(ServerDoors, TheAnswersToTheProgramsOwnOrderQueriesAreCheckedToo) {
         });
         p.Window->mmiCopyCube->trigger();
         proxy.RenameMember("", "");
-        EXPECT_EQ(page, TfrmCopyCubeWizard::pgError);
-        EXPECT_NE(error.find(refused(stray)), std::string::npos) << error;
+        EXPECT_EQ(page, TfrmCopyCubeWizard::pgError) << error;
+        ASSERT_EQ(p.UI.Errors.size(), 1u) << testing::PrintToString(p.UI.Errors);
+        EXPECT_NE(p.UI.Errors[0].find(refused(stray)), std::string::npos) << p.UI.Errors[0];
         EXPECT_FALSE(fs::exists(target));
     }
     {
@@ -199,7 +203,10 @@ TEST(ServerDoors, TheMemberWindowAsksAboutALargeDimensionBeforeReadingIt) {
         proxy.Clear();
         size_t readWhenAsked = 99;
         p.UI.Answer = yes;
-        p.UI.OnMessage = [&](const std::string&) { readWhenAsked = Sent(proxy, "Discover MDSCHEMA_MEMBERS"); };
+        p.UI.OnMessage = [&](const std::string& text) {
+            if (text.rfind("Due to the number of members", 0) == 0)
+                readWhenAsked = Sent(proxy, "Discover MDSCHEMA_MEMBERS");
+        };
         int shown = 0;
         TModalWatch<TfrmSelectMembersForDisplay> window([&](TfrmSelectMembersForDisplay* w) {
             ++shown;

@@ -131,7 +131,8 @@ def many_items(n):
     return [(f"Group{i % 4}", f"Item{i}", value("double", "1")) for i in range(n)]
 
 
-# "large": a level of 6,008 items that the stub reads whole on request.
+# "large": a level of 6,008 items, read by request; its other queries
+# (a default view) answer with the All member alone.
 COPY_CASES.update({"few-big": many_items(5), "many": many_items(100), "many-stray": many_items(100),
                    "large": many_items(6008)})
 COPY_ITEM_CARDINALITY = {"few-big": 5000, "many": 5000, "many-stray": 5000}
@@ -157,9 +158,18 @@ def copy_answer(case, request):
 
     if "<Statement>" in request:
         measure = [(("[Measures].[Revenue]", "[Measures].[MeasuresLevel]", 0),)]
+        if "Hierarchize(" in tag("Statement"):
+            # The order of a level's members or of a member's children: those alone.
+            asked = tag("Statement")
+            if "[Product].[Category]" in asked or "[Product].[All Products].Children" in asked:
+                order = [(f"[Product].[{c}]", "[Product].[Category]", 1) for c in categories]
+            else:
+                order = [(item_name(c, i), "[Product].[Item]", 2) for c, i, _ in items
+                         if "[Product].[Item]" in asked or f"[Product].[{c}].Children" in asked]
+            return dataset([[(m,) for m in order]], [])
         if "ON ROWS" not in tag("Statement"):
             return dataset([measure], [(0, "1")])
-        if "[Product].[Item]" not in tag("Statement"):
+        if case == "large" and "[Product].[Item]" not in tag("Statement"):
             # Rows of the All member (a default view), the one cell the sum of all.
             rows = [(("[Product].[All Products]", "[Product].[(All)]", 0),)]
             return dataset([measure, rows], [(0, str(len(items)))])
