@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
 #include <utility>
 #include <vector>
@@ -32,11 +33,27 @@ std::vector<TAfterWork>& Waiting() {
     return steps;
 }
 
+void Release();
+
+// While steps wait, a look every 50 ms whether the work is done, from any
+// loop that runs timers (one that never blocks, such as a test's wait, too).
+void WatchWork() {
+    static bool watching = false;
+    if (watching || Waiting().empty()) return;
+    watching = true;
+    QTimer::singleShot(50, QCoreApplication::instance(), [] {
+        watching = false;
+        Release();
+        WatchWork();
+    });
+}
+
 // Runs a step, or puts it back in the queue while work is (again) under way.
 void RunOrWait(TAfterWork step) {
     if (!step.Context) return;
     if (WorkUnderWay()) {
         Waiting().push_back(std::move(step));
+        WatchWork();
         return;
     }
     step.Step();
@@ -117,6 +134,7 @@ void AfterWork(QObject* context, std::function<void()> step) {
     Waiting().push_back({context, std::move(step)});
     // Without work under way the step runs at the next turn of the loop.
     Release();
+    WatchWork();
 }
 
 TWorkPump::TWorkPump() {

@@ -252,12 +252,13 @@ TEST(WindowsOnTopX11, DISABLED_TheUpgradesMessagesStandOverItsWizard) {
 // keyboard back (Escape closes it).
 TEST(WindowsOnTopX11, DISABLED_TheTutorialStaysInFrontOfTheMainWindow) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    // It opens with the program, as it does until "Don't show again" is ticked.
     TProgram p(true, [](const std::string& folder) {
         std::filesystem::copy_file(cbtest::BinFolder() + "/tutorial_steps.ini", folder + "tutorial_steps.ini");
+        cbtest::writeFile(folder + "app.ini", "[AppSettings]\nDontDisplayTutorialOnStartup=0\n");
     });
     cb::app::TfrmMain& w = *p.Window;
     w.move(20, 20);
-    w.ShowTutorial();
     auto* tutorial = w.findChild<cb::app::TfrmTutorialDisplay*>();
     ASSERT_NE(tutorial, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tutorial));

@@ -2,16 +2,20 @@
 // copies the cube the main window shows or none (a cube renamed on the
 // server since is said to be gone, as the main window says it); every answer
 // the program reads, its own order queries too, is refused when it names a
-// member the cube does not have, naming it; and the member window asks
-// about a large dimension before it reads one member of it.
+// member the cube does not have, naming it; the member window asks about a
+// large dimension before it reads one member of it; and the upgrade check's
+// question waits for a query that waits for its server.
 #include "app/core/cube/CubeConnection.h"
 #include "app/core/query/DisplayManager.h"
 #include "app/ui/dialogs/CopyCubeWizard.h"
 #include "app/ui/dialogs/SelectMembersForDisplay.h"
+#include "app/ui/dialogs/ServerWait.h"
 #include "extras/KitTreeView.h"
 #include "tests/app/MainWindowTestSupport.h"
+#include "tests/upgrade/NetTestServer.h"
 #include "tests/xmla/XmlaProxy.h"
 #include "tests/xmla/XmlaTestServers.h"
+#include "upgrade/NetUpgrader.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -222,4 +227,62 @@ TEST(ServerDoors, TheMemberWindowAsksAboutALargeDimensionBeforeReadingIt) {
         EXPECT_EQ(shown, yes ? 1 : 0);
         EXPECT_TRUE(p.UI.Errors.empty()) << p.UI.Errors[0];
     }
+}
+
+namespace {
+
+// The upgrade's windows, recording what the program was doing when it asked.
+struct TAskingUI : cb::upgrade::TNetUpgraderUI {
+    std::function<void()> OnAsk;
+    bool AskUpgrade(cb::upgrade::TNetUpgrader&, const std::string&) override {
+        if (OnAsk) OnAsk();
+        return false;
+    }
+    void ShowWizard(cb::upgrade::TNetUpgrader&) override {}
+    void WizardFile(const std::string&, const std::string&) override {}
+    void WizardSize(const std::string&) override {}
+    void WizardProgress(int, int, const std::string&, const std::string&) override {}
+    void WizardFinished(cb::upgrade::TNetUpgrader&, std::function<void(bool)>) override {}
+    void CloseWindows() override {}
+    bool AskPassword(cb::upgrade::TNetUpgrader&, const std::string&) override { return false; }
+    void ShowError(cb::upgrade::TNetUpgrader&, const std::string&) override {}
+    bool AskYesNo(cb::upgrade::TNetUpgrader&, const std::string&, const std::string&) override { return false; }
+};
+
+}  // namespace
+
+// The upgrade check's answer comes while a drill waits for a slow server: its
+// question waits until the drill's view is whole, never over a half-built
+// one with the query suspended.
+TEST(ServerDoors, TheUpgradeQuestionWaitsForAQueryThatWaitsForItsServer) {
+    TCountingProxy proxy(ShopServer().Address);
+    proxy.SetStallSeconds(0);
+    cbtest::TProgram p;
+    p.Window->OpenCubeWith(ServerCube(proxy.Address("/stall")), "Sales");
+    ASSERT_TRUE(p.UI.Errors.empty()) << p.UI.Errors[0];
+    const auto all = p.Cell("[Customer].[All Customers]");
+    ASSERT_NE(all.first, -1);
+
+    cb::upgrade::TNetUpgrader upgrader;
+    auto ui = std::make_unique<TAskingUI>();
+    bool asked = false, waiting = true, whole = false;
+    ui->OnAsk = [&] {
+        asked = true;
+        waiting = WaitingForServer();
+        whole = p.GridShows("Europe");
+    };
+    upgrader.UI = std::move(ui);
+    upgrader.ParentWindow = p.Window.get();
+    upgrader.VersionDate = "2/29/2004";
+    upgrader.InfoFileURL = cb::upgrade::test::NetServer().Url(
+        "/info?" + QUrl::toPercentEncoding("#date=3/1/2004\n#method=2\n#url=https://cubes.example.org/\n")
+                       .toStdString());
+    proxy.SetStallSeconds(2);
+    upgrader.CheckForUpdate();
+    QTest::mouseDClick(p.Grid(), Qt::LeftButton, {}, p.Centre(all.first, all.second));
+    proxy.SetStallSeconds(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }, 10000));
+    EXPECT_FALSE(waiting) << "asked while the query waited for its server";
+    EXPECT_TRUE(whole) << "asked over a half-built view";
+    EXPECT_TRUE(p.UI.Errors.empty()) << p.UI.Errors[0];
 }
