@@ -285,9 +285,8 @@ struct TNetCustomHTTP::TRequest {
             return 0;
         }
         if (r->LengthKnown && after > r->DataSize) {
-            r->Fail(TNetFailure::nfLargerThanAnnounced, "The answer is larger than the " +
-                                                            std::to_string(r->DataSize) +
-                                                            " bytes its server announced");
+            r->Fail(TNetFailure::nfLargerThanAnnounced,
+                    "The answer is larger than the " + std::to_string(r->DataSize) + " bytes its server announced");
             return 0;
         }
         try {

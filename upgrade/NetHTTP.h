@@ -47,10 +47,10 @@ enum class TNetHTTPAccessType {
 // What ended a request that failed.
 enum class TNetFailure {
     nfNone,
-    nfTransfer,              // the connection, the server's answer, a stall
-    nfStore,                 // the output file could not be created or written (a full disk)
-    nfTooLarge,              // past MaxMemorySize or MaxFileSize
-    nfLargerThanAnnounced,   // more than the server's Content-Length
+    nfTransfer,             // the connection, the server's answer, a stall
+    nfStore,                // the output file could not be created or written (a full disk)
+    nfTooLarge,             // past MaxMemorySize or MaxFileSize
+    nfLargerThanAnnounced,  // more than the server's Content-Length
 };
 
 enum class TNetHTTPRequestMethod {

@@ -1,12 +1,12 @@
 #include "upgrade/NetUpgrader.h"
 #include "platform/rtl/Strings.h"
 
+#include "platform/desktop/HeldInput.h"
 #include "platform/desktop/Shell.h"
 #include "platform/os/Files.h"
 #include "platform/os/UpgradeNames.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
-#include "platform/desktop/HeldInput.h"
 #include "upgrade/DownloadTrust.h"
 #include "upgrade/NetUtils.h"
 
@@ -149,8 +149,7 @@ TNetUpgrader::TNetUpgrader() {
                                FormatMessage(8, s / 3600, s / 60 % 60, s % 60));
         }
     };
-    FHttp.OnConnLost = [this](TNetCustomHTTP& http, const std::string&, std::int64_t, std::int64_t,
-                              cb::rtl::TStream*) {
+    FHttp.OnConnLost = [this](TNetCustomHTTP& http, const std::string&, std::int64_t, std::int64_t, cb::rtl::TStream*) {
         const TNetFailure failure = http.LastFailure();
         Later([this, failure] { ConnectionEnded(failure); });
     };

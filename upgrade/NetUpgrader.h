@@ -244,7 +244,7 @@ private:
     TNetUpgradeMethod FMethod = TNetUpgradeMethod::umSelfUpgrade;
     std::vector<std::string> FFiles;
     std::vector<std::string> FChecksums;
-    std::vector<std::string> FDownloaded;  // the files this check stored
+    std::vector<std::string> FDownloaded;     // the files this check stored
     std::string FInfoURL, FInfoEffectiveURL;  // the information file's, as last fetched
     std::string FCurrentURL;
     std::string FCurrentPath;

@@ -498,7 +498,8 @@ void ServerCubeDef::Load() const {
     const bool ordinals = EachHasAnOrdinal(measures);
     const std::string first = ordinals ? "{" + measuresHierarchy + ".DefaultMember}"
                                        : "AddCalculatedMembers({" + measuresHierarchy + ".Members})";
-    const DataSet answer = FContext->Query("SELECT " + first + " ON COLUMNS FROM " + FContext->CubeReference(), &listed);
+    const DataSet answer =
+        FContext->Query("SELECT " + first + " ON COLUMNS FROM " + FContext->CubeReference(), &listed);
     if (ordinals)
         SortByOrdinal(measures);
     else

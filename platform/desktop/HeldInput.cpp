@@ -67,8 +67,8 @@ void Release() {
     for (TAfterWork& s : steps) {
         QObject* context = s.Context.data();
         if (!context) continue;
-        QMetaObject::invokeMethod(context, [s = std::move(s)]() mutable { RunOrWait(std::move(s)); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [s = std::move(s)]() mutable { RunOrWait(std::move(s)); }, Qt::QueuedConnection);
     }
 }
 

@@ -401,8 +401,8 @@ TEST(UpgradeCheck, TheWizardsQuestionBeforeDuringAndAfterTheDownloadsEnd) {
 // whatever the information file came over.)
 TEST(UpgradeCheck, TheQuestionComesOverTheMainWindowOnceItShows) {
     cbtest::TSmallWindowsEnv env;
-    env.Config->UpgradeInfoURL = InfoUrl(
-        "#date=3/1/2004\n#message={Faster grids}\n#method=2\n#url=https://cubes.example.org/download\n", false);
+    env.Config->UpgradeInfoURL =
+        InfoUrl("#date=3/1/2004\n#message={Faster grids}\n#method=2\n#url=https://cubes.example.org/download\n", false);
     SetUpgraderLanguage(TNetUpgraderLanguage::wlEnglish);
     QWidget owner;
     owner.setWindowTitle("Main window");

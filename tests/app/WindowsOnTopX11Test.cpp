@@ -128,9 +128,12 @@ TEST(WindowsOnTopX11, DISABLED_TheUpgradeQuestionWaitsForTheCopyThenTakesTheKeyb
     TBrowser browser;
     QElapsedTimer sinceStart;
     sinceStart.start();
-    TProgram p(true, [&](const std::string& folder) {
-        cbtest::writeFile(folder + "app.ini", "[AppSettings]\nUpgradeInfoURL=" + url + "\n");
-    }, &ui);
+    TProgram p(
+        true,
+        [&](const std::string& folder) {
+            cbtest::writeFile(folder + "app.ini", "[AppSettings]\nUpgradeInfoURL=" + url + "\n");
+        },
+        &ui);
     cb::app::TfrmMain& w = *p.Window;
     w.move(20, 20);
     ASSERT_NE(cb::app::FindUpgradeCheck(&w), nullptr);
@@ -269,9 +272,9 @@ TEST(WindowsOnTopX11, DISABLED_TheTutorialStaysInFrontOfTheMainWindow) {
     const auto r = measures->ItemRect(1);
     const QPoint at = measures->viewport()->mapToGlobal(QPoint(r.Left + 6, (r.Top + r.Bottom) / 2));
     ASSERT_FALSE(tutorial->frameGeometry().contains(at));
-    ASSERT_EQ(cbtest::runCommand("xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
-                                 " click 1"),
-              0);
+    ASSERT_EQ(
+        cbtest::runCommand("xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1"),
+        0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.isActiveWindow(); }, 3000));
     QTest::qWait(500);
     ScreenShot("windows-on-top-x11-04-tutorial-after-a-click-on-the-main-window");

@@ -15,8 +15,8 @@
 
 namespace {
 
-const char* const kSchemes[] = {"http",  "https",  "HTTP", "Https", "file", "smb",  "ftp",   "sftp",
-                                "javascript", "data", "mailto", "ssh", "about", "help", "x-cb"};
+const char* const kSchemes[] = {"http",       "https", "HTTP",   "Https", "file",  "smb",  "ftp", "sftp",
+                                "javascript", "data",  "mailto", "ssh",   "about", "help", "x-cb"};
 
 // What reached the desktop, by scheme.
 class TDesktop : public QObject {

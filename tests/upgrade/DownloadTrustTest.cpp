@@ -23,8 +23,8 @@ std::vector<TOrigin> Origins(const std::string& path) {
     for (const std::string scheme : {"http://", "https://", "HTTPS://", ""})
         for (const std::string end : {"", "http://", "https://"}) {
             const bool secure = (scheme == "https://" || scheme == "HTTPS://") && end != "http://";
-            out.push_back({scheme + "cubes.example.org" + path, end.empty() ? "" : end + "mirror.example.org" + path,
-                           secure});
+            out.push_back(
+                {scheme + "cubes.example.org" + path, end.empty() ? "" : end + "mirror.example.org" + path, secure});
         }
     return out;
 }
@@ -45,7 +45,8 @@ TEST(DownloadTrust, EveryOriginAndChecksum) {
             for (const TSum sum : {sNone, sMatch, sUpperCase, sDiffers}) {
                 TDownloadOrigin origin{info.Address, info.Effective, file.Address, file.Effective, {}};
                 if (sum == sMatch) origin.ListedSha256 = body;
-                if (sum == sUpperCase) origin.ListedSha256 = "5E884898DA28047151D0E56F8DC6292773603D0D6AABBDD62A11EF721D1542D8";
+                if (sum == sUpperCase)
+                    origin.ListedSha256 = "5E884898DA28047151D0E56F8DC6292773603D0D6AABBDD62A11EF721D1542D8";
                 if (sum == sDiffers) origin.ListedSha256 = std::string(64, '0');
                 bool hashed = false;
                 const TDownloadTrust trust = TrustDownload(origin, [&] {
@@ -55,10 +56,10 @@ TEST(DownloadTrust, EveryOriginAndChecksum) {
                 // Nothing but https vouches; a listed checksum decides; without one, https.
                 TDownloadTrust expected = TDownloadTrust::dtInfoNotSecure;
                 if (info.Secure)
-                    expected = sum == sDiffers        ? TDownloadTrust::dtChecksumDiffers
-                               : sum != sNone         ? TDownloadTrust::dtTrusted
-                               : file.Secure          ? TDownloadTrust::dtTrusted
-                                                      : TDownloadTrust::dtFileNotSecure;
+                    expected = sum == sDiffers ? TDownloadTrust::dtChecksumDiffers
+                               : sum != sNone  ? TDownloadTrust::dtTrusted
+                               : file.Secure   ? TDownloadTrust::dtTrusted
+                                               : TDownloadTrust::dtFileNotSecure;
                 const std::string name = info.Address + " (" + info.Effective + ") lists " + file.Address + " (" +
                                          file.Effective + "), checksum " + std::to_string(int(sum));
                 EXPECT_EQ(trust, expected) << name;

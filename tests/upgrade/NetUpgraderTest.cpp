@@ -146,9 +146,7 @@ struct TFixture {
         };
     }
     ~TFixture() { fs::remove_all(Dir); }
-    void Run(const std::string& info, bool secure = true) {
-        RunAt(InfoUrl(info, secure));
-    }
+    void Run(const std::string& info, bool secure = true) { RunAt(InfoUrl(info, secure)); }
     void RunAt(const std::string& url) {
         Upgrader.InfoFileURL = url;
         Upgrader.CheckForUpdate();
@@ -188,16 +186,15 @@ TEST(NetUpgrader, DownloadsAndVerifies) {
     std::string a = NetServer().Url("/files/a.bin"), b = NetServer().Url("/files/b.bin"),
                 c = NetServer().Url("/files/c.bin"), d = NetServer().SecureUrl("/files/d.bin");
     std::string info = "#date=3/1/2004\n#message={New}\n#url=" + a + "\n#sha256=" + Sha("content of a.bin") +
-                       "\n#url0=" + b + "\n#sha2560=" + Sha("something else") + "\n#url3=" + c + "\n#url4=" + d +
-                       "\n";
+                       "\n#url0=" + b + "\n#sha2560=" + Sha("something else") + "\n#url3=" + c + "\n#url4=" + d + "\n";
     f.Run(info);
     // a checks out; b's checksum is wrong; c came over plain http without
     // one; d came over https (and so did the information file).
-    EXPECT_EQ(f.Events, (std::vector<std::string>{"file:a.bin.uTMP", "lost:b.bin:0", "lost:c.bin:0",
-                                                  "file:d.bin.uTMP", "handover failed"}));
-    EXPECT_EQ(f.UI->Calls, (std::vector<std::string>{"ask:New", "wizard", "Downloading 1 of 4", "Downloading 2 of 4",
-                                                     "yesno:Error", "Downloading 3 of 4", "yesno:Error",
-                                                     "Downloading 4 of 4", "finished"}));
+    EXPECT_EQ(f.Events, (std::vector<std::string>{"file:a.bin.uTMP", "lost:b.bin:0", "lost:c.bin:0", "file:d.bin.uTMP",
+                                                  "handover failed"}));
+    EXPECT_EQ(f.UI->Calls,
+              (std::vector<std::string>{"ask:New", "wizard", "Downloading 1 of 4", "Downloading 2 of 4", "yesno:Error",
+                                        "Downloading 3 of 4", "yesno:Error", "Downloading 4 of 4", "finished"}));
     // Each says why.
     EXPECT_EQ(f.UI->Texts, (std::vector<std::string>{FormatMessage(34, "b.bin"), FormatMessage(35, "c.bin")}));
     EXPECT_TRUE(fs::exists(f.Dir / "a.bin.uTMP"));

@@ -275,8 +275,8 @@ TEST(ServerDoors, TheUpgradeQuestionWaitsForAQueryThatWaitsForItsServer) {
     upgrader.ParentWindow = p.Window.get();
     upgrader.VersionDate = "2/29/2004";
     upgrader.InfoFileURL = cb::upgrade::test::NetServer().Url(
-        "/info?" + QUrl::toPercentEncoding("#date=3/1/2004\n#method=2\n#url=https://cubes.example.org/\n")
-                       .toStdString());
+        "/info?" +
+        QUrl::toPercentEncoding("#date=3/1/2004\n#method=2\n#url=https://cubes.example.org/\n").toStdString());
     proxy.SetStallSeconds(2);
     upgrader.CheckForUpdate();
     QTest::mouseDClick(p.Grid(), Qt::LeftButton, {}, p.Centre(all.first, all.second));

@@ -147,8 +147,8 @@ void TMSOLAPConnection::SelectListedCube(const std::string& name) {
     const std::string where = FDescription ? " of the " + FDescription->GetDescription() : std::string();
     const std::string catalog =
         FDescription && !FDescription->Catalog.empty() ? " in the catalog \"" + FDescription->Catalog + "\"" : "";
-    throw cb::olap::EOlapError(HidePasswords("There is no cube \"" + name + "\"" + where + catalog +
-                                             ": it was deleted or renamed."));
+    throw cb::olap::EOlapError(
+        HidePasswords("There is no cube \"" + name + "\"" + where + catalog + ": it was deleted or renamed."));
 }
 
 std::shared_ptr<cb::olap::Connection> TMSOLAPConnection::GetActiveConnection() const {

@@ -123,8 +123,7 @@ void LightText(QWidget* widget, bool bold = false) {
 TfrmTutorialDisplay::TfrmTutorialDisplay(const TAppContext& context, QWidget* owner, const std::string& stepsFile)
     // Always on top: a window manager lowers a tool window below its owner
     // once the owner is clicked, and the tutorial asks for clicks there.
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      FContext(context), FOwner(owner) {
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FContext(context), FOwner(owner) {
     setFixedSize(kClientWidth, kClientHeight);
     setWindowTitle(QStringLiteral("Tutorial"));
     // The window takes the shape of its background picture.
