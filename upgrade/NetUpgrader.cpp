@@ -495,7 +495,7 @@ std::string TNetUpgrader::Untrusted(const std::string& localPath, int index) con
     case TDownloadTrust::dtChecksumDiffers:
         return FormatMessage(34, name.c_str());
     case TDownloadTrust::dtFileNotSecure:
-    case TDownloadTrust::dtInfoNotSecure:
+    case TDownloadTrust::dtInfoNotSecure:  // not downloaded at all: ParseInfoFile says so
         break;
     }
     return FormatMessage(35, name.c_str());

@@ -175,8 +175,7 @@ private:
         const QPointer<QMessageBox> box =
             new QMessageBox(QMessageBox::Question, Q(AppTitle(FUpgrader.ApplicationTitle)), Lines(LoadMessage(27)),
                             QMessageBox::Yes | QMessageBox::No, this);
-        // Over the wizard, which may stay on top.
-        box->setWindowFlag(Qt::WindowStaysOnTopHint, windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        cb::os::StayOnTopWith(box.data(), this);
         const int answer = box->exec();
         delete box.data();
         // The upgrade may have closed the wizard meanwhile (a lost connection).
@@ -279,8 +278,10 @@ public:
     }
 
     bool AskPassword(TNetUpgrader& upgrader, const std::string& fileName) override {
-        const QPointer<QDialog> dialog = new QDialog(upgrader.ParentWindow);
+        // Over the wizard while it shows, and on top with it.
+        const QPointer<QDialog> dialog = new QDialog(Over(upgrader));
         dialog->setWindowFlags(kQuestionFlags);
+        cb::os::StayOnTopWith(dialog.data(), dialog->parentWidget());
         dialog->setWindowTitle(Q(LoadMessage(11)));
         auto* layout = new QVBoxLayout(dialog.data());
         layout->setSizeConstraint(QLayout::SetFixedSize);

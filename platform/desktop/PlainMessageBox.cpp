@@ -11,14 +11,16 @@ QMessageBox::StandardButton PlainMessageBox(QWidget* parent, QMessageBox::Icon i
                                             QMessageBox::StandardButton defaultButton) {
     TModalDialog<QMessageBox> box(icon, title, text, buttons, parent);
     box->setTextFormat(Qt::PlainText);
-    // Over a window that stays on top, the box does too, or it would stand
-    // behind what it speaks for.
-    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    StayOnTopWith(box.get(), parent);
     if (defaultButton != QMessageBox::NoButton) box->setDefaultButton(defaultButton);
     // With standard buttons the answer is the button's value.
     const int answer = box.Run();
     return answer == box.kGone ? QMessageBox::NoButton : QMessageBox::StandardButton(answer);
+}
+
+void StayOnTopWith(QWidget* window, const QWidget* over) {
+    if (window && over && over->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        window->setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
 QLabel* PlainLabel(QLabel* label) {

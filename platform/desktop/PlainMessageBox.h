@@ -16,6 +16,10 @@ QMessageBox::StandardButton PlainMessageBox(QWidget* parent, QMessageBox::Icon i
                                             const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
+// A window over one that stays on top (its parent) stays on top as well,
+// or it would stand behind what it speaks for.
+void StayOnTopWith(QWidget* window, const QWidget* over);
+
 // The label shows its texts as plain text from now on; returns it.
 QLabel* PlainLabel(QLabel* label);
 

@@ -226,20 +226,6 @@ TEST(UpgradeCheck, TheUpgradeDialogsOnScreen) {
 
 namespace {
 
-// Closes every window once the time is up, so that a window that waits in a
-// loop of its own ends it and the test fails instead of hanging.
-struct TWatchdog {
-    QTimer Timer;
-    explicit TWatchdog(int ms) {
-        Timer.setSingleShot(true);
-        QObject::connect(&Timer, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the upgrade's windows were still up after the time allowed";
-            for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
-        });
-        Timer.start(ms);
-    }
-};
-
 bool OnLastPage(QWidget* wizard) {
     QPushButton* ok = wizard ? Button(wizard, "&OK") : nullptr;
     return ok && ok->isEnabled() && ok->isVisible();
@@ -300,7 +286,7 @@ TEST(UpgradeCheck, TheWizardsQuestionBeforeDuringAndAfterTheDownloadsEnd) {
         // Every step runs from a timer, so that the table goes on whatever
         // loop the upgrade runs; the watchdog ends a case that hangs.
         QObject steps;
-        TWatchdog watchdog(15000);
+        cbtest::TWatchdog watchdog(15000, "the upgrade's windows were still up after the time allowed");
         QPointer<QWidget> wizard;
         bool busyAfterNo = false;
         const auto answer = [&](QMessageBox* box) {

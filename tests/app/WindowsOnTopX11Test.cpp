@@ -6,6 +6,7 @@
 // front of the main window when the main window is clicked, and takes the
 // keyboard when it is clicked. Screenshots of the screen are kept.
 #include "MainWindowTestSupport.h"
+#include "SmallWindowsSupport.h"
 #include "app/ui/dialogs/CopyCubeWizard.h"
 #include "app/ui/dialogs/CubeBrowserInterface.h"
 #include "app/ui/dialogs/TutorialDisplay.h"
@@ -96,20 +97,6 @@ public slots:
     void open(const QUrl& url) { Opened.push_back(url.toString().toStdString()); }
 };
 
-// Hides every window once the time is up, so that a window that waits in a
-// loop of its own ends it and the test fails instead of hanging.
-struct TWatchdog {
-    QTimer Timer;
-    explicit TWatchdog(int ms) {
-        Timer.setSingleShot(true);
-        QObject::connect(&Timer, &QTimer::timeout, [] {
-            ADD_FAILURE() << "windows were still up after the time allowed";
-            for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
-        });
-        Timer.start(ms);
-    }
-};
-
 }  // namespace
 
 // The upgrade check's answer arrives while the cube is being copied: the
@@ -137,7 +124,7 @@ TEST(WindowsOnTopX11, DISABLED_TheUpgradeQuestionWaitsForTheCopyThenTakesTheKeyb
     cb::app::TfrmMain& w = *p.Window;
     w.move(20, 20);
     ASSERT_NE(cb::app::FindUpgradeCheck(&w), nullptr);
-    TWatchdog watchdog(40000);
+    cbtest::TWatchdog watchdog(40000);
 
     const std::string copy = p.Folder + "copy.cub";
     int pageWhenAsked = -1;
@@ -220,7 +207,7 @@ TEST(WindowsOnTopX11, DISABLED_TheUpgradesMessagesStandOverItsWizard) {
         upgrader.OnConnLost = [&](cb::upgrade::TNetUpgrader&) { ended = true; };
         upgrader.InfoFileURL =
             NetServer().SecureUrl("/info?" + Encoded("#date=3/1/2004\n#url=" + NetServer().Url(c.path) + "\n"));
-        TWatchdog watchdog(30000);
+        cbtest::TWatchdog watchdog(30000);
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             auto* top = QApplication::activeModalWidget();

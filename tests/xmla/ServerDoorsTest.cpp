@@ -33,6 +33,7 @@
 
 using namespace cb::app;
 using cbtest::xmla::Lines;
+using cbtest::xmla::Sent;
 using cbtest::xmla::ShopServer;
 using cbtest::xmla::TCountingProxy;
 namespace fs = std::filesystem;
@@ -79,12 +80,6 @@ void CopyThrough(TfrmCopyCubeWizard* wizard, const std::string& file, std::strin
     QTest::mouseClick(wizard->btnNext, Qt::LeftButton);
     if (wizard->CurrentPage() == TfrmCopyCubeWizard::pgFinished) QTest::mouseClick(wizard->btnNext, Qt::LeftButton);
     if (wizard->isVisible()) wizard->done(QDialog::Rejected);
-}
-
-size_t Sent(const TCountingProxy& proxy, const std::string& begin) {
-    size_t n = 0;
-    for (const std::string& line : Lines(proxy.Requests())) n += line.rfind(begin, 0) == 0;
-    return n;
 }
 
 }  // namespace

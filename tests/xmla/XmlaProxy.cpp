@@ -128,6 +128,12 @@ std::vector<std::string> Lines(const std::vector<TProxyRequest>& requests) {
     return lines;
 }
 
+size_t Sent(const TCountingProxy& proxy, const std::string& begin) {
+    size_t n = 0;
+    for (const std::string& line : Lines(proxy.Requests())) n += line.rfind(begin, 0) == 0;
+    return n;
+}
+
 std::vector<std::string> Repeated(const std::vector<TProxyRequest>& requests) {
     std::vector<std::string> repeated;
     std::set<std::string> seen;

@@ -69,5 +69,7 @@ private:
 std::vector<std::string> Lines(const std::vector<TProxyRequest>& requests);
 // The requests of the list that another one before it repeats exactly.
 std::vector<std::string> Repeated(const std::vector<TProxyRequest>& requests);
+// How many requests since the proxy's last Clear have a line (Lines) that begins so.
+size_t Sent(const TCountingProxy& proxy, const std::string& begin);
 
 }  // namespace cbtest::xmla
