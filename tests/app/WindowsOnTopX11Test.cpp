@@ -219,7 +219,7 @@ TEST(WindowsOnTopX11, DISABLED_TheUpgradesMessagesStandOverItsWizard) {
             auto* box = static_cast<QMessageBox*>(top);
             QWidget* wizard = nullptr;
             for (QWidget* t : QApplication::topLevelWidgets())
-                if (t->isVisible() && t->windowTitle() == "Application update wizard") wizard = t;
+                if (t != box && t->isVisible() && t->windowTitle() == "Application update wizard") wizard = t;
             if (!wizard || !QTest::qWaitForWindowExposed(box)) return;
             clicked = true;
             QTest::qWait(500);
