@@ -109,7 +109,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         if (url.scheme() == kScheme)
             Navigate(url.path().toStdString(), url.fragment().toStdString());
         else if (!url.scheme().isEmpty())
-            cb::os::ShellOpen(url.toString().toStdString());
+            cb::os::OpenWebOrMailAddress(url.toString().toStdString());
     });
     connect(FBrowser, &QTextBrowser::sourceChanged, this, [this] {
         SyncTopicList();

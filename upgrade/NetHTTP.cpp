@@ -92,7 +92,7 @@ std::string THTTPHeader::Field(const std::string& name) const {
 
 struct TNetCustomHTTP::TRequest {
     // What the request was started with.
-    std::string URL, Verb, POSTData, Agent, Referer, AcceptTypes, OutputFileName;
+    std::string URL, Verb, POSTData, Agent, Referer, AcceptTypes, OutputFileName, CACertificates;
     std::vector<std::string> ExtraHeaders;
     TNetHTTPProxy Proxy;
     bool UseCache = true, UseCookies = true, WorkOffline = false;
@@ -111,7 +111,7 @@ struct TNetCustomHTTP::TRequest {
     std::int64_t BytesDone = 0;
     bool Success = false;
     bool Continue = true;
-    bool OutputFailed = false;
+    TNetFailure Failure = TNetFailure::nfNone;
     std::string Error;
     std::string EffectiveURL;
     std::unique_ptr<cb::rtl::TStream> Stream;
@@ -135,13 +135,19 @@ struct TNetCustomHTTP::TRequest {
         Stream.reset();
         File = nullptr;
         HeadersDone = Retry = StopTransfer = false;
-        OutputFailed = false;
+        Failure = TNetFailure::nfNone;
     }
 
     std::string Header(const std::string& name) const { return Answer.Field(name); }
 
-    static std::string TooLarge(std::int64_t limit) {
-        return "The answer is larger than " + std::to_string(limit) + " bytes";
+    // Ends the transfer with a failure of that kind.
+    void Fail(TNetFailure kind, const std::string& error) {
+        Failure = kind;
+        Error = error;
+        StopTransfer = true;
+    }
+    void TooLarge(std::int64_t limit) {
+        Fail(TNetFailure::nfTooLarge, "The answer is larger than " + std::to_string(limit) + " bytes");
     }
 
     // Runs fn on the user-interface thread; false when the worker was
@@ -218,7 +224,7 @@ struct TNetCustomHTTP::TRequest {
         }
         if (!OutputFileName.empty()) {
             if (LengthKnown && DataSize > MaxFile) {
-                Error = TooLarge(MaxFile);
+                TooLarge(MaxFile);
                 return false;
             }
             try {
@@ -226,13 +232,12 @@ struct TNetCustomHTTP::TRequest {
                 File = file.get();
                 Stream = std::move(file);
             } catch (const std::exception& e) {
-                OutputFailed = true;
-                Error = e.what();
+                Fail(TNetFailure::nfStore, e.what());
                 return false;
             }
         } else {
             if (LengthKnown && DataSize > MaxMemory) {
-                Error = TooLarge(MaxMemory);
+                TooLarge(MaxMemory);
                 return false;
             }
             auto memory = std::make_unique<cb::rtl::TMemoryStream>();
@@ -274,16 +279,21 @@ struct TNetCustomHTTP::TRequest {
         // Counted as it is written: a body compressed in transfer arrives
         // decoded, past any length announced.
         const std::int64_t limit = r->File ? r->MaxFile : r->MaxMemory;
-        if (r->BytesDone + static_cast<std::int64_t>(n) > limit) {
-            r->Error = TooLarge(limit);
-            r->StopTransfer = true;
+        const std::int64_t after = r->BytesDone + static_cast<std::int64_t>(n);
+        if (after > limit) {
+            r->TooLarge(limit);
+            return 0;
+        }
+        if (r->LengthKnown && after > r->DataSize) {
+            r->Fail(TNetFailure::nfLargerThanAnnounced,
+                    "The answer is larger than the " + std::to_string(r->DataSize) + " bytes its server announced");
             return 0;
         }
         try {
             r->Stream->WriteBuffer(data, n);
         } catch (const std::exception& e) {
-            r->Error = e.what();
-            r->StopTransfer = true;
+            // A full disk, a file past the size limit: the file, not the connection.
+            r->Fail(TNetFailure::nfStore, e.what());
             return 0;
         }
         r->BytesDone += static_cast<std::int64_t>(n);
@@ -322,6 +332,7 @@ struct TNetCustomHTTP::TRequest {
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, TotalTimeout);
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, std::clamp(BufferSize, 1024L, 512L * 1024L));
         curl_easy_setopt(curl, CURLOPT_USERAGENT, Agent.c_str());
+        if (!CACertificates.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, CACertificates.c_str());
         if (!Referer.empty()) curl_easy_setopt(curl, CURLOPT_REFERER, Referer.c_str());
         if (!AcceptTypes.empty()) headers.Add("Accept: " + OneLine(AcceptTypes));
         for (const auto& h : ExtraHeaders) headers.Add(h);
@@ -415,10 +426,12 @@ struct TNetCustomHTTP::TRequest {
                 try {
                     File->Commit();
                 } catch (const std::exception& e) {
+                    Failure = TNetFailure::nfStore;
                     Error = e.what();
                     Success = false;
                 }
             }
+            if (!Success && Continue && Failure == TNetFailure::nfNone) Failure = TNetFailure::nfTransfer;
             // Every failure says what it was.
             if (!Success && Error.empty()) {
                 if (!Continue)
@@ -465,6 +478,7 @@ bool TNetCustomHTTP::StartRequest() {
     r->Referer = OneLine(Referer);
     r->AcceptTypes = AcceptTypes;
     r->OutputFileName = OutputFileName;
+    r->CACertificates = CACertificates;
     for (int i = 0; i < AddHeaders.Count(); ++i) {
         std::string line = OneLine(AddHeaders[i]);
         if (!line.empty()) r->ExtraHeaders.push_back(line);
@@ -496,7 +510,7 @@ bool TNetCustomHTTP::StartRequest() {
     FRequest = r;
     FStatus = -1;
     FLastError.clear();
-    FOutputFailed = false;
+    FFailure = TNetFailure::nfNone;
     FEffectiveURL.clear();
     // The work holds only the request: the component may go while the worker still runs.
     FThread.SetOnExecute([r](TNetWorker& worker) { r->Run(worker); });
@@ -525,12 +539,12 @@ void TNetCustomHTTP::FinishDispatch() {
     auto r = FRequest;
     if (!r) return;
     FStatus = r->Answer.Status;
-    FOutputFailed = r->OutputFailed;
+    FFailure = r->Failure;
     FEffectiveURL = r->EffectiveURL;
     if (!r->Error.empty()) FLastError = r->Error;
     if (r->Stream && !r->File) r->Stream->SetPosition(0);
     if (r->Continue) {
-        if (r->OutputFailed) {
+        if (r->Failure == TNetFailure::nfStore) {
             if (OnAnyError) OnAnyError(*this);
         } else if (r->Success) {
             cb::rtl::TStream* stream = r->Stream.get();

@@ -10,7 +10,8 @@
 // given (written beside it and renamed into place when complete), at most
 // MaxFileSize bytes, else to memory, at most MaxMemorySize bytes; a body
 // that would grow past its limit (also one that a server compressed in
-// transfer) is stopped there.
+// transfer), or past the length its server announced, is stopped there.
+// LastFailure says what kind of failure ended a request.
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
@@ -43,6 +44,15 @@ enum class TNetHTTPAccessType {
     atDirect,
     atUseProxy
 };
+// What ended a request that failed.
+enum class TNetFailure {
+    nfNone,
+    nfTransfer,             // the connection, the server's answer, a stall
+    nfStore,                // the output file could not be created or written (a full disk)
+    nfTooLarge,             // past MaxMemorySize or MaxFileSize
+    nfLargerThanAnnounced,  // more than the server's Content-Length
+};
+
 enum class TNetHTTPRequestMethod {
     rmAutoDetect,
     rmGET,
@@ -104,6 +114,9 @@ public:
     int TotalTimeoutSeconds = 600;
     std::int64_t MaxMemorySize = 256ll * 1024 * 1024;
     std::int64_t MaxFileSize = 1ll << 30;
+    // A file of the certificates that https answers are checked against in
+    // place of the system's (a deployment's own authority); empty: the system's.
+    std::string CACertificates;
 
     TThreadPriority ThreadPriority() const { return FThread.Priority(); }
     void SetThreadPriority(TThreadPriority value) { FThread.SetPriority(value); }
@@ -144,8 +157,9 @@ public:
 
     // What the last request ended with, for callers and logs ("" on success).
     const std::string& LastError() const { return FLastError; }
-    // The output file of the last request could not be created.
-    bool LastOutputFailed() const { return FOutputFailed; }
+    // The output file of the last request could not be created or written.
+    bool LastOutputFailed() const { return FFailure == TNetFailure::nfStore; }
+    TNetFailure LastFailure() const { return FFailure; }
     // Where the last request ended up after redirects.
     const std::string& EffectiveURL() const { return FEffectiveURL; }
 
@@ -158,7 +172,7 @@ private:
     std::shared_ptr<TRequest> FRequest;
     int FStatus = -1;
     std::string FLastError;
-    bool FOutputFailed = false;
+    TNetFailure FFailure = TNetFailure::nfNone;
     std::string FEffectiveURL;
 };
 

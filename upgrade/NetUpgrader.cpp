@@ -1,11 +1,13 @@
 #include "upgrade/NetUpgrader.h"
 #include "platform/rtl/Strings.h"
 
+#include "platform/desktop/HeldInput.h"
 #include "platform/desktop/Shell.h"
 #include "platform/os/Files.h"
 #include "platform/os/UpgradeNames.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
+#include "upgrade/DownloadTrust.h"
 #include "upgrade/NetUtils.h"
 
 #include <QByteArray>
@@ -93,16 +95,8 @@ TNetUpgrader::TNetUpgrader() {
     SetUpgraderLanguage(Wizard.Language);
     UI = MakeUpgraderDialogs();
 
-    // Every next step runs after the HTTP client has finished its event, so
-    // that a new request can start.
-    // A step of a stopped upgrade does not run.
-    auto later = [this](std::function<void()> step) {
-        std::weak_ptr<bool> alive = FAlive;
-        QTimer::singleShot(0, [this, alive, step] {
-            if (auto a = alive.lock(); a && *a && !FAborted) step();
-        });
-    };
-
+    // The HTTP client's events note what happened; what follows runs later
+    // (Later), when no gesture is under way.
     FHttp.OnHeaderInfo = [this](TNetCustomHTTP&, const std::string&, const std::string&, const std::string&,
                                 const std::string&, std::int64_t length, cb::rtl::TDateTime,
                                 cb::rtl::TDateTime modified, cb::rtl::TDateTime, bool& cont) {
@@ -118,7 +112,7 @@ TNetUpgrader::TNetUpgrader() {
         }
         if (OnFileStart) OnFileStart(*this, FCurrentURL, length, modified, cont);
     };
-    FHttp.OnDone = [this, later](TNetCustomHTTP&, const std::string&, std::int64_t, cb::rtl::TStream* stream) {
+    FHttp.OnDone = [this](TNetCustomHTTP& http, const std::string&, std::int64_t, cb::rtl::TStream* stream) {
         if (FInfoPhase) {
             std::string text;
             if (stream) {
@@ -126,21 +120,22 @@ TNetUpgrader::TNetUpgrader() {
                 stream->SetPosition(0);
                 if (!text.empty()) stream->ReadBuffer(text.data(), text.size());
             }
-            later([this, text] { ParseInfoFile(text); });
+            FInfoEffectiveURL = http.EffectiveURL();
+            Later([this, text] { ParseInfoFile(text); });
             return;
         }
-        std::string why;
-        if (!Verified(FCurrentPath, FIndex, why)) {
+        const std::string refused = Untrusted(FCurrentPath, FIndex);
+        if (!refused.empty()) {
             std::remove(FCurrentPath.c_str());
-            later([this] { LostFile(0); });
+            Later([this, refused] { LostFile(0, refused); });
             return;
         }
         FDownloaded.push_back(FCurrentPath);
         if (FLastModified != 0) SetFileTimes(FCurrentPath, FLastModified, FLastModified, -1);
         if (OnFileDone) OnFileDone(*this, FCurrentPath);
-        later([this] { DownloadNext(false); });
+        Later([this] { DownloadNext(false); });
     };
-    FHttp.OnDoneInterrupted = [this, later](TNetCustomHTTP&) { later([this] { DownloadNext(false); }); };
+    FHttp.OnDoneInterrupted = [this](TNetCustomHTTP&) { Later([this] { DownloadNext(false); }); };
     FHttp.OnProgress = [this](TNetCustomHTTP&, const std::string&, std::int64_t size, std::int64_t read, int elapsed,
                               int left, std::uint8_t percent, float rate, cb::rtl::TStream*) {
         if (FInfoPhase || FFiles.empty()) return;
@@ -154,42 +149,29 @@ TNetUpgrader::TNetUpgrader() {
                                FormatMessage(8, s / 3600, s / 60 % 60, s % 60));
         }
     };
-    FHttp.OnConnLost = [this](TNetCustomHTTP&, const std::string&, std::int64_t, std::int64_t, cb::rtl::TStream*) {
-        if (OnConnLost) OnConnLost(*this);
-        if (ShowMessages & mConnLost) Error(31);
-        StopTransfer();
-        RemoveDownloads();
+    FHttp.OnConnLost = [this](TNetCustomHTTP& http, const std::string&, std::int64_t, std::int64_t, cb::rtl::TStream*) {
+        const TNetFailure failure = http.LastFailure();
+        Later([this, failure] { ConnectionEnded(failure); });
     };
-    FHttp.OnHTTPError = [this, later](TNetCustomHTTP&, int code, cb::rtl::TStream*) {
+    FHttp.OnHTTPError = [this](TNetCustomHTTP&, int code, cb::rtl::TStream*) {
         if (FInfoPhase) {
-            if (OnNoInfoFile) OnNoInfoFile(*this);
-            if (ShowMessages & mNoInfoFile) Error(25);
+            Later([this] {
+                if (OnNoInfoFile) OnNoInfoFile(*this);
+                if (ShowMessages & mNoInfoFile) Tell(LoadMessage(25));
+            });
             return;
         }
-        later([this, code] { LostFile(code); });
+        Later([this, code] { LostFile(code); });
     };
     FHttp.OnHostUnreachable = [this](TNetCustomHTTP& http) {
-        std::string host = GetURLHost(http.URL);
-        if (OnHostUnreachable) OnHostUnreachable(*this, http.URL, host);
-        if (FQuiet) {
-            FTimerSuspended = false;
-            UpdateCheckTimer();
-        } else if (ShowMessages & mHostUnreachable) {
-            Error(26, "'http://" + host + "'");
-        }
-        StopTransfer();
-        RemoveDownloads();
+        const std::string url = http.URL;
+        Later([this, url] { HostUnreachable(url); });
     };
-    FHttp.OnAnyError = [this, later](TNetCustomHTTP& http) {
-        // A download that could not be stored has no other event.
+    FHttp.OnAnyError = [this](TNetCustomHTTP& http) {
+        // A download that could not be stored (a full disk) has no other event.
         if (!http.LastOutputFailed() || FInfoPhase) return;
-        later([this] {
-            bool cont = UI && UI->AskYesNo(LoadMessage(0), LoadMessage(30));
-            if (cont)
-                DownloadNext(false);
-            else
-                Abort();
-        });
+        const std::string reason = http.LastError();
+        Later([this, reason] { NotStored(reason); });
     };
     FHttp.OnPasswordRequest = [this](TNetCustomHTTP& http, const std::string& realm, bool& again) {
         if (OnPasswordRequest) OnPasswordRequest(*this, realm, again);
@@ -198,6 +180,13 @@ TNetUpgrader::TNetUpgrader() {
             if (!again) Abort();
         }
     };
+}
+
+void TNetUpgrader::Later(std::function<void()> step) {
+    std::weak_ptr<bool> alive = FAlive;
+    cb::os::AfterWork(nullptr, [this, alive, step = std::move(step)] {
+        if (auto a = alive.lock(); a && *a && !FAborted) step();
+    });
 }
 
 TNetUpgrader::~TNetUpgrader() {
@@ -226,9 +215,43 @@ bool TNetUpgrader::IsBusy() const {
     return FHttp.IsBusy();
 }
 
-void TNetUpgrader::Error(int message, const std::string& arg) {
-    if (!UI) return;
-    UI->ShowError(arg.empty() ? LoadMessage(message) : FormatMessage(message, arg.c_str()));
+void TNetUpgrader::Tell(const std::string& text) {
+    if (UI) UI->ShowError(*this, text);
+}
+
+void TNetUpgrader::ConnectionEnded(TNetFailure failure) {
+    // A listed file too large is that file's failure, not the connection's.
+    if (!FInfoPhase && failure == TNetFailure::nfLargerThanAnnounced)
+        return LostFile(0, FormatMessage(32, GetURLFileName(FCurrentURL).c_str()));
+    if (!FInfoPhase && failure == TNetFailure::nfTooLarge)
+        return LostFile(0, FormatMessage(33, GetURLFileName(FCurrentURL).c_str(),
+                                         static_cast<int>(kMaxDownloadSize / (1024 * 1024))));
+    if (OnConnLost) OnConnLost(*this);
+    if (ShowMessages & mConnLost) Tell(LoadMessage(31));
+    StopTransfer();
+    RemoveDownloads();
+}
+
+void TNetUpgrader::HostUnreachable(const std::string& url) {
+    const std::string host = GetURLHost(url);
+    if (OnHostUnreachable) OnHostUnreachable(*this, url, host);
+    if (FQuiet) {
+        FTimerSuspended = false;
+        UpdateCheckTimer();
+    } else if (ShowMessages & mHostUnreachable) {
+        Tell(FormatMessage(26, ("'http://" + host + "'").c_str()));
+    }
+    StopTransfer();
+    RemoveDownloads();
+}
+
+void TNetUpgrader::NotStored(const std::string& reason) {
+    // Message 30, and why the system refused the file.
+    const bool cont = UI && UI->AskYesNo(*this, LoadMessage(0), LoadMessage(30) + "\r\r" + reason);
+    if (cont)
+        DownloadNext(false);
+    else
+        Abort();
 }
 
 void TNetUpgrader::Abort() {
@@ -250,10 +273,6 @@ void TNetUpgrader::StopTransfer() {
     if (UI) UI->CloseWindows();
 }
 
-namespace {
-constexpr std::int64_t kMaxDownloadSize = 256ll * 1024 * 1024;
-}  // namespace
-
 void TNetUpgrader::SetCheckingPhase(bool infoPhase) {
     FInfoPhase = infoPhase;
     FHttp.UseCache = !infoPhase;
@@ -269,6 +288,8 @@ void TNetUpgrader::CheckForUpdate() {
     FQuiet = false;
     if (FHttp.IsBusy()) return;
     SetCheckingPhase(true);
+    FInfoURL = InfoFileURL;
+    FInfoEffectiveURL.clear();
     FHttp.URL = InfoFileURL;
     FHttp.OutputFileName.clear();
     FHttp.StartRequest();
@@ -331,7 +352,7 @@ void TNetUpgrader::ParseInfoFile(const std::string& text) {
     } catch (const EUpgradeInfoFile& e) {
         // Past the limits: no information file the program can use.
         if (OnNoInfoFile) OnNoInfoFile(*this);
-        if (UI && (ShowMessages & mNoInfoFile)) UI->ShowError(e.what());
+        if (ShowMessages & mNoInfoFile) Tell(e.what());
         return;
     }
     const TUpgradeInfoFile& info = *parsed;
@@ -343,7 +364,7 @@ void TNetUpgrader::ParseInfoFile(const std::string& text) {
     }
     if (FFiles.empty() || !IsNewer(info)) {
         if (OnNoUpdateAvailable) OnNoUpdateAvailable(*this);
-        if (!FQuiet && (ShowMessages & mNoUpdateAvailable)) Error(24);
+        if (!FQuiet && (ShowMessages & mNoUpdateAvailable)) Tell(LoadMessage(24));
         return;
     }
     bool canUpgrade = true;
@@ -359,7 +380,26 @@ void TNetUpgrader::ParseInfoFile(const std::string& text) {
         if (OnLaterUpgrade) OnLaterUpgrade(*this);
         return;
     }
+    // What could not be opened or installed is not offered: the user is
+    // told why instead of being asked.
+    if (FMethod == TNetUpgradeMethod::umRedirectToURL) {
+        if (!cb::os::IsWebAddress(RedirectAddress(FFiles.front())))
+            return NotOffered(FormatMessage(37, FFiles.front().c_str()));
+    } else if (!CameOverHttps(FInfoURL, FInfoEffectiveURL)) {
+        std::string secure = FInfoURL;
+        if (cb::rtl::LowerCase(secure.substr(0, 7)) == "http://") secure = "https://" + secure.substr(7);
+        return NotOffered(FormatMessage(36, ApplicationTitle.c_str(), secure.c_str()));
+    }
     AskUpgrade(message);
+}
+
+void TNetUpgrader::NotOffered(const std::string& text) {
+    if (OnNotOffered) OnNotOffered(*this, text);
+    if (ShowMessages & mAskUpgrade) Tell(text);
+}
+
+std::string TNetUpgrader::RedirectAddress(const std::string& listed) {
+    return listed.find("://") == std::string::npos ? "http://" + listed : listed;
 }
 
 void TNetUpgrader::AskUpgrade(const std::string& message) {
@@ -368,7 +408,7 @@ void TNetUpgrader::AskUpgrade(const std::string& message) {
         if (UI && ParentWindow && !ParentWindow->isVisible()) {
             std::weak_ptr<bool> alive = FAlive;
             new TWhenShown(ParentWindow, [this, alive, message] {
-                if (auto a = alive.lock(); a && *a && !FAborted) AskUpgrade(message);
+                if (auto a = alive.lock(); a && *a) Later([this, message] { AskUpgrade(message); });
             });
             return;
         }
@@ -445,27 +485,28 @@ void TNetUpgrader::EndUpgrade() {
     HandOver("+" + FRestartParams + std::to_string(static_cast<int>(FMethod)));
 }
 
-bool TNetUpgrader::Verified(const std::string& localPath, int index, std::string& why) const {
-    const std::string& expected = FChecksums[static_cast<size_t>(index)];
-    if (!expected.empty()) {
-        if (FileSha256(localPath) == expected) return true;
-        why = "checksum mismatch";
-        return false;
+std::string TNetUpgrader::Untrusted(const std::string& localPath, int index) const {
+    const auto i = static_cast<size_t>(index);
+    const TDownloadOrigin origin{FInfoURL, FInfoEffectiveURL, FFiles[i], FHttp.EffectiveURL(), FChecksums[i]};
+    const std::string name = GetURLFileName(FFiles[i]);
+    switch (TrustDownload(origin, [&] { return FileSha256(localPath); })) {
+    case TDownloadTrust::dtTrusted:
+        return {};
+    case TDownloadTrust::dtChecksumDiffers:
+        return FormatMessage(34, name.c_str());
+    case TDownloadTrust::dtFileNotSecure:
+    case TDownloadTrust::dtInfoNotSecure:  // not downloaded at all: ParseInfoFile says so
+        break;
     }
-    TURLParts listed, effective;
-    bool https = CrackURL(FFiles[static_cast<size_t>(index)], listed) && cb::rtl::LowerCase(listed.Scheme) == "https" &&
-                 (FHttp.EffectiveURL().empty() ||
-                  (CrackURL(FHttp.EffectiveURL(), effective) && cb::rtl::LowerCase(effective.Scheme) == "https"));
-    if (!https) why = "neither https nor a checksum";
-    return https;
+    return FormatMessage(35, name.c_str());
 }
 
-void TNetUpgrader::LostFile(int errorCode) {
+void TNetUpgrader::LostFile(int errorCode, const std::string& text) {
     bool cont = false;
     if (OnLostFile) OnLostFile(*this, FCurrentURL, errorCode, cont);
     if ((ShowMessages & mLostFile) && UI)
-        cont = UI->AskYesNo(LoadMessage(21) + " #" + std::to_string(errorCode),
-                            FormatMessage(28, GetURLFileName(FCurrentURL).c_str()));
+        cont = UI->AskYesNo(*this, errorCode ? LoadMessage(21) + " #" + std::to_string(errorCode) : LoadMessage(21),
+                            text.empty() ? FormatMessage(28, GetURLFileName(FCurrentURL).c_str()) : text);
     if (cont)
         DownloadNext(false);
     else

@@ -7,10 +7,18 @@
 // url1, ... (the files), version, date (m/d/yyyy), message ({...}, may span
 // lines), method (0 self upgrade, 1 external setup, 2 open the address), and
 // for each listed file an optional sha256 with the url key's suffix
-// ("#sha256=" for "url", "#sha2560=" for "url0", ...). A file is used only
-// when it came over https or its SHA-256 matches; the hand-over runs from a
-// private folder, with an argument list. With HandOverEnabled off nothing is
-// offered that would have to be installed.
+// ("#sha256=" for "url", "#sha2560=" for "url0", ...). What is installed
+// follows TrustDownload (DownloadTrust.h): nothing that an information file
+// fetched over plain http lists, and of one fetched over https a file that
+// came over https or whose SHA-256 matches; the hand-over runs from a
+// private folder, with an argument list. The address of the redirect (method
+// 2) is opened only when it is a web address. With HandOverEnabled off
+// nothing is offered that would have to be installed.
+//
+// Every step that follows an answer of the server (and with it every
+// question and message) runs between the user's gestures, never inside a
+// query, a copy or another piece of work (cb::os::AfterWork); messages
+// stand over the wizard while it shows, else over ParentWindow.
 #include "upgrade/NetHTTP.h"
 #include "upgrade/UpgradeInfoFile.h"
 #include "upgrade/UpgraderMessages.h"
@@ -66,6 +74,8 @@ struct TNetUpgraderWizard {
 class TNetUpgrader;
 
 // The windows of an upgrade; the default shows Qt dialogs, tests give their own.
+// Messages and questions stand over the wizard while it shows, else over
+// the upgrader's ParentWindow.
 class TNetUpgraderUI {
 public:
     virtual ~TNetUpgraderUI() = default;
@@ -80,8 +90,8 @@ public:
     virtual void WizardFinished(TNetUpgrader& upgrader, std::function<void(bool install)> closed) = 0;
     virtual void CloseWindows() = 0;
     virtual bool AskPassword(TNetUpgrader& upgrader, const std::string& fileName) = 0;
-    virtual void ShowError(const std::string& text) = 0;
-    virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+    virtual void ShowError(TNetUpgrader& upgrader, const std::string& text) = 0;
+    virtual bool AskYesNo(TNetUpgrader& upgrader, const std::string& caption, const std::string& text) = 0;
 };
 
 // The Qt dialogs (created on first use).
@@ -168,6 +178,10 @@ public:
     std::function<void(TNetUpgrader&, const std::string& realm, bool& tryAgain)> OnPasswordRequest;
     // A hand-over that could not run (the program keeps running).
     std::function<void(TNetUpgrader&, const std::string& reason)> OnHandOverFailed;
+    // A newer version that is not offered: its information file came over
+    // plain http, or the address to open is no web address (said with
+    // mAskUpgrade, in place of the question).
+    std::function<void(TNetUpgrader&, const std::string& reason)> OnNotOffered;
 
     // Call once the program has started: OnAfterRestart when the first
     // argument is RestartParams.
@@ -180,6 +194,14 @@ public:
     // Expires when the component is freed (for windows that call back later).
     std::weak_ptr<bool> AliveToken() const { return FAlive; }
 
+    // The address the redirect opens ("http://" put in front when it names
+    // no scheme).
+    static std::string RedirectAddress(const std::string& listed);
+    // A download's largest size.
+    static constexpr std::int64_t kMaxDownloadSize = 256ll * 1024 * 1024;
+    // The HTTP client's certificates to trust, a file (empty: the system's).
+    void SetCACertificates(const std::string& file) { FHttp.CACertificates = file; }
+
     // The information file's rules, usable on their own.
     static std::string InfoValue(const std::string& text, const std::string& key);
     static std::vector<std::string> InfoFiles(const std::string& text);
@@ -189,6 +211,9 @@ public:
     static std::string FormatVersionDate(cb::rtl::TDateTime date);
 
 private:
+    // Runs step once the HTTP client's event is over and no gesture is
+    // under way; not once the upgrade stopped or the component went.
+    void Later(std::function<void()> step);
     void SetCheckingPhase(bool infoPhase);
     void ParseInfoFile(const std::string& text);
     void AskUpgrade(const std::string& message);
@@ -198,10 +223,16 @@ private:
     void HandOver(const std::string& arguments);
     void UpdateCheckTimer();
     void TimerTick();
-    bool Verified(const std::string& localPath, int index, std::string& why) const;
-    void LostFile(int errorCode);
+    // The message of a listed file that is not used; empty when it is.
+    std::string Untrusted(const std::string& localPath, int index) const;
+    void ConnectionEnded(TNetFailure failure);
+    void HostUnreachable(const std::string& url);
+    void NotStored(const std::string& reason);
+    // A file that cannot be had or used: skip it and go on, or stop.
+    void LostFile(int errorCode, const std::string& text = {});
+    void NotOffered(const std::string& text);
     std::string LocalPathOf(const std::string& url) const;
-    void Error(int message, const std::string& arg = {});
+    void Tell(const std::string& text);
 
     TNetHTTP FHttp;
     std::unique_ptr<QTimer> FTimer;
@@ -213,7 +244,8 @@ private:
     TNetUpgradeMethod FMethod = TNetUpgradeMethod::umSelfUpgrade;
     std::vector<std::string> FFiles;
     std::vector<std::string> FChecksums;
-    std::vector<std::string> FDownloaded;  // the files this check stored
+    std::vector<std::string> FDownloaded;     // the files this check stored
+    std::string FInfoURL, FInfoEffectiveURL;  // the information file's, as last fetched
     std::string FCurrentURL;
     std::string FCurrentPath;
     int FIndex = 0;

@@ -111,7 +111,7 @@ bool IsOnline() {
 
 bool OpenURL(const std::string& url, bool /*newWindow*/) {
     std::string target = url.find("://") == std::string::npos ? "http://" + url : url;
-    return cb::os::ShellOpen(target);
+    return cb::os::OpenWebAddress(target);
 }
 
 void SplitAt(const std::string& sep, const std::string& text, std::string& before, std::string& after,

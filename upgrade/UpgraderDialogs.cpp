@@ -175,6 +175,7 @@ private:
         const QPointer<QMessageBox> box =
             new QMessageBox(QMessageBox::Question, Q(AppTitle(FUpgrader.ApplicationTitle)), Lines(LoadMessage(27)),
                             QMessageBox::Yes | QMessageBox::No, this);
+        cb::os::StayOnTopWith(box.data(), this);
         const int answer = box->exec();
         delete box.data();
         // The upgrade may have closed the wizard meanwhile (a lost connection).
@@ -277,8 +278,10 @@ public:
     }
 
     bool AskPassword(TNetUpgrader& upgrader, const std::string& fileName) override {
-        const QPointer<QDialog> dialog = new QDialog(upgrader.ParentWindow);
+        // Over the wizard while it shows, and on top with it.
+        const QPointer<QDialog> dialog = new QDialog(Over(upgrader));
         dialog->setWindowFlags(kQuestionFlags);
+        cb::os::StayOnTopWith(dialog.data(), dialog->parentWidget());
         dialog->setWindowTitle(Q(LoadMessage(11)));
         auto* layout = new QVBoxLayout(dialog.data());
         layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -311,15 +314,22 @@ public:
         return accepted;
     }
 
-    void ShowError(const std::string& text) override {
-        cb::os::PlainMessageBox(nullptr, QMessageBox::Critical, Q(LoadMessage(0)), Lines(text));
+    void ShowError(TNetUpgrader& upgrader, const std::string& text) override {
+        cb::os::PlainMessageBox(Over(upgrader), QMessageBox::Critical, Q(LoadMessage(0)), Lines(text));
     }
-    bool AskYesNo(const std::string& caption, const std::string& text) override {
-        return cb::os::PlainMessageBox(nullptr, QMessageBox::Warning, Q(caption), Lines(text),
+    bool AskYesNo(TNetUpgrader& upgrader, const std::string& caption, const std::string& text) override {
+        return cb::os::PlainMessageBox(Over(upgrader), QMessageBox::Warning, Q(caption), Lines(text),
                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     }
 
 private:
+    // A message stands over the wizard while it shows (which stays on top),
+    // else over the upgrader's window.
+    QWidget* Over(TNetUpgrader& upgrader) const {
+        if (FWizard && FWizard->isVisible()) return FWizard.data();
+        return upgrader.ParentWindow.data();
+    }
+
     QPointer<TWizardForm> FWizard;
 };
 

@@ -40,8 +40,17 @@ TNetUpgraderLanguage UpgraderLanguage();
 // 41000 + 50 x (language - 1).
 int MessageBase();
 
-// Message n (0..31) of the current language.
+// The languages of the table (wlEnglish to wlMalay) and the messages of each:
+// 0..31 those of the wizard and its questions, 32..37 why a listed file or
+// address is not used (a file larger than announced or allowed, a checksum
+// that differs, a file or information file that came over plain http, an
+// address that is no web address).
+inline constexpr int kUpgraderLanguages = 23;
+inline constexpr int kUpgraderMessages = 38;
+
+// Message n of the current language; of the given one (empty past the table).
 std::string LoadMessage(int n);
+std::string LoadMessage(TNetUpgraderLanguage language, int n);
 // Strings of the windows: "<AppTitle>" and "Upgrader".
 std::string AppTitlePlaceholder();
 std::string UpgraderBanner();
@@ -49,7 +58,7 @@ std::string UpgraderBanner();
 // Message n with printf arguments (the placeholders of the table).
 template <class... Args>
 std::string FormatMessage(int n, Args... args) {
-    std::string format = LoadMessage(n);
+    const std::string format = LoadMessage(n);
     int size = std::snprintf(nullptr, 0, format.c_str(), args...);
     if (size < 0) return format;
     std::string out(static_cast<size_t>(size) + 1, '\0');

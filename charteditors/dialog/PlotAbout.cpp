@@ -98,7 +98,7 @@ void TPlotAboutForm::paintEvent(QPaintEvent*) {
 
 bool TPlotAboutForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == LabelWWW && event->type() == QEvent::MouseButtonRelease && !LabelWWW->text().isEmpty()) {
-        cb::os::ShellOpen(LabelWWW->text().toStdString());
+        cb::os::OpenWebAddress(LabelWWW->text().toStdString());
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -338,7 +338,7 @@ bool TGridMouse::FollowLinkOrControl(int col, int row, int x, int y) {
                 FGrid.GotoCell(target.X, target.Y);
             }
         } else {
-            cb::os::ShellOpen(anchor);
+            cb::os::OpenWebOrMailAddress(anchor);
         }
     }
     return true;

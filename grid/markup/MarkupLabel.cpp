@@ -4,7 +4,6 @@
 #include "grid/markup/HTMLHintWindow.h"
 #include "grid/markup/MarkupText.h"
 #include "platform/desktop/Shell.h"
-#include "platform/rtl/Strings.h"
 
 #include <QEnterEvent>
 #include <QHelpEvent>
@@ -15,16 +14,6 @@
 namespace cb::grid {
 
 using namespace cb::gfx;
-
-namespace {
-
-// Only these are handed to the desktop; other targets go to OnAnchorClick.
-bool IsWebOrMail(const std::string& t) {
-    const std::string u = cb::rtl::UpperCase(t.substr(0, 8));
-    return u.rfind("HTTP://", 0) == 0 || u.rfind("HTTPS://", 0) == 0 || u.rfind("MAILTO:", 0) == 0;
-}
-
-}  // namespace
 
 TMarkupLabel::TMarkupLabel(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
@@ -239,8 +228,9 @@ void TMarkupLabel::mousePressEvent(QMouseEvent* e) {
     if (OnMouseDown) OnMouseDown(this, p.x(), p.y());
     const std::string target = LinkAt(p.x(), p.y());
     if (target.empty()) return;
-    if (IsWebOrMail(target)) {
-        cb::os::ShellOpen(target);
+    // Web and mail addresses go to the desktop; other targets to OnAnchorClick.
+    if (cb::os::IsWebAddress(target) || cb::os::IsMailAddress(target)) {
+        cb::os::OpenWebOrMailAddress(target);
     } else if (OnAnchorClick) {
         OnAnchorClick(this, target);
     }

@@ -117,6 +117,12 @@ public:
         });
         return FMembers;
     }
+    long long MemberCount() const override {
+        if (FDim == mdx::kMeasuresDim)
+            return static_cast<long long>(FCube->measures.size() + FCube->calculatedMembers.size());
+        return static_cast<long long>(
+            FCube->dimensions[static_cast<size_t>(FDim)].levels[static_cast<size_t>(Depth())].members.size());
+    }
 
 private:
     std::shared_ptr<const CubeData> FCube;

@@ -112,6 +112,9 @@ public:
     int Depth() const { return FDepth; }
     // In hierarchy order; read when first asked for.
     virtual Collection<Member> Members() const = 0;
+    // How many members the level has, as known without reading them (a
+    // server's own count may be an estimate); -1 when not known.
+    virtual long long MemberCount() const { return -1; }
 
 protected:
     Level(std::string name, std::string uniqueName, std::string caption, int depth)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_set>
 
 namespace cb::olap::xmla {
 
@@ -87,6 +88,10 @@ public:
             FRead = true;
         }
         return FMembers;
+    }
+    long long MemberCount() const override {
+        std::lock_guard guard(FLock);
+        return FRead ? static_cast<long long>(FMembers.Count()) : FInfo.cardinality;
     }
 
 private:
@@ -216,7 +221,7 @@ void CubeContext::PutInHierarchyOrder(std::vector<MemberInfo>& infos, const std:
     if (EachHasAnOrdinal(infos))
         SortByOrdinal(infos);
     else
-        SortAsAnswered(infos, FSession->Execute("SELECT " + set + " ON COLUMNS FROM " + CubeReference()), FNames);
+        SortAsAnswered(infos, Query("SELECT " + set + " ON COLUMNS FROM " + CubeReference(), &infos), FNames);
 }
 
 std::vector<MemberInfo> CubeContext::LevelMembers(const LevelInfo& level) {
@@ -284,13 +289,27 @@ void CubeContext::RefuseMember(const std::string& uniqueName) const {
     FSession->Fail("sent the member " + uniqueName + ", which the cube " + CubeReference() + " does not have");
 }
 
+DataSet CubeContext::Query(const std::string& statement, const std::vector<MemberInfo>* listed) {
+    DataSet data = FSession->Execute(statement);
+    CheckMembers(data, listed);
+    return data;
+}
+
 // A member not seen before is looked for among its level's members (read
 // whole when the level is small, as opening a member of the level above
 // would), else by its name. Many of a large level are taken on their
 // parents (their names without the last part, as the program names
 // members), looked for the same way a level up: a large level is never read
-// whole for this.
-void CubeContext::CheckMembers(const DataSet& data) {
+// whole for this. The answer to a query of listed members is held to them
+// (they are all the cube has of that set).
+void CubeContext::CheckMembers(const DataSet& data, const std::vector<MemberInfo>* listed) {
+    if (listed) {
+        std::unordered_set<std::string> asked;
+        for (const MemberInfo& m : *listed) asked.insert(m.uniqueName);
+        for (const TupleMember& t : data.memberTable)
+            if (const std::string name = FNames.ToClient(t.uniqueName); !asked.count(name)) RefuseMember(name);
+        return;
+    }
     std::map<const LevelInfo*, std::vector<std::string>> unseen;  // by level, the application's names
     for (const TupleMember& t : data.memberTable) {
         std::string name = FNames.ToClient(t.uniqueName);
@@ -462,29 +481,29 @@ void ServerCubeDef::Load() const {
             {m.Get("MEASURE_UNIQUE_NAME"), ToInt(m.Get("MEASURE_AGGREGATOR"), 0), m.Get("DEFAULT_FORMAT_STRING")});
         if (IsFalse(m.Get("MEASURE_IS_VISIBLE"))) hidden.push_back(m.Get("MEASURE_UNIQUE_NAME"));
     }
-    std::vector<MemberInfo> measures;
+    std::vector<MemberInfo> listed, measures;  // every measure the server lists; those shown
     for (const Row& row :
          session.Discover("MDSCHEMA_MEMBERS", {cube[0], cube[1], {"HIERARCHY_UNIQUE_NAME", measuresHierarchy}})) {
         MemberInfo m = InfoFromRow(row, names);
-        if (std::find(hidden.begin(), hidden.end(), m.uniqueName) != hidden.end()) continue;
         for (const MeasureInfo& d : details)
             if (d.uniqueName == m.uniqueName && d.aggregator == 127) m.calculated = true;
         m.childCount = 0;
-        measures.push_back(std::move(m));
+        listed.push_back(m);
+        if (std::find(hidden.begin(), hidden.end(), m.uniqueName) == hidden.end()) measures.push_back(std::move(m));
     }
+    FContext->SetStructure(names, levelInfos, measures, details);
     // A cube whose data the server cannot read still lists its structure: a
     // first query finds out. Measures listed without ordinals take the order
-    // in which that query names them.
+    // in which that query names them; it may name no other.
     const bool ordinals = EachHasAnOrdinal(measures);
     const std::string first = ordinals ? "{" + measuresHierarchy + ".DefaultMember}"
                                        : "AddCalculatedMembers({" + measuresHierarchy + ".Members})";
-    const DataSet answer = session.Execute("SELECT " + first + " ON COLUMNS FROM " + FContext->CubeReference());
+    const DataSet answer =
+        FContext->Query("SELECT " + first + " ON COLUMNS FROM " + FContext->CubeReference(), &listed);
     if (ordinals)
         SortByOrdinal(measures);
     else
         SortAsAnswered(measures, answer, names);
-
-    FContext->SetStructure(names, levelInfos, measures, details);
 
     std::vector<std::shared_ptr<Dimension>> out;
     LevelInfo measuresLevel{measuresHierarchy,

@@ -74,9 +74,13 @@ public:
     std::vector<MemberInfo> ChildrenOf(const MemberInfo& member);
     std::shared_ptr<Member> MemberFor(const MemberInfo& info);
     std::shared_ptr<Member> MemberFor(const TupleMember& tuple);
-    // Refuses (EOlapError naming it) an answer that names a member the cube
-    // does not have.
-    void CheckMembers(const DataSet& data);
+    // Every answer the program reads from the server comes through here: the
+    // statement is sent, and an answer that names a member the cube does not
+    // have is refused (EOlapError naming it). An answer to a query of just
+    // the members listed (their order) may name only them.
+    DataSet Query(const std::string& statement, const std::vector<MemberInfo>* listed = nullptr);
+    // The check itself.
+    void CheckMembers(const DataSet& data, const std::vector<MemberInfo>* listed = nullptr);
 
     // Levels up to this many members are read whole the first time a member
     // of the level above is opened (one request instead of one per parent).
@@ -88,7 +92,8 @@ public:
 private:
     // Puts infos in the hierarchy's order: by the server's MEMBER_ORDINAL
     // where it gives one to each, else as it answers a query of set (its own
-    // expression of them, e.g. "Hierarchize({[Customer].[City].Members})").
+    // expression of them, e.g. "Hierarchize({[Customer].[City].Members})"),
+    // an answer that may name none but them.
     void PutInHierarchyOrder(std::vector<MemberInfo>& infos, const std::string& set);
     std::vector<MemberInfo> ReadMembers(const Pairs& restrictions);
     void Remember(const std::vector<MemberInfo>& infos);

@@ -336,7 +336,7 @@ void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& stateme
     };
 
     if (dims.empty()) {
-        addFacts(source.GetSession().Execute("SELECT " + columns + " ON COLUMNS" + from));
+        addFacts(source.Query("SELECT " + columns + " ON COLUMNS" + from));
     } else {
         if (dims.size() > 64) throw EOlapError("A copy can hold at most 64 dimensions");
         long double others = 1;
@@ -349,8 +349,7 @@ void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& stateme
         for (long long start = 0; start < leaves; start += page) {
             const std::string rows = "NON EMPTY {Subset(" + dims[0].levels.back().uniqueName + ".Members, " +
                                      std::to_string(start) + ", " + std::to_string(page) + ")}" + rest;
-            DataSet data =
-                source.GetSession().Execute("SELECT " + columns + " ON COLUMNS, " + rows + " ON ROWS" + from);
+            DataSet data = source.Query("SELECT " + columns + " ON COLUMNS, " + rows + " ON ROWS" + from);
             if (data.axes.size() > 1 && data.axes[1].positions && data.axes[1].dims != static_cast<int>(dims.size()))
                 source.GetSession().Fail("sent rows of " + std::to_string(data.axes[1].dims) + " members for " +
                                          std::to_string(dims.size()) + " dimensions");

@@ -142,14 +142,13 @@ std::shared_ptr<const CellsetResult> ServerProvider::Execute(const std::string& 
     ServerSelect translated = TranslateSelect(select, context->Names());
     DataSet data;
     if (!translated.text.empty()) {
-        data = FSession->Execute(translated.text);
+        data = context->Query(translated.text);
         size_t asked = 0;
         for (int a = 0; a < 2; ++a)
             if (translated.serverAxis[a] >= 0) ++asked;
         if (data.axes.size() != asked)
             FSession->Fail("sent " + std::to_string(data.axes.size()) + " axes for a query of " +
                            std::to_string(asked));
-        context->CheckMembers(data);
     }
     return std::make_shared<ServerCellsetResult>(context, translated, std::move(data));
 }

@@ -11,10 +11,16 @@ QMessageBox::StandardButton PlainMessageBox(QWidget* parent, QMessageBox::Icon i
                                             QMessageBox::StandardButton defaultButton) {
     TModalDialog<QMessageBox> box(icon, title, text, buttons, parent);
     box->setTextFormat(Qt::PlainText);
+    StayOnTopWith(box.get(), parent);
     if (defaultButton != QMessageBox::NoButton) box->setDefaultButton(defaultButton);
     // With standard buttons the answer is the button's value.
     const int answer = box.Run();
     return answer == box.kGone ? QMessageBox::NoButton : QMessageBox::StandardButton(answer);
+}
+
+void StayOnTopWith(QWidget* window, const QWidget* over) {
+    if (window && over && over->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        window->setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
 QLabel* PlainLabel(QLabel* label) {

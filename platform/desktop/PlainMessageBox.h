@@ -10,10 +10,15 @@ class QLabel;
 
 namespace cb::os {
 
-// The button clicked; NoButton when the box went with its parent.
+// The button clicked; NoButton when the box went with its parent. Over a
+// parent that stays on top, the box stays on top as well.
 QMessageBox::StandardButton PlainMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                             const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// A window over one that stays on top (its parent) stays on top as well,
+// or it would stand behind what it speaks for.
+void StayOnTopWith(QWidget* window, const QWidget* over);
 
 // The label shows its texts as plain text from now on; returns it.
 QLabel* PlainLabel(QLabel* label);

@@ -9,6 +9,7 @@
 #include "tests/upgrade/NetTestServer.h"
 #include "upgrade/NetHTTP.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -139,14 +140,42 @@ TEST(CommentDialog, WithoutAnAddressTheCommandSaysSo) {
     EXPECT_NE(env.UI.Informations[0].find("CommentHost"), std::string::npos);
 }
 
-TEST(CommentDialog, TheSupportMailIsOfferedAsAnEscapedLink) {
+// The support mail is a link only when it is a mail address; anything else
+// (mark-up too) stands as plain text.
+TEST(CommentDialog, TheSupportMailIsALinkOnlyWhenItIsAMailAddress) {
     cbtest::TSmallWindowsEnv env;
     TfrmSendComments plain(env.Context(), "");
     EXPECT_EQ(plain.lblInstructions->HTMLText().find("mailto:"), std::string::npos);
 
     TfrmSendComments form(env.Context(), "help@cubes.example.org\"><b>x</b>");
     const std::string& text = form.lblInstructions->HTMLText();
-    EXPECT_NE(text.find("<a href=\"mailto:help@cubes.example.org&quot;&gt;&lt;b&gt;x&lt;/b&gt;\">"), std::string::npos)
+    EXPECT_EQ(text.find("mailto:"), std::string::npos) << text;
+    EXPECT_NE(text.find("by email to: help@cubes.example.org&quot;&gt;&lt;b&gt;x&lt;/b&gt;"), std::string::npos)
         << text;
     EXPECT_EQ(text.find("<b>x"), std::string::npos);
+
+    TfrmSendComments other(env.Context(), "file:///etc/passwd");
+    EXPECT_EQ(other.lblInstructions->HTMLText().find("mailto:"), std::string::npos);
+}
+
+// A server that drips its answer, two bytes a second (never slow enough to
+// stall), is given up at the post's deadline and said as a stall; the
+// dialog comes back for another try.
+TEST(CommentDialog, AnAnswerThatDripsEndsAtThePostsDeadlineAsAStall) {
+    cbtest::TSmallWindowsEnv env;
+    env.Config->CommentHost = "http://127.0.0.1:" + std::to_string(NetServer().Port) + "/drip";
+    TfrmSendComments form(env.Context(), "");
+    EXPECT_EQ(form.PostDeadlineSeconds, 60);
+    form.PostDeadlineSeconds = 2;
+    form.show();
+    Fill(form, "Ann", "ann@cubes.example.org", "Hello");
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(form.btnSubmitClick());
+    EXPECT_LT(took.elapsed(), 30000) << "the post waited past its deadline";
+    EXPECT_EQ(env.UI.Errors, std::vector<std::string>{"The connection with the remote server was lost. Please try "
+                                                      "again.\r\rThe transfer stalled: it was not done within 2 "
+                                                      "seconds."});
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_FALSE(form.Posting());
 }

@@ -265,6 +265,21 @@ TEST_F(MDXNormalize, FailingDefaultQueryIsNotResetAgain) {
     EXPECT_EQ(pages.size(), 3u);
 }
 
+// The support page is opened only when it is a web address; another is
+// logged, not handed to the desktop.
+TEST_F(MDXNormalize, FailingQueryOpensOnlyAWebSupportPage) {
+    for (const char* address : {"file:///usr/share/applications/cubebrowser.desktop", "smb://host/share/setup.exe"}) {
+        config->SupportAddress = address;
+        builder.SetCubeDef(cube);
+        builder.AddToAxis("[Nowhere].[x]", axColumns, true);
+        builder.GetMDX();
+        EXPECT_TRUE(pages.empty()) << address;
+        EXPECT_NE(app.LogText().find(std::string("The support address \"") + address + "\" is not a web address"),
+                  std::string::npos)
+            << address;
+    }
+}
+
 TEST_F(MDXNormalize, FailingQueryOpensNoPageWithoutASupportAddress) {
     config->SupportAddress.clear();
     builder.SetCubeDef(cube);

@@ -193,14 +193,14 @@ TEST(MainWindowRoundTwo, TheWindowOpensWithRoomForTheGridAndTheChart) {
     EXPECT_GE(w.panRightBottom->height(), 150);
 }
 
-TEST(MainWindowRoundTwo, TheTutorialKeepsAboveTheMainWindowOnlyAndEscapeClosesIt) {
+TEST(MainWindowRoundTwo, TheTutorialKeepsOnTopAndEscapeClosesIt) {
     TProgram p;
     TfrmMain& w = *p.Window;
     w.ShowTutorial();
     auto* tutorial = w.findChild<TfrmTutorialDisplay*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(tutorial, nullptr);
     ASSERT_TRUE(tutorial->isVisible());
-    EXPECT_FALSE(tutorial->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(tutorial->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(tutorial->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
     QTest::keyClick(tutorial, Qt::Key_Escape);
     EXPECT_FALSE(tutorial->isVisible());

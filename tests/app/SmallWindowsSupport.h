@@ -75,6 +75,20 @@ inline bool SendDrop(QWidget* target, const QMimeData* data, QPoint at) {
     return drop.isAccepted();
 }
 
+// Hides every window once the time is up, so that a window that waits in a
+// loop of its own ends it and the test fails instead of hanging.
+struct TWatchdog {
+    QTimer Timer;
+    explicit TWatchdog(int ms, const char* what = "windows were still up after the time allowed") {
+        Timer.setSingleShot(true);
+        QObject::connect(&Timer, &QTimer::timeout, [what] {
+            ADD_FAILURE() << what;
+            for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+        });
+        Timer.start(ms);
+    }
+};
+
 // Keeps a picture of the window in the build's "screenshots" folder.
 inline void SaveScreenshot(QWidget& window, const std::string& name) {
     const std::string folder = std::string(CB_BIN_DIR) + "/../screenshots";

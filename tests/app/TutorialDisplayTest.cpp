@@ -70,9 +70,9 @@ TEST_F(TutorialTest, WalksItsStepsBesideTheMainWindow) {
     t.OnShowHelp = [&](const std::string& topic) { topics.push_back(topic); };
     t.show();
     EXPECT_EQ(t.size(), QSize(434, 248));
-    // Above its owner only: a tool window of the main window, not above
-    // every window of the desktop.
-    EXPECT_FALSE(t.windowFlags() & Qt::WindowStaysOnTopHint);
+    // A tool window of the main window, always on top (a click on the main
+    // window leaves it in front).
+    EXPECT_TRUE(t.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(t.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_EQ(t.parentWidget(), &owner);
     EXPECT_TRUE(t.windowFlags() & Qt::FramelessWindowHint);

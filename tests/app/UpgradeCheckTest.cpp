@@ -35,8 +35,10 @@ std::string Sha(const std::string& text) {
     return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256).toHex().toStdString();
 }
 
-std::string InfoUrl(const std::string& text) {
-    return NetServer().Url("/info?" + QUrl::toPercentEncoding(QString::fromStdString(text)).toStdString());
+// An information file served over https (what the upgrade installs from) or plain http.
+std::string InfoUrl(const std::string& text, bool secure = true) {
+    const std::string path = "/info?" + QUrl::toPercentEncoding(QString::fromStdString(text)).toStdString();
+    return secure ? NetServer().SecureUrl(path) : NetServer().Url(path);
 }
 
 // Answers yes and records, in place of the dialogs.
@@ -56,8 +58,8 @@ struct TAnsweringUI : TNetUpgraderUI {
     }
     void CloseWindows() override {}
     bool AskPassword(TNetUpgrader&, const std::string&) override { return false; }
-    void ShowError(const std::string& text) override { Calls.push_back("error:" + text); }
-    bool AskYesNo(const std::string&, const std::string& text) override {
+    void ShowError(TNetUpgrader&, const std::string& text) override { Calls.push_back("error:" + text); }
+    bool AskYesNo(TNetUpgrader&, const std::string&, const std::string& text) override {
         Calls.push_back("yesno:" + text);
         return false;
     }
@@ -105,7 +107,7 @@ TEST(UpgradeCheck, NoAddressNoCheck) {
 
 TEST(UpgradeCheck, StartsOneCheckForTheOwner) {
     cbtest::TSmallWindowsEnv env;
-    env.Config->UpgradeInfoURL = InfoUrl("#date=1/1/2000\n#url=" + NetServer().Url("/files/a.bin") + "\n");
+    env.Config->UpgradeInfoURL = InfoUrl("#date=1/1/2000\n#url=" + NetServer().Url("/files/a.bin") + "\n", false);
     {
         QWidget owner;
         StartUpgradeCheck(TFeatureContext{&owner, nullptr, nullptr, env.Context()});
@@ -146,6 +148,7 @@ TEST(UpgradeCheck, AnAcceptedDownloadIsHandedOverUnlessTheSettingTurnsItOff) {
         TAnsweringUI* calls = ui.get();
         upgrader.UI = std::move(ui);
         upgrader.ExecutableFolder = env.Dir.path().string();
+        upgrader.SetCACertificates(NetServer().CACertificates);
         upgrader.UpgraderProgram = kUpgraderProgram;  // beside the program, not beside the tests
         std::vector<std::string> launched;
         bool closed = false, later = false;
@@ -223,20 +226,6 @@ TEST(UpgradeCheck, TheUpgradeDialogsOnScreen) {
 
 namespace {
 
-// Closes every window once the time is up, so that a window that waits in a
-// loop of its own ends it and the test fails instead of hanging.
-struct TWatchdog {
-    QTimer Timer;
-    explicit TWatchdog(int ms) {
-        Timer.setSingleShot(true);
-        QObject::connect(&Timer, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the upgrade's windows were still up after the time allowed";
-            for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
-        });
-        Timer.start(ms);
-    }
-};
-
 bool OnLastPage(QWidget* wizard) {
     QPushButton* ok = wizard ? Button(wizard, "&OK") : nullptr;
     return ok && ok->isEnabled() && ok->isVisible();
@@ -288,6 +277,7 @@ TEST(UpgradeCheck, TheWizardsQuestionBeforeDuringAndAfterTheDownloadsEnd) {
         ConfigureUpgrader(upgrader, *env.Config, env.Context());
         upgrader.SetLanguage(TNetUpgraderLanguage::wlEnglish);
         upgrader.ExecutableFolder = env.Dir.path().string();
+        upgrader.SetCACertificates(NetServer().CACertificates);
         upgrader.UpgraderProgram = kUpgraderProgram;
         bool launched = false, aborted = false, asked = false;
         upgrader.Launcher = [&](const std::string&, const std::vector<std::string>&) { return launched = true; };
@@ -296,7 +286,7 @@ TEST(UpgradeCheck, TheWizardsQuestionBeforeDuringAndAfterTheDownloadsEnd) {
         // Every step runs from a timer, so that the table goes on whatever
         // loop the upgrade runs; the watchdog ends a case that hangs.
         QObject steps;
-        TWatchdog watchdog(15000);
+        cbtest::TWatchdog watchdog(15000, "the upgrade's windows were still up after the time allowed");
         QPointer<QWidget> wizard;
         bool busyAfterNo = false;
         const auto answer = [&](QMessageBox* box) {
@@ -393,12 +383,12 @@ TEST(UpgradeCheck, TheWizardsQuestionBeforeDuringAndAfterTheDownloadsEnd) {
 
 // Started while its window is not yet shown (as the main window starts it
 // while it is being built), the upgrade question waits for the window and
-// shows over it.
+// shows over it. (The upgrade leads to a web page, which is offered
+// whatever the information file came over.)
 TEST(UpgradeCheck, TheQuestionComesOverTheMainWindowOnceItShows) {
     cbtest::TSmallWindowsEnv env;
     env.Config->UpgradeInfoURL =
-        InfoUrl("#date=3/1/2004\n#message={Faster grids}\n#url=" + NetServer().Url("/files/a.bin") +
-                "\n#sha256=" + Sha("content of a.bin") + "\n");
+        InfoUrl("#date=3/1/2004\n#message={Faster grids}\n#method=2\n#url=https://cubes.example.org/download\n", false);
     SetUpgraderLanguage(TNetUpgraderLanguage::wlEnglish);
     QWidget owner;
     owner.setWindowTitle("Main window");

@@ -34,11 +34,14 @@ public:
         ::close(in[0]);
         FStdin = in[1];
         FILE* f = ::fdopen(out[0], "r");
-        char line[128] = {0};
+        char line[4096] = {0};
+        char cert[4096] = {0};
         if (!f || !std::fgets(line, sizeof line, f) ||
-            std::sscanf(line, "PORT %d %d", &FServer.Port, &FServer.ProxyPort) != 2) {
+            std::sscanf(line, "PORT %d %d %d %4095s", &FServer.Port, &FServer.ProxyPort, &FServer.SecurePort, cert) !=
+                4) {
             FFailed = true;
         }
+        FServer.CACertificates = cert;
     }
     void TearDown() override {
         if (FPid > 0) {

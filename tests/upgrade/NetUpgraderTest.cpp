@@ -6,15 +6,18 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +27,28 @@ using cb::upgrade::test::NetServer;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Records the addresses handed to the desktop for the schemes it is given.
+class TUrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    explicit TUrlRecorder(const std::vector<std::string>& schemes) : FSchemes(schemes) {
+        for (const std::string& s : FSchemes) QDesktopServices::setUrlHandler(QString::fromStdString(s), this, "open");
+    }
+    ~TUrlRecorder() override {
+        for (const std::string& s : FSchemes) QDesktopServices::unsetUrlHandler(QString::fromStdString(s));
+    }
+    std::vector<std::string> Urls;
+    std::function<void()> OnOpen;
+public slots:
+    void open(const QUrl& url) {
+        Urls.push_back(url.toString().toStdString());
+        if (OnOpen) OnOpen();
+    }
+
+private:
+    std::vector<std::string> FSchemes;
+};
 
 struct TRecordUI : TNetUpgraderUI {
     std::vector<std::string> Calls;
@@ -43,19 +68,30 @@ struct TRecordUI : TNetUpgraderUI {
     }
     void CloseWindows() override {}
     bool AskPassword(TNetUpgrader&, const std::string&) override { return false; }
-    void ShowError(const std::string& text) override { Calls.push_back("error:" + text.substr(0, 20)); }
-    bool AskYesNo(const std::string& caption, const std::string&) override {
+    void ShowError(TNetUpgrader&, const std::string& text) override {
+        Calls.push_back("error:" + text.substr(0, 20));
+        Texts.push_back(text);
+    }
+    bool AskYesNo(TNetUpgrader&, const std::string& caption, const std::string& text) override {
         Calls.push_back("yesno:" + caption);
+        Texts.push_back(text);
         return AnswerYesNo;
     }
+    std::vector<std::string> Texts;  // of the messages and questions, whole
 };
 
 std::string Sha(const std::string& text) {
     return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256).toHex().toStdString();
 }
 
-std::string InfoUrl(const std::string& text) {
-    return NetServer().Url("/info?" + QUrl::toPercentEncoding(QString::fromStdString(text)).toStdString());
+std::string Encoded(const std::string& text) {
+    return QUrl::toPercentEncoding(QString::fromStdString(text)).toStdString();
+}
+
+// An information file served over https (secure) or plain http.
+std::string InfoUrl(const std::string& text, bool secure = true) {
+    const std::string path = "/info?" + Encoded(text);
+    return secure ? NetServer().SecureUrl(path) : NetServer().Url(path);
 }
 
 struct TFixture {
@@ -75,6 +111,12 @@ struct TFixture {
         Upgrader.ExecutableFolder = Dir.string();
         Upgrader.ExecutablePath = (Dir / "cubebrowser").string();
         Upgrader.VersionDate = "2/29/2004";
+        Upgrader.SetCACertificates(NetServer().CACertificates);  // the test server's own
+        Upgrader.SetLanguage(TNetUpgraderLanguage::wlEnglish);
+        Upgrader.OnNotOffered = [this](TNetUpgrader&, const std::string&) {
+            Events.push_back("not offered");
+            Ended = true;
+        };
         Upgrader.OnFileDone = [this](TNetUpgrader&, const std::string& f) {
             Events.push_back("file:" + fs::path(f).filename().string());
         };
@@ -104,8 +146,9 @@ struct TFixture {
         };
     }
     ~TFixture() { fs::remove_all(Dir); }
-    void Run(const std::string& info) {
-        Upgrader.InfoFileURL = InfoUrl(info);
+    void Run(const std::string& info, bool secure = true) { RunAt(InfoUrl(info, secure)); }
+    void RunAt(const std::string& url) {
+        Upgrader.InfoFileURL = url;
         Upgrader.CheckForUpdate();
         QElapsedTimer t;
         t.start();
@@ -141,22 +184,126 @@ TEST(NetUpgrader, InformationFileRules) {
 TEST(NetUpgrader, DownloadsAndVerifies) {
     TFixture f;  // no upgrade program here: the hand-over fails
     std::string a = NetServer().Url("/files/a.bin"), b = NetServer().Url("/files/b.bin"),
-                c = NetServer().Url("/files/c.bin");
+                c = NetServer().Url("/files/c.bin"), d = NetServer().SecureUrl("/files/d.bin");
     std::string info = "#date=3/1/2004\n#message={New}\n#url=" + a + "\n#sha256=" + Sha("content of a.bin") +
-                       "\n#url0=" + b + "\n#sha2560=" + Sha("something else") + "\n#url3=" + c + "\n";
+                       "\n#url0=" + b + "\n#sha2560=" + Sha("something else") + "\n#url3=" + c + "\n#url4=" + d + "\n";
     f.Run(info);
-    // a checks out; b's checksum is wrong; c came over plain http without one
-    EXPECT_EQ(f.Events,
-              (std::vector<std::string>{"file:a.bin.uTMP", "lost:b.bin:0", "lost:c.bin:0", "handover failed"}));
+    // a checks out; b's checksum is wrong; c came over plain http without
+    // one; d came over https (and so did the information file).
+    EXPECT_EQ(f.Events, (std::vector<std::string>{"file:a.bin.uTMP", "lost:b.bin:0", "lost:c.bin:0", "file:d.bin.uTMP",
+                                                  "handover failed"}));
     EXPECT_EQ(f.UI->Calls,
-              (std::vector<std::string>{"ask:New", "wizard", "Downloading 1 of 3", "Downloading 2 of 3",
-                                        "yesno:Error #0", "Downloading 3 of 3", "yesno:Error #0", "finished"}));
+              (std::vector<std::string>{"ask:New", "wizard", "Downloading 1 of 4", "Downloading 2 of 4", "yesno:Error",
+                                        "Downloading 3 of 4", "yesno:Error", "Downloading 4 of 4", "finished"}));
+    // Each says why.
+    EXPECT_EQ(f.UI->Texts, (std::vector<std::string>{FormatMessage(34, "b.bin"), FormatMessage(35, "c.bin")}));
     EXPECT_TRUE(fs::exists(f.Dir / "a.bin.uTMP"));
     EXPECT_FALSE(fs::exists(f.Dir / "b.bin.uTMP"));
     EXPECT_FALSE(fs::exists(f.Dir / "c.bin.uTMP"));
+    EXPECT_TRUE(fs::exists(f.Dir / "d.bin.uTMP"));
     struct stat st {};
     ::stat((f.Dir / "a.bin.uTMP").c_str(), &st);
     EXPECT_EQ(st.st_mtime, 784887150);  // Last-Modified: Tue, 15 Nov 1994 08:12:30 GMT (even seconds)
+}
+
+// A checksum read over plain http vouches for nothing: from an information
+// file that came over http, or was redirected there, nothing is downloaded,
+// not even a file whose SHA-256 it lists, and the user is told why (with the
+// address to use) instead of being asked.
+TEST(NetUpgrader, OnlyAnInformationFileFetchedOverHttpsVouchesForItsFiles) {
+    const std::string info = "#date=3/1/2004\n#message={New}\n#url=" + NetServer().SecureUrl("/files/a.bin") +
+                             "\n#sha256=" + Sha("content of a.bin") + "\n";
+    const std::string plain = InfoUrl(info, false);
+    const std::string redirected = NetServer().SecureUrl("/redirect?" + Encoded(plain));
+    for (const std::string& url : {plain, redirected}) {
+        SCOPED_TRACE(url);
+        TFixture f;
+        f.RunAt(url);
+        EXPECT_EQ(f.Events, std::vector<std::string>{"not offered"});
+        // Told, not asked.
+        const std::string secure = url == plain ? "https://" + plain.substr(7) : redirected;
+        const std::string told = FormatMessage(36, "Cube Browser", secure.c_str());
+        EXPECT_EQ(f.UI->Calls, std::vector<std::string>{"error:" + told.substr(0, 20)});
+        EXPECT_EQ(f.UI->Texts, std::vector<std::string>{told});
+        EXPECT_TRUE(fs::is_empty(f.Dir));
+    }
+}
+
+// A full disk, a file larger than its server announced and one larger than
+// a download may be are each said as what they are (the user may skip the
+// file), not as a lost connection.
+TEST(NetUpgrader, WhatEndedADownloadIsSaidAsWhatItIs) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string text;  // the question's, up to its end or to the reason appended
+        bool fullDisk;
+    };
+    const Case cases[] = {
+        {"larger than announced", "/announced/a.bin", FormatMessage(32, "a.bin"), false},
+        {"larger than a download may be", "/huge", FormatMessage(33, "huge", 256), false},
+        {"a full disk", "/files/a.bin", LoadMessage(30) + "\r\r", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFixture f;
+        f.UI->AnswerYesNo = false;
+        f.Upgrader.OnConnLost = [&](TNetUpgrader&) { f.Events.push_back("conn lost"); };
+        const std::string url = NetServer().Url(c.path);
+        rlimit was{};
+        ::getrlimit(RLIMIT_FSIZE, &was);
+        auto* sigxfsz = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.fullDisk) {
+            // Files stop at 8 bytes, as on a full disk.
+            const rlimit small{8, was.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        f.Run("#date=3/1/2004\n#url=" + url + "\n#sha256=" + Sha("content of a.bin") + "\n");
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, sigxfsz);
+        EXPECT_EQ(f.Events.back(), "aborted");
+        EXPECT_EQ(std::count(f.Events.begin(), f.Events.end(), "conn lost"), 0);
+        ASSERT_EQ(f.UI->Texts.size(), 1u);
+        EXPECT_EQ(f.UI->Texts[0].substr(0, c.text.size()), c.text);
+        if (c.fullDisk) {
+            EXPECT_GT(f.UI->Texts[0].size(), c.text.size()) << "the system's reason";
+        }
+        EXPECT_TRUE(fs::is_empty(f.Dir));
+    }
+}
+
+// The redirect (method 2) opens a web address only, whatever the hand-over
+// setting: any other address is not offered, and the user is told why.
+TEST(NetUpgrader, TheRedirectOpensOnlyAWebAddress) {
+    struct Case {
+        std::string listed;
+        std::string opened;  // what the browser gets; empty: nothing
+    };
+    const Case cases[] = {
+        {"file:///usr/share/applications/cubebrowser.desktop", ""},
+        {"smb://host/share/setup.exe", ""},
+        {"javascript:alert(1)", ""},
+        {"FILE:///etc/passwd", ""},
+        {"https://cubes.example.org/download", "https://cubes.example.org/download"},
+        {"cubes.example.org/download", "http://cubes.example.org/download"},
+    };
+    for (const bool handOver : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.listed + (handOver ? "" : ", hand-over off"));
+            TUrlRecorder opened({"http", "https", "file", "smb", "javascript"});
+            TFixture f;
+            f.Upgrader.HandOverEnabled = handOver;
+            opened.OnOpen = [&] { f.Ended = true; };
+            f.Run("#date=3/1/2004\n#method=2\n#message={New}\n#url=" + c.listed + "\n");
+            if (c.opened.empty()) {
+                EXPECT_TRUE(opened.Urls.empty()) << opened.Urls.front();
+                EXPECT_EQ(f.Events, std::vector<std::string>{"not offered"});
+                EXPECT_EQ(f.UI->Texts, std::vector<std::string>{FormatMessage(37, c.listed.c_str())});
+            } else {
+                EXPECT_EQ(f.UI->Calls, std::vector<std::string>{"ask:New"});
+                EXPECT_EQ(opened.Urls, std::vector<std::string>{c.opened});
+            }
+        }
 }
 
 // An upgrade that ends before its hand-over (a file declined when it cannot
@@ -189,7 +336,9 @@ TEST(NetUpgrader, AnUpgradeThatEndsLeavesNoDownload) {
               "\n#url0=" + second + "\n#sha2560=" + Sha("content of b.bin") + "\n");
         EXPECT_EQ(f.Events, c.events);
         // The wizard says a lost connection.
-        if (c.events.back() == "conn lost") EXPECT_EQ(f.UI->Calls.back(), "error:" + LoadMessage(31).substr(0, 20));
+        if (c.events.back() == "conn lost") {
+            EXPECT_EQ(f.UI->Calls.back(), "error:" + LoadMessage(31).substr(0, 20));
+        }
         EXPECT_TRUE(fs::is_empty(f.Dir));
     }
     TFixture f;  // the program closes while the wizard's last page waits for OK
@@ -483,3 +632,5 @@ TEST(UpgradeProgram, RunsTheDownloadedSetup) {
     EXPECT_FALSE(fs::exists(f.Dir / "setup.sh.uTMP"));
     EXPECT_FALSE(fs::exists(f.Dir / "setup.sh"));
 }
+
+#include "NetUpgraderTest.moc"

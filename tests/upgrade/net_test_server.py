@@ -1,16 +1,24 @@
 #!/usr/bin/env python3
-"""Loopback HTTP server and forward proxy for the network tests.
+"""Loopback HTTP server, the same over https, and a forward proxy for the
+network tests.
 
-Prints "PORT <http> <proxy>" on its first line, then serves until killed.
-Every answer the HTTP client must cope with has a path of its own.
+Prints "PORT <http> <proxy> <https> <certificate file>" on its first line,
+then serves until killed. The https server's certificate (for 127.0.0.1) is
+made at start, in a folder of its own removed at the end. Every answer the
+HTTP client must cope with has a path of its own.
 """
 import base64
+import gzip
 import http.server
 import os
+import shutil
 import socket
 import socketserver
+import ssl
 import struct
+import subprocess
 import sys
+import tempfile
 import threading
 import time
 import urllib.parse
@@ -73,6 +81,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif self.path == "/cb/send_comments.php":
             LAST_COMMENT[0] = (self.headers.get("Content-Type", "") + "\n").encode() + body
             self.send_body(200, b"<html><body>Thank you</body></html>", "text/html")
+        elif self.path.startswith("/drip/"):
+            # Two bytes a second: never slow enough to stall, never done.
+            self.drip(1000, b"d", 0.5)
         elif self.path.startswith("/drop/"):
             self.send_response(200)
             self.send_header("Content-Length", "1000")
@@ -188,6 +199,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(200, ("\n".join(lines) + "\n").encode())
         elif p.startswith("/info?"):
             self.send_body(200, urllib.parse.unquote(p[6:]).encode())
+        elif p.startswith("/later-info?"):
+            # /later-info?<milliseconds>&<percent-encoded body>: the same, that long later.
+            wait, _, body = p[len("/later-info?"):].partition("&")
+            time.sleep(int(wait) / 1000)
+            self.send_body(200, urllib.parse.unquote(body).encode())
+        elif p.startswith("/redirect?"):
+            # A redirect to the percent-encoded address after "?".
+            self.send_response(302)
+            self.send_header("Location", urllib.parse.unquote(p[len("/redirect?"):]))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif p.startswith("/announced/"):
+            # /announced/<name>: announces 100 bytes, then sends 20,000
+            # compressed in transfer, which a client decodes whatever it asked.
+            body = gzip.compress(b"a" * 20000)
+            self.send_response(200)
+            self.send_header("Content-Length", "100")
+            self.send_header("Transfer-Encoding", "gzip, chunked")
+            self.end_headers()
+            try:
+                self.wfile.write(b"%x\r\n%s\r\n0\r\n\r\n" % (len(body), body))
+            except OSError:
+                pass
         elif p.startswith("/raw/"):
             # /raw/<percent-encoded body>/<file name>
             body = urllib.parse.unquote(p[5:].split("/")[0]).encode()
@@ -250,16 +284,35 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     allow_reuse_address = True
 
 
+def secure_server(folder):
+    """The web server over https, with a certificate made now for 127.0.0.1."""
+    cert, key = os.path.join(folder, "server.pem"), os.path.join(folder, "server.key")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                    "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    server = Server(("127.0.0.1", 0), Handler)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    return server, cert
+
+
 def main():
-    web = Server(("127.0.0.1", 0), Handler)
-    proxy = Server(("127.0.0.1", 0), Proxy)
-    for s in (web, proxy):
-        threading.Thread(target=s.serve_forever, daemon=True).start()
-    print(f"PORT {web.server_address[1]} {proxy.server_address[1]}", flush=True)
+    folder = tempfile.mkdtemp(prefix="cb-net-test-")
     try:
-        sys.stdin.read()  # ends when the test program goes
-    except KeyboardInterrupt:
-        pass
+        web = Server(("127.0.0.1", 0), Handler)
+        proxy = Server(("127.0.0.1", 0), Proxy)
+        secure, cert = secure_server(folder)
+        for s in (web, proxy, secure):
+            threading.Thread(target=s.serve_forever, daemon=True).start()
+        print(f"PORT {web.server_address[1]} {proxy.server_address[1]} {secure.server_address[1]} {cert}",
+              flush=True)
+        try:
+            sys.stdin.read()  # ends when the test program goes
+        except KeyboardInterrupt:
+            pass
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":

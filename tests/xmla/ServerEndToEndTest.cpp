@@ -194,7 +194,8 @@ TEST(ServerEndToEnd, AServerThatFailsLeavesTheOpenCubeAlone) {
     } cases[] = {
         {address, "Shop", "Sales", "The analysis server " + address + " cannot be reached"},
         {ShopServer().Address, "Broken", "Sales", "nation"},
-        {ShopServer().Address, "Shop", "Stock", "there is no cube \"Stock\""},
+        {ShopServer().Address, "Shop", "Stock",
+         "There is no cube \"Stock\" of the Analysis Server: " + ShopServer().Address},
         {ShopServer().Address, "Nowhere", "Sales", "has no catalog \"Nowhere\""},
     };
     for (const Case& c : cases) {

@@ -25,6 +25,7 @@
 
 using namespace cb::app;
 using cbtest::xmla::Lines;
+using cbtest::xmla::Sent;
 using cbtest::xmla::ShopServer;
 using cbtest::xmla::TCountingProxy;
 
@@ -38,12 +39,6 @@ void OpenServerCube(cbtest::TProgram& p, const std::string& address, const std::
     p.Window->OpenCubeWith(std::move(description), "Sales");
     ASSERT_TRUE(p.UI.Errors.empty()) << p.UI.Errors[0];
     ASSERT_EQ(p.DisplayManager->GetCubeCaption(), "Sales");
-}
-
-size_t Sent(const TCountingProxy& proxy, const std::string& begin) {
-    size_t n = 0;
-    for (const std::string& line : Lines(proxy.Requests())) n += line.rfind(begin, 0) == 0;
-    return n;
 }
 
 }  // namespace

@@ -94,6 +94,10 @@ void TCountingProxy::RenameMember(const std::string& from, const std::string& to
     Get(from.empty() ? "/rename" : "/rename?from=" + QueryValue(from) + "&to=" + QueryValue(to));
 }
 
+void TCountingProxy::RenameCube(const std::string& from, const std::string& to) {
+    Get(from.empty() ? "/rename-cube" : "/rename-cube?from=" + QueryValue(from) + "&to=" + QueryValue(to));
+}
+
 std::chrono::system_clock::time_point TCountingProxy::HungUpAt() {
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(std::stoll(Get("/hung-up"))));
 }
@@ -122,6 +126,12 @@ std::vector<std::string> Lines(const std::vector<TProxyRequest>& requests) {
     std::vector<std::string> lines;
     for (const TProxyRequest& r : requests) lines.push_back(r.Action + " " + r.What);
     return lines;
+}
+
+size_t Sent(const TCountingProxy& proxy, const std::string& begin) {
+    size_t n = 0;
+    for (const std::string& line : Lines(proxy.Requests())) n += line.rfind(begin, 0) == 0;
+    return n;
 }
 
 std::vector<std::string> Repeated(const std::vector<TProxyRequest>& requests) {

@@ -52,6 +52,10 @@ public:
     // Execute answers name the member from (the server's unique name) as
     // to; an empty from: none is renamed.
     void RenameMember(const std::string& from, const std::string& to);
+    // The server's cube from is listed as to, as if renamed since it was
+    // opened (requests naming to reach the server as from); an empty from:
+    // none is renamed.
+    void RenameCube(const std::string& from, const std::string& to);
 
 private:
     // The answer's body.
@@ -65,5 +69,7 @@ private:
 std::vector<std::string> Lines(const std::vector<TProxyRequest>& requests);
 // The requests of the list that another one before it repeats exactly.
 std::vector<std::string> Repeated(const std::vector<TProxyRequest>& requests);
+// How many requests since the proxy's last Clear have a line (Lines) that begins so.
+size_t Sent(const TCountingProxy& proxy, const std::string& begin);
 
 }  // namespace cbtest::xmla

@@ -41,6 +41,10 @@ answers:
                        first)
     GET /rename?from=A&to=B  Execute answers name the member A as B (its
                        <UName>); no from: none is renamed
+    GET /rename-cube?from=A&to=B  the server's cube A is listed as B (as if
+                       renamed since): requests that name B (CUBE_NAME, or
+                       [B] in a statement) reach the server as A, and its
+                       answers' CUBE_NAME says B; no from: none is renamed
 """
 import base64
 import re
@@ -56,7 +60,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 TARGET, LOG = sys.argv[1], sys.argv[2]
 CREDENTIALS = sys.argv[3:5] if len(sys.argv) >= 5 else None
 STATE = {"down": False, "stall": 3.0, "hang": None, "hang_left": 0, "fault": None, "fault_left": 0,
-         "fail_next": False, "members": "", "hung_up": 0, "rename": None}
+         "fail_next": False, "members": "", "hung_up": 0, "rename": None, "rename_cube": None}
 LOCK = threading.Lock()
 
 
@@ -93,6 +97,10 @@ def fault(line):
             'xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/"><SOAP-ENV:Body><SOAP-ENV:Fault>'
             f'<faultcode>SOAP-ENV:Server</faultcode><faultstring>The proxy refused {text}</faultstring>'
             '</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>').encode("utf-8")
+
+
+def escape(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
 
 def unescape(text):
@@ -142,6 +150,9 @@ class Handler(BaseHTTPRequestHandler):
         elif path == "/rename":
             fields = urllib.parse.parse_qs(query)
             STATE["rename"] = (fields["from"][0], fields["to"][0]) if "from" in fields else None
+        elif path == "/rename-cube":
+            fields = urllib.parse.parse_qs(query)
+            STATE["rename_cube"] = (fields["from"][0], fields["to"][0]) if "from" in fields else None
         elif path == "/fail-next":
             STATE["fail_next"] = True
         elif path == "/members":
@@ -154,6 +165,11 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        cube = STATE["rename_cube"]
+        if cube:
+            old, new = (escape(n) for n in cube)
+            body = body.replace(f"<CUBE_NAME>{new}</CUBE_NAME>".encode(), f"<CUBE_NAME>{old}</CUBE_NAME>".encode())
+            body = body.replace(f"[{new}]".encode(), f"[{old}]".encode())
         text = body.decode("utf-8", "replace")
         action = self.headers.get("SOAPAction", "").strip('"').split(":")[-1]
         auth = self.headers.get("Authorization")
@@ -215,6 +231,9 @@ class Handler(BaseHTTPRequestHandler):
                 data = reorder_members(data, STATE["members"])
             elif kind in ("MDSCHEMA_DIMENSIONS", "MDSCHEMA_HIERARCHIES", "MDSCHEMA_LEVELS", "MDSCHEMA_MEASURES"):
                 data = reorder_members(data, "reversed")
+        if cube and status == 200:
+            old, new = (escape(n) for n in cube)
+            data = data.replace(f"<CUBE_NAME>{old}</CUBE_NAME>".encode(), f"<CUBE_NAME>{new}</CUBE_NAME>".encode())
         rename = STATE["rename"]
         if rename and action == "Execute" and status == 200:
             old, new = (f"<UName>{n.replace('&', '&amp;').replace('<', '&lt;')}</UName>".encode() for n in rename)

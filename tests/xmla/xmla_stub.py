@@ -131,7 +131,10 @@ def many_items(n):
     return [(f"Group{i % 4}", f"Item{i}", value("double", "1")) for i in range(n)]
 
 
-COPY_CASES.update({"few-big": many_items(5), "many": many_items(100), "many-stray": many_items(100)})
+# "large": a level of 6,008 items, read by request; its other queries
+# (a default view) answer with the All member alone.
+COPY_CASES.update({"few-big": many_items(5), "many": many_items(100), "many-stray": many_items(100),
+                   "large": many_items(6008)})
 COPY_ITEM_CARDINALITY = {"few-big": 5000, "many": 5000, "many-stray": 5000}
 COPY_STRAY = {"many-stray": ("Item7", "Nowhere")}
 
@@ -155,8 +158,21 @@ def copy_answer(case, request):
 
     if "<Statement>" in request:
         measure = [(("[Measures].[Revenue]", "[Measures].[MeasuresLevel]", 0),)]
+        if "Hierarchize(" in tag("Statement"):
+            # The order of a level's members or of a member's children: those alone.
+            asked = tag("Statement")
+            if "[Product].[Category]" in asked or "[Product].[All Products].Children" in asked:
+                order = [(f"[Product].[{c}]", "[Product].[Category]", 1) for c in categories]
+            else:
+                order = [(item_name(c, i), "[Product].[Item]", 2) for c, i, _ in items
+                         if "[Product].[Item]" in asked or f"[Product].[{c}].Children" in asked]
+            return dataset([[(m,) for m in order]], [])
         if "ON ROWS" not in tag("Statement"):
             return dataset([measure], [(0, "1")])
+        if case == "large" and "[Product].[Item]" not in tag("Statement"):
+            # Rows of the All member (a default view), the one cell the sum of all.
+            rows = [(("[Product].[All Products]", "[Product].[(All)]", 0),)]
+            return dataset([measure, rows], [(0, str(len(items)))])
         stray = COPY_STRAY.get(case, (None, None))
         rows = [((item_name(stray[1] if i == stray[0] else c, i), "[Product].[Item]", 2),) for c, i, _ in items]
         xml = dataset([measure, rows], [])
@@ -195,6 +211,14 @@ def copy_answer(case, request):
                         "DEFAULT_FORMAT_STRING": COPY_FORMATS.get(case, "")}])
     if kind == "MDSCHEMA_MEMBERS":
         level = tag("LEVEL_UNIQUE_NAME")
+        if tag("MEMBER_UNIQUE_NAME") and tag("TREE_OP") == "1":
+            # The children of a member.
+            parent = tag("MEMBER_UNIQUE_NAME")
+            if parent == "[Product].[All Products]":
+                return rowset([member(f"[Product].[{c}]", c, "[Product].[Category]", 1, parent,
+                                      sum(1 for k, _, _ in items if k == c)) for c in categories])
+            return rowset([member(item_name(c, i), i, "[Product].[Item]", 2, parent, 0)
+                           for c, i, _ in items if f"[Product].[{c}]" == parent])
         if tag("MEMBER_UNIQUE_NAME") and not tag("TREE_OP"):
             members = [member("[Product].[All Products]", "All Products", "[Product].[(All)]", 0, "", 0)]
             members += [member(f"[Product].[{c}]", c, "[Product].[Category]", 1, "[Product].[All Products]", 1)

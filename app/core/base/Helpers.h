@@ -32,9 +32,9 @@ std::string ReplaceFileExtension(const std::string& fileName, const std::string&
 // False when it can, and when the file does not exist.
 bool IsFileLocked(const std::string& fileName);
 
-// Opens a document path or web address (trimmed) with the desktop's
-// handler. False for a blank text, a missing local file, or when no handler
-// accepted it.
+// Opens a local document (its path trimmed) with the desktop's program for
+// it. False for a blank text, a missing file, or when no program took it.
+// Addresses go through cb::os::OpenWebAddress.
 bool ShellOpen(const std::string& target);
 
 }  // namespace cb::app

@@ -1,6 +1,7 @@
 #include "app/core/cube/CubeConnection.h"
 
 #include "olap/adomd/ConnectionString.h"
+#include "olap/engine/OlapError.h"
 #include "olap/xmla/XmlaProvider.h"
 #include "platform/rtl/Strings.h"
 
@@ -139,6 +140,15 @@ bool TMSOLAPConnection::SelectCubeByName(const std::string& name) {
 
 bool TMSOLAPConnection::SelectCube(const std::string& name) {
     return SelectCubeByName(name);
+}
+
+void TMSOLAPConnection::SelectListedCube(const std::string& name) {
+    if (SelectCubeByName(name)) return;
+    const std::string where = FDescription ? " of the " + FDescription->GetDescription() : std::string();
+    const std::string catalog =
+        FDescription && !FDescription->Catalog.empty() ? " in the catalog \"" + FDescription->Catalog + "\"" : "";
+    throw cb::olap::EOlapError(
+        HidePasswords("There is no cube \"" + name + "\"" + where + catalog + ": it was deleted or renamed."));
 }
 
 std::shared_ptr<cb::olap::Connection> TMSOLAPConnection::GetActiveConnection() const {

@@ -82,6 +82,11 @@ public:
     // Exact, case-sensitive match; an unknown name keeps the current cube.
     bool SelectCubeByName(const std::string& name) override;
     bool SelectCube(const std::string& name) override;
+    // Selects the cube of that name, or throws cb::olap::EOlapError saying
+    // that the catalog no longer lists it (deleted or renamed since it was
+    // opened): whoever asks for a cube by name tells it so, and works on no
+    // other cube.
+    void SelectListedCube(const std::string& name);
 
     // None when the catalog is not open.
     std::shared_ptr<cb::olap::Connection> GetActiveConnection() const;

@@ -371,6 +371,27 @@ std::unique_ptr<TDimension> TDisplayManager::BuildDimension(const std::string& u
     return dimension;
 }
 
+long long TDisplayManager::CountDimensionMembers(const std::string& uniqueName) {
+    if (!FConnection) return -1;
+    auto cubeDef = GetCubeDef();
+    if (!cubeDef) return -1;
+    const std::string name = ExtractFirstBracketedName(uniqueName);
+    for (const auto& d : cubeDef->Dimensions()) {
+        if (d->Name() != name) continue;
+        long long count = 0;
+        for (const auto& h : d->Hierarchies()) {
+            if (h->UniqueName() != "[Measures]") ++count;  // the entry of the top level itself
+            for (const auto& level : h->Levels()) {
+                const long long n = level->MemberCount();
+                if (n < 0) return -1;
+                count += n;
+            }
+        }
+        return count;
+    }
+    return -1;
+}
+
 void TDisplayManager::LoadMembersRecursive(TDimension& dimension, const Member& member) {
     auto entry = std::make_unique<TDimensionMember>();
     entry->Caption = member.Caption();

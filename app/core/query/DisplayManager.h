@@ -131,6 +131,10 @@ public:
     // dimension is unknown. The caller owns it.
     std::unique_ptr<TDimension> BuildDimension(const std::string& uniqueName);
     std::unique_ptr<TDimension> LoadDimensionMembers(const std::string& dimensionName);
+    // How many members BuildDimension would list (its levels' counts, read
+    // from none of them); -1 when a level does not say, or the dimension
+    // is unknown.
+    long long CountDimensionMembers(const std::string& uniqueName);
     void MarkSelectedMembers(TDimension* dimension) const;
     // The item dragged; null once it goes with the list that owns it.
     void SetDragSource(TDimensionObject* item);

@@ -45,7 +45,8 @@ public:
     // display manager runs through OpenQuery).
     std::function<void(const std::string& mdx)> OnQuery;
     // Opens the support page (the settings' SupportAddress, when one is
-    // set) after a failing query; empty means ShellOpen.
+    // set, and a web address) after a failing query; empty means the
+    // browser (cb::os::OpenWebAddress).
     std::function<bool(const std::string& url)> OnOpenWebPage;
 
     // View changes. The as-one-step flag asks for an undo step; an operation

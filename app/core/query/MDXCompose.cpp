@@ -6,6 +6,7 @@
 #include "app/core/query/MDXBuilder.h"
 #include "app/core/settings/Config.h"
 #include "olap/xmla/XmlaProvider.h"
+#include "platform/desktop/Shell.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -184,13 +185,15 @@ TMDXBuilder::TFailureAnswer TMDXBuilder::AnswerQueryFailure(const std::exception
         LogQueryFailure(message);
     } else {
         ReportQueryFailure(message);
-        // It opens only when the settings name one.
+        // It opens only when the settings name one, and only a web address.
         const std::string page = FContext.Config ? FContext.Config->SupportAddress : std::string();
-        if (!page.empty()) {
+        if (cb::os::IsWebAddress(page)) {
             if (OnOpenWebPage)
                 OnOpenWebPage(page);
             else
-                ShellOpen(page);
+                cb::os::OpenWebAddress(page);
+        } else if (!page.empty()) {
+            FContext.WriteLog("The support address \"" + page + "\" is not a web address: it is not opened.");
         }
         FToldInGesture = InGesture();
     }

@@ -9,6 +9,7 @@
 #include "grid/markup/MarkupLabel.h"
 #include "grid/markup/MarkupText.h"
 #include "platform/desktop/ModalDialog.h"
+#include "platform/desktop/Shell.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,6 +79,10 @@ TfrmAbout::TfrmAbout(const std::string& webSite, QWidget* owner) : TContentForm(
     lblLinktoWebsite->Color = cb::gfx::clNone;
     if (webSite.empty()) {
         lblLinktoWebsite->SetHTMLText("The product web site is not set (WebSite in app.ini).");
+    } else if (!cb::os::IsWebAddress(webSite)) {
+        // Shown as text: only a web address is a link.
+        lblLinktoWebsite->SetHTMLText("The product web site in app.ini (WebSite) is not a web address: " +
+                                      cb::grid::EscapeHTML(webSite));
     } else {
         const std::string site = cb::grid::EscapeHTML(webSite);
         lblLinktoWebsite->SetHTMLText("Visit the " + std::string(kProductName) + " web site: <a href=\"" + site +

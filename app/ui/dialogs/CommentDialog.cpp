@@ -9,6 +9,7 @@
 #include "grid/markup/MarkupLabel.h"
 #include "grid/markup/MarkupText.h"
 #include "platform/desktop/ModalDialog.h"
+#include "platform/desktop/Shell.h"
 #include "upgrade/NetHTTP.h"
 
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <exception>
 
 namespace cb::app {
@@ -72,9 +74,12 @@ TfrmSendComments::TfrmSendComments(const TAppContext& context, const std::string
     lblInstructions->setGeometry(72, 10, kClientWidth - 84, 60);
     lblInstructions->Color = cb::gfx::clNone;
     std::string text = kInstructions;
-    if (!supportAddress.empty()) {
+    // A link only to what is a mail address; anything else is shown as text.
+    if (cb::os::IsMailAddress("mailto:" + supportAddress)) {
         const std::string address = cb::grid::EscapeHTML(supportAddress);
         text += " You can also send your comments by email to: <a href=\"mailto:" + address + "\">" + address + "</a>";
+    } else if (!supportAddress.empty()) {
+        text += " You can also send your comments by email to: " + cb::grid::EscapeHTML(supportAddress);
     }
     lblInstructions->SetHTMLText(text);
 
@@ -134,7 +139,7 @@ bool TfrmSendComments::btnSubmitClick() {
     QPointer<TfrmSendComments> alive(this);
     bool sent = false;
     bool answered = false;
-    auto fail = [&](const char* text) {
+    auto fail = [&](const std::string& text) {
         answered = true;
         if (!alive) return;
         setEnabled(true);
@@ -161,6 +166,8 @@ bool TfrmSendComments::btnSubmitClick() {
         http->SetWaitThread(true);
         http->WorkOffline = false;
         http->MaxMemorySize = 1024 * 1024;  // the answer is not used
+        http->TotalTimeoutSeconds = PostDeadlineSeconds;
+        http->LowSpeedTimeSeconds = std::min(http->LowSpeedTimeSeconds, PostDeadlineSeconds);
         http->OnDone = [&](cb::upgrade::TNetCustomHTTP&, const std::string&, std::int64_t, cb::rtl::TStream*) {
             answered = true;
             sent = true;
@@ -168,8 +175,13 @@ bool TfrmSendComments::btnSubmitClick() {
             setEnabled(true);
             FContext.ShowInformation(kSentText);
         };
-        http->OnConnLost = [&](cb::upgrade::TNetCustomHTTP&, const std::string&, std::int64_t, std::int64_t,
-                               cb::rtl::TStream*) { fail(kConnLostText); };
+        // A stall is said as one, with its time.
+        http->OnConnLost = [&](cb::upgrade::TNetCustomHTTP& sender, const std::string&, std::int64_t, std::int64_t,
+                               cb::rtl::TStream*) {
+            const std::string& why = sender.LastError();
+            fail(why.rfind("The transfer stalled", 0) == 0 ? std::string(kConnLostText) + ".\r\r" + why + "."
+                                                           : std::string(kConnLostText));
+        };
         http->OnHostUnreachable = [&](cb::upgrade::TNetCustomHTTP&) { fail(kUnreachableText); };
         http->OnHTTPError = [&](cb::upgrade::TNetCustomHTTP&, int, cb::rtl::TStream*) { fail(kHTTPErrorText); };
         http->StartRequest();

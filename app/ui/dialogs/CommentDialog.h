@@ -37,6 +37,10 @@ public:
     bool btnSubmitClick();
     // A post is running (the dialog is disabled meanwhile).
     bool Posting() const { return FPosting; }
+    // The longest a post may take in all, the server's answer included: the
+    // program's input waits meanwhile, so a server that answers a byte at a
+    // time is given up on, as a stall.
+    int PostDeadlineSeconds = 60;
 
 public slots:
     // However it closes, the dialog ends with OK.

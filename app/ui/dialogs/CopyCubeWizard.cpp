@@ -531,9 +531,13 @@ bool TfrmCopyCubeWizard::SetSourceConnection(TMSOLAPConnection* connection) {
 
 bool TfrmCopyCubeWizard::SetCubeName(const std::string& name) {
     try {
-        FBuilder->Connection().SelectCubeByName(name);
+        // The cube the main window shows, or none: never another cube of the catalog.
+        FBuilder->Connection().SelectListedCube(name);
     } catch (const cb::olap::xmla::ERequestCancelled& e) {
         FContext.ShowInformation(ServerStopText(e));
+        return false;
+    } catch (const std::exception& e) {
+        FContext.ShowError("The cube cannot be copied.\r\r" + std::string(e.what()));
         return false;
     }
     return LoadCubeNames() != TNamesRead::Stopped;

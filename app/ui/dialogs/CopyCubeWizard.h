@@ -138,8 +138,9 @@ public:
     // when that failed or was stopped (the user was told).
     bool SetSourceConnection(TMSOLAPConnection* connection);
     // Selects the cube of that name and loads its measures and dimensions;
-    // false when the user stopped the server's answer (and was told). A
-    // failure to read them is told; Next reads them again.
+    // false when the catalog no longer lists the cube or the user stopped
+    // the server's answer (and was told). A failure to read them is told;
+    // Next reads them again.
     bool SetCubeName(const std::string& name);
     void ApplyTheme(const TTheme* theme) override;
 

@@ -1,9 +1,9 @@
 #include "app/ui/dialogs/LoadingScreen.h"
 
 #include "app/core/base/AppInfo.h"
-#include "app/core/base/Helpers.h"
 #include "app/ui/widgets/ClickLabel.h"
 #include "platform/desktop/HeldInput.h"
+#include "platform/desktop/Shell.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -136,7 +136,7 @@ void TfrmLoadingScreen::SetSiteURL(const std::string& address) {
 }
 
 void TfrmLoadingScreen::lblSiteURLClick() {
-    if (!FSiteURL.empty()) ShellOpen(FSiteURL);
+    cb::os::OpenWebAddress(FSiteURL);
 }
 
 }  // namespace cb::app

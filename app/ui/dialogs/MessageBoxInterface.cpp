@@ -52,6 +52,8 @@ int TMessageBoxInterface::AskYesNoCancel(const std::string& text) {
 }
 
 void TMessageBoxInterface::SetBusy(bool busy) {
+    // What waits for the end of a gesture (the upgrade's question) waits for this.
+    cb::os::SetWorkUnderWay(busy);
     if (busy) {
         if (QApplication::overrideCursor())
             QApplication::changeOverrideCursor(QCursor(Qt::WaitCursor));

@@ -2,6 +2,7 @@
 
 #include "app/ui/dialogs/MDXProgressScreen.h"
 #include "olap/xmla/XmlaProvider.h"
+#include "platform/desktop/HeldInput.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -87,6 +88,7 @@ public:
         // woken again: Escape would wait for the next event the window
         // system sends, which may not come while the user waits.
         if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+        const cb::os::TWorkPump pump;  // a change is under way meanwhile
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         FInside = false;
         return !Ended();

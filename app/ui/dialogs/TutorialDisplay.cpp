@@ -121,11 +121,9 @@ void LightText(QWidget* widget, bool bold = false) {
 }  // namespace
 
 TfrmTutorialDisplay::TfrmTutorialDisplay(const TAppContext& context, QWidget* owner, const std::string& stepsFile)
-    // A tool window stays above its owner only (not above the help or other
-    // programs); one without an owner stays above everything.
-    : QWidget(owner, owner ? Qt::Tool | Qt::FramelessWindowHint
-                           : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      FContext(context), FOwner(owner) {
+    // Always on top: a window manager lowers a tool window below its owner
+    // once the owner is clicked, and the tutorial asks for clicks there.
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FContext(context), FOwner(owner) {
     setFixedSize(kClientWidth, kClientHeight);
     setWindowTitle(QStringLiteral("Tutorial"));
     // The window takes the shape of its background picture.

@@ -1,5 +1,5 @@
 #pragma once
-// The tutorial window: a small shaped window on top of the main window that
+// The tutorial window: a small shaped window, always on top, that
 // shows the steps of "tutorial_steps.ini" one at a time, each at its offset
 // from the main window's top-left corner. Back, Next, Close (hides) and
 // "More ..." (the step's help topic); it can be dragged with the mouse and

@@ -27,6 +27,7 @@
 #include "platform/desktop/HeldInput.h"
 #include "platform/desktop/ModalDialog.h"
 #include "platform/desktop/PlainMessageBox.h"
+#include "platform/desktop/Shell.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ErrorLog.h"
 
@@ -516,8 +517,7 @@ void TfrmMain::OpenCubeWith(std::unique_ptr<TCubeConnectionString> description, 
     auto connection = std::make_unique<TMSOLAPConnection>(std::move(description), FContext);
     if (!connection->Active) return;  // the connection told its error
     try {
-        if (!cubeName.empty() && !connection->SelectCubeByName(cubeName))
-            throw cb::olap::EOlapError("there is no cube \"" + cubeName + "\"");
+        if (!cubeName.empty()) connection->SelectListedCube(cubeName);
         // A server's cube is read here, and its default view run, so that
         // one it cannot serve (or a wait the user stops) leaves the open cube.
         if (auto cubeDef = connection->GetCurrentCubeDef()) cubeDef->Dimensions();
@@ -771,14 +771,16 @@ void TfrmMain::acSettingsExecute() {
 }
 
 // Opens an address a deployment sets in app.ini; an empty one is never
-// replaced by a placeholder.
+// replaced by a placeholder, and one that is no web address is not opened.
 void TfrmMain::OpenConfiguredAddress(const std::string& address, const char* what, const char* key) {
+    const std::string where = std::string("the key \"") + key + "\" of the section \"AppSettings\" in app.ini";
     if (address.empty()) {
-        FContext.ShowInformation(std::string("No ") + what + " address is set. It is the key \"" + key +
-                                 "\" of the section \"AppSettings\" in app.ini.");
+        FContext.ShowInformation(std::string("No ") + what + " address is set. It is " + where + ".");
         return;
     }
-    ShellOpen(address);
+    if (!cb::os::OpenWebAddress(address) && !cb::os::IsWebAddress(address))
+        FContext.ShowError(std::string("The ") + what + " address \"" + address + "\" (" + where +
+                           ") is not a web address beginning with http:// or https://, so it is not opened.");
 }
 
 void TfrmMain::acVisitOurWebsiteExecute() {

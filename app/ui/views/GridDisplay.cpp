@@ -466,9 +466,22 @@ void TfrmGridDisplay::SelectMembers() {
     if (!FDisplayManager || !FDisplayManager->IsCubeOpen()) return;
     const std::string key = CurrentKey();
     if (!TDisplayManager::IsDimensionKey(key)) return;
+    // The view may go while the question or the window is up (the cube
+    // closes, the window closes): nothing of it is touched after that.
+    const QPointer<TfrmGridDisplay> alive(this);
+    // A large dimension is asked about before its members are read, from
+    // its levels' counts; one whose levels do not say, once read.
+    bool asked = false;
+    const auto confirmLarge = [&](long long members) {
+        if (asked || members <= kLargeDimensionMembers) return true;
+        asked = true;
+        return FContext.ConfirmYesNo(kLargeDimensionText) && alive;
+    };
     std::unique_ptr<TDimension> dimension;
     int axis = axNone;
     try {
+        if (!confirmLarge(FDisplayManager->CountDimensionMembers(key))) return;
+        if (!FDisplayManager || !FDisplayManager->IsCubeOpen()) return;  // closed while asked
         FContext.SetBusy(true);
         const auto idle = cb::rtl::OnScopeExit([this] { FContext.SetBusy(false); });
         dimension = FDisplayManager->BuildDimension(key);
@@ -477,13 +490,12 @@ void TfrmGridDisplay::SelectMembers() {
         // The user stopped reading a server's members: no window.
         FContext.ShowInformation(ServerStopText(e));
         return;
-    }
-    // The view may go while the question or the window is up (the cube
-    // closes, the window closes): nothing of it is touched after that.
-    const QPointer<TfrmGridDisplay> alive(this);
-    if (dimension && dimension->GetMemberCount() > kLargeDimensionMembers &&
-        (!FContext.ConfirmYesNo(kLargeDimensionText) || !alive))
+    } catch (const std::exception& e) {
+        // A server's answer refused (or a failed read): said, and no window.
+        FContext.ShowError("Unable to read the members of the dimension " + key + " with error: " + e.what());
         return;
+    }
+    if (!alive || (dimension && !confirmLarge(dimension->GetMemberCount()))) return;
     cb::os::TModalDialog<TfrmSelectMembersForDisplay> window(FContext, this->window());
     window->ApplyTheme(Theme());
     window->SetDimensionKey(key);
