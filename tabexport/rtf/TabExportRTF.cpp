@@ -295,7 +295,8 @@ void TTabExportRTF::GetColData(TTabExportCol& col, std::string& text) {
 }
 
 void TTabExportRTF::FillHeldRow(int recNo, const std::vector<int>& columns) {
-    // Only the columns written are formatted; the others stay as they were.
+    // Only the columns written are formatted and looked at; the others keep
+    // what they held.
     const size_t n = size_t(Row().Count());
     FRow.RecNo = recNo;
     FRow.Cells.resize(n);
@@ -310,8 +311,8 @@ void TTabExportRTF::WriteRecord(size_t band) {
     // The reader lays the pages out: a row caption stands again, greyed,
     // in every record its block goes on to, whichever page that lands on.
     if (FRow.RecNo >= std::max(Options.RepeatedRecords, 0) && OnGetRowCaption) {
-        for (int c = 0; c < std::min(Options.RepeatedColumns, int(FRow.Cells.size())); ++c) {
-            if (!FRow.Empty[size_t(c)]) continue;
+        for (int c : columns) {
+            if (c >= Options.RepeatedColumns || size_t(c) >= FRow.Cells.size() || !FRow.Empty[size_t(c)]) continue;
             std::string caption;
             OnGetRowCaption(*this, FRow.RecNo, c, caption);
             if (!caption.empty()) InsertCaption(FRow, size_t(c), caption, kContinuedCaptionColor);

@@ -323,8 +323,7 @@ TEST(RtlFormat, EveryPictureShowsTheDoublesOwnDigits) {
                                   2.0 / 3};
     std::mt19937_64 random(111);
     for (int e = -25; e <= 25; ++e)
-        for (int k = 0; k < 4; ++k)
-            values.push_back(std::ldexp(double(random() >> 11), -53) * std::pow(10.0, e));
+        for (int k = 0; k < 4; ++k) values.push_back(std::ldexp(double(random() >> 11), -53) * std::pow(10.0, e));
     for (int k = 40; k <= 52; ++k) values.push_back(std::ldexp(1.0, k) + double(random() % 4) / 4);
     const size_t positives = values.size();
     for (size_t i = 0; i < positives; ++i) values.push_back(-values[i]);
