@@ -377,18 +377,20 @@ TEST(ReportLimits, RowCaptionsTogetherTakeHalfTheWindow) {
     // In a window of 1,280 pixels the captions take at most half of it,
     // and every value stands right of them, inside the window.
     const auto boxes = CellBoxes(page, 1280);
-    int captionsRight = 0;
+    int captionsLeft = 1 << 20, captionsRight = 0;
     std::set<std::string> values;
     for (const auto& [left, right, text] : boxes) {
-        if (text.find("Supercalifragilistic") != std::string::npos || text == "North" || text == "South")
+        if (text.find("Supercalifragilistic") != std::string::npos || text == "North" || text == "South") {
+            captionsLeft = std::min(captionsLeft, left);
             captionsRight = std::max(captionsRight, right);
+        }
         if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {
             values.insert(text);
             EXPECT_LE(right, 1280) << text;
         }
     }
     EXPECT_GT(captionsRight, 0);
-    EXPECT_LE(captionsRight, 15 + 640) << "the body's border, then half of the window";
+    EXPECT_LE(captionsRight - captionsLeft, 640);
     for (const auto& [left, right, text] : boxes)
         if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) EXPECT_GE(left, captionsRight) << text;
     EXPECT_EQ(values, (std::set<std::string>{"1,234", "56", "789", "2,345", "67", "890"}));
