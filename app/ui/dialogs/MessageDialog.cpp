@@ -85,7 +85,8 @@ TfrmUI::TfrmUI(QWidget* parent) : TContentForm(parent) {
     lblDisplayText = cb::os::PlainLabel(new QLabel(this));
     lblDisplayText->setGeometry(kTextLeft, kTextTop, kTextWidth, kTextHeight);
     lblDisplayText->setWordWrap(true);
-    lblDisplayText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A text shorter than the icon stands level with its middle.
+    lblDisplayText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblDisplayText->setAttribute(Qt::WA_TranslucentBackground);
     imgWarning = MakeIcon(this, 33);
     imgInfo = MakeIcon(this, 33);
