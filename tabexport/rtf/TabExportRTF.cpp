@@ -117,10 +117,7 @@ void TTabExportRTF::BeginExport() {
     w.AddFont(Options.DataStyle.Font.Name());
     w.AddColor(0);
     const bool landscape = LayOutColumns();
-    FStart = Source().GetBookmark();
-    FRecordsRead = 0;
     FRecordsWritten = 0;
-    FDropped.clear();
     // Every font and colour joins its table before the tables are written:
     // one met later would move the whole document written so far.
     CollectStyles();
@@ -188,7 +185,7 @@ void TTabExportRTF::CollectStyles() {
     // for by record and column.
     const std::vector<int> noValues;
     ReadRecords(
-        FStart,
+        StartBookmark(),
         [&](int) {
             for (int i = 0; i < Columns().Count(); ++i) StyleToRTF(DataStyleOf(i));
             return true;
@@ -330,9 +327,7 @@ void TTabExportRTF::WriteRecord(size_t band) {
 }
 
 void TTabExportRTF::WriteDataRow() {
-    // Records the loop read without writing them stay out of every band.
-    for (int r = FRecordsRead; r < RecordCounter(); ++r) FDropped.push_back(r);
-    FRecordsRead = RecordCounter() + 1;
+    RecordWritten();
     FillHeldRow(FRecordsWritten++, FBands.front());
     WriteRecord(0);
 }
@@ -344,18 +339,10 @@ void TTabExportRTF::WriteLaterBands() {
         W().WriteLine("\\pard\\sect");
         if (AllowCaptions) WriteTableRow(FCaptions.Cells, FBands[b], true);
         int written = 0;
-        size_t dropped = 0;
-        ReadRecords(
-            FStart,
-            [&](int recNo) {
-                if (recNo >= FRecordsRead) return false;
-                if (dropped < FDropped.size() && FDropped[dropped] == recNo) {
-                    ++dropped;
-                    return true;
-                }
+        ReadWrittenRecords(
+            [&](int) {
                 FillHeldRow(written++, FBands[b]);
                 WriteRecord(b);
-                return true;
             },
             &FBands[b]);
     }

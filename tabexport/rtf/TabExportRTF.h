@@ -154,11 +154,8 @@ private:
     std::vector<long long> FCellWidths;  // twips
     std::vector<std::vector<int>> FBands;
     size_t FLead = 0;
-    int FHeadRecords = 0;       // records that head every page
-    int FStart = 0;             // the source's bookmark where the export began
-    int FRecordsRead = 0;       // by the export loop
-    int FRecordsWritten = 0;    // data rows of the first band so far
-    std::vector<int> FDropped;  // records the loop read and did not write
+    int FHeadRecords = 0;     // records that head every page
+    int FRecordsWritten = 0;  // data rows of the first band so far
     TrtfStyleText FHeaderLook, FFooterLook;
     THeldRow FCaptions;  // the caption row, for every band
     THeldRow FRow;       // the record being written

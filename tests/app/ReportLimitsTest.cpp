@@ -72,6 +72,61 @@ double PageWidth(const std::string& pdf) {
     return at == std::string::npos ? 0 : std::stod(info.substr(info.find_first_of("0123456789", at)));
 }
 
+// The program on a cube of one measure, "Amount" in that picture, by
+// "Case", showing every case.
+std::unique_ptr<TProgram> CaseView(const std::string& facts, const std::string& picture) {
+    auto p = CubeProgram("cube Cases\ndimension Case: Case\nmeasure Amount: sum \"" + picture + "\"\nfacts facts.csv\n",
+                         facts);
+    auto& dm = *p->DisplayManager;
+    dm.EmptyCube();
+    dm.AddToAxisWithUnion("[Case].[Case].members", axRows, true);
+    dm.AddToAxis("[Measures].[Amount]", axMeasures, true);
+    EXPECT_TRUE(p->UI.Informations.empty()) << p->UI.Informations[0];
+    return p;
+}
+
+// The view of one measure by case, whose picture is picture: each case's
+// text (first) in the grid and in the four formats as their readers read
+// them (poppler the PDF, unrtf and, laid out, LibreOffice the RTF, Chromium
+// the HTML page), and the exact value of the double (second) the
+// workbook's number holds, with that picture.
+void CheckEveryFormat(TProgram& p, const std::map<std::string, std::pair<std::string, std::string>>& shown,
+                      const std::string& picture) {
+    for (const auto& [name, texts] : shown) {
+        const auto [col, row] = p.Cell("[Case].[All].[" + name + "]");
+        ASSERT_GE(row, 0) << name;
+        EXPECT_EQ(cb::rtl::Trim(p.Grid()->Cells(p.Grid()->ColCount() - 1, row)), texts.first) << name;
+    }
+    cbtest::TempDir dir;
+    const std::string base = dir.file("cases");
+    Publish(p, &TfrmExport::rbPDF, base + ".pdf", false, "Cases");
+    Publish(p, &TfrmExport::rbRTF, base + ".rtf", false, "Cases");
+    Publish(p, &TfrmExport::rbHTML, base + ".html", false, "Cases");
+    Publish(p, &TfrmExport::rbExcel, base + ".xls", false, "Cases");
+    const std::map<std::string, std::string> read = {
+        {"PDF", Output("pdftotext -layout '" + base + ".pdf' -")},
+        {"RTF", Output("unrtf --text '" + base + ".rtf' 2>/dev/null")},
+        {"RTF laid out", Output("pdftotext -layout '" + LaidOut(base + ".rtf", 1) + "' -")},
+        {"HTML",
+         Output("chromium --headless --no-sandbox --disable-gpu --dump-dom 'file://" + base + ".html' 2>/dev/null")},
+    };
+    for (const auto& [format, text] : read)
+        for (const auto& [name, texts] : shown)
+            EXPECT_NE(text.find(texts.first), std::string::npos) << format << ": " << name << " " << texts.first;
+    // The workbook: a line per number cell, its exact value and its picture.
+    std::istringstream lines(
+        Output("/usr/bin/python3 -c \"import sys, xlrd, decimal\nb = xlrd.open_workbook(sys.argv[1], "
+               "formatting_info=True)\ns = b.sheet_by_index(0)\nfor r in range(s.nrows):\n  for c in range(s.ncols):\n"
+               "    if s.cell_type(r, c) == 2: print(decimal.Decimal(s.cell_value(r, c)), "
+               "b.format_map[b.xf_list[s.cell_xf_index(r, c)].format_key].format_str)\" '" +
+               base + ".xls'"));
+    std::set<std::string> numbers;
+    for (std::string line; std::getline(lines, line);) numbers.insert(line);
+    for (const auto& [name, texts] : shown)
+        EXPECT_EQ(numbers.count(texts.second + " " + picture), 1u) << name << " " << texts.second;
+    LaidOut(base + ".pdf", 1);
+}
+
 }  // namespace
 
 TEST(ReportLimits, WholeNumbersPastTwoToThe53KeepEveryDigitInEveryFormat) {
@@ -88,12 +143,7 @@ TEST(ReportLimits, WholeNumbersPastTwoToThe53KeepEveryDigitInEveryFormat) {
             facts += name + "," + (parts[0] < 0 ? "-" : "") + "1000000000000000\n";
         facts += name + "," + std::to_string(parts[1]) + "\n";
     }
-    auto p = CubeProgram("cube Big\ndimension Case: Case\nmeasure Amount: sum \"#,##0\"\nfacts facts.csv\n", facts);
-    auto& dm = *p->DisplayManager;
-    dm.EmptyCube();
-    dm.AddToAxisWithUnion("[Case].[Case].members", axRows, true);
-    dm.AddToAxis("[Measures].[Amount]", axMeasures, true);
-    ASSERT_TRUE(p->UI.Informations.empty()) << p->UI.Informations[0];
+    auto p = CaseView(facts, "#,##0");
     const std::map<std::string, std::pair<std::string, std::string>> shown = {
         {"Two53", {"9,007,199,254,740,992", "9007199254740992"}},
         {"Two53Plus2", {"9,007,199,254,740,994", "9007199254740994"}},
@@ -101,33 +151,7 @@ TEST(ReportLimits, WholeNumbersPastTwoToThe53KeepEveryDigitInEveryFormat) {
         {"MinusTwo53", {"-9,007,199,254,740,992", "-9007199254740992"}},
         {"Nearest", {"12,345,678,901,234,568", "12345678901234568"}},
     };
-    // The grid: each case's value beside its name.
-    for (const auto& [name, texts] : shown) {
-        const auto [col, row] = p->Cell("[Case].[All].[" + name + "]");
-        ASSERT_GE(row, 0) << name;
-        EXPECT_EQ(cb::rtl::Trim(p->Grid()->Cells(p->Grid()->ColCount() - 1, row)), texts.first) << name;
-    }
-
-    cbtest::TempDir dir;
-    const std::string base = dir.file("big");
-    Publish(*p, &TfrmExport::rbPDF, base + ".pdf", false, "Big");
-    Publish(*p, &TfrmExport::rbRTF, base + ".rtf", false, "Big");
-    Publish(*p, &TfrmExport::rbHTML, base + ".html", false, "Big");
-    Publish(*p, &TfrmExport::rbExcel, base + ".xls", false, "Big");
-    const std::map<std::string, std::string> read = {
-        {"PDF", Output("pdftotext -layout '" + base + ".pdf' -")},
-        {"RTF", Output("unrtf --text '" + base + ".rtf' 2>/dev/null")},
-        {"HTML",
-         Output("chromium --headless --no-sandbox --disable-gpu --dump-dom 'file://" + base + ".html' 2>/dev/null")},
-    };
-    for (const auto& [format, text] : read)
-        for (const auto& [name, texts] : shown)
-            EXPECT_NE(text.find(texts.first), std::string::npos) << format << ": " << name << " " << texts.first;
-    // The workbook: each number cell holds the value itself.
-    const std::string cells = WorkbookCells(base + ".xls");
-    for (const auto& [name, texts] : shown)
-        EXPECT_NE(cells.find("\t2\t" + texts.second + "\n"), std::string::npos) << name << " in\n" << cells;
-    LaidOut(base + ".pdf", 1);
+    CheckEveryFormat(*p, shown, "#,##0");
 }
 
 TEST(ReportLimits, AWordLongerThanThePageWrapsBesideTheValues) {
@@ -264,51 +288,13 @@ TEST(ReportLimits, FractionsPastFifteenDigitsShowTheDoublesOwnDigitsInEveryForma
     // the picture asks fewer digits of.
     const std::string facts = "Case,Amount\nQuarter,999999999999999.75\nQuarter,0.5\nTwo50,1000000000000000\n"
                               "Two50,125899906842624.25\nTenths,0.1\nTenths,0.2\n";
-    auto p =
-        CubeProgram("cube Exact\ndimension Case: Case\nmeasure Amount: sum \"#,##0.00\"\nfacts facts.csv\n", facts);
-    auto& dm = *p->DisplayManager;
-    dm.EmptyCube();
-    dm.AddToAxisWithUnion("[Case].[Case].members", axRows, true);
-    dm.AddToAxis("[Measures].[Amount]", axMeasures, true);
-    ASSERT_TRUE(p->UI.Informations.empty()) << p->UI.Informations[0];
-    // The text each format shows, and the exact value the workbook's number holds.
+    auto p = CaseView(facts, "#,##0.00");
     const std::map<std::string, std::pair<std::string, std::string>> shown = {
         {"Quarter", {"1,000,000,000,000,000.25", "1000000000000000.25"}},
         {"Two50", {"1,125,899,906,842,624.25", "1125899906842624.25"}},
         {"Tenths", {"0.30", "0.3000000000000000444089209850062616169452667236328125"}},
     };
-    for (const auto& [name, texts] : shown) {
-        const auto [col, row] = p->Cell("[Case].[All].[" + name + "]");
-        ASSERT_GE(row, 0) << name;
-        EXPECT_EQ(cb::rtl::Trim(p->Grid()->Cells(p->Grid()->ColCount() - 1, row)), texts.first) << name;
-    }
-
-    cbtest::TempDir dir;
-    const std::string base = dir.file("exact");
-    Publish(*p, &TfrmExport::rbPDF, base + ".pdf", false, "Exact");
-    Publish(*p, &TfrmExport::rbRTF, base + ".rtf", false, "Exact");
-    Publish(*p, &TfrmExport::rbHTML, base + ".html", false, "Exact");
-    Publish(*p, &TfrmExport::rbExcel, base + ".xls", false, "Exact");
-    // Each document as its reader lays it out: the RTF by LibreOffice.
-    const std::map<std::string, std::string> read = {
-        {"PDF", Output("pdftotext -layout '" + base + ".pdf' -")},
-        {"RTF", Output("pdftotext -layout '" + LaidOut(base + ".rtf", 1) + "' -")},
-        {"HTML",
-         Output("chromium --headless --no-sandbox --disable-gpu --dump-dom 'file://" + base + ".html' 2>/dev/null")},
-    };
-    for (const auto& [format, text] : read)
-        for (const auto& [name, texts] : shown)
-            EXPECT_NE(text.find(texts.first), std::string::npos) << format << ": " << name << " " << texts.first;
-    // The workbook: each number cell holds the double itself, and shows it
-    // in the measure's picture.
-    const std::string cells =
-        Output("/usr/bin/python3 -c \"import sys, xlrd, decimal\nb = xlrd.open_workbook(sys.argv[1], "
-               "formatting_info=True)\ns = b.sheet_by_index(0)\nfor r in range(s.nrows):\n  for c in range(s.ncols):\n"
-               "    if s.cell_type(r, c) == 2: print(decimal.Decimal(s.cell_value(r, c)), "
-               "b.format_map[b.xf_list[s.cell_xf_index(r, c)].format_key].format_str)\" '" +
-               base + ".xls'");
-    for (const auto& [name, texts] : shown)
-        EXPECT_NE(cells.find(texts.second + " #,##0.00\n"), std::string::npos) << name << " in\n" << cells;
+    CheckEveryFormat(*p, shown, "#,##0.00");
 }
 
 namespace {
