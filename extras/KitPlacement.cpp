@@ -21,62 +21,6 @@ using cb::rtl::TCustomIniFile;
 
 namespace {
 
-bool quoted(const std::string& v) {
-    return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
-}
-
-// What an INI line does not keep: blanks and control characters at either
-// end, and line breaks.
-bool lostInLine(const std::string& v) {
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    return !v.empty() && (blank(v.front()) || blank(v.back()) || v.find_first_of("\r\n") != std::string::npos);
-}
-
-// An INI value that reads back as written. A value quoted (it begins and
-// ends with the same quote) gets one more pair of double quotes; one the
-// line would change goes in double quotes with backslash, CR and LF (and a
-// quote it begins with) escaped, so that what the quotes hold never begins
-// and ends with the same quote, as the first form's does.
-std::string iniValue(const std::string& v) {
-    if (!lostInLine(v)) return quoted(v) ? "\"" + v + "\"" : v;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const char c = v[i];
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (i == 0 && (c == '"' || c == '\''))
-            (out += '\\') += c;
-        else
-            out += c;
-    }
-    return out + "\"";
-}
-
-std::string unescaped(const std::string& v) {
-    std::string out;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (v[i] != '\\' || i + 1 == v.size()) {
-            out += v[i];
-            continue;
-        }
-        const char next = v[++i];
-        out += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
-    }
-    return out;
-}
-
-// The value an INI line holds: the quotes of either form taken off.
-std::string fromIniValue(const std::string& v) {
-    if (!quoted(v)) return v;
-    const std::string inner = v.substr(1, v.size() - 2);
-    if (v.front() == '\'' || quoted(inner) || inner.find('\\') == std::string::npos) return inner;
-    return unescaped(inner);
-}
-
 int screenDpi() {
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? int(std::lround(s->logicalDotsPerInch())) : 96;
@@ -106,10 +50,7 @@ enum {
 std::string StoreReadText(const TKitIniStore& store, const std::string& section, const std::string& ident,
                           const std::string& def) {
     if (auto* reg = store.Registry()) return reg->ReadString(section, ident, def);
-    if (auto* ini = store.IniFile()) {
-        if (!ini->ValueExists(section, ident)) return def;
-        return fromIniValue(ini->ReadString(section, ident, def));
-    }
+    if (auto* ini = store.IniFile()) return ini->ReadText(section, ident, def);
     return def;
 }
 
@@ -118,7 +59,7 @@ void StoreWriteText(TKitIniStore& store, const std::string& section, const std::
     if (auto* reg = store.Registry())
         reg->WriteString(section, ident, value);
     else if (auto* ini = store.IniFile())
-        ini->WriteString(section, ident, iniValue(value));
+        ini->WriteText(section, ident, value);
 }
 
 int StoreReadNumber(const TKitIniStore& store, const std::string& section, const std::string& ident, int def) {

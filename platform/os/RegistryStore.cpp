@@ -189,7 +189,7 @@ bool TRegistryStore::DeleteValue(const std::string& name) {
 }
 
 std::string TRegistryStore::ReadString(const std::string& name, const std::string& defaultValue) const {
-    return OpenStore(false).ReadString(SectionOfOpenKey(), name, defaultValue);
+    return OpenStore(false).ReadText(SectionOfOpenKey(), name, defaultValue);
 }
 
 int TRegistryStore::ReadInteger(const std::string& name, int defaultValue) const {
@@ -201,7 +201,7 @@ bool TRegistryStore::ReadBool(const std::string& name, bool defaultValue) const 
 }
 
 void TRegistryStore::WriteString(const std::string& name, const std::string& value) {
-    OpenStore(true).WriteString(SectionOfOpenKey(), name, value);
+    OpenStore(true).WriteText(SectionOfOpenKey(), name, value);
 }
 
 void TRegistryStore::WriteInteger(const std::string& name, int value) {

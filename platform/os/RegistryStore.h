@@ -45,7 +45,8 @@ public:
     std::vector<std::string> GetValueNames() const;
 
     // Values of the open key. Reads of a missing or unreadable value return
-    // Default.
+    // Default; a string reads back as written, blanks and line breaks
+    // included (TCustomIniFile::WriteText).
     bool ValueExists(const std::string& name) const;
     bool DeleteValue(const std::string& name);
     std::string ReadString(const std::string& name, const std::string& defaultValue = {}) const;

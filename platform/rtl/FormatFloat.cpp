@@ -32,7 +32,8 @@ constexpr Dialect kToolkitDialect{false, false, true, false};
 constexpr Dialect kMeasureDialect{true, true, false, true};
 
 // A double shows at most 15 significant digits of its own when the picture
-// asks for no more: what a sum's last bits add stays hidden.
+// asks for fewer: what a sum's last bits add stays hidden. Where the picture
+// asks for 15 or more, every digit comes from the double's exact value.
 constexpr int kShownDigits = 15;
 
 // A non-negative value as decimal digits d1d2... meaning 0.d1d2... x 10^exp,
@@ -61,12 +62,20 @@ struct Decimal {
         Scientific(buf);
     }
 
-    // The shortest digits that read back as the same double.
-    static Decimal Shortest(double v) {
+    // Every digit of the double's exact value (a finite, positive one). A
+    // double is m x 2^q; below 1 that is m x 5^-q / 10^-q, whose digits
+    // number at most those of m (17) and -q x log10(5) more: asked for that
+    // many, the conversion has nothing to round.
+    static Decimal Exact(double v) {
         Decimal d;
-        if (v == 0) return d;
-        char buf[64];
-        const auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific);
+        if (!(v > 0) || !std::isfinite(v)) return d;
+        int e2 = 0;
+        std::frexp(v, &e2);
+        // The lowest bit's place; a denormal's is fixed at 2^-1074.
+        const int q = std::max(e2 - 53, -1074);
+        const int precision = q >= 0 ? 17 + q : 17 + static_cast<int>(std::ceil(-q * 0.69897000433601886));
+        char buf[1100];
+        const auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, precision);
         *res.ptr = '\0';
         d.Scientific(buf);
         return d;
@@ -254,9 +263,10 @@ Digits Layout(const Section& s, double v) {
     Decimal dec(magnitude);
     const long long shift = 2LL * s.percent - 3LL * s.scale1000;
     const int scientificKeep = std::max(s.intCount + s.fracCount, 1);
-    // Digits past the fifteenth that the picture asks for are the double's own.
-    if (!dec.whole && !dec.IsZero() && (s.scientific ? scientificKeep : dec.exp + shift + s.fracCount) > kShownDigits)
-        dec = Decimal::Shortest(magnitude);
+    // From the fifteenth digit the picture asks for on, the digits are the
+    // double's exact value, rounded where the picture ends.
+    if (!dec.whole && !dec.IsZero() && (s.scientific ? scientificKeep : dec.exp + shift + s.fracCount) >= kShownDigits)
+        dec = Decimal::Exact(magnitude);
     if (!dec.IsZero()) dec.exp = static_cast<int>(std::clamp<long long>(dec.exp + shift, -10000, 10000));
     Digits r;
     if (s.scientific) {

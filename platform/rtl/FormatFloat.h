@@ -9,9 +9,10 @@
 // Up to three ';'-separated sections: positive;negative;zero. A negative
 // value with its own section prints without a minus sign; a value that
 // rounds to zero takes the zero section. Rounding is half away from zero on
-// the decimal digits: every digit of a whole number, 15 significant digits of
-// any other value, or the shortest digits that read back as the same double
-// where the picture asks for more. Empty gives FloatToStr.
+// the decimal digits: every digit of a whole number; of any other value 15
+// significant digits where the picture asks for fewer, else the digits of
+// its exact value (a double is a finite decimal), so no digit is shown that
+// the double does not hold. Empty gives FloatToStr.
 #include <memory>
 #include <string>
 #include <string_view>

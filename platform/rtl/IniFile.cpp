@@ -36,6 +36,63 @@ std::string OneLine(const std::string& s) {
     return r;
 }
 
+bool Quoted(const std::string& v) {
+    return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+}
+
+// What an INI line does not keep: blanks and control characters at either
+// end, and line breaks.
+bool LostInLine(const std::string& v) {
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    return !v.empty() && (blank(v.front()) || blank(v.back()) || v.find_first_of("\r\n") != std::string::npos);
+}
+
+// A value as a line holds it so that it reads back as written. A value
+// quoted (it begins and ends with the same quote) gets one more pair of
+// double quotes; one the line would change goes in double quotes with
+// backslash, CR and LF (and a quote it begins with) escaped, so that what
+// the quotes hold never begins and ends with the same quote, as the first
+// form's does.
+std::string TextValue(const std::string& v) {
+    if (!LostInLine(v)) return Quoted(v) ? "\"" + v + "\"" : v;
+    std::string out = "\"";
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (i == 0 && (c == '"' || c == '\''))
+            (out += '\\') += c;
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+std::string Unescaped(const std::string& v) {
+    std::string out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] != '\\' || i + 1 == v.size()) {
+            out += v[i];
+            continue;
+        }
+        const char next = v[++i];
+        out += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
+    }
+    return out;
+}
+
+// The value a line holds: the quotes of either form taken off.
+std::string FromTextValue(const std::string& v) {
+    if (!Quoted(v)) return v;
+    const std::string inner = v.substr(1, v.size() - 2);
+    if (v.front() == '\'' || Quoted(inner) || inner.find('\\') == std::string::npos) return inner;
+    return Unescaped(inner);
+}
+
 }  // namespace
 
 struct TCustomIniFile::Impl {
@@ -210,6 +267,16 @@ void TCustomIniFile::WriteString(const std::string& section, const std::string& 
             s->keyIndexValid = false;
     }
     Changed();
+}
+
+std::string TCustomIniFile::ReadText(const std::string& section, const std::string& ident,
+                                     const std::string& defaultValue) const {
+    const IniLine* l = FImpl->FindKey(section, ident);
+    return l ? FromTextValue(l->value) : defaultValue;
+}
+
+void TCustomIniFile::WriteText(const std::string& section, const std::string& ident, const std::string& value) {
+    WriteString(section, ident, TextValue(value));
 }
 
 void TCustomIniFile::WriteInteger(const std::string& section, const std::string& ident, int value) {

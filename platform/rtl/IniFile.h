@@ -3,7 +3,8 @@
 // case. The order of sections and keys, comments (';') and blank lines are
 // kept when the file is written again; new keys go to the end of their
 // section, new sections to the end of the file. Names and values are kept
-// as bytes, trimmed of blanks (as they are when read).
+// as bytes, trimmed of blanks (as they are when read); WriteText and
+// ReadText keep a text whole.
 //
 // TIniFile writes the file at once on every change (write through);
 // TMemIniFile keeps changes in memory until UpdateFile(). Files are written
@@ -37,6 +38,15 @@ public:
 
     // A value's line breaks are written as spaces, since a line is a value.
     void WriteString(const std::string& section, const std::string& ident, const std::string& value);
+    // A text that reads back with ReadText as written, whatever it holds:
+    // one that a line would change (blanks or control characters at either
+    // end, line breaks) is written in double quotes with backslash, CR and
+    // LF escaped, one that begins and ends with the same quote in one more
+    // pair of double quotes; any other as WriteString writes it. ReadText
+    // takes either form off and reads any other value as ReadString does.
+    // Every text a program keeps in its settings goes through these two.
+    void WriteText(const std::string& section, const std::string& ident, const std::string& value);
+    std::string ReadText(const std::string& section, const std::string& ident, const std::string& defaultValue) const;
     void WriteInteger(const std::string& section, const std::string& ident, int value);
     void WriteBool(const std::string& section, const std::string& ident, bool value);  // "1"/"0"
     void WriteFloat(const std::string& section, const std::string& ident, double value);

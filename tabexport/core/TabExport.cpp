@@ -74,6 +74,9 @@ void TTabExport::BeginExport() {
     for (int i = 0; i < FColumns.Count(); ++i) FRow.AddCol(FColumns.GetColumn(i).Name, i);
     FRow.SortIndex();
     FAborted = false;
+    FStart = FSource.GetBookmark();
+    FRecordsRead = 0;
+    FDropped.clear();
     if (OnBeginExport) OnBeginExport(*this);
 }
 
@@ -189,6 +192,27 @@ void TTabExport::ReadRecords(int start, const std::function<bool(int recNo)>& fn
         if (!fn(FRecordCounter) || CurrentRecordOnly) break;
         FSource.Next(FRecordCounter);
     }
+}
+
+void TTabExport::RecordWritten() {
+    for (int r = FRecordsRead; r < FRecordCounter; ++r) FDropped.push_back(r);
+    FRecordsRead = FRecordCounter + 1;
+}
+
+void TTabExport::ReadWrittenRecords(const std::function<void(int recNo)>& fn, const std::vector<int>* columns) {
+    size_t dropped = 0;
+    ReadRecords(
+        FStart,
+        [&](int recNo) {
+            if (recNo >= FRecordsRead) return false;
+            if (dropped < FDropped.size() && FDropped[dropped] == recNo) {
+                ++dropped;
+                return true;
+            }
+            fn(recNo);
+            return true;
+        },
+        columns);
 }
 
 void TTabExportText::ForceResultDirectory() {

@@ -122,6 +122,15 @@ protected:
     void ReadRecords(int start, const std::function<bool(int recNo)>& fn, const std::vector<int>* columns = nullptr);
     // Row() takes the current record's values in these columns (all without).
     void FillColumns(const std::vector<int>* columns);
+    // The source's bookmark where the export began (BeginExport).
+    int StartBookmark() const { return FStart; }
+    // For an export that reads its records again after the loop (a band
+    // after the first): WriteDataRow tells each record it writes, and
+    // ReadWrittenRecords reads those once more, in order, with their values
+    // in these columns (as ReadRecords), leaving out the records the loop
+    // read and did not write.
+    void RecordWritten();
+    void ReadWrittenRecords(const std::function<void(int recNo)>& fn, const std::vector<int>* columns);
     TExportSource& Source() { return FSource; }
     void BindSource();
 
@@ -134,6 +143,9 @@ private:
     TTabExportRow FRow;
     TExportSource FSource;
     std::unique_ptr<TTabExportWriter> FWriter;
+    int FStart = 0;             // the source's bookmark where the export began
+    int FRecordsRead = 0;       // by the export loop, as RecordWritten was told
+    std::vector<int> FDropped;  // records the loop read and did not write
 };
 
 // An export into a file.

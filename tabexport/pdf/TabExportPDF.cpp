@@ -145,9 +145,6 @@ void TTabExportPDF::BeginExport() {
     FPageBegun = false;
     FRepeating = false;
     FFitted = false;
-    FStart = Source().GetBookmark();
-    FRecordsRead = 0;
-    FDropped.clear();
     const auto& page = Options.PageOptions;
     FPrint = page.GetPrintBox();
     CurrentY = TableTopY = FPrint.Top;
@@ -276,8 +273,7 @@ void TTabExportPDF::BeforeExport() {
 
 void TTabExportPDF::WriteDataRow() {
     // Records the loop read without writing them stay out of every band.
-    for (int r = FRecordsRead; r < RecordCounter(); ++r) FDropped.push_back(r);
-    FRecordsRead = RecordCounter() + 1;
+    RecordWritten();
     // A record that heads every page is kept whole, for the later bands' pages.
     const bool kept = FRowsPlaced < static_cast<size_t>(std::max(Options.RepeatedRecords, 0));
     ReadCells(FRow, RecordCounter(), kept ? nullptr : &FBands[0]);
@@ -296,7 +292,7 @@ void TTabExportPDF::FitColumns() {
         const int word = PDFWidestWord(text, data.FontSize, data.BaseFont);
         if (word >= 0) FColumnWidths[c] = std::max(FColumnWidths[c], word + 2 * pad + 1);
     };
-    ReadRecords(FStart, [&](int) {
+    ReadRecords(StartBookmark(), [&](int) {
         for (size_t c = 0; c < static_cast<size_t>(Row().Count()) && c < FColumnWidths.size(); ++c)
             widen(c, Row().GetCol(int(c)).GetExportedValue(true));
         return true;
@@ -444,15 +440,9 @@ void TTabExportPDF::EndExport() {
             FRowsPlaced = 0;
             FPageBegun = true;
             if (AllowCaptions) DrawCaption();
-            size_t placed = 0, dropped = 0;
-            ReadRecords(
-                FStart,
+            size_t placed = 0;
+            ReadWrittenRecords(
                 [&](int recNo) {
-                    if (recNo >= FRecordsRead) return false;
-                    if (dropped < FDropped.size() && FDropped[dropped] == recNo) {
-                        ++dropped;
-                        return true;
-                    }
                     if (placed < FRepeatedRows.size()) {
                         PlaceRow(FRepeatedRows[placed]);
                     } else {
@@ -460,7 +450,6 @@ void TTabExportPDF::EndExport() {
                         PlaceRow(FRow);
                     }
                     ++placed;
-                    return true;
                 },
                 &FBands[b]);
             if (CurrentY != FPrint.Top) DrawColumnLines(TableTopY, CurrentY);

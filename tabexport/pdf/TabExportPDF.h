@@ -180,9 +180,6 @@ private:
     std::vector<int> FColumnWidths;        // points, spacing included
     size_t FBand = 0;
     bool FFitted = false;       // FitColumns ran
-    int FStart = 0;             // the source's bookmark where the export began
-    int FRecordsRead = 0;       // by the export loop
-    std::vector<int> FDropped;  // records the loop read and did not write
     TRowCells FRow;             // the row being placed
     // PlaceRow's: the lines of each cell of the band, a fitting line's width
     // (else -1), and a caption put into an empty cell.

@@ -29,10 +29,6 @@ std::string TRTFColorTableItem::Text() const {
     return "\\red" + std::to_string(Red) + "\\green" + std::to_string(Green) + "\\blue" + std::to_string(Blue) + ";";
 }
 
-bool TRTFColorTableItem::Matches(cb::gfx::TColor color) const {
-    return IsRealColor(color) && static_cast<cb::gfx::TColor>(Red | (Green << 8) | (Blue << 16)) == color;
-}
-
 std::string RTFEscape(const std::string& utf8) {
     std::string out;
     out.reserve(utf8.size());
@@ -90,25 +86,35 @@ void TTabRTFWriter::WriteHeader() {
 
 void TTabRTFWriter::WriteFontTable() {
     std::string s = "{\\fonttbl";
-    for (const auto& f : FontTable) s += f.Text();
+    for (const auto& f : FFontTable) s += f.Text();
     WriteLine(s + "}");
+    FFontTableWritten = true;
 }
 
 void TTabRTFWriter::WriteColorTable() {
     std::string s = "{\\colortbl";
-    for (const auto& c : ColorTable) s += c.Text();
+    for (const auto& c : FColorTable) s += c.Text();
     WriteLine(s + "}");
+    FColorTableWritten = true;
 }
 
 void TTabRTFWriter::AddFont(const std::string& fontName) {
     int number = 0;
-    for (const auto& f : FontTable) number = std::max(number, f.Number + 1);
-    FontTable.push_back({number, "nil", fontName});
+    for (const auto& f : FFontTable) number = std::max(number, f.Number + 1);
+    FFontTable.push_back({number, "nil", fontName});
 }
 
 void TTabRTFWriter::AddColor(cb::gfx::TColor color) {
-    ColorTable.push_back({static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                          static_cast<int>((color >> 16) & 0xFF)});
+    FColorTable.push_back({static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                           static_cast<int>((color >> 16) & 0xFF)});
+    if (IsRealColor(color)) FColorIndex.emplace(color, static_cast<int>(FColorTable.size()) - 1);
+}
+
+void TTabRTFWriter::ClearTables() {
+    FFontTable.clear();
+    FColorTable.clear();
+    FColorIndex.clear();
+    FFontTableWritten = FColorTableWritten = false;
 }
 
 std::int64_t TTabRTFWriter::HeaderLength() const {
@@ -119,13 +125,13 @@ std::int64_t TTabRTFWriter::HeaderLength() const {
 
 std::int64_t TTabRTFWriter::FontTableLength() const {
     std::int64_t n = 12;
-    for (const auto& f : FontTable) n += static_cast<std::int64_t>(f.Text().size());
+    for (const auto& f : FFontTable) n += static_cast<std::int64_t>(f.Text().size());
     return n;
 }
 
 std::int64_t TTabRTFWriter::ColorTableLength() const {
     std::int64_t n = 13;
-    for (const auto& c : ColorTable) n += static_cast<std::int64_t>(c.Text().size());
+    for (const auto& c : FColorTable) n += static_cast<std::int64_t>(c.Text().size());
     return n;
 }
 
@@ -135,16 +141,16 @@ std::string TTabRTFWriter::FontToRTF(const cb::gfx::TFont& font, bool writeIt) {
 
 std::string TTabRTFWriter::FontToRTF(const std::string& fontName, int pointSize, bool writeIt) {
     int number = -1;
-    for (const auto& f : FontTable)
+    for (const auto& f : FFontTable)
         if (cb::rtl::SameText(f.FontName, fontName)) {
             number = f.Number;
             break;
         }
     if (number < 0) {
-        std::int64_t at = HeaderLength() + FontTableLength() - 3;  // before the table's closing "}"
+        const std::int64_t at = HeaderLength() + FontTableLength() - 3;  // before the table's closing "}"
         AddFont(fontName);
-        number = FontTable.back().Number;
-        InsertText(at, FontTable.back().Text());
+        number = FFontTable.back().Number;
+        if (FFontTableWritten) InsertText(at, FFontTable.back().Text());
     }
     // Half-points are positive; a size the font does not give is 12 points.
     const int points = pointSize == 0 ? 12 : std::min(std::abs(pointSize), 1638);
@@ -156,16 +162,12 @@ std::string TTabRTFWriter::FontToRTF(const std::string& fontName, int pointSize,
 std::string TTabRTFWriter::ColorToRTF(cb::gfx::TColor color, int kind) {
     if (!IsRealColor(color)) return kind == 0 ? "\\cf0" : "";
     int index = -1;
-    for (size_t i = 0; i < ColorTable.size(); ++i)
-        if (ColorTable[i].Matches(color)) {
-            index = static_cast<int>(i);
-            break;
-        }
+    if (const auto found = FColorIndex.find(color); found != FColorIndex.end()) index = found->second;
     if (index < 0) {
-        std::int64_t at = HeaderLength() + FontTableLength() + ColorTableLength() - 3;
+        const std::int64_t at = HeaderLength() + FontTableLength() + ColorTableLength() - 3;
         AddColor(color);
-        index = static_cast<int>(ColorTable.size()) - 1;
-        InsertText(at, ColorTable.back().Text());
+        index = static_cast<int>(FColorTable.size()) - 1;
+        if (FColorTableWritten) InsertText(at, FColorTable.back().Text());
     }
     static const char* words[] = {"\\cf", "\\cbpat", "\\highlight"};
     return words[kind < 0 || kind > 2 ? 0 : kind] + std::to_string(index);

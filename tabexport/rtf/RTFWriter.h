@@ -2,12 +2,14 @@
 // TTabRTFWriter: the RTF exporter's writer. It keeps the document header, a
 // font table and a colour table, and turns fonts and colours into RTF
 // control words. The tables are written near the top of the file; a font or
-// colour met later is inserted into the written table, moving what follows.
+// colour met after that is inserted into the written table, moving what
+// follows, so the table export collects them before it writes the tables.
 #include "platform/gfx/Color.h"
 #include "platform/gfx/GdiObjects.h"
 #include "tabexport/core/TabExport.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cb::tabexport {
@@ -29,7 +31,6 @@ struct TRTFFontTableItem {
 struct TRTFColorTableItem {
     int Red = 0, Green = 0, Blue = 0;
     std::string Text() const;
-    bool Matches(cb::gfx::TColor color) const;
 };
 
 // UTF-8 text as RTF: "\", "{" and "}" escaped, line breaks as \line, WinAnsi
@@ -50,6 +51,8 @@ public:
 
     void AddFont(const std::string& fontName);
     void AddColor(cb::gfx::TColor color);
+    // Empties both tables; they count as not written.
+    void ClearTables();
 
     // "\fN\fsM" for the font (added to the table when new); written as a line when writeIt.
     std::string FontToRTF(const cb::gfx::TFont& font, bool writeIt);
@@ -58,16 +61,26 @@ public:
     // A colour that is none, default or a system colour is the document's
     // default: \cf0 for text, nothing for backgrounds.
     std::string ColorToRTF(cb::gfx::TColor color, int kind);
+    // A font or colour new to a table that is not written yet joins it; one
+    // met after its table was written is inserted into it, which moves
+    // everything written after the table (a document collects them first).
     void InsertText(std::int64_t position, const std::string& text);
 
     TRTFHeader Header;
-    std::vector<TRTFFontTableItem> FontTable;
-    std::vector<TRTFColorTableItem> ColorTable;
+    const std::vector<TRTFFontTableItem>& FontTable() const { return FFontTable; }
+    const std::vector<TRTFColorTableItem>& ColorTable() const { return FColorTable; }
 
 private:
     std::int64_t HeaderLength() const;
     std::int64_t FontTableLength() const;
     std::int64_t ColorTableLength() const;
+
+    std::vector<TRTFFontTableItem> FFontTable;
+    std::vector<TRTFColorTableItem> FColorTable;
+    // Colour value -> its first entry, so that a cell's colours cost no walk of the table.
+    std::unordered_map<cb::gfx::TColor, int> FColorIndex;
+    bool FFontTableWritten = false;
+    bool FColorTableWritten = false;
 };
 
 }  // namespace cb::tabexport

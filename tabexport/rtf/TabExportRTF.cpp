@@ -6,6 +6,7 @@
 #include "tabexport/rtf/RTFWriter.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 namespace cb::tabexport {
@@ -111,16 +112,36 @@ void TTabExportRTF::WriteLinesBlock(const cb::rtl::TStringList& lines, const Trt
 void TTabExportRTF::BeginExport() {
     TTabExportFormatText::BeginExport();
     auto& w = W();
-    w.FontTable.clear();
-    w.ColorTable.clear();
-    w.WriteGroupBegin();
-    w.WriteHeader();
+    w.ClearTables();
     w.AddFont(Options.CaptionStyle.Font.Name());
     w.AddFont(Options.DataStyle.Font.Name());
-    w.WriteFontTable();
     w.AddColor(0);
+    const bool landscape = LayOutColumns();
+    FRecordsWritten = 0;
+    // Every font and colour joins its table before the tables are written:
+    // one met later would move the whole document written so far.
+    CollectStyles();
+
+    w.WriteGroupBegin();
+    w.WriteHeader();
+    w.WriteFontTable();
     w.WriteColorTable();
     w.FontToRTF(Options.DataStyle.Font, true);
+    if (landscape) {
+        w.WriteLine("\\landscape");
+        w.WriteLine("\\paperw" + std::to_string(kPortraitHeight));
+        w.WriteLine("\\paperh" + std::to_string(kPortraitWidth));
+    } else {
+        w.WriteLine("\\paperw" + std::to_string(kPortraitWidth));
+        w.WriteLine("\\paperh" + std::to_string(kPortraitHeight));
+    }
+    const std::string margin = std::to_string(kPageMargin);
+    w.WriteLine("\\margl" + margin + "\\margr" + margin + "\\margt" + margin + "\\margb" + margin);
+    WriteLinesBlock(Header, FHeaderLook, false);
+    w.WritePar();
+}
+
+bool TTabExportRTF::LayOutColumns() {
     // Cell widths from the caption font's "X"; the page turns, and the
     // table is cut into bands, where it is wider than the page.
     cb::gfx::TBitmap bitmap(1, 1);
@@ -134,16 +155,6 @@ void TTabExportRTF::BeginExport() {
     }
     const bool landscape =
         Options.PageOrientation == poLandscape || total > kPortraitWidth - 2 * kPageMargin - kTableLeft;
-    if (landscape) {
-        w.WriteLine("\\landscape");
-        w.WriteLine("\\paperw" + std::to_string(kPortraitHeight));
-        w.WriteLine("\\paperh" + std::to_string(kPortraitWidth));
-    } else {
-        w.WriteLine("\\paperw" + std::to_string(kPortraitWidth));
-        w.WriteLine("\\paperh" + std::to_string(kPortraitHeight));
-    }
-    const std::string margin = std::to_string(kPageMargin);
-    w.WriteLine("\\margl" + margin + "\\margr" + margin + "\\margt" + margin + "\\margb" + margin);
     const long long pageWidth = (landscape ? kPortraitHeight : kPortraitWidth) - 2 * kPageMargin - kTableLeft;
     const long long pageHeight = (landscape ? kPortraitWidth : kPortraitHeight) - 2 * kPageMargin;
     std::vector<int> widths;
@@ -155,13 +166,48 @@ void TTabExportRTF::BeginExport() {
     // Rows that head every page may take half of it.
     FHeadRecords = std::max(Options.RepeatedRecords, 0);
     if ((FHeadRecords + (AllowCaptions ? 1 : 0)) * kRowHeight > pageHeight / 2) FHeadRecords = 0;
-    FRecordsWritten = 0;
-    FHeld.clear();
+    return landscape;
+}
 
+void TTabExportRTF::CollectStyles() {
+    // In the order the document meets them: the header, the captions, each
+    // record's cells, the continued captions' grey and the footer.
     TrtfStyle header = Options.HeaderStyle;
     if (OnGetHeaderStyle) OnGetHeaderStyle(*this, header);
-    WriteLinesBlock(Header, StyleToRTF(header), false);
-    w.WritePar();
+    FHeaderLook = StyleToRTF(header);
+    FCaptions = THeldRow();
+    if (AllowCaptions)
+        for (int i = 0; i < Columns().Count(); ++i) {
+            FCaptions.Cells.push_back(GetColCaption(i));
+            FCaptions.Empty.push_back(Columns().GetColumn(i).Caption.empty());
+        }
+    // The records the loop reads, without their values: a style is asked
+    // for by record and column.
+    const std::vector<int> noValues;
+    ReadRecords(
+        StartBookmark(),
+        [&](int) {
+            for (int i = 0; i < Columns().Count(); ++i) StyleToRTF(DataStyleOf(i));
+            return true;
+        },
+        &noValues);
+    if (Options.RepeatedColumns > 0 && OnGetRowCaption) W().ColorToRTF(kContinuedCaptionColor, 0);
+    TrtfStyle footer = Options.FooterStyle;
+    if (OnGetFooterStyle) OnGetFooterStyle(*this, footer);
+    FFooterLook = StyleToRTF(footer);
+}
+
+TrtfStyle TTabExportRTF::DataStyleOf(int position) {
+    const TrtfStyles& strips = Options.StripStyles;
+    TrtfStyle style;
+    if (Options.StripType != stNone && !strips.empty()) {
+        int n = Options.StripType == stCol ? position : RecordCounter();
+        style = strips[static_cast<size_t>(n) % strips.size()];
+    } else {
+        style = Options.DataStyle;
+    }
+    if (OnGetDataStyle) OnGetDataStyle(*this, SkipRecCount + RecordCounter(), position, style);
+    return style;
 }
 
 void TTabExportRTF::InsertCaption(THeldRow& row, size_t col, const std::string& caption,
@@ -192,10 +238,9 @@ std::string TTabExportRTF::RowDefinition(const std::vector<int>& band, bool head
 }
 
 void TTabExportRTF::WriteTableRow(const std::vector<std::string>& cells, const std::vector<int>& band, bool heads) {
-    std::string row;
+    std::string row = RowDefinition(band, heads);
     for (int c : band)
         if (size_t(c) < cells.size()) row += cells[size_t(c)];
-    W().Write(RowDefinition(band, heads));
     W().WriteLine(row + "\\row");
 }
 
@@ -205,15 +250,7 @@ void TTabExportRTF::BeforeExport() {
 
 void TTabExportRTF::WriteCaptionRow() {
     W().FontToRTF(Options.CaptionStyle.Font, true);
-    THeldRow row;
-    for (int i = 0; i < Columns().Count(); ++i) {
-        row.Cells.push_back(GetColCaption(i));
-        row.Empty.push_back(Columns().GetColumn(i).Caption.empty());
-    }
-    if (FBands.size() > 1)
-        FHeld.push_back(std::move(row));
-    else
-        WriteTableRow(row.Cells, FBands.front(), true);
+    WriteTableRow(FCaptions.Cells, FBands.front(), true);
 }
 
 std::string TTabExportRTF::GetColCaption(int index) {
@@ -238,15 +275,7 @@ std::string TTabExportRTF::GetColCaption(int index) {
 
 void TTabExportRTF::GetColData(TTabExportCol& col, std::string& text) {
     const int position = col.ColumnIndex();
-    const TrtfStyles& strips = Options.StripStyles;
-    TrtfStyle style;
-    if (Options.StripType != stNone && !strips.empty()) {
-        int n = Options.StripType == stCol ? position : RecordCounter();
-        style = strips[static_cast<size_t>(n) % strips.size()];
-    } else {
-        style = Options.DataStyle;
-    }
-    if (OnGetDataStyle) OnGetDataStyle(*this, SkipRecCount + RecordCounter(), position, style);
+    const TrtfStyle style = DataStyleOf(position);
     TrtfStyleText t = StyleToRTF(style);
     const bool known = position >= 0 && position < Columns().Count();
     // A cell's style handler decides its alignment; else its column does.
@@ -257,60 +286,73 @@ void TTabExportRTF::GetColData(TTabExportCol& col, std::string& text) {
     if (known &&
         (Columns().GetColumn(position).ColType == ectBoolean || Columns().GetColumn(position).ColType == ectUnknown))
         text = EscapeText(text);
-    FCellsEmpty.push_back(text.empty());
+    if (known && size_t(position) < FRow.Empty.size()) FRow.Empty[size_t(position)] = text.empty();
     text = "\\pard\\intbl\\li30\\ri30" + t.Background + t.Highlight + W().AlignToStr(align) + "{" + t.Look() + text +
            "}\\cell";
 }
 
-void TTabExportRTF::WriteDataRow() {
-    THeldRow row;
-    row.RecNo = FRecordsWritten;
-    FCellsEmpty.clear();
-    for (int i = 0; i < Row().Count(); ++i) row.Cells.push_back(Row().GetCol(i).GetExportedValue(true));
-    row.Empty = FCellsEmpty;
+void TTabExportRTF::FillHeldRow(int recNo, const std::vector<int>& columns) {
+    // Only the columns written are formatted and looked at; the others keep
+    // what they held.
+    const size_t n = size_t(Row().Count());
+    FRow.RecNo = recNo;
+    FRow.Cells.resize(n);
+    FRow.Empty.assign(n, true);
+    for (int c : columns)
+        if (c >= 0 && size_t(c) < n) FRow.Cells[size_t(c)] = Row().GetCol(c).GetExportedValue(true);
+}
+
+void TTabExportRTF::WriteRecord(size_t band) {
+    const std::vector<int>& columns = FBands[band];
+    const bool heads = FRow.RecNo < FHeadRecords;
     // The reader lays the pages out: a row caption stands again, greyed,
     // in every record its block goes on to, whichever page that lands on.
-    if (row.RecNo >= std::max(Options.RepeatedRecords, 0) && OnGetRowCaption) {
-        for (int c = 0; c < std::min(Options.RepeatedColumns, int(row.Cells.size())); ++c) {
-            if (size_t(c) >= row.Empty.size() || !row.Empty[size_t(c)]) continue;
+    if (FRow.RecNo >= std::max(Options.RepeatedRecords, 0) && OnGetRowCaption) {
+        for (int c : columns) {
+            if (c >= Options.RepeatedColumns || size_t(c) >= FRow.Cells.size() || !FRow.Empty[size_t(c)]) continue;
             std::string caption;
-            OnGetRowCaption(*this, row.RecNo, c, caption);
-            if (!caption.empty()) InsertCaption(row, size_t(c), caption, kContinuedCaptionColor);
+            OnGetRowCaption(*this, FRow.RecNo, c, caption);
+            if (!caption.empty()) InsertCaption(FRow, size_t(c), caption, kContinuedCaptionColor);
         }
     }
-    const bool heads = FRecordsWritten < FHeadRecords;
-    ++FRecordsWritten;
-    if (FBands.size() > 1)
-        FHeld.push_back(std::move(row));
-    else
-        WriteTableRow(row.Cells, FBands.front(), heads);
+    // A header record's captions that the band's beginning cut off stand again.
+    for (size_t k = FLead; band > 0 && heads && k < columns.size() && OnGetBandCaption; ++k) {
+        const size_t c = size_t(columns[k]);
+        if (c >= FRow.Cells.size() || !FRow.Empty[c]) continue;
+        std::string caption;
+        OnGetBandCaption(*this, FRow.RecNo, int(c), columns[FLead], caption);
+        if (!caption.empty()) InsertCaption(FRow, c, caption, std::nullopt);
+    }
+    WriteTableRow(FRow.Cells, columns, heads);
+}
+
+void TTabExportRTF::WriteDataRow() {
+    RecordWritten();
+    FillHeldRow(FRecordsWritten++, FBands.front());
+    WriteRecord(0);
+}
+
+void TTabExportRTF::WriteLaterBands() {
+    // Each band a table of its own, in a section of its own (a new page;
+    // word processors lay a section out apart), its records read again.
+    for (size_t b = 1; b < FBands.size(); ++b) {
+        W().WriteLine("\\pard\\sect");
+        if (AllowCaptions) WriteTableRow(FCaptions.Cells, FBands[b], true);
+        int written = 0;
+        ReadWrittenRecords(
+            [&](int) {
+                FillHeldRow(written++, FBands[b]);
+                WriteRecord(b);
+            },
+            &FBands[b]);
+    }
 }
 
 void TTabExportRTF::EndExport() {
-    // A table of several bands: each band a table of its own, in a section
-    // of its own (a new page; word processors lay a section out apart).
-    for (size_t b = 0; FBands.size() > 1 && b < FBands.size(); ++b) {
-        if (b > 0) W().WriteLine("\\pard\\sect");
-        const std::vector<int>& band = FBands[b];
-        for (THeldRow& row : FHeld) {
-            const bool heads = row.RecNo < FHeadRecords;
-            // A header record's captions that the band's beginning cut off stand again.
-            THeldRow shown = row;
-            for (size_t k = FLead; b > 0 && row.RecNo >= 0 && heads && k < band.size() && OnGetBandCaption; ++k) {
-                const size_t c = size_t(band[k]);
-                if (c >= row.Cells.size() || c >= row.Empty.size() || !row.Empty[c]) continue;
-                std::string caption;
-                OnGetBandCaption(*this, row.RecNo, int(c), band[FLead], caption);
-                if (!caption.empty()) InsertCaption(shown, c, caption, std::nullopt);
-            }
-            WriteTableRow(shown.Cells, band, heads);
-        }
-    }
-    FHeld.clear();
+    // Not when the export was stopped or failed: its file is not kept.
+    if (!FAborted && std::uncaught_exceptions() == 0) WriteLaterBands();
     W().WriteLine("\\pard");
-    TrtfStyle footer = Options.FooterStyle;
-    if (OnGetFooterStyle) OnGetFooterStyle(*this, footer);
-    WriteLinesBlock(Footer, StyleToRTF(footer), true);
+    WriteLinesBlock(Footer, FFooterLook, true);
     W().WriteGroupEnd();
     TTabExportFormatText::EndExport();
 }

@@ -5,7 +5,10 @@
 // a table wider than a portrait page turns the page, and one wider than a
 // landscape page is written in bands of whole columns, one after the other,
 // each beginning with the repeated columns. The caption row and the
-// repeated records head every page of the table.
+// repeated records head every page of the table. A first pass over the
+// records collects every font and colour before the tables are written, and
+// each band after the first reads the records again, so an export holds one
+// row at a time.
 #include "platform/gfx/Color.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/rtl/StringList.h"
@@ -121,6 +124,13 @@ private:
     TTabRTFWriter& W();
     // The block of header or footer lines in its style.
     void WriteLinesBlock(const cb::rtl::TStringList& lines, const TrtfStyleText& style, bool leading);
+    // The cells' widths and the bands; whether the page turns.
+    bool LayOutColumns();
+    // Every style the document will use, each record's included, so that
+    // the font and colour tables are whole before they are written.
+    void CollectStyles();
+    // A data cell's style in the current record (strips, OnGetDataStyle).
+    TrtfStyle DataStyleOf(int position);
     // "\trowd" and the boundaries of the band's cells, "\trhdr" for a row that heads every page.
     std::string RowDefinition(const std::vector<int>& band, bool heads) const;
     // Writes one table row of the band's cells.
@@ -133,13 +143,22 @@ private:
     };
     // Puts a caption into an empty cell of the row, in its own colour when given.
     void InsertCaption(THeldRow& row, size_t col, const std::string& caption, std::optional<cb::gfx::TColor> color);
+    // FRow: the current record's cells in these columns, as the recNo-th written.
+    void FillHeldRow(int recNo, const std::vector<int>& columns);
+    // Writes FRow as a row of the band, its continued captions put in.
+    void WriteRecord(size_t band);
+    // The bands after the first, one after the other, each reading the
+    // records again: no band waits in memory.
+    void WriteLaterBands();
+
     std::vector<long long> FCellWidths;  // twips
     std::vector<std::vector<int>> FBands;
     size_t FLead = 0;
-    int FHeadRecords = 0;           // records that head every page
-    int FRecordsWritten = 0;        // data rows so far
-    std::vector<THeldRow> FHeld;    // every row, when the table has several bands
-    std::vector<bool> FCellsEmpty;  // of the row being filled
+    int FHeadRecords = 0;     // records that head every page
+    int FRecordsWritten = 0;  // data rows of the first band so far
+    TrtfStyleText FHeaderLook, FFooterLook;
+    THeldRow FCaptions;  // the caption row, for every band
+    THeldRow FRow;       // the record being written
 };
 
 }  // namespace cb::tabexport

@@ -132,6 +132,58 @@ TEST_F(Config, SaveRoundTripsAndUnknownThemeIsSavedAsTheFirst) {
                    "WebSite,SupportMail,UpgradeHandOver\n");
 }
 
+// Every text the program keeps in its settings and saved connections reads
+// back as it was written: blanks at either end, line breaks, quotes and
+// backslashes included (file names may hold any of them).
+TEST_F(Config, EveryTextReadsBackAsWritten) {
+    const std::string texts[] = {"/cubes/plain.cub",
+                                 " /cubes/lead.cub",
+                                 "/cubes/trail.cub ",
+                                 "/cubes/two\nlines.cub",
+                                 "/cubes/windows\r\n.cub",
+                                 "\t/cubes/tab.cub\t",
+                                 "\"/cubes/quoted.cub\"",
+                                 "'single'",
+                                 " \"both\" ",
+                                 "C:\\cubes\\",
+                                 "\\n is no line break ",
+                                 "a=b;c",
+                                 "caf\xC3\xA9 \xE2\x82\xAC",
+                                 "\n",
+                                 " ",
+                                 ""};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        {
+            auto c = Make();
+            c->LastCubeConnectionLocation = text;
+            auto& list = *c->GetConnectionList();
+            list.Add({text, text + "host", 2383});
+            list.Add({"Sales " + text, text, -1});
+            ASSERT_TRUE(c->SaveSettings());
+        }
+        auto c = Make();
+        EXPECT_EQ(c->LastCubeConnectionLocation, text) << cbtest::readFile(ini);
+        const auto& list = *c->GetConnectionList();
+        ASSERT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(list.GetConnection(0)->ConnectionName, text);
+        EXPECT_EQ(list.GetConnection(0)->ConnectionHost, text + "host");
+        EXPECT_EQ(list.GetConnection(0)->ConnectionPort, 2383);
+        EXPECT_EQ(list.GetConnection(1)->ConnectionName, "Sales " + text);
+        EXPECT_EQ(list.GetConnection(1)->ConnectionHost, text);
+        std::filesystem::remove(dir.file("tavo_browser_connection_list.con"));
+    }
+    // A theme named in quotes is found again by its name.
+    cbtest::writeFile(dir.file("themes.ini"), "[Themes]\r\nThemeCount=2\r\n[Theme1]\r\nName=Default\r\n"
+                                              "[Theme2]\r\nName=\"Blue\"\r\n");
+    {
+        auto c = Make();
+        c->SetCurrentTheme(c->GetThemeList()->FindByName("\"Blue\""));
+        ASSERT_TRUE(c->SaveSettings());
+    }
+    EXPECT_EQ(Make()->GetCurrentTheme()->Name, "\"Blue\"");
+}
+
 TEST_F(Config, SaveAfterTheFileWasDeletedWritesBesideTheData) {
     const std::string elsewhere = dir.file("sub/app.ini");
     TCubeBrowserConfig c(elsewhere, dir.path().string());

@@ -3,6 +3,7 @@
 #include "app/ui/dialogs/MessageDialog.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace cb::app;
@@ -41,10 +43,12 @@ struct SetLook {
 
 TEST(UserInterface, ButtonSetsLayOutCaptionsRolesAndPositions) {
     TfrmUI form;
+    // A text that fills the design's width: the form is 452 wide.
+    form.SetText("The report was saved, but no program is registered to open it. Open it from your file manager.");
     EXPECT_EQ(form.width(), 452);
-    EXPECT_EQ(form.height(), 235);
-    EXPECT_EQ(form.lblDisplayText->geometry(), QRect(99, 16, 331, 171));
+    EXPECT_EQ(form.lblDisplayText->geometry().topLeft(), QPoint(99, 16));
     EXPECT_TRUE(form.lblDisplayText->wordWrap());
+    const int top = form.lblDisplayText->geometry().bottom() + 1 + 13;
 
     const SetLook looks[] = {
         {bsOk, {"&OK"}, {188}, &TfrmUI::btnFirst, &TfrmUI::btnFirst},
@@ -62,11 +66,12 @@ TEST(UserInterface, ButtonSetsLayOutCaptionsRolesAndPositions) {
             EXPECT_EQ(!buttons[i]->isHidden(), visible) << int(l.set) << " button " << i;
             if (!visible) continue;
             EXPECT_EQ(buttons[i]->text().toStdString(), l.captions[i]);
-            EXPECT_EQ(buttons[i]->geometry(), QRect(l.lefts[i], 200, 75, 25)) << int(l.set) << " button " << i;
+            EXPECT_EQ(buttons[i]->geometry(), QRect(l.lefts[i], top, 75, 25)) << int(l.set) << " button " << i;
             EXPECT_EQ(buttons[i]->isDefault(), l.defaultButton && buttons[i] == form.*l.defaultButton);
         }
         EXPECT_EQ(form.CancelButton(), l.cancelButton ? form.*l.cancelButton : nullptr);
     }
+    EXPECT_EQ(form.height(), top + 25 + 10);
 }
 
 TEST(UserInterface, ButtonsSpreadOverTheWindowsOuterWidth) {
@@ -93,24 +98,46 @@ TEST(UserInterface, ButtonsSpreadOverTheWindowsOuterWidth) {
     }
 }
 
-TEST(UserInterface, TheWindowHoldsItsTextAndIsNeverMaximised) {
+// The window is sized to its text, as the desktop's message boxes are: a
+// line of text gets a small window that shows all of it, a long text wraps
+// at the design's width and grows the window downwards, and the window
+// shrinks again for a short one. Never maximised: its size is fixed.
+TEST(UserInterface, TheWindowIsSizedToItsText) {
     TfrmUI form;
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
-    // A short text keeps the form's size; a long one grows the window and
-    // moves the buttons below it.
+    auto fits = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const QRect text = form.lblDisplayText->geometry();
+        EXPECT_GE(text.height(), form.lblDisplayText->heightForWidth(text.width()));
+        EXPECT_LE(text.right(), form.width() - 22);
+        EXPECT_GT(form.btnFirst->y(), text.bottom());
+        EXPECT_LE(form.btnFirst->geometry().bottom(), form.height() - 10);
+        EXPECT_GE(form.btnFirst->x(), 0);
+        EXPECT_LE(form.btnFirst->geometry().right(), form.width());
+    };
+    form.SetIconKind(ikInformation);
     form.SetText("Data successfully exported");
-    EXPECT_EQ(form.size(), QSize(452, 235));
+    fits("one line");
+    const QFontMetrics metrics(form.lblDisplayText->font());
+    EXPECT_EQ(form.lblDisplayText->height(), std::max(41, metrics.height()));  // one line beside the icon
+    EXPECT_LT(form.width(), 452);
+    EXPECT_LT(form.height(), 235);
+    EXPECT_GE(form.width(), 3 * 75 + 4 * 12);
+    const QSize oneLine = form.size();
+
     std::string text;
     for (int i = 0; i < 20; ++i) text += "The report was saved, but no program is registered to open it. ";
     form.SetText(text);
+    fits("long");
     EXPECT_GT(form.height(), 235);
     EXPECT_EQ(form.width(), 452);
-    EXPECT_GE(form.lblDisplayText->height(), form.lblDisplayText->heightForWidth(331));
-    EXPECT_GT(form.btnFirst->y(), form.lblDisplayText->geometry().bottom());
-    EXPECT_LE(form.btnFirst->geometry().bottom(), form.height());
-    form.SetText("Short again");
-    EXPECT_EQ(form.size(), QSize(452, 235));
-    EXPECT_EQ(form.btnFirst->y(), 200);
+    EXPECT_EQ(form.lblDisplayText->width(), 331);
+
+    form.SetText("Data successfully exported");
+    EXPECT_EQ(form.size(), oneLine);
+    form.SetText("Data successfully exported\r\rThe chart was left out: the sheet has no rows left below the data.");
+    fits("two paragraphs");
+    EXPECT_GT(form.height(), oneLine.height());
 }
 
 TEST(UserInterface, CarriageReturnsBreakTheLines) {

@@ -114,3 +114,18 @@ TEST_F(OsRegistryStore, IniViewOfAKey) {
     EXPECT_FALSE(ini.SectionExists("Grid"));
     EXPECT_EQ(ini.ReadInteger("Grid", "Col0", -1), -1);
 }
+
+// A string value reads back as written, as the registry keeps it.
+TEST_F(OsRegistryStore, StringsReadBackAsWritten) {
+    const std::string texts[] = {" lead", "trail ", "two\nlines", "\"quoted\"", "C:\\dir\\", "\t", ""};
+    {
+        TRegistryStore reg;
+        ASSERT_TRUE(reg.OpenKey("Software\\Tavo\\Texts", true));
+        for (size_t i = 0; i < std::size(texts); ++i) reg.WriteString("V" + std::to_string(i), texts[i]);
+    }
+    TRegistryStore reg;
+    ASSERT_TRUE(reg.OpenKey("Software\\Tavo\\Texts", false));
+    for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(reg.ReadString("V" + std::to_string(i), "x"), texts[i]);
+    cb::os::TRegistryIniFile ini("Software\\Tavo");
+    EXPECT_EQ(ini.ReadString("Texts", "V2", ""), "two\nlines");
+}

@@ -1,10 +1,17 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatFloat.h"
+#include "platform/rtl/Strings.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace cb::rtl;
 
@@ -25,8 +32,8 @@ TEST(RtlFormat, FormatFloatPictures) {
         {"#,##0", 0, "0"},
         {"#,##0", 1234567890123.0, "1,234,567,890,123"},
         // a whole number keeps every digit the double holds; others keep
-        // 15 significant digits, or all of their shortest form where the
-        // picture asks for more
+        // 15 significant digits, or the digits of their exact value where
+        // the picture asks for 15 or more
         {"#,##0", 999999999999999.0 + 2, "1,000,000,000,000,001"},
         {"#,##0.00", -9007199254740991.0, "-9,007,199,254,740,991.00"},
         {"#,##0", 9007199254740992.0, "9,007,199,254,740,992"},
@@ -41,11 +48,23 @@ TEST(RtlFormat, FormatFloatPictures) {
         {"0.000000000", 8244594.640000004, "8244594.640000004"},
         {"0.0000000000000000", 0.1 + 0.2, "0.3000000000000000"},
         {"0.00000000000000000", 0.1 + 0.2, "0.30000000000000004"},
+        // From the fifteenth digit asked for on, the double's exact value:
+        // 1000000000000000.25 and 2^50 + 0.25 are exact in binary.
+        {"#,##0.00", 1000000000000000.25, "1,000,000,000,000,000.25"},
+        {"#,##0.00", 1125899906842624.25, "1,125,899,906,842,624.25"},
+        {"#,##0.0", 1125899906842624.25, "1,125,899,906,842,624.3"},
+        {"0.0", 12345678901234.25, "12345678901234.3"},  // a tie at the 15th digit goes away from zero
+        {"0.00000000000000000000", 0.1, "0.10000000000000000555"},
+        {"0.000000000000000000000000", 0.1 + 0.2, "0.300000000000000044408921"},
+        {"0.00", 0.1 + 0.2, "0.30"},
+        {"0.00000000000000E+00", 2.0 / 3, "6.66666666666667E-01"},
+        {"0.000000000000000000E+00", 2.0 / 3, "6.666666666666666297E-01"},
         {"#,##0", 999.5, "1,000"},
         {"#,##0.###", 1234.5678, "1,234.568"},
         {"#,##0.###", 3, "3"},
         {"#,###,##0.00", 1234567.891, "1,234,567.89"},
-        {"0.00", 1.005, "1.01"},  // half away from zero on the decimal value
+        // fewer than 15 digits: half away from zero on the 15 digits shown
+        {"0.00", 1.005, "1.01"},
         {"0.00", 2.675, "2.68"},
         {"0.00", 99.999, "100.00"},
         {"0.00", -0.001, "0.00"},  // no "-0.00"
@@ -132,6 +151,198 @@ TEST(RtlFormat, ParsedMeasureFormatServesManyValues) {
         {sections, HUGE_VAL, "INF"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.format.Format(c.value), c.expected) << c.value;
+}
+
+namespace {
+
+// A decimal as its significant digits and the place of its point: 0.sig x
+// 10^exp; zero has no digits.
+struct TDecimal {
+    std::string sig;
+    int exp = 0;
+    bool operator==(const TDecimal&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TDecimal& d) {
+    return out << "0." << (d.sig.empty() ? "0" : d.sig) << "e" << d.exp;
+}
+
+// Digits with the point after the first `point` of them, as a TDecimal.
+TDecimal Normal(std::string digits, int point) {
+    const size_t lead = std::min(digits.find_first_not_of('0'), digits.size());
+    digits.erase(0, lead);
+    point -= int(lead);
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    return digits.empty() ? TDecimal{} : TDecimal{digits, point};
+}
+
+// |v| exactly: printf writes every digit of a double's exact value.
+TDecimal ExactOf(double v) {
+    std::vector<char> buf(1500);
+    std::snprintf(buf.data(), buf.size(), "%.1100f", std::fabs(v));
+    const std::string s(buf.data());
+    const size_t point = s.find('.');
+    return Normal(s.substr(0, point) + s.substr(point + 1), int(point));
+}
+
+// |v| at 15 significant digits.
+TDecimal FifteenOf(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+    const std::string s(buf);
+    const size_t e = s.find('e');
+    return Normal(s.substr(0, 1) + s.substr(2, e - 2), std::atoi(s.c_str() + e + 1) + 1);
+}
+
+// The first `keep` significant digits, rounded half away from zero.
+TDecimal RoundTo(TDecimal d, int keep) {
+    if (d.sig.empty() || keep >= int(d.sig.size())) return d;
+    if (keep < 0) return {};
+    const bool up = d.sig[size_t(keep)] >= '5';
+    d.sig.resize(size_t(keep));
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.sig[size_t(i)] == '9') d.sig[size_t(i--)] = '0';
+        if (i >= 0) {
+            ++d.sig[size_t(i)];
+        } else {
+            d.sig.insert(d.sig.begin(), '1');
+            ++d.exp;
+        }
+    }
+    return Normal(d.sig, d.exp);
+}
+
+// What a picture must show of v: `decimals` places after the point (or
+// `significant` digits, scientific), of the exact value moved by `shift`
+// places (percent, scaling commas); of the value's 15 significant digits
+// where the picture asks for fewer than 15 and v is not whole.
+TDecimal Expected(double v, int decimals, int significant, int shift) {
+    TDecimal d = ExactOf(v);
+    if (d.sig.empty()) return d;
+    const int asked = significant > 0 ? significant : d.exp + shift + decimals;
+    if (asked < 15 && v != std::trunc(v)) d = FifteenOf(v);
+    d.exp += shift;
+    return RoundTo(d, significant > 0 ? significant : d.exp + decimals);
+}
+
+// The number a picture's output shows: its digits and point (a scientific
+// one's mantissa, then its exponent); negative with a minus or parentheses.
+TDecimal Shown(const std::string& text, bool scientific, bool& negative) {
+    negative = text.find_first_of("-(") != std::string::npos;
+    std::string mantissa = text;
+    int exponent = 0;
+    if (scientific) {
+        const size_t e = text.find_last_of("Ee");
+        negative = text[0] == '-';
+        size_t end = 0;
+        while (end < e && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' || text[end] == '-'))
+            ++end;
+        mantissa = text.substr(0, end);
+        exponent = std::atoi(text.c_str() + text.find_first_of("+-0123456789", e));
+    }
+    std::string digits;
+    int point = -1;
+    for (char c : mantissa) {
+        if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+        if (c == '.') point = int(digits.size());
+    }
+    TDecimal d = Normal(digits, point < 0 ? int(digits.size()) : point);
+    if (!d.sig.empty()) d.exp += exponent;
+    return d;
+}
+
+}  // namespace
+
+// Every picture the program formats numbers with (the toolkit's and the
+// cube's, the chart's and its editors' presets, the export defaults), over
+// values from both ends of the double's range, denormals, binary fractions
+// past 15 digits, ties, and seeded random values of every size: the digits
+// shown are the exact value's rounded where the picture ends (its 15 first
+// digits where it asks for fewer), never one the double does not hold.
+TEST(RtlFormat, EveryPictureShowsTheDoublesOwnDigits) {
+    const struct {
+        const char* picture;
+        bool measure;     // a cube's format string (TMeasureFormat)
+        int decimals;     // places after the point
+        int significant;  // digits of a scientific picture
+        int shift;        // places the point moves: '%' 2, a scaling comma -3
+    } pictures[] = {
+        {"#,##0.00", false, 2, 0, 0},
+        {"#,###,##0", false, 0, 0, 0},
+        {"#,###,##0.00", false, 2, 0, 0},
+        {"#,##0", false, 0, 0, 0},
+        {"#,##0.###", false, 3, 0, 0},
+        {"##0.## %", false, 2, 0, 0},
+        {"0", false, 0, 0, 0},
+        {"0.0", false, 1, 0, 0},
+        {"0.#", false, 1, 0, 0},
+        {"#.#", false, 1, 0, 0},
+        {"#,##0.00;(#,##0.00)", false, 2, 0, 0},
+        {"###,###,#0.00", false, 2, 0, 0},
+        {"0.0%", false, 1, 0, 0},
+        {"00e-0", false, 0, 2, 0},
+        {"#.0 \"x10\" E+0", false, 0, 2, 0},
+        {"0.00E+00", false, 0, 3, 0},
+        {"#,##0.0000000000", false, 10, 0, 0},
+        {"0.00000000000000000000", false, 20, 0, 0},
+        {"0.000000000000000000E+00", false, 0, 19, 0},
+        {"Standard", true, 2, 0, 0},
+        {"Fixed", true, 2, 0, 0},
+        {"Currency", true, 2, 0, 0},
+        {"Percent", true, 2, 0, 2},
+        {"Scientific", true, 0, 3, 0},
+        {"#,##0.00", true, 2, 0, 0},
+        {"#,##0", true, 0, 0, 0},
+        {"0.0%", true, 1, 0, 2},
+        {"#,##0,", true, 0, 0, -3},
+        {"#,##0.0,,\" M\"", true, 1, 0, -6},
+    };
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::max(),
+                                  std::nextafter(std::numeric_limits<double>::min(), 0.0),
+                                  1e-300,
+                                  1e300,
+                                  1000000000000000.25,
+                                  1125899906842624.25,
+                                  4503599627370495.5,
+                                  9007199254740991.0,
+                                  0.1 + 0.2,
+                                  0.1,
+                                  2.675,
+                                  1.005,
+                                  0.125,
+                                  0.5,
+                                  12345678901234.25,
+                                  999.995,
+                                  8244594.640000004,
+                                  123456789.987654321,
+                                  2.0 / 3};
+    std::mt19937_64 random(111);
+    for (int e = -25; e <= 25; ++e)
+        for (int k = 0; k < 4; ++k) values.push_back(std::ldexp(double(random() >> 11), -53) * std::pow(10.0, e));
+    for (int k = 40; k <= 52; ++k) values.push_back(std::ldexp(1.0, k) + double(random() % 4) / 4);
+    const size_t positives = values.size();
+    for (size_t i = 0; i < positives; ++i) values.push_back(-values[i]);
+
+    for (const auto& p : pictures) {
+        const TMeasureFormat measure(p.picture);
+        const bool scientific = p.significant > 0;
+        for (double v : values) {
+            const std::string text = p.measure ? measure.Format(v) : FormatFloat(p.picture, v);
+            bool negative = false;
+            const TDecimal shown = Shown(text, scientific, negative);
+            const TDecimal expected = Expected(v, p.decimals, p.significant, p.shift);
+            EXPECT_EQ(shown, expected) << p.picture << " " << std::hexfloat << v << std::defaultfloat << " -> " << text;
+            EXPECT_EQ(negative, std::signbit(v) && !expected.sig.empty()) << p.picture << " " << v << " -> " << text;
+        }
+        // What is no number prints as the plain text of it.
+        for (double v : {std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL})
+            EXPECT_EQ(p.measure ? measure.Format(v) : FormatFloat(p.picture, v), FloatToStr(v)) << p.picture;
+    }
 }
 
 TEST(RtlFormat, EncodeDecodeDates) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,6 +174,47 @@ TEST(RtlIniFile, IndependentReaderSeesTheSameValues) {
                    "AppSettings|StartMaxed|1\n"
                    "Connection1|Location|C:/cubes/a=b.cub\n"
                    "Connection1|Scale|-0.125\n");
+}
+
+// A text written with WriteText reads back with ReadText as it was, from
+// the file read again: every byte alone and at either end of a word, the
+// forms a line changes (blanks, line breaks, quotes, backslashes) and
+// seeded random byte strings. Plain values read as ReadString reads them.
+TEST(RtlIniFile, TextsReadBackAsWritten) {
+    std::vector<std::string> texts = {"",      " ",       "\r\n",    "\\",       "\"\"",  "''",    "\"quoted\"",
+                                      "'one'", "\"half",  " \"x\" ", "\\n",      "\\\"",  "a=b;c", "[s]",
+                                      ";x",    "C:\\a\\", " C:\\a ", "\"q\nr\"", "'s\n'", "\t\t",  "\xEF\xBB\xBFbom"};
+    for (int b = 0; b < 256; ++b) {
+        const std::string c(1, char(b));
+        for (const std::string& t : {c, c + "word", "word" + c, "wo" + c + "rd", c + "word" + c}) texts.push_back(t);
+    }
+    std::mt19937 random(5);
+    for (int k = 0; k < 300; ++k) {
+        std::string t(random() % 12, '\0');
+        for (char& ch : t) ch = "ab \t\r\n\"'\\=;[]\x01\xC3\xA9"[random() % 17];
+        texts.push_back(t);
+    }
+    cbtest::TempDir dir;
+    const std::string fn = dir.file("texts.ini");
+    {
+        TMemIniFile ini(fn);
+        for (size_t i = 0; i < texts.size(); ++i) ini.WriteText("Texts", "K" + std::to_string(i), texts[i]);
+        ini.UpdateFile();
+    }
+    const TMemIniFile again(fn);
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(again.ReadText("Texts", "K" + std::to_string(i), "<missing>"), texts[i]) << i;
+    EXPECT_EQ(again.ReadText("Texts", "Missing", "<missing>"), "<missing>");
+    // A plain value is written and read as it stands; what older files hold
+    // reads as it did.
+    EXPECT_NE(cbtest::readFile(fn).find(
+                  "K" + std::to_string(std::find(texts.begin(), texts.end(), "a=b;c") - texts.begin()) + "=a=b;c\r\n"),
+              std::string::npos);
+    cbtest::writeFile(fn, "[Old]\nQuoted=\"\"quoted\"\"\nPath=C:\\new\nHalf=\"half\nBare='bare'\nSpaced=  a b  \n");
+    const TMemIniFile old(fn);
+    const std::pair<const char*, const char*> kept[] = {
+        {"Quoted", "\"quoted\""}, {"Path", "C:\\new"}, {"Half", "\"half"}, {"Bare", "bare"}, {"Spaced", "a b"}};
+    for (const auto& [key, value] : kept) EXPECT_EQ(old.ReadText("Old", key, ""), value) << key;
 }
 
 // Look-ups go through an index (a list of 100,000 sections loads at once);

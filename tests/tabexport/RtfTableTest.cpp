@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -168,7 +169,8 @@ TEST(RtfTable, CellsWithoutOwnColourUseTheDefaultTextColour) {
     x.ExportToStream(out);
     std::string rtf = out.DataString();
     CheckStructure(rtf);
-    EXPECT_EQ(rows, (std::vector<int>{0, 1, 2}));
+    // each record's style once for the colour table, then for its row
+    EXPECT_EQ(rows, (std::vector<int>{0, 1, 2, 0, 1, 2}));
     // no white on white: the default colour, no cell background
     EXPECT_NE(rtf.find("\\pard\\intbl\\li30\\ri30\\ql{\\f0\\fs20\\cf0 North}\\cell"), std::string::npos) << rtf;
     std::smatch m;
@@ -283,4 +285,111 @@ TEST(RtfTable, BooleanTextsAreEscapedToo) {
     std::string rtf = out.DataString();
     CheckStructure(rtf);
     EXPECT_NE(rtf.find("\\{yes\\}"), std::string::npos) << rtf;
+}
+
+namespace {
+
+// A memory stream that counts what a writer that only appends never does:
+// reading back, and moving before the end.
+class TAppendOnlyStream : public cb::rtl::TStringStream {
+public:
+    std::size_t Read(void* buffer, std::size_t count) override {
+        ++Reads;
+        return TStringStream::Read(buffer, count);
+    }
+    std::int64_t Seek(std::int64_t offset, cb::rtl::TSeekOrigin origin) override {
+        const std::int64_t end = TStringStream::Seek(0, cb::rtl::TSeekOrigin::soEnd);
+        const std::int64_t at = TStringStream::Seek(offset, origin);
+        if (at < end) ++MovesBack;
+        return at;
+    }
+    int Reads = 0, MovesBack = 0;
+};
+
+}  // namespace
+
+// A table of several bands whose rows bring new colours and a new font late
+// (as a themed or coloured grid does): the document is written front to
+// back, each record of the first band as it is read and each later band
+// from the records read again, and every cell of every kept record stands
+// once in its band, where unrtf reads it.
+TEST(RtfTable, AWideTableIsWrittenFrontToBackBandByBand) {
+    constexpr int kRows = 40, kCols = 30;
+    TTable table(1);
+    for (int c = 0; c < kCols; ++c) table[0].push_back("Col" + std::to_string(c));
+    for (int r = 0; r < kRows; ++r) {
+        table.emplace_back();
+        for (int c = 0; c < kCols; ++c) table.back().push_back("r" + std::to_string(r) + "c" + std::to_string(c));
+    }
+    auto grid = MakeGrid(table, 1);
+    TTabExportRTF x;
+    Prepare(x, *grid);
+    for (int c = 0; c < kCols; ++c) x.ColumnsWidth.Add(std::to_string(c) + "=20");
+    x.Options.RepeatedColumns = 1;
+    x.Options.RepeatedRecords = 1;
+    // Record 7 is read and left out.
+    x.OnBeforeExportRow = [](TTabExport& sender, TTabExportRow&, bool& accept) {
+        accept = sender.RecordCounter() != 7;
+    };
+    // From record 10 on each record has a background of its own; one cell
+    // of record 25 a font of its own.
+    x.OnGetDataStyle = [](TTabExportRTF&, int row, int col, TrtfStyle& style) {
+        style.AllowBackground = row >= 10;
+        style.BackgroundColor = cb::gfx::TColor(0x102030 + row * 0x010101);
+        if (row == 25 && col == 3) style.Font.SetName("Courier New");
+    };
+    TAppendOnlyStream out;
+    std::vector<std::int64_t> sizes;
+    x.OnExportedRecord = [&](TTabExport&, int) { sizes.push_back(out.Size()); };
+    x.ExportToStream(out);
+    const std::string rtf = out.DataString();
+    CheckStructure(rtf);
+    EXPECT_EQ(out.Reads, 0);
+    EXPECT_EQ(out.MovesBack, 0);
+    ASSERT_EQ(sizes.size(), size_t(kRows - 1));
+    for (size_t i = 1; i < sizes.size(); ++i) EXPECT_GT(sizes[i], sizes[i - 1]) << "record " << i << " waited";
+
+    EXPECT_NE(rtf.find("{\\f2\\fnil Courier New;}"), std::string::npos);
+    for (int row = 10; row < kRows; ++row) {
+        const cb::gfx::TColor c = cb::gfx::TColor(0x102030 + row * 0x010101);
+        const std::string entry = "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) +
+                                  "\\blue" + std::to_string((c >> 16) & 0xFF) + ";";
+        EXPECT_NE(rtf.find(entry), std::string::npos) << row;
+    }
+    // The bands: each a section; column 0 begins every one, every other
+    // column stands in one band; every kept record once in each band.
+    std::vector<std::string> bands;
+    for (size_t at = 0;;) {
+        const size_t next = rtf.find("\\pard\\sect", at);
+        bands.push_back(rtf.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        if (next == std::string::npos) break;
+        at = next + 1;
+    }
+    ASSERT_GT(bands.size(), 2u);
+    std::vector<int> bandsOf(kCols, 0);
+    for (const std::string& band : bands)
+        for (int c = 0; c < kCols; ++c) {
+            const std::string first = "r0c" + std::to_string(c) + "}";
+            if (band.find(first) == std::string::npos) continue;
+            ++bandsOf[size_t(c)];
+            for (int r = 0; r < kRows; ++r) {
+                const std::string cell = "r" + std::to_string(r) + "c" + std::to_string(c) + "}";
+                const size_t at = band.find(cell);
+                EXPECT_EQ(at != std::string::npos, r != 7) << cell;
+                if (at != std::string::npos) EXPECT_EQ(band.find(cell, at + 1), std::string::npos) << cell;
+            }
+        }
+    EXPECT_EQ(bandsOf[0], int(bands.size()));
+    for (int c = 1; c < kCols; ++c) EXPECT_EQ(bandsOf[size_t(c)], 1) << "column " << c;
+
+    const std::string file = TempDir() + "/wide.rtf";
+    WriteFile(file, rtf);
+    std::istringstream text(RunProgram("/usr/bin/unrtf", {"--text", file}));
+    std::map<std::string, int> read;
+    for (std::string word; text >> word;) ++read[word];
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const std::string cell = "r" + std::to_string(r) + "c" + std::to_string(c);
+            EXPECT_EQ(read[cell], r == 7 ? 0 : c == 0 ? int(bands.size()) : 1) << cell;
+        }
 }

@@ -81,8 +81,13 @@ std::vector<std::string> BuildHTMLReport(const cb::grid::TExtStringGrid& grid, c
         ".title {\tfont-family: sans-serif, Helvetica, Arial;\tfont-size: 16px;\tfont-weight: bold;\theight: "
         "40px;\tbackground: #CCCCCC;\tcolor: #333333;\twidth: 100%;\tpadding-top: 10px;}",
         "hr{  color: #E5E1E1;}",
-        "--></style></head><body bgcolor=\"#EFEFEF\" LEFTMARGIN=\"20\">",
     };
+    // The row captions share half of the window, each cell's padding and
+    // borders (cellpadding 2, border 1) included.
+    if (const int n = options.RowCaptionColumns; n > 0)
+        lines.push_back("td:nth-child(-n+" + std::to_string(n) + ") {\tmax-width: calc(50vw / " + std::to_string(n) +
+                        " - 6px);}");
+    lines.push_back("--></style></head><body bgcolor=\"#EFEFEF\" LEFTMARGIN=\"20\">");
     if (options.ShowTitle) lines.push_back("<span class=\"title\">" + EscapeHTML(options.Title) + "</span><br>");
     lines.push_back("<table border=\"1\" cellpadding=\"2\" cellspacing=\"0\" bordercolor=\"" +
                     CSSColor(grid.GridLineColor(), 0xC0C0C0) + "\">");

@@ -23,6 +23,9 @@ struct THTMLReportOptions {
     bool ShowTitle = true;
     std::string Title;
     bool IncludeChart = false;  // adds <img src="chart.jpg">
+    // The grid's row caption columns, which together take at most half of
+    // the window's width (0: none known; each caption takes half at most).
+    int RowCaptionColumns = 0;
 };
 
 // Name of the chart picture beside the report.
@@ -30,7 +33,8 @@ inline constexpr const char* kReportChartFile = "chart.jpg";
 
 // The report, one line per entry. Text and title are escaped; a blank cell
 // is "&nbsp;" and every blank of a cell's text "&nbsp;". A caption takes at
-// most half of the window's width, a word wider than that wraps.
+// most half of the window's width, the row captions together as much; a
+// word wider than its share wraps.
 std::vector<std::string> BuildHTMLReport(const cb::grid::TExtStringGrid& grid, const THTMLReportOptions& options);
 // The attributes of a cell's <td> tag, starting with a blank.
 std::string HTMLCellAttributes(const cb::grid::TExtStringGrid& grid, int col, int row);

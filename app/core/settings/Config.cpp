@@ -87,19 +87,19 @@ bool TCubeBrowserConfig::LoadSettings(const std::string& path) {
     try {
         rtl::TMemIniFile ini(path);
         ReopenLastCube = ini.ReadBool(kSection, "ReopenLastCube", false);
-        LastCubeConnectionLocation = ini.ReadString(kSection, "LastCubeConnectionLocation", "");
+        LastCubeConnectionLocation = ini.ReadText(kSection, "LastCubeConnectionLocation", "");
         LastCubeConnectionType = static_cast<std::uint8_t>(ini.ReadInteger(kSection, "LastCubeConnectionType", 0));
         ShowInstructionsOnOpen = ini.ReadBool(kSection, "ShowInstructionsOnOpen", false);
         StartMaxed = ini.ReadBool(kSection, "StartMaxed", false);
-        CurrentTheme = ini.ReadString(kSection, "CurrentTheme", "Default");
+        CurrentTheme = ini.ReadText(kSection, "CurrentTheme", "Default");
         DontDisplayTutorialOnStartup = ini.ReadBool(kSection, "DontDisplayTutorialOnStartup", true);
-        CommentHost = rtl::Trim(ini.ReadString(kSection, "CommentHost", ""));
-        UpgradeInfoURL = rtl::Trim(ini.ReadString(kSection, "UpgradeInfoURL", ""));
-        WebSite = rtl::Trim(ini.ReadString(kSection, "WebSite", ""));
-        SupportMail = rtl::Trim(ini.ReadString(kSection, "SupportMail", ""));
+        CommentHost = rtl::Trim(ini.ReadText(kSection, "CommentHost", ""));
+        UpgradeInfoURL = rtl::Trim(ini.ReadText(kSection, "UpgradeInfoURL", ""));
+        WebSite = rtl::Trim(ini.ReadText(kSection, "WebSite", ""));
+        SupportMail = rtl::Trim(ini.ReadText(kSection, "SupportMail", ""));
         UpgradeHandOver = ini.ReadBool(kSection, "UpgradeHandOver", true);
         // Read only: a saved file keeps the user's key as it stands.
-        SupportAddress = rtl::Trim(ini.ReadString(kSection, "SupportAddress", ""));
+        SupportAddress = rtl::Trim(ini.ReadText(kSection, "SupportAddress", ""));
     } catch (const std::exception&) {
         SetDefaults();
     }
@@ -125,17 +125,17 @@ bool TCubeBrowserConfig::SaveSettings() {
         if (FCurrentTheme) CurrentTheme = FCurrentTheme->Name;
         rtl::TMemIniFile ini(path);
         ini.WriteBool(kSection, "ReopenLastCube", ReopenLastCube);
-        ini.WriteString(kSection, "LastCubeConnectionLocation", LastCubeConnectionLocation);
+        ini.WriteText(kSection, "LastCubeConnectionLocation", LastCubeConnectionLocation);
         ini.WriteInteger(kSection, "LastCubeConnectionType", LastCubeConnectionType);
         ini.WriteBool(kSection, "ShowInstructionsOnOpen", ShowInstructionsOnOpen);
         ini.WriteBool(kSection, "StartMaxed", StartMaxed);
-        ini.WriteString(kSection, "CurrentTheme", CurrentTheme);
+        ini.WriteText(kSection, "CurrentTheme", CurrentTheme);
         ini.WriteBool(kSection, "DontDisplayTutorialOnStartup", DontDisplayTutorialOnStartup);
         // Kept so that settings moved to the user's folder still have them.
-        ini.WriteString(kSection, "CommentHost", CommentHost);
-        ini.WriteString(kSection, "UpgradeInfoURL", UpgradeInfoURL);
-        ini.WriteString(kSection, "WebSite", WebSite);
-        ini.WriteString(kSection, "SupportMail", SupportMail);
+        ini.WriteText(kSection, "CommentHost", CommentHost);
+        ini.WriteText(kSection, "UpgradeInfoURL", UpgradeInfoURL);
+        ini.WriteText(kSection, "WebSite", WebSite);
+        ini.WriteText(kSection, "SupportMail", SupportMail);
         ini.WriteBool(kSection, "UpgradeHandOver", UpgradeHandOver);
         ini.UpdateFile();
         FConnectionList.SaveToFile(FSettingsFolder + kConnectionListFile);

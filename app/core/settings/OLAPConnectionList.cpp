@@ -60,8 +60,8 @@ bool TOLAPConnectionList::LoadFromFile(const std::string& path) {
                 break;
             }
             TOLAPConnection c;
-            c.ConnectionName = ini.ReadString(s, "ConnectionName", "");
-            c.ConnectionHost = ini.ReadString(s, "ConnectionHost", "");
+            c.ConnectionName = ini.ReadText(s, "ConnectionName", "");
+            c.ConnectionHost = ini.ReadText(s, "ConnectionHost", "");
             const std::string port = ini.ReadString(s, "ConnectionPort", "-1");
             if (!rtl::TryStrToInt(port, c.ConnectionPort) || c.ConnectionPort < -1 || c.ConnectionPort > kMaxPort) {
                 c.ConnectionPort = -1;
@@ -91,8 +91,8 @@ bool TOLAPConnectionList::SaveToFile(const std::string& path) const {
         for (int i = 0; i < GetCount(); ++i) {
             const TOLAPConnection& c = *FItems[static_cast<std::size_t>(i)];
             const std::string s = "Connection" + std::to_string(i + 1);
-            ini.WriteString(s, "ConnectionName", c.ConnectionName);
-            ini.WriteString(s, "ConnectionHost", c.ConnectionHost);
+            ini.WriteText(s, "ConnectionName", c.ConnectionName);
+            ini.WriteText(s, "ConnectionHost", c.ConnectionHost);
             ini.WriteInteger(s, "ConnectionPort", c.ConnectionPort);
         }
         ini.UpdateFile();

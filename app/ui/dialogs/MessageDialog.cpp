@@ -4,6 +4,7 @@
 #include "platform/desktop/PlainMessageBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +17,8 @@ namespace cb::app {
 
 namespace {
 
+// The form's design: the most room the text takes before it wraps, the
+// icon and the buttons around it. The form is sized to its text.
 constexpr int kClientWidth = 452;
 constexpr int kClientHeight = 235;
 constexpr int kIconSize = 41;
@@ -23,6 +26,11 @@ constexpr int kButtonTop = 200;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kTextLeft = 99, kTextTop = 16, kTextWidth = 331, kTextHeight = 171;
+constexpr int kTextRight = kClientWidth - kTextLeft - kTextWidth;           // right of the text
+constexpr int kTextToButtons = kButtonTop - kTextTop - kTextHeight;         // below the text
+constexpr int kButtonsBottom = kClientHeight - kButtonTop - kButtonHeight;  // below the buttons
+// At least the row of three buttons with room between them and the edges.
+constexpr int kMinClientWidth = 3 * kButtonWidth + 4 * 12;
 
 // An icon's place; its picture is read from the style when it first shows
 // (the form is made at start, and reading the three pictures cost start-up
@@ -77,7 +85,8 @@ TfrmUI::TfrmUI(QWidget* parent) : TContentForm(parent) {
     lblDisplayText = cb::os::PlainLabel(new QLabel(this));
     lblDisplayText->setGeometry(kTextLeft, kTextTop, kTextWidth, kTextHeight);
     lblDisplayText->setWordWrap(true);
-    lblDisplayText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A text shorter than the icon stands level with its middle.
+    lblDisplayText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblDisplayText->setAttribute(Qt::WA_TranslucentBackground);
     imgWarning = MakeIcon(this, 33);
     imgInfo = MakeIcon(this, 33);
@@ -146,16 +155,23 @@ void TfrmUI::UpdateLook() {
 }
 
 void TfrmUI::FitText() {
-    // The window grows with a long text, up to most of the screen; the
-    // text's room never shrinks below the form's.
+    // Sized to the text, as the desktop's message boxes are: the text as
+    // wide as its longest line, or the design's width where a line is
+    // longer and wraps, and as tall as its lines, at least the icon's height
+    // and at most most of the screen; the buttons below it.
     const QScreen* where = screen() ? screen() : QApplication::primaryScreen();
     const int most = where ? where->availableGeometry().height() * 3 / 4 : 600;
-    const int text = std::clamp(lblDisplayText->heightForWidth(kTextWidth), kTextHeight,
-                                std::max(kTextHeight, most - kClientHeight));
-    const int extra = text - kTextHeight;
-    lblDisplayText->setGeometry(kTextLeft, kTextTop, kTextWidth, text);
-    for (QPushButton* b : {btnFirst, btnSecond, btnThird}) b->move(b->x(), kButtonTop + extra);
-    setFixedSize(kClientWidth, kClientHeight + extra);
+    const int chrome = kTextTop + kTextToButtons + kButtonHeight + kButtonsBottom;
+    const QFontMetrics metrics(lblDisplayText->font());
+    const int longest =
+        metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, lblDisplayText->text()).width();
+    // A pixel more than the line measures, so that it does not wrap.
+    const int width = longest < kTextWidth ? std::max(longest + 1, 1) : kTextWidth;
+    const int text = std::clamp(lblDisplayText->heightForWidth(width), kIconSize, std::max(kIconSize, most - chrome));
+    lblDisplayText->setGeometry(kTextLeft, kTextTop, width, text);
+    const int top = kTextTop + text + kTextToButtons;
+    for (QPushButton* b : {btnFirst, btnSecond, btnThird}) b->move(b->x(), top);
+    setFixedSize(std::max(kTextLeft + width + kTextRight, kMinClientWidth), top + kButtonHeight + kButtonsBottom);
 }
 
 void TfrmUI::ArrangeButtons() {

@@ -362,6 +362,7 @@ std::unique_ptr<std::vector<std::string>> TfrmExport::BuildHTMLReport() {
     options.ShowTitle = chkReportTitle->isChecked();
     options.Title = editReportTitle->text().toStdString();
     options.IncludeChart = IncludeChart();
+    if (FDisplayManager) options.RowCaptionColumns = DataCorner(*FDisplayManager, *grid).first;
     return std::make_unique<std::vector<std::string>>(cb::app::BuildHTMLReport(*grid, options));
 }
 
