@@ -179,8 +179,8 @@ private:
     size_t FLead = 0;                      // repeated columns at the start of each band
     std::vector<int> FColumnWidths;        // points, spacing included
     size_t FBand = 0;
-    bool FFitted = false;       // FitColumns ran
-    TRowCells FRow;             // the row being placed
+    bool FFitted = false;  // FitColumns ran
+    TRowCells FRow;        // the row being placed
     // PlaceRow's: the lines of each cell of the band, a fitting line's width
     // (else -1), and a caption put into an empty cell.
     std::vector<std::vector<std::string>> FLines;
