@@ -89,24 +89,27 @@ std::unique_ptr<TProgram> CaseView(const std::string& facts, const std::string& 
 // text (first) in the grid and in the four formats as their readers read
 // them (poppler the PDF, unrtf and, laid out, LibreOffice the RTF, Chromium
 // the HTML page), and the exact value of the double (second) the
-// workbook's number holds, with that picture.
+// workbook's number holds, with that picture. The files are named after
+// stem, as are their page pictures.
 void CheckEveryFormat(TProgram& p, const std::map<std::string, std::pair<std::string, std::string>>& shown,
-                      const std::string& picture) {
+                      const std::string& picture, const std::string& stem) {
     for (const auto& [name, texts] : shown) {
         const auto [col, row] = p.Cell("[Case].[All].[" + name + "]");
         ASSERT_GE(row, 0) << name;
         EXPECT_EQ(cb::rtl::Trim(p.Grid()->Cells(p.Grid()->ColCount() - 1, row)), texts.first) << name;
     }
     cbtest::TempDir dir;
-    const std::string base = dir.file("cases");
+    const std::string base = dir.file(stem);
+    // The RTF under a name of its own: laid out, it becomes a PDF beside it.
+    const std::string rtf = dir.file(stem + "-rtf.rtf");
     Publish(p, &TfrmExport::rbPDF, base + ".pdf", false, "Cases");
-    Publish(p, &TfrmExport::rbRTF, base + ".rtf", false, "Cases");
+    Publish(p, &TfrmExport::rbRTF, rtf, false, "Cases");
     Publish(p, &TfrmExport::rbHTML, base + ".html", false, "Cases");
     Publish(p, &TfrmExport::rbExcel, base + ".xls", false, "Cases");
     const std::map<std::string, std::string> read = {
         {"PDF", Output("pdftotext -layout '" + base + ".pdf' -")},
-        {"RTF", Output("unrtf --text '" + base + ".rtf' 2>/dev/null")},
-        {"RTF laid out", Output("pdftotext -layout '" + LaidOut(base + ".rtf", 1) + "' -")},
+        {"RTF", Output("unrtf --text '" + rtf + "' 2>/dev/null")},
+        {"RTF laid out", Output("pdftotext -layout '" + LaidOut(rtf, 1) + "' -")},
         {"HTML",
          Output("chromium --headless --no-sandbox --disable-gpu --dump-dom 'file://" + base + ".html' 2>/dev/null")},
     };
@@ -151,7 +154,7 @@ TEST(ReportLimits, WholeNumbersPastTwoToThe53KeepEveryDigitInEveryFormat) {
         {"MinusTwo53", {"-9,007,199,254,740,992", "-9007199254740992"}},
         {"Nearest", {"12,345,678,901,234,568", "12345678901234568"}},
     };
-    CheckEveryFormat(*p, shown, "#,##0");
+    CheckEveryFormat(*p, shown, "#,##0", "big");
 }
 
 TEST(ReportLimits, AWordLongerThanThePageWrapsBesideTheValues) {
@@ -294,7 +297,7 @@ TEST(ReportLimits, FractionsPastFifteenDigitsShowTheDoublesOwnDigitsInEveryForma
         {"Two50", {"1,125,899,906,842,624.25", "1125899906842624.25"}},
         {"Tenths", {"0.30", "0.3000000000000000444089209850062616169452667236328125"}},
     };
-    CheckEveryFormat(*p, shown, "#,##0.00");
+    CheckEveryFormat(*p, shown, "#,##0.00", "fractions");
 }
 
 namespace {
