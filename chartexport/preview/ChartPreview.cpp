@@ -211,6 +211,7 @@ TChartPreview::~TChartPreview() = default;
 void TChartPreview::SetPrinter(std::shared_ptr<QPrinter> printer) {
     FPrinter = printer ? std::move(printer) : FOwnPrinter;
     PlotPreviewPanel1->SetPrinter(FPrinter);
+    if (FNavigator) FNavigator->SetPrinter(FPrinter);
 }
 
 void TChartPreview::FillPrinters() {
@@ -249,6 +250,8 @@ void TChartPreview::CreateNavigator() {
     if (!FNavigator) return;
     FNavigator->setParent(this);
     FNavigator->SetAligned(true);
+    // Its pages print on the printer chosen and set up here.
+    FNavigator->SetPrinter(FPrinter);
     FLeftPanel->addWidget(FNavigator);
     auto clicked = FNavigator->OnButtonClicked;
     FNavigator->OnButtonClicked = [this, clicked](TPlotNavigateBtn index) {

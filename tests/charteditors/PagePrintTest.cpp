@@ -1,17 +1,17 @@
 // The chart's pages printed from the print preview through its page
-// navigator, to a PDF file the print dialog is told, over a file printed
-// before, on a disk that fills up: the print says it failed and the file
-// printed before stays as it was, nothing else left beside it; with room
-// again the pages replace it, whole.
+// navigator (the chart editor's), to the PDF file chosen in the preview,
+// over a file printed before, on a disk that fills up: the print says it
+// failed and the file printed before stays as it was, nothing else left
+// beside it; with room again the pages replace it, whole.
 #include "EditorTestSupport.h"
 
 #include "charteditors/dialog/PagingPage.h"
 #include "chartexport/preview/ChartPreview.h"
 #include "tests/common/TestSupport.h"
 
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -25,18 +25,16 @@ using namespace cb::chartexport;
 
 namespace {
 
-// Answers the print dialog as a person printing to a file: "Print to File
-// (PDF)" with the file's name, then Print; then takes the text of the
-// message box that may follow.
-void PrintToFileThenRead(const std::string& file, std::string& shown) {
+// Answers the print dialog as a person printing every page: it starts from
+// the preview's printer, so the PDF file chosen there is its destination;
+// then takes the text of the message box that may follow.
+void PrintEveryPageThenRead(const std::string& file, std::string& shown) {
     cbtest::OnNextModal([file, &shown](QWidget* w) {
         auto* dialog = qobject_cast<QPrintDialog*>(w);
         ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
-        auto* printers = dialog->findChild<QComboBox*>("printers");
-        auto* name = dialog->findChild<QLineEdit*>("filename");
-        ASSERT_TRUE(printers && name) << "the print dialog has no destination or file name";
-        printers->setCurrentIndex(printers->count() - 1);  // "Print to File (PDF)"
-        name->setText(QString::fromStdString(file));
+        EXPECT_EQ(dialog->printer()->outputFileName().toStdString(), file);
+        EXPECT_EQ(dialog->fromPage(), 1);
+        EXPECT_EQ(dialog->toPage(), 3);
         cbtest::OnNextModal([&shown](QWidget* box) {
             if (auto* message = qobject_cast<QMessageBox*>(box)) {
                 shown = message->text().toStdString();
@@ -70,13 +68,15 @@ TEST(PagePrint, AFullDiskKeepsTheFilePrintedBefore) {
     TChartPreview form;
     form.SetPageNavigatorClass([](QWidget* parent) { return new TChartPageNavigator(parent); });
     form.PlotPreviewPanel1->SetPanel(&chart);
+    form.OnAskPdfFile = [&] { return target; };
     form.show();
+    form.CBPrinters->setCurrentIndex(form.CBPrinters->count() - 1);  // Print to PDF File
     ASSERT_NE(form.PageNavigator(), nullptr);
     ASSERT_EQ(form.PageNavigator()->PageCount(), 3);
 
     disk.fill(4096);
     std::string shown;
-    PrintToFileThenRead(target, shown);
+    PrintEveryPageThenRead(target, shown);
     form.BPrint->click();
     EXPECT_EQ(shown, "Cannot print to the file " + target +
                          ": it could not be written whole (is the disk full?); the file was left as it was");
@@ -85,7 +85,7 @@ TEST(PagePrint, AFullDiskKeepsTheFilePrintedBefore) {
 
     std::filesystem::remove(disk.file("filler"));
     shown.clear();
-    PrintToFileThenRead(target, shown);
+    PrintEveryPageThenRead(target, shown);
     form.BPrint->click();
     EXPECT_EQ(shown, "");
     std::string pages, text;

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -23,7 +22,6 @@
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -165,17 +163,27 @@ std::string PlaceName(TPlace place) {
     return place == TPlace::InPlace ? "in place" : place == TPlace::Copied ? "copied (cp -a)" : "moved (mv)";
 }
 
+// Two file systems in memory (the upgrade program's many flushes to disk
+// cost nothing there): the stopped folders are made on the first and moved
+// to the other.
+cbtest::SmallFileSystem& FileSystem(int which) {
+    static cbtest::SmallFileSystem home(std::size_t(64) << 20), other(std::size_t(64) << 20);
+    return which == 0 ? home : other;
+}
+
 // A stopped set in its place, gone with the object.
 class TStoppedFolder {
 public:
-    TStoppedFolder(const TRecordedState& s, TPlace place, const fs::path& otherFileSystem) {
-        Rebuild(s, FTemp.path() / "program");
-        FDir = FTemp.path() / "program";
+    TStoppedFolder(const TRecordedState& s, TPlace place) {
+        static int serial = 0;
+        FBase = FileSystem(0).path() / ("case" + std::to_string(++serial));
+        FDir = FBase / "program";
+        Rebuild(s, FDir);
         if (place == TPlace::Copied) {
-            fs::create_directory(FTemp.path() / "copy");
-            FDir = fs::path(CopyFolder(FDir, FTemp.path() / "copy")).parent_path();
+            fs::create_directory(FBase / "copy");
+            FDir = fs::path(CopyFolder(FDir, FBase / "copy")).parent_path();
         } else if (place == TPlace::Moved) {
-            FMoved = otherFileSystem / FTemp.path().filename();
+            FMoved = FileSystem(1).path() / FBase.filename();
             const std::string command = "mv '" + FDir.string() + "' '" + FMoved.string() + "'";
             EXPECT_EQ(cbtest::runCommand(command), 0) << command;
             FDir = FMoved;
@@ -183,6 +191,7 @@ public:
     }
     ~TStoppedFolder() {
         std::error_code ec;
+        fs::remove_all(FBase, ec);
         if (!FMoved.empty()) fs::remove_all(FMoved, ec);
     }
     const fs::path& Dir() const { return FDir; }
@@ -190,14 +199,12 @@ public:
     bool HasJournal() const { return fs::exists(fs::symlink_status(FDir / kJournal)); }
 
 private:
-    cbtest::TempDir FTemp;
-    fs::path FDir, FMoved;
+    fs::path FBase, FDir, FMoved;
 };
 
-// A file system of its own for the moved folders.
-cbtest::SmallFileSystem& OtherFileSystem() {
-    static cbtest::SmallFileSystem other(std::size_t(64) << 20);
-    return other;
+// Both file systems are there (mounting takes root, which the tests have).
+void ExpectFileSystems() {
+    for (int which : {0, 1}) ASSERT_TRUE(FileSystem(which).mounted()) << FileSystem(which).error();
 }
 
 // How a stopped set is finished: by the program at its start, or by the
@@ -217,7 +224,8 @@ enum class TFinishBy {
 TEST(FirstReleaseStops, EveryStopEndsWhole) {
     const std::vector<TRecordedState> states = RecordedStates();
     ASSERT_EQ(states.size(), 41u);  // the start; 25 stops going forward and the end; 13 going back and the end
-    ASSERT_TRUE(OtherFileSystem().mounted()) << OtherFileSystem().error();
+    ExpectFileSystems();
+    if (HasFatalFailure()) return;
     const TState old = Expected(Recorded(states, "start")), upgraded = Expected(Recorded(states, "forward end"));
     for (const TRecordedState& s : states) {
         if (s.Way == "start" || s.Stop == "end") continue;
@@ -228,7 +236,7 @@ TEST(FirstReleaseStops, EveryStopEndsWhole) {
                 if (by == TFinishBy::NextUpgrade && place != TPlace::InPlace) continue;
                 SCOPED_TRACE("stopped " + s.Label() + ", " + PlaceName(place) + ", finished by " +
                              (by == TFinishBy::ProgramStart ? "the program at its start" : "the next upgrade"));
-                const TStoppedFolder f(s, place, OtherFileSystem().path());
+                const TStoppedFolder f(s, place);
                 const std::string before = cbtest::readFile(f.Program());
                 const std::string direction = s.Direction();
                 std::string said;
@@ -260,11 +268,15 @@ TEST(FirstReleaseStops, EveryStopEndsWhole) {
     }
 }
 
-// Finishing each stop, stopped in turn before each of its own changes
-// (the upgrade program's --finish, run here in a child process that its
-// step hook kills), then finished again: the set ends the way its journal
-// went, whole, in the folder and in a copy.
+// Finishing each stop, stopped in turn before each of its own changes,
+// then finished again: the set ends the way its journal went, whole, in the
+// folder and in a copy. Here the stop is a throw from the upgrade program's
+// step hook, which no code of it catches, so nothing more changes, as when
+// the process is killed there (the copied folders cost a fork each already).
 TEST(FirstReleaseStops, FinishingEachStopCanBeStoppedToo) {
+    struct TStopped {};
+    ExpectFileSystems();
+    if (HasFatalFailure()) return;
     const std::vector<TRecordedState> states = RecordedStates();
     const TState old = Expected(Recorded(states, "start")), upgraded = Expected(Recorded(states, "forward end"));
     int runs = 0;
@@ -275,30 +287,24 @@ TEST(FirstReleaseStops, FinishingEachStopCanBeStoppedToo) {
             for (int again = 1;; ++again) {
                 SCOPED_TRACE("stopped " + s.Label() + ", " + PlaceName(place) + ", finishing stopped before change " +
                              std::to_string(again));
-                const TStoppedFolder f(s, place, {});
-                const std::string folder = f.Dir().string();
-                std::fflush(nullptr);
-                const pid_t pid = ::fork();
-                if (pid == 0) {
-                    cb::upgrader::SetStepHook([again, step = 0](const std::string&) mutable {
-                        if (++step == again) std::raise(SIGKILL);
-                        return 0;
-                    });
-                    try {
-                        cb::upgrader::FinishInterrupted(folder, "cubebrowser");
-                    } catch (...) {
-                        ::_exit(1);
-                    }
-                    ::_exit(0);
+                const TStoppedFolder f(s, place);
+                bool stopped = false;
+                cb::upgrader::SetStepHook([again, step = 0](const std::string&) mutable {
+                    if (++step == again) throw TStopped{};
+                    return 0;
+                });
+                try {
+                    cb::upgrader::FinishInterrupted(f.Dir().string(), "cubebrowser");
+                } catch (const TStopped&) {
+                    stopped = true;
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << e.what();
                 }
-                int status = 0;
-                ::waitpid(pid, &status, 0);
+                cb::upgrader::SetStepHook({});
                 ++runs;
-                const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-                EXPECT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
-                if (killed) {
+                if (stopped) {
                     try {
-                        cb::upgrader::FinishInterrupted(folder, "cubebrowser");
+                        cb::upgrader::FinishInterrupted(f.Dir().string(), "cubebrowser");
                     } catch (const std::exception& e) {
                         ADD_FAILURE() << e.what();
                     }
@@ -306,7 +312,7 @@ TEST(FirstReleaseStops, FinishingEachStopCanBeStoppedToo) {
                 const TState state = StateOf(f.Dir());
                 EXPECT_EQ(state, direction == "forward" ? upgraded : old) << Text(state);
                 EXPECT_FALSE(f.HasJournal());
-                if (!killed) break;
+                if (!stopped) break;
             }
         }
     }
@@ -321,7 +327,8 @@ TEST(FirstReleaseStops, FinishingEachStopCanBeStoppedToo) {
 // the message names the file.
 TEST(FirstReleaseStops, ASetChangedAfterItWasWholeIsEndedNamingTheFile) {
     const std::vector<TRecordedState> states = RecordedStates();
-    ASSERT_TRUE(OtherFileSystem().mounted()) << OtherFileSystem().error();
+    ExpectFileSystems();
+    if (HasFatalFailure()) return;
     const TState upgraded = Expected(Recorded(states, "forward end"));
     struct Change {
         const char* name;
@@ -357,7 +364,7 @@ TEST(FirstReleaseStops, ASetChangedAfterItWasWholeIsEndedNamingTheFile) {
         for (const TPlace place : kPlaces) {
             for (const Change& c : changes) {
                 SCOPED_TRACE(std::string("stopped ") + stop + ", " + PlaceName(place) + ", " + c.name);
-                const TStoppedFolder f(s, place, OtherFileSystem().path());
+                const TStoppedFolder f(s, place);
                 TState expected = keptLeft ? StateOf(f.Dir()) : upgraded;
                 c.make(f.Dir(), expected);
                 const TRun r = RunUpgrader({"--finish", f.Program()});
