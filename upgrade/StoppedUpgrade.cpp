@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@ namespace cb::upgrade {
 namespace {
 
 constexpr size_t kMaxMessage = 4096;
+constexpr int kWaitStepMs = 50;
 // The upgrade program's exit status after --finish.
 constexpr int kExecutableChanged = 3;
 constexpr int kHalfDone = 4;
@@ -26,15 +28,20 @@ constexpr const char* kSaidBefore = "CB_STOPPED_UPGRADE_SAID";
 
 }  // namespace
 
-TStoppedUpgradeOutcome FinishStoppedUpgrade(const std::string& executablePath) {
-    TStoppedUpgradeOutcome outcome;
-    std::string& message = outcome.Message;
+bool HasStoppedUpgrade(const std::string& executablePath) {
     const std::string folder = executablePath.substr(0, executablePath.rfind('/') + 1);
     struct stat st {};
     // The journal, or one that was being written when the upgrade stopped.
-    if (folder.empty() || (::lstat((folder + cb::os::kUpgradeJournalName).c_str(), &st) != 0 &&
-                           ::lstat((folder + cb::os::kUpgradeJournalName + ".new").c_str(), &st) != 0))
-        return outcome;
+    return !folder.empty() && (::lstat((folder + cb::os::kUpgradeJournalName).c_str(), &st) == 0 ||
+                               ::lstat((folder + cb::os::kUpgradeJournalName + ".new").c_str(), &st) == 0);
+}
+
+TStoppedUpgradeOutcome FinishStoppedUpgrade(const std::string& executablePath,
+                                            const std::function<void()>& whileWaiting) {
+    TStoppedUpgradeOutcome outcome;
+    std::string& message = outcome.Message;
+    if (!HasStoppedUpgrade(executablePath)) return outcome;
+    const std::string folder = executablePath.substr(0, executablePath.rfind('/') + 1);
     // Until the upgrade program says otherwise, the set is as it was.
     outcome.Result = TStoppedUpgrade::suNotFinished;
     const std::string upgrader = folder + cb::os::kUpgraderName;
@@ -58,7 +65,13 @@ TStoppedUpgradeOutcome FinishStoppedUpgrade(const std::string& executablePath) {
     }
     char buffer[1024];
     for (;;) {
-        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        pollfd ready{out[0], POLLIN, 0};
+        const int polled = ::poll(&ready, 1, whileWaiting ? kWaitStepMs : -1);
+        if (polled == 0) {
+            whileWaiting();
+            continue;
+        }
+        const ssize_t n = polled < 0 ? -1 : ::read(out[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         if (message.size() < kMaxMessage) message.append(buffer, std::min(size_t(n), kMaxMessage - message.size()));
@@ -87,12 +100,16 @@ TStoppedUpgradeOutcome FinishStoppedUpgrade(const std::string& executablePath) {
     return outcome;
 }
 
-TStoppedUpgradeOutcome FinishStoppedUpgradeAtStart(char** argv) {
+std::string RunningExecutable() {
     char path[4096];
     const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return {};
-    const std::string executable(path, size_t(n));
-    TStoppedUpgradeOutcome outcome = FinishStoppedUpgrade(executable);
+    return n > 0 ? std::string(path, size_t(n)) : std::string();
+}
+
+TStoppedUpgradeOutcome FinishStoppedUpgradeAtStart(char** argv, const std::function<void()>& whileWaiting) {
+    const std::string executable = RunningExecutable();
+    if (executable.empty()) return {};
+    TStoppedUpgradeOutcome outcome = FinishStoppedUpgrade(executable, whileWaiting);
     if (!outcome.Message.empty()) std::fprintf(stderr, "%s\n", outcome.Message.c_str());
     // What the run before the new executable learnt, for it to say.
     if (const char* said = std::getenv(kSaidBefore)) {

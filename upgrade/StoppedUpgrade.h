@@ -5,6 +5,7 @@
 // any of its files, and does not run on a set left part old and part new.
 #include "platform/os/UpgradeNames.h"
 
+#include <functional>
 #include <string>
 
 namespace cb::upgrade {
@@ -22,15 +23,23 @@ struct TStoppedUpgradeOutcome {
     std::string Message;  // what the upgrade program said ("" when all went as meant)
 };
 
-// When the executable's folder holds a journal (or one that was being
-// written, "NAME.new"), runs the upgrade program beside it
-// ("cubebrowser-upgrader --finish EXECUTABLE") and waits for it.
-TStoppedUpgradeOutcome FinishStoppedUpgrade(const std::string& executablePath);
+// Whether the executable's folder holds a journal (or one that was being
+// written, "NAME.new").
+bool HasStoppedUpgrade(const std::string& executablePath);
 
-// For main(): FinishStoppedUpgrade for the running executable. When the
-// executable changed it is started again in this process with the same
-// arguments; otherwise the outcome is returned for the program to say
+// When it does, runs the upgrade program beside it ("cubebrowser-upgrader
+// --finish EXECUTABLE") and waits for it, calling whileWaiting (when set)
+// every 50 ms meanwhile: a big set takes a while.
+TStoppedUpgradeOutcome FinishStoppedUpgrade(const std::string& executablePath,
+                                            const std::function<void()>& whileWaiting = {});
+
+// The running executable's path.
+std::string RunningExecutable();
+
+// For the program's start: FinishStoppedUpgrade for the running executable.
+// When the executable changed it is started again in this process with the
+// same arguments; otherwise the outcome is returned for the program to say
 // (RunApplication) and, when the set is half done, not to run.
-TStoppedUpgradeOutcome FinishStoppedUpgradeAtStart(char** argv);
+TStoppedUpgradeOutcome FinishStoppedUpgradeAtStart(char** argv, const std::function<void()>& whileWaiting = {});
 
 }  // namespace cb::upgrade

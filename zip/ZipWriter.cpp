@@ -536,7 +536,8 @@ int TZipWriter::BuildArchive() {
     FFileStamp = FileStamp(FZipName);
     FNumVolumes = build.Volume + 1;
     if (OnTotalPercentDone) OnTotalPercentDone(100);
-    if (build.Multi && MultiZipInfo.SaveZipInfoOnFirstDisk && build.Volume > 0) WriteZfcFile(build);
+    if (MultiMode() == TMultiMode::mmSpan && MultiZipInfo.SaveZipInfoOnFirstDisk && build.Volume > 0)
+        WriteZfcFile(build);
     return count + replaced;
 }
 

@@ -145,6 +145,9 @@ private:
     std::int64_t RoomLeft(TBuild& b);
     void CopyDataToVolumes(TBuild& b, TZipHeaderInfo& entry);
     void FinishVolumes(TBuild& b);
+    // The ".zfc" directory copy: in block mode one more file of the set, in
+    // span mode on the first medium once the build is done.
+    void AddZfcBlock(TBuild& b, const std::string& name);
     void WriteZfcFile(TBuild& b);
     // A message of the build: kept in BuildMessages, shown through OnShowMessage.
     void BuildMessage(const std::string& text);

@@ -103,6 +103,8 @@ void TZipWriter::StartVolumes(TBuild& b) {
         cb::rtl::IncludeTrailingPathDelimiter(DirectoryExists(TempPath) ? TempPath : cb::os::GetTempDirectory()) +
         ".KPZ");
     if (MultiMode() == TMultiMode::mmBlocks) {
+        // A set a killed build was putting in place is finished first.
+        cb::rtl::RemoveStaleTempFiles(BlockName(0));
         if (MultiZipInfo.FirstBlockSize < kMinBlockSize || MultiZipInfo.BlockSize < kMinBlockSize)
             throw EZipError("Block sizes below " + std::to_string(kMinBlockSize) +
                             " bytes cannot hold an archive header");
@@ -171,36 +173,54 @@ void TZipWriter::CopyDataToVolumes(TBuild& b, TZipHeaderInfo& e) {
     if (RoomLeft(b) <= 0) NextVolume(b);
 }
 
+// A build's blocks replace the blocks of an earlier build of the archive as
+// one change (cb::rtl::CommitSet): a kill at any point leaves the earlier
+// set whole, or a set that the next save into the folder puts wholly in
+// place. Meanwhile no name reads as a mix of the two: the earlier set's
+// directory (its ".zfc" copy, then its last block) goes first, the new
+// blocks follow in order, the last (with the directory) and the new copy
+// after them, and the earlier blocks past the new last go at the end. A
+// build of one block replaces the archive itself the same way, the earlier
+// blocks going with it (one after it, when a link puts the archive in
+// another folder).
 void TZipWriter::FinishVolumes(TBuild& b) {
     if (MultiMode() != TMultiMode::mmBlocks) {
         FZipName = b.ArchiveName;
         return;
     }
-    if (b.Volume == 0) {
-        // One block: it becomes the archive itself, replacing an archive of
-        // that name (or the file a link there names) only now.
-        if (GetFileInfo(b.ArchiveName).Exists && !IsZipStart(b.ArchiveName))
-            Refuse(b.ArchiveName, "it is not a zip archive");
-        cb::rtl::TAtomicReplace archive(b.ArchiveName);
-        {
-            TLFNFileStream block(b.Blocks[0]->TempName(), TLFNMode::Read);
-            TLFNFileStream out(archive.TempName(), TLFNMode::Create, false);
-            std::vector<std::uint8_t> buf(65536);
-            while (const std::size_t n = block.Read(buf.data(), buf.size()))
-                if (out.Write(buf.data(), n) < n) throw ENotEnoughRoom(texts::kNotEnoughRoom);
-        }
-        archive.Commit();
-        b.Blocks[0]->Discard();
-        FZipName = b.ArchiveName;
-    } else {
-        for (auto& block : b.Blocks) block->Commit();
-        FZipName = BlockName(b.Volume);
-    }
-    // What is left of an earlier, longer set would read as part of this one.
-    for (int v = b.Volume == 0 ? 0 : b.Volume + 1; v < b.EarlierBlocks; ++v) DeleteFileQuietly(BlockName(v));
     const std::string zfc = ReplaceExtension(b.ArchiveName, ".zfc");
-    if (b.EarlierBlocks > 0 && !(MultiZipInfo.SaveZipInfoOnFirstDisk && b.Volume > 0) && IsZipStart(zfc))
-        DeleteFileQuietly(zfc);
+    std::vector<std::string> earlierDirectory, earlierRest;
+    if (b.EarlierBlocks > 0 && IsZipStart(zfc)) earlierDirectory.push_back(zfc);
+    if (b.EarlierBlocks > 0) earlierDirectory.push_back(BlockName(b.EarlierBlocks - 1));
+    for (int v = b.Volume == 0 ? 0 : b.Volume + 1; v < b.EarlierBlocks - 1; ++v) earlierRest.push_back(BlockName(v));
+    if (b.Volume > 0) {
+        if (MultiZipInfo.SaveZipInfoOnFirstDisk) AddZfcBlock(b, zfc);
+        cb::rtl::CommitSet(b.Blocks, earlierDirectory, earlierRest);
+        FZipName = BlockName(b.Volume);
+        return;
+    }
+    // One block: it becomes the archive itself, replacing an archive of that
+    // name (or the file a link there names) only now.
+    if (GetFileInfo(b.ArchiveName).Exists && !IsZipStart(b.ArchiveName))
+        Refuse(b.ArchiveName, "it is not a zip archive");
+    std::vector<std::unique_ptr<cb::rtl::TAtomicReplace>> archive;
+    archive.push_back(std::make_unique<cb::rtl::TAtomicReplace>(b.ArchiveName));
+    {
+        TLFNFileStream block(b.Blocks[0]->TempName(), TLFNMode::Read);
+        TLFNFileStream out(archive[0]->TempName(), TLFNMode::Create, false);
+        std::vector<std::uint8_t> buf(65536);
+        while (const std::size_t n = block.Read(buf.data(), buf.size()))
+            if (out.Write(buf.data(), n) < n) throw ENotEnoughRoom(texts::kNotEnoughRoom);
+    }
+    b.Blocks[0]->Discard();
+    if (DirectoryOf(archive[0]->Target()) == DirectoryOf(BlockName(0))) {
+        cb::rtl::CommitSet(archive, earlierDirectory, earlierRest);
+    } else {
+        archive[0]->Commit();
+        for (const std::string& name : earlierDirectory) DeleteFileQuietly(name);
+        for (const std::string& name : earlierRest) DeleteFileQuietly(name);
+    }
+    FZipName = b.ArchiveName;
 }
 
 void TZipWriter::BuildMessage(const std::string& text) {
@@ -208,19 +228,54 @@ void TZipWriter::BuildMessage(const std::string& text) {
     if (OnShowMessage) OnShowMessage(text);
 }
 
+namespace {
+
+// The ".zfc" copy of a directory: its central headers and end record.
+void WriteZfc(cb::rtl::TStream& out, const TSortedZip& directory, const TEndCentral& endCentral) {
+    std::uint32_t size = 0;
+    for (int i = 0; i < directory.Count(); ++i) {
+        directory.Items(i)->WriteCentral(out);
+        size += directory.Items(i)->CentralHeaderSize();
+    }
+    TEndCentral end;
+    end.Assign(endCentral);
+    end.DirectoryOffset = 0;
+    end.DirectorySize = size;
+    end.Write(out);
+}
+
+}  // namespace
+
+void TZipWriter::AddZfcBlock(TBuild& b, const std::string& name) {
+    std::unique_ptr<cb::rtl::TAtomicReplace> file;
+    try {
+        file = std::make_unique<cb::rtl::TAtomicReplace>(name);
+    } catch (const std::exception&) {
+        BuildMessage("Unable to create Zip Configuration File to disk");
+        return;
+    }
+    try {
+        TLFNFileStream out(file->TempName(), TLFNMode::Create, FlushFilesOnClose);
+        WriteZfc(out, *b.NewDir, b.NewEnd);
+        out.Close();
+    } catch (const std::exception&) {
+        BuildMessage("Unable to save Zip Configuration File to disk");
+        return;
+    }
+    b.Blocks.push_back(std::move(file));
+}
+
 void TZipWriter::WriteZfcFile(TBuild& b) {
-    // In span mode the copy goes on the first medium.
+    // The copy goes on the first medium.
     std::string first = b.ArchiveName;
-    if (MultiMode() == TMultiMode::mmSpan) {
-        try {
-            GetNextDisk(1, first);
-        } catch (const EZipError&) {
-            first.clear();
-        }
-        if (first.empty() || !GetFileInfo(first).IsRegular) {
-            BuildMessage("Unable to create Zip Configuration File to disk");
-            return;
-        }
+    try {
+        GetNextDisk(1, first);
+    } catch (const EZipError&) {
+        first.clear();
+    }
+    if (first.empty() || !GetFileInfo(first).IsRegular) {
+        BuildMessage("Unable to create Zip Configuration File to disk");
+        return;
     }
     const std::string name = ReplaceExtension(first, ".zfc");
     std::unique_ptr<cb::rtl::TAtomicFileStream> out;
@@ -231,16 +286,7 @@ void TZipWriter::WriteZfcFile(TBuild& b) {
         return;
     }
     try {
-        std::uint32_t size = 0;
-        for (int i = 0; i < FDirectory->Count(); ++i) {
-            FDirectory->Items(i)->WriteCentral(*out);
-            size += FDirectory->Items(i)->CentralHeaderSize();
-        }
-        TEndCentral end;
-        end.Assign(FEndCentral);
-        end.DirectoryOffset = 0;
-        end.DirectorySize = size;
-        end.Write(*out);
+        WriteZfc(*out, *FDirectory, FEndCentral);
         out->Commit();
     } catch (const std::exception&) {
         BuildMessage("Unable to save Zip Configuration File to disk");

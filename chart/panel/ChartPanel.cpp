@@ -6,6 +6,7 @@
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/PrintJob.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QPainter>
@@ -56,21 +57,23 @@ void TChartPanel::PrintPageRange(QPrinter& printer, int from, int to) {
     if (!objectName().isEmpty()) printer.setDocName(objectName());
     const int keep = FSettings.Page;
     const TRect r = PrintPageRect(&printer);
-    QPainter painter;
-    if (!painter.begin(&printer)) throw ChartException("The printer could not be started.");
     auto restorePage = cb::rtl::OnScopeExit([&] { SetPage(keep); });
-    auto abortJob = cb::rtl::OnScopeExit([&] {
-        printer.abort();
-        if (painter.isActive()) painter.end();
+    cb::gfx::PrintThroughTemporaryFile(printer, [&] {
+        QPainter painter;
+        if (!painter.begin(&printer)) throw ChartException("The printer could not be started.");
+        auto abortJob = cb::rtl::OnScopeExit([&] {
+            printer.abort();
+            if (painter.isActive()) painter.end();
+        });
+        for (int p = from; p <= to; ++p) {
+            SetPage(p);
+            cb::gfx::TCanvas canvas(&painter);
+            DrawOnPrinterCanvas(&canvas, r);
+            if (p < to) printer.newPage();
+        }
+        abortJob.Dismiss();
+        if (!painter.end()) throw ChartException("The printer could not finish the print job.");
     });
-    for (int p = from; p <= to; ++p) {
-        SetPage(p);
-        cb::gfx::TCanvas canvas(&painter);
-        DrawOnPrinterCanvas(&canvas, r);
-        if (p < to) printer.newPage();
-    }
-    abortJob.Dismiss();
-    painter.end();
 }
 
 void TChartPanel::leaveEvent(QEvent* e) {

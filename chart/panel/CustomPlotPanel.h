@@ -210,7 +210,6 @@ public:
     // Window extent and r in logical units for drawing r on paper.
     void CalcPrintExtents(TRect& r, const TRect& panelRect, int& windowWidth, int& windowHeight) const;
     void DrawOnPrinterCanvas(cb::gfx::TCanvas* canvas, const TRect& r);
-    void DrawOnPrinter(QPrinter& printer, const TRect& r);
     TRect PrintPageRect(QPrinter* printer);
     // Page width and height in device pixels and the pixel aspect
     // (horizontal / vertical resolution).

@@ -141,12 +141,6 @@ void TCustomPlotPanel::DrawOnPrinterCanvas(cb::gfx::TCanvas* canvas, const TRect
     if (clip) canvas->PopClip();
 }
 
-void TCustomPlotPanel::DrawOnPrinter(QPrinter& printer, const TRect& r) {
-    QPainter painter(&printer);
-    cb::gfx::TCanvas canvas(&painter);
-    DrawOnPrinterCanvas(&canvas, r);
-}
-
 TRect TCustomPlotPanel::PageRectFromMargins(const TRect& m, int pw, int ph, int dx, int dy) {
     if (dx <= 0 || dy <= 0) return {0, 0, pw, ph};
     return {Round(dx * (m.Left * (pw * 0.01 / dx))), Round(dy * (m.Top * (ph * 0.01 / dy))),

@@ -51,14 +51,15 @@ int TChartPageNavigator::PageCount() {
 void TChartPageNavigator::Print() {
     TCustomAxisPanel* c = Chart();
     if (!c) return;
-    std::unique_ptr<QPrinter> printer = NewChartPrinter();
+    const std::shared_ptr<QPrinter> printer = Printer() ? Printer() : std::shared_ptr<QPrinter>(NewChartPrinter());
     const int count = c->NumPages();
     if (count < 2) {
         c->PrintPageRange(*printer, 1, 1);
         return;
     }
     TModalDialog<QPrintDialog> dialog(printer.get(), this);
-    dialog->setOptions(QAbstractPrintDialog::PrintPageRange);
+    // Page numbers only; printing to a file stays offered.
+    dialog->setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
     dialog->setMinMax(1, count);
     dialog->setFromTo(1, count);
     dialog->setPrintRange(QAbstractPrintDialog::PageRange);

@@ -11,9 +11,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class QPrinter;
 class QTimer;
 
 namespace cb::chart {
@@ -81,6 +83,10 @@ public:
     virtual void EnableButtons() {}
     virtual int PageCount() { return 1; }
     virtual void Print() {}
+    // The printer Print starts from (the print preview shares its own, as
+    // the user set it up there); none: a printer of its own.
+    void SetPrinter(std::shared_ptr<QPrinter> printer) { FPrinter = std::move(printer); }
+    const std::shared_ptr<QPrinter>& Printer() const { return FPrinter; }
     virtual void HandleChartEvent(cb::chart::TPlotEvent&) {}
     // A panel that is going leaves the navigator; other events go to
     // HandleChartEvent.
@@ -113,6 +119,7 @@ private:
     TPlotNavigateBtn FFocusedButton = nbFirst;
     QPointer<cb::chart::TCustomPlotPanel> FPanel;
     QMetaObject::Connection FPanelGone;
+    std::shared_ptr<QPrinter> FPrinter;  // shared with whoever lent it
     bool FAligned = false;
     bool FAdjusting = false;
 };

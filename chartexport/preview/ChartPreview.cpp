@@ -8,7 +8,6 @@
 #include "platform/desktop/ModalDialog.h"
 #include "platform/desktop/PlainMessageBox.h"
 #include "platform/desktop/SaveDialog.h"
-#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QCheckBox>
@@ -30,8 +29,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -214,6 +211,7 @@ TChartPreview::~TChartPreview() = default;
 void TChartPreview::SetPrinter(std::shared_ptr<QPrinter> printer) {
     FPrinter = printer ? std::move(printer) : FOwnPrinter;
     PlotPreviewPanel1->SetPrinter(FPrinter);
+    if (FNavigator) FNavigator->SetPrinter(FPrinter);
 }
 
 void TChartPreview::FillPrinters() {
@@ -252,6 +250,8 @@ void TChartPreview::CreateNavigator() {
     if (!FNavigator) return;
     FNavigator->setParent(this);
     FNavigator->SetAligned(true);
+    // Its pages print on the printer chosen and set up here.
+    FNavigator->SetPrinter(FPrinter);
     FLeftPanel->addWidget(FNavigator);
     auto clicked = FNavigator->OnButtonClicked;
     FNavigator->OnButtonClicked = [this, clicked](TPlotNavigateBtn index) {
@@ -261,32 +261,6 @@ void TChartPreview::CreateNavigator() {
     FNavigator->show();
     layout()->activate();
 }
-
-namespace {
-
-// Whether a PDF file ends whole: "%%EOF" after its last "startxref", whose
-// offset is where its cross-reference table ("xref") begins. A write that
-// failed on the way (a full disk) cuts the tail or moves the table, and the
-// printer does not report it.
-bool IsWholePdf(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
-    if (size < 32) return false;
-    const std::streamoff from = std::max<std::streamoff>(0, size - 1024);
-    std::string tail(std::size_t(size - from), '\0');
-    in.seekg(from);
-    if (!in.read(tail.data(), std::streamsize(tail.size()))) return false;
-    const std::size_t at = tail.rfind("startxref");
-    if (at == std::string::npos || tail.find("%%EOF", at) == std::string::npos) return false;
-    char* end = nullptr;
-    const long long xref = std::strtoll(tail.c_str() + at + 9, &end, 10);
-    if (end == tail.c_str() + at + 9 || xref < 0 || xref + 4 > size) return false;
-    char word[4] = {};
-    in.seekg(xref);
-    return in.read(word, 4) && std::string(word, 4) == "xref";
-}
-
-}  // namespace
 
 void TChartPreview::PrintClicked() {
     // A file the user chose is asked for again next time; one the creator set stays.
@@ -311,24 +285,13 @@ void TChartPreview::PrintClicked() {
             [printer, askedFile, outputFile] { printer->setOutputFileName(askedFile ? QString() : outputFile); });
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto cursor = cb::rtl::OnScopeExit([] { QGuiApplication::restoreOverrideCursor(); });
+        // Either way a file is printed beside the chosen one and renamed
+        // over it once whole (cb::gfx::PrintThroughTemporaryFile).
         try {
-            if (FNavigator && FNavigator->PageCount() > 1) {
+            if (FNavigator && FNavigator->PageCount() > 1)
                 FNavigator->Print();
-            } else {
-                // A PDF file is printed beside the chosen one and renamed over
-                // it once whole: a failed or killed print leaves the old file.
-                std::unique_ptr<cb::rtl::TAtomicReplace> file;
-                if (printer->outputFormat() == QPrinter::PdfFormat && !outputFile.isEmpty()) {
-                    file = std::make_unique<cb::rtl::TAtomicReplace>(outputFile.toStdString());
-                    printer->setOutputFileName(QString::fromStdString(file->TempName()));
-                }
+            else
                 PlotPreviewPanel1->Print();
-                if (file && !IsWholePdf(file->TempName()))
-                    throw EExportError("Cannot print to the file " + file->FileName() +
-                                       ": it could not be written whole (is the disk full?); the file was left as it "
-                                       "was");
-                if (file) file->Commit();
-            }
         } catch (const std::exception& e) {
             error = e.what();
         }

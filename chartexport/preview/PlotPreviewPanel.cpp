@@ -6,6 +6,7 @@
 #include "chartexport/core/PlotExportFormat.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/PrintJob.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QGuiApplication>
@@ -380,21 +381,24 @@ void TPlotPreviewPanel::Print() {
     std::string title = Title;
     if (title.empty() && Panel()) title = Panel()->objectName().toStdString();
     printer.setDocName(QString::fromStdString(title));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw EExportError("The printer \"" + printer.printerName().toStdString() +
-                           "\" could not start the print job \"" + title + "\"");
-    try {
-        for (cb::chart::TCustomPlotPanel* p : FPanels.Panels()) DrawPanelInto(painter, p, p->PrintPageRect(&printer));
-    } catch (...) {
-        printer.abort();
-        if (painter.isActive()) painter.end();
-        throw;
-    }
-    if (OnAfterDraw) OnAfterDraw(this);
-    if (!painter.end())
-        throw EExportError("The printer \"" + printer.printerName().toStdString() +
-                           "\" could not finish the print job \"" + title + "\"");
+    cb::gfx::PrintThroughTemporaryFile(printer, [&] {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            throw EExportError("The printer \"" + printer.printerName().toStdString() +
+                               "\" could not start the print job \"" + title + "\"");
+        try {
+            for (cb::chart::TCustomPlotPanel* p : FPanels.Panels())
+                DrawPanelInto(painter, p, p->PrintPageRect(&printer));
+        } catch (...) {
+            printer.abort();
+            if (painter.isActive()) painter.end();
+            throw;
+        }
+        if (OnAfterDraw) OnAfterDraw(this);
+        if (!painter.end())
+            throw EExportError("The printer \"" + printer.printerName().toStdString() +
+                               "\" could not finish the print job \"" + title + "\"");
+    });
 }
 
 }  // namespace cb::chartexport

@@ -1,9 +1,12 @@
 #include "platform/rtl/AtomicFile.h"
 
+#include "platform/rtl/EscapedName.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -14,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +111,7 @@ TAtomicReplace::TAtomicReplace(const std::string& fileName) : FFileName(fileName
     ::pthread_sigmask(SIG_BLOCK, &block, &old);
     FHandle = ::mkostemp(FTempName.data(), O_CLOEXEC);
     const int err = errno;
+    FTempLeft = FHandle >= 0;
     if (FHandle >= 0) FSlot = ClaimSlot(FTempName);
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (FHandle < 0) throw EFCreateError(OsErrorText("Cannot create file", fileName, err));
@@ -120,50 +125,55 @@ TAtomicReplace::~TAtomicReplace() {
 }
 
 void TAtomicReplace::Discard() {
-    if (FHandle >= 0) {
-        ::close(FHandle);
-        FHandle = -1;
-        ::unlink(FTempName.c_str());
-    }
+    if (FHandle >= 0) ::close(FHandle);
+    FHandle = -1;
+    if (FTempLeft) ::unlink(FTempName.c_str());
+    FTempLeft = false;
     ReleaseSlot(FSlot);
     FSlot = -1;
 }
 
 void TAtomicReplace::Fail(int err) {
-    if (FHandle >= 0) ::close(FHandle);
+    Discard();
+    throw EWriteError(OsErrorText("Cannot write file", FFileName, err));
+}
+
+void TAtomicReplace::Flush() {
+    if (FHandle < 0) throw EWriteError(OsErrorText("Cannot write file", FFileName, EBADF));
+    if (::fsync(FHandle) != 0) Fail(errno);
+    const int fd = FHandle;
     FHandle = -1;
-    ::unlink(FTempName.c_str());
+    if (::close(fd) != 0) Fail(errno);
+}
+
+void TAtomicReplace::HandOver() {
+    FTempLeft = false;
+    FCommitted = true;
     ReleaseSlot(FSlot);
     FSlot = -1;
-    throw EWriteError(OsErrorText("Cannot write file", FFileName, err));
 }
 
 void TAtomicReplace::Commit() {
     if (FCommitted) return;
-    if (FHandle < 0) throw EWriteError(OsErrorText("Cannot write file", FFileName, EBADF));
-    if (::fsync(FHandle) != 0) Fail(errno);
-    int fd = FHandle;
-    FHandle = -1;
-    if (::close(fd) != 0) {
-        FHandle = -1;
-        Fail(errno);
-    }
+    Flush();
     if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) Fail(errno);
-    FCommitted = true;
-    ReleaseSlot(FSlot);
-    FSlot = -1;
+    HandOver();
     SyncFolder(DirOf(FTarget));
 }
 
 namespace {
 
+// What a set's journal (CommitSet) adds to a temporary file's name.
+constexpr const char* kSetSuffix = "-set";
+
 // The process that wrote a temporary file (or folder) of ours, from its name
 // ".<target>.tmp-<pid>-XXXXXX", optionally followed by what a writer added
-// ("-journal", "-wal" or "-shm" of SQLite); 0 for any other name.
+// ("-journal", "-wal" or "-shm" of SQLite, "-set" of a set's journal); 0 for
+// any other name.
 long TempFileOwner(const std::string& name) {
     if (name.size() < 2 || name[0] != '.') return 0;
     std::size_t end = name.size();
-    for (const char* added : {"-journal", "-wal", "-shm"}) {
+    for (const char* added : {"-journal", "-wal", "-shm", kSetSuffix}) {
         const std::size_t n = std::strlen(added);
         if (end > n && name.compare(end - n, n, added) == 0) {
             end -= n;
@@ -186,27 +196,232 @@ long TempFileOwner(const std::string& name) {
     return std::stol(name.substr(i, digitsEnd - i));
 }
 
+// A set's journal: the steps that put it in place, each name one in the
+// folder, "%XX" for "%", blanks and control characters:
+//   cubebrowser-file-set 1
+//   remove NAME
+//   rename TEMPORARY NAME
+//   end
+constexpr const char* kSetHeader = "cubebrowser-file-set 1";
+
+struct TSetStep {
+    std::string Temp;  // empty: remove Name
+    std::string Name;
+};
+
+// A plain name in the folder.
+bool ReadName(const std::string& text, std::string& name) {
+    return UnescapeName(text, name) && !name.empty() && name != "." && name != ".." &&
+           name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+std::string SetJournalText(const std::vector<TSetStep>& steps) {
+    std::string text = std::string(kSetHeader) + "\n";
+    for (const TSetStep& s : steps)
+        text += s.Temp.empty() ? "remove " + EscapeName(s.Name) + "\n"
+                               : "rename " + EscapeName(s.Temp) + " " + EscapeName(s.Name) + "\n";
+    return text + "end\n";
+}
+
+// False for a text that is no whole journal.
+bool ParseSetJournal(const std::string& text, std::vector<TSetStep>& steps) {
+    steps.clear();
+    std::size_t at = 0;
+    const auto line = [&](std::string& out) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) return false;
+        out = text.substr(at, end - at);
+        at = end + 1;
+        return true;
+    };
+    std::string l;
+    if (!line(l) || l != kSetHeader) return false;
+    while (line(l)) {
+        if (l == "end") return at == text.size();
+        const std::size_t blank = l.find(' '), second = l.find(' ', blank + 1);
+        TSetStep step;
+        const std::string verb = l.substr(0, blank);
+        if (verb == "remove" && blank != std::string::npos && second == std::string::npos &&
+            ReadName(l.substr(blank + 1), step.Name)) {
+            steps.push_back(step);
+        } else if (verb == "rename" && second != std::string::npos && l.find(' ', second + 1) == std::string::npos &&
+                   ReadName(l.substr(blank + 1, second - blank - 1), step.Temp) &&
+                   ReadName(l.substr(second + 1), step.Name)) {
+            steps.push_back(step);
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Takes the steps from the one after the last member renamed (a member's
+// temporary file is gone once it is in place), so that a removal done
+// before a member took that name is not done again. 0, or the errno of the
+// step that failed (failed: its name).
+int TakeSetSteps(const std::string& dir, const std::vector<TSetStep>& steps, std::string& failed) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (!steps[i].Temp.empty() && !Exists(dir + steps[i].Temp)) from = i + 1;
+    for (std::size_t i = from; i < steps.size(); ++i) {
+        const TSetStep& s = steps[i];
+        const std::string name = dir + s.Name;
+        if (s.Temp.empty() ? ::unlink(name.c_str()) != 0 && errno != ENOENT
+                           : ::rename((dir + s.Temp).c_str(), name.c_str()) != 0) {
+            failed = name;
+            return errno;
+        }
+    }
+    return 0;
+}
+
+std::string ReadSmallFile(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || text.size() > (std::size_t(16) << 20)) return {};
+        text.append(buffer, std::size_t(n));
+    }
+    return text;
+}
+
+// Finishes the set whose journal a process that no longer runs left in the
+// folder; what it still claims goes into claimed when it cannot be finished
+// (its journal stays for another try).
+void FinishStaleSet(const std::string& dir, const std::string& journal, std::vector<std::string>& claimed) {
+    const std::string path = dir + journal;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    const auto closeFd = [fd] { ::close(fd); };
+    // Another save into the folder may be finishing it: one does.
+    struct stat st {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink == 0)
+        return closeFd();
+    std::vector<TSetStep> steps;
+    std::string failed;
+    if (ParseSetJournal(ReadSmallFile(fd), steps) && TakeSetSteps(dir, steps, failed) != 0) {
+        for (const TSetStep& s : steps)
+            if (!s.Temp.empty()) claimed.push_back(s.Temp);
+        claimed.push_back(journal);
+        return closeFd();
+    }
+    // Done, or no journal at all (it was written whole, then renamed): it goes.
+    ::unlink(path.c_str());
+    try {
+        SyncFolder(dir);
+    } catch (const EWriteError&) {
+        // The next save flushes the folder; what is on it stands.
+    }
+    closeFd();
+}
+
 }  // namespace
+
+void CommitSet(std::vector<std::unique_ptr<TAtomicReplace>>& members, const std::vector<std::string>& removeFirst,
+               const std::vector<std::string>& removeAfter) {
+    if (members.empty()) throw EWriteError("A set of files to replace has no file");
+    const auto discardAll = [&] {
+        for (const auto& m : members) m->Discard();
+    };
+    const std::string dir = DirOf(members.front()->Target());
+    std::vector<TSetStep> steps;
+    const auto add = [&](const std::string& fileName, const std::string& target, const std::string& temp) {
+        if (DirOf(target) != dir) {
+            discardAll();
+            throw EWriteError("Cannot write file " + fileName + ": it stands in another folder than " +
+                              members.front()->FileName() + ", which is replaced with it");
+        }
+        steps.push_back({temp.empty() ? std::string() : BaseOf(temp), BaseOf(target)});
+    };
+    for (const std::string& name : removeFirst) add(name, name, {});
+    for (const auto& m : members) add(m->FileName(), m->Target(), m->TempName());
+    for (const std::string& name : removeAfter) add(name, name, {});
+    // The signals that remove temporary files wait until the set is in place.
+    sigset_t block, old;
+    sigemptyset(&block);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&block, sig);
+    ::pthread_sigmask(SIG_BLOCK, &block, &old);
+    const auto unblock = OnScopeExit([&] { ::pthread_sigmask(SIG_SETMASK, &old, nullptr); });
+    try {
+        for (const auto& m : members) m->Flush();
+    } catch (...) {
+        discardAll();
+        throw;
+    }
+    // The journal, written whole and then given its name.
+    std::string temp = dir + TempPrefix(members.front()->Target()) + std::to_string(::getpid()) + "-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    int err = fd < 0 ? errno : 0;
+    const std::string text = SetJournalText(steps);
+    if (fd >= 0) {
+        for (std::size_t done = 0; done < text.size() && !err;) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n > 0)
+                done += std::size_t(n);
+            else if (n == 0 || errno != EINTR)
+                err = n < 0 ? errno : EIO;
+        }
+        if (!err && ::fsync(fd) != 0) err = errno;
+        if (::close(fd) != 0 && !err) err = errno;
+        if (!err && ::rename(temp.c_str(), (temp + kSetSuffix).c_str()) != 0) err = errno;
+        if (err) ::unlink(temp.c_str());
+    }
+    if (err) {
+        discardAll();
+        throw EWriteError(OsErrorText("Cannot write file", members.front()->FileName(), err));
+    }
+    SyncFolder(dir);
+    // From here on the set is the journal's.
+    for (const auto& m : members) m->HandOver();
+    std::string failed;
+    if (const int stepErr = TakeSetSteps(dir, steps, failed))
+        throw EWriteError(OsErrorText("Cannot replace file", failed, stepErr) +
+                          "; the next save into its folder puts the rest of its set in place");
+    SyncFolder(dir);
+    ::unlink((temp + kSetSuffix).c_str());
+    SyncFolder(dir);
+}
 
 int RemoveStaleTempFiles(const std::string& fileName) {
     const std::string dir = DirOf(ResolveWriteTarget(fileName));
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return 0;
-    int removed = 0;
+    // What processes of this user that no longer run left.
+    std::vector<std::pair<std::string, struct stat>> stale;
     while (dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         const long pid = TempFileOwner(name);
         if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        // A regular file or a folder (a writer's private one), this user's only.
         struct stat st {};
+        if (::lstat((dir + name).c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
+        stale.emplace_back(name, st);
+    }
+    ::closedir(d);
+    // Their sets are put in place first; the temporary files of a set that
+    // cannot be stay for another try.
+    std::vector<std::string> claimed;
+    const auto isJournal = [](const std::string& name) {
+        const std::size_t n = std::strlen(kSetSuffix);
+        return name.size() > n && name.compare(name.size() - n, n, kSetSuffix) == 0;
+    };
+    for (const auto& [name, st] : stale)
+        if (isJournal(name) && S_ISREG(st.st_mode)) FinishStaleSet(dir, name, claimed);
+    int removed = 0;
+    for (const auto& [name, st] : stale) {
+        if (isJournal(name) || std::find(claimed.begin(), claimed.end(), name) != claimed.end()) continue;
+        // A regular file or a folder (a writer's private one).
         const std::string full = dir + name;
-        if (::lstat(full.c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
         std::error_code ec;
         if (S_ISREG(st.st_mode) ? ::unlink(full.c_str()) == 0
                                 : S_ISDIR(st.st_mode) && std::filesystem::remove_all(full, ec) > 0 && !ec)
             ++removed;
     }
-    ::closedir(d);
     return removed;
 }
 

@@ -10,7 +10,12 @@
 // stale ones of a process that was killed can be found and removed by the
 // next save to the same folder (RemoveStaleTempFiles), and programs may
 // remove their own on SIGINT and SIGTERM (InstallTempFileCleanupOnSignals).
+//
+// A set of files that only makes sense whole (the blocks of one archive) is
+// replaced by CommitSet, all or none.
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace cb::rtl {
 
@@ -46,20 +51,47 @@ public:
     bool Committed() const { return FCommitted; }
 
 private:
+    friend void CommitSet(std::vector<std::unique_ptr<TAtomicReplace>>&, const std::vector<std::string>&,
+                          const std::vector<std::string>&);
     [[noreturn]] void Fail(int err);
+    // Commit's first half: the temporary file flushed to disk and closed.
+    void Flush();
+    // The temporary file is a set's journal's now: it is neither removed nor
+    // renamed here any more.
+    void HandOver();
 
     std::string FFileName;
     std::string FTarget;
     std::string FTempName;
     int FHandle = -1;
-    int FSlot = -1;  // signal clean-up slot
+    int FSlot = -1;          // signal clean-up slot
+    bool FTempLeft = false;  // the temporary file stands and is this object's
     bool FCommitted = false;
 };
 
-// Removes the temporary files (of any target) that processes of this user
-// which no longer run left in the folder of fileName's target, and their
-// private folders named the same way (".<name>.tmp-<pid>-XXXXXX", made with
-// mkdtemp). Returns the number removed.
+// Replaces the targets of every member, each written whole, and removes
+// the names given, as one change: the members are flushed to disk, then a
+// journal of the steps is written beside them (".<first target>.tmp-<pid>-
+// XXXXXX-set"), then the steps are taken in order (removeFirst, each member
+// renamed over its target in the order given, removeAfter) and the journal
+// goes. Until the journal stands the old files are as they were; a process
+// killed after that has its set finished by the next save into the folder
+// (RemoveStaleTempFiles), which takes the steps after the last member
+// renamed. The order is the caller's: what would read as a whole old set
+// goes first, the member that makes the new set readable last. Every target
+// and name stands in one folder (a link to another folder is refused before
+// anything changes). SIGINT, SIGTERM and SIGHUP wait until the set is in
+// place. Throws EWriteError: before the journal with nothing changed and
+// the members' temporary files removed, after it naming what the next save
+// finishes.
+void CommitSet(std::vector<std::unique_ptr<TAtomicReplace>>& members, const std::vector<std::string>& removeFirst,
+               const std::vector<std::string>& removeAfter);
+
+// Finishes the sets (CommitSet) that processes of this user which no longer
+// run left in the folder of fileName's target, then removes their other
+// temporary files (of any target) and their private folders named the same
+// way (".<name>.tmp-<pid>-XXXXXX", made with mkdtemp). Returns the number
+// removed.
 int RemoveStaleTempFiles(const std::string& fileName);
 
 // On SIGINT, SIGTERM and SIGHUP the temporary files of writers that are still

@@ -9,11 +9,13 @@
 #include "platform/rtl/IniFile.h"
 #include "tests/common/TestSupport.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 using namespace cb::app;
@@ -128,4 +130,43 @@ TEST_F(ProgramRun, MissingThemesStopStartUpWithAMessageAndALogLine) {
     }
     EXPECT_EQ(Log(), std::string(TCubeBrowserConfig::kMissingFilesMessage) + "\r\n" +
                          TCubeBrowserConfig::kMissingFilesMessage + "\r\n");
+}
+
+// An upgrade stopped half way is finished before the program reads its
+// files, and that takes a while for a big set: the loading screen stands
+// meanwhile. The upgrade program beside the program is a stand-in that takes
+// its time, takes a picture of the screen half way (under an X server of
+// this test's own, with a window manager) and ends the set; the picture
+// shows the loading screen, in the middle of the screen.
+TEST_F(ProgramRun, DISABLED_AStoppedUpgradeIsFinishedWithTheLoadingScreenUp) {
+    const std::string shot = dir.file("finishing.png");
+    cbtest::writeFile(dir.file("cubebrowser-upgrade.journal"), "cubebrowser-upgrade-journal 2\n");
+    cbtest::writeFile(dir.file("cubebrowser-upgrader"),
+                      "#!/bin/sh\n"
+                      "[ \"$1\" = --finish ] || exit 2\n"
+                      "sleep 2\n"
+                      "import -window root '" +
+                          shot +
+                          "'\n"
+                          "rm -f \"$(dirname \"$2\")/cubebrowser-upgrade.journal\"\n");
+    fs::permissions(dir.file("cubebrowser-upgrader"), fs::perms(0755));
+    ASSERT_EQ(cbtest::runCommand("cd '" + dir.path().string() + "' && CB_QUIT_AFTER_MS=300 ./cubebrowser 2>&1"), 0);
+    EXPECT_FALSE(fs::exists(dir.file("cubebrowser-upgrade.journal")));
+    QImage picture(QString::fromStdString(shot));
+    ASSERT_FALSE(picture.isNull()) << shot;
+    if (const char* shots = std::getenv("CB_SCREENSHOTS"))
+        fs::copy_file(shot, std::string(shots) + "/startup_finishing_upgrade.png",
+                      fs::copy_options::overwrite_existing);
+    // The loading screen's top, deep blue, a few pixels inside its left edge
+    // (279 x 185, in the middle of the screen).
+    const QPoint top = picture.rect().center() - QPoint(279 / 2 - 6, 185 / 2 - 4);
+    const QColor c = picture.pixelColor(top);
+    EXPECT_TRUE(c.blue() > 100 && c.blue() > c.red() + 50 && c.red() < 100) << c.name().toStdString();
+}
+
+TEST(StartupX11, AStoppedUpgradeIsFinishedWithTheLoadingScreenUp) {
+    std::string out;
+    const int rc = cbtest::runUnderX11("ProgramRun.DISABLED_AStoppedUpgradeIsFinishedWithTheLoadingScreenUp", &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace cb::chart;
 
@@ -104,6 +107,43 @@ TEST(PrintPages, FailureRestoresThePageAndPropagates) {
     }
     EXPECT_EQ(t.chart.Page(), 2);
     EXPECT_NE(printer->printerState(), QPrinter::Active);
+}
+
+// Printed over a file on a disk that fills up: the print says it failed and
+// the file printed before stays as it was, nothing else left beside it;
+// with room again the pages replace it, whole.
+TEST(PrintPages, AFullDiskKeepsTheFilePrintedBefore) {
+    cbtest::SmallFileSystem disk(256 * 1024);
+    ASSERT_TRUE(disk.mounted()) << disk.error();
+    const std::string file = disk.file("chart.pdf");
+    cbtest::writeFile(file, "the chart printed before");
+    const auto names = [&] {
+        std::vector<std::string> r;
+        for (const auto& e : std::filesystem::directory_iterator(disk.path())) r.push_back(e.path().filename());
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    PagedChart t;
+    auto printer = PdfPrinter(file);
+    disk.fill(4096);
+    try {
+        t.chart.PrintPageRange(*printer, 0, 0);
+        ADD_FAILURE() << "the print said nothing";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot print to the file " + file +
+                                             ": it could not be written whole (is the disk full?); the file was "
+                                             "left as it was");
+    }
+    EXPECT_EQ(cbtest::readFile(file), "the chart printed before");
+    EXPECT_EQ(names(), (std::vector<std::string>{"chart.pdf", "filler"}));
+    EXPECT_EQ(printer->outputFileName().toStdString(), file);
+    EXPECT_EQ(t.chart.Page(), 2);
+
+    std::filesystem::remove(disk.file("filler"));
+    t.chart.PrintPageRange(*printer, 0, 0);
+    EXPECT_EQ(PdfPages(file), 3);
+    EXPECT_NE(PdfPageText(file, 3).find("P9"), std::string::npos);
+    EXPECT_EQ(names(), std::vector<std::string>{"chart.pdf"});
 }
 
 }  // namespace

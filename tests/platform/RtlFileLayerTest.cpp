@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -141,6 +142,69 @@ TEST(RtlFileLayer, StaleTemporaryFilesOfTheFolderAreRemoved) {
     // A writer's own temporary file is named so.
     TAtomicReplace w(out);
     EXPECT_EQ(w.TempName().rfind(dir.file(".out.cub.tmp-" + alive + "-"), 0), 0u) << w.TempName();
+}
+
+// A set of files replaced together (CommitSet): each member goes over its
+// name, the names to remove go, and nothing else is left; a member at a link
+// into another folder is refused before anything changes; a set whose
+// process was killed half way is finished by the next save into the folder
+// from the member after the last one in place (a name removed first and
+// taken again by a member is not removed again); a journal that is not whole
+// goes, and with it its members' temporary files.
+TEST(RtlFileLayer, ASetOfFilesIsReplacedAllOrNone) {
+    cbtest::TempDir dir;
+    const auto write = [&](const std::string& name, const std::string& text) {
+        cbtest::writeFile(dir.file(name), text);
+    };
+    const auto member = [&](const std::string& name, const std::string& text) {
+        auto m = std::make_unique<TAtomicReplace>(dir.file(name));
+        cbtest::writeFile(m->TempName(), text);
+        return m;
+    };
+    for (const char* name : {"a.001", "a.002", "a.003", "a.zfc"}) write(name, std::string("old ") + name);
+    std::vector<std::unique_ptr<TAtomicReplace>> set;
+    set.push_back(member("a.001", "new a.001"));
+    set.push_back(member("a.002", "new a.002"));
+    CommitSet(set, {dir.file("a.zfc")}, {dir.file("a.003")});
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"a.001", "a.002"}));
+    EXPECT_EQ(cbtest::readFile(dir.file("a.001")), "new a.001");
+    EXPECT_EQ(cbtest::readFile(dir.file("a.002")), "new a.002");
+
+    std::filesystem::create_directories(dir.file("other"));
+    write("other/b.002", "old b.002");
+    std::filesystem::create_symlink("other/b.002", dir.file("b.002"));
+    write("b.001", "old b.001");
+    set.clear();
+    set.push_back(member("b.001", "new b.001"));
+    set.push_back(member("b.002", "new b.002"));
+    EXPECT_EQ(ErrorOf([&] { CommitSet(set, {}, {}); }), "Cannot write file " + dir.file("b.002") +
+                                                            ": it stands in another folder than " + dir.file("b.001") +
+                                                            ", which is replaced with it");
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"a.001", "a.002", "b.001", "b.002", "other"}));
+    EXPECT_EQ(cbtest::readFile(dir.file("b.001")), "old b.001");
+    EXPECT_EQ(cbtest::readFile(dir.file("other/b.002")), "old b.002");
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+
+    // Killed after its second member went in place: c.002 was removed first,
+    // then taken by that member.
+    const std::string temp = ".c.001.tmp-" + std::to_string(DeadPid()) + "-";
+    write("c.001", "new c.001");
+    write("c.002", "new c.002");
+    write(temp + "cccccc", "new c.003");
+    write("c.004", "old c.004");
+    write(temp + "jjjjjj-set", "cubebrowser-file-set 1\nremove c.002\nrename " + temp + "aaaaaa c.001\nrename " + temp +
+                                   "bbbbbb c.002\nrename " + temp + "cccccc c.003\nremove c.004\nend\n");
+    RemoveStaleTempFiles(dir.file("c.001"));
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"c.001", "c.002", "c.003"}));
+    EXPECT_EQ(cbtest::readFile(dir.file("c.002")), "new c.002");
+    EXPECT_EQ(cbtest::readFile(dir.file("c.003")), "new c.003");
+
+    write(temp + "dddddd", "newer c.001");
+    write(temp + "jjjjjj-set", "cubebrowser-file-set 1\nrename " + temp + "dddddd c.001\n");
+    RemoveStaleTempFiles(dir.file("c.001"));
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"c.001", "c.002", "c.003"}));
+    EXPECT_EQ(cbtest::readFile(dir.file("c.001")), "new c.001");
 }
 
 // A process stopped by SIGTERM or SIGINT in the middle of a write removes

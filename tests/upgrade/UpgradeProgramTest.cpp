@@ -8,6 +8,7 @@
 // touched; names that hold what the set never had stop it with every file
 // kept.
 #include "tests/common/TestSupport.h"
+#include "tests/upgrade/UpgradeProgramSupport.h"
 #include "tools/upgrader/Sha256.h"
 #include "upgrade/StoppedUpgrade.h"
 
@@ -28,93 +29,9 @@
 namespace fs = std::filesystem;
 using cbtest::readFile;
 using cbtest::writeFile;
+using namespace upgradetest;
 
 namespace {
-
-const std::string kJournal = cb::os::kUpgradeJournalName;
-
-struct TRun {
-    bool killed = false;
-    int status = -1;
-    std::string err;
-};
-
-// Runs the upgrade program; the hook stops it before its stopAt-th change
-// and fails its failAt-th (0: neither).
-TRun RunUpgrader(const std::vector<std::string>& args, int stopAt = 0, int failAt = 0) {
-#ifndef CB_UPGRADER
-    ADD_FAILURE() << "cubebrowser-upgrader is built with the tools";
-    return {};
-#else
-    int out[2];
-    if (::pipe(out) != 0) return {};
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], STDERR_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::setenv("CB_UPGRADER_STOP_AT_STEP", std::to_string(stopAt).c_str(), 1);
-        ::setenv("CB_UPGRADER_FAIL_AT_STEP", std::to_string(failAt).c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(CB_UPGRADER)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(CB_UPGRADER, argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    TRun run;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-#endif
-}
-
-// Each name of the folder and what stands there: a file's mode and text, a
-// link's target. A download's mode is left out (the upgrade sets it first).
-using TState = std::map<std::string, std::string>;
-
-// A file's text, read plainly: folders of thousands of files are read here.
-std::string Contents(const fs::path& path) {
-    std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "<unreadable>";
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-    ::close(fd);
-    return text;
-}
-
-TState StateOf(const fs::path& dir) {
-    TState state;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        const std::string name = e.path().filename().string();
-        if (name == "cubebrowser-upgrader") continue;  // the program at its start runs this one
-        struct stat st {};
-        ::lstat(e.path().c_str(), &st);
-        if (S_ISLNK(st.st_mode)) {
-            state[name] = "link to " + fs::read_symlink(e.path()).string();
-        } else if (S_ISREG(st.st_mode)) {
-            char mode[8];
-            std::snprintf(mode, sizeof mode, "%04o ", unsigned(st.st_mode & 07777));
-            state[name] = (name.size() > 5 && name.substr(name.size() - 5) == ".uTMP" ? "" : mode) + Contents(e.path());
-        } else {
-            state[name] = "something else";
-        }
-    }
-    return state;
-}
-
-std::string Text(const TState& state) {
-    std::string s;
-    for (const auto& [name, what] : state) s += "  " + name + ": " + what + "\n";
-    return s;
-}
 
 // A program folder with an upgrade downloaded: a new program, a file kept
 // private (0600), a library reached through a link (lib.so -> lib.so.1),
@@ -391,18 +308,6 @@ TEST(UpgradeProgram, RefusesWhatIsNoDownloadedFile) {
     }
 }
 
-namespace {
-
-// The folder copied as a backup or a move copies it (cp -a: every file
-// gets a new inode number); the copy's program path.
-std::string CopyFolder(const fs::path& from, const fs::path& to) {
-    const std::string command = "cp -a '" + from.string() + "/.' '" + to.string() + "'";
-    EXPECT_EQ(cbtest::runCommand(command), 0) << command;
-    return (to / "cubebrowser").string();
-}
-
-}  // namespace
-
 // Copied after a stop before each change, the copy is finished as the
 // folder itself is (AllOrNoneAtEveryStep): wholly new once the journal is
 // in place, else as it was; nothing lost, nothing left.
@@ -570,109 +475,6 @@ TEST(UpgradeProgram, AStoppedSetThatCannotBeProvenIsLeftAsItIs) {
             EXPECT_NE(r.err.find("every file was left as it is"), std::string::npos) << r.err;
             EXPECT_EQ(StateOf(f.Dir), before) << Text(StateOf(f.Dir));
             EXPECT_TRUE(f.HasJournal());
-        }
-    }
-}
-
-namespace {
-
-// The changes the first release's upgrade program made in the folder, in
-// its order, its journal (version 1) knowing each download by its inode:
-// the modes set, the journal written and renamed, the old files kept, the
-// renames, the kept names and the journal removed. With takeBack its last
-// rename fails instead and it takes the set back: the journal marked "back",
-// then newest first each file put back (a new file that replaced an old one
-// keeps its download name as a second name first), the journal removed.
-std::vector<std::function<void()>> FirstReleaseChanges(const TUpgradeFolder& f, bool takeBack) {
-    struct TFile {
-        std::string name;
-        bool hadOld;
-        mode_t mode;
-        ino_t inode;
-    };
-    std::vector<TFile> files;
-    for (const std::string name : {"cubebrowser", "help.txt", "lib.so", "themes.ini"}) {
-        struct stat download {
-        }, old{};
-        ::lstat((f.Dir / (name + ".uTMP")).c_str(), &download);
-        const bool hadOld = ::lstat((f.Dir / name).c_str(), &old) == 0;
-        const mode_t mode = hadOld && S_ISREG(old.st_mode) ? old.st_mode & 07777 : name == "cubebrowser" ? 0755 : 0644;
-        files.push_back({name, hadOld, mode, download.st_ino});
-    }
-    const auto path = [dir = f.Dir](const std::string& name) { return (dir / name).string(); };
-    const auto journal = [files](bool back) {
-        std::string text = std::string("cubebrowser-upgrade-journal 1\n") + (back ? "back" : "forward") + "\n";
-        for (const TFile& x : files)
-            text += "file " + std::to_string(x.inode) + (x.hadOld ? " 1 " : " 0 ") + x.name + "\n";
-        return text + "end\n";
-    };
-    const auto link = [](const std::string& from, const std::string& to) {
-        ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0);
-    };
-    std::vector<std::function<void()>> changes;
-    const auto writeJournal = [&](bool back) {
-        changes.push_back([=] { writeFile(path(kJournal + ".new"), journal(back)); });
-        changes.push_back([=] { fs::rename(path(kJournal + ".new"), path(kJournal)); });
-    };
-    for (const TFile& x : files) changes.push_back([=] { ::chmod(path(x.name + ".uTMP").c_str(), x.mode); });
-    writeJournal(false);
-    for (const TFile& x : files)
-        if (x.hadOld) changes.push_back([=] { link(path(x.name), path(x.name + ".uOLD")); });
-    for (const TFile& x : files) changes.push_back([=] { fs::rename(path(x.name + ".uTMP"), path(x.name)); });
-    if (takeBack) {
-        changes.pop_back();
-        writeJournal(true);
-        for (auto x = files.rbegin(); x != files.rend(); ++x) {
-            const std::string target = path(x->name), download = target + ".uTMP", kept = target + ".uOLD";
-            if (x == files.rbegin()) {
-                changes.push_back([=] { fs::remove(kept); });  // not moved: the kept name is a second one
-            } else if (x->hadOld) {
-                changes.push_back([=] { link(target, download); });
-                changes.push_back([=] { fs::rename(kept, target); });
-            } else {
-                changes.push_back([=] { fs::rename(target, download); });
-            }
-        }
-    } else {
-        for (const TFile& x : files)
-            if (x.hadOld) changes.push_back([=] { fs::remove(path(x.name + ".uOLD")); });
-    }
-    changes.push_back([=] { fs::remove(path(kJournal)); });
-    return changes;
-}
-
-}  // namespace
-
-// A set the first release's upgrade program left stopped before each of its
-// changes, going forward or taking the set back after a failed rename, is
-// finished by this one: by the program at its start, which this program
-// runs once that release has put it in place, and by the next upgrade. Once
-// its journal is in place the set goes its journal's way; before, nothing
-// had changed.
-TEST(UpgradeProgram, ASetTheFirstReleaseLeftStoppedIsFinished) {
-    for (const bool takeBack : {false, true}) {
-        const size_t count = FirstReleaseChanges(TUpgradeFolder(), takeBack).size();
-        // Forward: 4 modes, the journal (2), 3 kept, 4 renames, 3 kept removed, the journal removed.
-        EXPECT_EQ(count, takeBack ? 21u : 17u);
-        for (size_t stop = 0; stop < count; ++stop) {
-            for (const TFinishBy by : {TFinishBy::ProgramStart, TFinishBy::NextUpgrade}) {
-                SCOPED_TRACE(std::string(takeBack ? "taking back" : "going forward") + ", stopped before change " +
-                             std::to_string(stop + 1) + ", finished by " +
-                             (by == TFinishBy::ProgramStart ? "the program at its start" : "the next upgrade"));
-                TUpgradeFolder f;
-                const auto changes = FirstReleaseChanges(f, takeBack);
-                for (size_t i = 0; i < stop; ++i) changes[i]();
-                const bool journal = f.HasJournal();
-                const bool back =
-                    journal && readFile((f.Dir / kJournal).string()).find("\nback\n") != std::string::npos;
-                const std::string message = Finish(f, by);
-                const TState state = StateOf(f.Dir);
-                // Taken back, or never begun: the program at its start has the
-                // old files; the next upgrade puts the new ones in place.
-                const bool old = by == TFinishBy::ProgramStart && (back || !journal);
-                EXPECT_EQ(state, old ? f.Old() : f.New()) << Text(state) << message;
-                EXPECT_FALSE(f.HasJournal());
-            }
         }
     }
 }

@@ -1,6 +1,7 @@
 // Block volumes name.001, name.002, ... and the ".zfc" directory copy.
 #include "tests/common/TestSupport.h"
 #include "tests/zip/ZipTestSupport.h"
+#include "tests/zip/ZipVolumeSupport.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipUtils.h"
 #include "zip/ZipWriter.h"
@@ -182,58 +183,6 @@ TEST(ZipVolumes, SpanModeAsksForEachMedium) {
     EXPECT_EQ(prompts, (std::vector<std::string>{"Please insert disk 2 of the multi-disk set."}));
     EXPECT_FALSE(GetFileInfo(root + "full.zip").Exists);
 }
-
-namespace {
-
-int CountBlocks(const std::string& base) {
-    int n = 0;
-    while (true) {
-        char ext[16];
-        std::snprintf(ext, sizeof ext, ".%3.3d", n + 1);
-        if (!GetFileInfo(base + ext).Exists) return n;
-        ++n;
-    }
-}
-
-// Info-ZIP's zip joins a split archive (name.z01, ..., name.zip) into one,
-// which unzip and Python's zipfile then read: the blocks are copied under
-// those names first.
-std::string JoinAndList(const std::string& root, const std::string& base, int blocks) {
-    const std::string work = root + "join/";
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work);
-    for (int v = 1; v <= blocks; ++v) {
-        char from[16], to[16];
-        std::snprintf(from, sizeof from, ".%3.3d", v);
-        std::snprintf(to, sizeof to, ".z%2.2d", v);
-        std::filesystem::copy_file(root + base + from, work + "s" + (v == blocks ? std::string(".zip") : to));
-    }
-    std::string out;
-    if (cbtest::runCommand("cd " + Quote(work) + " && zip -q -s 0 s.zip --out one.zip 2>&1", &out) != 0)
-        return "zip could not join the blocks: " + out;
-    EXPECT_EQ(RunPython("import zipfile, hashlib\n"
-                        "z = zipfile.ZipFile(" +
-                            Quote(work + "one.zip") +
-                            ")\n"
-                            "assert z.testzip() is None\n"
-                            "for i in z.infolist(): print(i.filename, hashlib.md5(z.read(i)).hexdigest())\n",
-                        &out),
-              0)
-        << out;
-    return out;
-}
-
-std::string Md5Lines(const std::vector<std::string>& files) {
-    std::string out;
-    for (const auto& f : files) {
-        std::string sum;
-        cbtest::runCommand("md5sum " + Quote(f), &sum);
-        out += NameOf(f) + " " + sum.substr(0, 32) + "\n";
-    }
-    return out;
-}
-
-}  // namespace
 
 // Any volume mode writes a new archive: a build replaces the blocks of an
 // earlier build of the same archive (and removes those it no longer needs),

@@ -76,12 +76,17 @@ struct Entry {
     bool exists = false;
     mode_t mode = 0;
     ino_t inode = 0;
+    timespec modified{};
 };
 
 Entry Look(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return {};
-    return {true, st.st_mode, st.st_ino};
+    return {true, st.st_mode, st.st_ino, st.st_mtim};
+}
+
+bool Later(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
 std::string Kind(mode_t mode) {
@@ -299,10 +304,14 @@ public:
         return allOld ? std::string() : differs.substr(std::min<size_t>(2, differs.size()));
     }
 
-    // The first download that is neither in place nor still downloaded.
+    // The first download that is neither in place nor still downloaded
+    // (the file's own name when that is gone too, as a user removes it).
     std::string Missing(const std::vector<FileState>& states) const {
-        for (size_t i = 0; i < states.size(); ++i)
-            if (!IsNew(i, states[i].target) && !states[i].download.Exists()) return Download(FJournal.files[i]);
+        for (size_t i = 0; i < states.size(); ++i) {
+            const JournalFile& f = FJournal.files[i];
+            if (IsNew(i, states[i].target) || states[i].download.Exists()) continue;
+            return f.HadOld() && !states[i].target.Exists() ? Target(f) : Download(f);
+        }
         return {};
     }
 
@@ -442,8 +451,8 @@ Way Decide(const FileSet& set, std::vector<FileState>& states) {
 }
 
 // The set of the journal in the folder, a version 1 journal made a version
-// 2 one; false when there is no journal.
-bool ReadSet(const std::string& folder, Journal& journal);
+// 2 one (first says which it was); false when there is no journal.
+bool ReadSet(const std::string& folder, Journal& journal, bool* first = nullptr);
 
 // What the next run does with the set a failure left, said for a message.
 std::string NextRun(const std::string& folder) {
@@ -501,72 +510,93 @@ FileIdentity Known(const std::string& folder, const std::string& path) {
 }
 
 // A version 1 journal, which knew each download by its inode, made a
-// version 2 one from what the folder holds. In the folder the first release
-// ran in, the download is what holds its inode: NAME.uTMP, or NAME once in
-// place. In a copy no inode is the same, and the names tell it as that
-// release left them: NAME.uTMP only ever held the download and NAME.uOLD
-// the old file; NAME is new when NAME.uTMP holds the same, or when it
-// differs from NAME.uOLD, or nothing stood there before, or nothing of the
-// set is left beside it (the kept files go only after the last rename).
+// version 2 one from what the folder holds. That release changed the folder
+// in one order: the downloads' modes, the journal, a second name NAME.uOLD
+// for each old file, the renames NAME.uTMP -> NAME in the journal's order,
+// each NAME.uOLD removed, the journal removed; going back after a failed
+// rename, the journal marked "back", then newest first each file put back
+// (the new file keeping NAME.uTMP as a second name first). So:
+//  - A name it wrote keeps the time stamp it had when the journal was
+//    written (cp -a and mv keep it too): one modified later holds what the
+//    set never had, neither old nor new.
+//  - In the folder that release ran in, each download's inode stands at
+//    NAME.uTMP or at NAME; when every one does, NAME is new where it stands.
+//  - Elsewhere (a copy, or names replaced since) NAME.uTMP holds the
+//    download and NAME is new when it differs from NAME.uOLD, or nothing
+//    stood there before, or a later file of the journal was shown renamed
+//    (the renames went in order, and going back undid them newest first),
+//    or no download is left of a set going forward (every rename was done;
+//    its kept files were being removed).
+//  - An old file is what NAME.uOLD holds, or NAME while it is not new; one
+//    whose kept copy was removed after its rename is "gone": the set can then
+//    only go forward, or end as it stands.
 Journal FromFirstJournal(const std::string& folder, const FirstJournal& first) {
-    const auto path = [&](const FirstJournalFile& f, const std::string& suffix) {
-        return folder + "/" + f.name + suffix;
+    const timespec written = Look(JournalPath(folder)).modified;
+    struct Names {
+        Entry target, download, kept;
+        FileIdentity at, downloaded, keptOld;  // what each holds, None when changed since
     };
-    bool original = false, anyLeft = false;
+    std::vector<Names> names;
+    bool original = true, anyDownload = false;
     for (const FirstJournalFile& f : first.files) {
-        const Entry target = Look(path(f, "")), download = Look(path(f, kDownloadSuffix));
-        original =
-            original || (target.exists && target.inode == f.inode) || (download.exists && download.inode == f.inode);
-        anyLeft = anyLeft || download.exists || (f.hadOld && Look(path(f, kKeptSuffix)).exists);
+        const std::string target = folder + "/" + f.name;
+        Names n{
+            Look(target), Look(target + kDownloadSuffix), f.hadOld ? Look(target + kKeptSuffix) : Entry{}, {}, {}, {}};
+        const auto known = [&](const Entry& e, const std::string& path) {
+            const FileIdentity identity = e.exists ? Known(folder, path) : FileIdentity{};
+            return e.exists && Later(e.modified, written) ? FileIdentity{FileIdentity::Other, 0, {}} : identity;
+        };
+        n.at = known(n.target, target);
+        n.downloaded = known(n.download, target + kDownloadSuffix);
+        n.keptOld = known(n.kept, target + kKeptSuffix);
+        const auto holds = [&](const Entry& e) { return e.exists && S_ISREG(e.mode) && e.inode == f.inode; };
+        original = original && (holds(n.target) || holds(n.download));
+        anyDownload = anyDownload || n.download.exists;
+        names.push_back(std::move(n));
     }
+    const auto isFile = [](const FileIdentity& identity) { return identity.kind == FileIdentity::File; };
+    // Whether the file was shown renamed by its own names.
+    const auto renamed = [&](size_t i) {
+        const Names& n = names[i];
+        if (n.download.exists || !isFile(n.at)) return false;
+        if (original) return n.target.inode == first.files[i].inode;
+        const bool keptKnown = n.kept.exists && n.keptOld.kind != FileIdentity::Other;
+        return !first.files[i].hadOld || (keptKnown && n.at != n.keptOld) || (!first.back && !anyDownload);
+    };
+    size_t renamedBefore = 0;  // files before it in the journal were renamed
+    for (size_t i = 0; i < names.size(); ++i)
+        if (renamed(i)) renamedBefore = i;
     Journal journal;
     journal.back = first.back;
-    std::string oldGone;
-    bool downloadGone = false;
-    for (const FirstJournalFile& f : first.files) {
-        const Entry target = Look(path(f, "")), download = Look(path(f, kDownloadSuffix));
-        const Entry kept = f.hadOld ? Look(path(f, kKeptSuffix)) : Entry{};
-        const FileIdentity at = target.exists ? Known(folder, path(f, "")) : FileIdentity{};
+    for (size_t i = 0; i < names.size(); ++i) {
+        const FirstJournalFile& f = first.files[i];
+        const Names& n = names[i];
         JournalFile file{f.name, {}, {}};
-        bool targetNew = false;
-        if (original) {
-            targetNew = target.exists && target.inode == f.inode;
-            if (targetNew)
-                file.download = at;
-            else if (download.exists && download.inode == f.inode)
-                file.download = Known(folder, path(f, kDownloadSuffix));
-        } else if (download.exists) {
-            file.download = Known(folder, path(f, kDownloadSuffix));
-            targetNew = target.exists && at == file.download;
-        } else if (target.exists) {
-            targetNew = !f.hadOld || !anyLeft || (kept.exists && at != Known(folder, path(f, kKeptSuffix)));
-            if (targetNew) file.download = at;
-        }
-        if (file.download.kind != FileIdentity::File) file.download = {};
-        downloadGone = downloadGone || !file.download.Exists();
+        const bool targetNew = renamed(i) || (!original && i < renamedBefore && !n.download.exists && isFile(n.at));
+        if (targetNew)
+            file.download = n.at;
+        else if (isFile(n.downloaded) && (!original || n.download.inode == f.inode))
+            file.download = n.downloaded;
         if (f.hadOld) {
-            if (kept.exists)
-                file.old = Known(folder, path(f, kKeptSuffix));
-            else if (target.exists && !targetNew)
-                file.old = at;
-            else if (oldGone.empty())
-                oldGone = path(f, "");
+            if (n.kept.exists)
+                file.old = n.keptOld.kind == FileIdentity::Other ? FileIdentity{FileIdentity::Gone, 0, {}} : n.keptOld;
+            else if (n.target.exists && !targetNew && n.at.kind != FileIdentity::Other)
+                file.old = n.at;
+            else
+                file.old = {FileIdentity::Gone, 0, {}};
         }
         journal.files.push_back(std::move(file));
     }
-    // A set going back needs every old file; one going forward has no use
-    // for what is gone.
-    if (!oldGone.empty() && (first.back || downloadGone))
-        throw EUpgradeError("An upgrade that was stopped half way can be neither finished nor taken back (the old " +
-                            oldGone + " is gone); every file was left as it is");
     return journal;
 }
 
-bool ReadSet(const std::string& folder, Journal& journal) {
+bool ReadSet(const std::string& folder, Journal& journal, bool* first) {
     const std::string text = ReadJournal(folder);
     if (text.empty()) return false;
-    journal = IsFirstJournal(text) ? FromFirstJournal(folder, ParseFirstJournal(text, JournalPath(folder)))
-                                   : ParseJournal(text, JournalPath(folder));
+    const bool isFirst = IsFirstJournal(text);
+    if (first) *first = isFirst;
+    journal = isFirst ? FromFirstJournal(folder, ParseFirstJournal(text, JournalPath(folder)))
+                      : ParseJournal(text, JournalPath(folder));
     return true;
 }
 
@@ -675,25 +705,23 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
     FinishResult result;
     ::unlink((JournalPath(folder) + ".new").c_str());  // a journal that was never finished: nothing had changed
     Journal journal;
-    const std::string text = ReadJournal(folder);
-    if (text.empty()) return result;
+    bool first = false;
+    if (!ReadSet(folder, journal, &first)) return result;
     result.found = true;
-    if (IsFirstJournal(text)) {
-        // Written again in this version before anything changes, so that a
-        // copy made after a stop from here on is finished too.
-        journal = FromFirstJournal(folder, ParseFirstJournal(text, JournalPath(folder)));
-        try {
-            WriteJournal(folder, journal);
-        } catch (const EUpgradeError& e) {
-            throw EUpgradeError(e.what() + std::string("; every file was left as it is"));
-        }
-    } else {
-        journal = ParseJournal(text, JournalPath(folder));
-    }
     FileSet set(folder, std::move(journal));
     std::vector<FileState> states;
     std::vector<std::string> changed;
-    switch (Decide(set, states)) {
+    const Way way = Decide(set, states);
+    if (first) {
+        // Written again in this version before anything changes, so that a
+        // copy made after a stop from here on is finished too.
+        try {
+            WriteJournal(folder, set.GetJournal());
+        } catch (const EUpgradeError& e) {
+            throw EUpgradeError(e.what() + std::string("; every file was left as it is"));
+        }
+    }
+    switch (way) {
     case Way::Forward:
         changed = Complete(set, states);
         break;

@@ -1,5 +1,6 @@
 #include "tools/upgrader/UpgradeJournal.h"
 
+#include "platform/rtl/EscapedName.h"
 #include "tools/upgrader/UpgradeFiles.h"
 
 #include <charconv>
@@ -22,42 +23,13 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string Escape(const std::string& name) {
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u == 0x7f || c == '%') {
-            out += '%';
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-bool Unescape(const std::string& text, std::string& name) {
-    name.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            name += text[i];
-            continue;
-        }
-        unsigned value = 0;
-        if (i + 2 >= text.size()) return false;
-        const auto [end, ec] = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
-        if (ec != std::errc() || end != text.data() + i + 3) return false;
-        name += static_cast<char>(value);
-        i += 2;
-    }
-    return true;
-}
-
 bool ParseIdentity(const std::string& text, FileIdentity& identity) {
     identity = {};
     if (text == "none") return true;
+    if (text == "gone") {
+        identity.kind = FileIdentity::Gone;
+        return true;
+    }
     const auto colon = text.find(':');
     const std::string kind = text.substr(0, colon);
     if (colon == std::string::npos || (kind != "file" && kind != "link")) return false;
@@ -81,6 +53,8 @@ std::string IdentityText(const FileIdentity& identity) {
         return "link:" + std::to_string(identity.size) + ":" + identity.digest;
     case FileIdentity::None:
         return "none";
+    case FileIdentity::Gone:
+        return "gone";
     case FileIdentity::Other:
         break;
     }
@@ -97,7 +71,8 @@ bool IsPlainTargetName(const std::string& name) {
 std::string JournalText(const Journal& journal) {
     std::string text = std::string(kHeader) + "\n" + (journal.back ? "back" : "forward") + "\n";
     for (const JournalFile& f : journal.files)
-        text += "file " + IdentityText(f.download) + " " + IdentityText(f.old) + " " + Escape(f.name) + "\n";
+        text +=
+            "file " + IdentityText(f.download) + " " + IdentityText(f.old) + " " + cb::rtl::EscapeName(f.name) + "\n";
     return text + "end\n";
 }
 
@@ -137,7 +112,7 @@ bool ParseLines(const std::string& text, const std::string& path, const std::str
         if (!(fields >> word) || word != "file")
             throw Unreadable(path, "a malformed line \"" + line.substr(0, 80) + "\"");
         const std::string escaped = readFile(fields, line);
-        if (!Unescape(escaped, name) || !IsPlainTargetName(name))
+        if (!cb::rtl::UnescapeName(escaped, name) || !IsPlainTargetName(name))
             throw Unreadable(path,
                              "a file name that is no plain name in the folder: \"" + escaped.substr(0, 80) + "\"");
         if (!names.insert(name).second) throw Unreadable(path, name + " is listed twice");
@@ -157,9 +132,10 @@ Journal ParseJournal(const std::string& text, const std::string& path) {
         std::string download, old, escaped, rest;
         JournalFile f;
         if (!(fields >> download >> old >> escaped) || fields >> rest || !ParseIdentity(download, f.download) ||
-            f.download.kind == FileIdentity::Link || !ParseIdentity(old, f.old))
+            f.download.kind == FileIdentity::Link || f.download.kind == FileIdentity::Gone ||
+            !ParseIdentity(old, f.old))
             throw Unreadable(path, "a malformed line \"" + line.substr(0, 80) + "\"");
-        Unescape(escaped, f.name);
+        cb::rtl::UnescapeName(escaped, f.name);
         journal.files.push_back(std::move(f));
         return escaped;
     });
@@ -180,7 +156,7 @@ FirstJournal ParseFirstJournal(const std::string& text, const std::string& path)
             std::from_chars(inode.data(), inode.data() + inode.size(), f.inode).ec != std::errc())
             throw Unreadable(path, "a malformed line \"" + line.substr(0, 80) + "\"");
         f.hadOld = old == "1";
-        Unescape(escaped, f.name);
+        cb::rtl::UnescapeName(escaped, f.name);
         journal.files.push_back(std::move(f));
         return escaped;
     });

@@ -15,7 +15,10 @@
 //                                    (a symbolic link: its target) or "none"
 //                                    (NEW: a download that was gone when a
 //                                    version 1 journal was read; such a set
-//                                    only goes back)
+//                                    only goes back); OLD may be "gone": a
+//                                    file stood there, but a version 1
+//                                    journal's set had removed its kept copy
+//                                    (such a set only goes forward)
 //
 // The first release wrote version 1, which knew each download by its inode
 // number (so that a copy of the folder could not be finished); the program
@@ -59,6 +62,7 @@ struct FileIdentity {
         File,   // a regular file: its size and the digest of its bytes
         Link,   // a symbolic link: its target's length and digest
         Other,  // a folder, a device, an unreadable file: nothing the upgrade writes
+        Gone,   // an old file whose content is lost: it matches nothing a name holds
     };
     Kind kind = None;
     std::uint64_t size = 0;

@@ -16,13 +16,18 @@
 #include "grid/ExtStringGrid.h"
 #include "olap/adomd/Adomd.h"
 #include "olap/xmla/XmlaProvider.h"
+#include "platform/desktop/HeldInput.h"
 #include "platform/desktop/ModalDialog.h"
 #include "platform/gfx/FontSetup.h"
 #include "platform/os/HeapWarmUp.h"
 #include "platform/rtl/ErrorLog.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "upgrade/StoppedUpgrade.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -80,6 +85,26 @@ std::string StoppedUpgradeText(const cb::upgrade::TStoppedUpgradeOutcome& upgrad
     default:
         return said;
     }
+}
+
+// Finishes an upgrade stopped half way (the upgrade program reads every
+// file of the set, which takes a while for a big one) with the loading
+// screen up, saying so, its bar busy; then the screen is as before.
+cb::upgrade::TStoppedUpgradeOutcome FinishStoppedUpgradeOnScreen(char** argv) {
+    if (!cb::upgrade::HasStoppedUpgrade(cb::upgrade::RunningExecutable()))
+        return cb::upgrade::FinishStoppedUpgradeAtStart(argv);  // says what the run before learnt
+    TfrmLoadingScreen& screen = *frmLoadingScreen;
+    const QString status = screen.lblStatus->text();
+    const int steps = screen.pbStatus->maximum();
+    screen.lblStatus->setText("Finishing an upgrade...");
+    screen.pbStatus->setRange(0, 0);
+    screen.ShowNow();
+    const auto restore = cb::rtl::OnScopeExit([&screen, status, steps] {
+        screen.hide();
+        screen.lblStatus->setText(status);
+        screen.pbStatus->setRange(0, steps);
+    });
+    return cb::upgrade::FinishStoppedUpgradeAtStart(argv, [] { cb::os::ProcessEventsHoldingInput(); });
 }
 
 bool HasArgument(int argc, char** argv, const char* name) {
@@ -204,7 +229,7 @@ void RegisterProgramTypes() {
     cb::charteditors::RegisterStandardEditors();
 }
 
-int RunApplication(int& argc, char** argv, const cb::upgrade::TStoppedUpgradeOutcome& upgrade) {
+int RunApplication(int& argc, char** argv) {
     // The heap that start-up fills is faulted in on a spare core meanwhile;
     // about 4 MiB covers the windows, fonts and first paint of the program.
     cb::os::THeapWarmUp heap(size_t(4) << 20);
@@ -229,6 +254,9 @@ int RunApplication(int& argc, char** argv, const cb::upgrade::TStoppedUpgradeOut
         });
         try {
             fonts.Wait();
+            run.LoadingScreen = std::make_unique<TfrmLoadingScreen>();
+            frmLoadingScreen = run.LoadingScreen.get();
+            const cb::upgrade::TStoppedUpgradeOutcome upgrade = FinishStoppedUpgradeOnScreen(argv);
             if (const std::string text = StoppedUpgradeText(upgrade); !text.empty()) {
                 run.Log(text);
                 const bool halfDone = upgrade.Result == cb::upgrade::TStoppedUpgrade::suHalfDone;
@@ -239,8 +267,6 @@ int RunApplication(int& argc, char** argv, const cb::upgrade::TStoppedUpgradeOut
                                    text);
                 if (halfDone) return 1;
             }
-            run.LoadingScreen = std::make_unique<TfrmLoadingScreen>();
-            frmLoadingScreen = run.LoadingScreen.get();
             frmLoadingScreen->ShowNow();
             run.Globals = std::make_unique<TAppGlobals>(TBaseConfig::GetApplicationPath());
             app.Context = run.Globals->Context();

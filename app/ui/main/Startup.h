@@ -12,16 +12,16 @@
 // for the first time the program prints "Start to first painted grid: N ms"
 // (from the process's start) on standard output and closes. Without a grid
 // to paint it prints why and ends with status 2.
-#include "upgrade/StoppedUpgrade.h"
-
 #include <string>
 #include <vector>
 
 namespace cb::app {
 
-// upgrade: what finishing an upgrade stopped half way came to at the start
-// (main); said first, and the program does not run on a set half done.
-int RunApplication(int& argc, char** argv, const cb::upgrade::TStoppedUpgradeOutcome& upgrade = {});
+// An upgrade stopped half way is finished first, before the program reads
+// any of its files, with the loading screen saying so meanwhile; what it
+// came to is said first, and the program does not run on a set half done
+// (cb::upgrade::FinishStoppedUpgradeAtStart).
+int RunApplication(int& argc, char** argv);
 
 // What the program offers from start-up on, registered by RunApplication
 // first: the analysis-server provider, the chart's series, function and
