@@ -257,8 +257,8 @@ void TChartAxis::StepLabelValue(double& v, bool down, int stepIndex, double incr
 void TChartAxis::RaiseMaximumToLabel() {
     // Only where labels step down from a multiple of the increment below
     // the maximum: value labels of a linear axis, the first one rounded.
-    if (!FChart || !(FSettings.Automatic || FSettings.AutomaticMaximum) || FSettings.Logarithmic || FSettings.IsDepth ||
-        !FSettings.RoundFirstLabel || FItems.Count() > 0 || FChart->OnGetNextAxisLabel ||
+    if (!FChart || !Labels() || !(FSettings.Automatic || FSettings.AutomaticMaximum) || FSettings.Logarithmic ||
+        FSettings.IsDepth || !FSettings.RoundFirstLabel || FItems.Count() > 0 || FChart->OnGetNextAxisLabel ||
         EffectiveLabelStyle() != talValue || ShowsDateTime())
         return;
     if (FChart->Canvas() && FChart->Canvas()->ReferenceCanvas()) FChart->Canvas()->AssignFont(LabelsFont());

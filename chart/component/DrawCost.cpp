@@ -336,7 +336,9 @@ void TModel::marks(TChartSeries& s, const std::string& name) {
             ++own;
             TLook item;
             if (own <= kLookedAtItems) {
-                cost(*m.Items().ItemIfAny(i), item);
+                // Looked at as stored: a read item stays in its stored form.
+                std::unique_ptr<TMarksItem> apart;
+                cost(*m.Items().LookAtItem(i, apart), item);
                 ownCost = std::max(ownCost, item.Cost);
             }
         }
@@ -493,7 +495,9 @@ std::string DrawCostRefusal(TCustomAxisPanel& chart) {
     const double total = cost.Total();
     if (total <= kDrawCostLimit) return {};
     const TDrawCostItem& most = *cost.Largest();
-    return most.Element + ": " + std::to_string(most.Count) + " " + most.Look + " take " + Seconds(most.Total()) +
+    // "pointers of 9 x 9 pixels take", "pointers of 9 x 9 pixels, seen through, take"
+    const std::string take = most.Look.find(',') == std::string::npos ? " take " : ", take ";
+    return most.Element + ": " + std::to_string(most.Count) + " " + most.Look + take + Seconds(most.Total()) +
            " to draw at " + std::to_string(kReferenceChartWidth) + " x " + std::to_string(kReferenceChartHeight) +
            " (the whole chart " + Seconds(total) + ", at most " + Seconds(kDrawCostLimit) + ")";
 }

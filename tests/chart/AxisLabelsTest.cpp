@@ -1,12 +1,15 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/component/AxisPanel.h"
+#include "chart/component/Chart.h"
 #include "chart/core/PlotHelpers.h"
+#include "chart/series/bar/BarSeries.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -380,9 +383,11 @@ TEST(AxisLabels, AutomaticMaximumLeavesRoomForTheTopLabel) {
         double value;
         bool automatic, logarithmic;
         double maximum;  // 0: the value itself
+        bool labels = true;
     } cases[] = {
-        {6.99e9, true, false, 7e9}, {97.2, true, false, 100}, {100, true, false, 0},
-        {6.99e9, false, false, 0},  {6.99e9, true, true, 0},  {-3.3, true, false, -3},
+        {6.99e9, true, false, 7e9},      {97.2, true, false, 100}, {100, true, false, 0},
+        {6.99e9, false, false, 0},       {6.99e9, true, true, 0},  {-3.3, true, false, -3},
+        {6.99e9, true, false, 0, false},
     };
     for (const Case& c : cases) {
         TAxisPanel chart;
@@ -393,9 +398,11 @@ TEST(AxisLabels, AutomaticMaximumLeavesRoomForTheTopLabel) {
         TChartAxis& left = chart.LeftAxis();
         if (!c.automatic) left.SetManualRange(0, c.value);
         left.SetLogarithmic(c.logarithmic);
+        left.SetLabels(c.labels);
         chart.DrawToBitmap(clWhite, chart.PanelRect());
         const double expected = c.maximum == 0 ? c.value : c.maximum;
         EXPECT_DOUBLE_EQ(left.WorkingMaximum(), expected) << c.value;
+        if (!c.labels) continue;
         const std::vector<double> labels = LabelValues(left);
         ASSERT_FALSE(labels.empty()) << c.value;
         // The top label at the top of the axis, at or above the value.
@@ -404,6 +411,21 @@ TEST(AxisLabels, AutomaticMaximumLeavesRoomForTheTopLabel) {
             EXPECT_EQ(left.LabelList().front().Pixel, left.StartPixel()) << c.value;
         }
     }
+}
+
+// A full chart of 600 x 400 whose tallest bar is 6.99e9 has a label at or
+// above it.
+TEST(AxisLabels, TheTallestBarHasALabelAboveIt) {
+    TChart chart;
+    chart.resize(600, 400);
+    auto* bars = chart.CreateSeries<TBarSeries>();
+    bars->Marks().SetVisible(false);  // marks would make room of their own
+    for (double v : {2.1e9, 4.8e9, 6.99e9, 3.3e9}) bars->AddValue(v);
+    auto bmp = chart.DrawToBitmap(clWhite, chart.PanelRect());
+    if (std::getenv("CB_SAVE_PICTURES")) bmp->Image().save("/tmp/axis_top_label.png");
+    const TChartAxis& left = chart.LeftAxis();
+    ASSERT_FALSE(left.LabelList().empty());
+    EXPECT_GE(left.LabelList().front().Value, 6.99e9);
 }
 
 TEST(AxisLabels, DateTimeLabelsFollowTheCalendar) {
