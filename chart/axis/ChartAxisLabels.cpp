@@ -112,8 +112,10 @@ double TChartAxis::dateTimeIncrement(int n) const {
         const double range = std::fabs(FRange);
         if (range / s > 1e6) s = range / 1e6;
         for (;;) {
+            // A range past any number (dates past the calendar on both
+            // sides) has no count: the step grows to infinity and ends.
             const double count = std::nearbyint(range / s);
-            if (count <= n) break;
+            if (!(count > n) || std::isinf(s)) break;
             if (s >= 365)
                 s *= 2;
             else if (s >= kDateTimeSteps[2])
