@@ -80,7 +80,10 @@ void TChartAxis::SetMinimum(double v) {
 
 void TChartAxis::SetLogarithmic(bool on) {
     if (on == FSettings.Logarithmic) return;
-    if (on) {
+    // A stored chart is taken as it was: its range, like its Minimum and
+    // Maximum, is the chart's (a logarithmic axis draws a range below 0
+    // from 1e-10).
+    if (on && (!FChart || !FChart->Loading())) {
         if (ShowsDateTime()) throw AxisException(PlotText(TPlotText::msgDateTimeLogarithmic));
         RefreshRange();
         if (FMinWork < 0 || FMaxWork < 0) throw AxisException(PlotText(TPlotText::msgLogarithmicMinMax));

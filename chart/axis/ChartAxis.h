@@ -226,6 +226,10 @@ public:
     // --- scale ---
     void FetchAutomaticLimits(double& minimum, double& maximum);
     void RefreshRange();
+    // An automatic maximum between two value labels is raised to the label
+    // above it (the labels' increment for the axis' pixels), so that the
+    // highest value has a label at or above it, not the frame alone.
+    void RaiseMaximumToLabel();
     void RecalcScale();
     void PlaceEnds();
     // margins: Left/Right for horizontal axes, Top/Bottom for vertical ones.

@@ -112,8 +112,10 @@ double TChartAxis::dateTimeIncrement(int n) const {
         const double range = std::fabs(FRange);
         if (range / s > 1e6) s = range / 1e6;
         for (;;) {
+            // A range past any number (dates past the calendar on both
+            // sides) has no count: the step grows to infinity and ends.
             const double count = std::nearbyint(range / s);
-            if (count <= n) break;
+            if (!(count > n) || std::isinf(s)) break;
             if (s >= 365)
                 s *= 2;
             else if (s >= kDateTimeSteps[2])
@@ -140,6 +142,13 @@ double TChartAxis::CalcIncrementFor(int n) const {
         if (hasShortSeries(n)) s = std::max(s, 1.0);
     }
     if (FSettings.LabelsSeparation > 0) {
+        // A logarithmic axis grows the step by its base, as many times at
+        // once as it takes to bring the count down to n: a base just above
+        // 1 would take billions of steps one at a time. A base of 1 or less
+        // would never grow it: such an axis (it has no logarithmic labels)
+        // grows its step as a linear one does.
+        const double b = FSettings.LogBase;
+        const bool byBase = FSettings.Logarithmic && b > 1;
         double count = n + 1;
         for (;;) {
             const double t = FRange / s;
@@ -148,8 +157,13 @@ double TChartAxis::CalcIncrementFor(int n) const {
                 count = std::nearbyint(t);
                 grow = count > n;
             }
-            if (grow) s = FSettings.Logarithmic ? s * FSettings.LogBase : NextNiceStep(s);
-            if (count <= n || s > FRange || std::isinf(s)) break;
+            if (grow && byBase) {
+                const double times = std::ceil(std::log(std::fabs(t) / (n + 0.5)) / std::log(b));
+                s = times > 1 && std::isfinite(times) ? s * std::pow(b, times) : s * b;
+            } else if (grow) {
+                s = NextNiceStep(s);
+            }
+            if (count <= n || s > FRange || std::isinf(s) || !(s > 0)) break;
         }
     }
     if (std::isinf(s)) return FRange;
@@ -240,6 +254,24 @@ int TChartAxis::MaxLabelWidth() const {
 void TChartAxis::StepLabelValue(double& v, bool down, int stepIndex, double increment) const {
     const bool exact = ShowsDateTime() && FSettings.ExactDateTime && stepIndex >= dtHalfMonth && stepIndex <= dtOneYear;
     StepDateTime(exact, !down, v, stepIndex, increment);
+}
+
+void TChartAxis::RaiseMaximumToLabel() {
+    // Only where labels step down from a multiple of the increment below
+    // the maximum: value labels of a linear axis, the first one rounded.
+    if (!FChart || !Labels() || !(FSettings.Automatic || FSettings.AutomaticMaximum) || FSettings.Logarithmic ||
+        FSettings.IsDepth || !FSettings.RoundFirstLabel || FItems.Count() > 0 || FChart->OnGetNextAxisLabel ||
+        EffectiveLabelStyle() != talValue || ShowsDateTime())
+        return;
+    if (FChart->Canvas() && FChart->Canvas()->ReferenceCanvas()) FChart->Canvas()->AssignFont(LabelsFont());
+    // A larger range may take a larger increment: a few rounds.
+    for (int round = 0; round < 3 && !FRangeZero; ++round) {
+        const double i = LabelIncrement();
+        const double top = std::ceil(FMaxWork / i) * i;
+        if (!(i > 0) || !std::isfinite(top) || !(top - FMaxWork > i * 1e-9)) return;
+        FSettings.Maximum = FMaxWork = top;
+        RecalcScale();
+    }
 }
 
 // --- the label pass ---

@@ -25,30 +25,74 @@ cb::gfx::TBitmap* BufferOf(TPlotCanvas& canvas) {
     return screen ? screen->Buffer() : nullptr;
 }
 
-// Copies the rectangle of a raster image into a new 24-bit bitmap.
-void CopyRegion(const QImage& src, const TRect& r, cb::gfx::TBitmap& dst) {
-    dst.SetPixelFormat(cb::gfx::pf24bit);
-    dst.SetSize(r.Width(), r.Height());
+// Pixel memory for the copies blends make, kept from one blend to the
+// next: a fresh picture of a chart's size costs a fault for each of its
+// memory pages every time, more than copying it. A blend takes two slots
+// (the background, and the drawing it mixes with it) while it lives, and
+// blends nest (a box seen through and its shadow); a blend past the last
+// slot, or larger than a slot keeps, has memory of its own.
+constexpr int kStoreSlots = 8;
+constexpr std::size_t kKeptPixels = std::size_t(1) << 20;
+struct TBlendStores {
+    std::vector<std::uint32_t> Memory[kStoreSlots];
+    bool Used[kStoreSlots / 2] = {};
+};
+thread_local TBlendStores tStores;
+
+int TakeSlots() {
+    for (int pair = 0; pair < kStoreSlots / 2; ++pair)
+        if (!tStores.Used[pair]) {
+            tStores.Used[pair] = true;
+            return 2 * pair;
+        }
+    return -1;
+}
+
+void GiveSlots(int slot) {
+    if (slot >= 0) tStores.Used[slot / 2] = false;
+}
+
+// A 32-bit picture of w x h, over the slot's memory when it keeps one
+// that large.
+void MakeImage(cb::gfx::TBitmap& b, int slot, int w, int h) {
+    b.SetPixelFormat(cb::gfx::pf32bit);
+    const std::size_t pixels = std::size_t(w) * std::size_t(h);
+    if (slot < 0 || pixels > kKeptPixels) {
+        b.Image() = QImage(w, h, QImage::Format_RGB32);
+        return;
+    }
+    std::vector<std::uint32_t>& memory = tStores.Memory[slot];
+    if (memory.size() < pixels) memory.resize(pixels);
+    b.Image() = QImage(reinterpret_cast<uchar*>(memory.data()), w, h, qsizetype(w) * 4, QImage::Format_RGB32);
+}
+
+// Copies the rectangle r (within the image) of a raster image into dst,
+// made in the slot, in the format the canvases draw on, so that mixing it
+// back and drawing it takes no conversion.
+void CopyRegion(const QImage& src, const TRect& r, cb::gfx::TBitmap& dst, int slot) {
+    MakeImage(dst, slot, r.Width(), r.Height());
+    QImage& out = dst.Image();
+    const bool rows = src.format() == QImage::Format_RGB32;
     for (int y = 0; y < r.Height(); ++y) {
-        std::uint8_t* row = dst.ScanLine(y);
-        for (int x = 0; x < r.Width(); ++x) {
-            const int sx = r.Left + x, sy = r.Top + y;
-            QRgb c = qRgb(255, 255, 255);
-            if (sx >= 0 && sy >= 0 && sx < src.width() && sy < src.height()) c = src.pixel(sx, sy);
-            row[x * 3] = std::uint8_t(qBlue(c));
-            row[x * 3 + 1] = std::uint8_t(qGreen(c));
-            row[x * 3 + 2] = std::uint8_t(qRed(c));
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (rows) {
+            std::copy_n(reinterpret_cast<const QRgb*>(src.constScanLine(r.Top + y)) + r.Left, r.Width(), row);
+        } else {
+            for (int x = 0; x < r.Width(); ++x) row[x] = src.pixel(r.Left + x, r.Top + y) | 0xFF000000u;
         }
     }
 }
 
 }  // namespace
 
-TPlotBlend::TPlotBlend(TPlotCanvas& canvas, const TRect& r) : FCanvas(canvas) {
+TPlotBlend::TPlotBlend(TPlotCanvas& canvas, const TRect& r) : FCanvas(canvas), FSlot(TakeSlots()) {
     SetRectangle(r);
 }
 
-TPlotBlend::~TPlotBlend() = default;
+TPlotBlend::~TPlotBlend() {
+    FCopy.reset();
+    GiveSlots(FSlot);
+}
 
 void TPlotBlend::SetRectangle(const TRect& rect) {
     TRect r = NormalizeRect(rect);
@@ -77,12 +121,18 @@ void TPlotBlend::SetRectangle(const TRect& rect) {
         FCanvas.ReferenceCanvas()->Painter();  // make sure the raster image is there
         source = FCanvas.ReferenceCanvas()->RasterImage();
     }
-    if (!source) {
+    // Nothing is drawn outside the picture: the blend keeps to it.
+    if (source) {
+        r.Right = std::min(r.Right, source->width());
+        r.Bottom = std::min(r.Bottom, source->height());
+        FRect = r;
+    }
+    if (!source || r.Width() <= 0 || r.Height() <= 0) {
         FValid = false;
         return;
     }
     FCopy = std::make_unique<cb::gfx::TBitmap>();
-    CopyRegion(*source, r, *FCopy);
+    CopyRegion(*source, r, *FCopy, FSlot);
 }
 
 void TPlotBlend::DoBlend(int transparency) {
@@ -96,9 +146,9 @@ void TPlotBlend::DoBlend(int transparency) {
         if (!c) return;
         c->Painter();
         const QImage* image = c->RasterImage();
-        if (!image) return;
+        if (!image || !image->rect().contains(QRect(FRect.Left, FRect.Top, FRect.Width(), FRect.Height()))) return;
         cb::gfx::TBitmap temp;
-        CopyRegion(*image, FRect, temp);
+        CopyRegion(*image, FRect, temp, FSlot < 0 ? -1 : FSlot + 1);
         BlendBitmaps(*FCopy, temp, 0, 0, 100 - transparency);
         FCanvas.DrawGraphic(FRect.Left, FRect.Top, &temp);
     }

@@ -31,6 +31,7 @@ private:
     TPlotCanvas& FCanvas;  // local
     TRect FRect;
     std::unique_ptr<cb::gfx::TBitmap> FCopy;
+    int FSlot;  // the pixel memory it copies into (two slots), -1: its own
     bool FValid = false;
 };
 

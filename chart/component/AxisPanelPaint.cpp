@@ -44,6 +44,13 @@ void TAxisPanel::LayOutAxes() {
         a->RefreshRange();
     }
     PlaceAxisEnds();
+    // The top label of an automatic axis is measured with the others; once
+    // the axes have their pixels it may need another increment.
+    auto raiseMaxima = [this] {
+        for (int i = 0; i < FAxes->Count(); ++i)
+            if ((*FAxes)[i]->IsShown()) (*FAxes)[i]->RaiseMaximumToLabel();
+    };
+    raiseMaxima();
     TRect r = ChartRect();
     for (int j = 0; j < FAxes->Count(); ++j) {
         TChartAxis* a = (*FAxes)[j];
@@ -57,6 +64,7 @@ void TAxisPanel::LayOutAxes() {
     SetChartRect(r);
     NormalizeChartRect();
     PlaceAxisEnds();
+    raiseMaxima();
 }
 
 void TAxisPanel::ComputeSeriesDepths() {

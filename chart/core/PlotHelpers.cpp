@@ -3,6 +3,7 @@
 #include "platform/desktop/PlainMessageBox.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/StylePainter.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <QLocale>
@@ -44,7 +45,7 @@ TDateTime EncodeDate(int year, int month, int day) {
 
 void DecodeDate(TDateTime value, int& year, int& month, int& day) {
     using namespace std::chrono;
-    const long long whole = (long long)std::floor(value);
+    const long long whole = (long long)std::floor(cb::rtl::HeldToCalendar(value));
     const year_month_day ymd{sys_days{days{whole - kDaysTo1970}}};
     year = int(ymd.year());
     month = int(unsigned(ymd.month()));

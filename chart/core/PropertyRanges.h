@@ -16,10 +16,12 @@ struct TIntRange {
     constexpr bool Holds(std::int64_t v) const { return v >= Low && v <= High; }
 };
 
+// Low..High but Except (none when it is no number).
 struct TFloatRange {
     double Low = 0;
     double High = 0;
-    constexpr bool Holds(double v) const { return v >= Low && v <= High; }
+    double Except = std::numeric_limits<double>::quiet_NaN();
+    constexpr bool Holds(double v) const { return v >= Low && v <= High && v != Except; }
 };
 
 // A colour: 0x00BBGGRR, none, the default colour or a system colour.
@@ -86,9 +88,9 @@ inline constexpr TIntRange kOrthoAngleRange{0, 180};
 inline constexpr TIntRange kFontZoomRange{1, 2000};
 
 // --- axes ---
-// Any base above 0 (1 is refused by the axis itself).
+// Any base above 0 but 1.
 inline constexpr TFloatRange kLogarithmicBaseRange{std::numeric_limits<double>::min(),
-                                                   std::numeric_limits<double>::max()};
+                                                   std::numeric_limits<double>::max(), 1};
 inline constexpr TFloatRange kIncrementRange{0, std::numeric_limits<double>::max()};
 inline constexpr TIntRange kAxisItemCountRange{0, 4096};
 inline constexpr TIntRange kAxisOffsetRange{-10000, 10000};
@@ -113,16 +115,6 @@ inline constexpr TIntRange kSeriesDepthRange{-1, 1200};  // -1: the chart's
 inline constexpr TIntRange kZOrderRange{-1, 32767};      // -1: the series' place
 inline constexpr TIntRange kRefreshOptionsRange{0, 15};
 inline constexpr TIntRange kPointerSizeRange{1, 1000};
-// A series' pointers together: each pointer's pixels, (2 x HorizSize + 1)
-// x (2 x VertSize + 1) but no more than a chart of 600 x 400 shows of it,
-// times the points, stays within what a chart draws in a moment. A pixel
-// costs 1, and more in 3D, with a gradient and seen through (each adds its
-// cost).
-inline constexpr std::int64_t kPointerPixelsLimit = 1'000'000'000;
-inline constexpr std::int64_t kPointerPixelsShown = 600 * 400;
-inline constexpr int kPointer3DCost = 1;
-inline constexpr int kPointerGradientCost = 16;
-inline constexpr int kPointerTransparencyCost = 512;
 inline constexpr TIntRange kCalloutRange{-1000, 1000};
 inline constexpr TIntRange kMarksEveryRange{1, 5000};
 inline constexpr TIntRange kBarPercentRange{1, 100};

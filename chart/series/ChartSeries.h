@@ -320,7 +320,8 @@ public:
     // by "DataSources" replace the series' sources (a name the chart has
     // no series of is skipped), then the series refills.
     void Loaded();
-    bool IsSeriesColorStored() const { return FSettings.Color != clDefault; }
+    // Stored when it is not the colour a new series of its class has.
+    bool IsSeriesColorStored() const { return FSettings.Color != FNewSeriesColor; }
     bool IsValueFormatStored() const;
     bool IsPercentFormatStored() const;
     // Points added between these two come from a source, a function or the
@@ -513,6 +514,9 @@ protected:
     bool FHasOwnZValues = false;
     bool FUseSeriesColor = true;
     bool FUseOtherList = true;
+    // The colour a new series of the class has (a class that sets one of
+    // its own says so here).
+    TColor FNewSeriesColor = clDefault;
     // The legend colour while an item draws.
     TColor FLegendColor = clDefault;
     // While an item draws: the legend's symbol pen is selected (the legend

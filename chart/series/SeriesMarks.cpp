@@ -500,15 +500,27 @@ bool TMarksItems::HasItem(int index) const {
     return slot.Item || slot.Stored != kNotStored;
 }
 
-TMarksItem& TMarksItems::Make(TSlot& slot) {
+std::unique_ptr<TMarksItem> TMarksItems::FromStored(std::size_t at) const {
     auto item = std::make_unique<TMarksItem>(FMarks.ParentPanel());
-    if (slot.Stored != kNotStored) {
-        TStoredCursor in{FStored, slot.Stored};
+    if (at != kNotStored) {
+        TStoredCursor in{FStored, at};
         WalkStoredItem(in, [&](std::string_view name, std::string_view text) { SetItemProperty(*item, name, text); });
     }
-    slot.Item = std::move(item);
+    return item;
+}
+
+TMarksItem& TMarksItems::Make(TSlot& slot) {
+    slot.Item = FromStored(slot.Stored);
     slot.Stored = kNotStored;
     return *slot.Item;
+}
+
+TMarksItem* TMarksItems::LookAtItem(int index, std::unique_ptr<TMarksItem>& apart) const {
+    if (!HasItem(index)) return nullptr;
+    const TSlot& slot = FSlots[std::size_t(index)];
+    if (slot.Item) return slot.Item.get();
+    apart = FromStored(slot.Stored);
+    return apart.get();
 }
 
 TMarksItem* TMarksItems::ItemIfAny(int index) {

@@ -132,6 +132,10 @@ public:
     // The item of a slot, made from its stored form on first use; none
     // beyond the end or for an empty slot.
     TMarksItem* ItemIfAny(int index);
+    // The item of a slot to look at, leaving the slot as it is: its made
+    // item, or one made apart from its stored form (kept in apart); none
+    // for an empty slot.
+    TMarksItem* LookAtItem(int index, std::unique_ptr<TMarksItem>& apart) const;
     // Pads up to index and fills an empty slot.
     TMarksItem& ItemAt(int index);
     // Frees the slots from index on, as for positions.
@@ -156,6 +160,7 @@ private:
         std::size_t Stored = kNotStored;  // where its stored form begins in FStored
     };
     TMarksItem& Make(TSlot& slot);
+    std::unique_ptr<TMarksItem> FromStored(std::size_t at) const;
 
     TSeriesMarks& FMarks;  // owner
     std::vector<TSlot> FSlots;

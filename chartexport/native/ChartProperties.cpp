@@ -149,6 +149,11 @@ void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
         kPointsPerPageRange);
     io.Prop("ScaleLastPage", p, &A::ScaleLastPage, &A::SetScaleLastPage);
     io.Prop("View3DWalls", p, &A::View3DWalls, &A::SetView3DWalls);
+}
+
+// After the palette's index (a chart's), which sets the palette of its
+// table: the palette stored is the one the chart had.
+void DescribePalette(TPropertyIO& io, TCustomAxisPanel& p) {
     io.Value(
         "ColorPalette", [&] { return p.ColorPalette(); },
         [&](const std::vector<TColor>& v) {
@@ -457,7 +462,7 @@ void DescribeChart(TPropertyIO& io, TCustomAxisPanel& chart) {
     io.Part("DepthAxis", [&] { DescribeAxis(io, chart.DepthAxis()); });
     io.Part("DepthTopAxis", [&] { DescribeAxis(io, chart.DepthTopAxis()); });
     auto* c = dynamic_cast<TCustomChart*>(&chart);
-    if (!c) return;
+    if (!c) return DescribePalette(io, chart);
     using C = TCustomChart;
     io.Enum("ScrollMouseButton", *c, &C::ScrollMouseButton, &C::SetScrollMouseButton, mbMiddle);
     io.Prop("ColorPaletteIndex", *c, &C::ColorPaletteIndex, &C::SetColorPaletteIndex, kColorPaletteIndexRange);
@@ -470,6 +475,7 @@ void DescribeChart(TPropertyIO& io, TCustomAxisPanel& chart) {
     io.Part("BottomWall", [&] { DescribeWall(io, c->BottomWall()); });
     io.Part("LeftWall", [&] { DescribeWall(io, c->LeftWall()); });
     io.Part("RightWall", [&] { DescribeWall(io, c->RightWall()); });
+    DescribePalette(io, chart);
 }
 
 void DescribeChartReferences(TPropertyIO& io, TCustomAxisPanel& chart) {

@@ -72,9 +72,6 @@ void DescribeSeries(TPropertyIO& io, cb::chart::TChartSeries& series, bool inclu
 const cb::chart::TSeriesClass* SeriesStoredClass(const cb::chart::TChartSeries& series);
 // A series' pointer, or a callout (a pointer with an arrow).
 void DescribePointer(TPropertyIO& io, cb::chart::TSeriesPointer& pointer);
-// Refuses a series whose pointers (or marks' callouts) together take more
-// pixels to draw than kPointerPixelsLimit, naming them.
-void CheckPointerPixels(cb::chart::TChartSeries& series);
 // The registered name of the function's class (empty: none); the
 // function types are registered at start-up.
 std::string FunctionClassName(const cb::chart::TPlotFunction& function);

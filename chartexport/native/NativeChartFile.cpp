@@ -13,6 +13,7 @@
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
 #include "chart/component/Chart.h"
+#include "chart/component/DrawCost.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeries.h"
@@ -272,16 +273,34 @@ void Apply(TCustomAxisPanel& chart, const TFileObject& root) {
         } catch (const std::exception& e) {
             throw EFileFormat(e.what());
         }
-    // With every point in place: pointers the chart could not draw in time.
-    for (int i = 0; i < chart.NumberOfSeries(); ++i) try {
-            CheckPointerPixels(*chart.SeriesAt(i));
-        } catch (const EFileFormat& e) {
-            throw EFileFormat("series " + chart.SeriesAt(i)->Name() + ": " + e.what());
-        }
     // The stored view, not the one a series set as it joined.
     DescribeChartView(io, chart);
     DescribeChartReferences(io, chart);
     io.Finish();
+    // With every point and setting in place: a chart that would take too
+    // long to draw.
+    if (const std::string why = DrawCostRefusal(chart); !why.empty()) throw EFileFormat(why);
+}
+
+// Sets the stored chart on a scratch chart of chart's kind, as loading
+// does (chart does not change), and gives what was set on it: the stored
+// chart laid over the defaults. Raises ChartException "Wrong *.dza file
+// format" naming what it refuses.
+TFileObject ReadIntoScratch(const TCustomAxisPanel& chart, const TFileObject& stored) {
+    if (!IsChartClass(stored.ClassName) && stored.ClassName != "TAxisPanel")
+        WrongFormat("the stored object is a " + stored.ClassName + ", not a chart");
+    std::unique_ptr<TCustomAxisPanel> scratch = NewChartLike(chart);
+    const TFileObject defaults = Collect([&](TPropertyIO& io) {
+        DescribeChart(io, *scratch);
+        DescribeChartReferences(io, *scratch);
+    });
+    TFileObject merged = Overlay(defaults, stored);
+    try {
+        Apply(*scratch, merged);
+    } catch (const std::exception& e) {
+        WrongFormat(e.what());
+    }
+    return merged;
 }
 
 TFileObject ReadStored(std::string_view bytes) {
@@ -308,6 +327,17 @@ std::string ReadRest(cb::rtl::TStream& stream) {
 
 void SaveChartToStream(TCustomAxisPanel& chart, cb::rtl::TStream& stream, bool includeData, bool asText) {
     const TFileObject root = StoreChartObjects(chart, includeData, false);
+    // What is written can be read: the stored chart is read back into a
+    // scratch chart first, and a chart its reading would refuse (a number
+    // outside its range, a chart that takes too long to draw) is not
+    // written.
+    try {
+        (void)ReadIntoScratch(chart, root);
+    } catch (const ChartException& e) {
+        const std::string why = e.what(), wrong = PlotText(TPlotText::txtWrongFileFormat) + ": ";
+        throw ChartException("The chart is not written: " +
+                             (why.rfind(wrong, 0) == 0 ? why.substr(wrong.size()) : why));
+    }
     if (asText) {
         stream.WriteBuffer(WriteFileText(root));
         return;
@@ -324,20 +354,7 @@ void SaveChartToFile(TCustomAxisPanel& chart, std::string fileName, bool include
 }
 
 void LoadChartObjects(TCustomAxisPanel& chart, const TFileObject& stored) {
-    if (!IsChartClass(stored.ClassName) && stored.ClassName != "TAxisPanel")
-        WrongFormat("the stored object is a " + stored.ClassName + ", not a chart");
-    std::unique_ptr<TCustomAxisPanel> scratch = NewChartLike(chart);
-    const TFileObject defaults = Collect([&](TPropertyIO& io) {
-        DescribeChart(io, *scratch);
-        DescribeChartReferences(io, *scratch);
-    });
-    const TFileObject merged = Overlay(defaults, stored);
-    try {
-        Apply(*scratch, merged);
-    } catch (const std::exception& e) {
-        WrongFormat(e.what());
-    }
-    Apply(chart, merged);
+    Apply(chart, ReadIntoScratch(chart, stored));
 }
 
 void LoadChartFromStream(TCustomAxisPanel& chart, cb::rtl::TStream& stream) {

@@ -42,14 +42,15 @@ void TPropertyIO::Finish() const {
             throw EFileFormat("unknown property " + FSource->Properties[i].Name + " of " + FSource->ClassName);
 }
 
+std::string TPropertyIO::Number(double x) {
+    if (x == std::trunc(x) && std::fabs(x) < 1e15) return std::to_string(std::int64_t(x));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", x);
+    return buffer;
+}
+
 std::string TPropertyIO::Outside(double v, double low, double high) {
-    auto text = [](double x) {
-        if (x == std::trunc(x) && std::fabs(x) < 1e15) return std::to_string(std::int64_t(x));
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.17g", x);
-        return std::string(buffer);
-    };
-    return text(v) + " is outside " + text(low) + ".." + text(high);
+    return Number(v) + " is outside " + Number(low) + ".." + Number(high);
 }
 
 void TPropertyIO::Refuse(std::string_view name, const std::string& why) const {

@@ -32,7 +32,10 @@ struct TStoredBound {
     std::string Name;  // full, dotted
     TKind Kind = bkWhole;
     double Low = 0, High = 0;  // for bkWhole and bkReal
-    bool List = false;         // a list of such numbers
+    // A real number the range leaves out (none when it is no number): its
+    // neighbours are ends of the range too.
+    double Except = std::numeric_limits<double>::quiet_NaN();
+    bool List = false;  // a list of such numbers
 };
 
 class TPropertyIO {
@@ -184,10 +187,13 @@ private:
             b.Kind = std::is_same_v<R, cb::chart::TFloatRange> ? TStoredBound::bkReal : TStoredBound::bkWhole;
             b.Low = range.Low;
             b.High = range.High;
+            if constexpr (std::is_same_v<R, cb::chart::TFloatRange>) b.Except = range.Except;
         }
         FBounds->push_back(std::move(b));
     }
     void Check(std::string_view name, double v, const cb::chart::TFloatRange& range) const {
+        if (v == range.Except)
+            Refuse(name, Number(v) + " is left out of " + Number(range.Low) + ".." + Number(range.High));
         if (!range.Holds(v)) Refuse(name, Outside(v, range.Low, range.High));
     }
     void Check(std::string_view name, std::int64_t v, const cb::chart::TIntRange& range) const {
@@ -219,6 +225,7 @@ private:
     }
     // "v is outside low..high"
     static std::string Outside(double v, double low, double high);
+    static std::string Number(double v);
 
     static TFileValue ToFile(TFileValue v) { return v; }
     static TFileValue ToFile(bool v) { return TFileValue::Of(v); }

@@ -4,6 +4,7 @@
 
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
+#include "chart/component/PieOtherLegend.h"
 #include "chart/functions/AverageFunction.h"
 #include "chart/functions/CustomFunction.h"
 #include "chart/functions/SortedFunctions.h"
@@ -54,31 +55,6 @@ void DescribePointer(TPropertyIO& io, TSeriesPointer& p) {
     }
     if (auto* c = dynamic_cast<TMarksCallout*>(&p))
         io.Prop("Length", *c, &TMarksCallout::Length, &TMarksCallout::SetLength, kCalloutRange);
-}
-
-void CheckPointerPixels(TChartSeries& series) {
-    const std::int64_t points = series.PointCount();
-    auto check = [&](const char* name, TSeriesPointer& p, bool in3D) {
-        // A bubble sizes its pointer by its points; lines cost no area.
-        const TSeriesPointerStyle style = p.Style();
-        if (!p.Visible() || !p.SizeEditable() || style == psNothing || style == psSmallDot || style == psCross ||
-            style == psDiagCross || style == psStar)
-            return;
-        const std::int64_t pixels =
-            std::min<std::int64_t>((2LL * p.HorizSize() + 1) * (2LL * p.VertSize() + 1), kPointerPixelsShown);
-        const std::int64_t cost = pixels * (1 + (in3D && p.Draw3D() ? kPointer3DCost : 0) +
-                                            (p.Gradient().Visible() ? kPointerGradientCost : 0) +
-                                            (p.Transparency() > 0 ? kPointerTransparencyCost : 0));
-        if (cost * points > kPointerPixelsLimit)
-            throw EFileFormat(std::string(name) + ": a pointer of " + std::to_string(2 * p.HorizSize() + 1) + " x " +
-                              std::to_string(2 * p.VertSize() + 1) + " pixels on " + std::to_string(points) +
-                              " points takes too long to draw (" + std::to_string(cost * points) +
-                              " pixel steps, at most " + std::to_string(kPointerPixelsLimit) + ")");
-    };
-    const bool in3D = series.ParentChart() && series.ParentChart()->View3D();
-    if (auto* c = dynamic_cast<TCustomSeries*>(&series)) check("Pointer", c->Pointer(), in3D);
-    if (series.Marks().Visible() && series.Marks().HasCallout())
-        check("Marks.Callout", series.Marks().Callout(), false);
 }
 
 namespace {
@@ -226,6 +202,10 @@ void DescribeCircled(TPropertyIO& io, TCircledSeries& c) {
         io.Value(
             "Text", [&] { return o.Settings().Text; }, [&](const std::string& v) { o.SetText(v); });
         io.Prop("Value", o, &O::Value, &O::SetValue, kValueRange);
+        // The legend of the grouped points, once the pie has one.
+        io.OptionalPart(
+            "Legend", o.Legend() != nullptr, [&] { DescribeLegend(io, OtherSliceLegend(*p)); },
+            [&] { o.SetLegend(nullptr); });
     });
     io.Part("Shadow", [&] { DescribeShadow(io, p->Shadow()); });
     io.Prop("UsePatterns", *p, &P::UsePatterns, &P::SetUsePatterns);

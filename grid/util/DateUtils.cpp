@@ -2,6 +2,7 @@
 
 #include "grid/util/TextUtils.h"
 
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
 
 #include <cmath>
@@ -51,7 +52,7 @@ TDateTime EncodeDate(int year, int month, int day) {
 }
 
 void DecodeDate(TDateTime date, int& year, int& month, int& day) {
-    long z = long(std::floor(date)) - kDay1970 + 719468;
+    long z = long(std::floor(cb::rtl::HeldToCalendar(date))) - kDay1970 + 719468;
     const long era = (z >= 0 ? z : z - 146096) / 146097;
     const long doe = z - era * 146097;
     const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;

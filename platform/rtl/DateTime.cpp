@@ -3,6 +3,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -36,8 +37,16 @@ void CivilFromDays(long long z, int& y, int& m, int& d) {
     y = static_cast<int>(static_cast<long long>(yoe) + era * 400 + (m <= 2));
 }
 
+// The first and the last millisecond the calendar has: 0001-01-01 00:00
+// and 9999-12-31 23:59:59.999 (before 1899-12-30 the fraction adds the
+// time to the day the integer part counts back to).
+constexpr double kOneMSec = 1.0 / kMSecsPerDay;
+constexpr TDateTime kFirstDateTime = -693594 + kOneMSec;
+constexpr TDateTime kLastDateTime = 2958466 - kOneMSec;
+
 // Whole days (counted from 1899-12-30) and milliseconds of the day.
 void Split(TDateTime dt, long long& day, long long& ms) {
+    dt = HeldToCalendar(dt);
     double ip;
     double frac = std::modf(dt, &ip);
     day = static_cast<long long>(ip);
@@ -49,6 +58,11 @@ void Split(TDateTime dt, long long& day, long long& ms) {
 }
 
 }  // namespace
+
+TDateTime HeldToCalendar(TDateTime dateTime) {
+    if (!(dateTime == dateTime)) return 0;
+    return std::clamp(dateTime, kFirstDateTime, kLastDateTime);
+}
 
 bool IsLeapYear(int year) {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);

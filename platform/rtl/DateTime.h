@@ -14,13 +14,20 @@ using TDateTime = double;
 TDateTime Now();
 TDateTime Date();
 
+// The calendar's range: 0001-01-01 00:00 to 9999-12-31 23:59:59.999.
+// A value past either end (or no number) has no date: every routine below
+// that splits a value into a date and a time holds it to the range first
+// (HeldToCalendar), so a label, a mark or a cell of a value such as 1e300
+// shows the last day the calendar has, never an overflow.
+TDateTime HeldToCalendar(TDateTime dateTime);
+
 // Throw EConvertError for a date outside 1..9999 or an impossible day or
 // time.
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int min, int sec, int mSec);
 bool TryEncodeDate(int year, int month, int day, TDateTime& result);
 bool TryEncodeTime(int hour, int min, int sec, int mSec, TDateTime& result);
-// Times are rounded to the millisecond.
+// Times are rounded to the millisecond; the value is held to the calendar.
 void DecodeDate(TDateTime dateTime, int& year, int& month, int& day);
 void DecodeTime(TDateTime dateTime, int& hour, int& min, int& sec, int& mSec);
 void DecodeDateTime(TDateTime dateTime, int& year, int& month, int& day, int& hour, int& min, int& sec, int& mSec);

@@ -1,12 +1,16 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/component/AxisPanel.h"
+#include "chart/component/Chart.h"
 #include "chart/core/PlotHelpers.h"
+#include "chart/series/bar/BarSeries.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -291,6 +295,137 @@ TEST(AxisLabels, LogarithmicAndDepthLabelsStayBounded) {
     EXPECT_EQ(titles.front().Text, "Sales");
     EXPECT_EQ(titles.front().Value, 0);
     EXPECT_GE(titles.back().Value, 1e6 - (titles[1].Value - titles[0].Value));
+}
+
+// A base below 1, or a hair from it either way, is a base the axis takes:
+// its increments are found (they used to be multiplied by the base without
+// end) and a base below 1 gives no logarithmic labels. So is a range to the
+// top of the double range, on every axis of a chart that is drawn.
+TEST(AxisLabels, BasesAtAndNearOneFindTheirIncrements) {
+    const double below = std::nextafter(1.0, 0.0), above = std::nextafter(1.0, 2.0);
+    const double bases[] = {0.9, 0.99, below, above, 1.000000001, 1.0001, 0.0001, std::numeric_limits<double>::min()};
+    for (double base : bases) {
+        Labels t;
+        t.series->AddPoint(1, 1);
+        t.series->AddPoint(1e6, 1e6);
+        TChartAxis& a = t.chart.BottomAxis();
+        a.SetLogarithmicBase(base);
+        a.SetLogarithmic(true);
+        for (auto [lo, hi] : {std::pair{1.0, 1e6}, {1e-300, std::numeric_limits<double>::max()}}) {
+            t.Bottom(lo, hi);
+            for (int room : {1, 9, 300}) {
+                const double i = a.CalcIncrementFor(room);
+                EXPECT_TRUE(i > 0 && std::isfinite(i)) << base << " " << hi << " " << room << ": " << i;
+            }
+            a.ComputeLabels();
+            if (base < 1) EXPECT_TRUE(a.LabelList().empty()) << base;
+            EXPECT_LE(a.LabelList().size(), 301u) << base;
+        }
+    }
+    for (double base : {1.0001, 0.0001, below, above}) {
+        TAxisPanel chart;
+        chart.resize(600, 400);
+        auto* s = chart.CreateSeries<TChartSeries>();
+        s->AddPoint(1e-300, 1e-300);
+        s->AddPoint(std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+        for (TChartAxis* a : {&chart.BottomAxis(), &chart.TopAxis(), &chart.LeftAxis(), &chart.RightAxis()}) {
+            a->SetLogarithmicBase(base);
+            a->SetLogarithmic(true);
+            a->SetLabelsSeparation(1);
+            a->MinorGrid().SetVisible(true);
+        }
+        s->SetHorizAxis(aBothHorizAxis);
+        s->SetVertAxis(aBothVertAxis);
+        chart.DrawToBitmap(clWhite, chart.PanelRect());
+        EXPECT_LE(chart.LeftAxis().LabelList().size(), 401u) << base;
+    }
+}
+
+// Labels of a date-time axis whose range runs past any calendar (to 1e300
+// and to the largest double) show the last day the calendar has.
+TEST(AxisLabels, DateTimeLabelsPastTheCalendar) {
+    for (double hi : {1e300, std::numeric_limits<double>::max()}) {
+        Labels t;
+        t.series->XValues().SetDateTime(true);
+        t.series->AddPoint(0, 1);
+        t.series->AddPoint(hi, 1);
+        TChartAxis& a = t.Bottom(0, hi);
+        a.SetDateTimeFormat("yyyy-mm-dd");
+        a.ComputeLabels();
+        ASSERT_FALSE(a.LabelList().empty()) << hi;
+        for (const TAxisLabel& l : a.LabelList()) EXPECT_EQ(l.Text.size(), 10u) << l.Value;
+        EXPECT_EQ(a.FormatLabelValue(hi), "9999-12-31");
+        for (int k : {dtOneMonth, dtOneYear}) {
+            a.SetIncrement(kDateTimeSteps[k]);
+            a.ComputeLabels();
+            EXPECT_FALSE(a.LabelList().empty()) << k;
+        }
+        // A whole chart with the points, its marks showing their X values.
+        TAxisPanel chart;
+        chart.resize(300, 200);
+        auto* s = chart.CreateSeries<TChartSeries>();
+        s->XValues().SetDateTime(true);
+        s->AddPoint(0, 1);
+        s->AddPoint(hi, 2);
+        s->Marks().SetVisible(true);
+        s->Marks().SetStyle(smsXValue);
+        chart.DrawToBitmap(clWhite, chart.PanelRect());
+        EXPECT_EQ(s->BuildMarkText(1), cb::rtl::FormatDateTime(DateTimeFormatForStep(hi), hi));
+    }
+}
+
+// The automatic maximum of a value axis is raised to the label above it
+// (as the increment for the axis' pixels gives), so the tallest bar has a
+// label above it instead of the frame alone; one on a label, a fixed one
+// and a logarithmic one stay as they are.
+TEST(AxisLabels, AutomaticMaximumLeavesRoomForTheTopLabel) {
+    struct Case {
+        double value;
+        bool automatic, logarithmic;
+        double maximum;  // 0: the value itself
+        bool labels = true;
+    } cases[] = {
+        {6.99e9, true, false, 7e9},      {97.2, true, false, 100}, {100, true, false, 0},
+        {6.99e9, false, false, 0},       {6.99e9, true, true, 0},  {-3.3, true, false, -3},
+        {6.99e9, true, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        TAxisPanel chart;
+        chart.resize(480, 320);
+        auto* s = chart.CreateSeries<TChartSeries>();
+        s->AddPoint(0, c.value < 0 ? -10 : 1);
+        s->AddPoint(1, c.value);
+        TChartAxis& left = chart.LeftAxis();
+        if (!c.automatic) left.SetManualRange(0, c.value);
+        left.SetLogarithmic(c.logarithmic);
+        left.SetLabels(c.labels);
+        chart.DrawToBitmap(clWhite, chart.PanelRect());
+        const double expected = c.maximum == 0 ? c.value : c.maximum;
+        EXPECT_DOUBLE_EQ(left.WorkingMaximum(), expected) << c.value;
+        if (!c.labels) continue;
+        const std::vector<double> labels = LabelValues(left);
+        ASSERT_FALSE(labels.empty()) << c.value;
+        // The top label at the top of the axis, at or above the value.
+        if (c.automatic && !c.logarithmic) {
+            EXPECT_DOUBLE_EQ(labels.front(), expected) << c.value;
+            EXPECT_EQ(left.LabelList().front().Pixel, left.StartPixel()) << c.value;
+        }
+    }
+}
+
+// A full chart of 600 x 400 whose tallest bar is 6.99e9 has a label at or
+// above it.
+TEST(AxisLabels, TheTallestBarHasALabelAboveIt) {
+    TChart chart;
+    chart.resize(600, 400);
+    auto* bars = chart.CreateSeries<TBarSeries>();
+    bars->Marks().SetVisible(false);  // marks would make room of their own
+    for (double v : {2.1e9, 4.8e9, 6.99e9, 3.3e9}) bars->AddValue(v);
+    auto bmp = chart.DrawToBitmap(clWhite, chart.PanelRect());
+    if (std::getenv("CB_SAVE_PICTURES")) bmp->Image().save("/tmp/axis_top_label.png");
+    const TChartAxis& left = chart.LeftAxis();
+    ASSERT_FALSE(left.LabelList().empty());
+    EXPECT_GE(left.LabelList().front().Value, 6.99e9);
 }
 
 TEST(AxisLabels, DateTimeLabelsFollowTheCalendar) {

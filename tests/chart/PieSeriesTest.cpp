@@ -2,8 +2,11 @@
 // 3D view switch, marks and the slice hit test.
 #include "ChartTestSupport.h"
 
+#include "chart/component/Chart.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/series/pie/PieSeries.h"
+
+#include "platform/rtl/Streams.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +133,53 @@ TEST(PieSeries, OtherSliceGroupsSmallPoints) {
     EXPECT_FALSE(w->IsGrouped(0));
     EXPECT_TRUE(w->IsGrouped(1));
     EXPECT_EQ(w->PointCount(), 4);
+}
+
+// Patterned slices are drawn over CircleBackColor, else over the back wall
+// when it is opaque, else over the chart's colour; the stored points never
+// hold the other slice (the next paint makes it again from the points).
+TEST(PieSeries, PatternsLieOverTheBackWallAndTheOtherSliceIsNotStored) {
+    TChart chart;
+    chart.resize(300, 300);
+    chart.Legend().SetVisible(false);
+    chart.SetView3D(false);
+    chart.SetColor(clRed);
+    auto* s = chart.CreateSeries<TPieSeries>();
+    s->Marks().SetVisible(false);
+    s->SetUsePatterns(true);
+    for (double v : {50, 40, 6, 3, 1}) s->AddValue(v, "", clBlue);
+    chart.BackWall().SetTransparent(false);
+    chart.BackWall().SetColor(clGreen);
+    EXPECT_EQ(s->EffectiveBackColor(), clGreen);
+    auto drawn = chart.DrawToBitmap(clWhite, chart.PanelRect());
+    // A hatched slice shows the wall's colour between its lines.
+    int green = 0;
+    for (int y = s->CircleYCenter() - 20; y < s->CircleYCenter() + 20; ++y)
+        for (int x = s->CircleXCenter() - 20; x < s->CircleXCenter() + 20; ++x) {
+            const QRgb c = drawn->Image().pixel(x, y);
+            green += qGreen(c) > 100 && qRed(c) < 60 && qBlue(c) < 60;
+        }
+    EXPECT_GT(green, 100);
+    chart.BackWall().SetColor(clDefault);
+    EXPECT_EQ(s->EffectiveBackColor(), clRed);  // a wall of no colour of its own: the chart's
+    chart.BackWall().SetTransparent(true);
+    EXPECT_EQ(s->EffectiveBackColor(), clRed);
+    s->SetCircleBackColor(clYellow);
+    EXPECT_EQ(s->EffectiveBackColor(), clYellow);
+
+    // Grouped, then stored and read back three times: the points stay.
+    s->OtherSlice().SetStyle(poBelowPercent);
+    s->OtherSlice().SetValue(5);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        chart.DrawToBitmap(clWhite, chart.PanelRect());
+        ASSERT_EQ(s->PointCount(), 6) << cycle;
+        cb::rtl::TMemoryStream data;
+        s->WriteData(data);
+        data.SetPosition(0);
+        s->ReadData(data);
+        EXPECT_EQ(s->PointCount(), 5) << cycle;
+        EXPECT_EQ(s->YValues().SumOfMagnitudes(), 100) << cycle;
+    }
 }
 
 TEST(PieSeries, RotationIsStoredModulo360) {

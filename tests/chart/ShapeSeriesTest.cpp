@@ -159,7 +159,9 @@ TEST(ShapeSeries, PointChangesMoveTheAxesAndClearedShapesRefuse) {
     s->SetX1(250);
     EXPECT_EQ(s->HighestX(), 250);
     t.Draw();
-    EXPECT_EQ(t.chart.BottomAxis().Maximum(), 250);
+    // Up to the label at or above the shape's edge.
+    EXPECT_GE(t.chart.BottomAxis().Maximum(), 250);
+    EXPECT_LT(t.chart.BottomAxis().Maximum(), 300);
     s->RemoveAllPoints();
     EXPECT_THROW(s->X0(), ChartException);
     EXPECT_THROW(s->SetY1(3), ChartException);

@@ -7,6 +7,7 @@
 #include "chart/component/AxisPanel.h"
 #include "chart/component/Chart.h"
 #include "chart/component/ExtraLegendTool.h"
+#include "chart/component/PieOtherLegend.h"
 #include "chart/component/StandardSeries.h"
 #include "chart/component/StandardTools.h"
 #include "chart/core/ColorPalettes.h"
@@ -29,6 +30,7 @@
 #include "chartexport/native/ChartProperties.h"
 #include "chartexport/native/FileObject.h"
 #include "chartexport/native/PropertyIO.h"
+#include "chartexport/raster/ChartRaster.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/Streams.h"
@@ -41,6 +43,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <map>
 #include <set>
@@ -320,7 +323,10 @@ public:
         Add(w + ".PlotFont", a.Settings(), b.Settings());
     }
     void Gradient(const std::string& w, TCustomPlotGradient& a, TCustomPlotGradient& b) {
-        Add(w + ".Gradient", a.Settings(), b.Settings());
+        // The mid colour a gradient without one remembers (for when it is
+        // switched on again) is not stored.
+        Add(w + ".Gradient", a.Settings(), b.Settings(),
+            a.HasMidColor() || b.HasMidColor() ? std::vector<int>{} : std::vector<int>{3});
     }
     void Shape(const std::string& w, TPlotCustomShape& a, TPlotCustomShape& b) {
         Add(w, a.Settings(), b.Settings());
@@ -383,6 +389,12 @@ void SettingsWalk::Series(const std::string& w, TChartSeries& a, TChartSeries& b
         auto* y = dynamic_cast<TPieSeries*>(&b);
         Add(w + ".OtherSlice", x->OtherSlice().Settings(), y->OtherSlice().Settings());
         Add(w + ".Shadow", x->Shadow().Settings(), y->Shadow().Settings());
+        if (x->OtherSlice().Legend()) {
+            TChartLegend& la = OtherSliceLegend(*x);
+            TChartLegend& lb = OtherSliceLegend(*y);
+            Shape(w + ".OtherSlice.Legend", la, lb);
+            Add(w + ".OtherSlice.Legend.Legend", la.Settings(), lb.Settings());
+        }
     }
     if (a.Function()) {
         Add(w + ".Function", a.Function()->Settings(), b.Function()->Settings());
@@ -942,10 +954,11 @@ void SetProperty(TFileObject& o, const std::string& name, const TFileValue& valu
     o.Properties.push_back({name, value});
 }
 
-// The values at both ends of a bound, and those just beyond them (none
-// beyond the largest double).
+// The values at the ends of a bound (a range with a hole has ends beside
+// it too), and those just beyond them (none beyond the largest double).
 std::vector<double> Ends(const TStoredBound& b) {
     if (b.Kind == TStoredBound::bkColor) return {0, 0xFFFFFF, cb::gfx::clNone, cb::gfx::clDefault};
+    if (b.Except == b.Except) return {b.Low, std::nextafter(b.Except, b.Low), std::nextafter(b.Except, b.High), b.High};
     return {b.Low, b.High};
 }
 // A count of custom labels or drawn lines, whose items are read after it.
@@ -959,6 +972,7 @@ std::vector<double> Beyond(const TStoredBound& b) {
     const double max = std::numeric_limits<double>::max();
     if (b.Low > -max) out.push_back(b.Low > 0 ? 0 : b.Low - std::max(1e-6, std::fabs(b.Low) * 1e-6));
     if (b.High < max) out.push_back(b.High + std::max(1e-6, std::fabs(b.High) * 1e-6));
+    if (b.Except == b.Except) out.push_back(b.Except);
     return out;
 }
 
@@ -1095,6 +1109,142 @@ TEST(NativeChartFile, EveryStoredNumberIsHeldToItsRange) {
                     }
             }
     }
+}
+
+// --- every stored property of every class, away from its default and at
+// its ends ---
+
+// The chart of every class a file names (FullChart) with what shows what
+// the properties multiply: nine points a series (the pie's 50, 40, 6, 3,
+// 1), the left axis reaching the top of the double range and the bottom
+// one past any calendar once they are not automatic, the pie's grouped
+// points with their legend.
+std::unique_ptr<TChart> EndsChart() {
+    std::unique_ptr<TChart> chart = FullChart();
+    for (int i = 0; i < chart->NumberOfSeries(); ++i) {
+        TChartSeries* s = chart->SeriesAt(i);
+        if (s->Function()) continue;
+        if (auto* pie = dynamic_cast<TPieSeries*>(s)) {
+            pie->RemoveAllPoints();
+            for (double v : {50, 40, 6, 3, 1}) pie->AddValue(v, "P" + std::to_string(int(v)));
+            MakeShapeParts(OtherSliceLegend(*pie));
+        } else {
+            s->FillSampleValues(9);
+        }
+    }
+    chart->LeftAxis().SetMaximum(1e308);
+    chart->BottomAxis().SetMaximum(1e300);
+    return chart;
+}
+
+// The stored tree with every number of every object at an end (end 0 the
+// low one, 3 the high one; 1 and 2 beside a hole of the range, other
+// numbers keeping theirs), counts but.
+TFileObject AtEnds(const TFileObject& all, const std::vector<TStoredObjectBounds>& table, int end) {
+    TFileObject out = all;
+    for (const TStoredObjectBounds& object : table) {
+        TFileObject& o = ObjectAt(out, object.Path);
+        for (const TStoredBound& b : object.Bounds) {
+            if (IsCount(b)) continue;
+            const std::vector<double> ends = Ends(b);
+            if ((end == 1 || end == 2) && ends.size() != 4) continue;
+            const double v = ends.size() == 4 ? ends[std::size_t(end)] : ends[end < 2 ? 0 : 1];
+            const TFileValue* old = o.Find(b.Name);
+            if (!old) continue;
+            TFileValue nv = *old;
+            if (old->Kind == TFileValue::vkIntegers)
+                for (std::int64_t& i : nv.Integers) i = std::int64_t(v);
+            else if (b.Kind == TStoredBound::bkReal)
+                nv = TFileValue::Of(v);
+            else
+                nv = TFileValue::Of(std::int64_t(v));
+            SetProperty(o, b.Name, nv);
+        }
+    }
+    return out;
+}
+
+// Every stored property of every registered series, tool and function
+// class, of custom axes and of both panel classes, taken from the file's own
+// tables: set away from its default, and with every number at each end of
+// its range (the ends beside a hole too), the chart is read, drawn, written
+// in both forms and read back as it was, twice. What is read draws within
+// the reading limit (the reader holds it to the draw cost model, and the
+// test draws it); what is written is read.
+TEST(NativeChartFile, EveryStoredPropertyAtItsEndsComesBackAndDraws) {
+    std::unique_ptr<TChart> chart = EndsChart();
+    ChangeEverything(*chart);
+    if (HasFatalFailure()) return;
+    const TFileObject away = All(*chart);
+    const std::vector<TStoredObjectBounds> table = StoredChartBounds(*chart);
+    const std::pair<const char*, TFileObject> variants[] = {
+        {"away from its default", away},
+        {"at the low end", AtEnds(away, table, 0)},
+        {"below the hole", AtEnds(away, table, 1)},
+        {"above the hole", AtEnds(away, table, 2)},
+        {"at the high end", AtEnds(away, table, 3)},
+    };
+    // What the test covers: the classes, their properties and numbers.
+    std::set<std::string> classes{"TAxisPanel"};
+    std::size_t properties = 0, numbers = 0;
+    std::function<void(const TFileObject&)> count = [&](const TFileObject& o) {
+        classes.insert(o.ClassName);
+        properties += o.Properties.size();
+        for (const TFileObject& c : o.Children) count(c);
+    };
+    count(away);
+    for (const TStoredObjectBounds& o : table) numbers += o.Bounds.size();
+
+    for (const auto& [what, stored] : variants) {
+        SCOPED_TRACE(what);
+        try {
+            LoadChartObjects(*chart, stored);
+        } catch (const ChartException& e) {
+            ADD_FAILURE() << "refused: " << e.what();
+            continue;
+        }
+        {
+            (void)DrawChartImage(*chart, 0, 0, 240, 160);
+            const TFileObject now = All(*chart);
+            for (bool text : {false, true}) {
+                SCOPED_TRACE(text ? "text" : "binary");
+                TChart back;
+                try {
+                    Load(back, Saved(*chart, text));
+                } catch (const ChartException& e) {
+                    ADD_FAILURE() << e.what();
+                    continue;
+                }
+                (void)DrawChartImage(back, 0, 0, 240, 160);
+                EXPECT_EQ(Differences(All(back), now), "");
+                SettingsWalk same;
+                same.Chart(*chart, back);
+                for (const SettingsPair& p : same.pairs)
+                    for (std::size_t f = 0; f < p.fields; ++f)
+                        EXPECT_TRUE(std::count(p.same.begin(), p.same.end(), int(f)) ||
+                                    std::count(p.skip.begin(), p.skip.end(), int(f)))
+                            << p.where << ": field " << f << " differs after loading";
+            }
+        }
+        // The axis panel, with the same series and tools.
+        TFileObject panelStored = stored;
+        panelStored.ClassName = "TAxisPanel";
+        TAxisPanel panel;
+        const TFileObject panelAll = All(panel);
+        std::erase_if(panelStored.Properties, [&](const TFileProperty& p) { return !panelAll.Find(p.Name); });
+        try {
+            LoadChartObjects(panel, panelStored);
+            (void)DrawChartImage(panel, 0, 0, 240, 160);
+            TAxisPanel back;
+            Load(back, Saved(panel, true));
+            EXPECT_EQ(Differences(All(back), All(panel)), "");
+        } catch (const ChartException& e) {
+            ADD_FAILURE() << "the axis panel: " << e.what();
+        }
+    }
+    std::cout << "covered " << classes.size() << " classes, " << properties << " stored properties, " << numbers
+              << " of them numbers at each end\n";
+    EXPECT_GT(classes.size(), 30u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, NativeForms, testing::Bool(),
@@ -1400,49 +1550,113 @@ TEST(NativeChartFile, DamagedFilesAreRefusedAndTheChartStaysAsItWas) {
     }
 }
 
-// Every number of a pointer may be at its end, but not all of them on many
-// points: a file whose pointers would take seconds to draw is refused,
-// naming them, and the chart stays as it was.
-TEST(NativeChartFile, PointersTooManyPixelsToDrawAreRefused) {
+// A chart that would take too long to draw is neither written nor read,
+// by one model of what drawing costs, which names the element; one that
+// draws in a moment is both, whatever its numbers multiply to: 24,066
+// pointers of 9 x 9 seen through were written and then refused.
+TEST(NativeChartFile, ChartsAreReadAndWrittenAsLongAsTheyDrawInAMoment) {
     RegisterTypes();
     struct Case {
         const char* what;
-        bool view3D;
-        int transparency;
-        int points;
-        bool read;
+        int points, half, transparency, fontHeight;
+        bool taken;
+        const char* refusal;  // the start of what the refusal says
     } cases[] = {
-        {"2000 flat pointers", false, 0, 2000, true},    {"2000 pointers in 3D", true, 0, 2000, true},
-        {"2100 pointers in 3D", true, 0, 2100, false},   {"8 pointers seen through", true, 50, 8, true},
-        {"9 pointers seen through", true, 50, 9, false},
+        {"24066 pointers of 9 x 9 seen through", 24066, 4, 50, 0, true, ""},
+        {"2000 pointers of 61 x 61 seen through", 2000, 30, 50, 0, true, ""},
+        {"100 pointers of 2001 x 2001 seen through", 100, 1000, 50, 0, true, ""},
+        {"1000 pointers of 2001 x 2001 seen through", 1000, 1000, 50, 0, false,
+         "series Dots: Pointer: 1000 pointers of 2001 x 2001 pixels, seen through, take "},
+        {"2000 marks of 1000 pixels seen through", 2000, 0, 50, -1000, false, "series Dots: Marks: 2000 marks of "},
+        {"500 marks of 1000 pixels seen through", 500, 0, 50, -1000, false, "series Dots: Marks: 500 marks of "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TChart source;
-        source.SetView3D(c.view3D);
+        source.SetView3D(false);
         auto* line = source.CreateSeries<TLineSeries>();
         line->SetName("Dots");
-        line->Pointer().SetVisible(true);
-        line->Pointer().SetHorizSize(1000);
-        line->Pointer().SetVertSize(1000);
-        line->Pointer().SetTransparency(c.transparency);
+        line->Pointer().SetVisible(c.half > 0);
+        if (c.half > 0) {
+            line->Pointer().SetHorizSize(c.half);
+            line->Pointer().SetVertSize(c.half);
+            line->Pointer().SetTransparency(c.transparency);
+        } else {
+            line->Marks().SetVisible(true);
+            line->Marks().Font().SetHeight(c.fontHeight);
+            line->Marks().SetTransparency(c.transparency);
+        }
         for (int i = 0; i < c.points; ++i) line->AddValue(i % 7);
-        TChart target;
-        target.Title().SetCaption("kept");
-        const TFileObject was = All(target);
-        try {
-            Load(target, Saved(source, true));
-            EXPECT_TRUE(c.read);
-            EXPECT_EQ(target.SeriesAt(0)->PointCount(), c.points);
-        } catch (const ChartException& e) {
-            EXPECT_FALSE(c.read) << e.what();
-            EXPECT_NE(std::string(e.what()).find("series Dots: Pointer: a pointer of 2001 x 2001 pixels on " +
-                                                 std::to_string(c.points) + " points takes too long to draw"),
-                      std::string::npos)
-                << e.what();
-            EXPECT_EQ(Differences(All(target), was), "");
+        for (bool text : {false, true}) {
+            TChart target;
+            target.Title().SetCaption("kept");
+            const TFileObject was = All(target);
+            // Saved: written and read back, or not written.
+            try {
+                Load(target, Saved(source, text));
+                EXPECT_TRUE(c.taken);
+                EXPECT_EQ(target.SeriesAt(0)->PointCount(), c.points);
+            } catch (const ChartException& e) {
+                EXPECT_FALSE(c.taken) << e.what();
+                EXPECT_EQ(std::string(e.what()).rfind(std::string("The chart is not written: ") + c.refusal, 0), 0u)
+                    << e.what();
+            }
+            // The same chart in a file of another writer: read, or refused
+            // saying the same, the chart as it was.
+            const TFileObject stored = StoreChartObjects(source, true, false);
+            try {
+                LoadForm(target, stored, text);
+                EXPECT_TRUE(c.taken);
+            } catch (const ChartException& e) {
+                EXPECT_FALSE(c.taken) << e.what();
+                EXPECT_NE(std::string(e.what()).find(std::string(": ") + c.refusal), std::string::npos) << e.what();
+                EXPECT_EQ(Differences(All(target), was), "");
+            }
         }
     }
+}
+
+// A pie's other slice is made again at every paint from the points it
+// groups: it is never stored, so a chart saved and read back three times
+// keeps its points (they used to sum to 100, 104, 112, 120); the other
+// slice's legend comes back with its look.
+TEST(NativeChartFile, APiesOtherSliceIsNotStoredAndItsLegendIs) {
+    RegisterTypes();
+    TChart chart;
+    chart.resize(400, 300);
+    auto* pie = chart.CreateSeries<TPieSeries>();
+    pie->SetName("Pie");
+    for (double v : {50, 40, 6, 3, 1}) pie->AddValue(v, "P" + std::to_string(int(v)));
+    pie->OtherSlice().SetStyle(poBelowPercent);
+    pie->OtherSlice().SetValue(5);
+    TChartLegend& legend = OtherSliceLegend(*pie);
+    legend.SetVisible(true);
+    legend.Font().SetColor(0x0000AA);
+    legend.SetAlignment(laLeft);
+    for (bool text : {false, true})
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            SCOPED_TRACE(std::to_string(cycle) + (text ? " text" : " binary"));
+            (void)DrawChartImage(chart, 0, 0, 400, 300);
+            ASSERT_EQ(pie->PointCount(), 6);  // the other slice, made by the paint
+            TChart back;
+            Load(back, Saved(chart, text));
+            auto* p = dynamic_cast<TPieSeries*>(back.SeriesAt(0));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->PointCount(), 5);
+            EXPECT_EQ(p->YValues().SumOfMagnitudes(), 100);
+            ASSERT_NE(p->OtherSlice().Legend(), nullptr);
+            TChartLegend& l = OtherSliceLegend(*p);
+            EXPECT_TRUE(l.Visible());
+            EXPECT_EQ(l.Font().Color(), 0x0000AAu);
+            EXPECT_EQ(l.Alignment(), laLeft);
+            // What the pie draws: the same slices, the same grouped legend.
+            (void)DrawChartImage(back, 0, 0, 400, 300);
+            EXPECT_EQ(p->PointCount(), 6);
+            EXPECT_EQ(p->YValues().Value(5), 4);
+            Load(chart, Saved(back, text));
+            pie = dynamic_cast<TPieSeries*>(chart.SeriesAt(0));
+            ASSERT_NE(pie, nullptr);
+        }
 }
 
 }  // namespace

@@ -384,6 +384,34 @@ TEST(RtlFormat, EncodeDecodeDates) {
     EXPECT_LT(now, EncodeDate(2200, 1, 1));
 }
 
+// A value past either end of the calendar (or no number at all) is held to
+// it before it is split into a date and a time: it formats as the first or
+// the last moment the calendar has, never as an overflowed day.
+TEST(RtlFormat, DatesPastTheCalendarAreHeldToIt) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {1e300, "9999-12-31 23:59:59.999"},      {std::numeric_limits<double>::max(), "9999-12-31 23:59:59.999"},
+        {inf, "9999-12-31 23:59:59.999"},        {3e6, "9999-12-31 23:59:59.999"},
+        {2958465.5, "9999-12-31 12:00:00.000"},  // within: as it is
+        {-1e300, "0001-01-01 23:59:59.999"},     {-inf, "0001-01-01 23:59:59.999"},
+        {-693593.25, "0001-01-01 06:00:00.000"}, {std::nan(""), "1899-12-30 00:00:00.000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", c.value), c.expected) << c.value;
+        EXPECT_FALSE(DateTimeToStr(c.value).empty()) << c.value;
+        const int day = DayOfWeek(c.value);
+        EXPECT_TRUE(day >= 1 && day <= 7) << c.value;
+    }
+    EXPECT_EQ(HeldToCalendar(45000.5), 45000.5);
+    EXPECT_EQ(HeldToCalendar(1e300), HeldToCalendar(inf));
+    int y, m, d;
+    DecodeDate(1e300, y, m, d);
+    EXPECT_EQ((std::vector<int>{y, m, d}), (std::vector<int>{9999, 12, 31}));
+}
+
 TEST(RtlFormat, FormatDateTimePictures) {
     const TDateTime t = EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 42);
     const TDateTime morning = EncodeDate(2024, 3, 5) + EncodeTime(0, 5, 0, 0);

@@ -141,7 +141,10 @@ TColor TCircledSeries::EffectiveBackColor() const {
     TSeriesChart* c = ParentChart();
     if (!c) return clWhite;
     if (c->Printing()) return clWhite;
-    return c->Color() == clDefault ? clWhite : c->Color();
+    // The back wall's colour when it is opaque, else the chart's.
+    TColor back = c->PanelBackColor();
+    if (back == clDefault) back = c->Color();
+    return back == clDefault ? clWhite : back;
 }
 
 void TCircledSeries::AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) {

@@ -63,6 +63,9 @@ public:
     void MakeCircular();
     // Width over height of a device pixel pair; pixels are square here.
     virtual double ScreenAspectRatio() const { return 1.0; }
+    // What patterned slices are drawn over: CircleBackColor, else white
+    // while printing, else the back wall's colour when it is opaque, else
+    // the chart's (white when that is the default colour).
     TColor EffectiveBackColor() const;
 
     // --- the 3D view switch ---

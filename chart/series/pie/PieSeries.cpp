@@ -176,6 +176,11 @@ void TPieSeries::AssignZOrder() {
     SetZPosition(0);
 }
 
+void TPieSeries::WriteData(cb::rtl::TStream& stream) {
+    RemoveOtherPoint();
+    TChartSeries::WriteData(stream);
+}
+
 void TPieSeries::ClearStorage() {
     TChartSeries::ClearStorage();
     FExploded.Clear();

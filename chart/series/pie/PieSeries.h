@@ -187,6 +187,9 @@ public:
     void PaintLegendSymbol(int item, const TRect& r) override;
     void AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) override;
     void AssignSeries(const TChartSeries& source) override;
+    // The points without the other slice's, which the next paint makes
+    // again from those it groups: a stored pie keeps only its own points.
+    void WriteData(cb::rtl::TStream& stream) override;
 
 protected:
     void ClearStorage() override;

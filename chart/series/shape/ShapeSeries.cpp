@@ -25,6 +25,7 @@ TChartShape::TChartShape() {
     FGradient = std::make_unique<TPlotGradient>(repaint);
     Brush().SetColor(clWhite);
     TChartSeries::SetSeriesColor(clWhite);
+    FNewSeriesColor = clWhite;
     FCalcVisiblePoints = false;
     AddPoint(0, 0);
     AddPoint(100, 100);
