@@ -119,7 +119,9 @@ void TBaseGrid::ReplaceCellObject(int col, int row, std::unique_ptr<TCellPropert
     object->OwnerCol = col;
     object->OwnerRow = row;
     if (object->Graphic) object->Graphic->SetTally(&FNodeTally);
+    TCellProperties* stored = object.get();
     c->SetProps(std::move(object));
+    stored->Control.SetGrid(this);
 }
 
 std::unique_ptr<TCellProperties> TBaseGrid::TakeCellObject(int col, int row) {
@@ -131,6 +133,7 @@ std::unique_ptr<TCellProperties> TBaseGrid::TakeCellObject(int col, int row) {
         ++FCellObjectStamp;
         CellObjectCounted(-1);
         p->OwnerGrid = nullptr;
+        p->Control.SetGrid(nullptr);
         if (p->Graphic) p->Graphic->SetTally(nullptr);
     }
     return p;

@@ -202,6 +202,7 @@ void TExtStringGrid::SetRowCount(int count) {
     for (const TGridRect& r : ranges) MarkRange(r.Left, r.Top, r.Right - r.Left + 1, count - r.Top);
     if (RowCount() > 1 && FD->FFixedRowAlways) SetFixedRows(1);
     SetDisplayTextRowLimit(RowCount());
+    if (count > old) FD->Selection.RowsCameIn();
     RepaintFooterPanel();
 }
 
@@ -241,7 +242,11 @@ void TExtStringGrid::SetDefaultRowHeight(int height) {
 }
 
 void TExtStringGrid::SetFixedFooters(int value) {
-    SetProperty(FD->FFixedFooters, value, [this] { InvalidateGrid(); });
+    SetProperty(FD->FFixedFooters, value, [this] {
+        // Fewer footer rows may give normal rows back.
+        FD->Selection.RowsCameIn();
+        InvalidateGrid();
+    });
 }
 
 void TExtStringGrid::SetFixedRowAlways(bool value) {
@@ -790,7 +795,18 @@ void TExtStringGrid::SetVAlignment(TVAlignment value) {
     SetProperty(FD->FVAlignment, value, [this] { InvalidateGrid(); });
 }
 void TExtStringGrid::SetWordWrap(bool value) {
-    SetProperty(FD->FWordWrap, value, [this] { InvalidateGrid(); });
+    SetProperty(FD->FWordWrap, value, [this] {
+        if (TGridEditing* editing = EditingOf(*this)) editing->EditSettingsChanged();
+        InvalidateGrid();
+    });
+}
+int TExtStringGrid::MaxEditLength() const {
+    return FD->FMaxEditLength;
+}
+void TExtStringGrid::SetMaxEditLength(int value) {
+    SetProperty(FD->FMaxEditLength, std::max(value, 0), [this] {
+        if (TGridEditing* editing = EditingOf(*this)) editing->EditSettingsChanged();
+    });
 }
 void TExtStringGrid::SetMultilinecells(bool value) {
     SetProperty(FD->FMultilinecells, value, [this] { InvalidateGrid(); });

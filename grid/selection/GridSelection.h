@@ -38,6 +38,9 @@ public:
     // The range selection put aside (HideSelection) and back.
     void HideSelection();
     void RestoreSelection();
+    // Rows came into the grid: a selection put aside because no normal row
+    // was left comes back once one is there.
+    void RowsCameIn();
 
 private:
     TExtStringGrid& FGrid;  // owner

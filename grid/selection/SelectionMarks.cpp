@@ -13,28 +13,53 @@ bool TSelectionMarks::Mark(TMarks& marks, int i, bool marked) {
 }
 
 void TSelectionMarks::ClearMarks(TMarks& marks, const std::function<void(int)>& cleared) {
-    for (size_t i = 0; i < marks.size(); ++i)
-        if (marks[i]) {
-            cleared(int(i));
-            marks[i] = 0;
-        }
+    marks.ForEach([&](std::uint8_t& mark, std::size_t i) {
+        if (!mark) return;
+        cleared(int(i));
+        mark = 0;
+    });
 }
 
+namespace {
+
+int CountMarks(const TBlockVector<std::uint8_t>& marks) {
+    int n = 0;
+    marks.ForEach([&](std::uint8_t mark, std::size_t) { n += mark ? 1 : 0; });
+    return n;
+}
+
+// Runs of consecutive numbers in an ascending list: (first, length).
+std::vector<std::pair<int, int>> Runs(const std::vector<int>& sorted) {
+    std::vector<std::pair<int, int>> runs;
+    for (int v : sorted)
+        if (!runs.empty() && runs.back().first + runs.back().second == v)
+            ++runs.back().second;
+        else
+            runs.push_back({v, 1});
+    return runs;
+}
+
+// Whether one pass over the marks is cheaper than a change per run.
+bool OnePass(std::size_t runs, std::size_t marks) {
+    return runs * TBlockVector<std::uint8_t>::kBlockItems > marks;
+}
+
+}  // namespace
+
 int TSelectionMarks::MarkedRowCount() const {
-    return int(std::count(FRows.begin(), FRows.end(), 1));
+    return CountMarks(FRows);
 }
 
 int TSelectionMarks::MarkedColCount() const {
-    return int(std::count(FCols.begin(), FCols.end(), 1));
+    return CountMarks(FCols);
 }
 
 void TSelectionMarks::Insert(TMarks& marks, int at, int count) {
-    if (int(marks.size()) > at) marks.insert(marks.begin() + at, size_t(count), 0);
+    if (int(marks.size()) > at) marks.Insert(size_t(at), size_t(count), 0);
 }
 
 void TSelectionMarks::Erase(TMarks& marks, int at, int count) {
-    if (int(marks.size()) > at)
-        marks.erase(marks.begin() + at, marks.begin() + std::min<int>(at + count, int(marks.size())));
+    if (int(marks.size()) > at) marks.Erase(size_t(at), size_t(count));
 }
 
 void TSelectionMarks::RowsInserted(int row, int count) {
@@ -107,14 +132,21 @@ void TSelectionMarks::ColsMoved(const std::vector<TIndexMove>& moves) {
 void TSelectionMarks::RowsErased(const std::vector<int>& rows) {
     if (rows.empty()) return;
     if (int(FRows.size()) > rows.front()) {
-        size_t w = size_t(rows.front());
-        auto gone = rows.begin();
-        for (size_t r = w; r < FRows.size(); ++r) {
-            while (gone != rows.end() && *gone < int(r)) ++gone;
-            if (gone != rows.end() && *gone == int(r)) continue;
-            FRows[w++] = FRows[r];
+        const std::vector<std::pair<int, int>> runs = Runs(rows);
+        if (OnePass(runs.size(), FRows.size())) {
+            std::vector<std::uint8_t> kept;
+            kept.reserve(FRows.size());
+            auto gone = rows.begin();
+            FRows.ForEach([&](std::uint8_t mark, std::size_t r) {
+                while (gone != rows.end() && *gone < int(r)) ++gone;
+                if (gone == rows.end() || *gone != int(r)) kept.push_back(mark);
+            });
+            FRows.clear();
+            FRows.Insert(0, kept.begin(), kept.end());
+        } else {
+            // From the bottom up, so that the runs above keep their places.
+            for (auto run = runs.rbegin(); run != runs.rend(); ++run) Erase(FRows, run->first, run->second);
         }
-        FRows.resize(w);
     }
     FCells.Update([&](TGridCoord& c) {
         const auto at = std::lower_bound(rows.begin(), rows.end(), c.Y);
@@ -127,18 +159,26 @@ void TSelectionMarks::RowsErased(const std::vector<int>& rows) {
 void TSelectionMarks::RowsPutIn(const std::vector<int>& places) {
     if (places.empty()) return;
     if (int(FRows.size()) > places.front()) {
-        // Rebuilt from the first place on: the rows there move down.
-        const size_t from = size_t(places.front());
-        TMarks tail(FRows.begin() + std::ptrdiff_t(std::min(from, FRows.size())), FRows.end());
-        FRows.resize(from);
-        auto next = places.begin();
-        for (size_t i = 0; i < tail.size();) {
-            if (next != places.end() && *next == int(FRows.size())) {
-                FRows.push_back(0);
-                ++next;
-            } else {
-                FRows.push_back(tail[i++]);
-            }
+        const std::vector<std::pair<int, int>> runs = Runs(places);
+        if (OnePass(runs.size(), FRows.size())) {
+            // Rebuilt from the first place on: the rows there move down.
+            std::vector<std::uint8_t> rebuilt;
+            rebuilt.reserve(FRows.size() + places.size());
+            auto next = places.begin();
+            FRows.ForEach([&](std::uint8_t mark, std::size_t) {
+                while (next != places.end() && *next == int(rebuilt.size())) {
+                    rebuilt.push_back(0);
+                    ++next;
+                }
+                rebuilt.push_back(mark);
+            });
+            FRows.clear();
+            FRows.Insert(0, rebuilt.begin(), rebuilt.end());
+        } else {
+            // From the top down: each run lands where the rows above it,
+            // old and new, already stand.
+            for (const auto& [at, length] : runs)
+                if (at < int(FRows.size())) FRows.Insert(size_t(at), size_t(length), 0);
         }
     }
     // An old row r lands at r + j, j the places p_i with p_i - i <= r.
@@ -153,17 +193,20 @@ void TSelectionMarks::RowsPutIn(const std::vector<int>& places) {
 void TSelectionMarks::RemapRows(const std::vector<int>& map, int newCount) {
     RemapCellRows(map);
     if (newCount < 0) {
-        TMarks kept;
-        for (size_t r = 0; r < FRows.size() && r < map.size(); ++r)
-            if (map[r] >= 0) kept.push_back(FRows[r]);
-        FRows = std::move(kept);
+        std::vector<std::uint8_t> kept;
+        FRows.ForEach([&](std::uint8_t mark, std::size_t r) {
+            if (r < map.size() && map[r] >= 0) kept.push_back(mark);
+        });
+        FRows.clear();
+        FRows.Insert(0, kept.begin(), kept.end());
         return;
     }
     if (FRows.empty()) return;
-    TMarks moved(size_t(newCount), 0);
+    std::vector<std::uint8_t> moved(size_t(newCount), 0);
     for (size_t r = 0; r < map.size(); ++r)
         if (map[r] >= 0 && map[r] < newCount) moved[size_t(map[r])] = r < FRows.size() ? FRows[r] : 0;
-    FRows = std::move(moved);
+    FRows.clear();
+    FRows.Insert(0, moved.begin(), moved.end());
 }
 
 void TSelectionMarks::RemapCellRows(const std::vector<int>& map) {
