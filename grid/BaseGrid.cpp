@@ -209,6 +209,8 @@ void TBaseGrid::MergeCellRange(int col, int row, int colCount, int rowCount) {
         p->CellSpanX = p->CellSpanY = 0;
         InvalidateCellArea(col, row);
     }
+    // A control of a cell of the range covers it now.
+    PlaceCellControls();
 }
 
 void TBaseGrid::SplitTallRanges(int row, bool continuedOnly) {
@@ -241,6 +243,7 @@ void TBaseGrid::MarkRange(int col, int row, int colCount, int rowCount) {
         }
     for (int x = col; x < col + colCount; ++x)
         for (int y = row; y < row + rowCount; ++y) InvalidateCellArea(x, y);
+    PlaceCellControls();
 }
 
 void TBaseGrid::SplitRangesInto(const TGridRect& block, bool crossingOnly) {
@@ -288,6 +291,7 @@ void TBaseGrid::SplitMergedRange(int col, int row) {
             }
     for (int x = base.X; x <= base.X + sx; ++x)
         for (int y = base.Y; y <= base.Y + sy; ++y) InvalidateCellArea(x, y);
+    PlaceCellControls();
 }
 
 bool TBaseGrid::ResolveBaseCell(int col, int row, int& baseCol, int& baseRow) const {

@@ -168,6 +168,7 @@ int TBaseGrid::ColWidths(int col) const {
 
 void TBaseGrid::SetColWidths(int col, int width) {
     SetSize(TGridAxisKind::Cols, col, width);
+    PlaceCellControls();
 }
 
 int TBaseGrid::RowHeights(int row) const {
@@ -176,6 +177,7 @@ int TBaseGrid::RowHeights(int row) const {
 
 void TBaseGrid::SetRowHeights(int row, int height) {
     SetSize(TGridAxisKind::Rows, row, height);
+    PlaceCellControls();
 }
 
 void TBaseGrid::SetOptions(TGridOptions options) {
