@@ -236,6 +236,12 @@ int TExtStringGrid::FixedCols() const {
     return n == 0 && FD->FFixedColAlways ? 1 : n;
 }
 
+void TExtStringGrid::SetFixedRows(int count) {
+    TBaseGrid::SetFixedRows(count);
+    // Fewer fixed rows may give normal rows back.
+    FD->Selection.RowsCameIn();
+}
+
 void TExtStringGrid::SetDefaultRowHeight(int height) {
     TBaseGrid::SetDefaultRowHeight(height);
     FloatingFooter.SetFooterHeight(height);

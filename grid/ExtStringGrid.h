@@ -134,6 +134,7 @@ public:
     void SetColCount(int count) override;
     int FixedRows() const override;
     int FixedCols() const override;
+    void SetFixedRows(int count) override;
     void SetDefaultRowHeight(int height) override;
     int FixedRowHeight() const;
     void SetFixedRowHeight(int height);

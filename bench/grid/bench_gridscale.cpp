@@ -12,12 +12,13 @@
 //           The same with a check box graphic in every row (target: 1M
 //           within 13x of 100k, beside the plain rows' growth).
 //   fold    rows 11 to 20 hidden and shown again (HideRows, UnhideRows),
-//           plain, with one cell graphic in the grid's last row and with
-//           one row mark near the end, and a node over them contracted and
-//           expanded, alone and with every other node of the grid (one per
-//           10 rows) folded, at 10k, 100k, 1M and 4M rows of 8 columns
-//           (processor time); floor: the grid of 10k rows (target: 4M
-//           within 2x of it), the sizes interleaved round by round.
+//           plain, with one cell graphic in the grid's last row, with one
+//           row mark near the end and with a cell mark on every 10th row,
+//           and a node over them contracted and expanded, alone and with
+//           every other node of the grid (one per 10 rows) folded, at 10k,
+//           100k, 1M and 4M rows of 8 columns (processor time); floor: the
+//           grid of 10k rows (target: 4M within 2x of it), the sizes
+//           interleaved round by round.
 //   bench_gridscale [scroll] [sort] [fold]     (all without arguments)
 #include "bench/BenchTiming.h"
 #include "grid/ExtStringGrid.h"
@@ -183,9 +184,10 @@ void SortFigures() {
                 }
             const TSpread p = Spread(plain), gr = Spread(graphic);
             GraphicSorts.push_back({rows, p.Median, gr.Median});
-            std::printf("sort %7d rows x 8 columns by a text column, a check box in every row: min %.3f / median %.3f / "
-                        "max %.3f s; plain rows min %.3f / median %.3f / max %.3f s [processor time, %d runs]\n",
-                        rows, gr.Min, gr.Median, gr.Max, p.Min, p.Median, p.Max, kRuns);
+            std::printf(
+                "sort %7d rows x 8 columns by a text column, a check box in every row: min %.3f / median %.3f / "
+                "max %.3f s; plain rows min %.3f / median %.3f / max %.3f s [processor time, %d runs]\n",
+                rows, gr.Min, gr.Median, gr.Max, p.Min, p.Median, p.Max, kRuns);
         }
     }
     if (GraphicSorts.size() == 2)
@@ -202,6 +204,7 @@ enum TFold {
     fHide,
     fHideWithGraphic,
     fHideWithMark,
+    fHideWithCellMarks,
     fNode,
     fNodeAmongFolded
 };
@@ -215,6 +218,8 @@ std::unique_ptr<TExtStringGrid> FoldGrid(int rows, TFold fold) {
     for (int r = 0; r < rows; ++r) grid->SetRawCellText(1, r, "row " + std::to_string(r));
     if (fold == fHideWithGraphic) grid->CreateCellGraphic(2, rows - 1)->CellType = ctCheckBox;
     if (fold == fHideWithMark) grid->SetRowSelected(rows - 5, true);
+    if (fold == fHideWithCellMarks)
+        for (int r = 0; r < rows; r += 10) grid->SetCellSelected(3, r, true);
     if (fold == fNodeAmongFolded) {
         // A node every 10 rows from row 10 on, each over the 9 rows below it.
         for (int r = 10; r + 9 < rows; r += 10) {
@@ -277,11 +282,13 @@ void FoldFigures() {
     PrintLoad();
     constexpr int kSizes[] = {10000, 100000, 1000000, 4000000};
     constexpr int kRounds = 5, kPerRound = 5;
-    const char* const names[] = {"rows 11-20 hidden and shown", "rows 11-20 hidden and shown, one cell graphic",
+    const char* const names[] = {"rows 11-20 hidden and shown",
+                                 "rows 11-20 hidden and shown, one cell graphic",
                                  "rows 11-20 hidden and shown, one row mark near the end",
+                                 "rows 11-20 hidden and shown, a cell mark on every 10th row",
                                  "a node of 10 rows contracted and expanded",
                                  "a node contracted and expanded, every other node folded"};
-    for (TFold fold : {fHide, fHideWithGraphic, fHideWithMark, fNode, fNodeAmongFolded}) {
+    for (TFold fold : {fHide, fHideWithGraphic, fHideWithMark, fHideWithCellMarks, fNode, fNodeAmongFolded}) {
         std::vector<std::unique_ptr<TExtStringGrid>> grids;
         for (int rows : kSizes) {
             grids.push_back(FoldGrid(rows, fold));

@@ -468,8 +468,9 @@ bool TExtGridSpinEdit::StepByPageKey(int key) {
     bool isFloat = FSpinType == sptFloat;
     // A page step is taken only when it lands within the range.
     const auto fits = [&](int sign) {
-        return isFloat ? cb::rtl::StepWithin(FloatValue(), IncrementFloat, sign, MinFloatValue, MaxFloatValue).has_value()
-                       : cb::rtl::StepWithin(Value(), Increment, sign, MinValue, MaxValue).has_value();
+        return isFloat
+                   ? cb::rtl::StepWithin(FloatValue(), IncrementFloat, sign, MinFloatValue, MaxFloatValue).has_value()
+                   : cb::rtl::StepWithin(Value(), Increment, sign, MinValue, MaxValue).has_value();
     };
     switch (key) {
     case Qt::Key_PageUp:

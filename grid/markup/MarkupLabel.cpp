@@ -208,8 +208,7 @@ void TMarkupLabel::paintEvent(QPaintEvent*) {
     if (BorderSingle && BorderWidth > 0) {
         canvas.Pen().SetColor(clBlack);
         canvas.Brush().SetStyle(bsClear);
-        for (int i = 0; i < BorderWidth; ++i)
-            canvas.Rectangle({r.Left + i, r.Top + i, r.Right - i, r.Bottom - i});
+        for (int i = 0; i < BorderWidth; ++i) canvas.Rectangle({r.Left + i, r.Top + i, r.Right - i, r.Bottom - i});
         canvas.Pen().SetWidth(1);
     }
     canvas.Font().Assign(FFont);

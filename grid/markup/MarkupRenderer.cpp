@@ -42,7 +42,6 @@ void THTMLImageListRef::Watch(const THTMLImageList* list) {
     if (const THTMLImageList* now = FList) now->FWatchers.push_back(this);
 }
 
-
 using namespace cb::gfx;
 
 namespace {

@@ -32,7 +32,8 @@ public:
     // Marked cells.
     void SetCellSelected(int col, int row, bool selected);
     void ClearCellSelection();
-    const std::vector<TGridCoord>& SelectedCells() const { return Cells().Items(); }
+    // The marked cells, row by row.
+    std::vector<TGridCoord> SelectedCells() const { return Cells().Items(); }
 
     bool IsCellSelected(int col, int row) const;
     // The range selection put aside (HideSelection) and back.

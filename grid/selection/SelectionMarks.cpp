@@ -2,6 +2,7 @@
 #include "grid/selection/SelectionMarks.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace cb::grid {
 
@@ -28,22 +29,6 @@ int CountMarks(const TBlockVector<std::uint8_t>& marks) {
     return n;
 }
 
-// Runs of consecutive numbers in an ascending list: (first, length).
-std::vector<std::pair<int, int>> Runs(const std::vector<int>& sorted) {
-    std::vector<std::pair<int, int>> runs;
-    for (int v : sorted)
-        if (!runs.empty() && runs.back().first + runs.back().second == v)
-            ++runs.back().second;
-        else
-            runs.push_back({v, 1});
-    return runs;
-}
-
-// Whether one pass over the marks is cheaper than a change per run.
-bool OnePass(std::size_t runs, std::size_t marks) {
-    return runs * TBlockVector<std::uint8_t>::kBlockItems > marks;
-}
-
 }  // namespace
 
 int TSelectionMarks::MarkedRowCount() const {
@@ -64,34 +49,31 @@ void TSelectionMarks::Erase(TMarks& marks, int at, int count) {
 
 void TSelectionMarks::RowsInserted(int row, int count) {
     Insert(FRows, row, count);
-    FCells.Update([&](TGridCoord& c) {
-        if (c.Y >= row) c.Y += count;
-        return true;
-    });
+    std::vector<int> places(static_cast<size_t>(std::max(count, 0)));
+    std::iota(places.begin(), places.end(), row);
+    FCells.RowsPutIn(places);
 }
 
 void TSelectionMarks::RowsRemoved(int row, int count) {
     Erase(FRows, row, count);
-    FCells.Update([&](TGridCoord& c) {
-        if (c.Y >= row && c.Y < row + count) return false;
-        if (c.Y >= row + count) c.Y -= count;
-        return true;
-    });
+    std::vector<int> rows(static_cast<size_t>(std::max(count, 0)));
+    std::iota(rows.begin(), rows.end(), row);
+    FCells.RowsErased(rows);
 }
 
 void TSelectionMarks::ColsInserted(int col, int count) {
     Insert(FCols, col, count);
-    FCells.Update([&](TGridCoord& c) {
-        if (c.X >= col) c.X += count;
+    FCells.UpdateCols([&](int& c) {
+        if (c >= col) c += count;
         return true;
     });
 }
 
 void TSelectionMarks::ColsRemoved(int col, int count) {
     Erase(FCols, col, count);
-    FCells.Update([&](TGridCoord& c) {
-        if (c.X >= col && c.X < col + count) return false;
-        if (c.X >= col + count) c.X -= count;
+    FCells.UpdateCols([&](int& c) {
+        if (c >= col && c < col + count) return false;
+        if (c >= col + count) c -= count;
         return true;
     });
 }
@@ -115,79 +97,25 @@ void TSelectionMarks::Move(TMarks& marks, const std::vector<TIndexMove>& moves) 
 
 void TSelectionMarks::RowsMoved(const std::vector<TIndexMove>& moves, int firstCol) {
     Move(FRows, moves);
-    FCells.Update([&](TGridCoord& c) {
-        if (c.X >= firstCol) c.Y = Destination(moves, c.Y);
-        return true;
-    });
+    FCells.RowsMoved(moves, firstCol);
 }
 
 void TSelectionMarks::ColsMoved(const std::vector<TIndexMove>& moves) {
     Move(FCols, moves);
-    FCells.Update([&](TGridCoord& c) {
-        c.X = Destination(moves, c.X);
+    FCells.UpdateCols([&](int& c) {
+        c = Destination(moves, c);
         return true;
     });
 }
 
 void TSelectionMarks::RowsErased(const std::vector<int>& rows) {
-    if (rows.empty()) return;
-    if (int(FRows.size()) > rows.front()) {
-        const std::vector<std::pair<int, int>> runs = Runs(rows);
-        if (OnePass(runs.size(), FRows.size())) {
-            std::vector<std::uint8_t> kept;
-            kept.reserve(FRows.size());
-            auto gone = rows.begin();
-            FRows.ForEach([&](std::uint8_t mark, std::size_t r) {
-                while (gone != rows.end() && *gone < int(r)) ++gone;
-                if (gone == rows.end() || *gone != int(r)) kept.push_back(mark);
-            });
-            FRows.clear();
-            FRows.Insert(0, kept.begin(), kept.end());
-        } else {
-            // From the bottom up, so that the runs above keep their places.
-            for (auto run = runs.rbegin(); run != runs.rend(); ++run) Erase(FRows, run->first, run->second);
-        }
-    }
-    FCells.Update([&](TGridCoord& c) {
-        const auto at = std::lower_bound(rows.begin(), rows.end(), c.Y);
-        if (at != rows.end() && *at == c.Y) return false;
-        c.Y -= int(at - rows.begin());
-        return true;
-    });
+    FRows.EraseEach(rows);
+    FCells.RowsErased(rows);
 }
 
 void TSelectionMarks::RowsPutIn(const std::vector<int>& places) {
-    if (places.empty()) return;
-    if (int(FRows.size()) > places.front()) {
-        const std::vector<std::pair<int, int>> runs = Runs(places);
-        if (OnePass(runs.size(), FRows.size())) {
-            // Rebuilt from the first place on: the rows there move down.
-            std::vector<std::uint8_t> rebuilt;
-            rebuilt.reserve(FRows.size() + places.size());
-            auto next = places.begin();
-            FRows.ForEach([&](std::uint8_t mark, std::size_t) {
-                while (next != places.end() && *next == int(rebuilt.size())) {
-                    rebuilt.push_back(0);
-                    ++next;
-                }
-                rebuilt.push_back(mark);
-            });
-            FRows.clear();
-            FRows.Insert(0, rebuilt.begin(), rebuilt.end());
-        } else {
-            // From the top down: each run lands where the rows above it,
-            // old and new, already stand.
-            for (const auto& [at, length] : runs)
-                if (at < int(FRows.size())) FRows.Insert(size_t(at), size_t(length), 0);
-        }
-    }
-    // An old row r lands at r + j, j the places p_i with p_i - i <= r.
-    std::vector<int> shifted(places.size());
-    for (size_t i = 0; i < places.size(); ++i) shifted[i] = places[i] - int(i);
-    FCells.Update([&](TGridCoord& c) {
-        c.Y += int(std::upper_bound(shifted.begin(), shifted.end(), c.Y) - shifted.begin());
-        return true;
-    });
+    FRows.InsertEach(places, 0);
+    FCells.RowsPutIn(places);
 }
 
 void TSelectionMarks::RemapRows(const std::vector<int>& map, int newCount) {
@@ -210,12 +138,7 @@ void TSelectionMarks::RemapRows(const std::vector<int>& map, int newCount) {
 }
 
 void TSelectionMarks::RemapCellRows(const std::vector<int>& map) {
-    FCells.Update([&](TGridCoord& c) {
-        if (c.Y < 0 || c.Y >= int(map.size())) return true;
-        if (map[size_t(c.Y)] < 0) return false;
-        c.Y = map[size_t(c.Y)];
-        return true;
-    });
+    FCells.RemapRows(map);
 }
 
 }  // namespace cb::grid

@@ -95,6 +95,52 @@ public:
         JoinSmall(first);
         Renumber(first == 0 ? 0 : first - 1);
     }
+    // Erases the items at the indexes named (ascending, in the numbering
+    // before): each run of indexes costs its items and a block; with many
+    // runs the whole sequence is passed once.
+    void EraseEach(const std::vector<int>& indexes) {
+        const std::vector<std::pair<int, int>> runs = Runs(indexes);
+        if (runs.empty() || std::size_t(runs.front().first) >= FCount) return;
+        if (OnePass(runs.size())) {
+            std::vector<T> kept;
+            kept.reserve(FCount);
+            auto gone = indexes.begin();
+            ForEach([&](T& item, std::size_t i) {
+                while (gone != indexes.end() && std::size_t(*gone) < i) ++gone;
+                if (gone == indexes.end() || std::size_t(*gone) != i) kept.push_back(std::move(item));
+            });
+            Assign(std::move(kept));
+            return;
+        }
+        // From the last run up, so that the runs above keep their places.
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+            if (std::size_t(run->first) < FCount) Erase(std::size_t(run->first), std::size_t(run->second));
+    }
+    // Puts copies of value in at the places named (ascending, in the
+    // numbering after); places past the end put nothing in (the sequence
+    // ends where its last item ends).
+    void InsertEach(const std::vector<int>& places, const T& value) {
+        const std::vector<std::pair<int, int>> runs = Runs(places);
+        if (runs.empty() || std::size_t(runs.front().first) >= FCount) return;
+        if (OnePass(runs.size())) {
+            std::vector<T> rebuilt;
+            rebuilt.reserve(FCount + places.size());
+            auto next = places.begin();
+            ForEach([&](T& item, std::size_t) {
+                while (next != places.end() && std::size_t(*next) == rebuilt.size()) {
+                    rebuilt.push_back(value);
+                    ++next;
+                }
+                rebuilt.push_back(std::move(item));
+            });
+            Assign(std::move(rebuilt));
+            return;
+        }
+        // From the first run down: each lands where the items above it, old
+        // and new, already stand.
+        for (const auto& [at, length] : runs)
+            if (std::size_t(at) < FCount) Insert(std::size_t(at), std::size_t(length), value);
+    }
     // Moves count items from index at on out (in order), erasing them.
     std::vector<T> Take(std::size_t at, std::size_t count) {
         std::vector<T> taken;
@@ -129,6 +175,22 @@ public:
     }
 
 private:
+    // Runs of consecutive numbers in an ascending list: (first, length).
+    static std::vector<std::pair<int, int>> Runs(const std::vector<int>& sorted) {
+        std::vector<std::pair<int, int>> runs;
+        for (int v : sorted)
+            if (!runs.empty() && runs.back().first + runs.back().second == v)
+                ++runs.back().second;
+            else
+                runs.push_back({v, 1});
+        return runs;
+    }
+    // Whether one pass over the items is cheaper than a change per run.
+    bool OnePass(std::size_t runs) const { return runs * kBlockItems > FCount; }
+    void Assign(std::vector<T> items) {
+        clear();
+        Insert(0, std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    }
     std::size_t Locate(std::size_t i) const {
         if (FHint < FBlocks.size() && i - FBlocks[FHint].Start < FBlocks[FHint].Items.size()) return FHint;
         const auto after = std::upper_bound(FBlocks.begin(), FBlocks.end(), i,

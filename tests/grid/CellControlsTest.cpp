@@ -56,7 +56,8 @@ TEST_F(CellControls, PutInThroughThePropertiesItStandsOnItsCell) {
              Grid.SortByColumn();
          },
          -1, -1},
-        {"sorted back", [&] {
+        {"sorted back",
+         [&] {
              Grid.SortSettings.Direction = sdAscending;
              Grid.SortByColumn();
          },

@@ -492,15 +492,17 @@ public:
             map[size_t(shown[d])] = to;
             TRowModel& target = Rows[size_t(to)];
             const TRowModel& source = before[d];
+            // Heights go with rows that move from their first columns on,
+            // not with one column's cells (a grid of one column too).
+            const int height = how.LastCol < 0 ? source.Height : target.Height;
             if (whole) {
                 target = source;
             } else {
-                // The other columns' cells stay, marks and all; heights
-                // go with rows that move from their first columns on.
+                // The other columns' cells stay, marks and all.
                 for (int c = lo; c <= hi; ++c) target.Cells[size_t(c)] = source.Cells[size_t(c)];
                 target.Marked = source.Marked;
-                if (how.LastCol < 0) target.Height = source.Height;
             }
+            target.Height = height;
         }
         if (!how.MarksFollow)
             for (size_t d = 0; d < shown.size(); ++d) {
@@ -582,7 +584,8 @@ public:
         TGraphicModel& g = Cell(0, real).Graphic;
         if (g.Kind != ctNode || g.Flag) return;
         g.Flag = true;
-        const int b = Display(real), end = ShownCount();
+        // The footer rows stay in view.
+        const int b = Display(real), end = ShownCount() - Footers;
         const int e = g.Span > 0 ? std::min(b + g.Span, end) : NextNode(b, end);
         if (e <= b + 1) return;
         // The shown rows of its group, whatever is hidden among them already.
@@ -775,10 +778,7 @@ private:
         TExtStringGrid& g = *G;
         const int shown = M.ShownCount();
         const int cols = M.Cols;
-        // Row heights set by hand (SetRowHeights) are not drawn yet: with
-        // them the heights differ from the model's after some sequences
-        // still to be told apart (model or grid).
-        switch (C.Next(33)) {
+        switch (C.Next(34)) {
         case 0:
         case 1:
         case 2: {
@@ -970,6 +970,13 @@ private:
             return Control();
         case 31:
             return Fixed();
+        case 32: {
+            static const int heights[] = {12, 30, 44};
+            const int d = C.Next(shown), h = heights[C.Next(3)];
+            Log("SetRowHeights(" + std::to_string(d) + ", " + std::to_string(h) + ")");
+            Run([&] { g.SetRowHeights(d, h); });
+            return [this, d, h] { M.Rows[size_t(M.Real(d))].Height = h; };
+        }
         default: {
             // Nothing but the comparison (the node count after a paint).
             Log("paint");
@@ -1640,7 +1647,8 @@ private:
                     if (m.Cell(c, shown[size_t(d)]).Control == i) {
                         // In view, it covers its cell's merged range.
                         const TRect r = g.CellRect(c, d), mr = g.GetMergedCellRect(c, d);
-                        if (r.Right > r.Left && r.Bottom > r.Top) want = QRect(mr.Left, mr.Top, mr.Width(), mr.Height());
+                        if (r.Right > r.Left && r.Bottom > r.Top)
+                            want = QRect(mr.Left, mr.Top, mr.Width(), mr.Height());
                         break;
                     }
             if (want.isNull() ? !control->size().isEmpty() : control->geometry() != want)
@@ -1656,7 +1664,8 @@ private:
         for (int d = 0; d < int(shown.size()); ++d) {
             const int want = m.Rows[size_t(shown[size_t(d)])].Height;
             const int height = want < 0 ? g.DefaultRowHeight() : want;
-            if (g.RowHeights(d) != height) out << "row " << d << " is " << g.RowHeights(d) << " high, model " << height << "\n";
+            if (g.RowHeights(d) != height)
+                out << "row " << d << " is " << g.RowHeights(d) << " high, model " << height << "\n";
         }
         if (int(shown.size()) - m.FixedRows - m.Footers > 0) {
             const TGridRect s = g.Selection();

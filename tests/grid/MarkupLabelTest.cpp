@@ -7,8 +7,8 @@
 #include "grid/draw/GridImageList.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHelpEvent>
 #include <QImage>
 #include <QTest>
@@ -147,7 +147,6 @@ TEST_F(Label, HTMLHintGoesWhenTheMouseLeaves) {
     QApplication::sendEvent(&label, &leave);
     EXPECT_EQ(shownHints(), 0);
 }
-
 
 // Sizing to the content follows the label's width: narrowed, it grows as
 // tall as a label made that narrow; a height set by hand goes back to the

@@ -6,11 +6,13 @@
 // anywhere on the way fails the run.
 #include "grid/ExtStringGrid.h"
 #include "grid/controls/SpinEdit.h"
+#include "grid/controls/UnitEdit.h"
 #include "grid/edit/GridEditPart.h"
 #include "grid/edit/GridEditorControls.h"
 #include "grid/util/DateUtils.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/grid/EditingTestSupport.h"
+#include "tests/platform/NumericBoundsCases.h"
 
 #include <QDateTimeEdit>
 #include <QTest>
@@ -26,6 +28,7 @@
 
 using namespace cb::grid;
 using namespace cb::grid::test;
+namespace bounds = cbtest::bounds;
 
 namespace {
 
@@ -48,30 +51,24 @@ std::string KeyName(int key) {
     }
 }
 
-// What a spin does with a key, worked out apart from the editor: the value
-// is held to the range, then arrows step and stop at the ends, page keys
-// step only within the range, Home and End go to the maximum and the
-// minimum. Equal ends: the type's ends.
+// What a spin does with a key: the value is held to the range, then arrows
+// step and stop at the ends, page keys step only within the range, Home
+// and End go to the maximum and the minimum.
 template <class T>
 T Expected(T value, T step, T low, T high, int key) {
-    using W = std::conditional_t<std::is_integral_v<T>, std::int64_t, long double>;
-    const W lo = low == high ? W(std::numeric_limits<T>::lowest()) : W(std::min(low, high));
-    const W hi = low == high ? W(std::numeric_limits<T>::max()) : W(std::max(low, high));
-    const auto hold = [&](W v) { return T(std::clamp(v, lo, hi)); };
-    const W v = W(hold(W(value)));
     switch (key) {
     case Qt::Key_Up:
-        return hold(v + W(step));
+        return bounds::Expected(value, step, 1, low, high, bounds::TStep::Clamped);
     case Qt::Key_Down:
-        return hold(v - W(step));
+        return bounds::Expected(value, step, -1, low, high, bounds::TStep::Clamped);
     case Qt::Key_PageUp:
-        return v + W(step) >= lo && v + W(step) <= hi ? T(v + W(step)) : T(v);
+        return bounds::Expected(value, step, 1, low, high, bounds::TStep::Within);
     case Qt::Key_PageDown:
-        return v - W(step) >= lo && v - W(step) <= hi ? T(v - W(step)) : T(v);
+        return bounds::Expected(value, step, -1, low, high, bounds::TStep::Within);
     case Qt::Key_Home:
-        return hold(W(high));
+        return bounds::Expected(value, step, 1, low, high, bounds::TStep::ToHigh);
     default:
-        return hold(W(low));
+        return bounds::Expected(value, step, 1, low, high, bounds::TStep::ToLow);
     }
 }
 
@@ -123,41 +120,38 @@ TEST_F(NumericBounds, EveryNumericEditorAtTheEndsOfItsTypeAndRange) {
     for (TEditorType kind : kinds) {
         Kind = kind;
         if (kind == edSpinEdit) {
-            const std::pair<int, int> ranges[] = {{0, 100}, {INT_MIN, INT_MAX}, {0, 0}, {-5, -5}, {100, 0}};
-            for (const auto& [lo, hi] : ranges)
-                for (int step : {1, 5, INT_MAX, INT_MIN, -1, 0}) {
+            for (const auto& [lo, hi] : bounds::kIntRanges)
+                for (int step : bounds::kIntSteps) {
                     part.SpinMin = lo;
                     part.SpinMax = hi;
                     part.SpinIncrement = step;
-                    for (int start : {lo, hi, INT_MIN, INT_MAX})
+                    for (int start : bounds::Starts(lo, hi))
                         for (int key : kKeys) {
                             ++cases;
                             // A value the key leaves where the editor opened it
                             // (held to the range) is no change: the cell keeps its text.
                             const int want = Expected(start, step, lo, hi, key);
                             const std::string got = Edit(std::to_string(start), key);
-                            EXPECT_EQ(got, std::to_string(want == Expected(start, 0, lo, hi, Qt::Key_Up) ? start : want))
+                            EXPECT_EQ(got,
+                                      std::to_string(want == Expected(start, 0, lo, hi, Qt::Key_Up) ? start : want))
                                 << "range " << lo << ".." << hi << ", step " << step << ", " << start << " "
                                 << KeyName(key);
                         }
                     // Typed past the ends of int and of the range.
-                    for (const char* typed : {"99999999999", "-99999999999", "2147483648"}) {
+                    for (const char* typed : bounds::kTypedPastInt) {
                         ++cases;
-                        const std::int64_t v = std::stoll(typed);
-                        const std::int64_t want = lo == hi ? std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)
-                                                           : std::clamp<std::int64_t>(v, std::min(lo, hi), std::max(lo, hi));
+                        const int want = bounds::HeldTyped(typed, lo, hi);
                         EXPECT_EQ(Edit("1", 0, typed), std::to_string(want))
                             << "typed " << typed << " in " << lo << ".." << hi;
                     }
                 }
         } else if (kind == edFloatSpinEdit) {
-            const std::pair<double, double> ranges[] = {{0, 100}, {-DBL_MAX, DBL_MAX}, {0, 0}};
-            for (const auto& [lo, hi] : ranges)
-                for (double step : {0.5, DBL_MAX, -1.0, 0.0}) {
+            for (const auto& [lo, hi] : bounds::kFloatRanges)
+                for (double step : bounds::kFloatSteps) {
                     part.SpinFloatMin = lo;
                     part.SpinFloatMax = hi;
                     part.SpinFloatIncrement = step;
-                    for (double start : {lo, hi, -DBL_MAX, DBL_MAX})
+                    for (double start : bounds::Starts(lo, hi))
                         for (int key : kKeys) {
                             ++cases;
                             const double want = Expected(start, step, lo, hi, key);
@@ -179,7 +173,8 @@ TEST_F(NumericBounds, EveryNumericEditorAtTheEndsOfItsTypeAndRange) {
                         auto* spin = dynamic_cast<TGridSpin*>(EditPartOf(Grid)->EditorWidget());
                         const std::string text = spin->text().toStdString();
                         std::size_t caret = 0;
-                        for (int f = 0; f < field; ++f) caret = text.find(cb::rtl::FormatSettings().DateSeparator, caret) + 1;
+                        for (int f = 0; f < field; ++f)
+                            caret = text.find(cb::rtl::FormatSettings().DateSeparator, caret) + 1;
                         spin->setCursorPosition(int(caret));
                         QTest::keyClick(Focus(), Qt::Key(key));
                         QTest::keyClick(Focus(), Qt::Key_Return);
@@ -187,14 +182,17 @@ TEST_F(NumericBounds, EveryNumericEditorAtTheEndsOfItsTypeAndRange) {
                         ASSERT_TRUE(ParseShortDate(Grid.Cells(2, 2), got)) << Grid.Cells(2, 2);
                         EXPECT_TRUE(got >= first && got <= last + 1) << Grid.Cells(2, 2);
                         const bool pastTheEnd = (start == first) == (key == Qt::Key_Down);
-                        if (pastTheEnd) EXPECT_EQ(Grid.Cells(2, 2), FormatShortDate(start)) << "field " << field;
+                        if (pastTheEnd) {
+                            EXPECT_EQ(Grid.Cells(2, 2), FormatShortDate(start)) << "field " << field;
+                        }
                     }
         } else {
             // The pickers: their own first and last dates, stepped past.
             for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown}) {
                 ++cases;
-                Grid.SetCells(2, 2, FormatShortDate(key == Qt::Key_Up || key == Qt::Key_PageUp ? EncodeDate(9999, 12, 31)
-                                                                                               : EncodeDate(1752, 9, 14)));
+                Grid.SetCells(2, 2,
+                              FormatShortDate(key == Qt::Key_Up || key == Qt::Key_PageUp ? EncodeDate(9999, 12, 31)
+                                                                                         : EncodeDate(1752, 9, 14)));
                 const std::string before = Grid.Cells(2, 2);
                 ASSERT_TRUE(Open());
                 QTest::keyClick(Focus(), Qt::Key(key));
@@ -202,41 +200,45 @@ TEST_F(NumericBounds, EveryNumericEditorAtTheEndsOfItsTypeAndRange) {
                 if (Grid.EditorShown()) QTest::keyClick(Focus(), Qt::Key_Escape);
                 TDateTime got = 0;
                 // A picker that changed nothing leaves the cell as it was.
-                if (!Grid.Cells(2, 2).empty() && Grid.Cells(2, 2) != before)
+                if (!Grid.Cells(2, 2).empty() && Grid.Cells(2, 2) != before) {
                     EXPECT_TRUE(kind == edTimeEdit ? ParseTimeText(Grid.Cells(2, 2), got)
                                                    : ParseShortDate(Grid.Cells(2, 2), got))
                         << int(kind) << ": " << Grid.Cells(2, 2);
+                }
             }
         }
     }
     std::printf("%zu numeric editor kinds, %d cases\n", kinds.size(), cases);
 }
 
-// The spin edit on its own, stepped by its buttons and arrow keys at the
-// ends of int, and a time spin stepped over midnight both ways.
+// The spin edit on its own, stepped by its buttons, arrow and page keys over
+// the table of ranges, steps and starting values, and a time spin stepped
+// over midnight both ways.
 TEST(SpinEditBounds, ButtonsAndKeysAtTheEndsOfInt) {
     TExtGridSpinEdit spin;
-    for (int step : {1, INT_MAX, INT_MIN}) {
+    for (int step : bounds::kIntSteps) {
         spin.Increment = step;
-        for (const auto& [lo, hi] : {std::pair{0, 0}, std::pair{INT_MIN, INT_MAX}})
-            for (int start : {INT_MIN, INT_MAX}) {
+        for (const auto& [lo, hi] : bounds::kIntRanges)
+            for (int start : bounds::Starts(lo, hi)) {
                 spin.MinValue = lo;
                 spin.MaxValue = hi;
+                const std::string where = std::to_string(lo) + ".." + std::to_string(hi) + ", step " +
+                                          std::to_string(step) + ", from " + std::to_string(start);
                 for (int key : {Qt::Key_Up, Qt::Key_Down}) {
                     spin.SetValue(start);
                     QTest::keyClick(&spin, Qt::Key(key));
-                    EXPECT_EQ(spin.Value(), Expected(start, step, lo, hi, key)) << step << " " << start;
+                    EXPECT_EQ(spin.Value(), Expected(start, step, lo, hi, key)) << where << " " << KeyName(key);
                     spin.SetValue(start);
                     if (key == Qt::Key_Up)
                         spin.Button().UpButton().Click();
                     else
                         spin.Button().DownButton().Click();
-                    EXPECT_EQ(spin.Value(), Expected(start, step, lo, hi, key)) << "button, " << step << " " << start;
+                    EXPECT_EQ(spin.Value(), Expected(start, step, lo, hi, key)) << where << " button " << KeyName(key);
                 }
                 for (int key : {Qt::Key_PageUp, Qt::Key_PageDown}) {
                     spin.SetValue(start);
                     spin.StepByPageKey(key);
-                    EXPECT_EQ(spin.Value(), Expected(start, step, lo, hi, key)) << step << " " << start;
+                    EXPECT_EQ(spin.Value(), Expected(start, step, lo, hi, key)) << where << " " << KeyName(key);
                 }
             }
     }
@@ -247,6 +249,20 @@ TEST(SpinEditBounds, ButtonsAndKeysAtTheEndsOfInt) {
     EXPECT_EQ(spin.text().toStdString(), cb::rtl::TimeToStr(0));
     spin.StepDown();
     EXPECT_EQ(spin.text().toStdString(), cb::rtl::TimeToStr(1 - 1.0 / 86400));
+}
+
+// The unit edit's unit space, a width in pixels, at the ends of int: held to
+// none .. the widest a widget can be, and the edit laid out and painted.
+TEST(UnitEditBounds, UnitSpaceAtTheEndsOfInt) {
+    TExtGridUnitEditBtn edit;
+    edit.SetUnitID("mm");
+    edit.resize(120, 24);
+    for (int space : bounds::Starts(0, 100)) {
+        edit.SetUnitSpace(space);
+        EXPECT_EQ(edit.UnitSpace(), std::clamp(space, 0, QWIDGETSIZE_MAX)) << space;
+        EXPECT_GE(edit.textMargins().right(), 0) << space;
+        edit.grab();
+    }
 }
 
 }  // namespace
