@@ -119,7 +119,9 @@ void TBaseGrid::ReplaceCellObject(int col, int row, std::unique_ptr<TCellPropert
     object->OwnerCol = col;
     object->OwnerRow = row;
     if (object->Graphic) object->Graphic->SetTally(&FNodeTally);
+    TCellProperties* stored = object.get();
     c->SetProps(std::move(object));
+    stored->Control.SetGrid(this);
 }
 
 std::unique_ptr<TCellProperties> TBaseGrid::TakeCellObject(int col, int row) {
@@ -131,6 +133,7 @@ std::unique_ptr<TCellProperties> TBaseGrid::TakeCellObject(int col, int row) {
         ++FCellObjectStamp;
         CellObjectCounted(-1);
         p->OwnerGrid = nullptr;
+        p->Control.SetGrid(nullptr);
         if (p->Graphic) p->Graphic->SetTally(nullptr);
     }
     return p;
@@ -206,6 +209,8 @@ void TBaseGrid::MergeCellRange(int col, int row, int colCount, int rowCount) {
         p->CellSpanX = p->CellSpanY = 0;
         InvalidateCellArea(col, row);
     }
+    // A control of a cell of the range covers it now.
+    PlaceCellControls();
 }
 
 void TBaseGrid::SplitTallRanges(int row, bool continuedOnly) {
@@ -238,6 +243,7 @@ void TBaseGrid::MarkRange(int col, int row, int colCount, int rowCount) {
         }
     for (int x = col; x < col + colCount; ++x)
         for (int y = row; y < row + rowCount; ++y) InvalidateCellArea(x, y);
+    PlaceCellControls();
 }
 
 void TBaseGrid::SplitRangesInto(const TGridRect& block, bool crossingOnly) {
@@ -285,6 +291,7 @@ void TBaseGrid::SplitMergedRange(int col, int row) {
             }
     for (int x = base.X; x <= base.X + sx; ++x)
         for (int y = base.Y; y <= base.Y + sy; ++y) InvalidateCellArea(x, y);
+    PlaceCellControls();
 }
 
 bool TBaseGrid::ResolveBaseCell(int col, int row, int& baseCol, int& baseRow) const {

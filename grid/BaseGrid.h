@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QMimeData;
@@ -215,6 +216,10 @@ public:
     bool RangesMade() const { return FRangesMade; }
     // Kept by the property objects themselves and by merging.
     void CellObjectCounted(int delta) { FCellObjects += std::size_t(std::ptrdiff_t(delta)); }
+    // Kept by the cells' controls (TCellControl): a control put into a cell
+    // (+1) or taken out of one (-1). The grid then places it; one no cell
+    // holds any more is given no size once and forgotten.
+    void CellControlCounted(QWidget* control, int delta);
     void RangeMade() { FRangesMade = true; }
     bool FooterRowFixed() const { return FFooterRowFixed; }
     void SetFooterRowFixed(bool value) { FFooterRowFixed = value; }
@@ -369,10 +374,11 @@ protected:
     // their texts.
     void ReorderRows(const std::vector<TIndexMove>& moves, int firstCol, int lastCol, bool heights);
     // Every control of a cell in view (the Control of its property object)
-    // stands on its cell; one that stood on a cell and no longer does (the
-    // cell left the view, moved, was hidden or freed) keeps its corner at
-    // zero size. Run after every change of what shows where; while
-    // repaints are suspended, when they resume.
+    // stands on the cell's rectangle (a merged range's whole rectangle);
+    // every other control a cell holds or held (its cell out of view,
+    // hidden or freed) keeps its corner at zero size. Run after every
+    // change of what shows where, when a control is put in, and on every
+    // paint; while repaints are suspended, when they resume.
     void PlaceCellControls();
     // Cell objects moved between rows (what is remembered of them is
     // stale), when StorageMoved is not called.
@@ -504,8 +510,14 @@ private:
 
     TGridScrollBar* FHorzBar = nullptr;  // part
     TGridScrollBar* FVertBar = nullptr;  // part
-    // The cell controls placed on their cells by the last PlaceCellControls.
-    std::vector<QPointer<QWidget>> FPlacedControls;
+    // The controls cells hold, with the number of cells holding each, and
+    // those no cell holds any more, still to be given no size (count 0).
+    struct TCellControlUse {
+        QPointer<QWidget> Control;
+        int Cells = 0;
+    };
+    std::unordered_map<const QWidget*, TCellControlUse> FCellControls;
+    bool FPlacingControls = false;
 };
 
 }  // namespace cb::grid

@@ -18,7 +18,27 @@ const std::string* InternFontName(const std::string& name) {
     return &*names.insert(name).first;
 }
 
+TCellControl& TCellControl::operator=(QWidget* widget) {
+    if (widget == FWidget.data()) return *this;
+    if (FGrid && FWidget) FGrid->CellControlCounted(FWidget, -1);
+    FWidget = widget;
+    if (FGrid && widget) FGrid->CellControlCounted(widget, 1);
+    return *this;
+}
+
+void TCellControl::SetGrid(TBaseGrid* grid) {
+    if (grid == FGrid) return;
+    if (FGrid && FWidget) FGrid->CellControlCounted(FWidget, -1);
+    FGrid = grid;
+    if (FGrid && FWidget) FGrid->CellControlCounted(FWidget, 1);
+}
+
+TCellControl::~TCellControl() {
+    if (FGrid && FWidget) FGrid->CellControlCounted(FWidget, -1);
+}
+
 TCellProperties::TCellProperties(TBaseGrid* grid, int col, int row) : OwnerGrid(grid) {
+    Control.FGrid = grid;
     OwnerCol = col;
     OwnerRow = row;
     if (OwnerGrid) OwnerGrid->CellObjectCounted(1);

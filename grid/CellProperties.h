@@ -20,6 +20,33 @@ class TBaseGrid;
 // a pointer to one shared copy. The empty name is the null pointer.
 const std::string* InternFontName(const std::string& name);
 
+// The control a cell holds (not owned; empties when it goes). Putting one
+// in tells the grid of the property object, which from then on places it
+// on its cell while the cell is in view and gives it no size otherwise
+// (TBaseGrid::PlaceCellControls). Reads as the widget it holds.
+class TCellControl {
+public:
+    TCellControl() = default;
+    // A copy holds the same widget; the grid stays with the holder.
+    TCellControl(const TCellControl& other) : FWidget(other.FWidget) {}
+    TCellControl& operator=(const TCellControl& other) { return *this = other.FWidget.data(); }
+    TCellControl& operator=(QWidget* widget);
+    ~TCellControl();
+
+    QWidget* data() const { return FWidget.data(); }
+    operator QWidget*() const { return FWidget.data(); }  // NOLINT: reads as the widget it holds
+    QWidget* operator->() const { return FWidget.data(); }
+    bool operator==(const TCellControl& other) const { return FWidget == other.FWidget; }
+
+    // The grid of the property object that holds it changed.
+    void SetGrid(TBaseGrid* grid);
+
+private:
+    friend class TCellProperties;
+    QPointer<QWidget> FWidget;
+    TBaseGrid* FGrid = nullptr;  // the grid that counts the cells holding a control; owner
+};
+
 // The settings of a cell that Assign copies whole: everything but the cell
 // object, graphic, grid, paint stamp and footer kind.
 class TCellPropertiesSettings {
@@ -38,8 +65,7 @@ public:
     TEditorType Editor = edNormal;
     bool ReadOnly = false;
     int NodeLevel = 0;
-    // A control placed in the cell (not owned; empties when it goes).
-    QPointer<QWidget> Control;
+    TCellControl Control;
     std::uint8_t BrushStyle = 0;  // cb::gfx::TBrushStyle, bsSolid
     bool operator==(const TCellPropertiesSettings&) const = default;
 

@@ -202,6 +202,7 @@ void TExtStringGrid::SetRowCount(int count) {
     for (const TGridRect& r : ranges) MarkRange(r.Left, r.Top, r.Right - r.Left + 1, count - r.Top);
     if (RowCount() > 1 && FD->FFixedRowAlways) SetFixedRows(1);
     SetDisplayTextRowLimit(RowCount());
+    if (count > old) FD->Selection.RowsCameIn();
     RepaintFooterPanel();
 }
 
@@ -235,13 +236,23 @@ int TExtStringGrid::FixedCols() const {
     return n == 0 && FD->FFixedColAlways ? 1 : n;
 }
 
+void TExtStringGrid::SetFixedRows(int count) {
+    TBaseGrid::SetFixedRows(count);
+    // Fewer fixed rows may give normal rows back.
+    FD->Selection.RowsCameIn();
+}
+
 void TExtStringGrid::SetDefaultRowHeight(int height) {
     TBaseGrid::SetDefaultRowHeight(height);
     FloatingFooter.SetFooterHeight(height);
 }
 
 void TExtStringGrid::SetFixedFooters(int value) {
-    SetProperty(FD->FFixedFooters, value, [this] { InvalidateGrid(); });
+    SetProperty(FD->FFixedFooters, value, [this] {
+        // Fewer footer rows may give normal rows back.
+        FD->Selection.RowsCameIn();
+        InvalidateGrid();
+    });
 }
 
 void TExtStringGrid::SetFixedRowAlways(bool value) {
@@ -790,7 +801,18 @@ void TExtStringGrid::SetVAlignment(TVAlignment value) {
     SetProperty(FD->FVAlignment, value, [this] { InvalidateGrid(); });
 }
 void TExtStringGrid::SetWordWrap(bool value) {
-    SetProperty(FD->FWordWrap, value, [this] { InvalidateGrid(); });
+    SetProperty(FD->FWordWrap, value, [this] {
+        if (TGridEditing* editing = EditingOf(*this)) editing->EditSettingsChanged();
+        InvalidateGrid();
+    });
+}
+int TExtStringGrid::MaxEditLength() const {
+    return FD->FMaxEditLength;
+}
+void TExtStringGrid::SetMaxEditLength(int value) {
+    SetProperty(FD->FMaxEditLength, std::max(value, 0), [this] {
+        if (TGridEditing* editing = EditingOf(*this)) editing->EditSettingsChanged();
+    });
 }
 void TExtStringGrid::SetMultilinecells(bool value) {
     SetProperty(FD->FMultilinecells, value, [this] { InvalidateGrid(); });

@@ -134,6 +134,7 @@ public:
     void SetColCount(int count) override;
     int FixedRows() const override;
     int FixedCols() const override;
+    void SetFixedRows(int count) override;
     void SetDefaultRowHeight(int height) override;
     int FixedRowHeight() const;
     void SetFixedRowHeight(int height);
@@ -454,6 +455,10 @@ public:
     void SetVAlignment(TVAlignment value);
     bool WordWrap() const;
     void SetWordWrap(bool value);
+    // The longest text an editor takes (0: no limit); an open editor takes
+    // a change at once, as it takes one of WordWrap.
+    int MaxEditLength() const;
+    void SetMaxEditLength(int value);
     bool Multilinecells() const;
     void SetMultilinecells(bool value);
     // The text-drawing flags this grid uses for "word wrap off": single line
@@ -479,7 +484,6 @@ public:
     bool HTMLHint = false, ScrollSynch = false, OemConvert = false;
     bool FixedAsButtons = false, Lookup = false, LookupCaseSensitive = false;
     bool LookupHistory = false, HideFocusRect = false, Hovering = false;
-    int MaxEditLength = 0;
     TPoint TextMargin{2, 2};
     char PasswordChar = '*';
     TColor SelectionRectangleColor = cb::gfx::clBlack;

@@ -94,6 +94,7 @@ public:
     bool FURLFull = false;
     TVAlignment FVAlignment = vtaTop;
     bool FWordWrap = false;
+    int FMaxEditLength = 0;
     bool FMultilinecells = false;
     cb::gfx::TBitmap FRowIndicator;
     THTMLPictureCache FPictureCache;

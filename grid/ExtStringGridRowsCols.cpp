@@ -160,6 +160,7 @@ void TExtStringGrid::InsertRows(int row, int count) {
     StorageMoved();
     for (const TGridRect& r : ranges) MarkRange(r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1 + count);
     SetDisplayTextRowLimit(RowCount());
+    FD->Selection.RowsCameIn();
     UpdateScrollBars();
     InvalidateGrid();
 }

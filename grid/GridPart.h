@@ -108,6 +108,8 @@ public:
     virtual void Scrolled() = 0;
     // Rows, columns or their order are about to change.
     virtual void BeforeStorageChange() = 0;
+    // The grid's MaxEditLength or WordWrap changed: an open editor takes it.
+    virtual void EditSettingsChanged() = 0;
 
     // Items of the combo editors (set them in OnGetEditorType).
     std::vector<std::string> ComboItems;

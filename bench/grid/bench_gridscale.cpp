@@ -9,12 +9,16 @@
 //           of the same keys in plain vectors, the texts compared as texts,
 //           the numbers parsed first and compared as numbers (target:
 //           within 2x of the floor).
+//           The same with a check box graphic in every row (target: 1M
+//           within 13x of 100k, beside the plain rows' growth).
 //   fold    rows 11 to 20 hidden and shown again (HideRows, UnhideRows),
-//           plain and with one cell graphic in the grid's last row, and a
-//           node over them contracted and expanded, at 10k, 100k, 1M and 4M
-//           rows of 8 columns (processor time); floor: the grid of 10k rows
-//           (target: 4M within 2x of it), the sizes interleaved round by
-//           round.
+//           plain, with one cell graphic in the grid's last row, with one
+//           row mark near the end and with a cell mark on every 10th row,
+//           and a node over them contracted and expanded, alone and with
+//           every other node of the grid (one per 10 rows) folded, at 10k,
+//           100k, 1M and 4M rows of 8 columns (processor time); floor: the
+//           grid of 10k rows (target: 4M within 2x of it), the sizes
+//           interleaved round by round.
 //   bench_gridscale [scroll] [sort] [fold]     (all without arguments)
 #include "bench/BenchTiming.h"
 #include "grid/ExtStringGrid.h"
@@ -100,6 +104,12 @@ void ScrollFigures() {
 // ---------------------------------------------------------------------------
 // Sorting
 
+struct TGraphicSort {
+    int Rows;
+    double Plain, Graphic;  // medians
+};
+std::vector<TGraphicSort> GraphicSorts;
+
 std::string TextCell(std::mt19937& rng) {
     std::string s;
     for (int i = 0; i < 8; ++i) s += char('a' + rng() % 26);
@@ -121,13 +131,15 @@ void SortFigures() {
                                                    std::vector<std::string>(static_cast<size_t>(rows)));
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < kCols; ++c) data[size_t(c)][size_t(r)] = c % 2 ? TextCell(rng) : NumberCell(rng);
-        const auto filled = [&] {
+        const auto filled = [&](bool graphics) {
             auto grid = std::make_unique<TExtStringGrid>();
             grid->BeginUpdate();
             grid->SetColCount(kCols);
             grid->SetRowCount(rows + 1);
             for (int r = 0; r < rows; ++r)
                 for (int c = 0; c < kCols; ++c) grid->SetRawCellText(c, r + 1, data[size_t(c)][size_t(r)]);
+            if (graphics)
+                for (int r = 1; r <= rows; ++r) grid->CreateCellGraphic(7, r)->CellType = ctCheckBox;
             grid->EndUpdate();
             return grid;
         };
@@ -136,7 +148,7 @@ void SortFigures() {
             const std::vector<std::string>& keys = data[size_t(col)];
             std::vector<double> ours, floor;
             for (int run = 0; run < kRuns; ++run) {
-                auto grid = filled();
+                auto grid = filled(false);
                 grid->SortSettings.Column = col;
                 grid->SortSettings.Direction = sdAscending;
                 ours.push_back(CpuSeconds([&] { grid->SortByColumn(); }));
@@ -161,8 +173,27 @@ void SortFigures() {
                         "<= 2) [processor time, %d runs]\n",
                         rows, number ? "number" : "text", o.Min, o.Median, o.Max, number ? "numbers, parsed" : "texts",
                         f.Min, f.Median, f.Max, o.Median / f.Median, kRuns);
+            if (number) continue;
+            // The same rows, every one with a check box graphic, beside them.
+            std::vector<double> plain, graphic;
+            for (int run = 0; run < kRuns; ++run)
+                for (bool g : {false, true}) {
+                    auto grid = filled(g);
+                    grid->SortSettings.Column = col;
+                    (g ? graphic : plain).push_back(CpuSeconds([&] { grid->SortByColumn(); }));
+                }
+            const TSpread p = Spread(plain), gr = Spread(graphic);
+            GraphicSorts.push_back({rows, p.Median, gr.Median});
+            std::printf(
+                "sort %7d rows x 8 columns by a text column, a check box in every row: min %.3f / median %.3f / "
+                "max %.3f s; plain rows min %.3f / median %.3f / max %.3f s [processor time, %d runs]\n",
+                rows, gr.Min, gr.Median, gr.Max, p.Min, p.Median, p.Max, kRuns);
         }
     }
+    if (GraphicSorts.size() == 2)
+        std::printf("growth from 100k to 1M rows: with a check box in every row %.1f x (target <= 13), plain rows "
+                    "%.1f x\n",
+                    GraphicSorts[1].Graphic / GraphicSorts[0].Graphic, GraphicSorts[1].Plain / GraphicSorts[0].Plain);
     PrintLoad();
 }
 
@@ -172,7 +203,10 @@ void SortFigures() {
 enum TFold {
     fHide,
     fHideWithGraphic,
-    fNode
+    fHideWithMark,
+    fHideWithCellMarks,
+    fNode,
+    fNodeAmongFolded
 };
 
 // A grid of rows x 8 columns, every row with text, placed at 800 x 600.
@@ -183,6 +217,17 @@ std::unique_ptr<TExtStringGrid> FoldGrid(int rows, TFold fold) {
     grid->SetRowCount(rows);
     for (int r = 0; r < rows; ++r) grid->SetRawCellText(1, r, "row " + std::to_string(r));
     if (fold == fHideWithGraphic) grid->CreateCellGraphic(2, rows - 1)->CellType = ctCheckBox;
+    if (fold == fHideWithMark) grid->SetRowSelected(rows - 5, true);
+    if (fold == fHideWithCellMarks)
+        for (int r = 0; r < rows; r += 10) grid->SetCellSelected(3, r, true);
+    if (fold == fNodeAmongFolded) {
+        // A node every 10 rows from row 10 on, each over the 9 rows below it.
+        for (int r = 10; r + 9 < rows; r += 10) {
+            TCellGraphic* node = grid->CreateCellGraphic(0, r);
+            node->CellType = ctNode;
+            node->CellIndex = 10;
+        }
+    }
     if (fold == fNode) {
         // A node at row 10 whose group is rows 11 to 20, and one below it.
         TCellGraphic* node = grid->CreateCellGraphic(0, 10);
@@ -192,6 +237,9 @@ std::unique_ptr<TExtStringGrid> FoldGrid(int rows, TFold fold) {
     }
     grid->EndUpdate();
     grid->resize(800, 600);
+    // Every other node but the first folded (real rows: display rows move).
+    if (fold == fNodeAmongFolded)
+        for (int r = 30; r + 9 < rows; r += 20) grid->ContractNode(r);
     return grid;
 }
 
@@ -199,16 +247,17 @@ std::unique_ptr<TExtStringGrid> FoldGrid(int rows, TFold fold) {
 // so that the figures time the work they name.
 void CheckFold(TExtStringGrid& grid, TFold fold) {
     const int rows = grid.RowCount();
-    if (fold == fNode)
+    const bool node = fold == fNode || fold == fNodeAmongFolded;
+    if (node)
         grid.ContractNode(10);
     else
         grid.HideRows(11, 20);
     const int folded = grid.RowCount();
-    if (fold == fNode)
+    if (node)
         grid.ExpandNode(10);
     else
         grid.UnhideRows(11, 20);
-    if (folded != rows - 10 || grid.RowCount() != rows) {
+    if (folded != rows - (fold == fNodeAmongFolded ? 9 : 10) || grid.RowCount() != rows) {
         std::fprintf(stderr, "fold: %d rows became %d and %d\n", rows, folded, grid.RowCount());
         std::exit(1);
     }
@@ -218,7 +267,7 @@ void CheckFold(TExtStringGrid& grid, TFold fold) {
 // (on a machine other programs share, the figure of the work itself).
 double FoldOnce(TExtStringGrid& grid, TFold fold) {
     return CpuSeconds([&] {
-               if (fold == fNode) {
+               if (fold == fNode || fold == fNodeAmongFolded) {
                    grid.ContractNode(10);
                    grid.ExpandNode(10);
                } else {
@@ -233,9 +282,13 @@ void FoldFigures() {
     PrintLoad();
     constexpr int kSizes[] = {10000, 100000, 1000000, 4000000};
     constexpr int kRounds = 5, kPerRound = 5;
-    const char* const names[] = {"rows 11-20 hidden and shown", "rows 11-20 hidden and shown, one cell graphic",
-                                 "a node of 10 rows contracted and expanded"};
-    for (TFold fold : {fHide, fHideWithGraphic, fNode}) {
+    const char* const names[] = {"rows 11-20 hidden and shown",
+                                 "rows 11-20 hidden and shown, one cell graphic",
+                                 "rows 11-20 hidden and shown, one row mark near the end",
+                                 "rows 11-20 hidden and shown, a cell mark on every 10th row",
+                                 "a node of 10 rows contracted and expanded",
+                                 "a node contracted and expanded, every other node folded"};
+    for (TFold fold : {fHide, fHideWithGraphic, fHideWithMark, fHideWithCellMarks, fNode, fNodeAmongFolded}) {
         std::vector<std::unique_ptr<TExtStringGrid>> grids;
         for (int rows : kSizes) {
             grids.push_back(FoldGrid(rows, fold));

@@ -3,9 +3,12 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/tools/CustomAxisPanel.h"
+#include "platform/rtl/BoundedStep.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace cb::charteditors {
 
@@ -24,6 +27,16 @@ void FullRange(TChartAxis& axis, double& fullMin, double& fullMax) {
     if (!automatic) axis.SetManualRange(min, max);
 }
 
+// Sums of the bar's numbers are formed in 64 bits and held to int: a bar
+// at the ends of int neither overflows nor wraps.
+int HeldInt(std::int64_t value) {
+    return cb::rtl::HoldInRange(value, INT_MIN, INT_MAX);
+}
+
+int RoundedInt(double value) {
+    return int(std::round(cb::rtl::HoldInRange(value, double(INT_MIN), double(INT_MAX))));
+}
+
 }  // namespace
 
 TChartScrollBar::TChartScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
@@ -36,14 +49,15 @@ TChartScrollBar::TChartScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, p
     // The toolkit bar pages by its page step, which is the thumb's size:
     // a page action moves by LargeChange instead.
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
-        if (action == SliderPageStepAdd) setSliderPosition(value() + FLargeChange);
-        if (action == SliderPageStepSub) setSliderPosition(value() - FLargeChange);
+        if (action == SliderPageStepAdd || action == SliderPageStepSub)
+            setSliderPosition(
+                cb::rtl::StepClamped(value(), FLargeChange, action == SliderPageStepAdd ? 1 : -1, INT_MIN, INT_MAX));
     });
 }
 
 void TChartScrollBar::applyRange() {
     setPageStep(std::max(0, FPageSize));
-    setRange(FMin, std::max(FMin, FPageSize > 0 ? FMax - FPageSize + 1 : FMax));
+    setRange(FMin, FPageSize > 0 ? HeldInt(std::max<std::int64_t>(FMin, std::int64_t(FMax) - FPageSize + 1)) : FMax);
 }
 
 void TChartScrollBar::SetMinMax(int min, int max) {
@@ -117,7 +131,7 @@ void TChartScrollBar::RecalcPosition() {
     if (!chart) return;
     // The thumb's middle, counted along the data, is p; on a bar that runs
     // against the data the thumb starts at Min + Max - p less half a page.
-    auto place = [this](int p) { setValue((flipped() ? FMin + FMax - p : p) - FPageSize / 2); };
+    auto place = [this](int p) { setValue(HeldInt((flipped() ? std::int64_t(FMin) + FMax - p : p) - FPageSize / 2)); };
     FSetting = true;
     for (TChartAxis* axis : SelectedAxes()) {
         if (!AxisHasSeries(axis)) continue;
@@ -130,16 +144,16 @@ void TChartScrollBar::RecalcPosition() {
             applyRange();
             place(chart->Page());
         } else if (axis->Automatic()) {
-            SetPageSize(FMax - FMin + 1);
-            setValue((FMin + FMax) / 2);
+            SetPageSize(HeldInt(std::int64_t(FMax) - FMin + 1));
+            setValue(HeldInt((std::int64_t(FMin) + FMax) / 2));
         } else {
             double fullMin = 0, fullMax = 0;
             FullRange(*axis, fullMin, fullMax);
             if (fullMax - fullMin > 1e-10) {
-                int p =
-                    int(std::round(((axis->Minimum() + axis->Maximum()) / 2 - fullMin) * FMax / (fullMax - fullMin)));
-                p = std::max(FMin, std::min(p, FMax));
-                SetPageSize(int(std::round((axis->Maximum() - axis->Minimum()) * (FMax - FMin) / (fullMax - fullMin))));
+                const double middle = ((axis->Minimum() + axis->Maximum()) / 2 - fullMin) * FMax / (fullMax - fullMin);
+                const int p = std::clamp(RoundedInt(middle), FMin, FMax);
+                SetPageSize(
+                    RoundedInt((axis->Maximum() - axis->Minimum()) * (double(FMax) - FMin) / (fullMax - fullMin)));
                 place(p);
             }
         }
@@ -151,7 +165,8 @@ void TChartScrollBar::Changed(int position) {
     TCustomAxisPanel* chart = Chart();
     if (!chart || FSetting) return;
     // The thumb's middle along the data (the page itself in paging mode).
-    const int q = flipped() ? FMin + FMax - position - FPageSize / 2 : position + FPageSize / 2;
+    const int q = HeldInt(flipped() ? std::int64_t(FMin) + FMax - position - FPageSize / 2
+                                    : std::int64_t(position) + FPageSize / 2);
     for (TChartAxis* axis : SelectedAxes()) {
         if (!AxisHasSeries(axis)) continue;
         if (chart->MaxPointsPerPage() > 0) {
@@ -161,7 +176,7 @@ void TChartScrollBar::Changed(int position) {
         if (axis->Automatic()) continue;
         double fullMin = 0, fullMax = 0;
         FullRange(*axis, fullMin, fullMax);
-        const double centre = fullMin + (fullMax - fullMin) * q / std::max(1, FMax - FMin);
+        const double centre = fullMin + (fullMax - fullMin) * q / std::max(1.0, double(FMax) - FMin);
         const double half = (axis->Maximum() - axis->Minimum()) / 2;
         axis->SetManualRange(centre - half, centre + half);
     }

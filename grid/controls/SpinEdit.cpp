@@ -3,6 +3,7 @@
 #include "grid/controls/ControlPaint.h"
 #include "grid/controls/EditLock.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/BoundedStep.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
@@ -40,6 +41,23 @@ bool ReadFloat(std::string text, double& value) {
     char sep = FormatSettings().DecimalSeparator;
     if (sep != '.') std::replace(text.begin(), text.end(), sep, '.');
     return cb::rtl::TryStrToFloat(text, value);
+}
+
+// A whole number typed with any number of digits, saturated to 64 bits:
+// a number past the ends of int is still a number, held to the range later.
+bool ReadWhole(const std::string& text, std::int64_t& value) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t first = i;
+    std::int64_t v = 0;
+    constexpr std::int64_t kLimit = std::int64_t(1) << 40;  // far past any int
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = std::min(v * 10 + (text[i] - '0'), kLimit);
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i == first || i != text.size()) return false;
+    value = negative ? -v : v;
+    return true;
 }
 
 // 0-based position of the nth (1 or 2) separator, -1 when missing.
@@ -294,25 +312,31 @@ TExtGridSpinEdit::TExtGridSpinEdit(QWidget* parent) : QLineEdit(parent) {
 
 TExtGridSpinEdit::~TExtGridSpinEdit() = default;
 
+bool TExtGridSpinEdit::TypedValue(std::int64_t& value) const {
+    return ReadWhole(text().toStdString(), value);
+}
+
+bool TExtGridSpinEdit::TypedFloatValue(double& value) const {
+    return ReadFloat(text().toStdString(), value);
+}
+
 int TExtGridSpinEdit::Value() const {
-    int v;
-    return cb::rtl::TryStrToInt(text().toStdString(), v) ? v : MinValue;
+    std::int64_t v = 0;
+    return TypedValue(v) ? cb::rtl::HoldInRange(v, MinValue, MaxValue) : MinValue;
 }
 
 void TExtGridSpinEdit::SetValue(int value) {
-    if (MinValue != MaxValue) value = std::clamp(value, std::min(MinValue, MaxValue), std::max(MinValue, MaxValue));
-    setText(QString::number(value));
+    setText(QString::number(cb::rtl::HoldInRange(std::int64_t{value}, MinValue, MaxValue)));
     if (!FEditorEnabled) selectAll();
 }
 
 double TExtGridSpinEdit::FloatValue() const {
-    double v;
-    return ReadFloat(text().toStdString(), v) ? v : MinFloatValue;
+    double v = 0;
+    return TypedFloatValue(v) ? cb::rtl::HoldInRange(v, MinFloatValue, MaxFloatValue) : MinFloatValue;
 }
 
 void TExtGridSpinEdit::SetFloatValue(double value) {
-    if (MinFloatValue != MaxFloatValue)
-        value = std::clamp(value, std::min(MinFloatValue, MaxFloatValue), std::max(MinFloatValue, MaxFloatValue));
+    value = cb::rtl::HoldInRange(value, MinFloatValue, MaxFloatValue);
     std::string s;
     if (FPrecision > 0) {
         s = FixedText(value, FPrecision);
@@ -333,8 +357,9 @@ TDateTime TExtGridSpinEdit::DateValue() const {
 
 void TExtGridSpinEdit::SetDateValue(TDateTime value) {
     FLastDate = value;
-    if (MinDateValue != MaxDateValue)
-        value = std::clamp(value, std::min(MinDateValue, MaxDateValue), std::max(MinDateValue, MaxDateValue));
+    // Held to the range, and to the years a date has (1 to 9999).
+    static const TDateTime kFirstDate = EncodeDate(1, 1, 1), kLastDate = EncodeDate(9999, 12, 31);
+    value = cb::rtl::HoldInRange(cb::rtl::HoldInRange(value, MinDateValue, MaxDateValue), kFirstDate, kLastDate);
     int caret = cursorPosition();
     setText(QString::fromStdString(FormatShortDate(value)));
     setCursorPosition(caret);
@@ -347,6 +372,8 @@ TDateTime TExtGridSpinEdit::TimeValue() const {
 
 void TExtGridSpinEdit::SetTimeValue(TDateTime value) {
     FLastTime = value;
+    // A time of day.
+    value = std::isfinite(value) ? value - std::floor(value) : 0;
     int caret = cursorPosition();
     setText(QString::fromStdString(cb::rtl::TimeToStr(value)));
     setCursorPosition(caret);
@@ -422,10 +449,10 @@ void TExtGridSpinEdit::Step(int sign) {
     }
     switch (FSpinType) {
     case sptNormal:
-        SetValue(Value() + sign * Increment);
+        SetValue(cb::rtl::StepClamped(Value(), Increment, sign, MinValue, MaxValue));
         break;
     case sptFloat:
-        SetFloatValue(FloatValue() + sign * IncrementFloat);
+        SetFloatValue(cb::rtl::StepClamped(FloatValue(), IncrementFloat, sign, MinFloatValue, MaxFloatValue));
         break;
     case sptDate:
         StepDate(sign);
@@ -439,12 +466,18 @@ void TExtGridSpinEdit::Step(int sign) {
 bool TExtGridSpinEdit::StepByPageKey(int key) {
     if (FSpinType != sptNormal && FSpinType != sptFloat) return false;
     bool isFloat = FSpinType == sptFloat;
+    // A page step is taken only when it lands within the range.
+    const auto fits = [&](int sign) {
+        return isFloat
+                   ? cb::rtl::StepWithin(FloatValue(), IncrementFloat, sign, MinFloatValue, MaxFloatValue).has_value()
+                   : cb::rtl::StepWithin(Value(), Increment, sign, MinValue, MaxValue).has_value();
+    };
     switch (key) {
     case Qt::Key_PageUp:
-        if (isFloat ? FloatValue() + IncrementFloat <= MaxFloatValue : Value() + Increment <= MaxValue) StepUp();
+        if (fits(+1)) StepUp();
         return true;
     case Qt::Key_PageDown:
-        if (isFloat ? FloatValue() - IncrementFloat >= MinFloatValue : Value() - Increment >= MinValue) StepDown();
+        if (fits(-1)) StepDown();
         return true;
     case Qt::Key_Home:
         isFloat ? SetFloatValue(MaxFloatValue) : SetValue(MaxValue);
@@ -616,16 +649,13 @@ void TExtGridSpinEdit::focusOutEvent(QFocusEvent* event) {
     try {
         switch (FSpinType) {
         case sptNormal: {
-            int v = Value();
-            if (MinValue != MaxValue && (v < std::min(MinValue, MaxValue) || v > std::max(MinValue, MaxValue)))
-                SetValue(v);
+            std::int64_t v = 0;
+            if (TypedValue(v) && v != Value()) SetValue(Value());
             break;
         }
         case sptFloat: {
-            double v = FloatValue();
-            if (MinFloatValue != MaxFloatValue &&
-                (v < std::min(MinFloatValue, MaxFloatValue) || v > std::max(MinFloatValue, MaxFloatValue)))
-                SetFloatValue(v);
+            double v = 0;
+            if (TypedFloatValue(v) && v != FloatValue()) SetFloatValue(FloatValue());
             break;
         }
         case sptDate: {

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -119,7 +120,10 @@ public:
 
     // Readers fall back when the text is no value of the kind: Value to
     // MinValue, FloatValue to MinFloatValue, DateValue to MinDateValue (the
-    // current date and time for an empty text or "0"), TimeValue to 0.
+    // current date and time for an empty text or "0"), TimeValue to 0. A
+    // number typed past the range reads as the end it passed (the text is
+    // written again so when the edit loses the focus); writers hold the
+    // value to the range. Steps follow cb::rtl's bounded-step rule.
     int Value() const;
     void SetValue(int value);
     double FloatValue() const;
@@ -179,6 +183,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+
+    // The number the text holds as typed, not yet held to the range (false
+    // when it holds none).
+    bool TypedValue(std::int64_t& value) const;
+    bool TypedFloatValue(double& value) const;
 
 private:
     void Step(int sign);

@@ -1,5 +1,7 @@
 #include "grid/controls/UnitEdit.h"
 
+#include "platform/rtl/BoundedStep.h"
+
 #include <QMenu>
 #include <QPainter>
 #include <QtDebug>
@@ -20,7 +22,8 @@ void TExtGridUnitEditBtn::SetUnitID(const std::string& value) {
 }
 
 void TExtGridUnitEditBtn::SetUnitSpace(int value) {
-    FUnitSpace = value;
+    // Pixels: none to the most a widget can be wide.
+    FUnitSpace = cb::rtl::HoldInRange(std::int64_t{value}, 0, QWIDGETSIZE_MAX);
     LayoutButton();
     update();
 }

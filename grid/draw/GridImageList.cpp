@@ -7,6 +7,7 @@ void TGridImageList::Add(const QImage& image) {
     if (img.width() != FWidth || img.height() != FHeight)
         img = img.scaled(FWidth, FHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     FImages.push_back(std::move(img));
+    Changed();
 }
 
 void TGridImageList::Draw(TCanvas& canvas, const TRect& r, int index) const {

@@ -651,6 +651,16 @@ void TGridEditPart::BeforeStorageChange() {
     if (!CommitEditor()) CancelEditor();
 }
 
+void TGridEditPart::EditSettingsChanged() {
+    QWidget* editor = EditorWidget();
+    if (!editor) return;
+    if (auto* inplace = dynamic_cast<TExtInplaceEdit*>(editor)) return inplace->ApplyGridSettings();
+    // The editors of one line that keep to the grid's length.
+    if (dynamic_cast<TGridEditBtn*>(editor) || dynamic_cast<TGridUnitEditBtn*>(editor) ||
+        dynamic_cast<TGridPasswordEdit*>(editor))
+        ApplyGridEditLength(*static_cast<QLineEdit*>(editor), FGrid);
+}
+
 // ---------------------------------------------------------------------------
 // Advancing
 

@@ -90,6 +90,7 @@ public:
     void Scrolled() override;
     // Rows, columns or their order are about to change.
     void BeforeStorageChange() override;
+    void EditSettingsChanged() override;
     // Places the shown editor over its cell again (the cell changed size).
     void PlaceEditor();
     // Takes the edit link's control out of the grid (it is the link's: the

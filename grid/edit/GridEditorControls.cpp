@@ -138,6 +138,10 @@ private:
 
 }  // namespace
 
+void ApplyGridEditLength(QLineEdit& edit, const TExtStringGrid& grid) {
+    edit.setMaxLength(grid.MaxEditLength() > 0 ? grid.MaxEditLength() : 32767 * 1024);
+}
+
 // ---------------------------------------------------------------------------
 // TGridSpin
 
@@ -197,6 +201,11 @@ std::optional<std::string> TGridSpin::CellValue() {
         return FGrid.FormatCellFloat(FloatValue());
     case sptDate:
         return FormatShortDate(DateValue());
+    case sptNormal: {
+        // A number typed past the range is written as the end it passed.
+        std::int64_t typed = 0;
+        return TypedValue(typed) ? std::to_string(Value()) : text().toStdString();
+    }
     default:
         return text().toStdString();
     }
@@ -466,7 +475,7 @@ TGridEditBtn::TGridEditBtn(TExtStringGrid& grid) : TExtGridEditBtn(&grid), FGrid
 
 void TGridEditBtn::FillFromCell(TEditorType kind, const std::string& text) {
     Kind = kind;
-    setMaxLength(FGrid.MaxEditLength > 0 ? FGrid.MaxEditLength : 32767 * 1024);
+    ApplyGridEditLength(*this, FGrid);
     setText(Q(text));
 }
 
@@ -486,7 +495,7 @@ TGridUnitEditBtn::TGridUnitEditBtn(TExtStringGrid& grid) : TExtGridUnitEditBtn(&
 }
 
 void TGridUnitEditBtn::FillFromCell(TEditorType, const std::string& text) {
-    setMaxLength(FGrid.MaxEditLength > 0 ? FGrid.MaxEditLength : 32767 * 1024);
+    ApplyGridEditLength(*this, FGrid);
     QString number, unit;
     for (QChar ch : Q(text)) {
         if ((ch.isDigit() && ch.unicode() < 128) || ch == QChar(',') || ch == QChar('-') || ch == QChar('.'))
@@ -612,7 +621,7 @@ TGridPasswordEdit::~TGridPasswordEdit() {
 
 void TGridPasswordEdit::FillFromCell(TEditorType kind, const std::string& text) {
     Kind = kind;
-    setMaxLength(FGrid.MaxEditLength > 0 ? FGrid.MaxEditLength : 32767 * 1024);
+    ApplyGridEditLength(*this, FGrid);
     setText(Q(text));
 }
 

@@ -38,6 +38,9 @@ namespace cb::grid {
 
 class TExtStringGrid;
 
+// The grid's MaxEditLength on an editor of one line.
+void ApplyGridEditLength(QLineEdit& edit, const TExtStringGrid& grid);
+
 class TGridSpin : public TExtGridSpinEdit {
 public:
     static constexpr TEditorFamily kFamily = TEditorFamily::Spin;

@@ -48,9 +48,13 @@ void TExtInplaceEdit::SetVAlign(bool value) {
 
 void TExtInplaceEdit::FillFromCell(TEditorType kind, const std::string& editText) {
     Kind = kind;
-    LengthLimit = FGrid.MaxEditLength;
-    setLineWrapMode(FGrid.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    ApplyGridSettings();
     SetText(QString::fromStdString(editText));
+}
+
+void TExtInplaceEdit::ApplyGridSettings() {
+    LengthLimit = FGrid.MaxEditLength();
+    setLineWrapMode(FGrid.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void TExtInplaceEdit::ResetToCell(const std::string& cellText) {

@@ -29,6 +29,8 @@ public:
     // Completion may run after the current key.
     bool LookupArmed = true;
 
+    // Takes the grid's MaxEditLength and WordWrap.
+    void ApplyGridSettings();
     QString Text() const { return toPlainText(); }
     void SetText(const QString& text);
     // The caret goes to the end (select: the whole text is selected).

@@ -845,6 +845,20 @@ void TExtStringGrid::CalcSizingState(int x, int y, TGridState& state, int& index
 }
 void TExtStringGrid::ColumnMoved(int from, int to) {
     FD->Selection.ColsMoved(ShiftMoves(from, to));
+    // The headers' list follows the header cells, so that writing it again
+    // writes each header over its own column.
+    std::vector<std::string>& headers = FD->FColumnHeaders;
+    const size_t hi = size_t(std::max(from, to));
+    if (size_t(std::min(from, to)) < headers.size()) {
+        // A column without an entry keeps its text: the list takes it.
+        for (size_t i = headers.size(); i <= hi; ++i) {
+            const int now = int(i) == from ? to : from < to ? int(i) - 1 : int(i) + 1;
+            headers.push_back(std::string(RawCellView(now, 0)));
+        }
+        std::string moved = std::move(headers[size_t(from)]);
+        headers.erase(headers.begin() + from);
+        headers.insert(headers.begin() + to, std::move(moved));
+    }
     FD->Mouse.ColumnMoved(from, to);
 }
 void TExtStringGrid::RowMoved(int from, int to) {

@@ -168,6 +168,7 @@ int TBaseGrid::ColWidths(int col) const {
 
 void TBaseGrid::SetColWidths(int col, int width) {
     SetSize(TGridAxisKind::Cols, col, width);
+    PlaceCellControls();
 }
 
 int TBaseGrid::RowHeights(int row) const {
@@ -176,6 +177,7 @@ int TBaseGrid::RowHeights(int row) const {
 
 void TBaseGrid::SetRowHeights(int row, int height) {
     SetSize(TGridAxisKind::Rows, row, height);
+    PlaceCellControls();
 }
 
 void TBaseGrid::SetOptions(TGridOptions options) {
@@ -236,24 +238,40 @@ bool TBaseGrid::VisitCellsInView(const std::function<bool(int col, int row)>& vi
     return false;
 }
 
+void TBaseGrid::CellControlCounted(QWidget* control, int delta) {
+    TCellControlUse& use = FCellControls[control];
+    use.Control = control;
+    use.Cells = std::max(use.Cells + delta, 0);
+    // A control put in is placed now, or when repaints resume.
+    if (delta > 0 && !FDestroying) PlaceCellControls();
+}
+
 void TBaseGrid::PlaceCellControls() {
-    if (!RepaintAllowed() || (FCellObjects == 0 && FPlacedControls.empty())) return;
-    std::vector<QPointer<QWidget>> placed;
+    if (FCellControls.empty() || FDestroying || FPlacingControls) return;
+    if (!RepaintAllowed()) return;
+    FPlacingControls = true;
+    std::vector<const QWidget*> placed;
     if (FCellObjects > 0)
         VisitCellsInView([&](int c, int r) {
             const TCellProperties* p = CellProps(c, r);
-            if (!p || !p->Control) return false;
-            const TRect cell = CellRect(c, r);
+            QWidget* control = p ? p->Control.data() : nullptr;
+            if (!control) return false;
+            const TRect cell = GetMergedCellRect(c, r);
             if (cell.Right <= cell.Left || cell.Bottom <= cell.Top) return false;
-            p->Control->setGeometry(cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top);
-            placed.push_back(p->Control);
+            const QRect want(cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top);
+            if (control->geometry() != want) control->setGeometry(want);
+            placed.push_back(control);
             return false;
         });
-    // A control whose cell no longer shows keeps its corner at zero size.
-    for (const QPointer<QWidget>& control : FPlacedControls)
-        if (control && std::find(placed.begin(), placed.end(), control) == placed.end())
+    // The others keep their corner at zero size; those no cell holds any
+    // more (or gone) are forgotten.
+    for (auto it = FCellControls.begin(); it != FCellControls.end();) {
+        QWidget* control = it->second.Control;
+        if (control && std::find(placed.begin(), placed.end(), control) == placed.end() && !control->size().isEmpty())
             control->setGeometry(control->x(), control->y(), 0, 0);
-    FPlacedControls = std::move(placed);
+        it = !control || it->second.Cells == 0 ? FCellControls.erase(it) : std::next(it);
+    }
+    FPlacingControls = false;
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "grid/markup/HTMLHintWindow.h"
 #include "grid/markup/MarkupText.h"
 #include "platform/desktop/Shell.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QEnterEvent>
 #include <QHelpEvent>
@@ -17,6 +18,7 @@ using namespace cb::gfx;
 
 TMarkupLabel::TMarkupLabel(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
+    Images.OnChanged = [this] { update(); };
     FFont.SetName("Tahoma");
     FFont.SetSize(8);
 }
@@ -70,11 +72,12 @@ void TMarkupLabel::Changed() {
     update();
 }
 
-TRect TMarkupLabel::textArea() const {
+TRect TMarkupLabel::TextArea() const {
     TRect r{0, 0, width(), height()};
-    int inset = 0;
-    if (BevelInner != bvNone || BevelOuter != bvNone) inset += BevelWidth;
-    if (BorderSingle) inset += BorderWidth;
+    int inset = std::max(BorderWidth, 0);
+    if (BevelOuter != bvNone) inset += std::max(BevelWidth, 0);
+    if (BevelInner != bvNone) inset += std::max(BevelWidth, 0);
+    if (BorderSingle) inset += std::max(BorderWidth, 0);
     r.Left += inset;
     r.Top += inset;
     r.Right -= inset;
@@ -112,14 +115,18 @@ TRect TMarkupLabel::alignedArea(TCanvas& canvas, TRect area) {
     return area;
 }
 
-// Sizing to the content is decided here, never while painting.
+// Sizing to the content is decided here, never while painting: on every
+// change of the text or a setting, and on every resize (a label made
+// narrower grows taller).
 void TMarkupLabel::applyAutoSize() {
-    if (!FAutoSizing) return;
+    if (!FAutoSizing || FSizing) return;
+    FSizing = true;
+    auto done = cb::rtl::OnScopeExit([this] { FSizing = false; });
     const bool vert = (Align == alNone || Align == alTop || Align == alBottom) && FAutoSizeType != asHorizontal;
     const bool horz = (Align == alNone || Align == alLeft || Align == alRight) && FAutoSizeType != asVertical;
     TCanvas canvas;
     canvas.Font().Assign(FFont);
-    TRect area = textArea();
+    TRect area = TextArea();
     if (horz) area.Right += 65535;
     THTMLRenderInput in = input(area);
     in.MeasureOnly = true;
@@ -131,10 +138,15 @@ void TMarkupLabel::applyAutoSize() {
     if (w != width() || h != height()) resize(w, h);
 }
 
+void TMarkupLabel::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    applyAutoSize();
+}
+
 std::string TMarkupLabel::LinkAt(int x, int y, TRect* rect, int* number) {
     TCanvas canvas;
     canvas.Font().Assign(FFont);
-    const TRect area = alignedArea(canvas, textArea());
+    const TRect area = alignedArea(canvas, TextArea());
     THTMLRenderInput in = input(area);
     in.HitTestOnly = true;
     in.HoverLink = -1;
@@ -166,26 +178,33 @@ void TMarkupLabel::paintEvent(QPaintEvent*) {
     TRect r{0, 0, width(), height()};
     canvas.Brush().SetColor(Color);
     canvas.FillRect(r);
+    // Outer bevel, the border band in the label's colour, inner bevel, each
+    // taking its width off the rectangle; the single border inside them.
     auto bevel = [&](TBevelCut cut) {
-        if (cut == bvLowered || cut == bvRaised) {
-            for (int i = 0; i < BevelWidth; ++i)
-                canvas.DrawEdge(r, cut == bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-        }
+        if (cut == bvNone) return;
+        for (int i = 0; i < BevelWidth; ++i)
+            canvas.DrawEdge(r, cut == bvLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
     };
     bevel(BevelOuter);
-    if (BorderSingle && BorderWidth > 0) {
-        canvas.Pen().SetColor(clBlack);
-        canvas.Pen().SetWidth(BorderWidth);
-        canvas.Brush().SetStyle(bsClear);
-        canvas.Rectangle(r);
-        canvas.Pen().SetWidth(1);
+    if (BorderWidth > 0) {
+        canvas.Brush().SetColor(Color);
+        for (int i = 0; i < BorderWidth; ++i) {
+            canvas.FrameRect(r);
+            r = {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+        }
     }
     bevel(BevelInner);
+    if (BorderSingle && BorderWidth > 0) {
+        canvas.Pen().SetColor(clBlack);
+        canvas.Brush().SetStyle(bsClear);
+        for (int i = 0; i < BorderWidth; ++i) canvas.Rectangle({r.Left + i, r.Top + i, r.Right - i, r.Bottom - i});
+        canvas.Pen().SetWidth(1);
+    }
     canvas.Font().Assign(FFont);
     canvas.Brush().SetStyle(bsSolid);
     canvas.Brush().SetColor(Color);
     canvas.SetBkColor(Color);
-    TRect area = textArea();
+    TRect area = TextArea();
     if (FAutoSizing && FAutoSizeType != asVertical) area.Right += 65535;
     if (FAutoSizing && FAutoSizeType != asHorizontal) area.Bottom += 65535;
     area = alignedArea(canvas, area);

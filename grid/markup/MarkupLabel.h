@@ -58,8 +58,8 @@ public:
     TColor HoverFontColor = cb::gfx::clNone;
     TColor ShadowColor = cb::gfx::clGray;
     int ShadowOffset = 2;
-    // Not owned; cleared when they go.
-    cb::rtl::TObjectRef<const THTMLImageList> Images;
+    // Not owned; cleared when they go. A change of the image list repaints.
+    THTMLImageListRef Images;
     cb::rtl::TObjectRef<const TPictureContainer> PictureContainer;
     TLabelAlign Align = alNone;
 
@@ -76,8 +76,12 @@ public:
     TAutoSizeType AutoSizeType() const { return FAutoSizeType; }
     void SetAutoSizeType(TAutoSizeType t);
     cb::gfx::TFont& Font() { return FFont; }
-    // Call after changing Font() or the frame settings.
+    // Call after changing Font(), Align or the frame settings.
     void Changed();
+    // The rectangle the text takes: the client area inside the frames
+    // (outer bevel, border band, inner bevel, single border), for drawing
+    // and for finding links alike.
+    TRect TextArea() const;
 
     // The link under a point (client coordinates): its target, or empty.
     std::string LinkAt(int x, int y, TRect* rect = nullptr, int* number = nullptr);
@@ -100,10 +104,10 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
     bool event(QEvent*) override;
 
 private:
-    TRect textArea() const;
     THTMLRenderInput input(const TRect& area) const;
     TRect alignedArea(TCanvas& canvas, TRect area);
     void applyAutoSize();
@@ -121,6 +125,7 @@ private:
     int FLastLink = -1;
     std::string FLastTarget;
     bool FHandCursor = false;
+    bool FSizing = false;
     std::unique_ptr<THTMLHintWindow> FHintWindow;
 };
 

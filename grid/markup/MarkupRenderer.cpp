@@ -28,6 +28,20 @@
 
 namespace cb::grid {
 
+void THTMLImageList::Changed() const {
+    // A watcher told may end others: each is told only while it watches.
+    const std::vector<THTMLImageListRef*> watchers = FWatchers;
+    for (THTMLImageListRef* w : watchers)
+        if (std::find(FWatchers.begin(), FWatchers.end(), w) != FWatchers.end() && w->OnChanged) w->OnChanged();
+}
+
+void THTMLImageListRef::Watch(const THTMLImageList* list) {
+    if (list == FList) return;
+    if (const THTMLImageList* old = FList) std::erase(old->FWatchers, this);
+    FList = list;
+    if (const THTMLImageList* now = FList) now->FWatchers.push_back(this);
+}
+
 using namespace cb::gfx;
 
 namespace {

@@ -6,9 +6,11 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/rtl/ObjectRef.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cb::grid {
 
@@ -19,9 +21,10 @@ using cb::gfx::TRect;
 
 class THTMLPictureCache;
 class TPictureContainer;
+class THTMLImageListRef;
 
 // Pictures for "IDX:n" sources. A grid or label that refers to a list
-// forgets it when the list goes.
+// forgets it when the list goes; a label repaints when it changes.
 class THTMLImageList : public cb::rtl::TReferencedObject {
 public:
     ~THTMLImageList() override = default;
@@ -29,6 +32,37 @@ public:
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual void Draw(TCanvas& canvas, const TRect& r, int index) const = 0;
+
+protected:
+    // Tells every THTMLImageListRef to the list that it changed.
+    void Changed() const;
+
+private:
+    friend class THTMLImageListRef;
+    mutable std::vector<THTMLImageListRef*> FWatchers;
+};
+
+// A reference to an image list, cleared when the list goes, whose
+// OnChanged runs when the list changes. Reads as the list it holds.
+class THTMLImageListRef {
+public:
+    THTMLImageListRef() = default;
+    THTMLImageListRef(const THTMLImageListRef&) = delete;
+    THTMLImageListRef& operator=(const THTMLImageListRef&) = delete;
+    ~THTMLImageListRef() { Watch(nullptr); }
+    THTMLImageListRef& operator=(const THTMLImageList* list) {
+        Watch(list);
+        return *this;
+    }
+    operator const THTMLImageList*() const { return FList; }  // NOLINT: reads as the list it holds
+    const THTMLImageList* operator->() const { return FList; }
+
+    std::function<void()> OnChanged;
+
+private:
+    friend class THTMLImageList;
+    void Watch(const THTMLImageList* list);
+    cb::rtl::TObjectRef<const THTMLImageList> FList;
 };
 
 struct THTMLRenderInput {

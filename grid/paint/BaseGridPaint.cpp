@@ -12,6 +12,8 @@ namespace cb::grid {
 
 void TBaseGrid::paintEvent(QPaintEvent*) {
     if (!RepaintAllowed()) return;
+    // The cells' controls stand where their cells are drawn.
+    PlaceCellControls();
     QPainter painter(this);
     {
         TCanvas canvas(&painter);

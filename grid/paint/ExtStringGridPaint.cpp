@@ -756,6 +756,7 @@ void TExtStringGrid::Paint(TCanvas& canvas) {
 }
 
 QImage TExtStringGrid::RenderToImage() {
+    PlaceCellControls();
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);

@@ -189,6 +189,7 @@ void TGridRowHider::PutBack(std::vector<THiddenRow> back) {
     g.FD->Selection.RowsPutIn(places);
     g.StorageMoved();
     g.SetDisplayTextRowLimit(g.RowCount());
+    g.FD->Selection.RowsCameIn();
     g.UpdateScrollBars();
     g.InvalidateGrid();
 }

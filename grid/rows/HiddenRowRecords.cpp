@@ -6,33 +6,27 @@
 
 namespace cb::grid {
 
-namespace {
-
-bool IdxBefore(const THiddenRow& item, int realRow) {
-    return item.Idx < realRow;
+std::size_t THiddenRowRecords::LowerBound(int realRow) const {
+    return FRows.PartitionPoint([&](const THiddenRow& item, std::size_t) { return item.Idx < realRow; });
 }
-
-}  // namespace
 
 std::vector<int> THiddenRowRecords::Sorted() const {
     std::vector<int> rows;
     rows.reserve(FRows.size());
-    for (const THiddenRow& item : FRows) rows.push_back(item.Idx);
+    FRows.ForEach([&](const THiddenRow& item, std::size_t) { rows.push_back(item.Idx); });
     return rows;
 }
 
 int THiddenRowRecords::HiddenBefore(int realRow) const {
-    return int(std::lower_bound(FRows.begin(), FRows.end(), realRow, IdxBefore) - FRows.begin());
+    return int(LowerBound(realRow));
 }
 
 int THiddenRowRecords::DisplayToReal(int displayRow) const {
     // The real row is displayRow plus the hidden rows before it: the first
     // record j whose row lies beyond displayRow + j tells how many those are
     // (Idx - j never falls from one record to the next).
-    const auto beyond = std::partition_point(FRows.begin(), FRows.end(), [&](const THiddenRow& item) {
-        return item.Idx - int(&item - FRows.data()) <= displayRow;
-    });
-    return displayRow + int(beyond - FRows.begin());
+    return displayRow + int(FRows.PartitionPoint(
+                            [&](const THiddenRow& item, std::size_t j) { return item.Idx - int(j) <= displayRow; }));
 }
 
 int THiddenRowRecords::RealToDisplay(int realRow) const {
@@ -40,41 +34,39 @@ int THiddenRowRecords::RealToDisplay(int realRow) const {
 }
 
 bool THiddenRowRecords::IsHidden(int realRow) const {
-    const auto at = std::lower_bound(FRows.begin(), FRows.end(), realRow, IdxBefore);
-    return at != FRows.end() && at->Idx == realRow;
+    const std::size_t at = LowerBound(realRow);
+    return at < FRows.size() && FRows[at].Idx == realRow;
 }
 
 void THiddenRowRecords::Add(std::vector<THiddenRow> rows) {
     const auto byIdx = [](const THiddenRow& a, const THiddenRow& b) { return a.Idx < b.Idx; };
     if (!std::is_sorted(rows.begin(), rows.end(), byIdx)) std::sort(rows.begin(), rows.end(), byIdx);
     if (rows.empty()) return;
-    // Rows hidden together mostly fall between the same two records.
-    const auto from = std::lower_bound(FRows.begin(), FRows.end(), rows.front().Idx, IdxBefore);
-    const auto to = std::lower_bound(from, FRows.end(), rows.back().Idx, IdxBefore);
-    if (from == to) {
-        FRows.insert(from, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    // Rows hidden together mostly fall between the same two records: one
+    // insertion. Rows scattered among the records (a filter over rows
+    // already hidden) are merged in one pass.
+    const std::size_t from = LowerBound(rows.front().Idx);
+    if (from == LowerBound(rows.back().Idx)) {
+        FRows.Insert(from, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         return;
     }
+    std::vector<THiddenRow> old = FRows.Take(0, FRows.size());
     std::vector<THiddenRow> merged;
-    merged.reserve(FRows.size() + rows.size());
-    std::merge(std::make_move_iterator(FRows.begin()), std::make_move_iterator(FRows.end()),
+    merged.reserve(old.size() + rows.size());
+    std::merge(std::make_move_iterator(old.begin()), std::make_move_iterator(old.end()),
                std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()), std::back_inserter(merged),
                byIdx);
-    FRows = std::move(merged);
+    FRows.Insert(0, std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
 }
 
 std::vector<THiddenRow> THiddenRowRecords::Take(int firstReal, int lastReal) {
-    const auto from = std::lower_bound(FRows.begin(), FRows.end(), firstReal, IdxBefore);
-    const auto to = std::lower_bound(from, FRows.end(), lastReal + 1, IdxBefore);
-    std::vector<THiddenRow> taken(std::make_move_iterator(from), std::make_move_iterator(to));
-    FRows.erase(from, to);
-    return taken;
+    const std::size_t from = LowerBound(firstReal);
+    const std::size_t to = std::max(from, LowerBound(lastReal + 1));
+    return FRows.Take(from, to - from);
 }
 
 std::vector<THiddenRow> THiddenRowRecords::TakeAll() {
-    std::vector<THiddenRow> taken = std::move(FRows);
-    FRows.clear();
-    return taken;
+    return FRows.Take(0, FRows.size());
 }
 
 // The display row each hidden row stands before is its real number less
@@ -82,24 +74,25 @@ std::vector<THiddenRow> THiddenRowRecords::TakeAll() {
 
 void THiddenRowRecords::RowsInserted(int displayRow, int count) {
     if (FRows.empty() || count <= 0) return;
-    for (size_t i = 0; i < FRows.size(); ++i)
-        if (FRows[i].Idx - int(i) > displayRow) FRows[i].Idx += count;
+    FRows.ForEach([&](THiddenRow& item, std::size_t i) {
+        if (item.Idx - int(i) > displayRow) item.Idx += count;
+    });
 }
 
 void THiddenRowRecords::RowsRemoved(int displayRow, int count) {
     if (FRows.empty() || count <= 0) return;
-    for (size_t i = 0; i < FRows.size(); ++i) {
-        const int place = FRows[i].Idx - int(i);
-        if (place > displayRow) FRows[i].Idx -= std::min(place, displayRow + count) - displayRow;
-    }
+    FRows.ForEach([&](THiddenRow& item, std::size_t i) {
+        const int place = item.Idx - int(i);
+        if (place > displayRow) item.Idx -= std::min(place, displayRow + count) - displayRow;
+    });
 }
 
 void THiddenRowRecords::ForEach(const std::function<void(THiddenRow&)>& visit) {
-    for (THiddenRow& item : FRows) visit(item);
+    FRows.ForEach([&](THiddenRow& item, std::size_t) { visit(item); });
 }
 
 void THiddenRowRecords::ForEach(const std::function<void(const THiddenRow&)>& visit) const {
-    for (const THiddenRow& item : FRows) visit(item);
+    FRows.ForEach([&](const THiddenRow& item, std::size_t) { visit(item); });
 }
 
 }  // namespace cb::grid

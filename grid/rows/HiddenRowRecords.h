@@ -2,9 +2,12 @@
 // THiddenRowRecords: the rows taken out of the grid's view, each a record of its
 // real row number, its cells (texts and property objects) and its height,
 // kept until it comes back. Display rows are the grid's rows; real rows
-// count the hidden ones too. The records are kept in real order, so that
-// numbering a row either way costs O(log hidden rows).
+// count the hidden ones too. The records are kept in real order in blocks
+// (TBlockVector), so that numbering a row either way costs O(log hidden
+// rows), and hiding or showing k rows O(k) and a block, however many rows
+// are out of view already.
 #include "grid/BaseGrid.h"
+#include "grid/util/BlockVector.h"
 
 #include <functional>
 #include <vector>
@@ -44,8 +47,10 @@ public:
     void RowsRemoved(int displayRow, int count);
 
 private:
+    // The place of the first record whose real row is realRow or more.
+    std::size_t LowerBound(int realRow) const;
     // One record per row out of view, by real number.
-    std::vector<THiddenRow> FRows;
+    TBlockVector<THiddenRow> FRows;
 };
 
 }  // namespace cb::grid

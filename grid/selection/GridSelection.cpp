@@ -5,6 +5,8 @@
 #include "grid/ExtStringGridPrivate.h"
 #include "grid/util/NumberUtils.h"
 
+#include <algorithm>
+
 namespace cb::grid {
 
 bool TGridSelection::IsRowSelected(int row) {
@@ -86,7 +88,20 @@ void TGridSelection::HideSelection() {
 
 void TGridSelection::RestoreSelection() {
     Unhide();
-    FGrid.SetSelection(Saved());
+    // The range put aside, held to the cells the grid has now (the current
+    // cell never stands outside the grid).
+    const TGridRect saved = Saved();
+    const int lastCol = std::max(FGrid.ColCount() - 1, 0);
+    const int lastNormal = FGrid.RowCount() - FGrid.FixedFooters() - 1;
+    const int lastRow = std::max(lastNormal >= FGrid.FixedRows() ? lastNormal : FGrid.RowCount() - 1, 0);
+    const auto col = [&](int c) { return std::clamp(c, std::min(FGrid.FixedCols(), lastCol), lastCol); };
+    const auto row = [&](int r) { return std::clamp(r, std::min(FGrid.FixedRows(), lastRow), lastRow); };
+    FGrid.SetSelection({col(saved.Left), row(saved.Top), col(saved.Right), row(saved.Bottom)});
+}
+
+void TGridSelection::RowsCameIn() {
+    // Put aside when the last normal row went: back once there is one.
+    if (Hidden() && FGrid.RowCount() - FGrid.FixedFooters() > FGrid.FixedRows()) RestoreSelection();
 }
 
 // ---------------------------------------------------------------------------

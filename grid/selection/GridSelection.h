@@ -32,12 +32,16 @@ public:
     // Marked cells.
     void SetCellSelected(int col, int row, bool selected);
     void ClearCellSelection();
-    const std::vector<TGridCoord>& SelectedCells() const { return Cells().Items(); }
+    // The marked cells, row by row.
+    std::vector<TGridCoord> SelectedCells() const { return Cells().Items(); }
 
     bool IsCellSelected(int col, int row) const;
     // The range selection put aside (HideSelection) and back.
     void HideSelection();
     void RestoreSelection();
+    // Rows came into the grid: a selection put aside because no normal row
+    // was left comes back once one is there.
+    void RowsCameIn();
 
 private:
     TExtStringGrid& FGrid;  // owner

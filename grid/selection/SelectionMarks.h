@@ -4,6 +4,7 @@
 // hidden. It keeps the marks in step with rows and columns that are
 // inserted, removed, moved or taken out of view; the grid checks the
 // indexes it is given and repaints what changed.
+#include "grid/util/BlockVector.h"
 #include "grid/util/CellList.h"
 #include "grid/util/GridTypes.h"
 
@@ -51,8 +52,9 @@ public:
     void ColsMoved(const std::vector<TIndexMove>& moves);
     // The rows named (ascending) went out of the grid, or rows came in at
     // the places named (ascending, in the new numbering, unmarked): the
-    // marks after them move up or down. One pass, whatever the number of
-    // rows.
+    // marks after them move up or down. A few runs of rows cost their rows
+    // and a block of the marks, however long the grid (the marks are held
+    // in blocks); many runs, one pass.
     void RowsErased(const std::vector<int>& rows);
     void RowsPutIn(const std::vector<int>& places);
     // Rows took new places: map holds the new index of each old row (-1:
@@ -76,7 +78,7 @@ public:
     void SetDragging(bool value) { FDragging = value; }
 
 private:
-    using TMarks = std::vector<std::uint8_t>;
+    using TMarks = TBlockVector<std::uint8_t>;
     static bool Marked(const TMarks& marks, int i) { return i >= 0 && i < int(marks.size()) && marks[size_t(i)]; }
     static bool Mark(TMarks& marks, int i, bool marked);
     static void Grow(TMarks& marks, int i) {

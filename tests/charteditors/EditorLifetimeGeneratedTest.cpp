@@ -24,6 +24,7 @@
 // kinds, moments and cases it ran; CB_LIFETIME_LIST=1 lists the buttons
 // tried and whether each opened a dialog.
 #include "ChartEditorTestSupport.h"
+#include "EditorTargets.h"
 
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
@@ -68,17 +69,10 @@
 using namespace cb::chart;
 using namespace cb::charteditors;
 
-namespace {
+// Shared with the other generated tests of the editors (EditorTargets.h).
+namespace cbtest::editors {
 
 // --- the chart every case starts from ---
-
-struct TWorld {
-    std::unique_ptr<TChart> Chart;
-    TChartAxis* Custom = nullptr;
-    // The series of each registered series type and function type, by the
-    // class name.
-    std::map<std::string, TChartSeries*> ByType;
-};
 
 std::unique_ptr<TWorld> MakeWorld() {
     auto w = std::make_unique<TWorld>();
@@ -109,30 +103,9 @@ std::unique_ptr<TWorld> MakeWorld() {
     return w;
 }
 
-// What a case may free: the objects its target shows, held so that one
-// already gone is not freed again.
-struct TSubjects {
-    TObjectGuard Series;  // the target's series, or the one its list shows first
-    TObjectGuard Tool;
-    TObjectGuard Source;  // a series the target's series or tool works on
-    TChartAxis* Axis = nullptr;
-    const TPlotFunction* Function = nullptr;  // the target series' function
-};
-
 void Hold(TObjectGuard& guard, TCustomChartElement* element) {
     guard.Set(TEditedObject::Element(element));
 }
-
-struct TKind {
-    std::string Name;
-    // Frees the object (nothing when it has gone already).
-    std::function<void(TWorld&, TSubjects&)> Free;
-    // Freed while the target's dialogs are up too (not only around them).
-    bool Primary = true;
-    // A series or tool: freed inside a dialog only when the dialog edits a
-    // part of an element (or tells nothing of what it edits).
-    bool Element = false;
-};
 
 const TKind& KindSeries() {
     static const TKind k{"Series", [](TWorld&, TSubjects& s) { delete s.Series.As<TChartSeries>(); }, true, true};
@@ -170,10 +143,6 @@ const TKind& KindChart() {
 }
 
 // --- widgets found again in a dialog built the same way ---
-
-// A widget's place under the dialog, level by level: its class, its name
-// and its rank among the siblings that share both.
-using TPath = std::vector<std::string>;
 
 std::string Segment(const QWidget* w) {
     const std::string cls = typeid(*w).name();
@@ -254,20 +223,6 @@ void ClickTabOf(QTabBar* bar, int index) {
     QCoreApplication::processEvents();
 }
 
-struct TStep {
-    TPath Tabs;
-    int Index;
-};
-// A button of a page and the tabs clicked to show it.
-struct TButtonPlace {
-    TPath Button;
-    std::vector<TStep> Route;
-    std::string Caption;
-    // The dialog it opens edits a part of the chart itself (its guard
-    // watches no series or tool).
-    bool EditsChartPart = false;
-};
-
 void CollectButtons(QWidget* form, QWidget* root, std::vector<TStep>& route, std::vector<TButtonPlace>& found,
                     std::set<TPath>& seen) {
     QCoreApplication::processEvents();
@@ -291,64 +246,6 @@ void CollectButtons(QWidget* form, QWidget* root, std::vector<TStep>& route, std
 }
 
 // --- modal windows ---
-
-// Sees each modal window as it shows and deals with it from a zero timer,
-// that is from inside the window's own loop: the first one after Arm() gets
-// the armed handler; any other one is dismissed (a question answered No or
-// Cancel, a dialog cancelled).
-class TModalHook : public QObject {
-public:
-    TModalHook() { qApp->installEventFilter(this); }
-    ~TModalHook() override { qApp->removeEventFilter(this); }
-    void Arm(std::function<void(QWidget*)> handler) { FArmed = std::move(handler); }
-    // Sees each modal window before it is dealt with.
-    std::function<void(QWidget*)> OnShow;
-    void Disarm() { FArmed = nullptr; }
-    int Seen = 0;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
-        auto* w = static_cast<QWidget*>(o);
-        if (!w->isWindow() || !w->isModal()) return false;
-        ++Seen;
-        if (OnShow) OnShow(w);
-        QPointer<QWidget> window(w);
-        std::function<void(QWidget*)> handler = std::exchange(FArmed, nullptr);
-        QTimer::singleShot(0, this, [window, handler] {
-            if (!window) return;
-            if (handler)
-                handler(window);
-            else
-                Dismiss(window);
-            CloseWhileOpen(window, 200);
-        });
-        return false;
-    }
-
-public:
-    static void Dismiss(QWidget* w) {
-        if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            if (QAbstractButton* b = box->escapeButton()) return b->click();
-        }
-        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-    }
-    // A window the answer left open (a refused value keeps it up) is
-    // cancelled once its nested loops have ended.
-    static void CloseWhileOpen(QPointer<QWidget> w, int triesLeft) {
-        QTimer::singleShot(10, [w, triesLeft] {
-            if (!w || !w->isVisible()) return;
-            if (QApplication::activeModalWidget() == w) {
-                if (auto* d = qobject_cast<QDialog*>(w.data())) d->reject();
-                return;
-            }
-            if (triesLeft > 0) CloseWhileOpen(w, triesLeft - 1);
-        });
-    }
-
-private:
-    std::function<void(QWidget*)> FArmed;
-};
 
 // Answers a dialog as a person who goes on: a question with Yes or OK, a
 // colour, a text, a font; a dialog of the editors with its tabs clicked and
@@ -453,27 +350,6 @@ void UsePage(QWidget* form, QPointer<QWidget> page, bool everyTab) {
 }
 
 // --- targets ---
-
-struct TTarget {
-    std::string Name;
-    // Run before the dialog is made (on) and after the case (off).
-    std::function<void(bool on)> Setting;
-    // Sets up the chart and the dialog before it shows and names what the
-    // target shows.
-    std::function<void(TWorld&, TChartEditForm&, TSubjects&)> Prepare;
-    // Clicks to the page; answers it (the current page when it cannot go
-    // there).
-    std::function<QWidget*(TChartEditForm&)> Open;
-    std::vector<const TKind*> Kinds;
-    // The registered editor the target shows (none: a page of the dialog).
-    std::string Editor;
-    // Buttons are tried once per scope: the series tab's own buttons once
-    // for all series editors.
-    std::string Scope;
-    // The chart freed inside the target's dialogs too (not for a series or
-    // tool editor: see the opening comment).
-    bool ChartInDialogs = true;
-};
 
 QWidget* OpenMain(TChartEditForm& form, QWidget* main) {
     ClickTabOf(form.MainPage->tabBar(), form.MainPage->indexOf(main));
@@ -893,4 +769,4 @@ TEST_F(ToolEditorsLifetime, FreedAroundThePageAndWhileEachDialogIsUp) {
     RunTargets(ToolTargets(), true);
 }
 
-}  // namespace
+}  // namespace cbtest::editors

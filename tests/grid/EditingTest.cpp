@@ -760,7 +760,7 @@ TEST_F(EditingGrid, InplaceEditGrowsItsRowOnCtrlEnterAndTyping) {
 }
 
 TEST_F(EditingGrid, AdvanceAutoMovesOnWhenTheEditIsFull) {
-    Grid.MaxEditLength = 3;
+    Grid.SetMaxEditLength(3);
     Grid.Navigation.AdvanceOnEnter = true;
     struct TFullCase {
         const char* Name;
@@ -1025,7 +1025,7 @@ TEST(CharFilter, PastesPassTheRulesOfTyping) {
 
 TEST_F(EditingGrid, PasteIntoTheEditorTakesTheGridsEventsAndLimits) {
     Kind = edPositiveNumeric;
-    Grid.MaxEditLength = 40000;
+    Grid.SetMaxEditLength(40000);
     std::vector<std::string> log;
     Grid.OnClipboardPaste = [&](QObject* sender, bool&) {
         log.push_back(sender == EditPartOf(Grid)->InplaceEdit() ? "paste from edit" : "paste from elsewhere");

@@ -31,12 +31,19 @@
 //   every row, hidden ones too; a range loses the columns that go and
 //   gains the columns inserted inside it; a move that would tear a range
 //   is refused.
+// - Row heights go with their rows wherever rows go (hidden and back,
+//   moved, sorted), but for a sort of one column's cells; new rows have
+//   the default height.
+// - The current cell stands in the grid and the selection holds it, inside
+//   the grid, but while no normal row is left (then the selection is put
+//   aside, the current cell just past the last cell).
 // - Marks follow their rows, columns and cells: moves take them along,
 //   removed and hidden rows and removed columns lose theirs, and sorts
 //   take them along only with DisjunctRowSelect and MoveRowOnSort (never
 //   with SingleColumn).
 // - A cell's control stands on its cell while the cell is in view
-//   (CellRect), else it has no size; a control no cell holds has none.
+//   (CellRect), covering the cell's merged range, else it has no size; a
+//   control no cell holds has none.
 // - Clearing, cutting and pasting a block split the ranges that reach into
 //   it, then write their cells; a paste grows the grid first.
 // - A filter hides the normal rows that fail it; when none is left an
@@ -140,6 +147,7 @@ struct TRowModel {
     std::vector<TCellModel> Cells;
     bool Hidden = false;
     bool Marked = false;
+    int Height = -1;  // -1: the grid's default
 };
 
 // How rows change places (TBaseGrid::ReorderRows): the cells of columns
@@ -484,6 +492,9 @@ public:
             map[size_t(shown[d])] = to;
             TRowModel& target = Rows[size_t(to)];
             const TRowModel& source = before[d];
+            // Heights go with rows that move from their first columns on,
+            // not with one column's cells (a grid of one column too).
+            const int height = how.LastCol < 0 ? source.Height : target.Height;
             if (whole) {
                 target = source;
             } else {
@@ -491,6 +502,7 @@ public:
                 for (int c = lo; c <= hi; ++c) target.Cells[size_t(c)] = source.Cells[size_t(c)];
                 target.Marked = source.Marked;
             }
+            target.Height = height;
         }
         if (!how.MarksFollow)
             for (size_t d = 0; d < shown.size(); ++d) {
@@ -572,7 +584,8 @@ public:
         TGraphicModel& g = Cell(0, real).Graphic;
         if (g.Kind != ctNode || g.Flag) return;
         g.Flag = true;
-        const int b = Display(real), end = ShownCount();
+        // The footer rows stay in view.
+        const int b = Display(real), end = ShownCount() - Footers;
         const int e = g.Span > 0 ? std::min(b + g.Span, end) : NextNode(b, end);
         if (e <= b + 1) return;
         // The shown rows of its group, whatever is hidden among them already.
@@ -765,7 +778,7 @@ private:
         TExtStringGrid& g = *G;
         const int shown = M.ShownCount();
         const int cols = M.Cols;
-        switch (C.Next(33)) {
+        switch (C.Next(34)) {
         case 0:
         case 1:
         case 2: {
@@ -957,6 +970,13 @@ private:
             return Control();
         case 31:
             return Fixed();
+        case 32: {
+            static const int heights[] = {12, 30, 44};
+            const int d = C.Next(shown), h = heights[C.Next(3)];
+            Log("SetRowHeights(" + std::to_string(d) + ", " + std::to_string(h) + ")");
+            Run([&] { g.SetRowHeights(d, h); });
+            return [this, d, h] { M.Rows[size_t(M.Real(d))].Height = h; };
+        }
         default: {
             // Nothing but the comparison (the node count after a paint).
             Log("paint");
@@ -1625,8 +1645,10 @@ private:
             for (int d = 0; d < int(shown.size()) && want.isNull(); ++d)
                 for (int c = 0; c < m.Cols; ++c)
                     if (m.Cell(c, shown[size_t(d)]).Control == i) {
-                        const TRect r = g.CellRect(c, d);
-                        if (r.Right > r.Left && r.Bottom > r.Top) want = QRect(r.Left, r.Top, r.Width(), r.Height());
+                        // In view, it covers its cell's merged range.
+                        const TRect r = g.CellRect(c, d), mr = g.GetMergedCellRect(c, d);
+                        if (r.Right > r.Left && r.Bottom > r.Top)
+                            want = QRect(mr.Left, mr.Top, mr.Width(), mr.Height());
                         break;
                     }
             if (want.isNull() ? !control->size().isEmpty() : control->geometry() != want)
@@ -1638,6 +1660,23 @@ private:
                     << "\n";
         }
         if (g.FilterActive() != m.FilterOn) out << "filter " << g.FilterActive() << ", model " << m.FilterOn << "\n";
+        // Row heights, the current cell and the selection.
+        for (int d = 0; d < int(shown.size()); ++d) {
+            const int want = m.Rows[size_t(shown[size_t(d)])].Height;
+            const int height = want < 0 ? g.DefaultRowHeight() : want;
+            if (g.RowHeights(d) != height)
+                out << "row " << d << " is " << g.RowHeights(d) << " high, model " << height << "\n";
+        }
+        if (int(shown.size()) - m.FixedRows - m.Footers > 0) {
+            const TGridRect s = g.Selection();
+            const auto inside = [&](int c, int r) { return c >= 0 && c < m.Cols && r >= 0 && r < int(shown.size()); };
+            if (!inside(g.Col(), g.Row()))
+                out << "the current cell " << Cell(g.Col(), g.Row()) << " stands outside the grid\n";
+            else if (!inside(s.Left, s.Top) || !inside(s.Right, s.Bottom) || g.Col() < s.Left || g.Col() > s.Right ||
+                     g.Row() < s.Top || g.Row() > s.Bottom)
+                out << "the selection " << Cell(s.Left, s.Top) << ".." << Cell(s.Right, s.Bottom)
+                    << " does not hold the current cell " << Cell(g.Col(), g.Row()) << " inside the grid\n";
+        }
         return out.str().empty() || Report(out.str());
     }
     bool Report(const std::string& what) {

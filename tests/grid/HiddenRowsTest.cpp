@@ -459,6 +459,52 @@ TEST(FilterHook, TheGridsOwnTestDecidesWhatIsHidden) {
     EXPECT_EQ(grid.RowCount(), 10);
 }
 
+// With fixed and footer rows, a filter nothing passes takes every normal
+// row away and the selection with them: it comes back on the empty row
+// and when the rows come back, so the current cell never stands outside
+// the grid; a click and a sort that follows the current row then work.
+TEST(FilterAndFooter, TheCurrentCellStaysInTheGrid) {
+    TExtStringGrid grid;
+    grid.SetColCount(4);
+    grid.SetRowCount(7);
+    grid.SetFixedRows(1);
+    grid.SetFixedFooters(1);
+    for (int r = 1; r < 6; ++r) grid.SetCellText(1, r, "r" + std::to_string(6 - r));
+    grid.resize(400, 300);
+    grid.FocusCell(2, 3, true);
+    const auto inGrid = [&](const char* when) {
+        EXPECT_TRUE(grid.Col() >= 0 && grid.Col() < grid.ColCount() && grid.Row() >= 0 && grid.Row() < grid.RowCount())
+            << when << ": current cell " << grid.Col() << "," << grid.Row() << " of " << grid.ColCount() << " x "
+            << grid.RowCount();
+        const TGridRect s = grid.Selection();
+        EXPECT_TRUE(s.Left <= grid.Col() && grid.Col() <= s.Right && s.Top <= grid.Row() && grid.Row() <= s.Bottom)
+            << when << ": the selection holds the current cell";
+    };
+    TFilterData& f = grid.Filter.Add();
+    f.Column = 1;
+    f.Condition = "nothing";
+    grid.SetFilterActive(true);
+    ASSERT_EQ(grid.RowCount(), 3);
+    inGrid("filtered");
+    EXPECT_EQ(grid.Row(), 1) << "on the empty row";
+    grid.SetFilterActive(false);
+    ASSERT_EQ(grid.RowCount(), 7);
+    inGrid("filter off");
+    EXPECT_EQ(grid.Col(), 2);
+
+    const TRect cell = grid.CellRect(1, 2);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+    EXPECT_EQ(grid.Col(), 1);
+    EXPECT_EQ(grid.Row(), 2);
+
+    grid.Navigation.MoveRowOnSort = true;
+    grid.SortSettings.Column = 1;
+    EXPECT_NO_THROW(grid.SortByColumn());
+    EXPECT_EQ(grid.Cells(1, 1), "r1");
+    EXPECT_EQ(grid.Cells(1, grid.Row()), "r4") << "the current row follows its data";
+    inGrid("sorted");
+}
+
 // ---------------------------------------------------------------------------
 // Footer row
 

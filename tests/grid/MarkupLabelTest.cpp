@@ -4,13 +4,18 @@
 #include "grid/markup/MarkupText.h"
 #include "tests/grid/GridTestSupport.h"
 
+#include "grid/draw/GridImageList.h"
+
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHelpEvent>
 #include <QImage>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace cb::grid;
 using namespace cb::grid::test;
@@ -141,6 +146,99 @@ TEST_F(Label, HTMLHintGoesWhenTheMouseLeaves) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&label, &leave);
     EXPECT_EQ(shownHints(), 0);
+}
+
+// Sizing to the content follows the label's width: narrowed, it grows as
+// tall as a label made that narrow; a height set by hand goes back to the
+// content's.
+TEST(LabelAutoSize, FollowsEveryResize) {
+    const std::string text = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+                             "fifteen sixteen";
+    const auto made = [&](int width) {
+        auto l = std::make_unique<TMarkupLabel>();
+        l->resize(width, 20);
+        l->SetHTMLText(text);
+        l->SetAutoSizing(true);
+        l->show();
+        return l;
+    };
+    auto wide = made(400), narrow = made(120);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wide.get()));
+    EXPECT_GT(narrow->height(), wide->height());
+    wide->resize(120, wide->height());
+    EXPECT_EQ(wide->height(), narrow->height()) << "narrowed from 400 to 120";
+    const int h = narrow->height();
+    narrow->setGeometry(narrow->x(), narrow->y(), 120, 60);
+    EXPECT_EQ(narrow->height(), h) << "a height set by hand";
+    wide->grab().save(QDir::temp().filePath("cb-grid-label-narrowed.png"));
+    // Its last words are drawn: the bottom text line holds dark pixels.
+    const QImage img = wide->grab().toImage();
+    int dark = 0;
+    for (int y = img.height() - 16; y < img.height() - 3; ++y)
+        for (int x = 0; x < img.width(); ++x) dark += IsDark(Px(img, x, y));
+    EXPECT_GT(dark, 0);
+}
+
+// The frames: each bevel cut (space as raised), the border band in the
+// label's colour, and the text inside all of them.
+TEST(LabelFrames, BevelsBandAndTextArea) {
+    TMarkupLabel l;
+    l.resize(120, 40);
+    l.Color = cb::gfx::clYellow;
+    const QColor fill(255, 255, 0);
+    l.SetHTMLText("MMMM");
+    std::vector<QColor> corners;
+    for (TBevelCut cut : {bvRaised, bvSpace, bvLowered}) {
+        l.BevelOuter = cut;
+        l.Changed();
+        corners.push_back(l.grab().toImage().pixelColor(0, 0));
+        EXPECT_NE(corners.back(), fill) << "cut " << int(cut) << " draws its edge";
+    }
+    EXPECT_EQ(corners[1], corners[0]) << "space is drawn as raised";
+    EXPECT_NE(corners[2], corners[0]);
+    l.BevelOuter = bvRaised;
+    l.BevelWidth = 2;
+    l.BorderWidth = 3;
+    l.BevelInner = bvLowered;
+    l.Changed();
+    EXPECT_EQ(l.TextArea(), (TRect{7, 7, 113, 33}));
+    const QImage img = l.grab().toImage();
+    // The band, between the bevels, in the label's colour.
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(img.pixelColor(60, i), fill) << "band row " << i;
+    // No text before the text area's left edge.
+    int dark = 0;
+    for (int x = 0; x < 9; ++x)
+        for (int y = 9; y < 30; ++y) dark += IsDark(Px(img, x, y));
+    EXPECT_EQ(dark, 0);
+}
+
+// A change of the label's image list repaints it.
+TEST(LabelImages, AChangeOfTheListRepaints) {
+    struct TPaints : QObject {
+        int Count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++Count;
+            return false;
+        }
+    } paints;
+    TMarkupLabel l;
+    l.resize(100, 30);
+    l.SetHTMLText("<img src=\"IDX:0\">");
+    auto list = std::make_unique<TGridImageList>(16, 16);
+    l.Images = list.get();
+    l.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l));
+    QCoreApplication::processEvents();
+    l.installEventFilter(&paints);
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    list->Add(red);
+    QCoreApplication::processEvents();
+    EXPECT_GE(paints.Count, 1);
+    const QImage shot = l.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(8, 8), QColor(Qt::red));
+    list.reset();
+    EXPECT_EQ(l.Images, nullptr);
 }
 
 TEST(HintWindow, SizeAndPlacementOnTheScreen) {

@@ -5,6 +5,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <numeric>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace cb::grid;
 
 namespace {
@@ -127,6 +133,58 @@ TEST(DisjunctSelection, MarksFollowMovesAndGoWithRowsAndColumnsCutAway) {
     g.SetColCount(3);
     g.SetColCount(6);
     EXPECT_FALSE(g.IsColumnSelected(4));
+}
+
+// Rows going out of a long grid and coming in, a few runs (each costs its
+// rows and a block of the marks) and many (one pass over them): row and
+// cell marks move as a plain model of the rows says, and cells in rows
+// that go lose their marks.
+TEST(DisjunctSelection, MarksOfALongGridFollowFewAndManyRunsOfRows) {
+    constexpr int kRows = 20000;
+    TSelectionMarks marks;
+    // The model: each row an id, marked rows and cells by id.
+    std::vector<int> ids(kRows);
+    std::iota(ids.begin(), ids.end(), 0);
+    std::set<int> rowMarks;
+    std::set<std::pair<int, int>> cellMarks;  // (id, column)
+    for (int r = 3; r < kRows; r += 7) {
+        marks.MarkRow(r, true);
+        rowMarks.insert(r);
+    }
+    for (int r = 0; r < kRows; r += 5) {
+        marks.MarkCell(r % 4, r, true);
+        cellMarks.insert({r, r % 4});
+    }
+    int next = kRows;
+    const auto check = [&](const std::string& step) {
+        for (int r = 0; r < int(ids.size()); ++r) {
+            ASSERT_EQ(marks.RowMarked(r), rowMarks.count(ids[size_t(r)]) > 0) << step << ", row " << r;
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(marks.CellMarked(c, r), cellMarks.count({ids[size_t(r)], c}) > 0)
+                    << step << ", cell " << c << "," << r;
+        }
+        EXPECT_EQ(marks.Cells().Size(), cellMarks.size()) << step;
+    };
+    for (int runs : {2, 40}) {
+        // Rows taken out: runs of 3 spread over the grid (ascending).
+        std::vector<int> gone;
+        for (int i = 0; i < runs; ++i)
+            for (int k = 0; k < 3; ++k) gone.push_back(int(ids.size()) * i / runs + 11 + k);
+        marks.RowsErased(gone);
+        for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+            rowMarks.erase(ids[size_t(*it)]);
+            for (int c = 0; c < 4; ++c) cellMarks.erase({ids[size_t(*it)], c});
+            ids.erase(ids.begin() + *it);
+        }
+        check(std::to_string(runs) + " runs out");
+        // Rows put in at places in the new numbering (ascending), unmarked.
+        std::vector<int> places;
+        for (int i = 0; i < runs; ++i)
+            for (int k = 0; k < 2; ++k) places.push_back(int(ids.size()) * i / runs + 3 * i + 5 + k);
+        marks.RowsPutIn(places);
+        for (int p : places) ids.insert(ids.begin() + p, next++);
+        check(std::to_string(runs) + " runs in");
+    }
 }
 
 // --- inserting and removing with cell objects ---------------------------------
