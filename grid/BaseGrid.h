@@ -516,7 +516,7 @@ private:
         QPointer<QWidget> Control;
         int Cells = 0;
     };
-    std::unordered_map<const QWidget*, TCellControlUse> FCellControls;
+    std::unordered_map<const QWidget*, TCellControlUse> FCellControls;  // tag: the key; the use holds the control
     bool FPlacingControls = false;
 };
 

@@ -44,7 +44,7 @@ public:
 private:
     friend class TCellProperties;
     QPointer<QWidget> FWidget;
-    TBaseGrid* FGrid = nullptr;  // the grid that counts the cells holding a control; owner
+    TBaseGrid* FGrid = nullptr;  // owner: the grid that counts the cells holding a control
 };
 
 // The settings of a cell that Assign copies whole: everything but the cell

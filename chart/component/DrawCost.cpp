@@ -186,7 +186,7 @@ private:
     void legend(TCustomChartLegend& l, const std::string& name);
     void lines(const std::vector<std::string>& text, TPlotFont& font, const std::string& element);
 
-    TCustomAxisPanel& FChart;
+    TCustomAxisPanel& FChart;  // local: the model lives within one Run
     TDrawCost FCost;
 };
 

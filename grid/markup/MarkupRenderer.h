@@ -39,7 +39,7 @@ protected:
 
 private:
     friend class THTMLImageListRef;
-    mutable std::vector<THTMLImageListRef*> FWatchers;
+    mutable std::vector<THTMLImageListRef*> FWatchers;  // registered: each reference takes itself out as it goes
 };
 
 // A reference to an image list, cleared when the list goes, whose

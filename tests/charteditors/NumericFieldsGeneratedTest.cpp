@@ -159,7 +159,8 @@ void DriveFields(QWidget* form, QWidget* root, const std::string& where, std::se
 }
 
 // The fields of root and of every tab under it, each tab clicked in turn.
-void DriveEveryTab(QWidget* form, QWidget* root, const std::string& where, std::set<TPath>& done, TFieldCounts& counts) {
+void DriveEveryTab(QWidget* form, QWidget* root, const std::string& where, std::set<TPath>& done,
+                   TFieldCounts& counts) {
     QPointer<QWidget> alive(root);
     DriveFields(form, root, where, done, counts);
     for (QTabWidget* tabs : OwnTabWidgets(root)) {
