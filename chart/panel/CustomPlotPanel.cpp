@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace cb::chart {
 
@@ -168,19 +169,26 @@ void TCustomPlotPanel::DrawOnCanvas(cb::gfx::TCanvas* canvas, const TRect& r) {
     // An empty panel has nothing to draw (and nothing to divide by).
     if (!FCanvas || !canvas || r.Width() <= 0 || r.Height() <= 0) return;
     FChartBounds = FCanvas->BeginDraw(canvas, FView3DOptions.get(), FSettings.Color, FSettings.View3D, r);
-    int frame = FSettings.BorderWidth;
+    // A program may set any int as a margin or a frame width: the sums are
+    // formed in 64 bits and each edge is held to 65,536 pixels beyond the
+    // bounds, where nothing of the chart shows any more.
+    std::int64_t frame = FSettings.BorderWidth;
     if (FSettings.BevelInner != bvNone) frame += FSettings.BevelWidth;
     if (FSettings.BevelOuter != bvNone) frame += FSettings.BevelWidth;
     if (FBorder->Visible()) frame += std::max(1, FBorder->Width());  // width 0 still covers a pixel
     const int w = FChartBounds.Width();
     const int h = FChartBounds.Height();
-    auto margin = [&](int index, int extent) {
-        return FSettings.MarginUnits == muPixels ? FSettings.Margins[index] : FSettings.Margins[index] * extent / 100;
+    auto margin = [&](int index, int extent) -> std::int64_t {
+        const std::int64_t m = FSettings.Margins[index];
+        return FSettings.MarginUnits == muPixels ? m : m * extent / 100;
     };
-    FChartRect.Left = FChartBounds.Left + margin(0, w) + frame;
-    FChartRect.Top = FChartBounds.Top + margin(1, h) + frame;
-    FChartRect.Right = FChartBounds.Right - margin(2, w) - frame;
-    FChartRect.Bottom = FChartBounds.Bottom - margin(3, h) - frame;
+    constexpr std::int64_t kBeyond = 1 << 16;
+    auto edge = [](std::int64_t v, int low, int high) { return int(std::clamp(v, low - kBeyond, high + kBeyond)); };
+    const TRect& b = FChartBounds;
+    FChartRect.Left = edge(b.Left + margin(0, w) + frame, b.Left, b.Right);
+    FChartRect.Top = edge(b.Top + margin(1, h) + frame, b.Top, b.Bottom);
+    FChartRect.Right = edge(b.Right - margin(2, w) - frame, b.Left, b.Right);
+    FChartRect.Bottom = edge(b.Bottom - margin(3, h) - frame, b.Top, b.Bottom);
     NormalizeChartRect();
     DrawContents(FChartBounds);
     FCanvas->EndDraw(canvas, FToolkitCanvas.get(), r);

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <cstdint>
 #include <limits>
 
 namespace cb::charteditors {
@@ -156,7 +157,7 @@ void TFormPlotGeneral::MarginTyped(QSpinBox* box, int side, int opposite) {
     TCustomChart* c = Chart();
     if (!isVisible() || !c) return;
     // In percent two opposite margins leave some room between them.
-    if (c->MarginUnits() == muPercent && box->value() + c->GetMargin(opposite) >= 100)
+    if (c->MarginUnits() == muPercent && std::int64_t{box->value()} + c->GetMargin(opposite) >= 100)
         SetSpin(box, c->GetMargin(side));
     else
         c->SetMargin(side, box->value());

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "chart/canvas/StylePaint.h"
 #include "tests/common/TestSupport.h"
 
@@ -74,6 +76,34 @@ TEST(Panel, ChartRectNormalised) {
     panel.SetMargin(2, 15);
     panel.DrawToBitmap(clWhite, panel.PanelRect());
     EXPECT_EQ(panel.ChartRect().Width(), 1);
+}
+
+// A program may set any int as a margin: the chart rectangle is worked out
+// without overflow, and the panel and a chart with axes draw.
+TEST(Panel, MarginsAtTheEndsOfInt) {
+    const int ends[] = {INT_MIN, INT_MIN + 1, -2001, 0, 2001, INT_MAX - 1, INT_MAX};
+    for (TPlotUnits units : {muPixels, muPercent})
+        for (int near : ends)
+            for (int far : ends) {
+                SCOPED_TRACE(testing::Message() << "units " << int(units) << ", margins " << near << " and " << far);
+                FillPanel panel;
+                TestChart chart(200, 150);
+                for (TCustomPlotPanel* p :
+                     {static_cast<TCustomPlotPanel*>(&panel), static_cast<TCustomPlotPanel*>(&chart.chart)}) {
+                    p->SetMarginUnits(units);
+                    p->SetMargin(0, near);
+                    p->SetMargin(1, near);
+                    p->SetMargin(2, far);
+                    p->SetMargin(3, far);
+                }
+                panel.DrawToBitmap(clWhite, panel.PanelRect());
+                const TRect r = panel.ChartRect();
+                EXPECT_GE(r.Left, 0);
+                EXPECT_GT(r.Width(), 0);
+                EXPECT_GT(r.Height(), 0);
+                EXPECT_LE(r.Right, panel.width() + (1 << 17));
+                chart.Draw();
+            }
 }
 
 TEST(Panel, EmptyPanelDrawsNothing) {
