@@ -3,6 +3,7 @@
 #include "grid/rows/GridRowHider.h"
 
 #include "grid/ExtStringGridPrivate.h"
+#include "grid/util/BlockVector.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -53,17 +54,6 @@ void TExtStringGrid::UnhideAllRows() {
 
 namespace {
 
-// Runs of consecutive numbers in an ascending list: (first, length).
-std::vector<std::pair<int, int>> Runs(const std::vector<int>& sorted) {
-    std::vector<std::pair<int, int>> runs;
-    for (int v : sorted)
-        if (!runs.empty() && runs.back().first + runs.back().second == v)
-            ++runs.back().second;
-        else
-            runs.push_back({v, 1});
-    return runs;
-}
-
 // Whether one pass over all rows is cheaper than a splice per run.
 bool OnePass(size_t runs, size_t rows) {
     return runs * (TGridRows::kBlockRows + rows / TGridRows::kBlockRows + 1) > rows;
@@ -99,7 +89,7 @@ void TGridRowHider::TakeOut(const std::vector<int>& displayRows, const std::vect
         out[i].Height = heights[size_t(display[i])];
     }
     FRows.Add(std::move(out));
-    const std::vector<std::pair<int, int>> runs = Runs(display);
+    const std::vector<std::pair<int, int>> runs = ConsecutiveRuns(display);
     if (OnePass(runs.size(), size_t(oldCount))) {
         std::vector<std::uint8_t> gone(size_t(oldCount), 0);
         for (int d : display) gone[size_t(d)] = 1;
@@ -147,7 +137,7 @@ void TGridRowHider::PutBack(std::vector<THiddenRow> back) {
     auto& rows = g.RowStore();
     auto& heights = g.RowHeightStore();
     const int total = oldCount + int(back.size());
-    const std::vector<std::pair<int, int>> runs = Runs(places);
+    const std::vector<std::pair<int, int>> runs = ConsecutiveRuns(places);
     if (OnePass(runs.size(), size_t(total))) {
         TGridRows merged;
         TAxisSizes mergedHeights;

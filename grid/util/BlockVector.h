@@ -16,6 +16,17 @@
 
 namespace cb::grid {
 
+// Runs of consecutive numbers in an ascending list: (first, length).
+inline std::vector<std::pair<int, int>> ConsecutiveRuns(const std::vector<int>& sorted) {
+    std::vector<std::pair<int, int>> runs;
+    for (int v : sorted)
+        if (!runs.empty() && runs.back().first + runs.back().second == v)
+            ++runs.back().second;
+        else
+            runs.push_back({v, 1});
+    return runs;
+}
+
 template <class T>
 class TBlockVector {
     struct TBlock {
@@ -99,7 +110,7 @@ public:
     // before): each run of indexes costs its items and a block; with many
     // runs the whole sequence is passed once.
     void EraseEach(const std::vector<int>& indexes) {
-        const std::vector<std::pair<int, int>> runs = Runs(indexes);
+        const std::vector<std::pair<int, int>> runs = ConsecutiveRuns(indexes);
         if (runs.empty() || std::size_t(runs.front().first) >= FCount) return;
         if (OnePass(runs.size())) {
             std::vector<T> kept;
@@ -120,7 +131,7 @@ public:
     // numbering after); places past the end put nothing in (the sequence
     // ends where its last item ends).
     void InsertEach(const std::vector<int>& places, const T& value) {
-        const std::vector<std::pair<int, int>> runs = Runs(places);
+        const std::vector<std::pair<int, int>> runs = ConsecutiveRuns(places);
         if (runs.empty() || std::size_t(runs.front().first) >= FCount) return;
         if (OnePass(runs.size())) {
             std::vector<T> rebuilt;
@@ -175,16 +186,6 @@ public:
     }
 
 private:
-    // Runs of consecutive numbers in an ascending list: (first, length).
-    static std::vector<std::pair<int, int>> Runs(const std::vector<int>& sorted) {
-        std::vector<std::pair<int, int>> runs;
-        for (int v : sorted)
-            if (!runs.empty() && runs.back().first + runs.back().second == v)
-                ++runs.back().second;
-            else
-                runs.push_back({v, 1});
-        return runs;
-    }
     // Whether one pass over the items is cheaper than a change per run.
     bool OnePass(std::size_t runs) const { return runs * kBlockItems > FCount; }
     void Assign(std::vector<T> items) {
