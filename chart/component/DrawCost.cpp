@@ -10,18 +10,20 @@
 // it models; the measured figures are medians of a loaded machine, the
 // model rounds them up):
 //   a flat rectangle (pointer)        600 fixed           0.05 per pixel
-//   another figure (ellipse, polygon)  + 2,000, + 80 per pixel of its
+//   another figure (ellipse, polygon)  + 2,000, + 60 per pixel of its
 //                                     longer side
 //   a bar (its sides and outline)   3,500 fixed, 3D 6,000, round 3D 15,000
 //   a slice of a pie               10,000, with a gradient + 2,000
 //   seen through (a blend over its bounds: the background is copied,
 //   the element drawn, the copy mixed back)
-//                                   2,000 fixed              5 per pixel
-//                                     (a 3D solid 15 per pixel);
+//                                   2,000 fixed            2.5 per pixel
+//                                     (a 3D solid 7 per pixel);
 //                                     an area's column 10,000 fixed
-//   a gradient (drawn in bands)     2,000 fixed            250 per pixel of
-//                                                          its longer side
-//   a 3D solid (a pointer's box)   10,000 fixed            0.1 per pixel
+//   a gradient (drawn in bands)     2,000 fixed             50 per pixel of
+//                                     its longer side, on each of a 3D
+//                                     solid's three faces; on text 250
+//                                     per pixel of the glyphs' height
+//   a 3D solid (a pointer's box)    5,000 fixed           0.02 per pixel
 //   a shadow                          the shape again, moved; a smooth one
 //                                     adds a line per pixel of its size (300)
 //   a character of text               300 fixed; 20 per pixel of height up
@@ -74,15 +76,19 @@ struct TCost {
     double Of(double pixels) const { return Fixed + pixels * PerPixel; }
 };
 constexpr TCost kFlat{600, 0.05};
-constexpr TCost kSeenThrough{2000, 5};
-// A gradient is drawn in bands: its cost grows with the longer side.
-constexpr TCost kGradient{2000, 250};
-constexpr TCost kSolid3D{10000, 0.1};
+constexpr TCost kSeenThrough{2000, 2.5};
+// A gradient is drawn in bands: its cost grows with the longer side. On a
+// 3D solid each face is filled with it.
+constexpr TCost kGradient{2000, 50};
+constexpr double kGradientFaces3D = 3;
+// Text filled with a gradient: per glyph, by the height.
+constexpr TCost kTextGradient{2000, 250};
+constexpr TCost kSolid3D{5000, 0.02};
 constexpr TCost kLine{300, 0.1};
 constexpr double kBar = 3500, kBar3D = 6000, kRoundBar3D = 15000, kSlice = 10000;
 // A figure other than a rectangle (ellipse, polygon): per pixel of its
 // longer side.
-constexpr TCost kFigure{2000, 80};
+constexpr TCost kFigure{2000, 60};
 // What placing a label or a legend item costs beside its text.
 constexpr double kLabel = 3000, kLegendItem = 5000;
 // An area's part of a point, beside its fill.
@@ -90,7 +96,7 @@ constexpr double kAreaPoint = 2000;
 // An area's part of a point seen through: a blend of its column.
 constexpr TCost kAreaSeenThrough{10000, 5};
 // Seen through as a 3D solid: its faces blended in turn.
-constexpr TCost kSeenThrough3D{2000, 15};
+constexpr TCost kSeenThrough3D{2000, 7};
 constexpr double kShadowLine = 300;
 constexpr double kCharacter = 300, kSmallGlyphPixel = 20, kLargeGlyphPixel = 250;
 constexpr int kCachedGlyph = 64;
@@ -126,7 +132,7 @@ double TextCost(const cb::gfx::TFont& font, double chars) {
         // glyphs as a clip of a gradient fill.
         if (f->OutLineIfAny() && f->OutLineIfAny()->Visible()) each *= 2;
         if (f->ShadowIfAny() && f->ShadowIfAny()->Size() != 0) each *= 2;
-        if (f->GradientIfAny() && f->GradientIfAny()->Visible()) each += kGradient.Of(h);
+        if (f->GradientIfAny() && f->GradientIfAny()->Visible()) each += kTextGradient.Of(h);
     }
     return chars * each;
 }
@@ -233,7 +239,8 @@ void TModel::pointers(TChartSeries& s, TSeriesPointer& p, const std::string& ele
     look.Add(kFlat.Of(pixels), nullptr);
     if (view3D && p.Draw3D() && area) look.Add(kSolid3D.Of(pixels), "3D");
     if (style != psRectangle && area) look.Add(kFigure.Of(Side(w, h)), nullptr);
-    if (p.Gradient().Visible() && area) look.Add(kGradient.Of(Side(w, h)), "a gradient");
+    if (p.Gradient().Visible() && area)
+        look.Add(kGradient.Of(Side(w, h)) * (view3D && p.Draw3D() ? kGradientFaces3D : 1), "a gradient");
     if (p.Transparency() > 0)
         look.Add((view3D && p.Draw3D() ? kSeenThrough3D : kSeenThrough).Of(pixels), "seen through");
     add(element, "pointers of " + Size(w, h) + look.Names, count, look.Cost);
