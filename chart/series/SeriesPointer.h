@@ -132,6 +132,25 @@ private:
     bool FOwnGradientColors = false;
 };
 
+// A series that sizes its pointer point by point (a bubble) puts each
+// point's size in while it draws or finds that point; the sizes the pointer
+// holds, and a file stores, come back when the scope ends.
+class TPointerSizesKept {
+public:
+    explicit TPointerSizesKept(TSeriesPointer& p) : FPointer(p), FHoriz(p.HorizSize()), FVert(p.VertSize()) {}
+    TPointerSizesKept(const TPointerSizesKept&) = delete;
+    TPointerSizesKept& operator=(const TPointerSizesKept&) = delete;
+    ~TPointerSizesKept() {
+        FPointer.PutHorizSize(FHoriz);
+        FPointer.PutVertSize(FVert);
+    }
+
+private:
+    TSeriesPointer& FPointer;  // local
+    int FHoriz;
+    int FVert;
+};
+
 enum TArrowHeadStyle {
     ahNone,
     ahLine,

@@ -1171,15 +1171,7 @@ TFileObject AtEnds(const TFileObject& all, const std::vector<TStoredObjectBounds
 // its labels, a grouped pie with its other slice, marks and pointers on
 // every point. With linear, the axes are linear, the series' values dates
 // and the axes' maxima fixed, so that dates show on the axes to their ends.
-// A bubble series is not drawn: drawing puts each bubble's pixel size into
-// its pointer's stored size, which can lie outside the stored range (0 for
-// a bubble narrower than a pixel), and such a chart is not written (left
-// open).
 TFileObject Drawn(TFileObject o, bool linear) {
-    if (o.ClassName == "TBubbleSeries") {
-        SetProperty(o, "Active", TFileValue::Of(false));
-        return o;
-    }
     for (TFileProperty& p : o.Properties) {
         const std::string last = p.Name.substr(p.Name.rfind('.') + 1);
         if (last == "LabelStyle") p.Value = TFileValue::Of(std::int64_t(talAuto));

@@ -51,12 +51,14 @@ void TBubbleSeries::PreparePointer(int i) {
 }
 
 void TBubbleSeries::DrawPoint(int i) {
+    const TPointerSizesKept kept(Pointer());
     PreparePointer(i);
     DrawPointer(ScreenX(i), ScreenY(i), PointColor(i), i);
 }
 
 void TBubbleSeries::PaintLegendSymbol(int item, const TRect& r) {
     const int s = std::min(r.Width(), r.Height());
+    const TPointerSizesKept kept(Pointer());
     Pointer().PutHorizSize(s);
     Pointer().PutVertSize(s);
     TPointSeries::PaintLegendSymbol(item, r);

@@ -528,6 +528,7 @@ int TCustomSeries::PointAtPixel(int x, int y) {
     if (chart && chart->Canvas()) chart->Canvas()->UnprojectPoint(x, y, StartZ());
     if (FirstVisible() < 0 || LastVisible() < 0) return -1;
     const TPoint pixel{x, y};
+    const TPointerSizesKept kept(*FPointer);
     const bool is3D = chart && chart->View3D();
     const int w3 = chart ? chart->DepthPerSeries() : 0, h3 = chart ? chart->HeightPerSeries() : 0;
     TPoint prev{0, 0};
