@@ -84,6 +84,19 @@ inline int IconPixels(QListWidget* list, int row, int left = 2) {
     return painted;
 }
 
+// The editor's own settings a test starts without: its place and size, its
+// tree and gallery modes.
+inline void ForgetEditorPlacement() {
+    for (const char* k : {"Left", "Top", "Width", "Height", "TreeMode", "GalleryMode"})
+        cb::charteditors::RemoveEditorSetting(k);
+}
+
+// The program's start-up registrations, once per process.
+inline void RegisterProgramTypesOnce() {
+    static const bool kRegistered = (cb::app::RegisterProgramTypes(), true);
+    (void)kRegistered;
+}
+
 // The editor settings of this process live in a folder of its own, so
 // tests running side by side do not read each other's place and size.
 inline void IsolateEditorSettings() {
@@ -119,20 +132,14 @@ class ChartEditor : public cbtest::ChartViewFixture {
 protected:
     void SetUp() override {
         IsolateEditorSettings();
-        for (const char* k : {"Left", "Top", "Width", "Height", "TreeMode", "GalleryMode"})
-            cb::charteditors::RemoveEditorSetting(k);
-        // The program's start-up registrations, once per process.
-        static const bool kRegistered = (cb::app::RegisterProgramTypes(), true);
-        (void)kRegistered;
+        ForgetEditorPlacement();
+        RegisterProgramTypesOnce();
         OpenChartView();
         chart = view->chartGraph();
         ASSERT_NE(chart, nullptr);
         ASSERT_GT(chart->NumberOfSeries(), 0);
     }
-    void TearDown() override {
-        for (const char* k : {"Left", "Top", "Width", "Height", "TreeMode", "GalleryMode"})
-            cb::charteditors::RemoveEditorSetting(k);
-    }
+    void TearDown() override { ForgetEditorPlacement(); }
     std::unique_ptr<cb::charteditors::TChartEditForm>
     Open(const std::function<void(cb::charteditors::TChartEditForm&)>& configure = {}) {
         auto form = std::make_unique<cb::charteditors::TChartEditForm>();

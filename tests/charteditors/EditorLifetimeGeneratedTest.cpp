@@ -574,12 +574,9 @@ class EditorLifetimeGenerated : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         cbtest::dialog::IsolateEditorSettings();
-        static const bool kRegistered = (cb::app::RegisterProgramTypes(), true);
-        (void)kRegistered;
+        cbtest::dialog::RegisterProgramTypesOnce();
     }
-    void SetUp() override {
-        for (const char* k : {"Left", "Top", "Width", "Height", "TreeMode", "GalleryMode"}) RemoveEditorSetting(k);
-    }
+    void SetUp() override { cbtest::dialog::ForgetEditorPlacement(); }
 
     // Opens the dialog on the target, frees the kind at the moment (for a
     // dialog moment: while the dialog that button opens is up), then uses

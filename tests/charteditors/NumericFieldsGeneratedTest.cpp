@@ -189,12 +189,9 @@ class NumericFieldsGenerated : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         cbtest::dialog::IsolateEditorSettings();
-        static const bool kRegistered = (cb::app::RegisterProgramTypes(), true);
-        (void)kRegistered;
+        cbtest::dialog::RegisterProgramTypesOnce();
     }
-    void SetUp() override {
-        for (const char* k : {"Left", "Top", "Width", "Height", "TreeMode", "GalleryMode"}) RemoveEditorSetting(k);
-    }
+    void SetUp() override { cbtest::dialog::ForgetEditorPlacement(); }
 
     // The dialog opened on each target: the fields of every tab of its page,
     // then of every dialog a button of the page opens (buttons of one scope
