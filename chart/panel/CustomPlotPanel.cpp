@@ -5,6 +5,7 @@
 #include "chart/style/ChartBrush.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/BoundedStep.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QCursor>
@@ -182,8 +183,10 @@ void TCustomPlotPanel::DrawOnCanvas(cb::gfx::TCanvas* canvas, const TRect& r) {
         const std::int64_t m = FSettings.Margins[index];
         return FSettings.MarginUnits == muPixels ? m : m * extent / 100;
     };
-    constexpr std::int64_t kBeyond = 1 << 16;
-    auto edge = [](std::int64_t v, int low, int high) { return int(std::clamp(v, low - kBeyond, high + kBeyond)); };
+    constexpr int kBeyond = 1 << 16;
+    auto edge = [](std::int64_t v, int low, int high) {
+        return cb::rtl::HoldInRange(v, low - kBeyond, high + kBeyond);
+    };
     const TRect& b = FChartBounds;
     FChartRect.Left = edge(b.Left + margin(0, w) + frame, b.Left, b.Right);
     FChartRect.Top = edge(b.Top + margin(1, h) + frame, b.Top, b.Bottom);
