@@ -9,7 +9,7 @@
 // and the measured one (min / median / max of the runs, processor time, in
 // microseconds), so that the model is seen beside what it models.
 //   bench_drawcost [runs [group [case]]]   default 5 runs of every case; a
-//   group (pointers, marks, bars, labels, legend, points) alone, its cases whose
+//   group (pointers, marks, foot, bars, labels, legend, points) alone, its cases whose
 //   name holds case
 #include "bench/BenchTiming.h"
 #include "chart/component/Chart.h"
@@ -133,8 +133,8 @@ void Marks() {
          }},
     };
     for (const Effect& e : effects)
-        for (int height : {11, 40, 160, 1000}) {
-            const int n = height >= 160 ? 40 : 1000;
+        for (int height : {11, 40, 100, 160, 250, 400, 600, 1000}) {
+            const int n = height >= 160 ? 40 : height >= 100 ? 200 : 1000;
             Case("mark of " + std::to_string(height) + " px text, " + e.name, n, false, [&](TChart& c, int k) {
                 Points(c, k, [&](TPointSeries& s) {
                     s.Pointer().SetVisible(false);
@@ -144,6 +144,43 @@ void Marks() {
                     e.set(s.Marks());
                 });
             });
+        }
+}
+
+// Marks of points along the foot of the chart, so that a tall text stands
+// over the whole chart: the most of a large text the chart shows.
+void MarksAtTheFoot() {
+    struct Effect {
+        const char* name;
+        std::function<void(TSeriesMarks&)> set;
+    } effects[] = {
+        {"no box", [](TSeriesMarks& m) { m.SetTransparent(true); }},
+        {"box", [](TSeriesMarks&) {}},
+        {"seen through", [](TSeriesMarks& m) { m.SetTransparency(50); }},
+        {"gradient text", [](TSeriesMarks& m) { m.Font().Gradient().SetVisible(true); }},
+        {"outlined text", [](TSeriesMarks& m) { m.Font().OutLine().SetVisible(true); }},
+        {"30 characters", [](TSeriesMarks& m) { m.SetStyle(smsLabel); }},
+        {"30 characters, gradient text",
+         [](TSeriesMarks& m) {
+             m.SetStyle(smsLabel);
+             m.Font().Gradient().SetVisible(true);
+         }},
+    };
+    for (const Effect& e : effects)
+        for (int height : {11, 40, 64, 100, 160, 250, 400, 600, 1000}) {
+            const int n = 40;
+            Case("mark at the foot of " + std::to_string(height) + " px text, " + e.name, n, false,
+                 [&](TChart& c, int k) {
+                     auto* s = c.CreateSeries<TPointSeries>();
+                     s->Pointer().SetVisible(false);
+                     s->Marks().SetVisible(true);
+                     s->Marks().SetStyle(smsValue);
+                     s->Marks().Font().SetHeight(-height);
+                     e.set(s->Marks());
+                     for (int i = 0; i < k; ++i) s->AddPoint(i * 50, 0.123456, "a label of thirty characters..");
+                     c.BottomAxis().SetManualRange(0, 2000);
+                     c.LeftAxis().SetManualRange(0, 200);
+                 });
         }
 }
 
@@ -175,22 +212,22 @@ void Bars() {
 }
 
 void AxisLabels() {
-    for (int height : {11, 40, 160, 1000})
-        for (int transparency : {0, 50}) {
-            const int n = height >= 160 ? 40 : 400;
-            Case("axis label of " + std::to_string(height) + " px text" + (transparency ? ", seen through box" : ""), n,
-                 false, [&](TChart& c, int k) {
-                     Points(c, 0, [](TPointSeries&) {});
-                     TChartAxis& a = c.LeftAxis();
-                     a.LabelsFont().SetHeight(-height);
-                     for (int i = 0; i < k; ++i) {
-                         TAxisItem* item = a.Items().AddLabel(i * 0.5, std::to_string(i));
-                         item->SetTransparent(transparency == 0);
-                         item->SetTransparency(transparency);
-                         item->Font().SetHeight(-height);
-                     }
-                     if (k == 0) a.Items().AddLabel(0, "0");
-                 });
+    for (int height : {11, 40, 100, 160, 250, 400, 600, 1000})
+        for (int transparency : {-1, 0, 50}) {
+            const int n = height >= 100 ? 40 : 400;
+            const char* look = transparency < 0 ? "" : transparency == 0 ? ", box" : ", seen through box";
+            Case("axis label of " + std::to_string(height) + " px text" + look, n, false, [&](TChart& c, int k) {
+                Points(c, 0, [](TPointSeries&) {});
+                TChartAxis& a = c.LeftAxis();
+                a.LabelsFont().SetHeight(-height);
+                for (int i = 0; i < k; ++i) {
+                    TAxisItem* item = a.Items().AddLabel(i * 0.5, std::to_string(i));
+                    item->SetTransparent(transparency < 0);
+                    item->SetTransparency(std::max(0, transparency));
+                    item->Font().SetHeight(-height);
+                }
+                if (k == 0) a.Items().AddLabel(0, "0");
+            });
         }
 }
 
@@ -267,6 +304,7 @@ int main(int argc, char** argv) {
     if (argc > 3) gOnlyCase = argv[3];
     if (only.empty() || only == "pointers") Pointers();
     if (only.empty() || only == "marks") Marks();
+    if (only.empty() || only == "foot") MarksAtTheFoot();
     if (only.empty() || only == "bars") Bars();
     if (only.empty() || only == "labels") AxisLabels();
     if (only.empty() || only == "legend") LegendItems();

@@ -21,15 +21,20 @@
 //                                     an area's column 10,000 fixed
 //   a gradient (drawn in bands)     2,000 fixed             50 per pixel of
 //                                     its longer side, on each of a 3D
-//                                     solid's three faces; on text 250
-//                                     per pixel of the glyphs' height
+//                                     solid's three faces; on text 3,000
+//                                     + 250 per pixel of a glyph's height
 //   a 3D solid (a pointer's box)    5,000 fixed           0.02 per pixel
 //   a shadow                          the shape again, moved; a smooth one
 //                                     adds a line per pixel of its size (300)
 //   a character of text               300 fixed; 20 per pixel of height up
-//                                     to 64 pixels, 250 above (to 400);
-//                                     placing a label 3,000, a legend item
-//                                     5,000
+//                                     to 64 pixels, 350 above (to 400) or
+//                                     when outlined or filled with a
+//                                     gradient; of a line wider than the
+//                                     chart, the characters past the
+//                                     2 + 1000 / height it shows: 300 + 350
+//                                     x the height up to 100 pixels,
+//                                     350 x 10,000 / height above; placing
+//                                     a label 3,000, a legend item 5,000
 //   a line (tick, grid line)          300 fixed            0.1 per pixel
 //   a point of a series               300 (lines), 150 (fast lines); an
 //                                     area's column + 2,000
@@ -82,7 +87,7 @@ constexpr TCost kSeenThrough{2000, 2.5};
 constexpr TCost kGradient{2000, 50};
 constexpr double kGradientFaces3D = 3;
 // Text filled with a gradient: per glyph, by the height.
-constexpr TCost kTextGradient{2000, 250};
+constexpr TCost kTextGradient{3000, 250};
 constexpr TCost kSolid3D{5000, 0.02};
 constexpr TCost kLine{300, 0.1};
 constexpr double kBar = 3500, kBar3D = 6000, kRoundBar3D = 15000, kSlice = 10000;
@@ -98,8 +103,11 @@ constexpr TCost kAreaSeenThrough{10000, 5};
 // Seen through as a 3D solid: its faces blended in turn.
 constexpr TCost kSeenThrough3D{2000, 7};
 constexpr double kShadowLine = 300;
-constexpr double kCharacter = 300, kSmallGlyphPixel = 20, kLargeGlyphPixel = 250;
+constexpr double kCharacter = 300, kCachedGlyphPixel = 20, kOutlineGlyphPixel = 350;
 constexpr int kCachedGlyph = 64;
+// A glyph the chart does not show costs as a shown one up to this height,
+// and less in proportion to its height above it.
+constexpr double kHiddenGlyph = 100;
 constexpr double kLinePoint = 300, kFastLinePoint = 150;
 // A glyph is this much as wide as high, on average.
 constexpr double kGlyphWidth = 0.6;
@@ -123,18 +131,37 @@ double FontPixels(const cb::gfx::TFont& font) {
     return h == 0 ? 11 : h;
 }
 
-// A text of chars characters in font.
-double TextCost(const cb::gfx::TFont& font, double chars) {
-    const double h = std::min(FontPixels(font), kHeight);
-    double each = kCharacter + (h <= kCachedGlyph ? kSmallGlyphPixel : kLargeGlyphPixel) * h;
-    if (const auto* f = dynamic_cast<const TPlotFont*>(&font)) {
-        // An outline, a shadow: the glyphs drawn again; a gradient: the
-        // glyphs as a clip of a gradient fill.
-        if (f->OutLineIfAny() && f->OutLineIfAny()->Visible()) each *= 2;
-        if (f->ShadowIfAny() && f->ShadowIfAny()->Size() != 0) each *= 2;
-        if (f->GradientIfAny() && f->GradientIfAny()->Visible()) each += kTextGradient.Of(h);
+// A line of text of chars characters in font, lines times. A glyph up to
+// the glyph cache's size is drawn from the cache; a larger one, and every
+// glyph of an outlined or gradient-filled text, has its outline made and
+// filled, dearer with its height up to the chart's. Of a line wider than
+// the chart, the characters past what the chart shows (wherever it stands)
+// still have their outlines made and are cut away, which costs the less
+// the larger they are.
+double TextCost(const cb::gfx::TFont& font, double chars, double lines = 1) {
+    const auto* f = dynamic_cast<const TPlotFont*>(&font);
+    const bool outlined = f && f->OutLineIfAny() && f->OutLineIfAny()->Visible();
+    const bool gradient = f && f->GradientIfAny() && f->GradientIfAny()->Visible();
+    const double full = FontPixels(font), h = std::min(full, kHeight);
+    double shown = chars, each = kCharacter + kCachedGlyphPixel * h, cut = 0;
+    const double hiddenHeight = std::min(full, kHiddenGlyph * kHiddenGlyph / full);
+    if (h > kCachedGlyph || outlined || gradient) {
+        shown = std::min(chars, 2 + kWidth / (kGlyphWidth * full));
+        each = kCharacter + kOutlineGlyphPixel * h;
+        cut = kCharacter + kOutlineGlyphPixel * hiddenHeight;
     }
-    return chars * each;
+    // An outline, a shadow: the glyphs drawn again; a gradient: the glyphs
+    // as a clip of a gradient fill.
+    double again = 1;
+    if (outlined) again *= 2;
+    if (f && f->ShadowIfAny() && f->ShadowIfAny()->Size() != 0) again *= 2;
+    each *= again;
+    cut *= again;
+    if (gradient) {
+        each += kTextGradient.Of(h);
+        cut += kTextGradient.Of(hiddenHeight);
+    }
+    return lines * (shown * each + (chars - shown) * cut);
 }
 
 double TextWidth(const cb::gfx::TFont& font, double chars) {
@@ -325,7 +352,7 @@ void TModel::marks(TChartSeries& s, const std::string& name) {
     auto cost = [&](TPlotCustomShape& box, TLook& look) {
         const double h = FontPixels(box.Font()) * lines + 4, w = TextWidth(box.Font(), chars) + 6;
         look = BoxLook(box, w, h);
-        look.Add(TextCost(box.Font(), chars * lines), nullptr);
+        look.Add(TextCost(box.Font(), chars, lines), nullptr);
         if (m.HasCallout() && (m.Callout().Visible() || m.Callout().Arrow().Visible())) {
             TMarksCallout& c = m.Callout();
             look.Add(kLine.Of(std::max(1, c.Arrow().Width()) * std::abs(c.Length())), nullptr);

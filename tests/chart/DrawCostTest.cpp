@@ -137,19 +137,24 @@ TEST(DrawCost, OnlyWhatIsDrawnIsCounted) {
 }
 
 // The tries of the issue: marks of 1,000-pixel text seen through on 2,000
-// and on 500 points take seconds and are refused; 24,066 pointers of 9 x 9
-// seen through and 2,000 of 61 x 61 draw in a moment and are taken.
+// and on 500 points take seconds and are refused (each blends the whole
+// chart); 24,066 pointers of 9 x 9 seen through and 2,000 of 61 x 61 draw
+// in a moment and are taken. So are 400 marks of nine 1,000-pixel glyphs
+// in a plain box (they draw in some 20 ms): the chart shows two or three
+// glyphs of each, the others are cut away.
 TEST(DrawCost, TheIssuesCharts) {
-    auto marks = [](int points) {
+    auto marks = [](int points, int transparency, double value) {
         auto chart = NewChart();
-        TPointSeries* s = Points(*chart, points);
+        TPointSeries* s = Points(*chart, 0);
+        for (int i = 0; i < points; ++i) s->AddValue(value + i % 17);
         s->Marks().SetVisible(true);
         s->Marks().Font().SetHeight(-1000);
-        s->Marks().SetTransparency(50);
+        s->Marks().SetTransparency(transparency);
         return DrawCostRefusal(*chart);
     };
     for (int points : {2000, 500})
-        EXPECT_EQ(marks(points).rfind("series Dots: Marks: " + std::to_string(points) + " marks of ", 0), 0u);
+        EXPECT_EQ(marks(points, 50, 100).rfind("series Dots: Marks: " + std::to_string(points) + " marks of ", 0), 0u);
+    EXPECT_EQ(marks(400, 0, 1234.5678), "");
     auto pointers = [](int points, int half) {
         auto chart = NewChart();
         chart->SetView3D(false);

@@ -1225,22 +1225,20 @@ TEST(NativeChartFile, EveryStoredPropertyAtItsEndsComesBackAndDraws) {
 
     for (const auto& [what, stored] : variants) {
         SCOPED_TRACE(what);
-        // Everything drawn with every number at an end (marks and pointers
-        // of a thousand pixels, with their effects, on every point of every
-        // series) draws far past the reading limit: refused for it, naming
-        // the costliest element.
-        const bool pastTheLimit = what.find("end, everything drawn") != std::string::npos;
+        // Everything drawn with every number at an end (marks, pointers,
+        // titles and labels of a thousand pixels, with their effects, on
+        // every point of every series) comes near the reading limit: it may
+        // be refused, but only for that, naming the costliest element.
+        const bool nearTheLimit = what.find("end, everything drawn") != std::string::npos;
         const bool asMade = what.starts_with("as made");
         try {
             LoadChartObjects(*chart, stored);
-            if (pastTheLimit) ADD_FAILURE() << "read, though it draws past the limit";
         } catch (const ChartException& e) {
-            if (!pastTheLimit ||
+            if (!nearTheLimit ||
                 std::string(e.what()).find(" to draw at 600 x 400 (the whole chart ") == std::string::npos)
                 ADD_FAILURE() << "refused: " << e.what();
             continue;
         }
-        if (pastTheLimit) continue;
         {
             // The points as read: drawing adds none that is stored (a pie's
             // grouped points are drawn, not kept).
