@@ -8,6 +8,9 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace cb::chart {
@@ -74,22 +77,20 @@ void TPlotCanvas::DrawBevelFrame(TRect& r, TColor topLeft, TColor bottomRight, i
     cb::gfx::TPen& p = Pen();
     p.SetWidth(1);
     p.SetStyle(cb::gfx::psSolid);
-    --r.Right;
-    --r.Bottom;
-    for (int i = 0; i < width; ++i) {
+    if (width <= 0) return;
+    // A line a pixel further in each time, while there is room for one;
+    // the rectangle moves in by the whole width.
+    std::int64_t left = r.Left, top = r.Top, right = std::int64_t(r.Right) - 1, bottom = std::int64_t(r.Bottom) - 1;
+    for (int i = 0; i < width && left <= right && top <= bottom; ++i, ++left, ++top, --right, --bottom) {
+        const int x0 = int(left), y0 = int(top), x1 = int(right), y1 = int(bottom);
         p.SetColor(topLeft);
-        const TPoint a[3] = {{r.Left, r.Bottom}, {r.Left, r.Top}, {r.Right, r.Top}};
+        const TPoint a[3] = {{x0, y1}, {x0, y0}, {x1, y0}};
         DrawPolyline(a);
         p.SetColor(bottomRight);
-        const TPoint b[3] = {{r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left - 1, r.Bottom}};
+        const TPoint b[3] = {{x1, y0}, {x1, y1}, {int(std::max<std::int64_t>(left - 1, INT_MIN)), y1}};
         DrawPolyline(b);
-        r.Left += 1;
-        r.Top += 1;
-        r.Right -= 1;
-        r.Bottom -= 1;
     }
-    ++r.Right;
-    ++r.Bottom;
+    cb::gfx::InflateRect(r, -std::int64_t(width), -std::int64_t(width));
 }
 
 int TPlotCanvas::TextWidth(const std::string& text) {

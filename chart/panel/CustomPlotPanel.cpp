@@ -277,7 +277,7 @@ void TCustomPlotPanel::DrawPanelBevel(TPanelBevel kind, TRect& r, int cornerSize
     } else {
         FCanvas->Pen().SetColor(tl);
         FCanvas->DrawRoundedRect(r.Left, r.Top, r.Right, r.Bottom, cornerSize, cornerSize);
-        cb::gfx::InflateRect(r, -width, -width);
+        cb::gfx::InflateRect(r, -std::int64_t(width), -std::int64_t(width));
     }
 }
 

@@ -2,6 +2,8 @@
 // Integer points, sizes and rectangles in device pixels. A rectangle's right
 // and bottom edges are exclusive: (0, 0, 10, 10) covers pixels 0..9.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace cb::gfx {
 
@@ -49,11 +51,14 @@ inline bool IsRectEmpty(const TRect& r) {
     return r.IsEmpty();
 }
 
-inline void InflateRect(TRect& r, int dx, int dy) {
-    r.Left -= dx;
-    r.Top -= dy;
-    r.Right += dx;
-    r.Bottom += dy;
+// Moves the edges out by dx and dy (in for negative ones), each edge held
+// to the ints.
+inline void InflateRect(TRect& r, std::int64_t dx, std::int64_t dy) {
+    auto held = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); };
+    r.Left = held(r.Left - dx);
+    r.Top = held(r.Top - dy);
+    r.Right = held(r.Right + dx);
+    r.Bottom = held(r.Bottom + dy);
 }
 inline void OffsetRect(TRect& r, int dx, int dy) {
     r.Left += dx;

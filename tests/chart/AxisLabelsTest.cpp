@@ -318,7 +318,9 @@ TEST(AxisLabels, BasesAtAndNearOneFindTheirIncrements) {
                 EXPECT_TRUE(i > 0 && std::isfinite(i)) << base << " " << hi << " " << room << ": " << i;
             }
             a.ComputeLabels();
-            if (base < 1) EXPECT_TRUE(a.LabelList().empty()) << base;
+            if (base < 1) {
+                EXPECT_TRUE(a.LabelList().empty()) << base;
+            }
             EXPECT_LE(a.LabelList().size(), 301u) << base;
         }
     }

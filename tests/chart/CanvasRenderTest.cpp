@@ -9,6 +9,9 @@
 
 #include "tests/common/CaseNames.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 
@@ -124,6 +127,15 @@ TEST(Canvas, BevelFrameShrinksByWidth) {
     EXPECT_EQ(r.At(49, 30), kFill);
     EXPECT_EQ(r.At(30, 49), kFill);
     EXPECT_EQ(r.At(30, 30), clWhite);
+    // A width past the frame's size draws what fits and moves the edges in
+    // by the rest, at once, held to the ints.
+    for (int width : {30, INT_MAX}) {
+        TRect wide{10, 10, 50, 50};
+        r.canvas.DrawBevelFrame(wide, clBlue, kFill, width);
+        EXPECT_EQ(wide, (TRect{int(std::min<std::int64_t>(10LL + width, INT_MAX)),
+                               int(std::min<std::int64_t>(10LL + width, INT_MAX)), 50 - width, 50 - width}));
+        EXPECT_NE(r.At(30, 30), clWhite);  // framed to the middle
+    }
 }
 
 TEST(Canvas, DarkerFillLowersChannels) {

@@ -131,8 +131,12 @@ TEST(DrawCost, OnlyWhatIsDrawnIsCounted) {
     s->Marks().SetDrawEvery(1000);
     const TDrawCost cost = ChartDrawCost(*chart);
     for (const TDrawCostItem& i : cost.Items) {
-        if (i.Element == "Legend: items") EXPECT_LT(i.Count, 100);
-        if (i.Element == "series Dots: Marks") EXPECT_EQ(i.Count, 100);
+        if (i.Element == "Legend: items") {
+            EXPECT_LT(i.Count, 100);
+        }
+        if (i.Element == "series Dots: Marks") {
+            EXPECT_EQ(i.Count, 100);
+        }
     }
 }
 

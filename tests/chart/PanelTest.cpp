@@ -106,6 +106,28 @@ TEST(Panel, MarginsAtTheEndsOfInt) {
             }
 }
 
+// Bevels and borders as wide as an int draw at once: the frame's lines
+// while they fit, the chart's rectangle moved in by the rest.
+TEST(Panel, BevelAndBorderWidthsAtTheEndsOfInt) {
+    for (int round : {0, 10})
+        for (int width : {INT_MIN, -1, 0, 1, 2001, INT_MAX}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << ", corners " << round);
+            FillPanel panel;
+            panel.SetBevelOuter(bvRaised);
+            panel.SetBevelInner(bvLowered);
+            panel.SetBevelWidth(width);
+            panel.SetBorderWidth(width);
+            panel.SetBorderRound(round);
+            panel.DrawToBitmap(clWhite, panel.PanelRect());
+            TestChart chart(200, 150);
+            chart.chart.SetBevelOuter(bvRaised);
+            chart.chart.SetBevelWidth(width);
+            chart.chart.SetBorderWidth(width);
+            chart.chart.SetBorderRound(round);
+            chart.Draw();
+        }
+}
+
 TEST(Panel, EmptyPanelDrawsNothing) {
     FillPanel panel;
     panel.resize(0, 0);
