@@ -50,6 +50,7 @@ TEST_F(XmlaFault, EveryFailureNamesTheServerAndWhatWentWrong) {
     struct Case {
         std::string path;
         std::string what;  // after "The analysis server <address> "
+        int timeoutMs = 1000;
     } cases[] = {
         {"/slow", "did not answer within 1 second"},
         {"/trickle", "did not finish its answer within 1 second"},
@@ -65,11 +66,16 @@ TEST_F(XmlaFault, EveryFailureNamesTheServerAndWhatWentWrong) {
         {"/deep", "sent a malformed answer: elements nest deeper than 64 levels (line 2)"},
         {"/entities", "sent a malformed answer: it holds a document type declaration, which SOAP messages may not "
                       "(line 2)"},
-        {"/big", "sent an answer larger than 1 MB"},
+        // Time enough for a megabyte on a loaded machine: the size is what
+        // ends it.
+        {"/big", "sent an answer larger than 1 MB", 6000},
         {"/empty", "sent an empty answer (HTTP 200)"},
         {"/login", "asks for a user name and password (HTTP 401)"},
     };
     for (const Case& c : cases) {
+        xmla::ServerLimits limits = xmla::GetServerLimits();
+        limits.discoverTimeoutMs = c.timeoutMs;
+        xmla::SetServerLimits(limits);
         const std::string address = StubAddress(c.path);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(ErrorOf([&] { xmla::ListCatalogs(address); }), "The analysis server " + address + " " + c.what);
