@@ -1,6 +1,8 @@
 #pragma once
 // Integer points, sizes and rectangles in device pixels. A rectangle's right
 // and bottom edges are exclusive: (0, 0, 10, 10) covers pixels 0..9.
+#include "platform/rtl/BoundedStep.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -54,11 +56,11 @@ inline bool IsRectEmpty(const TRect& r) {
 // Moves the edges out by dx and dy (in for negative ones), each edge held
 // to the ints.
 inline void InflateRect(TRect& r, std::int64_t dx, std::int64_t dy) {
-    auto held = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); };
-    r.Left = held(r.Left - dx);
-    r.Top = held(r.Top - dy);
-    r.Right = held(r.Right + dx);
-    r.Bottom = held(r.Bottom + dy);
+    using cb::rtl::HoldInRange;
+    r.Left = HoldInRange(r.Left - dx, INT_MIN, INT_MAX);
+    r.Top = HoldInRange(r.Top - dy, INT_MIN, INT_MAX);
+    r.Right = HoldInRange(r.Right + dx, INT_MIN, INT_MAX);
+    r.Bottom = HoldInRange(r.Bottom + dy, INT_MIN, INT_MAX);
 }
 inline void OffsetRect(TRect& r, int dx, int dy) {
     r.Left += dx;
