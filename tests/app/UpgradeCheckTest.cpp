@@ -65,9 +65,11 @@ struct TAnsweringUI : TNetUpgraderUI {
     }
 };
 
+// The upgrade's question carries the wizard's title as well: a modal window
+// of that title is the question, not the wizard.
 QWidget* VisibleWindow(const QString& title) {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == title) return w;
+        if (w->isVisible() && !w->isModal() && w->windowTitle() == title) return w;
     return nullptr;
 }
 
