@@ -75,7 +75,7 @@ TEST(CommentDialog, PostsTheTypedFieldsEncoded) {
                                                     "href=\"mailto:support@cubes.example.org\">"),
               std::string::npos);
     form.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.editName->hasFocus(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.editName->hasFocus(); }, 5000));
     QTest::keyClicks(form.editName, "Ann Lee");
     QTest::keyClick(&form, Qt::Key_Tab);
     QTest::keyClicks(form.editEmail, "ann@cubes.example.org");

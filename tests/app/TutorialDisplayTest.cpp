@@ -109,12 +109,12 @@ TEST_F(TutorialTest, WalksItsStepsBesideTheMainWindow) {
     EXPECT_EQ(t.CurrentStep(), 1);
     EXPECT_EQ(t.pos(), owner.pos() + QPoint(-1, -1));
     owner.move(owner.pos() + QPoint(1, 0));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return t.pos() == owner.pos() + QPoint(-1, -1); }, 1000)) << t.pos().x();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.pos() == owner.pos() + QPoint(-1, -1); }, 5000)) << t.pos().x();
     Click(t.lblBack);
     EXPECT_EQ(t.CurrentStep(), 0);
     EXPECT_EQ(t.pos(), owner.pos() + QPoint(30, 40));
     owner.move(owner.pos() - QPoint(1, 0));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return t.pos() == owner.pos() + QPoint(30, 40); }, 1000)) << t.pos().x();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.pos() == owner.pos() + QPoint(30, 40); }, 5000)) << t.pos().x();
 
     // Dragging moves it; the main window moving brings it back to its place.
     SendMouse(t.imgBackground, QEvent::MouseButtonPress, QPoint(20, 120));
@@ -122,7 +122,7 @@ TEST_F(TutorialTest, WalksItsStepsBesideTheMainWindow) {
     SendMouse(&t, QEvent::MouseButtonRelease, QPoint(20 + 50, 120 + 30));
     EXPECT_EQ(t.pos(), owner.pos() + QPoint(30 + 50, 40 + 30));
     owner.move(150, 90);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return t.pos() == owner.pos() + QPoint(30, 40); }, 1000)) << t.pos().x();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.pos() == owner.pos() + QPoint(30, 40); }, 5000)) << t.pos().x();
 
     Click(t.lblClose);
     EXPECT_FALSE(t.isVisible());

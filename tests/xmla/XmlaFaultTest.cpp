@@ -159,8 +159,9 @@ TEST_F(XmlaFault, APasswordIsAskedForOnceAndKeptInMemory) {
 // client asks for no compression), and a Discover answer has a cap of its
 // own, far below a query's.
 TEST_F(XmlaFault, HostileAnswersAreCutOrRefused) {
+    // Time enough on a loaded machine: the answers' sizes are what end them.
     xmla::ServerLimits limits = xmla::GetServerLimits();
-    limits.discoverTimeoutMs = 30000;
+    limits.discoverTimeoutMs = 120000;
     limits.maxAnswerBytes = 16 << 20;
     limits.maxDiscoverAnswerBytes = 2 << 20;
     xmla::SetServerLimits(limits);
@@ -192,6 +193,11 @@ TEST_F(XmlaFault, HostileAnswersAreCutOrRefused) {
 // the process may take only 160 MB more address space than it holds, so
 // neither the answer nor any text of it is ever held whole.
 TEST_F(XmlaFault, AnswersAreReadAsTheyArrive) {
+    // Some 450 pieces a millisecond apart: more than the second the other
+    // cases have, on a loaded machine.
+    xmla::ServerLimits dripLimits = xmla::GetServerLimits();
+    dripLimits.discoverTimeoutMs = 30000;
+    xmla::SetServerLimits(dripLimits);
     std::vector<std::string> dripped = xmla::ListCatalogs(StubAddress("/drip"));
     ASSERT_EQ(dripped.size(), 40u);
     EXPECT_EQ(dripped[39], "Sh\u00f6p 39 & <co>");
