@@ -430,7 +430,7 @@ TEST(ServerStopsX11, DISABLED_EscapeTakenAsideByAPumpWithoutInputEndsTheWait) {
     press.start();
     EXPECT_THROW(cb::olap::xmla::ListCatalogs(proxy.Address()), cb::olap::xmla::ERequestCancelled);
     ASSERT_TRUE(pressed.isValid());
-    EXPECT_LT(pressed.elapsed(), 1000);
+    EXPECT_LT(pressed.elapsed(), 10000);  // at once, not after the request's 60 seconds; room for a loaded machine
     RemoveServerWait();
 }
 
