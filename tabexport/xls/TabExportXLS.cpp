@@ -55,6 +55,16 @@ struct TBoundSheet {
     }
 };
 
+// A sum, average, minimum or maximum (anything else is none).
+bool IsAggregate(TxlsAggregate a) {
+    return a >= aggSum && a <= aggMax;
+}
+
+// A count as a message shows it ("65,537").
+std::string Count(long long n) {
+    return cb::rtl::FormatFloat("#,##0", double(n));
+}
+
 std::vector<std::string> SplitTabs(const std::string& line) {
     std::vector<std::string> pieces;
     std::string cur;
@@ -101,6 +111,8 @@ private:
     void WriteGlobalsPrefix();
     void FillImplicitSheet(TxlsSheet& s);
     void CheckSheetSource(TxlsSheet& s);
+    // What a sheet cannot hold whole is refused before anything is written.
+    void CheckSheetItems(const TxlsSheet& s, const std::string& name);
     void PrepareSheet(TxlsSheet& sheet, int index);
     void CheckLimits(TxlsSheet& s);
     void BeginSheet(TxlsSheet& s, int index);
@@ -125,7 +137,7 @@ private:
     // A row whose cells wrap gets a ROW record before its cells; its height
     // is patched in once the columns have their widths.
     void BeginWrappedRow(TxlsSheet& s, std::vector<TWrappedCell> cells);
-    void PatchRowHeights(TxlsSheet& s);
+    void PatchRowHeights();
     // The lines text takes in a column of that many pixels, wrapped at
     // blanks (a word wider than the column at any letter).
     int WrappedLines(const std::string& text, const TxlsFont& font, double width);
@@ -135,6 +147,9 @@ private:
     TxlsSheetDrawing SheetDrawing(TxlsSheet& s);
     TxlsAnchor ChartAnchor(const TxlsChart& c) const;
     TxlsDataRange ColumnRange(TxlsSheet& s, const std::string& name) const;
+    // An explicit range of a chart: 0 (none) or a place on the sheet,
+    // else an error naming the chart.
+    TxlsDataRange CheckedRange(const TxlsChart& c, const TxlsDataRange& r) const;
     TxlsAnchor Anchor(TxlsSheet& s, const TxlsImage& image);
 
     void CheckCell(int row, int col);
@@ -174,6 +189,12 @@ private:
     int FRunning = 0;
     int FFirstDataRow = 0;
     std::string FSheetName;
+    // The sheet's default row height (points) and column width
+    // (characters), held to what a sheet has.
+    double FRowHeight = 12.75;
+    int FColWidth = 8;
+    // The sheet's records skipped and written (0: all), held likewise.
+    int FSkip = 0, FCount = 0;
 };
 
 TTabExportXLS::TTabExportXLS() : FSheets(this) {}
@@ -301,6 +322,32 @@ void TXlsWorkbookWriter::CheckSheetSource(TxlsSheet& s) {
     if (!X.ExportEmpty && src.IsEmpty()) throw ETabExportError("Export source (" + src.Name() + ") is empty");
 }
 
+void TXlsWorkbookWriter::CheckSheetItems(const TxlsSheet& s, const std::string& name) {
+    if (s.StartDataCol < 0 || s.StartDataCol >= kMaxCols)
+        throw ETabExportError("The sheet '" + name + "' starts its data in column " + Count(s.StartDataCol + 1LL) +
+                              "; an XLS sheet has columns 1 to 256");
+    auto below = [&](const char* what, int col, int row) {
+        return ETabExportError("The sheet '" + name + "' has " + what + " at column " + std::to_string(col) + ", row " +
+                               Count(row) + "; an XLS sheet holds 65,536 rows");
+    };
+    for (const TxlsHyperlink& l : s.Hyperlinks) {
+        if (!l.IsValid()) continue;
+        if (l.Row > kMaxRows) throw below("a hyperlink", l.Col, l.Row);
+        const std::string problem = HyperlinkTooLong(l, "at column " + std::to_string(l.Col) + ", row " + Count(l.Row) +
+                                                            " of the sheet '" + name + "'");
+        if (!problem.empty()) throw ETabExportError(problem);
+    }
+    for (const TxlsNote& n : s.Notes) {
+        if (!n.IsValid()) continue;
+        if (n.Row > kMaxRows) throw below("a note", n.Col, n.Row);
+        const std::size_t chars = Utf8ToUtf16(n.Text()).size();
+        if (chars > kMaxNoteChars)
+            throw ETabExportError("The note at column " + std::to_string(n.Col) + ", row " + Count(n.Row) +
+                                  " of the sheet '" + name + "' has " + Count(chars) +
+                                  " characters; an XLS workbook holds at most " + Count(kMaxNoteChars) + " in a note");
+    }
+}
+
 bool TXlsWorkbookWriter::Run() {
     WriteGlobalsPrefix();
 
@@ -326,6 +373,7 @@ bool TXlsWorkbookWriter::Run() {
         }
         names.push_back(name);
     }
+    for (size_t k = 0; k < sheets.size(); ++k) CheckSheetItems(*sheets[k].first, names[k]);
 
     X.BindSource();
     X.BeginExport();
@@ -362,11 +410,11 @@ bool TXlsWorkbookWriter::Run() {
             if (X.OnSkippedRecord) X.OnSkippedRecord(X, recNo);
         };
         if (s.GoToFirstRecord) src.First();
-        src.Skip(s.RecordCounter, s.SkipRecCount);
+        src.Skip(s.RecordCounter, FSkip);
         if (X.Aborted()) return false;
         s.RecordCounter = 0;
-        while (!src.Eof(s.SkipRecCount, s.ExportRecCount, s.RecordCounter)) {
-            if (s.ExportRecCount > 0 && s.RecordCounter >= s.ExportRecCount) break;
+        while (!src.Eof(FSkip, FCount, s.RecordCounter)) {
+            if (FCount > 0 && s.RecordCounter >= FCount) break;
             if (X.Aborted() && !X.CanContinue()) break;
             FillRow(s);
             bool accept = true;
@@ -385,7 +433,7 @@ bool TXlsWorkbookWriter::Run() {
         if (s.AutoCalcColWidth) {
             if (s.Options.PrintWidth > 0) FitColumnsToPage(s);
             PatchColumnWidths();
-            PatchRowHeights(s);
+            PatchRowHeights();
         }
         WriteLines(s, index, s.Footer, s.FooterRows, s.Options.FooterFormat, X.OnGetFooterParams);
         EndSheet(s, index);
@@ -398,6 +446,10 @@ bool TXlsWorkbookWriter::Run() {
 }
 
 void TXlsWorkbookWriter::PrepareSheet(TxlsSheet& sheet, int index) {
+    // Rows a twip high at least and at most as high as a row may be; a
+    // height that is no number is the usual one.
+    FRowHeight = std::isnan(sheet.DefRowHeight) ? 12.75 : std::clamp(sheet.DefRowHeight, 0.05, 409.5);
+    FColWidth = std::clamp(sheet.DefColWidth, 0, 255);
     sheet.CurrentRow = 0;
     sheet.RecordCounter = 0;
     TColumnSettings cs;
@@ -409,8 +461,14 @@ void TXlsWorkbookWriter::PrepareSheet(TxlsSheet& sheet, int index) {
     cs.UserFormats = &sheet.UserFormats;
     cs.ColumnsWidth = &sheet.ColumnsWidth;
     cs.Captions = &sheet.Captions;
-    cs.SkipRecCount = sheet.SkipRecCount;
-    cs.ExportRecCount = sheet.ExportRecCount;
+    // Records skipped and counted: none below 0, none past what the source
+    // holds.
+    constexpr int kMostRecords = 1 << 30;
+    FSkip = std::clamp(sheet.SkipRecCount, 0, kMostRecords);
+    FCount = std::clamp(sheet.ExportRecCount, 0, kMostRecords);
+    if (const int known = sheet.Source().KnownRecordCount(); known >= 0) FSkip = std::min(FSkip, known);
+    cs.SkipRecCount = FSkip;
+    cs.ExportRecCount = FCount;
     sheet.Columns().Fill(cs);
     sheet.Row().Clear();
     for (int i = 0; i < sheet.Columns().Count(); ++i) sheet.Row().AddCol(sheet.Columns().GetColumn(i).Name, i);
@@ -439,21 +497,21 @@ void TXlsWorkbookWriter::PrepareSheet(TxlsSheet& sheet, int index) {
 }
 
 void TXlsWorkbookWriter::CheckLimits(TxlsSheet& s) {
-    int cols = s.StartDataCol + s.Columns().Count();
+    const long long cols = (long long)s.StartDataCol + s.Columns().Count();
     if (cols > kMaxCols)
         throw ETabExportError("The sheet '" + FSheetName + "' needs " + std::to_string(cols) +
                               " columns; an XLS sheet holds at most 256");
     int known = s.Source().KnownRecordCount();
     if (known < 0) return;  // checked cell by cell
-    long long data = std::max(known - s.SkipRecCount, 0);
-    if (s.ExportRecCount > 0) data = std::min<long long>(data, s.ExportRecCount);
+    long long data = std::max(known - FSkip, 0);
+    if (FCount > 0) data = std::min(data, (long long)FCount);
     if (s.CurrentRecordOnly) data = std::min<long long>(data, 1);
-    auto lines = [](const cb::rtl::TStringList& l, int limit) { return limit > 0 ? limit : l.Count(); };
+    auto lines = [](const cb::rtl::TStringList& l, int limit) -> long long { return limit > 0 ? limit : l.Count(); };
     long long rows =
         lines(s.Header, s.HeaderRows) + (s.AllowCaptions ? 1 : 0) + data + 1 + lines(s.Footer, s.FooterRows);
     bool aggregate = false;
     for (int k = 0; k < s.FieldFormats.Count(); ++k)
-        if (s.FieldFormats.Items(k).Aggregate != aggNone) aggregate = true;
+        if (IsAggregate(s.FieldFormats.Items(k).Aggregate)) aggregate = true;
     if (!aggregate) --rows;
     if (rows > kMaxRows)
         throw ETabExportError("The sheet '" + FSheetName + "' needs " + cb::rtl::FormatFloat("#,##0", double(rows)) +
@@ -498,10 +556,10 @@ void TXlsWorkbookWriter::BeginSheet(TxlsSheet& s, int index) {
     FBody.Clear();
     FBody.Zeros(8);
     o.Record(biff::kGUTS, FBody);
-    o.WordRecord(biff::kDEFCOLWIDTH, std::uint16_t(std::clamp(s.DefColWidth, 0, 255)));
+    o.WordRecord(biff::kDEFCOLWIDTH, std::uint16_t(FColWidth));
     FBody.Clear();
     FBody.U16(0);
-    FBody.U16(std::uint16_t(std::clamp(s.DefRowHeight * 20, 0.0, 8190.0)));
+    FBody.U16(std::uint16_t(std::lround(FRowHeight * 20)));
     o.Record(biff::kDEFAULTROWHEIGHT, FBody);
     o.WordRecord(biff::kWSBOOL, 0x04C1);
     for (auto [id, text] :
@@ -602,7 +660,7 @@ void TXlsWorkbookWriter::BeginWrappedRow(TxlsSheet& s, std::vector<TWrappedCell>
     FBody.U16(std::uint16_t(s.CurrentRow));
     FBody.U16(0);
     FBody.U16(std::uint16_t(std::min(s.StartDataCol + s.Columns().Count(), kMaxCols)));
-    FBody.U16(std::uint16_t(std::clamp(s.DefRowHeight * 20, 1.0, 8190.0)));
+    FBody.U16(std::uint16_t(std::lround(FRowHeight * 20)));
     FBody.U16(0);
     FBody.U16(0);
     // A height of its own (set below), and the flag that must be set.
@@ -637,13 +695,13 @@ int TXlsWorkbookWriter::WrappedLines(const std::string& text, const TxlsFont& fo
     return lines;
 }
 
-void TXlsWorkbookWriter::PatchRowHeights(TxlsSheet& s) {
+void TXlsWorkbookWriter::PatchRowHeights() {
     const double zero = FMeasure.ZeroWidth();
     // A cell keeps a few pixels of its width from the text.
     constexpr double kCellMargin = 6;
     constexpr double kIndentPixels = 10 * 96 / 72.0;
     for (const TWrappedRow& row : FWrappedRows) {
-        double height = s.DefRowHeight;
+        double height = FRowHeight;
         for (const TWrappedCell& cell : row.Cells) {
             if (cell.Column < 0 || cell.Column >= int(FWidths.size())) continue;
             const TxlsXFormat* style = FStyles.Find(cell.XF);
@@ -651,7 +709,7 @@ void TXlsWorkbookWriter::PatchRowHeights(TxlsSheet& s) {
             const double width = std::max(FWidths[size_t(cell.Column)] * zero - kCellMargin -
                                               std::clamp(cell.Indent, 0, 15) * kIndentPixels,
                                           zero);
-            const double line = s.DefRowHeight * std::max(font.Size, 10) / 10.0;
+            const double line = FRowHeight * std::clamp(font.Size, 10, 409) / 10.0;
             height = std::max(height, WrappedLines(cell.Text, font, width) * line);
         }
         std::uint8_t b[2];
@@ -673,6 +731,8 @@ void TXlsWorkbookWriter::WriteLines(TxlsSheet& sheet, int index, const cb::rtl::
                                     TxlsFormat& format, const TTabExportXLS::TCellParams& event) {
     int n = limit > 0 ? limit : lines.Count();
     for (int l = 0; l < n; ++l) {
+        // Even rows left empty may not pass the sheet's last one.
+        CheckCell(sheet.CurrentRow, 0);
         std::vector<std::string> pieces = l < lines.Count() ? SplitTabs(lines[l]) : std::vector<std::string>();
         // Pieces past the sheet's last column are left out.
         int count = event ? kMaxCols : std::min(int(pieces.size()), kMaxCols);
@@ -724,7 +784,7 @@ void TXlsWorkbookWriter::WriteCaptions(TxlsSheet& s, int index) {
 void TXlsWorkbookWriter::FillRow(TxlsSheet& s) {
     TExportSource& src = s.Source();
     for (int i = 0; i < s.Columns().Count(); ++i)
-        s.Row().SetValueAt(i, src.Value(s.Columns().GetColumn(i).Number, s.SkipRecCount, s.RecordCounter));
+        s.Row().SetValueAt(i, src.Value(s.Columns().GetColumn(i).Number, FSkip, s.RecordCounter));
 }
 
 std::uint16_t TXlsWorkbookWriter::DataCellStyle(TxlsSheet& s, int index, int i) {
@@ -804,7 +864,7 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
         int indent = 0;
         if (X.OnGetCellValue) {
             TxlsCellValue value{c.Text, c.Type, 0, std::nullopt, {}};
-            X.OnGetCellValue(s, index, column.Number, s.SkipRecCount + s.RecordCounter, value);
+            X.OnGetCellValue(s, index, column.Number, FSkip + s.RecordCounter, value);
             const bool number = value.Type == ectInteger || value.Type == ectBigint || value.Type == ectFloat ||
                                 value.Type == ectCurrency;
             std::string picture;
@@ -890,7 +950,7 @@ void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
     for (int k = 0; k < s.FieldFormats.Count(); ++k) {
         const auto& f = s.FieldFormats.Items(k);
         int c = cols.IndexOfName(f.FieldName);
-        if (c >= 0 && f.Aggregate != aggNone) {
+        if (c >= 0 && IsAggregate(f.Aggregate)) {
             cols.GetColumn(c).Tag = k + 1;
             any = true;
         }
@@ -938,14 +998,14 @@ TxlsAnchor TXlsWorkbookWriter::Anchor(TxlsSheet& s, const TxlsImage& image) {
     double pw = 0;
     do {
         int d = k - s.StartDataCol;
-        pw = d >= 0 && d < int(FWidths.size()) ? (FWidths[size_t(d)] + 1) * zero + 1 : zero * (s.DefColWidth + 1) + 1;
+        pw = d >= 0 && d < int(FWidths.size()) ? (FWidths[size_t(d)] + 1) * zero + 1 : zero * (FColWidth + 1) + 1;
         w -= pw;
         ++k;
     } while (w >= 0 && k < kMaxCols);
     a.RightCol = std::uint16_t(k - 1);
     a.RightOffset = std::uint16_t(std::clamp(std::round((pw + w) * 1024 / pw), 0.0, 1023.0));
     h *= 15;
-    double rh = s.DefRowHeight * 20;
+    double rh = FRowHeight * 20;
     int r = image.Row;
     do {
         h -= rh;
@@ -963,7 +1023,7 @@ std::vector<TxlsPictureShape> TXlsWorkbookWriter::PictureShapes(TxlsSheet& s) {
         // A picture's corner is a cell of the sheet (0-based here).
         if (image.Row < 0 || image.Row >= kMaxRows || image.Col < 0 || image.Col >= kMaxCols)
             throw ETabExportError("The picture '" + image.Title + "' would stand at column " +
-                                  std::to_string(image.Col + 1) + ", row " + std::to_string(image.Row + 1) +
+                                  std::to_string(image.Col + 1LL) + ", row " + std::to_string(image.Row + 1LL) +
                                   ", outside the sheet (an XLS sheet holds 256 columns and 65,536 rows)");
         TxlsPictureShape shape;
         int p = X.FPictures.IndexOf(image.PictureName);
@@ -990,29 +1050,39 @@ TxlsDataRange TXlsWorkbookWriter::ColumnRange(TxlsSheet& s, const std::string& n
     return {};
 }
 
+TxlsDataRange TXlsWorkbookWriter::CheckedRange(const TxlsChart& c, const TxlsDataRange& r) const {
+    auto fits = [](int v, int most) { return v >= 0 && v <= most; };
+    if (fits(r.Col1, kMaxCols) && fits(r.Col2, kMaxCols) && fits(r.Row1, kMaxRows) && fits(r.Row2, kMaxRows)) return r;
+    throw ETabExportError("The chart '" + c.Title + "' of the sheet '" + FSheetName +
+                          "' refers to cells outside the sheet (columns " + Count(r.Col1) + " to " + Count(r.Col2) +
+                          ", rows " + Count(r.Row1) + " to " + Count(r.Row2) +
+                          "); an XLS sheet has columns 1 to 256 and rows 1 to 65,536");
+}
+
 TxlsAnchor TXlsWorkbookWriter::ChartAnchor(const TxlsChart& c) const {
     TxlsAnchor a;
     const TBoundSheet& b = FDir.back();
-    int top = 0, left = 0, bottom = 0, right = 0;
+    // In 64 bits: any int setting moves the chart, none overflows.
+    long long top = 0, left = 0, bottom = 0, right = 0;
     if (c.Position.PositionType == cptCustom) {
         const auto& p = c.Position.CustomPosition;
-        top = p.Y1 - 1, left = p.X1 - 1, bottom = p.Y2 - 1, right = p.X2 - 1;
+        top = p.Y1 - 1LL, left = p.X1 - 1LL, bottom = p.Y2 - 1LL, right = p.X2 - 1LL;
     } else {
         const auto& p = c.Position.AutoPosition;
-        if (p.Placement == cpBottom) {
-            top = std::max(b.LastRow + p.Top, 0) + 1;
-            left = std::max(std::max(b.FirstCol, 0) + p.Left, 0);
+        if (p.Placement == cpRight) {
+            top = std::max<long long>(p.Top, 0);
+            left = std::max<long long>(b.LastCol + (long long)p.Left, 0) + 1;
         } else {
-            top = std::max(p.Top, 0);
-            left = std::max(b.LastCol + p.Left, 0) + 1;
+            top = std::max<long long>(b.LastRow + (long long)p.Top, 0) + 1;
+            left = std::max<long long>(std::max(b.FirstCol, 0) + (long long)p.Left, 0);
         }
-        bottom = std::max(top + p.Height, 0);
-        right = std::max(left + p.Width, 0);
+        bottom = std::max<long long>(top + p.Height, 0);
+        right = std::max<long long>(left + p.Width, 0);
     }
-    a.TopRow = std::uint16_t(std::clamp(top, 0, kMaxRows - 1));
-    a.LeftCol = std::uint16_t(std::clamp(left, 0, kMaxCols - 1));
-    a.BottomRow = std::uint16_t(std::clamp(bottom, 0, kMaxRows - 1));
-    a.RightCol = std::uint16_t(std::clamp(right, 0, kMaxCols - 1));
+    a.TopRow = std::uint16_t(std::clamp<long long>(top, 0, kMaxRows - 1));
+    a.LeftCol = std::uint16_t(std::clamp<long long>(left, 0, kMaxCols - 1));
+    a.BottomRow = std::uint16_t(std::clamp<long long>(bottom, 0, kMaxRows - 1));
+    a.RightCol = std::uint16_t(std::clamp<long long>(right, 0, kMaxCols - 1));
     return a;
 }
 
@@ -1032,9 +1102,9 @@ TxlsSheetDrawing TXlsWorkbookWriter::SheetDrawing(TxlsSheet& s) {
         shape.Anchor = ChartAnchor(c);
         shape.SheetIndex = int(FDir.size()) - 1;
         for (const TxlsChartSeries& series : c.Series) {
-            shape.Values.push_back(series.DataRangeType == rtCustom ? series.DataRange
+            shape.Values.push_back(series.DataRangeType == rtCustom ? CheckedRange(c, series.DataRange)
                                                                     : ColumnRange(s, series.DataColumn));
-            shape.Categories.push_back(c.CategoryLabelsType == rtCustom ? c.CategoryLabels
+            shape.Categories.push_back(c.CategoryLabelsType == rtCustom ? CheckedRange(c, c.CategoryLabels)
                                                                         : ColumnRange(s, c.CategoryLabelsColumn));
         }
         d.Charts.push_back(std::move(shape));
@@ -1130,6 +1200,17 @@ void TXlsWorkbookWriter::LabelSST(int row, int col, std::uint16_t xf, const std:
 
 void TXlsWorkbookWriter::Number(int row, int col, std::uint16_t xf, double v, bool widen) {
     CheckCell(row, col);
+    if (!std::isfinite(v)) {
+        // A sheet's numbers are finite: the spreadsheet's own result for
+        // what is not is the error #NUM!.
+        std::uint8_t b[8];
+        CellHead(b, row, col, xf);
+        b[6] = 0x24;
+        b[7] = 1;
+        FSheets.Record(biff::kBOOLERR, b, 8);
+        if (widen) FDir.back().Widen(row, col);
+        return;
+    }
     FBody.Clear();
     FBody.U16(std::uint16_t(row));
     FBody.U16(std::uint16_t(col));

@@ -374,21 +374,18 @@ std::uint16_t TxoOptions(const TxlsAlignment& a) {
     if (a.Horizontal == halRight) h = 0x0006;
     if (a.Horizontal == halFill) h = 0x0008;
     static const std::uint16_t kVertical[] = {0x0010, 0x0020, 0x0030, 0x0040};
-    return std::uint16_t(h | kVertical[a.Vertical]);
+    return std::uint16_t(h | kVertical[std::clamp(int(a.Vertical), 0, 3)]);
 }
 
 // TXO, the text in CONTINUE records of at most 8224 bytes (each opens with
 // its own flag byte), then the two formatting runs.
 void NoteText(TBiffOut& out, const TxlsNoteShape& s) {
-    std::u16string text = Utf8ToUtf16(s.Note->Text());
-    if (text.size() > kMaxNoteChars) {
-        std::size_t n = kMaxNoteChars;
-        if (text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;  // not half a pair
-        text.resize(n);
-    }
+    const std::u16string text = Utf8ToUtf16(s.Note->Text());
+    // The sheet's writer refuses longer notes before it writes anything.
+    if (text.size() > kMaxNoteChars) throw ETabExportError("Internal error: a note is longer than a workbook holds");
     TBiffBody txo;
     txo.U16(TxoOptions(s.Note->Format.Alignment));
-    txo.U16(std::uint16_t(s.Note->Format.Orientation));
+    txo.U16(std::uint16_t(std::clamp(int(s.Note->Format.Orientation), 0, 3)));
     txo.Zeros(6);
     txo.U16(std::uint16_t(text.size()));
     txo.U16(16);

@@ -135,7 +135,7 @@ TxlsSheet& TxlsSheets::Add() {
 }
 
 bool TxlsNote::IsValid() const {
-    return Col >= 1 && Col <= 255 && Row >= 1 && Row <= 65536 && !Text().empty();
+    return Col >= 1 && Col <= 255 && Row >= 1 && !Text().empty();
 }
 
 std::string TxlsNote::Text() const {
