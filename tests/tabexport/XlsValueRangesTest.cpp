@@ -34,6 +34,8 @@ struct TDoorCase {
     std::function<void(TTabExportXLS&)> Set;
     std::string Refused;
     std::function<void(const QJsonObject& book)> Check;
+    // Laid out by LibreOffice too (a setting through both doors once).
+    bool LayOut = true;
 };
 
 using TCases = std::vector<TDoorCase>;
@@ -59,7 +61,7 @@ TxlsSheet& Item(TTabExportXLS& x) {
 template <class F>
 void Both(TCases& cases, const std::string& name, F set, const std::string& refused = {},
           std::function<void(const QJsonObject&)> check = {}) {
-    cases.push_back({name + " (exporter)", [set](TTabExportXLS& x) { set(x); }, refused, check});
+    cases.push_back({name + " (exporter)", [set](TTabExportXLS& x) { set(x); }, refused, check, false});
     cases.push_back({name + " (sheet)", [set](TTabExportXLS& x) { set(Item(x)); }, refused, check});
 }
 
@@ -96,10 +98,21 @@ void Picture(TTabExportXLS& x, T& target, int col, int row, int zoom = 100) {
     image.Zoom = zoom;
 }
 
-// Writes every case, reads the written ones back in one run of the readers
-// and lays them out in one run of LibreOffice.
+// The workbooks written by the tables, laid out together by LibreOffice
+// once they are all written (its start is the slow part).
+struct TLaidOut {
+    std::string Dir;
+    std::vector<std::pair<std::string, std::string>> Books;  // case, file
+};
+TLaidOut& ToLayOut() {
+    static TLaidOut books{TempDir() + "/", {}};
+    return books;
+}
+
+// Writes every case and reads the written ones back in one run of the
+// readers.
 void RunCases(const std::string& what, const TCases& cases) {
-    const std::string dir = TempDir() + "/";
+    const std::string dir = ToLayOut().Dir;
     std::vector<std::pair<const TDoorCase*, std::string>> written;
     int n = 0;
     for (const TDoorCase& c : cases) {
@@ -137,25 +150,37 @@ void RunCases(const std::string& what, const TCases& cases) {
         EXPECT_EQ(book["sheets"].toArray().size(), 1);
         if (c->Check) c->Check(book);
     }
-    // LibreOffice opens each and lays out its cells.
-    std::vector<std::string> lo = {"-env:UserInstallation=file://" + dir + "lo-profile",
-                                   "--headless",
-                                   "--convert-to",
-                                   "pdf",
-                                   "--outdir",
-                                   dir + "laid/"};
-    for (const auto& w : written) lo.push_back(w.second);
-    RunProgram("/usr/bin/soffice", lo, 300000);
-    for (const auto& [c, file] : written) {
-        const std::string pdf = dir + "laid/" + file.substr(dir.size(), file.size() - dir.size() - 4) + ".pdf";
-        EXPECT_NE(RunProgram("/usr/bin/pdftotext", {"-layout", pdf, "-"}).find("Amount"), std::string::npos)
-            << what << ": " << c->Name;
-    }
+    for (const auto& [c, file] : written)
+        if (c->LayOut) ToLayOut().Books.emplace_back(what + ": " + c->Name, file);
 }
 
 }  // namespace
 
-TEST(XlsValueRanges, SheetLayout) {
+class XlsValueRanges : public ::testing::Test {
+protected:
+    // LibreOffice opens each workbook and lays out its cells.
+    static void TearDownTestSuite() {
+        const TLaidOut& books = ToLayOut();
+        if (books.Books.empty()) return;
+        std::vector<std::string> lo = {"-env:UserInstallation=file://" + books.Dir + "lo-profile",
+                                       "--headless",
+                                       "--convert-to",
+                                       "pdf",
+                                       "--outdir",
+                                       books.Dir + "laid/"};
+        for (const auto& b : books.Books) lo.push_back(b.second);
+        RunProgram("/usr/bin/soffice", lo, 600000);
+        for (const auto& [name, file] : books.Books) {
+            const std::string base = file.substr(books.Dir.size(), file.size() - books.Dir.size() - 4);
+            EXPECT_NE(
+                RunProgram("/usr/bin/pdftotext", {"-layout", books.Dir + "laid/" + base + ".pdf", "-"}).find("Amount"),
+                std::string::npos)
+                << name;
+        }
+    }
+};
+
+TEST_F(XlsValueRanges, SheetLayout) {
     TCases cases;
     auto dataAt = [](int col) {
         return [col](const QJsonObject& b) { EXPECT_EQ(Cell(b, 1, col)["v"].toString(), "a"); };
@@ -272,7 +297,7 @@ TEST(XlsValueRanges, SheetLayout) {
     RunCases("layout", cases);
 }
 
-TEST(XlsValueRanges, ExplicitCells) {
+TEST_F(XlsValueRanges, ExplicitCells) {
     TCases cases;
     auto cell = [&](const std::string& name, int col, int row, std::function<void(TxlsCell&)> value,
                     const std::string& refused = {}, std::function<void(const QJsonObject&)> check = {}) {
@@ -347,7 +372,7 @@ TEST(XlsValueRanges, ExplicitCells) {
     RunCases("cells", cases);
 }
 
-TEST(XlsValueRanges, CellStyles) {
+TEST_F(XlsValueRanges, CellStyles) {
     // The Amount column's field format, one property at one value.
     TCases cases;
     auto style = [&](const std::string& name, std::function<void(TxlsFormat&)> set,
@@ -409,7 +434,7 @@ TEST(XlsValueRanges, CellStyles) {
     RunCases("styles", cases);
 }
 
-TEST(XlsValueRanges, PicturesNotesAndCharts) {
+TEST_F(XlsValueRanges, PicturesNotesAndCharts) {
     TCases cases;
     for (int zoom : {INT_MIN, -1, 0, 1, INT_MAX})
         Both(
