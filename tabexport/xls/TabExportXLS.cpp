@@ -147,9 +147,6 @@ private:
     TxlsSheetDrawing SheetDrawing(TxlsSheet& s);
     TxlsAnchor ChartAnchor(const TxlsChart& c) const;
     TxlsDataRange ColumnRange(TxlsSheet& s, const std::string& name) const;
-    // An explicit range of a chart: 0 (none) or a place on the sheet,
-    // else an error naming the chart.
-    TxlsDataRange CheckedRange(const TxlsChart& c, const TxlsDataRange& r) const;
     TxlsAnchor Anchor(TxlsSheet& s, const TxlsImage& image);
 
     void CheckCell(int row, int col);
@@ -336,6 +333,23 @@ void TXlsWorkbookWriter::CheckSheetItems(const TxlsSheet& s, const std::string& 
         const std::string problem = HyperlinkTooLong(l, "at column " + std::to_string(l.Col) + ", row " + Count(l.Row) +
                                                             " of the sheet '" + name + "'");
         if (!problem.empty()) throw ETabExportError(problem);
+    }
+    // A chart's explicit ranges: 0 (none) or cells of the sheet.
+    auto onSheet = [](const TxlsDataRange& r) {
+        auto fits = [](int v, int most) { return v >= 0 && v <= most; };
+        return fits(r.Col1, kMaxCols) && fits(r.Col2, kMaxCols) && fits(r.Row1, kMaxRows) && fits(r.Row2, kMaxRows);
+    };
+    for (const TxlsChart& c : s.Charts) {
+        std::vector<const TxlsDataRange*> ranges;
+        if (c.CategoryLabelsType == rtCustom) ranges.push_back(&c.CategoryLabels);
+        for (const TxlsChartSeries& series : c.Series)
+            if (series.DataRangeType == rtCustom) ranges.push_back(&series.DataRange);
+        for (const TxlsDataRange* r : ranges)
+            if (!onSheet(*r))
+                throw ETabExportError("The chart '" + c.Title + "' of the sheet '" + name +
+                                      "' refers to cells outside the sheet (columns " + Count(r->Col1) + " to " +
+                                      Count(r->Col2) + ", rows " + Count(r->Row1) + " to " + Count(r->Row2) +
+                                      "); an XLS sheet has columns 1 to 256 and rows 1 to 65,536");
     }
     for (const TxlsNote& n : s.Notes) {
         if (!n.IsValid()) continue;
@@ -1050,15 +1064,6 @@ TxlsDataRange TXlsWorkbookWriter::ColumnRange(TxlsSheet& s, const std::string& n
     return {};
 }
 
-TxlsDataRange TXlsWorkbookWriter::CheckedRange(const TxlsChart& c, const TxlsDataRange& r) const {
-    auto fits = [](int v, int most) { return v >= 0 && v <= most; };
-    if (fits(r.Col1, kMaxCols) && fits(r.Col2, kMaxCols) && fits(r.Row1, kMaxRows) && fits(r.Row2, kMaxRows)) return r;
-    throw ETabExportError("The chart '" + c.Title + "' of the sheet '" + FSheetName +
-                          "' refers to cells outside the sheet (columns " + Count(r.Col1) + " to " + Count(r.Col2) +
-                          ", rows " + Count(r.Row1) + " to " + Count(r.Row2) +
-                          "); an XLS sheet has columns 1 to 256 and rows 1 to 65,536");
-}
-
 TxlsAnchor TXlsWorkbookWriter::ChartAnchor(const TxlsChart& c) const {
     TxlsAnchor a;
     const TBoundSheet& b = FDir.back();
@@ -1102,9 +1107,9 @@ TxlsSheetDrawing TXlsWorkbookWriter::SheetDrawing(TxlsSheet& s) {
         shape.Anchor = ChartAnchor(c);
         shape.SheetIndex = int(FDir.size()) - 1;
         for (const TxlsChartSeries& series : c.Series) {
-            shape.Values.push_back(series.DataRangeType == rtCustom ? CheckedRange(c, series.DataRange)
+            shape.Values.push_back(series.DataRangeType == rtCustom ? series.DataRange
                                                                     : ColumnRange(s, series.DataColumn));
-            shape.Categories.push_back(c.CategoryLabelsType == rtCustom ? CheckedRange(c, c.CategoryLabels)
+            shape.Categories.push_back(c.CategoryLabelsType == rtCustom ? c.CategoryLabels
                                                                         : ColumnRange(s, c.CategoryLabelsColumn));
         }
         d.Charts.push_back(std::move(shape));

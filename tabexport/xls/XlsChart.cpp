@@ -76,7 +76,9 @@ public:
             b.U16(11);
             b.U8(0x3B);
             b.U16(std::uint16_t(sheet));
-            for (int v : {range->Row1 - 1, range->Row2 - 1, range->Col1 - 1, range->Col2 - 1}) b.U16(std::uint16_t(v));
+            // 1-based bounds, 0 (none) becoming 0xFFFF.
+            for (long long v : {range->Row1 - 1LL, range->Row2 - 1LL, range->Col1 - 1LL, range->Col2 - 1LL})
+                b.U16(std::uint16_t(v));
         }
         Record();
     }
