@@ -351,6 +351,12 @@ void TXlsWorkbookWriter::CheckSheetItems(const TxlsSheet& s, const std::string& 
                                       Count(r->Col2) + ", rows " + Count(r->Row1) + " to " + Count(r->Row2) +
                                       "); an XLS sheet has columns 1 to 256 and rows 1 to 65,536");
     }
+    // Each note, picture and chart is an object of the sheet, numbered in 16 bits.
+    long long objects = s.Images.Count() + (long long)s.Charts.size();
+    for (const TxlsNote& n : s.Notes) objects += n.IsValid();
+    if (objects > 65535)
+        throw ETabExportError("The sheet '" + name + "' has " + Count(objects) +
+                              " notes, pictures and charts; an XLS sheet holds at most 65,535");
     for (const TxlsNote& n : s.Notes) {
         if (!n.IsValid()) continue;
         if (n.Row > kMaxRows) throw below("a note", n.Col, n.Row);
@@ -1174,7 +1180,8 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
     TxlsSheetDrawing drawing = SheetDrawing(sheet);
     if (!drawing.Empty()) {
         drawing.DrawingId = int(FDrawings.size()) + 1;
-        FDrawings.push_back({drawing.DrawingId, drawing.ShapeCount()});
+        drawing.FirstCluster = FDrawings.empty() ? 1 : FDrawings.back().FirstCluster + FDrawings.back().Clusters();
+        FDrawings.push_back({drawing.DrawingId, drawing.ShapeCount(), drawing.FirstCluster});
         FHasCharts = FHasCharts || !drawing.Charts.empty();
         WriteSheetDrawing(FSheets, drawing);
     }
@@ -1305,14 +1312,12 @@ void TXlsWorkbookWriter::WriteTo(TCompoundFileWriter& file) {
         sup.U16(std::uint16_t(FDir.size()));
         sup.U16(0x0401);
         block.Record(0x01AE, sup);
-        TBiffBody ext;
-        ext.U16(std::uint16_t(FDir.size()));
-        for (size_t i = 0; i < FDir.size(); ++i) {
-            ext.U16(0);
-            ext.U16(std::uint16_t(i));
-            ext.U16(std::uint16_t(i));
-        }
-        block.Record(0x0017, ext);
+        // One entry per sheet, continued past 1,370 of them.
+        std::string ext;
+        cb::rtl::AppendLE16(ext, std::uint16_t(FDir.size()));
+        for (size_t i = 0; i < FDir.size(); ++i)
+            for (std::size_t v : {std::size_t(0), i, i}) cb::rtl::AppendLE16(ext, std::uint16_t(v));
+        block.LongRecord(0x0017, ext);
     }
     if (!FDrawings.empty()) {
         std::vector<const TxlsBlip*> blips;

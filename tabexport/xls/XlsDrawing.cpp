@@ -136,17 +136,20 @@ std::optional<TxlsBlip> LoadBlip(const TxlsGraphic& graphic, const TLeftOutEvent
 void WriteDrawingGroup(TBiffOut& out, const std::vector<TxlsDrawingCluster>& drawings,
                        const std::vector<const TxlsBlip*>& blips, const std::vector<int>& refCounts) {
     std::string dgg;
-    int saved = 0;
-    for (const auto& d : drawings) saved += d.ShapeCount;
+    int saved = 0, clusters = 0;
+    for (const auto& d : drawings) saved += d.ShapeCount, clusters += d.Clusters();
     const TxlsDrawingCluster last = drawings.empty() ? TxlsDrawingCluster{} : drawings.back();
-    cb::rtl::AppendLE32(dgg, std::uint32_t(last.DrawingId * 1024 + last.ShapeCount));
-    cb::rtl::AppendLE32(dgg, std::uint32_t(drawings.size() + 1));
+    // The next free shape id, the clusters + 1, the shapes, the drawings;
+    // then per cluster its drawing and the ids it uses.
+    cb::rtl::AppendLE32(dgg, std::uint32_t(last.FirstCluster * kShapesPerCluster + last.ShapeCount));
+    cb::rtl::AppendLE32(dgg, std::uint32_t(clusters + 1));
     cb::rtl::AppendLE32(dgg, std::uint32_t(saved));
     cb::rtl::AppendLE32(dgg, std::uint32_t(drawings.size()));
-    for (const auto& d : drawings) {
-        cb::rtl::AppendLE32(dgg, std::uint32_t(d.DrawingId));
-        cb::rtl::AppendLE32(dgg, std::uint32_t(d.ShapeCount));
-    }
+    for (const auto& d : drawings)
+        for (int k = 0; k < d.Clusters(); ++k) {
+            cb::rtl::AppendLE32(dgg, std::uint32_t(d.DrawingId));
+            cb::rtl::AppendLE32(dgg, std::uint32_t(std::min(d.ShapeCount - k * kShapesPerCluster, kShapesPerCluster)));
+        }
     std::string children = Rec(0, 0, 0xF006, dgg);
     if (!blips.empty()) {
         std::string store;
@@ -412,7 +415,7 @@ void NoteText(TBiffOut& out, const TxlsNoteShape& s) {
 
 void WriteSheetDrawing(TBiffOut& out, const TxlsSheetDrawing& d) {
     if (d.Empty()) return;
-    const std::uint32_t base = std::uint32_t(d.DrawingId) * 1024;
+    const std::uint32_t base = std::uint32_t(d.FirstCluster) * kShapesPerCluster;
     std::vector<std::string> shapes;
     std::uint32_t id = base;
     for (size_t i = 0; i < d.Notes.size(); ++i) shapes.push_back(NoteShape(*d.Notes[i].Note, int(i), ++id));

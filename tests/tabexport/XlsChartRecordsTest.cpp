@@ -190,3 +190,36 @@ TEST(XlsChartRecords, ChartOnItsSheet) {
     EXPECT_EQ(anchors[1].toArray(), QJsonArray({0, 2, 0, 1, 0, 5, 0, 8, 0}));
     EXPECT_EQ(charted["sheets"].toArray()[0].toObject()["nrows"].toInt(), 21);
 }
+
+// A chart names its sheet through the workbook's list of sheets, which
+// continues past the 1,370 entries of one record.
+TEST(XlsChartRecords, ChartOnTheLastOfManySheets) {
+    auto grid = MakeGrid({{"a", "1"}}, 0);
+    const std::string dir = TempDir() + "/";
+    TTabExportXLS x;
+    x.FileName = dir + "many.xls";
+    constexpr int kSheets = 1400;
+    for (int i = 0; i < kSheets; ++i) {
+        TxlsSheet& s = x.Sheets().Add();
+        s.ExportSource = esStringGrid;
+        s.StringGrid = grid.get();
+        s.AllowCaptions = false;
+    }
+    TxlsChart c;
+    TxlsChartSeries series;
+    series.DataColumn = "1";
+    c.Series.push_back(series);
+    x.Sheets().Items(kSheets - 1).Charts.push_back(c);
+    x.Execute();
+    const QJsonObject d = DumpXls(x.FileName, 1);
+    EXPECT_EQ(d["sheets"].toArray().size(), kSheets);
+    EXPECT_EQ(d["sheets"].toArray()[kSheets - 1].toObject()["name"].toString(), "Sheet 1400");
+    EXPECT_TRUE(d["records_end"].toBool());
+    EXPECT_LE(d["max_record"].toInt(), 8224);
+    const std::string refs = RunProgram("/usr/bin/python3", {"-c",
+                                                             "import xlrd,sys\n"
+                                                             "b=xlrd.open_workbook(sys.argv[1],on_demand=True)\n"
+                                                             "print(len(b._externsheet_info),b._externsheet_info[-1])",
+                                                             x.FileName});
+    EXPECT_EQ(refs, "1400 (0, 1399, 1399)\n");
+}

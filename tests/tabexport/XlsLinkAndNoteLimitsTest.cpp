@@ -7,6 +7,8 @@
 
 #include <QJsonArray>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 using namespace cb::tabexport;
@@ -262,4 +264,115 @@ TEST(XlsNoteLimits, LongNotesAreWholeOrRefused) {
                      "holds at most 32,767 in a note");
     }
     EXPECT_EQ(ReadFile(x.FileName), "old");
+}
+
+namespace {
+
+std::uint16_t U16(const std::string& s, std::size_t at) {
+    return std::uint16_t(std::uint8_t(s.at(at)) | (std::uint8_t(s.at(at + 1)) << 8));
+}
+std::uint32_t U32(const std::string& s, std::size_t at) {
+    return U16(s, at) | (std::uint32_t(U16(s, at + 2)) << 16);
+}
+
+// The shape ids of every sheet's drawing and the drawing group's clusters
+// (drawing, ids used), from the workbook stream.
+struct TShapes {
+    std::vector<std::uint32_t> Ids;
+    std::uint32_t NextId = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Clusters;
+};
+
+TShapes ShapesOf(const std::string& file) {
+    const std::string stream = file + ".stream";
+    RunProgram("/usr/bin/python3", {"-c",
+                                    "import olefile,sys\n"
+                                    "open(sys.argv[2],'wb').write(olefile.OleFileIO(sys.argv[1]).openstream('Workbook')"
+                                    ".read())",
+                                    file, stream});
+    const std::string data = ReadFile(stream);
+    TShapes out;
+    auto walk = [&](const std::string& body) {
+        for (std::size_t pos = 0; pos + 8 <= body.size();) {
+            const std::uint16_t verInst = U16(body, pos), type = U16(body, pos + 2);
+            const std::uint32_t len = U32(body, pos + 4);
+            if ((verInst & 0xF) == 0xF) {  // a container: its children follow
+                pos += 8;
+                continue;
+            }
+            if (type == 0xF00A) out.Ids.push_back(U32(body, pos + 8));
+            if (type == 0xF006) {
+                out.NextId = U32(body, pos + 8);
+                for (std::size_t at = pos + 24; at + 8 <= pos + 8 + len; at += 8)
+                    out.Clusters.push_back({U32(body, at), U32(body, at + 4)});
+            }
+            pos += 8 + len;
+        }
+    };
+    for (std::size_t pos = 0; pos + 4 <= data.size();) {
+        const std::uint16_t id = U16(data, pos);
+        const std::size_t len = U16(data, pos + 2);
+        // The drawing group's first record holds its shape clusters whole.
+        if (id == 0x00EC || id == 0x00EB) walk(data.substr(pos + 4, len));
+        pos += 4 + len;
+    }
+    return out;
+}
+
+}  // namespace
+
+// A drawing of more than 1,024 shapes takes further clusters of shape ids:
+// no id is the same as another sheet's.
+TEST(XlsNoteLimits, ManyNotesKeepTheirShapeIdsApart) {
+    const std::string dir = TempDir();
+    auto grid = SmallGrid();
+    TTabExportXLS x;
+    Prepare(x, grid.get(), dir + "many.xls");
+    x.Sheets().Add().StringGrid = grid.get();
+    x.Sheets().Add().StringGrid = grid.get();
+    for (int k = 0; k < 2; ++k) {
+        TxlsSheet& s = x.Sheets().Items(k);
+        s.ExportSource = esStringGrid;
+        for (int i = 0; i < (k == 0 ? 2500 : 3); ++i) {
+            TxlsNote& n = s.AddNote();
+            n.Col = 1 + i % 200;
+            n.Row = 1 + i / 200;
+            n.Lines.Add("n" + std::to_string(i));
+        }
+    }
+    x.Execute();
+    const TShapes shapes = ShapesOf(x.FileName);
+    ASSERT_EQ(shapes.Ids.size(), 2501u + 4u);
+    std::set<std::uint32_t> distinct(shapes.Ids.begin(), shapes.Ids.end());
+    EXPECT_EQ(distinct.size(), shapes.Ids.size()) << "a shape id twice";
+    // The first sheet's 2,501 shapes fill clusters 1 to 3, the second's 4 cluster 4.
+    EXPECT_EQ(shapes.Ids.front(), 1024u);
+    EXPECT_EQ(shapes.Ids[2500], 1024u + 2500);
+    EXPECT_EQ(shapes.Ids[2501], 4096u);
+    EXPECT_EQ(shapes.NextId, 4096u + 4);
+    EXPECT_EQ(shapes.Clusters,
+              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 1024}, {1, 1024}, {1, 453}, {2, 4}}));
+    const std::string notes = RunProgram("/usr/bin/python3", {"-c",
+                                                              "import xlrd,sys\n"
+                                                              "b=xlrd.open_workbook(sys.argv[1],formatting_info=True)\n"
+                                                              "print(len(b.sheet_by_index(0).cell_note_map),"
+                                                              "b.sheet_by_index(0).cell_note_map[(12,99)].text,"
+                                                              "len(b.sheet_by_index(1).cell_note_map))",
+                                                              x.FileName});
+    EXPECT_EQ(notes, "2500 n2499 3\n");
+
+    // Objects of a sheet are numbered in 16 bits.
+    TTabExportXLS y;
+    Prepare(y, grid.get(), dir + "objects.xls");
+    WriteFile(y.FileName, "old");
+    for (int i = 0; i < 5; ++i) y.Images.Add();
+    y.Charts.resize(65531);
+    try {
+        y.Execute();
+        ADD_FAILURE() << "no error";
+    } catch (const ETabExportError& e) {
+        EXPECT_STREQ(e.what(),
+                     "The sheet 'Sheet 1' has 65,536 notes, pictures and charts; an XLS sheet holds at most 65,535");
+    }
+    EXPECT_EQ(ReadFile(y.FileName), "old");
 }
