@@ -416,7 +416,8 @@ bool TXlsWorkbookWriter::Run() {
         FColumnXF.clear();
         FWrappedRows.clear();
         for (int c = 0; c < s.Columns().Count(); ++c) {
-            FWidths.push_back(s.Columns().GetColumn(c).Width);
+            // A column is 0 to 255 characters wide.
+            FWidths.push_back(std::clamp(s.Columns().GetColumn(c).Width, 0, 255));
             FColumnXF.push_back(FStyles.FieldStyle(index, s.Columns().GetColumn(c).Name));
         }
         BeginSheet(s, index);
@@ -611,7 +612,7 @@ void TXlsWorkbookWriter::WriteColInfos(TxlsSheet& s) {
     for (int i = 0; i < s.Columns().Count(); ++i) {
         FBody.Clear();
         std::uint16_t col = std::uint16_t(s.StartDataCol + i);
-        double width = std::round(((s.Columns().GetColumn(i).Width + 1) + 1 / w0) * 256);
+        double width = std::round(((FWidths[size_t(i)] + 1) + 1 / w0) * 256);
         FBody.U16(col);
         FBody.U16(col);
         FBody.U16(std::uint16_t(std::clamp(width, 0.0, 65535.0)));

@@ -14,10 +14,12 @@ namespace {
 
 // Texts of FONT and FORMAT records are at most 255 characters.
 constexpr std::size_t kMaxRecordText = 255;
+constexpr std::size_t kMaxFontName = 31;
 
 void WriteFont(TBiffOut& out, const TxlsFont& f) {
     TBiffBody b;
-    std::u16string name = Utf8ToUtf16(Utf8Left(f.Name, kMaxRecordText));
+    // A font's name has 1 to 31 characters, as the fonts of the system are named.
+    std::u16string name = Utf8ToUtf16(Utf8Left(f.Name.empty() ? std::string("arial") : f.Name, kMaxFontName));
     b.U16(std::uint16_t(std::clamp(f.Size, 1, 409) * 20));
     std::uint16_t options = 0;
     if (f.Style & xfsItalic) options |= 0x0002;

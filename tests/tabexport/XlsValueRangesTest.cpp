@@ -231,6 +231,14 @@ TEST_F(XlsValueRanges, SheetLayout) {
     Both(
         cases, "ExportRecCount INT_MAX", [](auto& t) { t.ExportRecCount = INT_MAX; }, {},
         [](const QJsonObject& b) { EXPECT_EQ(Sheet(b)["nrows"].toInt(), 3); });
+    // Column widths in characters: 0 to 255.
+    Both(
+        cases, "ColumnsWidth at the ends", [](auto& t) { t.ColumnsWidth.SetText("0=2147483647\n1=-2147483648"); }, {},
+        [](const QJsonObject& b) {
+            const QJsonObject widths = Sheet(b)["colwidths"].toObject();
+            EXPECT_EQ(widths["0"].toInt(), 65535);
+            EXPECT_EQ(widths["1"].toInt(), 293);
+        });
     // Columns laid out for a page of any width.
     for (int v : {INT_MIN, -1, 0, INT_MAX}) {
         Both(cases, "PrintWidth " + std::to_string(v), [v](auto& t) {
@@ -406,7 +414,10 @@ TEST_F(XlsValueRanges, CellStyles) {
         is("underline", 0x22));
     style(
         "font name of 300", [](TxlsFormat& f) { f.Font.Name = std::string(300, 'F'); },
-        [](const QJsonObject& c) { EXPECT_EQ(c["fontname"].toString().size(), 255); });
+        [](const QJsonObject& c) { EXPECT_EQ(c["fontname"].toString(), QString(31, 'F')); });
+    style(
+        "font name empty", [](TxlsFormat& f) { f.Font.Name.clear(); },
+        [](const QJsonObject& c) { EXPECT_EQ(c["fontname"].toString(), "arial"); });
     style(
         "border past the last", [](TxlsFormat& f) { f.Borders.Left.Style = TxlsBorderStyle(15); }, is("left", 13));
     style(

@@ -54,6 +54,7 @@ def read(path):
                               "indent": xf.alignment.indent_level, "fmt": book.format_map[xf.format_key].format_str})
         sheets.append({"name": sh.name, "nrows": sh.nrows, "ncols": sh.ncols, "cells": cells,
                        "defcolwidth": sh.defcolwidth, "rowheight": sh.default_row_height,
+                       "colwidths": {str(c): info.width for c, info in sh.colinfo_map.items()},
                        "links": [[h.frowx, h.fcolx, h.url_or_path or h.textmark] for h in sh.hyperlink_list],
                        "notes": {"%d,%d" % k: v.text[:80] for k, v in sh.cell_note_map.items()}})
     out["sheets"] = sheets
