@@ -153,7 +153,7 @@ std::string TTabRTFWriter::FontToRTF(const std::string& fontName, int pointSize,
         if (FFontTableWritten) InsertText(at, FFontTable.back().Text());
     }
     // Half-points are positive; a size the font does not give is 12 points.
-    const int points = pointSize == 0 ? 12 : std::min(std::abs(pointSize), 1638);
+    const long long points = pointSize == 0 ? 12 : std::min(std::llabs(static_cast<long long>(pointSize)), 1638LL);
     std::string text = "\\f" + std::to_string(number) + "\\fs" + std::to_string(points * 2);
     if (writeIt) WriteLine(text);
     return text;

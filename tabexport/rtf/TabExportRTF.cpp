@@ -165,7 +165,8 @@ bool TTabExportRTF::LayOutColumns() {
     FLead = size_t(bands.Lead);
     // Rows that head every page may take half of it.
     FHeadRecords = std::max(Options.RepeatedRecords, 0);
-    if ((FHeadRecords + (AllowCaptions ? 1 : 0)) * kRowHeight > pageHeight / 2) FHeadRecords = 0;
+    if ((static_cast<long long>(FHeadRecords) + (AllowCaptions ? 1 : 0)) * kRowHeight > pageHeight / 2)
+        FHeadRecords = 0;
     return landscape;
 }
 
