@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <climits>
 
 namespace cb::tabexport {
 
@@ -220,7 +221,9 @@ TField& TDataSet::FieldByName(const std::string& name) const {
 }
 
 bool TDataSet::Seek(int record) const {
-    if (!FQuery || record < 0) return false;
+    // Records past what a query can hold in memory are none (the driver's
+    // cache counts its values in an int).
+    if (!FQuery || record < 0 || record >= INT_MAX / (FieldCount() + 1)) return false;
     if (FQuery->at() == record) return true;
     return FQuery->seek(record);
 }

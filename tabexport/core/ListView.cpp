@@ -64,7 +64,7 @@ std::string TListView::ItemCaption(int index) const {
 
 std::string TListView::SubItem(int index, int subItem) const {
     const QTreeWidgetItem* item = Item(index);
-    if (subItem < 0 || subItem + 1 >= item->columnCount()) return {};
+    if (subItem < 0 || subItem >= item->columnCount() - 1) return {};
     return item->text(subItem + 1).toStdString();
 }
 

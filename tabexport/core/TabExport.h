@@ -12,6 +12,7 @@
 
 #include "platform/rtl/StringList.h"
 
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,6 +70,9 @@ public:
     bool AutoCalcColWidth = false;
     cb::rtl::TStringList Header, Footer, Captions, UserFormats, ColumnsWidth, ColumnsAlign, ColumnsLength;
     bool AllowCaptions = true;
+    // Informational texts; the export does not use them.
+    std::string About = "(About RIV OruvoRoveze)";
+    std::string Version = "3.10";
     TTabExportFormats& Formats() { return FFormats; }
     void SetFormats(const TTabExportFormats& f) { FFormats = f; }
 
@@ -113,6 +117,8 @@ protected:
     virtual std::string GetColCaption(int index);
     virtual void GetColData(TTabExportCol& col, std::string& text);
     virtual std::string EscapeText(const std::string& text) { return text; }
+    // The characters the output format gives a meaning of its own (none here).
+    virtual std::bitset<256> GetSpecialCharacters() const { return {}; }
     // Which list settings this exporter offers to its column model.
     virtual TColumnSettings ColumnSettings();
 

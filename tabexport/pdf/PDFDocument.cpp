@@ -192,7 +192,10 @@ std::vector<std::string> PDFWrapText(const std::string& utf8, int width, double 
     }
     std::vector<std::string> lines;
     std::string line;
+    // Lines past the one that shows the ellipsis are not laid out.
+    auto enough = [&] { return lines.size() > size_t(maxLines); };
     for (std::string word : words) {
+        if (enough()) break;
         if (!line.empty() && fits(line + " " + word)) {
             line += " " + word;
             continue;
@@ -200,7 +203,7 @@ std::vector<std::string> PDFWrapText(const std::string& utf8, int width, double 
         if (!line.empty()) lines.push_back(std::move(line));
         line.clear();
         // A word wider than a line: as many characters as fit, at least one.
-        while (!fits(word)) {
+        while (!enough() && !fits(word)) {
             const std::vector<size_t> starts = CharacterStarts(word);
             size_t cut = starts.size() > 1 ? starts[1] : word.size();
             for (size_t k = 2; k < starts.size() && fits(word.substr(0, starts[k])); ++k) cut = starts[k];

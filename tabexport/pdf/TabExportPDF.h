@@ -151,6 +151,8 @@ protected:
     void EndExport() override;
     // The document escapes every string it writes.
     std::string EscapeText(const std::string& text) override { return text; }
+    // The backslash, which escapes in a PDF string.
+    std::bitset<256> GetSpecialCharacters() const override { return std::bitset<256>().set('\\'); }
 
 private:
     struct TCell {

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace cb::tabexport {
@@ -179,7 +180,12 @@ void TTabRTFWriter::InsertText(std::int64_t position, const std::string& text) {
     if (position < 0 || position > size)
         throw ETabExportError("RTF table position " + std::to_string(position) + " is outside the document (" +
                               std::to_string(size) + " bytes)");
-    std::string tail(static_cast<size_t>(size - position), '\0');
+    std::string tail;
+    try {
+        tail.resize(static_cast<size_t>(size - position));
+    } catch (const std::bad_alloc&) {
+        throw ETabExportError("VirtualAlloc failed! :-(");
+    }
     stream->SetPosition(position);
     if (!tail.empty()) stream->ReadBuffer(tail.data(), tail.size());
     stream->SetPosition(position);

@@ -454,7 +454,8 @@ void TXlsWorkbookWriter::CheckLimits(TxlsSheet& s) {
                               " columns; an XLS sheet holds at most 256");
     int known = s.Source().KnownRecordCount();
     if (known < 0) return;  // checked cell by cell
-    long long data = std::max(known - s.SkipRecCount, 0);
+    // A negative skip skips nothing.
+    long long data = std::max<long long>(known - std::max<long long>(s.SkipRecCount, 0), 0);
     if (s.ExportRecCount > 0) data = std::min<long long>(data, s.ExportRecCount);
     if (s.CurrentRecordOnly) data = std::min<long long>(data, 1);
     auto lines = [](const cb::rtl::TStringList& l, int limit) { return limit > 0 ? limit : l.Count(); };
