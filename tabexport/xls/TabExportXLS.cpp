@@ -282,6 +282,9 @@ void TXlsWorkbookWriter::FillImplicitSheet(TxlsSheet& s) {
     s.Charts = X.Charts;
     s.Background.Assign(X.Background);
     s.ExportSource = X.ExportSource;
+    s.DataSet = X.DataSet;
+    s.ListView = X.ListView;
+    s.DBGrid = X.DBGrid;
     s.StringGrid = X.StringGrid;
     s.CustomSource = X.CustomSource;
     s.ExportedFields = X.ExportedFields;
@@ -307,6 +310,9 @@ void TXlsWorkbookWriter::FillImplicitSheet(TxlsSheet& s) {
 void TXlsWorkbookWriter::CheckSheetSource(TxlsSheet& s) {
     TExportSource& src = s.Source();
     src.Kind = s.ExportSource;
+    src.DataSet = s.DataSet;
+    src.ListView = s.ListView;
+    src.DBGrid = s.DBGrid;
     src.StringGrid = s.StringGrid;
     src.CustomSource = s.CustomSource;
     src.Restart();
@@ -427,6 +433,8 @@ bool TXlsWorkbookWriter::Run() {
         if (X.Aborted()) return false;
         FFirstDataRow = s.CurrentRow;
         TExportSource& src = s.Source();
+        // The sheet's source stays still while its records are read.
+        TSourceControlsLock lock(src);
         src.OnSkippedRecord = [this](int recNo) {
             if (X.OnSkippedRecord) X.OnSkippedRecord(X, recNo);
         };
@@ -476,6 +484,7 @@ void TXlsWorkbookWriter::PrepareSheet(TxlsSheet& sheet, int index) {
     TColumnSettings cs;
     cs.ExportedFields = &sheet.ExportedFields;
     cs.Source = &sheet.Source();
+    cs.OnlyVisibleFields = sheet.OnlyVisibleFields;
     cs.AutoCalcStrType = sheet.AutoCalcStrType;
     cs.CaptionRow = sheet.CaptionRow;
     cs.Formats = &sheet.Formats;

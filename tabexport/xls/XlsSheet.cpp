@@ -106,6 +106,9 @@ void TxlsSheet::Assign(const TxlsSheet& s) {
     Background.Assign(s.Background);
     AutoCalcColWidth = s.AutoCalcColWidth;
     ExportSource = s.ExportSource;
+    DataSet = s.DataSet;
+    ListView = s.ListView;
+    DBGrid = s.DBGrid;
     StringGrid = s.StringGrid;
     CustomSource = s.CustomSource;
     ExportedFields = s.ExportedFields;
