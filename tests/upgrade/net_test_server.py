@@ -204,10 +204,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             wait, _, body = p[len("/later-info?"):].partition("&")
             time.sleep(int(wait) / 1000)
             self.send_body(200, urllib.parse.unquote(body).encode())
-        elif p.startswith("/redirect?"):
-            # A redirect to the percent-encoded address after "?".
+        elif p.startswith("/redirect?") or p.startswith("/redirect/"):
+            # A redirect to the percent-encoded address after "?";
+            # /redirect/<name>?<address> gives the address a file name.
             self.send_response(302)
-            self.send_header("Location", urllib.parse.unquote(p[len("/redirect?"):]))
+            self.send_header("Location", urllib.parse.unquote(p.partition("?")[2]))
             self.send_header("Content-Length", "0")
             self.end_headers()
         elif p.startswith("/announced/"):
