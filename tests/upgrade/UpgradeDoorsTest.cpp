@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
@@ -22,7 +23,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
@@ -49,12 +52,16 @@ struct TRequestRun {
     std::vector<std::string> Events;
     std::string Body;
     bool Progress = false;
+    int LastPercent = -1, LastElapsed = 0, LastLeft = 0;
 
     void Attach(TNetHTTP& http) {
-        http.OnProgress = [this](TNetCustomHTTP&, const std::string&, std::int64_t, std::int64_t, int, int,
+        http.OnProgress = [this](TNetCustomHTTP&, const std::string&, std::int64_t, std::int64_t, int elapsed, int left,
                                  std::uint8_t percent, float, cb::rtl::TStream*) {
             EXPECT_LE(percent, 100);
             Progress = true;
+            LastPercent = percent;
+            LastElapsed = elapsed;
+            LastLeft = left;
         };
         http.OnDone = [this](TNetCustomHTTP&, const std::string&, std::int64_t, cb::rtl::TStream* s) {
             Events.push_back("done");
@@ -125,6 +132,21 @@ TEST(UpgradeDoors, WorkerThread) {
                         EXPECT_EQ(nice.load(), cb::os::NiceOf(reads));
                     }
                 }
+    }
+    // A call to the user-interface thread that throws throws in the work, where it was made.
+    {
+        TNetCustomThread t;
+        t.SetWaitThread(true);
+        std::string caught;
+        t.SetOnExecute([&](TNetWorker& w) {
+            try {
+                w.Synchronize([] { throw std::runtime_error("from the handler"); });
+            } catch (const std::exception& e) {
+                caught = e.what();
+            }
+        });
+        t.Start();
+        EXPECT_EQ(caught, "from the handler");
     }
     // Stopped while idle, soft and hard, and started without any handler.
     TNetCustomThread idle;
@@ -249,6 +271,35 @@ TEST(UpgradeDoors, HTTPClient) {
           server.Url("/" + std::string(65536, 'a'))})
         cases.push_back({"URL " + url.substr(0, 40), [=](TNetHTTP& h) { h.URL = url; },
                          url.size() > 60000 ? "httperror:414" : "unreachable", "", nullptr});
+    cases.push_back({"rmGET with POSTData",
+                     [=](TNetHTTP& h) {
+                         h.URL = server.Url("/headers");
+                         h.RequestMethod = TNetHTTPRequestMethod::rmGET;
+                         h.POSTData = "a=1";
+                     },
+                     "done", "", nullptr});
+    cases.push_back(
+        {"rmPOST without POSTData",
+         [=](TNetHTTP& h) {
+             h.URL = server.Url("/echo");
+             h.RequestMethod = TNetHTTPRequestMethod::rmPOST;
+         },
+         "done", "",
+         [](TNetHTTP&, const TRequestRun& r) { EXPECT_EQ(r.Body, "application/x-www-form-urlencoded\n"); }});
+    cases.push_back({"WorkOffline",
+                     [=](TNetHTTP& h) {
+                         h.URL = hello;
+                         h.WorkOffline = true;
+                     },
+                     "unreachable", "Working offline", nullptr});
+    // Without a length the share done is 0 and the time left the time gone, negated.
+    cases.push_back({"no length announced", [=](TNetHTTP& h) { h.URL = server.Url("/nolength"); }, "done", "",
+                     [](TNetHTTP&, const TRequestRun& r) {
+                         EXPECT_EQ(r.LastPercent, 0);
+                         EXPECT_EQ(r.LastLeft, -r.LastElapsed);
+                     }});
+    cases.push_back({"a length announced", [=](TNetHTTP& h) { h.URL = hello; }, "done", "",
+                     [](TNetHTTP&, const TRequestRun& r) { EXPECT_EQ(r.LastPercent, 100); }});
     // Texts that go into the request: no line of theirs breaks into another header.
     cases.push_back({"headers and agent with line breaks",
                      [=](TNetHTTP& h) {
@@ -445,28 +496,60 @@ TEST(UpgradeDoors, UpgradeComponent) {
         EXPECT_LE(u.HTTPUsername().size(), TNetLoginComponent::kMaxLoginBytes);
     }
 
+    // The restart argument as the program reads it at its start: the first
+    // argument, compared as it stands.
+    for (const std::string& params : {std::string("/afterupgrade"), std::string()}) {
+        TNetUpgrader u;
+        u.UI.reset();
+        u.SetRestartParams(params);
+        int restarted = 0;
+        u.OnAfterRestart = [&](TNetUpgrader&) { ++restarted; };
+        u.Loaded({});
+        u.Loaded({"/AFTERUPGRADE"});
+        u.Loaded({"x", u.RestartParams()});
+        EXPECT_EQ(restarted, 0);
+        u.Loaded({u.RestartParams(), "x"});
+        EXPECT_EQ(restarted, 1);
+    }
+
     // Through a whole check: the restart argument, the time limits, the
-    // messages asked for, and the information file's method and checksum.
+    // messages asked for, the size rule, and the information file's method
+    // and checksum.
     struct Case {
         std::string name;
         std::function<void(TFixture&)> set;
         std::string info;
         std::vector<std::string> events;
         std::vector<std::string> args;  // handed over; empty: not
+        std::function<void(TFixture&)> check;
     };
     const std::string a = NetServer().SecureUrl("/files/a.bin");
     const std::string sum = Sha("content of a.bin");
+    const std::string sizes = "#date=3/1/2004\n#url=" + NetServer().SecureUrl("/files/cubebrowser") +
+                              "\n#url0=" + NetServer().SecureUrl("/files/b.bin") +
+                              "\n#url3=" + NetServer().SecureUrl("/files/c.bin") + "\n";
+    auto sameSizes = [](TFixture& f) {
+        f.Upgrader.MiscFilesUpgrade = TNetMiscFilesUpgradeBehavior::mfuOnlyIfSizeDifferent;
+        std::ofstream(f.Dir / "cubebrowser") << "content of cubebrowser";  // as large as the new one
+        std::ofstream(f.Dir / "b.bin") << "content of b.bin";
+    };
+    auto removeSizes = [](TFixture& f) {
+        fs::remove(f.Dir / "cubebrowser");
+        fs::remove(f.Dir / "b.bin");
+    };
     std::vector<Case> cases = {
         {"RestartParams empty",
          [](TFixture& f) { f.Upgrader.SetRestartParams(""); },
          "#date=3/1/2004\n#url=" + a + "\n",
          {"file:a.bin.uTMP", "close"},
-         {"+ 0"}},
+         {"+ 0"},
+         nullptr},
         {"RestartParams of 10 KB",
          [](TFixture& f) { f.Upgrader.SetRestartParams(std::string(10240, 'r')); },
          "#date=3/1/2004\n#method=1\n#url=" + a + "\n",
          {"file:a.bin.uTMP", "close"},
-         {"+" + std::string(10240, 'r') + "1"}},
+         {"+" + std::string(10240, 'r') + "1"},
+         nullptr},
         {"time limits at INT_MAX",
          [](TFixture& f) {
              f.Upgrader.InfoFileTimeoutSeconds = INT_MAX;
@@ -474,47 +557,94 @@ TEST(UpgradeDoors, UpgradeComponent) {
          },
          "#date=3/1/2004\n#url=" + a + "\n",
          {"file:a.bin.uTMP", "close"},
-         {"+/afterupgrade0"}},
+         {"+/afterupgrade0"},
+         nullptr},
         {"ShowMessages none: no question, no message",
          [](TFixture& f) { f.Upgrader.ShowMessages = 0; },
          "#date=3/1/2004\n#url=" + a + "\n",
          {"file:a.bin.uTMP", "close"},
-         {"+/afterupgrade0"}},
+         {"+/afterupgrade0"},
+         [](TFixture& f) {
+             EXPECT_EQ(std::count(f.UI->Calls.begin(), f.UI->Calls.end(), "ask:"), 0);
+             EXPECT_TRUE(f.UI->Texts.empty());
+         }},
         {"ShowMessages all",
          [](TFixture& f) { f.Upgrader.ShowMessages = ~0u; },
          "#date=1/1/2000\n#url=" + a + "\n",
          {"no update"},
-         {}},
+         {},
+         [](TFixture& f) { EXPECT_EQ(f.UI->Texts, std::vector<std::string>{LoadMessage(24)}); }},
+        {"a password asked for and not given",
+         [](TFixture& f) { f.Upgrader.ShowMessages |= mPasswordRequest; },
+         "#date=3/1/2004\n#url=" + NetServer().SecureUrl("/auth") + "\n",
+         {"aborted"},
+         {},
+         [](TFixture& f) {
+             EXPECT_EQ(std::count(f.UI->Calls.begin(), f.UI->Calls.end(), "password:auth"), 1);
+             EXPECT_TRUE(fs::is_empty(f.Dir));
+         }},
+        {"a password given by the event",
+         [](TFixture& f) {
+             f.Upgrader.OnPasswordRequest = [](TNetUpgrader& u, const std::string&, bool& again) {
+                 u.SetHTTPUsername("u");
+                 u.SetHTTPPassword("p");
+                 again = true;
+             };
+         },
+         "#date=3/1/2004\n#url=" + NetServer().SecureUrl("/auth") + "\n",
+         {"file:auth.uTMP", "close"},
+         {"+/afterupgrade0"},
+         [](TFixture& f) { EXPECT_EQ(ReadAll(f.Dir / "auth.uTMP"), "secret"); }},
+        // Of several files, one as large as the file it replaces is not
+        // fetched, but the program itself always is.
+        {"only if the size differs, three files",
+         sameSizes,
+         sizes,
+         {"file:cubebrowser.uTMP", "file:c.bin.uTMP", "close"},
+         {"+/afterupgrade0"},
+         removeSizes},
+        {"only if the size differs, one file",
+         sameSizes,
+         "#date=3/1/2004\n#url=" + NetServer().SecureUrl("/files/b.bin") + "\n",
+         {"file:b.bin.uTMP", "close"},
+         {"+/afterupgrade0"},
+         removeSizes},
         {"method 9 is a self upgrade",
          nullptr,
          "#date=3/1/2004\n#method=9\n#url=" + a + "\n",
          {"file:a.bin.uTMP", "close"},
-         {"+/afterupgrade0"}},
+         {"+/afterupgrade0"},
+         nullptr},
         {"method 12 is an external setup",
          nullptr,
          "#date=3/1/2004\n#method=12\n#url=" + a + "\n",
          {"file:a.bin.uTMP", "close"},
-         {"+/afterupgrade1"}},
+         {"+/afterupgrade1"},
+         nullptr},
         {"checksum in capitals",
          nullptr,
          "#date=3/1/2004\n#url=" + a + "\n#sha256=" + QString::fromStdString(sum).toUpper().toStdString() + "\n",
          {"file:a.bin.uTMP", "close"},
-         {"+/afterupgrade0"}},
+         {"+/afterupgrade0"},
+         nullptr},
         {"checksum one digit short",
          nullptr,
          "#date=3/1/2004\n#url=" + a + "\n#sha256=" + sum.substr(1) + "\n",
          {"lost:a.bin:0", "aborted"},
-         {}},
+         {},
+         nullptr},
         {"checksum not hexadecimal",
          nullptr,
          "#date=3/1/2004\n#url=" + a + "\n#sha256=zz\n",
          {"lost:a.bin:0", "aborted"},
-         {}},
+         {},
+         nullptr},
         {"message of 60 KB",
          nullptr,
          "#date=3/1/2004\n#message={" + std::string(60000, 'm') + "}\n#url=" + a + "\n",
          {"file:a.bin.uTMP", "close"},
-         {"+/afterupgrade0"}},
+         {"+/afterupgrade0"},
+         [](TFixture& f) { EXPECT_EQ(f.UI->Calls.front(), "ask:" + std::string(60000, 'm')); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -534,18 +664,31 @@ TEST(UpgradeDoors, UpgradeComponent) {
         } else {
             EXPECT_EQ(args, (std::vector<std::string>{f.Upgrader.ExecutablePath, c.args[0]}));
         }
-        if (c.name == "ShowMessages none: no question, no message") {
-            EXPECT_EQ(std::count(f.UI->Calls.begin(), f.UI->Calls.end(), "ask:"), 0);
-            EXPECT_TRUE(f.UI->Texts.empty());
-        }
-        if (c.name == "ShowMessages all") {
-            EXPECT_EQ(f.UI->Texts, std::vector<std::string>{LoadMessage(24)});
-        }
-        if (c.name == "message of 60 KB") {
-            EXPECT_EQ(f.UI->Calls.front(), "ask:" + std::string(60000, 'm'));
-        }
+        if (c.check) c.check(f);
         if (!f.Upgrader.HandOverFolder().empty()) fs::remove_all(f.Upgrader.HandOverFolder());
     }
+
+    // An information file whose host cannot be reached is said so, naming the host.
+    TFixture f;
+    f.Upgrader.ShowMessages |= mHostUnreachable;
+    f.Upgrader.OnHostUnreachable = [&](TNetUpgrader&, const std::string&, const std::string& host) {
+        f.Events.push_back("unreachable:" + host);
+        f.Ended = true;
+    };
+    const int closed = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        ::close(fd);
+        return int(ntohs(addr.sin_port));
+    }();
+    f.RunAt("https://127.0.0.1:" + std::to_string(closed) + "/upgrade.txt");
+    EXPECT_EQ(f.Events, std::vector<std::string>{"unreachable:127.0.0.1"});
+    EXPECT_EQ(f.UI->Texts, std::vector<std::string>{FormatMessage(26, "'http://127.0.0.1'")});
 }
 
 // The windows with the texts and numbers they are given at their ends:
@@ -616,6 +759,12 @@ TEST(UpgradeDoors, UpgradeDialogs) {
             ASSERT_NE(dialog, nullptr);
             shown = true;
             EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << "the dialog is larger than the screen";
+            // The last user name is offered, the password is not.
+            const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+            ASSERT_EQ(edits.size(), 2);
+            EXPECT_EQ(edits[0]->text().toStdString(), u.HTTPUsername());
+            EXPECT_EQ(edits[1]->text(), QString());
+            EXPECT_EQ(edits[1]->echoMode(), QLineEdit::Password);
             dialog->reject();
         });
         EXPECT_FALSE(ui->AskPassword(u, name));

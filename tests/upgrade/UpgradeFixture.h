@@ -45,7 +45,10 @@ struct TRecordUI : TNetUpgraderUI {
         if (!HoldFinished) closed(AnswerFinished);
     }
     void CloseWindows() override {}
-    bool AskPassword(TNetUpgrader&, const std::string&) override { return false; }
+    bool AskPassword(TNetUpgrader&, const std::string& fileName) override {
+        Calls.push_back("password:" + fileName);
+        return false;
+    }
     void ShowError(TNetUpgrader&, const std::string& text) override {
         Calls.push_back("error:" + text.substr(0, 20));
         Texts.push_back(text);
