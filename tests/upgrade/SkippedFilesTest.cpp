@@ -57,12 +57,12 @@ std::vector<TSkip> Skips() {
 }
 
 // The upgrade program handed over to: a file small enough to be copied on
-// the full disk of TFullDisk.
-std::string StubProgram() {
-    const fs::path stub = fs::temp_directory_path() / ("cb-upgrader-stub-" + std::to_string(::getpid()));
-    std::ofstream(stub) << "x";
-    return stub.string();
-}
+// the full disk of TFullDisk, removed with the test.
+struct TStubProgram {
+    const fs::path Path = fs::temp_directory_path() / ("cb-upgrader-stub-" + std::to_string(::getpid()));
+    TStubProgram() { std::ofstream(Path) << "x"; }
+    ~TStubProgram() { fs::remove(Path); }
+};
 
 // The real wizard; the questions answered Yes and recorded.
 struct TWizardUI : TNetUpgraderUI {
@@ -115,11 +115,12 @@ TEST(SkippedFiles, SkippingTheOnlyFileInstallsNothing) {
         for (const char* method : {"0", "1"}) {
             SCOPED_TRACE(std::string(s.name) + ", method " + method);
             TFixture f;
+            const TStubProgram stub;
             bool launched = false;
             int progress = 0;  // of the file: none for an answer that is no file
             f.Upgrader.OnProgress = [&](TNetUpgrader&, const std::string&, std::int64_t, std::int64_t, int, int,
                                         std::uint8_t, std::uint8_t, float) { ++progress; };
-            f.Upgrader.UpgraderProgram = StubProgram();
+            f.Upgrader.UpgraderProgram = stub.Path.string();
             f.Upgrader.Launcher = [&](const std::string&, const std::vector<std::string>&) { return launched = true; };
             {
                 std::optional<TFullDisk> disk;
@@ -146,11 +147,12 @@ TEST(SkippedFiles, TheLastPageNamesTheSkippedFiles) {
     for (const TSkip& s : Skips()) {
         SCOPED_TRACE(s.name);
         TFixture f;
+        const TStubProgram stub;
         auto ui = std::make_unique<TWizardUI>();
         TWizardUI& wizard = *ui;
         f.Upgrader.UI = std::move(ui);
         std::vector<std::string> args;
-        f.Upgrader.UpgraderProgram = StubProgram();
+        f.Upgrader.UpgraderProgram = stub.Path.string();
         f.Upgrader.Launcher = [&](const std::string&, const std::vector<std::string>& a) {
             args = a;
             return true;

@@ -12,6 +12,7 @@ import gzip
 import http.server
 import os
 import shutil
+import signal
 import socket
 import socketserver
 import ssl
@@ -300,6 +301,8 @@ def secure_server(folder):
 
 def main():
     folder = tempfile.mkdtemp(prefix="cb-net-test-")
+    # The tests stop the server with SIGTERM: its folder goes all the same.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     try:
         web = Server(("127.0.0.1", 0), Handler)
         proxy = Server(("127.0.0.1", 0), Proxy)
@@ -313,6 +316,7 @@ def main():
         except KeyboardInterrupt:
             pass
     finally:
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
         shutil.rmtree(folder, ignore_errors=True)
 
 
