@@ -224,9 +224,13 @@ enum TFold {
 constexpr int kNestedEvery = 101;
 
 // Folds the inner nodes of the nested group at real row outer (untimed
-// preparation: unfolding the outer node brings their rows back).
+// preparation: unfolding the outer node brings their rows back, the inner
+// nodes still marked folded, so each is unfolded first).
 void FoldInner(TExtStringGrid& grid, int outer) {
-    for (int r = outer + 1; r < outer + kNestedEvery; r += 10) grid.ContractNode(r);
+    for (int r = outer + 1; r < outer + kNestedEvery; r += 10) {
+        grid.ExpandNode(r);
+        grid.ContractNode(r);
+    }
 }
 
 // A grid of rows x 8 columns, every row with text, placed at 800 x 600.
