@@ -3,6 +3,7 @@
 // scrolled away, and shows only the part below the fixed row.
 #include "grid/ExtStringGrid.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -54,6 +55,10 @@ TEST(CellControlScroll, ARangeControlKeepsItsSizeWhileAnyRowOfTheRangeShows) {
         const QRect shown = control.mask().isEmpty() ? control.rect() : control.mask().boundingRect();
         EXPECT_EQ(shown.height(), 20 * s.RowsShown);
         EXPECT_EQ(control.mapToParent(shown.topLeft()).y(), s.RowsShown == 4 ? range.top() : fixedHeight);
+        if (s.TopRow == 5) {
+            control.setText("a control over rows 3 to 6");
+            grid.grab().save(QDir::temp().filePath("cb-grid-range-control-scrolled.png"));
+        }
     }
 }
 

@@ -7,7 +7,10 @@
 #include "grid/input/GridCursors.h"
 
 #include <QCursor>
+#include <QDir>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 #include <QTimerEvent>
 
@@ -61,6 +64,14 @@ TEST(Panning, EachTickMovesOneStepTowardsTheMouseUnderAnArrowPointingThere) {
             << where;
         if (c.WantDx || c.WantDy) {
             EXPECT_FALSE(grid.cursor().pixmap().isNull()) << where;
+        }
+        // The origin mark and the cursor, as a person sees them.
+        if (c.Pan == ipBoth && c.Dx == 1 && c.Dy == 1) {
+            QImage shot = grid.grab().toImage();
+            QPainter painter(&shot);
+            painter.drawPixmap(anchor + QPoint(40, 40) - grid.cursor().hotSpot(), grid.cursor().pixmap());
+            painter.end();
+            shot.save(QDir::temp().filePath("cb-grid-panning.png"));
         }
         Middle(grid, anchor);  // a press ends panning
         EXPECT_FALSE(grid.Panning()) << where;
