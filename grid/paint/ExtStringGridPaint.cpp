@@ -421,7 +421,7 @@ bool TExtStringGrid::ApplySelectionColors(TCanvas& canvas, int col, int row, TGr
                 canvas.Font().SetColor(FD->FSelectionTextColor);
                 link = FD->FSelectionTextColor;
             }
-        } else if (!hasFocus() || IsCheckBoxCell(RealColIndex(col), row)) {
+        } else if (!hasFocus()) {
             canvas.Brush().SetColor(savedBrush);
             canvas.Font().SetColor(savedFont);
             link = FD->FURLColor;
