@@ -4,6 +4,8 @@
 
 #include "platform/gfx/Bitmap.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace cb::grid {
@@ -86,8 +88,12 @@ cb::gfx::TSize TCellGraphic::GetPictureSize(int availWidth, int availHeight) con
     } else {
         return {0, 0};
     }
-    const int aw = availWidth - CellIndex;
-    const int ah = availHeight - CellIndex;
+    // The area less the margin, held to int.
+    const auto less = [this](int avail) {
+        return int(std::clamp<long long>((long long)avail - CellIndex, INT_MIN, INT_MAX));
+    };
+    const int aw = less(availWidth);
+    const int ah = less(availHeight);
     const bool larger = pw > aw || ph > ah;
     // Keeps the aspect; cap stops it from growing the picture.
     auto aspect = [&](bool cap) -> cb::gfx::TSize {

@@ -25,7 +25,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -377,12 +377,15 @@ struct TGridGraphicIO {
         if (v > vaFull || h > haFull) in.Bad("a graphic alignment");
         g.CellVAlign = TCellVAlign(v);
         g.CellHAlign = TCellHAlign(h);
-        g.CellIndex = in.Int(-1, 1 << 24, "an image index");
-        g.CellAngle = in.Int(-3600, 3600, "an angle");
+        // The numbers come back as the kind wrote them: they hold a button's
+        // packed size and place, a progress bar's text colours, a picture's
+        // margin and stretch mode or a value that is no number, and each
+        // kind reads them within int and double wherever they stand.
+        g.CellIndex = in.Get<std::int32_t>();
+        g.CellAngle = in.Get<std::int32_t>();
         g.CellTransparent = in.Bool();
         g.CellBoolean = in.Bool();
         g.CellValue = in.Get<double>();
-        if (!std::isfinite(g.CellValue)) in.Bad("a value that is not a number");
         g.CellErrFrom = in.Get<std::int16_t>();
         g.CellErrLen = in.Get<std::int16_t>();
         g.CellText = std::string(in.Str());
@@ -584,7 +587,7 @@ TStagedGraphic ReadGraphic(TReader& in, long long& pictureBudget) {
         const std::string& line = r.Strings.front();
         const std::size_t count = line.empty() ? 0 : std::size_t(std::count(line.begin(), line.end(), ',')) + 1;
         if (count > kMaxListItems) in.Bad(std::to_string(count) + " image indexes");
-        s.ImageIndexes = ReadCommaText(in, line, count, -1, 1 << 24, "an image index");
+        s.ImageIndexes = ReadCommaText(in, line, count, INT_MIN, INT_MAX, "an image index");
         break;
     }
     default:

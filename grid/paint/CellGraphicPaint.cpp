@@ -428,7 +428,11 @@ void TExtStringGrid::TGraphicPainter::Button() {
     if (!IntersectRect(p, FPlace, FRect)) return;
     const TColor keepBrush = canvas.Brush().Color();
     TRect face = p;
-    if (FGrid.XPLook && IsThemeActive()) {
+    // The style's image of a button the size of a huge cell would take
+    // gigabytes: such a button is drawn with frame edges.
+    constexpr int kMaxStyledButton = 4096;
+    const bool styled = p.Width() <= kMaxStyledButton && p.Height() <= kMaxStyledButton;
+    if (FGrid.XPLook && IsThemeActive() && styled) {
         auto theme = OpenThemeData("BUTTON");
         canvas.Brush().SetColor(clBtnFace);
         canvas.FillRect(p);

@@ -135,16 +135,16 @@ void TGridGraphics::CycleRadio(int col, int row, bool ask) {
         if (!can) return;
     }
     const auto& items = g->RadioItems;
-    int next;
+    long long next;
     if (g->CellIndex >= 0) {
-        next = g->CellIndex + 1;
+        next = (long long)g->CellIndex + 1;
     } else {
         const std::string text = FGrid.GetCellText(col, row);
         const auto at = std::find(items.begin(), items.end(), text);
-        next = at == items.end() ? 0 : int(at - items.begin()) + 1;
+        next = at == items.end() ? 0 : (at - items.begin()) + 1;
     }
-    if (next >= int(items.size())) next = 0;
-    if (g->CellIndex >= 0) g->CellIndex = next;
+    if (next >= (long long)items.size()) next = 0;
+    if (g->CellIndex >= 0) g->CellIndex = int(next);
     FGrid.SetCellText(col, row, items[size_t(next)]);
     FGrid.InvalidateCellArea(FGrid.DisplColIndex(col), row);
 }

@@ -93,7 +93,8 @@ bool TGridTreeNodes::HasNodes() {
 
 int TGridTreeNodes::RowIndent(int row) {
     const TCellProperties* p = FGrid.GetCellObject(0, row);
-    return p && PaintHasNodes() ? p->NodeLevel * 16 : 0;
+    // 16 pixels a level, as far as a window reaches.
+    return p && PaintHasNodes() ? int(std::clamp<long long>(p->NodeLevel * 16ll, 0, QWIDGETSIZE_MAX)) : 0;
 }
 
 int TGridTreeNodes::NextNodeRow(int row, int end) const {
@@ -128,7 +129,7 @@ void TGridTreeNodes::Contract(int realRow) {
     FGrid.InvalidateCellArea(0, b);
     // The footer row stays in view.
     const int end = FGrid.RowCount() - FGrid.FixedFooters();
-    const int e = g->CellIndex > 0 ? std::min(b + g->CellIndex, end) : NextNodeRow(b, end);
+    const int e = g->CellIndex > 0 ? int(std::min<long long>((long long)b + g->CellIndex, end)) : NextNodeRow(b, end);
     if (e <= b + 1) return;
     // The shown rows of the group, whatever is out of view among them.
     FHider.Hide(hidden.DisplayToReal(b + 1), hidden.DisplayToReal(e) - 1);
