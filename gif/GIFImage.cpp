@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace cb::gif {
 
@@ -626,8 +627,9 @@ TGIFImage::TGIFImage() : FHeader(this) {
 
 TGIFImage::~TGIFImage() {
     StopAllPainters();
-    for (TGIFPainter* p : FPainters) p->Detach();
-    FPainters.clear();
+    // Synchronous painters still waiting in a caller further up.
+    const std::vector<TGIFPainter*> painters = std::exchange(FPainters, {});
+    for (TGIFPainter* p : painters) p->Detach();
     FFrames.clear();
 }
 

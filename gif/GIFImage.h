@@ -14,6 +14,7 @@
 #include "gif/GIFExtensions.h"
 #include "gif/GIFTypes.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/Streams.h"
 
 #include <array>
@@ -181,7 +182,10 @@ private:
     TGIFPalette FPalette;  // set on the frame; empty: none
 };
 
-class TGIFImage : public cb::gfx::TGraphic {
+// Its painters hold it through cb::rtl::TObjectRef: one freed while a
+// painter runs (from one of the painter's events, or an event handled while
+// a synchronous painter waits) ends the painter untouched.
+class TGIFImage : public cb::gfx::TGraphic, public cb::rtl::TReferencedObject {
 public:
     TGIFImage();
     ~TGIFImage() override;
@@ -229,7 +233,9 @@ public:
     // frame and is drawn into r by this and every later Draw.
     void Draw(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& r) const override;
     // The composed picture: the painter's while one runs, else the first
-    // frame composed onto the logical screen.
+    // frame composed onto the logical screen ("GIF image too large" for a
+    // logical screen of more pixels than GIFPixelLimit; Draw then draws the
+    // first frame on its own).
     const QImage* Bitmap();
     void FreeBitmap();
     void StopPainting();
@@ -304,6 +310,8 @@ private:
     // The global table changed, or the image's palette: the composed
     // picture and the bitmaps of the frames without colours of their own go.
     void ImageColorsChanged();
+    // The logical screen holds more pixels than a picture may.
+    bool ComposedTooLarge() const;
 };
 
 }  // namespace cb::gif
