@@ -224,6 +224,11 @@ TGIFColorMap& TGIFSubImage::ActiveColorMap() {
     return const_cast<TGIFColorMap&>(std::as_const(*this).ActiveColorMap());
 }
 
+void TGIFSubImage::FitPixels() {
+    const std::size_t n = std::size_t(FWidth) * std::size_t(FHeight);
+    if (!FPixels.empty() && FPixels.size() != n) FPixels.resize(n, 0);
+}
+
 void TGIFSubImage::ResizePixels() {
     DrawingSourceChanged();
     const std::uint64_t n = std::uint64_t(FWidth) * std::uint64_t(FHeight);

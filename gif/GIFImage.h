@@ -154,6 +154,9 @@ private:
     friend class TGIFLocalColorMap;
     friend class TGIFImage;
     void ResizePixels();
+    // Pixels written through Pixels() that do not fill the frame are
+    // padded with index 0 (and more are cut) before they are read by rows.
+    void FitPixels();
     // What a drawing is made from changed (pixels, colours, transparency):
     // the rendered bitmap and mask go, and the image's composed picture when
     // this is its first frame.

@@ -47,7 +47,9 @@ TGIFPainter::TGIFPainter(TGIFImage* image, cb::gfx::TCanvas* canvas, const TRect
     if (image->FrameCount() <= 1) FOptions &= TGIFPaintOptions(~(gpAsync | gpAnimate));
     // Background colour and the buffers the disposal methods need.
     cb::gfx::TColor bg = image->PaintBackground;
-    if (bg == cb::gfx::clNone) bg = image->GlobalColorMap().Count() > 0 ? image->Header().BackgroundColor() : 0xFFFFFF;
+    if (bg == cb::gfx::clNone)
+        bg = image->GlobalColorMap().Count() > 0 ? image->Header().BackgroundColor()
+                                                 : cb::gfx::ColorToRGB(cb::gfx::clWindow);
     bool restoreBackground = FOptions & gpClearOnLoop, restorePrevious = false;
     for (int i = 0; i < image->FrameCount(); ++i)
         if (const auto* g = image->Frame(i).GraphicControlExtension()) {
@@ -277,25 +279,19 @@ void TGIFPainter::PaintFrame(int index) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, *FBackground);
     }
-    switch (FDisposal) {
-    case 0:
-    case 1:
-    case 2:
+    // Codes 4 to 7 mean nothing yet: such a frame stays, as with 1.
+    const bool restores = FPrevDisposal == 2 || FPrevDisposal == 3;
+    if (FDisposal == 3 && !restores) {
+        // The backup keeps what to go back to; the canvas shows the frame.
+        frame.Draw(*FCanvas, FRect, tile, transparent);
+    } else if (FDisposal == 3) {
+        *FFrameBuffer = FBackup->copy();
+        drawInto(*FFrameBuffer, local);
+        copyToTarget(*FFrameBuffer);
+    } else {
         drawInto(*FBackup, local);
         copyToTarget(*FBackup);
         if (FDisposal == 2) ClearFrameArea(index);
-        break;
-    case 3:
-        if (FPrevDisposal <= 1) {
-            frame.Draw(*FCanvas, FRect, tile, transparent);
-        } else {
-            *FFrameBuffer = FBackup->copy();
-            drawInto(*FFrameBuffer, local);
-            copyToTarget(*FFrameBuffer);
-        }
-        break;
-    default:
-        break;
     }
     painted();
 }

@@ -91,6 +91,7 @@ void TGIFSubImage::FreeMask() {
 }
 
 void TGIFSubImage::Render() {
+    FitPixels();
     const TGIFPalette palette = Palette();
     auto img = std::make_unique<QImage>(FWidth, FHeight, QImage::Format_Indexed8);
     img->setColorTable(colorTableOf(palette));
@@ -118,6 +119,7 @@ void TGIFSubImage::Render() {
 }
 
 void TGIFSubImage::RenderDithered() {
+    FitPixels();
     const TGIFPalette palette = Palette();
     auto img = std::make_unique<QImage>(FWidth, FHeight, QImage::Format_Indexed8);
     img->setColorTable(colorTableOf(palette));
@@ -318,7 +320,7 @@ void TGIFImage::StopAllPainters() {
 void TGIFImage::Draw(cb::gfx::TCanvas& canvas, const TRect& target) const {
     auto* self = const_cast<TGIFImage*>(this);
     const TRect r = HeldDrawRect(target);
-    if (FDrawing || FFrames.empty() || r.IsEmpty()) return;
+    if (FDrawing || FFrames.empty()) return;
     // A synchronous painter handles events while it waits; one of them may
     // free this image, and the guard then reads null.
     struct TGuard {
@@ -338,6 +340,8 @@ void TGIFImage::Draw(cb::gfx::TCanvas& canvas, const TRect& target) const {
         // Already painting this canvas and rectangle: nothing to do.
         if (direct && FDrawPainter && FDrawPainter->Canvas() == &canvas && FDrawPainter->Rect() == r) return;
         self->StopPainting();
+        // No area on the canvas: no painter.
+        if (direct && r.IsEmpty()) return;
         TGIFPainter* painter;
         if (direct) {
             painter = new TGIFPainter(self, &canvas, r, PaintOptions, &self->FDrawPainter);
@@ -346,7 +350,7 @@ void TGIFImage::Draw(cb::gfx::TCanvas& canvas, const TRect& target) const {
             const int w = std::max(Width(), 1), h = std::max(Height(), 1);
             self->FBitmap = std::make_unique<QImage>(w, h, QImage::Format_ARGB32);
             self->FBitmap->fill(Qt::transparent);
-            if (const QImage* raster = canvas.RasterImage()) {
+            if (const QImage* raster = r.IsEmpty() ? nullptr : canvas.RasterImage()) {
                 QPainter p(self->FBitmap.get());
                 p.drawImage(QRect(0, 0, w, h), *raster, QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
             }
