@@ -188,7 +188,7 @@ private:
 // Its painters hold it through cb::rtl::TObjectRef: one freed while a
 // painter runs (from one of the painter's events, or an event handled while
 // a synchronous painter waits) ends the painter untouched.
-class TGIFImage : public cb::gfx::TGraphic, public cb::rtl::TReferencedObject {
+class TGIFImage : public cb::gfx::TGraphic {
 public:
     TGIFImage();
     ~TGIFImage() override;
