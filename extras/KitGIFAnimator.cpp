@@ -216,16 +216,21 @@ void TKitGIFAnimator::TimerTick() {
         index = FFrameIndex;
     }
     QPointer<TKitGIFAnimator> alive(this);  // an event may free the animator
+    // The next wait is the frame's own, unless an event moved to another
+    // frame or image, which set the wait for what it chose.
+    const auto nextWait = [&] {
+        if (FFrameIndex == index && index < FImage->FrameCount()) FTimer->SetInterval(std::uint32_t(FrameDelay(index)));
+    };
     try {
         fire(OnFrameChanged);
         if (alive) PaintNow();
     } catch (...) {
-        if (alive) FTimer->SetInterval(std::uint32_t(FrameDelay(index)));
+        if (alive) nextWait();
         throw;
     }
     if (!alive) return;
-    FTimer->SetInterval(std::uint32_t(FrameDelay(index)));
-    if (!FLoop && index == 0) StopAtEnd();
+    nextWait();
+    if (!FLoop && FFrameIndex == 0) StopAtEnd();
 }
 
 void TKitGIFAnimator::StopAtEnd() {

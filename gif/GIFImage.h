@@ -229,11 +229,12 @@ public:
     int Version() const;
 
     // One frame, or without gpAnimate: the first frame. An animation: a
-    // painter shows it, on the canvas itself with gpDirectDraw (the canvas
-    // outlives the painting, or StopPainting comes first), else on the
-    // composed picture, which starts as a copy of the canvas under r (see-
-    // through where the canvas cannot be read), raises OnChange for each
-    // frame and is drawn into r by this and every later Draw.
+    // painter shows it, on the canvas itself with gpDirectDraw (until that
+    // canvas is freed, as a paint handler's is at the end of the paint), else
+    // on the composed picture, which starts as a copy of the canvas under r
+    // (see-through where the canvas cannot be read), raises OnChange for
+    // each frame and is drawn into r by this and every later Draw. r is held
+    // to +-2^29 on each edge; tiles are drawn where the canvas shows them.
     void Draw(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& r) const override;
     // The composed picture: the painter's while one runs, else the first
     // frame composed onto the logical screen ("GIF image too large" for a

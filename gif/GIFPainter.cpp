@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -141,8 +143,19 @@ void TGIFPainter::ScheduleDelete() {
 }
 
 int TGIFPainter::WaitFor(int delayUnits) {
-    if (FSpeed < 1) return -1;
-    return int(std::lround(delayUnits * 12.0 * 100.0 / FSpeed));
+    // Half the time painting took beyond the last wait comes off this one,
+    // so slow painting keeps the pace closer to the frames' delays.
+    const auto now = std::chrono::steady_clock::now();
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - FDelayStart).count();
+    FLastBeyond = int(std::clamp<std::int64_t>(since - FPrevWait, 0, INT_MAX));
+    FDelayStart = now;
+    if (FSpeed < 1) {
+        FPrevWait = 0;
+        return -1;
+    }
+    const double ms = (delayUnits * 12.0 - FLastBeyond / 2.0) * 100.0 / FSpeed;
+    FPrevWait = int(std::lround(std::clamp(ms, 0.0, double(INT_MAX))));
+    return FPrevWait;
 }
 
 void TGIFPainter::BeginPainting() {
@@ -153,6 +166,8 @@ void TGIFPainter::BeginPainting() {
     FLoopSeen = false;
     FPendingDelay = (FOptions & gpAsync) ? 0 : 1;
     FPrevDisposal = 1;
+    FPrevWait = 0;
+    FDelayStart = std::chrono::steady_clock::now();
     if (FOptions & gpValidateCanvas) FDevice = FCanvas ? FCanvas->Device() : nullptr;
 }
 

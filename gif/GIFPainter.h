@@ -17,11 +17,13 @@
 //
 // Timing: a delay unit counts as 12 ms; a frame without a delay waits 10
 // units, delays below 3 units count as 3; a synchronous painter caps delays
-// at 1000 units. SpeedPercent scales the waits.
+// at 1000 units. Half the time painting took beyond the last wait comes off
+// the next one. SpeedPercent scales the waits.
 #include "gif/GIFTypes.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/rtl/ObjectRef.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -65,8 +67,10 @@ public:
     const cb::gfx::TRect& Rect() const { return FRect; }
     // Null once the canvas went.
     cb::gfx::TCanvas* Canvas() const { return FCanvas; }
-    // Milliseconds of the wait before the current frame (for tests).
+    // Milliseconds of the wait before the current frame, and of the painting
+    // beyond the wait before it that the wait made up for (for tests).
     int LastWait() const { return FLastWait; }
+    int LastBeyond() const { return FLastBeyond; }
 
 private:
     using TPainterEvent = std::function<void(TGIFPainter*)>;
@@ -111,7 +115,8 @@ private:
     bool FDeleteScheduled = false;
     int FDisposal = 1, FPrevDisposal = 1;
     int FPendingDelay = 0;
-    int FLastWait = 0;
+    int FLastWait = 0, FLastBeyond = 0, FPrevWait = 0;
+    std::chrono::steady_clock::time_point FDelayStart;  // when the last wait began
     std::unique_ptr<QImage> FBackground, FBackup, FFrameBuffer;
     std::unique_ptr<QTimer> FTimer;
     QEventLoop* FWaitLoop = nullptr;  // guarded: set while a synchronous painter waits

@@ -665,7 +665,18 @@ void TKitGIFImage::ReadGIF(const std::uint8_t* bytes, std::size_t count, bool de
 
 void TKitGIFImage::ReadOwnCopy(std::vector<std::uint8_t> copy, bool decodeNow) {
     ResetImage();
-    if (copy.empty()) return;
+    // Whoever shows the image hears of the change however the reading ends:
+    // empty, whole, or failed part way with the frames read so far.
+    try {
+        if (!copy.empty()) ReadBlocks(copy, decodeNow);
+    } catch (...) {
+        Changed();
+        throw;
+    }
+    Changed();
+}
+
+void TKitGIFImage::ReadBlocks(const std::vector<std::uint8_t>& copy, bool decodeNow) {
     const std::uint8_t* d = copy.data();
     const std::size_t size = copy.size();
     std::size_t pos = 0;
@@ -806,7 +817,6 @@ void TKitGIFImage::ReadOwnCopy(std::vector<std::uint8_t> copy, bool decodeNow) {
             }
         }
     }
-    Changed();
 }
 
 void TKitGIFImage::WriteGIF(cb::rtl::TStream& s, bool writeLength) {

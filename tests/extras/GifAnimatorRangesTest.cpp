@@ -3,6 +3,7 @@
 // screens, each painted as the window paints it.
 #include "extras/KitGIFAnimator.h"
 #include "extras/KitTimer.h"
+#include "gif/GIFException.h"
 #include "gif/KitGIFImage.h"
 
 #include <QApplication>
@@ -256,4 +257,65 @@ TEST(GifAnimatorRanges, AutoSizeTellsTheLayout) {
     EXPECT_EQ(anim.size(), QSize(30, 20));
     anim.SetAutoSize(false);
     EXPECT_NE(anim.sizeHint(), QSize(30, 20));
+}
+
+// A load that fails part way, or reads nothing, is shown as what the image
+// now holds: the animator hears of it and starts again at frame 0.
+TEST(GifAnimatorRanges, AFailedOrEmptyLoadIsShown) {
+    QWidget parent;
+    TKitGIFAnimator anim(&parent);
+    parent.show();
+    int changes = 0;
+    anim.OnChange = [&] { ++changes; };
+    anim.SetImage(*animation({{kRed, 0, 0, 2, 1}, {kGreen, 0, 0, 2, 1}, {kBlue, 0, 0, 2, 1}}));
+    anim.SetFrameIndex(2);
+    ASSERT_EQ(changes, 1);
+    // Frame 1 whole, frame 2's data cut short.
+    const std::string cut("GIF89a\x02\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                          "!\xf9\x04\x00\x0a\x00\x00\x00"
+                          ",\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x04\x53\x00"
+                          "!\xf9\x04\x00\x0a\x00\x00\x00"
+                          ",\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02",
+                          62);
+    TKitGIFImage::TolerateDamage = false;
+    EXPECT_THROW(anim.Image().ReadGIF(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size(), true),
+                 cb::gif::EInvalidGraphicOperation);
+    TKitGIFImage::TolerateDamage = true;
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(anim.Image().FrameCount(), 1);
+    EXPECT_EQ(anim.FrameIndex(), 0);
+    EXPECT_EQ(anim.FrameDelay(0), 0);                             // one frame: no animation
+    EXPECT_EQ(anim.grab().toImage().pixel(0, 0), qRgb(0, 0, 0));  // the file's frame, not the blue one
+    anim.Image().ReadGIF(nullptr, 0, true);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(anim.Image().FrameCount(), 0);
+}
+
+// Two writers in one tick: the frame-changed event moves to another frame,
+// or puts another image in; the timer then waits for what is shown.
+TEST(GifAnimatorRanges, AnEventOfTheTickChangesFrameOrImage) {
+    QWidget parent;
+    TKitGIFAnimator anim(&parent);
+    parent.show();
+    anim.SetImage(*animation({{kRed, 0, 0, 2, 2, 100}, {kGreen, 0, 0, 2, 2, 200}, {kBlue, 0, 0, 2, 2, 300}}));
+    anim.SetKitAnimate(true);
+    anim.OnFrameChanged = [&] {
+        anim.OnFrameChanged = nullptr;
+        anim.SetFrameIndex(2);
+    };
+    anim.TimerTick();
+    EXPECT_EQ(anim.FrameIndex(), 2);
+    EXPECT_EQ(anim.Timer().Interval(), 300u);
+    anim.OnFrameChanged = [&] {
+        anim.OnFrameChanged = nullptr;
+        anim.SetImage(*animation({{kRed, 0, 0, 2, 2, 700}, {kGreen, 0, 0, 2, 2, 800}}));
+    };
+    anim.TimerTick();  // frame 0 of the old image, then the new image's frame 0
+    EXPECT_EQ(anim.FrameIndex(), 0);
+    EXPECT_EQ(anim.Timer().Interval(), 700u);
+    EXPECT_TRUE(anim.Timer().Active());
+    anim.SetLoop(false);
+    anim.TimerTick();
+    anim.TimerTick();  // back at frame 0: the animation stops there
+    EXPECT_FALSE(anim.KitAnimate());
 }

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -375,22 +376,28 @@ TEST(GifPainterRanges, DelaysSpeedsAndLoops) {
         img.PaintOptions = (w.async ? gpAsync : 0) | gpAnimate | gpDirectDraw;
         QImage screen(8, 8, QImage::Format_ARGB32);
         cb::gfx::TCanvas canvas(&screen);
-        int seen = -2;
+        int seen = -2, beyond = 0;
         img.OnFramePaint = [&](TGIFPainter* p) {
             if (p->ActiveFrame == 1) {
                 seen = p->LastWait();
+                beyond = p->LastBeyond();
                 p->Stop();
             }
         };
         if (w.async) {
             img.Draw(canvas, {0, 0, 8, 8});
             waitFor([&] { return img.Painters().size() == 1 && img.Painters()[0]->Started(); });
-            if (seen == -2 && !img.Painters().empty()) seen = img.Painters()[0]->LastWait();
+            if (seen == -2 && !img.Painters().empty()) {
+                seen = img.Painters()[0]->LastWait();
+                beyond = img.Painters()[0]->LastBeyond();
+            }
             img.StopAllPainters();
         } else {
             img.Draw(canvas, {0, 0, 8, 8});
         }
-        EXPECT_EQ(seen, w.wait);
+        // The nominal wait, less half the painting beyond the wait before.
+        const double less = beyond / 2.0 * 100.0 / (w.speed < 1 ? 1 : w.speed);
+        EXPECT_EQ(seen, w.wait < 0 ? -1 : std::lround(std::max(0.0, w.wait - less)));
         EXPECT_TRUE(img.Painters().empty());
         QCoreApplication::processEvents();
     }
