@@ -38,8 +38,8 @@ TEST(KitGifRanges, ActiveFramesAndDrawRectangles) {
     for (const int active : {-1, 0, 1}) {
         img.SetActiveFrame(active);
         for (const cb::gfx::TRect& r : rects) {
-            SCOPED_TRACE(testing::Message() << "frame " << active << " " << r.Left << "," << r.Top << "," << r.Right
-                                            << "," << r.Bottom);
+            SCOPED_TRACE(testing::Message()
+                         << "frame " << active << " " << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom);
             QImage screen(8, 8, QImage::Format_ARGB32);
             screen.fill(Qt::white);
             {
