@@ -231,11 +231,10 @@ TEST(LabelFrames, WidthsAtTheEndsOfAnInt) {
                 l.BorderSingle = single;
                 l.Changed();
                 const TRect a = l.TextArea();
-                const std::string at =
-                    "bevel " + std::to_string(bevel) + " border " + std::to_string(border) + " single " +
-                    std::to_string(single);
-                EXPECT_TRUE(a.Left >= 0 && a.Top >= 0 && a.Left <= a.Right && a.Top <= a.Bottom &&
-                            a.Right <= 60 && a.Bottom <= 30)
+                const std::string at = "bevel " + std::to_string(bevel) + " border " + std::to_string(border) +
+                                       " single " + std::to_string(single);
+                EXPECT_TRUE(a.Left >= 0 && a.Top >= 0 && a.Left <= a.Right && a.Top <= a.Bottom && a.Right <= 60 &&
+                            a.Bottom <= 30)
                     << at;
                 EXPECT_FALSE(l.grab().toImage().isNull()) << at;
                 EXPECT_TRUE(l.LinkAt(30, 15).empty()) << at;

@@ -1,8 +1,8 @@
 #include "GfxSupport.h"
 
 #include <QPainter>
-#include <gtest/gtest.h>
 #include <climits>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace cb::gfx;
