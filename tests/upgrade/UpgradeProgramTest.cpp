@@ -480,9 +480,10 @@ TEST(UpgradeProgram, AStoppedSetThatCannotBeProvenIsLeftAsItIs) {
 }
 
 // A set put wholly in place whose journal was left (stopped before its
-// last change), then a file changed or removed by the user: nothing of the
-// old set is left to put back, so the journal ends, naming the file, which
-// stays as the user left it; later upgrades go on.
+// last change, or while its kept files went), then a file changed or
+// removed by the user: the journal ends, naming the file, which stays as
+// the user left it (going back would undo it, and nothing is left to put in
+// place); the kept files go, and later upgrades go on.
 TEST(UpgradeProgram, ASetChangedAfterItWasPutInPlaceIsEnded) {
     struct Case {
         const char* name;
@@ -503,38 +504,41 @@ TEST(UpgradeProgram, ASetChangedAfterItWasPutInPlaceIsEnded) {
          },
          "/help.txt is gone"},
     };
-    for (const Case& c : cases) {
-        for (const TFinishBy by : {TFinishBy::ProgramStart, TFinishBy::NextUpgrade}) {
-            SCOPED_TRACE(std::string(c.name) +
-                         (by == TFinishBy::ProgramStart ? ", the program at its start" : ", the next upgrade"));
-            TUpgradeFolder f;
-            ASSERT_TRUE(f.Upgrade(17).killed);  // the journal's removal
-            ASSERT_TRUE(f.HasJournal());
-            TState expected = f.New();
-            c.change(f, expected);
-            std::string message;
-            if (by == TFinishBy::ProgramStart) {
-                const cb::upgrade::TStoppedUpgradeOutcome outcome = cb::upgrade::FinishStoppedUpgrade(f.Program);
-                EXPECT_EQ(outcome.Result, cb::upgrade::TStoppedUpgrade::suFinished);
-                message = outcome.Message;
-            } else {
-                const TRun r = f.Upgrade();
-                EXPECT_EQ(r.status, 0) << r.err;
-                message = r.err;
+    // Stopped before the journal's removal, and with two kept files left.
+    for (const int stop : {17, 15})
+        for (const Case& c : cases) {
+            for (const TFinishBy by : {TFinishBy::ProgramStart, TFinishBy::NextUpgrade}) {
+                SCOPED_TRACE(std::string(c.name) +
+                             (by == TFinishBy::ProgramStart ? ", the program at its start" : ", the next upgrade") +
+                             ", stopped before change " + std::to_string(stop));
+                TUpgradeFolder f;
+                ASSERT_TRUE(f.Upgrade(stop).killed);
+                ASSERT_TRUE(f.HasJournal());
+                TState expected = f.New();
+                c.change(f, expected);
+                std::string message;
+                if (by == TFinishBy::ProgramStart) {
+                    const cb::upgrade::TStoppedUpgradeOutcome outcome = cb::upgrade::FinishStoppedUpgrade(f.Program);
+                    EXPECT_EQ(outcome.Result, cb::upgrade::TStoppedUpgrade::suFinished);
+                    message = outcome.Message;
+                } else {
+                    const TRun r = f.Upgrade();
+                    EXPECT_EQ(r.status, 0) << r.err;
+                    message = r.err;
+                }
+                EXPECT_NE(message.find("was ended with its files as they stand"), std::string::npos) << message;
+                EXPECT_NE(message.find(f.Dir.string() + c.said + "; every file was left as it is"), std::string::npos)
+                    << message;
+                EXPECT_EQ(StateOf(f.Dir), expected) << Text(StateOf(f.Dir));
+                EXPECT_FALSE(f.HasJournal());
+                // The next upgrade goes on.
+                f.Put("help.txt.uTMP", "newer help", 0644);
+                expected["help.txt"] = "0644 newer help";
+                const TRun next = f.Upgrade();
+                EXPECT_EQ(next.status, 0) << next.err;
+                EXPECT_EQ(StateOf(f.Dir), expected) << Text(StateOf(f.Dir));
             }
-            EXPECT_NE(message.find("nothing of it was left to finish or to take back: " + f.Dir.string() + c.said),
-                      std::string::npos)
-                << message;
-            EXPECT_EQ(StateOf(f.Dir), expected) << Text(StateOf(f.Dir));
-            EXPECT_FALSE(f.HasJournal());
-            // The next upgrade goes on.
-            f.Put("help.txt.uTMP", "newer help", 0644);
-            expected["help.txt"] = "0644 newer help";
-            const TRun next = f.Upgrade();
-            EXPECT_EQ(next.status, 0) << next.err;
-            EXPECT_EQ(StateOf(f.Dir), expected) << Text(StateOf(f.Dir));
         }
-    }
 }
 
 // A rename that fails on a full disk, where the journal cannot be marked
