@@ -68,6 +68,15 @@ TState Expected(const TRecordedState& s) {
 
 namespace {
 
+// A small file written plainly (tables of thousands of folders write them).
+void Write(const fs::path& path, const std::string& text, mode_t mode) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(::write(fd, text.data(), text.size()), ssize_t(text.size())) << path;
+    ::fchmod(fd, mode);
+    ::close(fd);
+}
+
 void SetModified(const fs::path& path, std::time_t when) {
     const timespec times[2] = {{when, 0}, {when, 0}};
     ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
@@ -86,8 +95,7 @@ void Rebuild(const TRecordedState& s, const fs::path& dir) {
         } else if (n.Group && groups.count(n.Group)) {
             fs::create_hard_link(groups[n.Group], path);
         } else if (n.Lines.empty()) {
-            cbtest::writeFile(path.string(), n.Text + "\n");
-            ::chmod(path.c_str(), n.Mode);
+            Write(path, n.Text + "\n", n.Mode);
             if (n.Group) groups[n.Group] = path;
             holding[n.Text] = path;
         }
@@ -108,8 +116,7 @@ void Rebuild(const TRecordedState& s, const fs::path& dir) {
             }
             text += line + "\n";
         }
-        cbtest::writeFile((dir / n.Name).string(), text);
-        ::chmod((dir / n.Name).c_str(), n.Mode);
+        Write(dir / n.Name, text, n.Mode);
         SetModified(dir / n.Name, now - 86400);
     }
 #ifdef CB_UPGRADER
@@ -131,9 +138,8 @@ cbtest::SmallFileSystem& FileSystem(int which) {
     return which == 0 ? home : other;
 }
 
-// What cp -a does to a folder of files and symbolic links: each file a new
-// inode with the mode and times of the one it copies, the names one inode
-// has still one inode's, each link a link to the same target.
+}  // namespace
+
 void CopyAsCpDoes(const fs::path& from, const fs::path& to) {
     fs::create_directories(to);
     std::map<ino_t, fs::path> copied;
@@ -148,16 +154,18 @@ void CopyAsCpDoes(const fs::path& from, const fs::path& to) {
             continue;
         } else {
             ASSERT_TRUE(S_ISREG(st.st_mode)) << source << " is no file a program folder here holds";
-            cbtest::writeFile(target.string(), cbtest::readFile(source.string()));
-            ::chmod(target.c_str(), st.st_mode & 07777);
+            std::string text;
+            const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+            char buffer[512];
+            for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+            if (fd >= 0) ::close(fd);
+            Write(target, text, st.st_mode & 07777);
             copied[st.st_ino] = target;
         }
         const timespec times[2] = {st.st_atim, st.st_mtim};
         ::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW);
     }
 }
-
-}  // namespace
 
 bool FileSystemsMounted(std::string* error) {
     for (int which : {0, 1}) {

@@ -59,6 +59,11 @@ std::string PlaceName(TPlace place);
 // to (1) are there (mounting takes root, which the tests have).
 bool FileSystemsMounted(std::string* error);
 
+// What cp -a does to a folder of files and symbolic links: each file a new
+// inode with the mode and times of the one it copies, the names one inode
+// has still one inode's, each link a link to the same target.
+void CopyAsCpDoes(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // How a folder is copied or moved: by cp -a and mv themselves, or in this
 // process as they do it (new inodes; modes, times, symbolic links and the
 // names one inode shares kept), for tables of many cases.

@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace fs = std::filesystem;
 using namespace upgradetest;
@@ -168,8 +169,7 @@ bool UpgradeStopped(const fs::path& dir, const std::string& program, int stopAt,
         cb::upgrader::PutFilesInPlace(dir.string(), program);
     } catch (const TStop&) {
         stopped = true;
-    } catch (const cb::upgrader::EUpgradeError&) {
-    }
+    } catch (const cb::upgrader::EUpgradeError&) {}
     cb::upgrader::SetStepHook({});
     return stopped;
 }
@@ -196,26 +196,25 @@ std::vector<TStopCase> Stops(const TSet& set) {
     std::vector<TStopCase> stops;
     for (const TRecordedState& s : set.States)
         if (!s.Direction().empty())
-            stops.push_back({1, "version 1, " + s.Label(), s.Direction(), [&s](const fs::path& dir) { Rebuild(s, dir); }});
+            stops.push_back(
+                {1, "version 1, " + s.Label(), s.Direction(), [&s](const fs::path& dir) { Rebuild(s, dir); }});
+    // This program's stops are made once each and copied as cp -a copies
+    // them (it knows files by their content, not by their inodes).
     const TRecordedState& start = Recorded(set.States, "start");
     for (const int fail : {0, set.FailingRename}) {
         for (int stop = fail + 1;; ++stop) {
-            const auto make = [&start, &set, stop, fail](const fs::path& dir) {
-                Rebuild(start, dir);
-                UpgradeStopped(dir, set.ProgramName, stop, fail);
-            };
             bool stopped = false;
-            const TStoppedFolder probe(
+            const auto made = std::make_shared<TStoppedFolder>(
                 [&](const fs::path& dir) {
                     Rebuild(start, dir);
                     stopped = UpgradeStopped(dir, set.ProgramName, stop, fail);
                 },
                 TPlace::InPlace, TCopyBy::ThisProcess);
             if (!stopped) break;
-            const std::string direction = JournalWay(probe.Dir());
+            const std::string direction = JournalWay(made->Dir());
             if (direction.empty()) continue;  // nothing changed yet
             stops.push_back({2, std::string("version 2, ") + (fail ? "back " : "forward ") + std::to_string(stop),
-                             direction, make});
+                             direction, [made](const fs::path& dir) { CopyAsCpDoes(made->Dir(), dir); }});
         }
     }
     return stops;
@@ -254,7 +253,10 @@ TEST(StoppedSetOneNameGone, EveryRowEndsWhole) {
                 left.erase(removed);
                 const bool copyCannotTell = stop.Version == 1 && stop.Direction == "back" && CopyCannotTell(set, left);
                 for (const TPlace place : kPlaces) {
-                    const TOutcome must = MustEnd(set, left, stop.Direction, copyCannotTell && place != TPlace::InPlace);
+                    // This program's stops are copies already (Stops).
+                    if (stop.Version == 2 && place == TPlace::Copied) continue;
+                    const TOutcome must =
+                        MustEnd(set, left, stop.Direction, copyCannotTell && place != TPlace::InPlace);
                     SCOPED_TRACE(set.DataFile + ", " + stop.Label + ", " + removed + " removed, " + PlaceName(place) +
                                  ", must end " + EndName(must.End));
                     ++rows;
@@ -294,6 +296,7 @@ TEST(StoppedSetOneNameGone, EveryRowEndsWhole) {
             }
         }
     }
+    RecordProperty("rows", rows);
     EXPECT_GT(rows, 2000);
 }
 
@@ -309,7 +312,8 @@ TEST(StoppedSetChangedByHand, AWholeSetEndsAsItStandsAndTheNextUpgradeInstalls) 
         std::function<void(const fs::path& file)> Make;
     };
     const TChange changes[] = {
-        {"edited", [](const fs::path& file) { cbtest::writeFile(file.string(), cbtest::readFile(file.string()) + "mine\n"); }},
+        {"edited",
+         [](const fs::path& file) { cbtest::writeFile(file.string(), cbtest::readFile(file.string()) + "mine\n"); }},
         {"replaced",
          [](const fs::path& file) {
              cbtest::writeFile(file.string() + ".mine", "mine\n");
@@ -334,6 +338,7 @@ TEST(StoppedSetChangedByHand, AWholeSetEndsAsItStandsAndTheNextUpgradeInstalls) 
             for (const auto& [name, hadOld] : set.Files) {
                 for (const TChange& change : changes) {
                     for (const TPlace place : kPlaces) {
+                        if (stop.Version == 2 && place == TPlace::Copied) continue;
                         SCOPED_TRACE(set.DataFile + ", " + stop.Label + ", " + name + " " + change.Name + ", " +
                                      PlaceName(place));
                         ++rows;
@@ -342,7 +347,7 @@ TEST(StoppedSetChangedByHand, AWholeSetEndsAsItStandsAndTheNextUpgradeInstalls) 
                         TState expected = StateOf(f.Dir());
                         for (auto it = expected.begin(); it != expected.end();)
                             it = EndsWith(it->first, kKept) || it->first == kJournal ? expected.erase(it)
-                                                                                      : std::next(it);
+                                                                                     : std::next(it);
                         std::string said;
                         try {
                             said = cb::upgrader::FinishInterrupted(f.Dir().string(), set.ProgramName).note;
@@ -354,8 +359,8 @@ TEST(StoppedSetChangedByHand, AWholeSetEndsAsItStandsAndTheNextUpgradeInstalls) 
                         EXPECT_EQ(StateOf(f.Dir()), expected) << Text(StateOf(f.Dir()));
                         EXPECT_FALSE(f.HasJournal());
                         // The next upgrade goes on.
-                        const std::string next = set.Files.front().first == name ? set.Files.back().first
-                                                                                 : set.Files.front().first;
+                        const std::string next =
+                            set.Files.front().first == name ? set.Files.back().first : set.Files.front().first;
                         cbtest::writeFile((f.Dir() / (next + kDownload)).string(), "newer " + next + "\n");
                         try {
                             EXPECT_EQ(cb::upgrader::PutFilesInPlace(f.Dir().string(), set.ProgramName), "");
@@ -373,6 +378,7 @@ TEST(StoppedSetChangedByHand, AWholeSetEndsAsItStandsAndTheNextUpgradeInstalls) 
             }
         }
     }
+    RecordProperty("rows", rows);
     EXPECT_GT(keptLeft, 8);  // stops 20-24 of either version, and their like in the other set
-    EXPECT_GT(rows, 300);
+    EXPECT_GT(rows, 250);
 }
