@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -574,6 +575,61 @@ TEST(UpgradeProgram, AFullDiskLeavesASetTheNextRunFinishes) {
     const cb::upgrade::TStoppedUpgradeOutcome finished = cb::upgrade::FinishStoppedUpgrade(full.Program);
     EXPECT_EQ(finished.Result, TStoppedUpgrade::suFinished) << finished.Message;
     EXPECT_EQ(StateOf(full.Dir), full.New()) << Text(StateOf(full.Dir));
+}
+
+// Two runs on one folder at once (the program started twice while a set
+// was stopped, each finishing it at its start) take turns: while one holds
+// the folder, the other waits and changes nothing, then finds the set
+// finished. The test holds the folder as a first run does.
+TEST(UpgradeProgram, TwoRunsOnOneFolderTakeTurns) {
+#ifndef CB_UPGRADER
+    FAIL() << "cubebrowser-upgrader is built with the tools";
+#else
+    TUpgradeFolder f;
+    ASSERT_TRUE(f.Upgrade(12).killed);  // half way through the renames
+    const TState stopped = StateOf(f.Dir);
+    const int held = ::open(f.Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDERR_FILENO);
+        ::execl(CB_UPGRADER, CB_UPGRADER, "--finish", f.Program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Until the kernel lists it among those waiting for a lock, or it ends.
+    const std::string waiter = "-> FLOCK  ADVISORY  WRITE " + std::to_string(pid) + " ";
+    bool waiting = false, ended = false;
+    int status = 0;
+    for (int i = 0; i < 6000 && !waiting && !ended; ++i) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        waiting = readFile("/proc/locks").find(waiter) != std::string::npos;
+        if (!waiting && !ended) ::usleep(10000);
+    }
+    EXPECT_TRUE(waiting);
+    EXPECT_FALSE(ended) << "it finished the set while another run held the folder";
+    EXPECT_EQ(StateOf(f.Dir), stopped) << Text(StateOf(f.Dir));
+    ::close(held);
+    if (!ended) ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(StateOf(f.Dir), f.New()) << Text(StateOf(f.Dir));
+#endif
+}
+
+// The tests' own step numbers (CB_UPGRADER_FULL_AT_STEP here) are whole
+// numbers from 1 up; anything else is no step at all, and the upgrade runs
+// as it does without one.
+TEST(UpgradeProgram, StepNumbersOutsideTheirRangeAreNone) {
+    for (const char* value : {"-1", "99999999999999999999", "3abc"}) {
+        SCOPED_TRACE(value);
+        TUpgradeFolder f;
+        ::setenv("CB_UPGRADER_FULL_AT_STEP", value, 1);
+        const TRun r = f.Upgrade();
+        ::unsetenv("CB_UPGRADER_FULL_AT_STEP");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(StateOf(f.Dir), f.New()) << Text(StateOf(f.Dir));
+    }
 }
 
 // The digest the upgrade program knows files by is SHA-256 as Qt computes

@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -867,6 +868,22 @@ Download OpenDownload(const std::string& folder, const std::string& name) {
 
 void SetStepHook(StepHook hook) {
     gStepHook = std::move(hook);
+}
+
+FolderLock::FolderLock(const std::string& folder) {
+    FFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FFd < 0 && errno == ENOENT) return;  // no folder: nothing in it to change
+    if (FFd < 0) throw EUpgradeError("Cannot open the folder " + folder + ": " + Reason());
+    while (::flock(FFd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        const int error = errno;
+        ::close(FFd);
+        throw EUpgradeError("Cannot hold the folder " + folder + " for the upgrade: " + Reason(error));
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (FFd >= 0) ::close(FFd);  // lets go of the lock
 }
 
 bool WaitForProgramEnd(const std::string& executable, std::chrono::milliseconds timeout) {
