@@ -617,6 +617,33 @@ TEST(UpgradeProgram, TwoRunsOnOneFolderTakeTurns) {
 #endif
 }
 
+// A command line the upgrade program does not take (the wrong number of
+// arguments, a PROGRAM that is no absolute path, a second argument that is
+// not "+", the restart parameters and the method 0 or 1) says how it is
+// used, exits 2, and leaves the folder as it was.
+TEST(UpgradeProgram, ACommandLineItDoesNotTakeChangesNothing) {
+    TUpgradeFolder f;
+    const TState before = StateOf(f.Dir);
+    const std::vector<std::vector<std::string>> lines = {
+        {},
+        {f.Program, "+/afterupgrade0", "more"},
+        {"cubebrowser", "+/afterupgrade0"},
+        {"--finish", ""},
+        {f.Program, "+"},
+        {f.Program, "/afterupgrade0"},
+        {f.Program, "+/afterupgrade2"},
+    };
+    for (const std::vector<std::string>& line : lines) {
+        std::string shown;
+        for (const std::string& a : line) shown += " [" + a + "]";
+        SCOPED_TRACE(shown);
+        const TRun r = RunUpgrader(line);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("usage: cubebrowser-upgrader PROGRAM +PARAMSn"), std::string::npos) << r.err;
+        EXPECT_EQ(StateOf(f.Dir), before);
+    }
+}
+
 // The tests' own step numbers (CB_UPGRADER_FULL_AT_STEP here) are whole
 // numbers from 1 up; anything else is no step at all, and the upgrade runs
 // as it does without one.
