@@ -1,15 +1,17 @@
 // Axes at the ends of their numbers through the chart file: what the
 // setters took is saved and read back alike, and stored points that are no
 // finite number (a file's data holds any eight bytes) read as null points
-// that no axis stretches to, drawn at 600 x 400.
+// that no axis stretches to, drawn at 600 x 400 and exported as a PDF.
 #include "chart/axis/ChartAxis.h"
 #include "chart/component/Chart.h"
 #include "chart/component/StandardSeries.h"
 #include "chart/component/StandardTools.h"
 #include "chart/series/line/LineSeries.h"
 #include "chartexport/native/NativeChartFile.h"
+#include "chartexport/pdf/PDFExportFormat.h"
 #include "chartexport/raster/ChartRaster.h"
 #include "platform/rtl/Streams.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,17 @@ void Load(TCustomAxisPanel& chart, const std::string& bytes) {
     m.WriteBuffer(bytes);
     m.SetPosition(0);
     LoadChartFromStream(chart, m);
+}
+
+// The chart drawn as a picture and written as a PDF document, whole.
+void DrawAndExport(TCustomAxisPanel& chart) {
+    EXPECT_FALSE(DrawChartImage(chart, 0, 0, 600, 400).isNull());
+    cbtest::TempDir dir;
+    const std::string file = dir.file("chart.pdf");
+    SaveChartToPDFFile(chart, file, 600, 400);
+    const std::string pdf = cbtest::readFile(file);
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
 }
 
 // Every number of an axis set to one end of its type through its setter.
@@ -99,7 +112,7 @@ TEST(AxisStoredEnds, AxesAtTheEndsReadBack) {
                 ASSERT_EQ(b.Items().Count(), 1) << i;
                 EXPECT_EQ(b.Items().ItemAt(0)->Value(), high ? kLargest : -kLargest) << i;
             }
-            EXPECT_FALSE(DrawChartImage(back, 0, 0, 600, 400).isNull());
+            DrawAndExport(back);
         }
 }
 
@@ -126,7 +139,9 @@ TEST(AxisStoredEnds, StoredPointsThatAreNoNumberReadAsNullPoints) {
             char mark[8], value[8];
             std::memcpy(mark, &kMark, 8);
             std::memcpy(value, &bad, 8);
-            const std::size_t at = bytes.find(std::string(mark, 8));
+            // The point's bytes in the series' data (the axes hold the value
+            // as their automatic limit too).
+            const std::size_t at = bytes.find(std::string(mark, 8), bytes.find("Data"));
             ASSERT_NE(at, std::string::npos);
             bytes.replace(at, 8, std::string(value, 8));
 
@@ -144,7 +159,7 @@ TEST(AxisStoredEnds, StoredPointsThatAreNoNumberReadAsNullPoints) {
                 }
             ASSERT_GE(empty, 0) << bad << " x " << x;
             EXPECT_EQ((x ? read->XValues() : read->YValues()).Value(empty), 0);
-            EXPECT_FALSE(DrawChartImage(back, 0, 0, 600, 400).isNull());
+            DrawAndExport(back);
             for (TChartAxis* a : {&back.LeftAxis(), &back.BottomAxis()}) {
                 EXPECT_TRUE(std::isfinite(a->WorkingMaximum())) << bad;
                 EXPECT_LT(a->LabelList().size(), 100u) << bad;
@@ -171,7 +186,7 @@ TEST(AxisStoredEnds, LogarithmicAxisToTheTopOfTheDoubleRange) {
     TChart back;
     back.resize(600, 400);
     Load(back, Saved(chart, false));
-    EXPECT_FALSE(DrawChartImage(back, 0, 0, 600, 400).isNull());
+    DrawAndExport(back);
     EXPECT_LE(back.LeftAxis().LabelList().size(), 10000u);
 }
 
