@@ -103,17 +103,21 @@ void TChartAxis::PlaceInRect(TRect& r, bool shrinkIt) {
         FPosTitle = FSettings.OtherSide ? r.Right : r.Left;
         return;
     }
-    const TRect full = r;
-    if (FTitle->Visible() && !FTitle->Caption().empty()) {
+    const bool title = FTitle->Visible() && !FTitle->Caption().empty();
+    if (title) {
         shrink(*this, r, TextThickness(FTitle->Font(), FTitle->Angle(), FSettings.TitleSize, &FTitle->Caption()));
-        FPosTitle = ApplyPositionPercent(EdgeOfRect(r), full);
+        FPosTitle = EdgeOfRect(r);
     }
     if (Labels()) {
         shrink(*this, r, LabelsThickness());
-        FPosLabels = ApplyPositionPercent(EdgeOfRect(r), full);
+        FPosLabels = EdgeOfRect(r);
     }
     const int rest = (FChart ? FChart->WallSizeOfAxis(this) : 0) + LineAndTicksThickness();
     if (rest > 0) shrink(*this, r, rest);
+    // Moved with the line, by the share of the rectangle the line is moved
+    // by when it is drawn.
+    if (title) FPosTitle = ApplyPositionPercent(FPosTitle, r);
+    if (Labels()) FPosLabels = ApplyPositionPercent(FPosLabels, r);
 }
 
 unsigned TChartAxis::DepthLabelAlign() const {
@@ -186,8 +190,12 @@ void TChartAxis::PlaceAndDrawLabel(int pixel, const std::string& text, const TAx
         if (!FAlternateToggle) {
             if (FSettings.Horizontal)
                 across += FSettings.OtherSide ? -c.FontHeight() : c.FontHeight();
-            else
-                across += FSettings.OtherSide ? MaxLabelWidth() : -MaxLabelWidth();
+            else {
+                // Measured once a drawing: the widest label may take a pass
+                // over every point.
+                if (FAlternateWidth < 0) FAlternateWidth = MaxLabelWidth();
+                across += FSettings.OtherSide ? FAlternateWidth : -FAlternateWidth;
+            }
         }
         FAlternateToggle = !FAlternateToggle;
     }
@@ -529,6 +537,7 @@ void TChartAxis::Draw(bool placeLine) {
             DrawTitle(TitlePositionShown(), FCenterPixel);
     }
     FAlternateToggle = FSettings.Horizontal;
+    FAlternateWidth = -1;
     ComputeLabels();
     // Labels in a row at one pixel lie on one another: only the last of them
     // is drawn, so an axis draws a label per pixel at most.

@@ -264,8 +264,15 @@ int TAxisPanel::WidestSeriesLabel() {
     return w;
 }
 
+int TAxisPanel::WidestMarkOfSeries() {
+    int w = 0;
+    for (TChartSeries* s : FSeriesList->Items())
+        if (s->Active()) w = std::max(w, s->WidestMarkText());
+    return w;
+}
+
 std::string TAxisPanel::MarkTextOfPoint(TChartSeries* series, int index) {
-    return series->ValueText(index);
+    return series->BuildMarkText(index);
 }
 
 int TAxisPanel::NumPages() const {
@@ -275,7 +282,8 @@ int TAxisPanel::NumPages() const {
         int m = 0;
         for (TChartSeries* s : FSeriesList->Items())
             if (s->Active() && s->IsLinkedToAxis(axis)) m = std::max(m, s->PointCount());
-        return m <= 0 ? 1 : (m + MaxPointsPerPage() - 1) / MaxPointsPerPage();
+        const int per = MaxPointsPerPage();
+        return m <= 0 ? 1 : m / per + (m % per != 0);  // ceil(m / per) for any per
     };
     if (first->YMandatory()) return std::max(pagesOf(FTopAxis), pagesOf(FBottomAxis));
     return std::max(pagesOf(FLeftAxis), pagesOf(FRightAxis));

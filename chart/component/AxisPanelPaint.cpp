@@ -44,13 +44,13 @@ void TAxisPanel::LayOutAxes() {
         a->RefreshRange();
     }
     PlaceAxisEnds();
-    // The top label of an automatic axis is measured with the others; once
-    // the axes have their pixels it may need another increment.
-    auto raiseMaxima = [this] {
+    // The end labels of an automatic axis are measured with the others; once
+    // the axes have their pixels they may need another increment.
+    auto extendToLabels = [this] {
         for (int i = 0; i < FAxes->Count(); ++i)
-            if ((*FAxes)[i]->IsShown()) (*FAxes)[i]->RaiseMaximumToLabel();
+            if ((*FAxes)[i]->IsShown()) (*FAxes)[i]->ExtendRangeToLabels();
     };
-    raiseMaxima();
+    extendToLabels();
     TRect r = ChartRect();
     for (int j = 0; j < FAxes->Count(); ++j) {
         TChartAxis* a = (*FAxes)[j];
@@ -64,7 +64,7 @@ void TAxisPanel::LayOutAxes() {
     SetChartRect(r);
     NormalizeChartRect();
     PlaceAxisEnds();
-    raiseMaxima();
+    extendToLabels();
 }
 
 void TAxisPanel::ComputeSeriesDepths() {

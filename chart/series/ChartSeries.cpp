@@ -8,6 +8,7 @@
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotResources.h"
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
 
@@ -322,6 +323,10 @@ bool TChartSeries::UpdateMouseHover(int x, int y) {
 }
 
 // --- depth, visible and page ranges ---
+
+void TChartSeries::SetZOrder(int z) {
+    StoreIntegerAndRepaint(FSettings.ZOrder, std::clamp(z, kZOrderRange.Low, kZOrderRange.High));
+}
 
 void TChartSeries::AssignZOrder() {
     TSeriesChart* c = ParentChart();

@@ -56,6 +56,17 @@ bool TSeriesOnAxes::ShowsDateTime(const TChartAxis& axis) const {
     return false;
 }
 
+int TSeriesOnAxes::WidestMarkLabel(const TChartAxis& axis) {
+    int widest = 0;
+    for (int i = 0; i < FChart.NumberOfSeries(); ++i) {
+        TChartSeries* s = FChart.SeriesAt(i);
+        if (!s->Active() || !s->IsLinkedToAxis(&axis)) continue;
+        for (int index = 0; index < s->PointCount(); ++index)
+            widest = std::max(widest, FChart.MultiLineTextWidth(FChart.MarkTextOfPoint(s, index)));
+    }
+    return widest;
+}
+
 std::vector<TChartAxis::TSeriesLabel> TSeriesOnAxes::SeriesLabelTexts(TChartAxis& axis, TAxisLabelStyle style) {
     std::vector<TChartAxis::TSeriesLabel> labels;
     std::vector<TChartSeries*> linked;
