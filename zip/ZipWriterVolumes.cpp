@@ -126,7 +126,8 @@ void TZipWriter::StartVolumes(TBuild& b) {
         b.VolumeRoom = MultiZipInfo.FirstBlockSize;
         CreateBlock(b);
     } else {
-        b.VolumeRoom = FreeSpace(b.ArchiveName) - MultiZipInfo.SaveOnFirstDisk;
+        // Keeping less than nothing free keeps nothing.
+        b.VolumeRoom = FreeSpace(b.ArchiveName) - std::max<std::int64_t>(MultiZipInfo.SaveOnFirstDisk, 0);
         CreateSpanVolume(b, b.ArchiveName);
     }
     b.NewEnd.EntriesThisDisk = 0;

@@ -146,7 +146,11 @@ TEST(ZipVolumeConcurrency, TwoBuildsOfOneArchiveEachGoInWhole) {
     ASSERT_TRUE(disk.mounted()) << disk.error();
     const TFixture f = MakeFixture(disk.file("fixture/"));
     ASSERT_GT(f.LongerFiles.size(), f.ShorterFiles.size() + 2) << Names(f.LongerFiles);
-    enum class TOrder { LongerFirst, ShorterFirst, AtOnce };
+    enum class TOrder {
+        LongerFirst,
+        ShorterFirst,
+        AtOnce
+    };
     const std::pair<const char*, TOrder> rows[] = {{"the longer set first", TOrder::LongerFirst},
                                                    {"the shorter set first", TOrder::ShorterFirst},
                                                    {"at once", TOrder::AtOnce},
