@@ -59,21 +59,8 @@ void TZipWriter::AddFile(const std::string& fileName, const std::string& storedN
 }
 
 void TZipWriter::Assign(const TZipWriter& s) {
-    FZipName = s.FZipName;
-    FDestDir = s.FDestDir;
-    FRootDir = s.FRootDir;
-    FSortMode = s.FSortMode;
-    FFilesList = s.FFilesList;
-    IncompleteZipMode = s.IncompleteZipMode;
-    KeepZipOpen = s.KeepZipOpen;
-    DoProcessMessages = s.DoProcessMessages;
-    OnFilePercentDone = s.OnFilePercentDone;
-    OnTotalPercentDone = s.OnTotalPercentDone;
-    OnSkippingFile = s.OnSkippingFile;
-    OnInCompleteZip = s.OnInCompleteZip;
-    OnGetNextDisk = s.OnGetNextDisk;
-    OnPromptForDisk = s.OnPromptForDisk;
-    OnProcessMessages = s.OnProcessMessages;
+    if (&s == this) return;
+    TZipReader::Assign(s);
     PackLevel = s.PackLevel;
     Recurse = s.Recurse;
     Dispose = s.Dispose;

@@ -89,8 +89,7 @@ TEST(ZipDoors, WriterSettingsAtTheirEnds) {
          [&](TZipWriter& z) { z.Password.assign(binaryPassword.begin(), binaryPassword.end()); },
          "data.txt 8 1 5000 -"},
         {"stored name of one byte", [&](TZipWriter& z) { z.AddFile(source, "n"); }, "n 8 0 5000 -"},
-        {"stored name of 65535 bytes", [&](TZipWriter& z) { z.AddFile(source, longName); },
-         longName + " 8 0 5000 -"},
+        {"stored name of 65535 bytes", [&](TZipWriter& z) { z.AddFile(source, longName); }, longName + " 8 0 5000 -"},
         {"stored name of 65536 bytes", [&](TZipWriter& z) { z.AddFile(source, tooLong); },
          "raised: longer than 65535 bytes"},
         {"a name of 65536 bytes given at the start of the file",
@@ -228,9 +227,9 @@ TEST(ZipDoors, DatesAtTheEndsOfTheStamp) {
         {0, 1980},
         {-1, 1980},
         {315532800 + 86400 * 2, 1980},  // 3 January 1980
-        {4102444799 - 86400, 2099},  // 30 December 2099
-        {4354819199, 2099},          // 31 December 2107
-        {253402300799, 2099},        // 9999
+        {4102444799 - 86400, 2099},     // 30 December 2099
+        {4354819199, 2099},             // 31 December 2107
+        {253402300799, 2099},           // 9999
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.time);
@@ -260,15 +259,15 @@ TEST(ZipDoors, DatesAtTheEndsOfTheStamp) {
     std::time_t t;
     EXPECT_FALSE(DosDateTimeToUnix(0, t));
     EXPECT_TRUE(DosDateTimeToUnix(CheckDosDateTime(0), t));
-    for (const auto& [part, whole, want] : std::vector<std::tuple<std::int64_t, std::int64_t, int>>{
-             {kI64Max, kI64Max, 100},
-             {kI64Min, kI64Max, 0},
-             {kI64Max, 1, 100},
-             {1, kI64Max, 0},
-             {5, 0, 0},
-             {5, kI64Min, 0},
-             {1, 3, 33},
-             {2, 3, 67}})
+    for (const auto& [part, whole, want] :
+         std::vector<std::tuple<std::int64_t, std::int64_t, int>>{{kI64Max, kI64Max, 100},
+                                                                  {kI64Min, kI64Max, 0},
+                                                                  {kI64Max, 1, 100},
+                                                                  {1, kI64Max, 0},
+                                                                  {5, 0, 0},
+                                                                  {5, kI64Min, 0},
+                                                                  {1, 3, 33},
+                                                                  {2, 3, 67}})
         EXPECT_EQ(Percentage(part, whole), want) << part << " of " << whole;
 }
 
@@ -537,7 +536,9 @@ TEST(ZipDoors, CompressorAndCipherAtTheirEnds) {
                 at += n;
                 return n;
             },
-            [&](const std::uint8_t* buffer, std::size_t count) { out.append(reinterpret_cast<const char*>(buffer), count); },
+            [&](const std::uint8_t* buffer, std::size_t count) {
+                out.append(reinterpret_cast<const char*>(buffer), count);
+            },
             false);
         EXPECT_EQ(Inflate(out, data.size()), data);
     }
