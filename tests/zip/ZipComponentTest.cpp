@@ -62,9 +62,9 @@ TEST(ZipComponent, DefaultsSetterRulesAndAssign) {
         bool storePaths, relativePaths, storeVolumes, recurse;
     };
     const Step steps[] = {
-        {"StoreVolumes on", true, false, true, false},  {"StorePaths off", false, false, false, false},
-        {"RelativePaths on", true, true, false, true},  {"StoreVolumes on", true, true, true, true},
-        {"StorePaths off", false, false, false, true},  {"RelativePaths off", false, false, false, true},
+        {"StoreVolumes on", true, false, true, false}, {"StorePaths off", false, false, false, false},
+        {"RelativePaths on", true, true, false, true}, {"StoreVolumes on", true, true, true, true},
+        {"StorePaths off", false, false, false, true}, {"RelativePaths off", false, false, false, true},
     };
     TZipWriter rules;
     for (const Step& step : steps) {
@@ -125,8 +125,8 @@ TEST(ZipComponent, DefaultsSetterRulesAndAssign) {
     EXPECT_EQ(copy.FilesList(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(copy.PackLevel, 9);
     EXPECT_TRUE(copy.Recurse && copy.Dispose && copy.Store83Names && copy.SkipIfArchiveBitNotSet &&
-                copy.ResetArchiveBitOnZip && copy.AddDirEntriesOnRecurse && copy.StorePaths() &&
-                copy.RelativePaths() && copy.StoreVolumes());
+                copy.ResetArchiveBitOnZip && copy.AddDirEntriesOnRecurse && copy.StorePaths() && copy.RelativePaths() &&
+                copy.StoreVolumes());
     EXPECT_EQ(copy.ZipAction, TZipAction::zaFreshen);
     EXPECT_EQ(copy.MultiMode(), TMultiMode::mmBlocks);
     EXPECT_EQ(copy.MultiZipInfo.BlockSize, 1000);
@@ -146,9 +146,9 @@ TEST(ZipComponent, DefaultsSetterRulesAndAssign) {
     copy.OnUpdate(TUpdateAction::uaKeeping, 0);
     copy.OnSkippingFile(TSkipReason::srNoOverwrite, "", 0, flag);
     copy.OnBadCRC(0, 0, 0);
-    EXPECT_EQ(fired, (std::vector<std::string>{"OnStartZip", "OnStartZipInfo", "OnEndZip", "OnDisposeFile",
-                                               "OnDeleteEntry", "OnNoSuchFile", "OnZipComplete", "OnUpdate",
-                                               "OnSkippingFile", "OnBadCRC"}));
+    EXPECT_EQ(fired,
+              (std::vector<std::string>{"OnStartZip", "OnStartZipInfo", "OnEndZip", "OnDisposeFile", "OnDeleteEntry",
+                                        "OnNoSuchFile", "OnZipComplete", "OnUpdate", "OnSkippingFile", "OnBadCRC"}));
 }
 
 // A name that ends in "?" asks for the file (or folder) through the
@@ -158,8 +158,7 @@ TEST(ZipComponent, DefaultsSetterRulesAndAssign) {
 TEST(ZipComponent, NamesThatAskForAChoice) {
     cbtest::TempDir dir;
     TZipReader reader;
-    EXPECT_NE(ErrorOf([&] { reader.SetZipName(dir.file("?")); }).find("OnSelectZipName is not set"),
-              std::string::npos);
+    EXPECT_NE(ErrorOf([&] { reader.SetZipName(dir.file("?")); }).find("OnSelectZipName is not set"), std::string::npos);
     EXPECT_EQ(reader.ZipName(), "");
     std::vector<std::string> asked;
     std::string answer = dir.file("chosen.zip");
