@@ -124,6 +124,9 @@ void CommitSet(
 // Returns the number removed.
 int RemoveStaleTempFiles(const std::string& fileName, std::vector<std::string>* said = nullptr);
 
+// On SIGINT, SIGTERM and SIGHUP the temporary files of writers that are still
+// open are removed before the signal ends the process as it would have.
+// SIGXFSZ is ignored: a write past the file-size limit is an error.
 void InstallTempFileCleanupOnSignals();
 
 }  // namespace cb::rtl
