@@ -1234,7 +1234,6 @@ TEST(NativeChartFile, EveryStoredPropertyAtItsEndsComesBackAndDraws) {
         // titles and labels of a thousand pixels, with their effects, on
         // every point of every series) is read too: its drawing stops at
         // the deadline.
-        const bool asMade = what.starts_with("as made");
         try {
             LoadChartObjects(*chart, stored);
         } catch (const ChartException& e) {
@@ -1259,11 +1258,10 @@ TEST(NativeChartFile, EveryStoredPropertyAtItsEndsComesBackAndDraws) {
                 }
                 for (int i = 0; i < back.NumberOfSeries(); ++i)
                     EXPECT_EQ(back.SeriesAt(i)->PointCount(), points[std::size_t(i)]) << back.SeriesAt(i)->Name();
-                (void)DrawChartImage(back, 0, 0, 240, 160);
-                // As made, a cursor tool is drawn on the dates' axes and
-                // drawing moves it (left open): its position is not compared.
-                const std::string moved = asMade ? "TCursorTool Tool1: XValue TCursorTool Tool1: YValue " : "";
-                EXPECT_EQ(Differences(All(back), now), moved);
+                // Compared as read: a drawing cut short at its deadline
+                // leaves what drawing sets (a pointer's gradient takes the
+                // colour of the last point drawn) wherever it stopped.
+                EXPECT_EQ(Differences(All(back), now), "");
                 SettingsWalk same;
                 same.Chart(*chart, back);
                 for (const SettingsPair& p : same.pairs)
@@ -1271,6 +1269,7 @@ TEST(NativeChartFile, EveryStoredPropertyAtItsEndsComesBackAndDraws) {
                         EXPECT_TRUE(std::count(p.same.begin(), p.same.end(), int(f)) ||
                                     std::count(p.skip.begin(), p.skip.end(), int(f)))
                             << p.where << ": field " << f << " differs after loading";
+                (void)DrawChartImage(back, 0, 0, 240, 160);
             }
         }
         // The axis panel, with the same series and tools.
