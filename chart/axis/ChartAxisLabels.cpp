@@ -3,6 +3,7 @@
 #include "chart/axis/ChartAxis.h"
 
 #include "chart/axis/AxisChart.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "platform/rtl/DateTime.h"
@@ -289,7 +290,7 @@ int TChartAxis::MaxLabelWidth() const {
     if (!FChart) return 0;
     if (FItems.Count() > 0) {
         int w = 0;
-        for (int i = 0; i < FItems.Count(); ++i) {
+        for (int i = 0; i < FItems.Count() && !DrawTimeIsUp(); ++i) {
             TAxisItem* it = FItems.ItemAt(i);
             if (FChart->Canvas() && FChart->Canvas()->ReferenceCanvas()) FChart->Canvas()->AssignFont(it->Font());
             w = std::max(w, FChart->MultiLineTextWidth(it->Text()));
@@ -409,6 +410,7 @@ void TChartAxis::linearLabels(double i, int k) {
         return;
     }
     const double m = FMinWork >= 0 ? (FMinWork - 1e-12) / (1 + 1e-12) : FMinWork;
+<<<<<<< HEAD
     if (!calendar) {
         for (int steps = 0; steps < 100000; ++steps) {
             const double x = label(steps);
@@ -418,6 +420,9 @@ void TChartAxis::linearLabels(double i, int k) {
         return;
     }
     for (int guard = 0; v >= m && guard < 100000; ++guard) {
+=======
+    for (int guard = 0; v >= m && guard < 100000 && !DrawTimeIsUp(); ++guard) {
+>>>>>>> cdraw
         emitValueLabel(v);
         const double before = v;
         StepLabelValue(v, true, k, i);
@@ -454,7 +459,7 @@ void TChartAxis::logLabels() {
         const double most = MostLabelSteps(FStartPixel, FEndPixel);
         double m = 1;
         while (powers / m >= most) m = NextNiceStep(m);
-        for (int j = 0;; ++j) {
+        for (int j = 0; !DrawTimeIsUp(); ++j) {
             const double x = j == 0 ? v : std::pow(b, logV + j * m);
             if (!(x <= FMaxWork)) break;
             if (x >= FMinWork) {
@@ -466,7 +471,7 @@ void TChartAxis::logLabels() {
             double d = std::pow(b, std::log(v) / logB - 1);
             while (d > 0 && (FMaxWork - v) / d >= most && !std::isinf(d)) d = NextNiceStep(d);
             if (d > 0 && !std::isinf(d))
-                for (double x = v; x <= FMaxWork; x += d) {
+                for (double x = v; x <= FMaxWork && !DrawTimeIsUp(); x += d) {
                     if (x >= FMinWork) emitValueLabel(x);
                     if (!(x + d > x)) break;
                 }
@@ -478,7 +483,7 @@ void TChartAxis::logLabels() {
 bool TChartAxis::eventLabels() {
     double v = FMinWork;
     bool stop = true;
-    for (int index = 0; index <= 2000; ++index) {
+    for (int index = 0; index <= 2000 && !DrawTimeIsUp(); ++index) {
         FChart->OnGetNextAxisLabel(this, index, v, stop);
         if (stop) return index > 0;
         // A value that is no number lies in no band: it ends the labels.
@@ -496,6 +501,7 @@ void TChartAxis::seriesLabels(TAxisLabelStyle style) {
     IAxisSeries* series = seriesOnAxes();
     if (!series) return;
     for (const auto& [value, text] : series->SeriesLabelTexts(*this, style)) {
+        if (DrawTimeIsUp()) break;
         if (value < FMinWork || value > FMaxWork) continue;
         const int p = PixelOfValue(value);
         if (!FSettings.TickOnLabelsOnly) recordTick(p);
@@ -528,7 +534,7 @@ void TChartAxis::depthTitleLabels() {
     const double hi = std::min(std::trunc(FMaxWork), double(std::numeric_limits<int>::max()));
     double step = 1;
     while ((hi - lo) / step >= kMaxLabelSteps) step = NextNiceStep(step);
-    for (double slot = lo; slot <= hi; slot += step) {
+    for (double slot = lo; slot <= hi && !DrawTimeIsUp(); slot += step) {
         const int j = int(slot);
         const int pixel = VerticalPixelOfValue(FMaxWork - j - 0.5);
         if (!FSettings.TickOnLabelsOnly || Labels()) recordTick(pixel);
@@ -544,7 +550,7 @@ void TChartAxis::ComputeLabels() {
     FTickPositions.clear();
     if (!FChart) return;
     if (FItems.Count() > 0) {
-        for (int n = 0; n < FItems.Count(); ++n) {
+        for (int n = 0; n < FItems.Count() && !DrawTimeIsUp(); ++n) {
             TAxisItem* it = FItems.ItemAt(n);
             if (it->Value() < FSettings.Minimum || it->Value() > FSettings.Maximum) continue;
             const int pixel = PixelOfValue(it->Value());

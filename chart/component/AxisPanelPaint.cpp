@@ -3,6 +3,7 @@
 #include "chart/component/AxisPanel.h"
 
 #include "chart/canvas/PlotCanvas3D.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/series/ChartSeries.h"
 #include "platform/gfx/Canvas.h"
@@ -164,9 +165,9 @@ void TAxisPanel::DrawOneSeries(TChartSeries* series) {
                 for (auto it = items.end(); it != self;) visit(*--it);
         };
         if (series->DrawsAscending())
-            for (int i = first; i <= last; ++i) drawIndex(i);
+            for (int i = first; i <= last && !DrawTimeIsUp(); ++i) drawIndex(i);
         else
-            for (int i = last; i >= first; --i) drawIndex(i);
+            for (int i = last; i >= first && !DrawTimeIsUp(); --i) drawIndex(i);
     }
     if (clip) c->RemoveClip();
     for (TChartSeries* m : drawn) {

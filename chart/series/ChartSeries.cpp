@@ -4,6 +4,7 @@
 #include "chart/series/PlotSeriesSource.h"
 
 #include "chart/axis/ChartAxis.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotResources.h"
@@ -419,9 +420,9 @@ std::pair<int, int> TChartSeries::PageRange() const {
 void TChartSeries::DrawVisiblePoints() {
     if (FFirstVisible < 0) return;
     if (DrawsAscending())
-        for (int i = FFirstVisible; i <= FLastVisible; ++i) DrawPoint(i);
+        for (int i = FFirstVisible; i <= FLastVisible && !DrawTimeIsUp(); ++i) DrawPoint(i);
     else
-        for (int i = FLastVisible; i >= FFirstVisible; --i) DrawPoint(i);
+        for (int i = FLastVisible; i >= FFirstVisible && !DrawTimeIsUp(); --i) DrawPoint(i);
 }
 
 void TChartSeries::FireBeforeDrawValues() {

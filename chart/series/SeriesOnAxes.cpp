@@ -1,5 +1,6 @@
 #include "chart/series/SeriesOnAxes.h"
 
+#include "chart/core/DrawDeadline.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesChart.h"
 
@@ -80,7 +81,7 @@ std::vector<TChartAxis::TSeriesLabel> TSeriesOnAxes::SeriesLabelTexts(TChartAxis
         last = std::max(last, s->LastVisible());
     }
     if (first == -1) return labels;
-    for (int index = first; index <= last; ++index) {
+    for (int index = first; index <= last && !DrawTimeIsUp(); ++index) {
         std::string text;
         double value = 0;
         bool found = false;
