@@ -410,19 +410,15 @@ void TChartAxis::linearLabels(double i, int k) {
         return;
     }
     const double m = FMinWork >= 0 ? (FMinWork - 1e-12) / (1 + 1e-12) : FMinWork;
-<<<<<<< HEAD
     if (!calendar) {
-        for (int steps = 0; steps < 100000; ++steps) {
+        for (int steps = 0; steps < 100000 && !DrawTimeIsUp(); ++steps) {
             const double x = label(steps);
             if (!(x >= m)) break;
             emitValueLabel(x);
         }
         return;
     }
-    for (int guard = 0; v >= m && guard < 100000; ++guard) {
-=======
     for (int guard = 0; v >= m && guard < 100000 && !DrawTimeIsUp(); ++guard) {
->>>>>>> cdraw
         emitValueLabel(v);
         const double before = v;
         StepLabelValue(v, true, k, i);
