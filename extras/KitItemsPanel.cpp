@@ -164,7 +164,8 @@ void TKitItemsPanel::GrowOrRepaint() {
 }
 
 QSize TKitItemsPanel::sizeHint() const {
-    const int length = FItems.Empty() || FItemHeight <= 0 ? 0 : FItems.Count() * FItemHeight;
+    const long long want = FItems.Empty() || FItemHeight <= 0 ? 0 : (long long)FItems.Count() * FItemHeight;
+    const int length = int(std::min<long long>(want, QWIDGETSIZE_MAX));
     if (FOrientation == poVertical) return {100, std::max(length, 16)};
     return {std::max(length, 16), 50};
 }
@@ -226,8 +227,10 @@ void TKitItemsPanel::paintEvent(QPaintEvent*) {
             break;
         }
         c.Font().Assign(*FFont);
-        r.Left += c.TextWidth(" ");
-        r.Right -= c.TextWidth("  ");
+        // The text's inset saturates, as cells of the extreme heights reach
+        // the ends of the ints.
+        r.Left = int(std::clamp<long long>((long long)r.Left + c.TextWidth(" "), INT_MIN, INT_MAX));
+        r.Right = int(std::clamp<long long>((long long)r.Right - c.TextWidth("  "), INT_MIN, INT_MAX));
         if (look != TLook::Normal && FHotTrack) c.Font().SetColor(FHotTrackColor);
         unsigned flags = kTextFlags;
         if (FAlignment == taRightJustify)
@@ -242,9 +245,9 @@ void TKitItemsPanel::paintEvent(QPaintEvent*) {
         TRect r = GetItemRect(i);
         if (i == count - 1) {
             if (FOrientation == poVertical)
-                r.Bottom += remainder;
+                r.Bottom = int(std::min<long long>((long long)r.Bottom + remainder, INT_MAX));
             else
-                r.Right += remainder;
+                r.Right = int(std::min<long long>((long long)r.Right + remainder, INT_MAX));
         }
         drawCell(i, r, TLook::Normal);
     }

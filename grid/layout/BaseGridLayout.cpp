@@ -6,7 +6,10 @@
 
 #include "grid/draw/GridScrollBar.h"
 
+#include <QRegion>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace cb::grid {
 
@@ -162,6 +165,13 @@ void TBaseGrid::SetSize(TGridAxisKind kind, int index, int size) {
     SizesChanged(kind);
 }
 
+void TBaseGrid::GrowSizes(TGridAxisKind kind, int delta) {
+    if (delta == 0) return;
+    Refs(kind).Axis.Sizes.Grow(delta);
+    SizesChanged(kind);
+    PlaceCellControls();
+}
+
 int TBaseGrid::ColWidths(int col) const {
     return col >= 0 && col < ColCount() ? FColAxis.Sizes[size_t(col)] : FDefaultColWidth;
 }
@@ -251,16 +261,37 @@ void TBaseGrid::PlaceCellControls() {
     if (!RepaintAllowed()) return;
     FPlacingControls = true;
     std::vector<const QWidget*> placed;
+    const TRect area = CellArea();
+    // A control stands on its cell's whole merged range while any cell of
+    // the range shows, the cell holding it scrolled away or not; what lies
+    // under the fixed cells or beyond the cells is not shown, as the
+    // range's painting is clipped there.
+    const auto place = [&](QWidget* control, TGridCoord base) {
+        if (!control || std::find(placed.begin(), placed.end(), control) != placed.end()) return;
+        const TRect cell = GetMergedCellRect(base.X, base.Y);
+        if (cell.Right <= cell.Left || cell.Bottom <= cell.Top) return;
+        const QRect want(cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top);
+        if (control->geometry() != want) control->setGeometry(want);
+        const int left = base.X >= FixedCols() ? FixedWidth() : 0;
+        const int top = base.Y >= FixedRows() ? FixedHeight() : 0;
+        const QRect shown = want.intersected(QRect(left, top, area.Right - left, area.Bottom - top));
+        if (shown == want) {
+            if (!control->mask().isEmpty()) control->clearMask();
+        } else {
+            const QRegion mask(shown.translated(-want.topLeft()));
+            if (control->mask() != mask) control->setMask(mask);
+        }
+        placed.push_back(control);
+    };
     if (FCellObjects > 0)
         VisitCellsInView([&](int c, int r) {
-            const TCellProperties* p = CellProps(c, r);
-            QWidget* control = p ? p->Control.data() : nullptr;
-            if (!control) return false;
-            const TRect cell = GetMergedCellRect(c, r);
-            if (cell.Right <= cell.Left || cell.Bottom <= cell.Top) return false;
-            const QRect want(cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top);
-            if (control->geometry() != want) control->setGeometry(want);
-            placed.push_back(control);
+            const TGridCoord b = FindBaseCell(c, r);
+            const TCellProperties* own = CellProps(c, r);
+            place(own ? own->Control.data() : nullptr, b);
+            if (b.X != c || b.Y != r) {
+                const TCellProperties* range = CellProps(b.X, b.Y);
+                place(range ? range->Control.data() : nullptr, b);
+            }
             return false;
         });
     // The others keep their corner at zero size; those no cell holds any
@@ -464,13 +495,15 @@ bool TBaseGrid::SelectCell(int col, int row) {
 // Geometry
 
 TRect TBaseGrid::GetPlainCellRect(int col, int row) const {
-    int left = FColAxis.Pos(col);
-    int top = FRowAxis.Pos(row);
-    int w = ColWidths(col);
-    int h = RowHeights(row);
+    std::int64_t left = FColAxis.Pos(col);
+    std::int64_t top = FRowAxis.Pos(row);
     if (col >= FixedCols()) left = left - FColAxis.Pos(FLeftCol) + FixedWidth();
     if (row >= FixedRows()) top = top - FRowAxis.Pos(FTopRow) + FixedHeight();
-    return {left, top, left + w, top + h};
+    // Edges of cells of any size held far beyond every screen, so that the
+    // sums painting and hit tests make with them stay within int.
+    static constexpr std::int64_t kFar = std::int64_t(1) << 30;
+    const auto held = [](std::int64_t v) { return int(std::clamp(v, -kFar, kFar)); };
+    return {held(left), held(top), held(left + ColWidths(col)), held(top + RowHeights(row))};
 }
 
 TRect TBaseGrid::GetMergedCellRect(int col, int row) const {

@@ -9,6 +9,7 @@
 #include "grid/util/TextUtils.h"
 
 #include "platform/os/RegistryIniFile.h"
+#include "platform/rtl/BoundedStep.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -19,7 +20,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <unordered_map>
 
@@ -145,8 +148,9 @@ TSize TGridSizer::MeasureContentWith(TCanvas& canvas, int col, int row, bool wra
     const TCellTextKind kind = g.TextKindOf(text);
     if (kind == ctkFormula) text = CutText(g.EvaluateCellText(col, row), kMaxDrawnCellBytes);
     if (kind == ctkWideText) text = QString::fromStdU16String(DecodeWideText(text)).toStdString();
-    const int mx = g.TextMargin.X;
-    const int my = g.TextMargin.Y;
+    const TPoint margin = HeldTextMargin(g);
+    const int mx = margin.X;
+    const int my = margin.Y;
     TSize size{0, 0};
     if (kind == ctkRichText) {
         const int w = wrap ? g.ColWidths(g.DisplColIndex(col)) - 2 * mx - 4 : -1;
@@ -221,7 +225,7 @@ public:
             if (key.Style != 0) f.SetStyle(key.Style);
             if (key.Size != 0) f.SetSize(key.Size);
             if (key.Name) f.SetName(*key.Name);
-            if (zoom != 0) f.SetSize(f.Size() + zoom);
+            AddZoomStep(f, zoom);
         }
         slot = {key, canvas.get()};
         return *canvas;
@@ -261,6 +265,9 @@ std::vector<int> TGridSizer::MeasureColumnWidths(int first, int last) {
     const bool propertyLook = !g.OnGetCellColor && !g.ActiveCellShow();
     TMeasureFonts fonts;
     TCanvas custom;
+    const std::int64_t lines = 2 * std::int64_t(g.GridLineWidth());
+    const int mx = HeldTextMargin(g).X;
+    std::vector<std::int64_t> most(largest.size(), 0);
     const int fixedCols = g.FixedCols();
     const int fixedRows = g.FixedRows();
     // Row by row, as the cells are stored.
@@ -278,15 +285,15 @@ std::vector<int> TGridSizer::MeasureColumnWidths(int first, int last) {
                 g.SelectCellFont(custom, rc, r);
             }
             const TCellGraphic* graphic = p ? p->Graphic.get() : nullptr;
-            int needed = MeasureContentWith(*canvas, rc, r, false, graphic).cx;
+            std::int64_t needed = MeasureContentWith(*canvas, rc, r, false, graphic).cx;
             if (graphic) {
-                const int gw = g.GetCellGraphicSize(rc, r).cx;
-                needed = graphic->CellVAlign == vaFull ? gw - 2 * g.GridLineWidth() - g.TextMargin.X - 2 : gw + needed;
+                const std::int64_t gw = g.GetCellGraphicSize(rc, r).cx;
+                needed = graphic->CellVAlign == vaFull ? gw - lines - mx - 2 : gw + needed;
             }
-            int& most = largest[size_t(col - first)];
-            most = std::max(most, needed);
+            std::int64_t& m = most[size_t(col - first)];
+            m = std::max(m, needed);
         }
-    for (int& w : largest) w = 2 * g.GridLineWidth() + w + g.TextMargin.X + 2;
+    for (size_t i = 0; i < largest.size(); ++i) largest[i] = cb::rtl::HoldInRange(lines + most[i] + mx + 2, 0, INT_MAX);
     return largest;
 }
 
@@ -311,31 +318,35 @@ void TGridSizer::FitColumnWidths(bool fromFirstColumn, int extra) {
     for (int c = first; c < g.ColCount(); ++c) {
         ApplyMeasuredWidth(c, widths[size_t(c - first)], g.AutoSizeOnlyGrow);
         if (extra != 0)
-            g.SetColWidths(c, TSizingState::ApplyLimits(g.ColWidths(c) + extra, g.MinColumnWidth, g.MaxColumnWidth));
+            g.SetColWidths(
+                c, TSizingState::ApplyLimits(cb::rtl::HoldInRange(std::int64_t(g.ColWidths(c)) + extra, 0, INT_MAX),
+                                             g.MinColumnWidth, g.MaxColumnWidth));
     }
 }
 
 void TGridSizer::MeasureRowHeight(int row, bool onlyGrow) {
     TExtStringGrid& g = FGrid;
     if (row < 0 || row >= g.RowCount()) return;
-    int largest = 0;
+    std::int64_t largest = 0;
     TCanvas canvas;
+    const std::int64_t lines = 2 * std::int64_t(g.GridLineWidth());
+    const int my = HeldTextMargin(g).Y;
     for (int c = 0; c < g.ColCount(); ++c) {
         const int rc = g.RealColIndex(c);
         if (g.IsMergedDown(rc, row)) continue;
-        int needed = 0;
+        std::int64_t needed = 0;
         if (g.IsBaseCellAt(rc, row)) {
             g.SelectCellFont(canvas, rc, row);
             const TCellGraphic* graphic = g.GetCellGraphic(rc, row);
             needed = MeasureContentWith(canvas, rc, row, g.WordWrap(), graphic).cy;
             if (graphic) {
-                const int gh = g.GetCellGraphicSize(rc, row).cy;
-                needed = graphic->CellVAlign == vaFull ? gh - 2 * g.GridLineWidth() - g.TextMargin.Y - 2 : gh + needed;
+                const std::int64_t gh = g.GetCellGraphicSize(rc, row).cy;
+                needed = graphic->CellVAlign == vaFull ? gh - lines - my - 2 : gh + needed;
             }
         }
         largest = std::max(largest, needed);
     }
-    const int height = 2 * g.GridLineWidth() + largest + g.TextMargin.Y;
+    const int height = cb::rtl::HoldInRange(lines + largest + my, 0, INT_MAX);
     if (onlyGrow && g.RowHeights(row) >= height) return;
     g.SetRowHeights(row, TSizingState::ApplyLimits(height, g.MinRowHeight, g.MaxRowHeight));
 }
@@ -344,9 +355,11 @@ void TGridSizer::SetRowHeightForLines(int row, int lines, int extra) {
     TExtStringGrid& g = FGrid;
     TCanvas canvas;
     canvas.Font().Assign(g.Font());
-    if (g.ZoomStep() != 0) canvas.Font().SetSize(canvas.Font().Size() + g.ZoomStep());
-    const int h = canvas.TextHeight("gh");
-    g.SetRowHeights(row, TSizingState::ApplyLimits(extra + lines * (h + h / 8), g.MinRowHeight, g.MaxRowHeight));
+    AddZoomStep(canvas.Font(), g.ZoomStep());
+    const std::int64_t h = canvas.TextHeight("gh");
+    // |lines * (h + h / 8)| stays below 2^62 for any line count and font.
+    const int height = cb::rtl::HoldInRange(std::int64_t(extra) + std::int64_t(lines) * (h + h / 8), 0, INT_MAX);
+    g.SetRowHeights(row, TSizingState::ApplyLimits(height, g.MinRowHeight, g.MaxRowHeight));
 }
 
 int TGridSizer::RowLineCount(int row) {
@@ -377,10 +390,10 @@ void TGridSizer::StretchColumnToFit(int col) {
     if (g.ColCount() == 1) {
         g.SetColWidths(col, client);
     } else {
-        int sum = 0;
+        std::int64_t sum = 0;
         for (int c = 0; c < g.ColCount(); ++c)
             if (c != col) sum += g.ColWidths(c);
-        g.SetColWidths(col, sum < client ? client - sum - 1 : g.DefaultColWidth());
+        g.SetColWidths(col, sum < client ? client - int(sum) - 1 : g.DefaultColWidth());
     }
     if (g.FloatingFooter.Visible()) g.ScrollBarsPlaced();
 }
@@ -396,10 +409,11 @@ void TGridSizer::ScaleSizes(bool columns, int first, int except, double factor) 
     const int count = columns ? g.ColCount() : g.RowCount();
     for (int i = first; i < count; ++i) {
         if (i == except) continue;
+        // Held within int, whatever the factor.
         if (columns)
-            g.SetColWidths(i, int(std::lround(g.ColWidths(i) * factor)));
+            g.SetColWidths(i, int(cb::rtl::HoldInRange(std::round(g.ColWidths(i) * factor), 0.0, double(INT_MAX))));
         else
-            g.SetRowHeights(i, int(std::lround(g.RowHeights(i) * factor)));
+            g.SetRowHeights(i, int(cb::rtl::HoldInRange(std::round(g.RowHeights(i) * factor), 0.0, double(INT_MAX))));
     }
     g.ResumeRepaint();
 }
@@ -466,7 +480,7 @@ void TGridSizer::Resized() {
     bool stretched = false;
     if (g.ColumnSize.Stretch()) {
         const int col = g.ColumnSize.StretchColumn == -1 ? g.ColCount() - 1 : g.ColumnSize.StretchColumn;
-        int sum = 0;
+        std::int64_t sum = 0;
         for (int c = 0; c < g.ColCount(); ++c)
             if (c != col) sum += g.ColWidths(c);
         if (sum < g.width()) {

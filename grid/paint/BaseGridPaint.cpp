@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace cb::grid {
 
@@ -54,16 +55,20 @@ void TBaseGrid::PaintCells(TCanvas& canvas) {
     };
     std::vector<TSpan> cols;
     cols.reserve(size_t(fc + std::max(colEnd - FLeftCol, 0)));
+    // Edges as GetPlainCellRect holds them: far beyond every screen at most.
+    static constexpr std::int64_t kFar = std::int64_t(1) << 30;
+    const auto held = [](std::int64_t v) { return int(std::clamp(v, -kFar, kFar)); };
     auto addCol = [&](int c) {
-        const int left = c < fc ? FColAxis.Pos(c) : FColAxis.Pos(c) - left0 + fw;
-        cols.push_back({c, left, left + FColAxis.Sizes[size_t(c)]});
+        const std::int64_t left = c < fc ? FColAxis.Pos(c) : std::int64_t(FColAxis.Pos(c)) - left0 + fw;
+        cols.push_back({c, held(left), held(left + FColAxis.Sizes[size_t(c)])});
     };
     for (int c = 0; c < fc; ++c) addCol(c);
     for (int c = std::max(FLeftCol, fc); c < colEnd; ++c) addCol(c);
 
     auto drawRow = [&](int r) {
-        int top = r < fr ? FRowAxis.Pos(r) : FRowAxis.Pos(r) - top0 + fh;
-        int bottom = top + FRowAxis.Sizes[size_t(r)];
+        const std::int64_t top64 = r < fr ? FRowAxis.Pos(r) : std::int64_t(FRowAxis.Pos(r)) - top0 + fh;
+        const int top = held(top64);
+        const int bottom = held(top64 + FRowAxis.Sizes[size_t(r)]);
         if (bottom <= todo.Top || top >= todo.Bottom) return;
         for (const TSpan& span : cols) {
             const int c = span.Index, left = span.Left, right = span.Right;
