@@ -24,9 +24,17 @@ const long long kCounts[] = {LLONG_MIN, -1, 0, 1, 2500, LLONG_MAX};
 
 // Texts a caller may hand in as a set, a name or a key.
 const std::vector<std::string>& Texts() {
-    static const std::vector<std::string> texts = {
-        "", "[", "]", "][", "[]", ".", "[D", "D]", "[Customer].[All].", std::string("[Customer]\0.[x]", 15),
-        std::string(1 << 20, '[')};
+    static const std::vector<std::string> texts = {"",
+                                                   "[",
+                                                   "]",
+                                                   "][",
+                                                   "[]",
+                                                   ".",
+                                                   "[D",
+                                                   "D]",
+                                                   "[Customer].[All].",
+                                                   std::string("[Customer]\0.[x]", 15),
+                                                   std::string(1 << 20, '[')};
     return texts;
 }
 

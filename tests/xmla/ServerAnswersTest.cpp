@@ -117,7 +117,11 @@ void OpenMemberWindow(cbtest::TProgram& p, const std::string& header, std::vecto
 // listed 2024 before 2023 and said it was made, the member window showed
 // Japan last, and the left menu ticked another measure than the grid showed.
 TEST(ServerAnswers, AnAnswerAboutAnOrderNamesEachMemberAskedAboutOnce) {
-    enum TGesture { CopyCube_, MemberWindow, OpenCube };
+    enum TGesture {
+        CopyCube_,
+        MemberWindow,
+        OpenCube
+    };
     const struct {
         const char* What;
         TGesture Gesture;
@@ -172,8 +176,7 @@ TEST(ServerAnswers, AnAnswerAboutAnOrderNamesEachMemberAskedAboutOnce) {
         }
         proxy.AlterOrderAnswers("");
         ASSERT_EQ(p.UI.Errors.size(), 1u) << testing::PrintToString(p.UI.Errors);
-        EXPECT_NE(p.UI.Errors[0].find("The analysis server " + proxy.Address()), std::string::npos)
-            << p.UI.Errors[0];
+        EXPECT_NE(p.UI.Errors[0].find("The analysis server " + proxy.Address()), std::string::npos) << p.UI.Errors[0];
         EXPECT_NE(p.UI.Errors[0].find(c.Said), std::string::npos) << p.UI.Errors[0];
         EXPECT_TRUE(cbtest::Seen(p) == before) << testing::PrintToString(cbtest::Seen(p).Grid);
         EXPECT_EQ(p.DisplayManager->GetCubeCaption(), caption);
@@ -190,8 +193,8 @@ TEST(ServerAnswers, AnAnswerAboutAnOrderNamesEachMemberAskedAboutOnce) {
 // 9223372036854775807); a missing or wrong one had every level read before
 // the question.
 TEST(ServerAnswers, TheMemberWindowAsksFromWhatIsKnownBeforeReadingALevelWhole) {
-    const std::optional<std::string> counts[] = {"9223372036854775807", "99999999999999999999999", "5", "0", "-1",
-                                                 "abc", std::nullopt};
+    const std::optional<std::string> counts[] = {
+        "9223372036854775807", "99999999999999999999999", "5", "0", "-1", "abc", std::nullopt};
     TCountingProxy proxy(cbtest::xmla::StubAddress("/copy/large"));
     const std::string items = "Discover MDSCHEMA_MEMBERS CATALOG_NAME=Shop CUBE_NAME=Sales "
                               "HIERARCHY_UNIQUE_NAME=[Product] LEVEL_UNIQUE_NAME=[Product].[Item]";
@@ -248,8 +251,7 @@ TEST(ServerAnswers, NumbersOfTheRowsetsAtTheirEnds) {
         bool Asked;  // the member window of [Customer] asks first
     } cases[] = {
         // The level of the cities says it is larger than any level is.
-        {"MDSCHEMA_LEVELS", "LEVEL_UNIQUE_NAME", "[Customer].[City]", "LEVEL_CARDINALITY", "9223372036854775807",
-         true},
+        {"MDSCHEMA_LEVELS", "LEVEL_UNIQUE_NAME", "[Customer].[City]", "LEVEL_CARDINALITY", "9223372036854775807", true},
         {"MDSCHEMA_LEVELS", "LEVEL_UNIQUE_NAME", "[Customer].[City]", "LEVEL_CARDINALITY", std::nullopt, false},
         {"MDSCHEMA_LEVELS", "", "", "LEVEL_CARDINALITY", "-9223372036854775808", false},
         {"MDSCHEMA_LEVELS", "", "", "LEVEL_CARDINALITY", "0", false},
