@@ -1,10 +1,12 @@
 #include "olap/xmla/ServerCube.h"
 
+#include "olap/engine/NameFold.h"
 #include "olap/mdx/Ast.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <unordered_set>
 
 namespace cb::olap::xmla {
@@ -20,6 +22,24 @@ long long ToNumber(const std::string& text, long long fallback) {
 int ToInt(const std::string& text, int fallback) {
     const long long v = ToNumber(text, fallback);
     return v < 0 || v > 1000000000 ? fallback : static_cast<int>(v);
+}
+
+// A count as the server sends it, held to what it can mean: -1 (not known)
+// for what is no count, a count past any real level as kLargeCount. A
+// number past the range of long long is a count all the same.
+long long HeldCount(const std::string& text) {
+    if (text.empty()) return -1;
+    long long v = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ptr != text.data() + text.size()) return -1;
+    if (ec == std::errc::result_out_of_range) return text[0] == '-' ? -1 : CubeContext::kLargeCount;
+    if (ec != std::errc() || v < 0) return -1;
+    return std::min(v, CubeContext::kLargeCount);
+}
+
+long long SaturatingAdd(long long a, long long b) {
+    long long sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<long long>::max() : sum;
 }
 
 bool IsFalse(const std::string& text) {
@@ -39,7 +59,14 @@ public:
     std::string Caption() const override { return FInfo.caption.empty() ? FInfo.name : FInfo.caption; }
     int LevelDepth() const override { return FInfo.depth; }
     std::string LevelName() const override { return FInfo.levelUniqueName; }
-    int ChildCount() const override { return FInfo.childCount; }
+    int ChildCount() const override {
+        if (FInfo.childCount >= 0) return FInfo.childCount;
+        // A count the server did not give: the children once read; before,
+        // a member of a level with a level below may have some.
+        std::lock_guard guard(FLock);
+        if (FChildrenRead) return FChildren.Count();
+        return FContext->LevelBelow(FInfo.levelUniqueName) ? 1 : 0;
+    }
     Collection<Member> Children() const override {
         std::lock_guard guard(FLock);
         if (!FChildrenRead) {
@@ -90,8 +117,11 @@ public:
         return FMembers;
     }
     long long MemberCount() const override {
-        std::lock_guard guard(FLock);
-        return FRead ? static_cast<long long>(FMembers.Count()) : FInfo.cardinality;
+        {
+            std::lock_guard guard(FLock);
+            if (FRead) return static_cast<long long>(FMembers.Count());
+        }
+        return FContext->KnownCount(FInfo);
     }
 
 private:
@@ -109,7 +139,7 @@ MemberInfo InfoFromRow(const Row& row, const NameMap& names) {
     m.caption = row.Get("MEMBER_CAPTION");
     m.levelUniqueName = row.Get("LEVEL_UNIQUE_NAME");
     m.depth = ToInt(row.Get("LEVEL_NUMBER"), 0);
-    m.childCount = ToInt(row.Get("CHILDREN_CARDINALITY"), 0);
+    m.childCount = static_cast<int>(HeldCount(row.Get("CHILDREN_CARDINALITY")));
     m.ordinal = ToNumber(row.Get("MEMBER_ORDINAL"), -1);
     if (m.ordinal < 0) m.ordinal = -1;
     const std::string& parent = row.Get("PARENT_UNIQUE_NAME");
@@ -142,26 +172,44 @@ void SortByOrdinal(std::vector<MemberInfo>& infos) {
     SortBy(infos, key);
 }
 
-// infos in the order of the members on the answer's first axis; those it
-// leaves out follow in the order they came.
-void SortAsAnswered(std::vector<MemberInfo>& infos, const DataSet& answer, const NameMap& names) {
+// Puts infos in the order in which the answer to statement names them on
+// its first axis. The answer must name each of them, and no member twice:
+// one that leaves a member out or names one twice is refused, naming it
+// (members besides them are refused by CubeContext::CheckMembers).
+void SortAsAnswered(std::vector<MemberInfo>& infos, const DataSet& answer, const std::string& statement,
+                    const Session& session, const NameMap& names) {
     std::unordered_map<std::string, long long> place;
-    long long positions = 0;
     if (!answer.axes.empty() && answer.axes[0].dims > 0) {
         const AxisData& axis = answer.axes[0];
-        positions = static_cast<long long>(axis.positions);
-        for (size_t p = 0; p < axis.positions; ++p)
-            place.emplace(
-                names.ToClient(answer.memberTable[axis.members[p * static_cast<size_t>(axis.dims)]].uniqueName),
-                static_cast<long long>(p));
+        for (size_t p = 0; p < axis.positions; ++p) {
+            std::string name =
+                names.ToClient(answer.memberTable[axis.members[p * static_cast<size_t>(axis.dims)]].uniqueName);
+            if (!place.emplace(name, static_cast<long long>(p)).second)
+                session.Fail("named the member " + name + " twice in its answer to " + statement);
+        }
     }
     std::vector<long long> key;
     key.reserve(infos.size());
     for (const MemberInfo& m : infos) {
         auto it = place.find(m.uniqueName);
-        key.push_back(it != place.end() ? it->second : positions + static_cast<long long>(key.size()));
+        if (it == place.end()) session.Fail("answered " + statement + " without the member " + m.uniqueName);
+        key.push_back(it->second);
     }
     SortBy(infos, key);
+}
+
+// Refuses a list of the members of what (a level, a member's children, the
+// measures) that names one twice, or one that does not belong there.
+template <class Belongs>
+void CheckListed(const std::vector<MemberInfo>& infos, const std::string& what, const Session& session,
+                 Belongs belongs) {
+    std::unordered_set<std::string> seen;
+    for (const MemberInfo& m : infos) {
+        if (!seen.insert(m.uniqueName).second)
+            session.Fail("listed the member " + m.uniqueName + " twice among " + what);
+        if (const std::string elsewhere = belongs(m); !elsewhere.empty())
+            session.Fail("listed the member " + m.uniqueName + ", " + elsewhere + ", among " + what);
+    }
 }
 
 }  // namespace
@@ -218,10 +266,12 @@ std::vector<MemberInfo> CubeContext::InfosOf(const std::vector<std::string>& nam
 
 void CubeContext::PutInHierarchyOrder(std::vector<MemberInfo>& infos, const std::string& set) {
     if (infos.size() < 2) return;
-    if (EachHasAnOrdinal(infos))
+    if (EachHasAnOrdinal(infos)) {
         SortByOrdinal(infos);
-    else
-        SortAsAnswered(infos, Query("SELECT " + set + " ON COLUMNS FROM " + CubeReference(), &infos), FNames);
+        return;
+    }
+    const std::string statement = "SELECT " + set + " ON COLUMNS FROM " + CubeReference();
+    SortAsAnswered(infos, Query(statement, &infos), statement, *FSession, FNames);
 }
 
 std::vector<MemberInfo> CubeContext::LevelMembers(const LevelInfo& level) {
@@ -230,16 +280,26 @@ std::vector<MemberInfo> CubeContext::LevelMembers(const LevelInfo& level) {
     if (known != FLevelMembers.end()) return InfosOf(known->second);
     std::vector<MemberInfo> infos =
         ReadMembers({{"HIERARCHY_UNIQUE_NAME", level.hierarchy}, {"LEVEL_UNIQUE_NAME", level.uniqueName}});
+    CheckListed(infos, "the members of the level " + level.uniqueName, *FSession, [&](const MemberInfo& m) {
+        return m.levelUniqueName.empty() || SameName(m.levelUniqueName, level.uniqueName)
+                   ? std::string()
+                   : "of the level " + m.levelUniqueName;
+    });
     PutInHierarchyOrder(infos, "Hierarchize({" + level.uniqueName + ".Members})");
     Remember(infos);
     std::vector<std::string>& names = FLevelMembers[level.uniqueName];
-    // The whole level gives every parent's children at once.
+    // The whole level gives every parent's children at once, and how many
+    // members the level below has.
     std::map<std::string, std::vector<std::string>> byParent;
+    long long childCount = 0;  // -1 once a member does not say
     for (const MemberInfo& m : infos) {
         names.push_back(m.uniqueName);
         if (!m.parentUniqueName.empty()) byParent[m.parentUniqueName].push_back(m.uniqueName);
+        childCount = m.childCount < 0 || childCount < 0 ? -1 : SaturatingAdd(childCount, m.childCount);
     }
     for (auto& [parent, children] : byParent) FChildren.try_emplace(parent, std::move(children));
+    if (const LevelInfo* below = LevelBelow(level.uniqueName); below && childCount >= 0)
+        FChildCounts[below->uniqueName] = std::min(childCount, kLargeCount);
     return infos;
 }
 
@@ -249,9 +309,10 @@ std::vector<MemberInfo> CubeContext::ChildrenOf(const MemberInfo& member) {
         auto known = FChildren.find(member.uniqueName);
         if (known != FChildren.end()) return InfosOf(known->second);
     }
-    if (member.childCount <= 0) return {};
+    if (member.childCount == 0) return {};  // not known (-1): read
     const LevelInfo* below = LevelBelow(member.levelUniqueName);
-    if (below && below->cardinality >= 0 && below->cardinality <= kWholeLevelLimit) {
+    const long long belowCount = below ? KnownCount(*below) : -1;
+    if (belowCount >= 0 && belowCount <= kWholeLevelLimit) {
         LevelMembers(*below);
         std::lock_guard guard(FLock);
         auto known = FChildren.find(member.uniqueName);
@@ -260,12 +321,27 @@ std::vector<MemberInfo> CubeContext::ChildrenOf(const MemberInfo& member) {
     std::lock_guard guard(FLock);
     const std::string parent = FNames.ToServer(member.uniqueName);
     std::vector<MemberInfo> infos = ReadMembers({{"MEMBER_UNIQUE_NAME", parent}, {"TREE_OP", "1"}});
+    CheckListed(infos, "the children of " + member.uniqueName, *FSession, [&](const MemberInfo& m) {
+        return m.parentUniqueName.empty() || m.parentUniqueName == member.uniqueName
+                   ? std::string()
+                   : "a child of " + m.parentUniqueName;
+    });
     PutInHierarchyOrder(infos, "Hierarchize({" + parent + ".Children})");
     Remember(infos);
     std::vector<std::string>& names = FChildren[member.uniqueName];
     names.clear();
     for (const MemberInfo& m : infos) names.push_back(m.uniqueName);
     return infos;
+}
+
+long long CubeContext::KnownCount(const LevelInfo& level) const {
+    std::lock_guard guard(FLock);
+    if (auto read = FLevelMembers.find(level.uniqueName); read != FLevelMembers.end())
+        return static_cast<long long>(read->second.size());
+    long long count = level.cardinality;
+    if (auto parents = FChildCounts.find(level.uniqueName); parents != FChildCounts.end())
+        count = std::max(count, parents->second);
+    return count;
 }
 
 const LevelInfo* CubeContext::LevelNamed(const std::string& uniqueName) const {
@@ -334,7 +410,8 @@ std::string CubeContext::FirstMissing(const LevelInfo& level, std::vector<std::s
     dropKnown(names);
     if (names.empty()) return {};
     const LevelInfo* above = LevelAbove(level);
-    const bool small = level.cardinality >= 0 && level.cardinality <= kWholeLevelLimit;
+    const long long count = KnownCount(level);
+    const bool small = count >= 0 && count <= kWholeLevelLimit;
     if (small || (names.size() > kMemberLookups && !above)) {
         LevelMembers(level);
         dropKnown(names);
@@ -462,7 +539,7 @@ void ServerCubeDef::Load() const {
         info.name = l.Get("LEVEL_NAME");
         info.caption = l.Get("LEVEL_CAPTION");
         info.depth = ToInt(l.Get("LEVEL_NUMBER"), 0);
-        info.cardinality = ToNumber(l.Get("LEVEL_CARDINALITY"), -1);
+        info.cardinality = HeldCount(l.Get("LEVEL_CARDINALITY"));
         info.isAll = (ToNumber(l.Get("LEVEL_TYPE"), 0) & 1) != 0;
         if (auto type = hierarchyTypes.find(info.hierarchy); type != hierarchyTypes.end())
             info.dimensionType = type->second;
@@ -491,19 +568,21 @@ void ServerCubeDef::Load() const {
         listed.push_back(m);
         if (std::find(hidden.begin(), hidden.end(), m.uniqueName) == hidden.end()) measures.push_back(std::move(m));
     }
+    CheckListed(listed, "the measures", session, [](const MemberInfo&) { return std::string(); });
     FContext->SetStructure(names, levelInfos, measures, details);
     // A cube whose data the server cannot read still lists its structure: a
     // first query finds out. Measures listed without ordinals take the order
-    // in which that query names them; it may name no other.
+    // in which that query names them: it names each of those shown, and may
+    // name no other measure.
     const bool ordinals = EachHasAnOrdinal(measures);
     const std::string first = ordinals ? "{" + measuresHierarchy + ".DefaultMember}"
                                        : "AddCalculatedMembers({" + measuresHierarchy + ".Members})";
-    const DataSet answer =
-        FContext->Query("SELECT " + first + " ON COLUMNS FROM " + FContext->CubeReference(), &listed);
+    const std::string statement = "SELECT " + first + " ON COLUMNS FROM " + FContext->CubeReference();
+    const DataSet answer = FContext->Query(statement, &listed);
     if (ordinals)
         SortByOrdinal(measures);
     else
-        SortAsAnswered(measures, answer, names);
+        SortAsAnswered(measures, answer, statement, session, names);
 
     std::vector<std::shared_ptr<Dimension>> out;
     LevelInfo measuresLevel{measuresHierarchy,
@@ -522,8 +601,9 @@ void ServerCubeDef::Load() const {
             {std::make_shared<Hierarchy>("Measures", measuresHierarchy, Collection<Level>({measuresLevelObject}))})));
     for (const Row& d : dims) {
         const std::string type = d.Get("DIMENSION_TYPE");
-        if (type == "2" || IsFalse(d.Get("DIMENSION_IS_VISIBLE"))) continue;
         const std::string& dimension = d.Get("DIMENSION_UNIQUE_NAME");
+        // [Measures] is the measures whatever type a server gives it (MDX reserves the name).
+        if (type == "2" || dimension == "[Measures]" || IsFalse(d.Get("DIMENSION_IS_VISIBLE"))) continue;
         // Each hierarchy is a dimension of its own to the program, named as
         // its members begin.
         for (const Row& h : hierarchies) {

@@ -28,7 +28,7 @@ struct MemberInfo {
     std::string levelUniqueName;
     std::string parentUniqueName;  // the application's form; empty at the top or when not known
     int depth = 0;
-    int childCount = 0;
+    int childCount = 0;      // as the server says (at most CubeContext::kLargeCount); -1: not known
     long long ordinal = -1;  // the server's MEMBER_ORDINAL; -1 when it gives none
     bool calculated = false;
     std::string expression;  // of a calculated member, when the server tells it
@@ -40,7 +40,7 @@ struct LevelInfo {
     std::string name;
     std::string caption;
     int depth = 0;
-    long long cardinality = -1;  // -1: not known
+    long long cardinality = -1;  // as the server says (at most CubeContext::kLargeCount); -1: not known
     bool isAll = false;          // the level of the All member
     int dimensionType = 3;       // the server's DIMENSION_TYPE of the level's dimension (1 time, 3 other, ...)
 };
@@ -70,8 +70,16 @@ public:
     const LevelInfo* LevelBelow(const std::string& levelUniqueName) const;
 
     // Both in the hierarchy's order, whatever order the server lists them in.
+    // A list that names a member twice, or one of another level or parent,
+    // is refused, and so is an answer about their order that leaves one
+    // out, names one twice or names another (EOlapError naming it).
     std::vector<MemberInfo> LevelMembers(const LevelInfo& level);
     std::vector<MemberInfo> ChildrenOf(const MemberInfo& member);
+    // How many members the level has, as far as is known: their number
+    // once the level was read whole; else the larger of its own count and
+    // the children counts of the level above, once that was read whole; -1
+    // when neither says. At most kLargeCount.
+    long long KnownCount(const LevelInfo& level) const;
     std::shared_ptr<Member> MemberFor(const MemberInfo& info);
     std::shared_ptr<Member> MemberFor(const TupleMember& tuple);
     // Every answer the program reads from the server comes through here: the
@@ -82,6 +90,9 @@ public:
     // The check itself.
     void CheckMembers(const DataSet& data, const std::vector<MemberInfo>* listed = nullptr);
 
+    // A count a server sends is held to this: a count past any real level
+    // (a member list holds at most this many) means "large".
+    static constexpr long long kLargeCount = 2147483647;
     // Levels up to this many members are read whole the first time a member
     // of the level above is opened (one request instead of one per parent).
     static constexpr long long kWholeLevelLimit = 2000;
@@ -93,7 +104,7 @@ private:
     // Puts infos in the hierarchy's order: by the server's MEMBER_ORDINAL
     // where it gives one to each, else as it answers a query of set (its own
     // expression of them, e.g. "Hierarchize({[Customer].[City].Members})"),
-    // an answer that may name none but them.
+    // an answer that must name each of them once and none but them.
     void PutInHierarchyOrder(std::vector<MemberInfo>& infos, const std::string& set);
     std::vector<MemberInfo> ReadMembers(const Pairs& restrictions);
     void Remember(const std::vector<MemberInfo>& infos);
@@ -113,9 +124,10 @@ private:
     std::vector<MeasureInfo> FMeasureDetails;
 
     mutable std::mutex FLock;
-    std::unordered_map<std::string, MemberInfo> FInfos;                // by unique name
-    std::map<std::string, std::vector<std::string>> FLevelMembers;     // level -> members, in order
-    std::map<std::string, std::vector<std::string>> FChildren;         // parent -> children, in order
+    std::unordered_map<std::string, MemberInfo> FInfos;             // by unique name
+    std::map<std::string, std::vector<std::string>> FLevelMembers;  // level -> members, in order
+    std::map<std::string, std::vector<std::string>> FChildren;      // parent -> children, in order
+    std::map<std::string, long long> FChildCounts;  // level -> its parents' children counts, once they were read whole
     std::unordered_map<std::string, std::weak_ptr<Member>> FRegistry;  // live member objects
     size_t FRegistryPruneAt = 4096;
 };

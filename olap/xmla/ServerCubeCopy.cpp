@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace cb::olap::xmla {
 
@@ -79,12 +80,12 @@ std::vector<CopiedMeasure> Measures(CubeContext& source, const mdx::CreateCubeSt
     LocalNames names;
     for (const mdx::CreateCubeItem& item : statement.items) {
         if (!item.isMeasure) continue;
-        if (item.name.size() != 2 || !cb::rtl::SameText(item.name[0].text, source.CubeName()))
+        if (item.name.size() != 2 || !SameName(item.name[0].text, source.CubeName()))
             Fail(item.pos, "Expected MEASURE [" + source.CubeName() + "].[name] but found " + mdx::NameText(item.name));
         const std::string unique = mdx::NameText({{"Measures", true}, {item.name[1].text, true}});
         const MeasureInfo* found = nullptr;
         for (const MeasureInfo& m : source.MeasureDetails())
-            if (cb::rtl::SameText(m.uniqueName, unique)) found = &m;
+            if (SameName(m.uniqueName, unique)) found = &m;
         if (!found) Fail(item.pos, "Unknown measure " + unique);
         CopiedMeasure m;
         m.name = LocalName(item.name[1].text);
@@ -109,8 +110,7 @@ std::vector<CopiedMeasure> Measures(CubeContext& source, const mdx::CreateCubeSt
                                "copy of its leaf cells would not add up as it does");
         }
         for (const CopiedMeasure& other : out)
-            if (cb::rtl::SameText(other.uniqueName, m.uniqueName))
-                Fail(item.pos, "The measure " + unique + " is listed twice");
+            if (SameName(other.uniqueName, m.uniqueName)) Fail(item.pos, "The measure " + unique + " is listed twice");
         names.Claim("", m.name, m.uniqueName, "measure");
         out.push_back(std::move(m));
     }
@@ -123,7 +123,7 @@ std::vector<CopiedDimension> Dimensions(CubeContext& source, const mdx::CreateCu
     LocalNames names;
     for (const mdx::CreateCubeItem& item : statement.items) {
         if (item.isMeasure) continue;
-        if (item.name.size() != 2 || !cb::rtl::SameText(item.name[0].text, source.CubeName()))
+        if (item.name.size() != 2 || !SameName(item.name[0].text, source.CubeName()))
             Fail(item.pos,
                  "Expected DIMENSION [" + source.CubeName() + "].[name] but found " + mdx::NameText(item.name));
         const std::string hierarchy = mdx::NameText({{item.name[1].text, true}});
@@ -131,7 +131,7 @@ std::vector<CopiedDimension> Dimensions(CubeContext& source, const mdx::CreateCu
         d.name = LocalName(item.name[1].text);
         std::string found;
         for (const LevelInfo& l : source.Levels()) {
-            if (!cb::rtl::SameText(l.hierarchy, hierarchy)) continue;
+            if (!SameName(l.hierarchy, hierarchy)) continue;
             found = l.hierarchy;
             // The (All) level is the local cube's own; its member keeps the
             // server's caption.
@@ -141,11 +141,10 @@ std::vector<CopiedDimension> Dimensions(CubeContext& source, const mdx::CreateCu
             }
             d.levels.push_back(l);
         }
-        if (found.empty() || cb::rtl::SameText(found, "[Measures]")) Fail(item.pos, "Unknown dimension " + hierarchy);
+        if (found.empty() || SameName(found, "[Measures]")) Fail(item.pos, "Unknown dimension " + hierarchy);
         if (d.levels.empty()) Fail(item.pos, "The dimension " + hierarchy + " has no levels to copy");
         for (const CopiedDimension& other : out)
-            if (cb::rtl::SameText(other.hierarchy, found))
-                Fail(item.pos, "The dimension " + hierarchy + " is listed twice");
+            if (SameName(other.hierarchy, found)) Fail(item.pos, "The dimension " + hierarchy + " is listed twice");
         d.hierarchy = found;
         // A type a local cube cannot hold (the measures', or none known) is "other".
         const int type = d.levels.front().dimensionType;
@@ -231,6 +230,16 @@ void ReadMembers(CubeContext& source, CubeBuilder& builder, CopiedDimension& d,
     }
 }
 
+// "([Product].[Drinks].[Tea], [Time].[2024])": row r, as the server names it.
+std::string RowText(const DataSet& data, const AxisData* rows, size_t r) {
+    std::string text = "(";
+    if (rows)
+        for (int k = 0; k < rows->dims; ++k)
+            text += (k ? ", " : "") +
+                    data.memberTable[rows->members[r * static_cast<size_t>(rows->dims) + size_t(k)]].uniqueName;
+    return text + ")";
+}
+
 // "([Product].[Drinks].[Tea], [Measures].[Revenue])": the cell of row r
 // and a measure, as the server names them.
 std::string CellText(const DataSet& data, const AxisData* rows, size_t r, const CopiedMeasure& measure) {
@@ -303,6 +312,9 @@ void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& stateme
     const std::string from = " FROM " + source.CubeReference();
     std::vector<std::uint32_t> keys(dims.size());
     std::vector<double> values(measures.size());
+    // The page each leaf of the first dimension came on: the pages share none.
+    std::unordered_map<std::uint32_t, long long> pageOfLeaf;
+    long long pageNumber = 0;
 
     auto addFacts = [&](const DataSet& data) {
         if (data.axes.empty()) return;
@@ -312,7 +324,18 @@ void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& stateme
         if (cols.positions != measures.size())
             source.GetSession().Fail("sent " + std::to_string(cols.positions) + " measures where " +
                                      std::to_string(measures.size()) + " were asked for");
-        size_t next = 0;  // cells are sorted by ordinal
+        // Each column is the measure asked for there, or its cells would be another's.
+        if (cols.dims != 1)
+            source.GetSession().Fail("sent columns of " + std::to_string(cols.dims) +
+                                     " members each where one measure each was asked for");
+        for (size_t c = 0; c < measures.size(); ++c) {
+            const std::string& sent = data.memberTable[cols.members[c]].uniqueName;
+            if (!SameName(sent, measures[c].uniqueName))
+                source.GetSession().Fail("sent " + sent + " where " + measures[c].uniqueName +
+                                         " was asked for; the copy is not made");
+        }
+        std::unordered_set<std::string> tuples;  // of this answer, as leaf keys
+        size_t next = 0;                         // cells are sorted by ordinal
         for (size_t r = 0; r < rowCount; ++r) {
             for (size_t k = 0; k < dims.size(); ++k) {
                 const TupleMember& m = data.memberTable[rows->members[r * static_cast<size_t>(rows->dims) + k]];
@@ -320,6 +343,16 @@ void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& stateme
                 if (it == leafHandles.end())
                     source.GetSession().Fail("sent the cell of " + m.uniqueName + ", which is not a leaf member");
                 keys[k] = it->second;
+            }
+            // A row sent twice, here or on another page, would be counted twice.
+            if (!dims.empty()) {
+                const auto page = pageOfLeaf.try_emplace(keys[0], pageNumber).first;
+                const bool again =
+                    page->second != pageNumber ||
+                    !tuples.emplace(reinterpret_cast<const char*>(keys.data()), keys.size() * sizeof keys[0]).second;
+                if (again)
+                    source.GetSession().Fail("sent the cells of " + RowText(data, rows, r) +
+                                             " twice; the copy is not made");
             }
             bool any = false;
             for (size_t c = 0; c < measures.size(); ++c) {
@@ -350,6 +383,7 @@ void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& stateme
             const std::string rows = "NON EMPTY {Subset(" + dims[0].levels.back().uniqueName + ".Members, " +
                                      std::to_string(start) + ", " + std::to_string(page) + ")}" + rest;
             DataSet data = source.Query("SELECT " + columns + " ON COLUMNS, " + rows + " ON ROWS" + from);
+            ++pageNumber;
             if (data.axes.size() > 1 && data.axes[1].positions && data.axes[1].dims != static_cast<int>(dims.size()))
                 source.GetSession().Fail("sent rows of " + std::to_string(data.axes[1].dims) + " members for " +
                                          std::to_string(dims.size()) + " dimensions");

@@ -1,5 +1,6 @@
 #include "olap/xmla/ServerProvider.h"
 
+#include "olap/engine/NameFold.h"
 #include "olap/mdx/Parser.h"
 #include "olap/xmla/ServerCubeCopy.h"
 #include "olap/xmla/ServerMdx.h"
@@ -122,8 +123,12 @@ ServerProvider::ServerProvider(const std::string& server, const std::string& cat
 }
 
 std::shared_ptr<ServerCubeDef> ServerProvider::FindCube(const std::string& name) const {
+    // Names match as MDX matches them, without regard to case; one of the
+    // very spelling goes first.
     for (const auto& c : FCubeDefs)
-        if (cb::rtl::SameText(c->Name(), name)) return std::static_pointer_cast<ServerCubeDef>(c);
+        if (c->Name() == name) return std::static_pointer_cast<ServerCubeDef>(c);
+    for (const auto& c : FCubeDefs)
+        if (SameName(c->Name(), name)) return std::static_pointer_cast<ServerCubeDef>(c);
     FSession->Fail("has no cube [" + name + "] in the catalog \"" + FSession->Catalog() + "\"");
 }
 

@@ -167,7 +167,9 @@ TEST(CubeConnection, SampleCubeFacts) {
     EXPECT_TRUE(app.UI.Errors.empty());
     EXPECT_TRUE(connection->GetActiveConnection());
     EXPECT_EQ(connection->GetConnectionString(), cbtest::LocalCubeConnectionString(cbtest::SampleCubePath()));
-    EXPECT_FALSE(connection->SelectCubeByName("tavo_sample"));  // case matters
+    // Cube names match as MDX names do, without regard to case.
+    EXPECT_TRUE(connection->SelectCubeByName("tavo_SAMPLE"));
+    EXPECT_FALSE(connection->SelectCubeByName("Tavo sample"));
     EXPECT_TRUE(connection->SelectCube("Tavo_sample"));
     EXPECT_EQ(connection->CubeIndex, 0);
     auto cube = connection->GetCurrentCubeDef();

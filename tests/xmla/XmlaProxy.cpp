@@ -98,6 +98,20 @@ void TCountingProxy::RenameCube(const std::string& from, const std::string& to) 
     Get(from.empty() ? "/rename-cube" : "/rename-cube?from=" + QueryValue(from) + "&to=" + QueryValue(to));
 }
 
+void TCountingProxy::AlterOrderAnswers(const std::string& drop, const std::string& repeat) {
+    Get("/order?drop=" + QueryValue(drop) + "&repeat=" + QueryValue(repeat));
+}
+
+void TCountingProxy::SetField(const std::string& rowset, const std::string& match, const std::string& matchValue,
+                              const std::string& field, const std::optional<std::string>& value) {
+    Get("/field?rowset=" + QueryValue(rowset) + "&match=" + QueryValue(match.empty() ? "" : match + "=" + matchValue) +
+        "&name=" + QueryValue(field) + (value ? "&value=" + QueryValue(*value) : std::string()));
+}
+
+void TCountingProxy::ClearFields() {
+    Get("/field");
+}
+
 std::chrono::system_clock::time_point TCountingProxy::HungUpAt() {
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(std::stoll(Get("/hung-up"))));
 }

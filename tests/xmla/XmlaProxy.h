@@ -3,6 +3,7 @@
 // program sends, request by request, and a server that asks for a password,
 // answers slowly or is down, as a test needs.
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,16 @@ public:
     // opened (requests naming to reach the server as from); an empty from:
     // none is renamed.
     void RenameCube(const std::string& from, const std::string& to);
+    // Answers to statements of columns alone (the program's questions about
+    // an order) leave out the member drop, or name the member repeat twice
+    // (the server's unique names); both empty: none is altered.
+    void AlterOrderAnswers(const std::string& drop, const std::string& repeat = {});
+    // The rows of the rowset's answers whose column match holds matchValue
+    // (every row for an empty match) hold value in their column field; with
+    // no value the column is left out. Rules add up until ClearFields.
+    void SetField(const std::string& rowset, const std::string& match, const std::string& matchValue,
+                  const std::string& field, const std::optional<std::string>& value);
+    void ClearFields();
 
 private:
     // The answer's body.

@@ -45,6 +45,15 @@ answers:
                        renamed since): requests that name B (CUBE_NAME, or
                        [B] in a statement) reach the server as A, and its
                        answers' CUBE_NAME says B; no from: none is renamed
+    GET /order?drop=U&repeat=U  answers to statements of columns alone (the
+                       program's questions about an order) leave out the
+                       tuple of the member U (its <UName>), or name it twice;
+                       their cells are left out; neither: none is altered
+    GET /field?rowset=R&match=C=V&name=F&value=X  the rows of R answers whose
+                       column C holds V (every row without match) hold X in
+                       their column F (added when missing); without value F
+                       is left out; several such rules stand together; no
+                       rowset: none is altered
 """
 import base64
 import re
@@ -60,7 +69,8 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 TARGET, LOG = sys.argv[1], sys.argv[2]
 CREDENTIALS = sys.argv[3:5] if len(sys.argv) >= 5 else None
 STATE = {"down": False, "stall": 3.0, "hang": None, "hang_left": 0, "fault": None, "fault_left": 0,
-         "fail_next": False, "members": "", "hung_up": 0, "rename": None, "rename_cube": None}
+         "fail_next": False, "members": "", "hung_up": 0, "rename": None, "rename_cube": None,
+         "order": None, "fields": []}
 LOCK = threading.Lock()
 
 
@@ -89,6 +99,41 @@ def reorder_members(data, mode):
     for i, m in enumerate(rows):
         out += items[i] + text[m.end() : rows[i + 1].start() if i + 1 < len(rows) else m.end()]
     return (out + text[rows[-1].end() :]).encode("utf-8")
+
+
+def alter_order(data, drop, repeat):
+    """The tuples of an Execute answer without the member drop, or with the
+    member repeat named twice; no cells."""
+    text = data.decode("utf-8")
+    out, at = "", 0
+    for m in re.finditer(r"<Tuple\b[^>]*>.*?</Tuple>", text, re.S):
+        out += text[at:m.start()]
+        names = re.findall(r"<UName>(.*?)</UName>", m.group(0), re.S)
+        if drop not in names:
+            out += m.group(0)
+        if repeat in names:
+            out += m.group(0)
+        at = m.end()
+    out += text[at:]
+    out = re.sub(r"<CellData>.*?</CellData>", "<CellData/>", out, flags=re.S)
+    return out.encode("utf-8")
+
+
+def alter_fields(data, rules):
+    """A rowset's rows with the columns the rules set."""
+    text = data.decode("utf-8")
+
+    def row(m):
+        r = m.group(0)
+        for column, value, name, new in rules:
+            if column and not re.search(rf"<{column}>{re.escape(escape(value))}</{column}>", r):
+                continue
+            r = re.sub(rf"<{name}>.*?</{name}>|<{name}/>", "", r, flags=re.S)
+            if new is not None:
+                r = r.replace("</row>", f"<{name}>{escape(new)}</{name}></row>")
+        return r
+
+    return re.sub(r"<row>.*?</row>", row, text, flags=re.S).encode("utf-8")
 
 
 def fault(line):
@@ -153,6 +198,18 @@ class Handler(BaseHTTPRequestHandler):
         elif path == "/rename-cube":
             fields = urllib.parse.parse_qs(query)
             STATE["rename_cube"] = (fields["from"][0], fields["to"][0]) if "from" in fields else None
+        elif path == "/order":
+            fields = urllib.parse.parse_qs(query)
+            drop, repeat = fields.get("drop", [None])[0], fields.get("repeat", [None])[0]
+            STATE["order"] = (drop, repeat) if drop or repeat else None
+        elif path == "/field":
+            fields = urllib.parse.parse_qs(query, keep_blank_values=True)
+            if "rowset" not in fields:
+                STATE["fields"] = []
+            else:
+                column, _, value = fields.get("match", [""])[0].partition("=")
+                STATE["fields"].append((fields["rowset"][0], (column, value, fields["name"][0],
+                                                              fields["value"][0] if "value" in fields else None)))
         elif path == "/fail-next":
             STATE["fail_next"] = True
         elif path == "/members":
@@ -231,6 +288,12 @@ class Handler(BaseHTTPRequestHandler):
                 data = reorder_members(data, STATE["members"])
             elif kind in ("MDSCHEMA_DIMENSIONS", "MDSCHEMA_HIERARCHIES", "MDSCHEMA_LEVELS", "MDSCHEMA_MEASURES"):
                 data = reorder_members(data, "reversed")
+        order = STATE["order"]
+        if order and action == "Execute" and status == 200 and " ON ROWS" not in what(text).upper():
+            data = alter_order(data, *order)
+        rules = [rule for rowset, rule in STATE["fields"] if rowset == what(text).split(" ")[0]]
+        if rules and action == "Discover" and status == 200:
+            data = alter_fields(data, rules)
         if cube and status == 200:
             old, new = (escape(n) for n in cube)
             data = data.replace(f"<CUBE_NAME>{old}</CUBE_NAME>".encode(), f"<CUBE_NAME>{new}</CUBE_NAME>".encode())

@@ -137,6 +137,9 @@ COPY_CASES.update({"few-big": many_items(5), "many": many_items(100), "many-stra
                    "large": many_items(6008)})
 COPY_ITEM_CARDINALITY = {"few-big": 5000, "many": 5000, "many-stray": 5000}
 COPY_STRAY = {"many-stray": ("Item7", "Nowhere")}
+# "twice": the leaf cells' answer sends the first item's row a second time.
+COPY_CASES["twice"] = [("Drinks", "Tea", value("double", "1")), ("Food", "Bread", value("double", "2"))]
+COPY_TWICE = {"twice"}
 
 
 def copy_answer(case, request):
@@ -175,8 +178,10 @@ def copy_answer(case, request):
             return dataset([measure, rows], [(0, str(len(items)))])
         stray = COPY_STRAY.get(case, (None, None))
         rows = [((item_name(stray[1] if i == stray[0] else c, i), "[Product].[Item]", 2),) for c, i, _ in items]
+        sent = items + items[:1] if case in COPY_TWICE else items
+        rows += rows[:1] if case in COPY_TWICE else []
         xml = dataset([measure, rows], [])
-        cells = "".join(f'<Cell CellOrdinal="{n}">{v}</Cell>' for n, (_, _, v) in enumerate(items))
+        cells = "".join(f'<Cell CellOrdinal="{n}">{v}</Cell>' for n, (_, _, v) in enumerate(sent))
         return xml.replace("<CellData></CellData>", "<CellData>" + cells + "</CellData>").replace(
             '<root xmlns="urn:schemas-microsoft-com:xml-analysis:mddataset">',
             '<root xmlns="urn:schemas-microsoft-com:xml-analysis:mddataset" '

@@ -1,6 +1,7 @@
 #include "app/core/cube/CubeConnection.h"
 
 #include "olap/adomd/ConnectionString.h"
+#include "olap/engine/NameFold.h"
 #include "olap/engine/OlapError.h"
 #include "olap/xmla/XmlaProvider.h"
 #include "platform/rtl/Strings.h"
@@ -129,10 +130,15 @@ std::shared_ptr<CubeDef> TMSOLAPConnection::GetCurrentCubeDef() {
 bool TMSOLAPConnection::SelectCubeByName(const std::string& name) {
     auto defs = GetCubeDefs();
     if (!defs) return false;
-    for (int i = 0; i < defs->Count(); ++i) {
-        if (defs->Item(i)->Name() == name) {
-            CubeIndex = i;
-            return true;
+    // Cube names match as MDX matches them (as a query's FROM finds its
+    // cube), without regard to case; a cube of the very spelling goes first.
+    for (bool exact : {true, false}) {
+        for (int i = 0; i < defs->Count(); ++i) {
+            const std::string listed = defs->Item(i)->Name();
+            if (exact ? listed == name : cb::olap::SameName(listed, name)) {
+                CubeIndex = i;
+                return true;
+            }
         }
     }
     return false;

@@ -79,7 +79,9 @@ public:
     // None when the catalog is not open.
     std::optional<cb::olap::Collection<cb::olap::CubeDef>> GetCubeDefs() override;
     std::shared_ptr<cb::olap::CubeDef> GetCurrentCubeDef() override;
-    // Exact, case-sensitive match; an unknown name keeps the current cube.
+    // The cube of that name, matched without regard to case as MDX matches
+    // names (one of the very spelling first); an unknown name keeps the
+    // current cube.
     bool SelectCubeByName(const std::string& name) override;
     bool SelectCube(const std::string& name) override;
     // Selects the cube of that name, or throws cb::olap::EOlapError saying

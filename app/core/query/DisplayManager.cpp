@@ -3,12 +3,14 @@
 #include "app/core/cube/CubeConnection.h"
 #include "app/core/cube/CubeModel.h"
 #include "app/core/query/GraphDisplayManager.h"
+#include "chart/series/SeriesMarks.h"
 #include "grid/ExtStringGrid.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace cb::app {
@@ -371,25 +373,71 @@ std::unique_ptr<TDimension> TDisplayManager::BuildDimension(const std::string& u
     return dimension;
 }
 
-long long TDisplayManager::CountDimensionMembers(const std::string& uniqueName) {
+namespace {
+
+// A level's count as the object model gives it: -1 for none (or what is no
+// count), anything else as it stands.
+long long LevelCount(const Level& level) {
+    const long long n = level.MemberCount();
+    return n < 0 ? -1 : n;
+}
+
+long long AddCounts(long long a, long long b) {
+    long long sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<long long>::max() : sum;
+}
+
+}  // namespace
+
+long long TDisplayManager::CountDimensionMembers(const std::string& uniqueName, long long readUpTo) {
     if (!FConnection) return -1;
     auto cubeDef = GetCubeDef();
     if (!cubeDef) return -1;
     const std::string name = ExtractFirstBracketedName(uniqueName);
-    for (const auto& d : cubeDef->Dimensions()) {
-        if (d->Name() != name) continue;
-        long long count = 0;
-        for (const auto& h : d->Hierarchies()) {
-            if (h->UniqueName() != "[Measures]") ++count;  // the entry of the top level itself
-            for (const auto& level : h->Levels()) {
-                const long long n = level->MemberCount();
-                if (n < 0) return -1;
-                count += n;
-            }
+    std::shared_ptr<Dimension> dimension;
+    for (const auto& d : cubeDef->Dimensions())
+        if (d->Name() == name) {
+            dimension = d;
+            break;
         }
-        return count;
+    if (!dimension) return -1;
+    const auto hierarchies = dimension->Hierarchies();
+    // What the levels say of themselves: when that is already more than
+    // readUpTo, nothing is read.
+    long long said = 0;
+    bool unknown = false;
+    for (const auto& h : hierarchies) {
+        if (h->UniqueName() != "[Measures]") said = AddCounts(said, 1);  // the entry of the top level itself
+        for (const auto& level : h->Levels()) {
+            const long long n = LevelCount(*level);
+            unknown = unknown || n < 0;
+            said = AddCounts(said, std::max(n, 0LL));
+        }
     }
-    return -1;
+    if (readUpTo <= 0) return unknown ? -1 : said;
+    if (said > readUpTo) return said;
+    // Within readUpTo by what they say, or some say nothing: the levels are
+    // read whole from the top, each while the count stays within readUpTo,
+    // so that a level's count is known from its parents' children before it
+    // is read (a server's own count may be missing or wrong).
+    long long count = 0;
+    for (const auto& h : hierarchies) {
+        if (h->UniqueName() != "[Measures]") count = AddCounts(count, 1);
+        const auto levels = h->Levels();
+        for (int i = 0; i < levels.Count(); ++i) {
+            const auto level = levels.Item(i);
+            long long n = LevelCount(*level);
+            if (n >= 0 && AddCounts(count, n) > readUpTo) return AddCounts(count, n);
+            // The last level is read only when nothing says how large it is.
+            if (n < 0 || i + 1 < levels.Count()) {
+                level->Members();
+                n = LevelCount(*level);
+            }
+            count = AddCounts(count, std::max(n, 0LL));
+            if (count > readUpTo) return count;
+        }
+    }
+    return count;
 }
 
 void TDisplayManager::LoadMembersRecursive(TDimension& dimension, const Member& member) {
@@ -495,6 +543,11 @@ void TDisplayManager::FollowChartGroupBy() {
         return;
     }
     FChartBuilder->SetGroupBy(static_cast<int>(found - dimensions.begin()));
+}
+
+void TDisplayManager::SetChartMarksStyle(int style) {
+    if (style < -1 || style > cb::chart::smsXY) return;
+    FChartBuilder->SetMarksStyle(style);
 }
 
 void TDisplayManager::SelectChartColumn(int gridColumn) {

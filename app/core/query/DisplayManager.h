@@ -131,10 +131,14 @@ public:
     // dimension is unknown. The caller owns it.
     std::unique_ptr<TDimension> BuildDimension(const std::string& uniqueName);
     std::unique_ptr<TDimension> LoadDimensionMembers(const std::string& dimensionName);
-    // How many members BuildDimension would list (its levels' counts, read
-    // from none of them); -1 when a level does not say, or the dimension
-    // is unknown.
-    long long CountDimensionMembers(const std::string& uniqueName);
+    // How many members BuildDimension would list, from what is known: the
+    // levels' own counts, and a level's parents' children once the level
+    // above was read. With readUpTo, levels are read whole from the top
+    // while the count stays within it, and never one that the count known
+    // before it takes past it: an answer past readUpTo comes before that
+    // level is read. -1 when the dimension is unknown, or (nothing read) a
+    // level does not say; a sum past the range of long long is its largest.
+    long long CountDimensionMembers(const std::string& uniqueName, long long readUpTo = 0);
     void MarkSelectedMembers(TDimension* dimension) const;
     // The item dragged; null once it goes with the list that owns it.
     void SetDragSource(TDimensionObject* item);
@@ -151,7 +155,8 @@ public:
     // grouping then follows that dimension through every later view (undo
     // and redo included) and ends when it leaves the rows.
     void SetChartGroupBy(int level);
-    void SetChartMarksStyle(int style) { FChartBuilder->SetMarksStyle(style); }
+    // -1 hides the marks; a style the chart does not have changes nothing.
+    void SetChartMarksStyle(int style);
     void SetChartMeasure(const std::string& uniqueName) { FChartBuilder->SetMeasureName(uniqueName); }
     void SetChartDataMode(TChartDataMode mode) { FChartBuilder->SetDataMode(mode); }
     void SetChartMeasureFilter(bool on) { FChartBuilder->SetMeasureFilter(on); }

@@ -331,13 +331,15 @@ std::string TMDXDisplayManager::GetCellKey(int column, int row) const {
 int TMDXDisplayManager::GridColumnToPosition(int column) const {
     // Data columns start right of the row headers (column 1 without any).
     const int first = std::max(FRowDimensionCount, 1);
-    return std::clamp(column - first, 0, std::max(FColumnPositionCount - 1, 0));
+    return static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(column) - first, 0, std::max(FColumnPositionCount - 1, 0)));
 }
 
 int TMDXDisplayManager::GridRowToPosition(int row) const {
     // Data rows start below the column headers and the row of names.
     const int first = std::max(FColumnDimensionCount, 1) + 1;
-    return std::clamp(row - first, 0, std::max(FRowPositionCount - 1, 0));
+    return static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(row) - first, 0, std::max(FRowPositionCount - 1, 0)));
 }
 
 void TMDXDisplayManager::FitColumns(TExtStringGrid& grid, const std::function<void()>& pump) {

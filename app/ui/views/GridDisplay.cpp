@@ -470,7 +470,8 @@ void TfrmGridDisplay::SelectMembers() {
     // closes, the window closes): nothing of it is touched after that.
     const QPointer<TfrmGridDisplay> alive(this);
     // A large dimension is asked about before its members are read, from
-    // its levels' counts; one whose levels do not say, once read.
+    // what is known of its levels (their counts, their parents' children);
+    // one whose levels say too little, once read.
     bool asked = false;
     const auto confirmLarge = [&](long long members) {
         if (asked || members <= kLargeDimensionMembers) return true;
@@ -480,7 +481,7 @@ void TfrmGridDisplay::SelectMembers() {
     std::unique_ptr<TDimension> dimension;
     int axis = axNone;
     try {
-        if (!confirmLarge(FDisplayManager->CountDimensionMembers(key))) return;
+        if (!confirmLarge(FDisplayManager->CountDimensionMembers(key, kLargeDimensionMembers))) return;
         if (!FDisplayManager || !FDisplayManager->IsCubeOpen()) return;  // closed while asked
         FContext.SetBusy(true);
         const auto idle = cb::rtl::OnScopeExit([this] { FContext.SetBusy(false); });
