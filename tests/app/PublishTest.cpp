@@ -808,16 +808,23 @@ TEST(PublishDialog, ReportAndChartAreReplacedTogether) {
     cbtest::TempDir dir;
     TOrangePanel panel;
     const std::string report = dir.file("report.html"), picture = dir.file("chart.jpg");
-    TDialogFixture f;
-    f.Manager.SetChartEnabled(true);
-    f.Dialog->SetChartPanel(&panel);
-    f.Publish(f.Dialog->rbHTML, report, "Old");
-    ASSERT_EQ(f.Context.UI.Informations, std::vector<std::string>{"Data successfully exported"});
+    // Each publication with a dialog of its own, as the program opens one;
+    // rows enough give a report far larger than the picture.
+    auto publish = [&](const std::string& title, int rows) {
+        TDialogFixture f;
+        if (rows > 2) {
+            f.Grid.SetRowCount(rows);
+            for (int r = 2; r < rows; ++r) f.Grid.SetCells(0, r, "row " + std::to_string(r));
+        }
+        f.Manager.SetChartEnabled(true);
+        f.Dialog->SetChartPanel(&panel);
+        f.Publish(f.Dialog->rbHTML, report, title);
+        return f.Context.UI.Informations;
+    };
+    const std::vector<std::string> done{"Data successfully exported"};
+    ASSERT_EQ(publish("Old", 2), done);
     const std::string oldReport = cbtest::readFile(report), oldPicture = cbtest::readFile(picture);
 
-    // Rows enough for a report far larger than the picture.
-    f.Grid.SetRowCount(4000);
-    for (int r = 2; r < f.Grid.RowCount(); ++r) f.Grid.SetCells(0, r, "row " + std::to_string(r));
     panel.SetColor(0xFF8000);
     constexpr rlim_t kLimit = 64 * 1024;
     ASSERT_LT(oldPicture.size(), kLimit / 2);
@@ -826,16 +833,16 @@ TEST(PublishDialog, ReportAndChartAreReplacedTogether) {
     const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{kLimit, saved.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    f.Publish(f.Dialog->rbHTML, report, "New");
+    const std::vector<std::string> told = publish("New", 4000);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, oldSignal);
-    EXPECT_FALSE(f.Context.UI.Errors.empty());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("report.html"), std::string::npos) << told[0];
     EXPECT_EQ(cbtest::readFile(report), oldReport);
     EXPECT_EQ(cbtest::readFile(picture), oldPicture) << "the chart was replaced without its report";
 
     // Without the limit both are replaced.
-    f.Publish(f.Dialog->rbHTML, report, "New");
-    EXPECT_NE(cbtest::readFile(report), oldReport);
+    EXPECT_EQ(publish("New", 4000), done);
     EXPECT_NE(cbtest::readFile(report).find("row 3999"), std::string::npos);
     EXPECT_NE(cbtest::readFile(picture), oldPicture);
 }
