@@ -44,6 +44,7 @@
 #include "grid/settings/SortSettings.h"
 #include "grid/util/CellList.h"
 #include "grid/util/DateUtils.h"
+#include "grid/util/GridLimits.h"
 #include "grid/util/IntList.h"
 #include "grid/util/SortIndexList.h"
 #include "grid/util/TextUtils.h"
@@ -482,9 +483,12 @@ public:
     bool EnhRowColMove = false, SizeWithForm = false, EnableBlink = false, ExcelStyleDecimalSeparator = false;
     bool SelectionRTFKeep = false, HintShowCells = false, HintShowLargeText = false, HintShowSizing = false;
     bool HTMLHint = false, ScrollSynch = false, OemConvert = false;
+    // Stored beside URLShow and URLFull.
+    bool URLEdit = false;
     bool FixedAsButtons = false, Lookup = false, LookupCaseSensitive = false;
     bool LookupHistory = false, HideFocusRect = false, Hovering = false;
-    TPoint TextMargin{2, 2};
+    // Held to 0 .. kMaxCellExtent on each side.
+    TTextMargin TextMargin{2, 2};
     char PasswordChar = '*';
     TColor SelectionRectangleColor = cb::gfx::clBlack;
 

@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace cb::grid {
 
@@ -76,9 +77,9 @@ bool TExtStringGrid::BlinkPhase() const {
 }
 
 void TExtStringGrid::Zoom(int delta) {
-    const int step = FD->Input.ZoomStep + delta;
+    const std::int64_t step = std::int64_t(FD->Input.ZoomStep) + delta;
     if (step < -10 || step > 10) return;
-    FD->Input.ZoomStep = step;
+    FD->Input.ZoomStep = int(step);
     for (int c = 0; c < ColCount(); ++c)
         if (ColWidths(c) + delta > 0) SetColWidths(c, ColWidths(c) + delta);
     for (int r = 0; r < RowCount(); ++r)

@@ -6,6 +6,7 @@
 
 #include "grid/ExtStringGridPrivate.h"
 #include "grid/markup/RichText.h"
+#include "grid/util/GridLimits.h"
 #include "grid/util/TextUtils.h"
 
 #include "platform/os/RegistryIniFile.h"
@@ -311,7 +312,8 @@ void TGridSizer::FitColumnWidths(bool fromFirstColumn, int extra) {
     for (int c = first; c < g.ColCount(); ++c) {
         ApplyMeasuredWidth(c, widths[size_t(c - first)], g.AutoSizeOnlyGrow);
         if (extra != 0)
-            g.SetColWidths(c, TSizingState::ApplyLimits(g.ColWidths(c) + extra, g.MinColumnWidth, g.MaxColumnWidth));
+            g.SetColWidths(c, TSizingState::ApplyLimits(HoldExtent(std::int64_t(g.ColWidths(c)) + extra),
+                                                        g.MinColumnWidth, g.MaxColumnWidth));
     }
 }
 
@@ -335,7 +337,7 @@ void TGridSizer::MeasureRowHeight(int row, bool onlyGrow) {
         }
         largest = std::max(largest, needed);
     }
-    const int height = 2 * g.GridLineWidth() + largest + g.TextMargin.Y;
+    const int height = HoldExtent(2 * std::int64_t(g.GridLineWidth()) + largest + g.TextMargin.Y);
     if (onlyGrow && g.RowHeights(row) >= height) return;
     g.SetRowHeights(row, TSizingState::ApplyLimits(height, g.MinRowHeight, g.MaxRowHeight));
 }
@@ -346,7 +348,8 @@ void TGridSizer::SetRowHeightForLines(int row, int lines, int extra) {
     canvas.Font().Assign(g.Font());
     if (g.ZoomStep() != 0) canvas.Font().SetSize(canvas.Font().Size() + g.ZoomStep());
     const int h = canvas.TextHeight("gh");
-    g.SetRowHeights(row, TSizingState::ApplyLimits(extra + lines * (h + h / 8), g.MinRowHeight, g.MaxRowHeight));
+    const int height = HoldExtent(std::int64_t(extra) + std::int64_t(lines) * (h + h / 8));
+    g.SetRowHeights(row, TSizingState::ApplyLimits(height, g.MinRowHeight, g.MaxRowHeight));
 }
 
 int TGridSizer::RowLineCount(int row) {
@@ -366,6 +369,18 @@ void TGridSizer::SetAutoSize(bool value) {
 // ---------------------------------------------------------------------------
 // Column widths: stretching and sizing
 
+namespace {
+// A size times a factor, rounded, held to what a column or row can be.
+int Scaled(int size, double factor) {
+    return HoldExtent(std::llround(std::clamp(size * factor, 0.0, double(kMaxCellExtent))));
+}
+}  // namespace
+
+std::int64_t TGridSizer::OtherColumnsWidth(int col) const {
+    const TAxisSizes& widths = FGrid.ColWidthStore();
+    return widths.Pos(widths.size()) - (col >= 0 && col < FGrid.ColCount() ? FGrid.ColWidths(col) : 0);
+}
+
 void TGridSizer::StretchColumnToFit(int col) {
     TExtStringGrid& g = FGrid;
     if (col == -1) col = g.ColCount() - 1;
@@ -377,10 +392,8 @@ void TGridSizer::StretchColumnToFit(int col) {
     if (g.ColCount() == 1) {
         g.SetColWidths(col, client);
     } else {
-        int sum = 0;
-        for (int c = 0; c < g.ColCount(); ++c)
-            if (c != col) sum += g.ColWidths(c);
-        g.SetColWidths(col, sum < client ? client - sum - 1 : g.DefaultColWidth());
+        const std::int64_t sum = OtherColumnsWidth(col);
+        g.SetColWidths(col, sum < client ? client - int(sum) - 1 : g.DefaultColWidth());
     }
     if (g.FloatingFooter.Visible()) g.ScrollBarsPlaced();
 }
@@ -397,9 +410,9 @@ void TGridSizer::ScaleSizes(bool columns, int first, int except, double factor) 
     for (int i = first; i < count; ++i) {
         if (i == except) continue;
         if (columns)
-            g.SetColWidths(i, int(std::lround(g.ColWidths(i) * factor)));
+            g.SetColWidths(i, Scaled(g.ColWidths(i), factor));
         else
-            g.SetRowHeights(i, int(std::lround(g.RowHeights(i) * factor)));
+            g.SetRowHeights(i, Scaled(g.RowHeights(i), factor));
     }
     g.ResumeRepaint();
 }
@@ -466,10 +479,7 @@ void TGridSizer::Resized() {
     bool stretched = false;
     if (g.ColumnSize.Stretch()) {
         const int col = g.ColumnSize.StretchColumn == -1 ? g.ColCount() - 1 : g.ColumnSize.StretchColumn;
-        int sum = 0;
-        for (int c = 0; c < g.ColCount(); ++c)
-            if (c != col) sum += g.ColWidths(c);
-        if (sum < g.width()) {
+        if (OtherColumnsWidth(col) < g.width()) {
             StretchColumnToFit(col);
             stretched = true;
         }
@@ -494,10 +504,6 @@ void TGridSizer::FormResized(int oldWidth, int oldHeight, int newWidth, int newH
 
 // ---------------------------------------------------------------------------
 // Stored widths
-
-namespace {
-constexpr int kMaxStoredWidth = 100000;
-}  // namespace
 
 void TGridSizer::Shown() {
     if (FState.WidthsLoaded() || !FGrid.ColumnSize.Save) return;
@@ -533,9 +539,8 @@ void TGridSizer::LoadColumnWidths() {
         g.SuspendRepaint();
         auto resume = cb::rtl::OnScopeExit([&g] { g.ResumeRepaint(); });
         for (int c = 0; c < g.ColCount(); ++c) {
-            // Widths from the store are untrusted: kept within what a screen shows.
-            const int w = std::clamp(store.ReadInteger(size.Section, "Col" + std::to_string(c), g.DefaultColWidth()), 0,
-                                     kMaxStoredWidth);
+            // Widths from the store are untrusted: kept within what a column can be.
+            const int w = HoldExtent(store.ReadInteger(size.Section, "Col" + std::to_string(c), g.DefaultColWidth()));
             if (w != g.ColWidths(c)) g.SetColWidths(c, w);
         }
     };

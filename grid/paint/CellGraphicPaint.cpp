@@ -290,10 +290,12 @@ void TExtStringGrid::TGraphicPainter::Rotated() {
     TVAlignment va = vtaTop;
     const TAlignment ha = FGrid.ResolveTextAlignment(FCol, FRow, va);
     const std::string text = FGrid.GetCellText(FCol, FRow);
-    const TPoint origin = FGrid.CalcRotatedTextOrigin(FCanvas, FRect, FG.CellAngle, va, ha, text);
+    // An angle of any number of turns is the same angle.
+    const int angle = FG.CellAngle % 360;
+    const TPoint origin = FGrid.CalcRotatedTextOrigin(FCanvas, FRect, angle, va, ha, text);
     const int keepOrientation = FCanvas.Font().Orientation();
     const unsigned keepAlign = FCanvas.TextAlign();
-    FCanvas.Font().SetOrientation(FG.CellAngle * 10);
+    FCanvas.Font().SetOrientation(angle * 10);
     FCanvas.SetTextAlign(TA_LEFT | TA_TOP);
     TRect clip = FRect;
     InflateRect(clip, -2, -2);
@@ -419,15 +421,19 @@ void TExtStringGrid::TGraphicPainter::Button() {
     FG.CellValue =
         double((unsigned(std::max(p.Top - FRect.Top, 0)) << 16) | unsigned(std::max(p.Left - FRect.Left, 0)));
     const TColor keepBrush = canvas.Brush().Color();
-    TRect face = p;
+    // A button of any size the graphic was given is drawn within its cell
+    // (the style paints a button through a picture of its size).
+    TRect shown;
+    if (!IntersectRect(shown, p, FRect)) return;
+    TRect face = shown;
     if (FGrid.XPLook && IsThemeActive()) {
         auto theme = OpenThemeData("BUTTON");
         canvas.Brush().SetColor(clBtnFace);
-        canvas.FillRect(p);
+        canvas.FillRect(shown);
         DrawThemeBackground(theme.get(), canvas, TThemePart::PushButton,
-                            FG.CellBoolean ? TThemePartState::Pressed : TThemePartState::Normal, p);
+                            FG.CellBoolean ? TThemePartState::Pressed : TThemePartState::Normal, shown);
     } else {
-        DrawFrameButton(canvas, p, FG.CellBoolean, FGrid.ControlLook.FlatButton());
+        DrawFrameButton(canvas, shown, FG.CellBoolean, FGrid.ControlLook.FlatButton());
     }
     InflateRect(face, FG.CellBoolean ? -3 : -2, FG.CellBoolean ? -3 : -2);
     if (FG.CellType == ctBitButton && FG.Bitmap() && !FG.Bitmap()->Empty()) {

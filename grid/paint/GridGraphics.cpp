@@ -5,6 +5,7 @@
 
 #include "grid/ExtStringGridPrivate.h"
 #include "grid/draw/FilePicture.h"
+#include "grid/util/GridLimits.h"
 
 #include "platform/gfx/Bitmap.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace cb::grid {
 
@@ -136,7 +138,9 @@ void TGridGraphics::CycleRadio(int col, int row, bool ask) {
     const auto& items = g->RadioItems;
     int next;
     if (g->CellIndex >= 0) {
-        next = g->CellIndex + 1;
+        // An index at or past the last item (any the graphic was given)
+        // goes round to the first.
+        next = g->CellIndex >= int(items.size()) - 1 ? 0 : g->CellIndex + 1;
     } else {
         const std::string text = FGrid.GetCellText(col, row);
         const auto at = std::find(items.begin(), items.end(), text);
@@ -263,9 +267,10 @@ TSize TGridGraphics::GraphicKindSize(const TCellGraphic& g, TSize area) const {
         return {FGrid.ControlLook.CheckSize(), FGrid.ControlLook.CheckSize()};
     case ctImages: {
         if (!images) return {0, 0};
-        const int n = int(g.ImageIndexes.size());
-        if (g.CellBoolean) return {n * images->Width(), images->Height()};
-        return {images->Width(), n * images->Height()};
+        // Any number of images: what a cell can show of them.
+        const std::int64_t n = std::int64_t(g.ImageIndexes.size());
+        if (g.CellBoolean) return {HoldExtent(n * images->Width()), images->Height()};
+        return {images->Width(), HoldExtent(n * images->Height())};
     }
     case ctPicture:
     case ctFilePicture:
