@@ -164,7 +164,8 @@ void TKitItemsPanel::GrowOrRepaint() {
 }
 
 QSize TKitItemsPanel::sizeHint() const {
-    const int length = FItems.Empty() || FItemHeight <= 0 ? 0 : FItems.Count() * FItemHeight;
+    const long long want = FItems.Empty() || FItemHeight <= 0 ? 0 : (long long)FItems.Count() * FItemHeight;
+    const int length = int(std::min<long long>(want, QWIDGETSIZE_MAX));
     if (FOrientation == poVertical) return {100, std::max(length, 16)};
     return {std::max(length, 16), 50};
 }
@@ -242,9 +243,9 @@ void TKitItemsPanel::paintEvent(QPaintEvent*) {
         TRect r = GetItemRect(i);
         if (i == count - 1) {
             if (FOrientation == poVertical)
-                r.Bottom += remainder;
+                r.Bottom = int(std::min<long long>((long long)r.Bottom + remainder, INT_MAX));
             else
-                r.Right += remainder;
+                r.Right = int(std::min<long long>((long long)r.Right + remainder, INT_MAX));
         }
         drawCell(i, r, TLook::Normal);
     }

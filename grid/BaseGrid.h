@@ -397,6 +397,9 @@ protected:
     virtual void BeforeStorageChange() {}
     TAxisSizes& ColWidthStore() { return FColAxis.Sizes; }
     TAxisSizes& RowHeightStore() { return FRowAxis.Sizes; }
+    // Every width (height) grows by delta where the result stays above 0,
+    // in one change whatever the count (zoom).
+    void GrowSizes(TGridAxisKind kind, int delta);
     // Grows or shrinks the storage without moving the selection, scrolling or
     // repainting.
     void ResizeStorage(int colCount, int rowCount);

@@ -483,7 +483,8 @@ public:
     bool EnhRowColMove = false, SizeWithForm = false, EnableBlink = false, ExcelStyleDecimalSeparator = false;
     bool SelectionRTFKeep = false, HintShowCells = false, HintShowLargeText = false, HintShowSizing = false;
     bool HTMLHint = false, ScrollSynch = false, OemConvert = false;
-    // Stored beside URLShow and URLFull.
+    // With URLShow, a right click on a cell holding a link makes it current and
+    // opens its editor (a left click follows the link).
     bool URLEdit = false;
     bool FixedAsButtons = false, Lookup = false, LookupCaseSensitive = false;
     bool LookupHistory = false, HideFocusRect = false, Hovering = false;

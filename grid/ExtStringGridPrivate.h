@@ -22,9 +22,14 @@
 #include "grid/rows/GridTreeNodes.h"
 #include "grid/selection/GridSelection.h"
 
+#include "platform/rtl/BoundedStep.h"
+
 #include <QPointer>
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +121,28 @@ public:
     std::unique_ptr<THTMLHintWindow> FScrollHintWindow;
     TBorderStyle FBorderStyle = bsSingle;
 };
+
+// What drawing and measuring take of the grid's settings: the text margin
+// held to none .. kMaxTextMargin pixels a side, and a cell's font size with
+// the zoom step added, held within int.
+inline constexpr int kMaxTextMargin = 4096;
+
+inline TPoint HeldTextMargin(const TExtStringGrid& grid) {
+    return {std::clamp(grid.TextMargin.X, 0, kMaxTextMargin), std::clamp(grid.TextMargin.Y, 0, kMaxTextMargin)};
+}
+
+// A check box's or radio item's size as drawn and hit: ControlLook's,
+// held to none .. kMaxGlyphSize pixels (the style draws a glyph through an
+// image of its size).
+inline constexpr int kMaxGlyphSize = 1024;
+
+inline int HeldGlyphSize(int size) {
+    return std::clamp(size, 0, kMaxGlyphSize);
+}
+
+inline void AddZoomStep(TFont& font, int zoom) {
+    if (zoom != 0) font.SetSize(cb::rtl::HoldInRange(std::int64_t(font.Size()) + zoom, INT_MIN, INT_MAX));
+}
 
 // The grid's edit part as the grid sees it (nullptr when another part was
 // put in place).

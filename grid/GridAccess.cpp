@@ -28,4 +28,8 @@ TGridMouse& TGridAccess::Mouse(TExtStringGrid& grid) {
     return grid.FD->Mouse;
 }
 
+int TGridAccess::TimerId(const TExtStringGrid& grid, bool panning) {
+    return panning ? grid.FD->Input.PanTimer.timerId() : grid.FD->Input.GridTimer.timerId();
+}
+
 }  // namespace cb::grid

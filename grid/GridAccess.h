@@ -29,6 +29,9 @@ public:
     static TGridSelection& Selection(TExtStringGrid& grid);
     // What lies under a point, the cursor and the hints (input/GridMouse.h).
     static TGridMouse& Mouse(TExtStringGrid& grid);
+    // The id the ticks of the grid's hover and blink timer (of the panning
+    // timer with panning) arrive with; 0 while it does not run.
+    static int TimerId(const TExtStringGrid& grid, bool panning);
 };
 
 }  // namespace cb::grid

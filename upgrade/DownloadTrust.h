@@ -1,7 +1,8 @@
 #pragma once
 // The one rule for what an upgrade installs. An information file vouches
 // for what it lists only when it came over https (its address, and wherever
-// redirects took it): a checksum read over plain http vouches for nothing,
+// redirects took it; the HTTP client follows no redirect from https to plain
+// http, so every hop between was https too): a checksum read over plain http vouches for nothing,
 // since whoever could change the file could change its checksum. From an
 // information file that came over https, a listed file is used when its
 // SHA-256 is the one listed beside it, or, with none listed, when it came

@@ -6,7 +6,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -17,6 +19,22 @@ namespace cb::upgrade {
 namespace {
 
 constexpr int kMaxAuthRetries = 5;
+// The longest time libcurl takes (it counts in milliseconds, in an int).
+constexpr int kMaxTimeoutSeconds = INT_MAX / 1000;
+// A memory answer is sized once to its announced length, up to this much;
+// past it the stream grows as the bytes come (a server may announce any
+// length it likes).
+constexpr std::int64_t kMaxPresize = 16ll * 1024 * 1024;
+
+bool IsHttps(const std::string& url) {
+    const auto scheme = url.find("://");
+    return scheme != std::string::npos && cb::rtl::LowerCase(url.substr(0, scheme)) == "https";
+}
+
+bool IsPlainHttp(const std::string& url) {
+    const auto scheme = url.find("://");
+    return scheme != std::string::npos && cb::rtl::LowerCase(url.substr(0, scheme)) == "http";
+}
 
 // A header line may not carry line breaks into the request.
 std::string OneLine(std::string s) {
@@ -36,16 +54,30 @@ struct TSlist {
 
 namespace {
 
+// The text cut to at most maxBytes, on a character's boundary.
+std::string CutAtCharacter(std::string text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
+
 // A realm short enough for a prompt.
 std::string Shortened(std::string realm) {
     if (realm.size() <= kMaxRealmBytes) return realm;
-    size_t end = kMaxRealmBytes;
-    while (end > 0 && (static_cast<unsigned char>(realm[end]) & 0xC0) == 0x80) --end;
-    realm.resize(end);
-    return realm + "\u2026";
+    return CutAtCharacter(std::move(realm), kMaxRealmBytes) + "\u2026";
 }
 
 }  // namespace
+
+void TNetLoginComponent::SetUsername(const std::string& value) {
+    FUsername = CutAtCharacter(value, kMaxLoginBytes);
+}
+
+void TNetLoginComponent::SetPassword(const std::string& value) {
+    FPassword = CutAtCharacter(value, kMaxLoginBytes);
+}
 
 std::string ParseRealm(const std::string& value) {
     auto lower = cb::rtl::LowerCase(value);
@@ -73,8 +105,14 @@ bool THTTPHeader::AddLine(const std::string& line) {
     if (line.rfind("HTTP/", 0) == 0) {
         Fields.clear();
         Raw = line;
+        // Three digits after the version; anything else reads as 0.
         const auto sp = line.find(' ');
-        Status = sp == std::string::npos ? 0 : std::atoi(line.c_str() + sp + 1);
+        Status = 0;
+        if (sp != std::string::npos && sp + 3 < line.size() && std::isdigit(static_cast<unsigned char>(line[sp + 1])) &&
+            std::isdigit(static_cast<unsigned char>(line[sp + 2])) &&
+            std::isdigit(static_cast<unsigned char>(line[sp + 3])) &&
+            (sp + 4 >= line.size() || !std::isdigit(static_cast<unsigned char>(line[sp + 4]))))
+            Status = (line[sp + 1] - '0') * 100 + (line[sp + 2] - '0') * 10 + (line[sp + 3] - '0');
         return true;
     }
     if (Raw.size() + line.size() > kMaxBytes) return false;
@@ -114,6 +152,8 @@ struct TNetCustomHTTP::TRequest {
     TNetFailure Failure = TNetFailure::nfNone;
     std::string Error;
     std::string EffectiveURL;
+    std::string RefusedRedirect;  // the plain http address a chain begun on https was sent to
+    std::string HopURL;           // the address whose answer is coming in
     std::unique_ptr<cb::rtl::TStream> Stream;
     cb::rtl::TAtomicFileStream* File = nullptr;  // part: Stream's
     std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();
@@ -125,6 +165,7 @@ struct TNetCustomHTTP::TRequest {
     int AuthRetries = 0;
     std::exception_ptr HandlerError;
     TNetWorker* Worker = nullptr;  // owner: the worker thread that runs the request
+    CURL* Handle = nullptr;        // guarded: set while Perform's transfer runs, null after
 
     void ResetAttempt() {
         Answer = THTTPHeader();
@@ -136,6 +177,8 @@ struct TNetCustomHTTP::TRequest {
         File = nullptr;
         HeadersDone = Retry = StopTransfer = false;
         Failure = TNetFailure::nfNone;
+        RefusedRedirect.clear();
+        HopURL.clear();
     }
 
     std::string Header(const std::string& name) const { return Answer.Field(name); }
@@ -242,7 +285,7 @@ struct TNetCustomHTTP::TRequest {
             }
             auto memory = std::make_unique<cb::rtl::TMemoryStream>();
             if (LengthKnown) {
-                memory->SetSize(DataSize);
+                memory->SetSize(std::min(DataSize, kMaxPresize));
                 memory->SetSize(0);
             }
             Stream = std::move(memory);
@@ -263,42 +306,63 @@ struct TNetCustomHTTP::TRequest {
         sender.OnProgress(sender, ContentType, DataSize, BytesDone, elapsed, left, percent, rate, Stream.get());
     }
 
+    // libcurl's callbacks: no exception may cross libcurl; one ends the transfer, said.
     static size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
+        auto* r = static_cast<TRequest*>(user);
         const size_t n = size * count;
-        return static_cast<TRequest*>(user)->Answer.AddLine(std::string(data, n)) ? n : 0;
+        try {
+            std::string line(data, n);
+            if (line.rfind("HTTP/", 0) == 0) {
+                // A new answer: of the address the request (or its redirect) is at now.
+                char* url = nullptr;
+                if (curl_easy_getinfo(r->Handle, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) r->HopURL = url;
+            }
+            return r->Answer.AddLine(line) ? n : 0;
+        } catch (const std::exception& e) {
+            r->Fail(TNetFailure::nfTransfer, e.what());
+            return 0;
+        }
     }
 
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto* r = static_cast<TRequest*>(user);
-        size_t n = size * count;
-        if (r->Worker->Abandoned()) return 0;
-        if (!r->HeadersDone && !r->OnHeadersDone()) {
-            r->StopTransfer = true;
+        try {
+            return r->Body(data, size * count);
+        } catch (const std::exception& e) {
+            r->Fail(TNetFailure::nfTransfer, e.what());
+            return 0;
+        }
+    }
+
+    size_t Body(const char* data, size_t n) {
+        if (Worker->Abandoned()) return 0;
+        if (!HeadersDone && !OnHeadersDone()) {
+            StopTransfer = true;
             return 0;
         }
         // Counted as it is written: a body compressed in transfer arrives
         // decoded, past any length announced.
-        const std::int64_t limit = r->File ? r->MaxFile : r->MaxMemory;
-        const std::int64_t after = r->BytesDone + static_cast<std::int64_t>(n);
+        const std::int64_t limit = File ? MaxFile : MaxMemory;
+        const std::int64_t after = BytesDone + static_cast<std::int64_t>(n);
         if (after > limit) {
-            r->TooLarge(limit);
+            TooLarge(limit);
             return 0;
         }
-        if (r->LengthKnown && after > r->DataSize) {
-            r->Fail(TNetFailure::nfLargerThanAnnounced,
-                    "The answer is larger than the " + std::to_string(r->DataSize) + " bytes its server announced");
+        if (LengthKnown && after > DataSize) {
+            Fail(TNetFailure::nfLargerThanAnnounced,
+                 "The answer is larger than the " + std::to_string(DataSize) + " bytes its server announced");
             return 0;
         }
         try {
-            r->Stream->WriteBuffer(data, n);
+            Stream->WriteBuffer(data, n);
         } catch (const std::exception& e) {
             // A full disk, a file past the size limit: the file, not the connection.
-            r->Fail(TNetFailure::nfStore, e.what());
+            Fail(TNetFailure::nfStore, e.what());
             return 0;
         }
-        r->BytesDone += static_cast<std::int64_t>(n);
-        if (r->HasProgress && !r->Sync([r] { r->Progress(*r->Owner); })) {
-            r->StopTransfer = true;
+        BytesDone += static_cast<std::int64_t>(n);
+        if (HasProgress && !Sync([this] { Progress(*Owner); })) {
+            StopTransfer = true;
             return 0;
         }
         return n;
@@ -309,78 +373,127 @@ struct TNetCustomHTTP::TRequest {
         return r->Worker->Abandoned() ? 1 : 0;
     }
 
+    // What the request cannot be started with, said; empty when it can.
+    std::string SetupError() const {
+        if (Proxy.AccessType == TNetHTTPAccessType::atUseProxy) {
+            if (cb::rtl::Trim(Proxy.ProxyServer).empty()) return "No proxy server is set";
+            if (Proxy.ProxyPort < 1 || Proxy.ProxyPort > 65535)
+                return "The proxy port " + std::to_string(Proxy.ProxyPort) + " is not a port from 1 to 65535";
+        }
+        return {};
+    }
+
     // One attempt: returns the transfer's result code.
     CURLcode Perform() {
-        CURL* curl = curl_easy_init();
+        if (std::string why = SetupError(); !why.empty()) {
+            Error = why;
+            return CURLE_FAILED_INIT;
+        }
+        std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), curl_easy_cleanup);
+        CURL* curl = handle.get();
         if (!curl) {
             Error = "Cannot start an HTTP transfer";
             return CURLE_FAILED_INIT;
         }
+        // Every option is checked: one that libcurl refuses would leave its
+        // default in place unseen (a deadline, a proxy).
+        CURLcode refused = CURLE_OK;
+        int refusedOption = 0;
+        auto set = [&](CURLoption option, auto value) {
+            const CURLcode c = curl_easy_setopt(curl, option, value);
+            if (c != CURLE_OK && refused == CURLE_OK) {
+                refused = c;
+                refusedOption = static_cast<int>(option);
+            }
+        };
         char errors[CURL_ERROR_SIZE] = {0};
         TSlist headers;
-        std::string url = URL.find("://") == std::string::npos ? "http://" + URL : URL;
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errors);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeout);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, LowSpeedTime);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, TotalTimeout);
-        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, std::clamp(BufferSize, 1024L, 512L * 1024L));
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, Agent.c_str());
-        if (!CACertificates.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, CACertificates.c_str());
-        if (!Referer.empty()) curl_easy_setopt(curl, CURLOPT_REFERER, Referer.c_str());
+        const std::string url = URL.find("://") == std::string::npos ? "http://" + URL : URL;
+        // Every hop counts: a request begun on https follows no redirect to
+        // plain http, whatever would come after it.
+        const bool secure = IsHttps(url);
+        set(CURLOPT_URL, url.c_str());
+        set(CURLOPT_ERRORBUFFER, errors);
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+        set(CURLOPT_FOLLOWLOCATION, 1L);
+        set(CURLOPT_MAXREDIRS, 10L);
+        set(CURLOPT_CONNECTTIMEOUT, ConnectTimeout);
+        set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+        set(CURLOPT_LOW_SPEED_TIME, LowSpeedTime);
+        set(CURLOPT_TIMEOUT, TotalTimeout);
+        set(CURLOPT_BUFFERSIZE, std::clamp(BufferSize, 1024L, 512L * 1024L));
+        set(CURLOPT_USERAGENT, Agent.c_str());
+        if (!CACertificates.empty()) set(CURLOPT_CAINFO, CACertificates.c_str());
+        if (!Referer.empty()) set(CURLOPT_REFERER, Referer.c_str());
         if (!AcceptTypes.empty()) headers.Add("Accept: " + OneLine(AcceptTypes));
         for (const auto& h : ExtraHeaders) headers.Add(h);
         if (!UseCache) {
             headers.Add("Cache-Control: no-cache");
             headers.Add("Pragma: no-cache");
         }
-        if (UseCookies) curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+        if (UseCookies) set(CURLOPT_COOKIEFILE, "");
         TURLParts parts;
         bool urlHasUser = CrackURL(url, parts) && !parts.UserName.empty();
-        if (!urlHasUser && !Username.empty()) curl_easy_setopt(curl, CURLOPT_USERNAME, Username.c_str());
-        if (!(urlHasUser && !parts.Password.empty()) && !Password.empty())
-            curl_easy_setopt(curl, CURLOPT_PASSWORD, Password.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+        if (!urlHasUser && !Username.empty()) set(CURLOPT_USERNAME, Username.c_str());
+        if (!(urlHasUser && !parts.Password.empty()) && !Password.empty()) set(CURLOPT_PASSWORD, Password.c_str());
+        set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+        std::string bypass = Proxy.ProxyBypass;
         switch (Proxy.AccessType) {
         case TNetHTTPAccessType::atPreconfig:
             break;
         case TNetHTTPAccessType::atDirect:
-            curl_easy_setopt(curl, CURLOPT_PROXY, "");
+            set(CURLOPT_PROXY, "");
             break;
-        case TNetHTTPAccessType::atUseProxy: {
-            curl_easy_setopt(curl, CURLOPT_PROXY, Proxy.ProxyServer.c_str());
-            curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(Proxy.ProxyPort));
-            std::string bypass = Proxy.ProxyBypass;
+        case TNetHTTPAccessType::atUseProxy:
+            set(CURLOPT_PROXY, Proxy.ProxyServer.c_str());
+            set(CURLOPT_PROXYPORT, static_cast<long>(Proxy.ProxyPort));
             std::replace(bypass.begin(), bypass.end(), ';', ',');
             while (!bypass.empty() && (bypass.back() == ',' || bypass.back() == ' ')) bypass.pop_back();
-            curl_easy_setopt(curl, CURLOPT_NOPROXY, bypass.c_str());
+            set(CURLOPT_NOPROXY, bypass.c_str());
             break;
         }
-        }
-        if (!ProxyUsername.empty()) curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, ProxyUsername.c_str());
-        if (!ProxyPassword.empty()) curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, ProxyPassword.c_str());
+        if (!ProxyUsername.empty()) set(CURLOPT_PROXYUSERNAME, ProxyUsername.c_str());
+        if (!ProxyPassword.empty()) set(CURLOPT_PROXYPASSWORD, ProxyPassword.c_str());
         if (Verb == "POST") {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(POSTData.size()));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, POSTData.c_str());
+            set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(POSTData.size()));
+            set(CURLOPT_POSTFIELDS, POSTData.c_str());
             headers.Add("Content-Type: application/x-www-form-urlencoded");
         } else {
-            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+            set(CURLOPT_HTTPGET, 1L);
         }
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.List);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &TRequest::OnHeaderLine);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TRequest::OnBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TRequest::OnTransferInfo);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        set(CURLOPT_HTTPHEADER, headers.List);
+        set(CURLOPT_HEADERFUNCTION, &TRequest::OnHeaderLine);
+        set(CURLOPT_HEADERDATA, static_cast<void*>(this));
+        set(CURLOPT_WRITEFUNCTION, &TRequest::OnBody);
+        set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+        set(CURLOPT_XFERINFOFUNCTION, &TRequest::OnTransferInfo);
+        set(CURLOPT_XFERINFODATA, static_cast<void*>(this));
+        set(CURLOPT_NOPROGRESS, 0L);
+        if (refused != CURLE_OK) {
+            Error = "The transfer cannot be set up: " + std::string(curl_easy_strerror(refused)) + " (option " +
+                    std::to_string(refusedOption) + ")";
+            return refused;
+        }
+        Handle = curl;
         CURLcode rc = curl_easy_perform(curl);
+        Handle = nullptr;
+        char* effective = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+            EffectiveURL = effective;
+        if (rc == CURLE_UNSUPPORTED_PROTOCOL && secure && Answer.Status >= 300 && Answer.Status < 400) {
+            // The redirect the protocol rule refused; libcurl names it as
+            // where the request went, else the answer's Location does.
+            std::string to = IsPlainHttp(EffectiveURL) ? EffectiveURL : Header("location");
+            if (IsPlainHttp(to)) {
+                RefusedRedirect = to;
+                Failure = TNetFailure::nfInsecureRedirect;
+                Error = "The answer of " + (HopURL.empty() ? url : HopURL) + " redirects to " + to +
+                        ", which is not secure (http): a request begun on https follows no redirect to http";
+                EffectiveURL = HopURL.empty() ? url : HopURL;
+            }
+        }
         if (rc == CURLE_OPERATION_TIMEDOUT && Error.empty() && Answer.Status > 0) {
             // Slow or not done in time: one kind of stall, said in one way. The
             // speed rule cannot end a transfer younger than its window, and
@@ -394,10 +507,6 @@ struct TNetCustomHTTP::TRequest {
                                                " seconds");
         }
         if (rc != CURLE_OK && Error.empty()) Error = errors[0] ? std::string(errors) : curl_easy_strerror(rc);
-        char* effective = nullptr;
-        if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
-            EffectiveURL = effective;
-        curl_easy_cleanup(curl);
         return rc;
     }
 
@@ -483,9 +592,12 @@ bool TNetCustomHTTP::StartRequest() {
         std::string line = OneLine(AddHeaders[i]);
         if (!line.empty()) r->ExtraHeaders.push_back(line);
     }
-    if (Range.StartRange != 0 || Range.EndRange != 0) {
-        std::string range = "Range: bytes=" + std::to_string(Range.StartRange) + "-";
-        if (Range.EndRange != 0) range += std::to_string(Range.EndRange);
+    // A byte is never before the first: a negative end of the range counts as none.
+    const std::int64_t start = std::max<std::int64_t>(0, Range.StartRange),
+                       end = std::max<std::int64_t>(0, Range.EndRange);
+    if (start != 0 || end != 0) {
+        std::string range = "Range: bytes=" + std::to_string(start) + "-";
+        if (end != 0) range += std::to_string(end);
         r->ExtraHeaders.push_back(range);
     }
     r->Proxy = Proxy;
@@ -497,9 +609,9 @@ bool TNetCustomHTTP::StartRequest() {
     r->ProxyUsername = ProxyUsername;
     r->ProxyPassword = ProxyPassword;
     r->BufferSize = std::max(255, TransferBufferSize);
-    r->ConnectTimeout = std::max(1, ConnectTimeoutSeconds);
-    r->LowSpeedTime = std::max(1, LowSpeedTimeSeconds);
-    r->TotalTimeout = std::max(1, TotalTimeoutSeconds);
+    r->ConnectTimeout = std::clamp(ConnectTimeoutSeconds, 1, kMaxTimeoutSeconds);
+    r->LowSpeedTime = std::clamp(LowSpeedTimeSeconds, 1, kMaxTimeoutSeconds);
+    r->TotalTimeout = std::clamp(TotalTimeoutSeconds, 1, kMaxTimeoutSeconds);
     r->MaxMemory = std::max<std::int64_t>(0, MaxMemorySize);
     r->MaxFile = std::max<std::int64_t>(0, MaxFileSize);
     r->HasPasswordHandler = static_cast<bool>(OnPasswordRequest);
@@ -512,6 +624,7 @@ bool TNetCustomHTTP::StartRequest() {
     FLastError.clear();
     FFailure = TNetFailure::nfNone;
     FEffectiveURL.clear();
+    FRefusedRedirect.clear();
     // The work holds only the request: the component may go while the worker still runs.
     FThread.SetOnExecute([r](TNetWorker& worker) { r->Run(worker); });
     FThread.Start();
@@ -541,6 +654,7 @@ void TNetCustomHTTP::FinishDispatch() {
     FStatus = r->Answer.Status;
     FFailure = r->Failure;
     FEffectiveURL = r->EffectiveURL;
+    FRefusedRedirect = r->RefusedRedirect;
     if (!r->Error.empty()) FLastError = r->Error;
     if (r->Stream && !r->File) r->Stream->SetPosition(0);
     if (r->Continue) {

@@ -6,7 +6,8 @@
 // Abort).
 //
 // Success means a 2xx status and a complete body. Redirects are followed (at
-// most 10, http and https only). A body goes to OutputFileName when one is
+// most 10, http and https only); a request begun on https follows none to
+// plain http (nfInsecureRedirect, RefusedRedirect). A body goes to OutputFileName when one is
 // given (written beside it and renamed into place when complete), at most
 // MaxFileSize bytes, else to memory, at most MaxMemorySize bytes; a body
 // that would grow past its limit (also one that a server compressed in
@@ -25,14 +26,16 @@
 
 namespace cb::upgrade {
 
-// Keeps the user name and password (at most 255 characters each).
+// Keeps the user name and password, each cut to at most kMaxLoginBytes
+// bytes on a character's boundary.
 class TNetLoginComponent {
 public:
+    static constexpr std::size_t kMaxLoginBytes = 255;
     virtual ~TNetLoginComponent() = default;
     virtual std::string GetUsername() const { return FUsername; }
-    virtual void SetUsername(const std::string& value) { FUsername = value.substr(0, 255); }
+    virtual void SetUsername(const std::string& value);
     virtual std::string GetPassword() const { return FPassword; }
-    virtual void SetPassword(const std::string& value) { FPassword = value.substr(0, 255); }
+    virtual void SetPassword(const std::string& value);
 
 private:
     std::string FUsername;
@@ -51,6 +54,7 @@ enum class TNetFailure {
     nfStore,                // the output file could not be created or written (a full disk)
     nfTooLarge,             // past MaxMemorySize or MaxFileSize
     nfLargerThanAnnounced,  // more than the server's Content-Length
+    nfInsecureRedirect,     // a request begun on https redirected to plain http
 };
 
 enum class TNetHTTPRequestMethod {
@@ -101,10 +105,13 @@ public:
     bool UseCache = true;
     bool UseCookies = true;
     bool WorkOffline = false;
-    TNetHTTPRange Range;
+    TNetHTTPRange Range;            // a negative end counts as 0 (none)
     int TransferBufferSize = 4096;  // 255 .. 2147483647
     TNetHTTPRequestMethod RequestMethod = TNetHTTPRequestMethod::rmAutoDetect;
+    // With atUseProxy, a request without a server or with a port outside
+    // 1 .. 65535 fails as an unreachable host, saying why.
     TNetHTTPProxy Proxy;
+    // Time limits are held to 1 second .. 2147483 seconds (about 24 days).
     int ConnectTimeoutSeconds = 15;
     // A transfer slower than one byte a second for this long stalled, and so
     // did one not done this long after the request began (a body that
@@ -162,6 +169,9 @@ public:
     TNetFailure LastFailure() const { return FFailure; }
     // Where the last request ended up after redirects.
     const std::string& EffectiveURL() const { return FEffectiveURL; }
+    // The plain http address a request begun on https was redirected to,
+    // which it did not follow (nfInsecureRedirect); empty otherwise.
+    const std::string& RefusedRedirect() const { return FRefusedRedirect; }
 
     struct TRequest;
 
@@ -174,6 +184,7 @@ private:
     std::string FLastError;
     TNetFailure FFailure = TNetFailure::nfNone;
     std::string FEffectiveURL;
+    std::string FRefusedRedirect;
 };
 
 // The component as the application uses it.

@@ -58,7 +58,12 @@ public:
     void Stop(bool hard);
 
     TThreadPriority Priority() const { return FPriority; }
-    void SetPriority(TThreadPriority value) { FPriority = value; }
+    // A value that is none of the seven priorities is taken as tpNormal.
+    void SetPriority(TThreadPriority value) {
+        FPriority = value >= TThreadPriority::tpIdle && value <= TThreadPriority::tpTimeCritical
+                        ? value
+                        : TThreadPriority::tpNormal;
+    }
     bool WaitThread() const { return FWaitThread; }
     void SetWaitThread(bool value) { FWaitThread = value; }
     bool CatchExceptions() const { return FCatchExceptions; }

@@ -61,6 +61,32 @@ std::string FileNameOf(const std::string& path) {
     return p == std::string::npos ? path : path.substr(p + 1);
 }
 
+// The file name of an address's path: a "/" in its query or fragment
+// separates no folders. Empty for an address that names no file.
+std::string PathFileName(const std::string& url) {
+    const std::string address = url.substr(0, url.find_first_of("?#"));
+    const auto scheme = address.find("://");
+    const auto path = address.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    const std::string name = path == std::string::npos ? std::string() : GetURLFileName(address.substr(path));
+    return name == "." || name == ".." ? std::string() : name;
+}
+
+// A server's text (an address, a file's name) as a message shows it: at
+// most kMaxShownBytes bytes, cut on a character's boundary with an ellipsis.
+std::string Shown(std::string text) {
+    if (text.size() <= TNetUpgrader::kMaxShownBytes) return text;
+    std::size_t end = TNetUpgrader::kMaxShownBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text + "\u2026";
+}
+
+// How a listed file is named to the user.
+std::string ShownName(const std::string& url) {
+    const std::string name = PathFileName(url);
+    return Shown(name.empty() ? url : name);
+}
+
 // Runs a step from the event loop once a window has shown.
 class TWhenShown : public QObject {
 public:
@@ -136,9 +162,10 @@ TNetUpgrader::TNetUpgrader() {
         Later([this] { DownloadNext(false); });
     };
     FHttp.OnDoneInterrupted = [this](TNetCustomHTTP&) { Later([this] { DownloadNext(false); }); };
-    FHttp.OnProgress = [this](TNetCustomHTTP&, const std::string&, std::int64_t size, std::int64_t read, int elapsed,
-                              int left, std::uint8_t percent, float rate, cb::rtl::TStream*) {
-        if (FInfoPhase || FFiles.empty()) return;
+    FHttp.OnProgress = [this](TNetCustomHTTP& http, const std::string&, std::int64_t size, std::int64_t read,
+                              int elapsed, int left, std::uint8_t percent, float rate, cb::rtl::TStream*) {
+        // The body of an error answer ("not found") is no progress of the file.
+        if (FInfoPhase || FFiles.empty() || http.StatusCode() < 200 || http.StatusCode() >= 300) return;
         auto count = static_cast<int>(FFiles.size());
         auto total = static_cast<std::uint8_t>(percent / count +
                                                PercentOf(static_cast<double>(FIndex), static_cast<double>(count)));
@@ -153,11 +180,25 @@ TNetUpgrader::TNetUpgrader() {
         const TNetFailure failure = http.LastFailure();
         Later([this, failure] { ConnectionEnded(failure); });
     };
-    FHttp.OnHTTPError = [this](TNetCustomHTTP&, int code, cb::rtl::TStream*) {
+    FHttp.OnHTTPError = [this](TNetCustomHTTP& http, int code, cb::rtl::TStream*) {
+        // A redirect from https to plain http was not followed: said as what it is.
+        const std::string refused =
+            http.LastFailure() == TNetFailure::nfInsecureRedirect ? http.RefusedRedirect() : std::string();
         if (FInfoPhase) {
-            Later([this] {
+            const std::string url = http.URL;
+            Later([this, refused, url] {
                 if (OnNoInfoFile) OnNoInfoFile(*this);
-                if (ShowMessages & mNoInfoFile) Tell(LoadMessage(25));
+                if (!refused.empty()) {
+                    if (ShowMessages & mAskUpgrade) Tell(FormatMessage(38, Shown(url).c_str(), Shown(refused).c_str()));
+                } else if (ShowMessages & mNoInfoFile) {
+                    Tell(LoadMessage(25));
+                }
+            });
+            return;
+        }
+        if (!refused.empty()) {
+            Later([this, refused] {
+                LostFile(0, FormatMessage(39, ShownName(FCurrentURL).c_str(), Shown(refused).c_str()));
             });
             return;
         }
@@ -176,7 +217,7 @@ TNetUpgrader::TNetUpgrader() {
     FHttp.OnPasswordRequest = [this](TNetCustomHTTP& http, const std::string& realm, bool& again) {
         if (OnPasswordRequest) OnPasswordRequest(*this, realm, again);
         if (!again && (ShowMessages & mPasswordRequest) && UI) {
-            again = UI->AskPassword(*this, GetURLFileName(http.URL));
+            again = UI->AskPassword(*this, ShownName(http.URL));
             if (!again) Abort();
         }
     };
@@ -222,10 +263,10 @@ void TNetUpgrader::Tell(const std::string& text) {
 void TNetUpgrader::ConnectionEnded(TNetFailure failure) {
     // A listed file too large is that file's failure, not the connection's.
     if (!FInfoPhase && failure == TNetFailure::nfLargerThanAnnounced)
-        return LostFile(0, FormatMessage(32, GetURLFileName(FCurrentURL).c_str()));
+        return LostFile(0, FormatMessage(32, ShownName(FCurrentURL).c_str()));
     if (!FInfoPhase && failure == TNetFailure::nfTooLarge)
-        return LostFile(0, FormatMessage(33, GetURLFileName(FCurrentURL).c_str(),
-                                         static_cast<int>(kMaxDownloadSize / (1024 * 1024))));
+        return LostFile(
+            0, FormatMessage(33, ShownName(FCurrentURL).c_str(), static_cast<int>(kMaxDownloadSize / (1024 * 1024))));
     if (OnConnLost) OnConnLost(*this);
     if (ShowMessages & mConnLost) Tell(LoadMessage(31));
     StopTransfer();
@@ -248,10 +289,12 @@ void TNetUpgrader::HostUnreachable(const std::string& url) {
 void TNetUpgrader::NotStored(const std::string& reason) {
     // Message 30, and why the system refused the file.
     const bool cont = UI && UI->AskYesNo(*this, LoadMessage(0), LoadMessage(30) + "\r\r" + reason);
-    if (cont)
+    if (cont) {
+        FSkipped.push_back(ShownName(FCurrentURL));
         DownloadNext(false);
-    else
+    } else {
         Abort();
+    }
 }
 
 void TNetUpgrader::Abort() {
@@ -384,13 +427,24 @@ void TNetUpgrader::ParseInfoFile(const std::string& text) {
     // told why instead of being asked.
     if (FMethod == TNetUpgradeMethod::umRedirectToURL) {
         if (!cb::os::IsWebAddress(RedirectAddress(FFiles.front())))
-            return NotOffered(FormatMessage(37, FFiles.front().c_str()));
+            return NotOffered(FormatMessage(37, Shown(FFiles.front()).c_str()));
     } else if (!CameOverHttps(FInfoURL, FInfoEffectiveURL)) {
         std::string secure = FInfoURL;
         if (cb::rtl::LowerCase(secure.substr(0, 7)) == "http://") secure = "https://" + secure.substr(7);
         return NotOffered(FormatMessage(36, ApplicationTitle.c_str(), secure.c_str()));
     }
     AskUpgrade(message);
+}
+
+std::string TNetUpgrader::Title() const {
+    return ApplicationTitle.empty() ? AppTitlePlaceholder() : ApplicationTitle;
+}
+
+std::string TNetUpgrader::FinishedNote() const {
+    if (FSkipped.empty()) return FormatMessage(10, Title().c_str());
+    std::string names;
+    for (const std::string& name : FSkipped) names += (names.empty() ? "" : ", ") + name;
+    return FormatMessage(41, Title().c_str(), names.c_str());
 }
 
 void TNetUpgrader::NotOffered(const std::string& text) {
@@ -427,13 +481,8 @@ void TNetUpgrader::AskUpgrade(const std::string& message) {
 std::string TNetUpgrader::LocalPathOf(const std::string& url) const {
     std::string folder = ExecutableFolder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    // The file name of the address's path: a "/" in its query or fragment
-    // separates no folders, and an address without a path names no file.
-    const std::string address = url.substr(0, url.find_first_of("?#"));
-    const auto scheme = address.find("://");
-    const auto path = address.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-    const std::string name = path == std::string::npos ? std::string() : GetURLFileName(address.substr(path));
-    if (name.empty() || name == "." || name == "..") return {};
+    const std::string name = PathFileName(url);
+    if (name.empty()) return {};
     return folder + name + cb::os::kDownloadSuffix;
 }
 
@@ -443,6 +492,7 @@ void TNetUpgrader::DownloadNext(bool first) {
         SetCheckingPhase(false);
         FIndex = 0;
         FDownloaded.clear();
+        FSkipped.clear();
         if (Wizard.Enabled && UI) UI->ShowWizard(*this);
     } else {
         ++FIndex;
@@ -460,6 +510,13 @@ void TNetUpgrader::DownloadNext(bool first) {
         FHttp.URL = FCurrentURL;
         FHttp.OutputFileName = FCurrentPath;
         FHttp.StartRequest();
+        return;
+    }
+    // Every file skipped: nothing to hand over. Said, and the upgrade ends
+    // as a declined one does.
+    if (FDownloaded.empty()) {
+        Tell(FormatMessage(40, Title().c_str()));
+        Abort();
         return;
     }
     // The wizard's last page waits for OK, or for the question that ends it.
@@ -488,7 +545,7 @@ void TNetUpgrader::EndUpgrade() {
 std::string TNetUpgrader::Untrusted(const std::string& localPath, int index) const {
     const auto i = static_cast<size_t>(index);
     const TDownloadOrigin origin{FInfoURL, FInfoEffectiveURL, FFiles[i], FHttp.EffectiveURL(), FChecksums[i]};
-    const std::string name = GetURLFileName(FFiles[i]);
+    const std::string name = ShownName(FFiles[i]);
     switch (TrustDownload(origin, [&] { return FileSha256(localPath); })) {
     case TDownloadTrust::dtTrusted:
         return {};
@@ -506,11 +563,13 @@ void TNetUpgrader::LostFile(int errorCode, const std::string& text) {
     if (OnLostFile) OnLostFile(*this, FCurrentURL, errorCode, cont);
     if ((ShowMessages & mLostFile) && UI)
         cont = UI->AskYesNo(*this, errorCode ? LoadMessage(21) + " #" + std::to_string(errorCode) : LoadMessage(21),
-                            text.empty() ? FormatMessage(28, GetURLFileName(FCurrentURL).c_str()) : text);
-    if (cont)
+                            text.empty() ? FormatMessage(28, ShownName(FCurrentURL).c_str()) : text);
+    if (cont) {
+        FSkipped.push_back(ShownName(FCurrentURL));
         DownloadNext(false);
-    else
+    } else {
         Abort();
+    }
 }
 
 void TNetUpgrader::HandOver(const std::string& arguments) {

@@ -10,8 +10,12 @@
 // ("#sha256=" for "url", "#sha2560=" for "url0", ...). What is installed
 // follows TrustDownload (DownloadTrust.h): nothing that an information file
 // fetched over plain http lists, and of one fetched over https a file that
-// came over https or whose SHA-256 matches; the hand-over runs from a
-// private folder, with an argument list. The address of the redirect (method
+// came over https or whose SHA-256 matches; a request begun on https follows
+// no redirect to plain http (the information file is then not read, a file
+// not downloaded, and the user is told why). The hand-over runs from a
+// private folder, with an argument list. Files the user skips are named on
+// the wizard's last page; when every file was skipped there is nothing to
+// install: the user is told so and nothing is handed over. The address of the redirect (method
 // 2) is opened only when it is a web address. With HandOverEnabled off
 // nothing is offered that would have to be installed.
 //
@@ -189,6 +193,12 @@ public:
 
     // What the information file said (for callers and tests).
     const std::vector<std::string>& Files() const { return FFiles; }
+    // The files the user skipped in this upgrade (by name), and the note of
+    // the wizard's last page that says what was downloaded.
+    const std::vector<std::string>& Skipped() const { return FSkipped; }
+    std::string FinishedNote() const;
+    // ApplicationTitle, or "<AppTitle>" when it is empty.
+    std::string Title() const;
     TNetUpgradeMethod Method() const { return FMethod; }
     const std::string& HandOverFolder() const { return FHandOverFolder; }
     // Expires when the component is freed (for windows that call back later).
@@ -199,6 +209,9 @@ public:
     static std::string RedirectAddress(const std::string& listed);
     // A download's largest size.
     static constexpr std::int64_t kMaxDownloadSize = 256ll * 1024 * 1024;
+    // A server's text in a message (an address, a file's name) is cut to
+    // this many bytes, with an ellipsis: a line of a message box holds it.
+    static constexpr std::size_t kMaxShownBytes = 96;
     // The HTTP client's certificates to trust, a file (empty: the system's).
     void SetCACertificates(const std::string& file) { FHttp.CACertificates = file; }
 
@@ -245,6 +258,7 @@ private:
     std::vector<std::string> FFiles;
     std::vector<std::string> FChecksums;
     std::vector<std::string> FDownloaded;     // the files this check stored
+    std::vector<std::string> FSkipped;        // the names of the files the user skipped
     std::string FInfoURL, FInfoEffectiveURL;  // the information file's, as last fetched
     std::string FCurrentURL;
     std::string FCurrentPath;

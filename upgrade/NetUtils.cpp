@@ -328,6 +328,7 @@ cb::rtl::TDateTime ParseHTTPDate(const std::string& text) {
             std::string t = CutToken(s, sep);
             s = cb::rtl::TrimLeft(s);
             long long d = NumberOr(t, 1);
+            if (d < 1 || d > 31) throw cb::rtl::EConvertError("\"" + t + "\" is not a day of a month");
             return static_cast<int>(d);
         };
         auto readMonth = [&] {
@@ -353,6 +354,7 @@ cb::rtl::TDateTime ParseHTTPDate(const std::string& text) {
             year = NumberOr(y, 1900);
             s = timeToken + " " + rest;
         }
+        if (year < 0 || year > 9999) throw cb::rtl::EConvertError(std::to_string(year) + " is not a year");
         if (year < 80)
             year += 2000;
         else if (year < 100)
@@ -381,7 +383,8 @@ bool SetFileTimes(const std::string& fileName, cb::rtl::TDateTime /*Creation*/, 
     struct stat st {};
     if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     auto toSpec = [](cb::rtl::TDateTime local, const timespec& keep) {
-        if (local == -1) return keep;
+        // -1 keeps the time, and so does a time that is no number.
+        if (local == -1 || !std::isfinite(local)) return keep;
         // local time -> seconds since the epoch, at two-second precision as file dates kept it
         int y, mo, d, h, mi, s, ms;
         cb::rtl::DecodeDateTime(local, y, mo, d, h, mi, s, ms);

@@ -16,9 +16,12 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace cb::upgrade {
@@ -33,15 +36,35 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// A text that may be long (a server's message, a file's name) wrapped to
+// width, in an area that scrolls past half the screen, so that the window
+// and its buttons stay on the screen.
+QWidget* Scrolled(QLabel* label, int width, QWidget* window) {
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(label);
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const int maxWidth = std::max(width, available.width() / 2), maxHeight = std::max(48, available.height() / 2);
+    // As wide as its longest word, up to the limit; as tall as the text at that width.
+    const int inner = std::max(width, label->minimumSizeHint().width());
+    const int shown = std::min(inner, maxWidth);
+    const int height = std::max(label->heightForWidth(inner), label->fontMetrics().height());
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const bool across = inner > shown;
+    const bool down = height + (across ? bar : 0) > maxHeight;
+    area->setFixedSize(shown + (down ? bar : 0), std::min(height + (across ? bar : 0), maxHeight));
+    return area;
+}
+
 // Message texts break lines with CR; the widgets want LF.
 QString Lines(std::string s) {
     for (auto& c : s)
         if (c == '\r') c = '\n';
     return Q(s);
-}
-
-std::string AppTitle(const std::string& title) {
-    return title.empty() ? AppTitlePlaceholder() : title;
 }
 
 // The progress wizard. Closing it (its close button, Escape, Cancel) asks
@@ -126,16 +149,19 @@ public:
     }
     void Size(const std::string& text) { FSize->setText(Q(text)); }
     void Progress(int current, int total, const std::string& rate, const std::string& time) {
-        FBarFile->setValue(current);
-        FBarAll->setValue(total);
+        // A bar ignores a value outside its range: held to it instead.
+        FBarFile->setValue(std::clamp(current, 0, 100));
+        FBarAll->setValue(std::clamp(total, 0, 100));
         FRate->setText(Q(rate));
         FTime->setText(Q(time));
     }
-    // The last page; closed runs once the wizard closes (true: OK).
-    void SetFinishedState(const std::string& title, std::function<void(bool install)> closed) {
+    // The last page with its note; closed runs once the wizard closes (true: OK).
+    void SetFinishedState(const std::string& note, std::function<void(bool install)> closed) {
         FOnClosed = std::move(closed);
         FTitle->setText(Q(LoadMessage(2)));
-        FAfterNote->setText(Lines(FormatMessage(10, title.c_str())));
+        FAfterNote->setText(Lines(note));
+        // As tall as its text, down to the line above the buttons.
+        FAfterNote->setFixedHeight(std::min(FAfterNote->heightForWidth(FAfterNote->width()), 293 - 54 - 4));
         FAfterNote->show();
         FCurrent->hide();
         FAll->hide();
@@ -173,7 +199,7 @@ private:
         FAsking = true;
         const QPointer<TWizardForm> self = this;
         const QPointer<QMessageBox> box =
-            new QMessageBox(QMessageBox::Question, Q(AppTitle(FUpgrader.ApplicationTitle)), Lines(LoadMessage(27)),
+            new QMessageBox(QMessageBox::Question, Q(FUpgrader.Title()), Lines(LoadMessage(27)),
                             QMessageBox::Yes | QMessageBox::No, this);
         cb::os::StayOnTopWith(box.data(), this);
         const int answer = box->exec();
@@ -229,11 +255,9 @@ public:
         icon->setPixmap(dialog->style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
         row->addWidget(icon, 0, Qt::AlignTop);
         std::string message = upgradeMsg.empty() ? "" : "\n" + upgradeMsg + "\n";
-        auto* label = cb::os::PlainLabel(
-            new QLabel(Lines(FormatMessage(23, AppTitle(upgrader.ApplicationTitle).c_str(), message.c_str()))));
-        label->setWordWrap(true);
-        label->setMinimumWidth(318 - 45 - 11);
-        row->addWidget(label, 1);
+        auto* label =
+            cb::os::PlainLabel(new QLabel(Lines(FormatMessage(23, upgrader.Title().c_str(), message.c_str()))));
+        row->addWidget(Scrolled(label, 318 - 45 - 11, dialog.data()), 1);
         layout->addLayout(row);
         auto* buttons = new QDialogButtonBox;
         auto* yes = buttons->addButton(Q(LoadMessage(14)), QDialogButtonBox::YesRole);
@@ -268,7 +292,7 @@ public:
                 qApp, [closed] { closed(false); }, Qt::QueuedConnection);
             return;
         }
-        FWizard->SetFinishedState(AppTitle(upgrader.ApplicationTitle), std::move(closed));
+        FWizard->SetFinishedState(upgrader.FinishedNote(), std::move(closed));
         FWizard->raise();
         FWizard->activateWindow();
     }
@@ -286,9 +310,7 @@ public:
         auto* layout = new QVBoxLayout(dialog.data());
         layout->setSizeConstraint(QLayout::SetFixedSize);
         auto* text = cb::os::PlainLabel(new QLabel(Lines(FormatMessage(29, fileName.c_str()))));
-        text->setWordWrap(true);
-        text->setMinimumWidth(246);
-        layout->addWidget(text);
+        layout->addWidget(Scrolled(text, 246, dialog.data()));
         auto* user = new QLineEdit(Q(upgrader.HTTPUsername()));
         auto* pass = new QLineEdit;
         pass->setEchoMode(QLineEdit::Password);

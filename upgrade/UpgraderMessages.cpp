@@ -58,6 +58,13 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "A newer version of %s is available, but its description came over a connection that is not secure (http), so "
         "nothing is downloaded.\r\rThe address to use for it begins with https: %s",
         "The update's address %s is not a web address (http:// or https://), so it is not opened.",
+        "The update's description at %s redirects to %s, a connection that is not secure (http), so it is not read and "
+        "nothing is downloaded.",
+        "File %s redirects to %s, a connection that is not secure (http), so it is not downloaded.\r\rTry to skip this "
+        "file and continue upgrade?",
+        "Every file of the %s update was skipped, so there is nothing to install and the program stays as it is.",
+        "The %s update has been downloaded without these files, which were skipped: %s.\r\rPress the OK button to "
+        "install the rest of the update and restart the program.",
     },
     // wlRussian
     {
@@ -103,6 +110,13 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Доступна новая версия %s, но её описание получено по незащищённому соединению (http), поэтому ничего не "
         "загружается.\r\rАдрес для него должен начинаться с https: %s",
         "Адрес обновления %s не является веб-адресом (http:// или https://), поэтому он не открывается.",
+        "Описание обновления по адресу %s перенаправляет на %s — незащищённое соединение (http), поэтому оно не "
+        "читается и ничего не загружается.",
+        "Файл %s перенаправляется на %s — незащищённое соединение (http), поэтому он не загружается.\r\rПропустить "
+        "этот файл и продолжить обновление?",
+        "Все файлы обновления %s были пропущены, поэтому устанавливать нечего и программа остаётся без изменений.",
+        "Обновление %s загружено без следующих файлов, которые были пропущены: %s.\r\rНажмите кнопку OK, чтобы "
+        "установить остальную часть обновления и перезапустить программу.",
     },
     // wlGerman
     {
@@ -155,6 +169,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Eine neuere Version von %s ist verfügbar, aber ihre Beschreibung kam über eine ungesicherte Verbindung "
         "(http); daher wird nichts heruntergeladen.\r\rDie zu verwendende Adresse beginnt mit https: %s",
         "Die Adresse der Aktualisierung %s ist keine Webadresse (http:// oder https://) und wird daher nicht geöffnet.",
+        "Die Beschreibung der Aktualisierung unter %s leitet auf %s weiter, eine ungesicherte Verbindung (http); sie "
+        "wird daher nicht gelesen, und nichts wird heruntergeladen.",
+        "Datei %s wird auf %s weitergeleitet, eine ungesicherte Verbindung (http); sie wird daher nicht "
+        "heruntergeladen.\r\rDiese Datei überspringen und die Aktualisierung fortsetzen?",
+        "Alle Dateien der Aktualisierung von %s wurden übersprungen; es gibt daher nichts zu installieren, und das "
+        "Programm bleibt, wie es ist.",
+        "Die Aktualisierung von %s wurde ohne diese übersprungenen Dateien heruntergeladen: %s.\r\rKlicken Sie auf OK, "
+        "um den Rest der Aktualisierung zu installieren und das Programm neu zu starten.",
     },
     // wlFrench
     {
@@ -206,6 +228,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Une nouvelle version de %s est disponible, mais sa description est arrivée par une connexion non sécurisée "
         "(http) ; rien n'est donc téléchargé.\r\rL'adresse à utiliser commence par « https » : %s",
         "L'adresse de la mise à jour %s n'est pas une adresse web (http:// ou https://) ; elle n'est donc pas ouverte.",
+        "La description de la mise à jour à l'adresse %s redirige vers %s, une connexion non sécurisée (http) ; elle "
+        "n'est donc pas lue et rien n'est téléchargé.",
+        "Le fichier %s redirige vers %s, une connexion non sécurisée (http) ; il n'est donc pas téléchargé.\r\rIgnorer "
+        "ce fichier et poursuivre la mise à jour ?",
+        "Tous les fichiers de la mise à jour de %s ont été ignorés ; il n'y a donc rien à installer et le programme "
+        "reste tel quel.",
+        "La mise à jour de %s a été téléchargée sans ces fichiers, qui ont été ignorés : %s.\r\rCliquez sur OK pour "
+        "installer le reste de la mise à jour et redémarrer le programme.",
     },
     // wlSpanish
     {
@@ -257,6 +287,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Hay disponible una versión más reciente de %s, pero su descripción llegó por una conexión no segura (http), "
         "así que no se descarga nada.\r\rLa dirección que debe usarse empieza por https: %s",
         "La dirección de la actualización %s no es una dirección web (http:// o https://), así que no se abre.",
+        "La descripción de la actualización en %s redirige a %s, una conexión no segura (http), así que no se lee y no "
+        "se descarga nada.",
+        "El archivo %s redirige a %s, una conexión no segura (http), así que no se descarga.\r\r¿Omitir este archivo y "
+        "continuar la actualización?",
+        "Se omitieron todos los archivos de la actualización de %s, así que no hay nada que instalar y el programa "
+        "queda como estaba.",
+        "La actualización de %s se ha descargado sin estos archivos, que se omitieron: %s.\r\rPulse el botón Aceptar "
+        "para instalar el resto de la actualización y reiniciar el programa.",
     },
     // wlPortuguese
     {
@@ -305,6 +343,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Está disponível uma versão mais recente de %s, mas a sua descrição chegou por uma ligação não segura (http), "
         "pelo que nada é transferido.\r\rO endereço a utilizar começa por https: %s",
         "O endereço da atualização %s não é um endereço web (http:// ou https://), pelo que não é aberto.",
+        "A descrição da atualização em %s redireciona para %s, uma ligação não segura (http), pelo que não é lida e "
+        "nada é transferido.",
+        "O ficheiro %s redireciona para %s, uma ligação não segura (http), pelo que não é transferido.\r\rIgnorar este "
+        "ficheiro e continuar a atualização?",
+        "Todos os ficheiros da atualização de %s foram ignorados, pelo que não há nada para instalar e o programa fica "
+        "como estava.",
+        "A atualização de %s foi transferida sem estes ficheiros, que foram ignorados: %s.\r\rPrima o botão OK para "
+        "instalar o resto da atualização e reiniciar o programa.",
     },
     // wlPortugueseBrazilian
     {
@@ -354,6 +400,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Uma versão mais recente de %s está disponível, mas a descrição dela chegou por uma conexão não segura (http); "
         "por isso nada é baixado.\r\rO endereço a usar começa com https: %s",
         "O endereço da atualização %s não é um endereço web (http:// ou https://); por isso ele não é aberto.",
+        "A descrição da atualização em %s redireciona para %s, uma conexão não segura (http); por isso ela não é lida "
+        "e nada é baixado.",
+        "O arquivo %s redireciona para %s, uma conexão não segura (http); por isso ele não é baixado.\r\rIgnorar este "
+        "arquivo e continuar a atualização?",
+        "Todos os arquivos da atualização de %s foram ignorados; por isso não há nada para instalar e o programa "
+        "continua como estava.",
+        "A atualização de %s foi baixada sem estes arquivos, que foram ignorados: %s.\r\rClique no botão OK para "
+        "instalar o restante da atualização e reiniciar o programa.",
     },
     // wlItalian
     {
@@ -404,6 +458,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "È disponibile una versione più recente di %s, ma la sua descrizione è arrivata tramite una connessione non "
         "sicura (http), quindi non viene scaricato nulla.\r\rL'indirizzo da usare inizia con https: %s",
         "L'indirizzo dell'aggiornamento %s non è un indirizzo web (http:// o https://), quindi non viene aperto.",
+        "La descrizione dell'aggiornamento all'indirizzo %s reindirizza a %s, una connessione non sicura (http), "
+        "quindi non viene letta e non viene scaricato nulla.",
+        "Il file %s reindirizza a %s, una connessione non sicura (http), quindi non viene scaricato.\r\rSaltare questo "
+        "file e continuare l'aggiornamento?",
+        "Tutti i file dell'aggiornamento di %s sono stati saltati, quindi non c'è nulla da installare e il programma "
+        "resta com'è.",
+        "L'aggiornamento di %s è stato scaricato senza questi file, che sono stati saltati: %s.\r\rFare clic su OK per "
+        "installare il resto dell'aggiornamento e riavviare il programma.",
     },
     // wlDutch
     {
@@ -454,6 +516,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Er is een nieuwere versie van %s beschikbaar, maar de beschrijving ervan kwam via een onbeveiligde verbinding "
         "(http), dus er wordt niets gedownload.\r\rHet te gebruiken adres begint met https: %s",
         "Het adres van de update %s is geen webadres (http:// of https://) en wordt daarom niet geopend.",
+        "De beschrijving van de update op %s verwijst door naar %s, een onbeveiligde verbinding (http), dus ze wordt "
+        "niet gelezen en er wordt niets gedownload.",
+        "Bestand %s verwijst door naar %s, een onbeveiligde verbinding (http), dus het wordt niet gedownload.\r\rDit "
+        "bestand overslaan en doorgaan met bijwerken?",
+        "Alle bestanden van de update van %s zijn overgeslagen, dus er is niets te installeren en het programma blijft "
+        "zoals het is.",
+        "De update van %s is gedownload zonder deze bestanden, die zijn overgeslagen: %s.\r\rKlik op OK om de rest van "
+        "de update te installeren en het programma opnieuw te starten.",
     },
     // wlDanish
     {
@@ -501,6 +571,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Der findes en nyere version af %s, men dens beskrivelse kom via en usikret forbindelse (http), så intet "
         "hentes.\r\rAdressen, der skal bruges, begynder med https: %s",
         "Opdateringens adresse %s er ikke en webadresse (http:// eller https://), så den åbnes ikke.",
+        "Opdateringens beskrivelse på %s viderestiller til %s, en usikret forbindelse (http), så den læses ikke, og "
+        "intet hentes.",
+        "Filen %s viderestiller til %s, en usikret forbindelse (http), så den hentes ikke.\r\rSpring denne fil over og "
+        "fortsæt opdateringen?",
+        "Alle filer i opdateringen af %s blev sprunget over, så der er intet at installere, og programmet forbliver, "
+        "som det er.",
+        "Opdateringen af %s er hentet uden disse filer, som blev sprunget over: %s.\r\rKlik på OK for at installere "
+        "resten af opdateringen og genstarte programmet.",
     },
     // wlSwedish
     {
@@ -547,6 +625,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "En nyare version av %s finns tillgänglig, men dess beskrivning kom via en osäker anslutning (http), så inget "
         "hämtas.\r\rAdressen som ska användas börjar med https: %s",
         "Uppdateringens adress %s är ingen webbadress (http:// eller https://), så den öppnas inte.",
+        "Uppdateringens beskrivning på %s omdirigerar till %s, en osäker anslutning (http), så den läses inte och "
+        "inget hämtas.",
+        "Filen %s omdirigerar till %s, en osäker anslutning (http), så den hämtas inte.\r\rHoppa över filen och "
+        "fortsätta uppdateringen?",
+        "Alla filer i uppdateringen av %s hoppades över, så det finns inget att installera och programmet förblir som "
+        "det är.",
+        "Uppdateringen av %s har hämtats utan dessa filer, som hoppades över: %s.\r\rKlicka på OK för att installera "
+        "resten av uppdateringen och starta om programmet.",
     },
     // wlChineseTraditional
     {
@@ -590,6 +676,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "%s 有較新的版本可用，但其說明是經由不安全的連線（http）傳來的，因此不會下載任何內容。\r\r應使用的位址以 https "
         "開頭：%s",
         "更新的位址 %s 不是網址（http:// 或 https://），因此不會開啟。",
+        "位於 %s 的更新說明會重新導向至 %s，這是不安全的連線（http），因此不會讀取它，也不會下載任何內容。",
+        "檔案 %s 會重新導向至 %s，這是不安全的連線（http），因此不會下載。\r\r要略過此檔案並繼續更新嗎？",
+        "%s 更新的所有檔案都已略過，因此沒有可安裝的內容，程式維持不變。",
+        "%s 的更新已下載，但不含下列已略過的檔案：%s。\r\r請按「確定」按鈕安裝其餘更新並重新啟動程式。",
     },
     // wlChineseSimplified
     {
@@ -633,6 +723,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "%s 有更新的版本可用，但其说明是通过不安全的连接（http）传来的，因此不会下载任何内容。\r\r应使用的地址以 https "
         "开头：%s",
         "更新的地址 %s 不是网址（http:// 或 https://），因此不会打开。",
+        "位于 %s 的更新说明会重定向到 %s，这是不安全的连接（http），因此不会读取它，也不会下载任何内容。",
+        "文件 %s 会重定向到 %s，这是不安全的连接（http），因此不会下载。\r\r是否跳过此文件并继续升级？",
+        "%s 更新的所有文件都已跳过，因此没有可安装的内容，程序保持不变。",
+        "%s 的更新已下载，但不含以下已跳过的文件：%s。\r\r请按“确定”按钮安装其余更新并重新启动程序。",
     },
     // wlEstonian
     {
@@ -680,6 +774,13 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Saadaval on rakenduse %s uuem versioon, kuid selle kirjeldus saabus turvamata ühenduse (http) kaudu, seega "
         "midagi alla ei laadita.\r\rKasutatav aadress algab https-iga: %s",
         "Uuenduse aadress %s ei ole veebiaadress (http:// või https://), seega seda ei avata.",
+        "Uuenduse kirjeldus aadressil %s suunab edasi aadressile %s, mis on turvamata ühendus (http), seega seda ei "
+        "loeta ja midagi alla ei laadita.",
+        "Fail %s suunab edasi aadressile %s, mis on turvamata ühendus (http), seega seda alla ei laadita.\r\rKas jätta "
+        "see fail vahele ja jätkata uuendamist?",
+        "Rakenduse %s uuenduse kõik failid jäeti vahele, seega pole midagi paigaldada ja programm jääb samaks.",
+        "Rakenduse %s uuendus on alla laaditud ilma nende failideta, mis jäeti vahele: %s.\r\rUuenduse ülejäänud osa "
+        "paigaldamiseks ja programmi taaskäivitamiseks vajutage nuppu OK.",
     },
     // wlUkrainian
     {
@@ -725,6 +826,13 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Доступна новіша версія %s, але її опис отримано через незахищене з'єднання (http), тому нічого не "
         "завантажується.\r\rАдреса, яку слід використовувати, починається з https: %s",
         "Адреса оновлення %s не є веб-адресою (http:// або https://), тому вона не відкривається.",
+        "Опис оновлення за адресою %s переспрямовує на %s — незахищене з'єднання (http), тому його не прочитано і "
+        "нічого не завантажується.",
+        "Файл %s переспрямовується на %s — незахищене з'єднання (http), тому він не завантажується.\r\rПропустити цей "
+        "файл і продовжити оновлення?",
+        "Усі файли оновлення %s було пропущено, тому встановлювати нічого і програма залишається без змін.",
+        "Оновлення %s завантажено без таких файлів, які було пропущено: %s.\r\rНатисніть кнопку OK, щоб установити "
+        "решту оновлення й перезапустити програму.",
     },
     // wlCzech
     {
@@ -772,6 +880,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Je k dispozici novější verze aplikace %s, ale její popis přišel nezabezpečeným spojením (http), proto se nic "
         "nestahuje.\r\rAdresa, kterou je třeba použít, začíná https: %s",
         "Adresa aktualizace %s není webová adresa (http:// nebo https://), proto se neotevře.",
+        "Popis aktualizace na adrese %s přesměrovává na %s, nezabezpečené spojení (http), proto se nečte a nic se "
+        "nestahuje.",
+        "Soubor %s přesměrovává na %s, nezabezpečené spojení (http), proto se nestáhne.\r\rPřeskočit tento soubor a "
+        "pokračovat v aktualizaci?",
+        "Všechny soubory aktualizace aplikace %s byly přeskočeny, proto není co instalovat a program zůstává beze "
+        "změny.",
+        "Aktualizace aplikace %s byla stažena bez těchto souborů, které byly přeskočeny: %s.\r\rStisknutím tlačítka OK "
+        "nainstalujete zbytek aktualizace a program restartujete.",
     },
     // wlHungarian
     {
@@ -822,6 +938,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "A(z) %s újabb verziója érhető el, de a leírása nem biztonságos kapcsolaton (http) érkezett, ezért semmi sem "
         "töltődik le.\r\rA használandó cím https-sel kezdődik: %s",
         "A frissítés címe, %s, nem webcím (http:// vagy https://), ezért nem nyílik meg.",
+        "A frissítés leírása a(z) %s címen a(z) %s címre irányít át, amely nem biztonságos kapcsolat (http), ezért nem "
+        "olvasható be, és semmi sem töltődik le.",
+        "A(z) %s fájl a(z) %s címre irányít át, amely nem biztonságos kapcsolat (http), ezért nem töltődik "
+        "le.\r\rKihagyja ezt a fájlt, és folytatja a frissítést?",
+        "A(z) %s frissítésének minden fájlja ki lett hagyva, ezért nincs mit telepíteni, és a program változatlan "
+        "marad.",
+        "A(z) %s frissítése letöltődött a következő, kihagyott fájlok nélkül: %s.\r\rA frissítés többi részének "
+        "telepítéséhez és a program újraindításához kattintson az OK gombra.",
     },
     // wlRomanian
     {
@@ -872,6 +996,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Este disponibilă o versiune mai nouă pentru %s, dar descrierea ei a sosit printr-o conexiune nesecurizată "
         "(http), deci nu se descarcă nimic.\r\rAdresa care trebuie folosită începe cu https: %s",
         "Adresa actualizării %s nu este o adresă web (http:// sau https://), deci nu este deschisă.",
+        "Descrierea actualizării de la %s redirecționează către %s, o conexiune nesecurizată (http), deci nu este "
+        "citită și nu se descarcă nimic.",
+        "Fișierul %s redirecționează către %s, o conexiune nesecurizată (http), deci nu este descărcat.\r\rSăriți "
+        "peste acest fișier și continuați actualizarea?",
+        "Toate fișierele actualizării pentru %s au fost sărite, deci nu este nimic de instalat, iar programul rămâne "
+        "așa cum este.",
+        "Actualizarea pentru %s a fost descărcată fără aceste fișiere, care au fost sărite: %s.\r\rApăsați butonul OK "
+        "pentru a instala restul actualizării și a reporni programul.",
     },
     // wlCatalan
     {
@@ -922,6 +1054,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Hi ha disponible una versió més nova de %s, però la seva descripció ha arribat per una connexió no segura "
         "(http), de manera que no es baixa res.\r\rL'adreça que cal utilitzar comença per https: %s",
         "L'adreça de l'actualització %s no és una adreça web (http:// o https://), de manera que no s'obre.",
+        "La descripció de l'actualització a %s redirigeix a %s, una connexió no segura (http), de manera que no es "
+        "llegeix i no es baixa res.",
+        "El fitxer %s redirigeix a %s, una connexió no segura (http), de manera que no es baixa.\r\rVoleu ometre "
+        "aquest fitxer i continuar l'actualització?",
+        "S'han omès tots els fitxers de l'actualització de %s, de manera que no hi ha res a instal·lar i el programa "
+        "queda com estava.",
+        "L'actualització de %s s'ha baixat sense aquests fitxers, que s'han omès: %s.\r\rPremeu el botó D'acord per "
+        "instal·lar la resta de l'actualització i reiniciar el programa.",
     },
     // wlBasque
     {
@@ -973,6 +1113,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "%s(r)en bertsio berriago bat dago eskuragarri, baina haren deskribapena konexio ez-seguru baten bidez (http) "
         "iritsi da; beraz, ez da ezer deskargatzen.\r\rErabili beharreko helbidea https-rekin hasten da: %s",
         "Eguneratzearen %s helbidea ez da web-helbide bat (http:// edo https://); beraz, ez da irekitzen.",
+        "Eguneratzearen deskribapenak (%s) %s helbidera birbideratzen du, konexio ez-seguru batera (http); beraz, ez "
+        "da irakurtzen eta ez da ezer deskargatzen.",
+        "%s fitxategiak %s helbidera birbideratzen du, konexio ez-seguru batera (http); beraz, ez da "
+        "deskargatzen.\r\rFitxategi hau saltatu eta eguneratzearekin jarraitu?",
+        "%s(r)en eguneratzearen fitxategi guztiak saltatu dira; beraz, ez dago ezer instalatzeko eta programa dagoen "
+        "bezala geratzen da.",
+        "%s(r)en eguneratzea deskargatu da, saltatutako fitxategi hauek gabe: %s.\r\rSakatu Ados botoia eguneratzearen "
+        "gainerakoa instalatzeko eta programa berrabiarazteko.",
     },
     // wlAfrikaans
     {
@@ -1023,6 +1171,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "'n Nuwer weergawe van %s is beskikbaar, maar die beskrywing daarvan het oor 'n onbeveiligde verbinding (http) "
         "gekom, dus word niks afgelaai nie.\r\rDie adres om te gebruik begin met https: %s",
         "Die bywerking se adres %s is nie 'n webadres (http:// of https://) nie, dus word dit nie oopgemaak nie.",
+        "Die bywerking se beskrywing by %s herlei na %s, 'n onbeveiligde verbinding (http), dus word dit nie gelees "
+        "nie en word niks afgelaai nie.",
+        "Lêer %s herlei na %s, 'n onbeveiligde verbinding (http), dus word dit nie afgelaai nie.\r\rHierdie lêer "
+        "oorslaan en met die bywerking voortgaan?",
+        "Al die lêers van die bywerking vir %s is oorgeslaan, dus is daar niks om te installeer nie en die program bly "
+        "soos dit is.",
+        "Die bywerking vir %s is afgelaai sonder hierdie lêers, wat oorgeslaan is: %s.\r\rDruk die OK-knoppie om die "
+        "res van die bywerking te installeer en die program te herbegin.",
     },
     // wlIndonesian
     {
@@ -1071,6 +1227,13 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Versi %s yang lebih baru tersedia, tetapi deskripsinya datang melalui koneksi yang tidak aman (http), "
         "sehingga tidak ada yang diunduh.\r\rAlamat yang harus digunakan diawali dengan https: %s",
         "Alamat pembaruan %s bukan alamat web (http:// atau https://), sehingga tidak dibuka.",
+        "Deskripsi pembaruan di %s mengalihkan ke %s, koneksi yang tidak aman (http), sehingga deskripsi itu tidak "
+        "dibaca dan tidak ada yang diunduh.",
+        "Berkas %s dialihkan ke %s, koneksi yang tidak aman (http), sehingga berkas itu tidak diunduh.\r\rLewati "
+        "berkas ini dan lanjutkan pembaruan?",
+        "Semua berkas pembaruan %s dilewati, sehingga tidak ada yang dipasang dan program tetap seperti semula.",
+        "Pembaruan %s telah diunduh tanpa berkas-berkas berikut, yang dilewati: %s.\r\rTekan tombol OK untuk memasang "
+        "sisa pembaruan dan memulai ulang program.",
     },
     // wlMalay
     {
@@ -1120,6 +1283,14 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Versi %s yang lebih baharu tersedia, tetapi perihalnya diterima melalui sambungan yang tidak selamat (http), "
         "jadi tiada apa-apa yang dimuat turun.\r\rAlamat yang perlu digunakan bermula dengan https: %s",
         "Alamat kemas kini %s bukan alamat web (http:// atau https://), jadi alamat itu tidak dibuka.",
+        "Perihal kemas kini di %s mengubah hala ke %s, sambungan yang tidak selamat (http), jadi perihal itu tidak "
+        "dibaca dan tiada apa-apa yang dimuat turun.",
+        "Fail %s diubah hala ke %s, sambungan yang tidak selamat (http), jadi fail itu tidak dimuat turun.\r\rLangkau "
+        "fail ini dan teruskan kemas kini?",
+        "Semua fail kemas kini %s telah dilangkau, jadi tiada apa-apa untuk dipasang dan program kekal seperti sedia "
+        "ada.",
+        "Kemas kini %s telah dimuat turun tanpa fail-fail ini, yang telah dilangkau: %s.\r\rTekan butang OK untuk "
+        "memasang baki kemas kini dan memulakan semula program.",
     },
 };
 
@@ -1158,7 +1329,9 @@ TNetUpgraderLanguage AutoLanguage() {
 
 void SetUpgraderLanguage(TNetUpgraderLanguage language) {
     if (language == TNetUpgraderLanguage::wlAuto) language = AutoLanguage();
-    GLanguage = static_cast<int>(language);
+    const int ordinal = static_cast<int>(language);
+    GLanguage =
+        ordinal >= 1 && ordinal <= kUpgraderLanguages ? ordinal : static_cast<int>(TNetUpgraderLanguage::wlEnglish);
 }
 
 TNetUpgraderLanguage UpgraderLanguage() {

@@ -34,7 +34,8 @@ enum class TNetUpgraderLanguage {
 
 // The language wlAuto stands for, from the user's locale (LC_ALL, LC_MESSAGES, LANG).
 TNetUpgraderLanguage AutoLanguage();
-// Sets the language of every upgrade component of the process (wlAuto is resolved).
+// Sets the language of every upgrade component of the process (wlAuto is
+// resolved; a value outside the table is English).
 void SetUpgraderLanguage(TNetUpgraderLanguage language);
 TNetUpgraderLanguage UpgraderLanguage();
 // 41000 + 50 x (language - 1).
@@ -44,9 +45,12 @@ int MessageBase();
 // 0..31 those of the wizard and its questions, 32..37 why a listed file or
 // address is not used (a file larger than announced or allowed, a checksum
 // that differs, a file or information file that came over plain http, an
-// address that is no web address).
+// address that is no web address), 38..39 a redirect from https to plain
+// http that was not followed (of the information file, of a listed file),
+// 40..41 files the user skipped (all of them: nothing to install; some:
+// the wizard's last note, naming them).
 inline constexpr int kUpgraderLanguages = 23;
-inline constexpr int kUpgraderMessages = 38;
+inline constexpr int kUpgraderMessages = 42;
 
 // Message n of the current language; of the given one (empty past the table).
 std::string LoadMessage(int n);

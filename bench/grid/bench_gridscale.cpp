@@ -19,12 +19,21 @@
 //           100k, 1M and 4M rows of 8 columns (processor time); floor: the
 //           grid of 10k rows (target: 4M within 2x of it), the sizes
 //           interleaved round by round.
-//   bench_gridscale [scroll] [sort] [fold]     (all without arguments)
+//           Nested: a node whose group holds ten folded nodes (one such
+//           group every 101 rows of the grid) folded and unfolded for the
+//           first time; its inner nodes are folded again, untimed, before
+//           each run (unfolding brings their rows back too).
+//   zoom    one Ctrl+wheel notch towards the user and one back (the font
+//           step and every column's width and row's height one step larger
+//           and back), at 10k, 100k, 1M and 4M rows of 8 columns (processor
+//           time); floor: the grid of 10k rows (target: 4M within 2x of it).
+//   bench_gridscale [scroll] [sort] [fold] [zoom]     (all without arguments)
 #include "bench/BenchTiming.h"
 #include "grid/ExtStringGrid.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -206,8 +215,23 @@ enum TFold {
     fHideWithMark,
     fHideWithCellMarks,
     fNode,
-    fNodeAmongFolded
+    fNodeAmongFolded,
+    fNested
 };
+
+// Nested groups: every 101 rows from row 10 an outer node over ten inner
+// nodes, each inner node over the 9 rows below it.
+constexpr int kNestedEvery = 101;
+
+// Folds the inner nodes of the nested group at real row outer (untimed
+// preparation: unfolding the outer node brings their rows back, the inner
+// nodes still marked folded, so each is unfolded first).
+void FoldInner(TExtStringGrid& grid, int outer) {
+    for (int r = outer + 1; r < outer + kNestedEvery; r += 10) {
+        grid.ExpandNode(r);
+        grid.ContractNode(r);
+    }
+}
 
 // A grid of rows x 8 columns, every row with text, placed at 800 x 600.
 std::unique_ptr<TExtStringGrid> FoldGrid(int rows, TFold fold) {
@@ -228,6 +252,20 @@ std::unique_ptr<TExtStringGrid> FoldGrid(int rows, TFold fold) {
             node->CellIndex = 10;
         }
     }
+    if (fold == fNested) {
+        // The outer node spans itself and its ten inner node rows while they
+        // are folded (a span counts the rows shown).
+        for (int r = 10; r + kNestedEvery <= rows; r += kNestedEvery) {
+            TCellGraphic* outer = grid->CreateCellGraphic(0, r);
+            outer->CellType = ctNode;
+            outer->CellIndex = 11;
+            for (int i = r + 1; i < r + kNestedEvery; i += 10) {
+                TCellGraphic* inner = grid->CreateCellGraphic(0, i);
+                inner->CellType = ctNode;
+                inner->CellIndex = 10;
+            }
+        }
+    }
     if (fold == fNode) {
         // A node at row 10 whose group is rows 11 to 20, and one below it.
         TCellGraphic* node = grid->CreateCellGraphic(0, 10);
@@ -240,6 +278,9 @@ std::unique_ptr<TExtStringGrid> FoldGrid(int rows, TFold fold) {
     // Every other node but the first folded (real rows: display rows move).
     if (fold == fNodeAmongFolded)
         for (int r = 30; r + 9 < rows; r += 20) grid->ContractNode(r);
+    // Every inner node folded: 90 of every 101 rows out of view.
+    if (fold == fNested)
+        for (int r = 10; r + kNestedEvery <= rows; r += kNestedEvery) FoldInner(*grid, r);
     return grid;
 }
 
@@ -247,7 +288,7 @@ std::unique_ptr<TExtStringGrid> FoldGrid(int rows, TFold fold) {
 // so that the figures time the work they name.
 void CheckFold(TExtStringGrid& grid, TFold fold) {
     const int rows = grid.RowCount();
-    const bool node = fold == fNode || fold == fNodeAmongFolded;
+    const bool node = fold == fNode || fold == fNodeAmongFolded || fold == fNested;
     if (node)
         grid.ContractNode(10);
     else
@@ -257,7 +298,11 @@ void CheckFold(TExtStringGrid& grid, TFold fold) {
         grid.ExpandNode(10);
     else
         grid.UnhideRows(11, 20);
-    if (folded != rows - (fold == fNodeAmongFolded ? 9 : 10) || grid.RowCount() != rows) {
+    // Unfolding a nested group shows its inner rows too: fold them again.
+    const int back = grid.RowCount();
+    if (fold == fNested) FoldInner(grid, 10);
+    if (folded != rows - (fold == fNodeAmongFolded ? 9 : 10) || back != rows + (fold == fNested ? 90 : 0) ||
+        grid.RowCount() != rows) {
         std::fprintf(stderr, "fold: %d rows became %d and %d\n", rows, folded, grid.RowCount());
         std::exit(1);
     }
@@ -266,6 +311,15 @@ void CheckFold(TExtStringGrid& grid, TFold fold) {
 // One fold and unfold of rows 11 to 20, in milliseconds of processor time
 // (on a machine other programs share, the figure of the work itself).
 double FoldOnce(TExtStringGrid& grid, TFold fold) {
+    if (fold == fNested) {
+        const double ms = CpuSeconds([&] {
+                              grid.ContractNode(10);
+                              grid.ExpandNode(10);
+                          }) *
+                          1e3;
+        FoldInner(grid, 10);
+        return ms;
+    }
     return CpuSeconds([&] {
                if (fold == fNode || fold == fNodeAmongFolded) {
                    grid.ContractNode(10);
@@ -287,8 +341,9 @@ void FoldFigures() {
                                  "rows 11-20 hidden and shown, one row mark near the end",
                                  "rows 11-20 hidden and shown, a cell mark on every 10th row",
                                  "a node of 10 rows contracted and expanded",
-                                 "a node contracted and expanded, every other node folded"};
-    for (TFold fold : {fHide, fHideWithGraphic, fHideWithMark, fHideWithCellMarks, fNode, fNodeAmongFolded}) {
+                                 "a node contracted and expanded, every other node folded",
+                                 "a node holding ten folded nodes folded and unfolded the first time"};
+    for (TFold fold : {fHide, fHideWithGraphic, fHideWithMark, fHideWithCellMarks, fNode, fNodeAmongFolded, fNested}) {
         std::vector<std::unique_ptr<TExtStringGrid>> grids;
         for (int rows : kSizes) {
             grids.push_back(FoldGrid(rows, fold));
@@ -311,6 +366,65 @@ void FoldFigures() {
     PrintLoad();
 }
 
+// ---------------------------------------------------------------------------
+// Zoom
+
+// One notch of the wheel with Ctrl held (delta 120 away from the user,
+// -120 towards), as the window system delivers it.
+void CtrlWheel(TExtStringGrid& grid, int delta) {
+    const QPointF at(100, 100);
+    QWheelEvent wheel(at, at, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&grid, &wheel);
+}
+
+void ZoomFigures() {
+    PrintLoad();
+    constexpr int kSizes[] = {10000, 100000, 1000000, 4000000};
+    constexpr int kRounds = 5, kPerRound = 5;
+    std::vector<std::unique_ptr<TExtStringGrid>> grids;
+    for (int rows : kSizes) {
+        auto grid = std::make_unique<TExtStringGrid>();
+        grid->BeginUpdate();
+        grid->SetColCount(8);
+        grid->SetRowCount(rows);
+        for (int r = 0; r < rows; ++r) grid->SetRawCellText(1, r, "row " + std::to_string(r));
+        // A few rows of their own height, as a fitted header row and a
+        // taller row or two are.
+        grid->SetRowHeights(0, 30);
+        grid->SetRowHeights(rows / 2, 40);
+        grid->EndUpdate();
+        grid->resize(800, 600);
+        grid->WheelScrollLines = 1;
+        // Checked once: a notch makes every row one pixel higher.
+        const int before = grid->RowHeights(rows - 1);
+        CtrlWheel(*grid, -120);
+        if (grid->ZoomStep() != 1 || grid->RowHeights(rows - 1) != before + 1 || grid->RowHeights(0) != 31) {
+            std::fprintf(stderr, "zoom: step %d, heights %d and %d\n", grid->ZoomStep(), grid->RowHeights(rows - 1),
+                         grid->RowHeights(0));
+            std::exit(1);
+        }
+        CtrlWheel(*grid, 120);
+        grids.push_back(std::move(grid));
+    }
+    std::vector<std::vector<double>> runs(std::size(kSizes));
+    for (int round = 0; round < kRounds; ++round)
+        for (size_t i = 0; i < grids.size(); ++i)
+            for (int k = 0; k < kPerRound; ++k)
+                runs[i].push_back(CpuSeconds([&] {
+                                      CtrlWheel(*grids[i], -120);
+                                      CtrlWheel(*grids[i], 120);
+                                  }) *
+                                  1e3);
+    const TSpread floor = Spread(runs[0]);
+    for (size_t i = 0; i < grids.size(); ++i) {
+        const TSpread s = Spread(runs[i]);
+        std::printf("a zoom notch in and out, %7d rows: min %.4f / median %.4f / max %.4f ms; %.2f x the 10k grid's "
+                    "median %.4f ms (target for 4M: <= 2)\n",
+                    kSizes[i], s.Min, s.Median, s.Max, s.Median / floor.Median, floor.Median);
+    }
+    PrintLoad();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -320,5 +434,6 @@ int main(int argc, char** argv) {
     if (wanted("scroll")) ScrollFigures();
     if (wanted("sort")) SortFigures();
     if (wanted("fold")) FoldFigures();
+    if (wanted("zoom")) ZoomFigures();
     return 0;
 }

@@ -196,6 +196,15 @@ void TChartEditForm::BuildForm() {
         if (!FInTree) SubPageChanged();
     });
     connect(MainPage, &QTabWidget::currentChanged, this, [this] {
+        // Leaving a page asks the series page whether its own page may be
+        // left (a data source change the user keeps holds it).
+        QWidget* left = FMainPageShown;
+        if (left && left != MainPage->currentWidget() && FSeriesForm && !FSeriesForm->CloseQuery()) {
+            const QSignalBlocker quiet(MainPage);
+            MainPage->setCurrentWidget(left);
+            return;
+        }
+        FMainPageShown = MainPage->currentWidget();
         if (!FInTree) MainPageChanged();
     });
     connect(Tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) { TreeNodeChanged(node); });
@@ -323,7 +332,14 @@ void TChartEditForm::SetChart(TCustomChart* chart) {
     if (RememberSize) {
         const int w = ReadEditorSettingInteger("Width", INT_MIN);
         const int h = ReadEditorSettingInteger("Height", INT_MIN);
-        resize(w == INT_MIN ? width() : std::max(100, w), h == INT_MIN ? height() : std::max(100, h));
+        // A stored size is held to the screen, as the stored place is.
+        QScreen* screen = QGuiApplication::screenAt(QPoint(left == INT_MIN ? x() : left, top == INT_MIN ? y() : top));
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        const QSize room = screen ? screen->availableGeometry().size() : QSize(INT_MAX, INT_MAX);
+        const auto held = [](int stored, int current, int most) {
+            return stored == INT_MIN ? current : std::clamp(stored, 100, std::max(100, most));
+        };
+        resize(held(w, width(), room.width()), held(h, height(), room.height()));
     }
     if (RememberPosition && left != INT_MIN) {
         // A place stored on a larger or another screen is brought back onto
@@ -400,8 +416,12 @@ void TChartEditForm::showEvent(QShowEvent* e) {
             RefreshButtons();
         else if (StartPage != cetSeriesGeneral && StartPage != cetSeriesMarks)
             SelectFirstSeries();
-        else
+        else {
             EditSelectedSeries();
+            if (FSeriesForm && FSeriesForm->CloseQuery())
+                FSeriesForm->PageSeries->setCurrentWidget(StartPage == cetSeriesGeneral ? FSeriesForm->TabGeneral
+                                                                                        : FSeriesForm->TabMarks);
+        }
     } else {
         RefreshButtons();
     }

@@ -235,6 +235,7 @@ private:
     TObjectGuard FChartHeld;                                  // the edited chart
     TEditorForm* FSubEditors[9] = {};                         // part
     TFormPlotSeries* FSeriesForm = nullptr;                   // part
+    QWidget* FMainPageShown = nullptr;                        // part: the main page shown last
     TChartGrid* FDataGrid = nullptr;                          // part
     TChartGridNavigator* FDataNavigator = nullptr;            // part
     QToolButton* FGridText = nullptr;                         // part

@@ -374,18 +374,24 @@ void TPlotExportFormBase::ShowFileSize() {
     LabelSize->setText(CBFileSize->isChecked() ? tr("%1 bytes").arg(NativeStream().size()) : QStringLiteral("?"));
 }
 
-char TPlotExportFormBase::Delimiter() const {
+// A custom delimiter is the first character typed, whole: "¦" and "§" are
+// two different characters, not the same first byte of their UTF-8.
+std::string TPlotExportFormBase::Delimiter() const {
     switch (CBDelim->currentIndex()) {
     case 0:
-        return ' ';
+        return " ";
     case 1:
-        return '\t';
+        return "\t";
     case 2:
-        return ',';
+        return ",";
     case 3:
-        return ';';
-    default:
-        return ECustom->text().isEmpty() ? ' ' : ECustom->text().toStdString().front();
+        return ";";
+    default: {
+        const QString typed = ECustom->text();
+        if (typed.isEmpty()) return " ";
+        const int length = typed.front().isHighSurrogate() && typed.size() > 1 ? 2 : 1;
+        return typed.left(length).toStdString();
+    }
     }
 }
 

@@ -62,7 +62,7 @@ public:
     TPlotExportFormat* ChosenFormat() const;
     const std::vector<std::unique_ptr<TPlotExportFormat>>& Formats() const { return FFormats; }
     // The delimiter the Data page's choice stands for.
-    char Delimiter() const;
+    std::string Delimiter() const;
     // 1-based entry of the data save filter that matches the Data page.
     int DataFilterPosition() const;
     // "txt", "csv", "xml", "htm" or "xls" for that entry.

@@ -118,7 +118,9 @@ std::string TSeriesDataText::quoted(const std::string& text) const {
         }
         return out + QuoteText;
     }
-    if (text.find_first_of(std::string{Delimiter, '"', '\r', '\n'}) == std::string::npos) return text;
+    if (text.find_first_of("\"\r\n") == std::string::npos &&
+        (Delimiter.empty() || text.find(Delimiter) == std::string::npos))
+        return text;
     std::string out = "\"";
     for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
     return out + "\"";
@@ -137,7 +139,7 @@ std::string TSeriesDataText::headerLine() {
             for (TChartValueList* l : valueColumns(*s)) cells.push_back(quoted(l->Name()));
     }
     std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? std::string(1, Delimiter) : "") + cells[i];
+    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? Delimiter : std::string()) + cells[i];
     return line;
 }
 
@@ -167,7 +169,7 @@ std::string TSeriesDataText::LineOfPoint(int index) {
         for (TChartValueList* l : valueColumns(*s)) cells.push_back(value(*l, index));
     }
     std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? std::string(1, Delimiter) : "") + cells[i];
+    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? Delimiter : std::string()) + cells[i];
     return line;
 }
 

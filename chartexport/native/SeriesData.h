@@ -43,7 +43,8 @@ protected:
 class TSeriesDataText : public TSeriesData {
 public:
     using TSeriesData::TSeriesData;
-    char Delimiter = '\t';
+    // One character, as UTF-8 (a custom delimiter may be any character).
+    std::string Delimiter = "\t";
     // Put around every text field; empty: text fields are quoted only when
     // they hold the delimiter, a quote or a line break (doubling quotes).
     std::string QuoteText;

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <typeindex>
@@ -329,9 +330,34 @@ void DescribeValueTexts(TPropertyIO& io, TChartSeries& s, bool includeData) {
     io.Value(
         "ValueTexts", [] { return std::vector<std::string>(); },
         [&](const std::vector<std::string>& texts) {
-            auto shown = std::make_shared<const std::vector<std::string>>(texts);
-            s.OnGetValueText = [shown](TChartSeries*, int index, std::string& text) {
-                if (index >= 0 && index < int(shown->size())) text = (*shown)[std::size_t(index)];
+            // Each text belongs to the value and label its point had when
+            // stored (the points are read first): an edited value shows in
+            // the series' format, and after points are added or deleted a
+            // text shows where its value went, not at its old index.
+            struct TStoredText {
+                double Value;
+                std::string Label;
+                std::string Text;
+            };
+            auto shown = std::make_shared<std::vector<TStoredText>>();
+            for (std::size_t i = 0; i < texts.size() && int(i) < s.PointCount(); ++i)
+                shown->push_back({s.MandatoryValue(int(i)), s.Labels().Label(int(i)), texts[i]});
+            s.OnGetValueText = [shown](TChartSeries* series, int index, std::string& text) {
+                if (!series || index < 0 || index >= series->PointCount()) return;
+                const double value = series->MandatoryValue(index);
+                const std::string label = series->Labels().Label(index);
+                const auto holds = [&](const TStoredText& t) {
+                    return (t.Value == value || (std::isnan(t.Value) && std::isnan(value))) && t.Label == label;
+                };
+                if (std::size_t(index) < shown->size() && holds((*shown)[std::size_t(index)])) {
+                    text = (*shown)[std::size_t(index)].Text;
+                    return;
+                }
+                for (const TStoredText& t : *shown)
+                    if (holds(t)) {
+                        text = t.Text;
+                        return;
+                    }
             };
         });
 }

@@ -1,7 +1,9 @@
 #include "grid/data/GridDataPart.h"
 
 #include "grid/ExtStringGrid.h"
+#include "grid/GridAccess.h"
 #include "grid/data/CsvImport.h"
+#include "grid/input/GridMouse.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QKeyEvent>
@@ -148,8 +150,11 @@ bool TGridDataPart::MouseRelease(QMouseEvent& event) {
     const TGridCoord press = FPress;
     FPress = {-1, -1};
     if (event.button() != Qt::LeftButton) return false;
-    const TGridCoord c = g.MouseCoord(int(event.position().x()), int(event.position().y()));
+    const int x = int(event.position().x()), y = int(event.position().y());
+    const TGridCoord c = g.MouseCoord(x, y);
     const TSortSettings& ss = g.SortSettings;
+    // A release that ends sizing, a move or a double click's fit does not sort.
+    if (!TGridAccess::Mouse(g).ReleaseMaySort(x, y)) return false;
     // Only a fixed row sorts: a click on a data row never does.
     if (c.X < 0 || c.X != press.X || c.Y != ss.Row() || press.Y != ss.Row() || ss.Row() >= g.FixedRows() || !ss.Show ||
         g.RowCount() <= 2 || (c.X < g.FixedCols() && !ss.FixedCols))

@@ -11,6 +11,7 @@
 #include "grid/markup/MarkupText.h"
 #include "grid/markup/RichText.h"
 #include "grid/util/TextUtils.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QApplication>
@@ -368,7 +369,11 @@ bool TGridEditPart::KeyPress(QKeyEvent& event) {
         }
         return ShowEditor();
     }
-    const QString text = event.text();
+    QString text = event.text();
+    // The keypad's decimal key types the locale's decimal separator, also
+    // as the character that opens the editor.
+    if (text == QStringLiteral(".") && (mods & Qt::KeypadModifier) && FGrid.ExcelStyleDecimalSeparator)
+        text = QString(QChar(cb::rtl::FormatSettings().DecimalSeparator));
     if (text.size() == 1 && text.front().isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier)) &&
         key != Qt::Key_Space)
         return ShowEditor(text);

@@ -37,8 +37,30 @@ QCursor ArrowCursor(qreal angle) {
 
 }  // namespace
 
+int PanCursor(int dx, int dy) {
+    if (dy > 0) return dx > 0 ? gcPanDownRight : dx < 0 ? gcPanDownLeft : gcPanDown;
+    if (dy < 0) return dx > 0 ? gcPanUpRight : dx < 0 ? gcPanUpLeft : gcPanUp;
+    return dx > 0 ? gcPanRight : dx < 0 ? gcPanLeft : int(Qt::SizeAllCursor);
+}
+
 QCursor GridCursor(int code) {
     switch (code) {
+    case gcPanDown:
+        return ArrowCursor(0);
+    case gcPanLeft:
+        return ArrowCursor(90);
+    case gcPanRight:
+        return ArrowCursor(-90);
+    case gcPanUp:
+        return ArrowCursor(180);
+    case gcPanUpRight:
+        return ArrowCursor(-135);
+    case gcPanUpLeft:
+        return ArrowCursor(135);
+    case gcPanDownRight:
+        return ArrowCursor(-45);
+    case gcPanDownLeft:
+        return ArrowCursor(45);
     case gcColumnHeader:
         return ArrowCursor(0);
     case gcRowHeader:

@@ -9,8 +9,21 @@ namespace cb::grid {
 enum TGridCursor : int {
     gcColumnHeader = 100,  // a whole column (points down)
     gcRowHeader,           // a whole row (points right)
-    gcSelectAll            // everything, or the selection's resize handle
+    gcSelectAll,           // everything, or the selection's resize handle
+    // Panning with the middle button: the way the grid moves.
+    gcPanDown,
+    gcPanLeft,
+    gcPanRight,
+    gcPanUp,
+    gcPanUpRight,
+    gcPanUpLeft,
+    gcPanDownRight,
+    gcPanDownLeft
 };
+
+// The panning cursor for a horizontal and a vertical direction (-1, 0 or
+// 1 each; down and right are 1); Qt::SizeAllCursor when the grid stands.
+int PanCursor(int dx, int dy);
 
 // The cursor of a code: a Qt::CursorShape or a TGridCursor.
 QCursor GridCursor(int code);

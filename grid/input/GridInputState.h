@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 class QComboBox;
@@ -88,8 +89,9 @@ struct TGridInputState {
     // Row lookup.
     std::string LookupText;
 
-    // Wheel and zoom: the font steps added to every drawn cell (Zoom).
-    int WheelRemainder = 0;
+    // Wheel and zoom: the part of a notch the wheel turned so far (within
+    // one notch either way), the font steps added to every drawn cell (Zoom).
+    std::int64_t WheelRemainder = 0;
     int ZoomStep = 0;
 
     // Panning with the middle button.

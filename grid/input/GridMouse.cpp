@@ -13,6 +13,7 @@
 #include "grid/util/TextUtils.h"
 
 #include "platform/desktop/Shell.h"
+#include "platform/rtl/BoundedStep.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -21,6 +22,9 @@
 #include <QStyleHints>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -57,9 +61,27 @@ std::unique_ptr<QMouseEvent> MovedTo(const QMouseEvent& event, const QPoint& at,
     return moved;
 }
 
+// A grabbed mouse reports points outside the window, never farther than a
+// window can be wide: a position beyond that is held to it, so that sums
+// with the grid's sizes and offsets stay within int.
+constexpr double kMouseReach = QWIDGETSIZE_MAX;
+
+bool WithinReach(const QPointF& p) {
+    return std::abs(p.x()) <= kMouseReach && std::abs(p.y()) <= kMouseReach;
+}
+
+QPoint HeldWithinReach(const QPointF& p) {
+    const auto held = [](double v) { return std::isnan(v) ? 0 : int(std::clamp(v, -kMouseReach, kMouseReach)); };
+    return QPoint(held(p.x()), held(p.y()));
+}
+
 }  // namespace
 
 void TGridMouse::Press(QMouseEvent* event) {
+    if (!WithinReach(event->position())) {
+        Press(MovedTo(*event, HeldWithinReach(event->position()), FGrid).get());
+        return;
+    }
     // The cell under the mouse before the press scrolls it into view, for
     // the double click that may follow.
     TGridInputState& in = Input();
@@ -112,6 +134,12 @@ void TGridMouse::PressInCell(QMouseEvent* event) {
         FGrid.TBaseGrid::mousePressEvent(event);
         const TGridCoord c = FGrid.MouseCoord(x, y);
         if (FGrid.OnRightClickCell) FGrid.OnRightClickCell(&FGrid, c.Y, c.X);
+        if (FGrid.URLShow() && FGrid.URLEdit && c.X >= FGrid.FixedCols() && c.Y >= FGrid.FixedRows() &&
+            c.X < FGrid.ColCount() && c.Y < FGrid.RowCount() && IsPlainLink(StoredText(c.X, c.Y))) {
+            const TGridCoord base = FGrid.FindBaseCell(c.X, c.Y);
+            FGrid.FocusCell(base.X, base.Y, true);
+            if (FGrid.Col() == base.X && FGrid.Row() == base.Y) FGrid.ShowCellEditor();
+        }
         break;
     }
     case Qt::MiddleButton:
@@ -394,6 +422,10 @@ bool TGridMouse::HitTestHTMLCell(int col, int row, int x, int y, THTMLRenderResu
 // Release
 
 void TGridMouse::Release(QMouseEvent* event) {
+    if (!WithinReach(event->position())) {
+        Release(MovedTo(*event, HeldWithinReach(event->position()), FGrid).get());
+        return;
+    }
     if (FGrid.OfferToParts([event](TGridPart& part) { return part.MouseRelease(*event); })) return;
     if (event->button() == Qt::LeftButton) {
         LeftButtonUp(event);
@@ -440,6 +472,23 @@ void TGridMouse::LeftButtonUp(QMouseEvent* event) {
     const bool sized = FGrid.GridState() == gsColSizing || FGrid.GridState() == gsRowSizing;
     FGrid.TBaseGrid::mouseReleaseEvent(event);
     if (!sized) FGrid.FD->Graphics.ReleaseCheckOrRadio(x, y);
+}
+
+bool TGridMouse::ReleaseMaySort(int x, int y) {
+    TGridInputState& in = Input();
+    if (in.SizedByDblClick) {
+        in.SizedByDblClick = false;
+        return false;
+    }
+    const TGridState state = FGrid.GridState();
+    if (state == gsColSizing || state == gsRowSizing || in.FirstColSizing) return false;
+    if ((state == gsColMoving || state == gsRowMoving) && FGrid.MoveTarget() != FGrid.MoveIndex()) return false;
+    const TGridCoord c = FGrid.MouseCoord(x, y);
+    if (c.X < 0 || c.Y < 0) return false;
+    const TRect r = FGrid.GetPlainCellRect(c.X, c.Y);
+    if (c.Y == 0 && (FGrid.Options() & goColSizing) && (InSizingZone(x, r.Left) || InSizingZone(x, r.Right)))
+        return false;
+    return !(c.Y == 0 && FGrid.HasColumnFilterButton(FGrid.RealColIndex(c.X)) && std::int64_t(x) >= r.Right - 16);
 }
 
 // The selection a left release makes, after FGrid.OnClick: the pressed cell of a
@@ -510,6 +559,10 @@ void TGridMouse::GridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
 // Double click
 
 void TGridMouse::DoubleClick(QMouseEvent* event) {
+    if (!WithinReach(event->position())) {
+        DoubleClick(MovedTo(*event, HeldWithinReach(event->position()), FGrid).get());
+        return;
+    }
     // The double click is the first press's: it goes to the cell that press
     // hit, wherever the press (or anything since) scrolled it.
     if (event->button() == Qt::LeftButton) {
@@ -557,6 +610,10 @@ void TGridMouse::DoubleClick(QMouseEvent* event) {
 // Move
 
 void TGridMouse::Move(QMouseEvent* event) {
+    if (!WithinReach(event->position())) {
+        Move(MovedTo(*event, HeldWithinReach(event->position()), FGrid).get());
+        return;
+    }
     TGridInputState& in = Input();
     const int x = int(event->position().x());
     const int y = int(event->position().y());
@@ -617,10 +674,12 @@ void TGridMouse::Move(QMouseEvent* event) {
             cell = FGrid.GetPlainCellRect(0, 0);
         } else if (FGrid.GridState() == gsColSizing) {
             cell = FGrid.GetPlainCellRect(FGrid.SizingIndex(), 0);
-            hint = "cw=<b>" + std::to_string(std::max(x - cell.Left - (in.PressPoint.x() - cell.Right), 1)) + "</b>";
+            const std::int64_t w = std::int64_t(x) - cell.Left - (std::int64_t(in.PressPoint.x()) - cell.Right);
+            hint = "cw=<b>" + std::to_string(cb::rtl::HoldInRange(w, 1, INT_MAX)) + "</b>";
         } else {
             cell = FGrid.GetPlainCellRect(0, FGrid.SizingIndex());
-            hint = "rh=<b>" + std::to_string(std::max(y - cell.Top - (in.PressPoint.y() - cell.Bottom), 1)) + "</b>";
+            const std::int64_t h = std::int64_t(y) - cell.Top - (std::int64_t(in.PressPoint.y()) - cell.Bottom);
+            hint = "rh=<b>" + std::to_string(cb::rtl::HoldInRange(h, 1, INT_MAX)) + "</b>";
         }
         THTMLHintWindow& w = FGrid.HintWindow();
         w.Font().SetColor(FGrid.Font().Color());
@@ -714,7 +773,7 @@ void TGridMouse::UpdateMouseZone(int x, int y, bool askSizing) {
     in.FirstColSizingZone = false;
     const TGridCoord c = FGrid.MouseCoord(x, y);
     if (c.X < 0) return;
-    if (FGrid.MouseActions.SizeFixedCol && FGrid.FixedCols() > 0 && std::abs(x - FGrid.ColWidths(0)) < 3)
+    if (FGrid.MouseActions.SizeFixedCol && FGrid.FixedCols() > 0 && std::abs(std::int64_t(x) - FGrid.ColWidths(0)) < 3)
         in.FirstColSizingZone = true;
     const TRect r = FGrid.GetPlainCellRect(c.X, c.Y);
     const bool colBorder = (FGrid.Options() & goColSizing) && c.Y < FGrid.FixedRows() &&

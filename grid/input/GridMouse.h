@@ -58,6 +58,11 @@ public:
     void ApplyGridCursor(int code);
     bool HitTestHTMLCell(int col, int row, int x, int y, THTMLRenderResult& result);
     void CommitInlineControl();
+    // Whether a left release at x, y may sort by its header: not after a
+    // double click that fitted a column, nor when the press sized a column
+    // or row or moved one, nor on a column's sizing edge or over its filter
+    // button. Asked once per release, before the grid ends the press.
+    bool ReleaseMaySort(int x, int y);
 
 private:
     TGridInputState& Input() const;

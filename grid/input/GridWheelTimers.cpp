@@ -1,10 +1,13 @@
 // TExtStringGrid: the wheel and zoom, middle-button panning, the hover and
 // blink timer, focus, and cell hints.
 #include "grid/ExtStringGridPrivate.h"
+#include "grid/input/GridCursors.h"
 #include "grid/input/GridInputState.h"
 #include "grid/markup/HTMLHintWindow.h"
 #include "grid/markup/MarkupText.h"
 #include "grid/util/TextUtils.h"
+
+#include "platform/rtl/BoundedStep.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -12,6 +15,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 
 namespace cb::grid {
@@ -24,24 +29,33 @@ void TExtStringGrid::wheelEvent(QWheelEvent* event) {
     event->accept();
     if (in.Panning) return;
     HideCellHint();
-    const int x = int(event->position().x());
-    const int y = int(event->position().y());
+    // The point as the mouse's other events hold it: within a window's reach.
+    const auto held = [](double v) {
+        return std::isnan(v) ? 0 : int(std::clamp(v, -double(QWIDGETSIZE_MAX), double(QWIDGETSIZE_MAX)));
+    };
+    const int x = held(event->position().x());
+    const int y = held(event->position().y());
     const int delta = event->angleDelta().y();
     bool handled = false;
     if (OnMouseWheel) OnMouseWheel(this, event->modifiers(), delta, x, y, handled);
     if (handled) return;
-    // Whole notches of 120; smaller steps of fine wheels add up.
+    // Whole notches of 120; smaller steps of fine wheels add up. What is
+    // left over stays within a notch, so any delta adds to it in 64 bits.
     in.WheelRemainder += delta;
-    const int notches = in.WheelRemainder / 120;
+    const std::int64_t notches = in.WheelRemainder / 120;
     in.WheelRemainder -= notches * 120;
     if (notches == 0) return;
-    const int lines = WheelScrollLines * -notches;  // positive: towards the user
+    // Lines per notch: none for a setting below 0. Positive: towards the
+    // user. At most 2^31 / 120 notches of 2^31 lines: within 64 bits.
+    const std::int64_t lines = std::int64_t(std::max(WheelScrollLines, 0)) * -notches;
     if ((event->modifiers() & Qt::ControlModifier) && IntelliZoom) {
-        Zoom(lines);
+        Zoom(cb::rtl::HoldInRange(lines, INT_MIN, INT_MAX));
         return;
     }
     if (!EnableWheel) {
-        for (int i = 0; i < std::abs(notches); ++i) notches < 0 ? DoMouseWheelDown() : DoMouseWheelUp();
+        // A step moves one row at most: more steps than rows move no further.
+        const std::int64_t steps = std::min<std::int64_t>(notches < 0 ? -notches : notches, RowCount());
+        for (std::int64_t i = 0; i < steps; ++i) notches < 0 ? DoMouseWheelDown() : DoMouseWheelUp();
         return;
     }
     if (RowCount() == 1 && FixedRowAlways()) return;
@@ -57,7 +71,7 @@ void TExtStringGrid::wheelEvent(QWheelEvent* event) {
         const TGridCoord base = FindBaseCell(col, from);
         from = std::max(from, base.Y + GetMergedSpan(col, from).Y);
     }
-    int target = std::clamp(from + lines, firstRow, lastRow);
+    int target = int(std::clamp<std::int64_t>(from + lines, firstRow, lastRow));
     const TGridCoord base = FindBaseCell(col, target);
     if (base.Y >= firstRow && base.X >= FixedCols()) {
         col = base.X;
@@ -80,10 +94,9 @@ void TExtStringGrid::Zoom(int delta) {
     const std::int64_t step = std::int64_t(FD->Input.ZoomStep) + delta;
     if (step < -10 || step > 10) return;
     FD->Input.ZoomStep = int(step);
-    for (int c = 0; c < ColCount(); ++c)
-        if (ColWidths(c) + delta > 0) SetColWidths(c, ColWidths(c) + delta);
-    for (int r = 0; r < RowCount(); ++r)
-        if (RowHeights(r) + delta > 0) SetRowHeights(r, RowHeights(r) + delta);
+    // Every width and height at once, whatever the number of rows.
+    GrowSizes(TGridAxisKind::Cols, delta);
+    GrowSizes(TGridAxisKind::Rows, delta);
     InvalidateGrid();
 }
 
@@ -124,14 +137,8 @@ void TExtStringGrid::PanTick() {
     int dy = p.y() > in.PanAnchor.y() + 5 ? 1 : p.y() < in.PanAnchor.y() - 5 ? -1 : 0;
     if (IntelliPan == ipVertical) dx = 0;
     if (IntelliPan == ipHorizontal) dy = 0;
-    if (dx && dy)
-        FD->Mouse.ApplyGridCursor((dx > 0) == (dy > 0) ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
-    else if (dx)
-        FD->Mouse.ApplyGridCursor(Qt::SizeHorCursor);
-    else if (dy)
-        FD->Mouse.ApplyGridCursor(Qt::SizeVerCursor);
-    else
-        FD->Mouse.ApplyGridCursor(Qt::SizeAllCursor);
+    // An arrow the way the grid moves.
+    FD->Mouse.ApplyGridCursor(PanCursor(dx, dy));
     const int firstRow = FixedRows();
     const int lastRow = RowCount() - FixedFooters() - 1;
     const int firstCol = FixedCols();

@@ -1,5 +1,7 @@
 #include "grid/layout/AxisSizes.h"
 
+#include "grid/util/GridLimits.h"
+
 #include <algorithm>
 
 namespace cb::grid {
@@ -154,6 +156,22 @@ void TAxisSizes::Replace(std::size_t at, const std::vector<int>& values) {
         else
             runs.push_back({1, v});
     Splice(at, std::min(at + values.size(), FCount), runs.data(), runs.size());
+}
+
+void TAxisSizes::Grow(int delta) {
+    if (delta == 0 || FRuns.empty()) return;
+    std::size_t keep = 0;
+    for (std::size_t j = 0; j < FRuns.size(); ++j) {
+        const std::int64_t grown = std::int64_t(FRuns[j].Size) + delta;
+        TRun run = FRuns[j];
+        if (grown > 0) run.Size = HoldExtent(grown);
+        // Runs that grew and runs that stayed may meet at one size.
+        if (keep > 0 && FRuns[keep - 1].Size == run.Size) continue;
+        FRuns[keep++] = run;
+    }
+    FRuns.resize(keep);
+    FValidRuns = 0;
+    FHint = 0;
 }
 
 void TAxisSizes::UpdatePositions() const {

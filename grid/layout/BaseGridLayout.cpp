@@ -7,7 +7,10 @@
 #include "grid/draw/GridScrollBar.h"
 #include "grid/util/GridLimits.h"
 
+#include <QRegion>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace cb::grid {
 
@@ -163,6 +166,13 @@ void TBaseGrid::SetSize(TGridAxisKind kind, int index, int size) {
     SizesChanged(kind);
 }
 
+void TBaseGrid::GrowSizes(TGridAxisKind kind, int delta) {
+    if (delta == 0) return;
+    Refs(kind).Axis.Sizes.Grow(delta);
+    SizesChanged(kind);
+    PlaceCellControls();
+}
+
 int TBaseGrid::ColWidths(int col) const {
     return col >= 0 && col < ColCount() ? FColAxis.Sizes[size_t(col)] : FDefaultColWidth;
 }
@@ -252,16 +262,37 @@ void TBaseGrid::PlaceCellControls() {
     if (!RepaintAllowed()) return;
     FPlacingControls = true;
     std::vector<const QWidget*> placed;
+    const TRect area = CellArea();
+    // A control stands on its cell's whole merged range while any cell of
+    // the range shows, the cell holding it scrolled away or not; what lies
+    // under the fixed cells or beyond the cells is not shown, as the
+    // range's painting is clipped there.
+    const auto place = [&](QWidget* control, TGridCoord base) {
+        if (!control || std::find(placed.begin(), placed.end(), control) != placed.end()) return;
+        const TRect cell = GetMergedCellRect(base.X, base.Y);
+        if (cell.Right <= cell.Left || cell.Bottom <= cell.Top) return;
+        const QRect want(cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top);
+        if (control->geometry() != want) control->setGeometry(want);
+        const int left = base.X >= FixedCols() ? FixedWidth() : 0;
+        const int top = base.Y >= FixedRows() ? FixedHeight() : 0;
+        const QRect shown = want.intersected(QRect(left, top, area.Right - left, area.Bottom - top));
+        if (shown == want) {
+            if (!control->mask().isEmpty()) control->clearMask();
+        } else {
+            const QRegion mask(shown.translated(-want.topLeft()));
+            if (control->mask() != mask) control->setMask(mask);
+        }
+        placed.push_back(control);
+    };
     if (FCellObjects > 0)
         VisitCellsInView([&](int c, int r) {
-            const TCellProperties* p = CellProps(c, r);
-            QWidget* control = p ? p->Control.data() : nullptr;
-            if (!control) return false;
-            const TRect cell = GetMergedCellRect(c, r);
-            if (cell.Right <= cell.Left || cell.Bottom <= cell.Top) return false;
-            const QRect want(cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top);
-            if (control->geometry() != want) control->setGeometry(want);
-            placed.push_back(control);
+            const TGridCoord b = FindBaseCell(c, r);
+            const TCellProperties* own = CellProps(c, r);
+            place(own ? own->Control.data() : nullptr, b);
+            if (b.X != c || b.Y != r) {
+                const TCellProperties* range = CellProps(b.X, b.Y);
+                place(range ? range->Control.data() : nullptr, b);
+            }
             return false;
         });
     // The others keep their corner at zero size; those no cell holds any

@@ -10,6 +10,7 @@
 #include "grid/util/TextUtils.h"
 
 #include "platform/os/RegistryIniFile.h"
+#include "platform/rtl/BoundedStep.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -20,7 +21,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <unordered_map>
 
@@ -146,8 +149,9 @@ TSize TGridSizer::MeasureContentWith(TCanvas& canvas, int col, int row, bool wra
     const TCellTextKind kind = g.TextKindOf(text);
     if (kind == ctkFormula) text = CutText(g.EvaluateCellText(col, row), kMaxDrawnCellBytes);
     if (kind == ctkWideText) text = QString::fromStdU16String(DecodeWideText(text)).toStdString();
-    const int mx = g.TextMargin.X;
-    const int my = g.TextMargin.Y;
+    const TPoint margin = HeldTextMargin(g);
+    const int mx = margin.X;
+    const int my = margin.Y;
     TSize size{0, 0};
     if (kind == ctkRichText) {
         const int w = wrap ? g.ColWidths(g.DisplColIndex(col)) - 2 * mx - 4 : -1;
@@ -222,7 +226,7 @@ public:
             if (key.Style != 0) f.SetStyle(key.Style);
             if (key.Size != 0) f.SetSize(key.Size);
             if (key.Name) f.SetName(*key.Name);
-            if (zoom != 0) f.SetSize(f.Size() + zoom);
+            AddZoomStep(f, zoom);
         }
         slot = {key, canvas.get()};
         return *canvas;
@@ -262,6 +266,9 @@ std::vector<int> TGridSizer::MeasureColumnWidths(int first, int last) {
     const bool propertyLook = !g.OnGetCellColor && !g.ActiveCellShow();
     TMeasureFonts fonts;
     TCanvas custom;
+    const std::int64_t lines = 2 * std::int64_t(g.GridLineWidth());
+    const int mx = HeldTextMargin(g).X;
+    std::vector<std::int64_t> most(largest.size(), 0);
     const int fixedCols = g.FixedCols();
     const int fixedRows = g.FixedRows();
     // Row by row, as the cells are stored.
@@ -279,15 +286,15 @@ std::vector<int> TGridSizer::MeasureColumnWidths(int first, int last) {
                 g.SelectCellFont(custom, rc, r);
             }
             const TCellGraphic* graphic = p ? p->Graphic.get() : nullptr;
-            int needed = MeasureContentWith(*canvas, rc, r, false, graphic).cx;
+            std::int64_t needed = MeasureContentWith(*canvas, rc, r, false, graphic).cx;
             if (graphic) {
-                const int gw = g.GetCellGraphicSize(rc, r).cx;
-                needed = graphic->CellVAlign == vaFull ? gw - 2 * g.GridLineWidth() - g.TextMargin.X - 2 : gw + needed;
+                const std::int64_t gw = g.GetCellGraphicSize(rc, r).cx;
+                needed = graphic->CellVAlign == vaFull ? gw - lines - mx - 2 : gw + needed;
             }
-            int& most = largest[size_t(col - first)];
-            most = std::max(most, needed);
+            std::int64_t& m = most[size_t(col - first)];
+            m = std::max(m, needed);
         }
-    for (int& w : largest) w = 2 * g.GridLineWidth() + w + g.TextMargin.X + 2;
+    for (size_t i = 0; i < largest.size(); ++i) largest[i] = cb::rtl::HoldInRange(lines + most[i] + mx + 2, 0, INT_MAX);
     return largest;
 }
 
@@ -312,32 +319,35 @@ void TGridSizer::FitColumnWidths(bool fromFirstColumn, int extra) {
     for (int c = first; c < g.ColCount(); ++c) {
         ApplyMeasuredWidth(c, widths[size_t(c - first)], g.AutoSizeOnlyGrow);
         if (extra != 0)
-            g.SetColWidths(c, TSizingState::ApplyLimits(HoldExtent(std::int64_t(g.ColWidths(c)) + extra),
-                                                        g.MinColumnWidth, g.MaxColumnWidth));
+            g.SetColWidths(
+                c, TSizingState::ApplyLimits(cb::rtl::HoldInRange(std::int64_t(g.ColWidths(c)) + extra, 0, INT_MAX),
+                                             g.MinColumnWidth, g.MaxColumnWidth));
     }
 }
 
 void TGridSizer::MeasureRowHeight(int row, bool onlyGrow) {
     TExtStringGrid& g = FGrid;
     if (row < 0 || row >= g.RowCount()) return;
-    int largest = 0;
+    std::int64_t largest = 0;
     TCanvas canvas;
+    const std::int64_t lines = 2 * std::int64_t(g.GridLineWidth());
+    const int my = HeldTextMargin(g).Y;
     for (int c = 0; c < g.ColCount(); ++c) {
         const int rc = g.RealColIndex(c);
         if (g.IsMergedDown(rc, row)) continue;
-        int needed = 0;
+        std::int64_t needed = 0;
         if (g.IsBaseCellAt(rc, row)) {
             g.SelectCellFont(canvas, rc, row);
             const TCellGraphic* graphic = g.GetCellGraphic(rc, row);
             needed = MeasureContentWith(canvas, rc, row, g.WordWrap(), graphic).cy;
             if (graphic) {
-                const int gh = g.GetCellGraphicSize(rc, row).cy;
-                needed = graphic->CellVAlign == vaFull ? gh - 2 * g.GridLineWidth() - g.TextMargin.Y - 2 : gh + needed;
+                const std::int64_t gh = g.GetCellGraphicSize(rc, row).cy;
+                needed = graphic->CellVAlign == vaFull ? gh - lines - my - 2 : gh + needed;
             }
         }
         largest = std::max(largest, needed);
     }
-    const int height = HoldExtent(2 * std::int64_t(g.GridLineWidth()) + largest + g.TextMargin.Y);
+    const int height = cb::rtl::HoldInRange(lines + largest + my, 0, INT_MAX);
     if (onlyGrow && g.RowHeights(row) >= height) return;
     g.SetRowHeights(row, TSizingState::ApplyLimits(height, g.MinRowHeight, g.MaxRowHeight));
 }
@@ -346,9 +356,10 @@ void TGridSizer::SetRowHeightForLines(int row, int lines, int extra) {
     TExtStringGrid& g = FGrid;
     TCanvas canvas;
     canvas.Font().Assign(g.Font());
-    if (g.ZoomStep() != 0) canvas.Font().SetSize(canvas.Font().Size() + g.ZoomStep());
-    const int h = canvas.TextHeight("gh");
-    const int height = HoldExtent(std::int64_t(extra) + std::int64_t(lines) * (h + h / 8));
+    AddZoomStep(canvas.Font(), g.ZoomStep());
+    const std::int64_t h = canvas.TextHeight("gh");
+    // |lines * (h + h / 8)| stays below 2^62 for any line count and font.
+    const int height = cb::rtl::HoldInRange(std::int64_t(extra) + std::int64_t(lines) * (h + h / 8), 0, INT_MAX);
     g.SetRowHeights(row, TSizingState::ApplyLimits(height, g.MinRowHeight, g.MaxRowHeight));
 }
 
@@ -368,13 +379,6 @@ void TGridSizer::SetAutoSize(bool value) {
 
 // ---------------------------------------------------------------------------
 // Column widths: stretching and sizing
-
-namespace {
-// A size times a factor, rounded, held to what a column or row can be.
-int Scaled(int size, double factor) {
-    return HoldExtent(std::llround(std::clamp(size * factor, 0.0, double(kMaxCellExtent))));
-}
-}  // namespace
 
 std::int64_t TGridSizer::OtherColumnsWidth(int col) const {
     const TAxisSizes& widths = FGrid.ColWidthStore();
@@ -409,10 +413,11 @@ void TGridSizer::ScaleSizes(bool columns, int first, int except, double factor) 
     const int count = columns ? g.ColCount() : g.RowCount();
     for (int i = first; i < count; ++i) {
         if (i == except) continue;
+        // Held within int, whatever the factor.
         if (columns)
-            g.SetColWidths(i, Scaled(g.ColWidths(i), factor));
+            g.SetColWidths(i, int(cb::rtl::HoldInRange(std::round(g.ColWidths(i) * factor), 0.0, double(INT_MAX))));
         else
-            g.SetRowHeights(i, Scaled(g.RowHeights(i), factor));
+            g.SetRowHeights(i, int(cb::rtl::HoldInRange(std::round(g.RowHeights(i) * factor), 0.0, double(INT_MAX))));
     }
     g.ResumeRepaint();
 }

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace cb::grid {
 
 using namespace cb::gfx;
@@ -72,12 +74,20 @@ void TMarkupLabel::Changed() {
     update();
 }
 
+// A frame line further in than the label's middle would draw over lines
+// already drawn: a width is held to half the label before it is summed or
+// drawn line by line.
+int TMarkupLabel::frameWidth(int w) const {
+    return std::clamp(w, 0, std::max(std::min(width(), height()), 0) / 2);
+}
+
 TRect TMarkupLabel::TextArea() const {
     TRect r{0, 0, width(), height()};
-    int inset = std::max(BorderWidth, 0);
-    if (BevelOuter != bvNone) inset += std::max(BevelWidth, 0);
-    if (BevelInner != bvNone) inset += std::max(BevelWidth, 0);
-    if (BorderSingle) inset += std::max(BorderWidth, 0);
+    int inset = frameWidth(BorderWidth);
+    if (BevelOuter != bvNone) inset += frameWidth(BevelWidth);
+    if (BevelInner != bvNone) inset += frameWidth(BevelWidth);
+    if (BorderSingle) inset += frameWidth(BorderWidth);
+    inset = frameWidth(inset);
     r.Left += inset;
     r.Top += inset;
     r.Right -= inset;
@@ -182,22 +192,24 @@ void TMarkupLabel::paintEvent(QPaintEvent*) {
     // taking its width off the rectangle; the single border inside them.
     auto bevel = [&](TBevelCut cut) {
         if (cut == bvNone) return;
-        for (int i = 0; i < BevelWidth; ++i)
+        for (int i = frameWidth(BevelWidth); i > 0 && r.Left < r.Right && r.Top < r.Bottom; --i)
             canvas.DrawEdge(r, cut == bvLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
     };
+    const int border = frameWidth(BorderWidth);
     bevel(BevelOuter);
-    if (BorderWidth > 0) {
+    if (border > 0) {
         canvas.Brush().SetColor(Color);
-        for (int i = 0; i < BorderWidth; ++i) {
+        for (int i = 0; i < border && r.Left < r.Right && r.Top < r.Bottom; ++i) {
             canvas.FrameRect(r);
             r = {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
         }
     }
     bevel(BevelInner);
-    if (BorderSingle && BorderWidth > 0) {
+    if (BorderSingle && border > 0) {
         canvas.Pen().SetColor(clBlack);
         canvas.Brush().SetStyle(bsClear);
-        for (int i = 0; i < BorderWidth; ++i) canvas.Rectangle({r.Left + i, r.Top + i, r.Right - i, r.Bottom - i});
+        for (int i = 0; i < border && r.Left + i < r.Right - i && r.Top + i < r.Bottom - i; ++i)
+            canvas.Rectangle({r.Left + i, r.Top + i, r.Right - i, r.Bottom - i});
         canvas.Pen().SetWidth(1);
     }
     canvas.Font().Assign(FFont);

@@ -110,6 +110,7 @@ protected:
 private:
     THTMLRenderInput input(const TRect& area) const;
     TRect alignedArea(TCanvas& canvas, TRect area);
+    int frameWidth(int width) const;
     void applyAutoSize();
 
     std::string FText;

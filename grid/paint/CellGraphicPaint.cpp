@@ -253,14 +253,18 @@ void TExtStringGrid::TGraphicPainter::DataImage() {
 void TExtStringGrid::TGraphicPainter::Images() {
     const THTMLImageList* images = FGrid.GridImages;
     if (!images) return;
-    TRect p = FPlace;
+    // Images of a list of any size, one after the other until the cell ends.
+    const int w = std::clamp(images->Width(), 0, QWIDGETSIZE_MAX);
+    const int h = std::clamp(images->Height(), 0, QWIDGETSIZE_MAX);
+    int left = FPlace.Left;
+    int top = FPlace.Top;
     for (int index : FG.ImageIndexes) {
-        if (index >= 0 && index < images->Count())
-            images->Draw(FCanvas, Bounds(p.Left, p.Top, images->Width(), images->Height()), index);
+        if (left >= FRect.Right || top >= FRect.Bottom) break;
+        if (index >= 0 && index < images->Count()) images->Draw(FCanvas, Bounds(left, top, w, h), index);
         if (FG.CellBoolean)
-            p.Left += images->Width();
+            left += w;
         else
-            p.Top += images->Height();
+            top += h;
     }
 }
 
@@ -295,7 +299,8 @@ void TExtStringGrid::TGraphicPainter::Rotated() {
     const TPoint origin = FGrid.CalcRotatedTextOrigin(FCanvas, FRect, angle, va, ha, text);
     const int keepOrientation = FCanvas.Font().Orientation();
     const unsigned keepAlign = FCanvas.TextAlign();
-    FCanvas.Font().SetOrientation(angle * 10);
+    // Tenths of a degree of the angle within one turn.
+    FCanvas.Font().SetOrientation((angle + 360) % 360 * 10);
     FCanvas.SetTextAlign(TA_LEFT | TA_TOP);
     TRect clip = FRect;
     InflateRect(clip, -2, -2);
@@ -415,25 +420,24 @@ void TExtStringGrid::TGraphicPainter::Comment() {
 
 void TExtStringGrid::TGraphicPainter::Button() {
     TCanvas& canvas = FCanvas;
-    const TRect& p = FPlace;
-    if (p.IsEmpty()) return;
+    if (FPlace.IsEmpty()) return;
     // The offset from the cell's top-left, for hit-testing.
     FG.CellValue =
-        double((unsigned(std::max(p.Top - FRect.Top, 0)) << 16) | unsigned(std::max(p.Left - FRect.Left, 0)));
+        double((unsigned(std::max(FPlace.Top - FRect.Top, 0)) << 16) | unsigned(std::max(FPlace.Left - FRect.Left, 0)));
+    // A button larger than its cell is drawn as far as the cell shows it:
+    // the style draws a button through an image of its size.
+    TRect p;
+    if (!IntersectRect(p, FPlace, FRect)) return;
     const TColor keepBrush = canvas.Brush().Color();
-    // A button of any size the graphic was given is drawn within its cell
-    // (the style paints a button through a picture of its size).
-    TRect shown;
-    if (!IntersectRect(shown, p, FRect)) return;
-    TRect face = shown;
+    TRect face = p;
     if (FGrid.XPLook && IsThemeActive()) {
         auto theme = OpenThemeData("BUTTON");
         canvas.Brush().SetColor(clBtnFace);
-        canvas.FillRect(shown);
+        canvas.FillRect(p);
         DrawThemeBackground(theme.get(), canvas, TThemePart::PushButton,
-                            FG.CellBoolean ? TThemePartState::Pressed : TThemePartState::Normal, shown);
+                            FG.CellBoolean ? TThemePartState::Pressed : TThemePartState::Normal, p);
     } else {
-        DrawFrameButton(canvas, shown, FG.CellBoolean, FGrid.ControlLook.FlatButton());
+        DrawFrameButton(canvas, p, FG.CellBoolean, FGrid.ControlLook.FlatButton());
     }
     InflateRect(face, FG.CellBoolean ? -3 : -2, FG.CellBoolean ? -3 : -2);
     if (FG.CellType == ctBitButton && FG.Bitmap() && !FG.Bitmap()->Empty()) {
@@ -458,7 +462,7 @@ void TExtStringGrid::TGraphicPainter::ProgressPie() {
 
 void TExtStringGrid::DrawCheckGlyph(TCanvas& canvas, const TRect& rect, bool checked, bool enabled,
                                     TControlStyle style) {
-    const int s = ControlLook.CheckSize();
+    const int s = HeldGlyphSize(ControlLook.CheckSize());
     const TColor keepBrush = canvas.Brush().Color();
     const TColor keepPen = canvas.Pen().Color();
     switch (style) {
@@ -527,7 +531,7 @@ void TExtStringGrid::DrawRadioGroup(TCanvas& canvas, const TRect& rect, int coun
                                     const std::string& cellText, bool selectedCell) {
     const TControlStyle style = ControlLook.ControlStyle();
     const bool classic = style == csClassic || style == csFlat;
-    const int r = classic ? ControlLook.RadioSize() : 16;
+    const int r = classic ? HeldGlyphSize(ControlLook.RadioSize()) : 16;
     const int keepMode = canvas.BkMode();
     const TColor keepBrush = canvas.Brush().Color();
     const TColor keepPen = canvas.Pen().Color();
@@ -663,7 +667,8 @@ TPoint TExtStringGrid::CalcRotatedTextOrigin(TCanvas& canvas, TRect rect, int an
         o = {left + w + z, top + u};
     else
         o = {left + w, top};
-    return {o.X - TextMargin.X, o.Y - TextMargin.Y};
+    const TPoint margin = HeldTextMargin(*this);
+    return {o.X - margin.X, o.Y - margin.Y};
 }
 
 }  // namespace cb::grid

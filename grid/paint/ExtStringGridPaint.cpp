@@ -141,7 +141,7 @@ void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect re
 
     if ((state & gdSelected) && !(state & gdFocused) && FD->FSelectionColor == clNone)
         canvas.Brush().SetColor(clHighlight);
-    if (ZoomStep() != 0) canvas.Font().SetSize(canvas.Font().Size() + ZoomStep());
+    AddZoomStep(canvas.Font(), ZoomStep());
 
     const int oldLeft = rect.Left;
     if (col == 0 && row == Row() && FixedCols() > 0 && !FD->FRowIndicator.Empty()) {
@@ -318,9 +318,10 @@ void TExtStringGrid::DrawCellText(TCanvas& canvas, int col, int row, TRect rect,
 
     const TRect cell = rect;
     TRect tr = rect;
-    tr.Left += TextMargin.X;
-    tr.Right -= TextMargin.X;
-    tr.Top += TextMargin.Y;
+    const TPoint margin = HeldTextMargin(*this);
+    tr.Left += margin.X;
+    tr.Right -= margin.X;
+    tr.Top += margin.Y;
     // Room for the graphic beside, above or below the text.
     int glyphOffset = 0;
     if (layout.Graphic) {
@@ -504,7 +505,7 @@ void TExtStringGrid::SelectCellFont(TCanvas& canvas, int col, int row) {
     GetCellColor(col, row, 0, brush, font);
     canvas.Font().Assign(font);
     // As DrawCellContent draws it.
-    if (ZoomStep() != 0) canvas.Font().SetSize(canvas.Font().Size() + ZoomStep());
+    AddZoomStep(canvas.Font(), ZoomStep());
 }
 
 THTMLRenderInput TExtStringGrid::HTMLPictureInput() {
@@ -522,9 +523,10 @@ TRect TExtStringGrid::HTMLCellTextRect(int col, int row, const std::string& text
     const int shrink = col < FixedCols() || row < FixedRows() ? 1 : GridLineWidth();
     rect.Right -= shrink;
     rect.Bottom -= shrink;
-    rect.Left += TextMargin.X;
-    rect.Right -= TextMargin.X;
-    rect.Top += TextMargin.Y;
+    const TPoint margin = HeldTextMargin(*this);
+    rect.Left += margin.X;
+    rect.Right -= margin.X;
+    rect.Top += margin.Y;
     TVAlignment vAlign = vtaTop;
     const TAlignment hAlign = ResolveTextAlignment(col, row, vAlign);
     if (HasColumnFilterButton(col) && row == 0) rect.Right -= 18;

@@ -5,7 +5,6 @@
 
 #include "grid/ExtStringGridPrivate.h"
 #include "grid/draw/FilePicture.h"
-#include "grid/util/GridLimits.h"
 
 #include "platform/gfx/Bitmap.h"
 
@@ -230,15 +229,16 @@ namespace {
 // A radio group's items measured in the canvas font, side by side or one
 // under the other.
 TSize RadioGroupSize(TCanvas& canvas, const TCellGraphic& g) {
-    const int line = canvas.TextHeight("gh");
+    const auto held = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, 0, QWIDGETSIZE_MAX)); };
+    const std::int64_t line = canvas.TextHeight("gh");
     if (g.CellBoolean) {
-        int w = 0;
+        std::int64_t w = 0;
         for (const auto& item : g.RadioItems) w += canvas.TextWidth(item) + 12;
-        return {w, line};
+        return {held(w), held(line)};
     }
     int w = 12;
     for (const auto& item : g.RadioItems) w = std::max(w, canvas.TextWidth(item) + 12);
-    return {w, line * int(g.RadioItems.size())};
+    return {w, held(line * std::int64_t(g.RadioItems.size()))};
 }
 
 // The image kinds, whose width counts only when asked for.
@@ -249,32 +249,39 @@ bool IsImageKind(TCellType t) {
 }  // namespace
 
 TSize TGridGraphics::GraphicKindSize(const TCellGraphic& g, TSize area) const {
+    // No graphic is larger than a window can be: whatever a list, a count or
+    // a picture reports, the cell places and measures it within int.
+    const auto held = [](std::int64_t w, std::int64_t h) -> TSize {
+        return {int(std::clamp<std::int64_t>(w, 0, QWIDGETSIZE_MAX)),
+                int(std::clamp<std::int64_t>(h, 0, QWIDGETSIZE_MAX))};
+    };
     const THTMLImageList* images = FGrid.GridImages;
     switch (g.CellType) {
     case ctBitmap:
         if (!g.Bitmap()) return {0, 0};
-        return {g.Bitmap()->Width(), g.Bitmap()->Height()};
+        return held(g.Bitmap()->Width(), g.Bitmap()->Height());
     case ctIcon:
         if (!g.Icon()) return {0, 0};
-        return {g.Icon()->Width(), g.Icon()->Height()};
+        return held(g.Icon()->Width(), g.Icon()->Height());
     case ctImageList:
     case ctDataImage:
         if (!images) return {0, 0};
-        return {images->Width(), images->Height()};
+        return held(images->Width(), images->Height());
     case ctCheckBox:
     case ctDataCheckBox:
     case ctVirtCheckBox:
-        return {FGrid.ControlLook.CheckSize(), FGrid.ControlLook.CheckSize()};
+        return held(HeldGlyphSize(FGrid.ControlLook.CheckSize()), HeldGlyphSize(FGrid.ControlLook.CheckSize()));
     case ctImages: {
         if (!images) return {0, 0};
-        // Any number of images: what a cell can show of them.
         const std::int64_t n = std::int64_t(g.ImageIndexes.size());
-        if (g.CellBoolean) return {HoldExtent(n * images->Width()), images->Height()};
-        return {images->Width(), HoldExtent(n * images->Height())};
+        if (g.CellBoolean) return held(n * images->Width(), images->Height());
+        return held(images->Width(), n * images->Height());
     }
     case ctPicture:
-    case ctFilePicture:
-        return g.GetPictureSize(area.cx, area.cy);
+    case ctFilePicture: {
+        const TSize size = g.GetPictureSize(area.cx, area.cy);
+        return held(size.cx, size.cy);
+    }
     case ctButton:
     case ctBitButton:
         return {int(unsigned(g.CellIndex) & 0xFFFF), int(unsigned(g.CellIndex) >> 16)};
@@ -366,13 +373,13 @@ void TGridGraphics::ClickRadioItem(int col, int row, int yOffset, int xOffset) {
     const int display = FGrid.DisplColIndex(b.X);
     if (FGrid.Col() != display || FGrid.Row() != b.Y) FGrid.FocusCell(display, b.Y, true);
     const TControlStyle style = FGrid.ControlLook.ControlStyle();
-    const int r = style == csClassic || style == csFlat ? FGrid.ControlLook.RadioSize() : 16;
+    const int r = style == csClassic || style == csFlat ? HeldGlyphSize(FGrid.ControlLook.RadioSize()) : 16;
     const auto& items = g->RadioItems;
     int chosen = -1;
     if (g->CellBoolean) {
-        int sum = 0;
+        std::int64_t sum = 0;
         for (int i = 0; i < int(items.size()) && chosen < 0; ++i) {
-            const int prev = sum;
+            const std::int64_t prev = sum;
             sum += canvas.TextWidth(items[size_t(i)]) + r + 2;
             if (prev < xOffset && xOffset < sum) chosen = i;
         }

@@ -45,12 +45,29 @@ void THiddenRowRecords::Add(std::vector<THiddenRow> rows) {
     const auto byIdx = [](const THiddenRow& a, const THiddenRow& b) { return a.Idx < b.Idx; };
     if (!std::is_sorted(rows.begin(), rows.end(), byIdx)) std::sort(rows.begin(), rows.end(), byIdx);
     if (rows.empty()) return;
-    // Rows hidden together mostly fall between the same two records: one
-    // insertion. Rows scattered among the records (a filter over rows
-    // already hidden) are merged in one pass.
-    const std::size_t from = LowerBound(rows.front().Idx);
-    if (from == LowerBound(rows.back().Idx)) {
-        FRows.Insert(from, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    // Rows hidden together fall between a few records (a fold, also one
+    // around folds made before): one insertion per gap, each costing its
+    // rows and a block. Rows scattered among many records (a filter over
+    // rows already hidden) are merged in one pass.
+    struct TGap {
+        std::size_t At;     // place among the records
+        std::size_t First;  // the first of the rows that go there
+    };
+    std::vector<TGap> gaps;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t at = LowerBound(rows[i].Idx);
+        if (gaps.empty() || gaps.back().At != at) gaps.push_back({at, i});
+    }
+    const std::size_t count = FRows.size();
+    const std::size_t perGap =
+        TBlockVector<THiddenRow>::kBlockItems + count / TBlockVector<THiddenRow>::kBlockItems + 1;
+    if (gaps.size() * perGap <= count + rows.size()) {
+        // From the last gap up, so that the places above stay.
+        for (std::size_t g = gaps.size(); g-- > 0;) {
+            const std::size_t last = g + 1 < gaps.size() ? gaps[g + 1].First : rows.size();
+            FRows.Insert(gaps[g].At, std::make_move_iterator(rows.begin() + std::ptrdiff_t(gaps[g].First)),
+                         std::make_move_iterator(rows.begin() + std::ptrdiff_t(last)));
+        }
         return;
     }
     std::vector<THiddenRow> old = FRows.Take(0, FRows.size());

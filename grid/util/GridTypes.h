@@ -25,7 +25,8 @@ constexpr TColor clNone = cb::gfx::clNone;
 // release does not sort and a press does not start a drag.
 constexpr int kSizingZone = 4;
 inline bool InSizingZone(int pos, int edge) {
-    return pos - edge < kSizingZone && edge - pos < kSizingZone;
+    const std::int64_t d = std::int64_t(pos) - edge;
+    return d < kSizingZone && -d < kSizingZone;
 }
 
 enum TAlignment : std::uint8_t {

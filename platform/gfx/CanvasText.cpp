@@ -15,7 +15,9 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -486,7 +488,26 @@ bool TCanvas::drawClippedOnScratch(QPainter* p, const TRect& box, int x, int y, 
     return true;
 }
 
-int TCanvas::DrawText(std::string_view text, TRect& r, unsigned flags) {
+namespace {
+
+// No device shows text this far out: a rectangle's sides are held to it
+// before positions are summed, so that a cell at the end of the coordinates
+// (a panel of items INT_MAX tall) neither overflows nor moves what shows.
+constexpr int kFarCoordinate = 1 << 29;
+
+TRect HeldToFar(const TRect& r) {
+    const auto hold = [](int v) { return std::clamp(v, -kFarCoordinate, kFarCoordinate); };
+    return {hold(r.Left), hold(r.Top), hold(r.Right), hold(r.Bottom)};
+}
+
+int ClampToInt(std::int64_t v) {
+    return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+int TCanvas::DrawText(std::string_view text, TRect& asked, unsigned flags) {
+    const TRect r = HeldToFar(asked);
     if (int height = 0; drawSimpleLine(text, r, flags, height)) return height;
     const TFontCacheEntry& e = FFont.CacheEntry();
     QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -499,11 +520,11 @@ int TCanvas::DrawText(std::string_view text, TRect& r, unsigned flags) {
 
     int maxWidth = 0;
     for (const auto& l : lines) maxWidth = std::max(maxWidth, l.width);
-    const int total = int(lines.size()) * lineHeight;
+    const int total = ClampToInt(std::int64_t(lines.size()) * lineHeight);
 
     if (flags & DT_CALCRECT) {
-        r.Right = r.Left + maxWidth;
-        r.Bottom = r.Top + total;
+        asked.Right = ClampToInt(std::int64_t(asked.Left) + maxWidth);
+        asked.Bottom = ClampToInt(std::int64_t(asked.Top) + total);
         return total;
     }
 
@@ -524,6 +545,7 @@ int TCanvas::DrawText(std::string_view text, TRect& r, unsigned flags) {
     const unsigned savedAlign = FTextAlign;
     FTextAlign = TA_LEFT | TA_TOP;
     for (const auto& l : lines) {
+        if (y > kFarCoordinate) break;  // the lines below show nowhere
         int x = r.Left;
         if (flags & DT_CENTER)
             x = r.Left + (r.Width() - l.width) / 2;

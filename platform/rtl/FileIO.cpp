@@ -1,11 +1,13 @@
 #include "platform/rtl/FileIO.h"
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Streams.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +99,21 @@ void WriteFileAtomic(const std::string& fileName, std::string_view data) {
     TAtomicFileStream out(fileName);
     out.WriteBuffer(data);
     out.Commit();
+}
+
+void WriteFilesAtomic(const std::vector<TFileContents>& files) {
+    std::vector<std::unique_ptr<TAtomicReplace>> members;
+    for (const TFileContents& file : files) {
+        members.push_back(std::make_unique<TAtomicReplace>(file.FileName));
+        const int fd = members.back()->Handle();
+        for (std::size_t done = 0; done < file.Data.size();) {
+            const ssize_t n = ::write(fd, file.Data.data() + done, file.Data.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw EInOutError(OsErrorText("Cannot write file", file.FileName, n < 0 ? errno : ENOSPC));
+            done += std::size_t(n);
+        }
+    }
+    CommitSet(members, {}, {});
 }
 
 }  // namespace cb::rtl

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cb::rtl {
 
@@ -36,6 +37,17 @@ bool ReadFileBytes(const std::string& fileName, std::string& data, std::size_t m
 // renames it over fileName. On failure the old file is left as it was and
 // EInOutError names the file and the reason.
 void WriteFileAtomic(const std::string& fileName, std::string_view data);
+
+// Writes each file as WriteFileAtomic does and puts them in place as one
+// change (CommitSet), in the order given: a reader, or a process killed
+// part way, sees every old file or every new one. Every file stands in one
+// folder. On failure nothing is changed and EInOutError (EWriteError once
+// the set is being put in place) names the file.
+struct TFileContents {
+    std::string FileName;
+    std::string_view Data;
+};
+void WriteFilesAtomic(const std::vector<TFileContents>& files);
 
 // "<what> "<file>": <strerror(err)>"
 std::string OsErrorText(const std::string& what, const std::string& fileName, int err);

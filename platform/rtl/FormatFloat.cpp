@@ -1,5 +1,6 @@
 #include "platform/rtl/FormatFloat.h"
 
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 
@@ -79,6 +80,50 @@ struct Decimal {
         *res.ptr = '\0';
         d.Scientific(buf);
         return d;
+    }
+
+    // From a number in C notation ("-12.5", "9007199254740993", "1.5e300");
+    // false for anything else. The sign goes to negative.
+    static bool FromText(std::string_view t, Decimal& d, bool& negative) {
+        d = Decimal();
+        std::size_t i = 0;
+        negative = false;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+        std::string all;
+        long long point = 0;
+        bool seenPoint = false;
+        for (; i < t.size(); ++i) {
+            const char c = t[i];
+            if (c >= '0' && c <= '9') {
+                all += c;
+                if (!seenPoint) ++point;
+            } else if (c == '.' && !seenPoint) {
+                seenPoint = true;
+            } else {
+                break;
+            }
+        }
+        if (all.empty()) return false;
+        long long exponent = 0;
+        if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+            ++i;
+            bool minus = false;
+            if (i < t.size() && (t[i] == '+' || t[i] == '-')) minus = t[i++] == '-';
+            const std::size_t first = i;
+            for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+                exponent = std::min(exponent * 10 + (t[i] - '0'), 1000000LL);
+            if (i == first) return false;
+            if (minus) exponent = -exponent;
+        }
+        if (i != t.size()) return false;
+        const std::size_t lead = all.find_first_not_of('0');
+        if (lead == std::string::npos) return true;
+        d.digits = all.substr(lead);
+        d.exp =
+            static_cast<int>(std::clamp<long long>(point - static_cast<long long>(lead) + exponent, -100000, 100000));
+        d.whole = true;  // every digit is the number's own
+        d.Trim();
+        return true;
     }
 
     // From "d[.ddd]e[+-]XX".
@@ -256,17 +301,19 @@ struct Digits {
     bool zero = true;
 };
 
-Digits Layout(const Section& s, double v) {
+// The digits of a magnitude for a section. A double's digits (fromDouble
+// given) may be replaced by its exact value; a number's own digits are laid
+// out as they stand.
+Digits LayoutDecimal(const Section& s, Decimal dec, const double* fromDouble) {
     // '%' and scaling commas move the decimal point: done on the decimal
     // digits, so that no scaling overflows the double (bounded for output).
-    const double magnitude = std::fabs(v);
-    Decimal dec(magnitude);
     const long long shift = 2LL * s.percent - 3LL * s.scale1000;
     const int scientificKeep = std::max(s.intCount + s.fracCount, 1);
     // From the fifteenth digit the picture asks for on, the digits are the
     // double's exact value, rounded where the picture ends.
-    if (!dec.whole && !dec.IsZero() && (s.scientific ? scientificKeep : dec.exp + shift + s.fracCount) >= kShownDigits)
-        dec = Decimal::Exact(magnitude);
+    if (fromDouble && !dec.whole && !dec.IsZero() &&
+        (s.scientific ? scientificKeep : dec.exp + shift + s.fracCount) >= kShownDigits)
+        dec = Decimal::Exact(*fromDouble);
     if (!dec.IsZero()) dec.exp = static_cast<int>(std::clamp<long long>(dec.exp + shift, -10000, 10000));
     Digits r;
     if (s.scientific) {
@@ -304,6 +351,11 @@ Digits Layout(const Section& s, double v) {
     }
     r.fracPart.resize(static_cast<std::size_t>(s.fracCount), '0');
     return r;
+}
+
+Digits Layout(const Section& s, double v) {
+    const double magnitude = std::fabs(v);
+    return LayoutDecimal(s, Decimal(magnitude), &magnitude);
 }
 
 std::string Emit(const Section& s, const Digits& d) {
@@ -385,12 +437,12 @@ TCompiledPicture Compile(std::string_view format, const Dialect& d) {
     return p;
 }
 
-std::string FormatCompiled(const TCompiledPicture& p, double value) {
-    if (p.empty || !std::isfinite(value)) return FloatToStr(value);
-    const bool negative = value < 0;
+// A magnitude's digits by the picture's section for its sign.
+std::string FormatCompiledDecimal(const TCompiledPicture& p, bool negative, const Decimal& dec,
+                                  const double* fromDouble) {
     const Section* own = negative && p.negative ? &*p.negative : nullptr;
     const Section& sec = own ? *own : p.first;
-    Digits dg = Layout(sec, value);
+    Digits dg = LayoutDecimal(sec, dec, fromDouble);
     if (dg.zero) {
         // The zero section, or the first without a sign.
         if (p.zero) return Emit(*p.zero, Layout(*p.zero, 0));
@@ -402,6 +454,12 @@ std::string FormatCompiled(const TCompiledPicture& p, double value) {
     return text;
 }
 
+std::string FormatCompiled(const TCompiledPicture& p, double value) {
+    if (p.empty || !std::isfinite(value)) return FloatToStr(value);
+    const double magnitude = std::fabs(value);
+    return FormatCompiledDecimal(p, value < 0, Decimal(magnitude), &magnitude);
+}
+
 std::string FormatWith(std::string_view format, double value, const Dialect& d) {
     return FormatCompiled(Compile(format, d), value);
 }
@@ -410,6 +468,16 @@ std::string FormatWith(std::string_view format, double value, const Dialect& d) 
 
 std::string FormatFloat(std::string_view format, double value) {
     return FormatWith(format, value, kToolkitDialect);
+}
+
+std::string FormatDecimal(std::string_view format, std::string_view number) {
+    Decimal dec;
+    bool negative = false;
+    if (!Decimal::FromText(number, dec, negative))
+        throw EConvertError("'" + std::string(number) + "' is not a valid number");
+    const TCompiledPicture p = Compile(format, kToolkitDialect);
+    if (p.empty) return FloatToStr(std::strtod(std::string(number).c_str(), nullptr));
+    return FormatCompiledDecimal(p, negative, dec, nullptr);
 }
 
 std::string FormatMeasureValue(std::string_view formatString, double value) {

@@ -20,6 +20,12 @@
 namespace cb::rtl {
 
 std::string FormatFloat(std::string_view format, double value);
+// The same for a number given as its decimal text in C notation
+// ("-9007199254740993", "0.125", "1.5e300"): every digit the text holds is
+// laid out, rounded half away from zero where the picture ends, so a whole
+// number past the double's 2^53 keeps its last digits. Empty gives
+// FloatToStr of the number; text that is no number throws EConvertError.
+std::string FormatDecimal(std::string_view format, std::string_view number);
 
 // The same for the measure formats an OLAP cube stores: the named formats
 // "General Number", "Currency", "Fixed", "Standard", "Percent",

@@ -19,6 +19,8 @@ struct TFormatSettings {
     std::string TimeAMString = "AM";
     std::string TimePMString = "PM";
     std::string CurrencyString = "$";
+    // Where the currency symbol stands: 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $".
+    int CurrencyFormat = 0;
     std::array<std::string, 12> ShortMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::array<std::string, 12> LongMonthNames{"January", "February", "March",     "April",   "May",      "June",

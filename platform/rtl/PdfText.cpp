@@ -1,5 +1,6 @@
 #include "platform/rtl/PdfText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -110,6 +111,9 @@ std::string PdfNumber(double value, int decimals) {
 
 void AppendPdfNumber(std::string& out, double value, int decimals) {
     if (!std::isfinite(value)) value = 0;
+    // Far past what a reader takes, and within what the buffer holds.
+    value = std::clamp(value, -1e15, 1e15);
+    decimals = std::clamp(decimals, 0, 20);
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     const std::string_view s(buf, std::size_t(r.ptr - buf));

@@ -1,5 +1,6 @@
 #include "tabexport/core/CustomSource.h"
 
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
 
 namespace cb::tabexport {
@@ -26,7 +27,22 @@ TqeCustomColumn& TqeCustomColumns::Add() {
     return *FItems.back();
 }
 
+namespace {
+
+void CheckIndex(int index, size_t count) {
+    if (index < 0 || size_t(index) >= count)
+        throw cb::rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+}  // namespace
+
+TqeCustomColumn& TqeCustomColumns::Items(int index) const {
+    CheckIndex(index, FItems.size());
+    return *FItems[size_t(index)];
+}
+
 void TqeCustomColumns::Delete(int index) {
+    CheckIndex(index, FItems.size());
     FItems.erase(FItems.begin() + index);
 }
 

@@ -2,6 +2,7 @@
 // TqeCustomSource: a row source an application feeds through two events,
 // one that tells whether a record follows and one that gives a column's
 // value in the current record.
+#include "platform/rtl/ObjectRef.h"
 #include "tabexport/core/TabExportTypes.h"
 
 #include <functional>
@@ -44,7 +45,8 @@ public:
     // A new column named "Column<n>" with the smallest free n.
     TqeCustomColumn& Add();
     int Count() const { return int(FItems.size()); }
-    TqeCustomColumn& Items(int index) const { return *FItems.at(size_t(index)); }
+    // An index outside 0 .. Count()-1 throws EListError and changes nothing.
+    TqeCustomColumn& Items(int index) const;
     void Delete(int index);
     void Clear() { FItems.clear(); }
     int IndexOfName(const std::string& name) const;
@@ -54,7 +56,9 @@ private:
     std::vector<std::unique_ptr<TqeCustomColumn>> FItems;
 };
 
-class TqeCustomSource {
+// Exporters hold a source through a TObjectRef: one that goes is no longer
+// walked.
+class TqeCustomSource : public cb::rtl::TReferencedObject {
 public:
     TqeCustomSource() : FColumns(this) {}
     TqeCustomSource(const TqeCustomSource&) = delete;

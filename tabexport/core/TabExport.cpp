@@ -6,6 +6,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace cb::tabexport {
@@ -44,6 +45,9 @@ std::unique_ptr<TTabExportWriter> TTabExport::CreateWriter(cb::rtl::TStream& str
 
 void TTabExport::BindSource() {
     FSource.Kind = ExportSource;
+    FSource.DataSet = DataSet;
+    FSource.ListView = ListView;
+    FSource.DBGrid = DBGrid;
     FSource.StringGrid = StringGrid;
     FSource.CustomSource = CustomSource;
     FSource.Restart();
@@ -56,6 +60,7 @@ TColumnSettings TTabExport::ColumnSettings() {
     TColumnSettings s;
     s.ExportedFields = &ExportedFields;
     s.Source = &FSource;
+    s.OnlyVisibleFields = OnlyVisibleFields;
     s.AutoCalcStrType = AutoCalcStrType;
     s.CaptionRow = CaptionRow;
     s.Formats = &FFormats;
@@ -69,11 +74,19 @@ TColumnSettings TTabExport::ColumnSettings() {
 }
 
 void TTabExport::BeginExport() {
+    // A negative count is none: no record skipped, no limit.
+    SkipRecCount = std::max(SkipRecCount, 0);
+    ExportRecCount = std::max(ExportRecCount, 0);
     FColumns.Fill(ColumnSettings());
     FRow.Clear();
     for (int i = 0; i < FColumns.Count(); ++i) FRow.AddCol(FColumns.GetColumn(i).Name, i);
     FRow.SortIndex();
     FAborted = false;
+    if (FSource.Kind == esListView && FSource.ListView) {
+        const int items = FSource.ListView->ItemCount();
+        SkipRecCount = std::min(SkipRecCount, items);
+        if (ExportRecCount > 0) ExportRecCount = std::min(ExportRecCount, items);
+    }
     FStart = FSource.GetBookmark();
     FRecordsRead = 0;
     FDropped.clear();
@@ -141,6 +154,8 @@ void TTabExport::DoExport() {
     if (!FSource.IsActive()) throw ETabExportError("Export source (" + FSource.Name() + ") is closed");
     if (!ExportEmpty && FSource.IsEmpty()) throw ETabExportError("Export source (" + FSource.Name() + ") is empty");
 
+    // The source's controls stay still until the export ends, however it ends.
+    TSourceControlsLock lock(FSource);
     BeginExport();
     if (FAborted) return;
     if (AutoCalcColWidth) FColumns.AutoCalcColWidth();

@@ -12,6 +12,7 @@
 
 #include "platform/rtl/StringList.h"
 
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,8 +52,12 @@ public:
 
     // --- settings ------------------------------------------------------------
     TTabExportSource ExportSource = esDataSet;
-    QPointer<cb::grid::TBaseGrid> StringGrid;  // not owned: null once the grid goes
-    TqeCustomSource* CustomSource = nullptr;   // owner: its user's, set by the exporter's owner
+    // The sources of each kind; none is owned, each is null once it goes.
+    QPointer<TDataSet> DataSet;
+    QPointer<TListView> ListView;
+    QPointer<TDBGrid> DBGrid;
+    QPointer<cb::grid::TBaseGrid> StringGrid;
+    cb::rtl::TObjectRef<TqeCustomSource> CustomSource;
     cb::rtl::TStringList ExportedFields;
     bool CurrentRecordOnly = false;
     bool GoToFirstRecord = true;
@@ -65,6 +70,9 @@ public:
     bool AutoCalcColWidth = false;
     cb::rtl::TStringList Header, Footer, Captions, UserFormats, ColumnsWidth, ColumnsAlign, ColumnsLength;
     bool AllowCaptions = true;
+    // Informational texts; the export does not use them.
+    std::string About = "(About RIV OruvoRoveze)";
+    std::string Version = "3.10";
     TTabExportFormats& Formats() { return FFormats; }
     void SetFormats(const TTabExportFormats& f) { FFormats = f; }
 
@@ -109,6 +117,8 @@ protected:
     virtual std::string GetColCaption(int index);
     virtual void GetColData(TTabExportCol& col, std::string& text);
     virtual std::string EscapeText(const std::string& text) { return text; }
+    // The characters the output format gives a meaning of its own (none here).
+    virtual std::bitset<256> GetSpecialCharacters() const { return {}; }
     // Which list settings this exporter offers to its column model.
     virtual TColumnSettings ColumnSettings();
 

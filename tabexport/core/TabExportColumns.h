@@ -20,6 +20,9 @@ class TTabExportFormats;
 struct TColumnSettings {
     const cb::rtl::TStringList* ExportedFields = nullptr;  // owner: its exporter's own, which frees the columns
     TExportSource* Source = nullptr;                       // owner: its exporter's own, which frees the columns
+    // Data-set and DB-grid sources: leave out invisible fields; take blob fields.
+    bool OnlyVisibleFields = false;
+    bool IncludeBlobs = false;
     bool AutoCalcStrType = false;
     int CaptionRow = -1;
     const TTabExportFormats* Formats = nullptr;           // owner: its exporter's own, which frees the columns
@@ -31,6 +34,13 @@ struct TColumnSettings {
     int SkipRecCount = 0;
     int ExportRecCount = 0;
 };
+
+// A column's type by its field's type (ectUnknown without a field).
+TTabExportColType FieldColType(const TField* field);
+TTabExportColType FieldTypeColType(TFieldType type);
+
+// Columns are at most this many characters wide.
+constexpr int kMaxColumnWidth = 32767;
 
 struct TTabExportColumn {
     int Number = 0;
@@ -55,18 +65,22 @@ public:
     void AutoCalcColWidth();
 
     int Count() const { return int(FItems.size()); }
-    TTabExportColumn& GetColumn(int index) { return FItems.at(size_t(index)); }
-    const TTabExportColumn& GetColumn(int index) const { return FItems.at(size_t(index)); }
+    // An index outside 0 .. Count()-1 throws EListError.
+    TTabExportColumn& GetColumn(int index);
+    const TTabExportColumn& GetColumn(int index) const;
     int IndexOfName(const std::string& name) const;
     void ClearTags();
     void Clear() { FItems.clear(); }
-    // Only database fields can be null; there are none here.
-    bool IsColumnNull(int) const { return false; }
+    // Whether the column's field (of a data set or a DB grid) is null in
+    // the current record; other sources have no nulls.
+    bool IsColumnNull(int index) const;
     const TColumnSettings& Settings() const { return FSettings; }
     int RecordCounter() const { return FRecordCounter; }
 
 private:
     TTabExportColType GuessType(int number);
+    // Whether the source's column number goes out (blobs, visibility).
+    bool Takes(int number) const;
     TColumnSettings FSettings;
     std::vector<TTabExportColumn> FItems;
     int FRecordCounter = 0;

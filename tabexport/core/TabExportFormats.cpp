@@ -20,8 +20,22 @@ std::string DefaultDateTimeFormat() {
     return DefaultDateFormat() + " " + DefaultTimeFormat();
 }
 std::string DefaultCurrencyFormat() {
-    // The symbol in front, as the regional settings place it here.
-    return "\"" + cb::rtl::FormatSettings().CurrencyString + "\"" + kFloatFormat;
+    // The symbol where the regional settings place it, quoted: its letters
+    // are no part of the picture.
+    const auto& fs = cb::rtl::FormatSettings();
+    const std::string symbol = "\"" + fs.CurrencyString + "\"";
+    switch (fs.CurrencyFormat) {
+    case 0:
+        return symbol + kFloatFormat;
+    case 1:
+        return kFloatFormat + symbol;
+    case 2:
+        return symbol + " " + kFloatFormat;
+    case 3:
+        return std::string(kFloatFormat) + " " + symbol;
+    default:
+        return {};
+    }
 }
 
 void TTabExportFormats::ResetFormats() {

@@ -1,5 +1,6 @@
 #include "tabexport/core/TabExportRow.h"
 
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
 #include "tabexport/core/TabExportColumns.h"
 #include "tabexport/core/TabExportFormats.h"
@@ -72,8 +73,22 @@ void TTabExportRow::SetValue(const std::string& name, const std::string& text) {
     if (i >= 0) SetValueAt(i, text);
 }
 
+namespace {
+
+void CheckIndex(int index, size_t count) {
+    if (index < 0 || size_t(index) >= count)
+        throw cb::rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+}  // namespace
+
+TTabExportCol& TTabExportRow::GetCol(int index) {
+    CheckIndex(index, FCols.size());
+    return *FCols[size_t(index)];
+}
+
 void TTabExportRow::SetValueAt(int index, const std::string& text) {
-    FCols.at(size_t(index))->SetRawValue(CleanText(text));
+    GetCol(index).SetRawValue(CleanText(text));
 }
 
 void TTabExportRow::Clear() {
@@ -82,6 +97,7 @@ void TTabExportRow::Clear() {
 }
 
 void TTabExportRow::DeleteCol(int index) {
+    CheckIndex(index, FCols.size());
     FCols.erase(FCols.begin() + index);
     FIndex.clear();
     for (size_t i = 0; i < FCols.size(); ++i) FIndex.push_back(int(i));

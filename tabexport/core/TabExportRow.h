@@ -53,7 +53,8 @@ public:
     void SetValue(const std::string& name, const std::string& text);
     void SetValueAt(int index, const std::string& text);
     int Count() const { return int(FCols.size()); }
-    TTabExportCol& GetCol(int index) { return *FCols.at(size_t(index)); }
+    // An index outside 0 .. Count()-1 throws EListError (and deletes nothing).
+    TTabExportCol& GetCol(int index);
     int IndexOfName(const std::string& name) const;
     void Clear();
     void DeleteCol(int index);

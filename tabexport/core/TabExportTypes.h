@@ -6,8 +6,8 @@
 
 namespace cb::tabexport {
 
-// Which source an export walks. Only the string grid and the custom source
-// exist in this program; the other kinds are kept for their names.
+// Which source an export walks: a data set, a list view, a DB grid (its
+// data set), a string grid or a custom source.
 enum TTabExportSource {
     esDataSet,
     esListView,

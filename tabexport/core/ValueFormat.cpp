@@ -171,22 +171,28 @@ bool FastNumber(std::string_view s, double& value, bool& integral) {
     return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
-}  // namespace
-
-bool TryReadNumber(std::string_view text, double& value) {
+// A number of the locale's notation, with its text in C notation (plain).
+bool ReadNumber(std::string_view text, double& value, std::string& plain) {
     bool integral = false;
     double fast = 0;
     if (FastNumber(text, fast, integral)) {
         value = fast;
+        plain.assign(Strip(text));
         return true;
     }
-    std::string plain;
     if (!Normalise(text, plain, integral)) return false;
     char* end = nullptr;
     double v = std::strtod(plain.c_str(), &end);
     if (end != plain.c_str() + plain.size() || !std::isfinite(v)) return false;
     value = v;
     return true;
+}
+
+}  // namespace
+
+bool TryReadNumber(std::string_view text, double& value) {
+    std::string plain;
+    return ReadNumber(text, value, plain);
 }
 
 bool TryReadInteger(std::string_view text, long long& value) {
@@ -276,26 +282,9 @@ TTabExportColType MergeColTypes(TTabExportColType a, TTabExportColType b) {
 }
 
 std::string FormatIntegerValue(const std::string& format, long long value) {
-    // Doubles hold every integer below 2^53 exactly.
-    constexpr long long kExact = 1LL << 53;
-    if ((value > -kExact && value < kExact) || format.find_first_of("eE") != std::string::npos)
-        return cb::rtl::FormatFloat(format, double(value));
-    // Larger ones: the picture laid out for a number of as many digits, then
-    // the digits put in from the right of the whole part.
-    const unsigned long long magnitude =
-        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    const std::string digits = std::to_string(magnitude);
-    const double standIn = (value < 0 ? -1 : 1) * std::pow(10.0, double(digits.size() - 1));
-    std::string out = cb::rtl::FormatFloat(format, standIn);
-    const char point = cb::rtl::FormatSettings().DecimalSeparator;
-    size_t end = out.size();
-    const size_t first = out.find_first_of("0123456789");
-    if (first != std::string::npos) end = std::min(out.find(point, first), out.size());
-    size_t next = digits.size();
-    for (size_t i = end; i-- > 0 && next > 0;)
-        if (IsDigit(out[i])) out[i] = digits[--next];
-    if (next != 0) return cb::rtl::FormatFloat(format, double(value));
-    return out;
+    // Laid out from the value's own digits: a double would lose those past 2^53.
+    if (format.empty()) return std::to_string(value);
+    return cb::rtl::FormatDecimal(format, std::to_string(value));
 }
 
 bool ReadExportInteger(const std::string& text, long long& value) {
@@ -324,8 +313,11 @@ std::string FormatExportValue(const std::string& text, const std::string& format
     case ectCurrency: {
         if (blank) return {};
         double v = 0;
-        if (!TryReadNumber(text, v)) throw cb::rtl::EConvertError("'" + text + "' is not a valid floating point value");
-        return cb::rtl::FormatFloat(format, v);
+        std::string plain;
+        if (!ReadNumber(text, v, plain))
+            throw cb::rtl::EConvertError("'" + text + "' is not a valid floating point value");
+        // The digits of the text, not of the double nearest to it.
+        return cb::rtl::FormatDecimal(format, plain);
     }
     case ectDate:
     case ectTime:

@@ -22,6 +22,13 @@ const std::array<int, 256> kWidths[] = {
 };
 static_assert(sizeof(kWidths) / sizeof(kWidths[0]) == poZapfDingbats + 1);
 
+// A width in points as a whole number, held to what an int holds (a text
+// of millions of characters in a large font).
+int WholePoints(double points) {
+    if (!(points > 0)) return 0;
+    return static_cast<int>(std::trunc(std::min(points, 2147483647.0)));
+}
+
 // "r g b" of the colour, each of 0 to 1.
 void AppendColor(std::string& out, cb::gfx::TColor c) {
     cb::rtl::AppendPdfNumber(out, (c & 0xFF) / 255.0, 2);
@@ -64,6 +71,7 @@ std::string Utf16String(const std::u32string& text) {
 }  // namespace
 
 std::string PDFBaseFontName(TPDFFontName font) {
+    font = PDFHeldFont(font);
     static const char* names[] = {"Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
                                   "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
                                   "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
@@ -72,19 +80,23 @@ std::string PDFBaseFontName(TPDFFontName font) {
 }
 
 std::string PDFEncodingName(TPDFFontEncoding encoding) {
+    encoding = PDFHeldEncoding(encoding);
     static const char* names[] = {"StandardEncoding", "WinAnsiEncoding", "MacRomanEncoding", "PDFDocEncoding"};
     return names[encoding];
 }
 
 const std::array<int, 256>& PDFFontWidths(TPDFFontName font) {
+    font = PDFHeldFont(font);
     return kWidths[font];
 }
 
 int PDFTextWidth(const std::string& utf8, double size, TPDFFontName font) {
-    return static_cast<int>(std::trunc(size * PDFLayoutWidth(utf8, font) / 1000.0));
+    font = PDFHeldFont(font);
+    return WholePoints(size * PDFLayoutWidth(utf8, font) / 1000.0);
 }
 
 int PDFWidestWord(const std::string& utf8, double size, TPDFFontName font) {
+    font = PDFHeldFont(font);
     const auto& widths = kWidths[font];
     int widest = -1;
     for (size_t at = 0; at < utf8.size();) {
@@ -101,8 +113,7 @@ int PDFWidestWord(const std::string& utf8, double size, TPDFFontName font) {
                 winAnsi = code >= 0;
                 if (winAnsi) sum += widths[size_t(code)];
             }
-            const int width = winAnsi ? static_cast<int>(std::trunc(size * sum / 1000.0))
-                                      : PDFTextWidth(std::string(word), size, font);
+            const int width = winAnsi ? WholePoints(size * sum / 1000.0) : PDFTextWidth(std::string(word), size, font);
             widest = std::max(widest, width);
         }
         at = end + 1;
@@ -122,6 +133,7 @@ TPDFEmbeddedFont& TPDFDocument::Embedded(const TPDFFace& face) {
 }
 
 int PDFCharsWidth(double size, double n, TPDFFontName font) {
+    font = PDFHeldFont(font);
     // the average of the printable codes, per font
     static const std::array<double, poZapfDingbats + 1> kAverages = [] {
         std::array<double, poZapfDingbats + 1> averages{};
@@ -137,7 +149,7 @@ int PDFCharsWidth(double size, double n, TPDFFontName font) {
         }
         return averages;
     }();
-    return static_cast<int>(std::trunc(size * n * kAverages[font] / 1000.0));
+    return WholePoints(size * n * kAverages[font] / 1000.0);
 }
 
 namespace {
@@ -165,6 +177,7 @@ std::vector<size_t> CharacterStarts(const std::string& utf8) {
 }  // namespace
 
 std::vector<std::string> PDFWrapText(const std::string& utf8, int width, double size, TPDFFontName font, int maxLines) {
+    font = PDFHeldFont(font);
     maxLines = std::max(maxLines, 1);
     if (PDFTextWidth(utf8, size, font) <= width) return {utf8};
     auto fits = [&](const std::string& s) { return PDFTextWidth(s, size, font) <= width; };
@@ -179,7 +192,10 @@ std::vector<std::string> PDFWrapText(const std::string& utf8, int width, double 
     }
     std::vector<std::string> lines;
     std::string line;
+    // Lines past the one that shows the ellipsis are not laid out.
+    auto enough = [&] { return lines.size() > size_t(maxLines); };
     for (std::string word : words) {
+        if (enough()) break;
         if (!line.empty() && fits(line + " " + word)) {
             line += " " + word;
             continue;
@@ -187,7 +203,7 @@ std::vector<std::string> PDFWrapText(const std::string& utf8, int width, double 
         if (!line.empty()) lines.push_back(std::move(line));
         line.clear();
         // A word wider than a line: as many characters as fit, at least one.
-        while (!fits(word)) {
+        while (!enough() && !fits(word)) {
             const std::vector<size_t> starts = CharacterStarts(word);
             size_t cut = starts.size() > 1 ? starts[1] : word.size();
             for (size_t k = 2; k < starts.size() && fits(word.substr(0, starts[k])); ++k) cut = starts[k];
@@ -385,7 +401,7 @@ void TPDFDocument::EndDocument() {
     for (const auto* f : FFonts) {
         int n = NewObject();
         std::string widths;
-        for (int w : kWidths[f->BaseFont]) widths += std::to_string(w) + " ";
+        for (int w : PDFFontWidths(f->BaseFont)) widths += std::to_string(w) + " ";
         Write(std::to_string(n) + " 0 obj\r<< /Type /Font\r/Subtype /Type1\r/Name /" + f->Name + "\r/BaseFont /" +
               PDFBaseFontName(f->BaseFont) + "\r/Encoding /" + PDFEncodingName(f->FontEncoding) +
               "\r/FirstChar 0\r/LastChar 255\r/Widths [" + widths + "]\r>>\rendobj\r");

@@ -55,6 +55,15 @@ struct TPDFBox {
     int Left = 0, Bottom = 0, Right = 0, Top = 0;
 };
 
+// A font of the enumeration's range; any other value is Helvetica (and an
+// encoding outside it WinAnsi): every function below holds its font so.
+inline TPDFFontName PDFHeldFont(TPDFFontName font) {
+    return font >= poHelvetica && font <= poZapfDingbats ? font : poHelvetica;
+}
+inline TPDFFontEncoding PDFHeldEncoding(TPDFFontEncoding encoding) {
+    return encoding >= poStandardEncoding && encoding <= poPDFDocEncoding ? encoding : poWinAnsiEncoding;
+}
+
 std::string PDFBaseFontName(TPDFFontName font);
 std::string PDFEncodingName(TPDFFontEncoding encoding);
 // Widths of the font's 256 codes in thousandths of the font size.

@@ -76,6 +76,7 @@ int Thousandths(int units, int unitsPerEm) {
 }  // namespace
 
 const cb::rtl::TTrueTypeFont& PDFEmbeddedFace(TPDFFontName font) {
+    font = PDFHeldFont(font);
     static std::mutex lock;
     static std::map<std::string, std::unique_ptr<cb::rtl::TTrueTypeFont>> faces;
     const TFaceChoice choice = FaceOf(font);
@@ -95,19 +96,23 @@ const cb::rtl::TTrueTypeFont& PDFEmbeddedFace(TPDFFontName font) {
 }
 
 int PDFEmbeddedWidth(TPDFFontName font, char32_t codePoint) {
+    font = PDFHeldFont(font);
     const cb::rtl::TTrueTypeFont& face = PDFEmbeddedFace(font);
     return Thousandths(face.Advance(face.GlyphOf(codePoint)), face.UnitsPerEm());
 }
 
 std::string PDFEmbeddedFamily(TPDFFontName font) {
+    font = PDFHeldFont(font);
     return FaceOf(font).Family;
 }
 
 bool PDFEmbeddedBold(TPDFFontName font) {
+    font = PDFHeldFont(font);
     return FaceOf(font).Bold;
 }
 
 bool PDFEmbeddedItalic(TPDFFontName font) {
+    font = PDFHeldFont(font);
     return FaceOf(font).Italic;
 }
 

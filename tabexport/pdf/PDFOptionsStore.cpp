@@ -9,8 +9,6 @@ namespace cb::tabexport {
 namespace {
 
 const char* const kPdf = "PDF";
-// Larger than any page a PDF reader accepts (200 inches).
-constexpr int kMaxPagePoints = 14400;
 
 struct TNamedFont {
     const char* Section;
@@ -84,18 +82,18 @@ void TTabExportPDF::LoadOptions(const cb::rtl::TCustomIniFile& store) {
         p.RestorePoints(ReadEnum(store, kPdf, "PageFormat", p.Format(), pfUser + 1),
                         ReadEnum(store, kPdf, "Orientation", p.Orientation(), poLandscape + 1), w, h, l, r, t, b);
     const double rows = store.ReadFloat(kPdf, "RowSpacing", Options.RowSpacing);
-    if (rows >= 0 && rows <= 100) Options.RowSpacing = rows;
+    if (rows >= 0 && rows <= kMaxSpacing) Options.RowSpacing = rows;
     const double cols = store.ReadFloat(kPdf, "ColSpacing", Options.ColSpacing);
-    if (cols >= 0 && cols <= 100) Options.ColSpacing = cols;
+    if (cols >= 0 && cols <= kMaxSpacing) Options.ColSpacing = cols;
     const int line = store.ReadInteger(kPdf, "GridLineWidth", Options.GridLineWidth);
-    if (line >= 0 && line <= 100) Options.GridLineWidth = line;
+    if (line >= 0 && line <= kMaxGridLineWidth) Options.GridLineWidth = line;
     Options.GridLineColor =
         static_cast<cb::gfx::TColor>(store.ReadInteger(kPdf, "GridLineColor", static_cast<int>(Options.GridLineColor)));
     for (const TNamedFont& f : kFonts) {
         TPDFFont& font = Options.*f.Font;
         font.BaseFont = ReadEnum(store, f.Section, "BaseFont", font.BaseFont, poZapfDingbats + 1);
         const int size = store.ReadInteger(f.Section, "FontSize", font.FontSize);
-        if (size >= 1 && size <= 1000) font.FontSize = size;
+        if (size >= 1 && size <= kMaxPDFFontSize) font.FontSize = size;
         font.FontEncoding = ReadEnum(store, f.Section, "FontEncoding", font.FontEncoding, poPDFDocEncoding + 1);
         font.FontColor =
             static_cast<cb::gfx::TColor>(store.ReadInteger(f.Section, "FontColor", static_cast<int>(font.FontColor)));

@@ -222,6 +222,7 @@ bool PDFWinAnsiLine(const std::string& utf8, std::string& codes) {
 }
 
 double PDFLayoutWidth(const std::string& utf8, TPDFFontName font) {
+    font = PDFHeldFont(font);
     // Most text is WinAnsi: summed as it is read, as below.
     thread_local std::string codes;
     if (PDFWinAnsiLine(utf8, codes)) {
@@ -257,6 +258,7 @@ double PDFLayoutWidth(const std::string& utf8, TPDFFontName font) {
 }
 
 TPDFTextLine PDFLayoutText(const std::string& utf8, TPDFFontName font) {
+    font = PDFHeldFont(font);
     const std::u32string text = OneLine(utf8);
     TPDFTextLine line;
     if (AllWinAnsi(text)) {

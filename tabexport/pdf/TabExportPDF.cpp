@@ -34,15 +34,20 @@ TTabExportPDFPageOptions::TTabExportPDFPageOptions() {
 }
 
 int TTabExportPDFPageOptions::UnitsToPoints(double value) const {
+    double points = value;
     switch (Units) {
     case unInch:
-        return static_cast<int>(std::trunc(value * 72));
+        points = value * 72;
+        break;
     case unMillimeter:
-        return static_cast<int>(std::trunc(value / 25.4 * 72));
+        points = value / 25.4 * 72;
+        break;
     case unDot:
         break;
     }
-    return static_cast<int>(std::trunc(value));
+    // Held to what an int holds: the setters hold pages far below that.
+    if (std::isnan(points)) return 0;
+    return static_cast<int>(std::trunc(std::clamp(points, -2147483648.0, 2147483647.0)));
 }
 
 double TTabExportPDFPageOptions::PointsToUnits(int points) const {
@@ -59,7 +64,7 @@ double TTabExportPDFPageOptions::PointsToUnits(int points) const {
 }
 
 void TTabExportPDFPageOptions::SetFormat(TTabExportPageFormat value) {
-    if (value == FFormat) return;
+    if (value == FFormat || value < pfLetter || value > pfUser) return;
     FFormat = value;
     if (value == pfUser) return;
     FWidth = kFormatPoints[value][0];
@@ -67,7 +72,7 @@ void TTabExportPDFPageOptions::SetFormat(TTabExportPageFormat value) {
 }
 
 void TTabExportPDFPageOptions::SetOrientation(TTabExportPageOrientation value) {
-    if (value == FOrientation) return;
+    if (value == FOrientation || (value != poPortrait && value != poLandscape)) return;
     FOrientation = value;
     std::swap(FWidth, FHeight);
     int l = FLeft, r = FRight, t = FTop, b = FBottom;
@@ -79,13 +84,20 @@ void TTabExportPDFPageOptions::SetOrientation(TTabExportPageOrientation value) {
 }
 
 void TTabExportPDFPageOptions::SetWidth(double value) {
-    FWidth = UnitsToPoints(value);
+    if (std::isnan(value)) return;
+    FWidth = std::clamp(UnitsToPoints(value), 1, kMaxPagePoints);
     FFormat = pfUser;
 }
 
 void TTabExportPDFPageOptions::SetHeight(double value) {
-    FHeight = UnitsToPoints(value);
+    if (std::isnan(value)) return;
+    FHeight = std::clamp(UnitsToPoints(value), 1, kMaxPagePoints);
     FFormat = pfUser;
+}
+
+void TTabExportPDFPageOptions::SetMargin(int& margin, double value) {
+    if (std::isnan(value)) return;
+    margin = std::clamp(UnitsToPoints(value), 0, kMaxPagePoints);
 }
 
 TPDFBox TTabExportPDFPageOptions::GetPageBox() const {
@@ -101,6 +113,20 @@ TPDFOptions::TPDFOptions() {
     CaptionFont.Name = "CaptionFont";
     DataFont.Name = "DataFont";
     FooterFont.Name = "FooterFont";
+}
+
+void TPDFOptions::Hold() {
+    auto spacing = [](double& v, double fallback) { v = std::isnan(v) ? fallback : std::clamp(v, 0.0, kMaxSpacing); };
+    spacing(RowSpacing, 1);
+    spacing(ColSpacing, 3);
+    GridLineWidth = std::clamp(GridLineWidth, 0, kMaxGridLineWidth);
+    for (TPDFFont* font : {&HeaderFont, &CaptionFont, &DataFont, &FooterFont}) {
+        font->FontSize = std::clamp(font->FontSize, 1, kMaxPDFFontSize);
+        font->BaseFont = PDFHeldFont(font->BaseFont);
+        font->FontEncoding = PDFHeldEncoding(font->FontEncoding);
+    }
+    RepeatedColumns = std::max(RepeatedColumns, 0);
+    RepeatedRecords = std::max(RepeatedRecords, 0);
 }
 
 // --- export --------------------------------------------------------------------
@@ -138,6 +164,7 @@ void TTabExportPDF::SelectBand(size_t band) {
 }
 
 void TTabExportPDF::BeginExport() {
+    Options.Hold();
     TTabExportFormatText::BeginExport();
     FirstRow = true;
     FRepeatedRows.clear();

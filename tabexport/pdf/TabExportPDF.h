@@ -39,7 +39,17 @@ enum TTabExportUnits {
     unDot
 };
 
-// Page size and margins, held as whole points and read in Units.
+// The largest page a reader takes: 200 inches, in points.
+constexpr int kMaxPagePoints = 14400;
+// What the PDF exporter's spacings, grid lines and fonts are held to.
+constexpr double kMaxSpacing = 100;
+constexpr int kMaxGridLineWidth = 100;
+constexpr int kMaxPDFFontSize = 1000;
+
+// Page size and margins, held as whole points and read in Units. A width
+// or height is held to 1 .. kMaxPagePoints, a margin to 0 .. kMaxPagePoints;
+// a value that is no number, and a format or orientation outside its
+// enumeration, changes nothing.
 class TTabExportPDFPageOptions {
 public:
     TTabExportPDFPageOptions();
@@ -58,10 +68,10 @@ public:
     double MarginRight() const { return PointsToUnits(FRight); }
     double MarginTop() const { return PointsToUnits(FTop); }
     double MarginBottom() const { return PointsToUnits(FBottom); }
-    void SetMarginLeft(double value) { FLeft = UnitsToPoints(value); }
-    void SetMarginRight(double value) { FRight = UnitsToPoints(value); }
-    void SetMarginTop(double value) { FTop = UnitsToPoints(value); }
-    void SetMarginBottom(double value) { FBottom = UnitsToPoints(value); }
+    void SetMarginLeft(double value) { SetMargin(FLeft, value); }
+    void SetMarginRight(double value) { SetMargin(FRight, value); }
+    void SetMarginTop(double value) { SetMargin(FTop, value); }
+    void SetMarginBottom(double value) { SetMargin(FBottom, value); }
 
     int WidthPoints() const { return FWidth; }
     int HeightPoints() const { return FHeight; }
@@ -77,6 +87,8 @@ public:
                        int left, int right, int top, int bottom);
 
 private:
+    void SetMargin(int& margin, double value);
+
     TTabExportPageFormat FFormat = pfUser;
     TTabExportPageOrientation FOrientation = poPortrait;
     int FWidth = 0, FHeight = 0;
@@ -92,6 +104,12 @@ public:
     double ColSpacing = 3;  // in average characters
     int GridLineWidth = 1;
     cb::gfx::TColor GridLineColor = 0;
+    // Every value to what the export can lay out (an export does this
+    // first): spacings that are no number to their defaults, others to 0 ..
+    // kMaxSpacing, the grid line to 0 .. kMaxGridLineWidth, font sizes to 1
+    // .. kMaxPDFFontSize, fonts and encodings outside their enumerations to
+    // Helvetica and WinAnsi, repeated columns and records to 0 at least.
+    void Hold();
     // Columns that begin every band and records that begin every page (after
     // the caption row); none are repeated where they would take more than
     // half of the printable width or height.
@@ -133,6 +151,8 @@ protected:
     void EndExport() override;
     // The document escapes every string it writes.
     std::string EscapeText(const std::string& text) override { return text; }
+    // The backslash, which escapes in a PDF string.
+    std::bitset<256> GetSpecialCharacters() const override { return std::bitset<256>().set('\\'); }
 
 private:
     struct TCell {

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace cb::tabexport {
@@ -153,7 +154,7 @@ std::string TTabRTFWriter::FontToRTF(const std::string& fontName, int pointSize,
         if (FFontTableWritten) InsertText(at, FFontTable.back().Text());
     }
     // Half-points are positive; a size the font does not give is 12 points.
-    const int points = pointSize == 0 ? 12 : std::min(std::abs(pointSize), 1638);
+    const long long points = pointSize == 0 ? 12 : std::min(std::llabs(static_cast<long long>(pointSize)), 1638LL);
     std::string text = "\\f" + std::to_string(number) + "\\fs" + std::to_string(points * 2);
     if (writeIt) WriteLine(text);
     return text;
@@ -179,7 +180,12 @@ void TTabRTFWriter::InsertText(std::int64_t position, const std::string& text) {
     if (position < 0 || position > size)
         throw ETabExportError("RTF table position " + std::to_string(position) + " is outside the document (" +
                               std::to_string(size) + " bytes)");
-    std::string tail(static_cast<size_t>(size - position), '\0');
+    std::string tail;
+    try {
+        tail.resize(static_cast<size_t>(size - position));
+    } catch (const std::bad_alloc&) {
+        throw ETabExportError("VirtualAlloc failed! :-(");
+    }
     stream->SetPosition(position);
     if (!tail.empty()) stream->ReadBuffer(tail.data(), tail.size());
     stream->SetPosition(position);

@@ -20,6 +20,8 @@ constexpr long long kPageMargin = 1134;  // 2 cm
 constexpr long long kTableLeft = 36;
 // About the height of a row of 10-point text, for what header rows may take.
 constexpr long long kRowHeight = 300;
+// The largest font a document sets (1638 points), in pixels.
+constexpr int kMaxFontPixels = 1638 * 96 / 72;
 // A row caption repeated where its block goes on.
 constexpr cb::gfx::TColor kContinuedCaptionColor = 0x808080;
 
@@ -146,6 +148,9 @@ bool TTabExportRTF::LayOutColumns() {
     // table is cut into bands, where it is wider than the page.
     cb::gfx::TBitmap bitmap(1, 1);
     bitmap.Canvas().Font().Assign(Options.CaptionStyle.Font);
+    // A font larger than a document sets is measured at the largest it sets.
+    const int height = Options.CaptionStyle.Font.Height();
+    bitmap.Canvas().Font().SetHeight(std::clamp(height, -kMaxFontPixels, kMaxFontPixels));
     const long long x = std::max(bitmap.Canvas().TextWidth("X"), 1);
     FCellWidths.clear();
     long long total = 0;
@@ -165,7 +170,8 @@ bool TTabExportRTF::LayOutColumns() {
     FLead = size_t(bands.Lead);
     // Rows that head every page may take half of it.
     FHeadRecords = std::max(Options.RepeatedRecords, 0);
-    if ((FHeadRecords + (AllowCaptions ? 1 : 0)) * kRowHeight > pageHeight / 2) FHeadRecords = 0;
+    if ((static_cast<long long>(FHeadRecords) + (AllowCaptions ? 1 : 0)) * kRowHeight > pageHeight / 2)
+        FHeadRecords = 0;
     return landscape;
 }
 

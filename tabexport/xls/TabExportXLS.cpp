@@ -55,6 +55,16 @@ struct TBoundSheet {
     }
 };
 
+// A sum, average, minimum or maximum (anything else is none).
+bool IsAggregate(TxlsAggregate a) {
+    return a >= aggSum && a <= aggMax;
+}
+
+// A count as a message shows it ("65,537").
+std::string Count(long long n) {
+    return cb::rtl::FormatFloat("#,##0", double(n));
+}
+
 std::vector<std::string> SplitTabs(const std::string& line) {
     std::vector<std::string> pieces;
     std::string cur;
@@ -101,6 +111,8 @@ private:
     void WriteGlobalsPrefix();
     void FillImplicitSheet(TxlsSheet& s);
     void CheckSheetSource(TxlsSheet& s);
+    // What a sheet cannot hold whole is refused before anything is written.
+    void CheckSheetItems(const TxlsSheet& s, const std::string& name);
     void PrepareSheet(TxlsSheet& sheet, int index);
     void CheckLimits(TxlsSheet& s);
     void BeginSheet(TxlsSheet& s, int index);
@@ -125,7 +137,7 @@ private:
     // A row whose cells wrap gets a ROW record before its cells; its height
     // is patched in once the columns have their widths.
     void BeginWrappedRow(TxlsSheet& s, std::vector<TWrappedCell> cells);
-    void PatchRowHeights(TxlsSheet& s);
+    void PatchRowHeights();
     // The lines text takes in a column of that many pixels, wrapped at
     // blanks (a word wider than the column at any letter).
     int WrappedLines(const std::string& text, const TxlsFont& font, double width);
@@ -174,6 +186,12 @@ private:
     int FRunning = 0;
     int FFirstDataRow = 0;
     std::string FSheetName;
+    // The sheet's default row height (points) and column width
+    // (characters), held to what a sheet has.
+    double FRowHeight = 12.75;
+    int FColWidth = 8;
+    // The sheet's records skipped and written (0: all), held likewise.
+    int FSkip = 0, FCount = 0;
 };
 
 TTabExportXLS::TTabExportXLS() : FSheets(this) {}
@@ -264,6 +282,9 @@ void TXlsWorkbookWriter::FillImplicitSheet(TxlsSheet& s) {
     s.Charts = X.Charts;
     s.Background.Assign(X.Background);
     s.ExportSource = X.ExportSource;
+    s.DataSet = X.DataSet;
+    s.ListView = X.ListView;
+    s.DBGrid = X.DBGrid;
     s.StringGrid = X.StringGrid;
     s.CustomSource = X.CustomSource;
     s.ExportedFields = X.ExportedFields;
@@ -289,6 +310,9 @@ void TXlsWorkbookWriter::FillImplicitSheet(TxlsSheet& s) {
 void TXlsWorkbookWriter::CheckSheetSource(TxlsSheet& s) {
     TExportSource& src = s.Source();
     src.Kind = s.ExportSource;
+    src.DataSet = s.DataSet;
+    src.ListView = s.ListView;
+    src.DBGrid = s.DBGrid;
     src.StringGrid = s.StringGrid;
     src.CustomSource = s.CustomSource;
     src.Restart();
@@ -299,6 +323,55 @@ void TXlsWorkbookWriter::CheckSheetSource(TxlsSheet& s) {
     }
     if (!src.IsActive()) throw ETabExportError("Export source (" + src.Name() + ") is closed");
     if (!X.ExportEmpty && src.IsEmpty()) throw ETabExportError("Export source (" + src.Name() + ") is empty");
+}
+
+void TXlsWorkbookWriter::CheckSheetItems(const TxlsSheet& s, const std::string& name) {
+    if (s.StartDataCol < 0 || s.StartDataCol >= kMaxCols)
+        throw ETabExportError("The sheet '" + name + "' starts its data in column " + Count(s.StartDataCol + 1LL) +
+                              "; an XLS sheet has columns 1 to 256");
+    auto below = [&](const char* what, int col, int row) {
+        return ETabExportError("The sheet '" + name + "' has " + what + " at column " + std::to_string(col) + ", row " +
+                               Count(row) + "; an XLS sheet holds 65,536 rows");
+    };
+    for (const TxlsHyperlink& l : s.Hyperlinks) {
+        if (!l.IsValid()) continue;
+        if (l.Row > kMaxRows) throw below("a hyperlink", l.Col, l.Row);
+        const std::string problem = HyperlinkTooLong(l, "at column " + std::to_string(l.Col) + ", row " + Count(l.Row) +
+                                                            " of the sheet '" + name + "'");
+        if (!problem.empty()) throw ETabExportError(problem);
+    }
+    // A chart's explicit ranges: 0 (none) or cells of the sheet.
+    auto onSheet = [](const TxlsDataRange& r) {
+        auto fits = [](int v, int most) { return v >= 0 && v <= most; };
+        return fits(r.Col1, kMaxCols) && fits(r.Col2, kMaxCols) && fits(r.Row1, kMaxRows) && fits(r.Row2, kMaxRows);
+    };
+    for (const TxlsChart& c : s.Charts) {
+        std::vector<const TxlsDataRange*> ranges;
+        if (c.CategoryLabelsType == rtCustom) ranges.push_back(&c.CategoryLabels);
+        for (const TxlsChartSeries& series : c.Series)
+            if (series.DataRangeType == rtCustom) ranges.push_back(&series.DataRange);
+        for (const TxlsDataRange* r : ranges)
+            if (!onSheet(*r))
+                throw ETabExportError("The chart '" + c.Title + "' of the sheet '" + name +
+                                      "' refers to cells outside the sheet (columns " + Count(r->Col1) + " to " +
+                                      Count(r->Col2) + ", rows " + Count(r->Row1) + " to " + Count(r->Row2) +
+                                      "); an XLS sheet has columns 1 to 256 and rows 1 to 65,536");
+    }
+    // Each note, picture and chart is an object of the sheet, numbered in 16 bits.
+    long long objects = s.Images.Count() + (long long)s.Charts.size();
+    for (const TxlsNote& n : s.Notes) objects += n.IsValid();
+    if (objects > 65535)
+        throw ETabExportError("The sheet '" + name + "' has " + Count(objects) +
+                              " notes, pictures and charts; an XLS sheet holds at most 65,535");
+    for (const TxlsNote& n : s.Notes) {
+        if (!n.IsValid()) continue;
+        if (n.Row > kMaxRows) throw below("a note", n.Col, n.Row);
+        const std::size_t chars = Utf8ToUtf16(n.Text()).size();
+        if (chars > kMaxNoteChars)
+            throw ETabExportError("The note at column " + std::to_string(n.Col) + ", row " + Count(n.Row) +
+                                  " of the sheet '" + name + "' has " + Count(chars) +
+                                  " characters; an XLS workbook holds at most " + Count(kMaxNoteChars) + " in a note");
+    }
 }
 
 bool TXlsWorkbookWriter::Run() {
@@ -326,6 +399,7 @@ bool TXlsWorkbookWriter::Run() {
         }
         names.push_back(name);
     }
+    for (size_t k = 0; k < sheets.size(); ++k) CheckSheetItems(*sheets[k].first, names[k]);
 
     X.BindSource();
     X.BeginExport();
@@ -348,7 +422,8 @@ bool TXlsWorkbookWriter::Run() {
         FColumnXF.clear();
         FWrappedRows.clear();
         for (int c = 0; c < s.Columns().Count(); ++c) {
-            FWidths.push_back(s.Columns().GetColumn(c).Width);
+            // A column is 0 to 255 characters wide.
+            FWidths.push_back(std::clamp(s.Columns().GetColumn(c).Width, 0, 255));
             FColumnXF.push_back(FStyles.FieldStyle(index, s.Columns().GetColumn(c).Name));
         }
         BeginSheet(s, index);
@@ -358,15 +433,17 @@ bool TXlsWorkbookWriter::Run() {
         if (X.Aborted()) return false;
         FFirstDataRow = s.CurrentRow;
         TExportSource& src = s.Source();
+        // The sheet's source stays still while its records are read.
+        TSourceControlsLock lock(src);
         src.OnSkippedRecord = [this](int recNo) {
             if (X.OnSkippedRecord) X.OnSkippedRecord(X, recNo);
         };
         if (s.GoToFirstRecord) src.First();
-        src.Skip(s.RecordCounter, s.SkipRecCount);
+        src.Skip(s.RecordCounter, FSkip);
         if (X.Aborted()) return false;
         s.RecordCounter = 0;
-        while (!src.Eof(s.SkipRecCount, s.ExportRecCount, s.RecordCounter)) {
-            if (s.ExportRecCount > 0 && s.RecordCounter >= s.ExportRecCount) break;
+        while (!src.Eof(FSkip, FCount, s.RecordCounter)) {
+            if (FCount > 0 && s.RecordCounter >= FCount) break;
             if (X.Aborted() && !X.CanContinue()) break;
             FillRow(s);
             bool accept = true;
@@ -385,7 +462,7 @@ bool TXlsWorkbookWriter::Run() {
         if (s.AutoCalcColWidth) {
             if (s.Options.PrintWidth > 0) FitColumnsToPage(s);
             PatchColumnWidths();
-            PatchRowHeights(s);
+            PatchRowHeights();
         }
         WriteLines(s, index, s.Footer, s.FooterRows, s.Options.FooterFormat, X.OnGetFooterParams);
         EndSheet(s, index);
@@ -398,19 +475,30 @@ bool TXlsWorkbookWriter::Run() {
 }
 
 void TXlsWorkbookWriter::PrepareSheet(TxlsSheet& sheet, int index) {
+    // Rows a twip high at least and at most as high as a row may be; a
+    // height that is no number is the usual one.
+    FRowHeight = std::isnan(sheet.DefRowHeight) ? 12.75 : std::clamp(sheet.DefRowHeight, 0.05, 409.5);
+    FColWidth = std::clamp(sheet.DefColWidth, 0, 255);
     sheet.CurrentRow = 0;
     sheet.RecordCounter = 0;
     TColumnSettings cs;
     cs.ExportedFields = &sheet.ExportedFields;
     cs.Source = &sheet.Source();
+    cs.OnlyVisibleFields = sheet.OnlyVisibleFields;
     cs.AutoCalcStrType = sheet.AutoCalcStrType;
     cs.CaptionRow = sheet.CaptionRow;
     cs.Formats = &sheet.Formats;
     cs.UserFormats = &sheet.UserFormats;
     cs.ColumnsWidth = &sheet.ColumnsWidth;
     cs.Captions = &sheet.Captions;
-    cs.SkipRecCount = sheet.SkipRecCount;
-    cs.ExportRecCount = sheet.ExportRecCount;
+    // Records skipped and counted: none below 0, none past what the source
+    // holds.
+    constexpr int kMostRecords = 1 << 30;
+    FSkip = std::clamp(sheet.SkipRecCount, 0, kMostRecords);
+    FCount = std::clamp(sheet.ExportRecCount, 0, kMostRecords);
+    if (const int known = sheet.Source().KnownRecordCount(); known >= 0) FSkip = std::min(FSkip, known);
+    cs.SkipRecCount = FSkip;
+    cs.ExportRecCount = FCount;
     sheet.Columns().Fill(cs);
     sheet.Row().Clear();
     for (int i = 0; i < sheet.Columns().Count(); ++i) sheet.Row().AddCol(sheet.Columns().GetColumn(i).Name, i);
@@ -439,21 +527,21 @@ void TXlsWorkbookWriter::PrepareSheet(TxlsSheet& sheet, int index) {
 }
 
 void TXlsWorkbookWriter::CheckLimits(TxlsSheet& s) {
-    int cols = s.StartDataCol + s.Columns().Count();
+    const long long cols = (long long)s.StartDataCol + s.Columns().Count();
     if (cols > kMaxCols)
         throw ETabExportError("The sheet '" + FSheetName + "' needs " + std::to_string(cols) +
                               " columns; an XLS sheet holds at most 256");
     int known = s.Source().KnownRecordCount();
     if (known < 0) return;  // checked cell by cell
-    long long data = std::max(known - s.SkipRecCount, 0);
-    if (s.ExportRecCount > 0) data = std::min<long long>(data, s.ExportRecCount);
+    long long data = std::max(known - FSkip, 0);
+    if (FCount > 0) data = std::min(data, (long long)FCount);
     if (s.CurrentRecordOnly) data = std::min<long long>(data, 1);
-    auto lines = [](const cb::rtl::TStringList& l, int limit) { return limit > 0 ? limit : l.Count(); };
+    auto lines = [](const cb::rtl::TStringList& l, int limit) -> long long { return limit > 0 ? limit : l.Count(); };
     long long rows =
         lines(s.Header, s.HeaderRows) + (s.AllowCaptions ? 1 : 0) + data + 1 + lines(s.Footer, s.FooterRows);
     bool aggregate = false;
     for (int k = 0; k < s.FieldFormats.Count(); ++k)
-        if (s.FieldFormats.Items(k).Aggregate != aggNone) aggregate = true;
+        if (IsAggregate(s.FieldFormats.Items(k).Aggregate)) aggregate = true;
     if (!aggregate) --rows;
     if (rows > kMaxRows)
         throw ETabExportError("The sheet '" + FSheetName + "' needs " + cb::rtl::FormatFloat("#,##0", double(rows)) +
@@ -498,10 +586,10 @@ void TXlsWorkbookWriter::BeginSheet(TxlsSheet& s, int index) {
     FBody.Clear();
     FBody.Zeros(8);
     o.Record(biff::kGUTS, FBody);
-    o.WordRecord(biff::kDEFCOLWIDTH, std::uint16_t(std::clamp(s.DefColWidth, 0, 255)));
+    o.WordRecord(biff::kDEFCOLWIDTH, std::uint16_t(FColWidth));
     FBody.Clear();
     FBody.U16(0);
-    FBody.U16(std::uint16_t(std::clamp(s.DefRowHeight * 20, 0.0, 8190.0)));
+    FBody.U16(std::uint16_t(std::lround(FRowHeight * 20)));
     o.Record(biff::kDEFAULTROWHEIGHT, FBody);
     o.WordRecord(biff::kWSBOOL, 0x04C1);
     for (auto [id, text] :
@@ -533,7 +621,7 @@ void TXlsWorkbookWriter::WriteColInfos(TxlsSheet& s) {
     for (int i = 0; i < s.Columns().Count(); ++i) {
         FBody.Clear();
         std::uint16_t col = std::uint16_t(s.StartDataCol + i);
-        double width = std::round(((s.Columns().GetColumn(i).Width + 1) + 1 / w0) * 256);
+        double width = std::round(((FWidths[size_t(i)] + 1) + 1 / w0) * 256);
         FBody.U16(col);
         FBody.U16(col);
         FBody.U16(std::uint16_t(std::clamp(width, 0.0, 65535.0)));
@@ -602,7 +690,7 @@ void TXlsWorkbookWriter::BeginWrappedRow(TxlsSheet& s, std::vector<TWrappedCell>
     FBody.U16(std::uint16_t(s.CurrentRow));
     FBody.U16(0);
     FBody.U16(std::uint16_t(std::min(s.StartDataCol + s.Columns().Count(), kMaxCols)));
-    FBody.U16(std::uint16_t(std::clamp(s.DefRowHeight * 20, 1.0, 8190.0)));
+    FBody.U16(std::uint16_t(std::lround(FRowHeight * 20)));
     FBody.U16(0);
     FBody.U16(0);
     // A height of its own (set below), and the flag that must be set.
@@ -637,13 +725,13 @@ int TXlsWorkbookWriter::WrappedLines(const std::string& text, const TxlsFont& fo
     return lines;
 }
 
-void TXlsWorkbookWriter::PatchRowHeights(TxlsSheet& s) {
+void TXlsWorkbookWriter::PatchRowHeights() {
     const double zero = FMeasure.ZeroWidth();
     // A cell keeps a few pixels of its width from the text.
     constexpr double kCellMargin = 6;
     constexpr double kIndentPixels = 10 * 96 / 72.0;
     for (const TWrappedRow& row : FWrappedRows) {
-        double height = s.DefRowHeight;
+        double height = FRowHeight;
         for (const TWrappedCell& cell : row.Cells) {
             if (cell.Column < 0 || cell.Column >= int(FWidths.size())) continue;
             const TxlsXFormat* style = FStyles.Find(cell.XF);
@@ -651,7 +739,7 @@ void TXlsWorkbookWriter::PatchRowHeights(TxlsSheet& s) {
             const double width = std::max(FWidths[size_t(cell.Column)] * zero - kCellMargin -
                                               std::clamp(cell.Indent, 0, 15) * kIndentPixels,
                                           zero);
-            const double line = s.DefRowHeight * std::max(font.Size, 10) / 10.0;
+            const double line = FRowHeight * std::clamp(font.Size, 10, 409) / 10.0;
             height = std::max(height, WrappedLines(cell.Text, font, width) * line);
         }
         std::uint8_t b[2];
@@ -673,6 +761,8 @@ void TXlsWorkbookWriter::WriteLines(TxlsSheet& sheet, int index, const cb::rtl::
                                     TxlsFormat& format, const TTabExportXLS::TCellParams& event) {
     int n = limit > 0 ? limit : lines.Count();
     for (int l = 0; l < n; ++l) {
+        // Even rows left empty may not pass the sheet's last one.
+        CheckCell(sheet.CurrentRow, 0);
         std::vector<std::string> pieces = l < lines.Count() ? SplitTabs(lines[l]) : std::vector<std::string>();
         // Pieces past the sheet's last column are left out.
         int count = event ? kMaxCols : std::min(int(pieces.size()), kMaxCols);
@@ -724,7 +814,7 @@ void TXlsWorkbookWriter::WriteCaptions(TxlsSheet& s, int index) {
 void TXlsWorkbookWriter::FillRow(TxlsSheet& s) {
     TExportSource& src = s.Source();
     for (int i = 0; i < s.Columns().Count(); ++i)
-        s.Row().SetValueAt(i, src.Value(s.Columns().GetColumn(i).Number, s.SkipRecCount, s.RecordCounter));
+        s.Row().SetValueAt(i, src.Value(s.Columns().GetColumn(i).Number, FSkip, s.RecordCounter));
 }
 
 std::uint16_t TXlsWorkbookWriter::DataCellStyle(TxlsSheet& s, int index, int i) {
@@ -804,7 +894,7 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
         int indent = 0;
         if (X.OnGetCellValue) {
             TxlsCellValue value{c.Text, c.Type, 0, std::nullopt, {}};
-            X.OnGetCellValue(s, index, column.Number, s.SkipRecCount + s.RecordCounter, value);
+            X.OnGetCellValue(s, index, column.Number, FSkip + s.RecordCounter, value);
             const bool number = value.Type == ectInteger || value.Type == ectBigint || value.Type == ectFloat ||
                                 value.Type == ectCurrency;
             std::string picture;
@@ -890,7 +980,7 @@ void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
     for (int k = 0; k < s.FieldFormats.Count(); ++k) {
         const auto& f = s.FieldFormats.Items(k);
         int c = cols.IndexOfName(f.FieldName);
-        if (c >= 0 && f.Aggregate != aggNone) {
+        if (c >= 0 && IsAggregate(f.Aggregate)) {
             cols.GetColumn(c).Tag = k + 1;
             any = true;
         }
@@ -938,14 +1028,14 @@ TxlsAnchor TXlsWorkbookWriter::Anchor(TxlsSheet& s, const TxlsImage& image) {
     double pw = 0;
     do {
         int d = k - s.StartDataCol;
-        pw = d >= 0 && d < int(FWidths.size()) ? (FWidths[size_t(d)] + 1) * zero + 1 : zero * (s.DefColWidth + 1) + 1;
+        pw = d >= 0 && d < int(FWidths.size()) ? (FWidths[size_t(d)] + 1) * zero + 1 : zero * (FColWidth + 1) + 1;
         w -= pw;
         ++k;
     } while (w >= 0 && k < kMaxCols);
     a.RightCol = std::uint16_t(k - 1);
     a.RightOffset = std::uint16_t(std::clamp(std::round((pw + w) * 1024 / pw), 0.0, 1023.0));
     h *= 15;
-    double rh = s.DefRowHeight * 20;
+    double rh = FRowHeight * 20;
     int r = image.Row;
     do {
         h -= rh;
@@ -963,7 +1053,7 @@ std::vector<TxlsPictureShape> TXlsWorkbookWriter::PictureShapes(TxlsSheet& s) {
         // A picture's corner is a cell of the sheet (0-based here).
         if (image.Row < 0 || image.Row >= kMaxRows || image.Col < 0 || image.Col >= kMaxCols)
             throw ETabExportError("The picture '" + image.Title + "' would stand at column " +
-                                  std::to_string(image.Col + 1) + ", row " + std::to_string(image.Row + 1) +
+                                  std::to_string(image.Col + 1LL) + ", row " + std::to_string(image.Row + 1LL) +
                                   ", outside the sheet (an XLS sheet holds 256 columns and 65,536 rows)");
         TxlsPictureShape shape;
         int p = X.FPictures.IndexOf(image.PictureName);
@@ -993,26 +1083,27 @@ TxlsDataRange TXlsWorkbookWriter::ColumnRange(TxlsSheet& s, const std::string& n
 TxlsAnchor TXlsWorkbookWriter::ChartAnchor(const TxlsChart& c) const {
     TxlsAnchor a;
     const TBoundSheet& b = FDir.back();
-    int top = 0, left = 0, bottom = 0, right = 0;
+    // In 64 bits: any int setting moves the chart, none overflows.
+    long long top = 0, left = 0, bottom = 0, right = 0;
     if (c.Position.PositionType == cptCustom) {
         const auto& p = c.Position.CustomPosition;
-        top = p.Y1 - 1, left = p.X1 - 1, bottom = p.Y2 - 1, right = p.X2 - 1;
+        top = p.Y1 - 1LL, left = p.X1 - 1LL, bottom = p.Y2 - 1LL, right = p.X2 - 1LL;
     } else {
         const auto& p = c.Position.AutoPosition;
-        if (p.Placement == cpBottom) {
-            top = std::max(b.LastRow + p.Top, 0) + 1;
-            left = std::max(std::max(b.FirstCol, 0) + p.Left, 0);
+        if (p.Placement == cpRight) {
+            top = std::max<long long>(p.Top, 0);
+            left = std::max<long long>(b.LastCol + (long long)p.Left, 0) + 1;
         } else {
-            top = std::max(p.Top, 0);
-            left = std::max(b.LastCol + p.Left, 0) + 1;
+            top = std::max<long long>(b.LastRow + (long long)p.Top, 0) + 1;
+            left = std::max<long long>(std::max(b.FirstCol, 0) + (long long)p.Left, 0);
         }
-        bottom = std::max(top + p.Height, 0);
-        right = std::max(left + p.Width, 0);
+        bottom = std::max<long long>(top + p.Height, 0);
+        right = std::max<long long>(left + p.Width, 0);
     }
-    a.TopRow = std::uint16_t(std::clamp(top, 0, kMaxRows - 1));
-    a.LeftCol = std::uint16_t(std::clamp(left, 0, kMaxCols - 1));
-    a.BottomRow = std::uint16_t(std::clamp(bottom, 0, kMaxRows - 1));
-    a.RightCol = std::uint16_t(std::clamp(right, 0, kMaxCols - 1));
+    a.TopRow = std::uint16_t(std::clamp<long long>(top, 0, kMaxRows - 1));
+    a.LeftCol = std::uint16_t(std::clamp<long long>(left, 0, kMaxCols - 1));
+    a.BottomRow = std::uint16_t(std::clamp<long long>(bottom, 0, kMaxRows - 1));
+    a.RightCol = std::uint16_t(std::clamp<long long>(right, 0, kMaxCols - 1));
     return a;
 }
 
@@ -1099,7 +1190,8 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
     TxlsSheetDrawing drawing = SheetDrawing(sheet);
     if (!drawing.Empty()) {
         drawing.DrawingId = int(FDrawings.size()) + 1;
-        FDrawings.push_back({drawing.DrawingId, drawing.ShapeCount()});
+        drawing.FirstCluster = FDrawings.empty() ? 1 : FDrawings.back().FirstCluster + FDrawings.back().Clusters();
+        FDrawings.push_back({drawing.DrawingId, drawing.ShapeCount(), drawing.FirstCluster});
         FHasCharts = FHasCharts || !drawing.Charts.empty();
         WriteSheetDrawing(FSheets, drawing);
     }
@@ -1130,6 +1222,17 @@ void TXlsWorkbookWriter::LabelSST(int row, int col, std::uint16_t xf, const std:
 
 void TXlsWorkbookWriter::Number(int row, int col, std::uint16_t xf, double v, bool widen) {
     CheckCell(row, col);
+    if (!std::isfinite(v)) {
+        // A sheet's numbers are finite: the spreadsheet's own result for
+        // what is not is the error #NUM!.
+        std::uint8_t b[8];
+        CellHead(b, row, col, xf);
+        b[6] = 0x24;
+        b[7] = 1;
+        FSheets.Record(biff::kBOOLERR, b, 8);
+        if (widen) FDir.back().Widen(row, col);
+        return;
+    }
     FBody.Clear();
     FBody.U16(std::uint16_t(row));
     FBody.U16(std::uint16_t(col));
@@ -1219,14 +1322,12 @@ void TXlsWorkbookWriter::WriteTo(TCompoundFileWriter& file) {
         sup.U16(std::uint16_t(FDir.size()));
         sup.U16(0x0401);
         block.Record(0x01AE, sup);
-        TBiffBody ext;
-        ext.U16(std::uint16_t(FDir.size()));
-        for (size_t i = 0; i < FDir.size(); ++i) {
-            ext.U16(0);
-            ext.U16(std::uint16_t(i));
-            ext.U16(std::uint16_t(i));
-        }
-        block.Record(0x0017, ext);
+        // One entry per sheet, continued past 1,370 of them.
+        std::string ext;
+        cb::rtl::AppendLE16(ext, std::uint16_t(FDir.size()));
+        for (size_t i = 0; i < FDir.size(); ++i)
+            for (std::size_t v : {std::size_t(0), i, i}) cb::rtl::AppendLE16(ext, std::uint16_t(v));
+        block.LongRecord(0x0017, ext);
     }
     if (!FDrawings.empty()) {
         std::vector<const TxlsBlip*> blips;

@@ -5,6 +5,7 @@
 #include "tabexport/xls/XlsDrawing.h"
 #include "tabexport/xls/XlsSheetItems.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace cb::tabexport {
@@ -75,7 +76,9 @@ public:
             b.U16(11);
             b.U8(0x3B);
             b.U16(std::uint16_t(sheet));
-            for (int v : {range->Row1 - 1, range->Row2 - 1, range->Col1 - 1, range->Col2 - 1}) b.U16(std::uint16_t(v));
+            // 1-based bounds, 0 (none) becoming 0xFFFF.
+            for (long long v : {range->Row1 - 1LL, range->Row2 - 1LL, range->Col1 - 1LL, range->Col2 - 1LL})
+                b.U16(std::uint16_t(v));
         }
         Record();
     }
@@ -111,6 +114,7 @@ void ChartType(TChartOut& o, TxlsChartStyle s) {
     switch (s) {
     case xcsColumn:
     case xcsColumn3d:
+    default:  // a style of no kind: columns, as a new chart has
         o.Words(0x1017, {0, 150, 0});
         break;
     case xcsBar:
@@ -290,7 +294,7 @@ void WriteChartSubstream(TBiffOut& out, const TxlsChartShape& shape) {
     if (c.ShowLegend) {
         TBiffBody& b = o.Start(0x1015);
         for (std::uint32_t v : {3239u, 1947u, 710u, 333u}) b.U32(v);
-        b.U8(std::uint8_t(c.LegendPlacement));
+        b.U8(std::uint8_t(std::clamp(int(c.LegendPlacement), int(clpBottom), int(clpLeft))));
         b.U8(1);
         b.U16(0x001F);
         o.Record();

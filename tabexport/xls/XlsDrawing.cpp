@@ -136,17 +136,20 @@ std::optional<TxlsBlip> LoadBlip(const TxlsGraphic& graphic, const TLeftOutEvent
 void WriteDrawingGroup(TBiffOut& out, const std::vector<TxlsDrawingCluster>& drawings,
                        const std::vector<const TxlsBlip*>& blips, const std::vector<int>& refCounts) {
     std::string dgg;
-    int saved = 0;
-    for (const auto& d : drawings) saved += d.ShapeCount;
+    int saved = 0, clusters = 0;
+    for (const auto& d : drawings) saved += d.ShapeCount, clusters += d.Clusters();
     const TxlsDrawingCluster last = drawings.empty() ? TxlsDrawingCluster{} : drawings.back();
-    cb::rtl::AppendLE32(dgg, std::uint32_t(last.DrawingId * 1024 + last.ShapeCount));
-    cb::rtl::AppendLE32(dgg, std::uint32_t(drawings.size() + 1));
+    // The next free shape id, the clusters + 1, the shapes, the drawings;
+    // then per cluster its drawing and the ids it uses.
+    cb::rtl::AppendLE32(dgg, std::uint32_t(last.FirstCluster * kShapesPerCluster + last.ShapeCount));
+    cb::rtl::AppendLE32(dgg, std::uint32_t(clusters + 1));
     cb::rtl::AppendLE32(dgg, std::uint32_t(saved));
     cb::rtl::AppendLE32(dgg, std::uint32_t(drawings.size()));
-    for (const auto& d : drawings) {
-        cb::rtl::AppendLE32(dgg, std::uint32_t(d.DrawingId));
-        cb::rtl::AppendLE32(dgg, std::uint32_t(d.ShapeCount));
-    }
+    for (const auto& d : drawings)
+        for (int k = 0; k < d.Clusters(); ++k) {
+            cb::rtl::AppendLE32(dgg, std::uint32_t(d.DrawingId));
+            cb::rtl::AppendLE32(dgg, std::uint32_t(std::min(d.ShapeCount - k * kShapesPerCluster, kShapesPerCluster)));
+        }
     std::string children = Rec(0, 0, 0xF006, dgg);
     if (!blips.empty()) {
         std::string store;
@@ -374,21 +377,18 @@ std::uint16_t TxoOptions(const TxlsAlignment& a) {
     if (a.Horizontal == halRight) h = 0x0006;
     if (a.Horizontal == halFill) h = 0x0008;
     static const std::uint16_t kVertical[] = {0x0010, 0x0020, 0x0030, 0x0040};
-    return std::uint16_t(h | kVertical[a.Vertical]);
+    return std::uint16_t(h | kVertical[std::clamp(int(a.Vertical), 0, 3)]);
 }
 
 // TXO, the text in CONTINUE records of at most 8224 bytes (each opens with
 // its own flag byte), then the two formatting runs.
 void NoteText(TBiffOut& out, const TxlsNoteShape& s) {
-    std::u16string text = Utf8ToUtf16(s.Note->Text());
-    if (text.size() > kMaxNoteChars) {
-        std::size_t n = kMaxNoteChars;
-        if (text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;  // not half a pair
-        text.resize(n);
-    }
+    const std::u16string text = Utf8ToUtf16(s.Note->Text());
+    // The sheet's writer refuses longer notes before it writes anything.
+    if (text.size() > kMaxNoteChars) throw ETabExportError("Internal error: a note is longer than a workbook holds");
     TBiffBody txo;
     txo.U16(TxoOptions(s.Note->Format.Alignment));
-    txo.U16(std::uint16_t(s.Note->Format.Orientation));
+    txo.U16(std::uint16_t(std::clamp(int(s.Note->Format.Orientation), 0, 3)));
     txo.Zeros(6);
     txo.U16(std::uint16_t(text.size()));
     txo.U16(16);
@@ -415,7 +415,7 @@ void NoteText(TBiffOut& out, const TxlsNoteShape& s) {
 
 void WriteSheetDrawing(TBiffOut& out, const TxlsSheetDrawing& d) {
     if (d.Empty()) return;
-    const std::uint32_t base = std::uint32_t(d.DrawingId) * 1024;
+    const std::uint32_t base = std::uint32_t(d.FirstCluster) * kShapesPerCluster;
     std::vector<std::string> shapes;
     std::uint32_t id = base;
     for (size_t i = 0; i < d.Notes.size(); ++i) shapes.push_back(NoteShape(*d.Notes[i].Note, int(i), ++id));

@@ -35,10 +35,16 @@ struct TxlsAnchor {
     std::uint16_t RightCol = 0, RightOffset = 0, BottomRow = 0, BottomOffset = 0;
 };
 
+// Shape ids come in clusters of 1,024: a drawing takes as many clusters
+// as its shapes need, after those of the drawings before it.
+constexpr int kShapesPerCluster = 1024;
+
 // Shapes of one sheet's drawing, its group shape included.
 struct TxlsDrawingCluster {
     int DrawingId = 0;  // 1-based, one per sheet with a drawing
     int ShapeCount = 0;
+    int FirstCluster = 1;  // its shape ids start at FirstCluster * 1024
+    int Clusters() const { return (ShapeCount + kShapesPerCluster - 1) / kShapesPerCluster; }
 };
 
 // Writes MSODRAWINGGROUP (with CONTINUE records) for the sheets' drawings
@@ -77,10 +83,11 @@ struct TxlsChartShape {
 };
 
 // Everything drawn on one sheet: notes first, then pictures, then charts.
-// Shape ids are DrawingId * 1024 + 1, + 2, ... in that order (the group
-// shape takes DrawingId * 1024); object ids run 1, 2, ... the same way.
+// Shape ids are FirstCluster * 1024 + 1, + 2, ... in that order (the group
+// shape takes FirstCluster * 1024); object ids run 1, 2, ... the same way.
 struct TxlsSheetDrawing {
     int DrawingId = 1;
+    int FirstCluster = 1;
     std::vector<TxlsNoteShape> Notes;
     std::vector<TxlsPictureShape> Pictures;
     std::vector<TxlsChartShape> Charts;

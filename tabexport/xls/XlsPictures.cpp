@@ -39,9 +39,37 @@ void TxlsPicture::SetName(const std::string& name) {
     FName = name;
 }
 
-TxlsPicture& TxlsPictures::Add() {
+namespace {
+
+// The smallest n for which no name is prefix + n (case ignored): one walk
+// over the names, whatever their count.
+template <class Names>
+int SmallestFree(const std::string& prefix, std::size_t count, Names nameAt) {
+    std::vector<bool> taken(count + 1, false);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& name = nameAt(i);
+        if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 ||
+            !cb::rtl::SameText(name.substr(0, prefix.size()), prefix))
+            continue;
+        std::size_t n = 0;
+        bool digits = true;
+        for (std::size_t k = prefix.size(); k < name.size() && digits; ++k) {
+            digits = name[k] >= '0' && name[k] <= '9';
+            n = n * 10 + std::size_t(name[k] - '0');
+        }
+        // "Image_01" is not "Image_1".
+        if (digits && (name[prefix.size()] != '0' || name.size() == prefix.size() + 1) && n <= count) taken[n] = true;
+    }
     int n = 0;
-    while (IndexOf("Picture_" + std::to_string(n)) >= 0) ++n;
+    while (taken[std::size_t(n)]) ++n;
+    return n;
+}
+
+}  // namespace
+
+TxlsPicture& TxlsPictures::Add() {
+    const int n =
+        SmallestFree("Picture_", FItems.size(), [&](std::size_t i) -> const std::string& { return FItems[i]->Name(); });
     auto p = std::make_unique<TxlsPicture>(this);
     p->FName = "Picture_" + std::to_string(n);
     FItems.push_back(std::move(p));
@@ -55,8 +83,8 @@ int TxlsPictures::IndexOf(const std::string& name) const {
 }
 
 TxlsImage& TxlsImages::Add() {
-    int n = 0;
-    while (IndexOfTitle("Image_" + std::to_string(n)) >= 0) ++n;
+    const int n =
+        SmallestFree("Image_", FItems.size(), [&](std::size_t i) -> const std::string& { return FItems[i].Title; });
     FItems.push_back(TxlsImage{});
     FItems.back().Title = "Image_" + std::to_string(n);
     return FItems.back();

@@ -106,6 +106,9 @@ void TxlsSheet::Assign(const TxlsSheet& s) {
     Background.Assign(s.Background);
     AutoCalcColWidth = s.AutoCalcColWidth;
     ExportSource = s.ExportSource;
+    DataSet = s.DataSet;
+    ListView = s.ListView;
+    DBGrid = s.DBGrid;
     StringGrid = s.StringGrid;
     CustomSource = s.CustomSource;
     ExportedFields = s.ExportedFields;
@@ -135,7 +138,7 @@ TxlsSheet& TxlsSheets::Add() {
 }
 
 bool TxlsNote::IsValid() const {
-    return Col >= 1 && Col <= 255 && Row >= 1 && Row <= 65536 && !Text().empty();
+    return Col >= 1 && Col <= 255 && Row >= 1 && !Text().empty();
 }
 
 std::string TxlsNote::Text() const {

@@ -111,8 +111,12 @@ public:
     TxlsGraphic Background;
     bool AutoCalcColWidth = false;
     TTabExportSource ExportSource = esDataSet;
-    QPointer<cb::grid::TBaseGrid> StringGrid;  // not owned: null once the grid goes
-    TqeCustomSource* CustomSource = nullptr;   // owner: its user's, set by the exporter's owner
+    // The sources of each kind; none is owned, each is null once it goes.
+    QPointer<TDataSet> DataSet;
+    QPointer<TListView> ListView;
+    QPointer<TDBGrid> DBGrid;
+    QPointer<cb::grid::TBaseGrid> StringGrid;
+    cb::rtl::TObjectRef<TqeCustomSource> CustomSource;
     cb::rtl::TStringList ExportedFields, Header, Captions, Footer, UserFormats, ColumnsWidth;
     TTabExportFormats Formats;
     int HeaderRows = 0, FooterRows = 0;

@@ -25,9 +25,9 @@ struct TxlsHyperlink {
     TxlsHyperlinkStyle Style = hlsURL;
     std::string Title, Target, ScreenTip;
     TxlsFormat Format;
-    bool IsValid() const {
-        return Col >= 1 && Col <= 256 && Row >= 1 && Row <= 65536 && !Title.empty() && !Target.empty();
-    }
+    // A link in a column of the sheet with a title and a target (one
+    // below the sheet's last row is refused when the sheet is written).
+    bool IsValid() const { return Col >= 1 && Col <= 256 && Row >= 1 && !Title.empty() && !Target.empty(); }
 };
 
 enum TxlsNoteFillType {
@@ -67,7 +67,8 @@ struct TxlsNoteFormat {
     TxlsNoteGradient Gradient = ngrHorizontal;
 };
 
-// Characters of a note's text kept (a workbook keeps no more in a cell).
+// The longest note text (UTF-16 units), as the longest text of a cell in
+// the spreadsheet; a longer one is refused.
 constexpr std::size_t kMaxNoteChars = 32767;
 
 // A comment box anchored beside a cell.
@@ -76,6 +77,7 @@ struct TxlsNote {
     int Row = 0;
     cb::rtl::TStringList Lines;
     TxlsNoteFormat Format;
+    // In columns 1-255 (its box stands right of it) with a text.
     bool IsValid() const;
     // The lines joined by line feeds, trimmed, without carriage returns.
     std::string Text() const;

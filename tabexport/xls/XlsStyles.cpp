@@ -14,10 +14,12 @@ namespace {
 
 // Texts of FONT and FORMAT records are at most 255 characters.
 constexpr std::size_t kMaxRecordText = 255;
+constexpr std::size_t kMaxFontName = 31;
 
 void WriteFont(TBiffOut& out, const TxlsFont& f) {
     TBiffBody b;
-    std::u16string name = Utf8ToUtf16(Utf8Left(f.Name, kMaxRecordText));
+    // A font's name has 1 to 31 characters, as the fonts of the system are named.
+    std::u16string name = Utf8ToUtf16(Utf8Left(f.Name.empty() ? std::string("arial") : f.Name, kMaxFontName));
     b.U16(std::uint16_t(std::clamp(f.Size, 1, 409) * 20));
     std::uint16_t options = 0;
     if (f.Style & xfsItalic) options |= 0x0002;
@@ -25,11 +27,11 @@ void WriteFont(TBiffOut& out, const TxlsFont& f) {
     b.U16(options);
     b.U16(XlsColorInfo(f.Color).Palette);
     b.U16((f.Style & xfsBold) ? 700 : 400);
-    b.U16(std::uint16_t(f.Script));
+    b.U16(std::uint16_t(std::clamp(int(f.Script), int(fscNone), int(fscSubscript))));
     static const std::uint8_t kUnderline[] = {0, 1, 2, 0x21, 0x22};
     b.U8(kUnderline[std::clamp(int(f.Underline), 0, 4)]);
     b.U8(0);
-    b.U8(std::uint8_t(f.Charset));
+    b.U8(std::uint8_t(std::clamp(f.Charset, 0, 255)));
     b.U8(0);
     b.U8(std::uint8_t(name.size()));
     b.U8(1);
@@ -164,9 +166,14 @@ void TxlsStyles::WriteXFs(TBiffOut& out) const {
     for (const auto& e : FXFs) {
         TXFBytes x = BuiltInXF(1, 0x0001, 0x0000);
         auto pal = [](TxlsColor c) { return std::uint32_t(XlsColorInfo(c).Palette & 0x7F); };
+        // Line styles 0-13, patterns 0-18, alignments as listed: a value
+        // past them is the last one, never a neighbour's bits.
+        auto line = [](const TxlsBorder& br) {
+            return std::uint32_t(std::clamp(int(br.Style), 0, int(bstSlantedDashDot)));
+        };
         x.Set16(8, x.Get16(8) | 0x4000);
         x.Set16(18, std::uint16_t(pal(e.Fill.Background) | (pal(e.Fill.Foreground) << 7)));
-        x.Set32(14, std::uint32_t(e.Fill.Pattern) << 26);
+        x.Set32(14, std::uint32_t(std::clamp(int(e.Fill.Pattern), 0, int(ptThinThinSpots))) << 26);
         if (e.FontIndex >= 0) {
             x.Set16(8, x.Get16(8) | 0x0800);
             x.Set16(0, std::uint16_t(e.FontIndex));
@@ -177,7 +184,7 @@ void TxlsStyles::WriteXFs(TBiffOut& out) const {
             x.Set16(8, x.Get16(8) | 0x2000);
             auto col = [&](const TxlsBorder& br) { return br.Style == bstNone ? 0u : pal(br.Color); };
             x.Set16(10,
-                    std::uint16_t(b.Left.Style | (b.Right.Style << 4) | (b.Top.Style << 8) | (b.Bottom.Style << 12)));
+                    std::uint16_t(line(b.Left) | (line(b.Right) << 4) | (line(b.Top) << 8) | (line(b.Bottom) << 12)));
             std::uint32_t c12 = col(b.Left) | (col(b.Right) << 7);
             if (b.DiagDown.Style != bstNone) c12 |= 1u << 14;
             if (b.DiagUp.Style != bstNone) c12 |= 1u << 15;
@@ -185,12 +192,13 @@ void TxlsStyles::WriteXFs(TBiffOut& out) const {
             std::uint32_t c14 = x.Get32(14) | col(b.Top) | (col(b.Bottom) << 7);
             if (b.DiagDown.Style != bstNone || b.DiagUp.Style != bstNone) {
                 const TxlsBorder& d = b.DiagDown.Style != bstNone ? b.DiagDown : b.DiagUp;
-                c14 |= (pal(d.Color) << 14) | (std::uint32_t(d.Style) << 21);
+                c14 |= (pal(d.Color) << 14) | (line(d) << 21);
             }
             x.Set32(14, c14);
         }
         x.Set16(8, x.Get16(8) | 0x1000);
-        x.B[6] = std::uint8_t((e.Alignment.Horizontal & 7) | (e.Wrap ? 8 : 0) | ((e.Alignment.Vertical & 7) << 4));
+        x.B[6] = std::uint8_t(std::clamp(int(e.Alignment.Horizontal), 0, int(halFill)) | (e.Wrap ? 8 : 0) |
+                              (std::clamp(int(e.Alignment.Vertical), 0, int(valJustify)) << 4));
         x.B[8] = std::uint8_t((x.B[8] & 0xF0) | std::clamp(e.Alignment.Indent, 0, 15));
         out.Record(biff::kXF, x.B, 20);
     }

@@ -36,6 +36,9 @@
 #include <sstream>
 #include <thread>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace cb::app;
 
 namespace {
@@ -796,4 +799,43 @@ TEST(PublishDialog, AWorkbookWithoutRoomBelowTheDataLeavesTheChartOutAndSaysSo) 
               0)
         << out;
     EXPECT_EQ(out, "64810 row 64807 0\n");  // rows to the last non-blank one, no picture
+}
+
+// The report and its chart are one change: a report that cannot be written
+// whole (the file-size limit reached after the picture fits) leaves the old
+// report and the old picture, never the old report beside a new chart.
+TEST(PublishDialog, ReportAndChartAreReplacedTogether) {
+    cbtest::TempDir dir;
+    TOrangePanel panel;
+    const std::string report = dir.file("report.html"), picture = dir.file("chart.jpg");
+    TDialogFixture f;
+    f.Manager.SetChartEnabled(true);
+    f.Dialog->SetChartPanel(&panel);
+    f.Publish(f.Dialog->rbHTML, report, "Old");
+    ASSERT_EQ(f.Context.UI.Informations, std::vector<std::string>{"Data successfully exported"});
+    const std::string oldReport = cbtest::readFile(report), oldPicture = cbtest::readFile(picture);
+
+    // Rows enough for a report far larger than the picture.
+    f.Grid.SetRowCount(4000);
+    for (int r = 2; r < f.Grid.RowCount(); ++r) f.Grid.SetCells(0, r, "row " + std::to_string(r));
+    panel.SetColor(0xFF8000);
+    constexpr rlim_t kLimit = 64 * 1024;
+    ASSERT_LT(oldPicture.size(), kLimit / 2);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{kLimit, saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    f.Publish(f.Dialog->rbHTML, report, "New");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(f.Context.UI.Errors.empty());
+    EXPECT_EQ(cbtest::readFile(report), oldReport);
+    EXPECT_EQ(cbtest::readFile(picture), oldPicture) << "the chart was replaced without its report";
+
+    // Without the limit both are replaced.
+    f.Publish(f.Dialog->rbHTML, report, "New");
+    EXPECT_NE(cbtest::readFile(report), oldReport);
+    EXPECT_NE(cbtest::readFile(report).find("row 3999"), std::string::npos);
+    EXPECT_NE(cbtest::readFile(picture), oldPicture);
 }

@@ -54,6 +54,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <string>
@@ -322,6 +323,11 @@ TEST_F(ChartEditor, StoredPlaceIsKeptOnTheScreenThatHoldsIt) {
          QPoint(screen.right() + 1 - 300, screen.bottom() + 1 - 200),
          {300, 200}},
         {20, 30, 400, 300, QPoint(20, 30), {400, 300}},
+        // A stored size past the screen is held to it (20000 x 20000 made a
+        // backing store of 1.6 GB, INT_MAX more than any).
+        {0, 0, 20000, 20000, screen.topLeft(), screen.size()},
+        {0, 0, INT_MAX, INT_MAX, screen.topLeft(), screen.size()},
+        {0, 0, INT_MIN + 1, -1, screen.topLeft(), {100, 100}},
     };
     for (const auto& c : cases) {
         WriteEditorSettingInteger("Left", c.left);

@@ -3,6 +3,7 @@
 // types, the Data page's navigator and columns, the 3D page shown again, a
 // tool editor that keeps its tool, and the dialog found by its class name.
 #include "ChartEditorTestSupport.h"
+#include "tests/common/ModalSupport.h"
 
 #include "chart/functions/ManySeriesFunctions.h"
 #include "chart/series/SeriesHelpers.h"
@@ -30,6 +31,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <set>
@@ -128,6 +130,54 @@ TEST_F(ChartEditor, AddWithAFunctionGivesTheSeriesItAndOpensItsDataSource) {
     EXPECT_EQ(chart->SeriesAt(before + 1)->Function(), nullptr);
     EXPECT_NE(dynamic_cast<TBarSeries*>(chart->SeriesAt(before + 1)), nullptr);
     EXPECT_EQ(form->MainPage->currentWidget(), form->TabChart);
+}
+
+// Leaving a main page asks the series page first: a data source change
+// that the user keeps (Cancel) holds the Series page and its Apply; No lets
+// the page go.
+TEST_F(ChartEditor, LeavingAPageAsksTheSeriesPageFirst) {
+    auto form = Open();
+    cbtest::OnNextModal([&](QWidget* w) {
+        auto* d = dynamic_cast<TPlotGallery*>(w);
+        ASSERT_NE(d, nullptr);
+        ClickTabBar(d->TabTypes(), "Functions");
+        TGalleryChart* add = ChartTitled(*d->Gallery(), "Add");
+        ASSERT_NE(add, nullptr);
+        QTest::mouseDClick(add, Qt::LeftButton, {}, add->rect().center());
+    });
+    Click(form->BAddSeries);
+    ASSERT_EQ(form->MainPage->currentWidget(), form->TabSeries);
+    TFormPlotSeries* page = form->SeriesPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->SourceEditor(), nullptr);
+    page->SourceEditor()->BApply->setEnabled(true);  // a change not applied yet
+
+    std::string asked;
+    cbtest::OnNextModal<QMessageBox>([&](QMessageBox* box) {
+        asked = box->text().toStdString();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    ClickTab(form->MainPage, form->TabData);
+    EXPECT_EQ(asked, "Apply Changes ?");
+    EXPECT_EQ(form->MainPage->currentWidget(), form->TabSeries);
+    EXPECT_TRUE(page->SourceEditor()->BApply->isEnabled());
+
+    cbtest::OnNextModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    ClickTab(form->MainPage, form->TabData);
+    EXPECT_EQ(form->MainPage->currentWidget(), form->TabData);
+}
+
+// Start pages 9 and 10 open the first series on its "General" and "Marks"
+// pages.
+TEST_F(ChartEditor, SeriesStartPagesOpenGeneralAndMarks) {
+    for (int start : {int(cetSeriesGeneral), int(cetSeriesMarks)}) {
+        auto form = Open([&](TChartEditForm& f) { f.StartPage = start; });
+        ASSERT_EQ(form->MainPage->currentWidget(), form->TabSeries) << start;
+        TFormPlotSeries* page = form->SeriesPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->PageSeries->currentWidget(), start == cetSeriesGeneral ? page->TabGeneral : page->TabMarks)
+            << page->PageSeries->tabText(page->PageSeries->currentIndex()).toStdString();
+    }
 }
 
 // "Change..." on a bar, a Gantt and a shape series: the gallery disables

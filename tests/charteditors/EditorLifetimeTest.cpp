@@ -362,7 +362,7 @@ const std::vector<TLifetimeCase>& Cases() {
              Click(dialog.BClose);
          }},
         {"EveryPageAfterTheChart",
-         [](EditorLifetime& t) {
+         [](EditorLifetime&) {
              // A chart of the test's own: the view keeps its chart to the end.
              std::unique_ptr<TChart> own = cbtest::MakeSampleChart();
              own->CustomAxes().Add();

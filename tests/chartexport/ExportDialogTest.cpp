@@ -221,6 +221,16 @@ TEST(ExportDialog, DataPageWritesTheFormatChosen) {
     EXPECT_NE(text.find("p1|"), std::string::npos) << text;
     EXPECT_EQ(d.form.RGText->checkedId(), 0);
 
+    // Delimiters past ASCII are written whole: two of them give two files,
+    // each valid UTF-8 with the character between the fields.
+    for (const char* typed : {"\u00a6", "\u00a7", "\u20ac"}) {
+        d.form.ECustom->setText(QString::fromUtf8(typed));
+        d.SaveThroughDialog(dir.file("custom.txt"));
+        const std::string written = ReadFile(dir.file("custom.txt"));
+        EXPECT_NE(written.find(std::string("p1") + typed), std::string::npos) << typed << ": " << written;
+        EXPECT_TRUE(QString::fromUtf8(written).toUtf8().toStdString() == written) << typed;
+    }
+
     // The save dialog's XML entry chooses XML.
     d.SaveThroughDialog(dir.file("points.xml"), "XML files (*.xml)");
     EXPECT_EQ(d.form.RGText->checkedId(), 1);

@@ -1362,6 +1362,30 @@ TEST(NativeChartFile, ValueTextsAProgramGivesComeBack) {
     EXPECT_EQ(Saved(chart, true, false).find("ValueTexts"), std::string::npos);
 }
 
+// A stored text stays with its value: an edited value shows in the
+// series' format, and after a point goes the texts follow their values.
+TEST(NativeChartFile, ValueTextsStayWithTheirValues) {
+    RegisterTypes();
+    TChart chart;
+    auto* bars = chart.CreateSeries<TBarSeries>();
+    bars->SetValueFormat("0");
+    for (int v : {1000, 2000, 3000}) bars->AddValue(v);
+    bars->OnGetValueText = [](TChartSeries* s, int index, std::string& text) {
+        text = "$" + std::to_string(int(s->MandatoryValue(index)));
+    };
+    TChart back;
+    Load(back, Saved(chart, false));
+    TChartSeries* b = back.SeriesAt(0);
+    EXPECT_EQ(b->ValueText(1), "$2000");
+    b->YValues().SetValue(1, 5);
+    EXPECT_EQ(b->ValueText(1), "5");
+    b->DeletePoint(0);
+    EXPECT_EQ(b->ValueText(0), "5");
+    EXPECT_EQ(b->ValueText(1), "$3000");
+    b->AddValue(1000);
+    EXPECT_EQ(b->ValueText(2), "$1000");
+}
+
 // Classes of a program's own, derived from registered ones.
 class TOwnLineSeries : public TLineSeries {};
 class TOwnAverage : public TAveragePlotFunction {};

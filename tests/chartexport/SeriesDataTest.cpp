@@ -67,7 +67,7 @@ struct Fixture {
 TEST(SeriesData, TextReadByPythonCsv) {
     Fixture f;
     TSeriesDataText text(&f.chart, nullptr);
-    text.Delimiter = ',';
+    text.Delimiter = ",";
     text.IncludeHeader = true;
     text.IncludeIndex = true;
     const std::string path = Save("series.csv", text.BuildText());

@@ -82,6 +82,22 @@ TEST(ItemsPanel, ItemRectFollowsTheOrientation) {
     EXPECT_EQ(v->GetItemRect(2), (TRect{0, INT_MAX, 100, INT_MAX}));
 }
 
+// Item heights at the ends of an int, painted in both orientations with
+// each alignment: far cells reach the coordinate limit and their text is
+// laid out without overflow; the size hint holds the panel's length.
+TEST(ItemsPanel, ItemHeightsAtTheEndsPaint) {
+    for (auto orientation : {poVertical, poHorizontal})
+        for (int h : {INT_MIN, -1, 0, 1, 20, 1 << 30, INT_MAX - 1, INT_MAX})
+            for (auto align : {taLeftJustify, taCenter, taRightJustify}) {
+                auto p = makePanel(orientation, 3, h, 120, 60);
+                p->SetAlignment(align);
+                p->SetAutoGrow(h == INT_MAX);
+                const QSize hint = p->sizeHint();
+                EXPECT_GE(std::min(hint.width(), hint.height()), 16) << h;
+                EXPECT_FALSE(p->grab().toImage().isNull()) << h;
+            }
+}
+
 struct GrowCase {
     TKitPanelOrientation orientation;
     int count;

@@ -41,9 +41,9 @@
 //   removed and hidden rows and removed columns lose theirs, and sorts
 //   take them along only with DisjunctRowSelect and MoveRowOnSort (never
 //   with SingleColumn).
-// - A cell's control stands on its cell while the cell is in view
-//   (CellRect), covering the cell's merged range, else it has no size; a
-//   control no cell holds has none.
+// - A cell's control stands on its cell's merged range while any cell of
+//   the range is in view (CellRect), else it has no size; a control no
+//   cell holds has none.
 // - Clearing, cutting and pasting a block split the ranges that reach into
 //   it, then write their cells; a paste grows the grid first.
 // - A filter hides the normal rows that fail it; when none is left an
@@ -1645,10 +1645,18 @@ private:
             for (int d = 0; d < int(shown.size()) && want.isNull(); ++d)
                 for (int c = 0; c < m.Cols; ++c)
                     if (m.Cell(c, shown[size_t(d)]).Control == i) {
-                        // In view, it covers its cell's merged range.
-                        const TRect r = g.CellRect(c, d), mr = g.GetMergedCellRect(c, d);
-                        if (r.Right > r.Left && r.Bottom > r.Top)
-                            want = QRect(mr.Left, mr.Top, mr.Width(), mr.Height());
+                        // It covers its cell's merged range while any cell
+                        // of the range is in view.
+                        const TRect mr = g.GetMergedCellRect(c, d);
+                        const TGridCoord b = g.FindBaseCell(c, d), span = g.GetMergedSpan(c, d);
+                        for (int y = b.Y; y <= b.Y + std::max(span.Y, 0) && want.isNull(); ++y)
+                            for (int x = b.X; x <= b.X + std::max(span.X, 0); ++x) {
+                                const TRect r = g.CellRect(x, y);
+                                if (r.Right > r.Left && r.Bottom > r.Top) {
+                                    want = QRect(mr.Left, mr.Top, mr.Width(), mr.Height());
+                                    break;
+                                }
+                            }
                         break;
                     }
             if (want.isNull() ? !control->size().isEmpty() : control->geometry() != want)

@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 using namespace cb::grid;
@@ -210,6 +211,34 @@ TEST(LabelFrames, BevelsBandAndTextArea) {
     for (int x = 0; x < 9; ++x)
         for (int y = 9; y < 30; ++y) dark += IsDark(Px(img, x, y));
     EXPECT_EQ(dark, 0);
+}
+
+// Frame widths at the ends of an int: each is held to half the label, so
+// the text area stays inside the label and a paint draws a few lines, not
+// one per unit of the width.
+TEST(LabelFrames, WidthsAtTheEndsOfAnInt) {
+    const int widths[] = {INT_MIN, -1, 0, 1, 7, 20000000, INT_MAX};
+    for (int bevel : widths)
+        for (int border : widths)
+            for (bool single : {false, true}) {
+                TMarkupLabel l;
+                l.resize(60, 30);
+                l.SetHTMLText("Total");
+                l.BevelOuter = bvRaised;
+                l.BevelInner = bvLowered;
+                l.BevelWidth = bevel;
+                l.BorderWidth = border;
+                l.BorderSingle = single;
+                l.Changed();
+                const TRect a = l.TextArea();
+                const std::string at = "bevel " + std::to_string(bevel) + " border " + std::to_string(border) +
+                                       " single " + std::to_string(single);
+                EXPECT_TRUE(a.Left >= 0 && a.Top >= 0 && a.Left <= a.Right && a.Top <= a.Bottom && a.Right <= 60 &&
+                            a.Bottom <= 30)
+                    << at;
+                EXPECT_FALSE(l.grab().toImage().isNull()) << at;
+                EXPECT_TRUE(l.LinkAt(30, 15).empty()) << at;
+            }
 }
 
 // A change of the label's image list repaints it.

@@ -1,6 +1,7 @@
 #include "GfxSupport.h"
 
 #include <QPainter>
+#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -251,4 +252,30 @@ TEST(GfxText, SingleLineShortcutMatchesGeneralLayout) {
             }
             EXPECT_EQ(images[0], images[1]) << cs.text << (translated ? " translated" : "");
         }
+}
+
+// Rectangles at the ends of an int, every placement, one line and many:
+// nothing overflows, a measured rectangle ends at the limit, and text in a
+// rectangle reaching past the device still shows where the device is.
+TEST(GfxText, RectanglesAtTheEndsOfAnInt) {
+    auto b = std::make_unique<TBitmap>(200, 100);
+    TCanvas& c = b->Canvas();
+    c.Font().SetName("Arial");
+    c.Font().SetSize(12);
+    const int ends[] = {INT_MIN, -(1 << 30), -1, 0, 1 << 30, INT_MAX - 1, INT_MAX};
+    const unsigned placements[] = {DT_SINGLELINE | DT_VCENTER | DT_CENTER, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT,
+                                   DT_SINGLELINE | DT_NOPREFIX, DT_WORDBREAK, DT_CALCRECT | DT_WORDBREAK};
+    for (int a : ends)
+        for (int z : ends)
+            for (unsigned flags : placements) {
+                TRect r{a, a, z, z};
+                c.DrawText("Total &of\nevery year", r, flags);
+                if (flags & DT_CALCRECT) EXPECT_GE(r.Bottom, std::min(a, INT_MAX - 40)) << a << " " << z;
+            }
+    b = std::make_unique<TBitmap>(200, 100);
+    b->Canvas().Font().SetColor(clBlack);
+    b->Canvas().SetBkMode(TRANSPARENT);
+    TRect tall{0, 0, 200, INT_MAX};
+    b->Canvas().DrawText("Total", tall, DT_WORDBREAK);
+    EXPECT_TRUE(inkIn(*b, Rect(0, 0, 200, 40)));
 }

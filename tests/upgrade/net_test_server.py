@@ -12,6 +12,7 @@ import gzip
 import http.server
 import os
 import shutil
+import signal
 import socket
 import socketserver
 import ssl
@@ -204,10 +205,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             wait, _, body = p[len("/later-info?"):].partition("&")
             time.sleep(int(wait) / 1000)
             self.send_body(200, urllib.parse.unquote(body).encode())
-        elif p.startswith("/redirect?"):
-            # A redirect to the percent-encoded address after "?".
+        elif p.startswith("/redirect?") or p.startswith("/redirect/"):
+            # A redirect to the percent-encoded address after "?";
+            # /redirect/<name>?<address> gives the address a file name.
             self.send_response(302)
-            self.send_header("Location", urllib.parse.unquote(p[len("/redirect?"):]))
+            self.send_header("Location", urllib.parse.unquote(p.partition("?")[2]))
             self.send_header("Content-Length", "0")
             self.end_headers()
         elif p.startswith("/announced/"):
@@ -299,6 +301,8 @@ def secure_server(folder):
 
 def main():
     folder = tempfile.mkdtemp(prefix="cb-net-test-")
+    # The tests stop the server with SIGTERM: its folder goes all the same.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     try:
         web = Server(("127.0.0.1", 0), Handler)
         proxy = Server(("127.0.0.1", 0), Proxy)
@@ -312,6 +316,7 @@ def main():
         except KeyboardInterrupt:
             pass
     finally:
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
         shutil.rmtree(folder, ignore_errors=True)
 
 

@@ -14,6 +14,7 @@
 #include "platform/desktop/Shell.h"
 #include "platform/gfx/Color.h"
 #include "platform/os/Files.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
@@ -322,10 +323,10 @@ std::vector<std::string> TfrmExport::HeaderLines() const {
     return {editReportTitle->text().toStdString(), ""};
 }
 
-bool TfrmExport::WriteChartPicture(const std::string& reportFile) {
-    const std::string picture = cb::rtl::IncludeTrailingPathDelimiter(
-                                    cb::rtl::ExtractFilePath(std::filesystem::absolute(reportFile).string())) +
-                                kReportChartFile;
+bool TfrmExport::RenderChartPicture(const std::string& reportFile, std::string& picture, std::string& bytes) {
+    picture = cb::rtl::IncludeTrailingPathDelimiter(
+                  cb::rtl::ExtractFilePath(std::filesystem::absolute(reportFile).string())) +
+              kReportChartFile;
     const std::string report = cb::rtl::ExtractFileName(reportFile);
     // The picture this report wrote before is replaced; another report's,
     // or any other file, only when the user agrees.
@@ -341,13 +342,8 @@ bool TfrmExport::WriteChartPicture(const std::string& reportFile) {
                        "then show this chart.";
         if (!question.empty() && !FContext.ConfirmYesNo(question)) return false;
     }
-    std::string bytes;
-    {
-        TReportChartDressing dressing(*FChartPanel, ChartTitle());
-        bytes = ChartJPEGBytes(*FChartPanel, 0, report, &FNote);
-    }
-    cb::rtl::WriteFileAtomic(picture, bytes);
-    FAttachments.push_back(picture);
+    TReportChartDressing dressing(*FChartPanel, ChartTitle());
+    bytes = ChartJPEGBytes(*FChartPanel, 0, report, &FNote);
     return true;
 }
 
@@ -369,9 +365,28 @@ std::unique_ptr<std::vector<std::string>> TfrmExport::BuildHTMLReport() {
 bool TfrmExport::PublishHTML(const std::string& fileName) {
     auto lines = BuildHTMLReport();
     if (!lines) return false;
-    // The picture first, so the report never points at a stale one.
-    if (IncludeChart() && !WriteChartPicture(fileName)) return false;
-    SaveReportLines(*lines, fileName);
+    if (!IncludeChart()) {
+        SaveReportLines(*lines, fileName);
+        return true;
+    }
+    std::string picture, bytes;
+    if (!RenderChartPicture(fileName, picture, bytes)) return false;
+    std::string report;
+    for (const std::string& line : *lines) report += line + "\r\n";
+    // The picture and the report as one change, the report last: a kill or
+    // a full disk leaves the old pair or the new one, never the old report
+    // beside the new chart. A report name that links into another folder
+    // takes the two steps in that order (a set stands in one folder).
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const fs::path reportTarget = fs::weakly_canonical(fs::absolute(cb::rtl::ResolveWriteTarget(fileName)), ignored);
+    if (reportTarget.parent_path() == fs::weakly_canonical(picture, ignored).parent_path()) {
+        cb::rtl::WriteFilesAtomic({{picture, bytes}, {fileName, report}});
+    } else {
+        cb::rtl::WriteFileAtomic(picture, bytes);
+        cb::rtl::WriteFileAtomic(fileName, report);
+    }
+    FAttachments.push_back(picture);
     return true;
 }
 

@@ -102,7 +102,9 @@ private:
     std::vector<std::string> HeaderLines() const;
     // Writes the chart picture beside the report, asking before it replaces
     // one; false when the user said no.
-    bool WriteChartPicture(const std::string& reportFile);
+    // The chart's picture for a report: its file beside the report and its
+    // bytes; false when the user keeps the file that stands there.
+    bool RenderChartPicture(const std::string& reportFile, std::string& picture, std::string& bytes);
     bool PublishHTML(const std::string& fileName);
     bool HasOpener(const std::string& fileName) const;
     // Opens the written report.
