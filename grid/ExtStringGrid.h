@@ -488,8 +488,8 @@ public:
     bool URLEdit = false;
     bool FixedAsButtons = false, Lookup = false, LookupCaseSensitive = false;
     bool LookupHistory = false, HideFocusRect = false, Hovering = false;
-    // Held to 0 .. kMaxCellExtent on each side.
-    TTextMargin TextMargin{2, 2};
+    // Taken as HoldTextMargin holds it.
+    TPoint TextMargin{2, 2};
     char PasswordChar = '*';
     TColor SelectionRectangleColor = cb::gfx::clBlack;
 

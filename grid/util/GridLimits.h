@@ -38,32 +38,12 @@ constexpr int HoldPos(std::int64_t value) {
     return int(std::clamp<std::int64_t>(value, -kFarOff, kFarOff));
 }
 
-// An int field a caller writes directly, held to Low .. High whenever it
-// is written; it reads as the int it holds.
-template <int Low, int High>
-class THeldInt {
-public:
-    constexpr THeldInt(int value = Low) : FValue(std::clamp(value, Low, High)) {}  // NOLINT: written as an int
-    constexpr THeldInt& operator=(int value) {
-        FValue = std::clamp(value, Low, High);
-        return *this;
-    }
-    constexpr operator int() const { return FValue; }  // NOLINT: reads as an int
-    friend constexpr bool operator==(THeldInt, THeldInt) = default;
+// The room between a cell's edges and its text, in pixels, as drawing,
+// measuring and the editors take it: none .. kMaxTextMargin a side.
+inline constexpr int kMaxTextMargin = 4096;
 
-private:
-    int FValue;
-};
-
-// The room between a cell's edges and its text, in pixels.
-struct TTextMargin {
-    THeldInt<0, kMaxCellExtent> X{2};
-    THeldInt<0, kMaxCellExtent> Y{2};
-    TTextMargin() = default;
-    constexpr TTextMargin(int x, int y) : X(x), Y(y) {}
-    constexpr TTextMargin(cb::gfx::TPoint p) : X(p.X), Y(p.Y) {}   // NOLINT: written as a point
-    constexpr operator cb::gfx::TPoint() const { return {X, Y}; }  // NOLINT: reads as a point
-    friend constexpr bool operator==(const TTextMargin&, const TTextMargin&) = default;
-};
+constexpr cb::gfx::TPoint HoldTextMargin(cb::gfx::TPoint margin) {
+    return {std::clamp(margin.X, 0, kMaxTextMargin), std::clamp(margin.Y, 0, kMaxTextMargin)};
+}
 
 }  // namespace cb::grid

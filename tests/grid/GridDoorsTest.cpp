@@ -620,7 +620,6 @@ TEST_F(GridDoors, CountsAndSizesAreHeldAtTheDoor) {
         {[&](int v) { g.SetFixedRightCols(v); }, [&] { return g.FixedRightCols(); }, INT_MIN, 0},
         {[&](int v) { g.SetColCount(v); }, [&] { return g.ColCount(); }, INT_MAX, kMaxGridCols},
         {[&](int v) { g.SetColCount(v); }, [&] { return g.ColCount(); }, INT_MIN, 1},
-        {[&](int v) { g.TextMargin.X = v; }, [&] { return int(g.TextMargin.X); }, INT_MIN, 0},
     };
     for (const TCase& c : cases) {
         c.Set(c.Value);
