@@ -1,11 +1,14 @@
 #include "extras/KitGIFAnimator.h"
 
 #include "extras/ColorReduction.h"
+#include "gif/GIFException.h"
+#include "gif/GIFImage.h"
 
 #include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace cb::extras {
 
@@ -101,6 +104,9 @@ const QImage& TKitGIFAnimator::ComposeFrame(int index) {
         return FCache;
     }
     const int w = std::max(FImage->CanvasWidth(), 1), h = std::max(FImage->CanvasHeight(), 1);
+    // The picture is as large as the logical screen, which a file may make far larger than its frames.
+    if (std::uint64_t(w) * std::uint64_t(h) > cb::gif::GIFPixelLimit())
+        throw cb::gif::EInvalidGraphicOperation("GIF image too large");
     const QRgb brush = BrushColor();
     const auto disposal = [&](int i) { return FImage->FrameAt(i).DisposalCode; };
     const auto rectOf = [&](int i) {
@@ -138,12 +144,14 @@ const QImage& TKitGIFAnimator::ComposeFrame(int index) {
                     break;
                 }
             }
+            // Codes 4 to 7 mean nothing yet: the frame stays, as with 1 (and as when stepping).
             for (int i = start; i < target; ++i) {
                 const int d = disposal(i);
-                if (d == 0 || d == 1)
+                if (d == 2) {
+                    if (i != start) clear(rectOf(i));
+                } else if (d != 3) {
                     draw(i);
-                else if (d == 2 && i != start)
-                    clear(rectOf(i));
+                }
             }
         }
         draw(target);
@@ -186,8 +194,16 @@ void TKitGIFAnimator::PaintImage(cb::gfx::TCanvas& canvas) {
     canvas.DrawImage(dest, pic, {0, 0, pic.width(), pic.height()});
 }
 
-void TKitGIFAnimator::FitToImage() {
+QSize TKitGIFAnimator::sizeHint() const {
     if (FAutoSize && !FImage->Empty() && FImage->CanvasWidth() > 0 && FImage->CanvasHeight() > 0)
+        return {FImage->CanvasWidth(), FImage->CanvasHeight()};
+    return TKitImageControl::sizeHint();
+}
+
+void TKitGIFAnimator::FitToImage() {
+    if (!FAutoSize) return;
+    updateGeometry();  // a layout asks the size again
+    if (!FImage->Empty() && FImage->CanvasWidth() > 0 && FImage->CanvasHeight() > 0)
         resize(FImage->CanvasWidth(), FImage->CanvasHeight());
 }
 
@@ -200,16 +216,21 @@ void TKitGIFAnimator::TimerTick() {
         index = FFrameIndex;
     }
     QPointer<TKitGIFAnimator> alive(this);  // an event may free the animator
+    // The next wait is the frame's own, unless an event moved to another
+    // frame or image, which set the wait for what it chose.
+    const auto nextWait = [&] {
+        if (FFrameIndex == index && index < FImage->FrameCount()) FTimer->SetInterval(std::uint32_t(FrameDelay(index)));
+    };
     try {
         fire(OnFrameChanged);
         if (alive) PaintNow();
     } catch (...) {
-        if (alive) FTimer->SetInterval(std::uint32_t(FrameDelay(index)));
+        if (alive) nextWait();
         throw;
     }
     if (!alive) return;
-    FTimer->SetInterval(std::uint32_t(FrameDelay(index)));
-    if (!FLoop && index == 0) StopAtEnd();
+    nextWait();
+    if (!FLoop && FFrameIndex == 0) StopAtEnd();
 }
 
 void TKitGIFAnimator::StopAtEnd() {

@@ -54,6 +54,8 @@ public:
     // One animation step (the timer's event).
     void TimerTick();
     TKitTimer& Timer() { return *FTimer; }
+    // With AutoSize, the image's logical screen.
+    QSize sizeHint() const override;
 
 protected:
     void PaintImage(cb::gfx::TCanvas& canvas) override;

@@ -227,8 +227,10 @@ void TKitItemsPanel::paintEvent(QPaintEvent*) {
             break;
         }
         c.Font().Assign(*FFont);
-        r.Left += c.TextWidth(" ");
-        r.Right -= c.TextWidth("  ");
+        // The text's inset saturates, as cells of the extreme heights reach
+        // the ends of the ints.
+        r.Left = int(std::clamp<long long>((long long)r.Left + c.TextWidth(" "), INT_MIN, INT_MAX));
+        r.Right = int(std::clamp<long long>((long long)r.Right - c.TextWidth("  "), INT_MIN, INT_MAX));
         if (look != TLook::Normal && FHotTrack) c.Font().SetColor(FHotTrackColor);
         unsigned flags = kTextFlags;
         if (FAlignment == taRightJustify)

@@ -4,6 +4,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
+
 namespace cb::extras {
 
 TKitTimer::TKitTimer() : FTimer(std::make_unique<QTimer>()) {
@@ -46,7 +49,9 @@ bool TKitTimer::Active() const {
 
 void TKitTimer::Rearm() {
     FTimer->stop();
-    if (!FDestroying && FInterval != 0 && FEnabled && FOnTimer) FTimer->start(int(FInterval));
+    // Qt waits at most INT_MAX ms (some 24 days); a longer interval waits that long.
+    if (!FDestroying && FInterval != 0 && FEnabled && FOnTimer)
+        FTimer->start(int(std::min<std::uint32_t>(FInterval, INT_MAX)));
 }
 
 void TKitTimer::Fire() {

@@ -29,7 +29,7 @@ public:
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool v);
     std::uint32_t Interval() const { return FInterval; }
-    // 0 stops firing.
+    // 0 stops firing; more than INT_MAX ms waits INT_MAX ms.
     void SetInterval(std::uint32_t ms);
     bool SyncEvent() const { return FSyncEvent; }
     void SetSyncEvent(bool v) { FSyncEvent = v; }

@@ -1,9 +1,11 @@
 #pragma once
 // What the native chart file fuzz targets share: a stored chart is read
 // into a chart of 600 x 400 and drawn; a file that is read but takes longer
-// than the limit to draw is a finding, as a crash is. The limit is
-// CB_FUZZ_DRAW_LIMIT_MS milliseconds (default 2000); a chart of any size
-// the editors allow draws in a small part of it.
+// than the limit to draw is a finding, as a crash is. Every drawing stops
+// at its deadline (chart/core/DrawDeadline.h, a second of the drawing
+// thread's processor time), so the limit, CB_FUZZ_DRAW_LIMIT_MS
+// milliseconds of that processor time (default 2000), catches a loop that
+// does not look at the deadline, or a single step of one that takes long.
 // Include it from the target's one source file, after FuzzApplication.h.
 #include "chart/component/Chart.h"
 #include "chart/component/StandardSeries.h"
@@ -14,7 +16,9 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Streams.h"
 
-#include <chrono>
+#include <time.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -48,16 +52,21 @@ inline void FuzzReadAndDrawChart(const std::string& bytes) {
     } catch (const cb::rtl::Exception&) {
         return;  // refused: the chart is as it was
     }
-    const auto start = std::chrono::steady_clock::now();
+    auto processorMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
+    const std::int64_t start = processorMs();
     try {
         (void)cb::chartexport::DrawChartImage(chart, 0, 0, 600, 400);
     } catch (const cb::rtl::Exception&) {
         // a chart may refuse to draw what it holds; it must not take long
     }
-    const long ms =
-        long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    const long ms = long(processorMs() - start);
     if (ms > FuzzDrawLimitMs()) {
-        std::fprintf(stderr, "the chart read took %ld ms to draw at 600 x 400 (limit %ld ms)\n", ms, FuzzDrawLimitMs());
+        std::fprintf(stderr, "the chart read took %ld ms of processor time to draw at 600 x 400 (limit %ld ms)\n", ms,
+                     FuzzDrawLimitMs());
         std::abort();
     }
 }

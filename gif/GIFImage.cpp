@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace cb::gif {
 
@@ -221,6 +222,11 @@ const TGIFColorMap& TGIFSubImage::ActiveColorMap() const {
 
 TGIFColorMap& TGIFSubImage::ActiveColorMap() {
     return const_cast<TGIFColorMap&>(std::as_const(*this).ActiveColorMap());
+}
+
+void TGIFSubImage::FitPixels() {
+    const std::size_t n = std::size_t(FWidth) * std::size_t(FHeight);
+    if (!FPixels.empty() && FPixels.size() != n) FPixels.resize(n, 0);
 }
 
 void TGIFSubImage::ResizePixels() {
@@ -626,8 +632,9 @@ TGIFImage::TGIFImage() : FHeader(this) {
 
 TGIFImage::~TGIFImage() {
     StopAllPainters();
-    for (TGIFPainter* p : FPainters) p->Detach();
-    FPainters.clear();
+    // Synchronous painters still waiting in a caller further up.
+    const std::vector<TGIFPainter*> painters = std::exchange(FPainters, {});
+    for (TGIFPainter* p : painters) p->Detach();
     FFrames.clear();
 }
 

@@ -14,6 +14,7 @@
 #include "gif/GIFExtensions.h"
 #include "gif/GIFTypes.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/Streams.h"
 
 #include <array>
@@ -153,6 +154,9 @@ private:
     friend class TGIFLocalColorMap;
     friend class TGIFImage;
     void ResizePixels();
+    // Pixels written through Pixels() that do not fill the frame are
+    // padded with index 0 (and more are cut) before they are read by rows.
+    void FitPixels();
     // What a drawing is made from changed (pixels, colours, transparency):
     // the rendered bitmap and mask go, and the image's composed picture when
     // this is its first frame.
@@ -181,6 +185,9 @@ private:
     TGIFPalette FPalette;  // set on the frame; empty: none
 };
 
+// Its painters hold it through cb::rtl::TObjectRef: one freed while a
+// painter runs (from one of the painter's events, or an event handled while
+// a synchronous painter waits) ends the painter untouched.
 class TGIFImage : public cb::gfx::TGraphic {
 public:
     TGIFImage();
@@ -222,14 +229,17 @@ public:
     int Version() const;
 
     // One frame, or without gpAnimate: the first frame. An animation: a
-    // painter shows it, on the canvas itself with gpDirectDraw (the canvas
-    // outlives the painting, or StopPainting comes first), else on the
-    // composed picture, which starts as a copy of the canvas under r (see-
-    // through where the canvas cannot be read), raises OnChange for each
-    // frame and is drawn into r by this and every later Draw.
+    // painter shows it, on the canvas itself with gpDirectDraw (until that
+    // canvas is freed, as a paint handler's is at the end of the paint), else
+    // on the composed picture, which starts as a copy of the canvas under r
+    // (see-through where the canvas cannot be read), raises OnChange for
+    // each frame and is drawn into r by this and every later Draw. r is held
+    // to +-2^29 on each edge; tiles are drawn where the canvas shows them.
     void Draw(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& r) const override;
     // The composed picture: the painter's while one runs, else the first
-    // frame composed onto the logical screen.
+    // frame composed onto the logical screen ("GIF image too large" for a
+    // logical screen of more pixels than GIFPixelLimit; Draw then draws the
+    // first frame on its own).
     const QImage* Bitmap();
     void FreeBitmap();
     void StopPainting();
@@ -304,6 +314,8 @@ private:
     // The global table changed, or the image's palette: the composed
     // picture and the bitmaps of the frames without colours of their own go.
     void ImageColorsChanged();
+    // The logical screen holds more pixels than a picture may.
+    bool ComposedTooLarge() const;
 };
 
 }  // namespace cb::gif

@@ -23,6 +23,8 @@ int disposalOf(const TGIFSubImage& f) {
 }  // namespace
 
 void TGIFSubImage::Merge(TGIFSubImage& previous) {
+    FitPixels();
+    previous.FitPixels();
     if (Empty() || previous.Empty()) return;
     const int pd = disposalOf(previous);
     if (pd == 2 || pd == 3) return;
@@ -84,6 +86,7 @@ void TGIFSubImage::Merge(TGIFSubImage& previous) {
 }
 
 void TGIFSubImage::Crop() {
+    FitPixels();
     if (!FTransparent || !FGraphicControl || Empty()) return;
     const std::uint8_t t = std::uint8_t(FGraphicControl->TransparentColorIndex());
     int left = FWidth, right = -1;

@@ -1,18 +1,22 @@
 // Rendering frames to 8-bit images, drawing them, and the image's composed
 // picture and Draw.
 #include "gif/GIFDither.h"
+#include "gif/GIFDrawArea.h"
 #include "gif/GIFException.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFPainter.h"
 #include "gif/GIFReduction.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/Abort.h"
+#include "platform/rtl/BoundedStep.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace cb::gif {
@@ -87,6 +91,7 @@ void TGIFSubImage::FreeMask() {
 }
 
 void TGIFSubImage::Render() {
+    FitPixels();
     const TGIFPalette palette = Palette();
     auto img = std::make_unique<QImage>(FWidth, FHeight, QImage::Format_Indexed8);
     img->setColorTable(colorTableOf(palette));
@@ -114,6 +119,7 @@ void TGIFSubImage::Render() {
 }
 
 void TGIFSubImage::RenderDithered() {
+    FitPixels();
     const TGIFPalette palette = Palette();
     auto img = std::make_unique<QImage>(FWidth, FHeight, QImage::Format_Indexed8);
     img->setColorTable(colorTableOf(palette));
@@ -196,32 +202,38 @@ bool TGIFSubImage::HasMask() {
     return FMask != nullptr;
 }
 
-TRect TGIFSubImage::ScaledRect(const TRect& r) const {
+TRect TGIFSubImage::ScaledRect(const TRect& target) const {
+    const TRect r = HeldDrawRect(target);
     const int w = FImage && FImage->Width() > 0 ? FImage->Width() : std::max(FWidth, 1);
     const int h = FImage && FImage->Height() > 0 ? FImage->Height() : std::max(FHeight, 1);
     const double sx = double(r.Right - r.Left) / w, sy = double(r.Bottom - r.Top) / h;
-    return {r.Left + int(std::lround(FLeft * sx)), r.Top + int(std::lround(FTop * sy)),
-            r.Left + int(std::lround((FLeft + FWidth) * sx)), r.Top + int(std::lround((FTop + FHeight) * sy))};
+    // A frame beyond the logical screen lands beyond the rectangle, held to the ints.
+    const auto at = [](int base, double offset) {
+        return cb::rtl::HoldInRange(std::int64_t(base) + std::llround(offset), INT_MIN, INT_MAX);
+    };
+    return {at(r.Left, FLeft * sx), at(r.Top, FTop * sy), at(r.Left, (FLeft + FWidth) * sx),
+            at(r.Top, (FTop + FHeight) * sy)};
 }
 
 void TGIFSubImage::Draw(cb::gfx::TCanvas& canvas, const TRect& r, bool tile, bool transparent) {
-    StretchDraw(canvas, tile ? r : ScaledRect(r), tile, transparent);
+    StretchDraw(canvas, tile ? HeldDrawRect(r) : ScaledRect(r), tile, transparent);
 }
 
-void TGIFSubImage::StretchDraw(cb::gfx::TCanvas& canvas, const TRect& r, bool tile, bool transparent) {
+void TGIFSubImage::StretchDraw(cb::gfx::TCanvas& canvas, const TRect& target, bool tile, bool transparent) {
+    const TRect r = HeldDrawRect(target);
+    if (r.IsEmpty()) return;
     const QImage* bmp = Bitmap();
     if (!bmp) return;
     // Through the mask only for transparent drawing of a transparent frame.
     const QImage img = transparent && FTransparent && FMask ? masked(*bmp, *FMask) : *bmp;
-    const TRect src{0, 0, FWidth, FHeight};
     if (!tile) {
-        canvas.DrawImage(r, img, src);
+        canvas.DrawImage(r, img, {0, 0, FWidth, FHeight});
         return;
     }
-    const int w = FImage ? std::max(FImage->Width(), 1) : FWidth;
-    const int h = FImage ? std::max(FImage->Height(), 1) : FHeight;
-    for (int y = r.Top + FTop; y < r.Bottom; y += h)
-        for (int x = r.Left + FLeft; x < r.Right; x += w) canvas.DrawImage({x, y, x + FWidth, y + FHeight}, img, src);
+    // At its own size, wherever the logical screen repeats from r's corner.
+    const int w = FImage ? std::max(FImage->Width(), 1) : std::max(FWidth, 1);
+    const int h = FImage ? std::max(FImage->Height(), 1) : std::max(FHeight, 1);
+    DrawTiled(canvas, img, {std::int64_t(r.Left) + FLeft, std::int64_t(r.Top) + FTop, w, h, r});
 }
 
 // Image.
@@ -260,10 +272,15 @@ void TGIFImage::ImageColorsChanged() {
     FreeBitmap();
 }
 
+bool TGIFImage::ComposedTooLarge() const {
+    return std::uint64_t(std::max(Width(), 1)) * std::uint64_t(std::max(Height(), 1)) > GIFPixelLimit();
+}
+
 const QImage* TGIFImage::Bitmap() {
     if (FFrames.empty()) return nullptr;
     if (FBitmapCanvas) FBitmapCanvas->ReleasePainter();
     if (FBitmap) return FBitmap.get();
+    if (ComposedTooLarge()) throw GIFException("GIF image too large");
     TGIFSubImage& first = *FFrames.front();
     auto bmp = std::make_unique<QImage>(std::max(Width(), 1), std::max(Height(), 1), QImage::Format_ARGB32);
     const QImage* whole =
@@ -300,15 +317,21 @@ void TGIFImage::StopAllPainters() {
     FBitmap.reset();
 }
 
-void TGIFImage::Draw(cb::gfx::TCanvas& canvas, const TRect& r) const {
+void TGIFImage::Draw(cb::gfx::TCanvas& canvas, const TRect& target) const {
     auto* self = const_cast<TGIFImage*>(this);
+    const TRect r = HeldDrawRect(target);
     if (FDrawing || FFrames.empty()) return;
-    self->FDrawing = true;
+    // A synchronous painter handles events while it waits; one of them may
+    // free this image, and the guard then reads null.
     struct TGuard {
-        TGIFImage* I;
-        ~TGuard() { I->FDrawing = false; }
+        cb::rtl::TObjectRef<TGIFImage> I;
+        ~TGuard() {
+            if (I) I->FDrawing = false;
+        }
     } guard{self};
-    if (FFrames.size() == 1 || !(PaintOptions & gpAnimate)) {
+    self->FDrawing = true;
+    // Too large a logical screen to compose: the first frame on its own.
+    if (FFrames.size() == 1 || !(PaintOptions & gpAnimate) || ComposedTooLarge()) {
         FFrames.front()->Draw(canvas, r, PaintOptions & gpTile, PaintOptions & gpTransparent);
         return;
     }
@@ -317,6 +340,8 @@ void TGIFImage::Draw(cb::gfx::TCanvas& canvas, const TRect& r) const {
         // Already painting this canvas and rectangle: nothing to do.
         if (direct && FDrawPainter && FDrawPainter->Canvas() == &canvas && FDrawPainter->Rect() == r) return;
         self->StopPainting();
+        // No area on the canvas: no painter.
+        if (direct && r.IsEmpty()) return;
         TGIFPainter* painter;
         if (direct) {
             painter = new TGIFPainter(self, &canvas, r, PaintOptions, &self->FDrawPainter);
@@ -325,7 +350,7 @@ void TGIFImage::Draw(cb::gfx::TCanvas& canvas, const TRect& r) const {
             const int w = std::max(Width(), 1), h = std::max(Height(), 1);
             self->FBitmap = std::make_unique<QImage>(w, h, QImage::Format_ARGB32);
             self->FBitmap->fill(Qt::transparent);
-            if (const QImage* raster = canvas.RasterImage()) {
+            if (const QImage* raster = r.IsEmpty() ? nullptr : canvas.RasterImage()) {
                 QPainter p(self->FBitmap.get());
                 p.drawImage(QRect(0, 0, w, h), *raster, QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
             }
@@ -335,7 +360,7 @@ void TGIFImage::Draw(cb::gfx::TCanvas& canvas, const TRect& r) const {
         }
         self->FDrawPainter = painter;
         painter->Start();  // a synchronous painter paints to the end and frees itself
-        if (direct) return;
+        if (direct || !guard.I) return;
     }
     // The composed picture, stretched or tiled.
     if (FBitmapCanvas) FBitmapCanvas->ReleasePainter();
@@ -345,9 +370,7 @@ void TGIFImage::Draw(cb::gfx::TCanvas& canvas, const TRect& r) const {
         canvas.DrawImage(r, *FBitmap, whole);
         return;
     }
-    for (int y = r.Top; y < r.Bottom; y += whole.Bottom)
-        for (int x = r.Left; x < r.Right; x += whole.Right)
-            canvas.DrawImage({x, y, x + whole.Right, y + whole.Bottom}, *FBitmap, whole);
+    DrawTiled(canvas, *FBitmap, {r.Left, r.Top, whole.Right, whole.Bottom, r});
 }
 
 }  // namespace cb::gif

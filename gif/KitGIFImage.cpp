@@ -1,5 +1,6 @@
 #include "gif/KitGIFImage.h"
 
+#include "gif/GIFDrawArea.h"
 #include "gif/GIFException.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFLzwDecoder.h"
@@ -210,7 +211,8 @@ void TKitGIFFrame::ReadFrame(const std::uint8_t* d, std::size_t size, std::size_
                 ClearColor = cb::gfx::clNone;
                 TransparentIndex = -1;
             }
-            DelayMs = std::uint16_t(std::max<int>(10 * cb::rtl::GetLE16(e.Fixed.data() + 2), DelayMs) & 0xFFFF);
+            // Milliseconds in 16 bits: a longer delay is held to 65535 ms, not wrapped.
+            DelayMs = std::uint16_t(std::min(std::max<int>(10 * cb::rtl::GetLE16(e.Fixed.data() + 2), DelayMs), 65535));
             DisposalCode = (packed >> 2) & 7;
         }
     } catch (...) {
@@ -274,7 +276,9 @@ const QImage& TKitGIFFrame::FrameBitmap() {
     return *FBitmap;
 }
 
-void TKitGIFFrame::DrawFrame(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& r, bool transparent) {
+void TKitGIFFrame::DrawFrame(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& target, bool transparent) {
+    const cb::gfx::TRect r = HeldDrawRect(target);
+    if (r.IsEmpty()) return;
     const QImage& bmp = FrameBitmap();
     if (bmp.isNull()) return;
     const cb::gfx::TRect src{0, 0, bmp.width(), bmp.height()};
@@ -661,7 +665,18 @@ void TKitGIFImage::ReadGIF(const std::uint8_t* bytes, std::size_t count, bool de
 
 void TKitGIFImage::ReadOwnCopy(std::vector<std::uint8_t> copy, bool decodeNow) {
     ResetImage();
-    if (copy.empty()) return;
+    // Whoever shows the image hears of the change however the reading ends:
+    // empty, whole, or failed part way with the frames read so far.
+    try {
+        if (!copy.empty()) ReadBlocks(copy, decodeNow);
+    } catch (...) {
+        Changed();
+        throw;
+    }
+    Changed();
+}
+
+void TKitGIFImage::ReadBlocks(const std::vector<std::uint8_t>& copy, bool decodeNow) {
     const std::uint8_t* d = copy.data();
     const std::size_t size = copy.size();
     std::size_t pos = 0;
@@ -802,7 +817,6 @@ void TKitGIFImage::ReadOwnCopy(std::vector<std::uint8_t> copy, bool decodeNow) {
             }
         }
     }
-    Changed();
 }
 
 void TKitGIFImage::WriteGIF(cb::rtl::TStream& s, bool writeLength) {

@@ -187,6 +187,7 @@ private:
     friend class TKitGIFFrame;
     // Reads the file from bytes the image may keep while it reads.
     void ReadOwnCopy(std::vector<std::uint8_t> copy, bool decodeNow);
+    void ReadBlocks(const std::vector<std::uint8_t>& copy, bool decodeNow);
     void Changed();
     TGIFData& MutableData();
     std::shared_ptr<TGIFData> FData;

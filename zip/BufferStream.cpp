@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace cb::zip {
 
 using cb::rtl::TSeekOrigin;
 
 TS_BufferStream::TS_BufferStream(cb::rtl::TStream* stream, std::size_t bufferSize)
-    : FStream(stream), FBuffer(std::max<std::size_t>(bufferSize, 16)) {}
+    : FStream(stream), FBuffer(std::clamp<std::size_t>(bufferSize, 16, kMaxBufferSize)) {}
 
 TS_BufferStream::~TS_BufferStream() {
     FlushQuietly();
@@ -100,18 +101,21 @@ std::size_t TS_BufferStream::Write(const void* buffer, std::size_t count) {
 }
 
 std::int64_t TS_BufferStream::SeekOrigin(std::int64_t offset, int origin) {
-    std::int64_t target;
+    std::int64_t target = 0;
     const std::int64_t logical = LogicalPosition();
+    bool outside = false;
     switch (origin) {
     case 0:
         target = offset;
         break;
     case 1:
-        target = logical + offset;
+        outside = __builtin_add_overflow(logical, offset, &target);
         break;
     case 2: {
+        // From the end, whichever the sign: size - |offset|.
         const std::int64_t size = std::max(logical, FStream->Size());
-        target = size - (offset < 0 ? -offset : offset);
+        outside = offset == std::numeric_limits<std::int64_t>::min() ||
+                  __builtin_sub_overflow(size, offset < 0 ? -offset : offset, &target);
         break;
     }
     default: {
@@ -120,18 +124,32 @@ std::int64_t TS_BufferStream::SeekOrigin(std::int64_t offset, int origin) {
         throw cb::rtl::EStreamError(msg);
     }
     }
+    // A position before the start moves nothing.
+    if (outside || target < 0) throw cb::rtl::EStreamError(texts::kSeekError);
     if (target == logical) return logical;
     if (!FlushBuffer()) throw cb::rtl::EStreamError(texts::kSeekError);
     FPos = FEnd = 0;
     FState = 0;
-    return FStream->Seek(target, TSeekOrigin::soBeginning);
+    try {
+        return FStream->Seek(target, TSeekOrigin::soBeginning);
+    } catch (...) {
+        // A position the file cannot have: the stream stays where it was.
+        try {
+            FStream->Seek(logical, TSeekOrigin::soBeginning);
+        } catch (...) {
+            // the error below says what failed
+        }
+        throw;
+    }
 }
 
 std::int64_t TS_BufferStream::Seek(std::int64_t offset, TSeekOrigin origin) {
     // The end counts as "size plus offset" here, as TStream promises.
     if (origin == TSeekOrigin::soEnd) {
         const std::int64_t size = std::max(LogicalPosition(), FStream->Size());
-        return SeekOrigin(size + offset, 0);
+        std::int64_t target;
+        if (__builtin_add_overflow(size, offset, &target)) throw cb::rtl::EStreamError(texts::kSeekError);
+        return SeekOrigin(target, 0);
     }
     return SeekOrigin(offset, origin == TSeekOrigin::soBeginning ? 0 : 1);
 }

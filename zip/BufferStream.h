@@ -15,8 +15,10 @@ namespace cb::zip {
 
 class TS_BufferStream : public cb::rtl::TStream {
 public:
-    // stream is not owned and must outlive this one.
+    // stream is not owned and must outlive this one. The buffer holds 16
+    // bytes to 16 MiB, whatever is asked.
     TS_BufferStream(cb::rtl::TStream* stream, std::size_t bufferSize);
+    static constexpr std::size_t kMaxBufferSize = std::size_t(16) << 20;
     // Writes what is pending; errors are lost here: call Close() first.
     ~TS_BufferStream() override;
 

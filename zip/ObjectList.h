@@ -52,15 +52,14 @@ public:
     // Appends; returns the new index.
     virtual int Add(T* item) {
         if (FCount == FCapacity) Grow();
-        FItems[static_cast<std::size_t>(FCount)] = item;
+        FItems.push_back(item);
         return FCount++;
     }
     // index 0..Count; later items move up.
     virtual void Insert(int index, T* item) {
         if (index < 0 || index > FCount) ListIndexError(index);
         if (FCount == FCapacity) Grow();
-        for (int i = FCount; i > index; --i) FItems[i] = FItems[i - 1];
-        FItems[static_cast<std::size_t>(index)] = item;
+        FItems.insert(FItems.begin() + index, item);
         ++FCount;
     }
     // Removes the item, freeing it when the list owns it.
@@ -68,8 +67,8 @@ public:
     // Removes the item and hands it to the caller.
     T* Extract(int index) {
         T* item = Items(index);
-        for (int i = index; i + 1 < FCount; ++i) FItems[i] = FItems[i + 1];
-        FItems[static_cast<std::size_t>(--FCount)] = nullptr;
+        FItems.erase(FItems.begin() + index);
+        --FCount;
         return item;
     }
     // Frees the items it owns; count and capacity become 0.
@@ -100,9 +99,9 @@ public:
         const int j = forward ? i + 1 : i - 1;
         return j >= 0 && j < FCount ? FItems[static_cast<std::size_t>(j)] : nullptr;
     }
+    // The capacity is a promise of room: the places are taken as items come.
     void SetCapacity(int newCapacity) {
         if (newCapacity < FCount || newCapacity > kMaxListSize) ListIndexError(newCapacity);
-        FItems.resize(static_cast<std::size_t>(newCapacity), nullptr);
         FCapacity = newCapacity;
     }
     // A larger count fills the new places with nullptr.
@@ -110,7 +109,7 @@ public:
         if (newCount < 0 || newCount > kMaxListSize) ListIndexError(newCount);
         if (newCount > FCapacity) SetCapacity(newCount);
         for (int i = newCount; i < FCount; ++i) FreeObject(FItems[static_cast<std::size_t>(i)]);
-        for (int i = FCount; i < newCount; ++i) FItems[static_cast<std::size_t>(i)] = nullptr;
+        FItems.resize(static_cast<std::size_t>(newCount), nullptr);
         FCount = newCount;
     }
 
@@ -122,7 +121,7 @@ protected:
     void FreeObject(T* item) {
         if (FOwnsObjects) delete item;
     }
-    std::vector<T*> FItems;  // part: freed here when it owns its objects, else its user's
+    std::vector<T*> FItems;  // part: freed here when it owns its objects, else its user's; Count long
 
 private:
     bool FOwnsObjects;

@@ -4,6 +4,7 @@
 #include "zip/ZipUtils.h"
 
 #include <string>
+#include <vector>
 
 namespace cb::zip {
 
@@ -44,46 +45,136 @@ bool ReadSet(std::string_view& p, TSet& set) {
     return true;
 }
 
-bool MatchFrom(std::string_view p, std::string_view t) {
-    while (true) {
-        if (p.empty()) return t.empty();
-        if (t.empty()) return p == "*";
+// The pattern in pieces: runs of single-character tokens (a letter, "?",
+// a set) between stars. A star takes what its run of stars and question
+// marks says: a set right after it limits what it passes over, each "?"
+// one character more.
+struct TToken {
+    enum TKind {
+        Letter,
+        Any,
+        Set,
+        BadSet
+    } Kind = Letter;
+    char Letter_ = 0;
+    TSet Set_;
+
+    bool Takes(char c) const {
+        switch (Kind) {
+        case Letter:
+            return c == Letter_;
+        case Any:
+            return true;
+        case Set:
+            return Set_.Contains(c);
+        case BadSet:
+            return false;
+        }
+        return false;
+    }
+};
+
+struct TStar {
+    bool LastCharacter = false;  // the pattern's last character
+    bool BadHeader = false;      // the set after it is not closed, or empty
+    bool HasSet = false;
+    TSet Set_;
+    std::size_t Skip = 0;  // question marks in its run
+};
+
+struct TPattern {
+    std::vector<std::vector<TToken>> Runs;  // one more than Stars
+    std::vector<TStar> Stars;
+};
+
+TPattern Parse(std::string_view p) {
+    TPattern pattern;
+    pattern.Runs.emplace_back();
+    while (!p.empty()) {
         const char c = p.front();
-        if (c == '?') {
+        if (c == '*') {
+            TStar star;
+            star.LastCharacter = p.size() == 1;
             p.remove_prefix(1);
-            t.remove_prefix(1);
-        } else if (c == '<') {
-            TSet set;
-            if (!ReadSet(p, set) || !set.Contains(t.front())) return false;
-            t.remove_prefix(1);
-        } else if (c == '*') {
-            p.remove_prefix(1);
-            TSet set;
-            bool hasSet = false;
             if (!p.empty() && p.front() == '<') {
-                if (!ReadSet(p, set) || set.Items.empty()) return false;
-                hasSet = true;
+                star.HasSet = true;
+                if (!ReadSet(p, star.Set_) || star.Set_.Items.empty()) {
+                    // Whatever follows is never reached.
+                    star.BadHeader = true;
+                    pattern.Stars.push_back(star);
+                    pattern.Runs.emplace_back();
+                    return pattern;
+                }
             }
             while (!p.empty() && (p.front() == '*' || p.front() == '?')) {
-                if (p.front() == '?') {
-                    if (t.empty()) return false;
-                    t.remove_prefix(1);
-                }
+                if (p.front() == '?') ++star.Skip;
                 p.remove_prefix(1);
             }
-            if (p.empty()) return true;
-            while (!t.empty()) {
-                if ((p.front() == t.front() || p.front() == '<') && MatchFrom(p, t)) return true;
-                if (hasSet && !set.Contains(t.front())) return false;
-                t.remove_prefix(1);
-            }
-            return false;
-        } else {
-            if (c != t.front()) return false;
-            p.remove_prefix(1);
-            t.remove_prefix(1);
+            pattern.Stars.push_back(star);
+            pattern.Runs.emplace_back();
+            continue;
         }
+        TToken token;
+        if (c == '?') {
+            token.Kind = TToken::Any;
+            p.remove_prefix(1);
+        } else if (c == '<') {
+            if (!ReadSet(p, token.Set_)) {
+                // Never matched: what follows is never reached.
+                token.Kind = TToken::BadSet;
+                pattern.Runs.back().push_back(token);
+                return pattern;
+            }
+            token.Kind = TToken::Set;
+        } else {
+            token.Letter_ = c;
+            p.remove_prefix(1);
+        }
+        pattern.Runs.back().push_back(token);
     }
+    return pattern;
+}
+
+// Whether the pattern matches the whole text. The classic matcher tries
+// each place a star could end and backtracks, which takes exponential time
+// on patterns of many stars; here the answers are worked out once for every
+// place in the text, from the last star back: Rest[k] says whether the
+// pattern after a star matches the text from k. Time: pattern length times
+// text length; memory: two rows of the text's length.
+bool MatchPattern(const TPattern& pattern, std::string_view t) {
+    const std::size_t n = t.size();
+    // Whether run r, then what follows it, matches the text from k.
+    const auto runFrom = [&](std::size_t r, std::size_t k, const std::vector<char>& after) -> bool {
+        const std::vector<TToken>& run = pattern.Runs[r];
+        // Text that ends inside the run leaves a letter, "?" or a set: no match.
+        if (k + run.size() > n) return false;
+        for (std::size_t m = 0; m < run.size(); ++m)
+            if (!run[m].Takes(t[k + m])) return false;
+        const std::size_t at = k + run.size();
+        if (r == pattern.Stars.size()) return at == n;
+        const TStar& star = pattern.Stars[r];
+        if (at == n) return star.LastCharacter;
+        if (star.BadHeader || at + star.Skip > n) return false;
+        if (r + 1 == pattern.Stars.size() && pattern.Runs[r + 1].empty()) return true;
+        return after[at + star.Skip] != 0;
+    };
+    // after[k] of star s: the star ends its pass somewhere from k on and the
+    // rest matches. A star with a set stops at the first character outside it.
+    std::vector<char> rest(n + 1, 0), after(n + 1, 0);
+    for (std::size_t s = pattern.Stars.size(); s-- > 0;) {
+        const TStar& star = pattern.Stars[s];
+        const std::vector<TToken>& next = pattern.Runs[s + 1];
+        // rest[k]: run s + 1 and what follows match from k (k < n).
+        for (std::size_t k = 0; k < n; ++k) rest[k] = runFrom(s + 1, k, after);
+        std::vector<char> mine(n + 1, 0);
+        for (std::size_t k = n; k-- > 0;) {
+            const bool tried =
+                !next.empty() && (next.front().Kind != TToken::Letter || next.front().Letter_ == t[k]) && rest[k];
+            mine[k] = tried || ((!star.HasSet || star.Set_.Contains(t[k])) && mine[k + 1]);
+        }
+        after.swap(mine);
+    }
+    return runFrom(0, 0, after);
 }
 
 }  // namespace
@@ -92,7 +183,7 @@ bool WildcardMatch(std::string_view pattern, std::string_view text) {
     const std::string p = cb::rtl::LowerCase(pattern);
     const std::string t = cb::rtl::LowerCase(text);
     if (p == "*") return true;
-    return MatchFrom(p, t);
+    return MatchPattern(Parse(p), t);
 }
 
 }  // namespace cb::zip

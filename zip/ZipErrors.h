@@ -46,6 +46,8 @@ public:
 
 namespace texts {
 inline constexpr const char* kOpenZipTitle = "Open a Zip File";
+inline constexpr const char* kOpenZipFilter =
+    "Zip Files (*.ZIP)|*.zip|SFX Files (*.EXE)|*.exe|Jar Files (*.JAR)|*.jar|All Files (*.*)|*.*";
 inline constexpr const char* kCanceledDestDir = "User canceled Set Desination Directory";
 inline constexpr const char* kIndexOutOfRange = "Index %d is out of range";
 inline constexpr const char* kIncompleteZip = "Incomplete Zip File";

@@ -6,6 +6,7 @@
 #include "zip/ZipUtils.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace cb::zip {
@@ -28,6 +29,22 @@ TZipReader::~TZipReader() {
 void TZipReader::SetZipName(const std::string& name) {
     // File names on this system are case-sensitive.
     if (name == FZipName) return;
+    std::string chosen = name;
+    if (!name.empty() && name.back() == '?') {
+        if (!OnSelectZipName)
+            throw EZipError("The archive's name \"" + name +
+                            "\" asks for a file to be chosen, but there is no one to ask (OnSelectZipName is not set)");
+        const std::string dir = DirectoryOf(name.substr(0, name.size() - 1));
+        if (!OnSelectZipName(texts::kOpenZipTitle, texts::kOpenZipFilter, GetFileInfo(dir).IsDirectory ? dir : "/",
+                             chosen))
+            throw EUserCanceled(texts::kCanceledZipName);
+        if (chosen == FZipName) return;
+    }
+    StoreZipName(chosen);
+}
+
+void TZipReader::StoreZipName(const std::string& name) {
+    if (name == FZipName) return;
     FZipName = name;
     FSortedView.reset();
     FDirectory.reset();
@@ -38,13 +55,58 @@ void TZipReader::SetZipName(const std::string& name) {
 }
 
 void TZipReader::SetDestDir(const std::string& dir) {
-    FDestDir = dir;
+    std::string chosen = dir;
+    if (dir == "?") {
+        if (!OnSelectDestDir)
+            throw EZipError("The folder to extract to asks for a folder to be chosen, but there is no one to ask "
+                            "(OnSelectDestDir is not set)");
+        std::error_code ec;
+        const std::string start =
+            GetFileInfo(FDestDir).IsDirectory ? FDestDir : std::filesystem::current_path(ec).string();
+        if (!OnSelectDestDir(start, chosen)) throw EUserCanceled(texts::kCanceledDestDir);
+    }
+    FDestDir = chosen;
     while (FDestDir.size() > 1 && FDestDir.back() == '/') FDestDir.pop_back();
 }
 
 void TZipReader::SetRootDir(const std::string& dir) {
     FRootDir = dir;
     if (!FRootDir.empty() && FRootDir.back() != '/') FRootDir += '/';
+}
+
+void TZipReader::Assign(const TZipReader& s) {
+    if (&s == this) return;
+    StoreZipName(s.FZipName);
+    FDestDir = s.FDestDir;
+    FRootDir = s.FRootDir;
+    FSortMode = s.FSortMode;
+    RecreateDirs = s.RecreateDirs;
+    OverwriteMode = s.OverwriteMode;
+    FFilesList = s.FFilesList;
+    DoAll = s.DoAll;
+    IncompleteZipMode = s.IncompleteZipMode;
+    KeepZipOpen = s.KeepZipOpen;
+    DoProcessMessages = s.DoProcessMessages;
+    RetainAttributes = s.RetainAttributes;
+    ReplaceReadOnly = s.ReplaceReadOnly;
+    OnFilePercentDone = s.OnFilePercentDone;
+    OnTotalPercentDone = s.OnTotalPercentDone;
+    OnSkippingFile = s.OnSkippingFile;
+    OnInCompleteZip = s.OnInCompleteZip;
+    OnGetNextDisk = s.OnGetNextDisk;
+    OnPromptForDisk = s.OnPromptForDisk;
+    OnProcessMessages = s.OnProcessMessages;
+    OnSelectZipName = s.OnSelectZipName;
+    OnSelectDestDir = s.OnSelectDestDir;
+    OnStartUnZipInfo = s.OnStartUnZipInfo;
+    OnStartUnZip = s.OnStartUnZip;
+    OnEndUnZip = s.OnEndUnZip;
+    OnPromptForOverwrite = s.OnPromptForOverwrite;
+    OnBadPassword = s.OnBadPassword;
+    OnBadCRC = s.OnBadCRC;
+    OnUnZipComplete = s.OnUnZipComplete;
+    OnGetNextBuffer = s.OnGetNextBuffer;
+    OnDecrypt = s.OnDecrypt;
 }
 
 std::unique_ptr<TZipHeaderInfo> TZipReader::NewEntry() const {

@@ -25,6 +25,15 @@ enum class TMultiMode {
     mmSpan,   // volumes on successive media under one name
     mmBlocks  // fixed-size files name.001, name.002, ...
 };
+// What extraction does with a file that is there; kept, copied and never
+// acted on (nothing here extracts).
+enum class TUZOverwriteMode {
+    Prompt,
+    Always,
+    Never,
+    ifNewer,
+    ifOlder
+};
 enum class TSkipReason {
     srBadPassword,
     srNoOverwrite,
@@ -40,11 +49,14 @@ public:
     TZipReader& operator=(const TZipReader&) = delete;
 
     static constexpr int kThisVersion = 223;
+    // Always 223, whatever was stored.
+    int ThisVersion() const { return kThisVersion; }
 
     const std::string& ZipName() const { return FZipName; }
     // A different name (ignoring case) drops the loaded directory.
     virtual void SetZipName(const std::string& name);
     const std::string& DestDir() const { return FDestDir; }
+    // Kept without a trailing "/"; "?" asks OnSelectDestDir.
     void SetDestDir(const std::string& dir);
     // Ends in "/" when not empty.
     const std::string& RootDir() const { return FRootDir; }
@@ -57,9 +69,17 @@ public:
     TIncompleteZipMode IncompleteZipMode = TIncompleteZipMode::izAssumeMulti;
     bool KeepZipOpen = false;
     bool DoProcessMessages = true;
+    // On unless turned off: archives and volumes reach the disk before a
+    // build counts them as written.
     bool FlushFilesOnClose = true;
     bool OEMConvert = true;
     std::string Password;
+    // Settings of extraction: kept and copied, acted on by nothing here.
+    bool RecreateDirs = false;
+    TUZOverwriteMode OverwriteMode = TUZOverwriteMode::Prompt;
+    bool DoAll = false;
+    bool RetainAttributes = true;
+    bool ReplaceReadOnly = false;
 
     virtual bool CheckDiskLabels() const { return FCheckDiskLabels; }
     virtual void SetCheckDiskLabels(bool value) { FCheckDiskLabels = value; }
@@ -80,6 +100,31 @@ public:
     std::function<bool(const std::string& text)> OnPromptForDisk;
     // The caller's message pump, run during long loops.
     std::function<void()> OnProcessMessages;
+    // The dialogs a name of "?" asks for (the library shows none itself):
+    // a file to open (title "Open a Zip File", the filter of zip, self-
+    // extracting, jar and all files, the folder to start in) and a folder
+    // to extract to. True with the choice; false when cancelled. Unset, a
+    // "?" fails, saying no one can be asked.
+    std::function<bool(const std::string& title, const std::string& filter, const std::string& initialDir,
+                       std::string& fileName)>
+        OnSelectZipName;
+    std::function<bool(const std::string& initialDir, std::string& dir)> OnSelectDestDir;
+    // Events of extraction: kept and copied, fired by nothing here.
+    std::function<void(int numFiles, std::int64_t totalBytes, bool& stopNow)> OnStartUnZipInfo;
+    std::function<void(int fileIndex, const std::string& fName, bool& skip)> OnStartUnZip;
+    std::function<void(int fileIndex, const std::string& fName)> OnEndUnZip;
+    std::function<void(bool& overwriteIt, int fileIndex, const std::string& fName)> OnPromptForOverwrite;
+    std::function<void(int fileIndex, std::string& newPassword)> OnBadPassword;
+    std::function<void(std::uint32_t calcCrc, std::uint32_t storedCrc, int fileIndex)> OnBadCRC;
+    std::function<void(int fileCount)> OnUnZipComplete;
+    std::function<void(std::uint8_t* buffer, const std::string& fName, std::size_t amountUsed, int bufferNum,
+                       bool& quit)>
+        OnGetNextBuffer;
+    std::function<void(std::uint8_t* buffer, std::size_t length, const std::string& password)> OnDecrypt;
+
+    // Copies the names, settings, file list and events of another reader
+    // (not its archive's directory, nor the password).
+    void Assign(const TZipReader& source);
 
     // Opens the archive and reads its directory unless it is loaded and the
     // file has not changed since.
@@ -117,6 +162,8 @@ protected:
     void ProcessMessages() {
         if (DoProcessMessages && OnProcessMessages) OnProcessMessages();
     }
+    // The name, dropping what was loaded of another archive.
+    void StoreZipName(const std::string& name);
     void CheckIndex(int index) const;
     TZipHeaderInfo& EntryRef(int index) const;
     void ReadDirectory();

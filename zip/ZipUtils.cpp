@@ -17,9 +17,10 @@ namespace cb::zip {
 
 int Percentage(std::int64_t part, std::int64_t whole) {
     if (whole <= 0) return 0;
-    const long double p = static_cast<long double>(part) * 100.0L / static_cast<long double>(whole);
-    const std::int64_t r = static_cast<std::int64_t>(p + 0.5L);
-    return static_cast<int>(r > 100 ? 100 : (r < 0 ? 0 : r));
+    // Held to 0..100 before it becomes a whole number: a part far past the
+    // whole is 100, not what an overflowing conversion gives.
+    const long double p = static_cast<long double>(part) * 100.0L / static_cast<long double>(whole) + 0.5L;
+    return p >= 100.0L ? 100 : (p < 0.0L ? 0 : static_cast<int>(p));
 }
 
 bool HasWildcard(std::string_view s) {
@@ -42,7 +43,8 @@ std::uint32_t CheckDosDateTime(std::uint32_t stamp) {
 
 std::uint32_t UnixToDosDateTime(std::time_t unixTime) {
     std::tm tm{};
-    localtime_r(&unixTime, &tm);
+    // A time past what the calendar can say is at one end or the other.
+    if (!localtime_r(&unixTime, &tm)) tm.tm_year = unixTime < 0 ? 0 : 80 + 120;
     if (tm.tm_year < 80) return (1u << 21) | (1u << 16);
     if (tm.tm_year > 80 + 119) return CheckDosDateTime(0xFFFFFFFFu);
     const std::uint32_t date =

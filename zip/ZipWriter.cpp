@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -58,21 +59,8 @@ void TZipWriter::AddFile(const std::string& fileName, const std::string& storedN
 }
 
 void TZipWriter::Assign(const TZipWriter& s) {
-    FZipName = s.FZipName;
-    FDestDir = s.FDestDir;
-    FRootDir = s.FRootDir;
-    FSortMode = s.FSortMode;
-    FFilesList = s.FFilesList;
-    IncompleteZipMode = s.IncompleteZipMode;
-    KeepZipOpen = s.KeepZipOpen;
-    DoProcessMessages = s.DoProcessMessages;
-    OnFilePercentDone = s.OnFilePercentDone;
-    OnTotalPercentDone = s.OnTotalPercentDone;
-    OnSkippingFile = s.OnSkippingFile;
-    OnInCompleteZip = s.OnInCompleteZip;
-    OnGetNextDisk = s.OnGetNextDisk;
-    OnPromptForDisk = s.OnPromptForDisk;
-    OnProcessMessages = s.OnProcessMessages;
+    if (&s == this) return;
+    TZipReader::Assign(s);
     PackLevel = s.PackLevel;
     Recurse = s.Recurse;
     Dispose = s.Dispose;
@@ -270,6 +258,9 @@ bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& 
         b.TotalBytes -= static_cast<std::int64_t>(size);
         return false;
     }
+    // A header keeps the name's length in 16 bits.
+    if (e.StoredName().size() > 0xFFFF)
+        throw EZipError("Cannot zip \"" + name + "\": its name in the archive is longer than 65535 bytes");
 
     // The entry's data on its way to the volumes: removed once copied onto
     // them, or when anything fails.
@@ -440,9 +431,14 @@ int TZipWriter::BuildArchive() {
 
     ExpandFileList(build);
     build.Multi = MultiMode() != TMultiMode::mmNone;
-    if (build.Multi && MultiZipInfo.SaveZipInfoOnFirstDisk)
-        MultiZipInfo.SaveOnFirstDisk +=
+    if (build.Multi && MultiZipInfo.SaveZipInfoOnFirstDisk) {
+        // Room for the directory copy; a figure past int64 stays at its end.
+        const std::int64_t room =
             static_cast<std::int64_t>(FFilesList.size()) * (FStorePaths ? 83 : 58) + FEndCentral.CommentLength() + 2070;
+        std::int64_t& save = MultiZipInfo.SaveOnFirstDisk;
+        save = save > std::numeric_limits<std::int64_t>::max() - room ? std::numeric_limits<std::int64_t>::max()
+                                                                      : std::max<std::int64_t>(save, 0) + room;
+    }
     const TFileInfo existing = GetFileInfo(archive);
     if (existing.IsDirectory) throw EZipError("Cannot write the archive \"" + archive + "\": it is a folder");
     if (existing.Exists && !existing.IsRegular)

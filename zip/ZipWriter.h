@@ -145,6 +145,13 @@ private:
     std::int64_t RoomLeft(TBuild& b);
     void CopyDataToVolumes(TBuild& b, TZipHeaderInfo& entry);
     void FinishVolumes(TBuild& b);
+    // The blocks name.001... of an earlier build, without a gap; 0 when
+    // name.001 starts no archive.
+    int CountEarlierBlocks() const;
+    // What a set of blocks removes of the set in place: its directory (the
+    // ".zfc" copy, its last block) first, the blocks past the new last after.
+    // Refuses a name the new set takes that is no block of the set in place.
+    void EarlierSetNames(TBuild& b, std::vector<std::string>& directory, std::vector<std::string>& rest);
     // The ".zfc" directory copy: in block mode one more file of the set, in
     // span mode on the first medium once the build is done.
     void AddZfcBlock(TBuild& b, const std::string& name);

@@ -232,10 +232,13 @@ int TZipWriter::ProcessExistingEntries(TBuild& b) {
                 if (AddOneFile(b, name, *fresh)) {
                     ++replaced;
                     Bookkeep(b, std::move(fresh), name);
+                    continue;
                 }
-                continue;
+                // A file that could not be added (skipped, not opened)
+                // leaves its entry as it was rather than losing it.
+            } else if (Dispose) {
+                b.DisposeList.push_back(name);
             }
-            if (Dispose) b.DisposeList.push_back(name);
             if (OnUpdate) OnUpdate(TUpdateAction::uaKeeping, i);
         }
         // Copy the kept entry: a new local header, the old extra field and data.

@@ -71,11 +71,20 @@ void StartVolumeFile(TZipWriter::TBuild& b, const std::string& name, bool flushO
 
 }  // namespace
 
+int TZipWriter::CountEarlierBlocks() const {
+    int blocks = 0;
+    if (IsZipStart(BlockName(0)))
+        while (blocks < 1000 && GetFileInfo(BlockName(blocks)).IsRegular) ++blocks;
+    return blocks;
+}
+
 void TZipWriter::CreateBlock(TBuild& b) {
     const std::string name = BlockName(b.Volume);
     // An earlier set of this archive is replaced; anything else is not ours.
     const TFileInfo there = GetFileInfo(name);
     if (there.Exists && !there.IsRegular) Refuse(name, "it is not a regular file");
+    // Another build of the archive may have put a longer set in place since.
+    if (there.Exists && b.Volume >= b.EarlierBlocks) b.EarlierBlocks = CountEarlierBlocks();
     if (there.Exists && b.Volume >= b.EarlierBlocks)
         Refuse(name, "a file that is not a volume of this archive is there");
     b.Blocks.push_back(std::make_unique<cb::rtl::TAtomicReplace>(name));
@@ -103,20 +112,22 @@ void TZipWriter::StartVolumes(TBuild& b) {
         cb::rtl::IncludeTrailingPathDelimiter(DirectoryExists(TempPath) ? TempPath : cb::os::GetTempDirectory()) +
         ".KPZ");
     if (MultiMode() == TMultiMode::mmBlocks) {
-        // A set a killed build was putting in place is finished first.
-        cb::rtl::RemoveStaleTempFiles(BlockName(0));
+        // A set a killed build was putting in place is finished first; one
+        // that cannot be is kept, and the build says so.
+        std::vector<std::string> said;
+        cb::rtl::RemoveStaleTempFiles(BlockName(0), &said);
+        for (const std::string& text : said) BuildMessage(text);
         if (MultiZipInfo.FirstBlockSize < kMinBlockSize || MultiZipInfo.BlockSize < kMinBlockSize)
             throw EZipError("Block sizes below " + std::to_string(kMinBlockSize) +
                             " bytes cannot hold an archive header");
         // The blocks of an earlier build: name.001 starts an archive and
         // the blocks after it follow without a gap.
-        b.EarlierBlocks = 0;
-        if (IsZipStart(BlockName(0)))
-            while (b.EarlierBlocks < 1000 && GetFileInfo(BlockName(b.EarlierBlocks)).IsRegular) ++b.EarlierBlocks;
+        b.EarlierBlocks = CountEarlierBlocks();
         b.VolumeRoom = MultiZipInfo.FirstBlockSize;
         CreateBlock(b);
     } else {
-        b.VolumeRoom = FreeSpace(b.ArchiveName) - MultiZipInfo.SaveOnFirstDisk;
+        // Keeping less than nothing free keeps nothing.
+        b.VolumeRoom = FreeSpace(b.ArchiveName) - std::max<std::int64_t>(MultiZipInfo.SaveOnFirstDisk, 0);
         CreateSpanVolume(b, b.ArchiveName);
     }
     b.NewEnd.EntriesThisDisk = 0;
@@ -182,20 +193,33 @@ void TZipWriter::CopyDataToVolumes(TBuild& b, TZipHeaderInfo& e) {
 // after them, and the earlier blocks past the new last go at the end. A
 // build of one block replaces the archive itself the same way, the earlier
 // blocks going with it (one after it, when a link puts the archive in
-// another folder).
+// another folder). The earlier set is the one in place when the folder's
+// lock is held, so two builds of one archive at once go in one after the
+// other, each whole.
+void TZipWriter::EarlierSetNames(TBuild& b, std::vector<std::string>& directory, std::vector<std::string>& rest) {
+    directory.clear();
+    rest.clear();
+    const int earlier = CountEarlierBlocks();
+    for (int v = 0; v <= b.Volume && b.Volume > 0; ++v)
+        if (v >= earlier && GetFileInfo(BlockName(v)).Exists)
+            Refuse(BlockName(v), "a file that is not a volume of this archive is there");
+    const std::string zfc = ReplaceExtension(b.ArchiveName, ".zfc");
+    if (earlier > 0 && IsZipStart(zfc)) directory.push_back(zfc);
+    if (earlier > 0) directory.push_back(BlockName(earlier - 1));
+    for (int v = b.Volume == 0 ? 0 : b.Volume + 1; v < earlier - 1; ++v) rest.push_back(BlockName(v));
+}
+
 void TZipWriter::FinishVolumes(TBuild& b) {
     if (MultiMode() != TMultiMode::mmBlocks) {
         FZipName = b.ArchiveName;
         return;
     }
-    const std::string zfc = ReplaceExtension(b.ArchiveName, ".zfc");
-    std::vector<std::string> earlierDirectory, earlierRest;
-    if (b.EarlierBlocks > 0 && IsZipStart(zfc)) earlierDirectory.push_back(zfc);
-    if (b.EarlierBlocks > 0) earlierDirectory.push_back(BlockName(b.EarlierBlocks - 1));
-    for (int v = b.Volume == 0 ? 0 : b.Volume + 1; v < b.EarlierBlocks - 1; ++v) earlierRest.push_back(BlockName(v));
+    const auto earlierSet = [&](std::vector<std::string>& directory, std::vector<std::string>& rest) {
+        EarlierSetNames(b, directory, rest);
+    };
     if (b.Volume > 0) {
-        if (MultiZipInfo.SaveZipInfoOnFirstDisk) AddZfcBlock(b, zfc);
-        cb::rtl::CommitSet(b.Blocks, earlierDirectory, earlierRest);
+        if (MultiZipInfo.SaveZipInfoOnFirstDisk) AddZfcBlock(b, ReplaceExtension(b.ArchiveName, ".zfc"));
+        cb::rtl::CommitSet(b.Blocks, earlierSet);
         FZipName = BlockName(b.Volume);
         return;
     }
@@ -214,11 +238,15 @@ void TZipWriter::FinishVolumes(TBuild& b) {
     }
     b.Blocks[0]->Discard();
     if (DirectoryOf(archive[0]->Target()) == DirectoryOf(BlockName(0))) {
-        cb::rtl::CommitSet(archive, earlierDirectory, earlierRest);
+        cb::rtl::CommitSet(archive, earlierSet);
     } else {
         archive[0]->Commit();
-        for (const std::string& name : earlierDirectory) DeleteFileQuietly(name);
-        for (const std::string& name : earlierRest) DeleteFileQuietly(name);
+        // The earlier blocks go as a set would take them, under their folder's lock.
+        const cb::rtl::TFolderLock lock(BlockName(0));
+        std::vector<std::string> directory, rest;
+        EarlierSetNames(b, directory, rest);
+        for (const std::string& name : directory) DeleteFileQuietly(name);
+        for (const std::string& name : rest) DeleteFileQuietly(name);
     }
     FZipName = b.ArchiveName;
 }

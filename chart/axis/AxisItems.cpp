@@ -1,6 +1,8 @@
 #include "chart/axis/AxisItems.h"
 
 #include "chart/core/PlotExceptions.h"
+#include "chart/core/PropertyRanges.h"
+#include "platform/rtl/BoundedStep.h"
 #include "platform/rtl/Property.h"
 
 #include <string>
@@ -14,7 +16,8 @@ TAxisItem::TAxisItem(TCustomPlotPanel* panel, TChangeEvent onChange)
 }
 
 void TAxisItem::SetValue(double v) {
-    cb::rtl::SetProperty(FValue, v, FOnChange);
+    // A place on an axis is a number (one that is none reads as the lowest).
+    cb::rtl::SetProperty(FValue, cb::rtl::HoldInRange(v, kValueRange.Low, kValueRange.High), FOnChange);
 }
 
 void TAxisItem::SetText(const std::string& t) {
@@ -45,6 +48,9 @@ TAxisItem* TAxisItems::ItemAt(int index) const {
 }
 
 TAxisItem* TAxisItems::AddLabel(double value, const std::string& text) {
+    // As many as a stored chart keeps.
+    if (Count() >= kAxisItemCountRange.High)
+        throw ChartException("An axis holds at most " + std::to_string(kAxisItemCountRange.High) + " custom labels.");
     FItems.push_back(std::make_unique<TAxisItem>(FPanel, FOnChange));
     TAxisItem* item = FItems.back().get();
     item->SetValue(value);

@@ -46,6 +46,7 @@ public:
     ~TAxisItems();
     int Count() const { return int(FItems.size()); }
     TAxisItem* ItemAt(int index) const;
+    // Raises ChartException past the 4096 labels a stored chart keeps.
     TAxisItem* AddLabel(double value, const std::string& text = {});
     void Delete(int index);
     void ClearItems();

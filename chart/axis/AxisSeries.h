@@ -22,6 +22,9 @@ public:
     virtual bool ShowsDateTime(const TChartAxis& axis) const = 0;
     // The point labels (or marks) of the series on the axis, by point index.
     virtual std::vector<TChartAxis::TSeriesLabel> SeriesLabelTexts(TChartAxis& axis, TAxisLabelStyle style) = 0;
+    // The widest mark text of the points of the active series on the axis,
+    // their marks shown or not (the axis shows the texts as its labels).
+    virtual int WidestMarkLabel(const TChartAxis& axis) = 0;
 };
 
 }  // namespace cb::chart

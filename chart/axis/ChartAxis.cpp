@@ -4,11 +4,33 @@
 #include "chart/axis/ChartAxes.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
+#include "platform/rtl/BoundedStep.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace cb::chart {
+
+namespace {
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+int held(int v, TIntRange range) {
+    return std::clamp(v, range.Low, range.High);
+}
+
+double held(double v, TFloatRange range) {
+    return cb::rtl::HoldInRange(v, range.Low, range.High);
+}
+
+// An end of a range: a number, infinity held to the largest double.
+double finiteEnd(double v) {
+    return std::clamp(v, -kLargest, kLargest);
+}
+
+}  // namespace
 
 TChartAxis::TChartAxis(TAxisChart* chart, bool isDepth) : FChart(chart), FItems(chart, [this] { repaint(); }) {
     FSettings.IsDepth = isDepth;
@@ -67,15 +89,15 @@ void TChartAxis::SetAutomaticMinimum(bool on) {
 }
 
 void TChartAxis::SetMaximum(double v) {
-    if ((!FChart || !FChart->Loading()) && v < FSettings.Minimum)
-        throw AxisException(PlotText(TPlotText::msgAxisMaximum));
-    store(FSettings.Maximum, v);
+    const bool loading = FChart && FChart->Loading();
+    if (std::isnan(v) || (!loading && v < FSettings.Minimum)) throw AxisException(PlotText(TPlotText::msgAxisMaximum));
+    store(FSettings.Maximum, finiteEnd(v));
 }
 
 void TChartAxis::SetMinimum(double v) {
-    if ((!FChart || !FChart->Loading()) && v > FSettings.Maximum)
-        throw AxisException(PlotText(TPlotText::msgAxisMinimum));
-    store(FSettings.Minimum, v);
+    const bool loading = FChart && FChart->Loading();
+    if (std::isnan(v) || (!loading && v > FSettings.Maximum)) throw AxisException(PlotText(TPlotText::msgAxisMinimum));
+    store(FSettings.Minimum, finiteEnd(v));
 }
 
 void TChartAxis::SetLogarithmic(bool on) {
@@ -96,7 +118,7 @@ void TChartAxis::SetLogarithmic(bool on) {
 
 void TChartAxis::SetLogarithmicBase(double b) {
     if (b == 1 || !(b > 0)) throw AxisException(PlotText(TPlotText::msgLogarithmicBase));
-    store(FSettings.LogBase, b);
+    store(FSettings.LogBase, held(b, kLogarithmicBaseRange));
 }
 
 void TChartAxis::ChangeInverted(bool on) {
@@ -109,17 +131,66 @@ void TChartAxis::SetHorizontal(bool on) {
 }
 
 void TChartAxis::SetZPosition(double v) {
+    v = held(v, kAxisPercentRange);
     store(FZPosition, v == 0 ? 0.01 : v);
 }
 
 void TChartAxis::SetIncrement(double v) {
-    if (v < 0) throw AxisException(PlotText(TPlotText::msgAxisIncrement));
-    store(FSettings.Increment, v);
+    if (!(v >= 0)) throw AxisException(PlotText(TPlotText::msgAxisIncrement));
+    store(FSettings.Increment, held(v, kIncrementRange));
 }
 
 void TChartAxis::SetLabelsSeparation(int v) {
     if (v < 0) throw AxisException(PlotText(TPlotText::msgLabelsSeparation));
-    store(FSettings.LabelsSeparation, v);
+    store(FSettings.LabelsSeparation, held(v, kLabelsSeparationRange));
+}
+
+void TChartAxis::SetMinimumOffset(int v) {
+    store(FSettings.MinimumOffset, held(v, kAxisOffsetRange));
+}
+
+void TChartAxis::SetMaximumOffset(int v) {
+    store(FSettings.MaximumOffset, held(v, kAxisOffsetRange));
+}
+
+void TChartAxis::SetStartPosition(double v) {
+    store(FSettings.StartPosition, held(v, kAxisPercentRange));
+}
+
+void TChartAxis::SetEndPosition(double v) {
+    store(FSettings.EndPosition, held(v, kAxisPercentRange));
+}
+
+void TChartAxis::SetPositionPercent(double v) {
+    store(FSettings.PositionPercent, held(v, kAxisPositionRange));
+}
+
+void TChartAxis::SetLabelsSize(int v) {
+    store(FSettings.LabelsSize, held(v, kAxisSizeRange));
+}
+
+void TChartAxis::SetTitleSize(int v) {
+    store(FSettings.TitleSize, held(v, kAxisSizeRange));
+}
+
+void TChartAxis::SetTickLength(int v) {
+    store(FSettings.TickLength, held(v, kTickLengthRange));
+}
+
+void TChartAxis::SetTickInnerLength(int v) {
+    store(FSettings.TickInnerLength, held(v, kTickLengthRange));
+}
+
+void TChartAxis::SetMinorTickLength(int v) {
+    store(FSettings.MinorTickLength, held(v, kTickLengthRange));
+}
+
+void TChartAxis::SetMinorTickCount(int v) {
+    store(FSettings.MinorTickCount, held(v, kMinorTickCountRange));
+}
+
+void TChartAxis::SetGridZPosition(double v) {
+    store(FSettings.GridZPosition, held(v, kGridZPositionRange));
 }
 
 void TChartAxis::SetLabelsAngle(int degrees) {
@@ -130,10 +201,15 @@ void TChartAxis::SetLabelsAngle(int degrees) {
 
 void TChartAxis::FetchAutomaticLimits(double& minimum, double& maximum) {
     if (!FChart) return;
-    if (FSettings.Automatic || FSettings.AutomaticMaximum)
-        maximum = FChart->AxisValueLimit(this, false, FSettings.Horizontal);
-    if (FSettings.Automatic || FSettings.AutomaticMinimum)
-        minimum = FChart->AxisValueLimit(this, true, FSettings.Horizontal);
+    // The limits are stored as the axis' Minimum and Maximum: numbers a
+    // file keeps, whatever the series sum up to (a page stretched past the
+    // largest double).
+    auto limit = [this](bool lowest) {
+        const double v = FChart->AxisValueLimit(this, lowest, FSettings.Horizontal);
+        return std::isnan(v) ? 0.0 : finiteEnd(v);
+    };
+    if (FSettings.Automatic || FSettings.AutomaticMaximum) maximum = limit(false);
+    if (FSettings.Automatic || FSettings.AutomaticMinimum) minimum = limit(true);
 }
 
 void TChartAxis::RefreshRange() {
@@ -150,6 +226,15 @@ void TChartAxis::SetWorkingRange(double minimum, double maximum) {
 }
 
 void TChartAxis::RecalcScale() {
+    // The working range is held to what a double spans: its ends are
+    // numbers, and a range across both signs to the ends of the double
+    // range (whose width is no double) is narrowed to half of each side.
+    FMinWork = std::isnan(FMinWork) ? 0 : finiteEnd(FMinWork);
+    FMaxWork = std::isnan(FMaxWork) ? FMinWork : finiteEnd(FMaxWork);
+    if (std::isinf(FMaxWork - FMinWork)) {
+        FMinWork = std::max(FMinWork, -kLargest / 2);
+        FMaxWork = std::min(FMaxWork, kLargest / 2);
+    }
     FRange = FMaxWork - FMinWork;
     FRangeZero = FRange == 0;
     FPixelsPerUnit = FRangeZero ? 0 : FPixelSize / FRange;
@@ -204,41 +289,54 @@ void TChartAxis::SelectPixelMapping() {
     FMapping = FSettings.IsDepth ? mapDepth : (FSettings.Logarithmic ? mapLog : mapLinear);
 }
 
+// Every mapping hands out pixels within +-kAxisPixelLimit: a value far
+// outside the range (or no number) lies beyond the chart, not across the
+// int range.
 static int clampRound(double p) {
+    if (!(p > -kAxisPixelLimit)) return -kAxisPixelLimit;
     if (p > kAxisPixelLimit) return kAxisPixelLimit;
-    if (p < -kAxisPixelLimit) return -kAxisPixelLimit;
     return Round(p);
+}
+
+double TChartAxis::pixelsBetween(double from, double to) const {
+    const double p = (to - from) * FPixelsPerUnit;
+    if (std::isfinite(p)) return p;
+    // The distance or the scale is past a double (a range near the top of
+    // the double range, or one of a few denormals): the share of the range,
+    // from halves, which every finite range has.
+    const double share = (to * 0.5 - from * 0.5) / (FMaxWork * 0.5 - FMinWork * 0.5);
+    return std::isnan(share) ? p : share * FPixelSize;
 }
 
 int TChartAxis::linearH(double v) const {
     if (FRangeZero) return FCenterPixel;
-    const double p = (v - FMinWork) * FPixelsPerUnit;
+    const double p = pixelsBetween(FMinWork, v);
     return clampRound(FSettings.Inverted ? FEndPixel - p : FStartPixel + p);
 }
 
 int TChartAxis::linearV(double v) const {
     if (FRangeZero) return FCenterPixel;
-    const double p = (v - FMinWork) * FPixelsPerUnit;
+    const double p = pixelsBetween(FMinWork, v);
     return clampRound(FSettings.Inverted ? FStartPixel + p : FEndPixel - p);
 }
 
 int TChartAxis::logH(double v) const {
     if (FLogRange == 0) return FCenterPixel;
     if (v <= 0) return FSettings.Inverted ? FEndPixel : FStartPixel;
-    if (FSettings.Inverted) return Round(FPixelsPerLog * (FLogMax - std::log(v))) + FStartPixel;
-    return Round(FPixelsPerLog * (std::log(v) - FLogMin)) + FStartPixel;
+    if (FSettings.Inverted) return clampRound(FPixelsPerLog * (FLogMax - std::log(v)) + FStartPixel);
+    return clampRound(FPixelsPerLog * (std::log(v) - FLogMin) + FStartPixel);
 }
 
 int TChartAxis::logV(double v) const {
     if (FLogRange == 0) return FCenterPixel;
     if (v <= 0) return FSettings.Inverted ? FStartPixel : FEndPixel;
-    if (FSettings.Inverted) return FEndPixel - Round(FPixelsPerLog * (FLogMax - std::log(v)));
-    return FEndPixel - Round((std::log(v) - FLogMin) * FPixelsPerLog);
+    if (FSettings.Inverted) return clampRound(FEndPixel - FPixelsPerLog * (FLogMax - std::log(v)));
+    return clampRound(FEndPixel - (std::log(v) - FLogMin) * FPixelsPerLog);
 }
 
 int TChartAxis::depthMap(double v) const {
     if (FRangeZero) return FCenterPixel;
-    return FSettings.Inverted ? Round(FPixelsPerUnit * (FMaxWork - v)) : Round((v - FMinWork) * FPixelsPerUnit);
+    return clampRound(FSettings.Inverted ? pixelsBetween(v, FMaxWork) : pixelsBetween(FMinWork, v));
 }
 
 int TChartAxis::map(TMapping m, bool horizontal, double v) const {
@@ -263,55 +361,75 @@ int TChartAxis::VerticalPixelOfValue(double v) const {
 }
 
 double TChartAxis::ValueAtPixel(int p) const {
+    // The pixels from the axis' start times the range, over the pixels;
+    // where that product is past a double (a range near the largest
+    // double), the share of the pixels times the range.
+    const double along = FSettings.Inverted ? double(FEndPixel) - p : double(p) - FStartPixel;
+    auto part = [&](double range) {
+        const double a = along * range / FPixelSize;
+        return std::isfinite(a) ? a : along / FPixelSize * range;
+    };
     if (FSettings.Logarithmic && !FSettings.IsDepth) {
         const bool highAtStart =
             (FSettings.Horizontal && FSettings.Inverted) || (!FSettings.Horizontal && !FSettings.Inverted);
         if (p == FStartPixel) return highAtStart ? FMaxWork : FMinWork;
         if (p == FEndPixel) return highAtStart ? FMinWork : FMaxWork;
         if (FLogRange == 0 || FPixelSize == 0) return FMinWork;
-        const double t = (FSettings.Inverted ? FEndPixel - p : p - FStartPixel) * FLogRange / FPixelSize;
-        return FSettings.Horizontal ? std::exp(FLogMin + t) : std::exp(FLogMax - t);
+        const double t = part(FLogRange);
+        return finiteEnd(FSettings.Horizontal ? std::exp(FLogMin + t) : std::exp(FLogMax - t));
     }
     if (FPixelSize < 1) return 0;
-    const double a = (FSettings.Inverted ? FEndPixel - p : p - FStartPixel) * FRange / FPixelSize;
-    return FSettings.Horizontal ? FMinWork + a : FMaxWork - a;
+    const double a = part(FRange);
+    return finiteEnd(FSettings.Horizontal ? FMinWork + a : FMaxWork - a);
 }
 
 int TChartAxis::PixelSpanOfValue(double v) const {
-    if (v <= 0) return 0;
-    if (FSettings.Logarithmic) {
-        return FLogRange != 0 ? Round(std::log(v) * FPixelsPerLog) : 0;
-    }
-    return FRange != 0 ? Round(v * FPixelsPerUnit) : 0;
+    if (!(v > 0)) return 0;
+    if (FSettings.Logarithmic) return FLogRange != 0 ? clampRound(std::log(v) * FPixelsPerLog) : 0;
+    if (FRange == 0) return 0;
+    const double p = v * FPixelsPerUnit;
+    return clampRound(std::isfinite(p) ? p : v / FRange * FPixelSize);
 }
 
 void TChartAxis::ScrollRange(double offset, bool checkLimits) {
+    if (std::isnan(offset)) return;
     if (checkLimits) {
         if (offset == 0 || !FChart) return;
         if (offset > 0 && !(FChart->AxisValueLimit(this, false, FSettings.Horizontal) > FSettings.Maximum)) return;
         if (offset < 0 && !(FChart->AxisValueLimit(this, true, FSettings.Horizontal) < FSettings.Minimum)) return;
     }
     FSettings.Automatic = FSettings.AutomaticMaximum = FSettings.AutomaticMinimum = false;
-    FSettings.Maximum += offset;
-    FSettings.Minimum += offset;
+    FSettings.Maximum = finiteEnd(FSettings.Maximum + offset);
+    FSettings.Minimum = finiteEnd(FSettings.Minimum + offset);
     repaint();
 }
 
 void TChartAxis::SetManualRange(double minimum, double maximum) {
     FSettings.Automatic = FSettings.AutomaticMinimum = FSettings.AutomaticMaximum = false;
+    // An end that is no number keeps the one the axis has.
+    minimum = std::isnan(minimum) ? FSettings.Minimum : finiteEnd(minimum);
+    maximum = std::isnan(maximum) ? FSettings.Maximum : finiteEnd(maximum);
     if (minimum > maximum) std::swap(minimum, maximum);
     store(FSettings.Minimum, minimum);
     store(FSettings.Maximum, maximum);
     if (FSettings.Maximum - FSettings.Minimum < 1e-10) FSettings.Maximum = FSettings.Minimum + 1e-10;
 }
 
+void TChartAxis::RestoreRange(double minimum, double maximum) {
+    if (!std::isnan(minimum)) FSettings.Minimum = finiteEnd(minimum);
+    if (!std::isnan(maximum)) FSettings.Maximum = finiteEnd(maximum);
+    repaint();
+}
+
 bool TChartAxis::HitTest(int x, int y) const {
     if (!FChart || !FShown || !FChart->IsAxisShown(this)) return false;
-    const TRect& cr = FChart->ChartRect();
-    const int line =
-        FSettings.Horizontal ? (FSettings.OtherSide ? cr.Top : cr.Bottom) : (FSettings.OtherSide ? cr.Right : cr.Left);
-    const int outward = (FSettings.Horizontal ? !FSettings.OtherSide : FSettings.OtherSide) ? 1 : -1;
-    const int labels = line + outward * (FSettings.TickLength + 2 + LabelsThickness());
+    // Across the axis from its line (where it was drawn, PositionPercent
+    // included) to its labels, and 3 pixels over the line on the chart's
+    // side; hidden labels leave the line and its ticks.
+    const int line = FPosAxis;
+    const bool down = FSettings.Horizontal ? !FSettings.OtherSide : FSettings.OtherSide;
+    const int outward = down ? 1 : -1;
+    const int labels = Labels() ? FPosLabels : line + outward * LineAndTicksThickness();
     const int a0 = std::min(FStartPixel, FEndPixel), a1 = std::max(FStartPixel, FEndPixel);
     const int c0 = std::min(line - outward * 3, labels), c1 = std::max(line - outward * 3, labels);
     TRect r = FSettings.Horizontal ? TRect{a0, c0, a1, c1} : TRect{c0, a0, c1, a1};

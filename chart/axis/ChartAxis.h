@@ -131,6 +131,11 @@ public:
 
     TAxisChart* ParentChart() const { return FChart; }
 
+    // Each number is held to the range a stored chart keeps of it
+    // (chart/core/PropertyRanges.h), so that what is set is drawn, saved
+    // and read back alike; a limit, an increment or a base that is no
+    // number is refused as one on the wrong side of its check.
+
     // --- scaling properties ---
     bool Automatic() const { return FSettings.Automatic; }
     void SetAutomatic(bool on);
@@ -150,15 +155,15 @@ public:
     virtual void ChangeInverted(bool on);
     void SetInverted(bool on) { ChangeInverted(on); }
     int MinimumOffset() const { return FSettings.MinimumOffset; }
-    void SetMinimumOffset(int v) { store(FSettings.MinimumOffset, v); }
+    void SetMinimumOffset(int v);
     int MaximumOffset() const { return FSettings.MaximumOffset; }
-    void SetMaximumOffset(int v) { store(FSettings.MaximumOffset, v); }
+    void SetMaximumOffset(int v);
     double StartPosition() const { return FSettings.StartPosition; }
-    void SetStartPosition(double v) { store(FSettings.StartPosition, v); }
+    void SetStartPosition(double v);
     double EndPosition() const { return FSettings.EndPosition; }
-    void SetEndPosition(double v) { store(FSettings.EndPosition, v); }
+    void SetEndPosition(double v);
     double PositionPercent() const { return FSettings.PositionPercent; }
-    void SetPositionPercent(double v) { store(FSettings.PositionPercent, v); }
+    void SetPositionPercent(double v);
     TAxisPositionUnits PositionUnits() const { return FSettings.PositionUnits; }
     void SetPositionUnits(TAxisPositionUnits u) { store(FSettings.PositionUnits, u); }
     bool Horizontal() const { return FSettings.Horizontal; }
@@ -193,7 +198,7 @@ public:
     int LabelsAngle() const { return FSettings.LabelsAngle; }
     void SetLabelsAngle(int degrees);
     int LabelsSize() const { return FSettings.LabelsSize; }
-    void SetLabelsSize(int v) { store(FSettings.LabelsSize, v); }
+    void SetLabelsSize(int v);
     bool LabelsMultiLine() const { return FSettings.LabelsMultiLine; }
     void SetLabelsMultiLine(bool on) { store(FSettings.LabelsMultiLine, on); }
     bool LabelsExponent() const { return FSettings.LabelsExponent; }
@@ -207,11 +212,11 @@ public:
     bool TickOnLabelsOnly() const { return FSettings.TickOnLabelsOnly; }
     void SetTickOnLabelsOnly(bool on) { store(FSettings.TickOnLabelsOnly, on); }
     int TickLength() const { return FSettings.TickLength; }
-    void SetTickLength(int v) { store(FSettings.TickLength, v); }
+    void SetTickLength(int v);
     int MinorTickLength() const { return FSettings.MinorTickLength; }
-    void SetMinorTickLength(int v) { store(FSettings.MinorTickLength, v); }
+    void SetMinorTickLength(int v);
     int MinorTickCount() const { return FSettings.MinorTickCount; }
-    void SetMinorTickCount(int v) { store(FSettings.MinorTickCount, v); }
+    void SetMinorTickCount(int v);
     TAxisItems& Items() { return FItems; }
     const TAxisItems& Items() const { return FItems; }
 
@@ -226,10 +231,11 @@ public:
     // --- scale ---
     void FetchAutomaticLimits(double& minimum, double& maximum);
     void RefreshRange();
-    // An automatic maximum between two value labels is raised to the label
-    // above it (the labels' increment for the axis' pixels), so that the
-    // highest value has a label at or above it, not the frame alone.
-    void RaiseMaximumToLabel();
+    // An automatic end between two value labels is moved out to the label
+    // beyond it (the labels' increment for the axis' pixels): the highest
+    // and the lowest values have a label at or beyond them, not the frame
+    // alone.
+    void ExtendRangeToLabels();
     void RecalcScale();
     void PlaceEnds();
     // margins: Left/Right for horizontal axes, Top/Bottom for vertical ones.
@@ -243,11 +249,7 @@ public:
     void ScrollRange(double offset, bool checkLimits);
     void SetManualRange(double minimum, double maximum);
     // Puts back a saved range, leaving the automatic flags as they are.
-    void RestoreRange(double minimum, double maximum) {
-        FSettings.Minimum = minimum;
-        FSettings.Maximum = maximum;
-        repaint();
-    }
+    void RestoreRange(double minimum, double maximum);
     bool ShowsDateTime() const;
     bool HitTest(int x, int y) const;
 
@@ -293,16 +295,16 @@ public:
     // --- drawing settings ---
     TChartAxisTitle& Title() { return *FTitle; }
     int TitleSize() const { return FSettings.TitleSize; }
-    void SetTitleSize(int v) { store(FSettings.TitleSize, v); }
+    void SetTitleSize(int v);
     int TickInnerLength() const { return FSettings.TickInnerLength; }
-    void SetTickInnerLength(int v) { store(FSettings.TickInnerLength, v); }
+    void SetTickInnerLength(int v);
     // Grid lines halfway between the ticks.
     bool GridCentered() const { return FSettings.GridCentered; }
     void SetGridCentered(bool on) { store(FSettings.GridCentered, on); }
     // Percent of the 3D depth where floor and side-wall grid lines end
     // (0, or 100 for the top and right axes, unless set).
     double GridZPosition() const;
-    void SetGridZPosition(double v) { store(FSettings.GridZPosition, v); }
+    void SetGridZPosition(double v);
     TAxisDrawLabelEvent OnDrawLabel;
     // Hooks called with the axis when its grid drawing starts, in the order
     // they connected (a grid band tool's bands); each ends with its
@@ -362,6 +364,8 @@ private:
         mapLog,
         mapDepth
     };
+    // (to - from) in pixels of the linear scale.
+    double pixelsBetween(double from, double to) const;
     int linearH(double v) const;
     int linearV(double v) const;
     int logH(double v) const;
@@ -394,6 +398,7 @@ private:
     TMapping FMapping = mapLinear;
     int FPosAxis = 0, FPosLabels = 0, FPosTitle = 0;
     bool FAlternateToggle = false;
+    int FAlternateWidth = -1;  // of the second row of alternate labels; -1: not measured yet
     void drawTick(int p, int offset, int length, int wall);
     void drawMinor(bool grid);
     bool FShown = true;

@@ -5,6 +5,7 @@
 #include "chart/axis/AxisChart.h"
 #include "chart/canvas/Canvas3D.h"
 #include "chart/canvas/View3DOptions.h"
+#include "chart/core/DrawDeadline.h"
 #include "platform/gfx/Canvas.h"
 
 #include <algorithm>
@@ -103,17 +104,21 @@ void TChartAxis::PlaceInRect(TRect& r, bool shrinkIt) {
         FPosTitle = FSettings.OtherSide ? r.Right : r.Left;
         return;
     }
-    const TRect full = r;
-    if (FTitle->Visible() && !FTitle->Caption().empty()) {
+    const bool title = FTitle->Visible() && !FTitle->Caption().empty();
+    if (title) {
         shrink(*this, r, TextThickness(FTitle->Font(), FTitle->Angle(), FSettings.TitleSize, &FTitle->Caption()));
-        FPosTitle = ApplyPositionPercent(EdgeOfRect(r), full);
+        FPosTitle = EdgeOfRect(r);
     }
     if (Labels()) {
         shrink(*this, r, LabelsThickness());
-        FPosLabels = ApplyPositionPercent(EdgeOfRect(r), full);
+        FPosLabels = EdgeOfRect(r);
     }
     const int rest = (FChart ? FChart->WallSizeOfAxis(this) : 0) + LineAndTicksThickness();
     if (rest > 0) shrink(*this, r, rest);
+    // Moved with the line, by the share of the rectangle the line is moved
+    // by when it is drawn.
+    if (title) FPosTitle = ApplyPositionPercent(FPosTitle, r);
+    if (Labels()) FPosLabels = ApplyPositionPercent(FPosLabels, r);
 }
 
 unsigned TChartAxis::DepthLabelAlign() const {
@@ -186,8 +191,12 @@ void TChartAxis::PlaceAndDrawLabel(int pixel, const std::string& text, const TAx
         if (!FAlternateToggle) {
             if (FSettings.Horizontal)
                 across += FSettings.OtherSide ? -c.FontHeight() : c.FontHeight();
-            else
-                across += FSettings.OtherSide ? MaxLabelWidth() : -MaxLabelWidth();
+            else {
+                // Measured once a drawing: the widest label may take a pass
+                // over every point.
+                if (FAlternateWidth < 0) FAlternateWidth = MaxLabelWidth();
+                across += FSettings.OtherSide ? FAlternateWidth : -FAlternateWidth;
+            }
         }
         FAlternateToggle = !FAlternateToggle;
     }
@@ -309,7 +318,7 @@ void TChartAxis::DrawLabelAt(int x, int y, TPlotCustomShape& frame, const std::s
     }
     if (draw) {
         std::size_t start = 0;
-        while (start <= t.size()) {
+        while (start <= t.size() && !DrawTimeIsUp()) {
             const std::size_t end = t.find('\r', start);
             const std::string line = t.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (angle == 0 || angle == 180) y += f;
@@ -423,10 +432,13 @@ void TChartAxis::DrawGrid(int n) {
     FChart->AdjustPenForPrinting(pen);
     c.SelectPen(pen);
     if (!FSettings.GridCentered) {
-        for (int p : FTickPositions) DrawGridLine(p);
+        for (int p : FTickPositions) {
+            if (DrawTimeIsUp()) break;
+            DrawGridLine(p);
+        }
         return;
     }
-    for (int i = 1; i < n; ++i)
+    for (int i = 1; i < n && !DrawTimeIsUp(); ++i)
         DrawGridLine(Round((FTickPositions[std::size_t(i)] + FTickPositions[std::size_t(i - 1)]) * 0.5));
 }
 
@@ -444,7 +456,7 @@ void TChartAxis::drawMinor(bool grid) {
     // length, not by the number of labels times the minor tick count.
     std::vector<bool> drawn(std::size_t(std::max(hi - lo, 0)) + 1);
     auto use = [&](int p) {
-        if (!(lo < p && p < hi) || drawn[std::size_t(p - lo)]) return;
+        if (!(lo < p && p < hi) || drawn[std::size_t(p - lo)] || DrawTimeIsUp()) return;
         drawn[std::size_t(p - lo)] = true;
         if (grid)
             DrawGridLine(p);
@@ -529,10 +541,11 @@ void TChartAxis::Draw(bool placeLine) {
             DrawTitle(TitlePositionShown(), FCenterPixel);
     }
     FAlternateToggle = FSettings.Horizontal;
+    FAlternateWidth = -1;
     ComputeLabels();
     // Labels in a row at one pixel lie on one another: only the last of them
     // is drawn, so an axis draws a label per pixel at most.
-    for (std::size_t i = 0; i < FLabelList.size(); ++i) {
+    for (std::size_t i = 0; i < FLabelList.size() && !DrawTimeIsUp(); ++i) {
         const TAxisLabel& l = FLabelList[i];
         if (i + 1 < FLabelList.size() && FLabelList[i + 1].Pixel == l.Pixel) continue;
         PlaceAndDrawLabel(l.Pixel, l.Text, l.Item);
@@ -559,12 +572,18 @@ void TChartAxis::Draw(bool placeLine) {
     }
     if (FTicks->Visible()) {
         c.SelectPen(*FTicks);
-        for (int p : FTickPositions) drawTick(p, 1, FSettings.TickLength, width);
+        for (int p : FTickPositions) {
+            if (DrawTimeIsUp()) break;
+            drawTick(p, 1, FSettings.TickLength, width);
+        }
     }
     DrawGrid(int(FTickPositions.size()));
     if (FTicksInner->Visible() && FSettings.TickInnerLength != 0) {
         c.SelectPen(*FTicksInner);
-        for (int p : FTickPositions) drawTick(p, -1, -FSettings.TickInnerLength, width);
+        for (int p : FTickPositions) {
+            if (DrawTimeIsUp()) break;
+            drawTick(p, -1, -FSettings.TickInnerLength, width);
+        }
     }
     drawMinor(false);
     drawMinor(true);

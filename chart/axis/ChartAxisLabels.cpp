@@ -3,6 +3,7 @@
 #include "chart/axis/ChartAxis.h"
 
 #include "chart/axis/AxisChart.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "platform/rtl/DateTime.h"
@@ -35,6 +36,69 @@ std::string floatText(double v) {
 
 bool acrossAngle(int angle) {
     return angle == 90 || angle == 270;
+}
+
+// From this magnitude on a whole number has more digits than a double
+// holds: a value label is written with the digits its number has, in the
+// scientific form of the axis' picture.
+constexpr double kLongLabel = 1e16;
+// Integers up to here are doubles one apart: n - k and (n - k) x i are
+// exact where i is.
+constexpr double kExactCount = 9007199254740992.0;  // 2^53
+
+// The picture in scientific form: in each section the run of digit places
+// ("#,##0.00") becomes one digit, the picture's decimals with optional ones
+// up to the 15 digits a double holds, and an exponent ("0.00############E+0":
+// a label shows the digits of its number, and at least the decimals the
+// picture asks for); quoted and other text stays. A picture that already
+// has an exponent is returned as it is.
+std::string ScientificPicture(const std::string& picture) {
+    auto isRun = [](char c) { return c == '#' || c == '0' || c == ',' || c == '.'; };
+    char quote = 0;
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+        const char c = picture[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if ((c == 'E' || c == 'e') && i + 1 < picture.size() &&
+                   (picture[i + 1] == '+' || picture[i + 1] == '-')) {
+            return picture;
+        }
+    }
+    std::string out;
+    bool done = false;  // this section's run is replaced
+    quote = 0;
+    for (std::size_t i = 0; i < picture.size();) {
+        const char c = picture[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+            out += c;
+            ++i;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            out += c;
+            ++i;
+        } else if (c == ';') {
+            done = false;
+            out += c;
+            ++i;
+        } else if (!done && (c == '#' || c == '0')) {
+            std::string decimals;
+            bool point = false;
+            for (; i < picture.size() && isRun(picture[i]); ++i) {
+                if (point && (picture[i] == '#' || picture[i] == '0')) decimals += picture[i];
+                if (picture[i] == '.') point = true;
+            }
+            if (decimals.size() < 14) decimals.append(14 - decimals.size(), '#');
+            out += "0." + decimals + "E+0";
+            done = true;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -87,9 +151,15 @@ TAxisLabelStyle TChartAxis::EffectiveLabelStyle() const {
 
 std::string TChartAxis::FormatLabelValue(double v) const {
     std::string text;
-    if (!ShowsDateTime())
-        text = cb::rtl::FormatFloat(FSettings.ValuesFormat, v);
-    else if (v >= 0) {
+    if (!ShowsDateTime()) {
+        // Labels of an axis that reaches past the digits of a double are all
+        // in scientific form (but 0), so that they read alike and take the
+        // room of their digits.
+        const bool longLabels =
+            std::max(std::fabs(FMinWork), std::fabs(FMaxWork)) >= kLongLabel || std::fabs(v) >= kLongLabel;
+        text = cb::rtl::FormatFloat(
+            longLabels && v != 0 ? ScientificPicture(FSettings.ValuesFormat) : FSettings.ValuesFormat, v);
+    } else if (v >= 0) {
         const std::string format =
             FSettings.DateTimeFormat.empty() ? DateTimeFormatForStep(std::fabs(FRange)) : FSettings.DateTimeFormat;
         text = cb::rtl::FormatDateTime(format, v);
@@ -220,7 +290,7 @@ int TChartAxis::MaxLabelWidth() const {
     if (!FChart) return 0;
     if (FItems.Count() > 0) {
         int w = 0;
-        for (int i = 0; i < FItems.Count(); ++i) {
+        for (int i = 0; i < FItems.Count() && !DrawTimeIsUp(); ++i) {
             TAxisItem* it = FItems.ItemAt(i);
             if (FChart->Canvas() && FChart->Canvas()->ReferenceCanvas()) FChart->Canvas()->AssignFont(it->Font());
             w = std::max(w, FChart->MultiLineTextWidth(it->Text()));
@@ -242,8 +312,12 @@ int TChartAxis::MaxLabelWidth() const {
         FNoGetLabelEvent = false;
         return std::max(FChart->MultiLineTextWidth(a), FChart->MultiLineTextWidth(b)) + FChart->MultiLineTextWidth(" ");
     }
-    case talMark:
-        return FChart->WidestMarkOfSeries();
+    case talMark: {
+        // The marks the chart shows, and every text the labels show.
+        IAxisSeries* series = seriesOnAxes();
+        const int labels = series ? series->WidestMarkLabel(*this) : 0;
+        return std::max(FChart->WidestMarkOfSeries(), labels);
+    }
     case talText:
         return FChart->WidestSeriesLabel();
     default:
@@ -256,20 +330,27 @@ void TChartAxis::StepLabelValue(double& v, bool down, int stepIndex, double incr
     StepDateTime(exact, !down, v, stepIndex, increment);
 }
 
-void TChartAxis::RaiseMaximumToLabel() {
-    // Only where labels step down from a multiple of the increment below
-    // the maximum: value labels of a linear axis, the first one rounded.
-    if (!FChart || !Labels() || !(FSettings.Automatic || FSettings.AutomaticMaximum) || FSettings.Logarithmic ||
-        FSettings.IsDepth || !FSettings.RoundFirstLabel || FItems.Count() > 0 || FChart->OnGetNextAxisLabel ||
+void TChartAxis::ExtendRangeToLabels() {
+    // Only where labels step down from a multiple of the increment: value
+    // labels of a linear axis, the first one rounded.
+    const bool top = FSettings.Automatic || FSettings.AutomaticMaximum;
+    const bool bottom = FSettings.Automatic || FSettings.AutomaticMinimum;
+    if (!FChart || !Labels() || !(top || bottom) || FSettings.Logarithmic || FSettings.IsDepth ||
+        !FSettings.RoundFirstLabel || FItems.Count() > 0 || FChart->OnGetNextAxisLabel ||
         EffectiveLabelStyle() != talValue || ShowsDateTime())
         return;
     if (FChart->Canvas() && FChart->Canvas()->ReferenceCanvas()) FChart->Canvas()->AssignFont(LabelsFont());
     // A larger range may take a larger increment: a few rounds.
     for (int round = 0; round < 3 && !FRangeZero; ++round) {
         const double i = LabelIncrement();
-        const double top = std::ceil(FMaxWork / i) * i;
-        if (!(i > 0) || !std::isfinite(top) || !(top - FMaxWork > i * 1e-9)) return;
-        FSettings.Maximum = FMaxWork = top;
+        if (!(i > 0)) return;
+        double high = FMaxWork, low = FMinWork;
+        const double above = std::ceil(FMaxWork / i) * i, below = std::floor(FMinWork / i) * i;
+        if (top && std::isfinite(above) && above - FMaxWork > i * 1e-9) high = above;
+        if (bottom && std::isfinite(below) && FMinWork - below > i * 1e-9) low = below;
+        if (high == FMaxWork && low == FMinWork) return;
+        if (high != FMaxWork) FSettings.Maximum = FMaxWork = high;
+        if (low != FMinWork) FSettings.Minimum = FMinWork = low;
         RecalcScale();
     }
 }
@@ -289,26 +370,55 @@ void TChartAxis::linearLabels(double i, int k) {
     const double most = MostLabelSteps(FStartPixel, FEndPixel);
     if (std::fabs(FRange / i) >= most) {
         while (std::fabs(FRange / i) >= most && !std::isinf(i)) i = NextNiceStep(i);
+        // Past the largest double: the range is the step.
+        if (std::isinf(i)) i = std::fabs(FRange);
         k = kNoCalendarStep;
     }
-    double v;
-    if (ShowsDateTime() && FSettings.ExactDateTime && k != kNoCalendarStep && k >= 16)
-        v = RoundDateToStep(k, FMaxWork);
+    const bool calendar = ShowsDateTime() && FSettings.ExactDateTime && k != kNoCalendarStep && k >= 16;
+    // Labels other than calendar ones are counted from the first: the k-th
+    // is first - k x i, or (n - k) x i for a first label n x i, one product
+    // each, so that no label carries the rounding of the steps above it.
+    double first, count = 0;
+    bool multiple = false;
+    if (calendar)
+        first = RoundDateToStep(k, FMaxWork);
     else if (!FSettings.RoundFirstLabel || floatText(FMinWork) == floatText(FMaxWork))
-        v = FMaxWork;
-    else
-        v = std::trunc(FMaxWork / i) * i;
-    for (int guard = 0; v > FMaxWork && guard < 100000; ++guard) {
-        const double before = v;
-        StepLabelValue(v, true, k, i);
-        if (!(v < before)) break;
+        first = FMaxWork;
+    else {
+        count = std::trunc(FMaxWork / i);
+        first = count * i;
+        multiple = std::fabs(count) < kExactCount;
+    }
+    auto label = [&](double steps) { return multiple ? (count - steps) * i : first - steps * i; };
+    double v = first;
+    if (calendar) {
+        for (int guard = 0; v > FMaxWork && guard < 100000; ++guard) {
+            const double before = v;
+            StepLabelValue(v, true, k, i);
+            if (!(v < before)) break;
+        }
+    } else if (v > FMaxWork) {
+        if (multiple) {
+            while (count * i > FMaxWork) --count;
+            first = v = count * i;
+        } else {
+            v = first = first - i;
+        }
     }
     if (FRangeZero || std::fabs(FMaxWork - FMinWork) < 1e-10 || floatText(v) == floatText(v - i)) {
         emitValueLabel(v);
         return;
     }
     const double m = FMinWork >= 0 ? (FMinWork - 1e-12) / (1 + 1e-12) : FMinWork;
-    for (int guard = 0; v >= m && guard < 100000; ++guard) {
+    if (!calendar) {
+        for (int steps = 0; steps < 100000 && !DrawTimeIsUp(); ++steps) {
+            const double x = label(steps);
+            if (!(x >= m)) break;
+            emitValueLabel(x);
+        }
+        return;
+    }
+    for (int guard = 0; v >= m && guard < 100000 && !DrawTimeIsUp(); ++guard) {
         emitValueLabel(v);
         const double before = v;
         StepLabelValue(v, true, k, i);
@@ -345,7 +455,7 @@ void TChartAxis::logLabels() {
         const double most = MostLabelSteps(FStartPixel, FEndPixel);
         double m = 1;
         while (powers / m >= most) m = NextNiceStep(m);
-        for (int j = 0;; ++j) {
+        for (int j = 0; !DrawTimeIsUp(); ++j) {
             const double x = j == 0 ? v : std::pow(b, logV + j * m);
             if (!(x <= FMaxWork)) break;
             if (x >= FMinWork) {
@@ -357,7 +467,7 @@ void TChartAxis::logLabels() {
             double d = std::pow(b, std::log(v) / logB - 1);
             while (d > 0 && (FMaxWork - v) / d >= most && !std::isinf(d)) d = NextNiceStep(d);
             if (d > 0 && !std::isinf(d))
-                for (double x = v; x <= FMaxWork; x += d) {
+                for (double x = v; x <= FMaxWork && !DrawTimeIsUp(); x += d) {
                     if (x >= FMinWork) emitValueLabel(x);
                     if (!(x + d > x)) break;
                 }
@@ -369,10 +479,11 @@ void TChartAxis::logLabels() {
 bool TChartAxis::eventLabels() {
     double v = FMinWork;
     bool stop = true;
-    for (int index = 0; index <= 2000; ++index) {
+    for (int index = 0; index <= 2000 && !DrawTimeIsUp(); ++index) {
         FChart->OnGetNextAxisLabel(this, index, v, stop);
         if (stop) return index > 0;
-        if (v < FMinWork - 1e-7 || v > FMaxWork + 1e-7) break;
+        // A value that is no number lies in no band: it ends the labels.
+        if (!(v >= FMinWork - 1e-7 && v <= FMaxWork + 1e-7)) break;
         emitValueLabel(v);
     }
     return true;
@@ -386,6 +497,7 @@ void TChartAxis::seriesLabels(TAxisLabelStyle style) {
     IAxisSeries* series = seriesOnAxes();
     if (!series) return;
     for (const auto& [value, text] : series->SeriesLabelTexts(*this, style)) {
+        if (DrawTimeIsUp()) break;
         if (value < FMinWork || value > FMaxWork) continue;
         const int p = PixelOfValue(value);
         if (!FSettings.TickOnLabelsOnly) recordTick(p);
@@ -418,7 +530,7 @@ void TChartAxis::depthTitleLabels() {
     const double hi = std::min(std::trunc(FMaxWork), double(std::numeric_limits<int>::max()));
     double step = 1;
     while ((hi - lo) / step >= kMaxLabelSteps) step = NextNiceStep(step);
-    for (double slot = lo; slot <= hi; slot += step) {
+    for (double slot = lo; slot <= hi && !DrawTimeIsUp(); slot += step) {
         const int j = int(slot);
         const int pixel = VerticalPixelOfValue(FMaxWork - j - 0.5);
         if (!FSettings.TickOnLabelsOnly || Labels()) recordTick(pixel);
@@ -434,7 +546,7 @@ void TChartAxis::ComputeLabels() {
     FTickPositions.clear();
     if (!FChart) return;
     if (FItems.Count() > 0) {
-        for (int n = 0; n < FItems.Count(); ++n) {
+        for (int n = 0; n < FItems.Count() && !DrawTimeIsUp(); ++n) {
             TAxisItem* it = FItems.ItemAt(n);
             if (it->Value() < FSettings.Minimum || it->Value() > FSettings.Maximum) continue;
             const int pixel = PixelOfValue(it->Value());

@@ -1,5 +1,6 @@
 #include "chart/canvas/Canvas3D.h"
 
+#include "chart/core/DrawDeadline.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 
@@ -78,7 +79,7 @@ void TCanvas3D::DrawPictureAtDepth(const TRect& r, const cb::gfx::TGraphic* pict
     const cb::gfx::TBrushStyle oldStyle = Brush().Style();
     Brush().SetStyle(cb::gfx::bsSolid);
     int y0 = r.Top;
-    for (int row = 0; row < h; ++row) {
+    for (int row = 0; row < h && !DrawTimeIsUp(); ++row) {
         const int y1 = Round((row + 1) * vStep) + r.Top;
         TPoint leftTop = ProjectToPoint(r.Left, y0, z);
         TPoint leftBottom = ProjectToPoint(r.Left, y1, z);

@@ -3,10 +3,12 @@
 
 #include "chart/canvas/PlotBlend.h"
 #include "chart/canvas/StylePaint.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/style/PlotFont.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/FontCache.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -14,6 +16,8 @@
 #include <QRadialGradient>
 
 #include <cmath>
+#include <limits>
+#include <numbers>
 
 namespace cb::chart {
 
@@ -33,9 +37,93 @@ QColor Q(TColor c) {
     return cb::gfx::ToQColor(ColorToRGB(c));
 }
 
+// A line of text is drawn whole in one call, which no deadline can stop:
+// every glyph of a line of thousands of characters has its outline made
+// before the picture cuts it away. A line longer than this (in bytes) is
+// first cut to the characters that can show.
+constexpr std::size_t kLongText = 256;
+
+// The part of the line between offsets from and to along its baseline:
+// [from, to] of the line through the anchor (x, y) in direction (dx, dy)
+// that lies within r grown by margin on every side. False when the line
+// misses it.
+bool LineWithin(const TRect& r, double x, double y, double dx, double dy, double margin, double& from, double& to) {
+    from = -std::numeric_limits<double>::infinity();
+    to = std::numeric_limits<double>::infinity();
+    auto slab = [&](double p, double d, double lo, double hi) {
+        if (std::fabs(d) < 1e-12) return lo <= p && p <= hi;
+        double a = (lo - p) / d, b = (hi - p) / d;
+        if (a > b) std::swap(a, b);
+        from = std::max(from, a);
+        to = std::min(to, b);
+        return from <= to;
+    };
+    return slab(x, dx, r.Left - margin, r.Right + margin) && slab(y, dy, r.Top - margin, r.Bottom + margin);
+}
+
+// Cuts a long line to the characters that can show within bounds: text
+// becomes those, (x, y) the point where they start and left true when they
+// are to be drawn left-aligned from there. False when nothing can show.
+bool CutToVisible(cb::gfx::TCanvas& c, const TRect& bounds, int& x, int& y, std::string& text, bool& left) {
+    left = false;
+    if (text.size() <= kLongText || bounds.Width() <= 0 || bounds.Height() <= 0) return true;
+    const unsigned align = c.TextAlign();
+    if (align & cb::gfx::TA_UPDATECP) return true;
+    const cb::gfx::TFontCacheEntry& e = c.Font().CacheEntry();
+    const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    const int extra = c.TextCharacterExtra();
+    const double angle = c.Font().Orientation() / 10.0 * std::numbers::pi / 180;
+    const double dx = std::cos(angle), dy = -std::sin(angle);
+    // A glyph reaches past its pen box by up to about its height.
+    const double margin = 2.0 * std::max(1, e.tm.Height) + std::abs(extra);
+    double from = 0, to = 0;
+    if (!LineWithin(bounds, x, y, dx, dy, margin, from, to)) return false;
+    const int width = c.TextExtent(text).cx;
+    double start = 0;
+    if ((align & cb::gfx::TA_CENTER) == cb::gfx::TA_CENTER)
+        start = -width / 2;
+    else if (align & cb::gfx::TA_RIGHT)
+        start = -width;
+    // The characters whose pen boxes meet [from, to], with their offsets
+    // summed character by character (kerning left out: the cut lies off
+    // the picture, where a pixel more or less does not show).
+    qsizetype first = -1, last = -1;
+    double at = start, firstAt = start;
+    for (qsizetype i = 0; i < s.size();) {
+        const qsizetype n = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+        const double advance = e.metrics.horizontalAdvance(s.mid(i, n)) + extra;
+        if (at + std::max(0.0, advance) >= from && at <= to) {
+            if (first < 0) {
+                first = i;
+                firstAt = at;
+            }
+            last = i + n;
+        } else if (at > to) {
+            break;
+        }
+        at += advance;
+        i += n;
+    }
+    if (first < 0) return false;
+    if (first == 0 && last == s.size()) return true;
+    text = s.mid(first, last - first).toStdString();
+    x = Round(x + firstAt * dx);
+    y = Round(y + firstAt * dy);
+    left = true;
+    return true;
+}
+
 }  // namespace
 
-void TPlotCanvas3D::OutputText(int x, int y, const std::string& text) {
+void TPlotCanvas3D::OutputText(int x, int y, const std::string& whole) {
+    std::string text = whole;
+    bool left = false;
+    if (!CutToVisible(C(), Bounds(), x, y, text, left)) return;
+    const unsigned align = C().TextAlign();
+    if (left) C().SetTextAlign(align & ~unsigned(cb::gfx::TA_CENTER));
+    auto restore = cb::rtl::OnScopeExit([&] {
+        if (left) C().SetTextAlign(align);
+    });
     TPlotFont* f = ChartFont();
     const TPlotShadow* sh = f ? f->ShadowIfAny() : nullptr;
     if (sh && (sh->HorizSize() != 0 || sh->VertSize() != 0)) {
@@ -219,7 +307,7 @@ void TPlotCanvas3D::FillGradient(const TRect& rect, TColor start, TColor end, TG
         const int a = vertical ? h : w;
         const int n = std::min(a, 256);
         if (n - 1 <= 0) break;
-        for (int s = 0; s < n; ++s) {
+        for (int s = 0; s < n && !DrawTimeIsUp(); ++s) {
             const int o0 = int((long long)a * s / n);
             const int o1 = int((long long)a * (s + 1) / n);
             if (o1 <= o0) continue;
@@ -240,7 +328,7 @@ void TPlotCanvas3D::FillGradient(const TRect& rect, TColor start, TColor end, TG
         // the fill reaches the far corner in the last steps.
         int i = 0, j = 0;
         int y = fromTop ? r.Top : r.Bottom;
-        for (;;) {
+        while (!DrawTimeIsUp()) {
             const TColor c = colorOf(i + j, w + h);
             if (i < w && (fromTop ? y > r.Top : y < r.Bottom)) {
                 if (fromTop)
@@ -268,7 +356,7 @@ void TPlotCanvas3D::FillGradient(const TRect& rect, TColor start, TColor end, TG
         const int a = w / 2, b = h / 2;
         const int n = a + b;
         int u = 0, v = 0;
-        for (;;) {
+        while (!DrawTimeIsUp()) {
             const TColor c = colorOf(u + v, n);
             fill({r.Left + v, r.Top + u, r.Left + v + 1, r.Top + u + std::max(0, h - 2 * u)}, c);
             fill({r.Right - v - 1, r.Top + u, r.Right - v, r.Top + u + std::max(0, h - 2 * u)}, c);
@@ -302,7 +390,7 @@ void TPlotCanvas3D::FillGradient(const TRect& rect, TColor start, TColor end, TG
         // edge; b walks the left edge then the top (up) or bottom (down) edge.
         TPoint a = up ? TPoint{r.Left, r.Bottom} : TPoint{r.Left, r.Top};
         TPoint b = a;
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < n && !DrawTimeIsUp(); ++k) {
             pen.SetColor(colorOf(int((long long)k * steps / n), steps));
             DrawLineBetween(a, b);
             if (a.X < r.Right)

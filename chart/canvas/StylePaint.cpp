@@ -2,6 +2,7 @@
 
 #include "chart/canvas/Canvas3D.h"
 #include "chart/canvas/PlotBlend.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
 #include "platform/gfx/Canvas.h"
 
@@ -78,7 +79,7 @@ void PaintRadialGradient(TPlotCanvas& canvas, const TCustomPlotGradient& g, cons
     const double cxm = g.RadialX() + 1 + (r.Left + r.Right) * 0.5;
     const double cym = g.RadialY() + 1 + (r.Top + r.Bottom) * 0.5;
     auto clampByte = [](int v) { return std::clamp(v, 0, 255); };
-    for (int n = m; n >= 0; --n) {
+    for (int n = m; n >= 0 && !DrawTimeIsUp(); --n) {
         TColor c;
         if (g.Balance() == 50) {
             c = RGBColor(clampByte(sr + Round(dr * k * n)), clampByte(sg + Round(dg * k * n)),
@@ -161,7 +162,7 @@ void PaintShadow(TCanvas3D& canvas, const TPlotShadow& s, const TRect& r, int z)
         if (s.VertSize() != 0) {
             TColor c = rgb;
             const int step = Round(grey / s.VertSize());
-            for (int i = 1; i <= s.VertSize(); ++i) {
+            for (int i = 1; i <= s.VertSize() && !DrawTimeIsUp(); ++i) {
                 pen.SetColor(c);
                 line(r.Left + s.HorizSize(), r.Bottom + i - 1, r.Right + s.HorizSize() + i - s.VertSize() - 1,
                      r.Bottom + i - 1);
@@ -171,7 +172,7 @@ void PaintShadow(TCanvas3D& canvas, const TPlotShadow& s, const TRect& r, int z)
         if (s.HorizSize() != 0) {
             TColor c = rgb;
             const int step = Round(grey / s.HorizSize());
-            for (int i = 0; i < s.HorizSize(); ++i) {
+            for (int i = 0; i < s.HorizSize() && !DrawTimeIsUp(); ++i) {
                 pen.SetColor(c);
                 line(r.Right + i, r.Top + s.VertSize(), r.Right + i, r.Bottom + i + s.VertSize() - s.HorizSize());
                 pixel(r.Right + i - 1, r.Bottom + i + s.VertSize() - s.HorizSize() - 1, c);

@@ -1,5 +1,6 @@
 #include "chart/component/AxisPanel.h"
 
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace cb::chart {
 
@@ -213,7 +215,9 @@ double TAxisPanel::AxisValueLimit(const TChartAxis* axis, bool lowest, bool hori
             double r = 0;
             for (TChartSeries* s : items) {
                 if (!s->Active()) continue;
-                const double v = lowest ? s->LowestZ() : s->HighestZ();
+                double v = lowest ? s->LowestZ() : s->HighestZ();
+                if (std::isnan(v)) continue;
+                v = std::clamp(v, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
                 r = any ? (lowest ? std::min(r, v) : std::max(r, v)) : v;
                 any = true;
             }
@@ -250,7 +254,12 @@ double TAxisPanel::AxisValueLimit(const TChartAxis* axis, bool lowest, bool hori
     double r = 0;
     for (TChartSeries* s : items) {
         if (!onAxis(s) || (anyActive && !s->Active())) continue;
-        const double v = horizontal ? (lowest ? s->LowestX() : s->HighestX()) : (lowest ? s->LowestY() : s->HighestY());
+        double v = horizontal ? (lowest ? s->LowestX() : s->HighestX()) : (lowest ? s->LowestY() : s->HighestY());
+        // An axis spans numbers (as a stored chart keeps them): a value that
+        // is none takes no part, an infinite one reaches the end of the
+        // doubles.
+        if (std::isnan(v)) continue;
+        v = std::clamp(v, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
         r = any ? (lowest ? std::min(r, v) : std::max(r, v)) : v;
         any = true;
     }
@@ -260,12 +269,20 @@ double TAxisPanel::AxisValueLimit(const TChartAxis* axis, bool lowest, bool hori
 int TAxisPanel::WidestSeriesLabel() {
     int w = 0;
     for (TChartSeries* s : FSeriesList->Items())
-        for (int i = 0; i < s->Labels().Count(); ++i) w = std::max(w, MultiLineTextWidth(s->Labels().Label(i)));
+        for (int i = 0; i < s->Labels().Count() && !DrawTimeIsUp(); ++i)
+            w = std::max(w, MultiLineTextWidth(s->Labels().Label(i)));
+    return w;
+}
+
+int TAxisPanel::WidestMarkOfSeries() {
+    int w = 0;
+    for (TChartSeries* s : FSeriesList->Items())
+        if (s->Active()) w = std::max(w, s->WidestMarkText());
     return w;
 }
 
 std::string TAxisPanel::MarkTextOfPoint(TChartSeries* series, int index) {
-    return series->ValueText(index);
+    return series->BuildMarkText(index);
 }
 
 int TAxisPanel::NumPages() const {
@@ -275,7 +292,8 @@ int TAxisPanel::NumPages() const {
         int m = 0;
         for (TChartSeries* s : FSeriesList->Items())
             if (s->Active() && s->IsLinkedToAxis(axis)) m = std::max(m, s->PointCount());
-        return m <= 0 ? 1 : (m + MaxPointsPerPage() - 1) / MaxPointsPerPage();
+        const int per = MaxPointsPerPage();
+        return m <= 0 ? 1 : m / per + (m % per != 0);  // ceil(m / per) for any per
     };
     if (first->YMandatory()) return std::max(pagesOf(FTopAxis), pagesOf(FBottomAxis));
     return std::max(pagesOf(FLeftAxis), pagesOf(FRightAxis));

@@ -67,6 +67,7 @@ public:
     TChartSeries* LargestSeriesOnAxis(const TChartAxis* axis) const override;
     double AxisValueLimit(const TChartAxis* axis, bool lowest, bool horizontal) const override;
     int WidestSeriesLabel() override;
+    int WidestMarkOfSeries() override;
     std::string MarkTextOfPoint(TChartSeries* series, int index) override;
 
     int NumPages() const override;

@@ -3,6 +3,7 @@
 #include "chart/component/AxisPanel.h"
 
 #include "chart/canvas/PlotCanvas3D.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/series/ChartSeries.h"
 #include "platform/gfx/Canvas.h"
@@ -44,13 +45,13 @@ void TAxisPanel::LayOutAxes() {
         a->RefreshRange();
     }
     PlaceAxisEnds();
-    // The top label of an automatic axis is measured with the others; once
-    // the axes have their pixels it may need another increment.
-    auto raiseMaxima = [this] {
+    // The end labels of an automatic axis are measured with the others; once
+    // the axes have their pixels they may need another increment.
+    auto extendToLabels = [this] {
         for (int i = 0; i < FAxes->Count(); ++i)
-            if ((*FAxes)[i]->IsShown()) (*FAxes)[i]->RaiseMaximumToLabel();
+            if ((*FAxes)[i]->IsShown()) (*FAxes)[i]->ExtendRangeToLabels();
     };
-    raiseMaxima();
+    extendToLabels();
     TRect r = ChartRect();
     for (int j = 0; j < FAxes->Count(); ++j) {
         TChartAxis* a = (*FAxes)[j];
@@ -64,7 +65,7 @@ void TAxisPanel::LayOutAxes() {
     SetChartRect(r);
     NormalizeChartRect();
     PlaceAxisEnds();
-    raiseMaxima();
+    extendToLabels();
 }
 
 void TAxisPanel::ComputeSeriesDepths() {
@@ -164,9 +165,9 @@ void TAxisPanel::DrawOneSeries(TChartSeries* series) {
                 for (auto it = items.end(); it != self;) visit(*--it);
         };
         if (series->DrawsAscending())
-            for (int i = first; i <= last; ++i) drawIndex(i);
+            for (int i = first; i <= last && !DrawTimeIsUp(); ++i) drawIndex(i);
         else
-            for (int i = last; i >= first; --i) drawIndex(i);
+            for (int i = last; i >= first && !DrawTimeIsUp(); --i) drawIndex(i);
     }
     if (clip) c->RemoveClip();
     for (TChartSeries* m : drawn) {

@@ -2,6 +2,7 @@
 
 #include "chart/canvas/Canvas3D.h"
 #include "chart/component/CustomChart.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
@@ -160,7 +161,7 @@ std::string TCustomChartLegend::ItemText(int index) {
 
 void TCustomChartLegend::MeasureItems(cb::gfx::TCanvas*) {
     FItems.clear();
-    for (int i = FSettings.FirstValue; i <= FLastValue; ++i) {
+    for (int i = FSettings.FirstValue; i <= FLastValue && !DrawTimeIsUp(); ++i) {
         const std::string text = ItemText(i);
         TLegendItemText item;
         const auto a = text.find(kColumnSeparator);
@@ -176,9 +177,11 @@ void TCustomChartLegend::MeasureItems(cb::gfx::TCanvas*) {
     if (!FAutoColumnWidths || !FChart || !FChart->Canvas()) return;
     TCanvas3D& c = *FChart->Canvas();
     FColumnWidths[0] = FColumnWidths[1] = 0;
-    for (const TLegendItemText& item : FItems)
+    for (const TLegendItemText& item : FItems) {
+        if (DrawTimeIsUp()) break;
         for (int k = 0; k < 2; ++k)
             if (!item.Column[k].empty()) FColumnWidths[k] = std::max(FColumnWidths[k], c.TextWidth(item.Column[k]));
+    }
 }
 
 int TCustomChartLegend::TextWidthOfItems() const {
@@ -227,7 +230,10 @@ void TCustomChartLegend::Paint() {
         c.AssignFont(FTitle->Font());
         const int penWidth = FTitle->Pen().Visible() ? FTitle->Pen().Width() : 0;
         FTitleHeight = int(FTitle->Text().size()) * c.FontHeight();
-        for (const std::string& line : FTitle->Text()) titleWidth = std::max(titleWidth, c.TextWidth(line));
+        for (const std::string& line : FTitle->Text()) {
+            if (DrawTimeIsUp()) break;
+            titleWidth = std::max(titleWidth, c.TextWidth(line));
+        }
         titleWidth += c.TextWidth("W");
         if (!FTitle->Transparent()) {
             FTitleHeight += 2 + 2 * penWidth;
@@ -308,7 +314,7 @@ void TCustomChartLegend::Paint() {
     DrawInBounds();
     if (FTitleShown) DrawTitle();
     c.AssignFont(Font());
-    for (int p = 0; p <= FLastValue - FSettings.FirstValue; ++p)
+    for (int p = 0; p <= FLastValue - FSettings.FirstValue && !DrawTimeIsUp(); ++p)
         DrawItem(p, FSettings.Inverted ? FLastValue - p : FSettings.FirstValue + p);
     chart.SetLegendPen(nullptr);
 
@@ -366,6 +372,7 @@ void TCustomChartLegend::DrawTitle() {
     const int lineHeight = c.FontHeight();
     int i = 0;
     for (const std::string& line : FTitle->Text()) {
+        if (DrawTimeIsUp()) break;
         int x;
         if (FTitle->TextAlignment() == taLeftJustify)
             x = t.Left + w / 2;

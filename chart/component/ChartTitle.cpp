@@ -1,6 +1,7 @@
 #include "chart/component/ChartTitle.h"
 
 #include "chart/canvas/Canvas3D.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "platform/gfx/Canvas.h"
@@ -57,7 +58,10 @@ void TChartTitle::PaintTitle() {
     const int w = c.TextWidth("W");
     if (FSettings.AdjustFrame) {
         int widest = 0;
-        for (const std::string& line : FSettings.Text) widest = std::max(widest, c.TextWidth(line));
+        for (const std::string& line : FSettings.Text) {
+            if (DrawTimeIsUp()) break;
+            widest = std::max(widest, c.TextWidth(line));
+        }
         const int width = w + fw + widest;
         if (FSettings.Alignment == taLeftJustify) {
             box.Right = box.Left + width;
@@ -72,7 +76,7 @@ void TChartTitle::PaintTitle() {
     }
     DrawInBounds();
     c.SetBackgroundMode(1);
-    for (int i = 0; i < lines; ++i) {
+    for (int i = 0; i < lines && !DrawTimeIsUp(); ++i) {
         const std::string& line = FSettings.Text[std::size_t(i)];
         const int y = FOnTop ? box.Top + i * lineHeight + fw : box.Bottom - lineHeight - (i * lineHeight + fw);
         int x;

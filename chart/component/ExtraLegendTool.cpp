@@ -29,6 +29,7 @@ void TExtraLegendTool::SetParentChart(TCustomAxisPanel* chart) {
     TPlotCustomToolSeries::SetParentChart(chart);
     if (!FLegend) return;
     if (chart)
+        // owner: the tool's chart frees the tool (and its legend) or gives it another chart first
         FLegend->DividingLines().OnChange = [chart](cb::gfx::TGraphicsObject&) { chart->SettingChanged(); };
     else
         FLegend->DividingLines().OnChange = nullptr;

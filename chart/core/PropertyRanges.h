@@ -14,6 +14,8 @@ struct TIntRange {
     int Low = 0;
     int High = 0;
     constexpr bool Holds(std::int64_t v) const { return v >= Low && v <= High; }
+    // v held to the range: a setting set past an end stops at the end.
+    constexpr int Hold(std::int64_t v) const { return v < Low ? Low : v > High ? High : int(v); }
 };
 
 // Low..High but Except (none when it is no number).
@@ -22,6 +24,8 @@ struct TFloatRange {
     double High = 0;
     double Except = std::numeric_limits<double>::quiet_NaN();
     constexpr bool Holds(double v) const { return v >= Low && v <= High && v != Except; }
+    // v held to Low..High (no number: Low, as a value typed or read is).
+    constexpr double Hold(double v) const { return !(v >= Low) ? Low : v > High ? High : v; }
 };
 
 // A colour: 0x00BBGGRR, none, the default colour or a system colour.
@@ -118,6 +122,8 @@ inline constexpr TIntRange kPointerSizeRange{1, 1000};
 inline constexpr TIntRange kCalloutRange{-1000, 1000};
 inline constexpr TIntRange kMarksEveryRange{1, 5000};
 inline constexpr TIntRange kBarPercentRange{1, 100};
+// 0 and 100 both give the whole depth.
+inline constexpr TIntRange kBarDepthRange{0, 100};
 inline constexpr TIntRange kBarOffsetRange{-100, 100};
 inline constexpr TIntRange kBarBevelRange{0, 100};
 inline constexpr TIntRange kCustomBarSizeRange{0, 2000};
@@ -125,9 +131,14 @@ inline constexpr TIntRange kStackGroupRange{0, 100};
 inline constexpr TIntRange kLineHeightRange{0, 100};
 inline constexpr TIntRange kRadiusRange{0, 2000};
 inline constexpr TIntRange kPieAngleSizeRange{1, 360};
+// A pie's rotation in degrees: its setter keeps the value modulo 360 with
+// its sign.
+inline constexpr TIntRange kPieRotationRange{-360, 360};
 inline constexpr TIntRange kDarkPenRange{0, 255};
-// A slice's explosion or height, per slice.
+// A slice's explosion or height, per slice, and the slices that may have
+// one (as many as a stored list of numbers holds).
 inline constexpr TIntRange kSliceRange{0, 1000};
+inline constexpr TIntRange kSliceIndexRange{0, 65535};
 inline constexpr TIntRange kPyramidSizeRange{1, 100};
 inline constexpr TFloatRange kPeriodRange{0, std::numeric_limits<double>::max()};
 inline constexpr TIntRange kCustomFunctionPointsRange{0, 1000000};

@@ -1,6 +1,7 @@
 #include "chart/panel/ChartPanel.h"
 
 #include "chart/canvas/PlotCanvas3D.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
@@ -35,7 +36,7 @@ int TChartPanel::MultiLineTextWidth(const std::string& text, int* lines) {
     int widest = 0, n = 0;
     TCanvas3D* c = Canvas();
     std::size_t start = 0;
-    while (start <= text.size()) {
+    while (start <= text.size() && !DrawTimeIsUp()) {
         const std::size_t end = text.find('\r', start);
         const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (end == std::string::npos && line.empty() && n > 0) break;

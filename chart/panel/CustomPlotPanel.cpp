@@ -1,6 +1,7 @@
 #include "chart/panel/CustomPlotPanel.h"
 
 #include "chart/canvas/PlotCanvas3D.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/style/ChartBrush.h"
 #include "platform/gfx/Bitmap.h"
@@ -169,6 +170,7 @@ void TCustomPlotPanel::Invalidate() {
 void TCustomPlotPanel::DrawOnCanvas(cb::gfx::TCanvas* canvas, const TRect& r) {
     // An empty panel has nothing to draw (and nothing to divide by).
     if (!FCanvas || !canvas || r.Width() <= 0 || r.Height() <= 0) return;
+    const TDrawDeadline deadline;
     FChartBounds = FCanvas->BeginDraw(canvas, FView3DOptions.get(), FSettings.Color, FSettings.View3D, r);
     // A program may set any int as a margin or a frame width: the sums are
     // formed in 64 bits and each edge is held to 65,536 pixels beyond the
@@ -194,7 +196,27 @@ void TCustomPlotPanel::DrawOnCanvas(cb::gfx::TCanvas* canvas, const TRect& r) {
     FChartRect.Bottom = edge(b.Bottom - margin(3, h) - frame, b.Top, b.Bottom);
     NormalizeChartRect();
     DrawContents(FChartBounds);
+    FLastDrawCutShort = deadline.CutShort();
+    if (FLastDrawCutShort) DrawCutShortNotice();
     FCanvas->EndDraw(canvas, FToolkitCanvas.get(), r);
+}
+
+// Says in the picture's top left corner that the drawing stopped at its
+// deadline, so a part of the chart is missing.
+void TCustomPlotPanel::DrawCutShortNotice() {
+    TCanvas3D& c = *FCanvas;
+    while (c.ClipDepth() > 0) c.RemoveClip();
+    c.RestoreDefaults();
+    const std::string text = kCutShortText;
+    const int w = c.TextWidth(text), h = c.TextHeight(text);
+    const TRect box{FChartBounds.Left + 4, FChartBounds.Top + 4, FChartBounds.Left + 4 + w + 10,
+                    FChartBounds.Top + 4 + h + 6};
+    c.Brush().SetColor(kCutShortColor);
+    c.Brush().SetStyle(cb::gfx::bsSolid);
+    c.DrawRectangle(box);
+    c.SetBackgroundMode(1);
+    c.SetTextAlignment(cb::gfx::TA_LEFT | cb::gfx::TA_TOP);
+    c.OutputText(box.Left + 5, box.Top + 3, text);
 }
 
 void TCustomPlotPanel::NormalizeChartRect() {

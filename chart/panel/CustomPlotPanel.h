@@ -152,8 +152,12 @@ public:
     virtual TColor PanelBackColor() const { return FSettings.Color; }
     virtual void DrawContents(const TRect& bounds);
     virtual void SettingChanged();
-    // One complete drawing on canvas inside r.
+    // One complete drawing on canvas inside r, within the drawing deadline
+    // (chart/core/DrawDeadline.h).
     virtual void DrawOnCanvas(cb::gfx::TCanvas* canvas, const TRect& r);
+    // The last drawing ran past its deadline and stopped, saying so on
+    // the picture.
+    bool LastDrawCutShort() const { return FLastDrawCutShort; }
     // The client rectangle, or (0, 0, Width, Height) without a parent.
     virtual TRect PanelRect() const;
     virtual void DrawPanelFrame(TRect& r);
@@ -256,6 +260,7 @@ protected:
     void NotifyMouseDown(QMouseEvent* e, unsigned extraShift);
     void DrawPanelBevel(TPanelBevel kind, TRect& r, int cornerSize, int width);
     void ApplyRoundRegion();
+    void DrawCutShortNotice();
     cb::gfx::TCanvas& ToolkitCanvas() { return *FToolkitCanvas; }
 
 private:
@@ -280,6 +285,12 @@ private:
     bool FGoingAnnounced = false;
     std::unique_ptr<TCanvas3D> FCanvas;
     TRect FChartRect;
+    bool FLastDrawCutShort = false;
 };
+
+// What a drawing cut short at its deadline says in its picture, on a box
+// of this colour.
+inline constexpr const char* kCutShortText = "Drawing cut short: the chart takes too long to draw";
+inline constexpr TColor kCutShortColor = 0xE1FFFF;
 
 }  // namespace cb::chart

@@ -2,6 +2,7 @@
 
 #include "chart/canvas/Canvas3D.h"
 #include "chart/canvas/StylePaint.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/Exception.h"
@@ -144,8 +145,8 @@ void TCustomPlotPanelExtended::DrawBackImage(const TRect& rect, int z) {
     const int w = g->Width(), h = g->Height();
     if (FBackImage->Mode() == pbmTile) {
         if (w > 0 && h > 0)
-            for (int y = 0; y < r.Height(); y += h)
-                for (int x = 0; x < r.Width(); x += w) {
+            for (int y = 0; y < r.Height() && !DrawTimeIsUp(); y += h)
+                for (int x = 0; x < r.Width() && !DrawTimeIsUp(); x += w) {
                     if (z > 0 && !orthogonal)
                         c->DrawPictureAtDepth({r.Left + x, r.Top + y, r.Left + x + w, r.Top + y + h}, g, z);
                     else

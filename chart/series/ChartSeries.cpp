@@ -4,10 +4,12 @@
 #include "chart/series/PlotSeriesSource.h"
 
 #include "chart/axis/ChartAxis.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotResources.h"
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
 
@@ -323,6 +325,10 @@ bool TChartSeries::UpdateMouseHover(int x, int y) {
 
 // --- depth, visible and page ranges ---
 
+void TChartSeries::SetZOrder(int z) {
+    StoreIntegerAndRepaint(FSettings.ZOrder, std::clamp(z, kZOrderRange.Low, kZOrderRange.High));
+}
+
 void TChartSeries::AssignZOrder() {
     TSeriesChart* c = ParentChart();
     if (!c) return;
@@ -414,9 +420,9 @@ std::pair<int, int> TChartSeries::PageRange() const {
 void TChartSeries::DrawVisiblePoints() {
     if (FFirstVisible < 0) return;
     if (DrawsAscending())
-        for (int i = FFirstVisible; i <= FLastVisible; ++i) DrawPoint(i);
+        for (int i = FFirstVisible; i <= FLastVisible && !DrawTimeIsUp(); ++i) DrawPoint(i);
     else
-        for (int i = FLastVisible; i >= FFirstVisible; --i) DrawPoint(i);
+        for (int i = FLastVisible; i >= FFirstVisible && !DrawTimeIsUp(); --i) DrawPoint(i);
 }
 
 void TChartSeries::FireBeforeDrawValues() {

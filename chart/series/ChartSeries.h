@@ -184,7 +184,8 @@ public:
     TColor AutomaticColor() const { return FSettings.AutoColor; }
     virtual void SetSeriesColor(TColor c);
     int ZOrder() const { return FSettings.ZOrder; }
-    void SetZOrder(int z) { StoreIntegerAndRepaint(FSettings.ZOrder, z); }
+    // -1 (the series' place) or a depth row, held to the rows a chart keeps.
+    void SetZOrder(int z);
     void SetParentChart(TSeriesChart* chart) override;
 
     // --- value lists ---

@@ -3,6 +3,7 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/canvas/Canvas3D.h"
 #include "chart/canvas/View3DOptions.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeries.h"
@@ -50,7 +51,7 @@ void TChartSeries::DrawAllMarks() {
     TSeriesMarks& marks = *FMarks;
     TSeriesMarkPosition position;  // reused for every mark
     const TView3DOptions& view = c->View3DOptions();
-    for (int i = FFirstVisible; i <= FLastVisible; ++i) {
+    for (int i = FFirstVisible; i <= FLastVisible && !DrawTimeIsUp(); ++i) {
         if (i % marks.DrawEvery() != 0 || IsEmptyPoint(i)) continue;
         const std::string text = BuildMarkText(i);
         if (text.empty()) continue;
@@ -156,7 +157,7 @@ int TChartSeries::WidestMarkText() {
     int widest = 0;
     TSeriesChart* c = ParentChart();
     if (!c) return 0;
-    for (int i = 0; i < PointCount(); ++i)
+    for (int i = 0; i < PointCount() && !DrawTimeIsUp(); ++i)
         if (FMarks->ItemOrMarks(i).Visible()) widest = std::max(widest, c->MultiLineTextWidth(BuildMarkText(i)));
     return widest;
 }

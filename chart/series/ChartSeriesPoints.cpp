@@ -11,6 +11,7 @@
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cb::chart {
 
@@ -33,6 +34,14 @@ int TChartSeries::AddPoint(double x, double y, const std::optional<std::string>&
     FX->SetParkedValue(x);
     FY->SetParkedValue(y);
     if (OnBeforeAdd && !OnBeforeAdd(this)) return -1;
+    // A point with a value that is no finite number is kept as a null point
+    // (its lists store 0): it is counted and labelled, and drawn as the
+    // series draws null points.
+    for (int i = 0; i < FImpl->ValueLists.Count(); ++i)
+        if (TChartValueList* list = FImpl->ValueLists[i]; !std::isfinite(list->ParkedValue())) {
+            color = clNone;
+            list->SetParkedValue(0);
+        }
     const int index = FX->InsertParkedValue();
     for (int i = 1; i < FImpl->ValueLists.Count(); ++i)
         FImpl->ValueLists[i]->InsertValueAt(index, FImpl->ValueLists[i]->ParkedValue());

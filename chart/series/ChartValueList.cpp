@@ -11,6 +11,16 @@
 
 namespace cb::chart {
 
+namespace {
+
+// What a list stores of a value: infinity and NaN have no place on an axis
+// (nor in a sum), and a file keeps numbers only.
+double stored(double v) {
+    return std::isfinite(v) ? v : 0.0;
+}
+
+}  // namespace
+
 int& ValueListGrowStep() {
     static int step = 1000;
     return step;
@@ -67,8 +77,9 @@ double TChartValueList::Value(int index) const {
 
 void TChartValueList::SetValue(int index, double value) {
     checkIndex(index, FCount - 1);
-    FValues[std::size_t(index)] = value;
+    FValues[std::size_t(index)] = stored(value);
     changed(false);
+    if (!std::isfinite(value) && FOwner && index < FOwner->PointCount()) FOwner->SetPointColor(index, clNone);
 }
 
 int TChartValueList::AddValue(double value) {
@@ -77,7 +88,7 @@ int TChartValueList::AddValue(double value) {
 }
 
 int TChartValueList::InsertParkedValue() {
-    const double v = FParked;
+    const double v = stored(FParked);
     const int n = FCount;
     int index = n;
     if (FOrder != loNone && n > 0 &&
@@ -102,7 +113,7 @@ void TChartValueList::InsertValueAt(int index, double value) {
     checkIndex(index, FCount);
     grow(FCount + 1);
     std::copy_backward(FValues.begin() + index, FValues.begin() + FCount, FValues.begin() + FCount + 1);
-    FValues[std::size_t(index)] = value;
+    FValues[std::size_t(index)] = stored(value);
     ++FCount;
     changed(true);
 }

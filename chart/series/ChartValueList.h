@@ -54,19 +54,24 @@ public:
     // Checked access (ChartException for an index outside 0..count-1).
     double Value(int index) const;
     double operator[](int index) const { return Value(index); }
-    // Checked; marks the statistics out of date.
+    // Checked; marks the statistics out of date. A list holds numbers
+    // only: a value that is no finite number is stored as 0, and the owner's
+    // point at the index becomes a null point.
     void SetValue(int index, double value);
     // The values in use, for bulk reading.
     const double* Data() const { return FValues.data(); }
 
+    // A value that is no finite number enters as 0 (TChartSeries::AddPoint
+    // makes the point a null point).
     virtual int AddValue(double value);
     virtual void ClearValues();
-    // index may be 0..count.
+    // index may be 0..count; as AddValue.
     virtual void InsertValueAt(int index, double value);
     virtual void DeleteValue(int index);
     void DeleteRange(int index, int n);
 
-    // The value the next ordered insert stores.
+    // The value the next ordered insert stores (as AddValue: a value that
+    // is no finite number as 0).
     double ParkedValue() const { return FParked; }
     void SetParkedValue(double v) { FParked = v; }
     // Inserts the parked value by Order; returns its index.

@@ -28,6 +28,7 @@ TCustomSeriesList::TEntry TCustomSeriesList::Entry(TChartSeries* s) {
     const cb::rtl::TObjectRef<TChartSeries>* at = entry.get();
     // Runs as the series goes, inside the reference: the entry leaves the
     // list (ending the reference).
+    // tag: at is the entry itself, compared only
     entry->OnGone = [this, at] {
         const auto it = std::find_if(FItems.begin(), FItems.end(), [at](const TEntry& e) { return e.get() == at; });
         if (it != FItems.end()) FItems.erase(it);

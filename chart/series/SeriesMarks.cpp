@@ -1,6 +1,7 @@
 #include "chart/series/SeriesMarks.h"
 
 #include "chart/canvas/Canvas3D.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PropertyRanges.h"
@@ -27,6 +28,11 @@ void TSeriesMarkPosition::CopyPlacement(const TSeriesMarkPosition& o) {
     LeftTop = o.LeftTop;
     Height = o.Height;
     Width = o.Width;
+}
+
+void TSeriesMarkPosition::HoldToChart() {
+    for (int* v : {&ArrowFrom.X, &ArrowFrom.Y, &ArrowTo.X, &ArrowTo.Y, &LeftTop.X, &LeftTop.Y, &Height, &Width})
+        *v = kCoordinateRange.Hold(*v);
 }
 
 TSeriesMarkPosition* TSeriesMarksPositions::PositionAt(int index) const {
@@ -200,6 +206,8 @@ void TSeriesMarks::ApplyStoredPosition(int index, TSeriesMarkPosition& p) {
         stored.ArrowFix = p.ArrowFix;
         return;
     }
+    // A place a program set is held to the chart as the stored chart holds it.
+    stored.HoldToChart();
     const TPoint from = p.ArrowFrom;
     p.CopyPlacement(stored);
     if (p.ArrowFix) p.ArrowFrom = from;
@@ -245,7 +253,7 @@ void TSeriesMarks::AvoidOverlap(int first, int index, TSeriesMarkPosition& p) {
     const int pad = (Pen().Visible() ? Pen().Width() : 0) + (shadow ? shadow->Size() : 0) + 1;
     for (int pass = 0; pass < kPasses; ++pass) {
         bool moved = false;
-        for (int j = std::max(first, 0); j < index; ++j) {
+        for (int j = std::max(first, 0); j < index && !DrawTimeIsUp(); ++j) {
             const TSeriesMarkPosition* q = FPositions.PositionAt(j);
             if (!q) continue;
             if (flat && !FItems.HasItem(j) &&
@@ -305,7 +313,7 @@ void TSeriesMarks::DrawMarkText(const TRect& r, const std::string& text) {
     const bool atDepth = is3D() && c->DrawsTextAtDepth();
     const int angle = FSettings.Angle % 360;
     std::size_t start = 0;
-    for (int k = 0; start <= text.size(); ++k) {
+    for (int k = 0; start <= text.size() && !DrawTimeIsUp(); ++k) {
         const std::size_t end = text.find(kLineSeparator, start);
         std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (k > 0 && line.size() > 255) line.resize(255);

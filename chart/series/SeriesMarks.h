@@ -50,6 +50,9 @@ struct TSeriesMarkPosition : cb::rtl::TReferencedObject {
 
     // Everything but the two flags.
     void CopyPlacement(const TSeriesMarkPosition& other);
+    // Every place and size held to the chart's coordinates (kCoordinateRange),
+    // as a stored chart keeps them.
+    void HoldToChart();
     TRect MarkRect() const { return {LeftTop.X, LeftTop.Y, LeftTop.X + Width, LeftTop.Y + Height}; }
 };
 

@@ -1,5 +1,6 @@
 #include "chart/series/SeriesOnAxes.h"
 
+#include "chart/core/DrawDeadline.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesChart.h"
 
@@ -56,6 +57,17 @@ bool TSeriesOnAxes::ShowsDateTime(const TChartAxis& axis) const {
     return false;
 }
 
+int TSeriesOnAxes::WidestMarkLabel(const TChartAxis& axis) {
+    int widest = 0;
+    for (int i = 0; i < FChart.NumberOfSeries(); ++i) {
+        TChartSeries* s = FChart.SeriesAt(i);
+        if (!s->Active() || !s->IsLinkedToAxis(&axis)) continue;
+        for (int index = 0; index < s->PointCount(); ++index)
+            widest = std::max(widest, FChart.MultiLineTextWidth(FChart.MarkTextOfPoint(s, index)));
+    }
+    return widest;
+}
+
 std::vector<TChartAxis::TSeriesLabel> TSeriesOnAxes::SeriesLabelTexts(TChartAxis& axis, TAxisLabelStyle style) {
     std::vector<TChartAxis::TSeriesLabel> labels;
     std::vector<TChartSeries*> linked;
@@ -69,7 +81,7 @@ std::vector<TChartAxis::TSeriesLabel> TSeriesOnAxes::SeriesLabelTexts(TChartAxis
         last = std::max(last, s->LastVisible());
     }
     if (first == -1) return labels;
-    for (int index = first; index <= last; ++index) {
+    for (int index = first; index <= last && !DrawTimeIsUp(); ++index) {
         std::string text;
         double value = 0;
         bool found = false;

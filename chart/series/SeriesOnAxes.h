@@ -20,6 +20,7 @@ public:
     bool HasShortSeries(const TChartAxis& axis, int n) const override;
     bool ShowsDateTime(const TChartAxis& axis) const override;
     std::vector<TChartAxis::TSeriesLabel> SeriesLabelTexts(TChartAxis& axis, TAxisLabelStyle style) override;
+    int WidestMarkLabel(const TChartAxis& axis) override;
 
 private:
     TSeriesChart& FChart;  // owner

@@ -6,6 +6,7 @@
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesChart.h"
 
@@ -34,14 +35,16 @@ static void checkSize(int v) {
     if (v <= 0) throw ChartException(PlotText(TPlotText::msgPointerSize));
 }
 
+// A size of 0 or less is refused; a larger one than a chart keeps is held
+// to kPointerSizeRange.
 void TSeriesPointer::SetHorizSize(int v) {
     checkSize(v);
-    store(FSettings.HorizSize, v);
+    store(FSettings.HorizSize, kPointerSizeRange.Hold(v));
 }
 
 void TSeriesPointer::SetVertSize(int v) {
     checkSize(v);
-    store(FSettings.VertSize, v);
+    store(FSettings.VertSize, kPointerSizeRange.Hold(v));
 }
 
 void TSeriesPointer::HorizMargins(int& left, int& right) const {

@@ -26,8 +26,13 @@ namespace {
 constexpr int kMarkPositionSize = 34;
 
 void putPosition(std::string& out, const TSeriesMarkPosition* p) {
-    const TSeriesMarkPosition none;
-    const TSeriesMarkPosition& m = p ? *p : none;
+    TSeriesMarkPosition m;
+    if (p) {
+        m.CopyPlacement(*p);
+        m.ArrowFix = p->ArrowFix;
+        m.Custom = p->Custom;
+        m.HoldToChart();  // as the reader takes them
+    }
     cb::rtl::AppendLE32(out, std::uint32_t(m.ArrowFrom.X));
     cb::rtl::AppendLE32(out, std::uint32_t(m.ArrowFrom.Y));
     out.push_back(char(m.ArrowFix ? 1 : 0));

@@ -1,6 +1,7 @@
 #include "chart/tools/AnnotationTool.h"
 
 #include "chart/canvas/Canvas3D.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotResources.h"
 #include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeries.h"
@@ -96,7 +97,10 @@ TRect TAnnotationTool::LayoutBox(TPoint* textOrigin) {
     const std::string shown = GetDisplayText();
     const std::vector<std::string> lines = splitLines(shown.empty() ? std::string(" ") : shown);
     int w = 0;
-    for (const std::string& line : lines) w = std::max(w, c.TextWidth(line));
+    for (const std::string& line : lines) {
+        if (DrawTimeIsUp()) break;
+        w = std::max(w, c.TextWidth(line));
+    }
     const int n = int(lines.size());
     const int cw = chart->width(), ch = chart->height();
     TPoint o;
@@ -146,7 +150,7 @@ void TAnnotationTool::draw() {
     }
     c.SetTextAlignment(align);
     const std::vector<std::string> lines = splitLines(GetDisplayText());
-    for (std::size_t i = 0; i < lines.size(); ++i) c.OutputText(x, o.Y + int(i) * h, lines[i]);
+    for (std::size_t i = 0; i < lines.size() && !DrawTimeIsUp(); ++i) c.OutputText(x, o.Y + int(i) * h, lines[i]);
     c.SetTextAlignment(cb::gfx::TA_LEFT);
     if (FCallout->Visible() || FCallout->Arrow().Visible()) drawCallout(box);
     FShape->Bounds() = own;

@@ -1,6 +1,7 @@
 #include "chart/tools/DrawLineTool.h"
 
 #include "chart/axis/ChartAxis.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotResources.h"
@@ -166,7 +167,7 @@ void TDrawLineTool::paintLines() {
     ClipToAxes();
     c.SelectPen(Pen());
     if (Pen().Visible())
-        for (int i = 0; i < FLines.Count(); ++i)
+        for (int i = 0; i < FLines.Count() && !DrawTimeIsUp(); ++i)
             drawLine(StartPixel(*FLines[i]), EndPixel(*FLines[i]), FLines[i]->Style());
     if (FSelected) {
         c.Pen().SetStyle(cb::gfx::psClear);

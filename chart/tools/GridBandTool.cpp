@@ -2,6 +2,7 @@
 
 #include "chart/axis/ChartAxis.h"
 #include "chart/canvas/PlotBlend.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotTexts.h"
 #include "chart/tools/CustomAxisPanel.h"
 
@@ -83,7 +84,7 @@ void TGridBandTool::DrawBands(TChartAxis& axis) {
         TGridBandBrush& b = next();
         band(axis, b, horizontal ? axis.EndPixel() - 1 : axis.StartPixel() + 1, ticks.front());
     }
-    for (std::size_t i = 1; i < ticks.size(); ++i) band(axis, next(), ticks[i - 1], ticks[i]);
+    for (std::size_t i = 1; i < ticks.size() && !DrawTimeIsUp(); ++i) band(axis, next(), ticks[i - 1], ticks[i]);
     const int last = ticks.back();
     if (last > lo && last < hi) band(axis, next(), last, horizontal ? axis.StartPixel() : axis.EndPixel());
 }

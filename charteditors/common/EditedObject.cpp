@@ -132,6 +132,7 @@ void TElementsWatch::Watch(TCustomChartElement* element) {
     TWatched* entry = watched.get();
     // Runs from the element's end, inside the reference: the entry leaves
     // the list (ending the reference) before the owner hears of it.
+    // tag: entry (the holder of this reference) is compared, address handed on, neither followed
     watched->Element.OnGone = [this, entry, address] {
         const auto it =
             std::find_if(FWatched.begin(), FWatched.end(), [entry](const auto& w) { return w.get() == entry; });

@@ -117,8 +117,15 @@ void TChartEditForm::GroupsClicked() {
     const bool isGroup =
         Chart() && entry >= GroupOffset() && entry - GroupOffset() < Chart()->SeriesList().GroupCount();
     if (isGroup) {
-        const TSeriesGroup* group = Chart()->SeriesList().GroupAt(entry - GroupOffset());
-        LBSeries->Filter = [group](const TChartSeries* s) { return group->Series.IndexOf(s) >= 0; };
+        const int index = entry - GroupOffset();
+        const TSeriesGroup* group = Chart()->SeriesList().GroupAt(index);
+        // guarded: group is followed only while the chart still holds it at its place
+        LBSeries->Filter = [this, group, index](const TChartSeries* s) {
+            TCustomAxisPanel* chart = Chart();
+            const bool there =
+                chart && index < chart->SeriesList().GroupCount() && chart->SeriesList().GroupAt(index) == group;
+            return there && group->Series.IndexOf(s) >= 0;
+        };
     } else {
         LBSeries->Filter = nullptr;
     }

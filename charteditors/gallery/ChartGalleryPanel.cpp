@@ -390,6 +390,7 @@ void TChartGalleryPanel::OpenSubGallery() {
     sub->SetNumRows(rows);
     sub->RefreshFocusLook();
     bool chosen = false;
+    // local: sub lives in the pop-up of this call
     sub->OnSelectedChart = [&] {
         chosen = ChooseSubStyle(sub);
         popup->accept();

@@ -46,6 +46,7 @@ TFastLineSeriesEditor::TFastLineSeriesEditor(QWidget* owner) : TEditorForm(owner
     check(CBNulls, &TFastLineSeries::SetIgnoreNulls);
     connect(CBStairs, &QCheckBox::toggled, CBInvStairs, &QWidget::setEnabled);
     // The line's colour is the series colour.
+    // part: the pen part's own handler of its own button, both parts of this editor
     PenPart->BColor->OnClick = [this, penColorClick = PenPart->BColor->OnClick] {
         if (penColorClick) penColorClick();
         if (TFastLineSeries* s = Series()) s->SetSeriesColor(s->LinePen().Color());

@@ -13,7 +13,6 @@
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
 #include "chart/component/Chart.h"
-#include "chart/component/DrawCost.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeries.h"
@@ -277,9 +276,6 @@ void Apply(TCustomAxisPanel& chart, const TFileObject& root) {
     DescribeChartView(io, chart);
     DescribeChartReferences(io, chart);
     io.Finish();
-    // With every point and setting in place: a chart that would take too
-    // long to draw.
-    if (const std::string why = DrawCostRefusal(chart); !why.empty()) throw EFileFormat(why);
 }
 
 // Sets the stored chart on a scratch chart of chart's kind, as loading
@@ -329,8 +325,7 @@ void SaveChartToStream(TCustomAxisPanel& chart, cb::rtl::TStream& stream, bool i
     const TFileObject root = StoreChartObjects(chart, includeData, false);
     // What is written can be read: the stored chart is read back into a
     // scratch chart first, and a chart its reading would refuse (a number
-    // outside its range, a chart that takes too long to draw) is not
-    // written.
+    // outside its range) is not written.
     try {
         (void)ReadIntoScratch(chart, root);
     } catch (const ChartException& e) {

@@ -120,7 +120,7 @@ void DescribeBarSeries(TPropertyIO& io, TCustomBarSeries& b) {
     io.Prop("BevelSize", b, &B::BevelSize, &B::SetBevelSize, kBarBevelRange);
     io.Prop("CustomBarSize", b, &B::CustomBarSize, &B::SetCustomBarSize, kCustomBarSizeRange);
     io.Prop("Dark3D", b, &B::Dark3D, &B::SetDark3D);
-    io.Prop("DepthPercent", b, &B::DepthPercent, &B::SetDepthPercent, kBarPercentRange);
+    io.Prop("DepthPercent", b, &B::DepthPercent, &B::SetDepthPercent, kBarDepthRange);
     io.Part("Gradient", [&] {
         DescribeGradient(io, b.Gradient());
         io.Prop("Relative", b.Gradient(), &TBarSeriesGradient::Relative, &TBarSeriesGradient::SetRelative);
@@ -182,7 +182,7 @@ void DescribeCircled(TPropertyIO& io, TCircledSeries& c) {
     io.Prop("CustomYRadius", c, &C::CustomYRadius, &C::SetCustomYRadius, kRadiusRange);
     io.Part("Gradient", [&] { DescribeGradient(io, c.Gradient()); });
     io.Value(
-        "RotationAngle", [&] { return c.RotationAngle(); }, [&](int v) { c.SetRotationAngle(v); }, kAngleRange);
+        "RotationAngle", [&] { return c.RotationAngle(); }, [&](int v) { c.SetRotationAngle(v); }, kPieRotationRange);
     auto* p = dynamic_cast<TPieSeries*>(&c);
     if (!p) return;
     using P = TPieSeries;

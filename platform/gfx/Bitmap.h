@@ -15,7 +15,9 @@ class QImage;
 
 namespace cb::gfx {
 
-class TGraphic {
+// Whoever keeps a picture it does not own holds it through a
+// cb::rtl::TObjectRef, which reads null once the picture is freed.
+class TGraphic : public cb::rtl::TReferencedObject {
 public:
     TGraphic() = default;
     TGraphic(const TGraphic&) = delete;

@@ -99,6 +99,10 @@ bool TCanvas::HasDevice() const {
     return d->painter || d->device;
 }
 
+QPaintDevice* TCanvas::Device() const {
+    return d->painter ? d->painter->device() : d->device;
+}
+
 QPainter* TCanvas::ensurePainter() {
     if (!d->batch.Items.empty() && !d->batchHold) flushBatch();
     if (d->painter) return d->painter;

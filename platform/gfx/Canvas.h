@@ -10,6 +10,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Geometry.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <memory>
 #include <span>
@@ -135,7 +136,9 @@ struct TTextMetric {
     int MaxCharWidth = 0;
 };
 
-class TCanvas {
+// Whoever keeps a canvas beyond one call holds it through a
+// cb::rtl::TObjectRef, which reads null once the canvas is freed.
+class TCanvas : public cb::rtl::TReferencedObject {
 public:
     // A canvas without a device: measures text, draws nothing.
     TCanvas();
@@ -155,6 +158,9 @@ public:
     // directly.
     void ReleasePainter();
     bool HasDevice() const;
+    // The device drawn on: the borrowed painter's (none once that painter
+    // has ended) or the canvas's own.
+    QPaintDevice* Device() const;
     // The painter with pen, brush and font brought up to date (begun when the
     // canvas owns it); nullptr without a device. For drawing Qt can do
     // directly; the composition mode is left at source-over.

@@ -1,5 +1,6 @@
 #include "platform/gfx/GdiObjects.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/FontCache.h"
 #include "platform/rtl/Property.h"
 

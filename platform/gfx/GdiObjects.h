@@ -2,6 +2,7 @@
 // Pen, brush and font: plain value objects with change notification. A
 // canvas owns one of each; assigning to them changes what it draws with.
 #include "platform/gfx/Color.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <cstdint>
 #include <functional>
@@ -131,7 +132,7 @@ public:
     struct TSettings {
         TColor Color = clWhite;
         TBrushStyle Style = bsSolid;
-        TBitmap* Bitmap = nullptr;  // tag: the user's bitmap, kept by the user while the brush uses it
+        cb::rtl::TObjectRef<TBitmap> Bitmap;  // the user's bitmap; none once it is freed
         bool operator==(const TSettings&) const = default;
     };
 

@@ -25,7 +25,7 @@ void applyState(QStyleOption& opt, const TRect& r, TThemeState state) {
 
 // The style and painter to draw r with; both null when there is nothing to draw.
 struct Target {
-    QStyle* s = nullptr;    // part
+    QStyle* s = nullptr;    // local: the application's style, for one drawing
     QPainter* p = nullptr;  // local
 };
 

@@ -1,5 +1,6 @@
 #include "platform/rtl/AtomicFile.h"
 
+#include "platform/rtl/ErrorLog.h"
 #include "platform/rtl/EscapedName.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
@@ -16,7 +17,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <pthread.h>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +135,17 @@ void TAtomicReplace::Discard() {
     FTempLeft = false;
     ReleaseSlot(FSlot);
     FSlot = -1;
+}
+
+TFolderLock::TFolderLock(const std::string& fileName)
+    : FHandle(::open(DirOf(fileName).empty() ? "." : DirOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    // Where the file system has no locks the work goes on unlocked.
+    if (FHandle >= 0)
+        while (::flock(FHandle, LOCK_EX) != 0 && errno == EINTR) {}
+}
+
+TFolderLock::~TFolderLock() {
+    if (FHandle >= 0) ::close(FHandle);
 }
 
 void TAtomicReplace::Fail(int err) {
@@ -291,40 +306,66 @@ std::string ReadSmallFile(int fd) {
     return text;
 }
 
+// Says that the set of a journal cannot be finished: in said when given,
+// else once per process and journal in the error log.
+void SayDamaged(const std::string& path, long pid, std::vector<std::string>* said) {
+    const std::string text = "Cannot finish the set of files a stopped save was putting in place: its journal " + path +
+                             " is damaged; it and the temporary files of that save (process " + std::to_string(pid) +
+                             ") are kept beside it";
+    if (said) {
+        said->push_back(text);
+        return;
+    }
+    static std::mutex lock;
+    static std::set<std::string> told;
+    {
+        std::lock_guard guard(lock);
+        if (!told.insert(path).second) return;
+    }
+    LogError("Finishing a stopped save", text);
+}
+
 // Finishes the set whose journal a process that no longer runs left in the
-// folder; what it still claims goes into claimed when it cannot be finished
-// (its journal stays for another try).
-void FinishStaleSet(const std::string& dir, const std::string& journal, std::vector<std::string>& claimed) {
+// folder (the caller holds the folder's lock). False when it cannot be: the
+// journal stays for another try, and so does everything its process wrote.
+bool FinishStaleSet(const std::string& dir, const std::string& journal, long pid, std::vector<std::string>* said) {
     const std::string path = dir + journal;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    const auto closeFd = [fd] { ::close(fd); };
-    // Another save into the folder may be finishing it: one does.
+    if (fd < 0) return errno == ENOENT;
+    const auto closeFd = OnScopeExit([fd] { ::close(fd); });
+    // A program that did not take the folder's lock may be finishing it.
     struct stat st {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink == 0)
-        return closeFd();
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_nlink == 0) return true;
     std::vector<TSetStep> steps;
-    std::string failed;
-    if (ParseSetJournal(ReadSmallFile(fd), steps) && TakeSetSteps(dir, steps, failed) != 0) {
-        for (const TSetStep& s : steps)
-            if (!s.Temp.empty()) claimed.push_back(s.Temp);
-        claimed.push_back(journal);
-        return closeFd();
+    if (!ParseSetJournal(ReadSmallFile(fd), steps)) {
+        // What is left to do cannot be told: nothing is done, nothing goes.
+        SayDamaged(path, pid, said);
+        return false;
     }
-    // Done, or no journal at all (it was written whole, then renamed): it goes.
+    std::string failed;
+    if (TakeSetSteps(dir, steps, failed) != 0) return false;
     ::unlink(path.c_str());
     try {
         SyncFolder(dir);
     } catch (const EWriteError&) {
         // The next save flushes the folder; what is on it stands.
     }
-    closeFd();
+    return true;
 }
 
 }  // namespace
 
 void CommitSet(std::vector<std::unique_ptr<TAtomicReplace>>& members, const std::vector<std::string>& removeFirst,
                const std::vector<std::string>& removeAfter) {
+    CommitSet(members, [&](std::vector<std::string>& first, std::vector<std::string>& after) {
+        first = removeFirst;
+        after = removeAfter;
+    });
+}
+
+void CommitSet(std::vector<std::unique_ptr<TAtomicReplace>>& members,
+               const std::function<void(std::vector<std::string>&, std::vector<std::string>&)>& names) {
     if (members.empty()) throw EWriteError("A set of files to replace has no file");
     const auto discardAll = [&] {
         for (const auto& m : members) m->Discard();
@@ -339,15 +380,27 @@ void CommitSet(std::vector<std::unique_ptr<TAtomicReplace>>& members, const std:
         }
         steps.push_back({temp.empty() ? std::string() : BaseOf(temp), BaseOf(target)});
     };
-    for (const std::string& name : removeFirst) add(name, name, {});
     for (const auto& m : members) add(m->FileName(), m->Target(), m->TempName());
-    for (const std::string& name : removeAfter) add(name, name, {});
     // The signals that remove temporary files wait until the set is in place.
     sigset_t block, old;
     sigemptyset(&block);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&block, sig);
     ::pthread_sigmask(SIG_BLOCK, &block, &old);
     const auto unblock = OnScopeExit([&] { ::pthread_sigmask(SIG_SETMASK, &old, nullptr); });
+    // From here to the journal's end no other set or clean-up of the folder runs.
+    const TFolderLock lock(members.front()->Target());
+    std::vector<std::string> removeFirst, removeAfter;
+    try {
+        if (names) names(removeFirst, removeAfter);
+    } catch (...) {
+        discardAll();
+        throw;
+    }
+    std::vector<TSetStep> memberSteps;
+    memberSteps.swap(steps);
+    for (const std::string& name : removeFirst) add(name, name, {});
+    steps.insert(steps.end(), memberSteps.begin(), memberSteps.end());
+    for (const std::string& name : removeAfter) add(name, name, {});
     try {
         for (const auto& m : members) m->Flush();
     } catch (...) {
@@ -388,38 +441,50 @@ void CommitSet(std::vector<std::unique_ptr<TAtomicReplace>>& members, const std:
     SyncFolder(dir);
 }
 
-int RemoveStaleTempFiles(const std::string& fileName) {
+int RemoveStaleTempFiles(const std::string& fileName, std::vector<std::string>* said) {
     const std::string dir = DirOf(ResolveWriteTarget(fileName));
+    // What is listed is what is removed: no set goes in meanwhile.
+    const TFolderLock lock(dir + ".");
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return 0;
     // What processes of this user that no longer run left.
-    std::vector<std::pair<std::string, struct stat>> stale;
+    struct TStale {
+        std::string Name;
+        struct stat St;
+        long Pid;
+    };
+    std::vector<TStale> stale;
+    std::map<long, bool> gone;  // a writer's files share its process id
     while (dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         const long pid = TempFileOwner(name);
-        if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        if (pid <= 0) continue;
+        auto known = gone.find(pid);
+        if (known == gone.end())
+            known = gone.emplace(pid, ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH).first;
+        if (!known->second) continue;
         struct stat st {};
         if (::lstat((dir + name).c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
-        stale.emplace_back(name, st);
+        stale.push_back({name, st, pid});
     }
     ::closedir(d);
-    // Their sets are put in place first; the temporary files of a set that
-    // cannot be stay for another try.
-    std::vector<std::string> claimed;
+    // Their sets are put in place first; what the process of a set that
+    // cannot be finished wrote stays for another try.
+    std::set<long> kept;
     const auto isJournal = [](const std::string& name) {
         const std::size_t n = std::strlen(kSetSuffix);
         return name.size() > n && name.compare(name.size() - n, n, kSetSuffix) == 0;
     };
-    for (const auto& [name, st] : stale)
-        if (isJournal(name) && S_ISREG(st.st_mode)) FinishStaleSet(dir, name, claimed);
+    for (const TStale& s : stale)
+        if (isJournal(s.Name) && S_ISREG(s.St.st_mode) && !FinishStaleSet(dir, s.Name, s.Pid, said)) kept.insert(s.Pid);
     int removed = 0;
-    for (const auto& [name, st] : stale) {
-        if (isJournal(name) || std::find(claimed.begin(), claimed.end(), name) != claimed.end()) continue;
+    for (const TStale& s : stale) {
+        if (isJournal(s.Name) || kept.count(s.Pid)) continue;
         // A regular file or a folder (a writer's private one).
-        const std::string full = dir + name;
+        const std::string full = dir + s.Name;
         std::error_code ec;
-        if (S_ISREG(st.st_mode) ? ::unlink(full.c_str()) == 0
-                                : S_ISDIR(st.st_mode) && std::filesystem::remove_all(full, ec) > 0 && !ec)
+        if (S_ISREG(s.St.st_mode) ? ::unlink(full.c_str()) == 0
+                                  : S_ISDIR(s.St.st_mode) && std::filesystem::remove_all(full, ec) > 0 && !ec)
             ++removed;
     }
     return removed;

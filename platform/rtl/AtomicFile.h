@@ -13,6 +13,7 @@
 //
 // A set of files that only makes sense whole (the blocks of one archive) is
 // replaced by CommitSet, all or none.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,8 +52,8 @@ public:
     bool Committed() const { return FCommitted; }
 
 private:
-    friend void CommitSet(std::vector<std::unique_ptr<TAtomicReplace>>&, const std::vector<std::string>&,
-                          const std::vector<std::string>&);
+    friend void CommitSet(std::vector<std::unique_ptr<TAtomicReplace>>&,
+                          const std::function<void(std::vector<std::string>&, std::vector<std::string>&)>&);
     [[noreturn]] void Fail(int err);
     // Commit's first half: the temporary file flushed to disk and closed.
     void Flush();
@@ -69,6 +70,23 @@ private:
     bool FCommitted = false;
 };
 
+// The lock of the folder fileName stands in, held while the object lives:
+// every set (CommitSet) and every removal of stale temporary files in the
+// folder takes it. Flock on the folder itself, so no file of ours stands in
+// it; two objects exclude each other in one process too. One thread holds
+// one folder's lock at a time. A folder that cannot be opened for reading
+// (nor listed) is not locked.
+class TFolderLock {
+public:
+    explicit TFolderLock(const std::string& fileName);
+    ~TFolderLock();
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+
+private:
+    int FHandle;
+};
+
 // Replaces the targets of every member, each written whole, and removes
 // the names given, as one change: the members are flushed to disk, then a
 // journal of the steps is written beside them (".<first target>.tmp-<pid>-
@@ -80,19 +98,31 @@ private:
 // renamed. The order is the caller's: what would read as a whole old set
 // goes first, the member that makes the new set readable last. Every target
 // and name stands in one folder (a link to another folder is refused before
-// anything changes). SIGINT, SIGTERM and SIGHUP wait until the set is in
-// place. Throws EWriteError: before the journal with nothing changed and
-// the members' temporary files removed, after it naming what the next save
-// finishes.
+// anything changes). The whole commit holds the folder's lock, which every
+// set and every removal of temporary files in the folder takes, so sets of
+// one folder go in one after another, each whole. SIGINT, SIGTERM and
+// SIGHUP wait until the set is in place. Throws EWriteError: before the
+// journal with nothing changed and the members' temporary files removed,
+// after it naming what the next save finishes.
 void CommitSet(std::vector<std::unique_ptr<TAtomicReplace>>& members, const std::vector<std::string>& removeFirst,
                const std::vector<std::string>& removeAfter);
+// The same, with the names to remove chosen by names under the folder's
+// lock, from what is in the folder once the sets before this one went in.
+// names must not save into the folder; what it throws leaves everything as
+// it was, the members' temporary files removed.
+void CommitSet(
+    std::vector<std::unique_ptr<TAtomicReplace>>& members,
+    const std::function<void(std::vector<std::string>& removeFirst, std::vector<std::string>& removeAfter)>& names);
 
 // Finishes the sets (CommitSet) that processes of this user which no longer
 // run left in the folder of fileName's target, then removes their other
 // temporary files (of any target) and their private folders named the same
-// way (".<name>.tmp-<pid>-XXXXXX", made with mkdtemp). Returns the number
-// removed.
-int RemoveStaleTempFiles(const std::string& fileName);
+// way (".<name>.tmp-<pid>-XXXXXX", made with mkdtemp), all under the
+// folder's lock. A set whose journal is damaged cannot be finished: the
+// journal and every temporary file of its process stay, and it is said, in
+// said when given, else once per process in the error log (ErrorLog.h).
+// Returns the number removed.
+int RemoveStaleTempFiles(const std::string& fileName, std::vector<std::string>* said = nullptr);
 
 // On SIGINT, SIGTERM and SIGHUP the temporary files of writers that are still
 // open are removed before the signal ends the process as it would have.

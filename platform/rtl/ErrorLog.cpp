@@ -28,9 +28,8 @@ void SetErrorSink(ErrorSink sink) {
     gSink = std::move(sink);
 }
 
-void LogCurrentException(const char* where) noexcept {
+void LogError(const char* where, const std::string& message) noexcept {
     try {
-        const std::string message = std::current_exception() ? CurrentMessage() : "no error";
         ErrorSink sink;
         {
             std::lock_guard lock(gSinkMutex);
@@ -45,6 +44,14 @@ void LogCurrentException(const char* where) noexcept {
             }
         }
         std::fprintf(stderr, "%s: %s\n", where, message.c_str());
+    } catch (...) {
+        std::fputs("An error could not be reported\n", stderr);
+    }
+}
+
+void LogCurrentException(const char* where) noexcept {
+    try {
+        LogError(where, std::current_exception() ? CurrentMessage() : "no error");
     } catch (...) {
         std::fputs("An error could not be reported\n", stderr);
     }

@@ -18,4 +18,7 @@ void SetErrorSink(ErrorSink sink);
 // throws: a sink that fails falls back to standard error.
 void LogCurrentException(const char* where) noexcept;
 
+// Reports a message the same way, without an exception.
+void LogError(const char* where, const std::string& message) noexcept;
+
 }  // namespace cb::rtl

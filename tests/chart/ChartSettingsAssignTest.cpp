@@ -271,7 +271,10 @@ TEST(ChartSettingsAssign, SeriesAndToolsCopyEverySetting) {
              source.SetYOrigin(5.5);
              if (source.TCustomBarSeries::Settings() == TBarSeries().TCustomBarSeries::Settings()) return false;
              target.AssignSeries(source);
-             return target.TCustomBarSeries::Settings() == source.TCustomBarSeries::Settings();
+             // AutoBarSize stays the target's own.
+             TCustomBarSeries::TSettings copied = source.TCustomBarSeries::Settings();
+             copied.AutoBarSize = false;
+             return target.TCustomBarSeries::Settings() == copied;
          }},
         {"pie",
          [] {

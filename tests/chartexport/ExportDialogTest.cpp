@@ -223,10 +223,12 @@ TEST(ExportDialog, DataPageWritesTheFormatChosen) {
 
     // Delimiters past ASCII are written whole: two of them give two files,
     // each valid UTF-8 with the character between the fields.
+    int n = 0;
     for (const char* typed : {"\u00a6", "\u00a7", "\u20ac"}) {
         d.form.ECustom->setText(QString::fromUtf8(typed));
-        d.SaveThroughDialog(dir.file("custom.txt"));
-        const std::string written = ReadFile(dir.file("custom.txt"));
+        const std::string file = dir.file("custom" + std::to_string(++n) + ".txt");
+        d.SaveThroughDialog(file);
+        const std::string written = ReadFile(file);
         EXPECT_NE(written.find(std::string("p1") + typed), std::string::npos) << typed << ": " << written;
         EXPECT_TRUE(QString::fromUtf8(written).toUtf8().toStdString() == written) << typed;
     }

@@ -11,6 +11,7 @@
 #include "chart/component/StandardSeries.h"
 #include "chart/component/StandardTools.h"
 #include "chart/core/ColorPalettes.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/functions/AverageFunction.h"
 #include "chart/functions/CustomFunction.h"
@@ -33,12 +34,14 @@
 #include "chartexport/raster/ChartRaster.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 #include "tests/common/HeapUse.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -1188,10 +1191,12 @@ TFileObject Drawn(TFileObject o, bool linear) {
 // class, of custom axes and of both panel classes, taken from the file's own
 // tables: set away from its default, and with every number at each end of
 // its range (the ends beside a hole too), the chart is read, drawn, written
-// in both forms and read back as it was, twice. What is read draws within
-// the reading limit (the reader holds it to the draw cost model, and the
-// test draws it); what is written is read.
+// in both forms and read back as it was, twice. Whatever it holds, what is
+// read is drawn (each drawing within its deadline, shortened here: the
+// test is of what is stored) and what is written is read.
 TEST(NativeChartFile, EveryStoredPropertyAtItsEndsComesBackAndDraws) {
+    SetDrawTimeLimit(std::chrono::milliseconds(100));
+    auto limit = cb::rtl::OnScopeExit([] { SetDrawTimeLimit(kDrawTimeLimit); });
     std::unique_ptr<TChart> chart = EndsChart();
     const TFileObject made = All(*chart);
     ChangeEverything(*chart);
@@ -1227,16 +1232,12 @@ TEST(NativeChartFile, EveryStoredPropertyAtItsEndsComesBackAndDraws) {
         SCOPED_TRACE(what);
         // Everything drawn with every number at an end (marks, pointers,
         // titles and labels of a thousand pixels, with their effects, on
-        // every point of every series) comes near the reading limit: it may
-        // be refused, but only for that, naming the costliest element.
-        const bool nearTheLimit = what.find("end, everything drawn") != std::string::npos;
-        const bool asMade = what.starts_with("as made");
+        // every point of every series) is read too: its drawing stops at
+        // the deadline.
         try {
             LoadChartObjects(*chart, stored);
         } catch (const ChartException& e) {
-            if (!nearTheLimit ||
-                std::string(e.what()).find(" to draw at 600 x 400 (the whole chart ") == std::string::npos)
-                ADD_FAILURE() << "refused: " << e.what();
+            ADD_FAILURE() << "refused: " << e.what();
             continue;
         }
         {
@@ -1257,11 +1258,10 @@ TEST(NativeChartFile, EveryStoredPropertyAtItsEndsComesBackAndDraws) {
                 }
                 for (int i = 0; i < back.NumberOfSeries(); ++i)
                     EXPECT_EQ(back.SeriesAt(i)->PointCount(), points[std::size_t(i)]) << back.SeriesAt(i)->Name();
-                (void)DrawChartImage(back, 0, 0, 240, 160);
-                // As made, a cursor tool is drawn on the dates' axes and
-                // drawing moves it (left open): its position is not compared.
-                const std::string moved = asMade ? "TCursorTool Tool1: XValue TCursorTool Tool1: YValue " : "";
-                EXPECT_EQ(Differences(All(back), now), moved);
+                // Compared as read: a drawing cut short at its deadline
+                // leaves what drawing sets (a pointer's gradient takes the
+                // colour of the last point drawn) wherever it stopped.
+                EXPECT_EQ(Differences(All(back), now), "");
                 SettingsWalk same;
                 same.Chart(*chart, back);
                 for (const SettingsPair& p : same.pairs)
@@ -1269,6 +1269,7 @@ TEST(NativeChartFile, EveryStoredPropertyAtItsEndsComesBackAndDraws) {
                         EXPECT_TRUE(std::count(p.same.begin(), p.same.end(), int(f)) ||
                                     std::count(p.skip.begin(), p.skip.end(), int(f)))
                             << p.where << ": field " << f << " differs after loading";
+                (void)DrawChartImage(back, 0, 0, 240, 160);
             }
         }
         // The axis panel, with the same series and tools.
@@ -1619,25 +1620,20 @@ TEST(NativeChartFile, DamagedFilesAreRefusedAndTheChartStaysAsItWas) {
     }
 }
 
-// A chart that would take too long to draw is neither written nor read,
-// by one model of what drawing costs, which names the element; one that
-// draws in a moment is both, whatever its numbers multiply to: 24,066
-// pointers of 9 x 9 seen through were written and then refused.
-TEST(NativeChartFile, ChartsAreReadAndWrittenAsLongAsTheyDrawInAMoment) {
+// A chart is written and read whatever drawing it takes: drawing stops at
+// its deadline, saying so, so no number of pointers or marks (24,066
+// pointers of 9 x 9 seen through, 2,000 marks of 1,000 pixels seen
+// through) refuses a file.
+TEST(NativeChartFile, ChartsAreReadAndWrittenWhateverTheyTakeToDraw) {
     RegisterTypes();
     struct Case {
         const char* what;
         int points, half, transparency, fontHeight;
-        bool taken;
-        const char* refusal;  // the start of what the refusal says
     } cases[] = {
-        {"24066 pointers of 9 x 9 seen through", 24066, 4, 50, 0, true, ""},
-        {"2000 pointers of 61 x 61 seen through", 2000, 30, 50, 0, true, ""},
-        {"100 pointers of 2001 x 2001 seen through", 100, 1000, 50, 0, true, ""},
-        {"1000 pointers of 2001 x 2001 seen through", 1000, 1000, 50, 0, false,
-         "series Dots: Pointer: 1000 pointers of 2001 x 2001 pixels, seen through, take "},
-        {"2000 marks of 1000 pixels seen through", 2000, 0, 50, -1000, false, "series Dots: Marks: 2000 marks of "},
-        {"500 marks of 1000 pixels seen through", 500, 0, 50, -1000, false, "series Dots: Marks: 500 marks of "},
+        {"24066 pointers of 9 x 9 seen through", 24066, 4, 50, 0},
+        {"2000 pointers of 61 x 61 seen through", 2000, 30, 50, 0},
+        {"1000 pointers of 2001 x 2001 seen through", 1000, 1000, 50, 0},
+        {"2000 marks of 1000 pixels seen through", 2000, 0, 50, -1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1658,29 +1654,26 @@ TEST(NativeChartFile, ChartsAreReadAndWrittenAsLongAsTheyDrawInAMoment) {
         for (int i = 0; i < c.points; ++i) line->AddValue(i % 7);
         for (bool text : {false, true}) {
             TChart target;
-            target.Title().SetCaption("kept");
-            const TFileObject was = All(target);
-            // Saved: written and read back, or not written.
+            target.resize(600, 400);
             try {
                 Load(target, Saved(source, text));
-                EXPECT_TRUE(c.taken);
                 EXPECT_EQ(target.SeriesAt(0)->PointCount(), c.points);
             } catch (const ChartException& e) {
-                EXPECT_FALSE(c.taken) << e.what();
-                EXPECT_EQ(std::string(e.what()).rfind(std::string("The chart is not written: ") + c.refusal, 0), 0u)
-                    << e.what();
+                ADD_FAILURE() << e.what();
             }
-            // The same chart in a file of another writer: read, or refused
-            // saying the same, the chart as it was.
+            // The same chart in a file of another writer.
             const TFileObject stored = StoreChartObjects(source, true, false);
             try {
                 LoadForm(target, stored, text);
-                EXPECT_TRUE(c.taken);
             } catch (const ChartException& e) {
-                EXPECT_FALSE(c.taken) << e.what();
-                EXPECT_NE(std::string(e.what()).find(std::string(": ") + c.refusal), std::string::npos) << e.what();
-                EXPECT_EQ(Differences(All(target), was), "");
+                ADD_FAILURE() << e.what();
             }
+            // Drawn, it ends at its deadline (here one that passed before it
+            // began) and says so.
+            SetDrawTimeLimit(std::chrono::nanoseconds(0));
+            (void)DrawChartImage(target, 0, 0, 600, 400);
+            SetDrawTimeLimit(kDrawTimeLimit);
+            EXPECT_TRUE(target.LastDrawCutShort());
         }
     }
 }

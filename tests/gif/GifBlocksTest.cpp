@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 using namespace cb::gif;
@@ -199,10 +201,11 @@ TEST(GifPainter, DisposalTimingAndLoops) {
     target.fill(Qt::white);
     std::vector<int> order;
     std::vector<QRgb> centre;
-    std::vector<int> waits;
+    std::vector<int> waits, beyond;
     img.OnFramePainted = [&](TGIFPainter* p) {
         order.push_back(p->ActiveFrame);
         waits.push_back(p->LastWait());
+        beyond.push_back(p->LastBeyond());
         centre.push_back(target.pixel(1, 1));
     };
     int loops = 0;
@@ -221,8 +224,14 @@ TEST(GifPainter, DisposalTimingAndLoops) {
     // Frame 1's disposal restores the background, so frame 0 shows it again.
     EXPECT_EQ(centre[2], qRgb(255, 255, 255));
     EXPECT_EQ(target.pixel(1, 1), qRgb(0, 255, 0));  // the last frame stays shown
-    // Waits: 10 units after frame 0 (no delay), 3 after frame 1, at 12 ms x 100 / 1000.
-    EXPECT_EQ(waits, (std::vector<int>{0, 12, 4, 12, 4, 12}));
+    // Waits: 10 units after frame 0 (no delay), 3 after frame 1, at 12 ms x 100 / 1000,
+    // less half of the painting beyond the wait before.
+    ASSERT_EQ(waits.size(), 6u);
+    EXPECT_EQ(waits[0], 0);
+    for (std::size_t i = 1; i < waits.size(); ++i) {
+        const int units = i % 2 ? 10 : 3;
+        EXPECT_EQ(waits[i], std::lround(std::max(0.0, (units * 12 - beyond[i] / 2.0) * 100 / 1000))) << i;
+    }
 }
 
 TEST(GifPainter, AsynchronousPainterStopsAtOnce) {

@@ -270,7 +270,9 @@ TEST(GfxText, RectanglesAtTheEndsOfAnInt) {
             for (unsigned flags : placements) {
                 TRect r{a, a, z, z};
                 c.DrawText("Total &of\nevery year", r, flags);
-                if (flags & DT_CALCRECT) EXPECT_GE(r.Bottom, std::min(a, INT_MAX - 40)) << a << " " << z;
+                if (flags & DT_CALCRECT) {
+                    EXPECT_GE(r.Bottom, std::min(a, INT_MAX - 40)) << a << " " << z;
+                }
             }
     b = std::make_unique<TBitmap>(200, 100);
     b->Canvas().Font().SetColor(clBlack);

@@ -149,8 +149,8 @@ TEST(RtlFileLayer, StaleTemporaryFilesOfTheFolderAreRemoved) {
 // into another folder is refused before anything changes; a set whose
 // process was killed half way is finished by the next save into the folder
 // from the member after the last one in place (a name removed first and
-// taken again by a member is not removed again); a journal that is not whole
-// goes, and with it its members' temporary files.
+// taken again by a member is not removed again). A journal that is not whole
+// is kept (RtlFileSetTest.cpp).
 TEST(RtlFileLayer, ASetOfFilesIsReplacedAllOrNone) {
     cbtest::TempDir dir;
     const auto write = [&](const std::string& name, const std::string& text) {
@@ -199,12 +199,6 @@ TEST(RtlFileLayer, ASetOfFilesIsReplacedAllOrNone) {
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"c.001", "c.002", "c.003"}));
     EXPECT_EQ(cbtest::readFile(dir.file("c.002")), "new c.002");
     EXPECT_EQ(cbtest::readFile(dir.file("c.003")), "new c.003");
-
-    write(temp + "dddddd", "newer c.001");
-    write(temp + "jjjjjj-set", "cubebrowser-file-set 1\nrename " + temp + "dddddd c.001\n");
-    RemoveStaleTempFiles(dir.file("c.001"));
-    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"c.001", "c.002", "c.003"}));
-    EXPECT_EQ(cbtest::readFile(dir.file("c.001")), "new c.001");
 }
 
 // A process stopped by SIGTERM or SIGINT in the middle of a write removes

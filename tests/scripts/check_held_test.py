@@ -225,6 +225,85 @@ class HeldReferencesOfASmallTree(unittest.TestCase):
         _, err, _ = self.check()
         self.assertNotIn("TPlan::FFirst", err)
 
+    def test_references_held_through_templates_are_refused(self):
+        write(self.root, {"chart/Refs.h": """#pragma once
+#include "chart/Series.h"
+#include <functional>
+#include <optional>
+#include <span>
+namespace cb::chart {
+class TLabels {
+    std::reference_wrapper<TSeries> FSeries;
+    std::optional<std::reference_wrapper<const TChart>> FChart;
+    std::span<TSeries> FMany;
+    std::span<const std::uint8_t> FBytes;
+    std::reference_wrapper<int> FCount;
+    std::reference_wrapper<TSeries> FMarked;  // guarded: while the chart holds the series
+};
+}  // namespace cb::chart
+"""})
+        _, err, _ = self.check()
+        found = self.refused(err)
+        for member in ("FSeries holds TSeries", "FChart holds TChart", "FMany holds TSeries"):
+            self.assertTrue(any(f.startswith(f"chart/Refs.h:") and member in f for f in found), f"{member}:\n{err}")
+        for member in ("FBytes", "FCount", "FMarked"):
+            self.assertNotIn(f"TLabels::{member}", err)
+
+    def test_lambdas_that_keep_another_object_are_refused(self):
+        write(self.root, {"chart/Button.h": """#pragma once
+#include "chart/Series.h"
+#include <functional>
+namespace cb::chart {
+class TButton {
+public:
+    explicit TButton(TChart* chart);
+    std::function<void()> OnClick;
+    void SetOnPress(std::function<void()> handler);
+
+private:
+    std::function<void()> FOnPress;
+    std::function<void()> FOnTick;
+};
+}  // namespace cb::chart
+""", "chart/Button.cpp": """#include "chart/Button.h"
+namespace cb::chart {
+TButton::TButton(TChart* chart) : FOnTick([chart] { chart->Assign(*chart); }) {}
+void wire(TButton& b, TChart* chart, TSeries& s, int n, const TPoint& at) {
+    b.OnClick = [chart] { chart->SeriesAt(0); };
+    b.OnClick = [&s] { s.Draw(1); };
+    b.OnClick = [&] { s.Draw(n); };
+    b.OnClick = [=] { s.Draw(n); };
+    auto* p = &s;
+    b.SetOnPress([p] { p->Draw(1); });
+    b.OnClick = [old = chart->OnScroll] { old(nullptr); };
+    b.OnClick = [raw = &s] { raw->Draw(1); };
+    b.OnClick = [n, at] { (void)at; };
+    b.OnClick = [this] {};
+    b.SetOnPress([n] { (void)n; });
+    // local: b lives within this call
+    b.OnClick = [&s] { s.Draw(2); };
+    b.OnClick = [chart] { chart->SeriesAt(1); };  // owner: the chart frees b
+}
+}  // namespace cb::chart
+"""})
+        code, err, _ = self.check()
+        self.assertEqual(code, 1, err)
+        lines = [line for line in err.splitlines() if line.startswith("chart/Button.cpp:")]
+        at = {int(line.split(":")[1]): line for line in lines}
+        want = {
+            3: "FOnTick is given a lambda that keeps chart (TChart*)",
+            5: "OnClick is given a lambda that keeps chart (TChart*)",
+            6: "keeps s by reference",
+            7: "keeps everything it names by reference ([&])",
+            8: "keeps whatever it names ([=])",
+            10: "FOnPress is given a lambda that keeps p (auto*)",
+            11: "keeps old (a copy of chart->OnScroll)",
+            12: "keeps raw (an address)",
+        }
+        self.assertEqual(sorted(at), sorted(want), err)
+        for line, text in want.items():
+            self.assertIn(text, at[line])
+
     def test_a_tree_without_qt_headers_is_an_error(self):
         out, err = io.StringIO(), io.StringIO()
         with contextlib.redirect_stderr(err), contextlib.redirect_stdout(out):

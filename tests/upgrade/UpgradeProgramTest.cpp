@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -480,9 +481,10 @@ TEST(UpgradeProgram, AStoppedSetThatCannotBeProvenIsLeftAsItIs) {
 }
 
 // A set put wholly in place whose journal was left (stopped before its
-// last change), then a file changed or removed by the user: nothing of the
-// old set is left to put back, so the journal ends, naming the file, which
-// stays as the user left it; later upgrades go on.
+// last change, or while its kept files went), then a file changed or
+// removed by the user: the journal ends, naming the file, which stays as
+// the user left it (going back would undo it, and nothing is left to put in
+// place); the kept files go, and later upgrades go on.
 TEST(UpgradeProgram, ASetChangedAfterItWasPutInPlaceIsEnded) {
     struct Case {
         const char* name;
@@ -503,38 +505,41 @@ TEST(UpgradeProgram, ASetChangedAfterItWasPutInPlaceIsEnded) {
          },
          "/help.txt is gone"},
     };
-    for (const Case& c : cases) {
-        for (const TFinishBy by : {TFinishBy::ProgramStart, TFinishBy::NextUpgrade}) {
-            SCOPED_TRACE(std::string(c.name) +
-                         (by == TFinishBy::ProgramStart ? ", the program at its start" : ", the next upgrade"));
-            TUpgradeFolder f;
-            ASSERT_TRUE(f.Upgrade(17).killed);  // the journal's removal
-            ASSERT_TRUE(f.HasJournal());
-            TState expected = f.New();
-            c.change(f, expected);
-            std::string message;
-            if (by == TFinishBy::ProgramStart) {
-                const cb::upgrade::TStoppedUpgradeOutcome outcome = cb::upgrade::FinishStoppedUpgrade(f.Program);
-                EXPECT_EQ(outcome.Result, cb::upgrade::TStoppedUpgrade::suFinished);
-                message = outcome.Message;
-            } else {
-                const TRun r = f.Upgrade();
-                EXPECT_EQ(r.status, 0) << r.err;
-                message = r.err;
+    // Stopped before the journal's removal, and with two kept files left.
+    for (const int stop : {17, 15})
+        for (const Case& c : cases) {
+            for (const TFinishBy by : {TFinishBy::ProgramStart, TFinishBy::NextUpgrade}) {
+                SCOPED_TRACE(std::string(c.name) +
+                             (by == TFinishBy::ProgramStart ? ", the program at its start" : ", the next upgrade") +
+                             ", stopped before change " + std::to_string(stop));
+                TUpgradeFolder f;
+                ASSERT_TRUE(f.Upgrade(stop).killed);
+                ASSERT_TRUE(f.HasJournal());
+                TState expected = f.New();
+                c.change(f, expected);
+                std::string message;
+                if (by == TFinishBy::ProgramStart) {
+                    const cb::upgrade::TStoppedUpgradeOutcome outcome = cb::upgrade::FinishStoppedUpgrade(f.Program);
+                    EXPECT_EQ(outcome.Result, cb::upgrade::TStoppedUpgrade::suFinished);
+                    message = outcome.Message;
+                } else {
+                    const TRun r = f.Upgrade();
+                    EXPECT_EQ(r.status, 0) << r.err;
+                    message = r.err;
+                }
+                EXPECT_NE(message.find("was ended with its files as they stand"), std::string::npos) << message;
+                EXPECT_NE(message.find(f.Dir.string() + c.said + "; every file was left as it is"), std::string::npos)
+                    << message;
+                EXPECT_EQ(StateOf(f.Dir), expected) << Text(StateOf(f.Dir));
+                EXPECT_FALSE(f.HasJournal());
+                // The next upgrade goes on.
+                f.Put("help.txt.uTMP", "newer help", 0644);
+                expected["help.txt"] = "0644 newer help";
+                const TRun next = f.Upgrade();
+                EXPECT_EQ(next.status, 0) << next.err;
+                EXPECT_EQ(StateOf(f.Dir), expected) << Text(StateOf(f.Dir));
             }
-            EXPECT_NE(message.find("nothing of it was left to finish or to take back: " + f.Dir.string() + c.said),
-                      std::string::npos)
-                << message;
-            EXPECT_EQ(StateOf(f.Dir), expected) << Text(StateOf(f.Dir));
-            EXPECT_FALSE(f.HasJournal());
-            // The next upgrade goes on.
-            f.Put("help.txt.uTMP", "newer help", 0644);
-            expected["help.txt"] = "0644 newer help";
-            const TRun next = f.Upgrade();
-            EXPECT_EQ(next.status, 0) << next.err;
-            EXPECT_EQ(StateOf(f.Dir), expected) << Text(StateOf(f.Dir));
         }
-    }
 }
 
 // A rename that fails on a full disk, where the journal cannot be marked
@@ -570,6 +575,88 @@ TEST(UpgradeProgram, AFullDiskLeavesASetTheNextRunFinishes) {
     const cb::upgrade::TStoppedUpgradeOutcome finished = cb::upgrade::FinishStoppedUpgrade(full.Program);
     EXPECT_EQ(finished.Result, TStoppedUpgrade::suFinished) << finished.Message;
     EXPECT_EQ(StateOf(full.Dir), full.New()) << Text(StateOf(full.Dir));
+}
+
+// Two runs on one folder at once (the program started twice while a set
+// was stopped, each finishing it at its start) take turns: while one holds
+// the folder, the other waits and changes nothing, then finds the set
+// finished. The test holds the folder as a first run does.
+TEST(UpgradeProgram, TwoRunsOnOneFolderTakeTurns) {
+#ifndef CB_UPGRADER
+    FAIL() << "cubebrowser-upgrader is built with the tools";
+#else
+    TUpgradeFolder f;
+    ASSERT_TRUE(f.Upgrade(12).killed);  // half way through the renames
+    const TState stopped = StateOf(f.Dir);
+    const int held = ::open(f.Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDERR_FILENO);
+        ::execl(CB_UPGRADER, CB_UPGRADER, "--finish", f.Program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Until the kernel lists it among those waiting for a lock, or it ends.
+    const std::string waiter = "-> FLOCK  ADVISORY  WRITE " + std::to_string(pid) + " ";
+    bool waiting = false, ended = false;
+    int status = 0;
+    for (int i = 0; i < 6000 && !waiting && !ended; ++i) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        waiting = readFile("/proc/locks").find(waiter) != std::string::npos;
+        if (!waiting && !ended) ::usleep(10000);
+    }
+    EXPECT_TRUE(waiting);
+    EXPECT_FALSE(ended) << "it finished the set while another run held the folder";
+    EXPECT_EQ(StateOf(f.Dir), stopped) << Text(StateOf(f.Dir));
+    ::close(held);
+    if (!ended) ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(StateOf(f.Dir), f.New()) << Text(StateOf(f.Dir));
+#endif
+}
+
+// A command line the upgrade program does not take (the wrong number of
+// arguments, a PROGRAM that is no absolute path, a second argument that is
+// not "+", the restart parameters and the method 0 or 1) says how it is
+// used, exits 2, and leaves the folder as it was.
+TEST(UpgradeProgram, ACommandLineItDoesNotTakeChangesNothing) {
+    TUpgradeFolder f;
+    const TState before = StateOf(f.Dir);
+    const std::vector<std::vector<std::string>> lines = {
+        {},
+        {f.Program, "+/afterupgrade0", "more"},
+        {"cubebrowser", "+/afterupgrade0"},
+        {"--finish", ""},
+        {f.Program, "+"},
+        {f.Program, "/afterupgrade0"},
+        {f.Program, "+/afterupgrade2"},
+    };
+    for (const std::vector<std::string>& line : lines) {
+        std::string shown;
+        for (const std::string& a : line) shown += " [" + a + "]";
+        SCOPED_TRACE(shown);
+        const TRun r = RunUpgrader(line);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("usage: cubebrowser-upgrader PROGRAM +PARAMSn"), std::string::npos) << r.err;
+        EXPECT_EQ(StateOf(f.Dir), before);
+    }
+}
+
+// The tests' own step numbers (CB_UPGRADER_FULL_AT_STEP here) are whole
+// numbers from 1 up; anything else is no step at all, and the upgrade runs
+// as it does without one.
+TEST(UpgradeProgram, StepNumbersOutsideTheirRangeAreNone) {
+    for (const char* value : {"-1", "99999999999999999999", "3abc"}) {
+        SCOPED_TRACE(value);
+        TUpgradeFolder f;
+        ::setenv("CB_UPGRADER_FULL_AT_STEP", value, 1);
+        const TRun r = f.Upgrade();
+        ::unsetenv("CB_UPGRADER_FULL_AT_STEP");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(StateOf(f.Dir), f.New()) << Text(StateOf(f.Dir));
+    }
 }
 
 // The digest the upgrade program knows files by is SHA-256 as Qt computes

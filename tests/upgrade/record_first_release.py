@@ -4,16 +4,21 @@ when it was killed before each of its changes, for UpgradeProgramTest to
 rebuild those folders without that program.
 
 The program (the one that wrote version 1 journals) is built from the
-repository's history, run on a folder of six downloads, five of which replace
-a file (one a symbolic link), with its own test hook stopping it before
-change N (CB_UPGRADER_STOP_AT_STEP), going forward and, with its last rename
-failing (CB_UPGRADER_FAIL_AT_STEP), taking the set back. Each state lists
+repository's history, run on a folder of downloads, most of which replace a
+file (one a symbolic link), with its own test hook stopping it before change
+N (CB_UPGRADER_STOP_AT_STEP), going forward and, with its last rename failing
+(CB_UPGRADER_FAIL_AT_STEP), taking the set back. Two sets: six downloads with
+the program in the middle and a new file last, going back from its last
+rename; and four with the program, a regular file that replaces one, last,
+going back from its second rename, so that files not yet renamed are taken
+back too. Each state lists
 every name of the folder: a file's mode and text ("old NAME", "new NAME"),
 "@N" for each inode more than one name shares, a link's target, and the
 journal's lines with each inode written as the file it stood for
 ("{new NAME}").
 
     tests/upgrade/record_first_release.py > tests/data/upgrade/first_release_stops.txt
+    tests/upgrade/record_first_release.py prog > tests/data/upgrade/first_release_stops_prog.txt
 """
 import os
 import subprocess
@@ -22,11 +27,20 @@ import tempfile
 
 RELEASE = "6855125"  # the last tree whose upgrade program wrote version 1 journals
 SOURCES = ["UpgradeFiles.cpp", "UpgradeFiles.h", "UpgradeJournal.cpp", "UpgradeJournal.h", "main.cpp"]
-# The set: each download replaces the file of its name (lib.so is a link to
-# lib.so.1); new.txt is new to the folder.
-OLD = {"a.dat": 0o644, "b.dat": 0o600, "c.dat": 0o644, "cubebrowser": 0o755}
-DOWNLOADS = ["a.dat", "b.dat", "c.dat", "cubebrowser", "lib.so", "new.txt"]
-LAST_RENAME = 19  # 6 modes, the journal (2), 5 kept, 6 renames
+# The sets: each download replaces the file of its name (lib.so is a link to
+# lib.so.1); new.txt is new to the folder. Each set's program and the rename
+# that fails to take it back: after the modes, the journal (2) and a kept
+# name per old file.
+SETS = {
+    "six": {"old": {"a.dat": 0o644, "b.dat": 0o600, "c.dat": 0o644, "cubebrowser": 0o755},
+            "downloads": ["a.dat", "b.dat", "c.dat", "cubebrowser", "lib.so", "new.txt"],
+            "program": "cubebrowser", "fail": 19},
+    "prog": {"old": {"a.dat": 0o644, "prog": 0o755},
+             "downloads": ["a.dat", "lib.so", "new.txt", "prog"],
+             "program": "prog", "fail": 11},
+}
+SET = SETS[sys.argv[1] if len(sys.argv) > 1 else "six"]
+OLD, DOWNLOADS, FAIL = SET["old"], SET["downloads"], SET["fail"]
 
 
 def build(work):
@@ -94,7 +108,7 @@ def snapshot(folder, inodes):
 
 def run(program, folder, stop, fail):
     env = dict(os.environ, CB_UPGRADER_STOP_AT_STEP=str(stop), CB_UPGRADER_FAIL_AT_STEP=str(fail))
-    r = subprocess.run([program, os.path.join(folder, "cubebrowser"), "+ 0"], env=env, capture_output=True)
+    r = subprocess.run([program, os.path.join(folder, SET["program"]), "+ 0"], env=env, capture_output=True)
     return r.returncode == -9
 
 
@@ -106,7 +120,7 @@ def main():
                "# tests/upgrade/record_first_release.py, which says how to read it."]
         start = os.path.join(work, "start")
         out += ["", "state start"] + ["  " + l for l in snapshot(start, make_folder(start))]
-        for way, fail, first in (("forward", 0, 1), ("back", LAST_RENAME, LAST_RENAME + 1)):
+        for way, fail, first in (("forward", 0, 1), ("back", FAIL, FAIL + 1)):
             stop = first
             while True:
                 folder = os.path.join(work, "%s-%d" % (way, stop))

@@ -397,3 +397,26 @@ TEST(ZipVolumes, TemporaryFilesGoWithTheirBuild) {
     EXPECT_EQ(copies, 2);
     EXPECT_EQ(names(), std::vector<std::string>{running});
 }
+
+// A file whose data fill its block to the last byte: the next local header
+// starts the next block, at its first byte, and no header is split.
+TEST(ZipVolumes, DataEndingAtABlocksEndStartsTheNextBlock) {
+    cbtest::TempDir dir;
+    const std::string root = dir.path().string() + "/";
+    // 30 + "f0.bin" + 964 stored bytes = the first block's 1000.
+    const auto files = MakeFiles(dir, {964, 100});
+    TZipWriter zip;
+    zip.SetZipName(root + "edge.zip");
+    zip.SetMultiMode(TMultiMode::mmBlocks);
+    zip.MultiZipInfo.FirstBlockSize = 1000;
+    zip.MultiZipInfo.BlockSize = 500;
+    zip.FilesList() = files;
+    ASSERT_EQ(zip.ZipFiles(), 2);
+    EXPECT_EQ(GetFileInfo(root + "edge.001").Size, 1000u);
+    ASSERT_EQ(zip.Count(), 2);
+    EXPECT_EQ(zip.Entry(0).Method, 0);
+    EXPECT_EQ(zip.Entry(1).DiskNumberStart, 1);
+    EXPECT_EQ(zip.Entry(1).LocalHeaderOffset, 0u);
+    EXPECT_EQ(cbtest::readFile(root + "edge.002").substr(0, 4), std::string("PK\x03\x04", 4));
+    EXPECT_EQ(JoinAndList(root, "edge", CountBlocks(root + "edge")), Md5Lines(files));
+}

@@ -4,13 +4,16 @@
 #include "tools/upgrader/UpgradeJournal.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -256,20 +259,28 @@ public:
 
     // Throws when a name holds what the set never had.
     void Check(const std::vector<FileState>& states) const {
+        const std::string wrong = Strange(states);
+        if (!wrong.empty()) throw NotAsSaid(wrong);
+    }
+
+    // The first name that holds what the set never had, said for a
+    // message; "" when there is none.
+    std::string Strange(const std::vector<FileState>& states) const {
         for (size_t i = 0; i < states.size(); ++i) {
             const JournalFile& f = FJournal.files[i];
             const FileState& s = states[i];
-            std::string wrong;
             if (s.target.Exists() && !IsNew(i, s.target) && s.target != f.old)
-                wrong = Target(f) + " is neither the old nor the new file";
-            else if (s.download.Exists() && s.download != f.download)
-                wrong = Download(f) + " is not the file that was downloaded";
-            else if (s.kept.Exists() && s.kept != f.old)
-                wrong = Kept(f) + " is not the old " + f.name;
-            if (!wrong.empty())
-                throw EUpgradeError("The files of an upgrade that was stopped half way are not as its journal " +
-                                    JournalPath(FFolder) + " says (" + wrong + "); every file was left as it is");
+                return Target(f) + " is neither the old nor the new file";
+            if (s.download.Exists() && s.download != f.download)
+                return Download(f) + " is not the file that was downloaded";
+            if (s.kept.Exists() && s.kept != f.old) return Kept(f) + " is not the old " + f.name;
         }
+        return {};
+    }
+
+    EUpgradeError NotAsSaid(const std::string& wrong) const {
+        return EUpgradeError("The files of an upgrade that was stopped half way are not as its journal " +
+                             JournalPath(FFolder) + " says (" + wrong + "); every file was left as it is");
     }
 
     // Whether some files are new and others old.
@@ -287,21 +298,41 @@ public:
     // way: what stands is all there is. Says which files are not new when
     // the set is neither wholly new nor wholly old, else "".
     std::string LeftAsItStands(const std::vector<FileState>& states) const {
-        std::string differs;
         bool allOld = true;
+        for (size_t i = 0; i < states.size(); ++i) {
+            if (states[i].download.Exists() || states[i].kept.Exists()) return {};
+            allOld = allOld && IsOld(i, states[i].target);
+        }
+        return allOld ? std::string() : NotNew(states);
+    }
+
+    // Whether every download was put in place: none is left, no old file
+    // stands where a new one was to go, and what is kept is the old file.
+    // A set put in place whose new files were then changed or removed by
+    // hand stays as it stands: going back would undo what the user did, and
+    // going forward has nothing left to move.
+    bool PutInPlace(const std::vector<FileState>& states) const {
         for (size_t i = 0; i < states.size(); ++i) {
             const JournalFile& f = FJournal.files[i];
             const FileState& s = states[i];
-            if (s.download.Exists() || s.kept.Exists()) return {};
-            const bool isOld = IsOld(i, s.target);
-            allOld = allOld && isOld;
-            if (!IsNew(i, s.target))
-                differs += "; " + Target(f) +
-                           (!s.target.Exists() ? " is gone"
-                            : isOld            ? " is the old file"
-                                               : " is neither the old nor the new file");
+            if (s.download.Exists() || (s.kept.Exists() && s.kept != f.old)) return false;
+            if (f.HadOld() && IsOld(i, s.target) && !IsNew(i, s.target)) return false;
         }
-        return allOld ? std::string() : differs.substr(std::min<size_t>(2, differs.size()));
+        return true;
+    }
+
+    // The files that are not new, and what each is, said for a message.
+    std::string NotNew(const std::vector<FileState>& states) const {
+        std::string differs;
+        for (size_t i = 0; i < states.size(); ++i) {
+            const FileState& s = states[i];
+            if (IsNew(i, s.target)) continue;
+            differs += "; " + Target(FJournal.files[i]) +
+                       (!s.target.Exists()   ? " is gone"
+                        : IsOld(i, s.target) ? " is the old file"
+                                             : " is neither the old nor the new file");
+        }
+        return differs.substr(std::min<size_t>(2, differs.size()));
     }
 
     // The first download that is neither in place nor still downloaded
@@ -339,14 +370,25 @@ public:
         for (size_t i = 0; i < states.size(); ++i) {
             const JournalFile& f = FJournal.files[i];
             if (!states[i].download.Exists()) continue;
+            if (IsNew(i, states[i].target)) {
+                // A second name of the new file, which a set going back had
+                // made: renaming one name of a file over another does nothing.
+                if (!Unlink(Download(f))) Fail("Cannot remove " + Download(f));
+                continue;
+            }
             if (!Rename(Download(f), Target(f))) Fail("Cannot put " + Download(f) + " in place of " + Target(f));
             changed.push_back(f.name);
         }
         SyncFolder(FFolder);
     }
 
-    // Ends the journal of a set that stays as it stands.
-    void End() { RemoveJournal(); }
+    // Ends the journal of a set that stays as it stands; the old files kept
+    // beside it go first.
+    void End() {
+        for (const JournalFile& f : FJournal.files)
+            if (f.HadOld() && Look(Kept(f)).exists && !Unlink(Kept(f))) Fail("Cannot remove " + Kept(f));
+        RemoveJournal();
+    }
 
     // After Forward: the set is wholly new; the kept files and the journal
     // go. The journal stays while a kept file does, and the next run
@@ -425,9 +467,11 @@ private:
     Journal FJournal;
 };
 
-// Which way a stopped set goes: forward when every download is still there
-// or in place and it is not going back; back when every old file is there
-// to go back to; as it stands when neither way has anything left to move.
+// Which way a stopped set goes: the way its journal goes when every file it
+// needs is there (forward: each new file, in place or downloaded; back: each
+// old file, in place or kept), else the other way when that one's are all
+// there; as it stands when neither way has anything left to move, or when
+// every new file was put in place and then changed by hand.
 enum class Way {
     Forward,
     Back,
@@ -439,15 +483,18 @@ enum class Way {
 Way Decide(const FileSet& set, std::vector<FileState>& states) {
     states = set.Observe();
     if (!set.LeftAsItStands(states).empty()) return Way::AsItStands;
-    set.Check(states);
-    const std::string missing = set.Missing(states);
-    if (!set.GetJournal().back && missing.empty()) return Way::Forward;
-    const std::string lost = set.OldLost(states);
-    if (!lost.empty())
-        throw EUpgradeError("An upgrade that was stopped half way can be neither finished" +
-                            (missing.empty() ? std::string() : " (" + missing + " is gone)") +
-                            " nor taken back (the old " + lost + " is gone); every file was left as it is");
-    return Way::Back;
+    const std::string wrong = set.Strange(states);
+    if (!wrong.empty()) {
+        if (set.PutInPlace(states)) return Way::AsItStands;
+        throw set.NotAsSaid(wrong);
+    }
+    const std::string missing = set.Missing(states), lost = set.OldLost(states);
+    if (missing.empty() && (!set.GetJournal().back || !lost.empty())) return Way::Forward;
+    if (lost.empty()) return Way::Back;
+    if (set.PutInPlace(states)) return Way::AsItStands;
+    throw EUpgradeError("An upgrade that was stopped half way can be neither finished" +
+                        (missing.empty() ? std::string() : " (" + missing + " is gone)") + " nor taken back (the old " +
+                        lost + " is gone); every file was left as it is");
 }
 
 // The set of the journal in the folder, a version 1 journal made a version
@@ -485,12 +532,16 @@ std::string TakeBack(FileSet& set, std::vector<std::string>& changed) {
 }
 
 // Carries a set forward from the states given; on a failure takes it back
-// and throws.
+// (unless an old file is lost: the set then waits for the next run to put
+// it in place) and throws.
 std::vector<std::string> Complete(FileSet& set, const std::vector<FileState>& states) {
     std::vector<std::string> changed;
     try {
         set.Forward(states, changed);
     } catch (const EUpgradeError& e) {
+        if (const std::string old = set.OldLost(states); !old.empty())
+            throw EUpgradeError(e.what() + std::string("; the set cannot be taken back, since the old ") + old +
+                                " is gone (" + NextRun(set.Folder()) + ")");
         const std::string lost = TakeBack(set, changed);
         throw EUpgradeError(e.what() + (lost.empty() ? std::string("; the old files are back in place") : lost));
     }
@@ -511,79 +562,246 @@ FileIdentity Known(const std::string& folder, const std::string& path) {
 
 // A version 1 journal, which knew each download by its inode, made a
 // version 2 one from what the folder holds. That release changed the folder
-// in one order: the downloads' modes, the journal, a second name NAME.uOLD
-// for each old file, the renames NAME.uTMP -> NAME in the journal's order,
-// each NAME.uOLD removed, the journal removed; going back after a failed
-// rename, the journal marked "back", then newest first each file put back
-// (the new file keeping NAME.uTMP as a second name first). So:
-//  - A name it wrote keeps the time stamp it had when the journal was
-//    written (cp -a and mv keep it too): one modified later holds what the
-//    set never had, neither old nor new.
-//  - In the folder that release ran in, each download's inode stands at
-//    NAME.uTMP or at NAME; when every one does, NAME is new where it stands.
-//  - Elsewhere (a copy, or names replaced since) NAME.uTMP holds the
-//    download and NAME is new when it differs from NAME.uOLD, or nothing
-//    stood there before, or a later file of the journal was shown renamed
-//    (the renames went in order, and going back undid them newest first),
-//    or no download is left of a set going forward (every rename was done;
-//    its kept files were being removed).
-//  - An old file is what NAME.uOLD holds, or NAME while it is not new; one
-//    whose kept copy was removed after its rename is "gone": the set can then
-//    only go forward, or end as it stands.
+// in one order, file by file in the journal's order: the downloads' modes,
+// the journal, a second name NAME.uOLD for each old file, the renames
+// NAME.uTMP -> NAME, each NAME.uOLD removed, the journal removed. Going back
+// (the journal marked "back" first) it went newest first: a file not
+// renamed lost its NAME.uOLD, a renamed one kept the new file as NAME.uTMP
+// (a second name) and got its NAME.uOLD back. So the renamed files are
+// always the first ones of the journal, and each point of its run leaves
+// each file's three names holding the old file, the new one or nothing in a
+// way known beforehand.
+//
+// The folder is read against every such point. Each name the point leaves
+// that is gone costs 1 (removed by hand, or missed by a backup), each name
+// it does not leave that stands there costs 3, and a file whose old and new
+// files would read the same costs 2 (one name was taken for the other);
+// names that must hold one file but differ rule the point out. The point
+// that costs least says which files were renamed, and so what each name
+// holds: the new file is what NAME holds once renamed, else NAME.uTMP; the
+// old file what NAME holds while not renamed, else NAME.uOLD. Where every
+// name that held one is gone it is unknown ("none" or "gone"), and the set
+// can only go the other way, or not at all. A file's cost depends only on
+// which side of a point's bounds it lies, so sums over the journal's
+// prefixes give every point's cost in time linear in the files.
+//
+// Two more things tell: a name modified after the journal (the file's time,
+// which cp -a and mv keep) holds what the set never had; and in the folder
+// that release ran in, where no file says otherwise, the download's inode
+// says which name holds the new file.
+struct SeenName {
+    bool present = false;
+    bool changed = false;   // modified after the journal was written
+    bool download = false;  // a regular file with the download's inode
+    FileIdentity identity;  // what it holds
+    bool Usable() const { return present && !changed; }
+};
+
+struct SeenFile {
+    SeenName target, download, kept;
+};
+
+// Where a file stands at a point of that release's run.
+enum Role : int {
+    kWaitingKept,    // not renamed: NAME and NAME.uOLD the old file, NAME.uTMP the new one
+    kWaitingUnkept,  // not renamed, no NAME.uOLD
+    kWaitingEither,  // not renamed, NAME.uOLD there or not (going back)
+    kRenamedKept,    // renamed: NAME the new file, NAME.uOLD the old one
+    kHalfBack,       // as kRenamedKept, NAME.uTMP a second name of NAME (being taken back)
+    kRenamedUnkept,  // renamed, no NAME.uOLD
+    kRoles
+};
+
+constexpr std::int64_t kRuledOut = std::int64_t(1) << 40;  // beyond the costs of a whole set
+constexpr std::int64_t kGoneCost = 1, kStandsCost = 3, kSameCost = 2;
+
+std::int64_t RoleCost(bool hadOld, const SeenFile& s, Role role, bool byInode) {
+    const bool renamed = role >= kRenamedKept;
+    std::int64_t cost = 0;
+    bool ruledOut = false;
+    const FileIdentity* holds[2] = {nullptr, nullptr};  // the old file, the new one
+    const auto holding = [&](const SeenName& name, bool isNew, bool optional) {
+        if (!name.Usable()) {
+            if (name.present || !optional) cost += kGoneCost;
+            return;
+        }
+        const bool file = name.identity.kind == FileIdentity::File;
+        if ((isNew && !file) || (byInode && file && name.download != isNew)) ruledOut = true;
+        if (holds[isNew] && *holds[isNew] != name.identity) ruledOut = true;
+        holds[isNew] = &name.identity;
+    };
+    const auto empty = [&](const SeenName& name) {
+        if (name.present) cost += kStandsCost;
+    };
+    if (renamed || hadOld)
+        holding(s.target, renamed, false);
+    else
+        empty(s.target);
+    if (!renamed || role == kHalfBack)
+        holding(s.download, true, false);
+    else
+        empty(s.download);
+    if (hadOld) {
+        if (role == kWaitingUnkept || role == kRenamedUnkept)
+            empty(s.kept);
+        else
+            holding(s.kept, false, role == kWaitingEither);
+    }
+    if (ruledOut || (role == kHalfBack && !hadOld)) return kRuledOut;
+    return cost + (holds[0] && holds[1] && *holds[0] == *holds[1] ? kSameCost : 0);
+}
+
+// The roles of the files at the point of that release's run that the folder
+// matches best, and its cost (kRuledOut or more: none matches). Points that
+// match as well may have renamed more or fewer files: the files from
+// renamedFrom to renamedTo are renamed at one of those points and not at
+// another.
+struct BestMatch {
+    std::vector<Role> roles;
+    std::int64_t cost = std::numeric_limits<std::int64_t>::max();
+    size_t renamedFrom = 0, renamedTo = 0;
+};
+
+BestMatch BestPoint(const FirstJournal& first, const std::vector<SeenFile>& seen, bool byInode) {
+    const size_t n = first.files.size();
+    std::vector<std::array<std::int64_t, kRoles>> sums(n + 1);  // each role's costs of the files before
+    std::vector<size_t> olds;                                   // the index of each file that had an old file, then n
+    for (size_t i = 0; i < n; ++i) {
+        for (int r = 0; r < kRoles; ++r)
+            sums[i + 1][r] = sums[i][r] + RoleCost(first.files[i].hadOld, seen[i], Role(r), byInode);
+        if (first.files[i].hadOld) olds.push_back(i);
+    }
+    olds.push_back(n);
+    const auto sum = [&](Role role, size_t from, size_t to) { return sums[to][role] - sums[from][role]; };
+    // A point: its files before `upTo` in one role, those from `from` on in
+    // another, those between in a third. With it come how many of the first
+    // files it has renamed, the fewest and the most where several points
+    // of one kind match as well.
+    struct Point {
+        Role before, between, after;
+        size_t upTo, from;
+    } chosen{kWaitingUnkept, kWaitingUnkept, kWaitingUnkept, 0, 0};
+    BestMatch match;
+    const auto consider = [&](std::int64_t cost, const Point& point, size_t fewest, size_t most) {
+        if (cost > match.cost) return;
+        if (cost < match.cost) {
+            match.cost = cost;
+            chosen = point;
+            match.renamedFrom = fewest;
+            match.renamedTo = most;
+        }
+        match.renamedFrom = std::min(match.renamedFrom, fewest);
+        match.renamedTo = std::max(match.renamedTo, most);
+    };
+    if (!first.back) {
+        for (const size_t at : olds)  // the old files before `at` kept
+            consider(sum(kWaitingKept, 0, at) + sum(kWaitingUnkept, at, n),
+                     {kWaitingKept, kWaitingUnkept, kWaitingUnkept, at, at}, 0, 0);
+        for (size_t at = 0; at <= n; ++at)  // the files before `at` renamed
+            consider(sum(kRenamedKept, 0, at) + sum(kWaitingKept, at, n),
+                     {kRenamedKept, kWaitingKept, kWaitingKept, at, at}, at, at);
+        for (const size_t at : olds)  // every file renamed, the kept names before `at` removed
+            consider(sum(kRenamedUnkept, 0, at) + sum(kRenamedKept, at, n),
+                     {kRenamedUnkept, kRenamedKept, kRenamedKept, at, at}, n, n);
+    } else {
+        // The files before `renamed` had been renamed, those from `back` on
+        // were taken back (renamed <= back): for each `back` the best
+        // `renamed` are those before it with the least lead. Or the last
+        // renamed file is being taken back, every file after it taken back.
+        size_t fewest = 0, most = 0;
+        std::int64_t lead = std::numeric_limits<std::int64_t>::max();
+        for (size_t back = 0; back <= n; ++back) {
+            const std::int64_t here = sum(kRenamedKept, 0, back) - sum(kWaitingEither, 0, back);
+            if (here < lead) {
+                lead = here;
+                fewest = back;
+            }
+            if (here <= lead) most = back;
+            consider(lead + sum(kWaitingEither, 0, back) + sum(kWaitingUnkept, back, n),
+                     {kRenamedKept, kWaitingEither, kWaitingUnkept, fewest, back}, fewest, most);
+            if (back > 0)
+                consider(sum(kRenamedKept, 0, back - 1) + sum(kHalfBack, back - 1, back) + sum(kWaitingUnkept, back, n),
+                         {kRenamedKept, kHalfBack, kWaitingUnkept, back - 1, back}, back, back);
+        }
+    }
+    match.roles.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        match.roles[i] = i < chosen.upTo ? chosen.before : i < chosen.from ? chosen.between : chosen.after;
+    return match;
+}
+
+// A file of the set for its version 2 journal: what it is known to hold new
+// and old, as the folder shows it once it was renamed or not.
+JournalFile FromSeen(const FirstJournalFile& f, const SeenFile& s, bool renamed) {
+    const auto content = [](const SeenName& name) { return name.Usable() ? name.identity : FileIdentity{}; };
+    const auto newFile = [&](const SeenName& name) {
+        return content(name).kind == FileIdentity::File ? name.identity : FileIdentity{};
+    };
+    JournalFile file{f.name, {}, {}};
+    file.download = renamed && newFile(s.target).Exists() ? newFile(s.target) : newFile(s.download);
+    if (f.hadOld) {
+        file.old = renamed ? FileIdentity{} : content(s.target);
+        if (!file.old.Exists()) file.old = content(s.kept);
+        if (!file.old.Exists()) file.old = {FileIdentity::Gone, 0, {}};
+    }
+    return file;
+}
+
 Journal FromFirstJournal(const std::string& folder, const FirstJournal& first) {
     const timespec written = Look(JournalPath(folder)).modified;
-    struct Names {
-        Entry target, download, kept;
-        FileIdentity at, downloaded, keptOld;  // what each holds, None when changed since
-    };
-    std::vector<Names> names;
-    bool original = true, anyDownload = false;
+    std::vector<SeenFile> seen;
+    seen.reserve(first.files.size());
+    size_t held = 0;  // files whose download's inode stands at NAME.uTMP or NAME
+    bool inodesAgree = true;
     for (const FirstJournalFile& f : first.files) {
         const std::string target = folder + "/" + f.name;
-        Names n{
-            Look(target), Look(target + kDownloadSuffix), f.hadOld ? Look(target + kKeptSuffix) : Entry{}, {}, {}, {}};
-        const auto known = [&](const Entry& e, const std::string& path) {
-            const FileIdentity identity = e.exists ? Known(folder, path) : FileIdentity{};
-            return e.exists && Later(e.modified, written) ? FileIdentity{FileIdentity::Other, 0, {}} : identity;
+        const auto see = [&](const std::string& path) {
+            const Entry e = Look(path);
+            SeenName name;
+            if (!e.exists) return name;
+            name.present = true;
+            name.identity = Known(folder, path);
+            name.changed = Later(e.modified, written);
+            name.download = S_ISREG(e.mode) && e.inode == f.inode;
+            return name;
         };
-        n.at = known(n.target, target);
-        n.downloaded = known(n.download, target + kDownloadSuffix);
-        n.keptOld = known(n.kept, target + kKeptSuffix);
-        const auto holds = [&](const Entry& e) { return e.exists && S_ISREG(e.mode) && e.inode == f.inode; };
-        original = original && (holds(n.target) || holds(n.download));
-        anyDownload = anyDownload || n.download.exists;
-        names.push_back(std::move(n));
+        SeenFile s{see(target), see(target + kDownloadSuffix), f.hadOld ? see(target + kKeptSuffix) : SeenName{}};
+        // In the folder that release ran in, the download's inode stands at
+        // NAME.uTMP, and at NAME where its content shows it new.
+        const bool shownNew = s.target.Usable() && s.target.identity.kind == FileIdentity::File &&
+                              (f.hadOld ? s.kept.Usable() && s.kept.identity != s.target.identity : true);
+        held += s.target.download || s.download.download;
+        inodesAgree = inodesAgree && (!s.download.present || s.download.download) && (!shownNew || s.target.download);
+        seen.push_back(std::move(s));
     }
-    const auto isFile = [](const FileIdentity& identity) { return identity.kind == FileIdentity::File; };
-    // Whether the file was shown renamed by its own names.
-    const auto renamed = [&](size_t i) {
-        const Names& n = names[i];
-        if (n.download.exists || !isFile(n.at)) return false;
-        if (original) return n.target.inode == first.files[i].inode;
-        const bool keptKnown = n.kept.exists && n.keptOld.kind != FileIdentity::Other;
-        return !first.files[i].hadOld || (keptKnown && n.at != n.keptOld) || (!first.back && !anyDownload);
+    // Two files at least, so that a copy whose inode numbers happen to meet
+    // the journal's is not taken for that folder.
+    const bool byInode = inodesAgree && held >= std::min<size_t>(2, first.files.size());
+    BestMatch match = BestPoint(first, seen, byInode);
+    if (match.cost >= kRuledOut && byInode) match = BestPoint(first, seen, false);
+    const auto notAsSaid = [&](const std::string& why) {
+        return EUpgradeError("The files of an upgrade that was stopped half way are not as its journal " +
+                             JournalPath(folder) + " says (" + why + "); every file was left as it is");
     };
-    size_t renamedBefore = 0;  // files before it in the journal were renamed
-    for (size_t i = 0; i < names.size(); ++i)
-        if (renamed(i)) renamedBefore = i;
     Journal journal;
     journal.back = first.back;
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t i = 0; i < first.files.size(); ++i) {
         const FirstJournalFile& f = first.files[i];
-        const Names& n = names[i];
-        JournalFile file{f.name, {}, {}};
-        const bool targetNew = renamed(i) || (!original && i < renamedBefore && !n.download.exists && isFile(n.at));
-        if (targetNew)
-            file.download = n.at;
-        else if (isFile(n.downloaded) && (!original || n.download.inode == f.inode))
-            file.download = n.downloaded;
-        if (f.hadOld) {
-            if (n.kept.exists)
-                file.old = n.keptOld.kind == FileIdentity::Other ? FileIdentity{FileIdentity::Gone, 0, {}} : n.keptOld;
-            else if (n.target.exists && !targetNew && n.at.kind != FileIdentity::Other)
-                file.old = n.at;
-            else
-                file.old = {FileIdentity::Gone, 0, {}};
+        const SeenFile& s = seen[i];
+        const std::string target = folder + "/" + f.name;
+        if (match.cost >= kRuledOut && RoleCost(f.hadOld, s, match.roles[i], false) >= kRuledOut)
+            throw notAsSaid(target + ", " + f.name + kDownloadSuffix + " and " + f.name + kKeptSuffix +
+                            " hold files that the upgrade never left together");
+        const bool renamed = match.roles[i] >= kRenamedKept;
+        JournalFile file = FromSeen(f, s, renamed);
+        // Where the folder matches points as well that differ on this file,
+        // and what it holds differs with them, it cannot be told.
+        if (i >= match.renamedFrom && i < match.renamedTo) {
+            const JournalFile other = FromSeen(f, s, !renamed);
+            if (other.download != file.download || other.old != file.old)
+                throw notAsSaid("whether " + target + " is the old or the new file cannot be told: " +
+                                (f.hadOld ? f.name + kKeptSuffix + " and " : std::string()) + f.name + kDownloadSuffix +
+                                " are gone");
         }
         journal.files.push_back(std::move(file));
     }
@@ -650,6 +868,22 @@ Download OpenDownload(const std::string& folder, const std::string& name) {
 
 void SetStepHook(StepHook hook) {
     gStepHook = std::move(hook);
+}
+
+FolderLock::FolderLock(const std::string& folder) {
+    FFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FFd < 0 && errno == ENOENT) return;  // no folder: nothing in it to change
+    if (FFd < 0) throw EUpgradeError("Cannot open the folder " + folder + ": " + Reason());
+    while (::flock(FFd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        const int error = errno;
+        ::close(FFd);
+        throw EUpgradeError("Cannot hold the folder " + folder + " for the upgrade: " + Reason(error));
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (FFd >= 0) ::close(FFd);  // lets go of the lock
 }
 
 bool WaitForProgramEnd(const std::string& executable, std::chrono::milliseconds timeout) {
@@ -723,6 +957,9 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
     }
     switch (way) {
     case Way::Forward:
+        if (set.GetJournal().back)
+            result.note = "An upgrade that was being taken back was finished instead, since the old " +
+                          set.OldLost(states) + " is gone";
         changed = Complete(set, states);
         break;
     case Way::Back: {
@@ -736,9 +973,15 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
         break;
     }
     case Way::AsItStands:
-        result.note = "An upgrade that was stopped half way was ended with its files as they stand, since "
-                      "nothing of it was left to finish or to take back: " +
-                      set.LeftAsItStands(states) + "; every file was left as it is";
+        if (!set.LeftAsItStands(states).empty())
+            result.note = "An upgrade that was stopped half way was ended with its files as they stand, since "
+                          "nothing of it was left to finish or to take back: " +
+                          set.NotNew(states) + "; every file was left as it is";
+        else
+            result.note = "An upgrade that was stopped after its new files were put in place was ended with its "
+                          "files as they stand, since they were changed since: " +
+                          set.NotNew(states) + "; every file was left as it is, and the old files kept beside them (*" +
+                          kKeptSuffix + ") were removed";
         set.End();
         break;
     }

@@ -17,6 +17,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Holds the program's folder for one run of the upgrade program: another
+// run on the same folder (two starts of the program at once, each
+// finishing a stopped set) waits until this one has ended. An advisory lock
+// on the folder itself (flock), so nothing is written for it and a run that
+// is killed lets go of it. Throws when the folder is there but cannot be
+// opened.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int FFd = -1;
+};
+
 // Waits until no process runs the executable; false when one still does
 // after the timeout.
 bool WaitForProgramEnd(const std::string& executable, std::chrono::milliseconds timeout);

@@ -3,6 +3,7 @@
 #include "platform/rtl/EscapedName.h"
 #include "tools/upgrader/UpgradeFiles.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <sstream>
@@ -80,6 +81,27 @@ namespace {
 
 constexpr const char* kFirstHeader = "cubebrowser-upgrade-journal 1";
 
+// Journal text for a message: at most `limit` bytes, not cutting a
+// character of several bytes, control characters written "%XX", so that
+// what the journal holds cannot steer a terminal or cut a message short.
+std::string Quoted(const std::string& text, std::size_t limit = 80) {
+    std::size_t end = std::min(text.size(), limit);
+    while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (u < 0x20 || u == 0x7f) {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 EUpgradeError Unreadable(const std::string& path, const std::string& why) {
     return EUpgradeError("The journal " + path + " of an upgrade that was stopped cannot be read (" + why +
                          "); the files beside it were left as they are");
@@ -109,13 +131,11 @@ bool ParseLines(const std::string& text, const std::string& path, const std::str
         }
         std::istringstream fields(line);
         std::string word, name;
-        if (!(fields >> word) || word != "file")
-            throw Unreadable(path, "a malformed line \"" + line.substr(0, 80) + "\"");
+        if (!(fields >> word) || word != "file") throw Unreadable(path, "a malformed line \"" + Quoted(line) + "\"");
         const std::string escaped = readFile(fields, line);
         if (!cb::rtl::UnescapeName(escaped, name) || !IsPlainTargetName(name))
-            throw Unreadable(path,
-                             "a file name that is no plain name in the folder: \"" + escaped.substr(0, 80) + "\"");
-        if (!names.insert(name).second) throw Unreadable(path, name + " is listed twice");
+            throw Unreadable(path, "a file name that is no plain name in the folder: \"" + Quoted(escaped) + "\"");
+        if (!names.insert(name).second) throw Unreadable(path, Quoted(name, kMaxNameBytes) + " is listed twice");
         if (names.size() > kMaxJournalFiles)
             throw Unreadable(path, "more than " + std::to_string(kMaxJournalFiles) + " files");
     }
@@ -134,7 +154,7 @@ Journal ParseJournal(const std::string& text, const std::string& path) {
         if (!(fields >> download >> old >> escaped) || fields >> rest || !ParseIdentity(download, f.download) ||
             f.download.kind == FileIdentity::Link || f.download.kind == FileIdentity::Gone ||
             !ParseIdentity(old, f.old))
-            throw Unreadable(path, "a malformed line \"" + line.substr(0, 80) + "\"");
+            throw Unreadable(path, "a malformed line \"" + Quoted(line) + "\"");
         cb::rtl::UnescapeName(escaped, f.name);
         journal.files.push_back(std::move(f));
         return escaped;
@@ -154,7 +174,7 @@ FirstJournal ParseFirstJournal(const std::string& text, const std::string& path)
         if (!(fields >> inode >> old >> escaped) || fields >> rest || (old != "0" && old != "1") || inode.empty() ||
             inode.find_first_not_of("0123456789") != std::string::npos ||
             std::from_chars(inode.data(), inode.data() + inode.size(), f.inode).ec != std::errc())
-            throw Unreadable(path, "a malformed line \"" + line.substr(0, 80) + "\"");
+            throw Unreadable(path, "a malformed line \"" + Quoted(line) + "\"");
         f.hadOld = old == "1";
         cb::rtl::UnescapeName(escaped, f.name);
         journal.files.push_back(std::move(f));

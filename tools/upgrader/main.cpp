@@ -12,7 +12,8 @@
 // Exit status: 0 upgraded, 1 not upgraded, 2 a wrong command line.
 //
 // A run that was stopped half way (killed, a power cut) leaves a journal
-// beside PROGRAM; the next run finishes that set first. With --finish it
+// beside PROGRAM; the next run finishes that set first. Two runs on one
+// folder take turns. With --finish it
 // does only that, for PROGRAM at its start: exit status 0 when nothing was
 // left to do or PROGRAM stayed as it was, 3 when PROGRAM itself changed (it
 // starts again), 1 when the set could not be finished, 4 when it could not
@@ -26,10 +27,13 @@
 #include "tools/upgrader/UpgradeFiles.h"
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 
 using namespace cb::upgrader;
 
@@ -45,9 +49,15 @@ int Usage(const char* why) {
     return 2;
 }
 
+// A step of the tests' hooks: a whole number from 1 up; anything else
+// (empty, signed, past a long, followed by other characters) is none.
 long StepFromEnvironment(const char* name) {
     const char* value = std::getenv(name);
-    return value ? std::strtol(value, nullptr, 10) : 0;
+    if (!value) return 0;
+    long step = 0;
+    const char* end = value + std::strlen(value);
+    const auto [at, ec] = std::from_chars(value, end, step);
+    return ec == std::errc() && at == end && step > 0 ? step : 0;
 }
 
 void InstallTestSteps() {
@@ -65,13 +75,16 @@ void InstallTestSteps() {
 
 int Finish(const std::string& program) {
     const std::filesystem::path path(program);
+    const std::string folder = path.parent_path().string();
+    std::optional<FolderLock> lock;
     try {
-        const FinishResult r = FinishInterrupted(path.parent_path().string(), path.filename().string());
+        lock.emplace(folder);
+        const FinishResult r = FinishInterrupted(folder, path.filename().string());
         if (!r.note.empty()) std::fprintf(stderr, "cubebrowser-upgrader: %s\n", r.note.c_str());
         return r.executableChanged ? 3 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cubebrowser-upgrader: %s\n", e.what());
-        return InspectStopped(path.parent_path().string()).halfDone ? 4 : 1;
+        return InspectStopped(folder).halfDone ? 4 : 1;
     }
 }
 
@@ -103,6 +116,7 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     try {
+        const FolderLock lock(folder);
         if (setup) {
             const FinishResult r = FinishInterrupted(folder, path.filename().string());
             if (!r.note.empty()) std::fprintf(stderr, "cubebrowser-upgrader: %s\n", r.note.c_str());

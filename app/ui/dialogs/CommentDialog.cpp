@@ -168,6 +168,7 @@ bool TfrmSendComments::btnSubmitClick() {
         http->MaxMemorySize = 1024 * 1024;  // the answer is not used
         http->TotalTimeoutSeconds = PostDeadlineSeconds;
         http->LowSpeedTimeSeconds = std::min(http->LowSpeedTimeSeconds, PostDeadlineSeconds);
+        // local: http and what its events take live within this call, which waits for the request.
         http->OnDone = [&](cb::upgrade::TNetCustomHTTP&, const std::string&, std::int64_t, cb::rtl::TStream*) {
             answered = true;
             sent = true;
@@ -176,13 +177,15 @@ bool TfrmSendComments::btnSubmitClick() {
             FContext.ShowInformation(kSentText);
         };
         // A stall is said as one, with its time.
+        // local: as above
         http->OnConnLost = [&](cb::upgrade::TNetCustomHTTP& sender, const std::string&, std::int64_t, std::int64_t,
                                cb::rtl::TStream*) {
             const std::string& why = sender.LastError();
             fail(why.rfind("The transfer stalled", 0) == 0 ? std::string(kConnLostText) + ".\r\r" + why + "."
                                                            : std::string(kConnLostText));
         };
-        http->OnHostUnreachable = [&](cb::upgrade::TNetCustomHTTP&) { fail(kUnreachableText); };
+        http->OnHostUnreachable = [&](cb::upgrade::TNetCustomHTTP&) { fail(kUnreachableText); };  // local
+        // local: as above
         http->OnHTTPError = [&](cb::upgrade::TNetCustomHTTP&, int, cb::rtl::TStream*) { fail(kHTTPErrorText); };
         http->StartRequest();
         // A request that ended without any of the events above (a refused

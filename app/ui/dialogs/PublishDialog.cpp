@@ -456,6 +456,7 @@ bool TfrmExport::ExportXLS(const std::string& fileName) {
         xls.Options.RepeatedColumns = corner;
         // Data cells (right-justified) are numbers with the picture they are
         // shown with; a member's indentation is the cell's indent.
+        // local: xls lives within this call, and the grid beyond it
         xls.OnGetCellValue = [this, &grid, &xls, corner,
                               bandCaption = BandCaptions(grid)](cb::tabexport::TxlsSheet& sheet, int, int col,
                                                                 int recNo, cb::tabexport::TxlsCellValue& cell) {
@@ -524,6 +525,7 @@ bool TfrmExport::ExportPDF(const std::string& fileName) {
             pdf.OnGetBandCaption = BandCaptions(grid);
             pdf.OnGetRowCaption = RowCaptions(grid);
         }
+        // local: pdf lives within this call, and the grid beyond it
         pdf.OnGetCellParams = [&grid](cb::tabexport::TTabExportPDF&, int recNo, int colNo, const std::string&,
                                       cb::tabexport::TTabExportColAlign& align, cb::gfx::TFont&,
                                       cb::gfx::TColor& background) {
@@ -559,6 +561,7 @@ bool TfrmExport::ExportRTF(const std::string& fileName) {
             rtf.OnGetBandCaption = BandCaptions(grid);
             rtf.OnGetRowCaption = RowCaptions(grid);
         }
+        // local: rtf lives within this call, and the grid beyond it
         rtf.OnGetDataStyle = [&grid](cb::tabexport::TTabExportRTF&, int row, int col, cb::tabexport::TrtfStyle& style) {
             if (col < 0 || col >= grid.ColCount() || row < 0 || row >= grid.RowCount()) return;
             const TColor background = grid.GetCellBrushColor(col, row);

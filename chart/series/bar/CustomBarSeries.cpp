@@ -4,6 +4,7 @@
 #include "chart/canvas/Canvas3D.h"
 #include "chart/canvas/PlotBlend.h"
 #include "chart/canvas/StylePaint.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/series/ChartSeriesList.h"
@@ -104,7 +105,10 @@ void TCustomBarSeries::AssignSeries(const TChartSeries& source) {
 }
 
 void TCustomBarSeries::Assign(const TCustomBarSeries& s) {
+    // Everything but AutoBarSize, which stays this series' own.
+    const bool autoBarSize = FSettings.AutoBarSize;
     FSettings = s.FSettings;
+    FSettings.AutoBarSize = autoBarSize;
     FGradient->Assign(*s.FGradient);
     FTickLines->Assign(*s.FTickLines);
     TChartSeries::Assign(s);
@@ -274,15 +278,29 @@ int TCustomBarSeries::OriginEnd(int index) {
     }
 }
 
+// The value end of every point of a self stack (its StackBase + value),
+// with the two piles summed as they rise: one pass, not one per point.
+void TCustomBarSeries::selfStackExtremes(const std::function<void(double)>& each) {
+    double positive = 0, negative = 0;
+    for (int i = 0; i < PointCount(); ++i) {
+        const double v = MandatoryValue(i);
+        double& pile = v >= 0 ? positive : negative;
+        each(pile + v);
+        if (v >= 0 ? v > 0 : v < 0) pile += v;
+    }
+}
+
 double TCustomBarSeries::valueHighest(double e) {
     double r = e;
     switch (FSettings.MultiBar) {
     case mbStacked100:
         return 100;
     case mbStacked:
-    case mbSelfStack:
         // The largest running sum, whatever the signs.
         for (int i = 0; i < PointCount(); ++i) r = std::max(r, StackBase(i, false) + MandatoryValue(i));
+        break;
+    case mbSelfStack:
+        selfStackExtremes([&r](double top) { r = std::max(r, top); });
         break;
     default:
         break;
@@ -297,8 +315,10 @@ double TCustomBarSeries::valueLowest(double e) {
     case mbStacked100:
         return 0;
     case mbStacked:
-    case mbSelfStack:
         for (int i = 0; i < PointCount(); ++i) r = std::min(r, StackBase(i, false) + MandatoryValue(i));
+        break;
+    case mbSelfStack:
+        selfStackExtremes([&r](double top) { r = std::min(r, top); });
         break;
     default:
         break;
@@ -453,8 +473,10 @@ void TCustomBarSeries::drawTickLines(int low, int high, TBarStyle style) {
     TChartAxis* axis = valueAxis();
     if (!FTickLines->Visible() || !axis) return;
     ParentChart()->Canvas()->SelectPen(*FTickLines);
-    for (int d : axis->TickPositions())
+    for (int d : axis->TickPositions()) {
+        if (DrawTimeIsUp()) break;
         if (low < d && d < high) DrawTickLine(d, style);
+    }
 }
 
 // --- hit test ---

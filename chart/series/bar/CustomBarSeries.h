@@ -4,6 +4,7 @@
 // mark room, gradient and bevel fills, tick lines across bars and the hit
 // test. The value axis is the axis of the mandatory list; the position
 // axis is the other one.
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/style/PlotGradient.h"
 
@@ -54,8 +55,8 @@ private:
 
 class TCustomBarSeries : public TChartSeries {
 public:
-    // Every setting of its own Assign copies; gradient and tick lines are
-    // copied beside.
+    // Every setting of its own Assign copies but AutoBarSize; gradient and
+    // tick lines are copied beside.
     struct TSettings {
         bool AutoBarSize = false;
         bool AutoMarkPosition = true;
@@ -79,7 +80,7 @@ public:
     TCustomBarSeries();
     ~TCustomBarSeries() override;
 
-    // --- stored settings ---
+    // --- stored settings (a number is held to its range of PropertyRanges.h) ---
     bool AutoBarSize() const { return FSettings.AutoBarSize; }
     void SetAutoBarSize(bool on) { StoreBooleanAndRepaint(FSettings.AutoBarSize, on); }
     bool AutoMarkPosition() const { return FSettings.AutoMarkPosition; }
@@ -89,33 +90,35 @@ public:
     TBarStyle BarStyle() const { return FSettings.BarStyle; }
     void SetBarStyle(TBarStyle s) { StoreAndRepaint(FSettings.BarStyle, s); }
     int BarWidthPercent() const { return FSettings.BarWidthPercent; }
-    void SetBarWidthPercent(int v) { StoreIntegerAndRepaint(FSettings.BarWidthPercent, v); }
+    void SetBarWidthPercent(int v) { StoreIntegerAndRepaint(FSettings.BarWidthPercent, kBarPercentRange.Hold(v)); }
     int BevelSize() const { return FSettings.BevelSize; }
-    void SetBevelSize(int v) { StoreIntegerAndRepaint(FSettings.BevelSize, v); }
+    void SetBevelSize(int v) { StoreIntegerAndRepaint(FSettings.BevelSize, kBarBevelRange.Hold(v)); }
     bool Dark3D() const { return FSettings.Dark3D; }
     void SetDark3D(bool on) { StoreBooleanAndRepaint(FSettings.Dark3D, on); }
     int DepthPercent() const { return FSettings.DepthPercent; }
-    void SetDepthPercent(int v) { StoreIntegerAndRepaint(FSettings.DepthPercent, v); }
+    void SetDepthPercent(int v) { StoreIntegerAndRepaint(FSettings.DepthPercent, kBarDepthRange.Hold(v)); }
     TBarSeriesGradient& Gradient() { return *FGradient; }
     TMultiBar MultiBar() const { return FSettings.MultiBar; }
     // Also copies the layout to every bar series of the same class.
     void SetMultiBar(TMultiBar m);
     int OffsetPercent() const { return FSettings.OffsetPercent; }
-    void SetOffsetPercent(int v) { StoreIntegerAndRepaint(FSettings.OffsetPercent, v); }
+    void SetOffsetPercent(int v) { StoreIntegerAndRepaint(FSettings.OffsetPercent, kBarOffsetRange.Hold(v)); }
     bool SideMargins() const { return FSettings.SideMargins; }
     void SetSideMargins(bool on);
     int StackGroup() const { return FSettings.StackGroup; }
-    void SetStackGroup(int g) { StoreIntegerAndRepaint(FSettings.StackGroup, g); }
+    void SetStackGroup(int g) { StoreIntegerAndRepaint(FSettings.StackGroup, kStackGroupRange.Hold(g)); }
     TChartHiddenPen& TickLines() { return *FTickLines; }
     int Transparency() const { return FSettings.Transparency; }
-    void SetTransparency(int percent) { StoreIntegerAndRepaint(FSettings.Transparency, percent); }
+    void SetTransparency(int percent) {
+        StoreIntegerAndRepaint(FSettings.Transparency, kTransparencyRange.Hold(percent));
+    }
     bool UseYOrigin() const { return FSettings.UseYOrigin; }
     void SetUseYOrigin(bool on) { StoreBooleanAndRepaint(FSettings.UseYOrigin, on); }
     double YOrigin() const { return FSettings.YOrigin; }
-    void SetYOrigin(double v) { StoreDoubleAndRepaint(FSettings.YOrigin, v); }
+    void SetYOrigin(double v) { StoreDoubleAndRepaint(FSettings.YOrigin, kValueRange.Hold(v)); }
     // Fixed bar size in pixels; 0 computes it.
     int CustomBarSize() const { return FSettings.CustomBarSize; }
-    void SetCustomBarSize(int v) { StoreIntegerAndRepaint(FSettings.CustomBarSize, v); }
+    void SetCustomBarSize(int v) { StoreIntegerAndRepaint(FSettings.CustomBarSize, kCustomBarSizeRange.Hold(v)); }
     TGetBarStyleEvent OnGetBarStyle;
 
     // --- layout of the current paint ---
@@ -169,6 +172,7 @@ protected:
     TChartAxis* valueAxis() const { return vertical() ? GetVertAxis() : GetHorizAxis(); }
     int positionPixel(double v) const { return vertical() ? XToPixel(v) : YToPixel(v); }
     int basePosition(int index) { return vertical() ? TChartSeries::ScreenX(index) : TChartSeries::ScreenY(index); }
+    void selfStackExtremes(const std::function<void(double)>& each);
     double valueHighest(double e);
     double valueLowest(double e);
     double positionHighest(double e);

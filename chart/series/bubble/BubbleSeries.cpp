@@ -41,13 +41,24 @@ int TBubbleSeries::AddBubblePoint(double x, double y, double radius, const std::
     return AddPoint(x, y, label, color);
 }
 
+namespace {
+// The pixels a radius spans on an axis. A radius that is no number, or not
+// above 0, spans none; one past 64 times the axis' range covers the chart
+// whatever it is, and is taken as that, so its pixels stay a whole number.
+int RadiusPixels(const TChartAxis* axis, double r) {
+    if (!axis || !(r > 0)) return 0;
+    if (!axis->Logarithmic()) r = std::min(r, std::fabs(axis->Range()) * 64);
+    return axis->PixelSpanOfValue(r);
+}
+}  // namespace
+
 void TBubbleSeries::PreparePointer(int i) {
     TChartAxis* v = GetVertAxis();
     TChartAxis* h = GetHorizAxis();
     const double r = FRadius->Value(i);
-    const int vs = v ? v->PixelSpanOfValue(r) : 0;
+    const int vs = RadiusPixels(v, r);
     Pointer().PutVertSize(vs);
-    Pointer().PutHorizSize(FSquared || !h ? vs : h->PixelSpanOfValue(r));
+    Pointer().PutHorizSize(FSquared || !h ? vs : RadiusPixels(h, r));
 }
 
 void TBubbleSeries::DrawPoint(int i) {

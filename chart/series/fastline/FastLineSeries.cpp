@@ -1,6 +1,7 @@
 #include "chart/series/fastline/FastLineSeries.h"
 
 #include "chart/canvas/Canvas3D.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/series/SeriesChart.h"
 
@@ -78,7 +79,7 @@ void TFastLineSeries::DrawVisiblePoints() {
     FOldY = start.Y;
     moveTo(FOldX, FOldY);
     if (f > 0) DrawPoint(f);
-    for (int i = f + 1; i <= l; ++i) DrawPoint(i);
+    for (int i = f + 1; i <= l && !DrawTimeIsUp(); ++i) DrawPoint(i);
 }
 
 void TFastLineSeries::DrawPoint(int index) {

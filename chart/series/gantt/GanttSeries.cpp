@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace cb::chart {
@@ -31,13 +32,22 @@ int TGanttSeries::AddTask(double start, double end, double y, const std::optiona
     return AddPoint(start, y, label, color);
 }
 
+namespace {
+// The task a next-task value names (rounded), or -1 for none: a negative
+// value, no number or one past any index.
+int TaskIndex(double v) {
+    const double r = std::nearbyint(v);
+    return r >= 0 && r <= double(std::numeric_limits<int>::max()) ? int(r) : -1;
+}
+}  // namespace
+
 template <class F>
 void TGanttSeries::renumber(F map) {
     for (int k = 0; k < FNextTask->ValueCount(); ++k) {
-        const double v = FNextTask->Value(k);
-        if (v < 0) continue;
-        const int mapped = map(int(std::nearbyint(v)));
-        if (mapped != int(std::nearbyint(v))) FNextTask->SetValue(k, mapped);
+        const int t = TaskIndex(FNextTask->Value(k));
+        if (t < 0) continue;
+        const int mapped = map(t);
+        if (mapped != t) FNextTask->SetValue(k, mapped);
     }
 }
 
@@ -85,7 +95,7 @@ void TGanttSeries::DrawPoint(int i) {
     Pointer().DrawShape(c, chart->View3D(), x0 + h, y, h, Pointer().VertSize(), col, style);
     const TChartPen& pen = GetLinePen();
     if (!pen.Visible()) return;
-    const int j = int(std::nearbyint(FNextTask->Value(i)));
+    const int j = TaskIndex(FNextTask->Value(i));
     if (j < 0 || j >= PointCount()) return;
     c.SelectPen(pen);
     c.Brush().SetStyle(cb::gfx::bsClear);

@@ -21,7 +21,7 @@ public:
     bool UseYOrigin() const { return FUseYOrigin; }
     void SetUseYOrigin(bool on) { StoreBooleanAndRepaint(FUseYOrigin, on); }
     double YOrigin() const { return FYOrigin; }
-    void SetYOrigin(double v) { StoreDoubleAndRepaint(FYOrigin, v); }
+    void SetYOrigin(double v) { StoreDoubleAndRepaint(FYOrigin, kValueRange.Hold(v)); }
 
     int OriginPixel(int index) override;
     double HighestX() override;

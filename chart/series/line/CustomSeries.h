@@ -3,6 +3,7 @@
 // (straight or as stairs, flat or as 3D ribbons), areas down to an origin,
 // pointers at the points, stacking with the other series of the class,
 // shadow and outline passes, and the hit test.
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesPointer.h"
 #include "chart/style/PlotGradient.h"
@@ -72,7 +73,7 @@ public:
     bool InvertedStairs() const { return FSettings.InvertedStairs; }
     void SetInvertedStairs(bool on) { StoreBooleanAndRepaint(FSettings.InvertedStairs, on); }
     int LineHeight() const { return FSettings.LineHeight; }
-    void SetLineHeight(int v) { StoreIntegerAndRepaint(FSettings.LineHeight, v); }
+    void SetLineHeight(int v) { StoreIntegerAndRepaint(FSettings.LineHeight, kLineHeightRange.Hold(v)); }
     TChartBrush& LineBrush() { return Brush(); }
     TChartHiddenPen& OutLine() { return *FOutLine; }
     TSeriesPointer& Pointer() { return *FPointer; }
@@ -85,7 +86,9 @@ public:
     virtual TPlotGradient& GetGradient() { return *FGradient; }
     TPlotGradient& Gradient() { return GetGradient(); }
     virtual int GetTransparency() const { return FSettings.Transparency; }
-    virtual void SetTransparency(int percent) { StoreIntegerAndRepaint(FSettings.Transparency, percent); }
+    virtual void SetTransparency(int percent) {
+        StoreIntegerAndRepaint(FSettings.Transparency, kTransparencyRange.Hold(percent));
+    }
     TSeriesClickPointerEvent OnClickPointer;
     TOnGetPointerStyle OnGetPointerStyle;
 

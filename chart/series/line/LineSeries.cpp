@@ -3,8 +3,6 @@
 #include "chart/canvas/Canvas3D.h"
 #include "chart/series/SeriesChart.h"
 
-#include <typeinfo>
-
 namespace cb::chart {
 
 TLineSeries::TLineSeries() {
@@ -41,7 +39,7 @@ void TLineSeries::AdjustLegendBrush(int index, TColor& background, TBrushStyle& 
 
 void TLineSeries::AssignSeries(const TChartSeries& source) {
     TCustomSeries::AssignSeries(source);
-    if (typeid(source) != typeid(*this)) Pointer().PutVisible(false);
+    if (!HasInstance(&source)) Pointer().PutVisible(false);
     SetDrawArea(false);
     SetDrawLine(true);
 }

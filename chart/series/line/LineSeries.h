@@ -11,7 +11,8 @@ public:
     bool HasInstance(const TChartSeries* s) const override { return dynamic_cast<const TLineSeries*>(s); }
     std::span<const TSubGalleryStyle> SubGalleryStyles() const override;
     void AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) override;
-    // Hides the pointer unless copied from this class; line on, area off.
+    // Hides the pointer unless copied from a series of this class (or one
+    // derived from it); line on, area off.
     void AssignSeries(const TChartSeries& source) override;
 };
 

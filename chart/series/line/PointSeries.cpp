@@ -17,7 +17,7 @@ int TPointSeries::GetTransparency() const {
 }
 
 void TPointSeries::SetTransparency(int percent) {
-    Pointer().SetTransparency(percent);
+    Pointer().SetTransparency(kTransparencyRange.Hold(percent));
 }
 
 void TPointSeries::SetColorEachPoint(bool on) {

@@ -1,5 +1,7 @@
 #include "chart/series/pie/CircledSeries.h"
 
+#include "chart/core/PropertyRanges.h"
+
 #include "chart/canvas/Canvas3D.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/series/ChartSeriesList.h"
@@ -39,11 +41,13 @@ void TCircledSeries::SetCircled(bool on) {
 }
 
 void TCircledSeries::SetCustomXRadius(int v) {
+    v = kRadiusRange.Hold(v);
     StoreIntegerAndRepaint(FSettings.CustomXRadius, v);
     shareWithClass([&](TCircledSeries* o) { o->FSettings.CustomXRadius = v; });
 }
 
 void TCircledSeries::SetCustomYRadius(int v) {
+    v = kRadiusRange.Hold(v);
     StoreIntegerAndRepaint(FSettings.CustomYRadius, v);
     shareWithClass([&](TCircledSeries* o) { o->FSettings.CustomYRadius = v; });
 }

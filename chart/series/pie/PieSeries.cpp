@@ -3,6 +3,7 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/canvas/Canvas3D.h"
 #include "chart/canvas/StylePaint.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
@@ -18,6 +19,15 @@
 namespace cb::chart {
 
 constexpr double kPi = std::numbers::pi;
+
+namespace {
+// What a point's value counts for in the pie: its magnitude. A value that
+// is no number or infinite is no share of a whole: it counts nothing.
+// Sums are long doubles, which no sum of doubles overflows.
+long double Magnitude(double v) {
+    return std::isfinite(v) ? std::fabs(static_cast<long double>(v)) : 0;
+}
+}  // namespace
 
 // --- other slice ---
 
@@ -111,7 +121,7 @@ void TPieSeries::PrepareGallerySample(bool coloured) {
 }
 
 void TPieSeries::SetExplodeBiggest(int percent) {
-    StoreIntegerAndRepaint(FExplodeBiggest, percent);
+    StoreIntegerAndRepaint(FExplodeBiggest, kPercentRange.Hold(percent));
     ExplodeBiggestSlice();
 }
 
@@ -144,24 +154,26 @@ void TPieSeries::PrepareForPaint() {
     RemoveOtherPoint();
     XValues().FillWithIndexes();
     if (FOtherSlice.Style() == poNone) return;
-    const double total = YValues().SumOfMagnitudes();
+    long double total = 0;
+    for (int i = 0; i < PointCount(); ++i) total += Magnitude(YValues().Value(i));
     if (!(total > 0)) return;
-    double grouped = 0;
+    long double grouped = 0;
     bool any = false;
     for (int i = 0; i < PointCount(); ++i) {
-        double v = std::fabs(YValues().Value(i));
+        long double v = Magnitude(YValues().Value(i));
         if (FOtherSlice.Style() == poBelowPercent) v = v * 100 / total;
         if (v < FOtherSlice.Value()) {
-            grouped += std::fabs(YValues().Value(i));
+            grouped += Magnitude(YValues().Value(i));
             XValues().SetValue(i, kGroupedX);
             any = true;
         }
     }
     if (!any) return;
     HoldUpdates();
-    AddPoint(kOtherX, grouped, FOtherSlice.Text(), FOtherSlice.Color());
+    AddPoint(kOtherX, double(grouped), FOtherSlice.Text(), FOtherSlice.Color());
     ReleaseUpdates();
-    YValues().OverrideSumOfMagnitudes(YValues().SumOfMagnitudes() - grouped);
+    // The grouped values count once, through the other point.
+    YValues().OverrideSumOfMagnitudes(double(total));
 }
 
 void TPieSeries::ComputeVisibleRange() {
@@ -287,24 +299,25 @@ void TPieSeries::FireAfterDrawValues() {
 
 void TPieSeries::CalcAngles() {
     const int first = FirstVisible(), last = LastVisible();
-    double total = 0;
-    if (FOtherSlice.Style() != poNone || first < 0)
-        total = YValues().SumOfMagnitudes();
-    else
-        for (int i = first; i <= last; ++i) total += std::fabs(YValues().Value(i));
-    FTotal = total;
+    // Every point (the other point standing for the grouped ones), or the
+    // page shown.
+    const bool whole = FOtherSlice.Style() != poNone || first < 0;
+    long double total = 0;
+    for (int i = whole ? 0 : first, end = whole ? PointCount() - 1 : last; i <= end; ++i)
+        if (!IsGrouped(i)) total += Magnitude(YValues().Value(i));
+    FTotal = double(total);
     FAngles.resize(std::size_t(PointCount()));
     if (first < 0) return;
     const double f = FAngleSize * kPi / 180;
-    double s = 0;
+    long double s = 0;
     for (int j = first; j <= last; ++j) {
         TPieAngle& a = FAngles[std::size_t(j)];
         a.Start = j == first ? 0 : FAngles[std::size_t(j - 1)].End;
         if (total == 0)
             a.End = a.Start;  // nothing to share out: no slice has width
         else {
-            if (!IsGrouped(j)) s += std::fabs(YValues().Value(j));
-            a.End = s == total ? f : s * (f / total);
+            if (!IsGrouped(j)) s += Magnitude(YValues().Value(j));
+            a.End = s == total ? f : double(s * (f / total));
             if (a.End - a.Start > f) a.End = a.Start + f;
         }
         a.Mid = (a.Start + a.End) / 2;
@@ -379,6 +392,7 @@ void TPieSeries::DrawVisiblePoints() {
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sliceKey(a) < sliceKey(b); });
         const bool closeEnds = !FDrawSides && FDonutPercent > 0 && FAngleSize != 360;
         for (int i : order) {
+            if (DrawTimeIsUp()) break;
             const bool end = closeEnds && (i == FirstVisible() || i == LastVisible());
             if (end) FDrawSides = true;
             DrawPoint(i);

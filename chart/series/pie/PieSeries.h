@@ -4,6 +4,7 @@
 // their own heights, several pies in one chart, the other slice that
 // groups small points, the shadow, marks around the pie and the slice hit
 // test.
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/pie/CircledSeries.h"
 #include "chart/series/pie/SliceValueList.h"
 #include "chart/style/PlotShadow.h"
@@ -103,15 +104,15 @@ public:
     ~TPieSeries() override;
 
     int AngleSize() const { return FAngleSize; }
-    void SetAngleSize(int degrees) { StoreIntegerAndRepaint(FAngleSize, degrees); }
+    void SetAngleSize(int degrees) { StoreIntegerAndRepaint(FAngleSize, kPieAngleSizeRange.Hold(degrees)); }
     bool AutoMarkPosition() const { return FAutoMarkPosition; }
     void SetAutoMarkPosition(bool on) { StoreBooleanAndRepaint(FAutoMarkPosition, on); }
     bool Dark3D() const { return FDark3D; }
     void SetDark3D(bool on) { StoreBooleanAndRepaint(FDark3D, on); }
     int DarkPen() const { return FDarkPen; }
-    void SetDarkPen(int v) { StoreIntegerAndRepaint(FDarkPen, v); }
+    void SetDarkPen(int v) { StoreIntegerAndRepaint(FDarkPen, kDarkPenRange.Hold(v)); }
     int DonutHolePercent() const { return FDonutPercent; }
-    void SetDonutHolePercent(int v) { StoreIntegerAndRepaint(FDonutPercent, v); }
+    void SetDonutHolePercent(int v) { StoreIntegerAndRepaint(FDonutPercent, kPercentRange.Hold(v)); }
     TSliceValueList& ExplodedSlice() { return FExploded; }
     TSliceValueList& SliceHeight() { return FHeights; }
     int ExplodeBiggest() const { return FExplodeBiggest; }

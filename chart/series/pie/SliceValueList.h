@@ -1,6 +1,10 @@
 #pragma once
 // Per-point integer settings of a pie (explode and height percentages):
-// an entry per point index, 0 beyond the end.
+// an entry per point index, 0 beyond the end. Entries are held to
+// kSliceRange, and an index past kSliceIndexRange is not taken (the
+// padding up to it would be the memory of every slice before).
+#include "chart/core/PropertyRanges.h"
+
 #include <functional>
 #include <vector>
 
@@ -14,7 +18,8 @@ public:
     int GetValue(int index) const { return index >= 0 && index < Count() ? FItems[std::size_t(index)] : 0; }
     // Pads up to index; repaints the owner when the value changes.
     void SetValue(int index, int value) {
-        if (index < 0) return;
+        if (!kSliceIndexRange.Holds(index)) return;
+        value = kSliceRange.Hold(value);
         if (index >= Count()) FItems.resize(std::size_t(index) + 1, 0);
         if (FItems[std::size_t(index)] != value) {
             FItems[std::size_t(index)] = value;

@@ -1,6 +1,7 @@
 #pragma once
 // Pyramid series: the points as stacked slices of one pyramid, the first
 // the widest at the bottom, narrowing linearly to the apex at the total.
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeries.h"
 
 namespace cb::chart {
@@ -10,7 +11,7 @@ public:
     TPyramidSeries();
     // Width of the base in percent of the horizontal axis' length.
     int SizePercent() const { return FSizePercent; }
-    void SetSizePercent(int v) { StoreIntegerAndRepaint(FSizePercent, v); }
+    void SetSizePercent(int v) { StoreIntegerAndRepaint(FSizePercent, kPyramidSizeRange.Hold(v)); }
 
     // Magnitudes below the point, and up to and including it.
     double SumBelow(int index);

@@ -1,7 +1,9 @@
 #include "chart/series/shape/ShapeSeries.h"
 
+#include "chart/axis/ChartAxis.h"
 #include "chart/canvas/Canvas3D.h"
 #include "chart/canvas/StylePaint.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
@@ -14,8 +16,11 @@
 namespace cb::chart {
 
 namespace {
+// Toward zero, held to the pixels an axis reaches (no number: 0), so that
+// corners and sums of them stay whole numbers.
 int Trunc(double v) {
-    return int(std::trunc(v));
+    if (!(v == v)) return 0;
+    return int(std::trunc(std::clamp(v, double(-kAxisPixelLimit), double(kAxisPixelLimit))));
 }
 }  // namespace
 
@@ -231,6 +236,7 @@ void TChartShape::drawText(TCanvas3D& c, const TRect& r) {
     c.SetBackgroundMode(1);
     const bool atDepth = FXYStyle != xysPixels && ParentChart()->View3D();
     for (const std::string& line : FText) {
+        if (DrawTimeIsUp()) break;
         const int w = c.TextWidth(line);
         const int x = FAlignment == taLeftJustify ? r.Left + penWidth + 4
                       : FAlignment == taCenter    ? cx - Trunc(w / 2.0)

@@ -1,0 +1,77 @@
+// The axis panel's parts beside its pipeline: the offsets it gives each
+// axis' ends, the colours it hands out from its palette, and the stage its
+// tools hear when the mouse leaves.
+#include "chart/component/AxisPanel.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace cb::chart;
+
+namespace {
+
+// MinimumOffset keeps its pixels beside the minimum and MaximumOffset
+// beside the maximum, on either side an inverted axis puts them.
+TEST(AxisPanelParts, OffsetsAtTheirEnds) {
+    for (bool inverted : {false, true})
+        for (bool vertical : {true, false}) {
+            TAxisPanel chart;
+            chart.resize(400, 300);
+            chart.SetView3D(false);
+            chart.CreateSeries<TChartSeries>()->AddValue(50);
+            TChartAxis& a = vertical ? chart.LeftAxis() : chart.BottomAxis();
+            a.SetManualRange(0, 100);
+            a.SetMinimumOffset(20);
+            a.SetMaximumOffset(10);
+            a.SetInverted(inverted);
+            chart.DrawToBitmap(clWhite, chart.PanelRect());
+            // Where the low and the high end of the range lie along the axis.
+            const bool lowAtStart = vertical == inverted;
+            const int low = lowAtStart ? a.StartPixel() + 20 : a.EndPixel() - 20;
+            const int high = lowAtStart ? a.EndPixel() - 10 : a.StartPixel() + 10;
+            EXPECT_EQ(a.PixelOfValue(0), low) << inverted << vertical;
+            EXPECT_EQ(a.PixelOfValue(100), high) << inverted << vertical;
+        }
+}
+
+// Free colours come from the palette in order, with every entry taken the
+// last one; automatic colours are handed out again in list order, stored
+// ones kept.
+TEST(AxisPanelParts, ColoursFromThePalette) {
+    TAxisPanel chart;
+    chart.ColorPalette() = {0x0000FF, 0x00FF00, 0xFF0000};
+    EXPECT_EQ(chart.PaletteColor(4), 0x00FF00u);
+    auto* a = chart.CreateSeries<TChartSeries>();
+    auto* b = chart.CreateSeries<TChartSeries>();
+    auto* fixed = chart.CreateSeries<TChartSeries>();
+    fixed->SetSeriesColor(0x0000FF);
+    EXPECT_EQ(a->SeriesColor(), 0x0000FFu);  // given at creation
+    EXPECT_EQ(b->SeriesColor(), 0x00FF00u);
+    // In list order each takes the first entry no other series has at its
+    // turn: a's own is the fixed one's now.
+    chart.ReassignAutomaticColors();
+    EXPECT_EQ(a->SeriesColor(), 0xFF0000u);
+    EXPECT_EQ(b->SeriesColor(), 0x00FF00u);
+    EXPECT_EQ(fixed->SeriesColor(), 0x0000FFu);
+    EXPECT_EQ(chart.FirstFreeColor(false, nullptr), 0xFF0000u);  // none free: the last
+    EXPECT_EQ(chart.FirstFreeColor(false, b), 0x00FF00u);        // b's own is free for b
+}
+
+struct StageLog : TPlotCustomTool {
+    std::vector<int> stages;
+    void HandleChartStage(TChartStage code) override { stages.push_back(code); }
+};
+
+TEST(AxisPanelParts, ToolsHearTheMouseLeave) {
+    TAxisPanel chart;
+    auto* tool = new StageLog;
+    chart.Tools().AddTool(tool);
+    QEvent leave(QEvent::Leave);
+    QGuiApplication::sendEvent(&chart, &leave);
+    EXPECT_EQ(tool->stages, std::vector<int>{csMouseLeave});
+}
+
+}  // namespace
