@@ -183,9 +183,12 @@ void TBaseGrid::ClearRowCells(int row) {
 }
 
 void TBaseGrid::FreeCellObjects(int col1, int row1, int col2, int row2) {
-    for (int r = std::max(row1, 0); r <= row2 && r < int(FRows.size()); ++r)
-        for (int c = std::max(col1, 0); c <= col2 && c < FRows[size_t(r)].Size(); ++c)
-            FRows[size_t(r)].Cell(c)->SetProps(nullptr);
+    // Nothing to free when no cell holds an object.
+    if (FCellObjects == 0) return;
+    for (int r = std::max(row1, 0); r <= row2 && r < int(FRows.size()); ++r) {
+        TGridRow& row = FRows[size_t(r)];
+        for (int c = std::max(col1, 0); c <= col2 && c < row.Size(); ++c) row.Cell(c)->SetProps(nullptr);
+    }
 }
 
 void TBaseGrid::FreeAllCellObjects() {
@@ -197,9 +200,10 @@ void TBaseGrid::FreeAllCellObjects() {
 
 void TBaseGrid::MergeCellRange(int col, int row, int colCount, int rowCount) {
     // A range never reaches past the grid's cells nor shares one with another.
+    if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return;
     colCount = std::min(colCount, ColCount() - col);
     rowCount = std::min(rowCount, RowCount() - row);
-    if (colCount < 1 || rowCount < 1 || col < 0 || row < 0) return;
+    if (colCount < 1 || rowCount < 1) return;
     SplitRangesInto({col, row, col + colCount - 1, row + rowCount - 1});
     if (colCount > 1 || rowCount > 1) {
         MarkRange(col, row, colCount, rowCount);
@@ -278,19 +282,17 @@ void TBaseGrid::SplitMergedRange(int col, int row) {
     TCellProperties* p = EnsureCellProperties(col, row);
     if (!p) return;
     TGridCoord base = FindBaseCell(col, row);
-    TCellProperties* bp = EnsureCellProperties(base.X, base.Y);
-    if (!bp) return;
-    int sx = std::max(bp->CellSpanX, 0);
-    int sy = std::max(bp->CellSpanY, 0);
-    for (int x = base.X; x <= base.X + sx; ++x)
-        for (int y = base.Y; y <= base.Y + sy; ++y)
+    if (!EnsureCellProperties(base.X, base.Y)) return;
+    const TGridCoord end = MergedRangeEnd(base.X, base.Y);
+    for (int x = base.X; x <= end.X; ++x)
+        for (int y = base.Y; y <= end.Y; ++y)
             if (TCellProperties* q = EnsureCellProperties(x, y)) {
                 q->IsBaseCell = true;
                 q->CellSpanX = -1;
                 q->CellSpanY = -1;
             }
-    for (int x = base.X; x <= base.X + sx; ++x)
-        for (int y = base.Y; y <= base.Y + sy; ++y) InvalidateCellArea(x, y);
+    for (int x = base.X; x <= end.X; ++x)
+        for (int y = base.Y; y <= end.Y; ++y) InvalidateCellArea(x, y);
     PlaceCellControls();
 }
 
@@ -312,24 +314,28 @@ bool TBaseGrid::IsInMergedRange(int col, int row) const {
 }
 
 bool TBaseGrid::IsMergedAcross(int col, int row) const {
-    TGridCoord b = FindBaseCell(col, row);
-    TCellProperties* p = CellProps(b.X, b.Y);
-    return p && p->CellSpanX > 0;
+    const TGridCoord b = FindBaseCell(col, row);
+    return MergedRangeEnd(b.X, b.Y).X > b.X;
 }
 
 bool TBaseGrid::IsMergedDown(int col, int row) const {
-    TGridCoord b = FindBaseCell(col, row);
-    TCellProperties* p = CellProps(b.X, b.Y);
-    return p && p->CellSpanY > 0;
+    const TGridCoord b = FindBaseCell(col, row);
+    return MergedRangeEnd(b.X, b.Y).Y > b.Y;
+}
+
+TGridCoord TBaseGrid::MergedRangeEnd(int baseCol, int baseRow) const {
+    const TCellProperties* p = CellProps(baseCol, baseRow);
+    if (!p) return {baseCol, baseRow};
+    return {baseCol + std::clamp(p->CellSpanX, 0, std::max(ColCount() - 1 - baseCol, 0)),
+            baseRow + std::clamp(p->CellSpanY, 0, std::max(RowCount() - 1 - baseRow, 0))};
 }
 
 TGridCoord TBaseGrid::GetMergedSpan(int col, int row) const {
     TCellProperties* p = CellProps(col, row);
     if (!p || p->CellSpanX == -1 || p->CellSpanY == -1) return {0, 0};
-    TGridCoord b = FindBaseCell(col, row);
-    TCellProperties* bp = CellProps(b.X, b.Y);
-    if (!bp) return {0, 0};
-    return {bp->CellSpanX, bp->CellSpanY};
+    const TGridCoord b = FindBaseCell(col, row);
+    const TGridCoord end = MergedRangeEnd(b.X, b.Y);
+    return {end.X - b.X, end.Y - b.Y};
 }
 
 bool TBaseGrid::RowsShareMergedRange(int rowA, int rowB) const {

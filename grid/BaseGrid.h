@@ -134,6 +134,9 @@ public:
         return c ? c->Text() : std::string_view();
     }
     void SetRawCellText(int col, int row, std::string_view text);
+    // The cells a row stores: every cell from there on is empty and has no
+    // properties.
+    int StoredCellCount(int row) const { return row >= 0 && row < int(FRows.size()) ? FRows[size_t(row)].Size() : 0; }
     bool CellHasProperties(int col, int row) const { return CellProps(col, row) != nullptr; }
     // The cell's property object, made first when the cell has none; nullptr
     // for a cell outside the grid.
@@ -179,11 +182,17 @@ public:
     // objects said before (the block being what is left of one range); a
     // block of one cell is a plain cell.
     void MarkRange(int col, int row, int colCount, int rowCount);
+    // A range is read as the grid can hold it, whatever numbers its
+    // property objects carry: a covered cell's base lies at or before it,
+    // and a range ends at the grid's last cell.
     TGridCoord FindBaseCell(int col, int row) const {
         const TCellProperties* p = CellProps(col, row);
         if (!p || p->IsBaseCell || p->CellSpanX == -1 || p->CellSpanY == -1) return {col, row};
-        return {col - p->CellSpanX, row - p->CellSpanY};
+        return {col - std::clamp(p->CellSpanX, 0, col), row - std::clamp(p->CellSpanY, 0, row)};
     }
+    // The last cell of the range whose base cell is given (the cell itself
+    // when it is no range's base).
+    TGridCoord MergedRangeEnd(int baseCol, int baseRow) const;
     bool ResolveBaseCell(int col, int row, int& baseCol, int& baseRow) const;
     bool IsBaseCellAt(int col, int row) const;
     bool IsInMergedRange(int col, int row) const;

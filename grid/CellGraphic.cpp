@@ -1,12 +1,14 @@
 #include "grid/CellGraphic.h"
 
 #include "grid/draw/FilePicture.h"
+#include "grid/util/GridLimits.h"
 
 #include "platform/gfx/Bitmap.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace cb::grid {
 
@@ -88,12 +90,11 @@ cb::gfx::TSize TCellGraphic::GetPictureSize(int availWidth, int availHeight) con
     } else {
         return {0, 0};
     }
-    // The area less the margin, held to int.
-    const auto less = [this](int avail) {
-        return int(std::clamp<long long>((long long)avail - CellIndex, INT_MIN, INT_MAX));
-    };
-    const int aw = less(availWidth);
-    const int ah = less(availHeight);
+    // The room left beside the margin: none when the margin takes it all,
+    // at most what a cell can be (a margin may be any number the graphic
+    // was given).
+    const int aw = HoldExtent(std::int64_t(availWidth) - CellIndex);
+    const int ah = HoldExtent(std::int64_t(availHeight) - CellIndex);
     const bool larger = pw > aw || ph > ah;
     // Keeps the aspect; cap stops it from growing the picture.
     auto aspect = [&](bool cap) -> cb::gfx::TSize {
@@ -103,8 +104,9 @@ cb::gfx::TSize TCellGraphic::GetPictureSize(int availWidth, int availHeight) con
             fw = std::min(fw, 1.0);
             fh = std::min(fh, 1.0);
         }
-        if (fw >= fh) return {int(std::lround(pw * fh)), ah};
-        return {aw, int(std::lround(ph * fw))};
+        const auto scaled = [](int side, double f) { return HoldExtent(std::llround(std::min(side * f, 1e9))); };
+        if (fw >= fh) return {scaled(pw, fh), ah};
+        return {aw, scaled(ph, fw)};
     };
     switch (CellAngle & 0xFF) {
     case 1:

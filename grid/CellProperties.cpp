@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Property.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_set>
@@ -67,7 +68,8 @@ TGridCoord TCellProperties::Owner() {
 TGridCoord TCellProperties::GetBaseCell() const {
     const TGridCoord at = OwnerGrid ? OwnerGrid->LocateCellObject(this, false) : TGridCoord{OwnerCol, OwnerRow};
     if (IsBaseCell || CellSpanX == -1 || CellSpanY == -1 || at.X < 0) return at;
-    return {at.X - CellSpanX, at.Y - CellSpanY};
+    // Offsets held to the grid, as the grid reads them.
+    return {at.X - std::clamp(CellSpanX, 0, at.X), at.Y - std::clamp(CellSpanY, 0, at.Y)};
 }
 
 const std::string& TCellProperties::FontName() const {

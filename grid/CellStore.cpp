@@ -455,10 +455,33 @@ void TGridRows::Insert(std::size_t at, std::size_t count) {
     const std::size_t block = Locate(at);
     std::vector<TGridRow>& rows = FBlocks[block].Rows;
     const std::size_t offset = at - FBlocks[block].Start;
-    rows.resize(rows.size() + count);
-    std::rotate(rows.begin() + std::ptrdiff_t(offset), rows.end() - std::ptrdiff_t(count), rows.end());
+    if (count <= kBlockRows) {
+        rows.resize(rows.size() + count);
+        std::rotate(rows.begin() + std::ptrdiff_t(offset), rows.end() - std::ptrdiff_t(count), rows.end());
+        FCount += count;
+        SplitLarge(block);
+        Renumber(block);
+        return;
+    }
+    // Many rows: the block is cut where they go and blocks of new rows stand
+    // between its parts, so no row is moved more than once.
+    std::vector<TBlock> added;
+    added.reserve((count + kBlockRows - 1) / kBlockRows + 1);
+    for (std::size_t left = count; left > 0;) {
+        const std::size_t n = std::min(left, kBlockRows);
+        added.emplace_back().Rows.resize(n);
+        left -= n;
+    }
+    if (offset < rows.size()) {
+        TBlock& tail = added.emplace_back();
+        tail.Rows.reserve(rows.size() - offset);
+        for (std::size_t i = offset; i < rows.size(); ++i) tail.Rows.push_back(std::move(rows[i]));
+        rows.erase(rows.begin() + std::ptrdiff_t(offset), rows.end());
+    }
+    FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(block) + 1, std::make_move_iterator(added.begin()),
+                   std::make_move_iterator(added.end()));
+    if (FBlocks[block].Rows.empty()) FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(block));
     FCount += count;
-    SplitLarge(block);
     Renumber(block);
 }
 

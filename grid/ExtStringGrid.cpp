@@ -14,6 +14,7 @@
 #include "grid/markup/MarkupText.h"
 #include "grid/markup/RichText.h"
 #include "grid/rows/MergedColumns.h"
+#include "grid/util/GridLimits.h"
 #include "grid/util/NumberUtils.h"
 #include "grid/util/TextUtils.h"
 
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 
@@ -248,7 +250,7 @@ void TExtStringGrid::SetDefaultRowHeight(int height) {
 }
 
 void TExtStringGrid::SetFixedFooters(int value) {
-    SetProperty(FD->FFixedFooters, value, [this] {
+    SetProperty(FD->FFixedFooters, HoldCount(value, kMaxGridRows), [this] {
         // Fewer footer rows may give normal rows back.
         FD->Selection.RowsCameIn();
         InvalidateGrid();
@@ -264,7 +266,7 @@ void TExtStringGrid::SetFixedColAlways(bool value) {
 }
 
 void TExtStringGrid::SetFixedRightCols(int value) {
-    SetProperty(FD->FFixedRightCols, value, [this] { InvalidateGrid(); });
+    SetProperty(FD->FFixedRightCols, HoldCount(value, kMaxGridCols), [this] { InvalidateGrid(); });
 }
 
 void TExtStringGrid::LastRowChanged() {
@@ -541,28 +543,37 @@ double CalcValue(const TExtStringGrid& grid, int col, int row) {
 
 }  // namespace
 
+// The rows of a range that the grid has are read; a row it lacks is an
+// empty cell, 0, as when it is read.
 double TExtStringGrid::SumColumnRange(int col, int firstRow, int lastRow) const {
     double sum = 0;
-    for (int r = firstRow; r <= lastRow; ++r) sum += CalcValue(*this, col, r);
+    for (int r = std::max(firstRow, 0), last = std::min(lastRow, RowCount() - 1); r <= last; ++r)
+        sum += CalcValue(*this, col, r);
     return sum;
 }
 
 double TExtStringGrid::AverageColumnRange(int col, int firstRow, int lastRow) const {
     if (lastRow < firstRow) return 0;  // an empty range averages to nothing
-    return SumColumnRange(col, firstRow, lastRow) / (lastRow - firstRow + 1);
+    return SumColumnRange(col, firstRow, lastRow) / double(std::int64_t(lastRow) - firstRow + 1);
 }
 
 // Minimum and maximum start from the first row's value, also for a range
 // that ends before it.
 double TExtStringGrid::MinColumnRange(int col, int firstRow, int lastRow) const {
     double m = CalcValue(*this, col, firstRow);
-    for (int r = firstRow + 1; r <= lastRow; ++r) m = std::min(m, CalcValue(*this, col, r));
+    if (lastRow > firstRow && (firstRow < 0 || lastRow >= RowCount())) m = std::min(m, 0.0);
+    for (int r = HoldCount(std::int64_t(firstRow) + 1, RowCount()), last = std::min(lastRow, RowCount() - 1); r <= last;
+         ++r)
+        m = std::min(m, CalcValue(*this, col, r));
     return m;
 }
 
 double TExtStringGrid::MaxColumnRange(int col, int firstRow, int lastRow) const {
     double m = CalcValue(*this, col, firstRow);
-    for (int r = firstRow + 1; r <= lastRow; ++r) m = std::max(m, CalcValue(*this, col, r));
+    if (lastRow > firstRow && (firstRow < 0 || lastRow >= RowCount())) m = std::max(m, 0.0);
+    for (int r = HoldCount(std::int64_t(firstRow) + 1, RowCount()), last = std::min(lastRow, RowCount() - 1); r <= last;
+         ++r)
+        m = std::max(m, CalcValue(*this, col, r));
     return m;
 }
 
@@ -867,7 +878,7 @@ int TExtStringGrid::FixedRowHeight() const {
 }
 
 void TExtStringGrid::SetFixedRowHeight(int height) {
-    FD->FFixedRowHeight = height;
+    FD->FFixedRowHeight = HoldExtent(height);
 }
 
 int TExtStringGrid::FixedFooters() const {

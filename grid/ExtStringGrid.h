@@ -44,6 +44,7 @@
 #include "grid/settings/SortSettings.h"
 #include "grid/util/CellList.h"
 #include "grid/util/DateUtils.h"
+#include "grid/util/GridLimits.h"
 #include "grid/util/IntList.h"
 #include "grid/util/SortIndexList.h"
 #include "grid/util/TextUtils.h"
@@ -487,6 +488,7 @@ public:
     bool URLEdit = false;
     bool FixedAsButtons = false, Lookup = false, LookupCaseSensitive = false;
     bool LookupHistory = false, HideFocusRect = false, Hovering = false;
+    // Taken as HoldTextMargin holds it.
     TPoint TextMargin{2, 2};
     char PasswordChar = '*';
     TColor SelectionRectangleColor = cb::gfx::clBlack;

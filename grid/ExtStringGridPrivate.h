@@ -125,10 +125,8 @@ public:
 // What drawing and measuring take of the grid's settings: the text margin
 // held to none .. kMaxTextMargin pixels a side, and a cell's font size with
 // the zoom step added, held within int.
-inline constexpr int kMaxTextMargin = 4096;
-
 inline TPoint HeldTextMargin(const TExtStringGrid& grid) {
-    return {std::clamp(grid.TextMargin.X, 0, kMaxTextMargin), std::clamp(grid.TextMargin.Y, 0, kMaxTextMargin)};
+    return HoldTextMargin(grid.TextMargin);
 }
 
 // A check box's or radio item's size as drawn and hit: ControlLook's,

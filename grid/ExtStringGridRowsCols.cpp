@@ -2,8 +2,11 @@
 // and columns, keeping cell objects and selection marks with their cells.
 #include "grid/ExtStringGridPrivate.h"
 #include "grid/rows/MergedColumns.h"
+#include "grid/util/GridLimits.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <iterator>
 #include <set>
 #include <type_traits>
@@ -53,12 +56,19 @@ void TExtStringGrid::CellsChanged(const TGridRect& cells) {
 
 void TExtStringGrid::ClearRect(int c1, int r1, int c2, int r2) {
     BeforeStorageChange();
+    // The block is held to the grid's cells; only the cells rows hold are
+    // walked (a cell never written is empty already).
+    c1 = std::max(c1, 0);
+    r1 = std::max(r1, 0);
+    c2 = std::min(c2, ColCount() - 1 + HiddenColumnCount());
+    r2 = std::min(r2, RowCount() - 1);
+    if (c1 > c2 || r1 > r2) return;
     // A range reaching out of the block is split: its cells outside keep
     // their texts.
     if (!Destroying() && !KeepCellObjects) SplitRangesInto({c1, r1, c2, r2}, true);
     bool freed = false;
     for (int row = r1; row <= r2; ++row)
-        for (int d = c1; d <= c2; ++d) {
+        for (int d = c1, end = std::min(c2, RowStore()[size_t(row)].Size() - 1); d <= end; ++d) {
             int k = RealColIndex(d);
             if (CellHasProperties(k, row) && !KeepCellObjects) {
                 ReplaceCellObject(k, row, nullptr);
@@ -75,13 +85,20 @@ void TExtStringGrid::ClearRect(int c1, int r1, int c2, int r2) {
     CellsChanged({c1, r1, c2, r2});
 }
 
+namespace {
+// The last index of a run of count from first, held to an int.
+int RunLast(int first, int count) {
+    return int(std::min<std::int64_t>(std::int64_t(first) + count - 1, INT_MAX));
+}
+}  // namespace
+
 void TExtStringGrid::ClearRowRange(int row, int count) {
     if (RowCount() > 0 && ColCount() > 0 && count > 0)
-        ClearRect(0, row, ColCount() - 1 + HiddenColumnCount(), row + count - 1);
+        ClearRect(0, row, ColCount() - 1 + HiddenColumnCount(), RunLast(row, count));
 }
 
 void TExtStringGrid::ClearColumnRange(int col, int count) {
-    if (RowCount() > 0 && ColCount() > 0 && count > 0) ClearRect(col, 0, col + count - 1, RowCount() - 1);
+    if (RowCount() > 0 && ColCount() > 0 && count > 0) ClearRect(col, 0, RunLast(col, count), RowCount() - 1);
 }
 
 void TExtStringGrid::ClearAllCells() {
@@ -146,6 +163,8 @@ void TExtStringGrid::RowsRemoved(int oldRow, int oldTop) {
 
 void TExtStringGrid::InsertRows(int row, int count) {
     BeforeStorageChange();
+    // The grid grows up to the most rows it holds.
+    count = std::min(count, kMaxGridRows - RowCount());
     if (count <= 0) return;
     row = std::clamp(row, 0, RowCount());
     // Rows inserted inside a merged range belong to it.
@@ -191,6 +210,7 @@ void TExtStringGrid::RemoveCols(int col, int count) {
 
 void TExtStringGrid::InsertCols(int col, int count) {
     BeforeStorageChange();
+    count = std::min(count, kMaxGridCols - ColCount());
     if (count <= 0) return;
     col = std::clamp(col, 0, ColCount());
     // Ranges across col take the new columns, in the rows out of view too.

@@ -24,6 +24,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -262,12 +263,13 @@ struct TGridCellPropIO {
     std::string FontName;
     bool HasGraphic = false;
 
-    // rangeWhole: the cell's range lies in the block copied.
-    static TGridCellPropIO Of(const TCellProperties& p, bool hasGraphic, bool rangeWhole) {
+    // rangeWhole: the cell's range lies in the block copied; span: its
+    // extent as the grid holds it.
+    static TGridCellPropIO Of(const TCellProperties& p, bool hasGraphic, bool rangeWhole, TGridCoord span) {
         TGridCellPropIO r;
-        r.MergedBase = rangeWhole && p.IsBaseCell && (p.CellSpanX > 0 || p.CellSpanY > 0);
-        r.SpanX = r.MergedBase ? p.CellSpanX : 0;
-        r.SpanY = r.MergedBase ? p.CellSpanY : 0;
+        r.MergedBase = rangeWhole && p.IsBaseCell && (span.X > 0 || span.Y > 0);
+        r.SpanX = r.MergedBase ? span.X : 0;
+        r.SpanY = r.MergedBase ? span.Y : 0;
         r.Alignment = p.Alignment;
         r.VAlignment = p.VAlignment();
         r.BorderColor = p.BorderColor;
@@ -301,24 +303,26 @@ struct TGridCellPropIO {
         t.BrushStyle = BrushStyle;
         t.SetFontName(FontName);
     }
+    // A cell may hold any number in its fields: each is written held to
+    // what Read takes, so a copy always pastes.
     void Write(TWriter& w) const {
         w.Put(std::uint8_t(rtCellProp));
         w.Put(std::uint8_t(MergedBase));
         w.Put(std::int32_t(SpanX));
         w.Put(std::int32_t(SpanY));
-        w.Put(std::int32_t(Alignment));
-        w.Put(std::int32_t(VAlignment));
+        w.Put(std::int32_t(std::clamp<int>(Alignment, taLeftJustify, taCenter)));
+        w.Put(std::int32_t(std::clamp<int>(VAlignment, vtaTop, vtaBottom)));
         w.Put(std::uint32_t(BorderColor));
         w.Put(std::uint32_t(FontColor));
         w.Put(std::uint32_t(BrushColor));
-        w.Put(std::int32_t(BorderWidth));
-        w.Put(std::int32_t(FontSize));
-        w.Put(std::int32_t(Editor));
-        w.Put(std::int32_t(NodeLevel));
+        w.Put(std::int32_t(std::clamp(BorderWidth, 0, 100)));
+        w.Put(std::int32_t(std::clamp(FontSize, 0, 1000)));
+        w.Put(std::int32_t(std::clamp(Editor, 0, 255)));
+        w.Put(std::int32_t(std::clamp(NodeLevel, 0, 1000)));
         w.Put(std::uint32_t(FontStyle));
         w.Put(std::uint8_t(ReadOnly));
         w.Put(std::uint8_t(WordWrap));
-        w.Put(std::uint8_t(BrushStyle));
+        w.Put(std::uint8_t(std::min<int>(BrushStyle, 7)));
         w.Str(FontName, kMaxFontName);
         w.Put(std::uint8_t(HasGraphic));
     }
@@ -354,13 +358,13 @@ struct TGridGraphicIO {
         const TCellGraphicSettings& g = CellGraphic;
         w.Put(std::uint8_t(rtGraphic));
         w.Put(std::uint8_t(g.CellType));
-        w.Put(std::uint8_t(g.CellVAlign));
-        w.Put(std::uint8_t(g.CellHAlign));
-        w.Put(std::int32_t(g.CellIndex));
-        w.Put(std::int32_t(g.CellAngle));
+        w.Put(std::uint8_t(std::min<int>(g.CellVAlign, vaFull)));
+        w.Put(std::uint8_t(std::min<int>(g.CellHAlign, haFull)));
+        w.Put(std::int32_t(std::clamp(g.CellIndex, -1, 1 << 24)));
+        w.Put(std::int32_t(std::clamp(g.CellAngle, -3600, 3600)));
         w.Put(std::uint8_t(g.CellTransparent));
         w.Put(std::uint8_t(g.CellBoolean));
-        w.Put(g.CellValue);
+        w.Put(std::isnan(g.CellValue) ? 0.0 : std::clamp(g.CellValue, -DBL_MAX, DBL_MAX));
         w.Put(g.CellErrFrom);
         w.Put(g.CellErrLen);
         w.Str(g.CellText);
@@ -706,9 +710,9 @@ std::string WriteCellStream(TExtStringGrid& grid, const TGridRect& rect, std::ui
             const TCellGraphic* g = p->Graphic.get();
             const bool hasGraphic = g && IsStreamedGraphic(*g);
             // A range is copied merged when the block holds all of it.
-            const bool rangeWhole =
-                c + std::max(p->CellSpanX, 0) <= rect.Right && r + std::max(p->CellSpanY, 0) <= rect.Bottom;
-            TGridCellPropIO::Of(*p, hasGraphic, rangeWhole).Write(w);
+            const TGridCoord end = grid.MergedRangeEnd(c, r);
+            const bool rangeWhole = end.X <= rect.Right && end.Y <= rect.Bottom;
+            TGridCellPropIO::Of(*p, hasGraphic, rangeWhole, {end.X - c, end.Y - r}).Write(w);
             if (hasGraphic) WriteGraphic(w, *g);
             if (w.Out.size() > kMaxStreamBytes) throw ECellStreamError(kTooLarge);
         }

@@ -46,6 +46,7 @@
 #include <optional>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 namespace cb::grid {
@@ -542,24 +543,21 @@ private:
 // a comparison may reach is read before the order is found.
 class TSortKeys {
 public:
+    // A column's keys are made when a comparison first reaches it (a grid
+    // of millions of columns whose rows tie in few costs those few). The
+    // format of every column a comparison may reach is asked of the owner
+    // before the order is found; without OnGetFormat it is the settings'.
     TSortKeys(TExtStringGrid& grid, int first, int last, const std::vector<int>& columns)
-        : FGrid(grid), FFirst(first), FLast(last), FColumns(size_t(grid.ColCount())) {
-        std::vector<std::optional<TColumnFormat>> formats(FColumns.size());
-        bool userCode = bool(grid.OnGetDisplText) || bool(grid.OnGetCheckTrue) || bool(grid.OnGetCheckFalse);
+        : FGrid(grid), FFirst(first), FLast(last) {
+        FUserCode = bool(grid.OnGetDisplText) || bool(grid.OnGetCheckTrue) || bool(grid.OnGetCheckFalse);
+        if (!grid.OnGetFormat) return;
         for (int col : columns) {
-            if (formats[size_t(col)]) continue;
-            formats[size_t(col)] = ReadFormat(grid, col);
-            const TSortStyle style = formats[size_t(col)]->Style;
-            userCode = userCode || style == ssCustom || style == ssRaw;
+            if (FFormats.count(col)) continue;
+            const TSortStyle style = FFormats.emplace(col, ReadFormat(grid, col)).first->second.Style;
+            FUserCode = FUserCode || style == ssCustom || style == ssRaw;
         }
-        // Views of the cells' texts only where no event can change a cell
-        // while the order is found.
-        for (std::size_t c = 0; c < FColumns.size(); ++c)
-            if (formats[c])
-                FColumns[c] =
-                    std::make_unique<TColumnKeys>(grid, int(c), first, last, std::move(*formats[c]), !userCode);
     }
-    int CompareCells(int col, int r1, int r2) { return FColumns[size_t(col)]->Compare(r1, r2); }
+    int CompareCells(int col, int r1, int r2) { return Keys(col).Compare(r1, r2); }
     // With SortSettings.Full, ties go to the columns right of col.
     int CompareRows(int col, int r1, int r2) {
         for (;; ++col) {
@@ -582,7 +580,7 @@ public:
     // s (stable): the sort column's keys as values where its style allows,
     // the rows that tie there ordered by the columns right of it.
     std::vector<int> PlainOrder(int col, int s) {
-        TColumnKeys& keys = *FColumns[size_t(col)];
+        TColumnKeys& keys = Keys(col);
         std::vector<int> order;
         order.reserve(size_t(std::max(FLast - FFirst + 1, 0)));
         if (!keys.ItemKeys()) {
@@ -600,9 +598,36 @@ public:
 
     // Items of column col in the order of direction s (stable); with
     // SortSettings.Full each run of equal keys then by the columns right of
-    // it, whose keys are read for those rows alone.
+    // it, whose keys are read for those rows alone. The columns are taken
+    // one after the other (no call per column: a grid may have millions),
+    // each column's keys let go once its runs are done, and a run stays as
+    // it is once its rows hold no cell further right.
     using TItems = std::vector<TSortItem>::iterator;
     void SortItems(TItems first, TItems last, int col, int s) {
+        SortRun(first, last, s);
+        if (!FGrid.SortSettings.Full) return;
+        std::vector<std::pair<TItems, TItems>> runs;
+        AddTiedRuns(first, last, runs);
+        for (int c = col + 1; !runs.empty() && c < FGrid.ColCount(); ++c) {
+            std::vector<std::pair<TItems, TItems>> next;
+            for (const auto& [from, to] : runs) {
+                if (!FUserCode && c >= LastStoredCell(from, to)) continue;
+                TColumnKeys& keys = Keys(c);
+                if (!keys.ItemKeys()) {
+                    std::stable_sort(from, to, [&](const TSortItem& a, const TSortItem& b) {
+                        return s * CompareRows(c, a.Row, b.Row) < 0;
+                    });
+                    continue;
+                }
+                for (TItems i = from; i != to; ++i) *i = keys.Item(i->Row, s);
+                SortRun(from, to, s);
+                AddTiedRuns(from, to, next);
+            }
+            FColumns.erase(c);
+            runs = std::move(next);
+        }
+    }
+    static void SortRun(TItems first, TItems last, int s) {
         const auto less = [s](const TSortItem& a, const TSortItem& b) {
             if (a.Class != b.Class) return a.Class < b.Class;
             return s * CompareItems(a, b) < 0;
@@ -614,24 +639,20 @@ public:
         } else {
             std::stable_sort(first, last, less);
         }
-        if (!FGrid.SortSettings.Full || col + 1 >= FGrid.ColCount()) return;
+    }
+    static void AddTiedRuns(TItems first, TItems last, std::vector<std::pair<TItems, TItems>>& runs) {
         for (TItems run = first; run != last;) {
             TItems end = run + 1;
             while (end != last && end->Class == run->Class && CompareItems(*end, *run) == 0) ++end;
-            if (end - run > 1) BreakTies(run, end, col + 1, s);
+            if (end - run > 1) runs.emplace_back(run, end);
             run = end;
         }
     }
-    void BreakTies(TItems first, TItems last, int col, int s) {
-        TColumnKeys& keys = *FColumns[size_t(col)];
-        if (!keys.ItemKeys()) {
-            std::stable_sort(first, last, [&](const TSortItem& a, const TSortItem& b) {
-                return s * CompareRows(col, a.Row, b.Row) < 0;
-            });
-            return;
-        }
-        for (TItems i = first; i != last; ++i) *i = keys.Item(i->Row, s);
-        SortItems(first, last, col, s);
+    // The first column from which the rows of items hold no cell.
+    int LastStoredCell(TItems first, TItems last) const {
+        int most = 0;
+        for (TItems i = first; i != last; ++i) most = std::max(most, FGrid.StoredCellCount(i->Row));
+        return most;
     }
 
     // The columns a plain sort by col reaches (ties: those right of it).
@@ -651,9 +672,23 @@ public:
     }
 
 private:
+    // Views of the cells' texts only where no event can change a cell
+    // while the order is found.
+    TColumnKeys& Keys(int col) {
+        std::unique_ptr<TColumnKeys>& keys = FColumns[col];
+        if (!keys) {
+            const auto f = FFormats.find(col);
+            keys = std::make_unique<TColumnKeys>(FGrid, col, FFirst, FLast,
+                                                 f != FFormats.end() ? f->second : ReadFormat(FGrid, col), !FUserCode);
+        }
+        return *keys;
+    }
+
     TExtStringGrid& FGrid;  // local
     int FFirst, FLast;
-    std::vector<std::unique_ptr<TColumnKeys>> FColumns;
+    bool FUserCode = false;
+    std::unordered_map<int, TColumnFormat> FFormats;
+    std::unordered_map<int, std::unique_ptr<TColumnKeys>> FColumns;
 };
 
 // Rows lo .. lo + order.size() - 1 put in the order given (order[i]: the

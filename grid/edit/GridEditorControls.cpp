@@ -599,7 +599,7 @@ void TGridUniEdit::ResetToCell(const std::string& text) {
 }
 
 void TGridUniEdit::PlaceOverCell(const QRect& cell) {
-    const TPoint m = FGrid.TextMargin;
+    const TPoint m = HoldTextMargin(FGrid.TextMargin);
     setGeometry(cell.adjusted(m.X + 2, m.Y + 2, -(m.X + 2), -(m.Y + 2)));
 }
 

@@ -191,7 +191,7 @@ void TExtInplaceEdit::GrowRowToText() {
     for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next())
         lines += b.layout() && b.layout()->lineCount() > 0 ? b.layout()->lineCount() : 1;
     const int old = FGrid.RowHeights(row);
-    FGrid.SetRowHeightForLines(row, std::max(lines, 1), 2 * FGrid.TextMargin.Y);
+    FGrid.SetRowHeightForLines(row, std::max(lines, 1), 2 * HoldTextMargin(FGrid.TextMargin).Y);
     // Typing never shrinks the row.
     if (FGrid.RowHeights(row) < old) FGrid.SetRowHeights(row, old);
     if (FGrid.RowHeights(row) == old) return;

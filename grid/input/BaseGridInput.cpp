@@ -373,11 +373,12 @@ void TBaseGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     TGridCoord base = FindBaseCell(FCol, FRow);
     TCellProperties* bp = p ? CellProps(base.X, base.Y) : nullptr;
     if (bp) {
+        const TGridCoord end = MergedRangeEnd(base.X, base.Y);
         if (key == Qt::Key_Right) {
-            int last = base.X + std::max(bp->CellSpanX, 0);
+            const int last = end.X;
             if (last >= FCol && FCol < ColCount() - 1 && base.X < ColCount() - 1 && last < ColCount()) FCol = last;
         } else if (key == Qt::Key_Down) {
-            int last = base.Y + std::max(bp->CellSpanY, 0);
+            const int last = end.Y;
             if (last >= FRow && FRow < RowCount() - 1 && base.Y < RowCount() - 1 && last < RowCount()) FRow = last;
         } else if (key == Qt::Key_Left) {
             if (base.X < FCol) FCol = base.X;

@@ -1,7 +1,8 @@
 #include "grid/layout/AxisSizes.h"
 
+#include "grid/util/GridLimits.h"
+
 #include <algorithm>
-#include <climits>
 
 namespace cb::grid {
 
@@ -163,7 +164,7 @@ void TAxisSizes::Grow(int delta) {
     for (std::size_t j = 0; j < FRuns.size(); ++j) {
         const std::int64_t grown = std::int64_t(FRuns[j].Size) + delta;
         TRun run = FRuns[j];
-        if (grown > 0) run.Size = int(std::min<std::int64_t>(grown, INT_MAX));
+        if (grown > 0) run.Size = HoldExtent(grown);
         // Runs that grew and runs that stayed may meet at one size.
         if (keep > 0 && FRuns[keep - 1].Size == run.Size) continue;
         FRuns[keep++] = run;

@@ -65,7 +65,7 @@ public:
     // sizes[at + i] = values[i] for every i.
     void Replace(std::size_t at, const std::vector<int>& values);
     // Every size s becomes s + delta where that is above 0 (held to the
-    // largest int); the others stay. O(runs).
+    // largest a column or row can be); the others stay. O(runs).
     void Grow(int delta);
 
     // Sum of the sizes before edge (0 .. size()).

@@ -5,6 +5,7 @@
 #include "platform/rtl/Property.h"
 
 #include "grid/draw/GridScrollBar.h"
+#include "grid/util/GridLimits.h"
 
 #include <QRegion>
 
@@ -39,11 +40,11 @@ int TBaseGrid::Avail(TGridAxisKind kind) const {
 }
 
 int TBaseGrid::FixedWidth() const {
-    return FColAxis.Pos(std::min(FixedCols(), ColCount()));
+    return HoldPos(FColAxis.Edge(FixedCols()));
 }
 
 int TBaseGrid::FixedHeight() const {
-    return FRowAxis.Pos(std::min(FixedRows(), RowCount()));
+    return HoldPos(FRowAxis.Edge(FixedRows()));
 }
 
 TRect TBaseGrid::CellArea() const {
@@ -59,8 +60,8 @@ TRect TBaseGrid::CellArea() const {
 // Size and layout
 
 void TBaseGrid::ResizeStorage(int colCount, int rowCount) {
-    colCount = std::max(colCount, 0);
-    rowCount = std::max(rowCount, 0);
+    colCount = HoldCount(colCount, kMaxGridCols);
+    rowCount = HoldCount(rowCount, kMaxGridRows);
     // New rows hold no cells until one is written: growing by rows costs a
     // pointer per row, and growing by columns costs nothing.
     FRows.resize(size_t(rowCount));
@@ -72,7 +73,7 @@ void TBaseGrid::ResizeStorage(int colCount, int rowCount) {
 
 void TBaseGrid::SetCount(TGridAxisKind kind, int count) {
     TAxisRefs a = Refs(kind);
-    count = std::max(count, 1);
+    count = std::clamp(count, 1, kind == TGridAxisKind::Cols ? kMaxGridCols : kMaxGridRows);
     if (count == a.Axis.Count()) return;
     const int oldCols = ColCount();
     const int oldRows = RowCount();
@@ -142,7 +143,7 @@ void TBaseGrid::SizesChanged(TGridAxisKind kind) {
 
 void TBaseGrid::SetDefaultSize(TGridAxisKind kind, int size) {
     TAxisRefs a = Refs(kind);
-    size = std::max(size, 0);
+    size = HoldExtent(size);
     a.DefaultSize = size;
     a.Axis.Sizes.Fill(size);
     SizesChanged(kind);
@@ -159,7 +160,7 @@ void TBaseGrid::SetDefaultRowHeight(int height) {
 void TBaseGrid::SetSize(TGridAxisKind kind, int index, int size) {
     TAxisRefs a = Refs(kind);
     if (index < 0 || index >= a.Axis.Count()) return;
-    size = std::max(size, 0);
+    size = HoldExtent(size);
     if (a.Axis.Sizes[size_t(index)] == size) return;
     a.Axis.Sizes.Set(size_t(index), size);
     SizesChanged(kind);
@@ -210,7 +211,7 @@ void TBaseGrid::SetFixedColor(TColor color) {
 }
 
 void TBaseGrid::SetGridLineWidth(int width) {
-    SetProperty(FGridLineWidth, std::max(width, 0), [this] { InvalidateGrid(); });
+    SetProperty(FGridLineWidth, HoldCount(width, kMaxLineWidth), [this] { InvalidateGrid(); });
 }
 
 void TBaseGrid::SetGridLineColor(TColor color) {
@@ -231,8 +232,8 @@ bool TBaseGrid::VisitCellsInView(const std::function<bool(int col, int row)>& vi
     const TRect area = CellArea();
     const int fc = std::min(FixedCols(), ColCount());
     const int fr = std::min(FixedRows(), RowCount());
-    const int colEnd = FColAxis.EndBefore(FLeftCol, FColAxis.Pos(FLeftCol), area.Right - FixedWidth());
-    const int rowEnd = FRowAxis.EndBefore(FTopRow, FRowAxis.Pos(FTopRow), area.Bottom - FixedHeight());
+    const int colEnd = FColAxis.EndBefore(FLeftCol, FColAxis.Edge(FLeftCol), area.Right - FixedWidth());
+    const int rowEnd = FRowAxis.EndBefore(FTopRow, FRowAxis.Edge(FTopRow), area.Bottom - FixedHeight());
     const auto row = [&](int r) {
         if (r >= int(FRows.size()) || FRows[size_t(r)].Size() == 0) return false;
         for (int c = 0; c < fc; ++c)
@@ -434,10 +435,10 @@ void TBaseGrid::MouseToCell(int x, int y, int& col, int& row) const {
 int TBaseGrid::IndexAt(TGridAxisKind kind, int v) const {
     const TGridAxis& axis = kind == TGridAxisKind::Cols ? FColAxis : FRowAxis;
     const int fixedCount = std::min(Fixed(kind), axis.Count());
-    const int fixedExtent = axis.Pos(fixedCount);
+    const std::int64_t fixedExtent = axis.Edge(fixedCount);
     const int first = kind == TGridAxisKind::Cols ? FLeftCol : FTopRow;
     if (v < fixedExtent) return axis.IndexAt(v, 0, fixedCount);
-    return axis.IndexAt(v - fixedExtent + axis.Pos(first), first, axis.Count());
+    return axis.IndexAt(v - fixedExtent + axis.Edge(first), first, axis.Count());
 }
 
 TGridCoord TBaseGrid::MouseCoord(int x, int y) const {
@@ -476,10 +477,15 @@ TGridRect TBaseGrid::Selection() const {
 }
 
 void TBaseGrid::SetSelection(const TGridRect& rect) {
-    FAnchor = {rect.Left, rect.Top};
-    FCol = rect.Right;
-    FRow = rect.Bottom;
-    FSelection = rect;
+    // Held to the grid's cells, or to the cell just past its last one
+    // (where a hidden selection stands).
+    const auto col = [this](int c) { return std::clamp(c, 0, ColCount()); };
+    const auto row = [this](int r) { return std::clamp(r, 0, RowCount()); };
+    const TGridRect held{col(rect.Left), row(rect.Top), col(rect.Right), row(rect.Bottom)};
+    FAnchor = {held.Left, held.Top};
+    FCol = held.Right;
+    FRow = held.Bottom;
+    FSelection = held;
     InvalidateGrid();
 }
 
@@ -495,25 +501,22 @@ bool TBaseGrid::SelectCell(int col, int row) {
 // Geometry
 
 TRect TBaseGrid::GetPlainCellRect(int col, int row) const {
-    std::int64_t left = FColAxis.Pos(col);
-    std::int64_t top = FRowAxis.Pos(row);
-    if (col >= FixedCols()) left = left - FColAxis.Pos(FLeftCol) + FixedWidth();
-    if (row >= FixedRows()) top = top - FRowAxis.Pos(FTopRow) + FixedHeight();
-    // Edges of cells of any size held far beyond every screen, so that the
-    // sums painting and hit tests make with them stay within int.
-    static constexpr std::int64_t kFar = std::int64_t(1) << 30;
-    const auto held = [](std::int64_t v) { return int(std::clamp(v, -kFar, kFar)); };
-    return {held(left), held(top), held(left + ColWidths(col)), held(top + RowHeights(row))};
+    // In 64 bits, then held to the screen's reach: a cell far out of view
+    // lies far out of view, whatever the sizes before it add up to.
+    std::int64_t left = FColAxis.Edge(col);
+    std::int64_t top = FRowAxis.Edge(row);
+    if (col >= FixedCols()) left = left - FColAxis.Edge(FLeftCol) + FixedWidth();
+    if (row >= FixedRows()) top = top - FRowAxis.Edge(FTopRow) + FixedHeight();
+    return {HoldPos(left), HoldPos(top), HoldPos(left + ColWidths(col)), HoldPos(top + RowHeights(row))};
 }
 
 TRect TBaseGrid::GetMergedCellRect(int col, int row) const {
     TCellProperties* p = CellProps(col, row);
     if (!p || (p->CellSpanX == -1 && p->CellSpanY == -1)) return GetPlainCellRect(col, row);
-    TGridCoord b = FindBaseCell(col, row);
-    TCellProperties* bp = CellProps(b.X, b.Y);
-    TRect first = GetPlainCellRect(b.X, b.Y);
-    if (!bp) return first;
-    TRect last = GetPlainCellRect(b.X + std::max(bp->CellSpanX, 0), b.Y + std::max(bp->CellSpanY, 0));
+    const TGridCoord b = FindBaseCell(col, row);
+    const TRect first = GetPlainCellRect(b.X, b.Y);
+    const TGridCoord end = MergedRangeEnd(b.X, b.Y);
+    const TRect last = GetPlainCellRect(end.X, end.Y);
     TRect r;
     UnionRect(r, first, last);
     return r;

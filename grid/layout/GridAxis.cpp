@@ -19,7 +19,7 @@ int TGridAxis::Pos(int i) const {
     return int(std::min<std::int64_t>(Edge(i), std::numeric_limits<int>::max()));
 }
 
-int TGridAxis::IndexAt(int v, int from, int to) const {
+int TGridAxis::IndexAt(std::int64_t v, int from, int to) const {
     if (from >= to || v < Edge(from) || v >= Edge(to)) return -1;
     return Upper(v, from, to) - 1;
 }
@@ -42,7 +42,7 @@ int TGridAxis::FirstShowing(int first, int index, int avail) const {
     return Lower(need, first, index);
 }
 
-int TGridAxis::EndBefore(int from, int origin, int limit) const {
+int TGridAxis::EndBefore(int from, std::int64_t origin, int limit) const {
     return Lower(std::int64_t(limit) + origin, from, std::max(from, Count()));
 }
 

@@ -20,10 +20,11 @@ public:
     TAxisSizes Sizes;  // width of each column (height of each row)
 
     int Count() const { return int(Sizes.size()); }
-    // Edge of index i (clamped to 0 .. Count()).
+    // Edge of index i (clamped to 0 .. Count()); Pos holds it to an int.
+    std::int64_t Edge(int i) const { return Sizes.Pos(std::size_t(std::clamp(i, 0, Count()))); }
     int Pos(int i) const;
     // The index in [from, to) whose span holds v, or -1.
-    int IndexAt(int v, int from, int to) const;
+    int IndexAt(std::int64_t v, int from, int to) const;
     // Indexes from first that fit fully into avail pixels; at least 1 while
     // first is an index.
     int VisibleCount(int first, int avail) const;
@@ -35,10 +36,9 @@ public:
     int FirstShowing(int first, int index, int avail) const;
     // The first index from from on whose edge lies at or beyond limit, with
     // from's edge at origin (exclusive end of what reaches limit).
-    int EndBefore(int from, int origin, int limit) const;
+    int EndBefore(int from, std::int64_t origin, int limit) const;
 
 private:
-    std::int64_t Edge(int i) const { return Sizes.Pos(std::size_t(std::max(i, 0))); }
     // The first edge (in from .. to) at or above v, or above v.
     int Lower(std::int64_t v, int from, int to) const;
     int Upper(std::int64_t v, int from, int to) const;

@@ -6,12 +6,14 @@
 
 #include "grid/draw/GridScrollBar.h"
 #include "grid/markup/HTMLHintWindow.h"
+#include "grid/util/GridLimits.h"
 
 #include <QCursor>
 #include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace cb::grid {
 
@@ -45,7 +47,7 @@ void TExtStringGrid::SetScrollColor(TColor value) {
 }
 
 void TExtStringGrid::SetScrollWidth(int value) {
-    FD->FScrollWidth = value;
+    FD->FScrollWidth = HoldExtent(value);
     ApplyScrollLook();
     UpdateScrollBars();
 }
@@ -108,8 +110,7 @@ void TExtStringGrid::UpdateHorzScrollInfo() {
         return;
     TGridScrollBar* bar = HorzBar();
     const QSignalBlocker quiet(bar);
-    long long total = 0;
-    for (int c = 0; c < ColCount(); ++c) total += ColWidths(c);
+    std::int64_t total = ColWidthStore().Pos(ColWidthStore().size());
     if (total == 0) total = 1;
     const int page = std::clamp(int(std::lround(double(width()) * kScale / double(total))), 1, kScale);
     const int span = MaxFirstCol() - FixedCols();

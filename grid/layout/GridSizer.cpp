@@ -6,6 +6,7 @@
 
 #include "grid/ExtStringGridPrivate.h"
 #include "grid/markup/RichText.h"
+#include "grid/util/GridLimits.h"
 #include "grid/util/TextUtils.h"
 
 #include "platform/os/RegistryIniFile.h"
@@ -379,6 +380,11 @@ void TGridSizer::SetAutoSize(bool value) {
 // ---------------------------------------------------------------------------
 // Column widths: stretching and sizing
 
+std::int64_t TGridSizer::OtherColumnsWidth(int col) const {
+    const TAxisSizes& widths = FGrid.ColWidthStore();
+    return widths.Pos(widths.size()) - (col >= 0 && col < FGrid.ColCount() ? FGrid.ColWidths(col) : 0);
+}
+
 void TGridSizer::StretchColumnToFit(int col) {
     TExtStringGrid& g = FGrid;
     if (col == -1) col = g.ColCount() - 1;
@@ -390,9 +396,7 @@ void TGridSizer::StretchColumnToFit(int col) {
     if (g.ColCount() == 1) {
         g.SetColWidths(col, client);
     } else {
-        std::int64_t sum = 0;
-        for (int c = 0; c < g.ColCount(); ++c)
-            if (c != col) sum += g.ColWidths(c);
+        const std::int64_t sum = OtherColumnsWidth(col);
         g.SetColWidths(col, sum < client ? client - int(sum) - 1 : g.DefaultColWidth());
     }
     if (g.FloatingFooter.Visible()) g.ScrollBarsPlaced();
@@ -480,10 +484,7 @@ void TGridSizer::Resized() {
     bool stretched = false;
     if (g.ColumnSize.Stretch()) {
         const int col = g.ColumnSize.StretchColumn == -1 ? g.ColCount() - 1 : g.ColumnSize.StretchColumn;
-        std::int64_t sum = 0;
-        for (int c = 0; c < g.ColCount(); ++c)
-            if (c != col) sum += g.ColWidths(c);
-        if (sum < g.width()) {
+        if (OtherColumnsWidth(col) < g.width()) {
             StretchColumnToFit(col);
             stretched = true;
         }
@@ -508,10 +509,6 @@ void TGridSizer::FormResized(int oldWidth, int oldHeight, int newWidth, int newH
 
 // ---------------------------------------------------------------------------
 // Stored widths
-
-namespace {
-constexpr int kMaxStoredWidth = 100000;
-}  // namespace
 
 void TGridSizer::Shown() {
     if (FState.WidthsLoaded() || !FGrid.ColumnSize.Save) return;
@@ -547,9 +544,8 @@ void TGridSizer::LoadColumnWidths() {
         g.SuspendRepaint();
         auto resume = cb::rtl::OnScopeExit([&g] { g.ResumeRepaint(); });
         for (int c = 0; c < g.ColCount(); ++c) {
-            // Widths from the store are untrusted: kept within what a screen shows.
-            const int w = std::clamp(store.ReadInteger(size.Section, "Col" + std::to_string(c), g.DefaultColWidth()), 0,
-                                     kMaxStoredWidth);
+            // Widths from the store are untrusted: kept within what a column can be.
+            const int w = HoldExtent(store.ReadInteger(size.Section, "Col" + std::to_string(c), g.DefaultColWidth()));
             if (w != g.ColWidths(c)) g.SetColWidths(c, w);
         }
     };

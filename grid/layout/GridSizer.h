@@ -12,6 +12,7 @@
 #include "grid/layout/SizingState.h"
 #include "grid/util/GridTypes.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace cb::gfx {
@@ -73,6 +74,8 @@ private:
     void ApplyMeasuredWidth(int col, int width, bool onlyGrow);
     // Columns (rows) from first on, except one, take their size times factor.
     void ScaleSizes(bool columns, int first, int except, double factor);
+    // The width of every column but col, summed without a pass over them.
+    std::int64_t OtherColumnsWidth(int col) const;
 
     TExtStringGrid& FGrid;  // owner
     TSizingState FState;

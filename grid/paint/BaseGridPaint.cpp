@@ -1,5 +1,6 @@
 // TBaseGrid: painting of the visible cells, merged ranges and grid lines.
 #include "grid/BaseGrid.h"
+#include "grid/util/GridLimits.h"
 
 #include <QPainter>
 
@@ -39,8 +40,10 @@ void TBaseGrid::PaintCells(TCanvas& canvas) {
     const int fr = std::min(FixedRows(), RowCount());
     const int fw = FixedWidth();
     const int fh = FixedHeight();
-    const int left0 = FColAxis.Pos(FLeftCol);
-    const int top0 = FRowAxis.Pos(FTopRow);
+    // Positions in 64 bits: the sizes before the first column in view may
+    // add up past an int.
+    const std::int64_t left0 = FColAxis.Edge(FLeftCol);
+    const std::int64_t top0 = FRowAxis.Edge(FTopRow);
     const bool focused = hasFocus();
     const TGridRect selection = Selection();
 
@@ -55,20 +58,17 @@ void TBaseGrid::PaintCells(TCanvas& canvas) {
     };
     std::vector<TSpan> cols;
     cols.reserve(size_t(fc + std::max(colEnd - FLeftCol, 0)));
-    // Edges as GetPlainCellRect holds them: far beyond every screen at most.
-    static constexpr std::int64_t kFar = std::int64_t(1) << 30;
-    const auto held = [](std::int64_t v) { return int(std::clamp(v, -kFar, kFar)); };
     auto addCol = [&](int c) {
-        const std::int64_t left = c < fc ? FColAxis.Pos(c) : std::int64_t(FColAxis.Pos(c)) - left0 + fw;
-        cols.push_back({c, held(left), held(left + FColAxis.Sizes[size_t(c)])});
+        const std::int64_t left = c < fc ? FColAxis.Edge(c) : FColAxis.Edge(c) - left0 + fw;
+        cols.push_back({c, HoldPos(left), HoldPos(left + FColAxis.Sizes[size_t(c)])});
     };
     for (int c = 0; c < fc; ++c) addCol(c);
     for (int c = std::max(FLeftCol, fc); c < colEnd; ++c) addCol(c);
 
     auto drawRow = [&](int r) {
-        const std::int64_t top64 = r < fr ? FRowAxis.Pos(r) : std::int64_t(FRowAxis.Pos(r)) - top0 + fh;
-        const int top = held(top64);
-        const int bottom = held(top64 + FRowAxis.Sizes[size_t(r)]);
+        const std::int64_t top64 = r < fr ? FRowAxis.Edge(r) : FRowAxis.Edge(r) - top0 + fh;
+        const int top = HoldPos(top64);
+        const int bottom = HoldPos(top64 + FRowAxis.Sizes[size_t(r)]);
         if (bottom <= todo.Top || top >= todo.Bottom) return;
         for (const TSpan& span : cols) {
             const int c = span.Index, left = span.Left, right = span.Right;
@@ -89,8 +89,8 @@ void TBaseGrid::PaintCells(TCanvas& canvas) {
     for (int r = std::max(FTopRow, fr); r < rowEnd; ++r) drawRow(r);
 
     // The area right of and below the cells.
-    int cellsRight = colEnd > FLeftCol ? FColAxis.Pos(colEnd) - left0 + fw : fw;
-    int cellsBottom = rowEnd > FTopRow ? FRowAxis.Pos(rowEnd) - top0 + fh : fh;
+    const int cellsRight = colEnd > FLeftCol ? HoldPos(FColAxis.Edge(colEnd) - left0 + fw) : fw;
+    const int cellsBottom = rowEnd > FTopRow ? HoldPos(FRowAxis.Edge(rowEnd) - top0 + fh) : fh;
     canvas.Brush().SetStyle(cb::gfx::bsSolid);
     canvas.Brush().SetColor(FColor);
     if (cellsRight < area.Right) canvas.FillRect({cellsRight, area.Top, area.Right, area.Bottom});

@@ -294,11 +294,13 @@ void TExtStringGrid::TGraphicPainter::Rotated() {
     TVAlignment va = vtaTop;
     const TAlignment ha = FGrid.ResolveTextAlignment(FCol, FRow, va);
     const std::string text = FGrid.GetCellText(FCol, FRow);
-    const TPoint origin = FGrid.CalcRotatedTextOrigin(FCanvas, FRect, FG.CellAngle, va, ha, text);
+    // An angle of any number of turns is the same angle.
+    const int angle = FG.CellAngle % 360;
+    const TPoint origin = FGrid.CalcRotatedTextOrigin(FCanvas, FRect, angle, va, ha, text);
     const int keepOrientation = FCanvas.Font().Orientation();
     const unsigned keepAlign = FCanvas.TextAlign();
     // Tenths of a degree of the angle within one turn.
-    FCanvas.Font().SetOrientation(((FG.CellAngle % 360) + 360) % 360 * 10);
+    FCanvas.Font().SetOrientation((angle + 360) % 360 * 10);
     FCanvas.SetTextAlign(TA_LEFT | TA_TOP);
     TRect clip = FRect;
     InflateRect(clip, -2, -2);

@@ -137,7 +137,9 @@ void TGridGraphics::CycleRadio(int col, int row, bool ask) {
     const auto& items = g->RadioItems;
     long long next;
     if (g->CellIndex >= 0) {
-        next = (long long)g->CellIndex + 1;
+        // An index at or past the last item (any the graphic was given)
+        // goes round to the first.
+        next = g->CellIndex >= int(items.size()) - 1 ? 0 : g->CellIndex + 1;
     } else {
         const std::string text = FGrid.GetCellText(col, row);
         const auto at = std::find(items.begin(), items.end(), text);

@@ -185,6 +185,8 @@ void TGridRowHider::PutBack(std::vector<THiddenRow> back) {
 }
 
 void TGridRowHider::Hide(int firstReal, int lastReal) {
+    // Rows before the first are none.
+    firstReal = std::max(firstReal, 0);
     if (FRows.IsHidden(firstReal)) return;
     // The shown rows among first .. last, whatever is hidden between them.
     std::vector<int> display;

@@ -2,8 +2,10 @@
 #include "grid/rows/GridTreeNodes.h"
 
 #include "grid/ExtStringGridPrivate.h"
+#include "grid/util/GridLimits.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace cb::grid {
 
@@ -93,8 +95,8 @@ bool TGridTreeNodes::HasNodes() {
 
 int TGridTreeNodes::RowIndent(int row) {
     const TCellProperties* p = FGrid.GetCellObject(0, row);
-    // 16 pixels a level, as far as a window reaches.
-    return p && PaintHasNodes() ? int(std::clamp<long long>(p->NodeLevel * 16ll, 0, QWIDGETSIZE_MAX)) : 0;
+    // A level the cell's properties carry is held to what a column can show.
+    return p && PaintHasNodes() ? HoldExtent(std::int64_t(p->NodeLevel) * 16) : 0;
 }
 
 int TGridTreeNodes::NextNodeRow(int row, int end) const {
@@ -129,7 +131,8 @@ void TGridTreeNodes::Contract(int realRow) {
     FGrid.InvalidateCellArea(0, b);
     // The footer row stays in view.
     const int end = FGrid.RowCount() - FGrid.FixedFooters();
-    const int e = g->CellIndex > 0 ? int(std::min<long long>((long long)b + g->CellIndex, end)) : NextNodeRow(b, end);
+    const int e =
+        g->CellIndex > 0 ? int(std::min<std::int64_t>(std::int64_t(b) + g->CellIndex, end)) : NextNodeRow(b, end);
     if (e <= b + 1) return;
     // The shown rows of the group, whatever is out of view among them.
     FHider.Hide(hidden.DisplayToReal(b + 1), hidden.DisplayToReal(e) - 1);
@@ -167,7 +170,8 @@ int TGridTreeNodes::NodeRowAbove(int row) {
 }
 
 int TGridTreeNodes::TreeLinePosition(int row) {
-    if (IsNodeRow(row)) return 0;
+    // A row the grid does not have has no line.
+    if (row < 0 || row >= FGrid.RowCount() || IsNodeRow(row)) return 0;
     if (row == FGrid.RowCount() - FGrid.FixedFooters() - 1) return 1;
     const int n = NodeRowAbove(row);
     if (n < 0) return 0;

@@ -2,6 +2,8 @@
 #include "grid/rows/HiddenRowRecords.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <iterator>
 
 namespace cb::grid {
@@ -25,8 +27,9 @@ int THiddenRowRecords::DisplayToReal(int displayRow) const {
     // The real row is displayRow plus the hidden rows before it: the first
     // record j whose row lies beyond displayRow + j tells how many those are
     // (Idx - j never falls from one record to the next).
-    return displayRow + int(FRows.PartitionPoint(
-                            [&](const THiddenRow& item, std::size_t j) { return item.Idx - int(j) <= displayRow; }));
+    const std::size_t before =
+        FRows.PartitionPoint([&](const THiddenRow& item, std::size_t j) { return item.Idx - int(j) <= displayRow; });
+    return int(std::min<std::int64_t>(std::int64_t(displayRow) + std::int64_t(before), INT_MAX));
 }
 
 int THiddenRowRecords::RealToDisplay(int realRow) const {

@@ -6,6 +6,7 @@
 #include "grid/util/NumberUtils.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace cb::grid {
 
@@ -56,15 +57,20 @@ void TGridSelection::SelectionToColumns(bool all) {
 }
 
 void TGridSelection::SelectColumnRange(int firstCol, int count) {
+    // The run is held to the grid's columns (a run of none selects nothing).
+    const int first = std::max(firstCol, 0);
+    const int end = int(std::min<std::int64_t>(std::int64_t(firstCol) + std::max(count, 0), FGrid.ColCount()));
+    if (first >= end) return;
     if (!FGrid.MouseActions.DisjunctColSelect) {
-        FGrid.SetSelection({firstCol, FGrid.FixedRows(), firstCol + count - 1, FGrid.RowCount() - 1});
+        FGrid.SetSelection({first, FGrid.FixedRows(), end - 1, FGrid.RowCount() - 1});
         return;
     }
-    for (int c = firstCol; c < firstCol + count; ++c)
-        if (c >= 0 && c < FGrid.ColCount()) SetColumnSelected(c, true);
+    for (int c = first; c < end; ++c) SetColumnSelected(c, true);
 }
 
 void TGridSelection::SetCellSelected(int col, int row, bool selected) {
+    // Only the grid's cells are marked.
+    if (col < 0 || row < 0 || col >= FGrid.ColCount() || row >= FGrid.RowCount()) return;
     if (MarkCell(col, row, selected)) FGrid.InvalidateCellArea(col, row);
 }
 

@@ -1,15 +1,18 @@
 #include "grid/settings/BackGround.h"
 
+#include "grid/util/GridLimits.h"
+
 namespace cb::grid {
 
 using cb::rtl::SetProperty;
 
+// The picture's place is held to the screen's reach.
 void TBackGround::SetTop(int v) {
-    SetProperty(FSettings.Top, v, OnChange);
+    SetProperty(FSettings.Top, HoldPos(v), OnChange);
 }
 
 void TBackGround::SetLeft(int v) {
-    SetProperty(FSettings.Left, v, OnChange);
+    SetProperty(FSettings.Left, HoldPos(v), OnChange);
 }
 
 void TBackGround::SetDisplay(TBackGroundDisplay v) {

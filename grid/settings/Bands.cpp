@@ -1,5 +1,7 @@
 #include "grid/settings/Bands.h"
 
+#include "grid/util/GridLimits.h"
+
 namespace cb::grid {
 
 using cb::rtl::SetProperty;
@@ -20,15 +22,16 @@ void TBands::SetSecondaryColor(TColor value) {
     SetProperty(FSecondaryColor, value, [this] { ActiveChanged(); });
 }
 
+// A band is at most as long as a grid can be.
 void TBands::SetPrimaryLength(int value) {
-    SetProperty(FPrimaryLength, value, [this] {
+    SetProperty(FPrimaryLength, HoldCount(value, kMaxGridRows), [this] {
         FPeriod = FPrimaryLength + FSecondaryLength;
         ActiveChanged();
     });
 }
 
 void TBands::SetSecondaryLength(int value) {
-    SetProperty(FSecondaryLength, value, [this] {
+    SetProperty(FSecondaryLength, HoldCount(value, kMaxGridRows), [this] {
         FPeriod = FPrimaryLength + FSecondaryLength;
         ActiveChanged();
     });

@@ -1,15 +1,18 @@
 #include "grid/settings/ControlLook.h"
 
+#include "grid/util/GridLimits.h"
+
 namespace cb::grid {
 
 using cb::rtl::SetProperty;
 
+// Glyph sizes are held to what a cell can be.
 void TControlLook::SetCheckSize(int v) {
-    SetProperty(FCheckSize, v, OnChange);
+    SetProperty(FCheckSize, HoldExtent(v), OnChange);
 }
 
 void TControlLook::SetRadioSize(int v) {
-    SetProperty(FRadioSize, v, OnChange);
+    SetProperty(FRadioSize, HoldExtent(v), OnChange);
 }
 
 void TControlLook::SetControlStyle(TControlStyle v) {

@@ -1,5 +1,7 @@
 #include "grid/settings/FloatingFooter.h"
 
+#include "grid/util/GridLimits.h"
+
 namespace cb::grid {
 
 using cb::rtl::SetProperty;
@@ -25,7 +27,7 @@ void TFloatingFooter::SetCustomTemplate(const std::string& value) {
 }
 
 void TFloatingFooter::SetFooterHeight(int value) {
-    SetProperty(FFooterHeight, value, OnLayoutChange);
+    SetProperty(FFooterHeight, HoldExtent(value), OnLayoutChange);
 }
 
 }  // namespace cb::grid

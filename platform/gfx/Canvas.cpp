@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -653,18 +654,40 @@ void TCanvas::DrawFocusRect(const TRect& r0) {
     QPainter* p = ensurePainter();
     if (!p || r.IsEmpty()) return;
     p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    // Every other pixel along the frame, clockwise from the top-left corner.
+    // Every other pixel along the frame, clockwise from the top-left corner;
+    // only the dots that can reach the device are drawn (a frame around a
+    // huge rectangle costs what shows of it), each with its place in the
+    // count so the pattern is the same.
     const QColor white(255, 255, 255);
-    int n = 0;
-    auto dot = [&](int x, int y) {
-        if ((n++ & 1) == 0) p->fillRect(QRect(x, y, 1, 1), white);
+    QRect reach(kHuge);
+    bool invertible = false;
+    const QTransform inverse = p->combinedTransform().inverted(&invertible);
+    if (invertible && p->device() && p->device()->devType() != QInternal::Picture)
+        reach = inverse.mapRect(QRect(0, 0, p->device()->width(), p->device()->height())).adjusted(-2, -2, 2, 2);
+    const std::int64_t w = std::int64_t(r.Right) - r.Left, h = std::int64_t(r.Bottom) - r.Top;
+    // Dots at a + step * i for i in 0 .. count - 1 along one axis, the
+    // first being dot number n0 of the frame.
+    auto side = [&](std::int64_t n0, std::int64_t a, int step, std::int64_t count, bool horizontal, int fixed) {
+        if (count <= 0) return;
+        const int lo = horizontal ? reach.left() : reach.top();
+        const int hi = horizontal ? reach.right() : reach.bottom();
+        if (fixed < (horizontal ? reach.top() : reach.left()) || fixed > (horizontal ? reach.bottom() : reach.right()))
+            return;
+        // The steps i whose position lies within lo .. hi.
+        std::int64_t i0 = step > 0 ? lo - a : a - hi;
+        std::int64_t i1 = step > 0 ? hi - a : a - lo;
+        i0 = std::max<std::int64_t>(i0, 0);
+        i1 = std::min<std::int64_t>(i1, count - 1);
+        for (std::int64_t i = i0; i <= i1; ++i) {
+            if (((n0 + i) & 1) != 0) continue;
+            const int v = int(a + step * i);
+            p->fillRect(horizontal ? QRect(v, fixed, 1, 1) : QRect(fixed, v, 1, 1), white);
+        }
     };
-    for (int x = r.Left; x < r.Right; ++x) dot(x, r.Top);
-    for (int y = r.Top + 1; y < r.Bottom; ++y) dot(r.Right - 1, y);
-    if (r.Height() > 1)
-        for (int x = r.Right - 2; x >= r.Left; --x) dot(x, r.Bottom - 1);
-    if (r.Width() > 1)
-        for (int y = r.Bottom - 2; y > r.Top; --y) dot(r.Left, y);
+    side(0, r.Left, 1, w, true, r.Top);
+    side(w, r.Top + 1, 1, h - 1, false, r.Right - 1);
+    if (h > 1) side(w + h - 1, std::int64_t(r.Right) - 2, -1, w - 1, true, r.Bottom - 1);
+    if (w > 1) side(w + h - 1 + (h > 1 ? w - 1 : 0), std::int64_t(r.Bottom) - 2, -1, h - 2, false, r.Left);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     d->comp = QPainter::CompositionMode_SourceOver;
 }

@@ -131,8 +131,8 @@ TEST_F(InputBounds, WheelLinesAndDeltasAtTheEnds) {
 }
 
 // Zoom with any delta over widths and heights at the ends of int: a size
-// grows only where the result stays above 0, and never past the largest
-// int. The same through a Ctrl+wheel notch.
+// grows only where the result stays above 0, and never past what a column
+// or row can be. The same through a Ctrl+wheel notch.
 TEST_F(InputBounds, ZoomOverSizesAtTheEnds) {
     for (int size : {0, 1, 2, 60, INT_MAX - 1, INT_MAX})
         for (int delta : {INT_MIN, -11, -2, -1, 0, 1, 10, 11, INT_MAX})
@@ -154,8 +154,9 @@ TEST_F(InputBounds, ZoomOverSizesAtTheEnds) {
                 const bool taken = delta >= -10 && delta <= 10;
                 EXPECT_EQ(Grid.ZoomStep(), taken ? delta : 0) << where;
                 const auto grown = [&](std::int64_t s) {
+                    s = std::min<std::int64_t>(s, kMaxCellExtent);
                     if (!taken || s + delta <= 0) return int(s);
-                    return int(std::min<std::int64_t>(s + delta, INT_MAX));
+                    return int(std::min<std::int64_t>(s + delta, kMaxCellExtent));
                 };
                 EXPECT_EQ(Grid.ColWidths(2), grown(size)) << where;
                 EXPECT_EQ(Grid.RowHeights(3), grown(size)) << where;

@@ -68,7 +68,7 @@ TEST(DisjunctSelection, SelectionToRows) {
 // columns when others are inserted or removed.
 TEST(DisjunctSelection, MarksFollowInsertedAndRemovedRowsAndColumns) {
     TExtStringGrid grid;
-    grid.SetColCount(5);
+    grid.SetColCount(70001);
     grid.SetRowCount(100000);
     grid.SetCellSelected(70000, 99999, true);  // beyond 16 bits in both
     EXPECT_TRUE(TGridAccess::Selection(grid).CellMarked(70000, 99999));
