@@ -692,7 +692,9 @@ TEST(PublishDialog, AChartGoneBeforePublishingIsLeftOut) {
         EXPECT_EQ(f.Context.UI.Informations, std::vector<std::string>{"Data successfully exported"}) << report;
         EXPECT_TRUE(std::filesystem::exists(report));
         EXPECT_FALSE(std::filesystem::exists(dir.file("chart.jpg")));
-        if (format == &TfrmExport::rbHTML) EXPECT_EQ(cbtest::readFile(report).find("<img"), std::string::npos);
+        if (format == &TfrmExport::rbHTML) {
+            EXPECT_EQ(cbtest::readFile(report).find("<img"), std::string::npos);
+        }
     }
 }
 

@@ -381,6 +381,8 @@ TEST(ReportLimits, RowCaptionsTogetherTakeHalfTheWindow) {
     EXPECT_GT(captionsRight, 0);
     EXPECT_LE(captionsRight - captionsLeft, 640);
     for (const auto& [left, right, text] : boxes)
-        if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) EXPECT_GE(left, captionsRight) << text;
+        if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {
+            EXPECT_GE(left, captionsRight) << text;
+        }
     EXPECT_EQ(values, (std::set<std::string>{"1,234", "56", "789", "2,345", "67", "890"}));
 }

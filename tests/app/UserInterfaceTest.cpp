@@ -159,7 +159,9 @@ TEST(UserInterface, ExactlyTheIconOfTheKindShows) {
         EXPECT_EQ(!form.imgError->isHidden(), kind == ikError);
         // Each picture is read when its icon first shows.
         for (const QLabel* icon : {form.imgInfo, form.imgWarning, form.imgError})
-            if (!icon->isHidden()) EXPECT_EQ(icon->pixmap().size(), QSize(41, 41));
+            if (!icon->isHidden()) {
+                EXPECT_EQ(icon->pixmap().size(), QSize(41, 41));
+            }
     }
     EXPECT_EQ(form.imgError->geometry().size(), QSize(41, 41));
     EXPECT_EQ(form.imgInfo->pixmap().size(), QSize(41, 41));

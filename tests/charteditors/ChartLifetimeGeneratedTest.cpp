@@ -398,7 +398,9 @@ TEST(SeriesAnimationLifetime, EachWayTheSeriesTheChartOrTheToolEnds) {
             if (chart) (void)chart->grab();
             if (!series) continue;
             EXPECT_FALSE(series->UpdatesHeld());
-            if (end.Expected) EXPECT_EQ(ValuesOf(*series), *end.Expected);
+            if (end.Expected) {
+                EXPECT_EQ(ValuesOf(*series), *end.Expected);
+            }
         }
     std::printf("%zu ways; %d cases\n", AnimationEnds().size(), cases);
     EXPECT_GT(cases, 0);

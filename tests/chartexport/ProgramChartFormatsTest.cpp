@@ -341,8 +341,9 @@ TEST_F(ProgramChart, SeriesDataPrintsValuesToFifteenDigits) {
         for (int i = 0; i < series->PointCount(); ++i) {
             const double v = series->MandatoryList().Value(i);
             EXPECT_NE(out.find(cb::rtl::FloatToStrDigits(v, 15)), std::string::npos) << i;
-            if (cb::rtl::FloatToStr(v) != cb::rtl::FloatToStrDigits(v, 15))
+            if (cb::rtl::FloatToStr(v) != cb::rtl::FloatToStrDigits(v, 15)) {
                 EXPECT_EQ(out.find(cb::rtl::FloatToStr(v)), std::string::npos) << i;
+            }
         }
     }
 }

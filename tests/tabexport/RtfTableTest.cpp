@@ -376,7 +376,9 @@ TEST(RtfTable, AWideTableIsWrittenFrontToBackBandByBand) {
                 const std::string cell = "r" + std::to_string(r) + "c" + std::to_string(c) + "}";
                 const size_t at = band.find(cell);
                 EXPECT_EQ(at != std::string::npos, r != 7) << cell;
-                if (at != std::string::npos) EXPECT_EQ(band.find(cell, at + 1), std::string::npos) << cell;
+                if (at != std::string::npos) {
+                    EXPECT_EQ(band.find(cell, at + 1), std::string::npos) << cell;
+                }
             }
         }
     EXPECT_EQ(bandsOf[0], int(bands.size()));
