@@ -24,7 +24,6 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -360,11 +359,13 @@ struct TGridGraphicIO {
         w.Put(std::uint8_t(g.CellType));
         w.Put(std::uint8_t(std::min<int>(g.CellVAlign, vaFull)));
         w.Put(std::uint8_t(std::min<int>(g.CellHAlign, haFull)));
-        w.Put(std::int32_t(std::clamp(g.CellIndex, -1, 1 << 24)));
-        w.Put(std::int32_t(std::clamp(g.CellAngle, -3600, 3600)));
+        // The index, angle and value go whole: the reader takes any (a button
+        // packs its height in the index's high bits).
+        w.Put(std::int32_t(g.CellIndex));
+        w.Put(std::int32_t(g.CellAngle));
         w.Put(std::uint8_t(g.CellTransparent));
         w.Put(std::uint8_t(g.CellBoolean));
-        w.Put(std::isnan(g.CellValue) ? 0.0 : std::clamp(g.CellValue, -DBL_MAX, DBL_MAX));
+        w.Put(g.CellValue);
         w.Put(g.CellErrFrom);
         w.Put(g.CellErrLen);
         w.Str(g.CellText);

@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 
 #include <set>
 
@@ -157,7 +158,8 @@ TEST_F(ChartEditor, LeavingAPageAsksTheSeriesPageFirst) {
         asked = box->text().toStdString();
         box->button(QMessageBox::Cancel)->click();
     });
-    ClickTab(form->MainPage, form->TabData);
+    QTabBar* bar = form->MainPage->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(form->MainPage->indexOf(form->TabData)).center());
     EXPECT_EQ(asked, "Apply Changes ?");
     EXPECT_EQ(form->MainPage->currentWidget(), form->TabSeries);
     EXPECT_TRUE(page->SourceEditor()->BApply->isEnabled());
