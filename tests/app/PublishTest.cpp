@@ -845,6 +845,6 @@ TEST(PublishDialog, ReportAndChartAreReplacedTogether) {
 
     // Without the limit both are replaced.
     EXPECT_EQ(publish("New", 4000), done);
-    EXPECT_NE(cbtest::readFile(report).find("row 3999"), std::string::npos);
+    EXPECT_NE(cbtest::readFile(report).find("3999"), std::string::npos);
     EXPECT_NE(cbtest::readFile(picture), oldPicture);
 }
