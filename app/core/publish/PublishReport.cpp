@@ -106,10 +106,14 @@ std::vector<std::string> BuildHTMLReport(const cb::grid::TExtStringGrid& grid, c
     return lines;
 }
 
-void SaveReportLines(const std::vector<std::string>& lines, const std::string& fileName) {
+std::string ReportText(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
-    cb::rtl::WriteFileAtomic(fileName, text);
+    return text;
+}
+
+void SaveReportLines(const std::vector<std::string>& lines, const std::string& fileName) {
+    cb::rtl::WriteFileAtomic(fileName, ReportText(lines));
 }
 
 namespace {

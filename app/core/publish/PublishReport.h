@@ -42,8 +42,10 @@ std::string HTMLCellAttributes(const cb::grid::TExtStringGrid& grid, int col, in
 // after the blanks between two words: "<wbr>"); "&nbsp;" for blank text.
 std::string HTMLCellText(const std::string& text);
 
-// The lines, each ended by CR LF, written through a temporary file beside
-// fileName; raises when it cannot be written (an old file stays as it was).
+// The lines, each ended by CR LF.
+std::string ReportText(const std::vector<std::string>& lines);
+// ReportText written through a temporary file beside fileName; raises when
+// it cannot be written (an old file stays as it was).
 void SaveReportLines(const std::vector<std::string>& lines, const std::string& fileName);
 
 // Dresses a chart for a report while it lives and restores it after: the

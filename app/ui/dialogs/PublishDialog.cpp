@@ -371,8 +371,7 @@ bool TfrmExport::PublishHTML(const std::string& fileName) {
     }
     std::string picture, bytes;
     if (!RenderChartPicture(fileName, picture, bytes)) return false;
-    std::string report;
-    for (const std::string& line : *lines) report += line + "\r\n";
+    const std::string report = ReportText(*lines);
     // The picture and the report as one change, the report last: a kill or
     // a full disk leaves the old pair or the new one, never the old report
     // beside the new chart. A report name that links into another folder
