@@ -65,9 +65,14 @@ int Scaled(int v, const QWidget* w) {
 
 // The place of a window of size w x h near (left, top), inside the available
 // area of the screen that holds that point (the primary screen when none).
-QPoint KeptOnScreen(int left, int top, int w, int h) {
+// The screen that holds a place, else the primary one (none without screens).
+QScreen* ScreenHolding(int left, int top) {
     QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
-    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+QPoint KeptOnScreen(int left, int top, int w, int h) {
+    QScreen* screen = ScreenHolding(left, top);
     if (!screen) return {std::max(0, left), std::max(0, top)};
     const QRect area = screen->availableGeometry();
     const int x = std::max(area.left(), std::min(left, area.right() + 1 - w));
@@ -333,8 +338,7 @@ void TChartEditForm::SetChart(TCustomChart* chart) {
         const int w = ReadEditorSettingInteger("Width", INT_MIN);
         const int h = ReadEditorSettingInteger("Height", INT_MIN);
         // A stored size is held to the screen, as the stored place is.
-        QScreen* screen = QGuiApplication::screenAt(QPoint(left == INT_MIN ? x() : left, top == INT_MIN ? y() : top));
-        if (!screen) screen = QGuiApplication::primaryScreen();
+        QScreen* screen = ScreenHolding(left == INT_MIN ? x() : left, top == INT_MIN ? y() : top);
         const QSize room = screen ? screen->availableGeometry().size() : QSize(INT_MAX, INT_MAX);
         const auto held = [](int stored, int current, int most) {
             return stored == INT_MIN ? current : std::clamp(stored, 100, std::max(100, most));
