@@ -10,9 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cmath>
-#include <numbers>
 
 namespace cb::chartexport {
 
