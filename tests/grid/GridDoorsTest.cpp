@@ -449,6 +449,36 @@ const std::vector<TDoor>& GridDoorTable() {
              g.IsNodeContracted(v);
              g.IsRowHidden(v);
          }},
+        {"twice: filter, hidden rows, ranges and headers",
+         [](TExtStringGrid& g, int v) {
+             TFilterData& f = g.Filter.Add();
+             f.Column = v;
+             f.Condition = "1";
+             g.SetFilterActive(true);
+             g.SetFilterActive(true);
+             g.HideRows(v, v);
+             g.HideRows(v, v);
+             g.SetFilterActive(false);
+             g.SetFilterActive(false);
+             g.MergeCellRange(1, 1, v, 2);
+             g.MergeCellRange(2, 2, 2, v);
+             g.SplitMergedRange(2, 2);
+             g.SplitMergedRange(2, 2);
+             g.SetColumnHeaders({});
+             g.SetColumnHeaders({});
+         }},
+        {"a node row at any level, contracted with the filter on",
+         [](TExtStringGrid& g, int v) {
+             g.EnsureCellProperties(0, 3)->NodeLevel = v;
+             g.GetCellGraphic(0, 3)->CellIndex = v;
+             g.ContractNode(3);
+             g.Filter.Add().Column = 1;
+             g.SetFilterActive(true);
+             g.SetFixedCols(0);
+             g.SetCol(0);
+             g.SetFilterActive(false);
+             g.ExpandNode(3);
+         }},
         {"ActiveCellShow with the cursor",
          [](TExtStringGrid& g, int v) {
              g.SetActiveCellShow(true);
