@@ -273,9 +273,11 @@ void TExtStringGrid::KeyPress(const QString& text) {
     std::string& lookup = FD->Input.LookupText;
     if (ch == QChar('\b')) {
         if (!Navigation.AutoGotoIncremental) return;
-        // Drops the last character, not the last byte.
+        // Drops the last character, not the last byte nor half of a
+        // character that takes two UTF-16 units.
         QString q = QString::fromStdString(lookup);
-        q.chop(1);
+        const qsizetype n = q.size();
+        q.chop(n >= 2 && q.at(n - 1).isLowSurrogate() && q.at(n - 2).isHighSurrogate() ? 2 : 1);
         lookup = q.toStdString();
     } else {
         if (ch.unicode() < 32) return;
