@@ -262,7 +262,9 @@ int TExtStringGrid::FindRowByPrefix(const std::string& prefix) const {
     const QString want = QString::fromStdString(prefix).toUpper();
     for (int r = FixedRows(); r < RowCount(); ++r) {
         const QString text = QString::fromStdString(GetCellText(col, r));
-        if (text.left(want.size()).toUpper() == want) return r;
+        // The upper case of a letter may be longer than the letter ("ß" is
+        // "SS"): the cell's start, upper-cased, begins with the prefix.
+        if (text.left(want.size()).toUpper().startsWith(want)) return r;
     }
     return -1;
 }

@@ -1,5 +1,6 @@
 // The typed row lookup takes characters whole: a backspace drops the last
-// character typed, also one outside the Basic Multilingual Plane.
+// character typed, also one outside the Basic Multilingual Plane, and a
+// letter whose upper case is longer finds its row.
 #include "grid/ExtStringGrid.h"
 
 #include <QApplication>
@@ -39,6 +40,23 @@ TEST(TypedLookup, BackspaceDropsAWholeCharacter) {
     EXPECT_EQ(g.LookupText(), "");
     QTest::keyClick(&g, Qt::Key_Backspace);
     EXPECT_EQ(g.LookupText(), "");
+}
+
+TEST(TypedLookup, ALetterWithALongerUpperCaseFindsItsRow) {
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(4);
+    g.SetCells(1, 1, "apple");
+    g.SetCells(1, 2,
+               "\xC3\x9F"
+               "ach");  // "ßach"
+    g.SetCells(1, 3, "strasse");
+    EXPECT_EQ(g.FindRowByPrefix("\xC3\x9F"), 2);
+    EXPECT_EQ(g.FindRowByPrefix("ss"), 2);
+    EXPECT_EQ(g.FindRowByPrefix("stra\xC3\x9F"), 3);
+    EXPECT_EQ(g.FindRowByPrefix("\xC3\x9F"
+                                "x"),
+              -1);
 }
 
 }  // namespace
