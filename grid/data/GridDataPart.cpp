@@ -20,11 +20,13 @@ TGridDataPart::TGridDataPart(TExtStringGrid& grid) : FGrid(grid), FClipboard(gri
 void TGridDataPart::ClickSort(int col, bool shift) {
     TExtStringGrid& g = FGrid;
     TSortSettings& ss = g.SortSettings;
+    // An open editor's value goes into its cell before the rows move.
+    g.HideControlEditor();
     if (ss.AutoColumnMerge) g.SplitAllColumnMerges();
     if (ss.IndexShow) {
         TSortIndexList& list = g.SortIndexes;
         if (shift) {
-            if (list.FindColumn(col) < 0)
+            if (list.FindIndex(col) < 0)
                 list.AddIndex(col, true);
             else
                 list.ToggleIndex(col);
@@ -55,9 +57,9 @@ void TGridDataPart::ClickSort(int col, bool shift) {
     if (g.OnClickSort) g.OnClickSort(&g, ss.Column);
 }
 
-bool TGridDataPart::ImportCSVFile(const std::string& fileName) {
+bool TGridDataPart::ImportCSV(const std::string& fileName, bool append) {
     TExtStringGrid* g = &FGrid;
-    ImportCSV(FGrid, fileName, false, [g](int percent) {
+    cb::grid::ImportCSV(FGrid, fileName, append, [g](int percent) {
         if (g->OnFileProgress) g->OnFileProgress(g, percent);
     });
     return true;
