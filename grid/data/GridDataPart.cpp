@@ -20,8 +20,6 @@ TGridDataPart::TGridDataPart(TExtStringGrid& grid) : FGrid(grid), FClipboard(gri
 void TGridDataPart::ClickSort(int col, bool shift) {
     TExtStringGrid& g = FGrid;
     TSortSettings& ss = g.SortSettings;
-    // An open editor's value goes into its cell before the rows move.
-    g.HideControlEditor();
     if (ss.AutoColumnMerge) g.SplitAllColumnMerges();
     if (ss.IndexShow) {
         TSortIndexList& list = g.SortIndexes;

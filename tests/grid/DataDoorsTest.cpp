@@ -211,7 +211,9 @@ TEST(DataDoors, ListIndexesOutsideTheListAreRefused) {
                 door(i);
                 ADD_FAILURE() << "taken";
             } catch (const EExtGridError& e) {
-                EXPECT_EQ(std::string(e.what()), "List index out of bounds (" + std::to_string(i == 1 && std::string(name) == "TIntList::InsertValue" ? 2 : i) + ")");
+                EXPECT_EQ(std::string(e.what()),
+                          "List index out of bounds (" +
+                              std::to_string(i == 1 && std::string(name) == "TIntList::InsertValue" ? 2 : i) + ")");
             } catch (const std::exception& e) {
                 ADD_FAILURE() << e.what();
             }
@@ -253,8 +255,8 @@ TEST(DataDoors, SortKeysTheGridLacksChangeNothing) {
 // Drops at every point of the widget and past it, of texts at the ends
 // of what a drop takes.
 TEST(DataDoors, DropsAtTheEndsOfThePointsAndTexts) {
-    const std::vector<std::string> texts = {"", "\t", "\r\n\r\n", "a\tb\tc\r\n1\t2\t3", std::string(3000, '\t'),
-                                            std::string(1, '\0') + "x"};
+    const std::vector<std::string> texts = {
+        "", "\t", "\r\n\r\n", "a\tb\tc\r\n1\t2\t3", std::string(3000, '\t'), std::string(1, '\0') + "x"};
     const QPoint points[] = {{-1, -1}, {0, 0}, {5, 5}, {299, 199}, {300, 200}, {INT_MAX / 2, INT_MAX / 2}};
     for (const std::string& text : texts)
         for (const QPoint at : points) {

@@ -124,8 +124,9 @@ TEST(DataOperations, AHeaderClickMergesTheListedColumnsAgain) {
     g.SortSettings.Column = 2;
     g.MergeColumnList.AddValue(1);
     g.MergeColumnList.AddValue(2);
-    // The list's change merged at once: no run of equal texts yet but "A" at 4..5.
-    EXPECT_EQ(g.GetMergedSpan(1, 4), (TGridCoord{1, 2}));
+    // The list's change merged at once: "A" at rows 4 and 5 is the only run
+    // (a span counts the rows a range has past its first).
+    EXPECT_EQ(g.GetMergedSpan(1, 4), (TGridCoord{0, 1}));
     g.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
     int clicked = -1;
@@ -134,17 +135,17 @@ TEST(DataOperations, AHeaderClickMergesTheListedColumnsAgain) {
     EXPECT_EQ(clicked, 1);
     EXPECT_EQ(Column(g, 1), (std::vector<std::string>{"A", "A", "A", "B", "B"}));
     EXPECT_EQ(Column(g, 2), (std::vector<std::string>{"x", "x", "y", "x", "y"}));
-    EXPECT_EQ(g.GetMergedSpan(1, 1), (TGridCoord{1, 3}));
-    EXPECT_EQ(g.GetMergedSpan(1, 4), (TGridCoord{1, 2}));
-    EXPECT_EQ(g.GetMergedSpan(2, 1), (TGridCoord{1, 2}));
+    EXPECT_EQ(g.GetMergedSpan(1, 1), (TGridCoord{0, 2}));
+    EXPECT_EQ(g.GetMergedSpan(1, 4), (TGridCoord{0, 1}));
+    EXPECT_EQ(g.GetMergedSpan(2, 1), (TGridCoord{0, 1}));
     EXPECT_FALSE(g.IsInMergedRange(2, 3));
     EXPECT_FALSE(g.IsInMergedRange(2, 4)) << "x of B does not join x of A across the block";
     EXPECT_FALSE(g.IsInMergedRange(2, 5));
     // Sorted back down: the old merges are gone, the new ones in place.
     QTest::mouseClick(&g, Qt::LeftButton, {}, Centre(g, 1, 0));
     EXPECT_EQ(Column(g, 1), (std::vector<std::string>{"B", "B", "A", "A", "A"}));
-    EXPECT_EQ(g.GetMergedSpan(1, 1), (TGridCoord{1, 2}));
-    EXPECT_EQ(g.GetMergedSpan(1, 3), (TGridCoord{1, 3}));
+    EXPECT_EQ(g.GetMergedSpan(1, 1), (TGridCoord{0, 1}));
+    EXPECT_EQ(g.GetMergedSpan(1, 3), (TGridCoord{0, 2}));
     g.RenderToImage();
 }
 
