@@ -105,7 +105,7 @@ void THTMLHintWindow::paintEvent(QPaintEvent*) {
     THTMLRenderInput in = renderInput();
     const int top = (h - FTextHeight) / 2;
     // Painted with the wrapping it was measured with.
-    in.Rect = {4, top, w - 1, top + FTextHeight + 8};
+    in.Rect = {4, top, w - 4, top + FTextHeight + 8};
     THTMLRenderResult out;
     RenderHTML(canvas, FCaption, in, out);
 }

@@ -14,6 +14,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -348,6 +349,26 @@ TEST(MarkupDoors, LabelAlignsTheTextInsideItsFrames) {
     }
 }
 
+// A transparent label leaves its parent's background where it has no text.
+TEST(MarkupDoors, TransparentLabelShowsItsParent) {
+    QWidget parent;
+    parent.resize(200, 60);
+    parent.setAutoFillBackground(true);
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, Qt::red);
+    parent.setPalette(pal);
+    TMarkupLabel l(&parent);
+    l.setGeometry(10, 10, 150, 40);
+    l.Color = cb::gfx::clWhite;
+    l.SetHTMLText("x");
+    for (bool transparent : {false, true}) {
+        l.Transparent = transparent;
+        l.update();
+        const QImage img = parent.grab().toImage();
+        EXPECT_EQ(Px(img, 140, 40), transparent ? cb::gfx::clRed : cb::gfx::clWhite) << transparent;
+    }
+}
+
 // With link hints on, a point off every link shows the whole mark-up in
 // the mark-up hint window when the label asks for mark-up hints.
 TEST(MarkupDoors, LabelShowsTheMarkupHintOffItsLinks) {
@@ -398,6 +419,23 @@ TEST(MarkupDoors, HintWindowAtTheEnds) {
     // A text wider than the screen is held to it.
     const TRect wide = THTMLHintWindow::PlaceHint({10, 10, 10, 10}, 5000, 20, screen);
     EXPECT_GE(wide.Left, 0);
+    hint.hide();
+}
+
+// Blinking text in a hint is never shown (the hint paints in the off
+// phase); the text around it is.
+TEST(MarkupDoors, HintWindowHidesBlinkingText) {
+    THTMLHintWindow hint;
+    auto ink = [&](const std::string& text) {
+        hint.ActivateHint({10, 10, 10, 10}, text);
+        const QImage img = hint.grab().toImage();
+        int dark = 0;
+        for (int y = 2; y < img.height() - 2; ++y)
+            for (int x = 2; x < img.width() - 2; ++x) dark += IsDark(Px(img, x, y));
+        return dark;
+    };
+    EXPECT_EQ(ink("<blink>MMMMMMMM</blink>"), 0);
+    EXPECT_GT(ink("MMMMMMMM"), 0);
     hint.hide();
 }
 
