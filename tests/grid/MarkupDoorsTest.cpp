@@ -440,3 +440,94 @@ TEST(MarkupDoors, HintWindowHidesBlinkingText) {
 }
 
 }  // namespace
+
+namespace {
+
+// What each tag that draws does, seen in the pixels: where ink lands and in
+// which colours.
+struct Drawn {
+    Canvas C;
+    explicit Drawn(const std::string& text, int width = 300) {
+        THTMLRenderInput in;
+        in.Rect = {0, 0, width, 120};
+        in.ShadowColor = cb::gfx::clRed;
+        in.FocusLink = 0;
+        RenderHTML(C.C, text, in, Out);
+    }
+    THTMLRenderResult Out;
+    // Bounding box of the pixels for which pick is true (Left > Right when none).
+    template <class F>
+    TRect Box(F pick) const {
+        TRect b{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        for (int y = 0; y < C.Image.height(); ++y)
+            for (int x = 0; x < C.Image.width(); ++x)
+                if (pick(Px(C.Image, x, y)))
+                    b = {std::min(b.Left, x), std::min(b.Top, y), std::max(b.Right, x + 1), std::max(b.Bottom, y + 1)};
+        return b;
+    }
+    TRect Ink() const {
+        return Box([](cb::gfx::TColor p) { return p != 0xFFFFFFu; });
+    }
+    int Count(cb::gfx::TColor color) const {
+        int n = 0;
+        for (int y = 0; y < C.Image.height(); ++y)
+            for (int x = 0; x < C.Image.width(); ++x) n += Px(C.Image, x, y) == color;
+        return n;
+    }
+};
+
+bool IsRedish(cb::gfx::TColor p) {
+    return cb::gfx::GetRValue(p) > 180 && cb::gfx::GetGValue(p) < 100 && cb::gfx::GetBValue(p) < 100;
+}
+
+TEST(MarkupDoors, DrawingTagsTakeTheirEffect) {
+    const int gh = Canvas().Gh();
+    const int mm = Canvas().C.TextWidth("MM");
+    // Paragraph alignment and indent move the line; INDENT and IN move the pen.
+    EXPECT_GE(Drawn("<p align=\"right\">MM").Ink().Left, 300 - mm - 2);
+    const int centre = Drawn("<p align=\"center\">MM").Ink().Left;
+    EXPECT_NEAR(centre, 1 + (299 - mm) / 2, 3);
+    EXPECT_GE(Drawn("<p indent=\"50\">MM").Ink().Left, 51);
+    EXPECT_GE(Drawn("a<in x=\"80\">MM").Box([](cb::gfx::TColor p) { return p != 0xFFFFFFu; }).Right, 81 + mm - 2);
+    EXPECT_EQ(Drawn("a<in x=\"80\">MM").Out.Width, 80 + mm);
+    // A rule: a black line across the rectangle below the line.
+    const TRect rule = Drawn("a<hr>b").Box([](cb::gfx::TColor p) { return p == 0u; });
+    EXPECT_GE(rule.Right - rule.Left, 290);
+    // Subscript and superscript make room below and above the line.
+    EXPECT_GT(Drawn("x<sub>2</sub>").Out.Height, gh);
+    EXPECT_GT(Drawn("x<sup>2</sup>").Out.Height, gh);
+    // Error marking draws red under the text; a shadow in the shadow colour.
+    EXPECT_GT(Drawn("<e>wrong</e>").Box(IsRedish).Right, 10);
+    EXPECT_LT(Drawn("wrong").Box(IsRedish).Right, 0);
+    EXPECT_GT(Drawn("<sh>MMMM</sh>").Box(IsRedish).Right, 10);
+    // Highlight: the text on the highlight colour; the body's colour fills
+    // the rectangle.
+    const cb::gfx::TColor hi = cb::gfx::ColorToRGB(cb::gfx::clHighlight);
+    EXPECT_GT(Drawn("<hi>MMMM</hi>").Count(hi), 20);
+    EXPECT_EQ(Drawn("<body bgcolor=\"clYellow\">x").Count(cb::gfx::clYellow) > 300 * 100, true);
+    // Turned text stands upright: taller than wide.
+    const TRect turned = Drawn("<br><br><br><br><r a=\"90\">MMMMMMMM</r>").Ink();
+    EXPECT_GT(turned.Bottom - turned.Top, turned.Right - turned.Left);
+    // The list's closing tag at level 0 turns underline off; inside a list
+    // it closes the list.
+    const auto underlineRow = [](const Drawn& d, int from, int to) {
+        int best = 0;
+        for (int y = 0; y < d.C.Image.height(); ++y) {
+            int n = 0;
+            for (int x = from; x < to; ++x) n += IsDark(Px(d.C.Image, x, y));
+            best = std::max(best, n);
+        }
+        return best;
+    };
+    const Drawn off("<u>iiii</ul>iiii");
+    const int half = Canvas().C.TextWidth("iiii");
+    EXPECT_GE(underlineRow(off, 2, half - 1), (half - 3) * 3 / 4);
+    EXPECT_LT(underlineRow(off, half + 3, 2 * half - 1), half / 2);
+    // Bullets: one per item, the second level indented.
+    const TRect items = Drawn("<ul><li>a<ul><li>b</ul></ul>").Ink();
+    EXPECT_GE(items.Bottom - items.Top, gh + 2);
+    // The focused link gets a focus rectangle around it.
+    EXPECT_GT(Drawn("<a href=\"x\">link</a>").Ink().Bottom, Drawn("link").Ink().Bottom);
+}
+
+}  // namespace
