@@ -102,10 +102,10 @@ TEST(DrawnPoints, EveryReaderOfAPaintedGroupedPieSeesItsPoints) {
     GroupedPie p;
     auto* fed = p.chart.CreateSeries<TLineSeries>();
     fed->SetDataSource(p.pie);
-    auto* sum = p.chart.CreateSeries<TLineSeries>();
+    auto* sum = p.chart.CreateSeries<TBarSeries>();
     sum->AttachFunction(std::make_unique<TAddPlotFunction>());
     sum->SetDataSource(p.pie);
-    auto* average = p.chart.CreateSeries<TLineSeries>();
+    auto* average = p.chart.CreateSeries<TBarSeries>();
     average->AttachFunction(std::make_unique<TAveragePlotFunction>());
     average->SetDataSource(p.pie);
     for (int paint = 0; paint < 2; ++paint) Paint(p.chart, *p.pie);

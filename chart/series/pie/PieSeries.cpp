@@ -187,7 +187,7 @@ void TPieSeries::ShapeDrawingView(TPointsView& view) {
     if (!any) return;
     // The other slice after the points.
     for (std::vector<double>& values : view.Values) values.push_back(0);
-    x.push_back(kOtherX);
+    x.back() = kOtherX;
     view.Values[std::size_t(yAt)].back() = double(grouped);
     view.Labels.SetLabel(n, FOtherSlice.Text());
     const TColor colour = FOtherSlice.Color();
