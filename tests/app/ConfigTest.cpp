@@ -129,7 +129,7 @@ TEST_F(Config, SaveRoundTripsAndUnknownThemeIsSavedAsTheFirst) {
               0);
     EXPECT_EQ(out, "CurrentTheme,ReopenLastCube,LastCubeConnectionLocation,LastCubeConnectionType,"
                    "ShowInstructionsOnOpen,StartMaxed,DontDisplayTutorialOnStartup,CommentHost,UpgradeInfoURL,"
-                   "WebSite,SupportMail,UpgradeHandOver\n");
+                   "WebSite,SupportMail,UpgradeHandOver,SupportAddress\n");
 }
 
 // Every text the program keeps in its settings and saved connections reads

@@ -4,6 +4,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 #include <sys/stat.h>
@@ -25,41 +26,53 @@ bool TLogFile::Open() {
     // The checked open: a FIFO or device in the log's place does not hang
     // the program, it only leaves the log closed.
     try {
-        const int fd = rtl::OpenFileForAppending(FPath);
-        FFile = ::fdopen(fd, "a");
-        if (!FFile) ::close(fd);
+        FHandle = rtl::OpenFileForAppending(FPath);
     } catch (const rtl::EInOutError&) {
-        FFile = nullptr;
+        FHandle = -1;
     }
-    return FFile != nullptr;
+    return FHandle >= 0;
+}
+
+void TLogFile::FollowPath() {
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(FHandle, &held) != 0) return;
+    if (::stat(FPath.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) return;
+    Open();
 }
 
 void TLogFile::RotateIfFull() {
     struct stat st {};
-    if (::fstat(::fileno(FFile), &st) != 0 || st.st_size < kMaxSize) return;
+    if (::fstat(FHandle, &st) != 0 || st.st_size < kMaxSize) return;
     Close();
     std::rename(FPath.c_str(), (FPath + ".old").c_str());
     Open();
 }
 
 bool TLogFile::WriteLine(const std::string& text) {
-    if (!FFile) return false;
-    RotateIfFull();
-    if (!FFile) return false;
+    if (FHandle < 0) return false;
+    FollowPath();
+    if (FHandle >= 0) RotateIfFull();
+    if (FHandle < 0) return false;
     // A line of a server's or file's making is cut, not written whole.
-    const std::string_view line =
-        text.size() > kMaxLineSize ? std::string_view(text).substr(0, kMaxLineSize) : std::string_view(text);
-    bool ok = std::fwrite(line.data(), 1, line.size(), FFile) == line.size();
-    if (line.size() < text.size()) ok = std::fwrite(" ...", 1, 4, FFile) == 4 && ok;
-    ok = std::fwrite("\r\n", 1, 2, FFile) == 2 && ok;
-    ok = std::fflush(FFile) == 0 && ok;
-    return ok;
+    std::string line = text.size() > kMaxLineSize ? text.substr(0, kMaxLineSize) + " ..." : text;
+    line += "\r\n";
+    // One append for the whole line: another writer's line goes before or
+    // after it, never into it.
+    std::string_view rest(line);
+    while (!rest.empty()) {
+        const ssize_t n = ::write(FHandle, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 void TLogFile::Close() {
-    if (FFile) {
-        std::fclose(FFile);
-        FFile = nullptr;
+    if (FHandle >= 0) {
+        ::close(FHandle);
+        FHandle = -1;
     }
 }
 

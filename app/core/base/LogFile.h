@@ -1,12 +1,15 @@
 #pragma once
 // The application's error log: whole lines appended to a plain text file,
-// each ended by CR LF and flushed at once, so nothing written is lost when
+// each ended by CR LF and written at once, so nothing written is lost when
 // the program dies. The log is bounded: once it passes kMaxSize it is
 // renamed to "<path>.old" (replacing the one before) and a new one begun,
 // and one line keeps at most kMaxLineSize bytes.
+//
+// Two programs may log to one file (two windows of the program): each line
+// goes in one append, so lines never mix, and a log that the other renamed
+// away is followed to the new file of its name.
 #include "platform/rtl/ObjectRef.h"
 
-#include <cstdio>
 #include <string>
 
 namespace cb::app {
@@ -32,14 +35,17 @@ public:
     static constexpr long kMaxSize = 4L << 20;
     static constexpr std::size_t kMaxLineSize = 64 * 1024;
 
-    bool IsOpen() const { return FFile != nullptr; }
+    bool IsOpen() const { return FHandle >= 0; }
     const std::string& Path() const { return FPath; }
 
 private:
+    // Opens the file of the path again when the one open is no longer it
+    // (renamed by another program's log, or deleted).
+    void FollowPath();
     // Past kMaxSize: the log becomes "<path>.old" and a new one is opened.
     void RotateIfFull();
 
-    std::FILE* FFile = nullptr;  // part: closed by the log
+    int FHandle = -1;
     std::string FPath;
 };
 

@@ -78,6 +78,14 @@ void TCubeBrowserConfig::LoadData(bool readConnections) {
     FThemeParser.LoadFromFile(FDataFolder + kThemesFile);
 }
 
+void TCubeBrowserConfig::SetCurrentTheme(TGridDisplayTheme* theme) {
+    for (int i = 0; theme && i < GetThemeList()->GetCount(); ++i)
+        if (GetThemeList()->GetTheme(i) == theme) {
+            FCurrentTheme = theme;
+            return;
+        }
+}
+
 void TCubeBrowserConfig::ChooseCurrentTheme() {
     FCurrentTheme = GetThemeList()->FindByName(CurrentTheme);
     if (!FCurrentTheme) FCurrentTheme = GetThemeList()->GetTheme(0);
@@ -98,7 +106,6 @@ bool TCubeBrowserConfig::LoadSettings(const std::string& path) {
         WebSite = rtl::Trim(ini.ReadText(kSection, "WebSite", ""));
         SupportMail = rtl::Trim(ini.ReadText(kSection, "SupportMail", ""));
         UpgradeHandOver = ini.ReadBool(kSection, "UpgradeHandOver", true);
-        // Read only: a saved file keeps the user's key as it stands.
         SupportAddress = rtl::Trim(ini.ReadText(kSection, "SupportAddress", ""));
     } catch (const std::exception&) {
         SetDefaults();
@@ -137,6 +144,7 @@ bool TCubeBrowserConfig::SaveSettings() {
         ini.WriteText(kSection, "WebSite", WebSite);
         ini.WriteText(kSection, "SupportMail", SupportMail);
         ini.WriteBool(kSection, "UpgradeHandOver", UpgradeHandOver);
+        ini.WriteText(kSection, "SupportAddress", SupportAddress);
         ini.UpdateFile();
         FConnectionList.SaveToFile(FSettingsFolder + kConnectionListFile);
         return true;

@@ -57,8 +57,10 @@ public:
 
     TThemeList* GetThemeList() { return FThemeParser.GetThemeList(); }
     TGridDisplayTheme* GetCurrentTheme() const { return FCurrentTheme; }
-    // Makes a theme current (no check, no saving).
-    void SetCurrentTheme(TGridDisplayTheme* theme) { FCurrentTheme = theme; }
+    // Makes a theme of the list current (no saving). None, or a theme the
+    // list does not hold, leaves the current one: the grid always has a
+    // theme that lives as long as the configuration.
+    void SetCurrentTheme(TGridDisplayTheme* theme);
     TOLAPConnectionList* GetConnectionList() { return &FConnectionList; }
     const std::string& GetSettingsPath() const { return FSettingsPath; }
     const std::string& GetDataFolder() const { return FDataFolder; }

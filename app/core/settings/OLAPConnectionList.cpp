@@ -18,18 +18,20 @@ constexpr int kMaxPort = 65535;
 
 namespace {
 
-// The n of a "Connection<n>" section name, 0 for any other name.
+// The n of a "Connection<n>" section name, 0 for any other name, -1 for a
+// name of that shape that no count reaches ("Connection0",
+// "Connection01", a number past the largest count): the list does not
+// hold it, so the file is kept before it is written again.
 int ConnectionNumber(const std::string& section) {
     static const std::string kPrefix = "connection";
-    if (section.size() <= kPrefix.size() || section.size() > kPrefix.size() + 9 ||
-        rtl::LowerCase(section.substr(0, kPrefix.size())) != kPrefix)
-        return 0;
-    int n = 0;
+    if (section.size() <= kPrefix.size() || rtl::LowerCase(section.substr(0, kPrefix.size())) != kPrefix) return 0;
+    long long n = 0;
     for (std::size_t i = kPrefix.size(); i < section.size(); ++i) {
         if (section[i] < '0' || section[i] > '9') return 0;
-        n = n * 10 + (section[i] - '0');
+        if (n <= kMaxConnections) n = n * 10 + (section[i] - '0');
     }
-    return n;
+    if (section[kPrefix.size()] == '0' || n > kMaxConnections) return -1;
+    return static_cast<int>(n);
 }
 
 }  // namespace
@@ -41,12 +43,15 @@ bool TOLAPConnectionList::LoadFromFile(const std::string& path) {
         rtl::TMemIniFile ini(path);
         // Every numbered section, in number order.
         std::map<int, std::string> numbered;
-        for (const std::string& s : ini.ReadSections())
-            if (int n = ConnectionNumber(s); n > 0) numbered.emplace(n, s);
-        int count = 0;
         bool whole = true;
+        for (const std::string& s : ini.ReadSections()) {
+            const int n = ConnectionNumber(s);
+            if (n > 0) numbered.emplace(n, s);
+            if (n < 0) whole = false;
+        }
+        int count = 0;
         if (!ini.ValueExists("Connections", "NumConnections")) {
-            whole = numbered.empty();
+            whole = whole && numbered.empty();
             count = kMaxConnections;
         } else if (!rtl::TryStrToInt(ini.ReadString("Connections", "NumConnections", "0"), count) || count < 0 ||
                    count > kMaxConnections) {

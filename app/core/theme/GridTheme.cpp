@@ -36,6 +36,12 @@ TColor ReadColor(const rtl::TCustomIniFile& ini, const std::string& section, con
     return HexToColor(ini.ReadString(section, key, "000000"));
 }
 
+// A blank font name (no font at all) reads as the default font.
+std::string ReadFontName(const rtl::TCustomIniFile& ini, const std::string& section, const std::string& key) {
+    const std::string name = ini.ReadString(section, key, "Tahoma");
+    return name.empty() ? "Tahoma" : name;
+}
+
 int ReadFontSize(const rtl::TCustomIniFile& ini, const std::string& section, const std::string& key) {
     return std::clamp(ini.ReadInteger(section, key, 8), TGridDisplayTheme::kMinFontSize,
                       TGridDisplayTheme::kMaxFontSize);
@@ -79,14 +85,14 @@ bool TThemeParser::ParseFile(const std::string& path) {
             auto t = std::make_unique<TGridDisplayTheme>();
             t->Name = ini.ReadString(s, "Name", "Default");
             t->DimensionColor = ReadColor(ini, s, "DimensionColor");
-            t->DimensionFontName = ini.ReadString(s, "DimensionFontName", "Tahoma");
+            t->DimensionFontName = ReadFontName(ini, s, "DimensionFontName");
             t->DimensionFontColor = ReadColor(ini, s, "DimensionFontColor");
             t->DimensionFontSize = ReadFontSize(ini, s, "DimensionFontSize");
             t->DimensionFontBold = ini.ReadBool(s, "DimensionFontBold", false);
             t->SelectionColor = ReadColor(ini, s, "SelectionColor");
             t->BorderColor = ReadColor(ini, s, "BorderColor");
             t->DataColor = ReadColor(ini, s, "DataColor");
-            t->DataFontName = ini.ReadString(s, "DataFontName", "Tahoma");
+            t->DataFontName = ReadFontName(ini, s, "DataFontName");
             t->DataFontColor = ReadColor(ini, s, "DataFontColor");
             t->DataFontSize = ReadFontSize(ini, s, "DataFontSize");
             t->DataFontBold = ini.ReadBool(s, "DataFontBold", false);
@@ -94,7 +100,7 @@ bool TThemeParser::ParseFile(const std::string& path) {
                 const std::string n = std::to_string(k);
                 TDepthStyle& d = t->Depths[static_cast<std::size_t>(k - 1)];
                 d.Color = ReadColor(ini, s, "Depth" + n);
-                d.FontName = ini.ReadString(s, "DepthFontName" + n, "Tahoma");
+                d.FontName = ReadFontName(ini, s, "DepthFontName" + n);
                 d.FontColor = ReadColor(ini, s, "DepthFontColor" + n);
                 d.FontSize = ReadFontSize(ini, s, "DepthFontSize" + n);
                 d.FontBold = ini.ReadBool(s, "DepthFontBold" + n, false);

@@ -108,12 +108,16 @@ void TfrmUI::SetText(const std::string& text) {
 }
 
 void TfrmUI::SetIconKind(std::uint8_t kind) {
+    if (kind > ikError) kind = ikNone;
     if (kind == FIconKind) return;
     FIconKind = kind;
     UpdateLook();
 }
 
 void TfrmUI::SetButtonSet(std::uint8_t set) {
+    // A set of no known kind shows the one OK button, so the dialog can
+    // always be answered.
+    if (set > bsYesNoCancel) set = bsOk;
     if (set == FButtonSet) return;
     FButtonSet = set;
     UpdateLook();

@@ -31,7 +31,9 @@ class TfrmUI : public TContentForm {
 public:
     explicit TfrmUI(QWidget* parent = nullptr);
 
-    // Each stores its value and refreshes the look only when it changed.
+    // Each stores its value and refreshes the look only when it changed. An
+    // icon kind past ikError shows no icon; a button set past bsYesNoCancel
+    // is the OK set.
     void SetText(const std::string& text);
     void SetIconKind(std::uint8_t kind);
     void SetButtonSet(std::uint8_t set);
