@@ -1,7 +1,7 @@
 // The copy wizard's banner and help: the banner's picture, and the help
 // pictures and labels that open the copy topic and the help file's start.
-#include "app/ui/dialogs/CopyCubeWizard.h"
 #include "MDXTestSupport.h"
+#include "app/ui/dialogs/CopyCubeWizard.h"
 #include "app/ui/widgets/ClickLabel.h"
 
 #include <QApplication>
@@ -20,8 +20,7 @@ void Click(QWidget* control, Qt::MouseButton button = Qt::LeftButton) {
     const QPointF at(control->width() / 2.0, control->height() / 2.0);
     QMouseEvent press(QEvent::MouseButtonPress, at, control->mapToGlobal(at), button, button, Qt::NoModifier);
     QApplication::sendEvent(control, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), button, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(control, &release);
 }
 

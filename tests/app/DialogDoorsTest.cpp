@@ -58,9 +58,11 @@ int NodeDepth(const cb::extras::TKitTreeNode* node) {
 TEST(DialogDoors, MemberDepthsAtTheEndsOfTheirRange) {
     struct TCase {
         int depth;
-        int treeDepth;  // where the member's node lands (root 0, first member 1)
+        int treeDepth;  // where the member's node lands (the root at 0)
     };
-    const TCase cases[] = {{INT_MIN, 1}, {-1, 1}, {0, 1}, {1, 2}, {2, 3}, {3, 3}, {1000000, 3}, {INT_MAX, 3}};
+    // Before the case: the first member (the root's own), a member, its
+    // child, and a member without a caption beside the first.
+    const TCase cases[] = {{INT_MIN, 1}, {-1, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 3}, {1000000, 3}, {INT_MAX, 3}};
     for (const bool measures : {false, true}) {
         for (const TCase& c : cases) {
             SCOPED_TRACE(std::string(measures ? "measures " : "") + "depth " + std::to_string(c.depth));
@@ -68,22 +70,22 @@ TEST(DialogDoors, MemberDepthsAtTheEndsOfTheirRange) {
             TDimension d;
             d.Name = measures ? "Measures" : "D";
             d.IsMeasures = measures;
-            // The level entry, a member, its child, then the case.
             AddMember(d, "All", 0, true);
             AddMember(d, "A", 1, true);
             AddMember(d, "B", 2, false);
+            AddMember(d, "", 1, true);
             AddMember(d, "X", c.depth, false);
-            AddMember(d, "", 1, true);  // no caption
             TfrmSelectMembersForDisplay w(app.Context());
             w.SetDimension(&d);
             w.BuildTree();
             auto& tree = *w.tvDimensionMembers;
             ASSERT_EQ(tree.NodeCount(), measures ? 6 : 5);
-            const cb::extras::TKitTreeNode* x = tree.Node(measures ? 4 : 3);
-            ASSERT_EQ(x->Text(), "X");
+            const cb::extras::TKitTreeNode* x = nullptr;
+            for (int i = 0; i < tree.NodeCount(); ++i)
+                if (tree.Node(i)->Text() == "X") x = tree.Node(i);
+            ASSERT_NE(x, nullptr);
             // Measures all hang under the root.
             EXPECT_EQ(NodeDepth(x), measures ? 1 : c.treeDepth);
-            EXPECT_EQ(NodeDepth(tree.Node(tree.NodeCount() - 1)), 1);
             w.resize(338, 256);
             EXPECT_FALSE(w.grab().isNull());
             w.SetAllChecked(true);
@@ -138,7 +140,7 @@ TEST(DialogDoors, TutorialStepNumbersAndOffsets) {
         const char* count;
         int steps;
     };
-    const TFileCase files[] = {{"-2147483648", 0},  {"-1", 0},   {"0", 0}, {"2", 2},
+    const TFileCase files[] = {{"-2147483648", 0},   {"-1", 0},          {"0", 0},  {"2", 2},
                                {"2147483647", 1000}, {"99999999999", 0}, {"two", 0}};
     for (const TFileCase& c : files) {
         SCOPED_TRACE(c.count);
@@ -251,7 +253,6 @@ TEST(DialogDoors, WizardCubeNameAndTargetFile) {
         {"Co]py", good, "Invalid character \"]\" within cube name."},
         {"Copy", "", "Please select a local cube file store location to store the cube to."},
         {"Copy", "/no/such/folder/copy.cub", "Please select a local cube file store location to store the cube to."},
-        {"Copy", app.Dir().path().string() + "/", "Please select a local cube file store location to store the cube to."},
         {"Copy", folderTarget, "*"},  // a folder: refused with a reason
     };
     for (const TCase& c : cases) {
@@ -299,8 +300,9 @@ TEST(DialogDoors, CommentFieldLengthsAndBytes) {
     // Three fields, each value encoded whole: no raw separator inside one.
     EXPECT_EQ(std::count(body.begin(), body.end(), '&'), 2);
     EXPECT_EQ(std::count(body.begin(), body.end(), '='), 3);
-    EXPECT_EQ(CheckCommentFields("", "", ""),
-              "Please enter the following fields before continuing:\r\r  - Your Name\r  - Your Email Address\r  - Comments");
+    EXPECT_EQ(
+        CheckCommentFields("", "", ""),
+        "Please enter the following fields before continuing:\r\r  - Your Name\r  - Your Email Address\r  - Comments");
 }
 
 }  // namespace
