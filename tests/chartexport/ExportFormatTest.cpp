@@ -5,10 +5,12 @@
 #include "chartexport/core/PlotExportFormat.h"
 #include "chartexport/raster/JPEGExportFormat.h"
 #include "chartexport/raster/PNGExportFormat.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -128,6 +130,51 @@ TEST(ExportFormat, FailingPanelDrawingLeavesTheOldFile) {
     jpeg.Panel = &panel;
     EXPECT_ANY_THROW(jpeg.SaveToFile(file));
     EXPECT_EQ(cbtest::readFile(file), "old");
+}
+
+}  // namespace
+
+namespace {
+
+// Every listed format at the ends of the picture size: a size no picture
+// can have is refused before anything is written, the smallest and the
+// widest pictures are written.
+TEST(ExportFormat, EveryFormatAtTheEndsOfThePictureSize) {
+    RegisterChartExportFormats();
+    const auto unregister = cb::rtl::OnScopeExit([] { UnregisterChartExportFormats(); });
+    BarPanel panel(200, 120);
+    cbtest::TempDir dir;
+    const struct {
+        int w, h;
+        bool written;
+    } cases[] = {{INT_MIN, 1, false}, {-1, 1, false},    {1, -1, false},      {1, INT_MIN, false},
+                 {32768, 1, false},   {1, 32768, false}, {INT_MAX, 1, false}, {1, INT_MAX, false},
+                 {1, 1, true},        {32767, 2, true},  {2, 32767, true}};
+    ASSERT_EQ(ExportFormatList().size(), 7u);
+    for (auto cls : ExportFormatList()) {
+        for (const auto& c : cases) {
+            auto f = cls();
+            SCOPED_TRACE(f->Description() + " " + std::to_string(c.w) + " x " + std::to_string(c.h));
+            f->Panel = &panel;
+            f->Width = c.w;
+            f->Height = c.h;
+            const std::string file = dir.file("p." + f->FileExtension());
+            std::filesystem::remove(file);
+            std::string error;
+            try {
+                f->SaveToFile(file);
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            if (c.written) {
+                EXPECT_EQ(error, "");
+                EXPECT_GT(std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0, 0u);
+            } else {
+                EXPECT_NE(error.find("Invalid picture size"), std::string::npos) << error;
+                EXPECT_FALSE(std::filesystem::exists(file));
+            }
+        }
+    }
 }
 
 }  // namespace
