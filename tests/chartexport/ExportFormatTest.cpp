@@ -3,6 +3,7 @@
 #include "ChartExportTestSupport.h"
 
 #include "chartexport/core/PlotExportFormat.h"
+#include "chartexport/raster/GIFExportFormat.h"
 #include "chartexport/raster/JPEGExportFormat.h"
 #include "chartexport/raster/PNGExportFormat.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -174,6 +175,51 @@ TEST(ExportFormat, EveryFormatAtTheEndsOfThePictureSize) {
                 EXPECT_FALSE(std::filesystem::exists(file));
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The raster formats' numbers outside what their option forms offer are
+// held to what the encoder takes, and the GIF's kinds (any byte) are taken
+// or refused with nothing written.
+TEST(ExportFormat, RasterSettingsPastTheirEnds) {
+    auto chart = RealBarChart(160, 100);
+    cbtest::TempDir dir;
+    const auto save = [&](TPlotExportFormat& f, const std::string& name) {
+        f.Panel = chart.get();
+        const std::string file = dir.file(name);
+        f.SaveToFile(file);
+        return cbtest::readFile(file);
+    };
+    for (int v : {INT_MIN, -1, 0, 1, 9, 10, 100, 101, INT_MAX}) {
+        SCOPED_TRACE(v);
+        TPNGExportFormat png;
+        png.CompressionLevel = v;
+        EXPECT_EQ(save(png, "p.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+        TJPEGExportFormat jpeg;
+        jpeg.Quality = v;
+        EXPECT_EQ(save(jpeg, "p.jpg").substr(0, 3), "\xFF\xD8\xFF");
+    }
+    for (int v : {2, 9, 10, 255}) {
+        SCOPED_TRACE(v);
+        TGIFExportFormat gif;
+        gif.Compression = cb::gif::TGIFCompressionMethod(v);
+        gif.Dither = cb::gif::TGIFDitherKind(v);
+        gif.Reduction = cb::gif::TGIFReductionKind(v);
+        std::filesystem::remove(dir.file("p.gif"));
+        std::string written, error;
+        try {
+            written = save(gif, "p.gif");
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (error.empty())
+            EXPECT_EQ(written.substr(0, 4), "GIF8");
+        else
+            EXPECT_FALSE(std::filesystem::exists(dir.file("p.gif"))) << error;
     }
 }
 
