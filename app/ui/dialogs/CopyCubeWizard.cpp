@@ -6,6 +6,7 @@
 #include "app/core/publish/PublishMail.h"
 #include "app/ui/dialogs/Features.h"
 #include "app/ui/dialogs/ServerWait.h"
+#include "app/ui/widgets/ClickLabel.h"
 #include "extras/HelpHook.h"
 #include "extras/KitGIFAnimator.h"
 #include "extras/KitPageControl.h"
@@ -86,6 +87,53 @@ QPushButton* MakeLinkButton(const char* name, const char* caption, QWidget* pare
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+// The help picture: a round "?".
+QPixmap HelpPicture() {
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x1F, 0x3A, 0x60), 1));
+    p.setBrush(QColor(0x2B, 0x57, 0x97));
+    p.drawEllipse(QRectF(1, 1, 18, 18));
+    QFont font("Arial");
+    font.setPixelSize(14);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(1, 1, 18, 18), Qt::AlignCenter, "?");
+    return pixmap;
+}
+
+// The banner picture: a cube seen from above, its faces shaded.
+QPixmap HeaderPicture() {
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x1F, 0x3A, 0x60), 1.2));
+    const QPointF top[] = {{24, 4}, {44, 14}, {24, 24}, {4, 14}};
+    const QPointF left[] = {{4, 14}, {24, 24}, {24, 45}, {4, 35}};
+    const QPointF right[] = {{24, 24}, {44, 14}, {44, 35}, {24, 45}};
+    p.setBrush(QColor(0x9F, 0xC5, 0xE8));
+    p.drawPolygon(top, 4);
+    p.setBrush(QColor(0x2B, 0x57, 0x97));
+    p.drawPolygon(left, 4);
+    p.setBrush(QColor(0x4F, 0x86, 0xC6));
+    p.drawPolygon(right, 4);
+    return pixmap;
+}
+
+// The help picture, a hand-cursor button that runs open.
+TClickLabel* MakeHelpPicture(const char* name, QWidget* parent, std::function<void()> open) {
+    auto* picture = new TClickLabel(parent);
+    picture->setObjectName(name);
+    picture->setPixmap(HelpPicture());
+    picture->setCursor(Qt::PointingHandCursor);
+    picture->OnClick = std::move(open);
+    return picture;
 }
 
 // Eight frames of a ring of dots, one lit after the other.
@@ -294,9 +342,19 @@ TfrmCEWizardCubeSummary::TfrmCEWizardCubeSummary(QWidget* parent) : TContentForm
     memSummary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memSummary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(memSummary);
-    auto* help = MakeLinkButton("lblHelpButton", "Help", panClient);
-    layout->addWidget(help, 0, Qt::AlignLeft);
-    connect(help, &QPushButton::clicked, this, [] { OpenHelp(""); });
+    OnShowHelp = OpenHelp;
+    const auto openHelp = [this] {
+        if (OnShowHelp) OnShowHelp("");
+    };
+    auto* helpRow = new QHBoxLayout;
+    helpRow->setSpacing(4);
+    imgHelpButton = MakeHelpPicture("imgHelpButton", panClient, openHelp);
+    lblHelpButton = MakeLinkButton("lblHelpButton", "Help", panClient);
+    connect(lblHelpButton, &QPushButton::clicked, this, openHelp);
+    helpRow->addWidget(imgHelpButton);
+    helpRow->addWidget(lblHelpButton);
+    helpRow->addStretch();
+    layout->addLayout(helpRow);
 }
 
 void TfrmCEWizardCubeSummary::SetBuilder(TCreateLocalCubeUsingGlobalCreate* builder) {
@@ -424,12 +482,22 @@ TfrmCopyCubeWizard::TfrmCopyCubeWizard(TAppContext context, QWidget* owner) : TC
     panTopBanner->setObjectName("panTopBanner");
     SetPanelColor(panTopBanner, 0xFFFFFF);
     auto* bannerRow = new QHBoxLayout(panTopBanner);
-    bannerRow->setContentsMargins(16, 8, 8, 8);
+    bannerRow->setContentsMargins(12, 8, 8, 8);
+    imgHeader = new QLabel(panTopBanner);
+    imgHeader->setObjectName("imgHeader");
+    imgHeader->setPixmap(HeaderPicture());
+    bannerRow->addWidget(imgHeader, 0, Qt::AlignVCenter);
     auto* banner = new QVBoxLayout;
     bannerRow->addLayout(banner, 1);
-    auto* help = MakeLinkButton("lblHelp", "Help", panTopBanner);
-    bannerRow->addWidget(help, 0, Qt::AlignTop);
-    connect(help, &QPushButton::clicked, this, [] { OpenHelp("tools.htm"); });
+    OnShowHelp = OpenHelp;
+    const auto openTools = [this] {
+        if (OnShowHelp) OnShowHelp("tools.htm");
+    };
+    lblHelp = MakeLinkButton("lblHelp", "Help", panTopBanner);
+    connect(lblHelp, &QPushButton::clicked, this, openTools);
+    imgHelp = MakeHelpPicture("imgHelp", panTopBanner, openTools);
+    bannerRow->addWidget(lblHelp, 0, Qt::AlignTop);
+    bannerRow->addWidget(imgHelp, 0, Qt::AlignTop);
     lblHeaderTop = new QLabel(panTopBanner);
     lblHeaderTop->setObjectName("lblHeaderTop");
     QFont bold = lblHeaderTop->font();
@@ -491,6 +559,9 @@ TfrmCopyCubeWizard::TfrmCopyCubeWizard(TAppContext context, QWidget* owner) : TC
             break;
         case pgSummary:
             page = FSummaryPage = new TfrmCEWizardCubeSummary(sheet);
+            FSummaryPage->OnShowHelp = [this](const std::string& topic) {
+                if (OnShowHelp) OnShowHelp(topic);
+            };
             break;
         case pgBuilding:
             page = FBuildingPage = new TfrmCEWizardFromConnectionInfoBuildingScreen(sheet);

@@ -27,6 +27,8 @@ class TKitPageControl;
 
 namespace cb::app {
 
+class TClickLabel;
+
 // Page 0: name and target of the new cube.
 class TfrmCEWizardFromSaveToLocation : public TContentForm {
     Q_OBJECT
@@ -69,7 +71,12 @@ public:
     explicit TfrmCEWizardCubeSummary(QWidget* parent);
     void SetBuilder(TCreateLocalCubeUsingGlobalCreate* builder);
     void ApplyTheme(const TTheme* theme) override;
+    // Opens a help topic (empty: the help file's start page); by default
+    // the program's help file.
+    std::function<void(const std::string& topic)> OnShowHelp;
     QPlainTextEdit* memSummary = nullptr;  // part
+    TClickLabel* imgHelpButton = nullptr;  // part
+    QPushButton* lblHelpButton = nullptr;  // part
 
 private:
     QWidget* panClient = nullptr;  // part
@@ -162,6 +169,13 @@ public:
     QPushButton* btnCancel = nullptr;       // part
     QLabel* lblHeaderTop = nullptr;         // part
     QLabel* lblHeaderSubDisplay = nullptr;  // part
+    QLabel* imgHeader = nullptr;            // part
+    TClickLabel* imgHelp = nullptr;         // part
+    QPushButton* lblHelp = nullptr;         // part
+
+    // Opens a help topic; by default the program's help file. The banner's
+    // help opens "tools.htm", the summary page's the start page.
+    std::function<void(const std::string& topic)> OnShowHelp;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

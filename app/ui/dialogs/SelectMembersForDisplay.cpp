@@ -199,15 +199,18 @@ void TfrmSelectMembersForDisplay::BuildTree() {
     std::vector<TKitTreeNode*> latest{root};
     for (int i = measures ? 0 : 1; i < FDimension->GetMemberCount(); ++i) {
         TDimensionMember* member = FDimension->GetMember(i);
-        const int depth = std::max(member->Depth, 0);
-        TKitTreeNode* parent = root;
-        // A member deeper than any node so far hangs under the deepest one.
-        if (depth > 0) parent = latest[static_cast<size_t>(std::min<int>(depth - 1, int(latest.size()) - 1))];
+        // A member deeper than any node so far hangs under the deepest one,
+        // and stands one below it: the list grows by one entry at most,
+        // whatever depth a member claims.
+        const size_t depth = static_cast<size_t>(std::clamp<int>(member->Depth, 0, static_cast<int>(latest.size())));
+        TKitTreeNode* parent = depth == 0 ? root : latest[depth - 1];
         TKitTreeNode* node = tvDimensionMembers->AddChildNode(parent, member->Caption, member);
         tvDimensionMembers->SetNodeChecked(node, member->Selected);
         if (!measures) {
-            if (latest.size() < static_cast<size_t>(depth) + 1) latest.resize(static_cast<size_t>(depth) + 1, node);
-            latest[static_cast<size_t>(depth)] = node;
+            if (depth == latest.size())
+                latest.push_back(node);
+            else
+                latest[depth] = node;
         }
     }
     tvDimensionMembers->FullCollapse();

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cb::app {
@@ -239,6 +240,8 @@ void TfrmTutorialDisplay::PlaceAtStep() {
 }
 
 void TfrmTutorialDisplay::SetCurrentStep(int index) {
+    // Held to the steps there are (the first when there are none).
+    index = std::clamp(index, 0, std::max(FSteps.Count() - 1, 0));
     if (index == FCurrentStep) return;
     FCurrentStep = index;
     ShowStep();
