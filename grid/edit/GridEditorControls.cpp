@@ -264,6 +264,9 @@ void TGridSpin::keyPressEvent(QKeyEvent* event) {
         FPageKey = false;
         if (FGrid.OnSpinClick)
             FGrid.OnSpinClick(&FGrid, FGrid.Col(), FGrid.Row(), Value(), key == Qt::Key_PageUp || key == Qt::Key_Home);
+        // A date or a time does not step on these keys: Home and End take
+        // the caret to the field the arrows step next.
+        if (SpinType() == sptDate || SpinType() == sptTime) TExtGridSpinEdit::keyPressEvent(event);
         return;
     }
     const TEditorType kind = SpinType() == sptFloat ? edFloatSpinEdit : SpinType() == sptNormal ? edSpinEdit : edNormal;
