@@ -1,7 +1,8 @@
 // Every editor control of the grid used with real keys under an X server
 // with a window manager (run by hand: Xvfb, openbox, then this test with
 // --gtest_also_run_disabled_tests and CB_SHOTS naming a folder for the
-// screenshots). Each row of the grid edits with one kind of editor; the
+// screenshots). It belongs to the suite of the editors' door table, so that
+// the suite list gains no process that runs nothing. Each row of the grid edits with one kind of editor; the
 // keys are typed with xdotool, and a screenshot is taken while each editor
 // is open and after it committed.
 #include "grid/ExtStringGrid.h"
@@ -44,7 +45,7 @@ struct TRowKind {
 
 }  // namespace
 
-TEST(EditorKindsByHand, DISABLED_EveryEditorTypedInto) {
+TEST(EditorDoors, DISABLED_EveryEditorTypedByHand) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     const std::vector<TRowKind> rows = {
         {edSpinEdit, "7", "Up Up Up", "spin"},
