@@ -5,6 +5,7 @@
 #include "chartexport/core/FlatPlotCanvas.h"
 #include "platform/rtl/StringList.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,6 @@ public:
     void EndTransparency(std::unique_ptr<cb::chart::TPlotBlend> blend) override;
 
     void DrawArc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
-    void DrawDonutSlice(int xc, int yc, int rx, int ry, double a0, double a1, double holePercent) override;
     void DrawGraphic(int, int, const cb::gfx::TGraphic*) override {}
     void FillRectangle(const TRect& r) override;
     void LineToPoint(int x, int y) override;
@@ -66,7 +66,7 @@ private:
     std::string Opacity() const;
     void RectElement(const char* name, TRect r, bool withPen);
     void PathShape(std::span<const TPoint> points, bool closed);
-    void TextElement(int x, int y, const std::string& text, TColor color);
+    void TextElement(std::int64_t x, std::int64_t y, const std::string& text, TColor color);
 
     cb::rtl::TStringList& FLines;  // local: the page being written
     std::unique_ptr<cb::gfx::TBitmap> FState;

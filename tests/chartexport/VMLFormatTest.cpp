@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -169,3 +171,17 @@ TEST(VMLPage, XmllintAndChromiumReadThePage) {
                                    std::filesystem::copy_options::overwrite_existing);
     }
 }
+
+namespace {
+
+// Every drawing operation of the VML canvas with coordinates at the ends of
+// an int: elements whose numbers are those the canvas was given, or their
+// sums held, never a wrapped int (UBSan watches).
+TEST(VMLCanvas, CoordinatesAtTheEndsOfAnInt) {
+    cb::rtl::TStringList lines;
+    TVMLCanvas c(lines);
+    DrawAtTheEnds(c);
+    EXPECT_GT(lines.Count(), 100);
+}
+
+}  // namespace
