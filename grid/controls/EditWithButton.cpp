@@ -3,6 +3,7 @@
 #include "grid/controls/ControlPaint.h"
 #include "grid/controls/EditLock.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/BoundedStep.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -115,8 +116,10 @@ void TExtGridEditBtn::FireButton(QObject* sender) {
 }
 
 void TExtGridEditBtn::SetButtonWidth(int value) {
-    FButtonWidth = value;
-    FButton->resize(value, FButton->height());
+    // Pixels: none to the most a widget can be wide (a wider one would run
+    // its right edge past the end of int).
+    FButtonWidth = cb::rtl::HoldInRange(std::int64_t{value}, 0, QWIDGETSIZE_MAX);
+    FButton->resize(FButtonWidth, FButton->height());
     LayoutButton();
 }
 

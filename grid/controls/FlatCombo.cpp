@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 
 namespace cb::grid {
@@ -69,10 +70,19 @@ void TExtGridCustomCombo::showPopup() {
     update(ButtonRect());
     QComboBox::showPopup();
     // The list is DropWidth wide, never narrower than the control; with
-    // DropWidth 0 exactly as wide as the control.
+    // DropWidth 0 exactly as wide as the control. It never drops wider than
+    // the screen (a list as wide as its widest item may ask for more).
     QWidget* popup = view()->window();
-    const int w = std::max(FDropWidth, width());
+    int w = std::max(FDropWidth, width());
+    if (const QScreen* s = popup->screen() ? popup->screen() : screen())
+        w = std::min(w, std::max(s->availableGeometry().width(), 1));
     if (popup->width() != w) popup->resize(w, popup->height());
+    // Kept on the screen when the control stands near its right edge.
+    if (const QScreen* s = popup->screen()) {
+        const QRect area = s->availableGeometry();
+        if (popup->geometry().right() > area.right())
+            popup->move(std::max(area.left(), area.right() + 1 - w), popup->y());
+    }
 }
 
 void TExtGridCustomCombo::hidePopup() {

@@ -15,6 +15,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
@@ -58,6 +59,28 @@ bool ReadWhole(const std::string& text, std::int64_t& value) {
     if (i == first || i != text.size()) return false;
     value = negative ? -v : v;
     return true;
+}
+
+// The float range in force, as the bounded-step rule reads it: an end that
+// is no number means no range, and an infinite end is the largest double,
+// so that a value held to the range is always a number the text can show.
+struct TFloatRange {
+    double Low;
+    double High;
+};
+TFloatRange HeldFloatRange(double low, double high) {
+    if (std::isnan(low) || std::isnan(high)) return {0, 0};
+    return {std::clamp(low, -DBL_MAX, DBL_MAX), std::clamp(high, -DBL_MAX, DBL_MAX)};
+}
+
+// The first and last dates a date text can hold.
+TDateTime FirstDate() {
+    static const TDateTime first = EncodeDate(1, 1, 1);
+    return first;
+}
+TDateTime LastDate() {
+    static const TDateTime last = EncodeDate(9999, 12, 31);
+    return last;
 }
 
 // 0-based position of the nth (1 or 2) separator, -1 when missing.
@@ -332,11 +355,13 @@ void TExtGridSpinEdit::SetValue(int value) {
 
 double TExtGridSpinEdit::FloatValue() const {
     double v = 0;
-    return TypedFloatValue(v) ? cb::rtl::HoldInRange(v, MinFloatValue, MaxFloatValue) : MinFloatValue;
+    const TFloatRange r = HeldFloatRange(MinFloatValue, MaxFloatValue);
+    return TypedFloatValue(v) ? cb::rtl::HoldInRange(v, r.Low, r.High) : r.Low;
 }
 
 void TExtGridSpinEdit::SetFloatValue(double value) {
-    value = cb::rtl::HoldInRange(value, MinFloatValue, MaxFloatValue);
+    const TFloatRange r = HeldFloatRange(MinFloatValue, MaxFloatValue);
+    value = cb::rtl::HoldInRange(value, r.Low, r.High);
     std::string s;
     if (FPrecision > 0) {
         s = FixedText(value, FPrecision);
@@ -352,14 +377,15 @@ TDateTime TExtGridSpinEdit::DateValue() const {
     std::string t = text().toStdString();
     if (t.empty() || t == "0") return cb::rtl::Now();
     TDateTime d;
-    return ParseShortDate(t, d) ? d : MinDateValue;
+    if (ParseShortDate(t, d)) return d;
+    // The low end, when it is a date a text can hold.
+    return std::isfinite(MinDateValue) ? std::clamp(MinDateValue, FirstDate(), LastDate()) : FirstDate();
 }
 
 void TExtGridSpinEdit::SetDateValue(TDateTime value) {
     FLastDate = value;
     // Held to the range, and to the years a date has (1 to 9999).
-    static const TDateTime kFirstDate = EncodeDate(1, 1, 1), kLastDate = EncodeDate(9999, 12, 31);
-    value = cb::rtl::HoldInRange(cb::rtl::HoldInRange(value, MinDateValue, MaxDateValue), kFirstDate, kLastDate);
+    value = cb::rtl::HoldInRange(cb::rtl::HoldInRange(value, MinDateValue, MaxDateValue), FirstDate(), LastDate());
     int caret = cursorPosition();
     setText(QString::fromStdString(FormatShortDate(value)));
     setCursorPosition(caret);
@@ -451,9 +477,11 @@ void TExtGridSpinEdit::Step(int sign) {
     case sptNormal:
         SetValue(cb::rtl::StepClamped(Value(), Increment, sign, MinValue, MaxValue));
         break;
-    case sptFloat:
-        SetFloatValue(cb::rtl::StepClamped(FloatValue(), IncrementFloat, sign, MinFloatValue, MaxFloatValue));
+    case sptFloat: {
+        const TFloatRange r = HeldFloatRange(MinFloatValue, MaxFloatValue);
+        SetFloatValue(cb::rtl::StepClamped(FloatValue(), IncrementFloat, sign, r.Low, r.High));
         break;
+    }
     case sptDate:
         StepDate(sign);
         break;
@@ -466,11 +494,11 @@ void TExtGridSpinEdit::Step(int sign) {
 bool TExtGridSpinEdit::StepByPageKey(int key) {
     if (FSpinType != sptNormal && FSpinType != sptFloat) return false;
     bool isFloat = FSpinType == sptFloat;
+    const TFloatRange r = HeldFloatRange(MinFloatValue, MaxFloatValue);
     // A page step is taken only when it lands within the range.
     const auto fits = [&](int sign) {
-        return isFloat
-                   ? cb::rtl::StepWithin(FloatValue(), IncrementFloat, sign, MinFloatValue, MaxFloatValue).has_value()
-                   : cb::rtl::StepWithin(Value(), Increment, sign, MinValue, MaxValue).has_value();
+        return isFloat ? cb::rtl::StepWithin(FloatValue(), IncrementFloat, sign, r.Low, r.High).has_value()
+                       : cb::rtl::StepWithin(Value(), Increment, sign, MinValue, MaxValue).has_value();
     };
     switch (key) {
     case Qt::Key_PageUp:
@@ -480,10 +508,10 @@ bool TExtGridSpinEdit::StepByPageKey(int key) {
         if (fits(-1)) StepDown();
         return true;
     case Qt::Key_Home:
-        isFloat ? SetFloatValue(MaxFloatValue) : SetValue(MaxValue);
+        isFloat ? SetFloatValue(r.High) : SetValue(MaxValue);
         return true;
     case Qt::Key_End:
-        isFloat ? SetFloatValue(MinFloatValue) : SetValue(MinValue);
+        isFloat ? SetFloatValue(r.Low) : SetValue(MinValue);
         return true;
     default:
         return false;

@@ -30,14 +30,27 @@ QString MixedCaseText(const QString& text) {
     return QString::fromStdString(CapitaliseName(text.toStdString()));
 }
 
-TCharVerdict FilterTypedChar(TEditorType kind, const TEditText& edit, QChar& ch) {
-    if (IsCommandChar(ch)) return TCharVerdict::Accept;
-    const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
-    // The text as it stands once the selection is replaced.
+namespace {
+
+// What the filter needs to know of the edit where a character goes in: the
+// text as it stands once the selection is replaced, and the selection.
+struct TCharPlace {
+    bool AtStart = false;
+    bool RestHasMinus = false;
+    bool RestHasDecimal = false;
+    bool SelectionHasMinus = false;
+};
+
+TCharPlace PlaceOf(const TEditText& edit, QChar decimal) {
     const QString selected = edit.Text.mid(edit.SelStart, edit.SelLength);
     QString rest = edit.Text;
     rest.remove(edit.SelStart, edit.SelLength);
-    const bool atStart = edit.SelStart == 0;
+    return {edit.SelStart == 0, rest.contains(QChar('-')), rest.contains(decimal), selected.contains(QChar('-'))};
+}
+
+TCharVerdict FilterCharAt(TEditorType kind, const TCharPlace& at, QChar& ch) {
+    if (IsCommandChar(ch)) return TCharVerdict::Accept;
+    const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
     switch (kind) {
     case edNormal:
     case edPassword:
@@ -62,7 +75,7 @@ TCharVerdict FilterTypedChar(TEditorType kind, const TEditText& edit, QChar& ch)
     case edNumericEditBtn:
     case edSpinEdit:
         if (ch.isDigit() && ch.unicode() < 128) return TCharVerdict::Accept;
-        if (ch == QChar('-') && atStart && !rest.contains(QChar('-'))) return TCharVerdict::Accept;
+        if (ch == QChar('-') && at.AtStart && !at.RestHasMinus) return TCharVerdict::Accept;
         return TCharVerdict::Beep;
     case edPositiveNumeric:
         return ch.isDigit() && ch.unicode() < 128 ? TCharVerdict::Accept : TCharVerdict::Beep;
@@ -72,10 +85,10 @@ TCharVerdict FilterTypedChar(TEditorType kind, const TEditText& edit, QChar& ch)
         if (ch.isDigit() && ch.unicode() < 128) return TCharVerdict::Accept;
         const QChar dec(fs.DecimalSeparator);
         const QChar thousand(fs.ThousandSeparator);
-        if (ch == dec) return rest.contains(dec) ? TCharVerdict::Drop : TCharVerdict::Accept;
+        if (ch == dec) return at.RestHasDecimal ? TCharVerdict::Drop : TCharVerdict::Accept;
         if (ch == thousand) return TCharVerdict::Drop;
         if (ch == QChar('-')) {
-            if ((atStart && !rest.contains(QChar('-'))) || selected.contains(QChar('-'))) return TCharVerdict::Accept;
+            if ((at.AtStart && !at.RestHasMinus) || at.SelectionHasMinus) return TCharVerdict::Accept;
             return TCharVerdict::Beep;
         }
         return TCharVerdict::Drop;
@@ -86,18 +99,36 @@ TCharVerdict FilterTypedChar(TEditorType kind, const TEditText& edit, QChar& ch)
     }
 }
 
+}  // namespace
+
+TCharVerdict FilterTypedChar(TEditorType kind, const TEditText& edit, QChar& ch) {
+    if (IsCommandChar(ch)) return TCharVerdict::Accept;
+    return FilterCharAt(kind, PlaceOf(edit, QChar(cb::rtl::FormatSettings().DecimalSeparator)), ch);
+}
+
 std::optional<TEditText> FilterPaste(TEditorType kind, const TEditText& edit, const QString& pasted, int lengthLimit) {
     const bool numberKind = kind == edNumeric || kind == edPositiveNumeric || kind == edFloat ||
                             kind == edNumericEditBtn || kind == edFloatEditBtn || kind == edSpinEdit ||
                             kind == edFloatSpinEdit;
-    TEditText state = edit;
+    // The pasted characters go in one after the other at the caret: what
+    // the filter knows of the text is kept up to date as they go, so that a
+    // paste costs its length, not its length times the text's.
+    const QChar decimal(cb::rtl::FormatSettings().DecimalSeparator);
+    TCharPlace at = PlaceOf(edit, decimal);
+    QString put;
+    put.reserve(pasted.size());
     for (QChar ch : pasted) {
         // Line breaks and tabs are commands when typed; pasted into a
         // number they are refused.
         if (IsCommandChar(ch) && numberKind) return std::nullopt;
-        if (FilterTypedChar(kind, state, ch) != TCharVerdict::Accept) return std::nullopt;
-        state = ReplaceSelection(state, QString(ch));
+        if (FilterCharAt(kind, at, ch) != TCharVerdict::Accept) return std::nullopt;
+        put += ch;
+        at.AtStart = false;
+        at.RestHasMinus = at.RestHasMinus || ch == QChar('-');
+        at.RestHasDecimal = at.RestHasDecimal || ch == decimal;
+        at.SelectionHasMinus = false;
     }
+    TEditText state = ReplaceSelection(edit, put);
     if (lengthLimit > 0 && state.Text.size() > lengthLimit) return std::nullopt;
     if (kind == edMixedCase) state.Text = MixedCaseText(state.Text);
     // The pasted part stays selected when it replaced a selection.

@@ -58,6 +58,47 @@ bool FilterLineEditKey(QLineEdit& edit, TEditorType kind, QKeyEvent* event) {
     return true;
 }
 
+// Holds a line edit's text to the filter of its kind whatever brings the
+// text in: the keys are filtered before the edit sees them, but the edit's
+// menu, the middle button and a drop paste straight into it. The part a
+// user edit put in (the text between what stayed before and after it) must
+// pass the filter as a typed paste does, else the edit goes back to the
+// text it had.
+class TTypedTextGuard : public QObject {
+public:
+    TTypedTextGuard(QLineEdit& edit, std::function<TEditorType()> kind)
+        : QObject(&edit), FEdit(edit), FKind(std::move(kind)), FKept(edit.text()) {
+        // textEdited comes before textChanged: the text kept is the one
+        // the edit had before this edit.
+        connect(&edit, &QLineEdit::textEdited, this, [this](const QString& now) { Check(now); });
+        // The edit's own text: a change undone inside textEdited is still
+        // reported afterwards with the text it undid.
+        connect(&edit, &QLineEdit::textChanged, this, [this] { FKept = FEdit.text(); });
+    }
+
+private:
+    void Check(const QString& now) {
+        const QString& was = FKept;
+        qsizetype head = 0;
+        while (head < was.size() && head < now.size() && was[head] == now[head]) ++head;
+        qsizetype tail = 0;
+        while (tail < was.size() - head && tail < now.size() - head &&
+               was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
+            ++tail;
+        const QString put = now.mid(head, now.size() - head - tail);
+        if (put.isEmpty()) return;  // a deletion
+        const TEditText before{was, int(head), int(was.size() - head - tail)};
+        const std::optional<TEditText> typed = FilterPaste(FKind(), before, put, FEdit.maxLength());
+        if (typed) return;
+        const QString back = was;
+        FEdit.setText(back);
+        FEdit.setCursorPosition(int(head));
+    }
+    QLineEdit& FEdit;  // owner
+    std::function<TEditorType()> FKind;
+    QString FKept;
+};
+
 // The caret of a line edit at a screen point; false when outside.
 bool PlaceLineEditCaret(QLineEdit& edit, const QPoint& global) {
     const QPoint at = edit.mapFromGlobal(global);
@@ -149,6 +190,9 @@ TGridSpin::TGridSpin(TExtStringGrid& grid) : TExtGridSpinEdit(&grid), FGrid(grid
     MaxValue = 100;
     MinValue = 0;
     Increment = 1;
+    new TTypedTextGuard(*this, [this] {
+        return SpinType() == sptFloat ? edFloatSpinEdit : SpinType() == sptNormal ? edSpinEdit : edNormal;
+    });
 }
 
 void TGridSpin::StepUp() {
@@ -220,6 +264,9 @@ void TGridSpin::keyPressEvent(QKeyEvent* event) {
         FPageKey = false;
         if (FGrid.OnSpinClick)
             FGrid.OnSpinClick(&FGrid, FGrid.Col(), FGrid.Row(), Value(), key == Qt::Key_PageUp || key == Qt::Key_Home);
+        // A date or a time does not step on these keys: Home and End take
+        // the caret to the field the arrows step next.
+        if (SpinType() == sptDate || SpinType() == sptTime) TExtGridSpinEdit::keyPressEvent(event);
         return;
     }
     const TEditorType kind = SpinType() == sptFloat ? edFloatSpinEdit : SpinType() == sptNormal ? edSpinEdit : edNormal;
@@ -467,6 +514,7 @@ template class TGridComboOf<TExtGridUniComboBox>;
 TGridEditBtn::TGridEditBtn(TExtStringGrid& grid) : TExtGridEditBtn(&grid), FGrid(grid) {
     SetButtonCaption("...");
     setFrame(false);
+    new TTypedTextGuard(*this, [this] { return Kind; });
     OnClickBtn = [this](QObject*) {
         setText(Q(FGrid.EllipsClick(text().toStdString())));
         selectAll();
@@ -613,6 +661,7 @@ TGridPasswordEdit::TGridPasswordEdit(TExtStringGrid& grid)
     setFrame(false);
     setStyle(FStyle.get());
     setEchoMode(QLineEdit::Password);
+    new TTypedTextGuard(*this, [this] { return Kind; });
 }
 
 TGridPasswordEdit::~TGridPasswordEdit() {
