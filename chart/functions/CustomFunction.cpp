@@ -1,6 +1,10 @@
 #include "chart/functions/CustomFunction.h"
 
+#include "chart/core/PlotExceptions.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeries.h"
+
+#include <string>
 
 namespace cb::chart {
 
@@ -10,6 +14,9 @@ TCustomPlotFunction::TCustomPlotFunction() {
 }
 
 void TCustomPlotFunction::SetNumPoints(int n) {
+    if (!kCustomFunctionPointsRange.Holds(n))
+        throw ChartException("The number of points must be from 0 to " +
+                             std::to_string(kCustomFunctionPointsRange.High) + ", not " + std::to_string(n) + ".");
     if (FSettings.NumPoints == n) return;
     FSettings.NumPoints = n;
     Recalculate();

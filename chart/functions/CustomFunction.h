@@ -15,6 +15,8 @@ public:
 
     TCustomPlotFunction();
     int NumPoints() const { return FSettings.NumPoints; }
+    // From 0 to 1,000,000 (kCustomFunctionPointsRange); others raise
+    // ChartException and keep the number.
     void SetNumPoints(int n);
     double StartX() const { return FSettings.StartX; }
     void SetStartX(double x);

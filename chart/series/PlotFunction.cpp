@@ -14,7 +14,8 @@
 namespace cb::chart {
 
 void TPlotFunction::SetPeriod(double period) {
-    if (period < 0 || std::isnan(period)) throw ChartException(PlotText(TPlotText::msgFunctionPeriod));
+    // An infinite period has no end to place a result at.
+    if (!(period >= 0) || std::isinf(period)) throw ChartException(PlotText(TPlotText::msgFunctionPeriod));
     if (FSettings.Period == period) return;
     FSettings.Period = period;
     Recalculate();

@@ -552,8 +552,11 @@ std::unique_ptr<cb::chart::TPlotExportData> TPlotExportFormBase::CreateDataExpor
     return nullptr;
 }
 
-void TPlotExportFormBase::SaveNative(const std::string&, bool) {
-    throw EExportError("This chart has no native file");
+// The panel's own settings; the text form when "Text" is chosen, so that
+// what Copy puts on the clipboard is text.
+void TPlotExportFormBase::SaveNative(const std::string& fileName, bool) {
+    if (!Panel) throw EExportError("There is no chart to export");
+    SavePanelToFile(*Panel, fileName, CBNativeFormat->currentIndex() == 1);
 }
 
 bool TPlotExportFormBase::HasSeries() {
@@ -561,14 +564,17 @@ bool TPlotExportFormBase::HasSeries() {
 }
 
 std::string TPlotExportFormBase::NativeStream() {
-    return {};
+    if (!Panel) return {};
+    cb::rtl::TStringStream stream;
+    SavePanelToStream(*Panel, stream, CBNativeFormat->currentIndex() == 1);
+    return stream.DataString();
 }
 
+// A panel without series has no data to export, and its native file no
+// points to include.
 void TPlotExportFormBase::PrepareDataPage() {
-    for (QWidget* page : {TabData, TabNative}) {
-        const int at = PageControl1->indexOf(page);
-        if (at >= 0) PageControl1->setTabVisible(at, false);
-    }
+    const int at = PageControl1->indexOf(TabData);
+    if (at >= 0) PageControl1->setTabVisible(at, false);
     CBNativeData->hide();
 }
 
@@ -619,7 +625,7 @@ bool TPlotExportForm::HasSeries() {
 
 std::string TPlotExportForm::NativeStream() {
     cb::chart::TCustomAxisPanel* chart = Chart();
-    if (!chart) return {};
+    if (!chart) return TPlotExportFormBase::NativeStream();
     cb::rtl::TStringStream stream;
     SaveChartToStream(*chart, stream, CBNativeData->isChecked(), CBNativeFormat->currentIndex() == 1);
     return stream.DataString();

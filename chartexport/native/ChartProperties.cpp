@@ -97,7 +97,7 @@ void DescribeWall(TPropertyIO& io, TCustomChartWall& w) {
     io.Prop("Size", w, &W::Size, &W::SetSize, kWallSizeRange);
 }
 
-void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
+void DescribeBasePanel(TPropertyIO& io, TCustomPlotPanel& p) {
     using P = TCustomPlotPanel;
     io.Part("Border", [&] { DescribePen(io, p.Border()); });
     io.Prop("BorderRound", p, &P::BorderRound, &P::SetBorderRound, kBorderRoundRange);
@@ -112,13 +112,16 @@ void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
     io.Prop("PrintResolution", p, &P::PrintResolution, &P::SetPrintResolution, kPrintResolutionRange);
     io.Part("Shadow", [&] { DescribeShadow(io, p.Shadow()); });
     io.Prop("View3D", p, &P::View3D, &P::SetView3D);
-    DescribeChartView(io, p);
+    io.Part("View3DOptions", [&] { DescribeView3D(io, p.View3DOptions()); });
     io.Prop("Color", p, &P::Color, &P::SetColor, kColorRange);
     io.Enum("BevelInner", p, &P::BevelInner, &P::SetBevelInner, bvSpace);
     io.Enum("BevelOuter", p, &P::BevelOuter, &P::SetBevelOuter, bvSpace);
     io.Prop("BevelWidth", p, &P::BevelWidth, &P::SetBevelWidth, kPanelBevelRange);
     io.Prop("BorderWidth", p, &P::BorderWidth, &P::SetBorderWidth, kPanelBevelRange);
+}
 
+// Zoom, panning and the background of a panel that has them.
+void DescribeExtendedPanel(TPropertyIO& io, TCustomPlotPanelExtended& p) {
     using E = TCustomPlotPanelExtended;
     io.Enum("AllowPanning", p, &E::AllowPanning, &E::SetAllowPanning, pmBoth);
     io.Part("Zoom", [&] { DescribeZoom(io, p.Zoom()); });
@@ -138,7 +141,11 @@ void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
             io.Enum("Mode", b, &TBackImage::Mode, &TBackImage::SetMode, pbmCustom);
         },
         [&] { p.SetBackImage(nullptr); });
+}
 
+void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
+    DescribeBasePanel(io, p);
+    DescribeExtendedPanel(io, p);
     using A = TCustomAxisPanel;
     io.Prop("AxisBehind", p, &A::AxisBehind, &A::SetAxisBehind);
     io.Prop("AxisVisible", p, &A::AxisVisible, &A::SetAxisVisible);
@@ -452,6 +459,12 @@ void DescribeAxis(TPropertyIO& io, TChartAxis& a) {
 }
 
 // --- the chart ---
+
+void DescribePlotPanel(TPropertyIO& io, TCustomPlotPanel& panel) {
+    if (auto* chart = dynamic_cast<TCustomAxisPanel*>(&panel)) return DescribePanel(io, *chart);
+    DescribeBasePanel(io, panel);
+    if (auto* extended = dynamic_cast<TCustomPlotPanelExtended*>(&panel)) DescribeExtendedPanel(io, *extended);
+}
 
 void DescribeChart(TPropertyIO& io, TCustomAxisPanel& chart) {
     DescribePanel(io, chart);

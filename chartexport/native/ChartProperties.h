@@ -26,6 +26,7 @@ class TChartSeries;
 class TCustomChartLegend;
 class TCustomAxisPanel;
 class TCustomPlotGradient;
+class TCustomPlotPanel;
 class TPlotCustomShape;
 class TPlotCustomTool;
 class TPlotFunction;
@@ -49,6 +50,12 @@ void DescribeShape(TPropertyIO& io, cb::chart::TPlotCustomShape& shape);
 // reading sets the picture read, or none when the file has none.
 void DescribePicture(TPropertyIO& io, std::string_view name, const cb::gfx::TBitmap* picture,
                      const std::function<void(const cb::gfx::TBitmap*)>& set);
+
+// --- a panel ---
+// A panel's own settings: border, margins, printing, shadow, 3D view,
+// colour and bevels; zoom, panning and background for a panel that has
+// them; a chart's panel settings for a chart.
+void DescribePlotPanel(TPropertyIO& io, cb::chart::TCustomPlotPanel& panel);
 
 // --- the chart ---
 // The panel, its titles, legend, walls, 3D view and its six axes.

@@ -42,6 +42,8 @@ constexpr unsigned char kHeader[4] = {0x60, 0x30, 0x57, 0x01};
 // A stored chart larger than this is refused before it is read.
 constexpr std::int64_t kMaxFileSize = std::int64_t(1) << 30;
 constexpr const char* kCustomAxisClass = "TChartAxis";
+// What a panel that is no chart is stored as.
+constexpr const char* kPanelClass = "TCustomPlotPanel";
 
 bool IsChartClass(const std::string& name) {
     return name == "TChart" || name == "TChartChart" || name == "TODBCChart";
@@ -345,6 +347,31 @@ void SaveChartToFile(TCustomAxisPanel& chart, std::string fileName, bool include
     if (std::filesystem::path(fileName).extension().empty()) fileName += "." + ChartFileExtension();
     cb::rtl::TMemoryStream m;
     SaveChartToStream(chart, m, includeData, asText);
+    cb::rtl::WriteFileAtomic(fileName, std::string(m.View()));
+}
+
+void SavePanelToStream(TCustomPlotPanel& panel, cb::rtl::TStream& stream, bool asText) {
+    if (auto* chart = dynamic_cast<TCustomAxisPanel*>(&panel)) return SaveChartToStream(*chart, stream, true, asText);
+    TFileObject root = Collect([&](TPropertyIO& io) { DescribePlotPanel(io, panel); });
+    std::unique_ptr<TCustomPlotPanel> fresh;
+    if (dynamic_cast<const TCustomPlotPanelExtended*>(&panel))
+        fresh = std::make_unique<TCustomPlotPanelExtended>();
+    else
+        fresh = std::make_unique<TCustomPlotPanel>();
+    KeepChanged(root, Collect([&](TPropertyIO& io) { DescribePlotPanel(io, *fresh); }));
+    root.ClassName = kPanelClass;
+    if (asText) {
+        stream.WriteBuffer(WriteFileText(root));
+        return;
+    }
+    stream.WriteBuffer(kHeader, 4);
+    stream.WriteBuffer(WriteFileBinary(root));
+}
+
+void SavePanelToFile(TCustomPlotPanel& panel, std::string fileName, bool asText) {
+    if (std::filesystem::path(fileName).extension().empty()) fileName += "." + ChartFileExtension();
+    cb::rtl::TMemoryStream m;
+    SavePanelToStream(panel, m, asText);
     cb::rtl::WriteFileAtomic(fileName, std::string(m.View()));
 }
 

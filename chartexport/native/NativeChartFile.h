@@ -13,7 +13,8 @@ class TStream;
 }
 namespace cb::chart {
 class TCustomAxisPanel;
-}
+class TCustomPlotPanel;
+}  // namespace cb::chart
 
 namespace cb::chartexport {
 
@@ -27,6 +28,14 @@ void SaveChartToStream(cb::chart::TCustomAxisPanel& chart, cb::rtl::TStream& str
 // Appends ".dza" to a name without extension; written beside the file and
 // renamed into place.
 void SaveChartToFile(cb::chart::TCustomAxisPanel& chart, std::string fileName, bool includeData, bool asText);
+// A panel that is no chart: the header (none in the text form), then the
+// panel as one object of class "TCustomPlotPanel" with its own settings
+// that differ from a new panel's (border, margins, bevels, colour, 3D view;
+// zoom, panning and background when it has them). A chart is saved whole,
+// as SaveChartToStream does. Loading such a file into a chart refuses it.
+void SavePanelToStream(cb::chart::TCustomPlotPanel& panel, cb::rtl::TStream& stream, bool asText);
+// As SaveChartToFile, for any panel.
+void SavePanelToFile(cb::chart::TCustomPlotPanel& panel, std::string fileName, bool asText);
 // Replaces the whole chart by the one stored, in either form (series
 // classes must be registered); what the file does not name gets its
 // default. A file that cannot be read whole raises ChartException

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -157,23 +158,29 @@ void TVMLCanvas::DrawArc(int x1, int y1, int x2, int y2, int x3, int y3, int x4,
 void TVMLCanvas::DrawPie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     if (BrushClear() && PenClear()) return;
     Add(ShapeOpening());
-    Add(" <v:path v=" + std::string(1, kQuote) + "m " + Pt((x1 + x2) / 2, (y1 + y2) / 2) + " at " + Pt(x1, y1) + " " +
+    Add(" <v:path v=" + std::string(1, kQuote) + "m " +
+        Pt(int((std::int64_t(x1) + x2) / 2), int((std::int64_t(y1) + y2) / 2)) + " at " + Pt(x1, y1) + " " +
         Pt(x2, y2) + " " + Pt(x3, y3) + " " + Pt(x4, y4) + " x e" + kQuote + End("v:path"));
     Add("</v:shape>");
 }
 
 void TVMLCanvas::DrawDonutSlice(int xc, int yc, int rx, int ry, double a0, double a1, double holePercent) {
-    const double sweep = a1 - a0;
+    // More than a turn is a whole ring; a slice of no number of turns is
+    // not drawn.
+    const double sweep = std::clamp(a1 - a0, -2 * std::numbers::pi, 2 * std::numbers::pi);
+    if (!std::isfinite(a0) || std::isnan(sweep)) return;
     const int steps = std::max(2, int(std::ceil(std::abs(sweep) / (std::numbers::pi / 90))));
-    const double hole = std::clamp(holePercent, 0.0, 100.0) / 100.0;
+    const double hole = std::isnan(holePercent) ? 0 : std::clamp(holePercent, 0.0, 100.0) / 100.0;
+    // Coordinates past the ends of an int stop at them.
+    const auto at = [](double v) { return int(std::clamp(std::round(v), double(INT_MIN), double(INT_MAX))); };
     std::vector<TPoint> p;
     for (int i = 0; i <= steps; ++i) {
         const double a = a0 + sweep * i / steps;
-        p.push_back({xc + int(std::lround(rx * std::cos(a))), yc - int(std::lround(ry * std::sin(a)))});
+        p.push_back({at(xc + double(rx) * std::cos(a)), at(yc - double(ry) * std::sin(a))});
     }
     for (int i = steps; i >= 0; --i) {
         const double a = a0 + sweep * i / steps;
-        p.push_back({xc + int(std::lround(rx * hole * std::cos(a))), yc - int(std::lround(ry * hole * std::sin(a)))});
+        p.push_back({at(xc + double(rx) * hole * std::cos(a)), at(yc - double(ry) * hole * std::sin(a))});
     }
     DrawPolygon(p);
 }
@@ -183,9 +190,10 @@ void TVMLCanvas::DrawEllipseAtDepth(int x0, int y0, int x1, int y1, int z) {
     ProjectPoint(x1, y1, z);
     if (BrushClear() && PenClear()) return;
     Add("<v:oval style=" + std::string(1, kQuote) + "position:absolute;left:" + std::to_string(x0) +
-        ";top:" + std::to_string(y0) + ";height:" + std::to_string(y1 - y0) + ";width:" + std::to_string(x1 - x0) +
-        kQuote + (BrushClear() ? " filled=" + Quoted("f") : " fillcolor=" + Quoted(ColorText(Brush().Color()))) +
-        Opacity() + (PenClear() ? " stroked=" + Quoted("f") + End("v:oval") : PenPart("oval", false)));
+        ";top:" + std::to_string(y0) + ";height:" + std::to_string(std::int64_t(y1) - y0) +
+        ";width:" + std::to_string(std::int64_t(x1) - x0) + kQuote +
+        (BrushClear() ? " filled=" + Quoted("f") : " fillcolor=" + Quoted(ColorText(Brush().Color()))) + Opacity() +
+        (PenClear() ? " stroked=" + Quoted("f") + End("v:oval") : PenPart("oval", false)));
 }
 
 void TVMLCanvas::RectElement(const char* name, TRect r, bool withPen) {
@@ -195,8 +203,8 @@ void TVMLCanvas::RectElement(const char* name, TRect r, bool withPen) {
     if (BrushClear() && !pen) return;
     std::string s = std::string("<v:") + name + " style=" + kQuote +
                     "position:absolute;left:" + std::to_string(r.Left) + ";top:" + std::to_string(r.Top) +
-                    ";width:" + std::to_string(r.Right - r.Left - 1) +
-                    ";height:" + std::to_string(r.Bottom - r.Top - 1) + kQuote;
+                    ";width:" + std::to_string(std::int64_t(r.Right) - r.Left - 1) +
+                    ";height:" + std::to_string(std::int64_t(r.Bottom) - r.Top - 1) + kQuote;
     s += BrushClear() ? " filled=" + Quoted("false") : " fillcolor=" + Quoted(ColorText(Brush().Color()));
     s += pen ? " strokecolor=" + Quoted(ColorText(Pen().Color())) : " stroked=" + Quoted("f");
     s += Opacity();
@@ -274,7 +282,7 @@ void TVMLCanvas::FillGradient(const TRect& r, TColor start, TColor end, cb::char
     Add("</v:shape>");
 }
 
-void TVMLCanvas::TextElement(int x, int y, const std::string& text, TColor color) {
+void TVMLCanvas::TextElement(std::int64_t x, std::int64_t y, const std::string& text, TColor color) {
     const int width = TextWidth(text);
     if ((FTextAlign & 6) == 6)
         x -= width / 2;
@@ -314,8 +322,9 @@ void TVMLCanvas::OutputTextAtDepth(int x, int y, int z, const std::string& text)
     const cb::chart::TPlotShadow* sh = chartFont ? chartFont->ShadowIfAny() : nullptr;
     const int h = sh ? sh->HorizSize() : 0, v = sh ? sh->VertSize() : 0;
     if (h != 0 || v != 0) {
-        TextElement(x + std::max(h, 0), y + std::max(v, 0), text, sh->Color());
-        TextElement(x + std::max(-h, 0), y + std::max(-v, 0), text, colour);
+        TextElement(std::int64_t(x) + std::max(h, 0), std::int64_t(y) + std::max(v, 0), text, sh->Color());
+        TextElement(std::int64_t(x) + std::max(-std::int64_t(h), std::int64_t(0)),
+                    std::int64_t(y) + std::max(-std::int64_t(v), std::int64_t(0)), text, colour);
     } else {
         TextElement(x, y, text, colour);
     }

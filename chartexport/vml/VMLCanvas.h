@@ -5,6 +5,7 @@
 #include "chartexport/core/FlatPlotCanvas.h"
 #include "platform/rtl/StringList.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -66,7 +67,7 @@ private:
     std::string Opacity() const;
     void RectElement(const char* name, TRect r, bool withPen);
     void PathShape(std::span<const TPoint> points, bool closed);
-    void TextElement(int x, int y, const std::string& text, TColor color);
+    void TextElement(std::int64_t x, std::int64_t y, const std::string& text, TColor color);
 
     cb::rtl::TStringList& FLines;  // local: the page being written
     std::unique_ptr<cb::gfx::TBitmap> FState;

@@ -14,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -253,6 +257,62 @@ TEST(Functions, RegisteredOnTheStandardPage) {
         }
     EXPECT_EQ(names, (std::vector<std::string>{"Add", "Subtract", "Multiply", "Divide", "High", "Low", "Average",
                                                "y = f(x)", "Median", "Mode"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A period or a number of points a function cannot work with is refused at
+// its setter and the function keeps what it had; the ends it can work with
+// give results.
+TEST(Functions, SettingsAtTheEndsOfWhatTheyTake) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    TAxisPanel chart;
+    auto* s = chart.CreateSeries<TBarSeries>();
+    for (double x : {1.0, 2.0, 3.0}) s->AddPoint(x, x * 10);
+    auto* out = chart.CreateSeries<TBarSeries>();
+    auto f = std::make_unique<TAddPlotFunction>();
+    TPlotFunction* fn = f.get();
+    out->AttachFunction(std::move(f));
+    out->SetDataSource(s);
+    fn->SetPeriod(2);
+    for (double bad : {-1.0, -inf, inf, std::numeric_limits<double>::quiet_NaN(), -DBL_MIN}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(fn->SetPeriod(bad), ChartException);
+        EXPECT_EQ(fn->Period(), 2);
+        EXPECT_EQ(Values(out->YValues()), (std::vector<double>{30}));  // 1 and 2; the third alone adds nothing
+    }
+    // The largest period: no group of points is that long, and one range
+    // holds them all.
+    fn->SetPeriod(DBL_MAX);
+    EXPECT_EQ(out->PointCount(), 0);
+    fn->SetPeriodStyle(TFunctionPeriodStyle::psRange);
+    EXPECT_EQ(Values(out->YValues()), (std::vector<double>{60}));
+    EXPECT_TRUE(std::isfinite(out->XValues().Value(0)));
+
+    auto* curve = chart.CreateSeries<TLineSeries>();
+    auto c = std::make_unique<TCustomPlotFunction>();
+    TCustomPlotFunction* custom = c.get();
+    custom->OnCalculate = [](TCustomPlotFunction*, double x, double& y) { y = x; };
+    curve->AttachFunction(std::move(c));
+    ASSERT_EQ(curve->PointCount(), 100);
+    for (int bad : {INT_MIN, -1, 1000001, INT_MAX}) {
+        SCOPED_TRACE(bad);
+        try {
+            custom->SetNumPoints(bad);
+            ADD_FAILURE() << "taken";
+        } catch (const ChartException& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "The number of points must be from 0 to 1000000, not " + std::to_string(bad) + ".");
+        }
+        EXPECT_EQ(custom->NumPoints(), 100);
+        EXPECT_EQ(curve->PointCount(), 100);
+    }
+    custom->SetNumPoints(0);
+    EXPECT_EQ(curve->PointCount(), 0);
+    custom->SetNumPoints(1);
+    EXPECT_EQ(Values(curve->YValues()), (std::vector<double>{0}));
 }
 
 }  // namespace

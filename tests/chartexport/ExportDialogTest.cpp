@@ -6,19 +6,24 @@
 
 #include "chart/component/AxisPanel.h"
 #include "chart/component/StandardSeries.h"
+#include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/series/line/LineSeries.h"
 #include "chartexport/dialog/MailHandOver.h"
 #include "chartexport/dialog/PlotExportForm.h"
 #include "chartexport/metafile/EMFOptions.h"
+#include "chartexport/native/NativeChartFile.h"
 #include "chartexport/raster/BMPExportFormat.h"
 #include "chartexport/raster/RasterOptions.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Streams.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -257,11 +262,53 @@ TEST(ExportDialog, DataPageWritesTheFormatChosen) {
     EXPECT_TRUE(d.errors.empty()) << d.errors.front();
 }
 
-TEST(ExportDialog, PanelWithoutSeriesHasPicturesOnly) {
+// A panel that is no chart has no data page, and its native file holds the
+// panel's own settings.
+TEST(ExportDialog, APanelThatIsNoChartStoresItsOwnSettings) {
     BarPanel panel(200, 100);
+    panel.SetBevelWidth(3);
+    panel.SetColor(cb::gfx::clRed);
     Dialog d(panel);
     EXPECT_FALSE(d.form.PageControl1->isTabVisible(d.form.PageControl1->indexOf(d.form.TabData)));
-    EXPECT_FALSE(d.form.PageControl1->isTabVisible(d.form.PageControl1->indexOf(d.form.TabNative)));
+    ASSERT_TRUE(d.form.PageControl1->isTabVisible(d.form.PageControl1->indexOf(d.form.TabNative)));
+    d.form.PageControl1->setCurrentWidget(d.form.TabNative);
+    EXPECT_FALSE(d.form.CBNativeData->isVisible());
+    EXPECT_FALSE(d.form.BCopy->isEnabled());
+    EXPECT_TRUE(d.form.BSave->isEnabled());
+    d.form.CBFileSize->setChecked(true);
+    EXPECT_TRUE(d.form.LabelSize->text().endsWith(" bytes")) << d.form.LabelSize->text().toStdString();
+
+    // The text form is what Copy gives.
+    d.form.CBNativeFormat->setCurrentText("Text");
+    ASSERT_TRUE(d.form.BCopy->isEnabled());
+    QTest::mouseClick(d.form.BCopy, Qt::LeftButton);
+    ASSERT_TRUE(d.errors.empty()) << d.errors.front();
+    const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(text.rfind("object TCustomPlotPanel\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("BevelWidth = 3"), std::string::npos) << text;
+    EXPECT_NE(text.find("Color = "), std::string::npos) << text;
+
+    // Saved in binary: the header, then the same panel, which converts to
+    // the same text; a chart refuses to load it and stays as it was.
+    d.form.CBNativeFormat->setCurrentText("Binary");
+    cbtest::TempDir dir;
+    d.SaveThroughDialog(dir.file("panel"));
+    ASSERT_TRUE(d.errors.empty()) << d.errors.front();
+    const std::string bytes = ReadFile(dir.file("panel.dza"));
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x60\x30\x57\x01", 4));
+    cb::rtl::TStringStream source(bytes), converted;
+    ConvertChartStreamToText(source, converted);
+    EXPECT_EQ(converted.DataString(), text);
+    cb::chart::TAxisPanel chart;
+    chart.SetBevelWidth(7);
+    cb::rtl::TStringStream again(bytes);
+    try {
+        LoadChartFromStream(chart, again);
+        ADD_FAILURE() << "a panel was loaded as a chart";
+    } catch (const cb::chart::ChartException& e) {
+        EXPECT_NE(std::string(e.what()).find("not a chart"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(chart.BevelWidth(), 7);
 }
 
 TEST(ExportDialog, SendHandsTheFileOverAndKeepsItForTheMailProgram) {

@@ -3,12 +3,15 @@
 #include "ChartExportTestSupport.h"
 
 #include "chartexport/core/PlotExportFormat.h"
+#include "chartexport/raster/GIFExportFormat.h"
 #include "chartexport/raster/JPEGExportFormat.h"
 #include "chartexport/raster/PNGExportFormat.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -128,6 +131,96 @@ TEST(ExportFormat, FailingPanelDrawingLeavesTheOldFile) {
     jpeg.Panel = &panel;
     EXPECT_ANY_THROW(jpeg.SaveToFile(file));
     EXPECT_EQ(cbtest::readFile(file), "old");
+}
+
+}  // namespace
+
+namespace {
+
+// Every listed format at the ends of the picture size: a size no picture
+// can have is refused before anything is written, the smallest and the
+// widest pictures are written.
+TEST(ExportFormat, EveryFormatAtTheEndsOfThePictureSize) {
+    RegisterChartExportFormats();
+    const auto unregister = cb::rtl::OnScopeExit([] { UnregisterChartExportFormats(); });
+    BarPanel panel(200, 120);
+    cbtest::TempDir dir;
+    const struct {
+        int w, h;
+        bool written;
+    } cases[] = {{INT_MIN, 1, false}, {-1, 1, false},    {1, -1, false},      {1, INT_MIN, false},
+                 {32768, 1, false},   {1, 32768, false}, {INT_MAX, 1, false}, {1, INT_MAX, false},
+                 {1, 1, true},        {32767, 2, true},  {2, 32767, true}};
+    ASSERT_EQ(ExportFormatList().size(), 7u);
+    for (auto cls : ExportFormatList()) {
+        for (const auto& c : cases) {
+            auto f = cls();
+            SCOPED_TRACE(f->Description() + " " + std::to_string(c.w) + " x " + std::to_string(c.h));
+            f->Panel = &panel;
+            f->Width = c.w;
+            f->Height = c.h;
+            const std::string file = dir.file("p." + f->FileExtension());
+            std::filesystem::remove(file);
+            std::string error;
+            try {
+                f->SaveToFile(file);
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            if (c.written) {
+                EXPECT_EQ(error, "");
+                EXPECT_GT(std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0, 0u);
+            } else {
+                EXPECT_NE(error.find("Invalid picture size"), std::string::npos) << error;
+                EXPECT_FALSE(std::filesystem::exists(file));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The raster formats' numbers outside what their option forms offer are
+// held to what the encoder takes, and the GIF's kinds (any byte) are taken
+// or refused with nothing written.
+TEST(ExportFormat, RasterSettingsPastTheirEnds) {
+    auto chart = RealBarChart(160, 100);
+    cbtest::TempDir dir;
+    const auto save = [&](TPlotExportFormat& f, const std::string& name) {
+        f.Panel = chart.get();
+        const std::string file = dir.file(name);
+        f.SaveToFile(file);
+        return cbtest::readFile(file);
+    };
+    for (int v : {INT_MIN, -1, 0, 1, 9, 10, 100, 101, INT_MAX}) {
+        SCOPED_TRACE(v);
+        TPNGExportFormat png;
+        png.CompressionLevel = v;
+        EXPECT_EQ(save(png, "p.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+        TJPEGExportFormat jpeg;
+        jpeg.Quality = v;
+        EXPECT_EQ(save(jpeg, "p.jpg").substr(0, 3), "\xFF\xD8\xFF");
+    }
+    for (int v : {2, 9, 10, 255}) {
+        SCOPED_TRACE(v);
+        TGIFExportFormat gif;
+        gif.Compression = cb::gif::TGIFCompressionMethod(v);
+        gif.Dither = cb::gif::TGIFDitherKind(v);
+        gif.Reduction = cb::gif::TGIFReductionKind(v);
+        std::filesystem::remove(dir.file("p.gif"));
+        std::string written, error;
+        try {
+            written = save(gif, "p.gif");
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (error.empty())
+            EXPECT_EQ(written.substr(0, 4), "GIF8");
+        else
+            EXPECT_FALSE(std::filesystem::exists(dir.file("p.gif"))) << error;
+    }
 }
 
 }  // namespace
