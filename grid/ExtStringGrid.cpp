@@ -314,6 +314,9 @@ bool TExtStringGrid::SelectCell(int col, int row) {
         if ((row != oldRow || col != oldCol) && OnCellChanging && !(edit && edit->Advancing()))
             OnCellChanging(this, oldRow, oldCol, row, col, allow);
         if (!allow) return false;
+        // Column 0 of a tree holds its nodes: the cursor keeps out of it
+        // unless it takes whole rows.
+        if (col == 0 && !(Options() & goRowSelect) && NodeCount() > 0) return false;
         // An open edit is committed first; a refused value keeps the cell.
         if (edit && !edit->CellChanging(col, row)) return false;
     }

@@ -613,10 +613,17 @@ public:
     std::vector<std::string> AcceptedDragTypes;
     TDragDropSettings DragDropSettings;
 
-    // Imports a dropped file. The CSV import is the data part's (grid/data);
-    // a grid without one reports that it has none. Workbooks are not read.
+    // Imports a file (a dropped one too). The CSV import is the data
+    // part's (grid/data); a grid without one reports that it has none.
+    // ImportCSVFile replaces from cell (0, 0); ImportCSV with append adds
+    // the file's records below the normal rows. Workbooks are not read:
+    // no spreadsheet program serves this grid ("Excel OLE server not
+    // found"); ImportWorkbookFile reads the active sheet, ImportWorksheet
+    // a named one.
     virtual void ImportCSVFile(const std::string& fileName);
+    void ImportCSV(const std::string& fileName, bool append);
     virtual void ImportWorkbookFile(const std::string& fileName);
+    void ImportWorksheet(const std::string& fileName, const std::string& sheetName);
 
     // --- input events (row before column unless named otherwise) --------------
     std::function<void(QObject*, int row, int col)> OnClickCell;

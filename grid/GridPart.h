@@ -69,9 +69,9 @@ public:
     virtual bool Drop(QDropEvent&) { return false; }
     // The grid lost the focus (nothing to answer: every part hears it).
     virtual void FocusOut(QFocusEvent&) {}
-    // The grid's default CSV import (a dropped ".csv" file) asks its parts:
-    // true when the part imported the file.
-    virtual bool ImportCSVFile(const std::string&) { return false; }
+    // The grid's CSV import (a dropped ".csv" file too) asks its parts:
+    // true when the part imported the file (append: below the normal rows).
+    virtual bool ImportCSV(const std::string&, bool /*append*/) { return false; }
     // The grid's sorts, likewise: true when the part sorted.
     virtual bool Sort(TGridSortKind) { return false; }
 };

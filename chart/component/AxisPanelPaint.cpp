@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace cb::chart {
 
@@ -203,6 +205,18 @@ void TAxisPanel::DrawContents(const TRect& bounds) {
         FireBeforeDrawChart();
         for (TChartSeries* s : std::vector<TChartSeries*>(FSeriesList->Items()))
             if (s->Active()) s->PrepareForPaint();
+        // From here to the end of the paint each series shows the points it
+        // draws; the held points come back however the paint ends.
+        std::vector<std::unique_ptr<cb::rtl::TObjectRef<TChartSeries>>> viewed;
+        auto heldBack = cb::rtl::OnScopeExit([&viewed] {
+            for (auto& s : viewed)
+                if (TChartSeries* series = *s) series->EndDrawingView();
+        });
+        for (TChartSeries* s : std::vector<TChartSeries*>(FSeriesList->Items()))
+            if (s->Active()) {
+                viewed.push_back(std::make_unique<cb::rtl::TObjectRef<TChartSeries>>(s));
+                s->BeginDrawingView();
+            }
         if (!full3D) DrawTitlesAndLegend(true);
         ComputeZOrder();
         NormalizeChartRect();

@@ -4,6 +4,7 @@
 #include "chart/canvas/Metafile.h"
 #include "chart/canvas/PlotCanvas3D.h"
 #include "chart/core/PlotGeometry.h"
+#include "chart/core/PropertyRanges.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -141,8 +142,11 @@ void TCustomPlotPanel::DrawOnPrinterCanvas(cb::gfx::TCanvas* canvas, const TRect
     if (clip) canvas->PopClip();
 }
 
-TRect TCustomPlotPanel::PageRectFromMargins(const TRect& m, int pw, int ph, int dx, int dy) {
+TRect TCustomPlotPanel::PageRectFromMargins(const TRect& given, int pw, int ph, int dx, int dy) {
     if (dx <= 0 || dy <= 0) return {0, 0, pw, ph};
+    // A margin is a part of the page, none to all of it, whatever was set.
+    TRect m = given;
+    for (int* side : {&m.Left, &m.Top, &m.Right, &m.Bottom}) *side = kPercentRange.Hold(*side);
     return {Round(dx * (m.Left * (pw * 0.01 / dx))), Round(dy * (m.Top * (ph * 0.01 / dy))),
             pw - Round(dx * (m.Right * (pw * 0.01 / dx))), ph - Round(dy * (m.Bottom * (ph * 0.01 / dy)))};
 }

@@ -407,6 +407,34 @@ public:
     // False for series drawn as lines between points (one point is no line).
     bool AllowsSinglePoint() const { return FAllowSinglePoint; }
 
+    // --- the points a paint draws ---
+    // A paint may draw points other than those the series holds: a pie's
+    // other slice, an animation's values on their way. The chart's paint
+    // puts them in place of the held points after PrepareForPaint
+    // (BeginDrawingView) and the held points back at its end
+    // (EndDrawingView); every change of the points, and the storing of
+    // them, meets the held points. Whatever asks outside a paint (functions,
+    // dependents, copies, files, exports) sees the points the series was
+    // given.
+    struct TPointsView {
+        // Per value list, one value per point.
+        std::vector<std::vector<double>> Values;
+        TLabelsList Labels;
+        std::vector<TColor> Colors;
+        bool HasColors = false;
+        int Count() const { return Values.empty() ? 0 : int(Values.front().size()); }
+    };
+    TPointsView CopyPoints() const;
+    void BeginDrawingView();
+    void EndDrawingView();
+    bool DrawingViewShown() const;
+    // While set, a paint draws value(index, held value) for each value of
+    // the mandatory list (what an animation shows); none: the held values.
+    using TDrawnValue = std::function<double(int index, double value)>;
+    void SetDrawnValues(TDrawnValue value);
+    // The value of the mandatory list a paint draws at index.
+    double DrawnValue(int index);
+
     // --- drawing hooks (the series types fill them) ---
     virtual void DrawVisiblePoints();
     virtual void DrawPoint(int index) { (void)index; }
@@ -498,6 +526,12 @@ public:
 
 protected:
     virtual void ClearStorage();
+    // A series type that draws points of its own (a pie's other slice)
+    // says so, and makes them from the points as drawn so far.
+    virtual bool WantsDrawingView() { return false; }
+    virtual void ShapeDrawingView(TPointsView& view) { (void)view; }
+    // The view is in place of the held points.
+    virtual void DrawingViewBegun() {}
     void CreateColorList();
     int copyPointWithExtras(TChartSeries& source, int index);
     void SetAutoZOrder(int z) { FAutoZOrder = z; }

@@ -27,6 +27,15 @@ struct TChartSeries::TImpl {
     // the sample generator, not by hand.
     int Filling = 0;
     int SampleCount = 0;
+    // While a paint draws its own points: the held ones, per value list
+    // with its count, and the held labels and colours.
+    bool ViewShown = false;
+    std::vector<std::vector<double>> HeldValues;
+    std::vector<int> HeldCounts;
+    TLabelsList HeldLabels;
+    std::vector<TColor> HeldColors;
+    bool HeldHasColors = false;
+    TChartSeries::TDrawnValue DrawnValues;
     unsigned SampleSeed = 0;
 };
 

@@ -31,6 +31,7 @@ int TChartSeries::AddNullPoint(double x, double y, const std::optional<std::stri
 }
 
 int TChartSeries::AddPoint(double x, double y, const std::optional<std::string>& label, TColor color) {
+    EndDrawingView();
     FX->SetParkedValue(x);
     FY->SetParkedValue(y);
     if (OnBeforeAdd && !OnBeforeAdd(this)) return -1;
@@ -69,6 +70,7 @@ void TChartSeries::CreateColorList() {
 }
 
 void TChartSeries::DeletePoint(int index) {
+    EndDrawingView();
     if (index < 0 || index >= PointCount())
         throw ChartException(
             FormatPlotText(TPlotText::msgSeriesDelete, {std::to_string(index), std::to_string(PointCount() - 1)}));
@@ -82,6 +84,7 @@ void TChartSeries::DeletePoint(int index) {
 }
 
 void TChartSeries::DeletePoints(int index, int count, bool renumber) {
+    EndDrawingView();
     if (index < 0 || index >= PointCount() || count <= 0) return;
     count = std::min(count, PointCount() - index);
     for (int i = 0; i < FImpl->ValueLists.Count(); ++i) FImpl->ValueLists[i]->DeleteRange(index, count);
@@ -100,6 +103,7 @@ void TChartSeries::DeletePoints(int index, int count, bool renumber) {
 }
 
 void TChartSeries::ClearStorage() {
+    EndDrawingView();
     for (int i = 0; i < FImpl->ValueLists.Count(); ++i) FImpl->ValueLists[i]->ClearValues();
     FImpl->Colors.clear();
     FImpl->HasColors = false;
@@ -117,6 +121,7 @@ void TChartSeries::RemoveAllPoints() {
 }
 
 void TChartSeries::SwapPoints(int i, int j) {
+    EndDrawingView();
     for (int k = 0; k < FImpl->ValueLists.Count(); ++k) FImpl->ValueLists[k]->ExchangeValues(i, j);
     if (FImpl->HasColors && i < int(FImpl->Colors.size()) && j < int(FImpl->Colors.size()))
         std::swap(FImpl->Colors[std::size_t(i)], FImpl->Colors[std::size_t(j)]);
@@ -137,6 +142,7 @@ TColor TChartSeries::PointColor(int index) {
 }
 
 void TChartSeries::SetPointColor(int index, TColor color) {
+    EndDrawingView();
     if (index < 0 || index >= PointCount())
         throw ChartException("Series point index " + std::to_string(index) + " out of bounds (0 to " +
                              std::to_string(PointCount() - 1) + ").");

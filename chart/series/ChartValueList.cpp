@@ -27,11 +27,13 @@ int& ValueListGrowStep() {
 }
 
 TChartValueList::TChartValueList(TChartSeries* owner, const std::string& name) : FName(name), FOwner(owner) {
+    beforeChange();
     if (FOwner) FOwner->ValueLists().Add(this);
     ClearValues();
 }
 
 TChartValueList::~TChartValueList() {
+    beforeChange();
     if (FOwner) FOwner->ValueLists().Remove(this);
 }
 
@@ -52,6 +54,16 @@ void TChartValueList::SetValueSource(const std::string& source) {
     if (FOwner) FOwner->RequestDataRefresh();
 }
 
+void TChartValueList::beforeChange() {
+    if (FOwner) FOwner->EndDrawingView();
+}
+
+void TChartValueList::ExchangeStorage(std::vector<double>& values, int& count) {
+    std::swap(FValues, values);
+    std::swap(FCount, count);
+    FModified = true;
+}
+
 void TChartValueList::checkIndex(int index, int limit) const {
     if (index < 0 || index > limit)
         throw ChartException("ValueList " + FName + ": index " + std::to_string(index) + " out of bounds (0 to " +
@@ -63,6 +75,7 @@ void TChartValueList::grow(int needed) {
 }
 
 void TChartValueList::SetValueCount(int n) {
+    beforeChange();
     if (n < 0) throw ChartException("ValueList Count must be greater than zero.");
     grow(n);
     for (int i = FCount; i < n; ++i) FValues[std::size_t(i)] = 0;
@@ -76,6 +89,7 @@ double TChartValueList::Value(int index) const {
 }
 
 void TChartValueList::SetValue(int index, double value) {
+    beforeChange();
     checkIndex(index, FCount - 1);
     FValues[std::size_t(index)] = stored(value);
     changed(false);
@@ -88,6 +102,7 @@ int TChartValueList::AddValue(double value) {
 }
 
 int TChartValueList::InsertParkedValue() {
+    beforeChange();
     const double v = stored(FParked);
     const int n = FCount;
     int index = n;
@@ -110,6 +125,7 @@ int TChartValueList::InsertParkedValue() {
 }
 
 void TChartValueList::InsertValueAt(int index, double value) {
+    beforeChange();
     checkIndex(index, FCount);
     grow(FCount + 1);
     std::copy_backward(FValues.begin() + index, FValues.begin() + FCount, FValues.begin() + FCount + 1);
@@ -123,6 +139,7 @@ void TChartValueList::DeleteValue(int index) {
 }
 
 void TChartValueList::DeleteRange(int index, int n) {
+    beforeChange();
     checkIndex(index, FCount - 1);
     if (n < 0 || n > FCount - index)
         throw ChartException("ValueList " + FName + ": cannot delete " + std::to_string(n) + " values from index " +
@@ -133,6 +150,7 @@ void TChartValueList::DeleteRange(int index, int n) {
 }
 
 void TChartValueList::ClearValues() {
+    beforeChange();
     FCount = 0;
     std::vector<double>().swap(FValues);
     changed(true);
@@ -194,6 +212,8 @@ double TChartValueList::SumOfMagnitudes() {
 }
 
 void TChartValueList::SwapValues(TChartValueList& other) {
+    beforeChange();
+    other.beforeChange();
     std::swap(FValues, other.FValues);
     std::swap(FCount, other.FCount);
     changed(true);
@@ -201,6 +221,7 @@ void TChartValueList::SwapValues(TChartValueList& other) {
 }
 
 void TChartValueList::ExchangeValues(int i, int j) {
+    beforeChange();
     checkIndex(i, FCount - 1);
     checkIndex(j, FCount - 1);
     std::swap(FValues[std::size_t(i)], FValues[std::size_t(j)]);
@@ -209,12 +230,14 @@ void TChartValueList::ExchangeValues(int i, int j) {
 }
 
 void TChartValueList::FillWithIndexes() {
+    beforeChange();
     for (int i = 0; i < FCount; ++i) FValues[std::size_t(i)] = i;
     changed(true);
     if (FOwner) FOwner->NotifyDependents(dcModified, 0);
 }
 
 void TChartValueList::RotateValues() {
+    beforeChange();
     if (FCount < 2) return;
     std::rotate(FValues.begin(), FValues.begin() + 1, FValues.begin() + FCount);
     changed(true);
@@ -228,6 +251,11 @@ int TChartValueList::CompareValues(int i, int j) const {
 
 void TChartValueList::SortByOrder() {
     if (FOrder == loNone || FCount < 2) return;
+    beforeChange();
+    // Points already in order are no change (a pie sorts at every paint).
+    bool sorted = true;
+    for (int i = 1; i < FCount && sorted; ++i) sorted = CompareValues(i - 1, i) <= 0;
+    if (sorted) return;
     SortWithCallbacks(
         0, FCount - 1, [this](int a, int b) { return CompareValues(a, b); },
         [this](int a, int b) {

@@ -119,12 +119,21 @@ public:
 
     // Order, DateTime and ValueSource (not the values, not Name).
     void Assign(const TChartValueList& source);
+
+    // Trades the values for count values of another store (a paint's own
+    // points in place of the held ones, and back): no change is counted,
+    // the statistics go out of date. values holds at least count values.
+    void ExchangeStorage(std::vector<double>& values, int& count);
     // Stored properties that are read and never written ("Multiplier": any
     // value other than 1 shows the obsolete-property error, loading goes
     // on). False for a name that is not one of them.
     bool ReadLegacyProperty(const std::string& name, const std::string& value);
 
 private:
+    // Every change of the values starts here: the points a paint draws in
+    // place of the held ones (TChartSeries::BeginDrawingView) go first, so
+    // the change reaches the held points.
+    void beforeChange();
     void checkIndex(int index, int limit) const;
     void grow(int needed);
     // Every change of the values passes here: the statistics go out of

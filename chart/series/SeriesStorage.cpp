@@ -72,6 +72,12 @@ bool onChart(const TSeriesMarkPosition& m) {
 }  // namespace
 
 void TChartSeries::WriteData(cb::rtl::TStream& stream) {
+    // A file keeps the held points, never those a paint draws.
+    const bool drawing = DrawingViewShown();
+    EndDrawingView();
+    auto again = cb::rtl::OnScopeExit([this, drawing] {
+        if (drawing) BeginDrawingView();
+    });
     const unsigned flags = ComputeSeriesContentFlags(*this);
     const int n = PointCount();
     const int extras = std::max(0, FImpl->ValueLists.Count() - 2);

@@ -43,15 +43,19 @@ void TSeriesAnimationTool::SeriesGone() {
 void TSeriesAnimationTool::Play() {
     TChartSeries* s = Series();
     if (!s || FRunning || s->PointCount() == 0) return;
-    TChartValueList& list = s->MandatoryList();
-    FKept.assign(list.Data(), list.Data() + list.ValueCount());
-    FWritten = FKept;
+    const TChartValueList& list = s->MandatoryList();
+    FFactor.assign(std::size_t(list.ValueCount()), 1);
+    FAdd.assign(std::size_t(list.ValueCount()), 0);
     FYMandatory = s->YMandatory();
     FSeenWrites = list.ValueWrites();
     FSeenLayout = list.LayoutChanges();
     s->HoldUpdates();
     FRunning = true;
     FForward = true;
+    s->SetDrawnValues([this](int index, double value) {
+        const std::size_t i = std::size_t(index);
+        return index >= 0 && i < FFactor.size() ? FFactor[i] * value + FAdd[i] : value;
+    });
     startPass();
     FTimer->start(FInterval);
 }
@@ -64,18 +68,20 @@ bool TSeriesAnimationTool::untouched() {
 }
 
 void TSeriesAnimationTool::write(int first, int last, double f, double add) {
-    TChartValueList& list = Series()->MandatoryList();
     for (int j = first; j < last; ++j) {
-        const double v = f * FKept[std::size_t(j)] + add;
-        list.SetValue(j, v);
-        FWritten[std::size_t(j)] = v;
+        FFactor[std::size_t(j)] = f;
+        FAdd[std::size_t(j)] = add;
     }
-    FSeenWrites = list.ValueWrites();
 }
 
 void TSeriesAnimationTool::startPass() {
-    FStart = FStartAtMin ? *std::min_element(FKept.begin(), FKept.end()) : FStartValue;
-    write(0, int(FKept.size()), 0, FStart);
+    const TChartValueList& list = Series()->MandatoryList();
+    FStart = FStartValue;
+    if (FStartAtMin) {
+        FStart = list.ValueCount() > 0 ? list.Value(0) : 0;
+        for (int i = 1; i < list.ValueCount(); ++i) FStart = std::min(FStart, list.Value(i));
+    }
+    write(0, int(FFactor.size()), 0, FStart);
     FGroup = 0;
     FStep = 0;
     Series()->InvalidateChart();
@@ -84,12 +90,12 @@ void TSeriesAnimationTool::startPass() {
 void TSeriesAnimationTool::step() {
     TChartSeries* s = Series();
     if (!FRunning || !s) return;
-    // Changed by someone else since the last step: the animation ends.
+    // Changed by someone else since the animation began: it ends.
     if (!untouched()) {
         finish(true);
         return;
     }
-    const int n = int(FKept.size());
+    const int n = int(FFactor.size());
     const int size = FDrawEvery == 0 ? n : FDrawEvery;
     const int first = FGroup * size, last = std::min(n, first + size);
     const bool backward = FLoop == salCircular && !FForward;
@@ -114,29 +120,14 @@ void TSeriesAnimationTool::step() {
     }
     s->InvalidateChart();
     if (FGroup * size < n && size > 0) return;
-    // End of a pass.
-    putBack();
+    // End of a pass: the real values.
+    write(0, n, 1, 0);
     if (FLoop == salNo) {
         finish(true);
         return;
     }
     FForward = !FForward;
     startPass();
-}
-
-void TSeriesAnimationTool::putBack() {
-    TChartSeries* s = Series();
-    if (!s) return;
-    TChartValueList& list = s->MandatoryList();
-    // Points that came, went or moved: the kept values no longer fit.
-    if (s->YMandatory() != FYMandatory || list.LayoutChanges() != FSeenLayout) return;
-    // Values set by someone else stay; the tool's own get their real values.
-    const bool all = untouched();
-    for (int i = 0; i < int(FKept.size()); ++i)
-        if (all || list.Value(i) == FWritten[std::size_t(i)]) list.SetValue(i, FKept[std::size_t(i)]);
-    FWritten = FKept;
-    FSeenWrites = list.ValueWrites();
-    s->InvalidateChart();
 }
 
 void TSeriesAnimationTool::Stop() {
@@ -146,12 +137,12 @@ void TSeriesAnimationTool::Stop() {
 void TSeriesAnimationTool::finish(bool touchSeries) {
     FTimer->stop();
     FRunning = false;
+    FFactor.clear();
+    FAdd.clear();
     if (touchSeries && Series()) {
-        putBack();
+        Series()->SetDrawnValues(nullptr);
         Series()->ReleaseUpdates();
     }
-    FKept.clear();
-    FWritten.clear();
 }
 
 }  // namespace cb::chart

@@ -1,11 +1,11 @@
 #pragma once
 // The series animation tool: grows a series' values from a start value to
 // their real values, step by step on a timer (the chart paints between
-// steps), and puts the real values back at the end. It stops when the
-// tool, the series or the chart goes; a series that someone else changed
-// meanwhile (refilled, cleared, a value set) ends the animation as it now
-// is: only the values the tool itself wrote last get their real values
-// back, and none once points came, went or moved.
+// steps). It animates what the paint draws, never what the series holds:
+// functions, dependents, copies and files see the real values throughout.
+// It stops when the tool, the series or the chart goes, and a series that
+// someone else changed meanwhile (refilled, cleared, a value set) ends the
+// animation, showing the series as it now is.
 #include "chart/tools/PlotCustomTool.h"
 
 #include <cstdint>
@@ -64,12 +64,10 @@ protected:
 private:
     void step();
     void startPass();
-    // Writes the animated values (index first .. last - 1 at fraction f).
+    // Sets the drawn values of indexes first .. last - 1: f × value + add.
     void write(int first, int last, double f, double add);
-    // The series holds what the tool left there (nobody else changed it).
+    // Nobody else changed the series since the animation began.
     bool untouched();
-    // The real values back where the tool's values still stand.
-    void putBack();
     void finish(bool touchSeries);
 
     int FSteps = 100;
@@ -80,9 +78,9 @@ private:
     int FInterval = 10;
     std::unique_ptr<QTimer> FTimer;
     bool FRunning = false;
-    // The real values, the values the tool wrote last, and the value list's
-    // change counts after that write.
-    std::vector<double> FKept, FWritten;
+    // Per point: the drawn value is FFactor × the real value + FAdd; and
+    // the value list's change counts when the animation began.
+    std::vector<double> FFactor, FAdd;
     std::uint64_t FSeenWrites = 0, FSeenLayout = 0;
     bool FYMandatory = true;
     double FStart = 0;

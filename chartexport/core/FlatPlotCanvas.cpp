@@ -2,6 +2,10 @@
 
 #include "platform/gfx/Canvas.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace cb::chartexport {
@@ -91,6 +95,29 @@ void TFlatPlotCanvas::DrawPolylineAtDepth(std::span<const TPoint> points, int z)
 
 void TFlatPlotCanvas::DrawStoredQuad() {
     DrawPolygon(FStoredQuad);
+}
+
+// Outer edge from a0 to a1, inner edge back, as one polygon.
+void TFlatPlotCanvas::DrawDonutSlice(int xc, int yc, int rx, int ry, double a0, double a1, double holePercent) {
+    // More than a turn is a whole ring; a slice of no number of turns is
+    // not drawn.
+    const double sweep = std::clamp(a1 - a0, -2 * std::numbers::pi, 2 * std::numbers::pi);
+    if (!std::isfinite(a0) || std::isnan(sweep)) return;
+    const int steps = std::max(2, int(std::ceil(std::abs(sweep) / (std::numbers::pi / 90))));
+    const double hole = std::isnan(holePercent) ? 0 : std::clamp(holePercent, 0.0, 100.0) / 100.0;
+    // Coordinates past the ends of an int stop at them.
+    const auto at = [](double v) { return int(std::clamp(std::round(v), double(INT_MIN), double(INT_MAX))); };
+    std::vector<TPoint> p;
+    p.reserve(std::size_t(steps + 1) * 2);
+    for (int i = 0; i <= steps; ++i) {
+        const double a = a0 + sweep * i / steps;
+        p.push_back({at(xc + double(rx) * std::cos(a)), at(yc - double(ry) * std::sin(a))});
+    }
+    for (int i = steps; i >= 0; --i) {
+        const double a = a0 + sweep * i / steps;
+        p.push_back({at(xc + double(rx) * hole * std::cos(a)), at(yc - double(ry) * hole * std::sin(a))});
+    }
+    DrawPolygon(p);
 }
 
 }  // namespace cb::chartexport

@@ -44,6 +44,8 @@ public:
     void LineToAtDepth(int x, int y, int z) override;
     void DrawPolylineAtDepth(std::span<const TPoint> points, int z) override;
     void DrawStoredQuad() override;
+    // A donut slice as one polygon through DrawPolygon.
+    void DrawDonutSlice(int xc, int yc, int rx, int ry, double a0, double a1, double holePercent) override;
 
 protected:
     bool PenClear();

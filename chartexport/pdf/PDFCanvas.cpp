@@ -13,7 +13,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace cb::chartexport {
@@ -77,6 +79,16 @@ std::string TPDFCanvas::PenText() {
 std::string TPDFCanvas::BrushText() {
     return ColorText(Brush().Color()) + " rg";
 }
+
+namespace {
+// The sides of a rectangle whose corners may lie at the ends of an int.
+double WidthOf(const TRect& r) {
+    return double(r.Right) - r.Left;
+}
+double HeightOf(const TRect& r) {
+    return double(r.Bottom) - r.Top;
+}
+}  // namespace
 
 std::string TPDFCanvas::Pt(double x, double y) const {
     return N3(x) + std::string(" ") + N3(FPageHeight - y);
@@ -143,25 +155,26 @@ void TPDFCanvas::FillGradient(const TRect& r, TColor start, TColor end, cb::char
     const bool vertical = direction == cb::chart::gdTopBottom || direction == cb::chart::gdBottomTop;
     const bool horizontal = direction == cb::chart::gdLeftRight || direction == cb::chart::gdRightLeft;
     if (!vertical && !horizontal) {
-        Out(ColorText(mix(0.5)) + std::string(" rg ") + N3(r.Left) + std::string(" ") + N3(FPageHeight - r.Bottom) +
-            std::string(" ") + N3(r.Width()) + " " + N3(r.Height()) + std::string(" re f") + kCRLF);
+        Out(ColorText(mix(0.5)) + std::string(" rg ") + N3(r.Left) + std::string(" ") +
+            N3(FPageHeight - double(r.Bottom)) + std::string(" ") + N3(WidthOf(r)) + " " + N3(HeightOf(r)) +
+            std::string(" re f") + kCRLF);
         return;
     }
     const bool reverse = direction == cb::chart::gdBottomTop || direction == cb::chart::gdRightLeft;
-    const int extent = vertical ? r.Height() : r.Width();
-    const int bands = std::clamp(extent, 1, 64);
+    const double extent = vertical ? HeightOf(r) : WidthOf(r);
+    const int bands = int(std::clamp(extent, 1.0, 64.0));
     for (int i = 0; i < bands; ++i) {
         const double f0 = double(i) / bands, f1 = double(i + 1) / bands;
         const double t = (i + 0.5) / bands;
         const std::string col = ColorText(mix(reverse ? 1 - t : t)) + " rg ";
         if (vertical) {
             const double top = r.Top + f0 * extent, bottom = r.Top + f1 * extent;
-            Out(col + N3(r.Left) + std::string(" ") + N3(FPageHeight - bottom) + std::string(" ") + N3(r.Width()) +
+            Out(col + N3(r.Left) + std::string(" ") + N3(FPageHeight - bottom) + std::string(" ") + N3(WidthOf(r)) +
                 std::string(" ") + N3(bottom - top) + std::string(" re f") + kCRLF);
         } else {
             const double left = r.Left + f0 * extent, right = r.Left + f1 * extent;
-            Out(col + N3(left) + std::string(" ") + N3(FPageHeight - r.Bottom) + std::string(" ") + N3(right - left) +
-                std::string(" ") + N3(r.Height()) + std::string(" re f") + kCRLF);
+            Out(col + N3(left) + std::string(" ") + N3(FPageHeight - double(r.Bottom)) + std::string(" ") +
+                N3(right - left) + std::string(" ") + N3(HeightOf(r)) + std::string(" re f") + kCRLF);
         }
     }
 }
@@ -187,24 +200,6 @@ void TPDFCanvas::DrawPolyline(std::span<const TPoint> points) {
     Out(s + std::string("S") + kCRLF);
 }
 
-void TPDFCanvas::DrawDonutSlice(int xc, int yc, int rx, int ry, double a0, double a1, double holePercent) {
-    // Outer edge from a0 to a1, inner edge back, as one polygon.
-    const double sweep = a1 - a0;
-    const int steps = std::max(2, int(std::ceil(std::abs(sweep) / (std::numbers::pi / 90))));
-    const double hole = std::clamp(holePercent, 0.0, 100.0) / 100.0;
-    std::vector<TPoint> p;
-    p.reserve(std::size_t(steps + 1) * 2);
-    for (int i = 0; i <= steps; ++i) {
-        const double a = a0 + sweep * i / steps;
-        p.push_back({xc + int(std::lround(rx * std::cos(a))), yc - int(std::lround(ry * std::sin(a)))});
-    }
-    for (int i = steps; i >= 0; --i) {
-        const double a = a0 + sweep * i / steps;
-        p.push_back({xc + int(std::lround(rx * hole * std::cos(a))), yc - int(std::lround(ry * hole * std::sin(a)))});
-    }
-    DrawPolygon(p);
-}
-
 void TPDFCanvas::EllipsePath(double cx, double cy, double rx, double ry) {
     const double k = kBezier;
     auto c = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
@@ -222,7 +217,8 @@ void TPDFCanvas::DrawEllipseAtDepth(int x1, int y1, int x2, int y2, int z) {
     ProjectPoint(x1, y1, z);
     ProjectPoint(x2, y2, z);
     Out(PenText() + std::string(" ") + BrushText() + " ");
-    EllipsePath((x1 + x2) / 2.0, FPageHeight - (y1 + y2) / 2.0, (x2 - x1) / 2.0, (y2 - y1) / 2.0);
+    EllipsePath((double(x1) + x2) / 2, FPageHeight - (double(y1) + y2) / 2, (double(x2) - x1) / 2,
+                (double(y2) - y1) / 2);
     Out(PaintOp());
 }
 
@@ -238,8 +234,8 @@ void TPDFCanvas::ArcOps(bool pie, int x1, int y1, int x2, int y2, int x3, int y3
     if (BrushClear() && PenClear()) return;
     const bool fill = pie && !BrushClear();
     Out(PenText() + (fill ? std::string(" ") + BrushText() + kCRLF : std::string(" ")));
-    const double cx = (x1 + x2) / 2.0, rx = (x2 - x1) / 2.0, ry = (y2 - y1) / 2.0;
-    double cy = (y1 + y2) / 2.0;
+    const double cx = (double(x1) + x2) / 2, rx = (double(x2) - x1) / 2, ry = (double(y2) - y1) / 2;
+    double cy = (double(y1) + y2) / 2;
     const bool flatten = rx != ry;
     if (flatten) {
         Out(std::string("q") + kCRLF);
@@ -284,11 +280,13 @@ void TPDFCanvas::ArcOps(bool pie, int x1, int y1, int x2, int y2, int x3, int y3
 }
 
 void TPDFCanvas::DrawGraphic(int x, int y, const cb::gfx::TGraphic* graphic) {
-    if (graphic && !graphic->Empty()) InlineImage({x, y, x + graphic->Width(), y + graphic->Height()}, graphic);
+    if (!graphic || graphic->Empty()) return;
+    const auto to = [](int from, int size) { return int(std::min<std::int64_t>(std::int64_t(from) + size, INT_MAX)); };
+    InlineImage({x, y, to(x, graphic->Width()), to(y, graphic->Height())}, graphic);
 }
 
 void TPDFCanvas::StretchGraphic(const TRect& r, const cb::gfx::TGraphic* graphic) {
-    if (graphic && !graphic->Empty() && r.Width() > 0 && r.Height() > 0) InlineImage(r, graphic);
+    if (graphic && !graphic->Empty() && WidthOf(r) > 0 && HeightOf(r) > 0) InlineImage(r, graphic);
 }
 
 // The picture drawn at its own size into an inline RGB image placed in r.
@@ -299,9 +297,10 @@ void TPDFCanvas::InlineImage(const TRect& r, const cb::gfx::TGraphic* graphic) {
     bmp.Canvas().ReleasePainter();
     const QImage img = bmp.Image().convertToFormat(QImage::Format_RGB888);
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string s = std::string("q ") + N3(r.Width()) + std::string(" 0 0 ") + N3(r.Height()) + std::string(" ") +
-                    N3(r.Left) + " " + N3(FPageHeight - r.Bottom) + std::string(" cm") + kCRLF + std::string("BI /W ") +
-                    std::to_string(w) + " /H " + std::to_string(h) + std::string(" /CS /RGB /BPC 8 /F /AHx ID") + kCRLF;
+    std::string s = std::string("q ") + N3(WidthOf(r)) + std::string(" 0 0 ") + N3(HeightOf(r)) + std::string(" ") +
+                    N3(r.Left) + " " + N3(FPageHeight - double(r.Bottom)) + std::string(" cm") + kCRLF +
+                    std::string("BI /W ") + std::to_string(w) + " /H " + std::to_string(h) +
+                    std::string(" /CS /RGB /BPC 8 /F /AHx ID") + kCRLF;
     for (int y = 0; y < h; ++y) {
         const uchar* line = img.constScanLine(y);
         for (int i = 0; i < w * 3; ++i) {
@@ -322,8 +321,8 @@ void TPDFCanvas::PushClip(const std::string& path) {
 }
 
 void TPDFCanvas::ClipToRect(const TRect& r) {
-    PushClip(N2(r.Left) + std::string(" ") + N2(FPageHeight - r.Bottom) + std::string(" ") + N2(r.Width()) +
-             std::string(" ") + N2(r.Height()) + " re W n" + kCRLF);
+    PushClip(N2(r.Left) + std::string(" ") + N2(FPageHeight - double(r.Bottom)) + std::string(" ") + N2(WidthOf(r)) +
+             std::string(" ") + N2(HeightOf(r)) + " re W n" + kCRLF);
 }
 
 void TPDFCanvas::ClipToRoundRect(const TRect& r, int) {
@@ -332,7 +331,8 @@ void TPDFCanvas::ClipToRoundRect(const TRect& r, int) {
 
 void TPDFCanvas::ClipToEllipse(const TRect& r, bool) {
     Out(std::string("q") + kCRLF);
-    EllipsePath((r.Left + r.Right) / 2.0, FPageHeight - (r.Top + r.Bottom) / 2.0, r.Width() / 2.0, r.Height() / 2.0);
+    EllipsePath((double(r.Left) + r.Right) / 2, FPageHeight - (double(r.Top) + r.Bottom) / 2,
+                (double(r.Right) - r.Left) / 2, (double(r.Bottom) - r.Top) / 2);
     Out(std::string("W n") + kCRLF);
     FClips.push_back(true);
     NoteClipPushed();

@@ -33,7 +33,6 @@ public:
     void EndTransparency(std::unique_ptr<cb::chart::TPlotBlend> blend) override;
 
     void DrawArc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
-    void DrawDonutSlice(int xc, int yc, int rx, int ry, double a0, double a1, double holePercent) override;
     void DrawGraphic(int x, int y, const cb::gfx::TGraphic* graphic) override;
     void FillRectangle(const TRect& r) override;
     void LineToPoint(int x, int y) override;

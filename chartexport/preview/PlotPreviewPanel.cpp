@@ -2,6 +2,7 @@
 
 #include "chart/canvas/Metafile.h"
 #include "chart/core/PlotResources.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/core/PlotExportFormat.h"
 #include "platform/gfx/Bitmap.h"
@@ -19,7 +20,9 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace cb::chartexport {
 
@@ -29,9 +32,11 @@ namespace {
 
 constexpr int kNear = 4;  // pixels around an edge that grab it
 
+// a * b / c rounded, held to what an int holds.
 int MulDiv(int a, int b, int c) {
     if (c == 0) return -1;
-    return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
+    const double v = std::round(static_cast<double>(a) * b / c);
+    return static_cast<int>(std::clamp(v, double(INT_MIN), double(INT_MAX)));
 }
 
 // Nearest integer, halves to even.
@@ -40,7 +45,7 @@ int RoundEven(double v) {
 }
 
 bool Near(int a, int b) {
-    return std::abs(a - b) <= kNear;
+    return std::abs(std::int64_t(a) - b) <= kNear;
 }
 
 }  // namespace
@@ -152,6 +157,9 @@ TRect TPlotPreviewPanel::CalcImageRect(const TRect& paper, cb::chart::TCustomPlo
             panel->SetPrintMargins(panel->ProportionalPrintMargins(&Printer()));
         m = panel->PrintMargins();
     }
+    // A margin is a part of the page: a program may set any number, the
+    // page shows what lies between none and all of it.
+    for (int* side : {&m.Left, &m.Top, &m.Right, &m.Bottom}) *side = cb::chart::kPercentRange.Hold(*side);
     const int pw = paper.Width();
     const int ph = paper.Height();
     return TRect{paper.Left + MulDiv(m.Left, pw, 100), paper.Top + MulDiv(m.Top, ph, 100),

@@ -10,9 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cmath>
-#include <numbers>
 
 namespace cb::chartexport {
 
@@ -162,27 +160,6 @@ void TVMLCanvas::DrawPie(int x1, int y1, int x2, int y2, int x3, int y3, int x4,
         Pt(int((std::int64_t(x1) + x2) / 2), int((std::int64_t(y1) + y2) / 2)) + " at " + Pt(x1, y1) + " " +
         Pt(x2, y2) + " " + Pt(x3, y3) + " " + Pt(x4, y4) + " x e" + kQuote + End("v:path"));
     Add("</v:shape>");
-}
-
-void TVMLCanvas::DrawDonutSlice(int xc, int yc, int rx, int ry, double a0, double a1, double holePercent) {
-    // More than a turn is a whole ring; a slice of no number of turns is
-    // not drawn.
-    const double sweep = std::clamp(a1 - a0, -2 * std::numbers::pi, 2 * std::numbers::pi);
-    if (!std::isfinite(a0) || std::isnan(sweep)) return;
-    const int steps = std::max(2, int(std::ceil(std::abs(sweep) / (std::numbers::pi / 90))));
-    const double hole = std::isnan(holePercent) ? 0 : std::clamp(holePercent, 0.0, 100.0) / 100.0;
-    // Coordinates past the ends of an int stop at them.
-    const auto at = [](double v) { return int(std::clamp(std::round(v), double(INT_MIN), double(INT_MAX))); };
-    std::vector<TPoint> p;
-    for (int i = 0; i <= steps; ++i) {
-        const double a = a0 + sweep * i / steps;
-        p.push_back({at(xc + double(rx) * std::cos(a)), at(yc - double(ry) * std::sin(a))});
-    }
-    for (int i = steps; i >= 0; --i) {
-        const double a = a0 + sweep * i / steps;
-        p.push_back({at(xc + double(rx) * hole * std::cos(a)), at(yc - double(ry) * hole * std::sin(a))});
-    }
-    DrawPolygon(p);
 }
 
 void TVMLCanvas::DrawEllipseAtDepth(int x0, int y0, int x1, int y1, int z) {

@@ -24,7 +24,7 @@ void TGridDataPart::ClickSort(int col, bool shift) {
     if (ss.IndexShow) {
         TSortIndexList& list = g.SortIndexes;
         if (shift) {
-            if (list.FindColumn(col) < 0)
+            if (list.FindIndex(col) < 0)
                 list.AddIndex(col, true);
             else
                 list.ToggleIndex(col);
@@ -55,9 +55,9 @@ void TGridDataPart::ClickSort(int col, bool shift) {
     if (g.OnClickSort) g.OnClickSort(&g, ss.Column);
 }
 
-bool TGridDataPart::ImportCSVFile(const std::string& fileName) {
+bool TGridDataPart::ImportCSV(const std::string& fileName, bool append) {
     TExtStringGrid* g = &FGrid;
-    ImportCSV(FGrid, fileName, false, [g](int percent) {
+    cb::grid::ImportCSV(FGrid, fileName, append, [g](int percent) {
         if (g->OnFileProgress) g->OnFileProgress(g, percent);
     });
     return true;

@@ -19,7 +19,7 @@ public:
     // The steps of a header-click sort on a column (Shift: index mode adds
     // or toggles the column).
     void ClickSort(int col, bool shift);
-    bool ImportCSVFile(const std::string& fileName) override;
+    bool ImportCSV(const std::string& fileName, bool append) override;
     bool Sort(TGridSortKind kind) override;
 
     bool KeyPress(QKeyEvent& event) override;

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -12,14 +13,26 @@
 
 namespace cb::grid {
 
+namespace {
+
+// A rectangle held far inside an int, so sizes and centres cannot pass it.
+TRect heldRect(const TRect& r) {
+    constexpr int kLimit = 1 << 28;
+    return {std::clamp(r.Left, -kLimit, kLimit), std::clamp(r.Top, -kLimit, kLimit),
+            std::clamp(r.Right, -kLimit, kLimit), std::clamp(r.Bottom, -kLimit, kLimit)};
+}
+
+}  // namespace
+
 TColor HalveColor(TColor color) {
     TColor c = cb::gfx::ColorToRGB(color);
     return cb::gfx::RGB(cb::gfx::GetRValue(c) >> 1, cb::gfx::GetGValue(c) >> 1, cb::gfx::GetBValue(c) >> 1);
 }
 
 void DrawBitmapTransparent(cb::gfx::TCanvas& canvas, const cb::gfx::TBitmap& bitmap, TColor background,
-                           const TRect& rect) {
+                           const TRect& at) {
     if (bitmap.Empty()) return;
+    const TRect rect = heldRect(at);
     TColor key = cb::gfx::FromQColor(QColor(bitmap.Image().pixel(0, 0)));
     canvas.Brush().SetStyle(cb::gfx::bsSolid);
     canvas.Brush().SetColor(background);
@@ -27,7 +40,18 @@ void DrawBitmapTransparent(cb::gfx::TCanvas& canvas, const cb::gfx::TBitmap& bit
     canvas.DrawTransparent(rect.Left, rect.Top, bitmap, key);
 }
 
-void DrawPieProgress(cb::gfx::TCanvas& canvas, const TRect& r, TColor fill, int percent) {
+void DrawResourceBitmapTransparent(cb::gfx::TCanvas& canvas, TColor background, const TRect& rect,
+                                   std::string_view name) {
+    if (name.empty()) return;
+    const QImage image(QStringLiteral(":/") + QString::fromUtf8(name.data(), qsizetype(name.size())));
+    if (image.isNull()) return;
+    cb::gfx::TBitmap bitmap;
+    bitmap.SetImage(image);
+    DrawBitmapTransparent(canvas, bitmap, background, rect);
+}
+
+void DrawPieProgress(cb::gfx::TCanvas& canvas, const TRect& at, TColor fill, int percent) {
+    const TRect r = heldRect(at);
     const double pi = 3.14159265358979323846;
     int cx = r.Left + r.Width() / 2;
     int cy = r.Top + r.Height() / 2;
@@ -55,19 +79,24 @@ void DrawPieProgress(cb::gfx::TCanvas& canvas, const TRect& r, TColor fill, int 
 void DrawErrorUnderline(cb::gfx::TCanvas& canvas, std::string_view text, int length, int start, int offset,
                         const TRect& rect) {
     if (length <= 0 || text.empty()) return;
-    auto xOf = [&](int index) {
-        if (index >= int(text.size())) return canvas.TextWidth(text.substr(0, text.size() - 1)) + 4;
-        return canvas.TextWidth(text.substr(0, size_t(std::max(index, 0))));
+    // Positions past the text's end stand 4 pixels after its last character.
+    auto xOf = [&](long long index) {
+        if (index >= (long long)text.size()) return canvas.TextWidth(text.substr(0, text.size() - 1)) + 4;
+        return canvas.TextWidth(text.substr(0, size_t(std::max(index, 0LL))));
     };
-    int sx = xOf(start);
-    int ex = xOf(start + length - 1);
-    int baseY = rect.Top + canvas.TextHeight("X") + offset;
+    // Coordinates held far inside an int, so the zigzag's sums cannot pass it.
+    auto held = [](long long v) { return int(std::clamp(v, -(1LL << 28), 1LL << 28)); };
+    const int sx = xOf(start);
+    const int ex = xOf((long long)start + length - 1);
+    const int baseY = held((long long)rect.Top + canvas.TextHeight("X") + offset);
+    const int left = held(rect.Left);
     canvas.Pen().SetColor(cb::gfx::clRed);
     canvas.Pen().SetWidth(2);
-    int x = rect.Left + sx;
+    int x = held((long long)left + sx);
+    const int end = held((long long)left + ex);
     bool up = false;
     canvas.MoveTo(x, baseY + 3);
-    while (x < rect.Left + ex) {
+    while (x < end) {
         x += 3;
         up = !up;
         canvas.LineTo(x, up ? baseY : baseY + 3);

@@ -14,6 +14,10 @@ namespace cb::grid {
 TColor HalveColor(TColor color);
 void DrawBitmapTransparent(cb::gfx::TCanvas& canvas, const cb::gfx::TBitmap& bitmap, TColor background,
                            const TRect& rect);
+// The picture of the program's resource ":/name" drawn as
+// DrawBitmapTransparent draws a bitmap; nothing when there is none.
+void DrawResourceBitmapTransparent(cb::gfx::TCanvas& canvas, TColor background, const TRect& rect,
+                                   std::string_view name);
 void DrawPieProgress(cb::gfx::TCanvas& canvas, const TRect& rect, TColor fill, int percent);
 // Zigzag under characters start .. start + length - 1 (0-based) of a text
 // drawn left-aligned at the rectangle's left edge in the canvas font.

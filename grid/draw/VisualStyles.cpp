@@ -2,6 +2,7 @@
 
 #include "platform/gfx/StylePainter.h"
 
+#include <algorithm>
 #include <set>
 
 namespace cb::grid {
@@ -19,8 +20,15 @@ std::unique_ptr<TThemeData> OpenThemeData(const std::string& className) {
 }
 
 void DrawThemeBackground(const TThemeData* theme, TCanvas& canvas, TThemePart part, TThemePartState state,
-                         const TRect& rect) {
+                         const TRect& at) {
     if (!theme) return;
+    // Held far inside an int, and a part to a size the style can cache as a
+    // picture: it works with the rectangle's size.
+    constexpr long long kLimit = 1 << 28, kMaxSide = 2048;
+    const long long left = std::clamp<long long>(at.Left, -kLimit, kLimit);
+    const long long top = std::clamp<long long>(at.Top, -kLimit, kLimit);
+    const TRect rect{int(left), int(top), int(left + std::clamp((long long)at.Right - at.Left, 0LL, kMaxSide)),
+                     int(top + std::clamp((long long)at.Bottom - at.Top, 0LL, kMaxSide))};
     bool checked = state >= TThemePartState::Checked;
     TThemeState s;
     switch (state) {

@@ -215,6 +215,7 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
             if (OnOleDrop) OnOleDrop(this, c.Y, c.X, text, allow);
             if (allow) {
                 SetCellText(c.X, c.Y, text);
+                CellsChanged({c.X, c.Y, c.X, c.Y});
                 if (FD->Input.DragSourceRect.Left >= 0) in.SelfDropped = {c.X, c.Y, c.X, c.Y};
             }
         } else if (in.DropFlags & dfText) {
@@ -262,6 +263,9 @@ void TExtStringGrid::DropText(int x, int y, const std::string& text) {
             }
         }
         if (self) in.SelfDropped = {c.X, c.Y, c.X + cols - 1, c.Y + rows - 1};
+        // As a paste: ranges reaching into the block are split, so that each
+        // dropped field shows in its own cell.
+        SplitRangesInto({c.X, c.Y, c.X + cols - 1, c.Y + rows - 1});
         for (int r = 0; r < rows && c.Y + r < RowCount(); ++r) {
             const std::vector<std::string> fields = SplitTabs(lines[size_t(r)]);
             for (int f = 0; f < int(fields.size()) && c.X + f < ColCount(); ++f)
@@ -270,7 +274,10 @@ void TExtStringGrid::DropText(int x, int y, const std::string& text) {
         const int left = std::max(c.X, FixedCols());
         const int right = (Options() & goRowSelect) ? left + cols - FixedCols() : left + cols - 1;
         dropped = {left, c.Y, std::clamp(right, left, ColCount() - 1), std::min(c.Y + rows - 1, RowCount() - 1)};
-        if (dropped.Left < ColCount() && dropped.Top < RowCount()) SetSelection(dropped);
+        if (dropped.Left < ColCount() && dropped.Top < RowCount()) {
+            SetSelection(dropped);
+            CellsChanged(dropped);
+        }
     }
     if (OnOleDropped) OnOleDropped(this, dropped);
 }
@@ -293,11 +300,21 @@ void TExtStringGrid::DropFiles(int x, int y, const std::vector<std::string>& nam
 }
 
 void TExtStringGrid::ImportCSVFile(const std::string& fileName) {
-    TGridPart* data = Part(TGridPartKind::Data);
-    if (!data || !data->ImportCSVFile(fileName)) throw EExtGridError("CSV import is not available");
+    ImportCSV(fileName, false);
 }
 
-void TExtStringGrid::ImportWorkbookFile(const std::string&) {
+void TExtStringGrid::ImportCSV(const std::string& fileName, bool append) {
+    TGridPart* data = Part(TGridPartKind::Data);
+    if (!data || !data->ImportCSV(fileName, append)) throw EExtGridError("CSV import is not available");
+}
+
+void TExtStringGrid::ImportWorkbookFile(const std::string& fileName) {
+    ImportWorksheet(fileName, {});
+}
+
+// No spreadsheet program serves this grid: nothing is read and the grid
+// stays as it was.
+void TExtStringGrid::ImportWorksheet(const std::string&, const std::string&) {
     throw EExtGridError("Excel OLE server not found");
 }
 

@@ -262,7 +262,9 @@ int TExtStringGrid::FindRowByPrefix(const std::string& prefix) const {
     const QString want = QString::fromStdString(prefix).toUpper();
     for (int r = FixedRows(); r < RowCount(); ++r) {
         const QString text = QString::fromStdString(GetCellText(col, r));
-        if (text.left(want.size()).toUpper() == want) return r;
+        // The upper case of a letter may be longer than the letter ("ß" is
+        // "SS"): the cell's start, upper-cased, begins with the prefix.
+        if (text.left(want.size()).toUpper().startsWith(want)) return r;
     }
     return -1;
 }
@@ -273,9 +275,11 @@ void TExtStringGrid::KeyPress(const QString& text) {
     std::string& lookup = FD->Input.LookupText;
     if (ch == QChar('\b')) {
         if (!Navigation.AutoGotoIncremental) return;
-        // Drops the last character, not the last byte.
+        // Drops the last character, not the last byte nor half of a
+        // character that takes two UTF-16 units.
         QString q = QString::fromStdString(lookup);
-        q.chop(1);
+        const qsizetype n = q.size();
+        q.chop(n >= 2 && q.at(n - 1).isLowSurrogate() && q.at(n - 2).isHighSurrogate() ? 2 : 1);
         lookup = q.toStdString();
     } else {
         if (ch.unicode() < 32) return;

@@ -465,14 +465,18 @@ void TGridSizer::SetIntegralHeight(bool value) {
 
 void TGridSizer::SetBounds(int left, int top, int w, int h) {
     TExtStringGrid& g = FGrid;
+    // A window's place and size are held to what the window system takes,
+    // so that its right and bottom edges are numbers too.
+    const auto hold = [](long long v, long long lo) { return int(std::clamp<long long>(v, lo, QWIDGETSIZE_MAX)); };
+    long long height = h;
     const int d = g.DefaultRowHeight();
     if (FState.IntegralHeight() && g.RepaintAllowed() && d > 0) {
         if (g.VisibleColCount() + g.FixedCols() < g.ColCount())
-            h = h - h % d - 1;
+            height = height - height % d - 1;
         else
-            h = h + d - h % d - 1 - QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            height = height + d - height % d - 1 - QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     }
-    g.setGeometry(left, top, std::max(w, 0), std::max(h, 0));
+    g.setGeometry(hold(left, -QWIDGETSIZE_MAX), hold(top, -QWIDGETSIZE_MAX), hold(w, 0), hold(height, 0));
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace cb::grid {
 
 using namespace cb::gfx;
@@ -42,15 +44,16 @@ TRect THTMLHintWindow::CalcHintRect(int maxWidth, const std::string& hint) {
 }
 
 TRect THTMLHintWindow::PlaceHint(const TRect& rect, int w, int h, const TRect& screen) {
-    TRect r{rect.Left, rect.Top, rect.Left + w + 16, rect.Top + h + 4};
-    const int width = r.Right - r.Left, height = r.Bottom - r.Top;
-    if (r.Right > screen.Right) r.Left = screen.Right - width - 2;
-    if (r.Left < screen.Left) r.Left = screen.Left;
-    if (r.Bottom > screen.Bottom) r.Top = screen.Bottom - height - 2;
-    if (r.Top < screen.Top) r.Top = screen.Top;
-    r.Right = r.Left + width;
-    r.Bottom = r.Top + height;
-    return r;
+    // Worked out in 64 bits: a corner at the ends of an int moves inside.
+    constexpr long long kMaxSide = 1 << 24;
+    const long long width = std::clamp<long long>(w, 0, kMaxSide) + 16;
+    const long long height = std::clamp<long long>(h, 0, kMaxSide) + 4;
+    long long left = rect.Left, top = rect.Top;
+    if (left + width > screen.Right) left = screen.Right - width - 2;
+    if (left < screen.Left) left = screen.Left;
+    if (top + height > screen.Bottom) top = screen.Bottom - height - 2;
+    if (top < screen.Top) top = screen.Top;
+    return {int(left), int(top), int(left + width), int(top + height)};
 }
 
 void THTMLHintWindow::SetColor(TColor color) {
@@ -102,7 +105,7 @@ void THTMLHintWindow::paintEvent(QPaintEvent*) {
     THTMLRenderInput in = renderInput();
     const int top = (h - FTextHeight) / 2;
     // Painted with the wrapping it was measured with.
-    in.Rect = {4, top, w - 1, top + FTextHeight + 8};
+    in.Rect = {4, top, w - 4, top + FTextHeight + 8};
     THTMLRenderResult out;
     RenderHTML(canvas, FCaption, in, out);
 }

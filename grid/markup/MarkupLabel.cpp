@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <algorithm>
@@ -114,15 +115,29 @@ THTMLRenderInput TMarkupLabel::input(const TRect& area) const {
     return in;
 }
 
+// The text placed in the text area by the vertical alignment: its top
+// moves down by the room the text leaves inside the frames (all of it, or
+// half), so the last line ends at the area's bottom, never in a frame.
 TRect TMarkupLabel::alignedArea(TCanvas& canvas, TRect area) {
     if (FVAlignment == vtaTop) return area;
     THTMLRenderInput in = input(area);
     in.MeasureOnly = true;
     THTMLRenderResult out;
     RenderHTML(canvas, FText, in, out);
-    const int free = height() - out.Height;
-    if (free > 0) area.Top += FVAlignment == vtaCenter ? free / 2 : free;
+    const TRect box = TextArea();
+    const int free = box.Bottom - box.Top - out.Height;
+    if (free > 0) area.Top = box.Top + (FVAlignment == vtaCenter ? free / 2 : free);
     return area;
+}
+
+// Sizing to the content changes the height unless the label is aligned to
+// a side (its height is the parent's), the width unless aligned to the top
+// or the bottom.
+bool TMarkupLabel::sizesHeight() const {
+    return (Align == alNone || Align == alTop || Align == alBottom) && FAutoSizeType != asHorizontal;
+}
+bool TMarkupLabel::sizesWidth() const {
+    return (Align == alNone || Align == alLeft || Align == alRight) && FAutoSizeType != asVertical;
 }
 
 // Sizing to the content is decided here, never while painting: on every
@@ -132,8 +147,8 @@ void TMarkupLabel::applyAutoSize() {
     if (!FAutoSizing || FSizing) return;
     FSizing = true;
     auto done = cb::rtl::OnScopeExit([this] { FSizing = false; });
-    const bool vert = (Align == alNone || Align == alTop || Align == alBottom) && FAutoSizeType != asHorizontal;
-    const bool horz = (Align == alNone || Align == alLeft || Align == alRight) && FAutoSizeType != asVertical;
+    const bool vert = sizesHeight();
+    const bool horz = sizesWidth();
     TCanvas canvas;
     canvas.Font().Assign(FFont);
     TRect area = TextArea();
@@ -170,7 +185,8 @@ std::string TMarkupLabel::LinkAt(int x, int y, TRect* rect, int* number) {
     return out.HitTarget;
 }
 
-std::string TMarkupLabel::HintText(int x, int y) {
+std::string TMarkupLabel::HintText(int x, int y, bool* markup) {
+    if (markup) *markup = false;
     if (AnchorHint) {
         std::string target = LinkAt(x, y);
         if (!target.empty()) {
@@ -178,16 +194,19 @@ std::string TMarkupLabel::HintText(int x, int y) {
             return target;
         }
     }
-    if (HintShowFull) return HTMLHint ? FText : HTMLToPlainText(FText);
-    return {};
+    if (!HintShowFull) return {};
+    if (markup) *markup = HTMLHint;
+    return HTMLHint ? FText : HTMLToPlainText(FText);
 }
 
 void TMarkupLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     TCanvas canvas(&painter);
     TRect r{0, 0, width(), height()};
-    canvas.Brush().SetColor(Color);
-    canvas.FillRect(r);
+    if (!Transparent) {
+        canvas.Brush().SetColor(Color);
+        canvas.FillRect(r);
+    }
     // Outer bevel, the border band in the label's colour, inner bevel, each
     // taking its width off the rectangle; the single border inside them.
     auto bevel = [&](TBevelCut cut) {
@@ -217,8 +236,8 @@ void TMarkupLabel::paintEvent(QPaintEvent*) {
     canvas.Brush().SetColor(Color);
     canvas.SetBkColor(Color);
     TRect area = TextArea();
-    if (FAutoSizing && FAutoSizeType != asVertical) area.Right += 65535;
-    if (FAutoSizing && FAutoSizeType != asHorizontal) area.Bottom += 65535;
+    if (FAutoSizing && sizesWidth()) area.Right += 65535;
+    if (FAutoSizing && sizesHeight()) area.Bottom += 65535;
     area = alignedArea(canvas, area);
     const QPoint mouse = mapFromGlobal(QCursor::pos());
     THTMLRenderInput in = input(area);
@@ -287,16 +306,23 @@ void TMarkupLabel::leaveEvent(QEvent* e) {
 bool TMarkupLabel::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
-        const std::string hint = HintText(help->pos().x(), help->pos().y());
+        bool markup = false;
+        const std::string hint = HintText(help->pos().x(), help->pos().y(), &markup);
         if (hint.empty()) {
             QToolTip::hideText();
             if (FHintWindow) FHintWindow->hide();
-        } else if (HTMLHint && !AnchorHint) {
+        } else if (markup) {
+            // The whole mark-up, drawn by the mark-up's own hint window.
             if (!FHintWindow) FHintWindow = std::make_unique<THTMLHintWindow>();
             const QPoint g = help->globalPos();
             FHintWindow->ActivateHint({g.x(), g.y() + 20, g.x(), g.y() + 20}, hint);
         } else {
-            QToolTip::showText(help->globalPos() + QPoint(10, -10), QString::fromStdString(hint), this);
+            // A link target or plain text, shown as it stands: the tip window
+            // would take text that looks like rich text as rich text.
+            if (FHintWindow) FHintWindow->hide();
+            QString text = QString::fromStdString(hint);
+            if (Qt::mightBeRichText(text)) text = "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>";
+            QToolTip::showText(help->globalPos() + QPoint(10, -10), text, this);
         }
         return true;
     }

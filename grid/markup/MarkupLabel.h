@@ -54,6 +54,8 @@ public:
     int BorderWidth = 0;
     bool BorderSingle = false;
     TColor Color = cb::gfx::clBtnFace;
+    // The parent shows through: the label's colour is not painted.
+    bool Transparent = false;
     TColor HoverColor = cb::gfx::clNone;
     TColor HoverFontColor = cb::gfx::clNone;
     TColor ShadowColor = cb::gfx::clGray;
@@ -87,8 +89,9 @@ public:
     std::string LinkAt(int x, int y, TRect* rect = nullptr, int* number = nullptr);
     int HoveredLink() const { return FHoveredLink; }
     THTMLPictureCache& PictureCache() { return FCache; }
-    // The hint this label shows at a client point (empty: none).
-    std::string HintText(int x, int y);
+    // The hint this label shows at a client point (empty: none); markup is
+    // set when it is the whole mark-up, for the mark-up hint window.
+    std::string HintText(int x, int y, bool* markup = nullptr);
 
     std::function<void(TMarkupLabel*, const std::string& anchor)> OnAnchorClick;
     std::function<void(TMarkupLabel*, const std::string& anchor)> OnAnchorEnter;
@@ -111,6 +114,8 @@ private:
     THTMLRenderInput input(const TRect& area) const;
     TRect alignedArea(TCanvas& canvas, TRect area);
     int frameWidth(int width) const;
+    bool sizesHeight() const;
+    bool sizesWidth() const;
     void applyAutoSize();
 
     std::string FText;

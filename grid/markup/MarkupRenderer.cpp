@@ -20,8 +20,11 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +51,22 @@ namespace {
 
 using TTag = TMarkupTag;
 using TToken = TMarkupToken;
+
+// Limits that keep the layout's sums inside an int: coordinates of the
+// rectangle, a picture's or control's box, a line's width and the running
+// height are held to them.
+constexpr int kCoordLimit = 1 << 28;
+constexpr int kBoxLimit = 1 << 16;
+constexpr int kSumLimit = 1 << 29;
+constexpr int kListLimit = 1 << 16;
+
+int held(long long v, int lo, int hi) {
+    return int(std::clamp<long long>(v, lo, hi));
+}
+// a + b, held to kSumLimit either way.
+int heldSum(int a, int b) {
+    return held((long long)a + b, -kSumLimit, kSumLimit);
+}
 
 struct TFontState {
     std::string Name;
@@ -203,8 +222,8 @@ TPictureRef TRenderer::resolve(std::string_view src) {
             r.W = in.Images->Width();
             r.H = in.Images->Height();
             if (in.Printing) {
-                r.W = int(r.W * in.PrintScale + 0.5);
-                r.H = int(r.H * in.PrintScale + 0.5);
+                r.W = held(std::llround(r.W * in.PrintScale), 0, kBoxLimit);
+                r.H = held(std::llround(r.H * in.PrintScale), 0, kBoxLimit);
             }
         }
         return r;
@@ -228,7 +247,7 @@ TPictureRef TRenderer::resolve(std::string_view src) {
             r.W = size;
             r.H = size;
             if (in.Printing) {
-                r.W = int(size * in.PrintScale + 0.5);
+                r.W = held(std::llround(size * in.PrintScale), 0, kBoxLimit);
                 r.H = r.W;
             }
         }
@@ -359,7 +378,7 @@ TStep TRenderer::text(const TToken& t, TLineRun& r) {
         out.HitTarget = *s.Link;
         out.HitLink = -2;  // completed when the link closes
     }
-    r.W += w;
+    r.W = heldSum(r.W, w);
     r.HadText = true;
     r.LastBlank = t.EndsBlank;
     r.Trailing = t.EndsBlank ? c.TextWidth(" ") : 0;
@@ -393,7 +412,7 @@ TStep TRenderer::tag(const TToken& t, TLineRun& r) {
     case TTag::Indent: {
         bool clean = false;
         const int n = HTMLReadInt(t.QuotedAfterLetter('X'), &clean);
-        if (clean && r.W < n) r.W = n;
+        if (clean && r.W < n) r.W = std::min(n, kSumLimit);
         return TStep::Next;
     }
     case TTag::Body:
@@ -459,7 +478,7 @@ void TRenderer::para(const TToken& t, const TLineRun& r) {
     if (a.find("CENTER") != std::string_view::npos) s.Align = 2;
     bool found = false;
     std::string_view ind = HTMLAttribute(t.Upper, "INDENT", &found);
-    if (found) s.Indent = HTMLReadInt(ind);
+    if (found) s.Indent = std::clamp(HTMLReadInt(ind), -kCoordLimit, kCoordLimit);
     std::string_view bg = HTMLAttribute(t.Upper, "BGCOLOR", &found);
     if (found && r.Drawing) {
         s.ParaBg = true;
@@ -480,7 +499,7 @@ TStep TRenderer::listItem(TLineRun& r) {
         const char* bullet = s.ListLevel % 2 ? "\xE2\x80\xA2" : "o";
         c.TextOut(x, r.Pen.Bottom - r.Shift - c.TextMetrics().Height, bullet);
     }
-    r.W += 12 * s.ListLevel;
+    r.W = heldSum(r.W, 12 * s.ListLevel);
     return TStep::Next;
 }
 
@@ -488,8 +507,8 @@ TStep TRenderer::image(const TToken& t, TLineRun& r) {
     std::string_view src = t.Attr("SRC");
     std::string_view alt = t.Attr("ALT");
     bool cw = false, ch = false;
-    const int aw = HTMLReadInt(t.AttrUpper("WIDTH"), &cw);
-    const int ah = HTMLReadInt(t.AttrUpper("HEIGHT"), &ch);
+    const int aw = std::min(HTMLReadInt(t.AttrUpper("WIDTH"), &cw), kBoxLimit);
+    const int ah = std::min(HTMLReadInt(t.AttrUpper("HEIGHT"), &ch), kBoxLimit);
     const bool sized = aw >= 1 && ah >= 1;
     TPictureRef p = resolve(src);
     const bool any = p.List || p.Picture || !p.Icon.isNull();
@@ -507,13 +526,14 @@ TStep TRenderer::image(const TToken& t, TLineRun& r) {
     }
     if (r.Drawing && w > 0) {
         TPictureRef shown = p;
-        if (over && !alt.empty()) {
+        // A picture in a link shows its ALT picture while the point is over it.
+        if (over && s.InLink && !alt.empty()) {
             TPictureRef a = resolve(alt);
             if (a.List || a.Picture || !a.Icon.isNull()) shown = a;
         }
         drawPicture(shown, x, y, w, h, sized);
     }
-    r.W += w;
+    r.W = heldSum(r.W, w);
     if (r.Measuring) {
         r.H = std::max(r.H, h);
         std::string_view align = t.AttrUpper("ALIGN");
@@ -549,7 +569,7 @@ TStep TRenderer::control(const TToken& t, TLineRun& r) {
         out.ControlType = ct.Type;
     }
     if (r.Drawing) paintControl(ct, r, x, cw, bw, bh);
-    r.W += bw;
+    r.W = heldSum(r.W, bw);
     if (r.Measuring) r.H = std::max(r.H, bh);
     return TStep::Next;
 }
@@ -584,7 +604,7 @@ bool TRenderer::applyStyleTag(const TToken& t, bool drawing) {
         s.Font.Style &= ~TFontStyles(fsUnderline);
         return true;
     case TTag::ListOpen:
-        ++s.ListLevel;
+        s.ListLevel = std::min(s.ListLevel + 1, kListLimit);
         return true;
     case TTag::ListClose:
         if (s.ListLevel > 0)
@@ -714,7 +734,7 @@ void TRenderer::paintRun(const TToken& t, const TLineRun& r, int x, int w, int h
         c.Pen().SetColor(clRed);
         c.Pen().SetWidth(1);
         std::vector<TPoint> pts;
-        const int right = std::min(x + w, r.Box.Right);
+        const int right = std::min({x + w, r.Box.Right, x + kBoxLimit});
         for (int px = (x / 2) * 2; px <= right; px += 2) pts.push_back({px, r.Pen.Bottom + ((px % 4 == 0) ? 1 : -1)});
         if (pts.size() > 1) c.Polyline(pts);
     }
@@ -725,9 +745,26 @@ void TRenderer::paintBody(const TToken& t) {
     if (!bgPic.empty()) {
         TPictureRef p = resolve(bgPic);
         if (p.Picture && p.W > 0 && p.H > 0) {
+            // Tiles from the rectangle's top-left corner, drawn only where
+            // the device can show them (a huge rectangle costs what shows).
+            TRect area = in.Rect;
+            QPainter* painter = c.Painter();
+            const TSize dev = c.DeviceSize();
+            bool invertible = false;
+            const QTransform back = painter ? painter->deviceTransform().inverted(&invertible) : QTransform();
+            if (invertible && dev.cx > 0 && dev.cy > 0) {
+                const QRect v = back.mapRect(QRect(0, 0, dev.cx, dev.cy)).adjusted(-1, -1, 1, 1);
+                area = {std::max(area.Left, v.left()), std::max(area.Top, v.top()),
+                        std::min(area.Right, v.left() + v.width()), std::min(area.Bottom, v.top() + v.height())};
+            }
+            const int x0 = in.Rect.Left + std::max(0, (area.Left - in.Rect.Left) / p.W) * p.W;
+            const int y0 = in.Rect.Top + std::max(0, (area.Top - in.Rect.Top) / p.H) * p.H;
+            constexpr int kMaxTiles = 1 << 16;
+            int tiles = 0;
             c.PushClipRect(in.Rect);
-            for (int y = in.Rect.Top; y < in.Rect.Bottom; y += p.H)
-                for (int x = in.Rect.Left; x < in.Rect.Right; x += p.W) p.Picture->Draw(c, {x, y, x + p.W, y + p.H});
+            for (int y = y0; y < area.Bottom && tiles < kMaxTiles; y += p.H)
+                for (int x = x0; x < area.Right && tiles < kMaxTiles; x += p.W, ++tiles)
+                    p.Picture->Draw(c, {x, y, x + p.W, y + p.H});
             c.PopClip();
         }
     }
@@ -831,8 +868,8 @@ void TRenderer::run(std::string_view text) {
         }
         ++lineNo;
         pos = m.End;
-        lineBox.Top += total;
-        out.Height += total;
+        lineBox.Top = heldSum(lineBox.Top, total);
+        out.Height = heldSum(out.Height, total);
         out.Width = std::max(out.Width, m.Width - m.Trailing);
         if (m.Truncate) break;
         if (!in.MeasureOnly && lineBox.Top + ghStart > in.Rect.Bottom) break;
@@ -864,8 +901,16 @@ bool RenderHTML(TCanvas& canvas, std::string_view text, const THTMLRenderInput& 
     out.ControlID.clear();
     out.ControlValue.clear();
     out.ControlType.clear();
+    // The inputs held to what the layout can add up.
+    THTMLRenderInput held = in;
+    held.Rect = {
+        std::clamp(in.Rect.Left, -kCoordLimit, kCoordLimit), std::clamp(in.Rect.Top, -kCoordLimit, kCoordLimit),
+        std::clamp(in.Rect.Right, -kCoordLimit, kCoordLimit), std::clamp(in.Rect.Bottom, -kCoordLimit, kCoordLimit)};
+    held.ShadowOffset = std::clamp(in.ShadowOffset, -kBoxLimit, kBoxLimit);
+    if (!std::isfinite(in.PrintScale) || in.PrintScale <= 0) held.PrintScale = 1.0;
+    held.PrintScale = std::min(held.PrintScale, 1000.0);
     try {
-        TRenderer r(canvas, in, out);
+        TRenderer r(canvas, held, out);
         r.run(text);
     } catch (const std::exception&) {
         // Painting never raises; what was laid out so far stands.

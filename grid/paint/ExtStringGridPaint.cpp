@@ -267,7 +267,7 @@ void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect re
 
 bool TExtStringGrid::SortGlyphShown(int col, int row) const {
     if (!SortSettings.Show || row != SortSettings.Row() || row >= FixedRows() || RowCount() <= 2) return false;
-    int index = SortIndexes.FindColumn(col);
+    int index = SortIndexes.FindIndex(col);
     if (col != SortSettings.Column && index < 0) return false;
     if (col < FixedCols() && !SortSettings.FixedCols) return false;
     return index <= 0 || SortSettings.IndexShow;
@@ -564,7 +564,7 @@ int TExtStringGrid::DrawHTMLCellText(TCanvas& canvas, int, int, const std::strin
 }
 
 void TExtStringGrid::DrawSortGlyph(TCanvas& canvas, int col, int x, int y) {
-    int index = SortIndexes.FindColumn(col);
+    int index = SortIndexes.FindIndex(col);
     if (SortSettings.IndexShow && index >= 0) {
         bool desc = TSortIndexList::Descending(SortIndexes.Item(index));
         canvas.Brush().SetColor(SortSettings.IndexColor);

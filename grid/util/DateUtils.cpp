@@ -177,14 +177,18 @@ TDateTime StepDate(int years, int months, int days, TDateTime date, TDateTime st
     if ((years != 0) != (months != 0) && days == 0) {
         int y, m, d;
         DecodeDate(date, y, m, d);
+        // In 64 bits: steps at the ends of an int land outside the calendar.
+        long long year = y;
         if (years != 0) {
-            y += years;
+            year += years;
         } else {
-            int total = y * 12 + (m - 1) + months;
-            y = total / 12;
-            m = total % 12 + 1;
+            const long long total = year * 12 + (m - 1) + months;
+            if (total < 0) return date + step;
+            year = total / 12;
+            m = int(total % 12) + 1;
         }
-        if (y < 1 || y > 9999) return date + step;
+        if (year < 1 || year > 9999) return date + step;
+        y = int(year);
         d = std::min(d, DaysInMonth(y, m));
         TDateTime out = 0;
         TryEncodeDate(y, m, d, out);

@@ -3,6 +3,7 @@
 #include "platform/rtl/CaseFold.h"
 #include "platform/rtl/Strings.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -100,7 +101,8 @@ TFilterPattern::TOperand TFilterPattern::ReadOperand(std::string_view pattern, s
 
 int TFilterPattern::Compare(std::string_view value, const TOperand& operand) {
     double a = 0;
-    if (operand.IsNumber && cb::rtl::TryStrToFloat(value, a))
+    // NaN has no order: a "nan" on either side is compared as text.
+    if (operand.IsNumber && !std::isnan(operand.Number) && cb::rtl::TryStrToFloat(value, a) && !std::isnan(a))
         return a < operand.Number ? -1 : a > operand.Number ? 1 : 0;
     TDateTime da = 0;
     if (operand.IsDate && ParseShortDate(value, da)) return da < operand.Date ? -1 : da > operand.Date ? 1 : 0;
@@ -181,6 +183,11 @@ bool TFilterCondition::Matches(std::string_view value) const {
 
 bool MatchFilterCondition(std::string_view condition, std::string_view value, bool caseSensitive) {
     return TFilterCondition(condition, caseSensitive).Matches(value);
+}
+
+bool MatchFilterTerm(std::string_view term, std::string_view value, bool caseSensitive) {
+    if (caseSensitive) return MatchFilterPattern(term, value);
+    return MatchFilterPattern(CaseFree(term), CaseFree(value));
 }
 
 bool MatchFilterPattern(std::string_view pattern, std::string_view value) {

@@ -63,6 +63,9 @@ private:
 
 // One value against a condition or a single pattern, read for that value.
 bool MatchFilterCondition(std::string_view condition, std::string_view value, bool caseSensitive);
+// One term of a condition (no operators between terms), folded to one case
+// with its value unless case sensitive.
+bool MatchFilterTerm(std::string_view term, std::string_view value, bool caseSensitive);
 bool MatchFilterPattern(std::string_view pattern, std::string_view value);
 
 }  // namespace cb::grid

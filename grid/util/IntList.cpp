@@ -10,8 +10,17 @@ void TIntList::Changed() {
     if (OnChange) OnChange(*this, CellCol, CellRow);
 }
 
+std::size_t TIntList::Checked(int index) const {
+    if (index < 0 || index >= Count()) throw EExtGridError("List index out of bounds (" + std::to_string(index) + ")");
+    return std::size_t(index);
+}
+
+int TIntList::Item(int index) const {
+    return FItems[Checked(index)];
+}
+
 void TIntList::SetItem(int index, int value) {
-    FItems.at(size_t(index)) = value;
+    FItems[Checked(index)] = value;
     Changed();
 }
 
@@ -21,8 +30,7 @@ void TIntList::AddValue(int value) {
 }
 
 void TIntList::DeleteValue(int index) {
-    if (index < 0 || index >= Count()) throw EExtGridError("List index out of bounds (" + std::to_string(index) + ")");
-    FItems.erase(FItems.begin() + index);
+    FItems.erase(FItems.begin() + std::ptrdiff_t(Checked(index)));
     Changed();
 }
 

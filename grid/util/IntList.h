@@ -1,5 +1,6 @@
 #pragma once
 // A list of integers tied to a cell, with a change callback.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ public:
     std::function<void(TIntList& list, int col, int row)> OnChange;
 
     int Count() const { return int(FItems.size()); }
-    int Item(int index) const { return FItems.at(size_t(index)); }
+    // An index outside the list raises EExtGridError and changes nothing.
+    int Item(int index) const;
     void SetItem(int index, int value);
     void AddValue(int value);
     void DeleteValue(int index);
@@ -31,6 +33,7 @@ public:
 
 protected:
     void Changed();
+    std::size_t Checked(int index) const;
     std::vector<int> FItems;
 };
 

@@ -39,12 +39,15 @@ std::string NormaliseNumberText(std::string_view text, const TFormatSettings& fs
     std::string t = cb::rtl::Trim(text);
     if (t.empty()) return {};
     bool negative = t.front() == '(' && t.back() == ')';
-    while (t.size() >= 2 && !IsDigit(t[0]) && t[0] != fs.ThousandSeparator && t[0] != fs.DecimalSeparator) {
-        if (t[0] == '-') negative = true;
-        t.erase(0, 1);
+    // Leading characters that are no part of a number go (all but the last).
+    size_t from = 0;
+    while (t.size() - from >= 2 && !IsDigit(t[from]) && t[from] != fs.ThousandSeparator &&
+           t[from] != fs.DecimalSeparator) {
+        if (t[from] == '-') negative = true;
+        ++from;
     }
     std::string out;
-    for (char c : t) {
+    for (char c : std::string_view(t).substr(from)) {
         if (c == fs.ThousandSeparator) continue;
         if (c == fs.DecimalSeparator)
             out += '.';

@@ -11,8 +11,10 @@ public:
     static int Column(int entry) { return int(unsigned(entry) & ~kDescending); }
     static bool Descending(int entry) { return unsigned(entry) & kDescending; }
     // Position of a column in the list, -1 when absent.
-    int FindColumn(int col) const;
-    void AddIndex(int col, bool ascending) { AddValue(ascending ? col : int(unsigned(col) | kDescending)); }
+    int FindIndex(int col) const;
+    // Appends a column; a column below 0, which an entry cannot hold, raises
+    // EExtGridError and the list stays as it was.
+    void AddIndex(int col, bool ascending);
     // Flips the direction of the column's first entry; nothing when absent.
     void ToggleIndex(int col);
 };

@@ -259,6 +259,7 @@ std::string CapitaliseName(std::string_view text) {
     bool capNext = true;
     const size_t total = cb::rtl::Utf8CharCount(text);
     size_t written = 0;  // characters
+    size_t firstMc = std::string::npos;
     for (size_t i = 0; i < text.size();) {
         const size_t n = cb::rtl::Utf8CharLength(text, i);
         char32_t cp = 0;
@@ -277,8 +278,9 @@ std::string CapitaliseName(std::string_view text) {
         // After this character: special capitals.
         const size_t pos = out.size();
         if (out == "Mc") capNext = true;
-        size_t mc = out.find(" Mc");
-        if (mc != std::string::npos && mc + 3 == pos && pos > 2) capNext = true;
+        // The first " Mc" of the text: found once, as its "c" is written.
+        if (firstMc == std::string::npos && pos >= 3 && out.compare(pos - 3, 3, " Mc") == 0) firstMc = pos - 3;
+        if (firstMc != std::string::npos && firstMc + 3 == pos && pos > 2) capNext = true;
         if (written + 2 >= total) {
             if ((out.size() >= 2 && out.compare(out.size() - 2, 2, " I") == 0) ||
                 (out.size() >= 3 && out.compare(out.size() - 3, 3, " II") == 0))

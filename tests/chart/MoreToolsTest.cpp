@@ -65,6 +65,13 @@ std::vector<double> Values(TChartSeries& s) {
     return v;
 }
 
+// The values a paint of the series draws now.
+std::vector<double> DrawnValues(TChartSeries& s) {
+    std::vector<double> v;
+    for (int i = 0; i < s.PointCount(); ++i) v.push_back(s.DrawnValue(i));
+    return v;
+}
+
 }  // namespace
 
 // --- series animation ---
@@ -82,7 +89,7 @@ TEST(SeriesAnimationTool, StepsGrowEveryValueFromTheStartValue) {
     std::vector<int> steps;
     a->OnStep = [&](TSeriesAnimationTool*, int e) {
         steps.push_back(e);
-        seen.push_back(Values(*t.bars));
+        seen.push_back(DrawnValues(*t.bars));
     };
     a->Play();
     EXPECT_TRUE(a->Running());
@@ -102,7 +109,7 @@ TEST(SeriesAnimationTool, GroupsOfDrawEveryPoints) {
     a->SetSteps(2);
     a->SetStepInterval(0);
     std::vector<std::vector<double>> seen;
-    a->OnStep = [&](TSeriesAnimationTool*, int) { seen.push_back(Values(*t.bars)); };
+    a->OnStep = [&](TSeriesAnimationTool*, int) { seen.push_back(DrawnValues(*t.bars)); };
     a->SetDrawEvery(3);
     a->Play();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !a->Running(); }, 5000));

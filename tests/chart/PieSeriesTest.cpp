@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 using namespace cb::chart;
@@ -102,23 +103,41 @@ TEST(PieSeries, OtherSliceGroupsSmallPoints) {
     auto* s = AddPie(t, {50, 40, 6, 3, 1});
     s->OtherSlice().SetStyle(poBelowPercent);
     s->OtherSlice().SetValue(5);
+    // The legend as the paint lists it: the main legend, then the other
+    // slice's.
+    int items = 0, lastItem = 0, otherItems = 0, lastOther = 0;
+    double drawnOther = 0, drawnSum = 0;
+    std::string otherLabel;
+    s->AfterDrawValues = [&](TChartSeries*) {
+        items = s->LegendItemCount();
+        lastItem = s->ValueIndexOfLegendItem(3);
+        s->SetOtherLegendInUse(true);
+        otherItems = s->LegendItemCount();
+        lastOther = s->ValueIndexOfLegendItem(1);
+        s->SetOtherLegendInUse(false);
+        drawnOther = s->YValues().Value(5);
+        drawnSum = s->YValues().SumOfMagnitudes();
+        otherLabel = s->PointLabel(5);
+    };
     for (int paint = 0; paint < 2; ++paint) {
         t.Draw();
-        ASSERT_EQ(s->PointCount(), 6) << paint;  // rebuilt, never grows
+        // The other slice is the paint's own: rebuilt each paint, never held.
+        ASSERT_EQ(s->PointCount(), 5) << paint;
+        ASSERT_EQ(s->Angles().size(), 6u) << paint;
         EXPECT_TRUE(s->IsGrouped(3));
         EXPECT_TRUE(s->IsGrouped(4));
         EXPECT_FALSE(s->IsGrouped(2));
         EXPECT_TRUE(s->IsOtherPoint(5));
-        EXPECT_EQ(s->YValues().Value(5), 4);
-        EXPECT_EQ(s->PointLabel(5), "Other");
+        EXPECT_EQ(drawnOther, 4);
+        EXPECT_EQ(otherLabel, "Other");
     }
+    EXPECT_EQ(drawnSum, 100);
     EXPECT_EQ(s->YValues().SumOfMagnitudes(), 100);
-    EXPECT_EQ(s->LegendItemCount(), 4);
-    EXPECT_EQ(s->ValueIndexOfLegendItem(3), 5);
-    s->SetOtherLegendInUse(true);
-    EXPECT_EQ(s->LegendItemCount(), 2);
-    EXPECT_EQ(s->ValueIndexOfLegendItem(1), 4);
-    s->SetOtherLegendInUse(false);
+    EXPECT_EQ(items, 4);
+    EXPECT_EQ(lastItem, 5);
+    EXPECT_EQ(otherItems, 2);
+    EXPECT_EQ(lastOther, 4);
+    s->AfterDrawValues = nullptr;
     // The other slice covers 4 % of the pie, at its end.
     const TPieAngle& other = s->Angles()[5];
     EXPECT_NEAR(other.End - other.Start, 0.04 * 2 * kPi, 1e-9);
@@ -132,7 +151,8 @@ TEST(PieSeries, OtherSliceGroupsSmallPoints) {
     v.Draw();
     EXPECT_FALSE(w->IsGrouped(0));
     EXPECT_TRUE(w->IsGrouped(1));
-    EXPECT_EQ(w->PointCount(), 4);
+    EXPECT_TRUE(w->IsOtherPoint(3));
+    EXPECT_EQ(w->PointCount(), 3);
 }
 
 // Patterned slices are drawn over CircleBackColor, else over the back wall
@@ -172,7 +192,8 @@ TEST(PieSeries, PatternsLieOverTheBackWallAndTheOtherSliceIsNotStored) {
     s->OtherSlice().SetValue(5);
     for (int cycle = 0; cycle < 3; ++cycle) {
         chart.DrawToBitmap(clWhite, chart.PanelRect());
-        ASSERT_EQ(s->PointCount(), 6) << cycle;
+        ASSERT_EQ(s->PointCount(), 5) << cycle;
+        EXPECT_TRUE(s->IsOtherPoint(5)) << cycle;
         cb::rtl::TMemoryStream data;
         s->WriteData(data);
         data.SetPosition(0);

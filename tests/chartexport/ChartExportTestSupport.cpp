@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace cetest {
@@ -249,6 +251,38 @@ void SaveScreenshot(QWidget& widget, const std::string& name) {
     const std::string folder = std::string(CB_BIN_DIR) + "/../screenshots";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(widget.grab().save(QString::fromStdString(folder + "/" + name))) << name;
+}
+
+void DrawAtTheEnds(cb::chart::TCanvas3D& c) {
+    c.Pen().SetStyle(cb::gfx::psDash);
+    c.Pen().SetWidth(INT_MAX);
+    c.Brush().SetStyle(cb::gfx::bsSolid);
+    c.Font().SetName("Arial");
+    c.Font().SetSize(INT_MAX);
+    const int ends[] = {INT_MIN, -1, 0, INT_MAX};
+    constexpr double kInf = std::numeric_limits<double>::infinity(), kNaN = std::numeric_limits<double>::quiet_NaN();
+    for (int a : ends)
+        for (int b : ends) {
+            c.SetTextAlignment(6);
+            c.DrawArc(a, b, b, a, a, a, b, b);
+            c.DrawPie(a, b, b, a, a, a, b, b);
+            c.DrawDonutSlice(a, b, a, b, 0, 1, 50);
+            c.DrawDonutSlice(a, b, b, a, 0, kInf, kNaN);
+            c.DrawDonutSlice(a, b, b, a, kNaN, 1e300, -kInf);
+            c.FillRectangle({a, b, b, a});
+            c.DrawRect(a, b, b, a);
+            c.DrawRoundedRect(a, b, b, a, a, b);
+            c.MoveToAtDepth(a, b, 0);
+            c.LineToPoint(b, a);
+            const cb::chart::TPoint points[] = {{a, b}, {b, a}, {a, a}};
+            c.DrawPolyline(points);
+            c.DrawPolygon(points);
+            c.FillGradient({a, b, b, a}, 0, 0xFFFFFF, cb::chart::gdTopBottom, 0);
+            c.DrawEllipseAtDepth(a, b, b, a, a);
+            c.OutputTextAtDepth(a, b, b, "x");
+            c.SetTextAlignment(2);
+            c.OutputRotatedTextAtDepth(a, b, a, "y", 45);
+        }
 }
 
 }  // namespace cetest

@@ -1,6 +1,7 @@
 #pragma once
 // A chart panel that draws coloured bars and a few texts, and helpers that
 // run the independent readers.
+#include "chart/canvas/Canvas3D.h"
 #include "chart/component/Chart.h"
 #include "chart/panel/CustomPlotPanel.h"
 
@@ -81,5 +82,10 @@ void AnswerSaveDialog(const std::function<void(QFileDialog&)>& answer);
 std::string KeptFile(const std::string& folder, const std::string& name);
 // Keeps a picture of the widget in the build's "screenshots" folder.
 void SaveScreenshot(QWidget& widget, const std::string& name);
+
+// Every drawing operation of canvas with coordinates, sizes, pen widths,
+// font sizes and angles at the ends of what they can be (INT_MIN, -1, 0,
+// INT_MAX; NaN and infinite angles), for the sanitizers to watch.
+void DrawAtTheEnds(cb::chart::TCanvas3D& canvas);
 
 }  // namespace cetest

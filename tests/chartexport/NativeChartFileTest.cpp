@@ -1699,7 +1699,8 @@ TEST(NativeChartFile, APiesOtherSliceIsNotStoredAndItsLegendIs) {
         for (int cycle = 0; cycle < 3; ++cycle) {
             SCOPED_TRACE(std::to_string(cycle) + (text ? " text" : " binary"));
             (void)DrawChartImage(chart, 0, 0, 400, 300);
-            ASSERT_EQ(pie->PointCount(), 6);  // the other slice, made by the paint
+            ASSERT_EQ(pie->PointCount(), 5);  // the other slice is the paint's own
+            ASSERT_TRUE(pie->IsOtherPoint(5));
             TChart back;
             Load(back, Saved(chart, text));
             auto* p = dynamic_cast<TPieSeries*>(back.SeriesAt(0));
@@ -1713,8 +1714,10 @@ TEST(NativeChartFile, APiesOtherSliceIsNotStoredAndItsLegendIs) {
             EXPECT_EQ(l.Alignment(), laLeft);
             // What the pie draws: the same slices, the same grouped legend.
             (void)DrawChartImage(back, 0, 0, 400, 300);
-            EXPECT_EQ(p->PointCount(), 6);
-            EXPECT_EQ(p->YValues().Value(5), 4);
+            EXPECT_EQ(p->PointCount(), 5);
+            EXPECT_TRUE(p->IsOtherPoint(5));
+            EXPECT_TRUE(p->IsGrouped(3));
+            EXPECT_TRUE(p->IsGrouped(4));
             Load(chart, Saved(back, text));
             pie = dynamic_cast<TPieSeries*>(chart.SeriesAt(0));
             ASSERT_NE(pie, nullptr);

@@ -1,5 +1,7 @@
 // Operators the PDF canvas writes for each drawing operation.
 #include "chartexport/pdf/PDFCanvas.h"
+
+#include "ChartExportTestSupport.h"
 #include "chart/canvas/View3DOptions.h"
 #include "chartexport/pdf/PDFChartObject.h"
 #include "platform/gfx/Canvas.h"
@@ -221,6 +223,17 @@ TEST(PDFCanvas, SameBytesUnderACommaLocale) {
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(commaText, dot);
     EXPECT_EQ(dot.find(','), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PDFCanvas, CoordinatesAtTheEndsOfAnInt) {
+    Page page;
+    cetest::DrawAtTheEnds(page.canvas);
+    page.canvas.EndDraw(nullptr, nullptr, {0, 0, 400, 300});
+    EXPECT_GT(page.Text().size(), 1000u);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -473,3 +474,52 @@ TEST_F(PreviewFixture, TwoPanelsPrintOnOnePageEachAtItsMargins) {
     EXPECT_EQ(ink[0][1], 0);
     EXPECT_EQ(ink[1][0], 0);
 }
+
+namespace {
+
+// Print margins at the ends of an int (a program may set any) and a preview
+// of no size: the paper, the image, a paint and a drag stay inside what an
+// int holds (the sanitizers watch), and a drag gives margins of the page.
+TEST_F(PreviewFixture, MarginsAndSizesAtTheEndsOfAnInt) {
+    const int ends[] = {INT_MIN, -1, 0, 50, 100, INT_MAX};
+    for (const QSize size : {QSize(0, 0), QSize(1, 1), QSize(432, 312)}) {
+        preview.resize(size);
+        for (int a : ends)
+            for (int b : ends) {
+                chart.SetPrintProportional(false);
+                chart.SetPrintMargins(TRect{a, b, b, a});
+                preview.UpdateLayout();
+                (void)preview.ZoneAt(a, b);
+                (void)preview.grab();
+            }
+    }
+    // The image's corner at the paper's (margins below none), dragged in:
+    // the margins become those of the page.
+    chart.SetPrintMargins(TRect{INT_MIN, INT_MIN, 50, 50});
+    preview.UpdateLayout();
+    const TRect paper = preview.PaperRect();
+    ASSERT_EQ(preview.ImageRect().Left, paper.Left);
+    const QPoint start(paper.Left, paper.Top);
+    QTest::mousePress(&preview, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(10, 10)), QPointF(), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&preview, &move);
+    QTest::mouseRelease(&preview, Qt::LeftButton, {}, start + QPoint(10, 10));
+    const TRect m = chart.PrintMargins();
+    EXPECT_GT(m.Left, 0);
+    for (int v : {m.Left, m.Top, m.Right, m.Bottom}) EXPECT_TRUE(v >= 0 && v <= 100) << v;
+
+    // Printed at the ends: the page rectangle lies on the page.
+    for (int a : ends) {
+        chart.SetPrintMargins(TRect{a, a, INT_MIN, INT_MAX});
+        const TRect page = chart.PrintPageRect(&printer);
+        const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+        EXPECT_TRUE(page.Left >= 0 && page.Left <= paint.width() && page.Bottom >= 0 && page.Bottom <= paint.height())
+            << a << ": " << page.Left << " " << page.Top << " " << page.Right << " " << page.Bottom << " on "
+            << paint.width() << " x " << paint.height();
+    }
+    chart.SetPrintMargins(TRect{INT_MAX, INT_MIN, -1, 100});
+    preview.Print();
+}
+
+}  // namespace

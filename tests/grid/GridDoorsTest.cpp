@@ -11,6 +11,7 @@
 #include "grid/ExtStringGrid.h"
 #include "grid/data/CellStream.h"
 #include "grid/data/GridClipboard.h"
+#include "grid/draw/GridScrollBar.h"
 #include "grid/util/GridLimits.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/IniFile.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -342,6 +344,147 @@ const std::vector<TDoor>& GridDoorTable() {
              g.GetCellGraphicPrintSize(5, 6, 100, 100, v);
          }},
         {"AdvanceCell", [](TExtStringGrid& g, int v) { g.AdvanceCell(v, v, true, false, true); }},
+        {"AdvanceCell backward", [](TExtStringGrid& g, int v) { g.AdvanceCell(v, v, true, true, false); }},
+        {"SetBounds with IntegralHeight",
+         [](TExtStringGrid& g, int v) {
+             g.SetIntegralHeight(true);
+             g.SetBounds(0, 0, 320, v);
+             g.SetBounds(0, 0, v, 200);
+             g.SetBounds(v, v, 320, 200);
+         }},
+        {"IntegralHeight with DefaultRowHeight",
+         [](TExtStringGrid& g, int v) {
+             g.SetDefaultRowHeight(v);
+             g.SetIntegralHeight(true);
+             g.SetBounds(0, 0, 320, 200);
+         }},
+        {"FixedRowAlways and FixedColAlways with counts",
+         [](TExtStringGrid& g, int v) {
+             g.SetFixedRowAlways(true);
+             g.SetFixedColAlways(true);
+             g.SetFixedRows(0);
+             g.SetFixedCols(0);
+             g.SetRowCount(v);
+             g.SetColCount(v);
+         }},
+        {"HideSelection and counts",
+         [](TExtStringGrid& g, int v) {
+             g.SetSelection({1, 1, 3, 3});
+             g.HideSelection();
+             g.SetRowCount(v);
+             g.SetColCount(v);
+             g.RestoreSelection();
+         }},
+        {"SelectionToRows and SelectionToColumns",
+         [](TExtStringGrid& g, int v) {
+             g.SetSelection({1, 1, v, v});
+             g.SelectionToRows(true);
+             g.SelectionToColumns(false);
+             g.SetFixedRows(v);
+             g.SetFixedCols(v);
+             g.SelectionToRows(false);
+             g.SelectionToColumns(true);
+         }},
+        {"ColumnHeaders and RowHeaders",
+         [](TExtStringGrid& g, int v) {
+             const size_t n = size_t(std::clamp(v, 0, 1000));
+             g.SetColumnHeaders(std::vector<std::string>(n, "h\\nx"));
+             g.SetRowHeaders(std::vector<std::string>(n, "r"));
+             g.SetFixedRows(v);
+             g.SetColumnHeaders({"a", "b"});
+         }},
+        {"thumbs dragged with hints",
+         [](TExtStringGrid& g, int v) {
+             g.ScrollHints = shBoth;
+             g.SetScrollProportional(v > 0);
+             emit g.VertScrollBar()->sliderMoved(v);
+             emit g.HorzScrollBar()->sliderMoved(v);
+             emit g.VertScrollBar()->sliderReleased();
+             g.SetRowCount(v);
+             emit g.VertScrollBar()->sliderMoved(v);
+             emit g.VertScrollBar()->sliderReleased();
+         }},
+        {"ScrollProportional with counts",
+         [](TExtStringGrid& g, int v) {
+             g.SetScrollProportional(true);
+             g.SetRowCount(v);
+             g.SetColCount(v);
+             g.SetColWidths(1, v);
+             g.UpdateVertScrollInfo();
+             g.UpdateHorzScrollInfo();
+         }},
+        {"check boxes and buttons at any cell",
+         [](TExtStringGrid& g, int v) {
+             bool checked = false;
+             g.SetCheckBoxState(v, v, true);
+             g.ToggleCheckBox(v, v, true);
+             g.GetCheckBoxState(v, v, checked);
+             TRect r;
+             g.GetButtonRect(v, v, r);
+             g.IsButtonCell(v, v);
+             g.IsCheckOrRadioCell(v, 1);
+             g.GetCellGraphicSize(v, v);
+         }},
+        {"points on the grid",
+         [](TExtStringGrid& g, int v) {
+             g.IsNearSizingEdge(v, v);
+             g.IsNearSizingEdge(5, v);
+             int col = 0, row = 0;
+             g.ScreenToCell({v, v}, col, row);
+             g.MouseToCell(v, 5, col, row);
+         }},
+        {"row indicator at the current row",
+         [](TExtStringGrid& g, int v) {
+             cb::gfx::TBitmap b;
+             b.SetSize(8, 8);
+             g.SetRowIndicator(b);
+             g.SetRow(v);
+             g.SetFixedCols(v);
+         }},
+        {"real and display columns and rows",
+         [](TExtStringGrid& g, int v) {
+             g.RealColIndex(v);
+             g.DisplColIndex(v);
+             g.IsNodeRow(v);
+             g.IsNodeContracted(v);
+             g.IsRowHidden(v);
+         }},
+        {"twice: filter, hidden rows, ranges and headers",
+         [](TExtStringGrid& g, int v) {
+             TFilterData& f = g.Filter.Add();
+             f.Column = v;
+             f.Condition = "1";
+             g.SetFilterActive(true);
+             g.SetFilterActive(true);
+             g.HideRows(v, v);
+             g.HideRows(v, v);
+             g.SetFilterActive(false);
+             g.SetFilterActive(false);
+             g.MergeCellRange(1, 1, v, 2);
+             g.MergeCellRange(2, 2, 2, v);
+             g.SplitMergedRange(2, 2);
+             g.SplitMergedRange(2, 2);
+             g.SetColumnHeaders({});
+             g.SetColumnHeaders({});
+         }},
+        {"a node row at any level, contracted with the filter on",
+         [](TExtStringGrid& g, int v) {
+             g.EnsureCellProperties(0, 3)->NodeLevel = v;
+             g.GetCellGraphic(0, 3)->CellIndex = v;
+             g.ContractNode(3);
+             g.Filter.Add().Column = 1;
+             g.SetFilterActive(true);
+             g.SetFixedCols(0);
+             g.SetCol(0);
+             g.SetFilterActive(false);
+             g.ExpandNode(3);
+         }},
+        {"ActiveCellShow with the cursor",
+         [](TExtStringGrid& g, int v) {
+             g.SetActiveCellShow(true);
+             g.FocusCell(v, v, true);
+             g.SetFixedRows(v);
+         }},
     };
     return kDoors;
 }

@@ -367,7 +367,7 @@ TEST(IntList, CommaTextAndCallbacks) {
     TSortIndexList sort;
     sort.AddValue(3);
     sort.AddValue(int(0x80000000u | 5u));
-    EXPECT_EQ(sort.FindColumn(5), 1);
+    EXPECT_EQ(sort.FindIndex(5), 1);
     EXPECT_TRUE(TSortIndexList::Descending(sort.Item(1)));
 }
 

@@ -140,40 +140,73 @@ void TPieSeries::ExplodeBiggestSlice() {
 
 // --- points ---
 
-void TPieSeries::RemoveOtherPoint() {
-    for (int i = 0; i < PointCount(); ++i)
-        if (IsOtherPoint(i)) {
-            TChartSeries::DeletePoint(i);
-            return;
-        }
-}
-
 void TPieSeries::PrepareForPaint() {
     TCircledSeries::PrepareForPaint();
     if (YValues().Order() != loNone) YValues().SortByOrder();
-    RemoveOtherPoint();
-    XValues().FillWithIndexes();
+    FGrouped.clear();
+    FOtherIndex = -1;
+}
+
+bool TPieSeries::WantsDrawingView() {
+    if (FOtherSlice.Style() != poNone) return true;
+    // X values that are not the indexes: a paint draws the indexes.
+    const double* x = XValues().Data();
+    for (int i = 0; i < PointCount(); ++i)
+        if (x[i] != i) return true;
+    return false;
+}
+
+void TPieSeries::ShapeDrawingView(TPointsView& view) {
+    int xAt = 0, yAt = 0;
+    for (int k = 0; k < ValueLists().Count(); ++k) {
+        if (ValueLists()[k] == &XValues()) xAt = k;
+        if (ValueLists()[k] == &YValues()) yAt = k;
+    }
+    std::vector<double>& x = view.Values[std::size_t(xAt)];
+    const std::vector<double>& y = view.Values[std::size_t(yAt)];
+    const int n = view.Count();
+    for (int i = 0; i < n; ++i) x[std::size_t(i)] = i;
+    FGrouped.assign(std::size_t(n), 0);
+    FOtherIndex = -1;
     if (FOtherSlice.Style() == poNone) return;
     long double total = 0;
-    for (int i = 0; i < PointCount(); ++i) total += Magnitude(YValues().Value(i));
+    for (double v : y) total += Magnitude(v);
     if (!(total > 0)) return;
     long double grouped = 0;
     bool any = false;
-    for (int i = 0; i < PointCount(); ++i) {
-        long double v = Magnitude(YValues().Value(i));
+    for (int i = 0; i < n; ++i) {
+        long double v = Magnitude(y[std::size_t(i)]);
         if (FOtherSlice.Style() == poBelowPercent) v = v * 100 / total;
         if (v < FOtherSlice.Value()) {
-            grouped += Magnitude(YValues().Value(i));
-            XValues().SetValue(i, kGroupedX);
+            grouped += Magnitude(y[std::size_t(i)]);
+            x[std::size_t(i)] = kGroupedX;
+            FGrouped[std::size_t(i)] = 1;
             any = true;
         }
     }
     if (!any) return;
-    HoldUpdates();
-    AddPoint(kOtherX, double(grouped), FOtherSlice.Text(), FOtherSlice.Color());
-    ReleaseUpdates();
-    // The grouped values count once, through the other point.
-    YValues().OverrideSumOfMagnitudes(double(total));
+    // The other slice after the points.
+    for (std::vector<double>& values : view.Values) values.push_back(0);
+    x.back() = kOtherX;
+    view.Values[std::size_t(yAt)].back() = double(grouped);
+    view.Labels.SetLabel(n, FOtherSlice.Text());
+    const TColor colour = FOtherSlice.Color();
+    if (colour != clDefault && !view.HasColors) {
+        view.Colors.assign(std::size_t(n), clDefault);
+        view.HasColors = true;
+    }
+    if (view.HasColors) {
+        view.Colors.resize(std::size_t(n), clDefault);
+        view.Colors.push_back(colour);
+    }
+    FGrouped.push_back(0);
+    FOtherIndex = n;
+    FGroupedTotal = double(total);
+}
+
+void TPieSeries::DrawingViewBegun() {
+    // The grouped values count once, through the other slice.
+    if (FOtherIndex >= 0) YValues().OverrideSumOfMagnitudes(FGroupedTotal);
 }
 
 void TPieSeries::ComputeVisibleRange() {
@@ -189,7 +222,6 @@ void TPieSeries::AssignZOrder() {
 }
 
 void TPieSeries::WriteData(cb::rtl::TStream& stream) {
-    RemoveOtherPoint();
     TChartSeries::WriteData(stream);
 }
 
@@ -522,6 +554,8 @@ int TPieSeries::SliceAtPixel(int x, int y) {
     const double d = std::hypot(double(x - CircleXCenter()), double(y - CircleYCenter()));
     for (int b = 0; b < int(FAngles.size()); ++b) {
         const TPieAngle& s = FAngles[std::size_t(b)];
+        // The other slice is a point only while a paint draws it.
+        if (b >= PointCount()) break;
         if (s.Start <= a && a <= s.End && s.End > s.Start) {
             int ox, oy;
             ExplodeOffset(b, ox, oy);

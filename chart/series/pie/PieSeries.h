@@ -129,9 +129,14 @@ public:
     // --- angles and slices of the last paint ---
     const std::vector<TPieAngle>& Angles() const { return FAngles; }
     void CalcAngles();
-    bool IsGrouped(int index) { return XValues().Value(index) == kGroupedX; }
-    bool IsOtherPoint(int index) { return XValues().Value(index) == kOtherX; }
-    void RemoveOtherPoint();
+    // Of the last paint: the points the other slice grouped, and the other
+    // slice, which a paint draws after the points and the series never holds.
+    bool IsGrouped(int index) const {
+        return index >= 0 && index < int(FGrouped.size()) && FGrouped[std::size_t(index)];
+    }
+    bool IsOtherPoint(int index) const { return index >= 0 && index == FOtherIndex; }
+    // The held points back in place of those drawn (the other slice goes).
+    void RemoveOtherPoint() { EndDrawingView(); }
     // Offset of an exploded slice; dy counts upwards.
     void ExplodeOffset(int index, int& dx, int& dy);
     void ExplodedRadii(int index, int& rx, int& ry);
@@ -188,12 +193,16 @@ public:
     void PaintLegendSymbol(int item, const TRect& r) override;
     void AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) override;
     void AssignSeries(const TChartSeries& source) override;
-    // The points without the other slice's, which the next paint makes
-    // again from those it groups: a stored pie keeps only its own points.
+    // The held points: the other slice is the paint's own.
     void WriteData(cb::rtl::TStream& stream) override;
 
 protected:
     void ClearStorage() override;
+    // A paint draws the points with their indexes for X, the grouped ones
+    // marked, and the other slice after them.
+    bool WantsDrawingView() override;
+    void ShapeDrawingView(TPointsView& view) override;
+    void DrawingViewBegun() override;
 
 private:
     double sliceKey(int index) const;
@@ -219,6 +228,11 @@ private:
     bool FDrawSides = false;
     double FTotal = 0;
     bool FOtherLegendInUse = false;
+    std::vector<char> FGrouped;
+    int FOtherIndex = -1;
+    // The magnitudes of the held points, which the drawn ones sum to when
+    // the grouped values count once, through the other slice.
+    double FGroupedTotal = 0;
 };
 
 }  // namespace cb::chart

@@ -1,0 +1,62 @@
+// The typed row lookup takes characters whole: a backspace drops the last
+// character typed, also one outside the Basic Multilingual Plane, and a
+// letter whose upper case is longer finds its row.
+#include "grid/ExtStringGrid.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace cb::grid;
+
+namespace {
+
+void Type(QWidget& w, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(&w, &press);
+}
+
+TEST(TypedLookup, BackspaceDropsAWholeCharacter) {
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(4);
+    g.SetCells(1, 1, "b\xF0\x9F\x98\x80x");
+    g.SetCells(1, 2, "b");
+    g.resize(300, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    g.Navigation.AutoGotoWhenSorted = true;
+    g.Navigation.AutoGotoIncremental = true;
+    g.FocusCell(1, 2, true);
+    Type(g, "b");
+    Type(g, QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(g.LookupText(), "b\xF0\x9F\x98\x80");
+    EXPECT_EQ(g.Row(), 1);
+    QTest::keyClick(&g, Qt::Key_Backspace);
+    EXPECT_EQ(g.LookupText(), "b");
+    QTest::keyClick(&g, Qt::Key_Backspace);
+    EXPECT_EQ(g.LookupText(), "");
+    QTest::keyClick(&g, Qt::Key_Backspace);
+    EXPECT_EQ(g.LookupText(), "");
+}
+
+TEST(TypedLookup, ALetterWithALongerUpperCaseFindsItsRow) {
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(4);
+    g.SetCells(1, 1, "apple");
+    g.SetCells(1, 2,
+               "\xC3\x9F"
+               "ach");  // "ßach"
+    g.SetCells(1, 3, "strasse");
+    EXPECT_EQ(g.FindRowByPrefix("\xC3\x9F"), 2);
+    EXPECT_EQ(g.FindRowByPrefix("ss"), 2);
+    EXPECT_EQ(g.FindRowByPrefix("stra\xC3\x9F"), 3);
+    EXPECT_EQ(g.FindRowByPrefix("\xC3\x9F"
+                                "x"),
+              -1);
+}
+
+}  // namespace
