@@ -129,8 +129,19 @@ void TGraphDisplayManager::SetRow(int position) {
 }
 
 void TGraphDisplayManager::SetMarksStyle(int style) {
+    if (style < -1 || style > cb::chart::smsXY) return;
     FMarksStyle = style;
     ApplyMarks();
+}
+
+void TGraphDisplayManager::SetDataMode(TChartDataMode mode) {
+    if (mode < cdmSelectedColumn || mode > cdmAllCells) return;
+    FDataMode = mode;
+}
+
+void TGraphDisplayManager::SetChartType(int type) {
+    if (type < ctcBar || type > ctcLine) return;
+    FChartType = type;
 }
 
 int TGraphDisplayManager::GetTotalPointCount() const {

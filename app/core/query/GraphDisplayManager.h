@@ -40,13 +40,14 @@ public:
     int GetRow() const override { return FRow; }
     void SetGroupBy(int level) override { FGroupBy = level; }
     int GetGroupBy() const override { return FGroupBy; }
+    // A style, mode or type that names none leaves the one before.
     void SetMarksStyle(int style) override;
     int GetMarksStyle() const override { return FMarksStyle; }
-    void SetDataMode(TChartDataMode mode) override { FDataMode = mode; }
+    void SetDataMode(TChartDataMode mode) override;
     TChartDataMode GetDataMode() const override { return FDataMode; }
     void SetShowAllMembers(bool show) override { FShowAllMembers = show; }
     bool GetShowAllMembers() const override { return FShowAllMembers; }
-    void SetChartType(int type) override { FChartType = type; }
+    void SetChartType(int type) override;
     int GetChartType() const override { return FChartType; }
     void SetMeasureName(const std::string& uniqueName) override { FMeasureName = uniqueName; }
     std::string GetMeasureName() const override { return FMeasureName; }

@@ -84,7 +84,7 @@ void TChartAnnotation::Follow() {
         cb::chart::TChartSeries* series = FChart->SeriesAt(s);
         if (!series || !series->Active()) continue;
         for (int i = 0; i < series->PointCount(); ++i) {
-            const double dx = series->ScreenX(i) - FMouseX, dy = series->ScreenY(i) - FMouseY;
+            const double dx = double(series->ScreenX(i)) - FMouseX, dy = double(series->ScreenY(i)) - FMouseY;
             const long distance = std::lround(std::sqrt(dx * dx + dy * dy));
             // The first point, or one strictly nearer.
             if (!target || distance < best) {

@@ -36,6 +36,8 @@ namespace {
 constexpr int kHeaderHeight = 26;
 // The rows' height at no zoom; each zoom step adds a pixel, as to the font's points.
 constexpr int kRowHeight = 21;
+// The grid zooms this many steps either way.
+constexpr int kZoomSteps = 10;
 // Selection colour until the first layout sets the theme's (red 231, green 180, blue 0).
 constexpr TColor kSelectionColor = 46311;
 
@@ -277,11 +279,17 @@ void TfrmGridDisplay::gridDisplayZoom(int wheelDelta) {
     // Whole notches of 120, as the grid counts them, one zoom step each (not
     // the lines a notch scrolls); then the rows and the columns grow with the
     // text, as they do at every later layout.
-    FZoomRemainder += wheelDelta;
-    const int notches = FZoomRemainder / 120;
-    FZoomRemainder -= notches * 120;
-    if (notches == 0) return;
-    gridDisplay->Zoom(-notches);
+    // What is left over stays within a notch, so any delta adds to it in 64
+    // bits; a turn past the last step stops there.
+    const long long total = static_cast<long long>(FZoomRemainder) + wheelDelta;
+    const long long notches = total / 120;
+    FZoomRemainder = static_cast<int>(total - notches * 120);
+    const int step = gridDisplay->ZoomStep();
+    const int target = static_cast<int>(std::clamp<long long>(step - notches, -kZoomSteps, kZoomSteps));
+    // Past the last step nothing is kept: one notch back steps back.
+    if (target != step - notches) FZoomRemainder = 0;
+    if (target == step) return;
+    gridDisplay->Zoom(target - step);
     gridDisplay->SetDefaultRowHeight(kRowHeight + gridDisplay->ZoomStep());
     if (FDisplayManager) FDisplayManager->FitGridToZoom();
 }
@@ -317,17 +325,25 @@ void TfrmGridDisplay::SetRowHighlighting(bool on) {
     if (on && gridDisplay->Row() >= 0) gridDisplay->SetRowSelected(gridDisplay->Row(), true);
 }
 
+bool TfrmGridDisplay::InGrid(int col, int row) const {
+    return col >= 0 && row >= 0 && col < gridDisplay->ColCount() && row < gridDisplay->RowCount();
+}
+
 void TfrmGridDisplay::gridDisplayClickCell(int row, int col) {
+    // A click outside the cells switches the highlighting off all the same.
+    const bool inside = InGrid(col, row);
     if (RowHighlighting()) {
         SetRowHighlighting(false);
         pmiRowSelect->setChecked(false);
-        for (int c = 0; c < gridDisplay->ColCount(); ++c)
-            if (c != col) gridDisplay->SetCellSelected(c, row, false);
-        gridDisplay->FocusCell(col, row, true);
+        if (inside) {
+            for (int c = 0; c < gridDisplay->ColCount(); ++c)
+                if (c != col) gridDisplay->SetCellSelected(c, row, false);
+            gridDisplay->FocusCell(col, row, true);
+        }
     }
     if (gridDisplay->GetSelectedColumnCount() > 0) {
         for (int c = 0; c < gridDisplay->ColCount(); ++c) gridDisplay->SetColumnSelected(c, false);
-        gridDisplay->FocusCell(col, row, true);
+        if (inside) gridDisplay->FocusCell(col, row, true);
     }
     pmiSelectEntireColumn->setChecked(false);
 }
@@ -403,7 +419,7 @@ void TfrmGridDisplay::FocusPlace(const TMemberPlace& place) {
 }
 
 void TfrmGridDisplay::gridDisplayRightClickCell(int row, int col) {
-    if (col < 0 || row < 0 || !FDisplayManager) {
+    if (!InGrid(col, row) || !FDisplayManager) {
         pmiRemoveFromDisplay->setVisible(false);
         return;
     }

@@ -97,6 +97,8 @@ protected:
 
 private:
     std::string CurrentKey() const;
+    // Whether the cell is one of the grid's.
+    bool InGrid(int col, int row) const;
     // A member's place in the view: the keys of the header cells from the
     // grid's edge to its cell, along its row (a row member) or down its
     // column. A drill inserts rows or columns, the place stays.

@@ -180,6 +180,13 @@ std::string FirstBracketed(const std::string& text) {
     return TDisplayManager::ExtractFirstBracketedName(text);
 }
 
+// Whether the menu offers an item with the tag: the commands take only those.
+bool Offers(const QMenu* menu, int tag) {
+    for (const QAction* a : menu->actions())
+        if (a->data().toInt() == tag) return true;
+    return false;
+}
+
 }  // namespace
 
 TfrmMainGraphDisplay::TfrmMainGraphDisplay(QWidget* parent, TDisplayManager* displayManager)
@@ -626,12 +633,14 @@ void TfrmMainGraphDisplay::BuildGroupByMenu() {
 // ---- commands ---------------------------------------------------------------
 
 void TfrmMainGraphDisplay::SelectDataMode(int mode) {
+    if (!Offers(pmDisplayType, mode)) return;
     if (FDisplayManager) FDisplayManager->SetChartDataMode(static_cast<TChartDataMode>(mode));
     TickOnly(pmDisplayType, mode);
     RefreshStep();
 }
 
 void TfrmMainGraphDisplay::SelectChartType(int type) {
+    if (!Offers(pmGraphType, type)) return;
     if (FDisplayManager) FDisplayManager->SetChartType(type);
     tbbBarGraph->setChecked(type == ctcBar);
     tbbPie->setChecked(type == ctcPie);
@@ -673,6 +682,7 @@ void TfrmMainGraphDisplay::SelectChartType(int type) {
 }
 
 void TfrmMainGraphDisplay::SelectGroupBy(int level) {
+    if (!Offers(pmGroupBy, level)) return;
     if (FDisplayManager) FDisplayManager->SetChartGroupBy(level);
     TickOnly(pmGroupBy, level);
     SelectLegendStyle(1);
@@ -688,12 +698,14 @@ void TfrmMainGraphDisplay::SelectGroupBy(int level) {
 }
 
 void TfrmMainGraphDisplay::SelectMarksStyle(int style) {
+    if (!Offers(pmMarkType, style)) return;
     TickOnly(pmMarkType, style);
     if (FDisplayManager) FDisplayManager->SetChartMarksStyle(style);
     MenusChanged();
 }
 
 void TfrmMainGraphDisplay::SelectLegendStyle(int style) {
+    if (!Offers(pmLegendDisplayText, style)) return;
     TickOnly(pmLegendDisplayText, style);
     if (style == -1) {
         FChart->Legend().SetVisible(false);
