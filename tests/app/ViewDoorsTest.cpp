@@ -128,7 +128,9 @@ TEST(ViewDoors, GridLayoutKeysAndPositionsAtTheirEnds) {
         for (const int col : kInts)
             for (const int row : kInts) {
                 const bool inside = col >= 0 && row >= 0 && col < keyColumns && row < keyRows;
-                if (!inside) EXPECT_EQ(layout.GetCellKey(col, row), "-1") << col << ", " << row;
+                if (!inside) {
+                    EXPECT_EQ(layout.GetCellKey(col, row), "-1") << col << ", " << row;
+                }
             }
         for (const int value : kInts) {
             SCOPED_TRACE(value);
