@@ -219,6 +219,9 @@ public:
     // (horizontal / vertical resolution).
     TRect ProportionalPrintMargins(int pageWidth, int pageHeight, double aspect) const;
     TRect ProportionalPrintMargins(QPrinter* printer) const;
+    // Print margins as parts of the page: each side held to none..all of it
+    // (0..100 percent), whatever a program set.
+    static TRect HeldPrintMargins(const TRect& margins);
     static TRect PageRectFromMargins(const TRect& margins, int pageWidth, int pageHeight, int dpiX, int dpiY);
     // While printing (and with the pens-on-printers option): a non-solid
     // pen of width 1 gets width 0, the printer's thinnest line.

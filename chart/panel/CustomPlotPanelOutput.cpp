@@ -142,11 +142,15 @@ void TCustomPlotPanel::DrawOnPrinterCanvas(cb::gfx::TCanvas* canvas, const TRect
     if (clip) canvas->PopClip();
 }
 
+TRect TCustomPlotPanel::HeldPrintMargins(const TRect& margins) {
+    TRect m = margins;
+    for (int* side : {&m.Left, &m.Top, &m.Right, &m.Bottom}) *side = kPercentRange.Hold(*side);
+    return m;
+}
+
 TRect TCustomPlotPanel::PageRectFromMargins(const TRect& given, int pw, int ph, int dx, int dy) {
     if (dx <= 0 || dy <= 0) return {0, 0, pw, ph};
-    // A margin is a part of the page, none to all of it, whatever was set.
-    TRect m = given;
-    for (int* side : {&m.Left, &m.Top, &m.Right, &m.Bottom}) *side = kPercentRange.Hold(*side);
+    const TRect m = HeldPrintMargins(given);
     return {Round(dx * (m.Left * (pw * 0.01 / dx))), Round(dy * (m.Top * (ph * 0.01 / dy))),
             pw - Round(dx * (m.Right * (pw * 0.01 / dx))), ph - Round(dy * (m.Bottom * (ph * 0.01 / dy)))};
 }

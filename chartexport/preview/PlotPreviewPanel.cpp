@@ -2,7 +2,6 @@
 
 #include "chart/canvas/Metafile.h"
 #include "chart/core/PlotResources.h"
-#include "chart/core/PropertyRanges.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/core/PlotExportFormat.h"
 #include "platform/gfx/Bitmap.h"
@@ -157,9 +156,8 @@ TRect TPlotPreviewPanel::CalcImageRect(const TRect& paper, cb::chart::TCustomPlo
             panel->SetPrintMargins(panel->ProportionalPrintMargins(&Printer()));
         m = panel->PrintMargins();
     }
-    // A margin is a part of the page: a program may set any number, the
-    // page shows what lies between none and all of it.
-    for (int* side : {&m.Left, &m.Top, &m.Right, &m.Bottom}) *side = cb::chart::kPercentRange.Hold(*side);
+    // As the printed page takes them.
+    m = cb::chart::TCustomPlotPanel::HeldPrintMargins(m);
     const int pw = paper.Width();
     const int ph = paper.Height();
     return TRect{paper.Left + MulDiv(m.Left, pw, 100), paper.Top + MulDiv(m.Top, ph, 100),

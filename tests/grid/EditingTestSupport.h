@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStringList>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -132,5 +134,15 @@ public:
     }
     ~TLineEditLink() override { delete Edit; }
 };
+
+// Runs a helper program (xdotool, import) to its end, the event loop
+// turning meanwhile; true when it ran and exited with 0.
+inline bool RunTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(5000)) return false;
+    while (p.state() != QProcess::NotRunning) QTest::qWait(20);
+    return p.exitCode() == 0;
+}
 
 }  // namespace cb::grid::test

@@ -26,16 +26,9 @@
 #include <vector>
 
 using namespace cb::grid;
+using cb::grid::test::RunTool;
 
 namespace {
-
-bool RunTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted(5000)) return false;
-    while (p.state() != QProcess::NotRunning) QTest::qWait(20);
-    return p.exitCode() == 0;
-}
 
 std::string Shot(const char* name) {
     const std::string file = std::string(CB_BIN_DIR) + "/../tests/edit-x11-" + name + ".png";

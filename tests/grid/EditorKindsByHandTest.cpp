@@ -20,16 +20,9 @@
 #include <vector>
 
 using namespace cb::grid;
+using cb::grid::test::RunTool;
 
 namespace {
-
-bool RunTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted(5000)) return false;
-    while (p.state() != QProcess::NotRunning) QTest::qWait(20);
-    return p.exitCode() == 0;
-}
 
 void Shot(const std::string& name) {
     const char* dir = std::getenv("CB_SHOTS");

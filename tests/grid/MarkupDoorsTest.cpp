@@ -38,18 +38,8 @@ const double kDoubles[] = {std::numeric_limits<double>::quiet_NaN(),
                            0.0,
                            1e300};
 
-struct Canvas {
-    QImage Image{300, 120, QImage::Format_ARGB32_Premultiplied};
-    QPainter Painter;
-    cb::gfx::TCanvas C;
-    Canvas() {
-        Image.fill(Qt::white);
-        Painter.begin(&Image);
-        C.Attach(&Painter);
-        C.Font().SetName("Arial");
-        C.Font().SetSize(10);
-        C.Font().SetColor(cb::gfx::clBlack);
-    }
+struct Canvas : TImageCanvas {
+    Canvas() : TImageCanvas(300, 120) {}
     int Gh() { return C.TextMetrics().Height; }
 };
 

@@ -20,18 +20,8 @@ using cb::gfx::TColor;
 
 namespace {
 
-struct Canvas {
-    QImage Image{400, 200, QImage::Format_ARGB32_Premultiplied};
-    QPainter Painter;
-    cb::gfx::TCanvas C;
-    Canvas() {
-        Image.fill(Qt::white);
-        Painter.begin(&Image);
-        C.Attach(&Painter);
-        C.Font().SetName("Arial");
-        C.Font().SetSize(10);
-        C.Font().SetColor(cb::gfx::clBlack);
-    }
+struct Canvas : TImageCanvas {
+    Canvas() : TImageCanvas(400, 200) {}
     THTMLRenderResult Render(const std::string& text, THTMLRenderInput in) {
         THTMLRenderResult out;
         RenderHTML(C, text, in, out);

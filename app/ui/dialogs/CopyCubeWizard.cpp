@@ -7,6 +7,7 @@
 #include "app/ui/dialogs/Features.h"
 #include "app/ui/dialogs/ServerWait.h"
 #include "app/ui/widgets/ClickLabel.h"
+#include "app/ui/widgets/ToolbarIcons.h"
 #include "extras/HelpHook.h"
 #include "extras/KitGIFAnimator.h"
 #include "extras/KitPageControl.h"
@@ -89,22 +90,9 @@ QPushButton* MakeLinkButton(const char* name, const char* caption, QWidget* pare
     return button;
 }
 
-// The help picture: a round "?".
+// The help picture: the tool bar's round "?".
 QPixmap HelpPicture() {
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x1F, 0x3A, 0x60), 1));
-    p.setBrush(QColor(0x2B, 0x57, 0x97));
-    p.drawEllipse(QRectF(1, 1, 18, 18));
-    QFont font("Arial");
-    font.setPixelSize(14);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(1, 1, 18, 18), Qt::AlignCenter, "?");
-    return pixmap;
+    return TToolbarImageList(TToolbarLook::Normal, 20).Get(tiHelp);
 }
 
 // The banner picture: a cube seen from above, its faces shaded.
