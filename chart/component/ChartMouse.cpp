@@ -4,6 +4,7 @@
 #include "chart/component/CustomChart.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
+#include "chart/core/PropertyRanges.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -16,6 +17,13 @@ bool GWheelScrolling = true;
 // The wheel moves an axis by this share of its range per step.
 constexpr double kWheelStep = 3 * 0.01;
 constexpr double kAnimationDivisor = 3.0;
+
+// A mouse point held to the chart's coordinates, so that the tools and the
+// zoom rectangle can add and subtract pixels without overflowing.
+void HoldPoint(int& x, int& y) {
+    x = kCoordinateRange.Hold(x);
+    y = kCoordinateRange.Hold(y);
+}
 }  // namespace
 
 // --- hit test ---
@@ -54,6 +62,7 @@ TChartHit TCustomChart::HitTest(int x, int y, bool onlyWithClickHandlers) {
 }
 
 void TCustomChart::NotifyToolsMouse(int kind, TPlotMouseButton button, unsigned shift, int x, int y) {
+    HoldPoint(x, y);
     const TPlotMouseEventKind k = kind == 0 ? meDown : kind == 1 ? meMove : meUp;
     for (TPlotCustomTool* t : std::vector<TPlotCustomTool*>(Tools().Items())) {
         if (!t->Active()) continue;
@@ -72,6 +81,7 @@ bool TCustomChart::BackgroundClick(TPlotMouseButton button, unsigned shift, int 
 }
 
 void TCustomChart::ChartMouseDown(TPlotMouseButton button, unsigned shift, int x, int y) {
+    HoldPoint(x, y);
     if (CancelMouse() || Zoom().Active || Panning().Active) return;
     SetCancelMouse(false);
     NotifyToolsMouse(0, button, shift, x, y);
@@ -156,6 +166,7 @@ bool TCustomChart::StartZoomOrPan(TPlotMouseButton button, unsigned shift, int x
 // --- mouse move ---
 
 void TCustomChart::ChartMouseMove(unsigned shift, int x, int y) {
+    HoldPoint(x, y);
     NotifyToolsMouse(1, mbLeft, shift, x, y);
     if (CancelMouse()) return;
     TPlotZoom& zoom = Zoom();
@@ -226,6 +237,7 @@ bool TCustomChart::AllowAxisScroll(TChartAxis* axis, double newMinimum, double n
 // --- mouse up ---
 
 void TCustomChart::ChartMouseUp(TPlotMouseButton button, unsigned shift, int x, int y) {
+    HoldPoint(x, y);
     TPlotZoom& zoom = Zoom();
     if (zoom.Active && button == zoom.MouseButton) {
         zoom.Active = false;
@@ -279,8 +291,11 @@ void TCustomChart::ZoomAxesToValues(double topMin, double topMax, double bottomM
                                {&RightAxis(), rightMin, rightMax},
                                {&TopAxis(), topMin, topMax},
                                {&BottomAxis(), bottomMin, bottomMax}};
+    // Steps beyond the editors' range show nothing new (each moves a third
+    // of what is left) and would keep the chart repainting for ever.
+    const int steps = kZoomStepsRange.Hold(Zoom().AnimatedSteps);
     if (Zoom().Animated)
-        for (int step = 1; step < Zoom().AnimatedSteps; ++step) {
+        for (int step = 1; step < steps; ++step) {
             for (const Target& t : targets)
                 t.Axis->SetManualRange(t.Axis->Minimum() + (t.Min - t.Axis->Minimum()) / kAnimationDivisor,
                                        t.Axis->Maximum() - (t.Axis->Maximum() - t.Max) / kAnimationDivisor);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace cb::chart {
@@ -29,9 +30,14 @@ const TColor kDefaultColorTable[kDefaultPaletteSize] = {
     0x00FF00, 0x008080, 0x800080, 0xC0C0C0, 0xFFFF00, 0x000000, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0,
 };
 
-// Strict "u before v" with tolerance: u + t < v.
+// Strict "u before v" with tolerance: u + t < v (in 64 bits: any ints).
 bool Before(int u, int v, int t) {
-    return u + t < v;
+    return std::int64_t(u) + t < v;
+}
+
+// (a + b) div 2, truncating towards zero, for any ints.
+int Halfway(int a, int b) {
+    return int((std::int64_t(a) + b) / 2);
 }
 
 }  // namespace
@@ -90,7 +96,7 @@ bool PolygonContainsPoint(const TPoint& p, const TPoint* pts, int n) {
         const TPoint& a = pts[i];
         const TPoint& b = pts[j];
         if (((a.Y <= p.Y && p.Y < b.Y) || (b.Y <= p.Y && p.Y < a.Y)) &&
-            double(p.X) < double(b.X - a.X) * double(p.Y - a.Y) / double(b.Y - a.Y) + a.X)
+            double(p.X) < (double(b.X) - a.X) * (double(p.Y) - a.Y) / (double(b.Y) - a.Y) + a.X)
             result = !result;
     }
     return result;
@@ -101,20 +107,20 @@ bool PolygonContainsPoint(const TPoint& p, const std::vector<TPoint>& points) {
 }
 
 bool TriangleContainsPoint(const TPoint& p, int x0, int x1, int yBase, int yApex) {
-    const TPoint t[3] = {{x0, yBase}, {(x0 + x1) / 2, yApex}, {x1, yBase}};
+    const TPoint t[3] = {{x0, yBase}, {Halfway(x0, x1), yApex}, {x1, yBase}};
     return PolygonContainsPoint(p, t, 2);
 }
 
 bool SideTriangleContainsPoint(const TPoint& p, int y0, int y1, int xBase, int xApex) {
-    const TPoint t[3] = {{xBase, y0}, {xApex, (y0 + y1) / 2}, {xBase, y1}};
+    const TPoint t[3] = {{xBase, y0}, {xApex, Halfway(y0, y1)}, {xBase, y1}};
     return PolygonContainsPoint(p, t, 2);
 }
 
 bool EllipseContainsPoint(const TPoint& p, int left, int top, int right, int bottom) {
-    const int cx = (left + right) / 2;
-    const int cy = (top + bottom) / 2;
-    const double a2 = double(cx - left) * double(cx - left);
-    const double b2 = double(cy - top) * double(cy - top);
+    const int cx = Halfway(left, right);
+    const int cy = Halfway(top, bottom);
+    const double a2 = (double(cx) - left) * (double(cx) - left);
+    const double b2 = (double(cy) - top) * (double(cy) - top);
     if (a2 == 0 || b2 == 0) return false;
     const double dx = double(p.X) - cx;
     const double dy = double(p.Y) - cy;

@@ -4,11 +4,14 @@
 #include "chart/canvas/PlotBlend.h"
 #include "chart/canvas/StylePaint.h"
 #include "chart/core/PlotGeometry.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace cb::chart {
 
@@ -118,15 +121,21 @@ bool TPlotCustomShape::ReadLegacyProperty(const std::string& name, const std::st
 }
 
 std::array<TPoint, 4> TPlotCustomShape::RotatedCorners(const TRect& r, double angle) {
-    const int mx = (r.Left + r.Right) / 2;
-    const int my = (r.Top + r.Bottom) / 2;
+    const int mx = int((std::int64_t(r.Left) + r.Right) / 2);
+    const int my = int((std::int64_t(r.Top) + r.Bottom) / 2);
     const double a = angle * M_PI / 180;
     const double c = std::cos(a), s = std::sin(a);
     const TPoint corners[4] = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
+    // A turned corner beyond int (or no number, for an angle that is none)
+    // stays at the nearest end.
+    const auto held = [](double v, int m) {
+        const double p = std::nearbyint(v) + m;
+        return !(p >= INT_MIN) ? INT_MIN : p > INT_MAX ? INT_MAX : int(p);
+    };
     std::array<TPoint, 4> out;
     for (int i = 0; i < 4; ++i) {
-        const double dx = corners[i].X - mx, dy = corners[i].Y - my;
-        out[i] = {Round(dx * c + dy * s) + mx, Round(-dx * s + dy * c) + my};
+        const double dx = double(corners[i].X) - mx, dy = double(corners[i].Y) - my;
+        out[i] = {held(dx * c + dy * s, mx), held(-dx * s + dy * c, my)};
     }
     return out;
 }
@@ -156,10 +165,10 @@ void TPlotCustomShape::DrawShadow(TCanvas3D& c, const TRect& r, double angle, in
         if (!full) c.EnableRotation();
     }
     if (FSettings.Transparency <= 0) return;
-    int h = FShadow->HorizSize(), v = FShadow->VertSize();
+    int h = kShadowSizeRange.Hold(FShadow->HorizSize()), v = kShadowSizeRange.Hold(FShadow->VertSize());
     if (std::max(h, v) > 0 && Pen().Visible()) {
-        h += Pen().Width();
-        v += Pen().Width();
+        h += kPenWidthRange.Hold(Pen().Width());
+        v += kPenWidthRange.Hold(Pen().Width());
     }
     c.Pen().SetStyle(cb::gfx::psClear);
     c.Brush().SetStyle(cb::gfx::bsSolid);
@@ -171,8 +180,12 @@ void TPlotCustomShape::DrawShadow(TCanvas3D& c, const TRect& r, double angle, in
     if (blend) c.EndTransparency(std::move(blend));
 }
 
-void TPlotCustomShape::DrawBoxOn(TCanvas3D& c, const TRect& r, double angle, int z) {
+void TPlotCustomShape::DrawBoxOn(TCanvas3D& c, const TRect& box, double angle, int z) {
     if (FSettings.Transparent) return;
+    // Held to the chart's coordinates: a box beyond them shows the same on
+    // any canvas, and the shadow and bevel can add to its sides.
+    const TRect r{kCoordinateRange.Hold(box.Left), kCoordinateRange.Hold(box.Top), kCoordinateRange.Hold(box.Right),
+                  kCoordinateRange.Hold(box.Bottom)};
     const bool rotated = angle > 0;
     std::unique_ptr<TPlotBlend> blend;
     if (FSettings.Transparency > 0) {
@@ -212,7 +225,7 @@ void TPlotCustomShape::DrawBoxOn(TCanvas3D& c, const TRect& r, double angle, int
         const TColor hi = clBtnHighlight, lo = clBtnShadow;
         TRect inner = r;
         c.DrawBevelFrame(inner, FSettings.Bevel == bcLowered ? lo : hi, FSettings.Bevel == bcRaised ? lo : hi,
-                         FSettings.BevelWidth);
+                         kBevelWidthRange.Hold(FSettings.BevelWidth));
     }
     if (blend) c.EndTransparency(std::move(blend));
 }
@@ -220,6 +233,7 @@ void TPlotCustomShape::DrawBoxOn(TCanvas3D& c, const TRect& r, double angle, int
 // --- positioned shape ---
 
 void TPlotCustomShapePosition::SetLeft(int v) {
+    v = kCoordinateRange.Hold(v);
     SetCustomPosition(true);
     TRect& b = Bounds();
     if (b.Left != v) {
@@ -230,6 +244,7 @@ void TPlotCustomShapePosition::SetLeft(int v) {
 }
 
 void TPlotCustomShapePosition::SetTop(int v) {
+    v = kCoordinateRange.Hold(v);
     SetCustomPosition(true);
     TRect& b = Bounds();
     if (b.Top != v) {

@@ -1,6 +1,7 @@
 #include "chart/style/PlotShadow.h"
 
 #include "chart/core/PlotGeometry.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/style/PlotGradient.h"
 
 #include "platform/rtl/Property.h"
@@ -20,11 +21,11 @@ void TPlotShadow::SetColor(TColor v) {
 }
 
 void TPlotShadow::SetHorizSize(int v) {
-    cb::rtl::SetProperty(FSettings.HorizSize, v, OnChange);
+    cb::rtl::SetProperty(FSettings.HorizSize, kShadowSizeRange.Hold(v), OnChange);
 }
 
 void TPlotShadow::SetVertSize(int v) {
-    cb::rtl::SetProperty(FSettings.VertSize, v, OnChange);
+    cb::rtl::SetProperty(FSettings.VertSize, kShadowSizeRange.Hold(v), OnChange);
 }
 
 void TPlotShadow::SetSmooth(bool v) {
@@ -40,6 +41,7 @@ int TPlotShadow::Size() const {
 }
 
 void TPlotShadow::SetSize(int v) {
+    v = kShadowSizeRange.Hold(v);
     if (FSettings.HorizSize != v || FSettings.VertSize != v) {
         FSettings.HorizSize = v;
         FSettings.VertSize = v;

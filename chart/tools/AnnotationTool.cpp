@@ -26,6 +26,9 @@ std::vector<std::string> splitLines(const std::string& text) {
     }
 }
 
+// A box's width or height: none up to the chart's largest coordinate.
+constexpr TIntRange kBoxSizeRange{0, kCoordinateRange.High};
+
 }  // namespace
 
 // --- box ---
@@ -75,6 +78,7 @@ void TAnnotationTool::SetPosition(TAnnotationPosition p) {
 }
 
 void TAnnotationTool::SetWidth(int v) {
+    v = kBoxSizeRange.Hold(v);
     if (v == Width()) return;
     FAutoSize = false;
     FShape->SetBoxWidth(v);
@@ -82,6 +86,7 @@ void TAnnotationTool::SetWidth(int v) {
 }
 
 void TAnnotationTool::SetHeight(int v) {
+    v = kBoxSizeRange.Hold(v);
     if (v == Height()) return;
     FAutoSize = false;
     FShape->SetBoxHeight(v);
@@ -234,7 +239,8 @@ void TRectangleTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton
     case meMove:
         if (FDragging) {
             const int w = r.Right - r.Left, h = r.Bottom - r.Top;
-            box.Bounds() = {x - FOffsetX, y - FOffsetY, x - FOffsetX + w, y - FOffsetY + h};
+            const int left = kCoordinateRange.Hold(x - FOffsetX), top = kCoordinateRange.Hold(y - FOffsetY);
+            box.Bounds() = {left, top, left + w, top + h};
             InvalidateChart();
             if (OnDragging) OnDragging(this);
         } else if (FEdge >= 0) {

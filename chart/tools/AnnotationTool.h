@@ -2,6 +2,7 @@
 // The annotation tool: a text box drawn over the finished chart, with an
 // optional callout to a chart position and a click event; and the
 // rectangle tool, an annotation box the user moves and resizes.
+#include "chart/core/PropertyRanges.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "chart/panel/PlotShape.h"
 #include "chart/series/SeriesPointer.h"
@@ -31,11 +32,11 @@ class TAnnotationCallout : public TCallout {
 public:
     TAnnotationCallout();
     int XPosition() const { return FX; }
-    void SetXPosition(int v) { store(FX, v); }
+    void SetXPosition(int v) { store(FX, kCoordinateRange.Hold(v)); }
     int YPosition() const { return FY; }
-    void SetYPosition(int v) { store(FY, v); }
+    void SetYPosition(int v) { store(FY, kCoordinateRange.Hold(v)); }
     int ZPosition() const { return FZ; }
-    void SetZPosition(int v) { store(FZ, v); }
+    void SetZPosition(int v) { store(FZ, kCoordinateRange.Hold(v)); }
     void Assign(const TSeriesPointer& source) override;
 
 private:
@@ -62,7 +63,7 @@ public:
     void SetAutoSize(bool on) { StoreBooleanAndRepaint(FAutoSize, on); }
     TAnnotationCallout& Callout() { return *FCallout; }
     int Cursor() const { return FCursor; }
-    void SetCursor(int c) { FCursor = c; }
+    void SetCursor(int c) { FCursor = kCursorRange.Hold(c); }
     TAnnotationPosition Position() const { return FPosition; }
     // Also puts the box back into the chosen corner.
     void SetPosition(TAnnotationPosition p);
@@ -74,7 +75,8 @@ public:
     TAlignment TextAlignment() const { return FTextAlignment; }
     void SetTextAlignment(TAlignment a) { StoreAndRepaint(FTextAlignment, a); }
     int Width() const { return FShape->BoxWidth(); }
-    // A new size switches AutoSize off.
+    // A new size (held to 0..the chart's largest coordinate) switches
+    // AutoSize off.
     void SetWidth(int v);
     int Height() const { return FShape->BoxHeight(); }
     void SetHeight(int v);

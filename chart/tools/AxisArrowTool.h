@@ -1,6 +1,7 @@
 #pragma once
 // The axis arrow tool: an arrow at one or both ends of an axis; a click on
 // one scrolls the axis by a share of its range.
+#include "chart/core/PropertyRanges.h"
 #include "chart/tools/PlotCustomTool.h"
 
 #include <functional>
@@ -19,11 +20,11 @@ using TAxisArrowClickEvent = std::function<void(TAxisArrowTool* sender, bool atS
 class TAxisArrowTool : public TPlotCustomToolAxis {
 public:
     int Length() const { return FLength; }
-    void SetLength(int v) { StoreIntegerAndRepaint(FLength, v); }
+    void SetLength(int v) { StoreIntegerAndRepaint(FLength, kArrowLengthRange.Hold(v)); }
     TAxisArrowToolPosition Position() const { return FPosition; }
     void SetPosition(TAxisArrowToolPosition p) { StoreAndRepaint(FPosition, p); }
     int ScrollPercent() const { return FScrollPercent; }
-    void SetScrollPercent(int v) { StoreIntegerAndRepaint(FScrollPercent, v); }
+    void SetScrollPercent(int v) { StoreIntegerAndRepaint(FScrollPercent, kPercentRange.Hold(v)); }
     bool ScrollInverted() const { return FScrollInverted; }
     void SetScrollInverted(bool on) { StoreBooleanAndRepaint(FScrollInverted, on); }
     TAxisArrowClickEvent OnClick;

@@ -6,6 +6,7 @@
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/tools/CustomAxisPanel.h"
 
 #include <algorithm>
@@ -31,13 +32,13 @@ std::string TColorBandTool::DescriptionText() const {
 }
 
 void TColorBandTool::SetStartValue(double v) {
-    StoreDoubleAndRepaint(FStartValue, v);
+    StoreDoubleAndRepaint(FStartValue, kValueRange.Hold(v));
     FStartLine->SetValue(FStartValue);
     FEndLine->SetValue(FEndValue);
 }
 
 void TColorBandTool::SetEndValue(double v) {
-    StoreDoubleAndRepaint(FEndValue, v);
+    StoreDoubleAndRepaint(FEndValue, kValueRange.Hold(v));
     FStartLine->SetValue(FStartValue);
     FEndLine->SetValue(FEndValue);
 }

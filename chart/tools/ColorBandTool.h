@@ -1,6 +1,7 @@
 #pragma once
 // The colour band tool: fills the band between two values of an axis, with
 // optional draggable edges (two colour lines of its own).
+#include "chart/core/PropertyRanges.h"
 #include "chart/style/PlotGradient.h"
 #include "chart/tools/ColorLineTool.h"
 
@@ -26,7 +27,7 @@ public:
     void SetColor(TColor c) { StoreColorAndRepaint(FColor, c); }
     TPlotGradient& Gradient() { return *FGradient; }
     int Transparency() const { return FTransparency; }
-    void SetTransparency(int percent) { StoreIntegerAndRepaint(FTransparency, percent); }
+    void SetTransparency(int percent) { StoreIntegerAndRepaint(FTransparency, kTransparencyRange.Hold(percent)); }
     bool DrawBehind() const { return FDrawBehind; }
     void SetDrawBehind(bool on) { StoreBooleanAndRepaint(FDrawBehind, on); }
     bool DrawBehindAxes() const { return FDrawBehindAxes; }
@@ -40,7 +41,7 @@ public:
     TColorLineTool& StartLine() { return *FStartLine; }
     TColorLineTool& EndLine() { return *FEndLine; }
     int Cursor() const { return FCursor; }
-    void SetCursor(int c) { FCursor = c; }
+    void SetCursor(int c) { FCursor = kCursorRange.Hold(c); }
     TColorBandClick OnClick;
 
     // Gives both lines the axis; they stay out of every chart's tools.

@@ -4,6 +4,7 @@
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotResources.h"
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/tools/CustomAxisPanel.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ std::string TColorLineTool::DescriptionText() const {
 
 void TColorLineTool::SetValue(double v) {
     if (!(TargetChart() && TargetChart()->Loading())) FSettings.Style = clCustom;
-    StoreDoubleAndRepaint(FSettings.Value, v);
+    StoreDoubleAndRepaint(FSettings.Value, kValueRange.Hold(v));
 }
 
 void TColorLineTool::Assign(const TColorLineTool& source) {

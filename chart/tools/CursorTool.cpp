@@ -4,6 +4,7 @@
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotResources.h"
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/tools/CustomAxisPanel.h"
 
@@ -34,8 +35,8 @@ void TCursorTool::SetSeries(TChartSeries* series) {
 }
 
 void TCursorTool::SetValues(double x, double y) {
-    FXValue = x;
-    FYValue = y;
+    FXValue = kValueRange.Hold(x);
+    FYValue = kValueRange.Hold(y);
     pixelsFromValues();
     repaintOverlay();
 }

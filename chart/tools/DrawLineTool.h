@@ -3,6 +3,7 @@
 // selects one, and drags it whole or by an end. Lines are kept in axis
 // units, so they follow zooming and scrolling; the line being drawn or
 // dragged is an overlay drawn from the tool's state.
+#include "chart/core/PropertyRanges.h"
 #include "chart/tools/PlotCustomTool.h"
 
 #include <functional>
@@ -33,10 +34,10 @@ public:
     double Y0() const { return FSettings.Y0; }
     double X1() const { return FSettings.X1; }
     double Y1() const { return FSettings.Y1; }
-    void SetX0(double v) { store(FSettings.X0, v); }
-    void SetY0(double v) { store(FSettings.Y0, v); }
-    void SetX1(double v) { store(FSettings.X1, v); }
-    void SetY1(double v) { store(FSettings.Y1, v); }
+    void SetX0(double v) { store(FSettings.X0, kValueRange.Hold(v)); }
+    void SetY0(double v) { store(FSettings.Y0, kValueRange.Hold(v)); }
+    void SetX1(double v) { store(FSettings.X1, kValueRange.Hold(v)); }
+    void SetY1(double v) { store(FSettings.Y1, kValueRange.Hold(v)); }
     TDrawLineStyle Style() const { return FSettings.Style; }
     void SetStyle(TDrawLineStyle s) { store(FSettings.Style, s); }
     const TSettings& Settings() const { return FSettings; }

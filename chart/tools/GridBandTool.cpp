@@ -4,6 +4,7 @@
 #include "chart/canvas/PlotBlend.h"
 #include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/tools/CustomAxisPanel.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ void TGridBandBrush::SetBackColor(TColor c) {
 }
 
 void TGridBandBrush::SetTransparency(int percent) {
+    percent = kTransparencyRange.Hold(percent);
     if (percent == FTransparency) return;
     FTransparency = percent;
     if (OnChange) OnChange(*this);

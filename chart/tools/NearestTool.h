@@ -1,6 +1,7 @@
 #pragma once
 // The nearest point tool: marks the point of a series nearest to the mouse
 // with a figure and a line from the mouse, drawn as an overlay.
+#include "chart/core/PropertyRanges.h"
 #include "chart/tools/PlotCustomTool.h"
 
 #include <functional>
@@ -29,7 +30,7 @@ public:
     bool FullRepaint() const { return FFullRepaint; }
     void SetFullRepaint(bool on) { StoreBooleanAndRepaint(FFullRepaint, on); }
     int Size() const { return FSize; }
-    void SetSize(int v) { StoreIntegerAndRepaint(FSize, v); }
+    void SetSize(int v) { StoreIntegerAndRepaint(FSize, kNearestSizeRange.Hold(v)); }
     TNearestToolStyle Style() const { return FStyle; }
     void SetStyle(TNearestToolStyle s) { StoreAndRepaint(FStyle, s); }
     std::function<void(TNearestTool*)> OnChange;

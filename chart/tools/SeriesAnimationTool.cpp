@@ -2,6 +2,7 @@
 
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeries.h"
 
 #include <QTimer>
@@ -27,7 +28,7 @@ std::string TSeriesAnimationTool::DescriptionText() const {
 void TSeriesAnimationTool::SetSteps(int steps) {
     if (steps < 1)
         throw ChartException("Series animation: Steps must be at least 1, not " + std::to_string(steps) + ".");
-    FSteps = steps;
+    FSteps = kAnimationStepsRange.Hold(steps);
 }
 
 void TSeriesAnimationTool::SetSeries(TChartSeries* series) {

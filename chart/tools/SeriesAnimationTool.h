@@ -6,6 +6,7 @@
 // It stops when the tool, the series or the chart goes, and a series that
 // someone else changed meanwhile (refilled, cleared, a value set) ends the
 // animation, showing the series as it now is.
+#include "chart/core/PropertyRanges.h"
 #include "chart/tools/PlotCustomTool.h"
 
 #include <cstdint>
@@ -40,13 +41,13 @@ public:
     void SetStartValue(double v) { FStartValue = v; }
     // Points per group; 0 animates all points at once.
     int DrawEvery() const { return FDrawEvery; }
-    void SetDrawEvery(int n) { FDrawEvery = n < 0 ? 0 : n; }
+    void SetDrawEvery(int n) { FDrawEvery = kAnimationDrawEveryRange.Hold(n); }
     TSeriesAnimationLoop Loop() const { return FLoop; }
     void SetLoop(TSeriesAnimationLoop l) { FLoop = l; }
     TSeriesAnimationStep OnStep;
     // Pause between steps in milliseconds.
     int StepInterval() const { return FInterval; }
-    void SetStepInterval(int ms) { FInterval = ms < 0 ? 0 : ms; }
+    void SetStepInterval(int ms) { FInterval = kAnimationIntervalRange.Hold(ms); }
 
     // Starts (with a Series, when idle); returns at once.
     void Play();
