@@ -5,6 +5,7 @@
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PropertyRanges.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -64,8 +65,12 @@ TChartHit TCustomChart::HitTest(int x, int y, bool onlyWithClickHandlers) {
 void TCustomChart::NotifyToolsMouse(int kind, TPlotMouseButton button, unsigned shift, int x, int y) {
     HoldPoint(x, y);
     const TPlotMouseEventKind k = kind == 0 ? meDown : kind == 1 ? meMove : meUp;
-    for (TPlotCustomTool* t : std::vector<TPlotCustomTool*>(Tools().Items())) {
-        if (!t->Active()) continue;
+    // Held by reference: a tool's event handler may free any tool, its own
+    // or one still to come.
+    const std::vector<TPlotCustomTool*> items = Tools().Items();
+    const std::vector<cb::rtl::TObjectRef<TPlotCustomTool>> tools(items.begin(), items.end());
+    for (TPlotCustomTool* t : tools) {
+        if (!t || !t->Active()) continue;
         t->HandleChartMouse(k, button, shift, x, y);
         if (CancelMouse()) break;
     }

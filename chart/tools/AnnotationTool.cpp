@@ -216,8 +216,10 @@ int TRectangleTool::edgeAt(int x, int y) {
 }
 
 void TRectangleTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton button, unsigned shift, int x, int y) {
+    // The click handler may free the tool.
+    const cb::rtl::TObjectRef<TRectangleTool> alive(this);
     TAnnotationTool::HandleChartMouse(kind, button, shift, x, y);
-    if (!Active()) return;
+    if (!alive || !Active()) return;
     TPlotShapePosition& box = Shape();
     const TRect r = box.Bounds();
     switch (kind) {

@@ -18,8 +18,8 @@ TEST(ChartMouseDoors, ZoomSettingsAtTheEndsOfInt) {
         int minimumPixels;
         bool zooms;
     };
-    const Case cases[] = {{INT_MIN, 16, true}, {-1, 16, true},       {0, 16, true},      {1, 16, true},
-                          {INT_MAX, 16, true}, {8, INT_MIN, true},   {8, -1, true},      {8, 0, true},
+    const Case cases[] = {{INT_MIN, 16, true}, {-1, 16, true},           {0, 16, true}, {1, 16, true},
+                          {INT_MAX, 16, true}, {8, INT_MIN, true},       {8, -1, true}, {8, 0, true},
                           {8, INT_MAX, false}, {INT_MAX, INT_MAX, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.steps) + " steps, " + std::to_string(c.minimumPixels) + " pixels");

@@ -35,8 +35,8 @@ TEST(HelperDoors, HitTestsWithCornersAtTheEndsOfInt) {
     // Still right far out: the middle of a box spanning all of int.
     EXPECT_TRUE(EllipseContainsPoint({0, 0}, INT_MIN + 1, INT_MIN + 1, INT_MAX, INT_MAX));
     EXPECT_TRUE(TriangleContainsPoint({0, 0}, INT_MIN + 1, INT_MAX, INT_MAX, INT_MIN + 1));
-    EXPECT_TRUE(PolygonContainsPoint({0, 0}, std::vector<TPoint>{{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX},
-                                                                 {INT_MIN, INT_MAX}}));
+    EXPECT_TRUE(PolygonContainsPoint(
+        {0, 0}, std::vector<TPoint>{{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}}));
     EXPECT_TRUE(PointOnSegment({INT_MAX, 0}, INT_MIN, 0, INT_MAX, 0, 0));
     EXPECT_FALSE(PointOnSegment({INT_MIN, 0}, 0, 0, INT_MAX, 0, 0));
 }

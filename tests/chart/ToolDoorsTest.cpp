@@ -73,7 +73,15 @@ void DriveEverywhere(ShownLineChart& t) {
 // class name, with and without its series or axis.
 TEST(ToolDoors, EveryRegisteredToolTakesTheMouseAnywhere) {
     RegisterStandardToolTypes();
-    ASSERT_GE(ToolTypes().Count(), 17);
+    std::vector<std::string> names;
+    for (int i = 0; i < ToolTypes().Count(); ++i) names.push_back(ToolTypes().GetItem(i)->Name);
+    // The class names stored charts carry, in the gallery's order.
+    const std::vector<std::string> stored = {
+        "TCursorTool",     "TDragMarksTool",       "TAxisArrowTool", "TDrawLineTool",   "TNearestTool",
+        "TColorBandTool",  "TColorLineTool",       "TRotateTool",    "TChartImageTool", "TMarksTipTool",
+        "TAnnotationTool", "TSeriesAnimationTool", "TGridBandTool",  "TAxisScrollTool", "TRectangleTool",
+        "TClipSeriesTool", "TExtraLegendTool"};
+    ASSERT_EQ(names, stored);
     for (int i = 0; i < ToolTypes().Count(); ++i) {
         const TToolClass* c = ToolTypes().GetItem(i);
         for (bool bound : {false, true}) {
@@ -327,4 +335,41 @@ TEST(ToolDoors, ExtraLegendPlacedAtTheEnds) {
         EXPECT_LE(e->Legend().Left(), 32767);
         DriveEverywhere(t);
     }
+}
+
+// --- handlers that free tools ---
+
+// A click handler may dismiss the box it was given, or clear the chart's
+// tools, while the chart is still handing the click round.
+TEST(ToolDoors, ClickHandlersThatFreeTools) {
+    for (bool rectangle : {false, true})
+        for (bool clearAll : {false, true}) {
+            SCOPED_TRACE(std::string(rectangle ? "rectangle" : "annotation") +
+                         (clearAll ? " clears all" : " frees itself"));
+            ShownLineChart t;
+            TAnnotationTool* first = rectangle ? new TRectangleTool() : new TAnnotationTool();
+            first->SetText("Click to dismiss");
+            first->Shape().SetLeft(100);
+            first->Shape().SetTop(100);
+            t.chart.Tools().AddTool(first);
+            auto* second = new TAnnotationTool();
+            t.chart.Tools().AddTool(second);
+            int clicks = 0;
+            first->OnClick = [&](TAnnotationTool* sender, TPlotMouseButton, unsigned, int, int) {
+                ++clicks;
+                if (clearAll)
+                    t.chart.Tools().Clear();
+                else
+                    delete sender;
+            };
+            t.Grab();
+            const TRect box = first->LayoutBox();
+            const QPoint inside{box.Left + 10, box.Top + 8};
+            QTest::mouseClick(&t.chart, Qt::LeftButton, {}, inside);
+            EXPECT_EQ(clicks, 1);
+            EXPECT_EQ(t.chart.Tools().Count(), clearAll ? 0 : 1);
+            t.Grab();
+            QTest::mouseClick(&t.chart, Qt::LeftButton, {}, inside);
+            EXPECT_EQ(clicks, 1);
+        }
 }
