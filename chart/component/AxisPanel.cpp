@@ -9,6 +9,7 @@
 #include "chart/series/PlotSeriesSource.h"
 #include "chart/series/SeriesHelpers.h"
 #include "platform/rtl/FormatFloat.h"
+#include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
@@ -318,8 +319,12 @@ void TAxisPanel::SetMaxPointsPerPage(int v) {
 }
 
 void TAxisPanel::NotifyTools(TChartStage code) {
-    for (TPlotCustomTool* t : std::vector<TPlotCustomTool*>(FTools->Items()))
-        if (t->Active()) t->HandleChartStage(code);
+    // Held by reference: a tool's event handler (a cursor's OnChange on
+    // the first paint) may free any tool.
+    const std::vector<TPlotCustomTool*> items = FTools->Items();
+    const std::vector<cb::rtl::TObjectRef<TPlotCustomTool>> tools(items.begin(), items.end());
+    for (TPlotCustomTool* t : tools)
+        if (t && t->Active()) t->HandleChartStage(code);
 }
 
 void TAxisPanel::DrawOverlays() {

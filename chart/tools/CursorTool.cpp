@@ -170,8 +170,10 @@ void TCursorTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton, u
             const int index = SnapToPoint();
             pixelsFromValues();
             repaintOverlay();
+            // OnChange may free the tool.
+            const cb::rtl::TObjectRef<TCursorTool> alive(this);
             NotifyChange(index);
-            if (index != FSnapIndex) {
+            if (alive && index != FSnapIndex) {
                 FSnapIndex = index;
                 if (OnSnapChange) OnSnapChange(this, FX, FY, FXValue, FYValue, Series(), index);
             }

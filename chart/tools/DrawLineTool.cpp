@@ -206,8 +206,11 @@ void TDrawLineTool::mouseDown(int x, int y) {
     if (line) {
         const bool wasSelected = line == FSelected;
         if (!wasSelected) {
+            // The handlers may free the tool (and its lines).
+            const cb::rtl::TObjectRef<TDrawLineTool> alive(this);
             bool allow = true;
             if (OnSelecting) OnSelecting(this, line, allow);
+            if (!alive) return;
             // A refused line is neither selected nor dragged.
             if (!allow) {
                 cancelMouse();
@@ -215,6 +218,7 @@ void TDrawLineTool::mouseDown(int x, int y) {
             }
             SetSelected(line);
             if (OnSelect) OnSelect(this);
+            if (!alive) return;
         }
         FFrom = StartPixel(*line);
         FTo = EndPixel(*line);

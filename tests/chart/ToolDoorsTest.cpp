@@ -373,3 +373,52 @@ TEST(ToolDoors, ClickHandlersThatFreeTools) {
             EXPECT_EQ(clicks, 1);
         }
 }
+
+// A cursor's first change comes in the middle of a paint; a handler that
+// clears the chart's tools there leaves the paint with nothing to draw.
+TEST(ToolDoors, ChangeHandlerThatClearsToolsWhilePainting) {
+    ShownLineChart t;
+    auto* cursor = new TCursorTool();
+    int changes = 0;
+    cursor->OnChange = [&](TCursorTool*, int, int, double, double, TChartSeries*, int) {
+        ++changes;
+        t.chart.Tools().Clear();
+    };
+    t.chart.Tools().AddTool(cursor);
+    t.chart.Tools().AddTool(new TNearestTool());
+    t.Grab();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(t.chart.Tools().Count(), 0);
+    t.Grab();
+}
+
+// Handlers of the pointer tools that free their own tool as the mouse
+// moves or selects.
+TEST(ToolDoors, PointerHandlersThatFreeTheirTool) {
+    {
+        ShownLineChart t;
+        auto* cursor = new TCursorTool();
+        cursor->SetFollowMouse(true);
+        t.chart.Tools().AddTool(cursor);
+        t.Grab();
+        int changes = 0;
+        cursor->OnChange = [&](TCursorTool* sender, int, int, double, double, TChartSeries*, int) {
+            ++changes;
+            delete sender;
+        };
+        t.Move(t.Value(30, 30));
+        t.Move(t.Value(40, 40));
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(t.chart.Tools().Count(), 0);
+    }
+    {
+        ShownLineChart t;
+        auto* d = new TDrawLineTool();
+        d->Lines().Add(20, 20, 80, 80);
+        t.chart.Tools().AddTool(d);
+        t.Grab();
+        d->OnSelect = [](TDrawLineTool* sender) { delete sender; };
+        t.Drag(t.Value(50, 50), t.Value(60, 50));
+        EXPECT_EQ(t.chart.Tools().Count(), 0);
+    }
+}
