@@ -423,7 +423,9 @@ TRect TPDFCanvas::BeginDraw(cb::gfx::TCanvas*, cb::chart::TView3DOptions* option
     const TRect result = TPlotCanvas3D::BeginDraw(&FState->Canvas(), options, background, is3D, r);
     while (!FClips.empty()) RemoveClip();
     // A page of no size for bounds turned inside out; at most an int wide.
-    const auto side = [](int from, int to) { return int(std::clamp<std::int64_t>(std::int64_t(to) - from, 0, INT_MAX)); };
+    const auto side = [](int from, int to) {
+        return int(std::clamp<std::int64_t>(std::int64_t(to) - from, 0, INT_MAX));
+    };
     FPageWidth = side(r.Left, r.Right);
     FPageHeight = side(r.Top, r.Bottom);
     return result;

@@ -150,8 +150,7 @@ TEST(PDFCanvasText, ValuesAtTheEndsOfTheirTypes) {
             page.canvas.AssignFont(font);
             for (int at : ends)
                 for (double angle : {0.0, 90.0, -1e300, 1e300, kInf, -kInf, kNaN})
-                    for (const std::string& text : texts)
-                        page.canvas.OutputRotatedTextAtDepth(at, at, at, text, angle);
+                    for (const std::string& text : texts) page.canvas.OutputRotatedTextAtDepth(at, at, at, text, angle);
             page.canvas.OutputRotatedTextAtDepth(size, size, 0, std::string(100000, 'w'), kNaN);
             page.canvas.ClipToRect({size, size, other(size), INT_MAX});
             page.canvas.PutPixel(size, size, cb::chart::clRed);
