@@ -109,7 +109,12 @@ void TMarksTipTool::showTip(int x, int y) {
         marks.SetStyle(FStyle);
         text = series->BuildMarkText(index);
     }
-    if (OnGetText) OnGetText(this, text);
+    if (OnGetText) {
+        // The handler may free the tool.
+        const cb::rtl::TObjectRef<TMarksTipTool> alive(this);
+        OnGetText(this, text);
+        if (!alive) return;
+    }
     const QString hint = QString::fromStdString(text);
     if (hint == chart->toolTip()) return;
     chart->setToolTip(hint);

@@ -125,7 +125,12 @@ void TNearestTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton, 
     if (kind != meMove || !Series()) return;
     FPoint = NearestTo(x, y);
     FMouse = {x, y};
-    if (OnChange) OnChange(this);
+    if (OnChange) {
+        // The handler may free the tool.
+        const cb::rtl::TObjectRef<TNearestTool> alive(this);
+        OnChange(this);
+        if (!alive) return;
+    }
     repaint();
 }
 

@@ -413,6 +413,20 @@ TEST(ToolDoors, PointerHandlersThatFreeTheirTool) {
     }
     {
         ShownLineChart t;
+        auto* nearest = new TNearestTool();
+        nearest->SetSeries(t.series);
+        nearest->OnChange = [](TNearestTool* sender) { delete sender; };
+        t.chart.Tools().AddTool(nearest);
+        auto* tips = new TMarksTipTool();
+        tips->OnGetText = [](TMarksTipTool* sender, std::string&) { delete sender; };
+        t.chart.Tools().AddTool(tips);
+        t.Grab();
+        t.Move(t.Value(30, 30));
+        t.Move(t.Value(10, 60));
+        EXPECT_EQ(t.chart.Tools().Count(), 0);
+    }
+    {
+        ShownLineChart t;
         auto* d = new TDrawLineTool();
         d->Lines().Add(20, 20, 80, 80);
         t.chart.Tools().AddTool(d);
