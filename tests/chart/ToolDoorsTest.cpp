@@ -436,3 +436,43 @@ TEST(ToolDoors, PointerHandlersThatFreeTheirTool) {
         EXPECT_EQ(t.chart.Tools().Count(), 0);
     }
 }
+
+// Texts at the ends: none, a line separator only, many lines, a very long
+// line; each laid out, drawn and clicked.
+TEST(ToolDoors, AnnotationTextsAtTheEnds) {
+    std::string manyLines;
+    for (int i = 0; i < 3000; ++i) manyLines += "line\r";
+    const std::string texts[] = {"", "\r", "\r\r\r", manyLines, std::string(30000, 'W'), std::string("a\0b", 3)};
+    ShownLineChart t;
+    auto* a = new TAnnotationTool();
+    a->Callout().SetVisible(true);
+    a->Callout().SetXPosition(300);
+    a->Callout().SetYPosition(200);
+    t.chart.Tools().AddTool(a);
+    for (const std::string& text : texts)
+        for (TAnnotationPosition p : {ppLeftTop, ppRightBottom}) {
+            SCOPED_TRACE(text.size());
+            a->SetText(text);
+            a->SetPosition(p);
+            a->SetTextAlignment(taCenter);
+            t.Grab();
+            const TRect box = a->LayoutBox();
+            EXPECT_LE(box.Left, box.Right);
+            EXPECT_LE(box.Top, box.Bottom);
+            t.chart.ChartMouseDown(mbLeft, 0, box.Left, box.Top);
+            t.chart.ChartMouseUp(mbLeft, 0, box.Left, box.Top);
+        }
+    // As a person sees it: two lines at a place of their own, the arrow
+    // ending on the point it names.
+    a->SetText("Peak\r80 in March");
+    a->Shape().SetLeft(120);
+    a->Shape().SetTop(40);
+    a->Callout().SetXPosition(t.Value(30, 80).x());
+    a->Callout().SetYPosition(t.Value(30, 80).y());
+    a->Callout().Arrow().SetVisible(true);
+    t.Grab();
+    t.shot.save("/tmp/charttools_annotation.png");
+    const TRect box = a->LayoutBox();
+    EXPECT_EQ(box.Left, 120);
+    EXPECT_EQ(box.Top, 40);
+}
