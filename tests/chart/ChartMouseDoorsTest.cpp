@@ -44,3 +44,26 @@ TEST(ChartMouseDoors, ZoomSettingsAtTheEndsOfInt) {
         }
     }
 }
+
+// The hit test at any point, with every part it looks at present: marks,
+// a legend at a place of its own, titles, a bar and a line series.
+TEST(ChartMouseDoors, HitTestAnywhere) {
+    ShownLineChart t;
+    t.series->Marks().SetVisible(true);
+    t.series->OnClick = [](TChartSeries*, int, TPlotMouseButton, unsigned, int, int) {};
+    t.chart.Title().SetCaption("Title");
+    t.chart.Foot().SetCaption("Foot");
+    t.chart.Foot().SetVisible(true);
+    t.chart.Legend().SetCustomPosition(true);
+    t.Grab();
+    const int ends[] = {INT_MIN, -1, 0, 300, INT_MAX};
+    for (int x : ends)
+        for (int y : ends)
+            for (bool onlyWithHandlers : {false, true}) {
+                const TChartHit hit = t.chart.HitTest(x, y, onlyWithHandlers);
+                if (x == INT_MIN || x == INT_MAX || y == INT_MIN || y == INT_MAX)
+                    EXPECT_EQ(hit.Kind, cpNone) << x << "," << y;
+            }
+    const QPoint point = t.Value(30, 80);
+    EXPECT_EQ(t.chart.HitTest(point.x(), point.y(), true).Kind, cpSeries);
+}
