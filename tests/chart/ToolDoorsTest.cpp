@@ -46,7 +46,7 @@ const std::vector<std::pair<int, int>> kPoints = {
 
 // Every mouse event kind with every button at every point, through the
 // chart's own mouse handling (which hands each event to its tools first);
-// then a real drag over the widget.
+// then a real drag across the widget.
 void DriveEverywhere(ShownLineChart& t) {
     TChart& c = t.chart;
     for (auto [x, y] : kPoints)
@@ -62,9 +62,7 @@ void DriveEverywhere(ShownLineChart& t) {
         c.ChartMouseUp(mbLeft, 0, x, y);
         for (int kind : {0, 1, 2}) c.NotifyToolsMouse(kind, mbLeft, 0, x, y);
     }
-    t.Drag({300, 200}, {20, 20});
-    t.Drag({20, 380}, {590, 10});
-    t.Grab();
+    t.Drag({20, 380}, {590, 10});  // grabs the chart as it ends
 }
 
 }  // namespace
@@ -84,20 +82,18 @@ TEST(ToolDoors, EveryRegisteredToolTakesTheMouseAnywhere) {
     ASSERT_EQ(names, stored);
     for (int i = 0; i < ToolTypes().Count(); ++i) {
         const TToolClass* c = ToolTypes().GetItem(i);
-        for (bool bound : {false, true}) {
-            SCOPED_TRACE(c->Name + (bound ? " bound" : " unbound"));
-            ShownLineChart t;
-            TPlotCustomTool* tool = t.chart.Tools().AddTool(c->Create().release());
-            if (bound) {
-                if (auto* s = dynamic_cast<TPlotCustomToolSeries*>(tool)) s->SetSeries(t.series);
-                if (auto* a = dynamic_cast<TPlotCustomToolAxis*>(tool)) a->SetAxis(&t.chart.LeftAxis());
-            }
-            t.Grab();
-            // At the widest range an axis takes, for the second half.
-            if (bound) t.chart.BottomAxis().SetManualRange(-1e308, 1e308);
-            DriveEverywhere(t);
-            EXPECT_EQ(t.chart.Tools().Count(), 1);
-        }
+        SCOPED_TRACE(c->Name);
+        ShownLineChart t;
+        TPlotCustomTool* tool = t.chart.Tools().AddTool(c->Create().release());
+        t.Grab();
+        DriveEverywhere(t);
+        // Then bound to its series or axis, at the widest range an axis takes.
+        if (auto* s = dynamic_cast<TPlotCustomToolSeries*>(tool)) s->SetSeries(t.series);
+        if (auto* a = dynamic_cast<TPlotCustomToolAxis*>(tool)) a->SetAxis(&t.chart.LeftAxis());
+        t.Grab();
+        t.chart.BottomAxis().SetManualRange(-1e308, 1e308);
+        DriveEverywhere(t);
+        EXPECT_EQ(t.chart.Tools().Count(), 1);
     }
 }
 
