@@ -71,7 +71,8 @@ void TKitPageControl::tabInserted(int index) {
 }
 
 void TKitPageControl::SetClientBorderWidth(int value) {
-    value = std::max(value, 0);
+    // Wider than any screen leaves no room for the pages; held there.
+    value = std::clamp(value, 0, 0x7FFF);
     cb::rtl::SetProperty(FClientBorderWidth, value, [this] { placePages(); });
 }
 

@@ -30,6 +30,7 @@ public:
     void SetHideAllTabs(bool value);
     // Pixels around the pages (4 by default; 0 lets the pages cover the
     // border).
+    // Held to 0..0x7FFF.
     int ClientBorderWidth() const { return FClientBorderWidth; }
     void SetClientBorderWidth(int value);
     bool HandleGlobalTab() const { return FHandleGlobalTab; }
