@@ -84,15 +84,16 @@ TEST_F(HelpDoors, HostsContextsAndTopicsAtTheEnds) {
     EXPECT_EQ(HHHelpWindow(), nullptr);
     // Topics the file does not hold, and context numbers at the ends, show
     // the help window without a fault.
-    for (const std::string& topic : {std::string("missing.htm"), std::string("../../etc/passwd"), std::string(70000, 'x'),
-                                     std::string("\x01\xff", 2)})
+    for (const std::string& topic : {std::string("missing.htm"), std::string("../../etc/passwd"),
+                                     std::string(70000, 'x'), std::string("\x01\xff", 2)})
         EXPECT_EQ(HHHelpTopic(kHelpFile, topic, "", hhkApi), HH_CODE_OK) << topic.size();
     for (int context : {INT_MIN, -1, 0, INT_MAX}) EXPECT_EQ(HHHelpContext(kHelpFile, context, "", hhkApi), HH_CODE_OK);
     ASSERT_NE(HHHelpWindow(), nullptr);
     ASSERT_FALSE(HHHelpWindow()->grab().toImage().isNull());
     EXPECT_TRUE(warnings.empty());
     for (int code : {INT_MIN, -1, 4, INT_MAX}) EXPECT_EQ(HHErrorText(code), "Unknown error returned by HHHelpContext");
-    for (int error : {INT_MIN, -1, 0, INT_MAX}) EXPECT_NE(HHLastErrorText(error).find("General Failure"), std::string::npos);
+    for (int error : {INT_MIN, -1, 0, INT_MAX})
+        EXPECT_NE(HHLastErrorText(error).find("General Failure"), std::string::npos);
 }
 
 TEST_F(HelpDoors, CommandDataAtTheEnds) {
@@ -103,11 +104,7 @@ TEST_F(HelpDoors, CommandDataAtTheEnds) {
         std::intptr_t data;
         int x, y;
     } points[] = {
-        {0, 0, 0},
-        {-1, -1, -1},
-        {INTPTR_MIN, 0, 0},
-        {INTPTR_MAX, -1, -1},
-        {std::intptr_t(0x7FFF8000), -32768, 32767},
+        {0, 0, 0}, {-1, -1, -1}, {INTPTR_MIN, 0, 0}, {INTPTR_MAX, -1, -1}, {std::intptr_t(0x7FFF8000), -32768, 32767},
     };
     for (const auto& p : points) {
         bool callHelp = true;

@@ -161,8 +161,7 @@ const Door kDoors[] = {
              EXPECT_THROW(b.box.GetItemEnabled(i), EStringListError) << i;
              EXPECT_THROW(b.box.Selected(i), EStringListError) << i;
          }
-         for (int i : {kMin, -1, 4, kMax})
-             EXPECT_THROW(b.box.Items().Insert(i, "x"), EOutOfResources) << i;
+         for (int i : {kMin, -1, 4, kMax}) EXPECT_THROW(b.box.Items().Insert(i, "x"), EOutOfResources) << i;
      },
      [](Box& b) { EXPECT_EQ(b.box.Items().Count(), 3); }},
     {"StatesOutsideTheirSet",
@@ -228,9 +227,7 @@ const Door kDoors[] = {
          b.box.SetItemHeight(kMax);
          b.box.SetTopIndex(kMax);
      },
-     [](Box& b) {
-         EXPECT_EQ(b.box.ItemRect(0).Top, -(b.box.TopIndex() * TKitCustomListBox::kMaxItemHeight));
-     }},
+     [](Box& b) { EXPECT_EQ(b.box.ItemRect(0).Top, -(b.box.TopIndex() * TKitCustomListBox::kMaxItemHeight)); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Doors, ListBoxDoors, ::testing::ValuesIn(kDoors),

@@ -18,9 +18,7 @@ namespace {
 constexpr int kMin = INT_MIN, kMax = INT_MAX;
 
 TEST(PageControlDoors, ValuesHeldAndUsable) {
-    const struct {
-        int border, held;
-    } borders[] = {{kMin, 0}, {-1, 0}, {0, 0}, {4, 4}, {kMax, 0x7FFF}};
+    const struct { int border, held; } borders[] = {{kMin, 0}, {-1, 0}, {0, 0}, {4, 4}, {kMax, 0x7FFF}};
     for (const auto& b : borders) {
         TKitPageControl pages;
         pages.resize(300, 200);

@@ -28,16 +28,20 @@ struct Bar {
         splitter->SetAlign(align);
         switch (align) {
         case kaRight:
-            rest->setGeometry(0, 0, 390, 400), splitter->setGeometry(390, 0, 10, 400), pane->setGeometry(400, 0, 200, 400);
+            rest->setGeometry(0, 0, 390, 400), splitter->setGeometry(390, 0, 10, 400),
+                pane->setGeometry(400, 0, 200, 400);
             break;
         case kaTop:
-            pane->setGeometry(0, 0, 600, 100), splitter->setGeometry(0, 100, 600, 10), rest->setGeometry(0, 110, 600, 290);
+            pane->setGeometry(0, 0, 600, 100), splitter->setGeometry(0, 100, 600, 10),
+                rest->setGeometry(0, 110, 600, 290);
             break;
         case kaBottom:
-            rest->setGeometry(0, 0, 600, 290), splitter->setGeometry(0, 290, 600, 10), pane->setGeometry(0, 300, 600, 100);
+            rest->setGeometry(0, 0, 600, 290), splitter->setGeometry(0, 290, 600, 10),
+                pane->setGeometry(0, 300, 600, 100);
             break;
         default:
-            pane->setGeometry(0, 0, 200, 400), splitter->setGeometry(200, 0, 10, 400), rest->setGeometry(210, 0, 390, 400);
+            pane->setGeometry(0, 0, 200, 400), splitter->setGeometry(200, 0, 10, 400),
+                rest->setGeometry(210, 0, 390, 400);
             break;
         }
         form.show();
