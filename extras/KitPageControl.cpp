@@ -3,6 +3,7 @@
 
 #include <QEnterEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -18,6 +19,14 @@ public:
     explicit TKitTabBar(TKitPageControl* owner) : QTabBar(owner), FOwner(owner) {}
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        const int tab = e->button() == Qt::LeftButton ? tabAt(e->position().toPoint()) : -1;
+        if (tab >= 0 && tab != currentIndex() && isTabEnabled(tab) && !FOwner->CanChange()) {
+            e->accept();
+            return;
+        }
+        QTabBar::mousePressEvent(e);
+    }
     void paintEvent(QPaintEvent* e) override {
         QTabBar::paintEvent(e);
         if (!FOwner->FOwnerDraw) return;
@@ -155,11 +164,18 @@ bool TKitPageControl::SelectNextPage(bool forward) {
     for (int step = 1; step < n; ++step) {
         const int i = ((start + (forward ? step : -step)) % n + n) % n;
         if (tabBar()->isTabVisible(i) && tabBar()->isTabEnabled(i)) {
+            if (!CanChange()) return false;
             setCurrentIndex(i);
             return true;
         }
     }
     return false;
+}
+
+bool TKitPageControl::CanChange() {
+    bool allow = true;
+    if (OnChanging) OnChanging(*this, allow);
+    return allow;
 }
 
 bool TKitPageControl::eventFilter(QObject* watched, QEvent* event) {

@@ -120,7 +120,7 @@ TEST_F(HelpDoors, CommandDataAtTheEnds) {
         bool callHelp = false;
         EXPECT_TRUE(hook.HelpHook(command, 0, callHelp));
         EXPECT_TRUE(callHelp) << command;
-        EXPECT_EQ(HelpCommandText(command), std::to_string(command) + " (??)");
+        EXPECT_EQ(HelpCommandText(command), std::to_string(command) + " (\?\?)");
     }
 }
 

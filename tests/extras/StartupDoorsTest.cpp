@@ -12,8 +12,8 @@ using namespace cb::extras;
 namespace {
 
 TEST(StartupDoors, SpeedsAtTheEnds) {
-    const std::pair<int, int> nice[] = {{INT_MAX, INT_MAX}, {INT_MAX - 47, INT_MAX - 47}, {INT_MIN, INT_MIN + 48},
-                                        {-1, 0},           {0, 0},                       {99, 100}};
+    const std::pair<int, int> nice[] = {
+        {INT_MAX, INT_MAX}, {INT_MAX - 47, INT_MAX - 47}, {INT_MIN, INT_MIN + 48}, {-1, 0}, {0, 0}, {99, 100}};
     for (const auto& [in, out] : nice) EXPECT_EQ(NiceMegahertz(in), out) << in;
 
     EXPECT_TRUE(SpeedRoundsAgree({INT_MAX, INT_MAX, INT_MAX}));
