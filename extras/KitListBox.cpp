@@ -540,8 +540,12 @@ TRect TKitCustomListBox::ItemRect(int index) const {
     } else {
         top = (long long)(index - FTopIndex) * h;
     }
-    const int dx = horizontalScrollBar()->value();
-    return {-dx, toCoordinate(top), std::max(viewport()->width(), FExtent) - dx, toCoordinate(top + h)};
+    // Items are as wide as the widest; in right-to-left reading their right
+    // ends line up with the view's before it is scrolled.
+    const int dx = horizontalScrollBar()->value(), width = std::max(viewport()->width(), FExtent);
+    if (layoutDirection() == Qt::RightToLeft)
+        return {viewport()->width() + dx - width, toCoordinate(top), viewport()->width() + dx, toCoordinate(top + h)};
+    return {-dx, toCoordinate(top), width - dx, toCoordinate(top + h)};
 }
 
 int TKitCustomListBox::ItemAtPos(const TPoint& p, bool existing) const {

@@ -237,10 +237,13 @@ INSTANTIATE_TEST_SUITE_P(Doors, ListBoxDoors, ::testing::ValuesIn(kDoors),
 // where a click toggles it, and the text ends beside it.
 TEST(CheckListBox, RightToLeftGlyphIsWhereTheClickTogglesIt) {
     Box b(2);
+    b.box.Items().Add("A text far wider than the box, so that the box scrolls sideways");
+    ASSERT_GT(b.box.HorizontalExtent(), b.box.viewport()->width());
     b.box.setLayoutDirection(Qt::RightToLeft);
     b.box.repaint();
     const QImage shot = b.box.viewport()->grab().toImage();
     const auto r = b.box.ItemRect(1);
+    ASSERT_EQ(r.Right, b.box.viewport()->width()) << "the right ends are out of view";
     const QRgb window = cb::gfx::ToQColor(cb::gfx::clWindow).rgb();
     const auto inked = [&](int left, int right) {
         int n = 0;
