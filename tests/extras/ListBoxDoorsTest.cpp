@@ -218,6 +218,12 @@ const Door kDoors[] = {
          EXPECT_EQ(b.box.GetState(0), cbUnchecked);
          EXPECT_EQ(b.box.GetState(1), cbUnchecked);
      }},
+    {"FontHeightMax", [](Box& b) { b.box.Font().SetHeight(kMax); }, nullptr},
+    {"FontHeightMin", [](Box& b) { b.box.Font().SetHeight(kMin); }, nullptr},
+    {"FontHeightZero", [](Box& b) { b.box.Font().SetHeight(0); }, nullptr},
+    {"FontSizeMax", [](Box& b) { b.box.Font().SetSize(kMax); },
+     [](Box& b) { EXPECT_LT(b.box.Font().Height(), 0) << "a point size is an em size"; }},
+    {"FontSizeMin", [](Box& b) { b.box.Font().SetSize(kMin); }, nullptr},
     {"ManyItems",
      [](Box& b) {
          b.box.Items().BeginUpdate();
