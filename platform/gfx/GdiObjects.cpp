@@ -382,17 +382,19 @@ bool TFontCacheEntry::layoutUnits(const Units& units, TableIndex index, int extr
         glyphs->clear();
         positions->clear();
     }
-    int x = 0;
+    // Summed wide: a long text at a large size (or a large extra) passes
+    // what an int holds, and is held there.
+    long long x = 0;
     for (const auto unit : units) {
         const int u = index(unit);
         const quint32 g = glyphTable[size_t(u)];
         if (glyphs) {
             glyphs->push_back(g);
-            positions->emplace_back(x, 0);
+            positions->emplace_back(qreal(x), 0);
         }
-        x += advanceTable[size_t(u)] + extra;
+        x += (long long)advanceTable[size_t(u)] + extra;
     }
-    width = x;
+    width = int(std::clamp<long long>(x, INT_MIN, INT_MAX));
     return true;
 }
 
