@@ -30,8 +30,8 @@ TEST(CanvasTextDoors, PositionsAtTheEnds) {
     TBitmap b(40, 40);
     TCanvas& c = b.Canvas();
     c.SetBkMode(OPAQUE);
-    for (unsigned align : {unsigned(TA_LEFT), unsigned(TA_RIGHT), unsigned(TA_CENTER), unsigned(TA_BASELINE),
-                           unsigned(TA_BOTTOM)})
+    for (unsigned align :
+         {unsigned(TA_LEFT), unsigned(TA_RIGHT), unsigned(TA_CENTER), unsigned(TA_BASELINE), unsigned(TA_BOTTOM)})
         for (int x : {INT_MIN, -1, 0, INT_MAX})
             for (int y : {INT_MIN, 0, INT_MAX}) {
                 c.SetTextAlign(align);
