@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QWheelEvent>
 
 namespace cb::extras {
 
@@ -27,6 +28,24 @@ protected:
         }
         QTabBar::mousePressEvent(e);
     }
+    // The arrow keys and the wheel move to the next tab: asked first too.
+    void keyPressEvent(QKeyEvent* e) override {
+        const int k = e->key();
+        if ((k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down) && !FOwner->CanChange()) {
+            e->accept();
+            return;
+        }
+        QTabBar::keyPressEvent(e);
+    }
+#if QT_CONFIG(wheelevent)
+    void wheelEvent(QWheelEvent* e) override {
+        if (!FOwner->CanChange()) {
+            e->accept();
+            return;
+        }
+        QTabBar::wheelEvent(e);
+    }
+#endif
     void paintEvent(QPaintEvent* e) override {
         QTabBar::paintEvent(e);
         if (!FOwner->FOwnerDraw) return;
@@ -170,6 +189,17 @@ bool TKitPageControl::SelectNextPage(bool forward) {
         }
     }
     return false;
+}
+
+// Ctrl+Tab while the control has the focus.
+void TKitPageControl::keyPressEvent(QKeyEvent* e) {
+    const bool pageKey =
+        (e->modifiers() & Qt::ControlModifier) && (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab);
+    if (pageKey && count() > 1 && !CanChange()) {
+        e->accept();  // answered: not handed on to the window, which would ask again
+        return;
+    }
+    QTabWidget::keyPressEvent(e);
 }
 
 bool TKitPageControl::CanChange() {

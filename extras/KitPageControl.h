@@ -55,8 +55,9 @@ public:
     // OnChanging keeps the page.
     bool SelectNextPage(bool forward);
 
-    // Asked before the user leaves the page (a click on another tab,
-    // Ctrl+Tab); allowChange set false keeps the page.
+    // Asked before the user leaves the page (a click on another tab, the
+    // arrow keys or the wheel on the tabs, Ctrl+Tab); allowChange set false
+    // keeps the page.
     TChangingEvent OnChanging;
     TNotifyEvent OnChange;
     TNotifyEvent OnMouseEnter, OnMouseLeave, OnParentColorChange;
@@ -69,6 +70,7 @@ protected:
     bool CanChange();
     void tabInserted(int index) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void changeEvent(QEvent* e) override;

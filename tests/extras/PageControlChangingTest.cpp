@@ -36,10 +36,16 @@ TEST(PageControl, OnChangingKeepsThePage) {
                           pages->tabBar()->tabRect(pages->ActivePageIndex()).center());
         EXPECT_EQ(asked, 2);
         EXPECT_EQ(changes, allow ? 2 : 0);
+        // The arrow keys on the tabs, and Ctrl+Tab on the control itself.
+        QTest::keyClick(pages->tabBar(), Qt::Key_Left);
+        EXPECT_EQ(pages->ActivePageIndex(), allow ? 1 : 0);
+        QTest::keyClick(pages, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(pages->ActivePageIndex(), allow ? 2 : 0);
+        EXPECT_EQ(asked, 4);
         // The program's own choice of page is not asked about.
         pages->SetActivePageIndex(1);
         EXPECT_EQ(pages->ActivePageIndex(), 1);
-        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(asked, 4);
     }
 }
 
