@@ -416,8 +416,10 @@ void TGIFSubImage::LoadFromStream(TStream& s) {
     if (FPixels.empty()) return;
     const TLZWDecodeResult r =
         LZWDecode(m, codes.data(), codes.size(), FPixels.data(), FPixels.size(), FWidth, FHeight, Interlaced());
-    if (r.Stop == TLZWStop::OutOfData && !cut)
-        Warning(1, terminated ? "Decoder bit buffer under-run" : "Premature end of data");
+    // Data that stops between sub-blocks ends the frame quietly; a sub-block
+    // cut short warned above, and a terminator before the codes end warns here.
+    if (r.Stop == TLZWStop::OutOfData && !cut && terminated)
+        Warning(1, "Decoder bit buffer under-run");
     else if (r.Stop == TLZWStop::BadCode)
         Warning(1, "GIF encoded data is corrupt");
 }
