@@ -750,6 +750,7 @@ int TGIFImage::Version() const {
 }
 
 void TGIFImage::SetWidth(int w) {
+    w = std::clamp(w, 0, 65535);  // the logical screen is 16 bits a side
     for (const auto& f : FFrames)
         if (f->Left() + f->Width() > w) throw GIFException("Image width too small for contained frames");
     if (w == FHeader.Width) return;
@@ -759,6 +760,7 @@ void TGIFImage::SetWidth(int w) {
 }
 
 void TGIFImage::SetHeight(int h) {
+    h = std::clamp(h, 0, 65535);
     for (const auto& f : FFrames)
         if (f->Top() + f->Height() > h) throw GIFException("Image height too small for contained frames");
     if (h == FHeader.Height) return;

@@ -223,6 +223,8 @@ public:
 
     int Width() const override { return FHeader.Width; }
     int Height() const override { return FHeader.Height; }
+    // Held to 0..65535 (the file's 16 bits); below a frame's right or bottom
+    // edge: GIFException "Image width (height) too small for contained frames".
     void SetWidth(int w);
     void SetHeight(int h);
     bool Empty() const override { return FFrames.empty(); }

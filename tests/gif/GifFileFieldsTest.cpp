@@ -22,17 +22,17 @@ std::string le16(int v) {
 // A one-frame file; each field can be set on its own.
 struct TGifFields {
     int ScreenW = 4, ScreenH = 3;
-    int GlobalBits = 1;        // size field; -1: no global table
-    int GlobalEntries = -1;    // entries present in the file; -1: as the field says
+    int GlobalBits = 1;      // size field; -1: no global table
+    int GlobalEntries = -1;  // entries present in the file; -1: as the field says
     int Background = 0, Aspect = 0;
-    std::string Extensions;    // raw blocks before the image
+    std::string Extensions;  // raw blocks before the image
     int Left = 0, Top = 0, W = 4, H = 3;
-    int LocalBits = -1;        // size field; -1: no local table
+    int LocalBits = -1;  // size field; -1: no local table
     int LocalEntries = -1;
     bool Interlaced = false;
-    int MinCode = 2;           // the byte written
-    int CodeWith = 2;          // the code size the data is made with
-    std::string Data;          // sub-blocks and terminator; empty: the pixels coded
+    int MinCode = 2;   // the byte written
+    int CodeWith = 2;  // the code size the data is made with
+    std::string Data;  // sub-blocks and terminator; empty: the pixels coded
     bool NoImage = false;
     std::string Tail = ";";
     std::size_t Keep = std::string::npos;  // bytes of the file kept
@@ -109,44 +109,66 @@ std::vector<TFieldCase> cases() {
     add("frame height 0 takes the screen's", [](TGifFields& f) { f.H = 0; }, nullptr,
         {"Image exceeds Logical Screen size"});
     add("frame 1 x 1", [](TGifFields& f) { f.W = f.H = 1; });
-    add("frame 65535 x 65535", [](TGifFields& f) {
-        f.W = f.H = 65535;
-        f.Data = std::string("\x02\x4c\x01\x00", 4);
-    }, "GIF image too large", {}, false);
+    add(
+        "frame 65535 x 65535",
+        [](TGifFields& f) {
+            f.W = f.H = 65535;
+            f.Data = std::string("\x02\x4c\x01\x00", 4);
+        },
+        "GIF image too large", {}, false);
     add("global table of 256", [](TGifFields& f) {
         f.GlobalBits = 7;
         f.MinCode = f.CodeWith = 8;
     });
-    add("global table cut short", [](TGifFields& f) {
-        f.GlobalBits = 7;
-        f.GlobalEntries = 100;
-        f.NoImage = true;
-        f.Tail = "";
-    }, "Premature end of data", {}, false);
+    add(
+        "global table cut short",
+        [](TGifFields& f) {
+            f.GlobalBits = 7;
+            f.GlobalEntries = 100;
+            f.NoImage = true;
+            f.Tail = "";
+        },
+        "Premature end of data", {}, false);
     add("no table anywhere", [](TGifFields& f) { f.GlobalBits = -1; });
     add("local table of 256 over a global one", [](TGifFields& f) {
         f.LocalBits = 7;
         f.MinCode = f.CodeWith = 8;
     });
-    add("local table cut short", [](TGifFields& f) {
-        f.LocalBits = 7;
-        f.LocalEntries = 3;
-        f.MinCode = 0x3B;
-        f.Data = std::string(1, '\0');
-        f.Tail = "";
-    }, "Premature end of data", {}, false);
+    add(
+        "local table cut short",
+        [](TGifFields& f) {
+            f.LocalBits = 7;
+            f.LocalEntries = 3;
+            f.MinCode = 0x3B;
+            f.Data = std::string(1, '\0');
+            f.Tail = "";
+        },
+        "Premature end of data", {}, false);
     add("background 255, aspect 255", [](TGifFields& f) { f.Background = f.Aspect = 255; });
     for (const int m : {0, 1, 12, 255})
-        add(m == 0 ? "code size 0" : m == 1 ? "code size 1" : m == 12 ? "code size 12" : "code size 255",
+        add(
+            m == 0    ? "code size 0"
+            : m == 1  ? "code size 1"
+            : m == 12 ? "code size 12"
+                      : "code size 255",
             [m](TGifFields& f) { f.MinCode = m; }, nullptr, {"GIF encoded data is corrupt"}, false);
-    add("code size 11 over 2-bit data", [](TGifFields& f) { f.MinCode = 11; }, nullptr,
-        {"GIF encoded data is corrupt"}, false);
-    add("no data sub-block", [](TGifFields& f) { f.Data = std::string(1, '\0'); }, nullptr,
-        {"Decoder bit buffer under-run"}, false);
-    add("file ends after the code size", [](TGifFields& f) { f.Keep = 13 + 12 + 10 + 1; }, nullptr, {}, false);
-    add("file ends inside the descriptor", [](TGifFields& f) { f.Keep = 13 + 12 + 5; }, "Premature end of data", {},
+    add(
+        "code size 11 over 2-bit data", [](TGifFields& f) { f.MinCode = 11; }, nullptr, {"GIF encoded data is corrupt"},
         false);
-    add("sub-block longer than the file", [](TGifFields& f) { f.Data = std::string("\xff\x4c\x01", 3); f.Tail = ""; },
+    add(
+        "no data sub-block", [](TGifFields& f) { f.Data = std::string(1, '\0'); }, nullptr,
+        {"Decoder bit buffer under-run"}, false);
+    add(
+        "file ends after the code size", [](TGifFields& f) { f.Keep = 13 + 12 + 10 + 1; }, nullptr, {}, false);
+    add(
+        "file ends inside the descriptor", [](TGifFields& f) { f.Keep = 13 + 12 + 5; }, "Premature end of data", {},
+        false);
+    add(
+        "sub-block longer than the file",
+        [](TGifFields& f) {
+            f.Data = std::string("\xff\x4c\x01", 3);
+            f.Tail = "";
+        },
         nullptr, {"Premature end of data"}, false);
     add("full 255-byte sub-blocks", [](TGifFields& f) {
         f.ScreenW = f.W = 300;
@@ -163,9 +185,12 @@ std::vector<TFieldCase> cases() {
         for (const char size : {'\0', '\xff'})
             f.Extensions += std::string("!\x01", 2) + size + std::string(12, '\x01') + std::string("\x02hi\x00", 4);
     });
-    add("loop sub-block of 1 byte", [](TGifFields& f) { f.Extensions = std::string("!\xff\x0bNETSCAPE2.0\x01\x01\x00", 17); },
-        "Invalid GIF data", {}, false);
-    add("application size 0", [](TGifFields& f) { f.Extensions = std::string("!\xff\x00\x00", 4); },
+    add(
+        "loop sub-block of 1 byte",
+        [](TGifFields& f) { f.Extensions = std::string("!\xff\x0bNETSCAPE2.0\x01\x01\x00", 17); }, "Invalid GIF data",
+        {}, false);
+    add(
+        "application size 0", [](TGifFields& f) { f.Extensions = std::string("!\xff\x00\x00", 4); },
         "Unsupported Application Extension block size", {}, false);
     add("application size 255", [](TGifFields& f) {
         f.Extensions = std::string("!\xff\xff", 3) + std::string(255, 'a') + std::string("\x02xy\x00", 4);
@@ -173,11 +198,14 @@ std::vector<TFieldCase> cases() {
     add("comment of 255 and 0 bytes", [](TGifFields& f) {
         f.Extensions = std::string("!\xfe\xff", 3) + std::string(255, 'c') + std::string("\x00!\xfe\x00", 4);
     });
-    add("comment cut short", [](TGifFields& f) {
-        f.Extensions = std::string("!\xfe\x40short", 8);
-        f.NoImage = true;
-        f.Tail = "";
-    }, "Premature end of data", {}, false);
+    add(
+        "comment cut short",
+        [](TGifFields& f) {
+            f.Extensions = std::string("!\xfe\x40short", 8);
+            f.NoImage = true;
+            f.Tail = "";
+        },
+        "Premature end of data", {}, false);
     add("extensions after the last image", [](TGifFields& f) { f.Tail = gce(0, 5, 0) + ";"; });
     return c;
 }
@@ -204,8 +232,7 @@ TEST(GifFileFields, EveryFieldAtItsEnds) {
                 for (int i = 0; i < kit.FrameCount(); ++i) kit.FrameAt(i).FrameBitmap();
                 cb::rtl::TMemoryStream out;
                 kit.WriteGIF(out, false);
-            } catch (const EInvalidGraphicOperation&) {
-            }
+            } catch (const EInvalidGraphicOperation&) {}
         }
         TKitGIFImage::TolerateDamage = true;
 
@@ -270,8 +297,10 @@ TEST(GifFileFields, EveryFieldAtItsEnds) {
             const TGIFColorMap& map = f.ActiveColorMap();
             for (int y = 0; y < img.Height(); ++y)
                 for (int x = 0; x < img.Width(); ++x) {
-                    const bool in = x >= f.Left() && y >= f.Top() && x < f.Left() + f.Width() && y < f.Top() + f.Height();
-                    const TGIFColor e = map.Entry(in ? f.Pixel(x - f.Left(), y - f.Top()) : img.Header().BackgroundIndex % map.Count());
+                    const bool in =
+                        x >= f.Left() && y >= f.Top() && x < f.Left() + f.Width() && y < f.Top() + f.Height();
+                    const TGIFColor e =
+                        map.Entry(in ? f.Pixel(x - f.Left(), y - f.Top()) : img.Header().BackgroundIndex % map.Count());
                     rgb += {char(e[0]), char(e[1]), char(e[2])};
                 }
             want.push_back(rgb);
