@@ -627,7 +627,7 @@ void TGIFSubImage::AssignPicture(const QImage& source, bool transparentSource) {
         if (FImage) FImage->Progress(this, TProgressStage::psEnding, 0, false, "Converting...");
         throw;
     }
-    if (FImage) FImage->Progress(this, TProgressStage::psEnding, 100, false, "Converting...");
+    if (FImage) FImage->Progress(this, TProgressStage::psEnding, 100, FImage->PaletteModified(), "Converting...");
 }
 
 // Image.
@@ -695,7 +695,7 @@ void TGIFImage::DeleteFrame(int index) {
 void TGIFImage::Assign(const TGIFImage& source) {
     if (&source == this) return;
     Reset();
-    // The source's handlers report while copying; our own stay ours.
+    // Our own handlers hear the copy and stay ours.
     Progress(this, TProgressStage::psStarting, 0, false, "Copying...");
     FHeader.ColorMap().Assign(source.FHeader.ColorMap());
     FHeader.Width = source.FHeader.Width;
