@@ -6,7 +6,6 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-
 using namespace cb::gif;
 
 namespace {
