@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/utsname.h>
 #include <thread>
@@ -164,10 +165,12 @@ THHState& HHState() {
 bool HHDirWritable(std::string dir) {
     dir = StripTrailingSlashes(dir);
     const std::string probe = dir + "/$_Temp_$.$$$";
-    std::FILE* f = std::fopen(probe.c_str(), "w");
-    if (!f) return false;
-    std::fclose(f);
-    std::remove(probe.c_str());
+    // Only a probe this call made is removed: a file (or link) of that name
+    // already there is someone's and stays as it is.
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST && ::access((dir.empty() ? "/" : dir).c_str(), W_OK | X_OK) == 0;
+    ::close(fd);
+    ::unlink(probe.c_str());
     return true;
 }
 

@@ -83,7 +83,7 @@ int TKitCheckListBox::CheckedIndex() const {
 
 void TKitCheckListBox::SetCheckedIndex(int value) {
     if (FCheckKind != ckRadioButtons || FItems.empty()) return;
-    SetItemState(std::min(std::max(value, 0), int(FItems.size()) - 1), cbChecked);
+    SetItemState(std::max(value, 0), cbChecked);
 }
 
 void TKitCheckListBox::UpdateCheckStates() {
@@ -133,7 +133,7 @@ int TKitCheckListBox::GetItemHeight() {
 }
 
 int TKitCheckListBox::GetItemWidth(int index) {
-    return TKitCustomListBox::GetItemWidth(index) + kCheckWidth;
+    return TKitCustomListBox::GetItemWidth(index) + kCheckWidth;  // held below INT_MAX by the base
 }
 
 void TKitCheckListBox::drawGlyph(TCanvas& c, const TRect& area, int index) {
@@ -171,11 +171,18 @@ void TKitCheckListBox::drawGlyph(TCanvas& c, const TRect& area, int index) {
 
 void TKitCheckListBox::DrawItem(TCanvas& c, int index, TRect rect, TOwnerDrawState state) {
     if (index >= 0 && index < int(FItems.size())) {
-        const TRect area{rect.Left, rect.Top, rect.Left + kCheckWidth, rect.Bottom};
+        // The check area is on the left, or on the right in right-to-left
+        // reading, where a click toggles the item.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const TRect area = rtl ? TRect{rect.Right - kCheckWidth, rect.Top, rect.Right, rect.Bottom}
+                               : TRect{rect.Left, rect.Top, rect.Left + kCheckWidth, rect.Bottom};
         const TColor brush = c.Brush().Color();
         drawGlyph(c, area, index);
         c.Brush().SetColor(brush);
-        rect.Left += kCheckWidth;
+        if (rtl)
+            rect.Right -= kCheckWidth;
+        else
+            rect.Left += kCheckWidth;
         if (!FItems[std::size_t(index)].enabled)
             c.Font().SetColor(state & odSelected ? clInactiveCaptionText : clGrayText);
     }
@@ -198,8 +205,7 @@ void TKitCheckListBox::mousePressEvent(QMouseEvent* e) {
     if (index < 0) return;
     const TRect r = ItemRect(index);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const bool inCheck = rtl ? p.x() > viewport()->width() - kCheckWidth - 1 && p.x() < viewport()->width()
-                             : p.x() - r.Left < kCheckWidth;
+    const bool inCheck = rtl ? p.x() > r.Right - kCheckWidth - 1 && p.x() < r.Right : p.x() - r.Left < kCheckWidth;
     if (inCheck) ToggleState(index);
 }
 

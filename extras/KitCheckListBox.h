@@ -41,7 +41,8 @@ public:
     void SetChecked(int index, bool checked);
     bool GetItemEnabled(int index) const;
     void SetItemEnabled(int index, bool enabled);
-    // Radio kind only: the checked item, or -1.
+    // Radio kind only: the checked item, or -1. Writing checks item
+    // max(value, 0); an index past the last raises EStringListError.
     int CheckedIndex() const;
     void SetCheckedIndex(int value);
 

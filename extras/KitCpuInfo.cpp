@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -229,22 +230,26 @@ int NiceMegahertz(int megahertz) {
     int best = 0;
     for (int n : kNice)
         if (std::abs(n - r) <= std::abs(best - r)) best = n;
-    return megahertz - r + best;
+    // Near the top of the range the hundred above does not exist.
+    return int(std::min<std::int64_t>(std::int64_t(megahertz) - r + best, INT_MAX));
 }
 
 bool SpeedRoundsAgree(const std::vector<int>& r) {
     if (r.size() < 3) return false;
-    const int a = r[r.size() - 3], b = r[r.size() - 2], c = r[r.size() - 1], sum = a + b + c;
+    const std::int64_t a = r[r.size() - 3], b = r[r.size() - 2], c = r[r.size() - 1], sum = a + b + c;
     return std::abs(a * 3 - sum) <= 3 && std::abs(b * 3 - sum) <= 3 && std::abs(c * 3 - sum) <= 3;
 }
 
 void SpeedFromTotals(std::int64_t cycles, std::int64_t microseconds, int& raw, int& reported) {
     raw = reported = 0;
-    if (microseconds <= 0) return;
-    raw = int(std::llround(double(cycles) / double(microseconds)));
-    const std::int64_t tenths = cycles * 10 / microseconds;
+    // A counter that went back, or no time at all, measures nothing; a speed
+    // past what an int holds is held there.
+    if (microseconds <= 0 || cycles <= 0) return;
+    const long double mhz = static_cast<long double>(cycles) / static_cast<long double>(microseconds);
+    raw = int(std::min<long double>(std::round(mhz), INT_MAX));
+    const long double tenths = std::floor(mhz * 10);
     reported = raw;
-    if (tenths - std::int64_t(raw) * 10 > 5) reported = raw + 1;
+    if (tenths - static_cast<long double>(raw) * 10 > 5 && raw < INT_MAX) reported = raw + 1;
     reported = NiceMegahertz(reported);
 }
 

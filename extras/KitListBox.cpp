@@ -25,6 +25,11 @@ namespace {
 std::string outOfBounds(int index) {
     return "List index out of bounds (" + std::to_string(index) + ")";
 }
+
+// Positions are summed wide and held to what a widget coordinate can be.
+int toCoordinate(long long value) {
+    return int(std::clamp<long long>(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
 }  // namespace
 
 // ---- strings ---------------------------------------------------------------
@@ -223,24 +228,29 @@ int TKitCustomListBox::GetItemWidth(int index) {
     if (FStyle != lbStandard && OnGetItemWidth && OnDrawItem) {
         int width = 0;
         OnGetItemWidth(*this, index, width);
-        return width;
+        return std::clamp(width, 0, kMaxItemWidth);
     }
     FCanvas->Font().Assign(*FFont);
     const std::string text = FItems[std::size_t(index)].text + "x";
-    if (FTabWidth <= 0) return FCanvas->TextWidth(text);
-    // One tab stop every TabWidth dialog units (a quarter of a "0").
-    const int stop = std::max(1, int(std::nearbyint(FCanvas->TextWidth("0") * FTabWidth * 0.25)));
-    int x = 0;
+    if (FTabWidth <= 0) return std::min(FCanvas->TextWidth(text), kMaxItemWidth);
+    const long long stop = tabStop(*FCanvas);
+    long long x = 0;
     std::size_t start = 0;
     for (;;) {
         const std::size_t tab = text.find('\t', start);
         x += FCanvas->TextWidth(
             std::string_view(text).substr(start, tab == std::string::npos ? std::string::npos : tab - start));
         if (tab == std::string::npos) break;
-        x = (x / stop + 1) * stop;
+        x = std::min((x / stop + 1) * stop, 1LL << 40);
         start = tab + 1;
     }
-    return x & 0xFFFF;
+    return int(x & 0xFFFF);
+}
+
+// One tab stop every TabWidth dialog units (a quarter of a "0").
+int TKitCustomListBox::tabStop(TCanvas& canvas) const {
+    const double stop = std::nearbyint(canvas.TextWidth("0") * double(FTabWidth) * 0.25);
+    return int(std::clamp(stop, 1.0, double(QWIDGETSIZE_MAX)));
 }
 
 int TKitCustomListBox::GetItemHeight() {
@@ -270,7 +280,9 @@ void TKitCustomListBox::SetColumns(int value) {
 }
 
 void TKitCustomListBox::SetItemHeight(int value) {
-    if (value <= 0 || value == FItemHeight) return;
+    if (value <= 0) return;
+    value = std::min(value, kMaxItemHeight);
+    if (value == FItemHeight) return;
     FItemHeight = value;
     RemeasureItems();
     applyIntegralHeight();
@@ -298,7 +310,7 @@ void TKitCustomListBox::SetCtl3D(bool value) {
 int TKitCustomListBox::MeasureItem(int index) {
     int height = FItemHeight;
     if (FStyle == lbOwnerDrawVariable && OnMeasureItem) OnMeasureItem(*this, index, height);
-    return std::max(height, 1);
+    return std::clamp(height, 1, kMaxItemHeight);
 }
 
 void TKitCustomListBox::RemeasureItems() {
@@ -351,7 +363,7 @@ void TKitCustomListBox::SetSorted(bool value) {
 }
 
 void TKitCustomListBox::SetTabWidth(int value) {
-    value = std::max(value, 0);
+    value = std::clamp(value, 0, 0xFFFF);
     if (value == FTabWidth) return;
     FTabWidth = value;
     RecomputeExtent();
@@ -411,7 +423,7 @@ int TKitCustomListBox::rowsPerColumn() const {
 }
 
 int TKitCustomListBox::columnWidth() const {
-    return std::max(1, (width() + FColumns - 3) / std::max(FColumns, 1));
+    return int(std::max(1LL, (width() + (long long)FColumns - 3) / std::max(FColumns, 1)));
 }
 
 // Items wholly in view from the top index (at least one).
@@ -463,7 +475,8 @@ void TKitCustomListBox::ensureVisible(int index) {
     if (index < FTopIndex) {
         SetTopIndex(index);
     } else if (FStyle == lbOwnerDrawVariable) {
-        int top = FTopIndex, y = 0;
+        int top = FTopIndex;
+        long long y = 0;
         for (int i = top; i <= index; ++i) y += FItems[std::size_t(i)].height;
         while (top < index && y > viewport()->height()) y -= FItems[std::size_t(top++)].height;
         SetTopIndex(top);
@@ -516,18 +529,23 @@ TRect TKitCustomListBox::ItemRect(int index) const {
                       : const_cast<TKitCustomListBox*>(this)->GetItemHeight();
     if (FColumns > 0) {
         const int rows = rowsPerColumn(), w = columnWidth();
-        const int left = (index / rows - FTopIndex / rows) * w, top = (index % rows) * h;
-        return {left, top, left + w, top + h};
+        const int left = toCoordinate((long long)(index / rows - FTopIndex / rows) * w);
+        const int top = toCoordinate((long long)(index % rows) * h);
+        return {left, top, toCoordinate((long long)left + w), toCoordinate((long long)top + h)};
     }
-    int top = 0;
+    long long top = 0;
     if (FStyle == lbOwnerDrawVariable) {
         for (int i = FTopIndex; i < index; ++i) top += FItems[std::size_t(i)].height;
         for (int i = index; i < FTopIndex; ++i) top -= FItems[std::size_t(i)].height;
     } else {
-        top = (index - FTopIndex) * h;
+        top = (long long)(index - FTopIndex) * h;
     }
-    const int dx = horizontalScrollBar()->value();
-    return {-dx, top, std::max(viewport()->width(), FExtent) - dx, top + h};
+    // Items are as wide as the widest; in right-to-left reading their right
+    // ends line up with the view's before it is scrolled.
+    const int dx = horizontalScrollBar()->value(), width = std::max(viewport()->width(), FExtent);
+    if (layoutDirection() == Qt::RightToLeft)
+        return {viewport()->width() + dx - width, toCoordinate(top), viewport()->width() + dx, toCoordinate(top + h)};
+    return {-dx, toCoordinate(top), width - dx, toCoordinate(top + h)};
 }
 
 int TKitCustomListBox::ItemAtPos(const TPoint& p, bool existing) const {
@@ -597,20 +615,29 @@ void TKitCustomListBox::DrawItem(TCanvas& c, int index, TRect rect, TOwnerDrawSt
     const std::string& text = FItems[std::size_t(index)].text;
     const int y = std::max(rect.Top, (rect.Top + rect.Bottom - c.TextHeight("Wy")) / 2);
     c.SetBkMode(TRANSPARENT);
+    // Text starts 2 pixels in from the left, or ends 2 pixels in from the
+    // right in right-to-left reading.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
     if (FTabWidth > 0) {
-        const int stop = std::max(1, int(std::nearbyint(c.TextWidth("0") * FTabWidth * 0.25)));
-        int x = rect.Left + 2;
+        const long long stop = tabStop(c);
+        std::vector<std::pair<long long, std::string_view>> parts;  // offset from the start, text
+        long long x = 0;
         std::size_t start = 0;
         for (;;) {
             const std::size_t tab = text.find('\t', start);
             const std::string_view part =
                 std::string_view(text).substr(start, tab == std::string::npos ? std::string::npos : tab - start);
-            c.TextOut(x, y, part);
+            parts.emplace_back(x, part);
             x += c.TextWidth(part);
             if (tab == std::string::npos) break;
-            x = rect.Left + 2 + ((x - rect.Left - 2) / stop + 1) * stop;
+            x = std::min((x / stop + 1) * stop, 1LL << 40);
             start = tab + 1;
         }
+        const long long origin = rtl ? (long long)rect.Right - 2 - x : rect.Left + 2;
+        for (const auto& [offset, part] : parts)
+            if (origin + offset < rect.Right) c.TextOut(toCoordinate(origin + offset), y, part);
+    } else if (rtl) {
+        c.TextOut(toCoordinate((long long)rect.Right - 2 - c.TextWidth(text)), y, text);
     } else {
         c.TextOut(rect.Left + 2, y, text);
     }

@@ -101,6 +101,12 @@ public:
     using TGetItemWidthEvent = std::function<void(TKitCustomListBox& control, int index, int& width)>;
     using TEndDragEvent = std::function<void(TKitCustomListBox& sender, bool accepted)>;
 
+    // The tallest item the list box draws (ItemHeight and the heights
+    // OnMeasureItem gives are held to 1..255), and the widest item it scrolls
+    // to (an OnGetItemWidth width is held to 0..kMaxItemWidth).
+    static constexpr int kMaxItemHeight = 255;
+    static constexpr int kMaxItemWidth = 0xFFFF;
+
     explicit TKitCustomListBox(QWidget* parent = nullptr);
     ~TKitCustomListBox() override;
 
@@ -115,8 +121,8 @@ public:
     // (Width + Columns - 3) div Columns pixels, scrolled sideways.
     int Columns() const { return FColumns; }
     void SetColumns(int value);
-    // The stored height (ignored unless positive); the height in force is
-    // GetItemHeight().
+    // The stored height (ignored unless positive, at most kMaxItemHeight);
+    // the height in force is GetItemHeight().
     int ItemHeight() const { return FItemHeight; }
     void SetItemHeight(int value);
     virtual int GetItemHeight();
@@ -131,6 +137,7 @@ public:
     void SetExtendedSelect(bool value) { FExtendedSelect = value; }
     bool Sorted() const { return FSorted; }
     void SetSorted(bool value);
+    // One tab stop every TabWidth dialog units (held to 0..0xFFFF).
     int TabWidth() const { return FTabWidth; }
     void SetTabWidth(int value);
     bool AutoScroll() const { return FAutoScroll; }
@@ -240,6 +247,8 @@ private:
     int columnWidth() const;
     int maxTopIndex() const;
     void applyIntegralHeight();
+    // The tab stop in pixels for the canvas's font.
+    int tabStop(cb::gfx::TCanvas& canvas) const;
     void pressAt(const QPoint& p, Qt::KeyboardModifiers mods);
 
     TKitListBoxStrings FStrings{*this};

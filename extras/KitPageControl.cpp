@@ -3,9 +3,11 @@
 
 #include <QEnterEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QWheelEvent>
 
 namespace cb::extras {
 
@@ -18,6 +20,32 @@ public:
     explicit TKitTabBar(TKitPageControl* owner) : QTabBar(owner), FOwner(owner) {}
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        const int tab = e->button() == Qt::LeftButton ? tabAt(e->position().toPoint()) : -1;
+        if (tab >= 0 && tab != currentIndex() && isTabEnabled(tab) && !FOwner->CanChange()) {
+            e->accept();
+            return;
+        }
+        QTabBar::mousePressEvent(e);
+    }
+    // The arrow keys and the wheel move to the next tab: asked first too.
+    void keyPressEvent(QKeyEvent* e) override {
+        const int k = e->key();
+        if ((k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down) && !FOwner->CanChange()) {
+            e->accept();
+            return;
+        }
+        QTabBar::keyPressEvent(e);
+    }
+#if QT_CONFIG(wheelevent)
+    void wheelEvent(QWheelEvent* e) override {
+        if (!FOwner->CanChange()) {
+            e->accept();
+            return;
+        }
+        QTabBar::wheelEvent(e);
+    }
+#endif
     void paintEvent(QPaintEvent* e) override {
         QTabBar::paintEvent(e);
         if (!FOwner->FOwnerDraw) return;
@@ -71,7 +99,8 @@ void TKitPageControl::tabInserted(int index) {
 }
 
 void TKitPageControl::SetClientBorderWidth(int value) {
-    value = std::max(value, 0);
+    // Wider than any screen leaves no room for the pages; held there.
+    value = std::clamp(value, 0, 0x7FFF);
     cb::rtl::SetProperty(FClientBorderWidth, value, [this] { placePages(); });
 }
 
@@ -154,11 +183,29 @@ bool TKitPageControl::SelectNextPage(bool forward) {
     for (int step = 1; step < n; ++step) {
         const int i = ((start + (forward ? step : -step)) % n + n) % n;
         if (tabBar()->isTabVisible(i) && tabBar()->isTabEnabled(i)) {
+            if (!CanChange()) return false;
             setCurrentIndex(i);
             return true;
         }
     }
     return false;
+}
+
+// Ctrl+Tab while the control has the focus.
+void TKitPageControl::keyPressEvent(QKeyEvent* e) {
+    const bool pageKey =
+        (e->modifiers() & Qt::ControlModifier) && (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab);
+    if (pageKey && count() > 1 && !CanChange()) {
+        e->accept();  // answered: not handed on to the window, which would ask again
+        return;
+    }
+    QTabWidget::keyPressEvent(e);
+}
+
+bool TKitPageControl::CanChange() {
+    bool allow = true;
+    if (OnChanging) OnChanging(*this, allow);
+    return allow;
 }
 
 bool TKitPageControl::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,7 @@ class TKitPageControl : public QTabWidget {
     Q_OBJECT
 public:
     using TNotifyEvent = std::function<void(TKitPageControl& sender)>;
+    using TChangingEvent = std::function<void(TKitPageControl& sender, bool& allowChange)>;
     // Owner-drawn tabs: the canvas comes with the tab's font and brush set.
     using TDrawTabEvent = std::function<void(TKitPageControl& control, int tabIndex, const cb::gfx::TRect& rect,
                                              bool active, cb::gfx::TCanvas& canvas)>;
@@ -29,7 +30,7 @@ public:
     bool HideAllTabs() const { return FHideAllTabs; }
     void SetHideAllTabs(bool value);
     // Pixels around the pages (4 by default; 0 lets the pages cover the
-    // border).
+    // border), held to 0..0x7FFF.
     int ClientBorderWidth() const { return FClientBorderWidth; }
     void SetClientBorderWidth(int value);
     bool HandleGlobalTab() const { return FHandleGlobalTab; }
@@ -50,9 +51,14 @@ public:
     void SetPageEnabled(int index, bool enabled);
     bool PageEnabled(int index) const;
     // Ctrl+Tab from anywhere on the window: the next enabled page with a
-    // visible tab (backwards with Shift); false when none.
+    // visible tab (backwards with Shift); false when none, or when
+    // OnChanging keeps the page.
     bool SelectNextPage(bool forward);
 
+    // Asked before the user leaves the page (a click on another tab, the
+    // arrow keys or the wheel on the tabs, Ctrl+Tab); allowChange set false
+    // keeps the page.
+    TChangingEvent OnChanging;
     TNotifyEvent OnChange;
     TNotifyEvent OnMouseEnter, OnMouseLeave, OnParentColorChange;
     TDrawTabEvent OnDrawTab;
@@ -61,8 +67,10 @@ protected:
     friend class TKitTabBar;
     // Draws tab `index` inside rect on the canvas (owner-drawn tabs).
     virtual void DrawTab(cb::gfx::TCanvas& canvas, int index, cb::gfx::TRect rect, bool active);
+    bool CanChange();
     void tabInserted(int index) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void changeEvent(QEvent* e) override;

@@ -58,8 +58,12 @@ void TKitSplitter::SetAlign(TKitAlign value) {
     update();
 }
 
+void TKitSplitter::SetMinSize(int value) {
+    FMinSize = std::clamp(value, 1, kMaxSize);
+}
+
 void TKitSplitter::SetThickness(int value) {
-    FThickness = std::max(1, value);
+    FThickness = std::clamp(value, 1, kMaxThickness);
     SetAlign(FAlign);
 }
 
@@ -351,21 +355,23 @@ void TKitSplitter::SplitterUp(QPoint pos) {
 void TKitSplitter::ResizeControlTo(int newSize) {
     QWidget* c = FindSizedControl();
     if (!c) return;
-    // Positions in the parent's coordinates, as a drag of the bar.
+    // Positions in the parent's coordinates, as a drag of the bar; a size
+    // past what a coordinate holds drags as far as one goes.
     const QPoint own = pos();
+    const auto at = [](long long v) { return int(std::clamp<long long>(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)); };
     QPoint target;
     switch (FAlign) {
     case kaTop:
-        target = {0, c->y() + newSize};
+        target = {0, at((long long)c->y() + newSize)};
         break;
     case kaBottom:
-        target = {0, c->y() + c->height() - height() - newSize};
+        target = {0, at((long long)c->y() + c->height() - height() - newSize)};
         break;
     case kaLeft:
-        target = {c->x() + newSize, 0};
+        target = {at((long long)c->x() + newSize), 0};
         break;
     case kaRight:
-        target = {c->x() + c->width() - width() - newSize, 0};
+        target = {at((long long)c->x() + c->width() - width() - newSize), 0};
         break;
     default:
         return;

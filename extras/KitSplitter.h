@@ -48,11 +48,18 @@ public:
     explicit TKitSplitter(QWidget* parent = nullptr);
 
     static constexpr const char* Version() { return "TKitSplitter v2.03"; }
+    // The largest minimum pane size taken (wider than any screen), and the
+    // largest thickness: the grip's arrows are as large as the bar is thick
+    // and drawn a pixel at a time, so a thicker bar would take seconds to
+    // paint.
+    static constexpr int kMaxSize = 0x7FFF;
+    static constexpr int kMaxThickness = 1024;
 
     TKitAlign Align() const { return FAlign; }
     void SetAlign(TKitAlign value);
     int MinSize() const { return FMinSize; }
-    void SetMinSize(int value) { FMinSize = std::max(1, value); }
+    // Held to 1..kMaxSize.
+    void SetMinSize(int value);
     bool Beveled() const { return FBeveled; }
     void SetBeveled(bool value);
     cb::gfx::TColor Color() const { return FColor; }
@@ -89,7 +96,7 @@ public:
     cb::gfx::TColor TextureColor2() const { return FTextureColor2; }
     void SetTextureColor2(cb::gfx::TColor value);
     // The thickness of the bar (its width when vertical, height when
-    // horizontal).
+    // horizontal), held to 1..kMaxThickness.
     int Thickness() const { return FThickness; }
     void SetThickness(int value);
 

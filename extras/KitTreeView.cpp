@@ -1,4 +1,5 @@
 #include "extras/KitTreeView.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Property.h"
 
 #include <QContextMenuEvent>
@@ -177,6 +178,12 @@ void TKitTreeView::changeEvent(QEvent* e) {
     if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) && FParentColor.Changed(this) &&
         OnParentColorChange)
         OnParentColorChange(*this);
+}
+
+TKitTreeNode* TKitTreeView::SelectedNode(int index) const {
+    if (index < 0 || index >= int(FSelected.size()))
+        throw cb::rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+    return FSelected[std::size_t(index)];
 }
 
 int TKitTreeView::NodeCount() const {

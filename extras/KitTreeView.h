@@ -93,7 +93,8 @@ public:
     void SetMultiSelect(bool value);
     // -1 while MultiSelect is off.
     int SelectedCount() const { return FMultiSelect ? int(FSelected.size()) : -1; }
-    TKitTreeNode* SelectedNode(int index) const { return FSelected.at(std::size_t(index)); }
+    // Raises EListError for an index outside the list.
+    TKitTreeNode* SelectedNode(int index) const;
     bool IsSelected(const TKitTreeNode* node) const;
     void ClearSelection();
 

@@ -50,6 +50,7 @@ const char* const kMapiTexts[] = {"",
 
 constexpr std::uint32_t kAttachmentNotFound = 11;
 constexpr std::uint32_t kUnknownRecipient = 14;
+constexpr std::uint32_t kBadRecipientType = 15;
 constexpr std::uint32_t kInvalidRecipients = 25;
 constexpr std::uint32_t kNotSupported = 26;
 
@@ -100,6 +101,17 @@ std::string writeBodyPage(const std::string& folder, const std::string& body) {
         ::close(fd);
         return file;
     }
+}
+
+// An address the mail program takes as one address and nothing more: not
+// empty, no control characters (a line break would start a header of its
+// own) and no "mailto:" (xdg-email reads such an argument as a whole mail
+// address with fields of its own, attachments included).
+bool plainAddress(const std::string& address) {
+    if (address.empty()) return false;
+    for (unsigned char c : address)
+        if (c < 0x20 || c == 0x7F) return false;
+    return !cb::rtl::StartsText("mailto:", cb::rtl::Trim(address));
 }
 
 // What xdg-email's exit status means.
@@ -163,7 +175,13 @@ std::vector<std::string> TKitEmail::BuildArguments(bool showDialog) const {
         const TKitEmailRecip& r = Recipients.Item(i);
         if (r.Address.empty() && r.Name.empty()) throw EKitMapiError(ErrorText(kInvalidRecipients), kInvalidRecipients);
         const std::string& address = r.Address.empty() ? r.Name : r.Address;
+        if (r.Kind > rkBcc)
+            throw EKitMapiError(ErrorText(kBadRecipientType) + ": " + address + " (kind " + std::to_string(r.Kind) +
+                                    ")",
+                                kBadRecipientType);
         if (r.Kind == rkOriginator) continue;  // the mail program sends from its own account
+        if (!plainAddress(address))
+            throw EKitMapiError(ErrorText(kUnknownRecipient) + ": " + address, kUnknownRecipient);
         if (r.Kind == rkCc)
             args.insert(args.end(), {"--cc", address});
         else if (r.Kind == rkBcc)

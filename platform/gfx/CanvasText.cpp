@@ -33,10 +33,24 @@ namespace {
 std::vector<quint32> gGlyphs;
 std::vector<QPointF> gPositions;
 
+// No device shows text this far out: a rectangle's sides are held to it
+// before positions are summed, so that a cell at the end of the coordinates
+// (a panel of items INT_MAX tall) neither overflows nor moves what shows.
+constexpr int kFarCoordinate = 1 << 29;
+
+TRect HeldToFar(const TRect& r) {
+    const auto hold = [](int v) { return std::clamp(v, -kFarCoordinate, kFarCoordinate); };
+    return {hold(r.Left), hold(r.Top), hold(r.Right), hold(r.Bottom)};
+}
+
+int ClampToInt(std::int64_t v) {
+    return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
 int measureText(const TFontCacheEntry& e, const QString& s, int extra) {
     int w = 0;
     if (e.SimpleLayout(s, extra, nullptr, nullptr, w)) return w;
-    return e.metrics.horizontalAdvance(s) + extra * int(s.size());
+    return ClampToInt(std::int64_t(e.metrics.horizontalAdvance(s)) + std::int64_t(extra) * s.size());
 }
 
 // Draws s with its left end at x and its baseline at y; measures as
@@ -80,7 +94,10 @@ void TCanvas::textAt(QPainter* p, int x, int y, std::string_view text, bool clip
         x = FPenPos.X;
         y = FPenPos.Y;
     }
-    const int w = measureText(e, s, FCharExtra);
+    // Text this far out shows nowhere; held there, the sums below stay ints.
+    x = std::clamp(x, -kFarCoordinate, kFarCoordinate);
+    y = std::clamp(y, -kFarCoordinate, kFarCoordinate);
+    const int w = std::clamp(measureText(e, s, FCharExtra), -kFarCoordinate, kFarCoordinate);
     const int h = e.tm.Height;
     int dx = 0, dy = 0;
     switch (FTextAlign & TA_CENTER) {
@@ -104,9 +121,9 @@ void TCanvas::textAt(QPainter* p, int x, int y, std::string_view text, bool clip
         break;
     }
     if (useCp && (FTextAlign & TA_CENTER) == TA_LEFT)
-        FPenPos.X += w;
+        FPenPos.X = ClampToInt(std::int64_t(FPenPos.X) + w);
     else if (useCp && (FTextAlign & TA_CENTER) == TA_RIGHT)
-        FPenPos.X -= w;
+        FPenPos.X = ClampToInt(std::int64_t(FPenPos.X) - w);
     if (!p) return;
     const bool clipping = clip && clipRect;
     if (clipping) {
@@ -487,24 +504,6 @@ bool TCanvas::drawClippedOnScratch(QPainter* p, const TRect& box, int x, int y, 
         std::memcpy(target + row * stride, copy + row * scratchStride, rowBytes);
     return true;
 }
-
-namespace {
-
-// No device shows text this far out: a rectangle's sides are held to it
-// before positions are summed, so that a cell at the end of the coordinates
-// (a panel of items INT_MAX tall) neither overflows nor moves what shows.
-constexpr int kFarCoordinate = 1 << 29;
-
-TRect HeldToFar(const TRect& r) {
-    const auto hold = [](int v) { return std::clamp(v, -kFarCoordinate, kFarCoordinate); };
-    return {hold(r.Left), hold(r.Top), hold(r.Right), hold(r.Bottom)};
-}
-
-int ClampToInt(std::int64_t v) {
-    return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
-}
-
-}  // namespace
 
 int TCanvas::DrawText(std::string_view text, TRect& asked, unsigned flags) {
     const TRect r = HeldToFar(asked);

@@ -9,6 +9,8 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -127,7 +129,8 @@ int TFont::Size() const {
 }
 
 void TFont::SetSize(int points) {
-    SetHeight(-int(std::lround(double(points) * FSettings.PixelsPerInch / 72.0)));
+    const long long pixels = std::llround(double(points) * FSettings.PixelsPerInch / 72.0);
+    SetHeight(-int(std::clamp<long long>(pixels, -INT_MAX, INT_MAX)));
 }
 
 void TFont::SetName(const std::string& n) {
@@ -379,17 +382,19 @@ bool TFontCacheEntry::layoutUnits(const Units& units, TableIndex index, int extr
         glyphs->clear();
         positions->clear();
     }
-    int x = 0;
+    // Summed wide: a long text at a large size (or a large extra) passes
+    // what an int holds, and is held there.
+    long long x = 0;
     for (const auto unit : units) {
         const int u = index(unit);
         const quint32 g = glyphTable[size_t(u)];
         if (glyphs) {
             glyphs->push_back(g);
-            positions->emplace_back(x, 0);
+            positions->emplace_back(qreal(x), 0);
         }
-        x += advanceTable[size_t(u)] + extra;
+        x += (long long)advanceTable[size_t(u)] + extra;
     }
-    width = x;
+    width = int(std::clamp<long long>(x, INT_MIN, INT_MAX));
     return true;
 }
 
@@ -445,7 +450,9 @@ std::string ResolveFontFamily(const std::string& name) {
 
 const TFontCacheEntry& LookupFont(const std::string& name, int height, TFontStyles style, TFontPitch pitch) {
     const std::string family = ResolveFontFamily(name.empty() ? DefaultFontName() : name);
-    if (height <= 0) return lookupEm(family, height == 0 ? 13 : -height, style, pitch);
+    // Negative: the em size (negated wide: INT_MIN has no int opposite).
+    if (height <= 0)
+        return lookupEm(family, height == 0 ? 13 : int(std::min(-(long long)height, 1LL << 30)), style, pitch);
     // Positive: the height of the character cell.
     FontKey key{family, height, style, int(pitch)};
     auto& conv = cellToEm();
@@ -456,7 +463,7 @@ const TFontCacheEntry& LookupFont(const std::string& name, int height, TFontStyl
     } else {
         const TFontCacheEntry& probe = lookupEm(family, height, style, pitch);
         const int cell = std::max(1, probe.tm.Height);
-        em = std::max(1, int(std::lround(double(height) * height / cell)));
+        em = int(std::clamp(std::llround(double(height) * height / cell), 1LL, 1LL << 30));
         // Settle on the largest em whose cell does not exceed the height.
         for (int i = 0; i < 4 && lookupEm(family, em, style, pitch).tm.Height > height && em > 1; ++i) --em;
         conv.emplace(key, em);

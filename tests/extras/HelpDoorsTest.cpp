@@ -1,0 +1,127 @@
+// What the help hook takes at the ends of what it accepts: help paths,
+// topics, context numbers, host kinds, help commands and their data, and the
+// folder probed for the log.
+#include "extras/HelpHook.h"
+#include "extras/HelpWindow.h"
+
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+
+using namespace cb::extras;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHelpFile = std::string(CB_BIN_DIR) + "/help/Tavo.chm";
+
+class HelpDoors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HHSetupState({"prog"}, dir.file("prog"));
+        HHWarningBox() = [this](const std::string& text) { warnings.push_back(text); };
+    }
+    void TearDown() override {
+        HHCloseAll();
+        HHWarningBox() = nullptr;
+        ApplicationHelpEvent() = nullptr;
+        HHCleanupState();
+    }
+    cbtest::TempDir dir;
+    std::vector<std::string> warnings;
+};
+
+// Probing a folder for the log never touches a file already there under the
+// probe's name, nor what a link of that name points at.
+TEST_F(HelpDoors, ProbingAFolderKeepsWhatIsThere) {
+    const std::string probe = dir.file("$_Temp_$.$$$");
+    cbtest::writeFile(probe, "someone's");
+    EXPECT_TRUE(HHDirWritable(dir.path().string()));
+    EXPECT_EQ(cbtest::readFile(probe), "someone's");
+    fs::remove(probe);
+    const std::string target = dir.file("target.txt");
+    cbtest::writeFile(target, "kept");
+    fs::create_symlink(target, probe);
+    EXPECT_TRUE(HHDirWritable(dir.path().string() + "///"));
+    EXPECT_EQ(cbtest::readFile(target), "kept");
+    EXPECT_TRUE(fs::is_symlink(probe));
+    fs::remove(probe);
+    EXPECT_TRUE(HHDirWritable(dir.path().string()));
+    EXPECT_FALSE(fs::exists(probe));
+    EXPECT_FALSE(HHDirWritable(dir.file("missing")));
+}
+
+TEST_F(HelpDoors, PathsAtTheEnds) {
+    const std::string big(1 << 20, 'a');
+    const struct {
+        std::string file, topic, window;
+        int prefix;
+        std::string path;
+    } cases[] = {
+        {"", "", "", 0, ""},
+        {"   ", "%20%20", " ", 0, ""},
+        {"", "", "w", 0, ">w"},
+        {"f.chm", "\\", "", 0, "f.chm::/"},
+        {"f.chm", "//x", "", 0, "f.chm:://x"},
+        {"f.chm", "", "", INT_MIN, "f.chm"},
+        {"f.chm", "", "", INT_MAX, "f.chm"},
+        {"f.chm", "", "", 2, "ms-its:f.chm"},
+        {"f.chm", big, "", 0, "f.chm::/" + big},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HHComposeHelpPath(c.file, c.topic, c.window, c.prefix), c.path) << c.file << "|" << c.prefix;
+}
+
+TEST_F(HelpDoors, HostsContextsAndTopicsAtTheEnds) {
+    for (int host : {INT_MIN, -1, 3, INT_MAX}) {
+        EXPECT_EQ(HHHelpTopic(kHelpFile, "grid view.htm", "", host), HH_CODE_OK) << host;
+        EXPECT_EQ(HHHelpContext(kHelpFile, INT_MIN, "", host), HH_CODE_OK) << host;
+    }
+    EXPECT_EQ(HHHelpWindow(), nullptr);
+    // Topics the file does not hold, and context numbers at the ends, show
+    // the help window without a fault.
+    for (const std::string& topic : {std::string("missing.htm"), std::string("../../etc/passwd"),
+                                     std::string(70000, 'x'), std::string("\x01\xff", 2)})
+        EXPECT_EQ(HHHelpTopic(kHelpFile, topic, "", hhkApi), HH_CODE_OK) << topic.size();
+    for (int context : {INT_MIN, -1, 0, INT_MAX}) EXPECT_EQ(HHHelpContext(kHelpFile, context, "", hhkApi), HH_CODE_OK);
+    ASSERT_NE(HHHelpWindow(), nullptr);
+    ASSERT_FALSE(HHHelpWindow()->grab().toImage().isNull());
+    EXPECT_TRUE(warnings.empty());
+    for (int code : {INT_MIN, -1, 4, INT_MAX}) EXPECT_EQ(HHErrorText(code), "Unknown error returned by HHHelpContext");
+    for (int error : {INT_MIN, -1, 0, INT_MAX})
+        EXPECT_NE(HHLastErrorText(error).find("General Failure"), std::string::npos);
+}
+
+TEST_F(HelpDoors, CommandDataAtTheEnds) {
+    THookHelpSystem hook(kHelpFile, "", hhkApi);
+    std::vector<int> contexts;
+    hook.ContextProc = [&](int c) { contexts.push_back(c); };
+    const struct {
+        std::intptr_t data;
+        int x, y;
+    } points[] = {
+        {0, 0, 0}, {-1, -1, -1}, {INTPTR_MIN, 0, 0}, {INTPTR_MAX, -1, -1}, {std::intptr_t(0x7FFF8000), -32768, 32767},
+    };
+    for (const auto& p : points) {
+        bool callHelp = true;
+        EXPECT_TRUE(hook.HelpHook(HELP_SETPOPUP_POS, p.data, callHelp));
+        EXPECT_FALSE(callHelp);
+        EXPECT_EQ(hook.PopupX(), p.x) << p.data;
+        EXPECT_EQ(hook.PopupY(), p.y) << p.data;
+    }
+    for (std::intptr_t data : {std::intptr_t(INT_MIN), std::intptr_t(-1), std::intptr_t(INT_MAX)})
+        EXPECT_TRUE(ApplicationHelpCommand(HELP_CONTEXT, data));
+    EXPECT_EQ(contexts, (std::vector<int>{INT_MIN, -1, INT_MAX}));
+    for (unsigned command : {0u, 14u, 256u, UINT_MAX}) {
+        bool callHelp = false;
+        EXPECT_TRUE(hook.HelpHook(command, 0, callHelp));
+        EXPECT_TRUE(callHelp) << command;
+        EXPECT_EQ(HelpCommandText(command), std::to_string(command) + " (\?\?)");
+    }
+}
+
+}  // namespace

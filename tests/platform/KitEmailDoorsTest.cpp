@@ -1,0 +1,114 @@
+// What the e-mail message takes (body, recipients, attachments) at the ends
+// of what it accepts, as the argument list handed to the mail program.
+#include "platform/desktop/KitEmail.h"
+#include "tests/common/MailRecorder.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using cb::os::EKitMapiError;
+using cb::os::TKitEmail;
+
+namespace {
+
+TEST(KitEmailDoors, BodyEndsWithOneLineBreak) {
+    const struct {
+        std::string in, out;
+    } cases[] = {{"", ""}, {"x", "x\r\n"}, {"x\r\n", "x\r\n"}, {"\r\n", "\r\n"}, {"x\n", "x\n\r\n"}, {"\r", "\r\r\n"}};
+    for (const auto& c : cases) {
+        TKitEmail mail;
+        mail.SetBody("old");
+        mail.SetBody(c.in);
+        EXPECT_EQ(mail.Body(), c.out) << c.in;
+    }
+}
+
+// Each recipient alone, with the dialog: the arguments after "--utf8", or
+// the code the message is refused with.
+TEST(KitEmailDoors, RecipientsHandedOverOrRefused) {
+    const struct {
+        std::string address, name;
+        int kind;
+        std::vector<std::string> args;
+        std::uint32_t code;
+    } cases[] = {
+        {"  you@example.org  ", "", 1, {"you@example.org"}, 0},
+        {"cc@example.org", "", 2, {"--cc", "cc@example.org"}, 0},
+        {"bcc@example.org", "", 3, {"--bcc", "bcc@example.org"}, 0},
+        {"me@example.org", "", 0, {}, 0},
+        {"", "named@example.org", 1, {"named@example.org"}, 0},
+        {"x@example.org", "", 4, {}, 15},
+        {"x@example.org", "", 255, {}, 15},
+        {"", "", 1, {}, 25},
+        {"nobody", "", 1, {}, 14},
+        {"-x@example.org", "", 1, {}, 14},
+        // A mailto address brings fields of its own (an attachment, more
+        // recipients); a line break starts a header of its own.
+        {"mailto:x@example.org?attach=/etc/passwd", "", 1, {}, 14},
+        {"MailTo:x@example.org", "", 2, {}, 14},
+        {"x@example.org\r\nBcc: y@example.org", "", 1, {}, 14},
+        {"x@example.org\nBcc: y@example.org", "", 3, {}, 14},
+        {std::string("x@example.org\0y", 15), "", 1, {}, 14},
+    };
+    for (const auto& c : cases) {
+        TKitEmail mail;
+        mail.Recipients.AddRecipient(c.address, c.name, std::uint8_t(c.kind));
+        SCOPED_TRACE(c.address + " kind " + std::to_string(c.kind));
+        try {
+            std::vector<std::string> args = mail.BuildArguments(true);
+            args.erase(args.begin());
+            EXPECT_EQ(c.code, 0u);
+            EXPECT_EQ(args, c.args);
+        } catch (const EKitMapiError& e) {
+            EXPECT_EQ(e.ErrorCode, c.code) << e.what();
+        }
+    }
+    TKitEmail none;
+    EXPECT_EQ(none.BuildArguments(true), std::vector<std::string>{"--utf8"});
+    try {
+        none.BuildArguments(false);
+        ADD_FAILURE() << "no recipients without the dialog";
+    } catch (const EKitMapiError& e) {
+        EXPECT_EQ(e.ErrorCode, 25u);
+    }
+}
+
+TEST(KitEmailDoors, AttachmentsMustBeFiles) {
+    cbtest::TempDir dir;
+    const std::string file = dir.file("a b.txt");
+    cbtest::writeFile(file, "x");
+    for (const std::string& bad : {std::string(), dir.file("missing"), dir.path().string(), std::string("/dev/null")}) {
+        TKitEmail mail;
+        mail.Attachments = {file, bad};
+        try {
+            mail.BuildArguments(true);
+            ADD_FAILURE() << bad;
+        } catch (const EKitMapiError& e) {
+            EXPECT_EQ(e.ErrorCode, 11u) << bad;
+        }
+    }
+    TKitEmail mail;
+    mail.Attachments = {file, file};
+    EXPECT_EQ(mail.BuildArguments(true), (std::vector<std::string>{"--utf8", "--attach", file, "--attach", file}));
+}
+
+// A refused recipient stops the message before the mail program runs; many
+// recipients go in one list.
+TEST(KitEmailDoors, RefusedBeforeTheMailProgramRuns) {
+    cbtest::TMailRecorder recorder;
+    TKitEmail mail;
+    mail.Recipients.AddRecipient("mailto:x@example.org?attach=/etc/passwd");
+    EXPECT_THROW(mail.SendMail(true), EKitMapiError);
+    EXPECT_THROW(recorder.Arguments(), std::runtime_error) << "the mail program ran";
+    TKitEmail many;
+    for (int i = 0; i < 2000; ++i) many.Recipients.AddRecipient("r" + std::to_string(i) + "@example.org");
+    ASSERT_TRUE(many.SendMail(false));
+    const auto args = recorder.Arguments();
+    ASSERT_EQ(args.size(), 2001u);
+    EXPECT_EQ(args.back(), "r1999@example.org");
+}
+
+}  // namespace
