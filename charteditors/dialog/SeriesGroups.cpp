@@ -191,6 +191,8 @@ void TChartEditForm::DropSeriesOnGroup(TChartSeries* series, int entry) {
     if (!Chart() || !series || entry < 0 || entry >= Groups->count()) return;
     TChartSeriesList& list = Chart()->SeriesList();
     const int target = entry - GroupOffset();
+    // The chart's groups may have changed since the list was filled.
+    if (target >= list.GroupCount()) return FillGroups();
     if (target >= 0) {
         TSeriesGroup* group = list.GroupAt(target);
         if (group->Series.IndexOf(series) >= 0) return;  // already there: nothing at all
