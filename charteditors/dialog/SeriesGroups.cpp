@@ -29,6 +29,9 @@ public:
         setDropIndicatorShown(false);
     }
 
+    // Narrow beside the series list, which takes the room that is left.
+    QSize sizeHint() const override { return {100, QListWidget::sizeHint().height()}; }
+
 protected:
     TChartSeries* Dragged(QDropEvent* e) const {
         auto* source = dynamic_cast<TChartListBox*>(e->source());

@@ -75,7 +75,8 @@ TEST_F(ChartEditorDoors, StartAndHiddenPagesPastThePagesItHas) {
                 f.Options = c.options;
             });
             bool anyVisible = false;
-            for (int i = 0; i < form->MainPage->count(); ++i) anyVisible = anyVisible || form->MainPage->isTabVisible(i);
+            for (int i = 0; i < form->MainPage->count(); ++i)
+                anyVisible = anyVisible || form->MainPage->isTabVisible(i);
             if (anyVisible && !tree) {
                 EXPECT_TRUE(form->MainPage->isTabVisible(form->MainPage->currentIndex()));
             }
@@ -147,6 +148,8 @@ TEST_F(ChartEditorDoors, StoredSwitchesThatAreNotBooleans) {
 // refilled from the chart.
 TEST_F(ChartEditorDoors, GroupEntriesPastTheChartsGroups) {
     auto form = Open([](TChartEditForm& f) { f.Options |= ceGroups; });
+    // The series list keeps the room beside the groups.
+    EXPECT_GT(form->LBSeries->width(), form->Groups->width());
     cb::chart::TChartSeriesList& list = chart->SeriesList();
     list.NewSeriesGroup("A");
     list.NewSeriesGroup("B");

@@ -7,12 +7,12 @@
 #include "ChartEditorTestSupport.h"
 #include "GalleryTestSupport.h"
 
+#include "chart/component/Chart.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesTypes.h"
 #include "charteditors/gallery/ChartGalleryPanel.h"
 #include "charteditors/gallery/GalleryChart.h"
 #include "charteditors/gallery/SeriesGallery.h"
-#include "chart/component/Chart.h"
 
 #include <QSettings>
 #include <QTest>
@@ -149,8 +149,8 @@ TEST_F(GalleryDoors, StoredGalleryModeAtTheEnds) {
         QVariant stored;
         bool tabbed;
     } cases[] = {
-        {QVariant(), true},  {0, true},         {INT_MIN, false}, {-1, false},
-        {1, false},          {INT_MAX, false},  {"abc", true},    {"", true},
+        {QVariant(), true}, {0, true},        {INT_MIN, false}, {-1, false},
+        {1, false},         {INT_MAX, false}, {"abc", true},    {"", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
