@@ -422,9 +422,13 @@ void TChartEditForm::showEvent(QShowEvent* e) {
             SelectFirstSeries();
         else {
             EditSelectedSeries();
-            if (FSeriesForm && FSeriesForm->CloseQuery())
-                FSeriesForm->PageSeries->setCurrentWidget(StartPage == cetSeriesGeneral ? FSeriesForm->TabGeneral
-                                                                                        : FSeriesForm->TabMarks);
+            QWidget* page = !FSeriesForm                    ? nullptr
+                            : StartPage == cetSeriesGeneral ? FSeriesForm->TabGeneral
+                                                            : FSeriesForm->TabMarks;
+            // A hidden page is not opened.
+            if (page && FSeriesForm->PageSeries->isTabVisible(FSeriesForm->PageSeries->indexOf(page)) &&
+                FSeriesForm->CloseQuery())
+                FSeriesForm->PageSeries->setCurrentWidget(page);
         }
     } else {
         RefreshButtons();
@@ -788,6 +792,8 @@ void TChartEditForm::EditSelectedSeries() {
                 return;
             }
     }
+    // A hidden Series page stays hidden: the list keeps the selection.
+    if (!TabVisible(MainPage, TabSeries)) return;
     MainPage->setCurrentWidget(TabSeries);
     ShowSeriesPage();
 }
@@ -796,7 +802,7 @@ void TChartEditForm::AddSeries() {
     if (!Chart()) return;
     if (TChartSeries* added = LBSeries->AddSeries()) {
         // A function needs its sources: its series opens on "Data Source".
-        if (added->Function()) {
+        if (added->Function() && TabVisible(MainPage, TabSeries)) {
             EditSeries = added;
             MainPage->setCurrentWidget(TabSeries);
             ShowSeriesPage();

@@ -29,6 +29,9 @@ public:
         setDropIndicatorShown(false);
     }
 
+    // Narrow beside the series list, which takes the room that is left.
+    QSize sizeHint() const override { return {100, QListWidget::sizeHint().height()}; }
+
 protected:
     TChartSeries* Dragged(QDropEvent* e) const {
         auto* source = dynamic_cast<TChartListBox*>(e->source());
@@ -191,6 +194,8 @@ void TChartEditForm::DropSeriesOnGroup(TChartSeries* series, int entry) {
     if (!Chart() || !series || entry < 0 || entry >= Groups->count()) return;
     TChartSeriesList& list = Chart()->SeriesList();
     const int target = entry - GroupOffset();
+    // The chart's groups may have changed since the list was filled.
+    if (target >= list.GroupCount()) return FillGroups();
     if (target >= 0) {
         TSeriesGroup* group = list.GroupAt(target);
         if (group->Series.IndexOf(series) >= 0) return;  // already there: nothing at all

@@ -221,7 +221,8 @@ void TChartGalleryPanel::ShowPage(const std::string& page) {
         types.push_back(t);
     }
     const int n = int(types.size());
-    if (FNumCols > 0) FNumRows = FNumRows * FNumCols < n ? (n - 1) / FNumCols + 1 : 3;
+    // Counted wide: rows and columns may be set to anything an int holds.
+    if (FNumCols > 0) FNumRows = static_cast<long long>(FNumRows) * FNumCols < n ? (n - 1) / FNumCols + 1 : 3;
     ComputeCellSize();
     ClearCharts();
     for (const TPlotSeriesType* t : types) AddChartForType(*t);
@@ -283,6 +284,11 @@ void TChartGalleryPanel::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
         if (FSelected && OnSelectedChart) OnSelectedChart();
         return;
     }
+    // The sub-styles open whatever the grid's shape.
+    if (key == Qt::Key_Down && (modifiers & Qt::AltModifier)) {
+        if (FDisplaySub) OpenSubGallery();
+        return;
+    }
     if (!FSelected || FNumCols <= 0) return;
     const auto it = std::find_if(FCharts.begin(), FCharts.end(), [this](auto& c) { return c.get() == FSelected; });
     const int index = int(it - FCharts.begin());
@@ -298,18 +304,14 @@ void TChartGalleryPanel::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
         if (col < FNumCols) ++col;
         break;
     case Qt::Key_Down:
-        if (modifiers & Qt::AltModifier) {
-            if (FDisplaySub) OpenSubGallery();
-            return;
-        }
         if (row < FNumRows) ++row;
         break;
     default:
         return;
     }
     if (col >= FNumCols) return;
-    const int target = row * FNumCols + col;
-    if (target < 0 || target >= int(FCharts.size())) return;
+    const long long target = static_cast<long long>(row) * FNumCols + col;
+    if (target < 0 || target >= static_cast<long long>(FCharts.size())) return;
     TGalleryChart* chart = FCharts[std::size_t(target)].get();
     if (chart->GalleryEnabled()) SelectChart(chart);
 }
@@ -376,7 +378,10 @@ void TChartGalleryPanel::OpenSubGallery() {
     auto* layout = new QVBoxLayout(popup.get());
     layout->setContentsMargins(0, 12, 0, 0);
     layout->addWidget(sub);
-    const int width = std::max(FSelected->width() * FNumCols, 200);
+    // As wide as the row of charts it drops from, within the screen.
+    long long wide = static_cast<long long>(FSelected->width()) * FNumCols;
+    if (const QScreen* screen = this->screen()) wide = std::min<long long>(wide, screen->availableGeometry().width());
+    const int width = int(std::clamp<long long>(wide, 200, 16384));
     popup->resize(width, 3 * FRowHeight + 12);
     sub->resize(width, 3 * FRowHeight);
     TChartSeries* first = FSelected->SeriesAt(0);

@@ -11,7 +11,9 @@
 // held step lands, or the editor refuses it and puts the old value back)
 // and the text says the value; under the sanitizers an overflow on the way
 // into what the field edits fails the run. A target that did not reach the
-// editor it names is printed. The chart scroll bar on its own runs the table of
+// editor it names is printed. Then every field of the page is set to the
+// low and to the high end of its range and the chart is drawn with what
+// the editor took. The chart scroll bar on its own runs the table of
 // ranges, steps and starting values, attached to a chart.
 #include "ChartEditorTestSupport.h"
 #include "EditorTargets.h"
@@ -174,6 +176,32 @@ void DriveEveryTab(QWidget* form, QWidget* root, const std::string& where, std::
     }
 }
 
+// Every numeric field under root and its tabs set to one end of its range,
+// as the editor takes it (it may refuse), tab by tab.
+void SetEveryField(QWidget* root, bool high) {
+    QPointer<QWidget> alive(root);
+    std::vector<QPointer<QWidget>> fields;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractSlider*>(w)) fields.emplace_back(w);
+    for (const QPointer<QWidget>& w : fields) {
+        if (!w || !w->isVisible() || !w->isEnabled()) continue;
+        if (auto* spin = qobject_cast<QSpinBox*>(w.data()))
+            spin->setValue(high ? spin->maximum() : spin->minimum());
+        else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w.data()))
+            dspin->setValue(high ? dspin->maximum() : dspin->minimum());
+        else if (auto* slider = qobject_cast<QAbstractSlider*>(w.data()))
+            slider->setValue(high ? slider->maximum() : slider->minimum());
+    }
+    for (QTabWidget* tabs : OwnTabWidgets(root)) {
+        QPointer<QTabWidget> tabsAlive(tabs);
+        for (int i = 0; alive && tabsAlive && i < tabs->count(); ++i) {
+            if (!tabs->isVisible() || !tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;
+            ClickTabOf(tabs->tabBar(), i);
+            if (tabsAlive && tabs->widget(i)) SetEveryField(tabs->widget(i), high);
+        }
+    }
+}
+
 // A dialog's fields driven from inside its own loop, then OK.
 void DriveDialog(QWidget* dialog, const std::string& where, TFieldCounts& counts) {
     QPointer<QWidget> alive(dialog);
@@ -216,6 +244,13 @@ protected:
             QPointer<QWidget> page = target.Open(*form);
             std::set<TPath> done;
             if (page) DriveEveryTab(form.get(), page, target.Name, done, counts);
+            // What the fields took, at both ends, drawn.
+            for (bool high : {false, true}) {
+                if (!page) break;
+                SetEveryField(page, high);
+                world->Chart->Invalidate();
+                (void)world->Chart->grab();
+            }
             std::vector<TButtonPlace> buttons;
             std::set<TPath> seen;
             std::vector<TStep> route;
