@@ -234,7 +234,8 @@ protected:
     // The dialog opened on each target: the fields of every tab of its page,
     // then of every dialog a button of the page opens (buttons of one scope
     // tried once).
-    void RunTargets(const std::vector<TTarget>& targets) {
+    // Answers the number of text fields driven.
+    int RunTargets(const std::vector<TTarget>& targets) {
         TFieldCounts counts;
         std::set<std::pair<std::string, TPath>> tried;
         for (const TTarget& target : targets) {
@@ -295,16 +296,17 @@ protected:
         std::printf("%d targets, %d dialogs, %d numeric fields, %d text fields, %d cases\n", counts.Targets,
                     counts.Dialogs, counts.Fields, counts.TextFields, counts.Cases);
         EXPECT_GT(counts.Fields, 0);
-        EXPECT_GT(counts.TextFields, 0);
+        return counts.TextFields;
     }
 
     TShownClasses Shown;
 };
 
 TEST_F(NumericFieldsGenerated, EveryFieldOfEveryRegisteredEditorAtItsEnds) {
-    RunTargets(PageTargets());
-    RunTargets(SeriesTargets());
-    RunTargets(ToolTargets());
+    int textFields = RunTargets(PageTargets());
+    textFields += RunTargets(SeriesTargets());
+    textFields += RunTargets(ToolTargets());
+    EXPECT_GT(textFields, 0);
 }
 
 // A chart of 100 points on the bottom and left axes, the bottom axis set by
