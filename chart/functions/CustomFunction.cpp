@@ -13,10 +13,14 @@ TCustomPlotFunction::TCustomPlotFunction() {
     FNeedsNoSource = true;
 }
 
-void TCustomPlotFunction::SetNumPoints(int n) {
+void TCustomPlotFunction::CheckNumPoints(std::int64_t n) {
     if (!kCustomFunctionPointsRange.Holds(n))
         throw ChartException("The number of points must be from 0 to " +
                              std::to_string(kCustomFunctionPointsRange.High) + ", not " + std::to_string(n) + ".");
+}
+
+void TCustomPlotFunction::SetNumPoints(int n) {
+    CheckNumPoints(n);
     if (FSettings.NumPoints == n) return;
     FSettings.NumPoints = n;
     Recalculate();

@@ -2,6 +2,8 @@
 // y = f(x): points from a handler, without sources.
 #include "chart/series/PlotFunction.h"
 
+#include <cstdint>
+
 namespace cb::chart {
 
 class TCustomPlotFunction : public TPlotFunction {
@@ -18,6 +20,9 @@ public:
     // From 0 to 1,000,000 (kCustomFunctionPointsRange); others raise
     // ChartException and keep the number.
     void SetNumPoints(int n);
+    // Raises the ChartException SetNumPoints raises for n; the editor checks
+    // a typed count with it before it stores anything.
+    static void CheckNumPoints(std::int64_t n);
     double StartX() const { return FSettings.StartX; }
     void SetStartX(double x);
     // Sender, x, and y to set (0 until the handler sets it).

@@ -11,6 +11,10 @@
 
 namespace cb::charteditors {
 
+QString EngineText(cb::chart::TPlotText text) {
+    return QString::fromStdString(cb::chart::PlotText(text));
+}
+
 namespace {
 TConfirmSink& ConfirmSink() {
     static TConfirmSink sink;
@@ -64,8 +68,7 @@ void ShowControls(bool visible, const std::vector<QWidget*>& controls) {
 }
 
 void AddValueFormatPresets(QStringList& items) {
-    items << "#,##0.###"
-          << "0"
+    items << EngineText(cb::chart::TPlotText::txtValuesFormat) << "0"
           << "0.0"
           << "0.#"
           << "#.#"

@@ -7,11 +7,18 @@
 #include <string>
 #include <vector>
 
+namespace cb::chart {
+enum class TPlotText : int;
+}
+
 class QComboBox;
 class QListWidget;
 class QWidget;
 
 namespace cb::charteditors {
+
+// One of the chart's own texts, for a caption.
+QString EngineText(cb::chart::TPlotText text);
 
 // A message box over the owner's window with the text shown as written.
 // The box may go while it is up (with that window): the answer is then

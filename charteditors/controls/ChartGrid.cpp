@@ -402,7 +402,7 @@ std::string TChartGrid::CellText(int col, int row) const {
         if (row == names) {
             if (FMatrix) return col - 1 < int(FMatrixX.size()) ? cb::rtl::FloatToStr(FMatrixX[col - 1]) : "";
             if (col == LabelsColumn()) return cb::chart::PlotText(cb::chart::TPlotText::txtText);
-            if (col == ColorsColumn()) return "Colors";
+            if (col == ColorsColumn()) return cb::chart::PlotText(cb::chart::TPlotText::txtStyleColors);
             if (const TChartValueList* list = ColumnList(col)) return list->Name();
         } else if (col < ColCount() && FColumns[col].FirstOfSeries) {
             return cb::chart::GetSeriesDisplayTitle(*FColumns[col].Series);

@@ -1,6 +1,8 @@
+#include "chart/core/PlotTexts.h"
 #include "chart/core/PropertyRanges.h"
 #include "chart/series/line/AreaSeries.h"
 #include "charteditors/common/EditorButtons.h"
+#include "charteditors/common/EditorHelpers.h"
 #include "charteditors/series/MoreSeriesEditors.h"
 #include "charteditors/series/SeriesEditorKit.h"
 #include "charteditors/series/SeriesTab.h"
@@ -103,10 +105,10 @@ void TAreaSeriesEditor::FormShow() {
     BAreaLinesPen->LinkPen(TEditedObject::Part(&s->AreaLinesPen(), s));
     BAreaLinePen->LinkPen(TEditedObject::Part(&s->LinePen(), s));
     ETransp->setValue(s->GetTransparency());
-    if (!FPagesAdded && AddPointerPage(this, &s->Pointer(), s, "Point")) {
+    if (!FPagesAdded && AddPointerPage(this, &s->Pointer(), s, EngineText(cb::chart::TPlotText::txtGalleryPoint))) {
         FPagesAdded = true;
-        if (auto* page =
-                AddSeriesPage<TPlotGradientEditor>(this, 2, TEditedObject::Part(&s->Gradient(), s), "Gradient")) {
+        if (auto* page = AddSeriesPage<TPlotGradientEditor>(this, 2, TEditedObject::Part(&s->Gradient(), s),
+                                                            EngineText(cb::chart::TPlotText::txtStyleGradient))) {
             page->BOk->hide();
             page->BCancel->hide();
         }

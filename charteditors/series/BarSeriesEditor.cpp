@@ -1,4 +1,6 @@
 #include "charteditors/series/BarSeriesEditor.h"
+#include "chart/core/PlotTexts.h"
+#include "charteditors/common/EditorHelpers.h"
 
 #include "chart/core/PropertyRanges.h"
 #include "chart/series/bar/CustomBarSeries.h"
@@ -116,7 +118,9 @@ void TBarSeriesEditor::FormShow() {
         UpdateStyleControls();
         BBarColor->setEnabled(!s->ColorEachPoint());
         if (!FPagesAdded)
-            FPagesAdded = AddSeriesPage<TStackBarSeriesEditor>(this, 1, TEditedObject::Element(s), "Stack") != nullptr;
+            FPagesAdded =
+                AddSeriesPage<TStackBarSeriesEditor>(this, 1, TEditedObject::Element(s),
+                                                     EngineText(cb::chart::TPlotText::txtStyleStack)) != nullptr;
     }
     FCreating = false;
 }

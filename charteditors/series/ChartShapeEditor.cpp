@@ -6,7 +6,11 @@
 #include "charteditors/style/BrushDialog.h"
 #include "charteditors/style/FontEditor.h"
 #include "charteditors/style/GradientEditor.h"
+#include "charteditors/style/StyleHelpers.h"
+#include "platform/gfx/Color.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -124,6 +128,14 @@ void TChartShapeEditor::FormShow() {
         QStringList lines;
         for (const std::string& l : s->Text()) lines << QString::fromStdString(l);
         MemoText->setPlainText(lines.join('\n'));
+        // The text is typed in the shape's own font and colour.
+        MemoText->setFont(ToQFont(s->Font()));
+        const TColor textColor = s->Font().Color();
+        QPalette palette = MemoText->palette();
+        palette.setColor(QPalette::Text, textColor == cb::gfx::clNone || textColor == cb::gfx::clDefault
+                                             ? QApplication::palette(MemoText).color(QPalette::Text)
+                                             : cb::gfx::ToQColor(cb::gfx::ColorToRGB(textColor)));
+        MemoText->setPalette(palette);
         RGAlign->setCurrentIndex(s->Alignment() == taLeftJustify ? 0 : s->Alignment() == taCenter ? 1 : 2);
         RGVertAlign->setCurrentIndex(int(s->VertAlign()));
         CBRound->setChecked(s->RoundRectangle());

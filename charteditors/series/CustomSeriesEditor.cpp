@@ -1,4 +1,6 @@
 #include "charteditors/series/CustomSeriesEditor.h"
+#include "chart/core/PlotTexts.h"
+#include "charteditors/common/EditorHelpers.h"
 
 #include "chart/core/PropertyRanges.h"
 #include "chart/series/line/LineSeries.h"
@@ -98,7 +100,9 @@ void TCustomSeriesEditor::FormShow() {
     for (QWidget* w : std::initializer_list<QWidget*>{CBStairs, CBInvStairs, CBDark3D, EHeight, BOutline, BBrush})
         w->setVisible(line);
     LHeight->setVisible(line);
-    if (!FPagesAdded) FPagesAdded = AddPointerPage(this, &s->Pointer(), s, "Point") != nullptr;
+    if (!FPagesAdded)
+        FPagesAdded =
+            AddPointerPage(this, &s->Pointer(), s, EngineText(cb::chart::TPlotText::txtGalleryPoint)) != nullptr;
 }
 
 }  // namespace cb::charteditors

@@ -1,4 +1,6 @@
 #include "charteditors/series/FunctionEditor.h"
+#include "chart/core/PlotTexts.h"
+#include "charteditors/common/EditorHelpers.h"
 
 #include "chart/core/PlotHelpers.h"
 #include "chart/functions/AverageFunction.h"
@@ -12,7 +14,6 @@
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QCheckBox>
-#include <QLocale>
 
 #include <cmath>
 #include <exception>
@@ -90,7 +91,7 @@ void TPlotFunctionEditor::ChangeRange() {
     double period = FPeriod;
     if (!ParseDecimal(ENum->text(), period)) period = FPeriod;
     TModalDialog<TAxisIncrement> dialog(this);
-    dialog->setWindowTitle("Period range");
+    dialog->setWindowTitle(EngineText(cb::chart::TPlotText::txtPeriodRange));
     // Date-time steps when the series feeding the function has date-time X.
     TChartSeries* output = f->ParentSeries();
     TChartSeries* source = output ? output->DataSource() : nullptr;
@@ -177,11 +178,7 @@ void TCustomFunctionEditor::StoreOptions(TPlotFunction& f) {
     if (!ParseDecimal(EStart->text(), start)) NotANumber(EStart);
     if (!ParseDecimal(EStep->text(), step)) NotANumber(EStep);
     if (!ParseInteger(ENum->text(), count)) NotANumber(ENum);
-    if (count < 0 || count > kMaxCustomPoints)
-        throw std::out_of_range(QString("The number of points must be from 0 to %1, not %2.")
-                                    .arg(QLocale(QLocale::English).toString(kMaxCustomPoints))
-                                    .arg(count)
-                                    .toStdString());
+    TCustomPlotFunction::CheckNumPoints(count);
     c->SetPeriod(step);
     c->SetStartX(start);
     c->SetNumPoints(int(count));

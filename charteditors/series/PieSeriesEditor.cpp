@@ -1,4 +1,6 @@
 #include "charteditors/series/PieSeriesEditor.h"
+#include "chart/core/PlotTexts.h"
+#include "charteditors/common/EditorHelpers.h"
 
 #include "chart/component/PieOtherLegend.h"
 #include "chart/core/PropertyRanges.h"
@@ -128,7 +130,8 @@ void TPieSeriesEditor::FormShow() {
     BColor->setEnabled(!s->ColorEachPoint());
     BPen->LinkPen(TEditedObject::Part(&s->PiePen(), s));
     if (!FPagesAdded)
-        if (auto* page = AddSeriesPage<TCircledSeriesEditor>(this, 1, TEditedObject::Element(s), "Circled")) {
+        if (auto* page = AddSeriesPage<TCircledSeriesEditor>(this, 1, TEditedObject::Element(s),
+                                                             EngineText(cb::chart::TPlotText::txtCircled))) {
             // The pie page has its own colour and gradient.
             page->BBack->hide();
             page->CBTransp->hide();

@@ -1,9 +1,11 @@
 // The Gantt, arrow and bubble series editors.
+#include "chart/core/PlotTexts.h"
 #include "chart/core/PropertyRanges.h"
 #include "chart/series/arrow/ArrowSeries.h"
 #include "chart/series/bubble/BubbleSeries.h"
 #include "chart/series/gantt/GanttSeries.h"
 #include "charteditors/common/EditorButtons.h"
+#include "charteditors/common/EditorHelpers.h"
 #include "charteditors/series/MoreSeriesEditors.h"
 #include "charteditors/series/SeriesEditorKit.h"
 #include "charteditors/series/SeriesTab.h"
@@ -52,7 +54,8 @@ void TGanttSeriesEditor::FormShow() {
     CBColorEach->setChecked(s->ColorEachPoint());
     BColor->setEnabled(!s->ColorEachPoint());
     if (!FPagesAdded)
-        if (TSeriesPointerEditor* page = AddPointerPage(this, &s->Pointer(), s, "Gantt")) {
+        if (TSeriesPointerEditor* page =
+                AddPointerPage(this, &s->Pointer(), s, EngineText(cb::chart::TPlotText::txtGalleryGantt))) {
             page->HideSizeControls();
             FPagesAdded = true;
         }

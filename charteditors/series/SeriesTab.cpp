@@ -1,4 +1,5 @@
 #include "charteditors/series/SeriesTab.h"
+#include "chart/core/PlotTexts.h"
 
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
@@ -562,7 +563,8 @@ void TFormPlotSeries::RefreshAxisLists() {
         TChartAxis* axis = custom.AxisAt(i);
         QComboBox* c = axis->Horizontal() ? CBHorizAxis : CBVertAxis;
         const QSignalBlocker quiet(c);
-        c->addItem(QString("Custom  %1").arg(i), QVariant::fromValue<void*>(axis));
+        c->addItem(EngineText(cb::chart::TPlotText::txtCustom) + QString(" %1").arg(i),
+                   QVariant::fromValue<void*>(axis));
     }
 }
 

@@ -1,4 +1,6 @@
 #include "charteditors/series/SeriesToolEditor.h"
+#include "chart/core/PlotTexts.h"
+#include "charteditors/common/EditorHelpers.h"
 
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartSeriesList.h"
@@ -44,7 +46,7 @@ void TSeriesToolEditor::FormShow() {
     std::vector<std::pair<std::string, TChartSeries*>> items;
     if (TCustomAxisPanel* chart = tool->ParentChart()) ListSeriesInStrings(items, chart->SeriesList(), true);
     CBSeries->setEnabled(!items.empty());
-    CBSeries->addItem("(none)", QVariant::fromValue<void*>(nullptr));
+    CBSeries->addItem(EngineText(cb::chart::TPlotText::txtNone), QVariant::fromValue<void*>(nullptr));
     for (const auto& [title, series] : items) {
         CBSeries->addItem(QString::fromStdString(title), QVariant::fromValue<void*>(series));
         FListed.Watch(series);

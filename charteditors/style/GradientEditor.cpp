@@ -196,12 +196,16 @@ TPlotGradientEditor::TPlotGradientEditor(QWidget* owner) : TEditorForm(owner) {
         }
         UpdatePreview();
     });
-    connect(Gallery, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    // A preset applies when chosen by key or mouse, and again when its
+    // entry, still the current one, is clicked after other edits.
+    const auto applyPreset = [this](QListWidgetItem* item) {
         if (Filling() || !Gradient() || !item) return;
         ApplyGradientPreset(*Gradient(), GradientPresets()[item->data(Qt::UserRole).toInt()]);
         Changed();
         LoadFromGradient();
-    });
+    };
+    connect(Gallery, &QListWidget::currentItemChanged, this, applyPreset);
+    connect(Gallery, &QListWidget::itemClicked, this, applyPreset);
     BStart->OnClick = [this] {
         Changed();
         UpdatePreview();

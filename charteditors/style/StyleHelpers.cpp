@@ -37,6 +37,8 @@ TPictureErrorSink& ErrorSink() {
     return sink;
 }
 
+}  // namespace
+
 QFont ToQFont(const cb::gfx::TFont& f) {
     QFont q(QString::fromStdString(f.Name()));
     q.setPointSize(std::max(1, f.Size()));
@@ -46,8 +48,6 @@ QFont ToQFont(const cb::gfx::TFont& f) {
     q.setStrikeOut(f.StrikeOut());
     return q;
 }
-
-}  // namespace
 
 bool EditFont(QWidget* form, cb::gfx::TFont& font, const TEditedObject& holder) {
     // holder may be a guard's own object, emptied when the font goes.

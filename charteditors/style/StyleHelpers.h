@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class QFont;
 class QWidget;
 
 namespace cb::gfx {
@@ -24,6 +25,9 @@ namespace cb::charteditors {
 // font goes with holder (when given): gone while the dialog was up, or the
 // form gone, nothing is written and the answer is False.
 bool EditFont(QWidget* form, cb::gfx::TFont& font, const TEditedObject& holder = {});
+
+// The toolkit font of a chart font: its name, size and style.
+QFont ToQFont(const cb::gfx::TFont& f);
 
 // The open-picture dialog owned by the form; empty when cancelled.
 std::string ChoosePictureFile(QWidget* form);

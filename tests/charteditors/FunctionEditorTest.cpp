@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 #include "UserActions.h"
 
+#include "chart/core/PlotExceptions.h"
 #include "chart/functions/AverageFunction.h"
 #include "chart/functions/CustomFunction.h"
 
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <limits>
 
 using namespace cb::chart;
 using namespace cb::charteditors;
@@ -229,6 +232,36 @@ TEST(FunctionOptions, CustomEditorStoresStartStepAndCountOrNothing) {
         EXPECT_FALSE(custom->Updating()) << c.text;
         c.edit->setText(before);
         cbtest::Type(e->EStart, "5");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A count the custom function cannot take reads the same in its editor as
+// from the function itself: one text, not one per door.
+TEST(FunctionOptions, CustomEditorRefusesACountWithTheFunctionsOwnText) {
+    RegisterStandardEditors();
+    TChart chart;
+    auto* output = chart.CreateSeries<TLineSeries>();
+    output->AttachFunction(std::make_unique<TCustomPlotFunction>());
+    auto* custom = static_cast<TCustomPlotFunction*>(output->Function());
+    auto e = OpenOptions<TCustomFunctionEditor>(output);
+    ASSERT_TRUE(e);
+    for (int bad : {-1, 1000001, std::numeric_limits<int>::max()}) {
+        std::string engine;
+        try {
+            custom->SetNumPoints(bad);
+        } catch (const ChartException& x) {
+            engine = x.what();
+        }
+        ASSERT_FALSE(engine.empty()) << bad;
+        e->ENum->setText(QString::number(bad));
+        std::string error;
+        EXPECT_FALSE(e->ApplyOptions(error)) << bad;
+        EXPECT_EQ(error, engine);
+        EXPECT_EQ(custom->NumPoints(), 100);
     }
 }
 

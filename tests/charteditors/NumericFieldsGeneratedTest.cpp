@@ -10,10 +10,12 @@
 // value stays within the field's range (a step lands where the toolkit's
 // held step lands, or the editor refuses it and puts the old value back)
 // and the text says the value; under the sanitizers an overflow on the way
-// into what the field edits fails the run. A target that did not reach the
-// editor it names is printed. Then every field of the page is set to the
+// into what the field edits fails the run. Each text field is typed the
+// ends of double, no number and the infinities, and the chart is drawn
+// after the ends of double. Then every field of the page is set to the
 // low and to the high end of its range and the chart is drawn with what
-// the editor took. The chart scroll bar on its own runs the table of
+// the editor took. A target that did not reach the editor it names is
+// printed. The chart scroll bar on its own runs the table of
 // ranges, steps and starting values, attached to a chart.
 #include "ChartEditorTestSupport.h"
 #include "EditorTargets.h"
@@ -27,6 +29,7 @@
 
 #include <QAbstractSlider>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -61,8 +64,19 @@ protected:
 };
 
 struct TFieldCounts {
-    int Targets = 0, Dialogs = 0, Fields = 0, Cases = 0;
+    int Targets = 0, Dialogs = 0, Fields = 0, TextFields = 0, Cases = 0;
+    // Draws what the fields edit (the case's chart), naming the case.
+    std::function<void(const std::string& where)> Draw;
 };
+
+// What a text field (a number or a format typed as text) is given: no
+// number, the infinities, the smallest double, past int and the two ends
+// of double, after which the chart is drawn.
+const struct {
+    const char* Text;
+    bool Draw;
+} kTypedTexts[] = {{"nan", false},         {"inf", false},  {"-inf", false}, {"4.9e-324", false},
+                   {"99999999999", false}, {"1e308", true}, {"-1e308", true}};
 
 void Enter(QAbstractSpinBox* spin, const QString& text) {
     cbtest::dialog::Type(spin, text);
@@ -138,11 +152,31 @@ void DriveSlider(QAbstractSlider* slider, const std::string& where, TFieldCounts
         }
 }
 
+// A text field (a number or a format typed as text) given each text of
+// the table, each confirmed with Return; what it edits is drawn after the
+// two ends of double.
+void DriveText(QLineEdit* edit, const std::string& where, TFieldCounts& counts) {
+    QPointer<QLineEdit> alive(edit);
+    for (const auto& typed : kTypedTexts) {
+        if (!alive || !edit->isVisible() || !edit->isEnabled() || edit->isReadOnly()) return;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed.Text);
+        if (!alive) return;
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ++counts.Cases;
+        if (typed.Draw && counts.Draw) counts.Draw(where + ", typed " + typed.Text);
+    }
+}
+
 // Every numeric field under root in view and enabled, once per place.
 void DriveFields(QWidget* form, QWidget* root, const std::string& where, std::set<TPath>& done, TFieldCounts& counts) {
     std::vector<QPointer<QWidget>> fields;
     for (QWidget* w : root->findChildren<QWidget*>())
-        if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractSlider*>(w)) fields.emplace_back(w);
+        if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractSlider*>(w) ||
+            (qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
+            fields.emplace_back(w);
     for (const QPointer<QWidget>& w : fields) {
         if (!w || !w->isVisible() || !w->isEnabled() || !done.insert(PathOf(form, w)).second) continue;
         const std::string name =
@@ -154,7 +188,11 @@ void DriveFields(QWidget* form, QWidget* root, const std::string& where, std::se
             DriveSpin<QDoubleSpinBox, double>(dspin, name, counts);
         else if (auto* slider = qobject_cast<QAbstractSlider*>(w.data()))
             DriveSlider(slider, name, counts);
-        else
+        else if (auto* edit = qobject_cast<QLineEdit*>(w.data())) {
+            --counts.Fields;
+            ++counts.TextFields;
+            DriveText(edit, name, counts);
+        } else
             --counts.Fields;  // a date or time field: none in these editors
         QCoreApplication::processEvents();
     }
@@ -224,7 +262,8 @@ protected:
     // The dialog opened on each target: the fields of every tab of its page,
     // then of every dialog a button of the page opens (buttons of one scope
     // tried once).
-    void RunTargets(const std::vector<TTarget>& targets) {
+    // Answers the number of text fields driven.
+    int RunTargets(const std::vector<TTarget>& targets) {
         TFieldCounts counts;
         std::set<std::pair<std::string, TPath>> tried;
         for (const TTarget& target : targets) {
@@ -232,6 +271,13 @@ protected:
             Shown.Shown.clear();
             SCOPED_TRACE(target.Name);
             std::unique_ptr<TWorld> world = MakeWorld();
+            counts.Draw = [chart = world->Chart.get()](const std::string& where) {
+                chart->resize(320, 240);
+                chart->grab();
+                for (TChartAxis* axis :
+                     {&chart->LeftAxis(), &chart->RightAxis(), &chart->TopAxis(), &chart->BottomAxis()})
+                    EXPECT_TRUE(std::isfinite(axis->Minimum()) && std::isfinite(axis->Maximum())) << where;
+            };
             TSubjects subjects;
             TModalHook modals;
             if (target.Setting) target.Setting(true);
@@ -278,21 +324,24 @@ protected:
             }
             QTest::keyClick(form.get(), Qt::Key_Escape);
             form.reset();
+            counts.Draw = nullptr;
             world.reset();
             if (target.Setting) target.Setting(false);
         }
-        std::printf("%d targets, %d dialogs, %d numeric fields, %d cases\n", counts.Targets, counts.Dialogs,
-                    counts.Fields, counts.Cases);
+        std::printf("%d targets, %d dialogs, %d numeric fields, %d text fields, %d cases\n", counts.Targets,
+                    counts.Dialogs, counts.Fields, counts.TextFields, counts.Cases);
         EXPECT_GT(counts.Fields, 0);
+        return counts.TextFields;
     }
 
     TShownClasses Shown;
 };
 
 TEST_F(NumericFieldsGenerated, EveryFieldOfEveryRegisteredEditorAtItsEnds) {
-    RunTargets(PageTargets());
-    RunTargets(SeriesTargets());
-    RunTargets(ToolTargets());
+    int textFields = RunTargets(PageTargets());
+    textFields += RunTargets(SeriesTargets());
+    textFields += RunTargets(ToolTargets());
+    EXPECT_GT(textFields, 0);
 }
 
 // A chart of 100 points on the bottom and left axes, the bottom axis set by

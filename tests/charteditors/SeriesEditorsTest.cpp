@@ -28,8 +28,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -490,6 +492,25 @@ TEST_F(SeriesEditors, ShapeEditorStylePositionAndText) {
     EXPECT_EQ(s->X0(), 15);
     Type(e->SEY1, "-");  // partial: nothing written
     EXPECT_EQ(s->Y1(), 40);
+}
+
+// The shape's text is typed in the shape's own font and colour.
+TEST_F(SeriesEditors, ShapeTextIsShownInTheShapesFont) {
+    auto* s = chart->CreateSeries<TChartShape>();
+    s->Font().SetName("DejaVu Serif");
+    s->Font().SetSize(15);
+    s->Font().SetStyle(cb::gfx::fsBold | cb::gfx::fsItalic);
+    s->Font().SetColor(0x0000C0);
+    auto e = Open<TChartShapeEditor>(s);
+    ASSERT_TRUE(e);
+    const QFont f = e->MemoText->font();
+    EXPECT_EQ(f.family(), "DejaVu Serif");
+    EXPECT_EQ(f.pointSize(), 15);
+    EXPECT_TRUE(f.bold());
+    EXPECT_TRUE(f.italic());
+    EXPECT_EQ(e->MemoText->palette().color(QPalette::Text), QColor(0xC0, 0, 0));
+    e->MemoText->setPlainText("Quarter\nresults");
+    cbtest::Screenshot(e.get(), "editor-shape-font");
 }
 
 TEST_F(SeriesEditors, ShapeWithThreePointsLeavesThePositionEditsEmpty) {

@@ -221,6 +221,21 @@ TEST_F(GradientEditor, PresetsSetColoursDirectionBalanceAndMiddle) {
     EXPECT_FALSE(gradient->HasMidColor());
 }
 
+// The preset still chosen in the gallery applies again when clicked after
+// the colours were changed by other means.
+TEST_F(GradientEditor, ClickingTheChosenPresetAgainAppliesItAgain) {
+    ClickEntry(d->Gallery, "Hot");
+    ASSERT_EQ(gradient->StartColor(), 0x0000FFu);
+    d->PageControl->setCurrentIndex(1);
+    QTest::mouseClick(d->BSwap, Qt::LeftButton);
+    ASSERT_EQ(gradient->StartColor(), 0x00FFFFu);
+    d->PageControl->setCurrentIndex(0);
+    ASSERT_EQ(d->Gallery->currentItem()->text(), "Hot");
+    ClickEntry(d->Gallery, "Hot");
+    EXPECT_EQ(gradient->StartColor(), 0x0000FFu);
+    EXPECT_EQ(gradient->EndColor(), 0x00FFFFu);
+}
+
 TEST_F(GradientEditor, DirectionDecidesWhichControlsAreEnabled) {
     struct Case {
         TGradientDirection direction;
