@@ -54,7 +54,7 @@ TCustomPlotGradient& AddPoints(TestChart& t) {
 
 TEST(DrawnAttributes, GradientKeepsItsColoursThroughADrawing) {
     const GradientCase cases[] = {
-        {"bars 2D", false, AddBars}, {"bars 3D", true, AddBars},     {"pie 2D", false, AddPie},
+        {"bars 2D", false, AddBars}, {"bars 3D", true, AddBars},      {"pie 2D", false, AddPie},
         {"pie 3D", true, AddPie},    {"points 2D", false, AddPoints}, {"points 3D", true, AddPoints},
     };
     for (const GradientCase& c : cases) {
