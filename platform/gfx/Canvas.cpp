@@ -177,7 +177,10 @@ void TCanvas::SetTextAlign(unsigned flags) {
     FTextAlign = flags;
 }
 void TCanvas::SetTextCharacterExtra(int pixels) {
-    FCharExtra = pixels;
+    // Past this, a line shows its first character only: held, so that a
+    // line's width stays an int.
+    constexpr int kMostCharacterExtra = 1 << 12;
+    FCharExtra = std::clamp(pixels, -kMostCharacterExtra, kMostCharacterExtra);
 }
 
 // ---- pen, brush, font state -------------------------------------------------

@@ -36,7 +36,8 @@ std::vector<QPointF> gPositions;
 int measureText(const TFontCacheEntry& e, const QString& s, int extra) {
     int w = 0;
     if (e.SimpleLayout(s, extra, nullptr, nullptr, w)) return w;
-    return e.metrics.horizontalAdvance(s) + extra * int(s.size());
+    return int(
+        std::clamp<std::int64_t>(e.metrics.horizontalAdvance(s) + std::int64_t(extra) * s.size(), INT_MIN, INT_MAX));
 }
 
 // Draws s with its left end at x and its baseline at y; measures as
@@ -54,6 +55,25 @@ void drawString(QPainter* p, const TFontCacheEntry& e, int x, int y, const QStri
         return;
     }
     p->drawText(QPoint(x, y), s);
+}
+
+}  // namespace
+
+namespace {
+
+// No device shows text this far out: a rectangle's sides, and the point a
+// text is written at, are held to it before positions are summed, so that
+// a cell at the end of the coordinates (a panel of items INT_MAX tall)
+// neither overflows nor moves what shows.
+constexpr int kFarCoordinate = 1 << 29;
+
+TRect HeldToFar(const TRect& r) {
+    const auto hold = [](int v) { return std::clamp(v, -kFarCoordinate, kFarCoordinate); };
+    return {hold(r.Left), hold(r.Top), hold(r.Right), hold(r.Bottom)};
+}
+
+int ClampToInt(std::int64_t v) {
+    return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
 }
 
 }  // namespace
@@ -80,7 +100,9 @@ void TCanvas::textAt(QPainter* p, int x, int y, std::string_view text, bool clip
         x = FPenPos.X;
         y = FPenPos.Y;
     }
-    const int w = measureText(e, s, FCharExtra);
+    x = std::clamp(x, -kFarCoordinate, kFarCoordinate);
+    y = std::clamp(y, -kFarCoordinate, kFarCoordinate);
+    const int w = std::min(measureText(e, s, FCharExtra), kFarCoordinate);
     const int h = e.tm.Height;
     int dx = 0, dy = 0;
     switch (FTextAlign & TA_CENTER) {
@@ -104,21 +126,21 @@ void TCanvas::textAt(QPainter* p, int x, int y, std::string_view text, bool clip
         break;
     }
     if (useCp && (FTextAlign & TA_CENTER) == TA_LEFT)
-        FPenPos.X += w;
+        FPenPos.X = x + w;
     else if (useCp && (FTextAlign & TA_CENTER) == TA_RIGHT)
-        FPenPos.X -= w;
+        FPenPos.X = x - w;
     if (!p) return;
     const bool clipping = clip && clipRect;
     if (clipping) {
         pushClip();
-        IntersectClipRect(*clipRect);
+        IntersectClipRect(HeldToFar(*clipRect));
     }
     if (opaqueRect && !opaqueRect->IsEmpty()) {
         if (d->comp != QPainter::CompositionMode_SourceOver) {
             p->setCompositionMode(QPainter::CompositionMode_SourceOver);
             d->comp = QPainter::CompositionMode_SourceOver;
         }
-        p->fillRect(qrect(*opaqueRect), ToQColor(FBkColor));
+        p->fillRect(qrect(HeldToFar(*opaqueRect)), ToQColor(FBkColor));
     }
     const int angle = FFont.Orientation();
     if (angle == 0) {
@@ -487,24 +509,6 @@ bool TCanvas::drawClippedOnScratch(QPainter* p, const TRect& box, int x, int y, 
         std::memcpy(target + row * stride, copy + row * scratchStride, rowBytes);
     return true;
 }
-
-namespace {
-
-// No device shows text this far out: a rectangle's sides are held to it
-// before positions are summed, so that a cell at the end of the coordinates
-// (a panel of items INT_MAX tall) neither overflows nor moves what shows.
-constexpr int kFarCoordinate = 1 << 29;
-
-TRect HeldToFar(const TRect& r) {
-    const auto hold = [](int v) { return std::clamp(v, -kFarCoordinate, kFarCoordinate); };
-    return {hold(r.Left), hold(r.Top), hold(r.Right), hold(r.Bottom)};
-}
-
-int ClampToInt(std::int64_t v) {
-    return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
-}
-
-}  // namespace
 
 int TCanvas::DrawText(std::string_view text, TRect& asked, unsigned flags) {
     const TRect r = HeldToFar(asked);

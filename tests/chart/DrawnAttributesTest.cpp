@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -69,6 +70,9 @@ TEST(DrawnAttributes, GradientKeepsItsColoursThroughADrawing) {
         EXPECT_EQ(changes, 0) << c.name;
         // The points still show their own colours at the gradient's end.
         EXPECT_GT(t.Count(clBlue), 0) << c.name;
+        std::string file = "/tmp/chartgfx_gradient_" + c.name + ".png";
+        std::replace(file.begin(), file.end(), ' ', '_');
+        t.Save(file);
     }
 }
 
@@ -84,7 +88,9 @@ TEST(DrawnAttributes, PieBrushKeepsItsStyleThroughADrawing) {
         t.Draw();
         EXPECT_EQ(s->Brush().Style(), cb::gfx::bsCross) << patterns;
         // Without patterns the slices are solid all the same.
-        if (!patterns) EXPECT_GT(t.Count(clBlue), 1000);
+        if (!patterns) {
+            EXPECT_GT(t.Count(clBlue), 1000);
+        }
     }
 }
 

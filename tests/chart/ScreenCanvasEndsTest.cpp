@@ -200,21 +200,51 @@ TEST(ScreenCanvasEnds, ProjectionHoldsItsResults) {
 // Long point lists: every point is drawn, none is read past its end.
 TEST(ScreenCanvasEnds, LongAndEmptyPointLists) {
     charttest::Render r(60, 40, true, false);
-    std::vector<TPoint> many(20000);
+    std::vector<TPoint> many(200000);
     for (std::size_t i = 0; i < many.size(); ++i) many[i] = {int(i % 97) - 20, int(i % 89) - 20};
-    for (std::span<const TPoint> pts : {std::span<const TPoint>(many), std::span<const TPoint>(),
-                                        std::span<const TPoint>(many.data(), 1)}) {
+    for (std::span<const TPoint> pts :
+         {std::span<const TPoint>(many), std::span<const TPoint>(), std::span<const TPoint>(many.data(), 1)}) {
         r.canvas.DrawPolygon(pts);
         r.canvas.DrawPolyline(pts);
         r.canvas.DrawPolygonAtDepth(pts, 5);
         r.canvas.DrawPolylineAtDepth(pts, 5);
         r.canvas.ClipToPolygon(pts);
         r.canvas.RemoveClip();
-        // The hull is made of the few corners of a box; a few thousand
-        // points are its most.
-        std::vector<TPoint> hull(pts.begin(), pts.begin() + std::min<std::size_t>(pts.size(), 2000));
+        std::vector<TPoint> hull(pts.begin(), pts.end());
         TPlotCanvas::ConvexHull(hull);
     }
+    // The hull of points at the ends of int keeps the four corners, the
+    // pivot (smallest y, then largest x) last. (Its single-precision angle
+    // keys cannot tell the inner points' angles apart at this size.)
+    std::vector<TPoint> ends;
+    for (int a : kEnds)
+        for (int b : kEnds) ends.push_back({a, b});
+    ASSERT_TRUE(TPlotCanvas::ConvexHull(ends));
+    EXPECT_EQ(ends.back(), (TPoint{INT_MAX, INT_MIN}));
+    for (const TPoint corner : {TPoint{INT_MIN, INT_MIN}, TPoint{INT_MIN, INT_MAX}, TPoint{INT_MAX, INT_MAX}})
+        EXPECT_NE(std::find(ends.begin(), ends.end(), corner), ends.end());
+}
+
+// Rotated text loses whole turns above 360 degrees; an angle that is no
+// number writes level, and one of 1e300 degrees ends.
+TEST(ScreenCanvasEnds, RotatedTextAngles) {
+    auto drawn = [](double angle) {
+        charttest::Render r(80, 80);
+        r.canvas.Font().SetName("Arial");
+        r.canvas.Font().SetSize(14);
+        r.canvas.OutputRotatedText(40, 40, "Wy", angle);
+        r.bitmap.Canvas().ReleasePainter();
+        return r.bitmap.Image().copy();
+    };
+    const QImage level = drawn(0), turned = drawn(90);
+    EXPECT_NE(level, turned);
+    EXPECT_EQ(drawn(450), turned);
+    EXPECT_EQ(drawn(810), turned);
+    EXPECT_EQ(drawn(-30), drawn(-390));
+    EXPECT_EQ(drawn(kNaN), level);
+    EXPECT_EQ(drawn(kInf), level);
+    (void)drawn(1e300);
+    (void)drawn(-1e300);
 }
 
 }  // namespace
