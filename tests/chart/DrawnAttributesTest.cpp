@@ -27,6 +27,7 @@ struct GradientCase {
 TCustomPlotGradient& AddBars(TestChart& t) {
     auto* s = t.chart.CreateSeries<TBarSeries>();
     s->Marks().SetVisible(false);
+    s->SetBarStyle(bsRectGradient);
     s->AddValue(10, "a", clRed);
     s->AddValue(20, "b", clBlue);
     s->Gradient().SetVisible(true);
