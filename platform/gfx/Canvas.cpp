@@ -176,11 +176,10 @@ void TCanvas::SetBkColor(TColor c) {
 void TCanvas::SetTextAlign(unsigned flags) {
     FTextAlign = flags;
 }
+// Held so that a line's width, the advances and gaps of its characters
+// summed, stays within an int.
 void TCanvas::SetTextCharacterExtra(int pixels) {
-    // Past this, a line shows its first character only: held, so that a
-    // line's width stays an int.
-    constexpr int kMostCharacterExtra = 1 << 12;
-    FCharExtra = std::clamp(pixels, -kMostCharacterExtra, kMostCharacterExtra);
+    FCharExtra = std::clamp(pixels, -1000, 1000);
 }
 
 // ---- pen, brush, font state -------------------------------------------------
