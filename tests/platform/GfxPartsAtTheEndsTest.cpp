@@ -26,8 +26,7 @@ struct Part {
 const Part kParts[] = {
     {"push button", [](TCanvas& c, const TRect& r) { DrawThemedPushButton(c, r, TThemeState::Normal, "OK"); }},
     {"pressed button", [](TCanvas& c, const TRect& r) { DrawThemedPushButton(c, r, TThemeState::Pressed); }},
-    {"check box",
-     [](TCanvas& c, const TRect& r) { DrawThemedCheckBox(c, r, TCheckState::Checked, TThemeState::Hot); }},
+    {"check box", [](TCanvas& c, const TRect& r) { DrawThemedCheckBox(c, r, TCheckState::Checked, TThemeState::Hot); }},
     {"radio button", [](TCanvas& c, const TRect& r) { DrawThemedRadioButton(c, r, true, TThemeState::Disabled); }},
     {"combo button", [](TCanvas& c, const TRect& r) { DrawThemedComboButton(c, r, TThemeState::Normal); }},
     {"scroll arrow",
