@@ -1,6 +1,7 @@
 #include "chart/canvas/Canvas3D.h"
 
 #include "chart/core/DrawDeadline.h"
+#include "chart/core/PlotGeometry.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 
@@ -54,8 +55,9 @@ TRect TCanvas3D::ProjectedBounds(const TRect& r, int z) {
     return b;
 }
 
-void TCanvas3D::DrawPictureAtDepth(const TRect& r, const cb::gfx::TGraphic* picture, int z) {
+void TCanvas3D::DrawPictureAtDepth(const TRect& held, const cb::gfx::TGraphic* picture, int z) {
     if (!picture || picture->Empty()) return;
+    const TRect r = HeldRect(held);
     Pen().SetStyle(cb::gfx::psClear);
     cb::gfx::TBitmap temp;
     const cb::gfx::TBitmap* bmp = dynamic_cast<const cb::gfx::TBitmap*>(picture);

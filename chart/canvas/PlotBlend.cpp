@@ -95,7 +95,7 @@ TPlotBlend::~TPlotBlend() {
 }
 
 void TPlotBlend::SetRectangle(const TRect& rect) {
-    TRect r = NormalizeRect(rect);
+    TRect r = NormalizeRect(HeldRect(rect));
     r.Left = std::max(r.Left, 0);
     r.Top = std::max(r.Top, 0);
     r.Right = std::max(r.Right, 0);

@@ -94,30 +94,34 @@ void TPlotCanvas::DrawBevelFrame(TRect& r, TColor topLeft, TColor bottomRight, i
 }
 
 int TPlotCanvas::TextWidth(const std::string& text) {
-    int w = FCanvas->TextWidth(text);
-    if (FChartFont && FChartFont->ShadowIfAny()) w += std::abs(FChartFont->ShadowIfAny()->HorizSize());
-    return w;
+    const int w = FCanvas->TextWidth(text);
+    if (!FChartFont || !FChartFont->ShadowIfAny()) return w;
+    return int(std::min<std::int64_t>(INT_MAX, w + std::llabs(FChartFont->ShadowIfAny()->HorizSize())));
 }
 
 int TPlotCanvas::TextHeight(const std::string& text) {
-    int h = FCanvas->TextHeight(text);
-    if (FChartFont && FChartFont->ShadowIfAny()) h += std::abs(FChartFont->ShadowIfAny()->VertSize());
-    return h;
+    const int h = FCanvas->TextHeight(text);
+    if (!FChartFont || !FChartFont->ShadowIfAny()) return h;
+    return int(std::min<std::int64_t>(INT_MAX, h + std::llabs(FChartFont->ShadowIfAny()->VertSize())));
 }
 
 void TPlotCanvas::ClipToRoundRect(const TRect& r, int cornerSize) {
-    FCanvas->PushClipRoundRect(r, cornerSize, cornerSize);
+    const int corner = HeldCoordinate(cornerSize);
+    FCanvas->PushClipRoundRect(HeldRect(r), corner, corner);
     NoteClipPushed();
 }
 
 void TPlotCanvas::ClipToEllipse(const TRect& r, bool /*inverted*/) {
     // No caller asks for the outside of the ellipse; both clip to its inside.
-    FCanvas->PushClipEllipse(r);
+    FCanvas->PushClipEllipse(HeldRect(r));
     NoteClipPushed();
 }
 
 void TPlotCanvas::ClipToPolygon(std::span<const TPoint> points) {
-    FCanvas->PushClipPolygon(points);
+    std::vector<TPoint> held;
+    held.reserve(points.size());
+    for (const TPoint& p : points) held.push_back(HeldPoint(p));
+    FCanvas->PushClipPolygon(held);
     NoteClipPushed();
 }
 

@@ -7,8 +7,23 @@
 #include "platform/gfx/Canvas.h"
 
 #include <cmath>
+#include <vector>
 
 namespace cb::chart {
+
+namespace {
+
+// The points held to the coordinates a device can show: the points
+// themselves when they all are, else a held copy kept in held.
+std::span<const TPoint> HeldPoints(std::span<const TPoint> points, std::vector<TPoint>& held) {
+    const auto far = [](const TPoint& p) { return HeldPoint(p) != p; };
+    if (std::none_of(points.begin(), points.end(), far)) return points;
+    held.reserve(points.size());
+    for (const TPoint& p : points) held.push_back(HeldPoint(p));
+    return held;
+}
+
+}  // namespace
 
 TPlotCanvas3D::TPlotCanvas3D() = default;
 
@@ -132,7 +147,7 @@ cb::gfx::TCanvas* TPlotCanvas3D::GetDeviceContext() {
     return ReferenceCanvas();
 }
 TColor TPlotCanvas3D::GetPixelColor(int x, int y) {
-    return C().Pixel(x, y);
+    return C().Pixel(HeldCoordinate(x), HeldCoordinate(y));
 }
 unsigned TPlotCanvas3D::GetTextAlignment() {
     return C().TextAlign();
@@ -144,7 +159,7 @@ void TPlotCanvas3D::SetBackgroundMode(int mode) {
     C().SetBkMode(mode);
 }
 void TPlotCanvas3D::PutPixel(int x, int y, TColor c) {
-    C().SetPixel(x, y, ColorToRGB(c));
+    C().SetPixel(HeldCoordinate(x), HeldCoordinate(y), ColorToRGB(c));
 }
 void TPlotCanvas3D::SetTextAlignment(unsigned flags) {
     C().SetTextAlign(flags);
@@ -153,48 +168,51 @@ void TPlotCanvas3D::SetTextAlignment(unsigned flags) {
 // --- 2D primitives ---
 
 void TPlotCanvas3D::DrawArc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    C().Arc(x1, y1, x2, y2, x3, y3, x4, y4);
+    C().Arc(HeldCoordinate(x1), HeldCoordinate(y1), HeldCoordinate(x2), HeldCoordinate(y2), HeldCoordinate(x3),
+            HeldCoordinate(y3), HeldCoordinate(x4), HeldCoordinate(y4));
 }
 
 void TPlotCanvas3D::DrawPie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    C().Pie(x1, y1, x2, y2, x3, y3, x4, y4);
+    C().Pie(HeldCoordinate(x1), HeldCoordinate(y1), HeldCoordinate(x2), HeldCoordinate(y2), HeldCoordinate(x3),
+            HeldCoordinate(y3), HeldCoordinate(x4), HeldCoordinate(y4));
 }
 
 void TPlotCanvas3D::DrawEllipse(int x1, int y1, int x2, int y2) {
-    C().Ellipse(x1, y1, x2, y2);
+    C().Ellipse(HeldCoordinate(x1), HeldCoordinate(y1), HeldCoordinate(x2), HeldCoordinate(y2));
 }
 void TPlotCanvas3D::DrawRect(int x0, int y0, int x1, int y1) {
-    C().Rectangle(x0, y0, x1, y1);
+    C().Rectangle(HeldCoordinate(x0), HeldCoordinate(y0), HeldCoordinate(x1), HeldCoordinate(y1));
 }
 
 void TPlotCanvas3D::DrawRoundedRect(int x1, int y1, int x2, int y2, int cw, int ch) {
-    C().RoundRect(x1, y1, x2, y2, cw, ch);
+    C().RoundRect(HeldCoordinate(x1), HeldCoordinate(y1), HeldCoordinate(x2), HeldCoordinate(y2), HeldCoordinate(cw),
+                  HeldCoordinate(ch));
 }
 
 void TPlotCanvas3D::DrawGraphic(int x, int y, const cb::gfx::TGraphic* graphic) {
-    if (graphic && !graphic->Empty()) C().Draw(x, y, *graphic);
+    if (graphic && !graphic->Empty()) C().Draw(HeldCoordinate(x), HeldCoordinate(y), *graphic);
 }
 
 void TPlotCanvas3D::StretchGraphic(const TRect& r, const cb::gfx::TGraphic* graphic) {
-    if (graphic && !graphic->Empty()) C().StretchDraw(r, *graphic);
+    if (graphic && !graphic->Empty()) C().StretchDraw(HeldRect(r), *graphic);
 }
 
 void TPlotCanvas3D::FillRectangle(const TRect& r) {
-    C().FillRect(r);
+    C().FillRect(HeldRect(r));
 }
 void TPlotCanvas3D::FillBackground(const TRect& r) {
-    C().FillRect(r);
+    C().FillRect(HeldRect(r));
 }
 void TPlotCanvas3D::MoveToPoint(int x, int y) {
-    C().MoveTo(x, y);
+    C().MoveTo(HeldCoordinate(x), HeldCoordinate(y));
 }
 void TPlotCanvas3D::LineToPoint(int x, int y) {
-    C().LineTo(x, y);
+    C().LineTo(HeldCoordinate(x), HeldCoordinate(y));
 }
 
 void TPlotCanvas3D::DrawLine(int x0, int y0, int x1, int y1) {
-    C().MoveTo(x0, y0);
-    C().LineTo(x1, y1);
+    C().MoveTo(HeldCoordinate(x0), HeldCoordinate(y0));
+    C().LineTo(HeldCoordinate(x1), HeldCoordinate(y1));
 }
 
 void TPlotCanvas3D::DrawHorizontalLine(int x0, int x1, int y) {
@@ -204,17 +222,25 @@ void TPlotCanvas3D::DrawVerticalLine(int x, int y0, int y1) {
     DrawLine(x, y0, x, y1);
 }
 void TPlotCanvas3D::DrawPolyline(std::span<const TPoint> points) {
-    C().Polyline(points);
+    std::vector<TPoint> held;
+    C().Polyline(HeldPoints(points, held));
 }
 void TPlotCanvas3D::DrawPolygon(std::span<const TPoint> points) {
-    C().Polygon(points);
+    std::vector<TPoint> held;
+    C().Polygon(HeldPoints(points, held));
 }
 
 void TPlotCanvas3D::DrawDonutSlice(int xc, int yc, int rx, int ry, double a0, double a1, double hole) {
+    // A slice without finite angles or hole has no outline to draw.
+    if (!std::isfinite(a0) || !std::isfinite(a1) || !std::isfinite(hole)) return;
+    xc = HeldCoordinate(xc);
+    yc = HeldCoordinate(yc);
+    rx = HeldCoordinate(rx);
+    ry = HeldCoordinate(ry);
     const double irx = rx * hole * 0.01;
     const double iry = ry * hole * 0.01;
     auto at = [&](double p, double q, double a) {
-        return TPoint{Round(p * std::cos(a)) + xc, yc - Round(q * std::sin(a))};
+        return TPoint{HeldCoordinate(std::rint(p * std::cos(a)) + xc), HeldCoordinate(yc - std::rint(q * std::sin(a)))};
     };
     const TPoint o0 = at(rx, ry, a0);
     const TPoint o1 = at(rx, ry, a1);
@@ -226,8 +252,8 @@ void TPlotCanvas3D::DrawDonutSlice(int xc, int yc, int rx, int ry, double a0, do
     c.ArcTo(xc - rx, yc - ry, xc + rx, yc + ry, o0.X, o0.Y, o1.X, o1.Y);
     c.LineTo(i1.X, i1.Y);
     if (!(i1 == i0)) {
-        const int ix = Round(irx);
-        const int iy = Round(iry);
+        const int ix = HeldCoordinate(irx);
+        const int iy = HeldCoordinate(iry);
         c.SetArcDirection(cb::gfx::adClockwise);
         c.ArcTo(xc - ix, yc - iy, xc + ix, yc + iy, i1.X, i1.Y, i0.X, i0.Y);
         c.SetArcDirection(cb::gfx::adCounterClockwise);
@@ -240,7 +266,7 @@ void TPlotCanvas3D::DrawDonutSlice(int xc, int yc, int rx, int ry, double a0, do
 // --- clipping ---
 
 void TPlotCanvas3D::ClipToRect(const TRect& r) {
-    C().PushClipRect(r);
+    C().PushClipRect(HeldRect(r));
     NoteClipPushed();
 }
 
@@ -259,7 +285,8 @@ void TPlotCanvas3D::ClipToBox(const TRect& r, int z0, int z1) {
         ConvexHull(p);
         ClipToPolygon(p);
     } else {
-        ClipToRect({r.Left + 1, r.Top + 1, r.Right, r.Bottom - 1});
+        const TRect h = HeldRect(r);
+        ClipToRect({h.Left + 1, h.Top + 1, h.Right, h.Bottom - 1});
     }
 }
 

@@ -2,8 +2,10 @@
 // draws as its 2D counterpart.
 #include "chart/canvas/PlotCanvas3D.h"
 
+#include "chart/core/PlotGeometry.h"
 #include "platform/gfx/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,7 +26,7 @@ void TPlotCanvas3D::PutPixelAtDepth(int x, int y, int z, TColor c) {
     cb::gfx::TPen& p = Pen();
     const TColor old = p.Color();
     p.SetColor(c);
-    const int w = p.Width();
+    const int w = std::min(p.Width(), kFarCoordinate);
     const cb::gfx::TBrushStyle bs = Brush().Style();
     const TColor bc = Brush().Color();
     Brush().SetColor(c);
@@ -125,11 +127,17 @@ void TPlotCanvas3D::DrawColoredTriangle(const TPoint3D& p0, const TPoint3D& p1, 
 }
 
 void TPlotCanvas3D::DrawCircleAtDepth(int xc, int yc, int z, double radius) {
-    const int r = Round(radius);
+    xc = HeldCoordinate(xc);
+    yc = HeldCoordinate(yc);
+    const int r = HeldCoordinate(radius);
     DrawEllipseAtDepth(xc - r, yc - r, xc + r, yc + r, z);
 }
 
 void TPlotCanvas3D::DrawEllipseAtDepth(int x1, int y1, int x2, int y2, int z) {
+    x1 = HeldCoordinate(x1);
+    y1 = HeldCoordinate(y1);
+    x2 = HeldCoordinate(x2);
+    y2 = HeldCoordinate(y2);
     if (IsOrthogonal()) {
         const TPoint a = ProjectCoords(x1, y1, z);
         const TPoint b = ProjectCoords(x2, y2, z);

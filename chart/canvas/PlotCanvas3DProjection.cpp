@@ -3,6 +3,7 @@
 #include "chart/canvas/PlotCanvas3D.h"
 
 #include "chart/canvas/View3DOptions.h"
+#include "chart/core/PlotGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,8 @@ namespace cb::chart {
 void TPlotCanvas3D::CalcRotation() {
     if (IsOrthogonal()) return;
     const TView3DOptions* o = View3DOptions();
-    const double e = o ? -o->Elevation() : 0.0;
-    const double r = o ? -o->Rotation() : 0.0;
+    const double e = o ? -double(o->Elevation()) : 0.0;
+    const double r = o ? -double(o->Rotation()) : 0.0;
     const double t = o ? o->Tilt() : 0.0;
     FHasPerspective = false;
     FZoomPerspective = 0;
@@ -36,7 +37,7 @@ void TPlotCanvas3D::CalcPerspective(const TRect& chartRect) {
     const TView3DOptions* o = View3DOptions();
     FHasPerspective = o && o->Perspective() > 0;
     if (FHasPerspective) {
-        const int w = chartRect.Right - chartRect.Left;
+        const double w = double(chartRect.Right) - chartRect.Left;
         // A chart rectangle without width has no perspective to scale by.
         if (w == 0) {
             FHasPerspective = false;
@@ -48,24 +49,28 @@ void TPlotCanvas3D::CalcPerspective(const TRect& chartRect) {
 }
 
 void TPlotCanvas3D::SetProjectionCenter(int depth, const TRect& /*bounds*/, const TRect& chartRect) {
-    FXCenter = (chartRect.Left + chartRect.Right) / 2;
-    FYCenter = (chartRect.Top + chartRect.Bottom) / 2;
-    FZCenter = Round(depth * 0.5);
+    const TRect r = HeldRect(chartRect);
+    FXCenter = (r.Left + r.Right) / 2;
+    FYCenter = (r.Top + r.Bottom) / 2;
+    FZCenter = Round(HeldCoordinate(depth) * 0.5);
     FXOffset = FXCenter;
     FYOffset = FYCenter;
     if (const TView3DOptions* o = View3DOptions()) {
-        FXOffset += o->HorizOffset();
-        FYOffset += o->VertOffset();
-        CalcPerspective(chartRect);
+        FXOffset = HeldCoordinate(FXOffset + HeldCoordinate(o->HorizOffset()));
+        FYOffset = HeldCoordinate(FYOffset + HeldCoordinate(o->VertOffset()));
+        CalcPerspective(r);
     }
 }
 
 void TPlotCanvas3D::ProjectPoint(int& x, int& y, int z) const {
+    x = HeldCoordinate(x);
+    y = HeldCoordinate(y);
+    z = HeldCoordinate(z);
     const double dx = double(x) - FXCenter;
     const double dy = double(y) - FYCenter;
     if (IsOrthogonal()) {
-        x = Round((z * FOrthoX + dx) * FZoom) + FXOffset;
-        y = Round((dy - z * FOrthoY) * FZoom) + FYOffset;
+        x = HeldCoordinate(std::rint((z * FOrthoX + dx) * FZoom) + FXOffset);
+        y = HeldCoordinate(std::rint((dy - z * FOrthoY) * FZoom) + FYOffset);
         return;
     }
     if (!FIs3D) return;
@@ -75,11 +80,11 @@ void TPlotCanvas3D::ProjectPoint(int& x, int& y, int z) const {
     const double u = dx * c2 + dz * s2;
     const double v = dy * c1 - s1 * f;
     if (!FHasTilt) {
-        x = Round(u * g) + FXOffset;
-        y = Round(v * g) + FYOffset;
+        x = HeldCoordinate(std::rint(u * g) + FXOffset);
+        y = HeldCoordinate(std::rint(v * g) + FYOffset);
     } else {
-        x = Round((c3 * u - s3 * v) * g) + FXOffset;
-        y = Round((c3 * v + s3 * u) * g) + FYOffset;
+        x = HeldCoordinate(std::rint((c3 * u - s3 * v) * g) + FXOffset);
+        y = HeldCoordinate(std::rint((c3 * v + s3 * u) * g) + FYOffset);
     }
 }
 
@@ -89,17 +94,20 @@ TPoint TPlotCanvas3D::ProjectCoords(int x, int y, int z) const {
 }
 
 TPoint TPlotCanvas3D::ProjectFloatPoint(double x, double y, int z) const {
+    z = HeldCoordinate(z);
     const double dx = x - FXCenter;
     const double dy = y - FYCenter;
     if (IsOrthogonal())
-        return {Round((z * FOrthoX + dx) * FZoom) + FXOffset, Round((dy - z * FOrthoY) * FZoom) + FYOffset};
-    if (!FIs3D) return {Round(x), Round(y)};
+        return {HeldCoordinate(std::rint((z * FOrthoX + dx) * FZoom) + FXOffset),
+                HeldCoordinate(std::rint((dy - z * FOrthoY) * FZoom) + FYOffset)};
+    if (!FIs3D) return {HeldCoordinate(x), HeldCoordinate(y)};
     const double dz = double(z) - FZCenter;
     const double f = dz * c2 - dx * s2;
     const double g = FHasPerspective ? FZoom / ((c1 * f + dy * s1) * FZoomPerspective + 1) : FZoom;
     const double u = dx * c2 + dz * s2;
     const double v = dy * c1 - s1 * f;
-    return {Round((c3 * u - s3 * v) * g) + FXOffset, Round((c3 * v + s3 * u) * g) + FYOffset};
+    return {HeldCoordinate(std::rint((c3 * u - s3 * v) * g) + FXOffset),
+            HeldCoordinate(std::rint((c3 * v + s3 * u) * g) + FYOffset)};
 }
 
 // Solves the rotated projection for (X, Y) on the plane of depth z, the

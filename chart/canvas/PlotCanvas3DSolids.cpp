@@ -15,12 +15,22 @@
 namespace cb::chart {
 
 namespace {
+
+// Facets of a cone or cylinder at most: more show no rounder.
+constexpr int kMostFacets = 360;
+
+template <class... T>
+void HoldAll(T&... v) {
+    ((v = HeldCoordinate(v)), ...);
+}
+
 long long QuadOrientation(const TPoint q[4]) {
     return (long long)(q[3].X - q[2].X) * (q[1].Y - q[2].Y) - (long long)(q[1].X - q[2].X) * (q[3].Y - q[2].Y);
 }
 }  // namespace
 
 void TPlotCanvas3D::DrawBox(int left, int right, int top, int bottom, int z0, int z1, bool darken) {
+    HoldAll(left, right, top, bottom, z0, z1);
     const TColor f = SolidFillColor();
     const bool clear = Brush().Style() == cb::gfx::bsClear;
 
@@ -77,7 +87,8 @@ void TPlotCanvas3D::DrawCone(bool vertical, int left, int top, int right, int bo
 
 void TPlotCanvas3D::cone(bool vertical, int left, int top, int right, int bottom, int z0, int z1, bool darken,
                          int percent) {
-    const int n = std::max(3, FacetCount());
+    HoldAll(left, top, right, bottom, z0, z1);
+    const int n = std::clamp(FacetCount(), 3, kMostFacets);
     const double step = 2 * std::numbers::pi / n;
     const TColor f = SolidFillColor();
     const int zr = (z1 - z0) / 2;
@@ -92,8 +103,8 @@ void TPlotCanvas3D::cone(bool vertical, int left, int top, int right, int bottom
         c1v = (top + bottom) / 2;
         height = std::abs(right - left);
     }
-    const int ar1 = Round(r1 * percent * 0.01);
-    const int azr = Round(zr * percent * 0.01);
+    const int ar1 = HeldCoordinate(r1 * (percent * 0.01));
+    const int azr = HeldCoordinate(zr * (percent * 0.01));
     std::vector<TPoint3D> apex(static_cast<std::size_t>(n) + 1), base(static_cast<std::size_t>(n) + 1);
     for (int k = 1; k <= n; ++k) {
         const double a = (k - (vertical ? 4 : 5)) * step;
@@ -144,6 +155,7 @@ void TPlotCanvas3D::cone(bool vertical, int left, int top, int right, int bottom
 }
 
 void TPlotCanvas3D::DrawPyramid(bool vertical, int left, int top, int right, int bottom, int z0, int z1, bool darken) {
+    HoldAll(left, top, right, bottom, z0, z1);
     const TColor f = SolidFillColor();
     if (vertical) {
         const bool up = top < bottom;
@@ -202,7 +214,9 @@ void TPlotCanvas3D::DrawPyramid(bool vertical, int left, int top, int right, int
     }
 }
 
-void TPlotCanvas3D::DrawFrustum(const TRect& base, int z0, int z1, int tx, int tz) {
+void TPlotCanvas3D::DrawFrustum(const TRect& held, int z0, int z1, int tx, int tz) {
+    HoldAll(z0, z1, tx, tz);
+    const TRect base = HeldRect(held);
     const int left = base.Left, top = base.Top, right = base.Right, bottom = base.Bottom;
     const int xc = (left + right) / 2;
     const int zc = (z0 + z1) / 2;
@@ -256,10 +270,14 @@ void TPlotCanvas3D::DrawGradientPolygon(std::span<const TPoint> points, const TC
 
 void TPlotCanvas3D::DrawPieSlice3D(int xc, int yc, int rx, int ry, int z0, int z1, double a0, double a1, bool darken,
                                    bool drawSides, int d, const TCustomPlotGradient* gradient) {
-    const int n = std::min(Round(std::fabs(a1 - a0) * 180 / std::numbers::pi / 2), 94) + 2;
+    // A slice without finite angles has no outline to draw.
+    if (!std::isfinite(a0) || !std::isfinite(a1)) return;
+    HoldAll(xc, yc, rx, ry, z0, z1);
+    d = std::clamp(d, 0, 100);
+    const int n = std::min(HeldCoordinate(std::fabs(a1 - a0) * 180 / std::numbers::pi / 2), 94) + 2;
     const double step = (a1 - a0) / (n - 1);
-    const double irx = rx * d * 0.01;
-    const double iry = ry * d * 0.01;
+    const double irx = rx * (d * 0.01);
+    const double iry = ry * (d * 0.01);
     auto outer = [&](int i, int z) {
         const double a = a0 + i * step;
         return ProjectFloatPoint(xc + rx * std::cos(a), yc - ry * std::sin(a), z);
@@ -267,7 +285,7 @@ void TPlotCanvas3D::DrawPieSlice3D(int xc, int yc, int rx, int ry, int z0, int z
     auto inner = [&](int i, int z) {
         if (d <= 0) return ProjectCoords(xc, yc, z);
         const double a = a0 + i * step;
-        return ProjectFloatPoint(xc + irx * std::cos(a), yc - Round(iry * std::sin(a)), z);
+        return ProjectFloatPoint(xc + irx * std::cos(a), yc - std::rint(iry * std::sin(a)), z);
     };
     const TColor f = SolidFillColor();
 
@@ -349,14 +367,19 @@ void TPlotCanvas3D::DrawPieSlice3D(int xc, int yc, int rx, int ry, int z0, int z
     }
 }
 
-void TPlotCanvas3D::DrawArrow(bool filled, const TPoint& from, const TPoint& to, int headWidth, int headLength, int z) {
-    const double dx = to.X - from.X;
-    const double dy = from.Y - to.Y;
+void TPlotCanvas3D::DrawArrow(bool filled, const TPoint& heldFrom, const TPoint& heldTo, int headWidth, int headLength,
+                              int z) {
+    const TPoint from = HeldPoint(heldFrom), to = HeldPoint(heldTo);
+    HoldAll(headWidth, headLength, z);
+    const double dx = double(to.X) - from.X;
+    const double dy = double(from.Y) - to.Y;
     const double len = std::sqrt(dx * dx + dy * dy);
     if (len == 0) return;
     const int h = std::min(headLength, Round(len));
     const double sn = dy / len, cs = dx / len;
-    auto back = [&](double u, double v) { return ProjectCoords(Round(u * cs + v * sn), Round(-u * sn + v * cs), z); };
+    auto back = [&](double u, double v) {
+        return ProjectCoords(HeldCoordinate(u * cs + v * sn), HeldCoordinate(-u * sn + v * cs), z);
+    };
     const double uT = to.X * cs - to.Y * sn;
     const double vT = to.X * sn + to.Y * cs;
     const double ub = uT - h;

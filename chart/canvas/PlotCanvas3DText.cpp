@@ -24,8 +24,8 @@ namespace cb::chart {
 namespace {
 
 TRect TextRectAt(TPlotCanvas& canvas, int x, int y, const std::string& text) {
-    const int w = canvas.TextWidth(text);
-    const int h = canvas.TextHeight(text);
+    const int w = std::min(canvas.TextWidth(text), kFarCoordinate);
+    const int h = std::min(canvas.TextHeight(text), kFarCoordinate);
     unsigned a = canvas.GetTextAlignment();
     if (a > 7) a -= 8;
     if (a == cb::gfx::TA_RIGHT) return {x - w, y, x, y + h};
@@ -42,6 +42,9 @@ QColor Q(TColor c) {
 // before the picture cuts it away. A line longer than this (in bytes) is
 // first cut to the characters that can show.
 constexpr std::size_t kLongText = 256;
+
+// The most steps of a fill that steps a pixel at a time (width plus height).
+constexpr std::int64_t kMostGradientSteps = 1 << 16;
 
 // The part of the line between offsets from and to along its baseline:
 // [from, to] of the line through the anchor (x, y) in direction (dx, dy)
@@ -116,6 +119,8 @@ bool CutToVisible(cb::gfx::TCanvas& c, const TRect& bounds, int& x, int& y, std:
 }  // namespace
 
 void TPlotCanvas3D::OutputText(int x, int y, const std::string& whole) {
+    x = HeldCoordinate(x);
+    y = HeldCoordinate(y);
     std::string text = whole;
     bool left = false;
     if (!CutToVisible(C(), Bounds(), x, y, text, left)) return;
@@ -128,14 +133,15 @@ void TPlotCanvas3D::OutputText(int x, int y, const std::string& whole) {
     const TPlotShadow* sh = f ? f->ShadowIfAny() : nullptr;
     if (sh && (sh->HorizSize() != 0 || sh->VertSize() != 0)) {
         int sx = x, sy = y;
-        if (sh->HorizSize() > 0)
-            sx += sh->HorizSize();
+        const int hs = HeldCoordinate(sh->HorizSize()), vs = HeldCoordinate(sh->VertSize());
+        if (hs > 0)
+            sx += hs;
         else
-            x -= sh->HorizSize();
-        if (sh->VertSize() > 0)
-            sy += sh->VertSize();
+            x -= hs;
+        if (vs > 0)
+            sy += vs;
         else
-            y -= sh->VertSize();
+            y -= vs;
         std::unique_ptr<TPlotBlend> blend;
         if (sh->Transparency() > 0) blend = BeginTransparency(TextRectAt(*this, sx, sy, text), sh->Transparency());
         const TColor keep = Font().Color();
@@ -222,14 +228,21 @@ void TPlotCanvas3D::TextWithEffects(int x, int y, const std::string& text) {
 }
 
 void TPlotCanvas3D::OutputRotatedText(int x, int y, const std::string& text, double angle) {
-    while (angle > 360) angle -= 360;
+    // Whole turns above 360 degrees come off (down to 360); an angle that is
+    // no number writes level.
+    if (!std::isfinite(angle))
+        angle = 0;
+    else if (angle > 360)
+        angle = std::fmod(angle, 360) == 0 ? 360 : std::fmod(angle, 360);
+    else if (angle < -360)
+        angle = std::fmod(angle, 360);
     const cb::gfx::TBrushStyle bs = Brush().Style();
     Brush().SetStyle(cb::gfx::bsClear);
     cb::gfx::TFont& f = Font();
     const int keepOrientation = f.Orientation();
     const int keepHeight = f.Height();
     f.SetOrientation(Round(angle * 10));
-    if (FZoomText && FZoom != 1) f.SetSize(std::max(1, Round(f.Size() * FZoom)));
+    if (FZoomText && FZoom != 1) f.SetSize(std::max(1, HeldCoordinate(f.Size() * FZoom)));
     OutputText(x, y, text);
     f.SetHeight(keepHeight);
     f.SetOrientation(keepOrientation);
@@ -243,7 +256,7 @@ void TPlotCanvas3D::OutputTextAtDepth(int x, int y, int z, const std::string& te
         return;
     }
     cb::gfx::TFont& f = Font();
-    const int n = std::max(1, Round(f.Size() * FZoom));
+    const int n = std::max(1, HeldCoordinate(f.Size() * FZoom));
     if (n == f.Size()) {
         OutputText(x, y, text);
         return;
@@ -263,7 +276,17 @@ void TPlotCanvas3D::OutputRotatedTextAtDepth(int x, int y, int z, const std::str
 
 void TPlotCanvas3D::FillGradient(const TRect& rect, TColor start, TColor end, TGradientDirection direction,
                                  int balance) {
-    const TRect r = NormalizeRect(rect);
+    TRect r = NormalizeRect(HeldRect(rect));
+    // The fills from a corner, from the centre and along the diagonals step
+    // a pixel at a time: one far larger than any device is first cut to
+    // the part drawing can reach.
+    const bool stepsByPixel = direction == gdFromCenter || direction == gdFromTopLeft ||
+                              direction == gdFromBottomLeft || direction == gdDiagonalUp || direction == gdDiagonalDown;
+    if (stepsByPixel && std::int64_t(r.Width()) + r.Height() > kMostGradientSteps) {
+        TRect reach = C().ClipRect();
+        cb::gfx::InflateRect(reach, 1, 1);
+        cb::gfx::IntersectRect(r, r, reach);
+    }
     if (direction == gdRadial) {
         TCustomPlotGradient g;
         g.SetDirection(gdRadial);

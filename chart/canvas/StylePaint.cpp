@@ -4,6 +4,7 @@
 #include "chart/canvas/PlotBlend.h"
 #include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
+#include "chart/core/PropertyRanges.h"
 #include "platform/gfx/Canvas.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ void PaintGradient(TPlotCanvas& canvas, const TCustomPlotGradient& g, const TRec
     const TColor end = conv(g.EndColor());
     const TColor mid = conv(g.MidColor());
     if (cornerSize > 0) canvas.ClipToRoundRect(rect, cornerSize);
-    const TRect& r = rect;
+    const TRect r = HeldRect(rect);
     const int cx = (r.Left + r.Right) / 2;
     const int cy = (r.Top + r.Bottom) / 2;
     if (g.Direction() == gdRadial) {
@@ -54,8 +55,28 @@ void PaintGradient(TPlotCanvas& canvas, const TCustomPlotGradient& g, const TRec
     if (cornerSize > 0) canvas.RemoveClip();
 }
 
+namespace {
+
+// Rings wider or taller than this are first checked against the picture.
+constexpr int kLargeRing = 1 << 14;
+
+// True when every pixel of r lies inside the ellipse in box e.
+bool EllipseCovers(const TRect& e, const TRect& r) {
+    const double cx = (double(e.Left) + e.Right) / 2, cy = (double(e.Top) + e.Bottom) / 2;
+    const double hx = (double(e.Right) - e.Left) / 2, hy = (double(e.Bottom) - e.Top) / 2;
+    if (hx <= 1 || hy <= 1) return false;
+    for (const double x : {double(r.Left) - 1, double(r.Right) + 1})
+        for (const double y : {double(r.Top) - 1, double(r.Bottom) + 1}) {
+            const double u = (x - cx) / (hx - 1), v = (y - cy) / (hy - 1);
+            if (u * u + v * v > 1) return false;
+        }
+    return true;
+}
+
+}  // namespace
+
 void PaintRadialGradient(TPlotCanvas& canvas, const TCustomPlotGradient& g, const TRect& rect) {
-    const TRect r = NormalizeRect(rect);
+    const TRect r = NormalizeRect(HeldRect(rect));
     const int w = r.Width();
     const int h = r.Height();
     if (w <= 0 || h <= 0) return;
@@ -76,8 +97,8 @@ void PaintRadialGradient(TPlotCanvas& canvas, const TCustomPlotGradient& g, cons
     const TColor e = ColorToRGB(g.EndColor());
     const int sr = GetRValue(s), sg = GetGValue(s), sb = GetBValue(s);
     const int dr = GetRValue(e) - sr, dg = GetGValue(e) - sg, db = GetBValue(e) - sb;
-    const double cxm = g.RadialX() + 1 + (r.Left + r.Right) * 0.5;
-    const double cym = g.RadialY() + 1 + (r.Top + r.Bottom) * 0.5;
+    const double cxm = double(g.RadialX()) + 1 + (r.Left + r.Right) * 0.5;
+    const double cym = double(g.RadialY()) + 1 + (r.Top + r.Bottom) * 0.5;
     auto clampByte = [](int v) { return std::clamp(v, 0, 255); };
     for (int n = m; n >= 0 && !DrawTimeIsUp(); --n) {
         TColor c;
@@ -91,7 +112,22 @@ void PaintRadialGradient(TPlotCanvas& canvas, const TCustomPlotGradient& g, cons
         brush.SetColor(c);
         const double hx = k * w * 0.5 * n;
         const double hy = k * h * 0.5 * n;
-        canvas.DrawEllipse(Round(cxm - hx), Round(cym - hy), Round(cxm + hx), Round(cym + hy));
+        const TRect e{HeldCoordinate(cxm - hx), HeldCoordinate(cym - hy), HeldCoordinate(cxm + hx),
+                      HeldCoordinate(cym + hy)};
+        // A ring far larger than the picture: where it covers all that can
+        // show, the same pixels are filled as a rectangle; where it misses
+        // it, there is nothing to draw.
+        if (e.Width() > kLargeRing || e.Height() > kLargeRing) {
+            if (!canvas.ReferenceCanvas()) continue;
+            const TRect reach = canvas.ReferenceCanvas()->ClipRect();
+            TRect meet;
+            if (!cb::gfx::IntersectRect(meet, e, reach)) continue;
+            if (EllipseCovers(e, reach)) {
+                canvas.FillRectangle(reach);
+                continue;
+            }
+        }
+        canvas.DrawEllipse(e.Left, e.Top, e.Right, e.Bottom);
     }
     brush.SetColor(bc);
     brush.SetStyle(bs);
@@ -113,16 +149,22 @@ void PaintGradientQuad(TCanvas3D& canvas, const TCustomPlotGradient& g, const TP
 
 namespace {
 
+// A shadow's offsets as drawn: held to the sizes a shadow can have.
+int HeldShadowSize(int v) {
+    return std::clamp(v, kShadowSizeRange.Low, kShadowSizeRange.High);
+}
+
 bool PrepareShadow(TCanvas3D& canvas, const TPlotShadow& s, const TRect& r, int z, TPlotBlend*& blend) {
+    const int hs = HeldShadowSize(s.HorizSize()), vs = HeldShadowSize(s.VertSize());
     blend = nullptr;
-    if (s.Color() == clNone || (s.HorizSize() == 0 && s.VertSize() == 0)) return false;
+    if (s.Color() == clNone || (hs == 0 && vs == 0)) return false;
     canvas.Brush().SetBitmap(nullptr);
     canvas.Brush().SetColor(s.Color());
     canvas.Brush().SetStyle(cb::gfx::bsSolid);
     canvas.Pen().SetStyle(cb::gfx::psClear);
     if (s.Transparency() > 0) {
         TRect moved = r;
-        cb::gfx::OffsetRect(moved, s.HorizSize(), s.VertSize());
+        cb::gfx::OffsetRect(moved, hs, vs);
         blend = canvas.BeginTransparency(canvas.ProjectedBounds(moved, z), s.Transparency()).release();
     }
     return true;
@@ -130,7 +172,9 @@ bool PrepareShadow(TCanvas3D& canvas, const TPlotShadow& s, const TRect& r, int 
 
 }  // namespace
 
-void PaintShadow(TCanvas3D& canvas, const TPlotShadow& s, const TRect& r, int z) {
+void PaintShadow(TCanvas3D& canvas, const TPlotShadow& s, const TRect& shadowed, int z) {
+    const TRect r = HeldRect(shadowed);
+    const int hs = HeldShadowSize(s.HorizSize()), vs = HeldShadowSize(s.VertSize());
     TPlotBlend* blendRaw = nullptr;
     if (!PrepareShadow(canvas, s, r, z, blendRaw)) return;
     std::unique_ptr<TPlotBlend> blend(blendRaw);
@@ -155,43 +199,44 @@ void PaintShadow(TCanvas3D& canvas, const TPlotShadow& s, const TRect& r, int z)
     };
     const TColor rgb = ColorToRGB(s.Color());
     const double grey = 255 - (GetRValue(rgb) + GetGValue(rgb) + GetBValue(rgb)) / 3.0;
-    if (s.Smooth() && s.Size() > 1) {
+    if (s.Smooth() && std::max(hs, vs) > 1) {
         cb::gfx::TPen& pen = canvas.Pen();
         pen.SetStyle(cb::gfx::psSolid);
         pen.SetWidth(1);
-        if (s.VertSize() != 0) {
+        if (vs != 0) {
             TColor c = rgb;
-            const int step = Round(grey / s.VertSize());
-            for (int i = 1; i <= s.VertSize() && !DrawTimeIsUp(); ++i) {
+            const int step = Round(grey / vs);
+            for (int i = 1; i <= vs && !DrawTimeIsUp(); ++i) {
                 pen.SetColor(c);
-                line(r.Left + s.HorizSize(), r.Bottom + i - 1, r.Right + s.HorizSize() + i - s.VertSize() - 1,
-                     r.Bottom + i - 1);
+                line(r.Left + hs, r.Bottom + i - 1, r.Right + hs + i - vs - 1, r.Bottom + i - 1);
                 c = LightenColor(c, step);
             }
         }
-        if (s.HorizSize() != 0) {
+        if (hs != 0) {
             TColor c = rgb;
-            const int step = Round(grey / s.HorizSize());
-            for (int i = 0; i < s.HorizSize() && !DrawTimeIsUp(); ++i) {
+            const int step = Round(grey / hs);
+            for (int i = 0; i < hs && !DrawTimeIsUp(); ++i) {
                 pen.SetColor(c);
-                line(r.Right + i, r.Top + s.VertSize(), r.Right + i, r.Bottom + i + s.VertSize() - s.HorizSize());
-                pixel(r.Right + i - 1, r.Bottom + i + s.VertSize() - s.HorizSize() - 1, c);
+                line(r.Right + i, r.Top + vs, r.Right + i, r.Bottom + i + vs - hs);
+                pixel(r.Right + i - 1, r.Bottom + i + vs - hs - 1, c);
                 c = LightenColor(c, step);
             }
         }
     } else {
-        rect(r.Left + s.HorizSize(), r.Bottom, r.Right + s.HorizSize(), r.Bottom + s.VertSize());
-        rect(r.Right, r.Top + s.VertSize(), r.Right + s.HorizSize(), r.Bottom + s.VertSize());
+        rect(r.Left + hs, r.Bottom, r.Right + hs, r.Bottom + vs);
+        rect(r.Right, r.Top + vs, r.Right + hs, r.Bottom + vs);
     }
     if (blend) canvas.EndTransparency(std::move(blend));
 }
 
-void PaintShadowEllipse(TCanvas3D& canvas, const TPlotShadow& s, const TRect& r, int z) {
+void PaintShadowEllipse(TCanvas3D& canvas, const TPlotShadow& s, const TRect& shadowed, int z) {
+    const TRect r = HeldRect(shadowed);
+    const int hs = HeldShadowSize(s.HorizSize()), vs = HeldShadowSize(s.VertSize());
     TPlotBlend* blendRaw = nullptr;
     if (!PrepareShadow(canvas, s, r, z, blendRaw)) return;
     std::unique_ptr<TPlotBlend> blend(blendRaw);
     TRect moved = r;
-    cb::gfx::OffsetRect(moved, s.HorizSize(), s.VertSize());
+    cb::gfx::OffsetRect(moved, hs, vs);
     if (s.Smooth()) {
         const TRect p = canvas.ProjectRect(moved, z);
         canvas.ClipToEllipse(p);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace cb::chart {
 
@@ -121,37 +122,28 @@ bool ConvexHull(std::vector<TPoint>& points) {
     std::vector<Keyed> items;
     items.reserve(points.size());
     for (const TPoint& p : points) {
-        const float dx = float(pivot.X - p.X);
-        const float dy = float(pivot.Y - p.Y);
+        const float dx = float(std::int64_t(pivot.X) - p.X);
+        const float dy = float(std::int64_t(pivot.Y) - p.Y);
         const float d = std::hypot(dx, dy);
         items.push_back({p, d == 0.0f ? 0.0f : dx / d});
     }
     std::stable_sort(items.begin(), items.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-    points.clear();
-    for (const Keyed& k : items) points.push_back(k.p);
 
-    int i = 1;
-    while (i < int(points.size()) - 1) {
-        const TPoint a = points[i - 1];
-        const TPoint b = points[i];
-        const TPoint q = (i + 1 < int(points.size())) ? points[i + 1] : pivot;
-        const long long turn = (long long)(a.X - b.X) * (q.Y - b.Y) - (long long)(q.X - b.X) * (a.Y - b.Y);
-        if (turn < 0) {
-            ++i;
-        } else {
-            points.erase(points.begin() + i);
-            if (i > 1) --i;
-        }
+    // The scan as a stack: a point that does not turn left on the way to
+    // the next is dropped, and the one before is looked at again; the
+    // first point stays. Each point goes on and comes off once.
+    auto turn = [](const TPoint& a, const TPoint& b, const TPoint& q) {
+        using Wide = __int128;  // a product of two differences of ints
+        return Wide(std::int64_t(a.X) - b.X) * (std::int64_t(q.Y) - b.Y) -
+               Wide(std::int64_t(q.X) - b.X) * (std::int64_t(a.Y) - b.Y);
+    };
+    points.clear();
+    for (const Keyed& k : items) {
+        while (points.size() >= 2 && turn(points[points.size() - 2], points.back(), k.p) >= 0) points.pop_back();
+        points.push_back(k.p);
     }
     // The last point is checked against the pivot as well.
-    while (points.size() >= 2) {
-        const std::size_t last = points.size() - 1;
-        const TPoint a = points[last - 1];
-        const TPoint b = points[last];
-        const long long turn = (long long)(a.X - b.X) * (pivot.Y - b.Y) - (long long)(pivot.X - b.X) * (a.Y - b.Y);
-        if (turn < 0) break;
-        points.pop_back();
-    }
+    while (points.size() >= 2 && turn(points[points.size() - 2], points.back(), pivot) >= 0) points.pop_back();
     points.push_back(pivot);
     return true;
 }

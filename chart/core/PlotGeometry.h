@@ -2,9 +2,31 @@
 // Geometry and colour helpers shared by every drawing part of the engine.
 #include "chart/core/PlotTypes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace cb::chart {
+
+// No device shows a point this far out. The screen canvas holds the
+// coordinates and depths it is handed, and the points it projects, to
+// within it, so that a sum or difference of two of them stays an int and a
+// point at the end of int lands off the picture as a far point would.
+constexpr int kFarCoordinate = 1 << 29;
+inline int HeldCoordinate(int v) {
+    return std::clamp(v, -kFarCoordinate, kFarCoordinate);
+}
+// Rounded (halves to even) and held; NaN is 0.
+inline int HeldCoordinate(double v) {
+    if (std::isnan(v)) return 0;
+    return int(std::rint(std::clamp(v, double(-kFarCoordinate), double(kFarCoordinate))));
+}
+inline TRect HeldRect(const TRect& r) {
+    return {HeldCoordinate(r.Left), HeldCoordinate(r.Top), HeldCoordinate(r.Right), HeldCoordinate(r.Bottom)};
+}
+inline TPoint HeldPoint(const TPoint& p) {
+    return {HeldCoordinate(p.X), HeldCoordinate(p.Y)};
+}
 
 TPoint MakePoint(int x, int y);
 TRect MakeRect(int left, int top, int right, int bottom);

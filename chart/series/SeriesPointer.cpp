@@ -196,30 +196,29 @@ void TSeriesPointer::fillGradient(TCanvas3D& c, bool is3D, int x, int y, int h, 
                                   TSeriesPointerStyle style) {
     const int w = FPen.Visible() ? FPen.Width() : 0;
     TRect g{x - h + w, y - v + w, x + h, y + v};
-    if (!FOwnGradientColors) {
-        auto keep = std::move(FGradient->OnChange);
-        FGradient->SetEndColor(k);
-        FGradient->OnChange = std::move(keep);
-    }
+    // The point's colour ends the gradient of this drawing only.
+    TPlotGradient drawn;
+    drawn.Assign(*FGradient);
+    if (!FOwnGradientColors) drawn.SetEndColor(k);
     const int z0 = StartDepth();
     if (style == psRectangle && is3D && !c.IsOrthogonal()) {
         g.Right -= w;
         g.Bottom -= w;
         TPoint q[4];
         c.ProjectRectCorners(g, z0, q);
-        PaintGradientQuad(c, *FGradient, q);
+        PaintGradientQuad(c, drawn, q);
         return;
     }
     if (is3D) g = NormalizeRect(c.ProjectRect(g, z0));
     switch (style) {
     case psRectangle:
         c.ClipToRect(g);
-        PaintGradient(c, *FGradient, g);
+        PaintGradient(c, drawn, g);
         c.RemoveClip();
         break;
     case psCircle:
         c.ClipToEllipse(g);
-        PaintGradient(c, *FGradient, g);
+        PaintGradient(c, drawn, g);
         c.RemoveClip();
         break;
     case psTriangle:
@@ -238,14 +237,14 @@ void TSeriesPointer::fillGradient(TCanvas3D& c, bool is3D, int x, int y, int h, 
         else
             t = {{g.Right, ym}, {g.Left, g.Bottom}, {g.Left, g.Top}};
         c.ClipToPolygon(t);
-        PaintGradient(c, *FGradient, g);
+        PaintGradient(c, drawn, g);
         c.RemoveClip();
         break;
     }
     case psDiamond: {
         const int xm = (g.Left + g.Right) / 2, ym = (g.Top + g.Bottom) / 2;
         const TPoint d[4] = {{g.Left, ym}, {xm, g.Top}, {g.Right, ym}, {xm, g.Bottom}};
-        PaintGradientQuad(c, *FGradient, d);
+        PaintGradientQuad(c, drawn, d);
         break;
     }
     default:

@@ -128,14 +128,14 @@ void TCanvas::textAt(QPainter* p, int x, int y, std::string_view text, bool clip
     const bool clipping = clip && clipRect;
     if (clipping) {
         pushClip();
-        IntersectClipRect(*clipRect);
+        IntersectClipRect(HeldToFar(*clipRect));
     }
     if (opaqueRect && !opaqueRect->IsEmpty()) {
         if (d->comp != QPainter::CompositionMode_SourceOver) {
             p->setCompositionMode(QPainter::CompositionMode_SourceOver);
             d->comp = QPainter::CompositionMode_SourceOver;
         }
-        p->fillRect(qrect(*opaqueRect), ToQColor(FBkColor));
+        p->fillRect(qrect(HeldToFar(*opaqueRect)), ToQColor(FBkColor));
     }
     const int angle = FFont.Orientation();
     if (angle == 0) {

@@ -5,6 +5,9 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace cb::gfx {
 
 namespace {
@@ -14,7 +17,7 @@ QStyle* style() {
 }
 
 void applyState(QStyleOption& opt, const TRect& r, TThemeState state) {
-    opt.rect = QRect(r.Left, r.Top, r.Width(), r.Height());
+    opt.rect = QRect(r.Left, r.Top, int(std::int64_t(r.Right) - r.Left), int(std::int64_t(r.Bottom) - r.Top));
     opt.state = QStyle::State_None;
     if (state != TThemeState::Disabled) opt.state |= QStyle::State_Enabled;
     if (state == TThemeState::Hot) opt.state |= QStyle::State_MouseOver;
@@ -23,17 +26,32 @@ void applyState(QStyleOption& opt, const TRect& r, TThemeState state) {
     opt.palette.setCurrentColorGroup(state == TThemeState::Disabled ? QPalette::Disabled : QPalette::Active);
 }
 
-// The style and painter to draw r with; both null when there is nothing to draw.
+// A part this large is drawn only as far as it can show: styles render a
+// part as an image of its whole rectangle, which for a part at the ends of
+// the coordinates would be an image of gigabytes. The cut edges lie
+// kCutMargin pixels beyond what can show, so no frame drawn there shows.
+constexpr std::int64_t kLargestPart = 4096;
+constexpr int kCutMargin = 16;
+
+// The style and painter to draw r with, and the rectangle to draw; the
+// style and painter null when there is nothing to draw.
 struct Target {
     QStyle* s = nullptr;    // local: the application's style, for one drawing
     QPainter* p = nullptr;  // local
+    TRect r;
 };
 
-Target target(TCanvas& canvas, const TRect& r) {
+Target target(TCanvas& canvas, const TRect& asked) {
     QStyle* s = style();
     QPainter* p = canvas.Painter();
-    if (!s || !p || r.IsEmpty()) return {};
-    return {s, p};
+    if (!s || !p || asked.IsEmpty()) return {};
+    TRect r = asked;
+    if (std::int64_t(r.Right) - r.Left > kLargestPart || std::int64_t(r.Bottom) - r.Top > kLargestPart) {
+        TRect reach = canvas.ClipRect();
+        InflateRect(reach, kCutMargin, kCutMargin);
+        if (!IntersectRect(r, asked, reach)) return {};
+    }
+    return {s, p, r};
 }
 
 // A button face, raised unless pressed.
@@ -45,8 +63,9 @@ QStyleOptionButton buttonOption(const TRect& r, TThemeState state) {
 }
 
 // A button panel with an arrow inset in it, nudged down-right when pressed.
-void drawArrowButton(const Target& t, const TRect& r, TThemeState state, QStyle::PrimitiveElement panel,
+void drawArrowButton(const Target& t, TThemeState state, QStyle::PrimitiveElement panel,
                      QStyle::PrimitiveElement arrowElement) {
+    const TRect& r = t.r;
     const QStyleOptionButton button = buttonOption(r, state);
     t.s->drawPrimitive(panel, &button, t.p);
     QStyleOption arrow;
@@ -60,12 +79,12 @@ void drawArrowButton(const Target& t, const TRect& r, TThemeState state, QStyle:
 // A check box or radio button indicator showing mark (on, off or mixed).
 void drawIndicator(TCanvas& canvas, const TRect& r, TThemeState state, QStyle::PrimitiveElement indicator,
                    QStyle::StateFlag mark) {
-    const auto [s, p] = target(canvas, r);
-    if (!s) return;
+    const Target t = target(canvas, r);
+    if (!t.s) return;
     QStyleOptionButton opt;
-    applyState(opt, r, state);
+    applyState(opt, t.r, state);
     opt.state |= mark;
-    s->drawPrimitive(indicator, &opt, p);
+    t.s->drawPrimitive(indicator, &opt, t.p);
 }
 
 }  // namespace
@@ -92,17 +111,17 @@ void DrawThemedRadioButton(TCanvas& canvas, const TRect& r, bool checked, TTheme
 }
 
 void DrawThemedPushButton(TCanvas& canvas, const TRect& r, TThemeState state, const std::string& caption) {
-    const auto [s, p] = target(canvas, r);
-    if (!s) return;
-    QStyleOptionButton opt = buttonOption(r, state);
+    const Target t = target(canvas, r);
+    if (!t.s) return;
+    QStyleOptionButton opt = buttonOption(t.r, state);
     opt.text = QString::fromStdString(caption);
-    s->drawControl(QStyle::CE_PushButton, &opt, p);
+    t.s->drawControl(QStyle::CE_PushButton, &opt, t.p);
 }
 
 void DrawThemedComboButton(TCanvas& canvas, const TRect& r, TThemeState state) {
     const Target t = target(canvas, r);
     if (!t.s) return;
-    drawArrowButton(t, r, state, QStyle::PE_PanelButtonCommand, QStyle::PE_IndicatorArrowDown);
+    drawArrowButton(t, state, QStyle::PE_PanelButtonCommand, QStyle::PE_IndicatorArrowDown);
 }
 
 void DrawThemedScrollArrow(TCanvas& canvas, const TRect& r, TScrollDirection direction, TThemeState state) {
@@ -123,7 +142,7 @@ void DrawThemedScrollArrow(TCanvas& canvas, const TRect& r, TScrollDirection dir
         pe = QStyle::PE_IndicatorArrowRight;
         break;
     }
-    drawArrowButton(t, r, state, QStyle::PE_PanelButtonBevel, pe);
+    drawArrowButton(t, state, QStyle::PE_PanelButtonBevel, pe);
 }
 
 }  // namespace cb::gfx

@@ -425,9 +425,10 @@ TColor TCustomBarSeries::gradientEndColor(int index) {
 void TCustomBarSeries::drawGradient(int index, const TRect& r) {
     TSeriesChart* c = ParentChart();
     TCanvas3D& canvas = *c->Canvas();
-    FGradient->OnChange = nullptr;
-    FGradient->SetEndColor(gradientEndColor(index));
-    FGradient->OnChange = [this] { InvalidateChart(); };
+    // The bar's colour ends the gradient of this drawing only.
+    TPlotGradient drawn;
+    drawn.Assign(*FGradient);
+    drawn.SetEndColor(gradientEndColor(index));
     const int w = BarPen().Visible() ? BarPen().Width() : 0;
     if (c->View3D() && !canvas.IsOrthogonal()) {
         TPoint p[4];
@@ -438,7 +439,7 @@ void TCustomBarSeries::drawGradient(int index, const TRect& r) {
             p[2].X -= w, p[2].Y -= w;
             p[3].X += w, p[3].Y -= w;
         }
-        PaintGradientQuad(static_cast<TPlotCanvas&>(canvas), *FGradient, p);
+        PaintGradientQuad(static_cast<TPlotCanvas&>(canvas), drawn, p);
         return;
     }
     TRect g = r;
@@ -449,7 +450,7 @@ void TCustomBarSeries::drawGradient(int index, const TRect& r) {
         g.Bottom -= c->View3D() ? w - 1 : w;
     }
     if (c->View3D()) g = canvas.ProjectRect(g, StartZ());
-    PaintGradient(canvas, *FGradient, NormalizeRect(g));
+    PaintGradient(canvas, drawn, NormalizeRect(g));
 }
 
 void TCustomBarSeries::drawBevel(const TRect& r) {

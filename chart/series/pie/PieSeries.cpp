@@ -475,16 +475,22 @@ void TPieSeries::DrawPoint(int index) {
     if (!c || !c->Canvas() || index >= int(FAngles.size())) return;
     if (CircleWidth() < 5 || CircleHeight() < 5 || IsGrouped(index)) return;
     TCanvas3D& canvas = *c->Canvas();
-    WithoutChangeEvent(Brush(), [&] { Brush().SetStyle(SliceBrushStyle(index)); });
+    // The slice's pattern is the drawing's: the series' brush keeps its own.
+    TChartBrush sliceBrush;
+    const TChartBrush* brush = &Brush();
+    if (const TBrushStyle style = SliceBrushStyle(index); style != Brush().Style()) {
+        sliceBrush.Assign(Brush());
+        sliceBrush.SetStyle(style);
+        brush = &sliceBrush;
+    }
     const TColor colour = c->Monochrome() ? clBlack : PointColor(index);
     if (colour == clNone)
         canvas.Brush().SetStyle(cb::gfx::bsClear);
     else {
-        c->SelectBrushOverBackground(colour, Brush(), EffectiveBackColor());
+        c->SelectBrushOverBackground(colour, *brush, EffectiveBackColor());
         if (Gradient().Visible()) {
-            auto keep = std::move(Gradient().OnChange);
-            Gradient().SetEndColor(colour);
-            Gradient().OnChange = std::move(keep);
+            FSliceGradient.Assign(Gradient());
+            FSliceGradient.SetEndColor(colour);
         }
     }
     SelectSlicePen(index);
@@ -502,7 +508,7 @@ void TPieSeries::DrawSlice(int index) {
         if (a.End == a.Start && PointCount() > 1) return;
         canvas.DrawPieSlice3D(xc + dx, yc - dy, XRadius(), YRadius(), StartZ(), SliceTopZ(index), a.Start + Rotation(),
                               a.End + Rotation(), FDark3D, FDrawSides, FDonutPercent,
-                              Gradient().Visible() ? &Gradient() : nullptr);
+                              Gradient().Visible() ? &FSliceGradient : nullptr);
     } else if (FDonutPercent > 0) {
         if (a.End == a.Start) return;
         canvas.DrawDonutSlice(xc + dx, yc - dy, XRadius(), YRadius(), a.Start + Rotation(), a.End + Rotation(),
@@ -598,10 +604,10 @@ void TPieSeries::PaintLegendSymbol(int item, const TRect& r) {
     const TColor colour = c->Monochrome() ? clBlack : PointColor(index);
     if (Gradient().Visible() && colour != clNone) {
         TCanvas3D& canvas = *c->Canvas();
-        auto keep = std::move(Gradient().OnChange);
-        Gradient().SetEndColor(colour);
-        Gradient().OnChange = std::move(keep);
-        PaintGradient(canvas, Gradient(), r);
+        TPlotGradient drawn;
+        drawn.Assign(Gradient());
+        drawn.SetEndColor(colour);
+        PaintGradient(canvas, drawn, r);
         SelectSlicePen(index);
         canvas.Brush().SetStyle(cb::gfx::bsClear);
         canvas.DrawRectangle(r);

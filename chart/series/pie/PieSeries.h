@@ -226,6 +226,9 @@ private:
     std::vector<TPieAngle> FAngles;
     TPoint FStartPoint, FEndPoint;
     bool FDrawSides = false;
+    // The gradient of the slice being drawn: the series' own, ending in the
+    // slice's colour (the series' gradient is never changed by a drawing).
+    TPlotGradient FSliceGradient;
     double FTotal = 0;
     bool FOtherLegendInUse = false;
     std::vector<char> FGrouped;
