@@ -4,6 +4,7 @@
 #include "chart/component/CustomChart.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
+#include "chart/core/PropertyRanges.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -280,7 +281,7 @@ void TCustomChart::ZoomAxesToValues(double topMin, double topMax, double bottomM
                                {&TopAxis(), topMin, topMax},
                                {&BottomAxis(), bottomMin, bottomMax}};
     if (Zoom().Animated)
-        for (int step = 1; step < Zoom().AnimatedSteps; ++step) {
+        for (int step = 1, steps = kZoomStepsRange.Hold(Zoom().AnimatedSteps); step < steps; ++step) {
             for (const Target& t : targets)
                 t.Axis->SetManualRange(t.Axis->Minimum() + (t.Min - t.Axis->Minimum()) / kAnimationDivisor,
                                        t.Axis->Maximum() - (t.Axis->Maximum() - t.Max) / kAnimationDivisor);

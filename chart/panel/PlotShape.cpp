@@ -4,6 +4,7 @@
 #include "chart/canvas/PlotBlend.h"
 #include "chart/canvas/StylePaint.h"
 #include "chart/core/PlotGeometry.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "platform/rtl/Strings.h"
 
@@ -221,6 +222,7 @@ void TPlotCustomShape::DrawBoxOn(TCanvas3D& c, const TRect& r, double angle, int
 
 void TPlotCustomShapePosition::SetLeft(int v) {
     SetCustomPosition(true);
+    v = kCoordinateRange.Hold(v);
     TRect& b = Bounds();
     if (b.Left != v) {
         b.Right += v - b.Left;
@@ -231,6 +233,7 @@ void TPlotCustomShapePosition::SetLeft(int v) {
 
 void TPlotCustomShapePosition::SetTop(int v) {
     SetCustomPosition(true);
+    v = kCoordinateRange.Hold(v);
     TRect& b = Bounds();
     if (b.Top != v) {
         b.Bottom += v - b.Top;

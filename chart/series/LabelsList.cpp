@@ -1,38 +1,94 @@
 #include "chart/series/LabelsList.h"
 
-#include "chart/core/PlotExceptions.h"
+#include "chart/series/ChartSeries.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 
 namespace cb::chart {
 
+namespace {
+
+// Slots a series' list may hold past its points (labels given before their
+// points arrive). A list of no series (a paint's copy) is its holder's own.
+constexpr int kSlotsPastPoints = 65536;
+
+}  // namespace
+
 std::string TLabelsList::Label(int index) const {
     return index >= 0 && index < Count() ? FItems[std::size_t(index)] : std::string();
 }
 
-void TLabelsList::SetLabel(int index, const std::string& text) {
-    if (index < 0) return;
+TLabelsList* TLabelsList::heldWhilePainting() const {
+    return FOwner && FHeld && FOwner->DrawingViewShown() ? FHeld : nullptr;
+}
+
+int TLabelsList::slotLimit() const {
+    if (!FOwner) return std::numeric_limits<int>::max();
+    const int have = std::max(Count(), FOwner->PointCount());
+    return have > std::numeric_limits<int>::max() - kSlotsPastPoints ? std::numeric_limits<int>::max()
+                                                                     : have + kSlotsPastPoints;
+}
+
+bool TLabelsList::setLabel(int index, const std::string& text) {
+    if (text.empty()) {
+        if (index >= Count() || FItems[std::size_t(index)].empty()) return false;
+        FItems[std::size_t(index)].clear();
+        return true;
+    }
     if (index >= Count()) FItems.resize(std::size_t(index) + 1);
+    if (FItems[std::size_t(index)] == text) return false;
     FItems[std::size_t(index)] = text;
+    return true;
 }
 
-void TLabelsList::Insert(int index, const std::string& text) {
+void TLabelsList::insert(int index, const std::string& text) {
+    if (text.empty() && FItems.empty()) return;
     if (index > Count()) FItems.resize(std::size_t(index));
-    FItems.insert(FItems.begin() + std::max(0, index), text);
+    FItems.insert(FItems.begin() + index, text);
 }
 
-void TLabelsList::Delete(int index, int n) {
-    if (index < 0 || index >= Count()) return;
+void TLabelsList::erase(int index, int n) {
+    if (index >= Count()) return;
     n = std::min(n, Count() - index);
     FItems.erase(FItems.begin() + index, FItems.begin() + index + n);
 }
 
-void TLabelsList::Exchange(int i, int j) {
-    if (i < 0 || j < 0) return;
+void TLabelsList::exchange(int i, int j) {
     if (std::max(i, j) >= Count()) FItems.resize(std::size_t(std::max(i, j)) + 1);
     std::swap(FItems[std::size_t(i)], FItems[std::size_t(j)]);
+}
+
+void TLabelsList::SetLabel(int index, const std::string& text) {
+    if (index < 0 || index >= slotLimit()) return;
+    bool changed = setLabel(index, text);
+    if (TLabelsList* held = heldWhilePainting()) changed = held->setLabel(index, text) || changed;
+    if (changed && FOwner) FOwner->InvalidateChart();
+}
+
+void TLabelsList::Insert(int index, const std::string& text) {
+    if (index < 0 || index >= slotLimit()) return;
+    insert(index, text);
+    if (TLabelsList* held = heldWhilePainting()) held->insert(index, text);
+}
+
+void TLabelsList::Delete(int index, int n) {
+    if (index < 0 || n < 1) return;
+    erase(index, n);
+    if (TLabelsList* held = heldWhilePainting()) held->erase(index, n);
+}
+
+void TLabelsList::Exchange(int i, int j) {
+    if (i < 0 || j < 0 || std::max(i, j) >= slotLimit()) return;
+    exchange(i, j);
+    if (TLabelsList* held = heldWhilePainting()) held->exchange(i, j);
+}
+
+void TLabelsList::Clear() {
+    FItems.clear();
+    if (TLabelsList* held = heldWhilePainting()) held->FItems.clear();
 }
 
 }  // namespace cb::chart

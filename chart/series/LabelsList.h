@@ -5,21 +5,55 @@
 
 namespace cb::chart {
 
+class TChartSeries;
+
 // One optional text per point; shorter than the points until a label is given.
+// The list of a series knows the series (a change repaints it) and the
+// list the series holds while a paint draws points of its own (a pie's
+// other slice, an animation's values): a change made during such a paint
+// goes to both, so it is drawn and kept. The series stays the list's own
+// when texts are copied or moved into it; a copy of the list knows none.
 class TLabelsList {
 public:
+    TLabelsList() = default;
+    TLabelsList(TChartSeries* owner, TLabelsList* held) : FOwner(owner), FHeld(held) {}
+    TLabelsList(const TLabelsList& other) : FItems(other.FItems) {}
+    TLabelsList(TLabelsList&& other) noexcept : FItems(std::move(other.FItems)) {}
+    TLabelsList& operator=(const TLabelsList& other) {
+        FItems = other.FItems;
+        return *this;
+    }
+    TLabelsList& operator=(TLabelsList&& other) noexcept {
+        FItems = std::move(other.FItems);
+        return *this;
+    }
+
     int Count() const { return int(FItems.size()); }
     bool Empty() const { return FItems.empty(); }
     // Empty beyond the end.
     std::string Label(int index) const;
+    // Pads with empty slots up to index; an empty text empties the slot.
+    // An index below 0, or past the points of the list's series by more than
+    // a page of slots, is no point's label and is refused.
     void SetLabel(int index, const std::string& text);
+    // An empty text into an empty list changes nothing (no point has a label).
     void Insert(int index, const std::string& text);
     void Delete(int index, int n = 1);
     void Exchange(int i, int j);
-    void Clear() { FItems.clear(); }
+    void Clear();
 
 private:
+    // The held list while a paint draws its own points, else none.
+    TLabelsList* heldWhilePainting() const;
+    int slotLimit() const;
+    bool setLabel(int index, const std::string& text);
+    void insert(int index, const std::string& text);
+    void erase(int index, int n);
+    void exchange(int i, int j);
+
     std::vector<std::string> FItems;
+    TChartSeries* FOwner = nullptr;  // owner
+    TLabelsList* FHeld = nullptr;    // owner: the twin its series keeps beside it
 };
 
 }  // namespace cb::chart
