@@ -2,6 +2,9 @@
 #include "platform/rtl/Property.h"
 
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
+
+#include <algorithm>
 
 namespace cb::chart {
 
@@ -52,7 +55,8 @@ void TPlotFont::notify() {
 }
 
 void TPlotFont::SetInterCharSize(int v) {
-    cb::rtl::SetProperty(FSettings.InterCharSize, v, [this] { Changed(); });
+    cb::rtl::SetProperty(FSettings.InterCharSize, std::clamp(v, kInterCharSizeRange.Low, kInterCharSizeRange.High),
+                         [this] { Changed(); });
 }
 
 TChartHiddenPen& TPlotFont::OutLine() {

@@ -1,6 +1,7 @@
 #include "chart/style/PlotShadow.h"
 
 #include "chart/core/PlotGeometry.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/style/PlotGradient.h"
 
 #include "platform/rtl/Property.h"
@@ -19,12 +20,14 @@ void TPlotShadow::SetColor(TColor v) {
     cb::rtl::SetProperty(FSettings.Color, v, OnChange);
 }
 
+// Offsets are held to what a stored chart and the editor take, so that a
+// shadow added to a coordinate or a text's extent stays within an int.
 void TPlotShadow::SetHorizSize(int v) {
-    cb::rtl::SetProperty(FSettings.HorizSize, v, OnChange);
+    cb::rtl::SetProperty(FSettings.HorizSize, std::clamp(v, kShadowSizeRange.Low, kShadowSizeRange.High), OnChange);
 }
 
 void TPlotShadow::SetVertSize(int v) {
-    cb::rtl::SetProperty(FSettings.VertSize, v, OnChange);
+    cb::rtl::SetProperty(FSettings.VertSize, std::clamp(v, kShadowSizeRange.Low, kShadowSizeRange.High), OnChange);
 }
 
 void TPlotShadow::SetSmooth(bool v) {

@@ -372,8 +372,9 @@ void TPDFCanvas::OutputRotatedTextAtDepth(int x, int y, int z, const std::string
     const cb::chart::TPlotShadow* sh = chartFont ? chartFont->ShadowIfAny() : nullptr;
     const int h = sh ? sh->HorizSize() : 0, v = sh ? sh->VertSize() : 0;
     if (h != 0 || v != 0) {
-        TextOps(x + std::max(h, 0), y + std::max(v, 0), text, angle);
-        TextOps(x + std::max(-h, 0), y + std::max(-v, 0), text, angle);
+        // In doubles: a projected point may lie at the ends of an int.
+        TextOps(double(x) + std::max(h, 0), double(y) + std::max(v, 0), text, angle);
+        TextOps(double(x) + std::max(-h, 0), double(y) + std::max(-v, 0), text, angle);
     } else {
         TextOps(x, y, text, angle);
     }
@@ -421,8 +422,12 @@ TRect TPDFCanvas::BeginDraw(cb::gfx::TCanvas*, cb::chart::TView3DOptions* option
     SetBuffered(false);
     const TRect result = TPlotCanvas3D::BeginDraw(&FState->Canvas(), options, background, is3D, r);
     while (!FClips.empty()) RemoveClip();
-    FPageWidth = r.Width();
-    FPageHeight = r.Height();
+    // A page of no size for bounds turned inside out; at most an int wide.
+    const auto side = [](int from, int to) {
+        return int(std::clamp<std::int64_t>(std::int64_t(to) - from, 0, INT_MAX));
+    };
+    FPageWidth = side(r.Left, r.Right);
+    FPageHeight = side(r.Top, r.Bottom);
     return result;
 }
 

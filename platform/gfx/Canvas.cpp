@@ -176,8 +176,10 @@ void TCanvas::SetBkColor(TColor c) {
 void TCanvas::SetTextAlign(unsigned flags) {
     FTextAlign = flags;
 }
+// Held so that a line's width, the advances and gaps of its characters
+// summed, stays within an int.
 void TCanvas::SetTextCharacterExtra(int pixels) {
-    FCharExtra = pixels;
+    FCharExtra = std::clamp(pixels, -1000, 1000);
 }
 
 // ---- pen, brush, font state -------------------------------------------------
