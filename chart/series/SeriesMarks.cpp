@@ -356,7 +356,7 @@ int TSeriesMarks::MarkAtPoint(int x, int y) {
 }
 
 int TSeriesMarks::MarkTextWidth(int index) {
-    if (!FSeries || !FSeries->ParentChart()) return 0;
+    if (!FSeries || !FSeries->ParentChart() || index < 0 || index >= FSeries->PointCount()) return 0;
     return FSeries->ParentChart()->MultiLineTextWidth(FSeries->BuildMarkText(index));
 }
 

@@ -6,6 +6,8 @@
 #include "chart/series/bar/BarSeries.h"
 #include "chart/series/line/LineSeries.h"
 
+#include "platform/gfx/Bitmap.h"
+
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -34,13 +36,12 @@ TEST(SeriesReplace, ChangedClassKeepsEveryHandlerAndClicksReachIt) {
 
     ChangeSeriesClass(s, *FindSeriesClassByName("TBarSeries"));
     ASSERT_NE(dynamic_cast<TBarSeries*>(s), nullptr);
-    EXPECT_TRUE(s->OnClick && s->OnDblClick && s->OnBeforeAdd && s->OnAfterAdd && s->OnClearValues &&
-                s->OnGetMarkText);
+    EXPECT_TRUE(s->OnClick && s->OnDblClick && s->OnBeforeAdd && s->OnAfterAdd && s->OnClearValues && s->OnGetMarkText);
     chart.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
     chart.grab();
     handled = 0;
-    chart.grab();
+    chart.DrawToBitmap(clWhite, chart.PanelRect())->Canvas().ReleasePainter();
     EXPECT_GE(handled, 2);  // before and after drawing the values
     const QPoint bar(s->ScreenX(1) + 5, chart.ChartRect().Bottom - 10);
     QTest::mouseClick(&chart, Qt::LeftButton, {}, bar);
