@@ -57,7 +57,7 @@ TReducedImage emptyResult(const TPixelBlock24& b) {
 }
 
 void checkBlock(const TPixelBlock24& b) {
-    if (b.Width < 0 || b.Height < 0 || b.Bits.size() < std::size_t(b.Stride()) * b.Height)
+    if (b.Width < 0 || b.Height < 0 || b.Bits.size() < b.Stride() * std::size_t(b.Height))
         throw EInvalidGraphic("Bitmap image is not valid");
 }
 

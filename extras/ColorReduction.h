@@ -5,6 +5,7 @@
 #include "extras/KitErrors.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,7 +32,10 @@ struct TPixelBlock24 {
     int Width = 0;
     int Height = 0;
     std::vector<std::uint8_t> Bits;
-    int Stride() const { return ((Width * 3) + 3) & ~3; }
+    // Bytes a stored row takes (none for a width below 1; no int overflow).
+    std::size_t Stride() const { return Width > 0 ? (std::size_t(Width) * 3 + 3) & ~std::size_t(3) : 0; }
+    // A block that is read must hold Stride() x Height bytes: the reductions
+    // refuse a shorter one ("Bitmap image is not valid").
     std::uint8_t* Row(int storedRow) { return Bits.data() + std::size_t(storedRow) * Stride(); }
     const std::uint8_t* Row(int storedRow) const { return Bits.data() + std::size_t(storedRow) * Stride(); }
 };
@@ -45,7 +49,7 @@ struct TReducedImage {
     std::vector<std::uint8_t> Indices;
     std::array<TRGBQuad, 256> Table{};
     int ImportantColors = 0;
-    int Stride() const { return (Width + 3) & ~3; }
+    std::size_t Stride() const { return Width > 0 ? (std::size_t(Width) + 3) & ~std::size_t(3) : 0; }
     std::uint8_t Index(int storedRow, int x) const { return Indices[std::size_t(storedRow) * Stride() + x]; }
 };
 

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= 4) {
         const int w = 1 + data[1] % 64, h = 1 + data[2] % 64;
         std::vector<std::uint8_t> px(std::size_t(w) * h, 0);
-        cb::gif::LZWDecode(data[0] % 14, data + 4, size - 4, px.data(), w, h, data[3] & 1);
+        cb::gif::LZWDecode(data[0] % 14, data + 4, size - 4, px.data(), px.size(), w, h, data[3] & 1);
     }
     cb::rtl::TStringStream in(std::string(reinterpret_cast<const char*>(data), size));
     cb::gif::TGIFImage img;

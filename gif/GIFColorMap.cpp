@@ -20,7 +20,8 @@ void TGIFColorMap::Clear() {
 
 void TGIFColorMap::SetCapacity(int n) {
     if (n < FCapacity) return;
-    FCapacity = n <= 16 ? 16 : std::min(256, (n + 31) / 32 * 32);
+    n = std::min(n, 256);
+    FCapacity = n <= 16 ? 16 : (n + 31) / 32 * 32;
     FEntries.reserve(std::size_t(FCapacity));
 }
 

@@ -165,7 +165,12 @@ TGIFGraphicControlExtension::~TGIFGraphicControlExtension() {
 void TGIFGraphicControlExtension::SaveToStream(TStream& s) const {
     s.WriteU8(0x21);
     s.WriteU8(Label());
-    s.WriteBuffer(FData.data(), FData.size());
+    // The block is always 4 bytes and a terminator, whatever size byte and
+    // last byte were read: other readers take the size as it stands.
+    std::array<std::uint8_t, 6> d = FData;
+    d[0] = 4;
+    d[5] = 0;
+    s.WriteBuffer(d.data(), d.size());
 }
 
 void TGIFGraphicControlExtension::LoadFromStream(TStream& s) {
@@ -219,7 +224,10 @@ void TGIFGraphicControlExtension::SetDisposal(int d) {
 void TGIFTextExtension::SaveToStream(TStream& s) const {
     s.WriteU8(0x21);
     s.WriteU8(Label());
-    s.WriteBuffer(Header.data(), Header.size());
+    // The fixed part is always 12 bytes, whatever size byte was read.
+    std::array<std::uint8_t, 13> h = Header;
+    h[0] = 12;
+    s.WriteBuffer(h.data(), h.size());
     WriteTextLines(s, Text);
 }
 

@@ -224,7 +224,7 @@ TGIFColorMap& TGIFSubImage::ActiveColorMap() {
     return const_cast<TGIFColorMap&>(std::as_const(*this).ActiveColorMap());
 }
 
-void TGIFSubImage::FitPixels() {
+void TGIFSubImage::FitPixels() const {
     const std::size_t n = std::size_t(FWidth) * std::size_t(FHeight);
     if (!FPixels.empty() && FPixels.size() != n) FPixels.resize(n, 0);
 }
@@ -282,12 +282,14 @@ void TGIFSubImage::SetInterlaced(bool on) {
 std::uint8_t TGIFSubImage::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) throw GIFException("Invalid pixel coordinates");
     if (FPixels.empty()) throw GIFException("Image is empty");
+    FitPixels();
     return FPixels[std::size_t(y) * std::size_t(FWidth) + std::size_t(x)];
 }
 
 const std::uint8_t* TGIFSubImage::ScanLine(int y) const {
     if (y < 0 || y >= FHeight) throw GIFException("Invalid pixel coordinates");
     if (FPixels.empty()) throw GIFException("Image is empty");
+    FitPixels();
     return FPixels.data() + std::size_t(y) * std::size_t(FWidth);
 }
 
@@ -310,6 +312,7 @@ void TGIFSubImage::DeleteExtension(TGIFExtension* e) {
 void TGIFSubImage::SaveToStream(TStream& s) const {
     for (const auto& e : FExtensions) e->SaveToStream(s);
     if (Empty()) return;
+    FitPixels();
     std::uint8_t d[10];
     d[0] = 0x2C;
     cb::rtl::SetLE16(d + 1, FLeft);
@@ -339,9 +342,9 @@ void TGIFSubImage::SaveToStream(TStream& s) const {
     data.reserve(FPixels.size() / 2 + 64);
     const bool interlaced = packed & 0x40;
     if (FImage && FImage->CompressionMethod == cmRLE)
-        RLEEncode(FPixels.data(), FWidth, FHeight, interlaced, colours, bits, data);
+        RLEEncode(FPixels.data(), FPixels.size(), FWidth, FHeight, interlaced, colours, bits, data);
     else
-        LZWEncode(FPixels.data(), FWidth, FHeight, interlaced, colours,
+        LZWEncode(FPixels.data(), FPixels.size(), FWidth, FHeight, interlaced, colours,
                   {LZWMinCodeSizeForBits(bits), TLZWClearTiming::OnNextMiss, false}, data);
     s.WriteBuffer(data.data(), data.size());
 }
@@ -411,9 +414,12 @@ void TGIFSubImage::LoadFromStream(TStream& s) {
     }
     if (cut) Warning(1, "Premature end of data");
     if (FPixels.empty()) return;
-    const TLZWDecodeResult r = LZWDecode(m, codes.data(), codes.size(), FPixels.data(), FWidth, FHeight, Interlaced());
-    if (r.Stop == TLZWStop::OutOfData && !cut)
-        Warning(1, terminated ? "Decoder bit buffer under-run" : "Premature end of data");
+    const TLZWDecodeResult r =
+        LZWDecode(m, codes.data(), codes.size(), FPixels.data(), FPixels.size(), FWidth, FHeight, Interlaced());
+    // Data that stops between sub-blocks ends the frame quietly; a sub-block
+    // cut short warned above, and a terminator before the codes end warns here.
+    if (r.Stop == TLZWStop::OutOfData && !cut && terminated)
+        Warning(1, "Decoder bit buffer under-run");
     else if (r.Stop == TLZWStop::BadCode)
         Warning(1, "GIF encoded data is corrupt");
 }
@@ -621,7 +627,7 @@ void TGIFSubImage::AssignPicture(const QImage& source, bool transparentSource) {
         if (FImage) FImage->Progress(this, TProgressStage::psEnding, 0, false, "Converting...");
         throw;
     }
-    if (FImage) FImage->Progress(this, TProgressStage::psEnding, 100, false, "Converting...");
+    if (FImage) FImage->Progress(this, TProgressStage::psEnding, 100, FImage->PaletteModified(), "Converting...");
 }
 
 // Image.
@@ -689,7 +695,7 @@ void TGIFImage::DeleteFrame(int index) {
 void TGIFImage::Assign(const TGIFImage& source) {
     if (&source == this) return;
     Reset();
-    // The source's handlers report while copying; our own stay ours.
+    // Our own handlers hear the copy and stay ours.
     Progress(this, TProgressStage::psStarting, 0, false, "Copying...");
     FHeader.ColorMap().Assign(source.FHeader.ColorMap());
     FHeader.Width = source.FHeader.Width;
@@ -744,6 +750,7 @@ int TGIFImage::Version() const {
 }
 
 void TGIFImage::SetWidth(int w) {
+    w = std::clamp(w, 0, 65535);  // the logical screen is 16 bits a side
     for (const auto& f : FFrames)
         if (f->Left() + f->Width() > w) throw GIFException("Image width too small for contained frames");
     if (w == FHeader.Width) return;
@@ -753,6 +760,7 @@ void TGIFImage::SetWidth(int w) {
 }
 
 void TGIFImage::SetHeight(int h) {
+    h = std::clamp(h, 0, 65535);
     for (const auto& f : FFrames)
         if (f->Top() + f->Height() > h) throw GIFException("Image height too small for contained frames");
     if (h == FHeader.Height) return;

@@ -155,8 +155,9 @@ private:
     friend class TGIFImage;
     void ResizePixels();
     // Pixels written through Pixels() that do not fill the frame are
-    // padded with index 0 (and more are cut) before they are read by rows.
-    void FitPixels();
+    // padded with index 0 (and more are cut) before they are read, by rows,
+    // pixel by pixel or to be written: nothing reads past the buffer's end.
+    void FitPixels() const;
     // What a drawing is made from changed (pixels, colours, transparency):
     // the rendered bitmap and mask go, and the image's composed picture when
     // this is its first frame.
@@ -174,7 +175,8 @@ private:
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     std::uint8_t FPacked = 0;
     TGIFLocalColorMap FColorMap;
-    std::vector<std::uint8_t> FPixels;
+    // Mutable only so that reading can fit a buffer a caller resized.
+    mutable std::vector<std::uint8_t> FPixels;
     std::vector<std::unique_ptr<TGIFExtension>> FExtensions;
     bool FTransparent = false;
     TGIFGraphicControlExtension* FGraphicControl = nullptr;  // part: one of FExtensions
@@ -221,6 +223,8 @@ public:
 
     int Width() const override { return FHeader.Width; }
     int Height() const override { return FHeader.Height; }
+    // Held to 0..65535 (the file's 16 bits); below a frame's right or bottom
+    // edge: GIFException "Image width (height) too small for contained frames".
     void SetWidth(int w);
     void SetHeight(int h);
     bool Empty() const override { return FFrames.empty(); }

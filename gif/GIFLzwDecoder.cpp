@@ -1,6 +1,7 @@
 #include "gif/GIFLzwDecoder.h"
 
 #include "gif/GIFInterlace.h"
+#include "gif/GIFLzwEncoder.h"
 
 #include <cstring>
 #include <memory>
@@ -174,7 +175,9 @@ TLZWDecodeResult decodeLinear(int m, const std::uint8_t* codes, std::size_t size
 }  // namespace
 
 TLZWDecodeResult LZWDecode(int minCodeSize, const std::uint8_t* codes, std::size_t size, std::uint8_t* pixels,
-                           int width, int height, bool interlaced, const std::function<void(int)>& onProgress) {
+                           std::size_t pixelBytes, int width, int height, bool interlaced,
+                           const std::function<void(int)>& onProgress) {
+    CheckPixelBuffer(pixels, pixelBytes, width, height);
     const std::size_t total = (width > 0 && height > 0) ? std::size_t(width) * std::size_t(height) : 0;
     if (total == 0) return {};
     if (!interlaced || height == 1) return decodeLinear(minCodeSize, codes, size, pixels, total, onProgress);

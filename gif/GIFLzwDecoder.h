@@ -27,10 +27,12 @@ constexpr int kLZWMinCodeSizeHigh = 11;
 
 // Decodes `size` bytes of codes (sub-blocks already joined) with the given
 // minimum code size (kLZWMinCodeSizeLow..High, else BadCode at once) into
-// `pixels`, width x height bytes, rows from the top. `onProgress` (may be
-// empty) hears the percentage of the codes read, truncated, each time it grows.
+// `pixels`, width x height bytes, rows from the top. A buffer of
+// `pixelBytes` shorter than that is refused with GIFException "Pixel buffer
+// too small ..." before anything is written. `onProgress` (may be empty)
+// hears the percentage of the codes read, truncated, each time it grows.
 TLZWDecodeResult LZWDecode(int minCodeSize, const std::uint8_t* codes, std::size_t size, std::uint8_t* pixels,
-                           int width, int height, bool interlaced,
+                           std::size_t pixelBytes, int width, int height, bool interlaced,
                            const std::function<void(int percent)>& onProgress = {});
 
 }  // namespace cb::gif

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace cb::gif {
 
@@ -53,10 +54,20 @@ private:
 
 }  // namespace
 
-void LZWEncode(const std::uint8_t* pixels, int width, int height, bool interlaced, int colours,
+void CheckPixelBuffer(const std::uint8_t* pixels, std::size_t bytes, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    const std::uint64_t need = std::uint64_t(width) * std::uint64_t(height);
+    if (!pixels) bytes = 0;
+    if (bytes >= need) return;
+    throw GIFException("Pixel buffer too small: " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels need " + std::to_string(need) + " bytes, the buffer holds " + std::to_string(bytes));
+}
+
+void LZWEncode(const std::uint8_t* pixels, std::size_t pixelBytes, int width, int height, bool interlaced, int colours,
                const TLZWEncodeParams& params, std::vector<std::uint8_t>& out) {
     const int m = params.MinCodeSize;
     if (m < 2 || m > 8) throw GIFException("Invalid LZW code size");
+    CheckPixelBuffer(pixels, pixelBytes, width, height);
     const int clear = 1 << m;
     const int end = clear + 1;
     const int limitColours = (colours > 0 && colours < clear) ? colours : clear;

@@ -33,9 +33,16 @@ struct TLZWEncodeParams {
 // terminator to `out`. Pixels are width x height bytes, rows from the top;
 // interlaced frames are written in the interlace walk. Pixel values must be
 // below `colours` (and below 2^MinCodeSize); otherwise GIFException
-// "Color not in color table" and `out` is left as it was.
-void LZWEncode(const std::uint8_t* pixels, int width, int height, bool interlaced, int colours,
+// "Color not in color table" and `out` is left as it was. `pixelBytes` is
+// the size of the caller's buffer: one shorter than width x height is
+// refused (CheckPixelBuffer) before a byte of it is read.
+void LZWEncode(const std::uint8_t* pixels, std::size_t pixelBytes, int width, int height, bool interlaced, int colours,
                const TLZWEncodeParams& params, std::vector<std::uint8_t>& out);
+
+// GIFException "Pixel buffer too small: W x H pixels need N bytes, the
+// buffer holds M" when a buffer of `bytes` cannot hold width x height
+// pixels (a null buffer holds none); nothing for an empty picture.
+void CheckPixelBuffer(const std::uint8_t* pixels, std::size_t bytes, int width, int height);
 
 // The minimum code size the block codec writes for a table of so many bits
 // per pixel (at least 2).

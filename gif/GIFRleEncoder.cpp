@@ -3,6 +3,7 @@
 #include "gif/GIFCodeWriter.h"
 #include "gif/GIFException.h"
 #include "gif/GIFInterlace.h"
+#include "gif/GIFLzwEncoder.h"
 
 namespace cb::gif {
 
@@ -149,10 +150,11 @@ private:
 
 }  // namespace
 
-void RLEEncode(const std::uint8_t* pixels, int width, int height, bool interlaced, int colours, int bitsPerPixel,
-               std::vector<std::uint8_t>& out) {
+void RLEEncode(const std::uint8_t* pixels, std::size_t pixelBytes, int width, int height, bool interlaced, int colours,
+               int bitsPerPixel, std::vector<std::uint8_t>& out) {
     const int m = bitsPerPixel < 2 ? 2 : bitsPerPixel;
     if (m > 8) throw GIFException("Invalid LZW code size");
+    CheckPixelBuffer(pixels, pixelBytes, width, height);
     const int limit = (colours > 0 && colours < (1 << m)) ? colours : (1 << m);
     const std::size_t start = out.size();
     out.push_back(std::uint8_t(m));

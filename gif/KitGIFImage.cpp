@@ -251,7 +251,7 @@ const QImage& TKitGIFFrame::FrameBitmap() {
         JoinSubBlocks(item.CodeStream.data(), item.CodeStream.size(), 1, codes);
         std::vector<std::uint8_t> px(std::size_t(item.Width) * std::size_t(item.Height), 0);
         const TLZWDecodeResult r =
-            LZWDecode(m, codes.data(), codes.size(), px.data(), item.Width, item.Height, Interlaced,
+            LZWDecode(m, codes.data(), codes.size(), px.data(), px.size(), item.Width, item.Height, Interlaced,
                       [this](int percent) { FOwner->ReportProgress(TProgressStage::psRunning, percent, ""); });
         if (r.Damaged()) {
             if (!TKitGIFImage::TolerateDamage)
@@ -450,7 +450,7 @@ void TKitGIFFrame::EncodeFromBitmap() {
     try {
         TLZWEncodeParams params{depth == 1 ? 2 : depth, TLZWClearTiming::AfterLastCode, true};
         params.OnRow = [this, h](int rows) { FOwner->ReportProgress(TProgressStage::psRunning, rows * 100 / h, ""); };
-        LZWEncode(px.data(), w, h, false, 0, params, item.CodeStream);
+        LZWEncode(px.data(), px.size(), w, h, false, 0, params, item.CodeStream);
     } catch (const std::exception& e) {
         FItem = std::make_shared<TGIFItem>();
         FOwner->ReportProgress(TProgressStage::psEnding, 0, e.what());
@@ -638,7 +638,7 @@ void TKitGIFFrame::CloseCodeStream() {
     for (int y = 0; y < h; ++y)
         std::memcpy(px.data() + std::size_t(y) * std::size_t(w), bmp.constScanLine(y), std::size_t(w));
     std::vector<std::uint8_t> codes;
-    LZWEncode(px.data(), w, h, Interlaced, 0,
+    LZWEncode(px.data(), px.size(), w, h, Interlaced, 0,
               {std::clamp(item.BitsPerPixel, 2, 8), TLZWClearTiming::AfterLastCode, true}, codes);
     item.CodeStream = std::move(codes);
     Damaged = false;

@@ -82,7 +82,7 @@ std::vector<std::uint8_t> giflibEncode(const std::vector<std::uint8_t>& px) {
 
 std::vector<std::uint8_t> ourEncode(const std::vector<std::uint8_t>& px) {
     std::vector<std::uint8_t> out;
-    cb::gif::LZWEncode(px.data(), kW, kH, false, 256, {8, cb::gif::TLZWClearTiming::OnNextMiss, false}, out);
+    cb::gif::LZWEncode(px.data(), px.size(), kW, kH, false, 256, {8, cb::gif::TLZWClearTiming::OnNextMiss, false}, out);
     return out;
 }
 
@@ -115,7 +115,7 @@ void BM_DecodeOurs(benchmark::State& state) {
     for (auto _ : state) {
         joined.clear();
         cb::gif::JoinSubBlocks(data.data(), data.size(), 1, joined);
-        const auto r = cb::gif::LZWDecode(data[0], joined.data(), joined.size(), px.data(), kW, kH, false);
+        const auto r = cb::gif::LZWDecode(data[0], joined.data(), joined.size(), px.data(), px.size(), kW, kH, false);
         benchmark::DoNotOptimize(r.Pixels);
     }
     if (px != pixels(int(state.range(0)))) state.SkipWithError("decoded pixels differ");

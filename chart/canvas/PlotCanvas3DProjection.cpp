@@ -105,12 +105,25 @@ TPoint TPlotCanvas3D::ProjectFloatPoint(double x, double y, int z) const {
 // Solves the rotated projection for (X, Y) on the plane of depth z, the
 // perspective division included, so that a point found on the screen is
 // the point that was drawn there.
+namespace {
+
+// v rounded, plus centre, held to what an int holds (a pixel far off the
+// chart, as a hit test may be asked for, stays a pixel).
+int offCentre(double v, int centre) {
+    constexpr double kLimit = 2147483647.0;
+    if (!(v == v)) return centre;
+    const double whole = std::nearbyint(std::clamp(v, -2 * kLimit, 2 * kLimit)) + centre;
+    return int(std::clamp(whole, -kLimit - 1, kLimit));
+}
+
+}  // namespace
+
 void TPlotCanvas3D::UnprojectPoint(int& x, int& y, int z) {
     if (FZoom == 0) return;
     const double k = 1.0 / FZoom;
     if (IsOrthogonal()) {
-        x = Round(k * (x - FXOffset) - z * FOrthoX) + FXCenter;
-        y = Round(k * (y - FYOffset) + z * FOrthoY) + FYCenter;
+        x = offCentre(k * (double(x) - FXOffset) - z * FOrthoX, FXCenter);
+        y = offCentre(k * (double(y) - FYOffset) + z * FOrthoY, FYCenter);
         return;
     }
     if (!FIs3D) return;
@@ -130,8 +143,8 @@ void TPlotCanvas3D::UnprojectPoint(int& x, int& y, int z) {
     const double r2 = vg * k * base + s1 * c2 * dz;
     const double det = a11 * a22 - a12 * a21;
     if (std::fabs(det) < 1e-12) return;
-    x = Round((r1 * a22 - a12 * r2) / det) + FXCenter;
-    y = Round((a11 * r2 - a21 * r1) / det) + FYCenter;
+    x = offCentre((r1 * a22 - a12 * r2) / det, FXCenter);
+    y = offCentre((a11 * r2 - a21 * r1) / det, FYCenter);
 }
 
 void TPlotCanvas3D::Suspend3D() {

@@ -118,6 +118,8 @@ inline constexpr TIntRange kSeriesStyleRange{0, 63};     // six flags
 inline constexpr TIntRange kSeriesDepthRange{-1, 1200};  // -1: the chart's
 inline constexpr TIntRange kZOrderRange{-1, 32767};      // -1: the series' place
 inline constexpr TIntRange kRefreshOptionsRange{0, 15};
+// Random sample points a series makes at once (0: its default count).
+inline constexpr TIntRange kSampleCountRange{0, 100000};
 inline constexpr TIntRange kPointerSizeRange{1, 1000};
 inline constexpr TIntRange kCalloutRange{-1000, 1000};
 inline constexpr TIntRange kMarksEveryRange{1, 5000};

@@ -1,5 +1,6 @@
 #include "chart/panel/ChartElement.h"
 
+#include "chart/core/PropertyRanges.h"
 #include "chart/panel/ChartPanel.h"
 
 namespace cb::chart {
@@ -10,6 +11,10 @@ TCustomChartElement::TCustomChartElement() {
 }
 
 TCustomChartElement::~TCustomChartElement() = default;
+
+void TCustomChartElement::SetTag(long t) {
+    FTag = kTagRange.Hold(t);
+}
 
 void TCustomChartElement::SetActive(bool on) {
     StoreBooleanAndRepaint(FActive, on);

@@ -37,7 +37,8 @@ public:
     const std::string& Name() const { return FName; }
     void SetName(const std::string& n) { FName = n; }
     long Tag() const { return FTag; }
-    void SetTag(long t) { FTag = t; }
+    // Any int (what a stored chart keeps).
+    void SetTag(long t);
 
     virtual void ElementChanged() { InvalidateChart(); }
     virtual std::string EditorClassName() const { return {}; }

@@ -3,6 +3,7 @@
 #include "chart/canvas/PlotCanvas3D.h"
 #include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/style/ChartBrush.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -70,6 +71,7 @@ TCustomPlotPanel::~TCustomPlotPanel() {
 }
 
 void TCustomPlotPanel::SetBorderRound(int v) {
+    v = kBorderRoundRange.Hold(v);
     if (FSettings.BorderRound != v) {
         FSettings.BorderRound = v;
         if (!FLoading) ApplyRoundRegion();
@@ -78,7 +80,16 @@ void TCustomPlotPanel::SetBorderRound(int v) {
 }
 
 void TCustomPlotPanel::SetMargin(int index, int value) {
-    StoreIntegerAndInvalidate(FSettings.Margins[index & 3], value);
+    if (index < 0 || index > 3) return;
+    StoreIntegerAndInvalidate(FSettings.Margins[index], kMarginRange.Hold(value));
+}
+
+void TCustomPlotPanel::SetPrintMargins(const TRect& r) {
+    FSettings.PrintMargins = HeldPrintMargins(r);
+}
+
+void TCustomPlotPanel::SetPrintResolution(int v) {
+    FSettings.PrintResolution = kPrintResolutionRange.Hold(v);
 }
 
 void TCustomPlotPanel::SetMarginUnits(TPlotUnits u) {
@@ -108,7 +119,8 @@ void TCustomPlotPanel::SetView3DOptions(const TView3DOptions& o) {
 }
 
 void TCustomPlotPanel::SetColor(TColor c) {
-    if (FSettings.Color == c) return;
+    // A number that is no colour leaves the colour as it was.
+    if (FSettings.Color == c || !kColorRange.Holds(std::int64_t(c))) return;
     // Without a colour the window is transparent: what lies below shows.
     const bool none = c == clNone;
     if (none != (FSettings.Color == clNone)) {
@@ -125,10 +137,10 @@ void TCustomPlotPanel::SetBevelOuter(TPanelBevel b) {
     StoreAndInvalidate(FSettings.BevelOuter, b);
 }
 void TCustomPlotPanel::SetBevelWidth(int w) {
-    StoreAndInvalidate(FSettings.BevelWidth, w);
+    StoreAndInvalidate(FSettings.BevelWidth, kPanelBevelRange.Hold(w));
 }
 void TCustomPlotPanel::SetBorderWidth(int w) {
-    StoreAndInvalidate(FSettings.BorderWidth, w);
+    StoreAndInvalidate(FSettings.BorderWidth, kPanelBevelRange.Hold(w));
 }
 
 void TCustomPlotPanel::ReplaceCanvas(std::unique_ptr<TCanvas3D> canvas) {

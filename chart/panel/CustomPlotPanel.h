@@ -83,7 +83,9 @@ public:
     int BorderRound() const { return FSettings.BorderRound; }
     void SetBorderRound(int v);
     // Index 0..3: left, top, right, bottom.
-    int GetMargin(int index) const { return FSettings.Margins[index & 3]; }
+    // index 0..3: left, top, right, bottom; another index reads 0 and sets
+    // nothing.
+    int GetMargin(int index) const { return index >= 0 && index < 4 ? FSettings.Margins[index] : 0; }
     void SetMargin(int index, int value);
     int MarginLeft() const { return FSettings.Margins[0]; }
     int MarginTop() const { return FSettings.Margins[1]; }
@@ -134,9 +136,11 @@ public:
     int Height3D() const { return FHeight3D; }
     void SetHeight3D(int v) { FHeight3D = v; }
     const TRect& PrintMargins() const { return FSettings.PrintMargins; }
-    void SetPrintMargins(const TRect& r) { FSettings.PrintMargins = r; }
+    // Each side a percentage of the page, held to 0..100.
+    void SetPrintMargins(const TRect& r);
     int PrintResolution() const { return FSettings.PrintResolution; }
-    void SetPrintResolution(int v) { FSettings.PrintResolution = v; }
+    // Held to -100..100.
+    void SetPrintResolution(int v);
 
     // The drawing canvas (owned; nullptr while an exporter holds it).
     TCanvas3D* Canvas() const { return FCanvas.get(); }

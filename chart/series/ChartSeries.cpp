@@ -115,7 +115,19 @@ int TChartSeries::SampleCount() const {
     return FImpl->SampleCount;
 }
 void TChartSeries::SetSampleCount(int n) {
-    FImpl->SampleCount = n;
+    FImpl->SampleCount = kSampleCountRange.Hold(n);
+}
+
+void TChartSeries::SetCursor(int c) {
+    FSettings.Cursor = kCursorRange.Hold(c);
+}
+
+void TChartSeries::SetDepth(int d) {
+    StoreIntegerAndRepaint(FSettings.Depth, kSeriesDepthRange.Hold(d));
+}
+
+void TChartSeries::SetRefreshOptions(unsigned o) {
+    FSettings.RefreshOptions = o & unsigned(kRefreshOptionsRange.High);
 }
 
 void TChartSeries::SetSeriesSource(TPlotSeriesSource* source) {
@@ -254,6 +266,8 @@ TChartValueList& TChartSeries::ValueListByName(const std::string& name) {
 // --- colours ---
 
 void TChartSeries::SetSeriesColor(TColor c) {
+    // A number that is no colour leaves the colour as it was.
+    if (!kColorRange.Holds(std::int64_t(c))) return;
     if (FSettings.Color == clDefault && c == FSettings.AutoColor) return;
     StoreColorAndRepaint(FSettings.Color, c);
     FSettings.AutoColor = FSettings.Color;
@@ -308,7 +322,8 @@ void TChartSeries::ApplyGallery3D(bool on) {
 
 bool TChartSeries::UpdateMouseHover(int x, int y) {
     if (FSettings.Cursor == 0 && !OnMouseEnter && !OnMouseLeave) return false;
-    if (PointAtPixel(x, y) == -1) {
+    // The series' hit tests work in the chart's coordinates.
+    if (PointAtPixel(kCoordinateRange.Hold(x), kCoordinateRange.Hold(y)) == -1) {
         if (FMouseInside) {
             FMouseInside = false;
             if (OnMouseLeave) OnMouseLeave(this);

@@ -165,9 +165,11 @@ public:
     const std::string& ColorSource() const { return FSettings.ColorSource; }
     void SetColorSource(const std::string& s);
     int Cursor() const { return FSettings.Cursor; }
-    void SetCursor(int c) { FSettings.Cursor = c; }
+    // Held to the cursor numbers there are.
+    void SetCursor(int c);
     int Depth() const { return FSettings.Depth; }
-    void SetDepth(int d) { StoreIntegerAndRepaint(FSettings.Depth, d); }
+    // -1 (the chart's depth per series) to the deepest a chart keeps.
+    void SetDepth(int d);
     THorizAxis HorizAxis() const { return FHorizAxis; }
     void SetHorizAxis(THorizAxis a);
     TVertAxis VertAxis() const { return FVertAxis; }
@@ -253,7 +255,8 @@ public:
     void RequestDataRefresh();
     virtual void PointAdded(TChartSeries* sender, int index);
     unsigned RefreshOptions() const { return FSettings.RefreshOptions; }
-    void SetRefreshOptions(unsigned o) { FSettings.RefreshOptions = o; }
+    // The four follow flags; other bits are dropped.
+    void SetRefreshOptions(unsigned o);
     TCustomSeriesList& Dependents() { return FDependents; }
     // Sources this series copies its points from (not owned).
     std::vector<TChartSeries*> DataSources() const { return FDataSources.Items(); }

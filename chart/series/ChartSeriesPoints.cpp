@@ -6,6 +6,7 @@
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/PlotFunction.h"
 #include "chart/series/SeriesChart.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -35,6 +36,7 @@ int TChartSeries::AddPoint(double x, double y, const std::optional<std::string>&
     FX->SetParkedValue(x);
     FY->SetParkedValue(y);
     if (OnBeforeAdd && !OnBeforeAdd(this)) return -1;
+    if (!kColorRange.Holds(std::int64_t(color))) color = clDefault;  // a number that is no colour
     // A point with a value that is no finite number is kept as a null point
     // (its lists store 0): it is counted and labelled, and drawn as the
     // series draws null points.
@@ -146,6 +148,7 @@ void TChartSeries::SetPointColor(int index, TColor color) {
     if (index < 0 || index >= PointCount())
         throw ChartException("Series point index " + std::to_string(index) + " out of bounds (0 to " +
                              std::to_string(PointCount() - 1) + ").");
+    if (!kColorRange.Holds(std::int64_t(color))) color = clDefault;  // a number that is no colour
     if (!FImpl->HasColors) {
         if (color == clDefault) return;
         CreateColorList();

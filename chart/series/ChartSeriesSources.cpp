@@ -8,6 +8,7 @@
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/PlotFunction.h"
 #include "chart/series/SeriesChart.h"
 #include "platform/rtl/DateTime.h"
@@ -133,6 +134,7 @@ int TChartSeries::SampleRandomBelow(double limit) {
 void TChartSeries::FillSampleValues(int count) {
     if (count < 0) throw ChartException(PlotText(TPlotText::msgFillSample));
     if (count == 0) count = FImpl->SampleCount > 0 ? FImpl->SampleCount : DefaultSampleCount();
+    count = kSampleCountRange.Hold(count);
     RemoveAllPoints();
     HoldUpdates();
     BeginFilling();

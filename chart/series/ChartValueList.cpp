@@ -71,13 +71,19 @@ void TChartValueList::checkIndex(int index, int limit) const {
 }
 
 void TChartValueList::grow(int needed) {
-    while (int(FValues.size()) < needed) FValues.resize(FValues.size() + std::size_t(std::max(1, ValueListGrowStep())));
+    if (needed > kMaxValueCount)
+        throw ChartException("ValueList " + FName + ": " + std::to_string(needed) +
+                             " values are more than a list holds (" + std::to_string(kMaxValueCount) + ").");
+    // Steps of the growth step (held to 1..kMaxGrowStep), the last one
+    // stopping at the most a list holds.
+    const std::size_t step = std::size_t(std::clamp(ValueListGrowStep(), 1, kMaxGrowStep));
+    while (int(FValues.size()) < needed) FValues.resize(std::min(FValues.size() + step, std::size_t(kMaxValueCount)));
 }
 
 void TChartValueList::SetValueCount(int n) {
     beforeChange();
     if (n < 0) throw ChartException("ValueList Count must be greater than zero.");
-    grow(n);
+    grow(n);  // raises before anything changed
     for (int i = FCount; i < n; ++i) FValues[std::size_t(i)] = 0;
     FCount = n;
     changed(true);

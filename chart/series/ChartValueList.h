@@ -22,6 +22,12 @@ enum TChartListOrder {
 // Values the storage grows by when an insert finds it full (process-wide).
 int& ValueListGrowStep();
 
+// The most values one list holds (a gigabyte of doubles): a count past it
+// raises ChartException instead of asking for memory no chart can use.
+inline constexpr int kMaxValueCount = 1 << 27;
+// The most one growth adds, whatever the growth step says (8 MB).
+inline constexpr int kMaxGrowStep = 1 << 20;
+
 class TChartValueList {
 public:
     // Appends itself to the owner's value lists (owner may be nullptr).
@@ -48,7 +54,8 @@ public:
 
     // --- values ---
     int ValueCount() const { return FCount; }
-    // Grows the storage as needed; new values are 0. Negative raises.
+    // Grows the storage as needed; new values are 0. Negative, or past
+    // kMaxValueCount, raises.
     void SetValueCount(int n);
     int Capacity() const { return int(FValues.size()); }
     // Checked access (ChartException for an index outside 0..count-1).

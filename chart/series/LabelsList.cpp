@@ -3,19 +3,10 @@
 #include "chart/series/ChartSeries.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <utility>
 
 namespace cb::chart {
-
-namespace {
-
-// Slots a series' list may hold past its points (labels given before their
-// points arrive). A list of no series (a paint's copy) is its holder's own.
-constexpr int kSlotsPastPoints = 65536;
-
-}  // namespace
 
 std::string TLabelsList::Label(int index) const {
     return index >= 0 && index < Count() ? FItems[std::size_t(index)] : std::string();
@@ -25,11 +16,8 @@ TLabelsList* TLabelsList::heldWhilePainting() const {
     return FOwner && FHeld && FOwner->DrawingViewShown() ? FHeld : nullptr;
 }
 
-int TLabelsList::slotLimit() const {
-    if (!FOwner) return std::numeric_limits<int>::max();
-    const int have = std::max(Count(), FOwner->PointCount());
-    return have > std::numeric_limits<int>::max() - kSlotsPastPoints ? std::numeric_limits<int>::max()
-                                                                     : have + kSlotsPastPoints;
+bool TLabelsList::isPoint(int index) const {
+    return index >= 0 && (!FOwner || index < FOwner->PointCount());
 }
 
 bool TLabelsList::setLabel(int index, const std::string& text) {
@@ -62,14 +50,14 @@ void TLabelsList::exchange(int i, int j) {
 }
 
 void TLabelsList::SetLabel(int index, const std::string& text) {
-    if (index < 0 || index >= slotLimit()) return;
+    if (!isPoint(index)) return;
     bool changed = setLabel(index, text);
     if (TLabelsList* held = heldWhilePainting()) changed = held->setLabel(index, text) || changed;
     if (changed && FOwner) FOwner->InvalidateChart();
 }
 
 void TLabelsList::Insert(int index, const std::string& text) {
-    if (index < 0 || index >= slotLimit()) return;
+    if (!isPoint(index)) return;
     insert(index, text);
     if (TLabelsList* held = heldWhilePainting()) held->insert(index, text);
 }
@@ -81,7 +69,7 @@ void TLabelsList::Delete(int index, int n) {
 }
 
 void TLabelsList::Exchange(int i, int j) {
-    if (i < 0 || j < 0 || std::max(i, j) >= slotLimit()) return;
+    if (!isPoint(i) || !isPoint(j)) return;
     exchange(i, j);
     if (TLabelsList* held = heldWhilePainting()) held->exchange(i, j);
 }

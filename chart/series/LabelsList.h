@@ -33,8 +33,8 @@ public:
     // Empty beyond the end.
     std::string Label(int index) const;
     // Pads with empty slots up to index; an empty text empties the slot.
-    // An index below 0, or past the points of the list's series by more than
-    // a page of slots, is no point's label and is refused.
+    // A label is set, inserted or exchanged only at a point the list's series
+    // has (any index from 0 for a list of no series).
     void SetLabel(int index, const std::string& text);
     // An empty text into an empty list changes nothing (no point has a label).
     void Insert(int index, const std::string& text);
@@ -45,7 +45,8 @@ public:
 private:
     // The held list while a paint draws its own points, else none.
     TLabelsList* heldWhilePainting() const;
-    int slotLimit() const;
+    // True when index names a point of the series (any index from 0 without one).
+    bool isPoint(int index) const;
     bool setLabel(int index, const std::string& text);
     void insert(int index, const std::string& text);
     void erase(int index, int n);

@@ -31,12 +31,16 @@ TEST(SeriesLabels, PaddingEmptyTextsAndEndsOfTheIndex) {
     TChart chart;
     chart.resize(600, 400);
     auto* s = chart.CreateSeries<TLineSeries>();
-    for (int i = 0; i < 3; ++i) s->AddValue(i, "L" + std::to_string(i));
+    for (int i = 0; i < 12; ++i) s->AddValue(i);
     TLabelsList& labels = s->Labels();
+    EXPECT_TRUE(labels.Empty());
     labels.SetLabel(10, "ten");
     EXPECT_EQ(labels.Count(), 11);
     for (int i = 3; i < 10; ++i) EXPECT_EQ(labels.Label(i), "") << i;
     EXPECT_EQ(labels.Label(20), "");
+    // A point the series does not have gets no label.
+    labels.SetLabel(12, "past");
+    EXPECT_EQ(labels.Count(), 11);
     // An empty text empties a slot that exists and pads nothing.
     labels.SetLabel(10, "");
     EXPECT_EQ(labels.Label(10), "");

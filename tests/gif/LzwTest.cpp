@@ -15,7 +15,7 @@ namespace {
 std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& px, int w, int h, bool interlaced, int m,
                                  TLZWClearTiming t) {
     std::vector<std::uint8_t> out;
-    LZWEncode(px.data(), w, h, interlaced, 0, {m, t, false}, out);
+    LZWEncode(px.data(), px.size(), w, h, interlaced, 0, {m, t, false}, out);
     return out;
 }
 
@@ -24,7 +24,7 @@ std::vector<std::uint8_t> decode(const std::vector<std::uint8_t>& data, int w, i
     std::vector<std::uint8_t> joined;
     JoinSubBlocks(data.data(), data.size(), 1, joined);
     std::vector<std::uint8_t> px(std::size_t(w) * h, 0xEE);
-    const auto r = LZWDecode(data[0], joined.data(), joined.size(), px.data(), w, h, interlaced);
+    const auto r = LZWDecode(data[0], joined.data(), joined.size(), px.data(), px.size(), w, h, interlaced);
     if (res) *res = r;
     return px;
 }
@@ -106,7 +106,7 @@ TEST(Lzw, EncoderBytesForBothParameterSets) {
     for (const Case& c : cases) EXPECT_EQ(encode(px, 4, 1, false, c.m, c.t), c.bytes) << c.m;
     // Without pixels: only the end code, or clear and end.
     std::vector<std::uint8_t> out;
-    LZWEncode(nullptr, 0, 0, false, 0, {2, TLZWClearTiming::OnNextMiss, false}, out);
+    LZWEncode(nullptr, 0, 0, 0, false, 0, {2, TLZWClearTiming::OnNextMiss, false}, out);
     EXPECT_EQ(out, (std::vector<std::uint8_t>{0x02, 0x01, 0x05, 0x00}));
 }
 
@@ -179,7 +179,7 @@ TEST(Rle, AnyPictureDecodesToItsPixels) {
             }
             for (bool interlaced : {false, true}) {
                 std::vector<std::uint8_t> out;
-                RLEEncode(px.data(), w, h, interlaced, colours, bits, out);
+                RLEEncode(px.data(), px.size(), w, h, interlaced, colours, bits, out);
                 EXPECT_EQ(decode(out, w, h, interlaced), px) << bits << " " << w;
             }
         }

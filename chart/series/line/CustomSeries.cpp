@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace cb::chart {
 
@@ -519,8 +520,9 @@ void TCustomSeries::DrawPointMark(int index, const std::string& text, TSeriesMar
 // --- hit test ---
 
 bool TCustomSeries::PointerContains(int index, int px, int py, int x, int y) {
-    return pointerStyle(index) != psNothing && std::abs(px - x) < FPointer->HorizSize() &&
-           std::abs(py - y) < FPointer->VertSize();
+    // In 64 bits: the pixel asked about may lie anywhere an int reaches.
+    return pointerStyle(index) != psNothing && std::abs(std::int64_t(px) - x) < FPointer->HorizSize() &&
+           std::abs(std::int64_t(py) - y) < FPointer->VertSize();
 }
 
 int TCustomSeries::PointAtPixel(int x, int y) {
