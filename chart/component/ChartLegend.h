@@ -3,6 +3,7 @@
 // points of one series, each item with a symbol, up to two text columns
 // and optionally a check box, with a title, dividing lines and paging.
 #include "chart/component/ChartTitle.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeries.h"
 #include "platform/rtl/Property.h"
 
@@ -77,7 +78,7 @@ public:
     bool Visible() const { return FSettings.Visible; }
     void SetVisible(bool on) { store(FSettings.Visible, on); }
     int Width() const { return FSettings.Width; }
-    void SetWidth(int w) { store(FSettings.Width, w); }
+    void SetWidth(int w) { store(FSettings.Width, kLegendSymbolWidthRange.Hold(w)); }
     TLegendSymbolSize WidthUnits() const { return FSettings.WidthUnits; }
     void SetWidthUnits(TLegendSymbolSize u) { store(FSettings.WidthUnits, u); }
     TSymbolDrawEvent OnDraw;
@@ -179,13 +180,13 @@ public:
     void SetFontSeriesColor(bool on) { Store(FSettings.FontSeriesColor, on); }
     TChartPen& Frame() { return Pen(); }
     int HorizMargin() const { return FSettings.HorizMargin; }
-    void SetHorizMargin(int v) { Store(FSettings.HorizMargin, v); }
+    void SetHorizMargin(int v) { Store(FSettings.HorizMargin, kLegendMarginRange.Hold(v)); }
     bool Inverted() const { return FSettings.Inverted; }
     void SetInverted(bool on) { Store(FSettings.Inverted, on); }
     TLegendStyle LegendStyle() const { return FSettings.LegendStyle; }
     void SetLegendStyle(TLegendStyle s);
     int MaxNumRows() const { return FSettings.MaxNumRows; }
-    void SetMaxNumRows(int v) { Store(FSettings.MaxNumRows, v); }
+    void SetMaxNumRows(int v) { Store(FSettings.MaxNumRows, kLegendRowsRange.Hold(v)); }
     bool ResizeChart() const { return FSettings.ResizeChart; }
     void SetResizeChart(bool on) { Store(FSettings.ResizeChart, on); }
     TLegendSymbol& Symbol() { return *FSymbol; }
@@ -193,11 +194,11 @@ public:
     void SetTextStyle(TLegendTextStyle s) { Store(FSettings.TextStyle, s); }
     TLegendTitle& Title() { return *FTitle; }
     int TopPos() const { return FSettings.TopPos; }
-    void SetTopPos(int v) { Store(FSettings.TopPos, v); }
+    void SetTopPos(int v) { Store(FSettings.TopPos, kLegendTopPosRange.Hold(v)); }
     int VertMargin() const { return FSettings.VertMargin; }
-    void SetVertMargin(int v) { Store(FSettings.VertMargin, v); }
+    void SetVertMargin(int v) { Store(FSettings.VertMargin, kLegendMarginRange.Hold(v)); }
     int VertSpacing() const { return FSettings.VertSpacing; }
-    void SetVertSpacing(int v) { Store(FSettings.VertSpacing, v); }
+    void SetVertSpacing(int v) { Store(FSettings.VertSpacing, kLegendVertSpacingRange.Hold(v)); }
 
     // The series a values legend lists; none: the first active series.
     TChartSeries* LegendSeries() const { return FLegendSeries; }

@@ -1,6 +1,7 @@
 #pragma once
 // The four walls that frame the plotting area: left, bottom, right and back
 // (in 2D only the back wall, as background and frame).
+#include "chart/core/PropertyRanges.h"
 #include "chart/panel/PlotShape.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ public:
     void SetDark3D(bool on) { Store(FSettings.Dark3D, on); }
     // Thickness in pixels in 3D; 0 is a plane.
     int Size() const { return FSettings.Size; }
-    void SetSize(int v) { Store(FSettings.Size, v); }
+    void SetSize(int v) { Store(FSettings.Size, kWallSizeRange.Hold(v)); }
     // Color is stored only when it differs from the default colour.
     TColor DefaultColor() const { return FDefaultColor; }
     bool IsColorStored() const { return Color() != FDefaultColor; }

@@ -1,6 +1,7 @@
 #pragma once
 // The panel's background picture and how it is placed.
 #include "chart/core/PlotTypes.h"
+#include "chart/core/PropertyRanges.h"
 #include "platform/gfx/Bitmap.h"
 
 #include <memory>
@@ -40,9 +41,9 @@ public:
     void SetInside(bool on) { set(FSettings.Inside, on); }
     // Offsets of pbmCustom.
     int Left() const { return FSettings.Left; }
-    void SetLeft(int v) { set(FSettings.Left, v); }
+    void SetLeft(int v) { set(FSettings.Left, kCoordinateRange.Hold(v)); }
     int Top() const { return FSettings.Top; }
-    void SetTop(int v) { set(FSettings.Top, v); }
+    void SetTop(int v) { set(FSettings.Top, kCoordinateRange.Hold(v)); }
     TPlotBackImageMode Mode() const { return FSettings.Mode; }
     void SetMode(TPlotBackImageMode m) { set(FSettings.Mode, m); }
     const TSettings& Settings() const { return FSettings; }

@@ -4,6 +4,7 @@
 #include "chart/canvas/StylePaint.h"
 #include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
+#include "chart/core/PropertyRanges.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
@@ -207,7 +208,7 @@ bool TCustomPlotPanelExtended::ReadLegacyProperty(const std::string& name, const
         return true;
     }
     if (name == "AnimatedZoomSteps") {
-        FZoom->AnimatedSteps = cb::rtl::StrToInt(value);
+        FZoom->AnimatedSteps = kZoomStepsRange.Hold(cb::rtl::StrToInt(value));
         return true;
     }
     if (name == "PrintMargins") {

@@ -47,7 +47,7 @@ void TCustomChartSeries::Assign(const TCustomChartSeries& source) {
 
 // --- TChartSeries ---
 
-TChartSeries::TChartSeries() : FImpl(std::make_unique<TImpl>()), FMarks(std::make_unique<TSeriesMarks>(this)) {
+TChartSeries::TChartSeries() : FImpl(std::make_unique<TImpl>(this)), FMarks(std::make_unique<TSeriesMarks>(this)) {
     FSettings.PercentFormat = PlotText(TPlotText::txtPercentFormat);
     FSettings.ValueFormat = PlotText(TPlotText::txtValuesFormat);
     FX = FImpl->ValueLists.Make(this, "X");
@@ -55,7 +55,6 @@ TChartSeries::TChartSeries() : FImpl(std::make_unique<TImpl>()), FMarks(std::mak
     FY = FImpl->ValueLists.Make(this, "Y");
     FMandatory = FY;
     FOther = FX;
-    FImpl->Labels.SetOwner(this);
 }
 
 TChartSeries::~TChartSeries() {

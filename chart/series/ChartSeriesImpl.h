@@ -12,6 +12,7 @@
 namespace cb::chart {
 
 struct TChartSeries::TImpl {
+    explicit TImpl(TChartSeries* series) : Labels(series, &HeldLabels) {}
     // X, Y, then the extra lists of the series type.
     TChartValueLists ValueLists;
     TLabelsList Labels;

@@ -1,6 +1,5 @@
 #include "chart/series/LabelsList.h"
 
-#include "chart/core/PlotExceptions.h"
 #include "chart/series/ChartSeries.h"
 
 #include <algorithm>
@@ -13,33 +12,71 @@ std::string TLabelsList::Label(int index) const {
     return index >= 0 && index < Count() ? FItems[std::size_t(index)] : std::string();
 }
 
+TLabelsList* TLabelsList::heldWhilePainting() const {
+    return FOwner && FHeld && FOwner->DrawingViewShown() ? FHeld : nullptr;
+}
+
 bool TLabelsList::isPoint(int index) const {
     return index >= 0 && (!FOwner || index < FOwner->PointCount());
 }
 
-void TLabelsList::SetLabel(int index, const std::string& text) {
-    if (!isPoint(index)) return;
+bool TLabelsList::setLabel(int index, const std::string& text) {
+    if (text.empty()) {
+        if (index >= Count() || FItems[std::size_t(index)].empty()) return false;
+        FItems[std::size_t(index)].clear();
+        return true;
+    }
     if (index >= Count()) FItems.resize(std::size_t(index) + 1);
+    if (FItems[std::size_t(index)] == text) return false;
     FItems[std::size_t(index)] = text;
+    return true;
 }
 
-void TLabelsList::Insert(int index, const std::string& text) {
-    // The point is in the owner's lists already.
-    if (!isPoint(index)) return;
+void TLabelsList::insert(int index, const std::string& text) {
+    if (text.empty() && FItems.empty()) return;
     if (index > Count()) FItems.resize(std::size_t(index));
-    FItems.insert(FItems.begin() + std::max(0, index), text);
+    FItems.insert(FItems.begin() + index, text);
 }
 
-void TLabelsList::Delete(int index, int n) {
-    if (index < 0 || index >= Count()) return;
+void TLabelsList::erase(int index, int n) {
+    if (index >= Count()) return;
     n = std::min(n, Count() - index);
     FItems.erase(FItems.begin() + index, FItems.begin() + index + n);
 }
 
-void TLabelsList::Exchange(int i, int j) {
-    if (!isPoint(i) || !isPoint(j)) return;
+void TLabelsList::exchange(int i, int j) {
     if (std::max(i, j) >= Count()) FItems.resize(std::size_t(std::max(i, j)) + 1);
     std::swap(FItems[std::size_t(i)], FItems[std::size_t(j)]);
+}
+
+void TLabelsList::SetLabel(int index, const std::string& text) {
+    if (!isPoint(index)) return;
+    bool changed = setLabel(index, text);
+    if (TLabelsList* held = heldWhilePainting()) changed = held->setLabel(index, text) || changed;
+    if (changed && FOwner) FOwner->InvalidateChart();
+}
+
+void TLabelsList::Insert(int index, const std::string& text) {
+    if (!isPoint(index)) return;
+    insert(index, text);
+    if (TLabelsList* held = heldWhilePainting()) held->insert(index, text);
+}
+
+void TLabelsList::Delete(int index, int n) {
+    if (index < 0 || n < 1) return;
+    erase(index, n);
+    if (TLabelsList* held = heldWhilePainting()) held->erase(index, n);
+}
+
+void TLabelsList::Exchange(int i, int j) {
+    if (!isPoint(i) || !isPoint(j)) return;
+    exchange(i, j);
+    if (TLabelsList* held = heldWhilePainting()) held->exchange(i, j);
+}
+
+void TLabelsList::Clear() {
+    FItems.clear();
+    if (TLabelsList* held = heldWhilePainting()) held->FItems.clear();
 }
 
 }  // namespace cb::chart

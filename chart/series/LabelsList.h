@@ -1,7 +1,6 @@
 #pragma once
 // The labels of a series' points.
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace cb::chart {
@@ -9,42 +8,53 @@ namespace cb::chart {
 class TChartSeries;
 
 // One optional text per point; shorter than the points until a label is given.
+// The list of a series knows the series (a change repaints it) and the
+// list the series holds while a paint draws points of its own (a pie's
+// other slice, an animation's values): a change made during such a paint
+// goes to both, so it is drawn and kept. The series stays the list's own
+// when texts are copied or moved into it; a copy of the list knows none.
 class TLabelsList {
 public:
     TLabelsList() = default;
-    // The texts travel; the series whose points bound the list stays.
+    TLabelsList(TChartSeries* owner, TLabelsList* held) : FOwner(owner), FHeld(held) {}
     TLabelsList(const TLabelsList& other) : FItems(other.FItems) {}
+    TLabelsList(TLabelsList&& other) noexcept : FItems(std::move(other.FItems)) {}
     TLabelsList& operator=(const TLabelsList& other) {
         FItems = other.FItems;
         return *this;
     }
     TLabelsList& operator=(TLabelsList&& other) noexcept {
         FItems = std::move(other.FItems);
-        other.FItems.clear();
         return *this;
     }
-
-    // The series whose points the labels belong to: a label is set, inserted
-    // or exchanged only at a point it has. Without one any index from 0 is.
-    void SetOwner(const TChartSeries* series) { FOwner = series; }
 
     int Count() const { return int(FItems.size()); }
     bool Empty() const { return FItems.empty(); }
     // Empty beyond the end.
     std::string Label(int index) const;
+    // Pads with empty slots up to index; an empty text empties the slot.
+    // A label is set, inserted or exchanged only at a point the list's series
+    // has (any index from 0 for a list of no series).
     void SetLabel(int index, const std::string& text);
+    // An empty text into an empty list changes nothing (no point has a label).
     void Insert(int index, const std::string& text);
     void Delete(int index, int n = 1);
     void Exchange(int i, int j);
-    void Clear() { FItems.clear(); }
+    void Clear();
 
 private:
-    // True when index names a point of the owner (any index from 0 without
-    // one).
+    // The held list while a paint draws its own points, else none.
+    TLabelsList* heldWhilePainting() const;
+    // True when index names a point of the series (any index from 0 without one).
     bool isPoint(int index) const;
+    bool setLabel(int index, const std::string& text);
+    void insert(int index, const std::string& text);
+    void erase(int index, int n);
+    void exchange(int i, int j);
 
     std::vector<std::string> FItems;
-    const TChartSeries* FOwner = nullptr;  // owner: the series that keeps this list
+    TChartSeries* FOwner = nullptr;  // owner
+    TLabelsList* FHeld = nullptr;    // owner: the twin its series keeps beside it
 };
 
 }  // namespace cb::chart

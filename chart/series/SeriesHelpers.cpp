@@ -1,9 +1,12 @@
 #include "chart/series/SeriesHelpers.h"
 
 #include "chart/core/PlotHelpers.h"
+#include "chart/core/PlotResources.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Canvas.h"
 
 namespace cb::chart {
 
@@ -43,6 +46,8 @@ void ReplaceSeries(TChartSeries*& oldSeries, TChartSeries& newSeries) {
     newSeries.OnAfterAdd = old.OnAfterAdd;
     newSeries.OnBeforeAdd = old.OnBeforeAdd;
     newSeries.OnClearValues = old.OnClearValues;
+    newSeries.OnClick = old.OnClick;
+    newSeries.OnDblClick = old.OnDblClick;
     newSeries.OnGetMarkText = old.OnGetMarkText;
     newSeries.OnGetValueText = old.OnGetValueText;
     const std::string name = old.Name();
@@ -72,6 +77,11 @@ void ChangeSeriesClass(TChartSeries*& series, const TSeriesClass& newClass) {
     TChartSeries* created = CreateSeriesOfClass(*chart, newClass);
     ReplaceSeries(series, *created);
     series = created;
+}
+
+void DrawSeriesIcon(cb::gfx::TCanvas& canvas, const TChartSeries& series, int x, int y) {
+    cb::gfx::TBitmap icon;
+    if (LoadSeriesClassBitmap(SeriesClassName(series), "TChartSeries", icon)) canvas.Draw(x, y, icon);
 }
 
 }  // namespace cb::chart

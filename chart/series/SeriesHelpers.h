@@ -6,10 +6,18 @@
 #include <memory>
 #include <string>
 
+namespace cb::gfx {
+class TCanvas;
+}
+
 namespace cb::chart {
 
 class TChartSeries;
 class TSeriesChart;
+
+// The series' gallery picture (its class's, else the series base's) drawn
+// unscaled with its top-left corner at (x, y); nothing without a picture.
+void DrawSeriesIcon(cb::gfx::TCanvas& canvas, const TChartSeries& series, int x, int y);
 
 // "Series" and the first number no series of the chart is named with.
 std::string NewSeriesName(const TSeriesChart* chart);

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -200,6 +201,7 @@ void TSeriesMarks::Assign(const TSeriesMarks& s) {
 }
 
 void TSeriesMarks::ApplyStoredPosition(int index, TSeriesMarkPosition& p) {
+    if (index < 0) return;  // no point's mark: nothing to record
     TSeriesMarkPosition& stored = FPositions.Ensure(index);
     if (!stored.Custom) {
         stored.CopyPlacement(p);
@@ -354,7 +356,7 @@ int TSeriesMarks::MarkAtPoint(int x, int y) {
 }
 
 int TSeriesMarks::MarkTextWidth(int index) {
-    if (!FSeries || !FSeries->ParentChart()) return 0;
+    if (!FSeries || !FSeries->ParentChart() || index < 0 || index >= FSeries->PointCount()) return 0;
     return FSeries->ParentChart()->MultiLineTextWidth(FSeries->BuildMarkText(index));
 }
 
@@ -538,6 +540,13 @@ TMarksItem* TMarksItems::ItemIfAny(int index) {
 }
 
 TMarksItem& TMarksItems::ItemAt(int index) {
+    // A point's item: past the points only as far as a stored list may
+    // reach, so a wild index is an error, not a huge list.
+    const TChartSeries* series = FMarks.Series();
+    const int limit = std::max({Count(), int(kMaxStoredItems), series ? series->PointCount() : 0});
+    if (index < 0 || index >= limit)
+        throw ChartException("Marks item: index " + std::to_string(index) + " out of bounds (0 to " +
+                             std::to_string(limit - 1) + ").");
     if (index >= Count()) FSlots.resize(std::size_t(index) + 1);
     TSlot& slot = FSlots[std::size_t(index)];
     return slot.Item ? *slot.Item : Make(slot);

@@ -3,6 +3,7 @@
 // them by an optional callout arrow, with recorded or custom positions per
 // point and overlap avoidance for series that stack their marks.
 #include "chart/core/PlotTypes.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/panel/PlotShape.h"
 #include "chart/series/SeriesPointer.h"
 #include "chart/style/ChartBrush.h"
@@ -86,7 +87,7 @@ public:
 
     explicit TMarksCallout(TChartSeries* series);
     int Length() const { return FSettings.Length; }
-    void SetLength(int v) { store(FSettings.Length, v); }
+    void SetLength(int v) { store(FSettings.Length, kCalloutRange.Hold(v)); }
     // Box and arrow end up by Length + Distance, the arrow start by Distance.
     void ApplyToPosition(TSeriesMarkPosition& position) const;
     const TSettings& Settings() const { return FSettings; }

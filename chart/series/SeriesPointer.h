@@ -3,6 +3,7 @@
 // a solid or a figure on the series' front plane in 3D; and the callout,
 // a pointer with an arrow that joins a mark or an annotation to its point.
 #include "chart/core/PlotTypes.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/style/ChartBrush.h"
 #include "chart/style/ChartPen.h"
 #include "chart/style/PlotGradient.h"
@@ -85,7 +86,7 @@ public:
     TSeriesPointerStyle Style() const { return FSettings.Style; }
     void SetStyle(TSeriesPointerStyle s) { store(FSettings.Style, s); }
     int Transparency() const { return FSettings.Transparency; }
-    void SetTransparency(int percent) { store(FSettings.Transparency, percent); }
+    void SetTransparency(int percent) { store(FSettings.Transparency, kTransparencyRange.Hold(percent)); }
     bool SizeEditable() const { return FSizeEditable; }
     void SetSizeEditable(bool on) { FSizeEditable = on; }
     TColor GetBrushColor() const { return FBrush.Color(); }
@@ -173,9 +174,9 @@ public:
     TArrowHeadStyle ArrowHead() const { return FSettings.ArrowHead; }
     void SetArrowHead(TArrowHeadStyle s) { store(FSettings.ArrowHead, s); }
     int ArrowHeadSize() const { return FSettings.ArrowHeadSize; }
-    void SetArrowHeadSize(int v) { store(FSettings.ArrowHeadSize, v); }
+    void SetArrowHeadSize(int v) { store(FSettings.ArrowHeadSize, kCalloutRange.Hold(v)); }
     int Distance() const { return FSettings.Distance; }
-    void SetDistance(int v) { store(FSettings.Distance, v); }
+    void SetDistance(int v) { store(FSettings.Distance, kCalloutRange.Hold(v)); }
     // The arrow from the mark end m to the point end a at depth z, then the
     // pointer figure at a when there is no arrow head.
     void DrawCallout(const TPoint& a, const TPoint& m, int z);

@@ -127,14 +127,23 @@ void TPieSeries::SetExplodeBiggest(int percent) {
 
 void TPieSeries::ExplodeBiggestSlice() {
     if (PointCount() == 0) return;
+    // Within a paint the points may end in the other slice, which no point
+    // of the series is (its explode entry would fall on the next point
+    // added), and the points it grouped are not drawn: the biggest slice is
+    // the first point holding the largest value of those drawn as
+    // themselves.
+    const bool view = DrawingViewShown();
+    auto drawnAsItself = [&](int i) { return !view || (!IsGrouped(i) && !IsOtherPoint(i)); };
     TSeriesChart* c = ParentChart();
-    int biggest = -1;
-    if (!c || c->MaxPointsPerPage() <= 0)
-        biggest = YValues().FindValue(YValues().Highest());
-    else if (FirstVisible() >= 0) {
-        for (int i = FirstVisible(); i <= LastVisible(); ++i)
-            if (biggest < 0 || YValues().Value(i) > YValues().Value(biggest)) biggest = i;
+    int first = 0, last = PointCount() - 1;
+    if (c && c->MaxPointsPerPage() > 0) {
+        if (FirstVisible() < 0) return;
+        first = FirstVisible();
+        last = std::min(LastVisible(), last);
     }
+    int biggest = -1;
+    for (int i = first; i <= last; ++i)
+        if (drawnAsItself(i) && (biggest < 0 || YValues().Value(i) > YValues().Value(biggest))) biggest = i;
     if (biggest >= 0) FExploded.SetValue(biggest, FExplodeBiggest);
 }
 

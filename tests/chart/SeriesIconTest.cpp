@@ -1,0 +1,45 @@
+// A series' gallery picture drawn where a list or a page asks for it.
+#include "chart/component/Chart.h"
+#include "chart/core/PlotResources.h"
+#include "chart/series/SeriesHelpers.h"
+#include "chart/series/bar/BarSeries.h"
+#include "chart/series/line/LineSeries.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Canvas.h"
+
+#include <QColor>
+#include <gtest/gtest.h>
+
+using namespace cb::chart;
+
+namespace {
+
+// Pixels that are not white inside r.
+int Marked(const QImage& image, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) n += QColor(image.pixel(x, y)) != QColor(Qt::white);
+    return n;
+}
+
+}  // namespace
+
+TEST(SeriesIcon, DrawsTheClassPictureAtTheCorner) {
+    TChart chart;
+    auto* line = chart.CreateSeries<TLineSeries>();
+    auto* bar = chart.CreateSeries<TBarSeries>();
+    for (TChartSeries* s : {static_cast<TChartSeries*>(line), static_cast<TChartSeries*>(bar)}) {
+        cb::gfx::TBitmap target(60, 40);
+        target.Image().fill(Qt::white);
+        DrawSeriesIcon(target.Canvas(), *s, 20, 10);
+        target.Canvas().ReleasePainter();
+        const int s16 = kGalleryBitmapSize;
+        EXPECT_GT(Marked(target.Image(), 20, 10, 20 + s16, 10 + s16), 0) << SeriesClassName(*s);
+        // Nothing outside the picture's square.
+        EXPECT_EQ(Marked(target.Image(), 0, 0, 60, 10), 0);
+        EXPECT_EQ(Marked(target.Image(), 0, 0, 20, 40), 0);
+        EXPECT_EQ(Marked(target.Image(), 20 + s16, 0, 60, 40), 0);
+        EXPECT_EQ(Marked(target.Image(), 0, 10 + s16, 60, 40), 0);
+    }
+}
