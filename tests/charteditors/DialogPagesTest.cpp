@@ -16,6 +16,7 @@
 #include "charteditors/dialog/PanelPage.h"
 #include "charteditors/dialog/PlotAbout.h"
 #include "charteditors/dialog/WallPage.h"
+#include "charteditors/style/GradientEditor.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -350,6 +351,30 @@ TEST(PlotAbout, GradientColoursDriftAndTurnBackAtBlack) {
     EXPECT_NEAR(qRed(image.pixel(150, 198)), 0xE0, 4);
     fresh.SetWebAddress("https://example.org/");
     EXPECT_TRUE(fresh.LabelWWW->isVisibleTo(&fresh));
+}
+
+// A wall given a visible gradient in the gradient dialog stops being
+// transparent (and its check box says so); a gradient left hidden keeps it
+// transparent.
+TEST_F(Pages, AVisibleWallGradientEndsTransparency) {
+    for (bool makeVisible : {false, true}) {
+        SCOPED_TRACE(makeVisible);
+        TChartWall& wall = chart->LeftWall();
+        wall.Gradient().SetVisible(false);
+        wall.SetTransparent(true);
+        auto page = Show<TFormPlotWall>(static_cast<TChartWall*>(&wall));
+        ASSERT_TRUE(page->CBTransp->isChecked());
+        cbtest::OnNextModal([makeVisible](QWidget* w) {
+            auto* editor = dynamic_cast<TPlotGradientEditor*>(w);
+            ASSERT_NE(editor, nullptr);
+            if (makeVisible) QTest::mouseClick(editor->CBVisible, Qt::LeftButton, {}, QPoint(6, 6));
+            editor->BOk->click();
+        });
+        QTest::mouseClick(page->BGradient, Qt::LeftButton);
+        EXPECT_EQ(wall.Gradient().Visible(), makeVisible);
+        EXPECT_EQ(wall.Transparent(), !makeVisible);
+        EXPECT_EQ(page->CBTransp->isChecked(), !makeVisible);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "extras/HelpHook.h"
 #include "extras/HelpWindow.h"
 
+#include "HelpFixture.h"
+
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,21 +21,7 @@ namespace {
 
 const std::string kHelpFile = std::string(CB_BIN_DIR) + "/help/Tavo.chm";
 
-class HelpDoors : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HHSetupState({"prog"}, dir.file("prog"));
-        HHWarningBox() = [this](const std::string& text) { warnings.push_back(text); };
-    }
-    void TearDown() override {
-        HHCloseAll();
-        HHWarningBox() = nullptr;
-        ApplicationHelpEvent() = nullptr;
-        HHCleanupState();
-    }
-    cbtest::TempDir dir;
-    std::vector<std::string> warnings;
-};
+using HelpDoors = HelpHookState;
 
 // Probing a folder for the log never touches a file already there under the
 // probe's name, nor what a link of that name points at.

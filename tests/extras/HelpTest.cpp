@@ -2,6 +2,8 @@
 #include "extras/HelpHook.h"
 #include "extras/HelpWindow.h"
 
+#include "HelpFixture.h"
+
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -28,22 +30,7 @@ const std::vector<std::string> kProgramTopics = {"introduction.htm", "grid view.
                                                  "chart view.htm",   "left menu.htm",  "member selection.htm",
                                                  "publishing.htm",   "local cubes.htm"};
 
-// Everything the hook keeps process-wide, put back after each test.
-class Help : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HHSetupState({"prog"}, dir.file("prog"));
-        HHWarningBox() = [this](const std::string& text) { warnings.push_back(text); };
-    }
-    void TearDown() override {
-        HHCloseAll();
-        HHWarningBox() = nullptr;
-        ApplicationHelpEvent() = nullptr;
-        HHCleanupState();
-    }
-    cbtest::TempDir dir;
-    std::vector<std::string> warnings;
-};
+using Help = HelpHookState;
 
 int CollectPath(chmFile*, chmUnitInfo* ui, void* context) {
     static_cast<std::vector<std::string>*>(context)->emplace_back(ui->path);
