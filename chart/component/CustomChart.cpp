@@ -3,6 +3,7 @@
 #include "chart/canvas/Canvas3D.h"
 #include "chart/core/ColorPalettes.h"
 #include "chart/core/PlotTexts.h"
+#include "chart/core/PropertyRanges.h"
 #include "platform/gfx/Color.h"
 #include "platform/rtl/Strings.h"
 
@@ -187,7 +188,9 @@ void TCustomChart::Assign(const TCustomChart& s) {
 void ApplyColorPalette(TCustomChart& chart, int index) {
     chart.ColorPalette() = ColorPaletteColors(index);
     chart.ReassignAutomaticColors();
-    chart.FSettings.ColorPaletteIndex = index;
+    // An index that names no palette gives the default one and is kept as
+    // the default's, so that the chart is stored as what it shows.
+    chart.FSettings.ColorPaletteIndex = kColorPaletteIndexRange.Holds(index) ? index : 0;
     chart.Invalidate();
 }
 

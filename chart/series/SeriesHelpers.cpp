@@ -4,6 +4,7 @@
 #include "chart/core/PlotResources.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartSeriesList.h"
+#include "chart/series/PlotFunction.h"
 #include "chart/series/SeriesChart.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -21,10 +22,19 @@ std::string NewSeriesName(const TSeriesChart* chart) {
         "Series");
 }
 
-TChartSeries* CreateSeriesOfClass(TSeriesChart& chart, const TSeriesClass& seriesClass) {
+TChartSeries* CreateSeriesOfClass(TSeriesChart& chart, const TSeriesClass& seriesClass,
+                                  const TFunctionClass* functionClass) {
     std::unique_ptr<TChartSeries> series = seriesClass.Create();
     series->SetName(NewSeriesName(&chart));
-    return chart.AdoptSeries(std::move(series));
+    TChartSeries* adopted = chart.AdoptSeries(std::move(series));
+    if (functionClass) CreateSeriesFunction(*adopted, *functionClass);
+    return adopted;
+}
+
+TPlotFunction* CreateSeriesFunction(TChartSeries& series, const TFunctionClass& functionClass) {
+    if (!functionClass.Create) return nullptr;
+    series.AttachFunction(functionClass.Create());
+    return series.Function();
 }
 
 TChartSeries* DuplicateSeries(TChartSeries& series) {

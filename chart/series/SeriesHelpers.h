@@ -13,6 +13,7 @@ class TCanvas;
 namespace cb::chart {
 
 class TChartSeries;
+class TPlotFunction;
 class TSeriesChart;
 
 // The series' gallery picture (its class's, else the series base's) drawn
@@ -21,8 +22,13 @@ void DrawSeriesIcon(cb::gfx::TCanvas& canvas, const TChartSeries& series, int x,
 
 // "Series" and the first number no series of the chart is named with.
 std::string NewSeriesName(const TSeriesChart* chart);
-// A named series of the class in the chart (which owns it).
-TChartSeries* CreateSeriesOfClass(TSeriesChart& chart, const TSeriesClass& seriesClass);
+// A named series of the class in the chart (which owns it), with a new
+// function of functionClass attached when one is given.
+TChartSeries* CreateSeriesOfClass(TSeriesChart& chart, const TSeriesClass& seriesClass,
+                                  const TFunctionClass* functionClass = nullptr);
+// A new function of the class attached to the series (which owns it and is
+// filled by it); the function the series had before is freed.
+TPlotFunction* CreateSeriesFunction(TChartSeries& series, const TFunctionClass& functionClass);
 // A copy of the series in its chart.
 TChartSeries* DuplicateSeries(TChartSeries& series);
 // Puts newSeries in oldSeries' place: settings, points, handlers, name,

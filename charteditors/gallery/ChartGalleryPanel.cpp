@@ -429,9 +429,7 @@ bool IsCompatibleWith(const TChartSeries& candidate, const TChartSeries& selecte
 
 TChartSeries* CreateSeriesWithFunction(TCustomAxisPanel& chart, const TSeriesClass& seriesClass,
                                        const TFunctionClass* functionClass) {
-    TChartSeries* series = CreateSeriesOfClass(chart, seriesClass);
-    if (functionClass && functionClass->Create) series->AttachFunction(functionClass->Create());
-    return series;
+    return CreateSeriesOfClass(chart, seriesClass, functionClass);
 }
 
 const TFunctionClass* FunctionClassOf(const TChartSeries& series) {

@@ -6,6 +6,7 @@
 #include "chart/core/ColorPalettes.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
+#include "chart/functions/AverageFunction.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesContent.h"
 #include "chart/series/SeriesHelpers.h"
@@ -15,6 +16,8 @@
 #include "chart/tools/PlotCustomTool.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using namespace cb::chart;
 using charttest::TestChart;
@@ -161,6 +164,30 @@ TEST(SeriesHelpers, DuplicateSeriesCopiesIntoTheSameChart) {
     EXPECT_EQ(copy->Name(), "Series2");
 }
 
+// A series made with a function class gets a new function of that class;
+// a copy of it gets a function of its own.
+TEST(SeriesHelpers, CreateSeriesOfClassAttachesAFunctionOfTheClass) {
+    RegisterStandardSeriesTypes();
+    TestChart t;
+    auto* source = CreateSeriesOfClass(t.chart, SeriesClassOf<TLineSeries>("TLineSeries"));
+    const TFunctionClass& average = FunctionClassOf<TAveragePlotFunction>("TAveragePlotFunction");
+    TChartSeries* s = CreateSeriesOfClass(t.chart, SeriesClassOf<TLineSeries>("TLineSeries"), &average);
+    ASSERT_NE(s->Function(), nullptr);
+    EXPECT_TRUE(average.InstanceOf(*s->Function()));
+    EXPECT_EQ(s->Function()->ParentSeries(), s);
+    EXPECT_EQ(s->Name(), "Series2");
+    s->SetDataSource(source);
+    EXPECT_EQ(s->DataSource(), source);
+    TPlotFunction* again = CreateSeriesFunction(*s, average);
+    EXPECT_EQ(s->Function(), again);
+    TChartSeries* copy = DuplicateSeries(*s);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->Function(), nullptr);
+    EXPECT_NE(copy->Function(), s->Function());
+    EXPECT_EQ(copy->Function()->ParentSeries(), copy);
+    EXPECT_EQ(CreateSeriesOfClass(t.chart, SeriesClassOf<TLineSeries>("TLineSeries"))->Function(), nullptr);
+}
+
 // Applying a palette records its number and recolours automatic series;
 // setting the number applies it; palette colours wrap both ways round.
 TEST(ColorPalettes, ApplyRecordsTheIndexAndRecoloursAutomaticSeries) {
@@ -182,9 +209,14 @@ TEST(ColorPalettes, ApplyRecordsTheIndexAndRecoloursAutomaticSeries) {
     EXPECT_TRUE(chart.ColorPalette().empty());
     EXPECT_EQ(s->SeriesColor(), chart.PaletteColor(0));
     EXPECT_EQ(chart.PaletteColor(-1), DefaultPaletteColor(19));
-    ApplyColorPalette(chart, 12);
-    EXPECT_EQ(chart.ColorPaletteIndex(), 12);
-    EXPECT_TRUE(chart.ColorPalette().empty());
+    // A number that names no palette gives the default one, and the chart
+    // keeps the default's number: a stored chart holds only 0 to 9.
+    for (int index : {12, -1, INT_MIN, INT_MAX}) {
+        ApplyColorPalette(chart, 3);
+        ApplyColorPalette(chart, index);
+        EXPECT_EQ(chart.ColorPaletteIndex(), 0) << index;
+        EXPECT_TRUE(chart.ColorPalette().empty());
+    }
     chart.SetColorPaletteIndex(2);
     EXPECT_EQ(chart.ColorPalette(), ColorPaletteColors(2));
     EXPECT_EQ(s->SeriesColor(), ColorPaletteColors(2).front());
