@@ -267,3 +267,29 @@ TEST(ItemsPanel, DragDataNamesTheSource) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press turns the cell's frame round (shadow above and left, highlight
+// below and right) only when the panel is clickable; the release puts it
+// back.
+TEST(ItemsPanel, PressedLookOnlyWhenClickable) {
+    for (bool clickable : {true, false}) {
+        SCOPED_TRACE(clickable);
+        auto p = makePanel(poVertical, 2, 20, 100, 40);
+        p->SetClickable(clickable);
+        p->show();
+        const QImage before = p->grab().toImage();
+        const QRgb highlight = before.pixel(50, 0), shadow = before.pixel(50, 19);
+        ASSERT_NE(highlight, shadow);
+        QTest::mousePress(p.get(), Qt::LeftButton, {}, QPoint(10, 5));
+        const QImage pressed = p->grab().toImage();
+        EXPECT_EQ(pressed.pixel(50, 0), clickable ? shadow : highlight);
+        EXPECT_EQ(pressed.pixel(50, 19), clickable ? highlight : shadow);
+        EXPECT_EQ(pressed.pixel(50, 20), before.pixel(50, 20));  // the other cell as it was
+        QTest::mouseRelease(p.get(), Qt::LeftButton, {}, QPoint(10, 5));
+        EXPECT_EQ(p->grab().toImage().pixel(50, 0), highlight);
+    }
+}
+
+}  // namespace
