@@ -69,6 +69,13 @@ void TButtonColor::mouseReleaseEvent(QMouseEvent* e) {
             Link().Set(c);
             update();
         }
+        // The dialog took the press from the button: the ordinary click
+        // still follows.
+        if (!isDown()) {
+            TPlotButton::mouseReleaseEvent(e);
+            click();
+            return;
+        }
     }
     TPlotButton::mouseReleaseEvent(e);
 }
