@@ -103,14 +103,10 @@ TEST(GeometryEnds, ColourAndNumberHelpers) {
         TColor darker, lighter;
     };
     const Case cases[] = {
-        {0x808080, 0, 0x808080, 0x808080},
-        {0x7F7F7F, 128, 0, 0xFFFFFF},
-        {0x102030, 0x20, 0x000010, 0x304050},
-        {0x808080, -1, 0x808080, 0x808080},
-        {0x808080, INT_MIN, 0x808080, 0x808080},
-        {0x808080, 256, 0, 0xFFFFFF},
-        {0x010203, INT_MAX, 0, 0xFFFFFF},
-        {0xFFFFFF, 255, 0, 0xFFFFFF},
+        {0x808080, 0, 0x808080, 0x808080},       {0x7F7F7F, 128, 0, 0xFFFFFF},
+        {0x102030, 0x20, 0x000010, 0x304050},    {0x808080, -1, 0x808080, 0x808080},
+        {0x808080, INT_MIN, 0x808080, 0x808080}, {0x808080, 256, 0, 0xFFFFFF},
+        {0x010203, INT_MAX, 0, 0xFFFFFF},        {0xFFFFFF, 255, 0, 0xFFFFFF},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DarkenColor(c.c, c.amount), c.darker) << std::hex << c.c << " " << std::dec << c.amount;
@@ -149,9 +145,9 @@ struct BlendCase {
 TEST(BlendEnds, AmountAndPlaceAreHeld) {
     // Background 200, drawing 0: the target keeps amount % of the drawing.
     const BlendCase cases[] = {
-        {100, 0, 0, 0},   {0, 0, 0, 200},      {50, 0, 0, 100},         {-27, 0, 0, 200},   {200, 0, 0, 0},
-        {kNaN, 0, 0, 0},  {kInf, 0, 0, 0},     {-kInf, 0, 0, 200},      {0, -1, INT_MIN, 200},
-        {0, 1, 0, 0},     {0, INT_MAX, 0, 0},  {0, 0, INT_MAX, 0},
+        {100, 0, 0, 0},        {0, 0, 0, 200},  {50, 0, 0, 100},    {-27, 0, 0, 200},
+        {200, 0, 0, 0},        {kNaN, 0, 0, 0}, {kInf, 0, 0, 0},    {-kInf, 0, 0, 200},
+        {0, -1, INT_MIN, 200}, {0, 1, 0, 0},    {0, INT_MAX, 0, 0}, {0, 0, INT_MAX, 0},
     };
     for (const BlendCase& c : cases) {
         for (cb::gfx::TPixelFormat format : {cb::gfx::pf24bit, cb::gfx::pf32bit}) {
@@ -176,7 +172,7 @@ TEST(BlendEnds, TransparencyThroughTheCanvas) {
         int percent;
         int low, high;  // red byte at the middle
     };
-    const Case cases[] = {{0, 0, 0}, {100, 255, 255}, {127, 255, 255}, {-1, 255, 255},
+    const Case cases[] = {{0, 0, 0},           {100, 255, 255}, {127, 255, 255}, {-1, 255, 255},
                           {INT_MAX, 255, 255}, {INT_MIN, 0, 0}, {50, 100, 160}};
     for (const Case& c : cases) {
         Render r;
@@ -289,7 +285,8 @@ TEST(EditorControls, ColourButtonClickEditsTheLinkedColour) {
     int object = 0;
     TColor value = clRed;
     int sets = 0, clicks = 0;
-    button.LinkProperty(&object, {[&] { return value; }, [&](TColor c) {
+    button.LinkProperty(&object, {[&] { return value; },
+                                  [&](TColor c) {
                                       value = c;
                                       ++sets;
                                   }});
@@ -311,6 +308,39 @@ TEST(EditorControls, ColourButtonClickEditsTheLinkedColour) {
     EXPECT_EQ(value, clBlue);
     EXPECT_EQ(sets, 1);
     EXPECT_EQ(clicks, 2);  // the ordinary click follows in every case
+}
+
+// Custom colours added in the dialog stay for the next use when it is
+// accepted, and are undone when it is cancelled.
+TEST(EditorControls, ColourDialogKeepsCustomColoursOnlyWhenAccepted) {
+    const QColor before = QColorDialog::customColor(0);
+    const QColor added = before == QColor(1, 2, 3) ? QColor(4, 5, 6) : QColor(1, 2, 3);
+    for (bool accept : {false, true}) {
+        cbtest::OnNextModal<QColorDialog>([&](QColorDialog* d) {
+            QColorDialog::setCustomColor(0, added);
+            d->setCurrentColor(QColor(0, 255, 0));
+            accept ? d->accept() : d->reject();
+        });
+        const TColor chosen = ShowColorDialog(nullptr, clRed);
+        EXPECT_EQ(chosen, accept ? cb::gfx::clLime : clRed) << accept;
+        EXPECT_EQ(QColorDialog::customColor(0), accept ? added : before) << accept;
+    }
+    QColorDialog::setCustomColor(0, before);
+}
+
+TEST(EditorControls, FlatComboFollowsTheMouse) {
+    TComboFlat combo;
+    combo.show();
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QEvent leave(QEvent::Leave);
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(&combo, &enter);
+    EXPECT_TRUE(combo.MouseInside());
+    QApplication::sendEvent(&combo, &leave);
+    EXPECT_FALSE(combo.MouseInside());
+    QApplication::sendEvent(&combo, &enter);
+    QApplication::sendEvent(&combo, &focusIn);
+    EXPECT_FALSE(combo.MouseInside());
 }
 
 }  // namespace
