@@ -137,6 +137,7 @@ void TPlotBlend::SetRectangle(const TRect& rect) {
 
 void TPlotBlend::DoBlend(int transparency) {
     if (FCanvas.Metafiling() || !FValid || !FCopy) return;
+    transparency = std::clamp(transparency, 0, 100);
     cb::gfx::TBitmap* buffer = BufferOf(FCanvas);
     const unsigned align = FCanvas.GetTextAlignment();
     if (buffer) {
@@ -166,7 +167,9 @@ void BlendBitmaps(cb::gfx::TBitmap& copy, cb::gfx::TBitmap& target, int x, int y
     const int w = std::min(copy.Width(), target.Width() - x);
     const int h = std::min(copy.Height(), target.Height() - y);
     if (w <= 0 || h <= 0) return;
-    const int t = 100 - Round(amount);
+    // The share of the background, 0 to 100: a mix past either end would
+    // run a byte over; an amount that is no number keeps the drawing.
+    const int t = std::isnan(amount) ? 0 : 100 - int(std::rint(std::clamp(amount, 0.0, 100.0)));
     const int cb = BytesPerPixel(copy);
     const int tb = BytesPerPixel(target);
     for (int row = 0; row < h; ++row) {

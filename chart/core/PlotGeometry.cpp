@@ -1,10 +1,19 @@
 #include "chart/core/PlotGeometry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
 namespace cb::chart {
+
+namespace {
+
+int HeldExtent(long long v) {
+    return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+}  // namespace
 
 TPoint MakePoint(int x, int y) {
     return {x, y};
@@ -26,16 +35,17 @@ TRect NormalizeRect(const TRect& r) {
 }
 
 void GetRectExtent(const TRect& r, int& width, int& height) {
-    width = r.Right - r.Left;
-    height = r.Bottom - r.Top;
+    // A rectangle from one end of int to the other is as wide as an int holds.
+    width = HeldExtent((long long)r.Right - r.Left);
+    height = HeldExtent((long long)r.Bottom - r.Top);
 }
 
 TPoint RectCenter(const TRect& r) {
-    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    return {int(((long long)r.Left + r.Right) / 2), int(((long long)r.Top + r.Bottom) / 2)};
 }
 
 TRect PolygonBounds(const TPoint* points, int count) {
-    if (count <= 0) return {};
+    if (count <= 0 || !points) return {};
     TRect r{points[0].X, points[0].Y, points[0].X, points[0].Y};
     for (int i = 1; i < count; ++i) {
         r.Left = std::min(r.Left, points[i].X);
@@ -43,18 +53,22 @@ TRect PolygonBounds(const TPoint* points, int count) {
         r.Right = std::max(r.Right, points[i].X);
         r.Bottom = std::max(r.Bottom, points[i].Y);
     }
-    ++r.Right;
-    ++r.Bottom;
+    // One past the largest coordinate, while int has room for it.
+    if (r.Right < INT_MAX) ++r.Right;
+    if (r.Bottom < INT_MAX) ++r.Bottom;
     return r;
 }
 
 bool IsBackFace(const TPoint& p0, const TPoint& p1, const TPoint& p2) {
-    const long long v = (long long)(p0.X - p1.X) * (p2.Y - p1.Y) - (long long)(p2.X - p1.X) * (p0.Y - p1.Y);
-    return v < 0;
+    // Differences of two ints and their products need 64 bits, and the
+    // difference of the products one bit more: it is taken as a comparison.
+    const long long ax = (long long)p0.X - p1.X, ay = (long long)p0.Y - p1.Y;
+    const long long bx = (long long)p2.X - p1.X, by = (long long)p2.Y - p1.Y;
+    return (__int128)ax * by < (__int128)bx * ay;
 }
 
 bool IsBackFacePoints(const TPoint* points) {
-    return IsBackFace(points[0], points[1], points[2]);
+    return points && IsBackFace(points[0], points[1], points[2]);
 }
 
 void ExchangeDoubles(double& a, double& b) {
@@ -64,26 +78,32 @@ void ExchangeIntegers(int& a, int& b) {
     std::swap(a, b);
 }
 double Hypotenuse(double a, double b) {
-    return std::sqrt(a * a + b * b);
+    // Without the overflow of the squares for very large sides.
+    return std::hypot(a, b);
 }
 
 TPoint MovePointBack(const TPoint& start, const TPoint& end, int d) {
+    // Worked in doubles: ends of int apart, or a step past the end of int,
+    // give the nearest point int holds.
+    auto held = [](double v) { return int(std::clamp(v, double(INT_MIN), double(INT_MAX))); };
     if (end.X != start.X) {
-        const double a = std::atan2(double(end.Y - start.Y), double(end.X - start.X));
-        return {end.X - Round(d * std::cos(a)), end.Y - Round(d * std::sin(a))};
+        const double a = std::atan2(double(end.Y) - start.Y, double(end.X) - start.X);
+        return {held(end.X - std::rint(d * std::cos(a))), held(end.Y - std::rint(d * std::sin(a)))};
     }
-    if (end.Y < start.Y) return {end.X, end.Y + d};
-    return {end.X, end.Y - d};
+    if (end.Y < start.Y) return {end.X, held(double(end.Y) + d)};
+    return {end.X, held(double(end.Y) - d)};
 }
 
 TColor DarkenColor(TColor c, int amount) {
     c = ColorToRGB(c);
+    amount = std::clamp(amount, 0, 255);  // a byte
     auto dn = [amount](int v) { return amount >= v ? 0 : v - amount; };
     return RGBColor(dn(GetRValue(c)), dn(GetGValue(c)), dn(GetBValue(c)));
 }
 
 TColor LightenColor(TColor c, int amount) {
     c = ColorToRGB(c);
+    amount = std::clamp(amount, 0, 255);  // a byte
     auto up = [amount](int v) { return v + amount >= 256 ? 255 : v + amount; };
     return RGBColor(up(GetRValue(c)), up(GetGValue(c)), up(GetBValue(c)));
 }

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <vector>
+
 namespace cb::chart {
 
 TPlotButton::TPlotButton(QWidget* parent) : QPushButton(parent) {
@@ -69,6 +71,13 @@ void TButtonColor::mouseReleaseEvent(QMouseEvent* e) {
             Link().Set(c);
             update();
         }
+        // The dialog took the press from the button: the ordinary click
+        // still follows.
+        if (!isDown()) {
+            TPlotButton::mouseReleaseEvent(e);
+            click();
+            return;
+        }
     }
     TPlotButton::mouseReleaseEvent(e);
 }
@@ -104,14 +113,21 @@ void TComboFlat::focusOutEvent(QFocusEvent* e) {
 }
 
 TColor ShowColorDialog(QWidget* owner, TColor color) {
-    // QColorDialog keeps its custom colours for the process. The dialog is
-    // not on the stack: its owner may go while it is up, and take it along.
+    // QColorDialog keeps its custom colours for the process, and changes
+    // them as the user adds one; they are kept only when the dialog is
+    // accepted. The dialog is not on the stack: its owner may go while it
+    // is up, and take it along.
+    std::vector<QColor> custom(std::size_t(QColorDialog::customCount()));
+    for (std::size_t i = 0; i < custom.size(); ++i) custom[i] = QColorDialog::customColor(int(i));
     QPointer<QColorDialog> dialog = new QColorDialog(cb::gfx::ToQColor(ColorToRGB(color)), owner);
     const int result = dialog->exec();
-    if (!dialog) return color;
-    const QColor chosen = result == QDialog::Accepted ? dialog->selectedColor() : QColor();
+    const QColor chosen = dialog && result == QDialog::Accepted ? dialog->selectedColor() : QColor();
     delete dialog.data();
-    return chosen.isValid() ? cb::gfx::FromQColor(chosen) : color;
+    if (!chosen.isValid()) {
+        for (std::size_t i = 0; i < custom.size(); ++i) QColorDialog::setCustomColor(int(i), custom[i]);
+        return color;
+    }
+    return cb::gfx::FromQColor(chosen);
 }
 
 bool EditColorWithDialog(QWidget* owner, TColor& color) {
