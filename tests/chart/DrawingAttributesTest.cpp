@@ -222,7 +222,9 @@ TEST(DrawingAttributes, View3DRepaintsScrollsAndZooms) {
     std::vector<std::string> events;
     TView3DOptions v([&] { events.push_back("repaint"); });
     v.OnScrolled = [&](bool h) { events.push_back(h ? "scrolled h" : "scrolled v"); };
-    v.OnZoomChanging = [&](int z) { events.push_back("zoom " + std::to_string(z) + " was " + std::to_string(v.Zoom())); };
+    v.OnZoomChanging = [&](int z) {
+        events.push_back("zoom " + std::to_string(z) + " was " + std::to_string(v.Zoom()));
+    };
     v.SetHorizOffset(0);
     v.SetVertOffset(0);
     v.SetZoom(100);

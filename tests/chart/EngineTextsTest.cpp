@@ -1,9 +1,9 @@
 // The engine's words as the user meets them: in its messages, gallery
 // captions and file filters, including words replaced while running.
+#include "chart/component/AxisPanel.h"
 #include "chart/component/StandardSeries.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotTexts.h"
-#include "chart/component/AxisPanel.h"
 #include "chart/series/SeriesTypes.h"
 #include "chart/series/bar/BarSeries.h"
 
