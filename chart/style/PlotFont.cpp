@@ -76,7 +76,10 @@ TPlotFontGradient& TPlotFont::Gradient() {
 
 void TPlotFont::SetOutLine(const TChartPen* pen) {
     if (!pen) {
-        FOutLine.reset();
+        if (FOutLine) {
+            FOutLine.reset();
+            notify();
+        }
         return;
     }
     if (pen != FOutLine.get()) OutLine().Assign(*pen);
@@ -84,7 +87,10 @@ void TPlotFont::SetOutLine(const TChartPen* pen) {
 
 void TPlotFont::SetShadow(const TPlotShadow* shadow) {
     if (!shadow) {
-        FShadow.reset();
+        if (FShadow) {
+            FShadow.reset();
+            notify();
+        }
         return;
     }
     if (shadow != FShadow.get()) {
@@ -95,7 +101,10 @@ void TPlotFont::SetShadow(const TPlotShadow* shadow) {
 
 void TPlotFont::SetGradient(const TCustomPlotGradient* gradient) {
     if (!gradient) {
-        FGradient.reset();
+        if (FGradient) {
+            FGradient.reset();
+            notify();
+        }
         return;
     }
     if (gradient != FGradient.get()) {

@@ -35,7 +35,8 @@ public:
     int InterCharSize() const { return FSettings.InterCharSize; }
     void SetInterCharSize(int v);
 
-    // Made on first read; Set... with nullptr frees, else copies in.
+    // Made on first read; Set... with nullptr frees (a change when there was
+    // one), else copies in.
     TChartHiddenPen& OutLine();
     TPlotShadow& Shadow();
     TPlotFontGradient& Gradient();
