@@ -149,13 +149,8 @@ void PaintGradientQuad(TCanvas3D& canvas, const TCustomPlotGradient& g, const TP
 
 namespace {
 
-// A shadow's offsets as drawn: held to the sizes a shadow can have.
-int HeldShadowSize(int v) {
-    return std::clamp(v, kShadowSizeRange.Low, kShadowSizeRange.High);
-}
-
 bool PrepareShadow(TCanvas3D& canvas, const TPlotShadow& s, const TRect& r, int z, TPlotBlend*& blend) {
-    const int hs = HeldShadowSize(s.HorizSize()), vs = HeldShadowSize(s.VertSize());
+    const int hs = s.HorizSize(), vs = s.VertSize();
     blend = nullptr;
     if (s.Color() == clNone || (hs == 0 && vs == 0)) return false;
     canvas.Brush().SetBitmap(nullptr);
@@ -174,7 +169,7 @@ bool PrepareShadow(TCanvas3D& canvas, const TPlotShadow& s, const TRect& r, int 
 
 void PaintShadow(TCanvas3D& canvas, const TPlotShadow& s, const TRect& shadowed, int z) {
     const TRect r = HeldRect(shadowed);
-    const int hs = HeldShadowSize(s.HorizSize()), vs = HeldShadowSize(s.VertSize());
+    const int hs = s.HorizSize(), vs = s.VertSize();
     TPlotBlend* blendRaw = nullptr;
     if (!PrepareShadow(canvas, s, r, z, blendRaw)) return;
     std::unique_ptr<TPlotBlend> blend(blendRaw);
@@ -231,7 +226,7 @@ void PaintShadow(TCanvas3D& canvas, const TPlotShadow& s, const TRect& shadowed,
 
 void PaintShadowEllipse(TCanvas3D& canvas, const TPlotShadow& s, const TRect& shadowed, int z) {
     const TRect r = HeldRect(shadowed);
-    const int hs = HeldShadowSize(s.HorizSize()), vs = HeldShadowSize(s.VertSize());
+    const int hs = s.HorizSize(), vs = s.VertSize();
     TPlotBlend* blendRaw = nullptr;
     if (!PrepareShadow(canvas, s, r, z, blendRaw)) return;
     std::unique_ptr<TPlotBlend> blend(blendRaw);

@@ -165,7 +165,7 @@ void TPlotCustomShape::DrawShadow(TCanvas3D& c, const TRect& r, double angle, in
         if (!full) c.EnableRotation();
     }
     if (FSettings.Transparency <= 0) return;
-    int h = kShadowSizeRange.Hold(FShadow->HorizSize()), v = kShadowSizeRange.Hold(FShadow->VertSize());
+    int h = FShadow->HorizSize(), v = FShadow->VertSize();
     if (std::max(h, v) > 0 && Pen().Visible()) {
         h += kPenWidthRange.Hold(Pen().Width());
         v += kPenWidthRange.Hold(Pen().Width());

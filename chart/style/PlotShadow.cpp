@@ -23,11 +23,11 @@ void TPlotShadow::SetColor(TColor v) {
 // Offsets are held to what a stored chart and the editor take, so that a
 // shadow added to a coordinate or a text's extent stays within an int.
 void TPlotShadow::SetHorizSize(int v) {
-    cb::rtl::SetProperty(FSettings.HorizSize, std::clamp(v, kShadowSizeRange.Low, kShadowSizeRange.High), OnChange);
+    cb::rtl::SetProperty(FSettings.HorizSize, kShadowSizeRange.Hold(v), OnChange);
 }
 
 void TPlotShadow::SetVertSize(int v) {
-    cb::rtl::SetProperty(FSettings.VertSize, std::clamp(v, kShadowSizeRange.Low, kShadowSizeRange.High), OnChange);
+    cb::rtl::SetProperty(FSettings.VertSize, kShadowSizeRange.Hold(v), OnChange);
 }
 
 void TPlotShadow::SetSmooth(bool v) {
