@@ -190,7 +190,7 @@ int TCustomChartLegend::TextWidthOfItems() const {
 
 int TCustomChartLegend::ComputeSymbolWidth(int base) const {
     if (!FSymbol->Visible()) return 0;
-    if (FSymbol->Squared()) return FItemHeight - 5;
+    if (FSymbol->Squared()) return std::max(0, FItemHeight - 5);
     if (FSymbol->WidthUnits() == lcsPixels) return FSymbol->Width();
     return Round(FSymbol->Width() * base / 100.0);
 }
@@ -221,6 +221,8 @@ void TCustomChartLegend::Paint() {
     if (boxes) FItemHeight = std::max(FItemHeight, 17);
     FItemHeight += FSettings.VertSpacing;
     if (IsVertical() && FDividingLines->Visible()) FItemHeight += FDividingLines->Width();
+    // A negative spacing may eat the font's height; a row keeps a pixel.
+    FItemHeight = std::max(1, FItemHeight);
 
     FTitleShown = FTitle->Visible() && !FTitle->Text().empty();
     FTitleHeight = 0;
@@ -481,6 +483,13 @@ void TCustomChartLegend::DrawItem(int p, int index) {
         else
             c.DrawVerticalLine(box.Left + offset + 2, box.Top, box.Bottom);
     }
+}
+
+void TCustomChartLegend::ForgetLayout() {
+    FTotalItems = 0;
+    FLastValue = -1;
+    FColumns = FRows = 0;
+    FItems.clear();
 }
 
 int TCustomChartLegend::ItemAtPoint(int x, int y) const {

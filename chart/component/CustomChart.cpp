@@ -131,6 +131,8 @@ void TCustomChart::DrawTitlesAndLegend(bool beforeSeries) {
             if (t->CustomPosition() == custom) t->PaintTitle();
     };
     const bool shown = FLegend->IsShown();
+    // A legend left out of this drawing keeps nothing under the mouse.
+    if (beforeSeries && !shown) FLegend->ForgetLayout();
     if (beforeSeries) {
         if (FLegend->CustomPosition() || !shown) {
             paintTitles(false);
