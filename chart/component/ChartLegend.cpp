@@ -202,6 +202,8 @@ void TCustomChartLegend::Paint() {
     const TLegendStyle style = EffectiveStyle();
     int fw = Pen().Visible() ? Pen().Width() : 0;
     if (Bevel() != bcNone) fw = BevelWidth();
+    // Frames and lines are laid out as the widest the editors offer at most.
+    fw = kBevelWidthRange.Hold(fw);
     const int perPage = chart.MaxPointsPerPage();
     const bool paging = style == lsValues && FSettings.CurrentPage && perPage > 0;
     if (paging)
@@ -220,7 +222,7 @@ void TCustomChartLegend::Paint() {
     FItemHeight = c.FontHeight();
     if (boxes) FItemHeight = std::max(FItemHeight, 17);
     FItemHeight += FSettings.VertSpacing;
-    if (IsVertical() && FDividingLines->Visible()) FItemHeight += FDividingLines->Width();
+    if (IsVertical() && FDividingLines->Visible()) FItemHeight += kBevelWidthRange.Hold(FDividingLines->Width());
     // A negative spacing may eat the font's height; a row keeps a pixel.
     FItemHeight = std::max(1, FItemHeight);
 
@@ -230,7 +232,7 @@ void TCustomChartLegend::Paint() {
     int titleShadowV = 0;
     if (FTitleShown) {
         c.AssignFont(FTitle->Font());
-        const int penWidth = FTitle->Pen().Visible() ? FTitle->Pen().Width() : 0;
+        const int penWidth = FTitle->Pen().Visible() ? kBevelWidthRange.Hold(FTitle->Pen().Width()) : 0;
         FTitleHeight = int(FTitle->Text().size()) * c.FontHeight();
         for (const std::string& line : FTitle->Text()) {
             if (DrawTimeIsUp()) break;
