@@ -454,7 +454,9 @@ void TCustomChartLegend::DrawItem(int p, int index) {
     TRect sym{symbolX, y, symbolX + FSymbolWidth, y + FItemHeight + 1};
     const int lastPosition = FLastValue - FSettings.FirstValue;
     if (!(FSymbol->Continuous() && p > 0)) sym.Top += 2;
-    if (!(FSymbol->Continuous() && p == lastPosition)) sym.Bottom -= FSettings.VertSpacing + 3;
+    // Continuous symbols run into the next row; the last one ends as a
+    // single symbol does.
+    if (!(FSymbol->Continuous() && p != lastPosition)) sym.Bottom -= FSettings.VertSpacing + 3;
     int valueIndex = -1;
     if (FEffectiveStyle == lsValues) {
         if (series) {

@@ -396,3 +396,28 @@ TEST(LegendLook, SymbolOnTheRightSeriesColoursAndDividingLines) {
         EXPECT_GT(red, box.Width() * 3 / 4) << "line above item " << p;
     }
 }
+
+// Symbols stand apart, 2 pixels below each row's top and above its spacing;
+// continuous ones join, from the first one's top to the last one's bottom.
+TEST(LegendLook, ContinuousSymbolsJoin) {
+    LayoutChart c;
+    c.Add("A", {{5, "a"}, {6, "b"}, {7, "c"}});
+    TChartLegend& l = c.Legend();
+    l.SetVertSpacing(4);
+    std::vector<TRect> rects;
+    l.Symbol().OnDraw = [&](TLegendSymbol*, TChartSeries*, int, const TRect& r) { rects.push_back(r); };
+    c.Draw();
+    ASSERT_EQ(rects.size(), 3u);
+    const int rowTop = l.ItemsTop() + 1 + l.VertSpacing() / 2;
+    EXPECT_EQ(rects[0].Top, rowTop + 2);
+    EXPECT_EQ(rects[0].Bottom, rowTop + l.ItemHeight() + 1 - (l.VertSpacing() + 3));
+    EXPECT_LT(rects[0].Bottom, rects[1].Top);
+    rects.clear();
+    l.Symbol().SetContinuous(true);
+    c.Draw("legend_continuous");
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[0].Top, rowTop + 2);
+    EXPECT_GE(rects[0].Bottom, rects[1].Top);
+    EXPECT_GE(rects[1].Bottom, rects[2].Top);
+    EXPECT_EQ(rects[2].Bottom, rowTop + 2 * l.ItemHeight() + l.ItemHeight() + 1 - (l.VertSpacing() + 3));
+}
