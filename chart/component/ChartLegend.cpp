@@ -129,7 +129,7 @@ TChartSeries* TCustomChartLegend::ValuesSeries() const {
 }
 
 TChartSeries* TCustomChartLegend::ItemSeries(int index) const {
-    return FChart ? FChart->LegendSeriesAt(index, !FSettings.CheckBoxes) : nullptr;
+    return FChart && index >= 0 ? FChart->LegendSeriesAt(index, !FSettings.CheckBoxes) : nullptr;
 }
 
 int TCustomChartLegend::CountItems() {
@@ -150,7 +150,9 @@ std::string TCustomChartLegend::ItemText(int index) {
         if (FEffectiveStyle == lsSeries) {
             if (ItemSeries(index)) text = FChart->SeriesLegendTitle(index, !FSettings.CheckBoxes);
         } else if (FEffectiveStyle == lsValues) {
-            if (TChartSeries* s = ValuesSeries()) text = FChart->LegendTextOfPoint(s, s->ValueIndexOfLegendItem(index));
+            TChartSeries* s = ValuesSeries();
+            if (s && index >= 0 && index < s->LegendItemCount())
+                text = FChart->LegendTextOfPoint(s, s->ValueIndexOfLegendItem(index));
         } else if (TChartSeries* s = ItemSeries(index)) {
             text = FChart->LegendTextOfPoint(s, s->PointCount() - 1);
         }

@@ -8,7 +8,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
+#include <string>
 
 using namespace cb::chart;
 
@@ -177,4 +179,29 @@ TEST(ChartQueries, PartsOfANewChart) {
         EXPECT_FALSE(w->IsColorStored());
     }
     EXPECT_EQ(&chart.Frame(), &chart.BackWall().Pen());
+}
+
+// A legend item's text asked at the ends of the index, in every style:
+// an index with no item has no text.
+TEST(ChartQueries, LegendItemTextAtTheEndsOfTheIndex) {
+    TChart chart;
+    auto* a = chart.CreateSeries<TBarSeries>();
+    a->SetTitle("A");
+    auto* b = chart.CreateSeries<TBarSeries>();
+    b->SetTitle("B");
+    for (int i = 0; i < 3; ++i) {
+        a->AddValue(i + 1, "a" + std::to_string(i));
+        b->AddValue(i + 4, "b" + std::to_string(i));
+    }
+    for (TLegendStyle style : {lsSeries, lsValues, lsLastValues}) {
+        chart.Legend().SetLegendStyle(style);
+        chart.Legend().EffectiveStyle();
+        const int count = style == lsValues ? 3 : 2;
+        EXPECT_NE(chart.Legend().ItemText(count - 1), "") << int(style);
+        for (int index : {INT_MIN, -2, -1, count, INT_MAX}) {
+            std::string text = "x";
+            chart.LegendItemText(chart.Legend(), index, text);
+            EXPECT_EQ(text, "") << int(style) << " at " << index;
+        }
+    }
 }
