@@ -32,7 +32,9 @@ void TChartTitle::Assign(const TChartTitle& s) {
 }
 
 bool TChartTitle::ContainsPoint(int x, int y) const {
-    return Visible() && RectContainsPoint(Bounds(), x, y);
+    // A title without lines is not drawn: it keeps its box (a custom
+    // position lives there) but nothing of it lies under a point.
+    return Visible() && !FSettings.Text.empty() && RectContainsPoint(Bounds(), x, y);
 }
 
 void TChartTitle::PaintTitle() {

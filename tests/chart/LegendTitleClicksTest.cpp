@@ -204,3 +204,21 @@ TEST(LegendClicks, CustomPositionedLegendOverTheSeries) {
     EXPECT_EQ(legendClicks, 1);
     EXPECT_EQ(seriesClicks, 0);
 }
+
+// A title whose text was taken away is no longer drawn, and a click where
+// it stood reaches no title.
+TEST(TitleClicks, TitleWithoutTextTakesNoClicks) {
+    ClickChart c;
+    c.chart.Title().SetCaption("Sales by region");
+    c.Shoot();
+    const QPoint where = ClickChart::Centre(c.chart.Title().Bounds());
+    int clicks = 0;
+    c.chart.OnClickTitle = [&](TCustomChart*, TChartTitle*, TPlotMouseButton, unsigned, int, int) { ++clicks; };
+    QTest::mouseClick(&c.chart, Qt::LeftButton, {}, where);
+    EXPECT_EQ(clicks, 1);
+    c.chart.Title().SetCaption("");
+    c.Shoot();
+    EXPECT_FALSE(c.chart.Title().ContainsPoint(where.x(), where.y()));
+    QTest::mouseClick(&c.chart, Qt::LeftButton, {}, where);
+    EXPECT_EQ(clicks, 1);
+}
