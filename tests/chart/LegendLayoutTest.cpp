@@ -421,3 +421,27 @@ TEST(LegendLook, ContinuousSymbolsJoin) {
     EXPECT_GE(rects[1].Bottom, rects[2].Top);
     EXPECT_EQ(rects[2].Bottom, rowTop + 2 * l.ItemHeight() + l.ItemHeight() + 1 - (l.VertSpacing() + 3));
 }
+
+// The legend takes its room and its margin from the side it stands on,
+// and none when ResizeChart is off (it is then drawn over the plot).
+TEST(LegendRoom, MarginAndResizeChart) {
+    LayoutChart c;
+    c.Add("North", {{5, "a"}, {6, "b"}});
+    c.Add("South", {{5, "a"}, {6, "b"}});
+    TChartLegend& l = c.Legend();
+    l.SetVisible(false);
+    c.Draw();
+    const TRect whole = c.chart.ChartRect();
+    l.SetVisible(true);
+    l.SetHorizMargin(25);
+    c.Draw();
+    EXPECT_EQ(c.chart.ChartRect().Right, l.Bounds().Left - 25);
+    l.SetAlignment(laLeft);
+    c.Draw();
+    EXPECT_GE(c.chart.ChartRect().Left, l.Bounds().Right + 25);
+    l.SetAlignment(laRight);
+    l.SetResizeChart(false);
+    c.Draw("legend_no_resize");
+    EXPECT_EQ(c.chart.ChartRect().Right, whole.Right);
+    EXPECT_LT(l.Bounds().Left, whole.Right);
+}
