@@ -102,3 +102,23 @@ TEST(MarksTipActions, ItsSeriesOnlyAndSwitchedOff) {
     QTest::mouseMove(&t.chart, second);
     EXPECT_EQ(t.Hint(), "");
 }
+
+// A tip tool bound to the series of another chart shows its tips on that
+// chart; over empty space it leaves that chart's hint to the tip tool the
+// chart has of its own.
+TEST(MarksTipActions, TheHintOfAnotherChartIsLeftToItsOwnTipTool) {
+    TipChart shown, other;
+    other.tips->SetSeries(nullptr);
+    shown.tips->SetSeries(other.bars);
+    QTest::mouseMove(&shown.chart, other.Over(2));
+    EXPECT_EQ(other.Hint(), "30");
+    EXPECT_EQ(shown.Hint(), "");
+    QTest::mouseMove(&shown.chart, {5, 5});
+    EXPECT_EQ(other.Hint(), "30") << "left to the other chart's own tip tool";
+    // Without one there, the hint goes.
+    delete other.tips;
+    QTest::mouseMove(&shown.chart, other.Over(1));
+    EXPECT_EQ(other.Hint(), "20");
+    QTest::mouseMove(&shown.chart, {5, 5});
+    EXPECT_EQ(other.Hint(), "");
+}
