@@ -76,6 +76,7 @@ TEST(RotateToolDrag, StyleAndInvertedChooseWhatTurnsAndWhichWay) {
         EXPECT_TRUE(t.chart.View3D());
         EXPECT_FALSE(o.Orthogonal());
         EXPECT_FALSE(t.tool->Dragging());
+        EXPECT_FALSE(t.chart.Zoomed()) << "the drag is the tool's";
     }
 }
 
