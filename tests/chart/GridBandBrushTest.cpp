@@ -53,16 +53,16 @@ TEST(GridBandBrush, BehindTheHatchAndThroughTheBand) {
     const int area = band.Width() * band.Height();
     const auto seen = [&] {
         t.Grab();
-        return std::vector<int>{t.Count(clYellow, band), t.Count(clBlue, band)};
+        return std::vector<int>{t.Count(clYellow, band), t.Count(clBlue, band), t.Count(clRed, band)};
     };
     std::vector<int> n = seen();
     EXPECT_GT(n[0], area / 2) << "the back wall's colour behind the hatch";
-    EXPECT_LT(n[0], area) << "hatched";
+    EXPECT_GT(n[2], area / 10) << "hatched in the band's colour";
     g->Band1().SetBackColor(clBlue);
     n = seen();
     EXPECT_EQ(n[0], 0);
     EXPECT_GT(n[1], area / 2) << "its own colour behind the hatch";
-    EXPECT_LT(n[1], area) << "hatched";
+    EXPECT_GT(n[2], area / 10) << "hatched in the band's colour";
     // Solid and half transparent: half way between red and what lies
     // under the band.
     g->Band1().SetStyle(cb::gfx::bsClear);
