@@ -113,3 +113,18 @@ TEST(DrawLineMouse, HandlesBlackOrSilverOnABlackChart) {
         }
     }
 }
+
+// A line reaching past the axes is drawn up to the chart box only.
+TEST(DrawLineMouse, LinesHeldToTheAxesBox) {
+    ShownLineChart t(std::vector<double>{});
+    auto* d = new TDrawLineTool();
+    d->Pen().SetColor(clRed);
+    t.chart.Tools().AddTool(d);
+    d->Lines().Add(50, 50, 400, 50);
+    d->Lines().Add(50, 30, 50, -300);
+    t.Grab();
+    const TRect& r = t.chart.ChartRect();
+    EXPECT_GT(t.Count(clRed, r), r.Width() / 3);
+    EXPECT_EQ(t.Count(clRed, {r.Right + 1, 0, 600, 400}), 0);
+    EXPECT_EQ(t.Count(clRed, {0, r.Bottom + 1, 600, 400}), 0);
+}
