@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 using namespace cb::chart;
 
@@ -135,4 +136,25 @@ TEST(RotateToolDrag, OutlineWithItsPenWhileDragging) {
     const QImage after = t.Shot();
     after.save("/tmp/tools139_rotate_after.png");
     EXPECT_NE(after, during);
+}
+
+// A step of exactly half a degree rounds to the even neighbour: a quarter
+// of the width is 22.5 degrees (22), three quarters 67.5 (68).
+TEST(RotateToolDrag, HalfDegreesRoundToEven) {
+    RotatedChart t;
+    for (int extra = 0; extra < 4 && t.chart.ChartWidth() % 4 != 0; ++extra) {
+        t.chart.resize(601 + extra, 400);
+        (void)t.chart.grab();
+    }
+    const int w = t.chart.ChartWidth();
+    ASSERT_EQ(w % 4, 0);
+    TView3DOptions& o = t.chart.View3DOptions();
+    o.SetRotation(0);
+    o.SetElevation(345);
+    for (const auto& [dx, rotation] : {std::pair{w / 4, 22}, std::pair{3 * w / 4, 90}}) {
+        QTest::mousePress(&t.chart, Qt::LeftButton, {}, {10, 200});
+        QTest::mouseMove(&t.chart, {10 + dx, 200});
+        QTest::mouseRelease(&t.chart, Qt::LeftButton, {}, {10 + dx, 200});
+        EXPECT_EQ(o.Rotation(), rotation) << dx;
+    }
 }
