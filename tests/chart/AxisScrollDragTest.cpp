@@ -73,3 +73,23 @@ TEST(AxisScrollDrag, ItsAxisOnlyTheHandAndSwitchedOff) {
     const double before = t.chart.LeftAxis().Minimum();
     EXPECT_DOUBLE_EQ(DragAxis(t, t.chart.LeftAxis()), before);
 }
+
+// An axis of the same orientation that shares a series with the dragged one
+// scrolls by the same pixels, in its own units; one that shares none stays.
+TEST(AxisScrollDrag, AxesSharingASeriesScrollTogether) {
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared);
+        ShownLineChart t;
+        t.series->SetHorizAxis(shared ? aBothHorizAxis : aBottomAxis);
+        t.chart.TopAxis().SetVisible(true);
+        t.chart.TopAxis().SetManualRange(0, 50);
+        t.chart.RightAxis().SetManualRange(0, 100);
+        t.chart.Tools().AddTool(new TAxisScrollTool());
+        t.Grab();
+        const double tenthOfTop = 50.0 * (t.chart.BottomAxis().PixelSize() / 10) / t.chart.TopAxis().PixelSize();
+        EXPECT_NEAR(DragAxis(t, t.chart.BottomAxis()), -10, 0.6);
+        EXPECT_NEAR(t.chart.TopAxis().Minimum(), shared ? -tenthOfTop : 0, 0.3);
+        EXPECT_DOUBLE_EQ(t.chart.RightAxis().Minimum(), 0);
+        EXPECT_DOUBLE_EQ(t.chart.LeftAxis().Minimum(), 0);
+    }
+}

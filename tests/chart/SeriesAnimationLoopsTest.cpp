@@ -114,6 +114,7 @@ TEST(SeriesAnimationLoops, OnlyTheDrawingMoves) {
     std::vector<double> copied, averaged, drawn;
     t.tool->OnStep = [&](TSeriesAnimationTool* sender, int e) {
         if (e != 1) return;
+        EXPECT_TRUE(t.bars->UpdatesHeld());
         sender->Play();  // already playing
         drawn = Drawn(*t.bars);
         TChartSeries* copy = DuplicateSeries(*t.bars);
