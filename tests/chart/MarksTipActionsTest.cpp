@@ -122,3 +122,18 @@ TEST(MarksTipActions, TheHintOfAnotherChartIsLeftToItsOwnTipTool) {
     QTest::mouseMove(&shown.chart, {5, 5});
     EXPECT_EQ(other.Hint(), "");
 }
+
+// The same text again shows nothing anew: only a new text starts the pause.
+TEST(MarksTipActions, TheSameTextAgainStartsNoNewPause) {
+    TipChart t;
+    TMarksTipTool::SetMouseDelay(50);
+    QTest::mouseMove(&t.chart, t.Over(2));
+    EXPECT_TRUE(t.tips->TipPending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !t.tips->TipPending(); }, 3000));
+    QTest::mouseMove(&t.chart, t.Over(2) + QPoint(1, -2));
+    EXPECT_EQ(t.Hint(), "30");
+    EXPECT_FALSE(t.tips->TipPending());
+    QTest::mouseMove(&t.chart, t.Over(1));
+    EXPECT_EQ(t.Hint(), "20");
+    EXPECT_TRUE(t.tips->TipPending());
+}
