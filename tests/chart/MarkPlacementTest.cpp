@@ -169,6 +169,7 @@ TEST(MarkPlacement, CalloutAndSymbolAreMadeOnFirstReadAndGoWithNone) {
     EXPECT_FALSE(sym.Visible());
     EXPECT_FALSE(sym.Transparent());
     EXPECT_EQ(sym.Shadow().Size(), 1);
+    EXPECT_EQ(&sym.Frame(), &sym.Pen());
     EXPECT_FALSE(m.SymbolShown());
     sym.SetVisible(true);
     EXPECT_TRUE(m.SymbolShown());

@@ -6,6 +6,7 @@
 #include "chart/series/SeriesMarks.h"
 #include "chart/series/SeriesPointer.h"
 #include "chart/series/line/LineSeries.h"
+#include "chart/series/line/PointSeries.h"
 
 #include <gtest/gtest.h>
 
@@ -146,8 +147,8 @@ TEST(PointerFigures, SizesAndMarginsAtTheEnds) {
         int before, horiz, vert;
     };
     const Case cases[] = {
-        {true, true, 0, 8, 4},    {true, true, 20, 20, 20}, {false, true, 0, 0, 0},
-        {true, false, 0, 0, 0},   {true, true, -5, 8, 4},
+        {true, true, 0, 8, 4},  {true, true, 20, 20, 20}, {false, true, 0, 0, 0},
+        {true, false, 0, 0, 0}, {true, true, -5, 8, 4},
     };
     for (const Case& c : cases) {
         p.SetVisible(c.visible);
@@ -195,6 +196,58 @@ TEST(PointerFigures, CalloutArrowHeadsAndFigure) {
         const int x = s->ScreenX(1), y = s->ScreenY(1);
         EXPECT_EQ(t.At(x, y - 12) == clBlue, c.shaft) << c.name;
         EXPECT_EQ(t.At(x - 3, y + 3) == clBlack, c.square) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels in shades of red: a red figure with its darkened faces.
+int RedPixels(const TestChart& t) {
+    int n = 0;
+    const QImage& img = t.bitmap->Image();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (qRed(c) > 90 && qGreen(c) < 60 && qBlue(c) < 60) ++n;
+        }
+    return n;
+}
+
+// On a 3D chart with Draw3D the rectangle is a box and the triangles
+// pyramids from the series' start to its end depth; without it, and for
+// figures that have no solid, a flat figure on the front plane.
+TEST(PointerFigures, SolidsIn3DOnlyWithDraw3D) {
+    struct Case {
+        TSeriesPointerStyle style;
+        bool solid;
+    };
+    const Case cases[] = {
+        {psRectangle, true}, {psTriangle, true}, {psDownTriangle, true}, {psDiamond, false}, {psLeftTriangle, false}};
+    for (const Case& c : cases) {
+        int drawn[2];
+        for (bool draw3D : {false, true}) {
+            TestChart t(600, 400, true);
+            t.chart.View3DOptions().SetOrthogonal(true);
+            auto* s = t.chart.CreateSeries<TPointSeries>();
+            s->SetSeriesColor(clRed);
+            s->Marks().SetVisible(false);
+            s->Pointer().SetVisible(true);
+            s->Pointer().SetStyle(c.style);
+            s->Pointer().SetHorizSize(8);
+            s->Pointer().SetVertSize(8);
+            s->Pointer().SetDraw3D(draw3D);
+            for (double v : {1, 3, 2}) s->AddValue(v);
+            t.Draw();
+            if (draw3D) t.Save("/tmp/pointerfigures_3d_" + std::to_string(c.style) + ".png");
+            drawn[draw3D] = RedPixels(t);
+        }
+        EXPECT_GT(drawn[0], 3 * 60) << c.style;
+        if (c.solid)
+            EXPECT_GT(drawn[1], drawn[0] + 3 * 20) << c.style;
+        else
+            EXPECT_EQ(drawn[1], drawn[0]) << c.style;
     }
 }
 
