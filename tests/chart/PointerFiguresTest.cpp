@@ -96,6 +96,36 @@ TEST(PointerFigures, GradientEndsInThePointColourForPointersOnly) {
     EXPECT_GT(cb::gfx::GetGValue(own), 200);
 }
 
+// The gradient stays inside the figure it covers: clipped to the circle and
+// the triangles, laid on the diamond.
+TEST(PointerFigures, GradientStaysInsideItsFigure) {
+    struct Case {
+        TSeriesPointerStyle style;
+        TPoint inside, outside;  // figure of half size 20 at (50, 50)
+    };
+    const Case cases[] = {
+        {psRectangle, {50, 50}, {75, 50}},    {psCircle, {50, 50}, {34, 34}},
+        {psTriangle, {50, 62}, {34, 34}},     {psDownTriangle, {50, 38}, {34, 66}},
+        {psLeftTriangle, {62, 50}, {34, 34}}, {psRightTriangle, {38, 50}, {66, 34}},
+        {psDiamond, {50, 50}, {34, 34}},
+    };
+    for (const Case& c : cases) {
+        Render r(100, 100);
+        TSeriesPointer p(nullptr);
+        p.Gradient().SetVisible(true);
+        p.Gradient().SetStartColor(clBlue);
+        p.Gradient().SetEndColor(clBlue);
+        p.Pen().Hide();
+        p.SetBrushColor(clGreen);  // the gradient, not the fill, makes it blue
+        p.ApplyPenAndBrush(r.canvas, clBlue);
+        p.DrawShape(r.canvas, false, 50, 50, 20, 20, clBlue, c.style);
+        const TColor in = r.At(c.inside.X, c.inside.Y);
+        EXPECT_GT(cb::gfx::GetBValue(in), 200) << c.style;
+        EXPECT_LT(cb::gfx::GetRValue(in), 40) << c.style;
+        EXPECT_EQ(r.At(c.outside.X, c.outside.Y), clWhite) << c.style;
+    }
+}
+
 TEST(PointerFigures, TransparencyBlendsWithWhatIsBelow) {
     for (int percent : {0, 50, 100}) {
         Render r(100, 100);
