@@ -19,6 +19,7 @@ namespace cb::chart {
 // --- points ---
 
 int TChartSeries::AddValue(double value, const std::optional<std::string>& label, TColor color) {
+    const TPointsChange change(this);  // numbered after the held points
     const double n = PointCount();
     return FYMandatory ? AddPoint(n, value, label, color) : AddPoint(value, n, label, color);
 }

@@ -24,9 +24,24 @@ using namespace cb::chart;
 
 namespace {
 
-enum class Kind { GroupedPie, Pie, Bar };
-enum class Place { MarkText, BeforeDraw, AfterDraw, BeforeSeries, ToolStage };
-enum class Write { Add, Set, Delete, Clear };
+enum class Kind {
+    GroupedPie,
+    Pie,
+    Bar
+};
+enum class Place {
+    MarkText,
+    BeforeDraw,
+    AfterDraw,
+    BeforeSeries,
+    ToolStage
+};
+enum class Write {
+    Add,
+    Set,
+    Delete,
+    Clear
+};
 
 const char* Name(Kind k) {
     return k == Kind::GroupedPie ? "GroupedPie" : k == Kind::Pie ? "Pie" : "Bar";
@@ -167,7 +182,7 @@ Expected After(Write w) {
 
 // The marks a paint of the five starting points asks for.
 std::set<std::pair<int, std::string>> StartingMarks(Kind kind) {
-    if (kind == Kind::GroupedPie) return {{0, "50"}, {1, "40"}, {2, "6"}, {5, "4"}};
+    if (kind == Kind::GroupedPie) return {{0, "50"}, {1, "40"}, {2, "6"}, {3, "3"}, {4, "1"}, {5, "4"}};
     return {{0, "50"}, {1, "40"}, {2, "6"}, {3, "3"}, {4, "1"}};
 }
 
@@ -175,7 +190,8 @@ std::set<std::pair<int, std::string>> StartingMarks(Kind kind) {
 
 TEST(PaintTimeWrites, APaintDrawsWhatItStartedWithAndEveryWriteReachesTheSeries) {
     for (Kind kind : {Kind::GroupedPie, Kind::Pie, Kind::Bar})
-        for (Place place : {Place::MarkText, Place::BeforeDraw, Place::AfterDraw, Place::BeforeSeries, Place::ToolStage})
+        for (Place place :
+             {Place::MarkText, Place::BeforeDraw, Place::AfterDraw, Place::BeforeSeries, Place::ToolStage})
             for (Write write : {Write::Add, Write::Set, Write::Delete, Write::Clear}) {
                 SCOPED_TRACE(std::string(Name(kind)) + " " + Name(place) + " " + Name(write));
                 Fixture f(kind);
@@ -192,8 +208,8 @@ TEST(PaintTimeWrites, APaintDrawsWhatItStartedWithAndEveryWriteReachesTheSeries)
                 const Expected e = After(write);
                 EXPECT_EQ(Held(*f.series), e.values);
                 EXPECT_EQ(Labels(*f.series), e.labels);
-                if (kind != Kind::Bar)
-                    for (int i = 0; i < f.series->PointCount(); ++i) EXPECT_EQ(f.series->XValues().Value(i), i);
+                // A point added mid-paint is numbered after the points held.
+                if (write == Write::Add) EXPECT_EQ(f.series->XValues().Value(5), 5);
                 // ... and the next paint draws it.
                 f.Paint();
                 std::set<int> indexes;

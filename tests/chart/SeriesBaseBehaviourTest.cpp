@@ -250,9 +250,8 @@ TEST(SeriesBase, TheVisibleRangeIsThePointsWithinTheAxis) {
         int first, last;
     };
     const Case cases[] = {
-        {2.5, 5.5, false, loAscending, 3, 5}, {2.5, 5.5, true, loAscending, 3, 5},
-        {-5, 20, false, loAscending, 0, 9},   {20, 30, false, loAscending, -1, -1},
-        {2.5, 5.5, false, loNone, 0, 9},
+        {2.5, 5.5, false, loAscending, 3, 5}, {2.5, 5.5, true, loAscending, 3, 5}, {-5, 20, false, loAscending, 0, 9},
+        {20, 30, false, loAscending, -1, -1}, {2.5, 5.5, false, loNone, 0, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + (c.inverted ? " inverted" : ""));

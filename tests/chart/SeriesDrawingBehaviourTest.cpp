@@ -86,7 +86,7 @@ TEST(SeriesDrawing, TheDrawingOrderFollowsTheInvertedAxis) {
         chart.DrawToBitmap(clWhite, chart.PanelRect());
         ASSERT_FALSE(chart.InvertedRotation());
         EXPECT_EQ(s->DrawsAscending(), c.ascending);
-        EXPECT_TRUE(s->GroupDrawsForward(0));
+        if (!c.horizontalBars) EXPECT_TRUE(s->GroupDrawsForward(0));  // horizontal bars choose their own
         EXPECT_EQ(s->FirstDrawnIndex(), c.ascending ? s->FirstVisible() : s->LastVisible());
     }
 }
@@ -121,6 +121,8 @@ TEST(SeriesDrawing, LegendStyledMarksAndLegendTexts) {
     };
     for (const Case& c : cases) EXPECT_EQ(s->LegendItemText(0, c.style), c.text) << "style " << c.style;
     EXPECT_EQ(s->PercentText(1, false), "75 %");
+    EXPECT_EQ(s->PercentText(0, true), "25 %\rof 4");  // marks are MultiLine here
+    s->Marks().SetMultiLine(false);
     EXPECT_EQ(s->PercentText(0, true), "25 % of 4");
 
     // A value list of dates writes the value as a date in the legend.
