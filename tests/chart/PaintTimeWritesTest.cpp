@@ -241,5 +241,5 @@ TEST(PaintTimeWrites, AGroupedPieWrittenMidPaintKeepsNoOtherSlice) {
     EXPECT_TRUE(pie->IsOtherPoint(8));
     EXPECT_EQ(pie->Angles().size(), 9u);
     EXPECT_EQ(f.series->PointCount(), 8);
-    picture->Image().save("/tmp/paint_time_writes_pie.png");
+    EXPECT_FALSE(picture->Image().isNull());
 }
