@@ -271,7 +271,7 @@ int TAxisPanel::WidestSeriesLabel() {
     int w = 0;
     for (TChartSeries* s : FSeriesList->Items())
         for (int i = 0; i < s->Labels().Count() && !DrawTimeIsUp(); ++i)
-            w = std::max(w, MultiLineTextWidth(s->Labels().Label(i)));
+            w = std::max(w, MultiLineTextWidth(s->Labels().LabelAt(i)));
     return w;
 }
 

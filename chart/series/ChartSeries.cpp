@@ -89,7 +89,7 @@ bool TChartSeries::HasColorList() const {
     return FImpl->HasColors;
 }
 std::string TChartSeries::PointLabel(int index) const {
-    return FImpl->Labels.Label(index);
+    return FImpl->Labels.LabelAt(index);
 }
 bool TChartSeries::ManualData() const {
     return FImpl->ManualData;

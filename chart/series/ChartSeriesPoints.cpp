@@ -55,7 +55,7 @@ int TChartSeries::AddPoint(double x, double y, const std::optional<std::string>&
         CreateColorList();  // the new point is already counted
         FImpl->Colors[std::size_t(index)] = color;
     }
-    if (label || !FImpl->Labels.Empty()) FImpl->Labels.Insert(index, label.value_or(std::string()));
+    if (label || !FImpl->Labels.Empty()) FImpl->Labels.InsertText(index, label.value_or(std::string()));
     if (FImpl->Filling == 0) FImpl->ManualData = true;
     if (!UpdatesHeld()) PointAdded(this, index);
     return index;
@@ -79,7 +79,7 @@ void TChartSeries::DeletePoint(int index) {
             FormatPlotText(TPlotText::msgSeriesDelete, {std::to_string(index), std::to_string(PointCount() - 1)}));
     for (int i = 0; i < FImpl->ValueLists.Count(); ++i) FImpl->ValueLists[i]->DeleteValue(index);
     if (FImpl->HasColors && index < int(FImpl->Colors.size())) FImpl->Colors.erase(FImpl->Colors.begin() + index);
-    FImpl->Labels.Delete(index);
+    FImpl->Labels.RemoveAt(index);
     FMarks->Positions().DeleteSlots(index);
     FMarks->Items().DeleteSlots(index);
     NotifyDependents(dcDeleted, index);
@@ -97,7 +97,7 @@ void TChartSeries::DeletePoints(int index, int count, bool renumber) {
                                 FImpl->Colors.begin() + std::min<int>(index + count, int(FImpl->Colors.size())));
         if (FImpl->Colors.empty()) FImpl->HasColors = false;
     }
-    FImpl->Labels.Delete(index, count);
+    FImpl->Labels.RemoveAt(index, count);
     FMarks->Positions().DeleteSlots(index, count);
     FMarks->Items().DeleteSlots(index, count);
     NotifyDependents(dcDeleted, -1);
@@ -110,7 +110,7 @@ void TChartSeries::ClearStorage() {
     for (int i = 0; i < FImpl->ValueLists.Count(); ++i) FImpl->ValueLists[i]->ClearValues();
     FImpl->Colors.clear();
     FImpl->HasColors = false;
-    FImpl->Labels.Clear();
+    FImpl->Labels.ClearLabels();
     FMarks->ClearMarks();
 }
 
@@ -241,7 +241,7 @@ int TChartSeries::CopyPointValues(TChartSeries& source, int index) {
     for (int i = 1; i < FImpl->ValueLists.Count(); ++i)
         FImpl->ValueLists[i]->InsertValueAt(at, i == 1 ? y : FImpl->ValueLists[i]->ParkedValue());
     if (FImpl->HasColors) FImpl->Colors.insert(FImpl->Colors.begin() + at, clDefault);
-    if (!FImpl->Labels.Empty()) FImpl->Labels.Insert(at, std::string());
+    if (!FImpl->Labels.Empty()) FImpl->Labels.InsertText(at, std::string());
     return at;
 }
 
@@ -257,7 +257,7 @@ int TChartSeries::copyPointWithExtras(TChartSeries& source, int index) {
     // CopyPointValues made room in a label list that holds labels; entries
     // past the end of a shorter list read as no label.
     const std::string label = source.PointLabel(index);
-    if (!label.empty()) FImpl->Labels.SetLabel(at, label);
+    if (!label.empty()) FImpl->Labels.SetLabelText(at, label);
     return at;
 }
 

@@ -104,7 +104,7 @@ void TChartSeries::TImpl::TradeShownAndHeld() {
 void TChartSeries::TImpl::DropHeld() {
     HeldValues.clear();
     HeldCounts.clear();
-    HeldLabels.Clear();
+    HeldLabels.ClearLabels();
     HeldColors.clear();
 }
 

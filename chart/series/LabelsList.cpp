@@ -8,7 +8,7 @@
 
 namespace cb::chart {
 
-std::string TLabelsList::Label(int index) const {
+std::string TLabelsList::LabelAt(int index) const {
     return index >= 0 && index < Count() ? FItems[std::size_t(index)] : std::string();
 }
 
@@ -49,20 +49,20 @@ void TLabelsList::exchange(int i, int j) {
     std::swap(FItems[std::size_t(i)], FItems[std::size_t(j)]);
 }
 
-void TLabelsList::SetLabel(int index, const std::string& text) {
+void TLabelsList::SetLabelText(int index, const std::string& text) {
     if (!isPoint(index)) return;
     bool changed = setLabel(index, text);
     if (TLabelsList* held = heldWhilePainting()) changed = held->setLabel(index, text) || changed;
     if (changed && FOwner) FOwner->InvalidateChart();
 }
 
-void TLabelsList::Insert(int index, const std::string& text) {
+void TLabelsList::InsertText(int index, const std::string& text) {
     if (!isPoint(index)) return;
     insert(index, text);
     if (TLabelsList* held = heldWhilePainting()) held->insert(index, text);
 }
 
-void TLabelsList::Delete(int index, int n) {
+void TLabelsList::RemoveAt(int index, int n) {
     if (index < 0 || n < 1) return;
     erase(index, n);
     if (TLabelsList* held = heldWhilePainting()) held->erase(index, n);
@@ -74,9 +74,16 @@ void TLabelsList::Exchange(int i, int j) {
     if (TLabelsList* held = heldWhilePainting()) held->exchange(i, j);
 }
 
-void TLabelsList::Clear() {
+void TLabelsList::ClearLabels() {
     FItems.clear();
     if (TLabelsList* held = heldWhilePainting()) held->FItems.clear();
+}
+
+void TLabelsList::CopyLabels(const TLabelsList& other) {
+    if (&other == this) return;
+    const std::vector<std::string> texts = other.FItems;
+    ClearLabels();
+    for (int i = 0; i < int(texts.size()); ++i) InsertText(i, texts[std::size_t(i)]);
 }
 
 }  // namespace cb::chart

@@ -31,16 +31,19 @@ public:
     int Count() const { return int(FItems.size()); }
     bool Empty() const { return FItems.empty(); }
     // Empty beyond the end.
-    std::string Label(int index) const;
+    std::string LabelAt(int index) const;
     // Pads with empty slots up to index; an empty text empties the slot.
     // A label is set, inserted or exchanged only at a point the list's series
     // has (any index from 0 for a list of no series).
-    void SetLabel(int index, const std::string& text);
+    void SetLabelText(int index, const std::string& text);
     // An empty text into an empty list changes nothing (no point has a label).
-    void Insert(int index, const std::string& text);
-    void Delete(int index, int n = 1);
+    void InsertText(int index, const std::string& text);
+    void RemoveAt(int index, int n = 1);
     void Exchange(int i, int j);
-    void Clear();
+    void ClearLabels();
+    // Clears, then takes the other list's texts slot by slot (only at points
+    // this list's series has).
+    void CopyLabels(const TLabelsList& other);
 
 private:
     // The held list while a paint draws its own points, else none.

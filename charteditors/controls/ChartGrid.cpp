@@ -456,7 +456,7 @@ void TChartGrid::SetCellText(int col, int row, const std::string& text) {
         for (TChartSeries* s : shown) {
             s->SetManualData(true);
             while (s->PointCount() <= r) s->AddNullValue();
-            s->Labels().SetLabel(r, text);
+            s->Labels().SetLabelText(r, text);
             Changed(s);
         }
     } else if (TChartSeries* s = ColumnSeries(col); s && ColumnList(col)) {

@@ -341,11 +341,11 @@ void DescribeValueTexts(TPropertyIO& io, TChartSeries& s, bool includeData) {
             };
             auto shown = std::make_shared<std::vector<TStoredText>>();
             for (std::size_t i = 0; i < texts.size() && int(i) < s.PointCount(); ++i)
-                shown->push_back({s.MandatoryValue(int(i)), s.Labels().Label(int(i)), texts[i]});
+                shown->push_back({s.MandatoryValue(int(i)), s.Labels().LabelAt(int(i)), texts[i]});
             s.OnGetValueText = [shown](TChartSeries* series, int index, std::string& text) {
                 if (!series || index < 0 || index >= series->PointCount()) return;
                 const double value = series->MandatoryValue(index);
-                const std::string label = series->Labels().Label(index);
+                const std::string label = series->Labels().LabelAt(index);
                 const auto holds = [&](const TStoredText& t) {
                     return (t.Value == value || (std::isnan(t.Value) && std::isnan(value))) && t.Label == label;
                 };

@@ -201,7 +201,7 @@ inline void DoubleClickDimension(cb::app::TfrmMainLeftMenu* menu, const std::str
 inline bool SeriesLabelled(cb::chart::TChart& chart, const std::string& label) {
     for (int s = 0; s < chart.NumberOfSeries(); ++s)
         for (int i = 0; i < chart.SeriesAt(s)->Labels().Count(); ++i)
-            if (chart.SeriesAt(s)->Labels().Label(i).find(label) != std::string::npos) return true;
+            if (chart.SeriesAt(s)->Labels().LabelAt(i).find(label) != std::string::npos) return true;
     return false;
 }
 

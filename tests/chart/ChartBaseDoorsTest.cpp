@@ -216,10 +216,10 @@ TEST(SeriesBaseDoors, PointIndexesOutsideThePoints) {
         EXPECT_THROW((void)s->MandatoryValue(index), ChartException);
         EXPECT_THROW((void)s->XValues().Value(index), ChartException);
         s->DeletePoints(index, 1, false);
-        s->Labels().SetLabel(index, "past the points");
+        s->Labels().SetLabelText(index, "past the points");
         s->Labels().Exchange(index, 0);
-        s->Labels().Insert(index, "past the points");
-        s->Labels().Delete(index, INT_MAX);
+        s->Labels().InsertText(index, "past the points");
+        s->Labels().RemoveAt(index, INT_MAX);
         EXPECT_EQ(s->PointLabel(index), "");
         EXPECT_EQ(s->StoredPointColor(index), clDefault);
         EXPECT_EQ(s->PointColor(index), s->SeriesColor());

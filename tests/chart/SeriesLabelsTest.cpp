@@ -34,40 +34,62 @@ TEST(SeriesLabels, PaddingEmptyTextsAndEndsOfTheIndex) {
     for (int i = 0; i < 12; ++i) s->AddValue(i);
     TLabelsList& labels = s->Labels();
     EXPECT_TRUE(labels.Empty());
-    labels.SetLabel(10, "ten");
+    labels.SetLabelText(10, "ten");
     EXPECT_EQ(labels.Count(), 11);
-    for (int i = 3; i < 10; ++i) EXPECT_EQ(labels.Label(i), "") << i;
-    EXPECT_EQ(labels.Label(20), "");
+    for (int i = 3; i < 10; ++i) EXPECT_EQ(labels.LabelAt(i), "") << i;
+    EXPECT_EQ(labels.LabelAt(20), "");
     // A point the series does not have gets no label.
-    labels.SetLabel(12, "past");
+    labels.SetLabelText(12, "past");
     EXPECT_EQ(labels.Count(), 11);
     // An empty text empties a slot that exists and pads nothing.
-    labels.SetLabel(10, "");
-    EXPECT_EQ(labels.Label(10), "");
-    labels.SetLabel(50, "");
+    labels.SetLabelText(10, "");
+    EXPECT_EQ(labels.LabelAt(10), "");
+    labels.SetLabelText(50, "");
     EXPECT_EQ(labels.Count(), 11);
     // Indexes no point can have are refused, not allocated for.
     for (int index : {INT_MIN, -1, INT_MAX, INT_MAX - 1, 1 << 30}) {
-        labels.SetLabel(index, "x");
-        labels.Insert(index, "x");
+        labels.SetLabelText(index, "x");
+        labels.InsertText(index, "x");
         labels.Exchange(index, 0);
-        labels.Delete(index, INT_MAX);
+        labels.RemoveAt(index, INT_MAX);
         EXPECT_EQ(labels.Count(), 11) << index;
-        EXPECT_EQ(labels.Label(index), "") << index;
+        EXPECT_EQ(labels.LabelAt(index), "") << index;
     }
-    labels.Delete(0, INT_MAX);
+    labels.RemoveAt(0, INT_MAX);
     EXPECT_TRUE(labels.Empty());
     // An empty text into an empty list gives no point a label.
-    labels.Insert(0, "");
+    labels.InsertText(0, "");
     EXPECT_TRUE(labels.Empty());
     EXPECT_FALSE(SeriesHasLabels(*s));
     s->AddValue(7, "");
     EXPECT_TRUE(labels.Empty());
     // Drawn with a label of 300 characters and none at all.
-    labels.SetLabel(1, std::string(300, 'w'));
+    labels.SetLabelText(1, std::string(300, 'w'));
     s->Marks().SetVisible(true);
     Draw(chart);
     EXPECT_EQ(s->PointLabel(1), std::string(300, 'w'));
+}
+
+// Copying takes the other list's texts slot by slot, empty slots included,
+// and only at points the receiving series has; a list copied onto itself
+// keeps its texts.
+TEST(SeriesLabels, CopyLabelsSlotBySlot) {
+    TChart chart;
+    auto* from = chart.CreateSeries<TLineSeries>();
+    auto* to = chart.CreateSeries<TLineSeries>();
+    for (int i = 0; i < 5; ++i) from->AddValue(i);
+    for (int i = 0; i < 3; ++i) to->AddValue(i, "old");
+    from->Labels().SetLabelText(1, "one");
+    from->Labels().SetLabelText(4, "four");
+    to->Labels().CopyLabels(from->Labels());
+    EXPECT_EQ(to->Labels().LabelAt(0), "");
+    EXPECT_EQ(to->Labels().LabelAt(1), "one");
+    EXPECT_EQ(to->Labels().LabelAt(2), "");
+    EXPECT_EQ(to->Labels().Count(), 3);  // point 4 is not one of its points
+    to->Labels().CopyLabels(to->Labels());
+    EXPECT_EQ(to->Labels().LabelAt(1), "one");
+    to->Labels().CopyLabels(TLabelsList());
+    EXPECT_TRUE(to->Labels().Empty());
 }
 
 // Writes through Labels() made while a paint draws its own points reach the
@@ -101,8 +123,8 @@ TEST(SeriesLabels, WritesDuringAPaintAreKept) {
         bool viewShown = false;
         auto during = s->BeforeDrawValues.Connect([&](TChartSeries* series) {
             viewShown = series->DrawingViewShown();
-            series->Labels().SetLabel(0, "written");
-            series->Labels().SetLabel(4, "");
+            series->Labels().SetLabelText(0, "written");
+            series->Labels().SetLabelText(4, "");
         });
         Draw(chart);
         EXPECT_TRUE(viewShown) << c.name;

@@ -156,7 +156,7 @@ TEST(SeriesContent, FlagsLookAtEveryPoint) {
     EXPECT_EQ(ComputeSeriesContentFlags(*s), 0u);
     s->SetPointColor(15000, clBlue);  // past the first 10,001 points
     EXPECT_EQ(ComputeSeriesContentFlags(*s), unsigned(scfPointColors));
-    s->Labels().SetLabel(150, "late");  // past the first 101 points
+    s->Labels().SetLabelText(150, "late");  // past the first 101 points
     EXPECT_TRUE(SeriesHasLabels(*s));
     s->XValues().SetValue(12000, 12000.5);  // neither first nor last
     EXPECT_TRUE(SeriesNeedsXValues(*s));

@@ -289,7 +289,7 @@ TEST(SeriesContent, FlagsLookAtEveryPointAndListSeries) {
     EXPECT_EQ(ComputeSeriesContentFlags(*s), 0u);
     s->SetPointColor(150, clBlue);
     EXPECT_EQ(ComputeSeriesContentFlags(*s), unsigned(scfPointColors));
-    s->Labels().SetLabel(150, "late");  // beyond the first 101 points: still seen
+    s->Labels().SetLabelText(150, "late");  // beyond the first 101 points: still seen
     EXPECT_TRUE(SeriesHasLabels(*s));
     s->XValues().SetValue(150, 150.5);
     EXPECT_TRUE(SeriesNeedsXValues(*s));

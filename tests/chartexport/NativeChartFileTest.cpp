@@ -545,7 +545,7 @@ std::unique_ptr<TChart> FullChart() {
         TChartSeries* s = chart->AdoptSeries(type->SeriesClass->Create());
         s->SetName("Series" + std::to_string(++n));
         s->FillSampleValues(6);
-        s->Labels().SetLabel(1, "Zürich");
+        s->Labels().SetLabelText(1, "Zürich");
         s->SetPointColor(s->PointCount() - 1, 0x3399CC);
     }
     chart->SeriesAt(0)->Brush().SetImage(&picture);

@@ -135,11 +135,11 @@ TEST(SeriesData, SpreadsheetReadByXlrdAndLibreOffice) {
     // Non-ASCII labels, a 300-character one cut to 255, and one whose cut
     // falls inside a character outside the basic plane (two UTF-16 units):
     // it keeps 255 whole characters.
-    f.a->Labels().SetLabel(0, "Zürich – 東京");
-    f.a->Labels().SetLabel(1, std::string(300, 'x'));
+    f.a->Labels().SetLabelText(0, "Zürich – 東京");
+    f.a->Labels().SetLabelText(1, std::string(300, 'x'));
     std::string clef;
     for (int i = 0; i < 300; ++i) clef += "\xF0\x9D\x84\x9E";  // U+1D11E
-    f.a->Labels().SetLabel(2, clef);
+    f.a->Labels().SetLabelText(2, clef);
     const std::string path = Save("series.xls", xls.BuildText());
     EXPECT_EQ(Python("import os, sys, xlrd\n"
                      "s=xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w')).sheet_by_index(0)\n"

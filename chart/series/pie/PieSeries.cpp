@@ -198,7 +198,7 @@ void TPieSeries::ShapeDrawingView(TPointsView& view) {
     for (std::vector<double>& values : view.Values) values.push_back(0);
     x.back() = kOtherX;
     view.Values[std::size_t(yAt)].back() = double(grouped);
-    view.Labels.SetLabel(n, FOtherSlice.Text());
+    view.Labels.SetLabelText(n, FOtherSlice.Text());
     const TColor colour = FOtherSlice.Color();
     if (colour != clDefault && !view.HasColors) {
         view.Colors.assign(std::size_t(n), clDefault);
