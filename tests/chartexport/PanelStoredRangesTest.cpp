@@ -143,8 +143,8 @@ TEST(PanelStoredRanges, WhatASetterKeepsIsReadBack) {
     }
 }
 
-// Paging: a chart of 30 points at 10 a page, on its last page, and one at
-// more points a page than a file of an earlier version could hold.
+// Paging: a chart of 30 points at 10 a page (three pages), and at more
+// points a page than a file used to hold.
 TEST(PanelStoredRanges, PagingIsReadBack) {
     RegisterStandardSeriesTypes();
     for (int perPage : {10, 32001, INT_MAX}) {
