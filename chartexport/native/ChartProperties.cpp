@@ -15,18 +15,12 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Color.h"
 
-#include <limits>
-
 namespace cb::chartexport {
 
 using namespace cb::chart;
 namespace gfx = cb::gfx;
 
 namespace {
-
-// A pen's width as its setter keeps it (a negative width becomes 1): the
-// canvases draw any, and the shapes lay out with at most kPenWidthRange.
-constexpr TIntRange kStoredPenWidthRange{0, std::numeric_limits<int>::max()};
 
 void Lines(TPropertyIO& io, std::string_view name, const std::vector<std::string>& lines,
            const std::function<void(const std::vector<std::string>&)>& set) {
@@ -210,7 +204,7 @@ void DescribePicture(TPropertyIO& io, std::string_view name, const gfx::TBitmap*
 void DescribePen(TPropertyIO& io, gfx::TPen& pen) {
     using P = gfx::TPen;
     io.Prop("Color", pen, &P::Color, &P::SetColor, kColorRange);
-    io.Prop("Width", pen, &P::Width, &P::SetWidth, kStoredPenWidthRange);
+    io.Prop("Width", pen, &P::Width, &P::SetWidth, kPenWidthRange);
     io.Enum("Style", pen, &P::Style, &P::SetStyle, gfx::psAlternate);
     io.Enum("Mode", pen, &P::Mode, &P::SetMode, gfx::pmNotXor);
     io.Enum("EndStyle", pen, &P::EndStyle, &P::SetEndStyle, gfx::esFlat);

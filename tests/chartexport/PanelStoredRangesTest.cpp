@@ -49,8 +49,6 @@ std::vector<Door> PanelDoors() {
         {"BorderRound", [](TChart& c, int v) { c.SetBorderRound(v); }, [](TChart& c) { return c.BorderRound(); }},
         {"BevelWidth", [](TChart& c, int v) { c.SetBevelWidth(v); }, [](TChart& c) { return c.BevelWidth(); }},
         {"BorderWidth", [](TChart& c, int v) { c.SetBorderWidth(v); }, [](TChart& c) { return c.BorderWidth(); }},
-        {"Border.Width", [](TChart& c, int v) { c.Border().SetWidth(v); },
-         [](TChart& c) { return c.Border().Width(); }},
         {"PrintResolution", [](TChart& c, int v) { c.SetPrintResolution(v); },
          [](TChart& c) { return c.PrintResolution(); }},
         {"Shadow.HorizSize", [](TChart& c, int v) { c.Shadow().SetHorizSize(v); },
