@@ -207,11 +207,7 @@ void TCustomChart::ChartMouseMove(unsigned shift, int x, int y) {
         }
         return;
     }
-    bool claimed = false;
-    const auto items = SeriesList().Items();
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
-        if ((*it)->Active()) claimed = (*it)->UpdateMouseHover(x, y) || claimed;
-    if (!claimed) setCursor(SavedCursor());
+    if (!UpdateSeriesHover(x, y)) setCursor(SavedCursor());
 }
 
 bool TCustomChart::PanDirection(bool horizontal, int newPos, int oldPos) {

@@ -235,7 +235,6 @@ void TPlotCustomShape::DrawBoxOn(TCanvas3D& c, const TRect& box, double angle, i
 void TPlotCustomShapePosition::SetLeft(int v) {
     v = kCoordinateRange.Hold(v);
     SetCustomPosition(true);
-    v = kCoordinateRange.Hold(v);
     TRect& b = Bounds();
     if (b.Left != v) {
         b.Right += v - b.Left;
@@ -247,7 +246,6 @@ void TPlotCustomShapePosition::SetLeft(int v) {
 void TPlotCustomShapePosition::SetTop(int v) {
     v = kCoordinateRange.Hold(v);
     SetCustomPosition(true);
-    v = kCoordinateRange.Hold(v);
     TRect& b = Bounds();
     if (b.Top != v) {
         b.Bottom += v - b.Top;

@@ -4,6 +4,7 @@
 // transparency, drawn into a rectangle, optionally turned or at a depth.
 // The owner lays out the box and writes its text.
 #include "chart/core/PlotTypes.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/style/ChartBrush.h"
 #include "chart/style/ChartPen.h"
 #include "chart/style/PlotFont.h"
@@ -91,7 +92,8 @@ public:
     TBevelCut Bevel() const { return FSettings.Bevel; }
     void SetBevel(TBevelCut b) { Store(FSettings.Bevel, b); }
     int BevelWidth() const { return FSettings.BevelWidth; }
-    void SetBevelWidth(int w) { Store(FSettings.BevelWidth, w); }
+    // Held to what a stored chart takes, so a shape set past it is read back.
+    void SetBevelWidth(int w) { Store(FSettings.BevelWidth, kBevelWidthRange.Hold(w)); }
     TColor Color() const { return FSettings.Color; }
     void SetColor(TColor c) { Store(FSettings.Color, c); }
     TPlotFont& Font() { return *FFont; }

@@ -65,8 +65,15 @@ TChartSeries::~TChartSeries() {
         source->SetSeries(nullptr);
     }
     UnlinkFromSources();
-    for (TChartSeries* d : std::vector<TChartSeries*>(FDependents.Items())) d->FDataSources.Remove(this);
-    RemoveAllPoints();  // dependents that follow clears empty themselves
+    // A dependent fed by other series too computes again from those; the
+    // others lose their only source and, following clears, empty themselves.
+    for (TChartSeries* d : std::vector<TChartSeries*>(FDependents.Items())) {
+        d->FDataSources.Remove(this);
+        if (d->FDataSources.Count() == 0) continue;
+        FDependents.Remove(d);
+        d->RequestDataRefresh();
+    }
+    RemoveAllPoints();
     FDependents.Clear();
     SetParentChart(nullptr);
     FImpl->ValueLists.Clear();

@@ -431,6 +431,11 @@ public:
     void BeginDrawingView();
     void EndDrawingView();
     bool DrawingViewShown() const;
+    // A change of the points (a handler's, during a paint) meets the held
+    // points and leaves the paint the points it started with: from Begin to
+    // End the held points stand in place of the paint's. Nested pairs count.
+    void BeginPointsChange();
+    void EndPointsChange();
     // While set, a paint draws value(index, held value) for each value of
     // the mandatory list (what an animation shows); none: the held values.
     using TDrawnValue = std::function<double(int index, double value)>;
@@ -599,6 +604,23 @@ private:
     std::unique_ptr<TPlotFunction> FFunction;
     bool FMouseInside = false;
     std::unique_ptr<TSeriesMarks> FMarks;
+};
+
+// One change of a series' points, from construction to destruction
+// (BeginPointsChange, EndPointsChange); none without a series.
+class TPointsChange {
+public:
+    explicit TPointsChange(TChartSeries* series) : FSeries(series) {
+        if (FSeries) FSeries->BeginPointsChange();
+    }
+    ~TPointsChange() {
+        if (FSeries) FSeries->EndPointsChange();
+    }
+    TPointsChange(const TPointsChange&) = delete;
+    TPointsChange& operator=(const TPointsChange&) = delete;
+
+private:
+    TChartSeries* FSeries;  // local
 };
 
 // Title; else the Name; else "Series" and the 1-based position in its

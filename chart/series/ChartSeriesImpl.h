@@ -29,14 +29,27 @@ struct TChartSeries::TImpl {
     int Filling = 0;
     int SampleCount = 0;
     // While a paint draws its own points: the held ones, per value list
-    // with its count, and the held labels and colours.
+    // with its count, and the held labels and colours. While a change of
+    // the points made during the paint lasts, the two trade places: the
+    // held points stand in the lists and the paint's wait here
+    // (ViewSetAside).
     bool ViewShown = false;
+    bool ViewSetAside = false;
+    // From the start of a paint to its end.
+    bool Painting = false;
+    // Changes of the points under way, nested.
+    int Changing = 0;
     std::vector<std::vector<double>> HeldValues;
     std::vector<int> HeldCounts;
     TLabelsList HeldLabels;
     std::vector<TColor> HeldColors;
     bool HeldHasColors = false;
     TChartSeries::TDrawnValue DrawnValues;
+    // The view takes the lists' place; the lists' points go to the held store.
+    void Show(TChartSeries::TPointsView& view);
+    // The points in the lists and those in the held store trade places.
+    void TradeShownAndHeld();
+    void DropHeld();
     unsigned SampleSeed = 0;
 };
 

@@ -7,7 +7,15 @@
 
 namespace cb::chart {
 
+// The chart walks its list on every paint and frees each listed series once:
+// a hole or a series listed twice is refused.
 void TChartSeriesList::PutSeries(int index, TChartSeries* series) {
+    SeriesAt(index);
+    if (!series) throw ChartException("No series to put at index " + std::to_string(index) + ".");
+    const int at = IndexOf(series);
+    if (at == index) return;
+    if (at >= 0)
+        throw ChartException("Series \"" + series->Name() + "\" is already at index " + std::to_string(at) + ".");
     Put(index, series);
 }
 

@@ -60,6 +60,8 @@ class TChartSeriesList : public TCustomSeriesList {
 public:
     explicit TChartSeriesList(TSeriesChart* chart) : FChart(chart) {}
     TSeriesChart* Chart() const { return FChart; }
+    // ChartException for an index outside the list, none, or a series
+    // listed at another index.
     void PutSeries(int index, TChartSeries* series);
     void EmptyAllSeries();
     // True for an empty list.

@@ -19,6 +19,7 @@ namespace cb::chart {
 // --- points ---
 
 int TChartSeries::AddValue(double value, const std::optional<std::string>& label, TColor color) {
+    const TPointsChange change(this);  // numbered after the held points
     const double n = PointCount();
     return FYMandatory ? AddPoint(n, value, label, color) : AddPoint(value, n, label, color);
 }
@@ -32,7 +33,7 @@ int TChartSeries::AddNullPoint(double x, double y, const std::optional<std::stri
 }
 
 int TChartSeries::AddPoint(double x, double y, const std::optional<std::string>& label, TColor color) {
-    EndDrawingView();
+    const TPointsChange change(this);
     FX->SetParkedValue(x);
     FY->SetParkedValue(y);
     if (OnBeforeAdd && !OnBeforeAdd(this)) return -1;
@@ -72,7 +73,7 @@ void TChartSeries::CreateColorList() {
 }
 
 void TChartSeries::DeletePoint(int index) {
-    EndDrawingView();
+    const TPointsChange change(this);
     if (index < 0 || index >= PointCount())
         throw ChartException(
             FormatPlotText(TPlotText::msgSeriesDelete, {std::to_string(index), std::to_string(PointCount() - 1)}));
@@ -86,7 +87,7 @@ void TChartSeries::DeletePoint(int index) {
 }
 
 void TChartSeries::DeletePoints(int index, int count, bool renumber) {
-    EndDrawingView();
+    const TPointsChange change(this);
     if (index < 0 || index >= PointCount() || count <= 0) return;
     count = std::min(count, PointCount() - index);
     for (int i = 0; i < FImpl->ValueLists.Count(); ++i) FImpl->ValueLists[i]->DeleteRange(index, count);
@@ -105,7 +106,7 @@ void TChartSeries::DeletePoints(int index, int count, bool renumber) {
 }
 
 void TChartSeries::ClearStorage() {
-    EndDrawingView();
+    const TPointsChange change(this);
     for (int i = 0; i < FImpl->ValueLists.Count(); ++i) FImpl->ValueLists[i]->ClearValues();
     FImpl->Colors.clear();
     FImpl->HasColors = false;
@@ -114,7 +115,9 @@ void TChartSeries::ClearStorage() {
 }
 
 void TChartSeries::RemoveAllPoints() {
-    FFirstVisible = FLastVisible = -1;
+    const TPointsChange change(this);
+    // A paint under way goes on through the range of the points it draws.
+    if (!FImpl->Painting) FFirstVisible = FLastVisible = -1;
     ClearStorage();
     if (OnClearValues) OnClearValues(this);
     NotifyDependents(dcCleared, 0);
@@ -123,7 +126,7 @@ void TChartSeries::RemoveAllPoints() {
 }
 
 void TChartSeries::SwapPoints(int i, int j) {
-    EndDrawingView();
+    const TPointsChange change(this);
     for (int k = 0; k < FImpl->ValueLists.Count(); ++k) FImpl->ValueLists[k]->ExchangeValues(i, j);
     if (FImpl->HasColors && i < int(FImpl->Colors.size()) && j < int(FImpl->Colors.size()))
         std::swap(FImpl->Colors[std::size_t(i)], FImpl->Colors[std::size_t(j)]);
@@ -144,7 +147,7 @@ TColor TChartSeries::PointColor(int index) {
 }
 
 void TChartSeries::SetPointColor(int index, TColor color) {
-    EndDrawingView();
+    const TPointsChange change(this);
     if (index < 0 || index >= PointCount())
         throw ChartException("Series point index " + std::to_string(index) + " out of bounds (0 to " +
                              std::to_string(PointCount() - 1) + ").");

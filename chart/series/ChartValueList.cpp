@@ -27,13 +27,13 @@ int& ValueListGrowStep() {
 }
 
 TChartValueList::TChartValueList(TChartSeries* owner, const std::string& name) : FName(name), FOwner(owner) {
-    beforeChange();
+    if (FOwner) FOwner->EndDrawingView();
     if (FOwner) FOwner->ValueLists().Add(this);
     ClearValues();
 }
 
 TChartValueList::~TChartValueList() {
-    beforeChange();
+    if (FOwner) FOwner->EndDrawingView();
     if (FOwner) FOwner->ValueLists().Remove(this);
 }
 
@@ -52,10 +52,6 @@ void TChartValueList::SetValueSource(const std::string& source) {
     if (FValueSource == source) return;
     FValueSource = source;
     if (FOwner) FOwner->RequestDataRefresh();
-}
-
-void TChartValueList::beforeChange() {
-    if (FOwner) FOwner->EndDrawingView();
 }
 
 void TChartValueList::ExchangeStorage(std::vector<double>& values, int& count) {
@@ -81,7 +77,7 @@ void TChartValueList::grow(int needed) {
 }
 
 void TChartValueList::SetValueCount(int n) {
-    beforeChange();
+    const TPointsChange change(FOwner);
     if (n < 0) throw ChartException("ValueList Count must be greater than zero.");
     grow(n);  // raises before anything changed
     for (int i = FCount; i < n; ++i) FValues[std::size_t(i)] = 0;
@@ -95,7 +91,7 @@ double TChartValueList::Value(int index) const {
 }
 
 void TChartValueList::SetValue(int index, double value) {
-    beforeChange();
+    const TPointsChange change(FOwner);
     checkIndex(index, FCount - 1);
     FValues[std::size_t(index)] = stored(value);
     changed(false);
@@ -108,7 +104,7 @@ int TChartValueList::AddValue(double value) {
 }
 
 int TChartValueList::InsertParkedValue() {
-    beforeChange();
+    const TPointsChange change(FOwner);
     const double v = stored(FParked);
     const int n = FCount;
     int index = n;
@@ -131,7 +127,7 @@ int TChartValueList::InsertParkedValue() {
 }
 
 void TChartValueList::InsertValueAt(int index, double value) {
-    beforeChange();
+    const TPointsChange change(FOwner);
     checkIndex(index, FCount);
     grow(FCount + 1);
     std::copy_backward(FValues.begin() + index, FValues.begin() + FCount, FValues.begin() + FCount + 1);
@@ -145,7 +141,7 @@ void TChartValueList::DeleteValue(int index) {
 }
 
 void TChartValueList::DeleteRange(int index, int n) {
-    beforeChange();
+    const TPointsChange change(FOwner);
     checkIndex(index, FCount - 1);
     if (n < 0 || n > FCount - index)
         throw ChartException("ValueList " + FName + ": cannot delete " + std::to_string(n) + " values from index " +
@@ -156,7 +152,7 @@ void TChartValueList::DeleteRange(int index, int n) {
 }
 
 void TChartValueList::ClearValues() {
-    beforeChange();
+    const TPointsChange change(FOwner);
     FCount = 0;
     std::vector<double>().swap(FValues);
     changed(true);
@@ -218,8 +214,7 @@ double TChartValueList::SumOfMagnitudes() {
 }
 
 void TChartValueList::SwapValues(TChartValueList& other) {
-    beforeChange();
-    other.beforeChange();
+    const TPointsChange change(FOwner), otherChange(other.FOwner);
     std::swap(FValues, other.FValues);
     std::swap(FCount, other.FCount);
     changed(true);
@@ -227,7 +222,7 @@ void TChartValueList::SwapValues(TChartValueList& other) {
 }
 
 void TChartValueList::ExchangeValues(int i, int j) {
-    beforeChange();
+    const TPointsChange change(FOwner);
     checkIndex(i, FCount - 1);
     checkIndex(j, FCount - 1);
     std::swap(FValues[std::size_t(i)], FValues[std::size_t(j)]);
@@ -236,14 +231,14 @@ void TChartValueList::ExchangeValues(int i, int j) {
 }
 
 void TChartValueList::FillWithIndexes() {
-    beforeChange();
+    const TPointsChange change(FOwner);
     for (int i = 0; i < FCount; ++i) FValues[std::size_t(i)] = i;
     changed(true);
     if (FOwner) FOwner->NotifyDependents(dcModified, 0);
 }
 
 void TChartValueList::RotateValues() {
-    beforeChange();
+    const TPointsChange change(FOwner);
     if (FCount < 2) return;
     std::rotate(FValues.begin(), FValues.begin() + 1, FValues.begin() + FCount);
     changed(true);
@@ -257,7 +252,7 @@ int TChartValueList::CompareValues(int i, int j) const {
 
 void TChartValueList::SortByOrder() {
     if (FOrder == loNone || FCount < 2) return;
-    beforeChange();
+    const TPointsChange change(FOwner);
     // Points already in order are no change (a pie sorts at every paint).
     bool sorted = true;
     for (int i = 1; i < FCount && sorted; ++i) sorted = CompareValues(i - 1, i) <= 0;

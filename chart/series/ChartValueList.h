@@ -137,10 +137,6 @@ public:
     bool ReadLegacyProperty(const std::string& name, const std::string& value);
 
 private:
-    // Every change of the values starts here: the points a paint draws in
-    // place of the held ones (TChartSeries::BeginDrawingView) go first, so
-    // the change reaches the held points.
-    void beforeChange();
     void checkIndex(int index, int limit) const;
     void grow(int needed);
     // Every change of the values passes here: the statistics go out of

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -439,6 +440,12 @@ long long StoredItemValue(std::string_view name, std::string_view text) {
     return v;
 }
 
+// A stored number as an int, at the nearer end of int when beyond it; the
+// setters then hold it to what they take.
+int ToInt(long long v) {
+    return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
 void SetItemProperty(TMarksItem& item, std::string_view name, std::string_view text) {
     const long long v = StoredItemValue(name, text);
     const auto colour = TColor(std::uint32_t(v));
@@ -467,18 +474,17 @@ void SetItemProperty(TMarksItem& item, std::string_view name, std::string_view t
     else if (name == "Shadow.Color")
         item.Shadow().SetColor(colour);
     else if (name == "Shadow.HorizSize")
-        item.Shadow().SetHorizSize(int(std::clamp<long long>(v, kShadowSizeRange.Low, kShadowSizeRange.High)));
+        item.Shadow().SetHorizSize(ToInt(v));
     else if (name == "Shadow.VertSize")
-        item.Shadow().SetVertSize(int(std::clamp<long long>(v, kShadowSizeRange.Low, kShadowSizeRange.High)));
-    else if (name == "ShadowSize" || name == "ShadowColor")  // of earlier versions
-        item.ReadLegacyProperty(
-            std::string(name),
-            std::to_string(
-                name == "ShadowColor" ? v : std::clamp<long long>(v, kShadowSizeRange.Low, kShadowSizeRange.High)));
+        item.Shadow().SetVertSize(ToInt(v));
+    else if (name == "ShadowSize")  // of earlier versions
+        item.Shadow().SetSize(ToInt(v));
+    else if (name == "ShadowColor")  // of earlier versions
+        item.Shadow().SetColor(colour);
     else if (name == "ShapeStyle")
         item.SetShapeStyle(TChartObjectShapeStyle(std::clamp(v, 0LL, 1LL)));
     else if (name == "Transparency")
-        item.SetTransparency(int(std::clamp<long long>(v, kTransparencyRange.Low, kTransparencyRange.High)));
+        item.SetTransparency(ToInt(v));
     else if (name == "Transparent")
         item.SetTransparent(v != 0);
     // Unknown names (of newer files) are passed over.

@@ -118,6 +118,8 @@ class TSeriesMarksSymbol : public TPlotCustomShape {
 public:
     explicit TSeriesMarksSymbol(TCustomPlotPanel* panel);
     bool IsShown() const { return Visible() && !Transparent(); }
+    // The box's outline: the shape's pen.
+    TChartPen& Frame() { return Pen(); }
 };
 
 class TSeriesMarks;

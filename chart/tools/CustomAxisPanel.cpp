@@ -1,6 +1,10 @@
 #include "chart/tools/CustomAxisPanel.h"
 
 #include "chart/series/ChartSeries.h"
+#include "chart/series/ChartSeriesList.h"
+#include "platform/rtl/ObjectRef.h"
+
+#include <vector>
 
 namespace cb::chart {
 
@@ -26,6 +30,16 @@ void TCustomAxisPanel::FireBeforeDrawSeries() {
 
 void TCustomAxisPanel::Assign(const TCustomAxisPanel& source) {
     AssignPanel(source);
+}
+
+bool TCustomAxisPanel::UpdateSeriesHover(int x, int y) {
+    // Held by reference: an enter or leave handler may free any series.
+    const std::vector<TChartSeries*> items = SeriesList().Items();
+    const std::vector<cb::rtl::TObjectRef<TChartSeries>> series(items.rbegin(), items.rend());
+    bool any = false;
+    for (TChartSeries* s : series)
+        if (s && s->Active()) any = s->UpdateMouseHover(x, y) || any;
+    return any;
 }
 
 TCustomAxisPanel* ChartOf(const TChartAxis& axis) {

@@ -29,6 +29,10 @@ public:
     virtual void FireBeforeDrawSeries();
 
     virtual void Assign(const TCustomAxisPanel& source);
+
+    // The mouse at (x, y): every active series, from the last to the first,
+    // updates its hover state; True when any of them is under the mouse.
+    bool UpdateSeriesHover(int x, int y);
 };
 
 // The chart an axis or a series is in, with its tools (none: in no chart).

@@ -1,5 +1,6 @@
 #include "charteditors/series/RandomSourcePanel.h"
 
+#include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeries.h"
 #include "charteditors/series/SeriesEditorKit.h"
 
@@ -46,7 +47,7 @@ TRandomSourcePanel::TRandomSourcePanel(QWidget* parent) : QWidget(parent) {
     });
     connect(BApplyRandom, &QPushButton::clicked, this, [this] {
         long long n = 0;
-        if (!Series() || !ParseInteger(ESamples->text(), n) || n < 1 || n > kMaxSampleValues) return;
+        if (!Series() || !ParseInteger(ESamples->text(), n) || n < 1 || n > kSampleCountRange.High) return;
         Series()->FillSampleValues(int(n));
         BApplyRandom->setEnabled(false);
     });
@@ -86,9 +87,9 @@ void TRandomSourcePanel::SamplesEdited() {
     if (!s) return;
     long long n = 0;
     const bool number = ParseInteger(ESamples->text(), n);
-    if (number && (n < 1 || n > kMaxSampleValues)) {
+    if (number && (n < 1 || n > kSampleCountRange.High)) {
         LMessage->setText(QString("The number of sample values must be from 1 to %1.")
-                              .arg(QLocale(QLocale::English).toString(kMaxSampleValues)));
+                              .arg(QLocale(QLocale::English).toString(kSampleCountRange.High)));
         BApplyRandom->setEnabled(false);
         return;
     }

@@ -2,7 +2,7 @@
 // The "Random" choice of a series' data source: how many random sample
 // values, whether that is the series type's default, and Apply, which
 // replaces the points by that many samples. The count is bounded: a number
-// past kMaxSampleValues (or below 1) is refused with a message beside the
+// past the chart's kSampleCountRange (or below 1) is refused with a message beside the
 // box and Apply stays off, so a slip of the keyboard never fills memory.
 #include "charteditors/common/EditedObject.h"
 
@@ -18,8 +18,6 @@ class TChartSeries;
 }
 
 namespace cb::charteditors {
-
-constexpr int kMaxSampleValues = 100000;
 
 class TRandomSourcePanel : public QWidget {
 public:

@@ -34,6 +34,8 @@ TEST(ShapeDoors, BoxesAtTheEnds) {
         shape.Shadow().SetSize(v);
         shape.Shadow().SetTransparency(v);
         EXPECT_LE(std::abs(shape.Shadow().Size()), 1000) << v;
+        EXPECT_GE(shape.BevelWidth(), 0) << v;
+        EXPECT_LE(shape.BevelWidth(), 100) << v;
         EXPECT_GE(shape.Transparency(), 0) << v;
         EXPECT_LE(shape.Transparency(), 100) << v;
         for (TChartObjectShapeStyle style : {fosRectangle, fosRoundRectangle})

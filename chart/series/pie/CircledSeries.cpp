@@ -74,7 +74,7 @@ double TCircledSeries::PointToAngle(int x, int y) const {
     else if (FXRadius == 0 || FYRadius == 0)
         a = 0;
     else
-        a = std::atan2(double(FCircleYCenter - y) / FYRadius, double(x - FCircleXCenter) / FXRadius);
+        a = std::atan2((double(FCircleYCenter) - y) / FYRadius, (double(x) - FCircleXCenter) / FXRadius);
     if (a < 0) a += 2 * kPi;
     a -= FRotation;
     if (a < 0) a += 2 * kPi;

@@ -339,7 +339,8 @@ void TPieSeries::FireAfterDrawValues() {
 // --- angles ---
 
 void TPieSeries::CalcAngles() {
-    const int first = FirstVisible(), last = LastVisible();
+    // The range of this paint, within the points the series shows now.
+    const int first = FirstVisible(), last = std::min(LastVisible(), PointCount() - 1);
     // Every point (the other point standing for the grouped ones), or the
     // page shown.
     const bool whole = FOtherSlice.Style() != poNone || first < 0;
@@ -557,6 +558,9 @@ void TPieSeries::DrawPointMark(int index, const std::string& text, TSeriesMarkPo
 // --- hit test ---
 
 int TPieSeries::PointAtPixel(int x, int y) {
+    // A pixel far off the chart hits no slice; held, it stays a number.
+    x = kCoordinateRange.Hold(x);
+    y = kCoordinateRange.Hold(y);
     const int base = TCircledSeries::PointAtPixel(x, y);
     return base != -1 ? base : SliceAtPixel(x, y);
 }
@@ -566,7 +570,7 @@ int TPieSeries::SliceAtPixel(int x, int y) {
     TSeriesChart* c = ParentChart();
     if (c && c->Canvas()) c->Canvas()->UnprojectPoint(x, y, c->Width3D());
     const double a = PointToAngle(x, y);
-    const double d = std::hypot(double(x - CircleXCenter()), double(y - CircleYCenter()));
+    const double d = std::hypot(double(x) - CircleXCenter(), double(y) - CircleYCenter());
     for (int b = 0; b < int(FAngles.size()); ++b) {
         const TPieAngle& s = FAngles[std::size_t(b)];
         // The other slice is a point only while a paint draws it.
