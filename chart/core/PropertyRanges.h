@@ -41,6 +41,10 @@ inline constexpr TColorRange kColorRange;
 // --- general ---
 // Any whole number a program may tag an object with.
 inline constexpr TIntRange kTagRange{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+// A setting the chart works with at any value (a 3D view's angles, zoom and
+// offsets; the zoom's steps and least size): the editors offer the ends
+// below, but a program may set any int, and a file keeps what it set.
+inline constexpr TIntRange kAnyIntRange{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
 // Any finite value on an axis.
 inline constexpr TFloatRange kValueRange{-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
 // A place or an offset on the chart, in pixels.
@@ -77,7 +81,8 @@ inline constexpr TIntRange kBorderRoundRange{0, 10000};
 inline constexpr TIntRange kPanelBevelRange{0, 100};
 inline constexpr TIntRange kPrintResolutionRange{-100, 100};
 inline constexpr TIntRange kChart3DPercentRange{1, 100};
-inline constexpr TIntRange kPointsPerPageRange{0, 32000};
+// Points a page: any count (0: no paging).
+inline constexpr TIntRange kPointsPerPageRange{0, std::numeric_limits<int>::max()};
 inline constexpr TIntRange kZoomStepsRange{0, 100};
 inline constexpr TIntRange kZoomMinimumPixelsRange{0, 100};
 inline constexpr TIntRange kWallSizeRange{0, 100};

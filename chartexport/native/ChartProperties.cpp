@@ -34,14 +34,14 @@ void DescribeZoom(TPropertyIO& io, TPlotZoom& z) {
     io.Value(
         "Animated", [&] { return z.Animated; }, [&](bool v) { z.Animated = v; });
     io.Value(
-        "AnimatedSteps", [&] { return z.AnimatedSteps; }, [&](int v) { z.AnimatedSteps = v; }, kZoomStepsRange);
+        "AnimatedSteps", [&] { return z.AnimatedSteps; }, [&](int v) { z.AnimatedSteps = v; }, kAnyIntRange);
     io.Value(
         "Direction", [&] { return std::int64_t(z.Direction); },
         [&](std::int64_t v) { z.Direction = TPlotZoomDirection(v); }, TIntRange{0, tzdBoth});
     io.Value(
         "KeyShift", [&] { return z.KeyShift; }, [&](unsigned v) { z.KeyShift = v; }, kShiftStateRange);
     io.Value(
-        "MinimumPixels", [&] { return z.MinimumPixels; }, [&](int v) { z.MinimumPixels = v; }, kZoomMinimumPixelsRange);
+        "MinimumPixels", [&] { return z.MinimumPixels; }, [&](int v) { z.MinimumPixels = v; }, kAnyIntRange);
     io.Value(
         "MouseButton", [&] { return std::int64_t(z.MouseButton); },
         [&](std::int64_t v) { z.MouseButton = TPlotMouseButton(v); }, TIntRange{0, mbMiddle});
@@ -53,18 +53,19 @@ void DescribeZoom(TPropertyIO& io, TPlotZoom& z) {
         "Brush", z.BrushIfAny() != nullptr, [&] { DescribeBrush(io, z.Brush()); }, [&] { z.SetBrush(nullptr); });
 }
 
+// The view draws at any value its setters keep, so the file keeps any.
 void DescribeView3D(TPropertyIO& io, TView3DOptions& o) {
     using V = TView3DOptions;
-    io.Prop("Elevation", o, &V::Elevation, &V::SetElevation, kAngleRange);
-    io.Prop("FontZoom", o, &V::FontZoom, &V::SetFontZoom, kFontZoomRange);
-    io.Prop("HorizOffset", o, &V::HorizOffset, &V::SetHorizOffset, kView3DOffsetRange);
+    io.Prop("Elevation", o, &V::Elevation, &V::SetElevation, kAnyIntRange);
+    io.Prop("FontZoom", o, &V::FontZoom, &V::SetFontZoom, kAnyIntRange);
+    io.Prop("HorizOffset", o, &V::HorizOffset, &V::SetHorizOffset, kAnyIntRange);
     io.Prop("Orthogonal", o, &V::Orthogonal, &V::SetOrthogonal);
-    io.Prop("OrthoAngle", o, &V::OrthoAngle, &V::SetOrthoAngle, kOrthoAngleRange);
-    io.Prop("Perspective", o, &V::Perspective, &V::SetPerspective, kView3DPerspectiveRange);
-    io.Prop("Rotation", o, &V::Rotation, &V::SetRotation, kAngleRange);
-    io.Prop("Tilt", o, &V::Tilt, &V::SetTilt, kAngleRange);
-    io.Prop("VertOffset", o, &V::VertOffset, &V::SetVertOffset, kView3DOffsetRange);
-    io.Prop("Zoom", o, &V::Zoom, &V::SetZoom, kView3DZoomRange);
+    io.Prop("OrthoAngle", o, &V::OrthoAngle, &V::SetOrthoAngle, kAnyIntRange);
+    io.Prop("Perspective", o, &V::Perspective, &V::SetPerspective, kAnyIntRange);
+    io.Prop("Rotation", o, &V::Rotation, &V::SetRotation, kAnyIntRange);
+    io.Prop("Tilt", o, &V::Tilt, &V::SetTilt, kAnyIntRange);
+    io.Prop("VertOffset", o, &V::VertOffset, &V::SetVertOffset, kAnyIntRange);
+    io.Prop("Zoom", o, &V::Zoom, &V::SetZoom, kAnyIntRange);
     io.Prop("ZoomText", o, &V::ZoomText, &V::SetZoomText);
 }
 
