@@ -351,9 +351,9 @@ void EachSavedAndReadBack(const std::vector<TNumberDoor<V>>& doors, const std::v
                 const TNumberDoor<V>& d = doors[i];
                 if (!d.has(*s)) continue;
                 if (k == 0) ++kinds[i];
-                const V v = k < values.size() ? values[k] : k - values.size() < d.ends.size()
-                                                               ? d.ends[k - values.size()]
-                                                               : values.back();
+                const V v = k < values.size()                   ? values[k]
+                            : k - values.size() < d.ends.size() ? d.ends[k - values.size()]
+                                                                : values.back();
                 const V before = d.get(*s);
                 try {
                     d.set(*s, v);
@@ -407,7 +407,10 @@ TEST(SeriesDoors, EveryWholeNumberOfASeriesComesBackFromBothForms) {
     auto circled = [](TChartSeries& s) -> TCircledSeries& { return As<TCircledSeries>(s); };
     const std::vector<D> doors = {
         // Every kind.
-        {"Tag", any, [](auto& s, auto v) { s.SetTag(long(v)); }, [](auto& s) { return std::int64_t(s.Tag()); },
+        {"Tag",
+         any,
+         [](auto& s, auto v) { s.SetTag(long(v)); },
+         [](auto& s) { return std::int64_t(s.Tag()); },
          {std::numeric_limits<long>::min(), std::numeric_limits<long>::max()}},
         {"Depth", any, [](auto& s, auto v) { s.SetDepth(Whole(v)); }, [](auto& s) { return std::int64_t(s.Depth()); },
          Ends(kSeriesDepthRange)},
@@ -422,15 +425,13 @@ TEST(SeriesDoors, EveryWholeNumberOfASeriesComesBackFromBothForms) {
         // Lines, areas, points and the kinds drawn with pointers.
         {"LineHeight", Kind<TCustomSeries>(), [](auto& s, auto v) { As<TCustomSeries>(s).SetLineHeight(Whole(v)); },
          [](auto& s) { return std::int64_t(As<TCustomSeries>(s).LineHeight()); }, Ends(kLineHeightRange)},
-        {"Transparency", Kind<TCustomSeries>(),
-         [](auto& s, auto v) { As<TCustomSeries>(s).SetTransparency(Whole(v)); },
+        {"Transparency", Kind<TCustomSeries>(), [](auto& s, auto v) { As<TCustomSeries>(s).SetTransparency(Whole(v)); },
          [](auto& s) { return std::int64_t(As<TCustomSeries>(s).GetTransparency()); }, Ends(kTransparencyRange)},
         {"Pointer.HorizSize", Kind<TCustomSeries>(), [&](auto& s, auto v) { pointer(s).SetHorizSize(Whole(v)); },
          [&](auto& s) { return std::int64_t(pointer(s).HorizSize()); }, Ends(kPointerSizeRange)},
         {"Pointer.VertSize", Kind<TCustomSeries>(), [&](auto& s, auto v) { pointer(s).SetVertSize(Whole(v)); },
          [&](auto& s) { return std::int64_t(pointer(s).VertSize()); }, Ends(kPointerSizeRange)},
-        {"Pointer.Transparency", Kind<TCustomSeries>(),
-         [&](auto& s, auto v) { pointer(s).SetTransparency(Whole(v)); },
+        {"Pointer.Transparency", Kind<TCustomSeries>(), [&](auto& s, auto v) { pointer(s).SetTransparency(Whole(v)); },
          [&](auto& s) { return std::int64_t(pointer(s).Transparency()); }, Ends(kTransparencyRange)},
         {"Shadow.HorizSize", shadowed, [&](auto& s, auto v) { shadow(s).SetHorizSize(Whole(v)); },
          [&](auto& s) { return std::int64_t(shadow(s).HorizSize()); }, Ends(kShadowSizeRange)},
@@ -489,23 +490,38 @@ TEST(SeriesDoors, EveryColourOfASeriesComesBackFromBothForms) {
     auto any = [](TChartSeries&) { return true; };
     auto color = [](std::int64_t v) { return TColor(std::uint32_t(v)); };
     const std::vector<D> doors = {
-        {"SeriesColor", any, [&](auto& s, auto v) { s.SetSeriesColor(color(v)); },
-         [](auto& s) { return std::int64_t(s.SeriesColor()); }, {}},
-        {"AreaColor", Kind<TCustomSeries>(), [&](auto& s, auto v) { As<TCustomSeries>(s).SetAreaColor(color(v)); },
-         [](auto& s) { return std::int64_t(As<TCustomSeries>(s).AreaColor()); }, {}},
-        {"Shadow.Color", Kind<TCustomSeries>(),
+        {"SeriesColor",
+         any,
+         [&](auto& s, auto v) { s.SetSeriesColor(color(v)); },
+         [](auto& s) { return std::int64_t(s.SeriesColor()); },
+         {}},
+        {"AreaColor",
+         Kind<TCustomSeries>(),
+         [&](auto& s, auto v) { As<TCustomSeries>(s).SetAreaColor(color(v)); },
+         [](auto& s) { return std::int64_t(As<TCustomSeries>(s).AreaColor()); },
+         {}},
+        {"Shadow.Color",
+         Kind<TCustomSeries>(),
          [&](auto& s, auto v) { As<TCustomSeries>(s).Shadow().SetColor(color(v)); },
-         [](auto& s) { return std::int64_t(As<TCustomSeries>(s).Shadow().Color()); }, {}},
-        {"CircleBackColor", Kind<TCircledSeries>(),
+         [](auto& s) { return std::int64_t(As<TCustomSeries>(s).Shadow().Color()); },
+         {}},
+        {"CircleBackColor",
+         Kind<TCircledSeries>(),
          [&](auto& s, auto v) { As<TCircledSeries>(s).SetCircleBackColor(color(v)); },
-         [](auto& s) { return std::int64_t(As<TCircledSeries>(s).CircleBackColor()); }, {}},
-        {"OtherSlice.Color", Kind<TPieSeries>(),
+         [](auto& s) { return std::int64_t(As<TCircledSeries>(s).CircleBackColor()); },
+         {}},
+        {"OtherSlice.Color",
+         Kind<TPieSeries>(),
          [&](auto& s, auto v) { As<TPieSeries>(s).OtherSlice().SetColor(color(v)); },
-         [](auto& s) { return std::int64_t(As<TPieSeries>(s).OtherSlice().Color()); }, {}},
+         [](auto& s) { return std::int64_t(As<TPieSeries>(s).OtherSlice().Color()); },
+         {}},
         // The colour the point is drawn in: a point given the series' own
         // colour is stored as one without a colour of its own.
-        {"a point's colour", any, [&](auto& s, auto v) { s.SetPointColor(1, color(v)); },
-         [](auto& s) { return std::int64_t(s.PointColor(1)); }, {}},
+        {"a point's colour",
+         any,
+         [&](auto& s, auto v) { s.SetPointColor(1, color(v)); },
+         [](auto& s) { return std::int64_t(s.PointColor(1)); },
+         {}},
     };
     // Colours, none, the default, the system colours, and numbers that are
     // none of them.
@@ -517,36 +533,89 @@ TEST(SeriesDoors, EveryColourOfASeriesComesBackFromBothForms) {
 TEST(SeriesDoors, EveryFractionalNumberOfASeriesComesBackFromBothForms) {
     using D = TNumberDoor<double>;
     const std::vector<D> doors = {
-        {"YOrigin", Kind<TCustomBarSeries>(), [](auto& s, double v) { As<TCustomBarSeries>(s).SetYOrigin(v); },
-         [](auto& s) { return As<TCustomBarSeries>(s).YOrigin(); }, {}},
-        {"YOrigin", Kind<TAreaSeries>(), [](auto& s, double v) { As<TAreaSeries>(s).SetYOrigin(v); },
-         [](auto& s) { return As<TAreaSeries>(s).YOrigin(); }, {}},
-        {"OtherSlice.Value", Kind<TPieSeries>(), [](auto& s, double v) { As<TPieSeries>(s).OtherSlice().SetValue(v); },
-         [](auto& s) { return As<TPieSeries>(s).OtherSlice().Value(); }, {}},
+        {"YOrigin",
+         Kind<TCustomBarSeries>(),
+         [](auto& s, double v) { As<TCustomBarSeries>(s).SetYOrigin(v); },
+         [](auto& s) { return As<TCustomBarSeries>(s).YOrigin(); },
+         {}},
+        {"YOrigin",
+         Kind<TAreaSeries>(),
+         [](auto& s, double v) { As<TAreaSeries>(s).SetYOrigin(v); },
+         [](auto& s) { return As<TAreaSeries>(s).YOrigin(); },
+         {}},
+        {"OtherSlice.Value",
+         Kind<TPieSeries>(),
+         [](auto& s, double v) { As<TPieSeries>(s).OtherSlice().SetValue(v); },
+         [](auto& s) { return As<TPieSeries>(s).OtherSlice().Value(); },
+         {}},
     };
     EachSavedAndReadBack(doors, EdgeDoubles(), {});
 }
 
 // A function's numbers, on a series the function computes.
 TEST(SeriesDoors, EveryNumberOfAFunctionComesBackFromBothForms) {
-    auto custom = [](TChartSeries& s) -> TCustomPlotFunction& { return dynamic_cast<TCustomPlotFunction&>(*s.Function()); };
+    auto custom = [](TChartSeries& s) -> TCustomPlotFunction& {
+        return dynamic_cast<TCustomPlotFunction&>(*s.Function());
+    };
     RegisterStandardFunctionTypes();
     auto withCustom = [](TChartSeries& s) {
         if (dynamic_cast<TLineSeries*>(&s) && !s.Function()) s.AttachFunction(std::make_unique<TCustomPlotFunction>());
     };
     auto hasCustom = [](TChartSeries& s) { return dynamic_cast<TCustomPlotFunction*>(s.Function()) != nullptr; };
     const std::vector<TNumberDoor<double>> fractional = {
-        {"Function.Period", hasCustom, [](auto& s, double v) { s.Function()->SetPeriod(v); },
-         [](auto& s) { return s.Function()->Period(); }, {}},
-        {"Function.StartX", hasCustom, [&](auto& s, double v) { custom(s).SetStartX(v); },
-         [&](auto& s) { return custom(s).StartX(); }, {}},
+        {"Function.Period",
+         hasCustom,
+         [](auto& s, double v) { s.Function()->SetPeriod(v); },
+         [](auto& s) { return s.Function()->Period(); },
+         {}},
+        {"Function.StartX",
+         hasCustom,
+         [&](auto& s, double v) { custom(s).SetStartX(v); },
+         [&](auto& s) { return custom(s).StartX(); },
+         {}},
     };
     EachSavedAndReadBack(fractional, EdgeDoubles(), withCustom);
     const std::vector<TNumberDoor<std::int64_t>> whole = {
-        {"Function.NumPoints", hasCustom, [&](auto& s, auto v) { custom(s).SetNumPoints(Whole(v)); },
-         [&](auto& s) { return std::int64_t(custom(s).NumPoints()); }, {-1, 0, 2}},
+        {"Function.NumPoints",
+         hasCustom,
+         [&](auto& s, auto v) { custom(s).SetNumPoints(Whole(v)); },
+         [&](auto& s) { return std::int64_t(custom(s).NumPoints()); },
+         {-1, 0, 2}},
     };
     EachSavedAndReadBack(whole, {INT_MIN, -1, 0, INT_MAX}, withCustom);
+}
+
+}  // namespace
+
+namespace {
+
+// A colour put back to the default, and a point given the series' colour in
+// a series coloured per point, are drawn the same after the chart is read.
+TEST(SeriesDoors, ColoursBackToTheirDefaultsComeBackAsDrawn) {
+    TChart chart;
+    chart.resize(300, 200);
+    auto* line = chart.CreateSeries<TLineSeries>();
+    auto* pie = chart.CreateSeries<TPieSeries>();
+    for (int i = 0; i < 4; ++i) {
+        line->AddValue(i + 1);
+        pie->AddValue(i + 1);
+    }
+    const TColor automatic = line->SeriesColor();
+    line->SetSeriesColor(cb::gfx::clRed);
+    line->SetSeriesColor(cb::gfx::clDefault);
+    EXPECT_EQ(line->StoredSeriesColor(), cb::gfx::clDefault);
+    EXPECT_EQ(line->SeriesColor(), automatic) << "a palette colour, as when the series joined";
+    ASSERT_TRUE(pie->ColorEachPoint());
+    pie->SetPointColor(1, pie->SeriesColor());
+    EXPECT_NE(pie->PointColor(0), pie->PointColor(1));
+    for (bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text form" : "binary form");
+        TChart back;
+        Load(back, Saved(chart, text));
+        ASSERT_EQ(back.NumberOfSeries(), 2);
+        EXPECT_EQ(back.SeriesAt(0)->SeriesColor(), line->SeriesColor());
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(back.SeriesAt(1)->PointColor(i), pie->PointColor(i)) << i;
+    }
 }
 
 }  // namespace
