@@ -129,7 +129,7 @@ TChartSeries* TCustomChartLegend::ValuesSeries() const {
 }
 
 TChartSeries* TCustomChartLegend::ItemSeries(int index) const {
-    return FChart ? FChart->LegendSeriesAt(index, !FSettings.CheckBoxes) : nullptr;
+    return FChart && index >= 0 ? FChart->LegendSeriesAt(index, !FSettings.CheckBoxes) : nullptr;
 }
 
 int TCustomChartLegend::CountItems() {
@@ -150,7 +150,9 @@ std::string TCustomChartLegend::ItemText(int index) {
         if (FEffectiveStyle == lsSeries) {
             if (ItemSeries(index)) text = FChart->SeriesLegendTitle(index, !FSettings.CheckBoxes);
         } else if (FEffectiveStyle == lsValues) {
-            if (TChartSeries* s = ValuesSeries()) text = FChart->LegendTextOfPoint(s, s->ValueIndexOfLegendItem(index));
+            TChartSeries* s = ValuesSeries();
+            if (s && index >= 0 && index < s->LegendItemCount())
+                text = FChart->LegendTextOfPoint(s, s->ValueIndexOfLegendItem(index));
         } else if (TChartSeries* s = ItemSeries(index)) {
             text = FChart->LegendTextOfPoint(s, s->PointCount() - 1);
         }
@@ -190,7 +192,7 @@ int TCustomChartLegend::TextWidthOfItems() const {
 
 int TCustomChartLegend::ComputeSymbolWidth(int base) const {
     if (!FSymbol->Visible()) return 0;
-    if (FSymbol->Squared()) return FItemHeight - 5;
+    if (FSymbol->Squared()) return std::max(0, FItemHeight - 5);
     if (FSymbol->WidthUnits() == lcsPixels) return FSymbol->Width();
     return Round(FSymbol->Width() * base / 100.0);
 }
@@ -202,6 +204,8 @@ void TCustomChartLegend::Paint() {
     const TLegendStyle style = EffectiveStyle();
     int fw = Pen().Visible() ? Pen().Width() : 0;
     if (Bevel() != bcNone) fw = BevelWidth();
+    // Frames and lines are laid out as the widest the editors offer at most.
+    fw = kBevelWidthRange.Hold(fw);
     const int perPage = chart.MaxPointsPerPage();
     const bool paging = style == lsValues && FSettings.CurrentPage && perPage > 0;
     if (paging)
@@ -220,7 +224,9 @@ void TCustomChartLegend::Paint() {
     FItemHeight = c.FontHeight();
     if (boxes) FItemHeight = std::max(FItemHeight, 17);
     FItemHeight += FSettings.VertSpacing;
-    if (IsVertical() && FDividingLines->Visible()) FItemHeight += FDividingLines->Width();
+    if (IsVertical() && FDividingLines->Visible()) FItemHeight += kBevelWidthRange.Hold(FDividingLines->Width());
+    // A negative spacing may eat the font's height; a row keeps a pixel.
+    FItemHeight = std::max(1, FItemHeight);
 
     FTitleShown = FTitle->Visible() && !FTitle->Text().empty();
     FTitleHeight = 0;
@@ -228,7 +234,7 @@ void TCustomChartLegend::Paint() {
     int titleShadowV = 0;
     if (FTitleShown) {
         c.AssignFont(FTitle->Font());
-        const int penWidth = FTitle->Pen().Visible() ? FTitle->Pen().Width() : 0;
+        const int penWidth = FTitle->Pen().Visible() ? kBevelWidthRange.Hold(FTitle->Pen().Width()) : 0;
         FTitleHeight = int(FTitle->Text().size()) * c.FontHeight();
         for (const std::string& line : FTitle->Text()) {
             if (DrawTimeIsUp()) break;
@@ -450,7 +456,9 @@ void TCustomChartLegend::DrawItem(int p, int index) {
     TRect sym{symbolX, y, symbolX + FSymbolWidth, y + FItemHeight + 1};
     const int lastPosition = FLastValue - FSettings.FirstValue;
     if (!(FSymbol->Continuous() && p > 0)) sym.Top += 2;
-    if (!(FSymbol->Continuous() && p == lastPosition)) sym.Bottom -= FSettings.VertSpacing + 3;
+    // Continuous symbols run into the next row; the last one ends as a
+    // single symbol does.
+    if (!(FSymbol->Continuous() && p != lastPosition)) sym.Bottom -= FSettings.VertSpacing + 3;
     int valueIndex = -1;
     if (FEffectiveStyle == lsValues) {
         if (series) {
@@ -481,6 +489,13 @@ void TCustomChartLegend::DrawItem(int p, int index) {
         else
             c.DrawVerticalLine(box.Left + offset + 2, box.Top, box.Bottom);
     }
+}
+
+void TCustomChartLegend::ForgetLayout() {
+    FTotalItems = 0;
+    FLastValue = -1;
+    FColumns = FRows = 0;
+    FItems.clear();
 }
 
 int TCustomChartLegend::ItemAtPoint(int x, int y) const {

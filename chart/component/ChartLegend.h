@@ -219,6 +219,9 @@ public:
     void Paint();
     // Index of the item under the point as last drawn, -1 when none.
     int ItemAtPoint(int x, int y) const;
+    // Not drawn in this paint: no item lies under any point until the next
+    // drawing of the legend.
+    void ForgetLayout();
     // Toggles (or, radio style, selects) the series of the check box under
     // the point; True when one was hit.
     bool ClickCheckBox(int x, int y);

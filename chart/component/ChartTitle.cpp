@@ -3,6 +3,7 @@
 #include "chart/canvas/Canvas3D.h"
 #include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
+#include "chart/core/PropertyRanges.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "platform/gfx/Canvas.h"
 
@@ -31,7 +32,9 @@ void TChartTitle::Assign(const TChartTitle& s) {
 }
 
 bool TChartTitle::ContainsPoint(int x, int y) const {
-    return Visible() && RectContainsPoint(Bounds(), x, y);
+    // A title without lines is not drawn: it keeps its box (a custom
+    // position lives there) but nothing of it lies under a point.
+    return Visible() && !FSettings.Text.empty() && RectContainsPoint(Bounds(), x, y);
 }
 
 void TChartTitle::PaintTitle() {
@@ -40,6 +43,8 @@ void TChartTitle::PaintTitle() {
     TCanvas3D& c = *panel->Canvas();
     int fw = Pen().Visible() && Pen().Color() != clDefault ? Pen().Width() : 0;
     if (Bevel() != bcNone) fw = BevelWidth();
+    // Laid out as the widest frame the editors offer at most.
+    fw = kBevelWidthRange.Hold(fw);
     const int lines = int(FSettings.Text.size());
     TRect& box = Bounds();
     const bool custom = CustomPosition();

@@ -105,7 +105,8 @@ TColor TCustomChart::PanelBackColor() const {
 }
 
 std::string TCustomChart::LegendTextOfPoint(TChartSeries* series, int index) {
-    if (!series || index == -1) return {};
+    // No point, no text (-1 asks for the whole series).
+    if (!series || index < 0 || index >= series->PointCount()) return {};
     // The series' own legend while it draws, else the chart's.
     auto* own = dynamic_cast<TCustomChartLegend*>(series->LegendInUse());
     std::string text = series->LegendItemText(index, (own ? own : FLegend.get())->TextStyle());
@@ -131,6 +132,8 @@ void TCustomChart::DrawTitlesAndLegend(bool beforeSeries) {
             if (t->CustomPosition() == custom) t->PaintTitle();
     };
     const bool shown = FLegend->IsShown();
+    // A legend left out of this drawing keeps nothing under the mouse.
+    if (beforeSeries && !shown) FLegend->ForgetLayout();
     if (beforeSeries) {
         if (FLegend->CustomPosition() || !shown) {
             paintTitles(false);

@@ -189,7 +189,7 @@ void TDrawLineTool::paintRubberBand() {
     TCanvas3D& c = *ParentChart()->Canvas();
     c.SelectPen(Pen());
     c.Brush().SetStyle(cb::gfx::bsClear);
-    drawLine(FFrom, FTo, FSelected && FDrag != dragNone ? FSelected->Style() : dlLine);
+    drawLine(FFrom, FTo, FDragged && FDrag != dragNone ? FDragged->Style() : dlLine);
 }
 
 void TDrawLineTool::HandleChartStage(TChartStage code) {
@@ -206,23 +206,30 @@ void TDrawLineTool::mouseDown(int x, int y) {
     if (line) {
         const bool wasSelected = line == FSelected;
         if (!wasSelected) {
-            // The handlers may free the tool (and its lines).
+            // The handlers may free the tool, or take the line (or every
+            // line) away: a line taken away is neither selected nor dragged.
             const cb::rtl::TObjectRef<TDrawLineTool> alive(this);
+            const cb::rtl::TObjectRef<TDrawLine> hit(line);
             bool allow = true;
             if (OnSelecting) OnSelecting(this, line, allow);
             if (!alive) return;
             // A refused line is neither selected nor dragged.
-            if (!allow) {
+            if (!allow || !hit) {
                 cancelMouse();
                 return;
             }
             SetSelected(line);
             if (OnSelect) OnSelect(this);
             if (!alive) return;
+            if (!hit || FSelected != line) {
+                cancelMouse();
+                return;
+            }
         }
         FFrom = StartPixel(*line);
         FTo = EndPixel(*line);
         FDrag = dragLine;
+        FDragged = line;
         const TPoint p = unprojected(x, y);
         if (wasSelected && hits(*line, hitStart, p))
             FDrag = dragStart;
@@ -240,7 +247,17 @@ void TDrawLineTool::mouseDown(int x, int y) {
     cancelMouse();
 }
 
+void TDrawLineTool::endDrag() {
+    FDrag = dragNone;
+    FDragged = nullptr;
+}
+
 void TDrawLineTool::mouseMove(int x, int y) {
+    // A line taken away while it was dragged ends the drag.
+    if (FDrag != dragNone && !FDragged) {
+        endDrag();
+        repaintOverlay();
+    }
     if (FDrawing || FDrag != dragNone) {
         switch (FDrag) {
         case dragStart:
@@ -262,7 +279,13 @@ void TDrawLineTool::mouseMove(int x, int y) {
         }
         repaintOverlay();
         cancelMouse();
-        if (OnDragLine) OnDragLine(this);
+        if (!OnDragLine) return;
+        const cb::rtl::TObjectRef<TDrawLineTool> alive(this);
+        OnDragLine(this);
+        if (alive && FDrag != dragNone && !FDragged) {
+            endDrag();
+            repaintOverlay();
+        }
         return;
     }
     if (!FEnableSelect) return;
@@ -281,16 +304,20 @@ void TDrawLineTool::mouseUp() {
     const TChartAxis* v = VerticalAxis();
     if (FDrag != dragNone) {
         const TDragMode mode = FDrag;
-        FDrag = dragNone;
-        if (FSelected) {
-            if (mode != dragEnd) {
-                FSelected->SetX0(h->ValueAtPixel(FFrom.X));
-                FSelected->SetY0(v->ValueAtPixel(FFrom.Y));
-            }
-            if (mode != dragStart) {
-                FSelected->SetX1(h->ValueAtPixel(FTo.X));
-                FSelected->SetY1(v->ValueAtPixel(FTo.Y));
-            }
+        TDrawLine* line = FDragged;
+        endDrag();
+        if (!line) {
+            // Taken away by a handler: nothing was dragged.
+            repaintOverlay();
+            return;
+        }
+        if (mode != dragEnd) {
+            line->SetX0(h->ValueAtPixel(FFrom.X));
+            line->SetY0(v->ValueAtPixel(FFrom.Y));
+        }
+        if (mode != dragStart) {
+            line->SetX1(h->ValueAtPixel(FTo.X));
+            line->SetY1(v->ValueAtPixel(FTo.Y));
         }
         InvalidateChart();
         if (OnDraggedLine) OnDraggedLine(this);

@@ -5,6 +5,7 @@
 // dragged is an overlay drawn from the tool's state.
 #include "chart/core/PropertyRanges.h"
 #include "chart/tools/PlotCustomTool.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <functional>
 #include <memory>
@@ -20,7 +21,9 @@ enum TDrawLineStyle {
 
 class TDrawLineTool;
 
-class TDrawLine {
+// A handler may take a line away while the tool works with it: the tool
+// follows the line it selects or drags through a guard.
+class TDrawLine : public cb::rtl::TReferencedObject {
 public:
     // Every setting, copied whole by Assign.
     struct TSettings {
@@ -126,6 +129,7 @@ private:
     void mouseDown(int x, int y);
     void mouseMove(int x, int y);
     void mouseUp();
+    void endDrag();
 
     TPlotMouseButton FButton = mbLeft;
     bool FEnableDraw = true;
@@ -134,6 +138,8 @@ private:
     TDrawLine* FSelected = nullptr;  // part: one of FLines
     bool FDrawing = false;
     TDragMode FDrag = dragNone;
+    // The line being dragged; gone when a handler took it away.
+    cb::rtl::TObjectRef<TDrawLine> FDragged;
     TPoint FFrom{0, 0}, FTo{0, 0};
     TPoint FLast{0, 0};
 };

@@ -88,9 +88,12 @@ void TMarksTipTool::showTip(int x, int y) {
             index = series->PointAtPixel(x, y);
         }
     if (index < 0) {
-        int tips = 0;
-        for (TPlotCustomTool* t : chart->Tools().Items()) tips += dynamic_cast<TMarksTipTool*>(t) != nullptr;
-        if (tips <= 1) {
+        // Another tip tool of that chart keeps the hint (this one may be in
+        // another chart, showing the tips of this chart's series).
+        bool other = false;
+        for (TPlotCustomTool* t : chart->Tools().Items())
+            other = other || (t != this && dynamic_cast<TMarksTipTool*>(t));
+        if (!other) {
             chart->setToolTip({});
             hideTip();
         }

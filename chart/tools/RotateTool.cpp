@@ -11,6 +11,7 @@ namespace cb::chart {
 
 TRotateTool::TRotateTool() {
     Pen().SetColor(clWhite);
+    Pen().SetMode(cb::gfx::pmXor);
     Pen().Hide();
 }
 
@@ -23,7 +24,9 @@ void TRotateTool::drawOutline() {
     if (!chart || !chart->Canvas()) return;
     TCanvas3D& c = *chart->Canvas();
     c.SetProjectionCenter(chart->Width3D(), chart->ChartBounds(), chart->ChartRect());
+    // XOR: the outline shows over any colour of the chart.
     c.SelectPen(Pen());
+    c.Pen().SetMode(cb::gfx::pmXor);
     c.Brush().SetStyle(cb::gfx::bsClear);
     const TRect& r = chart->ChartRect();
     const int w = chart->Width3D();

@@ -89,7 +89,9 @@ TEST(PanelDoors, EveryNumberIsHeldToWhatAStoredChartKeeps) {
             d.set(chart, v);
             const long held = d.get(chart);
             EXPECT_TRUE(d.range.Holds(held)) << held;
-            if (d.range.Holds(whole(v)) && whole(v) == v) EXPECT_EQ(held, v);
+            if (d.range.Holds(whole(v)) && whole(v) == v) {
+                EXPECT_EQ(held, v);
+            }
             DrawBoth(chart);
             TChart copy;
             copy.Assign(chart);
@@ -294,7 +296,9 @@ TEST(ValueListDoors, IndexesAndCountsAtTheEndsOfAnInt) {
         EXPECT_THROW(l.DeleteRange(index, 1), ChartException);
         EXPECT_THROW(l.ExchangeValues(index, 0), ChartException);
         EXPECT_THROW((void)l.CompareValues(0, index), ChartException);
-        if (index != 3) EXPECT_THROW(l.InsertValueAt(index, 5), ChartException);
+        if (index != 3) {
+            EXPECT_THROW(l.InsertValueAt(index, 5), ChartException);
+        }
         EXPECT_EQ(l.FindValueBetween(index, INT_MAX, 2), index <= 1 ? 1 : -1);
         EXPECT_EQ(values(), before);
     }

@@ -61,8 +61,9 @@ TEST(ChartMouseDoors, HitTestAnywhere) {
         for (int y : ends)
             for (bool onlyWithHandlers : {false, true}) {
                 const TChartHit hit = t.chart.HitTest(x, y, onlyWithHandlers);
-                if (x == INT_MIN || x == INT_MAX || y == INT_MIN || y == INT_MAX)
+                if (x == INT_MIN || x == INT_MAX || y == INT_MIN || y == INT_MAX) {
                     EXPECT_EQ(hit.Kind, cpNone) << x << "," << y;
+                }
             }
     const QPoint point = t.Value(30, 80);
     EXPECT_EQ(t.chart.HitTest(point.x(), point.y(), true).Kind, cpSeries);

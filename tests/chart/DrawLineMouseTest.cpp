@@ -1,0 +1,130 @@
+// The draw line tool under the mouse on a shown chart: the cursor over
+// lines and handles, a line's start dragged by its handle, the button it
+// answers, a press left to the chart when it may not draw, and the handles'
+// colour on a black chart.
+#include "ShownLineChart.h"
+#include "chart/tools/DrawLineTool.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace cb::chart;
+using charttest::ShownLineChart;
+
+namespace {
+
+QPoint Pixel(const TPoint& p) {
+    return {p.X, p.Y};
+}
+
+}  // namespace
+
+TEST(DrawLineMouse, DefaultsAndCopies) {
+    TDrawLineTool d;
+    EXPECT_EQ(d.Button(), mbLeft);
+    EXPECT_TRUE(d.EnableDraw());
+    EXPECT_TRUE(d.EnableSelect());
+    EXPECT_EQ(d.Lines().Count(), 0);
+    EXPECT_EQ(d.Series(), nullptr);
+    EXPECT_EQ(d.Selected(), nullptr);
+    EXPECT_EQ(d.DescriptionText(), "Draw Line");
+    EXPECT_EQ(d.EditorClassName(), "TDrawLineEdit");
+    TDrawLine* l = d.Lines().Add(1, 2, 3, 4);
+    EXPECT_EQ(l->Style(), dlLine);
+    l->SetStyle(dlVertParallel);
+    TDrawLineTool other;
+    other.SetLines(d.Lines());  // copies both points and the style
+    ASSERT_EQ(other.Lines().Count(), 1);
+    EXPECT_EQ(other.Lines()[0]->Settings(), l->Settings());
+    EXPECT_NE(other.Lines()[0], l);
+}
+
+// Over a line: the hand; over a handle of the selected line: the cross;
+// the start handle drags the start only.
+TEST(DrawLineMouse, CursorsAndTheStartHandle) {
+    ShownLineChart t(std::vector<double>{});
+    auto* d = new TDrawLineTool();
+    t.chart.Tools().AddTool(d);
+    TDrawLine* l = d->Lines().Add(20, 20, 60, 60);
+    t.Grab();
+    t.Move(t.Value(40, 40));
+    EXPECT_EQ(t.chart.cursor().shape(), Qt::PointingHandCursor);
+    d->SetSelected(l);
+    t.Grab();
+    t.Move(Pixel(d->StartPixel(*l)) + QPoint(3, -3));  // the handle's corner
+    EXPECT_EQ(t.chart.cursor().shape(), Qt::CrossCursor);
+    t.Drag(Pixel(d->StartPixel(*l)), t.Value(10, 80));
+    EXPECT_NEAR(l->X0(), 10, 0.3);
+    EXPECT_NEAR(l->Y0(), 80, 0.5);
+    EXPECT_DOUBLE_EQ(l->X1(), 60);
+    EXPECT_DOUBLE_EQ(l->Y1(), 60);
+}
+
+// Another button draws nothing; with drawing off a press away from lines
+// goes on to the chart, which zooms.
+TEST(DrawLineMouse, ItsButtonOnlyAndAPressItMayNotDrawGoesOn) {
+    ShownLineChart t(std::vector<double>{});
+    auto* d = new TDrawLineTool();
+    t.chart.Tools().AddTool(d);
+    d->SetButton(mbRight);
+    const auto unzoom = [&] {
+        t.chart.UndoZoom();
+        t.chart.BottomAxis().SetManualRange(0, 100);
+        t.chart.LeftAxis().SetManualRange(0, 100);
+        t.Grab();
+    };
+    t.Drag(t.Value(20, 80), t.Value(60, 40));  // left: the chart zooms
+    EXPECT_EQ(d->Lines().Count(), 0);
+    EXPECT_TRUE(t.chart.Zoomed());
+    unzoom();
+    QTest::mousePress(&t.chart, Qt::RightButton, {}, t.Value(20, 80));
+    QTest::mouseMove(&t.chart, t.Value(60, 40));
+    QTest::mouseRelease(&t.chart, Qt::RightButton, {}, t.Value(60, 40));
+    EXPECT_EQ(d->Lines().Count(), 1);
+    d->SetButton(mbLeft);
+    d->SetEnableDraw(false);
+    EXPECT_FALSE(t.chart.Zoomed());
+    t.Drag(t.Value(10, 95), t.Value(90, 50));  // away from the line
+    EXPECT_EQ(d->Lines().Count(), 1);
+    EXPECT_FALSE(d->Drawing());
+    EXPECT_TRUE(t.chart.Zoomed());
+    EXPECT_NEAR(t.chart.BottomAxis().Minimum(), 10, 1);
+}
+
+// The selected line's handles: black squares of six pixels, silver on a
+// black chart.
+TEST(DrawLineMouse, HandlesBlackOrSilverOnABlackChart) {
+    for (const bool black : {false, true}) {
+        SCOPED_TRACE(black);
+        ShownLineChart t(std::vector<double>{});
+        auto* d = new TDrawLineTool();
+        t.chart.Tools().AddTool(d);
+        if (black) t.chart.SetColor(clBlack);
+        TDrawLine* l = d->Lines().Add(30, 30, 70, 50);
+        d->SetSelected(l);
+        t.Grab();
+        if (black) t.shot.save("/tmp/tools139_drawline_black.png");
+        const TColor handle = black ? clSilver : clBlack;
+        for (const TPoint& p : {d->StartPixel(*l), d->EndPixel(*l)}) {
+            EXPECT_GE(t.Count(handle, {p.X - 3, p.Y - 3, p.X + 3, p.Y + 3}), 25);
+            EXPECT_NE(t.At(p.X + 4, p.Y + 4), handle);
+        }
+    }
+}
+
+// A line reaching past the axes is drawn up to the chart box only.
+TEST(DrawLineMouse, LinesHeldToTheAxesBox) {
+    ShownLineChart t(std::vector<double>{});
+    auto* d = new TDrawLineTool();
+    d->Pen().SetColor(clRed);
+    t.chart.Tools().AddTool(d);
+    d->Lines().Add(50, 50, 400, 50);
+    d->Lines().Add(50, 30, 50, -300);
+    t.Grab();
+    const TRect& r = t.chart.ChartRect();
+    EXPECT_GT(t.Count(clRed, r), r.Width() / 3);
+    EXPECT_EQ(t.Count(clRed, {r.Right + 1, 0, 600, 400}), 0);
+    EXPECT_EQ(t.Count(clRed, {0, r.Bottom + 1, 600, 400}), 0);
+}
