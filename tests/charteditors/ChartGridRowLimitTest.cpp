@@ -1,10 +1,10 @@
 // Text set in a data grid cell far below its rows: the grid takes a cell of
 // the rows it shows, or of the line just below them where a new point is
 // typed, and passes over rows past that (no point is made for them).
-#include "charteditors/controls/ChartGrid.h"
 #include "EditorTestSupport.h"
 #include "chart/series/ChartValueList.h"
 #include "chart/series/line/LineSeries.h"
+#include "charteditors/controls/ChartGrid.h"
 
 #include <climits>
 
