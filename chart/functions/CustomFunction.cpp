@@ -27,6 +27,7 @@ void TCustomPlotFunction::SetNumPoints(int n) {
 }
 
 void TCustomPlotFunction::SetStartX(double x) {
+    x = kValueRange.Hold(x);
     if (FSettings.StartX == x) return;
     FSettings.StartX = x;
     Recalculate();

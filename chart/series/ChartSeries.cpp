@@ -276,6 +276,15 @@ void TChartSeries::SetSeriesColor(TColor c) {
     // A number that is no colour leaves the colour as it was.
     if (!kColorRange.Holds(std::int64_t(c))) return;
     if (FSettings.Color == clDefault && c == FSettings.AutoColor) return;
+    if (c == clDefault) {
+        // Back to an automatic colour: the one the series would get on
+        // joining its chart now, as when it is read back.
+        if (FSettings.Color == clDefault) return;
+        StoreColorAndRepaint(FSettings.Color, c);
+        if (ParentChart()) FSettings.AutoColor = ParentChart()->FirstFreeColor(true, this);
+        AnnounceColorChange();
+        return;
+    }
     StoreColorAndRepaint(FSettings.Color, c);
     FSettings.AutoColor = FSettings.Color;
     AnnounceColorChange();

@@ -21,7 +21,9 @@ bool SeriesHasPointColors(TChartSeries& s) {
     const int n = s.PointCount();
     for (int i = 0; i < n; ++i) {
         const TColor c = s.StoredPointColor(i);
-        if (c != clDefault && c != s.SeriesColor()) return true;
+        // With a colour per point, a point without one takes the palette's,
+        // not the series' colour.
+        if (c != clDefault && (c != s.SeriesColor() || s.ColorEachPoint())) return true;
     }
     return false;
 }

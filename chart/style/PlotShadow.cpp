@@ -16,7 +16,9 @@ void TPlotShadow::Changed() {
     if (OnChange) OnChange();
 }
 
+// A number that is no colour leaves the colour as it was.
 void TPlotShadow::SetColor(TColor v) {
+    if (!kColorRange.Holds(std::int64_t(v))) return;
     cb::rtl::SetProperty(FSettings.Color, v, OnChange);
 }
 

@@ -441,8 +441,9 @@ std::pair<TChartSeries*, int> TChartGrid::CellPoint(int col, int row) const {
 }
 
 void TChartGrid::SetCellText(int col, int row, const std::string& text) {
+    if (row < HeaderRows()) return;
     int r = row - HeaderRows();
-    if (r < 0 || col <= 0 || col >= ColCount() || col == ColorsColumn()) return;
+    if (col <= 0 || col >= ColCount() || col == ColorsColumn()) return;
     if (FMatrix) {
         // Only a point that stands at the cell's X and Z takes the value.
         r = CellPoint(col, row).second;
@@ -450,6 +451,11 @@ void TChartGrid::SetCellText(int col, int row, const std::string& text) {
     }
     const auto shown = ShownSeries();
     if (shown.empty()) return;
+    // The rows shown, and the line just below them where a new point is
+    // typed; a row past that has no cell.
+    int shownPoints = 0;
+    for (TChartSeries* s : shown) shownPoints = std::max(shownPoints, s->PointCount());
+    if (r > shownPoints) return;
     const int rowsBefore = FRows;
     FWriting = true;
     if (col == LabelsColumn()) {

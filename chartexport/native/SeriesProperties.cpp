@@ -278,8 +278,10 @@ void DescribeStoredProperties(TPropertyIO& io, TChartSeries& s, bool includeData
         TStoredValue value;
         switch (v.Kind) {
         case TFileValue::vkInteger:
-            if (v.Integer < INT32_MIN || v.Integer > INT32_MAX)
-                io.Refuse(name, std::to_string(v.Integer) + " is out of range");
+            // Past 32 bits: none of these (a colour with the system bit is
+            // one of the settings read after them); one that no setting
+            // takes is refused once the series is read.
+            if (v.Integer < INT32_MIN || v.Integer > INT32_MAX) return false;
             value = std::int32_t(v.Integer);
             break;
         case TFileValue::vkString:

@@ -18,6 +18,8 @@ void TFastLineSeries::SetPen(const TChartPen& pen) {
 }
 
 void TFastLineSeries::SetSeriesColor(TColor c) {
+    // The line takes only what the series took.
+    if (!kColorRange.Holds(std::int64_t(c))) return;
     TChartSeries::SetSeriesColor(c);
     LinePen().SetColor(c);
 }

@@ -26,7 +26,10 @@ public:
     ~TCircledSeries() override;
 
     TColor CircleBackColor() const { return FSettings.CircleBackColor; }
-    void SetCircleBackColor(TColor c) { StoreColorAndRepaint(FSettings.CircleBackColor, c); }
+    // A number that is no colour leaves the colour as it was.
+    void SetCircleBackColor(TColor c) {
+        if (kColorRange.Holds(std::int64_t(c))) StoreColorAndRepaint(FSettings.CircleBackColor, c);
+    }
     bool HasCircleBackColor() const {
         return FSettings.CircleBackColor != clDefault && FSettings.CircleBackColor != clNone;
     }

@@ -60,14 +60,17 @@ public:
     explicit TPieOtherSlice(TPieSeries* owner) : FOwner(owner) {}
     ~TPieOtherSlice();
     TColor Color() const { return FSettings.Color; }
-    void SetColor(TColor c) { store(FSettings.Color, c); }
+    // A number that is no colour leaves the colour as it was.
+    void SetColor(TColor c) {
+        if (kColorRange.Holds(std::int64_t(c))) store(FSettings.Color, c);
+    }
     TPieOtherStyle Style() const { return FSettings.Style; }
     void SetStyle(TPieOtherStyle s) { store(FSettings.Style, s); }
     // "Other" when empty.
     std::string Text() const;
     void SetText(const std::string& t) { store(FSettings.Text, t); }
     double Value() const { return FSettings.Value; }
-    void SetValue(double v) { store(FSettings.Value, v); }
+    void SetValue(double v) { store(FSettings.Value, kValueRange.Hold(v)); }
     const TSettings& Settings() const { return FSettings; }
     // The legend of the grouped slices, or none until one is made.
     TPieOtherLegend* Legend() const { return FLegend.get(); }

@@ -86,6 +86,8 @@ void TChartShape::SetText(const std::vector<std::string>& lines) {
 }
 
 void TChartShape::SetSeriesColor(TColor c) {
+    // The brush takes only what the series took.
+    if (!kColorRange.Holds(std::int64_t(c))) return;
     TChartSeries::SetSeriesColor(c);
     Brush().SetColor(c);
 }
