@@ -340,7 +340,9 @@ void TAxisPanel::RetargetSeriesTools(const TChartSeries* from, TChartSeries* to)
 }
 
 void TAxisPanel::RefillSeries(TChartSeries* series) {
-    if (!series || Loading()) return;
+    // A chart going away frees its series one by one: the dependents left go
+    // too, so none computes again from the sources left.
+    if (!series || Loading() || FDestroying) return;
     if (TChartSeries* source = series->DataSource()) {
         series->RefillFromSeries(*source);
         return;
