@@ -13,6 +13,7 @@
 #include "chart/series/pie/PieSeries.h"
 #include "chart/tools/SeriesAnimationTool.h"
 #include "platform/rtl/Streams.h"
+#include "tests/chart/EdgeCharts.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -26,17 +27,8 @@ using namespace cb::chart;
 
 namespace {
 
-std::vector<double> Held(TChartSeries& s) {
-    std::vector<double> v;
-    for (int i = 0; i < s.PointCount(); ++i) v.push_back(s.MandatoryList().Value(i));
-    return v;
-}
-
-std::vector<std::string> Labels(TChartSeries& s) {
-    std::vector<std::string> v;
-    for (int i = 0; i < s.PointCount(); ++i) v.push_back(s.PointLabel(i));
-    return v;
-}
+using charttest::HeldValues;
+using charttest::PointLabels;
 
 // The values and labels the series has while a paint draws its points.
 struct Drawn {
@@ -46,8 +38,8 @@ struct Drawn {
 Drawn Paint(TChart& chart, TChartSeries& s) {
     Drawn d;
     s.BeforeDrawValues = [&](TChartSeries* p) {
-        d.values = Held(*p);
-        d.labels = Labels(*p);
+        d.values = HeldValues(*p);
+        d.labels = PointLabels(*p);
     };
     chart.DrawToBitmap(clWhite, chart.PanelRect());
     s.BeforeDrawValues = nullptr;
@@ -83,8 +75,8 @@ TEST(DrawnPoints, APaintedGroupedPieDrawsItsOtherSliceAndHoldsItsOwnPoints) {
         const Drawn d = Paint(p.chart, *p.pie);
         EXPECT_EQ(d.values, (std::vector<double>{50, 40, 6, 3, 1, 4}));
         EXPECT_EQ(d.labels.back(), "Other");
-        EXPECT_EQ(Held(*p.pie), kPie);
-        EXPECT_EQ(Labels(*p.pie), kPieLabels);
+        EXPECT_EQ(HeldValues(*p.pie), kPie);
+        EXPECT_EQ(PointLabels(*p.pie), kPieLabels);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(p.pie->XValues().Value(i), i);
         EXPECT_EQ(p.pie->YValues().SumOfMagnitudes(), 100);
         // The grouping of the last paint stays known between paints.
@@ -110,8 +102,8 @@ TEST(DrawnPoints, EveryReaderOfAPaintedGroupedPieSeesItsPoints) {
     average->SetDataSource(p.pie);
     for (int paint = 0; paint < 2; ++paint) Paint(p.chart, *p.pie);
 
-    EXPECT_EQ(Held(*fed), kPie);
-    EXPECT_EQ(Labels(*fed), kPieLabels);
+    EXPECT_EQ(HeldValues(*fed), kPie);
+    EXPECT_EQ(PointLabels(*fed), kPieLabels);
     ASSERT_EQ(sum->PointCount(), 1);
     EXPECT_EQ(sum->YValues().Value(0), 100);
     ASSERT_EQ(average->PointCount(), 1);
@@ -120,15 +112,15 @@ TEST(DrawnPoints, EveryReaderOfAPaintedGroupedPieSeesItsPoints) {
     // A source fed after the paints, and a copy.
     auto* late = p.chart.CreateSeries<TLineSeries>();
     late->SetDataSource(p.pie);
-    EXPECT_EQ(Held(*late), kPie);
+    EXPECT_EQ(HeldValues(*late), kPie);
     TChartSeries* copy = DuplicateSeries(*p.pie);
     ASSERT_NE(copy, nullptr);
     Paint(p.chart, *p.pie);
-    EXPECT_EQ(Held(*copy), kPie);
-    EXPECT_EQ(Labels(*copy), kPieLabels);
+    EXPECT_EQ(HeldValues(*copy), kPie);
+    EXPECT_EQ(PointLabels(*copy), kPieLabels);
     // The copy, painted, keeps its slices in their order.
     EXPECT_EQ(Paint(p.chart, *copy).values, (std::vector<double>{50, 40, 6, 3, 1, 4}));
-    EXPECT_EQ(Held(*copy), kPie);
+    EXPECT_EQ(HeldValues(*copy), kPie);
 
     // Stored and read back.
     cb::rtl::TMemoryStream data;
@@ -136,15 +128,15 @@ TEST(DrawnPoints, EveryReaderOfAPaintedGroupedPieSeesItsPoints) {
     data.SetPosition(0);
     TPieSeries back;
     back.ReadData(data);
-    EXPECT_EQ(Held(back), kPie);
-    EXPECT_EQ(Labels(back), kPieLabels);
+    EXPECT_EQ(HeldValues(back), kPie);
+    EXPECT_EQ(PointLabels(back), kPieLabels);
 
     // Into a bar: five bars.
     TChartSeries* pie = p.pie;
     ChangeSeriesClass(pie, BarSeriesClass());
     ASSERT_NE(dynamic_cast<TBarSeries*>(pie), nullptr);
-    EXPECT_EQ(Held(*pie), kPie);
-    EXPECT_EQ(Labels(*pie), kPieLabels);
+    EXPECT_EQ(HeldValues(*pie), kPie);
+    EXPECT_EQ(PointLabels(*pie), kPieLabels);
 }
 
 // A point the series was given with the X values the pie uses for its
@@ -204,13 +196,13 @@ TEST(DrawnPoints, AnAnimationDrawsItsValuesAndLeavesTheHeldOnesAlone) {
     std::vector<double> stored;
     const auto seen = Play(chart, *bars, 4, 2, [&] {
         // Mid-way the series holds its values, for a file and a dependent.
-        EXPECT_EQ(Held(*bars), (std::vector<double>{10, 20, 30, 40}));
+        EXPECT_EQ(HeldValues(*bars), (std::vector<double>{10, 20, 30, 40}));
         cb::rtl::TMemoryStream data;
         bars->WriteData(data);
         data.SetPosition(0);
         TBarSeries back;
         back.ReadData(data);
-        stored = Held(back);
+        stored = HeldValues(back);
     });
     ASSERT_EQ(seen.size(), 5u);
     // From the smallest value up: 10 + (v - 10) × e / 4.
@@ -218,8 +210,8 @@ TEST(DrawnPoints, AnAnimationDrawsItsValuesAndLeavesTheHeldOnesAlone) {
     EXPECT_EQ(seen[2], (std::vector<double>{10, 15, 20, 25}));
     EXPECT_EQ(seen[4], (std::vector<double>{10, 20, 30, 40}));
     EXPECT_EQ(stored, (std::vector<double>{10, 20, 30, 40}));
-    EXPECT_EQ(Held(*bars), (std::vector<double>{10, 20, 30, 40}));
-    EXPECT_EQ(Held(*fed), (std::vector<double>{10, 20, 30, 40}));
+    EXPECT_EQ(HeldValues(*bars), (std::vector<double>{10, 20, 30, 40}));
+    EXPECT_EQ(HeldValues(*fed), (std::vector<double>{10, 20, 30, 40}));
     EXPECT_EQ(Paint(chart, *bars).values, (std::vector<double>{10, 20, 30, 40}));
 }
 
@@ -229,7 +221,7 @@ TEST(DrawnPoints, APointDeletedMidAnimationLeavesTheRestReal) {
     auto* bars = chart.CreateSeries<TBarSeries>();
     for (double v : {10, 20, 30, 40}) bars->AddValue(v);
     Play(chart, *bars, 5, 3, [&] { bars->DeletePoint(3); });
-    EXPECT_EQ(Held(*bars), (std::vector<double>{10, 20, 30}));
+    EXPECT_EQ(HeldValues(*bars), (std::vector<double>{10, 20, 30}));
     EXPECT_EQ(Paint(chart, *bars).values, (std::vector<double>{10, 20, 30}));
 }
 
@@ -241,6 +233,6 @@ TEST(DrawnPoints, AnAnimatedGroupedPieEndsWithItsValues) {
     // The other slice groups the drawn values: 1 + 1 at the start.
     EXPECT_EQ(seen[0], (std::vector<double>{1, 1, 1, 1, 1}));
     EXPECT_EQ(seen[4], (std::vector<double>{50, 40, 6, 3, 1, 4}));
-    EXPECT_EQ(Held(*p.pie), kPie);
+    EXPECT_EQ(HeldValues(*p.pie), kPie);
     EXPECT_EQ(Paint(p.chart, *p.pie).values, (std::vector<double>{50, 40, 6, 3, 1, 4}));
 }

@@ -24,6 +24,19 @@ namespace charttest {
 
 using namespace cb::chart;
 
+// What a series holds, point by point: its mandatory values and its labels.
+inline std::vector<double> HeldValues(TChartSeries& s) {
+    std::vector<double> v;
+    for (int i = 0; i < s.PointCount(); ++i) v.push_back(s.MandatoryList().Value(i));
+    return v;
+}
+
+inline std::vector<std::string> PointLabels(TChartSeries& s) {
+    std::vector<std::string> v;
+    for (int i = 0; i < s.PointCount(); ++i) v.push_back(s.PointLabel(i));
+    return v;
+}
+
 // The doubles at the ends of the type: no number, the infinities, the
 // largest and the smallest, and the zero with a sign.
 inline const std::vector<double>& EdgeDoubles() {

@@ -10,6 +10,7 @@
 #include "chart/series/pie/PieSeries.h"
 #include "chart/tools/PlotCustomTool.h"
 #include "platform/gfx/Bitmap.h"
+#include "tests/chart/EdgeCharts.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@
 using namespace cb::chart;
 
 namespace {
+
+using charttest::HeldValues;
+using charttest::PointLabels;
 
 enum class Kind {
     GroupedPie,
@@ -62,18 +66,6 @@ struct StageTool : TPlotCustomTool {
         if (code == csAfterSeries && run) run();
     }
 };
-
-std::vector<double> Held(TChartSeries& s) {
-    std::vector<double> v;
-    for (int i = 0; i < s.PointCount(); ++i) v.push_back(s.MandatoryList().Value(i));
-    return v;
-}
-
-std::vector<std::string> Labels(TChartSeries& s) {
-    std::vector<std::string> v;
-    for (int i = 0; i < s.PointCount(); ++i) v.push_back(s.PointLabel(i));
-    return v;
-}
 
 struct Fixture {
     TChart chart;
@@ -206,10 +198,12 @@ TEST(PaintTimeWrites, APaintDrawsWhatItStartedWithAndEveryWriteReachesTheSeries)
                 EXPECT_EQ(seen, StartingMarks(kind));
                 // The series holds the change ...
                 const Expected e = After(write);
-                EXPECT_EQ(Held(*f.series), e.values);
-                EXPECT_EQ(Labels(*f.series), e.labels);
+                EXPECT_EQ(HeldValues(*f.series), e.values);
+                EXPECT_EQ(PointLabels(*f.series), e.labels);
                 // A point added mid-paint is numbered after the points held.
-                if (write == Write::Add) EXPECT_EQ(f.series->XValues().Value(5), 5);
+                if (write == Write::Add) {
+                    EXPECT_EQ(f.series->XValues().Value(5), 5);
+                }
                 // ... and the next paint draws it.
                 f.Paint();
                 std::set<int> indexes;
@@ -218,7 +212,7 @@ TEST(PaintTimeWrites, APaintDrawsWhatItStartedWithAndEveryWriteReachesTheSeries)
                     EXPECT_TRUE(indexes.empty());
                 else
                     EXPECT_FALSE(indexes.empty());
-                EXPECT_EQ(Held(*f.series), e.values);
+                EXPECT_EQ(HeldValues(*f.series), e.values);
             }
 }
 
@@ -231,7 +225,7 @@ TEST(PaintTimeWrites, AGroupedPieWrittenMidPaintKeepsNoOtherSlice) {
         if (writes++ < 3) s->AddValue(2, std::string("G"), clRed);
     };
     f.Paint();
-    EXPECT_EQ(Held(*f.series), (std::vector<double>{50, 40, 6, 3, 1, 2, 2, 2}));
+    EXPECT_EQ(HeldValues(*f.series), (std::vector<double>{50, 40, 6, 3, 1, 2, 2, 2}));
     EXPECT_EQ(f.series->StoredPointColor(7), clRed);
     EXPECT_EQ(f.series->StoredPointColor(0), clDefault);
     f.series->OnGetMarkText = nullptr;

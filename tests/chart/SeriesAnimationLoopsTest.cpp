@@ -8,6 +8,7 @@
 #include "chart/series/SeriesHelpers.h"
 #include "chart/series/bar/BarSeries.h"
 #include "chart/tools/SeriesAnimationTool.h"
+#include "tests/chart/EdgeCharts.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,11 +20,7 @@ using namespace cb::chart;
 
 namespace {
 
-std::vector<double> Held(TChartSeries& s) {
-    std::vector<double> v;
-    for (int i = 0; i < s.PointCount(); ++i) v.push_back(s.MandatoryList().Value(i));
-    return v;
-}
+using charttest::HeldValues;
 
 std::vector<double> Drawn(TChartSeries& s) {
     std::vector<double> v;
@@ -95,7 +92,7 @@ TEST(SeriesAnimationLoops, OneWayRepeatsAndCircularComesBack) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !t.tool->Running(); }, 5000));
         EXPECT_EQ(seen, c.seen);
         EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 0, 1, 2}));
-        EXPECT_EQ(Held(*t.bars), (std::vector<double>{20, 40, 80}));
+        EXPECT_EQ(HeldValues(*t.bars), (std::vector<double>{20, 40, 80}));
         EXPECT_EQ(Drawn(*t.bars), (std::vector<double>{20, 40, 80}));
         EXPECT_FALSE(t.bars->UpdatesHeld());
     }
@@ -118,10 +115,10 @@ TEST(SeriesAnimationLoops, OnlyTheDrawingMoves) {
         sender->Play();  // already playing
         drawn = Drawn(*t.bars);
         TChartSeries* copy = DuplicateSeries(*t.bars);
-        copied = Held(*copy);
+        copied = HeldValues(*copy);
         average->Function()->Recalculate();
         (void)t.chart.grab();
-        averaged = Held(*average);
+        averaged = HeldValues(*average);
     };
     t.tool->Play();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !t.tool->Running(); }, 5000));
@@ -129,5 +126,5 @@ TEST(SeriesAnimationLoops, OnlyTheDrawingMoves) {
     EXPECT_EQ(copied, (std::vector<double>{20, 40, 80}));
     ASSERT_EQ(averaged.size(), 1u);
     EXPECT_NEAR(averaged[0], 140.0 / 3, 1e-9);
-    EXPECT_EQ(Held(*t.bars), (std::vector<double>{20, 40, 80}));
+    EXPECT_EQ(HeldValues(*t.bars), (std::vector<double>{20, 40, 80}));
 }

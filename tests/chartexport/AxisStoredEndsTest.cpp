@@ -2,6 +2,8 @@
 // setters took is saved and read back alike, and stored points that are no
 // finite number (a file's data holds any eight bytes) read as null points
 // that no axis stretches to, drawn at 600 x 400 and exported as a PDF.
+#include "ChartExportTestSupport.h"
+
 #include "chart/axis/ChartAxis.h"
 #include "chart/component/Chart.h"
 #include "chart/component/StandardSeries.h"
@@ -27,6 +29,9 @@ using namespace cb::chartexport;
 
 namespace {
 
+using cetest::LoadChart;
+using cetest::SavedChart;
+
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kLargest = std::numeric_limits<double>::max();
@@ -36,19 +41,6 @@ void RegisterTypes() {
     RegisterExtendedSeriesTypes();
     RegisterStandardFunctionTypes();
     RegisterStandardToolTypes();
-}
-
-std::string Saved(TCustomAxisPanel& chart, bool text) {
-    cb::rtl::TMemoryStream m;
-    SaveChartToStream(chart, m, true, text);
-    return std::string(m.View());
-}
-
-void Load(TCustomAxisPanel& chart, const std::string& bytes) {
-    cb::rtl::TMemoryStream m;
-    m.WriteBuffer(bytes);
-    m.SetPosition(0);
-    LoadChartFromStream(chart, m);
 }
 
 // The chart drawn as a picture and written as a PDF document, whole.
@@ -100,10 +92,10 @@ TEST(AxisStoredEnds, AxesAtTheEndsReadBack) {
             chart.resize(600, 400);
             chart.CreateSeries<TLineSeries>()->AddValue(5);
             for (int i = 0; i < chart.Axes().Count(); ++i) SetAtEnd(*chart.Axes()[i], high);
-            const std::string bytes = Saved(chart, text);
+            const std::string bytes = SavedChart(chart, text);
             TChart back;
             back.resize(600, 400);
-            ASSERT_NO_THROW(Load(back, bytes)) << high << text;
+            ASSERT_NO_THROW(LoadChart(back, bytes)) << high << text;
             for (int i = 0; i < chart.Axes().Count(); ++i) {
                 const TChartAxis& a = *chart.Axes()[i];
                 const TChartAxis& b = *back.Axes()[i];
@@ -135,7 +127,7 @@ TEST(AxisStoredEnds, StoredPointsThatAreNoNumberReadAsNullPoints) {
                 s->AddValue(kMark);
             chart.LeftAxis().SetLogarithmic(true);
             chart.BottomAxis().SetLogarithmic(true);
-            std::string bytes = Saved(chart, false);
+            std::string bytes = SavedChart(chart, false);
             char mark[8], value[8];
             std::memcpy(mark, &kMark, 8);
             std::memcpy(value, &bad, 8);
@@ -147,7 +139,7 @@ TEST(AxisStoredEnds, StoredPointsThatAreNoNumberReadAsNullPoints) {
 
             TChart back;
             back.resize(600, 400);
-            Load(back, bytes);
+            LoadChart(back, bytes);
             ASSERT_EQ(back.NumberOfSeries(), 1);
             TChartSeries* read = back.SeriesAt(0);
             ASSERT_EQ(read->PointCount(), 4);
@@ -166,8 +158,8 @@ TEST(AxisStoredEnds, StoredPointsThatAreNoNumberReadAsNullPoints) {
             }
             // Saved again, the file holds numbers only and reads back.
             TChart again;
-            EXPECT_NO_THROW(Load(again, Saved(back, false))) << bad;
-            EXPECT_NO_THROW(Load(again, Saved(back, true))) << bad;
+            EXPECT_NO_THROW(LoadChart(again, SavedChart(back, false))) << bad;
+            EXPECT_NO_THROW(LoadChart(again, SavedChart(back, true))) << bad;
         }
 }
 
@@ -185,7 +177,7 @@ TEST(AxisStoredEnds, LogarithmicAxisToTheTopOfTheDoubleRange) {
     }
     TChart back;
     back.resize(600, 400);
-    Load(back, Saved(chart, false));
+    LoadChart(back, SavedChart(chart, false));
     DrawAndExport(back);
     EXPECT_LE(back.LeftAxis().LabelList().size(), 10000u);
 }

@@ -3,7 +3,9 @@
 #include "chart/canvas/PlotCanvas.h"
 #include "chart/series/bar/BarSeries.h"
 #include "chart/series/pie/PieSeries.h"
+#include "chartexport/native/NativeChartFile.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/Streams.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -283,6 +285,19 @@ void DrawAtTheEnds(cb::chart::TCanvas3D& c) {
             c.SetTextAlignment(2);
             c.OutputRotatedTextAtDepth(a, b, a, "y", 45);
         }
+}
+
+std::string SavedChart(TCustomAxisPanel& chart, bool text, bool data) {
+    cb::rtl::TMemoryStream m;
+    cb::chartexport::SaveChartToStream(chart, m, data, text);
+    return std::string(m.View());
+}
+
+void LoadChart(TCustomAxisPanel& chart, const std::string& bytes) {
+    cb::rtl::TMemoryStream m;
+    m.WriteBuffer(bytes);
+    m.SetPosition(0);
+    cb::chartexport::LoadChartFromStream(chart, m);
 }
 
 }  // namespace cetest

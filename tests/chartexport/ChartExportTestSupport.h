@@ -88,4 +88,9 @@ void SaveScreenshot(QWidget& widget, const std::string& name);
 // INT_MAX; NaN and infinite angles), for the sanitizers to watch.
 void DrawAtTheEnds(cb::chart::TCanvas3D& canvas);
 
+// A chart's stored form (text or binary, with or without its points), and a
+// chart read from one.
+std::string SavedChart(TCustomAxisPanel& chart, bool text, bool data = true);
+void LoadChart(TCustomAxisPanel& chart, const std::string& bytes);
+
 }  // namespace cetest

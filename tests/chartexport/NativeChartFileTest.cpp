@@ -2,7 +2,8 @@
 // stored property changed from its default carried whole through both
 // forms, what a file does not name coming back to its default, and damaged
 // files refused with the chart left as it was.
-#include "chartexport/native/NativeChartFile.h"
+#include "ChartExportTestSupport.h"
+
 #include "chart/axis/ChartAxes.h"
 #include "chart/component/AxisPanel.h"
 #include "chart/component/Chart.h"
@@ -30,6 +31,7 @@
 #include "chart/tools/ToolTypes.h"
 #include "chartexport/native/ChartProperties.h"
 #include "chartexport/native/FileObject.h"
+#include "chartexport/native/NativeChartFile.h"
 #include "chartexport/native/PropertyIO.h"
 #include "chartexport/raster/ChartRaster.h"
 #include "platform/gfx/Bitmap.h"
@@ -59,6 +61,9 @@ using namespace cb::chartexport;
 using cb::rtl::TMemoryStream;
 
 namespace {
+
+using cetest::LoadChart;
+using cetest::SavedChart;
 
 // --- the fields of a settings struct, in declaration order ---
 
@@ -614,19 +619,6 @@ std::string Differences(const TFileObject& a, const TFileObject& b, const std::s
     return out;
 }
 
-std::string Saved(TCustomAxisPanel& chart, bool text, bool data = true) {
-    TMemoryStream m;
-    SaveChartToStream(chart, m, data, text);
-    return std::string(m.View());
-}
-
-void Load(TCustomAxisPanel& chart, const std::string& bytes) {
-    TMemoryStream m;
-    m.WriteBuffer(bytes);
-    m.SetPosition(0);
-    LoadChartFromStream(chart, m);
-}
-
 // The properties that refer to other objects by name keep their value.
 bool IsReference(const std::string& name) {
     return name == "DataSource" || name == "DataSources" || name == "Series" || name == "Legend.Series" ||
@@ -716,14 +708,14 @@ TEST(NativeChartFile, HeaderTextFormAndFileNames) {
     RegisterTypes();
     TChart chart;
     // A new chart stores nothing but itself.
-    EXPECT_EQ(Saved(chart, true), "object TChart\r\nend\r\n");
-    const std::string bytes = Saved(chart, false);
+    EXPECT_EQ(SavedChart(chart, true), "object TChart\r\nend\r\n");
+    const std::string bytes = SavedChart(chart, false);
     EXPECT_EQ(bytes.substr(0, 4), std::string("\x60\x30\x57\x01", 4));
     chart.Title().SetCaption("Sales 'North'");
-    const std::string text = Saved(chart, true);
+    const std::string text = SavedChart(chart, true);
     EXPECT_EQ(text, "object TChart\r\n  Title.Text = (\r\n    'Sales ''North''')\r\nend\r\n");
     TMemoryStream source, target;
-    source.WriteBuffer(Saved(chart, false));
+    source.WriteBuffer(SavedChart(chart, false));
     source.SetPosition(0);
     ConvertChartStreamToText(source, target);
     EXPECT_EQ(std::string(target.View()), text);
@@ -775,7 +767,7 @@ TEST_P(NativeForms, TitleLegendBarsAndViewComeBack) {
 
     TChart back;
     back.Foot().SetCaption("replaced by the file");
-    Load(back, Saved(chart, GetParam()));
+    LoadChart(back, SavedChart(chart, GetParam()));
     EXPECT_EQ(back.Title().Text(), std::vector<std::string>{"Revenue by region"});
     EXPECT_TRUE(back.Foot().Text().empty());
     EXPECT_FALSE(back.Legend().Visible());
@@ -805,7 +797,7 @@ TEST_P(NativeForms, ChosenPaletteComesBack) {
     ApplyColorPalette(chart, 4);
     EXPECT_EQ(chart.ColorPaletteIndex(), 4);
     TChart back;
-    Load(back, Saved(chart, GetParam()));
+    LoadChart(back, SavedChart(chart, GetParam()));
     EXPECT_EQ(back.ColorPaletteIndex(), 4);
     EXPECT_EQ(back.ColorPalette(), ColorPaletteColors(4));
     EXPECT_EQ(back.CreateSeries<TBarSeries>()->SeriesColor(), 0xFF0000u);
@@ -835,7 +827,7 @@ TEST_P(NativeForms, AnnotationBoxComesBackWhole) {
     note->SetWidth(120);
 
     TChart back;
-    Load(back, Saved(chart, GetParam()));
+    LoadChart(back, SavedChart(chart, GetParam()));
     ASSERT_EQ(back.Tools().Count(), 1);
     auto* b = dynamic_cast<TRectangleTool*>(back.Tools().Items()[0]);
     ASSERT_NE(b, nullptr);
@@ -888,7 +880,7 @@ TEST_P(NativeForms, ChartWithEveryPropertyChangedComesBackWhole) {
 
     // Saved and loaded into another chart, everything comes back.
     TChart back;
-    Load(back, Saved(*chart, GetParam()));
+    LoadChart(back, SavedChart(*chart, GetParam()));
     EXPECT_EQ(Differences(All(back), changed), "");
     SettingsWalk same;
     same.Chart(*chart, back);
@@ -907,7 +899,7 @@ TEST_P(NativeForms, WhatTheFileDoesNotNameGetsItsDefault) {
     chart->Title().Font().Shadow().SetSize(4);
     RegisterTypes();
     TChart plain;
-    Load(*chart, Saved(plain, GetParam()));
+    LoadChart(*chart, SavedChart(plain, GetParam()));
     EXPECT_EQ(Differences(All(*chart), All(plain)), "");
     EXPECT_EQ(chart->GradientIfAny(), nullptr);
     EXPECT_EQ(chart->Title().Font().ShadowIfAny(), nullptr);
@@ -981,7 +973,7 @@ std::vector<double> Beyond(const TStoredBound& b) {
 
 // The file in one of its two forms, read into the chart.
 void LoadForm(TCustomAxisPanel& chart, const TFileObject& file, bool text) {
-    Load(chart, text ? WriteFileText(file) : std::string("\x60\x30\x57\x01", 4) + WriteFileBinary(file));
+    LoadChart(chart, text ? WriteFileText(file) : std::string("\x60\x30\x57\x01", 4) + WriteFileBinary(file));
 }
 
 // Reads one stored object's properties as the file's reader does, into a
@@ -1251,7 +1243,7 @@ TEST(NativeChartFile, EveryStoredPropertyAtItsEndsComesBackAndDraws) {
                 SCOPED_TRACE(text ? "text" : "binary");
                 TChart back;
                 try {
-                    Load(back, Saved(*chart, text));
+                    LoadChart(back, SavedChart(*chart, text));
                 } catch (const ChartException& e) {
                     ADD_FAILURE() << e.what();
                     continue;
@@ -1282,7 +1274,7 @@ TEST(NativeChartFile, EveryStoredPropertyAtItsEndsComesBackAndDraws) {
             LoadChartObjects(panel, panelStored);
             (void)DrawChartImage(panel, 0, 0, 240, 160);
             TAxisPanel back;
-            Load(back, Saved(panel, true));
+            LoadChart(back, SavedChart(panel, true));
             EXPECT_EQ(Differences(All(back), All(panel)), "");
         } catch (const ChartException& e) {
             ADD_FAILURE() << "the axis panel: " << e.what();
@@ -1313,7 +1305,7 @@ TEST(NativeChartFile, PointsSourcesAndHorizontalBars) {
     c->SetName("C");
     c->SetDataSource(a);
     TChart back;
-    Load(back, Saved(chart, false));
+    LoadChart(back, SavedChart(chart, false));
     ASSERT_EQ(back.NumberOfSeries(), 3);
     TChartSeries* ba = back.SeriesAt(0);
     EXPECT_EQ(ba->PointCount(), 3);
@@ -1327,7 +1319,7 @@ TEST(NativeChartFile, PointsSourcesAndHorizontalBars) {
     EXPECT_EQ(back.SeriesAt(2)->DataSource(), ba);
     EXPECT_EQ(back.SeriesAt(2)->PointCount(), 3);
     // Without data only the settings travel.
-    Load(back, Saved(chart, false, false));
+    LoadChart(back, SavedChart(chart, false, false));
     EXPECT_EQ(back.SeriesAt(0)->PointCount(), 0);
     EXPECT_EQ(back.SeriesAt(1)->PointCount(), 0);
 }
@@ -1344,23 +1336,23 @@ TEST(NativeChartFile, ValueTextsAProgramGivesComeBack) {
     bars->AddValue(1.5, "North");
     bars->AddValue(2, "South");
     bars->AddNullValue("East");
-    EXPECT_EQ(Saved(chart, true).find("ValueTexts"), std::string::npos);
+    EXPECT_EQ(SavedChart(chart, true).find("ValueTexts"), std::string::npos);
     bars->OnGetValueText = [](TChartSeries*, int index, std::string& text) {
         if (index == 0) text = "€ 1.50";
         if (index == 2) text = "";
     };
     for (bool text : {false, true}) {
         TChart back;
-        Load(back, Saved(chart, text));
+        LoadChart(back, SavedChart(chart, text));
         TChartSeries* b = back.SeriesAt(0);
         EXPECT_EQ(b->ValueText(0), "€ 1.50");
         EXPECT_EQ(b->ValueText(1), "2.0");
         EXPECT_EQ(b->ValueText(2), "");
         EXPECT_EQ(b->BuildMarkText(0), bars->BuildMarkText(0));
-        EXPECT_EQ(Saved(back, true), Saved(chart, true));
+        EXPECT_EQ(SavedChart(back, true), SavedChart(chart, true));
     }
     // Without the points, no texts.
-    EXPECT_EQ(Saved(chart, true, false).find("ValueTexts"), std::string::npos);
+    EXPECT_EQ(SavedChart(chart, true, false).find("ValueTexts"), std::string::npos);
 }
 
 // A stored text stays with its value: an edited value shows in the
@@ -1375,7 +1367,7 @@ TEST(NativeChartFile, ValueTextsStayWithTheirValues) {
         text = "$" + std::to_string(int(s->MandatoryValue(index)));
     };
     TChart back;
-    Load(back, Saved(chart, false));
+    LoadChart(back, SavedChart(chart, false));
     TChartSeries* b = back.SeriesAt(0);
     EXPECT_EQ(b->ValueText(1), "$2000");
     b->YValues().SetValue(1, 5);
@@ -1419,7 +1411,7 @@ TEST(NativeChartFile, DerivedClassesAreStoredAsTheirNearestRegisteredClass) {
               (std::vector<std::string>{"TLineSeries", "TLineSeries", "TAveragePlotFunction", "TRectangleTool"}));
     for (bool text : {false, true}) {
         TChart back;
-        Load(back, Saved(chart, text));
+        LoadChart(back, SavedChart(chart, text));
         ASSERT_EQ(back.NumberOfSeries(), 2);
         EXPECT_EQ(typeid(*back.SeriesAt(1)), typeid(TLineSeries));
         EXPECT_EQ(back.SeriesAt(1)->SeriesColor(), 0x123456u);
@@ -1436,7 +1428,7 @@ TEST(NativeChartFile, DerivedClassesAreStoredAsTheirNearestRegisteredClass) {
 void ExpectRefused(TChart& target, const TFileObject& was, const std::string& bytes, const std::string& what) {
     SCOPED_TRACE(what);
     try {
-        Load(target, bytes);
+        LoadChart(target, bytes);
         ADD_FAILURE() << "accepted";
     } catch (const ChartException& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Wrong *.dza file format", 0), 0u) << e.what();
@@ -1453,7 +1445,7 @@ TEST(NativeChartFile, OldShadowNamesAreReadForEveryShape) {
     auto* bars = chart.CreateSeries<TBarSeries>();
     bars->SetName("Series1");
     bars->AddValue(3);
-    std::string text = Saved(chart, true);
+    std::string text = SavedChart(chart, true);
     const std::string head = "object TChart\r\n", series = ": TBarSeries\r\n";
     ASSERT_EQ(text.rfind(head, 0), 0u);
     text.insert(head.size(),
@@ -1472,7 +1464,7 @@ TEST(NativeChartFile, OldShadowNamesAreReadForEveryShape) {
         const std::string file =
             binary ? std::string("\x60\x30\x57\x01", 4) + WriteFileBinary(ReadFileText(text)) : text;
         TChart back;
-        Load(back, file);
+        LoadChart(back, file);
         const auto shadow = [](TPlotCustomShape& s) {
             const TPlotShadow* sh = s.ShadowIfAny();
             return sh ? std::tuple(sh->HorizSize(), sh->VertSize(), sh->Color()) : std::tuple(0, 0, clNone);
@@ -1501,7 +1493,7 @@ TEST(NativeChartFile, OldShadowNamesAreReadForEveryShape) {
         std::string damaged = text;
         damaged.replace(damaged.find(c.from), std::strlen(c.from), c.to);
         try {
-            Load(chart, damaged);
+            LoadChart(chart, damaged);
             ADD_FAILURE() << c.to << " was read";
         } catch (const ChartException& e) {
             const std::string name = std::string(c.to).substr(0, std::string(c.to).find(' '));
@@ -1525,7 +1517,7 @@ TEST(NativeChartFile, MarksItemsTakeMemoryInProportionToTheirBytes) {
     bars->SetName("Series1");
     for (double v : {3, 1, 2}) bars->AddValue(v);
     bars->Marks().PointItem(0).SetColor(0x123456);
-    TFileObject stored = ReadFileText(Saved(chart, true));
+    TFileObject stored = ReadFileText(SavedChart(chart, true));
     ASSERT_EQ(stored.Children.size(), 1u);
     std::vector<TFileProperty>& properties = stored.Children[0].Properties;
     const auto at = std::find_if(properties.begin(), properties.end(),
@@ -1541,7 +1533,7 @@ TEST(NativeChartFile, MarksItemsTakeMemoryInProportionToTheirBytes) {
     const auto held = [](const std::string& file, const std::function<void(TChart&)>& look) {
         const std::size_t before = cbtest::liveHeapBytes();
         TChart back;
-        Load(back, file);
+        LoadChart(back, file);
         const std::size_t after = cbtest::liveHeapBytes();
         look(back);
         return after > before ? after - before : 0;
@@ -1560,7 +1552,7 @@ TEST(NativeChartFile, MarksItemsTakeMemoryInProportionToTheirBytes) {
 
 TEST(NativeChartFile, DamagedFilesAreRefusedAndTheChartStaysAsItWas) {
     std::unique_ptr<TChart> source = FullChart();
-    const std::string binary = Saved(*source, false), text = Saved(*source, true);
+    const std::string binary = SavedChart(*source, false), text = SavedChart(*source, true);
     RegisterTypes();
     TChart target;
     target.Title().SetCaption("kept");
@@ -1612,7 +1604,7 @@ TEST(NativeChartFile, DamagedFilesAreRefusedAndTheChartStaysAsItWas) {
         TChart probe;
         const TFileObject fresh = All(probe);
         try {
-            Load(probe, damaged);
+            LoadChart(probe, damaged);
         } catch (const ChartException& e) {
             EXPECT_EQ(std::string(e.what()).rfind("Wrong *.dza file format", 0), 0u) << e.what();
             EXPECT_EQ(Differences(All(probe), fresh), "") << "byte " << at;
@@ -1656,7 +1648,7 @@ TEST(NativeChartFile, ChartsAreReadAndWrittenWhateverTheyTakeToDraw) {
             TChart target;
             target.resize(600, 400);
             try {
-                Load(target, Saved(source, text));
+                LoadChart(target, SavedChart(source, text));
                 EXPECT_EQ(target.SeriesAt(0)->PointCount(), c.points);
             } catch (const ChartException& e) {
                 ADD_FAILURE() << e.what();
@@ -1702,7 +1694,7 @@ TEST(NativeChartFile, APiesOtherSliceIsNotStoredAndItsLegendIs) {
             ASSERT_EQ(pie->PointCount(), 5);  // the other slice is the paint's own
             ASSERT_TRUE(pie->IsOtherPoint(5));
             TChart back;
-            Load(back, Saved(chart, text));
+            LoadChart(back, SavedChart(chart, text));
             auto* p = dynamic_cast<TPieSeries*>(back.SeriesAt(0));
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(p->PointCount(), 5);
@@ -1718,7 +1710,7 @@ TEST(NativeChartFile, APiesOtherSliceIsNotStoredAndItsLegendIs) {
             EXPECT_TRUE(p->IsOtherPoint(5));
             EXPECT_TRUE(p->IsGrouped(3));
             EXPECT_TRUE(p->IsGrouped(4));
-            Load(chart, Saved(back, text));
+            LoadChart(chart, SavedChart(back, text));
             pie = dynamic_cast<TPieSeries*>(chart.SeriesAt(0));
             ASSERT_NE(pie, nullptr);
         }

@@ -1,6 +1,8 @@
 // The panel's numbers through the chart file: whatever a setter keeps (at
 // the ends of an int and at the ends of what the editors offer) is saved in
 // both forms and read back as it was, and the chart read back draws.
+#include "ChartExportTestSupport.h"
+
 #include "chart/component/Chart.h"
 #include "chart/component/StandardSeries.h"
 #include "chart/core/PlotExceptions.h"
@@ -24,18 +26,8 @@ using namespace cb::chartexport;
 
 namespace {
 
-std::string Saved(TCustomAxisPanel& chart, bool text) {
-    cb::rtl::TMemoryStream m;
-    SaveChartToStream(chart, m, true, text);
-    return std::string(m.View());
-}
-
-void Load(TCustomAxisPanel& chart, const std::string& bytes) {
-    cb::rtl::TMemoryStream m;
-    m.WriteBuffer(bytes);
-    m.SetPosition(0);
-    LoadChartFromStream(chart, m);
-}
+using cetest::LoadChart;
+using cetest::SavedChart;
 
 // A number of the panel: how a program sets it and how it reads it.
 struct Door {
@@ -43,6 +35,10 @@ struct Door {
     std::function<void(TChart&, int)> set;
     std::function<int(TChart&)> get;
 };
+
+TLineSeries& Line(TChart& c) {
+    return dynamic_cast<TLineSeries&>(*c.SeriesAt(0));
+}
 
 std::vector<Door> PanelDoors() {
     std::vector<Door> doors = {
@@ -134,7 +130,7 @@ TEST(PanelStoredRanges, WhatASetterKeepsIsReadBack) {
             SCOPED_TRACE(std::to_string(value) + (text ? " text" : " binary"));
             TChart back;
             back.resize(600, 400);
-            ASSERT_NO_THROW(Load(back, Saved(chart, text)));
+            ASSERT_NO_THROW(LoadChart(back, SavedChart(chart, text)));
             for (std::size_t i = 0; i < doors.size(); ++i) EXPECT_EQ(doors[i].get(back), kept[i]) << doors[i].name;
             EXPECT_FALSE(DrawChartImage(back, 0, 0, 600, 400).isNull());
         }
@@ -153,7 +149,7 @@ TEST(PanelStoredRanges, PagingIsReadBack) {
         for (bool text : {false, true}) {
             SCOPED_TRACE(std::to_string(perPage) + (text ? " text" : " binary"));
             TChart back;
-            Load(back, Saved(chart, text));
+            LoadChart(back, SavedChart(chart, text));
             EXPECT_EQ(back.MaxPointsPerPage(), perPage);
             EXPECT_FALSE(back.ScaleLastPage());
             EXPECT_EQ(back.NumPages(), perPage == 10 ? 3 : 1);

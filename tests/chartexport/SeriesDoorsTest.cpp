@@ -5,6 +5,8 @@
 // chart is drawn flat and in 3D within a drawing's deadline, saved in both
 // forms and read back as it was, animated and exported, under the
 // sanitizers.
+#include "ChartExportTestSupport.h"
+
 #include "chart/component/Chart.h"
 #include "chart/component/StandardSeries.h"
 #include "chart/core/PlotExceptions.h"
@@ -52,18 +54,8 @@ using namespace charttest;
 
 namespace {
 
-std::string Saved(TChart& chart, bool text) {
-    cb::rtl::TMemoryStream m;
-    cb::chartexport::SaveChartToStream(chart, m, true, text);
-    return std::string(m.View());
-}
-
-void Load(TChart& chart, const std::string& bytes) {
-    cb::rtl::TMemoryStream m;
-    m.WriteBuffer(bytes);
-    m.SetPosition(0);
-    cb::chartexport::LoadChartFromStream(chart, m);
-}
+using cetest::LoadChart;
+using cetest::SavedChart;
 
 std::string ValueText(double v) {
     char buf[64];
@@ -88,7 +80,7 @@ void SavedAndReadBack(TChart& chart, bool bothForms = false) {
         SCOPED_TRACE(text ? "text form" : "binary form");
         std::string bytes;
         try {
-            bytes = Saved(chart, text);
+            bytes = SavedChart(chart, text);
         } catch (const cb::rtl::Exception& e) {
             ADD_FAILURE() << "not written: " << e.what();
             continue;
@@ -96,12 +88,12 @@ void SavedAndReadBack(TChart& chart, bool bothForms = false) {
         TChart back;
         back.resize(chart.width(), chart.height());
         try {
-            Load(back, bytes);
+            LoadChart(back, bytes);
         } catch (const cb::rtl::Exception& e) {
             ADD_FAILURE() << "not read back: " << e.what();
             continue;
         }
-        EXPECT_EQ(Saved(back, text), bytes);
+        EXPECT_EQ(SavedChart(back, text), bytes);
     }
 }
 
@@ -260,11 +252,11 @@ TEST(SeriesDoors, EverySettingAtTheEndsOfAnIntIsHeldToWhatTheSeriesTakes) {
             TChart back;
             back.resize(300, 200);
             try {
-                const std::string bytes = Saved(chart, false);
-                Load(back, bytes);
+                const std::string bytes = SavedChart(chart, false);
+                LoadChart(back, bytes);
                 ASSERT_EQ(back.NumberOfSeries(), 1);
                 EXPECT_EQ(d.get(*back.SeriesAt(0)), held);
-                EXPECT_EQ(Saved(back, false), bytes);
+                EXPECT_EQ(SavedChart(back, false), bytes);
             } catch (const cb::rtl::Exception& e) {
                 ADD_FAILURE() << e.what();
             }
@@ -369,10 +361,10 @@ void EachSavedAndReadBack(const std::vector<TNumberDoor<V>>& doors, const std::v
         for (bool text : {false, true}) {
             SCOPED_TRACE(text ? "text form" : "binary form");
             try {
-                const std::string bytes = Saved(chart, text);
+                const std::string bytes = SavedChart(chart, text);
                 TChart back;
                 back.resize(300, 200);
-                Load(back, bytes);
+                LoadChart(back, bytes);
                 ASSERT_EQ(back.NumberOfSeries(), chart.NumberOfSeries());
                 for (const TKept& c : kept) {
                     const V read = doors[c.door].get(*back.SeriesAt(c.series));
@@ -380,7 +372,7 @@ void EachSavedAndReadBack(const std::vector<TNumberDoor<V>>& doors, const std::v
                         << EdgeSeriesKinds()[std::size_t(c.series)] << "." << doors[c.door].name << " = "
                         << Shown(c.value) << ": " << Shown(read) << " read, " << Shown(c.held) << " kept";
                 }
-                EXPECT_EQ(Saved(back, text), bytes);
+                EXPECT_EQ(SavedChart(back, text), bytes);
             } catch (const cb::rtl::Exception& e) {
                 ADD_FAILURE() << "round " << k << ": " << e.what();
             }
@@ -611,7 +603,7 @@ TEST(SeriesDoors, ColoursBackToTheirDefaultsComeBackAsDrawn) {
     for (bool text : {false, true}) {
         SCOPED_TRACE(text ? "text form" : "binary form");
         TChart back;
-        Load(back, Saved(chart, text));
+        LoadChart(back, SavedChart(chart, text));
         ASSERT_EQ(back.NumberOfSeries(), 2);
         EXPECT_EQ(back.SeriesAt(0)->SeriesColor(), line->SeriesColor());
         for (int i = 0; i < 4; ++i) EXPECT_EQ(back.SeriesAt(1)->PointColor(i), pie->PointColor(i)) << i;
