@@ -342,7 +342,7 @@ void TAxisPanel::RetargetSeriesTools(const TChartSeries* from, TChartSeries* to)
 void TAxisPanel::RefillSeries(TChartSeries* series) {
     // A chart going away frees its series one by one: the dependents left go
     // too, so none computes again from the sources left.
-    if (!series || Loading() || FDestroying) return;
+    if (!series || Loading() || FDestroying || GoingAway()) return;
     if (TChartSeries* source = series->DataSource()) {
         series->RefillFromSeries(*source);
         return;

@@ -193,6 +193,8 @@ public:
     // Tells the listeners once that the panel goes (TPlotPanelGoing); the
     // chart's destructors call it first, while the chart is whole.
     void AnnounceGoing();
+    // True once the panel has said it is going away.
+    bool GoingAway() const { return FGoingAnnounced; }
     void BroadcastMouse(TPlotMouseEventKind kind, TPlotMouseButton button, unsigned shift, int x, int y);
 
     // --- output ---
