@@ -5,6 +5,7 @@
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesMarks.h"
 #include "chart/series/bar/BarSeries.h"
+#include "tests/chart/SeriesEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,8 @@ using namespace cb::chart;
 
 namespace {
 
-std::vector<double> Values(const TChartValueList& l) {
-    return std::vector<double>(l.Data(), l.Data() + l.ValueCount());
-}
-
-struct SeriesEvents : TPlotEventListener {
-    std::vector<int> codes;
-    void HandleEvent(TPlotEvent& e) override {
-        if (auto* s = dynamic_cast<TPlotSeriesEvent*>(&e)) codes.push_back(s->Code);
-    }
-};
+using charttest::SeriesEvents;
+using charttest::Values;
 
 }  // namespace
 

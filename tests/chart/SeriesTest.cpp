@@ -3,6 +3,7 @@
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotResources.h"
 #include "chart/series/ChartSeries.h"
+#include "tests/chart/SeriesEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,8 @@ using namespace cb::chart;
 
 namespace {
 
-std::vector<double> Values(const TChartValueList& l) {
-    return std::vector<double>(l.Data(), l.Data() + l.ValueCount());
-}
-
-// Records the series events a chart broadcasts.
-struct SeriesEvents : TPlotEventListener {
-    std::vector<int> codes;
-    void HandleEvent(TPlotEvent& e) override {
-        if (auto* s = dynamic_cast<TPlotSeriesEvent*>(&e)) codes.push_back(s->Code);
-    }
-};
+using charttest::SeriesEvents;
+using charttest::Values;
 
 TEST(Series, AddValueNumbersPointsAndCreatesListsOnDemand) {
     TChartSeries s;
