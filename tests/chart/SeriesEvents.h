@@ -2,8 +2,8 @@
 // What the series tests read back: a value list's values, and the series
 // events a chart broadcasts.
 #include "chart/panel/PlotEvents.h"
-#include "chart/series/SeriesChart.h"
 #include "chart/series/ChartValueList.h"
+#include "chart/series/SeriesChart.h"
 
 #include <vector>
 
