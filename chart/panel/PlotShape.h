@@ -95,7 +95,10 @@ public:
     // Held to what a stored chart takes, so a shape set past it is read back.
     void SetBevelWidth(int w) { Store(FSettings.BevelWidth, kBevelWidthRange.Hold(w)); }
     TColor Color() const { return FSettings.Color; }
-    void SetColor(TColor c) { Store(FSettings.Color, c); }
+    // A number that is no colour leaves the colour as it was.
+    void SetColor(TColor c) {
+        if (kColorRange.Holds(c)) Store(FSettings.Color, c);
+    }
     TPlotFont& Font() { return *FFont; }
     const TPlotFont& Font() const { return *FFont; }
     void SetFont(const TPlotFont& f) { FFont->Assign(f); }

@@ -59,7 +59,7 @@ void TChartSeries::DrawAllMarks() {
         if (!item.Visible()) continue;
         canvas.AssignFont(item.Font());
         if (c->View3D() && !canvas.DrawsTextAtDepth() && view.ZoomText() && view.Zoom() != 100)
-            canvas.Font().SetSize(std::max(1, Round(item.Font().Size() * view.Zoom() * 0.01)));
+            canvas.Font().SetSize(Round(std::clamp(item.Font().Size() * (view.Zoom() * 0.01), 1.0, 1e6)));
         int lines = 0;
         int width = c->MultiLineTextWidth(text, &lines) + canvas.TextWidth("W");
         const int h = canvas.FontHeight();

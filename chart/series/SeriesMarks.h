@@ -198,10 +198,12 @@ public:
     TSeriesMarksStyle Style() const { return FSettings.Style; }
     void SetStyle(TSeriesMarksStyle s) { store(FSettings.Style, s); }
     int DrawEvery() const { return FSettings.DrawEvery; }
-    // Values below 1 count as 1.
-    void SetDrawEvery(int v) { store(FSettings.DrawEvery, v < 1 ? 1 : v); }
+    // Held to 1..5000 (below 1 counts as 1).
+    void SetDrawEvery(int v) { store(FSettings.DrawEvery, kMarksEveryRange.Hold(v)); }
     int Angle() const { return FSettings.Angle; }
-    void SetAngle(int v) { store(FSettings.Angle, v); }
+    // Degrees; one outside 0..360 is kept modulo a turn (0..359), which
+    // draws the same.
+    void SetAngle(int v) { store(FSettings.Angle, kAngleRange.Holds(v) ? v : (v % 360 + 360) % 360); }
     bool MultiLine() const { return FSettings.MultiLine; }
     void SetMultiLine(bool on) { store(FSettings.MultiLine, on); }
     bool Clip() const { return FSettings.Clip; }

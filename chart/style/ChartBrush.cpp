@@ -1,9 +1,14 @@
 #include "chart/style/ChartBrush.h"
 
+#include "chart/core/PropertyRanges.h"
 #include "chart/style/ChartPen.h"
 #include "platform/gfx/Bitmap.h"
 
 namespace cb::chart {
+
+void TChartBrush::Hold(cb::gfx::TBrush::TSettings& s) const {
+    if (!kColorRange.Holds(s.Color)) s.Color = Color();
+}
 
 TChartBrush::TChartBrush(TChangeEvent onChange) {
     SetColor(clDefault);

@@ -25,6 +25,10 @@ public:
     // From another chart brush: its picture, then the brush settings.
     void Assign(const cb::gfx::TBrush& source) override;
 
+protected:
+    // A number that is no colour leaves the colour as it was.
+    void Hold(cb::gfx::TBrush::TSettings& s) const override;
+
 private:
     std::unique_ptr<cb::gfx::TBitmap> FImage;
 };

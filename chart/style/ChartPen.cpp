@@ -1,4 +1,6 @@
 #include "chart/style/ChartPen.h"
+
+#include "chart/core/PropertyRanges.h"
 #include "platform/rtl/Property.h"
 
 namespace cb::chart {
@@ -29,6 +31,11 @@ void TChartPen::Assign(const cb::gfx::TPen& source) {
         cb::rtl::SetProperty(FSettings, p->FSettings, [this] { Changed(); });
     cb::gfx::TPen::Assign(source);
     EndUpdate();
+}
+
+void TChartPen::Hold(cb::gfx::TPen::TSettings& s) const {
+    s.Width = kPenWidthRange.Hold(s.Width);
+    if (!kColorRange.Holds(s.Color)) s.Color = Color();  // a number that is no colour
 }
 
 TChartHiddenPen::TChartHiddenPen(TChangeEvent onChange) : TChartPen(std::move(onChange)) {

@@ -38,6 +38,10 @@ public:
     void Assign(const cb::gfx::TPen& source) override;
 
 protected:
+    // Widths past 100 stop at 100 and a number that is no colour leaves the
+    // colour as it was, set or copied in from any pen: what the chart draws
+    // (outlines double the width) and what a chart file keeps.
+    void Hold(cb::gfx::TPen::TSettings& s) const override;
     void SetDefaultVisible(bool v) { FDefaultVisible = v; }
     void SetDefaultEndStyle(TPenEndStyle e) { FDefaultEndStyle = e; }
 

@@ -54,6 +54,13 @@ void TPlotFont::notify() {
     Changed();
 }
 
+void TPlotFont::Hold(cb::gfx::TFont::TSettings& s) const {
+    s.Height = kFontHeightRange.Hold(s.Height);
+    if (!kFontOrientationRange.Holds(s.Orientation)) s.Orientation %= 3600;
+    s.Charset = kFontCharsetRange.Hold(s.Charset);
+    if (!kColorRange.Holds(s.Color)) s.Color = Color();  // a number that is no colour
+}
+
 void TPlotFont::SetInterCharSize(int v) {
     cb::rtl::SetProperty(FSettings.InterCharSize, std::clamp(v, kInterCharSizeRange.Low, kInterCharSizeRange.High),
                          [this] { Changed(); });

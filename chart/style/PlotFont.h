@@ -65,6 +65,13 @@ public:
     TFontUser* Canvas() const { return FCanvas; }
     void SetCanvas(TFontUser* c) { FCanvas = c; }
 
+protected:
+    // Heights within -1000..1000 and charsets within 0..255 (those past stop
+    // at the end), orientations past a whole turn either way modulo a turn,
+    // with their sign, and a number that is no colour leaves the colour as it
+    // was: set or copied in from any font.
+    void Hold(cb::gfx::TFont::TSettings& s) const override;
+
 private:
     void notify();
     TSettings FSettings;

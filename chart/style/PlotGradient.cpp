@@ -1,6 +1,7 @@
 #include "chart/style/PlotGradient.h"
 
 #include "chart/core/PlotGeometry.h"
+#include "chart/core/PropertyRanges.h"
 #include "platform/gfx/Canvas.h"
 
 #include "platform/rtl/Property.h"
@@ -16,8 +17,10 @@ void TCustomPlotGradient::Changed() {
     if (OnChange) OnChange();
 }
 
+// Numbers are held to what a stored chart and the editor take; a number
+// that is no colour is passed over.
 void TCustomPlotGradient::SetBalance(int v) {
-    cb::rtl::SetProperty(FSettings.Balance, v, OnChange);
+    cb::rtl::SetProperty(FSettings.Balance, kGradientBalanceRange.Hold(v), OnChange);
 }
 
 void TCustomPlotGradient::SetDirection(TGradientDirection v) {
@@ -25,18 +28,20 @@ void TCustomPlotGradient::SetDirection(TGradientDirection v) {
 }
 
 void TCustomPlotGradient::SetEndColor(TColor v) {
+    if (!kColorRange.Holds(v)) return;
     cb::rtl::SetProperty(FSettings.EndColor, v, OnChange);
 }
 
 void TCustomPlotGradient::SetRadialX(int v) {
-    cb::rtl::SetProperty(FSettings.RadialX, v, OnChange);
+    cb::rtl::SetProperty(FSettings.RadialX, kGradientRadialRange.Hold(v), OnChange);
 }
 
 void TCustomPlotGradient::SetRadialY(int v) {
-    cb::rtl::SetProperty(FSettings.RadialY, v, OnChange);
+    cb::rtl::SetProperty(FSettings.RadialY, kGradientRadialRange.Hold(v), OnChange);
 }
 
 void TCustomPlotGradient::SetStartColor(TColor v) {
+    if (!kColorRange.Holds(v)) return;
     cb::rtl::SetProperty(FSettings.StartColor, v, OnChange);
 }
 
@@ -45,6 +50,7 @@ void TCustomPlotGradient::SetVisible(bool v) {
 }
 
 void TCustomPlotGradient::SetMidColor(TColor c) {
+    if (!kColorRange.Holds(c)) return;
     if (c == clNone) {
         if (FSettings.HasMidColor) {
             FSettings.HasMidColor = false;

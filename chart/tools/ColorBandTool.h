@@ -24,7 +24,10 @@ public:
     double EndValue() const { return FEndValue; }
     void SetEndValue(double v);
     TColor Color() const { return FColor; }
-    void SetColor(TColor c) { StoreColorAndRepaint(FColor, c); }
+    // A number that is no colour leaves the colour as it was.
+    void SetColor(TColor c) {
+        if (kColorRange.Holds(c)) StoreColorAndRepaint(FColor, c);
+    }
     TPlotGradient& Gradient() { return *FGradient; }
     int Transparency() const { return FTransparency; }
     void SetTransparency(int percent) { StoreIntegerAndRepaint(FTransparency, kTransparencyRange.Hold(percent)); }

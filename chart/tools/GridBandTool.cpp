@@ -12,7 +12,7 @@
 namespace cb::chart {
 
 void TGridBandBrush::SetBackColor(TColor c) {
-    if (c == FBackColor) return;
+    if (c == FBackColor || !kColorRange.Holds(c)) return;  // a number that is no colour: passed over
     FBackColor = c;
     if (OnChange) OnChange(*this);
 }

@@ -9,8 +9,10 @@
 #include "chart/core/PropertyRanges.h"
 #include "chart/tools/PlotCustomTool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -38,7 +40,11 @@ public:
     bool StartAtMin() const { return FStartAtMin; }
     void SetStartAtMin(bool on) { FStartAtMin = on; }
     double StartValue() const { return FStartValue; }
-    void SetStartValue(double v) { FStartValue = v; }
+    // No number is passed over; an infinite one stops at the largest double.
+    void SetStartValue(double v) {
+        if (v == v)
+            FStartValue = std::clamp(v, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+    }
     // Points per group; 0 animates all points at once.
     int DrawEvery() const { return FDrawEvery; }
     void SetDrawEvery(int n) { FDrawEvery = kAnimationDrawEveryRange.Hold(n); }

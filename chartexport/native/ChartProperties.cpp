@@ -35,16 +35,17 @@ void DescribeZoom(TPropertyIO& io, TPlotZoom& z) {
         "Animated", [&] { return z.Animated; }, [&](bool v) { z.Animated = v; });
     io.Value(
         "AnimatedSteps", [&] { return z.AnimatedSteps; }, [&](int v) { z.AnimatedSteps = v; }, kAnyIntRange);
+    io.Enum(
+        "Direction", z, &TPlotZoom::Direction, [](TPlotZoom& o, TPlotZoomDirection v) { o.Direction = v; }, tzdBoth);
+    // Bits past the keys a shift state holds stand for no key: not kept.
     io.Value(
-        "Direction", [&] { return std::int64_t(z.Direction); },
-        [&](std::int64_t v) { z.Direction = TPlotZoomDirection(v); }, TIntRange{0, tzdBoth});
-    io.Value(
-        "KeyShift", [&] { return z.KeyShift; }, [&](unsigned v) { z.KeyShift = v; }, kShiftStateRange);
+        "KeyShift", [&] { return z.KeyShift & unsigned(kShiftStateRange.High); }, [&](unsigned v) { z.KeyShift = v; },
+        kShiftStateRange);
     io.Value(
         "MinimumPixels", [&] { return z.MinimumPixels; }, [&](int v) { z.MinimumPixels = v; }, kAnyIntRange);
-    io.Value(
-        "MouseButton", [&] { return std::int64_t(z.MouseButton); },
-        [&](std::int64_t v) { z.MouseButton = TPlotMouseButton(v); }, TIntRange{0, mbMiddle});
+    io.Enum(
+        "MouseButton", z, &TPlotZoom::MouseButton, [](TPlotZoom& o, TPlotMouseButton v) { o.MouseButton = v; },
+        mbMiddle);
     io.Value(
         "UpLeftZooms", [&] { return z.UpLeftZooms; }, [&](bool v) { z.UpLeftZooms = v; });
     io.OptionalPart(
@@ -162,8 +163,16 @@ void DescribePanel(TPropertyIO& io, TCustomAxisPanel& p) {
 // After the palette's index (a chart's), which sets the palette of its
 // table: the palette stored is the one the chart had.
 void DescribePalette(TPropertyIO& io, TCustomAxisPanel& p) {
+    // An entry that is no colour (a program writes the palette directly) is
+    // kept as the colour it draws.
     io.Value(
-        "ColorPalette", [&] { return p.ColorPalette(); },
+        "ColorPalette",
+        [&] {
+            std::vector<TColor> palette = p.ColorPalette();
+            for (TColor& c : palette)
+                if (!kColorRange.Holds(c)) c = gfx::ColorToRGB(c) & 0xFFFFFF;
+            return palette;
+        },
         [&](const std::vector<TColor>& v) {
             p.ColorPalette() = v;
             p.ReassignAutomaticColors();
@@ -178,7 +187,7 @@ void DescribePalette(TPropertyIO& io, TCustomAxisPanel& p) {
 // A picture as the bytes of a BMP file.
 void DescribePicture(TPropertyIO& io, std::string_view name, const gfx::TBitmap* picture,
                      const std::function<void(const gfx::TBitmap*)>& set) {
-    if (io.Listing()) return;
+    if (io.Listing() || io.Applying()) return;
     if (!io.Reading()) {
         if (!picture || picture->Empty()) return;
         const std::vector<std::uint8_t> bytes = picture->SaveToBmpBytes();

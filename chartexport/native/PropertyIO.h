@@ -5,7 +5,8 @@
 // the range it may take (chart/core/PropertyRanges.h): reading checks each
 // value's kind and range before the setter sees it, turns a setter's
 // refusal into EFileFormat naming the property, and Finish refuses
-// properties nobody took. A third walk lists the numbers and their ranges.
+// properties nobody took. A third walk lists the numbers and their ranges,
+// and a fourth gives each number's setter what a caller could give it.
 #include "chart/core/PlotTypes.h"
 #include "chart/core/PropertyRanges.h"
 #include "chartexport/native/FileObject.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -50,9 +52,18 @@ public:
     // Listing every number into bounds, with its range: the walk reads
     // (every part is entered) but nothing is taken and nothing set.
     explicit TPropertyIO(std::vector<TStoredBound>& bounds) : FBounds(&bounds) {}
+    // Applying what a caller could set: each number's setter is called with
+    // the value value(its bound) answers (none: left as it is), held only to
+    // the setter's C++ type, its range unchecked; a list takes the value in
+    // every place. Parts the object has are entered, nothing else is set (no
+    // switch, text, enumeration, picture or count), and a setter's refusal
+    // is passed over. The setters' doors, for the tests to drive.
+    using TSetterValue = std::function<std::optional<double>(const TStoredBound&)>;
+    explicit TPropertyIO(const TSetterValue& value) : FSetterValue(&value) {}
 
-    bool Reading() const { return FSource != nullptr || FBounds != nullptr; }
+    bool Reading() const { return FSource != nullptr || FBounds != nullptr || Applying(); }
     bool Listing() const { return FBounds != nullptr; }
+    bool Applying() const { return FSetterValue != nullptr; }
     const TFileObject* Source() const { return FSource; }
 
     // The properties describe() names are stored under "name.".
@@ -68,7 +79,7 @@ public:
     // (but from a new object, which has it from the start).
     template <class F, class R>
     void OptionalPart(std::string_view name, bool exists, F&& describe, R&& remove) {
-        if (Reading() ? HasPart(name) : exists)
+        if (Applying() ? exists : Reading() ? HasPart(name) : exists)
             Part(name, describe);
         else if (Reading() && exists && !FNewObject)
             remove();
@@ -82,7 +93,7 @@ public:
         using V = std::remove_cvref_t<decltype(get())>;
         static_assert(!std::is_enum_v<V>, "enumerations go through Enum");
         static_assert(!IsNumeric<V>(), "a number names its range");
-        if (Listing()) return;
+        if (Listing() || Applying()) return;
         if (!Reading()) return Put(name, ToFile(get()));
         if (const TFileValue* v = Take(name)) Apply(name, [&] { set(FromFile<V>(name, *v)); });
     }
@@ -92,7 +103,8 @@ public:
         static_assert(IsNumeric<V>(), "only numbers have ranges");
         static_assert(std::is_floating_point_v<V> == std::is_same_v<R, cb::chart::TFloatRange>,
                       "a real number, and only a real number, takes a range of reals");
-        if (Listing()) return List<V>(name, range);
+        if (Listing()) return FBounds->push_back(Bound<V>(name, range));
+        if (Applying()) return ApplySetter(name, get, set, range);
         if (!Reading()) return Put(name, ToFile(get()));
         if (const TFileValue* v = Take(name)) {
             CheckStored(name, *v, range);  // whole numbers before they are narrowed
@@ -116,6 +128,7 @@ public:
     template <class O, class G, class S, class E>
     void Enum(std::string_view name, O& o, G get, S set, E last) {
         static_assert(std::is_enum_v<E>);
+        if (Applying()) return;  // a caller gives only the enumeration's own values
         Value(
             name, [&] { return std::int64_t(std::invoke(get, o)); }, [&](std::int64_t v) { std::invoke(set, o, E(v)); },
             cb::chart::TIntRange{0, int(last)});
@@ -123,7 +136,8 @@ public:
     // A number read apart from Value: refused outside its range, or listed.
     template <class R>
     void Number(std::string_view name, std::int64_t v, const R& range) {
-        if (Listing()) return List<std::int64_t>(name, range);
+        if (Listing()) return FBounds->push_back(Bound<std::int64_t>(name, range));
+        if (Applying()) return;
         Check(name, v, range);
     }
 
@@ -176,9 +190,9 @@ private:
             return false;
     }
 
-    // Listing: the number (or the list of numbers) and its range.
+    // The number (or the list of numbers) and its range.
     template <class V, class R>
-    void List(std::string_view name, const R& range) {
+    TStoredBound Bound(std::string_view name, const R& range) const {
         TStoredBound b{FullName(name)};
         b.List = !std::is_arithmetic_v<V>;
         if constexpr (std::is_same_v<R, cb::chart::TColorRange>) {
@@ -189,7 +203,46 @@ private:
             b.High = range.High;
             if constexpr (std::is_same_v<R, cb::chart::TFloatRange>) b.Except = range.Except;
         }
-        FBounds->push_back(std::move(b));
+        return b;
+    }
+    // Applying: set called with the value asked for, as the setter's type
+    // holds it.
+    template <class G, class S, class R>
+    void ApplySetter(std::string_view name, G& get, S& set, const R& range) {
+        using V = std::remove_cvref_t<decltype(get())>;
+        const std::optional<double> given = (*FSetterValue)(Bound<V>(name, range));
+        if (!given) return;
+        V value{};
+        if constexpr (std::is_arithmetic_v<V>) {
+            value = AsType<V>(*given);
+        } else if constexpr (std::is_same_v<V, cb::chart::TRect>) {
+            const int i = AsType<int>(*given);
+            value = cb::chart::TRect{i, i, i, i};
+        } else {
+            value = get();
+            if (value.empty()) value.resize(1);
+            for (auto& i : value) i = AsType<typename V::value_type>(*given);
+        }
+        try {
+            set(std::move(value));
+        } catch (const std::exception&) {
+            // refused by the setter: the object keeps what it had
+        }
+    }
+    // v in T, held to T's ends (a whole number from no number: 0).
+    template <class T>
+    static T AsType(double v) {
+        if constexpr (std::is_floating_point_v<T>) {
+            return T(v);
+        } else {
+            if (!(v == v)) return T(0);
+            // A negative whole number wraps into an unsigned type, as C++ converts it.
+            if constexpr (std::is_unsigned_v<T>)
+                if (v < 0 && v >= -9.2e18) return T(std::int64_t(v));
+            if (v <= double(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+            if (v >= double(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+            return T(v);
+        }
     }
     void Check(std::string_view name, double v, const cb::chart::TFloatRange& range) const {
         if (v == range.Except)
@@ -295,6 +348,7 @@ private:
     TFileObject* FTarget = nullptr;                // local: one object's properties
     const TFileObject* FSource = nullptr;          // local: one object's properties
     std::vector<TStoredBound>* FBounds = nullptr;  // local: one object's properties
+    const TSetterValue* FSetterValue = nullptr;    // local: the caller's, for one walk
     bool FNewObject = false;
     std::map<std::string, std::size_t, std::less<>> FIndex;  // name -> position in the stored object
     std::vector<bool> FTaken;

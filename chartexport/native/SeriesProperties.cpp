@@ -272,6 +272,14 @@ void DescribeStoredProperties(TPropertyIO& io, TChartSeries& s, bool includeData
         for (const char* name : {"Style", "CustomHorizAxis", "CustomVertAxis", "SeriesColor"}) number(name, 0);
         return;
     }
+    // The numbers a caller sets (the custom axes are set as axes).
+    if (io.Applying()) {
+        io.Value(
+            "Style", [&] { return s.Style(); }, [&](unsigned v) { s.SetStyle(v); }, kSeriesStyleRange);
+        io.Value(
+            "SeriesColor", [&] { return s.StoredSeriesColor(); }, [&](TColor v) { s.SetSeriesColor(v); }, kColorRange);
+        return;
+    }
     io.OfferUntaken([&](const std::string& name, const TFileValue& v) {
         if (v.Kind == TFileValue::vkInteger && v.Integer >= INT32_MIN && v.Integer <= INT32_MAX)
             number(name, v.Integer);

@@ -41,15 +41,20 @@ void TGraphicsObject::Changed() {
 // ---- TPen ------------------------------------------------------------------
 
 void TPen::SetColor(TColor c) {
-    if (c != FSettings.Color) {
-        FSettings.Color = c;
+    TSettings held = FSettings;
+    held.Color = c;
+    Hold(held);
+    if (held.Color != FSettings.Color) {
+        FSettings.Color = held.Color;
         Changed();
     }
 }
 void TPen::SetWidth(int w) {
-    w = w < 0 ? 1 : w;
-    if (w != FSettings.Width) {
-        FSettings.Width = w;
+    TSettings held = FSettings;
+    held.Width = w < 0 ? 1 : w;
+    Hold(held);
+    if (held.Width != FSettings.Width) {
+        FSettings.Width = held.Width;
         Changed();
     }
 }
@@ -73,12 +78,19 @@ void TPen::SetEndStyle(TPenEndStyle e) {
 }
 
 void TPen::Assign(const TPen& s) {
-    if (&s != this) cb::rtl::SetProperty(FSettings, s.FSettings, [this] { Changed(); });
+    if (&s == this) return;
+    TSettings held = s.FSettings;
+    Hold(held);
+    cb::rtl::SetProperty(FSettings, held, [this] { Changed(); });
 }
 
 // ---- TBrush ----------------------------------------------------------------
 
 void TBrush::SetColor(TColor c) {
+    TSettings held = FSettings;
+    held.Color = c;
+    Hold(held);
+    if (held.Color != c) return;  // a colour this kind of brush does not take
     const bool styleChange = FSettings.Style == bsClear && c != clNone;
     if (c == FSettings.Color && !styleChange) return;
     FSettings.Color = c;
@@ -99,7 +111,10 @@ void TBrush::SetBitmap(TBitmap* b) {
 }
 
 void TBrush::Assign(const TBrush& s) {
-    if (&s != this) cb::rtl::SetProperty(FSettings, s.FSettings, [this] { Changed(); });
+    if (&s == this) return;
+    TSettings held = s.FSettings;
+    Hold(held);
+    cb::rtl::SetProperty(FSettings, held, [this] { Changed(); });
 }
 
 // ---- TFont -----------------------------------------------------------------
@@ -140,8 +155,11 @@ void TFont::SetName(const std::string& n) {
     }
 }
 void TFont::SetHeight(int h) {
-    if (h != FSettings.Height) {
-        FSettings.Height = h;
+    TSettings held = FSettings;
+    held.Height = h;
+    Hold(held);
+    if (held.Height != FSettings.Height) {
+        FSettings.Height = held.Height;
         Changed();
     }
 }
@@ -159,20 +177,29 @@ void TFont::SetStyle(TFontStyles s) {
     }
 }
 void TFont::SetColor(TColor c) {
-    if (c != FSettings.Color) {
-        FSettings.Color = c;
+    TSettings held = FSettings;
+    held.Color = c;
+    Hold(held);
+    if (held.Color != FSettings.Color) {
+        FSettings.Color = held.Color;
         Changed();
     }
 }
 void TFont::SetOrientation(int t) {
-    if (t != FSettings.Orientation) {
-        FSettings.Orientation = t;
+    TSettings held = FSettings;
+    held.Orientation = t;
+    Hold(held);
+    if (held.Orientation != FSettings.Orientation) {
+        FSettings.Orientation = held.Orientation;
         Changed();
     }
 }
 void TFont::SetCharset(int cs) {
-    if (cs != FSettings.Charset) {
-        FSettings.Charset = cs;
+    TSettings held = FSettings;
+    held.Charset = cs;
+    Hold(held);
+    if (held.Charset != FSettings.Charset) {
+        FSettings.Charset = held.Charset;
         Changed();
     }
 }
@@ -184,11 +211,14 @@ void TFont::SetPitch(TFontPitch p) {
 }
 
 void TFont::Assign(const TFont& s) {
-    if (&s == this || FSettings == s.FSettings) return;
+    if (&s == this) return;
+    TSettings held = s.FSettings;
+    Hold(held);
+    if (FSettings == held) return;
     // The cached face stays valid while what picks it is unchanged.
     const auto face = [](const TSettings& f) { return std::tie(f.Name, f.Height, f.Style, f.Pitch); };
-    const TFontCacheEntry* keep = face(FSettings) == face(s.FSettings) ? FEntry : nullptr;
-    FSettings = s.FSettings;
+    const TFontCacheEntry* keep = face(FSettings) == face(held) ? FEntry : nullptr;
+    FSettings = held;
     Changed();
     FEntry = keep;
 }

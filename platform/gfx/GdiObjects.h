@@ -111,6 +111,12 @@ public:
     // Copies every setting of another pen (one notification).
     virtual void Assign(const TPen& source);
 
+protected:
+    // A kind of pen that keeps its colour or width within ends holds s to
+    // them (s is this pen's settings with one changed, or another pen's):
+    // called with every colour and width set and every pen copied in.
+    virtual void Hold(TSettings& s) const { (void)s; }
+
 private:
     TSettings FSettings;
 };
@@ -148,6 +154,13 @@ public:
     const TSettings& Settings() const { return FSettings; }
 
     virtual void Assign(const TBrush& source);
+
+protected:
+    // A kind of brush that keeps only some colours holds s to them (s is this
+    // brush's settings with the colour changed, or another brush's): called
+    // with every colour set (one not kept is passed over) and every brush
+    // copied in.
+    virtual void Hold(TSettings& s) const { (void)s; }
 
 private:
     TSettings FSettings;
@@ -224,6 +237,11 @@ public:
 
 protected:
     void Changed() override;
+    // A kind of font that keeps its colour, height, orientation or charset
+    // within ends holds s to them (s is this font's settings with one
+    // changed, or another font's): called with each of them set (the size
+    // too) and every font copied in.
+    virtual void Hold(TSettings& s) const { (void)s; }
 
 private:
     TSettings FSettings;
