@@ -136,6 +136,7 @@ void TAxisPanel::BroadcastSeriesEvent(TChartSeries* series, TPlotSeriesEventCode
 }
 
 TChartSeries* TAxisPanel::LegendSeriesAt(int n, bool activeOnly) const {
+    if (n < 0) return nullptr;
     for (TChartSeries* s : FSeriesList->Items())
         if (s->ShowInLegend() && (!activeOnly || s->Active()) && n-- == 0) return s;
     return nullptr;

@@ -7,6 +7,7 @@
 #include "chart/core/PlotHelpers.h"
 #include "chart/series/ChartSeries.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
@@ -118,15 +119,23 @@ void TAxisPanel::DrawSeriesMarks(TChartSeries* s) {
     if (clip) Canvas()->RemoveClip();
 }
 
+// Series are held by reference across their handlers: a BeforeDrawValues
+// or AfterDrawValues handler may free any series of the chart, the one
+// drawing included; a series freed is skipped from then on.
+using TSeriesRef = cb::rtl::TObjectRef<TChartSeries>;
+
 void TAxisPanel::DrawOneSeries(TChartSeries* series) {
     TCanvas3D* c = Canvas();
+    const TSeriesRef self(series);
     if (!View3D() || !series->SharesZOrder()) {
         series->ComputeVisibleRange();
         if (series->FirstVisible() < 0) return;
         series->FireBeforeDrawValues();
+        if (!self) return;
         const bool clip = series->UsesAxes() && ClipPoints() && ClipToChartBox();
         series->DrawVisiblePoints();
         if (clip) c->RemoveClip();
+        if (!self) return;
         DrawSeriesMarks(series);
         series->FireAfterDrawValues();
         return;
@@ -134,54 +143,65 @@ void TAxisPanel::DrawOneSeries(TChartSeries* series) {
     // A z group: its first series draws the points of all members, index
     // by index, so that nearer parts cover farther ones.
     if (!series->IsFirstOfZGroup()) return;
+    const int z = series->EffectiveZOrder();
     const auto items = FSeriesList->Items();
-    const auto self = std::find(items.begin(), items.end(), series);
-    std::vector<TChartSeries*> members;
-    for (auto it = self; it != items.end(); ++it)
-        if ((*it)->Active() && (*it)->EffectiveZOrder() == series->EffectiveZOrder()) members.push_back(*it);
+    const auto from = std::find(items.begin(), items.end(), series);
+    // The list from this series on, as it stands now.
+    const std::vector<TSeriesRef> group(from, items.end());
     int first = -1, last = -1;
     bool clip = false, clipTried = false;
-    std::vector<TChartSeries*> drawn;
-    for (TChartSeries* m : members) {
+    std::vector<TSeriesRef> drawn;
+    for (const TSeriesRef& m : group) {
+        if (!m || !m->Active() || m->EffectiveZOrder() != z) continue;
         m->ComputeVisibleRange();
         if (m->FirstVisible() < 0) continue;
         first = first < 0 ? m->FirstVisible() : std::max(first, m->FirstVisible());
         last = std::max(last, m->LastVisible());
         m->FireBeforeDrawValues();
+        if (!m) continue;
         drawn.push_back(m);
         if (!clipTried) {
             clipTried = true;
             clip = ClipPoints() && ClipToChartBox();
         }
     }
-    if (first >= 0) {
+    // The series whose order the group follows: this one, or the first
+    // member left when a handler freed it.
+    auto lead = [&]() -> TChartSeries* {
+        if (self) return self;
+        for (const TSeriesRef& m : drawn)
+            if (m) return m;
+        return nullptr;
+    };
+    if (first >= 0 && lead()) {
         auto drawIndex = [&](int i) {
-            const bool forward = !(i < series->PointCount() && !series->GroupDrawsForward(i));
-            auto visit = [&](TChartSeries* m) {
-                if (m->Active() && m->EffectiveZOrder() == series->EffectiveZOrder() && m->PointCount() > i)
-                    m->DrawPoint(i);
+            TChartSeries* l = lead();
+            if (!l) return;
+            const bool forward = !(i < l->PointCount() && !l->GroupDrawsForward(i));
+            auto visit = [&](const TSeriesRef& m) {
+                if (m && m->Active() && m->EffectiveZOrder() == z && m->PointCount() > i) m->DrawPoint(i);
             };
             if (forward)
-                for (auto it = self; it != items.end(); ++it) visit(*it);
+                for (auto it = group.begin(); it != group.end(); ++it) visit(*it);
             else
-                for (auto it = items.end(); it != self;) visit(*--it);
+                for (auto it = group.end(); it != group.begin();) visit(*--it);
         };
-        if (series->DrawsAscending())
+        if (lead()->DrawsAscending())
             for (int i = first; i <= last && !DrawTimeIsUp(); ++i) drawIndex(i);
         else
             for (int i = last; i >= first && !DrawTimeIsUp(); --i) drawIndex(i);
     }
     if (clip) c->RemoveClip();
-    for (TChartSeries* m : drawn) {
-        DrawSeriesMarks(m);
-        m->FireAfterDrawValues();
+    for (const TSeriesRef& m : drawn) {
+        if (m) DrawSeriesMarks(m);
+        if (m) m->FireAfterDrawValues();
     }
 }
 
 void TAxisPanel::DrawAllSeries() {
-    std::vector<TChartSeries*> active;
+    std::vector<TSeriesRef> active;
     for (TChartSeries* s : FSeriesList->Items())
-        if (s->Active()) active.push_back(s);
+        if (s->Active()) active.emplace_back(s);
     if (FDepthAxis->Inverted() != DepthPlaneFacesViewer(Width3D())) std::reverse(active.begin(), active.end());
     // Solids that cover one another are written once per pixel.
     cb::gfx::TCanvas* device = Canvas()->ReferenceCanvas();
@@ -189,7 +209,8 @@ void TAxisPanel::DrawAllSeries() {
     auto end = cb::rtl::OnScopeExit([device] {
         if (device) device->EndPolygonBatch();
     });
-    for (TChartSeries* s : active) DrawOneSeries(s);
+    for (const TSeriesRef& s : active)
+        if (s) DrawOneSeries(s);
 }
 
 void TAxisPanel::DrawContents(const TRect& bounds) {
@@ -203,8 +224,9 @@ void TAxisPanel::DrawContents(const TRect& bounds) {
         if (!full3D) DrawPanelBackground(bounds);
         NotifyTools(csStartOfPaint);
         FireBeforeDrawChart();
-        for (TChartSeries* s : std::vector<TChartSeries*>(FSeriesList->Items()))
-            if (s->Active()) s->PrepareForPaint();
+        const std::vector<TChartSeries*> listed = FSeriesList->Items();
+        for (const TSeriesRef& s : std::vector<TSeriesRef>(listed.begin(), listed.end()))
+            if (s && s->Active()) s->PrepareForPaint();
         // From here to the end of the paint each series shows the points it
         // draws; the held points come back however the paint ends.
         std::vector<std::unique_ptr<cb::rtl::TObjectRef<TChartSeries>>> viewed;

@@ -502,6 +502,9 @@ void DescribeChart(TPropertyIO& io, TCustomAxisPanel& chart) {
 }
 
 void DescribeChartReferences(TPropertyIO& io, TCustomAxisPanel& chart) {
+    // The page shown, read once the series tell how many pages there are;
+    // the setter holds it to them.
+    io.Prop("Page", chart, &TCustomAxisPanel::Page, &TCustomAxisPanel::SetPage, kAnyIntRange);
     auto* c = dynamic_cast<TCustomChart*>(&chart);
     if (!c) return;
     TCustomChartLegend& legend = c->Legend();

@@ -60,7 +60,8 @@ void DescribePlotPanel(TPropertyIO& io, cb::chart::TCustomPlotPanel& panel);
 // --- the chart ---
 // The panel, its titles, legend, walls, 3D view and its six axes.
 void DescribeChart(TPropertyIO& io, cb::chart::TCustomAxisPanel& chart);
-// What names a series ("Legend.Series"): read once the series exist.
+// What names a series ("Legend.Series") or is held to them (the page
+// shown): read once the series exist.
 void DescribeChartReferences(TPropertyIO& io, cb::chart::TCustomAxisPanel& chart);
 // The chart's 3D view ("View3DOptions"), part of DescribeChart: read again
 // once the series exist, since a series that joins a chart may set the

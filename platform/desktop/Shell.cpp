@@ -39,7 +39,7 @@ TAddressKind KindOf(const std::string& address, QUrl* parsed = nullptr) {
     TAddressKind kind = TAddressKind::None;
     if (scheme == "http" || scheme == "https") {
         // "http:" and a path is no address of a host.
-        if (!url.host().isEmpty() && text.find("//") == scheme.size() + 1) kind = TAddressKind::Web;
+        if (!url.host().isEmpty() && text.find("//") == std::size_t(scheme.size()) + 1) kind = TAddressKind::Web;
     } else if (scheme == "mailto") {
         const QString who = url.path();
         const auto at = who.indexOf('@');

@@ -492,7 +492,12 @@ void TCanvas::Polygon(std::span<const TPoint> pts) {
     path.setFillRule(Qt::OddEvenFill);
     addPolyline(path, pts);
     path.closeSubpath();
-    recordOrDraw(path, true, true);
+    if (d->inPath) return recordOrDraw(path, true, true);
+    // The painter fills the pixels whose centres lie inside; a point names
+    // the pixel right of and below it, as the outline has it, so the fill is
+    // laid half a pixel down and right to meet the outline.
+    drawShapePath(path.translated(0.5, 0.5), true, false);
+    drawShapePath(path, false, true);
 }
 
 void TCanvas::Rectangle(int left, int top, int right, int bottom) {

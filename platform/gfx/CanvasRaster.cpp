@@ -1,8 +1,10 @@
 // The canvas: small polygons written straight into raster images. Charts
 // draw thousands of solid faces with thin outlines; the painter's path
-// machinery costs more than the pixels. Pixels follow the painter's rules:
-// a pixel is filled when its centre lies inside (even-odd), and an outline
-// covers the pixel to the right of and below each point of its edges.
+// machinery costs more than the pixels. A point names the pixel to the
+// right of and below it: an outline covers the pixels of its edges so, and
+// a fill takes the pixels whose points lie inside (even-odd), an edge's
+// left and top sides in, its right and bottom sides out, so a fill meets
+// its outline on every side.
 // Polygons held in a batch are written last first, each pixel once: a bit
 // per pixel marks those already final, so the picture is the one drawing
 // in order gives.
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -257,21 +260,27 @@ void Line(const TPixelTarget& t, TPoint a, const TPoint& b, quint32 value) {
     }
 }
 
-// Fills a convex polygon: each edge leaves its crossing of every row centre
-// it spans in the row's lowest and highest x. Crossings are kept in 32.32
-// fixed point, so the first pixel right of one is a shift.
+// x / d rounded down, d > 0.
+inline std::int64_t FloorDiv(std::int64_t x, std::int64_t d) {
+    const std::int64_t q = x / d;
+    return q * d > x ? q - 1 : q;
+}
+
+// Fills a convex polygon: each edge leaves the first pixel at or right of
+// its crossing of every row it spans in the row's lowest and highest x.
+// The crossing is walked exactly, as a whole part and a remainder.
 void FillConvex(const TPixelTarget& t, std::span<const TPoint> pts, int top, int bottom, quint32 value) {
     const int y0 = std::max(top, t.Top());
     const int y1 = std::min(bottom, t.Bottom());
     if (y0 >= y1) return;
-    thread_local std::vector<std::int64_t> lo, hi;
+    thread_local std::vector<int> lo, hi;
     const size_t rows = size_t(y1 - y0);
     if (lo.size() < rows) {
         lo.resize(rows);
         hi.resize(rows);
     }
-    std::fill_n(lo.begin(), rows, INT64_MAX);
-    std::fill_n(hi.begin(), rows, INT64_MIN);
+    std::fill_n(lo.begin(), rows, INT_MAX);
+    std::fill_n(hi.begin(), rows, INT_MIN);
     const size_t count = pts.size();
     for (size_t i = 0; i < count; ++i) {
         const TPoint& a = pts[i];
@@ -279,28 +288,36 @@ void FillConvex(const TPixelTarget& t, std::span<const TPoint> pts, int top, int
         if (a.Y == b.Y) continue;
         const TPoint& u = a.Y < b.Y ? a : b;
         const TPoint& w = a.Y < b.Y ? b : a;
-        // Rows whose centre lies in [u.Y, w.Y).
+        // Rows in [u.Y, w.Y).
         const int r0 = std::max(u.Y, y0), r1 = std::min(w.Y, y1);
         if (r0 >= r1) continue;
-        const std::int64_t dx = w.X - u.X, dy = w.Y - u.Y;
-        const std::int64_t slope = dx * (std::int64_t(1) << 32) / dy;
-        std::int64_t x = std::int64_t(u.X) * (std::int64_t(1) << 32) +
-                         dx * (2 * std::int64_t(r0 - u.Y) + 1) * (std::int64_t(1) << 31) / dy;
-        std::int64_t* l = lo.data() + (r0 - y0);
-        std::int64_t* h = hi.data() + (r0 - y0);
-        for (int y = r0; y < r1; ++y, x += slope, ++l, ++h) {
-            *l = std::min(*l, x);
-            *h = std::max(*h, x);
+        // The crossing of row y is u.X + dx (y - u.Y) / dy = x + rem / dy.
+        const std::int64_t dx = std::int64_t(w.X) - u.X, dy = std::int64_t(w.Y) - u.Y;
+        const std::int64_t start = dx * (r0 - u.Y);
+        std::int64_t x = FloorDiv(start, dy);
+        std::int64_t rem = start - x * dy;
+        x += u.X;
+        const std::int64_t step = FloorDiv(dx, dy), stepRem = dx - step * dy;
+        int* l = lo.data() + (r0 - y0);
+        int* h = hi.data() + (r0 - y0);
+        for (int y = r0; y < r1; ++y, ++l, ++h) {
+            const int first = int(x + (rem > 0));
+            *l = std::min(*l, first);
+            *h = std::max(*h, first);
+            x += step;
+            rem += stepRem;
+            if (rem >= dy) {
+                ++x;
+                rem -= dy;
+            }
         }
     }
-    constexpr std::int64_t kHalf = (std::int64_t(1) << 31) - 1;
     for (size_t k = 0; k < rows; ++k) {
         if (lo[k] > hi[k]) continue;
         const int y = y0 + int(k);
         int l, r;
         t.RowSpan(y, l, r);
-        const int x0 = std::max(int((lo[k] + kHalf) >> 32), l), x1 = std::min(int((hi[k] + kHalf) >> 32), r);
-        t.Run(y, x0, x1, value);
+        t.Run(y, std::max(lo[k], l), std::min(hi[k], r), value);
     }
 }
 
@@ -318,8 +335,8 @@ void DrawItem(const Item& item, std::span<const TPoint> pts, const TPixelTarget&
         const int y0 = std::max(item.Top, target.Top()), y1 = std::min(item.Bottom, target.Bottom());
         double xs[kMaxCorners];
         for (int y = y0; y < y1; ++y) {
-            const int n = Crossings(pts, y + 0.5, xs);
-            for (int i = 0; i + 1 < n; i += 2) target.Span(y, FirstPixel(xs[i]), FirstPixel(xs[i + 1]), item.FillValue);
+            const int n = Crossings(pts, y, xs);
+            for (int i = 0; i + 1 < n; i += 2) target.Span(y, Ceil(xs[i]), Ceil(xs[i + 1]), item.FillValue);
         }
     };
     auto outline = [&] {

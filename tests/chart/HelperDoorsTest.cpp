@@ -46,7 +46,9 @@ TEST(HelperDoors, FieldsAtAnyIndex) {
         for (const std::string text : {"", ";", "a;b;c", ";;"}) {
             const std::string f = ExtractFieldWithSeparator(text, i, ';');
             EXPECT_LE(f.size(), text.size());
-            if (i < 1) EXPECT_EQ(f, "");
+            if (i < 1) {
+                EXPECT_EQ(f, "");
+            }
         }
     EXPECT_EQ(ExtractFieldWithSeparator("a;b;c", INT_MAX, ';'), "c");
     EXPECT_EQ(CountFieldsWithSeparator(";;", ';'), 3);

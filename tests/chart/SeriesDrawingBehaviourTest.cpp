@@ -86,7 +86,9 @@ TEST(SeriesDrawing, TheDrawingOrderFollowsTheInvertedAxis) {
         chart.DrawToBitmap(clWhite, chart.PanelRect());
         ASSERT_FALSE(chart.InvertedRotation());
         EXPECT_EQ(s->DrawsAscending(), c.ascending);
-        if (!c.horizontalBars) EXPECT_TRUE(s->GroupDrawsForward(0));  // horizontal bars choose their own
+        if (!c.horizontalBars) {
+            EXPECT_TRUE(s->GroupDrawsForward(0));  // horizontal bars choose their own
+        }
         EXPECT_EQ(s->FirstDrawnIndex(), c.ascending ? s->FirstVisible() : s->LastVisible());
     }
 }

@@ -97,7 +97,7 @@ TEST_F(ChartEditor, AddWithAFunctionGivesTheSeriesItAndOpensItsDataSource) {
         Shot(d, "gallery_functions_tab");
         TGalleryChart* add = ChartTitled(*g, "Add");
         ASSERT_NE(add, nullptr);
-        QTest::mouseDClick(add, Qt::LeftButton, {}, add->rect().center());
+        cbtest::DoubleClick(add, add->rect().center());
         chosen = true;
     });
     Click(form->BAddSeries);
@@ -123,7 +123,7 @@ TEST_F(ChartEditor, AddWithAFunctionGivesTheSeriesItAndOpensItsDataSource) {
         ASSERT_NE(d, nullptr);
         TGalleryChart* bar = ChartTitled(*d->Gallery(), "Bar");
         ASSERT_NE(bar, nullptr);
-        QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->rect().center());
+        cbtest::DoubleClick(bar, bar->rect().center());
     });
     ClickTab(form->MainPage, form->TabChart);
     Click(form->BAddSeries);
@@ -144,7 +144,7 @@ TEST_F(ChartEditor, LeavingAPageAsksTheSeriesPageFirst) {
         ClickTabBar(d->TabTypes(), "Functions");
         TGalleryChart* add = ChartTitled(*d->Gallery(), "Add");
         ASSERT_NE(add, nullptr);
-        QTest::mouseDClick(add, Qt::LeftButton, {}, add->rect().center());
+        cbtest::DoubleClick(add, add->rect().center());
     });
     Click(form->BAddSeries);
     ASSERT_EQ(form->MainPage->currentWidget(), form->TabSeries);

@@ -49,7 +49,7 @@ TEST_F(ChartGridColors, EachKeyAndTheDoubleClickChooseThePointsColour) {
         {"double click",
          [&] {
              const QRect cell = grid.visualRect(grid.model()->index(first + 1, 1));
-             QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+             cbtest::DoubleClick(grid.viewport(), cell.center());
          },
          1, 0x0A0B0C},
     };

@@ -362,18 +362,18 @@ TEST_F(ListBoxFixture, DoubleClicksBySection) {
     int titleIndex = -1;
     list.OnDblClickSeries = [&](int index) { titleIndex = index; };
     list.setCurrentRow(1);
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, At(1, TChartListBox::kTitleLeft + 20));
+    cbtest::DoubleClick(list.viewport(), At(1, TChartListBox::kTitleLeft + 20));
     EXPECT_EQ(titleIndex, 1);
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, At(1, 8));
+    cbtest::DoubleClick(list.viewport(), At(1, 8));
     EXPECT_EQ(changeAsked, 1);
     list.EnableChangeType = false;
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, At(1, 8));
+    cbtest::DoubleClick(list.viewport(), At(1, 8));
     EXPECT_EQ(changeAsked, 1);
 
     TChartSeries* s = list.SeriesAtRow(1);
     s->SetColorEachPoint(true);
     cbtest::ChooseColorInNextDialog(0x00FF00);
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, At(1, TChartListBox::kColorLeft + 6));
+    cbtest::DoubleClick(list.viewport(), At(1, TChartListBox::kColorLeft + 6));
     EXPECT_EQ(s->SeriesColor(), cb::gfx::TColor(0x00FF00));
     EXPECT_FALSE(s->ColorEachPoint());
 }

@@ -61,6 +61,15 @@ inline void OnNextModal(std::function<void(QWidget*)> act, int triesLeft = 200) 
     });
 }
 
+// A double click of the left button, ended by its release as a mouse ends
+// it. QTest's double click on a widget sends the double-click press alone
+// and leaves the button down in what it sends next, so every later move of
+// the process would be a drag.
+inline void DoubleClick(QWidget* w, QPoint at) {
+    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+}
+
 // The next colour dialog picks this colour (0x00BBGGRR) and closes with OK.
 inline void ChooseColorInNextDialog(unsigned color) {
     OnNextModal([color](QWidget* w) {

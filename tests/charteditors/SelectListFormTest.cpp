@@ -72,7 +72,7 @@ TEST_F(SelectList, DoubleClicksMoveAndUpDownOrderTheSelectedList) {
     const auto doubleClick = [](QListWidget* list, int row) {
         const QPoint at = list->visualItemRect(list->item(row)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        cbtest::DoubleClick(list->viewport(), at);
     };
     doubleClick(form.FromList, 2);
     doubleClick(form.FromList, 0);

@@ -761,12 +761,14 @@ TEST_P(NativeForms, ChartWithEveryPropertyChangedComesBackWhole) {
     auto fresh = FullChart();
     const TFileObject changed = All(*chart), original = All(*fresh);
     ASSERT_EQ(changed.Children.size(), original.Children.size());
-    auto expectChanged = [](const TFileObject& now, const TFileObject& was, const std::string& object) {
+    auto expectChanged = [&](const TFileObject& now, const TFileObject& was, const std::string& object) {
         for (const TFileProperty& p : was.Properties)
             if (!IsReference(p.Name) && p.Value.Kind != TFileValue::vkBinary) {
                 const TFileValue* v = now.Find(p.Name);
                 // A box's place is kept only while it has one of its own.
                 if (!v && (p.Name.ends_with("Left") || p.Name.ends_with("Top"))) continue;
+                // The page is held to the pages the active series fill.
+                if (p.Name == "Page" && chart->NumPages() == 1) continue;
                 ASSERT_NE(v, nullptr) << object << " " << p.Name;
                 EXPECT_FALSE(*v == p.Value) << object << " " << p.Name << " kept its value";
             }
@@ -899,6 +901,7 @@ public:
         TPropertyIO io(o);
         if (IsChartClass(o.ClassName)) {
             DescribeChart(io, FChart);
+            DescribeChartReferences(io, FChart);
         } else if (o.ClassName == "TChartAxis") {
             DescribeAxis(io, *FChart.CustomAxes().AxisAt(0));
         } else if (function) {

@@ -36,10 +36,6 @@ struct Door {
     std::function<int(TChart&)> get;
 };
 
-TLineSeries& Line(TChart& c) {
-    return dynamic_cast<TLineSeries&>(*c.SeriesAt(0));
-}
-
 std::vector<Door> PanelDoors() {
     std::vector<Door> doors = {
         {"BorderRound", [](TChart& c, int v) { c.SetBorderRound(v); }, [](TChart& c) { return c.BorderRound(); }},

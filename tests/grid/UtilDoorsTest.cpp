@@ -124,7 +124,9 @@ TEST(UtilDoors, NumbersDatesAndTextsAtTheEnds) {
                                  "\\n\\"};
     for (const std::string& t : texts) {
         TGridCoord cell{-7, -7};
-        if (ParseRowColRef(t, cell)) EXPECT_TRUE(cell.X >= INT_MIN && cell.Y >= INT_MIN);
+        if (ParseRowColRef(t, cell)) {
+            EXPECT_TRUE(cell.X >= INT_MIN && cell.Y >= INT_MIN);
+        }
         int pos = -5;
         const int closing = ClosingQuotePos('"', t, pos);
         EXPECT_TRUE(closing == 0 || (closing >= 1 && size_t(closing) <= t.size())) << t.substr(0, 20);

@@ -181,9 +181,28 @@ TEST(RtlIniFile, IndependentReaderSeesTheSameValues) {
 // forms a line changes (blanks, line breaks, quotes, backslashes) and
 // seeded random byte strings. Plain values read as ReadString reads them.
 TEST(RtlIniFile, TextsReadBackAsWritten) {
-    std::vector<std::string> texts = {"",      " ",       "\r\n",    "\\",       "\"\"",  "''",    "\"quoted\"",
-                                      "'one'", "\"half",  " \"x\" ", "\\n",      "\\\"",  "a=b;c", "[s]",
-                                      ";x",    "C:\\a\\", " C:\\a ", "\"q\nr\"", "'s\n'", "\t\t",  "\xEF\xBB\xBFbom"};
+    std::vector<std::string> texts = {"",
+                                      " ",
+                                      "\r\n",
+                                      "\\",
+                                      "\"\"",
+                                      "''",
+                                      "\"quoted\"",
+                                      "'one'",
+                                      "\"half",
+                                      " \"x\" ",
+                                      "\\n",
+                                      "\\\"",
+                                      "a=b;c",
+                                      "[s]",
+                                      ";x",
+                                      "C:\\a\\",
+                                      " C:\\a ",
+                                      "\"q\nr\"",
+                                      "'s\n'",
+                                      "\t\t",
+                                      "\xEF\xBB\xBF"
+                                      "bom"};
     for (int b = 0; b < 256; ++b) {
         const std::string c(1, char(b));
         for (const std::string& t : {c, c + "word", "word" + c, "wo" + c + "rd", c + "word" + c}) texts.push_back(t);
