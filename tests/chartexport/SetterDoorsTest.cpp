@@ -101,7 +101,10 @@ struct TDoor {
 };
 std::vector<TDoor> Doors(TChart& chart) {
     std::vector<TDoor> out;
-    out.push_back({"the chart", [&chart](TPropertyIO& io) { DescribeChart(io, chart); }});
+    out.push_back({"the chart", [&chart](TPropertyIO& io) {
+                       DescribeChart(io, chart);
+                       DescribeChartReferences(io, chart);
+                   }});
     for (int i = 0; i < chart.CustomAxes().Count(); ++i) {
         TChartAxis* a = chart.CustomAxes().AxisAt(i);
         out.push_back({"custom axis " + std::to_string(i), [a](TPropertyIO& io) { DescribeAxis(io, *a); }});
