@@ -135,7 +135,7 @@ TEST(ChartComponentDoors, IntegerDoorsAtTheEndsOfTheirRange) {
              d.line->Marks().SetAngle(v);
          }},
         {"Marks.DrawEvery", [](DoorChart& d, int v) { d.bar->Marks().SetDrawEvery(v); },
-         [](DoorChart& d) { return d.bar->Marks().DrawEvery(); }, 1, INT_MAX},
+         [](DoorChart& d) { return d.bar->Marks().DrawEvery(); }, kMarksEveryRange.Low, kMarksEveryRange.High},
         {"Marks.ArrowLength", [](DoorChart& d, int v) { d.line->Marks().SetArrowLength(v); },
          [](DoorChart& d) { return d.line->Marks().ArrowLength(); }, kCalloutRange.Low, kCalloutRange.High},
         {"Marks.Callout.Distance", [](DoorChart& d, int v) { d.line->Marks().Callout().SetDistance(v); },
