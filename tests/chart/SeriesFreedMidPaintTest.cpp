@@ -92,9 +92,14 @@ TEST_P(SeriesFreedMidPaint, PaintEndsAndTheFreedSeriesIsNotDrawn) {
     // A series freed before its points were drawn leaves no trace; the
     // others are drawn.
     const bool freedBeforeDrawing = k.handler == hBeforeValues || (!k.zGroup && k.freed > k.handlerOn);
-    if (freedBeforeDrawing) EXPECT_EQ(CountColor(bitmap->Image(), kColors[k.freed]), 0);
-    for (int i = 0; i < 3; ++i)
-        if (i != k.freed) EXPECT_GT(CountColor(bitmap->Image(), kColors[i]), 0) << i;
+    if (freedBeforeDrawing) {
+        EXPECT_EQ(CountColor(bitmap->Image(), kColors[k.freed]), 0);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (i != k.freed) {
+            EXPECT_GT(CountColor(bitmap->Image(), kColors[i]), 0) << i;
+        }
+    }
 
     // The next paint draws the two that are left.
     auto again = chart.DrawToBitmap(clWhite, chart.PanelRect());
