@@ -300,4 +300,16 @@ void LoadChart(TCustomAxisPanel& chart, const std::string& bytes) {
     cb::chartexport::LoadChartFromStream(chart, m);
 }
 
+void ExpectReadBackAsWritten(const std::string& bytes, bool text, int width, int height) {
+    TChart back;
+    back.resize(width, height);
+    try {
+        LoadChart(back, bytes);
+    } catch (const cb::rtl::Exception& e) {
+        ADD_FAILURE() << "not read back: " << e.what();
+        return;
+    }
+    EXPECT_EQ(SavedChart(back, text), bytes);
+}
+
 }  // namespace cetest

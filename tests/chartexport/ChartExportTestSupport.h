@@ -92,5 +92,8 @@ void DrawAtTheEnds(cb::chart::TCanvas3D& canvas);
 // chart read from one.
 std::string SavedChart(TCustomAxisPanel& chart, bool text, bool data = true);
 void LoadChart(TCustomAxisPanel& chart, const std::string& bytes);
+// Reads a stored chart into a new chart of the given size, which must write
+// the same bytes again; a chart that is not read is a failure.
+void ExpectReadBackAsWritten(const std::string& bytes, bool text, int width, int height);
 
 }  // namespace cetest

@@ -54,6 +54,7 @@ using namespace charttest;
 
 namespace {
 
+using cetest::ExpectReadBackAsWritten;
 using cetest::LoadChart;
 using cetest::SavedChart;
 
@@ -85,15 +86,7 @@ void SavedAndReadBack(TChart& chart, bool bothForms = false) {
             ADD_FAILURE() << "not written: " << e.what();
             continue;
         }
-        TChart back;
-        back.resize(chart.width(), chart.height());
-        try {
-            LoadChart(back, bytes);
-        } catch (const cb::rtl::Exception& e) {
-            ADD_FAILURE() << "not read back: " << e.what();
-            continue;
-        }
-        EXPECT_EQ(SavedChart(back, text), bytes);
+        ExpectReadBackAsWritten(bytes, text, chart.width(), chart.height());
     }
 }
 

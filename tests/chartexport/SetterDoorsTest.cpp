@@ -40,7 +40,7 @@ using namespace cb::chartexport;
 namespace {
 
 using cetest::EndsChart;
-using cetest::LoadChart;
+using cetest::ExpectReadBackAsWritten;
 using cetest::SavedChart;
 
 constexpr double kMax = std::numeric_limits<double>::max();
@@ -162,15 +162,7 @@ TEST(SetterDoors, EveryStoredNumberSetAtTheEndsOfItsTypeIsDrawnSavedAndReadBack)
                 saved = false;
                 continue;
             }
-            TChart back;
-            back.resize(600, 400);
-            try {
-                LoadChart(back, bytes);
-            } catch (const cb::rtl::Exception& e) {
-                ADD_FAILURE() << "not read back: " << e.what();
-                continue;
-            }
-            EXPECT_EQ(SavedChart(back, text), bytes);
+            ExpectReadBackAsWritten(bytes, text, 600, 400);
         }
         if (saved) continue;
         // Which objects: each alone at this end, in a new chart.
