@@ -182,7 +182,7 @@ void TAxisPanel::DrawOneSeries(TChartSeries* series) {
                 if (m && m->Active() && m->EffectiveZOrder() == z && m->PointCount() > i) m->DrawPoint(i);
             };
             if (forward)
-                for (auto it = group.begin(); it != group.end(); ++it) visit(*it);
+                for (const TSeriesRef& m : group) visit(m);
             else
                 for (auto it = group.end(); it != group.begin();) visit(*--it);
         };

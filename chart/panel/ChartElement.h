@@ -3,6 +3,7 @@
 // Active switch, an owned pen and brush and the chart it belongs to. Whoever
 // keeps an element it does not own holds it through a cb::rtl::TObjectRef,
 // which reads null once the element is destroyed.
+#include "chart/core/PropertyRanges.h"
 #include "chart/style/ChartBrush.h"
 #include "chart/style/ChartPen.h"
 #include "platform/rtl/ObjectRef.h"
@@ -49,7 +50,10 @@ public:
         cb::rtl::SetProperty(field, value, [this] { InvalidateChart(); });
     }
     void StoreBooleanAndRepaint(bool& f, bool v) { StoreAndRepaint(f, v); }
-    void StoreColorAndRepaint(TColor& f, TColor v) { StoreAndRepaint(f, v); }
+    // A number that is no colour leaves the colour as it was.
+    void StoreColorAndRepaint(TColor& f, TColor v) {
+        if (kColorRange.Holds(std::int64_t(v))) StoreAndRepaint(f, v);
+    }
     void StoreIntegerAndRepaint(int& f, int v) { StoreAndRepaint(f, v); }
     void StoreDoubleAndRepaint(double& f, double v) { StoreAndRepaint(f, v); }
     void StoreStringAndRepaint(std::string& f, const std::string& v) { StoreAndRepaint(f, v); }

@@ -25,9 +25,7 @@ public:
     void SetEndValue(double v);
     TColor Color() const { return FColor; }
     // A number that is no colour leaves the colour as it was.
-    void SetColor(TColor c) {
-        if (kColorRange.Holds(c)) StoreColorAndRepaint(FColor, c);
-    }
+    void SetColor(TColor c) { StoreColorAndRepaint(FColor, c); }
     TPlotGradient& Gradient() { return *FGradient; }
     int Transparency() const { return FTransparency; }
     void SetTransparency(int percent) { StoreIntegerAndRepaint(FTransparency, kTransparencyRange.Hold(percent)); }

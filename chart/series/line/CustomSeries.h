@@ -59,9 +59,7 @@ public:
     TChartBrush& AreaChartBrush() { return *FAreaChartBrush; }
     TColor AreaColor() const { return FSettings.AreaColor; }
     // A number that is no colour leaves the colour as it was.
-    void SetAreaColor(TColor c) {
-        if (kColorRange.Holds(std::int64_t(c))) StoreColorAndRepaint(FSettings.AreaColor, c);
-    }
+    void SetAreaColor(TColor c) { StoreColorAndRepaint(FSettings.AreaColor, c); }
     TChartPen& AreaLinesPen() { return *FAreaLinesPen; }
     bool ClickableLine() const { return FSettings.ClickableLine; }
     void SetClickableLine(bool on) { StoreBooleanAndRepaint(FSettings.ClickableLine, on); }

@@ -27,9 +27,7 @@ public:
 
     TColor CircleBackColor() const { return FSettings.CircleBackColor; }
     // A number that is no colour leaves the colour as it was.
-    void SetCircleBackColor(TColor c) {
-        if (kColorRange.Holds(std::int64_t(c))) StoreColorAndRepaint(FSettings.CircleBackColor, c);
-    }
+    void SetCircleBackColor(TColor c) { StoreColorAndRepaint(FSettings.CircleBackColor, c); }
     bool HasCircleBackColor() const {
         return FSettings.CircleBackColor != clDefault && FSettings.CircleBackColor != clNone;
     }
