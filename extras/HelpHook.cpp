@@ -19,6 +19,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sys/utsname.h>
 #include <thread>
 #include <unistd.h>
@@ -496,18 +497,61 @@ std::string HelpCommandText(unsigned command) {
     return std::to_string(command) + " (" + name + ")";
 }
 
+// The handler a hook installs. It outlives the hook when a later hook saved
+// it: the hook gone, it hands every command to the handler the hook had
+// saved, so whoever puts it back reaches a handler that is still there.
+struct THookHelpSystem::THookLink {
+    THookHelpSystem* Hook;  // registered: cleared by the hook as it goes
+    THelpEvent Saved;       // the handler before the hook
+};
+
+namespace {
+
+struct THookHandler {
+    std::shared_ptr<THookHelpSystem::THookLink> Link;
+    bool operator()(unsigned command, std::intptr_t data, bool& callHelp) const;
+};
+
+// The link of a hook's handler, or null for another handler.
+THookHelpSystem::THookLink* LinkOf(const THelpEvent& event) {
+    const THookHandler* handler = event.target<THookHandler>();
+    return handler ? handler->Link.get() : nullptr;
+}
+
+// A handler with the handlers of hooks that went passed over.
+THelpEvent Living(THelpEvent event) {
+    while (const THookHelpSystem::THookLink* link = LinkOf(event)) {
+        if (link->Hook) break;
+        event = THelpEvent(link->Saved);
+    }
+    return event;
+}
+
+}  // namespace
+
+bool THookHandler::operator()(unsigned command, std::intptr_t data, bool& callHelp) const {
+    const std::shared_ptr<THookHelpSystem::THookLink> link = Link;  // the call may end the hook
+    if (link->Hook) return link->Hook->HelpHook(command, data, callHelp);
+    const THelpEvent saved = link->Saved;
+    return saved ? saved(command, data, callHelp) : false;
+}
+
 THookHelpSystem::THookHelpSystem(const std::string& helpFile, const std::string& windowDefinition,
                                  THelpHostKind hostKind)
-    : FSavedHelpEvent(ApplicationHelpEvent()), FHelpFile(helpFile), FWindowDefinition(windowDefinition),
-      FHostKind(hostKind) {
-    ApplicationHelpEvent() = [this](unsigned c, std::intptr_t d, bool& callHelp) { return HelpHook(c, d, callHelp); };
+    : FLink(std::make_shared<THookLink>(THookLink{this, Living(ApplicationHelpEvent())})), FHelpFile(helpFile),
+      FWindowDefinition(windowDefinition), FHostKind(hostKind) {
+    ApplicationHelpEvent() = THookHandler{FLink};
     HHLogLine("THookHelpSystem.Create(" + Quoted(helpFile) + "," + Quoted(windowDefinition) + ", " +
               std::to_string(int(hostKind)) + ")");
 }
 
 THookHelpSystem::~THookHelpSystem() {
     if (FHostKind == hhkApi) HHCloseAll();
-    ApplicationHelpEvent() = std::move(FSavedHelpEvent);
+    // Put back only over this hook's own handler: a later hook that is
+    // current keeps it, and hands on past this one once it goes.
+    FLink->Hook = nullptr;
+    THelpEvent& current = ApplicationHelpEvent();
+    if (LinkOf(current) == FLink.get()) current = Living(FLink->Saved);
     HHLogLine("THookHelpSystem.Destroy");
 }
 

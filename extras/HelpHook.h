@@ -6,6 +6,7 @@
 // over the application's help event.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,7 @@ public:
     ~THookHelpSystem();
     THookHelpSystem(const THookHelpSystem&) = delete;
     THookHelpSystem& operator=(const THookHelpSystem&) = delete;
+    struct THookLink;
 
     bool HelpHook(unsigned command, std::intptr_t data, bool& callHelp);
 
@@ -145,7 +147,7 @@ public:
 private:
     void ShowContextNumber(int context);
 
-    THelpEvent FSavedHelpEvent;
+    std::shared_ptr<THookLink> FLink;  // the installed handler's way to this hook and to the one before
     std::string FHelpFile;
     std::string FWindowDefinition;
     THelpHostKind FHostKind;

@@ -23,16 +23,9 @@ TKitTreeNode::TKitTreeNode(const std::string& text, void* data) : FData(data) {
 
 TKitTreeNode::~TKitTreeNode() {
     // A deleted node leaves the selection list, and so do its children,
-    // which the base class deletes detached from the tree.
-    if (auto* tree = qobject_cast<TKitTreeView*>(treeWidget())) {
-        std::vector<QTreeWidgetItem*> pending{this};
-        while (!pending.empty()) {
-            QTreeWidgetItem* item = pending.back();
-            pending.pop_back();
-            tree->forget(item);
-            for (int i = 0; i < item->childCount(); ++i) pending.push_back(item->child(i));
-        }
-    }
+    // which the base class deletes detached from the tree. (A node taken
+    // out of the tree left the list then.)
+    if (auto* tree = qobject_cast<TKitTreeView*>(treeWidget())) tree->forgetBranch(this);
 }
 
 QMenu* TKitTreeNode::PopupMenu() {
@@ -67,6 +60,14 @@ TKitTreeView::TKitTreeView(QWidget* parent) : QTreeWidget(parent) {
     viewport()->setMouseTracking(true);  // the hot item
     // Clearing the tree deletes the nodes detached from it.
     connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this]() { FSelected.clear(); });
+    // The list holds only nodes of the tree: a node taken out (to be freed
+    // or put elsewhere) leaves it with the nodes below it.
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (FSelected.empty()) return;
+                for (int row = first; row <= last; ++row)
+                    if (QTreeWidgetItem* item = itemFromIndex(model()->index(row, 0, parent))) forgetBranch(item);
+            });
     setHeaderHidden(true);
     setColumnCount(1);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
@@ -276,8 +277,14 @@ void TKitTreeView::toggleSelected(TKitTreeNode* node) {
     }
 }
 
-void TKitTreeView::forget(QTreeWidgetItem* item) {
-    std::erase(FSelected, static_cast<TKitTreeNode*>(item));
+void TKitTreeView::forgetBranch(QTreeWidgetItem* item) {
+    std::vector<QTreeWidgetItem*> pending{item};
+    while (!pending.empty() && !FSelected.empty()) {
+        QTreeWidgetItem* next = pending.back();
+        pending.pop_back();
+        std::erase_if(FSelected, [next](TKitTreeNode* n) { return static_cast<QTreeWidgetItem*>(n) == next; });
+        for (int i = 0; i < next->childCount(); ++i) pending.push_back(next->child(i));
+    }
 }
 
 void TKitTreeView::mousePressEvent(QMouseEvent* e) {

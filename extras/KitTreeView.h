@@ -158,7 +158,8 @@ private:
     void toggleSelected(TKitTreeNode* node);
     void addSelected(TKitTreeNode* node);
     void setDragScroll(int direction);
-    void forget(QTreeWidgetItem* item);
+    // Unlists the node and the nodes below it.
+    void forgetBranch(QTreeWidgetItem* item);
     void showLinkedPage(TKitTreeNode* node);
     void scrolled(Qt::Orientation orientation);
     TKitTreeNode* newNode(const std::string& text, void* data);

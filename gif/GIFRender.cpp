@@ -336,6 +336,12 @@ void TGIFImage::Draw(cb::gfx::TCanvas& canvas, const TRect& target) const {
         return;
     }
     const bool direct = PaintOptions & gpDirectDraw;
+    // The caller's canvas may go too while a synchronous painter waits: the
+    // painting ends with it, and nothing is drawn on it afterwards.
+    cb::rtl::TObjectRef<cb::gfx::TCanvas> shownOn(&canvas);
+    shownOn.OnGone = [&guard] {  // local: the reference and the guard live within this call
+        if (guard.I) guard.I->StopPainting();
+    };
     if (!FBitmap || direct) {
         // Already painting this canvas and rectangle: nothing to do.
         if (direct && FDrawPainter && FDrawPainter->Canvas() == &canvas && FDrawPainter->Rect() == r) return;
@@ -360,7 +366,7 @@ void TGIFImage::Draw(cb::gfx::TCanvas& canvas, const TRect& target) const {
         }
         self->FDrawPainter = painter;
         painter->Start();  // a synchronous painter paints to the end and frees itself
-        if (direct || !guard.I) return;
+        if (direct || !guard.I || !shownOn) return;
     }
     // The composed picture, stretched or tiled.
     if (FBitmapCanvas) FBitmapCanvas->ReleasePainter();

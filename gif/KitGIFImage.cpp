@@ -1030,7 +1030,12 @@ void TKitGIFImage::Assign(const TKitGIFImage& source) {
 }
 
 void TKitGIFImage::Assign(const TKitGIFFrame& source) {
+    // The source may be a frame of this image: its value is taken before
+    // the frames go.
     const std::shared_ptr<TGIFData> screen = source.FOwner ? source.FOwner->FData : nullptr;
+    auto f = std::make_unique<TKitGIFFrame>(nullptr);
+    f->Assign(source);
+    f->OwnColorTable = source.FOwner == this ? source.OwnColorTable : true;
     ResetImage();
     if (screen) {
         TGIFData& d = MutableData();
@@ -1039,17 +1044,18 @@ void TKitGIFImage::Assign(const TKitGIFFrame& source) {
         d.ColorResolution = screen->ColorResolution;
         d.ColorTable = screen->ColorTable;
     }
-    auto f = std::make_unique<TKitGIFFrame>(this);
+    f->FOwner = this;
     FFrames.push_back(std::move(f));
-    FFrames.back()->Assign(source);
+    RecalcCanvasSize();
     FActiveFrame = 0;
     FVersion = std::max<std::uint8_t>(FVersion, 1);
     Changed();
 }
 
 void TKitGIFImage::Assign(const QImage& source) {
+    const QImage picture = source;  // may be a frame's picture of this image
     ResetImage();
-    if (!source.isNull()) AppendFrame(source);
+    if (!picture.isNull()) AppendFrame(picture);
     Changed();
 }
 

@@ -16,8 +16,10 @@
 #include <chm_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <regex>
 
 using namespace cb::extras;
@@ -323,6 +325,44 @@ TEST_F(Help, HookTakesOverTheHelpEventAndPutsTheOldOneBack) {
     EXPECT_EQ(HHHelpWindow(), nullptr);  // the API host's hook closes the help
     EXPECT_FALSE(ApplicationHelpCommand(HELP_CONTEXT, 1));
     EXPECT_EQ(previousCalls, 1);
+}
+
+// Hooks made one after another and freed in every order: a help command
+// always reaches the newest hook still alive, else the handler from before
+// the first; none answers from a hook that went. Each hook sets the popup
+// position it is sent, so a freed one would be written into.
+TEST_F(Help, HooksFreedInAnyOrderLeaveTheNewestOneAnswering) {
+    std::vector<std::vector<int>> orders;
+    std::vector<int> order{0, 1, 2};
+    do orders.push_back(order);
+    while (std::next_permutation(order.begin(), order.end()));
+    orders.push_back({1, 0});  // two hooks, the older freed first
+    for (const auto& freeing : orders) {
+        std::string trace;
+        for (int i : freeing) trace += std::to_string(i);
+        SCOPED_TRACE("freed in the order " + trace);
+        std::vector<int> answered;
+        ApplicationHelpEvent() = [&](unsigned, std::intptr_t, bool&) { return answered.push_back(-1), false; };
+        const int count = int(freeing.size() == 2 ? 2 : 3);
+        std::vector<std::unique_ptr<THookHelpSystem>> hooks;
+        for (int i = 0; i < count; ++i) {
+            hooks.push_back(std::make_unique<THookHelpSystem>(kHelpFile, "", hhkKeyHH));
+            hooks.back()->ContextProc = [&answered, i](int) { answered.push_back(i); };
+        }
+        for (int gone : freeing) {
+            hooks[std::size_t(gone)].reset();
+            int newest = -1;
+            for (int i = 0; i < count; ++i)
+                if (hooks[std::size_t(i)]) newest = i;
+            answered.clear();
+            ApplicationHelpCommand(HELP_SETPOPUP_POS, 0x00070003);
+            ApplicationHelpCommand(HELP_CONTEXT, 5);
+            EXPECT_EQ(answered, (newest < 0 ? std::vector<int>{-1, -1} : std::vector<int>{newest})) << "after " << gone;
+            if (newest >= 0) {
+                EXPECT_EQ(hooks[std::size_t(newest)]->PopupY(), 7);
+            }
+        }
+    }
 }
 
 TEST_F(Help, DebugLogLines) {

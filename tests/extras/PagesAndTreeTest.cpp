@@ -10,7 +10,9 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 
 using namespace cb::extras;
 
@@ -307,6 +309,63 @@ TEST(TreeView, MultiSelectLooksAndCustomDrawing) {
     EXPECT_EQ(tree->SelectedCount(), before - 1);
     tree->clear();
     EXPECT_EQ(tree->SelectedCount(), 0);
+}
+
+// A listed node taken out of its tree leaves the list at once, whether it
+// is then freed or kept, and so does a listed node below it.
+TEST(TreeView, NodesTakenOutOfTheTreeLeaveTheList) {
+    struct TCase {
+        const char* name;
+        bool listChild;  // list the child "A1" rather than "A"
+        bool free;
+        std::function<TKitTreeNode*(TKitTreeView&, TKitTreeNode* a)> takeOut;
+    };
+    const TCase cases[] = {
+        {"a root taken and freed", false, true,
+         [](TKitTreeView& t, TKitTreeNode* a) {
+             return static_cast<TKitTreeNode*>(t.takeTopLevelItem(t.indexOfTopLevelItem(a)));
+         }},
+        {"a child taken and freed", true, true,
+         [](TKitTreeView&, TKitTreeNode* a) { return static_cast<TKitTreeNode*>(a->takeChild(0)); }},
+        {"the parent of a listed child taken and freed", true, true,
+         [](TKitTreeView& t, TKitTreeNode* a) {
+             return static_cast<TKitTreeNode*>(t.takeTopLevelItem(t.indexOfTopLevelItem(a)));
+         }},
+        {"a root taken and kept", false, false,
+         [](TKitTreeView& t, TKitTreeNode* a) {
+             return static_cast<TKitTreeNode*>(t.takeTopLevelItem(t.indexOfTopLevelItem(a)));
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKitTreeView tree;
+        tree.resize(200, 200);
+        auto* a = tree.AddRootNode("A");
+        auto* a1 = tree.AddChildNode(a, "A1");
+        auto* b = tree.AddRootNode("B");
+        tree.expandAll();
+        tree.SetMultiSelect(true);
+        tree.show();
+        tree.setFocus();
+        for (TKitTreeNode* n : {c.listChild ? a1 : a, b}) {
+            tree.SetSelected(n);
+            QTest::keyClick(&tree, Qt::Key_Space);
+        }
+        ASSERT_EQ(tree.SelectedCount(), 2);
+        std::unique_ptr<TKitTreeNode> taken(c.takeOut(tree, a));
+        ASSERT_NE(taken, nullptr);
+        if (c.free) taken.reset();
+        ASSERT_EQ(tree.SelectedCount(), 1);
+        EXPECT_EQ(tree.SelectedNode(0)->Text(), "B");
+        tree.viewport()->grab();
+        tree.SetSelected(b);
+        QTest::keyClick(&tree, Qt::Key_Space);
+        EXPECT_EQ(tree.SelectedCount(), 0);
+        if (taken) {  // put back: not listed again
+            tree.addTopLevelItem(taken.release());
+            EXPECT_EQ(tree.SelectedCount(), 0);
+        }
+    }
 }
 
 TEST(TreeView, DragScrollBands) {

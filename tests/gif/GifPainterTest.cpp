@@ -20,6 +20,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 using namespace cb::gif;
 
@@ -124,6 +125,57 @@ TEST(GifPainter, StopsWhenItsCanvasGoes) {
             img.StopAllPainters();
         }
         QCoreApplication::processEvents();
+    }
+}
+
+// A synchronous painter handles events while it waits: one that frees the
+// caller's canvas (a timer, the painter's own event) ends the painting, and
+// Draw returns without touching that canvas, whether the painter painted on
+// it or on the image's composed picture. A later Draw shows the picture.
+TEST(GifPainter, SynchronousDrawEndsWhenTheCallersCanvasGoes) {
+    struct TCase {
+        const char* name;
+        TGIFPaintOptions options;
+        bool fromEvent;
+    };
+    const TCase cases[] = {
+        {"composed, freed by a timer", gpAnimate | gpLoop, false},
+        {"composed, freed by its event", gpAnimate | gpLoop, true},
+        {"composed and tiled, freed by its event", gpAnimate | gpLoop | gpTile, true},
+        {"on the canvas, freed by a timer", gpDirectDraw | gpAnimate | gpLoop, false},
+        {"on the canvas, freed by its event", gpDirectDraw | gpAnimate | gpLoop, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGIFImage img;
+        gceOf(addFrame(img, 0, 0, 4, 4, 0)).SetDelay(10);  // 120 ms each
+        gceOf(addFrame(img, 0, 0, 4, 4, 1)).SetDelay(10);
+        gceOf(addFrame(img, 0, 0, 4, 4, 2)).SetDelay(10);
+        img.PaintOptions = c.options;
+        QImage screen(8, 8, QImage::Format_ARGB32);
+        screen.fill(Qt::white);
+        auto* canvas = new cb::gfx::TCanvas(&screen);
+        int painted = 0;
+        img.OnFramePainted = [&](TGIFPainter*) {
+            if (++painted == 1 && c.fromEvent) delete std::exchange(canvas, nullptr);
+        };
+        if (!c.fromEvent) QTimer::singleShot(20, [&] { delete std::exchange(canvas, nullptr); });
+        img.Draw(*canvas, {0, 0, 8, 8});
+        EXPECT_EQ(canvas, nullptr);
+        EXPECT_LT(painted, 3);  // the painting ended with the canvas
+        EXPECT_TRUE(img.Painters().empty());
+        QTest::qWait(30);
+
+        // Painting again on a canvas that stays runs the whole pass.
+        QImage again(8, 8, QImage::Format_ARGB32);
+        again.fill(Qt::white);
+        const int before = painted;
+        {
+            cb::gfx::TCanvas fresh(&again);
+            img.Draw(fresh, {0, 0, 8, 8});
+        }
+        EXPECT_EQ(painted - before, 3);
+        EXPECT_EQ(again.pixel(3, 3), qRgb(0, 0, 255));
     }
 }
 

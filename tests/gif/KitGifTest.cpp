@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace cb::gif;
 
 namespace {
@@ -343,4 +345,56 @@ TEST(KitGif, DecodingAndEncodingReportTheirProgress) {
     cb::rtl::TMemoryStream out;
     built.WriteGIF(out, false);
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 0}, {1, 20}, {1, 40}, {1, 60}, {1, 80}, {1, 100}, {2, 100}}));
+}
+
+// Taking one frame of an animation as a still, or its picture, into the
+// animation itself: the image takes the frame's value before it lets its
+// frames go. Every such call is drawn afterwards.
+TEST(KitGif, AssigningAPartOfItselfKeepsItsValue) {
+    const std::string file = giftest::Fixture("anim_restore.gif");
+    TKitGIFImage reference;
+    reference.LoadFromFile(file);
+    ASSERT_EQ(reference.FrameCount(), 4);
+    const auto pixels = [](const QImage& i) { return i.convertToFormat(QImage::Format_ARGB32); };
+    struct TCase {
+        const char* name;
+        std::function<void(TKitGIFImage&)> assign;
+        int frames;    // afterwards
+        int expected;  // the reference frame now frame 0
+    };
+    const TCase cases[] = {
+        {"a frame as the image", [](TKitGIFImage& i) { i.Assign(i.FrameAt(1)); }, 1, 1},
+        {"a frame with an origin as the image", [](TKitGIFImage& i) { i.Assign(i.FrameAt(2)); }, 1, 2},
+        {"a frame's picture as the image", [](TKitGIFImage& i) { i.Assign(i.FrameAt(1).FrameBitmap()); }, 1, 1},
+        {"the image itself", [](TKitGIFImage& i) { i.Assign(i); }, 4, 0},
+        {"a frame from a frame of the image", [](TKitGIFImage& i) { i.FrameAt(0).Assign(i.FrameAt(1)); }, 4, 1},
+        {"a frame from its own picture", [](TKitGIFImage& i) { i.FrameAt(0).Assign(i.FrameAt(0).FrameBitmap()); }, 4,
+         0},
+        {"a frame from itself", [](TKitGIFImage& i) { i.FrameAt(0).Assign(i.FrameAt(0)); }, 4, 0},
+        {"a frame's picture appended", [](TKitGIFImage& i) { i.AppendFrame(i.FrameAt(1).FrameBitmap()); }, 5, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKitGIFImage img;
+        img.LoadFromFile(file);
+        int changes = 0;
+        img.OnChange = [&] { ++changes; };
+        c.assign(img);
+        ASSERT_EQ(img.FrameCount(), c.frames);
+        EXPECT_EQ(pixels(img.FrameAt(0).FrameBitmap()), pixels(reference.FrameAt(c.expected).FrameBitmap()));
+        if (c.frames == 5) {
+            EXPECT_EQ(pixels(img.FrameAt(4).FrameBitmap()), pixels(reference.FrameAt(1).FrameBitmap()));
+        }
+        QImage screen(img.CanvasWidth(), img.CanvasHeight(), QImage::Format_ARGB32);
+        screen.fill(Qt::white);
+        {
+            cb::gfx::TCanvas canvas(&screen);
+            img.Draw(canvas, {0, 0, screen.width(), screen.height()});
+        }
+        cb::rtl::TMemoryStream out;
+        img.WriteGIF(out, false);
+        TKitGIFImage back;
+        back.ReadGIF(out.Memory(), out.DataSize(), true);
+        EXPECT_EQ(back.FrameCount(), c.frames);
+    }
 }
