@@ -1,4 +1,5 @@
 #include "extras/HelpHook.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 
 #include "extras/HelpWindow.h"
@@ -200,6 +201,7 @@ void HHSetupState(const std::vector<std::string>& args, const std::string& modul
               });
     s.hhVerStr = std::string(qVersion()) + ".0";
     s.hhInstalled = !s.hhVerStr.empty();
+    s.hhFriendlyVerStr = s.hhInstalled ? "Qt " + std::string(qVersion()) : std::string();
     HHLogHeader();
 }
 
@@ -243,6 +245,7 @@ void HHLogHeader() {
     HHLogLine("!Operating System:      \t" + std::string(u.sysname) + " " + std::to_string(major) + "." +
               std::to_string(minor) + "." + std::to_string(build));
     HHLogLine("!Locale:               \t" + std::string(lang ? lang : "C"));
+    HHLogLine("!DecimalSeparator:      \t" + std::string(1, cb::rtl::FormatSettings().DecimalSeparator));
     HHLogLine("-");
     HHLogLine("!EXE Path =          \t" + s.ExePath);
     HHLogLine("!Cmdline Param(s) =  \t" + params);
@@ -252,6 +255,7 @@ void HHLogHeader() {
     HHLogLine("-");
     HHLogLine(std::string("!_hhInstalled =      \t") + (s.hhInstalled ? "YES" : "NO"));
     HHLogLine("!_hhVerStr =         \t" + s.hhVerStr);
+    HHLogLine("!_hhFriendlyVerStr = \t" + s.hhFriendlyVerStr);
     HHLogLine("=");
 }
 

@@ -71,6 +71,7 @@ struct THHState {
     bool Debug = false;
     std::string hhVerStr;  // version of the help window ("" when unavailable)
     bool hhInstalled = false;
+    std::string hhFriendlyVerStr;  // its release name
 };
 
 THHState& HHState();

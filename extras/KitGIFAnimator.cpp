@@ -240,7 +240,11 @@ void TKitGIFAnimator::StopAtEnd() {
 void TKitGIFAnimator::SetKitAnimate(bool v) {
     if (v == FAnimate) return;
     if (v) {
-        FTimer->SetOnTimer([this] { TimerTick(); });
+        // A tick from the timer's worker (AsyncDrawing) is handed to the
+        // user-interface thread, where the control paints.
+        FTimer->SetOnTimer([this, timer = FTimer.get()] {  // part: the timer is the animator's and keeps this handler
+            timer->RunSynchronized([this] { TimerTick(); });
+        });
         FTimer->SetEnabled(true);
         FAnimate = FTimer->Enabled();
         fire(OnStart);

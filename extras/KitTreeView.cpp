@@ -28,6 +28,24 @@ TKitTreeNode::~TKitTreeNode() {
     if (auto* tree = qobject_cast<TKitTreeView*>(treeWidget())) tree->forgetBranch(this);
 }
 
+QVariant TKitTreeNode::data(int column, int role) const {
+    if (role != Qt::CheckStateRole || column != 0) return QTreeWidgetItem::data(column, role);
+    const auto* tree = qobject_cast<const TKitTreeView*>(treeWidget());
+    if (!tree || !tree->Checkboxes()) return {};
+    return FChecked ? Qt::Checked : Qt::Unchecked;
+}
+
+void TKitTreeNode::setData(int column, int role, const QVariant& value) {
+    if (role != Qt::CheckStateRole || column != 0) {
+        QTreeWidgetItem::setData(column, role, value);
+        return;
+    }
+    const bool checked = value.toInt() == Qt::Checked;
+    if (checked == FChecked) return;
+    FChecked = checked;
+    emitDataChanged();
+}
+
 QMenu* TKitTreeNode::PopupMenu() {
     if (!FMenu) FMenu = new QMenu(treeWidget());  // freed with the tree view
     return FMenu;
@@ -100,7 +118,6 @@ TKitTreeView::~TKitTreeView() {
 TKitTreeNode* TKitTreeView::newNode(const std::string& text, void* data) {
     auto* node = new TKitTreeNode(text, data);
     node->setFlags(node->flags() | Qt::ItemIsEditable);
-    if (FCheckboxes) node->setCheckState(0, Qt::Unchecked);
     return node;
 }
 
@@ -218,22 +235,19 @@ void TKitTreeView::SetSelected(TKitTreeNode* node) {
 }
 
 void TKitTreeView::SetCheckboxes(bool value) {
+    // The nodes keep their states; only the boxes come and go.
     FCheckboxes = value;
-    for (QTreeWidgetItemIterator it(this); *it; ++it) {
-        if (value) {
-            if ((*it)->data(0, Qt::CheckStateRole).isNull()) (*it)->setCheckState(0, Qt::Unchecked);
-        } else {
-            (*it)->setData(0, Qt::CheckStateRole, QVariant());
-        }
-    }
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if (auto* node = dynamic_cast<TKitTreeNode*>(*it)) node->emitDataChanged();
+    doItemsLayout();
 }
 
 bool TKitTreeView::GetNodeChecked(const TKitTreeNode* node) const {
-    return node && node->checkState(0) == Qt::Checked;
+    return node && node->FChecked;
 }
 
 void TKitTreeView::SetNodeChecked(TKitTreeNode* node, bool checked) {
-    if (node) node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    if (node) node->setData(0, Qt::CheckStateRole, checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void TKitTreeView::SetMultiSelect(bool value) {
@@ -401,7 +415,7 @@ TKitTreeView::TItemPaint TKitTreeView::paintItem(QPainter* painter, QStyleOption
     if (selectionModel()->isSelected(index) || (FMultiSelect && current)) state |= cdsSelected;
     if (current && hasFocus()) state |= cdsFocused;
     if (!(opt.state & QStyle::State_Enabled) || !(node->flags() & Qt::ItemIsEnabled)) state |= cdsDisabled;
-    if (node->data(0, Qt::CheckStateRole).toInt() == Qt::Checked) state |= cdsChecked;
+    if (node->FChecked) state |= cdsChecked;
     if (FHot.isValid() && FHot == index) state |= cdsHot;
 
     const TColor fontColor = FromQColor(palette().color(QPalette::Text));

@@ -50,10 +50,16 @@ public:
     TKitTreeNode* Item(int index) const { return static_cast<TKitTreeNode*>(child(index)); }
     QMenu* PopupMenu();
 
+    // The check state is the node's own; the box shows while the tree's
+    // Checkboxes is on.
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant& value) override;
+
 private:
     friend class TKitTreeView;
     void* FData;             // tag: the caller's data, handed back
     QMenu* FMenu = nullptr;  // part
+    bool FChecked = false;
 };
 
 class TKitTreeView : public QTreeWidget {

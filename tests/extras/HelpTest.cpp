@@ -378,6 +378,11 @@ TEST_F(Help, DebugLogLines) {
     EXPECT_EQ(header.find("old log"), std::string::npos);
     EXPECT_EQ(header.rfind("Filename:", 0), 0u);
     EXPECT_NE(header.find("Cmdline Param(s) =  \tx | /DEBUG\n"), std::string::npos);
+    EXPECT_NE(header.find("\nDecimalSeparator:      \t.\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("\n_hhVerStr =         \t" + std::string(qVersion()) + ".0\n_hhFriendlyVerStr = \tQt " +
+                          qVersion() + "\n"),
+              std::string::npos)
+        << header;
     EXPECT_NE(header.find("\n" + std::string(79, '=') + "\n"), std::string::npos);
 
     std::filesystem::remove(HHLogFileName());

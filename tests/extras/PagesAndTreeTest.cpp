@@ -5,6 +5,8 @@
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
 #include <QToolTip>
@@ -184,6 +186,48 @@ TEST(TreeView, CheckBoxesPerNodeWithoutPropagation) {
     tree.SetNodeChecked(b, false);
     EXPECT_FALSE(tree.GetNodeChecked(b));
     EXPECT_FALSE(tree.GetNodeChecked(nullptr));
+}
+
+// A node's check state is its own: set while the boxes are hidden it shows
+// no box, and turning the boxes off and on again keeps every state, also
+// those the user clicked.
+TEST(TreeView, CheckStatesOutliveTheBoxes) {
+    TKitTreeView tree;
+    tree.resize(200, 200);
+    auto* a = tree.AddRootNode("A");
+    auto* b = tree.AddRootNode("B");
+    tree.show();
+    const auto boxShown = [](TKitTreeNode* n) { return n->data(0, Qt::CheckStateRole).isValid(); };
+    tree.SetNodeChecked(a, true);
+    EXPECT_TRUE(tree.GetNodeChecked(a));
+    EXPECT_FALSE(boxShown(a));
+    const QImage plain = tree.viewport()->grab().toImage();
+
+    tree.SetCheckboxes(true);
+    ASSERT_TRUE(boxShown(a) && boxShown(b));
+    EXPECT_EQ(a->checkState(0), Qt::Checked);
+    EXPECT_EQ(b->checkState(0), Qt::Unchecked);
+    EXPECT_NE(tree.viewport()->grab().toImage(), plain);
+    // The user ticks B's box; Space on the selected node unticks A.
+    QStyleOptionViewItem option;
+    option.initFrom(&tree);
+    option.rect = tree.visualItemRect(b);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_TRUE(tree.GetNodeChecked(b));
+    tree.SetSelected(a);
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_Space);
+    EXPECT_FALSE(tree.GetNodeChecked(a));
+
+    for (bool shown : {false, true}) {
+        tree.SetCheckboxes(shown);
+        EXPECT_EQ(boxShown(a), shown);
+        EXPECT_FALSE(tree.GetNodeChecked(a));
+        EXPECT_TRUE(tree.GetNodeChecked(b));
+    }
+    EXPECT_EQ(b->checkState(0), Qt::Checked);
 }
 
 TEST(TreeView, MultiSelectWithCtrlClicksAndSpace) {
