@@ -550,7 +550,8 @@ void TGIFSubImage::Assign(const QImage& source) {
     AssignPicture(source, false);
 }
 
-void TGIFSubImage::AssignPicture(const QImage& source, bool transparentSource) {
+void TGIFSubImage::AssignPicture(const QImage& given, bool transparentSource) {
+    const QImage source = given;  // may be this frame's own picture, which Clear frees
     Clear();
     if (source.isNull() || source.width() <= 0 || source.height() <= 0) return;
     SetBounds(FLeft, FTop, source.width(), source.height());
@@ -623,6 +624,8 @@ void TGIFSubImage::AssignPicture(const QImage& source, bool transparentSource) {
             if (mask.empty()) mask.assign(FPixels.size(), 0);
             ApplyMask(mask);
         }
+    } catch (const EGIFImageGone&) {
+        throw;
     } catch (...) {
         if (FImage) FImage->Progress(this, TProgressStage::psEnding, 0, false, "Converting...");
         throw;
@@ -644,17 +647,31 @@ TGIFImage::~TGIFImage() {
     FFrames.clear();
 }
 
+// Each event runs through a copy of its handler, which may free the image:
+// the call that fired it then ends with EGIFImageGone.
 void TGIFImage::Warning(const void* sender, int severity, const std::string& message) const {
-    if (OnBlockWarning) OnBlockWarning(sender, severity, message);
+    if (!OnBlockWarning) return;
+    const cb::rtl::TObjectRef<const TGIFImage> self(this);
+    const TGIFWarningEvent handler = OnBlockWarning;
+    handler(sender, severity, message);
+    if (!self) throw EGIFImageGone();
 }
 
 void TGIFImage::Progress(const void* sender, TProgressStage stage, int percent, bool redraw,
                          const std::string& message) const {
-    if (OnProgress) OnProgress(sender, stage, percent, redraw, message);
+    if (!OnProgress) return;
+    const cb::rtl::TObjectRef<const TGIFImage> self(this);
+    const TGIFProgressEvent handler = OnProgress;
+    handler(sender, stage, percent, redraw, message);
+    if (!self) throw EGIFImageGone();
 }
 
 void TGIFImage::Changed(const void* sender) {
-    if (OnChange) OnChange(sender);
+    if (!OnChange) return;
+    const cb::rtl::TObjectRef<const TGIFImage> self(this);
+    const std::function<void(const void*)> handler = OnChange;
+    handler(sender);
+    if (!self) throw EGIFImageGone();
 }
 
 void TGIFImage::Reset() {
@@ -717,9 +734,10 @@ void TGIFImage::Assign(const TGIFImage& source) {
 }
 
 void TGIFImage::Assign(const QImage& source) {
+    const QImage picture = source;  // may be a frame's or the composed picture of this image
     Reset();
-    if (source.isNull()) return;
-    AddFrame(source);
+    if (picture.isNull()) return;
+    AddFrame(picture);
 }
 
 void TGIFImage::Assign(const cb::gfx::TBitmap& source) {
@@ -801,6 +819,8 @@ void TGIFImage::SaveToStream(TStream& s) {
             Progress(this, TProgressStage::psRunning, (i + 1) * 100 / FrameCount(), false, "Saving...");
         }
         s.WriteU8(0x3B);
+    } catch (const EGIFImageGone&) {
+        throw;
     } catch (...) {
         Progress(this, TProgressStage::psEnding, 0, true, "Saving...");
         throw;
@@ -865,6 +885,9 @@ void TGIFImage::LoadFromStream(TStream& s) {
         }
         if (more && b == 0x3B) s.Seek(-1, TSeekOrigin::soCurrent);
         if (readByte(s, b) && b != 0x3B) Warning(this, 1, "Invalid Image trailer");
+    } catch (const EGIFImageGone&) {
+        s.SetPosition(start);
+        throw;
     } catch (...) {
         s.SetPosition(start);
         Progress(this, TProgressStage::psEnding, 0, true, "Loading...");

@@ -301,6 +301,7 @@ private:
     friend class TGIFPainter;
     friend class TGIFGlobalColorMap;
     friend class TGIFSubImage;
+    void DrawNow(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& r) const;
     // Counts what a load has made against the block limits.
     void CountLoaded(std::size_t blocks, std::size_t bytes);
     std::size_t FLoadedBlocks = 0, FLoadedBytes = 0;

@@ -220,6 +220,8 @@ void TGIFImage::OptimizeFrames(TGIFOptimizeOptions options, TGIFReductionKind re
         } else if ((options & ofReduceColors) && reduction == rkCustomPalette) {
             throw GIFException("Invalid reduction method");
         }
+    } catch (const EGIFImageGone&) {
+        throw;
     } catch (...) {
         FreeBitmap();
         Progress(this, TProgressStage::psEnding, 0, false, "Optimizing...");

@@ -106,7 +106,7 @@ QImage TGIFPainter::CanvasArea() const {
 }
 
 void TGIFPainter::CopyToCanvas(const QImage& picture) {
-    if (picture.isNull()) return;
+    if (picture.isNull() || !FCanvas) return;
     QPainter* p = FCanvas->Painter();
     if (!p) return;
     p->save();
@@ -339,7 +339,13 @@ void TGIFPainter::Start() {
     }
     // A failure ends the painter; nobody waits for an asynchronous one, so it is reported.
     const auto failed = [this] {
-        cb::rtl::LogCurrentException("Painting a GIF animation");
+        try {
+            throw;
+        } catch (const EGIFImageGone&) {
+            // The image went from one of its events: nothing to report.
+        } catch (...) {
+            cb::rtl::LogCurrentException("Painting a GIF animation");
+        }
         FTerminated = true;
         Finish();
         ScheduleDelete();

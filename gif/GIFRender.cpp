@@ -177,6 +177,8 @@ const QImage* TGIFSubImage::Bitmap() {
             RenderDithered();
         else
             Render();
+    } catch (const EGIFImageGone&) {
+        throw;
     } catch (const cb::rtl::EAbort&) {
         // Stopped on purpose: the frame stays without a bitmap.
         FreeBitmap();
@@ -222,8 +224,10 @@ void TGIFSubImage::Draw(cb::gfx::TCanvas& canvas, const TRect& r, bool tile, boo
 void TGIFSubImage::StretchDraw(cb::gfx::TCanvas& canvas, const TRect& target, bool tile, bool transparent) {
     const TRect r = HeldDrawRect(target);
     if (r.IsEmpty()) return;
+    // Rendering raises events, which may free the canvas.
+    const cb::rtl::TObjectRef<cb::gfx::TCanvas> shownOn(&canvas);
     const QImage* bmp = Bitmap();
-    if (!bmp) return;
+    if (!bmp || !shownOn) return;
     // Through the mask only for transparent drawing of a transparent frame.
     const QImage img = transparent && FTransparent && FMask ? masked(*bmp, *FMask) : *bmp;
     if (!tile) {
@@ -318,6 +322,14 @@ void TGIFImage::StopAllPainters() {
 }
 
 void TGIFImage::Draw(cb::gfx::TCanvas& canvas, const TRect& target) const {
+    try {
+        DrawNow(canvas, target);
+    } catch (const EGIFImageGone&) {
+        // Freed by an event of the drawing: nothing left to draw.
+    }
+}
+
+void TGIFImage::DrawNow(cb::gfx::TCanvas& canvas, const TRect& target) const {
     auto* self = const_cast<TGIFImage*>(this);
     const TRect r = HeldDrawRect(target);
     if (FDrawing || FFrames.empty()) return;

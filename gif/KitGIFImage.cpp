@@ -265,6 +265,8 @@ const QImage& TKitGIFFrame::FrameBitmap() {
             const std::uint8_t* in = px.data() + std::size_t(y) * std::size_t(item.Width);
             for (int x = 0; x < item.Width; ++x) row[x] = in[x] & mask;
         }
+    } catch (const EGIFImageGone&) {
+        throw;
     } catch (const std::exception& e) {
         FBitmap.reset();
         FOwner->ReportProgress(TProgressStage::psEnding, 0, e.what());
@@ -279,8 +281,10 @@ const QImage& TKitGIFFrame::FrameBitmap() {
 void TKitGIFFrame::DrawFrame(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& target, bool transparent) {
     const cb::gfx::TRect r = HeldDrawRect(target);
     if (r.IsEmpty()) return;
+    // Decoding reports progress, whose handler may free the canvas.
+    const cb::rtl::TObjectRef<cb::gfx::TCanvas> shownOn(&canvas);
     const QImage& bmp = FrameBitmap();
-    if (bmp.isNull()) return;
+    if (bmp.isNull() || !shownOn) return;
     const cb::gfx::TRect src{0, 0, bmp.width(), bmp.height()};
     if (bmp.format() == QImage::Format_Indexed8) {
         if (transparent) {
@@ -451,6 +455,8 @@ void TKitGIFFrame::EncodeFromBitmap() {
         TLZWEncodeParams params{depth == 1 ? 2 : depth, TLZWClearTiming::AfterLastCode, true};
         params.OnRow = [this, h](int rows) { FOwner->ReportProgress(TProgressStage::psRunning, rows * 100 / h, ""); };
         LZWEncode(px.data(), px.size(), w, h, false, 0, params, item.CodeStream);
+    } catch (const EGIFImageGone&) {
+        throw;
     } catch (const std::exception& e) {
         FItem = std::make_shared<TGIFItem>();
         FOwner->ReportProgress(TProgressStage::psEnding, 0, e.what());
@@ -545,7 +551,12 @@ void TKitGIFImage::Changed() {
 }
 
 void TKitGIFImage::ReportProgress(TProgressStage stage, int percent, const std::string& message) {
-    if (OnProgress) OnProgress(this, stage, percent, false, message);
+    if (!OnProgress) return;
+    // The handler may free the image: the call that reported then ends.
+    const cb::rtl::TObjectRef<TKitGIFImage> self(this);
+    const TGIFProgressEvent handler = OnProgress;
+    handler(this, stage, percent, false, message);
+    if (!self) throw EGIFImageGone();
 }
 
 void TKitGIFImage::SetActiveFrame(int index) {
@@ -603,8 +614,12 @@ bool TKitGIFImage::Transparent() const {
 }
 
 void TKitGIFImage::Draw(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& r) const {
-    if (FActiveFrame >= 0 && FActiveFrame < FrameCount())
+    if (FActiveFrame < 0 || FActiveFrame >= FrameCount()) return;
+    try {
         FFrames[std::size_t(FActiveFrame)]->DrawFrame(canvas, r, Transparent());
+    } catch (const EGIFImageGone&) {
+        // Freed by a handler of the decoding: nothing left to draw.
+    }
 }
 
 int TKitGIFImage::AppendFrame(const QImage& picture) {
@@ -669,6 +684,8 @@ void TKitGIFImage::ReadOwnCopy(std::vector<std::uint8_t> copy, bool decodeNow) {
     // empty, whole, or failed part way with the frames read so far.
     try {
         if (!copy.empty()) ReadBlocks(copy, decodeNow);
+    } catch (const EGIFImageGone&) {
+        throw;
     } catch (...) {
         Changed();
         throw;
@@ -810,6 +827,8 @@ void TKitGIFImage::ReadBlocks(const std::vector<std::uint8_t>& copy, bool decode
         if (decodeNow) {
             try {
                 FFrames[0]->FrameBitmap();
+            } catch (const EGIFImageGone&) {
+                throw;
             } catch (...) {
                 FFrames.erase(FFrames.begin());
                 FActiveFrame = FFrames.empty() ? -1 : 0;
