@@ -1,5 +1,8 @@
 // The engine's words as the user meets them: in its messages, gallery
 // captions and file filters, including words replaced while running.
+#include "ChartTestSupport.h"
+#include "DrawnTexts.h"
+
 #include "chart/component/AxisPanel.h"
 #include "chart/component/StandardSeries.h"
 #include "chart/core/PlotExceptions.h"
@@ -11,6 +14,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +74,33 @@ TEST(EngineTexts, ChartFileTextsFollowTheExtension) {
     EXPECT_EQ(PlotText(TPlotText::txtEmptyChartFile), "Empty *.dza file");
     EXPECT_EQ(PlotText(TPlotText::txtPercentOfLines), "%s\rof %s");
     EXPECT_EQ(PlotText(TPlotText::txtPercentOfLines)[2], '\r');
+}
+
+// A percentage with its total takes any text in place of "%s of %s": one
+// with fewer places, none, others, or more of them is filled as far as it
+// goes, and the chart paints.
+TEST(EngineTexts, PercentOfTakesAnyText) {
+    const char* const texts[] = {"%s of %s",     "",  "no places", "%s",     "%s only", "of %s",
+                                 "%d: %s %s %s", "%", "100%",      "%s%s%s", "%x%s",    "%s of %s%"};
+    for (const bool lines : {false, true})
+        for (const char* text : texts) {
+            const ReplacedText replaced(lines ? TPlotText::txtPercentOfLines : TPlotText::txtPercentOf, text);
+            charttest::TestChart t(300, 200);
+            auto* s = t.chart.CreateSeries<TBarSeries>();
+            s->AddValue(1);
+            s->AddValue(3);
+            s->Marks().SetVisible(true);
+            s->Marks().SetStyle(smsPercentTotal);
+            s->Marks().SetMultiLine(lines);
+            const std::string expected = FormatPlotText(text, {"25 %", "4"});
+            EXPECT_EQ(s->BuildMarkText(0), expected) << text << (lines ? " on lines" : "");
+            const std::vector<std::string> drawn = charttest::DrawnTexts(t.chart);
+            const std::string firstLine = expected.substr(0, expected.find('\r'));
+            if (firstLine.find_first_not_of(' ') != std::string::npos) {
+                EXPECT_TRUE(charttest::Drawn(drawn, firstLine.substr(0, firstLine.find_last_not_of(' ') + 1)))
+                    << text << (lines ? " on lines" : "");
+            }
+        }
 }
 
 }  // namespace
