@@ -87,4 +87,87 @@ TEST_F(EngineTextsShown, SubGalleryCaptionsAreTheStyleTexts) {
     for (const auto& [marker, id] : styles) EXPECT_TRUE(shown.count(marker)) << marker << " is shown nowhere";
 }
 
+// Texts the editors read as numbers take any text: one that is no number
+// leaves the built-in size.
+TEST_F(EngineTextsShown, SizesInTextsTakeAnyText) {
+    for (const char* text : {"not a size", "", "-3", "99999999999999999999", "12px"}) {
+        ReplacedTexts r;
+        r.Replace(TPlotText::txtDefaultFontSize, text);
+        TChartGalleryPanel panel;
+        panel.resize(480, 360);
+        panel.FillWithSubStyles(*FindSeriesClassByName("TBarSeries"));
+        ASSERT_GE(panel.Charts().size(), 2u);
+        panel.SelectChart(panel.Charts()[0].get());
+        panel.SelectChart(panel.Charts()[1].get());  // the first one looks plain again
+        EXPECT_GT(panel.Charts()[0]->Title().Font().Size(), 0) << text;
+    }
+    for (const auto& [width, shown] :
+         std::vector<std::pair<std::string, int>>{{"500", 500}, {"wide", 414}, {"0", 414}}) {
+        ReplacedTexts r;
+        r.Replace(TPlotText::txtEditorWidth, width);
+        TChartEditForm form;
+        EXPECT_EQ(form.width(), shown * form.logicalDpiX() / 96) << width;
+    }
+}
+
+TEST_F(EngineTextsShown, AxisPageAndItsDialogs) {
+    RegisterStandardEditors();
+    ReplacedTexts r;
+    for (const TPlotText id : {TPlotText::txtValuesFormatLabel, TPlotText::txtMaximum, TPlotText::txtMinimum})
+        r.Replace(id, Marker(id));
+    r.Replace(TPlotText::txtDesiredIncrement, "Step of %s wanted");
+    TChart chart;
+    chart.resize(400, 300);
+    chart.CreateSeries<TBarSeries>()->AddValue(3);
+    TChartAxis& axis = chart.LeftAxis();
+    axis.SetAutomatic(false);
+    axis.SetMaximum(100);
+    axis.SetMinimum(10);
+    auto page = std::make_unique<TFormPlotAxis>();
+    page->BindObject(TEditedObject::Part(&axis, static_cast<QObject*>(&chart)));
+    page->show();
+    QTest::mouseClick(page->PageControl->tabBar(), Qt::LeftButton, {},
+                      page->PageControl->tabBar()->tabRect(2).center());
+    EXPECT_EQ(page->LabelAxisFormat->text().toStdString(), Marker(TPlotText::txtValuesFormatLabel));
+
+    const std::string name = chart.AxisTitleOrName(&axis);
+    const struct {
+        QPushButton* TFormPlotAxis::*button;
+        std::string title;
+    } cases[] = {
+        {&TFormPlotAxis::BAxisMax, Marker(TPlotText::txtMaximum) + " " + name},
+        {&TFormPlotAxis::BAxisMin, Marker(TPlotText::txtMinimum) + " " + name},
+        {&TFormPlotAxis::BIncre, "Step of " + name + " wanted"},
+    };
+    for (const auto& c : cases) {
+        std::string title;
+        cbtest::OnNextModal([&](QWidget* w) {
+            title = w->windowTitle().toStdString();
+            w->close();
+        });
+        (page.get()->*c.button)->click();
+        EXPECT_EQ(title, c.title);
+    }
+}
+
+TEST_F(EngineTextsShown, PagingPageCountsPagesInTheText) {
+    RegisterStandardEditors();
+    ReplacedTexts r;
+    r.Replace(TPlotText::txtPageOf, "Seite %d von %d");
+    TChart chart;
+    chart.resize(400, 300);
+    auto* s = chart.CreateSeries<TBarSeries>();
+    for (int i = 0; i < 5; ++i) s->AddValue(i + 1);
+    chart.SetMaxPointsPerPage(1);
+    auto page = std::make_unique<TFormPlotPage>();
+    page->BindObject(TEditedObject::Part(&chart, static_cast<QObject*>(&chart)));
+    page->show();
+    page->RefreshLabel();
+    EXPECT_EQ(page->LabelPages->text().toStdString(), "Seite 1 von 5");
+    // A text with no places, or too many, shows what it can.
+    r.Replace(TPlotText::txtPageOf, "%d/%d (%s)");
+    page->RefreshLabel();
+    EXPECT_EQ(page->LabelPages->text().toStdString(), "1/5 ()");
+}
+
 }  // namespace

@@ -101,4 +101,69 @@ TEST(EngineTextsShown, FormatCaptionsAndFiltersAreTheTexts) {
             << Marker(id) << " in " << offered.join(", ").toStdString();
 }
 
+TEST(EngineTextsShown, TheNativePageShowsItsTexts) {
+    const Formats formats;
+    ReplacedTexts r;
+    r.Replace(T::txtChartFileFilter, "Stored charts <filter> (*.dza)|*.dza");
+    r.Replace(T::txtBytes, "%d octets");
+    r.Replace(T::txtMapiError, "No mail <%d>");
+    TAxisPanel chart;
+    chart.resize(200, 120);
+    chart.CreateSeries<TBarSeries>()->AddValue(1);
+    TPlotExportForm form;
+    std::vector<std::string> errors;
+    form.OnError = [&](const std::string& e) { errors.push_back(e); };
+    form.Panel = &chart;
+    form.show();
+    form.PageControl1->setCurrentWidget(form.TabNative);
+    form.CBFileSize->setChecked(true);
+    EXPECT_TRUE(form.LabelSize->text().endsWith(" octets")) << form.LabelSize->text().toStdString();
+    EXPECT_FALSE(form.LabelSize->text().contains("%d"));
+    QStringList offered;
+    cetest::AnswerSaveDialog([&](QFileDialog& d) {
+        offered = d.nameFilters();
+        QMetaObject::invokeMethod(&d, "reject");
+    });
+    QTest::mouseClick(form.BSave, Qt::LeftButton);
+    EXPECT_EQ(offered, QStringList{"Stored charts <filter> (*.dza)"});
+    // A mail program that refuses: the engine's text with its code.
+    cbtest::TMailRecorder refusing(3);
+    QTest::mouseClick(form.BSend, Qt::LeftButton);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("No mail <", 0), 0u) << errors[0];
+}
+
+TEST(EngineTextsShown, MessagesAndDataHeadersAreTheTexts) {
+    const Formats formats;
+    ReplacedTexts r;
+    for (const T id : {T::txtPanelNotSet, T::txtIndex, T::txtText, T::txtValueX, T::txtValueBar})
+        r.Replace(id, Marker(id));
+    // A format without a panel.
+    const auto format = ExportFormatList().front()();
+    try {
+        format->SaveToFile(testing::TempDir() + "no-panel.bmp");
+        ADD_FAILURE() << "saved without a panel";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), Marker(T::txtPanelNotSet));
+    }
+    // The data of a series, with its index and labels: every header cell is
+    // an engine text (the series made after the replacement names its lists).
+    TAxisPanel chart;
+    auto* bar = chart.CreateSeries<TBarSeries>();
+    bar->AddValue(5, std::string("five"));
+    TSeriesDataText text(&chart, nullptr);
+    text.Delimiter = ";";
+    text.IncludeHeader = true;
+    text.IncludeIndex = true;
+    const std::string data = text.BuildText();
+    const std::string header = data.substr(0, data.find('\r'));
+    EXPECT_EQ(header.rfind(Marker(T::txtIndex) + ";" + Marker(T::txtText) + ";", 0), 0u) << header;
+    TSeriesDataHTML html(&chart, nullptr);
+    html.IncludeHeader = true;
+    html.IncludeIndex = true;
+    const std::string page = html.BuildText();
+    for (const T id : {T::txtIndex, T::txtText})
+        EXPECT_NE(page.find("<td>" + Marker(id) + "</td>"), std::string::npos) << page;
+}
+
 }  // namespace
