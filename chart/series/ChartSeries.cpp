@@ -50,9 +50,9 @@ void TCustomChartSeries::Assign(const TCustomChartSeries& source) {
 TChartSeries::TChartSeries() : FImpl(std::make_unique<TImpl>(this)), FMarks(std::make_unique<TSeriesMarks>(this)) {
     FSettings.PercentFormat = PlotText(TPlotText::txtPercentFormat);
     FSettings.ValueFormat = PlotText(TPlotText::txtValuesFormat);
-    FX = FImpl->ValueLists.Make(this, "X");
+    FX = FImpl->ValueLists.Make(this, PlotText(TPlotText::txtValueX));
     FX->SetOrder(loAscending);
-    FY = FImpl->ValueLists.Make(this, "Y");
+    FY = FImpl->ValueLists.Make(this, PlotText(TPlotText::txtValueY));
     FMandatory = FY;
     FOther = FX;
 }
@@ -330,6 +330,10 @@ void TChartSeries::LeftChart() {
     SetParentChartField(nullptr);
     FMarks->SetParentPanel(nullptr);
     ResolveAxes();
+}
+
+void TChartSeries::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {
+    add(PlotText(TPlotText::txtStyleNormal));
 }
 
 void TChartSeries::ApplyGallery3D(bool on) {

@@ -496,7 +496,7 @@ public:
     virtual TColor LegendItemColor(int item) { return PointColor(item); }
     // Gallery: the sub-styles a series type offers ("Normal" here) and
     // applying one of them (nothing here).
-    virtual void ListSubGalleryStyles(const std::function<void(const std::string&)>& add) { add("Normal"); }
+    virtual void ListSubGalleryStyles(const std::function<void(const std::string&)>& add);
     virtual void ApplySubGalleryStyle(TChartSeries* series, int style) {
         (void)series;
         (void)style;

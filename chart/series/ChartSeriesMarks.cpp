@@ -89,12 +89,9 @@ std::string TChartSeries::PercentText(int index, bool withTotal) {
     const double p = s != 0 ? std::fabs(MandatoryValue(index)) * 100 / s : 100;
     std::string text = cb::rtl::FormatFloat(FSettings.PercentFormat, p);
     if (withTotal) {
-        std::string format = PlotText(FMarks->MultiLine() ? TPlotText::txtPercentOfLines : TPlotText::txtPercentOf);
         const std::string total = cb::rtl::FormatFloat(FSettings.ValueFormat, s);
-        const auto first = format.find("%s");
-        format.replace(first, 2, text);
-        format.replace(format.find("%s", first + text.size()), 2, total);
-        text = format;
+        text =
+            FormatPlotText(FMarks->MultiLine() ? TPlotText::txtPercentOfLines : TPlotText::txtPercentOf, {text, total});
     }
     return text;
 }

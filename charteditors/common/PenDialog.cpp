@@ -1,5 +1,6 @@
 #include "charteditors/common/PenDialog.h"
 
+#include "chart/core/PlotTexts.h"
 #include "chart/style/ChartPen.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/EditorRegistry.h"
@@ -158,7 +159,7 @@ void TPenDialog::FormShow() {
     if (TChartPen* chartPen = EditedChartPen()) {
         CBVisible->setVisible(true);
         CBVisible->setChecked(chartPen->Visible());
-        CBStyle->addItem("Small Dots");
+        CBStyle->addItem(QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtSmallDots)));
         if (chartPen->SmallDots()) {
             CBStyle->setCurrentIndex(kSmallDotsEntry);
             SEWidth->setEnabled(false);

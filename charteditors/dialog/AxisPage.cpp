@@ -263,7 +263,7 @@ void TFormPlotAxis::MakeLabelsTab() {
     CBLabelStyle = g.Combo("CBLabelStyle", "&Style:", {"Auto", "None", "Value", "Mark", "Text"});
     CBAlternate = g.Check("CBAlternate", "&Alternate");
     TEditorGrid f(NewTab(inner, "Format"));
-    CBFormat = f.Combo("CBFormat", "Values For&mat:", {});
+    CBFormat = f.Combo("CBFormat", PlotText(TPlotText::txtValuesFormatLabel).c_str(), {});
     CBFormat->setEditable(true);
     LabelAxisFormat = f.LastLabel();
     Button1 = new QPushButton("...", this);
@@ -635,14 +635,14 @@ void TFormPlotAxis::LoadLabels() {
             items = {QString::fromStdString(fs.ShortTimeFormat), QString::fromStdString(fs.LongTimeFormat), "hh:nn",
                      "hh:nn:ss", "hh:nn:ss.zzz"};
         items.removeDuplicates();
-        LabelAxisFormat->setText("DateTime For&mat:");
+        LabelAxisFormat->setText(QString::fromStdString(PlotText(TPlotText::txtDateTimeFormat)));
         current = QString::fromStdString(
             a->DateTimeFormat().empty() ? DateTimeFormatForStep(a->Maximum() - a->Minimum()) : a->DateTimeFormat());
     } else {
         AddValueFormatPresets(items);
-        LabelAxisFormat->setText("Values For&mat:");
-        current = QString::fromStdString(
-            NumberTextToLocal(a->AxisValuesFormat().empty() ? "#,##0.###" : a->AxisValuesFormat()));
+        LabelAxisFormat->setText(QString::fromStdString(PlotText(TPlotText::txtValuesFormatLabel)));
+        current = QString::fromStdString(NumberTextToLocal(
+            a->AxisValuesFormat().empty() ? PlotText(TPlotText::txtValuesFormat) : a->AxisValuesFormat()));
     }
     if (!items.contains(current)) items << current;
     CBFormat->addItems(items);
@@ -673,8 +673,8 @@ void TFormPlotAxis::EditLimit(bool maximum) {
     if (!a) return;
     auto* chart = dynamic_cast<TCustomChart*>(Chart());
     TModalDialog<TAxisMaxMin> dialog(this);
-    dialog->setWindowTitle(QString(maximum ? "Maximum" : "Minimum") + " " +
-                           QString::fromStdString(chart ? chart->AxisTitleOrName(a) : std::string()));
+    dialog->setWindowTitle(QString::fromStdString(PlotText(maximum ? TPlotText::txtMaximum : TPlotText::txtMinimum)) +
+                           " " + QString::fromStdString(chart ? chart->AxisTitleOrName(a) : std::string()));
     dialog->IsDateTime = a->ShowsDateTime();
     dialog->Value = maximum ? a->Maximum() : a->Minimum();
     ApplyTranslationHook(dialog.get());
@@ -700,8 +700,8 @@ void TFormPlotAxis::EditIncrement() {
     if (!a) return;
     auto* chart = dynamic_cast<TCustomChart*>(Chart());
     TModalDialog<TAxisIncrement> dialog(this);
-    dialog->setWindowTitle(
-        QString("Desired %1 Increment").arg(QString::fromStdString(chart ? chart->AxisTitleOrName(a) : std::string())));
+    dialog->setWindowTitle(QString::fromStdString(
+        FormatPlotText(TPlotText::txtDesiredIncrement, {chart ? chart->AxisTitleOrName(a) : std::string()})));
     dialog->IsDateTime = a->ShowsDateTime();
     dialog->IsExact = a->ExactDateTime();
     dialog->Increment = a->Increment();

@@ -46,7 +46,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
+#include <system_error>
 
 namespace cb::charteditors {
 
@@ -98,6 +100,25 @@ void RemoveEditorSetting(const std::string& name) {
     Settings().sync();
 }
 
+namespace {
+
+// The default size is the engine's texts "414" and "347"; a text that is no
+// width or height (1 .. 10000 pixels) gives the built-in one.
+int EditorDefaultSize(TPlotText text, int builtIn) {
+    const std::string& t = PlotText(text);
+    int v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    return ec == std::errc() && end == t.data() + t.size() && v >= 1 && v <= 10000 ? v : builtIn;
+}
+int EditorDefaultWidth() {
+    return EditorDefaultSize(TPlotText::txtEditorWidth, kEditorDefaultWidth);
+}
+int EditorDefaultHeight() {
+    return EditorDefaultSize(TPlotText::txtEditorHeight, kEditorDefaultHeight);
+}
+
+}  // namespace
+
 std::vector<TChartEditorPageHook>& ChartEditorPageHooks() {
     static std::vector<TChartEditorPageHook> hooks;
     return hooks;
@@ -107,7 +128,7 @@ TChartEditForm::TChartEditForm(QWidget* owner) : TEditorForm(owner) {
     setObjectName("ChartEditForm");
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildForm();
-    resize(Scaled(kEditorDefaultWidth, this), Scaled(kEditorDefaultHeight, this));
+    resize(Scaled(EditorDefaultWidth(), this), Scaled(EditorDefaultHeight(), this));
     // A chart that goes leaves the dialog as a dialog without a chart.
     FChartHeld.OnGone = [this] {
         MainPage->setEnabled(false);
@@ -359,8 +380,8 @@ void TChartEditForm::SaveSettings() {
     }
     if (RememberSize) {
         const int w = FWidthBeforeTree ? FWidthBeforeTree : width();
-        if (w != kEditorDefaultWidth) WriteEditorSettingInteger("Width", w);
-        if (height() != kEditorDefaultHeight) WriteEditorSettingInteger("Height", height());
+        if (w != EditorDefaultWidth()) WriteEditorSettingInteger("Width", w);
+        if (height() != EditorDefaultHeight()) WriteEditorSettingInteger("Height", height());
     }
 }
 

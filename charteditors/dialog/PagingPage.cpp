@@ -1,6 +1,7 @@
 #include "charteditors/dialog/PagingPage.h"
 
 #include "chart/component/CustomChart.h"
+#include "chart/core/PlotTexts.h"
 #include "chart/core/PropertyRanges.h"
 #include "charteditors/common/ModalDialog.h"
 #include "charteditors/dialog/PageKit.h"
@@ -125,7 +126,8 @@ TCustomChart* TFormPlotPage::Chart() const {
 void TFormPlotPage::RefreshLabel() {
     TCustomChart* c = Chart();
     if (!c) return;
-    LabelPages->setText(QString("Page %1 of %2").arg(c->Page()).arg(c->NumPages()));
+    LabelPages->setText(QString::fromStdString(
+        FormatPlotText(TPlotText::txtPageOf, {std::to_string(c->Page()), std::to_string(c->NumPages())})));
     ChartPageNavigator1->EnableButtons();
 }
 

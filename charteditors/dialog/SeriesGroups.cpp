@@ -80,12 +80,16 @@ void TChartEditForm::BuildGroups() {
     });
     connect(BAddGroup, &QPushButton::clicked, this, [this] {
         QString name;
-        if (AskText("Add new group", "Group name:", name)) AddGroup(name.toStdString());
+        if (AskText(QString::fromStdString(PlotText(TPlotText::txtAddNewGroup)),
+                    QString::fromStdString(PlotText(TPlotText::txtGroupName)), name))
+            AddGroup(name.toStdString());
     });
     connect(BRenameGroup, &QPushButton::clicked, this, [this] {
         if (!Groups->currentItem()) return;
         QString name = Groups->currentItem()->text();
-        if (AskText("Change group name", "Group name:", name)) RenameGroup(name.toStdString());
+        if (AskText(QString::fromStdString(PlotText(TPlotText::txtChangeGroupName)),
+                    QString::fromStdString(PlotText(TPlotText::txtGroupName)), name))
+            RenameGroup(name.toStdString());
     });
     connect(BDeleteGroup, &QPushButton::clicked, this, [this] { DeleteGroup(); });
 }

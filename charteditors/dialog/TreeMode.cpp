@@ -72,7 +72,8 @@ void TChartEditForm::BuildTree() {
                 Node(n, Tree, QString::fromStdString(PlotText(TPlotText::txtCustom)) + QString::number(a), nkAxis,
                      c->CustomAxes().AxisAt(a));
         } else if (page == TabTitle) {
-            Node(n, Tree, "Title", nkTitle, static_cast<TChartTitle*>(&c->Title()));
+            Node(n, Tree, QString::fromStdString(PlotText(TPlotText::txtTitle)), nkTitle,
+                 static_cast<TChartTitle*>(&c->Title()));
             Node(n, Tree, "SubTitle", nkTitle, static_cast<TChartTitle*>(&c->SubTitle()));
             Node(n, Tree, QString::fromStdString(PlotText(TPlotText::txtFooter)), nkTitle,
                  static_cast<TChartTitle*>(&c->Foot()));

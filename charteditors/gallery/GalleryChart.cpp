@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <charconv>
+#include <system_error>
+
 namespace cb::charteditors {
 
 using namespace cb::chart;
@@ -113,7 +116,11 @@ void TGalleryChart::ApplyNormalLook(bool view3D) {
     SetBevelOuter(bvNone);
     Title().Font().SetStyle(0);
     Title().Font().SetColor(FEnabled ? clNavy : clGrey);
-    Title().Font().SetSize(std::stoi(PlotText(TPlotText::txtDefaultFontSize)));
+    // The engine's default size text; one that is no size keeps the title's.
+    const std::string& sizeText = PlotText(TPlotText::txtDefaultFontSize);
+    int size = 0;
+    const auto [end, ec] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
+    if (ec == std::errc() && end == sizeText.data() + sizeText.size() && size > 0) Title().Font().SetSize(size);
     if (FPanel && FPanel->FocusRotation()) {
         View3DOptions().SetRotation(335);
         if (NumberOfSeries() > 0) SeriesAt(0)->ApplyGallery3D(view3D);

@@ -1,5 +1,6 @@
 #include "charteditors/series/SourceEditor.h"
 
+#include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeries.h"
 #include "charteditors/common/EditorHelpers.h"
 
@@ -48,7 +49,8 @@ void TBaseSourceEditor::FormShow() {
 bool TBaseSourceEditor::CloseQuery() {
     if (!BApply->isEnabled()) return true;
     const QPointer<TBaseSourceEditor> alive(this);
-    const auto answer = ShowMessageBox(QMessageBox::Question, windowTitle(), "Apply Changes ?",
+    const auto answer = ShowMessageBox(QMessageBox::Question, windowTitle(),
+                                       QString::fromStdString(PlotText(TPlotText::txtApplyChanges)),
                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     if (!alive) return true;  // went with its window: nothing left to apply
     if (answer == QMessageBox::Cancel || answer == QMessageBox::NoButton) return false;

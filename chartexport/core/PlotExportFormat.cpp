@@ -1,5 +1,6 @@
 #include "chartexport/core/PlotExportFormat.h"
 
+#include "chart/core/PlotTexts.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/rtl/Streams.h"
@@ -61,7 +62,7 @@ QWidget* TPlotExportFormat::KeepOptions(std::unique_ptr<QWidget> form) {
 
 void TPlotExportFormat::CheckPanel() const {
     if (Panel.Gone()) throw EExportError(kChartGoneText);
-    if (!Panel) throw EExportError("Panel property is not set in Export format");
+    if (!Panel) throw EExportError(cb::chart::PlotText(cb::chart::TPlotText::txtPanelNotSet));
 }
 
 void TPlotExportFormat::CheckSize() {

@@ -1,5 +1,6 @@
 #include "chartexport/dialog/MailHandOver.h"
 
+#include "chart/core/PlotTexts.h"
 #include "chartexport/core/PlotExportFormat.h"
 #include "platform/os/Files.h"
 
@@ -25,7 +26,7 @@ std::string NewMailHandOverFolder(std::chrono::hours maxAge) {
     try {
         return cb::os::CreateTempDirectory(kPrefix);
     } catch (const std::exception&) {
-        throw EExportError("Can not find Temp folder");
+        throw EExportError(cb::chart::PlotText(cb::chart::TPlotText::txtNoTempFolder));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "chartexport/dialog/PlotExportForm.h"
 
 #include "chart/core/PlotHelpers.h"
+#include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/tools/CustomAxisPanel.h"
 #include "chartexport/dialog/MailHandOver.h"
@@ -47,7 +48,6 @@ namespace cb::chartexport {
 namespace {
 
 const char kNativeExtension[] = "dza";
-const char kNativeFilter[] = "DezAvoze files (*.dza)|*.dza";
 const char kEmailName[] = "DezAvoze";
 const char kDataFilter[] =
     "Space delimited text files|*.txt|Tab delimited text files|*.txt|Comma delimited text files|*.csv|Custom "
@@ -371,7 +371,10 @@ void TPlotExportFormBase::SizeEdited(bool widthEdited) {
 }
 
 void TPlotExportFormBase::ShowFileSize() {
-    LabelSize->setText(CBFileSize->isChecked() ? tr("%1 bytes").arg(NativeStream().size()) : QStringLiteral("?"));
+    LabelSize->setText(CBFileSize->isChecked()
+                           ? QString::fromStdString(cb::chart::FormatPlotText(cb::chart::TPlotText::txtBytes,
+                                                                              {std::to_string(NativeStream().size())}))
+                           : QStringLiteral("?"));
 }
 
 // A custom delimiter is the first character typed, whole: "¦" and "§" are
@@ -511,7 +514,7 @@ void TPlotExportFormBase::Save() {
         index = format->FilterIndex();
         file = AskFileName(FPictureFilter, index, format->FileExtension());
     } else if (page == TabNative) {
-        file = AskFileName(kNativeFilter, index, kNativeExtension);
+        file = AskFileName(cb::chart::PlotText(cb::chart::TPlotText::txtChartFileFilter), index, kNativeExtension);
     } else {
         index = DataFilterPosition();
         file = AskFileName(kDataFilter, index, DataExtension());
@@ -539,8 +542,13 @@ void TPlotExportFormBase::Send() {
         mail.Subject = kEmailName;
         mail.Attachments = {file};
         mail.SendMail(true);
-    } catch (const std::exception& e) {
+    } catch (const cb::os::EKitMapiError& e) {
         // The mail program did not take the file: nobody reads it.
+        cb::os::RemoveDirectoryTree(folder);
+        throw EExportError(
+            cb::chart::FormatPlotText(cb::chart::TPlotText::txtMapiError, {std::to_string(e.ErrorCode)}) + ". " +
+            e.what());
+    } catch (const std::exception& e) {
         cb::os::RemoveDirectoryTree(folder);
         throw EExportError(std::string("Can not email ") + kEmailName + ". " + e.what());
     }

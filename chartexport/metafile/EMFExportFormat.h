@@ -1,6 +1,7 @@
 #pragma once
 // The metafile export format: the chart as an enhanced metafile (EMF) or,
 // with Enhanced off, a plain Windows metafile (WMF).
+#include "chart/core/PlotTexts.h"
 #include "chartexport/core/PlotExportFormat.h"
 
 #include <string>
@@ -11,9 +12,9 @@ class TEMFExportFormat : public TPlotExportFormat {
 public:
     bool Enhanced = true;
 
-    std::string Description() const override { return "as &Metafile"; }
+    std::string Description() const override { return cb::chart::PlotText(cb::chart::TPlotText::txtAsMetafile); }
     std::string FileExtension() const override { return Enhanced ? "emf" : "wmf"; }
-    std::string FileFilter() const override { return "Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf"; }
+    std::string FileFilter() const override { return cb::chart::PlotText(cb::chart::TPlotText::txtMetafileFilter); }
     // Two entries of a joined filter: EMF, then WMF.
     int FilterIndex() const override;
     void AssignFilterIndex(int& counter) override;

@@ -3,6 +3,7 @@
 #include "chartexport/native/SeriesWorkbook.h"
 
 #include "chart/core/PlotExceptions.h"
+#include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesContent.h"
 #include "chart/series/SeriesTypes.h"
@@ -128,8 +129,8 @@ std::string TSeriesDataText::quoted(const std::string& text) const {
 
 std::string TSeriesDataText::headerLine() {
     std::vector<std::string> cells;
-    if (IncludeIndex) cells.push_back(quoted("Index"));
-    if (FContents & scfLabels) cells.push_back(quoted("Text"));
+    if (IncludeIndex) cells.push_back(quoted(PlotText(TPlotText::txtIndex)));
+    if (FContents & scfLabels) cells.push_back(quoted(PlotText(TPlotText::txtText)));
     if (FContents & scfPointColors) cells.push_back(quoted("Colors"));
     for (TChartSeries* s : ExportedSeries()) {
         if (FContents & scfXValues) cells.push_back(quoted(s->OtherList().Name()));
@@ -234,9 +235,9 @@ std::string TSeriesDataHTML::BuildText() {
     std::string text = std::string("<table border=\"1\">") + kCRLF;
     if (IncludeHeader) {
         text += "<tr>";
-        if (IncludeIndex) text += cell("Index");
+        if (IncludeIndex) text += cell(PlotText(TPlotText::txtIndex));
         for (TChartSeries* s : all) {
-            if (FContents & scfLabels) text += cell("Text");
+            if (FContents & scfLabels) text += cell(PlotText(TPlotText::txtText));
             if (FContents & scfPointColors) text += cell("Colors");
             if (FContents & scfXValues) text += cell(s->OtherList().Name());
             if (s->ValueLists().Count() == 2)
@@ -289,9 +290,9 @@ std::string TSeriesDataXLS::BuildText() {
     int row = 0;
     if (IncludeHeader) {
         int c = 0;
-        if (IncludeIndex) book.Text(0, c++, "Index");
+        if (IncludeIndex) book.Text(0, c++, PlotText(TPlotText::txtIndex));
         for (TChartSeries* s : all) {
-            if (FContents & scfLabels) book.Text(0, c++, "Text");
+            if (FContents & scfLabels) book.Text(0, c++, PlotText(TPlotText::txtText));
             if (FContents & scfPointColors) book.Text(0, c++, "Colors");
             if (FContents & scfXValues) book.Text(0, c++, s->OtherList().Name());
             for (TChartValueList* l : valueColumns(*s)) book.Text(0, c++, l->Name());

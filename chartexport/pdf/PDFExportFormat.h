@@ -1,6 +1,7 @@
 #pragma once
 // The chart as a one-page PDF 1.4 file: the page that collects one drawing
 // on the PDF canvas and writes the file, and the export format over it.
+#include "chart/core/PlotTexts.h"
 #include "chartexport/core/PlotExportFormat.h"
 #include "chartexport/pdf/PDFChartObject.h"
 
@@ -30,9 +31,9 @@ private:
 
 class TPDFExportFormat : public TPlotExportFormat {
 public:
-    std::string Description() const override { return "as &PDF"; }
+    std::string Description() const override { return cb::chart::PlotText(cb::chart::TPlotText::txtAsPDF); }
     std::string FileExtension() const override { return "pdf"; }
-    std::string FileFilter() const override { return "PDF files (*.pdf)|*.pdf"; }
+    std::string FileFilter() const override { return cb::chart::PlotText(cb::chart::TPlotText::txtPDFFilter); }
     void SaveToStream(cb::rtl::TStream& stream) override;
 
 protected:

@@ -1,6 +1,7 @@
 #pragma once
 // The bitmap export format: the chart as a BMP file of a chosen colour
 // depth.
+#include "chart/core/PlotTexts.h"
 #include "chartexport/core/PlotExportFormat.h"
 
 #include <string>
@@ -25,9 +26,9 @@ public:
     // One bit per pixel whatever Colors says.
     bool Monochrome = false;
 
-    std::string Description() const override { return "as &Bitmap"; }
+    std::string Description() const override { return cb::chart::PlotText(cb::chart::TPlotText::txtAsBitmap); }
     std::string FileExtension() const override { return "bmp"; }
-    std::string FileFilter() const override { return "Bitmaps (*.bmp)|*.bmp"; }
+    std::string FileFilter() const override { return cb::chart::PlotText(cb::chart::TPlotText::txtBitmapFilter); }
     void SaveToStream(cb::rtl::TStream& stream) override;
     QWidget* Options(bool create) override;
     // Bits per pixel of the file, after the canvas had its say.

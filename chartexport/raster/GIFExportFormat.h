@@ -1,5 +1,6 @@
 #pragma once
 // The GIF export format: the chart through the GIF image.
+#include "chart/core/PlotTexts.h"
 #include "chartexport/core/PlotExportFormat.h"
 #include "gif/GIFTypes.h"
 
@@ -19,9 +20,9 @@ public:
     cb::gif::TGIFDitherKind Dither = cb::gif::dkNearest;
     cb::gif::TGIFReductionKind Reduction = cb::gif::rkNone;
 
-    std::string Description() const override { return "as &GIF"; }
+    std::string Description() const override { return cb::chart::PlotText(cb::chart::TPlotText::txtAsGIF); }
     std::string FileExtension() const override { return "gif"; }
-    std::string FileFilter() const override { return "GIF files (*.gif)|*.gif"; }
+    std::string FileFilter() const override { return cb::chart::PlotText(cb::chart::TPlotText::txtGIFFilter); }
     void SaveToStream(cb::rtl::TStream& stream) override;
     QWidget* Options(bool create) override;
     // The picture at Width x Height. Without reduction, a chart of more than

@@ -1,5 +1,6 @@
 #pragma once
 // The JPEG export format and the routines that save a chart as JPEG.
+#include "chart/core/PlotTexts.h"
 #include "chartexport/core/PlotExportFormat.h"
 #include "chartexport/raster/JPEGImage.h"
 
@@ -15,9 +16,9 @@ public:
     bool GrayScale = false;
     TJPEGPerformance Performance = jpBestQuality;
 
-    std::string Description() const override { return "as &JPEG"; }
+    std::string Description() const override { return cb::chart::PlotText(cb::chart::TPlotText::txtAsJPEG); }
     std::string FileExtension() const override { return "jpg"; }
-    std::string FileFilter() const override { return "JPEG files (*.jpg)|*.jpg"; }
+    std::string FileFilter() const override { return cb::chart::PlotText(cb::chart::TPlotText::txtJPEGFilter); }
     void SaveToStream(cb::rtl::TStream& stream) override;
     QWidget* Options(bool create) override;
     // The picture at Width x Height with the options.

@@ -1,5 +1,6 @@
 #pragma once
 // The PNG export format: the chart as 8-bit RGB through libpng.
+#include "chart/core/PlotTexts.h"
 #include "chartexport/core/PlotExportFormat.h"
 
 #include <QImage>
@@ -18,9 +19,9 @@ public:
     // 0..9.
     int CompressionLevel = 9;
 
-    std::string Description() const override { return "as &PNG"; }
+    std::string Description() const override { return cb::chart::PlotText(cb::chart::TPlotText::txtAsPNG); }
     std::string FileExtension() const override { return "PNG"; }
-    std::string FileFilter() const override { return "PNG files (*.png)|*.png"; }
+    std::string FileFilter() const override { return cb::chart::PlotText(cb::chart::TPlotText::txtPNGFilter); }
     void SaveToStream(cb::rtl::TStream& stream) override;
     QWidget* Options(bool create) override;
 

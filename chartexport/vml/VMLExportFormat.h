@@ -1,6 +1,7 @@
 #pragma once
 // The VML export format: the chart drawn on a VML canvas and wrapped in a
 // minimal HTML page.
+#include "chart/core/PlotTexts.h"
 #include "chartexport/core/PlotExportFormat.h"
 #include "platform/rtl/StringList.h"
 
@@ -10,9 +11,9 @@ namespace cb::chartexport {
 
 class TVMLExportFormat : public TPlotExportFormat {
 public:
-    std::string Description() const override { return "as &VML (HTM)"; }
+    std::string Description() const override { return cb::chart::PlotText(cb::chart::TPlotText::txtAsVML); }
     std::string FileExtension() const override { return "HTM"; }
-    std::string FileFilter() const override { return "VML files (*.htm)|*.htm"; }
+    std::string FileFilter() const override { return cb::chart::PlotText(cb::chart::TPlotText::txtVMLFilter); }
     void SaveToStream(cb::rtl::TStream& stream) override;
     // The page's lines; the panel's own canvas and repaint come back in
     // every case.

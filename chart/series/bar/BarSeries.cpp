@@ -5,6 +5,7 @@
 #include "chart/canvas/PlotBlend.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
+#include "chart/core/PlotTexts.h"
 #include "chart/series/SeriesChart.h"
 #include "chart/series/SeriesTypes.h"
 
@@ -32,8 +33,8 @@ void TBarSeries::applyOrientation() {
     const bool v = vertical();
     XValues().SetOrder(v ? loAscending : loNone);
     YValues().SetOrder(v ? loNone : loAscending);
-    XValues().SetName(v ? "X" : "Bar");
-    YValues().SetName(v ? "Bar" : "Y");
+    XValues().SetName(PlotText(v ? TPlotText::txtValueX : TPlotText::txtValueBar));
+    YValues().SetName(PlotText(v ? TPlotText::txtValueBar : TPlotText::txtValueY));
     Gradient().OnChange = nullptr;
     Gradient().SetDirection(v ? gdTopBottom : gdLeftRight);
     Gradient().OnChange = [this] { InvalidateChart(); };

@@ -7,6 +7,7 @@
 #include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
+#include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
 
@@ -502,11 +503,15 @@ void TCustomBarSeries::PrepareGallerySample(bool coloured) {
 
 void TCustomBarSeries::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {
     TChartSeries::ListSubGalleryStyles(add);
-    for (const char* name : {"Colors", "Pyramid", "Ellipse", "Inv. Pyramid", "Gradient"}) add(name);
+    for (const TPlotText name : {TPlotText::txtStyleColors, TPlotText::txtStylePyramid, TPlotText::txtStyleEllipse,
+                                 TPlotText::txtStyleInvPyramid, TPlotText::txtStyleGradient})
+        add(PlotText(name));
     if (OffersStackStyles())
-        for (const char* name : {"Stack", "Stack 100%", "Self Stacked"}) add(name);
-    add("Sides");
-    add("Side All");
+        for (const TPlotText name :
+             {TPlotText::txtStyleStack, TPlotText::txtStyleStack100, TPlotText::txtStyleSelfStacked})
+            add(PlotText(name));
+    add(PlotText(TPlotText::txtStyleSides));
+    add(PlotText(TPlotText::txtStyleSideAll));
 }
 
 void TCustomBarSeries::ApplySubGalleryStyle(TChartSeries* series, int style) {

@@ -3,6 +3,7 @@
 #include "chart/canvas/Canvas3D.h"
 #include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotHelpers.h"
+#include "chart/core/PlotTexts.h"
 #include "chart/series/SeriesChart.h"
 
 namespace cb::chart {
@@ -154,7 +155,8 @@ void TFastLineSeries::PaintLegendSymbol(int item, const TRect& r) {
 
 void TFastLineSeries::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {
     TCustomLineSeries::ListSubGalleryStyles(add);
-    for (const char* s : {"Marks", "Dotted", "Stairs"}) add(s);
+    for (const TPlotText s : {TPlotText::txtStyleMarks, TPlotText::txtStyleDotted, TPlotText::txtStyleStairs})
+        add(PlotText(s));
 }
 
 void TFastLineSeries::ApplySubGalleryStyle(TChartSeries* series, int style) {

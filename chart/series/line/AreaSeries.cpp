@@ -92,15 +92,15 @@ void TAreaSeries::AdjustLegendBrush(int index, TColor& background, TBrushStyle& 
 namespace {
 
 const TCustomSeries::TSubGalleryStyle kAreaSubGalleryStyles[] = {
-    {"Stairs", [](TCustomSeries& s) { s.SetStairs(true); }},
-    {"Marks", [](TCustomSeries& s) { s.Marks().SetVisible(true); }},
-    {"Colors", [](TCustomSeries& s) { s.SetColorEachPoint(true); }},
-    {"Hollow", [](TCustomSeries& s) { s.AreaChartBrush().SetStyle(cb::gfx::bsClear); }},
-    {"No Lines", [](TCustomSeries& s) { s.AreaLinesPen().Hide(); }},
-    {"Stack", [](TCustomSeries& s) { s.SetStacked(cssStack); }},
-    {"Stack 100%", [](TCustomSeries& s) { s.SetStacked(cssStack100); }},
-    {"Points", [](TCustomSeries& s) { s.Pointer().Show(); }},
-    {"Gradient", [](TCustomSeries& s) { s.Gradient().SetVisible(true); }},
+    {TPlotText::txtStyleStairs, [](TCustomSeries& s) { s.SetStairs(true); }},
+    {TPlotText::txtStyleMarks, [](TCustomSeries& s) { s.Marks().SetVisible(true); }},
+    {TPlotText::txtStyleColors, [](TCustomSeries& s) { s.SetColorEachPoint(true); }},
+    {TPlotText::txtStyleHollow, [](TCustomSeries& s) { s.AreaChartBrush().SetStyle(cb::gfx::bsClear); }},
+    {TPlotText::txtStyleNoLines, [](TCustomSeries& s) { s.AreaLinesPen().Hide(); }},
+    {TPlotText::txtStyleStack, [](TCustomSeries& s) { s.SetStacked(cssStack); }},
+    {TPlotText::txtStyleStack100, [](TCustomSeries& s) { s.SetStacked(cssStack100); }},
+    {TPlotText::txtStylePoints, [](TCustomSeries& s) { s.Pointer().Show(); }},
+    {TPlotText::txtStyleGradient, [](TCustomSeries& s) { s.Gradient().SetVisible(true); }},
 };
 
 }  // namespace

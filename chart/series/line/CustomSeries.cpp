@@ -622,7 +622,7 @@ void TCustomSeries::AssignSeries(const TChartSeries& source) {
 
 void TCustomSeries::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {
     TCustomLineSeries::ListSubGalleryStyles(add);
-    for (const TSubGalleryStyle& style : SubGalleryStyles()) add(style.Name);
+    for (const TSubGalleryStyle& style : SubGalleryStyles()) add(PlotText(style.Name));
 }
 
 void TCustomSeries::ApplySubGalleryStyle(TChartSeries* series, int style) {

@@ -3,6 +3,7 @@
 // (straight or as stairs, flat or as 3D ribbons), areas down to an origin,
 // pointers at the points, stacking with the other series of the class,
 // shadow and outline passes, and the hit test.
+#include "chart/core/PlotTexts.h"
 #include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesPointer.h"
@@ -132,7 +133,7 @@ public:
     // name and what it changes; a series given to ApplySubGalleryStyle takes
     // one when it offers the same sub-styles.
     struct TSubGalleryStyle {
-        const char* Name;
+        TPlotText Name;
         void (*Apply)(TCustomSeries& series);
     };
     virtual std::span<const TSubGalleryStyle> SubGalleryStyles() const { return {}; }

@@ -14,14 +14,14 @@ TLineSeries::TLineSeries() {
 namespace {
 
 const TCustomSeries::TSubGalleryStyle kLineSubGalleryStyles[] = {
-    {"Stairs", [](TCustomSeries& s) { s.SetStairs(true); }},
-    {"Points", [](TCustomSeries& s) { s.Pointer().Show(); }},
-    {"Height", [](TCustomSeries& s) { s.SetLineHeight(5); }},
-    {"Hollow", [](TCustomSeries& s) { s.LineBrush().SetStyle(cb::gfx::bsClear); }},
-    {"Colors", [](TCustomSeries& s) { s.SetColorEachPoint(true); }},
-    {"Marks", [](TCustomSeries& s) { s.Marks().SetVisible(true); }},
-    {"No Border", [](TCustomSeries& s) { s.LinePen().Hide(); }},
-    {"Outline", [](TCustomSeries& s) { s.OutLine().Show(); }},
+    {TPlotText::txtStyleStairs, [](TCustomSeries& s) { s.SetStairs(true); }},
+    {TPlotText::txtStylePoints, [](TCustomSeries& s) { s.Pointer().Show(); }},
+    {TPlotText::txtStyleHeight, [](TCustomSeries& s) { s.SetLineHeight(5); }},
+    {TPlotText::txtStyleHollow, [](TCustomSeries& s) { s.LineBrush().SetStyle(cb::gfx::bsClear); }},
+    {TPlotText::txtStyleColors, [](TCustomSeries& s) { s.SetColorEachPoint(true); }},
+    {TPlotText::txtStyleMarks, [](TCustomSeries& s) { s.Marks().SetVisible(true); }},
+    {TPlotText::txtStyleNoBorder, [](TCustomSeries& s) { s.LinePen().Hide(); }},
+    {TPlotText::txtStyleOutline, [](TCustomSeries& s) { s.OutLine().Show(); }},
 };
 
 }  // namespace

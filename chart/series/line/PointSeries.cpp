@@ -1,5 +1,6 @@
 #include "chart/series/line/PointSeries.h"
 
+#include "chart/core/PlotTexts.h"
 #include "chart/series/SeriesChart.h"
 
 namespace cb::chart {
@@ -36,9 +37,14 @@ void TPointSeries::PrepareGallerySample(bool coloured) {
 
 void TPointSeries::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {
     TCustomSeries::ListSubGalleryStyles(add);
-    for (const char* s : {"Colors", "Marks", "Hollow", "No Border", "Gradient"}) add(s);
+    for (const TPlotText s : {TPlotText::txtStyleColors, TPlotText::txtStyleMarks, TPlotText::txtStyleHollow,
+                              TPlotText::txtStyleNoBorder, TPlotText::txtStyleGradient})
+        add(PlotText(s));
     if (OffersPointerStyles())
-        for (const char* s : {"Point 2D", "Triangle", "Star", "Circle", "Down Tri.", "Cross", "Diamond"}) add(s);
+        for (const TPlotText s : {TPlotText::txtStylePoint2D, TPlotText::txtStyleTriangle, TPlotText::txtStyleStar,
+                                  TPlotText::txtStyleCircle, TPlotText::txtStyleDownTri, TPlotText::txtStyleCross,
+                                  TPlotText::txtStyleDiamond})
+            add(PlotText(s));
 }
 
 void TPointSeries::ApplySubGalleryStyle(TChartSeries* series, int style) {

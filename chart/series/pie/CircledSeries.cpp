@@ -1,5 +1,6 @@
 #include "chart/series/pie/CircledSeries.h"
 
+#include "chart/core/PlotTexts.h"
 #include "chart/core/PropertyRanges.h"
 
 #include "chart/canvas/Canvas3D.h"
@@ -14,7 +15,7 @@ namespace cb::chart {
 
 TCircledSeries::TCircledSeries() : FGradient(std::make_unique<TPlotGradient>([this] { InvalidateChart(); })) {
     FCalcVisiblePoints = false;
-    XValues().SetName("Angle");
+    XValues().SetName(PlotText(TPlotText::txtValueAngle));
 }
 
 TCircledSeries::~TCircledSeries() {

@@ -64,7 +64,7 @@ TPieSeries::TPieSeries()
     FShadow->SetColor(0xA0A0A0);
     FShadow->OnChange = [this] { InvalidateChart(); };
     XValues().SetName("");
-    YValues().SetName("Pie");
+    YValues().SetName(PlotText(TPlotText::txtValuePie));
     Marks().SetVisible(true);
     Marks().Callout().SetLength(8);
     SetColorEachPoint(true);
@@ -642,7 +642,10 @@ void TPieSeries::AddSampleValues(int count, bool valuesOnly) {
 
 void TPieSeries::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {
     TCircledSeries::ListSubGalleryStyles(add);
-    for (const char* s : {"Patterns", "Exploded", "Shadow", "Marks", "Semi Pie", "No Border", "Dark Border"}) add(s);
+    for (const TPlotText s :
+         {TPlotText::txtStylePatterns, TPlotText::txtStyleExploded, TPlotText::txtStyleShadow, TPlotText::txtStyleMarks,
+          TPlotText::txtStyleSemiPie, TPlotText::txtStyleNoBorder, TPlotText::txtStyleDarkBorder})
+        add(PlotText(s));
 }
 
 void TPieSeries::ApplySubGalleryStyle(TChartSeries* series, int style) {

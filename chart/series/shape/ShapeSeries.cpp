@@ -300,9 +300,12 @@ void TChartShape::PaintLegendSymbol(int index, const TRect& r) {
 
 void TChartShape::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {
     TChartSeries::ListSubGalleryStyles(add);
-    for (const char* s : {"Rectangle", "Vert.Line", "Horiz.Line", "Ellipse", "Down Tri.", "Line", "Diamond", "Cube",
-                          "Cross", "Diag.Cross", "Star", "Pyramid", "Inv. Pyramid", "Hollow"})
-        add(s);
+    for (const TPlotText s :
+         {TPlotText::txtStyleRectangle, TPlotText::txtStyleVertLine, TPlotText::txtStyleHorizLine,
+          TPlotText::txtStyleEllipse, TPlotText::txtStyleDownTri, TPlotText::txtStyleLine, TPlotText::txtStyleDiamond,
+          TPlotText::txtStyleCube, TPlotText::txtStyleCross, TPlotText::txtStyleDiagCross, TPlotText::txtStyleStar,
+          TPlotText::txtStylePyramid, TPlotText::txtStyleInvPyramid, TPlotText::txtStyleHollow})
+        add(PlotText(s));
 }
 
 void TChartShape::ApplySubGalleryStyle(TChartSeries* series, int style) {
