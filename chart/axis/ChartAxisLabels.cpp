@@ -1,4 +1,5 @@
 // Increments and labels of an axis.
+#include "chart/axis/AxisGone.h"
 #include "chart/axis/AxisSeries.h"
 #include "chart/axis/ChartAxis.h"
 
@@ -164,10 +165,28 @@ std::string TChartAxis::FormatLabelValue(double v) const {
             FSettings.DateTimeFormat.empty() ? DateTimeFormatForStep(std::fabs(FRange)) : FSettings.DateTimeFormat;
         text = cb::rtl::FormatDateTime(format, v);
     }
-    if (FChart && !FNoGetLabelEvent) FChart->FireGetAxisLabel(const_cast<TChartAxis&>(*this), -1, text);
+    if (FChart && !FNoGetLabelEvent) {
+        // The handler may free the axis: the text is handed back as it is.
+        const cb::rtl::TObjectRef<const TChartAxis> alive(this);
+        FChart->FireGetAxisLabel(const_cast<TChartAxis&>(*this), -1, text);
+        if (!alive) return text;
+    }
     if (FSettings.LabelsMultiLine) std::replace(text.begin(), text.end(), ' ', '\r');
     return text;
 }
+
+namespace {
+
+// FormatLabelValue inside the axis' own work: TAxisGone when the label
+// handler freed the axis.
+std::string labelText(const TChartAxis& axis, double v) {
+    const cb::rtl::TObjectRef<const TChartAxis> alive(&axis);
+    std::string text = axis.FormatLabelValue(v);
+    if (!alive) throw TAxisGone{};
+    return text;
+}
+
+}  // namespace
 
 // --- increments ---
 
@@ -261,7 +280,7 @@ double TChartAxis::LabelIncrement() const {
 
 int TChartAxis::LabelExtentOfValue(bool horizontal, double v) const {
     if (!FChart || !FChart->Canvas()) return 0;
-    const std::string text = FormatLabelValue(v);
+    const std::string text = labelText(*this, v);
     int lines = 0;
     const int width = FChart->MultiLineTextWidth(text, &lines);
     const bool across =
@@ -308,7 +327,7 @@ int TChartAxis::MaxLabelWidth() const {
             }
         }
         FNoGetLabelEvent = true;
-        const std::string a = FormatLabelValue(first), b = FormatLabelValue(last);
+        const std::string a = labelText(*this, first), b = labelText(*this, last);
         FNoGetLabelEvent = false;
         return std::max(FChart->MultiLineTextWidth(a), FChart->MultiLineTextWidth(b)) + FChart->MultiLineTextWidth(" ");
     }
@@ -362,7 +381,7 @@ void TChartAxis::emitValueLabel(double v) {
     if (!FSettings.LabelsOnAxis && !(FStartPixel < pixel && pixel < FEndPixel)) return;
     const bool drawn = Labels();
     if (!FSettings.TickOnLabelsOnly || drawn) recordTick(pixel);
-    if (drawn) FLabelList.push_back({v, pixel, FormatLabelValue(v), nullptr});
+    if (drawn) FLabelList.push_back({v, pixel, labelText(*this, v), nullptr});
 }
 
 void TChartAxis::linearLabels(double i, int k) {
@@ -480,7 +499,9 @@ bool TChartAxis::eventLabels() {
     double v = FMinWork;
     bool stop = true;
     for (int index = 0; index <= 2000 && !DrawTimeIsUp(); ++index) {
+        const cb::rtl::TObjectRef<TChartAxis> alive(this);
         FChart->OnGetNextAxisLabel(this, index, v, stop);
+        if (!alive) throw TAxisGone{};
         if (stop) return index > 0;
         // A value that is no number lies in no band: it ends the labels.
         if (!(v >= FMinWork - 1e-7 && v <= FMaxWork + 1e-7)) break;
@@ -536,7 +557,9 @@ void TChartAxis::depthTitleLabels() {
         if (!FSettings.TickOnLabelsOnly || Labels()) recordTick(pixel);
         if (!Labels()) continue;
         std::string text = FChart->SeriesLegendTitle(j, true);
+        const cb::rtl::TObjectRef<TChartAxis> alive(this);
         FChart->FireGetAxisLabel(*this, j, text);
+        if (!alive) throw TAxisGone{};
         FLabelList.push_back({double(j), pixel, text, nullptr});
     }
 }
@@ -553,7 +576,7 @@ void TChartAxis::ComputeLabels() {
             if (!FSettings.TickOnLabelsOnly || it->Visible()) recordTick(pixel);
             if (it->Visible())
                 FLabelList.push_back(
-                    {it->Value(), pixel, it->Text().empty() ? FormatLabelValue(it->Value()) : it->Text(), it});
+                    {it->Value(), pixel, it->Text().empty() ? labelText(*this, it->Value()) : it->Text(), it});
         }
         return;
     }

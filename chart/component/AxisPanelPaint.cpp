@@ -2,11 +2,13 @@
 // the legend, with the stages tools hear of.
 #include "chart/component/AxisPanel.h"
 
+#include "chart/axis/AxisGone.h"
 #include "chart/canvas/PlotCanvas3D.h"
 #include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/series/ChartSeries.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -16,6 +18,29 @@
 #include <vector>
 
 namespace cb::chart {
+
+namespace {
+
+// Runs work of an axis; false when a handler it called freed the axis,
+// which ends the work.
+template <class F>
+bool WhileAxisStays(F&& work) {
+    try {
+        work();
+        return true;
+    } catch (const TAxisGone&) {
+        return false;
+    }
+}
+
+// The axes in order, as they are now.
+std::vector<TChartAxis*> AxesOf(const TChartAxes& axes) {
+    std::vector<TChartAxis*> items;
+    for (int i = 0; i < axes.Count(); ++i) items.push_back(axes[i]);
+    return items;
+}
+
+}  // namespace
 
 void TAxisPanel::ComputeZOrder() {
     SetHighestZPosition(0);
@@ -49,18 +74,20 @@ void TAxisPanel::LayOutAxes() {
     }
     PlaceAxisEnds();
     // The end labels of an automatic axis are measured with the others; once
-    // the axes have their pixels they may need another increment.
+    // the axes have their pixels they may need another increment. A label
+    // handler may free a custom axis: the axes are walked by reference, and
+    // one that went is skipped.
     auto extendToLabels = [this] {
-        for (int i = 0; i < FAxes->Count(); ++i)
-            if ((*FAxes)[i]->IsShown()) (*FAxes)[i]->ExtendRangeToLabels();
+        for (TChartAxis* a : cb::rtl::LiveItems(AxesOf(*FAxes)))
+            if (a->IsShown()) WhileAxisStays([a] { a->ExtendRangeToLabels(); });
     };
     extendToLabels();
     TRect r = ChartRect();
-    for (int j = 0; j < FAxes->Count(); ++j) {
-        TChartAxis* a = (*FAxes)[j];
+    for (TChartAxis* a : cb::rtl::LiveItems(AxesOf(*FAxes))) {
         if (!a->IsShown()) continue;
         TRect copy = r;
-        a->PlaceInRect(copy, j < 5);
+        const bool builtIn = FAxes->IndexOf(a) < 5;
+        if (!WhileAxisStays([&] { a->PlaceInRect(copy, builtIn); })) continue;
         if (copy.Left < r.Right && copy.Right > r.Left && copy.Top < r.Bottom && copy.Bottom > r.Top &&
             copy.Left < copy.Right && copy.Top < copy.Bottom)
             r = copy;
@@ -105,10 +132,9 @@ void TAxisPanel::DrawAxes() {
     if (!AxisVisible()) return;
     FireBeforeDrawAxes();
     const bool bottomByWalls = DepthPlaneFacesViewer(0);
-    for (int i = 0; i < FAxes->Count(); ++i) {
-        TChartAxis* a = (*FAxes)[i];
+    for (TChartAxis* a : cb::rtl::LiveItems(AxesOf(*FAxes))) {
         if (!a->IsShown() || (a == FBottomAxis && bottomByWalls)) continue;
-        a->Draw();
+        WhileAxisStays([a] { a->Draw(); });
     }
 }
 
@@ -137,6 +163,7 @@ void TAxisPanel::DrawOneSeries(TChartSeries* series) {
         if (clip) c->RemoveClip();
         if (!self) return;
         DrawSeriesMarks(series);
+        if (!self) return;
         series->FireAfterDrawValues();
         return;
     }

@@ -1,6 +1,7 @@
 #include "chart/series/ChartSeriesList.h"
 
 #include "chart/core/PlotExceptions.h"
+#include "platform/rtl/LiveItems.h"
 
 #include <algorithm>
 #include <string>
@@ -19,8 +20,10 @@ void TChartSeriesList::PutSeries(int index, TChartSeries* series) {
     Put(index, series);
 }
 
+// Each walk calls out (the series' handlers, the chart's listeners), which
+// may free any series: only those still there at their turn are reached.
 void TChartSeriesList::EmptyAllSeries() {
-    for (TChartSeries* s : Items()) s->RemoveAllPoints();
+    for (TChartSeries* s : cb::rtl::LiveItems(Items())) s->RemoveAllPoints();
 }
 
 bool TChartSeriesList::EverySeriesActive() const {
@@ -29,7 +32,7 @@ bool TChartSeriesList::EverySeriesActive() const {
 }
 
 void TChartSeriesList::SetEverySeriesActive(bool on) {
-    for (TChartSeries* s : Items()) s->SetActive(on);
+    for (TChartSeries* s : cb::rtl::LiveItems(Items())) s->SetActive(on);
 }
 
 // --- groups ---
@@ -43,7 +46,7 @@ TSeriesGroupActive TSeriesGroup::Active() const {
 
 void TSeriesGroup::SetActive(TSeriesGroupActive value) {
     if (value == gaSome || value == Active()) return;
-    for (TChartSeries* s : std::vector<TChartSeries*>(Series.Items())) s->SetActive(value == gaYes);
+    for (TChartSeries* s : cb::rtl::LiveItems(Series.Items())) s->SetActive(value == gaYes);
 }
 
 TSeriesGroup* TSeriesGroups::GroupAt(int index) const {

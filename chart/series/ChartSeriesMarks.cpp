@@ -51,9 +51,12 @@ void TChartSeries::DrawAllMarks() {
     TSeriesMarks& marks = *FMarks;
     TSeriesMarkPosition position;  // reused for every mark
     const TView3DOptions& view = c->View3DOptions();
+    // The mark text handler may free the series: its marks end there.
+    const cb::rtl::TObjectRef<TChartSeries> alive(this);
     for (int i = FFirstVisible; i <= FLastVisible && !DrawTimeIsUp(); ++i) {
         if (i % marks.DrawEvery() != 0 || IsEmptyPoint(i)) continue;
         const std::string text = BuildMarkText(i);
+        if (!alive) return;
         if (text.empty()) continue;
         TPlotCustomShape& item = marks.ItemOrMarks(i);
         if (!item.Visible()) continue;
@@ -77,6 +80,7 @@ void TChartSeries::DrawAllMarks() {
         position.Width = width;
         position.Height = height;
         DrawPointMark(i, text, position);
+        if (!alive) return;
     }
 }
 
@@ -154,8 +158,12 @@ int TChartSeries::WidestMarkText() {
     int widest = 0;
     TSeriesChart* c = ParentChart();
     if (!c) return 0;
-    for (int i = 0; i < PointCount() && !DrawTimeIsUp(); ++i)
-        if (FMarks->ItemOrMarks(i).Visible()) widest = std::max(widest, c->MultiLineTextWidth(BuildMarkText(i)));
+    const cb::rtl::TObjectRef<TChartSeries> alive(this);
+    for (int i = 0; alive && i < PointCount() && !DrawTimeIsUp(); ++i) {
+        if (!FMarks->ItemOrMarks(i).Visible()) continue;
+        const std::string text = BuildMarkText(i);
+        if (alive) widest = std::max(widest, c->MultiLineTextWidth(text));
+    }
     return widest;
 }
 

@@ -115,11 +115,20 @@ void TChartSeries::ClearStorage() {
 }
 
 void TChartSeries::RemoveAllPoints() {
-    const TPointsChange change(this);
+    // The clear handler may free the series: the change ends on it only
+    // while it is there.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
+    BeginPointsChange();
+    const auto change = cb::rtl::OnScopeExit([&self] {
+        if (self) self->EndPointsChange();
+    });
     // A paint under way goes on through the range of the points it draws.
     if (!FImpl->Painting) FFirstVisible = FLastVisible = -1;
     ClearStorage();
-    if (OnClearValues) OnClearValues(this);
+    if (OnClearValues) {
+        OnClearValues(this);
+        if (!self) return;  // nothing more is told
+    }
     NotifyDependents(dcCleared, 0);
     if (FFunction) FFunction->SourceCleared();
     if (Active() && ParentChart() && !FDestroying) InvalidateChart();

@@ -1,8 +1,10 @@
 #include "chart/series/SeriesOnAxes.h"
 
+#include "chart/axis/AxisGone.h"
 #include "chart/core/DrawDeadline.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesChart.h"
+#include "platform/rtl/LiveItems.h"
 
 #include <algorithm>
 #include <string>
@@ -59,11 +61,15 @@ bool TSeriesOnAxes::ShowsDateTime(const TChartAxis& axis) const {
 
 int TSeriesOnAxes::WidestMarkLabel(const TChartAxis& axis) {
     int widest = 0;
-    for (int i = 0; i < FChart.NumberOfSeries(); ++i) {
-        TChartSeries* s = FChart.SeriesAt(i);
+    // A mark text handler may free any series, and the axis.
+    const cb::rtl::TObjectRef<const TChartAxis> alive(&axis);
+    for (TChartSeries* s : cb::rtl::LiveItems(FChart.SeriesList().Items())) {
         if (!s->Active() || !s->IsLinkedToAxis(&axis)) continue;
-        for (int index = 0; index < s->PointCount(); ++index)
+        const cb::rtl::TObjectRef<TChartSeries> asked(s);
+        for (int index = 0; asked && index < s->PointCount(); ++index) {
             widest = std::max(widest, FChart.MultiLineTextWidth(FChart.MarkTextOfPoint(s, index)));
+            if (!alive) throw TAxisGone{};
+        }
     }
     return widest;
 }
@@ -81,14 +87,23 @@ std::vector<TChartAxis::TSeriesLabel> TSeriesOnAxes::SeriesLabelTexts(TChartAxis
         last = std::max(last, s->LastVisible());
     }
     if (first == -1) return labels;
+    // The label handler may free any series, and the axis: the series are
+    // walked by reference, and the axis' work ends when it went.
+    const cb::rtl::TObjectRef<TChartAxis> alive(&axis);
+    const cb::rtl::TLiveItems<TChartSeries> series(linked);
     for (int index = first; index <= last && !DrawTimeIsUp(); ++index) {
         std::string text;
         double value = 0;
         bool found = false;
-        for (TChartSeries* s : linked) {
+        for (TChartSeries* s : series) {
             if (s->FirstVisible() == -1 || index < s->FirstVisible() || index > s->LastVisible()) continue;
+            const cb::rtl::TObjectRef<TChartSeries> asked(s);
             text = style == talMark ? FChart.MarkTextOfPoint(s, index) : s->PointLabel(index);
+            if (!alive) throw TAxisGone{};
+            if (!asked) continue;
             if (FChart.OnGetAxisLabel) FChart.OnGetAxisLabel(&axis, s, index, text);
+            if (!alive) throw TAxisGone{};
+            if (!asked) continue;
             if (!text.empty()) {
                 value = axis.Horizontal() ? s->XValues().Value(index) : s->YValues().Value(index);
                 found = true;
