@@ -1,9 +1,10 @@
-// The check list box's events, each with a handler that frees in turn the
-// list box and the window that owns it, fired by what a user does: a click
-// on an item's text or on its box, a double click, Space, "+" and the arrow
-// keys. The window is painted again afterwards; faults show under the
-// sanitizers.
+// The check list box's and the items panel's events, each with a handler
+// that frees in turn the control and the window that owns it, fired by what
+// a user does: a click on an item's text or on its box, a double click, a
+// move, Space, "+" and the arrow keys. The window is painted again
+// afterwards; faults show under the sanitizers.
 #include "extras/KitCheckListBox.h"
+#include "extras/KitItemsPanel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -112,4 +113,48 @@ TEST(ListBoxFreedFromItsEvents, EveryEventFreesTheBoxOrItsWindow) {
                 call(r);
                 if (r.Owner) r.Owner->grab();
             }
+}
+
+TEST(ListBoxFreedFromItsEvents, EveryEventOfTheItemsPanel) {
+    using THook = std::function<void(TKitItemsPanel&, std::function<void()>)>;
+    const std::vector<std::pair<const char*, THook>> events = {
+        {"OnMouseDown",
+         [](TKitItemsPanel& p, std::function<void()> f) { p.OnMouseDown = [f](auto&, auto, auto, int, int) { f(); }; }},
+        {"OnMouseMove",
+         [](TKitItemsPanel& p, std::function<void()> f) { p.OnMouseMove = [f](auto&, auto, auto, int, int) { f(); }; }},
+        {"OnMouseUp",
+         [](TKitItemsPanel& p, std::function<void()> f) { p.OnMouseUp = [f](auto&, auto, auto, int, int) { f(); }; }},
+        {"OnItemClick", [](TKitItemsPanel& p, std::function<void()> f) { p.OnItemClick = [f](auto&, int) { f(); }; }},
+        {"OnDblClick", [](TKitItemsPanel& p, std::function<void()> f) { p.OnDblClick = [f](auto&) { f(); }; }},
+    };
+    for (bool window : {false, true})
+        for (const auto& [eventName, hook] : events) {
+            SCOPED_TRACE(std::string(eventName) + " frees " + (window ? "its window" : "the panel"));
+            auto owner = std::make_unique<QWidget>();
+            owner->resize(200, 200);
+            QPointer<TKitItemsPanel> panel = new TKitItemsPanel(owner.get());
+            for (int i = 0; i < 4; ++i) panel->Items().Add("Item " + std::to_string(i));
+            panel->SetItemHeight(20);
+            panel->resize(200, 200);
+            owner->show();
+            bool freed = false;
+            hook(*panel, [&] {
+                if (freed) return;
+                freed = true;
+                if (window)
+                    owner.reset();
+                else
+                    delete panel.data();
+            });
+            const QPointF at(30, 30), next(30, 50);
+            sendWhileThere(panel, {mouse(QEvent::MouseButtonPress, at),
+                                   [=] {
+                                       return std::make_unique<QMouseEvent>(QEvent::MouseMove, next, next, Qt::NoButton,
+                                                                            Qt::LeftButton, Qt::NoModifier);
+                                   },
+                                   mouse(QEvent::MouseButtonRelease, at), mouse(QEvent::MouseButtonDblClick, at),
+                                   mouse(QEvent::MouseButtonRelease, at)});
+            EXPECT_TRUE(freed);
+            if (owner) owner->grab();
+        }
 }
