@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace cb::extras {
 
@@ -98,16 +99,22 @@ void TKitCheckListBox::Loaded() {
     UpdateCheckStates();
 }
 
+// The events run through copies: a handler may free the list box.
 void TKitCheckListBox::ClickCheck() {
-    if (OnClickCheck) OnClickCheck(*this);
+    if (!OnClickCheck) return;
+    const TCheckNotifyEvent handler = OnClickCheck;
+    handler(*this);
 }
 
 void TKitCheckListBox::StateChange(int index) {
-    if (OnStateChange) OnStateChange(*this, index);
+    if (!OnStateChange) return;
+    const TChangeStateEvent handler = OnStateChange;
+    handler(*this, index);
 }
 
 void TKitCheckListBox::ToggleState(int index) {
     if (index < 0 || index >= int(FItems.size()) || !GetItemEnabled(index)) return;
+    const QPointer<TKitCheckListBox> alive(this);  // OnStateChange may free the list box
     switch (GetState(index)) {
     case cbUnchecked:
         SetItemState(index, AllowGrayed() ? cbGrayed : cbChecked);
@@ -119,7 +126,7 @@ void TKitCheckListBox::ToggleState(int index) {
         SetItemState(index, cbChecked);
         break;
     }
-    ClickCheck();
+    if (alive) ClickCheck();
 }
 
 int TKitCheckListBox::GetItemHeight() {
@@ -198,8 +205,9 @@ void TKitCheckListBox::DrawItem(TCanvas& c, int index, TRect rect, TOwnerDrawSta
 }
 
 void TKitCheckListBox::mousePressEvent(QMouseEvent* e) {
+    const QPointer<TKitCheckListBox> alive(this);  // OnClick may free the list box
     TKitCustomListBox::mousePressEvent(e);
-    if (e->button() != Qt::LeftButton) return;
+    if (!alive || e->button() != Qt::LeftButton) return;
     const QPoint p = e->position().toPoint();
     const int index = ItemAtPos({p.x(), p.y()}, true);
     if (index < 0) return;
@@ -217,10 +225,12 @@ void TKitCheckListBox::keyPressEvent(QKeyEvent* e) {
         return;
     }
     if (t == "+" || t == "-") {
+        const QPointer<TKitCheckListBox> alive(this);  // each event may free the list box
         if (FCheckKind != ckRadioButtons)
-            for (int i = 0; i < int(FItems.size()); ++i)
+            for (int i = 0; alive && i < int(FItems.size()); ++i)
                 if (FItems[std::size_t(i)].enabled) SetItemState(i, t == "+" ? cbChecked : cbUnchecked);
-        ClickCheck();
+        if (alive) ClickCheck();
+        if (!alive) return;
     }
     TKitCustomListBox::keyPressEvent(e);
 }

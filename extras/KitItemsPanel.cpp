@@ -191,8 +191,24 @@ TRect TKitItemsPanel::GetItemRect(int index) const {
 }
 
 void TKitItemsPanel::ItemClick(int index) {
-    if (OnItemClick) OnItemClick(*this, index);
+    if (!OnItemClick) return;
+    const TItemClickEvent handler = OnItemClick;  // it may free the panel
+    handler(*this, index);
 }
+
+namespace {
+
+// Calls a mouse event through a copy; false when the handler freed the panel.
+bool fireMouse(TKitItemsPanel& panel, const TKitItemsPanel::TMouseEvent& event, Qt::MouseButton button,
+               Qt::KeyboardModifiers shift, int x, int y) {
+    if (!event) return true;
+    const QPointer<TKitItemsPanel> alive(&panel);
+    const TKitItemsPanel::TMouseEvent handler = event;
+    handler(panel, button, shift, x, y);
+    return bool(alive);
+}
+
+}  // namespace
 
 void TKitItemsPanel::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
@@ -266,7 +282,7 @@ void TKitItemsPanel::trackCellAt(int x, int y, TLook look) {
 
 void TKitItemsPanel::mousePressEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
-    if (OnMouseDown) OnMouseDown(*this, e->button(), e->modifiers(), p.x(), p.y());
+    if (!fireMouse(*this, OnMouseDown, e->button(), e->modifiers(), p.x(), p.y())) return;
     if (e->button() != Qt::LeftButton) return;
     FPressed = true;
     FPressPos = p;
@@ -276,7 +292,7 @@ void TKitItemsPanel::mousePressEvent(QMouseEvent* e) {
 
 void TKitItemsPanel::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
-    if (OnMouseMove) OnMouseMove(*this, Qt::NoButton, e->modifiers(), p.x(), p.y());
+    if (!fireMouse(*this, OnMouseMove, Qt::NoButton, e->modifiers(), p.x(), p.y())) return;
     if (FPressed && FDragMode == dmAutomatic && FPressItem >= 0 && (e->buttons() & Qt::LeftButton) &&
         (p - FPressPos).manhattanLength() >= QApplication::startDragDistance()) {
         const int item = FPressItem;
@@ -296,7 +312,7 @@ void TKitItemsPanel::mouseMoveEvent(QMouseEvent* e) {
 
 void TKitItemsPanel::mouseReleaseEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
-    if (OnMouseUp) OnMouseUp(*this, e->button(), e->modifiers(), p.x(), p.y());
+    if (!fireMouse(*this, OnMouseUp, e->button(), e->modifiers(), p.x(), p.y())) return;
     FTrackedLook = TLook::Normal;
     const bool wasPressed = FPressed;
     FPressed = false;
@@ -311,8 +327,12 @@ void TKitItemsPanel::mouseReleaseEvent(QMouseEvent* e) {
 
 void TKitItemsPanel::mouseDoubleClickEvent(QMouseEvent* e) {
     // A double click is a press as well (the release follows).
+    const QPointer<TKitItemsPanel> alive(this);  // the press's event may free the panel
     mousePressEvent(e);
-    if (OnDblClick) OnDblClick(*this);
+    if (alive && OnDblClick) {
+        const TNotifyEvent handler = OnDblClick;
+        handler(*this);
+    }
 }
 
 void TKitItemsPanel::leaveEvent(QEvent* e) {

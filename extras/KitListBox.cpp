@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -668,7 +669,10 @@ void TKitCustomListBox::selectByUser(int index, Qt::KeyboardModifiers mods, bool
     viewport()->update();
     bool changed = old != FItemIndex;
     for (std::size_t i = 0; i < FItems.size() && !changed; ++i) changed = before[i] != FItems[i].selected;
-    if (changed && OnClick) OnClick(*this);
+    if (changed && OnClick) {
+        const TNotifyEvent handler = OnClick;  // it may free the list box
+        handler(*this);
+    }
 }
 
 void TKitCustomListBox::pressAt(const QPoint& p, Qt::KeyboardModifiers mods) {
@@ -693,8 +697,9 @@ void TKitCustomListBox::pressAt(const QPoint& p, Qt::KeyboardModifiers mods) {
 }
 
 void TKitCustomListBox::mousePressEvent(QMouseEvent* e) {
+    const QPointer<TKitCustomListBox> alive(this);  // OnClick may free the list box
     if (e->button() == Qt::LeftButton) pressAt(e->position().toPoint(), e->modifiers());
-    QAbstractScrollArea::mousePressEvent(e);
+    if (alive) QAbstractScrollArea::mousePressEvent(e);
 }
 
 void TKitCustomListBox::mouseMoveEvent(QMouseEvent* e) {
@@ -704,17 +709,25 @@ void TKitCustomListBox::mouseMoveEvent(QMouseEvent* e) {
     } else if (FDragPending) {
         if ((p - FPressPos).manhattanLength() >= QApplication::startDragDistance()) {
             FDragPending = FDeferredPress = FTracking = false;
+            const QPointer<TKitCustomListBox> alive(this);  // the drop or OnEndDrag may free the list box
             const bool accepted = ExecuteDrag(CreateDragData()) != Qt::IgnoreAction;
+            if (!alive) return;
             if (!accepted) DragCanceled();
-            if (OnEndDrag) OnEndDrag(*this, accepted);
+            if (OnEndDrag) {
+                const TEndDragEvent handler = OnEndDrag;
+                handler(*this, accepted);
+            }
+            if (!alive) return;
         }
     } else if (FTracking && (!FMultiSelect || FExtendedSelect)) {
         // The selection follows the pointer while the button is held.
         const int y = std::clamp(p.y(), 0, viewport()->height() - 1);
         const int x = std::clamp(p.x(), 0, viewport()->width() - 1);
         const int index = ItemAtPos({x, y}, true);
+        const QPointer<TKitCustomListBox> alive(this);  // OnClick may free the list box
         if (index >= 0 && index != FItemIndex)
             selectByUser(index, FMultiSelect ? Qt::ShiftModifier : Qt::NoModifier, false);
+        if (!alive) return;
     }
     QAbstractScrollArea::mouseMoveEvent(e);
 }
@@ -723,7 +736,9 @@ void TKitCustomListBox::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
         if (FDeferredPress && FPressItem >= 0 && FPressItem < int(FItems.size())) {
             FDeferredPress = false;
+            const QPointer<TKitCustomListBox> alive(this);  // OnClick may free the list box
             selectByUser(FPressItem, FPressMods, false);
+            if (!alive) return;
         }
         FTracking = FDragPending = FDeferredPress = false;
     }
@@ -762,8 +777,12 @@ Qt::DropAction TKitCustomListBox::ExecuteDrag(QMimeData* data) {
 }
 
 void TKitCustomListBox::mouseDoubleClickEvent(QMouseEvent* e) {
+    const QPointer<TKitCustomListBox> alive(this);  // the press's OnClick may free the list box
     mousePressEvent(e);
-    if (e->button() == Qt::LeftButton && OnDblClick) OnDblClick(*this);
+    if (alive && e->button() == Qt::LeftButton && OnDblClick) {
+        const TNotifyEvent handler = OnDblClick;
+        handler(*this);
+    }
 }
 
 void TKitCustomListBox::keyPressEvent(QKeyEvent* e) {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QWheelEvent>
@@ -183,8 +184,12 @@ bool TKitPageControl::SelectNextPage(bool forward) {
     for (int step = 1; step < n; ++step) {
         const int i = ((start + (forward ? step : -step)) % n + n) % n;
         if (tabBar()->isTabVisible(i) && tabBar()->isTabEnabled(i)) {
+            const QPointer<QWidget> target(widget(i));
             if (!CanChange()) return false;
-            setCurrentIndex(i);
+            // The handler may have taken pages away: the page found, if still there.
+            const int at = target ? indexOf(target) : -1;
+            if (at < 0) return false;
+            setCurrentIndex(at);
             return true;
         }
     }
@@ -203,9 +208,14 @@ void TKitPageControl::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TKitPageControl::CanChange() {
+    if (!OnChanging) return true;
+    // The handler may free the control: the change is then refused, and
+    // whoever asked touches the control no more.
+    const QPointer<TKitPageControl> alive(this);
+    const TChangingEvent handler = OnChanging;
     bool allow = true;
-    if (OnChanging) OnChanging(*this, allow);
-    return allow;
+    handler(*this, allow);
+    return allow && alive;
 }
 
 bool TKitPageControl::eventFilter(QObject* watched, QEvent* event) {

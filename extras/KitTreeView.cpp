@@ -14,8 +14,21 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace cb::extras {
+
+namespace {
+
+// Calls an event through a copy: the handler may free the tree.
+template <class TEvent, class... TArgs>
+void fire(const TEvent& event, TArgs&&... args) {
+    if (!event) return;
+    const TEvent handler = event;
+    handler(std::forward<TArgs>(args)...);
+}
+
+}  // namespace
 
 TKitTreeNode::TKitTreeNode(const std::string& text, void* data) : FData(data) {
     setText(0, QString::fromStdString(text));
@@ -100,13 +113,19 @@ TKitTreeView::TKitTreeView(QWidget* parent) : QTreeWidget(parent) {
         v->triggerAction(FDragScroll < 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
     });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+        // Each event may free the tree, or the node.
+        const QPointer<TKitTreeView> alive(this);
+        const cb::rtl::TObjectRef<TKitTreeNode> node(dynamic_cast<TKitTreeNode*>(current));
         if (FMultiSelect) {
-            if (FPendingClear) ClearSelection();
-            if (FPendingSelect && current) addSelected(static_cast<TKitTreeNode*>(current));
+            const bool clear = FPendingClear, select = FPendingSelect;
             FPendingClear = FPendingSelect = false;
+            if (clear) ClearSelection();
+            if (!alive) return;
+            if (select) addSelected(node);
+            if (!alive) return;
         }
-        if (OnChange) OnChange(*this);
-        showLinkedPage(static_cast<TKitTreeNode*>(current));
+        fire(OnChange, *this);
+        if (alive) showLinkedPage(node);
     });
 }
 
@@ -140,7 +159,7 @@ void TKitTreeView::showLinkedPage(TKitTreeNode* node) {
     for (int i = FPageControl->count() - 1; i >= 0; --i)
         if (FPageControl->tabText(i) == caption) {
             FPageControl->setCurrentIndex(i);
-            if (OnPageChanged) OnPageChanged(*this, node, FPageControl->widget(i));
+            fire(OnPageChanged, *this, node, FPageControl->widget(i));
             return;
         }
 }
@@ -171,7 +190,7 @@ void TKitTreeView::SetCtl3D(bool value) {
 
 void TKitTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     QTreeWidget::closeEditor(editor, hint);
-    if (hint == QAbstractItemDelegate::RevertModelCache && OnEditCancelled) OnEditCancelled(*this);
+    if (hint == QAbstractItemDelegate::RevertModelCache) fire(OnEditCancelled, *this);
 }
 
 void TKitTreeView::enterEvent(QEnterEvent* e) {
@@ -253,7 +272,9 @@ void TKitTreeView::SetNodeChecked(TKitTreeNode* node, bool checked) {
 void TKitTreeView::SetMultiSelect(bool value) {
     if (value == FMultiSelect) return;
     FPendingClear = FPendingSelect = false;
+    const QPointer<TKitTreeView> alive(this);  // the selection event may free the tree
     ClearSelection();
+    if (!alive) return;
     FMultiSelect = value;
     // The list alone shows as selected; the current node is still tracked.
     if (value) selectionModel()->clearSelection();
@@ -268,7 +289,9 @@ bool TKitTreeView::IsSelected(const TKitTreeNode* node) const {
 
 void TKitTreeView::ClearSelection() {
     if (FSelected.empty()) return;
-    if (OnSelectionChange) OnSelectionChange(*this);
+    const QPointer<TKitTreeView> alive(this);
+    fire(OnSelectionChange, *this);
+    if (!alive) return;
     FSelected.clear();
     viewport()->update();
 }
@@ -277,7 +300,7 @@ void TKitTreeView::addSelected(TKitTreeNode* node) {
     if (!node || IsSelected(node)) return;
     FSelected.push_back(node);
     viewport()->update(visualItemRect(node));
-    if (OnSelectionChange) OnSelectionChange(*this);
+    fire(OnSelectionChange, *this);
 }
 
 void TKitTreeView::toggleSelected(TKitTreeNode* node) {
@@ -285,7 +308,7 @@ void TKitTreeView::toggleSelected(TKitTreeNode* node) {
     if (IsSelected(node)) {
         std::erase(FSelected, node);
         viewport()->update(visualItemRect(node));
-        if (OnSelectionChange) OnSelectionChange(*this);
+        fire(OnSelectionChange, *this);
     } else {
         addSelected(node);
     }
@@ -304,14 +327,18 @@ void TKitTreeView::forgetBranch(QTreeWidgetItem* item) {
 void TKitTreeView::mousePressEvent(QMouseEvent* e) {
     FPendingClear = FPendingSelect = false;
     if (FMultiSelect && e->button() == Qt::LeftButton) {
-        if (auto* node = static_cast<TKitTreeNode*>(itemAt(e->position().toPoint()))) {
+        // The events may free the tree, or the node.
+        const QPointer<TKitTreeView> alive(this);
+        const cb::rtl::TObjectRef<TKitTreeNode> node(dynamic_cast<TKitTreeNode*>(itemAt(e->position().toPoint())));
+        if (node) {
             if (e->modifiers() & Qt::ControlModifier) {
                 toggleSelected(node);
             } else {
                 ClearSelection();
-                addSelected(node);
+                if (alive) addSelected(node);
             }
         }
+        if (!alive) return;
     }
     if (e->button() == Qt::RightButton)
         if (auto* node = itemAt(e->position().toPoint())) setCurrentItem(node);
@@ -332,8 +359,9 @@ void TKitTreeView::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    const QPointer<TKitTreeView> alive(this);  // the change of node may free the tree
     QTreeWidget::keyPressEvent(e);
-    FPendingClear = FPendingSelect = false;
+    if (alive) FPendingClear = FPendingSelect = false;
 }
 
 void TKitTreeView::contextMenuEvent(QContextMenuEvent* e) {

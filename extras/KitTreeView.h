@@ -7,6 +7,7 @@
 #include "extras/KitHover.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Color.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <QPointer>
 
@@ -38,7 +39,7 @@ using TCustomDrawState = unsigned;
 
 // A node: text, the caller's object (not owned) and its own pop-up menu
 // (made on first use, owned by the tree view).
-class TKitTreeNode : public QTreeWidgetItem {
+class TKitTreeNode : public QTreeWidgetItem, public cb::rtl::TReferencedObject {
 public:
     TKitTreeNode(const std::string& text, void* data);
     ~TKitTreeNode() override;

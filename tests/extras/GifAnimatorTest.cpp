@@ -249,6 +249,64 @@ TEST(GifAnimator, MayBeDeletedFromEachOfItsEvents) {
     }
 }
 
+TEST(GifAnimator, MayFreeItsWindowFromEachOfItsEvents) {
+    // Each event frees the window that owns the animator, and with it the
+    // animator.
+    enum class TEvent {
+        Start,
+        StopBySetter,
+        StopAtLoopEnd,
+        FrameByTick,
+        FrameBySetter,
+        Change
+    };
+    using enum TEvent;
+    for (TEvent event : {Start, StopBySetter, StopAtLoopEnd, FrameByTick, FrameBySetter, Change}) {
+        SCOPED_TRACE(int(event));
+        auto* window = new QWidget;
+        window->resize(60, 60);
+        window->show();
+        auto* anim = new TKitGIFAnimator(window);
+        anim->show();
+        QPointer<QWidget> watch(window);
+        const auto free = [&] { delete window; };
+        if (event != Change) anim->Image().LoadFromFile(fixtureDir() + "/anim_restore.gif");
+        switch (event) {
+        case Start:
+            anim->OnStart = free;
+            anim->SetKitAnimate(true);
+            break;
+        case StopBySetter:
+            anim->SetKitAnimate(true);
+            anim->OnStop = free;
+            anim->SetKitAnimate(false);
+            break;
+        case StopAtLoopEnd:
+            anim->SetLoop(false);
+            anim->OnStop = free;
+            anim->SetKitAnimate(true);
+            for (int i = 0; i < 10 && watch; ++i) anim->Timer().FireNowForTest();
+            break;
+        case FrameByTick:
+            anim->SetKitAnimate(true);
+            anim->OnFrameChanged = free;
+            anim->Timer().FireNowForTest();
+            break;
+        case FrameBySetter:
+            anim->OnFrameChanged = free;
+            anim->SetFrameIndex(2);
+            break;
+        case Change:
+            anim->OnChange = free;
+            anim->Image().LoadFromFile(fixtureDir() + "/anim_restore.gif");
+            break;
+        }
+        EXPECT_TRUE(watch.isNull());
+        QCoreApplication::processEvents();
+        QTest::qWait(30);
+    }
+}
+
 TEST(KitTimer, AnEventsFailureReachesTheApplication) {
     // Without a handler of its own the failure goes on to the event loop's
     // caller (the application's handler); the timer keeps firing.

@@ -1,0 +1,93 @@
+// The tree view's selection event, fired from the tree's own handling of a
+// key, a click or a setter, with a handler that frees in turn the tree, the
+// window that owns it and another listed node; the window is painted again
+// afterwards. Faults show under the sanitizers.
+#include "extras/KitTreeView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace cb::extras;
+
+TEST(TreeFreedFromItsEvents, TheSelectionEvent) {
+    struct TRig {
+        std::unique_ptr<QWidget> Owner = std::make_unique<QWidget>();
+        QPointer<TKitTreeView> Tree;
+        TKitTreeNode *A = nullptr, *B = nullptr, *C = nullptr;
+    };
+    enum class TVictim {
+        Tree,
+        Owner,
+        Sibling
+    };
+    using TCall = std::function<void(TRig&)>;
+    // A press and, while the tree is there, a release (the press may free it).
+    const auto click = [](TRig& r, TKitTreeNode* n, Qt::KeyboardModifiers keys) {
+        const QPointer<QWidget> viewport = r.Tree->viewport();
+        const QPointF at = r.Tree->visualItemRect(n).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            if (!viewport) return;
+            QMouseEvent e(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, keys);
+            QApplication::sendEvent(viewport, &e);
+        }
+    };
+    // B and C are listed, A is current; each call fires the event below.
+    const std::vector<std::pair<const char*, TCall>> selection = {
+        {"Space lists the current node", [](TRig& r) { QTest::keyClick(r.Tree, Qt::Key_Space); }},
+        {"a click lists one node", [click](TRig& r) { click(r, r.A, {}); }},
+        {"a Ctrl+click unlists a node", [click](TRig& r) { click(r, r.B, Qt::ControlModifier); }},
+        {"ClearSelection", [](TRig& r) { r.Tree->ClearSelection(); }},
+        {"MultiSelect turned off", [](TRig& r) { r.Tree->SetMultiSelect(false); }},
+    };
+    for (TVictim victim : {TVictim::Tree, TVictim::Owner, TVictim::Sibling})
+        for (const auto& [callName, call] : selection) {
+            SCOPED_TRACE(std::string("OnSelectionChange frees ") +
+                         (victim == TVictim::Tree    ? "the tree"
+                          : victim == TVictim::Owner ? "its window"
+                                                     : "a node") +
+                         " after " + callName);
+            TRig r;
+            r.Owner->resize(200, 200);
+            r.Tree = new TKitTreeView(r.Owner.get());
+            r.Tree->resize(200, 200);
+            r.A = r.Tree->AddRootNode("A");
+            r.B = r.Tree->AddRootNode("B");
+            r.C = r.Tree->AddRootNode("C");
+            r.Tree->SetMultiSelect(true);
+            r.Owner->show();
+            r.Tree->setFocus();
+            for (TKitTreeNode* n : {r.B, r.C}) {
+                r.Tree->SetSelected(n);
+                QTest::keyClick(r.Tree, Qt::Key_Space);
+            }
+            r.Tree->SetSelected(r.A);
+            bool freed = false;
+            const auto free = [&r, &freed, victim] {
+                if (freed) return;
+                freed = true;
+                if (victim == TVictim::Tree) delete r.Tree.data();
+                if (victim == TVictim::Owner) r.Owner.reset();
+                if (victim == TVictim::Sibling) delete r.C;
+            };
+            r.Tree->OnSelectionChange = [free](TKitTreeView&) { free(); };
+            call(r);
+            if (r.Owner) r.Owner->grab();
+            if (r.Tree) {
+                for (int i = 0; i < r.Tree->SelectedCount(); ++i) EXPECT_FALSE(r.Tree->SelectedNode(i)->Text().empty());
+                r.Tree->OnChange = nullptr;
+                r.Tree->OnSelectionChange = nullptr;
+                QTest::keyClick(r.Tree, Qt::Key_Up);
+                r.Tree->viewport()->grab();
+            }
+        }
+}
