@@ -117,7 +117,7 @@ TColor ShowColorDialog(QWidget* owner, TColor color) {
     // them as the user adds one; they are kept only when the dialog is
     // accepted. The dialog is not on the stack: its owner may go while it
     // is up, and take it along.
-    std::vector<QColor> custom(std::size_t(QColorDialog::customCount()));
+    std::vector<QColor> custom(static_cast<std::size_t>(QColorDialog::customCount()));
     for (std::size_t i = 0; i < custom.size(); ++i) custom[i] = QColorDialog::customColor(int(i));
     QPointer<QColorDialog> dialog = new QColorDialog(cb::gfx::ToQColor(ColorToRGB(color)), owner);
     const int result = dialog->exec();

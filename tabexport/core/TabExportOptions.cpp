@@ -13,12 +13,12 @@ const char* const kLine = "line";
 void SaveLinesSection(cb::rtl::TCustomIniFile& store, const std::string& section, const std::string& prefix,
                       const cb::rtl::TStringList& lines) {
     store.EraseSection(section);
-    for (int i = 0; i < lines.Count(); ++i) store.WriteString(section, prefix + std::to_string(i), lines[i]);
+    for (int i = 0; i < lines.Count(); ++i) store.WriteText(section, prefix + std::to_string(i), lines[i]);
 }
 
 void LoadLinesSection(const cb::rtl::TCustomIniFile& store, const std::string& section, cb::rtl::TStringList& lines) {
     lines.Clear();
-    for (const std::string& key : store.ReadSection(section)) lines.Add(store.ReadString(section, key, ""));
+    for (const std::string& key : store.ReadSection(section)) lines.Add(store.ReadText(section, key, ""));
 }
 
 int ReadItemCount(const cb::rtl::TCustomIniFile& store, const std::string& section, const std::string& ident) {
@@ -57,14 +57,14 @@ void TTabExport::LoadOptions(const cb::rtl::TCustomIniFile& store) {
 
 void TTabExportText::SaveOptions(cb::rtl::TCustomIniFile& store) {
     TTabExport::SaveOptions(store);
-    store.WriteString(kGeneral, "FileName", FileName);
+    store.WriteText(kGeneral, "FileName", FileName);
     store.WriteBool(kGeneral, "ShowFile", ShowFile);
     store.WriteBool(kGeneral, "PrintFile", PrintFile);
 }
 
 void TTabExportText::LoadOptions(const cb::rtl::TCustomIniFile& store) {
     TTabExport::LoadOptions(store);
-    FileName = store.ReadString(kGeneral, "FileName", FileName);
+    FileName = store.ReadText(kGeneral, "FileName", FileName);
     ShowFile = store.ReadBool(kGeneral, "ShowFile", ShowFile);
     PrintFile = store.ReadBool(kGeneral, "PrintFile", PrintFile);
 }
@@ -86,15 +86,15 @@ void TTabExportFormatText::SaveOptions(cb::rtl::TCustomIniFile& store) {
     store.WriteBool(kGeneral, "AllowCaptions", AllowCaptions);
     SaveLinesSection(store, "CAPTIONS", kLine, Captions);
     const TTabExportFormats& f = Formats();
-    store.WriteString("FORMATS", "Integer", f.IntegerFormat());
-    store.WriteString("FORMATS", "Float", f.FloatFormat());
-    store.WriteString("FORMATS", "Date", f.DateFormat());
-    store.WriteString("FORMATS", "Time", f.TimeFormat());
-    store.WriteString("FORMATS", "DateTime", f.DateTimeFormat());
-    store.WriteString("FORMATS", "Currency", f.CurrencyFormat());
-    store.WriteString("FORMATS", "BooleanTrue", f.BooleanTrue());
-    store.WriteString("FORMATS", "BooleanFalse", f.BooleanFalse());
-    store.WriteString("FORMATS", "NullString", f.NullString());
+    store.WriteText("FORMATS", "Integer", f.IntegerFormat());
+    store.WriteText("FORMATS", "Float", f.FloatFormat());
+    store.WriteText("FORMATS", "Date", f.DateFormat());
+    store.WriteText("FORMATS", "Time", f.TimeFormat());
+    store.WriteText("FORMATS", "DateTime", f.DateTimeFormat());
+    store.WriteText("FORMATS", "Currency", f.CurrencyFormat());
+    store.WriteText("FORMATS", "BooleanTrue", f.BooleanTrue());
+    store.WriteText("FORMATS", "BooleanFalse", f.BooleanFalse());
+    store.WriteText("FORMATS", "NullString", f.NullString());
     SaveLinesSection(store, "USER_FORMATS", kLine, UserFormats);
 }
 
@@ -104,15 +104,15 @@ void TTabExportFormatText::LoadOptions(const cb::rtl::TCustomIniFile& store) {
     LoadLinesSection(store, "CAPTIONS", Captions);
     TTabExportFormats& f = Formats();
     // Through the setters: an empty stored format gives the default.
-    f.SetIntegerFormat(store.ReadString("FORMATS", "Integer", f.IntegerFormat()));
-    f.SetFloatFormat(store.ReadString("FORMATS", "Float", f.FloatFormat()));
-    f.SetDateFormat(store.ReadString("FORMATS", "Date", f.DateFormat()));
-    f.SetTimeFormat(store.ReadString("FORMATS", "Time", f.TimeFormat()));
-    f.SetDateTimeFormat(store.ReadString("FORMATS", "DateTime", f.DateTimeFormat()));
-    f.SetCurrencyFormat(store.ReadString("FORMATS", "Currency", f.CurrencyFormat()));
-    f.SetBooleanTrue(store.ReadString("FORMATS", "BooleanTrue", f.BooleanTrue()));
-    f.SetBooleanFalse(store.ReadString("FORMATS", "BooleanFalse", f.BooleanFalse()));
-    f.SetNullString(store.ReadString("FORMATS", "NullString", f.NullString()));
+    f.SetIntegerFormat(store.ReadText("FORMATS", "Integer", f.IntegerFormat()));
+    f.SetFloatFormat(store.ReadText("FORMATS", "Float", f.FloatFormat()));
+    f.SetDateFormat(store.ReadText("FORMATS", "Date", f.DateFormat()));
+    f.SetTimeFormat(store.ReadText("FORMATS", "Time", f.TimeFormat()));
+    f.SetDateTimeFormat(store.ReadText("FORMATS", "DateTime", f.DateTimeFormat()));
+    f.SetCurrencyFormat(store.ReadText("FORMATS", "Currency", f.CurrencyFormat()));
+    f.SetBooleanTrue(store.ReadText("FORMATS", "BooleanTrue", f.BooleanTrue()));
+    f.SetBooleanFalse(store.ReadText("FORMATS", "BooleanFalse", f.BooleanFalse()));
+    f.SetNullString(store.ReadText("FORMATS", "NullString", f.NullString()));
     LoadLinesSection(store, "USER_FORMATS", UserFormats);
 }
 

@@ -78,7 +78,7 @@ void TTabExportPDF::LoadOptions(const cb::rtl::TCustomIniFile& store) {
     const int t = ReadPoints(store, "MarginTop", p.HeightPoints() - 1 - print.Top, 0);
     const int b = ReadPoints(store, "MarginBottom", print.Bottom, 0);
     // Margins that leave no room keep the page as it was.
-    if (l + r < w && t + b < h)
+    if (TTabExportPDFPageOptions::LeavesRoom(w, h, l, r, t, b))
         p.RestorePoints(ReadEnum(store, kPdf, "PageFormat", p.Format(), pfUser + 1),
                         ReadEnum(store, kPdf, "Orientation", p.Orientation(), poLandscape + 1), w, h, l, r, t, b);
     const double rows = store.ReadFloat(kPdf, "RowSpacing", Options.RowSpacing);

@@ -65,6 +65,8 @@ double TTabExportPDFPageOptions::PointsToUnits(int points) const {
 
 void TTabExportPDFPageOptions::SetFormat(TTabExportPageFormat value) {
     if (value == FFormat || value < pfLetter || value > pfUser) return;
+    if (value != pfUser && !LeavesRoom(kFormatPoints[value][0], kFormatPoints[value][1], FLeft, FRight, FTop, FBottom))
+        return;
     FFormat = value;
     if (value == pfUser) return;
     FWidth = kFormatPoints[value][0];
@@ -83,21 +85,31 @@ void TTabExportPDFPageOptions::SetOrientation(TTabExportPageOrientation value) {
     }
 }
 
+bool TTabExportPDFPageOptions::LeavesRoom(int width, int height, int left, int right, int top, int bottom) {
+    return left + right < width && top + bottom < height;
+}
+
 void TTabExportPDFPageOptions::SetWidth(double value) {
     if (std::isnan(value)) return;
-    FWidth = std::clamp(UnitsToPoints(value), 1, kMaxPagePoints);
+    const int width = std::clamp(UnitsToPoints(value), 1, kMaxPagePoints);
+    if (!LeavesRoom(width, FHeight, FLeft, FRight, FTop, FBottom)) return;
+    FWidth = width;
     FFormat = pfUser;
 }
 
 void TTabExportPDFPageOptions::SetHeight(double value) {
     if (std::isnan(value)) return;
-    FHeight = std::clamp(UnitsToPoints(value), 1, kMaxPagePoints);
+    const int height = std::clamp(UnitsToPoints(value), 1, kMaxPagePoints);
+    if (!LeavesRoom(FWidth, height, FLeft, FRight, FTop, FBottom)) return;
+    FHeight = height;
     FFormat = pfUser;
 }
 
 void TTabExportPDFPageOptions::SetMargin(int& margin, double value) {
     if (std::isnan(value)) return;
+    const int keep = margin;
     margin = std::clamp(UnitsToPoints(value), 0, kMaxPagePoints);
+    if (!LeavesRoom(FWidth, FHeight, FLeft, FRight, FTop, FBottom)) margin = keep;
 }
 
 TPDFBox TTabExportPDFPageOptions::GetPageBox() const {

@@ -49,7 +49,10 @@ constexpr int kMaxPDFFontSize = 1000;
 // Page size and margins, held as whole points and read in Units. A width
 // or height is held to 1 .. kMaxPagePoints, a margin to 0 .. kMaxPagePoints;
 // a value that is no number, and a format or orientation outside its
-// enumeration, changes nothing.
+// enumeration, changes nothing. Neither does a size, format or margin that
+// would leave no room inside the margins (left + right not below the
+// width, top + bottom not below the height), as a stored page that does is
+// not loaded.
 class TTabExportPDFPageOptions {
 public:
     TTabExportPDFPageOptions();
@@ -85,6 +88,9 @@ public:
     // Every setting at once, as stored (points).
     void RestorePoints(TTabExportPageFormat format, TTabExportPageOrientation orientation, int width, int height,
                        int left, int right, int top, int bottom);
+
+    // Whether margins of these points leave room on a page of these points.
+    static bool LeavesRoom(int width, int height, int left, int right, int top, int bottom);
 
 private:
     void SetMargin(int& margin, double value);

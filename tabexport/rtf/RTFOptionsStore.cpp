@@ -10,7 +10,7 @@ namespace cb::tabexport {
 constexpr int kMaxFontPoints = 16383;
 
 void TrtfStyle::SaveToIni(cb::rtl::TCustomIniFile& store, const std::string& section) const {
-    store.WriteString(section, "FontName", Font.Name());
+    store.WriteText(section, "FontName", Font.Name());
     store.WriteInteger(section, "FontSize", Font.Size());
     store.WriteInteger(section, "FontColor", static_cast<int>(Font.Color()));
     store.WriteBool(section, "FontBold", Font.Bold());
@@ -26,7 +26,7 @@ void TrtfStyle::SaveToIni(cb::rtl::TCustomIniFile& store, const std::string& sec
 
 void TrtfStyle::LoadFromIni(const cb::rtl::TCustomIniFile& store, const std::string& section) {
     SetDefault();
-    Font.SetName(store.ReadString(section, "FontName", Font.Name()));
+    Font.SetName(store.ReadText(section, "FontName", Font.Name()));
     const int size = store.ReadInteger(section, "FontSize", Font.Size());
     if (size > 0 && size <= kMaxFontPoints) Font.SetSize(size);
     Font.SetColor(

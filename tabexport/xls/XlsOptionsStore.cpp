@@ -62,7 +62,7 @@ const TNamedFormat kOptionFormats[] = {
 
 void TxlsFormat::SaveToStore(cb::rtl::TCustomIniFile& store, const std::string& section) const {
     const TxlsFormat& f = *this;
-    store.WriteString(section, "FontName", f.Font.Name);
+    store.WriteText(section, "FontName", f.Font.Name);
     store.WriteInteger(section, "FontSize", f.Font.Size);
     WriteColor(store, section, "FontColor", f.Font.Color);
     store.WriteBool(section, "FontBold", f.Font.Style & xfsBold);
@@ -82,7 +82,7 @@ void TxlsFormat::SaveToStore(cb::rtl::TCustomIniFile& store, const std::string& 
 
 void TxlsFormat::LoadFromStore(const cb::rtl::TCustomIniFile& store, const std::string& section) {
     TxlsFormat& f = *this;
-    f.Font.Name = store.ReadString(section, "FontName", "arial");
+    f.Font.Name = store.ReadText(section, "FontName", "arial");
     const int size = store.ReadInteger(section, "FontSize", 10);
     f.Font.Size = size >= 1 && size <= 409 ? size : 10;  // the sizes a workbook shows
     f.Font.Color = ReadColor(store, section, "FontColor", clrBlack);
@@ -103,14 +103,14 @@ void TxlsFormat::LoadFromStore(const cb::rtl::TCustomIniFile& store, const std::
 }
 
 void TxlsFieldFormat::SaveToStore(cb::rtl::TCustomIniFile& store, const std::string& section) const {
-    store.WriteString(section, "FieldName", FieldName);
+    store.WriteText(section, "FieldName", FieldName);
     store.WriteInteger(section, "Width", Width);
     TxlsFormat::SaveToStore(store, section);
     store.WriteInteger(section, "Aggregate", Aggregate);
 }
 
 void TxlsFieldFormat::LoadFromStore(const cb::rtl::TCustomIniFile& store, const std::string& section) {
-    FieldName = store.ReadString(section, "FieldName", "");
+    FieldName = store.ReadText(section, "FieldName", "");
     Width = std::max(0, store.ReadInteger(section, "Width", 0));
     TxlsFormat::LoadFromStore(store, section);
     Aggregate = ReadEnum(store, section, "Aggregate", aggNone, aggMax + 1);
@@ -118,9 +118,9 @@ void TxlsFieldFormat::LoadFromStore(const cb::rtl::TCustomIniFile& store, const 
 
 void TTabExportXLS::SaveOptions(cb::rtl::TCustomIniFile& store) {
     TTabExportFormatText::SaveOptions(store);
-    store.WriteString(kXls, "PageHeader", Options.PageHeader);
-    store.WriteString(kXls, "PageFooter", Options.PageFooter);
-    store.WriteString(kXls, "SheetTitle", Options.SheetTitle());
+    store.WriteText(kXls, "PageHeader", Options.PageHeader);
+    store.WriteText(kXls, "PageFooter", Options.PageFooter);
+    store.WriteText(kXls, "SheetTitle", Options.SheetTitle());
     store.WriteInteger(kXls, "StripType", StripType);
     store.WriteInteger(kXls, "HeaderRows", HeaderRows);
     store.WriteInteger(kXls, "FooterRows", FooterRows);
@@ -138,9 +138,9 @@ void TTabExportXLS::SaveOptions(cb::rtl::TCustomIniFile& store) {
 
 void TTabExportXLS::LoadOptions(const cb::rtl::TCustomIniFile& store) {
     TTabExportFormatText::LoadOptions(store);
-    Options.PageHeader = store.ReadString(kXls, "PageHeader", Options.PageHeader);
-    Options.PageFooter = store.ReadString(kXls, "PageFooter", Options.PageFooter);
-    Options.SetSheetTitle(store.ReadString(kXls, "SheetTitle", Options.SheetTitle()));
+    Options.PageHeader = store.ReadText(kXls, "PageHeader", Options.PageHeader);
+    Options.PageFooter = store.ReadText(kXls, "PageFooter", Options.PageFooter);
+    Options.SetSheetTitle(store.ReadText(kXls, "SheetTitle", Options.SheetTitle()));
     StripType = ReadEnum(store, kXls, "StripType", StripType, ssRow + 1);
     HeaderRows = std::max(0, store.ReadInteger(kXls, "HeaderRows", HeaderRows));
     FooterRows = std::max(0, store.ReadInteger(kXls, "FooterRows", FooterRows));

@@ -3,6 +3,7 @@
 #include "app/ui/dialogs/CopyCubeWizard.h"
 #include "MDXTestSupport.h"
 #include "app/ui/dialogs/Features.h"
+#include "extras/KitPageControl.h"
 #include "olap/engine/CubeFile.h"
 #include "tests/common/ModalSupport.h"
 #include "tests/common/TestCubes.h"
@@ -112,6 +113,27 @@ TEST(CopyCubeWizard, PagesBackStackAndASuccessfulBuild) {
     f.Next();
     EXPECT_FALSE(f.Wizard->isVisible());
     EXPECT_EQ(f.Context.UI.Questions.size(), questions);
+}
+
+// The pages take the whole page control: no border is left around them,
+// where a page control keeps 4 pixels of its own.
+TEST(CopyCubeWizard, PagesFillThePageControl) {
+    TWizardFixture f;
+    cb::extras::TKitPageControl* control = f.Wizard->findChild<cb::extras::TKitPageControl*>("wcMain");
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->ClientBorderWidth(), 0);
+    QApplication::processEvents();
+    cb::extras::TKitPageControl plain;
+    plain.SetHideAllTabs(true);
+    plain.addTab(new QWidget, "page");
+    plain.resize(control->size());
+    plain.show();
+    QApplication::processEvents();
+    const QRect page = control->currentWidget()->geometry(), bordered = plain.currentWidget()->geometry();
+    EXPECT_EQ(page.width(), bordered.width() + 8);
+    EXPECT_EQ(page.height(), bordered.height() + 8);
+    EXPECT_EQ(control->currentWidget()->mapTo(control, QPoint(0, 0)) + QPoint(4, 4),
+              plain.currentWidget()->mapTo(&plain, QPoint(0, 0)));
 }
 
 TEST(CopyCubeWizard, ErrorPageTargetChecksAndClosing) {

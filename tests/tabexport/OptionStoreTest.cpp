@@ -202,6 +202,46 @@ TEST(OptionStore, XlsExporterRoundTripsEverySetting) {
     EXPECT_EQ(b.StripStyles, a.StripStyles);
 }
 
+// Texts are kept whole: blanks at their ends, line breaks, quotes.
+TEST(OptionStore, TextsComeBackWhole) {
+    const std::vector<std::string> texts = {"  leading",   "trailing  ", " both ",   "two\r\nlines",
+                                            "line\nfeed",  "\"quoted\"", "'single'", "tab\tinside",
+                                            "back\\slash", " ",          ""};
+    TTabExportXLS a, b;
+    SetCommon(a);
+    for (cb::rtl::TStringList* list : {&a.ExportedFields, &a.Header, &a.Footer, &a.Captions, &a.UserFormats}) {
+        list->Clear();
+        for (const std::string& t : texts) list->Add(t);
+    }
+    a.FileName = " /tmp/out file.xls ";
+    a.Formats().SetCurrencyFormat("#,##0.00 ");
+    a.Formats().SetDateFormat(" dd/mm/yyyy");
+    a.Formats().SetBooleanTrue("yes ");
+    a.Options.PageHeader = "&L left\r\n&R right ";
+    a.Options.PageFooter = " &P";
+    a.Options.SetSheetTitle(" Sales ");
+    TxlsFieldFormat& field = a.FieldFormats.Add();
+    field.FieldName = " Qty\n";
+    field.Font.Name = "Times New Roman ";
+    RoundTrip(a, b);
+    ExpectCommon(a, b);
+    EXPECT_EQ(Items(b.Header), texts);
+    EXPECT_EQ(b.Formats().CurrencyFormat(), "#,##0.00 ");
+    EXPECT_EQ(b.Options.PageHeader, a.Options.PageHeader);
+    EXPECT_EQ(b.Options.PageFooter, a.Options.PageFooter);
+    EXPECT_EQ(b.Options.SheetTitle(), a.Options.SheetTitle());
+    ASSERT_EQ(b.FieldFormats.Count(), 1);
+    EXPECT_EQ(b.FieldFormats.Items(0).FieldName, " Qty\n");
+    EXPECT_EQ(b.FieldFormats.Items(0).Font.Name, "Times New Roman ");
+
+    TTabExportRTF rtf, back;
+    rtf.Options.DataStyle.Font.SetName(" Courier New ");
+    rtf.Options.CaptionAligns = {" Name=C ", "Price=R\r\n"};
+    RoundTrip(rtf, back);
+    EXPECT_EQ(back.Options.DataStyle.Font.Name(), " Courier New ");
+    EXPECT_EQ(Items(back.Options.CaptionAligns), Items(rtf.Options.CaptionAligns));
+}
+
 TEST(OptionStore, EveryPaletteColourComesBackAsItself) {
     TMemIniFile ini("");
     for (int c = 0; c < kXlsColorCount; ++c) {

@@ -320,15 +320,18 @@ TEST(SettingsAtTheirEnds, PdfOptionsAreHeldToWhatAPageHolds) {
 }
 
 TEST(SettingsAtTheirEnds, PageOptionsHoldTheirValues) {
+    // A width or margin that leaves no room between the margins (84 and 42
+    // points on the A4 default) is refused whole.
     struct TCase {
         double Value;
         int Width;   // points held after SetWidth in inches, from the A4 default
         int Margin;  // points held after SetMarginLeft
+        TTabExportPageFormat Format;
     } cases[] = {
-        {kNaN, 595, 84}, {kInf, kMaxPagePoints, kMaxPagePoints},
-        {-kInf, 1, 0},   {-1, 1, 0},
-        {0, 1, 0},       {1e300, kMaxPagePoints, kMaxPagePoints},
-        {8.5, 612, 612}, {300, kMaxPagePoints, kMaxPagePoints},
+        {kNaN, 595, 84, pfA4},  {kInf, kMaxPagePoints, 84, pfUser},
+        {-kInf, 595, 0, pfA4},  {-1, 595, 0, pfA4},
+        {0, 595, 0, pfA4},      {1e300, kMaxPagePoints, 84, pfUser},
+        {8.5, 612, 84, pfUser}, {300, kMaxPagePoints, 84, pfUser},
     };
     for (const TCase& c : cases) {
         TTabExportPDFPageOptions p;
@@ -336,7 +339,7 @@ TEST(SettingsAtTheirEnds, PageOptionsHoldTheirValues) {
         p.SetMarginLeft(c.Value);
         EXPECT_EQ(p.WidthPoints(), c.Width) << c.Value;
         EXPECT_EQ(p.GetPrintBox().Left, c.Margin) << c.Value;
-        EXPECT_EQ(p.Format(), std::isnan(c.Value) ? pfA4 : pfUser) << c.Value;
+        EXPECT_EQ(p.Format(), c.Format) << c.Value;
     }
     TTabExportPDFPageOptions p;
     for (int v : {pfUser + 1, 15}) {
@@ -348,6 +351,53 @@ TEST(SettingsAtTheirEnds, PageOptionsHoldTheirValues) {
     p.SetHeight(500.9);
     EXPECT_EQ(p.HeightPoints(), 500);
     EXPECT_EQ(p.Height(), 500);
+}
+
+// Each setter of the page refuses what would leave no room inside the
+// margins, as loading a stored page does; the page stays as it was. In
+// points, on the A4 default (595 x 841, margins 84, 42, 56, 56).
+TEST(SettingsAtTheirEnds, MarginsPastThePageAreRefused) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TTabExportPDFPageOptions&)> Before, Set;
+    };
+    const auto nothing = [](TTabExportPDFPageOptions&) {};
+    const TCase cases[] = {
+        {"left margin to the right one", nothing, [](auto& p) { p.SetMarginLeft(595 - 42); }},
+        {"right margin past the page", nothing, [](auto& p) { p.SetMarginRight(1000); }},
+        {"top margin to the bottom one", nothing, [](auto& p) { p.SetMarginTop(841 - 56); }},
+        {"bottom margin past the page", nothing, [](auto& p) { p.SetMarginBottom(kMaxPagePoints); }},
+        {"width inside the margins", nothing, [](auto& p) { p.SetWidth(84 + 42); }},
+        {"height inside the margins", nothing, [](auto& p) { p.SetHeight(56 + 56); }},
+        {"format narrower than the margins",
+         [](auto& p) {
+             p.SetMarginLeft(300);
+             p.SetMarginRight(200);
+         },
+         [](auto& p) { p.SetFormat(pfA5); }},  // 419 wide
+    };
+    for (const TCase& c : cases) {
+        TTabExportPDFPageOptions p;
+        p.Units = unDot;
+        c.Before(p);
+        const TTabExportPDFPageOptions before = p;
+        c.Set(p);
+        EXPECT_EQ(p.Format(), before.Format()) << c.Name;
+        EXPECT_EQ(p.WidthPoints(), before.WidthPoints()) << c.Name;
+        EXPECT_EQ(p.HeightPoints(), before.HeightPoints()) << c.Name;
+        const TPDFBox box = p.GetPrintBox(), was = before.GetPrintBox();
+        EXPECT_EQ((std::vector<int>{box.Left, box.Bottom, box.Right, box.Top}),
+                  (std::vector<int>{was.Left, was.Bottom, was.Right, was.Top}))
+            << c.Name;
+        EXPECT_LE(box.Left, box.Right) << c.Name;
+        EXPECT_LE(box.Bottom, box.Top) << c.Name;
+    }
+    // What still leaves a point is taken.
+    TTabExportPDFPageOptions p;
+    p.Units = unDot;
+    p.SetMarginLeft(595 - 42 - 1);
+    EXPECT_EQ(p.GetPrintBox().Left, 552);
+    EXPECT_EQ(p.GetPrintBox().Right, 552);
 }
 
 TEST(SettingsAtTheirEnds, RtfStylesAndHandlersAtTheirEnds) {

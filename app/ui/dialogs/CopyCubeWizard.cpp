@@ -506,6 +506,7 @@ TfrmCopyCubeWizard::TfrmCopyCubeWizard(TAppContext context, QWidget* owner) : TC
     wcMain = new cb::extras::TKitPageControl(this);
     wcMain->setObjectName("wcMain");
     wcMain->SetHideAllTabs(true);
+    wcMain->SetClientBorderWidth(0);
     layout->addWidget(wcMain, 1);
 
     panBottom = new QWidget(this);

@@ -18,6 +18,7 @@
 #include "olap/xmla/XmlaProvider.h"
 #include "platform/desktop/HeldInput.h"
 #include "platform/desktop/ModalDialog.h"
+#include "platform/desktop/RegionalSettings.h"
 #include "platform/gfx/FontSetup.h"
 #include "platform/os/HeapWarmUp.h"
 #include "platform/rtl/ErrorLog.h"
@@ -241,6 +242,9 @@ int RunApplication(int& argc, char** argv) {
     RegisterProgramTypes();
     try {
         TCubeBrowserApplication app(argc, argv);
+        // Dates, times, numbers and the currency as the user's locale writes
+        // them, before anything reads them (the start-up tables do).
+        cb::os::LoadRegionalSettings();
         const bool timeStart = HasArgument(argc, argv, "--startup-time");
         TKitRun kit(argc, argv);
         int status = 0;
