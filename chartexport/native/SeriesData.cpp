@@ -9,6 +9,7 @@
 #include "chart/tools/CustomAxisPanel.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ std::string TSeriesData::ColorText(TColor color) {
 unsigned TSeriesDataText::DetermineContents() {
     TSeriesData::DetermineContents();
     if (!FSeries && IncludeLabels && !(FContents & scfLabels))
-        for (TChartSeries* s : ExportedSeries())
+        for (TChartSeries* s : cb::rtl::LiveItems(ExportedSeries()))
             if (SeriesHasLabels(*s)) FContents |= scfLabels;
     return FContents;
 }
@@ -131,7 +132,7 @@ std::string TSeriesDataText::headerLine() {
     if (IncludeIndex) cells.push_back(quoted("Index"));
     if (FContents & scfLabels) cells.push_back(quoted("Text"));
     if (FContents & scfPointColors) cells.push_back(quoted("Colors"));
-    for (TChartSeries* s : ExportedSeries()) {
+    for (TChartSeries* s : cb::rtl::LiveItems(ExportedSeries())) {
         if (FContents & scfXValues) cells.push_back(quoted(s->OtherList().Name()));
         if (s->ValueLists().Count() == 2)
             cells.push_back(quoted(GetSeriesDisplayTitle(*s)));
@@ -198,7 +199,7 @@ std::string TSeriesDataXML::BuildText() {
     }
     const std::vector<TChartSeries*> all = ExportedSeries();
     if (!FSeries) text += std::string("<chart>") + kCRLF;
-    for (TChartSeries* s : all) {
+    for (TChartSeries* s : cb::rtl::LiveItems(all)) {
         text += "<series title=\"" + escaped(GetSeriesDisplayTitle(*s)) + "\" type=\"" +
                 escaped(SeriesTypeDescription(*s)) + "\" color=\"" + ColorText(s->SeriesColor()) + "\">" + kCRLF;
         text += "<points count=\"" + std::to_string(s->PointCount()) + "\">" + kCRLF;
@@ -235,7 +236,7 @@ std::string TSeriesDataHTML::BuildText() {
     if (IncludeHeader) {
         text += "<tr>";
         if (IncludeIndex) text += cell("Index");
-        for (TChartSeries* s : all) {
+        for (TChartSeries* s : cb::rtl::LiveItems(all)) {
             if (FContents & scfLabels) text += cell("Text");
             if (FContents & scfPointColors) text += cell("Colors");
             if (FContents & scfXValues) text += cell(s->OtherList().Name());

@@ -36,7 +36,7 @@ void TBarSeries::applyOrientation() {
     YValues().SetName(v ? "Bar" : "Y");
     Gradient().OnChange = nullptr;
     Gradient().SetDirection(v ? gdTopBottom : gdLeftRight);
-    Gradient().OnChange = [this] { InvalidateChart(); };
+    Gradient().OnChange = [this] { InvalidateChart(); };  // part: the series' own gradient
 }
 
 double TBarSeries::HighestX() {
