@@ -9,6 +9,7 @@
 #include "chart/series/PlotSeriesSource.h"
 #include "chart/series/SeriesHelpers.h"
 #include "platform/rtl/FormatFloat.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -104,7 +105,8 @@ void TAxisPanel::RemoveSeries(TChartSeries* series) {
 }
 
 void TAxisPanel::FreeSeriesOfClass(const std::function<bool(const TChartSeries*)>& match) {
-    for (TChartSeries* s : std::vector<TChartSeries*>(FSeriesList->Items()))
+    // Each series freed tells the listeners, which may free others.
+    for (TChartSeries* s : cb::rtl::LiveItems(FSeriesList->Items()))
         if (!match || match(s)) {
             FOwnedSeries.Adopt(s);
             FOwnedSeries.Destroy(s);  // the series leaves the chart
@@ -164,7 +166,7 @@ TColor TAxisPanel::FirstFreeColor(bool checkBackgrounds, const TChartSeries* exc
 }
 
 void TAxisPanel::ReassignAutomaticColors() {
-    for (TChartSeries* s : FSeriesList->Items())
+    for (TChartSeries* s : cb::rtl::LiveItems(FSeriesList->Items()))
         if (s->StoredSeriesColor() == clDefault) s->AssignAutomaticColor(FirstFreeColor(true, s));
 }
 
@@ -254,7 +256,7 @@ double TAxisPanel::AxisValueLimit(const TChartAxis* axis, bool lowest, bool hori
         if (s->Active() && onAxis(s)) anyActive = true;
     bool any = false;
     double r = 0;
-    for (TChartSeries* s : items) {
+    for (TChartSeries* s : cb::rtl::LiveItems(items)) {
         if (!onAxis(s) || (anyActive && !s->Active())) continue;
         double v = horizontal ? (lowest ? s->LowestX() : s->HighestX()) : (lowest ? s->LowestY() : s->HighestY());
         // An axis spans numbers (as a stored chart keeps them): a value that
@@ -278,7 +280,7 @@ int TAxisPanel::WidestSeriesLabel() {
 
 int TAxisPanel::WidestMarkOfSeries() {
     int w = 0;
-    for (TChartSeries* s : FSeriesList->Items())
+    for (TChartSeries* s : cb::rtl::LiveItems(FSeriesList->Items()))
         if (s->Active()) w = std::max(w, s->WidestMarkText());
     return w;
 }
@@ -320,12 +322,10 @@ void TAxisPanel::SetMaxPointsPerPage(int v) {
 }
 
 void TAxisPanel::NotifyTools(TChartStage code) {
-    // Held by reference: a tool's event handler (a cursor's OnChange on
-    // the first paint) may free any tool.
-    const std::vector<TPlotCustomTool*> items = FTools->Items();
-    const std::vector<cb::rtl::TObjectRef<TPlotCustomTool>> tools(items.begin(), items.end());
-    for (TPlotCustomTool* t : tools)
-        if (t && t->Active()) t->HandleChartStage(code);
+    // A tool's event handler (a cursor's OnChange on the first paint) may
+    // free any tool.
+    for (TPlotCustomTool* t : cb::rtl::LiveItems(FTools->Items()))
+        if (t->Active()) t->HandleChartStage(code);
 }
 
 void TAxisPanel::DrawOverlays() {
@@ -336,7 +336,7 @@ void TAxisPanel::DrawOverlays() {
 }
 
 void TAxisPanel::RetargetSeriesTools(const TChartSeries* from, TChartSeries* to) {
-    for (TPlotCustomTool* t : FTools->Items())
+    for (TPlotCustomTool* t : cb::rtl::LiveItems(FTools->Items()))
         if (auto* st = dynamic_cast<TPlotCustomToolSeries*>(t); st && st->Series() == from) st->SetSeries(to);
 }
 

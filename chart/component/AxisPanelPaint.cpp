@@ -63,12 +63,11 @@ void TAxisPanel::ComputeZOrder() {
 }
 
 void TAxisPanel::PlaceAxisEnds() {
-    for (int i = 0; i < FAxes->Count(); ++i) (*FAxes)[i]->PlaceEnds();
+    for (TChartAxis* a : cb::rtl::LiveItems(AxesOf(*FAxes))) a->PlaceEnds();
 }
 
 void TAxisPanel::LayOutAxes() {
-    for (int i = 0; i < FAxes->Count(); ++i) {
-        TChartAxis* a = (*FAxes)[i];
+    for (TChartAxis* a : cb::rtl::LiveItems(AxesOf(*FAxes))) {
         a->SetShown(IsAxisShown(a));
         a->RefreshRange();
     }
@@ -105,7 +104,7 @@ void TAxisPanel::ComputeSeriesDepths() {
 
 void TAxisPanel::ApplyAxisPixelMargins(TChartAxis* axis) {
     int low = 0, high = 0;  // left/bottom and right/top
-    for (TChartSeries* s : FSeriesList->Items()) {
+    for (TChartSeries* s : cb::rtl::LiveItems(FSeriesList->Items())) {
         if (!s->Active() || !s->IsLinkedToAxis(axis)) continue;
         int a = 0, b = 0;
         if (axis->Horizontal()) {
@@ -261,7 +260,7 @@ void TAxisPanel::DrawContents(const TRect& bounds) {
             for (auto& s : viewed)
                 if (TChartSeries* series = *s) series->EndDrawingView();
         });
-        for (TChartSeries* s : std::vector<TChartSeries*>(FSeriesList->Items()))
+        for (TChartSeries* s : cb::rtl::LiveItems(FSeriesList->Items()))
             if (s->Active()) {
                 viewed.push_back(std::make_unique<cb::rtl::TObjectRef<TChartSeries>>(s));
                 s->BeginDrawingView();

@@ -9,6 +9,7 @@
 #include "chart/core/PlotTexts.h"
 #include "chart/tools/CustomAxisPanel.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
@@ -100,7 +101,7 @@ void TCustomChartLegend::SetCheckBoxesStyle(TCheckBoxesStyle s) {
     FSettings.CheckBoxesStyle = s;
     if (s == cbsRadio && FChart) {
         bool first = true;
-        for (TChartSeries* series : std::vector<TChartSeries*>(FChart->SeriesList().Items())) {
+        for (TChartSeries* series : cb::rtl::LiveItems(FChart->SeriesList().Items())) {
             if (!series->ShowInLegend() || !series->Active()) continue;
             if (!first) series->SetActive(false);
             first = false;

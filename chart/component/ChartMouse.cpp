@@ -5,6 +5,7 @@
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PropertyRanges.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ObjectRef.h"
 
 #include <QMouseEvent>
@@ -67,10 +68,8 @@ void TCustomChart::NotifyToolsMouse(int kind, TPlotMouseButton button, unsigned 
     const TPlotMouseEventKind k = kind == 0 ? meDown : kind == 1 ? meMove : meUp;
     // Held by reference: a tool's event handler may free any tool, its own
     // or one still to come.
-    const std::vector<TPlotCustomTool*> items = Tools().Items();
-    const std::vector<cb::rtl::TObjectRef<TPlotCustomTool>> tools(items.begin(), items.end());
-    for (TPlotCustomTool* t : tools) {
-        if (!t || !t->Active()) continue;
+    for (TPlotCustomTool* t : cb::rtl::LiveItems(Tools().Items())) {
+        if (!t->Active()) continue;
         t->HandleChartMouse(k, button, shift, x, y);
         if (CancelMouse()) break;
     }

@@ -56,7 +56,7 @@ TCustomPlotPanel::TCustomPlotPanel(QWidget* parent) : QWidget(parent) {
     FToolkitCanvas = std::make_unique<cb::gfx::TCanvas>();
     FView3DOptions = std::make_unique<TView3DOptions>([this] { SettingChanged(); });
     auto canvas = std::make_unique<TPlotCanvas3D>();
-    canvas->OnRepaintRequest = [this] { Invalidate(); };
+    canvas->OnRepaintRequest = [this] { Invalidate(); };  // part: the panel owns its canvas
     canvas->AttachCanvas(FToolkitCanvas.get());
     FCanvas = std::move(canvas);
     FShadow = std::make_unique<TPlotShadow>([this] { SettingChanged(); });
@@ -152,6 +152,7 @@ void TCustomPlotPanel::ReplaceCanvas(std::unique_ptr<TCanvas3D> canvas) {
         canvas->AssignSettings(*FCanvas);
         FAutoRepaint = keep;
     }
+    // part: the panel owns its canvas
     if (auto* screen = dynamic_cast<TPlotCanvas3D*>(canvas.get())) screen->OnRepaintRequest = [this] { Invalidate(); };
     FCanvas = std::move(canvas);
     if (FAutoRepaint) Invalidate();

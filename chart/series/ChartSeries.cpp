@@ -12,6 +12,7 @@
 #include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
+#include "platform/rtl/LiveItems.h"
 
 #include <algorithm>
 
@@ -67,7 +68,7 @@ TChartSeries::~TChartSeries() {
     UnlinkFromSources();
     // A dependent fed by other series too computes again from those; the
     // others lose their only source and, following clears, empty themselves.
-    for (TChartSeries* d : std::vector<TChartSeries*>(FDependents.Items())) {
+    for (TChartSeries* d : cb::rtl::LiveItems(FDependents.Items())) {
         d->FDataSources.Remove(this);
         if (d->FDataSources.Count() == 0) continue;
         FDependents.Remove(d);

@@ -9,6 +9,7 @@
 #include "chart/core/PropertyRanges.h"
 #include "chart/series/PlotFunction.h"
 #include "chart/series/SeriesChart.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
@@ -194,7 +195,9 @@ void TChartSeries::RequestDataRefresh() {
 
 void TChartSeries::NotifyDependents(int code, int index) {
     if (UpdatesHeld()) return;
-    for (TChartSeries* d : std::vector<TChartSeries*>(FDependents.Items())) {
+    // A dependent's handlers may free any dependent, and this series: the
+    // walk ends when it goes.
+    for (TChartSeries* d : cb::rtl::LiveItems(FDependents.Items(), this)) {
         switch (code) {
         case dcCleared:
             if (d->FSettings.RefreshOptions & roFollowClears) d->RemoveAllPoints();
@@ -234,7 +237,7 @@ void TChartSeries::RemoveDataSource(TChartSeries* source) {
 }
 
 void TChartSeries::UnlinkFromSources() {
-    for (TChartSeries* s : FDataSources.Items()) RemoveDataSource(s);
+    for (TChartSeries* s : cb::rtl::LiveItems(FDataSources.Items())) RemoveDataSource(s);
 }
 
 int TChartSeries::CopyPointValues(TChartSeries& source, int index) {

@@ -12,6 +12,7 @@
 #include "chart/series/PlotFunction.h"
 #include "chart/series/SeriesChart.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
@@ -278,7 +279,7 @@ void TChartSeries::Assign(const TChartSeries& source) {
     FImpl->ManualData = source.FImpl->ManualData;
     auto& src = const_cast<TChartSeries&>(source);
     if (src.FDataSources.Count() > 0) {
-        for (TChartSeries* s : src.FDataSources.Items()) LinkSourceComponent(s);
+        for (TChartSeries* s : cb::rtl::LiveItems(src.FDataSources.Items())) LinkSourceComponent(s);
         FImpl->ManualData = source.FImpl->ManualData;
     } else
         CopyPointsFrom(src);

@@ -5,7 +5,9 @@
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
@@ -49,7 +51,7 @@ void TPlotFunction::Assign(const TPlotFunction& source) {
 }
 
 void TPlotFunction::PrepareGalleryChart(TSeriesChart& chart) {
-    for (int i = 0; i < chart.NumberOfSeries(); ++i) chart.SeriesAt(i)->PrepareGallerySample(true);
+    for (TChartSeries* s : cb::rtl::LiveItems(chart.SeriesList().Items())) s->PrepareGallerySample(true);
 }
 
 double TPlotFunction::ValueOfRange(TChartSeries& source, int first, int last) {

@@ -2,6 +2,7 @@
 
 #include "chart/series/ChartSeries.h"
 #include "chart/series/CustomSeriesList.h"
+#include "platform/rtl/LiveItems.h"
 
 #include <algorithm>
 
@@ -47,7 +48,7 @@ unsigned ComputeSeriesContentFlags(TChartSeries& s) {
 
 void ListSeriesInStrings(std::vector<std::pair<std::string, TChartSeries*>>& strings, const TCustomSeriesList& list,
                          bool byTitle) {
-    for (TChartSeries* s : list.Items())
+    for (TChartSeries* s : cb::rtl::LiveItems(list.Items()))
         if (!s->Internal()) strings.emplace_back(byTitle ? GetSeriesDisplayTitle(*s) : s->Name(), s);
 }
 

@@ -11,6 +11,7 @@
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
 #include "platform/rtl/LittleEndian.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
@@ -308,7 +309,7 @@ void TChartSeries::Loaded() {
                     break;
                 }
         UnlinkFromSources();
-        for (TChartSeries* s : sources) LinkSourceComponent(s);
+        for (TChartSeries* s : cb::rtl::LiveItems(sources)) LinkSourceComponent(s);
     }
     RequestDataRefresh();
 }

@@ -19,9 +19,10 @@ TColorBandTool::TColorBandTool()
     for (TColorLineTool* l : {FStartLine.get(), FEndLine.get()}) {
         l->SetActive(false);
         l->SetDragRepaint(true);
+        // part: the band owns its two lines
         l->OnDragLine = [this](TColorLineTool* line) { lineDragged(line); };
-        l->OnEndDragInternal = [this](TColorLineTool* line) { lineDragged(line); };
-        l->Pen().OnChange = [this](cb::gfx::TGraphicsObject&) { InvalidateChart(); };
+        l->OnEndDragInternal = [this](TColorLineTool* line) { lineDragged(line); };    // part: the band's line
+        l->Pen().OnChange = [this](cb::gfx::TGraphicsObject&) { InvalidateChart(); };  // part: the band's line
     }
 }
 

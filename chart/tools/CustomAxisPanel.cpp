@@ -2,8 +2,10 @@
 
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartSeriesList.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ObjectRef.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace cb::chart {
@@ -33,12 +35,12 @@ void TCustomAxisPanel::Assign(const TCustomAxisPanel& source) {
 }
 
 bool TCustomAxisPanel::UpdateSeriesHover(int x, int y) {
-    // Held by reference: an enter or leave handler may free any series.
-    const std::vector<TChartSeries*> items = SeriesList().Items();
-    const std::vector<cb::rtl::TObjectRef<TChartSeries>> series(items.rbegin(), items.rend());
+    // An enter or leave handler may free any series.
+    std::vector<TChartSeries*> items = SeriesList().Items();
+    std::reverse(items.begin(), items.end());
     bool any = false;
-    for (TChartSeries* s : series)
-        if (s && s->Active()) any = s->UpdateMouseHover(x, y) || any;
+    for (TChartSeries* s : cb::rtl::LiveItems(items))
+        if (s->Active()) any = s->UpdateMouseHover(x, y) || any;
     return any;
 }
 

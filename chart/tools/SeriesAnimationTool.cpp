@@ -53,6 +53,7 @@ void TSeriesAnimationTool::Play() {
     s->HoldUpdates();
     FRunning = true;
     FForward = true;
+    // guarded: finish takes it back, also as the tool goes
     s->SetDrawnValues([this](int index, double value) {
         const std::size_t i = std::size_t(index);
         return index >= 0 && i < FFactor.size() ? FFactor[i] * value + FAdd[i] : value;

@@ -11,6 +11,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/Strings.h"
 
 #include <QAbstractTableModel>
@@ -459,7 +460,7 @@ void TChartGrid::SetCellText(int col, int row, const std::string& text) {
     const int rowsBefore = FRows;
     FWriting = true;
     if (col == LabelsColumn()) {
-        for (TChartSeries* s : shown) {
+        for (TChartSeries* s : cb::rtl::LiveItems(shown)) {
             s->SetManualData(true);
             while (s->PointCount() <= r) s->AddNullValue();
             s->Labels().SetLabelText(r, text);
@@ -525,7 +526,7 @@ void TChartGrid::AppendRow() {
 void TChartGrid::InsertRow() {
     const auto shown = ShownSeries();
     if (!AllowEditing || shown.empty() || FMatrix) return;
-    for (TChartSeries* s : shown) {
+    for (TChartSeries* s : cb::rtl::LiveItems(shown)) {
         s->SetManualData(true);
         s->AddNullPoint(s->PointCount(), 0);
         Changed(s);
@@ -537,7 +538,7 @@ void TChartGrid::InsertRow() {
 void TChartGrid::DeleteRow() {
     const int r = Row() - HeaderRows();
     if (!AllowEditing || r < 0 || FMatrix) return;
-    for (TChartSeries* s : ShownSeries()) {
+    for (TChartSeries* s : cb::rtl::LiveItems(ShownSeries())) {
         if (r >= s->PointCount()) continue;
         s->SetManualData(true);
         const bool x = XColumn(*s);

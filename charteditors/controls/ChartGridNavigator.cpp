@@ -32,8 +32,8 @@ void TChartGridNavigator::SetGrid(TChartGrid* grid) {
             // A grid serves one navigator: the one before lets go of it.
             if (auto* other = dynamic_cast<TChartGridNavigator*>(grid->Navigator())) other->SetGrid(nullptr);
             FGrid = grid;
-            grid->UpdateHook = [this] { EnableButtons(); };
-            grid->SelectCellHook = [this](int, int row) { EnableForRow(row); };
+            grid->UpdateHook = [this] { EnableButtons(); };                      // guarded: Detach takes it back
+            grid->SelectCellHook = [this](int, int row) { EnableForRow(row); };  // guarded: Detach takes it back
             grid->SetNavigator(this);
         }
     }

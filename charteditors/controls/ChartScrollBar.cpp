@@ -4,6 +4,7 @@
 #include "chart/series/ChartSeries.h"
 #include "chart/tools/CustomAxisPanel.h"
 #include "platform/rtl/BoundedStep.h"
+#include "platform/rtl/LiveItems.h"
 
 #include <algorithm>
 #include <climits>
@@ -133,7 +134,7 @@ void TChartScrollBar::RecalcPosition() {
     // against the data the thumb starts at Min + Max - p less half a page.
     auto place = [this](int p) { setValue(HeldInt((flipped() ? std::int64_t(FMin) + FMax - p : p) - FPageSize / 2)); };
     FSetting = true;
-    for (TChartAxis* axis : SelectedAxes()) {
+    for (TChartAxis* axis : cb::rtl::LiveItems(SelectedAxes())) {
         if (!AxisHasSeries(axis)) continue;
         if (chart->MaxPointsPerPage() > 0) {
             FMin = 1;
@@ -167,7 +168,7 @@ void TChartScrollBar::Changed(int position) {
     // The thumb's middle along the data (the page itself in paging mode).
     const int q = HeldInt(flipped() ? std::int64_t(FMin) + FMax - position - FPageSize / 2
                                     : std::int64_t(position) + FPageSize / 2);
-    for (TChartAxis* axis : SelectedAxes()) {
+    for (TChartAxis* axis : cb::rtl::LiveItems(SelectedAxes())) {
         if (!AxisHasSeries(axis)) continue;
         if (chart->MaxPointsPerPage() > 0) {
             chart->SetPage(q);

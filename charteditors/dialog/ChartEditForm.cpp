@@ -534,7 +534,7 @@ void TChartEditForm::SubPageChanged(bool treeFollows) {
         }
         FSubEditors[index] = EmbedEditorByName(kSubPageEditors[index], PageHost(SubPage->widget(index)), object);
         if (auto* axis = dynamic_cast<TFormPlotAxis*>(FSubEditors[index])) {
-            axis->OnHorizontalChanged = [this](TChartAxis*) {
+            axis->OnHorizontalChanged = [this](TChartAxis*) {  // part: a sub-editor of this form
                 if (FSeriesForm) FSeriesForm->RefreshAxisLists();
             };
         }

@@ -9,6 +9,7 @@
 #include "charteditors/dialog/PageKit.h"
 #include "charteditors/gallery/ChartGalleryPanel.h"
 #include "charteditors/gallery/GalleryChart.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QLabel>
@@ -182,7 +183,7 @@ void TFormPlot3D::BuildPresets() {
         if (!g) return;
         g->BackWall().SetTransparent(false);
         g->Walls().SetAllSizes(5);
-        for (int s = 0; s < g->NumberOfSeries(); ++s) g->SeriesAt(s)->DeletePoints(0, g->SeriesAt(s)->PointCount());
+        for (TChartSeries* s : cb::rtl::LiveItems(g->SeriesList().Items())) s->DeletePoints(0, s->PointCount());
         std::vector<std::string> text = g->Title().Text();
         const std::string name = i == 0 ? PlotText(TPlotText::txt2D) : kPresetNames[i];
         if (text.empty())

@@ -12,6 +12,7 @@
 #include "chart/series/shape/ShapeSeries.h"
 #include "charteditors/common/ModalDialog.h"
 #include "charteditors/gallery/GalleryChart.h"
+#include "platform/rtl/LiveItems.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -191,8 +192,8 @@ TGalleryChart* TChartGalleryPanel::AddChartForType(const TPlotSeriesType& type) 
     const bool disabled = FCheckSeries && selected && !IsCompatibleWith(*chart->SeriesAt(0), *selected);
     chart->SetGalleryEnabled(!disabled);
     if (!disabled) {
-        chart->OnSelect = [this](TGalleryChart* c) { SelectChart(c); };
-        chart->OnChoose = [this](TGalleryChart*) {
+        chart->OnSelect = [this](TGalleryChart* c) { SelectChart(c); };  // part: a chart of the gallery
+        chart->OnChoose = [this](TGalleryChart*) {                       // part: a chart of the gallery
             if (OnSelectedChart) OnSelectedChart();
         };
     }
@@ -201,7 +202,7 @@ TGalleryChart* TChartGalleryPanel::AddChartForType(const TPlotSeriesType& type) 
         // The function's own gallery look (a sample per series).
         if (type.FunctionClass->Create) type.FunctionClass->Create()->PrepareGalleryChart(*chart);
     } else {
-        for (int i = 0; i < chart->NumberOfSeries(); ++i) chart->SeriesAt(i)->PrepareGallerySample(!disabled);
+        for (TChartSeries* s : cb::rtl::LiveItems(chart->SeriesList().Items())) s->PrepareGallerySample(!disabled);
     }
     chart->ResetMargins();
     chart->UpdateMaximisedLabels();
@@ -358,7 +359,7 @@ bool TChartGalleryPanel::ChooseSubStyle(TChartGalleryPanel* sub) {
         FSelected->FreeSeriesOfClass();
         for (int i = 0; i < n; ++i) CreateSeriesOfClass(*FSelected, *cls);
         FSelected->SeriesAt(0)->ApplyGallery3D(sub->View3D());
-        for (int i = 0; i < n; ++i) FSelected->SeriesAt(i)->PrepareGallerySample(true);
+        for (TChartSeries* s : cb::rtl::LiveItems(FSelected->SeriesList().Items())) s->PrepareGallerySample(true);
     }
     return true;
 }

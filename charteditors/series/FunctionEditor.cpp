@@ -11,6 +11,7 @@
 #include "charteditors/common/ModalDialog.h"
 #include "charteditors/format/AxisIncrementDialog.h"
 #include "charteditors/series/SeriesEditorKit.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QCheckBox>
@@ -186,14 +187,14 @@ void TCustomFunctionEditor::StoreOptions(TPlotFunction& f) {
 
 void RestoreDataSources(TChartSeries& series, const std::vector<TChartSeries*>& previous) {
     series.SetDataSource(nullptr);
-    for (TChartSeries* s : previous) series.LinkSourceComponent(s);
+    for (TChartSeries* s : cb::rtl::LiveItems(previous)) series.LinkSourceComponent(s);
 }
 
 void ReconnectDataSources(TChartSeries& series, const std::vector<TChartSeries*>& sources) {
     const std::vector<TChartSeries*> previous = series.DataSources();
     series.SetDataSource(nullptr);
     try {
-        for (TChartSeries* s : sources) series.ConnectDataSource(s, false);
+        for (TChartSeries* s : cb::rtl::LiveItems(sources)) series.ConnectDataSource(s, false);
     } catch (...) {
         RestoreDataSources(series, previous);
         throw;

@@ -13,6 +13,7 @@
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/format/SelectListForm.h"
 #include "charteditors/series/FunctionEditor.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QComboBox>
@@ -180,7 +181,7 @@ void TPlotFuncEditor::FillLists(const TChartSeries* going) {
     FSelector->ToList->clear();
     const std::vector<TChartSeries*>& sources = s->DataSources();
     if (TCustomAxisPanel* chart = ChartOf(*s))
-        for (TChartSeries* other : chart->SeriesList().Items()) {
+        for (TChartSeries* other : cb::rtl::LiveItems(chart->SeriesList().Items())) {
             if (other == s || other == going || !s->FunctionAcceptsSource(other)) continue;
             const QString title = QString::fromStdString(GetSeriesDisplayTitle(*other));
             CBSingle->addItem(title, ValueOf(other));
@@ -189,7 +190,7 @@ void TPlotFuncEditor::FillLists(const TChartSeries* going) {
                 item->setData(Qt::UserRole, ValueOf(other));
             }
         }
-    for (TChartSeries* source : sources) {
+    for (TChartSeries* source : cb::rtl::LiveItems(sources)) {
         if (source == going) continue;
         auto* item = new QListWidgetItem(QString::fromStdString(GetSeriesDisplayTitle(*source)), FSelector->ToList);
         item->setData(Qt::UserRole, ValueOf(source));

@@ -24,6 +24,7 @@
 #include "chartexport/native/FileObject.h"
 #include "chartexport/native/PropertyIO.h"
 #include "platform/rtl/FileIO.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
@@ -149,10 +150,9 @@ TFileObject StoreChartObjects(TCustomAxisPanel& chart, bool includeData, bool al
             root.Children.push_back(std::move(a));
         }
     }
-    for (int i = 0; i < chart.NumberOfSeries(); ++i)
-        if (!chart.SeriesAt(i)->Internal())
-            root.Children.push_back(StoreSeries(*chart.SeriesAt(i), *scratch, includeData, all));
-    for (TPlotCustomTool* tool : chart.Tools().Items()) {
+    for (TChartSeries* s : cb::rtl::LiveItems(chart.SeriesList().Items()))
+        if (!s->Internal()) root.Children.push_back(StoreSeries(*s, *scratch, includeData, all));
+    for (TPlotCustomTool* tool : cb::rtl::LiveItems(chart.Tools().Items())) {
         if (tool->Internal()) continue;
         const std::string cls = ToolClassName(*tool);
         if (cls.empty()) throw ChartException("A chart tool of a class a chart file cannot name");
@@ -191,7 +191,7 @@ std::vector<TStoredObjectBounds> StoredChartBounds(TCustomAxisPanel& chart) {
         list({at}, [&](TPropertyIO& io) { DescribeSeries(io, s, true); });
         if (TPlotFunction* f = s.Function()) list({at, 0}, [&](TPropertyIO& io) { DescribeFunction(io, *f); });
     }
-    for (TPlotCustomTool* tool : chart.Tools().Items())
+    for (TPlotCustomTool* tool : cb::rtl::LiveItems(chart.Tools().Items()))
         if (!tool->Internal()) list({child++}, [&](TPropertyIO& io) { DescribeTool(io, *tool); });
     return out;
 }
@@ -269,8 +269,8 @@ void Apply(TCustomAxisPanel& chart, const TFileObject& root) {
                 throw EFileFormat("series " + series->Name() + " cannot take " + name +
                                   " as its data source: " + e.what());
             }
-    for (int i = 0; i < chart.NumberOfSeries(); ++i) try {
-            chart.SeriesAt(i)->Loaded();
+    for (TChartSeries* s : cb::rtl::LiveItems(chart.SeriesList().Items())) try {
+            s->Loaded();
         } catch (const std::exception& e) {
             throw EFileFormat(e.what());
         }

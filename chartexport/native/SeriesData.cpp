@@ -10,6 +10,7 @@
 #include "chart/tools/CustomAxisPanel.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
+#include "platform/rtl/LiveItems.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
@@ -102,7 +103,7 @@ std::string TSeriesData::ColorText(TColor color) {
 unsigned TSeriesDataText::DetermineContents() {
     TSeriesData::DetermineContents();
     if (!FSeries && IncludeLabels && !(FContents & scfLabels))
-        for (TChartSeries* s : ExportedSeries())
+        for (TChartSeries* s : cb::rtl::LiveItems(ExportedSeries()))
             if (SeriesHasLabels(*s)) FContents |= scfLabels;
     return FContents;
 }
@@ -132,7 +133,7 @@ std::string TSeriesDataText::headerLine() {
     if (IncludeIndex) cells.push_back(quoted(PlotText(TPlotText::txtIndex)));
     if (FContents & scfLabels) cells.push_back(quoted(PlotText(TPlotText::txtText)));
     if (FContents & scfPointColors) cells.push_back(quoted("Colors"));
-    for (TChartSeries* s : ExportedSeries()) {
+    for (TChartSeries* s : cb::rtl::LiveItems(ExportedSeries())) {
         if (FContents & scfXValues) cells.push_back(quoted(s->OtherList().Name()));
         if (s->ValueLists().Count() == 2)
             cells.push_back(quoted(GetSeriesDisplayTitle(*s)));
@@ -199,7 +200,7 @@ std::string TSeriesDataXML::BuildText() {
     }
     const std::vector<TChartSeries*> all = ExportedSeries();
     if (!FSeries) text += std::string("<chart>") + kCRLF;
-    for (TChartSeries* s : all) {
+    for (TChartSeries* s : cb::rtl::LiveItems(all)) {
         text += "<series title=\"" + escaped(GetSeriesDisplayTitle(*s)) + "\" type=\"" +
                 escaped(SeriesTypeDescription(*s)) + "\" color=\"" + ColorText(s->SeriesColor()) + "\">" + kCRLF;
         text += "<points count=\"" + std::to_string(s->PointCount()) + "\">" + kCRLF;
@@ -236,7 +237,7 @@ std::string TSeriesDataHTML::BuildText() {
     if (IncludeHeader) {
         text += "<tr>";
         if (IncludeIndex) text += cell(PlotText(TPlotText::txtIndex));
-        for (TChartSeries* s : all) {
+        for (TChartSeries* s : cb::rtl::LiveItems(all)) {
             if (FContents & scfLabels) text += cell(PlotText(TPlotText::txtText));
             if (FContents & scfPointColors) text += cell("Colors");
             if (FContents & scfXValues) text += cell(s->OtherList().Name());

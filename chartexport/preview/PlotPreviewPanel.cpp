@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPicture>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -22,6 +23,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace cb::chartexport {
 
@@ -30,6 +32,12 @@ using cb::gfx::TRect;
 namespace {
 
 constexpr int kNear = 4;  // pixels around an edge that grab it
+
+// The preview's charts, each held by a guard for a walk that paints them.
+std::vector<QPointer<cb::chart::TCustomPlotPanel>> HeldPanels(const TPlotPanelsList& panels) {
+    const std::vector<cb::chart::TCustomPlotPanel*> items = panels.Panels();
+    return {items.begin(), items.end()};
+}
 
 // a * b / c rounded, held to what an int holds.
 int MulDiv(int a, int b, int c) {
@@ -244,7 +252,9 @@ void TPlotPreviewPanel::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(cb::gfx::ToQColor(FPaperColor));
     painter.drawRect(paper.adjusted(0, 0, -1, -1));
-    for (cb::chart::TCustomPlotPanel* p : FPanels.Panels()) {
+    // A chart's paint handlers may free another chart of the preview.
+    for (const QPointer<cb::chart::TCustomPlotPanel>& p : HeldPanels(FPanels)) {
+        if (!p) continue;
         try {
             DrawPanel(painter, p);
         } catch (const std::exception&) {
@@ -393,8 +403,8 @@ void TPlotPreviewPanel::Print() {
             throw EExportError("The printer \"" + printer.printerName().toStdString() +
                                "\" could not start the print job \"" + title + "\"");
         try {
-            for (cb::chart::TCustomPlotPanel* p : FPanels.Panels())
-                DrawPanelInto(painter, p, p->PrintPageRect(&printer));
+            for (const QPointer<cb::chart::TCustomPlotPanel>& p : HeldPanels(FPanels))
+                if (p) DrawPanelInto(painter, p, p->PrintPageRect(&printer));
         } catch (...) {
             printer.abort();
             if (painter.isActive()) painter.end();

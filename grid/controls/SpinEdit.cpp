@@ -192,6 +192,7 @@ TExtGridSpinButton::TExtGridSpinButton(QWidget* parent) : QWidget(parent) {
     FDown->Arrow = adDown;
     for (auto* b : {FUp, FDown}) {
         b->RepeatAllowed = true;
+        // part: the edit's own arrow buttons
         b->OnPress = [this](QObject* sender) { ArrowPressed(static_cast<TExtTimerSpeedButton*>(sender)); };
     }
     FUp->OnClick = [this](QObject*) {

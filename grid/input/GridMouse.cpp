@@ -309,7 +309,7 @@ bool TGridMouse::FollowLinkOrControl(int col, int row, int x, int y) {
                 if (!in.InlineEdit) {
                     auto* edit = new TControlEdit(&FGrid);
                     edit->setFrame(false);
-                    edit->OnExit = [this] { CommitInlineControl(); };
+                    edit->OnExit = [this] { CommitInlineControl(); };  // part: a child of the grid
                     in.InlineEdit = edit;
                 }
                 in.InlineCell = {col, row};
@@ -329,7 +329,7 @@ bool TGridMouse::FollowLinkOrControl(int col, int row, int x, int y) {
                     FGrid.OnControlComboList(&FGrid, row, col, hit.ControlID, type, value, values, edit, dropCount);
                 if (!in.InlineCombo) {
                     auto* combo = new TControlCombo(&FGrid);
-                    combo->OnExit = [this] { CommitInlineControl(); };
+                    combo->OnExit = [this] { CommitInlineControl(); };  // part: a child of the grid
                     in.InlineCombo = combo;
                 }
                 in.InlineCell = {col, row};

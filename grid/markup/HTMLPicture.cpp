@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace cb::grid {
 
@@ -125,11 +127,13 @@ void THTMLPicture::LoadFromAddress(const std::string& address) {
 }
 
 void THTMLPicture::Assign(const THTMLPicture* source) {
+    // The source's bytes first: given itself, clearing would lose them.
+    std::vector<uint8_t> bytes = source ? source->FBytes : std::vector<uint8_t>();
     clear();
     FFrame = 1;
     FBytes.clear();
-    if (!source || source->FBytes.empty()) return;
-    FBytes = source->FBytes;
+    if (bytes.empty()) return;
+    FBytes = std::move(bytes);
     try {
         decode();
     } catch (const std::exception&) {

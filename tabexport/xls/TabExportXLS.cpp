@@ -435,7 +435,11 @@ bool TXlsWorkbookWriter::Run() {
         TExportSource& src = s.Source();
         // The sheet's source stays still while its records are read.
         TSourceControlsLock lock(src);
-        src.OnSkippedRecord = [this](int recNo) {
+        // The source hears of skipped records through this writer while it
+        // reads them, and gets its own handler back after.
+        auto skipped =
+            cb::rtl::OnScopeExit([&src, old = src.OnSkippedRecord]() mutable { src.OnSkippedRecord = std::move(old); });
+        src.OnSkippedRecord = [this](int recNo) {  // guarded: taken back as the records are read
             if (X.OnSkippedRecord) X.OnSkippedRecord(X, recNo);
         };
         if (s.GoToFirstRecord) src.First();

@@ -416,6 +416,10 @@ TEST(MarkupPictures, FramesFilesAndCache) {
     EXPECT_EQ(bmp.FrameCount(), -1);
     EXPECT_EQ(bmp.AnimationWidth(), 12);
     EXPECT_EQ(bmp.Identity(), "FILE://" + path);  // the scheme ignores case, the path keeps it
+    // Given itself, a picture keeps what it shows.
+    bmp.Assign(&bmp);
+    EXPECT_EQ(bmp.Width(), 12);
+    EXPECT_EQ(bmp.Height(), 7);
     THTMLPicture missing;
     missing.LoadFromFile(path + ".none");
     EXPECT_TRUE(missing.Empty());

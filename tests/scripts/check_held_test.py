@@ -299,10 +299,61 @@ void wire(TButton& b, TChart* chart, TSeries& s, int n, const TPoint& at) {
             10: "FOnPress is given a lambda that keeps p (auto*)",
             11: "keeps old (a copy of chart->OnScroll)",
             12: "keeps raw (an address)",
+            14: "keeps this (given to b's OnClick",
         }
         self.assertEqual(sorted(at), sorted(want), err)
         for line, text in want.items():
             self.assertIn(text, at[line])
+
+    def test_a_lambda_that_keeps_this_given_to_another_object_is_refused(self):
+        # Another object's handler given [this]: it may call it after this
+        # went, unless the object is a part of this (a member held by value
+        # or owned, one marked part), a local held by value, or the line says why.
+        write(self.root, {"chart/Panel.h": """#pragma once
+#include <functional>
+#include <memory>
+namespace cb::chart {
+class TCanvas {
+public:
+    std::function<void()> OnRepaint;
+};
+class TApp {
+public:
+    std::function<void()> OnException;
+};
+class TPanel {
+public:
+    void Wire(TApp* app, TCanvas& given);
+    void Repaint();
+    std::function<void()> OnGone;
+
+private:
+    std::unique_ptr<TCanvas> FCanvas;
+    TCanvas FOwnCanvas;
+    TCanvas* FChild = nullptr;  // part: made and freed here
+    TCanvas* FShared = nullptr;  // owner
+};
+}  // namespace cb::chart
+""", "chart/Panel.cpp": """#include "chart/Panel.h"
+namespace cb::chart {
+void TPanel::Wire(TApp* app, TCanvas& given) {
+    app->OnException = [this] { Repaint(); };
+    given.OnRepaint = [this] { Repaint(); };
+    FShared->OnRepaint = [this] { Repaint(); };
+    FCanvas->OnRepaint = [this] { Repaint(); };
+    FOwnCanvas.OnRepaint = [this] { Repaint(); };
+    FChild->OnRepaint = [this] { Repaint(); };
+    TCanvas scratch;
+    scratch.OnRepaint = [this] { Repaint(); };
+    app->OnException = [this] { Repaint(); };  // guarded: the panel takes it back as it goes
+    OnGone = [this] { Repaint(); };
+}
+}  // namespace cb::chart
+"""})
+        _, err, _ = self.check()
+        lines = sorted(int(line.split(":")[1]) for line in err.splitlines() if line.startswith("chart/Panel.cpp:"))
+        self.assertEqual(lines, [4, 5, 6], err)
+        self.assertIn("keeps this (given to app's OnException, which may call it after this went)", err)
 
     def test_a_tree_without_qt_headers_is_an_error(self):
         out, err = io.StringIO(), io.StringIO()

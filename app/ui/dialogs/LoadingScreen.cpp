@@ -63,7 +63,7 @@ TfrmLoadingScreen::TfrmLoadingScreen(QWidget* parent) : TContentForm(parent) {
     lblStatus->resize(kClientWidth - 32, 24);
 
     auto* url = new TClickLabel(QString(), this);
-    url->OnClick = [this] { lblSiteURLClick(); };
+    url->OnClick = [this] { lblSiteURLClick(); };  // part: the label is a child of this window
     lblSiteURL = url;
     lblSiteURL->move(16, 128);
     lblSiteURL->setStyleSheet("color: blue;");

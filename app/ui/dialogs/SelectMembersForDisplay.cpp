@@ -92,7 +92,7 @@ TfrmSelectMembersForDisplay::TfrmSelectMembersForDisplay(TAppContext context, QW
         picture->setPixmap(BoxesPicture(ticked));
         picture->setToolTip(hint);
         picture->setCursor(Qt::PointingHandCursor);
-        picture->OnClick = [this, ticked] { SetAllChecked(ticked); };
+        picture->OnClick = [this, ticked] { SetAllChecked(ticked); };  // part: a child of this dialog
         heading->addWidget(picture);
         return picture;
     };

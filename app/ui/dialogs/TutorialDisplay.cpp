@@ -168,8 +168,8 @@ TfrmTutorialDisplay::TfrmTutorialDisplay(const TAppContext& context, QWidget* ow
         label->setGeometry(x + 23, 217, textWidth, 20);
         label->setCursor(Qt::PointingHandCursor);
         LightText(label);
-        picture->OnClick = [this, action] { (this->*action)(); };
-        label->OnClick = [this, action] { (this->*action)(); };
+        picture->OnClick = [this, action] { (this->*action)(); };  // part: a child of this window
+        label->OnClick = [this, action] { (this->*action)(); };    // part: a child of this window
     };
     button(TButtonPicture::Back, 238, "Back", 34, imgBack, lblBack, &TfrmTutorialDisplay::Back);
     button(TButtonPicture::Next, 298, "Next", 34, imgNext, lblNext, &TfrmTutorialDisplay::Next);

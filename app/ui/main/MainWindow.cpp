@@ -389,6 +389,7 @@ void TfrmMain::Create() {
     StartUpgradeCheck(FeatureContext());
     Step();
     if (auto* app = dynamic_cast<TCubeBrowserApplication*>(QCoreApplication::instance()))
+        // guarded: the window takes the handler back as it goes
         app->OnException = [this](QObject* sender, const std::exception& e) { ApplicationException(sender, e); };
     // Analysis servers that want a password ask through this window.
     InstallServerLogin(this);
@@ -616,7 +617,7 @@ void TfrmMain::MirrorChartMenus() {
 void TfrmMain::ConnectChartView() {
     TfrmMainGraphDisplay* view = FBottomContainer ? FBottomContainer->ChartView() : nullptr;
     if (!view) return;
-    view->OnMenusChanged = [this](TfrmMainGraphDisplay*) { MirrorChartMenus(); };
+    view->OnMenusChanged = [this](TfrmMainGraphDisplay*) { MirrorChartMenus(); };  // part: a view of this window
     const std::pair<QAction*, void (TfrmMainGraphDisplay::*)()> items[] = {
         {mmiHideAllMembers, &TfrmMainGraphDisplay::tbbShowAllMemberClick},
         {mmiHideGraphAnnotation, &TfrmMainGraphDisplay::tbbShowAnnotationClick},

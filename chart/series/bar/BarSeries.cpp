@@ -37,7 +37,7 @@ void TBarSeries::applyOrientation() {
     YValues().SetName(PlotText(v ? TPlotText::txtValueBar : TPlotText::txtValueY));
     Gradient().OnChange = nullptr;
     Gradient().SetDirection(v ? gdTopBottom : gdLeftRight);
-    Gradient().OnChange = [this] { InvalidateChart(); };
+    Gradient().OnChange = [this] { InvalidateChart(); };  // part: the series' own gradient
 }
 
 double TBarSeries::HighestX() {
