@@ -59,6 +59,7 @@ void TChartPanel::PrintPageRange(QPrinter& printer, int from, int to) {
     const int keep = FSettings.Page;
     const TRect r = PrintPageRect(&printer);
     auto restorePage = cb::rtl::OnScopeExit([&] { SetPage(keep); });
+    const TWholeDrawing whole(kNothingPrinted);
     cb::gfx::PrintThroughTemporaryFile(printer, [&] {
         QPainter painter;
         if (!painter.begin(&printer)) throw ChartException("The printer could not be started.");

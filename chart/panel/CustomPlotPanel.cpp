@@ -2,6 +2,7 @@
 
 #include "chart/canvas/PlotCanvas3D.h"
 #include "chart/core/DrawDeadline.h"
+#include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PropertyRanges.h"
 #include "chart/style/ChartBrush.h"
@@ -210,8 +211,11 @@ void TCustomPlotPanel::DrawOnCanvas(cb::gfx::TCanvas* canvas, const TRect& r) {
     NormalizeChartRect();
     DrawContents(FChartBounds);
     FLastDrawCutShort = deadline.CutShort();
-    if (FLastDrawCutShort) DrawCutShortNotice();
+    // A picture asked for whole is not handed on cut short.
+    const bool whole = TWholeDrawing::Asked();
+    if (FLastDrawCutShort && !whole) DrawCutShortNotice();
     FCanvas->EndDraw(canvas, FToolkitCanvas.get(), r);
+    if (FLastDrawCutShort && whole) throw EDrawingTooLong(TWholeDrawing::TooLongText());
 }
 
 // Says in the picture's top left corner that the drawing stopped at its
@@ -384,6 +388,7 @@ void TCustomPlotPanel::paintEvent(QPaintEvent*) {
     FCanvas->AttachCanvas(FToolkitCanvas.get());
     if (!FCanvas->ShowBufferIfValid()) {
         const QRect c = rect();
+        const TScreenDrawing screen;
         DrawOnCanvas(FToolkitCanvas.get(), {0, 0, c.width(), c.height()});
     }
     FCanvas->AttachCanvas(FToolkitCanvas.get());

@@ -78,9 +78,8 @@ void TChartSeries::SetDataSource(TChartSeries* source) {
 }
 
 void TChartSeries::AddDataSource(TChartSeries* source) {
-    if (!source || source == this || FDataSources.IndexOf(source) >= 0) return;
-    ValidateSourceSeries(source);
-    LinkSourceComponent(source);
+    // Added after the others, with the checks and the refill of setting one.
+    ConnectDataSource(source, false);
 }
 
 void TChartSeries::DropDataSource(TChartSeries* source) {

@@ -89,9 +89,15 @@ void ChangeSeriesClass(TChartSeries*& series, const TSeriesClass& newClass) {
     series = created;
 }
 
+void ClearDataSources(TChartSeries& series) {
+    const bool fed = !series.DataSources().empty();
+    series.UnlinkFromSources();
+    if (fed && !series.ManualData()) series.RemoveAllPoints();
+}
+
 void DrawSeriesIcon(cb::gfx::TCanvas& canvas, const TChartSeries& series, int x, int y) {
     cb::gfx::TBitmap icon;
-    if (LoadSeriesClassBitmap(SeriesClassName(series), "TChartSeries", icon)) canvas.Draw(x, y, icon);
+    if (LoadSeriesClassBitmap(SeriesClassName(series), SeriesParentClassName(series), icon)) canvas.Draw(x, y, icon);
 }
 
 }  // namespace cb::chart

@@ -16,9 +16,18 @@ class TChartSeries;
 class TPlotFunction;
 class TSeriesChart;
 
-// The series' gallery picture (its class's, else the series base's) drawn
+// The series' gallery picture (its class's, else its parent class's) drawn
 // unscaled with its top-left corner at (x, y); nothing without a picture.
 void DrawSeriesIcon(cb::gfx::TCanvas& canvas, const TChartSeries& series, int x, int y);
+// The name of the class the series' class derives from, named as
+// SeriesClassName names classes (a registered class by the kind of the
+// series); empty for none.
+std::string SeriesParentClassName(const TChartSeries& series);
+
+// Empties the series' data sources (the clear of its list of sources): it
+// follows them no more, and the points they gave go with them; points
+// entered by hand stay.
+void ClearDataSources(TChartSeries& series);
 
 // "Series" and the first number no series of the chart is named with.
 std::string NewSeriesName(const TSeriesChart* chart);

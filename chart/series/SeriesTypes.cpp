@@ -1,6 +1,7 @@
 #include "chart/series/SeriesTypes.h"
 
 #include "chart/series/ChartSeries.h"
+#include "chart/series/SeriesHelpers.h"
 
 #include <algorithm>
 #include <cxxabi.h>
@@ -35,6 +36,33 @@ std::string SeriesClassName(const TChartSeries& series) {
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                      std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    const auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+std::string SeriesParentClassName(const TChartSeries& series) {
+    // The class's own base class, from its type information.
+    const std::type_info& type = typeid(series);
+    const std::type_info* base = nullptr;
+    if (const auto* single = dynamic_cast<const abi::__si_class_type_info*>(&type))
+        base = single->__base_type;
+    else if (const auto* many = dynamic_cast<const abi::__vmi_class_type_info*>(&type); many && many->__base_count > 0)
+        base = many->__base_info[0].__base_type;
+    if (!base) return {};
+    // A registered class of that type, the kind of the series first (a
+    // horizontal bar series' subclass has the horizontal bars as parent).
+    const std::type_index baseType(*base);
+    const TSeriesClass* named = nullptr;
+    for (const auto& [name, c] : classRegistry()) {
+        if (c->Type != baseType) continue;
+        if (!c->Is || c->Is(series)) return c->Name;
+        if (!named) named = c;
+    }
+    if (named) return named->Name;
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(base->name(), nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : base->name();
     const auto colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }

@@ -144,7 +144,7 @@ TEST(SeriesBase, SourceFieldsAskForARefillOnlyWhenTheyChange) {
 
 TEST(SeriesBase, SwappingAndSortingMoveWholePoints) {
     TChartSeries source, copy;
-    copy.AddDataSource(&source);
+    copy.LinkSourceComponent(&source);
     source.AddValue(3, std::string("c"), clRed);
     source.AddValue(1, std::string("a"));
     source.AddValue(2, std::string("b"));
@@ -190,7 +190,7 @@ TEST(SeriesBase, ADefaultColourMakesNoColourList) {
 
 TEST(SeriesBase, ClearingTellsItsHandlerBeforeTheDependents) {
     TChartSeries source, copy;
-    copy.AddDataSource(&source);
+    copy.LinkSourceComponent(&source);
     source.AddValue(1);
     source.AddValue(2);
     int copyPointsSeen = -1;

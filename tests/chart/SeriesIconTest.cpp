@@ -2,6 +2,7 @@
 #include "chart/component/Chart.h"
 #include "chart/core/PlotResources.h"
 #include "chart/series/SeriesHelpers.h"
+#include "chart/series/SeriesTypes.h"
 #include "chart/series/bar/BarSeries.h"
 #include "chart/series/line/LineSeries.h"
 
@@ -42,4 +43,44 @@ TEST(SeriesIcon, DrawsTheClassPictureAtTheCorner) {
         EXPECT_EQ(Marked(target.Image(), 20 + s16, 0, 60, 40), 0);
         EXPECT_EQ(Marked(target.Image(), 0, 10 + s16, 60, 40), 0);
     }
+}
+
+namespace {
+
+class TMyBarSeries : public TBarSeries {};
+class TMyLineSeries : public TLineSeries {};
+class TMyOwnLineSeries : public TMyLineSeries {};
+
+QImage IconOf(const TChartSeries& s) {
+    cb::gfx::TBitmap target(40, 40);
+    target.Image().fill(Qt::white);
+    DrawSeriesIcon(target.Canvas(), s, 10, 10);
+    target.Canvas().ReleasePainter();
+    return target.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+// A series of a class without a picture of its own shows its parent
+// class's picture (a horizontal bar series' subclass the horizontal bars'),
+// and no other; a class two steps below a picture shows none.
+TEST(SeriesIcon, AClassWithoutAPictureShowsItsParentClasssPicture) {
+    TChart chart;
+    auto* bar = chart.CreateSeries<TBarSeries>();
+    auto* horizontal = chart.CreateSeries<TBarSeries>();
+    horizontal->SetOrientation(boHorizontal);
+    auto* line = chart.CreateSeries<TLineSeries>();
+    auto* myBar = chart.CreateSeries<TMyBarSeries>();
+    auto* myHorizontal = chart.CreateSeries<TMyBarSeries>();
+    myHorizontal->SetOrientation(boHorizontal);
+    auto* myLine = chart.CreateSeries<TMyLineSeries>();
+    auto* grandChild = chart.CreateSeries<TMyOwnLineSeries>();
+    ASSERT_NE(IconOf(*bar), IconOf(*line));
+    ASSERT_NE(IconOf(*bar), IconOf(*horizontal));
+    EXPECT_EQ(IconOf(*myBar), IconOf(*bar));
+    EXPECT_EQ(IconOf(*myHorizontal), IconOf(*horizontal));
+    EXPECT_EQ(IconOf(*myLine), IconOf(*line));
+    EXPECT_EQ(Marked(IconOf(*grandChild), 0, 0, 40, 40), 0);
+    EXPECT_EQ(SeriesParentClassName(*myHorizontal), "THorizBarSeries");
+    EXPECT_EQ(SeriesParentClassName(*grandChild), "TMyLineSeries");
 }

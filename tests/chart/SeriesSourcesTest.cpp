@@ -5,6 +5,7 @@
 #include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/PlotFunction.h"
+#include "chart/series/SeriesHelpers.h"
 #include "chart/series/bar/BarSeries.h"
 #include "chart/series/line/AreaSeries.h"
 #include "chart/series/line/LineSeries.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,129 @@ TEST(DataSources, ConnectReplaceAndDrop) {
     EXPECT_EQ(Values(t->YValues()), (std::vector<double>{5}));
     b->AddValue(6);
     EXPECT_EQ(t->PointCount(), 1);
+}
+
+// Adding a source after the others makes the checks of setting one: a
+// series out of any chart, itself, a source its function refuses and a
+// source fed by the series are refused with the message of each, and the
+// series keeps its sources and points; a source already there is not added
+// again. An accepted one is followed at once.
+TEST(DataSources, AddingASourceChecksItAsSettingOneDoes) {
+    Chart c;
+    auto* a = c.Add("A");
+    auto* b = c.Add("B");
+    auto* t = c.Add("T");
+    a->AddValue(1);
+    b->AddValue(5);
+    t->AddDataSource(a);
+    t->AddDataSource(b);
+    t->AddDataSource(b);
+    EXPECT_EQ(t->DataSources(), (std::vector<TChartSeries*>{a, b}));
+    EXPECT_EQ(b->Dependents().IndexOf(t), 0);
+    EXPECT_EQ(Values(t->YValues()), (std::vector<double>{1}));  // refilled from the first
+
+    TChartSeries loose;
+    loose.SetName("Loose");
+    struct TPicky : TSumFunction {
+        bool AcceptsSource(TChartSeries* s) override { return s->Name() != "B"; }
+    };
+    auto* f = c.Add("F");
+    f->AttachFunction(std::make_unique<TPicky>());
+    auto* fed = c.Add("Fed");
+    fed->SetDataSource(t);
+    const struct Case {
+        const char* what;
+        TChartSeries* series;
+        TChartSeries* source;
+        std::string error;
+    } cases[] = {
+        {"out of any chart", &loose, a, "No ParentChart to validate DataSource"},
+        {"itself", t, t, "No valid DataSource: T"},
+        {"refused by the function", f, b, "No valid DataSource: B"},
+        {"fed by the series", t, fed, "Circular Series dependences are not allowed"},
+        {"feeding itself through another", a, t, "Circular Series dependences are not allowed"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::vector<TChartSeries*> sources = k.series->DataSources();
+        const std::vector<double> points = Values(k.series->YValues());
+        EXPECT_EQ(ErrorOf([&] { k.series->AddDataSource(k.source); }), k.error);
+        EXPECT_EQ(k.series->DataSources(), sources);
+        EXPECT_EQ(Values(k.series->YValues()), points);
+        EXPECT_EQ(k.source->Dependents().IndexOf(k.series), -1);
+    }
+    f->AddDataSource(a);
+    EXPECT_EQ(f->DataSources(), std::vector<TChartSeries*>{a});
+}
+
+// Clearing a series' data sources takes away the points they gave, also
+// a function's results; points entered by hand stay, and so do those of a
+// series that had no source. The series leaves its sources' dependents and
+// follows them no more.
+TEST(DataSources, ClearingTheSourcesTakesTheirPointsAway) {
+    Chart c;
+    auto* a = c.Add("A");
+    auto* b = c.Add("B");
+    for (double v : {1.0, 2.0, 3.0}) a->AddValue(v);
+    b->AddValue(10);
+    const struct Case {
+        const char* what;
+        std::function<TChartSeries*(Chart&)> make;
+        std::optional<std::vector<double>> left;  // none: the points it had
+    } cases[] = {
+        {"copies of one source",
+         [&](Chart& k) {
+             auto* t = k.Add("Copy");
+             t->SetDataSource(a);
+             return t;
+         },
+         std::vector<double>{}},
+        {"a function of two sources",
+         [&](Chart& k) {
+             auto* t = k.Add("Sum");
+             t->AttachFunction(std::make_unique<TSumFunction>());
+             t->AddDataSource(a);
+             t->AddDataSource(b);
+             return t;
+         },
+         std::vector<double>{}},
+        {"points entered by hand after the source's",
+         [&](Chart& k) {
+             auto* t = k.Add("Hand");
+             t->SetDataSource(a);
+             t->SetManualData(true);
+             return t;
+         },
+         std::vector<double>{1, 2, 3}},
+        {"no source, points by hand",
+         [&](Chart& k) {
+             auto* t = k.Add("Own");
+             t->AddValue(7);
+             return t;
+         },
+         std::vector<double>{7}},
+        {"no source, sample values",
+         [&](Chart& k) {
+             auto* t = k.Add("Samples");
+             t->FillSampleValues(4);
+             return t;
+         },
+         std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TChartSeries* t = k.make(c);
+        const std::vector<double> before = Values(t->YValues());
+        ClearDataSources(*t);
+        EXPECT_TRUE(t->DataSources().empty());
+        EXPECT_EQ(a->Dependents().IndexOf(t), -1);
+        EXPECT_EQ(b->Dependents().IndexOf(t), -1);
+        EXPECT_EQ(Values(t->YValues()), k.left.value_or(before));
+        const int n = t->PointCount();
+        a->AddValue(4);
+        EXPECT_EQ(t->PointCount(), n);
+        a->DeletePoint(a->PointCount() - 1);
+    }
 }
 
 TEST(DataSources, ManualDataFollowsWhereThePointsCameFrom) {

@@ -179,7 +179,7 @@ TEST(Series, AxisBindingFollowsCustomAxesAndTheirRemoval) {
 
 TEST(Series, DependentsFollowTheirSource) {
     TChartSeries source, copy;
-    copy.AddDataSource(&source);
+    copy.LinkSourceComponent(&source);
     source.AddValue(1, "a");
     source.AddValue(2);
     EXPECT_EQ(Values(copy.YValues()), (std::vector<double>{1, 2}));
@@ -198,15 +198,15 @@ TEST(Series, DependentsFollowTheirSource) {
 
     copy.SetRefreshOptions(roFollowDeletes);
     source.RemoveAllPoints();
-    EXPECT_EQ(copy.PointCount(), 2);                            // does not follow clears
-    EXPECT_THROW(source.AddDataSource(&copy), ChartException);  // circular
+    EXPECT_EQ(copy.PointCount(), 2);                                   // does not follow clears
+    EXPECT_THROW(source.ValidateSourceSeries(&copy), ChartException);  // circular
 }
 
 TEST(Series, DestroyedSourceLeavesDependents) {
     TChartSeries copy;
     {
         TChartSeries source;
-        copy.AddDataSource(&source);
+        copy.LinkSourceComponent(&source);
         source.AddValue(1);
     }
     EXPECT_TRUE(copy.DataSources().empty());

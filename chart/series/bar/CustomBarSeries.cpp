@@ -10,9 +10,11 @@
 #include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
+#include "chart/series/StackBases.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <typeinfo>
 #include <vector>
 
@@ -57,8 +59,14 @@ bool TCustomBarSeries::sameClass(const TChartSeries* other) const {
 int TCustomBarSeries::indexInChart() const {
     TSeriesChart* c = ParentChart();
     if (!c) return 0;
-    const auto& items = c->SeriesList().Items();
-    return int(std::find(items.begin(), items.end(), this) - items.begin());
+    // Each bar of a self stack asks: a drawing looks it up once.
+    TStackBases* kept = KeptStackBases(*this);
+    if (kept && kept->Place >= 0) return kept->Place;
+    const TChartSeriesList& list = c->SeriesList();
+    const int at = list.IndexOf(this);
+    const int place = at < 0 ? list.Count() : at;
+    if (kept) kept->Place = place;
+    return place;
 }
 
 void TCustomBarSeries::shareLayout() {
@@ -195,15 +203,71 @@ int TCustomBarSeries::markRoom() {
 
 // --- stacking ---
 
+namespace {
+
+// The stack bases of a bar series (mbStacked, mbStacked100: with those of
+// every bar series of the chart that sameClass accepts, in one pass, one
+// kind per stack group; mbSelfStack: of its own points): kept for the
+// drawing under way, else put in scratch. None in a layout that stacks
+// nothing, or when the series is in no chart's list.
+const TStackBases* WorkOutStackBases(TCustomBarSeries& self, const std::function<bool(TChartSeries*)>& sameClass,
+                                     std::vector<TStackBases>& scratch) {
+    TStackBases* kept = KeptStackBases(self);
+    if (kept && kept->Filled) return kept;
+    if (self.MultiBar() == mbSelfStack) {
+        if (!kept) {
+            scratch.assign(1, {});
+            kept = &scratch.front();
+        }
+        FillSelfStackBases(self, *kept);
+        return kept;
+    }
+    TSeriesChart* chart = self.ParentChart();
+    if (!chart || (self.MultiBar() != mbStacked && self.MultiBar() != mbStacked100)) return nullptr;
+    const TChartSeriesList& list = chart->SeriesList();
+    scratch.assign(std::size_t(list.Count()), {});
+    std::vector<TStackMember> members;
+    std::vector<int> groups;
+    const TStackBases* mine = nullptr;
+    for (int j = 0; j < list.Count(); ++j) {
+        TChartSeries* s = list.SeriesAt(j);
+        if (!sameClass(s)) continue;
+        const int group = static_cast<TCustomBarSeries*>(s)->StackGroup();
+        auto at = std::find(groups.begin(), groups.end(), group);
+        if (at == groups.end()) {
+            groups.push_back(group);
+            at = groups.end() - 1;
+        }
+        TStackBases* bases = KeptStackBases(*s);
+        if (!bases) bases = &scratch[std::size_t(j)];
+        if (s == &self) mine = bases;
+        members.push_back({s, int(at - groups.begin()), s->Active(), bases});
+    }
+    if (!mine) return nullptr;
+    FillStackBases(members, int(groups.size()), [](int, int) { return false; });
+    return mine;
+}
+
+}  // namespace
+
 double TCustomBarSeries::StackBase(int index, bool all) {
     switch (FSettings.MultiBar) {
     case mbStacked:
     case mbStacked100: {
+        // A drawing works the bases out once for all its points.
+        if (DrawingUnderWay() != 0) {
+            std::vector<TStackBases> scratch;
+            const TStackBases* b = WorkOutStackBases(
+                *this, [this](TChartSeries* s) { return sameClass(s); }, scratch);
+            if (b && b->Holds(index)) return b->At(index, all);
+        }
         double sum = 0;
         TSeriesChart* c = ParentChart();
         if (!c) return 0;
         const bool positive = MandatoryValue(index) >= 0;
-        for (TChartSeries* s : c->SeriesList().Items()) {
+        const TChartSeriesList& list = c->SeriesList();
+        for (int j = 0; j < list.Count(); ++j) {
+            TChartSeries* s = list.SeriesAt(j);
             if (!all && s == this) break;
             if (!s->Active() || !sameClass(s) || s->PointCount() <= index) continue;
             if (static_cast<TCustomBarSeries*>(s)->FSettings.StackGroup != FSettings.StackGroup) continue;
@@ -213,6 +277,12 @@ double TCustomBarSeries::StackBase(int index, bool all) {
         return sum;
     }
     case mbSelfStack: {
+        if (DrawingUnderWay() != 0) {
+            std::vector<TStackBases> scratch;
+            const TStackBases* b = WorkOutStackBases(
+                *this, [this](TChartSeries* s) { return sameClass(s); }, scratch);
+            if (b && b->Holds(index)) return b->At(index, all);
+        }
         // Positive and negative points pile up apart from the origin.
         double sum = 0;
         const bool positive = MandatoryValue(index) >= 0;
@@ -283,7 +353,7 @@ int TCustomBarSeries::OriginEnd(int index) {
 // with the two piles summed as they rise: one pass, not one per point.
 void TCustomBarSeries::selfStackExtremes(const std::function<void(double)>& each) {
     double positive = 0, negative = 0;
-    for (int i = 0; i < PointCount(); ++i) {
+    for (int i = 0; i < PointCount() && !(i % 4096 == 0 && DrawTimeIsUp()); ++i) {
         const double v = MandatoryValue(i);
         double& pile = v >= 0 ? positive : negative;
         each(pile + v);
@@ -293,12 +363,18 @@ void TCustomBarSeries::selfStackExtremes(const std::function<void(double)>& each
 
 double TCustomBarSeries::valueHighest(double e) {
     double r = e;
+    std::vector<TStackBases> scratch;
     switch (FSettings.MultiBar) {
     case mbStacked100:
         return 100;
     case mbStacked:
         // The largest running sum, whatever the signs.
-        for (int i = 0; i < PointCount(); ++i) r = std::max(r, StackBase(i, false) + MandatoryValue(i));
+        if (const TStackBases* b = WorkOutStackBases(
+                *this, [this](TChartSeries* s) { return sameClass(s); }, scratch)) {
+            const int n = std::min(PointCount(), int(b->Below.size()));
+            for (int i = 0; i < n && !(i % 4096 == 0 && DrawTimeIsUp()); ++i)
+                r = std::max(r, b->Below[std::size_t(i)] + MandatoryValue(i));
+        }
         break;
     case mbSelfStack:
         selfStackExtremes([&r](double top) { r = std::max(r, top); });
@@ -312,11 +388,17 @@ double TCustomBarSeries::valueHighest(double e) {
 
 double TCustomBarSeries::valueLowest(double e) {
     double r = e;
+    std::vector<TStackBases> scratch;
     switch (FSettings.MultiBar) {
     case mbStacked100:
         return 0;
     case mbStacked:
-        for (int i = 0; i < PointCount(); ++i) r = std::min(r, StackBase(i, false) + MandatoryValue(i));
+        if (const TStackBases* b = WorkOutStackBases(
+                *this, [this](TChartSeries* s) { return sameClass(s); }, scratch)) {
+            const int n = std::min(PointCount(), int(b->Below.size()));
+            for (int i = 0; i < n && !(i % 4096 == 0 && DrawTimeIsUp()); ++i)
+                r = std::min(r, b->Below[std::size_t(i)] + MandatoryValue(i));
+        }
         break;
     case mbSelfStack:
         selfStackExtremes([&r](double top) { r = std::min(r, top); });

@@ -5,14 +5,19 @@
 #include "chart/canvas/PlotBlend.h"
 #include "chart/canvas/StylePaint.h"
 #include "chart/canvas/View3DOptions.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
+#include "chart/series/StackBases.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <typeindex>
+#include <vector>
 
 namespace cb::chart {
 
@@ -68,12 +73,61 @@ bool TCustomSeries::sameStackClass(const TChartSeries* other) const {
     return o && (o->HasInstance(this) || HasInstance(o));
 }
 
+namespace {
+
+using TStacksWith = std::function<bool(const TCustomSeries& a, const TCustomSeries& b)>;
+
+// The stack bases of every line, area and point series of the chart in one
+// pass, one kind per class (classes that stack with each other take each
+// other's values): kept for the drawing under way, else put in scratch.
+// Answers those of self, none when self is not in the chart's list.
+const TStackBases* WorkOutStackBases(TCustomSeries& self, TSeriesChart& chart, const TStacksWith& stacksWith,
+                                     std::vector<TStackBases>& scratch) {
+    if (const TStackBases* kept = KeptStackBases(self); kept && kept->Filled) return kept;
+    const TChartSeriesList& list = chart.SeriesList();
+    scratch.assign(std::size_t(list.Count()), {});
+    std::vector<TStackMember> members;
+    std::vector<TCustomSeries*> kinds;  // local: one series of each kind
+    std::vector<std::type_index> types;
+    const TStackBases* mine = nullptr;
+    for (int j = 0; j < list.Count(); ++j) {
+        auto* s = dynamic_cast<TCustomSeries*>(list.SeriesAt(j));
+        if (!s) continue;
+        const std::type_index type(typeid(*s));
+        auto at = std::find(types.begin(), types.end(), type);
+        if (at == types.end()) {
+            types.push_back(type);
+            kinds.push_back(s);
+            at = types.end() - 1;
+        }
+        TStackBases* bases = KeptStackBases(*s);
+        if (!bases) bases = &scratch[std::size_t(j)];
+        if (s == &self) mine = bases;
+        members.push_back({s, int(at - types.begin()), s->Active(), bases});
+    }
+    if (!mine) return nullptr;
+    FillStackBases(members, int(kinds.size()),
+                   [&](int a, int b) { return stacksWith(*kinds[std::size_t(a)], *kinds[std::size_t(b)]); });
+    return mine;
+}
+
+}  // namespace
+
 double TCustomSeries::StackBase(int index, bool all) {
     TSeriesChart* c = ParentChart();
     if (!c) return 0;
+    // A drawing works the bases out once for all its points.
+    if (DrawingUnderWay() != 0) {
+        std::vector<TStackBases> scratch;
+        const TStackBases* b = WorkOutStackBases(
+            *this, *c, [](const TCustomSeries& a, const TCustomSeries& o) { return a.sameStackClass(&o); }, scratch);
+        if (b && b->Holds(index)) return b->At(index, all);
+    }
     const bool positive = MandatoryValue(index) >= 0;
     double sum = 0;
-    for (TChartSeries* s : c->SeriesList().Items()) {
+    const TChartSeriesList& list = c->SeriesList();
+    for (int j = 0; j < list.Count(); ++j) {
+        TChartSeries* s = list.SeriesAt(j);
         if (!all && s == this) break;
         if (!s->Active() || s->PointCount() <= index || !sameStackClass(s)) continue;
         const double v = s->StackValue(index);
@@ -121,8 +175,16 @@ double TCustomSeries::stackedExtreme(bool highest, double base) {
     if (FSettings.Stacked == cssStack100) return highest ? 100 : 0;
     if (FSettings.Stacked != cssStack) return base;
     double r = base;
-    for (int i = 0; i < PointCount(); ++i) {
-        const double v = StackBase(i, false) + MandatoryValue(i);
+    TSeriesChart* c = ParentChart();
+    if (!c) return r;
+    std::vector<TStackBases> scratch;
+    const TStackBases* b = WorkOutStackBases(
+        *this, *c, [](const TCustomSeries& a, const TCustomSeries& o) { return a.sameStackClass(&o); }, scratch);
+    if (!b) return r;
+    const int n = std::min(PointCount(), int(b->Below.size()));
+    for (int i = 0; i < n; ++i) {
+        if (i % 4096 == 0 && DrawTimeIsUp()) break;
+        const double v = b->Below[std::size_t(i)] + MandatoryValue(i);
         r = highest ? std::max(r, v) : std::min(r, v);
     }
     return r;
