@@ -226,6 +226,43 @@ TEST(XlsCells, PictureAnchorAndMissingPicture) {
     EXPECT_TRUE(d["continue_lengths"].toArray().contains(6800));
 }
 
+// A string grid's column of times, typed from its texts, is a time column
+// with midnight among them or alone: each time is written in the time
+// format, not as a date of 1899; dates stay dates.
+TEST(XlsCells, TimeColumnsTypedFromTheirTexts) {
+    auto grid = MakeGrid({{"08:30", "00:00", "25/12/2024", "00:00", "1:05 PM"},
+                          {"00:00", "00:00", "26/12/2024", "12:15", "12:00 AM"},
+                          {"17:45", "00:00", "27/12/2024 00:00", "00:00:00", "11:59 PM"}},
+                         0);
+    std::string dir = TempDir();
+    TTabExportXLS x;
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid.get();
+    x.AutoCalcStrType = true;
+    x.AllowCaptions = false;
+    x.Formats().SetDateFormat("dd/mm/yyyy");
+    x.Formats().SetTimeFormat("hh:nn");
+    x.Formats().SetDateTimeFormat("dd/mm/yyyy hh:nn");
+    x.FileName = dir + "times.xls";
+    x.Execute();
+    QJsonObject s = DumpXls(x.FileName)["sheets"].toArray()[0].toObject();
+    const char* times[3][5] = {{"08:30", "00:00", nullptr, "00:00", "13:05"},
+                               {"00:00", "00:00", nullptr, "12:15", "00:00"},
+                               {"17:45", "00:00", nullptr, "00:00", "23:59"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c) {
+            SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
+            QJsonObject cell = CellAt(s, r, c);
+            if (times[r][c]) {
+                EXPECT_EQ(cell["t"].toInt(), 1);
+                EXPECT_EQ(cell["v"].toString().toStdString(), times[r][c]);
+            } else {
+                EXPECT_EQ(cell["t"].toInt(), 3) << "a date";
+                EXPECT_EQ(cell["fmt"].toString().toStdString(), "dd/mm/yyyy");
+            }
+        }
+}
+
 TEST(XlsRecords, SharedStringPlan) {
     TsstStrings sst;
     EXPECT_EQ(sst.Add("a"), 0u);
