@@ -263,6 +263,46 @@ TEST(XlsCells, TimeColumnsTypedFromTheirTexts) {
         }
 }
 
+// Texts longer than a shared string record, of characters outside the
+// basic plane (two UTF-16 units each), are split between whole
+// characters, at the SST record's end and at each CONTINUE record's: xlrd
+// and LibreOffice read them back whole.
+TEST(XlsCells, LongTextsSplitBetweenWholeCharacters) {
+    const std::string grin = "\xF0\x9F\x98\x80";  // U+1F600
+    const auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::vector<std::string> texts = {
+        "a" + repeat(grin, 3000),
+        "a" + repeat(grin, 9000),
+        "bc" + repeat(grin, 4200) + "z",
+        repeat("\xC3\xA9" + grin, 2100),
+    };
+    auto grid = MakeGrid({{texts[0]}, {texts[1]}, {texts[2]}, {texts[3]}}, 0);
+    std::string dir = TempDir();
+    TTabExportXLS x;
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid.get();
+    x.AllowCaptions = false;
+    x.FileName = dir + "wide.xls";
+    x.Execute();
+    QJsonObject d = DumpXls(x.FileName);
+    EXPECT_GE(d["continue_lengths"].toArray().size(), 4);
+    EXPECT_LE(d["max_record"].toInt(), 8224);
+    QJsonObject s = d["sheets"].toArray()[0].toObject();
+    for (int r = 0; r < int(texts.size()); ++r)
+        EXPECT_EQ(CellAt(s, r, 0)["v"].toString(), QString::fromStdString(texts[std::size_t(r)])) << r;
+
+    const std::string out = dir + "lo/";
+    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=file://" + dir + "lo-profile", "--headless", "--convert-to",
+                                    "ods", "--outdir", out, x.FileName});
+    const std::string content = RunProgram("/usr/bin/unzip", {"-p", out + "wide.ods", "content.xml"});
+    for (std::size_t r = 0; r < texts.size(); ++r)
+        EXPECT_NE(content.find(">" + texts[r] + "<"), std::string::npos) << r;
+}
+
 TEST(XlsRecords, SharedStringPlan) {
     TsstStrings sst;
     EXPECT_EQ(sst.Add("a"), 0u);
