@@ -1,6 +1,6 @@
-// CSV: the sizing pass and the reader agree on every text (records, widest
-// record, and the same error), and an import into a grid holds what the
-// reader read, row by row, or fails leaving the grid as it was. The first
+// CSV: the sizing pass and the reader agree on every text (records and
+// widest record), and an import into a grid holds what the reader read,
+// row by row. The first
 // byte picks the delimiter (or the guess) and whether OemConvert is on.
 // Built with Qt, then:
 //   ./fuzz_csv corpus_csv /work/main/fuzz/seeds/csv -max_total_time=600 -rss_limit_mb=2048 -timeout=5
@@ -34,28 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The two passes agree.
     std::vector<std::vector<std::string>> rows;
-    std::string readerError, sizingError;
     TCsvShape walked;
-    try {
-        TCsvReader reader(body, delimiter, "f.csv");
-        std::string_view field;
-        while (reader.NextRecord()) {
-            rows.emplace_back();
-            while (reader.NextField(field)) rows.back().emplace_back(field);
-            walked.MaxFields = std::max(walked.MaxFields, std::max(int(rows.back().size()), 1));
-        }
-        walked.Records = (long long)rows.size();
-    } catch (const ECsvError& e) {
-        readerError = e.what();
+    TCsvReader reader(body, delimiter);
+    std::string_view field;
+    while (reader.NextRecord()) {
+        rows.emplace_back();
+        while (reader.NextField(field)) rows.back().emplace_back(field);
+        walked.MaxFields = std::max(walked.MaxFields, std::max(int(rows.back().size()), 1));
     }
-    TCsvShape sized;
-    try {
-        sized = MeasureCsv(body, delimiter, "f.csv");
-    } catch (const ECsvError& e) {
-        sizingError = e.what();
-    }
-    if (readerError != sizingError) std::abort();
-    if (readerError.empty() && (sized.Records != walked.Records || sized.MaxFields != walked.MaxFields)) std::abort();
+    walked.Records = (long long)rows.size();
+    const TCsvShape sized = MeasureCsv(body, delimiter);
+    if (sized.Records != walked.Records || sized.MaxFields != walked.MaxFields) std::abort();
 
     // The import (which guesses the delimiter itself) holds what the reader
     // reads with the guessed delimiter.
@@ -75,13 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         ImportCSV(grid, name, mode & 0x40);
     } catch (const EExtGridError&) {
-        close(fd);
-        if (readerError.empty()) std::abort();  // the reader read it
-        if (grid.RowCount() != 2 || grid.ColCount() != 3 || grid.Cells(2, 1) != "kept") std::abort();
-        return 0;
+        std::abort();  // the reader read it
     }
     close(fd);
-    if (!readerError.empty()) std::abort();
     const int first = mode & 0x40 ? 2 : 0;
     if (grid.RowCount() != std::max(first + int(rows.size()), 1)) std::abort();
     for (std::size_t r = 0; r < rows.size(); ++r)

@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace cb::grid {
 
@@ -229,6 +230,16 @@ void TBaseGrid::SplitTallRanges(int row, bool continuedOnly) {
 
 void TBaseGrid::MarkRange(int col, int row, int colCount, int rowCount) {
     const bool single = colCount == 1 && rowCount == 1;
+    // The range as far as it lies on the grid's cells, its base at the
+    // first of them: the cells the grid has are walked, not those asked for.
+    const std::int64_t left = std::max(col, 0), top = std::max(row, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t(col) + colCount, ColCount());
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(row) + rowCount, RowCount());
+    if (left >= right || top >= bottom) return;
+    col = int(left);
+    row = int(top);
+    colCount = int(right - left);
+    rowCount = int(bottom - top);
     if (!single) RangeMade();
     for (int x = col; x < col + colCount; ++x)
         for (int y = row; y < row + rowCount; ++y) {

@@ -633,6 +633,10 @@ std::string TExtStringGrid::CopyCellText(int col, int row, bool stripTags) const
     return text;
 }
 
+void TExtStringGrid::StoreCellText(int col, int row, std::string_view text) {
+    SetRawCellText(col, row, text);
+}
+
 std::string TExtStringGrid::GetFloatFormattedText(int col, int row) const {
     std::string text = GetCellText(col, row);
     if (!OnGetFloatFormat) return text;

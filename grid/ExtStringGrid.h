@@ -720,6 +720,9 @@ public:
     // its plain characters, with stripTags mark-up as its plain text; as it
     // stands in a grid of plain texts.
     std::string CopyCellText(int col, int row, bool stripTags) const;
+    // Writes a cell's stored text as it stands (real column), nothing
+    // redrawn or reported: the imports write every cell through it.
+    virtual void StoreCellText(int col, int row, std::string_view text);
     virtual std::string GetFloatFormattedText(int col, int row) const;
     virtual std::string EvaluateCellText(int col, int row) const;
     virtual void GridHint(int col, int row, std::string& hint);

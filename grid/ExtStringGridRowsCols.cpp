@@ -298,7 +298,7 @@ void TExtStringGrid::ExchangeRows(int a, int b) {
 void TExtStringGrid::PermuteRows(int lo, const std::vector<int>& order, int firstCol) {
     BeforeStorageChange();
     const int n = int(order.size());
-    if (n < 2 || lo < 0 || lo + n > RowCount()) return;
+    if (n < 2 || lo < 0 || std::int64_t(lo) + n > RowCount()) return;
     // Only a permutation of the block is taken. dest[j]: where the row at
     // lo + j goes.
     std::vector<int> dest(size_t(n), -1);

@@ -1,5 +1,6 @@
 // The grid's data operations, each figure beside its peer from the same
-// run (sorting is bench_gridscale's): pasting 100,000 cells (peer: the same
+// run (sorting is bench_gridscale's): marking a range past the grid's rows
+// (peer: the range over the rows it has), pasting 100,000 cells (peer: the same
 // cells set directly once the grid has its size), growing a grid one row at a
 // time to 100,000 rows (peer: growing it at once), and importing a 100 MB
 // CSV file, 40 million blank lines and a single field of 100 MB (peer:
@@ -339,16 +340,38 @@ void RowAxisFigures() {
                 kBigRows, hit * 1e9, paint * 1e3, insert * 1e3, kRows, oneHeight, varied, kRuns);
 }
 
+// A range marked over far more rows than a grid of 10 has (100 million):
+// the cells walked are those the grid has, so it costs what a range over
+// the grid's own rows costs (peer).
+void MarkFigures() {
+    constexpr int kRuns = 5;
+    const auto median = [&](int rowCount) {
+        std::vector<double> t;
+        for (int run = 0; run < kRuns; ++run) {
+            TExtStringGrid g;
+            g.SetColCount(3);
+            g.SetRowCount(10);
+            t.push_back(CpuSeconds([&] { g.MarkRange(1, 1, 2, rowCount); }));
+        }
+        return cbbench::Median(t);
+    };
+    const double far = median(100000000), own = median(9);
+    std::printf("marking a range of 2 x 100,000,000 cells on a grid of 10 rows: %.6f s; the same range over the "
+                "grid's 9 rows: %.6f s [processor time, median of %d]\n",
+                far, own, kRuns);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    // Parts named on the command line ("csv", "paste", "grow", "rows"), else all.
+    // Parts named on the command line ("csv", "paste", "grow", "rows", "mark"), else all.
     auto wanted = [&](const char* part) { return cbbench::Wanted(argc, argv, part); };
     if (wanted("csv")) CsvImportFigures();
     if (wanted("paste")) PasteFigures();
     if (wanted("grow")) GrowFigures();
     if (wanted("rows")) RowAxisFigures();
+    if (wanted("mark")) MarkFigures();
     return 0;
 }

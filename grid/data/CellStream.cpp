@@ -15,6 +15,7 @@
 
 #include "grid/ExtStringGrid.h"
 #include "grid/draw/FilePicture.h"
+#include "grid/util/GridLimits.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -722,6 +724,12 @@ std::string WriteCellStream(TExtStringGrid& grid, const TGridRect& rect, std::ui
 
 namespace {
 
+// The last index of a block of count from first, held to what an int holds
+// (a block that starts near the end of int reaches no further).
+int BlockLast(int first, std::int64_t count) {
+    return int(std::clamp<std::int64_t>(std::int64_t(first) + count - 1, INT_MIN, INT_MAX));
+}
+
 TGridPropIO ReadBlock(TReader& in, bool sizes) {
     if (in.Size() > kMaxStreamBytes) throw ECellStreamError(kTooLarge);
     in.Need(8);
@@ -775,15 +783,29 @@ TCellStreamHeader ReadCellStream(TExtStringGrid& grid, int col, int row, std::st
     }
     CheckMergesApart(cells, extras);
 
-    const int atCol = block.FullGrid ? 0 : col, atRow = block.FullGrid ? 0 : row;
+    // Positions in 64 bits: a block pasted near the end of int lands as far
+    // as the grid reaches, and no further.
+    const std::int64_t atCol = block.FullGrid ? 0 : col, atRow = block.FullGrid ? 0 : row;
+    // The grid's size once grown: up to the block's end, as far as a grid
+    // holds, when a cell of the block can land at all.
+    std::int64_t cols = block.ColCount, rows = block.RowCount;
+    if (!block.FullGrid) {
+        cols = grid.ColCount();
+        rows = grid.RowCount();
+        if (growCols && atCol < kMaxGridCols)
+            cols = std::max(cols, std::min<std::int64_t>(atCol + block.ColCount, kMaxGridCols));
+        if (growRows && atRow < kMaxGridRows)
+            rows = std::max(rows, std::min<std::int64_t>(atRow + block.RowCount, kMaxGridRows));
+    }
     // The cells the paste makes in the grid's rows: up to the last written
     // column of each row, whatever the row held before.
     {
         std::vector<int> lastCol(std::size_t(block.RowCount), -1);
         for (const TStagedCell& c : cells) lastCol[std::size_t(c.Row)] = std::max(lastCol[std::size_t(c.Row)], c.Col);
         long long made = 0;
-        for (int last : lastCol)
-            if (last >= 0) made += atCol + last + 1;
+        for (std::size_t r = 0; r < lastCol.size(); ++r)
+            if (lastCol[r] >= 0 && atRow + std::int64_t(r) < rows && atCol < cols)
+                made += std::min<std::int64_t>(atCol + lastCol[r] + 1, cols);
         if (made > std::max(kMinMadeCells, kMadeCellsPerByte * (long long)data.size()))
             throw ECellStreamError("The copied cells are damaged: they would make " + std::to_string(made) +
                                    " cells from " + std::to_string(data.size()) + " bytes");
@@ -798,17 +820,17 @@ TCellStreamHeader ReadCellStream(TExtStringGrid& grid, int col, int row, std::st
     } else {
         // Grown once, before any cell is written; the grid's ranges reaching
         // into the block are split (the block's own come with it).
-        if (growCols && atCol + block.ColCount > grid.ColCount()) grid.SetColCount(atCol + block.ColCount);
-        if (growRows && atRow + block.RowCount > grid.RowCount()) grid.SetRowCount(atRow + block.RowCount);
-        grid.SplitRangesInto({atCol, atRow, atCol + block.ColCount - 1, atRow + block.RowCount - 1});
+        if (cols > grid.ColCount()) grid.SetColCount(int(cols));
+        if (rows > grid.RowCount()) grid.SetRowCount(int(rows));
+        grid.SplitRangesInto({col, row, BlockLast(col, block.ColCount), BlockLast(row, block.RowCount)});
     }
     struct TMerge {
         int Col, Row, SpanX, SpanY;
     };
     std::vector<TMerge> merges;
     for (const TStagedCell& cell : cells) {
-        const int c = atCol + cell.Col, r = atRow + cell.Row;
-        if (c >= grid.ColCount() || r >= grid.RowCount()) continue;
+        if (atCol + cell.Col >= grid.ColCount() || atRow + cell.Row >= grid.RowCount()) continue;
+        const int c = int(atCol + cell.Col), r = int(atRow + cell.Row);
         grid.SetCellText(c, r, std::string(data.substr(cell.TextAt, cell.TextLength)));
         if (cell.Extra < 0) continue;
         TStagedExtra& extra = extras[std::size_t(cell.Extra)];
@@ -820,7 +842,7 @@ TCellStreamHeader ReadCellStream(TExtStringGrid& grid, int col, int row, std::st
     }
     // Ranges the block holds whole are merged again where they landed.
     for (const TMerge& m : merges)
-        if (m.Col + m.SpanX < grid.ColCount() && m.Row + m.SpanY < grid.RowCount())
+        if (std::int64_t(m.Col) + m.SpanX < grid.ColCount() && std::int64_t(m.Row) + m.SpanY < grid.RowCount())
             grid.MergeCellRange(m.Col, m.Row, m.SpanX + 1, m.SpanY + 1);
     return HeaderOf(block);
 }

@@ -13,17 +13,46 @@
 #include <cmath>
 #include <cstring>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cb::grid {
 
 namespace {
 
-// Gives the pages of a mapped file back once the reading is past them (they
-// stay in the page cache); in steps of a few megabytes.
-class TPagesBehind {
+// The file's bytes in memory of the import's own (not a mapping of the
+// file: a file that another program shortens while it is read would end
+// the program at the first page past its new end). The pages are given
+// back once the reading is past them, in steps of a few megabytes, so the
+// copy adds little to what the import holds at its end.
+class TFileCopy {
 public:
-    TPagesBehind(void* map, std::size_t size) : FMap(static_cast<char*>(map)), FSize(size) {}
+    TFileCopy(int fd, std::size_t size, const std::string& fileName) : FSize(size) {
+        if (size == 0) return;
+        void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED) throw EExtGridError("Cannot open file " + fileName + ": " + std::strerror(errno));
+        FMap = static_cast<char*>(map);
+        auto unmap = cb::rtl::OnScopeExit([this] {
+            if (FMap && !FRead) ::munmap(FMap, FSize);
+        });
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(fd, FMap + done, std::min<std::size_t>(size - done, kStep));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw EExtGridError("Cannot read file " + fileName + ": " + std::strerror(errno));
+            // The file ends before its size: it was shortened meanwhile.
+            if (n == 0) throw Changed(fileName);
+            done += std::size_t(n);
+        }
+        FRead = true;
+    }
+    ~TFileCopy() {
+        if (FMap) ::munmap(FMap, FSize);
+    }
+    TFileCopy(const TFileCopy&) = delete;
+    TFileCopy& operator=(const TFileCopy&) = delete;
+
+    std::string_view Text() const { return {FMap, FMap ? FSize : 0}; }
     void Release(std::size_t upTo) {
         upTo = std::min(upTo, FSize) & ~(kStep - 1);
         if (!FMap || upTo < FDone + kStep) return;
@@ -31,20 +60,30 @@ public:
         FDone = upTo;
     }
 
+    static EExtGridError Changed(const std::string& fileName) {
+        return EExtGridError("The file " + fileName + " changed while it was read; nothing was imported");
+    }
+
 private:
     static constexpr std::size_t kStep = std::size_t(8) << 20;
-    char* FMap;
+    char* FMap = nullptr;
     std::size_t FSize;
     std::size_t FDone = 0;
+    bool FRead = false;
 };
+
+// Whether the file is still the one whose state was taken before it was read.
+bool SameFile(const struct stat& before, int fd) {
+    struct stat after {};
+    if (::fstat(fd, &after) != 0) return false;
+    return after.st_size == before.st_size && after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+           after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+}
 
 }  // namespace
 
 void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
                const std::function<void(int)>& progress) {
-    // The file is mapped, not copied: its pages come from the page cache, and
-    // the pass that fills the grid lets go of the pages behind it, so the
-    // file adds little to what the import holds at its end.
     std::int64_t size = 0;
     int fd = -1;
     try {
@@ -54,18 +93,16 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
     }
     if (fd < 0) throw EExtGridError("Cannot open file " + fileName);
     auto closeFile = cb::rtl::OnScopeExit([fd] { ::close(fd); });
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) throw EExtGridError("Cannot open file " + fileName + ": " + std::strerror(errno));
     if (std::uint64_t(size) > kMaxCsvFileBytes)
         throw EExtGridError("The file " + fileName + " is larger than " + std::to_string(kMaxCsvFileBytes >> 20) +
                             " MB");
-    void* map = nullptr;
-    if (size > 0) {
-        map = ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (map == MAP_FAILED) throw EExtGridError("Cannot open file " + fileName + ": " + std::strerror(errno));
-    }
-    auto unmap = cb::rtl::OnScopeExit([map, size] {
-        if (map) ::munmap(map, std::size_t(size));
-    });
-    const std::string_view data(static_cast<const char*>(map), map ? std::size_t(size) : 0);
+    // Read whole before the grid changes; a file that changed meanwhile
+    // (shortened, grown, rewritten) is refused rather than read in part.
+    TFileCopy copy(fd, std::size_t(size), fileName);
+    if (!SameFile(before, fd)) throw TFileCopy::Changed(fileName);
+    const std::string_view data = copy.Text();
     std::string_view text = SkipByteOrderMark(data);
     // A file in the OEM code page is read as the grid's text.
     std::string converted;
@@ -75,9 +112,8 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
         text = converted;
     }
     const char delimiter = GuessCsvDelimiter(text);
-    const TCsvShape shape = MeasureCsv(text, delimiter, fileName);
-    TPagesBehind pages(map, data.size());
-    if (!converted.empty()) pages.Release(data.size());
+    const TCsvShape shape = MeasureCsv(text, delimiter);
+    if (!converted.empty()) copy.Release(data.size());
     if (shape.Records > kMaxCsvRows)
         throw EExtGridError("The file " + fileName + " has more than " + std::to_string(kMaxCsvRows) + " rows");
     if (shape.MaxFields > kMaxCsvCols)
@@ -101,15 +137,15 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
         if (grid.FloatingFooter.Visible()) grid.ClearRowRange(grid.RowCount() - 1, 1);
     }
 
-    TCsvReader reader(text, delimiter, fileName);
+    TCsvReader reader(text, delimiter);
     // The rows written now come from the row store's large blocks.
     TRowBulkScope bulk;
     std::string_view field;
     int lastPercent = -1;
     for (int row = startRow, done = 0; reader.NextRecord(); ++row) {
-        if (converted.empty()) pages.Release(std::size_t(reader.Position() + (text.data() - data.data())));
+        if (converted.empty()) copy.Release(std::size_t(reader.Position() + (text.data() - data.data())));
         for (int col = 0; reader.NextField(field); ++col)
-            if (!field.empty() || !append) grid.SetRawCellText(col, row, field);
+            if (!field.empty() || !append) grid.StoreCellText(col, row, field);
         ++done;
         if (progress) {
             int percent = int(std::nearbyint(done * 100.0 / records));

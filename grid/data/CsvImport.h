@@ -19,8 +19,10 @@ inline constexpr int kMaxCsvCols = 16384;
 // fixed footer rows. Append: the records go below the last normal row,
 // above the fixed footer rows, and earlier cells stay. With the grid's
 // OemConvert the file is read in the OEM code page (437). progress receives
-// whole percentages, each once. Throws EExtGridError ("Cannot open file "
-// and the name; an unclosed quote names its line).
+// whole percentages, each once. Every cell goes through the grid's
+// StoreCellText. The file is read whole before the grid changes. Throws
+// EExtGridError ("Cannot open file " and the name; a file that changed
+// while it was read, which leaves the grid as it was).
 void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
                const std::function<void(int percent)>& progress = {});
 

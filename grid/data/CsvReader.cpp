@@ -39,6 +39,116 @@ int Occurrences(std::string_view line, char c) {
     return int(std::count(line.begin(), line.end(), c));
 }
 
+// One field as it lies in the text: its characters before doubled quotes
+// are reduced, and where reading goes on.
+struct TFieldSpan {
+    std::size_t Begin = 0, End = 0;
+    bool HasQuote = false;  // quotes in Begin .. End to reduce
+    std::size_t Next = 0;
+    bool RecordEnds = false;
+};
+
+class TFieldScanner {
+public:
+    TFieldScanner(std::string_view text, char delimiter, TCsvQuoteSearch& quotes)
+        : FText(text.data()), FSize(text.size()), FHasDelim(delimiter != kNoCsvDelimiter),
+          // Without a delimiter only line ends end a field.
+          FStop(FHasDelim ? delimiter : '\n'), FQuotes(quotes) {}
+
+    // The field at pos, which is not at a line end.
+    TFieldSpan Scan(std::size_t pos) {
+        TFieldSpan f;
+        if (FText[pos] != '"') {
+            f.Begin = pos;
+            f.End = FieldEnd(pos, f.HasQuote);
+            Finish(f, f.End);
+            DropLastQuote(f);
+            return f;
+        }
+        const std::size_t open = pos + 1;
+        const std::size_t close = FQuotes.ClosingQuote(open);
+        std::size_t lineBreak = open;
+        const std::size_t limit = std::min(close, FSize);
+        while (lineBreak < limit && FText[lineBreak] != '\r' && FText[lineBreak] != '\n') ++lineBreak;
+        const bool sameLine = close != std::string_view::npos && lineBreak == close;
+        const bool closed = close != std::string_view::npos && (close + 1 >= FSize || EndsField(FText[close + 1]));
+        f.Begin = open;
+        if (closed) {
+            // Closed where the field ends: on its line, or on a later one.
+            f.End = close;
+            f.HasQuote = std::memchr(FText + open, '"', close - open) != nullptr;
+            Finish(f, close + 1);
+        } else if (sameLine) {
+            // Text after the closing quote: the field runs on to the
+            // delimiter and keeps it.
+            bool more = false;
+            f.End = FieldEnd(close + 1, more);
+            f.HasQuote = true;
+            Finish(f, f.End);
+            DropLastQuote(f);
+        } else {
+            // No closing quote on the line: the rest of the field on it.
+            f.End = FieldEnd(open, f.HasQuote);
+            Finish(f, f.End);
+            DropLastQuote(f);
+        }
+        return f;
+    }
+
+private:
+    bool IsDelimiter(char c) const { return FHasDelim && c == FStop; }
+    bool EndsField(char c) const { return c == FStop || c == '\r' || c == '\n'; }
+
+    std::size_t FieldEnd(std::size_t p, bool& quote) const {
+        bool q = false;
+        for (; p < FSize; ++p) {
+            const char c = FText[p];
+            if (c == FStop || c == '\r' || c == '\n') break;
+            q |= c == '"';
+        }
+        quote = quote || q;
+        return p;
+    }
+
+    // The last field of a line that is not quoted whole loses one trailing
+    // quote (a line's rest "x" and x" both read x); after Finish, which
+    // reads on from the field's end.
+    void DropLastQuote(TFieldSpan& f) const {
+        const bool lastOfLine = f.End >= FSize || FText[f.End] == '\r' || FText[f.End] == '\n';
+        if (lastOfLine && f.End > f.Begin && FText[f.End - 1] == '"') --f.End;
+    }
+
+    // Reading goes on after the delimiter at p, or the record ends at the
+    // line end there. A delimiter that ends the line adds no field.
+    void Finish(TFieldSpan& f, std::size_t p) const {
+        if (p < FSize && IsDelimiter(FText[p])) {
+            ++p;
+            if (p < FSize && FText[p] != '\r' && FText[p] != '\n') {
+                f.Next = p;
+                return;
+            }
+        }
+        if (p < FSize && FText[p] == '\r') ++p;
+        if (p < FSize && FText[p] == '\n') ++p;
+        f.Next = p;
+        f.RecordEnds = true;
+    }
+
+    const char* FText;
+    std::size_t FSize;
+    bool FHasDelim;
+    char FStop;
+    TCsvQuoteSearch& FQuotes;  // local
+};
+
+// An empty line: a record without fields; the position after it.
+bool EmptyLine(std::string_view text, std::size_t& pos) {
+    if (text[pos] != '\r' && text[pos] != '\n') return false;
+    if (text[pos] == '\r') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
+    return true;
+}
+
 }  // namespace
 
 std::string_view SkipByteOrderMark(std::string_view text) {
@@ -49,14 +159,14 @@ std::string_view SkipByteOrderMark(std::string_view text) {
 char GuessCsvDelimiter(std::string_view text) {
     std::size_t pos = 0;
     std::string_view first = LineAt(text, pos);
-    bool hasSecond = pos < text.size();
-    std::string_view second = hasSecond ? LineAt(text, pos) : std::string_view{};
+    // A text of one line has an empty second line.
+    std::string_view second = pos < text.size() ? LineAt(text, pos) : std::string_view{};
     char best = 0;
     int bestCount = 0;
     for (auto count : {OddRuns, Occurrences}) {
         for (char c : kCandidates) {
             int a = count(first, c);
-            int b = hasSecond ? count(second, c) : a;
+            int b = count(second, c);
             if (a == b && a > bestCount) {
                 best = c;
                 bestCount = a;
@@ -74,29 +184,30 @@ char GuessCsvDelimiter(std::string_view text) {
     return best ? best : kNoCsvDelimiter;
 }
 
-TCsvReader::TCsvReader(std::string_view text, char delimiter, std::string source)
-    : FText(text), FDelim(delimiter), FHasDelim(delimiter != kNoCsvDelimiter), FSource(std::move(source)) {}
-
-namespace {
-
-[[noreturn]] void ThrowUnclosed(long long line, const std::string& source) {
-    std::string where = source.empty() ? std::string() : " of " + source;
-    throw ECsvError("The quoted field starting in line " + std::to_string(line) + where + " has no closing quote");
+std::size_t TCsvQuoteSearch::ClosingQuote(std::size_t from) {
+    const char* s = FText.data();
+    const std::size_t n = FText.size();
+    // The run the field's text begins with.
+    std::size_t p = from;
+    while (p < n && s[p] == '"') ++p;
+    if ((p - from) % 2 == 1) return p - 1;
+    // From here every run is seen whole. The last search went through only
+    // runs of even length up to what it found: from a place it passed, the
+    // answer is the same.
+    if (FFrom != std::string_view::npos && FFrom <= p && (FHit == std::string_view::npos || p <= FHit)) return FHit;
+    FFrom = p;
+    for (;;) {
+        const void* q = p < n ? std::memchr(s + p, '"', n - p) : nullptr;
+        if (!q) return FHit = std::string_view::npos;
+        std::size_t at = std::size_t(static_cast<const char*>(q) - s);
+        std::size_t end = at;
+        while (end < n && s[end] == '"') ++end;
+        if ((end - at) % 2 == 1) return FHit = end - 1;
+        p = end;
+    }
 }
 
-// Line breaks inside a quoted field: LF, CR LF and a lone CR each count one.
-long long LineBreaks(const char* s, std::size_t from, std::size_t to, std::size_t n) {
-    long long count = 0;
-    for (std::size_t i = from; i < to; ++i)
-        if (s[i] == '\n' || (s[i] == '\r' && (i + 1 >= n || s[i + 1] != '\n'))) ++count;
-    return count;
-}
-
-}  // namespace
-
-void TCsvReader::Unclosed(long long line) const {
-    ThrowUnclosed(line, FSource);
-}
+TCsvReader::TCsvReader(std::string_view text, char delimiter) : FText(text), FDelim(delimiter), FQuotes(text) {}
 
 bool TCsvReader::NextRecord() {
     // Fields the caller did not read are skipped.
@@ -105,153 +216,49 @@ bool TCsvReader::NextRecord() {
     if (FPos >= FText.size()) return false;
     FRecordDone = false;
     FFieldIndex = 0;
-    FRecordLine = FLine;
     return true;
 }
 
 bool TCsvReader::NextField(std::string_view& field) {
     if (FRecordDone) return false;
-    const std::size_t n = FText.size();
-    const char* s = FText.data();
-    auto endOfLine = [&] {
-        if (FPos < n && s[FPos] == '\r') ++FPos;
-        if (FPos < n && s[FPos] == '\n') ++FPos;
-        ++FLine;
-        FRecordDone = true;
-    };
-    if (FFieldIndex == 0 && (FPos >= n || s[FPos] == '\r' || s[FPos] == '\n')) {
-        // An empty line: a record without fields.
-        if (FPos < n) endOfLine();
+    if (FFieldIndex == 0 && (FPos >= FText.size() || EmptyLine(FText, FPos))) {
         FRecordDone = true;
         return false;
     }
     ++FFieldIndex;
-    if (FPos < n && s[FPos] == '"') {
-        const long long startLine = FLine;
-        std::size_t p = FPos + 1;
-        bool buffered = false;
-        std::size_t segment = p;
-        for (;;) {
-            const void* q = std::memchr(s + p, '"', n - p);
-            if (!q) Unclosed(startLine);
-            std::size_t quote = std::size_t(static_cast<const char*>(q) - s);
-            FLine += LineBreaks(s, p, quote, n);
-            if (quote + 1 < n && s[quote + 1] == '"') {
-                // A doubled quote stands for one.
-                if (!buffered) {
-                    FBuffer.clear();
-                    buffered = true;
-                }
-                FBuffer.append(s + segment, quote + 1 - segment);
-                p = segment = quote + 2;
-                continue;
-            }
-            // The closing quote; anything after it up to the delimiter is dropped.
-            if (buffered) {
-                FBuffer.append(s + segment, quote - segment);
-                field = FBuffer;
-            } else {
-                field = FText.substr(segment, quote - segment);
-            }
-            std::size_t end = quote + 1;
-            while (end < n && !IsDelimiter(s[end]) && s[end] != '\r' && s[end] != '\n') ++end;
-            FPos = end;
-            break;
-        }
-    } else {
-        field = UnquotedField();
+    const TFieldSpan f = TFieldScanner(FText, FDelim, FQuotes).Scan(FPos);
+    FPos = f.Next;
+    FRecordDone = f.RecordEnds;
+    const std::string_view raw = FText.substr(f.Begin, f.End - f.Begin);
+    if (!f.HasQuote || raw.find("\"\"") == std::string_view::npos) {
+        field = raw;
+        return true;
     }
-    if (FPos >= n) {
-        FRecordDone = true;
-    } else if (IsDelimiter(s[FPos])) {
-        ++FPos;
-        // A delimiter that ends the line adds no field.
-        if (FPos >= n)
-            FRecordDone = true;
-        else if (s[FPos] == '\r' || s[FPos] == '\n')
-            endOfLine();
-    } else {
-        endOfLine();
-    }
-    return true;
-}
-
-std::string_view TCsvReader::UnquotedField() {
-    const std::size_t n = FText.size();
-    const char* s = FText.data();
-    const std::size_t start = FPos;
-    std::size_t end = FPos;
-    bool quotes = false;
-    while (end < n && !IsDelimiter(s[end]) && s[end] != '\r' && s[end] != '\n') {
-        quotes = quotes || s[end] == '"';
-        ++end;
-    }
-    FPos = end;
-    const std::string_view raw = FText.substr(start, end - start);
-    if (!quotes || raw.find("\"\"") == std::string_view::npos) return raw;
     // A doubled quote stands for one.
     FBuffer.clear();
     for (std::size_t i = 0; i < raw.size(); ++i) {
         FBuffer += raw[i];
         if (raw[i] == '"' && i + 1 < raw.size() && raw[i + 1] == '"') ++i;
     }
-    return FBuffer;
+    field = FBuffer;
+    return true;
 }
 
-TCsvShape MeasureCsv(std::string_view text, char delimiter, const std::string& source) {
+TCsvShape MeasureCsv(std::string_view text, char delimiter) {
     // The reader's walk without producing fields: the import's sizing pass.
-    // Field ends are found through a table of the three bytes that end an
-    // unquoted field.
-    std::array<bool, 256> ends{};
-    const bool hasDelimiter = delimiter != kNoCsvDelimiter;
-    if (hasDelimiter) ends[static_cast<unsigned char>(delimiter)] = true;
-    ends['\r'] = ends['\n'] = true;
     TCsvShape shape;
-    const char* s = text.data();
-    const std::size_t n = text.size();
+    TCsvQuoteSearch quotes(text);
+    TFieldScanner scanner(text, delimiter, quotes);
     std::size_t pos = 0;
-    long long line = 1;
-    const auto endOfLine = [&] {
-        if (pos < n && s[pos] == '\r') ++pos;
-        if (pos < n && s[pos] == '\n') ++pos;
-        ++line;
-    };
-    while (pos < n) {
+    while (pos < text.size()) {
         ++shape.Records;
         int fields = 0;
-        if (s[pos] == '\r' || s[pos] == '\n') {
-            // An empty line: a record without fields.
-            endOfLine();
-        } else {
+        if (!EmptyLine(text, pos)) {
             for (;;) {
                 ++fields;
-                if (pos < n && s[pos] == '"') {
-                    const long long startLine = line;
-                    std::size_t p = pos + 1;
-                    for (;;) {
-                        const void* q = std::memchr(s + p, '"', n - p);
-                        if (!q) ThrowUnclosed(startLine, source);
-                        const std::size_t quote = std::size_t(static_cast<const char*>(q) - s);
-                        line += LineBreaks(s, p, quote, n);
-                        p = quote + 1;
-                        if (p < n && s[p] == '"') {
-                            ++p;  // a doubled quote
-                            continue;
-                        }
-                        break;
-                    }
-                    pos = p;
-                }
-                while (pos < n && !ends[static_cast<unsigned char>(s[pos])]) ++pos;
-                if (pos >= n) break;
-                if (hasDelimiter && s[pos] == delimiter) {
-                    ++pos;
-                    // A delimiter that ends the line adds no field.
-                    if (pos >= n) break;
-                    if (s[pos] != '\r' && s[pos] != '\n') continue;
-                }
-                endOfLine();
-                break;
+                const TFieldSpan f = scanner.Scan(pos);
+                pos = f.Next;
+                if (f.RecordEnds) break;
             }
         }
         shape.MaxFields = std::max(shape.MaxFields, std::max(fields, 1));

@@ -1,13 +1,21 @@
 #pragma once
-// Delimited text (CSV): fields in double quotes may hold the delimiter,
-// line breaks and doubled quotes; what follows a field's closing quote up
-// to the delimiter is dropped ("a"b is a); a doubled quote outside quotes
-// stands for one (a""b is a"b); records end at CR LF, LF or CR; a UTF-8
-// byte order mark is skipped; a delimiter that ends a line adds no field
-// ("a;b;" is two fields). Rows may differ in length. A text without a
-// delimiter (kNoCsvDelimiter) has one field per line. An unclosed quote is
-// an error naming the line its field starts on: the file is refused whole
-// rather than read with a field lost.
+// Delimited text (CSV), read line by line: records end at CR LF, LF or CR;
+// a UTF-8 byte order mark is skipped; a delimiter that ends a line adds no
+// field ("a;b;" is two fields). Rows may differ in length. A text without a
+// delimiter (kNoCsvDelimiter) has one field per line.
+//
+// A field that starts with a double quote is quoted: it ends at its
+// closing quote (a doubled quote inside stands for one) and may hold the
+// delimiter. When the closing quote is followed by more text, the field
+// runs on to the next delimiter and keeps that text and the quote
+// (1,"a"b is 1 and a"b). When the line holds no closing quote, the field
+// runs on over the next lines only when its closing quote there is
+// followed by the delimiter or a line end ("line one<LF>line two"); else
+// it is the rest of its line up to the delimiter, without the opening
+// quote (x,"open is x and open), and reading goes on with the next line.
+// A field that is not quoted is taken as it stands, doubled quotes reduced
+// to one; the last field of a line, unless quoted, loses one trailing
+// quote (x,abc" is x and abc). No text is dropped otherwise.
 #include "grid/util/GridTypes.h"
 
 #include <string>
@@ -15,18 +23,14 @@
 
 namespace cb::grid {
 
-class ECsvError : public EExtGridError {
-public:
-    using EExtGridError::EExtGridError;
-};
-
 // No delimiter: each line is one field.
 constexpr char kNoCsvDelimiter = '\0';
 
 // The delimiter of a text guessed from its first two lines: of comma,
 // semicolon, "#", TAB and "|", the one found as often in both lines (runs
 // of an even length are escapes and do not count), else the one found as
-// often by plain count, else the one found most often in either line;
+// often by plain count, else the one found most often in either line; a
+// text of one line is compared with an empty second line.
 // kNoCsvDelimiter when none occurs there.
 char GuessCsvDelimiter(std::string_view text);
 
@@ -38,42 +42,48 @@ struct TCsvShape {
     int MaxFields = 0;  // at least 1 when there is a record
 };
 
+// Where the closing quote of a quoted field lies. One search serves the
+// fields that open before the quote it found, so a text of many unclosed
+// quotes is searched once, not once per field.
+class TCsvQuoteSearch {
+public:
+    explicit TCsvQuoteSearch(std::string_view text) : FText(text) {}
+    // The closing quote of a field whose text begins at from (just after
+    // its opening quote): the last quote of the first run of an odd number
+    // of quotes; npos when there is none.
+    std::size_t ClosingQuote(std::size_t from);
+
+private:
+    std::string_view FText;
+    // The last search: from where, and what it found.
+    std::size_t FFrom = std::string_view::npos;
+    std::size_t FHit = 0;
+};
+
 // Walks the records of a text. Fields come as views into the text, or into
-// a buffer of the reader while a quoted field had doubled quotes (valid
-// until the next call).
+// a buffer of the reader while quotes had to be reduced (valid until the
+// next call).
 class TCsvReader {
 public:
-    // source names the text in error messages (a file name).
-    TCsvReader(std::string_view text, char delimiter, std::string source = {});
+    TCsvReader(std::string_view text, char delimiter);
     // The next field of the current record; false at the record's end.
     bool NextField(std::string_view& field);
     // Moves to the next record; false at the end of the text.
     bool NextRecord();
-    // 1-based line the current record starts on.
-    long long Line() const { return FRecordLine; }
     // Bytes of the text read so far.
     std::size_t Position() const { return FPos; }
 
 private:
-    [[noreturn]] void Unclosed(long long line) const;
-    // The end of an unquoted field from FPos; doubled quotes in it are
-    // reduced into FBuffer when there are any.
-    std::string_view UnquotedField();
-    bool IsDelimiter(char c) const { return FHasDelim && c == FDelim; }
     std::string_view FText;
     std::size_t FPos = 0;
     char FDelim;
-    bool FHasDelim;
-    std::string FSource;
+    TCsvQuoteSearch FQuotes;
     std::string FBuffer;
-    long long FLine = 1;
-    long long FRecordLine = 1;
     int FFieldIndex = 0;
     bool FRecordDone = true;
 };
 
-// Counts records and the widest record; throws ECsvError for an unclosed
-// quote (before the caller changes anything).
-TCsvShape MeasureCsv(std::string_view text, char delimiter, const std::string& source = {});
+// Counts records and the widest record, as the reader reads them.
+TCsvShape MeasureCsv(std::string_view text, char delimiter);
 
 }  // namespace cb::grid

@@ -3,6 +3,7 @@
 #include "grid/ExtStringGrid.h"
 #include "grid/data/CellStream.h"
 #include "grid/markup/MarkupText.h"
+#include "grid/util/GridLimits.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -14,11 +15,19 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace cb::grid {
 
 namespace {
+
+// The last index of a block of count from first, held to what an int holds
+// (a block that starts near the end of int reaches no further).
+int BlockLast(int first, std::int64_t count) {
+    return int(std::clamp<std::int64_t>(std::int64_t(first) + count - 1, INT_MIN, INT_MAX));
+}
 
 // Calls field(col, row, text, lastOfText) for every TAB-separated field of
 // every line (CR LF, CR or LF end a line); the segment after a final line
@@ -207,34 +216,44 @@ int TGridClipboard::PasteTabText(int c0, int r0, std::string_view text) {
     if (shape.Fields > kMaxPasteCells)
         throw EExtGridError("The pasted text has more than " + std::to_string(kMaxPasteCells) +
                             " cells: too large to paste");
-    const long long made = (long long)shape.Rows * c0 + shape.Fields;
+    // Positions in 64 bits: a text pasted near the end of int lands as far
+    // as the grid reaches, and no further.
+    const std::int64_t endCol = std::int64_t(c0) + shape.Cols, endRow = std::int64_t(r0) + shape.Rows;
+    const bool lands = c0 < kMaxGridCols && r0 < kMaxGridRows;
+    const long long made = lands ? (long long)shape.Rows * c0 + shape.Fields : 0;
     if (made > std::max(kMinMadeCells, kMadeCellsPerByte * (long long)text.size()))
         throw EExtGridError("The pasted text would make " + std::to_string(made) + " cells from " +
                             std::to_string(text.size()) + " bytes: too large to paste");
     g.BeginUpdate();
     auto resume = cb::rtl::OnScopeExit([&] { g.EndUpdate(); });
     // Grown once, before a cell is written.
-    if (g.Navigation.AllowClipboardColGrow && c0 + shape.Cols > g.ColCount()) g.SetColCount(c0 + shape.Cols);
-    if (g.Navigation.AllowClipboardRowGrow && r0 + shape.Rows > g.RowCount()) g.SetRowCount(r0 + shape.Rows);
+    if (g.Navigation.AllowClipboardColGrow && c0 < kMaxGridCols && endCol > g.ColCount())
+        g.SetColCount(int(std::min<std::int64_t>(endCol, kMaxGridCols)));
+    if (g.Navigation.AllowClipboardRowGrow && r0 < kMaxGridRows && endRow > g.RowCount())
+        g.SetRowCount(int(std::min<std::int64_t>(endRow, kMaxGridRows)));
     // The block's cells take the texts: ranges reaching into it are split.
-    g.SplitRangesInto({c0, r0, c0 + shape.Cols - 1, r0 + shape.Rows - 1});
-    int count = 0, maxCol = c0, maxRow = r0;
+    g.SplitRangesInto({c0, r0, BlockLast(c0, shape.Cols), BlockLast(r0, shape.Rows)});
+    int count = 0;
+    std::int64_t maxCol = c0, maxRow = r0;
     std::string value;
     ForEachTabField(text, [&](int col, int row, std::string_view field, bool last) {
         // The empty rest after a last line break is no field.
         if (last && field.empty() && col == 0 && row > 0) return;
         ++count;
-        const int c = c0 + col, r = r0 + row;
-        maxCol = std::max(maxCol, c);
-        maxRow = std::max(maxRow, r);
+        const std::int64_t at = std::int64_t(c0) + col, atRow = std::int64_t(r0) + row;
+        maxCol = std::max(maxCol, at);
+        maxRow = std::max(maxRow, atRow);
         if (last && field.empty()) return;  // counted, not written
-        if (c >= g.ColCount() || r >= g.RowCount() || !MayWrite(g.RealColIndex(c), r)) return;
+        if (at >= g.ColCount() || atRow >= g.RowCount()) return;
+        const int c = int(at), r = int(atRow);
+        if (!MayWrite(g.RealColIndex(c), r)) return;
         value.assign(field);
         bool allow = true;
         if (OnClipboardBeforePasteCell) OnClipboardBeforePasteCell(&g, c, r, value, allow);
         if (allow) g.SetCellText(g.RealColIndex(c), r, value);
     });
-    const TGridRect pasted{c0, r0, maxCol, maxRow};
+    const TGridRect pasted{c0, r0, int(std::min<std::int64_t>(maxCol, INT_MAX)),
+                           int(std::min<std::int64_t>(maxRow, INT_MAX))};
     if (OnPasteNotify) OnPasteNotify(&g, ClipboardOrigin, pasted, ClipboardFromCopy);
     g.CellsChanged(pasted);
     return count;
@@ -253,10 +272,10 @@ int TGridClipboard::PasteFromClipboardAt(int col, int row) {
             ReadCellStream(g, col, row, view, g.Navigation.AllowClipboardColGrow, g.Navigation.AllowClipboardRowGrow);
         const TGridCoord origin = h.SourceId == SourceId() ? ClipboardOrigin : TGridCoord{-1, -1};
         const TGridRect pasted = h.FullGrid ? TGridRect{0, 0, h.Cols - 1, h.Rows - 1}
-                                            : TGridRect{col, row, col + h.Cols - 1, row + h.Rows - 1};
+                                            : TGridRect{col, row, BlockLast(col, h.Cols), BlockLast(row, h.Rows)};
         if (OnPasteNotify) OnPasteNotify(&g, origin, pasted, ClipboardFromCopy);
         g.CellsChanged(pasted);
-        return h.Cols * h.Rows;
+        return int(std::min<std::int64_t>(std::int64_t(h.Cols) * h.Rows, INT_MAX));
     }
     if (g.Navigation.AllowRTFClipboard && data->hasFormat(kRichTextMimeType)) {
         if (CellWritable(col, row)) {

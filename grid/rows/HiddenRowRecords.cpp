@@ -8,7 +8,7 @@
 
 namespace cb::grid {
 
-std::size_t THiddenRowRecords::LowerBound(int realRow) const {
+std::size_t THiddenRowRecords::LowerBound(std::int64_t realRow) const {
     return FRows.PartitionPoint([&](const THiddenRow& item, std::size_t) { return item.Idx < realRow; });
 }
 
@@ -81,7 +81,7 @@ void THiddenRowRecords::Add(std::vector<THiddenRow> rows) {
 
 std::vector<THiddenRow> THiddenRowRecords::Take(int firstReal, int lastReal) {
     const std::size_t from = LowerBound(firstReal);
-    const std::size_t to = std::max(from, LowerBound(lastReal + 1));
+    const std::size_t to = std::max(from, LowerBound(std::int64_t(lastReal) + 1));
     return FRows.Take(from, to - from);
 }
 

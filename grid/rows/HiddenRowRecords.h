@@ -9,6 +9,7 @@
 #include "grid/BaseGrid.h"
 #include "grid/util/BlockVector.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -48,7 +49,7 @@ public:
 
 private:
     // The place of the first record whose real row is realRow or more.
-    std::size_t LowerBound(int realRow) const;
+    std::size_t LowerBound(std::int64_t realRow) const;
     // One record per row out of view, by real number.
     TBlockVector<THiddenRow> FRows;
 };

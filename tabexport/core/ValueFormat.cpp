@@ -207,12 +207,17 @@ bool TryReadInteger(std::string_view text, long long& value) {
     return true;
 }
 
-bool TryReadDateTime(std::string_view text, double& value) {
+namespace {
+
+// A date, a time, or a date followed by a time; hasDate tells whether the
+// text held a date.
+bool ReadDateTime(std::string_view text, double& value, bool& hasDate) {
     std::string_view s = Strip(text);
     if (s.empty()) return false;
     size_t i = 0;
     double date = 0, time = 0;
-    if (ReadDate(s, i, date)) {
+    hasDate = ReadDate(s, i, date);
+    if (hasDate) {
         if (i < s.size()) {
             if (s[i] != ' ' && s[i] != 'T') return false;
             while (i < s.size() && (s[i] == ' ' || s[i] == 'T')) ++i;
@@ -225,6 +230,13 @@ bool TryReadDateTime(std::string_view text, double& value) {
     if (i != s.size()) return false;
     value = date < 0 ? date - time : date + time;
     return true;
+}
+
+}  // namespace
+
+bool TryReadDateTime(std::string_view text, double& value) {
+    bool hasDate = false;
+    return ReadDateTime(text, value, hasDate);
 }
 
 std::string NumberPictureOf(std::string_view text) {
@@ -262,7 +274,9 @@ TTabExportColType DetectColType(std::string_view text, std::string_view booleanT
     if (TryReadInteger(text, i)) return ectInteger;
     double d = 0;
     if (TryReadNumber(text, d)) return ectFloat;
-    if (TryReadDateTime(text, d)) {
+    if (bool hasDate = false; ReadDateTime(text, d, hasDate)) {
+        // A time alone is a time, midnight too.
+        if (!hasDate) return ectTime;
         double whole = std::trunc(d);
         if (std::fabs(d - whole) < 1e-9) return ectDate;
         if (whole == 0) return ectTime;

@@ -16,6 +16,17 @@ constexpr std::size_t kMax = biff::kMaxBody;
 constexpr std::size_t kSstCounts = 8;
 // The largest character count of an SST entry.
 constexpr std::size_t kMaxChars = 65535;
+
+// The UTF-16 units of a text (of chars units from pos on) that go into
+// room bytes: a part ends between whole characters, never inside a
+// surrogate pair. units is empty for a text of single units (ASCII).
+std::size_t TakeUnits(std::u16string_view units, std::size_t chars, std::size_t pos, std::size_t room) {
+    std::size_t take = std::min(chars - pos, room / 2);
+    if (take > 0 && !units.empty() && pos + take < chars && units[pos + take - 1] >= 0xD800 &&
+        units[pos + take - 1] <= 0xDBFF && units[pos + take] >= 0xDC00 && units[pos + take] <= 0xDFFF)
+        --take;
+    return take;
+}
 }  // namespace
 
 std::uint32_t TsstStrings::Add(std::string_view text) {
@@ -29,12 +40,13 @@ std::uint32_t TsstStrings::Add(std::string_view text) {
             return FSlotEntry[slot] - 1;
         }
     }
-    std::size_t units = IsAscii(text) ? text.size() : Utf8ToUtf16(text).size();
+    const std::u16string wide = IsAscii(text) ? std::u16string() : Utf8ToUtf16(text);
+    const std::size_t units = wide.empty() ? text.size() : wide.size();
     if (units > kMaxChars)
         throw ETabExportError("A cell text of " + std::to_string(units) +
                               " characters is longer than an XLS cell holds (65535)");
     ++FTotal;
-    Plan(units);
+    Plan(units, wide);
     FEntries.emplace_back(text);
     FSlotHash[slot] = h;
     FSlotEntry[slot] = std::uint32_t(FEntries.size());
@@ -56,7 +68,7 @@ void TsstStrings::Grow() {
     FSlotEntry.swap(entries);
 }
 
-void TsstStrings::Plan(std::size_t chars) {
+void TsstStrings::Plan(std::size_t chars, std::u16string_view units) {
     std::size_t n = 3 + 2 * chars;
     // A text that does not fit the rest of the record begins a CONTINUE
     // record, but never leaves the SST record holding its counts alone
@@ -72,14 +84,12 @@ void TsstStrings::Plan(std::size_t chars) {
     }
     // Split into parts of whole characters: the first with the 3-byte
     // header, each further one in a CONTINUE record behind its option byte.
-    std::size_t left = chars;
-    std::size_t take = (kMax - FFill - 3) / 2;
-    left -= take;
-    FSizes.push_back(std::uint32_t(FFill + 3 + 2 * take));
+    std::size_t pos = TakeUnits(units, chars, 0, kMax - FFill - 3);
+    FSizes.push_back(std::uint32_t(FFill + 3 + 2 * pos));
     for (;;) {
-        take = std::min(left, (kMax - 1) / 2);
-        left -= take;
-        if (left == 0) {
+        const std::size_t take = TakeUnits(units, chars, pos, kMax - 1);
+        pos += take;
+        if (pos == chars) {
             FFill = 1 + 2 * take;
             return;
         }
@@ -124,7 +134,7 @@ void TsstStrings::Write(TBiffOut& out) {
             continue;
         }
         std::size_t pos = 0;
-        std::size_t take = (kMax - body.size()) / 2;
+        std::size_t take = TakeUnits(e, e.size(), 0, kMax - body.size());
         for (;;) {
             for (std::size_t k = 0; k < take; ++k) u16(std::uint16_t(e[pos + k]));
             pos += take;
@@ -132,7 +142,7 @@ void TsstStrings::Write(TBiffOut& out) {
             emit(id);
             id = biff::kCONTINUE;
             body += char(1);
-            take = std::min(e.size() - pos, (kMax - 1) / 2);
+            take = TakeUnits(e, e.size(), pos, kMax - 1);
         }
     }
     emit(id);

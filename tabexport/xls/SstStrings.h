@@ -25,7 +25,8 @@ public:
     std::vector<std::uint32_t> RecordSizes() const;
 
 private:
-    void Plan(std::size_t chars);
+    // units: the text's UTF-16 units, empty for an ASCII text.
+    void Plan(std::size_t chars, std::u16string_view units);
     void Grow();
     // Texts as given (UTF-8), converted when written.
     std::vector<std::string> FEntries;

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
+#include <unistd.h>
 #include <vector>
 
 using namespace cb::grid;
@@ -184,56 +186,140 @@ TEST(CsvImportTest, DelimiterGuess) {
         {"a|b\n1|2\n", '|'},
         {"words\nonly\n", kNoCsvDelimiter},
         {"x;y,z\n1;2,3;4\n", ','},
+        // One line is compared with an empty second line: the most found wins.
+        {",,;", ','},
+        {"a;b;c", ';'},
+        {"a,b;c\n", ','},
     };
     for (const auto& c : cases) EXPECT_EQ(GuessCsvDelimiter(c.text), c.expected) << c.text;
 }
 
-// Fields as the reader takes them apart: what follows a closing quote is
-// dropped, a doubled quote outside quotes stands for one, and a file whose
-// first two lines hold no delimiter keeps each line whole in one cell.
-TEST(CsvImportTest, FieldsAroundQuotesAndFilesWithoutADelimiter) {
+// A file's rows as the grid holds them after a replacing import.
+std::vector<std::vector<std::string>> Imported(const std::string& fileName) {
+    TExtStringGrid grid;
+    grid.SetColCount(1);
+    ImportCSV(grid, fileName, false);
+    std::vector<std::vector<std::string>> rows(std::size_t(grid.RowCount()));
+    for (int r = 0; r < grid.RowCount(); ++r)
+        for (int c = 0; c < grid.ColCount(); ++c) rows[std::size_t(r)].push_back(grid.Cells(c, r));
+    return rows;
+}
+
+// Fields as the reader takes them apart, line by line: a quote that is not
+// closed on its line takes the rest of its field on that line and no more;
+// text after a closing quote stays in the field; the last field of a line,
+// unless quoted whole, loses one trailing quote; a quoted field runs over
+// lines only when its closing quote ends the field. No text is lost.
+TEST(CsvImportTest, FieldsAroundQuotes) {
+    using TRows = std::vector<std::vector<std::string>>;
     struct Case {
+        const char* name;
         const char* text;
-        std::vector<std::vector<std::string>> rows;
+        TRows rows;
     } cases[] = {
-        {"\"a\"b,c\nd,e\n", {{"a", "c"}, {"d", "e"}}},
-        {"a\"\"b,c\nd,e\n", {{"a\"b", "c"}, {"d", "e"}}},
-        {"x\"y,\"p\"\"q\"\"\"\nd,e\n", {{"x\"y", "p\"q\""}, {"d", "e"}}},
-        {"one\ntwo\nx,y;z\n\"quoted, whole\"\n", {{"one"}, {"two"}, {"x,y;z"}, {"quoted, whole"}}},
+        {"stray quote stays on its line",
+         "h,k\na,\"12 inch\nb,\"ok\"\nc,d\n",
+         {{"h", "k"}, {"a", "12 inch"}, {"b", "ok"}, {"c", "d"}}},
+        {"unclosed quote in the last field", "x,\"open", {{"x", "open"}}},
+        {"unclosed quote before a delimiter", "x,\"open,y\nz,w\n", {{"x", "open", "y"}, {"z", "w", ""}}},
+        {"unclosed quote at the end of the file", "a,b\nx,\"", {{"a", "b"}, {"x", ""}}},
+        {"trailing quote of the last field", "x,abc\"\nx,abc\"\n", {{"x", "abc"}, {"x", "abc"}}},
+        {"trailing quote of a field before the delimiter", "abc\",x\nd,e\n", {{"abc\"", "x"}, {"d", "e"}}},
+        {"text after the closing quote, last field", "1,\"a\"b\n2,c\n", {{"1", "a\"b"}, {"2", "c"}}},
+        {"text after the closing quote, inner field", "\"a\"b,c\nd,e\n", {{"a\"b", "c"}, {"d", "e"}}},
+        {"quoted delimiter and text after the quote", "\"a,b\"c,d\n1,2\n", {{"a,b\"c", "d"}, {"1", "2"}}},
+        {"doubled quotes inside and outside quotes", "a\"\"b,\"p\"\"q\"\"\"\nd,e\n", {{"a\"b", "p\"q\""}, {"d", "e"}}},
+        {"quoted field over two lines",
+         "id,text\n1,\"line one\nline two\"\n2,z\n",
+         {{"id", "text"}, {"1", "line one\nline two"}, {"2", "z"}}},
+        {"quote closed on a later line by text", "a,\"x\ny\"z,w\n", {{"a", "x"}, {"y\"z", "w"}}},
+        {"one line, a comma count beside a lone semicolon", ",,;", {{"", "", ";"}}},
+        {"no delimiter: each line whole",
+         "one\ntwo\nx,y;z\n\"quoted, whole\"\n",
+         {{"one"}, {"two"}, {"x,y;z"}, {"quoted, whole"}}},
     };
     cbtest::TempDir dir;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.name);
         cbtest::writeFile(dir.file("f.csv"), c.text);
-        TExtStringGrid grid;
-        grid.SetColCount(1);
-        ImportCSV(grid, dir.file("f.csv"), false);
-        ASSERT_EQ(grid.RowCount(), int(c.rows.size()));
-        ASSERT_EQ(grid.ColCount(), int(c.rows[0].size()));
-        for (int r = 0; r < grid.RowCount(); ++r)
-            for (int col = 0; col < grid.ColCount(); ++col)
-                EXPECT_EQ(grid.Cells(col, r), c.rows[size_t(r)][size_t(col)]) << col << "," << r;
+        EXPECT_EQ(Imported(dir.file("f.csv")), c.rows);
     }
 }
 
-// A quote that is never closed refuses the file whole: reading on would
-// lose the field (or the rest of the file) without a word.
-TEST(CsvImportTest, ErrorsLeaveTheGridAsItWas) {
+// A grid whose cells are written through its StoreCellText: it sees every
+// field at its real cell; with Truncate the file is cut short by another
+// program at the first cell.
+class TStoringGrid : public TExtStringGrid {
+public:
+    void StoreCellText(int col, int row, std::string_view text) override {
+        if (!CutFile.empty()) {
+            ASSERT_EQ(::truncate(CutFile.c_str(), CutTo), 0);
+            CutFile.clear();
+        }
+        Stored.push_back(std::to_string(col) + "," + std::to_string(row) + "=" + std::string(text));
+        TExtStringGrid::StoreCellText(col, row, text);
+    }
+    std::vector<std::string> Stored;
+    std::string CutFile;
+    off_t CutTo = 0;
+};
+
+TEST(CsvImportTest, EveryCellGoesThroughStoreCellText) {
     cbtest::TempDir dir;
-    cbtest::writeFile(dir.file("bad.csv"), "a,b\nc,\"open\nstill open\nd,e\n");
+    cbtest::writeFile(dir.file("s.csv"), "a,\"b,c\"\n,d\n");
+    TStoringGrid grid;
+    grid.ImportCSVFile(dir.file("s.csv"));
+    EXPECT_EQ(grid.Stored, (std::vector<std::string>{"0,0=a", "1,0=b,c", "0,1=", "1,1=d"}));
+    EXPECT_EQ(grid.Cells(1, 0), "b,c");
+}
+
+// Another program shortens the file while the grid reads it (from the
+// grid's own hook and from the progress handler): the import reads what
+// the file held when it began, whole, and the program goes on.
+TEST(CsvImportTest, AFileCutShortWhileReadGivesWhatItHeld) {
+    cbtest::TempDir dir;
+    // Many pages, so that the reading runs well past the new end.
+    std::string text;
+    constexpr int kRows = 40000;
+    for (int r = 0; r < kRows; ++r) text += "row " + std::to_string(r) + ",\"" + std::string(20, 'x') + "\"\n";
+    const std::string file = dir.file("cut.csv");
+    struct Case {
+        const char* name;
+        off_t cutTo;
+        bool fromProgress;
+    } cases[] = {
+        {"emptied from StoreCellText", 0, false},
+        {"halved from StoreCellText", off_t(text.size() / 2), false},
+        {"emptied from the progress handler", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cbtest::writeFile(file, text);
+        TStoringGrid grid;
+        if (c.fromProgress) {
+            grid.OnFileProgress = [&](QObject*, int percent) {
+                if (percent == 1) {
+                    ASSERT_EQ(::truncate(file.c_str(), c.cutTo), 0);
+                }
+            };
+        } else {
+            grid.CutFile = file;
+            grid.CutTo = c.cutTo;
+        }
+        grid.ImportCSVFile(file);
+        ASSERT_EQ(grid.RowCount(), kRows);
+        EXPECT_EQ(grid.Cells(0, kRows - 1), "row " + std::to_string(kRows - 1));
+        EXPECT_EQ(grid.Cells(1, kRows - 1), std::string(20, 'x'));
+    }
+}
+
+// A missing file is refused with its name; the grid stays as it was.
+TEST(CsvImportTest, AMissingFileLeavesTheGridAsItWas) {
+    cbtest::TempDir dir;
     TExtStringGrid grid;
     grid.SetColCount(3);
     grid.SetRowCount(3);
     grid.SetCells(2, 2, "keep");
-    try {
-        ImportCSV(grid, dir.file("bad.csv"), false);
-        FAIL() << "no error";
-    } catch (const EExtGridError& e) {
-        EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("bad.csv"), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(grid.Cells(2, 2), "keep");
-    EXPECT_EQ(grid.RowCount(), 3);
     try {
         ImportCSV(grid, dir.file("missing.csv"), false);
         FAIL() << "no error";
@@ -241,6 +327,7 @@ TEST(CsvImportTest, ErrorsLeaveTheGridAsItWas) {
         EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.file("missing.csv"));
     }
     EXPECT_EQ(grid.Cells(2, 2), "keep");
+    EXPECT_EQ(grid.RowCount(), 3);
 }
 
 TEST(CsvImportTest, ReplaceKeepsCellsBeyondTheFieldsAppendKeepsAboveTheFooter) {
@@ -283,8 +370,8 @@ TEST(CsvImportTest, ProgressReportsEachPercentOnce) {
 
 TEST(CsvImportTest, SizingPassAgreesWithTheReader) {
     // Random short texts over the bytes that matter: the sizing pass counts
-    // the records and fields the reader then yields, and fails where it
-    // fails, naming the same line.
+    // the records and fields the reader then yields, and every byte of the
+    // text but quotes, line ends and delimiters reaches a field.
     std::mt19937 rng(3);
     const std::string alphabet = "a,\"\r\n;";
     for (int round = 0; round < 20000; ++round) {
@@ -292,30 +379,24 @@ TEST(CsvImportTest, SizingPassAgreesWithTheReader) {
         std::string text(rng() % 14, ' ');
         for (char& c : text) c = alphabet[rng() % alphabet.size()];
         SCOPED_TRACE(::testing::PrintToString(text));
-        std::string readerError, sizingError;
         TCsvShape walked;
-        try {
-            TCsvReader reader(text, delimiter, "f.csv");
-            std::string_view field;
-            while (reader.NextRecord()) {
-                ++walked.Records;
-                int fields = 0;
-                while (reader.NextField(field)) ++fields;
-                walked.MaxFields = std::max(walked.MaxFields, std::max(fields, 1));
+        std::size_t letters = 0;
+        TCsvReader reader(text, delimiter);
+        std::string_view field;
+        while (reader.NextRecord()) {
+            ++walked.Records;
+            int fields = 0;
+            while (reader.NextField(field)) {
+                ++fields;
+                letters += std::size_t(std::count(field.begin(), field.end(), 'a')) +
+                           std::size_t(std::count(field.begin(), field.end(), ';'));
             }
-        } catch (const ECsvError& e) {
-            readerError = e.what();
+            walked.MaxFields = std::max(walked.MaxFields, std::max(fields, 1));
         }
-        TCsvShape sized;
-        try {
-            sized = MeasureCsv(text, delimiter, "f.csv");
-        } catch (const ECsvError& e) {
-            sizingError = e.what();
-        }
-        ASSERT_EQ(sizingError, readerError);
-        if (readerError.empty()) {
-            ASSERT_EQ(sized.Records, walked.Records);
-            ASSERT_EQ(sized.MaxFields, walked.MaxFields);
-        }
+        const TCsvShape sized = MeasureCsv(text, delimiter);
+        ASSERT_EQ(sized.Records, walked.Records);
+        ASSERT_EQ(sized.MaxFields, walked.MaxFields);
+        ASSERT_EQ(letters, std::size_t(std::count(text.begin(), text.end(), 'a')) +
+                               std::size_t(std::count(text.begin(), text.end(), ';')));
     }
 }

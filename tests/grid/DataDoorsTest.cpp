@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -156,6 +157,34 @@ const std::vector<TDoor>& DataDoors() {
              g.ImportCSV(file, true);
              g.ImportCSVFile(file);
          }},
+        {"cell streams and pastes at a cell",
+         [](TExtStringGrid& g, int v) {
+             g.SetOptions(g.Options() | goEditing);
+             g.Navigation.AllowFmtClipboard = true;
+             g.Navigation.AllowClipboardColGrow = true;
+             g.Navigation.AllowClipboardRowGrow = true;
+             const std::string stream = WriteCellStream(g, {1, 1, 2, 3}, 1);
+             TGridClipboard clip(g);
+             const auto refusedOrTaken = [](const std::function<void()>& paste) {
+                 try {
+                     paste();
+                 } catch (const EExtGridError&) {}
+             };
+             for (int at : {v, v == INT_MAX ? INT_MAX - 1 : v})
+                 for (const auto& [c, r] : {std::pair{at, 1}, std::pair{1, at}, std::pair{at, at}}) {
+                     refusedOrTaken([&] { ReadCellStream(g, c, r, stream, true, true); });
+                     refusedOrTaken([&] { clip.PasteTabText(c, r, "a\tb\r\nc\td\r\n"); });
+                     clip.CopyRectToClipboard({1, 1, 2, 3}, false);
+                     refusedOrTaken([&] { clip.PasteFromClipboardAt(c, r); });
+                 }
+         }},
+        {"PermuteRows",
+         [](TExtStringGrid& g, int v) {
+             g.PermuteRows(v, {1, 0});
+             g.PermuteRows(v, {v, v});
+             g.PermuteRows(1, {v, 1});
+             g.PermuteRows(1, {2, 1, v});
+         }},
         {"column sums",
          [](TExtStringGrid& g, int v) {
              g.SumColumnRange(1, v, 3);
@@ -249,6 +278,39 @@ TEST(DataDoors, SortKeysTheGridLacksChangeNothing) {
         std::vector<std::string> after;
         for (int r = 0; r < 7; ++r) after.push_back(g->Cells(1, r) + g->Cells(4, r));
         EXPECT_EQ(after, before);
+    }
+}
+
+// A paste near the end of int lands as far as the grid reaches: nothing of
+// it lies on the grid, which neither grows nor changes, and the block
+// reported ends where an int ends.
+TEST(DataDoors, PastesNearTheEndOfIntLandNowhere) {
+    auto g = MakeGrid();
+    g->SetOptions(g->Options() | goEditing);
+    g->Navigation.AllowFmtClipboard = true;
+    g->Navigation.AllowClipboardColGrow = true;
+    g->Navigation.AllowClipboardRowGrow = true;
+    const std::string before = TGridClipboard(*g).RectAsTabText({0, 0, 4, 6}, false);
+    TGridClipboard clip(*g);
+    std::vector<TGridRect> pasted;
+    clip.OnPasteNotify = [&](QObject*, TGridCoord, const TGridRect& r, bool) { pasted.push_back(r); };
+    const std::string stream = WriteCellStream(*g, {1, 1, 2, 3}, 1);
+    for (const auto& [c, r] : {std::pair{1, INT_MAX - 1}, std::pair{INT_MAX - 1, 1}, std::pair{INT_MAX, INT_MAX}}) {
+        SCOPED_TRACE(std::to_string(c) + "," + std::to_string(r));
+        pasted.clear();
+        EXPECT_EQ(clip.PasteTabText(c, r, "a\tb\r\nc\td"), 4);
+        ReadCellStream(*g, c, r, stream, true, true);
+        clip.CopyRectToClipboard({1, 1, 2, 3}, false);
+        EXPECT_EQ(clip.PasteFromClipboardAt(c, r), 6);
+        const auto held = [](int first, int more) {
+            return int(std::min<long long>((long long)first + more, INT_MAX));
+        };
+        ASSERT_EQ(pasted.size(), 2u);
+        EXPECT_EQ(pasted[0], (TGridRect{c, r, held(c, 1), held(r, 1)})) << "the tab text";
+        EXPECT_EQ(pasted[1], (TGridRect{c, r, held(c, 1), held(r, 2)})) << "the own format";
+        EXPECT_EQ(g->ColCount(), 5);
+        EXPECT_EQ(g->RowCount(), 7);
+        EXPECT_EQ(TGridClipboard(*g).RectAsTabText({0, 0, 4, 6}, false), before);
     }
 }
 

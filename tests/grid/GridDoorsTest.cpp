@@ -231,6 +231,13 @@ const std::vector<TDoor>& GridDoorTable() {
         {"GotoCell", [](TExtStringGrid& g, int v) { g.GotoCell(v, v); }},
         {"MergeCellRange counts", [](TExtStringGrid& g, int v) { g.MergeCellRange(1, 1, v, v); }},
         {"MergeCellRange cell", [](TExtStringGrid& g, int v) { g.MergeCellRange(v, v, 2, 2); }},
+        {"MarkRange",
+         [](TExtStringGrid& g, int v) {
+             g.MarkRange(1, 1, v, 2);
+             g.MarkRange(1, 1, 2, v);
+             g.MarkRange(v, v, 2, 2);
+             g.MarkRange(v, 1, v, v);
+         }},
         {"SplitMergedRange", [](TExtStringGrid& g, int v) { g.SplitMergedRange(v, v); }},
         {"SelectColumnRange count", [](TExtStringGrid& g, int v) { g.SelectColumnRange(1, v); }},
         {"SelectColumnRange column", [](TExtStringGrid& g, int v) { g.SelectColumnRange(v, 2); }},
@@ -274,6 +281,11 @@ const std::vector<TDoor>& GridDoorTable() {
              g.HideRows(v, v);
              g.HideRows(1, v);
              g.UnhideRows(v, v);
+             g.HideRows(3, 5);
+             g.UnhideRows(3, v);
+             g.HideRows(3, 5);
+             g.UnhideRows(v, INT_MAX);
+             g.UnhideRows(3, INT_MAX);
              g.DisplayToRealRow(v);
              g.RealToDisplayRow(v);
              g.IsRowHidden(v);
@@ -855,6 +867,47 @@ TEST(GridHeldBlocks, SpansFromTheCellPropertiesAreHeldToTheGrid) {
     g.SetFixedFooters(INT_MAX);
     g.SetFixedRightCols(INT_MAX);
     g.RenderToImage();
+}
+
+// A range marked past the grid's cells covers the cells the grid has, its
+// base at the first of them; the cells walked are those.
+TEST(GridHeldBlocks, MarkedRangesAreHeldToTheGrid) {
+    const struct {
+        int Col, Row, ColCount, RowCount;
+        TGridCoord Base, Span;
+    } cases[] = {
+        {1, 1, INT_MAX, 2, {1, 1}, {1, 1}},
+        {1, 1, 2, INT_MAX, {1, 1}, {1, 8}},
+        {1, 8, 100000000, 100000000, {1, 8}, {1, 1}},
+        {-2, -3, 4, 5, {0, 0}, {1, 1}},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, {0, 0}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Col) + "," + std::to_string(c.Row) + " " + std::to_string(c.ColCount) + "x" +
+                     std::to_string(c.RowCount));
+        TExtStringGrid g;
+        g.SetColCount(3);
+        g.SetRowCount(10);
+        g.MarkRange(c.Col, c.Row, c.ColCount, c.RowCount);
+        const TGridCoord far{c.Base.X + c.Span.X, c.Base.Y + c.Span.Y};
+        EXPECT_EQ(g.FindBaseCell(far.X, far.Y), c.Base);
+        EXPECT_EQ(g.GetMergedSpan(c.Base.X, c.Base.Y), c.Span);
+        g.RenderToImage();
+        g.SplitMergedRange(c.Base.X, c.Base.Y);
+        EXPECT_FALSE(g.IsInMergedRange(far.X, far.Y));
+    }
+    // A range wholly off the grid marks nothing.
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(10);
+    const struct {
+        int Col, Row, ColCount, RowCount;
+    } off[] = {{3, 0, INT_MAX, 2}, {0, 10, 2, INT_MAX}, {INT_MIN, 0, 2, 2}, {0, 0, INT_MIN, INT_MIN}};
+    for (const auto& r : off) {
+        g.MarkRange(r.Col, r.Row, r.ColCount, r.RowCount);
+        for (int c = 0; c < 3; ++c)
+            for (int row = 0; row < 10; ++row) EXPECT_FALSE(g.IsInMergedRange(c, row)) << c << "," << row;
+    }
 }
 
 // A radio group's index past its items goes round to the first item; a

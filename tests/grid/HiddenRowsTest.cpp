@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,27 @@ TEST_F(Rows, UnhideAllPutsEveryRowBackInPlace) {
     grid.UnhideAllRows();
     EXPECT_EQ(grid.HiddenRows().Count(), 0);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
+}
+
+// A range to show that runs past the last real row, to the end of int,
+// brings back every hidden row from its first on, in place; a range that
+// ends before a hidden row leaves it out of view.
+TEST_F(Rows, UnhideToTheEndOfIntBringsEveryRowBack) {
+    const std::vector<std::string> all{"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"};
+    for (int last : {5, 6, 7, 9, 10, 100, INT_MAX - 1, INT_MAX}) {
+        SCOPED_TRACE(last);
+        grid.HideRows(3, 5);
+        grid.HideRows(7, 7);
+        EXPECT_EQ(Shown(), (std::vector<std::string>{"r0", "r1", "r2", "r6", "r8", "r9"}));
+        grid.UnhideRows(3, last);
+        if (last < 7) {
+            EXPECT_EQ(Shown(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r8", "r9"}));
+            EXPECT_TRUE(grid.IsRowHidden(7));
+            grid.UnhideRows(7, last == 5 ? INT_MAX : 7);
+        }
+        EXPECT_EQ(grid.HiddenRows().Count(), 0);
+        EXPECT_EQ(Shown(), all);
+    }
 }
 
 // Rows inserted or removed while others are hidden: the hidden rows come

@@ -219,6 +219,8 @@ TEST(ValueFormat, DetectAndRead) {
                  {"3.5", ectFloat},     {"1,234.50", ectFloat},
                  {"1,23.5", ectString}, {"25/12/2024", ectDate},
                  {"13:45", ectTime},    {"25/12/2024 13:45", ectDateTime},
+                 {"00:00", ectTime},    {"0:00:00", ectTime},
+                 {"12:00 AM", ectTime}, {"25/12/2024 00:00", ectDate},
                  {"Europe", ectString}};
     for (const auto& c : cases) EXPECT_EQ(DetectColType(c.Text, "true", "false"), c.Type) << c.Text;
     double v = 0;

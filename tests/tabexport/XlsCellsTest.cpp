@@ -226,6 +226,83 @@ TEST(XlsCells, PictureAnchorAndMissingPicture) {
     EXPECT_TRUE(d["continue_lengths"].toArray().contains(6800));
 }
 
+// A string grid's column of times, typed from its texts, is a time column
+// with midnight among them or alone: each time is written in the time
+// format, not as a date of 1899; dates stay dates.
+TEST(XlsCells, TimeColumnsTypedFromTheirTexts) {
+    auto grid = MakeGrid({{"08:30", "00:00", "25/12/2024", "00:00", "1:05 PM"},
+                          {"00:00", "00:00", "26/12/2024", "12:15", "12:00 AM"},
+                          {"17:45", "00:00", "27/12/2024 00:00", "00:00:00", "11:59 PM"}},
+                         0);
+    std::string dir = TempDir();
+    TTabExportXLS x;
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid.get();
+    x.AutoCalcStrType = true;
+    x.AllowCaptions = false;
+    x.Formats().SetDateFormat("dd/mm/yyyy");
+    x.Formats().SetTimeFormat("hh:nn");
+    x.Formats().SetDateTimeFormat("dd/mm/yyyy hh:nn");
+    x.FileName = dir + "times.xls";
+    x.Execute();
+    QJsonObject s = DumpXls(x.FileName)["sheets"].toArray()[0].toObject();
+    const char* times[3][5] = {{"08:30", "00:00", nullptr, "00:00", "13:05"},
+                               {"00:00", "00:00", nullptr, "12:15", "00:00"},
+                               {"17:45", "00:00", nullptr, "00:00", "23:59"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c) {
+            SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
+            QJsonObject cell = CellAt(s, r, c);
+            if (times[r][c]) {
+                EXPECT_EQ(cell["t"].toInt(), 1);
+                EXPECT_EQ(cell["v"].toString().toStdString(), times[r][c]);
+            } else {
+                EXPECT_EQ(cell["t"].toInt(), 3) << "a date";
+                EXPECT_EQ(cell["fmt"].toString().toStdString(), "dd/mm/yyyy");
+            }
+        }
+}
+
+// Texts longer than a shared string record, of characters outside the
+// basic plane (two UTF-16 units each), are split between whole
+// characters, at the SST record's end and at each CONTINUE record's: xlrd
+// and LibreOffice read them back whole.
+TEST(XlsCells, LongTextsSplitBetweenWholeCharacters) {
+    const std::string grin = "\xF0\x9F\x98\x80";  // U+1F600
+    const auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::vector<std::string> texts = {
+        "a" + repeat(grin, 3000),
+        "a" + repeat(grin, 9000),
+        "bc" + repeat(grin, 4200) + "z",
+        repeat("\xC3\xA9" + grin, 2100),
+    };
+    auto grid = MakeGrid({{texts[0]}, {texts[1]}, {texts[2]}, {texts[3]}}, 0);
+    std::string dir = TempDir();
+    TTabExportXLS x;
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid.get();
+    x.AllowCaptions = false;
+    x.FileName = dir + "wide.xls";
+    x.Execute();
+    QJsonObject d = DumpXls(x.FileName);
+    EXPECT_GE(d["continue_lengths"].toArray().size(), 4);
+    EXPECT_LE(d["max_record"].toInt(), 8224);
+    QJsonObject s = d["sheets"].toArray()[0].toObject();
+    for (int r = 0; r < int(texts.size()); ++r)
+        EXPECT_EQ(CellAt(s, r, 0)["v"].toString(), QString::fromStdString(texts[std::size_t(r)])) << r;
+
+    const std::string out = dir + "lo/";
+    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=file://" + dir + "lo-profile", "--headless", "--convert-to",
+                                    "ods", "--outdir", out, x.FileName});
+    const std::string content = RunProgram("/usr/bin/unzip", {"-p", out + "wide.ods", "content.xml"});
+    for (std::size_t r = 0; r < texts.size(); ++r)
+        EXPECT_NE(content.find(">" + texts[r] + "<"), std::string::npos) << r;
+}
+
 TEST(XlsRecords, SharedStringPlan) {
     TsstStrings sst;
     EXPECT_EQ(sst.Add("a"), 0u);
