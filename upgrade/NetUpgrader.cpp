@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -433,7 +434,26 @@ void TNetUpgrader::ParseInfoFile(const std::string& text) {
         if (cb::rtl::LowerCase(secure.substr(0, 7)) == "http://") secure = "https://" + secure.substr(7);
         return NotOffered(FormatMessage(36, ApplicationTitle.c_str(), secure.c_str()));
     }
+    // A list the upgrade program could not install as it stands is refused
+    // before anything is downloaded.
+    if (const std::string refused = Uninstallable(); !refused.empty()) return NotOffered(refused);
     AskUpgrade(message);
+}
+
+std::string TNetUpgrader::Uninstallable() const {
+    if (FMethod == TNetUpgradeMethod::umUseExternalSetup && FFiles.size() > 1)
+        return FormatMessage(43, Title().c_str(), static_cast<int>(FFiles.size()));
+    if (FMethod != TNetUpgradeMethod::umSelfUpgrade) return {};
+    // Each file takes the place of its name beside the program: two of one
+    // name would be downloaded over each other.
+    std::vector<std::string> names;
+    for (const std::string& url : FFiles) {
+        const std::string name = PathFileName(url);
+        if (!name.empty() && std::find(names.begin(), names.end(), name) != names.end())
+            return FormatMessage(42, Title().c_str(), Shown(name).c_str());
+        names.push_back(name);
+    }
+    return {};
 }
 
 std::string TNetUpgrader::Title() const {
@@ -536,10 +556,15 @@ void TNetUpgrader::DownloadNext(bool first) {
 
 void TNetUpgrader::EndUpgrade() {
     if (FAborted) return;
+    // The setup to run is the one listed file, named to the upgrade program,
+    // never whatever it finds beside the program.
+    std::vector<std::string> arguments{"+" + FRestartParams + std::to_string(static_cast<int>(FMethod))};
+    if (FMethod == TNetUpgradeMethod::umUseExternalSetup && !FDownloaded.empty())
+        arguments.push_back(FileNameOf(FDownloaded.front()));
     // The downloads are the upgrade program's now, or kept for another try.
     FDownloaded.clear();
     if (OnEndUpgrade) OnEndUpgrade(*this);
-    HandOver("+" + FRestartParams + std::to_string(static_cast<int>(FMethod)));
+    HandOver(arguments);
 }
 
 std::string TNetUpgrader::Untrusted(const std::string& localPath, int index) const {
@@ -572,7 +597,7 @@ void TNetUpgrader::LostFile(int errorCode, const std::string& text) {
     }
 }
 
-void TNetUpgrader::HandOver(const std::string& arguments) {
+void TNetUpgrader::HandOver(const std::vector<std::string>& arguments) {
     auto fail = [this](const std::string& reason) {
         if (OnHandOverFailed) OnHandOverFailed(*this, reason);
     };
@@ -587,8 +612,9 @@ void TNetUpgrader::HandOver(const std::string& arguments) {
     std::error_code ec;
     std::filesystem::copy_file(UpgraderProgram, program, ec);
     if (ec || ::chmod(program.c_str(), 0700) != 0) return fail("Cannot write the upgrade program to " + program);
-    if (!Launcher || !Launcher(program, {ExecutablePath, arguments}))
-        return fail("Cannot start the upgrade program " + program);
+    std::vector<std::string> args{ExecutablePath};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    if (!Launcher || !Launcher(program, args)) return fail("Cannot start the upgrade program " + program);
     if (OnDoOwnCloseAppMethod)
         OnDoOwnCloseAppMethod(*this);
     else if (QCoreApplication::instance())

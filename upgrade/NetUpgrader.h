@@ -233,7 +233,12 @@ private:
     void DownloadNext(bool first);
     void EndUpgrade();
     void RemoveDownloads();
-    void HandOver(const std::string& arguments);
+    // arguments: "+", the restart parameters and the method digit; for a
+    // setup (method 1), then the file name of its download.
+    void HandOver(const std::vector<std::string>& arguments);
+    // Why the listed files cannot be installed as they stand (two of one
+    // name, more than one setup); empty when they can.
+    std::string Uninstallable() const;
     void UpdateCheckTimer();
     void TimerTick();
     // The message of a listed file that is not used; empty when it is.

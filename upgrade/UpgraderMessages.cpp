@@ -65,6 +65,9 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Every file of the %s update was skipped, so there is nothing to install and the program stays as it is.",
         "The %s update has been downloaded without these files, which were skipped: %s.\r\rPress the OK button to "
         "install the rest of the update and restart the program.",
+        "The %s update lists two files of the same name, %s, which would take one place beside the program, so nothing "
+        "is downloaded.",
+        "The %s update is a setup to run, but it lists %d files in place of one, so nothing is downloaded.",
     },
     // wlRussian
     {
@@ -117,6 +120,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Все файлы обновления %s были пропущены, поэтому устанавливать нечего и программа остаётся без изменений.",
         "Обновление %s загружено без следующих файлов, которые были пропущены: %s.\r\rНажмите кнопку OK, чтобы "
         "установить остальную часть обновления и перезапустить программу.",
+        "Обновление %s содержит два файла с одинаковым именем %s, которые заняли бы одно место рядом с программой, "
+        "поэтому ничего не загружается.",
+        "Обновление %s — это программа установки, но в нём указано файлов: %d вместо одного, поэтому ничего не "
+        "загружается.",
     },
     // wlGerman
     {
@@ -177,6 +184,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Programm bleibt, wie es ist.",
         "Die Aktualisierung von %s wurde ohne diese übersprungenen Dateien heruntergeladen: %s.\r\rKlicken Sie auf OK, "
         "um den Rest der Aktualisierung zu installieren und das Programm neu zu starten.",
+        "Das Update von %s nennt zwei Dateien mit demselben Namen, %s, die denselben Platz neben dem Programm "
+        "einnehmen würden; daher wird nichts heruntergeladen.",
+        "Das Update von %s ist ein auszuführendes Setup, nennt aber %d Dateien statt einer; daher wird nichts "
+        "heruntergeladen.",
     },
     // wlFrench
     {
@@ -236,6 +247,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "reste tel quel.",
         "La mise à jour de %s a été téléchargée sans ces fichiers, qui ont été ignorés : %s.\r\rCliquez sur OK pour "
         "installer le reste de la mise à jour et redémarrer le programme.",
+        "La mise à jour de %s indique deux fichiers du même nom, %s, qui prendraient la même place à côté du programme "
+        "; rien n'est donc téléchargé.",
+        "La mise à jour de %s est un programme d'installation, mais elle indique %d fichiers au lieu d'un ; rien n'est "
+        "donc téléchargé.",
     },
     // wlSpanish
     {
@@ -295,6 +310,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "queda como estaba.",
         "La actualización de %s se ha descargado sin estos archivos, que se omitieron: %s.\r\rPulse el botón Aceptar "
         "para instalar el resto de la actualización y reiniciar el programa.",
+        "La actualización de %s indica dos archivos con el mismo nombre, %s, que ocuparían el mismo lugar junto al "
+        "programa, por lo que no se descarga nada.",
+        "La actualización de %s es un instalador, pero indica %d archivos en lugar de uno, por lo que no se descarga "
+        "nada.",
     },
     // wlPortuguese
     {
@@ -351,6 +370,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "como estava.",
         "A atualização de %s foi transferida sem estes ficheiros, que foram ignorados: %s.\r\rPrima o botão OK para "
         "instalar o resto da atualização e reiniciar o programa.",
+        "A actualização de %s indica dois ficheiros com o mesmo nome, %s, que ocupariam o mesmo lugar junto ao "
+        "programa, pelo que nada é transferido.",
+        "A actualização de %s é um programa de instalação, mas indica %d ficheiros em vez de um, pelo que nada é "
+        "transferido.",
     },
     // wlPortugueseBrazilian
     {
@@ -408,6 +431,9 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "continua como estava.",
         "A atualização de %s foi baixada sem estes arquivos, que foram ignorados: %s.\r\rClique no botão OK para "
         "instalar o restante da atualização e reiniciar o programa.",
+        "A atualização de %s indica dois arquivos com o mesmo nome, %s, que ocupariam o mesmo lugar ao lado do "
+        "programa, por isso nada é baixado.",
+        "A atualização de %s é um instalador, mas indica %d arquivos em vez de um, por isso nada é baixado.",
     },
     // wlItalian
     {
@@ -466,6 +492,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "resta com'è.",
         "L'aggiornamento di %s è stato scaricato senza questi file, che sono stati saltati: %s.\r\rFare clic su OK per "
         "installare il resto dell'aggiornamento e riavviare il programma.",
+        "L'aggiornamento di %s elenca due file con lo stesso nome, %s, che occuperebbero lo stesso posto accanto al "
+        "programma, quindi non viene scaricato nulla.",
+        "L'aggiornamento di %s è un programma di installazione, ma elenca %d file invece di uno, quindi non viene "
+        "scaricato nulla.",
     },
     // wlDutch
     {
@@ -524,6 +554,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "zoals het is.",
         "De update van %s is gedownload zonder deze bestanden, die zijn overgeslagen: %s.\r\rKlik op OK om de rest van "
         "de update te installeren en het programma opnieuw te starten.",
+        "De update van %s noemt twee bestanden met dezelfde naam, %s, die dezelfde plaats naast het programma zouden "
+        "innemen, dus er wordt niets gedownload.",
+        "De update van %s is een installatieprogramma, maar noemt %d bestanden in plaats van één, dus er wordt niets "
+        "gedownload.",
     },
     // wlDanish
     {
@@ -579,6 +613,9 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "som det er.",
         "Opdateringen af %s er hentet uden disse filer, som blev sprunget over: %s.\r\rKlik på OK for at installere "
         "resten af opdateringen og genstarte programmet.",
+        "Opdateringen af %s angiver to filer med samme navn, %s, som ville tage samme plads ved siden af programmet, "
+        "så intet hentes.",
+        "Opdateringen af %s er et installationsprogram, men angiver %d filer i stedet for én, så intet hentes.",
     },
     // wlSwedish
     {
@@ -633,6 +670,9 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "det är.",
         "Uppdateringen av %s har hämtats utan dessa filer, som hoppades över: %s.\r\rKlicka på OK för att installera "
         "resten av uppdateringen och starta om programmet.",
+        "Uppdateringen av %s anger två filer med samma namn, %s, som skulle ta samma plats bredvid programmet, så "
+        "ingenting hämtas.",
+        "Uppdateringen av %s är ett installationsprogram, men anger %d filer i stället för en, så ingenting hämtas.",
     },
     // wlChineseTraditional
     {
@@ -680,6 +720,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "檔案 %s 會重新導向至 %s，這是不安全的連線（http），因此不會下載。\r\r要略過此檔案並繼續更新嗎？",
         "%s 更新的所有檔案都已略過，因此沒有可安裝的內容，程式維持不變。",
         "%s 的更新已下載，但不含下列已略過的檔案：%s。\r\r請按「確定」按鈕安裝其餘更新並重新啟動程式。",
+        "%s 更新列出了兩個同名的檔案 %s，它們會佔用程式旁的同一個位置，因此不會下載任何檔案。",
+        "%s 更新是要執行的安裝程式，但它列出了 %d 個檔案而不是一個，因此不會下載任何檔案。",
     },
     // wlChineseSimplified
     {
@@ -727,6 +769,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "文件 %s 会重定向到 %s，这是不安全的连接（http），因此不会下载。\r\r是否跳过此文件并继续升级？",
         "%s 更新的所有文件都已跳过，因此没有可安装的内容，程序保持不变。",
         "%s 的更新已下载，但不含以下已跳过的文件：%s。\r\r请按“确定”按钮安装其余更新并重新启动程序。",
+        "%s 更新列出了两个同名的文件 %s，它们会占用程序旁的同一个位置，因此不会下载任何文件。",
+        "%s 更新是要运行的安装程序，但它列出了 %d 个文件而不是一个，因此不会下载任何文件。",
     },
     // wlEstonian
     {
@@ -781,6 +825,9 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Rakenduse %s uuenduse kõik failid jäeti vahele, seega pole midagi paigaldada ja programm jääb samaks.",
         "Rakenduse %s uuendus on alla laaditud ilma nende failideta, mis jäeti vahele: %s.\r\rUuenduse ülejäänud osa "
         "paigaldamiseks ja programmi taaskäivitamiseks vajutage nuppu OK.",
+        "%s uuendus loetleb kaks sama nimega faili, %s, mis võtaksid programmi kõrval sama koha, seega midagi ei "
+        "laadita alla.",
+        "%s uuendus on käivitatav paigaldusprogramm, kuid loetleb ühe asemel %d faili, seega midagi ei laadita alla.",
     },
     // wlUkrainian
     {
@@ -833,6 +880,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Усі файли оновлення %s було пропущено, тому встановлювати нічого і програма залишається без змін.",
         "Оновлення %s завантажено без таких файлів, які було пропущено: %s.\r\rНатисніть кнопку OK, щоб установити "
         "решту оновлення й перезапустити програму.",
+        "Оновлення %s містить два файли з однаковою назвою %s, які зайняли б одне місце поруч із програмою, тому "
+        "нічого не завантажується.",
+        "Оновлення %s — це програма встановлення, але в ньому вказано файлів: %d замість одного, тому нічого не "
+        "завантажується.",
     },
     // wlCzech
     {
@@ -888,6 +939,9 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "změny.",
         "Aktualizace aplikace %s byla stažena bez těchto souborů, které byly přeskočeny: %s.\r\rStisknutím tlačítka OK "
         "nainstalujete zbytek aktualizace a program restartujete.",
+        "Aktualizace %s uvádí dva soubory se stejným názvem, %s, které by zabraly stejné místo vedle programu, proto "
+        "se nic nestahuje.",
+        "Aktualizace %s je instalační program, ale uvádí %d souborů místo jednoho, proto se nic nestahuje.",
     },
     // wlHungarian
     {
@@ -946,6 +1000,9 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "marad.",
         "A(z) %s frissítése letöltődött a következő, kihagyott fájlok nélkül: %s.\r\rA frissítés többi részének "
         "telepítéséhez és a program újraindításához kattintson az OK gombra.",
+        "A(z) %s frissítése két azonos nevű fájlt sorol fel (%s), amelyek ugyanazt a helyet foglalnák el a program "
+        "mellett, ezért semmi sem töltődik le.",
+        "A(z) %s frissítése egy futtatandó telepítő, de egy helyett %d fájlt sorol fel, ezért semmi sem töltődik le.",
     },
     // wlRomanian
     {
@@ -1004,6 +1061,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "așa cum este.",
         "Actualizarea pentru %s a fost descărcată fără aceste fișiere, care au fost sărite: %s.\r\rApăsați butonul OK "
         "pentru a instala restul actualizării și a reporni programul.",
+        "Actualizarea %s indică două fișiere cu același nume, %s, care ar ocupa același loc lângă program, așa că nu "
+        "se descarcă nimic.",
+        "Actualizarea %s este un program de instalare, dar indică %d fișiere în loc de unul, așa că nu se descarcă "
+        "nimic.",
     },
     // wlCatalan
     {
@@ -1062,6 +1123,9 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "queda com estava.",
         "L'actualització de %s s'ha baixat sense aquests fitxers, que s'han omès: %s.\r\rPremeu el botó D'acord per "
         "instal·lar la resta de l'actualització i reiniciar el programa.",
+        "L'actualització de %s indica dos fitxers amb el mateix nom, %s, que ocuparien el mateix lloc al costat del "
+        "programa, de manera que no es baixa res.",
+        "L'actualització de %s és un instal·lador, però indica %d fitxers en lloc d'un, de manera que no es baixa res.",
     },
     // wlBasque
     {
@@ -1121,6 +1185,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "bezala geratzen da.",
         "%s(r)en eguneratzea deskargatu da, saltatutako fitxategi hauek gabe: %s.\r\rSakatu Ados botoia eguneratzearen "
         "gainerakoa instalatzeko eta programa berrabiarazteko.",
+        "%s eguneraketak izen bereko bi fitxategi zerrendatzen ditu, %s, programaren ondoan leku bera hartuko "
+        "luketenak; beraz, ez da ezer deskargatzen.",
+        "%s eguneraketa exekutatzeko instalatzaile bat da, baina %d fitxategi zerrendatzen ditu bakarraren ordez; "
+        "beraz, ez da ezer deskargatzen.",
     },
     // wlAfrikaans
     {
@@ -1179,6 +1247,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "soos dit is.",
         "Die bywerking vir %s is afgelaai sonder hierdie lêers, wat oorgeslaan is: %s.\r\rDruk die OK-knoppie om die "
         "res van die bywerking te installeer en die program te herbegin.",
+        "Die %s-bywerking lys twee lêers met dieselfde naam, %s, wat dieselfde plek langs die program sou inneem, dus "
+        "word niks afgelaai nie.",
+        "Die %s-bywerking is 'n installeerder om te laat loop, maar dit lys %d lêers in plaas van een, dus word niks "
+        "afgelaai nie.",
     },
     // wlIndonesian
     {
@@ -1234,6 +1306,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Semua berkas pembaruan %s dilewati, sehingga tidak ada yang dipasang dan program tetap seperti semula.",
         "Pembaruan %s telah diunduh tanpa berkas-berkas berikut, yang dilewati: %s.\r\rTekan tombol OK untuk memasang "
         "sisa pembaruan dan memulai ulang program.",
+        "Pembaruan %s mencantumkan dua file dengan nama yang sama, %s, yang akan menempati tempat yang sama di samping "
+        "program, jadi tidak ada yang diunduh.",
+        "Pembaruan %s adalah program penyiapan yang dijalankan, tetapi mencantumkan %d file, bukan satu, jadi tidak "
+        "ada yang diunduh.",
     },
     // wlMalay
     {
@@ -1291,6 +1367,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "ada.",
         "Kemas kini %s telah dimuat turun tanpa fail-fail ini, yang telah dilangkau: %s.\r\rTekan butang OK untuk "
         "memasang baki kemas kini dan memulakan semula program.",
+        "Kemas kini %s menyenaraikan dua fail dengan nama yang sama, %s, yang akan mengambil tempat yang sama di "
+        "sebelah program, jadi tiada apa-apa dimuat turun.",
+        "Kemas kini %s ialah program persediaan untuk dijalankan, tetapi menyenaraikan %d fail dan bukannya satu, jadi "
+        "tiada apa-apa dimuat turun.",
     },
 };
 

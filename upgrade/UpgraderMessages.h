@@ -48,9 +48,10 @@ int MessageBase();
 // address that is no web address), 38..39 a redirect from https to plain
 // http that was not followed (of the information file, of a listed file),
 // 40..41 files the user skipped (all of them: nothing to install; some:
-// the wizard's last note, naming them).
+// the wizard's last note, naming them), 42..43 a list that cannot be
+// installed as it stands (two files of one name, more than one setup).
 inline constexpr int kUpgraderLanguages = 23;
-inline constexpr int kUpgraderMessages = 42;
+inline constexpr int kUpgraderMessages = 44;
 
 // Message n of the current language; of the given one (empty past the table).
 std::string LoadMessage(int n);

@@ -185,6 +185,13 @@ TEST(FirstReleaseStops, ASetChangedAfterItWasWholeIsEndedNamingTheFile) {
              expected.erase("c.dat");
          },
          "/c.dat is gone"},
+        {"b.dat made a folder",
+         [](const fs::path& dir, TState& expected) {
+             fs::remove(dir / "b.dat");
+             fs::create_directory(dir / "b.dat");
+             expected["b.dat"] = "something else";
+         },
+         "/b.dat is neither the old nor the new file"},
     };
     for (const char* stop : {"forward 25", "forward 21"}) {
         const TRecordedState& s = Recorded(states, stop);
@@ -202,8 +209,10 @@ TEST(FirstReleaseStops, ASetChangedAfterItWasWholeIsEndedNamingTheFile) {
                 EXPECT_NE(r.err.find(dir + c.named + "; every file was left as it is"), std::string::npos) << r.err;
                 EXPECT_FALSE(f.HasJournal());
                 // The next upgrade goes on.
-                cbtest::writeFile(dir + "/b.dat.uTMP", "newer b.dat\n");
-                expected["b.dat"] = "0600 newer b.dat\n";
+                const bool folder = fs::is_directory(f.Dir() / "b.dat");
+                const std::string other = folder ? "c.dat" : "b.dat";
+                cbtest::writeFile(dir + "/" + other + ".uTMP", "newer " + other + "\n");
+                expected[other] = (folder ? "0644 newer " : "0600 newer ") + other + "\n";
                 const TRun next = RunUpgrader({f.Program(), "+ 0"});
                 EXPECT_EQ(next.status, 0) << next.err;
                 EXPECT_EQ(StateOf(f.Dir()), expected) << Text(StateOf(f.Dir()));
@@ -212,13 +221,10 @@ TEST(FirstReleaseStops, ASetChangedAfterItWasWholeIsEndedNamingTheFile) {
     }
 }
 
-// A stopped set that lost one kept file or download, run as the user runs
-// it: the program's own rename was next when its download went, so the set
-// goes back, in the folder and in a copy; the last renamed file's kept copy
-// went, in a copy (cp -a) or moved (mv) where no inode tells what was
-// renamed, so the set goes forward, finished by the program at its start or
-// by the next upgrade.
-TEST(FirstReleaseStops, ASetThatLostAKeptFileOrADownloadEndsWhole) {
+// A stopped set that lost one download, run as the user runs it: the
+// program's own rename was next when its download went, so the set goes
+// back, in the folder and in a copy, saying which file is gone.
+TEST(FirstReleaseStops, ASetThatLostADownloadIsTakenBack) {
     ExpectFileSystems();
     if (HasFatalFailure()) return;
     const std::vector<TRecordedState> prog = RecordedStates("first_release_stops_prog.txt");
@@ -235,26 +241,110 @@ TEST(FirstReleaseStops, ASetThatLostAKeptFileOrADownloadEndsWhole) {
         EXPECT_EQ(StateOf(f.Dir()), old) << Text(StateOf(f.Dir()));
         EXPECT_FALSE(f.HasJournal());
     }
+}
+
+// A file whose download and kept copy are both gone, the rest of the set as
+// the first release left it: the next file to be renamed (still old), or the
+// last one renamed (already new). In a copy (cp -a) or moved to another
+// file system (mv) nothing tells the two apart: what the file holds is
+// neither name's any more, and the points of that program's run that would
+// have it renamed or not differ only in which names a person lost. So the
+// file is not guessed (the guess that loses fewer names left the next file
+// old among new ones): the run stops naming it and what was gone, every
+// file stays as it is, and the program at its start says so. In the folder
+// the set ran in, the inodes tell, and the set ends whole.
+TEST(FirstReleaseStops, AFileWhoseDownloadAndKeptCopyAreGoneIsNotGuessed) {
+    ExpectFileSystems();
+    if (HasFatalFailure()) return;
     const std::vector<TRecordedState> states = RecordedStates();
-    const TState upgraded = Expected(Recorded(states, "forward end"));
+    const TState old = Expected(Recorded(states, "start")), upgraded = Expected(Recorded(states, "forward end"));
     struct Case {
         const char* stop;
-        const char* kept;  // the last renamed file's
+        const char* file;
+        std::vector<const char*> gone;
+        const char* said;  // which of its names are gone
         TPlace place;
         TFinishBy by;
-        int status;  // 3: the program itself was put in place
     };
-    for (const Case c : {Case{"forward 15", "a.dat.uOLD", TPlace::Copied, TFinishBy::ProgramStart, 3},
-                         Case{"forward 18", "cubebrowser.uOLD", TPlace::Moved, TFinishBy::ProgramStart, 0},
-                         Case{"forward 19", "lib.so.uOLD", TPlace::Copied, TFinishBy::NextUpgrade, 0}}) {
-        SCOPED_TRACE(std::string(c.stop) + ", " + c.kept + " gone, " + PlaceName(c.place));
-        const TStoppedFolder f([&](const fs::path& dir) { Rebuild(Recorded(states, c.stop), dir); }, c.place,
-                               TCopyBy::Tools, [&](const fs::path& dir) { fs::remove(dir / c.kept); });
-        const TRun r = c.by == TFinishBy::ProgramStart ? RunUpgrader({"--finish", f.Program()})
-                                                       : RunUpgrader({f.Program(), "+ 0"});
-        EXPECT_EQ(r.status, c.status) << r.err;
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(StateOf(f.Dir()), upgraded) << Text(StateOf(f.Dir()));
-        EXPECT_FALSE(f.HasJournal());
+    const Case cases[] = {
+        {"forward 15",
+         "b.dat",
+         {"b.dat.uTMP", "b.dat.uOLD"},
+         "b.dat.uTMP and b.dat.uOLD are gone",
+         TPlace::Copied,
+         TFinishBy::ProgramStart},
+        {"forward 15",
+         "b.dat",
+         {"b.dat.uTMP", "b.dat.uOLD"},
+         "b.dat.uTMP and b.dat.uOLD are gone",
+         TPlace::Moved,
+         TFinishBy::NextUpgrade},
+        {"forward 17",
+         "cubebrowser",
+         {"cubebrowser.uTMP", "cubebrowser.uOLD"},
+         "cubebrowser.uTMP and cubebrowser.uOLD are gone",
+         TPlace::Copied,
+         TFinishBy::ProgramStart},
+        {"forward 15",
+         "a.dat",
+         {"a.dat.uOLD"},
+         "a.dat.uTMP and a.dat.uOLD are gone",
+         TPlace::Copied,
+         TFinishBy::ProgramStart},
+        {"forward 18",
+         "cubebrowser",
+         {"cubebrowser.uOLD"},
+         "cubebrowser.uTMP and cubebrowser.uOLD are gone",
+         TPlace::Moved,
+         TFinishBy::ProgramStart},
+        {"forward 19",
+         "lib.so",
+         {"lib.so.uOLD"},
+         "lib.so.uTMP and lib.so.uOLD are gone",
+         TPlace::Copied,
+         TFinishBy::NextUpgrade},
+    };
+    for (const Case& c : cases) {
+        for (const TPlace place : {c.place, TPlace::InPlace}) {
+            SCOPED_TRACE(std::string(c.stop) + ", " + c.file + "'s download and kept copy gone, " + PlaceName(place));
+            const TStoppedFolder f([&](const fs::path& dir) { Rebuild(Recorded(states, c.stop), dir); }, place,
+                                   TCopyBy::Tools,
+                                   [&](const fs::path& dir) {
+                                       for (const char* name : c.gone) fs::remove(dir / name);
+                                   });
+            const TState before = StateOf(f.Dir());
+            std::string said;
+            if (c.by == TFinishBy::ProgramStart) {
+                const cb::upgrade::TStoppedUpgradeOutcome outcome = cb::upgrade::FinishStoppedUpgrade(f.Program());
+                said = outcome.Message;
+                if (place != TPlace::InPlace) {
+                    EXPECT_EQ(outcome.Result, TStoppedUpgrade::suNotFinished) << said;
+                }
+            } else {
+                const TRun r = RunUpgrader({f.Program(), "+ 0"});
+                said = r.err;
+                if (place != TPlace::InPlace) {
+                    EXPECT_EQ(r.status, 1) << said;
+                }
+            }
+            const TState state = StateOf(f.Dir());
+            if (place == TPlace::InPlace) {
+                // The set ends whole: new, or old with the downloads left
+                // (which the next upgrade then puts in place).
+                TState back = old;
+                for (const char* name : c.gone) back.erase(name);
+                if (c.by == TFinishBy::ProgramStart) {
+                    EXPECT_TRUE(state == upgraded || state == back) << Text(state) << said;
+                }
+                EXPECT_EQ(said.find("cannot be told"), std::string::npos) << said;
+                EXPECT_FALSE(f.HasJournal());
+                continue;
+            }
+            const std::string named =
+                "whether " + f.Dir().string() + "/" + c.file + " is the old or the new file cannot be told: " + c.said;
+            EXPECT_NE(said.find(named), std::string::npos) << said;
+            EXPECT_EQ(state, before) << Text(state);
+            EXPECT_TRUE(f.HasJournal());
+        }
     }
 }

@@ -283,7 +283,7 @@ TEST(NetUpgrader, HandOverFromAPrivateFolder) {
         ASSERT_EQ(::stat(f.Upgrader.HandOverFolder().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
         EXPECT_EQ(fs::path(launched).parent_path(), fs::path(f.Upgrader.HandOverFolder()));
-        EXPECT_EQ(args, (std::vector<std::string>{f.Upgrader.ExecutablePath, "+/afterupgrade1"}));
+        EXPECT_EQ(args, (std::vector<std::string>{f.Upgrader.ExecutablePath, "+/afterupgrade1", "a.bin.uTMP"}));
         fs::remove_all(f.Upgrader.HandOverFolder());
     }
 }

@@ -9,8 +9,8 @@
 //    else old when every old file is; where neither can be reached and
 //    every download is in place, the set ends as it stands, naming the file
 //    that is gone; otherwise nothing changes and the error names the file.
-//    So does a copy of a first release's set going back that cannot tell
-//    whether a file is old or new (CopyCannotTell).
+//    So does a copy of a first release's set that cannot tell whether a
+//    file is old or new (CopyCannotTell).
 //  - each stop where the set is wholly new with old files still kept beside
 //    it, with a file then edited or replaced by hand: the set ends as it
 //    stands, naming that file, and the next upgrade installs.
@@ -92,15 +92,18 @@ struct TOutcome {
     TState State;
 };
 
-// Whether a copy of a first release's set going back cannot tell what a
-// file holds: one that had an old file is left with only its name (a
-// file), its kept file or its download gone, while every file before it
-// stands renamed and not yet taken back (new, its old file kept) and none
-// after it does, nor is being taken back. It was then either the last renamed file not yet taken
-// back (what it holds is new) or the first one taken back (old), and the
-// folder reads the same either way; only the inode numbers of the folder
-// the set ran in tell.
-bool CopyCannotTell(const TSet& set, const TState& stopped) {
+// Whether a copy of a first release's set cannot tell what a file holds:
+// one that had an old file is left with only its name (a file), its kept
+// file and its download gone, while every file before it stands renamed
+// (new, its old file kept) and none after it is new (renamed, its old
+// file kept or not, or being taken back); going forward, every old file
+// after it still kept, as before the first rename. Going forward it was then either the last file renamed (what it
+// holds is new) or the next to be renamed (old); going back the last
+// renamed file not yet taken back (new) or the first one taken back (old).
+// The other files read the same either way, and the point that loses one
+// name of the file fewer is no evidence; only the inode numbers of the
+// folder the set ran in tell.
+bool CopyCannotTell(const TSet& set, const TState& stopped, const std::string& direction) {
     const auto renamed = [&](const std::string& name, bool hadOld) {
         return Holds(stopped, name) == "new" && !stopped.count(name + kDownload) &&
                (!hadOld || stopped.count(name + kKept));
@@ -109,9 +112,12 @@ bool CopyCannotTell(const TSet& set, const TState& stopped) {
         const auto& [name, hadOld] = set.Files[i];
         if (hadOld && stopped.count(name) && stopped.at(name).rfind("link to", 0) != 0 &&
             !stopped.count(name + kDownload) && !stopped.count(name + kKept)) {
-            for (size_t j = i + 1; j < set.Files.size(); ++j)  // renamed, or being taken back
-                if (Holds(stopped, set.Files[j].first) == "new" && stopped.count(set.Files[j].first + kKept))
+            for (size_t j = i + 1; j < set.Files.size(); ++j) {  // renamed, or being taken back
+                if (Holds(stopped, set.Files[j].first) == "new") return false;
+                // Going forward every old file was kept before the first rename.
+                if (direction == "forward" && set.Files[j].second && !stopped.count(set.Files[j].first + kKept))
                     return false;
+            }
             return true;
         }
         if (!renamed(name, hadOld)) return false;
@@ -128,7 +134,12 @@ TState WithoutJournalText(TState state) {
 
 // How a stopped folder (its state, without the name removed) must end.
 TOutcome MustEnd(const TSet& set, const TState& stopped, const std::string& direction, bool cannotTell) {
-    if (cannotTell) return {TEnd::Refused, stopped};
+    if (cannotTell) {
+        // A journal that was never finished is no part of the set.
+        TState left = stopped;
+        left.erase(kJournal + ".new");
+        return {TEnd::Refused, left};
+    }
     bool newThere = true, oldThere = true, downloadLeft = false, allPlaced = true;
     for (const auto& [name, hadOld] : set.Files) {
         const std::string at = Holds(stopped, name);
@@ -251,7 +262,7 @@ TEST(StoppedSetOneNameGone, EveryRowEndsWhole) {
             for (const std::string& removed : SetNames(set, stopped)) {
                 TState left = stopped;
                 left.erase(removed);
-                const bool copyCannotTell = stop.Version == 1 && stop.Direction == "back" && CopyCannotTell(set, left);
+                const bool copyCannotTell = stop.Version == 1 && CopyCannotTell(set, left, stop.Direction);
                 for (const TPlace place : kPlaces) {
                     // This program's stops are copies already (Stops).
                     if (stop.Version == 2 && place == TPlace::Copied) continue;

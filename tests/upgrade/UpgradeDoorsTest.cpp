@@ -548,7 +548,7 @@ TEST(UpgradeDoors, UpgradeComponent) {
          [](TFixture& f) { f.Upgrader.SetRestartParams(std::string(10240, 'r')); },
          "#date=3/1/2004\n#method=1\n#url=" + a + "\n",
          {"file:a.bin.uTMP", "close"},
-         {"+" + std::string(10240, 'r') + "1"},
+         {"+" + std::string(10240, 'r') + "1", "a.bin.uTMP"},
          nullptr},
         {"time limits at INT_MAX",
          [](TFixture& f) {
@@ -619,7 +619,7 @@ TEST(UpgradeDoors, UpgradeComponent) {
          nullptr,
          "#date=3/1/2004\n#method=12\n#url=" + a + "\n",
          {"file:a.bin.uTMP", "close"},
-         {"+/afterupgrade1"},
+         {"+/afterupgrade1", "a.bin.uTMP"},
          nullptr},
         {"checksum in capitals",
          nullptr,
@@ -662,7 +662,9 @@ TEST(UpgradeDoors, UpgradeComponent) {
         if (c.args.empty()) {
             EXPECT_TRUE(args.empty());
         } else {
-            EXPECT_EQ(args, (std::vector<std::string>{f.Upgrader.ExecutablePath, c.args[0]}));
+            std::vector<std::string> expected{f.Upgrader.ExecutablePath};
+            expected.insert(expected.end(), c.args.begin(), c.args.end());
+            EXPECT_EQ(args, expected);
         }
         if (c.check) c.check(f);
         if (!f.Upgrader.HandOverFolder().empty()) fs::remove_all(f.Upgrader.HandOverFolder());

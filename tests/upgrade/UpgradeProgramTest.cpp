@@ -481,10 +481,11 @@ TEST(UpgradeProgram, AStoppedSetThatCannotBeProvenIsLeftAsItIs) {
 }
 
 // A set put wholly in place whose journal was left (stopped before its
-// last change, or while its kept files went), then a file changed or
-// removed by the user: the journal ends, naming the file, which stays as
-// the user left it (going back would undo it, and nothing is left to put in
-// place); the kept files go, and later upgrades go on.
+// last change, or while its kept files went), then a file changed, removed
+// or restored to its old content by the user: the journal ends, naming the
+// file, which stays as the user left it (going back would undo it, and
+// nothing is left to put in place); the kept files go, the program starts,
+// and later upgrades go on.
 TEST(UpgradeProgram, ASetChangedAfterItWasPutInPlaceIsEnded) {
     struct Case {
         const char* name;
@@ -504,6 +505,12 @@ TEST(UpgradeProgram, ASetChangedAfterItWasPutInPlaceIsEnded) {
              expected.erase("help.txt");
          },
          "/help.txt is gone"},
+        {"a file restored from a backup",
+         [](TUpgradeFolder& f, TState& expected) {
+             f.Put("themes.ini", "old themes", 0600);
+             expected["themes.ini"] = "0600 old themes";
+         },
+         "/themes.ini is the old file"},
     };
     // Stopped before the journal's removal, and with two kept files left.
     for (const int stop : {17, 15})
@@ -619,8 +626,9 @@ TEST(UpgradeProgram, TwoRunsOnOneFolderTakeTurns) {
 
 // A command line the upgrade program does not take (the wrong number of
 // arguments, a PROGRAM that is no absolute path, a second argument that is
-// not "+", the restart parameters and the method 0 or 1) says how it is
-// used, exits 2, and leaves the folder as it was.
+// not "+", the restart parameters and the method 0 or 1, a setup that is
+// not named by its download beside PROGRAM) says how it is used, exits 2,
+// and leaves the folder as it was.
 TEST(UpgradeProgram, ACommandLineItDoesNotTakeChangesNothing) {
     TUpgradeFolder f;
     const TState before = StateOf(f.Dir);
@@ -632,6 +640,12 @@ TEST(UpgradeProgram, ACommandLineItDoesNotTakeChangesNothing) {
         {f.Program, "+"},
         {f.Program, "/afterupgrade0"},
         {f.Program, "+/afterupgrade2"},
+        {f.Program, "+/afterupgrade1"},
+        {f.Program, "+/afterupgrade1", "a.dat"},
+        {f.Program, "+/afterupgrade1", "../a.dat.uTMP"},
+        {f.Program, "+/afterupgrade1", ".uTMP"},
+        {f.Program, "+/afterupgrade0", "a.dat.uTMP"},
+        {"--finish", f.Program, "a.dat.uTMP"},
     };
     for (const std::vector<std::string>& line : lines) {
         std::string shown;

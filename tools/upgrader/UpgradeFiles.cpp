@@ -321,6 +321,11 @@ public:
         return true;
     }
 
+    // Whether no file's download is left.
+    bool NoDownloadLeft(const std::vector<FileState>& states) const {
+        return std::none_of(states.begin(), states.end(), [](const FileState& s) { return s.download.Exists(); });
+    }
+
     // The files that are not new, and what each is, said for a message.
     std::string NotNew(const std::vector<FileState>& states) const {
         std::string differs;
@@ -335,13 +340,16 @@ public:
         return differs.substr(std::min<size_t>(2, differs.size()));
     }
 
-    // The first download that is neither in place nor still downloaded
-    // (the file's own name when that is gone too, as a user removes it).
+    // The first download that is neither in place nor still downloaded,
+    // said for a message: "NAME.uTMP is gone"; the file's own name when
+    // that is gone too, as a user removes it ("NAME is gone"; for a file new
+    // to the folder, which may have been put in place or not, both).
     std::string Missing(const std::vector<FileState>& states) const {
         for (size_t i = 0; i < states.size(); ++i) {
             const JournalFile& f = FJournal.files[i];
             if (IsNew(i, states[i].target) || states[i].download.Exists()) continue;
-            return f.HadOld() && !states[i].target.Exists() ? Target(f) : Download(f);
+            if (states[i].target.Exists()) return Download(f) + " is gone";
+            return f.HadOld() ? Target(f) + " is gone" : Target(f) + " and " + Download(f) + " are gone";
         }
         return {};
     }
@@ -491,10 +499,14 @@ Way Decide(const FileSet& set, std::vector<FileState>& states) {
     const std::string missing = set.Missing(states), lost = set.OldLost(states);
     if (missing.empty() && (!set.GetJournal().back || !lost.empty())) return Way::Forward;
     if (lost.empty()) return Way::Back;
-    if (set.PutInPlace(states)) return Way::AsItStands;
+    // No download is left to go forward with, and an old file is gone so it
+    // cannot go back: the set was put in place and its old files were being
+    // removed, then a person changed a file (restored an old one from a
+    // backup): it ends as it stands, naming the file.
+    if (set.PutInPlace(states) || set.NoDownloadLeft(states)) return Way::AsItStands;
     throw EUpgradeError("An upgrade that was stopped half way can be neither finished" +
-                        (missing.empty() ? std::string() : " (" + missing + " is gone)") + " nor taken back (the old " +
-                        lost + " is gone); every file was left as it is");
+                        (missing.empty() ? std::string() : " (" + missing + ")") + " nor taken back (the old " + lost +
+                        " is gone); every file was left as it is");
 }
 
 // The set of the journal in the folder, a version 1 journal made a version
@@ -547,17 +559,6 @@ std::vector<std::string> Complete(FileSet& set, const std::vector<FileState>& st
     }
     set.Finish();
     return changed;
-}
-
-// A name's identity for a journal made from a version 1 one: what cannot
-// be read there stops the run, changing nothing.
-FileIdentity Known(const std::string& folder, const std::string& path) {
-    FileIdentity identity = Identify(path);
-    if (identity.kind == FileIdentity::Other)
-        throw EUpgradeError("The files of an upgrade that was stopped half way are not as its journal " +
-                            JournalPath(folder) + " says (" + path +
-                            " is no file the upgrade wrote); every file was left as it is");
-    return identity;
 }
 
 // A version 1 journal, which knew each download by its inode, made a
@@ -662,13 +663,19 @@ struct BestMatch {
     size_t renamedFrom = 0, renamedTo = 0;
 };
 
-BestMatch BestPoint(const FirstJournal& first, const std::vector<SeenFile>& seen, bool byInode) {
+// With `excluded` a file of the set: only the points that have it renamed
+// as `excludedRenamed` says, and what its own names cost left out.
+BestMatch BestPoint(const FirstJournal& first, const std::vector<SeenFile>& seen, bool byInode,
+                    size_t excluded = std::numeric_limits<size_t>::max(), bool excludedRenamed = false) {
     const size_t n = first.files.size();
     std::vector<std::array<std::int64_t, kRoles>> sums(n + 1);  // each role's costs of the files before
     std::vector<size_t> olds;                                   // the index of each file that had an old file, then n
     for (size_t i = 0; i < n; ++i) {
-        for (int r = 0; r < kRoles; ++r)
-            sums[i + 1][r] = sums[i][r] + RoleCost(first.files[i].hadOld, seen[i], Role(r), byInode);
+        for (int r = 0; r < kRoles; ++r) {
+            std::int64_t cost = RoleCost(first.files[i].hadOld, seen[i], Role(r), byInode);
+            if (i == excluded) cost = cost < kRuledOut && (r >= kRenamedKept) == excludedRenamed ? 0 : kRuledOut;
+            sums[i + 1][r] = sums[i][r] + cost;
+        }
         if (first.files[i].hadOld) olds.push_back(i);
     }
     olds.push_back(n);
@@ -747,6 +754,34 @@ JournalFile FromSeen(const FirstJournalFile& f, const SeenFile& s, bool renamed)
     return file;
 }
 
+// What of a file's download and kept copy cannot be read, said for a
+// message: the names that are gone and those changed since the journal.
+std::string Unread(const FirstJournalFile& f, const SeenFile& s) {
+    std::vector<std::string> gone, changed;
+    const auto note = [&](const SeenName& name, const std::string& suffix) {
+        if (!name.present)
+            gone.push_back(f.name + suffix);
+        else if (name.changed)
+            changed.push_back(f.name + suffix);
+    };
+    note(s.download, kDownloadSuffix);
+    if (f.hadOld) note(s.kept, kKeptSuffix);
+    const auto names = [](const std::vector<std::string>& list) {
+        std::string text;
+        for (size_t i = 0; i < list.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == list.size() ? " and " : ", ") + list[i];
+        return text;
+    };
+    std::string said;
+    if (!gone.empty()) said = names(gone) + (gone.size() == 1 ? " is gone" : " are gone");
+    if (!changed.empty())
+        said += (said.empty() ? "" : ", and ") + names(changed) + (changed.size() == 1 ? " was" : " were") +
+                " changed after the upgrade stopped";
+    return said.empty() ? "what " + f.name + kDownloadSuffix + (f.hadOld ? " and " + f.name + kKeptSuffix : "") +
+                              " hold does not tell"
+                        : said;
+}
+
 Journal FromFirstJournal(const std::string& folder, const FirstJournal& first) {
     const timespec written = Look(JournalPath(folder)).modified;
     std::vector<SeenFile> seen;
@@ -760,8 +795,10 @@ Journal FromFirstJournal(const std::string& folder, const FirstJournal& first) {
             SeenName name;
             if (!e.exists) return name;
             name.present = true;
-            name.identity = Known(folder, path);
-            name.changed = Later(e.modified, written);
+            name.identity = Identify(path);
+            // What the upgrade never writes there (a folder, a file that
+            // cannot be read) a person put there.
+            name.changed = name.identity.kind == FileIdentity::Other || Later(e.modified, written);
             name.download = S_ISREG(e.mode) && e.inode == f.inode;
             return name;
         };
@@ -777,8 +814,12 @@ Journal FromFirstJournal(const std::string& folder, const FirstJournal& first) {
     // Two files at least, so that a copy whose inode numbers happen to meet
     // the journal's is not taken for that folder.
     const bool byInode = inodesAgree && held >= std::min<size_t>(2, first.files.size());
+    bool inodesTell = byInode;
     BestMatch match = BestPoint(first, seen, byInode);
-    if (match.cost >= kRuledOut && byInode) match = BestPoint(first, seen, false);
+    if (match.cost >= kRuledOut && byInode) {
+        match = BestPoint(first, seen, false);
+        inodesTell = false;
+    }
     const auto notAsSaid = [&](const std::string& why) {
         return EUpgradeError("The files of an upgrade that was stopped half way are not as its journal " +
                              JournalPath(folder) + " says (" + why + "); every file was left as it is");
@@ -794,14 +835,23 @@ Journal FromFirstJournal(const std::string& folder, const FirstJournal& first) {
                             " hold files that the upgrade never left together");
         const bool renamed = match.roles[i] >= kRenamedKept;
         JournalFile file = FromSeen(f, s, renamed);
+        const auto cannotBeTold = [&] {
+            return notAsSaid("whether " + target + " is the old or the new file cannot be told: " + Unread(f, s));
+        };
+        // A file whose download and kept copy are both gone, where the point
+        // chosen has lost one of them too, is told only by the other files:
+        // when they match a point that has it renamed the other way as well,
+        // the point that loses fewer of its own names is no evidence.
+        if (const std::int64_t own = RoleCost(f.hadOld, s, match.roles[i], inodesTell);
+            f.hadOld && s.target.Usable() && !s.download.Usable() && !s.kept.Usable() && own > 0) {
+            const BestMatch other = BestPoint(first, seen, inodesTell, i, !renamed);
+            if (other.cost < kRuledOut && other.cost <= match.cost - own) throw cannotBeTold();
+        }
         // Where the folder matches points as well that differ on this file,
         // and what it holds differs with them, it cannot be told.
         if (i >= match.renamedFrom && i < match.renamedTo) {
             const JournalFile other = FromSeen(f, s, !renamed);
-            if (other.download != file.download || other.old != file.old)
-                throw notAsSaid("whether " + target + " is the old or the new file cannot be told: " +
-                                (f.hadOld ? f.name + kKeptSuffix + " and " : std::string()) + f.name + kDownloadSuffix +
-                                " are gone");
+            if (other.download != file.download || other.old != file.old) throw cannotBeTold();
         }
         journal.files.push_back(std::move(file));
     }
@@ -966,7 +1016,7 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
         const std::string missing = set.Missing(states);
         result.rolledBack = true;
         result.note = "An upgrade that was stopped half way was taken back" +
-                      (missing.empty() ? std::string() : " (" + missing + " is gone)");
+                      (missing.empty() ? std::string() : " (" + missing + ")");
         const std::string notBack = TakeBack(set, changed);
         if (!notBack.empty())
             throw EUpgradeError("An upgrade that was stopped half way could not be taken back" + notBack);
@@ -1060,14 +1110,18 @@ std::string PutFilesInPlace(const std::string& folder, const std::string& execut
     return earlier.note;
 }
 
-int RunSetup(const std::string& folder) {
-    const std::vector<std::string> names = DownloadedFiles(folder);
-    if (names.size() != 1)
-        throw EUpgradeError("Expected one downloaded setup (*" + kDownloadSuffix + ") in " + folder + ", found " +
-                            std::to_string(names.size()));
-    const std::string download = folder + "/" + names[0];
+bool IsDownloadName(const std::string& name) {
+    return EndsWith(name, kDownloadSuffix) && IsPlainTargetName(name.substr(0, name.size() - kDownloadSuffix.size()));
+}
+
+int RunSetup(const std::string& folder, const std::string& setupName) {
+    if (!IsDownloadName(setupName))
+        throw EUpgradeError("\"" + setupName + "\" is no downloaded setup (*" + kDownloadSuffix + ")");
+    const std::string download = folder + "/" + setupName;
+    if (!Look(download).exists)
+        throw EUpgradeError("The setup " + download + " is gone (it was not downloaded), so nothing was installed");
     {
-        const Download d = OpenDownload(folder, names[0]);
+        const Download d = OpenDownload(folder, setupName);
         if (::fchmod(d.fd, 0700) != 0) throw EUpgradeError("Cannot run " + download + ": " + Reason());
     }
     const pid_t pid = ::fork();

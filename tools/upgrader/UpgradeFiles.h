@@ -81,9 +81,14 @@ struct StoppedSet {
 };
 StoppedSet InspectStopped(const std::string& folder);
 
-// Runs the setup (the one downloaded file) and waits for it; returns its
-// exit status.
-int RunSetup(const std::string& folder);
+// Whether name is a download's name in the folder: a plain NAME.uTMP.
+bool IsDownloadName(const std::string& name);
+
+// Runs the setup, the download of that name in the folder, and waits for
+// it; returns its exit status. The setup is the one the program listed:
+// one that is gone (skipped, removed) installs nothing and says so; other
+// downloads beside it are left alone.
+int RunSetup(const std::string& folder, const std::string& setupName);
 
 // Starts the program on its own (a new session, the folder as working
 // directory) with the arguments; does not wait.

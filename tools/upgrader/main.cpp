@@ -1,10 +1,12 @@
-// cubebrowser-upgrader PROGRAM +PARAMSn
+// cubebrowser-upgrader PROGRAM +PARAMS0
+// cubebrowser-upgrader PROGRAM +PARAMS1 SETUP.uTMP
 // cubebrowser-upgrader --finish PROGRAM
 //
 // Started by the program after it downloaded an upgrade, as the program
 // closes: waits for PROGRAM to end, then for n = 0 puts every downloaded
-// NAME.uTMP beside it in place of NAME (all or none), for n = 1 runs the one
-// downloaded file as the setup, and starts PROGRAM again with PARAMS
+// NAME.uTMP beside it in place of NAME (all or none), for n = 1 runs the
+// download the program names (SETUP.uTMP beside it) as the setup, whatever
+// else lies there, and starts PROGRAM again with PARAMS
 // ("/afterupgrade"; a single blank means none). A PROGRAM still running
 // after a minute is left alone. When the files cannot be put
 // in place, the old ones stay whole, the downloads stay as NAME.uTMP, the
@@ -43,8 +45,9 @@ constexpr auto kWaitForProgram = std::chrono::seconds(60);
 
 int Usage(const char* why) {
     std::fprintf(stderr,
-                 "cubebrowser-upgrader: %s\nusage: cubebrowser-upgrader PROGRAM +PARAMSn (n: 0 self upgrade, 1 "
-                 "external setup)\n       cubebrowser-upgrader --finish PROGRAM\n",
+                 "cubebrowser-upgrader: %s\nusage: cubebrowser-upgrader PROGRAM +PARAMSn [SETUP.uTMP] (n: 0 self "
+                 "upgrade; 1 external setup, run from its download SETUP.uTMP)\n       cubebrowser-upgrader --finish "
+                 "PROGRAM\n",
                  why);
     return 2;
 }
@@ -91,9 +94,10 @@ int Finish(const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return Usage("expected two arguments");
+    if (argc != 3 && argc != 4) return Usage("expected two arguments, or three for a setup");
     InstallTestSteps();
     if (std::string(argv[1]) == "--finish") {
+        if (argc != 3) return Usage("expected two arguments");
         if (argv[2][0] != '/') return Usage("PROGRAM must be an absolute path");
         return Finish(argv[2]);
     }
@@ -104,6 +108,11 @@ int main(int argc, char** argv) {
         return Usage("the second argument must be \"+\", the restart parameters and the method digit 0 or 1");
     const std::string params = tail.substr(1, tail.size() - 2);
     const bool setup = tail.back() == '1';
+    if (setup != (argc == 4))
+        return Usage(setup ? "a setup (method 1) is named by its download" : "expected two arguments");
+    const std::string setupName = setup ? argv[3] : "";
+    if (setup && !IsDownloadName(setupName))
+        return Usage("the setup must be the name of a download (NAME.uTMP) beside PROGRAM");
     std::vector<std::string> restartArgs;
     if (!params.empty() && params != " ") restartArgs.push_back(params);
     const std::filesystem::path path(program);
@@ -120,7 +129,7 @@ int main(int argc, char** argv) {
         if (setup) {
             const FinishResult r = FinishInterrupted(folder, path.filename().string());
             if (!r.note.empty()) std::fprintf(stderr, "cubebrowser-upgrader: %s\n", r.note.c_str());
-            const int code = RunSetup(folder);
+            const int code = RunSetup(folder, setupName);
             if (code != 0) throw EUpgradeError("The setup ended with status " + std::to_string(code));
         } else {
             const std::string note = PutFilesInPlace(folder, path.filename().string());
