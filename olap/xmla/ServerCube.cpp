@@ -60,6 +60,8 @@ public:
     int LevelDepth() const override { return FInfo.depth; }
     std::string LevelName() const override { return FInfo.levelUniqueName; }
     int ChildCount() const override {
+        // A member of the last level has none, whatever count it came with.
+        if (FContext->IsLastLevel(FInfo.levelUniqueName)) return 0;
         if (FInfo.childCount >= 0) return FInfo.childCount;
         // A count the server did not give: the children once read; before,
         // a member of a level with a level below may have some.
@@ -212,6 +214,17 @@ void CheckListed(const std::vector<MemberInfo>& infos, const std::string& what, 
     }
 }
 
+// What m's unique name says against the parent listed with it: empty when
+// they agree, or when the name is no path of bracketed parts (a key, say)
+// and says nothing; else what is wrong. The program names a member below its
+// parent's name.
+std::string ParentContradiction(const MemberInfo& m, const std::string& parent) {
+    if (parent.empty() || ParentName(m.uniqueName).empty()) return {};
+    const bool below = m.uniqueName.size() > parent.size() + 1 && m.uniqueName[parent.size()] == '.' &&
+                       SameName(std::string_view(m.uniqueName).substr(0, parent.size()), parent);
+    return below ? std::string() : "under the parent " + parent + ", which its unique name contradicts";
+}
+
 }  // namespace
 
 // ---- CubeContext
@@ -281,10 +294,25 @@ std::vector<MemberInfo> CubeContext::LevelMembers(const LevelInfo& level) {
     std::vector<MemberInfo> infos =
         ReadMembers({{"HIERARCHY_UNIQUE_NAME", level.hierarchy}, {"LEVEL_UNIQUE_NAME", level.uniqueName}});
     CheckListed(infos, "the members of the level " + level.uniqueName, *FSession, [&](const MemberInfo& m) {
-        return m.levelUniqueName.empty() || SameName(m.levelUniqueName, level.uniqueName)
-                   ? std::string()
-                   : "of the level " + m.levelUniqueName;
+        if (!m.levelUniqueName.empty() && !SameName(m.levelUniqueName, level.uniqueName))
+            return "of the level " + m.levelUniqueName;
+        return ParentContradiction(m, m.parentUniqueName);
     });
+    // A member of the level lies at its depth, whatever number a row gives.
+    for (MemberInfo& m : infos) {
+        m.depth = level.depth;
+        if (m.levelUniqueName.empty()) m.levelUniqueName = level.uniqueName;
+    }
+    // Below a level read whole, every parent is one of its members.
+    if (const LevelInfo* above = LevelAbove(level)) {
+        if (auto read = FLevelMembers.find(above->uniqueName); read != FLevelMembers.end()) {
+            const std::unordered_set<std::string> parents(read->second.begin(), read->second.end());
+            for (const MemberInfo& m : infos)
+                if (!m.parentUniqueName.empty() && !parents.count(m.parentUniqueName))
+                    FSession->Fail("listed the member " + m.uniqueName + " under " + m.parentUniqueName +
+                                   ", which the level " + above->uniqueName + " does not list");
+        }
+    }
     PutInHierarchyOrder(infos, "Hierarchize({" + level.uniqueName + ".Members})");
     Remember(infos);
     std::vector<std::string>& names = FLevelMembers[level.uniqueName];
@@ -310,7 +338,9 @@ std::vector<MemberInfo> CubeContext::ChildrenOf(const MemberInfo& member) {
         if (known != FChildren.end()) return InfosOf(known->second);
     }
     if (member.childCount == 0) return {};  // not known (-1): read
+    // A member of the last level has none, whatever count it came with.
     const LevelInfo* below = LevelBelow(member.levelUniqueName);
+    if (!below && LevelNamed(member.levelUniqueName)) return {};
     const long long belowCount = below ? KnownCount(*below) : -1;
     if (belowCount >= 0 && belowCount <= kWholeLevelLimit) {
         LevelMembers(*below);
@@ -322,16 +352,37 @@ std::vector<MemberInfo> CubeContext::ChildrenOf(const MemberInfo& member) {
     const std::string parent = FNames.ToServer(member.uniqueName);
     std::vector<MemberInfo> infos = ReadMembers({{"MEMBER_UNIQUE_NAME", parent}, {"TREE_OP", "1"}});
     CheckListed(infos, "the children of " + member.uniqueName, *FSession, [&](const MemberInfo& m) {
-        return m.parentUniqueName.empty() || m.parentUniqueName == member.uniqueName
-                   ? std::string()
-                   : "a child of " + m.parentUniqueName;
+        if (!m.parentUniqueName.empty() && m.parentUniqueName != member.uniqueName)
+            return "a child of " + m.parentUniqueName;
+        if (below && !m.levelUniqueName.empty() && !SameName(m.levelUniqueName, below->uniqueName))
+            return "of the level " + m.levelUniqueName;
+        return ParentContradiction(m, member.uniqueName);
     });
+    for (MemberInfo& m : infos) {
+        if (!below) continue;
+        m.depth = below->depth;
+        if (m.levelUniqueName.empty()) m.levelUniqueName = below->uniqueName;
+    }
     PutInHierarchyOrder(infos, "Hierarchize({" + parent + ".Children})");
     Remember(infos);
     std::vector<std::string>& names = FChildren[member.uniqueName];
     names.clear();
     for (const MemberInfo& m : infos) names.push_back(m.uniqueName);
     return infos;
+}
+
+std::optional<std::vector<std::string>> CubeContext::ChildNames(const std::string& uniqueName) {
+    MemberInfo info;
+    {
+        std::lock_guard guard(FLock);
+        auto it = FInfos.find(uniqueName);
+        if (it == FInfos.end()) return std::nullopt;
+        info = it->second;
+    }
+    std::vector<std::string> names;
+    for (const MemberInfo& m : ChildrenOf(info)) names.push_back(m.uniqueName);
+    if (names.empty()) return std::nullopt;  // a count of none may be the server's estimate
+    return names;
 }
 
 long long CubeContext::KnownCount(const LevelInfo& level) const {
@@ -342,6 +393,10 @@ long long CubeContext::KnownCount(const LevelInfo& level) const {
     if (auto parents = FChildCounts.find(level.uniqueName); parents != FChildCounts.end())
         count = std::max(count, parents->second);
     return count;
+}
+
+bool CubeContext::IsLastLevel(const std::string& levelUniqueName) const {
+    return LevelNamed(levelUniqueName) && !LevelBelow(levelUniqueName);
 }
 
 const LevelInfo* CubeContext::LevelNamed(const std::string& uniqueName) const {
@@ -397,6 +452,17 @@ void CubeContext::CheckMembers(const DataSet& data, const std::vector<MemberInfo
     for (auto& [level, names] : unseen) {
         const std::string missing = FirstMissing(*level, std::move(names));
         if (!missing.empty()) RefuseMember(missing);
+    }
+    // A member the cube has stays at its own level.
+    for (const TupleMember& t : data.memberTable) {
+        if (t.levelName.empty()) continue;
+        const std::string name = FNames.ToClient(t.uniqueName);
+        std::lock_guard guard(FLock);
+        auto it = FInfos.find(name);
+        if (it != FInfos.end() && !it->second.levelUniqueName.empty() &&
+            !SameName(it->second.levelUniqueName, t.levelName))
+            FSession->Fail("sent the member " + name + " as one of the level " + t.levelName +
+                           ", which is of the level " + it->second.levelUniqueName);
     }
 }
 
@@ -511,6 +577,18 @@ void ServerCubeDef::Load() const {
     Rowset levels = session.Discover("MDSCHEMA_LEVELS", cube);
     Rowset measureDetails = session.Discover("MDSCHEMA_MEASURES", cube);
     if (dims.empty()) session.Fail("has no dimensions for the cube [" + FName + "]");
+    // Each listed once: a second row would show a dimension, level or measure twice.
+    const auto once = [&](const Rowset& rows, const char* column, const char* what) {
+        std::unordered_set<std::string> seen;
+        for (const Row& r : rows)
+            if (!seen.insert(FoldName(r.Get(column))).second)
+                session.Fail("listed the " + std::string(what) + " " + r.Get(column) + " twice for the cube [" + FName +
+                             "]");
+    };
+    once(dims, "DIMENSION_UNIQUE_NAME", "dimension");
+    once(hierarchies, "HIERARCHY_UNIQUE_NAME", "hierarchy");
+    once(levels, "LEVEL_UNIQUE_NAME", "level");
+    once(measureDetails, "MEASURE_UNIQUE_NAME", "measure");
 
     // Dimensions in their ordinal order (servers list them by name).
     std::stable_sort(dims.begin(), dims.end(), [](const Row& a, const Row& b) {
@@ -545,6 +623,12 @@ void ServerCubeDef::Load() const {
             info.dimensionType = type->second;
         levelInfos.push_back(std::move(info));
     }
+    // A hierarchy's levels lie at depths 0, 1, 2, ... in their order: numbers
+    // that say otherwise (two levels at one depth, a gap) give way to it.
+    std::map<std::string, std::vector<LevelInfo*>> byHierarchy;
+    for (LevelInfo& l : levelInfos) byHierarchy[l.hierarchy].push_back(&l);
+    for (auto& [hierarchy, list] : byHierarchy)
+        for (size_t i = 0; i < list.size(); ++i) list[i]->depth = static_cast<int>(i);
 
     // The measures, in the cube's order, with what the measures rowset adds.
     std::string measuresHierarchy = "[Measures]";
@@ -569,6 +653,13 @@ void ServerCubeDef::Load() const {
         if (std::find(hidden.begin(), hidden.end(), m.uniqueName) == hidden.end()) measures.push_back(std::move(m));
     }
     CheckListed(listed, "the measures", session, [](const MemberInfo&) { return std::string(); });
+    // A measure shown is one of the measures' members: one left out of them would be missing from the view.
+    for (const MeasureInfo& d : details) {
+        if (std::find(hidden.begin(), hidden.end(), d.uniqueName) != hidden.end()) continue;
+        if (std::none_of(listed.begin(), listed.end(),
+                         [&](const MemberInfo& m) { return SameName(m.uniqueName, d.uniqueName); }))
+            session.Fail("did not list the measure " + d.uniqueName + " among the members of " + measuresHierarchy);
+    }
     FContext->SetStructure(names, levelInfos, measures, details);
     // A cube whose data the server cannot read still lists its structure: a
     // first query finds out. Measures listed without ordinals take the order

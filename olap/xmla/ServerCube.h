@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -68,13 +69,21 @@ public:
     const std::vector<MeasureInfo>& MeasureDetails() const { return FMeasureDetails; }
     // The level below, in the same hierarchy; null when it is the last.
     const LevelInfo* LevelBelow(const std::string& levelUniqueName) const;
+    // Whether it is a level of the cube with none below it.
+    bool IsLastLevel(const std::string& levelUniqueName) const;
 
     // Both in the hierarchy's order, whatever order the server lists them in.
     // A list that names a member twice, or one of another level or parent,
-    // is refused, and so is an answer about their order that leaves one
-    // out, names one twice or names another (EOlapError naming it).
+    // or one filed under a parent its unique name does not lie below, is
+    // refused, and so is an answer about their order that leaves one out,
+    // names one twice or names another (EOlapError naming it). A member of
+    // the last level has no children, whatever count it came with.
     std::vector<MemberInfo> LevelMembers(const LevelInfo& level);
     std::vector<MemberInfo> ChildrenOf(const MemberInfo& member);
+    // The unique names of the children of a member read before (whose
+    // children are then read when not yet); none when the member is not
+    // known or no child is.
+    std::optional<std::vector<std::string>> ChildNames(const std::string& uniqueName);
     // How many members the level has, as far as is known: their number
     // once the level was read whole; else the larger of its own count and
     // the children counts of the level above, once that was read whole; -1

@@ -372,8 +372,11 @@ void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& stateme
         addFacts(source.Query("SELECT " + columns + " ON COLUMNS" + from));
     } else {
         if (dims.size() > 64) throw EOlapError("A copy can hold at most 64 dimensions");
+        // Pages by the leaves the other dimensions have (read whole above),
+        // not by the counts their levels claim.
         long double others = 1;
-        for (size_t k = 1; k < dims.size(); ++k) others *= std::max<long long>(1, dims[k].levels.back().cardinality);
+        for (size_t k = 1; k < dims.size(); ++k)
+            others *= std::max<size_t>(1, source.LevelMembers(dims[k].levels.back()).size());
         const long long leaves = static_cast<long long>(source.LevelMembers(dims[0].levels.back()).size());
         const long long page = static_cast<long long>(std::clamp<long double>(200000.0L / others, 1, 5000));
         std::string rest;

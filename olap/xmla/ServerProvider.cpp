@@ -2,6 +2,7 @@
 
 #include "olap/engine/NameFold.h"
 #include "olap/mdx/Parser.h"
+#include "olap/xmla/AxisCheck.h"
 #include "olap/xmla/ServerCubeCopy.h"
 #include "olap/xmla/ServerMdx.h"
 #include "olap/xmla/XmlaProvider.h"
@@ -154,6 +155,9 @@ std::shared_ptr<const CellsetResult> ServerProvider::Execute(const std::string& 
         if (data.axes.size() != asked)
             FSession->Fail("sent " + std::to_string(data.axes.size()) + " axes for a query of " +
                            std::to_string(asked));
+        for (const mdx::AxisClause& clause : select.axes)
+            if (const int s = translated.serverAxis[clause.axis]; s >= 0)
+                CheckAxis(*context, *clause.set, clause.axis, data, data.axes[static_cast<size_t>(s)]);
     }
     return std::make_shared<ServerCellsetResult>(context, translated, std::move(data));
 }

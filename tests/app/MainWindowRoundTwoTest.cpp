@@ -88,7 +88,9 @@ TEST(MainWindowRoundTwo, AGestureWhoseQueryFailsLeavesTheViewAsItWas) {
         EXPECT_TRUE(p.UI.Errors.empty()) << p.UI.Errors[0];
         ASSERT_EQ(p.UI.Informations.size(), 1u);
         EXPECT_EQ(p.UI.Informations[0].rfind("Error building requested data display with error:", 0), 0u);
-        EXPECT_NE(p.UI.Informations[0].find("The display will be reset."), std::string::npos);
+        // Nothing was reset, and the message says so.
+        EXPECT_EQ(p.UI.Informations[0].find("The display will be reset."), std::string::npos);
+        EXPECT_NE(p.UI.Informations[0].find("The display stays as it was."), std::string::npos);
         // The window answers again.
         EXPECT_TRUE(w.menuBar()->isEnabled());
         EXPECT_TRUE(w.HomeContainer()->isEnabled());

@@ -14,6 +14,7 @@
 #include "extras/KitTreeView.h"
 #include "olap/adomd/Adomd.h"
 #include "tests/app/MainWindowTestSupport.h"
+#include "tests/xmla/ServerGestures.h"
 #include "tests/xmla/XmlaProxy.h"
 #include "tests/xmla/XmlaTestServers.h"
 
@@ -37,78 +38,10 @@ using cbtest::xmla::ShopServer;
 using cbtest::xmla::TCountingProxy;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::unique_ptr<TCubeConnectionString> ServerCube(const std::string& address) {
-    auto description = std::make_unique<TCubeConnectionString>();
-    description->ConnectionType = TConnectionType::ctAnalysisServer;
-    description->ServerName = address;
-    description->Catalog = "Shop";
-    return description;
-}
-
-// Runs f on every modal window of type T that shows while it lives.
-template <class T>
-class TModalWatch {
-public:
-    explicit TModalWatch(std::function<void(T*)> f) : FOnWindow(std::move(f)) {
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            auto* w = dynamic_cast<T*>(QApplication::activeModalWidget());
-            if (!w || w == FLast) return;
-            FLast = w;
-            ++Shown;
-            FOnWindow(w);
-        });
-        FTimer.start(10);
-    }
-    int Shown = 0;
-
-private:
-    std::function<void(T*)> FOnWindow;
-    QPointer<QWidget> FLast;
-    QTimer FTimer;
-};
-
-// Copy Cube from the main window, through the wizard as far as it goes: the
-// page it ends on and what that page says.
-struct TCopied {
-    int Page = -1;
-    std::string Error, Finished;
-};
-
-TCopied CopyCube(cbtest::TProgram& p, const std::string& target) {
-    TCopied copied;
-    TModalWatch<TfrmCopyCubeWizard> wizard([&](TfrmCopyCubeWizard* w) {
-        w->TargetPage()->editCubeName->setText("Copy");
-        w->TargetPage()->editLocalCubeFilename->setText(QString::fromStdString(target));
-        QTest::mouseClick(w->btnNext, Qt::LeftButton);
-        QTest::mouseClick(w->btnNext, Qt::LeftButton);
-        copied.Page = w->CurrentPage();
-        copied.Error = w->ErrorPage()->lblErrorMsg->text().toStdString();
-        copied.Finished = w->FinishedPage()->lblFinished->text().toStdString();
-        if (copied.Page == TfrmCopyCubeWizard::pgFinished) QTest::mouseClick(w->btnNext, Qt::LeftButton);
-        if (w->isVisible()) w->done(QDialog::Rejected);
-    });
-    p.Window->mmiCopyCube->trigger();
-    return copied;
-}
-
-// Double-clicks the dimension's header in the grid; the member window, if
-// it shows, is read into shown (its nodes) and cancelled.
-void OpenMemberWindow(cbtest::TProgram& p, const std::string& header, std::vector<std::string>* shown = nullptr) {
-    TModalWatch<TfrmSelectMembersForDisplay> window([&](TfrmSelectMembersForDisplay* w) {
-        auto* tree = w->tvDimensionMembers;
-        for (int i = 0; i < tree->NodeCount(); ++i)
-            if (shown) shown->push_back(tree->Node(i)->Text());
-        if (shown && shown->empty()) shown->push_back("(no node)");
-        QTest::mouseClick(w->btnCancel, Qt::LeftButton);
-    });
-    const auto cell = p.Cell(header);
-    ASSERT_NE(cell.first, -1) << testing::PrintToString(p.GridTexts());
-    QTest::mouseDClick(p.Grid(), Qt::LeftButton, {}, p.Centre(cell.first, cell.second));
-}
-
-}  // namespace
+using cbtest::xmla::CopyCube;
+using cbtest::xmla::OpenMemberWindow;
+using cbtest::xmla::ServerCube;
+using cbtest::xmla::TCopied;
 
 // A server that lists members without ordinals is asked for their order;
 // an answer that leaves out one of them, or names one twice, fails the

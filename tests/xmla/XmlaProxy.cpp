@@ -108,6 +108,12 @@ void TCountingProxy::SetField(const std::string& rowset, const std::string& matc
         "&name=" + QueryValue(field) + (value ? "&value=" + QueryValue(*value) : std::string()));
 }
 
+void TCountingProxy::Spoil(const std::string& line, const std::string& how, const std::string& name,
+                           const std::string& to) {
+    Get("/spoil?line=" + QueryValue(line) + "&how=" + QueryValue(how) + "&name=" + QueryValue(name) +
+        "&to=" + QueryValue(to));
+}
+
 void TCountingProxy::ClearFields() {
     Get("/field");
 }

@@ -61,6 +61,12 @@ public:
     // an order) leave out the member drop, or name the member repeat twice
     // (the server's unique names); both empty: none is altered.
     void AlterOrderAnswers(const std::string& drop, const std::string& repeat = {});
+    // Answers to requests whose line (see Lines) begins with line are
+    // spoilt one way (how): see xmla_proxy.py's /spoil. For Execute answers
+    // name is a member's unique name as the server writes it, for rowsets
+    // "COLUMN=value". An empty line: none is spoilt.
+    void Spoil(const std::string& line, const std::string& how = {}, const std::string& name = {},
+               const std::string& to = {});
     // The rows of the rowset's answers whose column match holds matchValue
     // (every row for an empty match) hold value in their column field; with
     // no value the column is left out. Rules add up until ClearFields.

@@ -49,6 +49,18 @@ answers:
                        program's questions about an order) leave out the
                        tuple of the member U (its <UName>), or name it twice;
                        their cells are left out; neither: none is altered
+    GET /spoil?line=L&how=H&name=N&to=X  answers to POSTs whose log line
+                       begins with L are spoilt in one way H. Execute answers,
+                       for the tuples naming the member N (its <UName>):
+                       "drop" leaves them out, "repeat" names them twice,
+                       "rename" names N as X, "level" gives N the level X
+                       (<LName>), "add" follows each with a copy naming X;
+                       cells beyond the axes then are left out, the rest
+                       stay at their ordinals. Rowset answers, for the rows
+                       whose column holds a value (N is "COLUMN=value"):
+                       "drop" leaves them out, "repeat" lists them twice,
+                       "add" follows each with a copy whose column holds X.
+                       No line: none is spoilt
     GET /field?rowset=R&match=C=V&name=F&value=X  the rows of R answers whose
                        column C holds V (every row without match) hold X in
                        their column F (added when missing); without value F
@@ -70,7 +82,7 @@ TARGET, LOG = sys.argv[1], sys.argv[2]
 CREDENTIALS = sys.argv[3:5] if len(sys.argv) >= 5 else None
 STATE = {"down": False, "stall": 3.0, "hang": None, "hang_left": 0, "fault": None, "fault_left": 0,
          "fail_next": False, "members": "", "hung_up": 0, "rename": None, "rename_cube": None,
-         "order": None, "fields": []}
+         "order": None, "fields": [], "spoil": None}
 LOCK = threading.Lock()
 
 
@@ -117,6 +129,71 @@ def alter_order(data, drop, repeat):
     out += text[at:]
     out = re.sub(r"<CellData>.*?</CellData>", "<CellData/>", out, flags=re.S)
     return out.encode("utf-8")
+
+
+def spoil_execute(data, how, name, to):
+    """An Execute answer with the tuples naming the member name spoilt."""
+    text = data.decode("utf-8")
+    uname = f"<UName>{escape(name)}</UName>"
+    renamed = f"<UName>{escape(to or '')}</UName>"
+
+    def tuple_(m):
+        t = m.group(0)
+        if uname not in t:
+            return t
+        if how == "drop":
+            return ""
+        if how == "repeat":
+            return t + t
+        if how == "rename":
+            return t.replace(uname, renamed)
+        if how == "add":
+            return t + t.replace(uname, renamed)
+        if how == "level":
+            def member(mm):
+                e = mm.group(0)
+                return re.sub(r"<LName>.*?</LName>", f"<LName>{escape(to)}</LName>", e, flags=re.S) if uname in e else e
+            return re.sub(r"<Member\b[^>]*>.*?</Member>", member, t, flags=re.S)
+        return t
+
+    def axis(m):
+        a = m.group(0)
+        if 'name="SlicerAxis"' in a:
+            return a
+        return re.sub(r"<Tuple\b[^>]*>.*?</Tuple>", tuple_, a, flags=re.S)
+
+    text = re.sub(r"<Axis\b[^>]*>.*?</Axis>", axis, text, flags=re.S)
+    span = 1
+    for a in re.findall(r"<Axis\b[^>]*>.*?</Axis>", text, re.S):
+        if 'name="SlicerAxis"' not in a:
+            span *= len(re.findall(r"<Tuple\b", a))
+
+    def cell(m):
+        return m.group(0) if int(m.group(1)) < span else ""
+
+    text = re.sub(r'<Cell\b[^>]*CellOrdinal="(\d+)"[^>]*>.*?</Cell>', cell, text, flags=re.S)
+    return text.encode("utf-8")
+
+
+def spoil_rows(data, how, match, to):
+    """A rowset answer with the rows whose column holds a value spoilt."""
+    text = data.decode("utf-8")
+    column, _, value = match.partition("=")
+    cell = f"<{column}>{escape(value)}</{column}>"
+
+    def row(m):
+        r = m.group(0)
+        if cell not in r:
+            return r
+        if how == "drop":
+            return ""
+        if how == "repeat":
+            return r + r
+        if how == "add":
+            return r + r.replace(cell, f"<{column}>{escape(to or '')}</{column}>")
+        return r
+
+    return re.sub(r"<row>.*?</row>", row, text, flags=re.S).encode("utf-8")
 
 
 def alter_fields(data, rules):
@@ -210,6 +287,10 @@ class Handler(BaseHTTPRequestHandler):
                 column, _, value = fields.get("match", [""])[0].partition("=")
                 STATE["fields"].append((fields["rowset"][0], (column, value, fields["name"][0],
                                                               fields["value"][0] if "value" in fields else None)))
+        elif path == "/spoil":
+            fields = urllib.parse.parse_qs(query, keep_blank_values=True)
+            STATE["spoil"] = ((fields["line"][0], fields["how"][0], fields.get("name", [""])[0],
+                               fields.get("to", [None])[0]) if fields.get("line", [""])[0] else None)
         elif path == "/fail-next":
             STATE["fail_next"] = True
         elif path == "/members":
@@ -291,6 +372,10 @@ class Handler(BaseHTTPRequestHandler):
         order = STATE["order"]
         if order and action == "Execute" and status == 200 and " ON ROWS" not in what(text).upper():
             data = alter_order(data, *order)
+        spoil = STATE["spoil"]
+        if spoil and status == 200 and f"{action} {what(text)}".startswith(spoil[0]):
+            line, how, name, to = spoil
+            data = spoil_execute(data, how, name, to) if action == "Execute" else spoil_rows(data, how, name, to)
         rules = [rule for rowset, rule in STATE["fields"] if rowset == what(text).split(" ")[0]]
         if rules and action == "Discover" and status == 200:
             data = alter_fields(data, rules)

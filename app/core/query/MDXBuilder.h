@@ -184,7 +184,7 @@ private:
     void PushRedoState();
     void Restore(const TMDXAxisState& state);
     bool ResultMatchesLists(const cb::olap::Cellset& cellset) const;
-    void ReportQueryFailure(const std::string& message);
+    void ReportQueryFailure(const std::string& message, bool reset);
     void LogQueryFailure(const std::string& message);
     bool IsDefaultView() const;
 

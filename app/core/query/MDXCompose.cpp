@@ -146,13 +146,15 @@ void TMDXBuilder::OpenQuery(Cellset& cellset, const std::string& mdx, std::share
     cellset.Open(mdx, std::move(connection));
 }
 
-void TMDXBuilder::ReportQueryFailure(const std::string& message) {
+void TMDXBuilder::ReportQueryFailure(const std::string& message, bool reset) {
+    // Said as it came out: a failure that reset nothing (the cube or the
+    // server gone, the view already the default one) says the view stays.
     const std::string text = "Error building requested data display with error:" + message + "\r\r";
-    LogQueryFailure(message);
     FContext.ShowInformation(
-        text + "The display will be reset.\r\rProbable cause for issue could be incompatible version of Pivot "
-               "Table Service installed on this machine or non up-to-date service pack version installed.  "
-               "Please visit our support forum for instructions on both of these issues.");
+        text + (reset ? "The display will be reset." : "The display stays as it was.") +
+        "\r\rProbable cause for issue could be incompatible version of Pivot "
+        "Table Service installed on this machine or non up-to-date service pack version installed.  "
+        "Please visit our support forum for instructions on both of these issues.");
 }
 
 void TMDXBuilder::LogQueryFailure(const std::string& message) {
@@ -181,10 +183,23 @@ TMDXBuilder::TFailureAnswer TMDXBuilder::AnswerQueryFailure(const std::exception
         LogQueryFailure(message);
         return TFailureAnswer::KeptAsBefore;
     }
-    if (FToldInGesture) {
-        LogQueryFailure(message);
-    } else {
-        ReportQueryFailure(message);
+    // The failure is logged before the default query answers it, and told
+    // once that has shown what became of the view.
+    LogQueryFailure(message);
+    TFailureAnswer answer = TFailureAnswer::KeptAsBefore;
+    FLastFailure = answer;
+    // The default query that fails is answered by its caller.
+    if (!FInDefaultQuery) {
+        RestoreGesture();
+        if (!IsDefaultView()) {
+            FInFailureReset = true;
+            const bool reset = ResetToDefaultQuery();
+            FInFailureReset = false;
+            if (reset) answer = TFailureAnswer::DefaultView;
+        }
+    }
+    if (!FToldInGesture) {
+        ReportQueryFailure(message, answer == TFailureAnswer::DefaultView);
         // It opens only when the settings name one, and only a web address.
         const std::string page = FContext.Config ? FContext.Config->SupportAddress : std::string();
         if (cb::os::IsWebAddress(page)) {
@@ -197,16 +212,8 @@ TMDXBuilder::TFailureAnswer TMDXBuilder::AnswerQueryFailure(const std::exception
         }
         FToldInGesture = InGesture();
     }
-    FLastFailure = TFailureAnswer::KeptAsBefore;
-    // The default query that fails is answered by its caller.
-    if (FInDefaultQuery) return TFailureAnswer::KeptAsBefore;
-    RestoreGesture();
-    if (IsDefaultView()) return TFailureAnswer::KeptAsBefore;
-    FInFailureReset = true;
-    const bool reset = ResetToDefaultQuery();
-    FInFailureReset = false;
-    FLastFailure = reset ? TFailureAnswer::DefaultView : TFailureAnswer::KeptAsBefore;
-    return *FLastFailure;
+    FLastFailure = answer;
+    return answer;
 }
 
 bool TMDXBuilder::NormalizeAxes() {

@@ -1,0 +1,179 @@
+#include "olap/xmla/AxisCheck.h"
+
+#include "olap/engine/NameFold.h"
+#include "olap/xmla/ServerCube.h"
+#include "platform/rtl/Strings.h"
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace cb::olap::xmla {
+
+namespace {
+
+using Tuple = std::vector<std::string>;  // member names as the server is sent them
+
+// A set spelt out beyond this many members is not checked tuple by tuple.
+constexpr size_t kMaxSpeltMembers = 4000000;
+
+bool IsFunction(const mdx::Node& node, const char* name) {
+    return cb::rtl::SameText(node.text, name);
+}
+
+// Whether the name is a hierarchy's or a level's rather than a member's.
+bool NamesALevel(const CubeContext& context, const std::string& serverName) {
+    for (const LevelInfo& l : context.Levels())
+        if (SameName(l.uniqueName, serverName) || SameName(l.hierarchy, serverName)) return true;
+    return false;
+}
+
+// The tuples of a set spelt out member by member, in order, a member's
+// children as read from the server; none when the server computes the set
+// otherwise (or it is too large to spell here). ordered is cleared where
+// children stand in it: their order is the server's.
+std::optional<std::vector<Tuple>> SpeltOut(CubeContext& context, const mdx::Node& node, bool& ordered) {
+    switch (node.kind) {
+    case mdx::NodeKind::Method: {
+        if (!IsFunction(node, "children") || node.hasParens || node.target->kind != mdx::NodeKind::Name)
+            return std::nullopt;
+        const std::string parent = context.Names().ToClient(context.Names().ToServer(node.target->NameText()));
+        std::optional<std::vector<std::string>> children = context.ChildNames(parent);
+        if (!children) return std::nullopt;
+        ordered = false;
+        std::vector<Tuple> tuples;
+        for (const std::string& c : *children) tuples.push_back(Tuple{context.Names().ToServer(c)});
+        return tuples;
+    }
+    case mdx::NodeKind::Name: {
+        if (node.parts.size() < 2) return std::nullopt;  // a dimension stands for its default member
+        std::string name = context.Names().ToServer(mdx::NameText(node.parts));
+        if (NamesALevel(context, name)) return std::nullopt;
+        return std::vector<Tuple>{Tuple{std::move(name)}};
+    }
+    case mdx::NodeKind::Braces: {
+        std::vector<Tuple> all;
+        size_t members = 0;
+        for (const mdx::NodePtr& element : node.args) {
+            std::optional<std::vector<Tuple>> part = SpeltOut(context, *element, ordered);
+            if (!part) return std::nullopt;
+            for (Tuple& t : *part) {
+                if (!all.empty() && t.size() != all.front().size()) return std::nullopt;
+                members += t.size();
+                if (members > kMaxSpeltMembers) return std::nullopt;
+                all.push_back(std::move(t));
+            }
+        }
+        return all;
+    }
+    case mdx::NodeKind::Binary: {
+        if (node.text != "*") return std::nullopt;
+        std::optional<std::vector<Tuple>> left = SpeltOut(context, *node.args[0], ordered);
+        if (!left) return std::nullopt;
+        std::optional<std::vector<Tuple>> right = SpeltOut(context, *node.args[1], ordered);
+        if (!right) return std::nullopt;
+        if (left->empty() || right->empty()) return std::vector<Tuple>();
+        const long double size = static_cast<long double>(left->size()) * static_cast<long double>(right->size()) *
+                                 static_cast<long double>(left->front().size() + right->front().size());
+        if (size > kMaxSpeltMembers) return std::nullopt;
+        std::vector<Tuple> crossed;
+        crossed.reserve(left->size() * right->size());
+        for (const Tuple& l : *left)
+            for (const Tuple& r : *right) {
+                Tuple t = l;
+                t.insert(t.end(), r.begin(), r.end());
+                crossed.push_back(std::move(t));
+            }
+        return crossed;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string Key(const Tuple& tuple) {
+    std::string key;
+    for (const std::string& name : tuple) key += FoldName(name) + '\n';
+    return key;
+}
+
+std::string Text(const CubeContext& context, const Tuple& tuple) {
+    if (tuple.size() == 1) return "the member " + context.Names().ToClient(tuple[0]);
+    std::string text = "the tuple (";
+    for (size_t k = 0; k < tuple.size(); ++k) text += (k ? ", " : "") + context.Names().ToClient(tuple[k]);
+    return text + ")";
+}
+
+}  // namespace
+
+bool MayRepeat(const mdx::Node& set) {
+    switch (set.kind) {
+    case mdx::NodeKind::Name:
+        return false;
+    case mdx::NodeKind::Braces: {
+        // One set, or names each given once; two sets may share a tuple.
+        if (set.args.size() == 1) return MayRepeat(*set.args[0]);
+        std::unordered_map<std::string, int> names;
+        for (const mdx::NodePtr& element : set.args)
+            if (element->kind != mdx::NodeKind::Name || !names.emplace(FoldName(element->NameText()), 0).second)
+                return true;
+        return false;
+    }
+    case mdx::NodeKind::Binary:
+        return set.text != "*" || MayRepeat(*set.args[0]) || MayRepeat(*set.args[1]);
+    case mdx::NodeKind::Method:
+        // A level's or a dimension's members, a member's children, one item.
+        if (IsFunction(set, "members") || IsFunction(set, "allmembers") || IsFunction(set, "children") ||
+            IsFunction(set, "item"))
+            return false;
+        return true;
+    case mdx::NodeKind::Call:
+        if (IsFunction(set, "union") || IsFunction(set, "distinct")) return set.args.size() > 2;
+        if (IsFunction(set, "hierarchize") || IsFunction(set, "addcalculatedmembers"))
+            return set.args.empty() || MayRepeat(*set.args[0]);
+        if (IsFunction(set, "crossjoin"))
+            return set.args.size() != 2 || MayRepeat(*set.args[0]) || MayRepeat(*set.args[1]);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void CheckAxis(CubeContext& context, const mdx::Node& set, int ourAxis, const DataSet& answer, const AxisData& axis) {
+    const std::string where = ourAxis == 0 ? "the columns" : "the rows";
+    const Session& session = context.GetSession();
+    std::vector<Tuple> answered;
+    answered.reserve(axis.positions);
+    for (size_t p = 0; p < axis.positions; ++p) {
+        Tuple t;
+        for (int k = 0; k < axis.dims; ++k)
+            t.push_back(answer.memberTable[axis.members[p * static_cast<size_t>(axis.dims) + size_t(k)]].uniqueName);
+        answered.push_back(std::move(t));
+    }
+    bool ordered = true;
+    const std::optional<std::vector<Tuple>> spelt = SpeltOut(context, set, ordered);
+    if (!spelt) {
+        if (MayRepeat(set)) return;
+        std::unordered_map<std::string, size_t> seen;
+        for (const Tuple& t : answered)
+            if (!seen.emplace(Key(t), 0).second) session.Fail("sent " + Text(context, t) + " twice on " + where);
+        return;
+    }
+    // Each tuple as often as asked for, every one asked for, in the order asked.
+    std::unordered_map<std::string, long long> left;  // asked for less sent so far
+    for (const Tuple& t : *spelt) ++left[Key(t)];
+    for (const Tuple& t : answered) {
+        auto it = left.find(Key(t));
+        if (it == left.end())
+            session.Fail("sent " + Text(context, t) + " on " + where + ", where it was not asked for");
+        if (--it->second < 0) session.Fail("sent " + Text(context, t) + " twice on " + where);
+    }
+    for (const Tuple& t : *spelt)
+        if (left[Key(t)] > 0) session.Fail("left " + Text(context, t) + " out of " + where);
+    for (size_t p = 0; ordered && p < answered.size(); ++p)
+        if (Key(answered[p]) != Key((*spelt)[p]))
+            session.Fail("sent " + where + " out of the order asked for: " + Text(context, answered[p]) + " where " +
+                         Text(context, (*spelt)[p]) + " was asked for");
+}
+
+}  // namespace cb::olap::xmla
