@@ -150,6 +150,9 @@ void TAxisPanel::DrawSeriesMarks(TChartSeries* s) {
 using TSeriesRef = cb::rtl::TObjectRef<TChartSeries>;
 
 void TAxisPanel::DrawOneSeries(TChartSeries* series) {
+    // The series draw the points they drew at the start of the paint; their
+    // handlers read the points they hold.
+    const TDrawnPointsScope drawing;
     TCanvas3D* c = Canvas();
     const TSeriesRef self(series);
     if (!View3D() || !series->SharesZOrder()) {
@@ -253,8 +256,9 @@ void TAxisPanel::DrawContents(const TRect& bounds) {
         const std::vector<TChartSeries*> listed = FSeriesList->Items();
         for (const TSeriesRef& s : std::vector<TSeriesRef>(listed.begin(), listed.end()))
             if (s && s->Active()) s->PrepareForPaint();
-        // From here to the end of the paint each series shows the points it
-        // draws; the held points come back however the paint ends.
+        // Each series makes the points it draws from here to the end of the
+        // paint (its drawing code reads them, nothing else does); the paint
+        // ends however it ends.
         std::vector<std::unique_ptr<cb::rtl::TObjectRef<TChartSeries>>> viewed;
         auto heldBack = cb::rtl::OnScopeExit([&viewed] {
             for (auto& s : viewed)
@@ -265,7 +269,12 @@ void TAxisPanel::DrawContents(const TRect& bounds) {
                 viewed.push_back(std::make_unique<cb::rtl::TObjectRef<TChartSeries>>(s));
                 s->BeginDrawingView();
             }
-        if (!full3D) DrawTitlesAndLegend(true);
+        // The legend lists the points as drawn.
+        auto drawTitlesAndLegend = [this](bool beforeSeries) {
+            const TDrawnPointsScope drawing;
+            DrawTitlesAndLegend(beforeSeries);
+        };
+        if (!full3D) drawTitlesAndLegend(true);
         ComputeZOrder();
         NormalizeChartRect();
         ComputeChartArea();
@@ -278,7 +287,7 @@ void TAxisPanel::DrawContents(const TRect& bounds) {
             const TRect now = ChartRect();
             SetChartRect(area);
             DrawPanelBackground(bounds);
-            DrawTitlesAndLegend(true);
+            drawTitlesAndLegend(true);
             SetChartRect(now);
         }
         DrawWalls();
@@ -294,7 +303,7 @@ void TAxisPanel::DrawContents(const TRect& bounds) {
             NotifyTools(csBeforeAxes);
             DrawAxes();
         }
-        DrawTitlesAndLegend(false);
+        drawTitlesAndLegend(false);
         if (ZoomActive()) DrawZoomRectangle();
         NotifyTools(csEndOfPaint);
         if (!PaintingBuffer()) NotifyTools(csOverlay);

@@ -158,7 +158,10 @@ std::string TCustomChartLegend::ItemText(int index) {
             text = FChart->LegendTextOfPoint(s, s->PointCount() - 1);
         }
     }
-    if (OnGetText) OnGetText(this, index, text);
+    if (OnGetText) {
+        const THeldPointsScope held;
+        OnGetText(this, index, text);
+    }
     return text;
 }
 
@@ -200,6 +203,8 @@ int TCustomChartLegend::ComputeSymbolWidth(int base) const {
 
 void TCustomChartLegend::Paint() {
     if (!FChart || !FChart->Canvas()) return;
+    // The items are the points as the series draw them.
+    const TDrawnPointsScope drawing;
     TSeriesChart& chart = *FChart;
     TCanvas3D& c = *chart.Canvas();
     const TLegendStyle style = EffectiveStyle();
@@ -317,7 +322,10 @@ void TCustomChartLegend::Paint() {
     }
     FCheckBoxX = box.Left + 4;
 
-    if (OnGetRect) OnGetRect(box);
+    if (OnGetRect) {
+        const THeldPointsScope held;
+        OnGetRect(box);
+    }
     DrawInBounds();
     if (FTitleShown) DrawTitle();
     c.AssignFont(Font());
@@ -414,7 +422,10 @@ void TCustomChartLegend::DrawItem(int p, int index) {
     }
     symbolX += offset;
     textX += offset;
-    if (OnGetPos) OnGetPos(index, textX, y, symbolX);
+    if (OnGetPos) {
+        const THeldPointsScope held;
+        OnGetPos(index, textX, y, symbolX);
+    }
 
     TChartSeries* series = FEffectiveStyle == lsValues ? ValuesSeries() : ItemSeries(index);
     c.AssignFont(Font());
@@ -479,7 +490,10 @@ void TCustomChartLegend::DrawItem(int p, int index) {
         }
         if (FSymbolWidth > 0) series->DrawLegendItem(-1, sym, chart.LegendColor(), chart.LegendPen());
     }
-    if (FSymbol->OnDraw) FSymbol->OnDraw(FSymbol.get(), series, valueIndex, sym);
+    if (FSymbol->OnDraw) {
+        const THeldPointsScope held;
+        FSymbol->OnDraw(FSymbol.get(), series, valueIndex, sym);
+    }
 
     if (p > 0 && FDividingLines->Visible()) {
         c.SelectPen(*FDividingLines);

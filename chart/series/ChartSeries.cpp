@@ -81,16 +81,16 @@ TChartSeries::~TChartSeries() {
 }
 
 TChartValueLists& TChartSeries::ValueLists() {
-    return FImpl->ValueLists;
+    return DrawingViewShown() ? FImpl->Drawn->Lists : FImpl->ValueLists;
 }
 TLabelsList& TChartSeries::Labels() {
-    return FImpl->Labels;
+    return DrawingViewShown() ? FImpl->Drawn->Labels : FImpl->Labels;
 }
 bool TChartSeries::HasColorList() const {
-    return FImpl->HasColors;
+    return DrawingViewShown() ? FImpl->Drawn->HasColors : FImpl->HasColors;
 }
 std::string TChartSeries::PointLabel(int index) const {
-    return FImpl->Labels.LabelAt(index);
+    return (DrawingViewShown() ? FImpl->Drawn->Labels : FImpl->Labels).LabelAt(index);
 }
 bool TChartSeries::ManualData() const {
     return FImpl->ManualData;
@@ -228,7 +228,7 @@ bool TChartSeries::IsLinkedToAxis(const TChartAxis* axis) const {
 
 TChartValueList* TChartSeries::ValueListForAxis(const TChartAxis* axis) {
     if (!IsLinkedToAxis(axis)) return nullptr;
-    return axis->Horizontal() ? FX : FY;
+    return axis->Horizontal() ? &XValues() : &YValues();
 }
 
 int TChartSeries::XToPixel(double x) const {
@@ -267,8 +267,8 @@ TChartValueList& TChartSeries::ValueListByName(const std::string& name) {
     };
     const std::string key = lower(name);
     for (int i = 2; i < FImpl->ValueLists.Count(); ++i)
-        if (lower(FImpl->ValueLists[i]->Name()) == key) return *FImpl->ValueLists[i];
-    return *FY;
+        if (lower(FImpl->ValueLists[i]->Name()) == key) return ShownList(*FImpl->ValueLists[i]);
+    return YValues();
 }
 
 // --- colours ---
@@ -400,7 +400,8 @@ void TChartSeries::ComputeVisibleRange() {
     if (n == 0) return;
     TChartAxis* axis = FYMandatory ? FHorizAxisObj : FVertAxisObj;
     TSeriesChart* c = ParentChart();
-    if (!FCalcVisiblePoints || FOther->Order() == loNone || !axis || !c) {
+    TChartValueList& other = OtherList();
+    if (!FCalcVisiblePoints || other.Order() == loNone || !axis || !c) {
         FFirstVisible = 0;
         FLastVisible = n - 1;
         return;
@@ -415,7 +416,7 @@ void TChartSeries::ComputeVisibleRange() {
         high = axis->ValueAtPixel(axis->Inverted() ? r.Bottom : r.Top);
     }
     if (low > high) std::swap(low, high);
-    const double* v = FOther->Data();
+    const double* v = other.Data();
     int first = -1;
     for (int i = 0; i < n; ++i)
         if (v[i] >= low) {
@@ -462,10 +463,12 @@ void TChartSeries::DrawVisiblePoints() {
 }
 
 void TChartSeries::FireBeforeDrawValues() {
+    const THeldPointsScope held;
     if (BeforeDrawValues) BeforeDrawValues(this);
 }
 
 void TChartSeries::FireAfterDrawValues() {
+    const THeldPointsScope held;
     if (AfterDrawValues) AfterDrawValues(this);
 }
 

@@ -77,6 +77,39 @@ enum TLegendTextStyle {
 constexpr char kLineSeparator = '\r';
 constexpr char kColumnSeparator = '\x06';
 
+// Which points a series shows to whoever reads it: the points it holds,
+// or, inside drawing code, the points the last paint drew (a pie's other
+// slice, an animation's values), for series that draw points of their own.
+// Drawing code (a series' drawing, its marks, the legend, hit tests) runs
+// inside a TDrawnPointsScope; anything it calls out to (handlers, events)
+// runs inside a THeldPointsScope, as does every change of the points. The
+// innermost scope holds. User-interface thread only.
+class TDrawnPointsScope {
+public:
+    TDrawnPointsScope() : FWas(FShown) { FShown = true; }
+    ~TDrawnPointsScope() { FShown = FWas; }
+    TDrawnPointsScope(const TDrawnPointsScope&) = delete;
+    TDrawnPointsScope& operator=(const TDrawnPointsScope&) = delete;
+    // Drawing code runs now.
+    static bool Shown() { return FShown; }
+
+private:
+    friend class THeldPointsScope;
+    bool FWas;
+    static inline bool FShown = false;
+};
+
+class THeldPointsScope {
+public:
+    THeldPointsScope() : FWas(TDrawnPointsScope::FShown) { TDrawnPointsScope::FShown = false; }
+    ~THeldPointsScope() { TDrawnPointsScope::FShown = FWas; }
+    THeldPointsScope(const THeldPointsScope&) = delete;
+    THeldPointsScope& operator=(const THeldPointsScope&) = delete;
+
+private:
+    bool FWas;
+};
+
 class TCustomChartSeries : public TCustomChartElement {
 public:
     // Every setting of its own Assign copies.
@@ -192,11 +225,14 @@ public:
 
     // --- value lists ---
     TChartValueLists& ValueLists();
-    TChartValueList& XValues() { return *FX; }
-    TChartValueList& YValues() { return *FY; }
+    TChartValueList& XValues() { return *shown(FX, FDrawnX); }
+    TChartValueList& YValues() { return *shown(FY, FDrawnY); }
     // The value list (Y for usual series) and the position list.
-    TChartValueList& MandatoryList() { return *FMandatory; }
-    TChartValueList& OtherList() { return *FOther; }
+    TChartValueList& MandatoryList() { return *shown(FMandatory, FDrawnMandatory); }
+    TChartValueList& OtherList() { return *shown(FOther, FDrawnOther); }
+    // One of the series' own value lists, or its drawn twin where drawing
+    // code reads the drawn points (series types read their extra lists so).
+    TChartValueList& ShownList(TChartValueList& held);
     bool YMandatory() const { return FYMandatory; }
     // X becomes the value list; for series drawn horizontally.
     void MakeXMandatory();
@@ -211,7 +247,9 @@ public:
     bool UsesOtherList() const { return FUseOtherList; }
 
     // --- points ---
-    int PointCount() const { return FX->ValueCount(); }
+    int PointCount() const { return shown(FX, FDrawnX)->ValueCount(); }
+    // The points the series holds, wherever it is asked.
+    int HeldPointCount() const { return FX->ValueCount(); }
     virtual int AddValue(double value, const std::optional<std::string>& label = std::nullopt,
                          TColor color = clDefault);
     virtual int AddNullValue(const std::optional<std::string>& label = std::nullopt);
@@ -229,19 +267,19 @@ public:
     TColor StoredPointColor(int index) const;
     std::string PointLabel(int index) const;
     void SortByMandatoryOrder();
-    virtual double PointX(int index) { return FX->Value(index); }
-    virtual double PointY(int index) { return FY->Value(index); }
-    virtual double MandatoryValue(int index) { return FMandatory->Value(index); }
+    virtual double PointX(int index) { return XValues().Value(index); }
+    virtual double PointY(int index) { return YValues().Value(index); }
+    virtual double MandatoryValue(int index) { return MandatoryList().Value(index); }
     virtual double StackValue(int index) { return MandatoryValue(index); }
     virtual TChartValueList& ValueListByName(const std::string& name);
     virtual TChartValueList* ValueListForAxis(const TChartAxis* axis);
 
     // --- statistics ---
-    virtual double HighestX() { return FX->Highest(); }
-    virtual double HighestY() { return FY->Highest(); }
+    virtual double HighestX() { return XValues().Highest(); }
+    virtual double HighestY() { return YValues().Highest(); }
     virtual double HighestZ() { return EffectiveZOrder(); }
-    virtual double LowestX() { return FX->Lowest(); }
-    virtual double LowestY() { return FY->Lowest(); }
+    virtual double LowestX() { return XValues().Lowest(); }
+    virtual double LowestY() { return YValues().Lowest(); }
     virtual double LowestZ() { return EffectiveZOrder(); }
     // Series whose points carry their own depth.
     bool HasOwnZValues() const { return FHasOwnZValues; }
@@ -413,12 +451,14 @@ public:
     // --- the points a paint draws ---
     // A paint may draw points other than those the series holds: a pie's
     // other slice, an animation's values on their way. The chart's paint
-    // puts them in place of the held points after PrepareForPaint
-    // (BeginDrawingView) and the held points back at its end
-    // (EndDrawingView); every change of the points, and the storing of
-    // them, meets the held points. Whatever asks outside a paint (functions,
-    // dependents, copies, files, exports) sees the points the series was
-    // given.
+    // makes them after PrepareForPaint (BeginDrawingView) into lists of the
+    // series' draw state, beside the series' own; drawing code reads them
+    // (TDrawnPointsScope), everything else reads the points the series
+    // holds, at every moment: handlers of the paint, functions, dependents,
+    // copies, files and exports. The drawn points stay after the paint for
+    // the hit tests, until the points change or the next paint. A series
+    // whose points change during a paint goes on drawing the points it
+    // started with; the change reaches the held points.
     struct TPointsView {
         // Per value list, one value per point.
         std::vector<std::vector<double>> Values;
@@ -427,13 +467,19 @@ public:
         bool HasColors = false;
         int Count() const { return Values.empty() ? 0 : int(Values.front().size()); }
     };
+    // A copy of the held points.
     TPointsView CopyPoints() const;
     void BeginDrawingView();
     void EndDrawingView();
-    bool DrawingViewShown() const;
-    // A change of the points (a handler's, during a paint) meets the held
-    // points and leaves the paint the points it started with: from Begin to
-    // End the held points stand in place of the paint's. Nested pairs count.
+    // The series has drawn points of its own (whoever reads now).
+    bool HasDrawingView() const { return FDrawnX != nullptr; }
+    // Drawing code reads drawn points of the series' own now.
+    bool DrawingViewShown() const { return FDrawnX && TDrawnPointsScope::Shown(); }
+    // Drops the drawn points: drawing code reads the held ones again.
+    void DropDrawingView();
+    // A change of the held points begins and ends (nested pairs count): in
+    // a paint, a series drawn from its held points gets a copy of them to
+    // draw for the rest of the paint; outside one the drawn points go.
     void BeginPointsChange();
     void EndPointsChange();
     // While set, a paint draws value(index, held value) for each value of
@@ -538,8 +584,10 @@ protected:
     // says so, and makes them from the points as drawn so far.
     virtual bool WantsDrawingView() { return false; }
     virtual void ShapeDrawingView(TPointsView& view) { (void)view; }
-    // The view is in place of the held points.
+    // The drawn points are in their lists (read them in a TDrawnPointsScope).
     virtual void DrawingViewBegun() {}
+    // The drawn points went.
+    virtual void DrawingViewDropped() {}
     void CreateColorList();
     int copyPointWithExtras(TChartSeries& source, int index);
     void SetAutoZOrder(int z) { FAutoZOrder = z; }
@@ -598,6 +646,17 @@ private:
     int FStartZ = 0, FMiddleZ = 0, FEndZ = 0;
     TChartValueList* FMandatory = nullptr;  // part: one of FImpl's value lists
     TChartValueList* FOther = nullptr;      // part: one of FImpl's value lists
+    // Their twins among the drawn points while the series has them, else
+    // null.
+    TChartValueList* FDrawnX = nullptr;          // part: one of FImpl's drawn lists
+    TChartValueList* FDrawnY = nullptr;          // part: one of FImpl's drawn lists
+    TChartValueList* FDrawnMandatory = nullptr;  // part: one of FImpl's drawn lists
+    TChartValueList* FDrawnOther = nullptr;      // part: one of FImpl's drawn lists
+    // The drawn points take the view's values.
+    void Show(TPointsView& view);
+    TChartValueList* shown(TChartValueList* held, TChartValueList* drawn) const {
+        return drawn && TDrawnPointsScope::Shown() ? drawn : held;
+    }
     bool FYMandatory = true;
     bool FDestroying = false;
     cb::rtl::TObjectRef<TPlotSeriesSource> FSeriesSource;
@@ -607,7 +666,8 @@ private:
 };
 
 // One change of a series' points, from construction to destruction
-// (BeginPointsChange, EndPointsChange); none without a series.
+// (BeginPointsChange, EndPointsChange); it meets the held points, whoever
+// makes it. Without a series only the held points are shown meanwhile.
 class TPointsChange {
 public:
     explicit TPointsChange(TChartSeries* series) : FSeries(series) {
@@ -620,6 +680,7 @@ public:
     TPointsChange& operator=(const TPointsChange&) = delete;
 
 private:
+    THeldPointsScope FHeld;
     TChartSeries* FSeries;  // local
 };
 

@@ -5,6 +5,7 @@
 #include "chart/series/ChartValueList.h"
 #include "chart/series/LabelsList.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 namespace cb::chart {
 
 struct TChartSeries::TImpl {
-    explicit TImpl(TChartSeries* series) : Labels(series, &HeldLabels) {}
+    explicit TImpl(TChartSeries* series) : Labels(series) {}
     // X, Y, then the extra lists of the series type.
     TChartValueLists ValueLists;
     TLabelsList Labels;
@@ -28,28 +29,24 @@ struct TChartSeries::TImpl {
     // the sample generator, not by hand.
     int Filling = 0;
     int SampleCount = 0;
-    // While a paint draws its own points: the held ones, per value list
-    // with its count, and the held labels and colours. While a change of
-    // the points made during the paint lasts, the two trade places: the
-    // held points stand in the lists and the paint's wait here
-    // (ViewSetAside).
-    bool ViewShown = false;
-    bool ViewSetAside = false;
-    // From the start of a paint to its end.
-    bool Painting = false;
+    // The points the last paint drew, when they are not the held ones (a
+    // pie's other slice, an animation's values): value lists of no series
+    // in the order of ValueLists, labels and colours. None: drawing reads
+    // the held points.
+    struct TDrawn {
+        TChartValueLists Lists;
+        TLabelsList Labels;
+        std::vector<TColor> Colors;
+        bool HasColors = false;
+    };
+    std::unique_ptr<TDrawn> Drawn;
+    // From the start of a paint to its end (paints within it counted).
+    int Painting = 0;
+    // The held points changed during the paint: the drawn ones go at its end.
+    bool DrawnOutdated = false;
     // Changes of the points under way, nested.
     int Changing = 0;
-    std::vector<std::vector<double>> HeldValues;
-    std::vector<int> HeldCounts;
-    TLabelsList HeldLabels;
-    std::vector<TColor> HeldColors;
-    bool HeldHasColors = false;
     TChartSeries::TDrawnValue DrawnValues;
-    // The view takes the lists' place; the lists' points go to the held store.
-    void Show(TChartSeries::TPointsView& view);
-    // The points in the lists and those in the held store trade places.
-    void TradeShownAndHeld();
-    void DropHeld();
     unsigned SampleSeed = 0;
 };
 

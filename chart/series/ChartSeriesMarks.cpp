@@ -89,7 +89,7 @@ void TChartSeries::DrawPointMark(int index, const std::string& text, TSeriesMark
 }
 
 std::string TChartSeries::PercentText(int index, bool withTotal) {
-    const double s = FMandatory->SumOfMagnitudes();
+    const double s = MandatoryList().SumOfMagnitudes();
     const double p = s != 0 ? std::fabs(MandatoryValue(index)) * 100 / s : 100;
     std::string text = cb::rtl::FormatFloat(FSettings.PercentFormat, p);
     if (withTotal) {
@@ -102,17 +102,22 @@ std::string TChartSeries::PercentText(int index, bool withTotal) {
 
 std::string TChartSeries::ValueText(int index) {
     std::string text = cb::rtl::FormatFloat(FSettings.ValueFormat, MandatoryValue(index));
-    if (OnGetValueText) OnGetValueText(this, index, text);
+    if (OnGetValueText) {
+        const THeldPointsScope held;
+        OnGetValueText(this, index, text);
+    }
     return text;
 }
 
 std::string TChartSeries::BuildMarkText(int index) {
+    // A mark shows a point as drawn.
+    const TDrawnPointsScope drawing;
     const char sep = FMarks->MultiLine() ? kLineSeparator : ' ';
     const std::string value = ValueText(index);
     std::string label = PointLabel(index);
     if (label.empty()) label = value;
     auto xText = [&] {
-        const double x = FOther->Value(index);
+        const double x = OtherList().Value(index);
         TChartAxis* axis = FYMandatory ? FHorizAxisObj : FVertAxisObj;
         return axis ? axis->FormatLabelValue(x) : cb::rtl::FormatFloat(FSettings.ValueFormat, x);
     };
@@ -150,7 +155,10 @@ std::string TChartSeries::BuildMarkText(int index) {
         text = xText() + sep + value;
         break;
     }
-    if (OnGetMarkText) OnGetMarkText(this, index, text);
+    if (OnGetMarkText) {
+        const THeldPointsScope held;
+        OnGetMarkText(this, index, text);
+    }
     return text;
 }
 
@@ -168,19 +176,21 @@ int TChartSeries::WidestMarkText() {
 }
 
 std::string TChartSeries::LegendItemText(int item, TLegendTextStyle style) {
+    // A legend lists the points as drawn.
+    const TDrawnPointsScope drawing;
     const int i = ValueIndexOfLegendItem(item);
     const double v = MandatoryValue(i);
     const std::string label = PointLabel(i);
     std::string value;
-    if (FMandatory->DateTime())
+    if (MandatoryList().DateTime())
         value = cb::rtl::FormatDateTime(DateTimeFormatForStep(v), v);
     else
         value = ValueText(i);
     // The signed share of the magnitudes (a mark shows the share of |v|).
-    const double s = FMandatory->SumOfMagnitudes();
+    const double s = MandatoryList().SumOfMagnitudes();
     const std::string percent = cb::rtl::FormatFloat(FSettings.PercentFormat, s != 0 ? v * 100 / s : 100);
     auto xText = [&] {
-        const double x = FX->Value(i);
+        const double x = XValues().Value(i);
         return FHorizAxisObj ? FHorizAxisObj->FormatLabelValue(x) : cb::rtl::FormatFloat(FSettings.ValueFormat, x);
     };
     const std::string col(1, kColumnSeparator);

@@ -124,7 +124,7 @@ void TChartSeries::RemoveAllPoints() {
         if (self) self->EndPointsChange();
     });
     // A paint under way goes on through the range of the points it draws.
-    if (!FImpl->Painting) FFirstVisible = FLastVisible = -1;
+    if (FImpl->Painting == 0) FFirstVisible = FLastVisible = -1;
     ClearStorage();
     if (OnClearValues) {
         OnClearValues(this);
@@ -144,8 +144,10 @@ void TChartSeries::SwapPoints(int i, int j) {
 }
 
 TColor TChartSeries::StoredPointColor(int index) const {
-    return FImpl->HasColors && index >= 0 && index < int(FImpl->Colors.size()) ? FImpl->Colors[std::size_t(index)]
-                                                                               : clDefault;
+    const bool drawn = DrawingViewShown();
+    const std::vector<TColor>& colors = drawn ? FImpl->Drawn->Colors : FImpl->Colors;
+    const bool has = drawn ? FImpl->Drawn->HasColors : FImpl->HasColors;
+    return has && index >= 0 && index < int(colors.size()) ? colors[std::size_t(index)] : clDefault;
 }
 
 TColor TChartSeries::PointColor(int index) {

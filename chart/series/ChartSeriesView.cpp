@@ -1,10 +1,12 @@
-// The points a paint draws in place of those a series holds: made at the
-// start of the paint from the held points, traded in for the paint and
-// traded back at its end. A change of the points during the paint (a
-// handler's) trades the held points back in while it lasts, so the change
-// reaches them and the paint goes on with the points it started with; a
-// series drawn from its held points gets a copy of them at the first such
-// change.
+// The points a paint draws when they are not those a series holds: made at
+// the start of the paint from the held points into lists of their own,
+// beside the held ones, which nothing here ever changes. Drawing code reads
+// them inside a TDrawnPointsScope; every other reader, and every change,
+// meets the held points. They stay after the paint for the hit tests until
+// the points change (or the next paint makes them again). A series whose
+// points change during a paint draws, for the rest of it, the points it
+// started with: a series drawn from its held points gets a copy of them at
+// the first such change.
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartSeriesImpl.h"
 
@@ -16,7 +18,7 @@ namespace cb::chart {
 
 TChartSeries::TPointsView TChartSeries::CopyPoints() const {
     TPointsView view;
-    const int n = PointCount();
+    const int n = HeldPointCount();
     for (int i = 0; i < FImpl->ValueLists.Count(); ++i) {
         const TChartValueList* list = FImpl->ValueLists[i];
         const int have = std::min(n, list->ValueCount());
@@ -30,28 +32,37 @@ TChartSeries::TPointsView TChartSeries::CopyPoints() const {
     return view;
 }
 
-bool TChartSeries::DrawingViewShown() const {
-    return FImpl && FImpl->ViewShown;
+TChartValueList& TChartSeries::ShownList(TChartValueList& held) {
+    if (!DrawingViewShown()) return held;
+    for (int k = 0; k < FImpl->ValueLists.Count() && k < FImpl->Drawn->Lists.Count(); ++k)
+        if (FImpl->ValueLists[k] == &held) return *FImpl->Drawn->Lists[k];
+    return held;
 }
 
 void TChartSeries::SetDrawnValues(TDrawnValue value) {
     FImpl->DrawnValues = std::move(value);
+    // The next paint draws them; one under way goes on with its own.
+    if (FImpl->Painting > 0)
+        FImpl->DrawnOutdated = true;
+    else
+        DropDrawingView();
     InvalidateChart();
 }
 
 double TChartSeries::DrawnValue(int index) {
     const double held = FMandatory->Value(index);
-    if (!FImpl->DrawnValues || FImpl->ViewShown) return held;
+    if (!FImpl->DrawnValues) return held;
     const double v = FImpl->DrawnValues(index, held);
     return std::isfinite(v) ? v : 0;
 }
 
 void TChartSeries::BeginDrawingView() {
-    // A paint started by a handler in the middle of a change draws the
-    // points as they stand, and leaves the paint under way its own.
-    if (FImpl->Changing > 0) return;
-    EndDrawingView();
-    FImpl->Painting = true;
+    // A paint within a paint (a handler's) draws the points the outer one
+    // draws; one started in the middle of a change draws the points as
+    // they stand.
+    if (FImpl->Painting++ > 0 || FImpl->Changing > 0) return;
+    DropDrawingView();
+    FImpl->DrawnOutdated = false;
     const bool drawn = bool(FImpl->DrawnValues);
     if (!drawn && !WantsDrawingView()) return;
     TPointsView view = CopyPoints();
@@ -65,83 +76,66 @@ void TChartSeries::BeginDrawingView() {
             }
         }
     ShapeDrawingView(view);
-    FImpl->Show(view);
-    DrawingViewBegun();
+    Show(view);
 }
 
-void TChartSeries::TImpl::Show(TPointsView& view) {
+void TChartSeries::Show(TPointsView& view) {
     // Every list as long as the first; colours, when kept, one per point.
     const int n = view.Count();
     for (std::vector<double>& values : view.Values) values.resize(std::size_t(n), 0);
-    view.Values.resize(std::size_t(ValueLists.Count()), std::vector<double>(std::size_t(n), 0));
+    view.Values.resize(std::size_t(FImpl->ValueLists.Count()), std::vector<double>(std::size_t(n), 0));
     if (view.HasColors) view.Colors.resize(std::size_t(n), clDefault);
 
-    HeldValues.assign(view.Values.size(), {});
-    HeldCounts.assign(view.Values.size(), 0);
-    for (int k = 0; k < ValueLists.Count(); ++k) {
+    auto drawn = std::make_unique<TImpl::TDrawn>();
+    for (int k = 0; k < FImpl->ValueLists.Count(); ++k) {
+        const TChartValueList* held = FImpl->ValueLists[k];
+        TChartValueList* list = drawn->Lists.Make(nullptr, held->Name());
+        list->Assign(*held);
         int count = n;
-        ValueLists[k]->ExchangeStorage(view.Values[std::size_t(k)], count);
-        HeldValues[std::size_t(k)] = std::move(view.Values[std::size_t(k)]);
-        HeldCounts[std::size_t(k)] = count;
+        list->ExchangeStorage(view.Values[std::size_t(k)], count);
+        if (held == FX) FDrawnX = list;
+        if (held == FY) FDrawnY = list;
+        if (held == FMandatory) FDrawnMandatory = list;
+        if (held == FOther) FDrawnOther = list;
     }
-    HeldLabels = std::move(Labels);
-    Labels = std::move(view.Labels);
-    HeldColors = std::move(Colors);
-    Colors = std::move(view.Colors);
-    HeldHasColors = HasColors;
-    HasColors = view.HasColors;
-    ViewShown = true;
+    drawn->Labels = std::move(view.Labels);
+    drawn->Colors = std::move(view.Colors);
+    drawn->HasColors = view.HasColors;
+    FImpl->Drawn = std::move(drawn);
+    const TDrawnPointsScope drawing;
+    DrawingViewBegun();
 }
 
-void TChartSeries::TImpl::TradeShownAndHeld() {
-    for (int k = 0; k < ValueLists.Count() && k < int(HeldValues.size()); ++k)
-        ValueLists[k]->ExchangeStorage(HeldValues[std::size_t(k)], HeldCounts[std::size_t(k)]);
-    std::swap(Labels, HeldLabels);
-    std::swap(Colors, HeldColors);
-    std::swap(HasColors, HeldHasColors);
-}
-
-void TChartSeries::TImpl::DropHeld() {
-    HeldValues.clear();
-    HeldCounts.clear();
-    HeldLabels.ClearLabels();
-    HeldColors.clear();
+void TChartSeries::DropDrawingView() {
+    if (!FImpl || !FImpl->Drawn) return;
+    FDrawnX = FDrawnY = FDrawnMandatory = FDrawnOther = nullptr;
+    FImpl->Drawn.reset();
+    DrawingViewDropped();
 }
 
 void TChartSeries::EndDrawingView() {
-    if (!FImpl || FImpl->Changing > 0) return;
-    FImpl->Painting = false;
-    if (FImpl->ViewSetAside) {
-        // The held points are in place already; the paint's go.
-        FImpl->ViewSetAside = false;
-        FImpl->DropHeld();
-        return;
-    }
-    if (!FImpl->ViewShown) return;
-    FImpl->ViewShown = false;
-    FImpl->TradeShownAndHeld();
-    FImpl->DropHeld();
+    if (!FImpl || FImpl->Painting == 0 || --FImpl->Painting > 0) return;
+    // Points changed during the paint: the drawn ones are out of date.
+    if (FImpl->DrawnOutdated) DropDrawingView();
+    FImpl->DrawnOutdated = false;
 }
 
 void TChartSeries::BeginPointsChange() {
-    if (!FImpl || FImpl->Changing++ > 0 || !FImpl->Painting) return;
-    // A series drawn from the points it holds gets a copy of them to draw
-    // for the rest of the paint.
-    if (!FImpl->ViewShown) {
-        TPointsView view = CopyPoints();
-        FImpl->Show(view);
+    if (!FImpl || FImpl->Changing++ > 0) return;
+    if (FImpl->Painting == 0) {
+        DropDrawingView();
+        return;
     }
-    FImpl->TradeShownAndHeld();
-    FImpl->ViewShown = false;
-    FImpl->ViewSetAside = true;
+    // The paint goes on with the points it started with.
+    FImpl->DrawnOutdated = true;
+    if (!FImpl->Drawn) {
+        TPointsView view = CopyPoints();
+        Show(view);
+    }
 }
 
 void TChartSeries::EndPointsChange() {
-    if (!FImpl || FImpl->Changing == 0 || --FImpl->Changing > 0 || !FImpl->ViewSetAside) return;
-    FImpl->ViewSetAside = false;
-    FImpl->TradeShownAndHeld();
-    FImpl->ViewShown = true;
-    DrawingViewBegun();
+    if (FImpl && FImpl->Changing > 0) --FImpl->Changing;
 }
 
 }  // namespace cb::chart

@@ -27,13 +27,15 @@ int& ValueListGrowStep() {
 }
 
 TChartValueList::TChartValueList(TChartSeries* owner, const std::string& name) : FName(name), FOwner(owner) {
-    if (FOwner) FOwner->EndDrawingView();
+    const THeldPointsScope held;
+    if (FOwner) FOwner->DropDrawingView();
     if (FOwner) FOwner->ValueLists().Add(this);
     ClearValues();
 }
 
 TChartValueList::~TChartValueList() {
-    if (FOwner) FOwner->EndDrawingView();
+    const THeldPointsScope held;
+    if (FOwner) FOwner->DropDrawingView();
     if (FOwner) FOwner->ValueLists().Remove(this);
 }
 

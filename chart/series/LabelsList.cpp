@@ -12,12 +12,8 @@ std::string TLabelsList::LabelAt(int index) const {
     return index >= 0 && index < Count() ? FItems[std::size_t(index)] : std::string();
 }
 
-TLabelsList* TLabelsList::heldWhilePainting() const {
-    return FOwner && FHeld && FOwner->DrawingViewShown() ? FHeld : nullptr;
-}
-
 bool TLabelsList::isPoint(int index) const {
-    return index >= 0 && (!FOwner || index < FOwner->PointCount());
+    return index >= 0 && (!FOwner || index < FOwner->HeldPointCount());
 }
 
 bool TLabelsList::setLabel(int index, const std::string& text) {
@@ -51,32 +47,26 @@ void TLabelsList::exchange(int i, int j) {
 
 void TLabelsList::SetLabelText(int index, const std::string& text) {
     if (!isPoint(index)) return;
-    bool changed = setLabel(index, text);
-    if (TLabelsList* held = heldWhilePainting()) changed = held->setLabel(index, text) || changed;
-    if (changed && FOwner) FOwner->InvalidateChart();
+    if (setLabel(index, text) && FOwner) FOwner->InvalidateChart();
 }
 
 void TLabelsList::InsertText(int index, const std::string& text) {
     if (!isPoint(index)) return;
     insert(index, text);
-    if (TLabelsList* held = heldWhilePainting()) held->insert(index, text);
 }
 
 void TLabelsList::RemoveAt(int index, int n) {
     if (index < 0 || n < 1) return;
     erase(index, n);
-    if (TLabelsList* held = heldWhilePainting()) held->erase(index, n);
 }
 
 void TLabelsList::Exchange(int i, int j) {
     if (!isPoint(i) || !isPoint(j)) return;
     exchange(i, j);
-    if (TLabelsList* held = heldWhilePainting()) held->exchange(i, j);
 }
 
 void TLabelsList::ClearLabels() {
     FItems.clear();
-    if (TLabelsList* held = heldWhilePainting()) held->FItems.clear();
 }
 
 void TLabelsList::CopyLabels(const TLabelsList& other) {

@@ -8,15 +8,13 @@ namespace cb::chart {
 class TChartSeries;
 
 // One optional text per point; shorter than the points until a label is given.
-// The list of a series knows the series (a change repaints it) and the
-// list the series holds while a paint draws points of its own (a pie's
-// other slice, an animation's values): a change made during such a paint
-// goes to both, so it is drawn and kept. The series stays the list's own
-// when texts are copied or moved into it; a copy of the list knows none.
+// The list of a series knows the series (a change repaints it); the series
+// stays the list's own when texts are copied or moved into it; a copy of
+// the list knows none.
 class TLabelsList {
 public:
     TLabelsList() = default;
-    TLabelsList(TChartSeries* owner, TLabelsList* held) : FOwner(owner), FHeld(held) {}
+    explicit TLabelsList(TChartSeries* owner) : FOwner(owner) {}
     TLabelsList(const TLabelsList& other) : FItems(other.FItems) {}
     TLabelsList(TLabelsList&& other) noexcept : FItems(std::move(other.FItems)) {}
     TLabelsList& operator=(const TLabelsList& other) {
@@ -46,8 +44,6 @@ public:
     void CopyLabels(const TLabelsList& other);
 
 private:
-    // The held list while a paint draws its own points, else none.
-    TLabelsList* heldWhilePainting() const;
     // True when index names a point of the series (any index from 0 without one).
     bool isPoint(int index) const;
     bool setLabel(int index, const std::string& text);
@@ -57,7 +53,6 @@ private:
 
     std::vector<std::string> FItems;
     TChartSeries* FOwner = nullptr;  // owner
-    TLabelsList* FHeld = nullptr;    // owner: the twin its series keeps beside it
 };
 
 }  // namespace cb::chart

@@ -74,7 +74,7 @@ bool onChart(const TSeriesMarkPosition& m) {
 
 void TChartSeries::WriteData(cb::rtl::TStream& stream) {
     // A file keeps the held points, never those a paint draws.
-    const TPointsChange held(this);
+    const THeldPointsScope held;
     const unsigned flags = ComputeSeriesContentFlags(*this);
     const int n = PointCount();
     const int extras = std::max(0, FImpl->ValueLists.Count() - 2);

@@ -50,7 +50,8 @@ void TSeriesAnimationTool::Play() {
     FYMandatory = s->YMandatory();
     FSeenWrites = list.ValueWrites();
     FSeenLayout = list.LayoutChanges();
-    s->HoldUpdates();
+    // The series keeps its values and tells of its changes as ever: only
+    // what the paint draws moves.
     FRunning = true;
     FForward = true;
     // guarded: finish takes it back, also as the tool goes
@@ -141,10 +142,7 @@ void TSeriesAnimationTool::finish(bool touchSeries) {
     FRunning = false;
     FFactor.clear();
     FAdd.clear();
-    if (touchSeries && Series()) {
-        Series()->SetDrawnValues(nullptr);
-        Series()->ReleaseUpdates();
-    }
+    if (touchSeries && Series()) Series()->SetDrawnValues(nullptr);
 }
 
 }  // namespace cb::chart

@@ -30,7 +30,8 @@ namespace {
 using charttest::HeldValues;
 using charttest::PointLabels;
 
-// The values and labels the series has while a paint draws its points.
+// The values and labels a paint draws of the series, read as its drawing
+// code reads them (a handler of the paint reads the points it holds).
 struct Drawn {
     std::vector<double> values;
     std::vector<std::string> labels;
@@ -38,6 +39,8 @@ struct Drawn {
 Drawn Paint(TChart& chart, TChartSeries& s) {
     Drawn d;
     s.BeforeDrawValues = [&](TChartSeries* p) {
+        EXPECT_EQ(HeldValues(*p).size(), std::size_t(p->HeldPointCount()));
+        const TDrawnPointsScope drawing;
         d.values = HeldValues(*p);
         d.labels = PointLabels(*p);
     };

@@ -109,6 +109,8 @@ TEST(PieSeries, OtherSliceGroupsSmallPoints) {
     double drawnOther = 0, drawnSum = 0;
     std::string otherLabel;
     s->AfterDrawValues = [&](TChartSeries*) {
+        // Read as the paint's drawing code reads the slices.
+        const TDrawnPointsScope drawing;
         items = s->LegendItemCount();
         lastItem = s->ValueIndexOfLegendItem(3);
         s->SetOtherLegendInUse(true);

@@ -111,7 +111,8 @@ TEST(SeriesAnimationLoops, OnlyTheDrawingMoves) {
     std::vector<double> copied, averaged, drawn;
     t.tool->OnStep = [&](TSeriesAnimationTool* sender, int e) {
         if (e != 1) return;
-        EXPECT_TRUE(t.bars->UpdatesHeld());
+        // Nothing to hold: the series' values never move.
+        EXPECT_FALSE(t.bars->UpdatesHeld());
         sender->Play();  // already playing
         drawn = Drawn(*t.bars);
         TChartSeries* copy = DuplicateSeries(*t.bars);
@@ -127,4 +128,35 @@ TEST(SeriesAnimationLoops, OnlyTheDrawingMoves) {
     ASSERT_EQ(averaged.size(), 1u);
     EXPECT_NEAR(averaged[0], 140.0 / 3, 1e-9);
     EXPECT_EQ(HeldValues(*t.bars), (std::vector<double>{20, 40, 80}));
+}
+
+// A change of the series while it is animated is told as any other: its
+// handlers and the series fed from it hear of a point added, with or
+// without an animation running.
+TEST(SeriesAnimationLoops, APointAddedMeanwhileIsToldAsEver) {
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "still");
+        AnimatedChart t;
+        auto* fed = t.chart.CreateSeries<TBarSeries>();
+        fed->SetDataSource(t.bars);
+        int added = 0, addedAt = -1;
+        t.bars->OnAfterAdd = [&](TChartSeries*, int index) {
+            ++added;
+            addedAt = index;
+        };
+        t.tool->SetSteps(4);
+        if (animated) {
+            t.tool->OnStep = [&](TSeriesAnimationTool*, int e) {
+                if (e == 2) t.bars->AddValue(100);
+            };
+            t.tool->Play();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !t.tool->Running(); }, 5000));
+        } else {
+            t.bars->AddValue(100);
+        }
+        EXPECT_EQ(added, 1);
+        EXPECT_EQ(addedAt, 3);
+        EXPECT_EQ(HeldValues(*fed), (std::vector<double>{20, 40, 80, 100}));
+        EXPECT_FALSE(t.bars->UpdatesHeld());
+    }
 }

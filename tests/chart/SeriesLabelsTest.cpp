@@ -122,7 +122,7 @@ TEST(SeriesLabels, WritesDuringAPaintAreKept) {
         TChartSeries* s = c.make(chart);
         bool viewShown = false;
         auto during = s->BeforeDrawValues.Connect([&](TChartSeries* series) {
-            viewShown = series->DrawingViewShown();
+            viewShown = series->HasDrawingView();
             series->Labels().SetLabelText(0, "written");
             series->Labels().SetLabelText(4, "");
         });

@@ -51,7 +51,7 @@ void TArrowSeries::DrawPoint(int i) {
     if (!chart || !chart->Canvas()) return;
     TCanvas3D& c = *chart->Canvas();
     const TPoint from{ScreenX(i), ScreenY(i)};
-    const TPoint to{XToPixel(FEndX->Value(i)), YToPixel(FEndY->Value(i))};
+    const TPoint to{XToPixel(ShownList(*FEndX).Value(i)), YToPixel(ShownList(*FEndY).Value(i))};
     const TColor col = PointColor(i);
     const bool is3D = chart->View3D();
     if (is3D)
@@ -62,16 +62,16 @@ void TArrowSeries::DrawPoint(int i) {
 }
 
 double TArrowSeries::HighestX() {
-    return std::max(TCustomSeries::HighestX(), FEndX->Highest());
+    return std::max(TCustomSeries::HighestX(), ShownList(*FEndX).Highest());
 }
 double TArrowSeries::LowestX() {
-    return std::min(TCustomSeries::LowestX(), FEndX->Lowest());
+    return std::min(TCustomSeries::LowestX(), ShownList(*FEndX).Lowest());
 }
 double TArrowSeries::HighestY() {
-    return std::max(TCustomSeries::HighestY(), FEndY->Highest());
+    return std::max(TCustomSeries::HighestY(), ShownList(*FEndY).Highest());
 }
 double TArrowSeries::LowestY() {
-    return std::min(TCustomSeries::LowestY(), FEndY->Lowest());
+    return std::min(TCustomSeries::LowestY(), ShownList(*FEndY).Lowest());
 }
 
 }  // namespace cb::chart

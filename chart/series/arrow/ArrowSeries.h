@@ -11,8 +11,8 @@ public:
 
     TChartValueList& StartXValues() { return XValues(); }
     TChartValueList& StartYValues() { return YValues(); }
-    TChartValueList& EndXValues() { return *FEndX; }
-    TChartValueList& EndYValues() { return *FEndY; }
+    TChartValueList& EndXValues() { return ShownList(*FEndX); }
+    TChartValueList& EndYValues() { return ShownList(*FEndY); }
     // The pointer's sizes, through its checked setters.
     int ArrowWidth() { return Pointer().HorizSize(); }
     void SetArrowWidth(int v) { Pointer().SetHorizSize(v); }

@@ -448,7 +448,10 @@ void TCustomBarSeries::ComputeDepthRange() {
 
 TBarStyle TCustomBarSeries::StyleOfPoint(int index) {
     TBarStyle style = FSettings.BarStyle;
-    if (OnGetBarStyle) OnGetBarStyle(this, index, style);
+    if (OnGetBarStyle) {
+        const THeldPointsScope held;
+        OnGetBarStyle(this, index, style);
+    }
     return style;
 }
 
@@ -566,6 +569,8 @@ void TCustomBarSeries::drawTickLines(int low, int high, TBarStyle style) {
 // --- hit test ---
 
 int TCustomBarSeries::PointAtPixel(int x, int y) {
+    // The points as drawn.
+    const TDrawnPointsScope drawing;
     if (FirstVisible() < 0 || LastVisible() < 0) return -1;
     const int last = std::min(LastVisible(), PointCount() - 1);
     for (int i = FirstVisible(); i <= last; ++i)

@@ -55,7 +55,7 @@ int RadiusPixels(const TChartAxis* axis, double r) {
 void TBubbleSeries::PreparePointer(int i) {
     TChartAxis* v = GetVertAxis();
     TChartAxis* h = GetHorizAxis();
-    const double r = FRadius->Value(i);
+    const double r = ShownList(*FRadius).Value(i);
     const int vs = RadiusPixels(v, r);
     Pointer().PutVertSize(vs);
     Pointer().PutHorizSize(FSquared || !h ? vs : RadiusPixels(h, r));
@@ -77,22 +77,22 @@ void TBubbleSeries::PaintLegendSymbol(int item, const TRect& r) {
 
 double TBubbleSeries::HighestY() {
     double v = TCustomSeries::HighestY();
-    for (int i = 0; i < PointCount(); ++i) v = std::max(v, YValues().Value(i) + FRadius->Value(i));
+    for (int i = 0; i < PointCount(); ++i) v = std::max(v, YValues().Value(i) + ShownList(*FRadius).Value(i));
     return v;
 }
 
 double TBubbleSeries::LowestY() {
     double v = TCustomSeries::LowestY();
-    for (int i = 0; i < PointCount(); ++i) v = std::min(v, YValues().Value(i) - FRadius->Value(i));
+    for (int i = 0; i < PointCount(); ++i) v = std::min(v, YValues().Value(i) - ShownList(*FRadius).Value(i));
     return v;
 }
 
 double TBubbleSeries::HighestZ() {
-    return Pointer().Draw3D() ? FRadius->Highest() : TPointSeries::HighestZ();
+    return Pointer().Draw3D() ? ShownList(*FRadius).Highest() : TPointSeries::HighestZ();
 }
 
 double TBubbleSeries::LowestZ() {
-    return Pointer().Draw3D() ? -FRadius->Highest() : TPointSeries::LowestZ();
+    return Pointer().Draw3D() ? -ShownList(*FRadius).Highest() : TPointSeries::LowestZ();
 }
 
 void TBubbleSeries::AssignSeries(const TChartSeries& source) {

@@ -9,7 +9,7 @@ class TBubbleSeries : public TPointSeries {
 public:
     TBubbleSeries();
 
-    TChartValueList& RadiusValues() { return *FRadius; }
+    TChartValueList& RadiusValues() { return ShownList(*FRadius); }
     // Circles sized by the vertical axis alone; False: ellipses.
     bool Squared() const { return FSquared; }
     void SetSquared(bool on) { StoreBooleanAndRepaint(FSquared, on); }

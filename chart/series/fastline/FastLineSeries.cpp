@@ -121,6 +121,8 @@ void TFastLineSeries::PointAdded(TChartSeries* sender, int index) {
 }
 
 int TFastLineSeries::PointAtPixel(int x, int y) {
+    // The points as drawn.
+    const TDrawnPointsScope drawing;
     if (FirstVisible() < 0 || LastVisible() < 0) return -1;
     TSeriesChart* chart = ParentChart();
     if (chart && chart->Canvas()) chart->Canvas()->UnprojectPoint(x, y, MiddleZ());

@@ -44,7 +44,7 @@ int TaskIndex(double v) {
 template <class F>
 void TGanttSeries::renumber(F map) {
     for (int k = 0; k < FNextTask->ValueCount(); ++k) {
-        const int t = TaskIndex(FNextTask->Value(k));
+        const int t = TaskIndex(ShownList(*FNextTask).Value(k));
         if (t < 0) continue;
         const int mapped = map(t);
         if (mapped != t) FNextTask->SetValue(k, mapped);
@@ -89,13 +89,17 @@ void TGanttSeries::DrawPoint(int i) {
     TCanvas3D& c = *chart->Canvas();
     const TColor col = PointColor(i);
     Pointer().ApplyPenAndBrush(c, col);
-    const int x0 = ScreenX(i), x1 = XToPixel(FEnd->Value(i)), y = ScreenY(i);
+    const int x0 = ScreenX(i), x1 = XToPixel(ShownList(*FEnd).Value(i)), y = ScreenY(i);
     const int h = (x1 - x0) / 2;
-    const TSeriesPointerStyle style = OnGetPointerStyle ? OnGetPointerStyle(this, i) : Pointer().Style();
+    const TSeriesPointerStyle style = OnGetPointerStyle ? [&] {
+        const THeldPointsScope held;
+        return OnGetPointerStyle(this, i);
+    }()
+                                                                  : Pointer().Style();
     Pointer().DrawShape(c, chart->View3D(), x0 + h, y, h, Pointer().VertSize(), col, style);
     const TChartPen& pen = GetLinePen();
     if (!pen.Visible()) return;
-    const int j = TaskIndex(FNextTask->Value(i));
+    const int j = TaskIndex(ShownList(*FNextTask).Value(i));
     if (j < 0 || j >= PointCount()) return;
     c.SelectPen(pen);
     c.Brush().SetStyle(cb::gfx::bsClear);
@@ -106,15 +110,15 @@ void TGanttSeries::DrawPoint(int i) {
 }
 
 bool TGanttSeries::PointerContains(int index, int px, int py, int x, int y) {
-    return px <= x && x <= XToPixel(FEnd->Value(index)) && std::abs(y - py) < Pointer().VertSize();
+    return px <= x && x <= XToPixel(ShownList(*FEnd).Value(index)) && std::abs(y - py) < Pointer().VertSize();
 }
 
 double TGanttSeries::HighestX() {
-    return std::max(TCustomSeries::HighestX(), FEnd->Highest());
+    return std::max(TCustomSeries::HighestX(), ShownList(*FEnd).Highest());
 }
 
 void TGanttSeries::DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) {
-    position.LeftTop.X += (XToPixel(FEnd->Value(index)) - position.ArrowFrom.X) / 2;
+    position.LeftTop.X += (XToPixel(ShownList(*FEnd).Value(index)) - position.ArrowFrom.X) / 2;
     position.LeftTop.Y += position.Height / 2;
     TCustomSeries::DrawPointMark(index, text, position);
 }
@@ -133,7 +137,7 @@ void TGanttSeries::AddSampleValues(int count, bool) {
         const int g = AddTask(start, end, b % 10, PlotText(kNames[b % 10]));
         if (g < 0) continue;
         for (int k = 0; k < g; ++k)
-            if (FNextTask->Value(k) == -1 && FEnd->Value(k) < start) {
+            if (ShownList(*FNextTask).Value(k) == -1 && ShownList(*FEnd).Value(k) < start) {
                 FNextTask->SetValue(k, g);
                 break;
             }

@@ -12,8 +12,8 @@ public:
     TGanttSeries();
 
     TChartValueList& StartValues() { return XValues(); }
-    TChartValueList& EndValues() { return *FEnd; }
-    TChartValueList& NextTask() { return *FNextTask; }
+    TChartValueList& EndValues() { return ShownList(*FEnd); }
+    TChartValueList& NextTask() { return ShownList(*FNextTask); }
     TChartPen& ConnectingPen() { return GetLinePen(); }
     void SetConnectingPen(const TChartPen& pen) { GetLinePen().Assign(pen); }
 

@@ -59,7 +59,9 @@ void TCustomSeries::SetParentChart(TSeriesChart* chart) {
 }
 
 TSeriesPointerStyle TCustomSeries::pointerStyle(int index) {
-    return OnGetPointerStyle ? OnGetPointerStyle(this, index) : FPointer->Style();
+    if (!OnGetPointerStyle) return FPointer->Style();
+    const THeldPointsScope held;
+    return OnGetPointerStyle(this, index);
 }
 
 TColor TCustomSeries::areaColorOf(TColor col) const {
@@ -588,6 +590,8 @@ bool TCustomSeries::PointerContains(int index, int px, int py, int x, int y) {
 }
 
 int TCustomSeries::PointAtPixel(int x, int y) {
+    // The points as drawn.
+    const TDrawnPointsScope drawing;
     TSeriesChart* chart = ParentChart();
     if (chart && chart->Canvas()) chart->Canvas()->UnprojectPoint(x, y, StartZ());
     if (FirstVisible() < 0 || LastVisible() < 0) return -1;

@@ -152,8 +152,6 @@ void TPieSeries::ExplodeBiggestSlice() {
 void TPieSeries::PrepareForPaint() {
     TCircledSeries::PrepareForPaint();
     if (YValues().Order() != loNone) YValues().SortByOrder();
-    FGrouped.clear();
-    FOtherIndex = -1;
 }
 
 bool TPieSeries::WantsDrawingView() {
@@ -218,6 +216,11 @@ void TPieSeries::DrawingViewBegun() {
     if (FOtherIndex >= 0) YValues().OverrideSumOfMagnitudes(FGroupedTotal);
 }
 
+void TPieSeries::DrawingViewDropped() {
+    FGrouped.clear();
+    FOtherIndex = -1;
+}
+
 void TPieSeries::ComputeVisibleRange() {
     TChartSeries::ComputeVisibleRange();
     if (FOtherSlice.Style() != poNone) return;
@@ -228,10 +231,6 @@ void TPieSeries::ComputeVisibleRange() {
 void TPieSeries::AssignZOrder() {
     TChartSeries::AssignZOrder();
     SetZPosition(0);
-}
-
-void TPieSeries::WriteData(cb::rtl::TStream& stream) {
-    TChartSeries::WriteData(stream);
 }
 
 void TPieSeries::ClearStorage() {
@@ -558,6 +557,8 @@ void TPieSeries::DrawPointMark(int index, const std::string& text, TSeriesMarkPo
 // --- hit test ---
 
 int TPieSeries::PointAtPixel(int x, int y) {
+    // The slices as drawn: the other slice is the point after the others.
+    const TDrawnPointsScope drawing;
     // A pixel far off the chart hits no slice; held, it stays a number.
     x = kCoordinateRange.Hold(x);
     y = kCoordinateRange.Hold(y);
@@ -573,7 +574,7 @@ int TPieSeries::SliceAtPixel(int x, int y) {
     const double d = std::hypot(double(x) - CircleXCenter(), double(y) - CircleYCenter());
     for (int b = 0; b < int(FAngles.size()); ++b) {
         const TPieAngle& s = FAngles[std::size_t(b)];
-        // The other slice is a point only while a paint draws it.
+        // Angles of a paint of more points than are drawn now.
         if (b >= PointCount()) break;
         if (s.Start <= a && a <= s.End && s.End > s.Start) {
             int ox, oy;
@@ -587,6 +588,8 @@ int TPieSeries::SliceAtPixel(int x, int y) {
 // --- legend ---
 
 int TPieSeries::LegendItemCount() {
+    // The items are the slices drawn.
+    const TDrawnPointsScope drawing;
     int grouped = 0;
     for (int i = 0; i < PointCount(); ++i)
         if (IsGrouped(i)) ++grouped;
@@ -594,6 +597,7 @@ int TPieSeries::LegendItemCount() {
 }
 
 int TPieSeries::ValueIndexOfLegendItem(int item) {
+    const TDrawnPointsScope drawing;
     int n = 0;
     for (int i = 0; i < PointCount(); ++i)
         if (IsGrouped(i) == FOtherLegendInUse) {

@@ -132,14 +132,15 @@ public:
     // --- angles and slices of the last paint ---
     const std::vector<TPieAngle>& Angles() const { return FAngles; }
     void CalcAngles();
-    // Of the last paint: the points the other slice grouped, and the other
-    // slice, which a paint draws after the points and the series never holds.
+    // Of the points the last paint drew, while they last: the points the
+    // other slice grouped, and the other slice, which a paint draws after
+    // the points and the series never holds.
     bool IsGrouped(int index) const {
         return index >= 0 && index < int(FGrouped.size()) && FGrouped[std::size_t(index)];
     }
     bool IsOtherPoint(int index) const { return index >= 0 && index == FOtherIndex; }
-    // The held points back in place of those drawn (the other slice goes).
-    void RemoveOtherPoint() { EndDrawingView(); }
+    // The drawn points go (the other slice with them) until the next paint.
+    void RemoveOtherPoint() { DropDrawingView(); }
     // Offset of an exploded slice; dy counts upwards.
     void ExplodeOffset(int index, int& dx, int& dy);
     void ExplodedRadii(int index, int& rx, int& ry);
@@ -196,8 +197,6 @@ public:
     void PaintLegendSymbol(int item, const TRect& r) override;
     void AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) override;
     void AssignSeries(const TChartSeries& source) override;
-    // The held points: the other slice is the paint's own.
-    void WriteData(cb::rtl::TStream& stream) override;
 
 protected:
     void ClearStorage() override;
@@ -206,6 +205,7 @@ protected:
     bool WantsDrawingView() override;
     void ShapeDrawingView(TPointsView& view) override;
     void DrawingViewBegun() override;
+    void DrawingViewDropped() override;
 
 private:
     double sliceKey(int index) const;

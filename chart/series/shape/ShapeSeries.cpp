@@ -252,6 +252,8 @@ void TChartShape::drawText(TCanvas3D& c, const TRect& r) {
 }
 
 int TChartShape::PointAtPixel(int x, int y) {
+    // The points as drawn.
+    const TDrawnPointsScope drawing;
     if (PointCount() != 2) return -1;
     TSeriesChart* chart = ParentChart();
     if (chart && chart->Canvas() && UsesAxes()) chart->Canvas()->UnprojectPoint(x, y, StartZ());
