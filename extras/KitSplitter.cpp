@@ -379,8 +379,9 @@ void TKitSplitter::ResizeControlTo(int newSize) {
     const QPoint start = Horizontal() ? QPoint(0, own.y()) : QPoint(own.x(), 0);
     SplitterDown(start);
     SplitterMove(target);
+    const QPointer<TKitSplitter> alive(this);  // OnMoved may free the splitter
     SplitterUp(target);
-    update();
+    if (alive) update();
 }
 
 void TKitSplitter::ControlSizedByOwner() {
@@ -390,8 +391,9 @@ void TKitSplitter::ControlSizedByOwner() {
     FMaximized = false;
     FMinimized = false;
     FRestoreSize = ControlSize(c);
+    const QPointer<TKitSplitter> alive(this);  // OnRestore may free the splitter
     if (wasFolded) Fire(OnRestore);
-    update();
+    if (alive) update();
 }
 
 void TKitSplitter::SetMaximized(bool value) {
@@ -401,8 +403,10 @@ void TKitSplitter::SetMaximized(bool value) {
         return;
     }
     if (!FindSizedControl()) return;
+    const QPointer<TKitSplitter> alive(this);  // OnMoved may free the splitter
     if (!value) {
         ResizeControlTo(FRestoreSize);
+        if (!alive) return;
         FMaximized = false;
         Fire(OnRestore);
         return;
@@ -416,6 +420,7 @@ void TKitSplitter::SetMaximized(bool value) {
         ResizeControlTo(-3000);
     else
         ResizeControlTo(FAlign == kaTop || FAlign == kaRight ? -3000 : 3000);
+    if (!alive) return;
     FMaximized = true;
     Fire(OnMaximize);
 }
@@ -427,10 +432,11 @@ void TKitSplitter::SetMinimized(bool value) {
         return;
     }
     if (!FindSizedControl()) return;
+    const QPointer<TKitSplitter> alive(this);  // OnMoved may free the splitter
     if (!value) {
         FMinimized = false;
         ResizeControlTo(FRestoreSize);
-        Fire(OnRestore);
+        if (alive) Fire(OnRestore);
         return;
     }
     if (FAlign == kaNone) return;
@@ -440,7 +446,7 @@ void TKitSplitter::SetMinimized(bool value) {
         TakeRestoreSize();
     FMinimized = true;
     ResizeControlTo(FAlign == kaTop || FAlign == kaRight ? 3000 : -3000);
-    Fire(OnMinimize);
+    if (alive) Fire(OnMinimize);
 }
 
 QRect TKitSplitter::ButtonRect() const {
@@ -663,6 +669,7 @@ void TKitSplitter::mouseReleaseEvent(QMouseEvent* e) {
     }
     const QPoint p = e->position().toPoint();
     const QPoint global = e->globalPosition().toPoint();
+    const QPointer<TKitSplitter> alive(this);  // each event may free the splitter
     const bool wasPressedOnButton = FPressedOnButton;
     FPressedOnButton = false;
     if (wasPressedOnButton) {
@@ -688,13 +695,13 @@ void TKitSplitter::mouseReleaseEvent(QMouseEvent* e) {
             } else {
                 SetMaximized(!FMaximized);
             }
-            update();
+            if (alive) update();
             return;
         }
     }
     const bool dragged = FDragging;
     if (FAllowDrag && parentWidget()) SplitterUp(parentWidget()->mapFromGlobal(global));
-    if (wasPressedOnButton && !dragged) return;
+    if (!alive || (wasPressedOnButton && !dragged)) return;
     if (!FAllowDrag) return;
     QWidget* c = FindSizedControl();
     if (!c || FAlign == kaNone) return;
@@ -707,7 +714,7 @@ void TKitSplitter::mouseReleaseEvent(QMouseEvent* e) {
         FRestoreSize = ControlSize(c);
         if (wasMax) Fire(OnRestore);
     }
-    update();
+    if (alive) update();
 }
 
 }  // namespace cb::extras

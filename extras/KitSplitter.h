@@ -145,8 +145,11 @@ private:
     void UpdateCursor();
     void RepaintButton();
     void TakeRestoreSize();
+    // Through a copy: the handler may free the splitter.
     void Fire(const TNotifyEvent& e) {
-        if (e) e(this);
+        if (!e) return;
+        const TNotifyEvent handler = e;
+        handler(this);
     }
     // The bar's own sizing, driven by the mouse or by ResizeControlTo.
     void SplitterDown(QPoint pos);
