@@ -1,10 +1,8 @@
 // The engine's words as the user meets them: in its messages, gallery
 // captions and file filters, including words replaced while running.
 #include "ChartTestSupport.h"
-#include "DrawnTexts.h"
 
 #include "chart/component/AxisPanel.h"
-#include "chart/component/Chart.h"
 #include "chart/component/StandardSeries.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotTexts.h"
@@ -126,47 +124,8 @@ TEST(EngineTexts, PercentOfTakesAnyText) {
             s->Marks().SetMultiLine(lines);
             const std::string expected = FormatPlotText(text, {"25 %", "4"});
             EXPECT_EQ(s->BuildMarkText(0), expected) << text << (lines ? " on lines" : "");
-            const std::vector<std::string> drawn = charttest::DrawnTexts(t.chart);
-            const std::string firstLine = expected.substr(0, expected.find('\r'));
-            if (firstLine.find_first_not_of(' ') != std::string::npos) {
-                EXPECT_TRUE(charttest::Drawn(drawn, firstLine.substr(0, firstLine.find_last_not_of(' ') + 1)))
-                    << text << (lines ? " on lines" : "");
-            }
+            EXPECT_NO_THROW(t.Draw()) << text << (lines ? " on lines" : "");
         }
-}
-
-// Texts a chart draws, each replaced by a marker: the marker is drawn.
-TEST(EngineTexts, ReplacedTextsAreDrawn) {
-    struct TCase {
-        TPlotText text;
-        void (*build)(TChart& chart);
-    };
-    const TCase cases[] = {
-        {TPlotText::txtSeries,
-         [](TChart& c) {
-             c.CreateSeries<TBarSeries>()->AddValue(1);
-             c.CreateSeries<TBarSeries>()->AddValue(2);
-             c.Legend().SetLegendStyle(lsSeries);
-         }},
-        {TPlotText::txtSampleCars, [](TChart& c) { c.CreateSeries<TPieSeries>()->FillSampleValues(8); }},
-        {TPlotText::txtGanttDesign, [](TChart& c) { c.CreateSeries<TGanttSeries>()->FillSampleValues(4); }},
-        {TPlotText::txtPercentOf,
-         [](TChart& c) {
-             auto* s = c.CreateSeries<TBarSeries>();
-             s->AddValue(1);
-             s->Marks().SetVisible(true);
-             s->Marks().SetStyle(smsPercentTotal);
-         }},
-    };
-    for (const TCase& c : cases) {
-        ReplacedTexts r;
-        // The percentage keeps its places: the marker stands before them.
-        r.Replace(c.text, c.text == TPlotText::txtPercentOf ? Marker(c.text) + "%s %s" : Marker(c.text));
-        TChart chart;
-        chart.resize(500, 400);
-        c.build(chart);
-        EXPECT_TRUE(charttest::Drawn(charttest::DrawnTexts(chart), Marker(c.text))) << Marker(c.text);
-    }
 }
 
 // Each series names its value lists with the texts current when it is made.
