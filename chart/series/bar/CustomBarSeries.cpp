@@ -11,6 +11,7 @@
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
 #include "chart/series/StackBases.h"
+#include "platform/rtl/LiveItems.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +97,7 @@ void TCustomBarSeries::SetSideMargins(bool on) {
 void TCustomBarSeries::SetParentChart(TSeriesChart* chart) {
     TChartSeries::SetParentChart(chart);
     if (!ParentChart()) return;
-    for (TChartSeries* s : ParentChart()->SeriesList().Items())
+    for (TChartSeries* s : cb::rtl::LiveItems(ParentChart()->SeriesList().Items()))
         if (sameClass(s)) {
             auto* first = static_cast<TCustomBarSeries*>(s);
             FSettings.MultiBar = first->FSettings.MultiBar;
@@ -196,7 +197,11 @@ void TCustomBarSeries::positionMargins(int& low, int& high) {
 int TCustomBarSeries::markRoom() {
     if (PointCount() == 0 || !Marks().Visible() || !ParentChart() || !ParentChart()->Canvas()) return 0;
     ParentChart()->Canvas()->AssignFont(Marks().Font());
-    int room = MarkExtent(vertical() ? 0 : -1) + Marks().Callout().Length();
+    // The mark text handler may free the series: it then takes no room.
+    const cb::rtl::TObjectRef<TChartSeries> alive(this);
+    const int extent = MarkExtent(vertical() ? 0 : -1);
+    if (!alive) return 0;
+    int room = extent + Marks().Callout().Length();
     if (Marks().Frame().Visible()) room += 2 * Marks().Frame().Width();
     return room > 0 ? room + 1 : 0;
 }
