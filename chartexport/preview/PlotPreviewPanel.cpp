@@ -1,6 +1,7 @@
 #include "chartexport/preview/PlotPreviewPanel.h"
 
 #include "chart/canvas/Metafile.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotResources.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/core/PlotExportFormat.h"
@@ -387,6 +388,7 @@ void TPlotPreviewPanel::Print() {
     std::string title = Title;
     if (title.empty() && Panel()) title = Panel()->objectName().toStdString();
     printer.setDocName(QString::fromStdString(title));
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingPrinted);
     cb::gfx::PrintThroughTemporaryFile(printer, [&] {
         QPainter painter;
         if (!painter.begin(&printer))
