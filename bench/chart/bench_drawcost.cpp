@@ -6,15 +6,22 @@
 // tests/chart/EdgeCharts.h (every series kind with its numbers at the ends
 // of what it takes, flat and in 3D), and prints for each the processor and
 // wall time of a drawing (median of the runs) and whether it was cut
-// short; last the worst of them beside the limit and beside the floor, an
-// empty chart drawn in the same run.
-//   bench_drawcost [runs] [--unbounded]   default 3 runs; --unbounded
-//   draws the heavy charts once more with a limit of a minute, to show
-//   what they cost without the deadline.
+// short; then stacked bars, areas and lines of 200,000 points (and of a
+// million) beside the same series unstacked and beside one fast line of
+// the same points; last the worst of them beside the limit and beside the
+// floor, an empty chart drawn in the same run.
+//   bench_drawcost [runs] [--unbounded] [--stacked]   default 3 runs;
+//   --unbounded draws the heavy charts once more with a limit of a minute,
+//   to show what they cost without the deadline; --stacked draws only the
+//   stacked series and their peers.
 #include "bench/BenchTiming.h"
 #include "chart/component/Chart.h"
 #include "chart/core/DrawDeadline.h"
+#include "chart/series/bar/BarSeries.h"
+#include "chart/series/fastline/FastLineSeries.h"
+#include "chart/series/line/AreaSeries.h"
 #include "chart/series/line/CustomSeries.h"
+#include "chart/series/line/LineSeries.h"
 #include "chartexport/raster/ChartRaster.h"
 #include "tests/chart/BoundCharts.h"
 #include "tests/chart/EdgeCharts.h"
@@ -86,14 +93,57 @@ std::unique_ptr<TChart> NewChart() {
     return chart;
 }
 
+// A value of series k at point i, of both signs.
+double StackedValue(int k, int i) {
+    return double((i * 7 + k * 13) % 23) - 6;
+}
+
+// series x points of one kind, stacked or not.
+std::unique_ptr<TChart> StackedChart(const std::string& kind, int series, int points, bool stacked) {
+    auto chart = NewChart();
+    chart->SetView3D(false);
+    for (int k = 0; k < series; ++k) {
+        TChartSeries* s;
+        if (kind == "bars") {
+            auto* b = chart->CreateSeries<TBarSeries>();
+            b->SetMultiBar(stacked ? mbStacked : mbSide);
+            s = b;
+        } else if (kind == "areas") {
+            auto* a = chart->CreateSeries<TAreaSeries>();
+            a->SetStacked(stacked ? cssStack : cssNone);
+            s = a;
+        } else {
+            auto* l = chart->CreateSeries<TLineSeries>();
+            l->SetStacked(stacked ? cssStack100 : cssNone);
+            s = l;
+        }
+        s->Marks().SetVisible(false);
+        s->HoldUpdates();
+        for (int i = 0; i < points; ++i) s->AddValue(StackedValue(k, i));
+        s->ReleaseUpdates();
+    }
+    return chart;
+}
+
+std::unique_ptr<TChart> OneFastLine(int points) {
+    auto chart = NewChart();
+    auto* s = chart->CreateSeries<TFastLineSeries>();
+    s->HoldUpdates();
+    for (int i = 0; i < points; ++i) s->AddPoint(i, StackedValue(0, i));
+    s->ReleaseUpdates();
+    return chart;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    bool unbounded = false;
+    bool unbounded = false, stackedOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--unbounded") == 0)
             unbounded = true;
+        else if (std::strcmp(argv[i], "--stacked") == 0)
+            stackedOnly = true;
         else
             gRuns = std::max(1, std::atoi(argv[i]));
     }
@@ -105,7 +155,8 @@ int main(int argc, char** argv) {
     Print("an empty chart (the floor)", floor);
 
     std::printf("-- charts that hold more than a drawing shows, and many points of which little shows\n");
-    for (const charttest::TBoundChart& b : charttest::BoundCharts()) {
+    for (const charttest::TBoundChart& b :
+         stackedOnly ? std::vector<charttest::TBoundChart>{} : charttest::BoundCharts()) {
         auto chart = NewChart();
         b.Fill(*chart, 1);
         const TTimes t = Draw(*chart);
@@ -122,7 +173,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("-- every series kind holding the ends of a double, marks at the ends of an int\n");
-    for (const std::string& kind : charttest::EdgeSeriesKinds())
+    for (const std::string& kind : stackedOnly ? std::vector<std::string>{} : charttest::EdgeSeriesKinds())
         for (bool view3D : {false, true}) {
             auto chart = NewChart();
             chart->SetView3D(view3D);
@@ -135,7 +186,7 @@ int main(int argc, char** argv) {
         }
 
     std::printf("-- every series kind with 100000 points, marks shown, seen through\n");
-    for (const std::string& kind : charttest::EdgeSeriesKinds())
+    for (const std::string& kind : stackedOnly ? std::vector<std::string>{} : charttest::EdgeSeriesKinds())
         for (bool view3D : {false, true}) {
             auto chart = NewChart();
             chart->SetView3D(view3D);
@@ -151,6 +202,33 @@ int main(int argc, char** argv) {
             Print(name, t);
             worst.Note(name, t);
         }
+
+    std::printf("-- stacked series beside the same series unstacked and one fast line of the same points\n");
+    const struct { int Series, Points; } shapes[] = {{50, 4000}, {200, 1000}, {1000, 200}, {1000, 1000}};
+    for (const auto& shape : shapes) {
+        const int all = shape.Series * shape.Points;
+        auto line = OneFastLine(all);
+        const TTimes floorLine = Draw(*line);
+        const std::string lineName = "one fast line of " + std::to_string(all) + " points";
+        Print(lineName, floorLine);
+        worst.Note(lineName, floorLine);
+        // Stacked lines go to 100 % (each point asks for the whole stack).
+        for (const char* kind : {"bars", "areas", "lines"}) {
+            const std::string shapeName =
+                std::to_string(shape.Series) + " x " + std::to_string(shape.Points) + " " + kind;
+            auto plain = StackedChart(kind, shape.Series, shape.Points, false);
+            const TTimes p = Draw(*plain);
+            plain.reset();
+            auto stacked = StackedChart(kind, shape.Series, shape.Points, true);
+            const TTimes t = Draw(*stacked);
+            Print(shapeName + ", not stacked", p);
+            Print(shapeName + ", stacked", t);
+            std::printf("%-72s %8.2f x unstacked %8.2f x the fast line (processor)\n", "  stacked /",
+                        t.Processor / p.Processor, t.Processor / floorLine.Processor);
+            worst.Note(shapeName + ", not stacked", p);
+            worst.Note(shapeName + ", stacked", t);
+        }
+    }
 
     std::printf("worst drawing %.1f ms wall, %.1f ms processor (%s); the limit %.0f ms processor; the floor %.1f ms\n",
                 worst.Wall * 1e3, worst.Processor * 1e3, worst.Name.c_str(), limit * 1e3, floor.Wall * 1e3);

@@ -2,6 +2,7 @@
 
 #include "chartexport/metafile/EMFOptions.h"
 
+#include "chart/core/DrawDeadline.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/metafile/MetafileWriters.h"
 #include "platform/gfx/Canvas.h"
@@ -58,10 +59,12 @@ std::string TEMFExportFormat::MakeMetafile() {
 }
 
 void TEMFExportFormat::SaveToStream(cb::rtl::TStream& stream) {
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingWritten);
     stream.WriteBuffer(MakeMetafile());
 }
 
 void TEMFExportFormat::DoCopyToClipboard() {
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingCopied);
     const std::string bytes = MakeMetafile();
     auto data = std::make_unique<QMimeData>();
     data->setData(Enhanced ? "image/emf" : "image/wmf", QByteArray(bytes.data(), qsizetype(bytes.size())));

@@ -1,5 +1,6 @@
 #include "chartexport/pdf/PDFExportFormat.h"
 
+#include "chart/core/DrawDeadline.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/pdf/PDFCanvas.h"
 #include "platform/rtl/PdfText.h"
@@ -159,6 +160,7 @@ void TPlotPDFPage::SaveToStream(cb::rtl::TStream& s) {
 }
 
 void TPDFExportFormat::SaveToStream(cb::rtl::TStream& stream) {
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingWritten);
     CheckPanel();
     CheckSize();
     CheckPictureSize();

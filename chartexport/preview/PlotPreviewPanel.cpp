@@ -1,6 +1,7 @@
 #include "chartexport/preview/PlotPreviewPanel.h"
 
 #include "chart/canvas/Metafile.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotResources.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/core/PlotExportFormat.h"
@@ -397,6 +398,7 @@ void TPlotPreviewPanel::Print() {
     std::string title = Title;
     if (title.empty() && Panel()) title = Panel()->objectName().toStdString();
     printer.setDocName(QString::fromStdString(title));
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingPrinted);
     cb::gfx::PrintThroughTemporaryFile(printer, [&] {
         QPainter painter;
         if (!painter.begin(&printer))

@@ -2,6 +2,7 @@
 
 #include "chartexport/raster/RasterOptions.h"
 
+#include "chart/core/DrawDeadline.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/raster/ChartRaster.h"
 #include "extras/BmpImage.h"
@@ -40,6 +41,7 @@ int TBMPExportFormat::BitsPerPixel(bool canvasNeeds24) const {
 }
 
 void TBMPExportFormat::SaveToStream(cb::rtl::TStream& stream) {
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingWritten);
     CheckPanel();
     CheckSize();
     CheckPictureSize();
@@ -51,6 +53,7 @@ void TBMPExportFormat::SaveToStream(cb::rtl::TStream& stream) {
 }
 
 void TBMPExportFormat::DoCopyToClipboard() {
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingCopied);
     QGuiApplication::clipboard()->setImage(DrawChartImage(*Panel, 0, 0, Width, Height));
 }
 

@@ -2,6 +2,7 @@
 
 #include "chartexport/raster/RasterOptions.h"
 
+#include "chart/core/DrawDeadline.h"
 #include "chartexport/raster/ChartRaster.h"
 #include "gif/GIFImage.h"
 
@@ -45,10 +46,12 @@ std::unique_ptr<cb::gif::TGIFImage> TGIFExportFormat::MakeImage() {
 }
 
 void TGIFExportFormat::SaveToStream(cb::rtl::TStream& stream) {
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingWritten);
     MakeImage()->SaveToStream(stream);
 }
 
 void TGIFExportFormat::DoCopyToClipboard() {
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingCopied);
     QGuiApplication::clipboard()->setImage(DrawChartImage(*Panel, 0, 0, Width, Height));
 }
 

@@ -2,6 +2,7 @@
 
 #include "chartexport/raster/RasterOptions.h"
 
+#include "chart/core/DrawDeadline.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/raster/ChartRaster.h"
 
@@ -19,6 +20,7 @@ std::unique_ptr<TJPEGImage> CreateChartJPEGImage(cb::chart::TCustomPlotPanel& pa
 
 void SaveChartToJPEGFileWithOptions(cb::chart::TCustomPlotPanel& panel, const std::string& fileName, bool grayScale,
                                     TJPEGPerformance performance, int quality, int width, int height) {
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingWritten);
     std::string name = fileName;
     if (!std::filesystem::path(name).has_extension()) name += ".jpg";
     TJPEGSettings settings;
@@ -46,10 +48,12 @@ std::unique_ptr<TJPEGImage> TJPEGExportFormat::MakeImage() {
 }
 
 void TJPEGExportFormat::SaveToStream(cb::rtl::TStream& stream) {
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingWritten);
     MakeImage()->SaveToStream(stream);
 }
 
 void TJPEGExportFormat::DoCopyToClipboard() {
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingCopied);
     const auto image = MakeImage();
     QImage decoded;
     decoded.loadFromData(reinterpret_cast<const uchar*>(image->Data().data()), int(image->Data().size()), "JPEG");

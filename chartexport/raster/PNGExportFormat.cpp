@@ -2,6 +2,7 @@
 
 #include "chartexport/raster/RasterOptions.h"
 
+#include "chart/core/DrawDeadline.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/raster/ChartRaster.h"
 #include "chartexport/raster/PNGImageData.h"
@@ -131,12 +132,14 @@ std::string EncodePNG(const QImage& image, int compressionLevel, int threads) {
 }
 
 void TPNGExportFormat::SaveToStream(cb::rtl::TStream& stream) {
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingWritten);
     CheckPanel();
     CheckSize();
     stream.WriteBuffer(EncodePNG(DrawChartImage(*Panel, 0, 0, Width, Height), CompressionLevel));
 }
 
 void TPNGExportFormat::DoCopyToClipboard() {
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingCopied);
     QGuiApplication::clipboard()->setImage(DrawChartImage(*Panel, 0, 0, Width, Height));
 }
 

@@ -1,5 +1,6 @@
 #include "chartexport/vml/VMLExportFormat.h"
 
+#include "chart/core/DrawDeadline.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/vml/VMLCanvas.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -40,10 +41,12 @@ cb::rtl::TStringList TVMLExportFormat::MakePage() {
 }
 
 void TVMLExportFormat::SaveToStream(cb::rtl::TStream& stream) {
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingWritten);
     stream.WriteBuffer(MakePage().Text());
 }
 
 void TVMLExportFormat::DoCopyToClipboard() {
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingCopied);
     QGuiApplication::clipboard()->setText(QString::fromStdString(MakePage().Text()));
 }
 
