@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace cb::grid;
 
 namespace {
@@ -141,11 +143,12 @@ TEST(GridDataPartTest, DroppedCsvIsImported) {
     EXPECT_EQ(g.Cells(1, 1), "2");
     EXPECT_EQ(g.RowCount(), 2);
 
-    // A bad file: the error goes to OnDropError, the grid stays.
-    cbtest::writeFile(dir.file("bad.csv"), "\"open\n");
+    // A file that cannot be read (a folder of that name): the error goes
+    // to OnDropError, the grid stays.
+    std::filesystem::create_directory(dir.file("bad.csv"));
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.file("bad.csv")))});
     Drop(g, data, s.CellCentre(1, 1));
-    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+    EXPECT_NE(error.find("Cannot open file " + dir.file("bad.csv")), std::string::npos) << error;
     EXPECT_EQ(g.Cells(1, 1), "2");
 
     // A refused drop imports nothing.
@@ -161,7 +164,7 @@ TEST(GridDataPartTest, DroppedCsvIsImported) {
 TEST(GridDataPartTest, DropErrorBoxShowsMarkUpAsText) {
     cbtest::TempDir dir;
     const std::string name = dir.file("<b>bad<i>.csv");
-    cbtest::writeFile(name, "\"open\n");
+    std::filesystem::create_directory(name);
     Shown s(2, 2);
     TExtStringGrid& g = s.grid;
     g.DragDropSettings.OleDropTarget = true;
