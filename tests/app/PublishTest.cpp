@@ -848,3 +848,67 @@ TEST(PublishDialog, ReportAndChartAreReplacedTogether) {
     EXPECT_NE(cbtest::readFile(report).find("3999"), std::string::npos);
     EXPECT_NE(cbtest::readFile(picture), oldPicture);
 }
+
+// A report's name may be a symbolic link: to a file beside it ("./real.html"
+// is in the same folder, so the pair is one set there), or into another
+// folder, where the report and its picture cannot be one set. Either way a
+// report that cannot be written (the file-size limit reached, as on a full
+// disk) leaves the old report and the old picture, and one that can replaces
+// both, the link staying a link.
+TEST(PublishDialog, AReportNamedByALinkIsReplacedWithItsChart) {
+    struct Case {
+        const char* name;
+        const char* link;  // the target of report.html, in the folder or in "other/"
+    };
+    for (const Case c : {Case{"a link beside it", "./real.html"}, Case{"a link into another folder", "other/real.html"},
+                         Case{"a plain file", nullptr}}) {
+        SCOPED_TRACE(c.name);
+        cbtest::TempDir dir;
+        TOrangePanel panel;
+        std::filesystem::create_directory(dir.file("other"));
+        const std::string report = dir.file("report.html"), picture = dir.file("chart.jpg");
+        const std::string written = c.link ? dir.file(std::string(c.link).substr(c.link[0] == '.' ? 2 : 0)) : report;
+        if (c.link) std::filesystem::create_symlink(c.link, report);
+        auto publish = [&](const std::string& title, int rows) {
+            TDialogFixture f;
+            if (rows > 2) {
+                f.Grid.SetRowCount(rows);
+                for (int r = 2; r < rows; ++r) f.Grid.SetCells(0, r, "row " + std::to_string(r));
+            }
+            f.Manager.SetChartEnabled(true);
+            f.Dialog->SetChartPanel(&panel);
+            f.Publish(f.Dialog->rbHTML, report, title);
+            return f.Context.UI.Informations;
+        };
+        const std::vector<std::string> done{"Data successfully exported"};
+        ASSERT_EQ(publish("Old", 2), done);
+        const std::string oldReport = cbtest::readFile(written), oldPicture = cbtest::readFile(picture);
+        EXPECT_NE(oldReport.find("Old"), std::string::npos);
+
+        panel.SetColor(0xFF8000);
+        constexpr rlim_t kLimit = 64 * 1024;
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{kLimit, saved.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const std::vector<std::string> told = publish("New", 4000);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, oldSignal);
+        ASSERT_EQ(told.size(), 1u);
+        // It names the report, or the file its name links to.
+        EXPECT_TRUE(told[0].find("report.html") != std::string::npos || told[0].find("real.html") != std::string::npos)
+            << told[0];
+        EXPECT_EQ(cbtest::readFile(written), oldReport);
+        EXPECT_EQ(cbtest::readFile(picture), oldPicture) << "the chart was replaced without its report";
+
+        EXPECT_EQ(publish("New", 4000), done);
+        EXPECT_NE(cbtest::readFile(written).find("3999"), std::string::npos);
+        EXPECT_NE(cbtest::readFile(picture), oldPicture);
+        EXPECT_EQ(std::filesystem::is_symlink(report), c.link != nullptr);
+        // Nothing of ours is left beside either file.
+        for (const std::string& folder : {dir.path().string(), dir.file("other")})
+            for (const auto& e : std::filesystem::directory_iterator(folder))
+                EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    }
+}

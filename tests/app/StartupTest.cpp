@@ -1,4 +1,5 @@
 #include "app/core/base/LogFile.h"
+#include "app/core/publish/PublishingSets.h"
 #include "app/core/query/DisplayManager.h"
 #include "app/core/query/MDXDisplayManager.h"
 #include "app/core/settings/Config.h"
@@ -15,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace cb::app;
 namespace fs = std::filesystem;
@@ -169,4 +173,49 @@ TEST(StartupX11, AStoppedUpgradeIsFinishedWithTheLoadingScreenUp) {
     const int rc = cbtest::runUnderX11("ProgramRun.DISABLED_AStoppedUpgradeIsFinishedWithTheLoadingScreenUp", &out);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+// A report and its chart picture go in as one set, the picture first; a
+// program killed between the two renames left the new picture beside the
+// old report, with the set's journal and the new report's temporary file.
+// The next start of the program puts the set wholly in place, whichever
+// folder it is in, so the report shows its own chart again; the note of the
+// set in the user's settings goes with it.
+TEST_F(ProgramRun, AReportSetAKillLeftHalfInPlaceIsFinishedAtTheNextStart) {
+    const fs::path reports = dir.path() / "reports", config = dir.path() / "config";
+    fs::create_directories(reports);
+    fs::create_directories(config);
+    // The publishing program: it notes its set, then is gone.
+    const pid_t publisher = ::fork();
+    if (publisher == 0) {
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        const TPublishingSetNote note(reports.string());
+        ::_exit(0);
+    }
+    ASSERT_GT(publisher, 0);
+    int status = 0;
+    ::waitpid(publisher, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string pid = std::to_string(publisher);
+    const std::string picture = ".chart.jpg.tmp-" + pid + "-Aaaaaa", report = ".report.html.tmp-" + pid + "-Bbbbbb";
+    cbtest::writeFile((reports / "chart.jpg").string(), "new chart");
+    cbtest::writeFile((reports / "report.html").string(), "old report <img src=\"chart.jpg\">");
+    cbtest::writeFile((reports / report).string(), "new report <img src=\"chart.jpg\">");
+    cbtest::writeFile((reports / (".chart.jpg.tmp-" + pid + "-Jjjjjj-set")).string(),
+                      "cubebrowser-file-set 1\nrename " + picture + " chart.jpg\nrename " + report +
+                          " report.html\nend\n");
+    const std::string notes = (config / "cubebrowser" / "registry.ini").string();
+    ASSERT_NE(cbtest::readFile(notes).find(reports.string()), std::string::npos) << cbtest::readFile(notes);
+
+    ASSERT_EQ(cbtest::runCommand("cd '" + dir.path().string() + "' && XDG_CONFIG_HOME='" + config.string() +
+                                 "' CB_QUIT_AFTER_MS=300 QT_QPA_PLATFORM=offscreen ./cubebrowser 2>/dev/null"),
+              0);
+    EXPECT_EQ(cbtest::readFile((reports / "report.html").string()), "new report <img src=\"chart.jpg\">");
+    EXPECT_EQ(cbtest::readFile((reports / "chart.jpg").string()), "new chart");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(reports)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"chart.jpg", "report.html"}));
+    EXPECT_EQ(cbtest::readFile(notes).find(reports.string()), std::string::npos) << cbtest::readFile(notes);
+    EXPECT_EQ(Log(), "");
 }

@@ -239,6 +239,24 @@ TEST(UpgradeProgram, AStoppedSetWhoseDownloadIsGoneGoesBack) {
     EXPECT_EQ(StateOf(f.Dir), old) << Text(StateOf(f.Dir));
 }
 
+// A set taken back names the file that is gone as the user left it: a
+// file new to the folder removed after it was put in place is named with
+// its download, since either may have been the last to go.
+TEST(UpgradeProgram, ASetTakenBackNamesTheFileThatIsGone) {
+    TUpgradeFolder f;
+    ASSERT_TRUE(f.Upgrade(14).killed);  // every file in place, the old ones kept
+    fs::remove(f.Dir / "help.txt");
+    const TRun r = f.Finish();
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("taken back (" + (f.Dir / "help.txt").string() + " and " + (f.Dir / "help.txt.uTMP").string() +
+                         " are gone)"),
+              std::string::npos)
+        << r.err;
+    TState old = f.Old();
+    old.erase("help.txt.uTMP");
+    EXPECT_EQ(StateOf(f.Dir), old) << Text(StateOf(f.Dir));
+}
+
 // What is no plain download, or no place for one, is refused naming it
 // before anything changes; a file outside the folder is never touched.
 TEST(UpgradeProgram, RefusesWhatIsNoDownloadedFile) {

@@ -1,6 +1,7 @@
 #include "app/ui/main/Startup.h"
 
 #include "app/core/base/LogFile.h"
+#include "app/core/publish/PublishingSets.h"
 #include "app/core/settings/Config.h"
 #include "app/ui/dialogs/LoadingScreen.h"
 #include "app/ui/main/AppGlobals.h"
@@ -273,6 +274,10 @@ int RunApplication(int& argc, char** argv) {
             }
             frmLoadingScreen->ShowNow();
             run.Globals = std::make_unique<TAppGlobals>(TBaseConfig::GetApplicationPath());
+            // A report and its chart that a killed run left half in place go in whole.
+            std::vector<std::string> publishing;
+            FinishStoppedPublishing(&publishing);
+            for (const std::string& line : publishing) run.Log(line);
             app.Context = run.Globals->Context();
             frmLoadingScreen->SetSiteURL(run.Globals->Config().WebSite);
             if (!run.Globals->Config().GetCurrentTheme()) {
