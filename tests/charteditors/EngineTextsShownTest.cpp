@@ -160,7 +160,7 @@ TEST_F(EngineTextsShown, PagingPageCountsPagesInTheText) {
     for (int i = 0; i < 5; ++i) s->AddValue(i + 1);
     chart.SetMaxPointsPerPage(1);
     auto page = std::make_unique<TFormPlotPage>();
-    page->BindObject(TEditedObject::Part(&chart, static_cast<QObject*>(&chart)));
+    page->BindObject(TEditedObject::Part(static_cast<TCustomChart*>(&chart), static_cast<QObject*>(&chart)));
     page->show();
     page->RefreshLabel();
     EXPECT_EQ(page->LabelPages->text().toStdString(), "Seite 1 von 5");
