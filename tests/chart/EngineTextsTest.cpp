@@ -13,6 +13,7 @@
 #include "chart/series/gantt/GanttSeries.h"
 #include "chart/series/pie/CircledSeries.h"
 #include "chart/series/pie/PieSeries.h"
+#include "tests/chart/ReplacedTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+using namespace charttest;
 
 namespace {
 
@@ -33,30 +36,6 @@ struct ReplacedText {
     ReplacedText(TPlotText i, const std::string& value) : id(i), keep(PlotText(i)) { SetPlotText(id, value); }
     ~ReplacedText() { SetPlotText(id, keep); }
 };
-
-// Puts back every text it replaced when the test ends.
-struct ReplacedTexts {
-    std::vector<std::pair<TPlotText, std::string>> kept;
-    void Replace(TPlotText id, const std::string& value) {
-        kept.emplace_back(id, PlotText(id));
-        SetPlotText(id, value);
-    }
-    ~ReplacedTexts() {
-        for (auto it = kept.rbegin(); it != kept.rend(); ++it) SetPlotText(it->first, it->second);
-    }
-};
-
-// Every text id with its name.
-const std::pair<const char*, TPlotText> kTextIds[] = {
-#define CB_TEXT_ID_ENTRY(id, value) {#id, TPlotText::id},
-    CB_PLOT_TEXTS(CB_TEXT_ID_ENTRY)
-#undef CB_TEXT_ID_ENTRY
-};
-
-// A text no literal of the engine holds, naming the text it stands for.
-std::string Marker(TPlotText id) {
-    return "<" + std::to_string(int(id)) + ">";
-}
 
 template <class F>
 std::string MessageOf(F&& f) {

@@ -13,6 +13,7 @@
 #include "charteditors/dialog/PagingPage.h"
 #include "charteditors/gallery/ChartGalleryPanel.h"
 #include "charteditors/gallery/GalleryChart.h"
+#include "tests/chart/ReplacedTexts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -27,30 +28,9 @@
 using namespace cb::chart;
 using namespace cb::charteditors;
 
+using namespace charttest;
+
 namespace {
-
-// Puts back every text it replaced when the test ends.
-struct ReplacedTexts {
-    std::vector<std::pair<TPlotText, std::string>> kept;
-    void Replace(TPlotText id, const std::string& value) {
-        kept.emplace_back(id, PlotText(id));
-        SetPlotText(id, value);
-    }
-    ~ReplacedTexts() {
-        for (auto it = kept.rbegin(); it != kept.rend(); ++it) SetPlotText(it->first, it->second);
-    }
-};
-
-// A text no literal of the engine holds, naming the text it stands for.
-std::string Marker(TPlotText id) {
-    return "@" + std::to_string(int(id)) + "@";
-}
-
-const std::pair<const char*, TPlotText> kTextIds[] = {
-#define CB_TEXT_ID_ENTRY(id, value) {#id, TPlotText::id},
-    CB_PLOT_TEXTS(CB_TEXT_ID_ENTRY)
-#undef CB_TEXT_ID_ENTRY
-};
 
 struct EngineTextsShown : ::testing::Test {
     void SetUp() override {

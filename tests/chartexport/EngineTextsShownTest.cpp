@@ -25,30 +25,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/chart/ReplacedTexts.h"
 #include "tests/common/MailRecorder.h"
 #include "tests/common/TestSupport.h"
 
 using namespace cb::chart;
 using namespace cb::chartexport;
 
+using namespace charttest;
+
 namespace {
-
-// Puts back every text it replaced when the test ends.
-struct ReplacedTexts {
-    std::vector<std::pair<TPlotText, std::string>> kept;
-    void Replace(TPlotText id, const std::string& value) {
-        kept.emplace_back(id, PlotText(id));
-        SetPlotText(id, value);
-    }
-    ~ReplacedTexts() {
-        for (auto it = kept.rbegin(); it != kept.rend(); ++it) SetPlotText(it->first, it->second);
-    }
-};
-
-// A text no literal of the engine holds, naming the text it stands for.
-std::string Marker(TPlotText id) {
-    return "@" + std::to_string(int(id)) + "@";
-}
 
 struct Formats {
     Formats() { RegisterChartExportFormats(); }
