@@ -13,6 +13,7 @@
 #include "extras/KitTreeView.h"
 #include "tests/app/MainWindowTestSupport.h"
 #include "tests/upgrade/NetTestServer.h"
+#include "tests/xmla/ServerGestures.h"
 #include "tests/xmla/XmlaProxy.h"
 #include "tests/xmla/XmlaTestServers.h"
 #include "upgrade/NetUpgrader.h"
@@ -34,41 +35,13 @@
 using namespace cb::app;
 using cbtest::xmla::Lines;
 using cbtest::xmla::Sent;
+using cbtest::xmla::ServerCube;
 using cbtest::xmla::ShopServer;
 using cbtest::xmla::TCountingProxy;
+using cbtest::xmla::TModalWatch;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::unique_ptr<TCubeConnectionString> ServerCube(const std::string& address, const std::string& catalog = "Shop") {
-    auto description = std::make_unique<TCubeConnectionString>();
-    description->ConnectionType = TConnectionType::ctAnalysisServer;
-    description->ServerName = address;
-    description->Catalog = catalog;
-    return description;
-}
-
-// Runs f on every modal window of type T that shows while it lives.
-template <class T>
-class TModalWatch {
-public:
-    explicit TModalWatch(std::function<void(T*)> f) : FOnWindow(std::move(f)) {
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            auto* w = dynamic_cast<T*>(QApplication::activeModalWidget());
-            if (!w || w == FLast) return;
-            FLast = w;
-            ++Shown;
-            FOnWindow(w);
-        });
-        FTimer.start(10);
-    }
-    int Shown = 0;
-
-private:
-    std::function<void(T*)> FOnWindow;
-    QPointer<QWidget> FLast;
-    QTimer FTimer;
-};
 
 // Fills the wizard's first page and goes through it as far as it goes:
 // the summary, the build, and Finish when the build ended there.
