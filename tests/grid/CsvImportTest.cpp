@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -310,6 +313,33 @@ TEST(CsvImportTest, AFileCutShortWhileReadGivesWhatItHeld) {
         ASSERT_EQ(grid.RowCount(), kRows);
         EXPECT_EQ(grid.Cells(0, kRows - 1), "row " + std::to_string(kRows - 1));
         EXPECT_EQ(grid.Cells(1, kRows - 1), std::string(20, 'x'));
+    }
+}
+
+// A file that gives fewer bytes than the size it had when it was opened
+// (here a kernel file, which always does; a file shortened between the two
+// behaves the same) is refused whole, and the grid keeps what it showed.
+TEST(CsvImportTest, AFileThatEndsBeforeItsSizeIsRefusedAndTheGridKept) {
+    const std::string file = "/sys/devices/system/cpu/online";
+    struct stat st {};
+    std::ifstream in(file);
+    const std::string held{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !in.is_open() || off_t(held.size()) >= st.st_size)
+        GTEST_SKIP() << file << " does not give fewer bytes than its size here";
+    TExtStringGrid grid;
+    grid.SetColCount(2);
+    grid.SetRowCount(2);
+    grid.SetCells(1, 1, "keep");
+    for (const bool append : {false, true}) {
+        try {
+            ImportCSV(grid, file, append);
+            FAIL() << "no error";
+        } catch (const EExtGridError& e) {
+            EXPECT_EQ(std::string(e.what()), "The file " + file + " changed while it was read; nothing was imported");
+        }
+        EXPECT_EQ(grid.RowCount(), 2);
+        EXPECT_EQ(grid.ColCount(), 2);
+        EXPECT_EQ(grid.Cells(1, 1), "keep");
     }
 }
 
