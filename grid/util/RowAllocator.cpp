@@ -2,7 +2,17 @@
 
 #include <sys/mman.h>
 
+// GCC says it builds with the address checker one way, clang (the fuzz
+// build) another.
 #if defined(__SANITIZE_ADDRESS__)
+#define CB_ADDRESS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CB_ADDRESS_CHECKED 1
+#endif
+#endif
+
+#if defined(CB_ADDRESS_CHECKED)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 // The leak checker looks for pointers in the blocks too, and the address

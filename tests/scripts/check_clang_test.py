@@ -14,7 +14,8 @@ import unittest
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-clang")
 
 TREE = {
-    "chart/Good.cpp": "#include <vector>\nint Count();\nvoid f() { std::vector<int> v(static_cast<unsigned>(Count())); }\n",
+    "chart/Good.h": "int Count();\n",
+    "chart/Good.cpp": "#include \"chart/Good.h\"\n#include <vector>\nvoid f() { std::vector<int> v(static_cast<unsigned>(Count())); }\n",
     "chart/Parsed.cpp": "#include <cstddef>\n#include <vector>\nstruct D { static int count(); };\n"
                         "void f() { std::vector<int> v(std::size_t(D::count())); (void)v; }\n",
     "tests/Broken.cpp": "this is no C++\n",
@@ -35,10 +36,14 @@ class CheckClang(unittest.TestCase):
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w") as f:
                 f.write(text)
+            if not rel.endswith(".cpp"):
+                continue
             entries.append({"directory": build, "file": path,
-                            "command": f"/usr/bin/c++ -std=c++20 -Wall -MD -MT x.o -MF x.o.d -o x.o -c {path}"})
+                            "command": f"/usr/bin/c++ -std=c++20 -I{self.root} -Wall -MD -MT x.o -MF x.o.d -o x.o -c {path}"})
         with open(os.path.join(build, "compile_commands.json"), "w") as f:
             json.dump(entries, f)
+        with open(os.path.join(build, "compile_commands.json")) as f:
+            self.assertEqual(len(json.load(f)), 3)
 
     def run_check(self, *files):
         return subprocess.run([sys.executable, os.path.join(self.root, "scripts", "check-clang"),
@@ -62,6 +67,28 @@ class CheckClang(unittest.TestCase):
         r = self.run_check(os.path.join(self.root, "chart/Good.cpp"))
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertIn("1 sources, 0 refused", r.stdout)
+
+    def test_checks_only_what_changed_since_the_last_whole_check(self):
+        good = os.path.join(self.root, "chart/Good.cpp")
+        listed = os.path.join(self.root, "scripts/clang-checked")
+        r = self.run_check("--since", listed, "--record", listed, good)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertIn("0 of 1 sources unchanged", r.stdout)
+        self.assertIn("chart/Good.cpp", open(listed).read())
+        r = self.run_check("--since", listed, good)
+        self.assertIn("1 of 1 sources unchanged", r.stdout)
+        self.assertIn("0 sources, 0 refused", r.stdout)
+        # A header it includes changes: the source is checked again.
+        with open(os.path.join(self.root, "chart/Good.h"), "a") as f:
+            f.write("int Other();\n")
+        r = self.run_check("--since", listed, good)
+        self.assertIn("0 of 1 sources unchanged", r.stdout)
+        self.assertIn("1 sources, 0 refused", r.stdout)
+        # A refused source is never recorded, and what was recorded stays.
+        before = open(listed).read()
+        r = self.run_check("--since", listed, "--record", listed)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(open(listed).read(), before)
 
     def test_without_a_build_says_so(self):
         r = subprocess.run([sys.executable, os.path.join(self.root, "scripts", "check-clang"), "--build",
