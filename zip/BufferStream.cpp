@@ -23,8 +23,9 @@ void TS_BufferStream::FlushQuietly() {
 }
 
 bool TS_BufferStream::FillBuffer() {
-    FPos = 0;
-    FEnd = FStream->Read(FBuffer.data(), FBuffer.size());
+    FPos = FEnd = 0;
+    FState = 0;
+    FEnd = FStream->ReadSome(FBuffer.data(), FBuffer.size());
     FState = FEnd > 0 ? 1 : 0;
     if (OnFill) OnFill(*this);
     return FEnd > 0;
@@ -63,7 +64,7 @@ std::size_t TS_BufferStream::Read(void* buffer, std::size_t count) {
             if (count - done >= FBuffer.size()) {
                 FState = 0;
                 FPos = FEnd = 0;
-                const std::size_t n = FStream->Read(out + done, count - done);
+                const std::size_t n = FStream->ReadSome(out + done, count - done);
                 done += n;
                 if (n == 0) break;
                 continue;

@@ -22,6 +22,8 @@ public:
     // Writes what is pending; errors are lost here: call Close() first.
     ~TS_BufferStream() override;
 
+    // Fewer than asked only at the end; a failed read of the wrapped stream
+    // raises EReadError.
     std::size_t Read(void* buffer, std::size_t count) override;
     // Returns the count taken; fewer than asked once the wrapped stream
     // refused bytes (the failure is kept and Close() raises it).

@@ -114,8 +114,7 @@ std::string TZipWriter::StoredForm(const std::string& fullName) const {
     // As AddOneFile stores it: a name code page 437 holds comes back from it
     // unchanged, any other is stored as UTF-8, so either way as it stands.
     const auto it = FStoredNames.find(fullName);
-    const std::string stored = it != FStoredNames.end() ? it->second : StoredPath(fullName) + NameOf(fullName);
-    return cb::rtl::LowerCase(stored);
+    return it != FStoredNames.end() ? it->second : StoredPath(fullName) + NameOf(fullName);
 }
 
 bool TZipWriter::MatchesList(const std::vector<std::string>& masks, const std::string& fullName) const {
@@ -245,8 +244,8 @@ bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& 
     auto dropSource = cb::rtl::OnScopeExit([&] { b.Source.reset(); });
 
     // Refuse a second entry of the same name.
-    int at;
-    if (b.ByName->Find(&e, at)) {
+    // Names are told apart as the file system tells them: by every byte.
+    if (b.Names.count(e.FullName()) > 0) {
         bool retry = false;
         if (OnSkippingFile) OnSkippingFile(TSkipReason::srNoOverwrite, name, -1, retry);
         b.TotalBytes -= static_cast<std::int64_t>(size);
@@ -284,67 +283,72 @@ bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& 
         b.VolumeBytes += e.LocalHeaderSize();
     }
 
+    // A read the disk refuses fails the entry: what came before it is not the file.
     if (!isDirEntry) {
-        b.FileDone = 0;
-        b.FileSize = size;
-        b.EntryBytesOut = 0;
-        std::uint32_t headerCrc = 0;
-        if (!Password.empty()) {
-            // The encryption header needs the CRC first: one pass to get it.
+        try {
+            b.FileDone = 0;
+            b.FileSize = size;
+            b.EntryBytesOut = 0;
+            std::uint32_t headerCrc = 0;
+            if (!Password.empty()) {
+                // The encryption header needs the CRC first: one pass to get it.
+                FCrc = 0xFFFFFFFF;
+                std::vector<std::uint8_t> buf(32768);
+                std::size_t n;
+                while ((n = b.Source->Read(buf.data(), buf.size())) > 0) FCrc = UpdateCrc32(FCrc, buf.data(), n);
+                headerCrc = ~FCrc;
+                b.Source->Seek(0, TSeekOrigin::soBeginning);
+                FCipher.InitKeys(Password);
+                TZipRandom rnd(ClockSeed());
+                std::uint8_t header[12];
+                for (int i = 0; i < 10; ++i)
+                    header[i] = FCipher.EncryptByte(static_cast<std::uint8_t>(rnd.Next(32767) >> 7));
+                header[10] = FCipher.EncryptByte(static_cast<std::uint8_t>(headerCrc >> 16));
+                header[11] = FCipher.EncryptByte(static_cast<std::uint8_t>(headerCrc >> 24));
+                WriteRaw(b, header, sizeof header);
+            }
             FCrc = 0xFFFFFFFF;
-            std::vector<std::uint8_t> buf(32768);
-            std::size_t n;
-            while ((n = b.Source->Read(buf.data(), buf.size())) > 0) FCrc = UpdateCrc32(FCrc, buf.data(), n);
-            headerCrc = ~FCrc;
-            b.Source->Seek(0, TSeekOrigin::soBeginning);
-            FCipher.InitKeys(Password);
-            TZipRandom rnd(ClockSeed());
-            std::uint8_t header[12];
-            for (int i = 0; i < 10; ++i)
-                header[i] = FCipher.EncryptByte(static_cast<std::uint8_t>(rnd.Next(32767) >> 7));
-            header[10] = FCipher.EncryptByte(static_cast<std::uint8_t>(headerCrc >> 16));
-            header[11] = FCipher.EncryptByte(static_cast<std::uint8_t>(headerCrc >> 24));
-            WriteRaw(b, header, sizeof header);
-        }
-        FCrc = 0xFFFFFFFF;
-        const auto reader = [&](std::uint8_t* buf, std::size_t n) { return ReadIn(b, buf, n); };
-        const auto writer = [&](const std::uint8_t* buf, std::size_t n) { WriteOut(b, buf, n); };
-        std::uint64_t compressed;
-        if (PackLevel <= 0 || MatchesList(NoCompressList, e.FileName())) {
-            std::vector<std::uint8_t> buf(32768);
-            std::size_t n;
-            while ((n = reader(buf.data(), buf.size())) > 0) writer(buf.data(), n);
-            compressed = b.EntryBytesOut;
-            e.Method = 0;
-            e.InternalAttributes = 0;
-        } else {
-            const int level = std::min(PackLevel, 9);
-            if (level == 1 || level == 2) e.Flags |= 4;
-            if (level == 8 || level == 9) e.Flags |= 2;
-            compressed = b.Deflater->Compress(level, reader, writer);
-            e.Method = b.Deflater->WholeFileStored() ? 0 : 8;
-            e.InternalAttributes = b.Deflater->IsText() ? 1 : 0;
-        }
-        e.Crc32 = ~FCrc;
-        if (b.FileDone >= kMaxZipSize) TooLarge("\"" + name + "\"");
-        // The size and CRC of what was read, not what the folder said.
-        e.UncompressedSize = static_cast<std::uint32_t>(b.FileDone);
-        if (!Password.empty()) {
-            if (e.Crc32 != headerCrc)
-                throw EZipError("Cannot zip \"" + name + "\": the file changed while it was read");
-            e.Flags |= 1;
-            compressed += 12;
-        }
-        if (compressed >= kMaxZipSize) TooLarge("\"" + name + "\"");
-        e.CompressedSize = static_cast<std::uint32_t>(compressed);
-        if (b.Multi) {
-            CopyDataToVolumes(b, e);
-        } else {
-            const std::int64_t end = b.Output->Position();
-            if (static_cast<std::uint64_t>(end) >= kMaxZipSize) TooLarge("the archive");
-            b.Output->Seek(e.LocalHeaderOffset, TSeekOrigin::soBeginning);
-            e.WriteLocal(*b.Output);
-            b.Output->Seek(end, TSeekOrigin::soBeginning);
+            const auto reader = [&](std::uint8_t* buf, std::size_t n) { return ReadIn(b, buf, n); };
+            const auto writer = [&](const std::uint8_t* buf, std::size_t n) { WriteOut(b, buf, n); };
+            std::uint64_t compressed;
+            if (PackLevel <= 0 || MatchesList(NoCompressList, e.FileName())) {
+                std::vector<std::uint8_t> buf(32768);
+                std::size_t n;
+                while ((n = reader(buf.data(), buf.size())) > 0) writer(buf.data(), n);
+                compressed = b.EntryBytesOut;
+                e.Method = 0;
+                e.InternalAttributes = 0;
+            } else {
+                const int level = std::min(PackLevel, 9);
+                if (level == 1 || level == 2) e.Flags |= 4;
+                if (level == 8 || level == 9) e.Flags |= 2;
+                compressed = b.Deflater->Compress(level, reader, writer);
+                e.Method = b.Deflater->WholeFileStored() ? 0 : 8;
+                e.InternalAttributes = b.Deflater->IsText() ? 1 : 0;
+            }
+            e.Crc32 = ~FCrc;
+            if (b.FileDone >= kMaxZipSize) TooLarge("\"" + name + "\"");
+            // The size and CRC of what was read, not what the folder said.
+            e.UncompressedSize = static_cast<std::uint32_t>(b.FileDone);
+            if (!Password.empty()) {
+                if (e.Crc32 != headerCrc)
+                    throw EZipError("Cannot zip \"" + name + "\": the file changed while it was read");
+                e.Flags |= 1;
+                compressed += 12;
+            }
+            if (compressed >= kMaxZipSize) TooLarge("\"" + name + "\"");
+            e.CompressedSize = static_cast<std::uint32_t>(compressed);
+            if (b.Multi) {
+                CopyDataToVolumes(b, e);
+            } else {
+                const std::int64_t end = b.Output->Position();
+                if (static_cast<std::uint64_t>(end) >= kMaxZipSize) TooLarge("the archive");
+                b.Output->Seek(e.LocalHeaderOffset, TSeekOrigin::soBeginning);
+                e.WriteLocal(*b.Output);
+                b.Output->Seek(end, TSeekOrigin::soBeginning);
+            }
+        } catch (const cb::rtl::EReadError& err) {
+            throw EZipError("Cannot zip \"" + name + "\": " + err.what());
         }
     }
     if (OnEndZip) {
@@ -363,7 +367,7 @@ void TZipWriter::Bookkeep(TBuild& b, std::unique_ptr<TZipHeaderInfo> entry, cons
     TZipHeaderInfo* raw = entry.get();
     b.NewDir->Add(raw);
     entry.release();
-    b.ByName->Add(raw);
+    b.Names.insert(raw->FullName());
     if (Dispose && !name.empty() && name.back() != '/') b.DisposeList.push_back(name);
 }
 
@@ -447,7 +451,6 @@ int TZipWriter::BuildArchive() {
     // The temporary file beside the archive, renamed over it (or over the
     // file a link names) at the end; stale ones of killed writers go first.
     std::unique_ptr<cb::rtl::TAtomicReplace> replace;
-    build.ByName = std::make_unique<TSortedZip>(false, TDuplicates::dupAccept, TZipSortMode::ByName);
     build.NewDir = std::make_unique<TSortedZip>(true, TDuplicates::dupAccept, TZipSortMode::ByNone);
 
     int count = 0;

@@ -41,8 +41,7 @@ void TZipWriter::ExpandFileList(TBuild& b) {
     b.TotalBytes = b.DoneBytes = 0;
     std::set<std::string> entryNames;
     if (ZipAction == TZipAction::zaFreshen && FDirectory)
-        for (int i = 0; i < FDirectory->Count(); ++i)
-            entryNames.insert(cb::rtl::LowerCase(FDirectory->Items(i)->FullName()));
+        for (int i = 0; i < FDirectory->Count(); ++i) entryNames.insert(FDirectory->Items(i)->FullName());
     const auto hasEntry = [&](const std::string& full) { return entryNames.count(StoredForm(full)) > 0; };
 
     std::vector<std::string> out, wild;
@@ -208,7 +207,7 @@ int TZipWriter::ProcessExistingEntries(TBuild& b) {
         auto e = NewEntry();
         e->Assign(*old);
         if (e->HasComment() && !e->CommentLoaded()) e->SetComment(EntryComment(i));
-        const std::string key = cb::rtl::LowerCase(e->FullName());
+        const std::string key = e->FullName();
         int match = -1;
         for (std::size_t j = 0; j < stored.size(); ++j)
             if (stored[j] == key) {
