@@ -17,18 +17,25 @@ TZipReader::TZipReader() = default;
 
 void TZipReader::GetNextDisk(int nextDisk, std::string& fName) {
     if (OnGetNextDisk)
-        OnGetNextDisk(nextDisk, fName);
+        Fire(OnGetNextDisk, nextDisk, fName);
     else
         DefaultGetNextDisk(nextDisk, fName);
 }
 
 TZipReader::~TZipReader() {
-    ClearDirectory();
+    ForgetArchive();
+}
+
+void TZipReader::RefuseWhileBusy(const char* what) const {
+    if (FBusy > 0)
+        throw EZipError("The archive \"" + FZipName + "\" is being read or built: it cannot be " + what +
+                        " until that ends");
 }
 
 void TZipReader::SetZipName(const std::string& name) {
     // File names on this system are case-sensitive.
     if (name == FZipName) return;
+    RefuseWhileBusy("given another name");
     std::string chosen = name;
     if (!name.empty() && name.back() == '?') {
         if (!OnSelectZipName)
@@ -116,6 +123,11 @@ std::unique_ptr<TZipHeaderInfo> TZipReader::NewEntry() const {
 }
 
 void TZipReader::Sort(TZipSortMode mode) {
+    RefuseWhileBusy("sorted");
+    SortView(mode);
+}
+
+void TZipReader::SortView(TZipSortMode mode) {
     FSortedView.reset();
     if (mode != TZipSortMode::ByNone && FDirectory) {
         FSortedView = std::make_unique<TSortedZip>(false, TDuplicates::dupAccept, mode);
@@ -250,12 +262,19 @@ void TZipReader::LoadVolume(int n) {
 }
 
 void TZipReader::OpenArchive() {
+    RefuseWhileBusy("opened again");
+    OpenArchiveNow();
+}
+
+void TZipReader::OpenArchiveNow() {
     if (!FArchive) FArchive = std::make_unique<TLFNFileStream>(FZipName, TLFNMode::ReadDenyWrite);
     if (!FDirectory || !(FileStamp(FZipName) == FFileStamp)) ReadDirectory();
 }
 
 void TZipReader::CloseArchive() {
-    if (!KeepZipOpen) FArchive.reset();
+    if (KeepZipOpen) return;
+    RefuseWhileBusy("closed");
+    FArchive.reset();
 }
 
 void TZipReader::FreeDirectory() {
@@ -265,11 +284,16 @@ void TZipReader::FreeDirectory() {
 
 void TZipReader::DropDirectory() {
     const std::string name = FZipName;
-    ClearDirectory();
+    ForgetArchive();
     FZipName = name;
 }
 
 void TZipReader::ClearDirectory() {
+    RefuseWhileBusy("cleared");
+    ForgetArchive();
+}
+
+void TZipReader::ForgetArchive() {
     FArchive.reset();
     FreeDirectory();
     FEndCentral.Reset();
@@ -382,6 +406,25 @@ bool HasZip64Locator(cb::rtl::TStream& s, const TEndCentral& end) {
 }  // namespace
 
 void TZipReader::ReadDirectory() {
+    // A failed read leaves no directory, no end record and the archive
+    // closed, under the name and in the volume mode it had.
+    const cb::rtl::TObjectRef<TZipReader> self(this);
+    const std::string name = FZipName;
+    const TMultiMode mode = MultiMode();
+    const TBusy busy(*this);
+    try {
+        ReadDirectoryNow();
+    } catch (...) {
+        if (self) {
+            ForgetArchive();
+            FZipName = name;
+            SetMultiMode(mode);
+        }
+        throw;
+    }
+}
+
+void TZipReader::ReadDirectoryNow() {
     FFileStamp = FileStamp(FZipName);
     FreeDirectory();
     FDirectoryFault.clear();
@@ -424,7 +467,7 @@ void TZipReader::ReadDirectory() {
         dirPos = zfcMode ? 0 : FEndCentral.DirectoryOffset;
     } else {
         TIncompleteZipMode mode = IncompleteZipMode;
-        if (OnInCompleteZip) OnInCompleteZip(mode);
+        Fire(OnInCompleteZip, mode);
         if (mode == TIncompleteZipMode::izAssumeNotAZip) throw ENotAZipFile(texts::kNotAZip);
         if (mode == TIncompleteZipMode::izAssumeMulti) throw EIncompleteZip(texts::kIncompleteZip);
         if (!RecoveryScan()) {
@@ -523,7 +566,7 @@ void TZipReader::ReadDirectory() {
         FDirectoryFault = "its directory was rebuilt from " + std::to_string(FDirectory->Count()) + " local headers";
         if (found) FDirectoryFault += " (its end record counts " + std::to_string(total) + " entries)";
     }
-    Sort(FSortMode);
+    SortView(FSortMode);
 }
 
 }  // namespace cb::zip

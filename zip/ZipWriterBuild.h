@@ -25,6 +25,8 @@ struct TZipWriter::TBuild {
     TEndCentral NewEnd;
     std::map<const TZipHeaderInfo*, std::string> CentralExtras;  // local: one build; carried over from the old archive
     std::vector<std::string> DisposeList;
+    std::vector<std::string> Files;  // the files to add, as the file list expands
+    std::string Password;
     std::vector<std::uint8_t> EncBuf;
     std::int64_t TotalBytes = 0;
     std::int64_t DoneBytes = 0;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace cb::zip;
@@ -134,5 +135,261 @@ TEST(ZipNames, NamesThatDifferInCaseOnlyAreTwoEntries) {
         zip.FilesList() = {dir.file("report.txt")};
         EXPECT_EQ(zip.ZipFiles(), 0);
         EXPECT_EQ(Listing(archive), "None [('Report.txt', b'upper')]\n");
+    }
+}
+
+namespace {
+
+// The event of a writer named Event, set to run Act.
+void Arm(TZipWriter& z, const std::string& event, const std::function<void()>& act) {
+    if (event == "OnStartZipInfo") z.OnStartZipInfo = [act](int, std::int64_t, TEndCentral&, bool&) { act(); };
+    if (event == "OnStartZip") z.OnStartZip = [act](const std::string&, TZipHeaderInfo&, bool&) { act(); };
+    if (event == "OnEndZip")
+        z.OnEndZip = [act](const std::string&, std::uint32_t, std::uint32_t, std::int64_t) { act(); };
+    if (event == "OnFilePercentDone") z.OnFilePercentDone = [act](int) { act(); };
+    if (event == "OnTotalPercentDone") z.OnTotalPercentDone = [act](int) { act(); };
+    if (event == "OnEncrypt") z.OnEncrypt = [act](std::uint8_t*, std::size_t, const std::string&) { act(); };
+    if (event == "OnProcessMessages") z.OnProcessMessages = act;
+    if (event == "OnRecursingFile") z.OnRecursingFile = [act](const std::string&) { act(); };
+    if (event == "OnNoSuchFile") z.OnNoSuchFile = [act](const std::string&) { act(); };
+    if (event == "OnUpdate") z.OnUpdate = [act](TUpdateAction, int) { act(); };
+    if (event == "OnSkippingFile") z.OnSkippingFile = [act](TSkipReason, const std::string&, int, bool&) { act(); };
+    if (event == "OnDisposeFile") z.OnDisposeFile = [act](const std::string&, bool&) { act(); };
+    if (event == "OnZipComplete") z.OnZipComplete = [act](int) { act(); };
+}
+
+struct TFreeCase {
+    const char* Event;
+    bool AfterCommit;  // the archive is in place when the event comes
+};
+
+// Names of the files in Dir, sorted.
+std::string FilesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const auto& n : names) out += n + " ";
+    return out;
+}
+
+}  // namespace
+
+// A handler that frees its writer, at every event a build raises: before
+// the archive is in place the build ends with EZipComponentGone and leaves
+// the folder as it was; after, the archive stands and ZipFiles returns its
+// count. Nothing of the freed writer is touched either way.
+TEST(ZipHandlers, AHandlerThatFreesItsWriterEndsTheWorkCleanly) {
+    const TFreeCase cases[] = {
+        {"OnStartZipInfo", false},    {"OnStartZip", false},         {"OnEndZip", false},
+        {"OnFilePercentDone", false}, {"OnTotalPercentDone", false}, {"OnEncrypt", false},
+        {"OnProcessMessages", false}, {"OnRecursingFile", false},    {"OnNoSuchFile", false},
+        {"OnUpdate", false},          {"OnSkippingFile", false},     {"OnDisposeFile", true},
+        {"OnZipComplete", true},
+    };
+    for (const TFreeCase& c : cases) {
+        SCOPED_TRACE(c.Event);
+        cbtest::TempDir dir;
+        std::filesystem::create_directories(dir.file("src"));
+        cbtest::writeFile(dir.file("src/a.txt"), MakeText(200000));
+        cbtest::writeFile(dir.file("src/b.txt"), "bee");
+        const std::string archive = dir.file("out.zip");
+        const bool update = std::string(c.Event) == "OnUpdate";
+        if (update) {
+            TZipWriter first;
+            first.SetZipName(archive);
+            first.ZipAction = TZipAction::zaReplace;
+            first.FilesList() = {dir.file("src/a.txt")};
+            ASSERT_EQ(first.ZipFiles(), 1);
+        }
+        const std::string before = FilesIn(dir.path());
+        const std::string listingBefore = update ? Listing(archive) : "";
+
+        auto* zip = new TZipWriter;
+        zip->SetZipName(archive);
+        zip->ZipAction = TZipAction::zaReplace;
+        zip->Password = std::string(c.Event) == "OnEncrypt" ? "pw" : "";
+        zip->Dispose = std::string(c.Event) == "OnDisposeFile";
+        if (std::string(c.Event) == "OnRecursingFile")
+            zip->FilesList() = {dir.file("src/*.txt")};
+        else if (std::string(c.Event) == "OnSkippingFile")
+            zip->FilesList() = {dir.file("src/a.txt"), dir.file("src/a.txt"), dir.file("src/b.txt")};
+        else
+            zip->FilesList() = {dir.file("src/a.txt"), dir.file("src/missing.txt"), dir.file("src/b.txt")};
+        Arm(*zip, c.Event, [&zip] {
+            delete zip;
+            zip = nullptr;
+        });
+        if (c.AfterCommit) {
+            EXPECT_EQ(zip->ZipFiles(), 2);
+            EXPECT_EQ(zip, nullptr);
+            const std::string listing = Listing(archive);
+            EXPECT_EQ(listing.substr(0, 15), "None [('a.txt',") << listing;
+            EXPECT_NE(listing.find("('b.txt', b'bee')]"), std::string::npos) << listing;
+            // The first source is told and so stays, as may the others.
+            EXPECT_TRUE(std::filesystem::exists(dir.file("src/a.txt")));
+        } else {
+            EXPECT_THROW(zip->ZipFiles(), EZipComponentGone);
+            EXPECT_EQ(zip, nullptr);
+            EXPECT_EQ(FilesIn(dir.path()), before);
+            if (update) {
+                EXPECT_EQ(Listing(archive), listingBefore);
+            }
+        }
+        delete zip;
+    }
+}
+
+// While a build walks the archive's entries and the file list, a handler
+// cannot sort, clear, close, reopen, rename or build the writer again: each
+// is refused, saying so, and the build ends whole. A file list emptied
+// meanwhile changes nothing of the build under way.
+TEST(ZipHandlers, AHandlerCannotPullTheDirectoryFromUnderTheBuild) {
+    const std::vector<std::pair<std::string, std::function<void(TZipWriter&)>>> acts = {
+        {"sort", [](TZipWriter& z) { z.Sort(TZipSortMode::ByName); }},
+        {"clear", [](TZipWriter& z) { z.ClearDirectory(); }},
+        {"close",
+         [](TZipWriter& z) {
+             z.KeepZipOpen = false;
+             z.CloseArchive();
+         }},
+        {"open", [](TZipWriter& z) { z.OpenArchive(); }},
+        {"rename", [](TZipWriter& z) { z.SetZipName(z.ZipName() + ".other"); }},
+        {"build", [](TZipWriter& z) { z.ZipFiles(); }},
+    };
+    for (const char* event : {"OnUpdate", "OnStartZip", "OnRecursingFile", "OnFilePercentDone"}) {
+        for (const auto& [what, act] : acts) {
+            SCOPED_TRACE(std::string(event) + " " + what);
+            cbtest::TempDir dir;
+            std::filesystem::create_directories(dir.file("src"));
+            for (const char* n : {"a.txt", "b.txt", "c.txt"}) cbtest::writeFile(dir.file(std::string("src/") + n), n);
+            const std::string archive = dir.file("out.zip");
+            {
+                TZipWriter first;
+                first.SetZipName(archive);
+                first.FilesList() = {dir.file("src/a.txt"), dir.file("src/b.txt")};
+                ASSERT_EQ(first.ZipFiles(), 2);
+            }
+            TZipWriter zip;
+            zip.SetZipName(archive);
+            zip.ZipAction = TZipAction::zaReplace;
+            zip.OpenArchive();
+            zip.Sort(TZipSortMode::ByDate);
+            int refused = 0;
+            Arm(zip, event, [&, act = act] {
+                try {
+                    act(zip);
+                } catch (const EZipError& e) {
+                    ++refused;
+                    EXPECT_NE(std::string(e.what()).find("is being read or built"), std::string::npos) << e.what();
+                }
+                zip.FilesList().clear();
+            });
+            zip.FilesList() = {dir.file("src/*.txt")};
+            EXPECT_EQ(zip.ZipFiles(), 3);
+            EXPECT_GT(refused, 0);
+            EXPECT_EQ(zip.SortMode(), TZipSortMode::ByDate);
+            EXPECT_EQ(zip.Count(), 3);
+            EXPECT_EQ(Listing(archive), "None [('a.txt', b'a.txt'), ('b.txt', b'b.txt'), ('c.txt', b'c.txt')]\n");
+        }
+    }
+}
+
+// The password a build starts with is the one of every entry, whatever a
+// handler does to the setting meanwhile; the end record's counts are the
+// entries', whatever a handler writes into them.
+TEST(ZipHandlers, SettingsAHandlerChangesMidBuildCountFromTheNextBuild) {
+    cbtest::TempDir dir;
+    const std::string data = MakeRandom(150000);
+    cbtest::writeFile(dir.file("a.bin"), data);
+    cbtest::writeFile(dir.file("b.txt"), "second");
+    const std::string archive = dir.file("pw.zip");
+    TZipWriter zip;
+    zip.SetZipName(archive);
+    zip.Password = "secret";
+    zip.OnFilePercentDone = [&](int) { zip.Password.clear(); };
+    zip.OnStartZipInfo = [](int, std::int64_t, TEndCentral& end, bool&) {
+        end.TotalEntries = 7;
+        end.EntriesThisDisk = 9;
+    };
+    zip.FilesList() = {dir.file("a.bin"), dir.file("b.txt")};
+    EXPECT_EQ(zip.ZipFiles(), 2);
+    std::string out;
+    ASSERT_EQ(RunPython("import zipfile, hashlib\nz = zipfile.ZipFile(" + Quote(archive) +
+                            ")\nz.setpassword(b'secret')\n"
+                            "print([(i.filename, i.flag_bits & 1, hashlib.md5(z.read(i)).hexdigest()) for i in "
+                            "z.infolist()], z.testzip())\n",
+                        &out),
+              0)
+        << out;
+    std::string md5;
+    ASSERT_EQ(RunPython("import hashlib\nprint(hashlib.md5(open(" + Quote(dir.file("a.bin")) +
+                            ",'rb').read()).hexdigest(), hashlib.md5(b'second').hexdigest())\n",
+                        &md5),
+              0);
+    const std::string a = md5.substr(0, 32), b = md5.substr(33, 32);
+    EXPECT_EQ(out, "[('a.bin', 1, '" + a + "'), ('b.txt', 1, '" + b + "')] None\n");
+}
+
+// A failed read of the directory leaves the reader as if it had not read:
+// no directory, no end record, the archive closed, its name kept.
+TEST(ZipReadFailures, AFailedReadLeavesNoDirectoryAndTheArchiveClosed) {
+    for (const auto mode : {TIncompleteZipMode::izAssumeMulti, TIncompleteZipMode::izAssumeNotAZip}) {
+        cbtest::TempDir dir;
+        cbtest::writeFile(dir.file("a.txt"), "alpha");
+        cbtest::writeFile(dir.file("b.txt"), "beta");
+        const std::string archive = dir.file("x.zip");
+        {
+            TZipWriter zip;
+            zip.SetZipName(archive);
+            zip.FilesList() = {dir.file("a.txt"), dir.file("b.txt")};
+            ASSERT_EQ(zip.ZipFiles(), 2);
+        }
+        TZipReader reader;
+        reader.IncompleteZipMode = mode;
+        reader.SetZipName(archive);
+        reader.OpenArchive();
+        ASSERT_EQ(reader.Count(), 2);
+        reader.CloseArchive();
+        // Cut before its directory.
+        std::filesystem::resize_file(archive, 40);
+        EXPECT_THROW(reader.OpenArchive(), EZipError);
+        EXPECT_EQ(reader.Count(), 0);
+        EXPECT_EQ(reader.EndCentral().TotalEntries, 0);
+        EXPECT_EQ(reader.ZipName(), archive);
+        int open = 0;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            open += std::filesystem::read_symlink(fd.path(), ec) == archive;
+        }
+        EXPECT_EQ(open, 0);
+    }
+}
+
+// Repeated block builds of one writer keep the first disk's reserve where the
+// caller's figure and the file list put it; it does not grow build on build.
+TEST(ZipVolumesAgain, TheFirstDisksReserveDoesNotGrowBuildOnBuild) {
+    for (const std::int64_t setting : {std::int64_t(0), std::int64_t(5000)}) {
+        cbtest::TempDir dir;
+        cbtest::writeFile(dir.file("a.txt"), MakeText(3000));
+        TZipWriter zip;
+        zip.SetZipName(dir.file("set.zip"));
+        zip.SetMultiMode(TMultiMode::mmBlocks);
+        zip.MultiZipInfo.FirstBlockSize = zip.MultiZipInfo.BlockSize = 100000;
+        zip.MultiZipInfo.SaveZipInfoOnFirstDisk = true;
+        zip.MultiZipInfo.SaveOnFirstDisk = setting;
+        std::vector<std::int64_t> seen;
+        for (int i = 0; i < 3; ++i) {
+            zip.FilesList() = {dir.file("a.txt")};
+            zip.ZipFiles();
+            seen.push_back(zip.MultiZipInfo.SaveOnFirstDisk);
+        }
+        EXPECT_EQ(seen[0], setting + 58 + 2070);
+        EXPECT_EQ(seen, (std::vector<std::int64_t>{seen[0], seen[0], seen[0]}));
+        // A figure the caller sets again is raised from there.
+        zip.MultiZipInfo.SaveOnFirstDisk = 100;
+        zip.FilesList() = {dir.file("a.txt")};
+        zip.ZipFiles();
+        EXPECT_EQ(zip.MultiZipInfo.SaveOnFirstDisk, 100 + 58 + 2070);
     }
 }
