@@ -18,6 +18,7 @@ TS_BufferStream::~TS_BufferStream() {
 }
 
 void TS_BufferStream::FlushQuietly() {
+    FQuiet = true;
     if (FStream && !FClosed && FState == 2) FlushBuffer();
     FClosed = true;
 }
@@ -27,8 +28,16 @@ bool TS_BufferStream::FillBuffer() {
     FState = 0;
     FEnd = FStream->ReadSome(FBuffer.data(), FBuffer.size());
     FState = FEnd > 0 ? 1 : 0;
-    if (OnFill) OnFill(*this);
+    Tell(OnFill);
     return FEnd > 0;
+}
+
+void TS_BufferStream::Tell(const std::function<void(TS_BufferStream&)>& event) {
+    if (!event || FQuiet) return;
+    const cb::rtl::TObjectRef<TS_BufferStream> self(this);
+    const auto handler = event;
+    handler(*this);
+    if (!self) throw cb::rtl::EStreamError("The stream was freed by its own handler while it was read or written");
 }
 
 bool TS_BufferStream::FlushBuffer() {
@@ -43,7 +52,7 @@ bool TS_BufferStream::FlushBuffer() {
     if (!ok) FWriteFailed = true;
     FPos = FEnd = 0;
     FState = 0;
-    if (OnFlush) OnFlush(*this);
+    Tell(OnFlush);
     return ok;
 }
 
