@@ -1,6 +1,7 @@
 #include "zip/ZipReader.h"
 
 #include "platform/rtl/LittleEndian.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipUtils.h"
@@ -161,22 +162,36 @@ std::time_t TZipReader::EntryDateTime(int index) const {
     return DosDateTimeOrNow(EntryRef(index).DateTime);
 }
 
+bool TZipReader::OpenForDemand() {
+    if (FArchive) return true;
+    FArchive = std::make_unique<TLFNFileStream>(FZipName, TLFNMode::ReadDenyWrite);
+    // Offsets of the directory read before hold only for the file it was read from.
+    if (!(FileStamp(FZipName) == FFileStamp)) {
+        FArchive.reset();
+        throw EZipError("The archive \"" + FZipName + "\" changed since its directory was read: open it again");
+    }
+    return false;
+}
+
 std::string TZipReader::ReadCommentAt(std::int64_t offset, std::uint16_t length) {
-    const bool wasOpen = FArchive != nullptr;
-    if (!wasOpen) FArchive = std::make_unique<TLFNFileStream>(FZipName, TLFNMode::ReadDenyWrite);
+    const bool wasOpen = OpenForDemand();
+    auto close = cb::rtl::OnScopeExit([&] {
+        if (!wasOpen && !KeepZipOpen && FMultiMode == TMultiMode::mmNone) FArchive.reset();
+    });
     const std::int64_t keep = FArchive->Position();
     FArchive->Seek(offset, TSeekOrigin::soBeginning);
     std::string text = FArchive->ReadString(length);
     FArchive->Seek(keep, TSeekOrigin::soBeginning);
-    if (!wasOpen && !KeepZipOpen && FMultiMode == TMultiMode::mmNone) FArchive.reset();
     return text;
 }
 
 std::string TZipReader::EntryComment(int index) {
     TZipHeaderInfo& e = EntryRef(index);
     if (e.HasComment() && !e.CommentLoaded()) {
-        const bool wasOpen = FArchive != nullptr;
-        if (!wasOpen) FArchive = std::make_unique<TLFNFileStream>(FZipName, TLFNMode::ReadDenyWrite);
+        const bool wasOpen = OpenForDemand();
+        auto close = cb::rtl::OnScopeExit([&] {
+            if (!wasOpen && !KeepZipOpen && FMultiMode == TMultiMode::mmNone) FArchive.reset();
+        });
         const std::int64_t keep = FArchive->Position();
         FArchive->Seek(e.CentralHeaderOffset, TSeekOrigin::soBeginning);
         const std::string fixed = FArchive->ReadString(kCentralHeaderFixedSize);
@@ -184,7 +199,6 @@ std::string TZipReader::EntryComment(int index) {
         FArchive->Seek(skip, TSeekOrigin::soCurrent);
         e.SetComment(FArchive->ReadString(e.CommentLength()));
         FArchive->Seek(keep, TSeekOrigin::soBeginning);
-        if (!wasOpen && !KeepZipOpen && FMultiMode == TMultiMode::mmNone) FArchive.reset();
     }
     return e.Comment();
 }

@@ -215,6 +215,9 @@ protected:
     // OnGetNextDisk, or the built-in handler when it is unset.
     void GetNextDisk(int nextDisk, std::string& fName);
     std::string ReadCommentAt(std::int64_t offset, std::uint16_t length);
+    // Opens the archive for a read on demand unless it is open (true then);
+    // refuses a file that changed since its directory was read.
+    bool OpenForDemand();
     // Modification time in nanoseconds and size: a rewrite shows in one of them.
     struct TFileStamp {
         std::int64_t ModNs = 0;

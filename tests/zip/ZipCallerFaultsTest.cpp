@@ -4,6 +4,8 @@
 #include "tests/common/TestSupport.h"
 #include "tests/zip/ZipTestSupport.h"
 #include "zip/BufferStream.h"
+#include "zip/DirSearch.h"
+#include "zip/ZipCipher.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipUtils.h"
 #include "zip/ZipWriter.h"
@@ -11,9 +13,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace cb::zip;
 using namespace ziptest;
@@ -392,4 +397,303 @@ TEST(ZipVolumesAgain, TheFirstDisksReserveDoesNotGrowBuildOnBuild) {
         zip.ZipFiles();
         EXPECT_EQ(zip.MultiZipInfo.SaveOnFirstDisk, 100 + 58 + 2070);
     }
+}
+
+namespace {
+
+// An archive made by Python's zipfile: a.txt holding Body, with an entry
+// comment and an archive comment.
+void MakeCommented(const std::string& archive, const std::string& body, const std::string& comment) {
+    std::string out;
+    ASSERT_EQ(RunPython("import zipfile\nz = zipfile.ZipFile(" + Quote(archive) +
+                            ", 'w')\ni = zipfile.ZipInfo('a.txt')\ni.comment = " + Quote(comment) +
+                            ".encode()\nz.writestr(i, " + Quote(body) + ")\nz.comment = b'archive " + comment +
+                            "'\nz.close()\n",
+                        &out),
+              0)
+        << out;
+}
+
+int OpenHandles(const std::string& file) {
+    int open = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        open += std::filesystem::read_symlink(fd.path(), ec) == file;
+    }
+    return open;
+}
+
+}  // namespace
+
+// Comments are read on demand from the archive the directory was read from:
+// once the file changed or shrank, the read is refused and the archive is
+// closed again, not read at offsets that no longer hold.
+TEST(ZipReadFailures, CommentsReadOnDemandRefuseAChangedFile) {
+    cbtest::TempDir dir;
+    const std::string archive = dir.file("c.zip");
+    MakeCommented(archive, "alpha", "first");
+    for (const char* change : {"rewritten", "cut"}) {
+        SCOPED_TRACE(change);
+        TZipReader reader;
+        reader.SetZipName(archive);
+        reader.OpenArchive();
+        reader.CloseArchive();
+        if (std::string(change) == "rewritten")
+            MakeCommented(archive, std::string(300, 'x'), "second one");
+        else
+            std::filesystem::resize_file(archive, 30);
+        EXPECT_THROW(reader.EntryComment(0), cb::rtl::Exception);
+        EXPECT_THROW(reader.ZipComment(), cb::rtl::Exception);
+        EXPECT_EQ(OpenHandles(archive), 0);
+        // Read again, the changed file gives its own comments.
+        if (std::string(change) == "rewritten") {
+            reader.OpenArchive();
+            EXPECT_EQ(reader.EntryComment(0), "second one");
+            EXPECT_EQ(reader.ZipComment(), "archive second one");
+        }
+        MakeCommented(archive, "alpha", "first");
+    }
+}
+
+namespace {
+
+// A stream that stands at 4 GiB and takes every byte.
+class TFarStream : public cb::rtl::TStream {
+public:
+    std::size_t Read(void*, std::size_t) override { return 0; }
+    std::size_t Write(const void*, std::size_t count) override { return count; }
+    std::int64_t Seek(std::int64_t, cb::rtl::TSeekOrigin) override { return std::int64_t(1) << 32; }
+    void SetSize(std::int64_t) override {}
+};
+
+}  // namespace
+
+// A header is written only as it can be read back: its lengths fit their 16
+// bits, its comment is there to write, its offset is below 4 GiB. A record
+// given another keeps its own comment when the other has none.
+TEST(ZipRecordsAtTheirEnds, HeadersAreWrittenOnlyAsTheyCanBeReadBack) {
+    cbtest::TempDir dir;
+    const std::string archive = dir.file("c.zip");
+    MakeCommented(archive, "alpha", "first");
+    TZipReader reader;
+    reader.SetZipName(archive);
+    reader.OpenArchive();
+    TZipHeaderInfo e;
+    e.Assign(reader.Entry(0));
+    cb::rtl::TMemoryStream out;
+    EXPECT_THROW(e.WriteCentral(out), EZipError);
+    EXPECT_EQ(reader.EntryComment(0), "first");
+    e.Assign(reader.Entry(0));
+    e.WriteCentral(out);
+    EXPECT_EQ(out.DataSize(), 46 + 5 + 5);
+    TEndCentral end;
+    end.Assign(reader.EndCentral());
+    cb::rtl::TMemoryStream endOut;
+    if (reader.EndCentral().CommentLoaded()) {
+        end.Write(endOut);
+    } else {
+        EXPECT_THROW(end.Write(endOut), EZipError);
+    }
+
+    TZipHeaderInfo longName;
+    longName.SetFileName(std::string(70000, 'n'));
+    EXPECT_THROW(longName.WriteCentral(out), EZipError);
+    EXPECT_THROW(longName.WriteLocal(out), EZipError);
+    TZipHeaderInfo far;
+    far.SetFileName("far.txt");
+    TFarStream farStream;
+    EXPECT_THROW(far.WriteLocal(farStream), EZipTooLarge);
+
+    // A directory of "abc/" and a name of five characters: nine bytes.
+    TZipHeaderInfo nine;
+    nine.SetDirectory("abc/");
+    nine.SetFileName("12345");
+    EXPECT_EQ(nine.NameLength(), 9);
+    EXPECT_EQ(nine.FullName(), "abc/12345");
+
+    // The comment comes along only when the source has one.
+    TZipHeaderInfo with, without;
+    with.SetComment("kept");
+    with.Assign(without);
+    EXPECT_EQ(with.Comment(), "kept");
+    without.Assign(e);
+    EXPECT_EQ(without.Comment(), "first");
+}
+
+// The data of an entry reaches OnEncrypt in buffers of 1024 bytes, the last
+// one of the entry shorter.
+TEST(ZipOutputBuffers, TheEncryptHandlerGetsWholeBuffersOf1024Bytes) {
+    cbtest::TempDir dir;
+    cbtest::writeFile(dir.file("text.txt"), MakeText(300000));
+    TZipWriter zip;
+    zip.SetZipName(dir.file("e.zip"));
+    zip.Password = "pw";
+    std::vector<std::size_t> sizes;
+    zip.OnEncrypt = [&](std::uint8_t*, std::size_t length, const std::string&) { sizes.push_back(length); };
+    zip.AddFile(dir.file("text.txt"));
+    ASSERT_EQ(zip.ZipFiles(), 1);
+    ASSERT_GT(sizes.size(), 10u);
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i], 1024u) << "buffer " << i;
+    EXPECT_LE(sizes.back(), 1024u);
+}
+
+// The encryption header: ten bytes that differ from build to build, then
+// the CRC's two high bytes, both of which a reader may check.
+TEST(ZipOutputBuffers, EncryptionHeadersDifferButEndInTheCrc) {
+    cbtest::TempDir dir;
+    cbtest::writeFile(dir.file("a.txt"), MakeText(5000));
+    std::vector<std::string> plain;
+    for (int run = 0; run < 2; ++run) {
+        const std::string archive = dir.file("h" + std::to_string(run) + ".zip");
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.Password = "pw";
+        zip.AddFile(dir.file("a.txt"));
+        ASSERT_EQ(zip.ZipFiles(), 1);
+        const std::uint32_t crc = zip.Entry(0).Crc32;
+        const std::string bytes = cbtest::readFile(archive);
+        const std::size_t at = 30 + 5;  // after the local header of "a.txt"
+        TZipCipher cipher;
+        cipher.InitKeys("pw");
+        std::string header;
+        for (std::size_t i = 0; i < 12; ++i)
+            header += static_cast<char>(cipher.DecryptByte(static_cast<std::uint8_t>(bytes[at + i])));
+        EXPECT_EQ(static_cast<std::uint8_t>(header[10]), static_cast<std::uint8_t>(crc >> 16));
+        EXPECT_EQ(static_cast<std::uint8_t>(header[11]), static_cast<std::uint8_t>(crc >> 24));
+        plain.push_back(header);
+    }
+    EXPECT_NE(plain[0].substr(0, 10), plain[1].substr(0, 10));
+    EXPECT_EQ(plain[0].substr(10), plain[1].substr(10));
+}
+
+// The file list's marks and defaults: ">" walks folders though Recurse is
+// off, "|" never does; a bare name with no RootDir is the current folder's;
+// freshening with a component that never read the archive adds nothing and
+// keeps every entry.
+TEST(ZipFileList, MarksBareNamesAndAFreshenThatNeverRead) {
+    cbtest::TempDir dir;
+    std::filesystem::create_directories(dir.file("tree/sub"));
+    cbtest::writeFile(dir.file("tree/a.txt"), "a");
+    cbtest::writeFile(dir.file("tree/sub/b.txt"), "b");
+    const std::string archive = dir.file("m.zip");
+    {
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.SetStorePaths(true);
+        zip.SetRootDir(dir.file("tree"));
+        zip.SetRelativePaths(true);
+        zip.Recurse = false;
+        zip.FilesList() = {">" + dir.file("tree/*.txt")};
+        EXPECT_EQ(zip.ZipFiles(), 2);
+        EXPECT_EQ(Listing(archive), "None [('a.txt', b'a'), ('sub/b.txt', b'b')]\n");
+    }
+    std::filesystem::remove(archive);
+    {
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.Recurse = true;
+        zip.FilesList() = {"|" + dir.file("tree/*.txt")};
+        EXPECT_EQ(zip.ZipFiles(), 1);
+        EXPECT_EQ(Listing(archive), "None [('a.txt', b'a')]\n");
+    }
+    std::filesystem::remove(archive);
+    {
+        const auto was = std::filesystem::current_path();
+        std::filesystem::current_path(dir.file("tree/sub"));
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.FilesList() = {"b.txt"};
+        const int n = zip.ZipFiles();
+        std::filesystem::current_path(was);
+        EXPECT_EQ(n, 1);
+        EXPECT_EQ(Listing(archive), "None [('b.txt', b'b')]\n");
+    }
+    {
+        cbtest::writeFile(dir.file("tree/sub/b.txt"), "b, newer");
+        std::filesystem::last_write_time(dir.file("tree/sub/b.txt"),
+                                         std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.ZipAction = TZipAction::zaFreshen;
+        zip.FilesList() = {dir.file("tree/sub/b.txt"), dir.file("tree/a.txt")};
+        EXPECT_EQ(zip.ZipFiles(), 0);
+        EXPECT_EQ(Listing(archive), "None [('b.txt', b'b')]\n");
+    }
+}
+
+// A folder walk takes "*." for the files without an extension, as "*" does.
+TEST(ZipFileList, ExtensionlessFilesMatchStarDot) {
+    cbtest::TempDir dir;
+    cbtest::writeFile(dir.file("makefile"), "m");
+    cbtest::writeFile(dir.file("notes.txt"), "n");
+    for (const char* mask : {"*.", "*"}) {
+        SCOPED_TRACE(mask);
+        TDirSearch search(dir.path().string(), false, mask);
+        std::string hit;
+        std::uint64_t size = 0;
+        std::vector<std::string> found;
+        while (search.Next(hit, size)) found.push_back(NameOf(hit));
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, std::string(mask) == "*" ? (std::vector<std::string>{"makefile", "notes.txt"})
+                                                  : (std::vector<std::string>{"makefile"}));
+    }
+}
+
+// A reader freed by its own handler while it reads the directory ends the
+// read with EZipComponentGone, touching nothing of itself.
+TEST(ZipHandlers, AHandlerThatFreesItsReaderEndsTheRead) {
+    cbtest::TempDir dir;
+    cbtest::writeFile(dir.file("a.txt"), MakeText(3000));
+    const std::string cut = dir.file("cut.zip");
+    {
+        TZipWriter zip;
+        zip.SetZipName(cut);
+        zip.AddFile(dir.file("a.txt"));
+        ASSERT_EQ(zip.ZipFiles(), 1);
+    }
+    std::filesystem::resize_file(cut, 100);
+    for (const char* event : {"OnInCompleteZip", "OnProcessMessages"}) {
+        SCOPED_TRACE(event);
+        auto* reader = new TZipReader;
+        const auto gone = [&reader] {
+            delete reader;
+            reader = nullptr;
+        };
+        if (std::string(event) == "OnInCompleteZip") {
+            reader->SetZipName(cut);
+            reader->OnInCompleteZip = [gone](TIncompleteZipMode&) { gone(); };
+        } else {
+            reader->IncompleteZipMode = TIncompleteZipMode::izAssumeBad;
+            std::string junk = MakeRandom(30000) + cbtest::readFile(cut);
+            cbtest::writeFile(dir.file("junk.zip"), junk);
+            reader->SetZipName(dir.file("junk.zip"));
+            reader->OnProcessMessages = gone;
+        }
+        EXPECT_THROW(reader->OpenArchive(), EZipComponentGone);
+        EXPECT_EQ(reader, nullptr);
+        delete reader;
+    }
+}
+
+// Sources that are no regular files are refused when opened, at once: a
+// device that never ends and a pipe with a live writer are never read.
+TEST(ZipReadErrors, SourcesThatAreNoRegularFilesAreRefusedAtOnce) {
+    cbtest::TempDir dir;
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    for (const std::string& source : {std::string("/dev/zero"), fifo}) {
+        SCOPED_TRACE(source);
+        TZipWriter zip;
+        zip.SetZipName(dir.file("s.zip"));
+        zip.FilesList() = {source};
+        EXPECT_THROW(zip.ZipFiles(), EZipError);
+        std::vector<TSkipReason> told;
+        zip.OnSkippingFile = [&](TSkipReason r, const std::string&, int, bool&) { told.push_back(r); };
+        zip.FilesList() = {source};
+        EXPECT_EQ(zip.ZipFiles(), 0);
+        EXPECT_EQ(told, std::vector<TSkipReason>{TSkipReason::srFileOpenError});
+    }
+    ::close(writer);
 }
