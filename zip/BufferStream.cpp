@@ -19,7 +19,11 @@ TS_BufferStream::~TS_BufferStream() {
 
 void TS_BufferStream::FlushQuietly() {
     FQuiet = true;
-    if (FStream && !FClosed && FState == 2) FlushBuffer();
+    try {
+        if (FStream && !FClosed && FState == 2) FlushBuffer();
+    } catch (...) {
+        // A destructor raises nothing: Close() is where a failure shows.
+    }
     FClosed = true;
 }
 

@@ -84,6 +84,7 @@ void TZipReader::SetRootDir(const std::string& dir) {
 
 void TZipReader::Assign(const TZipReader& s) {
     if (&s == this) return;
+    RefuseWhileBusy("assigned");
     StoreZipName(s.FZipName);
     FDestDir = s.FDestDir;
     FRootDir = s.FRootDir;
@@ -115,6 +116,8 @@ void TZipReader::Assign(const TZipReader& s) {
     OnUnZipComplete = s.OnUnZipComplete;
     OnGetNextBuffer = s.OnGetNextBuffer;
     OnDecrypt = s.OnDecrypt;
+    // A directory kept under the same name is viewed in the order taken.
+    if (FDirectory) SortView(FSortMode);
 }
 
 std::unique_ptr<TZipHeaderInfo> TZipReader::NewEntry() const {

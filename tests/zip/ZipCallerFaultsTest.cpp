@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -261,6 +262,12 @@ TEST(ZipHandlers, AHandlerCannotPullTheDirectoryFromUnderTheBuild) {
         {"open", [](TZipWriter& z) { z.OpenArchive(); }},
         {"rename", [](TZipWriter& z) { z.SetZipName(z.ZipName() + ".other"); }},
         {"build", [](TZipWriter& z) { z.ZipFiles(); }},
+        {"assign",
+         [](TZipWriter& z) {
+             TZipWriter other;
+             other.SetZipName(z.ZipName() + ".other");
+             z.Assign(other);
+         }},
     };
     for (const char* event : {"OnUpdate", "OnStartZip", "OnRecursingFile", "OnFilePercentDone"}) {
         for (const auto& [what, act] : acts) {
@@ -696,4 +703,73 @@ TEST(ZipReadErrors, SourcesThatAreNoRegularFilesAreRefusedAtOnce) {
         EXPECT_EQ(told, std::vector<TSkipReason>{TSkipReason::srFileOpenError});
     }
     ::close(writer);
+}
+
+// A folder whose name holds "<", ">" or "|" (legal names here) is walked as
+// it is named, not read as a mask that never matches it.
+TEST(ZipFileList, FoldersNamedWithMaskCharactersAreWalked) {
+    cbtest::TempDir dir;
+    for (const char* folder : {"a<b>", "c|d", "e>f"}) {
+        SCOPED_TRACE(folder);
+        std::filesystem::create_directories(dir.file(folder));
+        cbtest::writeFile(dir.file(std::string(folder) + "/x.txt"), "x");
+        const std::string archive = dir.file("w.zip");
+        std::filesystem::remove(archive);
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.FilesList() = {dir.file(std::string(folder) + "/*.txt")};
+        EXPECT_EQ(zip.ZipFiles(), 1);
+    }
+}
+
+namespace {
+
+// Takes nothing: every write fails by raising.
+class TRaisingStream : public cb::rtl::TStream {
+public:
+    std::size_t Read(void*, std::size_t) override { return 0; }
+    std::size_t Write(const void*, std::size_t) override { throw cb::rtl::EWriteError("refused"); }
+    std::int64_t Seek(std::int64_t, cb::rtl::TSeekOrigin) override { return 0; }
+    void SetSize(std::int64_t) override {}
+};
+
+}  // namespace
+
+// A buffered stream over a stream that raises on writing: Close raises, and
+// a stream dropped without Close goes quietly.
+TEST(BufferStreamEnds, AWrappedStreamThatRaisesNeverEndsTheProgram) {
+    TRaisingStream raising;
+    {
+        TS_BufferStream s(&raising, 16);
+        s.Write("12345", 5);
+        EXPECT_THROW(s.Close(), cb::rtl::EWriteError);
+    }
+    {
+        auto s = std::make_unique<TS_BufferStream>(&raising, 16);
+        s->Write("12345", 5);
+        s.reset();
+    }
+}
+
+// A reader given another of the same archive views the entries in the order
+// it takes from it.
+TEST(ZipReaderAssign, TheSortOrderTakenIsTheOrderOfTheEntries) {
+    cbtest::TempDir dir;
+    for (const char* n : {"c.txt", "a.txt", "b.txt"}) cbtest::writeFile(dir.file(n), n);
+    const std::string archive = dir.file("s.zip");
+    {
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.FilesList() = {dir.file("c.txt"), dir.file("a.txt"), dir.file("b.txt")};
+        ASSERT_EQ(zip.ZipFiles(), 3);
+    }
+    TZipReader a, b;
+    a.SetZipName(archive);
+    a.OpenArchive();
+    b.SetZipName(archive);
+    b.Sort(TZipSortMode::ByName);
+    a.Assign(b);
+    EXPECT_EQ(a.SortMode(), TZipSortMode::ByName);
+    ASSERT_EQ(a.Count(), 3);
+    EXPECT_EQ(a.Entry(0).FileName() + a.Entry(1).FileName() + a.Entry(2).FileName(), "a.txtb.txtc.txt");
 }
