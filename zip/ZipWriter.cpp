@@ -233,7 +233,17 @@ bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& 
                 if (!retry) return false;
             }
         }
-        e.DateTime = UnixToDosDateTime(info.ModTime);
+        // Date, size and attributes of the file opened, which may not be the
+        // one the name held when it was looked at (a retry, another writer).
+        std::time_t modTime = info.ModTime;
+        struct stat opened {};
+        if (::fstat(b.Source->Handle(), &opened) == 0) {
+            modTime = opened.st_mtime;
+            size = static_cast<std::uint64_t>(opened.st_size);
+            if (size >= kMaxZipSize) TooLarge("\"" + name + "\"");
+            e.ExternalAttributes = faArchive | ((opened.st_mode & S_IWUSR) ? 0 : faReadOnly);
+        }
+        e.DateTime = UnixToDosDateTime(modTime);
         e.UncompressedSize = static_cast<std::uint32_t>(size);
         if (stored != FStoredNames.end()) {
             e.SetFileName(NameOf(stored->second));

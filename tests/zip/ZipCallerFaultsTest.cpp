@@ -773,3 +773,46 @@ TEST(ZipReaderAssign, TheSortOrderTakenIsTheOrderOfTheEntries) {
     ASSERT_EQ(a.Count(), 3);
     EXPECT_EQ(a.Entry(0).FileName() + a.Entry(1).FileName() + a.Entry(2).FileName(), "a.txtb.txtc.txt");
 }
+
+// A file put in place by the handler that asks for a retry is zipped with
+// its own date and attributes, not those of the file that could not be opened.
+TEST(ZipHandlers, AFileReplacedBeforeARetryKeepsItsOwnDate) {
+    cbtest::TempDir dir;
+    const std::string file = dir.file("a.txt");
+    cbtest::writeFile(file, "locked");
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    const auto at = [](int year) {
+        std::tm t{};
+        t.tm_year = year - 1900;
+        t.tm_mon = 5;
+        t.tm_mday = 1;
+        t.tm_hour = 12;
+        t.tm_isdst = -1;
+        return std::mktime(&t);
+    };
+    const auto stamp = [&](int year) {
+        const timespec times[2] = {{at(year), 0}, {at(year), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    stamp(2010);
+    TPermissionsApply permissions;
+    TZipWriter zip;
+    zip.SetZipName(dir.file("r.zip"));
+    int asked = 0;
+    zip.OnSkippingFile = [&](TSkipReason, const std::string&, int, bool& retry) {
+        ++asked;
+        std::filesystem::remove(file);
+        cbtest::writeFile(file, "open now");
+        stamp(2001);
+        retry = true;
+    };
+    zip.FilesList() = {file};
+    ASSERT_EQ(zip.ZipFiles(), 1);
+    EXPECT_EQ(asked, 1);
+    const std::time_t when = zip.EntryDateTime(0);
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    EXPECT_EQ(local.tm_year + 1900, 2001);
+    EXPECT_EQ(zip.Entry(0).ExternalAttributes, 0x20u);
+    EXPECT_EQ(zip.Entry(0).UncompressedSize, 8u);
+}
