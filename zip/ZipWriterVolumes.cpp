@@ -127,8 +127,8 @@ void TZipWriter::StartVolumes(TBuild& b) {
         CreateBlock(b);
     } else {
         // Keeping less than nothing free keeps nothing.
-        b.VolumeRoom = FreeSpace(b.ArchiveName) - std::max<std::int64_t>(MultiZipInfo.SaveOnFirstDisk, 0);
         CreateSpanVolume(b, b.ArchiveName);
+        b.VolumeRoom = FreeSpace(b.ArchiveName) - std::max<std::int64_t>(MultiZipInfo.SaveOnFirstDisk, 0);
     }
     b.NewEnd.EntriesThisDisk = 0;
 }
@@ -149,8 +149,9 @@ void TZipWriter::NextVolume(TBuild& b) {
     ++b.Volume;
     if (b.Volume > 999) throw EZipError("An archive cannot have more than 1000 volumes");
     Fire(OnPrepareNextDisk, b.Volume + 1);
-    b.VolumeRoom = FreeSpace(name);
+    // Measured once an old file of that name is emptied: its room is free.
     CreateSpanVolume(b, name);
+    b.VolumeRoom = FreeSpace(name);
 }
 
 void TZipWriter::CopyDataToVolumes(TBuild& b, TZipHeaderInfo& e) {

@@ -816,3 +816,29 @@ TEST(ZipHandlers, AFileReplacedBeforeARetryKeepsItsOwnDate) {
     EXPECT_EQ(zip.Entry(0).ExternalAttributes, 0x20u);
     EXPECT_EQ(zip.Entry(0).UncompressedSize, 8u);
 }
+
+// A spanned archive built again on the medium that holds its earlier build
+// counts the room of the file it writes over as free.
+TEST(ZipVolumesAgain, ASpannedBuildCountsTheRoomOfTheFileItReplaces) {
+    cbtest::SmallFileSystem disk(std::size_t(1) << 20);
+    ASSERT_TRUE(disk.mounted()) << disk.error();
+    cbtest::TempDir dir;
+    cbtest::writeFile(dir.file("data.bin"), MakeRandom(600000));
+    const std::string archive = disk.file("span.zip");
+    for (int build = 0; build < 2; ++build) {
+        SCOPED_TRACE(build);
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.SetMultiMode(TMultiMode::mmSpan);
+        std::vector<std::string> prompts;
+        zip.OnPromptForDisk = [&](const std::string& text) {
+            prompts.push_back(text);
+            return false;
+        };
+        zip.FilesList() = {dir.file("data.bin")};
+        EXPECT_EQ(zip.ZipFiles(), 1);
+        EXPECT_TRUE(prompts.empty());
+        std::string out;
+        EXPECT_EQ(cbtest::runCommand("unzip -t " + Quote(archive), &out), 0) << out;
+    }
+}
