@@ -18,16 +18,30 @@ TS_BufferStream::~TS_BufferStream() {
 }
 
 void TS_BufferStream::FlushQuietly() {
-    if (FStream && !FClosed && FState == 2) FlushBuffer();
+    FQuiet = true;
+    try {
+        if (FStream && !FClosed && FState == 2) FlushBuffer();
+    } catch (...) {
+        // A destructor raises nothing: Close() is where a failure shows.
+    }
     FClosed = true;
 }
 
 bool TS_BufferStream::FillBuffer() {
-    FPos = 0;
-    FEnd = FStream->Read(FBuffer.data(), FBuffer.size());
+    FPos = FEnd = 0;
+    FState = 0;
+    FEnd = FStream->ReadSome(FBuffer.data(), FBuffer.size());
     FState = FEnd > 0 ? 1 : 0;
-    if (OnFill) OnFill(*this);
+    Tell(OnFill);
     return FEnd > 0;
+}
+
+void TS_BufferStream::Tell(const std::function<void(TS_BufferStream&)>& event) {
+    if (!event || FQuiet) return;
+    const cb::rtl::TObjectRef<TS_BufferStream> self(this);
+    const auto handler = event;
+    handler(*this);
+    if (!self) throw cb::rtl::EStreamError("The stream was freed by its own handler while it was read or written");
 }
 
 bool TS_BufferStream::FlushBuffer() {
@@ -42,7 +56,7 @@ bool TS_BufferStream::FlushBuffer() {
     if (!ok) FWriteFailed = true;
     FPos = FEnd = 0;
     FState = 0;
-    if (OnFlush) OnFlush(*this);
+    Tell(OnFlush);
     return ok;
 }
 
@@ -63,7 +77,7 @@ std::size_t TS_BufferStream::Read(void* buffer, std::size_t count) {
             if (count - done >= FBuffer.size()) {
                 FState = 0;
                 FPos = FEnd = 0;
-                const std::size_t n = FStream->Read(out + done, count - done);
+                const std::size_t n = FStream->ReadSome(out + done, count - done);
                 done += n;
                 if (n == 0) break;
                 continue;

@@ -3,6 +3,7 @@
 // collect in the buffer; Close() writes the rest, checks that every byte
 // went out and (for files, when asked) syncs the file to disk, so a full
 // disk raises instead of leaving a truncated file.
+#include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/Streams.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 namespace cb::zip {
 
-class TS_BufferStream : public cb::rtl::TStream {
+class TS_BufferStream : public cb::rtl::TStream, public cb::rtl::TReferencedObject {
 public:
     // stream is not owned and must outlive this one. The buffer holds 16
     // bytes to 16 MiB, whatever is asked.
@@ -22,6 +23,8 @@ public:
     // Writes what is pending; errors are lost here: call Close() first.
     ~TS_BufferStream() override;
 
+    // Fewer than asked only at the end; a failed read of the wrapped stream
+    // raises EReadError.
     std::size_t Read(void* buffer, std::size_t count) override;
     // Returns the count taken; fewer than asked once the wrapped stream
     // refused bytes (the failure is kept and Close() raises it).
@@ -45,6 +48,9 @@ public:
     bool Written() const { return FWritten; }
     void SetFlushOnClose(bool value) { FFlushOnClose = value; }
 
+    // Told after each fill and each flush (not the quiet one of the
+    // destructor). A handler that frees the stream ends the read or write
+    // that called it with EStreamError.
     std::function<void(TS_BufferStream&)> OnFill;
     std::function<void(TS_BufferStream&)> OnFlush;
 
@@ -57,6 +63,7 @@ protected:
 private:
     bool FillBuffer();
     bool FlushBuffer();
+    void Tell(const std::function<void(TS_BufferStream&)>& event);
     std::int64_t LogicalPosition();
 
     std::vector<std::uint8_t> FBuffer;
@@ -67,6 +74,7 @@ private:
     bool FWritten = false;
     bool FWriteFailed = false;
     bool FClosed = false;
+    bool FQuiet = false;  // flushing from the destructor: no one is told
 };
 
 enum class TLFNMode {

@@ -15,22 +15,25 @@ TDirSearch::TDirSearch(const std::string& startDir, bool recurse, const std::str
     : FFileMask(fileMask), FRecurse(recurse), FCannotOpen(std::move(cannotOpen)) {
     std::string dir = startDir.empty() ? "./" : startDir;
     if (dir.back() != '/') dir += '/';
-    const auto wild = dir.find_first_of("*?<>|");
-    if (wild == std::string::npos) {
-        Push(dir, FFileMask, -1);
-        return;
-    }
-    const auto cut = dir.rfind('/', wild);
-    std::string fixed = cut == std::string::npos ? "./" : dir.substr(0, cut + 1);
-    std::string rest = cut == std::string::npos ? dir : dir.substr(cut + 1);
-    std::size_t pos = 0;
-    while (pos < rest.size()) {
-        const auto slash = rest.find('/', pos);
-        const std::string part = rest.substr(pos, slash - pos);
-        if (!part.empty()) FDirMasks.push_back(part);
+    // Folders are taken as they are named while they hold no wildcard
+    // character or exist under their name ("a<b>" may be a folder here);
+    // from the first one that does neither on, each part is a mask.
+    std::string fixed = dir.front() == '/' ? "/" : "";
+    std::size_t pos = fixed.size();
+    while (pos < dir.size()) {
+        const auto slash = dir.find('/', pos);
+        const std::string part = dir.substr(pos, slash - pos);
+        if (!part.empty()) {
+            if (FDirMasks.empty() &&
+                (part.find_first_of("*?<>|") == std::string::npos || GetFileInfo(fixed + part).IsDirectory))
+                fixed += part + "/";
+            else
+                FDirMasks.push_back(part);
+        }
         if (slash == std::string::npos) break;
         pos = slash + 1;
     }
+    if (fixed.empty()) fixed = "./";
     Push(fixed, FDirMasks.empty() ? FFileMask : FDirMasks[0], FDirMasks.empty() ? -1 : 0);
 }
 

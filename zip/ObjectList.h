@@ -72,11 +72,13 @@ public:
         return item;
     }
     // Frees the items it owns; count and capacity become 0.
+    // The list is empty before the first item goes: an item whose
+    // destructor looks for itself or a sibling in the list finds nothing.
     void Clear() {
-        for (int i = 0; i < FCount; ++i) FreeObject(FItems[static_cast<std::size_t>(i)]);
-        FItems.clear();
-        FItems.shrink_to_fit();
+        std::vector<T*> items;
+        items.swap(FItems);
         FCount = FCapacity = 0;
+        for (T* item : items) FreeObject(item);
     }
     // By identity; -1 when absent.
     virtual int IndexOf(const T* item) const {
@@ -108,9 +110,12 @@ public:
     void SetCount(int newCount) {
         if (newCount < 0 || newCount > kMaxListSize) ListIndexError(newCount);
         if (newCount > FCapacity) SetCapacity(newCount);
-        for (int i = newCount; i < FCount; ++i) FreeObject(FItems[static_cast<std::size_t>(i)]);
+        // The dropped items leave the list before they go.
+        std::vector<T*> dropped;
+        if (newCount < FCount) dropped.assign(FItems.begin() + newCount, FItems.end());
         FItems.resize(static_cast<std::size_t>(newCount), nullptr);
         FCount = newCount;
+        for (T* item : dropped) FreeObject(item);
     }
 
 protected:

@@ -32,19 +32,20 @@ void UnregisterStreamableClass(std::string_view name) {
     if (auto it = r.ByName.find(name.substr(0, kMaxClassNameLength)); it != r.ByName.end()) r.ByName.erase(it);
 }
 
-const TStreamableClass* FindStreamableClass(std::string_view name) {
+std::optional<TStreamableClass> FindStreamableClass(std::string_view name) {
     auto& r = Registry();
     std::lock_guard<std::mutex> guard(r.Lock);
     const auto it = r.ByName.find(name);
-    return it == r.ByName.end() ? nullptr : &it->second;
+    if (it == r.ByName.end()) return std::nullopt;
+    return it->second;
 }
 
-const TStreamableClass* FindStreamableClass(std::type_index type) {
+std::optional<TStreamableClass> FindStreamableClass(std::type_index type) {
     auto& r = Registry();
     std::lock_guard<std::mutex> guard(r.Lock);
     for (const auto& [name, c] : r.ByName)
-        if (c.Type == type) return &c;
-    return nullptr;
+        if (c.Type == type) return c;
+    return std::nullopt;
 }
 
 namespace detail {

@@ -8,6 +8,7 @@
 #include "zip/ObjectList.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,8 +36,10 @@ struct TStreamableClass {
 // A second class of the same name is ignored. Names are cut to 63 characters.
 void RegisterStreamableClass(TStreamableClass streamable);
 void UnregisterStreamableClass(std::string_view name);
-const TStreamableClass* FindStreamableClass(std::string_view name);
-const TStreamableClass* FindStreamableClass(std::type_index type);
+// A copy of the registered class: it stays whole when another thread
+// unregisters the class meanwhile.
+std::optional<TStreamableClass> FindStreamableClass(std::string_view name);
+std::optional<TStreamableClass> FindStreamableClass(std::type_index type);
 
 // Registers T for lists of Base.
 template <class T, class Base = T>
@@ -70,7 +73,7 @@ void SaveObjectList(const TObjectList<T>& list, cb::rtl::TStream& stream) {
         if (!item) detail::NilSourceClass();
         std::type_index type = typeid(T);
         if constexpr (std::is_polymorphic_v<T>) type = typeid(*item);
-        const TStreamableClass* c = FindStreamableClass(type);
+        const std::optional<TStreamableClass> c = FindStreamableClass(type);
         if (!c) detail::SourceClassNotRegistered(ClassNameOf(type.name()));
         detail::WriteClassName(stream, c->Name);
         c->Save(item, stream);
@@ -84,7 +87,7 @@ void LoadObjectList(TObjectList<T>& list, cb::rtl::TStream& stream) {
     const std::uint32_t count = stream.ReadU32();
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string name = detail::ReadClassName(stream);
-        const TStreamableClass* c = FindStreamableClass(name);
+        const std::optional<TStreamableClass> c = FindStreamableClass(name);
         if (!c) throw EClassNotFound("Class <" + name + "> not registered");
         void* object = c->Create();
         try {

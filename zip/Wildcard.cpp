@@ -18,9 +18,11 @@ struct TSet {
         bool in = false;
         for (std::size_t i = 0; i < Items.size() && !in; ++i) {
             if (i + 2 < Items.size() && Items[i + 1] == '-') {
-                char lo = Items[i], hi = Items[i + 2];
+                // Bytes past 127 order after the letters, as their values say.
+                unsigned char lo = static_cast<unsigned char>(Items[i]), hi = static_cast<unsigned char>(Items[i + 2]);
                 if (lo > hi) std::swap(lo, hi);
-                in = c >= lo && c <= hi;
+                const unsigned char u = static_cast<unsigned char>(c);
+                in = u >= lo && u <= hi;
                 i += 2;
             } else {
                 in = c == Items[i];

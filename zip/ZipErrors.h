@@ -38,6 +38,12 @@ class EZipTooLarge : public EZipError {
 public:
     using EZipError::EZipError;
 };
+// The component was freed by a handler of its own while it worked: the
+// work ends here, touching nothing of it.
+class EZipComponentGone : public EZipError {
+public:
+    using EZipError::EZipError;
+};
 // A volume file that is already there.
 class EVolumeExists : public EZipError {
 public:

@@ -1,6 +1,7 @@
 #include "zip/ZipReader.h"
 
 #include "platform/rtl/LittleEndian.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipUtils.h"
@@ -17,18 +18,25 @@ TZipReader::TZipReader() = default;
 
 void TZipReader::GetNextDisk(int nextDisk, std::string& fName) {
     if (OnGetNextDisk)
-        OnGetNextDisk(nextDisk, fName);
+        Fire(OnGetNextDisk, nextDisk, fName);
     else
         DefaultGetNextDisk(nextDisk, fName);
 }
 
 TZipReader::~TZipReader() {
-    ClearDirectory();
+    ForgetArchive();
+}
+
+void TZipReader::RefuseWhileBusy(const char* what) const {
+    if (FBusy > 0)
+        throw EZipError("The archive \"" + FZipName + "\" is being read or built: it cannot be " + what +
+                        " until that ends");
 }
 
 void TZipReader::SetZipName(const std::string& name) {
     // File names on this system are case-sensitive.
     if (name == FZipName) return;
+    RefuseWhileBusy("given another name");
     std::string chosen = name;
     if (!name.empty() && name.back() == '?') {
         if (!OnSelectZipName)
@@ -76,6 +84,7 @@ void TZipReader::SetRootDir(const std::string& dir) {
 
 void TZipReader::Assign(const TZipReader& s) {
     if (&s == this) return;
+    RefuseWhileBusy("assigned");
     StoreZipName(s.FZipName);
     FDestDir = s.FDestDir;
     FRootDir = s.FRootDir;
@@ -107,6 +116,8 @@ void TZipReader::Assign(const TZipReader& s) {
     OnUnZipComplete = s.OnUnZipComplete;
     OnGetNextBuffer = s.OnGetNextBuffer;
     OnDecrypt = s.OnDecrypt;
+    // A directory kept under the same name is viewed in the order taken.
+    if (FDirectory) SortView(FSortMode);
 }
 
 std::unique_ptr<TZipHeaderInfo> TZipReader::NewEntry() const {
@@ -116,6 +127,11 @@ std::unique_ptr<TZipHeaderInfo> TZipReader::NewEntry() const {
 }
 
 void TZipReader::Sort(TZipSortMode mode) {
+    RefuseWhileBusy("sorted");
+    SortView(mode);
+}
+
+void TZipReader::SortView(TZipSortMode mode) {
     FSortedView.reset();
     if (mode != TZipSortMode::ByNone && FDirectory) {
         FSortedView = std::make_unique<TSortedZip>(false, TDuplicates::dupAccept, mode);
@@ -149,22 +165,36 @@ std::time_t TZipReader::EntryDateTime(int index) const {
     return DosDateTimeOrNow(EntryRef(index).DateTime);
 }
 
+bool TZipReader::OpenForDemand() {
+    if (FArchive) return true;
+    FArchive = std::make_unique<TLFNFileStream>(FZipName, TLFNMode::ReadDenyWrite);
+    // Offsets of the directory read before hold only for the file it was read from.
+    if (!(FileStamp(FZipName) == FFileStamp)) {
+        FArchive.reset();
+        throw EZipError("The archive \"" + FZipName + "\" changed since its directory was read: open it again");
+    }
+    return false;
+}
+
 std::string TZipReader::ReadCommentAt(std::int64_t offset, std::uint16_t length) {
-    const bool wasOpen = FArchive != nullptr;
-    if (!wasOpen) FArchive = std::make_unique<TLFNFileStream>(FZipName, TLFNMode::ReadDenyWrite);
+    const bool wasOpen = OpenForDemand();
+    auto close = cb::rtl::OnScopeExit([&] {
+        if (!wasOpen && !KeepZipOpen && FMultiMode == TMultiMode::mmNone) FArchive.reset();
+    });
     const std::int64_t keep = FArchive->Position();
     FArchive->Seek(offset, TSeekOrigin::soBeginning);
     std::string text = FArchive->ReadString(length);
     FArchive->Seek(keep, TSeekOrigin::soBeginning);
-    if (!wasOpen && !KeepZipOpen && FMultiMode == TMultiMode::mmNone) FArchive.reset();
     return text;
 }
 
 std::string TZipReader::EntryComment(int index) {
     TZipHeaderInfo& e = EntryRef(index);
     if (e.HasComment() && !e.CommentLoaded()) {
-        const bool wasOpen = FArchive != nullptr;
-        if (!wasOpen) FArchive = std::make_unique<TLFNFileStream>(FZipName, TLFNMode::ReadDenyWrite);
+        const bool wasOpen = OpenForDemand();
+        auto close = cb::rtl::OnScopeExit([&] {
+            if (!wasOpen && !KeepZipOpen && FMultiMode == TMultiMode::mmNone) FArchive.reset();
+        });
         const std::int64_t keep = FArchive->Position();
         FArchive->Seek(e.CentralHeaderOffset, TSeekOrigin::soBeginning);
         const std::string fixed = FArchive->ReadString(kCentralHeaderFixedSize);
@@ -172,7 +202,6 @@ std::string TZipReader::EntryComment(int index) {
         FArchive->Seek(skip, TSeekOrigin::soCurrent);
         e.SetComment(FArchive->ReadString(e.CommentLength()));
         FArchive->Seek(keep, TSeekOrigin::soBeginning);
-        if (!wasOpen && !KeepZipOpen && FMultiMode == TMultiMode::mmNone) FArchive.reset();
     }
     return e.Comment();
 }
@@ -250,12 +279,19 @@ void TZipReader::LoadVolume(int n) {
 }
 
 void TZipReader::OpenArchive() {
+    RefuseWhileBusy("opened again");
+    OpenArchiveNow();
+}
+
+void TZipReader::OpenArchiveNow() {
     if (!FArchive) FArchive = std::make_unique<TLFNFileStream>(FZipName, TLFNMode::ReadDenyWrite);
     if (!FDirectory || !(FileStamp(FZipName) == FFileStamp)) ReadDirectory();
 }
 
 void TZipReader::CloseArchive() {
-    if (!KeepZipOpen) FArchive.reset();
+    if (KeepZipOpen) return;
+    RefuseWhileBusy("closed");
+    FArchive.reset();
 }
 
 void TZipReader::FreeDirectory() {
@@ -265,11 +301,16 @@ void TZipReader::FreeDirectory() {
 
 void TZipReader::DropDirectory() {
     const std::string name = FZipName;
-    ClearDirectory();
+    ForgetArchive();
     FZipName = name;
 }
 
 void TZipReader::ClearDirectory() {
+    RefuseWhileBusy("cleared");
+    ForgetArchive();
+}
+
+void TZipReader::ForgetArchive() {
     FArchive.reset();
     FreeDirectory();
     FEndCentral.Reset();
@@ -382,6 +423,25 @@ bool HasZip64Locator(cb::rtl::TStream& s, const TEndCentral& end) {
 }  // namespace
 
 void TZipReader::ReadDirectory() {
+    // A failed read leaves no directory, no end record and the archive
+    // closed, under the name and in the volume mode it had.
+    const cb::rtl::TObjectRef<TZipReader> self(this);
+    const std::string name = FZipName;
+    const TMultiMode mode = MultiMode();
+    const TBusy busy(*this);
+    try {
+        ReadDirectoryNow();
+    } catch (...) {
+        if (self) {
+            ForgetArchive();
+            FZipName = name;
+            SetMultiMode(mode);
+        }
+        throw;
+    }
+}
+
+void TZipReader::ReadDirectoryNow() {
     FFileStamp = FileStamp(FZipName);
     FreeDirectory();
     FDirectoryFault.clear();
@@ -424,7 +484,7 @@ void TZipReader::ReadDirectory() {
         dirPos = zfcMode ? 0 : FEndCentral.DirectoryOffset;
     } else {
         TIncompleteZipMode mode = IncompleteZipMode;
-        if (OnInCompleteZip) OnInCompleteZip(mode);
+        Fire(OnInCompleteZip, mode);
         if (mode == TIncompleteZipMode::izAssumeNotAZip) throw ENotAZipFile(texts::kNotAZip);
         if (mode == TIncompleteZipMode::izAssumeMulti) throw EIncompleteZip(texts::kIncompleteZip);
         if (!RecoveryScan()) {
@@ -523,7 +583,7 @@ void TZipReader::ReadDirectory() {
         FDirectoryFault = "its directory was rebuilt from " + std::to_string(FDirectory->Count()) + " local headers";
         if (found) FDirectoryFault += " (its end record counts " + std::to_string(total) + " entries)";
     }
-    Sort(FSortMode);
+    SortView(FSortMode);
 }
 
 }  // namespace cb::zip

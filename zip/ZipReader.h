@@ -3,8 +3,10 @@
 // existing archive, read from its end record and central directory, from a
 // ".zfc" copy beside a multi-volume archive, or by scanning a damaged file
 // for local headers. Base of TZipWriter. Nothing here extracts files.
+#include "platform/rtl/ObjectRef.h"
 #include "zip/BufferStream.h"
 #include "zip/ZipCipher.h"
+#include "zip/ZipErrors.h"
 #include "zip/ZipRecords.h"
 
 #include <ctime>
@@ -41,7 +43,7 @@ enum class TSkipReason {
     srCreateError
 };
 
-class TZipReader {
+class TZipReader : public cb::rtl::TReferencedObject {
 public:
     TZipReader();
     virtual ~TZipReader();
@@ -160,13 +162,49 @@ public:
 
 protected:
     void ProcessMessages() {
-        if (DoProcessMessages && OnProcessMessages) OnProcessMessages();
+        if (DoProcessMessages) Fire(OnProcessMessages);
     }
+    // Runs an event through a copy of its handler. A handler may free this
+    // component: the work then ends with EZipComponentGone, and whatever
+    // catches it touches nothing of the component.
+    template <class F, class... A>
+    void Fire(const F& event, A&&... args) {
+        if (!event) return;
+        const cb::rtl::TObjectRef<TZipReader> self(this);
+        const F handler = event;
+        handler(std::forward<A>(args)...);
+        if (!self) throw EZipComponentGone("The zip component was freed by one of its own handlers while it worked");
+    }
+    // While the directory is read or a build runs, what would change the
+    // directory they walk or the archive they read (sorting, clearing,
+    // closing, opening, another name, a build) is refused, saying so.
+    void RefuseWhileBusy(const char* what) const;
+    // Marks the component busy while it lives (and the component is there).
+    class TBusy {
+    public:
+        explicit TBusy(TZipReader& reader) : FReader(&reader) { ++reader.FBusy; }
+        ~TBusy() {
+            if (FReader) --FReader->FBusy;
+        }
+        TBusy(const TBusy&) = delete;
+        TBusy& operator=(const TBusy&) = delete;
+
+    private:
+        cb::rtl::TObjectRef<TZipReader> FReader;
+    };
+    int FBusy = 0;
+    // OpenArchive, for the component's own use.
+    void OpenArchiveNow();
+    // Sort, for the component's own use during a build.
+    void SortView(TZipSortMode mode);
+    // ClearDirectory, for the component's own use.
+    void ForgetArchive();
     // The name, dropping what was loaded of another archive.
     void StoreZipName(const std::string& name);
     void CheckIndex(int index) const;
     TZipHeaderInfo& EntryRef(int index) const;
     void ReadDirectory();
+    void ReadDirectoryNow();
     bool RecoveryScan();
     // Opens volume n (1-based) through OnGetNextDisk as the archive stream.
     void LoadVolume(int n);
@@ -177,6 +215,9 @@ protected:
     // OnGetNextDisk, or the built-in handler when it is unset.
     void GetNextDisk(int nextDisk, std::string& fName);
     std::string ReadCommentAt(std::int64_t offset, std::uint16_t length);
+    // Opens the archive for a read on demand unless it is open (true then);
+    // refuses a file that changed since its directory was read.
+    bool OpenForDemand();
     // Modification time in nanoseconds and size: a rewrite shows in one of them.
     struct TFileStamp {
         std::int64_t ModNs = 0;

@@ -3,6 +3,7 @@
 #include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/Strings.h"
 
+#include "zip/ZipErrors.h"
 #include "zip/ZipUtils.h"
 
 #include <algorithm>
@@ -64,8 +65,12 @@ std::string TZipHeaderInfo::StoredName() const {
 }
 
 void TZipHeaderInfo::Assign(const TZipHeaderInfo& s) {
+    if (&s == this) return;
     const bool oem = OEMConvert;
+    // The comment comes along when the source has one.
+    TZipComment comment = FComment;
     *this = s;
+    if (!s.FComment.HasText()) FComment = std::move(comment);
     OEMConvert = oem;
 }
 
@@ -75,6 +80,13 @@ void TZipHeaderInfo::Assign(const TZipHeaderInfo& s) {
 void TZipHeaderInfo::WriteHeader(cb::rtl::TStream& stream, bool central, std::uint16_t extraLength,
                                  std::string_view extra) const {
     const std::string name = StoredName();
+    // A header keeps these lengths in 16 bits, and a comment known by its
+    // length only has no text to write.
+    if (name.size() > 0xFFFF || extra.size() > 0xFFFF)
+        throw EZipError("Cannot write the header of \"" + FullName().substr(0, 200) +
+                        "\": its name or extra field is longer than 65535 bytes");
+    if (central && FComment.HasText() && !FComment.Loaded())
+        throw EZipError("Cannot write the header of \"" + FullName() + "\": its comment was not read");
     std::uint8_t h[kCentralHeaderFixedSize];
     SetLE32(h, central ? kCentralSignature : kLocalSignature);
     std::uint8_t* p = central ? h + 6 : h + 4;
@@ -107,7 +119,10 @@ void TZipHeaderInfo::WriteCentral(cb::rtl::TStream& stream, std::string_view ext
 }
 
 void TZipHeaderInfo::WriteLocal(cb::rtl::TStream& stream) {
-    LocalHeaderOffset = static_cast<std::uint32_t>(stream.Position());
+    const std::int64_t position = stream.Position();
+    if (static_cast<std::uint64_t>(position) >= kMaxZipSize)
+        throw EZipTooLarge("Cannot write the header of \"" + FullName() + "\": it would start at 4 GiB or more");
+    LocalHeaderOffset = static_cast<std::uint32_t>(position);
     WriteHeader(stream, false, LocalExtraLength, {});
 }
 
@@ -216,6 +231,8 @@ void TEndCentral::Write(cb::rtl::TStream& stream) const {
     SetLE32(h + 16, DirectoryOffset);
     SetLE16(h + 20, FComment.Length());
     std::string rec(reinterpret_cast<const char*>(h), sizeof h);
+    if (FComment.HasText() && !FComment.Loaded())
+        throw EZipError("Cannot write the end record: the archive's comment was not read");
     if (FComment.HasText()) rec += FComment.Text();
     stream.WriteBuffer(rec);
 }

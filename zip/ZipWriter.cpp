@@ -91,8 +91,14 @@ void TZipWriter::Assign(const TZipWriter& s) {
 }
 
 int TZipWriter::ZipFiles() {
+    const cb::rtl::TObjectRef<TZipReader> self(this);
     const int result = BuildArchive();
-    if (OnZipComplete) OnZipComplete(result);
+    if (!self) return result;
+    try {
+        Fire(OnZipComplete, result);
+    } catch (const EZipComponentGone&) {
+        // freed by its own handler once the archive was written
+    }
     return result;
 }
 
@@ -114,8 +120,7 @@ std::string TZipWriter::StoredForm(const std::string& fullName) const {
     // As AddOneFile stores it: a name code page 437 holds comes back from it
     // unchanged, any other is stored as UTF-8, so either way as it stands.
     const auto it = FStoredNames.find(fullName);
-    const std::string stored = it != FStoredNames.end() ? it->second : StoredPath(fullName) + NameOf(fullName);
-    return cb::rtl::LowerCase(stored);
+    return it != FStoredNames.end() ? it->second : StoredPath(fullName) + NameOf(fullName);
 }
 
 bool TZipWriter::MatchesList(const std::vector<std::string>& masks, const std::string& fullName) const {
@@ -140,10 +145,10 @@ void TZipWriter::WriteRaw(TBuild& b, const void* buffer, std::size_t count) {
 }
 
 void TZipWriter::WriteOut(TBuild& b, const std::uint8_t* buffer, std::size_t count) {
-    if (!Password.empty()) {
+    if (!b.Password.empty()) {
         b.EncBuf.assign(buffer, buffer + count);
         if (OnEncrypt)
-            OnEncrypt(b.EncBuf.data(), count, Password);
+            Fire(OnEncrypt, b.EncBuf.data(), count, b.Password);
         else
             FCipher.Encrypt(b.EncBuf.data(), count);
         buffer = b.EncBuf.data();
@@ -160,9 +165,9 @@ std::size_t TZipWriter::ReadIn(TBuild& b, std::uint8_t* buffer, std::size_t coun
         if (OnFilePercentDone) {
             int p = Percentage(static_cast<std::int64_t>(b.FileDone), static_cast<std::int64_t>(b.FileSize));
             if (b.Multi) p /= 2;
-            OnFilePercentDone(p);
+            Fire(OnFilePercentDone, p);
         }
-        if (OnTotalPercentDone) OnTotalPercentDone(Percentage(b.DoneBytes, b.TotalBytes));
+        Fire(OnTotalPercentDone, Percentage(b.DoneBytes, b.TotalBytes));
         FCrc = UpdateCrc32(FCrc, buffer, n);
     }
     return n;
@@ -224,11 +229,21 @@ bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& 
             } catch (const cb::rtl::EStreamError& err) {
                 bool retry = false;
                 if (!OnSkippingFile) throw EZipError("Cannot zip \"" + name + "\": " + err.what());
-                OnSkippingFile(TSkipReason::srFileOpenError, name, -1, retry);
+                Fire(OnSkippingFile, TSkipReason::srFileOpenError, name, -1, retry);
                 if (!retry) return false;
             }
         }
-        e.DateTime = UnixToDosDateTime(info.ModTime);
+        // Date, size and attributes of the file opened, which may not be the
+        // one the name held when it was looked at (a retry, another writer).
+        std::time_t modTime = info.ModTime;
+        struct stat opened {};
+        if (::fstat(b.Source->Handle(), &opened) == 0) {
+            modTime = opened.st_mtime;
+            size = static_cast<std::uint64_t>(opened.st_size);
+            if (size >= kMaxZipSize) TooLarge("\"" + name + "\"");
+            e.ExternalAttributes = faArchive | ((opened.st_mode & S_IWUSR) ? 0 : faReadOnly);
+        }
+        e.DateTime = UnixToDosDateTime(modTime);
         e.UncompressedSize = static_cast<std::uint32_t>(size);
         if (stored != FStoredNames.end()) {
             e.SetFileName(NameOf(stored->second));
@@ -245,15 +260,15 @@ bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& 
     auto dropSource = cb::rtl::OnScopeExit([&] { b.Source.reset(); });
 
     // Refuse a second entry of the same name.
-    int at;
-    if (b.ByName->Find(&e, at)) {
+    // Names are told apart as the file system tells them: by every byte.
+    if (b.Names.count(e.FullName()) > 0) {
         bool retry = false;
-        if (OnSkippingFile) OnSkippingFile(TSkipReason::srNoOverwrite, name, -1, retry);
+        Fire(OnSkippingFile, TSkipReason::srNoOverwrite, name, -1, retry);
         b.TotalBytes -= static_cast<std::int64_t>(size);
         return false;
     }
     bool skip = false;
-    if (OnStartZip) OnStartZip(name, e, skip);
+    Fire(OnStartZip, name, e, skip);
     if (skip) {
         b.TotalBytes -= static_cast<std::int64_t>(size);
         return false;
@@ -284,75 +299,78 @@ bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& 
         b.VolumeBytes += e.LocalHeaderSize();
     }
 
+    // A read the disk refuses fails the entry: what came before it is not the file.
     if (!isDirEntry) {
-        b.FileDone = 0;
-        b.FileSize = size;
-        b.EntryBytesOut = 0;
-        std::uint32_t headerCrc = 0;
-        if (!Password.empty()) {
-            // The encryption header needs the CRC first: one pass to get it.
+        try {
+            b.FileDone = 0;
+            b.FileSize = size;
+            b.EntryBytesOut = 0;
+            std::uint32_t headerCrc = 0;
+            if (!b.Password.empty()) {
+                // The encryption header needs the CRC first: one pass to get it.
+                FCrc = 0xFFFFFFFF;
+                std::vector<std::uint8_t> buf(32768);
+                std::size_t n;
+                while ((n = b.Source->Read(buf.data(), buf.size())) > 0) FCrc = UpdateCrc32(FCrc, buf.data(), n);
+                headerCrc = ~FCrc;
+                b.Source->Seek(0, TSeekOrigin::soBeginning);
+                FCipher.InitKeys(b.Password);
+                TZipRandom rnd(ClockSeed());
+                std::uint8_t header[12];
+                for (int i = 0; i < 10; ++i)
+                    header[i] = FCipher.EncryptByte(static_cast<std::uint8_t>(rnd.Next(32767) >> 7));
+                header[10] = FCipher.EncryptByte(static_cast<std::uint8_t>(headerCrc >> 16));
+                header[11] = FCipher.EncryptByte(static_cast<std::uint8_t>(headerCrc >> 24));
+                WriteRaw(b, header, sizeof header);
+            }
             FCrc = 0xFFFFFFFF;
-            std::vector<std::uint8_t> buf(32768);
-            std::size_t n;
-            while ((n = b.Source->Read(buf.data(), buf.size())) > 0) FCrc = UpdateCrc32(FCrc, buf.data(), n);
-            headerCrc = ~FCrc;
-            b.Source->Seek(0, TSeekOrigin::soBeginning);
-            FCipher.InitKeys(Password);
-            TZipRandom rnd(ClockSeed());
-            std::uint8_t header[12];
-            for (int i = 0; i < 10; ++i)
-                header[i] = FCipher.EncryptByte(static_cast<std::uint8_t>(rnd.Next(32767) >> 7));
-            header[10] = FCipher.EncryptByte(static_cast<std::uint8_t>(headerCrc >> 16));
-            header[11] = FCipher.EncryptByte(static_cast<std::uint8_t>(headerCrc >> 24));
-            WriteRaw(b, header, sizeof header);
-        }
-        FCrc = 0xFFFFFFFF;
-        const auto reader = [&](std::uint8_t* buf, std::size_t n) { return ReadIn(b, buf, n); };
-        const auto writer = [&](const std::uint8_t* buf, std::size_t n) { WriteOut(b, buf, n); };
-        std::uint64_t compressed;
-        if (PackLevel <= 0 || MatchesList(NoCompressList, e.FileName())) {
-            std::vector<std::uint8_t> buf(32768);
-            std::size_t n;
-            while ((n = reader(buf.data(), buf.size())) > 0) writer(buf.data(), n);
-            compressed = b.EntryBytesOut;
-            e.Method = 0;
-            e.InternalAttributes = 0;
-        } else {
-            const int level = std::min(PackLevel, 9);
-            if (level == 1 || level == 2) e.Flags |= 4;
-            if (level == 8 || level == 9) e.Flags |= 2;
-            compressed = b.Deflater->Compress(level, reader, writer);
-            e.Method = b.Deflater->WholeFileStored() ? 0 : 8;
-            e.InternalAttributes = b.Deflater->IsText() ? 1 : 0;
-        }
-        e.Crc32 = ~FCrc;
-        if (b.FileDone >= kMaxZipSize) TooLarge("\"" + name + "\"");
-        // The size and CRC of what was read, not what the folder said.
-        e.UncompressedSize = static_cast<std::uint32_t>(b.FileDone);
-        if (!Password.empty()) {
-            if (e.Crc32 != headerCrc)
-                throw EZipError("Cannot zip \"" + name + "\": the file changed while it was read");
-            e.Flags |= 1;
-            compressed += 12;
-        }
-        if (compressed >= kMaxZipSize) TooLarge("\"" + name + "\"");
-        e.CompressedSize = static_cast<std::uint32_t>(compressed);
-        if (b.Multi) {
-            CopyDataToVolumes(b, e);
-        } else {
-            const std::int64_t end = b.Output->Position();
-            if (static_cast<std::uint64_t>(end) >= kMaxZipSize) TooLarge("the archive");
-            b.Output->Seek(e.LocalHeaderOffset, TSeekOrigin::soBeginning);
-            e.WriteLocal(*b.Output);
-            b.Output->Seek(end, TSeekOrigin::soBeginning);
+            const auto reader = [&](std::uint8_t* buf, std::size_t n) { return ReadIn(b, buf, n); };
+            const auto writer = [&](const std::uint8_t* buf, std::size_t n) { WriteOut(b, buf, n); };
+            std::uint64_t compressed;
+            if (PackLevel <= 0 || MatchesList(NoCompressList, e.FileName())) {
+                std::vector<std::uint8_t> buf(32768);
+                std::size_t n;
+                while ((n = reader(buf.data(), buf.size())) > 0) writer(buf.data(), n);
+                compressed = b.EntryBytesOut;
+                e.Method = 0;
+                e.InternalAttributes = 0;
+            } else {
+                const int level = std::min(PackLevel, 9);
+                if (level == 1 || level == 2) e.Flags |= 4;
+                if (level == 8 || level == 9) e.Flags |= 2;
+                compressed = b.Deflater->Compress(level, reader, writer);
+                e.Method = b.Deflater->WholeFileStored() ? 0 : 8;
+                e.InternalAttributes = b.Deflater->IsText() ? 1 : 0;
+            }
+            e.Crc32 = ~FCrc;
+            if (b.FileDone >= kMaxZipSize) TooLarge("\"" + name + "\"");
+            // The size and CRC of what was read, not what the folder said.
+            e.UncompressedSize = static_cast<std::uint32_t>(b.FileDone);
+            if (!b.Password.empty()) {
+                if (e.Crc32 != headerCrc)
+                    throw EZipError("Cannot zip \"" + name + "\": the file changed while it was read");
+                e.Flags |= 1;
+                compressed += 12;
+            }
+            if (compressed >= kMaxZipSize) TooLarge("\"" + name + "\"");
+            e.CompressedSize = static_cast<std::uint32_t>(compressed);
+            if (b.Multi) {
+                CopyDataToVolumes(b, e);
+            } else {
+                const std::int64_t end = b.Output->Position();
+                if (static_cast<std::uint64_t>(end) >= kMaxZipSize) TooLarge("the archive");
+                b.Output->Seek(e.LocalHeaderOffset, TSeekOrigin::soBeginning);
+                e.WriteLocal(*b.Output);
+                b.Output->Seek(end, TSeekOrigin::soBeginning);
+            }
+        } catch (const cb::rtl::EReadError& err) {
+            throw EZipError("Cannot zip \"" + name + "\": " + err.what());
         }
     }
-    if (OnEndZip) {
-        if (isDirEntry)
-            OnEndZip(name, 0, 0, 0);
-        else
-            OnEndZip(name, e.UncompressedSize, e.CompressedSize, b.Output->Position());
-    }
+    if (isDirEntry)
+        Fire(OnEndZip, name, 0u, 0u, std::int64_t(0));
+    else
+        Fire(OnEndZip, name, e.UncompressedSize, e.CompressedSize, b.Output->Position());
     return true;
 }
 
@@ -363,7 +381,7 @@ void TZipWriter::Bookkeep(TBuild& b, std::unique_ptr<TZipHeaderInfo> entry, cons
     TZipHeaderInfo* raw = entry.get();
     b.NewDir->Add(raw);
     entry.release();
-    b.ByName->Add(raw);
+    b.Names.insert(raw->FullName());
     if (Dispose && !name.empty() && name.back() != '/') b.DisposeList.push_back(name);
 }
 
@@ -410,19 +428,27 @@ void TZipWriter::WriteCentralDirectory(TBuild& b) {
 // --- the build ----------------------------------------------------------------
 
 int TZipWriter::BuildArchive() {
+    RefuseWhileBusy("built again");
     FBuildMessages.clear();
     if (cb::rtl::Trim(FZipName).empty()) return 0;
     TBuild build;
     const std::string archive = FZipName;
     build.ArchiveName = archive;
+    // The build's password: one changed meanwhile counts from the next build.
+    build.Password = Password;
     const TZipSortMode savedSort = FSortMode;
     const bool savedKeep = KeepZipOpen;
     KeepZipOpen = true;
-    if (FDirectory) Sort(TZipSortMode::ByNone);
+    if (FDirectory) SortView(TZipSortMode::ByNone);
+    // Handlers may free the component (then nothing of it is touched) but
+    // not sort, clear, close or rename it while the build walks it.
+    const cb::rtl::TObjectRef<TZipReader> self(this);
+    const TBusy busy(*this);
     auto restore = cb::rtl::OnScopeExit([&] {
+        if (!self) return;
         KeepZipOpen = savedKeep;
         FSortMode = savedSort;
-        if (FDirectory) Sort(savedSort);
+        if (FDirectory) SortView(savedSort);
         if (!KeepZipOpen) FArchive.reset();
         FFilesList.clear();
         FLiteralFiles.clear();
@@ -433,11 +459,15 @@ int TZipWriter::BuildArchive() {
     build.Multi = MultiMode() != TMultiMode::mmNone;
     if (build.Multi && MultiZipInfo.SaveZipInfoOnFirstDisk) {
         // Room for the directory copy; a figure past int64 stays at its end.
-        const std::int64_t room =
-            static_cast<std::int64_t>(FFilesList.size()) * (FStorePaths ? 83 : 58) + FEndCentral.CommentLength() + 2070;
+        const std::int64_t room = static_cast<std::int64_t>(build.Files.size()) * (FStorePaths ? 83 : 58) +
+                                  FEndCentral.CommentLength() + 2070;
         std::int64_t& save = MultiZipInfo.SaveOnFirstDisk;
+        // Raised from the caller's figure, not from what an earlier build raised it to.
+        if (save == FSaveRaisedTo) save = FSaveSetting;
+        FSaveSetting = save;
         save = save > std::numeric_limits<std::int64_t>::max() - room ? std::numeric_limits<std::int64_t>::max()
                                                                       : std::max<std::int64_t>(save, 0) + room;
+        FSaveRaisedTo = save;
     }
     const TFileInfo existing = GetFileInfo(archive);
     if (existing.IsDirectory) throw EZipError("Cannot write the archive \"" + archive + "\": it is a folder");
@@ -447,7 +477,6 @@ int TZipWriter::BuildArchive() {
     // The temporary file beside the archive, renamed over it (or over the
     // file a link names) at the end; stale ones of killed writers go first.
     std::unique_ptr<cb::rtl::TAtomicReplace> replace;
-    build.ByName = std::make_unique<TSortedZip>(false, TDuplicates::dupAccept, TZipSortMode::ByName);
     build.NewDir = std::make_unique<TSortedZip>(true, TDuplicates::dupAccept, TZipSortMode::ByNone);
 
     int count = 0;
@@ -456,7 +485,7 @@ int TZipWriter::BuildArchive() {
         build.Deflater = std::make_unique<TDeflater>();
         if (build.Update) {
             // Read the old directory first, so the archive comment carries over.
-            OpenArchive();
+            OpenArchiveNow();
             if (NumberOfVolumes() > 1) throw EZipError("Cannot update the multi-volume archive \"" + archive + "\"");
             // Entries the directory lost would be dropped by the update.
             if (!DirectoryFault().empty())
@@ -480,17 +509,21 @@ int TZipWriter::BuildArchive() {
             build.Output = std::make_unique<TLFNFileStream>(build.OutputName, TLFNMode::Create, FlushFilesOnClose);
         }
         if (build.Update) {
-            Sort(TZipSortMode::ByNone);
+            SortView(TZipSortMode::ByNone);
             replaced = ProcessExistingEntries(build);
         }
-        if (!FFilesList.empty()) {
+        if (!build.Files.empty()) {
             bool stop = false;
-            if (OnStartZipInfo)
-                OnStartZipInfo(static_cast<int>(FFilesList.size()), build.TotalBytes, build.NewEnd, stop);
+            // The handler may change the end record's comment; its counts
+            // stay those of the entries written.
+            const std::uint16_t thisDisk = build.NewEnd.EntriesThisDisk, total = build.NewEnd.TotalEntries;
+            Fire(OnStartZipInfo, static_cast<int>(build.Files.size()), build.TotalBytes, build.NewEnd, stop);
+            build.NewEnd.EntriesThisDisk = thisDisk;
+            build.NewEnd.TotalEntries = total;
             if (stop) throw EUserCanceled(texts::kCanceledZip);
             if (build.Multi) build.TotalBytes *= 2;
         }
-        for (const std::string& name : FFilesList) {
+        for (const std::string& name : build.Files) {
             auto e = NewEntry();
             if (AddOneFile(build, name, *e)) {
                 ++count;
@@ -518,12 +551,9 @@ int TZipWriter::BuildArchive() {
             for (const auto& v : build.VolumeFiles) DeleteFileQuietly(v);
         throw;
     }
-    // Success: the component now holds the new archive's directory.
-    for (const std::string& name : build.DisposeList) {
-        bool skip = false;
-        if (OnDisposeFile) OnDisposeFile(name, skip);
-        if (!skip) DeleteFileQuietly(name);
-    }
+    // Success: the component now holds the new archive's directory. The
+    // archive is in place: a handler that frees the component from here on
+    // ends the work that is left (its sources stay), not the build.
     FEndCentral.Assign(build.NewEnd);
     FEndCentral.Modified = false;
     FEndCentral.CommentOffset = 0;
@@ -531,9 +561,18 @@ int TZipWriter::BuildArchive() {
     FSortedView.reset();
     FFileStamp = FileStamp(FZipName);
     FNumVolumes = build.Volume + 1;
-    if (OnTotalPercentDone) OnTotalPercentDone(100);
-    if (MultiMode() == TMultiMode::mmSpan && MultiZipInfo.SaveZipInfoOnFirstDisk && build.Volume > 0)
-        WriteZfcFile(build);
+    try {
+        for (const std::string& name : build.DisposeList) {
+            bool skip = false;
+            Fire(OnDisposeFile, name, skip);
+            if (!skip) DeleteFileQuietly(name);
+        }
+        Fire(OnTotalPercentDone, 100);
+        if (MultiMode() == TMultiMode::mmSpan && MultiZipInfo.SaveZipInfoOnFirstDisk && build.Volume > 0)
+            WriteZfcFile(build);
+    } catch (const EZipComponentGone&) {
+        // nothing of the component is left to touch
+    }
     return count + replaced;
 }
 

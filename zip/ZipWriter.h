@@ -161,6 +161,9 @@ private:
     std::vector<std::string> FBuildMessages;
     std::string BlockName(int volume) const;
 
+    // SaveOnFirstDisk as the caller set it, and as the last build raised it.
+    std::int64_t FSaveSetting = 0;
+    std::int64_t FSaveRaisedTo = -1;
     bool FStorePaths = false;
     bool FRelativePaths = false;
     bool FStoreVolumes = false;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,13 @@ struct TZipWriter::TBuild {
     std::unique_ptr<TLFNFileStream> DataTemp;
     std::string DataTempName;
     std::unique_ptr<TLFNFileStream> Source;
-    std::unique_ptr<TSortedZip> ByName;  // not owning: refuses a second entry of a name
+    std::set<std::string> Names;         // the entries' names, as stored: refuses a second entry of a name
     std::unique_ptr<TSortedZip> NewDir;  // owning, archive order: the new directory
     TEndCentral NewEnd;
     std::map<const TZipHeaderInfo*, std::string> CentralExtras;  // local: one build; carried over from the old archive
     std::vector<std::string> DisposeList;
+    std::vector<std::string> Files;  // the files to add, as the file list expands
+    std::string Password;
     std::vector<std::uint8_t> EncBuf;
     std::int64_t TotalBytes = 0;
     std::int64_t DoneBytes = 0;

@@ -41,14 +41,15 @@ void TZipWriter::ExpandFileList(TBuild& b) {
     b.TotalBytes = b.DoneBytes = 0;
     std::set<std::string> entryNames;
     if (ZipAction == TZipAction::zaFreshen && FDirectory)
-        for (int i = 0; i < FDirectory->Count(); ++i)
-            entryNames.insert(cb::rtl::LowerCase(FDirectory->Items(i)->FullName()));
+        for (int i = 0; i < FDirectory->Count(); ++i) entryNames.insert(FDirectory->Items(i)->FullName());
     const auto hasEntry = [&](const std::string& full) { return entryNames.count(StoredForm(full)) > 0; };
 
     std::vector<std::string> out, wild;
     std::set<std::string> literal;
     std::map<std::string, std::string> storedNames;
-    for (const std::string& name : FFilesList) {
+    // The list as it stands: handlers called meanwhile may change FilesList.
+    const std::vector<std::string> listed = FFilesList;
+    for (const std::string& name : listed) {
         const bool isLiteral = FLiteralFiles.count(name) > 0;
         if (!isLiteral && !name.empty() && name.back() == '/') {
             out.push_back(name);
@@ -68,13 +69,13 @@ void TZipWriter::ExpandFileList(TBuild& b) {
         const TFileInfo info = GetFileInfo(full);
         if (!info.Exists) {
             if (isLiteral) throw EZipError("Cannot zip \"" + full + "\": the file does not exist");
-            if (OnNoSuchFile) OnNoSuchFile(full);
+            Fire(OnNoSuchFile, full);
             continue;
         }
         // A folder is listed with a trailing "/" (its entry) or through a
         // mask (its files); as a plain name it names no file.
         if (info.IsDirectory && !isLiteral) {
-            if (OnNoSuchFile) OnNoSuchFile(full);
+            Fire(OnNoSuchFile, full);
             continue;
         }
         if (ZipAction == TZipAction::zaFreshen && !hasEntry(full)) continue;
@@ -98,20 +99,20 @@ void TZipWriter::ExpandFileList(TBuild& b) {
         if (mask == "*.*") mask = "*";
         if (dir.empty()) dir = FRootDir.empty() ? "./" : FRootDir;
         if (!HasWildcard(dir) && !DirectoryExists(dir)) {
-            if (OnNoSuchFile) OnNoSuchFile(dir);
+            Fire(OnNoSuchFile, dir);
             continue;
         }
         // A folder the walk cannot read is told, never passed over unseen.
         TDirSearch search(dir, recurse, mask, [this](const std::string& folder, const std::string& reason) {
             if (!OnSkippingFile) throw EZipError("Cannot zip the folder \"" + folder + "\": " + reason);
             bool retry = false;
-            OnSkippingFile(TSkipReason::srFileOpenError, folder, -1, retry);
+            Fire(OnSkippingFile, TSkipReason::srFileOpenError, folder, -1, retry);
             return retry;
         });
         std::string hit;
         std::uint64_t size = 0;
         while (search.Next(hit, size)) {
-            if (OnRecursingFile) OnRecursingFile(hit);
+            Fire(OnRecursingFile, hit);
             if (hit.back() == '/') {
                 if (recurse && AddDirEntriesOnRecurse) out.push_back(hit);
                 continue;
@@ -124,7 +125,7 @@ void TZipWriter::ExpandFileList(TBuild& b) {
             b.TotalBytes += static_cast<std::int64_t>(size);
         }
     }
-    FFilesList = std::move(out);
+    b.Files = std::move(out);
 }
 
 namespace {
@@ -201,14 +202,14 @@ bool OpensWith(cb::rtl::TStream& archive, const std::string& password, const TZi
 int TZipWriter::ProcessExistingEntries(TBuild& b) {
     int replaced = 0;
     std::vector<std::string> stored;
-    stored.reserve(FFilesList.size());
-    for (const auto& name : FFilesList) stored.push_back(StoredForm(name));
+    stored.reserve(b.Files.size());
+    for (const auto& name : b.Files) stored.push_back(StoredForm(name));
     for (int i = 0; i < FDirectory->Count(); ++i) {
         TZipHeaderInfo* old = FDirectory->Items(i);
         auto e = NewEntry();
         e->Assign(*old);
         if (e->HasComment() && !e->CommentLoaded()) e->SetComment(EntryComment(i));
-        const std::string key = cb::rtl::LowerCase(e->FullName());
+        const std::string key = e->FullName();
         int match = -1;
         for (std::size_t j = 0; j < stored.size(); ++j)
             if (stored[j] == key) {
@@ -216,8 +217,8 @@ int TZipWriter::ProcessExistingEntries(TBuild& b) {
                 break;
             }
         if (match >= 0) {
-            const std::string name = FFilesList[static_cast<std::size_t>(match)];
-            FFilesList.erase(FFilesList.begin() + match);
+            const std::string name = b.Files[static_cast<std::size_t>(match)];
+            b.Files.erase(b.Files.begin() + match);
             stored.erase(stored.begin() + match);
             bool keep = false;
             if (ZipAction != TZipAction::zaReplace) {
@@ -227,7 +228,7 @@ int TZipWriter::ProcessExistingEntries(TBuild& b) {
                 keep = DosDateTimeOrNow(e->DateTime) >= fileTime;
             }
             if (!keep) {
-                if (OnUpdate) OnUpdate(TUpdateAction::uaReplacing, i);
+                Fire(OnUpdate, TUpdateAction::uaReplacing, i);
                 auto fresh = NewEntry();
                 if (AddOneFile(b, name, *fresh)) {
                     ++replaced;
@@ -239,7 +240,7 @@ int TZipWriter::ProcessExistingEntries(TBuild& b) {
             } else if (Dispose) {
                 b.DisposeList.push_back(name);
             }
-            if (OnUpdate) OnUpdate(TUpdateAction::uaKeeping, i);
+            Fire(OnUpdate, TUpdateAction::uaKeeping, i);
         }
         // Copy the kept entry: a new local header, the old extra field and data.
         FArchive->Seek(old->LocalHeaderOffset, TSeekOrigin::soBeginning);
@@ -254,7 +255,7 @@ int TZipWriter::ProcessExistingEntries(TBuild& b) {
             FArchive->Seek(static_cast<std::int64_t>(old->LocalHeaderOffset) + kLocalHeaderFixedSize + nameLen +
                                extraLen,
                            TSeekOrigin::soBeginning);
-            if (!OpensWith(*FArchive, Password, *e, FZipName))
+            if (!OpensWith(*FArchive, b.Password, *e, FZipName))
                 throw EZipError("Cannot update the archive \"" + FZipName + "\": entry \"" + old->FullName() +
                                 "\" is encrypted with another password");
         }

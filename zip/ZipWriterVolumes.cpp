@@ -127,8 +127,8 @@ void TZipWriter::StartVolumes(TBuild& b) {
         CreateBlock(b);
     } else {
         // Keeping less than nothing free keeps nothing.
-        b.VolumeRoom = FreeSpace(b.ArchiveName) - std::max<std::int64_t>(MultiZipInfo.SaveOnFirstDisk, 0);
         CreateSpanVolume(b, b.ArchiveName);
+        b.VolumeRoom = FreeSpace(b.ArchiveName) - std::max<std::int64_t>(MultiZipInfo.SaveOnFirstDisk, 0);
     }
     b.NewEnd.EntriesThisDisk = 0;
 }
@@ -148,9 +148,10 @@ void TZipWriter::NextVolume(TBuild& b) {
     if (name.empty()) throw EUserCanceled(texts::kCanceledZip);
     ++b.Volume;
     if (b.Volume > 999) throw EZipError("An archive cannot have more than 1000 volumes");
-    if (OnPrepareNextDisk) OnPrepareNextDisk(b.Volume + 1);
-    b.VolumeRoom = FreeSpace(name);
+    Fire(OnPrepareNextDisk, b.Volume + 1);
+    // Measured once an old file of that name is emptied: its room is free.
     CreateSpanVolume(b, name);
+    b.VolumeRoom = FreeSpace(name);
 }
 
 void TZipWriter::CopyDataToVolumes(TBuild& b, TZipHeaderInfo& e) {
@@ -158,7 +159,7 @@ void TZipWriter::CopyDataToVolumes(TBuild& b, TZipHeaderInfo& e) {
     b.DataTemp->Flush();
     const std::int64_t tempSize = b.DataTemp->Size();
     b.DataTemp->Seek(0, TSeekOrigin::soBeginning);
-    if (OnStartSpanCopy) OnStartSpanCopy(e.FileName(), tempSize);
+    Fire(OnStartSpanCopy, e.FileName(), tempSize);
     // The second pass over the data: progress counts the copy.
     const std::int64_t whole = static_cast<std::int64_t>(e.UncompressedSize) + tempSize;
     b.TotalBytes -= static_cast<std::int64_t>(e.UncompressedSize) - tempSize;
@@ -177,8 +178,8 @@ void TZipWriter::CopyDataToVolumes(TBuild& b, TZipHeaderInfo& e) {
         left -= static_cast<std::int64_t>(n);
         done += static_cast<std::int64_t>(n);
         b.DoneBytes += static_cast<std::int64_t>(n);
-        if (OnFilePercentDone) OnFilePercentDone(Percentage(done, whole));
-        if (OnTotalPercentDone) OnTotalPercentDone(Percentage(b.DoneBytes, b.TotalBytes));
+        Fire(OnFilePercentDone, Percentage(done, whole));
+        Fire(OnTotalPercentDone, Percentage(b.DoneBytes, b.TotalBytes));
         ProcessMessages();
     }
     if (RoomLeft(b) <= 0) NextVolume(b);
@@ -253,7 +254,7 @@ void TZipWriter::FinishVolumes(TBuild& b) {
 
 void TZipWriter::BuildMessage(const std::string& text) {
     FBuildMessages.push_back(text);
-    if (OnShowMessage) OnShowMessage(text);
+    Fire(OnShowMessage, text);
 }
 
 namespace {
@@ -298,6 +299,8 @@ void TZipWriter::WriteZfcFile(TBuild& b) {
     std::string first = b.ArchiveName;
     try {
         GetNextDisk(1, first);
+    } catch (const EZipComponentGone&) {
+        throw;
     } catch (const EZipError&) {
         first.clear();
     }

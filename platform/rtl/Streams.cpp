@@ -59,6 +59,14 @@ void TStream::ReadBuffer(void* buffer, std::size_t count) {
     }
 }
 
+std::size_t TStream::ReadSome(void* buffer, std::size_t count) {
+    FLastError = 0;
+    const std::size_t n = Read(buffer, count);
+    if (n == 0 && count > 0 && FLastError != 0)
+        throw EReadError(WithReason("Stream read error", StreamName(), FLastError));
+    return n;
+}
+
 void TStream::WriteBuffer(const void* buffer, std::size_t count) {
     FLastError = 0;
     const auto* p = static_cast<const std::uint8_t*>(buffer);

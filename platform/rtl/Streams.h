@@ -64,6 +64,9 @@ public:
     virtual void SetSize(std::int64_t newSize) = 0;
 
     void ReadBuffer(void* buffer, std::size_t count);
+    // Up to count bytes, fewer only at the end of the stream: a read the
+    // stream fails raises EReadError with its reason, never looks like the end.
+    std::size_t ReadSome(void* buffer, std::size_t count);
     void WriteBuffer(const void* buffer, std::size_t count);
     void WriteBuffer(std::string_view data) { WriteBuffer(data.data(), data.size()); }
     // Copies count bytes from source's position; count 0 copies the whole of

@@ -38,6 +38,12 @@ TEST(Wildcard, Table) {
         {"*?", "", false},
         {"x*y", "xaaay", true},
         {"x*y", "xaaa", false},
+        // Ranges reaching past 127 order bytes by value.
+        {"<a-\xC3>x", "bx", true},
+        {"<a-\xC3>x", "5x", false},
+        {"<!a-\xC3>x", "5x", true},
+        {"<\x80-\xFF>*", "\xC3\xA9t\xC3\xA9", true},
+        {"<\x80-\xFF>*", "ete", false},
     };
     for (const auto& c : cases) EXPECT_EQ(WildcardMatch(c.Pattern, c.Text), c.Match) << c.Pattern << " / " << c.Text;
 }

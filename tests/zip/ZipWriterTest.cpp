@@ -134,9 +134,18 @@ TEST(ZipWriter, MethodsFlagsAndAttributesByLevel) {
         int Internal;
     };
     const TCase cases[] = {
-        {6, "text.txt", "", 8, 0, 1},  {9, "text.txt", "", 8, 2, 1},  {1, "text.txt", "", 8, 4, 1},
-        {2, "noise.bin", "", 0, 4, 0}, {8, "noise.bin", "", 0, 2, 0}, {6, "noise.bin", "pw", 0, 1, 0},
-        {0, "text.txt", "", 0, 0, 0},  {6, "empty.dat", "", 0, 0, 1}, {0, "empty.dat", "pw", 0, 1, 0},
+        {6, "text.txt", "", 8, 0, 1},
+        {9, "text.txt", "", 8, 2, 1},
+        {1, "text.txt", "", 8, 4, 1},
+        {2, "noise.bin", "", 0, 4, 0},
+        {8, "noise.bin", "", 0, 2, 0},
+        {6, "noise.bin", "pw", 0, 1, 0},
+        {0, "text.txt", "", 0, 0, 0},
+        {6, "empty.dat", "", 0, 0, 1},
+        {0, "empty.dat", "pw", 0, 1, 0},
+        // Levels 1 and 9 mark their class though the file ends up stored.
+        {1, "noise.bin", "", 0, 4, 0},
+        {9, "noise.bin", "", 0, 2, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.File) + " level " + std::to_string(c.Level) + " pw " + c.Password);
