@@ -647,31 +647,45 @@ TGIFImage::~TGIFImage() {
     FFrames.clear();
 }
 
-// Each event runs through a copy of its handler, which may free the image:
-// the call that fired it then ends with EGIFImageGone.
+// Each event runs through a copy of its handler, which may free the image
+// or the frame (or extension) that sent it: the call that fired it then
+// ends with EGIFImageGone.
+void TGIFImage::RunEvent(const void* sender, const std::function<void()>& call) const {
+    const cb::rtl::TObjectRef<const TGIFImage> self(this);
+    cb::rtl::TObjectRef<const TGIFSubImage> frame;
+    cb::rtl::TObjectRef<const TGIFExtension> extension;
+    if (sender != this)
+        for (const auto& f : FFrames) {
+            if (sender == f.get() || sender == &f->ColorMap()) frame = f.get();
+            for (const auto& e : f->Extensions())
+                if (sender == e.get()) {
+                    frame = f.get();
+                    extension = e.get();
+                }
+            if (frame) break;
+        }
+    const bool fromFrame = frame, fromExtension = extension;
+    call();
+    if (!self || (fromFrame && !frame) || (fromExtension && !extension)) throw EGIFImageGone();
+}
+
 void TGIFImage::Warning(const void* sender, int severity, const std::string& message) const {
     if (!OnBlockWarning) return;
-    const cb::rtl::TObjectRef<const TGIFImage> self(this);
     const TGIFWarningEvent handler = OnBlockWarning;
-    handler(sender, severity, message);
-    if (!self) throw EGIFImageGone();
+    RunEvent(sender, [&] { handler(sender, severity, message); });
 }
 
 void TGIFImage::Progress(const void* sender, TProgressStage stage, int percent, bool redraw,
                          const std::string& message) const {
     if (!OnProgress) return;
-    const cb::rtl::TObjectRef<const TGIFImage> self(this);
     const TGIFProgressEvent handler = OnProgress;
-    handler(sender, stage, percent, redraw, message);
-    if (!self) throw EGIFImageGone();
+    RunEvent(sender, [&] { handler(sender, stage, percent, redraw, message); });
 }
 
 void TGIFImage::Changed(const void* sender) {
     if (!OnChange) return;
-    const cb::rtl::TObjectRef<const TGIFImage> self(this);
     const std::function<void(const void*)> handler = OnChange;
-    handler(sender);
-    if (!self) throw EGIFImageGone();
+    RunEvent(sender, [&] { handler(sender); });
 }
 
 void TGIFImage::Reset() {

@@ -63,7 +63,8 @@ private:
     TGIFGlobalColorMap FColorMap;
 };
 
-class TGIFSubImage {
+// Referable so that an event it sends can tell whether a handler freed it.
+class TGIFSubImage : public cb::rtl::TReferencedObject {
 public:
     explicit TGIFSubImage(TGIFImage* image);
     TGIFSubImage(const TGIFSubImage&) = delete;
@@ -302,6 +303,11 @@ private:
     friend class TGIFGlobalColorMap;
     friend class TGIFSubImage;
     void DrawNow(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& r) const;
+    // Calls an event handler with `sender`; when the handler freed this
+    // image, or the frame or extension that sent the event (or the frame
+    // that holds the colour table that did), the call that fired it ends
+    // with EGIFImageGone.
+    void RunEvent(const void* sender, const std::function<void()>& call) const;
     // Counts what a load has made against the block limits.
     void CountLoaded(std::size_t blocks, std::size_t bytes);
     std::size_t FLoadedBlocks = 0, FLoadedBytes = 0;
