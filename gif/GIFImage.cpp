@@ -501,6 +501,12 @@ void TGIFSubImage::ApplyMask(const std::vector<std::uint8_t>& mask) {
     gce->SetTransparent(true);
 }
 
+void TGIFSubImage::ReportRows(int row, int w, int h, const char* text) {
+    if (!FImage) return;
+    FImage->Progress(this, TProgressStage::psRunning, row * 100 / std::max(h, 1), false, text);
+    if (FWidth != w || FHeight != h || FPixels.size() != std::size_t(w) * std::size_t(h)) throw cb::rtl::EAbort();
+}
+
 void TGIFSubImage::ImportTrueColor(const QImage& rgb) {
     // Colours in order of first appearance; an 8-slot ring of recent colours
     // spares the table search for runs. The ring is searched from the slot
@@ -514,8 +520,7 @@ void TGIFSubImage::ImportTrueColor(const QImage& rgb) {
     std::vector<TGIFColor> table;
     table.reserve(256);
     for (int y = 0; y < FHeight; ++y) {
-        if (FImage && y % 32 == 0)
-            FImage->Progress(this, TProgressStage::psRunning, y * 100 / FHeight, false, "Converting...");
+        if (y % 32 == 0) ReportRows(y, rgb.width(), rgb.height(), "Converting...");
         const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         std::uint8_t* out = FPixels.data() + std::size_t(y) * std::size_t(FWidth);
         for (int x = 0; x < FWidth; ++x) {
@@ -557,6 +562,9 @@ void TGIFSubImage::AssignPicture(const QImage& given, bool transparentSource) {
     SetBounds(FLeft, FTop, source.width(), source.height());
     if (FImage) FImage->Progress(this, TProgressStage::psStarting, 0, false, "Converting...");
     try {
+        if (FWidth != source.width() || FHeight != source.height() ||
+            FPixels.size() != std::size_t(FWidth) * std::size_t(FHeight))
+            throw cb::rtl::EAbort();  // a handler changed the frame
         std::vector<std::uint8_t> mask;
         bool leftOut = false;
         QImage indexed;

@@ -166,6 +166,10 @@ private:
     // The frame moved: the image's composed picture goes when it shows it.
     void ComposedChanged();
     void ApplyMask(const std::vector<std::uint8_t>& mask);
+    // A progress report while rows of a w x h frame are read or written;
+    // a handler that resized the frame or its pixels ends the work with a
+    // silent abort (cb::rtl::EAbort), before a row of the old size is used.
+    void ReportRows(int row, int w, int h, const char* text);
     void ImportTrueColor(const QImage& rgb);
     // A transparent source applies its mask even when no pixel is left out.
     void AssignPicture(const QImage& source, bool transparentSource);

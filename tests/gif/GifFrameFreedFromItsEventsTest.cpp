@@ -204,3 +204,59 @@ TEST(GifImageErrors, RefusedAndWarned) {
     EXPECT_EQ(back.FrameCount(), 1);
     EXPECT_EQ(warnings, (std::vector<std::string>{"Unknown GIF block type", "Invalid Image trailer"}));
 }
+
+// A progress handler that resizes the frame being rendered or converted, or
+// cuts its pixels short: the work ends (silently) before a row of the old
+// size is read or written.
+TEST(GifFrameChangedFromItsEvents, RowsOfTheOldSizeAreNotUsed) {
+    struct Case {
+        const char* Name;
+        std::function<void(TGIFSubImage&)> Change;
+        std::function<void(TGIFImage&)> Act;
+    };
+    const auto render = [](TGIFImage& img) { img.Frame(0).Bitmap(); };
+    const auto dithered = [](TGIFImage& img) {
+        TGIFImage::SetPalettedDisplay(true);
+        img.PaintOptions |= gpDither;
+        img.Frame(0).Bitmap();
+    };
+    const auto convert = [](TGIFImage& img) {
+        img.ReductionKind = rkNone;
+        img.Frame(0).Assign(chart());
+    };
+    const auto wider = [](TGIFSubImage& f) { f.SetBounds(0, 0, 70, 70); };
+    const auto cut = [](TGIFSubImage& f) { f.Pixels().resize(10); };
+    const Case cases[] = {
+        {"rendering, the frame grows", wider, render},          {"rendering, its pixels are cut", cut, render},
+        {"dithering, the frame grows", wider, dithered},        {"dithering, its pixels are cut", cut, dithered},
+        {"converting, the frame grows", wider, convert},        {"converting, its pixels are cut", cut, convert},
+        {"converting begins, the frame grows", wider, convert},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool atStart = std::string(c.Name).find("begins") != std::string::npos;
+        std::unique_ptr<TGIFImage> img = twoFrames();
+        img->GlobalColorMap().FromColorTable(kRGB, 3);  // for a frame left without colours
+        bool changed = false;
+        img->OnProgress = [&](const void* sender, TProgressStage stage, int, bool, const std::string&) {
+            const TProgressStage when = atStart ? TProgressStage::psStarting : TProgressStage::psRunning;
+            if (changed || stage != when || sender != &img->Frame(0)) return;
+            changed = true;
+            c.Change(img->Frame(0));
+        };
+        try {
+            c.Act(*img);
+        } catch (const cb::rtl::EAbort&) {
+            // the conversion ended: the frame it converted into changed
+        }
+        TGIFImage::SetPalettedDisplay(false);
+        EXPECT_TRUE(changed);
+        img->OnProgress = nullptr;
+        img->PaintOptions &= ~gpAnimate;
+        QImage screen(80, 80, QImage::Format_ARGB32);
+        cb::gfx::TCanvas canvas(&screen);
+        img->Draw(canvas, {0, 0, 80, 80});
+        cb::rtl::TMemoryStream out;
+        img->SaveToStream(out);
+    }
+}
