@@ -34,6 +34,7 @@ int TGIFColorMap::BitsForCount(int n) {
 
 void TGIFColorMap::LoadFromStream(cb::rtl::TStream& s, int n) {
     Clear();
+    if (n <= 0) return;  // no entries to read
     if (n > 256) n = 256;
     SetCapacity(n);
     auto e = std::vector<TGIFColor>(std::size_t(n));

@@ -3,6 +3,7 @@
 // comment and application blocks (the loop block and unknown ones), the two
 // registries that map labels and application identifiers to classes, and
 // reading a frame's list of extensions.
+#include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/Streams.h"
 
 #include <array>
@@ -51,7 +52,8 @@ private:
     std::string FData;
 };
 
-class TGIFExtension {
+// Referable so that an event it sends can tell whether a handler freed it.
+class TGIFExtension : public cb::rtl::TReferencedObject {
 public:
     explicit TGIFExtension(TGIFSubImage* frame) : FFrame(frame) {}
     TGIFExtension(const TGIFExtension&) = delete;

@@ -501,6 +501,12 @@ void TGIFSubImage::ApplyMask(const std::vector<std::uint8_t>& mask) {
     gce->SetTransparent(true);
 }
 
+void TGIFSubImage::ReportRows(int row, int w, int h, const char* text) {
+    if (!FImage) return;
+    FImage->Progress(this, TProgressStage::psRunning, row * 100 / std::max(h, 1), false, text);
+    if (FWidth != w || FHeight != h || FPixels.size() != std::size_t(w) * std::size_t(h)) throw cb::rtl::EAbort();
+}
+
 void TGIFSubImage::ImportTrueColor(const QImage& rgb) {
     // Colours in order of first appearance; an 8-slot ring of recent colours
     // spares the table search for runs. The ring is searched from the slot
@@ -514,8 +520,7 @@ void TGIFSubImage::ImportTrueColor(const QImage& rgb) {
     std::vector<TGIFColor> table;
     table.reserve(256);
     for (int y = 0; y < FHeight; ++y) {
-        if (FImage && y % 32 == 0)
-            FImage->Progress(this, TProgressStage::psRunning, y * 100 / FHeight, false, "Converting...");
+        if (y % 32 == 0) ReportRows(y, rgb.width(), rgb.height(), "Converting...");
         const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         std::uint8_t* out = FPixels.data() + std::size_t(y) * std::size_t(FWidth);
         for (int x = 0; x < FWidth; ++x) {
@@ -557,6 +562,9 @@ void TGIFSubImage::AssignPicture(const QImage& given, bool transparentSource) {
     SetBounds(FLeft, FTop, source.width(), source.height());
     if (FImage) FImage->Progress(this, TProgressStage::psStarting, 0, false, "Converting...");
     try {
+        if (FWidth != source.width() || FHeight != source.height() ||
+            FPixels.size() != std::size_t(FWidth) * std::size_t(FHeight))
+            throw cb::rtl::EAbort();  // a handler changed the frame
         std::vector<std::uint8_t> mask;
         bool leftOut = false;
         QImage indexed;
@@ -647,31 +655,45 @@ TGIFImage::~TGIFImage() {
     FFrames.clear();
 }
 
-// Each event runs through a copy of its handler, which may free the image:
-// the call that fired it then ends with EGIFImageGone.
+// Each event runs through a copy of its handler, which may free the image
+// or the frame (or extension) that sent it: the call that fired it then
+// ends with EGIFImageGone.
+void TGIFImage::RunEvent(const void* sender, const std::function<void()>& call) const {
+    const cb::rtl::TObjectRef<const TGIFImage> self(this);
+    cb::rtl::TObjectRef<const TGIFSubImage> frame;
+    cb::rtl::TObjectRef<const TGIFExtension> extension;
+    if (sender != this)
+        for (const auto& f : FFrames) {
+            if (sender == f.get() || sender == &f->ColorMap()) frame = f.get();
+            for (const auto& e : f->Extensions())
+                if (sender == e.get()) {
+                    frame = f.get();
+                    extension = e.get();
+                }
+            if (frame) break;
+        }
+    const bool fromFrame = frame, fromExtension = extension;
+    call();
+    if (!self || (fromFrame && !frame) || (fromExtension && !extension)) throw EGIFImageGone();
+}
+
 void TGIFImage::Warning(const void* sender, int severity, const std::string& message) const {
     if (!OnBlockWarning) return;
-    const cb::rtl::TObjectRef<const TGIFImage> self(this);
     const TGIFWarningEvent handler = OnBlockWarning;
-    handler(sender, severity, message);
-    if (!self) throw EGIFImageGone();
+    RunEvent(sender, [&] { handler(sender, severity, message); });
 }
 
 void TGIFImage::Progress(const void* sender, TProgressStage stage, int percent, bool redraw,
                          const std::string& message) const {
     if (!OnProgress) return;
-    const cb::rtl::TObjectRef<const TGIFImage> self(this);
     const TGIFProgressEvent handler = OnProgress;
-    handler(sender, stage, percent, redraw, message);
-    if (!self) throw EGIFImageGone();
+    RunEvent(sender, [&] { handler(sender, stage, percent, redraw, message); });
 }
 
 void TGIFImage::Changed(const void* sender) {
     if (!OnChange) return;
-    const cb::rtl::TObjectRef<const TGIFImage> self(this);
     const std::function<void(const void*)> handler = OnChange;
-    handler(sender);
-    if (!self) throw EGIFImageGone();
+    RunEvent(sender, [&] { handler(sender); });
 }
 
 void TGIFImage::Reset() {

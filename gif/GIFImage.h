@@ -63,7 +63,8 @@ private:
     TGIFGlobalColorMap FColorMap;
 };
 
-class TGIFSubImage {
+// Referable so that an event it sends can tell whether a handler freed it.
+class TGIFSubImage : public cb::rtl::TReferencedObject {
 public:
     explicit TGIFSubImage(TGIFImage* image);
     TGIFSubImage(const TGIFSubImage&) = delete;
@@ -165,6 +166,10 @@ private:
     // The frame moved: the image's composed picture goes when it shows it.
     void ComposedChanged();
     void ApplyMask(const std::vector<std::uint8_t>& mask);
+    // A progress report while rows of a w x h frame are read or written;
+    // a handler that resized the frame or its pixels ends the work with a
+    // silent abort (cb::rtl::EAbort), before a row of the old size is used.
+    void ReportRows(int row, int w, int h, const char* text);
     void ImportTrueColor(const QImage& rgb);
     // A transparent source applies its mask even when no pixel is left out.
     void AssignPicture(const QImage& source, bool transparentSource);
@@ -302,6 +307,11 @@ private:
     friend class TGIFGlobalColorMap;
     friend class TGIFSubImage;
     void DrawNow(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& r) const;
+    // Calls an event handler with `sender`; when the handler freed this
+    // image, or the frame or extension that sent the event (or the frame
+    // that holds the colour table that did), the call that fired it ends
+    // with EGIFImageGone.
+    void RunEvent(const void* sender, const std::function<void()>& call) const;
     // Counts what a load has made against the block limits.
     void CountLoaded(std::size_t blocks, std::size_t bytes);
     std::size_t FLoadedBlocks = 0, FLoadedBytes = 0;

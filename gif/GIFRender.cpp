@@ -102,8 +102,7 @@ void TGIFSubImage::Render() {
     QImage mask = makeMask ? emptyMask(FWidth, FHeight) : QImage();
     bool left = false;
     for (int y = 0; y < FHeight; ++y) {
-        if (FImage && y % 32 == 0)
-            FImage->Progress(this, TProgressStage::psRunning, y * 100 / FHeight, false, "Rendering...");
+        if (y % 32 == 0) ReportRows(y, img->width(), img->height(), "Rendering...");
         const std::uint8_t* in = FPixels.data() + std::size_t(y) * std::size_t(FWidth);
         std::memcpy(img->scanLine(y), in, std::size_t(FWidth));
         if (!makeMask) continue;
@@ -142,8 +141,7 @@ void TGIFSubImage::RenderDithered() {
     bool left = false;
     auto engine = CreateDitherer(dkFloydSteinberg, FWidth, lookup);
     for (int y = 0; y < FHeight; ++y) {
-        if (FImage && y % 32 == 0)
-            FImage->Progress(this, TProgressStage::psRunning, y * 100 / FHeight, false, "Rendering...");
+        if (y % 32 == 0) ReportRows(y, img->width(), img->height(), "Rendering...");
         const std::uint8_t* in = FPixels.data() + std::size_t(y) * std::size_t(FWidth);
         std::uint8_t* out = img->scanLine(y);
         if (makeMask) std::memset(out, under, std::size_t(FWidth));

@@ -78,7 +78,9 @@ void AddValueFormatPresets(QStringList& items) {
           << "#.# x10E-#";
 }
 
+// A list given as both source and target keeps its items as they are.
 void MoveSelectedItems(QListWidget* from, QListWidget* to) {
+    if (from == to) return;
     for (int i = 0; i < from->count();) {
         if (from->item(i)->isSelected()) {
             QListWidgetItem* item = from->takeItem(i);
@@ -91,6 +93,7 @@ void MoveSelectedItems(QListWidget* from, QListWidget* to) {
 }
 
 void MoveAllItems(QListWidget* from, QListWidget* to) {
+    if (from == to) return;
     while (from->count() > 0) to->addItem(from->takeItem(0));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/LiveItems.h"
 #include "platform/rtl/Strings.h"
 
@@ -44,27 +45,79 @@ constexpr int kTitleRowHeight = 20;
 // 1899-12-30, day 0 of the date-time values.
 const QDate kDayZero(1899, 12, 30);
 
-// A date-time typed by the user: a number of days, a date and time in the
-// locale's or ISO form, or a time; false for anything else.
+// The reading picture for a date or time picture of the format settings
+// made of day, month, year, hour, minute and second fields and separators
+// ("dd/mm/yyyy", "hh:nn:ss"); empty for any other.
+QString ReadingPicture(const std::string& picture) {
+    const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
+    QString out;
+    for (const char c : picture) {
+        switch (c) {
+        case 'd':
+        case 'y':
+        case 'h':
+        case 's':
+            out += QChar(c);
+            break;
+        case 'm':
+            out += QChar('M');
+            break;
+        case 'n':
+            out += QChar('m');
+            break;
+        case '/':
+            out += QChar(fs.DateSeparator);
+            break;
+        case ':':
+            out += QChar(fs.TimeSeparator);
+            break;
+        case ' ':
+        case '-':
+        case '.':
+            out += QChar(c);
+            break;
+        default:
+            return {};
+        }
+    }
+    return out;
+}
+
+// A date-time typed by the user: a number of days, a date and time as the
+// cells show them, in the locale's or ISO form, or a time; false for
+// anything else.
 bool ReadDateTime(const QString& text, double& value) {
     if (cb::rtl::TryStrToFloat(text.toStdString(), value)) return true;
+    const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
+    const QString shownDate = ReadingPicture(fs.ShortDateFormat);
+    QStringList dateTimes, dates{shownDate}, times;
+    for (const std::string& t : {fs.LongTimeFormat, fs.ShortTimeFormat}) {
+        const QString time = ReadingPicture(t);
+        if (shownDate.isEmpty() || time.isEmpty()) continue;
+        dateTimes << shownDate + ' ' + time;
+        times << time;
+    }
     const QLocale locale;
-    for (const QString& format : {locale.dateTimeFormat(QLocale::ShortFormat), QString("yyyy-MM-dd hh:mm:ss"),
-                                  QString("yyyy-MM-dd hh:mm"), QString("yyyy-MM-ddThh:mm:ss")}) {
+    for (const QString& format :
+         dateTimes + QStringList{locale.dateTimeFormat(QLocale::ShortFormat), QString("yyyy-MM-dd hh:mm:ss"),
+                                 QString("yyyy-MM-dd hh:mm"), QString("yyyy-MM-ddThh:mm:ss")}) {
+        if (format.isEmpty()) continue;
         const QDateTime dt = QDateTime::fromString(text, format);
         if (dt.isValid()) {
             value = kDayZero.daysTo(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0;
             return true;
         }
     }
-    for (const QString& format : {locale.dateFormat(QLocale::ShortFormat), QString("yyyy-MM-dd")}) {
+    for (const QString& format : dates + QStringList{locale.dateFormat(QLocale::ShortFormat), QString("yyyy-MM-dd")}) {
+        if (format.isEmpty()) continue;
         const QDate d = QDate::fromString(text, format);
         if (d.isValid()) {
             value = kDayZero.daysTo(d);
             return true;
         }
     }
-    for (const QString& format : {QString("hh:mm:ss"), QString("h:mm:ss"), QString("hh:mm"), QString("h:mm")}) {
+    for (const QString& format :
+         times + QStringList{QString("hh:mm:ss"), QString("h:mm:ss"), QString("hh:mm"), QString("h:mm")}) {
         const QTime t = QTime::fromString(text, format);
         if (t.isValid()) {
             value = t.msecsSinceStartOfDay() / 86400000.0;
@@ -690,7 +743,10 @@ void TChartGrid::mousePressEvent(QMouseEvent* e) {
         if (FSizing.Index >= 0) return;
     }
     const QModelIndex at = indexAt(e->position().toPoint());
-    if (at.isValid() && at.row() < HeaderRows() && at.column() > 0) {
+    if (at.isValid() && at.column() == 0) {
+        // The point numbers are not cells to select.
+        setFocus(Qt::MouseFocusReason);
+    } else if (at.isValid() && at.row() < HeaderRows()) {
         // A header cell selects its column's data rows.
         setCurrentIndex(FModel->index(HeaderRows(), at.column()));
         selectionModel()->select(
@@ -781,6 +837,12 @@ void TChartGrid::mouseDoubleClickEvent(QMouseEvent* e) {
         return;
     }
     QTableView::mouseDoubleClickEvent(e);
+}
+
+QModelIndex TChartGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex to = QTableView::moveCursor(action, modifiers);
+    if (!to.isValid() || ColCount() < 2 || FRows <= HeaderRows()) return to;
+    return FModel->index(std::max(to.row(), HeaderRows()), std::max(to.column(), 1));
 }
 
 void TChartGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
