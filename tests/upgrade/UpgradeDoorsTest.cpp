@@ -176,9 +176,13 @@ TEST(UpgradeDoors, HTTPClient) {
         cases.push_back({"TransferBufferSize " + std::to_string(size),
                          [=](TNetHTTP& h) {
                              h.URL = hello;
-                             h.TransferBufferSize = size;
+                             h.SetTransferBufferSize(size);
                          },
-                         "done", "", [](TNetHTTP&, const TRequestRun& r) { EXPECT_TRUE(r.Progress); }});
+                         "done", "",
+                         [=](TNetHTTP& h, const TRequestRun& r) {
+                             EXPECT_TRUE(r.Progress);
+                             EXPECT_EQ(h.TransferBufferSize(), std::max(size, 255)) << "held to its range when set";
+                         }});
     for (const int seconds : {INT_MIN, -1, 0, 1, INT_MAX}) {
         cases.push_back({"ConnectTimeoutSeconds " + std::to_string(seconds),
                          [=](TNetHTTP& h) {
