@@ -397,6 +397,8 @@ bool SetFileTimes(const std::string& fileName, cb::rtl::TDateTime /*Creation*/, 
         // local time -> seconds since the epoch, at two-second precision as file dates kept it
         int y, mo, d, h, mi, s, ms;
         cb::rtl::DecodeDateTime(local, y, mo, d, h, mi, s, ms);
+        // a time a DOS date cannot hold (before 1980, after 2107) is kept too
+        if (y < 1980 || y > 2107) return keep;
         std::tm tm{};
         tm.tm_year = y - 1900;
         tm.tm_mon = mo - 1;

@@ -262,3 +262,28 @@ TEST(NetThread, AWorkerWhoseCallIsDroppedDoesNotWaitForever) {
     t.Stop(true);  // frees a worker left waiting
     EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
 }
+
+// A file's time goes through a DOS date: a time before 1980 or after 2107
+// leaves the file's time as it was.
+TEST(NetUtils, FileTimesADosDateCannotHoldAreKept) {
+    auto file = (std::filesystem::temp_directory_path() / ("cb-dostimes-" + std::to_string(::getpid()))).string();
+    { std::ofstream(file) << "x"; }
+    auto modified = [&] {
+        struct stat st {};
+        ::stat(file.c_str(), &st);
+        return st.st_mtime;
+    };
+    const double inRange = cb::rtl::EncodeDate(1980, 1, 1) + cb::rtl::EncodeTime(12, 0, 0, 0);
+    ASSERT_TRUE(SetFileTimes(file, -1, inRange, -1));
+    const std::time_t kept = modified();
+    for (const double outside :
+         {cb::rtl::EncodeDate(1979, 12, 31) + cb::rtl::EncodeTime(12, 0, 0, 0), cb::rtl::EncodeDate(1970, 6, 1),
+          cb::rtl::EncodeDate(2108, 1, 1), cb::rtl::EncodeDate(9999, 12, 31)}) {
+        EXPECT_TRUE(SetFileTimes(file, -1, outside, -1)) << outside;
+        EXPECT_EQ(modified(), kept) << outside;
+    }
+    const double last = cb::rtl::EncodeDate(2107, 12, 31) + cb::rtl::EncodeTime(23, 59, 58, 0);
+    ASSERT_TRUE(SetFileTimes(file, -1, last, -1));
+    EXPECT_NE(modified(), kept);
+    std::filesystem::remove(file);
+}
