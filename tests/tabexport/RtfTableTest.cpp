@@ -442,8 +442,11 @@ TEST(RtfTable, ALineBreakPairInAValueMakesTwoParagraphsInItsCell) {
     const std::string rtf = ReadFile(x.FileName);
     CheckStructure(rtf);
     EXPECT_NE(rtf.find("one \\par two"), std::string::npos) << rtf;
-    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=file://" + dir + "/lo-profile", "--headless", "--convert-to",
-                                    "pdf", "--outdir", dir + "/pairs", x.FileName});
+    // the word processor may take its time on a busy machine
+    RunProgram("/usr/bin/soffice",
+               {"-env:UserInstallation=file://" + dir + "/lo-profile", "--headless", "--convert-to", "pdf", "--outdir",
+                dir + "/pairs", x.FileName},
+               600000);
     const std::string page = RunProgram("/usr/bin/pdftotext", {"-layout", dir + "/pairs/pairs.pdf", "-"});
     std::vector<std::string> lines;
     std::istringstream in(page);
