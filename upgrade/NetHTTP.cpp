@@ -79,11 +79,35 @@ void TNetLoginComponent::SetPassword(const std::string& value) {
     FPassword = CutAtCharacter(value, kMaxLoginBytes);
 }
 
+namespace {
+
+// Where the value of the parameter named realm begins (after "realm="),
+// npos when there is none. Quoted values are passed over whole.
+size_t RealmValueAt(const std::string& value) {
+    const std::string lower = cb::rtl::LowerCase(value);
+    bool nameStarts = true;
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '"') {
+            for (++i; i < value.size() && value[i] != '"'; ++i)
+                if (value[i] == '\\') ++i;
+            nameStarts = false;
+        } else if (c == ' ' || c == ',' || c == '\t') {
+            nameStarts = true;
+        } else {
+            if (nameStarts && lower.compare(i, 6, "realm=") == 0) return i + 6;
+            nameStarts = false;
+        }
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
 std::string ParseRealm(const std::string& value) {
-    auto lower = cb::rtl::LowerCase(value);
-    auto p = lower.find("realm=");
-    if (p == std::string::npos) return Shortened(value);
-    size_t i = p + 6;
+    const size_t at = RealmValueAt(value);
+    if (at == std::string::npos) return Shortened(value);
+    size_t i = at;
     if (i >= value.size() || value[i] != '"') {
         auto end = value.find_first_of(", ", i);
         return Shortened(value.substr(i, end == std::string::npos ? std::string::npos : end - i));
@@ -212,7 +236,9 @@ struct TNetCustomHTTP::TRequest {
             std::string realm = ParseRealm(Header("www-authenticate"));
             bool again = false;
             if (!Sync([&] {
-                    Owner->OnPasswordRequest(*Owner, realm, again);
+                    // through a copy: the handler may free the component
+                    if (auto copy = Owner->OnPasswordRequest) copy(*Owner, realm, again);
+                    if (!Owner) return;
                     Username = Owner->GetUsername();
                     Password = Owner->GetPassword();
                 }))
@@ -227,9 +253,12 @@ struct TNetCustomHTTP::TRequest {
             bool again = false;
             if (!Sync([&] {
                     std::string user = Owner->ProxyUsername, pass = Owner->ProxyPassword;
-                    Owner->OnProxyAuthenticationRequest(*Owner, user, pass, again);
-                    Owner->ProxyUsername = ProxyUsername = user;
-                    Owner->ProxyPassword = ProxyPassword = pass;
+                    if (auto copy = Owner->OnProxyAuthenticationRequest) copy(*Owner, user, pass, again);
+                    ProxyUsername = user;
+                    ProxyPassword = pass;
+                    if (!Owner) return;
+                    Owner->ProxyUsername = user;
+                    Owner->ProxyPassword = pass;
                 }))
                 return false;
             if (again) {
@@ -256,8 +285,9 @@ struct TNetCustomHTTP::TRequest {
             bool cont = true;
             if (!Sync([&] {
                     Owner->FStatus = Answer.Status;
-                    Owner->OnHeaderInfo(*Owner, Answer.Raw, ContentType, language, encoding, DataSize, date, modified,
-                                        expires, cont);
+                    if (auto copy = Owner->OnHeaderInfo)
+                        copy(*Owner, Answer.Raw, ContentType, language, encoding, DataSize, date, modified, expires,
+                             cont);
                 }))
                 return false;
             if (!cont) {
@@ -298,12 +328,14 @@ struct TNetCustomHTTP::TRequest {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Started).count();
         int elapsed = static_cast<int>(elapsedMs / 1000);
         auto percent = PercentOf(static_cast<double>(BytesDone), static_cast<double>(DataSize));
-        int left = BytesDone > 0
-                       ? static_cast<int>(std::lround(static_cast<double>(DataSize) / BytesDone * elapsed)) - elapsed
-                       : -elapsed;
+        // Held to an int: a long answer whose first bytes came slowly may
+        // take longer than an int can count.
+        const double total = BytesDone > 0 ? std::round(static_cast<double>(DataSize) / BytesDone * elapsed) : 0;
+        int left = static_cast<int>(std::clamp(total - elapsed, double(INT_MIN), double(INT_MAX)));
         float rate = static_cast<float>(BytesDone / 1024.0);
         if (elapsed != 0) rate /= static_cast<float>(elapsed);
-        sender.OnProgress(sender, ContentType, DataSize, BytesDone, elapsed, left, percent, rate, Stream.get());
+        if (auto copy = sender.OnProgress)
+            copy(sender, ContentType, DataSize, BytesDone, elapsed, left, percent, rate, Stream.get());
     }
 
     // libcurl's callbacks: no exception may cross libcurl; one ends the transfer, said.
@@ -562,12 +594,14 @@ TNetCustomHTTP::TNetCustomHTTP() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     FThread.SetOnException([this](const std::string& message) {
         FLastError = message;
-        if (OnAnyError) OnAnyError(*this);
+        if (auto copy = OnAnyError) copy(*this);
     });
     FThread.SetOnFinish([this] { FinishDispatch(); });
 }
 
 TNetCustomHTTP::~TNetCustomHTTP() {
+    *FAlive = false;
+    if (FRequest) FRequest->Owner = nullptr;
     if (IsBusy()) FThread.Stop(true);
 }
 
@@ -608,7 +642,7 @@ bool TNetCustomHTTP::StartRequest() {
     r->Password = GetPassword();
     r->ProxyUsername = ProxyUsername;
     r->ProxyPassword = ProxyPassword;
-    r->BufferSize = std::max(255, TransferBufferSize);
+    r->BufferSize = FTransferBufferSize;
     r->ConnectTimeout = std::clamp(ConnectTimeoutSeconds, 1, kMaxTimeoutSeconds);
     r->LowSpeedTime = std::clamp(LowSpeedTimeSeconds, 1, kMaxTimeoutSeconds);
     r->TotalTimeout = std::clamp(TotalTimeoutSeconds, 1, kMaxTimeoutSeconds);
@@ -657,28 +691,34 @@ void TNetCustomHTTP::FinishDispatch() {
     FRefusedRedirect = r->RefusedRedirect;
     if (!r->Error.empty()) FLastError = r->Error;
     if (r->Stream && !r->File) r->Stream->SetPosition(0);
+    // Handlers run through copies. One may free the component, abort the
+    // request or start the next one: then no other event of this request follows.
+    const std::shared_ptr<bool> alive = FAlive;
+    auto over = [&] { return !*alive || FRequest != r; };
     if (r->Continue) {
         if (r->Failure == TNetFailure::nfStore) {
-            if (OnAnyError) OnAnyError(*this);
+            if (auto copy = OnAnyError) copy(*this);
         } else if (r->Success) {
             cb::rtl::TStream* stream = r->Stream.get();
             if (r->File) {
                 r->Stream.reset();  // written and renamed into place: the file is handed over by name
                 stream = nullptr;
             }
-            if (OnDone) OnDone(*this, r->ContentType, r->BytesDone, stream);
+            if (auto copy = OnDone) copy(*this, r->ContentType, r->BytesDone, stream);
         } else {
-            if (OnAnyError) OnAnyError(*this);
-            if (r->Answer.Status >= 200 && r->Answer.Status < 300) {
-                if (OnConnLost) OnConnLost(*this, r->ContentType, r->DataSize, r->BytesDone, r->Stream.get());
-            } else if (r->Answer.Status == -1) {
-                if (OnHostUnreachable) OnHostUnreachable(*this);
-            } else {
-                if (OnHTTPError) OnHTTPError(*this, r->Answer.Status, r->Stream.get());
+            if (auto copy = OnAnyError) copy(*this);
+            if (!over()) {
+                if (r->Answer.Status >= 200 && r->Answer.Status < 300) {
+                    if (auto copy = OnConnLost) copy(*this, r->ContentType, r->DataSize, r->BytesDone, r->Stream.get());
+                } else if (r->Answer.Status == -1) {
+                    if (auto copy = OnHostUnreachable) copy(*this);
+                } else {
+                    if (auto copy = OnHTTPError) copy(*this, r->Answer.Status, r->Stream.get());
+                }
             }
         }
     } else {
-        if (OnDoneInterrupted) OnDoneInterrupted(*this);
+        if (auto copy = OnDoneInterrupted) copy(*this);
     }
     r->Stream.reset();  // an uncommitted output file is removed here
 }

@@ -88,6 +88,8 @@ public:
     bool StartRequest();
     bool IsBusy() const;
     // Stops a running request at once (OnAborted); no other event follows.
+    // Called from an event of the request's end (OnAnyError, OnDone), it
+    // ends that request's events there, without OnAborted.
     void Abort();
 
     std::string URLHost() const;
@@ -105,8 +107,7 @@ public:
     bool UseCache = true;
     bool UseCookies = true;
     bool WorkOffline = false;
-    TNetHTTPRange Range;            // a negative end counts as 0 (none)
-    int TransferBufferSize = 4096;  // 255 .. 2147483647
+    TNetHTTPRange Range;  // a negative end counts as 0 (none)
     TNetHTTPRequestMethod RequestMethod = TNetHTTPRequestMethod::rmAutoDetect;
     // With atUseProxy, a request without a server or with a port outside
     // 1 .. 65535 fails as an unreachable host, saying why.
@@ -124,6 +125,10 @@ public:
     // A file of the certificates that https answers are checked against in
     // place of the system's (a deployment's own authority); empty: the system's.
     std::string CACertificates;
+
+    // 255 .. 2147483647: a smaller size is taken as 255.
+    int TransferBufferSize() const { return FTransferBufferSize; }
+    void SetTransferBufferSize(int value) { FTransferBufferSize = value < 255 ? 255 : value; }
 
     TThreadPriority ThreadPriority() const { return FThread.Priority(); }
     void SetThreadPriority(TThreadPriority value) { FThread.SetPriority(value); }
@@ -179,12 +184,15 @@ private:
     void FinishDispatch();
 
     TNetCustomThread FThread;
+    int FTransferBufferSize = 4096;
     std::shared_ptr<TRequest> FRequest;
     int FStatus = -1;
     std::string FLastError;
     TNetFailure FFailure = TNetFailure::nfNone;
     std::string FEffectiveURL;
     std::string FRefusedRedirect;
+    // Cleared by the destructor: a handler may free the component.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // The component as the application uses it.

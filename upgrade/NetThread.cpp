@@ -21,6 +21,8 @@ struct TNetWorkerState {
     std::atomic<bool> Terminated{false};
     std::atomic<bool> Abandoned{false};
     std::atomic<bool> Running{false};
+    // The finish step has begun: the component is no longer running.
+    std::atomic<bool> Finishing{false};
     std::atomic<bool> Finished{false};
     bool CatchExceptions = true;
     TThreadPriority Priority = TThreadPriority::tpNormal;
@@ -35,7 +37,7 @@ std::atomic<int> GLiveWorkers{0};
 
 bool OnUserInterfaceThread() {
     auto* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
+    return app && QThread::currentThread() == app->thread();
 }
 
 // Wakes the user-interface thread's event loop (a start waiting for its
@@ -50,9 +52,28 @@ struct TSyncCall {
     std::function<void()> Fn;
     std::exception_ptr Error;
     bool Done = false;
+    bool Ran = false;
 };
 
-void RunWorker(std::shared_ptr<TNetWorkerState> s) {
+// Held by the queued call: a call dropped unrun (the application object
+// went with it still queued) wakes its worker all the same.
+struct TSyncCallTicket {
+    std::shared_ptr<TNetWorkerState> State;
+    std::shared_ptr<TSyncCall> Call;
+    TSyncCallTicket(std::shared_ptr<TNetWorkerState> state, std::shared_ptr<TSyncCall> call)
+        : State(std::move(state)), Call(std::move(call)) {}
+    TSyncCallTicket(const TSyncCallTicket&) = delete;
+    TSyncCallTicket& operator=(const TSyncCallTicket&) = delete;
+    ~TSyncCallTicket() {
+        {
+            std::lock_guard<std::mutex> lock(State->M);
+            Call->Done = true;
+        }
+        State->CV.notify_all();
+    }
+};
+
+void RunWork(std::shared_ptr<TNetWorkerState> s) {
     cb::os::ApplyToCurrentThread(s->Priority);
     TNetWorker worker(s);
     s->Running = true;
@@ -81,6 +102,7 @@ void RunWorker(std::shared_ptr<TNetWorkerState> s) {
         try {
             // finished as soon as the finish step has run, so that it may start the next request
             worker.Synchronize([s] {
+                s->Finishing = true;
                 auto done = [s] { s->Finished = true; };
                 try {
                     s->OnFinish();
@@ -96,8 +118,12 @@ void RunWorker(std::shared_ptr<TNetWorkerState> s) {
     }
     s->Finished = true;
     WakeUserInterface();
-    // Handlers may hold the component's resources: drop them here, on this
-    // thread, only once the worker is done with them.
+}
+
+void RunWorker(std::shared_ptr<TNetWorkerState> s) {
+    // The handlers (and what they hold) of an abandoned worker go with its
+    // state, on this thread: the worker counts as live until they are gone.
+    RunWork(std::move(s));
     --GLiveWorkers;
 }
 
@@ -117,30 +143,29 @@ bool TNetWorker::Synchronize(const std::function<void()>& fn) {
         fn();
         return true;
     }
+    auto* app = QCoreApplication::instance();
+    if (!app) return false;  // no user-interface thread (any more) to run it
     auto call = std::make_shared<TSyncCall>();
     call->Fn = fn;
-    auto state = FState;
+    auto ticket = std::make_shared<TSyncCallTicket>(FState, call);
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [state, call] {
+        app,
+        [ticket] {
             // Abandoned is set on this thread, so the check cannot race.
-            if (!state->Abandoned) {
+            if (!ticket->State->Abandoned) {
                 try {
-                    call->Fn();
+                    ticket->Call->Ran = true;
+                    ticket->Call->Fn();
                 } catch (...) {
-                    call->Error = std::current_exception();
+                    ticket->Call->Error = std::current_exception();
                 }
             }
-            {
-                std::lock_guard<std::mutex> lock(state->M);
-                call->Done = true;
-            }
-            state->CV.notify_all();
         },
         Qt::QueuedConnection);
+    ticket.reset();  // the queued call holds it alone now
     std::unique_lock<std::mutex> lock(FState->M);
     FState->CV.wait(lock, [&] { return call->Done || FState->Abandoned; });
-    if (!call->Done) return false;
+    if (!call->Done || !call->Ran) return false;
     if (call->Error) std::rethrow_exception(call->Error);
     return !FState->Abandoned;
 }
@@ -153,7 +178,7 @@ TNetCustomThread::~TNetCustomThread() {
 }
 
 bool TNetCustomThread::IsRunning() const {
-    return FState && !FState->Abandoned && !FState->Finished;
+    return FState && !FState->Abandoned && !FState->Finishing && !FState->Finished;
 }
 
 void TNetCustomThread::Stop(bool hard) {

@@ -29,8 +29,10 @@ public:
     // Hard stop: nothing the worker does is wanted any more.
     bool Abandoned() const;
     // Runs fn on the user-interface thread and waits for it. False when the
-    // worker was abandoned (fn did not run, or its result is not wanted); an
-    // exception raised by fn is raised again here.
+    // worker was abandoned (fn did not run, or its result is not wanted) and
+    // when no user-interface thread can run it (the application object is
+    // gone, or went with the call still queued); an exception raised by fn
+    // is raised again here.
     bool Synchronize(const std::function<void()>& fn);
 
 private:
@@ -52,6 +54,7 @@ public:
     // only after the finish step has ran, serving the user-interface
     // thread's events meanwhile.
     virtual void Start();
+    // From Start until the finish step begins: false inside OnFinish.
     bool IsRunning() const;
     // hard: the worker is abandoned at once and its finish step never runs.
     // Not hard: the work is asked to stop (Terminated()).
@@ -77,7 +80,8 @@ public:
 
     // Worker threads still running in the process (abandoned ones included).
     static int LiveWorkers();
-    // Waits up to timeoutMs for every worker thread to end; true when none is left.
+    // Waits up to timeoutMs for every worker thread to end, the handlers an
+    // abandoned worker held freed with it; true when none is left.
     static bool WaitForWorkers(int timeoutMs);
 
 private:

@@ -70,6 +70,11 @@ int HexValue(char c) {
     return -1;
 }
 
+// A part of a URL that decodes to a NUL or a line break cannot be sent.
+bool Sendable(const std::string& s) {
+    return s.find_first_of(std::string("\0\r\n", 3)) == std::string::npos;
+}
+
 std::string Unescape(const std::string& s) {
     std::string out;
     out.reserve(s.size());
@@ -229,6 +234,8 @@ bool CrackURL(const std::string& url, TURLParts& parts) {
     }
     if (p.Host.empty()) return false;
     if (!portText.empty()) {
+        // digits alone: a sign is not a port
+        if (!std::isdigit(static_cast<unsigned char>(portText[0]))) return false;
         long long port = NumberOr(portText, -1);
         if (port < 1 || port > 65535) return false;
         p.Port = static_cast<std::uint16_t>(port);
@@ -239,6 +246,8 @@ bool CrackURL(const std::string& url, TURLParts& parts) {
     auto extra = tail.find_first_of("?#");
     p.Path = Unescape(tail.substr(0, extra));
     if (extra != std::string::npos) p.ExtraInfo = Unescape(tail.substr(extra));
+    for (const std::string* part : {&p.Host, &p.UserName, &p.Password, &p.Path, &p.ExtraInfo})
+        if (!Sendable(*part)) return false;
     parts = p;
     return true;
 }
@@ -388,6 +397,8 @@ bool SetFileTimes(const std::string& fileName, cb::rtl::TDateTime /*Creation*/, 
         // local time -> seconds since the epoch, at two-second precision as file dates kept it
         int y, mo, d, h, mi, s, ms;
         cb::rtl::DecodeDateTime(local, y, mo, d, h, mi, s, ms);
+        // a time a DOS date cannot hold (before 1980, after 2107) is kept too
+        if (y < 1980 || y > 2107) return keep;
         std::tm tm{};
         tm.tm_year = y - 1900;
         tm.tm_mon = mo - 1;

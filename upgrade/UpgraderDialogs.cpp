@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace cb::upgrade {
 
@@ -109,6 +110,13 @@ public:
         FFileURL->setReadOnly(true);
         FFileURL->setFrame(false);
         FFileURL->setFocusPolicy(Qt::NoFocus);
+        {
+            // in the button face, its text in the highlight colour
+            QPalette colours = FFileURL->palette();
+            colours.setColor(QPalette::Base, colours.color(QPalette::Button));
+            colours.setColor(QPalette::Text, colours.color(QPalette::Highlight));
+            FFileURL->setPalette(colours);
+        }
         FSize = new QLabel(FCurrent);
         FSize->setGeometry(10, 62, 370, 16);
         FRate = new QLabel(FCurrent);
@@ -128,9 +136,15 @@ public:
         auto* line = new QFrame(this);
         line->setGeometry(12, 293, 550, 2);
         line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-        auto* about = new QLabel(Q(" " + UpgraderBanner() + " "), this);
-        about->setGeometry(37, 287, 100, 14);
-        about->setEnabled(false);
+        // An engraved banner: the text in the shadow colour over its copy
+        // in the highlight colour, one pixel down and right.
+        for (const auto& [x, y, role] : {std::tuple{38, 288, QPalette::Light}, std::tuple{37, 287, QPalette::Dark}}) {
+            auto* banner = new QLabel(Q(" " + UpgraderBanner() + " "), this);
+            banner->setGeometry(x, y, 100, 14);
+            QPalette colours = banner->palette();
+            colours.setColor(QPalette::WindowText, colours.color(role));
+            banner->setPalette(colours);
+        }
         FFinish = new QPushButton(Q(LoadMessage(18)), this);
         FFinish->setGeometry(364, 305, 93, 31);
         FFinish->setEnabled(false);
@@ -172,6 +186,9 @@ public:
         FFinish->setFocus();
     }
     // Closes without a question or a call back (the upgrade stopped it).
+    // The upgrader it ends (its address only: it may be gone).
+    const TNetUpgrader* Upgrader() const { return &FUpgrader; }
+
     void CloseQuietly() {
         FOnClosed = nullptr;
         FDone = true;
@@ -272,6 +289,11 @@ public:
     }
 
     void ShowWizard(TNetUpgrader& upgrader) override {
+        // A wizard of another upgrader would end that one: it goes.
+        if (FWizard && FWizard->Upgrader() != &upgrader) {
+            FWizard->CloseQuietly();
+            FWizard = nullptr;
+        }
         if (!FWizard) FWizard = new TWizardForm(upgrader, upgrader.ParentWindow);
         FWizard->setAttribute(Qt::WA_DeleteOnClose);
         FWizard->show();

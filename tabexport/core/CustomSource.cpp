@@ -3,6 +3,8 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
 
+#include <climits>
+
 namespace cb::tabexport {
 
 void TqeCustomColumn::SetColumnName(const std::string& name) {
@@ -65,8 +67,15 @@ void TqeCustomSource::First() {
 void TqeCustomSource::Next() {
     if (FEof) return;
     bool end = false;
-    if (OnGetNextRecord) OnGetNextRecord(*this, FRecNo, end);
-    if (end)
+    if (OnGetNextRecord) {
+        // through a copy: the handler may free the source
+        const cb::rtl::TObjectRef<TqeCustomSource> self(this);
+        const auto handler = OnGetNextRecord;
+        handler(*this, FRecNo, end);
+        if (!self) return;
+    }
+    // A record number past the last an int holds is no record.
+    if (end || FRecNo == INT_MAX)
         FEof = true;
     else
         ++FRecNo;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -69,6 +70,22 @@ std::string Utf16String(const std::u32string& text) {
 }
 
 }  // namespace
+
+std::string PDFNameText(const std::string& name) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(name.size());
+    for (unsigned char c : name) {
+        if (c < 0x21 || c > 0x7E || std::strchr("#()<>[]{}/%", c)) {
+            out += '#';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
 
 std::string PDFBaseFontName(TPDFFontName font) {
     font = PDFHeldFont(font);
@@ -282,9 +299,9 @@ void TPDFDocument::EndPageStream() {
 }
 
 void TPDFDocument::AddFont(const TPDFFont* font) {
-    for (const auto* f : FFonts)
-        if (f->Name == font->Name) throw EPDFError("Font " + font->Name + " already exists");
-    FFonts.push_back(font);
+    for (const auto& f : FFonts)
+        if (f.Name == font->Name) throw EPDFError("Font " + font->Name + " already exists");
+    FFonts.push_back(*font);
 }
 
 cb::gfx::TColor TPDFDocument::SetStrokeColor(cb::gfx::TColor color) {
@@ -311,7 +328,7 @@ void TPDFDocument::TextOut(int x, int y, const std::string& utf8, cb::gfx::TColo
     // PDFLayoutText would give, written at once.
     if (PDFWinAnsiLine(utf8, FCodes)) {
         FOut.assign("BT\r/");
-        FOut.append(FFont.Name).append(" ");
+        FOut.append(PDFNameText(FFont.Name)).append(" ");
         AppendInt(FOut, FFont.FontSize);
         FOut.append(" Tf\r");
         AppendInt(FOut, x);
@@ -328,7 +345,7 @@ void TPDFDocument::TextOut(int x, int y, const std::string& utf8, cb::gfx::TColo
     for (const TPDFTextRun& run : line.Runs) {
         if (!run.Face) {
             // WinAnsi text in the standard font.
-            out += "BT\r/" + FFont.Name + tf + std::to_string(x) + " " + std::to_string(y) + " Td (" +
+            out += "BT\r/" + PDFNameText(FFont.Name) + tf + std::to_string(x) + " " + std::to_string(y) + " Td (" +
                    cb::rtl::PdfEscapeString(run.Bytes) + ") Tj\rET\r";
             continue;
         }
@@ -398,14 +415,15 @@ void TPDFDocument::EndDocument() {
     int outlines = NewObject();
     Write(std::to_string(outlines) + " 0 obj\r<< /Type /Outlines\r/Count 0\r>>\rendobj\r");
     std::string fontRefs;
-    for (const auto* f : FFonts) {
+    for (const TPDFFont& f : FFonts) {
         int n = NewObject();
         std::string widths;
-        for (int w : PDFFontWidths(f->BaseFont)) widths += std::to_string(w) + " ";
-        Write(std::to_string(n) + " 0 obj\r<< /Type /Font\r/Subtype /Type1\r/Name /" + f->Name + "\r/BaseFont /" +
-              PDFBaseFontName(f->BaseFont) + "\r/Encoding /" + PDFEncodingName(f->FontEncoding) +
+        for (int w : PDFFontWidths(f.BaseFont)) widths += std::to_string(w) + " ";
+        const std::string name = PDFNameText(f.Name);
+        Write(std::to_string(n) + " 0 obj\r<< /Type /Font\r/Subtype /Type1\r/Name /" + name + "\r/BaseFont /" +
+              PDFBaseFontName(f.BaseFont) + "\r/Encoding /" + PDFEncodingName(f.FontEncoding) +
               "\r/FirstChar 0\r/LastChar 255\r/Widths [" + widths + "]\r>>\rendobj\r");
-        fontRefs += "/" + f->Name + " " + Ref(n) + " ";
+        fontRefs += "/" + name + " " + Ref(n) + " ";
     }
     // The carried fonts follow the catalog: resources, pages, one object per
     // page and the catalog come first.

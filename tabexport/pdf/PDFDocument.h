@@ -64,6 +64,8 @@ inline TPDFFontEncoding PDFHeldEncoding(TPDFFontEncoding encoding) {
     return encoding >= poStandardEncoding && encoding <= poPDFDocEncoding ? encoding : poWinAnsiEncoding;
 }
 
+// A resource name as a PDF name token (without its "/").
+std::string PDFNameText(const std::string& name);
 std::string PDFBaseFontName(TPDFFontName font);
 std::string PDFEncodingName(TPDFFontEncoding encoding);
 // Widths of the font's 256 codes in thousandths of the font size.
@@ -102,7 +104,8 @@ public:
     int NewObject();
     void NewPage();
     void EndPageStream();
-    // Registers a font under its resource name; the font belongs to the caller.
+    // Registers a copy of the font under its resource name (written as a
+    // PDF name, its delimiters and blanks as #xx).
     void AddFont(const TPDFFont* font);
     void SelectFont(const TPDFFont& font) { FFont = font; }
     cb::gfx::TColor SetStrokeColor(cb::gfx::TColor color);
@@ -131,7 +134,7 @@ private:
     cb::rtl::TStream* FStream;  // owner: the stream of the writer that holds the document
     std::vector<int> FPages;    // each page's content stream object
     std::vector<std::int64_t> FOffsets;
-    std::vector<const TPDFFont*> FFonts;  // owner: the fonts of the export that writes the document
+    std::vector<TPDFFont> FFonts;
     TPDFFont FFont;
     cb::gfx::TColor FLineColor = 0;
     cb::gfx::TColor FFillColor = 0;

@@ -23,7 +23,12 @@ bool IsRealColor(cb::gfx::TColor c) {
 }  // namespace
 
 std::string TRTFFontTableItem::Text() const {
-    return "{\\f" + std::to_string(Number) + "\\f" + Family + " " + RTFEscape(FontName) + ";}";
+    // A ';' ends a name in the font table, and a line break is no part of
+    // one: neither is written.
+    std::string name;
+    for (char c : FontName)
+        if (c != ';' && static_cast<unsigned char>(c) >= 0x20) name += c;
+    return "{\\f" + std::to_string(Number) + "\\f" + Family + " " + RTFEscape(name) + ";}";
 }
 
 std::string TRTFColorTableItem::Text() const {

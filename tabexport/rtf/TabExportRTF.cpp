@@ -69,7 +69,16 @@ TTabRTFWriter& TTabExportRTF::W() {
 }
 
 std::string TTabExportRTF::EscapeText(const std::string& text) {
-    return RTFEscape(text);
+    // A CR LF pair starts another paragraph in the cell; a lone line
+    // break is a line break within one.
+    std::string out;
+    for (size_t from = 0;;) {
+        const size_t pair = text.find("\r\n", from);
+        out += RTFEscape(text.substr(from, pair == std::string::npos ? std::string::npos : pair - from));
+        if (pair == std::string::npos) return out;
+        out += " \\par ";
+        from = pair + 2;
+    }
 }
 
 TrtfStyleText TTabExportRTF::StyleToRTF(const TrtfStyle& style) {
@@ -194,7 +203,8 @@ void TTabExportRTF::CollectStyles() {
         StartBookmark(),
         [&](int) {
             for (int i = 0; i < Columns().Count(); ++i) StyleToRTF(DataStyleOf(i));
-            return true;
+            // an Abort from a style handler is asked about as the loop asks
+            return !Aborted() || CanContinue();
         },
         &noValues);
     if (Options.RepeatedColumns > 0 && OnGetRowCaption) W().ColorToRTF(kContinuedCaptionColor, 0);

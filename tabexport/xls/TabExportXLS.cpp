@@ -593,7 +593,8 @@ void TXlsWorkbookWriter::BeginSheet(TxlsSheet& s, int index) {
     o.WordRecord(biff::kDEFCOLWIDTH, std::uint16_t(FColWidth));
     FBody.Clear();
     FBody.U16(0);
-    FBody.U16(std::uint16_t(std::lround(FRowHeight * 20)));
+    // twips, truncated
+    FBody.U16(std::uint16_t(std::trunc(FRowHeight * 20)));
     o.Record(biff::kDEFAULTROWHEIGHT, FBody);
     o.WordRecord(biff::kWSBOOL, 0x04C1);
     for (auto [id, text] :

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace cb::tabexport;
 using namespace cb::tabexport::test;
 
@@ -301,4 +303,42 @@ TEST(ExportText, FailureKeepsTheOldFile) {
     } catch (const ETabExportError& e) {
         EXPECT_EQ(std::string(e.what()), "Directory '/proc/no/such/dir' not found and cannot be created");
     }
+}
+
+// A custom source that never says its end ends at the last record number
+// an int holds; one freed by its own record handler ends the walk there.
+TEST(ExportLoop, ACustomSourceEndsAtItsLastNumberOrWhenItsHandlerFreesIt) {
+    {
+        TqeCustomSource src;
+        src.OnGetNextRecord = [](TqeCustomSource&, int, bool& eof) { eof = false; };
+        src.GoTo(INT_MAX - 1);
+        src.Next();
+        EXPECT_EQ(src.RecNo(), INT_MAX);
+        EXPECT_FALSE(src.Eof());
+        src.Next();
+        EXPECT_EQ(src.RecNo(), INT_MAX);
+        EXPECT_TRUE(src.Eof());
+    }
+    auto* src = new TqeCustomSource;
+    src->Columns().Add();
+    src->OnGetColumnValue = [](TqeCustomSource&, int rec, TqeCustomColumn&, std::string& v) {
+        v = "r" + std::to_string(rec);
+    };
+    src->OnGetNextRecord = [&src](TqeCustomSource& sender, int rec, bool& eof) {
+        eof = false;
+        if (rec == 3) {
+            EXPECT_EQ(&sender, src);
+            delete src;
+            src = nullptr;
+        }
+    };
+    TLineExport x;
+    x.ExportSource = esCustom;
+    x.CustomSource = src;
+    cb::rtl::TMemoryStream out;
+    x.ExportToStream(out);
+    EXPECT_EQ(src, nullptr);
+    EXPECT_EQ(x.CustomSource, nullptr);
+    EXPECT_EQ(x.Rows, (std::vector<std::string>{"r1", "r2", "r3"}));
+    delete src;
 }

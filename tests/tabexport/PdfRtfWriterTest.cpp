@@ -10,6 +10,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <memory>
 #include <regex>
 
 using namespace cb::tabexport;
@@ -170,4 +171,58 @@ TEST(RtfWriter, TablesGrowInPlaceAndTheDocumentParses) {
     std::string text = RunProgram("/usr/bin/unrtf", {"--text", file});
     EXPECT_NE(text.find("white {x} \\ caf"), std::string::npos) << text;
     EXPECT_NE(text.find("no colour"), std::string::npos);
+}
+
+// A font name ends only at its end in the font table: a ';' or a line break
+// in it is not written, and the document's text is what it was.
+TEST(RtfWriter, FontNamesEndOnlyAtTheirEnd) {
+    cb::rtl::TStringStream out;
+    TTabRTFWriter w(nullptr, &out);
+    w.AddFont("Semi;Colon");
+    w.AddColor(0);
+    w.WriteGroupBegin();
+    w.WriteHeader();
+    w.WriteFontTable();
+    w.WriteColorTable();
+    w.FontToRTF("Later;Font\r\nB", 10, true);
+    w.WriteLine("plain text");
+    w.WritePar();
+    w.WriteGroupEnd();
+    const std::string rtf = out.DataString();
+    EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fnil SemiColon;}{\\f1\\fnil LaterFontB;}}"), std::string::npos) << rtf;
+    const std::string file = TempDir() + "/fontnames.rtf";
+    WriteFile(file, rtf);
+    const std::string text = RunProgram("/usr/bin/unrtf", {"--text", file});
+    EXPECT_NE(text.find("plain text"), std::string::npos) << text;
+    for (const char* stray : {"Colon", "Font", "B;"}) EXPECT_EQ(text.find(stray), std::string::npos) << text;
+}
+
+// The document keeps its own copy of each font: the caller's may go before
+// the document ends. Resource names are written as PDF names.
+TEST(PdfDocument, FontsAreTheDocumentsOwnAndNamedAsNames) {
+    cb::rtl::TStringStream out;
+    TPDFDocument doc(&out);
+    doc.BeginDocument();
+    TPDFFont selected;
+    {
+        auto font = std::make_unique<TPDFFont>();
+        font->Name = "Data Font/1 >>(x)#";
+        font->BaseFont = poCourier;
+        doc.AddFont(font.get());
+        selected = *font;
+    }  // the caller's font is gone
+    doc.NewPage();
+    doc.SelectFont(selected);
+    doc.TextOut(50, 700, "named font", 0);
+    doc.EndDocument();
+    const std::string pdf = out.DataString();
+    EXPECT_NE(pdf.find("/Name /Data#20Font#2F1#20#3E#3E#28x#29#23\r"), std::string::npos) << pdf;
+    EXPECT_NE(pdf.find("BT\r/Data#20Font#2F1#20#3E#3E#28x#29#23 10 Tf"), std::string::npos);
+    const std::string file = TempDir() + "/names.pdf";
+    WriteFile(file, pdf);
+    RunProgram("/usr/bin/qpdf", {"--check", file});
+    const std::string fonts = RunProgram("/usr/bin/pdffonts", {file});
+    EXPECT_NE(fonts.find("Courier"), std::string::npos) << fonts;
+    const std::string text = RunProgram("/usr/bin/pdftotext", {"-layout", file, "-"});
+    EXPECT_NE(text.find("named font"), std::string::npos) << text;
 }

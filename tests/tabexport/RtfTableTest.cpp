@@ -395,3 +395,71 @@ TEST(RtfTable, AWideTableIsWrittenFrontToBackBandByBand) {
             EXPECT_EQ(read[cell], r == 7 ? 0 : c == 0 ? int(bands.size()) : 1) << cell;
         }
 }
+
+// The pass that gathers the styles before the tables are written asks its
+// handlers as the export loop does: an Abort from a style handler ends it
+// there, unless OnStopExport lets the export go on.
+TEST(RtfTable, AnAbortFromAStyleHandlerEndsTheGatheringPassAsTheLoop) {
+    TTable table = {{"Name", "Amount", "Note"}};
+    for (int r = 0; r < 2000; ++r) table.push_back({"n" + std::to_string(r), std::to_string(r), "x"});
+    for (bool goOn : {false, true}) {
+        auto grid = MakeGrid(table, 1);
+        TTabExportRTF x;
+        Prepare(x, *grid);
+        int asked = 0;
+        x.OnGetDataStyle = [&](TTabExportRTF& sender, int, int, TrtfStyle&) {
+            ++asked;
+            sender.Abort();
+        };
+        x.OnStopExport = [&](TTabExport&, bool& canContinue) { canContinue = goOn; };
+        cb::rtl::TStringStream out;
+        x.ExportToStream(out);
+        const std::string rtf = out.DataString();
+        size_t rows = 0;
+        for (size_t at = rtf.find("\\row"); at != std::string::npos; at = rtf.find("\\row", at + 1))
+            rows += rtf.compare(at, 5, "\\rowd") != 0;
+        if (goOn) {
+            CheckStructure(rtf);
+            EXPECT_EQ(rows, 2001u);  // the captions and every record
+        } else {
+            EXPECT_EQ(asked, 3) << "one record's cells, then the gathering ends";
+            EXPECT_EQ(rows, 0u);
+        }
+    }
+}
+
+// A value holding a CR LF pair is two paragraphs in its cell, as a word
+// processor lays it out: the second under the first, in the same cell.
+TEST(RtfTable, ALineBreakPairInAValueMakesTwoParagraphsInItsCell) {
+    auto grid = MakeGrid({{"Name", "Note"}, {"one\r\ntwo", "x"}, {"three", "y"}}, 1);
+    const std::string dir = TempDir();
+    TTabExportRTF x;
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid.get();
+    x.CaptionRow = 0;
+    x.FileName = dir + "/pairs.rtf";
+    x.Execute();
+    const std::string rtf = ReadFile(x.FileName);
+    CheckStructure(rtf);
+    EXPECT_NE(rtf.find("one \\par two"), std::string::npos) << rtf;
+    // the word processor may take its time on a busy machine
+    RunProgram("/usr/bin/soffice",
+               {"-env:UserInstallation=file://" + dir + "/lo-profile", "--headless", "--convert-to", "pdf", "--outdir",
+                dir + "/pairs", x.FileName},
+               600000);
+    const std::string page = RunProgram("/usr/bin/pdftotext", {"-layout", dir + "/pairs/pairs.pdf", "-"});
+    std::vector<std::string> lines;
+    std::istringstream in(page);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    auto lineWith = [&](const std::string& text) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos) return int(i);
+        return -1;
+    };
+    const int one = lineWith("one"), two = lineWith("two"), three = lineWith("three");
+    ASSERT_GE(one, 0) << page;
+    EXPECT_NE(lines[size_t(one)].find('x'), std::string::npos) << page;
+    EXPECT_EQ(two, one + 1) << page;
+    EXPECT_EQ(lines[size_t(two)].find("two"), lines[size_t(one)].find("one")) << "in the same cell\n" << page;
+    EXPECT_GT(three, two) << page;
+}

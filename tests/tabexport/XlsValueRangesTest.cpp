@@ -258,8 +258,16 @@ TEST_F(XlsValueRanges, SheetLayout) {
         double Points;
         int Twips;
     };
-    for (const THeight& h :
-         {THeight{kNaN, 255}, {kInf, 8190}, {-kInf, 1}, {-1, 1}, {0, 1}, {409.5, 8190}, {1e300, 8190}, {12.75, 255}})
+    for (const THeight& h : {THeight{kNaN, 255},
+                             {kInf, 8190},
+                             {-kInf, 1},
+                             {-1, 1},
+                             {0, 1},
+                             {409.5, 8190},
+                             {1e300, 8190},
+                             {12.75, 255},
+                             {12.79, 255},
+                             {0.099, 1}})
         cases.push_back({"DefRowHeight " + std::to_string(h.Points),
                          [h](TTabExportXLS& x) {
                              Item(x).DefRowHeight = h.Points;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
@@ -416,4 +418,159 @@ TEST(NetHTTP, AbortAndDestroyWhileRunning) {
         EXPECT_EQ(rec.Events.size(), seen);
     }
     EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+}
+
+// A handler may free the component that called it: nothing of the freed
+// component is touched after, and no later event comes.
+TEST(NetHTTP, AHandlerThatFreesTheClientEndsItsRequest) {
+    struct Case {
+        const char* name;
+        const char* path;
+        bool proxy;
+        std::string events;
+    } cases[] = {
+        {"password", "/auth", false, "password"},
+        {"proxy", "/hello", true, "proxy"},
+        {"header", "/hello", false, "header:200"},
+        {"progress", "/slow", false, "header:200 | progress"},
+        {"anyerror", "/404", false, "header:404 | progress | anyerror"},
+        {"done", "/hello", false, "header:200 | progress | done:11:hello world"},
+    };
+    for (const auto& c : cases) {
+        TRecorder rec;
+        auto* http = new TNetHTTP;
+        rec.Attach(*http);
+        const std::string name = c.name;
+        auto freeIt = [&http, name](TNetCustomHTTP& sender, const std::string& event) {
+            if (event == name) {
+                EXPECT_EQ(&sender, http);
+                delete http;
+                http = nullptr;
+            }
+        };
+        auto header = http->OnHeaderInfo;
+        http->OnHeaderInfo = [=](TNetCustomHTTP& h, const std::string& raw, const std::string& type,
+                                 const std::string& language, const std::string& encoding, std::int64_t length,
+                                 cb::rtl::TDateTime date, cb::rtl::TDateTime modified, cb::rtl::TDateTime expires,
+                                 bool& cont) {
+            header(h, raw, type, language, encoding, length, date, modified, expires, cont);
+            freeIt(h, "header");
+        };
+        auto progress = http->OnProgress;
+        http->OnProgress = [=](TNetCustomHTTP& h, const std::string& type, std::int64_t size, std::int64_t read,
+                               int elapsed, int left, std::uint8_t percent, float rate, cb::rtl::TStream* s) {
+            progress(h, type, size, read, elapsed, left, percent, rate, s);
+            freeIt(h, "progress");
+        };
+        auto anyError = http->OnAnyError;
+        http->OnAnyError = [=](TNetCustomHTTP& h) {
+            anyError(h);
+            freeIt(h, "anyerror");
+        };
+        auto done = http->OnDone;
+        http->OnDone = [=](TNetCustomHTTP& h, const std::string& type, std::int64_t size, cb::rtl::TStream* s) {
+            done(h, type, size, s);
+            freeIt(h, "done");
+        };
+        http->OnPasswordRequest = [&rec, freeIt](TNetCustomHTTP& h, const std::string&, bool& again) {
+            rec.Events.push_back("password");
+            h.SetUsername("u");
+            h.SetPassword("p");
+            again = true;
+            freeIt(h, "password");
+        };
+        if (c.proxy) {
+            http->Proxy.AccessType = TNetHTTPAccessType::atUseProxy;
+            http->Proxy.ProxyServer = "127.0.0.1";
+            http->Proxy.ProxyPort = NetServer().ProxyPort;
+            http->Proxy.ProxyBypass = "";
+            http->OnProxyAuthenticationRequest = [&rec, freeIt](TNetCustomHTTP& h, std::string& user, std::string& pass,
+                                                                bool& again) {
+                rec.Events.push_back("proxy");
+                user = "pu";
+                pass = "pp";
+                again = true;
+                freeIt(h, "proxy");
+            };
+        }
+        http->URL = NetServer().Url(c.path);
+        http->SetWaitThread(true);
+        http->StartRequest();
+        Pump(200);
+        EXPECT_EQ(http, nullptr) << c.name;
+        EXPECT_EQ(rec.Joined(), c.events) << c.name;
+        delete http;
+    }
+    EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+}
+
+// Abort from an event of a request's end ends that request's events there:
+// one outcome at most, and no OnAborted for a request that is over. The
+// client is idle in them, so the next request may start from OnDone.
+TEST(NetHTTP, TheEventsOfARequestsEndSeeAnIdleClient) {
+    {
+        TNetHTTP http;
+        TRecorder rec;
+        rec.Attach(http);
+        http.OnAnyError = [&](TNetCustomHTTP& h) {
+            rec.Events.push_back(h.IsBusy() ? "anyerror busy" : "anyerror");
+            h.Abort();
+        };
+        http.URL = NetServer().Url("/404");
+        http.SetWaitThread(true);
+        http.StartRequest();
+        Pump(100);
+        EXPECT_EQ(rec.Joined(), "header:404 | progress | anyerror");
+    }
+    {
+        TNetHTTP http;
+        TRecorder rec;
+        rec.Attach(http);
+        int starts = 0;
+        http.OnDone = [&](TNetCustomHTTP& h, const std::string&, std::int64_t size, cb::rtl::TStream*) {
+            rec.Events.push_back(std::string(h.IsBusy() ? "done busy:" : "done:") + std::to_string(size));
+            if (starts++ == 0) {
+                h.Abort();  // the request is over: nothing to abort
+                EXPECT_TRUE(h.StartRequest());
+            }
+        };
+        http.URL = NetServer().Url("/hello");
+        http.SetWaitThread(true);
+        http.StartRequest();
+        QElapsedTimer t;
+        t.start();
+        while (starts < 2 && t.elapsed() < 5000) Pump(10);
+        EXPECT_EQ(rec.Joined(), "header:200 | progress | done:11 | header:200 | done:11");
+    }
+    EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+}
+
+// The figures of a long answer whose bytes come slowly stay true: the time
+// left is held to what an int counts.
+TEST(NetHTTP, ProgressFiguresOfAHugeSlowAnswer) {
+    auto dir = std::filesystem::temp_directory_path() / ("cb-net-huge-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    TNetHTTP http;
+    http.OutputFileName = (dir / "huge.bin").string();
+    http.MaxFileSize = std::int64_t(1) << 40;
+    bool seen = false;
+    http.OnProgress = [&](TNetCustomHTTP& h, const std::string&, std::int64_t size, std::int64_t read, int elapsed,
+                          int left, std::uint8_t percent, float, cb::rtl::TStream*) {
+        if (seen || elapsed < 1) return;
+        seen = true;
+        EXPECT_EQ(size, 100000000000LL);
+        EXPECT_EQ(percent, 0);
+        const double expected = std::round(double(size) / double(read) * elapsed) - elapsed;
+        EXPECT_GT(expected, double(INT_MAX));
+        EXPECT_EQ(left, INT_MAX) << read << " bytes in " << elapsed << " s";
+        h.Abort();
+    };
+    http.URL = NetServer().Url("/drip-huge");
+    ASSERT_TRUE(http.StartRequest());
+    QElapsedTimer t;
+    t.start();
+    while (!seen && t.elapsed() < 10000) Pump(10);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+    std::filesystem::remove_all(dir);
 }

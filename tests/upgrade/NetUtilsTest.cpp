@@ -3,14 +3,18 @@
 #include "upgrade/NetThread.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace cb::upgrade;
 
@@ -157,4 +161,129 @@ TEST(NetThread, WaitStartErrorsAndDestruction) {
         EXPECT_TRUE(release);
         EXPECT_TRUE(events.empty());
     }
+}
+
+// A URL's parts are what a request would use: a port is digits alone, and a
+// part that decodes to a NUL or a line break is refused, outputs untouched.
+TEST(NetUtils, URLPartsThatCannotBeSentAreRefused) {
+    struct Case {
+        const char* url;
+        bool cracked;
+    } cases[] = {
+        {"http://h:80/x", true},     {"http://h:+80/x", false},   {"http://h:-80/x", false},
+        {"http://h: 80/x", false},   {"http://h/a%00b", false},   {"http://h/a%0D%0AHost:%20x", false},
+        {"http://h/a?q=%00", false}, {"http://u%00:p@h/", false}, {"http://u:p%0A@h/", false},
+        {"http://h/a%20b%41", true}, {"http://h/a%2", true},
+    };
+    for (const auto& c : cases) {
+        TURLParts p;
+        p.Host = "untouched";
+        EXPECT_EQ(CrackURL(c.url, p), c.cracked) << c.url;
+        if (!c.cracked) {
+            EXPECT_EQ(p.Host, "untouched") << c.url;
+        }
+    }
+}
+
+// The realm is the parameter named realm, not one whose name ends in it.
+TEST(NetUtils, RealmIsTheParameterOfThatName) {
+    struct Realm {
+        const char *value, *realm;
+    } realms[] = {
+        {"Digest xrealm=\"wrong\", realm=\"right\"", "right"},
+        {"Digest xrealm=\"wrong\"", "Digest xrealm=\"wrong\""},
+        {"Digest nonce=\"a, realm=inside\", realm=\"outer\"", "outer"},
+        {"Basic REALM=\"Loud\"", "Loud"},
+        {"realm=\"first\"", "first"},
+        {"Basic realm=", ""},
+    };
+    for (const auto& r : realms) EXPECT_EQ(ParseRealm(r.value), r.realm) << r.value;
+}
+
+// Worker threads, as the client and the upgrader use them.
+TEST(NetThread, IsRunningFromStartTillTheFinishStepBegins) {
+    TNetCustomThread t;
+    std::vector<std::string> seen;
+    std::atomic<bool> go{false};
+    t.SetOnExecute([&](TNetWorker&) {
+        while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    t.SetOnFinish([&] { seen.push_back(t.IsRunning() ? "running in finish" : "not running in finish"); });
+    t.Start();
+    EXPECT_TRUE(t.IsRunning());
+    go = true;
+    for (int i = 0; i < 2500 && seen.empty(); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"not running in finish"}));
+    EXPECT_FALSE(t.IsRunning());
+    EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+}
+
+// What an abandoned worker's handlers hold goes before the worker counts as
+// ended: a shut-down that waits for the workers outlives it.
+TEST(NetThread, WaitForWorkersOutlastsWhatAnAbandonedWorkerHeld) {
+    struct SlowToGo {
+        explicit SlowToGo(std::atomic<bool>* gone) : Gone(gone) {}
+        std::atomic<bool>* Gone;
+        ~SlowToGo() {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            *Gone = true;
+        }
+    };
+    std::atomic<bool> gone{false};
+    {
+        auto held = std::make_shared<SlowToGo>(&gone);
+        TNetCustomThread t;
+        t.SetOnExecute([held](TNetWorker& w) {
+            while (!w.Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
+        held.reset();
+        t.Start();
+    }  // abandoned: the worker holds the last copy of the handler
+    EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+    EXPECT_TRUE(gone);
+}
+
+// A call to the user-interface thread that is dropped unrun (the
+// application object going with it queued) does not leave its worker waiting.
+TEST(NetThread, AWorkerWhoseCallIsDroppedDoesNotWaitForever) {
+    TNetCustomThread t;
+    std::atomic<int> answered{-1};
+    std::atomic<bool> ran{false};
+    t.SetOnExecute([&](TNetWorker& w) { answered = w.Synchronize([&] { ran = true; }) ? 1 : 0; });
+    t.Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    for (int i = 0; i < 1000 && answered < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(answered, 0);
+    EXPECT_FALSE(ran);
+    t.Stop(true);  // frees a worker left waiting
+    EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+}
+
+// A file's time goes through a DOS date: a time before 1980 or after 2107
+// leaves the file's time as it was.
+TEST(NetUtils, FileTimesADosDateCannotHoldAreKept) {
+    auto file = (std::filesystem::temp_directory_path() / ("cb-dostimes-" + std::to_string(::getpid()))).string();
+    { std::ofstream(file) << "x"; }
+    auto modified = [&] {
+        struct stat st {};
+        ::stat(file.c_str(), &st);
+        return st.st_mtime;
+    };
+    const double inRange = cb::rtl::EncodeDate(1980, 1, 1) + cb::rtl::EncodeTime(12, 0, 0, 0);
+    ASSERT_TRUE(SetFileTimes(file, -1, inRange, -1));
+    const std::time_t kept = modified();
+    for (const double outside :
+         {cb::rtl::EncodeDate(1979, 12, 31) + cb::rtl::EncodeTime(12, 0, 0, 0), cb::rtl::EncodeDate(1970, 6, 1),
+          cb::rtl::EncodeDate(2108, 1, 1), cb::rtl::EncodeDate(9999, 12, 31)}) {
+        EXPECT_TRUE(SetFileTimes(file, -1, outside, -1)) << outside;
+        EXPECT_EQ(modified(), kept) << outside;
+    }
+    const double last = cb::rtl::EncodeDate(2107, 12, 31) + cb::rtl::EncodeTime(23, 59, 58, 0);
+    ASSERT_TRUE(SetFileTimes(file, -1, last, -1));
+    EXPECT_NE(modified(), kept);
+    std::filesystem::remove(file);
 }

@@ -5,14 +5,18 @@
 // component.
 #include "tests/upgrade/UpgradeFixture.h"
 #include "upgrade/NetThread.h"
+#include "upgrade/UpgraderMessages.h"
 
 #include "platform/os/ThreadPriority.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -22,6 +26,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -176,9 +181,13 @@ TEST(UpgradeDoors, HTTPClient) {
         cases.push_back({"TransferBufferSize " + std::to_string(size),
                          [=](TNetHTTP& h) {
                              h.URL = hello;
-                             h.TransferBufferSize = size;
+                             h.SetTransferBufferSize(size);
                          },
-                         "done", "", [](TNetHTTP&, const TRequestRun& r) { EXPECT_TRUE(r.Progress); }});
+                         "done", "",
+                         [=](TNetHTTP& h, const TRequestRun& r) {
+                             EXPECT_TRUE(r.Progress);
+                             EXPECT_EQ(h.TransferBufferSize(), std::max(size, 255)) << "held to its range when set";
+                         }});
     for (const int seconds : {INT_MIN, -1, 0, 1, INT_MAX}) {
         cases.push_back({"ConnectTimeoutSeconds " + std::to_string(seconds),
                          [=](TNetHTTP& h) {
@@ -773,4 +782,75 @@ TEST(UpgradeDoors, UpgradeDialogs) {
         EXPECT_TRUE(shown);
         EXPECT_EQ(u.HTTPUsername(), std::string(255, 'n'));
     }
+}
+
+// One set of dialogs shows the wizard of the upgrader it is given: the
+// wizard of an upgrader before it goes, and Cancel ends the one now shown.
+TEST(UpgradeDoors, AWizardShownForAnotherUpgraderEndsThatOne) {
+    TNetUpgrader first, second;
+    std::vector<std::string> aborted;
+    first.OnAborted = [&](TNetUpgrader&) { aborted.push_back("first"); };
+    second.OnAborted = [&](TNetUpgrader&) { aborted.push_back("second"); };
+    std::unique_ptr<TNetUpgraderUI> ui = MakeUpgraderDialogs();
+    ui->ShowWizard(first);
+    ui->ShowWizard(second);
+    QCoreApplication::processEvents();
+    std::vector<QWidget*> wizards;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QString::fromStdString(LoadMessage(0))) wizards.push_back(w);
+    ASSERT_EQ(wizards.size(), 1u);
+    QPushButton* cancel = nullptr;
+    for (QPushButton* b : wizards[0]->findChildren<QPushButton*>())
+        if (b->text().toStdString() == LoadMessage(17)) cancel = b;
+    ASSERT_NE(cancel, nullptr);
+    bool asked = false;
+    QTimer::singleShot(100, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        asked = true;
+        box->button(QMessageBox::Yes)->click();
+    });
+    cancel->click();
+    QElapsedTimer t;
+    t.start();
+    while (aborted.empty() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(aborted, std::vector<std::string>{"second"});
+    ui->CloseWindows();
+    QCoreApplication::processEvents();
+}
+
+// The wizard's address line lies in the button face with its text in the
+// highlight colour, and its banner is engraved: the text in the shadow
+// colour over a copy in the highlight colour one pixel down and right.
+TEST(UpgradeDoors, TheWizardsAddressLineAndEngravedBanner) {
+    TNetUpgrader upgrader;
+    std::unique_ptr<TNetUpgraderUI> ui = MakeUpgraderDialogs();
+    ui->ShowWizard(upgrader);
+    QWidget* wizard = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QString::fromStdString(LoadMessage(0))) wizard = w;
+    ASSERT_NE(wizard, nullptr);
+    ui->WizardFile("http://example.org/files/cube.zip", "1 / 1");
+    const QList<QLineEdit*> edits = wizard->findChildren<QLineEdit*>();
+    ASSERT_EQ(edits.size(), 1);
+    const QPalette p = edits[0]->palette();
+    EXPECT_EQ(p.color(QPalette::Base), p.color(QPalette::Button));
+    EXPECT_EQ(p.color(QPalette::Text), p.color(QPalette::Highlight));
+    std::vector<QLabel*> banners;
+    for (QLabel* l : wizard->findChildren<QLabel*>())
+        if (l->text().toStdString() == " " + UpgraderBanner() + " ") banners.push_back(l);
+    ASSERT_EQ(banners.size(), 2u);
+    if (banners[0]->pos() != QPoint(38, 288)) std::swap(banners[0], banners[1]);
+    EXPECT_EQ(banners[0]->pos(), QPoint(38, 288));
+    EXPECT_EQ(banners[1]->pos(), QPoint(37, 287));
+    EXPECT_EQ(banners[0]->palette().color(QPalette::WindowText), wizard->palette().color(QPalette::Light));
+    EXPECT_EQ(banners[1]->palette().color(QPalette::WindowText), wizard->palette().color(QPalette::Dark));
+    // the shadow copy lies under the text
+    const QObjectList& order = wizard->children();
+    EXPECT_LT(order.indexOf(banners[0]), order.indexOf(banners[1]));
+    if (const char* shots = std::getenv("CB_SCREENSHOT_DIR"))
+        wizard->grab().save(QString::fromStdString(std::string(shots) + "/upgrade-wizard.png"));
+    ui->CloseWindows();
+    QCoreApplication::processEvents();
 }

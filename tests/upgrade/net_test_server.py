@@ -178,6 +178,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif p == "/drip":
             # Two bytes a second: never slow enough to stall, never done.
             self.drip(1000, b"d", 0.5)
+        elif p == "/drip-huge":
+            # Announces 10^11 bytes and drips them, two a second.
+            self.drip(10 ** 11, b"d", 0.5)
         elif p == "/huge":
             self.send_response(200)
             self.send_header("Content-Length", str(10 ** 11))

@@ -159,7 +159,7 @@ bool TfrmSendComments::btnSubmitClick() {
         http->Referer = kProductName;
         http->RequestMethod = cb::upgrade::TNetHTTPRequestMethod::rmAutoDetect;
         http->SetThreadPriority(cb::upgrade::TThreadPriority::tpNormal);
-        http->TransferBufferSize = 256;
+        http->SetTransferBufferSize(256);
         http->URL = endpoint;
         http->UseCache = false;
         http->UseCookies = false;
