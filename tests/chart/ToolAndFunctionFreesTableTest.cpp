@@ -148,6 +148,8 @@ std::map<std::string, std::vector<TToolEvent>> ToolEvents() {
         f.Grab();
         f.Move(f.Value(20, 70));
         f.Move(f.Value(50, 40));
+        f.Move(f.Value(70, 20));
+        f.Move(f.Value(90, 50));
     };
     m["TCursorTool"] = {
         {"OnChange", cursor,
@@ -357,11 +359,11 @@ struct TToolRow {
 };
 
 std::vector<TToolRow> ToolRows() {
-    RegisterStandardToolTypes();
+    // The classes the program registers, read without registering them
+    // here (the rows are made before any test runs).
     const auto events = ToolEvents();
     std::vector<TToolRow> rows;
-    for (int i = 0; i < ToolTypes().Count(); ++i) {
-        const TToolClass* cls = ToolTypes().GetItem(i);
+    for (const TToolClass* cls : StandardToolClasses()) {
         const auto it = events.find(cls->Name);
         if (it == events.end()) continue;  // refused by the test below
         for (const TToolEvent& e : it->second)
