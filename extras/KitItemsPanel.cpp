@@ -370,9 +370,11 @@ Qt::DropAction TKitItemsPanel::BeginDrag(int index) {
     return drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
 }
 
+// The drag handlers run through copies: they may free the panel.
 void TKitItemsPanel::dragEnterEvent(QDragEnterEvent* e) {
     const QPoint p = e->position().toPoint();
-    if (OnDragOver && OnDragOver(*this, e->mimeData(), p.x(), p.y()))
+    const TDragOverEvent handler = OnDragOver;
+    if (handler && handler(*this, e->mimeData(), p.x(), p.y()))
         e->acceptProposedAction();
     else
         e->ignore();
@@ -380,7 +382,8 @@ void TKitItemsPanel::dragEnterEvent(QDragEnterEvent* e) {
 
 void TKitItemsPanel::dragMoveEvent(QDragMoveEvent* e) {
     const QPoint p = e->position().toPoint();
-    if (OnDragOver && OnDragOver(*this, e->mimeData(), p.x(), p.y()))
+    const TDragOverEvent handler = OnDragOver;
+    if (handler && handler(*this, e->mimeData(), p.x(), p.y()))
         e->acceptProposedAction();
     else
         e->ignore();
@@ -388,12 +391,13 @@ void TKitItemsPanel::dragMoveEvent(QDragMoveEvent* e) {
 
 void TKitItemsPanel::dropEvent(QDropEvent* e) {
     const QPoint p = e->position().toPoint();
-    if (!OnDragDrop) {
+    const TDragDropEvent handler = OnDragDrop;
+    if (!handler) {
         e->ignore();
         return;
     }
     try {
-        OnDragDrop(*this, e->mimeData(), p.x(), p.y());
+        handler(*this, e->mimeData(), p.x(), p.y());
         e->acceptProposedAction();
     } catch (...) {
         cb::rtl::LogCurrentException("Dropping on the items panel");

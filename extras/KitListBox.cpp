@@ -189,7 +189,10 @@ int TKitCustomListBox::insertItem(int index, const std::string& s, void* object,
     item.text = s;
     item.data = object;
     FItems.insert(FItems.begin() + index, item);
-    FItems[std::size_t(index)].height = MeasureItem(index);
+    const QPointer<TKitCustomListBox> alive(this);  // the measure may free the list box
+    const int height = MeasureItem(index);
+    if (!alive) return index;
+    if (std::size_t(index) < FItems.size()) FItems[std::size_t(index)].height = height;
     if (FItemIndex >= index) ++FItemIndex;
     if (!IsUpdating() && FAutoScroll && FColumns == 0) FExtent = std::max(FExtent, GetItemWidth(index));
     ItemsChanged();
@@ -310,12 +313,22 @@ void TKitCustomListBox::SetCtl3D(bool value) {
 
 int TKitCustomListBox::MeasureItem(int index) {
     int height = FItemHeight;
-    if (FStyle == lbOwnerDrawVariable && OnMeasureItem) OnMeasureItem(*this, index, height);
+    if (FStyle == lbOwnerDrawVariable && OnMeasureItem) {
+        const TMeasureItemEvent handler = OnMeasureItem;  // it may free the list box
+        handler(*this, index, height);
+    }
     return std::clamp(height, 1, kMaxItemHeight);
 }
 
 void TKitCustomListBox::RemeasureItems() {
-    for (int i = 0; i < int(FItems.size()); ++i) FItems[std::size_t(i)].height = MeasureItem(i);
+    // A measure may free the list box or change its items: the walk stops
+    // when the box goes and reads the count afresh.
+    const QPointer<TKitCustomListBox> alive(this);
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        const int height = MeasureItem(int(i));
+        if (!alive) return;
+        if (i < FItems.size()) FItems[i].height = height;
+    }
     updateScrollBars();
     ensureVisible(FItemIndex);
     viewport()->update();

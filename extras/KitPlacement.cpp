@@ -1,5 +1,7 @@
 #include "extras/KitPlacement.h"
 
+#include <QPointer>
+
 #include "extras/KitWindowHook.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/ErrorLog.h"
@@ -344,6 +346,8 @@ struct StorePass {
     void commit() {
         if (owner && writing && slot && slot->IniFile()) slot->IniFile()->UpdateFile();
     }
+    // The placement went with its store: nothing of it is touched again.
+    void forget() { owner = false; }
     ~StorePass() {
         if (owner) slot.reset();
     }
@@ -355,7 +359,18 @@ void TKitFormPlacement::Save() {
     StorePass pass(FStore, FStore ? nullptr : openStore(true), true);
     StoreWriteNumber(*FStore, section(), "FormVersion", FVersion);
     WritePlacement();
-    if (OnSavePlacement) OnSavePlacement(*this);
+    if (OnSavePlacement) {
+        // The handler may free the placement (or its form): what was
+        // written is kept first.
+        pass.commit();
+        const QPointer<TKitFormPlacement> alive(this);
+        const auto handler = OnSavePlacement;
+        handler(*this);
+        if (!alive) {
+            pass.forget();
+            return;
+        }
+    }
     FSaved = true;
     pass.commit();
 }
@@ -382,7 +397,16 @@ void TKitFormPlacement::Restore() {
         if (StoreReadNumber(*FStore, section(), "FormVersion", 0) >= FVersion) {
             ReadPlacement();
             FRestored = true;
-            if (OnRestorePlacement) OnRestorePlacement(*this);
+            if (OnRestorePlacement) {
+                // The handler may free the placement (or its form).
+                const QPointer<TKitFormPlacement> alive(this);
+                const auto handler = OnRestorePlacement;
+                handler(*this);
+                if (!alive) {
+                    pass.forget();
+                    return;
+                }
+            }
             if ((FOptions & fpActiveControl) && FForm) {
                 const std::string active = StoreReadText(*FStore, section(), "ActiveControl", "");
                 if (!active.empty())

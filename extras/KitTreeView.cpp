@@ -70,7 +70,12 @@ public:
     explicit TKitTreeItemDelegate(TKitTreeView* tree) : QStyledItemDelegate(tree), FTree(tree) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
-        switch (FTree->paintItem(painter, opt, index)) {
+        // The custom draw handler may free the node: Qt's drawing of it is
+        // skipped then.
+        const QPersistentModelIndex held(index);
+        const auto paint = FTree->paintItem(painter, opt, index);
+        if (!held.isValid()) return;
+        switch (paint) {
         case TKitTreeView::TItemPaint::Plain:
             QStyledItemDelegate::paint(painter, option, index);
             break;

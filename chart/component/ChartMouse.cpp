@@ -9,6 +9,7 @@
 #include "platform/rtl/ObjectRef.h"
 
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
 
 namespace cb::chart {
@@ -63,16 +64,19 @@ TChartHit TCustomChart::HitTest(int x, int y, bool onlyWithClickHandlers) {
     return hit;
 }
 
-void TCustomChart::NotifyToolsMouse(int kind, TPlotMouseButton button, unsigned shift, int x, int y) {
+bool TCustomChart::NotifyToolsMouse(int kind, TPlotMouseButton button, unsigned shift, int x, int y) {
     HoldPoint(x, y);
     const TPlotMouseEventKind k = kind == 0 ? meDown : kind == 1 ? meMove : meUp;
     // Held by reference: a tool's event handler may free any tool, its own
-    // or one still to come.
+    // or one still to come, and the chart.
+    const QPointer<TCustomChart> self(this);
     for (TPlotCustomTool* t : cb::rtl::LiveItems(Tools().Items())) {
         if (!t->Active()) continue;
         t->HandleChartMouse(k, button, shift, x, y);
+        if (!self) return false;
         if (CancelMouse()) break;
     }
+    return true;
 }
 
 // --- mouse down ---
@@ -88,7 +92,7 @@ void TCustomChart::ChartMouseDown(TPlotMouseButton button, unsigned shift, int x
     HoldPoint(x, y);
     if (CancelMouse() || Zoom().Active || Panning().Active) return;
     SetCancelMouse(false);
-    NotifyToolsMouse(0, button, shift, x, y);
+    if (!NotifyToolsMouse(0, button, shift, x, y)) return;
     if (!CancelMouse()) HandleMouseDown(button, shift, x, y);
     SetCancelMouse(false);
 }
@@ -171,8 +175,7 @@ bool TCustomChart::StartZoomOrPan(TPlotMouseButton button, unsigned shift, int x
 
 void TCustomChart::ChartMouseMove(unsigned shift, int x, int y) {
     HoldPoint(x, y);
-    NotifyToolsMouse(1, mbLeft, shift, x, y);
-    if (CancelMouse()) return;
+    if (!NotifyToolsMouse(1, mbLeft, shift, x, y) || CancelMouse()) return;
     TPlotZoom& zoom = Zoom();
     const TRect& r = ChartRect();
     if (zoom.Active) {
@@ -264,7 +267,7 @@ void TCustomChart::ChartMouseUp(TPlotMouseButton button, unsigned shift, int x, 
         }
     }
     Panning().Active = false;
-    NotifyToolsMouse(2, button, shift, x, y);
+    (void)NotifyToolsMouse(2, button, shift, x, y);
 }
 
 void TCustomChart::ApplyZoomRect() {

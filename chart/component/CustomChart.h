@@ -138,7 +138,9 @@ public:
 
     // --- mouse ---
     TChartHit HitTest(int x, int y, bool onlyWithClickHandlers);
-    void NotifyToolsMouse(int kind, TPlotMouseButton button, unsigned shift, int x, int y);
+    // False when a tool's handler freed the chart (nothing of it may be
+    // read then).
+    bool NotifyToolsMouse(int kind, TPlotMouseButton button, unsigned shift, int x, int y);
     bool StartZoomOrPan(TPlotMouseButton button, unsigned shift, int x, int y);
     virtual void ApplyZoomRect();
     void ZoomAxesToValues(double topMin, double topMax, double bottomMin, double bottomMax, double leftMin,

@@ -48,16 +48,25 @@ void TCustomPlotFunction::AddPointsFromSource(TChartSeries* source) {
     (void)source;
     TChartSeries* out = ParentSeries();
     if (!OnCalculate || !out || Updating()) return;
+    // The handlers may free the filled series, and with it this function:
+    // the work ends then, reading nothing of it.
+    const cb::rtl::TObjectRef<TChartSeries> held(out);
     out->RemoveAllPoints();
+    if (!held) return;
+    const int count = FSettings.NumPoints;
+    const double step = Period();
     double x = FSettings.StartX;
-    for (int i = 0; i < FSettings.NumPoints; ++i) {
+    for (int i = 0; i < count; ++i) {
         double y = 0;
-        OnCalculate(this, x, y);
+        const auto calculate = OnCalculate;
+        calculate(this, x, y);
+        if (!held) return;
         if (out->YMandatory())
             out->AddPoint(x, y);
         else
             out->AddPoint(y, x);
-        x += Period();
+        if (!held) return;
+        x += step;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "chart/series/PlotFunction.h"
 #include "chart/series/SeriesChart.h"
 #include "platform/rtl/LiveItems.h"
+#include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
@@ -34,10 +35,17 @@ int TChartSeries::AddNullPoint(double x, double y, const std::optional<std::stri
 }
 
 int TChartSeries::AddPoint(double x, double y, const std::optional<std::string>& label, TColor color) {
-    const TPointsChange change(this);
+    // OnBeforeAdd may free the series: the change ends only on a series
+    // still there.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
+    const THeldPointsScope held;
+    BeginPointsChange();
+    auto end = cb::rtl::OnScopeExit([&self] {
+        if (self) self->EndPointsChange();
+    });
     FX->SetParkedValue(x);
     FY->SetParkedValue(y);
-    if (OnBeforeAdd && !OnBeforeAdd(this)) return -1;
+    if (OnBeforeAdd && (!OnBeforeAdd(this) || !self)) return -1;
     if (!kColorRange.Holds(std::int64_t(color))) color = clDefault;  // a number that is no colour
     // A point with a value that is no finite number is kept as a null point
     // (its lists store 0): it is counted and labelled, and drawn as the
@@ -63,9 +71,12 @@ int TChartSeries::AddPoint(double x, double y, const std::optional<std::string>&
 }
 
 void TChartSeries::PointAdded(TChartSeries* sender, int index) {
+    // The handler and the dependents' handlers may free the series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     if (OnAfterAdd) OnAfterAdd(sender, index);
+    if (!self) return;
     NotifyDependents(dcAdded, index);
-    if (Active()) InvalidateChart();
+    if (self && Active()) InvalidateChart();
 }
 
 void TChartSeries::CreateColorList() {
@@ -276,20 +287,25 @@ int TChartSeries::copyPointWithExtras(TChartSeries& source, int index) {
 }
 
 void TChartSeries::RefillFromSeries(TChartSeries& source) {
+    // The clear and the adds call out: a handler may free this series, the
+    // source or the chart; the refill then ends, reading neither.
+    const cb::rtl::TObjectRef<TChartSeries> self(this), held(&source);
     HoldUpdates();
     BeginFilling();
-    auto release = cb::rtl::OnScopeExit([this] {
-        EndFilling();
-        ReleaseUpdates();
-        InvalidateChart();
+    auto release = cb::rtl::OnScopeExit([&self] {
+        if (!self) return;
+        self->EndFilling();
+        self->ReleaseUpdates();
+        if (self) self->InvalidateChart();
     });
     RemoveAllPoints();
+    if (!self || !held) return;
     if (FFunction) {
         FX->SetDateTime(source.FX->DateTime());
         FY->SetDateTime(source.FY->DateTime());
         FFunction->AddPointsFromSource(&source);
     } else if (CanCopyFrom(&source))
-        for (int i = 0; i < source.PointCount(); ++i) copyPointWithExtras(source, i);
+        for (int i = 0; self && held && i < source.PointCount(); ++i) copyPointWithExtras(source, i);
 }
 
 void TChartSeries::SourcePointDeleted(TChartSeries& source, int index) {

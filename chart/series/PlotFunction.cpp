@@ -8,6 +8,7 @@
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
 #include "platform/rtl/LiveItems.h"
+#include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
@@ -95,15 +96,25 @@ void TPlotFunction::AddPointsFromSource(TChartSeries* source) {
         TChartSeries* s = source;
         for (TChartSeries* d : sources)
             if (d->PointCount() > s->PointCount()) s = d;
+        // Each add calls out: a handler may free the filled series (and
+        // with it this function) or a source. The work ends then; a source
+        // that goes refills its dependents itself.
+        const cb::rtl::TObjectRef<TChartSeries> parent(FParent);
+        const std::vector<cb::rtl::TObjectRef<TChartSeries>> held(sources.begin(), sources.end());
+        auto allThere = [&] {
+            return parent && std::all_of(held.begin(), held.end(), [](const auto& r) { return bool(r); });
+        };
         for (int i = 0; i < s->PointCount(); ++i) {
             const double value = ValueAcrossSeries(sources, i);
             const double position = s->OtherList().Value(i);
             const std::string label = s->PointLabel(i);
             const std::optional<std::string> text = label.empty() ? std::nullopt : std::optional(label);
+            TChartSeries* out = parent;
             if (s->YMandatory())
-                FParent->AddPoint(position, value, text);
+                out->AddPoint(position, value, text);
             else
-                FParent->AddPoint(value, position, text);
+                out->AddPoint(value, position, text);
+            if (!allThere()) return;
         }
         return;
     }
@@ -123,8 +134,10 @@ void TPlotFunction::AddWholeSourceResult(TChartSeries& source, TChartValueList& 
     if (FParent->AllowsSinglePoint())
         AddResultPoint((high - low) * 0.5 + low, v);
     else {
+        // The first add may free the filled series, and this function.
+        const cb::rtl::TObjectRef<TChartSeries> parent(FParent);
         AddResultPoint(low, v);
-        AddResultPoint(high, v);
+        if (parent) AddResultPoint(high, v);
     }
 }
 
@@ -147,6 +160,15 @@ void TPlotFunction::AddPeriodResults(TChartSeries& source, TChartValueList& posi
     const int n = positions.ValueCount();
     if (n == 0) return;
     const double* pos = positions.Data();
+    // Each result calls out: a handler may free the filled series (and with
+    // it this function) or the source, or change the source's points. The
+    // work ends then.
+    const cb::rtl::TObjectRef<TChartSeries> parent(FParent), held(&source);
+    auto goOn = [&] {
+        if (!parent || !held || positions.ValueCount() != n) return false;
+        pos = positions.Data();
+        return true;
+    };
     auto place = [this](double start, double end) {
         switch (FSettings.PeriodAlign) {
         case TFunctionPeriodAlign::paFirst:
@@ -162,6 +184,7 @@ void TPlotFunction::AddPeriodResults(TChartSeries& source, TChartValueList& posi
         for (long long f = 0; f + per - 1 < n; f += per) {
             const int l = int(f + per - 1);
             AddRangeResult(source, int(f), l, place(pos[f], pos[l]));
+            if (!goOn()) return;
         }
         return;
     }
@@ -194,6 +217,7 @@ void TPlotFunction::AddPeriodResults(TChartSeries& source, TChartValueList& posi
             f = l + 1;
         } else
             AddResultPoint(position, 0);
+        if (!goOn()) return;
     }
 }
 

@@ -160,22 +160,12 @@ std::string RowName(const TRow& r) {
     return name;
 }
 
-// Rows still open: the pie lays out its circle from a series that its own
-// mark text, draw or listener handler freed (its paint is being reworked
-// to draw from a view of its points; these rows close with that work).
-const std::set<std::string> kOpen = {
-    "TPieSeries_OnGetMarkText_FreesOneBefore_2D", "TPieSeries_OnGetMarkText_FreesOneBefore_3D",
-    "TPieSeries_BeforeDrawValues_FreesSender_2D", "TPieSeries_BeforeDrawValues_FreesSender_3D",
-    "TPieSeries_Listener_FreesSender_2D",         "TPieSeries_Listener_FreesSender_3D",
-};
-
 class HandlerFreesTable : public testing::TestWithParam<TRow> {};
 
 // A row whose handler never ran (a class that draws no marks, asks for no
 // label) passes: it has nothing to free.
 TEST_P(HandlerFreesTable, TheChartDrawsWhatIsLeft) {
     const TRow& r = GetParam();
-    if (kOpen.count(RowName(r))) GTEST_SKIP() << "open: the pie reads a series its handler freed";
     EXPECT_EQ(RunRow(*r.cls, r.fired, r.victim, r.view3D), "");
 }
 

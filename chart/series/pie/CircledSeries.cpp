@@ -117,7 +117,13 @@ void TCircledSeries::ReserveMarksRoom() {
     if (Marks().Frame().Visible()) l += 2 * Marks().Frame().Width();
     canvas.AssignFont(Marks().Font());
     const int v = l + canvas.FontHeight();
-    const int h = canvas.TextWidth("W") + std::max(c->WidestMarkOfSeries(), WidestMarkText()) + l;
+    // Mark texts call out: a handler may free this series or the chart.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
+    const int others = c->WidestMarkOfSeries();
+    if (!self) return;
+    const int own = WidestMarkText();
+    if (!self) return;
+    const int h = canvas.TextWidth("W") + std::max(others, own) + l;
     FCircleRect.Top += v;
     FCircleRect.Bottom -= v;
     FCircleRect.Left += h;
@@ -159,12 +165,16 @@ void TCircledSeries::AdjustLegendBrush(int index, TColor& background, TBrushStyl
 }
 
 void TCircledSeries::FireBeforeDrawValues() {
+    // The handler and the mark texts may free this series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TChartSeries::FireBeforeDrawValues();
+    if (!self) return;
     TSeriesChart* c = ParentChart();
     if (!c) return;
     FCircleRect = c->ChartRect();
     NormalizeCircleRect();
     if (Marks().Visible()) ReserveMarksRoom();
+    if (!self) return;
     if (FSettings.Circled) MakeCircular();
     ApplyRadii();
 }
@@ -191,7 +201,10 @@ void TCircledSeries::RestoreView3D() {
 }
 
 void TCircledSeries::SetActive(bool on) {
+    // The chart's listeners may free this series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TChartSeries::SetActive(on);
+    if (!self) return;
     SaveOrRestoreView3D(!Active());
 }
 

@@ -76,7 +76,10 @@ TPieSeries::TPieSeries()
     Gradient().OnChange = std::move(keep);
 }
 
-TPieSeries::~TPieSeries() = default;
+// A pie freed during its own drawing gives the chart back its rectangle.
+TPieSeries::~TPieSeries() {
+    if (TSeriesChart* c = ParentChart(); c && FChartRectSaved) c->SetChartRect(FSavedChartRect);
+}
 
 void TPieSeries::SetParentChart(TSeriesChart* chart) {
     TCircledSeries::SetParentChart(chart);
