@@ -443,6 +443,10 @@ void TNetUpgrader::ParseInfoFile(const std::string& text) {
 std::string TNetUpgrader::Uninstallable() const {
     if (FMethod == TNetUpgradeMethod::umUseExternalSetup && FFiles.size() > 1)
         return FormatMessage(43, Title().c_str(), static_cast<int>(FFiles.size()));
+    // The upgrade program would refuse it, after the downloads.
+    for (const std::string& url : FFiles)
+        if (const std::string name = PathFileName(url); cb::os::IsUpgradeProgramOwnName(name))
+            return FormatMessage(44, Title().c_str(), Shown(name).c_str());
     if (FMethod != TNetUpgradeMethod::umSelfUpgrade) return {};
     // Each file takes the place of its name beside the program: two of one
     // name would be downloaded over each other.

@@ -68,6 +68,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "The %s update lists two files of the same name, %s, which would take one place beside the program, so nothing "
         "is downloaded.",
         "The %s update is a setup to run, but it lists %d files in place of one, so nothing is downloaded.",
+        "The %s update lists a file named %s, a name the upgrade program keeps for its own files, so nothing is "
+        "downloaded.",
     },
     // wlRussian
     {
@@ -124,6 +126,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "поэтому ничего не загружается.",
         "Обновление %s — это программа установки, но в нём указано файлов: %d вместо одного, поэтому ничего не "
         "загружается.",
+        "Обновление %s содержит файл с именем %s; это имя программа обновления оставляет для своих файлов, поэтому "
+        "ничего не загружается.",
     },
     // wlGerman
     {
@@ -188,6 +192,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "einnehmen würden; daher wird nichts heruntergeladen.",
         "Das Update von %s ist ein auszuführendes Setup, nennt aber %d Dateien statt einer; daher wird nichts "
         "heruntergeladen.",
+        "Das Update von %s nennt eine Datei namens %s, einen Namen, den das Aktualisierungsprogramm für seine eigenen "
+        "Dateien verwendet, daher wird nichts heruntergeladen.",
     },
     // wlFrench
     {
@@ -251,6 +257,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "; rien n'est donc téléchargé.",
         "La mise à jour de %s est un programme d'installation, mais elle indique %d fichiers au lieu d'un ; rien n'est "
         "donc téléchargé.",
+        "La mise à jour de %s contient un fichier nommé %s, un nom que le programme de mise à jour réserve à ses "
+        "propres fichiers ; rien n'est donc téléchargé.",
     },
     // wlSpanish
     {
@@ -314,6 +322,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "programa, por lo que no se descarga nada.",
         "La actualización de %s es un instalador, pero indica %d archivos en lugar de uno, por lo que no se descarga "
         "nada.",
+        "La actualización de %s incluye un archivo llamado %s, un nombre que el programa de actualización reserva para "
+        "sus propios archivos, por lo que no se descarga nada.",
     },
     // wlPortuguese
     {
@@ -374,6 +384,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "programa, pelo que nada é transferido.",
         "A actualização de %s é um programa de instalação, mas indica %d ficheiros em vez de um, pelo que nada é "
         "transferido.",
+        "A actualização de %s indica um ficheiro chamado %s, um nome que o programa de actualização reserva para os "
+        "seus próprios ficheiros, pelo que nada é transferido.",
     },
     // wlPortugueseBrazilian
     {
@@ -434,6 +446,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "A atualização de %s indica dois arquivos com o mesmo nome, %s, que ocupariam o mesmo lugar ao lado do "
         "programa, por isso nada é baixado.",
         "A atualização de %s é um instalador, mas indica %d arquivos em vez de um, por isso nada é baixado.",
+        "A atualização de %s lista um arquivo chamado %s, um nome que o programa de atualização reserva para seus "
+        "próprios arquivos, por isso nada é baixado.",
     },
     // wlItalian
     {
@@ -496,6 +510,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "programma, quindi non viene scaricato nulla.",
         "L'aggiornamento di %s è un programma di installazione, ma elenca %d file invece di uno, quindi non viene "
         "scaricato nulla.",
+        "L'aggiornamento di %s elenca un file di nome %s, un nome che il programma di aggiornamento riserva ai propri "
+        "file, quindi non viene scaricato nulla.",
     },
     // wlDutch
     {
@@ -558,6 +574,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "innemen, dus er wordt niets gedownload.",
         "De update van %s is een installatieprogramma, maar noemt %d bestanden in plaats van één, dus er wordt niets "
         "gedownload.",
+        "De update van %s noemt een bestand met de naam %s, een naam die het updateprogramma voor zijn eigen bestanden "
+        "gebruikt, dus er wordt niets gedownload.",
     },
     // wlDanish
     {
@@ -616,6 +634,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Opdateringen af %s angiver to filer med samme navn, %s, som ville tage samme plads ved siden af programmet, "
         "så intet hentes.",
         "Opdateringen af %s er et installationsprogram, men angiver %d filer i stedet for én, så intet hentes.",
+        "Opdateringen af %s angiver en fil med navnet %s, et navn som opdateringsprogrammet bruger til sine egne "
+        "filer, så intet hentes.",
     },
     // wlSwedish
     {
@@ -673,6 +693,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Uppdateringen av %s anger två filer med samma namn, %s, som skulle ta samma plats bredvid programmet, så "
         "ingenting hämtas.",
         "Uppdateringen av %s är ett installationsprogram, men anger %d filer i stället för en, så ingenting hämtas.",
+        "Uppdateringen av %s listar en fil med namnet %s, ett namn som uppdateringsprogrammet använder för sina egna "
+        "filer, så ingenting laddas ned.",
     },
     // wlChineseTraditional
     {
@@ -722,6 +744,7 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "%s 的更新已下載，但不含下列已略過的檔案：%s。\r\r請按「確定」按鈕安裝其餘更新並重新啟動程式。",
         "%s 更新列出了兩個同名的檔案 %s，它們會佔用程式旁的同一個位置，因此不會下載任何檔案。",
         "%s 更新是要執行的安裝程式，但它列出了 %d 個檔案而不是一個，因此不會下載任何檔案。",
+        "%s 更新列出名為 %s 的檔案，此名稱由更新程式保留給自己的檔案使用，因此不會下載任何檔案。",
     },
     // wlChineseSimplified
     {
@@ -771,6 +794,7 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "%s 的更新已下载，但不含以下已跳过的文件：%s。\r\r请按“确定”按钮安装其余更新并重新启动程序。",
         "%s 更新列出了两个同名的文件 %s，它们会占用程序旁的同一个位置，因此不会下载任何文件。",
         "%s 更新是要运行的安装程序，但它列出了 %d 个文件而不是一个，因此不会下载任何文件。",
+        "%s 更新列出了名为 %s 的文件，此名称由更新程序保留给自己的文件使用，因此不会下载任何文件。",
     },
     // wlEstonian
     {
@@ -828,6 +852,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "%s uuendus loetleb kaks sama nimega faili, %s, mis võtaksid programmi kõrval sama koha, seega midagi ei "
         "laadita alla.",
         "%s uuendus on käivitatav paigaldusprogramm, kuid loetleb ühe asemel %d faili, seega midagi ei laadita alla.",
+        "%s uuendus loetleb faili nimega %s, mille nime hoiab uuendusprogramm oma failide jaoks, seega midagi ei "
+        "laadita alla.",
     },
     // wlUkrainian
     {
@@ -883,6 +909,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Оновлення %s містить два файли з однаковою назвою %s, які зайняли б одне місце поруч із програмою, тому "
         "нічого не завантажується.",
         "Оновлення %s — це програма встановлення, але в ньому вказано файлів: %d замість одного, тому нічого не "
+        "завантажується.",
+        "Оновлення %s містить файл з іменем %s; це ім'я програма оновлення залишає для своїх файлів, тому нічого не "
         "завантажується.",
     },
     // wlCzech
@@ -942,6 +970,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Aktualizace %s uvádí dva soubory se stejným názvem, %s, které by zabraly stejné místo vedle programu, proto "
         "se nic nestahuje.",
         "Aktualizace %s je instalační program, ale uvádí %d souborů místo jednoho, proto se nic nestahuje.",
+        "Aktualizace %s uvádí soubor s názvem %s, který si aktualizační program vyhrazuje pro vlastní soubory, proto "
+        "se nic nestahuje.",
     },
     // wlHungarian
     {
@@ -1003,6 +1033,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "A(z) %s frissítése két azonos nevű fájlt sorol fel (%s), amelyek ugyanazt a helyet foglalnák el a program "
         "mellett, ezért semmi sem töltődik le.",
         "A(z) %s frissítése egy futtatandó telepítő, de egy helyett %d fájlt sorol fel, ezért semmi sem töltődik le.",
+        "A(z) %s frissítése egy %s nevű fájlt sorol fel; ezt a nevet a frissítőprogram a saját fájljainak tartja fenn, "
+        "ezért semmi sem töltődik le.",
     },
     // wlRomanian
     {
@@ -1065,6 +1097,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "se descarcă nimic.",
         "Actualizarea %s este un program de instalare, dar indică %d fișiere în loc de unul, așa că nu se descarcă "
         "nimic.",
+        "Actualizarea %s listează un fișier numit %s, un nume pe care programul de actualizare îl păstrează pentru "
+        "propriile fișiere, deci nu se descarcă nimic.",
     },
     // wlCatalan
     {
@@ -1126,6 +1160,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "L'actualització de %s indica dos fitxers amb el mateix nom, %s, que ocuparien el mateix lloc al costat del "
         "programa, de manera que no es baixa res.",
         "L'actualització de %s és un instal·lador, però indica %d fitxers en lloc d'un, de manera que no es baixa res.",
+        "L'actualització de %s inclou un fitxer anomenat %s, un nom que el programa d'actualització reserva per als "
+        "seus propis fitxers, de manera que no es baixa res.",
     },
     // wlBasque
     {
@@ -1189,6 +1225,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "luketenak; beraz, ez da ezer deskargatzen.",
         "%s eguneraketa exekutatzeko instalatzaile bat da, baina %d fitxategi zerrendatzen ditu bakarraren ordez; "
         "beraz, ez da ezer deskargatzen.",
+        "%s eguneratzeak %s izeneko fitxategi bat zerrendatzen du, eguneratze-programak bere fitxategietarako "
+        "gordetzen duen izena; beraz, ez da ezer deskargatzen.",
     },
     // wlAfrikaans
     {
@@ -1251,6 +1289,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "word niks afgelaai nie.",
         "Die %s-bywerking is 'n installeerder om te laat loop, maar dit lys %d lêers in plaas van een, dus word niks "
         "afgelaai nie.",
+        "Die %s-opdatering lys 'n lêer met die naam %s, 'n naam wat die opdateringsprogram vir sy eie lêers hou, dus "
+        "word niks afgelaai nie.",
     },
     // wlIndonesian
     {
@@ -1310,6 +1350,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "program, jadi tidak ada yang diunduh.",
         "Pembaruan %s adalah program penyiapan yang dijalankan, tetapi mencantumkan %d file, bukan satu, jadi tidak "
         "ada yang diunduh.",
+        "Pembaruan %s mencantumkan berkas bernama %s, nama yang dipakai program pembaruan untuk berkasnya sendiri, "
+        "sehingga tidak ada yang diunduh.",
     },
     // wlMalay
     {
@@ -1371,6 +1413,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "sebelah program, jadi tiada apa-apa dimuat turun.",
         "Kemas kini %s ialah program persediaan untuk dijalankan, tetapi menyenaraikan %d fail dan bukannya satu, jadi "
         "tiada apa-apa dimuat turun.",
+        "Kemas kini %s menyenaraikan fail bernama %s, nama yang dikhaskan oleh program kemas kini untuk failnya "
+        "sendiri, jadi tiada apa yang dimuat turun.",
     },
 };
 

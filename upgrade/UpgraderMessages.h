@@ -49,9 +49,10 @@ int MessageBase();
 // http that was not followed (of the information file, of a listed file),
 // 40..41 files the user skipped (all of them: nothing to install; some:
 // the wizard's last note, naming them), 42..43 a list that cannot be
-// installed as it stands (two files of one name, more than one setup).
+// installed as it stands (two files of one name, more than one setup), 44 a
+// listed name the upgrade program keeps for its own files.
 inline constexpr int kUpgraderLanguages = 23;
-inline constexpr int kUpgraderMessages = 44;
+inline constexpr int kUpgraderMessages = 45;
 
 // Message n of the current language; of the given one (empty past the table).
 std::string LoadMessage(int n);

@@ -547,8 +547,7 @@ int TZipWriter::BuildArchive() {
         build.Source.reset();
         build.Output.reset();
         if (!build.OutputName.empty()) DeleteFileQuietly(build.OutputName);
-        if (build.Multi)
-            for (const auto& v : build.VolumeFiles) DeleteFileQuietly(v);
+        if (build.Multi) DiscardSpanVolumes(build);
         throw;
     }
     // Success: the component now holds the new archive's directory. The

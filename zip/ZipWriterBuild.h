@@ -39,15 +39,27 @@ struct TZipWriter::TBuild {
     int Volume = 0;
     std::int64_t VolumeRoom = 0;
     std::int64_t VolumeBytes = 0;
-    std::vector<std::string> VolumeFiles;  // created by this build (span mode)
     // Block mode: each block in a temporary file beside it, renamed into
     // place once the whole set is written.
     std::vector<std::unique_ptr<cb::rtl::TAtomicReplace>> Blocks;
     int EarlierBlocks = 0;  // blocks name.001... of an earlier set, replaced by this one
-    // Span mode: the files written, as device and inode, so a medium that
-    // was not changed is not written over.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> SpanFiles;
+    // Span mode: each volume is written to a temporary file beside its name
+    // on its medium and renamed over that name when its medium is done, the
+    // first one last, so an archive that was on the first medium stays until
+    // the new one is whole. The device and inode of what was written tell a
+    // medium that was not changed.
+    struct TSpanVolume {
+        std::string Name;
+        std::unique_ptr<cb::rtl::TAtomicReplace> File;
+        std::uint64_t Device = 0;
+        std::uint64_t Inode = 0;
+    };
+    std::vector<TSpanVolume> SpanVolumes;
 };
+
+// What a span build that failed wrote goes: the temporary files, and the
+// volumes put in place on media still there.
+void DiscardSpanVolumes(TZipWriter::TBuild& b);
 
 // Removes a file, ignoring failure.
 void DeleteFileQuietly(const std::string& name);

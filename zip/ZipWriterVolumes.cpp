@@ -91,18 +91,62 @@ void TZipWriter::CreateBlock(TBuild& b) {
     StartVolumeFile(b, b.Blocks.back()->TempName(), FlushFilesOnClose);
 }
 
+namespace {
+
+// Whether path names what a span volume's file is.
+bool IsVolumeFile(const TZipWriter::TBuild::TSpanVolume& v, const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_dev == v.Device && st.st_ino == v.Inode;
+}
+
+}  // namespace
+
 void TZipWriter::CreateSpanVolume(TBuild& b, const std::string& name) {
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) Refuse(name, "it is not a regular file");
-        for (std::size_t v = 0; v < b.SpanFiles.size(); ++v)
-            if (b.SpanFiles[v].first == st.st_dev && b.SpanFiles[v].second == st.st_ino)
-                Refuse(name, "it is volume " + std::to_string(v + 1) + " of this archive (the medium was not changed)");
         if (b.Volume == 0 && !IsZipStart(name)) Refuse(name, "it is not a zip archive");
     }
-    StartVolumeFile(b, name, FlushFilesOnClose);
-    b.VolumeFiles.push_back(name);
-    if (::stat(name.c_str(), &st) == 0) b.SpanFiles.emplace_back(st.st_dev, st.st_ino);
+    // A volume before this one on the medium (in place, or the first one's
+    // temporary file waiting beside the name) says it was not changed.
+    const std::string folder =
+        DirectoryOf(name).empty() ? "" : cb::rtl::IncludeTrailingPathDelimiter(DirectoryOf(name));
+    for (std::size_t v = 0; v < b.SpanVolumes.size(); ++v) {
+        const auto& earlier = b.SpanVolumes[v];
+        const std::string temp = earlier.File->TempName();
+        if (IsVolumeFile(earlier, name) || IsVolumeFile(earlier, folder + temp.substr(temp.rfind('/') + 1)))
+            Refuse(name, "it is volume " + std::to_string(v + 1) + " of this archive (the medium was not changed)");
+    }
+    TBuild::TSpanVolume volume;
+    volume.Name = name;
+    volume.File = std::make_unique<cb::rtl::TAtomicReplace>(name);
+    StartVolumeFile(b, volume.File->TempName(), FlushFilesOnClose);
+    if (::stat(volume.File->TempName().c_str(), &st) == 0) {
+        volume.Device = st.st_dev;
+        volume.Inode = st.st_ino;
+    }
+    b.SpanVolumes.push_back(std::move(volume));
+}
+
+void TZipWriter::PutFirstSpanVolumeInPlace(TBuild& b) {
+    TBuild::TSpanVolume& first = b.SpanVolumes.front();
+    // Asked for as the reader asks for a disk: until it is there or refused.
+    for (int asked = 0; !IsVolumeFile(first, first.File->TempName()); ++asked) {
+        if (asked == 100) throw EZipError("The first medium of \"" + b.ArchiveName + "\" was not put back");
+        std::string name = b.ArchiveName;
+        GetNextDisk(1, name);
+        if (name.empty()) throw EUserCanceled(texts::kCanceledZip);
+    }
+    first.File->Commit();
+}
+
+void DiscardSpanVolumes(TZipWriter::TBuild& b) {
+    for (auto& v : b.SpanVolumes) {
+        if (!v.File->Committed())
+            v.File->Discard();
+        else if (IsVolumeFile(v, v.Name))
+            DeleteFileQuietly(v.Name);
+    }
 }
 
 void TZipWriter::StartVolumes(TBuild& b) {
@@ -143,6 +187,8 @@ void TZipWriter::NextVolume(TBuild& b) {
         CreateBlock(b);
         return;
     }
+    // The medium is done: its volume goes in place (the first one's waits).
+    if (b.Volume > 0) b.SpanVolumes.back().File->Commit();
     std::string name = b.ArchiveName;
     GetNextDisk(b.Volume + 2, name);
     if (name.empty()) throw EUserCanceled(texts::kCanceledZip);
@@ -212,6 +258,8 @@ void TZipWriter::EarlierSetNames(TBuild& b, std::vector<std::string>& directory,
 
 void TZipWriter::FinishVolumes(TBuild& b) {
     if (MultiMode() != TMultiMode::mmBlocks) {
+        if (b.Volume > 0) b.SpanVolumes.back().File->Commit();
+        PutFirstSpanVolumeInPlace(b);
         FZipName = b.ArchiveName;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/os/Files.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FileLock.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/Strings.h"
 
@@ -78,15 +79,27 @@ bool IsBelow(const std::string& section, const std::string& key) {
            SameText(std::string_view(section).substr(0, key.size()), key);
 }
 
-// The store file, its folder created for writing.
-TIniFile OpenStore(bool forWriting) {
-    std::string fn = TRegistryStore::FileName();
-    if (forWriting) {
-        std::string dir = rtl::ExtractFilePath(fn);
-        if (!ForceDirectories(dir)) throw rtl::EInOutError("Cannot create folder \"" + dir + "\"");
-    }
-    return TIniFile(fn);
+// The store file, read afresh.
+TIniFile OpenStore() {
+    return TIniFile(TRegistryStore::FileName());
 }
+
+// The store file's name, its folder created for writing.
+std::string StoreToWrite() {
+    std::string fn = TRegistryStore::FileName();
+    std::string dir = rtl::ExtractFilePath(fn);
+    if (!ForceDirectories(dir)) throw rtl::EInOutError("Cannot create folder \"" + dir + "\"");
+    return fn;
+}
+
+// A change of the store: the file is locked while it is read, changed and
+// written back, so that stores of other processes writing at the same time
+// change it one after the other and none writes over another's values.
+struct TStoreChange {
+    TStoreChange() : Lock(StoreToWrite()), Ini(TRegistryStore::FileName()) {}
+    rtl::TFileLock Lock;
+    TIniFile Ini;
+};
 
 }  // namespace
 
@@ -119,7 +132,7 @@ std::string TRegistryStore::SectionOfOpenKey() const {
 bool TRegistryStore::KeyExists(const std::string& key) const {
     std::string sec = Section(Resolve(key));
     if (sec.empty()) return true;  // the root
-    TIniFile ini = OpenStore(false);
+    TIniFile ini = OpenStore();
     for (const auto& s : ini.ReadSections())
         if (SameText(s, sec) || IsBelow(s, sec)) return true;
     return false;
@@ -129,10 +142,7 @@ bool TRegistryStore::OpenKey(const std::string& key, bool canCreate) {
     std::string path = Resolve(key);
     if (!KeyExists("\\" + path)) {
         if (!canCreate) return false;
-        if (!path.empty()) {
-            TIniFile ini = OpenStore(true);
-            ini.AddSection(Section(path));
-        }
+        if (!path.empty()) TStoreChange().Ini.AddSection(Section(path));
     }
     FCurrentKey = path;
     return true;
@@ -141,7 +151,8 @@ bool TRegistryStore::OpenKey(const std::string& key, bool canCreate) {
 bool TRegistryStore::DeleteKey(const std::string& key) {
     std::string sec = Section(Resolve(key));
     if (sec.empty()) return false;
-    TIniFile ini = OpenStore(false);
+    TStoreChange change;
+    TIniFile& ini = change.Ini;
     bool any = false;
     for (const auto& s : ini.ReadSections())
         if (SameText(s, sec) || IsBelow(s, sec)) {
@@ -154,7 +165,7 @@ bool TRegistryStore::DeleteKey(const std::string& key) {
 std::vector<std::string> TRegistryStore::GetKeyNames() const {
     std::string sec = SectionOfOpenKey();
     std::vector<std::string> r;
-    TIniFile ini = OpenStore(false);
+    TIniFile ini = OpenStore();
     for (const auto& s : ini.ReadSections()) {
         std::string rest;
         if (sec.empty())
@@ -174,42 +185,43 @@ std::vector<std::string> TRegistryStore::GetKeyNames() const {
 }
 
 std::vector<std::string> TRegistryStore::GetValueNames() const {
-    return OpenStore(false).ReadSection(SectionOfOpenKey());
+    return OpenStore().ReadSection(SectionOfOpenKey());
 }
 
 bool TRegistryStore::ValueExists(const std::string& name) const {
-    return OpenStore(false).ValueExists(SectionOfOpenKey(), name);
+    return OpenStore().ValueExists(SectionOfOpenKey(), name);
 }
 
 bool TRegistryStore::DeleteValue(const std::string& name) {
-    TIniFile ini = OpenStore(false);
+    TStoreChange change;
+    TIniFile& ini = change.Ini;
     if (!ini.ValueExists(SectionOfOpenKey(), name)) return false;
     ini.DeleteKey(SectionOfOpenKey(), name);
     return true;
 }
 
 std::string TRegistryStore::ReadString(const std::string& name, const std::string& defaultValue) const {
-    return OpenStore(false).ReadText(SectionOfOpenKey(), name, defaultValue);
+    return OpenStore().ReadText(SectionOfOpenKey(), name, defaultValue);
 }
 
 int TRegistryStore::ReadInteger(const std::string& name, int defaultValue) const {
-    return OpenStore(false).ReadInteger(SectionOfOpenKey(), name, defaultValue);
+    return OpenStore().ReadInteger(SectionOfOpenKey(), name, defaultValue);
 }
 
 bool TRegistryStore::ReadBool(const std::string& name, bool defaultValue) const {
-    return OpenStore(false).ReadBool(SectionOfOpenKey(), name, defaultValue);
+    return OpenStore().ReadBool(SectionOfOpenKey(), name, defaultValue);
 }
 
 void TRegistryStore::WriteString(const std::string& name, const std::string& value) {
-    OpenStore(true).WriteText(SectionOfOpenKey(), name, value);
+    TStoreChange().Ini.WriteText(SectionOfOpenKey(), name, value);
 }
 
 void TRegistryStore::WriteInteger(const std::string& name, int value) {
-    OpenStore(true).WriteInteger(SectionOfOpenKey(), name, value);
+    TStoreChange().Ini.WriteInteger(SectionOfOpenKey(), name, value);
 }
 
 void TRegistryStore::WriteBool(const std::string& name, bool value) {
-    OpenStore(true).WriteBool(SectionOfOpenKey(), name, value);
+    TStoreChange().Ini.WriteBool(SectionOfOpenKey(), name, value);
 }
 
 }  // namespace cb::os

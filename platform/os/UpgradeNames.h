@@ -12,4 +12,14 @@ inline const std::string kUpgradeJournalName = "cubebrowser-upgrade.journal";
 inline const std::string kDownloadSuffix = ".uTMP";
 inline const std::string kKeptSuffix = ".uOLD";
 
+// Whether a file of that name would stand where the upgrade program keeps
+// its own (a download, a kept old file, its journal), so that it cannot be
+// put in place by it.
+inline bool IsUpgradeProgramOwnName(const std::string& name) {
+    const auto endsWith = [&](const std::string& tail) {
+        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return endsWith(kDownloadSuffix) || endsWith(kKeptSuffix) || name.rfind(kUpgradeJournalName, 0) == 0;
+}
+
 }  // namespace cb::os

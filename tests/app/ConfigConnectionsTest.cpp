@@ -1,10 +1,15 @@
+#include "app/core/settings/Config.h"
 #include "app/core/settings/OLAPConnectionList.h"
+#include "platform/rtl/IniFile.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace cb::app;
 
@@ -121,4 +126,85 @@ TEST(ConfigConnections, UnreadableListIsNotOverwritten) {
     EXPECT_FALSE(list.LoadedFully());
     EXPECT_FALSE(list.SaveToFile(path));
     EXPECT_TRUE(std::filesystem::is_fifo(path));
+}
+
+// Two programs open on one folder, each with the configuration read before
+// either saved: the first saves, then the second. The hand-edited list
+// (three sections under a count of two) is what ".bak" keeps, not the first
+// program's rewrite of it; the connection and the setting each program
+// changed are both in the files.
+TEST(ConfigConnections, TwoProgramsSavingKeepWhatEachChanged) {
+    cbtest::TempDir dir;
+    const std::string folder = dir.path().string() + "/";
+    std::filesystem::copy_file(std::string(CB_SOURCE_DIR) + "/data/themes.ini", folder + "themes.ini");
+    const std::string list = folder + "tavo_browser_connection_list.con";
+    const std::string written = "[Connections]\r\nNumConnections=2\r\n"
+                                "[Connection1]\r\nConnectionName=One\r\nConnectionHost=h1\r\nConnectionPort=1\r\n"
+                                "[Connection2]\r\nConnectionName=Two\r\nConnectionHost=h2\r\nConnectionPort=2\r\n"
+                                "[Connection3]\r\nConnectionName=Three\r\nConnectionHost=h3\r\nConnectionPort=3\r\n";
+    cbtest::writeFile(list, written);
+    cbtest::writeFile(folder + "app.ini", "[AppSettings]\r\nStartMaxed=0\r\nReopenLastCube=0\r\n");
+
+    // Each program reads its configuration, says so, and saves when told.
+    struct Program {
+        pid_t Pid = -1;
+        int Ready = -1, Go = -1;
+    };
+    const auto start = [&](const std::function<void(TCubeBrowserConfig&)>& change) {
+        int ready[2], go[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(go), 0);
+        std::fflush(nullptr);
+        Program p;
+        p.Pid = ::fork();
+        if (p.Pid == 0) {
+            TCubeBrowserConfig config(folder + "app.ini", folder);
+            char c = 1;
+            if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(3);
+            change(config);
+            ::_exit(config.SaveSettings() ? 0 : 2);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        p.Ready = ready[0];
+        p.Go = go[1];
+        return p;
+    };
+    const auto waitReady = [](const Program& p) {
+        char c = 0;
+        EXPECT_EQ(::read(p.Ready, &c, 1), 1);
+    };
+    const auto save = [](const Program& p) {
+        char c = 1;
+        EXPECT_EQ(::write(p.Go, &c, 1), 1);
+        int status = 0;
+        EXPECT_EQ(::waitpid(p.Pid, &status, 0), p.Pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ::close(p.Ready);
+        ::close(p.Go);
+    };
+    const Program first = start([](TCubeBrowserConfig& c) {
+        c.StartMaxed = true;
+        c.GetConnectionList()->Add({"Added by the first", "a", 10});
+    });
+    const Program second = start([](TCubeBrowserConfig& c) {
+        c.ReopenLastCube = true;
+        c.GetConnectionList()->Add({"Added by the second", "b", 20});
+    });
+    waitReady(first);
+    waitReady(second);
+    save(first);
+    save(second);
+
+    EXPECT_EQ(cbtest::readFile(list + ".bak"), written);
+    TOLAPConnectionList saved;
+    ASSERT_TRUE(saved.LoadFromFile(list));
+    EXPECT_TRUE(saved.LoadedFully());
+    std::vector<std::string> names;
+    for (int i = 0; i < saved.GetCount(); ++i) names.push_back(saved.GetConnection(i)->ConnectionName);
+    EXPECT_EQ(names, (std::vector<std::string>{"One", "Two", "Added by the first", "Added by the second"}));
+    cb::rtl::TMemIniFile settings(folder + "app.ini");
+    EXPECT_EQ(settings.ReadString("AppSettings", "StartMaxed", ""), "1");
+    EXPECT_EQ(settings.ReadString("AppSettings", "ReopenLastCube", ""), "1");
+    EXPECT_EQ(settings.ReadString("AppSettings", "CurrentTheme", ""), "Default");
 }

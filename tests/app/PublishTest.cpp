@@ -15,6 +15,7 @@
 #include "grid/ExtStringGrid.h"
 #include "platform/desktop/KitEmail.h"
 #include "platform/desktop/SaveDialog.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "tests/common/MailRecorder.h"
 
 #include <QApplication>
@@ -38,6 +39,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace cb::app;
 
@@ -910,5 +913,102 @@ TEST(PublishDialog, AReportNamedByALinkIsReplacedWithItsChart) {
         for (const std::string& folder : {dir.path().string(), dir.file("other")})
             for (const auto& e : std::filesystem::directory_iterator(folder))
                 EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    }
+}
+
+// Run by the test below in a child process; does nothing on its own:
+// publishes a new report with its chart through report.html, a link into
+// another folder.
+TEST(PublishDialog, PairAcrossFoldersChild) {
+    const char* dir = std::getenv("CB_PAIR_DIR");
+    if (!dir) return;
+    TOrangePanel panel;
+    panel.SetColor(0xFF8000);
+    TDialogFixture f;
+    f.Grid.SetRowCount(4000);
+    for (int r = 2; r < 4000; ++r) f.Grid.SetCells(0, r, "row " + std::to_string(r));
+    f.Manager.SetChartEnabled(true);
+    f.Dialog->SetChartPanel(&panel);
+    f.Publish(f.Dialog->rbHTML, std::string(dir) + "/report.html", "New");
+    std::_Exit(3);  // never killed
+}
+
+// A report whose name links into another folder, published with its chart
+// by a program killed between the picture's rename and the report's: the
+// new chart stands beside the old report. The next choice of a file in the
+// folder, or the program's next start, finishes the pair, so the report
+// shows its own chart, and nothing of the pair is left in either folder.
+TEST(PublishDialog, APairAcrossFoldersAKillLeftHalfWayIsFinished) {
+    namespace fs = std::filesystem;
+    for (const char* by : {"the next choice of a file there", "the program's next start"}) {
+        SCOPED_TRACE(by);
+        cbtest::TempDir dir;
+        const std::string config = dir.file("config");
+        const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+        const std::string savedConfig = oldConfig ? oldConfig : "";
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        const auto restoreConfig = cb::rtl::OnScopeExit([&] {
+            if (oldConfig)
+                ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+            else
+                ::unsetenv("XDG_CONFIG_HOME");
+        });
+        const std::string reports = dir.file("reports"), other = dir.file("other");
+        fs::create_directories(reports);
+        fs::create_directories(other);
+        fs::create_symlink("../other/real.html", reports + "/report.html");
+        const std::string picture = reports + "/chart.jpg", written = other + "/real.html";
+        {
+            TOrangePanel panel;
+            TDialogFixture f;
+            f.Manager.SetChartEnabled(true);
+            f.Dialog->SetChartPanel(&panel);
+            f.Publish(f.Dialog->rbHTML, reports + "/report.html", "Old");
+            ASSERT_EQ(f.Context.UI.Informations, std::vector<std::string>{"Data successfully exported"});
+        }
+        const std::string oldReport = cbtest::readFile(written), oldPicture = cbtest::readFile(picture);
+
+        std::vector<std::string> env = {"CB_PAIR_DIR=" + reports,
+                                        "CB_KILL_BEFORE_RENAME_TO=" + reports + "/../other/real.html"};
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string self = fs::read_symlink("/proc/self/exe").string();
+        std::string filter = "--gtest_filter=PublishDialog.PairAcrossFoldersChild";
+        char* argv[] = {self.data(), filter.data(), nullptr};
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execve(argv[0], argv, envp.data());
+            std::_Exit(5);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed between the renames: " << status;
+        ASSERT_NE(cbtest::readFile(picture), oldPicture);
+        ASSERT_EQ(cbtest::readFile(written), oldReport);
+
+        if (by == std::string("the program's next start")) {
+            const fs::path bin(CB_BIN_DIR), program = dir.file("program");
+            fs::create_directories(program);
+            fs::copy_file(bin / "cubebrowser", program / "cubebrowser");
+            fs::copy_file(fs::path(CB_SOURCE_DIR) / "data" / "themes.ini", program / "themes.ini");
+            fs::copy(bin / "Local Cubes", program / "Local Cubes", fs::copy_options::recursive);
+            ASSERT_EQ(cbtest::runCommand("cd '" + program.string() + "' && XDG_CONFIG_HOME='" + config +
+                                         "' CB_QUIT_AFTER_MS=300 QT_QPA_PLATFORM=offscreen ./cubebrowser 2>/dev/null"),
+                      0);
+        } else {
+            TDialogFixture f;
+            f.Dialog->OnSelectFile = [&](const std::string&, const std::string&) { return reports + "/report.html"; };
+            QTest::mouseClick(f.Dialog->btnSelectFile, Qt::LeftButton);
+        }
+        EXPECT_NE(cbtest::readFile(written).find("3999"), std::string::npos) << "the old report stayed";
+        EXPECT_NE(cbtest::readFile(picture), oldPicture);
+        for (const std::string& folder : {reports, other})
+            for (const auto& e : fs::directory_iterator(folder)) {
+                const std::string name = e.path().filename().string();
+                EXPECT_TRUE(name == "report.html" || name == "chart.jpg" || name == "real.html") << name;
+            }
     }
 }

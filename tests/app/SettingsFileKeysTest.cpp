@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -458,8 +459,9 @@ TEST(SettingsFileKeys, ConnectionListKeysAtTheirEnds) {
     }
 }
 
-// Two programs saving their settings at once: each save replaces the files
-// whole, so what is left is one program's list or the other's, never a mix.
+// Two programs saving their settings at once: the saves go one after the
+// other, each reading the files again, so the list keeps the connections
+// each program added, each once, and the files are whole.
 TEST(SettingsFileKeys, TwoProgramsSavingAtOnce) {
     cbtest::TempDir dir;
     cbtest::writeFile(dir.file("themes.ini"), kThemes);
@@ -482,9 +484,12 @@ TEST(SettingsFileKeys, TwoProgramsSavingAtOnce) {
     TCubeBrowserConfig after(ini, dir.path().string());
     const TOLAPConnectionList& list = *after.GetConnectionList();
     EXPECT_TRUE(list.LoadedFully());
-    ASSERT_TRUE(list.GetCount() == 1 || list.GetCount() == 4) << list.GetCount();
-    const std::string program = list.GetCount() == 1 ? "P0" : "P1";
-    for (int n = 0; n < list.GetCount(); ++n) EXPECT_EQ(list.GetConnection(n)->ConnectionName, program);
+    ASSERT_EQ(list.GetCount(), 5);
+    std::multiset<std::string> added;
+    for (int n = 0; n < list.GetCount(); ++n)
+        added.insert(list.GetConnection(n)->ConnectionName + ":" +
+                     std::to_string(list.GetConnection(n)->ConnectionPort));
+    EXPECT_EQ(added, (std::multiset<std::string>{"P0:0", "P1:0", "P1:1", "P1:2", "P1:3"}));
     EXPECT_TRUE(after.LastCubeConnectionLocation == "program 0" || after.LastCubeConnectionLocation == "program 1");
     for (const auto& e : fs::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();

@@ -175,6 +175,34 @@ TEST(StartupX11, AStoppedUpgradeIsFinishedWithTheLoadingScreenUp) {
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
 
+// Two programs open on one folder whose connection list a person edited by
+// hand (a third section under a count of two): the one that ends first
+// keeps the hand-written file as ".bak" before it writes the list again;
+// the other, which read the list before that, keeps that copy as it is.
+TEST_F(ProgramRun, TwoProgramsOnOneFolderKeepTheHandWrittenListInItsCopy) {
+    const std::string list = dir.file("tavo_browser_connection_list.con");
+    const std::string written = "[Connections]\r\nNumConnections=2\r\n"
+                                "[Connection1]\r\nConnectionName=One\r\nConnectionHost=h1\r\n"
+                                "[Connection2]\r\nConnectionName=Two\r\nConnectionHost=h2\r\n"
+                                "[Connection3]\r\nConnectionName=Three\r\nConnectionHost=h3\r\n";
+    cbtest::writeFile(list, written);
+    // The second program starts first and ends last: it read the list long
+    // before the first one, started three seconds later, writes it again.
+    const std::string run = "cd '" + dir.path().string() + "' && export QT_QPA_PLATFORM=offscreen && ";
+    ASSERT_EQ(cbtest::runCommand(run +
+                                 "{ CB_QUIT_AFTER_MS=12000 ./cubebrowser 2>/dev/null & } && sleep 3 && "
+                                 "CB_QUIT_AFTER_MS=300 ./cubebrowser 2>/dev/null && cp " +
+                                 list + ".bak first.bak && wait"),
+              0);
+    EXPECT_EQ(cbtest::readFile(dir.file("first.bak")), written);
+    EXPECT_EQ(cbtest::readFile(list + ".bak"), written);
+    TOLAPConnectionList saved;
+    ASSERT_TRUE(saved.LoadFromFile(list));
+    EXPECT_TRUE(saved.LoadedFully());
+    EXPECT_EQ(saved.GetCount(), 2);
+    EXPECT_EQ(Log(), "");
+}
+
 // A report and its chart picture go in as one set, the picture first; a
 // program killed between the two renames left the new picture beside the
 // old report, with the set's journal and the new report's temporary file.

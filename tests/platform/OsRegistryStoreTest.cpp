@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace cb::os;
 
@@ -128,4 +130,45 @@ TEST_F(OsRegistryStore, StringsReadBackAsWritten) {
     for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(reg.ReadString("V" + std::to_string(i), "x"), texts[i]);
     cb::os::TRegistryIniFile ini("Software\\Tavo");
     EXPECT_EQ(ini.ReadString("Texts", "V2", ""), "two\nlines");
+}
+
+// Two programs writing into the store at the same time keep every value
+// each wrote, and neither is told it succeeded when it did not.
+TEST_F(OsRegistryStore, TwoProcessesWritingAtOnceKeepEveryValue) {
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> writers;
+    for (const char* prefix : {"A", "B"}) {
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            char c;
+            if (::read(go[0], &c, 1) != 0) ::_exit(3);  // both start when the pipe closes
+            try {
+                TRegistryStore reg;
+                if (!reg.OpenKey("Software\\Tavo\\Both", true)) ::_exit(4);
+                for (int i = 0; i < 200; ++i) reg.WriteInteger(prefix + std::to_string(i), i);
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        ASSERT_GT(pid, 0);
+        writers.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    TRegistryStore reg;
+    ASSERT_TRUE(reg.OpenKey("Software\\Tavo\\Both", false));
+    EXPECT_EQ(reg.GetValueNames().size(), 400u);
+    int missing = 0;
+    for (const char* prefix : {"A", "B"})
+        for (int i = 0; i < 200; ++i) missing += reg.ReadInteger(prefix + std::to_string(i), -1) != i;
+    EXPECT_EQ(missing, 0);
 }

@@ -348,3 +348,40 @@ TEST(FirstReleaseStops, AFileWhoseDownloadAndKeptCopyAreGoneIsNotGuessed) {
         }
     }
 }
+
+// The same stop with a.dat's download gone and its kept old file still
+// there, but opened and saved by a person after the upgrade stopped, in a
+// copy: the run of the upgrade program, at the program's start or as the
+// next upgrade, stops saying which file cannot be told and why, naming the
+// kept file as changed, not as gone, and leaves every file as it is.
+TEST(FirstReleaseStops, TheUpgradeProgramSaysWhyAFileCannotBeTold) {
+    ExpectFileSystems();
+    if (HasFatalFailure()) return;
+    const std::vector<TRecordedState> states = RecordedStates();
+    for (const std::vector<std::string>& run :
+         {std::vector<std::string>{"--finish", "PROGRAM"}, std::vector<std::string>{"PROGRAM", "+ 0"}}) {
+        SCOPED_TRACE(run[0] + " " + run[1]);
+        const TStoppedFolder f(
+            [&](const fs::path& dir) { Rebuild(Recorded(states, "forward 15"), dir); }, TPlace::Copied, TCopyBy::Tools,
+            [](const fs::path& dir) {
+                ASSERT_TRUE(fs::exists(dir / "a.dat.uOLD"));
+                ASSERT_FALSE(fs::exists(dir / "a.dat.uTMP"));
+                const timespec later[2] = {{std::time(nullptr) + 60, 0}, {std::time(nullptr) + 60, 0}};
+                ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "a.dat.uOLD").c_str(), later, 0), 0);
+            });
+        const TState before = StateOf(f.Dir());
+        std::vector<std::string> args = run;
+        for (std::string& a : args)
+            if (a == "PROGRAM") a = f.Program();
+        const TRun r = RunUpgrader(args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("whether " + f.Dir().string() +
+                             "/a.dat is the old or the new file cannot be told: a.dat.uTMP is gone, and a.dat.uOLD "
+                             "was changed after the upgrade stopped"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("a.dat.uOLD are gone"), std::string::npos) << r.err;
+        EXPECT_EQ(StateOf(f.Dir()), before) << Text(StateOf(f.Dir()));
+        EXPECT_TRUE(f.HasJournal());
+    }
+}

@@ -67,8 +67,10 @@ TRealWizard& UseRealWizard(TFixture& f) {
 }  // namespace
 
 // Two listed files of one name (from two places, the second's checksum
-// wrong) would be downloaded over each other, and a setup (method 1) is
-// one file: such a list is refused before any download, saying why, and
+// wrong) would be downloaded over each other, a setup (method 1) is one
+// file, and a name the upgrade program keeps for its own files (a download,
+// a kept old file, its journal) is one it cannot put in place: such a list
+// is refused before any download, saying why, and
 // the program is left as it was, with nothing beside it for the upgrade
 // program.
 TEST(ListedFiles, AListThatCannotBeInstalledAsItStandsIsRefusedBeforeAnyDownload) {
@@ -93,6 +95,24 @@ TEST(ListedFiles, AListThatCannotBeInstalledAsItStandsIsRefusedBeforeAnyDownload
           {RawUrl("readme.txt", "#!/bin/sh\necho readme > readme-ran\n"),
            Sha("#!/bin/sh\necho readme > readme-ran\n")}},
          FormatMessage(43, "Cube Browser", 2)},
+        // Names the upgrade program keeps for its own files: it would refuse
+        // them once everything was downloaded.
+        {"a file named x.uTMP",
+         "0",
+         {{RawUrl("data.dat", "data"), Sha("data")}, {RawUrl("x.uTMP", "x"), Sha("x")}},
+         FormatMessage(44, "Cube Browser", "x.uTMP")},
+        {"a file named data.dat.uOLD",
+         "0",
+         {{RawUrl("data.dat.uOLD", "kept"), Sha("kept")}},
+         FormatMessage(44, "Cube Browser", "data.dat.uOLD")},
+        {"a file named like the upgrade's journal",
+         "0",
+         {{RawUrl("cubebrowser-upgrade.journal.new", "journal"), Sha("journal")}},
+         FormatMessage(44, "Cube Browser", "cubebrowser-upgrade.journal.new")},
+        {"a setup named setup.uTMP",
+         "1",
+         {{RawUrl("setup.uTMP", "#!/bin/sh\necho ran > setup-ran\n"), Sha("#!/bin/sh\necho ran > setup-ran\n")}},
+         FormatMessage(44, "Cube Browser", "setup.uTMP")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

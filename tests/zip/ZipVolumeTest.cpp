@@ -266,7 +266,8 @@ TEST(ZipVolumes, SpanModeMediaAndTheDirectoryCopy) {
     };
     zip.FilesList() = files;
     EXPECT_EQ(zip.ZipFiles(), 1);
-    EXPECT_EQ(asked, (std::vector<int>{2, 1}));
+    // The first medium again: for its volume to go in place, then for the copy.
+    EXPECT_EQ(asked, (std::vector<int>{2, 1, 1}));
     EXPECT_TRUE(GetFileInfo(root + "media/disk1/span.zfc").Exists);
     EXPECT_FALSE(GetFileInfo(root + "media/disk2/span.zfc").Exists);
     std::string out;
@@ -329,8 +330,12 @@ TEST(ZipVolumes, SpanModeSaysWhenTheDirectoryCopyIsLeftOut) {
     zip.SetMultiMode(TMultiMode::mmSpan);
     zip.MultiZipInfo.SaveOnFirstDisk = INT64_MAX / 4;
     zip.MultiZipInfo.SaveZipInfoOnFirstDisk = true;
-    // Asked for the first medium again, the user puts in another one.
-    zip.OnGetNextDisk = [&](int disk, std::string&) { insert(disk == 1 ? "other" : "disk" + std::to_string(disk)); };
+    // Asked for the first medium again for the copy (once its volume is in
+    // place), the user puts in another one.
+    int firstAsked = 0;
+    zip.OnGetNextDisk = [&](int disk, std::string&) {
+        insert(disk == 1 && ++firstAsked > 1 ? "other" : "disk" + std::to_string(disk));
+    };
     zip.FilesList() = files;
     EXPECT_EQ(zip.ZipFiles(), 1);
     EXPECT_EQ(zip.BuildMessages(), std::vector<std::string>{"Unable to create Zip Configuration File to disk"});
@@ -419,4 +424,87 @@ TEST(ZipVolumes, DataEndingAtABlocksEndStartsTheNextBlock) {
     EXPECT_EQ(zip.Entry(1).LocalHeaderOffset, 0u);
     EXPECT_EQ(cbtest::readFile(root + "edge.002").substr(0, 4), std::string("PK\x03\x04", 4));
     EXPECT_EQ(JoinAndList(root, "edge", CountBlocks(root + "edge")), Md5Lines(files));
+}
+
+// A span build over an archive that is there writes beside it: when the
+// build fails (the next medium refused, a write the free space did not
+// foresee) or is killed, the archive that was there stays as it was, and
+// what the build wrote goes (a killed one's at the next save into the
+// folder).
+TEST(ZipVolumes, ASpanBuildThatFailsOrIsKilledLeavesTheArchiveThatWasThere) {
+    cbtest::TempDir dir;
+    const auto small = MakeFiles(dir, {3000});
+    const auto large = MakeFiles(dir, {3000, 40000, 40000, 40000});
+    cbtest::SmallFileSystem disk(512 * 1024);
+    ASSERT_TRUE(disk.mounted()) << disk.error();
+    const std::string archive = disk.file("span.zip");
+    const auto build = [&](TZipWriter& zip, const std::vector<std::string>& files) {
+        zip.SetZipName(archive);
+        zip.SetMultiMode(TMultiMode::mmSpan);
+        zip.FilesList() = files;
+        return zip.ZipFiles();
+    };
+    {
+        TZipWriter old;
+        ASSERT_EQ(build(old, small), 1);
+    }
+    const std::string before = cbtest::readFile(archive);
+    const auto names = [&] {
+        std::vector<std::string> r;
+        for (const auto& e : std::filesystem::directory_iterator(disk.path()))
+            if (e.path().filename() != "filler" && e.path().filename() != "lost+found")
+                r.push_back(e.path().filename());
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    const auto unchanged = [&](const std::string& what) {
+        EXPECT_EQ(cbtest::readFile(archive), before) << what;
+        std::string out;
+        EXPECT_EQ(cbtest::runCommand("unzip -t " + Quote(archive), &out), 0) << what << out;
+    };
+
+    // The medium fills up and the next one is refused.
+    disk.fill(60 * 1024);
+    TZipWriter refused;
+    refused.OnGetNextDisk = [](int, std::string& name) { name.clear(); };
+    EXPECT_THROW(build(refused, large), EUserCanceled);
+    unchanged("a medium refused");
+    EXPECT_EQ(names(), std::vector<std::string>{"span.zip"});
+    std::filesystem::remove(disk.file("filler"));
+
+    // Something else takes the room while the build copies its data.
+    TZipWriter full;
+    int copies = 0;
+    full.OnStartSpanCopy = [&](const std::string&, std::int64_t) {
+        if (++copies == 2) disk.fill(0);
+    };
+    EXPECT_THROW(build(full, large), EZipError);
+    unchanged("a full disk");
+    EXPECT_EQ(names(), std::vector<std::string>{"span.zip"});
+    std::filesystem::remove(disk.file("filler"));
+
+    // Killed while copying the second file's data.
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        TZipWriter killed;
+        int n = 0;
+        killed.OnStartSpanCopy = [&](const std::string&, std::int64_t) {
+            if (++n == 2) ::raise(SIGKILL);
+        };
+        try {
+            build(killed, large);
+        } catch (...) {}
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    unchanged("killed");
+    EXPECT_EQ(names().size(), 2u);  // and what the killed build wrote
+    TZipWriter next;
+    EXPECT_EQ(build(next, large), 4);
+    EXPECT_EQ(names(), std::vector<std::string>{"span.zip"});
+    std::string out;
+    EXPECT_EQ(cbtest::runCommand("unzip -t " + Quote(archive), &out), 0) << out;
 }

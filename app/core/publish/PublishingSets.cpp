@@ -4,11 +4,18 @@
 #include "platform/os/RegistryStore.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FileIO.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Strings.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cb::app {
@@ -26,6 +33,123 @@ long NoteOwner(const std::string& name) {
 
 bool Runs(long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// A pair across two folders (WriteReportPairAcrossFolders) leaves beside its
+// picture ".<picture>.pair-<pid>", its journal, and ".<picture>.old-<pid>",
+// the old picture's second name; neither is a temporary file that the next
+// save into the folder removes. The journal, one name a line ("%" and line
+// breaks as "%25", "%0A"):
+//   cubebrowser-report-pair 1
+//   PICTURE  PICTURE-TEMPORARY  DEVICE INODE (of the temporary)
+//   REPORT   REPORT-TEMPORARY   DEVICE INODE
+//   KEPT (empty: there was no old picture)
+constexpr const char* kPairHeader = "cubebrowser-report-pair 1";
+constexpr const char* kPairMark = ".pair-";
+constexpr const char* kKeptMark = ".old-";
+
+std::string Escaped(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        if (c == '%')
+            out += "%25";
+        else if (c == '\n')
+            out += "%0A";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string Unescaped(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, "%25") == 0) {
+            out += '%';
+            i += 2;
+        } else if (text.compare(i, 3, "%0A") == 0) {
+            out += '\n';
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+struct TPairFile {
+    std::string Target, Temporary;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    // Whether name stands and is the new file.
+    bool IsNew(const std::string& name) const {
+        struct stat st {};
+        return ::lstat(name.c_str(), &st) == 0 && st.st_dev == Device && st.st_ino == Inode;
+    }
+};
+
+std::string SecondName(const std::string& target, const char* mark, long pid) {
+    return cb::rtl::ExtractFilePath(target) + "." + cb::rtl::ExtractFileName(target) + mark + std::to_string(pid);
+}
+
+// Finishes one pair whose writer is gone: forward when both new files
+// stand (in place or as temporaries), else back to the old picture while
+// the new one is still in its place; then its journal and second name go.
+void FinishPair(const std::string& journal) {
+    std::string text;
+    if (!cb::rtl::ReadFileBytes(journal, text)) return;
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (lines.size() < 9 || lines[0] != kPairHeader || lines[8] != "end")
+        return;  // not written whole: nothing moved yet
+    TPairFile picture{Unescaped(lines[1]), Unescaped(lines[2])}, report{Unescaped(lines[4]), Unescaped(lines[5])};
+    try {
+        picture.Device = static_cast<dev_t>(std::stoull(lines[3].substr(0, lines[3].find(' '))));
+        picture.Inode = static_cast<ino_t>(std::stoull(lines[3].substr(lines[3].find(' ') + 1)));
+        report.Device = static_cast<dev_t>(std::stoull(lines[6].substr(0, lines[6].find(' '))));
+        report.Inode = static_cast<ino_t>(std::stoull(lines[6].substr(lines[6].find(' ') + 1)));
+    } catch (const std::exception&) {
+        return;
+    }
+    const std::string kept = Unescaped(lines[7]);
+    const bool pictureThere = picture.IsNew(picture.Target) || picture.IsNew(picture.Temporary);
+    const bool reportThere = report.IsNew(report.Target) || report.IsNew(report.Temporary);
+    if (pictureThere && reportThere) {
+        if (!picture.IsNew(picture.Target)) ::rename(picture.Temporary.c_str(), picture.Target.c_str());
+        if (!report.IsNew(report.Target)) ::rename(report.Temporary.c_str(), report.Target.c_str());
+    } else {
+        if (picture.IsNew(picture.Target)) {
+            if (!kept.empty())
+                ::rename(kept.c_str(), picture.Target.c_str());
+            else
+                ::unlink(picture.Target.c_str());
+        }
+        for (const TPairFile* f : {&picture, &report})
+            if (f->IsNew(f->Temporary)) ::unlink(f->Temporary.c_str());
+    }
+    if (!kept.empty()) ::unlink(kept.c_str());
+    ::unlink(journal.c_str());
+}
+
+// The pairs that writers no longer running left in the folder.
+void FinishPairsIn(const std::string& folder) {
+    const cb::rtl::TFolderLock lock(cb::rtl::IncludeTrailingPathDelimiter(folder) + ".");
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> journals;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        const std::size_t mark = name.rfind(kPairMark);
+        if (name.empty() || name[0] != '.' || mark == std::string::npos) continue;
+        char* end = nullptr;
+        const char* digits = name.c_str() + mark + std::strlen(kPairMark);
+        const long pid = std::strtol(digits, &end, 10);
+        if (end == digits || *end != '\0' || pid <= 0 || pid == ::getpid() || Runs(pid)) continue;
+        journals.push_back(cb::rtl::IncludeTrailingPathDelimiter(folder) + name);
+    }
+    ::closedir(d);
+    for (const std::string& journal : journals) FinishPair(journal);
 }
 
 }  // namespace
@@ -59,6 +183,7 @@ void FinishStoppedPublishing(std::vector<std::string>* said) {
             const std::string folder = store.ReadString(name);
             if (!folder.empty() && ::access(folder.c_str(), F_OK) == 0) {
                 try {
+                    FinishPairsIn(folder);
                     cb::rtl::RemoveStaleTempFiles(folder + "/" + kReportChartFile, said);
                 } catch (const cb::rtl::Exception& e) {
                     if (said) said->push_back(e.what());
@@ -74,8 +199,52 @@ void FinishStoppedPublishing(std::vector<std::string>* said) {
 
 void FinishStoppedPublishingIn(const std::string& fileName) {
     try {
+        const std::string folder = cb::rtl::ExtractFilePath(fileName);
+        FinishPairsIn(folder.empty() ? "." : folder);
         cb::rtl::RemoveStaleTempFiles(fileName);
     } catch (const cb::rtl::Exception&) {}
+}
+
+void WriteReportPairAcrossFolders(const std::string& picture, const std::string& pictureBytes,
+                                  const std::string& reportName, const std::string& report) {
+    cb::rtl::TAtomicReplace newPicture(picture), newReport(reportName);
+    std::string journalText = std::string(kPairHeader) + "\n";
+    for (const auto& [writer, data] : {std::pair{&newPicture, &pictureBytes}, std::pair{&newReport, &report}}) {
+        for (std::size_t done = 0; done < data->size();) {
+            const ssize_t n = ::write(writer->Handle(), data->data() + done, data->size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                throw cb::rtl::EInOutError(
+                    cb::rtl::OsErrorText("Cannot write file", writer->FileName(), n < 0 ? errno : ENOSPC));
+            done += std::size_t(n);
+        }
+        if (::fsync(writer->Handle()) != 0)
+            throw cb::rtl::EInOutError(cb::rtl::OsErrorText("Cannot write file", writer->FileName(), errno));
+        struct stat st {};
+        ::fstat(writer->Handle(), &st);
+        journalText += Escaped(writer->Target()) + "\n" + Escaped(writer->TempName()) + "\n" +
+                       std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n";
+    }
+    const std::string target = newPicture.Target();
+    const std::string kept = SecondName(target, kKeptMark, ::getpid());
+    const std::string journal = SecondName(target, kPairMark, ::getpid());
+    ::unlink(kept.c_str());
+    const bool hadOld = ::link(target.c_str(), kept.c_str()) == 0;
+    journalText += (hadOld ? Escaped(kept) : std::string()) + "\nend\n";
+    cb::rtl::WriteFileAtomic(journal, journalText);
+    const auto dropNames = cb::rtl::OnScopeExit([&] {
+        if (hadOld) ::unlink(kept.c_str());
+        ::unlink(journal.c_str());
+    });
+    newPicture.Commit();
+    try {
+        newReport.Commit();
+    } catch (const std::exception& e) {
+        const bool back = hadOld ? ::rename(kept.c_str(), target.c_str()) == 0 : ::unlink(target.c_str()) == 0;
+        throw cb::rtl::EInOutError(
+            e.what() + std::string(back ? "; the chart picture " + picture + " is as it was"
+                                        : "; the chart picture " + picture + " is the new one, beside the old report"));
+    }
 }
 
 }  // namespace cb::app

@@ -31,4 +31,16 @@ void FinishStoppedPublishing(std::vector<std::string>* said = nullptr);
 // Finishes the sets left in the folder of fileName (a file chosen there).
 void FinishStoppedPublishingIn(const std::string& fileName);
 
+// Puts a chart picture and a report whose name links into another folder
+// in place, the picture first. No set spans two folders: both files are
+// written and flushed first, so a full disk changes nothing; then a journal
+// of the pair and a second name of the old picture are left beside the
+// picture until the report is in too. A report that cannot go in puts the
+// old picture back (EInOutError says whether it could); a pair a kill left
+// half way is finished, forward while both new files stand, else back, by
+// the program's next start or the next choice of a file in the picture's
+// folder (FinishStoppedPublishing, FinishStoppedPublishingIn).
+void WriteReportPairAcrossFolders(const std::string& picture, const std::string& pictureBytes,
+                                  const std::string& reportName, const std::string& report);
+
 }  // namespace cb::app

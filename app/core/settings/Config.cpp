@@ -3,6 +3,7 @@
 #include "app/core/base/Helpers.h"
 #include "app/core/base/LogFile.h"
 #include "platform/os/Files.h"
+#include "platform/rtl/FileLock.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/Strings.h"
 
@@ -107,10 +108,34 @@ bool TCubeBrowserConfig::LoadSettings(const std::string& path) {
         SupportMail = rtl::Trim(ini.ReadText(kSection, "SupportMail", ""));
         UpgradeHandOver = ini.ReadBool(kSection, "UpgradeHandOver", true);
         SupportAddress = rtl::Trim(ini.ReadText(kSection, "SupportAddress", ""));
+        FSavedValues.clear();
+        for (const TSettingValue& v : SettingValues()) FSavedValues[v.Key] = v.Text;
     } catch (const std::exception&) {
         SetDefaults();
+        FSavedValues.clear();
     }
     return true;
+}
+
+std::vector<TCubeBrowserConfig::TSettingValue> TCubeBrowserConfig::SettingValues() const {
+    const auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
+    // In the order a new file lists them.
+    return {
+        {"ReopenLastCube", flag(ReopenLastCube), false},
+        {"LastCubeConnectionLocation", LastCubeConnectionLocation, true},
+        {"LastCubeConnectionType", std::to_string(LastCubeConnectionType), false},
+        {"ShowInstructionsOnOpen", flag(ShowInstructionsOnOpen), false},
+        {"StartMaxed", flag(StartMaxed), false},
+        {"CurrentTheme", CurrentTheme, true},
+        {"DontDisplayTutorialOnStartup", flag(DontDisplayTutorialOnStartup), false},
+        // Kept so that settings moved to the user's folder still have them.
+        {"CommentHost", CommentHost, true},
+        {"UpgradeInfoURL", UpgradeInfoURL, true},
+        {"WebSite", WebSite, true},
+        {"SupportMail", SupportMail, true},
+        {"UpgradeHandOver", flag(UpgradeHandOver), false},
+        {"SupportAddress", SupportAddress, true},
+    };
 }
 
 void TCubeBrowserConfig::SetDefaults() {
@@ -130,22 +155,22 @@ bool TCubeBrowserConfig::SaveSettings() {
         const std::string path =
             std::filesystem::exists(FSettingsPath, ec) ? FSettingsPath : FSettingsFolder + "app.ini";
         if (FCurrentTheme) CurrentTheme = FCurrentTheme->Name;
+        // Read again under the lock: a key another program changed since
+        // this one read it keeps that change unless this one changed it too;
+        // a missing key is written.
+        const rtl::TFileLock lock(path);
         rtl::TMemIniFile ini(path);
-        ini.WriteBool(kSection, "ReopenLastCube", ReopenLastCube);
-        ini.WriteText(kSection, "LastCubeConnectionLocation", LastCubeConnectionLocation);
-        ini.WriteInteger(kSection, "LastCubeConnectionType", LastCubeConnectionType);
-        ini.WriteBool(kSection, "ShowInstructionsOnOpen", ShowInstructionsOnOpen);
-        ini.WriteBool(kSection, "StartMaxed", StartMaxed);
-        ini.WriteText(kSection, "CurrentTheme", CurrentTheme);
-        ini.WriteBool(kSection, "DontDisplayTutorialOnStartup", DontDisplayTutorialOnStartup);
-        // Kept so that settings moved to the user's folder still have them.
-        ini.WriteText(kSection, "CommentHost", CommentHost);
-        ini.WriteText(kSection, "UpgradeInfoURL", UpgradeInfoURL);
-        ini.WriteText(kSection, "WebSite", WebSite);
-        ini.WriteText(kSection, "SupportMail", SupportMail);
-        ini.WriteBool(kSection, "UpgradeHandOver", UpgradeHandOver);
-        ini.WriteText(kSection, "SupportAddress", SupportAddress);
+        const std::vector<TSettingValue> values = SettingValues();
+        for (const TSettingValue& v : values) {
+            const auto saved = FSavedValues.find(v.Key);
+            if (ini.ValueExists(kSection, v.Key) && saved != FSavedValues.end() && saved->second == v.Text) continue;
+            if (v.IsText)
+                ini.WriteText(kSection, v.Key, v.Text);
+            else
+                ini.WriteString(kSection, v.Key, v.Text);
+        }
         ini.UpdateFile();
+        for (const TSettingValue& v : values) FSavedValues[v.Key] = v.Text;
         FConnectionList.SaveToFile(FSettingsFolder + kConnectionListFile);
         return true;
     } catch (const std::exception& e) {

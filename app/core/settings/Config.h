@@ -7,8 +7,10 @@
 #include "app/core/theme/GridTheme.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace cb::app {
 
@@ -51,7 +53,9 @@ public:
     // on an error the SetDefaults values apply. Always true.
     bool LoadSettings(const std::string& path);
     // Writes the seven keys, the addresses and the connection list; false (and a log line)
-    // when writing failed.
+    // when writing failed. Only the keys changed since they were read or
+    // last saved (and keys the file lacks) are written, so that two programs
+    // saving into one file keep what each changed.
     bool SaveSettings();
     void SetDefaults() override;
 
@@ -108,6 +112,12 @@ public:
 private:
     void LoadData(bool readConnections);
     void ChooseCurrentTheme();
+    struct TSettingValue {
+        std::string Key;
+        std::string Text;  // as written
+        bool IsText;       // written with WriteText
+    };
+    std::vector<TSettingValue> SettingValues() const;
 
     cb::rtl::TObjectRef<TLogFile> FLog;          // null once the log goes
     TGridDisplayTheme* FCurrentTheme = nullptr;  // part: one of its own themes
@@ -116,6 +126,8 @@ private:
     std::string FSettingsFolder;  // where the connection list is written
     TOLAPConnectionList FConnectionList;
     TThemeParser FThemeParser;
+    // The keys' texts as last read or saved (none: every key is written).
+    std::map<std::string, std::string> FSavedValues;
 };
 
 }  // namespace cb::app

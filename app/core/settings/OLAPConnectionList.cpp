@@ -1,6 +1,7 @@
 #include "app/core/settings/OLAPConnectionList.h"
 
 #include "platform/rtl/FileIO.h"
+#include "platform/rtl/FileLock.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/Strings.h"
 
@@ -75,32 +76,74 @@ bool TOLAPConnectionList::LoadFromFile(const std::string& path) {
             Add(c);
         }
         FLoadedFully = whole;
+        FBaseline.clear();
+        for (const auto& c : FItems) FBaseline.push_back(*c);
         return true;
     } catch (const std::exception&) {
+        FBaseline.clear();
+        for (const auto& c : FItems) FBaseline.push_back(*c);
         return false;
     }
 }
 
-bool TOLAPConnectionList::SaveToFile(const std::string& path) const {
+namespace {
+
+// Takes one connection equal to c out of list; false when there is none.
+bool TakeOut(std::vector<TOLAPConnection>& list, const TOLAPConnection& c) {
+    const auto it = std::find(list.begin(), list.end(), c);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+}  // namespace
+
+bool TOLAPConnectionList::SaveToFile(const std::string& path) {
     try {
-        // A file that was not read fully is kept before it is replaced.
-        if (!FLoadedFully) {
-            std::string old;
-            if (rtl::ReadFileBytes(path, old)) rtl::WriteFileAtomic(path + ".bak", old);
+        // Read again under the lock: another program may have written the
+        // file since it was loaded here.
+        const rtl::TFileLock lock(path);
+        TOLAPConnectionList there;
+        if (!there.LoadFromFile(path)) return false;
+        std::vector<TOLAPConnection> merged;
+        std::string old;
+        const bool exists = rtl::ReadFileBytes(path, old);
+        if (exists && !old.empty()) {
+            // What stands there, less what this list lost, with what it gained.
+            std::vector<TOLAPConnection> lost = FBaseline, gained;
+            for (const auto& c : FItems)
+                if (!TakeOut(lost, *c)) gained.push_back(*c);
+            for (const auto& c : there.FItems)
+                if (!TakeOut(lost, *c)) merged.push_back(*c);
+            merged.insert(merged.end(), gained.begin(), gained.end());
+            // A file not read fully is kept before it is replaced: what a
+            // person wrote there, not another program's rewrite of it.
+            if (!there.LoadedFully()) rtl::WriteFileAtomic(path + ".bak", old);
+        } else {
+            // No list stands there (or only the lock's empty file): this one's.
+            for (const auto& c : FItems) merged.push_back(*c);
         }
         // Built in memory from nothing and written in one step, so the old
         // file stays whole if writing fails.
         rtl::TMemIniFile ini(path);
         ini.SetText("");
-        ini.WriteInteger("Connections", "NumConnections", GetCount());
-        for (int i = 0; i < GetCount(); ++i) {
-            const TOLAPConnection& c = *FItems[static_cast<std::size_t>(i)];
+        ini.WriteInteger("Connections", "NumConnections", static_cast<int>(merged.size()));
+        for (std::size_t i = 0; i < merged.size(); ++i) {
+            const TOLAPConnection& c = merged[i];
             const std::string s = "Connection" + std::to_string(i + 1);
             ini.WriteText(s, "ConnectionName", c.ConnectionName);
             ini.WriteText(s, "ConnectionHost", c.ConnectionHost);
             ini.WriteInteger(s, "ConnectionPort", c.ConnectionPort);
         }
         ini.UpdateFile();
+        // The list becomes what was written (its objects stay when nothing changed).
+        bool same = merged.size() == FItems.size();
+        for (std::size_t i = 0; same && i < merged.size(); ++i) same = merged[i] == *FItems[i];
+        if (!same) {
+            FItems.clear();
+            for (const auto& c : merged) Add(c);
+        }
+        FBaseline = std::move(merged);
         FLoadedFully = true;
         return true;
     } catch (const std::exception&) {

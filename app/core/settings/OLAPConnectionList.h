@@ -11,6 +11,8 @@ struct TOLAPConnection {
     std::string ConnectionName;
     std::string ConnectionHost;
     int ConnectionPort = -1;  // -1: not given
+
+    bool operator==(const TOLAPConnection&) const = default;
 };
 
 class TOLAPConnectionList {
@@ -21,12 +23,15 @@ public:
     // "Connection<n>" section there is, in number order. False when reading
     // failed; the connections read before the failure stay.
     bool LoadFromFile(const std::string& path);
-    // Replaces the file with the list, numbered from 1 in list order. When
-    // the last load could not read the file fully (damaged count or port,
-    // sections beyond the count, a read error), the old file is first kept
-    // as path + ".bak"; without that copy nothing is written. False when the
-    // file could not be written.
-    bool SaveToFile(const std::string& path) const;
+    // Replaces the file with the list, numbered from 1 in list order. The
+    // file is locked and read again first: when another program wrote it
+    // since the last load, what that one wrote stays, with the connections
+    // this list gained since added and those it lost taken out (the list
+    // becomes what was written). When the file as it stands cannot be read
+    // fully (damaged count or port, sections beyond the count), it is first
+    // kept as path + ".bak"; a file that cannot be read at all is not
+    // written. False when the file could not be written.
+    bool SaveToFile(const std::string& path);
     // Whether the last load read the whole file (or found none).
     bool LoadedFully() const { return FLoadedFully; }
 
@@ -38,9 +43,12 @@ public:
 
 private:
     std::vector<std::unique_ptr<TOLAPConnection>> FItems;
-    // Cleared by a load that lost something, set again once the old file
-    // was kept and the list written.
-    mutable bool FLoadedFully = true;
+    // The list as last read or written: what changed since is this
+    // program's.
+    std::vector<TOLAPConnection> FBaseline;
+    // Cleared by a load that lost something, set again once the list was
+    // written.
+    bool FLoadedFully = true;
 };
 
 }  // namespace cb::app

@@ -382,59 +382,21 @@ bool TfrmExport::PublishHTML(const std::string& fileName) {
     // a full disk leaves the old pair or the new one, never the old report
     // beside the new chart. The report's name may be a link to the file
     // that is written; where that file stands in the picture's folder the
-    // two are one set there (its folder noted while it goes in, so that the
-    // program's next start finishes a set a kill left).
+    // two are one set there, elsewhere a pair with a journal beside the
+    // picture (its folder noted while it goes in, so that the program's next
+    // start finishes what a kill left).
     namespace fs = std::filesystem;
     std::error_code ignored;
     const fs::path reportTarget =
         fs::weakly_canonical(fs::absolute(cb::rtl::ResolveWriteTarget(fileName)), ignored).lexically_normal();
     const fs::path pictureTarget = fs::weakly_canonical(fs::absolute(picture), ignored).lexically_normal();
-    if (reportTarget.parent_path() == pictureTarget.parent_path()) {
-        const TPublishingSetNote note(pictureTarget.parent_path().string());
+    const TPublishingSetNote note(pictureTarget.parent_path().string());
+    if (reportTarget.parent_path() == pictureTarget.parent_path())
         cb::rtl::WriteFilesAtomic({{pictureTarget.string(), bytes}, {reportTarget.string(), report}});
-    } else {
-        WritePairAcrossFolders(picture, bytes, fileName, report);
-    }
+    else
+        WriteReportPairAcrossFolders(picture, bytes, fileName, report);
     FAttachments.push_back(picture);
     return true;
-}
-
-void TfrmExport::WritePairAcrossFolders(const std::string& picture, const std::string& bytes,
-                                        const std::string& fileName, const std::string& report) {
-    // No set spans two folders: both files are written and flushed first,
-    // so a full disk changes nothing; then the picture goes in, kept old
-    // under a second name until the report is in too, and put back when the
-    // report cannot be.
-    cb::rtl::TAtomicReplace newPicture(picture), newReport(fileName);
-    for (const auto& [writer, data] : {std::pair{&newPicture, &bytes}, std::pair{&newReport, &report}}) {
-        for (std::size_t done = 0; done < data->size();) {
-            const ssize_t n = ::write(writer->Handle(), data->data() + done, data->size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0)
-                throw cb::rtl::EInOutError(
-                    cb::rtl::OsErrorText("Cannot write file", writer->FileName(), n < 0 ? errno : ENOSPC));
-            done += std::size_t(n);
-        }
-        if (::fsync(writer->Handle()) != 0)
-            throw cb::rtl::EInOutError(cb::rtl::OsErrorText("Cannot write file", writer->FileName(), errno));
-    }
-    const std::string target = newPicture.Target();
-    const std::string kept = cb::rtl::ExtractFilePath(target) + "." + cb::rtl::ExtractFileName(target) + ".tmp-" +
-                             std::to_string(::getpid()) + "-oldpic";
-    ::unlink(kept.c_str());
-    const bool hadOld = ::link(target.c_str(), kept.c_str()) == 0;
-    const auto dropKept = cb::rtl::OnScopeExit([&] {
-        if (hadOld) ::unlink(kept.c_str());
-    });
-    newPicture.Commit();
-    try {
-        newReport.Commit();
-    } catch (const std::exception& e) {
-        const bool back = hadOld ? ::rename(kept.c_str(), target.c_str()) == 0 : ::unlink(target.c_str()) == 0;
-        throw cb::rtl::EInOutError(
-            e.what() + std::string(back ? "; the chart picture " + picture + " is as it was"
-                                        : "; the chart picture " + picture + " is the new one, beside the old report"));
-    }
 }
 
 bool TfrmExport::RunExport(cb::tabexport::TTabExportText& writer, const std::string& fileName,

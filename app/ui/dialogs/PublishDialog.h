@@ -106,10 +106,6 @@ private:
     // bytes; false when the user keeps the file that stands there.
     bool RenderChartPicture(const std::string& reportFile, std::string& picture, std::string& bytes);
     bool PublishHTML(const std::string& fileName);
-    // The picture and the report where the report's name links into another
-    // folder: the old pair stays when either cannot be written.
-    void WritePairAcrossFolders(const std::string& picture, const std::string& bytes, const std::string& fileName,
-                                const std::string& report);
     bool HasOpener(const std::string& fileName) const;
     // Opens the written report.
     void OpenReport(const std::string& fileName);
