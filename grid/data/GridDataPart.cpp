@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace cb::grid {
 
@@ -160,9 +161,11 @@ bool TGridDataPart::MouseRelease(QMouseEvent& event) {
         g.RowCount() <= 2 || (c.X < g.FixedCols() && !ss.FixedCols))
         return false;
     bool doSort = true;
+    // A handler that frees the grid ends the release there.
+    QPointer<TExtStringGrid> alive(&g);
     if (g.OnCanSort) g.OnCanSort(&g, c.X, doSort);
-    if (doSort) ClickSort(c.X, event.modifiers() & Qt::ShiftModifier);
-    return false;  // the grid ends its press as usual
+    if (alive && doSort) ClickSort(c.X, event.modifiers() & Qt::ShiftModifier);
+    return !alive;  // else the grid ends its press as usual
 }
 
 std::unique_ptr<TGridPart> MakeGridDataPart(TExtStringGrid& grid) {
