@@ -53,7 +53,7 @@ void TGridDataPart::ClickSort(int col, bool shift) {
     }
     if (ss.AutoColumnMerge) g.MergeListedColumns();
     g.InvalidateGrid();
-    if (g.OnClickSort) g.OnClickSort(&g, ss.Column);
+    g.Fire(g.OnClickSort, &g, ss.Column);
 }
 
 bool TGridDataPart::ImportCSV(const std::string& fileName, bool append) {
@@ -100,15 +100,15 @@ bool TGridDataPart::KeyPress(QKeyEvent& event) {
     bool allow = true;
     switch (what) {
     case Copy:
-        if (g.OnClipboardCopy) g.OnClipboardCopy(&g, allow);
+        g.Fire(g.OnClipboardCopy, &g, allow);
         if (allow) FClipboard.CopySelection();
         break;
     case Cut:
-        if (g.OnClipboardCut) g.OnClipboardCut(&g, allow);
+        g.Fire(g.OnClipboardCut, &g, allow);
         if (allow) FClipboard.CutSelection();
         break;
     case Paste:
-        if (g.OnClipboardPaste) g.OnClipboardPaste(&g, allow);
+        g.Fire(g.OnClipboardPaste, &g, allow);
         if (allow) FClipboard.PasteSelection();
         break;
     case None:
