@@ -42,6 +42,11 @@ namespace cb::grid {
 
 class TGridScrollBar;
 
+// Thrown through the grid's own frames when an event handler freed the grid
+// during one of its mouse gestures: the gesture's entry catches it and
+// touches nothing of the freed grid.
+struct TGridGone {};
+
 using cb::gfx::TBrush;
 using cb::gfx::TCanvas;
 using cb::gfx::TFont;
@@ -279,6 +284,17 @@ public:
     // the cell into view.
     void FocusCell(int col, int row, bool moveAnchor);
 
+    // Calls an event handler when it is assigned. A handler that frees the
+    // grid during one of its mouse gestures ends the gesture there
+    // (TGridGone, caught where the gesture entered the grid).
+    template <class F, class... A>
+    void Fire(const F& handler, A&&... args) {
+        if (!handler) return;
+        QPointer<TBaseGrid> alive(this);
+        handler(std::forward<A>(args)...);
+        if (!alive && InGesture(this)) throw TGridGone{};
+    }
+
 protected:
     // Hooks descendants override.
     virtual bool DrawAsFixed(int col, int row);
@@ -356,6 +372,31 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The toolkit's handling of the mouse events, which descendants call;
+    // they leave by TGridGone when a handler freed the grid.
+    void BaseMousePress(QMouseEvent* event);
+    void BaseMouseMove(QMouseEvent* event);
+    void BaseMouseRelease(QMouseEvent* event);
+    void BaseMouseDoubleClick(QMouseEvent* event);
+    // Runs one mouse gesture of a grid: a handler that frees the grid ends
+    // it (Fire), and nothing more of the grid is touched.
+    template <class Body>
+    static void Gesture(const TBaseGrid* grid, Body body) {
+        EnterGesture(grid);
+        try {
+            body();
+        } catch (const TGridGone&) {
+            LeaveGesture(grid);
+            return;
+        } catch (...) {
+            LeaveGesture(grid);
+            throw;
+        }
+        LeaveGesture(grid);
+    }
+    static void EnterGesture(const TBaseGrid* grid);
+    static void LeaveGesture(const TBaseGrid* grid);
+    static bool InGesture(const TBaseGrid* grid);
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -627,6 +627,17 @@ std::string TExtStringGrid::DrawnCellText(int col, int row) const {
 
 std::string TExtStringGrid::CopyCellText(int col, int row, bool stripTags) const {
     std::string text = GetCellText(col, row);
+    // An empty cell with a check box of its own goes out as its check text.
+    if (text.empty() && GetCellGraphicType(col, row) == ctCheckBox) {
+        auto& self = const_cast<TExtStringGrid&>(*this);
+        bool checked = false;
+        self.GetCheckBoxState(col, row, checked);
+        if (checked)
+            self.GetCheckTrue(col, row, text);
+        else
+            self.GetCheckFalse(col, row, text);
+        return text;
+    }
     if (PlainTextCells) return text;
     if (stripTags && text.find("</") != std::string::npos) return HTMLToPlainText(text);
     if (IsRichText(text)) return RichTextToPlain(text);

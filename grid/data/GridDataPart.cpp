@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace cb::grid {
 
@@ -52,7 +53,7 @@ void TGridDataPart::ClickSort(int col, bool shift) {
     }
     if (ss.AutoColumnMerge) g.MergeListedColumns();
     g.InvalidateGrid();
-    if (g.OnClickSort) g.OnClickSort(&g, ss.Column);
+    g.Fire(g.OnClickSort, &g, ss.Column);
 }
 
 bool TGridDataPart::ImportCSV(const std::string& fileName, bool append) {
@@ -99,15 +100,15 @@ bool TGridDataPart::KeyPress(QKeyEvent& event) {
     bool allow = true;
     switch (what) {
     case Copy:
-        if (g.OnClipboardCopy) g.OnClipboardCopy(&g, allow);
+        g.Fire(g.OnClipboardCopy, &g, allow);
         if (allow) FClipboard.CopySelection();
         break;
     case Cut:
-        if (g.OnClipboardCut) g.OnClipboardCut(&g, allow);
+        g.Fire(g.OnClipboardCut, &g, allow);
         if (allow) FClipboard.CutSelection();
         break;
     case Paste:
-        if (g.OnClipboardPaste) g.OnClipboardPaste(&g, allow);
+        g.Fire(g.OnClipboardPaste, &g, allow);
         if (allow) FClipboard.PasteSelection();
         break;
     case None:
@@ -160,9 +161,11 @@ bool TGridDataPart::MouseRelease(QMouseEvent& event) {
         g.RowCount() <= 2 || (c.X < g.FixedCols() && !ss.FixedCols))
         return false;
     bool doSort = true;
+    // A handler that frees the grid ends the release there.
+    QPointer<TExtStringGrid> alive(&g);
     if (g.OnCanSort) g.OnCanSort(&g, c.X, doSort);
-    if (doSort) ClickSort(c.X, event.modifiers() & Qt::ShiftModifier);
-    return false;  // the grid ends its press as usual
+    if (alive && doSort) ClickSort(c.X, event.modifiers() & Qt::ShiftModifier);
+    return !alive;  // else the grid ends its press as usual
 }
 
 std::unique_ptr<TGridPart> MakeGridDataPart(TExtStringGrid& grid) {

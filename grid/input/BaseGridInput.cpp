@@ -29,14 +29,54 @@ void TBaseGrid::resizeEvent(QResizeEvent* event) {
     UpdateScrollBars();
 }
 
+// The grids in a mouse gesture now, innermost last (only compared, never
+// read: a grid freed by a handler is still found by its address).
+namespace {
+std::vector<const TBaseGrid*>& Gestures() {
+    static thread_local std::vector<const TBaseGrid*> gestures;
+    return gestures;
+}
+}  // namespace
+
+void TBaseGrid::EnterGesture(const TBaseGrid* grid) {
+    Gestures().push_back(grid);
+}
+
+void TBaseGrid::LeaveGesture(const TBaseGrid* grid) {
+    auto& g = Gestures();
+    const auto it = std::find(g.rbegin(), g.rend(), grid);
+    if (it != g.rend()) g.erase(std::next(it).base());
+}
+
+bool TBaseGrid::InGesture(const TBaseGrid* grid) {
+    const auto& g = Gestures();
+    return std::find(g.begin(), g.end(), grid) != g.end();
+}
+
 void TBaseGrid::mousePressEvent(QMouseEvent* event) {
+    Gesture(this, [&] { BaseMousePress(event); });
+}
+
+void TBaseGrid::mouseMoveEvent(QMouseEvent* event) {
+    Gesture(this, [&] { BaseMouseMove(event); });
+}
+
+void TBaseGrid::mouseReleaseEvent(QMouseEvent* event) {
+    Gesture(this, [&] { BaseMouseRelease(event); });
+}
+
+void TBaseGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    Gesture(this, [&] { BaseMouseDoubleClick(event); });
+}
+
+void TBaseGrid::BaseMousePress(QMouseEvent* event) {
     if (focusPolicy() != Qt::NoFocus) setFocus(Qt::MouseFocusReason);
     FClicked = event->button() == Qt::LeftButton;
     FLastPress = event->position().toPoint();
     MouseDown(event->button(), event->modifiers(), int(event->position().x()), int(event->position().y()));
 }
 
-void TBaseGrid::mouseMoveEvent(QMouseEvent* event) {
+void TBaseGrid::BaseMouseMove(QMouseEvent* event) {
     const int x = int(event->position().x());
     const int y = int(event->position().y());
     if (FDragPending) {
@@ -51,14 +91,14 @@ void TBaseGrid::mouseMoveEvent(QMouseEvent* event) {
     MouseMove(event->modifiers(), x, y);
 }
 
-void TBaseGrid::mouseReleaseEvent(QMouseEvent* event) {
+void TBaseGrid::BaseMouseRelease(QMouseEvent* event) {
     FDragPending = false;
     if (event->button() == Qt::LeftButton && FClicked) Click();
     FClicked = false;
     MouseUp(event->button(), event->modifiers(), int(event->position().x()), int(event->position().y()));
 }
 
-void TBaseGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+void TBaseGrid::BaseMouseDoubleClick(QMouseEvent* event) {
     FClicked = false;
     if (event->button() == Qt::LeftButton) DblClick();
     MouseDown(event->button(), event->modifiers(), int(event->position().x()), int(event->position().y()));
@@ -66,7 +106,7 @@ void TBaseGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TBaseGrid::keyPressEvent(QKeyEvent* event) {
     int key = event->key();
-    if (OnKeyDown) OnKeyDown(this, key, event->modifiers());
+    Fire(OnKeyDown, this, key, event->modifiers());
     if (key) KeyDown(key, event->modifiers());
 }
 
@@ -164,7 +204,7 @@ void TBaseGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
             }
         }
     }
-    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+    Fire(OnMouseDown, this, button, shift, x, y);
 }
 
 void TBaseGrid::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
@@ -203,7 +243,7 @@ void TBaseGrid::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
     default:
         break;
     }
-    if (OnMouseMove) OnMouseMove(this, shift, x, y);
+    Fire(OnMouseMove, this, shift, x, y);
 }
 
 void TBaseGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
@@ -229,7 +269,7 @@ void TBaseGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int
         FSizingIndex = -1;
         FMoveIndex = FMoveTarget = -1;
     }
-    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+    Fire(OnMouseUp, this, button, shift, x, y);
 }
 
 void TBaseGrid::timerEvent(QTimerEvent* event) {
@@ -266,11 +306,11 @@ void TBaseGrid::AutoScrollTick() {
 }
 
 void TBaseGrid::Click() {
-    if (OnClick) OnClick(this);
+    Fire(OnClick, this);
 }
 
 void TBaseGrid::DblClick() {
-    if (OnDblClick) OnDblClick(this);
+    Fire(OnDblClick, this);
 }
 
 void TBaseGrid::PaintSizingLine(QPainter& painter) {

@@ -171,7 +171,12 @@ bool TExtStringGrid::DragMouseMove(int x, int y, bool scroll) {
         else if (c.Y < FixedRows())
             allow = RowCount() == 1 && FixedRowAlways();
     }
-    if (OnOleDragOver) OnOleDragOver(this, c.Y, c.X, allow);
+    if (OnOleDragOver) {
+        // The handler may free the grid: the drag is then refused.
+        QPointer<TExtStringGrid> self(this);
+        OnOleDragOver(this, c.Y, c.X, allow);
+        if (!self) return false;
+    }
     ShowDropMarks(x, y, allow, column);
     return allow;
 }
@@ -183,8 +188,12 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
     const int y = int(event->position().y());
     const TDropKind kind = in.DropKind;
     in.DropKind = dkNone;
-    // The marks go whatever the drop does.
-    auto hideMarks = cb::rtl::OnScopeExit([this] { HideArrows(); });
+    // The marks go whatever the drop does; a handler may free the grid,
+    // which ends the drop there.
+    QPointer<TExtStringGrid> self(this);
+    auto hideMarks = cb::rtl::OnScopeExit([&self] {
+        if (self) self->HideArrows();
+    });
     if (OfferToParts([event](TGridPart& part) { return part.Drop(*event); })) return;
     try {
         if (kind == dkControl) {
@@ -197,7 +206,7 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
             return;
         }
         if (kind != dkOle || !in.DropAllowed || !DragMouseMove(x, y, false)) {
-            event->ignore();
+            if (self) event->ignore();
             return;
         }
         event->setDropAction(EffectFor(event));
@@ -213,7 +222,9 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
             std::string text(rtf.constData(), size_t(rtf.size()));
             bool allow = true;
             if (OnOleDrop) OnOleDrop(this, c.Y, c.X, text, allow);
-            if (allow) {
+            if (!self) return;
+            // The handler may have taken the cell away.
+            if (allow && c.X < ColCount() && c.Y < RowCount()) {
                 SetCellText(c.X, c.Y, text);
                 CellsChanged({c.X, c.Y, c.X, c.Y});
                 if (FD->Input.DragSourceRect.Left >= 0) in.SelfDropped = {c.X, c.Y, c.X, c.Y};
@@ -223,9 +234,10 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
             if (text.size() > kMaxDropTextBytes) throw EExtGridError("The dropped text is too large");
             DropText(x, y, text.toStdString());
         }
+        if (!self) return;
         if (in.DropFlags & dfFiles) DropFiles(x, y, LocalFiles(data));
     } catch (const std::exception& e) {
-        ReportError(e);
+        if (self) ReportError(e);
     }
 }
 
@@ -239,8 +251,14 @@ void TExtStringGrid::DropText(int x, int y, const std::string& text) {
     if (cols > kMaxDropCols) throw EExtGridError("The dropped text has too many columns");
     if (Options() & goRowSelect) c.X = DragDropSettings.OleEntireRows ? 0 : FixedCols();
     bool allow = true;
-    if (OnOleDrop) OnOleDrop(this, c.Y, c.X, text, allow);
+    if (OnOleDrop) {
+        QPointer<TExtStringGrid> alive(this);
+        OnOleDrop(this, c.Y, c.X, text, allow);
+        if (!alive) return;
+    }
     TGridRect dropped = Selection();
+    // The handler may have taken the drop cell away: nothing is dropped.
+    if (c.X >= ColCount() || c.Y >= RowCount()) allow = false;
     if (allow && rows > 0) {
         // Rows inserted above the dragged ones move them down before the
         // source removes them (only inserted rows move anything).
@@ -273,7 +291,8 @@ void TExtStringGrid::DropText(int x, int y, const std::string& text) {
         }
         const int left = std::max(c.X, FixedCols());
         const int right = (Options() & goRowSelect) ? left + cols - FixedCols() : left + cols - 1;
-        dropped = {left, c.Y, std::clamp(right, left, ColCount() - 1), std::min(c.Y + rows - 1, RowCount() - 1)};
+        dropped = {left, c.Y, std::max(left, std::min(right, ColCount() - 1)),
+                   std::min(c.Y + rows - 1, RowCount() - 1)};
         if (dropped.Left < ColCount() && dropped.Top < RowCount()) {
             SetSelection(dropped);
             CellsChanged(dropped);
@@ -287,16 +306,19 @@ void TExtStringGrid::DropFiles(int x, int y, const std::vector<std::string>& nam
     const std::string& name = names.front();
     const TGridCoord c = MouseCoord(x, y);
     bool allow = true;
+    // A handler that frees the grid ends the drop.
+    QPointer<TExtStringGrid> alive(this);
     if (OnOleDropFile) OnOleDropFile(this, c.Y, c.X, name, allow);
-    if (!allow) return;
+    if (!alive || !allow) return;
     const std::string ext = UpperExtension(name);
-    if (ext == "CSV") {
-        if (OnOleDrop) OnOleDrop(this, -1, -1, name, allow);
-        if (allow) ImportCSVFile(name);
-    } else if (ext == "XLS" || ext == "XLSX") {
-        if (OnOleDrop) OnOleDrop(this, -1, -1, name, allow);
-        if (allow) ImportWorkbookFile(name);
-    }
+    const bool csv = ext == "CSV";
+    if (!csv && ext != "XLS" && ext != "XLSX") return;
+    if (OnOleDrop) OnOleDrop(this, -1, -1, name, allow);
+    if (!alive || !allow) return;
+    if (csv)
+        ImportCSVFile(name);
+    else
+        ImportWorkbookFile(name);
 }
 
 void TExtStringGrid::ImportCSVFile(const std::string& fileName) {
@@ -351,12 +373,18 @@ std::vector<int> TExtStringGrid::DraggedRows() const {
 
 void TExtStringGrid::StartCellDrag(int col, int row) {
     bool allow = true;
+    // The handlers may free the grid, or take the pressed cell away: no drag
+    // starts then.
+    QPointer<TExtStringGrid> self(this);
+    const auto gone = [&] { return !self || col >= ColCount() || row >= RowCount(); };
     if (OnOleDrag) OnOleDrag(this, row, col, GetCellText(RealColIndex(col), row), allow);
+    if (!self) return;
     if (!allow) {
         if (GridState() == gsNormal) SetGridState(gsSelecting);
         return;
     }
     if (OnOleDragStart) OnOleDragStart(this, row, col);
+    if (gone()) return;
     SuppressClick();
     if (row < FixedRows() && DragDropSettings.OleColumnDragDrop) {
         // The header's caption goes with the mouse.
@@ -366,7 +394,6 @@ void TExtStringGrid::StartCellDrag(int col, int row) {
         SetDragPixmap(caption.grab());
         auto* data = new QMimeData;
         data->setData(kGridColumnMimeType, QByteArray::number(col));
-        QPointer<TExtStringGrid> self(this);
         const Qt::DropAction action = ExecDrag(data, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
         if (!self) return;
         if (action != Qt::IgnoreAction && OnOleDragStop) OnOleDragStop(this, action);
@@ -391,12 +418,12 @@ void TExtStringGrid::StartCellDrag(int col, int row) {
         data->setData(kRichTextMimeType, QByteArray(rtf.data(), qsizetype(rtf.size())));
     }
     // The drag loop runs events: the grid may go while it runs.
-    QPointer<TExtStringGrid> self(this);
     const Qt::DropAction action = ExecDrag(data, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     if (!self) return;
     if (action != Qt::IgnoreAction) {
         if (action == Qt::MoveAction) RemoveDragSource(source, sourceRows);
         if (OnOleDragStop) OnOleDragStop(this, action);
+        if (!self) return;
     }
     FD->Input.DragSourceRect = {-1, -1, -1, -1};
     in.SelfDropped = {-1, -1, -1, -1};

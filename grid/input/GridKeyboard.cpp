@@ -43,127 +43,132 @@ bool TExtStringGrid::event(QEvent* event) {
 }
 
 void TExtStringGrid::keyPressEvent(QKeyEvent* event) {
-    if (Panning()) StopPanning();
-    HideCellHint();
-    if (OfferToParts([event](TGridPart& part) { return part.KeyPress(*event); })) return;
-    const int key = event->key();
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool ctrl = mods & Qt::ControlModifier;
-    const bool shift = mods & Qt::ShiftModifier;
-    const bool alt = mods & Qt::AltModifier;
-    const int leftCol = LeftCol();
-    const bool rowSelect = Options() & goRowSelect;
+    // A handler that frees the grid ends the key there (Fire).
+    Gesture(this, [&] {
+        if (Panning()) StopPanning();
+        HideCellHint();
+        if (OfferToParts([event](TGridPart& part) { return part.KeyPress(*event); })) return;
+        const int key = event->key();
+        const Qt::KeyboardModifiers mods = event->modifiers();
+        const bool ctrl = mods & Qt::ControlModifier;
+        const bool shift = mods & Qt::ShiftModifier;
+        const bool alt = mods & Qt::AltModifier;
+        const int leftCol = LeftCol();
+        const bool rowSelect = Options() & goRowSelect;
 
-    // Space toggles an editable check box or moves a radio group to its next
-    // item; the key goes on to the rest of the handling.
-    if (key == Qt::Key_Space && Col() >= FixedCols() && Row() >= FixedRows()) {
-        const int rc = RealColIndex(Col());
-        const bool check = IsCheckBoxCell(rc, Row());
-        if (check || IsRadioCell(rc, Row())) {
-            if (FD->Graphics.UserMayEditGraphic(rc, Row())) {
-                if (check) {
-                    FD->Graphics.UserToggleCheckBox(rc, Row(), rc);
-                } else {
-                    CycleRadio(rc, Row(), false);
-                    int index = -1;
-                    GetRadioIndex(rc, Row(), index);
-                    if (OnRadioClick) OnRadioClick(this, rc, Row(), index);
+        // Space toggles an editable check box or moves a radio group to its next
+        // item; the key goes on to the rest of the handling.
+        if (key == Qt::Key_Space && Col() >= FixedCols() && Row() >= FixedRows()) {
+            const int rc = RealColIndex(Col());
+            const bool check = IsCheckBoxCell(rc, Row());
+            if (check || IsRadioCell(rc, Row())) {
+                if (FD->Graphics.UserMayEditGraphic(rc, Row())) {
+                    if (check) {
+                        FD->Graphics.UserToggleCheckBox(rc, Row(), rc);
+                    } else {
+                        CycleRadio(rc, Row(), false);
+                        int index = -1;
+                        GetRadioIndex(rc, Row(), index);
+                        Fire(OnRadioClick, this, rc, Row(), index);
+                    }
+                    InvalidateCellArea(Col(), Row());
                 }
-                InvalidateCellArea(Col(), Row());
             }
         }
-    }
 
-    // Home and End by the grid's own rule.
-    if ((key == Qt::Key_Home || key == Qt::Key_End) && !ctrl && RowCount() > FixedRows() && ColCount() > FixedCols()) {
-        const bool home = key == Qt::Key_Home;
-        if (Navigation.HomeEndKey == heFirstLastRow) {
-            int row = FixedRows();
-            if (!home) row = FloatingFooter.Visible() && RowCount() > 2 ? RowCount() - 2 : RowCount() - 1;
-            FocusCell(Col(), row, true);
-            SnapToBaseCell();
+        // Home and End by the grid's own rule.
+        if ((key == Qt::Key_Home || key == Qt::Key_End) && !ctrl && RowCount() > FixedRows() &&
+            ColCount() > FixedCols()) {
+            const bool home = key == Qt::Key_Home;
+            if (Navigation.HomeEndKey == heFirstLastRow) {
+                int row = FixedRows();
+                if (!home) row = FloatingFooter.Visible() && RowCount() > 2 ? RowCount() - 2 : RowCount() - 1;
+                FocusCell(Col(), row, true);
+                SnapToBaseCell();
+                return;
+            }
+            if (rowSelect) {
+                FocusCell(home ? FixedCols() : ColCount() - 1, Row(), true);
+                SnapToBaseCell();
+                SetLeftCol(home ? FixedCols() : std::max(ColCount() - VisibleColCount(), FixedCols()));
+                return;
+            }
+        }
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && (Options() & goTabs)) {
+            TabToNextCell(key == Qt::Key_Backtab || shift);
             return;
         }
-        if (rowSelect) {
-            FocusCell(home ? FixedCols() : ColCount() - 1, Row(), true);
-            SnapToBaseCell();
-            SetLeftCol(home ? FixedCols() : std::max(ColCount() - VisibleColCount(), FixedCols()));
+
+        TBaseGrid::keyPressEvent(event);
+
+        if (rowSelect && Navigation.KeepHorizScroll &&
+            (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down))
+            SetLeftCol(leftCol);
+
+        // Insert a row.
+        if (key == Qt::Key_Insert && !ctrl && !shift && !alt && Navigation.AllowInsertRow) {
+            bool can = true;
+            Fire(OnCanInsertRow, this, Row(), can);
+            if (can) {
+                if (Navigation.InsertPosition == pInsertAfter) {
+                    InsertRowOnKey(Row() + 1);
+                    FocusCell(Col(), std::min(Row() + 1, RowCount() - 1), true);
+                } else {
+                    InsertRowOnKey(Row());
+                }
+                RecalcFooter();
+                RepaintFooterPanel();
+            }
             return;
         }
-    }
-    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && (Options() & goTabs)) {
-        TabToNextCell(key == Qt::Key_Backtab || shift);
-        return;
-    }
-
-    TBaseGrid::keyPressEvent(event);
-
-    if (rowSelect && Navigation.KeepHorizScroll &&
-        (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down))
-        SetLeftCol(leftCol);
-
-    // Insert a row.
-    if (key == Qt::Key_Insert && !ctrl && !shift && !alt && Navigation.AllowInsertRow) {
-        bool can = true;
-        if (OnCanInsertRow) OnCanInsertRow(this, Row(), can);
-        if (can) {
-            if (Navigation.InsertPosition == pInsertAfter) {
-                InsertRowOnKey(Row() + 1);
-                FocusCell(Col(), std::min(Row() + 1, RowCount() - 1), true);
+        // Select every normal cell.
+        if (key == Qt::Key_A && ctrl) {
+            if (rowSelect && (Options() & goRangeSelect) && ColCount() - FixedRightCols() - 1 >= FixedCols() &&
+                RowCount() - FixedFooters() - 1 >= FixedRows())
+                SetSelection(
+                    {FixedCols(), FixedRows(), ColCount() - FixedRightCols() - 1, RowCount() - FixedFooters() - 1});
+            return;
+        }
+        // Disjunct marks follow the navigation keys.
+        const bool navigation = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_End ||
+                                key == Qt::Key_Home || key == Qt::Key_Left || key == Qt::Key_Up ||
+                                key == Qt::Key_Right || key == Qt::Key_Down;
+        if (navigation && MouseActions.DisjunctRowSelect) {
+            if (!shift && !ctrl) ClearRowSelection();
+            const TGridRect s = Selection();
+            if (shift) {
+                for (int r = FixedRows(); r < RowCount(); ++r) SetRowSelected(r, r >= s.Top && r <= s.Bottom);
             } else {
-                InsertRowOnKey(Row());
+                SetRowSelected(Row(), true);
             }
-            RecalcFooter();
-            RepaintFooterPanel();
         }
-        return;
-    }
-    // Select every normal cell.
-    if (key == Qt::Key_A && ctrl) {
-        if (rowSelect && (Options() & goRangeSelect) && ColCount() - FixedRightCols() - 1 >= FixedCols() &&
-            RowCount() - FixedFooters() - 1 >= FixedRows())
-            SetSelection(
-                {FixedCols(), FixedRows(), ColCount() - FixedRightCols() - 1, RowCount() - FixedFooters() - 1});
-        return;
-    }
-    // Disjunct marks follow the navigation keys.
-    const bool navigation = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_End ||
-                            key == Qt::Key_Home || key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right ||
-                            key == Qt::Key_Down;
-    if (navigation && MouseActions.DisjunctRowSelect) {
-        if (!shift && !ctrl) ClearRowSelection();
-        const TGridRect s = Selection();
-        if (shift) {
-            for (int r = FixedRows(); r < RowCount(); ++r) SetRowSelected(r, r >= s.Top && r <= s.Bottom);
-        } else {
-            SetRowSelected(Row(), true);
+        if (navigation && MouseActions.DisjunctColSelect) {
+            if (!shift && !ctrl) ClearColumnSelection();
+            const TGridRect s = Selection();
+            if (shift) {
+                for (int c = FixedCols(); c < ColCount(); ++c) SetColumnSelected(c, c >= s.Left && c <= s.Right);
+            } else {
+                SetColumnSelected(Col(), true);
+            }
         }
-    }
-    if (navigation && MouseActions.DisjunctColSelect) {
-        if (!shift && !ctrl) ClearColumnSelection();
-        const TGridRect s = Selection();
-        if (shift) {
-            for (int c = FixedCols(); c < ColCount(); ++c) SetColumnSelected(c, c >= s.Left && c <= s.Right);
-        } else {
-            SetColumnSelected(Col(), true);
+        if (key == Qt::Key_Space) {
+            if (MouseActions.DisjunctRowSelect) SetRowSelected(Row(), !IsRowSelected(Row()));
+            if (MouseActions.DisjunctColSelect) SetColumnSelected(Col(), !IsColumnSelected(Col()));
         }
-    }
-    if (key == Qt::Key_Space) {
-        if (MouseActions.DisjunctRowSelect) SetRowSelected(Row(), !IsRowSelected(Row()));
-        if (MouseActions.DisjunctColSelect) SetColumnSelected(Col(), !IsColumnSelected(Col()));
-    }
-    // Delete a row.
-    if (key == Qt::Key_Delete && !alt && Navigation.AllowDeleteRow && RowCount() - FixedRows() - FixedFooters() > 0) {
-        bool can = true;
-        if (OnCanDeleteRow) OnCanDeleteRow(this, Row(), can);
-        if (can) {
-            DeleteRowOnKey(Row());
-            RecalcFooter();
-            RepaintFooterPanel();
+        // Delete a row.
+        if (key == Qt::Key_Delete && !alt && Navigation.AllowDeleteRow &&
+            RowCount() - FixedRows() - FixedFooters() > 0) {
+            bool can = true;
+            Fire(OnCanDeleteRow, this, Row(), can);
+            if (can) {
+                DeleteRowOnKey(Row());
+                RecalcFooter();
+                RepaintFooterPanel();
+            }
+            return;
         }
-        return;
-    }
-    if (!ctrl && !alt) KeyPress(event->text());
+        if (!ctrl && !alt) KeyPress(event->text());
+    });
 }
 
 void TExtStringGrid::keyReleaseEvent(QKeyEvent* event) {
@@ -188,7 +193,7 @@ void TExtStringGrid::keyReleaseEvent(QKeyEvent* event) {
 
 void TExtStringGrid::InsertRowOnKey(int row) {
     InsertRows(row, 1);
-    if (OnAutoInsertRow) OnAutoInsertRow(this, row);
+    Fire(OnAutoInsertRow, this, row);
 }
 
 void TExtStringGrid::DeleteRowOnKey(int row) {
@@ -197,7 +202,7 @@ void TExtStringGrid::DeleteRowOnKey(int row) {
     else
         RemoveRows(row, 1);
     InvalidateGrid();
-    if (OnAutoDeleteRow) OnAutoDeleteRow(this, row);
+    Fire(OnAutoDeleteRow, this, row);
 }
 
 // ---------------------------------------------------------------------------

@@ -131,9 +131,9 @@ void TGridMouse::PressInCell(QMouseEvent* event) {
         LeftButtonDown(event);
         break;
     case Qt::RightButton: {
-        FGrid.TBaseGrid::mousePressEvent(event);
+        FGrid.BaseMousePress(event);
         const TGridCoord c = FGrid.MouseCoord(x, y);
-        if (FGrid.OnRightClickCell) FGrid.OnRightClickCell(&FGrid, c.Y, c.X);
+        FGrid.Fire(FGrid.OnRightClickCell, &FGrid, c.Y, c.X);
         if (FGrid.URLShow() && FGrid.URLEdit && c.X >= FGrid.FixedCols() && c.Y >= FGrid.FixedRows() &&
             c.X < FGrid.ColCount() && c.Y < FGrid.RowCount() && IsPlainLink(StoredText(c.X, c.Y))) {
             const TGridCoord base = FGrid.FindBaseCell(c.X, c.Y);
@@ -147,10 +147,10 @@ void TGridMouse::PressInCell(QMouseEvent* event) {
             FGrid.StartPanning(QPoint(x, y));
             break;
         }
-        FGrid.TBaseGrid::mousePressEvent(event);
+        FGrid.BaseMousePress(event);
         break;
     default:
-        FGrid.TBaseGrid::mousePressEvent(event);
+        FGrid.BaseMousePress(event);
         break;
     }
 }
@@ -176,7 +176,7 @@ void TGridMouse::LeftButtonDown(QMouseEvent* event) {
 
     // Outside every cell.
     if (c.X < 0 || c.Y < 0) {
-        FGrid.TBaseGrid::mousePressEvent(event);
+        FGrid.BaseMousePress(event);
         return;
     }
     c = FGrid.FindBaseCell(c.X, c.Y);
@@ -207,7 +207,7 @@ void TGridMouse::LeftButtonDown(QMouseEvent* event) {
         !(FGrid.Options() & goEditing) && FGrid.DragDropSettings.OleDropSource && !FGrid.MouseActions.ColSelect &&
         !FGrid.MouseActions.AllSelect && !nearEdge) {
         in.PendingSingle = true;
-        if (FGrid.OnClickCell) FGrid.OnClickCell(&FGrid, row, col);
+        FGrid.Fire(FGrid.OnClickCell, &FGrid, row, col);
         return;
     }
 
@@ -256,11 +256,11 @@ void TGridMouse::LeftButtonDown(QMouseEvent* event) {
     if (FGrid.FD->Graphics.PressCheckBox(col, row)) return;
 
     if (drawnFixed) {
-        if (FGrid.OnClickCell) FGrid.OnClickCell(&FGrid, row, col);
+        FGrid.Fire(FGrid.OnClickCell, &FGrid, row, col);
         return;
     }
     if (!FGrid.FD->Selection.Hidden()) {
-        FGrid.TBaseGrid::mousePressEvent(event);
+        FGrid.BaseMousePress(event);
         // A press on the partly shown last column or row selects no range
         // that would scroll the grid.
         if (FGrid.GridState() == gsSelecting && FGrid.MouseActions.NoAutoRangeScroll &&
@@ -272,7 +272,7 @@ void TGridMouse::LeftButtonDown(QMouseEvent* event) {
     if (FGrid.IsInMergedRange(in.PressCell.X, in.PressCell.Y) && (FGrid.Col() != col || FGrid.Row() != row) &&
         col >= FGrid.FixedCols() && row >= FGrid.FixedRows())
         FGrid.FocusCell(col, row, true);
-    if (FGrid.OnClickCell) FGrid.OnClickCell(&FGrid, row, col);
+    FGrid.Fire(FGrid.OnClickCell, &FGrid, row, col);
 }
 
 // The link or control of a cell under the mouse: followed or started here.
@@ -303,7 +303,7 @@ bool TGridMouse::FollowLinkOrControl(int col, int row, int x, int y) {
                 value = UpperAscii(value) == "TRUE" ? "FALSE" : "TRUE";
                 if (SetHTMLControlValue(stored, hit.ControlID, value)) FGrid.SetCellText(col, row, stored);
             }
-            if (FGrid.OnControlClick) FGrid.OnControlClick(&FGrid, row, col, hit.ControlID, type, value);
+            FGrid.Fire(FGrid.OnControlClick, &FGrid, row, col, hit.ControlID, type, value);
             const TRect r = hit.ControlRect;
             if (type == "EDIT") {
                 if (!in.InlineEdit) {
@@ -325,8 +325,8 @@ bool TGridMouse::FollowLinkOrControl(int col, int row, int x, int y) {
                 std::vector<std::string> values;
                 bool edit = true;
                 int dropCount = 8;
-                if (FGrid.OnControlComboList)
-                    FGrid.OnControlComboList(&FGrid, row, col, hit.ControlID, type, value, values, edit, dropCount);
+                FGrid.Fire(FGrid.OnControlComboList, &FGrid, row, col, hit.ControlID, type, value, values, edit,
+                           dropCount);
                 if (!in.InlineCombo) {
                     auto* combo = new TControlCombo(&FGrid);
                     combo->OnExit = [this] { CommitInlineControl(); };  // part: a child of the grid
@@ -356,7 +356,7 @@ bool TGridMouse::FollowLinkOrControl(int col, int row, int x, int y) {
         anchor = hit.HitTarget;
     }
     bool autoHandle = true;
-    if (FGrid.OnAnchorClick) FGrid.OnAnchorClick(&FGrid, row, col, anchor, autoHandle);
+    FGrid.Fire(FGrid.OnAnchorClick, &FGrid, row, col, anchor, autoHandle);
     if (autoHandle) {
         if (UpperAscii(anchor).find("CELL://") != std::string::npos) {
             TGridCoord target;
@@ -392,7 +392,7 @@ void TGridMouse::CommitInlineControl() {
     if (cell.X < 0 || cell.Y < 0 || cell.X >= FGrid.ColCount() || cell.Y >= FGrid.RowCount()) return;
     std::string text = StoredText(cell.X, cell.Y);
     if (SetHTMLControlValue(text, id, value)) FGrid.SetCellText(cell.X, cell.Y, text);
-    if (FGrid.OnControlEditDone) FGrid.OnControlEditDone(&FGrid, cell.Y, cell.X, id, type, value);
+    FGrid.Fire(FGrid.OnControlEditDone, &FGrid, cell.Y, cell.X, id, type, value);
     if (FGrid.focusPolicy() != Qt::NoFocus) FGrid.setFocus(Qt::OtherFocusReason);
 }
 
@@ -435,7 +435,7 @@ void TGridMouse::Release(QMouseEvent* event) {
     if (event->button() == Qt::RightButton && (FGrid.GridState() == gsColMoving || FGrid.GridState() == gsRowMoving) &&
         FGrid.EnhRowColMove)
         return;
-    FGrid.TBaseGrid::mouseReleaseEvent(event);
+    FGrid.BaseMouseRelease(event);
 }
 
 void TGridMouse::LeftButtonUp(QMouseEvent* event) {
@@ -470,7 +470,7 @@ void TGridMouse::LeftButtonUp(QMouseEvent* event) {
     }
     if (FGrid.GridState() == gsColSizing) FGrid.SuppressClick();
     const bool sized = FGrid.GridState() == gsColSizing || FGrid.GridState() == gsRowSizing;
-    FGrid.TBaseGrid::mouseReleaseEvent(event);
+    FGrid.BaseMouseRelease(event);
     if (!sized) FGrid.FD->Graphics.ReleaseCheckOrRadio(x, y);
 }
 
@@ -594,16 +594,16 @@ void TGridMouse::DoubleClick(QMouseEvent* event) {
         if (sized >= 0) {
             Input().SizedByDblClick = true;
             bool allow = true;
-            if (FGrid.OnColumnSize) FGrid.OnColumnSize(&FGrid, sized, allow);
+            FGrid.Fire(FGrid.OnColumnSize, &FGrid, sized, allow);
             if (allow) {
                 FGrid.FitColumnWidth(sized);
-                if (FGrid.OnEndColumnSize) FGrid.OnEndColumnSize(&FGrid, sized);
+                FGrid.Fire(FGrid.OnEndColumnSize, &FGrid, sized);
             }
             return;
         }
     }
-    FGrid.TBaseGrid::mouseDoubleClickEvent(event);
-    if (FGrid.OnDblClickCell) FGrid.OnDblClickCell(&FGrid, c.Y, c.X);
+    FGrid.BaseMouseDoubleClick(event);
+    FGrid.Fire(FGrid.OnDblClickCell, &FGrid, c.Y, c.X);
 }
 
 // ---------------------------------------------------------------------------
@@ -658,7 +658,7 @@ void TGridMouse::Move(QMouseEvent* event) {
         UpdateLinkCursor(c.X, c.Y, x, y);
         if (in.HintCell.X >= 0 && (c.X != in.HintCell.X || c.Y != in.HintCell.Y)) FGrid.HideCellHint();
     }
-    FGrid.TBaseGrid::mouseMoveEvent(event);
+    FGrid.BaseMouseMove(event);
 
     if (left && FGrid.EnhRowColMove && (FGrid.GridState() == gsColMoving || FGrid.GridState() == gsRowMoving) &&
         QPoint(x, y) != in.PressPoint && !in.FirstColSizing)
@@ -693,7 +693,7 @@ void TGridMouse::Move(QMouseEvent* event) {
 void TGridMouse::GridMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
     if (FGrid.GridState() == gsColMoving) {
         bool allow = true;
-        if (FGrid.OnColumnMove) FGrid.OnColumnMove(&FGrid, FGrid.MoveIndex(), allow);
+        FGrid.Fire(FGrid.OnColumnMove, &FGrid, FGrid.MoveIndex(), allow);
         if (!allow) {
             FGrid.EndEnhancedMove();
             FGrid.SetGridState(gsNormal);
@@ -701,7 +701,7 @@ void TGridMouse::GridMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
         }
     } else if (FGrid.GridState() == gsRowMoving) {
         bool allow = true;
-        if (FGrid.OnRowMove) FGrid.OnRowMove(&FGrid, FGrid.MoveIndex(), allow);
+        FGrid.Fire(FGrid.OnRowMove, &FGrid, FGrid.MoveIndex(), allow);
         if (!allow) {
             FGrid.EndEnhancedMove();
             FGrid.SetGridState(gsNormal);
@@ -718,11 +718,11 @@ void TGridMouse::SizingState(int x, int y, TGridState& state, int& index, int& s
     FGrid.FD->Sizer.NoteSizingStart(state, index);
     if (state == gsColSizing) {
         bool allow = true;
-        if (FGrid.OnColumnSize) FGrid.OnColumnSize(&FGrid, index, allow);
+        FGrid.Fire(FGrid.OnColumnSize, &FGrid, index, allow);
         if (!allow) state = gsNormal;
     } else if (state == gsRowSizing) {
         bool allow = true;
-        if (FGrid.OnRowSize) FGrid.OnRowSize(&FGrid, index, allow);
+        FGrid.Fire(FGrid.OnRowSize, &FGrid, index, allow);
         if (!allow) state = gsNormal;
     }
 }
@@ -856,7 +856,7 @@ void TGridMouse::UpdateLinkCursor(int col, int row, int x, int y) {
                 if (hit.HitTarget != in.HoverAnchor) {
                     in.HoverAnchor = hit.HitTarget;
                     in.HoverAnchorCell = {col, row};
-                    if (FGrid.OnAnchorEnter) FGrid.OnAnchorEnter(&FGrid, row, col, hit.HitTarget);
+                    FGrid.Fire(FGrid.OnAnchorEnter, &FGrid, row, col, hit.HitTarget);
                 }
             }
         } else if (FGrid.URLShow() && IsPlainLink(text)) {
@@ -865,7 +865,7 @@ void TGridMouse::UpdateLinkCursor(int col, int row, int x, int y) {
     }
     if (!hand && !in.HoverAnchor.empty()) {
         in.HoverAnchor.clear();
-        if (FGrid.OnAnchorExit) FGrid.OnAnchorExit(&FGrid, in.HoverAnchorCell.Y, in.HoverAnchorCell.X, std::string());
+        FGrid.Fire(FGrid.OnAnchorExit, &FGrid, in.HoverAnchorCell.Y, in.HoverAnchorCell.X, std::string());
     }
     ApplyGridCursor(hand ? int(Qt::PointingHandCursor) : in.ZoneCursor);
 }
@@ -879,16 +879,16 @@ void TGridMouse::Leave(QEvent* event) {
 // The grid's mouse members
 
 void TExtStringGrid::mousePressEvent(QMouseEvent* event) {
-    FD->Mouse.Press(event);
+    Gesture(this, [&] { FD->Mouse.Press(event); });
 }
 void TExtStringGrid::mouseMoveEvent(QMouseEvent* event) {
-    FD->Mouse.Move(event);
+    Gesture(this, [&] { FD->Mouse.Move(event); });
 }
 void TExtStringGrid::mouseReleaseEvent(QMouseEvent* event) {
-    FD->Mouse.Release(event);
+    Gesture(this, [&] { FD->Mouse.Release(event); });
 }
 void TExtStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    FD->Mouse.DoubleClick(event);
+    Gesture(this, [&] { FD->Mouse.DoubleClick(event); });
 }
 void TExtStringGrid::leaveEvent(QEvent* event) {
     FD->Mouse.Leave(event);

@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace cb::grid {
@@ -635,7 +636,8 @@ void TExtStringGrid::DrawCellBorders(TCanvas& canvas, int col, int row, TRect re
     right.Assign(canvas.Pen());
     bottom.Assign(canvas.Pen());
     if (OnGetCellBorderProp) OnGetCellBorderProp(this, row, col, left, top, right, bottom);
-    int d = (std::max(1, canvas.Pen().Width()) + 1) / 2;  // width 0 covers a pixel too
+    // Width 0 covers a pixel too; the widest pen does not overflow.
+    const int d = int((std::int64_t(std::max(1, canvas.Pen().Width())) + 1) / 2);
     rect.Left += d;
     rect.Top += d;
     rect.Right -= d;

@@ -342,10 +342,10 @@ bool TGridGraphics::PressNodeOrRadio(int col, int row, int x, int y) {
         const int real = FGrid.DisplayToRealRow(row);
         if (FGrid.IsNodeContracted(row)) {
             FGrid.ExpandNode(real);
-            if (FGrid.OnExpandNode) FGrid.OnExpandNode(&FGrid, row, real);
+            FGrid.Fire(FGrid.OnExpandNode, &FGrid, row, real);
         } else {
             FGrid.ContractNode(real);
-            if (FGrid.OnContractNode) FGrid.OnContractNode(&FGrid, row, real);
+            FGrid.Fire(FGrid.OnContractNode, &FGrid, row, real);
         }
         if (row < FGrid.RowCount() && row != FGrid.Row())
             FGrid.FocusCell(std::max(FGrid.Col(), FGrid.FixedCols()), row, true);
@@ -393,7 +393,7 @@ void TGridGraphics::ClickRadioItem(int col, int row, int yOffset, int xOffset) {
     else
         g->CellIndex = chosen;
     FGrid.InvalidateCellArea(display, b.Y);
-    if (FGrid.OnRadioClick) FGrid.OnRadioClick(&FGrid, b.X, b.Y, chosen);
+    FGrid.Fire(FGrid.OnRadioClick, &FGrid, b.X, b.Y, chosen);
 }
 
 bool TGridGraphics::PressCellButton(int col, int row, int x, int y) {
@@ -405,7 +405,7 @@ bool TGridGraphics::PressCellButton(int col, int row, int x, int y) {
         FGrid.InvalidateCellArea(col, row);
         FPressedButton = {col, row};
     }
-    if (FGrid.OnClickCell) FGrid.OnClickCell(&FGrid, row, col);
+    FGrid.Fire(FGrid.OnClickCell, &FGrid, row, col);
     return true;
 }
 
@@ -419,7 +419,7 @@ void TGridGraphics::UserToggleCheckBox(int realCol, int row, int reportedCol) {
     ToggleCheckBox(realCol, row, false);
     bool state = false;
     GetCheckBoxState(realCol, row, state);
-    if (FGrid.OnCheckBoxClick) FGrid.OnCheckBoxClick(&FGrid, reportedCol, row, state);
+    FGrid.Fire(FGrid.OnCheckBoxClick, &FGrid, reportedCol, row, state);
 }
 
 bool TGridGraphics::PressCheckBox(int col, int row) {
@@ -428,8 +428,11 @@ bool TGridGraphics::PressCheckBox(int col, int row) {
     if (!UserMayEditGraphic(FGrid.RealColIndex(col), row)) return false;
     if (FGrid.focusPolicy() != Qt::NoFocus) FGrid.setFocus(Qt::MouseFocusReason);
     UserToggleCheckBox(FGrid.RealColIndex(col), row, col);
-    if (!FGrid.Navigation.AlwaysEdit && (FGrid.Col() != col || FGrid.Row() != row)) FGrid.FocusCell(col, row, true);
-    if (FGrid.HideFocusRect) FGrid.InvalidateCellArea(col, row);
+    // OnCheckBoxClick may have taken the cell away.
+    const bool there = col < FGrid.ColCount() && row < FGrid.RowCount();
+    if (there && !FGrid.Navigation.AlwaysEdit && (FGrid.Col() != col || FGrid.Row() != row))
+        FGrid.FocusCell(col, row, true);
+    if (there && FGrid.HideFocusRect) FGrid.InvalidateCellArea(col, row);
     FGrid.Click();
     FGrid.SuppressClick();
     return true;
@@ -443,9 +446,9 @@ bool TGridGraphics::ReleaseCellButton(QMouseEvent* event) {
         FPressedButton = {-1, -1};
         if (TCellGraphic* g = FGrid.GetCellGraphic(FGrid.RealColIndex(cell.X), cell.Y)) g->CellBoolean = false;
         FGrid.InvalidateCellArea(cell.X, cell.Y);
-        if (FGrid.OnButtonClick) FGrid.OnButtonClick(&FGrid, FGrid.RealColIndex(cell.X), cell.Y);
+        FGrid.Fire(FGrid.OnButtonClick, &FGrid, FGrid.RealColIndex(cell.X), cell.Y);
         FGrid.SuppressClick();
-        FGrid.TBaseGrid::mouseReleaseEvent(event);
+        FGrid.BaseMouseRelease(event);
         return true;
     }
     // A release on a button that was not pressed does nothing.
@@ -454,7 +457,7 @@ bool TGridGraphics::ReleaseCellButton(QMouseEvent* event) {
     TRect button;
     if (!GetButtonRect(c.X, c.Y, button) || !button.Contains({x, y})) return false;
     FGrid.SuppressClick();
-    FGrid.TBaseGrid::mouseReleaseEvent(event);
+    FGrid.BaseMouseRelease(event);
     return true;
 }
 
@@ -465,9 +468,9 @@ void TGridGraphics::ReleaseCheckOrRadio(int x, int y) {
     bool state = false;
     int index = 0;
     if (GetCheckBoxState(rc, c.Y, state)) {
-        if (FGrid.OnCheckBoxMouseUp) FGrid.OnCheckBoxMouseUp(&FGrid, c.X, c.Y, state);
+        FGrid.Fire(FGrid.OnCheckBoxMouseUp, &FGrid, c.X, c.Y, state);
     } else if (GetRadioIndex(rc, c.Y, index)) {
-        if (FGrid.OnRadioMouseUp) FGrid.OnRadioMouseUp(&FGrid, c.X, c.Y, index);
+        FGrid.Fire(FGrid.OnRadioMouseUp, &FGrid, c.X, c.Y, index);
     }
 }
 

@@ -654,3 +654,26 @@ TEST(ClipboardTest, WhatTheGridCopiesItCanPasteBack) {
     radio->CellCreated = true;
     EXPECT_THROW(WriteCellStream(grid, {2, 2, 2, 2}, 1), ECellStreamError);
 }
+
+// An empty cell with a check box of its own is copied as its check text
+// ("Y", "N" or what OnGetCheckTrue and OnGetCheckFalse give); a check box
+// cell with a text, and a data check box, are copied as their text.
+TEST(ClipboardTest, CheckBoxCellsAreCopiedAsTheirCheckText) {
+    TExtStringGrid grid;
+    Fill(grid, 5, 2);
+    const auto box = [&](int col, TCellType type, bool checked, const std::string& text) {
+        grid.SetCells(col, 1, text);
+        TCellGraphic* g = grid.CreateCellGraphic(col, 1);
+        g->CellType = type;
+        g->CellBoolean = checked;
+    };
+    box(0, ctCheckBox, true, "");
+    box(1, ctCheckBox, false, "");
+    box(2, ctCheckBox, true, "paid");
+    box(3, ctDataCheckBox, false, "");
+    TGridClipboard clip(grid);
+    EXPECT_EQ(clip.RectAsTabText({0, 1, 4, 1}, false), "Y\tN\tpaid\t\t4:1");
+    grid.OnGetCheckTrue = [](QObject*, int, int, std::string& text) { text = "\xE2\x9C\x93"; };
+    grid.OnGetCheckFalse = [](QObject*, int, int, std::string& text) { text.clear(); };
+    EXPECT_EQ(clip.RectAsTabText({0, 1, 1, 1}, false), "\xE2\x9C\x93\t");
+}

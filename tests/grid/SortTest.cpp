@@ -2,12 +2,15 @@
 // the order expected.
 #include "grid/ExtStringGrid.h"
 #include "grid/data/GridSort.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <stdexcept>
 
@@ -436,4 +439,115 @@ TEST(SortTest, CallsFromCodeAndHeaderClicksSortAlike) {
     indexed.SortIndexes.AddIndex(1, true);
     indexed.SortByIndex();
     EXPECT_EQ(Column(indexed, 1), expected);
+}
+
+// A header click whose OnCanSort or OnClickSort frees the grid ends the
+// click there; an event that shrinks the grid during the sort leaves the
+// grid as the event left it, painting resumed.
+TEST(SortTest, HandlersThatFreeOrClearTheGrid) {
+    struct Case {
+        const char* name;
+        int what;  // 0 OnCanSort frees, 1 OnClickSort frees, 2 compare clears, 3 format clears
+    };
+    for (const Case c : {Case{"can sort frees", 0}, Case{"click sort frees", 1}, Case{"compare clears", 2},
+                         Case{"format clears", 3}}) {
+        SCOPED_TRACE(c.name);
+        auto* grid = new TExtStringGrid;
+        QPointer<TExtStringGrid> alive(grid);
+        Fill(*grid, {"c", "a", "b", "d"});
+        grid->SortSettings.Show = true;
+        grid->SortSettings.Column = 2;
+        grid->resize(300, 200);
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
+        if (c.what == 0) grid->OnCanSort = [grid](QObject*, int, bool&) { delete grid; };
+        if (c.what == 1) grid->OnClickSort = [grid](QObject*, int) { delete grid; };
+        if (c.what >= 2) {
+            grid->OnGetFormat = [grid, c](QObject*, int, TSortStyle& style, std::string&, std::string&) {
+                style = ssCustom;
+                if (c.what == 3) grid->SetRowCount(2);
+            };
+            grid->OnCustomCompare = [grid, c](QObject*, const std::string& a, const std::string& b, int& res) {
+                if (c.what == 2) grid->SetRowCount(2);
+                res = a.compare(b);
+            };
+        }
+        const TRect r = grid->CellRect(1, 0);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        if (alive) {
+            EXPECT_EQ(alive->RowCount(), 2);
+            EXPECT_EQ(alive->RepaintSuspendCount(), 0);
+            delete alive.data();
+        }
+    }
+}
+
+// Sort columns outside the grid sort nothing (an index entry for one is
+// refused); 100,000-byte texts and texts above U+FFFF sort by every style
+// that reads texts.
+TEST(SortTest, ColumnsAndTextsAtTheEnds) {
+    for (int col : {INT_MIN, -1, 3, INT_MAX}) {
+        TExtStringGrid grid;
+        Fill(grid, {"c", "a", "b"});
+        grid.SortSettings.Column = col;
+        grid.SortByColumn();
+        grid.SortNodeGroups();
+        EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"c", "a", "b"})) << col;
+    }
+    for (int col : {3, INT_MAX}) {
+        TExtStringGrid grid;
+        Fill(grid, {"c", "a", "b"});
+        grid.SortIndexes.AddIndex(col, true);
+        EXPECT_THROW(grid.SortByIndex(), EExtGridError);
+    }
+    // Long texts, texts above U+FFFF, a locale with a decimal comma.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto locale = cb::rtl::OnScopeExit([] { QLocale::setDefault(QLocale::c()); });
+    const std::string longA(100000, 'a'), longB = std::string(99999, 'a') + "b";
+    const struct {
+        TSortStyle style;
+        std::vector<std::string> texts, expected;
+    } cases[] = {
+        {ssAlphabetic, {longB, longA}, {longA, longB}},
+        {ssAnsiAlphaNoCase, {longB, longA}, {longA, longB}},
+        {ssUnicode, {"b", "a\xF0\x9F\x98\x80", "a"}, {"a", "a\xF0\x9F\x98\x80", "b"}},
+        {ssAnsiAlphaCase, {"b", "a\xF0\x9F\x98\x80", "a"}, {"a", "a\xF0\x9F\x98\x80", "b"}},
+        {ssHTML, {"<b>" + longB, longA}, {longA, "<b>" + longB}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.style));
+        TExtStringGrid grid;
+        Fill(grid, c.texts);
+        grid.OnGetFormat = [&](QObject*, int, TSortStyle& style, std::string&, std::string&) { style = c.style; };
+        grid.SortSettings.Column = 1;
+        grid.SortByColumn();
+        EXPECT_EQ(Column(grid, 1), c.expected);
+    }
+}
+
+// Numbers written with a decimal comma and thousand points.
+TEST(SortTest, NumbersInALocaleWithADecimalComma) {
+    auto& fs = cb::rtl::FormatSettings();
+    const auto saved = fs;
+    auto restore = cb::rtl::OnScopeExit([&] { fs = saved; });
+    fs.DecimalSeparator = ',';
+    fs.ThousandSeparator = '.';
+    const struct {
+        TSortStyle style;
+        std::vector<std::string> texts, expected;
+    } cases[] = {
+        {ssNumeric, {"10", "1,5", "1,25"}, {"1,25", "1,5", "10"}},
+        {ssFinancial, {"1.000,5", "200", "3.000"}, {"200", "1.000,5", "3.000"}},
+        {ssAutomatic, {"10", "1,5", "1,25", "2"}, {"1,25", "1,5", "2", "10"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.style));
+        TExtStringGrid grid;
+        Fill(grid, c.texts);
+        if (c.style != ssAutomatic)
+            grid.OnGetFormat = [&](QObject*, int, TSortStyle& style, std::string&, std::string&) { style = c.style; };
+        grid.SortSettings.Column = 1;
+        grid.SortByColumn();
+        EXPECT_EQ(Column(grid, 1), c.expected);
+    }
 }
