@@ -13,6 +13,7 @@
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
 #include "platform/rtl/LiveItems.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <algorithm>
 
@@ -456,10 +457,12 @@ std::pair<int, int> TChartSeries::PageRange() const {
 
 void TChartSeries::DrawVisiblePoints() {
     if (FFirstVisible < 0) return;
+    // A handler a point calls out to may free the series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     if (DrawsAscending())
-        for (int i = FFirstVisible; i <= FLastVisible && !DrawTimeIsUp(); ++i) DrawPoint(i);
+        for (int i = FFirstVisible; self && i <= FLastVisible && !DrawTimeIsUp(); ++i) DrawPoint(i);
     else
-        for (int i = FLastVisible; i >= FFirstVisible && !DrawTimeIsUp(); --i) DrawPoint(i);
+        for (int i = FLastVisible; self && i >= FFirstVisible && !DrawTimeIsUp(); --i) DrawPoint(i);
 }
 
 void TChartSeries::FireBeforeDrawValues() {

@@ -142,14 +142,19 @@ public:
     TPointerSizesKept(const TPointerSizesKept&) = delete;
     TPointerSizesKept& operator=(const TPointerSizesKept&) = delete;
     ~TPointerSizesKept() {
-        FPointer.PutHorizSize(FHoriz);
-        FPointer.PutVertSize(FVert);
+        if (FKeep) {
+            FPointer.PutHorizSize(FHoriz);
+            FPointer.PutVertSize(FVert);
+        }
     }
+    // The pointer went with its series: nothing to put back.
+    void Dismiss() { FKeep = false; }
 
 private:
     TSeriesPointer& FPointer;  // local
     int FHoriz;
     int FVert;
+    bool FKeep = true;
 };
 
 enum TArrowHeadStyle {

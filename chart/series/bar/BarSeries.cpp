@@ -7,6 +7,7 @@
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
 #include "chart/series/SeriesChart.h"
+#include "chart/series/SeriesHelpers.h"
 #include "chart/series/SeriesTypes.h"
 
 #include <algorithm>
@@ -257,6 +258,13 @@ const TSeriesClass& barClass(const char* name) {
 }
 
 }  // namespace
+
+TCustomBarSeries* TBarSeries::CreateSeriesOfOwnClass() {
+    TSeriesChart* chart = ParentChart();
+    if (!chart) return nullptr;
+    return static_cast<TBarSeries*>(
+        CreateSeriesOfClass(*chart, Orientation() == boVertical ? BarSeriesClass() : HorizBarSeriesClass()));
+}
 
 const TSeriesClass& BarSeriesClass() {
     return barClass<boVertical>("TBarSeries");

@@ -46,6 +46,7 @@ public:
 
 protected:
     void DrawTickLine(int pixel, TBarStyle style) override;
+    TCustomBarSeries* CreateSeriesOfOwnClass() override;
 
 private:
     // The value list names, orders and gradient direction of the orientation.

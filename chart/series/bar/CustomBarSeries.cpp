@@ -578,8 +578,13 @@ int TCustomBarSeries::PointAtPixel(int x, int y) {
     const TDrawnPointsScope drawing;
     if (FirstVisible() < 0 || LastVisible() < 0) return -1;
     const int last = std::min(LastVisible(), PointCount() - 1);
-    for (int i = FirstVisible(); i <= last; ++i)
-        if (BarContainsPoint(i, {x, y})) return i;
+    // The bar-style handler may free the series: then no bar is hit.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
+    for (int i = FirstVisible(); i <= last; ++i) {
+        const bool hit = BarContainsPoint(i, {x, y});
+        if (!self) return -1;
+        if (hit) return i;
+    }
     return -1;
 }
 
@@ -591,6 +596,14 @@ void TCustomBarSeries::PrepareGallerySample(bool coloured) {
     SetBarStyle(bsRectGradient);
     Gradient().SetVisible(true);
     SetMultiBar(mbNone);
+}
+
+int TCustomBarSeries::DefaultSampleCount() const {
+    TSeriesChart* c = ParentChart();
+    if (c && c->SeriesList().Count() > 1)
+        for (TChartSeries* s : c->SeriesList().Items())
+            if (s != this && dynamic_cast<TCustomBarSeries*>(s) && s->PointCount() > 0) return s->PointCount();
+    return 6;
 }
 
 void TCustomBarSeries::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {
@@ -630,10 +643,21 @@ void TCustomBarSeries::ApplySubGalleryStyle(TChartSeries* series, int style) {
     }
     const int index = style + (OffersStackStyles() ? 0 : 3);
     static const TMultiBar kModes[] = {mbStacked, mbStacked100, mbSelfStack, mbSide, mbSideAll};
-    if (index >= 6 && index <= 10)
-        bar->SetMultiBar(kModes[index - 6]);
-    else
-        TChartSeries::ApplySubGalleryStyle(series, style);
+    if (index < 6 || index > 10) return TChartSeries::ApplySubGalleryStyle(series, style);
+    // A lone series gets a second one to stack or stand beside.
+    TSeriesChart* chart = bar->ParentChart();
+    if (style >= 6 && chart && chart->SeriesList().Count() == 1) {
+        bar->FillSampleValues(2);
+        if (TCustomBarSeries* other = bar->CreateSeriesOfOwnClass()) {
+            other->SetTitle("");
+            other->FillSampleValues(2);
+            other->Marks().SetVisible(false);
+            other->SetBarWidthPercent(bar->BarWidthPercent());
+            bar->Marks().SetVisible(false);
+            bar->ApplySubGalleryStyle(other, style);
+        }
+    }
+    bar->SetMultiBar(kModes[index - 6]);
 }
 
 }  // namespace cb::chart

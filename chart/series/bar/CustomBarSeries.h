@@ -158,12 +158,17 @@ public:
     void ApplySubGalleryStyle(TChartSeries* series, int style) override;
     // Wide gradient bars, side by side.
     void PrepareGallerySample(bool coloured) override;
+    // 6, or the point count of the first other bar series of the chart
+    // that has points.
+    int DefaultSampleCount() const override;
     std::string EditorClassName() const override { return "TBarSeriesEditor"; }
     const TSettings& Settings() const { return FSettings; }
     void Assign(const TCustomBarSeries& source);
     void AssignSeries(const TChartSeries& source) override;
 
 protected:
+    // A new series of this class in the chart (for the gallery's stacks).
+    virtual TCustomBarSeries* CreateSeriesOfOwnClass() { return nullptr; }
     bool vertical() const { return YMandatory(); }
     // The screen point and rectangle of position and value pixels.
     TPoint screenPoint(int position, int value) const;

@@ -8,6 +8,7 @@
 #include "chart/core/PlotHelpers.h"
 #include "chart/series/SeriesChart.h"
 #include "chart/series/bar/CustomBarSeries.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <algorithm>
 #include <vector>
@@ -49,16 +50,20 @@ void TCustomBarSeries::DrawPoint(int i) {
     }
     // From the value end to the origin, as the solids expect.
     FBarBounds = screenRect(start, value, end, origin);
+    TCanvas3D* canvas = ParentChart()->Canvas();
     auto blend = beginBarTransparency(FBarBounds);
+    // The bar-style handler may free the series: the canvas is the chart's.
     DrawBar(i, std::min(value, origin), std::max(value, origin));
-    if (blend) ParentChart()->Canvas()->EndTransparency(std::move(blend));
+    if (blend) canvas->EndTransparency(std::move(blend));
 }
 
 void TCustomBarSeries::DrawBar(int i, int low, int high) {
     TSeriesChart* chart = ParentChart();
     TCanvas3D& c = *chart->Canvas();
     prepareBar();
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     const TBarStyle style = StyleOfPoint(i);
+    if (!self) return;
     const bool v = vertical();
     const int p0 = v ? FBarBounds.Left : FBarBounds.Top, p1 = v ? FBarBounds.Right : FBarBounds.Bottom;
     const int pc = (p0 + p1) / 2, vc = (low + high) / 2;
@@ -157,7 +162,9 @@ bool TCustomBarSeries::BarContainsPoint(int i, const TPoint& p) {
     auto valueOf = [v](const TPoint& q) { return v ? q.Y : q.X; };
     if (!is3D && (positionOf(p) < p0 || positionOf(p) > p1)) return false;
     const int low = std::min(ValueEnd(i), OriginEnd(i)), high = std::max(ValueEnd(i), OriginEnd(i));
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     const TBarStyle style = StyleOfPoint(i);
+    if (!self) return false;
     if (style == bsPyramid || style == bsCone || style == bsInvPyramid) {
         // The base lies at the low value end: the bottom, or the left.
         const bool inv = style == bsInvPyramid;

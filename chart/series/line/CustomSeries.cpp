@@ -1,4 +1,5 @@
 #include "chart/series/line/CustomSeries.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include "chart/axis/ChartAxis.h"
 #include "chart/canvas/Canvas3D.h"
@@ -270,7 +271,12 @@ void TCustomSeries::DrawPointer(int x, int y, TColor color, int index) {
     if (!chart || !chart->Canvas()) return;
     if (FPassColor != clDefault) color = FPassColor;
     FPointer->ApplyPenAndBrush(*chart->Canvas(), color);
-    FPointer->DrawPointer(x, y, color, pointerStyle(index));
+    // The style handler may free the series.
+    const bool asks = bool(OnGetPointerStyle);
+    const cb::rtl::TObjectRef<TChartSeries> self(asks ? this : nullptr);
+    const TSeriesPointerStyle style = pointerStyle(index);
+    if (asks && !self) return;
+    FPointer->DrawPointer(x, y, color, style);
 }
 
 void TCustomSeries::DrawVisiblePoints() {
@@ -280,7 +286,9 @@ void TCustomSeries::DrawVisiblePoints() {
         FPassColor = FShadow->Color();
         FPassOffset = {FShadow->HorizSize(), FShadow->VertSize()};
         FPointer->PutVisible(false);
+        const cb::rtl::TObjectRef<TChartSeries> self(this);
         TChartSeries::DrawVisiblePoints();
+        if (!self) return;  // freed by a handler of a point
         FPointer->PutVisible(pointer);
         FPassOffset = {0, 0};
         FPassColor = clDefault;
@@ -294,7 +302,9 @@ void TCustomSeries::DrawVisiblePoints() {
             LinePen().SetWidth(w);
         });
         FPassColor = FOutLine->Color();
+        const cb::rtl::TObjectRef<TChartSeries> self(this);
         TChartSeries::DrawVisiblePoints();
+        if (!self) return;
         FPassColor = clDefault;
         WithoutChangeEvent(LinePen(), [&] { LinePen().Assign(saved); });
     }
@@ -305,6 +315,7 @@ void TCustomSeries::DrawPoint(int i) {
     TSeriesChart* chart = ParentChart();
     if (!chart || !chart->Canvas()) return;
     TCanvas3D& c = *chart->Canvas();
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TColor col = PointColor(i);
     if (FPassColor != clDefault && col != clNone) col = FPassColor;
     FX = ScreenX(i) + FPassOffset.X;
@@ -338,9 +349,12 @@ void TCustomSeries::DrawPoint(int i) {
             if (!IsEmptyPoint(i - 1)) drawSegment(i, col, false, last);
         }
         if (last && FPointer->Visible() && col != clNone) DrawPointer(FX, FY, col, i);
+        if (!self) return;
         if (FSettings.DrawArea && chart->View3D() && c.IsFull3D()) c.DrawRectAtX(FX, FY, FBottomPos, StartZ(), EndZ());
     } else
         drawSegment(i, col, true, last);
+    // A pointer-style handler may have freed the series.
+    if (!self) return;
     FOldX = FX;
     FOldY = FY;
     FOldBottomPos = FBottomPos;
@@ -462,8 +476,9 @@ void TCustomSeries::drawSegment(int i, TColor col, bool withPointers, bool last)
         }
     }
     if (withPointers && FPointer->Visible()) {
+        const cb::rtl::TObjectRef<TChartSeries> self(this);
         if (FOldColor != clNone) DrawPointer(FOldX, FOldY, FOldColor, i - 1);
-        if (last && col != clNone) DrawPointer(FX, FY, col, i);
+        if (self && last && col != clNone) DrawPointer(FX, FY, col, i);
     }
 }
 
@@ -584,8 +599,13 @@ void TCustomSeries::DrawPointMark(int index, const std::string& text, TSeriesMar
 // --- hit test ---
 
 bool TCustomSeries::PointerContains(int index, int px, int py, int x, int y) {
+    // The style handler may free the series.
+    const bool asks = bool(OnGetPointerStyle);
+    const cb::rtl::TObjectRef<TChartSeries> self(asks ? this : nullptr);
+    const TSeriesPointerStyle style = pointerStyle(index);
+    if (asks && !self) return false;
     // In 64 bits: the pixel asked about may lie anywhere an int reaches.
-    return pointerStyle(index) != psNothing && std::abs(std::int64_t(px) - x) < FPointer->HorizSize() &&
+    return style != psNothing && std::abs(std::int64_t(px) - x) < FPointer->HorizSize() &&
            std::abs(std::int64_t(py) - y) < FPointer->VertSize();
 }
 
@@ -596,7 +616,9 @@ int TCustomSeries::PointAtPixel(int x, int y) {
     if (chart && chart->Canvas()) chart->Canvas()->UnprojectPoint(x, y, StartZ());
     if (FirstVisible() < 0 || LastVisible() < 0) return -1;
     const TPoint pixel{x, y};
-    const TPointerSizesKept kept(*FPointer);
+    TPointerSizesKept kept(*FPointer);
+    // The pointer handlers may free the series: it then keeps nothing.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     const bool is3D = chart && chart->View3D();
     const int w3 = chart ? chart->DepthPerSeries() : 0, h3 = chart ? chart->HeightPerSeries() : 0;
     TPoint prev{0, 0};
@@ -604,8 +626,14 @@ int TCustomSeries::PointAtPixel(int x, int y) {
         const TPoint p{ScreenX(i), ScreenY(i)};
         if (FPointer->Visible()) {
             PreparePointer(i);
-            if (PointerContains(i, p.X, p.Y, x, y)) {
+            const bool hit = PointerContains(i, p.X, p.Y, x, y);
+            if (!self) {
+                kept.Dismiss();
+                return -1;
+            }
+            if (hit) {
                 if (OnClickPointer) OnClickPointer(this, i, x, y);
+                if (!self) kept.Dismiss();
                 return i;
             }
         }
@@ -653,8 +681,11 @@ void TCustomSeries::PaintLegendSymbol(int item, const TRect& r) {
         h = std::min(h, FPointer->HorizSize());
         v = std::min(v, FPointer->VertSize());
         FPointer->ApplyPenAndBrush(c, col);
-        FPointer->DrawShape(c, false, (r.Left + r.Right) / 2, midY, h, v, col,
-                            pointerStyle(item < 0 ? 0 : ValueIndexOfLegendItem(item)));
+        // The style handler may free the series.
+        const cb::rtl::TObjectRef<TChartSeries> self(this);
+        const TSeriesPointerStyle style = pointerStyle(item < 0 ? 0 : ValueIndexOfLegendItem(item));
+        if (!self) return;
+        FPointer->DrawShape(c, false, (r.Left + r.Right) / 2, midY, h, v, col, style);
         return;
     }
     if (!FSettings.DrawLine || FSettings.DrawArea) {

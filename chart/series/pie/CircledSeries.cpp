@@ -7,6 +7,7 @@
 #include "chart/core/PlotGeometry.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <cmath>
 #include <numbers>
@@ -35,10 +36,13 @@ void TCircledSeries::shareWithClass(const std::function<void(TCircledSeries*)>& 
 void TCircledSeries::SetCircled(bool on) {
     StoreBooleanAndRepaint(FSettings.Circled, on);
     const bool loading = ParentChart() && ParentChart()->Loading();
-    shareWithClass([&](TCircledSeries* o) {
+    auto apply = [&](TCircledSeries* o) {
         o->FSettings.Circled = on;
         if (!loading) o->FSettings.CustomXRadius = o->FSettings.CustomYRadius = 0;
-    });
+    };
+    // This series too drops its fixed radii.
+    if (ParentChart()) apply(this);
+    shareWithClass(apply);
 }
 
 void TCircledSeries::SetCustomXRadius(int v) {
@@ -78,7 +82,9 @@ double TCircledSeries::PointToAngle(int x, int y) const {
         a = std::atan2((double(FCircleYCenter) - y) / FYRadius, (double(x) - FCircleXCenter) / FXRadius);
     if (a < 0) a += 2 * kPi;
     a -= FRotation;
+    // Either way round: a pie turned back by r puts angles up to 2 pi + r.
     if (a < 0) a += 2 * kPi;
+    if (a >= 2 * kPi) a -= 2 * kPi;
     return a;
 }
 

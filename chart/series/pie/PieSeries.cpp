@@ -496,7 +496,8 @@ void TPieSeries::DrawPoint(int index) {
         brush = &sliceBrush;
     }
     const TColor colour = c->Monochrome() ? clBlack : PointColor(index);
-    if (colour == clNone)
+    FSliceClear = colour == clNone;
+    if (FSliceClear)
         canvas.Brush().SetStyle(cb::gfx::bsClear);
     else {
         c->SelectBrushOverBackground(colour, *brush, EffectiveBackColor());
@@ -520,7 +521,7 @@ void TPieSeries::DrawSlice(int index) {
         if (a.End == a.Start && PointCount() > 1) return;
         canvas.DrawPieSlice3D(xc + dx, yc - dy, XRadius(), YRadius(), StartZ(), SliceTopZ(index), a.Start + Rotation(),
                               a.End + Rotation(), FDark3D, FDrawSides, FDonutPercent,
-                              Gradient().Visible() ? &FSliceGradient : nullptr);
+                              Gradient().Visible() && !FSliceClear ? &FSliceGradient : nullptr);
     } else if (FDonutPercent > 0) {
         if (a.End == a.Start) return;
         canvas.DrawDonutSlice(xc + dx, yc - dy, XRadius(), YRadius(), a.Start + Rotation(), a.End + Rotation(),

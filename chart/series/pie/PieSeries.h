@@ -232,6 +232,8 @@ private:
     // The gradient of the slice being drawn: the series' own, ending in the
     // slice's colour (the series' gradient is never changed by a drawing).
     TPlotGradient FSliceGradient;
+    // The slice being drawn is a point of no colour: outline only.
+    bool FSliceClear = false;
     double FTotal = 0;
     bool FOtherLegendInUse = false;
     std::vector<char> FGrouped;
