@@ -8,8 +8,9 @@
 // wall time of a drawing (median of the runs) and whether it was cut
 // short; then stacked bars, areas and lines of 200,000 points (and of a
 // million) beside the same series unstacked and beside one fast line of
-// the same points; last the worst of them beside the limit and beside the
-// floor, an empty chart drawn in the same run.
+// the same points, drawn in turn (min / median / max of the runs, and the
+// ratios run by run); last the worst of them beside the limit and beside
+// the floor, an empty chart drawn in the same run.
 //   bench_drawcost [runs] [--unbounded] [--stacked]   default 3 runs;
 //   --unbounded draws the heavy charts once more with a limit of a minute,
 //   to show what they cost without the deadline; --stacked draws only the
@@ -84,6 +85,28 @@ struct TWorst {
 void Print(const std::string& name, const TTimes& t) {
     std::printf("%-72s %8.1f ms processor %8.1f ms wall%s\n", name.c_str(), t.Processor * 1e3, t.Wall * 1e3,
                 t.CutShort ? "  cut short" : "");
+    std::fflush(stdout);
+}
+
+// Processor seconds of one drawing; cut notes whether it was cut short.
+double DrawOnce(TChart& chart, bool& cut) {
+    const double p0 = ProcessorSeconds();
+    (void)cb::chartexport::DrawChartImage(chart, 0, 0, 600, 400);
+    const double p = ProcessorSeconds() - p0;
+    cut = cut || chart.LastDrawCutShort();
+    return p;
+}
+
+double Max(const std::vector<double>& v) {
+    return *std::max_element(v.begin(), v.end());
+}
+
+// min / median / max of seconds as ms, or of ratios (unit "x").
+void PrintSpread(const std::string& name, const std::vector<double>& v, bool cut, const char* unit = "ms") {
+    const bool ms = std::strcmp(unit, "ms") == 0;
+    const double k = ms ? 1e3 : 1;
+    std::printf("%-44s %9.2f / %9.2f / %9.2f %s%s\n", name.c_str(), *std::min_element(v.begin(), v.end()) * k,
+                cbbench::Median(v) * k, Max(v) * k, unit, cut ? "  cut short" : "");
     std::fflush(stdout);
 }
 
@@ -203,30 +226,39 @@ int main(int argc, char** argv) {
             worst.Note(name, t);
         }
 
+    // The stacked chart, its unstacked peer and the fast line are drawn in
+    // turn, so that each ratio is of drawings of one moment; each figure is
+    // min / median / max of the runs, the ratios taken run by run.
     std::printf("-- stacked series beside the same series unstacked and one fast line of the same points\n");
+    std::printf("   (processor ms, min / median / max of %d runs; the ratios run by run)\n", gRuns);
     const struct { int Series, Points; } shapes[] = {{50, 4000}, {200, 1000}, {1000, 200}, {1000, 1000}};
     for (const auto& shape : shapes) {
         const int all = shape.Series * shape.Points;
         auto line = OneFastLine(all);
-        const TTimes floorLine = Draw(*line);
         const std::string lineName = "one fast line of " + std::to_string(all) + " points";
-        Print(lineName, floorLine);
-        worst.Note(lineName, floorLine);
         // Stacked lines go to 100 % (each point asks for the whole stack).
         for (const char* kind : {"bars", "areas", "lines"}) {
             const std::string shapeName =
                 std::to_string(shape.Series) + " x " + std::to_string(shape.Points) + " " + kind;
             auto plain = StackedChart(kind, shape.Series, shape.Points, false);
-            const TTimes p = Draw(*plain);
-            plain.reset();
             auto stacked = StackedChart(kind, shape.Series, shape.Points, true);
-            const TTimes t = Draw(*stacked);
-            Print(shapeName + ", not stacked", p);
-            Print(shapeName + ", stacked", t);
-            std::printf("%-72s %8.2f x unstacked %8.2f x the fast line (processor)\n", "  stacked /",
-                        t.Processor / p.Processor, t.Processor / floorLine.Processor);
-            worst.Note(shapeName + ", not stacked", p);
-            worst.Note(shapeName + ", stacked", t);
+            std::vector<double> p, t, f, overPlain, overLine;
+            bool plainCut = false, stackedCut = false, lineCut = false;
+            for (int run = 0; run < gRuns; ++run) {
+                p.push_back(DrawOnce(*plain, plainCut));
+                t.push_back(DrawOnce(*stacked, stackedCut));
+                f.push_back(DrawOnce(*line, lineCut));
+                overPlain.push_back(t.back() / p.back());
+                overLine.push_back(t.back() / f.back());
+            }
+            PrintSpread(shapeName + ", not stacked", p, plainCut);
+            PrintSpread(shapeName + ", stacked", t, stackedCut);
+            PrintSpread("  " + lineName, f, lineCut);
+            PrintSpread("  stacked / unstacked", overPlain, false, "x");
+            PrintSpread("  stacked / the fast line", overLine, false, "x");
+            worst.Note(shapeName + ", not stacked", {Max(p), Max(p), plainCut});
+            worst.Note(shapeName + ", stacked", {Max(t), Max(t), stackedCut});
+            worst.Note(lineName, {Max(f), Max(f), lineCut});
         }
     }
 

@@ -3,6 +3,7 @@
 
 #include "chart/canvas/Metafile.h"
 #include "chart/canvas/PlotCanvas3D.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PropertyRanges.h"
 #include "platform/gfx/Bitmap.h"
@@ -85,7 +86,10 @@ void TCustomPlotPanel::AssignTo(cb::gfx::TBitmap& destination) {
     destination.Assign(*bitmap);
 }
 
+// A file or a copy is drawn whole, with the limit of exports: past it,
+// EDrawingTooLong, and nothing is written or copied.
 void TCustomPlotPanel::SaveBitmapFile(const std::string& fileName) {
+    const TWholeDrawing whole(kNothingWritten);
     auto bitmap = DrawToBitmap(clWhite, PanelRect());
     bitmap->SetPixelFormat(cb::gfx::pf24bit);
     bitmap->SaveToFile(fileName);
@@ -96,6 +100,7 @@ void TCustomPlotPanel::CopyBitmapToClipboard() {
 }
 
 void TCustomPlotPanel::CopyRectToClipboard(const TRect& r) {
+    const TWholeDrawing whole(kNothingCopied);
     auto bitmap = DrawToBitmap(clWhite, r);
     if (QClipboard* clip = QGuiApplication::clipboard()) clip->setImage(bitmap->Image());
 }

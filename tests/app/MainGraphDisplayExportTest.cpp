@@ -3,10 +3,12 @@
 // independent readers, the annotation and the printer's orientation kept.
 #include "ChartViewTestSupport.h"
 #include "chart/component/Chart.h"
+#include "chart/core/DrawDeadline.h"
 #include "chartexport/preview/ChartPreview.h"
 #include "chartexport/preview/ChartPreviewer.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -17,6 +19,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -115,6 +118,45 @@ TEST_F(ChartViewExportTest, PrintStartsInLandscapeAndKeepsTheUsersOrientation) {
     view->tbbPrintClick();
     view->tbbPrintClick();
     EXPECT_EQ(landscape, (std::vector<bool>{true, false}));
+}
+
+// The copy to the clipboard is drawn whole, with the limit of exports (the
+// screen's here none at all, as a chart too large for it); past that limit
+// the view says nothing was copied, and the clipboard keeps what it held.
+TEST_F(ChartViewExportTest, CopyToClipboardIsWholeOrNothing) {
+    struct TLimits {
+        TLimits(std::chrono::nanoseconds screen, std::chrono::nanoseconds whole) {
+            cb::chart::SetDrawTimeLimit(screen);
+            cb::chart::SetWholeDrawTimeLimit(whole);
+        }
+        ~TLimits() {
+            cb::chart::SetDrawTimeLimit(cb::chart::kDrawTimeLimit);
+            cb::chart::SetWholeDrawTimeLimit(cb::chart::kWholeDrawTimeLimit);
+        }
+    };
+    constexpr std::chrono::nanoseconds kNone{0};
+    cb::chart::TChart& chart = *container->GetChart();
+    ASSERT_GT(chart.NumberOfSeries(), 0);
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    clipboard.clear();
+    QTest::mouseClick(view->tbbCopyToClipboard, Qt::LeftButton);
+    const QImage drawn = clipboard.image();
+    ASSERT_FALSE(drawn.isNull());
+    {
+        const TLimits limits(kNone, cb::chart::kWholeDrawTimeLimit);
+        clipboard.clear();
+        QTest::mouseClick(view->tbbCopyToClipboard, Qt::LeftButton);
+        EXPECT_FALSE(chart.LastDrawCutShort());
+        EXPECT_TRUE(clipboard.image() == drawn) << "the copy differs from the one drawn whole";
+    }
+    const TLimits limits(cb::chart::kDrawTimeLimit, kNone);
+    clipboard.setText("held before");
+    AnswerMessage();
+    QTest::mouseClick(view->tbbCopyToClipboard, Qt::LeftButton);
+    EXPECT_EQ(said, "The chart takes longer than 0 seconds to draw, so it could not be drawn whole: nothing was "
+                    "copied.");
+    EXPECT_EQ(clipboard.text().toStdString(), "held before");
+    EXPECT_TRUE(clipboard.image().isNull());
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "app/ui/dialogs/PublishDialog.h"
 #include "chart/component/AxisPanel.h"
 #include "chart/component/Chart.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/panel/CustomPlotPanel.h"
+#include "chart/series/line/LineSeries.h"
 #include "chart/tools/PlotCustomTool.h"
 #include "grid/ExtStringGrid.h"
 #include "platform/desktop/KitEmail.h"
@@ -1011,4 +1013,67 @@ TEST(PublishDialog, APairAcrossFoldersAKillLeftHalfWayIsFinished) {
                 EXPECT_TRUE(name == "report.html" || name == "chart.jpg" || name == "real.html") << name;
             }
     }
+}
+
+// The report's chart picture is drawn whole, with the limit of exports
+// (the screen's here none at all, as a chart too large for it): the same
+// picture as at the usual limits. Past the limit of exports the report is
+// not published, the message says why, and the earlier report, its picture
+// and an earlier workbook stay as they were.
+TEST(PublishDialog, AChartPastTheDrawingLimitIsDrawnWholeOrNotPublished) {
+    struct TLimits {
+        TLimits(std::chrono::nanoseconds screen, std::chrono::nanoseconds whole) {
+            cb::chart::SetDrawTimeLimit(screen);
+            cb::chart::SetWholeDrawTimeLimit(whole);
+        }
+        ~TLimits() {
+            cb::chart::SetDrawTimeLimit(cb::chart::kDrawTimeLimit);
+            cb::chart::SetWholeDrawTimeLimit(cb::chart::kWholeDrawTimeLimit);
+        }
+    };
+    constexpr std::chrono::nanoseconds kNone{0};
+    cbtest::TempDir dir;
+    cb::chart::TChart chart;
+    chart.resize(400, 250);
+    chart.SetView3D(false);
+    for (int k = 0; k < 2; ++k) {
+        auto* line = chart.CreateSeries<cb::chart::TLineSeries>();
+        for (int i = 0; i < 2000; ++i) line->AddValue(i % 2 ? 100 + i % 50 : i % 37 + k);
+    }
+    const std::string report = dir.file("report.html"), picture = dir.file("chart.jpg"), book = dir.file("book.xls");
+    auto publish = [&](QRadioButton* TfrmExport::*format, const std::string& file, const std::string& title) {
+        TDialogFixture f;
+        f.Manager.SetChartEnabled(true);
+        f.Dialog->SetChartPanel(&chart);
+        f.Publish((*f.Dialog).*format, file, title);
+        return f.Context.UI.Informations;
+    };
+    const std::vector<std::string> done{"Data successfully exported"};
+    ASSERT_EQ(publish(&TfrmExport::rbHTML, report, "Drawn"), done);
+    ASSERT_EQ(publish(&TfrmExport::rbExcel, book, "Drawn"), done);
+    EXPECT_FALSE(chart.LastDrawCutShort());
+    const std::string drawn = cbtest::readFile(picture), oldReport = cbtest::readFile(report),
+                      oldBook = cbtest::readFile(book);
+    {
+        const TLimits limits(kNone, cb::chart::kWholeDrawTimeLimit);
+        EXPECT_EQ(publish(&TfrmExport::rbHTML, report, "Drawn"), done);
+        EXPECT_FALSE(chart.LastDrawCutShort());
+        EXPECT_TRUE(cbtest::readFile(picture) == drawn) << "the picture differs from the one drawn whole";
+    }
+    const std::string failed = "Error during export: The chart takes longer than 0 seconds to draw, so it could not "
+                               "be drawn whole: nothing was written.";
+    const TLimits limits(cb::chart::kDrawTimeLimit, kNone);
+    EXPECT_EQ(publish(&TfrmExport::rbHTML, report, "New"), std::vector<std::string>{failed});
+    EXPECT_TRUE(cbtest::readFile(report) == oldReport) << "the report was replaced";
+    EXPECT_TRUE(cbtest::readFile(picture) == drawn) << "the picture was replaced";
+    EXPECT_EQ(publish(&TfrmExport::rbExcel, book, "New"), std::vector<std::string>{failed});
+    EXPECT_TRUE(cbtest::readFile(book) == oldBook) << "the workbook was replaced";
+    // A report without its chart does not draw it.
+    TDialogFixture f;
+    f.Manager.SetChartEnabled(true);
+    f.Dialog->SetChartPanel(&chart);
+    f.Dialog->chkIncludeGraphInExport->setChecked(false);
+    f.Publish(f.Dialog->rbHTML, report, "Plain");
+    EXPECT_EQ(f.Context.UI.Informations, done);
+    EXPECT_TRUE(cbtest::readFile(picture) == drawn);
 }

@@ -129,17 +129,25 @@ TEST(WholeExport, EveryFormatWritesItsPictureWholeOrNothing) {
         if (format->FileExtension() != "pdf")  // the PDF format copies nothing
             EXPECT_NE(ErrorOf([&] { format->CopyToClipboard(); }).find("nothing was copied"), std::string::npos);
     }
-    // The routines the program saves through.
+    // The routines the program saves and copies through, and the panel's own.
+    {
+        const TLimits limits(kNone, kWholeDrawTimeLimit);
+        chart->SaveBitmapFile(dir.file("panel.bmp"));
+        EXPECT_FALSE(chart->LastDrawCutShort());
+        chart->CopyBitmapToClipboard();
+        EXPECT_FALSE(chart->LastDrawCutShort());
+    }
     const TLimits limits(kDrawTimeLimit, kNone);
     for (auto save :
          {std::function<void(const std::string&)>([&](const std::string& f) { SaveChartToJPEGFile(*chart, f, 0, 0); }),
-          std::function<void(const std::string&)>(
-              [&](const std::string& f) { SaveChartToPDFFile(*chart, f, 0, 0); })}) {
+          std::function<void(const std::string&)>([&](const std::string& f) { SaveChartToPDFFile(*chart, f, 0, 0); }),
+          std::function<void(const std::string&)>([&](const std::string& f) { chart->SaveBitmapFile(f); })}) {
         const std::string file = dir.file("routine.out");
         cbtest::writeFile(file, "kept");
         EXPECT_NE(ErrorOf([&] { save(file); }).find("nothing was written"), std::string::npos);
         EXPECT_EQ(ReadFile(file), "kept");
     }
+    EXPECT_NE(ErrorOf([&] { chart->CopyBitmapToClipboard(); }).find("nothing was copied"), std::string::npos);
     // The screen draws on within its own limit, and says when it stopped.
     (void)chart->DrawToBitmap(clWhite, chart->PanelRect());
     EXPECT_FALSE(chart->LastDrawCutShort());

@@ -3,6 +3,7 @@
 #include "app/core/query/DisplayManager.h"
 #include "app/core/theme/GridTheme.h"
 #include "chart/component/CustomChart.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "chart/tools/CustomAxisPanel.h"
 #include "chart/tools/PlotCustomTool.h"
@@ -264,6 +265,8 @@ std::string ChartJPEGBytes(cb::chart::TCustomPlotPanel& panel, int maxWidth, con
     const int width = maxWidth > 0 ? std::min(r.Width(), maxWidth) : r.Width();
     int height = r.Height();
     if (leftOut) leftOut->clear();
+    // A picture for a report is drawn whole or the report is not written.
+    const cb::chart::TWholeDrawing wholeDrawing(cb::chart::kNothingWritten);
     QImage image;
     auto* chart = dynamic_cast<cb::chart::TCustomChart*>(&panel);
     if (!chart) {

@@ -82,7 +82,9 @@ std::string ReportChartTitle(const std::string& cubeCaption, const std::string& 
 // entry: the picture grows (to four times the chart's height, at least
 // 2000 pixels), then the legend's text gets smaller (down to 7 points); a
 // name wider than the picture is cut with an ellipsis. LeftOut, when
-// given, says what the picture left out or cut (empty: nothing).
+// given, says what the picture left out or cut (empty: nothing). The
+// picture is drawn whole, with the limit of exports: past it,
+// EDrawingTooLong.
 std::string ChartJPEGBytes(cb::chart::TCustomPlotPanel& panel, int maxWidth = 0, const std::string& reportName = {},
                            std::string* leftOut = nullptr);
 // A measure's format string as a workbook's number format: the named
