@@ -472,6 +472,8 @@ void TCustomChartLegend::DrawItem(int p, int index) {
     // single symbol does.
     if (!(FSymbol->Continuous() && p != lastPosition)) sym.Bottom -= FSettings.VertSpacing + 3;
     int valueIndex = -1;
+    // Drawing a symbol may free its series (a pointer's style handler).
+    const cb::rtl::TObjectRef<TChartSeries> drawn(series);
     if (FEffectiveStyle == lsValues) {
         if (series) {
             valueIndex = series->ValueIndexOfLegendItem(index);
@@ -490,6 +492,7 @@ void TCustomChartLegend::DrawItem(int p, int index) {
         }
         if (FSymbolWidth > 0) series->DrawLegendItem(-1, sym, chart.LegendColor(), chart.LegendPen());
     }
+    if (!drawn) series = nullptr;
     if (FSymbol->OnDraw) {
         const THeldPointsScope held;
         FSymbol->OnDraw(FSymbol.get(), series, valueIndex, sym);

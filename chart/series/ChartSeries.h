@@ -573,7 +573,8 @@ public:
     // source of the source is fed by this series (nothing changes then).
     void Assign(const TChartSeries& source);
     const TSettings& Settings() const { return FSettings; }
-    // The settings alone; this series' data sources are dropped.
+    // The settings alone; this series' data sources are dropped (given
+    // itself, nothing changes).
     void AssignSettings(const TChartSeries& source);
     // Assign from any series: each class copies what it shares with the source.
     virtual void AssignSeries(const TChartSeries& source) { Assign(source); }

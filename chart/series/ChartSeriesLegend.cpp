@@ -4,6 +4,7 @@
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesChart.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/ScopeGuard.h"
 
 namespace cb::chart {
@@ -13,8 +14,11 @@ void TChartSeries::DrawLegendItem(int index, const TRect& r, TColor legendColor,
     if (!c || !c->Canvas() || (index == -1 && ColorEachPoint())) return;
     const bool keep = c->AutoRepaint();
     c->SetAutoRepaint(false);
+    // The symbol's handlers (a pointer's style) may free this series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     auto restore = cb::rtl::OnScopeExit([&] {
         c->SetAutoRepaint(keep);
+        if (!self) return;
         FLegendColor = clDefault;
         FLegendPenSelected = false;
     });
@@ -37,6 +41,7 @@ void TChartSeries::DrawLegendItem(int index, const TRect& r, TColor legendColor,
     if (change) WithoutChangeEvent(Brush(), [&] { Brush().SetStyle(style); });
     c->SelectBrushOverBackground(colour, Brush(), background);
     PaintLegendSymbol(index, r);
+    if (!self) return;
     if (change) WithoutChangeEvent(Brush(), [&] { Brush().SetStyle(old); });
 }
 

@@ -232,8 +232,9 @@ void TChartSeries::CopyPointsFrom(TChartSeries& source) {
 }
 
 void TChartSeries::AssignSettings(const TChartSeries& source) {
-    UnlinkFromSources();
+    // Given itself, nothing changes: its sources are its settings' own.
     if (&source == this) return;
+    UnlinkFromSources();
     if (FYMandatory == source.FYMandatory) {
         FX->Assign(*source.FX);
         FY->Assign(*source.FY);

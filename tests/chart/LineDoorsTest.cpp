@@ -88,3 +88,41 @@ TEST(LineDoors, APointerStyleHandlerFreesTheSeries) {
             EXPECT_EQ(chart.NumberOfSeries(), 0);
         }
 }
+
+// The same handler with the legend shown, freeing the series at each of the
+// calls one drawing makes in turn: in the series' paint and in the legend's
+// symbol, by series and by values.
+TEST(LineDoors, APointerStyleHandlerFreesTheSeriesWhereverTheChartAsks) {
+    for (const TKind& kind : kKinds)
+        for (TLegendStyle style : {lsSeries, lsValues}) {
+            int calls = 0;
+            {
+                TChart chart;
+                TCustomSeries* s = Shown(chart, kind, false);
+                chart.Legend().SetVisible(true);
+                chart.Legend().SetLegendStyle(style);
+                s->OnGetPointerStyle = [&](TChartSeries*, int) {
+                    ++calls;
+                    return psRectangle;
+                };
+                chart.DrawToBitmap(clWhite, chart.PanelRect());
+            }
+            ASSERT_GT(calls, 0);
+            for (int at = 1; at <= calls; ++at) {
+                SCOPED_TRACE(std::string(kind.name) + (style == lsSeries ? " by series" : " by values") + ", call " +
+                             std::to_string(at));
+                TChart chart;
+                TCustomSeries* s = Shown(chart, kind, false);
+                chart.Legend().SetVisible(true);
+                chart.Legend().SetLegendStyle(style);
+                int n = 0;
+                s->OnGetPointerStyle = [&](TChartSeries* sender, int) {
+                    if (++n == at) delete sender;
+                    return psRectangle;
+                };
+                chart.DrawToBitmap(clWhite, chart.PanelRect());
+                EXPECT_EQ(chart.NumberOfSeries(), 0);
+                chart.DrawToBitmap(clWhite, chart.PanelRect());
+            }
+        }
+}

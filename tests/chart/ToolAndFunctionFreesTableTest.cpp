@@ -552,3 +552,59 @@ INSTANTIATE_TEST_SUITE_P(Rows, FunctionFreesTable, testing::ValuesIn(FunctionRow
                              return Clean(info.param.cls->Name + "_" + kFunctionFiredNames[info.param.fired] +
                                           "_Frees" + kFunctionVictimNames[info.param.victim]);
                          });
+
+namespace {
+
+// A line fed from a source through a function of the class, as the editors
+// set one up.
+TLineSeries* FedThrough(TChart& chart, const TFunctionClass& cls, TChartSeries& source) {
+    auto* s = chart.CreateSeries<TLineSeries>();
+    std::unique_ptr<TPlotFunction> fn = cls.Create();
+    if (auto* c = dynamic_cast<TCustomPlotFunction*>(fn.get())) {
+        c->SetNumPoints(8);
+        c->OnCalculate = [](TCustomPlotFunction*, double x, double& y) { y = x * x; };
+    }
+    s->AttachFunction(std::move(fn));
+    s->Function()->SetPeriod(2);
+    s->SetDataSource(&source);
+    return s;
+}
+
+std::vector<double> Values(TChartSeries& s) {
+    std::vector<double> out;
+    for (int i = 0; i < s.PointCount(); ++i) out.push_back(s.YValues().Value(i));
+    return out;
+}
+
+}  // namespace
+
+// Given itself, a function, the series it fills and that series' settings
+// and points keep what they had: the series stays fed, through the same
+// function, and follows its source as a twin that was never copied does.
+TEST(AssignedItself, EveryFunctionClassAndTheSeriesItFillsKeepWhatTheyHad) {
+    for (const TFunctionClass* cls : FunctionClasses()) {
+        SCOPED_TRACE(cls->Name);
+        TChart chart;
+        chart.resize(300, 200);
+        auto* source = chart.CreateSeries<TLineSeries>();
+        for (int k = 0; k < 6; ++k) source->AddPoint(k, 10 + 3 * k);
+        TLineSeries* s = FedThrough(chart, *cls, *source);
+        TLineSeries* twin = FedThrough(chart, *cls, *source);
+        TPlotFunction* fn = s->Function();
+
+        fn->Assign(*fn);
+        s->Assign(*s);
+        s->AssignSettings(*s);
+        s->CopyPointsFrom(*s);
+
+        EXPECT_EQ(s->Function(), fn);
+        EXPECT_EQ(fn->Period(), 2);
+        ASSERT_EQ(s->DataSources().size(), 1u);
+        EXPECT_EQ(s->DataSources()[0], source);
+        EXPECT_EQ(Values(*s), Values(*twin));
+        source->AddPoint(6, 40);
+        EXPECT_EQ(Values(*s), Values(*twin));
+        auto bitmap = chart.DrawToBitmap(clWhite, chart.PanelRect());
+        bitmap->Canvas().ReleasePainter();
+    }
+}

@@ -817,28 +817,44 @@ TEST(ZipHandlers, AFileReplacedBeforeARetryKeepsItsOwnDate) {
     EXPECT_EQ(zip.Entry(0).UncompressedSize, 8u);
 }
 
-// A spanned archive built again on the medium that holds its earlier build
-// counts the room of the file it writes over as free.
-TEST(ZipVolumesAgain, ASpannedBuildCountsTheRoomOfTheFileItReplaces) {
+// A spanned archive built again on the medium that holds its earlier build:
+// the old archive stays whole until the new one is, so the build measures
+// the room beside it. Where both fit, nothing is asked, build after build;
+// where they do not, the next medium is asked for, and a refusal leaves
+// the old archive as it was.
+TEST(ZipVolumesAgain, ASpannedBuildMeasuresTheRoomBesideTheArchiveItReplaces) {
     cbtest::SmallFileSystem disk(std::size_t(1) << 20);
     ASSERT_TRUE(disk.mounted()) << disk.error();
     cbtest::TempDir dir;
-    cbtest::writeFile(dir.file("data.bin"), MakeRandom(600000));
     const std::string archive = disk.file("span.zip");
-    for (int build = 0; build < 2; ++build) {
-        SCOPED_TRACE(build);
-        TZipWriter zip;
-        zip.SetZipName(archive);
-        zip.SetMultiMode(TMultiMode::mmSpan);
-        std::vector<std::string> prompts;
-        zip.OnPromptForDisk = [&](const std::string& text) {
-            prompts.push_back(text);
-            return false;
-        };
-        zip.FilesList() = {dir.file("data.bin")};
-        EXPECT_EQ(zip.ZipFiles(), 1);
-        EXPECT_TRUE(prompts.empty());
-        std::string out;
-        EXPECT_EQ(cbtest::runCommand("unzip -t " + Quote(archive), &out), 0) << out;
+    for (const int size : {300000, 600000}) {
+        SCOPED_TRACE(size);
+        std::filesystem::remove(archive);
+        cbtest::writeFile(dir.file("data.bin"), MakeRandom(size));
+        std::string first;
+        for (int build = 0; build < 3; ++build) {
+            SCOPED_TRACE(build);
+            TZipWriter zip;
+            zip.SetZipName(archive);
+            zip.SetMultiMode(TMultiMode::mmSpan);
+            int asked = 0;
+            zip.OnGetNextDisk = [&](int, std::string& name) {
+                ++asked;
+                name.clear();
+            };
+            zip.FilesList() = {dir.file("data.bin")};
+            const bool fits = build == 0 || size == 300000;
+            if (fits) {
+                EXPECT_EQ(zip.ZipFiles(), 1);
+                EXPECT_EQ(asked, 0);
+            } else {
+                EXPECT_THROW(zip.ZipFiles(), EUserCanceled);
+                EXPECT_GE(asked, 1);
+                EXPECT_EQ(cbtest::readFile(archive), first);
+            }
+            if (build == 0) first = cbtest::readFile(archive);
+            std::string out;
+            EXPECT_EQ(cbtest::runCommand("unzip -t " + Quote(archive), &out), 0) << out;
+        }
     }
 }
