@@ -61,20 +61,22 @@ void FillStackBases(const std::vector<TStackMember>& members, int kinds, const s
             if (a == b || takes(a, b)) taken[std::size_t(a)].push_back(b);
     std::vector<std::vector<double>> positive(taken.size()), negative(taken.size());
     TDeadlineLook deadline;
+    // What the kinds a series stacks on hold at a point, on the side its value is.
+    const auto below = [&](const std::vector<int>& from, bool up, int i) {
+        double sum = 0;
+        for (int k : from) {
+            const std::vector<double>& sums = up ? positive[std::size_t(k)] : negative[std::size_t(k)];
+            if (i < int(sums.size())) sum += sums[std::size_t(i)];
+        }
+        return sum;
+    };
     for (const TStackMember& m : members) {
         TChartSeries& s = *m.Series;
         const int n = s.PointCount();
         Reset(*m.Bases, n);
         const std::vector<int>& from = taken[std::size_t(m.Kind)];
-        for (int i = 0; i < n && !deadline.Up(); ++i) {
-            const bool up = s.MandatoryValue(i) >= 0;
-            double sum = 0;
-            for (int k : from) {
-                const std::vector<double>& sums = up ? positive[std::size_t(k)] : negative[std::size_t(k)];
-                if (i < int(sums.size())) sum += sums[std::size_t(i)];
-            }
-            m.Bases->Below[std::size_t(i)] = sum;
-        }
+        for (int i = 0; i < n && !deadline.Up(); ++i)
+            m.Bases->Below[std::size_t(i)] = below(from, s.MandatoryValue(i) >= 0, i);
         if (!m.Adds) continue;
         std::vector<double>& pos = positive[std::size_t(m.Kind)];
         std::vector<double>& neg = negative[std::size_t(m.Kind)];
@@ -94,15 +96,8 @@ void FillStackBases(const std::vector<TStackMember>& members, int kinds, const s
         TChartSeries& s = *m.Series;
         const int n = std::min(s.PointCount(), int(m.Bases->Total.size()));
         const std::vector<int>& from = taken[std::size_t(m.Kind)];
-        for (int i = 0; i < n && !deadline.Up(); ++i) {
-            const bool up = s.MandatoryValue(i) >= 0;
-            double sum = 0;
-            for (int k : from) {
-                const std::vector<double>& sums = up ? positive[std::size_t(k)] : negative[std::size_t(k)];
-                if (i < int(sums.size())) sum += sums[std::size_t(i)];
-            }
-            m.Bases->Total[std::size_t(i)] = sum;
-        }
+        for (int i = 0; i < n && !deadline.Up(); ++i)
+            m.Bases->Total[std::size_t(i)] = below(from, s.MandatoryValue(i) >= 0, i);
     }
 }
 
