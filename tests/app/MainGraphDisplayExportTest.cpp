@@ -6,6 +6,7 @@
 #include "chart/core/DrawDeadline.h"
 #include "chartexport/preview/ChartPreview.h"
 #include "chartexport/preview/ChartPreviewer.h"
+#include "tests/chart/DrawLimits.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -124,17 +125,6 @@ TEST_F(ChartViewExportTest, PrintStartsInLandscapeAndKeepsTheUsersOrientation) {
 // screen's here none at all, as a chart too large for it); past that limit
 // the view says nothing was copied, and the clipboard keeps what it held.
 TEST_F(ChartViewExportTest, CopyToClipboardIsWholeOrNothing) {
-    struct TLimits {
-        TLimits(std::chrono::nanoseconds screen, std::chrono::nanoseconds whole) {
-            cb::chart::SetDrawTimeLimit(screen);
-            cb::chart::SetWholeDrawTimeLimit(whole);
-        }
-        ~TLimits() {
-            cb::chart::SetDrawTimeLimit(cb::chart::kDrawTimeLimit);
-            cb::chart::SetWholeDrawTimeLimit(cb::chart::kWholeDrawTimeLimit);
-        }
-    };
-    constexpr std::chrono::nanoseconds kNone{0};
     cb::chart::TChart& chart = *container->GetChart();
     ASSERT_GT(chart.NumberOfSeries(), 0);
     QClipboard& clipboard = *QGuiApplication::clipboard();
@@ -143,13 +133,13 @@ TEST_F(ChartViewExportTest, CopyToClipboardIsWholeOrNothing) {
     const QImage drawn = clipboard.image();
     ASSERT_FALSE(drawn.isNull());
     {
-        const TLimits limits(kNone, cb::chart::kWholeDrawTimeLimit);
+        const charttest::TDrawLimits limits(charttest::kNoTime, cb::chart::kWholeDrawTimeLimit);
         clipboard.clear();
         QTest::mouseClick(view->tbbCopyToClipboard, Qt::LeftButton);
         EXPECT_FALSE(chart.LastDrawCutShort());
         EXPECT_TRUE(clipboard.image() == drawn) << "the copy differs from the one drawn whole";
     }
-    const TLimits limits(cb::chart::kDrawTimeLimit, kNone);
+    const charttest::TDrawLimits limits(cb::chart::kDrawTimeLimit, charttest::kNoTime);
     clipboard.setText("held before");
     AnswerMessage();
     QTest::mouseClick(view->tbbCopyToClipboard, Qt::LeftButton);

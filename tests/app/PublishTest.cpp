@@ -18,6 +18,7 @@
 #include "platform/desktop/KitEmail.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "tests/chart/DrawLimits.h"
 #include "tests/common/MailRecorder.h"
 
 #include <QApplication>
@@ -1021,17 +1022,6 @@ TEST(PublishDialog, APairAcrossFoldersAKillLeftHalfWayIsFinished) {
 // not published, the message says why, and the earlier report, its picture
 // and an earlier workbook stay as they were.
 TEST(PublishDialog, AChartPastTheDrawingLimitIsDrawnWholeOrNotPublished) {
-    struct TLimits {
-        TLimits(std::chrono::nanoseconds screen, std::chrono::nanoseconds whole) {
-            cb::chart::SetDrawTimeLimit(screen);
-            cb::chart::SetWholeDrawTimeLimit(whole);
-        }
-        ~TLimits() {
-            cb::chart::SetDrawTimeLimit(cb::chart::kDrawTimeLimit);
-            cb::chart::SetWholeDrawTimeLimit(cb::chart::kWholeDrawTimeLimit);
-        }
-    };
-    constexpr std::chrono::nanoseconds kNone{0};
     cbtest::TempDir dir;
     cb::chart::TChart chart;
     chart.resize(400, 250);
@@ -1055,14 +1045,14 @@ TEST(PublishDialog, AChartPastTheDrawingLimitIsDrawnWholeOrNotPublished) {
     const std::string drawn = cbtest::readFile(picture), oldReport = cbtest::readFile(report),
                       oldBook = cbtest::readFile(book);
     {
-        const TLimits limits(kNone, cb::chart::kWholeDrawTimeLimit);
+        const charttest::TDrawLimits limits(charttest::kNoTime, cb::chart::kWholeDrawTimeLimit);
         EXPECT_EQ(publish(&TfrmExport::rbHTML, report, "Drawn"), done);
         EXPECT_FALSE(chart.LastDrawCutShort());
         EXPECT_TRUE(cbtest::readFile(picture) == drawn) << "the picture differs from the one drawn whole";
     }
     const std::string failed = "Error during export: The chart takes longer than 0 seconds to draw, so it could not "
                                "be drawn whole: nothing was written.";
-    const TLimits limits(cb::chart::kDrawTimeLimit, kNone);
+    const charttest::TDrawLimits limits(cb::chart::kDrawTimeLimit, charttest::kNoTime);
     EXPECT_EQ(publish(&TfrmExport::rbHTML, report, "New"), std::vector<std::string>{failed});
     EXPECT_TRUE(cbtest::readFile(report) == oldReport) << "the report was replaced";
     EXPECT_TRUE(cbtest::readFile(picture) == drawn) << "the picture was replaced";

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/chart/DrawLimits.h"
 #include "tests/common/TestSupport.h"
 
 using namespace cb::chart;
@@ -32,18 +33,8 @@ using namespace cetest;
 
 namespace {
 
-// The screen's limit and the whole drawings' limit within its scope.
-struct TLimits {
-    TLimits(std::chrono::nanoseconds screen, std::chrono::nanoseconds whole) {
-        SetDrawTimeLimit(screen);
-        SetWholeDrawTimeLimit(whole);
-    }
-    ~TLimits() {
-        SetDrawTimeLimit(kDrawTimeLimit);
-        SetWholeDrawTimeLimit(kWholeDrawTimeLimit);
-    }
-};
-constexpr std::chrono::nanoseconds kNone{0};
+using TLimits = charttest::TDrawLimits;
+constexpr auto kNone = charttest::kNoTime;
 
 // A line of n points that goes up and down across the chart.
 std::unique_ptr<TChart> LineChart(int n) {
@@ -126,8 +117,9 @@ TEST(WholeExport, EveryFormatWritesItsPictureWholeOrNothing) {
         EXPECT_EQ(ReadFile(file), "the file written before");
         cb::rtl::TMemoryStream stream;
         EXPECT_NE(ErrorOf([&] { format->SaveToStream(stream); }).find("nothing was written"), std::string::npos);
-        if (format->FileExtension() != "pdf")  // the PDF format copies nothing
+        if (format->FileExtension() != "pdf") {  // the PDF format copies nothing
             EXPECT_NE(ErrorOf([&] { format->CopyToClipboard(); }).find("nothing was copied"), std::string::npos);
+        }
     }
     // The routines the program saves and copies through, and the panel's own.
     {
