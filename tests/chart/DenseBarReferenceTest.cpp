@@ -4,6 +4,7 @@
 // Labels are off so that fonts do not matter. Run with
 // CB_UPDATE_REFERENCE=1 to write the references again.
 #include "ChartTestSupport.h"
+#include "DrawLimits.h"
 
 #include "chart/component/AxisPanel.h"
 #include "chart/series/bar/BarSeries.h"
@@ -69,6 +70,10 @@ TEST(DenseBarReference, SamePixelsAsTheReference) {
         {"dense3d_horizontal", true, true, true, mbSide, bsRectangle, 4, 120},
         {"dense2d", false, true, false, mbSide, bsRectangle, 10, 300},
     };
+    // Pixels, not time, are under test: on a loaded machine the first
+    // drawing of the process (which loads the fonts) may pass the screen's
+    // limit and be cut short.
+    const charttest::TDrawLimits limits(std::chrono::seconds(60), cb::chart::kWholeDrawTimeLimit);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QImage now = Render(c);
