@@ -6,6 +6,7 @@
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/style/StyleHelpers.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/QtBrush.h"
 #include "platform/rtl/Exception.h"
 
 #include <QGridLayout>
@@ -156,10 +157,7 @@ public:
         if (row != 1) {
             painter->fillRect(sample, Qt::white);
             if (row < kBrushStyleEntries) {
-                static const Qt::BrushStyle kStyles[] = {Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,
-                                                         Qt::VerPattern,   Qt::BDiagPattern,    Qt::FDiagPattern,
-                                                         Qt::CrossPattern, Qt::DiagCrossPattern};
-                painter->fillRect(sample, QBrush(Qt::black, kStyles[row]));
+                painter->fillRect(sample, cb::gfx::ToQBrush(cb::gfx::TBrushStyle(row), Qt::black));
             } else if (auto bitmap = MakeBrushBitmap(row - kBrushStyleEntries)) {
                 painter->drawImage(sample, bitmap->Image());
             }
@@ -272,7 +270,6 @@ void TBrushDialog::StyleClicked(int row) {
 void TBrushDialog::ImageClicked() {
     TChartBrush* brush = Brush();
     if (!brush) return;
-    SelectStyleEntry();
     if (Button1->property("Tag").toInt() == 1) {
         brush->SetImage(nullptr);
     } else {
@@ -286,12 +283,13 @@ void TBrushDialog::ImageClicked() {
             try {
                 std::unique_ptr<cb::gfx::TBitmap> bitmap = LoadPictureBitmap(file);
                 brush->SetImage(bitmap.get());
-                SelectStyleEntry();
             } catch (const cb::rtl::Exception& e) {
                 ShowPictureError(this, e.what());
             }
         }
     }
+    // The list shows the brush's style again, or nothing over a picture.
+    SelectStyleEntry();
     UpdateImageButton();
     UpdateColorButton();
 }

@@ -4,6 +4,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/CanvasState.h"
 #include "platform/gfx/FontCache.h"
+#include "platform/gfx/QtBrush.h"
 
 #include <QColorSpace>
 #include <QGlyphRun>
@@ -247,32 +248,7 @@ QPainter* TCanvas::forShape(bool needPen, bool needBrush) {
             d->qbrush = QBrush(FBrush.Bitmap()->Image());
         } else {
             const QColor c = ToQColor(FBrush.Color());
-            switch (FBrush.Style()) {
-            case bsSolid:
-                d->qbrush = QBrush(c);
-                break;
-            case bsClear:
-                d->qbrush = QBrush(Qt::NoBrush);
-                break;
-            case bsHorizontal:
-                d->qbrush = QBrush(c, Qt::HorPattern);
-                break;
-            case bsVertical:
-                d->qbrush = QBrush(c, Qt::VerPattern);
-                break;
-            case bsFDiagonal:
-                d->qbrush = QBrush(c, Qt::FDiagPattern);
-                break;
-            case bsBDiagonal:
-                d->qbrush = QBrush(c, Qt::BDiagPattern);
-                break;
-            case bsCross:
-                d->qbrush = QBrush(c, Qt::CrossPattern);
-                break;
-            case bsDiagCross:
-                d->qbrush = QBrush(c, Qt::DiagCrossPattern);
-                break;
-            }
+            d->qbrush = ToQBrush(FBrush.Style(), c);
             d->brushHatched = FBrush.Style() >= bsHorizontal;
             if (FBrush.Color() == clNone && FBrush.Style() == bsSolid) d->brushVisible = false;
         }
@@ -910,6 +886,28 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
     // A copy, so that source and destination may be the same image.
     const QImage piece = img->copy(sr);
     DrawImage(dest, piece, Rect(0, 0, piece.width(), piece.height()));
+}
+
+QBrush ToQBrush(TBrushStyle style, const QColor& color) {
+    switch (style) {
+    case bsSolid:
+        return QBrush(color);
+    case bsClear:
+        return QBrush(Qt::NoBrush);
+    case bsHorizontal:
+        return QBrush(color, Qt::HorPattern);
+    case bsVertical:
+        return QBrush(color, Qt::VerPattern);
+    case bsFDiagonal:
+        return QBrush(color, Qt::FDiagPattern);
+    case bsBDiagonal:
+        return QBrush(color, Qt::BDiagPattern);
+    case bsCross:
+        return QBrush(color, Qt::CrossPattern);
+    case bsDiagCross:
+        return QBrush(color, Qt::DiagCrossPattern);
+    }
+    return QBrush(color);
 }
 
 }  // namespace cb::gfx

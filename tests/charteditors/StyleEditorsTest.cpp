@@ -25,12 +25,16 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
+#include <array>
 
 using namespace cb::charteditors;
 using namespace cb::chart;
@@ -122,6 +126,61 @@ TEST(BrushDialog, HatchPatternAndTextureThenCancelRestores) {
     QTest::keyClick(d.get(), Qt::Key_Escape);
     EXPECT_EQ(brush.Style(), cb::gfx::bsCross);
     EXPECT_FALSE(brush.HasImage() && !brush.Image().Empty());
+}
+
+// Which ways the dark pixels of a picture join: right, down, down-right,
+// up-right. A hatch's sample and its fill join the same ways wherever the
+// lines start.
+std::array<bool, 4> Joins(const QImage& image, const QRect& r) {
+    const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    std::array<bool, 4> joins{};
+    for (int y = r.top() + 1; y < r.bottom(); ++y)
+        for (int x = r.left(); x < r.right(); ++x) {
+            if (!dark(x, y)) continue;
+            joins[0] = joins[0] || dark(x + 1, y);
+            joins[1] = joins[1] || dark(x, y + 1);
+            joins[2] = joins[2] || dark(x + 1, y + 1);
+            joins[3] = joins[3] || dark(x + 1, y - 1);
+        }
+    return joins;
+}
+
+TEST(BrushDialog, EachHatchSampleLeansAsTheChartFillsIt) {
+    TBrushDialog d;
+    const QRect sample(2, 2, 14, 14);
+    for (int style = cb::gfx::bsHorizontal; style <= cb::gfx::bsDiagCross; ++style) {
+        SCOPED_TRACE(d.LStyle->item(style)->text().toStdString());
+        QImage entry(120, 18, QImage::Format_RGB32);
+        entry.fill(Qt::white);
+        {
+            QPainter painter(&entry);
+            QStyleOptionViewItem option;
+            option.rect = entry.rect();
+            option.palette = d.LStyle->palette();
+            d.LStyle->itemDelegate()->paint(&painter, option, d.LStyle->model()->index(style, 0));
+        }
+        cb::gfx::TBitmap fill(14, 14);
+        fill.Canvas().Brush().SetColor(cb::gfx::clWhite);
+        fill.Canvas().FillRect({0, 0, 14, 14});
+        fill.Canvas().Brush().SetColor(cb::gfx::clBlack);
+        fill.Canvas().Brush().SetStyle(cb::gfx::TBrushStyle(style));
+        fill.Canvas().FillRect({0, 0, 14, 14});
+        fill.Canvas().ReleasePainter();
+        EXPECT_EQ(Joins(entry, sample), Joins(fill.Image(), QRect(0, 0, 14, 14)));
+    }
+}
+
+TEST(BrushDialog, ClearingThePictureShowsTheBrushStyleAgain) {
+    auto chart = cbtest::MakeSampleChart();
+    TChartBrush& brush = chart->BackWall().Brush();
+    brush.SetStyle(cb::gfx::bsCross);
+    const auto d = ShowDialog<TBrushDialog>(TEditedObject::Part(&brush, chart.get()));
+    ClickEntry(d->LStyle, "Metal");
+    ASSERT_EQ(d->Button1->text(), "Clea&r");
+    QTest::mouseClick(d->Button1, Qt::LeftButton);
+    EXPECT_TRUE(!brush.HasImage() || brush.Image().Empty());
+    EXPECT_EQ(d->LStyle->currentRow(), int(cb::gfx::bsCross));
+    EXPECT_EQ(d->Button1->text(), "B&rowse...");
 }
 
 TEST(BrushDialog, PatternsAreDistinctSixteenSquareBitmaps) {
