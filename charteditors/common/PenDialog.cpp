@@ -28,6 +28,12 @@ namespace {
 
 constexpr int kSmallDotsEntry = 5;
 
+// The list's entry of a style; none for a style it does not offer (clear,
+// inside frame), which would otherwise show as another.
+int StyleEntry(cb::gfx::TPenStyle style) {
+    return style <= cb::gfx::psDashDotDot ? int(style) : -1;
+}
+
 // Each entry: a 28-pixel sample line in the entry's style and the pen's
 // colour (white, or black for a white pen, when it would not show), then
 // the text.
@@ -164,7 +170,7 @@ void TPenDialog::FormShow() {
             CBStyle->setCurrentIndex(kSmallDotsEntry);
             SEWidth->setEnabled(false);
         } else {
-            CBStyle->setCurrentIndex(std::min(int(pen->Style()), 4));
+            CBStyle->setCurrentIndex(StyleEntry(pen->Style()));
             SEWidth->setEnabled(true);
         }
         CBEndStyle->setVisible(true);
@@ -172,7 +178,7 @@ void TPenDialog::FormShow() {
     } else {
         // A plain pen has no visibility or end style of its own.
         CBVisible->setVisible(false);
-        CBStyle->setCurrentIndex(std::min(int(pen->Style()), 4));
+        CBStyle->setCurrentIndex(StyleEntry(pen->Style()));
         CBEndStyle->setVisible(false);
     }
     SEWidth->setValue(std::clamp(pen->Width(), 1, 100));

@@ -299,6 +299,25 @@ TEST(PenDialog, PlainPenAndSmallDots) {
     EXPECT_TRUE(EditChartPen(nullptr, TEditedObject::Unowned(&dots)));
 }
 
+TEST(PenDialog, AStyleTheListDoesNotOfferSelectsNoEntry) {
+    for (const cb::gfx::TPenStyle style : {cb::gfx::psClear, cb::gfx::psInsideFrame}) {
+        TChartPen chartPen;
+        chartPen.SetStyle(style);
+        cb::gfx::TPen plain;
+        plain.SetStyle(style);
+        for (const TEditedObject& pen : {TEditedObject::Unowned(&chartPen), TEditedObject::Unowned(&plain)}) {
+            cbtest::OnNextModal([&](QWidget* w) {
+                auto* d = dynamic_cast<TPenDialog*>(w);
+                EXPECT_EQ(d->CBStyle->currentIndex(), -1) << int(style);
+                d->reject();
+            });
+            EXPECT_FALSE(EditChartPen(nullptr, pen));
+        }
+        EXPECT_EQ(chartPen.Style(), style);
+        EXPECT_EQ(plain.Style(), style);
+    }
+}
+
 TEST(PenDialog, CancelAfterAColourChangeRestoresItWithOneNotification) {
     TChartPen pen;
     pen.SetColor(0x0000FF);
