@@ -221,9 +221,29 @@ void NextGesture(cbtest::TProgram& p) {
     QTest::keyClick(p.Window.get(), Qt::Key_Shift);
 }
 
+// The program's limits on a server's answer, raised while a test runs: on a
+// loaded machine the test OLAP server can take longer than the program's
+// minute, and the gesture then ends on that failure before the request the
+// test hangs is ever sent. What is tried here is the stop, not the limit.
+class TPatientLimits {
+public:
+    TPatientLimits() : FSaved(cb::olap::xmla::GetServerLimits()) {
+        cb::olap::xmla::ServerLimits limits = FSaved;
+        limits.discoverTimeoutMs = limits.executeTimeoutMs = 15 * 60 * 1000;
+        cb::olap::xmla::SetServerLimits(limits);
+    }
+    ~TPatientLimits() { cb::olap::xmla::SetServerLimits(FSaved); }
+    TPatientLimits(const TPatientLimits&) = delete;
+    TPatientLimits& operator=(const TPatientLimits&) = delete;
+
+private:
+    cb::olap::xmla::ServerLimits FSaved;
+};
+
 }  // namespace
 
 TEST(ServerStops, EveryRequestOfAScriptOfGesturesEndsWithOneEscape) {
+    const TPatientLimits patient;
     TCountingProxy& proxy = ShopProxy();
 
     // The script once without a hang: what each gesture sends.
@@ -280,7 +300,8 @@ TEST(ServerStops, EveryRequestOfAScriptOfGesturesEndsWithOneEscape) {
                 } catch (const std::exception& e) {
                     ADD_FAILURE() << "the stop escaped the gesture: " << e.what();
                 }
-                ASSERT_TRUE(escape.PressedAt) << "the request was not sent";
+                ASSERT_TRUE(escape.PressedAt)
+                    << "the request was not sent; told: " << testing::PrintToString(script.Told());
                 ++hung;
                 // The wait ended (the program hung up on the request)
                 // within a second of the key.

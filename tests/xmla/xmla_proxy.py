@@ -359,7 +359,7 @@ class Handler(BaseHTTPRequestHandler):
             if self.headers.get(name):
                 request.add_header(name, self.headers[name])
         try:
-            with urllib.request.urlopen(request, timeout=120) as answer:
+            with urllib.request.urlopen(request, timeout=900) as answer:
                 status, data, kind = answer.status, answer.read(), answer.headers.get("Content-Type", "text/xml")
         except urllib.error.HTTPError as e:
             status, data, kind = e.code, e.read(), e.headers.get("Content-Type", "text/xml")
