@@ -575,3 +575,26 @@ TEST(SettingsFileKeys, CurrentThemeIsAlwaysOneOfTheList) {
     ASSERT_TRUE(config.SaveSettings());
     EXPECT_EQ(cb::rtl::TMemIniFile(dir.file("app.ini")).ReadString("AppSettings", "CurrentTheme", ""), "Sand");
 }
+
+// Theme names above U+FFFF and of 100,000 characters: the theme chosen is
+// saved by its name and is the current one at the next start.
+TEST(SettingsFileKeys, ThemeNamesAboveUFFFFAndLongAreChosenAgain) {
+    cbtest::TempDir dir;
+    cbtest::writeFile(dir.file("themes.ini"),
+                      "[Themes]\r\nThemeCount=3\r\n[Theme1]\r\nName=Default\r\n[Theme2]\r\nName=" + kAstral +
+                          "\r\n[Theme3]\r\nName=" + kHundredThousand + "\r\n");
+    for (const std::string& name : {kAstral, kHundredThousand}) {
+        SCOPED_TRACE(name.substr(0, 20));
+        {
+            TCubeBrowserConfig config(dir.file("app.ini"), dir.path().string());
+            TGridDisplayTheme* theme = config.GetThemeList()->FindByName(name);
+            ASSERT_NE(theme, nullptr);
+            config.SetCurrentTheme(theme);
+            ASSERT_TRUE(config.SaveSettings());
+        }
+        TCubeBrowserConfig again(dir.file("app.ini"), dir.path().string());
+        ASSERT_NE(again.GetCurrentTheme(), nullptr);
+        EXPECT_EQ(again.GetCurrentTheme()->Name, name);
+        EXPECT_EQ(again.GetCurrentTheme(), again.GetThemeList()->GetTheme(name == kAstral ? 1 : 2));
+    }
+}
