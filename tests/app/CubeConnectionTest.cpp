@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace cb::app;
 
 TEST(CubeConnectionString, StringsAndDescriptionsByType) {
@@ -206,4 +208,51 @@ TEST(CubeConnection, FailedConnectHidesATypedPassword) {
     const std::string& shown = app.UI.Errors.back();
     EXPECT_EQ(shown.find("s3cret"), std::string::npos) << shown;
     EXPECT_NE(shown.find("http://analyst:***@127.0.0.1:1/xmla"), std::string::npos) << shown;
+}
+
+// Cube files under names a file system allows but a connection string
+// must carry whole (quotes, ";", "=", blanks at the ends of a part, letters
+// above U+FFFF), then a cube whose file is damaged and removed while the
+// connection is open: what was opened stays usable, connecting again says
+// why it fails, and the connection stays as it was.
+TEST(CubeConnection, OddFileNamesAndAFileThatGoesWhileOpen) {
+    cbtest::TTestContext app;
+    const std::string names[] = {
+        "we\"ird;Provider=x.cub",
+        "a=b; c.cub",
+        "\xF0\x9F\x8C\x8A cube \xF0\xA0\x80\x80.cub",
+        "'quoted'.cub",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = app.Dir().file(name);
+        std::filesystem::copy_file(cbtest::SampleCubePath(), path, std::filesystem::copy_options::overwrite_existing);
+        auto connection = cbtest::OpenLocalCube(path, app.Context());
+        ASSERT_TRUE(connection->Active);
+        EXPECT_EQ(connection->GetFileName(), path);
+        EXPECT_TRUE(connection->SelectCubeByName("Tavo_sample"));
+        ASSERT_TRUE(connection->GetCurrentCubeDef());
+    }
+    EXPECT_TRUE(app.UI.Errors.empty());
+
+    const std::string path = app.Dir().file("going.cub");
+    std::filesystem::copy_file(cbtest::SampleCubePath(), path);
+    auto connection = cbtest::OpenLocalCube(path, app.Context());
+    ASSERT_TRUE(connection->Active);
+    const auto cube = connection->GetCurrentCubeDef();
+    ASSERT_TRUE(cube);
+    cbtest::writeFile(path, "not a cube");
+    auto again = std::make_unique<TCubeConnectionString>(*connection->GetDescription());
+    EXPECT_FALSE(connection->Connect(std::move(again)));
+    ASSERT_EQ(app.UI.Errors.size(), 1u);
+    EXPECT_EQ(app.UI.Errors[0].rfind("Unable to connect using connection string Data Source=", 0), 0u)
+        << app.UI.Errors[0];
+    EXPECT_TRUE(connection->Active);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(connection->GetCubeDefs());
+    EXPECT_EQ(connection->GetCubeDefs()->Count(), 1);
+    EXPECT_TRUE(connection->SelectCubeByName("Tavo_sample"));
+    EXPECT_TRUE(connection->GetCurrentCubeDef());
+    EXPECT_FALSE(connection->SelectCubeByName("Tavo_sample2"));
+    EXPECT_EQ(connection->CubeIndex, 0);
 }

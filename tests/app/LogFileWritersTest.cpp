@@ -91,6 +91,15 @@ TEST(LogFileWriters, LinesAtTheEndsOfTheirSize) {
         {"at the bound", bound, bound + "\r\n"},
         {"one past the bound", bound + "c", bound + " ...\r\n"},
         {"a megabyte", std::string(1 << 20, 'b'), bound + " ...\r\n"},
+        // A character that the bound would split is left out whole.
+        {"four-byte character across the bound", std::string(TLogFile::kMaxLineSize - 2, 'b') + "\xF0\x9F\x98\x80z",
+         std::string(TLogFile::kMaxLineSize - 2, 'b') + " ...\r\n"},
+        {"two-byte character across the bound", std::string(TLogFile::kMaxLineSize - 1, 'b') + "\xC3\xA9",
+         std::string(TLogFile::kMaxLineSize - 1, 'b') + " ...\r\n"},
+        {"four-byte character ending at the bound", std::string(TLogFile::kMaxLineSize - 4, 'b') + "\xF0\x9F\x98\x80z",
+         std::string(TLogFile::kMaxLineSize - 4, 'b') + "\xF0\x9F\x98\x80 ...\r\n"},
+        {"bytes that are no character at the bound", std::string(TLogFile::kMaxLineSize - 1, 'b') + "\x80\x80",
+         std::string(TLogFile::kMaxLineSize - 1, 'b') + "\x80 ...\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace cb::app;
 
 namespace {
@@ -86,5 +88,47 @@ TEST(MessageDialogDoors, TextsAtTheirEnds) {
         EXPECT_LE(form.height(), 2000);
         EXPECT_LE(form.width(), 452);
         EXPECT_EQ(form.lblDisplayText->textFormat(), Qt::PlainText);
+    }
+}
+
+// Messages in other scripts (right to left, wide letters, combining marks,
+// letters above U+FFFF, 100,000 of them) are shown whole and as they are
+// written, within the screen, each with its buttons in the window.
+TEST(MessageDialogDoors, TextsInOtherScripts) {
+    TCubeBrowserInterface ui;
+    TfrmUI& form = *ui.Dialog();
+    const std::string manyAstral = [] {
+        std::string s;
+        for (int i = 0; i < 100000; ++i) s += (i % 40 == 39) ? " " : "\xF0\x9D\x90\x80";
+        return s;
+    }();
+    const std::string texts[] = {
+        "\xD9\x84\xD8\xA7 \xD9\x8A\xD9\x85\xD9\x83\xD9\x86 \xD9\x81\xD8\xAA\xD8\xAD "
+        "\xD8\xA7\xD9\x84\xD9\x85\xD9\x83\xD8"
+        "\xB9\xD8\xA8 \"Sales\".",
+        "\xE6\x97\xA0\xE6\xB3\x95\xE6\x89\x93\xE5\xBC\x80\xE6\x95\xB0\xE6\x8D\xAE\xE7\xAB\x8B\xE6\x96\xB9\xE3\x80\x82",
+        "Cube \xF0\x9F\x8C\x8A\xF0\x9F\x98\x80 \xF0\xA0\x80\x80\xF0\xA0\x80\x81 could not be opened.",
+        "e\xCC\x81\xCC\x81\xCC\x81 n\xCC\x83 a\xCC\x8A",
+        manyAstral,
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        for (const auto& ask : {std::function<void()>([&] { ui.ShowInformation(text); }),
+                                std::function<void()>([&] { EXPECT_FALSE(ui.ConfirmYesNo(text)); })}) {
+            QTimer::singleShot(0, &form, [&form] {
+                QImage picture(form.size(), QImage::Format_ARGB32);
+                form.render(&picture);
+                for (QPushButton* b : {form.btnFirst, form.btnSecond, form.btnThird})
+                    if (!b->isHidden()) {
+                        EXPECT_GE(b->x(), 0);
+                        EXPECT_LE(b->geometry().right(), form.width());
+                    }
+                (form.btnSecond->isHidden() ? form.btnFirst : form.btnSecond)->click();
+            });
+            ask();
+            EXPECT_EQ(form.lblDisplayText->text().toStdString(), text);
+            EXPECT_LE(form.height(), 2000);
+            EXPECT_LE(form.width(), 452);
+        }
     }
 }

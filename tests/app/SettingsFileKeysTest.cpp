@@ -30,6 +30,14 @@ const char* const kThemes = "[Themes]\r\nThemeCount=3\r\n[Theme1]\r\nName=Defaul
                             "[Theme2]\r\nName=Ocean\r\n[Theme3]\r\nName=Sand\r\n";
 
 const std::string kLong(20000, 'a');
+// Characters above U+FFFF (four bytes each), and a text of 100,000 of them
+// and of letters.
+const std::string kAstral = "\xF0\x9F\x8C\x8A \xF0\x90\x8D\x88 \xF0\xA0\x80\x80";
+const std::string kHundredThousand = [] {
+    std::string s;
+    while (s.size() < 100000) s += "x\xF0\x9F\x98\x80";
+    return s;
+}();
 
 // A settings field as text: flags "0"/"1", numbers in decimal.
 std::string Field(const TCubeBrowserConfig& c, const std::string& key) {
@@ -103,6 +111,8 @@ TEST(SettingsFileKeys, AppIniKeysAtTheirEnds) {
         {"a=b;c", "a=b;c"},
         {"\xFF\xFE not UTF-8", "\xFF\xFE not UTF-8"},
         {"first\r\n{KEY}=second", "first"},
+        {kAstral, kAstral},
+        {kHundredThousand, kHundredThousand},
     };
     const ValueCase themes[] = {
         {std::nullopt, "Default"}, {"", "Default"},    {"Sand", "Sand"},    {" Sand ", "Sand"},
@@ -197,6 +207,56 @@ TEST(SettingsFileKeys, AppIniAsAWhole) {
         TCubeBrowserConfig again(ini, dir.path().string());
         EXPECT_EQ(again.StartMaxed, c.maxed);
         EXPECT_EQ(again.GetCurrentTheme()->Name, c.theme);
+    }
+}
+
+// A saved app.ini cut short at every byte (a disk that filled, a copy that
+// stopped): the program starts on it and saves; every key whose line stands
+// whole reads as it was saved, and one cut inside reads as something the
+// program can save and read back.
+TEST(SettingsFileKeys, AppIniCutShortAtEveryByte) {
+    cbtest::TempDir dir;
+    cbtest::writeFile(dir.file("themes.ini"), kThemes);
+    const std::string ini = dir.file("app.ini");
+    {
+        TCubeBrowserConfig c(ini, dir.path().string());
+        c.ReopenLastCube = true;
+        c.LastCubeConnectionLocation = " /cubes/" + kAstral + " \"q\" ";
+        c.LastCubeConnectionType = 2;
+        c.ShowInstructionsOnOpen = true;
+        c.StartMaxed = true;
+        c.SetCurrentTheme(c.GetThemeList()->FindByName("Sand"));
+        c.DontDisplayTutorialOnStartup = false;
+        c.SupportAddress = "https://forum.example/" + kAstral;
+        ASSERT_TRUE(c.SaveSettings());
+    }
+    const std::string whole = cbtest::readFile(ini);
+    std::map<std::string, std::string> saved;
+    {
+        TCubeBrowserConfig c(ini, dir.path().string());
+        for (const char* k :
+             {"ReopenLastCube", "LastCubeConnectionLocation", "LastCubeConnectionType", "ShowInstructionsOnOpen",
+              "StartMaxed", "CurrentTheme", "DontDisplayTutorialOnStartup", "SupportAddress"})
+            saved[k] = Field(c, k);
+    }
+    ASSERT_EQ(saved["CurrentTheme"], "Sand");
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        const std::string cut = whole.substr(0, size);
+        SCOPED_TRACE("cut at " + std::to_string(size) + ": ..." + cut.substr(cut.size() > 40 ? cut.size() - 40 : 0));
+        cbtest::writeFile(ini, cut);
+        std::map<std::string, std::string> first;
+        {
+            TCubeBrowserConfig c(ini, dir.path().string());
+            for (const auto& [key, value] : saved) {
+                first[key] = Field(c, key);
+                if (cut.find("\r\n" + key + "=", 0) != std::string::npos &&
+                    cut.find("\r\n", cut.find("\r\n" + key + "=") + 2) != std::string::npos)
+                    EXPECT_EQ(first[key], value) << key;
+            }
+            ASSERT_TRUE(c.SaveSettings());
+        }
+        TCubeBrowserConfig again(ini, dir.path().string());
+        for (const auto& [key, value] : first) EXPECT_EQ(Field(again, key), value) << key << " after saving";
     }
 }
 
@@ -411,6 +471,9 @@ TEST(SettingsFileKeys, ConnectionListKeysAtTheirEnds) {
          -1, true},
         {"name quoted", head + "ConnectionName=\" padded \"\r\n", 1, " padded ", "", -1, true},
         {"name not UTF-8", head + "ConnectionName=\xFF\xFE\r\n", 1, "\xFF\xFE", "", -1, true},
+        {"name and host above U+FFFF and of 100,000",
+         head + "ConnectionName=" + kAstral + "\r\nConnectionHost=" + kHundredThousand + "\r\n", 1, kAstral,
+         kHundredThousand, -1, true},
         {"count 0", "[Connections]\r\nNumConnections=0\r\n", 0, "", "", 0, true},
         {"count INT_MAX", "[Connections]\r\nNumConnections=2147483647\r\n[Connection1]\r\nConnectionName=N\r\n", 1, "N",
          "", -1, false},
@@ -511,4 +574,27 @@ TEST(SettingsFileKeys, CurrentThemeIsAlwaysOneOfTheList) {
     }
     ASSERT_TRUE(config.SaveSettings());
     EXPECT_EQ(cb::rtl::TMemIniFile(dir.file("app.ini")).ReadString("AppSettings", "CurrentTheme", ""), "Sand");
+}
+
+// Theme names above U+FFFF and of 100,000 characters: the theme chosen is
+// saved by its name and is the current one at the next start.
+TEST(SettingsFileKeys, ThemeNamesAboveUFFFFAndLongAreChosenAgain) {
+    cbtest::TempDir dir;
+    cbtest::writeFile(dir.file("themes.ini"),
+                      "[Themes]\r\nThemeCount=3\r\n[Theme1]\r\nName=Default\r\n[Theme2]\r\nName=" + kAstral +
+                          "\r\n[Theme3]\r\nName=" + kHundredThousand + "\r\n");
+    for (const std::string& name : {kAstral, kHundredThousand}) {
+        SCOPED_TRACE(name.substr(0, 20));
+        {
+            TCubeBrowserConfig config(dir.file("app.ini"), dir.path().string());
+            TGridDisplayTheme* theme = config.GetThemeList()->FindByName(name);
+            ASSERT_NE(theme, nullptr);
+            config.SetCurrentTheme(theme);
+            ASSERT_TRUE(config.SaveSettings());
+        }
+        TCubeBrowserConfig again(dir.file("app.ini"), dir.path().string());
+        ASSERT_NE(again.GetCurrentTheme(), nullptr);
+        EXPECT_EQ(again.GetCurrentTheme()->Name, name);
+        EXPECT_EQ(again.GetCurrentTheme(), again.GetThemeList()->GetTheme(name == kAstral ? 1 : 2));
+    }
 }

@@ -12,6 +12,24 @@
 
 namespace cb::app {
 
+namespace {
+
+// Where to cut text at most at bytes so that no UTF-8 character is split:
+// before a character that begins within the last three bytes and runs past
+// the cut. Bytes that are no character are cut where they stand.
+std::size_t CutBefore(const std::string& text, std::size_t bytes) {
+    for (std::size_t at = bytes; at > 0 && bytes - at < 4;) {
+        const auto c = static_cast<unsigned char>(text[--at]);
+        if (c < 0x80) break;
+        if (c < 0xC0) continue;
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        return at + length > bytes ? at : bytes;
+    }
+    return bytes;
+}
+
+}  // namespace
+
 TLogFile::TLogFile(const std::string& path) : FPath(path) {
     Open();
 }
@@ -55,7 +73,7 @@ bool TLogFile::WriteLine(const std::string& text) {
     if (FHandle >= 0) RotateIfFull();
     if (FHandle < 0) return false;
     // A line of a server's or file's making is cut, not written whole.
-    std::string line = text.size() > kMaxLineSize ? text.substr(0, kMaxLineSize) + " ..." : text;
+    std::string line = text.size() > kMaxLineSize ? text.substr(0, CutBefore(text, kMaxLineSize)) + " ..." : text;
     line += "\r\n";
     // One append for the whole line: another writer's line goes before or
     // after it, never into it.
