@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 using namespace cb::app;
 using cbtest::AxisTuples;
@@ -26,6 +27,7 @@ struct LayoutLog {
     std::vector<cb::grid::TExtStringGrid*> rendered;  // grid at each Render
     std::shared_ptr<cb::olap::Cellset> cellset;
     std::map<std::pair<int, int>, std::string> keys;
+    std::function<void()> onRender;  // runs in each Render
 };
 
 class TRecordingGridLayout : public IGridLayout {
@@ -36,6 +38,7 @@ public:
     void SetCellset(std::shared_ptr<cb::olap::Cellset> cellset) override { FLog.cellset = std::move(cellset); }
     bool Render() override {
         FLog.rendered.push_back(FGrid);
+        if (FLog.onRender) FLog.onRender();
         return true;
     }
     std::string GetCellKey(int column, int row) const override {
@@ -411,4 +414,187 @@ TEST_F(DisplayManagerFixture, GridKeysChartSelectionAndDimensions) {
     EXPECT_TRUE(measures->FindMember(kRevenue)->Selected);
     EXPECT_FALSE(measures->FindMember("[Measures].[Cost]")->Selected);
     EXPECT_EQ(dm->BuildDimension("[Nowhere]"), nullptr);
+}
+
+// Every door through which the display manager calls out may free it: each
+// of its events, the message or question it shows, the layout it renders
+// and the query text it hands on. The call that ran it ends there without
+// touching it again, the busy cursor goes off, and the program goes on: a
+// new manager opens the cube and shows it.
+namespace {
+
+struct TFreeRow {
+    const char* Door;
+    const char* Operation;
+};
+
+const char* const kDoors[] = {"OnBeforeRefresh",
+                              "OnAfterRefresh",
+                              "OnStateChanged",
+                              "OnToggleChartRequest",
+                              "OnAxesChanged",
+                              "OnMeasuresChanged",
+                              "OnAllMembersHidden",
+                              "OnCubeReset",
+                              "Message",
+                              "Render",
+                              "OnQuery"};
+
+using TOperation = std::function<void(TDisplayManager&, TMSOLAPConnection&, ChartLog&, cbtest::TRecordingUI&)>;
+
+const std::vector<std::pair<const char*, TOperation>>& Operations() {
+    static const std::vector<std::pair<const char*, TOperation>> operations = {
+        {"AddToAxis", [](auto& m, auto&, auto&, auto&) { m.AddToAxis("[Product].Levels(0).members", axRows, true); }},
+        {"AddToAxisWithUnion",
+         [](auto& m, auto&, auto&, auto&) { m.AddToAxisWithUnion("[Product].Levels(0).members", axColumns, true); }},
+        {"AppendToAxis", [](auto& m, auto&, auto&, auto&) { m.AppendToAxis({"[Product].[All]"}, axRows); }},
+        {"RemoveFromAxes", [](auto& m, auto&, auto&, auto&) { m.RemoveFromAxes("[Time].[All]", true); }},
+        {"RemoveMeasure", [](auto& m, auto&, auto&, auto&) { m.RemoveMeasure(kRevenue, true); }},
+        {"ToggleDrillDown", [](auto& m, auto&, auto&, auto&) { m.ToggleDrillDown("[Customer].[All]"); }},
+        {"SwapRowsAndColumns", [](auto& m, auto&, auto&, auto&) { m.SwapRowsAndColumns(); }},
+        {"Undo", [](auto& m, auto&, auto&, auto&) { m.Undo(); }},
+        {"Redo", [](auto& m, auto&, auto&, auto&) { m.Redo(); }},
+        {"SaveUndoState", [](auto& m, auto&, auto&, auto&) { m.SaveUndoState(); }},
+        {"ClearUndoRedo", [](auto& m, auto&, auto&, auto&) { m.ClearUndoRedo(); }},
+        {"ResetCube", [](auto& m, auto&, auto&, auto&) { m.ResetCube(); }},
+        {"EmptyCube", [](auto& m, auto&, auto&, auto&) { m.EmptyCube(); }},
+        {"ClearAxesAndRun", [](auto& m, auto&, auto&, auto&) { m.ClearAxesAndRun(); }},
+        {"Refresh", [](auto& m, auto&, auto&, auto&) { m.Refresh(); }},
+        {"ReloadCube", [](auto& m, auto&, auto&, auto&) { m.ReloadCube(); }},
+        {"CloseCube", [](auto& m, auto&, auto&, auto&) { m.CloseCube(); }},
+        {"OpenCube", [](auto& m, auto& c, auto&, auto&) { m.OpenCube(&c, kGrid, kChart); }},
+        {"RenderToGrid", [](auto& m, auto&, auto&, auto&) { m.RenderToGrid(kOtherGrid); }},
+        {"AFailingChange", [](auto& m, auto&, auto&, auto&) { m.AddToAxis("[Nowhere].[x]", axRows, true); }},
+        {"RefreshChartOverTheLimitAnsweredYes",
+         [](auto& m, auto&, auto& chart, auto& ui) {
+             chart.points = chart.pointsWithoutAll = 71;
+             ui.Answer = true;
+             m.RefreshChart();
+         }},
+        {"RefreshChartOverTheLimitAnsweredNo",
+         [](auto& m, auto&, auto& chart, auto& ui) {
+             chart.points = 71;
+             ui.Answer = false;
+             m.RefreshChart();
+         }},
+        {"RefreshChartWithoutTheAllMembers",
+         [](auto& m, auto&, auto& chart, auto&) {
+             chart.points = chart.pointsWithoutAll = 71;
+             chart.showAll = false;
+             m.RefreshChart();
+         }},
+    };
+    return operations;
+}
+
+std::vector<TFreeRow> FreeRows() {
+    std::vector<TFreeRow> rows;
+    for (const char* door : kDoors)
+        for (const auto& [name, op] : Operations()) rows.push_back({door, name});
+    return rows;
+}
+
+class TBusyUI : public cbtest::TRecordingUI {
+public:
+    int Busy = 0;
+    void SetBusy(bool busy) override { Busy += busy ? 1 : -1; }
+};
+
+class DisplayManagerFreed : public ::testing::TestWithParam<TFreeRow> {};
+
+}  // namespace
+
+TEST_P(DisplayManagerFreed, TheCallThatRanTheDoorEndsThere) {
+    const TFreeRow row = GetParam();
+    TBusyUI ui;
+    cbtest::TTestContext app;
+    cb::app::TAppContext context = app.Context();
+    context.UserInterface = &ui;
+    auto connection = cbtest::OpenLocalCube(cbtest::SampleCubePath(), context);
+    ASSERT_TRUE(connection->Active);
+    LayoutLog layout;
+    ChartLog chart;
+    auto dm = std::make_unique<TDisplayManager>(context, std::make_unique<TRecordingGridLayout>(layout),
+                                                std::make_unique<TRecordingChartBuilder>(chart));
+    dm->OpenCube(connection.get(), kGrid, kChart);
+    dm->AddToAxis("[Time].Levels(0).members", axRows, true);
+    dm->AddToAxis("[Measures].[Units]", axMeasures, true);
+    dm->Undo();
+    ASSERT_TRUE(dm->CanUndo());
+    ASSERT_TRUE(dm->CanRedo());
+    ASSERT_EQ(ui.Busy, 0);
+
+    bool freed = false, armed = true;
+    const std::function<void()> free = [&] {
+        if (armed && !freed && dm) {
+            freed = true;
+            dm.reset();
+        }
+    };
+    const std::string door = row.Door;
+    const std::pair<const char*, cb::rtl::TEvent<>*> events[] = {
+        {"OnBeforeRefresh", &dm->OnBeforeRefresh},       {"OnAfterRefresh", &dm->OnAfterRefresh},
+        {"OnStateChanged", &dm->OnStateChanged},         {"OnToggleChartRequest", &dm->OnToggleChartRequest},
+        {"OnAxesChanged", &dm->OnAxesChanged},           {"OnMeasuresChanged", &dm->OnMeasuresChanged},
+        {"OnAllMembersHidden", &dm->OnAllMembersHidden}, {"OnCubeReset", &dm->OnCubeReset}};
+    for (const auto& [name, event] : events)
+        if (door == name) *event = free;
+    if (door == "Message") ui.OnMessage = [&](const std::string&) { free(); };
+    if (door == "Render") layout.onRender = free;
+    if (door == "OnQuery") dm->OnQuery = [&](const std::string&) { free(); };
+
+    const auto& operations = Operations();
+    const auto op = std::find_if(operations.begin(), operations.end(),
+                                 [&](const auto& o) { return std::string(o.first) == row.Operation; });
+    ASSERT_NE(op, operations.end());
+    op->second(*dm, *connection, chart, ui);
+    armed = false;
+    EXPECT_EQ(freed, dm == nullptr);
+    EXPECT_EQ(ui.Busy, 0);
+
+    // The program goes on.
+    ui.OnMessage = nullptr;
+    layout.onRender = nullptr;
+    dm = std::make_unique<TDisplayManager>(context, std::make_unique<TRecordingGridLayout>(layout),
+                                           std::make_unique<TRecordingChartBuilder>(chart));
+    layout.rendered.clear();
+    dm->OpenCube(connection.get(), kGrid, nullptr);
+    EXPECT_TRUE(dm->IsCubeOpen());
+    EXPECT_EQ(layout.rendered.size(), 1u);
+    EXPECT_EQ(ui.Busy, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDoorAndOperation, DisplayManagerFreed, ::testing::ValuesIn(FreeRows()),
+                         [](const ::testing::TestParamInfo<TFreeRow>& info) {
+                             return std::string(info.param.Door) + "_" + info.param.Operation;
+                         });
+
+// The table above is no empty one: every door is reached by an operation.
+TEST(DisplayManagerFreedTable, EveryDoorIsReached) {
+    cbtest::TTestContext app;
+    auto connection = cbtest::OpenLocalCube(cbtest::SampleCubePath(), app.Context());
+    std::set<std::string> reached;
+    for (const auto& [name, op] : Operations()) {
+        LayoutLog layout;
+        ChartLog chart;
+        auto dm = std::make_unique<TDisplayManager>(app.Context(), std::make_unique<TRecordingGridLayout>(layout),
+                                                    std::make_unique<TRecordingChartBuilder>(chart));
+        dm->OpenCube(connection.get(), kGrid, kChart);
+        dm->AddToAxis("[Time].Levels(0).members", axRows, true);
+        dm->AddToAxis("[Measures].[Units]", axMeasures, true);
+        dm->Undo();
+        const std::pair<const char*, cb::rtl::TEvent<>*> events[] = {
+            {"OnBeforeRefresh", &dm->OnBeforeRefresh},       {"OnAfterRefresh", &dm->OnAfterRefresh},
+            {"OnStateChanged", &dm->OnStateChanged},         {"OnToggleChartRequest", &dm->OnToggleChartRequest},
+            {"OnAxesChanged", &dm->OnAxesChanged},           {"OnMeasuresChanged", &dm->OnMeasuresChanged},
+            {"OnAllMembersHidden", &dm->OnAllMembersHidden}, {"OnCubeReset", &dm->OnCubeReset}};
+        for (const auto& [door, event] : events)
+            *event = [&reached, door = std::string(door)] { reached.insert(door); };
+        app.UI.OnMessage = [&](const std::string&) { reached.insert("Message"); };
+        layout.onRender = [&] { reached.insert("Render"); };
+        dm->OnQuery = [&](const std::string&) { reached.insert("OnQuery"); };
+        op(*dm, *connection, chart, app.UI);
+        app.UI.OnMessage = nullptr;
+    }
+    for (const char* door : kDoors) EXPECT_TRUE(reached.count(door)) << door;
 }

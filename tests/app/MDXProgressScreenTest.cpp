@@ -1,8 +1,11 @@
 // The "Loading ..." window: its form settings and the endless bar.
 #include "app/ui/dialogs/MDXProgressScreen.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -55,4 +58,26 @@ TEST(MDXProgressScreenTest, CentredOverTheGivenWindow) {
     const QPoint centre = form.geometry().center();
     EXPECT_NEAR(centre.x(), main.frameGeometry().center().x(), 2);
     EXPECT_NEAR(centre.y(), main.frameGeometry().center().y(), 2);
+}
+
+// A tick lets pending events run, and one of them may free the window (its
+// creator finishing under it): the tick ends there, quietly, and the bar
+// of a window made after it moves on its own.
+TEST(MDXProgressScreenTest, AWindowFreedWhileItsTickRunsEventsGoesQuietly) {
+    auto* form = new TfrmMDXProgressScreen;
+    QPointer<TfrmMDXProgressScreen> alive(form);
+    bool posted = false;
+    QObject::connect(form->prStatus, &QProgressBar::valueChanged, form, [&posted, form] {
+        if (posted) return;
+        posted = true;
+        QMetaObject::invokeMethod(
+            qApp, [form] { delete form; }, Qt::QueuedConnection);
+    });
+    form->tiTimer->setInterval(1);
+    form->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alive; }, 5000));
+
+    TfrmMDXProgressScreen next;
+    next.tiTimer->setInterval(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return next.prStatus->value() >= 6; }, 5000));
 }

@@ -36,6 +36,18 @@ private:
     std::shared_ptr<Cellset> FCellset;
 };
 
+// Runs a step of the query model; false when a handler or a question the
+// model called freed it, and the manager that owns it: the step ended there.
+template <class F>
+bool RunModel(F&& step) {
+    try {
+        step();
+        return true;
+    } catch (const TModelGone&) {
+        return false;
+    }
+}
+
 std::string Bracketed(const std::string& name) {
     std::string s;
     s.reserve(name.size() + 2);
@@ -84,32 +96,43 @@ void TDisplayManager::PrepareCube(TMSOLAPConnection* connection) {
     if (!cubeDef || !active) return;
     const std::string mdx = TMDXBuilder::DefaultQueryText(*cubeDef);
     auto cellset = std::make_shared<Cellset>();
+    const cb::rtl::TObjectRef<TDisplayManager> alive(this);
     if (OnQuery) OnQuery(mdx);
+    if (!alive) return;
     cellset->Open(mdx, active);
+    if (!alive) return;
     FBuilder.OfferResult(mdx, std::move(cellset));
 }
 
 void TDisplayManager::OpenCube(TMSOLAPConnection* connection, cb::grid::TExtStringGrid* grid,
                                cb::chart::TChart* chart) {
+    const cb::rtl::TObjectRef<TDisplayManager> alive(this);
     const TGesture gesture(*this);
-    FContext.SetBusy(true);
-    const auto idle = cb::rtl::OnScopeExit([this] { FContext.SetBusy(false); });
-    if (FCubeOpen) CloseCube();
+    const TAppContext context = FContext;
+    context.SetBusy(true);
+    const auto idle = cb::rtl::OnScopeExit([context] { context.SetBusy(false); });
+    if (FCubeOpen) {
+        CloseCube();
+        if (!alive) return;
+    }
     FGridLayout->SetGrid(grid);
     SetChart(chart);
     FConnection = connection;
     auto cubeDef = connection ? connection->GetCurrentCubeDef() : nullptr;
     FBuilder.ConnectionString = connection ? connection->GetConnectionString() : std::string();
     FBuilder.SetCubeName(Bracketed(cubeDef ? cubeDef->Name() : std::string()));
-    FBuilder.SetCubeDef(cubeDef);
+    if (!RunModel([&] { FBuilder.SetCubeDef(cubeDef); })) return;
     FDisplayCellset = std::make_shared<Cellset>();
     FDisplayCellset->SetActiveConnection(FBuilder.ConnectionString);
     FDisplayMDX.clear();
     if (grid) {
         // Open before the first refresh, so that it shows the default view.
         FCubeOpen = true;
-        auto closeAgain = cb::rtl::OnScopeExit([this] { FCubeOpen = false; });
+        auto closeAgain = cb::rtl::OnScopeExit([this, &alive] {
+            if (alive) FCubeOpen = false;
+        });
         ReloadCube();
+        if (!alive) return;
         closeAgain.Dismiss();
     }
     Fire(OnStateChanged);
@@ -120,8 +143,13 @@ void TDisplayManager::ReloadCube() {
     auto cubeDef = GetCubeDef();
     FBuilder.ConnectionString = FConnection ? FConnection->GetConnectionString() : std::string();
     FBuilder.SetCubeName(Bracketed(cubeDef ? cubeDef->Name() : std::string()));
-    FBuilder.SetCubeDef(cubeDef);
-    if (FBuilder.ResetToDefaultQuery()) RunQueryAndDisplay();
+    bool reset = false;
+    if (!RunModel([&] {
+            FBuilder.SetCubeDef(cubeDef);
+            reset = FBuilder.ResetToDefaultQuery();
+        }))
+        return;
+    if (reset) RunQueryAndDisplay();
 }
 
 void TDisplayManager::CloseCube() {
@@ -132,25 +160,30 @@ void TDisplayManager::CloseCube() {
 }
 
 void TDisplayManager::ResetCube() {
+    const cb::rtl::TObjectRef<TDisplayManager> alive(this);
     const TGesture gesture(*this);
     // Ungrouped before the default view is charted and its menus are built.
     SetChartGroupBy(kNoGroupBy);
     ReloadCube();
-    Fire(OnCubeReset);
-    Fire(OnAxesChanged);
-    Fire(OnMeasuresChanged);
+    for (const TNotifyEvent* event : {&OnCubeReset, &OnAxesChanged, &OnMeasuresChanged}) {
+        if (!alive) return;
+        Fire(*event);
+    }
 }
 
 void TDisplayManager::EmptyCube() {
+    const cb::rtl::TObjectRef<TDisplayManager> alive(this);
     const TGesture gesture(*this);
     ClearAxesAndRun();
+    if (!alive) return;
     FireViewChanged();
-    Fire(OnStateChanged);
+    if (alive) Fire(OnStateChanged);
 }
 
 void TDisplayManager::FireViewChanged() {
+    const cb::rtl::TObjectRef<TDisplayManager> alive(this);
     Fire(OnAxesChanged);
-    Fire(OnMeasuresChanged);
+    if (alive) Fire(OnMeasuresChanged);
 }
 
 void TDisplayManager::ClearAxesAndRun() {
@@ -183,25 +216,38 @@ std::shared_ptr<Cellset> TDisplayManager::DisplayResult(const std::string& mdx) 
 
 void TDisplayManager::RunQueryAndDisplay() {
     if (!FDisplayCellset || FAnsweringFailure) return;
+    // A handler or a question of the refresh may free this manager: the
+    // refresh ends there, and the busy cursor still goes off.
+    const cb::rtl::TObjectRef<TDisplayManager> alive(this);
     const TGesture gesture(*this);
     Fire(OnBeforeRefresh);
-    FContext.SetBusy(true);
-    const auto done = cb::rtl::OnScopeExit([this] {
-        FContext.SetBusy(false);
-        Fire(OnAfterRefresh);
+    if (!alive) return;
+    const TAppContext context = FContext;
+    context.SetBusy(true);
+    const auto done = cb::rtl::OnScopeExit([this, &alive, context] {
+        context.SetBusy(false);
+        if (alive) Fire(OnAfterRefresh);
     });
     using TFailureAnswer = TMDXBuilder::TFailureAnswer;
-    std::string mdx = FBuilder.GetMDX();
-    std::optional<TFailureAnswer> failure = FBuilder.LastFailure();
+    std::string mdx;
+    std::optional<TFailureAnswer> failure;
+    if (!RunModel([&] {
+            mdx = FBuilder.GetMDX();
+            failure = FBuilder.LastFailure();
+        }))
+        return;
     std::shared_ptr<Cellset> result;
     // The view that ran last stays on show until another one has run.
     while (!result && failure != TFailureAnswer::KeptAsBefore) {
         try {
-            result = DisplayResult(mdx);
+            if (!RunModel([&] { result = DisplayResult(mdx); })) return;
         } catch (const std::exception& e) {
             if (!failure) {
-                failure = FBuilder.AnswerQueryFailure(e);
-                mdx = FBuilder.GetMDX();
+                if (!RunModel([&] {
+                        failure = FBuilder.AnswerQueryFailure(e);
+                        mdx = FBuilder.GetMDX();
+                    }))
+                    return;
             } else {
                 // What answered the failure failed as well.
                 FContext.WriteLog(std::string("The view could not be shown again: ") + e.what());
@@ -220,23 +266,36 @@ void TDisplayManager::RunQueryAndDisplay() {
         if (FGridLayout->GetGrid() && FCubeOpen) {
             FGridLayout->SetCellset(FDisplayCellset);
             FGridLayout->Render();
+            if (!alive) return;
             RefreshChart();
+            if (!alive) return;
         }
     }
     // The ticks and menus follow the lists the failure left.
     if (failure) {
         // With nothing shown, a refresh the answers ask for fails again.
         FAnsweringFailure = !shown;
-        const auto answered = cb::rtl::OnScopeExit([this] { FAnsweringFailure = false; });
+        const auto answered = cb::rtl::OnScopeExit([this, &alive] {
+            if (alive) FAnsweringFailure = false;
+        });
         FireViewChanged();
     }
 }
 
 void TDisplayManager::RenderToGrid(cb::grid::TExtStringGrid* grid) {
+    const cb::rtl::TObjectRef<TDisplayManager> alive(this);
     auto* previous = FGridLayout->GetGrid();
     FGridLayout->SetGrid(grid);
-    const auto restore = cb::rtl::OnScopeExit([&] { FGridLayout->SetGrid(previous); });
+    const auto restore = cb::rtl::OnScopeExit([&] {
+        if (alive) FGridLayout->SetGrid(previous);
+    });
     RunQueryAndDisplay();
+}
+
+std::string TDisplayManager::GetMDX() {
+    std::string mdx;
+    RunModel([&] { mdx = FBuilder.GetMDX(); });
+    return mdx;
 }
 
 std::shared_ptr<CubeDef> TDisplayManager::GetCubeDef() const {
@@ -254,19 +313,22 @@ std::string TDisplayManager::GetCubeCaption() const {
 // ---- view changes -----------------------------------------------------------
 
 bool TDisplayManager::AddToAxis(const std::string& set, int axis, bool asOneStep) {
+    const cb::rtl::TObjectRef<TDisplayManager> alive(this);
     const TGesture gesture(*this);
     const bool result = FBuilder.AddToAxis(set, axis, asOneStep);
     if (result && asOneStep) RunQueryAndDisplay();
-    Fire(OnStateChanged);
+    if (alive) Fire(OnStateChanged);
     return result;
 }
 
 bool TDisplayManager::AddToAxisWithUnion(const std::string& set, int axis, bool asOneStep) {
+    const cb::rtl::TObjectRef<TDisplayManager> alive(this);
     const TGesture gesture(*this);
     const bool result = FBuilder.AddToAxisWithUnion(set, axis, asOneStep);
     Fire(OnAxesChanged);
+    if (!alive) return result;
     if (result && asOneStep) RunQueryAndDisplay();
-    Fire(OnStateChanged);
+    if (alive) Fire(OnStateChanged);
     return result;
 }
 
@@ -278,6 +340,7 @@ bool TDisplayManager::AppendToAxis(const TTextList& sets, int axis) {
 }
 
 void TDisplayManager::RemoveFromAxes(const std::string& set, bool asOneStep) {
+    const cb::rtl::TObjectRef<TDisplayManager> alive(this);
     const TGesture gesture(*this);
     FBuilder.RemoveSet(set, asOneStep);
     const bool chart = FChartBuilder->GetEnabled();
@@ -285,32 +348,39 @@ void TDisplayManager::RemoveFromAxes(const std::string& set, bool asOneStep) {
     // chart is hidden.
     SetChartGroupBy(kNoGroupBy);
     if (chart) Fire(OnAxesChanged);
+    if (!alive) return;
     if (asOneStep) RunQueryAndDisplay();
-    Fire(OnStateChanged);
+    if (alive) Fire(OnStateChanged);
 }
 
 bool TDisplayManager::RemoveMeasure(const std::string& measure, bool asOneStep) {
+    const cb::rtl::TObjectRef<TDisplayManager> alive(this);
     const TGesture gesture(*this);
     const bool result = FBuilder.RemoveMeasure(measure, asOneStep);
     if (asOneStep) RunQueryAndDisplay();
-    Fire(OnStateChanged);
+    if (alive) Fire(OnStateChanged);
     return result;
 }
 
 bool TDisplayManager::ToggleDrillDown(const std::string& member) {
+    const cb::rtl::TObjectRef<TDisplayManager> alive(this);
     const TGesture gesture(*this);
     const bool result = FBuilder.ToggleDrillDown(member);
     if (result)  // nothing to show again when nothing changed
         RunQueryAndDisplay();
-    Fire(OnStateChanged);
+    if (alive) Fire(OnStateChanged);
     return result;
 }
 
 bool TDisplayManager::SwapRowsAndColumns() {
+    const cb::rtl::TObjectRef<TDisplayManager> alive(this);
     const TGesture gesture(*this);
-    const bool result = FBuilder.SwapRowsAndColumns();
+    bool result = false;
+    // Swapping with empty columns asks first.
+    if (!RunModel([&] { result = FBuilder.SwapRowsAndColumns(); })) return false;
     if (result) {
         RunQueryAndDisplay();
+        if (!alive) return result;
         SetChartGroupBy(kNoGroupBy);
         FireViewChanged();
     }
@@ -326,13 +396,15 @@ bool TDisplayManager::Redo() {
 }
 
 bool TDisplayManager::ReplayStep(bool (TMDXBuilder::*step)()) {
+    const cb::rtl::TObjectRef<TDisplayManager> alive(this);
     const TGesture gesture(*this);
     const bool result = (FBuilder.*step)();
     if (result) {
         RunQueryAndDisplay();
+        if (!alive) return result;
         FireViewChanged();
     }
-    Fire(OnStateChanged);
+    if (alive) Fire(OnStateChanged);
     return result;
 }
 
@@ -583,6 +655,7 @@ void TDisplayManager::RefreshChart() {
         }
         FChartBuilder->SetShowAllMembers(false);
         Fire(OnAllMembersHidden);
+        if (!alive) return;
         FChartBuilder->Render();
         if (!ChartHasTooManyPoints()) {
             // Within the limit now: the menus follow the chart as after any build.

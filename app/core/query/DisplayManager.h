@@ -90,18 +90,23 @@ public:
     // gestures): every view change below is one by itself; a window that
     // makes several calls for one change holds a gesture around them. A
     // statement runs at most once in a gesture.
+    // A handler the gesture runs may free the manager; the gesture then
+    // ends with it.
     class TGesture {
     public:
-        explicit TGesture(TDisplayManager& manager) : FManager(manager) { FManager.BeginGesture(); }
-        ~TGesture() { FManager.EndGesture(); }
+        explicit TGesture(TDisplayManager& manager) : FManager(&manager) { manager.BeginGesture(); }
+        ~TGesture() {
+            if (FManager) FManager->EndGesture();
+        }
         TGesture(const TGesture&) = delete;
         TGesture& operator=(const TGesture&) = delete;
 
     private:
-        TDisplayManager& FManager;  // local
+        cb::rtl::TObjectRef<TDisplayManager> FManager;  // null once the manager went
     };
 
-    // View changes; each forwards to the query model.
+    // View changes; each forwards to the query model. Every handler and
+    // question a call runs may free the manager: the call then ends there.
     bool AddToAxis(const std::string& set, int axis, bool asOneStep);
     bool AddToAxisWithUnion(const std::string& set, int axis, bool asOneStep);
     bool AppendToAxis(const TTextList& sets, int axis);
@@ -115,7 +120,7 @@ public:
     void ClearUndoRedo();
     bool CanUndo() const { return FBuilder.CanUndo(); }
     bool CanRedo() const { return FBuilder.CanRedo(); }
-    std::string GetMDX() { return FBuilder.GetMDX(); }
+    std::string GetMDX();
     std::string GetCurrentViewText() const { return FBuilder.GetCurrentViewText(); }
     int CountPlainMeasures() const { return FBuilder.CountPlainMeasures(); }
     int GetAxisOfDimension(const std::string& name) const { return FBuilder.GetAxisOf("[" + name + "]"); }

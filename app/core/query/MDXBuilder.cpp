@@ -224,9 +224,12 @@ void TMDXBuilder::ClearRowsAndColumns() {
 bool TMDXBuilder::SwapRowsAndColumns() {
     try {
         if (Columns.empty()) {
-            if (!FContext.ConfirmYesNo("This option swaps the row and column data.  With no column data this "
-                                       "request will result in an empty display.\rDo you wish to continue?"))
-                return false;
+            const cb::rtl::TObjectRef<TMDXBuilder> alive(this);
+            const bool yes = FContext.ConfirmYesNo("This option swaps the row and column data.  With no column data "
+                                                   "this request will result in an empty display.\rDo you wish to "
+                                                   "continue?");
+            if (!alive) throw TModelGone{};
+            if (!yes) return false;
         }
         const bool changed = Changed;
         Step(true, [&] { std::swap(Rows, Columns); });

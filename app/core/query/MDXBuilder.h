@@ -5,6 +5,7 @@
 #include "app/core/query/MDXUndo.h"
 #include "app/core/settings/AppContext.h"
 #include "olap/adomd/Adomd.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <exception>
 #include <functional>
@@ -24,7 +25,12 @@ enum : int {
     axMeasures = 4
 };
 
-class TMDXBuilder {
+// Thrown by the query model when a handler or a question it called freed
+// it: the operation ends there, touching nothing more of it. Whoever called
+// into the model (its owner) catches it; it is no failure to report.
+struct TModelGone {};
+
+class TMDXBuilder : public cb::rtl::TReferencedObject {
 public:
     // The context tells the user about failures and swaps that need a yes.
     explicit TMDXBuilder(TAppContext context = {});

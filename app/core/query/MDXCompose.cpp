@@ -142,8 +142,17 @@ bool TMDXBuilder::BuildDefaultQuery() {
 }
 
 void TMDXBuilder::OpenQuery(Cellset& cellset, const std::string& mdx, std::shared_ptr<Connection> connection) {
+    const cb::rtl::TObjectRef<TMDXBuilder> alive(this);
     if (OnQuery) OnQuery(mdx);
-    cellset.Open(mdx, std::move(connection));
+    if (!alive) throw TModelGone{};
+    // A server's answer is awaited with the windows' events running.
+    try {
+        cellset.Open(mdx, std::move(connection));
+    } catch (const std::exception&) {
+        if (!alive) throw TModelGone{};
+        throw;
+    }
+    if (!alive) throw TModelGone{};
 }
 
 void TMDXBuilder::ReportQueryFailure(const std::string& message, bool reset) {
@@ -165,12 +174,19 @@ void TMDXBuilder::LogQueryFailure(const std::string& message) {
 
 TMDXBuilder::TFailureAnswer TMDXBuilder::AnswerQueryFailure(const std::exception& error) {
     const std::string message = error.what();
+    // The messages and the support page call out: whatever they free, this
+    // model ends when it went.
+    const cb::rtl::TObjectRef<TMDXBuilder> alive(this);
+    const auto check = [&alive] {
+        if (!alive) throw TModelGone{};
+    };
     if (dynamic_cast<const cb::olap::xmla::ERequestCancelled*>(&error)) {
         // The user ended the wait: the view stays as the gesture found it,
         // and nothing more is asked of the server.
         LogQueryFailure(message);
         if (!FToldInGesture && !FInFailureReset) {
             FContext.ShowInformation(ServerStopText(error));
+            check();
             FToldInGesture = InGesture();
         }
         FLastFailure = TFailureAnswer::KeptAsBefore;
@@ -200,6 +216,7 @@ TMDXBuilder::TFailureAnswer TMDXBuilder::AnswerQueryFailure(const std::exception
     }
     if (!FToldInGesture) {
         ReportQueryFailure(message, answer == TFailureAnswer::DefaultView);
+        check();
         // It opens only when the settings name one, and only a web address.
         const std::string page = FContext.Config ? FContext.Config->SupportAddress : std::string();
         if (cb::os::IsWebAddress(page)) {
@@ -207,6 +224,7 @@ TMDXBuilder::TFailureAnswer TMDXBuilder::AnswerQueryFailure(const std::exception
                 OnOpenWebPage(page);
             else
                 cb::os::OpenWebAddress(page);
+            check();
         } else if (!page.empty()) {
             FContext.WriteLog("The support address \"" + page + "\" is not a web address: it is not opened.");
         }
