@@ -88,6 +88,41 @@ TEST_F(MainGraphDisplayTest, StartsAsABarChartOfTheViewsMeasure) {
     Shot("start");
 }
 
+// What the chart and its annotation are set to when the view is made.
+TEST_F(MainGraphDisplayTest, ChartStartsWithTheViewsSettings) {
+    auto& chart = Chart();
+    EXPECT_TRUE(chart.Legend().Visible());
+    EXPECT_EQ(chart.Legend().Symbol().Width(), 40);
+    EXPECT_EQ(chart.Legend().Symbol().WidthUnits(), cb::chart::lcsPixels);
+    EXPECT_TRUE(chart.Legend().Symbol().Squared());
+    EXPECT_EQ(chart.Legend().TextStyle(), cb::chart::ltsPlain);
+    EXPECT_FALSE(chart.Title().Visible());
+    EXPECT_EQ(chart.MarginUnits(), cb::chart::muPixels);
+    for (auto [side, margin] : {std::pair{0, 0}, {1, 5}, {2, 5}, {3, 0}})
+        EXPECT_EQ(chart.GetMargin(side), margin) << side;
+    EXPECT_EQ(chart.BottomAxis().LabelsAngle(), 270);
+    EXPECT_EQ(chart.BottomAxis().LabelsFont().Height(), -9);
+    EXPECT_FALSE(chart.BottomAxis().Visible());  // bottom labels start off
+    EXPECT_EQ(chart.Chart3DPercent(), 25);
+    EXPECT_EQ(chart.View3DOptions().Elevation(), 360);
+    EXPECT_EQ(chart.View3DOptions().Rotation(), 340);  // the bar chart's turn, seen once 3D is on
+    EXPECT_EQ(chart.View3DOptions().Perspective(), 20);
+    EXPECT_FALSE(chart.View3DOptions().Orthogonal());
+    EXPECT_FALSE(chart.View3D());
+    EXPECT_EQ(chart.PrintMargins(), (cb::gfx::TRect{15, 29, 15, 29}));
+    EXPECT_EQ(chart.AllowPanning(), cb::chart::pmNone);
+    EXPECT_TRUE(view->panRotationValue->isHidden());
+    EXPECT_EQ(view->tbRotation->minimum(), 0);
+    EXPECT_EQ(view->tbRotation->maximum(), 180);
+    EXPECT_EQ(view->tbRotation->value(), 90);
+    EXPECT_EQ(view->lblGraphEmptyText->text().toStdString(),
+              "The Graph will redisplay when either the current dimension is expanded or by selecting the Show "
+              "All Members.");
+    EXPECT_EQ(view->tbbShowAnnotation->toolTip(), "Hide Annotations");
+    EXPECT_EQ(view->tbShowBottomLabels->toolTip(), "Show Bottom Labels");
+    EXPECT_EQ(view->tbbRotation->toolTip(), "Show Rotation Slider");
+}
+
 TEST_F(MainGraphDisplayTest, ToolBarWrapsBelow749PixelsAndSliderTurnsTheChart) {
     for (auto [width, height] : {std::pair{748, 59}, {749, 28}}) {
         view->resize(width, 300);

@@ -59,9 +59,10 @@ void TfrmHomeContainer::ClearContent() {
 }
 
 void TfrmHomeContainer::closeEvent(QCloseEvent* event) {
+    // Ends with OK: the dialog's own close would reject.
     ClearContent();
     setResult(QDialog::Accepted);
-    TContentForm::closeEvent(event);
+    event->accept();
 }
 
 }  // namespace cb::app

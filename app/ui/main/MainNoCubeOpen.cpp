@@ -26,13 +26,15 @@ TfrmMainNoCubeOpen::TfrmMainNoCubeOpen(QWidget* parent) : TContentForm(parent) {
     layout->addLayout(row);
     layout->addStretch(2);
     connect(btnOpenCube, &QPushButton::clicked, this, [this] {
-        if (OnOpenCube) OnOpenCube();
+        // Opening a cube replaces this page: the handler runs from a copy.
+        if (const std::function<void()> handler = OnOpenCube) handler();
     });
 }
 
 void TfrmMainNoCubeOpen::closeEvent(QCloseEvent* event) {
+    // Ends with OK: the dialog's own close would reject.
     setResult(QDialog::Accepted);
-    TContentForm::closeEvent(event);
+    event->accept();
 }
 
 }  // namespace cb::app

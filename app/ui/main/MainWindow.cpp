@@ -818,6 +818,8 @@ void TfrmMain::ApplyTheme(const TTheme* theme) {
     p.setColor(QPalette::Window, gfx::ToQColor(theme->BackgroundColor));
     setPalette(p);
     splLeftRight->SetColor(theme->AccentColor);
+    // The theme's highlight replaces the one taken from the desktop.
+    splLeftRight->SetAutoHighlightColor(false);
     splLeftRight->SetButtonHighlightColor(theme->AccentColor);
     splTopBottom->SetColor(theme->AccentColor);
     splTopBottom->SetButtonHighlightColor(theme->ToolbarColor);

@@ -523,7 +523,9 @@ int TfrmMainGraphDisplay::TickedTag(QMenu* menu, int none) {
 }
 
 void TfrmMainGraphDisplay::MenusChanged() {
-    if (OnMenusChanged) OnMenusChanged(this);
+    // The handler may free this view (a cube closed from it): it runs from
+    // a copy, and the commands that raise it stop once the view went.
+    if (const auto handler = OnMenusChanged) handler(this);
 }
 
 void TfrmMainGraphDisplay::ShowEmptyTextIfHidden() {
@@ -533,7 +535,10 @@ void TfrmMainGraphDisplay::ShowEmptyTextIfHidden() {
 }
 
 void TfrmMainGraphDisplay::RefreshStep() {
+    // The rebuilt chart tells this view's menus, whose handler may free it.
+    const QPointer<TfrmMainGraphDisplay> alive(this);
     if (FDisplayManager) FDisplayManager->RefreshChart();
+    if (!alive) return;
     tbRotation->setValue(90);
     ShowEmptyTextIfHidden();
     MenusChanged();
@@ -558,10 +563,14 @@ void TfrmMainGraphDisplay::BuildMeasureMenu() {
         MenusChanged();
         return;
     }
+    const QPointer<TfrmMainGraphDisplay> alive(this);
     SelectMeasure(previous);
+    if (!alive) return;
     if (FDisplayManager) FDisplayManager->SetChartMeasureFilter(pmMeasure->actions().size() > 1);
     SelectMeasure(previous);
+    if (!alive) return;
     if (FDisplayManager && FDisplayManager->IsCubeOpen()) FDisplayManager->Refresh();
+    if (!alive) return;
     ShowEmptyTextIfHidden();
     MenusChanged();
 }
@@ -577,12 +586,14 @@ void TfrmMainGraphDisplay::SelectMeasure(int tag) {
     const int row = FDisplayManager ? FDisplayManager->GetChartRow() : -1;
     for (int i = 0; i < actions.size(); ++i) actions[i]->setChecked(i == index);
     const std::string caption = actions[index]->text().toStdString();
+    const QPointer<TfrmMainGraphDisplay> alive(this);
     FChart->LeftAxis().Title().SetCaption(caption);
     FChart->LeftAxis().Title().SetVisible(true);
     FChart->Title().SetCaption(caption);
     if (FDisplayManager) {
         FDisplayManager->SetChartMeasure(FMeasureNames[static_cast<size_t>(index)]);
         FDisplayManager->RefreshChart();
+        if (!alive) return;
         FDisplayManager->SetChartDataMode(static_cast<TChartDataMode>(mode));
         TickOnly(pmDisplayType, mode);
         FDisplayManager->GetChartBuilder().SetColumn(column);
@@ -656,12 +667,14 @@ void TfrmMainGraphDisplay::SelectChartType(int type) {
     const bool labelled = type == ctcBar || type == ctcLine;
     if (!labelled) FChart->BottomAxis().SetVisible(false);
     tbShowBottomLabels->setEnabled(labelled);
+    const QPointer<TfrmMainGraphDisplay> alive(this);
     if (type == ctcPie || type == ctcPyramid) {
         if (FDisplayManager) FDisplayManager->SetChartGroupBy(kNoGroupBy);
         tbbGroupBy->setEnabled(false);
         tbbGroupBy->setDown(false);
         TickOnly(pmGroupBy, kNoGroupBy);
         SelectLegendStyle(1);
+        if (!alive) return;
         tbShowLegendStyle->setEnabled(true);
     } else {
         tbbGroupBy->setEnabled(true);
@@ -669,6 +682,7 @@ void TfrmMainGraphDisplay::SelectChartType(int type) {
     if (type == ctcPyramid) {
         // A pyramid shows neither marks nor bottom labels.
         SelectMarksStyle(-1);
+        if (!alive) return;
         FChart->BottomAxis().SetVisible(false);
     }
     if (type == ctcPie) {
@@ -685,16 +699,18 @@ void TfrmMainGraphDisplay::SelectGroupBy(int level) {
     if (!Offers(pmGroupBy, level)) return;
     if (FDisplayManager) FDisplayManager->SetChartGroupBy(level);
     TickOnly(pmGroupBy, level);
+    const QPointer<TfrmMainGraphDisplay> alive(this);
     SelectLegendStyle(1);
+    if (!alive) return;
     tbShowLegendStyle->setEnabled(level == kNoGroupBy);
     if (FDisplayManager && FDisplayManager->IsCubeOpen()) {
         try {
             FDisplayManager->Refresh();
         } catch (const std::exception& e) {
-            ShowError(e.what());
+            if (alive) ShowError(e.what());
         }
     }
-    ShowEmptyTextIfHidden();
+    if (alive) ShowEmptyTextIfHidden();
 }
 
 void TfrmMainGraphDisplay::SelectMarksStyle(int style) {
@@ -718,12 +734,13 @@ void TfrmMainGraphDisplay::SelectLegendStyle(int style) {
 
 void TfrmMainGraphDisplay::tbbFlipAxisClick() {
     if (!FDisplayManager) return;
+    const QPointer<TfrmMainGraphDisplay> alive(this);
     try {
         FDisplayManager->SwapRowsAndColumns();
     } catch (const std::exception& e) {
-        ShowError(e.what());
+        if (alive) ShowError(e.what());
     }
-    ShowEmptyTextIfHidden();
+    if (alive) ShowEmptyTextIfHidden();
 }
 
 void TfrmMainGraphDisplay::tbbShowAllMemberClick() {
