@@ -19,8 +19,8 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <thread>
 #include <unistd.h>
@@ -216,8 +216,17 @@ std::string HHLogFileName() {
 
 void HHLogLine(const std::string& line) {
     if (!HHState().Debug) return;
-    std::ofstream out(HHLogFileName(), std::ios::app | std::ios::binary);
-    if (!out) return;
+    // The log may sit in a shared temporary folder: a link or a pipe put
+    // there under its name is not written through (nor waited on); only a
+    // regular file is.
+    const int fd =
+        ::open(HHLogFileName().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
+    }
     std::string text = line;
     if (text == "-") text.assign(80, '-');
     if (text == "=") text.assign(80, '=');
@@ -225,8 +234,14 @@ void HHLogLine(const std::string& line) {
         text.erase(0, 1);
     else
         text = NowText("%X") + "   " + text;
-    out << text << '\n';
-    out.flush();
+    text += '\n';
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += std::size_t(n);
+    }
+    ::close(fd);
 }
 
 void HHLogHeader() {

@@ -54,7 +54,11 @@ TKitTimer::~TKitTimer() {
     *FAlive = false;
     FDestroying = true;
     FEnabled = false;
-    FOnTimer = nullptr;
+    std::function<void()> handler;
+    {
+        std::lock_guard<std::mutex> lock(FHandlerLock);
+        handler.swap(FOnTimer);
+    }
     if (FWorker) {
         {
             std::lock_guard<std::mutex> lock(FWorker->Lock);
@@ -104,9 +108,20 @@ void TKitTimer::SetThreadPriority(TThreadPriority p) {
     if (FThreaded) Rearm();
 }
 
+std::function<void()> TKitTimer::OnTimer() const {
+    std::lock_guard<std::mutex> lock(FHandlerLock);
+    return FOnTimer;
+}
+
 void TKitTimer::SetOnTimer(std::function<void()> handler) {
-    const bool changed = bool(handler) != bool(FOnTimer);
-    FOnTimer = std::move(handler);
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> lock(FHandlerLock);
+        changed = bool(handler) != bool(FOnTimer);
+        FOnTimer.swap(handler);
+    }
+    // The old handler goes outside the lock: its captures may free anything.
+    handler = nullptr;
     if (changed || UsesWorker()) Rearm();
 }
 
@@ -119,7 +134,8 @@ bool TKitTimer::Active() const {
 }
 
 void TKitTimer::Rearm() {
-    const bool run = !FDestroying && FInterval != 0 && FEnabled && FOnTimer;
+    const std::function<void()> handler = OnTimer();
+    const bool run = !FDestroying && FInterval != 0 && FEnabled && handler;
     // Only the user-interface thread touches the Qt timer; the worker's
     // events change the worker's state alone.
     const bool ui = OnUiThread(FTimer.get());
@@ -142,9 +158,15 @@ void TKitTimer::Rearm() {
         const std::shared_ptr<bool> alive = FAlive;
         FWorker->Thread = std::thread([w = FWorker, alive, timer = this]() {
             const auto report = [&](std::exception_ptr failure) {
-                // Told on the user-interface thread, while the timer lives.
+                // Told on the user-interface thread, while the timer lives;
+                // logged here once the application is gone.
+                QCoreApplication* const app = QCoreApplication::instance();
+                if (!app) {
+                    cb::rtl::LogCurrentException("A timer's event");
+                    return;
+                }
                 QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
+                    app,
                     [alive, timer, failure]() {  // guarded: the timer is followed only while alive holds
                         try {
                             std::rethrow_exception(failure);
@@ -193,16 +215,16 @@ void TKitTimer::Rearm() {
         FWorker->Armed = run;
         FWorker->Interval = FInterval;
         FWorker->Priority = FPriority;
-        FWorker->Handler = run ? FOnTimer : nullptr;
+        FWorker->Handler = run ? handler : nullptr;
         ++FWorker->Changes;
     }
     FWorker->Wake.notify_all();
 }
 
 void TKitTimer::Fire() {
-    if (!FEnabled || !FOnTimer || FDestroying) return;
-    const std::function<void()> handler = FOnTimer;  // the event may replace it, or free the timer
-    handler();
+    if (!FEnabled || FDestroying) return;
+    const std::function<void()> handler = OnTimer();  // the event may replace it, or free the timer
+    if (handler) handler();
 }
 
 void TKitTimer::RunSynchronized(const std::function<void()>& fn) {

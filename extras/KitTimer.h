@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QTimer;
 
@@ -44,7 +45,8 @@ public:
     void SetThreaded(bool v);
     TThreadPriority ThreadPriority() const { return FPriority; }
     void SetThreadPriority(TThreadPriority p);
-    const std::function<void()>& OnTimer() const { return FOnTimer; }
+    // A copy: a worker's event may read the handler while it is replaced.
+    std::function<void()> OnTimer() const;
     void SetOnTimer(std::function<void()> handler);
 
     // Calls OnTimer when enabled, assigned and not being destroyed. The
@@ -72,12 +74,15 @@ private:
     std::unique_ptr<QTimer> FTimer;
     std::atomic<bool> FEnabled = true;
     std::atomic<std::uint32_t> FInterval = 1000;
-    bool FSyncEvent = true;
-    bool FThreaded = true;
-    TThreadPriority FPriority = tpNormal;
+    // The settings are read by a worker's event (which may change Interval
+    // and Enabled) while the user-interface thread changes them.
+    std::atomic<bool> FSyncEvent = true;
+    std::atomic<bool> FThreaded = true;
+    std::atomic<TThreadPriority> FPriority = tpNormal;
+    mutable std::mutex FHandlerLock;  // guards FOnTimer
     std::function<void()> FOnTimer;
-    bool FDestroying = false;
-    bool FFiring = false;
+    std::atomic<bool> FDestroying = false;
+    std::atomic<bool> FFiring = false;
     // Cleared when the timer goes: an event that freed it stops touching it.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
     // The worker's state, shared with its thread (made when first needed).

@@ -4,6 +4,10 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace cb::extras {
 
 using namespace cb::gfx;
@@ -14,8 +18,9 @@ void CutGlyphTile(const TGraphic& source, TBitmap& dest, int columns, int rows, 
     tile = std::max(tile, 0);
     const int w = source.Width() / columns;
     const int h = source.Height() / rows;
+    // Worked out wide: a tile past the sheet lies at its edge and is blank.
     const int left = (tile % columns) * w;
-    const int top = (tile / columns) * h;
+    const int top = int(std::min<std::int64_t>(std::int64_t(tile / columns) * h, source.Height()));
     dest.SetSize(w, h);
     if (const auto* bmp = dynamic_cast<const TBitmap*>(&source)) {
         if (w > 0 && h > 0) {
@@ -48,8 +53,13 @@ void StretchTransparentBitmap(TCanvas& canvas, int destLeft, int destTop, int de
         srcWidth = bitmap.Width();
         srcHeight = bitmap.Height();
     }
-    const TRect dest{destLeft, destTop, destLeft + destWidth, destTop + destHeight};
-    const TRect src{srcLeft, srcTop, srcLeft + srcWidth, srcTop + srcHeight};
+    // Rectangles end at the largest int at most.
+    const auto end = [](int start, int& size) {
+        size = int(std::min<std::int64_t>(size, std::int64_t(INT_MAX) - start));
+        return start + size;
+    };
+    const TRect dest{destLeft, destTop, end(destLeft, destWidth), end(destTop, destHeight)};
+    const TRect src{srcLeft, srcTop, end(srcLeft, srcWidth), end(srcTop, srcHeight)};
     const QImage& image = bitmap.Image();
     if (transparent == clNone) {
         canvas.DrawImage(dest, image, src);

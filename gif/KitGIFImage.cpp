@@ -172,19 +172,24 @@ void TKitGIFFrame::ReadFrame(const std::uint8_t* d, std::size_t size, std::size_
         } else {
             item.ColorTable.Count = 0;
         }
-        // The code stream, verbatim.
+        // The code stream, verbatim. Data that ends before its terminator
+        // (inside a sub-block, or between them) leaves the frame damaged.
         const std::size_t start = pos;
         if (pos < size) ++pos;  // minimum code size
+        bool terminated = false;
         while (pos < size) {
             const std::size_t n = d[pos];
             if (n > size - pos - 1) {
-                Damaged = true;
                 pos = size;
                 break;
             }
             pos += 1 + n;
-            if (n == 0) break;
+            if (n == 0) {
+                terminated = true;
+                break;
+            }
         }
+        if (!terminated) Damaged = true;
         item.CodeStream.assign(d + start, d + std::min(pos, size));
         if (Damaged && !TKitGIFImage::TolerateDamage) throw EGIF("Stream read error");
         if (w == 0) w = FOwner->FCanvasWidth;
@@ -221,11 +226,20 @@ void TKitGIFFrame::ReadFrame(const std::uint8_t* d, std::size_t size, std::size_
     }
 }
 
+void TKitGIFFrame::Report(TProgressStage stage, int percent, const std::string& message) {
+    const cb::rtl::TObjectRef<TKitGIFFrame> self(this);
+    FOwner->ReportProgress(stage, percent, message);
+    if (!self) throw EGIFImageGone();
+}
+
 const QImage& TKitGIFFrame::FrameBitmap() {
     if (FBitmap && !FBitmap->isNull()) return *FBitmap;
     FBitmap = std::make_unique<QImage>();
-    const TGIFItem& item = *FItem;
-    if (item.CodeStream.empty()) return *FBitmap;
+    // Held while the progress handlers run: one may give the frame other data.
+    const std::shared_ptr<const TGIFItem> held = FItem;
+    const TGIFItem& item = *held;
+    // A damaged frame whose codes were cut off whole shows index 0.
+    if (item.CodeStream.empty() && !Damaged) return *FBitmap;
     const int bits = item.BitsPerPixel;
     if (bits < 1 || bits > 8) throw EGIF("Wrong number of colors; must be a power of 2");
     const int depth = bits == 1 ? 1 : (bits <= 4 ? 4 : 8);
@@ -239,20 +253,21 @@ const QImage& TKitGIFFrame::FrameBitmap() {
     // Left out when drawn transparently, its own colour when drawn opaquely.
     if (TransparentIndex >= 0) table[TransparentIndex] &= 0x00FFFFFFu;
     img.setColorTable(table);
-    FOwner->ReportProgress(TProgressStage::psStarting, 0, "");
+    Report(TProgressStage::psStarting, 0, "");
     try {
-        int m = item.CodeStream[0];
+        // No codes at all decode as codes that end at once.
+        int m = item.CodeStream.empty() ? 2 : item.CodeStream[0];
         if (m < 2 || m > 9) {
             if (!TKitGIFImage::TolerateDamage) throw EGIF("GIF code size not in range 2 to 9");
             Damaged = true;
             m = std::clamp(m, 2, 9);
         }
         std::vector<std::uint8_t> codes;
-        JoinSubBlocks(item.CodeStream.data(), item.CodeStream.size(), 1, codes);
+        if (!item.CodeStream.empty()) JoinSubBlocks(item.CodeStream.data(), item.CodeStream.size(), 1, codes);
         std::vector<std::uint8_t> px(std::size_t(item.Width) * std::size_t(item.Height), 0);
         const TLZWDecodeResult r =
             LZWDecode(m, codes.data(), codes.size(), px.data(), px.size(), item.Width, item.Height, Interlaced,
-                      [this](int percent) { FOwner->ReportProgress(TProgressStage::psRunning, percent, ""); });
+                      [this](int percent) { Report(TProgressStage::psRunning, percent, ""); });
         if (r.Damaged()) {
             if (!TKitGIFImage::TolerateDamage)
                 throw EGIF(r.Stop == TLZWStop::OutOfData ? "Stream read error" : "GIF encoded data is corrupt");
@@ -273,8 +288,10 @@ const QImage& TKitGIFFrame::FrameBitmap() {
         throw;
     }
     if (Damaged) FOwner->FDamaged = true;
+    if (!FBitmap) FBitmap = std::make_unique<QImage>();
     *FBitmap = std::move(img);
-    FOwner->ReportProgress(TProgressStage::psEnding, 100, "");
+    Report(TProgressStage::psEnding, 100, "");
+    if (!FBitmap) FBitmap = std::make_unique<QImage>();
     return *FBitmap;
 }
 
@@ -434,7 +451,10 @@ void TKitGIFFrame::EncodeFromBitmap() {
     const QList<QRgb> ct = img.colorTable();
     const int count = ct.size() <= 2 ? 2 : (ct.size() <= 16 ? 16 : 256);
     const int depth = count == 2 ? 1 : (count == 16 ? 4 : 8);
-    TGIFItem& item = MutableItem();
+    // Held while the progress handlers run: one may give the frame other data.
+    MutableItem();
+    const std::shared_ptr<TGIFItem> held = FItem;
+    TGIFItem& item = *held;
     item = TGIFItem{};
     item.ColorTable.Count = count;
     for (int i = 0; i < count; ++i) {
@@ -450,10 +470,10 @@ void TKitGIFFrame::EncodeFromBitmap() {
         const std::uint8_t* row = img.constScanLine(y);
         for (int x = 0; x < w; ++x) px[std::size_t(y) * std::size_t(w) + std::size_t(x)] = row[x] & mask;
     }
-    FOwner->ReportProgress(TProgressStage::psStarting, 0, "");
+    Report(TProgressStage::psStarting, 0, "");
     try {
         TLZWEncodeParams params{depth == 1 ? 2 : depth, TLZWClearTiming::AfterLastCode, true};
-        params.OnRow = [this, h](int rows) { FOwner->ReportProgress(TProgressStage::psRunning, rows * 100 / h, ""); };
+        params.OnRow = [this, h](int rows) { Report(TProgressStage::psRunning, rows * 100 / h, ""); };
         LZWEncode(px.data(), px.size(), w, h, false, 0, params, item.CodeStream);
     } catch (const EGIFImageGone&) {
         throw;
@@ -462,7 +482,7 @@ void TKitGIFFrame::EncodeFromBitmap() {
         FOwner->ReportProgress(TProgressStage::psEnding, 0, e.what());
         throw;
     }
-    FOwner->ReportProgress(TProgressStage::psEnding, 100, "");
+    Report(TProgressStage::psEnding, 100, "");
     item.BitsPerPixel = bitsForCount(count);
     TGIFData& data = FOwner->MutableData();
     if (data.ColorTable.Count == 0) {
@@ -660,9 +680,12 @@ void TKitGIFFrame::CloseCodeStream() {
 }
 
 void TKitGIFImage::EncodeAllFrames(bool redecode) {
-    for (auto& f : FFrames) {
+    // By index: a progress handler may add or remove frames (one that
+    // removes the frame being encoded ends the call).
+    for (std::size_t i = 0; i < FFrames.size(); ++i) {
+        TKitGIFFrame* f = FFrames[i].get();
         // A damaged frame is written as it is shown, its code stream whole.
-        if (f->Damaged && !f->FItem->CodeStream.empty()) f->CloseCodeStream();
+        if (f->Damaged) f->CloseCodeStream();
         if (f->FItem->CodeStream.empty()) {
             f->EncodeFromBitmap();
             if (redecode) {
@@ -825,12 +848,16 @@ void TKitGIFImage::ReadBlocks(const std::vector<std::uint8_t>& copy, bool decode
     if (!FFrames.empty()) {
         FActiveFrame = 0;
         if (decodeNow) {
+            const cb::rtl::TObjectRef<TKitGIFFrame> first(FFrames[0].get());
             try {
-                FFrames[0]->FrameBitmap();
+                first->FrameBitmap();
             } catch (const EGIFImageGone&) {
                 throw;
             } catch (...) {
-                FFrames.erase(FFrames.begin());
+                // The handler told of the failure may have taken the frame already.
+                const auto at =
+                    std::find_if(FFrames.begin(), FFrames.end(), [&](const auto& f) { return f.get() == first.Get(); });
+                if (first && at != FFrames.end()) FFrames.erase(at);
                 FActiveFrame = FFrames.empty() ? -1 : 0;
                 throw;
             }
@@ -901,11 +928,13 @@ void TKitGIFImage::WriteGIF(cb::rtl::TStream& s, bool writeLength) {
             out.push_back(kLabels[e.Kind & 3]);
             out.insert(out.end(), e.Fixed.begin(), e.Fixed.begin() + std::ptrdiff_t(kFixed[e.Kind & 3]));
             if (e.Kind != 0) {
+                // A line longer than a sub-block goes whole, in as many as it needs.
                 e.SubBlocks.ForEach([&](std::string_view b) {
-                    if (b.empty()) return;
-                    const std::size_t n = std::min<std::size_t>(b.size(), 255);
-                    out.push_back(std::uint8_t(n));
-                    out.insert(out.end(), b.begin(), b.begin() + std::ptrdiff_t(n));
+                    for (std::size_t p = 0; p < b.size(); p += 255) {
+                        const std::size_t n = std::min<std::size_t>(255, b.size() - p);
+                        out.push_back(std::uint8_t(n));
+                        out.insert(out.end(), b.begin() + std::ptrdiff_t(p), b.begin() + std::ptrdiff_t(p + n));
+                    }
                 });
                 out.push_back(0);
             }
@@ -1001,7 +1030,10 @@ void TKitGIFImage::LoadFromMimeData(const QMimeData& mime) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData());
         const std::uint32_t n = cb::rtl::GetLE32(p);
         if (n > std::uint32_t(bytes.size() - 4)) throw EGIF("Stream read error");
+        // The change handler of the read may free the image.
+        const cb::rtl::TObjectRef<TKitGIFImage> self(this);
         ReadGIF(p + 4, n, false);
+        if (!self) throw EGIFImageGone();
         FActiveFrame = FFrames.empty() ? -1 : 0;
         if (!FFrames.empty() && mime.hasImage()) {
             const QImage img = qvariant_cast<QImage>(mime.imageData());

@@ -62,7 +62,7 @@ struct TExtension {
     TGIFTextLines SubBlocks;  // one line a sub-block
 };
 
-class TKitGIFFrame {
+class TKitGIFFrame : public cb::rtl::TReferencedObject {
 public:
     explicit TKitGIFFrame(TKitGIFImage* owner);
     ~TKitGIFFrame();
@@ -104,6 +104,9 @@ public:
 
 private:
     friend class TKitGIFImage;
+    // Tells the owner's progress; a handler that freed the image or this
+    // frame ends the call with EGIFImageGone.
+    void Report(TProgressStage stage, int percent, const std::string& message);
     TKitGIFImage* FOwner;  // owner
     std::unique_ptr<QImage> FBitmap;
     std::shared_ptr<TGIFItem> FItem;

@@ -49,6 +49,7 @@ const char* const kMapiTexts[] = {"",
                                   "Not supported"};
 
 constexpr std::uint32_t kAttachmentNotFound = 11;
+constexpr std::uint32_t kInvalidMessage = 17;
 constexpr std::uint32_t kUnknownRecipient = 14;
 constexpr std::uint32_t kBadRecipientType = 15;
 constexpr std::uint32_t kInvalidRecipients = 25;
@@ -114,6 +115,19 @@ bool plainAddress(const std::string& address) {
     return !cb::rtl::StartsText("mailto:", cb::rtl::Trim(address));
 }
 
+// A subject is one header line: no line break nor other control character
+// (a tab excepted) that would end it and start a header of its own.
+bool plainSubject(const std::string& subject) {
+    for (unsigned char c : subject)
+        if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
+    return true;
+}
+
+// An address as xdg-email takes it: one address ("@", no leading "-").
+bool mailAddress(const std::string& address) {
+    return plainAddress(address) && address[0] != '-' && address.find('@') != std::string::npos;
+}
+
 // What xdg-email's exit status means.
 std::string ExitText(int status) {
     switch (status) {
@@ -161,6 +175,12 @@ std::string TKitEmail::ErrorText(std::uint32_t code) {
 
 std::vector<std::string> TKitEmail::BuildArguments(bool showDialog) const {
     std::vector<std::string> args{"--utf8"};
+    if (!plainSubject(Subject))
+        throw EKitMapiError(ErrorText(kInvalidMessage) + ": the subject holds a line break or a control character",
+                            kInvalidMessage);
+    // An argument ends at its first NUL: the rest of the text would be lost.
+    if (FBody.find('\0') != std::string::npos && !HtmlBody)
+        throw EKitMapiError(ErrorText(kInvalidMessage) + ": the text holds a NUL character", kInvalidMessage);
     if (!Subject.empty()) args.insert(args.end(), {"--subject", Subject});
     if (!FBody.empty() && !HtmlBody) args.insert(args.end(), {"--body", FBody});
     for (const std::string& file : Attachments) {
@@ -180,7 +200,11 @@ std::vector<std::string> TKitEmail::BuildArguments(bool showDialog) const {
                                     ")",
                                 kBadRecipientType);
         if (r.Kind == rkOriginator) continue;  // the mail program sends from its own account
-        if (!plainAddress(address))
+        // The mail program cannot look a name up: a recipient of any kind
+        // goes only as an address. xdg-email takes a bare argument as an
+        // address only when it holds "@" and does not start with "-" (that
+        // would read as an option).
+        if (!mailAddress(address))
             throw EKitMapiError(ErrorText(kUnknownRecipient) + ": " + address, kUnknownRecipient);
         if (r.Kind == rkCc)
             args.insert(args.end(), {"--cc", address});
@@ -189,13 +213,7 @@ std::vector<std::string> TKitEmail::BuildArguments(bool showDialog) const {
         else
             to.push_back(address);
     }
-    // xdg-email takes a bare argument as an address only when it holds "@"
-    // and does not start with "-" (that would read as an option).
-    for (const std::string& address : to) {
-        if (address.empty() || address[0] == '-' || address.find('@') == std::string::npos)
-            throw EKitMapiError(ErrorText(kUnknownRecipient) + ": " + address, kUnknownRecipient);
-        args.push_back(address);
-    }
+    args.insert(args.end(), to.begin(), to.end());
     return args;
 }
 
@@ -242,6 +260,11 @@ bool TKitEmail::handOver(bool showDialog) {
     while (true) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
+        // Reaped by someone else (SIGCHLD ignored, or a wait for any child
+        // elsewhere in the process): it ran and ended, and how it ended can
+        // no longer be learnt. Taken as handed over, as one still running
+        // is; the page it may be reading stays.
+        if (done < 0 && errno == ECHILD) return true;
         if (done < 0 && errno != EINTR)
             throw EKitMapiError("Lost the mail program: " + std::string(std::strerror(errno)));
         if (std::chrono::steady_clock::now() >= deadline) {

@@ -77,9 +77,11 @@ public:
     // The program's argument list for the message (attachments as full
     // paths). Raises code 11 for a missing attachment, code 25 for no
     // recipients without the dialog, code 15 for a recipient kind above
-    // rkBcc and code 14 for an address that is more than one address (one
-    // holding a control character or beginning with "mailto:"). An
-    // originator is not handed over.
+    // rkBcc, code 14 for an address that is more than one address (one
+    // holding a control character or beginning with "mailto:") or no address
+    // at all (a name alone: the mail program cannot look names up), and code
+    // 17 for a subject holding a line break or other control character, or a
+    // plain text holding a NUL. An originator is not handed over.
     std::vector<std::string> BuildArguments(bool showDialog) const;
     // Hands the message to the mail program. True when it took it; raises
     // EKitMapiError with a plain reason otherwise (no mail program, a

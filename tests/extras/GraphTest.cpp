@@ -8,8 +8,11 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <set>
+#include <tuple>
+#include <vector>
 
 using namespace cb::extras;
 using namespace cb::gfx;
@@ -220,6 +223,36 @@ TEST(BitmapHelpers, CutGlyphTileTakesColumnAndRow) {
     CutGlyphTile(autoSheet, tile, 6, 3, 7);
     EXPECT_EQ(tile.TransparentMode(), tmFixed);
     EXPECT_EQ(tile.TransparentColor(), clFuchsia);
+}
+
+// Tile numbers and rectangles at the ends of an int: a tile past the sheet
+// is blank, and nothing overflows working out where it lies.
+TEST(BitmapHelpers, TilesAndRectanglesAtTheEndsOfAnInt) {
+    TBitmap sheet(96, 39);
+    sheet.Image().fill(qRgb(10, 20, 30));
+    for (const auto& [columns, rows, tile] : std::vector<std::tuple<int, int, int>>{
+             {1, 1, INT_MAX}, {6, 3, INT_MAX}, {1, 3, INT_MAX}, {INT_MAX, 1, INT_MAX}, {6, 3, 18}, {6, 3, INT_MIN}}) {
+        SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows) + " tile " + std::to_string(tile));
+        TBitmap tile_;
+        CutGlyphTile(sheet, tile_, columns, rows, tile);
+        EXPECT_EQ(tile_.Width(), 96 / std::max(columns, 1));
+        if (tile_.Width() > 0) {
+            EXPECT_EQ(tile_.Height(), 39 / std::max(rows, 1));
+        }
+        const bool past = tile >= 0 && std::int64_t(tile) >= std::int64_t(std::max(columns, 1)) * std::max(rows, 1);
+        if (tile_.Width() > 0 && tile_.Height() > 0) {
+            EXPECT_EQ(tile_.Image().pixel(0, 0) == qRgb(10, 20, 30), !past);
+        }
+    }
+    TBitmap src(4, 4);
+    src.Image().fill(qRgb(0, 0, 255));
+    for (const auto& [left, top, w, h] : std::vector<std::tuple<int, int, int, int>>{
+             {INT_MAX, 0, 4, 4}, {0, INT_MAX, 4, 4}, {INT_MIN, INT_MIN, 4, 4}, {2, 2, INT_MAX, INT_MAX}}) {
+        TBitmap dest(8, 8);
+        StretchTransparentBitmap(dest.Canvas(), left, top, 8, 8, src, left, top, w, h, clRed);
+        StretchTransparentBitmap(dest.Canvas(), INT_MAX - 2, INT_MIN, 8, 8, src, 0, 0, 4, 4, clNone);
+        dest.Canvas().ReleasePainter();
+    }
 }
 
 TEST(BitmapHelpers, TransparentStretchLeavesOutTheMaskColour) {

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 using namespace cb::extras;
 namespace fs = std::filesystem;
 
@@ -41,6 +43,32 @@ TEST_F(HelpDoors, ProbingAFolderKeepsWhatIsThere) {
     EXPECT_TRUE(HHDirWritable(dir.path().string()));
     EXPECT_FALSE(fs::exists(probe));
     EXPECT_FALSE(HHDirWritable(dir.file("missing")));
+}
+
+// The log in a shared folder: a link put there under its name (before the
+// header or after it) is not written through, and a pipe is not waited on.
+TEST_F(HelpDoors, TheLogIsWrittenOnlyAsAFileOfItsOwn) {
+    const std::string target = dir.file("target.txt");
+    const std::string log = dir.file("HHDebug.txt");
+    cbtest::writeFile(target, "kept");
+    fs::create_symlink(target, log);
+    HHSetupState({"prog", "/debug"}, dir.file("prog"));
+    ASSERT_EQ(HHLogFileName(), log);
+    EXPECT_FALSE(fs::is_symlink(log));
+    EXPECT_NE(cbtest::readFile(log).find("Filename:"), std::string::npos);
+    // Put in place between the header and a line.
+    fs::remove(log);
+    fs::create_symlink(target, log);
+    HHLogLine("ShowTopic(\"secret\", 0)");
+    EXPECT_EQ(cbtest::readFile(target), "kept");
+    EXPECT_TRUE(fs::is_symlink(log));
+    fs::remove(log);
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+    HHLogLine("not waited on");
+    fs::remove(log);
+    HHLogLine("written");
+    EXPECT_NE(cbtest::readFile(log).find("   written\n"), std::string::npos);
+    EXPECT_EQ(fs::status(log).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
 TEST_F(HelpDoors, PathsAtTheEnds) {

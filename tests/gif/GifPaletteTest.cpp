@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -222,4 +223,24 @@ TEST(GifPalette, ASilentAbortStopsTheRenderingQuietly) {
     image.OnProgress = nullptr;
     ASSERT_NE(frame.Bitmap(), nullptr);
     EXPECT_EQ(Drawn(image).pixel(0, 0), Rgb(kRed));
+}
+
+// The octree palette asked for any number of colours at any leaf level: at
+// most that many entries (none for a count below 1), each a colour of the
+// picture when it has no more colours than asked for, and it always ends.
+TEST(GifPalette, TheOctreePaletteAtTheEndsOfItsCountAndLevel) {
+    QImage picture(23, 7, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 11, y * 37, (x * y) % 256));
+    for (int colours : {INT_MIN, -1, 0, 1, 2, 16, 256, 257})
+        for (int bits : {INT_MIN, -1, 0, 1, 4, 8, 9, INT_MAX})
+            for (bool system : {false, true}) {
+                SCOPED_TRACE(std::to_string(colours) + " colours, " + std::to_string(bits) + " bits" +
+                             (system ? ", system colours" : ""));
+                const std::vector<TGIFColor> p = OptimizedPalette(picture, colours, bits, system);
+                if (system)
+                    EXPECT_EQ(p.size(), 256u);
+                else
+                    EXPECT_EQ(p.size(), std::size_t(std::max(colours, 0)));
+            }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -151,4 +152,33 @@ TEST(KitEmail, AnHtmlBodyGoesAsAPageAndAnOriginatorIsNotARecipient) {
         EXPECT_EQ(std::string(e.what()).rfind("MAPI Error: (26) \"Not supported\"", 0), 0u);
     }
     EXPECT_TRUE(mail.MessageID.empty());
+}
+
+// With SIGCHLD ignored the mail program is reaped by the system, and its
+// status cannot be read: it ran, so the message counts as handed over and the
+// page it may be reading stays.
+TEST(KitEmail, AMailProgramReapedElsewhereStillTookTheMessage) {
+    TTempFolder temp;
+    cbtest::TMailRecorder recorder;
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(sigaction(SIGCHLD, &ignore, &old), 0);
+    cb::os::TKitEmail mail;
+    mail.HtmlBody = true;
+    mail.SetBody("<p>Hello</p>");
+    mail.Recipients.AddRecipient("you@example.org");
+    bool taken = false;
+    std::string error;
+    try {
+        taken = mail.SendMail(true);
+    } catch (const cb::os::EKitMapiError& e) {
+        error = e.what();
+    }
+    sigaction(SIGCHLD, &old, nullptr);
+    EXPECT_TRUE(taken) << error;
+    EXPECT_EQ(recorder.Arguments().back(), "you@example.org");
+    EXPECT_EQ(cbtest::readFile(temp.file("KitMapi.htm")), "<p>Hello</p>\r\n");
+    EXPECT_TRUE(mail.Attachments.empty());
 }

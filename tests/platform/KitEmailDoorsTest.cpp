@@ -52,6 +52,14 @@ TEST(KitEmailDoors, RecipientsHandedOverOrRefused) {
         {"x@example.org\r\nBcc: y@example.org", "", 1, {}, 14},
         {"x@example.org\nBcc: y@example.org", "", 3, {}, 14},
         {std::string("x@example.org\0y", 15), "", 1, {}, 14},
+        // The mail program cannot look a name up: a recipient of any kind
+        // goes as an address or not at all.
+        {"", "Joe Bloggs", 1, {}, 14},
+        {"", "Joe Bloggs", 2, {}, 14},
+        {"", "Joe Bloggs", 3, {}, 14},
+        {"nobody", "", 2, {}, 14},
+        {"-x@example.org", "", 3, {}, 14},
+        {"", "cc@example.org", 2, {"--cc", "cc@example.org"}, 0},
     };
     for (const auto& c : cases) {
         TKitEmail mail;
@@ -74,6 +82,50 @@ TEST(KitEmailDoors, RecipientsHandedOverOrRefused) {
     } catch (const EKitMapiError& e) {
         EXPECT_EQ(e.ErrorCode, 25u);
     }
+}
+
+// The subject is one header line and the text goes whole; anything else is
+// refused (code 17) before the mail program runs.
+TEST(KitEmailDoors, TheSubjectIsOneLineAndTheTextGoesWhole) {
+    const struct {
+        std::string subject, body;
+        bool html;
+        std::uint32_t code;
+    } cases[] = {
+        {"Report\r\nBcc: spy@example.org", "", false, 17},
+        {"Report\nBcc: spy@example.org", "", false, 17},
+        {"Report\r", "", false, 17},
+        {std::string("Report\0Bcc", 10), "", false, 17},
+        {"Report\x7f", "", false, 17},
+        {"Report\tQ4 \xe2\x82\xac \xf0\x9f\x93\x8a", "", false, 0},
+        {"Report", "line 1\r\nline 2\nline 3", false, 0},
+        {"Report", std::string("before\0after", 12), false, 17},
+        {"Report", std::string("<p>before\0after</p>", 20), true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subject + " / " + c.body);
+        TKitEmail mail;
+        mail.Subject = c.subject;
+        mail.SetBody(c.body);
+        mail.HtmlBody = c.html;
+        mail.Recipients.AddRecipient("you@example.org");
+        try {
+            const std::vector<std::string> args = mail.BuildArguments(false);
+            EXPECT_EQ(c.code, 0u);
+            EXPECT_EQ(args[2], c.subject);
+            if (!c.html && !c.body.empty()) {
+                EXPECT_EQ(args[4], mail.Body());
+            }
+        } catch (const EKitMapiError& e) {
+            EXPECT_EQ(e.ErrorCode, c.code) << e.what();
+        }
+    }
+    cbtest::TMailRecorder recorder;
+    TKitEmail mail;
+    mail.Subject = "Q4\r\nBcc: spy@example.org";
+    mail.Recipients.AddRecipient("you@example.org");
+    EXPECT_THROW(mail.SendMail(false), EKitMapiError);
+    EXPECT_THROW(recorder.Arguments(), std::runtime_error) << "the mail program ran";
 }
 
 TEST(KitEmailDoors, AttachmentsMustBeFiles) {
