@@ -375,3 +375,23 @@ TEST(HandlerLifetimePaths, ABareBaseGridFreedByItsKeyOrSelectionEvents) {
             delete g.data();
         }
 }
+
+// A validation handler that takes the edited cell away while the user ends
+// an edit with Enter: the value goes nowhere and nothing is thrown out of
+// the key.
+TEST(HandlerLifetimePaths, AValidationThatEmptiesTheGridEndsTheEdit) {
+    int calls = 0;
+    QPointer<TExtStringGrid> g(ShownGrid(false, calls, [](TExtStringGrid& g, TAct act) {
+        g.OnCellValidate = [act](QObject*, int, int, std::string&, bool&) { act(); };
+    }));
+    g->SetOptions(g->Options() | goEditing);
+    g->activateWindow();
+    g->setFocus();
+    g->FocusCell(2, 3, true);
+    QTest::keyClicks(g.data(), "typed");
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ExpectLeft(g, false, calls);
+    delete g.data();
+}
