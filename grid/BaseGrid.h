@@ -285,8 +285,8 @@ public:
     void FocusCell(int col, int row, bool moveAnchor);
 
     // Calls an event handler when it is assigned. A handler that frees the
-    // grid during one of its mouse gestures ends the gesture there
-    // (TGridGone, caught where the gesture entered the grid).
+    // grid during one of its gestures ends the gesture there (TGridGone,
+    // caught where the gesture entered the grid).
     template <class F, class... A>
     void Fire(const F& handler, A&&... args) {
         if (!handler) return;
@@ -378,8 +378,10 @@ protected:
     void BaseMouseMove(QMouseEvent* event);
     void BaseMouseRelease(QMouseEvent* event);
     void BaseMouseDoubleClick(QMouseEvent* event);
-    // Runs one mouse gesture of a grid: a handler that frees the grid ends
-    // it (Fire), and nothing more of the grid is touched.
+    // Runs one gesture of a grid (a mouse or key event, the wheel, a timer
+    // tick, the focus, a hint): a handler that frees the grid ends it (Fire),
+    // and nothing more of the grid is touched. A gesture inside another of
+    // the same grid hands the end on to the outer one.
     template <class Body>
     static void Gesture(const TBaseGrid* grid, Body body) {
         EnterGesture(grid);
@@ -387,6 +389,7 @@ protected:
             body();
         } catch (const TGridGone&) {
             LeaveGesture(grid);
+            if (InGesture(grid)) throw;
             return;
         } catch (...) {
             LeaveGesture(grid);

@@ -308,12 +308,16 @@ bool TExtStringGrid::SelectCell(int col, int row) {
         bool allow = true;
         const int oldCol = Col();
         const int oldRow = Row();
-        if (row != oldRow && OnRowChanging) OnRowChanging(this, oldRow, row, allow);
-        if (col != oldCol && OnColChanging) OnColChanging(this, oldCol, col, allow);
+        // A handler may take the cell away: the move ends there.
+        const auto gone = [&] { return col >= ColCount() || row >= RowCount(); };
+        if (row != oldRow) Fire(OnRowChanging, this, oldRow, row, allow);
+        if (gone()) return false;
+        if (col != oldCol) Fire(OnColChanging, this, oldCol, col, allow);
+        if (gone()) return false;
         TGridEditing* edit = EditingOf(*this);
-        if ((row != oldRow || col != oldCol) && OnCellChanging && !(edit && edit->Advancing()))
-            OnCellChanging(this, oldRow, oldCol, row, col, allow);
-        if (!allow) return false;
+        if ((row != oldRow || col != oldCol) && !(edit && edit->Advancing()))
+            Fire(OnCellChanging, this, oldRow, oldCol, row, col, allow);
+        if (!allow || gone()) return false;
         // Column 0 of a tree holds its nodes: the cursor keeps out of it
         // unless it takes whole rows.
         if (col == 0 && !(Options() & goRowSelect) && NodeCount() > 0) return false;
@@ -668,7 +672,7 @@ std::string TExtStringGrid::EvaluateCellText(int col, int row) const {
 }
 
 void TExtStringGrid::GridHint(int col, int row, std::string& hint) {
-    if (OnGridHint) OnGridHint(this, row, col, hint);
+    Fire(OnGridHint, this, row, col, hint);
 }
 
 void TExtStringGrid::ApplyCellProperties(int col, int row, TBrush& brush, TFont& font, bool setBrush) {
@@ -710,7 +714,7 @@ void TExtStringGrid::QueryCellAlignment(int col, int row, TAlignment& hAlign, TV
 }
 
 void TExtStringGrid::GetCellFormat(int col, TSortStyle& style, std::string& prefix, std::string& suffix) {
-    if (OnGetFormat) OnGetFormat(this, col, style, prefix, suffix);
+    Fire(OnGetFormat, this, col, style, prefix, suffix);
 }
 
 void TExtStringGrid::GetCellEditor(int col, int row, TEditorType& editor) {

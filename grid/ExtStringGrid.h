@@ -888,6 +888,7 @@ private:
     void StopPanning();
     void PanTick();
     void GridTimerTick();
+    void Wheel(QWheelEvent* event);
     void EndHeaderSelection();
     TRect HTMLCellTextRect(int col, int row, const std::string& text);
     // The canvas takes the cell's font (fixed or normal, then the cell's own

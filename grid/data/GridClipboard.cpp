@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 
 #include <algorithm>
 #include <climits>
@@ -181,7 +182,10 @@ void TGridClipboard::CutSelection() {
     CopySelection();
     TExtStringGrid& g = FGrid;
     g.BeginUpdate();
-    auto resume = cb::rtl::OnScopeExit([&] { g.EndUpdate(); });
+    QPointer<TExtStringGrid> alive(&g);
+    auto resume = cb::rtl::OnScopeExit([&] {
+        if (alive) g.EndUpdate();
+    });
     if (g.MouseActions.DisjunctRowSelect) {
         for (int r = g.FixedRows(); r < g.RowCount(); ++r)
             if (g.IsRowSelected(r)) g.ClearRowRange(r, 1);
@@ -225,7 +229,10 @@ int TGridClipboard::PasteTabText(int c0, int r0, std::string_view text) {
         throw EExtGridError("The pasted text would make " + std::to_string(made) + " cells from " +
                             std::to_string(text.size()) + " bytes: too large to paste");
     g.BeginUpdate();
-    auto resume = cb::rtl::OnScopeExit([&] { g.EndUpdate(); });
+    QPointer<TExtStringGrid> alive(&g);
+    auto resume = cb::rtl::OnScopeExit([&] {
+        if (alive) g.EndUpdate();
+    });
     // Grown once, before a cell is written.
     if (g.Navigation.AllowClipboardColGrow && c0 < kMaxGridCols && endCol > g.ColCount())
         g.SetColCount(int(std::min<std::int64_t>(endCol, kMaxGridCols)));
@@ -250,7 +257,8 @@ int TGridClipboard::PasteTabText(int c0, int r0, std::string_view text) {
         value.assign(field);
         bool allow = true;
         if (OnClipboardBeforePasteCell) OnClipboardBeforePasteCell(&g, c, r, value, allow);
-        if (allow) g.SetCellText(g.RealColIndex(c), r, value);
+        // The handler may have taken the cell away.
+        if (allow && c < g.ColCount() && r < g.RowCount()) g.SetCellText(g.RealColIndex(c), r, value);
     });
     const TGridRect pasted{c0, r0, int(std::min<std::int64_t>(maxCol, INT_MAX)),
                            int(std::min<std::int64_t>(maxRow, INT_MAX))};
@@ -267,7 +275,10 @@ int TGridClipboard::PasteFromClipboardAt(int col, int row) {
         const QByteArray bytes = data->data(kGridCellsMimeType);
         const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
         g.BeginUpdate();
-        auto resume = cb::rtl::OnScopeExit([&] { g.EndUpdate(); });
+        QPointer<TExtStringGrid> alive(&g);
+        auto resume = cb::rtl::OnScopeExit([&] {
+            if (alive) g.EndUpdate();
+        });
         const TCellStreamHeader h =
             ReadCellStream(g, col, row, view, g.Navigation.AllowClipboardColGrow, g.Navigation.AllowClipboardRowGrow);
         const TGridCoord origin = h.SourceId == SourceId() ? ClipboardOrigin : TGridCoord{-1, -1};
@@ -302,7 +313,10 @@ void TGridClipboard::SmartFill(int n) {
     const bool oneCell = s.Left == s.Right && s.Top == s.Bottom;
     const bool oneCol = s.Left == s.Right, oneRow = s.Top == s.Bottom;
     g.BeginUpdate();
-    auto resume = cb::rtl::OnScopeExit([&] { g.EndUpdate(); });
+    QPointer<TExtStringGrid> alive(&g);
+    auto resume = cb::rtl::OnScopeExit([&] {
+        if (alive) g.EndUpdate();
+    });
     auto forEachCell = [&](auto write) {
         for (int c = s.Left; c <= s.Right; ++c)
             for (int r = s.Top; r <= s.Bottom; ++r)

@@ -14,7 +14,8 @@ namespace cb::grid {
 
 TGridDataPart::TGridDataPart(TExtStringGrid& grid) : FGrid(grid), FClipboard(grid) {
     FClipboard.OnClipboardBeforePasteCell = [this](QObject* sender, int col, int row, std::string& value, bool& allow) {
-        if (FGrid.OnClipboardBeforePasteCell) FGrid.OnClipboardBeforePasteCell(sender, col, row, value, allow);
+        // A handler that frees the grid ends the paste there (Fire).
+        FGrid.Fire(FGrid.OnClipboardBeforePasteCell, sender, col, row, value, allow);
     };
 }
 
@@ -144,7 +145,10 @@ bool TGridDataPart::MouseRelease(QMouseEvent& event) {
     if (FFilling) {
         FFilling = false;
         FClipboard.FillMode = true;
-        auto endFill = cb::rtl::OnScopeExit([this] { FClipboard.FillMode = false; });
+        QPointer<TExtStringGrid> alive(&g);
+        auto endFill = cb::rtl::OnScopeExit([this, &alive] {
+            if (alive) FClipboard.FillMode = false;
+        });
         FClipboard.PasteSelection();
         return true;
     }

@@ -31,6 +31,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QPointer>
 #include <QString>
 
 #include <algorithm>
@@ -335,11 +336,11 @@ public:
             res = FNumber[b] < FNumber[a] ? 1 : FNumber[a] == FNumber[b] ? 0 : -1;
             break;
         case ssCustom:
-            if (FGrid.OnCustomCompare) FGrid.OnCustomCompare(&FGrid, FStrings[a], FStrings[b], res);
+            FGrid.Fire(FGrid.OnCustomCompare, &FGrid, FStrings[a], FStrings[b], res);
             res = Sign(res);
             break;
         case ssRaw:
-            if (FGrid.OnRawCompare) FGrid.OnRawCompare(&FGrid, FCol, r1, r2, res);
+            FGrid.Fire(FGrid.OnRawCompare, &FGrid, FCol, r1, r2, res);
             res = Sign(res);
             break;
         }
@@ -700,11 +701,15 @@ void ApplyOrder(TExtStringGrid& grid, int lo, const std::vector<int>& order) {
 }
 
 // What every sort shares: painting suspended, the cursor following its row
-// with MoveRowOnSort.
+// with MoveRowOnSort. A format or compare handler that frees the grid during
+// one of its gestures ends the sort (Fire) and leaves the grid untouched.
 template <class Body>
 void SortFrame(TExtStringGrid& grid, Body body) {
     grid.BeginUpdate();
-    auto resume = cb::rtl::OnScopeExit([&] { grid.EndUpdate(); });
+    QPointer<TExtStringGrid> alive(&grid);
+    auto resume = cb::rtl::OnScopeExit([&] {
+        if (alive) grid.EndUpdate();
+    });
     int& tracked = TGridAccess::SortTrackedRow(grid);
     tracked = grid.Row();
     body();

@@ -758,7 +758,7 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
         if (col == oldCol && row == oldRow) return;
         if (!IsCellEditable(base.X, base.Y)) continue;
         bool allow = true;
-        if (FGrid.OnCellChanging) FGrid.OnCellChanging(&FGrid, oldRow, oldCol, row, col, allow);
+        FGrid.Fire(FGrid.OnCellChanging, &FGrid, oldRow, oldCol, row, col, allow);
         if (!allow) return;
         {
             FAdvancing = true;
@@ -789,7 +789,7 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
             QCoreApplication::sendEvent(&FGrid, &release);
         }
         allow = true;
-        if (FGrid.OnCellChanging) FGrid.OnCellChanging(&FGrid, oldRow, oldCol, FGrid.Row(), FGrid.Col(), allow);
+        FGrid.Fire(FGrid.OnCellChanging, &FGrid, oldRow, oldCol, FGrid.Row(), FGrid.Col(), allow);
         return;
     }
 }

@@ -105,9 +105,11 @@ void TBaseGrid::BaseMouseDoubleClick(QMouseEvent* event) {
 }
 
 void TBaseGrid::keyPressEvent(QKeyEvent* event) {
-    int key = event->key();
-    Fire(OnKeyDown, this, key, event->modifiers());
-    if (key) KeyDown(key, event->modifiers());
+    Gesture(this, [&] {
+        int key = event->key();
+        Fire(OnKeyDown, this, key, event->modifiers());
+        if (key) KeyDown(key, event->modifiers());
+    });
 }
 
 void TBaseGrid::keyReleaseEvent(QKeyEvent* event) {
@@ -115,16 +117,21 @@ void TBaseGrid::keyReleaseEvent(QKeyEvent* event) {
     if (OnKeyUp) OnKeyUp(this, key, event->modifiers());
 }
 
+// A handler that frees the grid ends the focus change there (Fire).
 void TBaseGrid::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    InvalidateCellArea(FCol, FRow);
-    if (OnEnter) OnEnter(this);
+    Gesture(this, [&] {
+        QWidget::focusInEvent(event);
+        InvalidateCellArea(FCol, FRow);
+        Fire(OnEnter, this);
+    });
 }
 
 void TBaseGrid::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    InvalidateCellArea(FCol, FRow);
-    if (OnExit) OnExit(this);
+    Gesture(this, [&] {
+        QWidget::focusOutEvent(event);
+        InvalidateCellArea(FCol, FRow);
+        Fire(OnExit, this);
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -274,7 +281,7 @@ void TBaseGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int
 
 void TBaseGrid::timerEvent(QTimerEvent* event) {
     if (event->timerId() == FAutoScrollTimer.timerId())
-        AutoScrollTick();
+        Gesture(this, [&] { AutoScrollTick(); });
     else
         QWidget::timerEvent(event);
 }
@@ -476,12 +483,14 @@ void TBaseGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
 // Wheel
 
 void TBaseGrid::wheelEvent(QWheelEvent* event) {
-    int dy = event->angleDelta().y();
-    if (dy < 0)
-        DoMouseWheelDown();
-    else if (dy > 0)
-        DoMouseWheelUp();
     event->accept();
+    const int dy = event->angleDelta().y();
+    Gesture(this, [&] {
+        if (dy < 0)
+            DoMouseWheelDown();
+        else if (dy > 0)
+            DoMouseWheelUp();
+    });
 }
 
 void TBaseGrid::DoMouseWheelDown() {

@@ -30,14 +30,19 @@ bool TExtStringGrid::event(QEvent* event) {
         }
     }
     if (event->type() == QEvent::ToolTip) {
-        // No hints while panning.
+        // No hints while panning. A hint handler that frees the grid ends
+        // the hint there (Fire).
         if (Panning()) return true;
         auto* help = static_cast<QHelpEvent*>(event);
-        TPoint where;
-        if (!GetCellHint(help->pos().x(), help->pos().y(), where).empty()) {
+        bool shown = false;
+        QPointer<TExtStringGrid> alive(this);
+        Gesture(this, [&] {
+            TPoint where;
+            if (GetCellHint(help->pos().x(), help->pos().y(), where).empty()) return;
             ShowCellHint(help->pos().x(), help->pos().y());
-            return true;
-        }
+            shown = true;
+        });
+        if (shown || !alive) return true;
     }
     return TBaseGrid::event(event);
 }

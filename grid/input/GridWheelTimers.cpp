@@ -25,8 +25,13 @@ namespace cb::grid {
 // Wheel
 
 void TExtStringGrid::wheelEvent(QWheelEvent* event) {
-    TGridInputState& in = FD->Input;
     event->accept();
+    // A handler that frees the grid ends the wheel there (Fire).
+    Gesture(this, [&] { Wheel(event); });
+}
+
+void TExtStringGrid::Wheel(QWheelEvent* event) {
+    TGridInputState& in = FD->Input;
     if (in.Panning) return;
     HideCellHint();
     // The point as the mouse's other events hold it: within a window's reach.
@@ -37,7 +42,7 @@ void TExtStringGrid::wheelEvent(QWheelEvent* event) {
     const int y = held(event->position().y());
     const int delta = event->angleDelta().y();
     bool handled = false;
-    if (OnMouseWheel) OnMouseWheel(this, event->modifiers(), delta, x, y, handled);
+    Fire(OnMouseWheel, this, event->modifiers(), delta, x, y, handled);
     if (handled) return;
     // Whole notches of 120; smaller steps of fine wheels add up. What is
     // left over stays within a notch, so any delta adds to it in 64 bits.
@@ -159,9 +164,9 @@ void TExtStringGrid::PanTick() {
 void TExtStringGrid::timerEvent(QTimerEvent* event) {
     TGridInputState& in = FD->Input;
     if (event->timerId() == in.GridTimer.timerId())
-        GridTimerTick();
+        Gesture(this, [&] { GridTimerTick(); });
     else if (event->timerId() == in.PanTimer.timerId())
-        PanTick();
+        Gesture(this, [&] { PanTick(); });
     else
         TBaseGrid::timerEvent(event);
 }
@@ -202,24 +207,28 @@ void TExtStringGrid::GridTimerTick() {
 // Focus
 
 void TExtStringGrid::focusInEvent(QFocusEvent* event) {
-    TBaseGrid::focusInEvent(event);
-    // Entering the grid selects the current cell again.
-    if (Col() >= 0 && Row() >= 0 && Col() < ColCount() && Row() < RowCount()) SelectCell(Col(), Row());
-    if ((RowCount() == 1 && FixedRowAlways()) || (ColCount() == 1 && FixedColAlways())) HideSelection();
+    Gesture(this, [&] {
+        TBaseGrid::focusInEvent(event);
+        // Entering the grid selects the current cell again.
+        if (Col() >= 0 && Row() >= 0 && Col() < ColCount() && Row() < RowCount()) SelectCell(Col(), Row());
+        if ((RowCount() == 1 && FixedRowAlways()) || (ColCount() == 1 && FixedColAlways())) HideSelection();
+    });
 }
 
 void TExtStringGrid::focusOutEvent(QFocusEvent* event) {
-    TBaseGrid::focusOutEvent(event);
-    OfferToParts([event](TGridPart& part) {
-        part.FocusOut(*event);
-        return false;
+    Gesture(this, [&] {
+        TBaseGrid::focusOutEvent(event);
+        OfferToParts([event](TGridPart& part) {
+            part.FocusOut(*event);
+            return false;
+        });
+        StopPanning();
+        TGridInputState& in = FD->Input;
+        if (in.PressedHTMLButton.X >= 0) {
+            InvalidateCellArea(in.PressedHTMLButton.X, in.PressedHTMLButton.Y);
+            in.PressedHTMLButton = {-1, -1};
+        }
     });
-    StopPanning();
-    TGridInputState& in = FD->Input;
-    if (in.PressedHTMLButton.X >= 0) {
-        InvalidateCellArea(in.PressedHTMLButton.X, in.PressedHTMLButton.Y);
-        in.PressedHTMLButton = {-1, -1};
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -240,7 +249,7 @@ std::string TExtStringGrid::GetCellHint(int x, int y, TPoint& where) {
         THTMLRenderResult hit;
         if (FD->Mouse.HitTestHTMLCell(col, row, x, y, hit) && !hit.HitTarget.empty() && hit.HitTarget != "ctrl") {
             std::string anchor = hit.HitTarget;
-            if (OnAnchorHint) OnAnchorHint(this, row, realCol, anchor);
+            Fire(OnAnchorHint, this, row, realCol, anchor);
             hint = EscapeHTML(anchor);
         }
     }

@@ -357,7 +357,7 @@ void TBaseGrid::SetLeftCol(int col) {
 }
 
 void TBaseGrid::TopLeftChanged() {
-    if (OnTopLeftChanged) OnTopLeftChanged(this);
+    Fire(OnTopLeftChanged, this);
 }
 
 int TBaseGrid::FirstShowing(TGridAxisKind kind, int index) const {
@@ -452,7 +452,8 @@ TGridCoord TBaseGrid::MouseCoord(int x, int y) const {
 
 void TBaseGrid::FocusCell(int col, int row, bool moveAnchor) {
     if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) throw EExtGridError("Grid index out of range");
-    if (!SelectCell(col, row)) return;
+    // The selection events may take the cell away: the current cell stays.
+    if (!SelectCell(col, row) || col >= ColCount() || row >= RowCount()) return;
     TGridRect old = FSelection;
     FCol = col;
     FRow = row;
@@ -492,7 +493,8 @@ void TBaseGrid::SetSelection(const TGridRect& rect) {
 bool TBaseGrid::SelectCell(int col, int row) {
     InvalidateCellArea(FCol, FRow);
     bool can = true;
-    if (OnSelectCell) OnSelectCell(this, col, row, can);
+    Fire(OnSelectCell, this, col, row, can);
+    if (col >= ColCount() || row >= RowCount()) return false;
     InvalidateCellArea(col, row);
     return can;
 }
