@@ -25,6 +25,9 @@ class TFreeableWidget {
 public:
     // Freed, its deletion waiting for Qt's code to return.
     bool Gone() const { return FGone; }
+    // Whether an event counts as a call into the widget: its own deferred
+    // delete does not.
+    static bool Counts(const QEvent* e) { return e->type() != QEvent::DeferredDelete; }
 
 protected:
     explicit TFreeableWidget(QWidget* self) : FSelf(self) {}
@@ -44,9 +47,6 @@ protected:
         widget->~T();
         ::operator delete(whole);
     }
-    // Whether an event counts as a call into the widget: its own deferred
-    // delete does not.
-    static bool Counts(const QEvent* e) { return e->type() != QEvent::DeferredDelete; }
 
 private:
     friend class TWidgetBusy;
