@@ -215,7 +215,7 @@ void TKitGIFAnimator::TimerTick() {
         FFrameIndex = FFrameIndex + 1 >= FImage->FrameCount() ? 0 : FFrameIndex + 1;
         index = FFrameIndex;
     }
-    QPointer<TKitGIFAnimator> alive(this);  // an event may free the animator
+    const cb::desktop::TWidgetAlive<TKitGIFAnimator> alive(this);  // an event may free the animator
     // The next wait is the frame's own, unless an event moved to another
     // frame or image, which set the wait for what it chose.
     const auto nextWait = [&] {
@@ -252,7 +252,7 @@ void TKitGIFAnimator::SetKitAnimate(bool v) {
         FTimer->SetEnabled(false);
         FTimer->SetOnTimer(nullptr);
         FAnimate = false;
-        QPointer<TKitGIFAnimator> alive(this);  // OnStop may free the animator
+        const cb::desktop::TWidgetAlive<TKitGIFAnimator> alive(this);  // OnStop may free the animator
         fire(OnStop);
         if (alive) PictureChanged();
     }
@@ -295,7 +295,7 @@ void TKitGIFAnimator::SetFrameIndex(int v) {
         FFrameIndex = v;
         FTimer->SetInterval(std::uint32_t(FrameDelay(v)));
     }
-    QPointer<TKitGIFAnimator> alive(this);  // OnFrameChanged may free the animator
+    const cb::desktop::TWidgetAlive<TKitGIFAnimator> alive(this);  // OnFrameChanged may free the animator
     fire(OnFrameChanged);
     if (alive) PictureChanged();
 }

@@ -15,16 +15,24 @@ namespace cb::extras {
 // The application's hint colour (the tool tip background).
 cb::gfx::TColor ApplicationHintColor();
 
+// Swaps nest in any order: the colour shown is the one of the swap entered
+// last that has not left, and the application's own comes back when the
+// last one leaves.
 class TKitHintSwap {
 public:
-    // Saves the application's hint colour and puts `hint` in its place.
+    TKitHintSwap() = default;
+    ~TKitHintSwap() { Leave(); }
+    TKitHintSwap(const TKitHintSwap&) = delete;
+    TKitHintSwap& operator=(const TKitHintSwap&) = delete;
+    // Puts `hint` in the application's hint colour's place.
     void Enter(cb::gfx::TColor hint);
-    // Puts the saved colour back (nothing when none is saved).
+    // Gives the place back (nothing when not entered).
     void Leave();
-    bool Inside() const { return FSaved.has_value(); }
+    bool Inside() const { return FInside; }
 
 private:
-    std::optional<QPalette> FSaved;
+    bool FInside = false;
+    cb::gfx::TColor FHint = 0;
 };
 
 // True once each time the parent's background colour differs from the one

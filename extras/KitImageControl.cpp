@@ -5,7 +5,7 @@
 
 namespace cb::extras {
 
-TKitImageControl::TKitImageControl(QWidget* parent) : QWidget(parent) {
+TKitImageControl::TKitImageControl(QWidget* parent) : QWidget(parent), TFreeableWidget(this) {
     resize(105, 105);
 }
 
@@ -17,6 +17,12 @@ void TKitImageControl::PictureChanged() {
     if (FDestroying) return;
     FitToImage();
     update();
+}
+
+bool TKitImageControl::event(QEvent* e) {
+    if (!Counts(e)) return QWidget::event(e);
+    const cb::desktop::TWidgetBusy busy(*this);
+    return QWidget::event(e);
 }
 
 void TKitImageControl::paintEvent(QPaintEvent*) {

@@ -3,6 +3,7 @@
 // colour unless it is transparent, then lets a descendant paint the picture
 // (PaintImage). Painting is double-buffered by the toolkit; a lock guards
 // the picture's state between a change and a paint.
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/gfx/Canvas.h"
 
 #include <QWidget>
@@ -11,9 +12,12 @@
 
 namespace cb::extras {
 
-class TKitImageControl : public QWidget {
+// Its handlers may free it, even from inside its paint (see
+// FreeableWidget.h).
+class TKitImageControl : public QWidget, public cb::desktop::TFreeableWidget {
 public:
     explicit TKitImageControl(QWidget* parent = nullptr);
+    static void operator delete(TKitImageControl* control, std::destroying_delete_t) { Free(control); }
 
     void Lock() { FLock.lock(); }
     void Unlock() { FLock.unlock(); }
@@ -28,6 +32,7 @@ protected:
     // Whether the area beneath shows through (no fill).
     virtual bool SeeThrough() const { return false; }
     virtual void FitToImage() {}
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* event) override;
     std::recursive_mutex FLock;
     bool FDestroying = false;

@@ -21,6 +21,12 @@ public:
     explicit TKitTabBar(TKitPageControl* owner) : QTabBar(owner), FOwner(owner) {}
 
 protected:
+    // The owner's handlers run inside the bar's events.
+    bool event(QEvent* e) override {
+        if (!cb::desktop::TFreeableWidget::Counts(e)) return QTabBar::event(e);
+        const cb::desktop::TWidgetBusy busy(*FOwner);
+        return QTabBar::event(e);
+    }
     void mousePressEvent(QMouseEvent* e) override {
         const int tab = e->button() == Qt::LeftButton ? tabAt(e->position().toPoint()) : -1;
         if (tab >= 0 && tab != currentIndex() && isTabEnabled(tab) && !FOwner->CanChange()) {
@@ -63,12 +69,17 @@ private:
     TKitPageControl* FOwner;  // owner
 };
 
-TKitPageControl::TKitPageControl(QWidget* parent) : QTabWidget(parent) {
+TKitPageControl::TKitPageControl(QWidget* parent) : QTabWidget(parent), TFreeableWidget(this) {
     setTabBar(new TKitTabBar(this));
     FStack = findChild<QStackedWidget*>("qt_tabwidget_stackedwidget", Qt::FindDirectChildrenOnly);
     if (FStack) FStack->installEventFilter(this);
     connect(this, &QTabWidget::currentChanged, this, [this](int) {
-        if (OnChange) OnChange(*this);
+        // Qt's tab bar and stack go on after the handler, which may free
+        // the control.
+        const cb::desktop::TWidgetBusy busy(*this);
+        if (!OnChange) return;
+        const TNotifyEvent handler = OnChange;
+        handler(*this);
     });
     if (parent && parent->window()) parent->window()->installEventFilter(this);
     FParentColor.Changed(this);
@@ -76,6 +87,12 @@ TKitPageControl::TKitPageControl(QWidget* parent) : QTabWidget(parent) {
 
 TKitPageControl::~TKitPageControl() {
     FHint.Leave();
+}
+
+bool TKitPageControl::event(QEvent* e) {
+    if (!Counts(e)) return QTabWidget::event(e);
+    const cb::desktop::TWidgetBusy busy(*this);
+    return QTabWidget::event(e);
 }
 
 void TKitPageControl::applyTabs() {
@@ -211,14 +228,15 @@ bool TKitPageControl::CanChange() {
     if (!OnChanging) return true;
     // The handler may free the control: the change is then refused, and
     // whoever asked touches the control no more.
-    const QPointer<TKitPageControl> alive(this);
+    const cb::desktop::TWidgetAlive<TKitPageControl> alive(this);
     const TChangingEvent handler = OnChanging;
     bool allow = true;
     handler(*this, allow);
-    return allow && alive;
+    return allow && bool(alive);
 }
 
 bool TKitPageControl::eventFilter(QObject* watched, QEvent* event) {
+    const cb::desktop::TWidgetBusy busy(*this);
     if (watched == FStack) {
         if (event->type() == QEvent::Move || event->type() == QEvent::Resize) placePages();
         return QTabWidget::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 // refuse disabled pages, draw its tabs itself in two looks and show its own
 // hint colour while the mouse is over it.
 #include "extras/KitHover.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
@@ -15,7 +16,9 @@
 
 namespace cb::extras {
 
-class TKitPageControl : public QTabWidget {
+// Its handlers may free it, even while Qt's code for it or its tab bar
+// runs (see FreeableWidget.h).
+class TKitPageControl : public QTabWidget, public cb::desktop::TFreeableWidget {
     Q_OBJECT
 public:
     using TNotifyEvent = std::function<void(TKitPageControl& sender)>;
@@ -26,6 +29,7 @@ public:
 
     explicit TKitPageControl(QWidget* parent = nullptr);
     ~TKitPageControl() override;
+    static void operator delete(TKitPageControl* pages, std::destroying_delete_t) { Free(pages); }
 
     bool HideAllTabs() const { return FHideAllTabs; }
     void SetHideAllTabs(bool value);
@@ -69,6 +73,7 @@ protected:
     virtual void DrawTab(cb::gfx::TCanvas& canvas, int index, cb::gfx::TRect rect, bool active);
     bool CanChange();
     void tabInserted(int index) override;
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
     void enterEvent(QEnterEvent* e) override;

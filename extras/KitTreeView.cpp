@@ -60,8 +60,8 @@ void TKitTreeNode::setData(int column, int role, const QVariant& value) {
 }
 
 QMenu* TKitTreeNode::PopupMenu() {
-    if (!FMenu) FMenu = new QMenu(treeWidget());  // freed with the tree view
-    return FMenu;
+    if (!FMenu) FMenu = std::make_unique<QMenu>();
+    return FMenu.get();
 }
 
 // Draws items through the tree's custom drawing.
@@ -91,7 +91,7 @@ private:
     TKitTreeView* FTree;  // owner
 };
 
-TKitTreeView::TKitTreeView(QWidget* parent) : QTreeWidget(parent) {
+TKitTreeView::TKitTreeView(QWidget* parent) : QTreeWidget(parent), TFreeableWidget(this) {
     setItemDelegate(new TKitTreeItemDelegate(this));
     viewport()->setMouseTracking(true);  // the hot item
     // Clearing the tree deletes the nodes detached from it.
@@ -118,8 +118,10 @@ TKitTreeView::TKitTreeView(QWidget* parent) : QTreeWidget(parent) {
         v->triggerAction(FDragScroll < 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
     });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
-        // Each event may free the tree, or the node.
-        const QPointer<TKitTreeView> alive(this);
+        // Each event may free the tree, or the node; Qt goes on with the
+        // tree after this.
+        const cb::desktop::TWidgetBusy busy(*this);
+        const cb::desktop::TWidgetAlive<TKitTreeView> alive(this);
         const cb::rtl::TObjectRef<TKitTreeNode> node(dynamic_cast<TKitTreeNode*>(current));
         if (FMultiSelect) {
             const bool clear = FPendingClear, select = FPendingSelect;
@@ -137,6 +139,17 @@ TKitTreeView::TKitTreeView(QWidget* parent) : QTreeWidget(parent) {
 TKitTreeView::~TKitTreeView() {
     FHint.Leave();
     FSelected.clear();
+}
+
+bool TKitTreeView::event(QEvent* e) {
+    if (!Counts(e)) return QTreeWidget::event(e);
+    const cb::desktop::TWidgetBusy busy(*this);
+    return QTreeWidget::event(e);
+}
+
+bool TKitTreeView::viewportEvent(QEvent* e) {
+    const cb::desktop::TWidgetBusy busy(*this);
+    return QTreeWidget::viewportEvent(e);
 }
 
 TKitTreeNode* TKitTreeView::newNode(const std::string& text, void* data) {
@@ -159,12 +172,19 @@ TKitTreeNode* TKitTreeView::AddChildNode(TKitTreeNode* parent, const std::string
 }
 
 void TKitTreeView::showLinkedPage(TKitTreeNode* node) {
-    if (!FPageControl || !node) return;
+    if (cb::desktop::IsGone(FPageControl) || !node) return;
     const QString caption = node->text(0);
     for (int i = FPageControl->count() - 1; i >= 0; --i)
         if (FPageControl->tabText(i) == caption) {
+            const QPointer<QWidget> page = FPageControl->widget(i);
+            // The page control's own change event may free the page
+            // control, this tree, the node or the page: the page shown is
+            // then no news of the node's.
+            const cb::desktop::TWidgetAlive<TKitTreeView> alive(this);
+            const cb::rtl::TObjectRef<TKitTreeNode> held(node);
             FPageControl->setCurrentIndex(i);
-            fire(OnPageChanged, *this, node, FPageControl->widget(i));
+            if (!alive || !held || !page || cb::desktop::IsGone(FPageControl)) return;
+            fire(OnPageChanged, *this, node, page.data());
             return;
         }
 }
@@ -237,12 +257,12 @@ int TKitTreeView::NodeCount() const {
 TKitTreeNode* TKitTreeView::Node(int index) const {
     int n = 0;
     for (QTreeWidgetItemIterator it(const_cast<TKitTreeView*>(this)); *it; ++it)
-        if (n++ == index) return static_cast<TKitTreeNode*>(*it);
+        if (n++ == index) return dynamic_cast<TKitTreeNode*>(*it);
     return nullptr;
 }
 
 TKitTreeNode* TKitTreeView::GetFirstNode() const {
-    return static_cast<TKitTreeNode*>(topLevelItem(0));
+    return dynamic_cast<TKitTreeNode*>(topLevelItem(0));
 }
 
 void TKitTreeView::ClearNodes() {
@@ -251,7 +271,7 @@ void TKitTreeView::ClearNodes() {
 }
 
 TKitTreeNode* TKitTreeView::Selected() const {
-    return static_cast<TKitTreeNode*>(currentItem());
+    return dynamic_cast<TKitTreeNode*>(currentItem());
 }
 
 void TKitTreeView::SetSelected(TKitTreeNode* node) {
@@ -277,7 +297,7 @@ void TKitTreeView::SetNodeChecked(TKitTreeNode* node, bool checked) {
 void TKitTreeView::SetMultiSelect(bool value) {
     if (value == FMultiSelect) return;
     FPendingClear = FPendingSelect = false;
-    const QPointer<TKitTreeView> alive(this);  // the selection event may free the tree
+    const cb::desktop::TWidgetAlive<TKitTreeView> alive(this);  // the selection event may free the tree
     ClearSelection();
     if (!alive) return;
     FMultiSelect = value;
@@ -294,7 +314,7 @@ bool TKitTreeView::IsSelected(const TKitTreeNode* node) const {
 
 void TKitTreeView::ClearSelection() {
     if (FSelected.empty()) return;
-    const QPointer<TKitTreeView> alive(this);
+    const cb::desktop::TWidgetAlive<TKitTreeView> alive(this);
     fire(OnSelectionChange, *this);
     if (!alive) return;
     FSelected.clear();
@@ -333,7 +353,7 @@ void TKitTreeView::mousePressEvent(QMouseEvent* e) {
     FPendingClear = FPendingSelect = false;
     if (FMultiSelect && e->button() == Qt::LeftButton) {
         // The events may free the tree, or the node.
-        const QPointer<TKitTreeView> alive(this);
+        const cb::desktop::TWidgetAlive<TKitTreeView> alive(this);
         const cb::rtl::TObjectRef<TKitTreeNode> node(dynamic_cast<TKitTreeNode*>(itemAt(e->position().toPoint())));
         if (node) {
             if (e->modifiers() & Qt::ControlModifier) {
@@ -364,13 +384,13 @@ void TKitTreeView::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    const QPointer<TKitTreeView> alive(this);  // the change of node may free the tree
+    const cb::desktop::TWidgetAlive<TKitTreeView> alive(this);  // the change of node may free the tree
     QTreeWidget::keyPressEvent(e);
     if (alive) FPendingClear = FPendingSelect = false;
 }
 
 void TKitTreeView::contextMenuEvent(QContextMenuEvent* e) {
-    auto* node = static_cast<TKitTreeNode*>(itemAt(e->pos()));
+    auto* node = dynamic_cast<TKitTreeNode*>(itemAt(e->pos()));
     if (node && node->FMenu && !node->FMenu->isEmpty()) {
         node->FMenu->popup(e->globalPos());
         e->accept();
@@ -417,7 +437,7 @@ void TKitTreeView::dropEvent(QDropEvent* e) {
 }
 
 TKitTreeNode* TKitTreeView::HotNode() const {
-    return FHot.isValid() ? static_cast<TKitTreeNode*>(itemFromIndex(FHot)) : nullptr;
+    return FHot.isValid() ? dynamic_cast<TKitTreeNode*>(itemFromIndex(FHot)) : nullptr;
 }
 
 void TKitTreeView::setHot(const QModelIndex& index) {
@@ -441,7 +461,7 @@ TKitTreeView::TItemPaint TKitTreeView::paintItem(QPainter* painter, QStyleOption
                                                  const QModelIndex& index) const {
     using namespace cb::gfx;
     if (!FMultiSelect && !OnCustomDrawItem) return TItemPaint::Plain;
-    auto* node = static_cast<TKitTreeNode*>(itemFromIndex(index));
+    auto* node = dynamic_cast<TKitTreeNode*>(itemFromIndex(index));
     if (!node || index.column() != 0) return TItemPaint::Plain;
     const bool current = node == currentItem();
     TCustomDrawState state = 0;

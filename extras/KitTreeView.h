@@ -5,6 +5,7 @@
 // shown on a right click, and a link that shows the page of a page control
 // whose caption is the selected node's text.
 #include "extras/KitHover.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Color.h"
 #include "platform/rtl/ObjectRef.h"
@@ -38,7 +39,8 @@ enum : unsigned {
 using TCustomDrawState = unsigned;
 
 // A node: text, the caller's object (not owned) and its own pop-up menu
-// (made on first use, owned by the tree view).
+// (made on first use, owned by the node wherever it goes). Items of the
+// plain toolkit class put in the tree read as no node.
 class TKitTreeNode : public QTreeWidgetItem, public cb::rtl::TReferencedObject {
 public:
     TKitTreeNode(const std::string& text, void* data);
@@ -46,9 +48,9 @@ public:
     std::string Text() const { return text(0).toStdString(); }
     void* Data() const { return FData; }
     void SetData(void* data) { FData = data; }
-    TKitTreeNode* Parent() const { return static_cast<TKitTreeNode*>(parent()); }
+    TKitTreeNode* Parent() const { return dynamic_cast<TKitTreeNode*>(parent()); }
     int Count() const { return childCount(); }
-    TKitTreeNode* Item(int index) const { return static_cast<TKitTreeNode*>(child(index)); }
+    TKitTreeNode* Item(int index) const { return dynamic_cast<TKitTreeNode*>(child(index)); }
     QMenu* PopupMenu();
 
     // The check state is the node's own; the box shows while the tree's
@@ -58,12 +60,14 @@ public:
 
 private:
     friend class TKitTreeView;
-    void* FData;             // tag: the caller's data, handed back
-    QMenu* FMenu = nullptr;  // part
+    void* FData;                   // tag: the caller's data, handed back
+    std::unique_ptr<QMenu> FMenu;  // part
     bool FChecked = false;
 };
 
-class TKitTreeView : public QTreeWidget {
+// Its handlers may free it, even while Qt's code for it runs (see
+// FreeableWidget.h).
+class TKitTreeView : public QTreeWidget, public cb::desktop::TFreeableWidget {
     Q_OBJECT
 public:
     using TNotifyEvent = std::function<void(TKitTreeView& sender)>;
@@ -77,6 +81,7 @@ public:
 
     explicit TKitTreeView(QWidget* parent = nullptr);
     ~TKitTreeView() override;
+    static void operator delete(TKitTreeView* tree, std::destroying_delete_t) { Free(tree); }
 
     // Nodes: a root node or a child with an object; all nodes in display
     // order (depth first); the first node.
@@ -138,6 +143,8 @@ public:
     TKitTreeNode* HotNode() const;
 
 protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

@@ -62,14 +62,18 @@ bool TKitWndProcHook::eventFilter(QObject* watched, QEvent* event) {
             if (n.handler == node.handler) return true;
         return false;
     };
-    for (const Node& n : before)
+    // A handler may free the object: the event ends with it, answered as
+    // handled so that nothing reads the object again.
+    const QPointer<QObject> guard(watched);
+    for (const Node& n : before) {
         if (live(Before, n) && (*n.handler)(watched, event)) return true;
+        if (!guard) return true;
+    }
     if (after.empty()) return false;
     // The control's own handling (the filters installed before this one,
     // then the object) runs here, so the "after" handlers follow it. The
     // event goes through the application again, past this filter; filters
     // installed since, and the application's own, see it twice.
-    QPointer<QObject> guard(watched);
     FSending.emplace_back(watched, event);
     try {
         QCoreApplication::instance()->notify(watched, event);
@@ -80,7 +84,7 @@ bool TKitWndProcHook::eventFilter(QObject* watched, QEvent* event) {
     FSending.pop_back();
     if (!guard) return true;
     for (const Node& n : after)
-        if (live(After, n) && (*n.handler)(watched, event)) break;
+        if (!guard || (live(After, n) && (*n.handler)(watched, event))) break;
     return true;
 }
 

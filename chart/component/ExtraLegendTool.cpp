@@ -43,9 +43,12 @@ void TExtraLegendTool::SetSeries(TChartSeries* series) {
 
 void TExtraLegendTool::HandleChartStage(TChartStage code) {
     if (code != csEndOfPaint || !ParentChart() || !Series()) return;
-    TChartLegend& legend = Legend();
-    legend.SetLegendSeries(Series());
-    if (legend.Visible()) legend.Paint();
+    Legend();
+    // The legend's handlers may free this tool: the legend then ends its
+    // paint, and goes with it.
+    const std::shared_ptr<TChartLegend> legend = FLegend;
+    legend->SetLegendSeries(Series());
+    if (legend->Visible()) legend->Paint();
 }
 
 }  // namespace cb::chart

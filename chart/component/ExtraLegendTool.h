@@ -25,7 +25,9 @@ public:
 
 private:
     std::unique_ptr<TChartLegend> makeLegend(TCustomAxisPanel* chart) const;
-    std::unique_ptr<TChartLegend> FLegend;
+    // part; shared only with its own paint, which a handler of the legend
+    // may outlive the tool in
+    std::shared_ptr<TChartLegend> FLegend;
 };
 
 }  // namespace cb::chart

@@ -7,6 +7,7 @@
 // freed object read afterwards fails the run.
 #include "chart/axis/ChartAxis.h"
 #include "chart/component/Chart.h"
+#include "chart/component/ExtraLegendTool.h"
 #include "chart/component/StandardSeries.h"
 #include "chart/component/StandardTools.h"
 #include "chart/functions/CustomFunction.h"
@@ -73,8 +74,9 @@ void DrawAndRepaint(QPointer<TWatchedChart>& chart) {
 struct FreeableChart {
     QPointer<TWatchedChart> chart = new TWatchedChart();
     TLineSeries* series;
-    QPoint at;           // where a set-up placed what the gesture aims at
-    bool fired = false;  // the row's handler ran
+    QPoint at;                               // where a set-up placed what the gesture aims at
+    cb::rtl::TObjectRef<TChartAxis> handed;  // a custom axis handed to the tool
+    bool fired = false;                      // the row's handler ran
     explicit FreeableChart(bool view3D = false) {
         chart->resize(600, 400);
         chart->SetView3D(view3D);
@@ -127,6 +129,13 @@ struct TToolEvent {
     std::function<void(TPlotCustomTool*, FreeableChart&)> setUp;
     std::function<void(TPlotCustomTool*, TFree)> install;
     std::function<void(FreeableChart&)> drive;
+    // The chart's axis the set-up hands the tool, for a tool that takes
+    // one: its rows also hand it a custom axis in that axis's place, and
+    // free that.
+    std::function<TChartAxis&(FreeableChart&)> axis = {};
+    // Fired while the chart draws: Qt's paint code goes on with the chart
+    // after the handler, so these rows do not free the chart.
+    bool whileDrawing = false;
 };
 
 template <class T>
@@ -171,6 +180,18 @@ std::map<std::string, std::vector<TToolEvent>> ToolEvents() {
              };
          },
          cursorMoves},
+        // A cursor that has not yet drawn takes its place, and says so, as
+        // the chart ends its paint.
+        {"OnChange_AsItFirstDraws",
+         [](TPlotCustomTool* t, FreeableChart& f) { As<TCursorTool>(t).SetSeries(f.series); },
+         [](TPlotCustomTool* t, TFree free) {
+             As<TCursorTool>(t).OnChange = [free](TCursorTool*, int, int, double, double, TChartSeries*, int) {
+                 free();
+             };
+         },
+         [](FreeableChart& f) { f.Grab(); },
+         {},
+         true},
     };
     auto lines = [](TPlotCustomTool* t, FreeableChart&) { As<TDrawLineTool>(t).Lines().Add(20, 30, 60, 30); };
     auto pressLine = [](FreeableChart& f) {
@@ -215,11 +236,12 @@ std::map<std::string, std::vector<TToolEvent>> ToolEvents() {
          },
          [](FreeableChart& f) {
              f.Grab();
-             const TChartAxis& ax = f.chart->BottomAxis();
+             const TChartAxis& ax = f.handed ? *f.handed : f.chart->BottomAxis();
              const QPoint p{ax.StartPixel() + 5, ax.AxisLinePosition()};
              f.Move(p + QPoint(0, 40));
              f.Click(p);
-         }},
+         },
+         [](FreeableChart& f) -> TChartAxis& { return f.chart->BottomAxis(); }},
     };
     auto colorLine = [](std::function<void(TColorLineTool&, TFree)> set) {
         return [set](TPlotCustomTool* t, TFree free) { set(As<TColorLineTool>(t), free); };
@@ -236,16 +258,17 @@ std::map<std::string, std::vector<TToolEvent>> ToolEvents() {
         f.Move({x, y - 40});
         f.Release({x, y - 40});
     };
+    const auto left = [](FreeableChart& f) -> TChartAxis& { return f.chart->LeftAxis(); };
     m["TColorLineTool"] = {
         {"OnBeginDragLine", lineSetUp,
          colorLine([](TColorLineTool& l, TFree free) { l.OnBeginDragLine = [free](TColorLineTool*) { free(); }; }),
-         dragLine},
+         dragLine, left},
         {"OnDragLine", lineSetUp,
-         colorLine([](TColorLineTool& l, TFree free) { l.OnDragLine = [free](TColorLineTool*) { free(); }; }),
-         dragLine},
+         colorLine([](TColorLineTool& l, TFree free) { l.OnDragLine = [free](TColorLineTool*) { free(); }; }), dragLine,
+         left},
         {"OnEndDragLine", lineSetUp,
          colorLine([](TColorLineTool& l, TFree free) { l.OnEndDragLine = [free](TColorLineTool*) { free(); }; }),
-         dragLine},
+         dragLine, left},
     };
     m["TColorBandTool"] = {
         {"OnClick",
@@ -261,7 +284,8 @@ std::map<std::string, std::vector<TToolEvent>> ToolEvents() {
          [](FreeableChart& f) {
              f.Grab();
              f.Click(f.Value(55, 45));
-         }},
+         },
+         left},
     };
     m["TRotateTool"] = {
         {"OnRotate", [](TPlotCustomTool*, FreeableChart& f) { f.chart->SetView3D(true); },
@@ -339,8 +363,23 @@ std::map<std::string, std::vector<TToolEvent>> ToolEvents() {
              for (int i = 0; i < 100 && f.chart && !f.fired; ++i) QTest::qWait(10);
          }},
     };
-    for (const char* none : {"TDragMarksTool", "TChartImageTool", "TGridBandTool", "TAxisScrollTool", "TClipSeriesTool",
-                             "TExtraLegendTool"})
+    // The extra legend draws as the chart ends its paint, asking its
+    // handler for each text.
+    m["TExtraLegendTool"] = {
+        {"OnGetText_OfItsLegend",
+         [](TPlotCustomTool* t, FreeableChart& f) {
+             As<TExtraLegendTool>(t).SetSeries(f.series);
+             As<TExtraLegendTool>(t).Legend().SetVisible(true);
+         },
+         [](TPlotCustomTool* t, TFree free) {
+             As<TExtraLegendTool>(t).Legend().OnGetText = [free](TCustomChartLegend*, int, std::string&) { free(); };
+         },
+         [](FreeableChart& f) { f.Grab(); },
+         {},
+         true},
+    };
+    for (const char* none :
+         {"TDragMarksTool", "TChartImageTool", "TGridBandTool", "TAxisScrollTool", "TClipSeriesTool"})
         m[none] = {};
     return m;
 }
@@ -348,9 +387,10 @@ std::map<std::string, std::vector<TToolEvent>> ToolEvents() {
 enum TToolVictim {
     tvTool,
     tvChart,
-    tvSeries
+    tvSeries,
+    tvAxis  // the custom axis the tool was handed
 };
-const char* const kToolVictimNames[] = {"Tool", "Chart", "Series"};
+const char* const kToolVictimNames[] = {"Tool", "Chart", "Series", "Axis"};
 
 struct TToolRow {
     const TToolClass* cls;
@@ -367,7 +407,8 @@ std::vector<TToolRow> ToolRows() {
         const auto it = events.find(cls->Name);
         if (it == events.end()) continue;  // refused by the test below
         for (const TToolEvent& e : it->second)
-            for (TToolVictim v : {tvTool, tvChart, tvSeries}) rows.push_back({cls, e, v});
+            for (TToolVictim v : {tvTool, tvChart, tvSeries, tvAxis})
+                if ((v != tvAxis || e.axis) && (v != tvChart || !e.whileDrawing)) rows.push_back({cls, e, v});
     }
     return rows;
 }
@@ -397,6 +438,23 @@ TEST_P(ToolFreesTable, TheChartGoesOnWithWhatIsLeft) {
     r.event.setUp(tool, f);
     cb::rtl::TObjectRef<TPlotCustomTool> toolRef(tool);
     cb::rtl::TObjectRef<TChartSeries> seriesRef(f.series);
+    cb::rtl::TObjectRef<TChartAxis> axisRef;
+    if (r.victim == tvAxis) {
+        // A custom axis in the place of the chart's, the series drawn on it.
+        TChartAxis& standard = r.event.axis(f);
+        TChartAxis* custom = f.chart->CustomAxes().Add();
+        custom->Assign(standard);
+        if (standard.Horizontal())
+            f.series->SetCustomHorizAxis(custom);
+        else
+            f.series->SetCustomVertAxis(custom);
+        auto& axisTool = As<TPlotCustomToolAxis>(tool);
+        axisTool.SetAxis(custom);
+        ASSERT_EQ(axisTool.Axis(), custom);
+        axisRef = custom;
+        f.handed = custom;
+        f.Grab();
+    }
     bool& fired = f.fired;
     r.event.install(tool, [&] {
         if (fired || (r.victim == tvChart && f.chart->Drawing)) return;
@@ -410,6 +468,9 @@ TEST_P(ToolFreesTable, TheChartGoesOnWithWhatIsLeft) {
             break;
         case tvSeries:
             delete seriesRef.Get();
+            break;
+        case tvAxis:
+            delete axisRef.Get();
             break;
         }
     });

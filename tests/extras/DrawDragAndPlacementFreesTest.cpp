@@ -4,9 +4,9 @@
 // the control's own paint, the control and the window that owns it. The
 // window is painted again afterwards; faults show under the sanitizers.
 //
-// Left out: freeing a control from its own paint (the tree's, the page
-// control's and the list box's draw events). Qt's paint code goes on with
-// the widget after our handler returns.
+// Left out: freeing the list box from its own paint (its draw events). Qt's
+// paint code goes on with the widget after our handler returns. The tree
+// and the page control may be freed there (FreedWhileQtRunsTest.cpp).
 #include "extras/KitItemsPanel.h"
 #include "extras/KitListBox.h"
 #include "extras/KitPageControl.h"
@@ -273,7 +273,8 @@ protected:
 
 // Save runs as the form closes, Restore as it shows; a handler of either
 // frees the placement. (Freeing the form there is left out: Qt's show and
-// close go on with the form after the event.) What the save wrote before its
+// close go on with the form after the event, and a form of any class is
+// freed by its own destructor at once.) What the save wrote before its
 // handler stays in the file.
 TEST_F(PlacementEventsFree, SaveAndRestoreHandlersFreeThePlacement) {
     const std::string ini = dir.file("forms.ini");

@@ -8,7 +8,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -316,6 +318,38 @@ TEST(WindowHook, FiltersInstalledBeforeTheHookSeeEveryEvent) {
     QEvent user(QEvent::User);
     QCoreApplication::sendEvent(&object, &user);
     EXPECT_EQ(seen, (std::vector<std::string>{"before", "earlier filter", "object"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A "before" handler that frees the hooked form: the event ends there,
+// neither the form nor the "after" handlers see it, and nothing reads the
+// form again. With and without "after" handlers (the hook's two paths).
+TEST(WindowHook, AFormFreedByABeforeHandlerEndsTheEvent) {
+    for (const bool withAfter : {true, false}) {
+        SCOPED_TRACE(withAfter ? "with an after handler" : "without");
+        QPointer<QWidget> form = new QWidget;
+        form->resize(100, 100);
+        form->show();
+        TKitWindowHook hook;
+        hook.SetControl(form);
+        bool freed = false, after = false;
+        hook.SetBeforeMessage([&](TKitWindowHook&, QEvent* e, bool&) {
+            if (e->type() != QEvent::KeyPress || freed) return;
+            freed = true;
+            delete form.data();
+        });
+        if (withAfter)
+            hook.SetAfterMessage([&](TKitWindowHook&, QEvent* e, bool&) { after |= e->type() == QEvent::KeyPress; });
+        QTest::keyPress(form.data(), Qt::Key_A);
+        EXPECT_TRUE(freed);
+        EXPECT_FALSE(form);
+        EXPECT_FALSE(after);
+        EXPECT_EQ(hook.Control(), nullptr);
+        EXPECT_FALSE(TKitWndProcHook::Instance().IsHooked(form.data()));
+    }
 }
 
 }  // namespace
