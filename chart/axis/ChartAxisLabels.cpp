@@ -104,13 +104,22 @@ std::string ScientificPicture(const std::string& picture) {
 
 }  // namespace
 
-double NextNiceStep(double x) {
-    if (!(x > 0) || std::isinf(x)) return x;
-    if (x >= 10) return 10 * NextNiceStep(x * 0.1);
-    if (x < 1) return NextNiceStep(x * 10) * 0.1;
+namespace {
+double niceStepAbove(double x) {
+    if (x >= 10) return 10 * niceStepAbove(x * 0.1);
+    if (x < 1) return niceStepAbove(x * 10) * 0.1;
     if (x < 2) return 2;
     if (x < 5) return 5;
     return 10;
+}
+}  // namespace
+
+double NextNiceStep(double x) {
+    if (!(x > 0) || std::isinf(x)) return x;
+    // Among the subnormal numbers the tenths round back to x itself: the
+    // step still grows, so that the loops that grow it come to an end.
+    const double next = niceStepAbove(x);
+    return next > x ? next : 2 * x;
 }
 
 int CountLabelLines(const std::string& text) {

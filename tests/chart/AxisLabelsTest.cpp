@@ -162,6 +162,24 @@ TEST(AxisLabels, LabelTextsAndPixels) {
 
 // A coarser step in place of no labels at all: an axis without a single
 // label gives a reader nothing to go by.
+// The next step is above every positive step, the subnormal ones too, and
+// an axis given the smallest of them as its increment draws its labels.
+TEST(AxisLabels, StepsAsSmallAsADoubleGoesStillGrow) {
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    for (double x : {smallest, 3 * smallest, 1e-320, 1e-310, std::numeric_limits<double>::min(), 1e-300})
+        EXPECT_GT(NextNiceStep(x), x) << x;
+    for (double increment : {smallest, 1e-320, 1e-300})
+        for (int separation : {0, 10}) {
+            Labels t;
+            TChartAxis& a = t.Bottom(0, 9);
+            a.SetLabelsSeparation(separation);
+            a.SetIncrement(increment);
+            a.ComputeLabels();
+            EXPECT_FALSE(a.LabelList().empty()) << increment << ", separation " << separation;
+            EXPECT_LE(a.LabelList().size(), 301u);
+        }
+}
+
 TEST(AxisLabels, TooManyIncrementsStillGetCoarserLabels) {
     Labels t;
     TChartAxis& a = t.Bottom(0, 100);
