@@ -201,7 +201,8 @@ std::string labelText(const TChartAxis& axis, double v) {
 
 double TChartAxis::LogRound(double v) const {
     if (!(v > 0) || !(FSettings.LogBase > 0) || FSettings.LogBase == 1) return v;
-    return std::pow(FSettings.LogBase, Round(std::log(v) / std::log(FSettings.LogBase)));
+    // The power is rounded as a double: with a base near 1 it passes an int.
+    return std::pow(FSettings.LogBase, std::nearbyint(std::log(v) / std::log(FSettings.LogBase)));
 }
 
 double TChartAxis::dateTimeIncrement(int n) const {
@@ -256,7 +257,10 @@ double TChartAxis::CalcIncrementFor(int n) const {
                 grow = count > n;
             }
             if (grow && byBase) {
-                const double times = std::ceil(std::log(std::fabs(t) / (n + 0.5)) / std::log(b));
+                // From the logarithms of the range and the step: their
+                // quotient may be past the doubles.
+                const double times =
+                    std::ceil((std::log(std::fabs(FRange)) - std::log(s) - std::log(n + 0.5)) / std::log(b));
                 s = times > 1 && std::isfinite(times) ? s * std::pow(b, times) : s * b;
             } else if (grow) {
                 s = NextNiceStep(s);

@@ -319,9 +319,24 @@ TEST(AxisLabels, LogarithmicAndDepthLabelsStayBounded) {
 // its increments are found (they used to be multiplied by the base without
 // end) and a base below 1 gives no logarithmic labels. So is a range to the
 // top of the double range, on every axis of a chart that is drawn.
+// A step rounded to a power of a base near 1 is the power nearest to it,
+// also where the power's exponent passes an int.
+TEST(AxisLabels, LogRoundFindsThePowerNearestTheStep) {
+    for (double base : {1.0000001, 1.0001, 2.0, 10.0}) {
+        Labels t;
+        TChartAxis& a = t.chart.BottomAxis();
+        a.SetLogarithmicBase(base);
+        for (double v : {1e-300, 0.5, 1e300, std::numeric_limits<double>::max() / 10}) {
+            const double r = a.LogRound(v);
+            EXPECT_TRUE(r >= v / base / 1.0001 && r <= v * base * 1.0001) << base << ": " << v << " -> " << r;
+        }
+    }
+}
+
 TEST(AxisLabels, BasesAtAndNearOneFindTheirIncrements) {
     const double below = std::nextafter(1.0, 0.0), above = std::nextafter(1.0, 2.0);
-    const double bases[] = {0.9, 0.99, below, above, 1.000000001, 1.0001, 0.0001, std::numeric_limits<double>::min()};
+    const double bases[] = {
+        0.9, 0.99, below, above, 1.000000001, 1.0000001, 1.0001, 0.0001, std::numeric_limits<double>::min()};
     for (double base : bases) {
         Labels t;
         t.series->AddPoint(1, 1);
