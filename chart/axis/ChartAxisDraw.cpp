@@ -3,12 +3,15 @@
 #include "chart/axis/ChartAxis.h"
 
 #include "chart/axis/AxisChart.h"
+#include "chart/axis/AxisGone.h"
 #include "chart/canvas/Canvas3D.h"
 #include "chart/canvas/View3DOptions.h"
 #include "chart/core/DrawDeadline.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <set>
 
@@ -72,6 +75,21 @@ int TChartAxis::ApplyPositionPercent(int p, const TRect& r) const {
 }
 
 namespace {
+
+// Where the exponent of a number label starts: the E (either case) after a
+// digit and followed by a sign and digits only, as "1.5E+03"; npos for any
+// other text ("Sales", "Dec"), which is written as it is.
+std::size_t ExponentMark(const std::string& line) {
+    const std::size_t e = line.find_first_of("Ee");
+    if (e == std::string::npos || e == 0 || !std::isdigit(static_cast<unsigned char>(line[e - 1])))
+        return std::string::npos;
+    std::size_t i = e + 1;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) ++i;
+    if (i == line.size()) return std::string::npos;
+    for (; i < line.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(line[i]))) return std::string::npos;
+    return e;
+}
 
 // Moves p outward from the chart by n.
 int outward(const TChartAxis& a, int p, int n) {
@@ -313,7 +331,11 @@ void TChartAxis::DrawLabelAt(int x, int y, TPlotCustomShape& frame, const std::s
     int z = FDepthOffset;
     std::string t = text;
     if (OnDrawLabel) {
+        const cb::rtl::TObjectRef<const TChartAxis> alive(this);
         OnDrawLabel(this, x, y, z, t, draw);
+        // A handler that freed the axis ends its drawing (the chart's
+        // pipeline goes on with the other axes).
+        if (!alive) throw TAxisGone{};
         if (draw) n = CountLabelLines(t);
     }
     if (draw) {
@@ -324,12 +346,7 @@ void TChartAxis::DrawLabelAt(int x, int y, TPlotCustomShape& frame, const std::s
             if (angle == 0 || angle == 180) y += f;
             if (angle == 90 || angle == 270) x += f;
             if (angle == 0) {
-                const std::size_t e = FSettings.LabelsExponent ? [&] {
-                    std::string up = line;
-                    std::transform(up.begin(), up.end(), up.begin(), ::toupper);
-                    return up.find('E');
-                }()
-                                                       : std::string::npos;
+                const std::size_t e = FSettings.LabelsExponent ? ExponentMark(line) : std::string::npos;
                 if (e == std::string::npos)
                     c.OutputTextAtDepth(x, y, z, line);
                 else {

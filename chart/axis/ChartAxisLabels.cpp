@@ -104,13 +104,22 @@ std::string ScientificPicture(const std::string& picture) {
 
 }  // namespace
 
-double NextNiceStep(double x) {
-    if (!(x > 0) || std::isinf(x)) return x;
-    if (x >= 10) return 10 * NextNiceStep(x * 0.1);
-    if (x < 1) return NextNiceStep(x * 10) * 0.1;
+namespace {
+double niceStepAbove(double x) {
+    if (x >= 10) return 10 * niceStepAbove(x * 0.1);
+    if (x < 1) return niceStepAbove(x * 10) * 0.1;
     if (x < 2) return 2;
     if (x < 5) return 5;
     return 10;
+}
+}  // namespace
+
+double NextNiceStep(double x) {
+    if (!(x > 0) || std::isinf(x)) return x;
+    // Among the subnormal numbers the tenths round back to x itself: the
+    // step still grows, so that the loops that grow it come to an end.
+    const double next = niceStepAbove(x);
+    return next > x ? next : 2 * x;
 }
 
 int CountLabelLines(const std::string& text) {
@@ -192,7 +201,8 @@ std::string labelText(const TChartAxis& axis, double v) {
 
 double TChartAxis::LogRound(double v) const {
     if (!(v > 0) || !(FSettings.LogBase > 0) || FSettings.LogBase == 1) return v;
-    return std::pow(FSettings.LogBase, Round(std::log(v) / std::log(FSettings.LogBase)));
+    // The power is rounded as a double: with a base near 1 it passes an int.
+    return std::pow(FSettings.LogBase, std::nearbyint(std::log(v) / std::log(FSettings.LogBase)));
 }
 
 double TChartAxis::dateTimeIncrement(int n) const {
@@ -247,7 +257,10 @@ double TChartAxis::CalcIncrementFor(int n) const {
                 grow = count > n;
             }
             if (grow && byBase) {
-                const double times = std::ceil(std::log(std::fabs(t) / (n + 0.5)) / std::log(b));
+                // From the logarithms of the range and the step: their
+                // quotient may be past the doubles.
+                const double times =
+                    std::ceil((std::log(std::fabs(FRange)) - std::log(s) - std::log(n + 0.5)) / std::log(b));
                 s = times > 1 && std::isfinite(times) ? s * std::pow(b, times) : s * b;
             } else if (grow) {
                 s = NextNiceStep(s);

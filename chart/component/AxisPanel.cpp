@@ -13,6 +13,8 @@
 #include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/ScopeGuard.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -308,15 +310,19 @@ void TAxisPanel::SetPage(int v) {
     if (v == Page()) return;
     StorePage(v);
     Invalidate();
+    // A listener may free the chart.
+    const QPointer<TAxisPanel> self(this);
     TChartChangePage e;
     BroadcastEvent(e);
-    if (OnPageChange) OnPageChange(this);
+    if (self && OnPageChange) OnPageChange(this);
 }
 
 void TAxisPanel::SetMaxPointsPerPage(int v) {
     if (v < 0) throw ChartException(PlotText(TPlotText::msgMaxPointsPerPage));
     StoreMaxPointsPerPage(v);
+    const QPointer<TAxisPanel> self(this);
     if (Page() > NumPages()) SetPage(NumPages());
+    if (!self) return;
     TChartChangePage e;
     BroadcastEvent(e);
 }
@@ -368,6 +374,8 @@ void TAxisPanel::RefillSeries(TChartSeries* series) {
 }
 
 void TAxisPanel::Assign(const TCustomAxisPanel& source) {
+    // Handed itself, the panel would first clear the custom axes it copies.
+    if (&source == this) return;
     auto& s = const_cast<TCustomAxisPanel&>(source);
     FBottomAxis->Assign(s.BottomAxis());
     FCustomAxes->Clear();

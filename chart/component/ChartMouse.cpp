@@ -81,11 +81,13 @@ bool TCustomChart::NotifyToolsMouse(int kind, TPlotMouseButton button, unsigned 
 
 // --- mouse down ---
 
+// True when the handler took the click, or freed the chart.
 bool TCustomChart::BackgroundClick(TPlotMouseButton button, unsigned shift, int x, int y) {
     if (!OnClickBackground) return false;
+    const QPointer<TCustomChart> self(this);
     SetCancelMouse(true);
     OnClickBackground(this, button, shift, x, y);
-    return CancelMouse();
+    return !self || CancelMouse();
 }
 
 void TCustomChart::ChartMouseDown(TPlotMouseButton button, unsigned shift, int x, int y) {
@@ -93,23 +95,28 @@ void TCustomChart::ChartMouseDown(TPlotMouseButton button, unsigned shift, int x
     if (CancelMouse() || Zoom().Active || Panning().Active) return;
     SetCancelMouse(false);
     if (!NotifyToolsMouse(0, button, shift, x, y)) return;
+    const QPointer<TCustomChart> self(this);
     if (!CancelMouse()) HandleMouseDown(button, shift, x, y);
-    SetCancelMouse(false);
+    if (self) SetCancelMouse(false);
 }
 
 void TCustomChart::HandleMouseDown(TPlotMouseButton button, unsigned shift, int x, int y) {
     const TChartHit hit = HitTest(x, y, true);
     bool handled = false;
+    // Any handler below may free the chart: one that did took the click,
+    // and nothing of the chart is touched after it.
+    const QPointer<TCustomChart> self(this);
     // Runs a chart event with cancel-mouse set: a handler that leaves it
     // set took the click.
     auto raise = [&](auto&& call) {
         SetCancelMouse(true);
         call();
-        handled = CancelMouse();
+        handled = !self || CancelMouse();
     };
     switch (hit.Kind) {
     case cpLegend:
         handled = FLegend->ClickCheckBox(x, y);
+        if (!self) return;
         if (OnClickLegend) raise([&] { OnClickLegend(this, button, shift, x, y); });
         break;
     case cpAxis:
@@ -118,8 +125,12 @@ void TCustomChart::HandleMouseDown(TPlotMouseButton button, unsigned shift, int 
         break;
     case cpSeries: {
         SetCancelMouse(false);
-        TChartSeries::TSeriesClick& click = (shift & ssDouble) ? hit.Series->OnDblClick : hit.Series->OnClick;
+        // The series' handler may free the series: then the click is taken
+        // and the chart's handler is not handed it.
+        const cb::rtl::TObjectRef<TChartSeries> series(hit.Series);
+        const TChartSeries::TSeriesClick click = (shift & ssDouble) ? hit.Series->OnDblClick : hit.Series->OnClick;
         if (click) click(hit.Series, hit.Index, button, shift, x, y);
+        if (!self || !series) return;
         handled = CancelMouse();
         if (OnClickSeries) raise([&] { OnClickSeries(this, hit.Series, hit.Index, button, shift, x, y); });
         if (!handled) handled = StartZoomOrPan(button, shift, x, y);
@@ -176,6 +187,7 @@ bool TCustomChart::StartZoomOrPan(TPlotMouseButton button, unsigned shift, int x
 void TCustomChart::ChartMouseMove(unsigned shift, int x, int y) {
     HoldPoint(x, y);
     if (!NotifyToolsMouse(1, mbLeft, shift, x, y) || CancelMouse()) return;
+    const QPointer<TCustomChart> self(this);
     TPlotZoom& zoom = Zoom();
     const TRect& r = ChartRect();
     if (zoom.Active) {
@@ -200,12 +212,14 @@ void TCustomChart::ChartMouseMove(unsigned shift, int x, int y) {
             FScalesRestored = false;
         }
         const bool h = PanDirection(true, x, pan.X1);
+        if (!self) return;
         const bool v = PanDirection(false, y, pan.Y1);
+        if (!self) return;
         pan.X1 = x;
         pan.Y1 = y;
         if (h || v) {
             if (OnScroll) OnScroll(this);
-            Invalidate();
+            if (self) Invalidate();
         }
         return;
     }
@@ -216,9 +230,15 @@ bool TCustomChart::PanDirection(bool horizontal, int newPos, int oldPos) {
     if (newPos == oldPos) return false;
     const TPanningMode mode = AllowPanning();
     if (mode != pmBoth && mode != (horizontal ? pmHorizontal : pmVertical)) return false;
-    for (int i = 0; i < Axes().Count(); ++i) {
-        TChartAxis* a = Axes()[i];
-        if (!a->IsDepthAxis() && a->Horizontal() == horizontal) PanAxis(a, oldPos, newPos);
+    // OnAllowScroll may free an axis or the chart; an axis freed before its
+    // turn is not panned, and the walk ends with the chart.
+    const QPointer<TCustomChart> self(this);
+    std::vector<cb::rtl::TObjectRef<TChartAxis>> axes(std::size_t(Axes().Count()));
+    for (int i = 0; i < Axes().Count(); ++i) axes[std::size_t(i)] = Axes()[i];
+    for (const auto& ref : axes) {
+        TChartAxis* a = ref.Get();
+        if (a && !a->IsDepthAxis() && a->Horizontal() == horizontal) PanAxis(a, oldPos, newPos);
+        if (!self) break;
     }
     return true;
 }
@@ -227,7 +247,12 @@ void TCustomChart::PanAxis(TChartAxis* axis, int oldPos, int newPos) {
     const double delta = axis->ValueAtPixel(oldPos) - axis->ValueAtPixel(newPos);
     double aMin = axis->Minimum() + delta, aMax = axis->Maximum() + delta;
     bool allow = true;
-    if (OnAllowScroll) OnAllowScroll(axis, aMin, aMax, allow);
+    if (OnAllowScroll) {
+        const QPointer<TCustomChart> self(this);
+        const cb::rtl::TObjectRef<TChartAxis> held(axis);
+        OnAllowScroll(axis, aMin, aMax, allow);
+        if (!self || !held) return;
+    }
     if (allow) axis->SetManualRange(aMin, aMax);
 }
 
@@ -241,6 +266,8 @@ bool TCustomChart::AllowAxisScroll(TChartAxis* axis, double newMinimum, double n
 
 void TCustomChart::ChartMouseUp(TPlotMouseButton button, unsigned shift, int x, int y) {
     HoldPoint(x, y);
+    // The zoom's handlers and repaints may free the chart.
+    const QPointer<TCustomChart> self(this);
     TPlotZoom& zoom = Zoom();
     if (zoom.Active && button == zoom.MouseButton) {
         zoom.Active = false;
@@ -261,6 +288,7 @@ void TCustomChart::ChartMouseUp(TPlotMouseButton button, unsigned shift, int x, 
                 ApplyZoomRect();
             else
                 UndoZoom();
+            if (!self) return;
             Invalidate();
         } else {
             update();  // takes the rectangle away
@@ -303,7 +331,9 @@ void TCustomChart::ZoomAxesToValues(double topMin, double topMax, double bottomM
                 t.Axis->SetManualRange(t.Axis->Minimum() + (t.Min - t.Axis->Minimum()) / kAnimationDivisor,
                                        t.Axis->Maximum() - (t.Axis->Maximum() - t.Max) / kAnimationDivisor);
             Invalidate();
+            const QPointer<TCustomChart> self(this);
             repaint();
+            if (!self) return;
         }
     for (const Target& t : targets) t.Axis->SetManualRange(t.Min, t.Max);
     SetZoomed(true);
@@ -365,8 +395,12 @@ void TCustomChart::ScrollVerticalAxes(bool down) {
 
 // --- toolkit events ---
 
+// The panel's listeners and handlers run first; any of them may free the
+// chart, which then hears no more of the event.
 void TCustomChart::mousePressEvent(QMouseEvent* e) {
+    const QPointer<TCustomChart> self(this);
     NotifyMouseDown(e, 0);
+    if (!self) return;
     const QPoint p = e->position().toPoint();
     try {
         ChartMouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
@@ -376,10 +410,12 @@ void TCustomChart::mousePressEvent(QMouseEvent* e) {
 }
 
 void TCustomChart::mouseDoubleClickEvent(QMouseEvent* e) {
+    const QPointer<TCustomChart> self(this);
     SetCancelMouse(false);
     if (OnDblClick) OnDblClick();
-    if (CancelMouse()) return;
+    if (!self || CancelMouse()) return;
     NotifyMouseDown(e, ssDouble);
+    if (!self) return;
     const QPoint p = e->position().toPoint();
     try {
         ChartMouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()) | ssDouble, p.x(), p.y());
@@ -389,7 +425,9 @@ void TCustomChart::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TCustomChart::mouseMoveEvent(QMouseEvent* e) {
+    const QPointer<TCustomChart> self(this);
     TAxisPanel::mouseMoveEvent(e);
+    if (!self) return;
     const QPoint p = e->position().toPoint();
     try {
         ChartMouseMove(ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
@@ -400,7 +438,9 @@ void TCustomChart::mouseMoveEvent(QMouseEvent* e) {
 
 void TCustomChart::mouseReleaseEvent(QMouseEvent* e) {
     SetCancelMouse(false);
+    const QPointer<TCustomChart> self(this);
     TAxisPanel::mouseReleaseEvent(e);
+    if (!self) return;
     const QPoint p = e->position().toPoint();
     try {
         ChartMouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
@@ -410,7 +450,9 @@ void TCustomChart::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TCustomChart::wheelEvent(QWheelEvent* e) {
+    const QPointer<TCustomChart> self(this);
     TAxisPanel::wheelEvent(e);
+    if (!self) return;
     const int dy = e->angleDelta().y();
     if (dy == 0) return;
     try {

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace cb::chart;
@@ -284,3 +285,42 @@ TEST(AxisDraw, PositionPercentMovesTheLineNotTheRoom) {
 }
 
 }  // namespace
+
+// An OnDrawLabel handler of a custom axis that frees that axis, from a
+// value label, a point label or the title, with the label frame on and the
+// exponent form asked: the axis stops drawing and the chart draws what is
+// left, then draws again.
+TEST(AxisDraw, ALabelHandlerFreesItsAxis) {
+    struct Case {
+        const char* name;
+        TAxisLabelStyle style;
+        bool title;
+        int call;  // the handler's call that frees the axis
+    };
+    const Case cases[] = {{"first value label", talValue, false, 1},
+                          {"second value label", talValue, false, 2},
+                          {"point label", talText, false, 1},
+                          {"title", talValue, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AxisChart a;
+        for (int i = 0; i < a.series->PointCount(); ++i) a.series->Labels().SetLabelText(i, "P" + std::to_string(i));
+        TChartAxis* custom = a.chart.CustomAxes().Add();
+        custom->SetHorizontal(false);
+        custom->SetLabelStyle(c.style);
+        custom->SetLabelsExponent(true);
+        custom->Items().LabelFrame().SetTransparent(false);
+        if (c.title) custom->Title().SetCaption("Euros");
+        a.series->SetCustomVertAxis(custom);
+        int calls = 0;
+        custom->OnDrawLabel = [&](TChartAxis*, int&, int&, int&, std::string& text, bool&) {
+            if (c.title && text != "Euros") return;
+            if (++calls == c.call) a.chart.CustomAxes().Delete(0);
+        };
+        a.Draw();
+        EXPECT_EQ(calls, c.call);
+        EXPECT_EQ(a.chart.CustomAxes().Count(), 0);
+        EXPECT_EQ(a.series->CustomVertAxis(), nullptr);
+        a.Draw();
+    }
+}

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,32 @@ TEST(AxisLabelRows, RaisedExponent) {
     ASSERT_GT(raised.right, raised.left);
     EXPECT_LT(raised.right - raised.left, plain.right - plain.left);
     EXPECT_LT(raised.top, plain.top);
+}
+
+// The exponent form takes only a number's exponent: point labels that
+// hold an E elsewhere ("Sales", "Dec") are written as they are, a label
+// "2.5E+03" loses its E.
+TEST(AxisLabelRows, OnlyANumbersExponentIsRaised) {
+    auto picture = [](const std::vector<std::string>& labels, bool exponent) {
+        TChart chart;
+        chart.resize(600, 400);
+        chart.SetView3D(false);
+        chart.Legend().SetVisible(false);
+        auto* bars = chart.CreateSeries<TBarSeries>();
+        bars->Marks().SetVisible(false);
+        for (std::size_t i = 0; i < labels.size(); ++i) bars->AddValue(10.0 + double(i), labels[i]);
+        chart.BottomAxis().SetLabelStyle(talText);
+        chart.BottomAxis().SetLabelsExponent(exponent);
+        auto b = chart.DrawToBitmap(clWhite, chart.PanelRect());
+        b->Canvas().ReleasePainter();
+        if (std::getenv("CB_SAVE_PICTURES"))
+            b->Image().save(QString::fromStdString("exponent-" + labels[0] + (exponent ? "-on" : "-off") + ".png"));
+        return b->Image().copy();
+    };
+    const std::vector<std::string> words = {"Sales", "Dec", "E", "1E", "Week 3E", "e-9x", "2E+"};
+    EXPECT_TRUE(picture(words, true) == picture(words, false));
+    const std::vector<std::string> numbers = {"2.5E+03", "1e-9", "7E5"};
+    EXPECT_FALSE(picture(numbers, true) == picture(numbers, false));
 }
 
 }  // namespace

@@ -162,6 +162,24 @@ TEST(AxisLabels, LabelTextsAndPixels) {
 
 // A coarser step in place of no labels at all: an axis without a single
 // label gives a reader nothing to go by.
+// The next step is above every positive step, the subnormal ones too, and
+// an axis given the smallest of them as its increment draws its labels.
+TEST(AxisLabels, StepsAsSmallAsADoubleGoesStillGrow) {
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    for (double x : {smallest, 3 * smallest, 1e-320, 1e-310, std::numeric_limits<double>::min(), 1e-300})
+        EXPECT_GT(NextNiceStep(x), x) << x;
+    for (double increment : {smallest, 1e-320, 1e-300})
+        for (int separation : {0, 10}) {
+            Labels t;
+            TChartAxis& a = t.Bottom(0, 9);
+            a.SetLabelsSeparation(separation);
+            a.SetIncrement(increment);
+            a.ComputeLabels();
+            EXPECT_FALSE(a.LabelList().empty()) << increment << ", separation " << separation;
+            EXPECT_LE(a.LabelList().size(), 301u);
+        }
+}
+
 TEST(AxisLabels, TooManyIncrementsStillGetCoarserLabels) {
     Labels t;
     TChartAxis& a = t.Bottom(0, 100);
@@ -301,9 +319,24 @@ TEST(AxisLabels, LogarithmicAndDepthLabelsStayBounded) {
 // its increments are found (they used to be multiplied by the base without
 // end) and a base below 1 gives no logarithmic labels. So is a range to the
 // top of the double range, on every axis of a chart that is drawn.
+// A step rounded to a power of a base near 1 is the power nearest to it,
+// also where the power's exponent passes an int.
+TEST(AxisLabels, LogRoundFindsThePowerNearestTheStep) {
+    for (double base : {1.0000001, 1.0001, 2.0, 10.0}) {
+        Labels t;
+        TChartAxis& a = t.chart.BottomAxis();
+        a.SetLogarithmicBase(base);
+        for (double v : {1e-300, 0.5, 1e300, std::numeric_limits<double>::max() / 10}) {
+            const double r = a.LogRound(v);
+            EXPECT_TRUE(r >= v / base / 1.0001 && r <= v * base * 1.0001) << base << ": " << v << " -> " << r;
+        }
+    }
+}
+
 TEST(AxisLabels, BasesAtAndNearOneFindTheirIncrements) {
     const double below = std::nextafter(1.0, 0.0), above = std::nextafter(1.0, 2.0);
-    const double bases[] = {0.9, 0.99, below, above, 1.000000001, 1.0001, 0.0001, std::numeric_limits<double>::min()};
+    const double bases[] = {
+        0.9, 0.99, below, above, 1.000000001, 1.0000001, 1.0001, 0.0001, std::numeric_limits<double>::min()};
     for (double base : bases) {
         Labels t;
         t.series->AddPoint(1, 1);

@@ -2,11 +2,15 @@
 // axis' ends, the colours it hands out from its palette, and the stage its
 // tools hear when the mouse leaves.
 #include "chart/component/AxisPanel.h"
+#include "chart/component/Chart.h"
+#include "chart/series/line/LineSeries.h"
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace cb::chart;
@@ -72,6 +76,54 @@ TEST(AxisPanelParts, ToolsHearTheMouseLeave) {
     QEvent leave(QEvent::Leave);
     QGuiApplication::sendEvent(&chart, &leave);
     EXPECT_EQ(tool->stages, std::vector<int>{csMouseLeave});
+}
+
+// A panel handed itself to Assign keeps its custom axes and the series on
+// them.
+TEST(AxisPanelParts, APanelGivenItselfKeepsItsCustomAxes) {
+    TChart chart;
+    TChartAxis* custom = chart.CustomAxes().Add();
+    custom->SetManualRange(5, 9);
+    auto* line = chart.CreateSeries<TLineSeries>();
+    line->SetCustomVertAxis(custom);
+    TCustomAxisPanel& panel = chart;
+    panel.Assign(chart);
+    ASSERT_EQ(chart.CustomAxes().Count(), 1);
+    EXPECT_EQ(chart.CustomAxes().AxisAt(0), custom);
+    EXPECT_EQ(line->CustomVertAxis(), custom);
+    EXPECT_EQ(custom->Maximum(), 9);
+}
+
+struct PageFreesChart : TPlotEventListener {
+    std::function<void()> free;
+    void HandleEvent(TPlotEvent& e) override {
+        if (dynamic_cast<TChartChangePage*>(&e) && free) std::exchange(free, nullptr)();
+    }
+};
+
+// A page-change listener that frees the chart ends the change: neither
+// setter touches the chart after it.
+TEST(AxisPanelParts, APageListenerFreesTheChart) {
+    const std::function<void(TChart&)> changes[] = {
+        [](TChart& c) { c.SetPage(2); }, [](TChart& c) { c.SetMaxPointsPerPage(10); },
+        [](TChart& c) { c.SetMaxPointsPerPage(20); },  // the page moves back to 2
+    };
+    for (const auto& change : changes) {
+        QPointer<TChart> chart = new TChart();
+        auto* line = chart->CreateSeries<TLineSeries>();
+        for (int i = 0; i < 25; ++i) line->AddValue(i);
+        chart->SetMaxPointsPerPage(5);
+        chart->SetPage(3);
+        int pageChanges = 0;
+        chart->OnPageChange = [&](TCustomAxisPanel*) { ++pageChanges; };
+        PageFreesChart listener;
+        listener.free = [&] { delete chart.data(); };
+        chart->Listeners().Add(&listener);
+        change(*chart);
+        EXPECT_TRUE(chart.isNull());
+        EXPECT_EQ(pageChanges, 0);
+        delete chart.data();
+    }
 }
 
 }  // namespace
