@@ -123,9 +123,12 @@ bool plainSubject(const std::string& subject) {
     return true;
 }
 
-// An address as xdg-email takes it: one address ("@", no leading "-").
-bool mailAddress(const std::string& address) {
-    return plainAddress(address) && address[0] != '-' && address.find('@') != std::string::npos;
+// An address as xdg-email takes it: one address (holding "@"). A bare
+// argument (a "To" address) must not start with "-", which would read as an
+// option; after --cc or --bcc it is that option's value whatever it starts
+// with.
+bool mailAddress(const std::string& address, bool bare) {
+    return plainAddress(address) && !(bare && address[0] == '-') && address.find('@') != std::string::npos;
 }
 
 // What xdg-email's exit status means.
@@ -201,10 +204,8 @@ std::vector<std::string> TKitEmail::BuildArguments(bool showDialog) const {
                                 kBadRecipientType);
         if (r.Kind == rkOriginator) continue;  // the mail program sends from its own account
         // The mail program cannot look a name up: a recipient of any kind
-        // goes only as an address. xdg-email takes a bare argument as an
-        // address only when it holds "@" and does not start with "-" (that
-        // would read as an option).
-        if (!mailAddress(address))
+        // goes only as an address.
+        if (!mailAddress(address, r.Kind != rkCc && r.Kind != rkBcc))
             throw EKitMapiError(ErrorText(kUnknownRecipient) + ": " + address, kUnknownRecipient);
         if (r.Kind == rkCc)
             args.insert(args.end(), {"--cc", address});

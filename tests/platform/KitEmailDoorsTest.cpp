@@ -58,7 +58,8 @@ TEST(KitEmailDoors, RecipientsHandedOverOrRefused) {
         {"", "Joe Bloggs", 2, {}, 14},
         {"", "Joe Bloggs", 3, {}, 14},
         {"nobody", "", 2, {}, 14},
-        {"-x@example.org", "", 3, {}, 14},
+        // After --bcc an address is the option's value, never an option.
+        {"-x@example.org", "", 3, {"--bcc", "-x@example.org"}, 0},
         {"", "cc@example.org", 2, {"--cc", "cc@example.org"}, 0},
     };
     for (const auto& c : cases) {
