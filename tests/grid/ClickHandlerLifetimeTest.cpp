@@ -1,5 +1,6 @@
 // Click handlers that free the grid, or take its rows and columns away (as
 // a view rebuilt on a double click does), while the click is under way.
+#include "LifetimeTestSupport.h"
 #include "grid/ExtStringGrid.h"
 
 #include <QApplication>
@@ -108,15 +109,7 @@ TEST(ClickHandlerLifetime, AHandlerThatFreesOrEmptiesTheGridEndsTheClick) {
             grid->SetRowCount(8);
             grid->SetColWidths(0, 40);
             int calls = 0;
-            c.set(*grid, [grid, free, &calls] {
-                ++calls;
-                if (free) {
-                    delete grid;
-                } else {
-                    grid->SetColCount(1);
-                    grid->SetRowCount(1);
-                }
-            });
+            c.set(*grid, cb::grid::test::FreeOrEmpty(grid, free, calls));
             grid->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
             const QPoint at = c.col == 0 ? Centre(*grid, 0, c.row) - QPoint(Centre(*grid, 0, c.row).x() - 8, 0)
@@ -195,15 +188,7 @@ TEST(ClickHandlerLifetime, AKeyHandlerThatFreesOrEmptiesTheGridEndsTheKey) {
             grid->SetColCount(5);
             grid->SetRowCount(8);
             int calls = 0;
-            c.set(*grid, [grid, free, &calls] {
-                ++calls;
-                if (free) {
-                    delete grid;
-                } else {
-                    grid->SetColCount(1);
-                    grid->SetRowCount(1);
-                }
-            });
+            c.set(*grid, cb::grid::test::FreeOrEmpty(grid, free, calls));
             grid->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
             grid->FocusCell(2, 3, true);

@@ -4,6 +4,7 @@
 // events; the paste's per-cell event; the wheel and hint events; and the
 // key event of a bare TBaseGrid. Each gesture ends quietly, and a grid that
 // is left still paints.
+#include "LifetimeTestSupport.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/GridAccess.h"
 
@@ -66,15 +67,7 @@ TExtStringGrid* ShownGrid(bool free, int& calls, std::function<void(TExtStringGr
     grid->FocusCell(1, 1, true);
     grid->show();
     if (!QTest::qWaitForWindowExposed(grid)) ADD_FAILURE() << "the grid shows";
-    set(*grid, [grid, free, &calls] {
-        ++calls;
-        if (free) {
-            delete grid;
-        } else {
-            grid->SetColCount(1);
-            grid->SetRowCount(1);
-        }
-    });
+    set(*grid, cb::grid::test::FreeOrEmpty(grid, free, calls));
     return grid;
 }
 
@@ -352,15 +345,7 @@ TEST(HandlerLifetimePaths, ABareBaseGridFreedByItsKeyOrSelectionEvents) {
             grid->SetRowCount(8);
             grid->FocusCell(1, 1, true);
             int calls = 0;
-            c.set(*grid, [grid, free, &calls] {
-                ++calls;
-                if (free) {
-                    delete grid;
-                } else {
-                    grid->SetColCount(1);
-                    grid->SetRowCount(1);
-                }
-            });
+            c.set(*grid, cb::grid::test::FreeOrEmpty(grid, free, calls));
             grid->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
             c.drive(g);
