@@ -41,6 +41,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -73,7 +74,10 @@ protected:
         TChartSeries* s = FTab->Series();
         if (!s || e->button() != Qt::LeftButton) return;
         TColor c = s->SeriesColor();
-        if (EditColorWithDialog(this, c)) {
+        // The series, or the tab, may go while the colour is chosen; the
+        // choice is then written nowhere.
+        const QPointer<TSeriesColorSwatch> alive(this);
+        if (EditColorWithDialog(this, c) && alive && FTab->Series() == s) {
             s->SetSeriesColor(c);
             update();
         }

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -102,7 +103,10 @@ bool TPlotFontEditor::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (TPlotFont* f = Font()) {
             cb::gfx::TColor color = f->Color();
-            if (cb::chart::EditColorWithDialog(this, color)) {
+            // The font (with what holds it), or this editor, may go while
+            // the colour is chosen; the choice is then written nowhere.
+            const QPointer<TPlotFontEditor> alive(this);
+            if (cb::chart::EditColorWithDialog(this, color) && alive && Font() == f) {
                 f->SetColor(color);
                 ShowColor();
             }

@@ -26,6 +26,7 @@
 #include "charteditors/series/SeriesTab.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -382,6 +383,18 @@ TEST_F(SeriesTab, FollowsTheChartColourAndDeletion) {
     cbtest::ChooseColorInNextDialog(0x0000FF);
     QTest::mouseClick(tab->PaintBox1, Qt::LeftButton);
     EXPECT_EQ(b->SeriesColor(), TColor(0x0000FF));
+    // A series that goes while its colour is chosen takes no colour.
+    cbtest::OnNextModal([&b](QWidget* w) {
+        auto* dialog = qobject_cast<QColorDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        delete b;
+        dialog->setCurrentColor(QColor(0, 255, 0));
+        dialog->accept();
+    });
+    QTest::mouseClick(tab->PaintBox1, Qt::LeftButton);
+    EXPECT_EQ(tab->Series(), nullptr);
+    b = Add<TBarSeries>("b");
+    Edit(b);
     // Deleting the edited series elsewhere empties the tab.
     delete b;
     EXPECT_EQ(tab->Series(), nullptr);

@@ -21,6 +21,7 @@
 #include "platform/gfx/Bitmap.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QLabel>
@@ -475,6 +476,25 @@ TEST_F(ShapeEditor, MergedPagesFollowTheHostsOwnAndStillEdit) {
     host.setCurrentIndex(5);
     d->ShadowEditor()->Edit1->setValue(7);
     EXPECT_EQ(title->Shadow().HorizSize(), 7);
+}
+
+// The font may go (with its chart) while its colour is being chosen: the
+// choice is then written nowhere.
+TEST(FontEditor, AFontThatGoesWhileItsColourIsChosenIsNotWritten) {
+    auto chart = cbtest::MakeSampleChart();
+    TPlotFontEditor editor;
+    editor.Bind(TEditedObject::Part(&chart->Title().Font(), chart.get()));
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    cbtest::OnNextModal([&chart](QWidget* w) {
+        auto* dialog = qobject_cast<QColorDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        chart.reset();
+        dialog->setCurrentColor(QColor(0, 255, 0));
+        dialog->accept();
+    });
+    QTest::mouseClick(editor.SHText, Qt::LeftButton);
+    EXPECT_EQ(editor.Font(), nullptr);
 }
 
 TEST(EditFont, WritesTheChosenFontOnOkOnly) {
