@@ -50,7 +50,7 @@ TPlotPanelOptions& PlotPanelOptions() {
     return options;
 }
 
-TCustomPlotPanel::TCustomPlotPanel(QWidget* parent) : QWidget(parent) {
+TCustomPlotPanel::TCustomPlotPanel(QWidget* parent) : QWidget(parent), TFreeableWidget(this) {
     resize(400, 250);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -184,6 +184,9 @@ void TCustomPlotPanel::Invalidate() {
 void TCustomPlotPanel::DrawOnCanvas(cb::gfx::TCanvas* canvas, const TRect& r) {
     // An empty panel has nothing to draw (and nothing to divide by).
     if (!FCanvas || !canvas || r.Width() <= 0 || r.Height() <= 0) return;
+    // A handler called while the chart draws may free it: it goes once the
+    // drawing is over.
+    const cb::desktop::TWidgetBusy busy(*this);
     const TDrawDeadline deadline;
     FChartBounds = FCanvas->BeginDraw(canvas, FView3DOptions.get(), FSettings.Color, FSettings.View3D, r);
     // A program may set any int as a margin or a frame width: the sums are
@@ -380,6 +383,12 @@ void TCustomPlotPanel::ApplyRoundRegion() {
 }
 
 // --- painting and events ---
+
+bool TCustomPlotPanel::event(QEvent* e) {
+    if (!Counts(e)) return QWidget::event(e);
+    const cb::desktop::TWidgetBusy busy(*this);
+    return QWidget::event(e);
+}
 
 void TCustomPlotPanel::paintEvent(QPaintEvent*) {
     if (FPrinting || !FCanvas) return;

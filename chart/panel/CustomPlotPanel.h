@@ -9,6 +9,7 @@
 #include "chart/panel/PlotEvents.h"
 #include "chart/style/ChartPen.h"
 #include "chart/style/PlotShadow.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/gfx/Bitmap.h"
 
 #include <QCursor>
@@ -54,7 +55,10 @@ TPlotPanelOptions& PlotPanelOptions();
 TPlotMouseButton ButtonOf(Qt::MouseButton b);
 unsigned ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons buttons);
 
-class TCustomPlotPanel : public QWidget {
+// A handler may free the chart while Qt runs it (during its own paint, a
+// mouse gesture or a key): the chart then goes once Qt's code for it has
+// returned (FreeableWidget.h).
+class TCustomPlotPanel : public QWidget, public cb::desktop::TFreeableWidget {
 public:
     // Every setting Assign copies; border, shadow, 3D options, buffering and
     // monochrome are copied beside.
@@ -76,6 +80,7 @@ public:
 
     explicit TCustomPlotPanel(QWidget* parent = nullptr);
     ~TCustomPlotPanel() override;
+    static void operator delete(TCustomPlotPanel* panel, std::destroying_delete_t) { Free(panel); }
 
     // --- stored settings ---
     TChartHiddenPen& Border() { return *FBorder; }
@@ -257,6 +262,7 @@ public:
     std::function<void()> OnDblClick;
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;

@@ -2,7 +2,8 @@
 // listener a series fires while the chart draws or walks it: a handler that
 // frees, once, the series that fired (the sender), one drawn before it or
 // one still to come. The chart then draws again. And every series class and
-// tool class given itself to Assign. Run under the sanitizers, a freed
+// tool class given itself to Assign. And a handler that frees the chart
+// itself while it draws. Run under the sanitizers, a freed
 // object read afterwards fails the run.
 #include "chart/component/Chart.h"
 #include "chart/component/StandardSeries.h"
@@ -15,6 +16,9 @@
 
 #include "platform/gfx/Bitmap.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -171,6 +175,78 @@ TEST_P(HandlerFreesTable, TheChartDrawsWhatIsLeft) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, HandlerFreesTable, testing::ValuesIn(Rows()),
                          [](const testing::TestParamInfo<TRow>& info) { return RowName(info.param); });
+
+// The chart itself freed by a handler it calls while it draws, on a bitmap
+// or on the screen: the drawing ends, and the chart goes once it is over.
+namespace {
+
+struct TChartRow {
+    const TSeriesClass* cls;
+    TFired fired;
+    bool onScreen;
+};
+
+std::vector<TChartRow> ChartRows() {
+    std::vector<TChartRow> rows;
+    for (const TSeriesClass* cls : SeriesClasses())
+        for (TFired fired : {fMarkText, fBeforeDraw, fAfterDraw, fAxisLabel})
+            for (bool onScreen : {false, true}) rows.push_back({cls, fired, onScreen});
+    return rows;
+}
+
+}  // namespace
+
+class HandlerFreesChartTable : public testing::TestWithParam<TChartRow> {};
+
+TEST_P(HandlerFreesChartTable, TheChartGoesWhenItsDrawingEnds) {
+    const TChartRow& r = GetParam();
+    QPointer<TChart> chart = new TChart();
+    auto end = qScopeGuard([&] { delete chart.data(); });
+    chart->resize(360, 260);
+    TChartSeries* sender = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        TChartSeries* s = chart->AdoptSeries(r.cls->Create());
+        s->FillSampleValues(6);
+        s->Marks().SetVisible(true);
+        if (i == 1) sender = s;
+    }
+    bool done = false;
+    auto freeOnce = [&](TChartSeries* s) {
+        if (done || s != sender) return;
+        done = true;
+        delete chart.data();
+    };
+    switch (r.fired) {
+    case fMarkText:
+        sender->OnGetMarkText = [&](TChartSeries* s, int, std::string&) { freeOnce(s); };
+        break;
+    case fBeforeDraw:
+        sender->BeforeDrawValues = [&](TChartSeries* s) { freeOnce(s); };
+        break;
+    case fAfterDraw:
+        sender->AfterDrawValues = [&](TChartSeries* s) { freeOnce(s); };
+        break;
+    default:
+        chart->OnGetAxisLabel = [&](TChartAxis*, TChartSeries* s, int, std::string&) { freeOnce(s); };
+        break;
+    }
+    if (r.onScreen)
+        (void)chart->grab();
+    else
+        Draw(*chart);
+    if (!done) return;  // a class that draws no marks or asks for no label
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(chart.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HandlerFreesChartTable, testing::ValuesIn(ChartRows()),
+                         [](const testing::TestParamInfo<TChartRow>& info) {
+                             std::string name = info.param.cls->Name + "_" + kFiredNames[info.param.fired] +
+                                                (info.param.onScreen ? "_OnScreen" : "_OnABitmap");
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
+                             return name;
+                         });
 
 // Given itself, an Assign keeps what it had.
 TEST(AssignedItself, EverySeriesAndToolClassKeepsWhatItHad) {

@@ -26,6 +26,7 @@
 #include "chart/tools/SeriesAnimationTool.h"
 #include "chart/tools/ToolTypes.h"
 
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/gfx/Bitmap.h"
 
 #include <QApplication>
@@ -47,32 +48,20 @@ namespace {
 
 using TFree = std::function<void()>;
 
-// A chart that knows when it draws. A widget freed during its own paint
-// is used by Qt's paint code after ours returns, so the rows free the
-// chart only from handlers called outside its drawing.
-struct TWatchedChart : TChart {
-    int Drawing = 0;
-    void paintEvent(QPaintEvent* e) override {
-        ++Drawing;
-        TChart::paintEvent(e);
-        --Drawing;
-    }
-};
-
-void DrawAndRepaint(QPointer<TWatchedChart>& chart) {
-    if (!chart) return;
-    ++chart->Drawing;
+// A handler may free the chart at any step, while it draws too: it goes
+// once the drawing is over, and is gone for good after the events.
+void DrawAndRepaint(QPointer<TChart>& chart) {
+    if (cb::desktop::IsGone(chart.data())) return;
     auto bitmap = chart->DrawToBitmap(clWhite, chart->PanelRect());
     bitmap->Canvas().ReleasePainter();
-    --chart->Drawing;
-    (void)chart->grab();
+    if (!cb::desktop::IsGone(chart.data())) (void)chart->grab();
     QApplication::processEvents();
 }
 
 // A shown chart, made on the heap so that a handler may free it, with a
 // line series of 11 points on fixed axes 0..100.
 struct FreeableChart {
-    QPointer<TWatchedChart> chart = new TWatchedChart();
+    QPointer<TChart> chart = new TChart();
     TLineSeries* series;
     QPoint at;                               // where a set-up placed what the gesture aims at
     cb::rtl::TObjectRef<TChartAxis> handed;  // a custom axis handed to the tool
@@ -91,19 +80,21 @@ struct FreeableChart {
         (void)chart->grab();
     }
     ~FreeableChart() { delete chart.data(); }
+    // Freed, or freed and waiting for its drawing or event to end.
+    bool Here() const { return !cb::desktop::IsGone(chart.data()); }
     QPoint Value(double x, double y) const {
-        if (!chart) return {};
+        if (!Here()) return {};
         return {chart->BottomAxis().PixelOfValue(x), chart->LeftAxis().PixelOfValue(y)};
     }
     // Gestures stop once the chart went: nobody can point at it then.
     void Press(QPoint p) {
-        if (chart) QTest::mousePress(chart.data(), Qt::LeftButton, {}, p);
+        if (Here()) QTest::mousePress(chart.data(), Qt::LeftButton, {}, p);
     }
     void Move(QPoint p) {
-        if (chart) QTest::mouseMove(chart.data(), p);
+        if (Here()) QTest::mouseMove(chart.data(), p);
     }
     void Release(QPoint p) {
-        if (chart) QTest::mouseRelease(chart.data(), Qt::LeftButton, {}, p);
+        if (Here()) QTest::mouseRelease(chart.data(), Qt::LeftButton, {}, p);
     }
     void Click(QPoint p) {
         Move(p);
@@ -117,7 +108,7 @@ struct FreeableChart {
         Release(to);
     }
     void Grab() {
-        if (chart) (void)chart->grab();
+        if (Here()) (void)chart->grab();
     }
 };
 
@@ -133,9 +124,6 @@ struct TToolEvent {
     // one: its rows also hand it a custom axis in that axis's place, and
     // free that.
     std::function<TChartAxis&(FreeableChart&)> axis = {};
-    // Fired while the chart draws: Qt's paint code goes on with the chart
-    // after the handler, so these rows do not free the chart.
-    bool whileDrawing = false;
 };
 
 template <class T>
@@ -189,9 +177,7 @@ std::map<std::string, std::vector<TToolEvent>> ToolEvents() {
                  free();
              };
          },
-         [](FreeableChart& f) { f.Grab(); },
-         {},
-         true},
+         [](FreeableChart& f) { f.Grab(); }},
     };
     auto lines = [](TPlotCustomTool* t, FreeableChart&) { As<TDrawLineTool>(t).Lines().Add(20, 30, 60, 30); };
     auto pressLine = [](FreeableChart& f) {
@@ -353,14 +339,14 @@ std::map<std::string, std::vector<TToolEvent>> ToolEvents() {
              };
          },
          [](FreeableChart& f) {
-             if (!f.chart) return;
+             if (!f.Here()) return;
              for (int i = 0; i < f.chart->Tools().Count(); ++i)
                  if (auto* a = dynamic_cast<TSeriesAnimationTool*>(f.chart->Tools()[i])) {
                      a->Play();
                      break;
                  }
              // Its steps come from a timer.
-             for (int i = 0; i < 100 && f.chart && !f.fired; ++i) QTest::qWait(10);
+             for (int i = 0; i < 100 && f.Here() && !f.fired; ++i) QTest::qWait(10);
          }},
     };
     // The extra legend draws as the chart ends its paint, asking its
@@ -374,9 +360,7 @@ std::map<std::string, std::vector<TToolEvent>> ToolEvents() {
          [](TPlotCustomTool* t, TFree free) {
              As<TExtraLegendTool>(t).Legend().OnGetText = [free](TCustomChartLegend*, int, std::string&) { free(); };
          },
-         [](FreeableChart& f) { f.Grab(); },
-         {},
-         true},
+         [](FreeableChart& f) { f.Grab(); }},
     };
     for (const char* none :
          {"TDragMarksTool", "TChartImageTool", "TGridBandTool", "TAxisScrollTool", "TClipSeriesTool"})
@@ -408,7 +392,7 @@ std::vector<TToolRow> ToolRows() {
         if (it == events.end()) continue;  // refused by the test below
         for (const TToolEvent& e : it->second)
             for (TToolVictim v : {tvTool, tvChart, tvSeries, tvAxis})
-                if ((v != tvAxis || e.axis) && (v != tvChart || !e.whileDrawing)) rows.push_back({cls, e, v});
+                if (v != tvAxis || e.axis) rows.push_back({cls, e, v});
     }
     return rows;
 }
@@ -457,7 +441,7 @@ TEST_P(ToolFreesTable, TheChartGoesOnWithWhatIsLeft) {
     }
     bool& fired = f.fired;
     r.event.install(tool, [&] {
-        if (fired || (r.victim == tvChart && f.chart->Drawing)) return;
+        if (fired) return;
         fired = true;
         switch (r.victim) {
         case tvTool:
@@ -477,7 +461,7 @@ TEST_P(ToolFreesTable, TheChartGoesOnWithWhatIsLeft) {
     r.event.drive(f);
     EXPECT_TRUE(fired) << "the gesture fired no " << r.event.event;
     DrawAndRepaint(f.chart);
-    if (f.chart) f.Drag(f.Value(10, 10), f.Value(90, 90));
+    if (f.Here()) f.Drag(f.Value(10, 10), f.Value(90, 90));
     DrawAndRepaint(f.chart);
 }
 
@@ -544,7 +528,7 @@ class FunctionFreesTable : public testing::TestWithParam<TFunctionRow> {};
 // class from both; a source then gains a point, and the chart draws.
 TEST_P(FunctionFreesTable, TheChartGoesOnWithWhatIsLeft) {
     const TFunctionRow& r = GetParam();
-    QPointer<TWatchedChart> chart = new TWatchedChart();
+    QPointer<TChart> chart = new TChart();
     auto end = qScopeGuard([&] { delete chart.data(); });
     chart->resize(400, 300);
     std::vector<TChartSeries*> sources, filled;
@@ -573,7 +557,7 @@ TEST_P(FunctionFreesTable, TheChartGoesOnWithWhatIsLeft) {
                                                                     : nullptr);
     bool fired = false;
     auto free = [&] {
-        if (fired || (r.victim == fvChart && chart->Drawing)) return;
+        if (fired) return;
         fired = true;
         if (r.victim == fvChart)
             delete chart.data();
