@@ -2,11 +2,14 @@
 // or a worker thread beside the interface) and lines at the ends of their
 // size.
 #include "app/core/base/LogFile.h"
+#include "platform/rtl/FileLock.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 using cb::app::TLogFile;
@@ -71,6 +74,31 @@ TEST(LogFileWriters, AWriterFollowsTheLogTheOtherRenewed) {
     fs::remove(path);
     ASSERT_TRUE(second.WriteLine("after delete"));
     EXPECT_EQ(cbtest::readFile(path), "after delete\r\n");
+}
+
+// Two programs that find the log full at once turn it once: the one that
+// comes second, while the first renames under the log's lock, follows the
+// new log rather than renaming it over the history the first kept.
+TEST(LogFileWriters, TwoWritersFindingTheLogFullTurnItOnce) {
+    cbtest::TempDir dir;
+    const std::string path = dir.file("cube_browser.log");
+    const std::string history = std::string(TLogFile::kMaxSize, 'h') + "\r\n";
+    cbtest::writeFile(path, history);
+    TLogFile second(path);
+    std::future<bool> written;
+    {
+        // The first program, half way through its turn.
+        const cb::rtl::TFileLock lock(path);
+        ASSERT_TRUE(lock.Locked());
+        written = std::async(std::launch::async, [&second] { return second.WriteLine("second"); });
+        // The second waits for the lock (or, slower, comes after the turn).
+        (void)written.wait_for(std::chrono::milliseconds(300));
+        fs::rename(path, path + ".old");
+        cbtest::writeFile(path, "first\r\n");
+    }
+    ASSERT_TRUE(written.get());
+    EXPECT_EQ(cbtest::readFile(path), "first\r\nsecond\r\n");
+    EXPECT_EQ(cbtest::readFile(path + ".old"), history);
 }
 
 // Lines at the ends of their size and content: each is written once, as

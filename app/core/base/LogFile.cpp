@@ -3,6 +3,7 @@
 #include "app/core/base/Helpers.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
+#include "platform/rtl/FileLock.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -60,10 +61,15 @@ void TLogFile::FollowPath() {
 }
 
 void TLogFile::RotateIfFull() {
-    struct stat st {};
-    if (::fstat(FHandle, &st) != 0 || st.st_size < kMaxSize) return;
-    Close();
-    std::rename(FPath.c_str(), (FPath + ".old").c_str());
+    struct stat held {};
+    if (::fstat(FHandle, &held) != 0 || held.st_size < kMaxSize) return;
+    // Another program may find the log full at the same moment: under the
+    // log's lock, only a writer whose file still bears the name renames it;
+    // one that comes after follows the new log, and the history stays.
+    const rtl::TFileLock lock(FPath);
+    struct stat named {};
+    if (::stat(FPath.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+        std::rename(FPath.c_str(), (FPath + ".old").c_str());
     Open();
 }
 
