@@ -34,6 +34,15 @@ function(cb_test name)
   if(NOT ARG_NO_QT)
     target_link_libraries(test_${name} PRIVATE Qt6::Widgets Qt6::Test)
   endif()
+  # The test framework's and the toolkit's headers are most of what each test
+  # source costs to compile: each test program parses them once.
+  if(CB_TEST_PCH)
+    target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <functional> <memory> <string>
+                                                   <vector>)
+    if(NOT ARG_NO_QT)
+      target_precompile_headers(test_${name} PRIVATE <QApplication> <QImage> <QPainter> <QTest> <QWidget>)
+    endif()
+  endif()
   cb_register_suites(test_${name} ${name})
 endfunction()
 
