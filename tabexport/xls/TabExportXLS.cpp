@@ -15,6 +15,7 @@
 #include "tabexport/xls/XlsChart.h"
 #include "tabexport/xls/XlsDrawing.h"
 #include "tabexport/xls/XlsHyperlink.h"
+#include "tabexport/xls/XlsNumberFormat.h"
 #include "tabexport/xls/XlsStyles.h"
 
 #include <algorithm>
@@ -63,6 +64,19 @@ bool IsAggregate(TxlsAggregate a) {
 // A count as a message shows it ("65,537").
 std::string Count(long long n) {
     return cb::rtl::FormatFloat("#,##0", double(n));
+}
+
+// The number format of a column's cells: a date or time column's picture
+// as the spreadsheet reads it.
+std::string ColumnNumberFormat(const TTabExportColumn& column) {
+    switch (column.ColType) {
+    case ectDate:
+    case ectTime:
+    case ectDateTime:
+        return SheetDateTimeFormat(column.Format);
+    default:
+        return column.Format;
+    }
 }
 
 std::vector<std::string> SplitTabs(const std::string& line) {
@@ -512,19 +526,20 @@ void TXlsWorkbookWriter::PrepareSheet(TxlsSheet& sheet, int index) {
     int n = int(sheet.StripStyles.size());
     if (n > 0 && sheet.StripType == ssCol) {
         for (int i = 0; i < sheet.Columns().Count(); ++i)
-            FStyles.SetStripStyle(
-                index, i, FStyles.GetCellStyle(sheet.Columns().GetColumn(i).Format, &sheet.StripStyles[size_t(i % n)]));
+            FStyles.SetStripStyle(index, i,
+                                  FStyles.GetCellStyle(ColumnNumberFormat(sheet.Columns().GetColumn(i)),
+                                                       &sheet.StripStyles[size_t(i % n)]));
     } else if (n > 0 && sheet.StripType == ssRow) {
         for (int s = 0; s < n; ++s)
             for (int i = 0; i < sheet.Columns().Count(); ++i)
-                FStyles.SetStripStyle(
-                    index, i + 1000 * s,
-                    FStyles.GetCellStyle(sheet.Columns().GetColumn(i).Format, &sheet.StripStyles[size_t(s)]));
+                FStyles.SetStripStyle(index, i + 1000 * s,
+                                      FStyles.GetCellStyle(ColumnNumberFormat(sheet.Columns().GetColumn(i)),
+                                                           &sheet.StripStyles[size_t(s)]));
     }
     if (sheet.StripType == ssNone || n == 0) {
         for (int i = 0; i < sheet.Columns().Count(); ++i) {
             const auto& c = sheet.Columns().GetColumn(i);
-            std::uint16_t xf = FStyles.GetCellStyle(c.Format, sheet.FieldFormats.Find(c.Name));
+            std::uint16_t xf = FStyles.GetCellStyle(ColumnNumberFormat(c), sheet.FieldFormats.Find(c.Name));
             if (xf != kDefaultXF) FStyles.SetFieldStyle(index, c.Name, xf);
         }
     }
@@ -845,7 +860,7 @@ std::uint16_t TXlsWorkbookWriter::DataCellStyle(TxlsSheet& s, int index, int i) 
         text = st->FormatText;
     }
     X.OnGetDataParams(s, index, s.StartDataCol + i, s.CurrentRow, format, text);
-    if (text.empty()) text = column.Format;
+    if (text.empty()) text = ColumnNumberFormat(column);
     return FStyles.GetCellStyle(text, &format);
 }
 
@@ -998,7 +1013,8 @@ void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
         if (c.Tag > 0) {
             // Over no data rows there is nothing to aggregate (the range would be the cell itself).
             if (s.CurrentRow <= FFirstDataRow) continue;
-            std::string text = c.Format.empty() ? "General" : c.Format, value;
+            std::string text = ColumnNumberFormat(c), value;
+            if (text.empty()) text = "General";
             if (X.OnGetAggregateParams) X.OnGetAggregateParams(s, index, i, format, text, value);
             if (text.empty()) text = "General";
             std::uint16_t xf =
@@ -1155,7 +1171,8 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
             BoolErr(row, col, FStyles.GetCellStyle("General", &c.Format), std::get<bool>(c.Value()), false);
             break;
         case ctDateTime:
-            Number(row, col, FStyles.GetCellStyle(c.DateTimeFormat, &c.Format), std::get<double>(c.Value()), false);
+            Number(row, col, FStyles.GetCellStyle(SheetDateTimeFormat(c.DateTimeFormat), &c.Format),
+                   std::get<double>(c.Value()), false);
             break;
         case ctNumeric:
             Number(row, col, FStyles.GetCellStyle(c.NumericFormat, &c.Format), std::get<double>(c.Value()), false);
