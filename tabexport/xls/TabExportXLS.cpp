@@ -115,7 +115,18 @@ struct TWrappedRow {
 // globals are built in memory at the end.
 class TXlsWorkbookWriter {
 public:
-    explicit TXlsWorkbookWriter(TTabExportXLS& owner) : X(owner) {}
+    // The exporter's sheets and pictures cannot be removed while the
+    // writer lives: its handlers run while the writer walks them.
+    explicit TXlsWorkbookWriter(TTabExportXLS& owner) : X(owner) {
+        ++X.FSheets.FWriting;
+        ++X.FPictures.FWriting;
+    }
+    ~TXlsWorkbookWriter() {
+        --X.FSheets.FWriting;
+        --X.FPictures.FWriting;
+    }
+    TXlsWorkbookWriter(const TXlsWorkbookWriter&) = delete;
+    TXlsWorkbookWriter& operator=(const TXlsWorkbookWriter&) = delete;
     // Writes every sheet; false when the export was aborted.
     bool Run();
     // Puts the finished "Workbook" stream into the compound file.
@@ -193,7 +204,13 @@ private:
     std::vector<TxlsSheet*> FWritten;  // local
     // The sheet built from the exporter's own settings when it has none.
     std::unique_ptr<TxlsSheet> FImplicit;
+    // The pictures as the export began, by their position in Pictures (one
+    // added later has none).
     std::vector<std::optional<TxlsBlip>> FBlips;
+    // The blip of the picture at position p, null when it has none.
+    const TxlsBlip* Blip(int p) const {
+        return p >= 0 && size_t(p) < FBlips.size() && FBlips[size_t(p)] ? &*FBlips[size_t(p)] : nullptr;
+    }
     std::vector<TxlsDrawingCluster> FDrawings;
     bool FHasCharts = false;
     int FLastDataRow = -1;
@@ -233,11 +250,13 @@ std::string TTabExportXLS::CleanSheetName(const std::string& title) {
 void TTabExportXLS::Execute() {
     if (FileName.empty()) throw ETabExportError("Result file name not present");
     ForceResultDirectory();
-    TXlsWorkbookWriter writer(*this);
-    if (!writer.Run()) return;  // aborted: the old file stays
-    TCompoundFileWriter file(FileName, "Workbook");
-    writer.WriteTo(file);
-    file.Commit();
+    {
+        TXlsWorkbookWriter writer(*this);
+        if (!writer.Run()) return;  // aborted: the old file stays
+        TCompoundFileWriter file(FileName, "Workbook");
+        writer.WriteTo(file);
+        file.Commit();
+    }
     ShowResultFile();
 }
 
@@ -900,9 +919,10 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
         std::optional<double> Full;
         double Pixels = 0;
     };
-    std::vector<TCell> cells(size_t(s.Row().Count()));
+    // The row's cells of the sheet's columns: one a handler adds is not written.
+    std::vector<TCell> cells(size_t(std::min(s.Row().Count(), s.Columns().Count())));
     std::vector<TWrappedCell> wrapped;
-    for (int p = 0; p < s.Row().Count(); ++p) {
+    for (int p = 0; p < int(cells.size()) && p < s.Row().Count(); ++p) {
         TCell& c = cells[size_t(p)];
         TTabExportCol& cell = s.Row().GetCol(p);
         c.Text = cell.RawValue();
@@ -937,7 +957,7 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
         if (c.XF != plain) wrapped.push_back({p, c.Text, c.XF, indent});
     }
     BeginWrappedRow(s, std::move(wrapped));
-    for (int p = 0; p < s.Row().Count(); ++p) {
+    for (int p = 0; p < int(cells.size()) && p < s.Row().Count(); ++p) {
         const TCell& c = cells[size_t(p)];
         const int col = s.StartDataCol + p;
         const std::uint16_t xf = c.XF;
@@ -1037,9 +1057,9 @@ void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
 
 TxlsAnchor TXlsWorkbookWriter::Anchor(TxlsSheet& s, const TxlsImage& image) {
     TxlsAnchor a;
-    int p = X.FPictures.IndexOf(image.PictureName);
-    if (p < 0 || !FBlips[size_t(p)]) return a;
-    const TxlsBlip& blip = *FBlips[size_t(p)];
+    const TxlsBlip* stored = Blip(X.FPictures.IndexOf(image.PictureName));
+    if (!stored) return a;
+    const TxlsBlip& blip = *stored;
     a.LeftCol = std::uint16_t(image.Col);
     a.TopRow = std::uint16_t(image.Row);
     double h = std::round(image.Zoom / 100.0 * blip.Height);
@@ -1078,12 +1098,12 @@ std::vector<TxlsPictureShape> TXlsWorkbookWriter::PictureShapes(TxlsSheet& s) {
                                   ", outside the sheet (an XLS sheet holds 256 columns and 65,536 rows)");
         TxlsPictureShape shape;
         int p = X.FPictures.IndexOf(image.PictureName);
-        if (p >= 0) {
+        if (Blip(p)) {
             // Store positions count only the pictures the store holds.
             int stored = 0;
             for (int q = 0; q <= p; ++q)
-                if (FBlips[size_t(q)]) ++stored;
-            shape.PictureIndex = FBlips[size_t(p)] ? stored : -1;
+                if (Blip(q)) ++stored;
+            shape.PictureIndex = stored;
         }
         shape.Title = image.Title;
         shape.Anchor = Anchor(s, image);
@@ -1354,8 +1374,8 @@ void TXlsWorkbookWriter::WriteTo(TCompoundFileWriter& file) {
     if (!FDrawings.empty()) {
         std::vector<const TxlsBlip*> blips;
         std::vector<int> refs;
-        for (int p = 0; p < X.FPictures.Count(); ++p) {
-            blips.push_back(FBlips[size_t(p)] ? &*FBlips[size_t(p)] : nullptr);
+        for (int p = 0; p < int(FBlips.size()); ++p) {
+            blips.push_back(Blip(p));
             int n = 0;
             for (TxlsSheet* s : FWritten)
                 for (int j = 0; j < s->Images.Count(); ++j)
