@@ -951,6 +951,12 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
         }
         // Measured with the cell's font: the width it needs, and whether it wraps.
         c.Pixels = s.AutoCalcColWidth ? TextPixels(c.Text, c.XF, indent) : 0;
+        // A date cell shows the date in its column's picture, which may be
+        // wider than the text it was read from.
+        if (double d = 0; s.AutoCalcColWidth && !c.Full &&
+                          (c.Type == ectDate || c.Type == ectTime || c.Type == ectDateTime) &&
+                          TryReadDateTime(c.Text, d) && d > 1)
+            c.Pixels = std::max(c.Pixels, TextPixels(cb::rtl::FormatDateTime(column.Format, d), c.XF, indent));
         if (c.Full) continue;
         const std::uint16_t plain = c.XF;
         c.XF = WrapWhereNarrowed(s, c.XF, c.Pixels, p);

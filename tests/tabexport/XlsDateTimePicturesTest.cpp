@@ -97,3 +97,27 @@ TEST(XlsDateTimePictures, CellsShowAsTheExportFormatsThem) {
     for (int i = 0; i < n; ++i) EXPECT_EQ(shown[0][size_t(i)], cases[i].Shown) << "picture " << cases[i].Picture;
     EXPECT_EQ(shown[2][0], "25/12/2024 14:30:05");
 }
+
+// Columns widened to their texts are as wide as the dates they show, not
+// as the texts they were read from: a long picture shows whole, never as
+// "###".
+TEST(XlsDateTimePictures, WidenedColumnsHoldTheDatesAsShown) {
+    TRows rows({ectDateTime, ectDate}, {{"25/12/2024 14:30", "01/02/2025"}, {"26/12/2024 09:05", "02/02/2025"}});
+    const std::string dir = TempDir();
+    TTabExportXLS x;
+    x.ExportSource = esCustom;
+    x.CustomSource = &rows.Source;
+    x.AllowCaptions = false;
+    x.AutoCalcColWidth = true;
+    x.UserFormats.Add(rows.Source.Columns().Items(0).ColumnName() + "=dddddd");
+    x.UserFormats.Add(rows.Source.Columns().Items(1).ColumnName() + "=dddd d mmmm yyyy");
+    x.FileName = dir + "wide.xls";
+    x.Execute();
+    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=file://" + dir + "lo-profile", "--headless", "--convert-to",
+                                    "pdf", "--outdir", dir + "pdf/", x.FileName});
+    const std::string shown = RunProgram("/usr/bin/pdftotext", {"-layout", dir + "pdf/wide.pdf", "-"});
+    for (const char* text : {"Wednesday, 25 December 2024", "Thursday, 26 December 2024", "Saturday 1 February 2025",
+                             "Sunday 2 February 2025"})
+        EXPECT_NE(shown.find(text), std::string::npos) << text << " in\n" << shown;
+    EXPECT_EQ(shown.find("###"), std::string::npos) << shown;
+}
