@@ -287,9 +287,11 @@ void TTabExportPDF::PlaceCaption() {
 void TTabExportPDF::ReadCells(TRowCells& row, int recNo, const std::vector<int>* columns) {
     const TPDFFont& data = Options.DataFont;
     row.RecNo = recNo;
+    // The row's cells of the columns: one a handler adds is not read.
     row.Cells.resize(static_cast<size_t>(Row().Count()));
+    const int count = std::min(Row().Count(), Columns().Count());
     auto read = [&](int i) {
-        if (i < 0 || i >= Row().Count()) return;
+        if (i < 0 || i >= count || i >= Row().Count()) return;
         TCell& cell = row.Cells[static_cast<size_t>(i)];
         cell.Text = Row().GetCol(i).GetExportedValue(true);
         cell.Align = i < Columns().Count() ? Columns().GetColumn(i).ColAlign : ecaLeft;
@@ -303,7 +305,7 @@ void TTabExportPDF::ReadCells(TRowCells& row, int recNo, const std::vector<int>*
     if (columns)
         for (int i : *columns) read(i);
     else
-        for (int i = 0; i < Row().Count(); ++i) read(i);
+        for (int i = 0; i < count; ++i) read(i);
 }
 
 void TTabExportPDF::BeforeExport() {

@@ -15,6 +15,7 @@
 #include "tabexport/xls/XlsChart.h"
 #include "tabexport/xls/XlsDrawing.h"
 #include "tabexport/xls/XlsHyperlink.h"
+#include "tabexport/xls/XlsNumberFormat.h"
 #include "tabexport/xls/XlsStyles.h"
 
 #include <algorithm>
@@ -65,6 +66,19 @@ std::string Count(long long n) {
     return cb::rtl::FormatFloat("#,##0", double(n));
 }
 
+// The number format of a column's cells: a date or time column's picture
+// as the spreadsheet reads it.
+std::string ColumnNumberFormat(const TTabExportColumn& column) {
+    switch (column.ColType) {
+    case ectDate:
+    case ectTime:
+    case ectDateTime:
+        return SheetDateTimeFormat(column.Format);
+    default:
+        return column.Format;
+    }
+}
+
 std::vector<std::string> SplitTabs(const std::string& line) {
     std::vector<std::string> pieces;
     std::string cur;
@@ -101,7 +115,18 @@ struct TWrappedRow {
 // globals are built in memory at the end.
 class TXlsWorkbookWriter {
 public:
-    explicit TXlsWorkbookWriter(TTabExportXLS& owner) : X(owner) {}
+    // The exporter's sheets and pictures cannot be removed while the
+    // writer lives: its handlers run while the writer walks them.
+    explicit TXlsWorkbookWriter(TTabExportXLS& owner) : X(owner) {
+        ++X.FSheets.FWriting;
+        ++X.FPictures.FWriting;
+    }
+    ~TXlsWorkbookWriter() {
+        --X.FSheets.FWriting;
+        --X.FPictures.FWriting;
+    }
+    TXlsWorkbookWriter(const TXlsWorkbookWriter&) = delete;
+    TXlsWorkbookWriter& operator=(const TXlsWorkbookWriter&) = delete;
     // Writes every sheet; false when the export was aborted.
     bool Run();
     // Puts the finished "Workbook" stream into the compound file.
@@ -179,7 +204,13 @@ private:
     std::vector<TxlsSheet*> FWritten;  // local
     // The sheet built from the exporter's own settings when it has none.
     std::unique_ptr<TxlsSheet> FImplicit;
+    // The pictures as the export began, by their position in Pictures (one
+    // added later has none).
     std::vector<std::optional<TxlsBlip>> FBlips;
+    // The blip of the picture at position p, null when it has none.
+    const TxlsBlip* Blip(int p) const {
+        return p >= 0 && size_t(p) < FBlips.size() && FBlips[size_t(p)] ? &*FBlips[size_t(p)] : nullptr;
+    }
     std::vector<TxlsDrawingCluster> FDrawings;
     bool FHasCharts = false;
     int FLastDataRow = -1;
@@ -219,11 +250,13 @@ std::string TTabExportXLS::CleanSheetName(const std::string& title) {
 void TTabExportXLS::Execute() {
     if (FileName.empty()) throw ETabExportError("Result file name not present");
     ForceResultDirectory();
-    TXlsWorkbookWriter writer(*this);
-    if (!writer.Run()) return;  // aborted: the old file stays
-    TCompoundFileWriter file(FileName, "Workbook");
-    writer.WriteTo(file);
-    file.Commit();
+    {
+        TXlsWorkbookWriter writer(*this);
+        if (!writer.Run()) return;  // aborted: the old file stays
+        TCompoundFileWriter file(FileName, "Workbook");
+        writer.WriteTo(file);
+        file.Commit();
+    }
     ShowResultFile();
 }
 
@@ -512,19 +545,20 @@ void TXlsWorkbookWriter::PrepareSheet(TxlsSheet& sheet, int index) {
     int n = int(sheet.StripStyles.size());
     if (n > 0 && sheet.StripType == ssCol) {
         for (int i = 0; i < sheet.Columns().Count(); ++i)
-            FStyles.SetStripStyle(
-                index, i, FStyles.GetCellStyle(sheet.Columns().GetColumn(i).Format, &sheet.StripStyles[size_t(i % n)]));
+            FStyles.SetStripStyle(index, i,
+                                  FStyles.GetCellStyle(ColumnNumberFormat(sheet.Columns().GetColumn(i)),
+                                                       &sheet.StripStyles[size_t(i % n)]));
     } else if (n > 0 && sheet.StripType == ssRow) {
         for (int s = 0; s < n; ++s)
             for (int i = 0; i < sheet.Columns().Count(); ++i)
-                FStyles.SetStripStyle(
-                    index, i + 1000 * s,
-                    FStyles.GetCellStyle(sheet.Columns().GetColumn(i).Format, &sheet.StripStyles[size_t(s)]));
+                FStyles.SetStripStyle(index, i + 1000 * s,
+                                      FStyles.GetCellStyle(ColumnNumberFormat(sheet.Columns().GetColumn(i)),
+                                                           &sheet.StripStyles[size_t(s)]));
     }
     if (sheet.StripType == ssNone || n == 0) {
         for (int i = 0; i < sheet.Columns().Count(); ++i) {
             const auto& c = sheet.Columns().GetColumn(i);
-            std::uint16_t xf = FStyles.GetCellStyle(c.Format, sheet.FieldFormats.Find(c.Name));
+            std::uint16_t xf = FStyles.GetCellStyle(ColumnNumberFormat(c), sheet.FieldFormats.Find(c.Name));
             if (xf != kDefaultXF) FStyles.SetFieldStyle(index, c.Name, xf);
         }
     }
@@ -845,7 +879,7 @@ std::uint16_t TXlsWorkbookWriter::DataCellStyle(TxlsSheet& s, int index, int i) 
         text = st->FormatText;
     }
     X.OnGetDataParams(s, index, s.StartDataCol + i, s.CurrentRow, format, text);
-    if (text.empty()) text = column.Format;
+    if (text.empty()) text = ColumnNumberFormat(column);
     return FStyles.GetCellStyle(text, &format);
 }
 
@@ -885,9 +919,10 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
         std::optional<double> Full;
         double Pixels = 0;
     };
-    std::vector<TCell> cells(size_t(s.Row().Count()));
+    // The row's cells of the sheet's columns: one a handler adds is not written.
+    std::vector<TCell> cells(size_t(std::min(s.Row().Count(), s.Columns().Count())));
     std::vector<TWrappedCell> wrapped;
-    for (int p = 0; p < s.Row().Count(); ++p) {
+    for (int p = 0; p < int(cells.size()) && p < s.Row().Count(); ++p) {
         TCell& c = cells[size_t(p)];
         TTabExportCol& cell = s.Row().GetCol(p);
         c.Text = cell.RawValue();
@@ -916,13 +951,19 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
         }
         // Measured with the cell's font: the width it needs, and whether it wraps.
         c.Pixels = s.AutoCalcColWidth ? TextPixels(c.Text, c.XF, indent) : 0;
+        // A date cell shows the date in its column's picture, which may be
+        // wider than the text it was read from.
+        if (double d = 0; s.AutoCalcColWidth && !c.Full &&
+                          (c.Type == ectDate || c.Type == ectTime || c.Type == ectDateTime) &&
+                          TryReadDateTime(c.Text, d) && d > 1)
+            c.Pixels = std::max(c.Pixels, TextPixels(cb::rtl::FormatDateTime(column.Format, d), c.XF, indent));
         if (c.Full) continue;
         const std::uint16_t plain = c.XF;
         c.XF = WrapWhereNarrowed(s, c.XF, c.Pixels, p);
         if (c.XF != plain) wrapped.push_back({p, c.Text, c.XF, indent});
     }
     BeginWrappedRow(s, std::move(wrapped));
-    for (int p = 0; p < s.Row().Count(); ++p) {
+    for (int p = 0; p < int(cells.size()) && p < s.Row().Count(); ++p) {
         const TCell& c = cells[size_t(p)];
         const int col = s.StartDataCol + p;
         const std::uint16_t xf = c.XF;
@@ -998,7 +1039,8 @@ void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
         if (c.Tag > 0) {
             // Over no data rows there is nothing to aggregate (the range would be the cell itself).
             if (s.CurrentRow <= FFirstDataRow) continue;
-            std::string text = c.Format.empty() ? "General" : c.Format, value;
+            std::string text = ColumnNumberFormat(c), value;
+            if (text.empty()) text = "General";
             if (X.OnGetAggregateParams) X.OnGetAggregateParams(s, index, i, format, text, value);
             if (text.empty()) text = "General";
             std::uint16_t xf =
@@ -1021,9 +1063,9 @@ void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
 
 TxlsAnchor TXlsWorkbookWriter::Anchor(TxlsSheet& s, const TxlsImage& image) {
     TxlsAnchor a;
-    int p = X.FPictures.IndexOf(image.PictureName);
-    if (p < 0 || !FBlips[size_t(p)]) return a;
-    const TxlsBlip& blip = *FBlips[size_t(p)];
+    const TxlsBlip* stored = Blip(X.FPictures.IndexOf(image.PictureName));
+    if (!stored) return a;
+    const TxlsBlip& blip = *stored;
     a.LeftCol = std::uint16_t(image.Col);
     a.TopRow = std::uint16_t(image.Row);
     double h = std::round(image.Zoom / 100.0 * blip.Height);
@@ -1062,12 +1104,12 @@ std::vector<TxlsPictureShape> TXlsWorkbookWriter::PictureShapes(TxlsSheet& s) {
                                   ", outside the sheet (an XLS sheet holds 256 columns and 65,536 rows)");
         TxlsPictureShape shape;
         int p = X.FPictures.IndexOf(image.PictureName);
-        if (p >= 0) {
+        if (Blip(p)) {
             // Store positions count only the pictures the store holds.
             int stored = 0;
             for (int q = 0; q <= p; ++q)
-                if (FBlips[size_t(q)]) ++stored;
-            shape.PictureIndex = FBlips[size_t(p)] ? stored : -1;
+                if (Blip(q)) ++stored;
+            shape.PictureIndex = stored;
         }
         shape.Title = image.Title;
         shape.Anchor = Anchor(s, image);
@@ -1155,7 +1197,8 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
             BoolErr(row, col, FStyles.GetCellStyle("General", &c.Format), std::get<bool>(c.Value()), false);
             break;
         case ctDateTime:
-            Number(row, col, FStyles.GetCellStyle(c.DateTimeFormat, &c.Format), std::get<double>(c.Value()), false);
+            Number(row, col, FStyles.GetCellStyle(SheetDateTimeFormat(c.DateTimeFormat), &c.Format),
+                   std::get<double>(c.Value()), false);
             break;
         case ctNumeric:
             Number(row, col, FStyles.GetCellStyle(c.NumericFormat, &c.Format), std::get<double>(c.Value()), false);
@@ -1337,8 +1380,8 @@ void TXlsWorkbookWriter::WriteTo(TCompoundFileWriter& file) {
     if (!FDrawings.empty()) {
         std::vector<const TxlsBlip*> blips;
         std::vector<int> refs;
-        for (int p = 0; p < X.FPictures.Count(); ++p) {
-            blips.push_back(FBlips[size_t(p)] ? &*FBlips[size_t(p)] : nullptr);
+        for (int p = 0; p < int(FBlips.size()); ++p) {
+            blips.push_back(Blip(p));
             int n = 0;
             for (TxlsSheet* s : FWritten)
                 for (int j = 0; j < s->Images.Count(); ++j)

@@ -76,6 +76,16 @@ TxlsPicture& TxlsPictures::Add() {
     return *FItems.back();
 }
 
+void TxlsPictures::Clear() {
+    if (FWriting > 0) throw ETabExportError("The pictures of a workbook cannot be removed while it is written");
+    FItems.clear();
+}
+
+void TxlsPictures::Delete(int index) {
+    if (FWriting > 0) throw ETabExportError("The pictures of a workbook cannot be removed while it is written");
+    FItems.erase(FItems.begin() + index);
+}
+
 int TxlsPictures::IndexOf(const std::string& name) const {
     for (size_t i = 0; i < FItems.size(); ++i)
         if (cb::rtl::SameText(FItems[i]->Name(), name)) return int(i);

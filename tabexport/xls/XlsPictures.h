@@ -49,13 +49,17 @@ public:
     TxlsPicture& Add();
     TxlsPicture& GetItem(int index) const { return *FItems.at(size_t(index)); }
     int Count() const { return int(FItems.size()); }
-    void Clear() { FItems.clear(); }
-    void Delete(int index) { FItems.erase(FItems.begin() + index); }
+    // Both refuse while the workbook is written (a picture added meanwhile
+    // is not in it).
+    void Clear();
+    void Delete(int index);
     // Position of the picture of that name (case ignored), -1 when none.
     int IndexOf(const std::string& name) const;
 
 private:
+    friend class TXlsWorkbookWriter;
     std::vector<std::unique_ptr<TxlsPicture>> FItems;
+    int FWriting = 0;  // workbooks being written
 };
 
 struct TxlsImage {

@@ -131,6 +131,16 @@ void TxlsSheet::Assign(const TxlsSheet& s) {
     CaptionRow = s.CaptionRow;
 }
 
+void TxlsSheets::Clear() {
+    if (FWriting > 0) throw ETabExportError("The sheets of a workbook cannot be removed while it is written");
+    FItems.clear();
+}
+
+void TxlsSheets::Delete(int index) {
+    if (FWriting > 0) throw ETabExportError("The sheets of a workbook cannot be removed while it is written");
+    FItems.erase(FItems.begin() + index);
+}
+
 TxlsSheet& TxlsSheets::Add() {
     FItems.push_back(std::make_unique<TxlsSheet>(FExporter));
     FItems.back()->Title = "Sheet " + std::to_string(FItems.size());

@@ -152,12 +152,16 @@ public:
     TxlsSheet& Add();
     TxlsSheet& Items(int index) const { return *FItems.at(size_t(index)); }
     int Count() const { return int(FItems.size()); }
-    void Clear() { FItems.clear(); }
-    void Delete(int index) { FItems.erase(FItems.begin() + index); }
+    // Both refuse while the workbook is written: its handlers may not take
+    // away the sheet being written nor those still to come.
+    void Clear();
+    void Delete(int index);
 
 private:
+    friend class TXlsWorkbookWriter;
     TTabExportXLS* FExporter;  // owner
     std::vector<std::unique_ptr<TxlsSheet>> FItems;
+    int FWriting = 0;  // workbooks being written
 };
 
 }  // namespace cb::tabexport

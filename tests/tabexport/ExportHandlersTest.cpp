@@ -1,0 +1,157 @@
+// Handlers of a running export that take away or add to what the export
+// walks: the workbook's sheets and pictures cannot be removed while it is
+// written (the export fails and the old file stays whole), and a cell added
+// to the row being written is not written.
+#include "TabExportTestSupport.h"
+
+#include "tabexport/pdf/TabExportPDF.h"
+#include "tabexport/xls/TabExportXLS.h"
+
+#include <QImage>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace cb::tabexport;
+using namespace cb::tabexport::test;
+
+namespace {
+
+// A workbook of two sheet items over a grid of three rows, with a picture
+// on the first sheet.
+struct TBook {
+    std::unique_ptr<cb::grid::TBaseGrid> Grid = MakeGrid({{"a", "1"}, {"b", "2"}, {"c", "3"}}, 0);
+    TTabExportXLS X;
+    explicit TBook(const std::string& file) {
+        X.FileName = file;
+        const std::string png = file + ".png";
+        QImage image(40, 20, QImage::Format_RGB888);
+        image.fill(Qt::darkGreen);
+        image.save(QString::fromStdString(png), "PNG");
+        X.Pictures().Add().SetFileName(png);
+        for (int i = 0; i < 2; ++i) {
+            TxlsSheet& s = X.Sheets().Add();
+            s.ExportSource = esStringGrid;
+            s.StringGrid = Grid.get();
+            s.AllowCaptions = false;
+        }
+        X.Sheets().Items(0).Images.Add().PictureName = X.Pictures().GetItem(0).Name();
+    }
+};
+
+// One handler that changes the exporter's sheets or pictures while the
+// workbook is written.
+struct THandlerCase {
+    const char* Name;
+    std::function<void(TTabExportXLS&)> Hook;
+    const char* Refused;  // the message's start; empty: written
+};
+
+const THandlerCase kHandlerCases[] = {
+    {"SheetAboutToBeWritten",
+     [](TTabExportXLS& x) {
+         x.OnBeforeExportSheet = [](TTabExportXLS& sender, int index) { sender.Sheets().Delete(index); };
+     },
+     "The sheets of a workbook cannot be removed while it is written"},
+    {"EverySheetFromARowHandler",
+     [](TTabExportXLS& x) { x.OnBeforeExportRow = [&x](TTabExport&, TTabExportRow&, bool&) { x.Sheets().Clear(); }; },
+     "The sheets of a workbook cannot be removed while it is written"},
+    {"SheetStillToCome",
+     [](TTabExportXLS& x) {
+         x.OnAfterExportSheet = [](TTabExportXLS& sender, int index) {
+             if (index == 0) sender.Sheets().Delete(1);
+         };
+     },
+     "The sheets of a workbook cannot be removed while it is written"},
+    {"PictureInUse",
+     [](TTabExportXLS& x) {
+         x.OnGetDataParams = [&x](TxlsSheet&, int, int, int, TxlsFormat&, std::string&) {
+             if (x.Pictures().Count() == 1) x.Pictures().Delete(0);
+         };
+     },
+     "The pictures of a workbook cannot be removed while it is written"},
+    {"PicturesAdded",
+     [](TTabExportXLS& x) {
+         x.OnAfterExportSheet = [](TTabExportXLS& sender, int) {
+             for (int i = 0; i < 3; ++i) sender.Pictures().Add();
+             sender.Sheets().Items(1).Images.Add().PictureName = sender.Pictures().GetItem(3).Name();
+         };
+     },
+     ""},
+    {"SheetsAdded",
+     [](TTabExportXLS& x) { x.OnBeforeExportSheet = [](TTabExportXLS& sender, int) { sender.Sheets().Add(); }; }, ""},
+};
+
+}  // namespace
+
+class ExportHandlers : public ::testing::TestWithParam<THandlerCase> {};
+
+TEST_P(ExportHandlers, SheetsAndPicturesStayWhileTheWorkbookIsWritten) {
+    const THandlerCase& c = GetParam();
+    TBook book(TempDir() + "/book.xls");
+    WriteFile(book.X.FileName, "old");
+    c.Hook(book.X);
+    if (*c.Refused) {
+        try {
+            book.X.Execute();
+            ADD_FAILURE() << "written";
+        } catch (const ETabExportError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.Refused, 0), 0u) << e.what();
+        }
+        EXPECT_TRUE(ReadFile(book.X.FileName) == "old") << "the old file stays whole";
+        // Once the export has ended they can be removed again.
+        book.X.Sheets().Clear();
+        book.X.Pictures().Clear();
+        EXPECT_EQ(book.X.Sheets().Count() + book.X.Pictures().Count(), 0);
+        return;
+    }
+    book.X.Execute();
+    const QJsonObject d = DumpXls(book.X.FileName);
+    ASSERT_FALSE(d.contains("error")) << d["error"].toString().toStdString();
+    const QJsonArray sheets = d["sheets"].toArray();
+    ASSERT_EQ(sheets.size(), 2) << "the sheets the export began with";
+    for (const auto& s : sheets) EXPECT_EQ(s.toObject()["nrows"].toInt(), 3);
+    ASSERT_GE(d["anchors"].toArray().size(), 1);
+    const QJsonArray first = d["anchors"].toArray()[0].toArray();
+    EXPECT_GT(first[5].toInt() + first[7].toInt(), 0) << "the picture keeps its place";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ExportHandlers, ::testing::ValuesIn(kHandlerCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A cell handler that adds a cell to the row being written: the row is
+// written with the cells of its columns.
+TEST(ExportHandlersOnRows, ACellAddedToTheRowIsLeftOutOfTheWorkbook) {
+    auto grid = MakeGrid({{"a", "1"}, {"b", "2"}}, 0);
+    TTabExportXLS x;
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid.get();
+    x.AllowCaptions = false;
+    x.FileName = TempDir() + "/grown.xls";
+    x.OnGetExportText = [](TxlsSheet& sheet, int colNo, std::string&) {
+        if (colNo == sheet.Row().Count() - 1) sheet.Row().AddCol("extra " + std::to_string(colNo), 9);
+    };
+    x.Execute();
+    const QJsonObject s = DumpXls(x.FileName)["sheets"].toArray()[0].toObject();
+    EXPECT_EQ(s["ncols"].toInt(), 2);
+    EXPECT_EQ(s["nrows"].toInt(), 2);
+}
+
+TEST(ExportHandlersOnRows, ACellAddedToTheRowIsLeftOutOfThePdfTable) {
+    auto grid = MakeGrid({{"a", "1"}, {"b", "2"}}, 0);
+    TTabExportPDF p;
+    p.ExportSource = esStringGrid;
+    p.StringGrid = grid.get();
+    p.AllowCaptions = false;
+    p.FileName = TempDir() + "/grown.pdf";
+    p.Options.RepeatedRecords = 1;  // the first record is read whole, to head every page
+    p.OnGetCellParams = [](TTabExportPDF& sender, int, int colNo, const std::string&, TTabExportColAlign&,
+                           cb::gfx::TFont&, cb::gfx::TColor&) {
+        if (colNo == sender.Row().Count() - 1) sender.Row().AddCol("extra " + std::to_string(colNo), 9);
+    };
+    p.Execute();
+    const std::string text = RunProgram("/usr/bin/pdftotext", {"-layout", p.FileName, "-"});
+    for (const char* cell : {"a", "1", "b", "2"}) EXPECT_NE(text.find(cell), std::string::npos) << cell;
+}
