@@ -360,14 +360,18 @@ void TAxisPanel::RefillSeries(TChartSeries* series) {
     }
     TPlotFunction* function = series->Function();
     if (function && function->NeedsNoSource()) {
+        // The clear and the function's handlers may free the series (and
+        // the function with it) or this chart: the refill ends then.
+        const cb::rtl::TObjectRef<TChartSeries> held(series);
         series->HoldUpdates();
         series->BeginFilling();
-        auto release = cb::rtl::OnScopeExit([series] {
-            series->EndFilling();
-            series->ReleaseUpdates();
+        auto release = cb::rtl::OnScopeExit([&held] {
+            if (!held) return;
+            held->EndFilling();
+            held->ReleaseUpdates();
         });
         series->RemoveAllPoints();
-        function->AddPointsFromSource(nullptr);
+        if (held) function->AddPointsFromSource(nullptr);
         return;
     }
     if (!series->ManualData() && series->MayAddSampleValues()) series->FillSampleValues(series->DefaultSampleCount());

@@ -6,6 +6,8 @@
 #include "chart/series/ChartSeries.h"
 #include "chart/tools/CustomAxisPanel.h"
 
+#include <QPointer>
+
 #include <cstdlib>
 
 namespace cb::chart {
@@ -71,7 +73,11 @@ void TAxisArrowTool::ScrollAxis(double delta) {
     TChartAxis* a = Axis();
     TCustomAxisPanel* chart = ParentChart();
     if (!a || !chart) return;
+    // The chart's handlers may free the chart, this tool or the axis.
+    const QPointer<TCustomAxisPanel> held(chart);
+    const cb::rtl::TObjectRef<TChartAxis> axis(a);
     if (!chart->AllowAxisScroll(a, a->Minimum() + delta, a->Maximum() + delta)) return;
+    if (!held || !axis) return;
     ScrollAxisAndTwin(*a, delta);
     if (chart->OnScroll) chart->OnScroll(chart);
 }
@@ -83,9 +89,12 @@ void TAxisArrowTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton
         if (FScrollPercent == 0) return;
         double delta = (Axis()->Maximum() - Axis()->Minimum()) * FScrollPercent / 100.0;
         if (FScrollInverted) delta = -delta;
-        ScrollAxis(arrow == 1 ? delta : -delta);
+        // Taken before the chart's scroll handlers run: they may free this
+        // tool.
         cancelMouse();
-        if (OnClick) OnClick(this, arrow == 1);
+        const cb::rtl::TObjectRef<TAxisArrowTool> alive(this);
+        ScrollAxis(arrow == 1 ? delta : -delta);
+        if (alive && OnClick) OnClick(this, arrow == 1);
     } else if (kind == meMove) {
         setChartCursor(crHandPoint);
         cancelMouse();

@@ -166,8 +166,12 @@ void TColorBandTool::HandleChartStage(TChartStage code) {
 void TColorBandTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton button, unsigned shift, int x, int y) {
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return;
+    // The lines' handlers may free this band (and its lines), or its chart.
+    const cb::rtl::TObjectRef<TColorBandTool> alive(this);
     if (FStartLine->Active()) FStartLine->HandleChartMouse(kind, button, shift, x, y);
+    if (!alive) return;
     if (FEndLine->Active() && !chart->CancelMouse()) FEndLine->HandleChartMouse(kind, button, shift, x, y);
+    if (!alive) return;
     if (kind == meDown) {
         if (OnClick && Clicked(x, y)) OnClick(this, button, shift, x, y);
     } else if (kind == meMove && FCursor != 0 && !chart->CancelMouse() && Clicked(x, y)) {

@@ -6,6 +6,7 @@
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QToolTip>
 
@@ -101,16 +102,22 @@ void TMarksTipTool::showTip(int x, int y) {
     }
     std::string text;
     {
+        // The series' mark text handler may free the series, its chart or
+        // this tool: what went is neither put back nor shown.
+        const QPointer<TCustomAxisPanel> heldChart(chart);
+        const cb::rtl::TObjectRef<TChartSeries> heldSeries(series);
+        const cb::rtl::TObjectRef<TMarksTipTool> alive(this);
         const bool repaint = chart->AutoRepaint();
         TSeriesMarks& marks = series->Marks();
         const TSeriesMarksStyle style = marks.Style();
         chart->SetAutoRepaint(false);
         auto restore = cb::rtl::OnScopeExit([&] {
-            marks.SetStyle(style);
-            chart->SetAutoRepaint(repaint);
+            if (heldSeries) marks.SetStyle(style);
+            if (heldChart) chart->SetAutoRepaint(repaint);
         });
         marks.SetStyle(FStyle);
         text = series->BuildMarkText(index);
+        if (!alive || !heldChart || !heldSeries) return;
     }
     if (OnGetText) {
         // The handler may free the tool.

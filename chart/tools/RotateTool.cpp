@@ -15,6 +15,30 @@ TRotateTool::TRotateTool() {
     Pen().Hide();
 }
 
+TRotateTool::~TRotateTool() {
+    endDrag();
+}
+
+void TRotateTool::SetActive(bool on) {
+    if (!on) endDrag();
+    TPlotCustomTool::SetActive(on);
+}
+
+void TRotateTool::SetParentChart(TCustomAxisPanel* chart) {
+    if (chart != ParentChart()) endDrag();
+    TPlotCustomTool::SetParentChart(chart);
+}
+
+void TRotateTool::endDrag() {
+    FDragging = false;
+    if (!FSaved) return;
+    FSaved = false;
+    if (TCustomAxisPanel* chart = ParentChart()) {
+        chart->SetAutoRepaint(FSavedRepaint);
+        chart->Invalidate();
+    }
+}
+
 std::string TRotateTool::DescriptionText() const {
     return PlotText(TPlotText::txtToolRotate);
 }
@@ -90,13 +114,7 @@ void TRotateTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton bu
         break;
     }
     case meUp:
-        if (!FDragging) return;
-        FDragging = false;
-        if (FSaved) {
-            FSaved = false;
-            chart->SetAutoRepaint(FSavedRepaint);
-            chart->Invalidate();
-        }
+        if (FDragging) endDrag();
         break;
     }
 }

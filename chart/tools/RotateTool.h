@@ -17,6 +17,11 @@ enum TRotateToolStyles {
 class TRotateTool : public TPlotCustomTool {
 public:
     TRotateTool();
+    // A drag cut short (the tool goes, is switched off or leaves its chart)
+    // gives the chart back the repaints it held.
+    ~TRotateTool() override;
+    void SetActive(bool on) override;
+    void SetParentChart(TCustomAxisPanel* chart) override;
     TPlotMouseButton Button() const { return FButton; }
     void SetButton(TPlotMouseButton b) { FButton = b; }
     bool Inverted() const { return FInverted; }
@@ -33,6 +38,7 @@ public:
 
 private:
     void drawOutline();
+    void endDrag();
     bool FDragging = false;
     bool FFirstStep = false;
     bool FSavedRepaint = true;

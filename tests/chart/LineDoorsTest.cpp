@@ -1,7 +1,9 @@
-// Line, area and point series one step past their everyday use: pointer
-// handlers that free the series they are handed, in a hit test and in a
-// paint, for every kind of the family.
+// Line, area and point series, and the kinds built on the point series, one
+// step past their everyday use: pointer handlers that free the series they
+// are handed, in a hit test and in a paint, for every kind of the family.
 #include "chart/component/Chart.h"
+#include "chart/series/bubble/BubbleSeries.h"
+#include "chart/series/gantt/GanttSeries.h"
 #include "chart/series/line/AreaSeries.h"
 #include "chart/series/line/LineSeries.h"
 #include "chart/series/line/PointSeries.h"
@@ -19,6 +21,7 @@ namespace {
 struct TKind {
     const char* name;
     std::function<TCustomSeries*(TChart&)> make;
+    bool hitAsksStyle = true;  // a Gantt bar is hit whatever its figure
 };
 
 const TKind kKinds[] = {
@@ -26,6 +29,20 @@ const TKind kKinds[] = {
     {"horizontal line", [](TChart& c) { return c.CreateSeries<THorizLineSeries>(); }},
     {"area", [](TChart& c) { return c.CreateSeries<TAreaSeries>(); }},
     {"point", [](TChart& c) { return c.CreateSeries<TPointSeries>(); }},
+    // Tasks from their value to 100, one per row; bubbles of radius 2.
+    {"gantt",
+     [](TChart& c) {
+         auto* g = c.CreateSeries<TGanttSeries>();
+         g->EndValues().SetParkedValue(100);
+         return g;
+     },
+     false},
+    {"bubble",
+     [](TChart& c) {
+         auto* b = c.CreateSeries<TBubbleSeries>();
+         b->RadiusValues().SetParkedValue(2);
+         return b;
+     }},
 };
 
 TCustomSeries* Shown(TChart& chart, const TKind& kind, bool is3D) {
@@ -68,6 +85,7 @@ TEST(LineDoors, APointerClickHandlerFreesTheSeries) {
 TEST(LineDoors, APointerStyleHandlerFreesTheSeries) {
     for (const TKind& kind : kKinds)
         for (bool inPaint : {false, true}) {
+            if (!inPaint && !kind.hitAsksStyle) continue;
             SCOPED_TRACE(std::string(kind.name) + (inPaint ? " paint" : " hit test"));
             TChart chart;
             TCustomSeries* s = Shown(chart, kind, false);

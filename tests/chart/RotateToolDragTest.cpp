@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -156,5 +157,40 @@ TEST(RotateToolDrag, HalfDegreesRoundToEven) {
         QTest::mouseMove(&t.chart, {10 + dx, 200});
         QTest::mouseRelease(&t.chart, Qt::LeftButton, {}, {10 + dx, 200});
         EXPECT_EQ(o.Rotation(), rotation) << dx;
+    }
+}
+
+// A drag that shows the outline holds the chart's repaints; a tool that
+// goes, or stops taking the mouse, in the middle of it (here from its
+// OnRotate) gives them back, so the chart shows what changes after.
+TEST(RotateToolDrag, AToolGoneMidDragLeavesTheChartRepainting) {
+    const std::pair<const char*, std::function<void(TChart&, TRotateTool*)>> cases[] = {
+        {"freed", [](TChart&, TRotateTool* tool) { delete tool; }},
+        {"switched off", [](TChart&, TRotateTool* tool) { tool->SetActive(false); }},
+        {"taken from the chart",
+         [](TChart&, TRotateTool* tool) {
+             tool->SetParentChart(nullptr);  // the tool is the caller's now
+             delete tool;
+         }},
+    };
+    for (const auto& [name, act] : cases) {
+        RotatedChart t;
+        t.tool->Pen().Show();
+        TRotateTool* tool = t.tool;
+        bool done = false;
+        tool->OnRotate = [&, act = act](TRotateTool* sender) {
+            if (done) return;
+            done = true;
+            act(t.chart, sender);
+        };
+        QTest::mousePress(&t.chart, Qt::LeftButton, {}, {300, 200});
+        QTest::mouseMove(&t.chart, {330, 190});
+        QTest::mouseRelease(&t.chart, Qt::LeftButton, {}, {330, 190});
+        ASSERT_TRUE(done) << name;
+        EXPECT_TRUE(t.chart.AutoRepaint()) << name;
+        const QImage before = t.Shot();
+        t.chart.SetColor(clRed);
+        const QImage after = t.Shot();
+        EXPECT_NE(after, before) << name << ": the chart shows its new colour";
     }
 }

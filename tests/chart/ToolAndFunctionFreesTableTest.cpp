@@ -215,19 +215,35 @@ std::map<std::string, std::vector<TToolEvent>> ToolEvents() {
              f.Move(f.Value(70, 20));
          }},
     };
+    auto arrowSetUp = [](TPlotCustomTool* t, FreeableChart& f) {
+        As<TAxisArrowTool>(t).SetAxis(&f.chart->BottomAxis());
+    };
+    auto clickStartArrow = [](FreeableChart& f) {
+        f.Grab();
+        const TChartAxis& ax = f.handed ? *f.handed : f.chart->BottomAxis();
+        const QPoint p{ax.StartPixel() + 5, ax.AxisLinePosition()};
+        f.Move(p + QPoint(0, 40));
+        f.Click(p);
+    };
+    const auto bottom = [](FreeableChart& f) -> TChartAxis& { return f.chart->BottomAxis(); };
+    // The chart's own scroll handlers, which the arrow asks and tells.
+    auto chartOf = [](TPlotCustomTool* t) -> TCustomChart& { return *dynamic_cast<TCustomChart*>(t->ParentChart()); };
     m["TAxisArrowTool"] = {
-        {"OnClick", [](TPlotCustomTool* t, FreeableChart& f) { As<TAxisArrowTool>(t).SetAxis(&f.chart->BottomAxis()); },
+        {"OnClick", arrowSetUp,
          [](TPlotCustomTool* t, TFree free) {
              As<TAxisArrowTool>(t).OnClick = [free](TAxisArrowTool*, bool) { free(); };
          },
-         [](FreeableChart& f) {
-             f.Grab();
-             const TChartAxis& ax = f.handed ? *f.handed : f.chart->BottomAxis();
-             const QPoint p{ax.StartPixel() + 5, ax.AxisLinePosition()};
-             f.Move(p + QPoint(0, 40));
-             f.Click(p);
+         clickStartArrow, bottom},
+        {"OnAllowScroll_OfItsChart", arrowSetUp,
+         [chartOf](TPlotCustomTool* t, TFree free) {
+             chartOf(t).OnAllowScroll = [free](TChartAxis*, double&, double&, bool&) { free(); };
          },
-         [](FreeableChart& f) -> TChartAxis& { return f.chart->BottomAxis(); }},
+         clickStartArrow, bottom},
+        {"OnScroll_OfItsChart", arrowSetUp,
+         [chartOf](TPlotCustomTool* t, TFree free) {
+             chartOf(t).OnScroll = [free](TCustomPlotPanelExtended*) { free(); };
+         },
+         clickStartArrow, bottom},
     };
     auto colorLine = [](std::function<void(TColorLineTool&, TFree)> set) {
         return [set](TPlotCustomTool* t, TFree free) { set(As<TColorLineTool>(t), free); };
@@ -256,6 +272,23 @@ std::map<std::string, std::vector<TToolEvent>> ToolEvents() {
          colorLine([](TColorLineTool& l, TFree free) { l.OnEndDragLine = [free](TColorLineTool*) { free(); }; }),
          dragLine, left},
     };
+    auto bandLines = [](TPlotCustomTool* t, FreeableChart& f) {
+        auto& b = As<TColorBandTool>(t);
+        b.SetAxis(&f.chart->LeftAxis());
+        b.SetStartValue(20);
+        b.SetEndValue(60);
+        b.SetResizeStart(true);
+        b.SetResizeEnd(true);
+    };
+    auto dragStartLine = [](FreeableChart& f) {
+        f.Grab();
+        const TChartAxis& ax = f.handed ? *f.handed : f.chart->LeftAxis();
+        const int x = f.chart->BottomAxis().PixelOfValue(50), y = ax.PixelOfValue(20);
+        f.Press({x, y});
+        f.Move({x, y - 20});
+        f.Move({x, y - 40});
+        f.Release({x, y - 40});
+    };
     m["TColorBandTool"] = {
         {"OnClick",
          [](TPlotCustomTool* t, FreeableChart& f) {
@@ -272,6 +305,18 @@ std::map<std::string, std::vector<TToolEvent>> ToolEvents() {
              f.Click(f.Value(55, 45));
          },
          left},
+        // The band's own lines, which the user drags, tell their own
+        // handlers as any colour line does.
+        {"OnBeginDragLine_OfItsStartLine", bandLines,
+         [](TPlotCustomTool* t, TFree free) {
+             As<TColorBandTool>(t).StartLine().OnBeginDragLine = [free](TColorLineTool*) { free(); };
+         },
+         dragStartLine, left},
+        {"OnEndDragLine_OfItsStartLine", bandLines,
+         [](TPlotCustomTool* t, TFree free) {
+             As<TColorBandTool>(t).StartLine().OnEndDragLine = [free](TColorLineTool*) { free(); };
+         },
+         dragStartLine, left},
     };
     m["TRotateTool"] = {
         {"OnRotate", [](TPlotCustomTool*, FreeableChart& f) { f.chart->SetView3D(true); },
@@ -315,17 +360,25 @@ std::map<std::string, std::vector<TToolEvent>> ToolEvents() {
              f.Drag({11, 35}, {40, 35});
          }},
     };
+    auto tipMoves = [](FreeableChart& f) {
+        f.Grab();
+        f.Move(f.Value(30, 80));
+        f.Move(f.Value(50, 50));
+        f.Move(f.Value(80, 90));
+    };
     m["TMarksTipTool"] = {
         {"OnGetText", [](TPlotCustomTool* t, FreeableChart& f) { As<TMarksTipTool>(t).SetSeries(f.series); },
          [](TPlotCustomTool* t, TFree free) {
              As<TMarksTipTool>(t).OnGetText = [free](TMarksTipTool*, std::string&) { free(); };
          },
-         [](FreeableChart& f) {
-             f.Grab();
-             f.Move(f.Value(30, 80));
-             f.Move(f.Value(50, 50));
-             f.Move(f.Value(80, 90));
-         }},
+         tipMoves},
+        // The series' own mark text handler, which the tip asks for the text.
+        {"OnGetMarkText_OfItsSeries",
+         [](TPlotCustomTool* t, FreeableChart& f) { As<TMarksTipTool>(t).SetSeries(f.series); },
+         [](TPlotCustomTool* t, TFree free) {
+             As<TMarksTipTool>(t).Series()->OnGetMarkText = [free](TChartSeries*, int, std::string&) { free(); };
+         },
+         tipMoves},
     };
     m["TSeriesAnimationTool"] = {
         {"OnStep",
@@ -597,6 +650,62 @@ INSTANTIATE_TEST_SUITE_P(Rows, FunctionFreesTable, testing::ValuesIn(FunctionRow
                              return Clean(info.param.cls->Name + "_" + kFunctionFiredNames[info.param.fired] +
                                           "_Frees" + kFunctionVictimNames[info.param.victim]);
                          });
+
+// A y = f(x) function with no source fills its series from its handler
+// alone, each time a setting of it changes: a handler of that refill that
+// frees the series (the sender) or the chart ends it, and what is left
+// draws on.
+TEST(FunctionFreesTable, WithoutSourcesTheRefillEndsWithWhatIsLeft) {
+    for (TFunctionFired fired : {ffClear, ffBeforeAdd, ffCalculate})
+        for (TFunctionVictim victim : {fvFilled, fvChart}) {
+            SCOPED_TRACE(std::string(kFunctionFiredNames[fired]) + " frees " + kFunctionVictimNames[victim]);
+            QPointer<TWatchedChart> chart = new TWatchedChart();
+            auto end = qScopeGuard([&] { delete chart.data(); });
+            chart->resize(400, 300);
+            auto* other = chart->CreateSeries<TLineSeries>();
+            for (int k = 0; k < 6; ++k) other->AddPoint(k, 10 + k);
+            auto* s = chart->CreateSeries<TLineSeries>();
+            auto owned = std::make_unique<TCustomPlotFunction>();
+            TCustomPlotFunction* fn = owned.get();
+            fn->SetNumPoints(8);
+            fn->OnCalculate = [](TCustomPlotFunction*, double x, double& y) { y = x * x; };
+            s->AttachFunction(std::move(owned));
+            DrawAndRepaint(chart);
+            ASSERT_EQ(s->PointCount(), 8);
+            cb::rtl::TObjectRef<TChartSeries> filled(s);
+            bool done = false;
+            auto free = [&] {
+                if (done || chart->Drawing) return;
+                done = true;
+                if (victim == fvChart)
+                    delete chart.data();
+                else
+                    delete filled.Get();
+            };
+            switch (fired) {
+            case ffClear:
+                s->OnClearValues = [free](TChartSeries*) { free(); };
+                break;
+            case ffBeforeAdd:
+                s->OnBeforeAdd = [free](TChartSeries*) {
+                    free();
+                    return true;
+                };
+                break;
+            case ffCalculate:
+                fn->OnCalculate = [free](TCustomPlotFunction*, double x, double& y) {
+                    free();
+                    y = x;
+                };
+                break;
+            }
+            fn->SetNumPoints(12);  // refills; the function may be gone after
+            EXPECT_TRUE(done);
+            EXPECT_FALSE(filled);
+            DrawAndRepaint(chart);
+            if (chart) EXPECT_EQ(chart->NumberOfSeries(), 1);
+        }
+}
 
 namespace {
 

@@ -62,17 +62,22 @@ void TBubbleSeries::PreparePointer(int i) {
 }
 
 void TBubbleSeries::DrawPoint(int i) {
-    const TPointerSizesKept kept(Pointer());
+    TPointerSizesKept kept(Pointer());
     PreparePointer(i);
+    // The pointer style handler may free the series, and its pointer.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     DrawPointer(ScreenX(i), ScreenY(i), PointColor(i), i);
+    if (!self) kept.Dismiss();
 }
 
 void TBubbleSeries::PaintLegendSymbol(int item, const TRect& r) {
     const int s = std::min(r.Width(), r.Height());
-    const TPointerSizesKept kept(Pointer());
+    TPointerSizesKept kept(Pointer());
     Pointer().PutHorizSize(s);
     Pointer().PutVertSize(s);
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TPointSeries::PaintLegendSymbol(item, r);
+    if (!self) kept.Dismiss();
 }
 
 double TBubbleSeries::HighestY() {

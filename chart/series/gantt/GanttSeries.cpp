@@ -91,11 +91,16 @@ void TGanttSeries::DrawPoint(int i) {
     Pointer().ApplyPenAndBrush(c, col);
     const int x0 = ScreenX(i), x1 = XToPixel(ShownList(*FEnd).Value(i)), y = ScreenY(i);
     const int h = (x1 - x0) / 2;
-    const TSeriesPointerStyle style = OnGetPointerStyle ? [&] {
-        const THeldPointsScope held;
-        return OnGetPointerStyle(this, i);
-    }()
-                                                                  : Pointer().Style();
+    TSeriesPointerStyle style = Pointer().Style();
+    if (OnGetPointerStyle) {
+        // The handler may free the series.
+        const cb::rtl::TObjectRef<TChartSeries> self(this);
+        {
+            const THeldPointsScope held;
+            style = OnGetPointerStyle(this, i);
+        }
+        if (!self) return;
+    }
     Pointer().DrawShape(c, chart->View3D(), x0 + h, y, h, Pointer().VertSize(), col, style);
     const TChartPen& pen = GetLinePen();
     if (!pen.Visible()) return;
