@@ -29,13 +29,18 @@ void TPlotCanvas3D::PutPixelAtDepth(int x, int y, int z, TColor c) {
     const int w = std::min(p.Width(), kFarCoordinate);
     const cb::gfx::TBrushStyle bs = Brush().Style();
     const TColor bc = Brush().Color();
+    cb::gfx::TBitmap* picture = Brush().Bitmap();
+    // The dot is whole whatever brush was held.
+    Brush().SetBitmap(nullptr);
     Brush().SetColor(c);
+    Brush().SetStyle(cb::gfx::bsSolid);
     const cb::gfx::TPenStyle ps = p.Style();
     p.SetStyle(cb::gfx::psClear);
     C().Ellipse(x - w / 2, y - w / 2, x - w / 2 + w, y - w / 2 + w);
     p.SetStyle(ps);
     Brush().SetColor(bc);
     Brush().SetStyle(bs);
+    Brush().SetBitmap(picture);
     p.SetColor(old);
 }
 

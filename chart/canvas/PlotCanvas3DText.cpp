@@ -6,15 +6,16 @@
 #include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/style/PlotFont.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/FontCache.h"
 #include "platform/rtl/ScopeGuard.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
+#include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -42,6 +43,11 @@ QColor Q(TColor c) {
 // before the picture cuts it away. A line longer than this (in bytes) is
 // first cut to the characters that can show.
 constexpr std::size_t kLongText = 256;
+
+// The most pixels, and the longest side, of the picture a gradient text is
+// filled from.
+constexpr double kMostGradientPixels = 1 << 22;
+constexpr double kMostGradientSide = 4096;
 
 // The most steps of a fill that steps a pixel at a time (width plus height).
 constexpr std::int64_t kMostGradientSteps = 1 << 16;
@@ -172,51 +178,76 @@ void TPlotCanvas3D::TextWithEffects(int x, int y, const std::string& text) {
     }
     const cb::gfx::TFontCacheEntry& entry = Font().CacheEntry();
     const QString qs = QString::fromStdString(text);
-    const int w = C().TextWidth(text);
+    const int w = std::min(C().TextWidth(text), kFarCoordinate);
     const unsigned align = C().TextAlign();
-    int left = x;
+    // The text is laid out in its own frame, its anchor at the origin, and
+    // turned with the font's orientation about the anchor, as plain text is.
+    int left = 0;
     if ((align & cb::gfx::TA_CENTER) == cb::gfx::TA_CENTER)
-        left = x - w / 2;
+        left = -w / 2;
     else if (align & cb::gfx::TA_RIGHT)
-        left = x - w;
-    int baseline = y + entry.tm.Ascent;
+        left = -w;
+    int baseline = entry.tm.Ascent;
     if ((align & cb::gfx::TA_BASELINE) == cb::gfx::TA_BASELINE)
-        baseline = y;
+        baseline = 0;
     else if (align & cb::gfx::TA_BOTTOM)
-        baseline = y - entry.tm.Descent;
-    QPainterPath path;
-    path.addText(left, baseline, entry.font, qs);
+        baseline = -entry.tm.Descent;
+    QFont font = entry.font;
+    if (const int extra = C().TextCharacterExtra()) font.setLetterSpacing(QFont::AbsoluteSpacing, extra);
+    QPainterPath own;
+    own.addText(left, baseline, font, qs);
+    QTransform frame;
+    frame.translate(x, y);
+    frame.rotate(-Font().Orientation() / 10.0);
+    QPainterPath path = frame.map(own);
+    // Glyphs whose outlines overlap (and glyphs that overlap) are filled
+    // whole, as plain text is.
+    path.setFillRule(Qt::WindingFill);
 
     p->save();
     p->setRenderHint(QPainter::Antialiasing, true);
     if (hasGradient) {
-        const TRect r = TextRectAt(*this, x, y, text);
-        QLinearGradient g;
-        switch (gradient->Direction()) {
-        case gdLeftRight:
-            g = QLinearGradient(r.Right, 0, r.Left, 0);
-            break;
-        case gdRightLeft:
-            g = QLinearGradient(r.Left, 0, r.Right, 0);
-            break;
-        case gdBottomTop:
-            g = QLinearGradient(0, r.Top, 0, r.Bottom);
-            break;
-        default:
-            g = QLinearGradient(0, r.Bottom, 0, r.Top);
-            break;
-        }
-        g.setColorAt(0, Q(gradient->StartColor()));
-        if (gradient->HasMidColor()) g.setColorAt(0.5, Q(gradient->MidColor()));
-        g.setColorAt(1, Q(gradient->EndColor()));
-        if (gradient->Outline()) {
-            QPainterPathStroker stroker;
-            stroker.setWidth(std::max(1, hasOutline ? outline->Width() : 1) + 1);
-            p->fillPath(stroker.createStroke(path), QBrush(g));
+        // The gradient fills the text rectangle as it fills any rectangle
+        // (every direction, balance and middle colour), seen through the
+        // glyphs: it is painted for the part of the rectangle that can show
+        // and laid on the text as a picture brush.
+        const TRect r = TextRectAt(*this, 0, 0, text);
+        const TRect clip = C().ClipRect();
+        const QRectF reach = frame.inverted().mapRect(QRectF(clip.Left, clip.Top, clip.Width(), clip.Height()));
+        const QRect shown = QRect(r.Left, r.Top, r.Width(), r.Height()) & reach.toAlignedRect();
+        if (!shown.isEmpty()) {
+            // Text larger than this gets its picture at a lower resolution.
+            const double area = double(shown.width()) * shown.height();
+            const double scale = std::min({1.0, std::sqrt(kMostGradientPixels / area),
+                                           kMostGradientSide / shown.width(), kMostGradientSide / shown.height()});
+            const int pw = std::max(1, int(std::ceil(shown.width() * scale)));
+            const int ph = std::max(1, int(std::ceil(shown.height() * scale)));
+            cb::gfx::TBitmap picture(pw, ph);
+            TPlotCanvas3D painter;
+            painter.SetBuffered(false);
+            painter.SetMonochromeMode(IsMonochrome());
+            painter.BeginDraw(&picture.Canvas(), nullptr, clWhite, false, {0, 0, pw, ph});
+            auto at = [scale](double v) { return HeldCoordinate(std::rint(v * scale)); };
+            PaintGradient(painter, *gradient,
+                          {at(double(r.Left) - shown.left()), at(double(r.Top) - shown.top()),
+                           at(double(r.Right) - shown.left()), at(double(r.Bottom) - shown.top())});
+            painter.EndDraw(nullptr, nullptr, {0, 0, pw, ph});
+            picture.Canvas().ReleasePainter();
+            QBrush brush(picture.Image());
+            brush.setTransform(QTransform::fromScale(1 / scale, 1 / scale) *
+                               QTransform::fromTranslate(shown.left(), shown.top()) * frame);
+            if (gradient->Outline()) {
+                QPainterPathStroker stroker;
+                stroker.setWidth(std::max(1, hasOutline ? outline->Width() : 1) + 1);
+                p->fillPath(stroker.createStroke(path), brush);
+                p->restore();
+                return;
+            }
+            p->fillPath(path, brush);
+        } else if (gradient->Outline()) {
             p->restore();
             return;
         }
-        p->fillPath(path, QBrush(g));
     }
     if (hasOutline) {
         QPen pen(Q(outline->Color()));

@@ -59,7 +59,11 @@ void TView3DOptions::SetVertOffset(int v) {
 
 void TView3DOptions::SetZoom(int v) {
     if (FSettings.Zoom != v) {
-        if (OnZoomChanging) OnZoomChanging(v);
+        if (OnZoomChanging) {
+            const cb::rtl::TObjectRef<TView3DOptions> self(this);
+            OnZoomChanging(v);
+            if (!self) return;
+        }
         FSettings.Zoom = v;
         Repaint();
     }

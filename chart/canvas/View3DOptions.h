@@ -2,12 +2,13 @@
 // The panel's 3D view: rotation, elevation, tilt, perspective, zoom and
 // offsets, and the orthogonal (oblique) projection.
 #include "chart/core/PlotTypes.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <functional>
 
 namespace cb::chart {
 
-class TView3DOptions {
+class TView3DOptions : public cb::rtl::TReferencedObject {
 public:
     // Every setting, copied whole by Assign.
     struct TSettings {
@@ -64,7 +65,8 @@ public:
     TChangeEvent OnRepaint;
     // True for a horizontal scroll.
     std::function<void(bool horizontal)> OnScrolled;
-    // Fired with the new zoom before it is stored.
+    // Fired with the new zoom before it is stored; it may free the options
+    // (and their panel), which then end the change.
     std::function<void(int newZoom)> OnZoomChanging;
 
 private:

@@ -88,9 +88,13 @@ void TAxisPanel::InsertSeries(TChartSeries* series) {
     else {
         FOwnedSeries.Adopt(series);
         FSeriesList->Add(series);
+        // A listener told of the series' colour or of its coming may free
+        // the chart (and the series with it).
+        const QPointer<TAxisPanel> self(this);
         series->JoinedChart();
+        if (!self) return;
         BroadcastSeriesEvent(series, seAdd);
-        Invalidate();
+        if (self) Invalidate();
     }
 }
 
@@ -123,8 +127,9 @@ void TAxisPanel::ExchangeSeriesAt(int i, int j) {
     TChartSeries* b = SeriesAt(j);
     FSeriesList->Exchange(i, j);
     FSeriesList->Groups().ExchangeSeries(a, b);
+    const QPointer<TAxisPanel> self(this);
     BroadcastSeriesEvent(nullptr, seSwap);
-    Invalidate();
+    if (self) Invalidate();
 }
 
 void TAxisPanel::SwapSeries(TChartSeries* a, TChartSeries* b) {

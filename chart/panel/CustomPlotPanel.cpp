@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegion>
 
 #include <algorithm>
@@ -286,13 +287,15 @@ void TCustomPlotPanel::BroadcastEvent(TPlotEvent& event) {
     event.Sender = this;
     const bool isMouse = dynamic_cast<TPlotMouseEvent*>(&event) != nullptr;
     // Listeners may remove themselves, or others (a listener that frees
-    // another): walk a copy and skip those no longer listed.
+    // another): walk a copy and skip those no longer listed. One may free
+    // the panel: the telling ends there.
+    const QPointer<TCustomPlotPanel> self(this);
     const std::vector<TPlotEventListener*> items = FListeners.Items();
     for (TPlotEventListener* l : items) {
         const auto& now = FListeners.Items();
         if (std::find(now.begin(), now.end(), l) == now.end()) continue;
         l->HandleEvent(event);
-        if (isMouse && FCancelMouse) break;
+        if (!self || FDestroying || (isMouse && FCancelMouse)) break;
     }
 }
 

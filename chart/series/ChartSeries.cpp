@@ -313,7 +313,10 @@ void TChartSeries::SetParentChart(TSeriesChart* chart) {
 void TChartSeries::JoinedChart() {
     if (FSettings.Color == clDefault && ParentChart()) {
         FSettings.AutoColor = ParentChart()->FirstFreeColor(true, this);
+        // A listener may free the chart, and this series with it.
+        const cb::rtl::TObjectRef<TChartSeries> self(this);
         AnnounceColorChange();
+        if (!self) return;
     }
     FMarks->SetParentPanel(ParentChart());
     ResolveAxes();

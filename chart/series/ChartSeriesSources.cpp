@@ -147,8 +147,10 @@ void TChartSeries::FillSampleValues(int count) {
     SortByMandatoryOrder();
     release.Dismiss();
     EndFilling();
+    // The chart's listeners, told of the new points, may free the series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     ReleaseUpdates();
-    FImpl->ManualData = false;
+    if (self) FImpl->ManualData = false;
 }
 
 TSampleRanges TChartSeries::SampleRanges(int count) {

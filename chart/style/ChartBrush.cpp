@@ -18,7 +18,11 @@ TChartBrush::TChartBrush(TChangeEvent onChange) {
 TChartBrush::~TChartBrush() = default;
 
 cb::gfx::TBitmap& TChartBrush::Image() {
-    if (!FImage) FImage = std::make_unique<cb::gfx::TBitmap>();
+    if (!FImage) {
+        FImage = std::make_unique<cb::gfx::TBitmap>();
+        // A picture changed in place changes the brush.
+        FImage->OnChange = [this] { Changed(); };
+    }
     return *FImage;
 }
 
@@ -31,8 +35,7 @@ void TChartBrush::SetImage(const cb::gfx::TBitmap* image) {
         return;
     }
     if (image == FImage.get()) return;
-    Image().Assign(*image);
-    Changed();
+    Image().Assign(*image);  // tells the brush's owner
 }
 
 void TChartBrush::Assign(const cb::gfx::TBrush& source) {

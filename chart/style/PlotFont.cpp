@@ -4,6 +4,8 @@
 #include "chart/core/PlotTexts.h"
 #include "chart/core/PropertyRanges.h"
 
+#include <QLocale>
+
 #include <algorithm>
 
 namespace cb::chart {
@@ -14,16 +16,27 @@ struct DefaultFont {
     int size = 0;
     bool set = false;
 };
-DefaultFont& Defaults() {
+DefaultFont& Stored() {
     static DefaultFont d;
-    if (!d.set) {
-        d.name = PlotText(TPlotText::txtDefaultFontName);
-        d.size = std::atoi(PlotText(TPlotText::txtDefaultFontSize).c_str());
-        d.set = true;
-    }
     return d;
 }
+DefaultFont& Defaults() {
+    if (!Stored().set) LoadDefaultChartFont();
+    return Stored();
+}
 }  // namespace
+
+void LoadDefaultChartFont() {
+    DefaultFont& d = Stored();
+    d.name = PlotText(TPlotText::txtDefaultFontName);
+    d.size = std::atoi(PlotText(TPlotText::txtDefaultFontSize).c_str());
+    d.set = true;
+    if (QLocale().language() != QLocale::Japanese) return;
+    // The platform's default font: its size in points, as its height gives it.
+    const cb::gfx::TFont platform;
+    if (d.size == 8) d.size = platform.Size();
+    if (d.name == "Arial") d.name = platform.Name();
+}
 
 const std::string& DefaultChartFontName() {
     return Defaults().name;

@@ -87,5 +87,9 @@ private:
 const std::string& DefaultChartFontName();
 int DefaultChartFontSize();
 void SetDefaultChartFont(const std::string& name, int size);
+// Sets the default chart font from the engine's texts, as at start-up: in a
+// Japanese locale a size of 8 becomes the size of the platform's default
+// font and "Arial" its name.
+void LoadDefaultChartFont();
 
 }  // namespace cb::chart

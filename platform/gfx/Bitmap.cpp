@@ -60,6 +60,7 @@ void TBitmap::SetSize(int w, int h) {
     releasePainter();
     if (w == 0 || h == 0) {
         *FImage = QImage();
+        changed();
         return;
     }
     QImage img(w, h, qtFormat(FFormat));
@@ -70,6 +71,7 @@ void TBitmap::SetSize(int w, int h) {
         p.drawImage(0, 0, *FImage);
     }
     *FImage = std::move(img);
+    changed();
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat f) {
@@ -78,6 +80,7 @@ void TBitmap::SetPixelFormat(TPixelFormat f) {
     releasePainter();
     FFormat = f;
     if (!FImage->isNull()) *FImage = FImage->convertToFormat(qtFormat(f));
+    changed();
 }
 
 TCanvas& TBitmap::Canvas() {
@@ -110,8 +113,22 @@ TColor TBitmap::TransparentColor() const {
 }
 
 void TBitmap::SetTransparentColor(TColor c) {
+    if (FTransparentColor == c && FTransparentMode == tmFixed) return;
     FTransparentColor = c;
     FTransparentMode = tmFixed;
+    changed();
+}
+
+void TBitmap::SetTransparentMode(TTransparentMode m) {
+    if (FTransparentMode == m) return;
+    FTransparentMode = m;
+    changed();
+}
+
+void TBitmap::SetTransparent(bool on) {
+    if (Transparent() == on) return;
+    TGraphic::SetTransparent(on);
+    changed();
 }
 
 void TBitmap::Assign(const TBitmap& source) {
@@ -120,9 +137,10 @@ void TBitmap::Assign(const TBitmap& source) {
     source.releasePainter();
     FFormat = source.FFormat;
     *FImage = source.FImage->copy();
-    SetTransparent(source.Transparent());
+    TGraphic::SetTransparent(source.Transparent());
     FTransparentColor = source.FTransparentColor;
     FTransparentMode = source.FTransparentMode;
+    changed();
 }
 
 void TBitmap::Draw(TCanvas& canvas, const TRect& r) const {
@@ -156,6 +174,7 @@ void TBitmap::SetImage(const QImage& image) {
     releasePainter();
     if ((long long)image.width() * image.height() > kMaxPixels) throw rtl::Exception("Image is too large");
     *FImage = image.isNull() ? QImage() : image.convertToFormat(qtFormat(FFormat));
+    changed();
 }
 
 // ---- BMP files ----------------------------------------------------------------
@@ -219,6 +238,7 @@ void TBitmap::LoadFromBmpBytes(const std::uint8_t* data, std::size_t size) {
     releasePainter();
     FFormat = bitCount == 32 ? pf32bit : pf24bit;
     *FImage = img.convertToFormat(qtFormat(FFormat));
+    changed();
 }
 
 void TBitmap::LoadFromFile(const std::string& fileName) {

@@ -7,6 +7,7 @@
 #include "platform/gfx/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,7 +78,8 @@ public:
     TColor TransparentColor() const;
     void SetTransparentColor(TColor c);  // also sets tmFixed
     TTransparentMode TransparentMode() const { return FTransparentMode; }
-    void SetTransparentMode(TTransparentMode m) { FTransparentMode = m; }
+    void SetTransparentMode(TTransparentMode m);
+    void SetTransparent(bool on) override;
 
     void Assign(const TBitmap& source);
     void Draw(TCanvas& canvas, const TRect& r) const override;
@@ -97,8 +99,16 @@ public:
 
     void FreeImage() { SetSize(0, 0); }
 
+    // Told after the picture itself changed: pixels loaded, copied or
+    // replaced, size, format or transparency changed. Drawing on its canvas
+    // or through its scan lines is not told.
+    std::function<void()> OnChange;
+
 private:
     void releasePainter() const;
+    void changed() {
+        if (OnChange) OnChange();
+    }
     std::unique_ptr<QImage> FImage;
     std::unique_ptr<TCanvas> FCanvas;
     TPixelFormat FFormat = pf32bit;

@@ -1,8 +1,11 @@
 #include "ChartTestSupport.h"
 
 #include "chart/canvas/PlotBlend.h"
+#include "chart/canvas/StylePaint.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/style/ChartPen.h"
+#include "chart/style/PlotFont.h"
+#include "chart/style/PlotGradient.h"
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +16,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
+#include <utility>
 
 using namespace charttest;
 
@@ -303,6 +308,141 @@ TEST(Solids, ArrowFromPointToItselfDrawsNothing) {
     EXPECT_EQ(r.At(80, 52), kFill);    // head
     EXPECT_EQ(r.At(30, 50), kFill);    // shaft
     EXPECT_EQ(r.At(30, 58), clWhite);  // outside the shaft, inside the head's width
+}
+
+// A pixel put with a wide pen is a round dot of the pen's width in the
+// colour given, whatever brush the canvas holds; pen and brush stay.
+TEST(Solids, WidePenPixelIsADotWhateverTheBrush) {
+    for (const cb::gfx::TBrushStyle style :
+         {cb::gfx::bsSolid, cb::gfx::bsClear, cb::gfx::bsCross, cb::gfx::bsHorizontal}) {
+        SCOPED_TRACE(int(style));
+        Render r;
+        r.canvas.Brush().SetColor(clBlue);
+        r.canvas.Brush().SetStyle(style);
+        r.canvas.Pen().SetColor(clGreen);
+        r.canvas.Pen().SetWidth(9);
+        r.canvas.PutPixelAtDepth(50, 50, 0, kFill);
+        for (const auto& [x, y] : {std::pair{50, 50}, {47, 50}, {53, 50}, {50, 47}, {50, 53}, {52, 52}})
+            EXPECT_EQ(r.At(x, y), kFill) << x << "," << y;
+        EXPECT_EQ(r.At(50, 58), clWhite);
+        EXPECT_EQ(r.At(58, 50), clWhite);
+        EXPECT_EQ(r.canvas.Brush().Style(), style);
+        EXPECT_EQ(r.canvas.Brush().Color(), clBlue);
+        EXPECT_EQ(r.canvas.Pen().Color(), clGreen);
+        EXPECT_EQ(r.canvas.Pen().Width(), 9);
+    }
+}
+
+// --- text with effects ---
+
+namespace {
+
+// The box of the pixels that are not white.
+QRect InkBox(Render& r) {
+    QRect box;
+    for (int y = 0; y < r.bitmap.Height(); ++y)
+        for (int x = 0; x < r.bitmap.Width(); ++x)
+            if (r.At(x, y) != clWhite) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+int ChannelGap(TColor a, TColor b) {
+    return std::max({std::abs(int(GetRValue(a)) - int(GetRValue(b))), std::abs(int(GetGValue(a)) - int(GetGValue(b))),
+                     std::abs(int(GetBValue(a)) - int(GetBValue(b)))});
+}
+
+}  // namespace
+
+// Text with a font gradient shows, inside its glyphs, what the same gradient
+// shows over the text's rectangle: every direction, a balance, a middle
+// colour.
+TEST(TextEffects, GradientTextShowsTheGradientOfItsRectangle) {
+    struct Case {
+        TGradientDirection direction;
+        int balance;
+        bool middle;
+    };
+    std::vector<Case> cases;
+    for (int d = gdTopBottom; d <= gdDiagonalDown; ++d) cases.push_back({TGradientDirection(d), 50, false});
+    cases.push_back({gdTopBottom, 80, false});
+    cases.push_back({gdLeftRight, 20, false});
+    cases.push_back({gdBottomTop, 50, true});
+    cases.push_back({gdRadial, 70, false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "direction " << int(c.direction) << " balance " << c.balance
+                                        << (c.middle ? " middle" : ""));
+        Render text(240, 100), plain(240, 100);
+        TPlotFont font;
+        font.SetName("DejaVu Sans");
+        font.SetSize(54);
+        font.SetStyle(cb::gfx::fsBold);
+        TPlotFontGradient& g = font.Gradient();
+        g.SetVisible(true);
+        g.SetDirection(c.direction);
+        g.SetBalance(c.balance);
+        g.SetStartColor(kFill);
+        g.SetEndColor(clBlue);
+        if (c.middle) g.SetMidColor(cb::gfx::clLime);
+        text.canvas.AssignFont(font);
+        text.canvas.OutputText(8, 6, "WMW");
+        const TRect rect{8, 6, 8 + text.canvas.TextWidth("WMW"), 6 + text.canvas.TextHeight("WMW")};
+        PaintGradient(plain.canvas, g, rect);
+        // Pixels well inside the glyphs: black, with all their neighbours,
+        // where the same text is written in plain black.
+        Render solid(240, 100);
+        TPlotFont black;
+        black.Assign(font);
+        black.SetGradient(nullptr);
+        black.SetColor(clBlack);
+        solid.canvas.AssignFont(black);
+        solid.canvas.OutputText(8, 6, "WMW");
+        int inside = 0, off = 0;
+        for (int y = rect.Top + 2; y < rect.Bottom - 2; ++y)
+            for (int x = rect.Left + 2; x < rect.Right - 2; ++x) {
+                bool deep = true;
+                for (int dy = -1; dy <= 1 && deep; ++dy)
+                    for (int dx = -1; dx <= 1 && deep; ++dx) deep = solid.At(x + dx, y + dy) == clBlack;
+                if (!deep) continue;
+                ++inside;
+                if (ChannelGap(text.At(x, y), plain.At(x, y)) > 1) ++off;
+            }
+        EXPECT_GT(inside, 500);
+        EXPECT_EQ(off, 0) << "of " << inside;
+    }
+}
+
+// Outlined and gradient text turns with the font as plain text does.
+TEST(TextEffects, OutlineAndGradientTextTurnWithTheText) {
+    for (const double angle : {0.0, 90.0, 30.0, 270.0}) {
+        for (const bool gradient : {false, true}) {
+            SCOPED_TRACE(testing::Message() << angle << (gradient ? " gradient" : " outline"));
+            auto draw = [&](bool effects) {
+                auto r = std::make_unique<Render>(160, 160);
+                TPlotFont font;
+                font.SetName("DejaVu Sans");
+                font.SetSize(20);
+                font.SetColor(clBlack);
+                if (effects && gradient) {
+                    font.Gradient().SetVisible(true);
+                    font.Gradient().SetStartColor(clBlack);
+                    font.Gradient().SetEndColor(clBlack);
+                }
+                if (effects && !gradient) {
+                    font.OutLine().SetVisible(true);
+                    font.OutLine().SetColor(clBlack);
+                }
+                r->canvas.AssignFont(font);
+                r->canvas.OutputRotatedText(80, 80, "Wide", angle);
+                return InkBox(*r);
+            };
+            const QRect plain = draw(false), effects = draw(true);
+            ASSERT_FALSE(plain.isEmpty());
+            EXPECT_NEAR(effects.left(), plain.left(), 3);
+            EXPECT_NEAR(effects.top(), plain.top(), 3);
+            EXPECT_NEAR(effects.right(), plain.right(), 3);
+            EXPECT_NEAR(effects.bottom(), plain.bottom(), 3);
+        }
+    }
 }
 
 // --- blending ---

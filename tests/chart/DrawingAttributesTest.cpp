@@ -4,6 +4,7 @@
 #include "chart/canvas/StylePaint.h"
 #include "chart/canvas/View3DOptions.h"
 #include "chart/core/PlotGeometry.h"
+#include "chart/core/PlotTexts.h"
 #include "chart/style/ChartBrush.h"
 #include "chart/style/ChartPen.h"
 #include "chart/style/PlotFont.h"
@@ -11,9 +12,11 @@
 #include "chart/style/PlotShadow.h"
 #include "platform/gfx/Bitmap.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -343,6 +346,91 @@ TEST(DrawingAttributes, SmoothShadowRowsAndColumns) {
     PaintShadowEllipse(blank.canvas, none, {20, 20, 60, 60});
     EXPECT_EQ(blank.At(40, 61), clWhite);
     EXPECT_EQ(blank.At(61, 40), clWhite);
+}
+
+}  // namespace
+
+namespace {
+
+// A brush's picture changed where it lies (loaded, resized, replaced) changes
+// what the brush fills with: its owner hears of each change once, and of
+// none once the picture is gone.
+TEST(DrawingAttributes, BrushPictureChangedInPlaceTellsTheOwner) {
+    cb::gfx::TBitmap other(3, 3);
+    const std::vector<std::uint8_t> bmp = other.SaveToBmpBytes();
+    struct Case {
+        const char* name;
+        std::function<void(cb::gfx::TBitmap&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"resized", [](cb::gfx::TBitmap& b) { b.SetSize(6, 2); }},
+        {"loaded", [&](cb::gfx::TBitmap& b) { b.LoadFromBmpBytes(bmp.data(), bmp.size()); }},
+        {"replaced", [](cb::gfx::TBitmap& b) { b.SetImage(QImage(2, 2, QImage::Format_RGB32)); }},
+        {"copied in", [&](cb::gfx::TBitmap& b) { b.Assign(other); }},
+        {"emptied", [](cb::gfx::TBitmap& b) { b.FreeImage(); }},
+        {"other format", [](cb::gfx::TBitmap& b) { b.SetPixelFormat(cb::gfx::pf24bit); }},
+        {"see-through", [](cb::gfx::TBitmap& b) { b.SetTransparent(true); }},
+        {"see-through colour", [](cb::gfx::TBitmap& b) { b.SetTransparentColor(clRed); }},
+    };
+    for (const Case& c : cases) {
+        int changes = 0;
+        TChartBrush brush([&] { ++changes; });
+        cb::gfx::TBitmap picture(4, 4);
+        brush.SetImage(&picture);
+        changes = 0;
+        c.change(brush.Image());
+        EXPECT_EQ(changes, 1) << c.name;
+    }
+    int changes = 0;
+    TChartBrush brush([&] { ++changes; });
+    brush.Image().SetSize(2, 2);
+    EXPECT_EQ(changes, 1);
+    brush.Image().SetSize(2, 2);
+    EXPECT_EQ(changes, 1);
+    brush.SetImage(nullptr);
+    EXPECT_EQ(changes, 2);
+}
+
+// In a Japanese locale the chart's default font is the platform's default
+// font where the engine's texts name "Arial" and size 8; elsewhere, and for
+// texts that name another font or size, the texts hold.
+TEST(DrawingAttributes, JapaneseLocaleTakesTheToolkitFont) {
+    struct Case {
+        const char* name;
+        QLocale locale;
+        const char* fontText;
+        const char* sizeText;
+        std::string expectedName;
+        int expectedSize;
+    };
+    const std::string platform = cb::gfx::TFont().Name();
+    const int platformSize = cb::gfx::TFont().Size();
+    const Case cases[] = {
+        {"C", QLocale::c(), "Arial", "8", "Arial", 8},
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), "Arial", "8", "Arial", 8},
+        {"German", QLocale(QLocale::German, QLocale::Germany), "Arial", "8", "Arial", 8},
+        {"Japanese", QLocale(QLocale::Japanese, QLocale::Japan), "Arial", "8", platform, platformSize},
+        {"Japanese, other font and size", QLocale(QLocale::Japanese, QLocale::Japan), "Verdana", "10", "Verdana", 10},
+    };
+    const QLocale before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLocale::setDefault(c.locale);
+        SetPlotText(TPlotText::txtDefaultFontName, c.fontText);
+        SetPlotText(TPlotText::txtDefaultFontSize, c.sizeText);
+        LoadDefaultChartFont();
+        EXPECT_EQ(DefaultChartFontName(), c.expectedName);
+        EXPECT_EQ(DefaultChartFontSize(), c.expectedSize);
+        const TPlotFont font;
+        EXPECT_EQ(font.Name(), c.expectedName);
+        EXPECT_EQ(font.Size(), c.expectedSize);
+        EXPECT_FALSE(font.IsNameStored());
+    }
+    QLocale::setDefault(before);
+    SetPlotText(TPlotText::txtDefaultFontName, "Arial");
+    SetPlotText(TPlotText::txtDefaultFontSize, "8");
+    LoadDefaultChartFont();
+    EXPECT_EQ(DefaultChartFontName(), "Arial");
 }
 
 }  // namespace

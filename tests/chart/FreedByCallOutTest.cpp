@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace cb::chart;
@@ -227,3 +228,57 @@ TEST(MarkTextFrees, TheSeriesFreedByItsOwnHandlerDrawsNoMore) {
 }
 
 }  // namespace
+
+// A listener that frees the chart while the chart tells its listeners: the
+// telling ends (the listeners after it are not called) and neither the
+// chart nor what the act was about is touched after.
+struct FreesOnFirstEvent : TPlotEventListener {
+    std::function<void()> Free;
+    void HandleEvent(TPlotEvent& e) override {
+        if (dynamic_cast<TPlotPanelGoing*>(&e)) return;
+        if (Free) std::exchange(Free, nullptr)();
+    }
+};
+
+struct CountsEvents : TPlotEventListener {
+    int Events = 0;
+    void HandleEvent(TPlotEvent& e) override {
+        if (!dynamic_cast<TPlotPanelGoing*>(&e)) ++Events;
+    }
+};
+
+TEST(ListenerFrees, TheChartWhileItTellsItsListeners) {
+    struct Act {
+        const char* name;
+        std::function<void(TChart&)> run;
+        std::function<void(TChart&)> prepare = [](TChart&) {};
+    };
+    const Act acts[] = {
+        {"3D switched", [](TChart& c) { c.SetView3D(!c.View3D()); }},
+        {"series switched off", [](TChart& c) { c.SeriesAt(1)->SetActive(false); }},
+        {"series retitled", [](TChart& c) { c.SeriesAt(1)->SetTitle("New"); }},
+        {"series recoloured", [](TChart& c) { c.SeriesAt(1)->SetSeriesColor(0x123456); }},
+        {"series added", [](TChart& c) { c.CreateSeries<TLineSeries>(); }},
+        {"series swapped", [](TChart& c) { c.ExchangeSeriesAt(0, 2); }},
+        {"sample values", [](TChart& c) { c.SeriesAt(1)->FillSampleValues(5); }},
+        {"page turned", [](TChart& c) { c.SetPage(2); }, [](TChart& c) { c.SetMaxPointsPerPage(2); }},
+    };
+    for (const Act& act : acts) {
+        SCOPED_TRACE(act.name);
+        auto* t = new ThreeSeries;
+        act.prepare(t->chart);
+        FreesOnFirstEvent first;
+        CountsEvents second;
+        bool freed = false;
+        first.Free = [&] {
+            delete t;
+            freed = true;
+        };
+        t->chart.Listeners().Add(&first);
+        t->chart.Listeners().Add(&second);
+        act.run(t->chart);
+        EXPECT_TRUE(freed);
+        EXPECT_EQ(second.Events, 0);
+        if (!freed) delete t;
+    }
+}

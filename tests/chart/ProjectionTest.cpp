@@ -1,5 +1,8 @@
 #include "ChartTestSupport.h"
 
+#include "chart/component/Chart.h"
+
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include "tests/common/CaseNames.h"
@@ -146,6 +149,20 @@ TEST(Projection, ZoomChangingFiresBeforeStoring) {
     EXPECT_EQ(seenOld, 100);
     EXPECT_EQ(seenNew, 150);
     EXPECT_NEAR(o.OrthoRatio(), 1.0, 1e-9);
+}
+
+// The zoom-changing handler may free the chart whose view it is: the zoom
+// ends there.
+TEST(Projection, ZoomChangingHandlerFreesTheChart) {
+    QPointer<TChart> chart = new TChart();
+    int fired = 0;
+    chart->View3DOptions().OnZoomChanging = [&](int) {
+        ++fired;
+        delete chart.data();
+    };
+    chart->View3DOptions().SetZoom(150);
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(chart.isNull());
 }
 
 }  // namespace

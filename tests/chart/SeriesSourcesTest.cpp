@@ -329,12 +329,62 @@ TEST(SampleValues, FollowTheRangesOfTheOtherSeries) {
     sample->FillSampleValues(5);
     EXPECT_EQ(Values(sample->XValues()), (std::vector<double>{100, 125, 150, 175, 200}));
     // A horizontal series takes its positions from the vertical axis.
-    auto* bars = c.Add<TBarSeries>("H");
-    bars->SetOrientation(boHorizontal);
+    auto* across = c.Add<THorizLineSeries>("H");
     const double low = c.chart.AxisLowestY(&c.chart.LeftAxis()), high = c.chart.AxisHighestY(&c.chart.LeftAxis());
-    bars->FillSampleValues(3);
-    EXPECT_EQ(Values(bars->YValues()), (std::vector<double>{low, (low + high) / 2, high}));
-    for (int i = 0; i < 3; ++i) EXPECT_GE(bars->XValues().Value(i), 0);
+    across->FillSampleValues(3);
+    EXPECT_EQ(Values(across->YValues()), (std::vector<double>{low, (low + high) / 2, high}));
+    for (int i = 0; i < 3; ++i) EXPECT_GE(across->XValues().Value(i), 0);
+}
+
+// Bars stand at 0, 1, 2 ... whatever the other series' ranges, unless a bar
+// series of their own kind stands at positions of its own.
+TEST(SampleValues, BarsTakeValuesOnlyUnlessAnotherBarSeriesHasPositions) {
+    enum TOther {
+        none,
+        atIndices,
+        positioned,
+        positionedOtherWay
+    };
+    struct Case {
+        const char* name;
+        TBarOrientation orientation;
+        TOther other;  // the bar series beside the line, if any
+        bool followsRanges;
+    };
+    const Case cases[] = {
+        {"vertical alone with a line", boVertical, none, false},
+        {"vertical beside bars at 0, 1, 2", boVertical, atIndices, false},
+        {"vertical beside positioned bars", boVertical, positioned, true},
+        {"vertical beside positioned horizontal bars", boVertical, positionedOtherWay, false},
+        {"horizontal alone with a line", boHorizontal, none, false},
+        {"horizontal beside positioned bars", boHorizontal, positioned, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Chart c;
+        auto* line = c.Add("L");
+        for (double x : {100.0, 150.0, 200.0}) line->AddPoint(x, 5000 + x);
+        if (k.other != none) {
+            auto* other = c.Add<TBarSeries>("Other");
+            const bool vertical = (k.orientation == boVertical) == (k.other != positionedOtherWay);
+            other->SetOrientation(vertical ? boVertical : boHorizontal);
+            for (int i = 0; i < 3; ++i) {
+                const double at = k.other == atIndices ? i : 100 + 50 * i;
+                vertical ? other->AddPoint(at, 10) : other->AddPoint(10, at);
+            }
+        }
+        auto* bars = c.Add<TBarSeries>("B");
+        bars->SetOrientation(k.orientation);
+        bars->FillSampleValues(3);
+        ASSERT_EQ(bars->PointCount(), 3);
+        const bool vertical = k.orientation == boVertical;
+        const std::vector<double> positions = Values(vertical ? bars->XValues() : bars->YValues());
+        if (k.followsRanges)
+            EXPECT_NE(positions, (std::vector<double>{0, 1, 2}));
+        else
+            EXPECT_EQ(positions, (std::vector<double>{0, 1, 2}));
+        for (int i = 0; i < 3; ++i) EXPECT_GE((vertical ? bars->YValues() : bars->XValues()).Value(i), 0);
+    }
 }
 
 TEST(SampleValues, DateTimePositionsStartToday) {

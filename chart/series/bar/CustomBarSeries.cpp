@@ -10,6 +10,7 @@
 #include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
+#include "chart/series/SeriesContent.h"
 #include "chart/series/StackBases.h"
 #include "platform/rtl/LiveItems.h"
 
@@ -604,6 +605,17 @@ int TCustomBarSeries::DefaultSampleCount() const {
         for (TChartSeries* s : c->SeriesList().Items())
             if (s != this && dynamic_cast<TCustomBarSeries*>(s) && s->PointCount() > 0) return s->PointCount();
     return 6;
+}
+
+void TCustomBarSeries::AddSampleValues(int count, bool valuesOnly) {
+    bool positioned = false;
+    if (TSeriesChart* c = ParentChart())
+        for (TChartSeries* s : c->SeriesList().Items())
+            if (s != this && sameClass(s) && SeriesNeedsXValues(*s)) {
+                positioned = true;
+                break;
+            }
+    TChartSeries::AddSampleValues(count, positioned ? valuesOnly : true);
 }
 
 void TCustomBarSeries::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {

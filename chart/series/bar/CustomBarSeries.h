@@ -161,6 +161,9 @@ public:
     // 6, or the point count of the first other bar series of the chart
     // that has points.
     int DefaultSampleCount() const override;
+    // Values only (positions 0, 1, ...) unless another bar series of the
+    // same class has positions of its own.
+    void AddSampleValues(int count, bool valuesOnly) override;
     std::string EditorClassName() const override { return "TBarSeriesEditor"; }
     const TSettings& Settings() const { return FSettings; }
     void Assign(const TCustomBarSeries& source);
