@@ -56,6 +56,7 @@ void DrawAndRepaint(QPointer<TChart>& chart) {
     bitmap->Canvas().ReleasePainter();
     if (!cb::desktop::IsGone(chart.data())) (void)chart->grab();
     QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A shown chart, made on the heap so that a handler may free it, with a
@@ -659,7 +660,7 @@ TEST(FunctionFreesTable, WithoutSourcesTheRefillEndsWithWhatIsLeft) {
     for (TFunctionFired fired : {ffClear, ffBeforeAdd, ffCalculate})
         for (TFunctionVictim victim : {fvFilled, fvChart}) {
             SCOPED_TRACE(std::string(kFunctionFiredNames[fired]) + " frees " + kFunctionVictimNames[victim]);
-            QPointer<TWatchedChart> chart = new TWatchedChart();
+            QPointer<TChart> chart = new TChart();
             auto end = qScopeGuard([&] { delete chart.data(); });
             chart->resize(400, 300);
             auto* other = chart->CreateSeries<TLineSeries>();
@@ -675,7 +676,7 @@ TEST(FunctionFreesTable, WithoutSourcesTheRefillEndsWithWhatIsLeft) {
             cb::rtl::TObjectRef<TChartSeries> filled(s);
             bool done = false;
             auto free = [&] {
-                if (done || chart->Drawing) return;
+                if (done) return;
                 done = true;
                 if (victim == fvChart)
                     delete chart.data();
