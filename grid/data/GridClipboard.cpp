@@ -2,9 +2,9 @@
 
 #include "grid/ExtStringGrid.h"
 #include "grid/data/CellStream.h"
-#include "grid/data/TabText.h"
 #include "grid/markup/MarkupText.h"
 #include "grid/util/GridLimits.h"
+#include "grid/util/TabText.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"

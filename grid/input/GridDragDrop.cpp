@@ -2,9 +2,9 @@
 // (by MIME type, decided by the owner), drops of text, rich text, files and
 // grid columns where the grid enables them, and drags of cells and columns.
 #include "grid/ExtStringGridPrivate.h"
-#include "grid/data/TabText.h"
 #include "grid/draw/PopupButton.h"
 #include "grid/input/GridInputState.h"
+#include "grid/util/TabText.h"
 
 #include "platform/rtl/ScopeGuard.h"
 

@@ -1,4 +1,4 @@
-#include "grid/data/TabText.h"
+#include "grid/util/TabText.h"
 
 namespace cb::grid {
 
