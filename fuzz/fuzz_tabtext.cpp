@@ -30,21 +30,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     grid.Navigation.AllowClipboardRowGrow = mode & 0x20;
     grid.SetCells(3, 3, "kept");
     const int col = 1 + (mode & 1), row = 1 + ((mode >> 1) & 1);
-    // The fields, split as the paste splits them.
+    // The fields, split as the paste splits them: a field that starts with a
+    // quote closed right before a TAB, a line break or the end is quoted (its
+    // doubled quotes single); every other quote is text.
     std::vector<std::vector<std::string>> lines(1, std::vector<std::string>(1));
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    bool atStart = true;
+    bool endsWithBreak = false;
+    for (std::size_t i = 0; i < text.size();) {
+        if (atStart && text[i] == '"') {
+            std::string inner;
+            std::size_t j = i + 1;
+            bool closed = false;
+            while (j < text.size()) {
+                if (text[j] != '"') {
+                    inner += text[j++];
+                } else if (j + 1 < text.size() && text[j + 1] == '"') {
+                    inner += '"';
+                    j += 2;
+                } else {
+                    closed = j + 1 == text.size() || text[j + 1] == '\t' || text[j + 1] == '\r' || text[j + 1] == '\n';
+                    break;
+                }
+            }
+            if (closed) {
+                lines.back().back() = inner;
+                i = j + 1;
+                atStart = endsWithBreak = false;
+                continue;
+            }
+        }
         const char c = text[i];
+        atStart = endsWithBreak = false;
         if (c == '\t') {
             lines.back().emplace_back();
+            atStart = true;
         } else if (c == '\r' || c == '\n') {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             lines.emplace_back(1);
+            atStart = endsWithBreak = true;
         } else {
             lines.back().back() += c;
         }
+        ++i;
     }
     // The empty rest after a last line break is no field.
-    const bool endsWithBreak = !text.empty() && (text.back() == '\r' || text.back() == '\n');
     std::size_t fields = 0;
     for (const auto& l : lines) fields += l.size();
     if (endsWithBreak) --fields;

@@ -4,6 +4,7 @@
 #include "grid/data/CellStream.h"
 #include "grid/markup/MarkupText.h"
 #include "grid/util/GridLimits.h"
+#include "grid/util/TabText.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -28,30 +29,6 @@ namespace {
 // (a block that starts near the end of int reaches no further).
 int BlockLast(int first, std::int64_t count) {
     return int(std::clamp<std::int64_t>(std::int64_t(first) + count - 1, INT_MIN, INT_MAX));
-}
-
-// Calls field(col, row, text, lastOfText) for every TAB-separated field of
-// every line (CR LF, CR or LF end a line); the segment after a final line
-// break comes last, empty.
-template <class F>
-void ForEachTabField(std::string_view text, F field) {
-    int col = 0, row = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        const bool end = i == text.size();
-        const char c = end ? '\0' : text[i];
-        if (!end && c != '\t' && c != '\r' && c != '\n') continue;
-        field(col, row, text.substr(start, i - start), end);
-        if (end) break;
-        if (c == '\t') {
-            ++col;
-        } else {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            col = 0;
-            ++row;
-        }
-        start = i + 1;
-    }
 }
 
 const QMimeData* ClipboardData() {
@@ -101,11 +78,11 @@ TTabTextShape MeasureTabText(std::string_view text) {
     TTabTextShape shape{1, 0};
     int lastRow = 0;
     bool lastEmpty = true;
-    ForEachTabField(text, [&](int col, int row, std::string_view field, bool last) {
+    ForEachTabField(text, [&](int col, int row, std::string_view field, bool last, bool quoted) {
         shape.Cols = std::max(shape.Cols, col + 1);
         lastRow = row;
-        if (last) lastEmpty = col == 0 && field.empty();
-        if (!last || !(col == 0 && field.empty() && row > 0)) ++shape.Fields;
+        if (last) lastEmpty = col == 0 && field.empty() && !quoted;
+        if (!last || !(col == 0 && field.empty() && !quoted && row > 0)) ++shape.Fields;
     });
     shape.Rows = std::max(1, lastEmpty ? lastRow : lastRow + 1);
     return shape;
@@ -143,7 +120,7 @@ std::string TGridClipboard::RectAsTabText(const TGridRect& rect, bool disjunct) 
         bool any = false;
         for (int c = rect.Left; c <= rect.Right; ++c) {
             if (colMarks && !g.IsColumnSelected(c)) continue;
-            text += g.CopyCellText(g.RealColIndex(c), r, !g.Navigation.CopyHTMLTagsToClipboard);
+            AppendTabField(text, g.CopyCellText(g.RealColIndex(c), r, !g.Navigation.CopyHTMLTagsToClipboard));
             text += '\t';
             any = true;
         }
@@ -243,9 +220,9 @@ int TGridClipboard::PasteTabText(int c0, int r0, std::string_view text) {
     int count = 0;
     std::int64_t maxCol = c0, maxRow = r0;
     std::string value;
-    ForEachTabField(text, [&](int col, int row, std::string_view field, bool last) {
+    ForEachTabField(text, [&](int col, int row, std::string_view field, bool last, bool quoted) {
         // The empty rest after a last line break is no field.
-        if (last && field.empty() && col == 0 && row > 0) return;
+        if (last && field.empty() && !quoted && col == 0 && row > 0) return;
         ++count;
         const std::int64_t at = std::int64_t(c0) + col, atRow = std::int64_t(r0) + row;
         maxCol = std::max(maxCol, at);
@@ -334,11 +311,19 @@ void TGridClipboard::SmartFill(int n) {
     const std::string q =
         oneRow ? g.GetCellText(g.RealColIndex(s.Left + 1), s.Top) : g.GetCellText(g.RealColIndex(s.Left), s.Top + 1);
     auto holds = [](const std::string& t, char c) { return t.find(c) != std::string::npos; };
+    auto read = [&](std::string t, double& v) {
+        if (fs.DecimalSeparator != '.') std::replace(t.begin(), t.end(), fs.DecimalSeparator, '.');
+        return cb::rtl::TryStrToFloat(t, v);
+    };
     const bool pDate = holds(p, fs.DateSeparator) || holds(p, fs.TimeSeparator);
     const bool qDate = holds(q, fs.DateSeparator) || holds(q, fs.TimeSeparator);
-    if (pDate && qDate) {
-        double a, b;
-        if (!ReadDateTime(p, a) || !ReadDateTime(q, b)) return;
+    double a, b;
+    // Texts with the separators that are no dates stop the fill, unless both
+    // are numbers (negative ones where the date separator is "-"): those
+    // make a number series.
+    const bool dates = pDate && qDate && ReadDateTime(p, a) && ReadDateTime(q, b);
+    if (pDate && qDate && !dates && !(read(p, a) && read(q, b))) return;
+    if (dates) {
         int ya, ma, da, yb, mb, db;
         DecodeDate(a, ya, ma, da);
         DecodeDate(b, yb, mb, db);
@@ -349,11 +334,6 @@ void TGridClipboard::SmartFill(int n) {
             value = StepDate(yb - ya, mb - ma, db - da, value, b - a);
         });
     } else if (holds(p, fs.DecimalSeparator) || holds(q, fs.DecimalSeparator)) {
-        auto read = [&](std::string t, double& v) {
-            if (fs.DecimalSeparator != '.') std::replace(t.begin(), t.end(), fs.DecimalSeparator, '.');
-            return cb::rtl::TryStrToFloat(t, v);
-        };
-        double a, b;
         if (!read(p, a) || !read(q, b)) return;
         double value = a;
         forEachCell([&](int c, int r) {

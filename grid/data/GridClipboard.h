@@ -1,8 +1,9 @@
 #pragma once
 // Copy, cut and paste of a grid's cells through the system clipboard: plain
-// text (TAB between cells, CR LF after rows), the rich text of one cell and
-// the grid's own format (cell stream), and the smart fill that extends a
-// pasted value or series over the selection. Pastes measure the text first
+// text (TAB between cells, CR LF after rows, cells quoted as TabText.h
+// says), the rich text of one cell and the grid's own format (cell stream),
+// and the smart fill that extends a pasted value or series over the
+// selection. Pastes measure the text first
 // and grow the grid once, before any cell is written.
 #include "grid/util/GridTypes.h"
 

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace cb::grid {
 
@@ -681,6 +682,14 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
     if (lastCol < firstCol || lastRow < firstRow) return;
     const int oldCol = col;
     const int oldRow = row;
+    // The handlers below may free the grid (and this part with it) or take
+    // its cells away: the advance ends then.
+    QPointer<TExtStringGrid> alive(&FGrid);
+    const auto ended = [&alive](int c, int r) {
+        if (!alive) return true;
+        const TExtStringGrid& g = *alive;
+        return c >= g.ColCount() - g.FixedRightCols() || r >= g.RowCount() - g.FixedFooters();
+    };
     // One pass over the normal area at most: with no editable cell ahead
     // the current cell stays.
     const long long bound = (long long)(lastCol - firstCol + 1) * (lastRow - firstRow + 1) + 1;
@@ -695,13 +704,15 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
                     nr = row + 1;
                 } else if (nav.AdvanceInsert) {
                     bool allow = true;
-                    if (FGrid.OnCanAddRow) FGrid.OnCanAddRow(&FGrid, allow);
+                    FGrid.Fire(FGrid.OnCanAddRow, &FGrid, allow);
+                    if (ended(col, row)) return;
                     if (allow) {
                         FGrid.AppendRow();
                         lastRow = FGrid.RowCount() - FGrid.FixedFooters() - 1;
                         nc = firstCol;
                         nr = row + 1;
-                        if (FGrid.OnAutoAddRow) FGrid.OnAutoAddRow(&FGrid, lastRow);
+                        FGrid.Fire(FGrid.OnAutoAddRow, &FGrid, lastRow);
+                        if (ended(nc, nr)) return;
                     } else {
                         stay = true;
                     }
@@ -723,7 +734,8 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
                     lastCol = FGrid.ColCount() - FGrid.FixedRightCols() - 1;
                     nc = col + span.X + 1;
                     nr = firstRow;
-                    if (FGrid.OnAutoInsertCol) FGrid.OnAutoInsertCol(&FGrid, lastCol);
+                    FGrid.Fire(FGrid.OnAutoInsertCol, &FGrid, lastCol);
+                    if (ended(nc, nr)) return;
                 } else {
                     nc = firstCol;
                     nr = firstRow;
@@ -759,17 +771,22 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
         if (!IsCellEditable(base.X, base.Y)) continue;
         bool allow = true;
         FGrid.Fire(FGrid.OnCellChanging, &FGrid, oldRow, oldCol, row, col, allow);
-        if (!allow) return;
+        if (ended(col, row) || !allow) return;
         {
             FAdvancing = true;
-            auto clear = cb::rtl::OnScopeExit([this] { FAdvancing = false; });
+            auto clear = cb::rtl::OnScopeExit([this, &alive] {
+                if (alive) FAdvancing = false;
+            });
             if (FEditor && !CommitEditor()) return;
+            if (ended(col, row)) return;
             if (!CheckWrittenValue()) {
-                ShowEditor();
+                if (alive) ShowEditor();
                 return;
             }
+            if (ended(col, row)) return;
             FGrid.FocusCell(col, row, true);
         }
+        if (ended(col, row)) return;
         if (!FGrid.IsCheckOrRadioCell(base.X, base.Y)) {
             if (showEditor) ShowEditor();
             return;
@@ -779,15 +796,19 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
         const TGridCoord oldBase = FGrid.FindBaseCell(FGrid.RealColIndex(oldCol), oldRow);
         if (!FGrid.IsCheckOrRadioCell(oldBase.X, oldBase.Y)) {
             FAdvancing = true;
-            auto clear = cb::rtl::OnScopeExit([this] { FAdvancing = false; });
+            auto clear = cb::rtl::OnScopeExit([this, &alive] {
+                if (alive) FAdvancing = false;
+            });
             const TRect r = FGrid.GetMergedCellRect(col, row);
             const QPointF at(r.Left + 2, r.Top + 2);
             const QPointF global = FGrid.mapToGlobal(at);
             QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(&FGrid, &press);
+            if (!alive) return;
             QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
             QCoreApplication::sendEvent(&FGrid, &release);
         }
+        if (!alive) return;
         allow = true;
         FGrid.Fire(FGrid.OnCellChanging, &FGrid, oldRow, oldCol, FGrid.Row(), FGrid.Col(), allow);
         return;

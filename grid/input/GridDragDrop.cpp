@@ -4,6 +4,7 @@
 #include "grid/ExtStringGridPrivate.h"
 #include "grid/draw/PopupButton.h"
 #include "grid/input/GridInputState.h"
+#include "grid/util/TabText.h"
 
 #include "platform/rtl/ScopeGuard.h"
 
@@ -14,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <climits>
 
 namespace cb::grid {
 
@@ -32,34 +34,18 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
     return names;
 }
 
-// Lines of a dropped text (CR LF, LF or CR; a last line break ends the text).
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(line));
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
-}
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) break;
-        start = tab + 1;
-    }
-    return fields;
+// The rows of a dropped text, each a list of its fields (TAB between
+// fields, CR LF, LF or CR between rows, quoted as TabText.h says); a last
+// line break ends the text.
+std::vector<std::vector<std::string>> SplitTabText(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    if (text.empty()) return rows;
+    ForEachTabField(text, [&rows](int col, int row, std::string_view field, bool last, bool quoted) {
+        if (last && !quoted && col == 0 && row > 0 && field.empty()) return;
+        if (std::size_t(row) >= rows.size()) rows.emplace_back();
+        rows.back().emplace_back(field);
+    });
+    return rows;
 }
 
 std::string UpperExtension(const std::string& name) {
@@ -243,11 +229,11 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
 
 void TExtStringGrid::DropText(int x, int y, const std::string& text) {
     TGridCoord c = MouseCoord(x, y);
-    const std::vector<std::string> lines = SplitLines(text);
+    const std::vector<std::vector<std::string>> lines = SplitTabText(text);
     const int rows = int(std::min<size_t>(lines.size(), size_t(kMaxDropRows) + 1));
     if (rows > kMaxDropRows) throw EExtGridError("The dropped text has too many rows");
     int cols = 0;
-    for (const std::string& line : lines) cols = std::max(cols, int(std::count(line.begin(), line.end(), '\t')) + 1);
+    for (const auto& line : lines) cols = std::max(cols, int(std::min<size_t>(line.size(), INT_MAX)));
     if (cols > kMaxDropCols) throw EExtGridError("The dropped text has too many columns");
     if (Options() & goRowSelect) c.X = DragDropSettings.OleEntireRows ? 0 : FixedCols();
     bool allow = true;
@@ -285,7 +271,7 @@ void TExtStringGrid::DropText(int x, int y, const std::string& text) {
         // dropped field shows in its own cell.
         SplitRangesInto({c.X, c.Y, c.X + cols - 1, c.Y + rows - 1});
         for (int r = 0; r < rows && c.Y + r < RowCount(); ++r) {
-            const std::vector<std::string> fields = SplitTabs(lines[size_t(r)]);
+            const std::vector<std::string>& fields = lines[size_t(r)];
             for (int f = 0; f < int(fields.size()) && c.X + f < ColCount(); ++f)
                 SetCellText(c.X + f, c.Y + r, fields[size_t(f)]);
         }
@@ -354,7 +340,7 @@ std::string TExtStringGrid::SelectionAsTabText() const {
         first = false;
         for (int c = s.Left; c <= s.Right && c < ColCount(); ++c) {
             if (c > s.Left) text += '\t';
-            text += CopyCellText(c, r, false);
+            AppendTabField(text, CopyCellText(c, r, false));
         }
     }
     return text;

@@ -5,6 +5,8 @@
 #include "grid/ExtStringGridPrivate.h"
 #include "platform/rtl/ScopeGuard.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,19 +67,26 @@ bool TGridRowFilter::Passes(int row) const {
     return FState.Pass ? Passes(*FState.Pass, row) : Passes(ReadConditions(), row);
 }
 
-void TGridRowFilter::Apply() {
+bool TGridRowFilter::Apply() {
     TExtStringGrid& g = FGrid;
+    // The grid, and this filter with it, may go in a progress handler.
+    QPointer<TExtStringGrid> alive(&g);
     FState.Pass = ReadConditions();
-    auto endPass = cb::rtl::OnScopeExit([this] { FState.Pass.reset(); });
+    auto endPass = cb::rtl::OnScopeExit([this, &alive] {
+        if (alive) FState.Pass.reset();
+    });
     const int first = g.FixedRows();
     const int end = g.RowCount() - g.FixedFooters();
     const int total = std::max(end - first, 0);
-    // Once a row, and a last 100.
+    // Once a row, and a last 100; false when the handler took the grid or
+    // its rows away.
     auto report = [&](int examined) {
-        if (!g.OnFilterProgress) return;
+        if (!g.OnFilterProgress) return true;
+        const int rows = g.RowCount(), fixed = g.FixedRows(), footers = g.FixedFooters();
         // No normal rows: done at once.
         const int percent = total > 0 ? int(std::lround(double(examined) / total * 100)) : 100;
         g.OnFilterProgress(&g, percent);
+        return alive && g.RowCount() == rows && g.FixedRows() == fixed && g.FixedFooters() == footers;
     };
     // Every row is tested where it stands; the failing ones leave together,
     // each with its own real number.
@@ -102,11 +111,11 @@ void TGridRowFilter::Apply() {
             failDisplay.push_back(r);
             failReal.push_back(realOf(r));
         }
-        report(r - first + 1);
+        if (!report(r - first + 1)) return false;
     }
     if (!failDisplay.empty()) FHider.TakeOut(failDisplay, failReal);
     // The last report is 100.
-    report(total);
+    return report(total);
 }
 
 void TGridRowFilter::SetActive(bool value) {
@@ -116,9 +125,16 @@ void TGridRowFilter::SetActive(bool value) {
     const int footers = g.FixedFooters();
     if (value) {
         FState.FixedRows = g.FixedRows();
+        QPointer<TExtStringGrid> alive(&g);
         g.SuspendRepaint();
-        Apply();
+        const bool whole = Apply();
+        if (!alive) return;
         g.ResumeRepaint();
+        if (!whole) {
+            // The grid changed under the pass: no placeholder row.
+            FState.FixedRows = 0;
+            return;
+        }
         // A grid keeps one row: without fixed and footer rows the last row
         // that fails stays in view.
         const bool oneFailingLeft = g.RowCount() == 1 && FState.FixedRows == 0 && footers == 0 &&

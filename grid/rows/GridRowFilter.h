@@ -49,8 +49,9 @@ public:
     // Whether a row meets every condition (the grid's default test).
     bool Passes(int row) const;
     // Hides every normal row that fails the grid's test. The conditions are
-    // read once, as the pass starts.
-    void Apply();
+    // read once, as the pass starts. A progress handler that frees the grid
+    // or changes its rows ends the pass with nothing hidden: false then.
+    bool Apply();
 
 private:
     std::vector<TColumnCondition> ReadConditions() const;

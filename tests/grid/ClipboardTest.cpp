@@ -5,11 +5,14 @@
 #include "grid/data/CellStream.h"
 #include "grid/data/GridClipboard.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
@@ -316,6 +319,46 @@ TEST(ClipboardTest, SmartFill) {
         else
             for (int col = c.selection.Left; col <= c.selection.Right; ++col) got.push_back(grid.Cells(col, 1));
         EXPECT_EQ(got, c.expected);
+    }
+}
+
+// Where the date separator is "-" (as in year-month-day dates), negative
+// numbers hold it too: they still make a number series, while dates make a
+// date series and other texts with a "-" fill nothing.
+TEST(ClipboardTest, SmartFillWhereTheDateSeparatorIsAMinus) {
+    cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
+    const cb::rtl::TFormatSettings saved = fs;
+    auto restore = cb::rtl::OnScopeExit([&] { fs = saved; });
+    fs.DateSeparator = '-';
+    fs.ShortDateFormat = "yyyy-mm-dd";
+    fs.DecimalSeparator = ',';
+    fs.ThousandSeparator = '.';
+    const struct {
+        const char* name;
+        const char* pasted;
+        std::vector<std::string> expected;  // column 1, rows 1 to 5
+    } cases[] = {
+        {"negative integers", "-1\r\n-3", {"-1", "-3", "-5", "-7", "-9"}},
+        {"from negative to positive", "-2\r\n-1", {"-2", "-1", "0", "1", "2"}},
+        {"negative floats", "-1,5\r\n-1", {"-1,50", "-1,00", "-0,50", "0,00", "0,50"}},
+        {"weekly dates",
+         "2024-03-01\r\n2024-03-08",
+         {"2024-03-01", "2024-03-08", "2024-03-15", "2024-03-22", "2024-03-29"}},
+        {"words with a minus", "a-b\r\nc-d", {"a-b", "c-d", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid grid;
+        grid.SetColCount(3);
+        grid.SetRowCount(7);
+        grid.SetOptions(grid.Options() | goEditing);
+        grid.Navigation.AllowSmartClipboard = true;
+        grid.Navigation.AllowClipboardShortCuts = true;
+        QApplication::clipboard()->setText(c.pasted);
+        grid.SetSelection({1, 1, 1, 5});
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(&grid, &paste);
+        EXPECT_EQ(Column(grid, 1, 1, 5), c.expected);
     }
 }
 

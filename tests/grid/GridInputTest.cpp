@@ -885,14 +885,15 @@ TEST_F(GridInput, DraggedTextCarriesTheMarkedRowsAndRichCellsAsPlainText) {
     Grid.DragDropSettings.OleDropSource = true;
     Grid.DragResult = Qt::CopyAction;
     Grid.SetCells(2, 3, "{\\rtf1 Hello {\\b bold}\\par next}");
-    // A block of two rows: a line break between them, none after the last.
+    // A block of two rows: a line break between them, none after the last;
+    // the rich cell's plain text holds a line break, so it goes quoted.
     QTest::mouseClick(&Grid, Qt::LeftButton, {}, At(2, 3));
     QTest::mouseClick(&Grid, Qt::LeftButton, Qt::ShiftModifier, At(3, 4));
     QTest::mousePress(&Grid, Qt::LeftButton, {}, At(2, 3));
     QTest::mouseMove(&Grid, At(2, 3) + QPoint(0, 10));
     QTest::mouseRelease(&Grid, Qt::LeftButton, {}, At(2, 3) + QPoint(0, 10));
     ASSERT_EQ(Grid.Drags.size(), 1u);
-    EXPECT_EQ(Grid.Drags.back(), "Hello bold\nnext\tr3c3\r\nr4c2\tr4c3");
+    EXPECT_EQ(Grid.Drags.back(), "\"Hello bold\nnext\"\tr3c3\r\nr4c2\tr4c3");
 
     // With marked rows, the marked rows go in row order, one line each,
     // whatever order they were marked in.

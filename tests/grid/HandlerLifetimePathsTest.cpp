@@ -380,3 +380,38 @@ TEST(HandlerLifetimePaths, AValidationThatEmptiesTheGridEndsTheEdit) {
     ExpectLeft(g, false, calls);
     delete g.data();
 }
+
+// Enter on a check box in the last normal cell advances past the end: the
+// handlers that allow and report the added row (or column) may free or
+// empty the grid, and the advance ends there.
+TEST(HandlerLifetimePaths, AdvanceHandlersThatFreeOrEmptyTheGridEndTheAdvance) {
+    const struct {
+        const char* name;
+        TAdvanceDirection direction;
+        std::function<void(TExtStringGrid&, TAct)> set;
+    } cases[] = {
+        {"can add row", adLeftRight,
+         [](TExtStringGrid& g, TAct act) { g.OnCanAddRow = [act](QObject*, bool&) { act(); }; }},
+        {"row added", adLeftRight,
+         [](TExtStringGrid& g, TAct act) { g.OnAutoAddRow = [act](QObject*, int) { act(); }; }},
+        {"column added", adTopBottom,
+         [](TExtStringGrid& g, TAct act) { g.OnAutoInsertCol = [act](QObject*, int) { act(); }; }},
+    };
+    for (const bool free : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (free ? ", frees" : ", empties"));
+            int calls = 0;
+            QPointer<TExtStringGrid> g(ShownGrid(free, calls, [&](TExtStringGrid& grid, TAct act) {
+                grid.SetOptions(grid.Options() | goEditing);
+                grid.Navigation.AdvanceOnEnter = true;
+                grid.Navigation.AdvanceInsert = true;
+                grid.Navigation.AdvanceDirection = c.direction;
+                grid.CreateCellGraphic(4, 7)->CellType = ctCheckBox;
+                grid.FocusCell(4, 7, true);
+                c.set(grid, act);
+            }));
+            Key(g, Qt::Key_Return);
+            ExpectLeft(g, free, calls);
+            delete g.data();
+        }
+}

@@ -1,8 +1,10 @@
 // Hidden rows with display and real numbering, tree nodes, the row filter,
 // the footer row's calculations and merged columns.
+#include "LifetimeTestSupport.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/rows/HiddenRowRecords.h"
 
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -325,6 +327,45 @@ TEST_F(FilterRows, FailingRowsAreHiddenAndComeBack) {
     grid.SetFilterActive(false);
     EXPECT_EQ(grid.RowCount(), 10);
     EXPECT_EQ(grid.Cells(1, 4), "r4");
+}
+
+// A progress handler that frees the grid, or empties it to one cell, at the
+// first row or a middle one ends the filtering there: no row of the old
+// grid is hidden into the new one, and the grid left paints and switches its
+// filter off. At the last report the failing row is hidden already: it comes
+// back when the filter goes off, as hidden rows do after any new row count.
+TEST(FilterLifetime, AProgressHandlerThatFreesOrEmptiesTheGridEndsTheFilter) {
+    const struct {
+        int at;
+        int rowsAfterOff;
+    } cases[] = {{1, 1}, {5, 1}, {10, 2}};
+    for (const bool free : {false, true})
+        for (const auto& c : cases) {
+            const int at = c.at;
+            SCOPED_TRACE(std::string(free ? "frees" : "empties") + " at report " + std::to_string(at));
+            auto* grid = new TExtStringGrid;
+            QPointer<TExtStringGrid> g(grid);
+            Fill(*grid);
+            TFilterData& f = grid->Filter.Add();
+            f.Column = 1;
+            f.Condition = "!r4";
+            int calls = 0, reports = 0;
+            const auto act = cb::grid::test::FreeOrEmpty(grid, free, calls);
+            grid->OnFilterProgress = [&reports, at, act](QObject*, int) {
+                if (++reports == at) act();
+            };
+            grid->SetFilterActive(true);
+            EXPECT_EQ(calls, 1) << "the handler acted";
+            EXPECT_EQ(bool(g), !free);
+            if (!g) continue;
+            EXPECT_EQ(g->RowCount(), 1);
+            EXPECT_EQ(g->ColCount(), 1);
+            EXPECT_FALSE(g->RenderToImage().isNull());
+            g->SetFilterActive(false);
+            EXPECT_EQ(g->RowCount(), c.rowsAfterOff);
+            EXPECT_EQ(g->ColCount(), 1);
+            delete g.data();
+        }
 }
 
 TEST_F(FilterRows, ConditionsMatchCharactersAndFoldTheCaseOfEveryLetter) {
