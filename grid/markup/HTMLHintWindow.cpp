@@ -99,7 +99,7 @@ void THTMLHintWindow::paintEvent(QPaintEvent*) {
     canvas.Pen().SetColor(cl3DDkShadow);
     canvas.MoveTo(0, h - 1);
     canvas.LineTo(w - 1, h - 1);
-    canvas.LineTo(w - 1, 0);
+    canvas.LineTo(w - 1, -1);  // the last pixel drawn is the top-right corner
     canvas.Font().Assign(FFont);
     canvas.SetBkColor(FColor);
     THTMLRenderInput in = renderInput();

@@ -140,7 +140,9 @@ void TWideStrings::AddStrings(const cb::rtl::TStringList& items) {
 void TWideStrings::AddStrings(const TWideStrings& items) {
     BeginUpdate();
     auto end = cb::rtl::OnScopeExit([this] { EndUpdate(); });
-    for (int i = 0; i < items.GetCount(); ++i) AddObject(items.Get(i), items.GetObject(i));
+    // Counted once: a list added to itself grows while it is read.
+    const int count = items.GetCount();
+    for (int i = 0; i < count; ++i) AddObject(items.Get(i), items.GetObject(i));
 }
 
 void TWideStrings::Exchange(int index1, int index2) {

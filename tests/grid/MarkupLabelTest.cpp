@@ -314,6 +314,35 @@ TEST(HintWindow, SizeAndPlacementOnTheScreen) {
     EXPECT_GT(lastInkRow, hint.TextHeight() / 2);  // more than the first line is drawn
 }
 
+// Light along the left and top, dark along the bottom and the right up to
+// and with the top-right corner.
+TEST(HintWindow, FrameIsLightTopLeftAndDarkBottomRight) {
+    THTMLHintWindow hint;
+    hint.SetColor(cb::gfx::clWhite);
+    hint.ActivateHint({10, 10, 10, 10}, "a hint");
+    const QImage img = hint.grab().toImage();
+    const int w = img.width(), h = img.height();
+    const TColor light = cb::gfx::ColorToRGB(cb::gfx::cl3DLight);
+    const TColor dark = cb::gfx::ColorToRGB(cb::gfx::cl3DDkShadow);
+    ASSERT_NE(light, dark);
+    const struct {
+        const char* Where;
+        int X, Y;
+        TColor Want;
+    } cases[] = {
+        {"top-left", 0, 0, light},
+        {"left", 0, h / 2, light},
+        {"left, two above the bottom", 0, h - 3, light},
+        {"top", w / 2, 0, light},
+        {"bottom-left", 0, h - 1, dark},
+        {"bottom", w / 2, h - 1, dark},
+        {"bottom-right", w - 1, h - 1, dark},
+        {"right", w - 1, h / 2, dark},
+        {"top-right", w - 1, 0, dark},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Px(img, c.X, c.Y), c.Want) << c.Where;
+}
+
 }  // namespace
 
 #include "MarkupLabelTest.moc"

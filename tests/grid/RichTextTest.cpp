@@ -236,6 +236,52 @@ TEST_F(RichCells, RichEditorKeepsTheRunsOfTheCell) {
     EXPECT_FALSE(runs[1].Bold);
 }
 
+// With SizeWhileTyping.Height the row grows with the lines typed, never past
+// the bottom of the grid; the text loaded when the editor opens does not
+// resize it.
+TEST_F(RichCells, RichEditorGrowsTheRowWhileTyping) {
+    Grid.SetOptions(Grid.Options() | goEditing);
+    Grid.OnGetEditorType = [](QObject*, int, int, TEditorType& kind) { kind = edRichEdit; };
+    int sized = -1;
+    Grid.OnEndRowSize = [&](QObject*, int row) { sized = row; };
+    QApplication::setActiveWindow(&Grid);
+    const struct {
+        const char* Name;
+        bool Sizing;
+        int Row;
+        const char* Loaded;
+        int Lines;
+        bool Grows;
+    } cases[] = {
+        {"typed lines grow the row", true, 1, "", 3, true},
+        {"no sizing", false, 1, "", 3, false},
+        {"loaded lines do not", true, 1, "{\\rtf1 a\\par b\\par c\\par d}", 0, false},
+        {"never past the bottom", true, 3, "", 12, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int before = Grid.DefaultRowHeight();
+        for (int r = 1; r < Grid.RowCount(); ++r) Grid.SetRowHeights(r, before);
+        Grid.SizeWhileTyping.Height = c.Sizing;
+        Grid.SetCells(1, c.Row, c.Loaded);
+        sized = -1;
+        Grid.setFocus();
+        Grid.FocusCell(1, c.Row, true);
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        ASSERT_TRUE(Grid.EditorShown());
+        EXPECT_EQ(Grid.RowHeights(c.Row), before) << "opening";
+        for (int i = 0; i < c.Lines; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClicks(QApplication::focusWidget(), "x");
+        }
+        EXPECT_EQ(Grid.RowHeights(c.Row) > before, c.Grows);
+        EXPECT_EQ(sized, c.Grows ? c.Row : -1);
+        EXPECT_LE(Grid.CellRect(1, c.Row).Top + Grid.RowHeights(c.Row) - 5, Grid.CellArea().Bottom);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(Grid.EditorShown());
+    }
+}
+
 // A rich text far larger than its cell is drawn as what shows of it: the
 // cell looks as it does with a text that holds just that part.
 TEST_F(RichCells, HugeRichTextsDrawWhatShows) {

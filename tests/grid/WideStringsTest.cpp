@@ -76,6 +76,20 @@ TEST(WideStrings, ObjectsTravelWithTheirItems) {
     EXPECT_THROW(items.Get(-1), cb::rtl::EListError);
 }
 
+TEST(WideStrings, AddingAListToItselfAddsEachItemOnce) {
+    TExtGridUniComboBox combo;
+    TWideStrings& items = combo.Items();
+    int a = 1, b = 2;
+    items.AddObject(u"a", &a);
+    items.AddObject(u"b", &b);
+    items.AddStrings(items);
+    EXPECT_EQ(ItemsOf(items), (std::vector<std::u16string>{u"a", u"b", u"a", u"b"}));
+    EXPECT_EQ(items.GetObject(2), &a);
+    EXPECT_EQ(items.GetObject(3), &b);
+    items.Assign(items);
+    EXPECT_EQ(items.Count(), 4) << "assigning itself keeps the list";
+}
+
 TEST(WideStrings, IndexOfIgnoresCaseInTheListsLanguageAndEqualsIsExact) {
     TExtGridUniComboBox combo;
     TWideStrings& items = combo.Items();
