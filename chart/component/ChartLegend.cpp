@@ -99,6 +99,8 @@ void TCustomChartLegend::SetLegendSeries(TChartSeries* series) {
 void TCustomChartLegend::SetCheckBoxesStyle(TCheckBoxesStyle s) {
     if (FSettings.CheckBoxesStyle == s) return;
     FSettings.CheckBoxesStyle = s;
+    // Before the switches: a listener may free the legend with its chart.
+    RepaintParent();
     if (s == cbsRadio && FChart) {
         bool first = true;
         for (TChartSeries* series : cb::rtl::LiveItems(FChart->SeriesList().Items())) {
@@ -107,7 +109,6 @@ void TCustomChartLegend::SetCheckBoxesStyle(TCheckBoxesStyle s) {
             first = false;
         }
     }
-    RepaintParent();
 }
 
 TLegendStyle TCustomChartLegend::EffectiveStyle() {
@@ -547,9 +548,13 @@ bool TCustomChartLegend::ClickCheckBox(int x, int y) {
     if (item < 0) return false;
     if (FSettings.CheckBoxesStyle == cbsRadio) {
         // Only series listed in the legend take part; those left out of it
-        // keep their state.
-        for (int i = 0; i < FChart->NumberOfSeries(); ++i)
-            if (TChartSeries* s = FChart->LegendSeriesAt(i, false)) s->SetActive(i == item);
+        // keep their state. Each switch reaches the chart's listeners, which
+        // may free a series or the chart (and this legend): the legend's
+        // series are taken first and walked by references that clear.
+        std::vector<TChartSeries*> listed;
+        while (TChartSeries* s = FChart->LegendSeriesAt(int(listed.size()), false)) listed.push_back(s);
+        const cb::rtl::TObjectRef<TChartSeries> hit(item < int(listed.size()) ? listed[std::size_t(item)] : nullptr);
+        for (TChartSeries* s : cb::rtl::LiveItems(listed)) s->SetActive(s == hit.Get());
     } else if (TChartSeries* s = FChart->LegendSeriesAt(item, false)) {
         s->SetActive(!s->Active());
     }

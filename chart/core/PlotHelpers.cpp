@@ -6,7 +6,6 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 
-#include <QLocale>
 #include <QSettings>
 #include <QWidget>
 
@@ -327,20 +326,16 @@ std::string NumberTextToInvariant(const std::string& text, char thousandSeparato
     return r;
 }
 
-namespace {
-char LocaleChar(const QString& s, char fallback) {
-    return (s.size() == 1 && s.at(0).unicode() < 128) ? char(s.at(0).unicode()) : fallback;
-}
-}  // namespace
-
+// The separators numbers are written with (FormatFloat): the user's regional
+// settings, one character each and never the same.
 std::string NumberTextToLocal(const std::string& text) {
-    const QLocale loc = QLocale::system();
-    return NumberTextToLocal(text, LocaleChar(loc.groupSeparator(), ','), LocaleChar(loc.decimalPoint(), '.'));
+    const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
+    return NumberTextToLocal(text, fs.ThousandSeparator, fs.DecimalSeparator);
 }
 
 std::string NumberTextToInvariant(const std::string& text) {
-    const QLocale loc = QLocale::system();
-    return NumberTextToInvariant(text, LocaleChar(loc.groupSeparator(), ','), LocaleChar(loc.decimalPoint(), '.'));
+    const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
+    return NumberTextToInvariant(text, fs.ThousandSeparator, fs.DecimalSeparator);
 }
 
 char FieldSeparator() {
@@ -469,7 +464,15 @@ void SetEngineErrorSink(TEngineErrorSink sink) {
 }
 
 void ShowEngineError(const std::string& text) {
-    QString shown = QString::fromStdString(text).left(1023);
+    // At most 1023 characters: one above U+FFFF (two UTF-16 units) counts
+    // once and is never split.
+    QString shown = QString::fromStdString(text);
+    qsizetype units = 0;
+    for (int n = 0; n < 1023 && units < shown.size(); ++n)
+        units += shown.at(units).isHighSurrogate() && units + 1 < shown.size() && shown.at(units + 1).isLowSurrogate()
+                     ? 2
+                     : 1;
+    shown.truncate(units);
     if (EngineErrorSink()) {
         EngineErrorSink()(shown.toStdString());
         return;

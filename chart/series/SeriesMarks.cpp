@@ -8,6 +8,7 @@
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesChart.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/CaseFold.h"
 #include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/Streams.h"
 
@@ -309,6 +310,15 @@ void TSeriesMarks::DrawMark(int index, TColor color, TSeriesMarkPosition& p, con
     c->SetTextAlignment(cb::gfx::TA_LEFT | cb::gfx::TA_TOP);
 }
 
+namespace {
+// Bytes of the first n characters of a UTF-8 text (whole sequences).
+std::size_t CharsPrefix(std::string_view text, std::size_t n) {
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < n && at < text.size(); ++k) at += cb::rtl::Utf8CharLength(text, at);
+    return at;
+}
+}  // namespace
+
 void TSeriesMarks::DrawMarkText(const TRect& r, const std::string& text) {
     TCanvas3D* c = canvas();
     if (!c) return;
@@ -319,7 +329,8 @@ void TSeriesMarks::DrawMarkText(const TRect& r, const std::string& text) {
     for (int k = 0; start <= text.size() && !DrawTimeIsUp(); ++k) {
         const std::size_t end = text.find(kLineSeparator, start);
         std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (k > 0 && line.size() > 255) line.resize(255);
+        // After a separator at most 255 characters, never part of one.
+        if (k > 0) line.resize(CharsPrefix(line, 255));
         int x, y;
         if (angle == 0) {
             x = (r.Left + r.Right) / 2;

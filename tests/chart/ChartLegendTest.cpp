@@ -274,3 +274,100 @@ TEST(ChartLegend, OtherSliceLegendWritesInItsOwnTextStyle) {
     ASSERT_EQ(chart.Legend().ItemTexts().size(), 4u);
     EXPECT_EQ(chart.Legend().ItemTexts()[0].Column[0], "50");
 }
+
+#include "chart/series/SeriesChart.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+// Frees something once, when a series is switched on or off.
+struct FreeOnActiveChange : TPlotEventListener {
+    std::function<void()> free;
+    void HandleEvent(TPlotEvent& e) override {
+        auto* s = dynamic_cast<TPlotSeriesEvent*>(&e);
+        if (s && s->Code == seChangeActive && free) std::exchange(free, nullptr)();
+    }
+};
+
+// The chart's listeners hear every series a check box switches: one that
+// frees a series the switch has still to reach, or the whole chart, ends
+// nothing but what went; the series clicked is the one switched on.
+TEST(ChartLegend, CheckBoxSwitchesOutliveWhatTheListenersFree) {
+    enum TVictim {
+        vLaterSeries,
+        vChart
+    };
+    enum TSwitch {
+        swRadioClick,
+        swCheckClick,
+        swRadioStyle
+    };
+    struct Case {
+        const char* name;
+        TVictim victim;
+        TSwitch how;
+    };
+    const Case cases[] = {
+        {"radio click frees a later series", vLaterSeries, swRadioClick},
+        {"radio click frees the chart", vChart, swRadioClick},
+        {"check click frees the chart", vChart, swCheckClick},
+        {"radio style frees a later series", vLaterSeries, swRadioStyle},
+        {"radio style frees the chart", vChart, swRadioStyle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<TChart> chart = new TChart();
+        chart->resize(600, 400);
+        chart->SetView3D(false);
+        std::vector<TBarSeries*> series;
+        for (int s = 0; s < 3; ++s) {
+            auto* b = chart->CreateSeries<TBarSeries>();
+            b->SetTitle("Series " + std::to_string(s + 1));
+            for (int i = 0; i < 3; ++i) b->AddValue(10 + i + s);
+            series.push_back(b);
+        }
+        TChartLegend& legend = chart->Legend();
+        legend.SetCheckBoxes(true);
+        if (c.how == swRadioClick) legend.SetCheckBoxesStyle(cbsRadio);
+        chart->DrawToBitmap(clWhite, chart->PanelRect());
+        FreeOnActiveChange listener;
+        listener.free = [&] {
+            if (c.victim == vChart)
+                delete chart.data();
+            else
+                delete series[c.how == swRadioStyle ? 2 : 1];
+        };
+        chart->Listeners().Add(&listener);
+        if (c.how == swRadioStyle) {
+            legend.SetCheckBoxesStyle(cbsRadio);
+        } else {
+            const TRect& b = legend.Bounds();
+            const int item = c.how == swRadioClick ? 2 : 1;
+            const int y = legend.ItemsTop() + 1 + item * legend.ItemHeight() + legend.ItemHeight() / 2;
+            EXPECT_TRUE(legend.ClickCheckBox((b.Left + b.Right) / 2, y));
+        }
+        EXPECT_TRUE(listener.free == nullptr) << "the listener was not reached";
+        if (c.victim == vChart) {
+            EXPECT_TRUE(chart.isNull());
+            delete chart.data();
+            continue;
+        }
+        chart->Listeners().Remove(&listener);
+        ASSERT_EQ(chart->NumberOfSeries(), 2);
+        if (c.how == swRadioClick) {
+            EXPECT_FALSE(series[0]->Active());
+            EXPECT_TRUE(series[2]->Active());
+        } else {
+            EXPECT_TRUE(series[0]->Active());
+            EXPECT_FALSE(series[1]->Active());
+        }
+        chart->DrawToBitmap(clWhite, chart->PanelRect());
+        delete chart.data();
+    }
+}
+
+}  // namespace

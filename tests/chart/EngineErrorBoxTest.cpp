@@ -22,4 +22,30 @@ TEST(EngineErrorBox, TextIsCutAt1023Characters) {
     }
 }
 
+// Characters above U+FFFF count one each: a cut never splits one, and a
+// text of 1023 such characters is shown whole.
+TEST(EngineErrorBox, CutCountsCharactersAboveUFFFFOnce) {
+    const std::string clef = "\xF0\x9D\x84\x9E";  // U+1D11E
+    auto times = [](const std::string& s, std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    struct Case {
+        std::string text, shown;
+    };
+    const Case cases[] = {
+        {std::string(1022, 'x') + clef, std::string(1022, 'x') + clef},
+        {std::string(1022, 'x') + clef + "y", std::string(1022, 'x') + clef},
+        {times(clef, 1023), times(clef, 1023)},
+        {times(clef, 2000), times(clef, 1023)},
+    };
+    for (const Case& c : cases) {
+        cbtest::TShownBox box;
+        cbtest::CloseNextMessageBox(box);
+        ShowEngineError(c.text);
+        EXPECT_EQ(box.Text, c.shown) << c.text.size();
+    }
+}
+
 }  // namespace

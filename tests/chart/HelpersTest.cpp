@@ -208,3 +208,34 @@ TEST(EngineError, BoxShowsMarkUpAsText) {
 }
 
 }  // namespace
+
+#include "platform/desktop/RegionalSettings.h"
+#include "platform/rtl/ScopeGuard.h"
+
+#include <QLocale>
+
+namespace {
+
+// A number picture shown in the user's separators (those the axis labels are
+// written with) and read back: the picture comes back as it was, also where
+// the locale's separators are not one plain character.
+TEST(Texts, NumberPictureRoundTripsThroughTheUsersSeparators) {
+    const cb::rtl::TFormatSettings kept = cb::rtl::FormatSettings();
+    auto restore = cb::rtl::OnScopeExit([&] { cb::rtl::FormatSettings() = kept; });
+    const QLocale locales[] = {
+        QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::French, QLocale::France),        QLocale(QLocale::German, QLocale::Switzerland),
+        QLocale(QLocale::Russian, QLocale::Russia),       QLocale(QLocale::Arabic, QLocale::Egypt),
+        QLocale(QLocale::Hindi, QLocale::India),
+    };
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        cb::os::LoadRegionalSettings(locale);
+        const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
+        const std::string shown = NumberTextToLocal("#,##0.###");
+        EXPECT_EQ(shown, std::string("#") + fs.ThousandSeparator + "##0" + fs.DecimalSeparator + "###");
+        EXPECT_EQ(NumberTextToInvariant(shown), "#,##0.###");
+    }
+}
+
+}  // namespace

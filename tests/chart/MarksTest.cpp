@@ -1,5 +1,6 @@
 // Mark and legend texts, the marks pass, stored positions and overlap
 // avoidance.
+#include "chart/canvas/PlotCanvas3D.h"
 #include "chart/component/AxisPanel.h"
 #include "chart/component/Chart.h"
 #include "chart/core/PlotExceptions.h"
@@ -8,6 +9,7 @@
 #include "chart/series/bar/BarSeries.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/CaseFold.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -441,6 +443,58 @@ TEST(SeriesSource, MovedToAnotherSeriesLeavesTheFirstForGood) {
     EXPECT_EQ(second.SeriesSource(), &source);
     EXPECT_TRUE(source.Open());
     EXPECT_EQ(second.PointCount(), 3);
+}
+
+// A screen canvas that writes text at depth and keeps every text it wrote.
+struct TextsCanvas : TPlotCanvas3D {
+    std::vector<std::string> texts;
+    bool DrawsTextAtDepth() override { return true; }
+    void OutputTextAtDepth(int x, int y, int z, const std::string& text) override {
+        texts.push_back(text);
+        TPlotCanvas3D::OutputTextAtDepth(x, y, z, text);
+    }
+    void OutputRotatedTextAtDepth(int x, int y, int z, const std::string& text, double angle) override {
+        texts.push_back(text);
+        TPlotCanvas3D::OutputRotatedTextAtDepth(x, y, z, text, angle);
+    }
+};
+
+// A mark's lines after the first are cut at 255 characters, whatever their
+// bytes: a character above U+FFFF (four bytes) or a two-byte one is never
+// split, so every line written is whole UTF-8.
+TEST(Marks, LongLinesAreCutByCharactersNotBytes) {
+    const std::string clef = "\xF0\x9D\x84\x9E";  // U+1D11E
+    const std::string eAcute = "\xC3\xA9";
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    for (int angle : {0, 90}) {
+        SCOPED_TRACE(angle);
+        TChart chart;
+        chart.resize(400, 300);
+        chart.SetView3D(true);
+        // The marks alone write the label's lines.
+        chart.SetAxisVisible(false);
+        chart.Legend().SetVisible(false);
+        auto texts = std::make_unique<TextsCanvas>();
+        TextsCanvas* canvas = texts.get();
+        chart.ReplaceCanvas(std::move(texts));
+        auto* bar = chart.CreateSeries<TBarSeries>();
+        bar->AddValue(5, "A\r" + times(clef, 300) + "\r" + times(eAcute, 300) + "\r" + times(clef, 200));
+        bar->Marks().SetVisible(true);
+        bar->Marks().SetAngle(angle);
+        chart.DrawToBitmap(clWhite, chart.PanelRect());
+        std::vector<std::string> lines;
+        for (const std::string& t : canvas->texts)
+            if (t.size() > 100) lines.push_back(t);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0], times(clef, 255));
+        EXPECT_EQ(lines[1], times(eAcute, 255));
+        EXPECT_EQ(lines[2], times(clef, 200));
+        for (const std::string& line : lines) EXPECT_EQ(cb::rtl::InvalidUtf8At(line), std::string::npos);
+    }
 }
 
 }  // namespace
