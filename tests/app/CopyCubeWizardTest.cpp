@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <unistd.h>
 
@@ -288,3 +289,78 @@ TEST(CopyCubeWizard, TheCubeFileDialogStartsInTheWorkingFolder) {
 }
 
 }  // namespace
+
+// The wizard freed (its owner went) while one of its messages or questions
+// is up, or while it builds: what it was doing ends there, and a file of the
+// user's stays as it was.
+TEST(CopyCubeWizard, AWizardFreedWhileItWaitsEndsItsStep) {
+    enum TFreedAt {
+        faMessage,  // at the first message or question
+        faBuildError,
+        faBuilding
+    };
+    struct Case {
+        const char* name;
+        TFreedAt at;
+        // Fills the target page; Next is then clicked until the wizard goes.
+        std::function<void(TWizardFixture&)> fill;
+        int nexts;
+    };
+    const auto named = [](TWizardFixture& f, const char* file) {
+        f.Target().editCubeName->setText("Copy");
+        f.Target().editLocalCubeFilename->setText(QString::fromStdString(f.Context.Dir().file(file)));
+    };
+    const Case cases[] = {
+        {"the blank name", faMessage, [](TWizardFixture&) {}, 1},
+        {"the overwrite question", faMessage,
+         [&](TWizardFixture& f) {
+             cbtest::writeFile(f.Context.Dir().file("notes.cub"), "mine");
+             named(f, "notes.cub");
+         },
+         1},
+        {"the passwords that differ", faMessage,
+         [](TWizardFixture& f) {
+             f.Target().editCubeName->setText("Copy");
+             f.Target().rbLocalCubZipped->setChecked(true);
+             f.Target().editLocalCubeZippedFilename->setText(QString::fromStdString(f.Context.Dir().file("c.zip")));
+             f.Target().chkZipPassword->setChecked(true);
+             f.Target().editZipPassword->setText("one");
+             f.Target().editZipPasswordConfirm->setText("two");
+         },
+         1},
+        {"the build's error", faBuildError,
+         [&](TWizardFixture& f) {
+             cbtest::writeFile(f.Context.Dir().file("notes.cub"), "mine");
+             named(f, "notes.cub");
+         },
+         2},
+        {"the building page", faBuilding, [&](TWizardFixture& f) { named(f, "copy.cub"); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWizardFixture f;
+        c.fill(f);
+        f.Context.UI.Answer = true;
+        f.Context.UI.OnMessage = [&](const std::string& text) {
+            if (c.at == faMessage || (c.at == faBuildError && text.rfind("Error building cube", 0) == 0))
+                f.Wizard.reset();
+        };
+        for (int i = 0; i < c.nexts && f.Wizard; ++i) {
+            if (c.at == faBuilding && i == 1) QTimer::singleShot(0, f.Wizard.get(), [&] { f.Wizard.reset(); });
+            f.Wizard->btnNext->click();
+        }
+        f.Context.UI.OnMessage = nullptr;
+        EXPECT_FALSE(f.Wizard);
+        if (c.at != faBuilding && std::filesystem::exists(f.Context.Dir().file("notes.cub"))) {
+            EXPECT_EQ(cbtest::readFile(f.Context.Dir().file("notes.cub")), "mine");
+        }
+    }
+    // Closing asks; the wizard freed while the question is up.
+    TWizardFixture f;
+    f.Context.UI.Answer = true;
+    f.Context.UI.OnMessage = [&](const std::string&) { f.Wizard.reset(); };
+    f.Wizard->btnCancel->click();
+    f.Context.UI.OnMessage = nullptr;
+    EXPECT_FALSE(f.Wizard);
+    EXPECT_EQ(f.Context.UI.Questions.size(), 1u);
+}

@@ -1067,3 +1067,62 @@ TEST(PublishDialog, AChartPastTheDrawingLimitIsDrawnWholeOrNotPublished) {
     EXPECT_EQ(f.Context.UI.Informations, done);
     EXPECT_TRUE(cbtest::readFile(picture) == drawn);
 }
+
+// A message or question of a publication may free the dialog (its owner
+// went) or the chart: the publication ends there, no report is half
+// written, and a picture the program did not write stays.
+TEST(PublishDialog, ADialogOrChartFreedDuringAMessageEndsThePublication) {
+    struct Case {
+        const char* name;
+        QRadioButton* TfrmExport::*format;
+        const char* file;
+        bool unwritable;      // a folder stands where the report goes
+        bool foreignPicture;  // a chart.jpg of the user's stands beside the report
+        bool freeChart;       // the chart goes, not the dialog
+        bool written;         // the report is there afterwards
+    };
+    const Case cases[] = {
+        {"the success message", &TfrmExport::rbHTML, "done.html", false, false, false, true},
+        {"the success message of a workbook", &TfrmExport::rbExcel, "done.xls", false, false, false, true},
+        {"the failure message", &TfrmExport::rbExcel, "folder.xls", true, false, false, false},
+        {"the question about the picture", &TfrmExport::rbHTML, "asked.html", false, true, false, false},
+        {"the chart gone during the question", &TfrmExport::rbHTML, "chart-gone.html", false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cbtest::TempDir dir;
+        const std::string file = dir.file(c.file), picture = dir.file("chart.jpg");
+        if (c.unwritable) std::filesystem::create_directory(file);
+        if (c.foreignPicture) cbtest::writeFile(picture, "holiday photo");
+        auto panel = std::make_unique<TOrangePanel>();
+        TDialogFixture f;
+        f.Manager.SetChartEnabled(true);
+        f.Dialog->SetChartPanel(panel.get());
+        f.Context.UI.Answer = true;
+        f.Context.UI.OnMessage = [&](const std::string&) {
+            if (c.freeChart)
+                panel.reset();
+            else
+                f.Dialog.reset();
+        };
+        (f.Dialog.get()->*c.format)->setChecked(true);
+        f.Dialog->editFilename->setText(QString::fromStdString(file));
+        f.Dialog->btnNext->click();
+        f.Context.UI.OnMessage = nullptr;
+        EXPECT_EQ(std::filesystem::is_regular_file(file), c.written);
+        if (c.foreignPicture) {
+            EXPECT_EQ(cbtest::readFile(picture), "holiday photo");
+        }
+        if (c.freeChart) {
+            // The dialog stays, enabled; publishing again leaves the chart out.
+            ASSERT_TRUE(f.Dialog);
+            EXPECT_TRUE(f.Dialog->isEnabled());
+            f.Dialog->btnNext->click();
+            EXPECT_TRUE(std::filesystem::is_regular_file(file));
+            EXPECT_EQ(cbtest::readFile(file).find("chart.jpg"), std::string::npos);
+        } else {
+            EXPECT_FALSE(f.Dialog);
+            EXPECT_TRUE(f.Opened.empty());
+        }
+    }
+}

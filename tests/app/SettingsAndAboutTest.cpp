@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+
 using namespace cb::app;
 using cb::grid::TExtStringGrid;
 
@@ -85,6 +88,24 @@ TEST(SettingsDialog, PreviewFollowsTheThemeAndCancelPutsTheOldOneBack) {
     EXPECT_EQ(env.Config->GetCurrentTheme()->Name, "Warm");
     EXPECT_FALSE(form.ThemeChanged());
     EXPECT_EQ(env.ReadSetting("CurrentTheme"), "<missing>");  // nothing saved
+}
+
+// Done tells a failed save; the dialog may go with its owner while that is
+// said, and Done ends there.
+TEST(SettingsDialog, ADialogFreedWhileTheFailedSaveIsToldEndsDone) {
+    cbtest::TSmallWindowsEnv env;
+    std::filesystem::create_directory(env.Ini());  // app.ini cannot be written
+    auto owner = std::make_unique<QWidget>();
+    owner->resize(760, 550);
+    owner->show();
+    TFeatureContext context{owner.get(), nullptr, nullptr, env.Context()};
+    env.UI.OnMessage = [&](const std::string&) { owner.reset(); };
+    WhenModal<TfrmSettings>([](TfrmSettings& form) { form.btnDone->click(); });
+    EXPECT_FALSE(ShowSettingsDialog(context));
+    env.UI.OnMessage = nullptr;
+    EXPECT_FALSE(owner);
+    ASSERT_EQ(env.UI.Errors.size(), 1u);
+    EXPECT_EQ(env.UI.Errors[0], "The settings could not be saved; they apply until the program closes.");
 }
 
 TEST(SettingsDialog, DoneSavesTheThemeAndStartMaximized) {

@@ -256,9 +256,12 @@ bool TfrmCEWizardFromSaveToLocation::CanLeavePage() {
     location->FileName = IsBlankString(Text(fileEdit))
                              ? std::string()
                              : cb::os::CompleteSaveFileName(Text(fileEdit), {zipped ? "zip" : "cub"}, error);
+    // Each message or question may free the page with its wizard: nothing
+    // of it is touched after one that did.
+    const QPointer<TfrmCEWizardFromSaveToLocation> alive(this);
     if (!error.empty()) {
         FContext.ShowError(error);
-        (zipped ? btnLocalCubeZippedSelectFile : btnLocalCubeSelectFile)->setFocus();
+        if (alive) (zipped ? btnLocalCubeZippedSelectFile : btnLocalCubeSelectFile)->setFocus();
         return false;
     }
     if (!location->FileName.empty()) fileEdit->setText(QString::fromStdString(location->FileName));
@@ -268,11 +271,11 @@ bool TfrmCEWizardFromSaveToLocation::CanLeavePage() {
     const std::string name = Text(editCubeName);
     if (IsBlankString(name)) {
         FContext.ShowError("Please enter a cube name.");
-        editCubeName->setFocus();
+        if (alive) editCubeName->setFocus();
         return false;
     }
     if (!IsValidCubeName(name, FContext.UserInterface)) {
-        editCubeName->setFocus();
+        if (alive) editCubeName->setFocus();
         return false;
     }
     FCubeName = name;
@@ -294,10 +297,12 @@ bool TfrmCEWizardFromSaveToLocation::CanLeavePage() {
         } else {
             result = FContext.ConfirmYesNo("The file " + file + " already exists. Do you want to overwrite this file?");
         }
+        if (!alive) return false;
     }
     if (zipped && chkZipPassword->isChecked() &&
         cb::rtl::Trim(Text(editZipPassword)) != cb::rtl::Trim(Text(editZipPasswordConfirm))) {
         FContext.ShowError("Your zip passwords do not match.");
+        if (!alive) return false;
         editZipPassword->clear();
         editZipPasswordConfirm->clear();
         editZipPassword->setFocus();
@@ -646,20 +651,30 @@ void TfrmCopyCubeWizard::BuildCube() {
     enableButtons(false);
     FBuilding = true;
     FContext.SetBusy(true);
+    // The waits and the build's messages run the event loop: the wizard may
+    // go with its owner meanwhile, and then nothing of it is touched.
+    const QPointer<TfrmCopyCubeWizard> alive(this);
     const TServerRequestCancel cancel(stoppable ? btnCancel : nullptr, true);
-    auto restore = cb::rtl::OnScopeExit([this, &enableButtons] {
+    auto restore = cb::rtl::OnScopeExit([this, alive, &enableButtons, context = FContext] {
+        context.SetBusy(false);
+        if (!alive) return;
         FBuilding = false;
-        FContext.SetBusy(false);
         enableButtons(true);
     });
     FCurrentPage = pgBuilding;
     FBuildingPage->StartAnimation();
     ShowCurrentPage();
     enableButtons(false);
-    for (int i = 0; i < 3; ++i) cb::os::ProcessEventsHoldingInput();
+    for (int i = 0; i < 3 && alive; ++i) cb::os::ProcessEventsHoldingInput();
+    if (!alive) return;
     try {
-        if (FBuilder->Execute()) {
-            for (int i = 0; i < 3; ++i) cb::os::ProcessEventsHoldingInput();
+        // The builder stays while it runs, whatever becomes of the wizard.
+        const std::shared_ptr<TCreateLocalCubeUsingGlobalCreate> builder = FBuilder;
+        const bool built = builder->Execute();
+        if (!alive) return;
+        if (built) {
+            for (int i = 0; i < 3 && alive; ++i) cb::os::ProcessEventsHoldingInput();
+            if (!alive) return;
             FBuildingPage->StopAnimation();
             FCurrentPage = pgFinished;
             FFinishedPage->SetBuilder(FBuilder.get());
@@ -672,6 +687,7 @@ void TfrmCopyCubeWizard::BuildCube() {
                 "issues.");
         }
     } catch (const std::exception& e) {
+        if (!alive) return;
         FBuildingPage->StopAnimation();
         FCurrentPage = pgError;
         FErrorPage->SetErrorText(std::string("Build of cube failed with error: ") + e.what());
@@ -680,9 +696,12 @@ void TfrmCopyCubeWizard::BuildCube() {
 
 void TfrmCopyCubeWizard::Next() {
     if (FBuilding) return;
-    if (!FPages.GetForm(FCurrentPage)->CanLeavePage()) return;
+    // A page's messages and the server's answers run the event loop: the
+    // wizard may go with its owner meanwhile.
+    const QPointer<TfrmCopyCubeWizard> alive(this);
+    if (!FPages.GetForm(FCurrentPage)->CanLeavePage() || !alive) return;
     // The summary shows the names as the server gives them now.
-    if (FCurrentPage == pgTarget && LoadCubeNames() != TNamesRead::Read) return;
+    if (FCurrentPage == pgTarget && (LoadCubeNames() != TNamesRead::Read || !alive)) return;
     FBackStack.push_back(FCurrentPage);
     switch (FCurrentPage) {
     case pgTarget:
@@ -693,6 +712,7 @@ void TfrmCopyCubeWizard::Next() {
         break;
     case pgSummary:
         BuildCube();
+        if (!alive) return;
         break;
     case pgFinished:
         FDone = true;
@@ -720,8 +740,10 @@ void TfrmCopyCubeWizard::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    const QPointer<TfrmCopyCubeWizard> alive(this);
     if ((!FDone &&
-         !FContext.ConfirmYesNo("You have not completed the cube copy wizard. Are you sure you wish to exit?"))) {
+         !FContext.ConfirmYesNo("You have not completed the cube copy wizard. Are you sure you wish to exit?")) ||
+        !alive) {
         event->ignore();
         return;
     }

@@ -196,7 +196,8 @@ private:
 
     TAppContext FContext;
     TTheme FTheme;
-    std::unique_ptr<TCreateLocalCubeUsingGlobalCreate> FBuilder;
+    // Shared with a build that runs: it outlives a wizard freed meanwhile.
+    std::shared_ptr<TCreateLocalCubeUsingGlobalCreate> FBuilder;
     cb::extras::TKitPageControl* wcMain = nullptr;  // part
     QWidget* panTopBanner = nullptr;                // part
     QWidget* panBottom = nullptr;                   // part

@@ -346,7 +346,10 @@ bool TfrmExport::RenderChartPicture(const std::string& reportFile, std::string& 
                        (owner.empty() ? std::string("another report") : "the report " + owner) +
                        " in this folder. Do you want to replace it with this report's chart? That report will "
                        "then show this chart.";
-        if (!question.empty() && !FContext.ConfirmYesNo(question)) return false;
+        // The dialog, or the chart, may go while the question is up: then
+        // nothing is written.
+        const QPointer<TfrmExport> alive(this);
+        if (!question.empty() && (!FContext.ConfirmYesNo(question) || !alive || !FChartPanel)) return false;
     }
     TReportChartDressing dressing(*FChartPanel, ChartTitle());
     bytes = ChartJPEGBytes(*FChartPanel, 0, report, &FNote);
@@ -653,11 +656,14 @@ void TfrmExport::Publish() {
     }
     const std::string fileName = ChosenFile();
     if (fileName.empty()) return;
+    // A message, a question or the mail program's wait may free the dialog
+    // (with its owner): the publication ends there.
+    const QPointer<TfrmExport> alive(this);
     setEnabled(false);
     FContext.SetBusy(true);
-    auto enable = cb::rtl::OnScopeExit([this] {
-        FContext.SetBusy(false);
-        setEnabled(true);
+    auto enable = cb::rtl::OnScopeExit([this, alive, context = FContext] {
+        context.SetBusy(false);
+        if (alive) setEnabled(true);
     });
     FAttachments.push_back(fileName);
 
@@ -665,7 +671,7 @@ void TfrmExport::Publish() {
     try {
         if (rbHTML->isChecked()) {
             // No report (no grid, or the user kept an old picture): the dialog stays.
-            if (!PublishHTML(fileName)) return;
+            if (!PublishHTML(fileName) || !alive) return;
             ok = true;
         } else if (rbExcel->isChecked()) {
             ok = ExportXLS(fileName);
@@ -683,13 +689,18 @@ void TfrmExport::Publish() {
     if (ok) {
         // One message: the success, and where the report is when nothing opens it.
         FContext.ShowInformation(PublishedText(fileName));
+        if (!alive) return;
         if (HasOpener(fileName)) OpenReport(fileName);
-        if (chkEmailWhenComplete->isChecked()) SendEmail("Emailing " + fileName, "", "", &FAttachments, FContext);
+        if (!alive) return;
+        if (chkEmailWhenComplete->isChecked()) {
+            const std::vector<std::string> attachments = FAttachments;
+            SendEmail("Emailing " + fileName, "", "", &attachments, FContext);
+        }
     } else {
         // The reason, as the writer gave it.
         FContext.ShowInformation(FFailure.empty() ? std::string(kExportFailed) : kExportFailedBecause + FFailure);
     }
-    accept();
+    if (alive) accept();
 }
 
 namespace {

@@ -191,8 +191,12 @@ void TfrmSettings::btnDoneClick() {
         config->StartMaxed = chkStartMaximized->isChecked();
         // No entry selected: the theme that was current stays.
         if (TGridDisplayTheme* theme = SelectedTheme()) config->SetCurrentTheme(theme);
-        if (!config->SaveSettings())
+        if (!config->SaveSettings()) {
+            // The dialog may go with its owner while this is said.
+            const QPointer<TfrmSettings> alive(this);
             FContext.ShowError("The settings could not be saved; they apply until the program closes.");
+            if (!alive) return;
+        }
     }
     done(QDialog::Accepted);
 }

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -301,17 +302,22 @@ void TfrmMainLeftMenu::MeasureStateChange(int index) {
     if (FSyncingMeasures || !FDisplayManager) return;
     const TDimensionObject* item = MeasureItem(index);
     if (!item) return;
+    // The message, the query or a handler of its events may free the menu
+    // (a cube closed meanwhile): the tick ends there.
+    const QPointer<TfrmMainLeftMenu> alive(this);
+    const std::string name = item->UniqueName;
     // The chart's measure menu follows in the same change.
     const TDisplayManager::TGesture gesture(*FDisplayManager);
     if (cblMeasures->GetChecked(index)) {
-        FDisplayManager->AddToAxis(item->UniqueName, 4, true);
+        FDisplayManager->AddToAxis(name, 4, true);
     } else if (FDisplayManager->CountPlainMeasures() == 1) {
         FContext.ShowError("You can not remove all measures. You must have at least one selected for display.");
+        if (!alive) return;
         cblMeasures->SetChecked(index, true);
     } else {
-        FDisplayManager->RemoveMeasure(item->UniqueName, true);
+        FDisplayManager->RemoveMeasure(name, true);
     }
-    FDisplayManager->OnMeasuresChanged();
+    if (alive && FDisplayManager) FDisplayManager->OnMeasuresChanged();
 }
 
 void TfrmMainLeftMenu::SyncMeasureChecks() {
@@ -374,15 +380,18 @@ void TfrmMainLeftMenu::DimensionsDblClick(int x, int y) {
     if (FDoubleClickJustRan || FDoubleClickInProgress || !FDisplayManager) return;
     FDoubleClickInProgress = true;
     FContext.SetBusy(true);
-    const auto reset = cb::rtl::OnScopeExit([this] {
-        FDoubleClickInProgress = false;
-        FContext.SetBusy(false);
+    // The query may free the menu (see MeasureStateChange).
+    const QPointer<TfrmMainLeftMenu> alive(this);
+    const auto reset = cb::rtl::OnScopeExit([this, alive, context = FContext] {
+        if (alive) FDoubleClickInProgress = false;
+        context.SetBusy(false);
     });
     if (ipDimensions->ItemAtPoint(x, y) < 0) return;
     FDragging = false;
     const TDimensionObject* source = FDisplayManager->GetDragSource();
     FDisplayManager->SetDragSource(nullptr);
     AddToAxis(source, 1);
+    if (!alive) return;
     FDoubleClickJustRan = true;
     timDoubleClickJustRan->start();
 }
@@ -392,14 +401,19 @@ void TfrmMainLeftMenu::PopupAddToAxis(int axis) {
     const int index = ipDimensions->ItemAtPoint(3, local.y());
     if (index < 0) return;
     FContext.SetBusy(true);
-    const auto idle = cb::rtl::OnScopeExit([this] { FContext.SetBusy(false); });
+    // The query may free the menu (see MeasureStateChange).
+    const auto idle = cb::rtl::OnScopeExit([context = FContext] { context.SetBusy(false); });
     AddToAxis(DimensionItem(index), axis);
 }
 
 bool TfrmMainLeftMenu::CanAcceptGridDrag(const QObject* source) {
     if (FInDropTest || !FDisplayManager) return false;
     FInDropTest = true;
-    const auto done = cb::rtl::OnScopeExit([this] { FInDropTest = false; });
+    // The message may free the menu (see MeasureStateChange).
+    const QPointer<TfrmMainLeftMenu> alive(this);
+    const auto done = cb::rtl::OnScopeExit([this, alive] {
+        if (alive) FInDropTest = false;
+    });
     const auto* grid = dynamic_cast<const cb::grid::TExtStringGrid*>(source);
     // A drag may come from the grid itself or from its viewport.
     if (!grid && source) grid = dynamic_cast<const cb::grid::TExtStringGrid*>(source->parent());
