@@ -2,6 +2,7 @@
 // that follow this one's data.
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartSeriesImpl.h"
+#include "chart/series/GuardedPointsChange.h"
 
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
@@ -21,7 +22,8 @@ namespace cb::chart {
 // --- points ---
 
 int TChartSeries::AddValue(double value, const std::optional<std::string>& label, TColor color) {
-    const TPointsChange change(this);  // numbered after the held points
+    // Numbered after the held points; OnBeforeAdd may free the series.
+    const TGuardedPointsChange change(this);
     const double n = PointCount();
     return FYMandatory ? AddPoint(n, value, label, color) : AddPoint(value, n, label, color);
 }
@@ -85,7 +87,7 @@ void TChartSeries::CreateColorList() {
 }
 
 void TChartSeries::DeletePoint(int index) {
-    const TPointsChange change(this);
+    const TGuardedPointsChange change(this);
     if (index < 0 || index >= PointCount())
         throw ChartException(
             FormatPlotText(TPlotText::msgSeriesDelete, {std::to_string(index), std::to_string(PointCount() - 1)}));
@@ -94,12 +96,13 @@ void TChartSeries::DeletePoint(int index) {
     FImpl->Labels.RemoveAt(index);
     FMarks->Positions().DeleteSlots(index);
     FMarks->Items().DeleteSlots(index);
+    // A dependent's handler may free this series.
     NotifyDependents(dcDeleted, index);
-    if (Active()) InvalidateChart();
+    if (!change.Gone() && Active()) InvalidateChart();
 }
 
 void TChartSeries::DeletePoints(int index, int count, bool renumber) {
-    const TPointsChange change(this);
+    const TGuardedPointsChange change(this);
     if (index < 0 || index >= PointCount() || count <= 0) return;
     count = std::min(count, PointCount() - index);
     for (int i = 0; i < FImpl->ValueLists.Count(); ++i) FImpl->ValueLists[i]->DeleteRange(index, count);
@@ -112,7 +115,9 @@ void TChartSeries::DeletePoints(int index, int count, bool renumber) {
     FImpl->Labels.RemoveAt(index, count);
     FMarks->Positions().DeleteSlots(index, count);
     FMarks->Items().DeleteSlots(index, count);
+    // A dependent's handler may free this series.
     NotifyDependents(dcDeleted, -1);
+    if (change.Gone()) return;
     if (Active()) InvalidateChart();
     if (renumber) FOther->FillWithIndexes();
 }
@@ -142,13 +147,17 @@ void TChartSeries::RemoveAllPoints() {
         if (!self) return;  // nothing more is told
     }
     NotifyDependents(dcCleared, 0);
+    if (!self) return;  // a dependent's handler freed it
     if (FFunction) FFunction->SourceCleared();
     if (Active() && ParentChart() && !FDestroying) InvalidateChart();
 }
 
 void TChartSeries::SwapPoints(int i, int j) {
-    const TPointsChange change(this);
-    for (int k = 0; k < FImpl->ValueLists.Count(); ++k) FImpl->ValueLists[k]->ExchangeValues(i, j);
+    const TGuardedPointsChange change(this);
+    // Each exchange tells the dependents, whose handlers may free this series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
+    for (int k = 0; self && k < FImpl->ValueLists.Count(); ++k) FImpl->ValueLists[k]->ExchangeValues(i, j);
+    if (!self) return;
     if (FImpl->HasColors && i < int(FImpl->Colors.size()) && j < int(FImpl->Colors.size()))
         std::swap(FImpl->Colors[std::size_t(i)], FImpl->Colors[std::size_t(j)]);
     if (!FImpl->Labels.Empty()) FImpl->Labels.Exchange(i, j);
@@ -185,8 +194,12 @@ void TChartSeries::SetPointColor(int index, TColor color) {
 
 void TChartSeries::SortByMandatoryOrder() {
     if (FMandatory->Order() == loNone) return;
+    // The exchanges tell the dependents, whose handlers may free this series.
+    const TGuardedPointsChange change(this);
     FMandatory->SortByOrder();
+    if (change.Gone()) return;
     if (FOther->ValueSource().empty()) FOther->FillWithIndexes();
+    if (change.Gone()) return;
     InvalidateChart();
 }
 
@@ -198,8 +211,11 @@ void TChartSeries::ReleaseUpdates() {
 }
 
 void TChartSeries::NotifyDataChanged() {
+    // A dependent's handler may free this series: the chart is told only of
+    // a series still there.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     NotifyDependents(dcRefreshed, -1);
-    if (ParentChart()) ParentChart()->BroadcastSeriesEvent(this, seDataChanged);
+    if (self && ParentChart()) ParentChart()->BroadcastSeriesEvent(this, seDataChanged);
 }
 
 void TChartSeries::RequestDataRefresh() {

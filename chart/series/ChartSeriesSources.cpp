@@ -135,16 +135,23 @@ void TChartSeries::FillSampleValues(int count) {
     if (count < 0) throw ChartException(PlotText(TPlotText::msgFillSample));
     if (count == 0) count = FImpl->SampleCount > 0 ? FImpl->SampleCount : DefaultSampleCount();
     count = kSampleCountRange.Hold(count);
+    // The clear, the adds and the sort call out (OnClearValues, OnBeforeAdd,
+    // the dependents): a handler that frees the series ends the fill.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     RemoveAllPoints();
+    if (!self) return;
     HoldUpdates();
     BeginFilling();
-    auto release = cb::rtl::OnScopeExit([this] {
-        EndFilling();
-        ReleaseUpdates();
+    auto release = cb::rtl::OnScopeExit([&self] {
+        if (!self) return;
+        self->EndFilling();
+        self->ReleaseUpdates();
     });
     FImpl->SampleSeed = unsigned(std::uniform_int_distribution<int>(0, 7774443)(processRandom()));
     AddSampleValues(count, false);
+    if (!self) return;
     SortByMandatoryOrder();
+    if (!self) return;
     release.Dismiss();
     EndFilling();
     // The chart's listeners, told of the new points, may free the series.
@@ -195,7 +202,9 @@ void TChartSeries::AddSampleValues(int count, bool valuesOnly) {
     const int d = range / 4;
     double value = r.ValueLow + SampleRandom(range);
     double position = r.PositionLow;
-    for (int k = 0; k < count; ++k) {
+    // OnBeforeAdd may free the series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
+    for (int k = 0; self && k < count; ++k) {
         value = std::fabs(value + SampleRandom(d) - d / 2);
         if (valuesOnly)
             AddValue(value);
@@ -227,10 +236,14 @@ void TChartSeries::PrepareGallerySample(bool coloured) {
 
 void TChartSeries::CopyPointsFrom(TChartSeries& source) {
     if (&source == this) return;
+    // OnClearValues may free this series or the source: the copy ends there.
+    const cb::rtl::TObjectRef<TChartSeries> self(this), from(&source);
     HoldUpdates();
-    auto release = cb::rtl::OnScopeExit([this] { ReleaseUpdates(); });
+    auto release = cb::rtl::OnScopeExit([&self] {
+        if (self) self->ReleaseUpdates();
+    });
     RemoveAllPoints();
-    for (int i = 0; i < source.PointCount(); ++i) copyPointWithExtras(source, i);
+    for (int i = 0; self && from && i < source.PointCount(); ++i) copyPointWithExtras(source, i);
 }
 
 void TChartSeries::AssignSettings(const TChartSeries& source) {
@@ -283,8 +296,12 @@ void TChartSeries::Assign(const TChartSeries& source) {
     if (src.FDataSources.Count() > 0) {
         for (TChartSeries* s : cb::rtl::LiveItems(src.FDataSources.Items())) LinkSourceComponent(s);
         FImpl->ManualData = source.FImpl->ManualData;
-    } else
+    } else {
+        // The copy's handlers may free this series.
+        const cb::rtl::TObjectRef<TChartSeries> self(this);
         CopyPointsFrom(src);
+        if (!self) return;
+    }
     RequestDataRefresh();
 }
 

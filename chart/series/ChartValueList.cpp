@@ -4,6 +4,7 @@
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/series/GuardedPointsChange.h"
 
 #include <algorithm>
 #include <charconv>
@@ -224,7 +225,7 @@ void TChartValueList::SwapValues(TChartValueList& other) {
 }
 
 void TChartValueList::ExchangeValues(int i, int j) {
-    const TPointsChange change(FOwner);
+    const TGuardedPointsChange change(FOwner);
     checkIndex(i, FCount - 1);
     checkIndex(j, FCount - 1);
     std::swap(FValues[std::size_t(i)], FValues[std::size_t(j)]);
@@ -233,7 +234,7 @@ void TChartValueList::ExchangeValues(int i, int j) {
 }
 
 void TChartValueList::FillWithIndexes() {
-    const TPointsChange change(FOwner);
+    const TGuardedPointsChange change(FOwner);
     for (int i = 0; i < FCount; ++i) FValues[std::size_t(i)] = i;
     changed(true);
     if (FOwner) FOwner->NotifyDependents(dcModified, 0);
@@ -254,20 +255,24 @@ int TChartValueList::CompareValues(int i, int j) const {
 
 void TChartValueList::SortByOrder() {
     if (FOrder == loNone || FCount < 2) return;
-    const TPointsChange change(FOwner);
+    const TGuardedPointsChange change(FOwner);
     // Points already in order are no change (a pie sorts at every paint).
     bool sorted = true;
     for (int i = 1; i < FCount && sorted; ++i) sorted = CompareValues(i - 1, i) <= 0;
     if (sorted) return;
+    // Each exchange of points tells the owner's dependents, whose handlers
+    // may free the owner and this list with it: the sort then runs out
+    // without reading either.
     SortWithCallbacks(
-        0, FCount - 1, [this](int a, int b) { return CompareValues(a, b); },
-        [this](int a, int b) {
+        0, FCount - 1, [this, &change](int a, int b) { return change.Gone() ? 0 : CompareValues(a, b); },
+        [this, &change](int a, int b) {
+            if (change.Gone()) return;
             if (FOwner)
                 FOwner->SwapPoints(a, b);
             else
                 std::swap(FValues[std::size_t(a)], FValues[std::size_t(b)]);
         });
-    changed(true);
+    if (!change.Gone()) changed(true);
 }
 
 void TChartValueList::Assign(const TChartValueList& source) {

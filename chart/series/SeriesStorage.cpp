@@ -173,9 +173,15 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
         }
     }
 
+    // The clear and the adds call out (OnClearValues, OnBeforeAdd, the
+    // dependents): a handler that frees the series ends the reading.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     RemoveAllPoints();
+    if (!self) return;
     HoldUpdates();
-    auto release = cb::rtl::OnScopeExit([this] { ReleaseUpdates(); });
+    auto release = cb::rtl::OnScopeExit([&self] {
+        if (self) self->ReleaseUpdates();
+    });
     const bool swapped = !FYMandatory;
     for (std::int32_t i = 0; i < n; ++i) {
         const std::size_t u = std::size_t(i);
@@ -187,6 +193,7 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
         if (flags & scfLabels) label = std::move(labels[u]);
         const int at = swapped ? AddPoint(b, a, label, (flags & scfPointColors) ? colors[u] : clDefault)
                                : AddPoint(a, b, label, (flags & scfPointColors) ? colors[u] : clDefault);
+        if (!self) return;
         if (at < 0) continue;
         // A series type may give a new point values of its own (a Gantt
         // task starts without a next task): the stored ones win.
@@ -198,7 +205,7 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
     }
     release.Dismiss();
     ReleaseUpdates();
-    FImpl->ManualData = true;
+    if (self) FImpl->ManualData = true;
 }
 
 // --- stored properties ---

@@ -50,16 +50,19 @@ struct Decimal {
     // rounded to 15 significant digits.
     explicit Decimal(double v) {
         if (v == 0) return;
+        // to_chars, not printf: the process's C locale (the user's, once
+        // the toolkit has started) must not change the decimal point.
         char buf[400];
         if (v == std::trunc(v)) {
             whole = true;
-            const int n = std::snprintf(buf, sizeof buf, "%.0f", v);
-            digits.assign(buf, static_cast<std::size_t>(n));
-            exp = n;
+            const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0);
+            digits.assign(buf, res.ptr);
+            exp = static_cast<int>(digits.size());
             Trim();
             return;
         }
-        std::snprintf(buf, sizeof buf, "%.*e", kShownDigits - 1, v);
+        const auto res = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific, kShownDigits - 1);
+        *res.ptr = '\0';
         Scientific(buf);
     }
 

@@ -11,7 +11,9 @@ namespace cb::chart {
 void TArrowSeries::AddSampleValues(int count, bool) {
     const TSampleRanges r = SampleRanges(count);
     const double across = count * r.PositionStep;
-    for (int i = 0; i < count; ++i) {
+    // OnBeforeAdd may free the series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
+    for (int i = 0; self && i < count; ++i) {
         const double x0 = r.PositionLow + SampleRandomBelow(across);
         const double y0 = r.ValueLow + SampleRandomBelow(r.ValueRange);
         const double x1 = x0 + SampleRandomBelow(across);

@@ -22,7 +22,9 @@ void TBubbleSeries::AddSampleValues(int count, bool) {
     const TSampleRanges r = SampleRanges(count);
     const double dy = r.ValueRange;
     double x = r.PositionLow;
-    for (int i = 0; i < count; ++i) {
+    // OnBeforeAdd may free the series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
+    for (int i = 0; self && i < count; ++i) {
         const double y = SampleRandomBelow(dy);
         const double radius = std::nearbyint(dy / (SampleRandom(15) + 10)) + dy / 15;
         AddBubblePoint(x, y, radius);

@@ -54,8 +54,10 @@ void TGanttSeries::renumber(F map) {
 int TGanttSeries::AddPoint(double x, double y, const std::optional<std::string>& label, TColor color) {
     FNextTask->SetParkedValue(-1);
     const int before = PointCount();
+    // The add's handlers may free the series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     const int index = TCustomSeries::AddPoint(x, y, label, color);
-    if (index >= 0 && index < before) {
+    if (self && index >= 0 && index < before) {
         // Tasks at or after the insert moved one place on.
         FNextTask->SetValue(index, -1);
         renumber([index](int t) { return t >= index ? t + 1 : t; });
@@ -65,21 +67,27 @@ int TGanttSeries::AddPoint(double x, double y, const std::optional<std::string>&
 }
 
 void TGanttSeries::DeletePoint(int index) {
+    // The dependents' handlers may free the series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TCustomSeries::DeletePoint(index);
+    if (!self) return;
     renumber([index](int t) { return t == index ? -1 : t > index ? t - 1 : t; });
 }
 
 void TGanttSeries::DeletePoints(int index, int count, bool renumberOthers) {
     const int n = PointCount();
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TCustomSeries::DeletePoints(index, count, renumberOthers);
+    if (!self) return;
     if (index < 0 || index >= n || count <= 0) return;
     const int removed = n - PointCount();
     renumber([index, removed](int t) { return t < index ? t : t < index + removed ? -1 : t - removed; });
 }
 
 void TGanttSeries::SwapPoints(int i, int j) {
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TCustomSeries::SwapPoints(i, j);
-    if (i == j) return;
+    if (!self || i == j) return;
     renumber([i, j](int t) { return t == i ? j : t == j ? i : t; });
 }
 
@@ -135,11 +143,14 @@ void TGanttSeries::AddSampleValues(int count, bool) {
                                          TPlotText::txtGanttManufacturing, TPlotText::txtGanttDebugging,
                                          TPlotText::txtGanttNewVersion,    TPlotText::txtGanttBanking};
     const int tasks = std::min(count - 1, SampleRandom(20) + 10) + 1;
-    for (int b = 0; b < tasks; ++b) {
+    // OnBeforeAdd may free the series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
+    for (int b = 0; self && b < tasks; ++b) {
         const int shift = SampleRandom(5);
         const double start = cb::rtl::Date() + 3 * b + shift;
         const double end = start + 9 + SampleRandom(16);
         const int g = AddTask(start, end, b % 10, PlotText(kNames[b % 10]));
+        if (!self) return;
         if (g < 0) continue;
         for (int k = 0; k < g; ++k)
             if (ShownList(*FNextTask).Value(k) == -1 && ShownList(*FEnd).Value(k) < start) {

@@ -243,13 +243,18 @@ void TPieSeries::ClearStorage() {
 }
 
 void TPieSeries::DeletePoint(int index) {
+    // The dependents' handlers may free the series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TChartSeries::DeletePoint(index);
+    if (!self) return;
     FExploded.RemoveAt(index);
     FHeights.RemoveAt(index);
 }
 
 void TPieSeries::SwapPoints(int i, int j) {
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TChartSeries::SwapPoints(i, j);
+    if (!self) return;
     for (TSliceValueList* l : {&FExploded, &FHeights})
         if (!l->Empty()) {
             l->PadTo(PointCount());
@@ -645,7 +650,10 @@ void TPieSeries::AddSampleValues(int count, bool valuesOnly) {
                                         TPlotText::txtSampleTables, TPlotText::txtSampleMonitors,
                                         TPlotText::txtSampleLamps,  TPlotText::txtSampleKeyboards,
                                         TPlotText::txtSampleBikes,  TPlotText::txtSampleChairs};
-    for (int k = 0; k < count; ++k) AddValue(double(SampleRandom(1000) + 1), PlotText(kNames[k % 8]), clDefault);
+    // OnBeforeAdd may free the series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
+    for (int k = 0; self && k < count; ++k)
+        AddValue(double(SampleRandom(1000) + 1), PlotText(kNames[k % 8]), clDefault);
 }
 
 void TPieSeries::ListSubGalleryStyles(const std::function<void(const std::string&)>& add) {

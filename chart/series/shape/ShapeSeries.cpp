@@ -41,14 +41,16 @@ TChartShape::~TChartShape() = default;
 void TChartShape::AddSampleValues(int, bool) {
     const TSampleRanges r = SampleRanges(1);
     const double x0 = r.PositionLow, dx = r.PositionStep, dy = r.ValueRange;
+    // OnBeforeAdd may free the series: the second point waits for it.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     if (dx == 0) {
         AddPoint(0, 0);
-        AddPoint(100, 100);
+        if (self) AddPoint(100, 100);
         return;
     }
     const double ys = r.ValueLow + SampleRandom(int(std::lround(std::fabs(dy))));
     AddPoint(x0 + dx / 8, ys / 2);
-    AddPoint(x0 + 7 * dx / 8, ys + SampleRandom(int(std::lround(std::fabs(dy)))));
+    if (self) AddPoint(x0 + 7 * dx / 8, ys + SampleRandom(int(std::lround(std::fabs(dy)))));
 }
 
 void TChartShape::PrepareGallerySample(bool coloured) {

@@ -1,0 +1,163 @@
+// A series computed from another (a function of it) hears of every change
+// of its source and starts again from it, for a source of every series class: its clear handler, called then, may free the source that
+// is changing, or the chart of both. The change ends without reading the
+// freed series, and the chart draws what is left.
+#include "chart/component/Chart.h"
+#include "chart/component/StandardSeries.h"
+#include "chart/functions/ManySeriesFunctions.h"
+#include "chart/series/ChartSeries.h"
+#include "chart/series/SeriesTypes.h"
+#include "chart/series/line/LineSeries.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/rtl/Streams.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace cb::chart;
+
+namespace {
+
+enum TVictim {
+    vSource,  // the series that is changing
+    vChart    // the chart of both
+};
+
+struct TChange {
+    const char* name;
+    std::function<void(TChartSeries& source)> run;
+};
+
+// What a caller does to the source; each change reaches its dependents.
+const TChange kChanges[] = {
+    {"AddPoint", [](TChartSeries& s) { s.AddPoint(9, 1); }},
+    {"DeletePoint", [](TChartSeries& s) { s.DeletePoint(1); }},
+    {"DeletePoints", [](TChartSeries& s) { s.DeletePoints(0, 2); }},
+    {"DeletePointsRenumbered", [](TChartSeries& s) { s.DeletePoints(0, 2, true); }},
+    {"RemoveAllPoints", [](TChartSeries& s) { s.RemoveAllPoints(); }},
+    {"SwapPoints", [](TChartSeries& s) { s.SwapPoints(0, 1); }},
+    {"SortByMandatoryOrder",
+     [](TChartSeries& s) {
+         s.MandatoryList().SetOrder(loDescending);
+         s.SortByMandatoryOrder();
+     }},
+    {"FillWithIndexes", [](TChartSeries& s) { s.XValues().FillWithIndexes(); }},
+    {"ExchangeValues", [](TChartSeries& s) { s.YValues().ExchangeValues(0, 1); }},
+    {"ReleaseUpdates",
+     [](TChartSeries& s) {
+         s.HoldUpdates();
+         s.AddPoint(9, 1);
+         s.ReleaseUpdates();
+     }},
+    {"FillSampleValues", [](TChartSeries& s) { s.FillSampleValues(5); }},
+    {"CopyPointsFrom",
+     [](TChartSeries& s) {
+         TLineSeries other;
+         other.AddValue(7);
+         s.CopyPointsFrom(other);
+     }},
+    {"Assign",
+     [](TChartSeries& s) {
+         TLineSeries other;
+         other.AddValue(7);
+         s.Assign(other);
+     }},
+    {"ReadData",
+     [](TChartSeries& s) {
+         cb::rtl::TMemoryStream data;
+         s.WriteData(data);
+         data.SetPosition(0);
+         s.ReadData(data);
+     }},
+};
+
+struct TRow {
+    const TChange* change;
+    TVictim victim;
+    const TSeriesClass* cls;  // of the source
+};
+
+// The registered series classes, each once.
+std::vector<const TSeriesClass*> SeriesClasses() {
+    RegisterStandardSeriesTypes();
+    RegisterExtendedSeriesTypes();
+    std::vector<const TSeriesClass*> out;
+    std::set<std::string> seen;
+    for (int i = 0; i < SeriesTypes().Count(); ++i)
+        if (const TSeriesClass* c = SeriesTypes().GetItem(i)->SeriesClass; c && seen.insert(c->Name).second)
+            out.push_back(c);
+    return out;
+}
+
+std::vector<TRow> Rows() {
+    std::vector<TRow> rows;
+    for (const TChange& c : kChanges)
+        for (TVictim v : {vSource, vChart})
+            for (const TSeriesClass* cls : SeriesClasses()) rows.push_back({&c, v, cls});
+    return rows;
+}
+
+std::string RowName(const testing::TestParamInfo<TRow>& info) {
+    const TRow& r = info.param;
+    std::string name =
+        std::string(r.change->name) + (r.victim == vSource ? "_FreesTheSource_" : "_FreesTheChart_") + r.cls->Name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
+    return name;
+}
+
+void Draw(TChart& chart) {
+    auto bitmap = chart.DrawToBitmap(clWhite, chart.PanelRect());
+    bitmap->Canvas().ReleasePainter();
+}
+
+}  // namespace
+
+class DependentFreesSource : public testing::TestWithParam<TRow> {};
+
+TEST_P(DependentFreesSource, TheChangeEndsAndTheChartDrawsWhatIsLeft) {
+    const TRow& r = GetParam();
+    QPointer<TChart> chart = new TChart();
+    auto end = qScopeGuard([&] { delete chart.data(); });
+    chart->resize(400, 300);
+    TChartSeries* source = chart->AdoptSeries(r.cls->Create());
+    source->FillSampleValues(6);
+    // A function computes again on every change of its source.
+    auto* follower = chart->CreateSeries<TLineSeries>();
+    follower->AttachFunction(std::make_unique<TAddPlotFunction>());
+    follower->SetDataSource(source);
+    Draw(*chart);
+
+    cb::rtl::TObjectRef<TChartSeries> doomed(source);
+    bool fired = false;
+    follower->OnClearValues = [&](TChartSeries*) {
+        if (fired) return;
+        fired = true;
+        if (r.victim == vChart)
+            delete chart.data();
+        else
+            delete doomed.Get();
+    };
+    r.change->run(*source);
+
+    EXPECT_TRUE(fired) << "the follower was not told";
+    EXPECT_FALSE(doomed);
+    if (!chart) return;
+    ASSERT_EQ(chart->NumberOfSeries(), 1);
+    EXPECT_EQ(chart->SeriesAt(0), follower);
+    EXPECT_EQ(follower->DataSource(), nullptr);
+    follower->OnClearValues = nullptr;
+    Draw(*chart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DependentFreesSource, testing::ValuesIn(Rows()), RowName);
