@@ -122,4 +122,17 @@ TEST(UpgraderFreedFromItsEvents, EachEventsHandlerFreesTheComponent) {
     }
 }
 
+// OnEndUpgrade stops the upgrade instead: nothing is handed over, and the
+// downloads go.
+TEST(UpgraderFreedFromItsEvents, AnEndUpgradeHandlerThatStopsTheUpgradeHandsNothingOver) {
+    TFixture f;
+    f.Upgrader.OnEndUpgrade = [](TNetUpgrader& u) { u.Abort(); };
+    f.Run(Listing("/files/a.bin"));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(f.Events, (std::vector<std::string>{"file:a.bin.uTMP", "aborted"}));
+    EXPECT_TRUE(fs::is_empty(f.Dir));
+}
+
 }  // namespace cb::upgrade::test
