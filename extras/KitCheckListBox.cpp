@@ -5,11 +5,15 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
 
 namespace cb::extras {
 
 using namespace cb::gfx;
+
+namespace {
+// A list box held across a call to a handler, which may free it.
+using TAlive = cb::desktop::TWidgetAlive<TKitCheckListBox>;
+}  // namespace
 
 TKitCheckListBox::TKitCheckListBox(QWidget* parent) : TKitCustomListBox(parent) {
     SetAutoScroll(true);
@@ -27,8 +31,9 @@ void TKitCheckListBox::checkItem(int index) const {
 void TKitCheckListBox::SetCheckKind(TCheckKind value) {
     if (value == FCheckKind) return;
     FCheckKind = value;
+    const TAlive alive(this);  // OnStateChange may free the list box
     UpdateCheckStates();
-    viewport()->update();
+    if (alive) viewport()->update();
 }
 
 TCheckBoxState TKitCheckListBox::GetState(int index) const {
@@ -90,7 +95,10 @@ void TKitCheckListBox::SetCheckedIndex(int value) {
 void TKitCheckListBox::UpdateCheckStates() {
     if (FCheckKind != ckRadioButtons || FItems.empty()) return;
     FInUpdate = true;
-    const auto restore = cb::rtl::OnScopeExit([this] { FInUpdate = false; });
+    const TAlive alive(this);  // OnStateChange may free the list box
+    const auto restore = cb::rtl::OnScopeExit([this, &alive] {
+        if (alive) FInUpdate = false;
+    });
     SetItemState(std::max(CheckedIndex(), 0), cbChecked);
 }
 
@@ -114,7 +122,7 @@ void TKitCheckListBox::StateChange(int index) {
 
 void TKitCheckListBox::ToggleState(int index) {
     if (index < 0 || index >= int(FItems.size()) || !GetItemEnabled(index)) return;
-    const QPointer<TKitCheckListBox> alive(this);  // OnStateChange may free the list box
+    const TAlive alive(this);  // OnStateChange may free the list box
     switch (GetState(index)) {
     case cbUnchecked:
         SetItemState(index, AllowGrayed() ? cbGrayed : cbChecked);
@@ -205,7 +213,7 @@ void TKitCheckListBox::DrawItem(TCanvas& c, int index, TRect rect, TOwnerDrawSta
 }
 
 void TKitCheckListBox::mousePressEvent(QMouseEvent* e) {
-    const QPointer<TKitCheckListBox> alive(this);  // OnClick may free the list box
+    const TAlive alive(this);  // OnClick may free the list box
     TKitCustomListBox::mousePressEvent(e);
     if (!alive || e->button() != Qt::LeftButton) return;
     const QPoint p = e->position().toPoint();
@@ -225,7 +233,7 @@ void TKitCheckListBox::keyPressEvent(QKeyEvent* e) {
         return;
     }
     if (t == "+" || t == "-") {
-        const QPointer<TKitCheckListBox> alive(this);  // each event may free the list box
+        const TAlive alive(this);  // each event may free the list box
         if (FCheckKind != ckRadioButtons)
             for (int i = 0; alive && i < int(FItems.size()); ++i)
                 if (FItems[std::size_t(i)].enabled) SetItemState(i, t == "+" ? cbChecked : cbUnchecked);
@@ -290,13 +298,18 @@ void TKitCheckListBox::ReadStrings(cb::rtl::TStream& s) {
     FLoading = true;
     Items().BeginUpdate();
     Items().Clear();
+    // A measure or width event may free the list box or change its items.
+    const TAlive alive(this);
     for (const Rec& r : recs) {
         const int i = Items().Add(r.text);
+        if (!alive) return;
+        if (std::size_t(i) >= FItems.size()) continue;
         FItems[std::size_t(i)].state =
             r.state >= cbUnchecked && r.state <= cbGrayed ? TCheckBoxState(r.state) : cbUnchecked;
         FItems[std::size_t(i)].enabled = r.enabled;
     }
     Items().EndUpdate();
+    if (!alive) return;
     UpdateCheckStates();
     FLoading = loading;
 }
@@ -323,11 +336,14 @@ void TKitCheckListBox::iniLoad() {
     if (objectName().isEmpty() || !store || !store->OpenStore()) return;
     const TKitIniStore& ini = *store->OpenStore();
     const std::string section = iniSection();
-    const int count = std::min(StoreReadNumber(ini, section, "Count", 0), int(FItems.size()));
-    for (int i = 0; i < count; ++i) {
+    const int count = StoreReadNumber(ini, section, "Count", 0);
+    // OnStateChange may free the list box or change its items.
+    const TAlive alive(this);
+    for (int i = 0; i < count && i < int(FItems.size()); ++i) {
         const int state = StoreReadNumber(ini, section, "Item" + std::to_string(i), 0);
         SetItemState(i, state >= cbUnchecked && state <= cbGrayed ? TCheckBoxState(state) : cbUnchecked);
-        if (FCheckKind == ckRadioButtons && GetState(i) == cbChecked) break;
+        if (!alive) return;
+        if (FCheckKind == ckRadioButtons && i < int(FItems.size()) && GetState(i) == cbChecked) break;
     }
 }
 

@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -26,6 +25,9 @@ namespace {
 std::string outOfBounds(int index) {
     return "List index out of bounds (" + std::to_string(index) + ")";
 }
+
+// A list box held across a call to a handler, which may free it.
+using TAlive = cb::desktop::TWidgetAlive<TKitCustomListBox>;
 
 // Positions are summed wide and held to what a widget coordinate can be.
 int toCoordinate(long long value) {
@@ -47,8 +49,9 @@ const std::string& TKitListBoxStrings::Strings(int index) const {
 void TKitListBoxStrings::SetStrings(int index, const std::string& s) {
     FBox.checkIndex(index);
     FBox.FItems[std::size_t(index)].text = s;
+    const TAlive alive(&FBox);  // the width event may free the list box
     FBox.RecomputeExtent();
-    FBox.InvalidateItem(index);
+    if (alive) FBox.InvalidateItem(index);
 }
 
 void* TKitListBoxStrings::Objects(int index) const {
@@ -114,17 +117,20 @@ void TKitListBoxStrings::BeginUpdate() {
 
 void TKitListBoxStrings::EndUpdate() {
     if (FBox.FUpdateCount > 0 && --FBox.FUpdateCount == 0) {
+        const TAlive alive(&FBox);  // the width event may free the list box
         FBox.RecomputeExtent();
+        if (!alive) return;
         FBox.updateScrollBars();
         FBox.viewport()->update();
     }
 }
 
 void TKitListBoxStrings::Assign(const cb::rtl::TStringList& source) {
+    const TAlive alive(&FBox);  // a measure may free the list box, and these strings with it
     BeginUpdate();
     Clear();
-    for (int i = 0; i < source.Count(); ++i) AddObject(source[i], source.Objects(i));
-    EndUpdate();
+    for (int i = 0; alive && i < source.Count(); ++i) AddObject(source[i], source.Objects(i));
+    if (alive) EndUpdate();
 }
 
 void TKitListBoxStrings::Assign(const TKitListBoxStrings& source) {
@@ -133,11 +139,13 @@ void TKitListBoxStrings::Assign(const TKitListBoxStrings& source) {
     // and enabled flag (they travel with the string when sorted).
     const bool states = FBox.KeepsItemStates() && source.FBox.KeepsItemStates();
     const auto items = source.FBox.FItems;
+    const TAlive alive(&FBox);  // a measure may free either list box
     BeginUpdate();
     Clear();
     for (const auto& item : items) {
         const int at = AddObject(item.text, item.data);
-        if (states) {
+        if (!alive) return;
+        if (states && std::size_t(at) < FBox.FItems.size()) {
             FBox.FItems[std::size_t(at)].state = item.state;
             FBox.FItems[std::size_t(at)].enabled = item.enabled;
         }
@@ -154,15 +162,19 @@ cb::rtl::TStringList TKitListBoxStrings::ToStringList() const {
 // ---- list box --------------------------------------------------------------
 
 TKitCustomListBox::TKitCustomListBox(QWidget* parent)
-    : QAbstractScrollArea(parent), FFont(std::make_unique<TFont>()), FCanvas(std::make_unique<TCanvas>()) {
+    : QAbstractScrollArea(parent), TFreeableWidget(this), FFont(std::make_unique<TFont>()),
+      FCanvas(std::make_unique<TCanvas>()) {
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::StyledPanel);
     resize(121, 97);
     FFont->OnChange = [this](TGraphicsObject&) {
-        FCanvas->Font().Assign(*FFont);
-        RecomputeExtent();
-        RemeasureItems();
-        applyIntegralHeight();
+        // The font, and this closure with it, go with the list box.
+        TKitCustomListBox* box = this;
+        const TAlive alive(box);
+        box->FCanvas->Font().Assign(*box->FFont);
+        box->RecomputeExtent();
+        if (alive) box->RemeasureItems();
+        if (alive) box->applyIntegralHeight();
     };
     FCanvas->Font().Assign(*FFont);
     horizontalScrollBar()->setSingleStep(8);
@@ -170,6 +182,17 @@ TKitCustomListBox::TKitCustomListBox(QWidget* parent)
 }
 
 TKitCustomListBox::~TKitCustomListBox() = default;
+
+bool TKitCustomListBox::event(QEvent* e) {
+    if (!Counts(e)) return QAbstractScrollArea::event(e);
+    const cb::desktop::TWidgetBusy busy(*this);
+    return QAbstractScrollArea::event(e);
+}
+
+bool TKitCustomListBox::viewportEvent(QEvent* e) {
+    const cb::desktop::TWidgetBusy busy(*this);
+    return QAbstractScrollArea::viewportEvent(e);
+}
 
 void TKitCustomListBox::checkIndex(int index) const {
     if (index < 0 || index >= int(FItems.size())) throw EStringListError(outOfBounds(index));
@@ -189,12 +212,17 @@ int TKitCustomListBox::insertItem(int index, const std::string& s, void* object,
     item.text = s;
     item.data = object;
     FItems.insert(FItems.begin() + index, item);
-    const QPointer<TKitCustomListBox> alive(this);  // the measure may free the list box
+    // The measure and width events may free the list box or change its items.
+    const TAlive alive(this);
     const int height = MeasureItem(index);
     if (!alive) return index;
     if (std::size_t(index) < FItems.size()) FItems[std::size_t(index)].height = height;
     if (FItemIndex >= index) ++FItemIndex;
-    if (!IsUpdating() && FAutoScroll && FColumns == 0) FExtent = std::max(FExtent, GetItemWidth(index));
+    if (!IsUpdating() && FAutoScroll && FColumns == 0 && std::size_t(index) < FItems.size()) {
+        const int width = GetItemWidth(index);
+        if (!alive) return index;
+        FExtent = std::max(FExtent, width);
+    }
     ItemsChanged();
     if (!IsUpdating()) {
         updateScrollBars();
@@ -204,7 +232,11 @@ int TKitCustomListBox::insertItem(int index, const std::string& s, void* object,
 }
 
 void TKitCustomListBox::deleteItem(int index) {
-    const bool widest = FAutoScroll && FColumns == 0 && GetItemWidth(index) >= FExtent;
+    // The width event may free the list box or change its items.
+    const TAlive alive(this);
+    const int width = FAutoScroll && FColumns == 0 ? GetItemWidth(index) : -1;
+    if (!alive || index >= int(FItems.size())) return;
+    const bool widest = width >= 0 && width >= FExtent;
     FItems.erase(FItems.begin() + index);
     if (FItemIndex == index)
         FItemIndex = -1;
@@ -213,6 +245,7 @@ void TKitCustomListBox::deleteItem(int index) {
     if (widest) {
         horizontalScrollBar()->setValue(0);
         RecomputeExtent();
+        if (!alive) return;
     }
     ItemsChanged();
     updateScrollBars();
@@ -222,8 +255,15 @@ void TKitCustomListBox::deleteItem(int index) {
 void TKitCustomListBox::RecomputeExtent() {
     if (IsUpdating()) return;
     int extent = 0;
+    // A width event may free the list box or change its items: the walk
+    // stops when the box goes and reads the count afresh.
+    const TAlive alive(this);
     if (FAutoScroll && FColumns == 0)
-        for (int i = 0; i < int(FItems.size()); ++i) extent = std::max(extent, GetItemWidth(i));
+        for (int i = 0; i < int(FItems.size()); ++i) {
+            const int width = GetItemWidth(i);
+            if (!alive) return;
+            extent = std::max(extent, width);
+        }
     FExtent = extent;
     updateScrollBars();
 }
@@ -231,7 +271,8 @@ void TKitCustomListBox::RecomputeExtent() {
 int TKitCustomListBox::GetItemWidth(int index) {
     if (FStyle != lbStandard && OnGetItemWidth && OnDrawItem) {
         int width = 0;
-        OnGetItemWidth(*this, index, width);
+        const TGetItemWidthEvent handler = OnGetItemWidth;  // it may free the list box
+        handler(*this, index, width);
         return std::clamp(width, 0, kMaxItemWidth);
     }
     FCanvas->Font().Assign(*FFont);
@@ -277,7 +318,9 @@ void TKitCustomListBox::SetColumns(int value) {
     // The first item of the top column stays in view.
     if (FColumns > 0) FTopIndex -= FTopIndex % rowsPerColumn();
     horizontalScrollBar()->setValue(0);
+    const TAlive alive(this);  // the width event may free the list box
     RecomputeExtent();
+    if (!alive) return;
     updateScrollBars();
     ensureVisible(FItemIndex);
     viewport()->update();
@@ -288,16 +331,18 @@ void TKitCustomListBox::SetItemHeight(int value) {
     value = std::min(value, kMaxItemHeight);
     if (value == FItemHeight) return;
     FItemHeight = value;
+    const TAlive alive(this);  // the measure may free the list box
     RemeasureItems();
-    applyIntegralHeight();
+    if (alive) applyIntegralHeight();
 }
 
 void TKitCustomListBox::SetStyle(TListBoxStyle value) {
     if (value == FStyle) return;
     FStyle = value;
+    const TAlive alive(this);  // the width and measure events may free the list box
     RecomputeExtent();
-    RemeasureItems();
-    applyIntegralHeight();
+    if (alive) RemeasureItems();
+    if (alive) applyIntegralHeight();
 }
 
 void TKitCustomListBox::SetIntegralHeight(bool value) {
@@ -323,7 +368,7 @@ int TKitCustomListBox::MeasureItem(int index) {
 void TKitCustomListBox::RemeasureItems() {
     // A measure may free the list box or change its items: the walk stops
     // when the box goes and reads the count afresh.
-    const QPointer<TKitCustomListBox> alive(this);
+    const TAlive alive(this);
     for (std::size_t i = 0; i < FItems.size(); ++i) {
         const int height = MeasureItem(int(i));
         if (!alive) return;
@@ -380,8 +425,9 @@ void TKitCustomListBox::SetTabWidth(int value) {
     value = std::clamp(value, 0, 0xFFFF);
     if (value == FTabWidth) return;
     FTabWidth = value;
+    const TAlive alive(this);  // the width event may free the list box
     RecomputeExtent();
-    viewport()->update();
+    if (alive) viewport()->update();
 }
 
 void TKitCustomListBox::SetAutoScroll(bool value) {
@@ -588,6 +634,10 @@ void TKitCustomListBox::resizeEvent(QResizeEvent* e) {
 }
 
 void TKitCustomListBox::paintEvent(QPaintEvent*) {
+    // The draw event may free the list box: the drawing stops there, and the
+    // box stays until the paint is over.
+    const cb::desktop::TWidgetBusy busy(*this);
+    const TAlive alive(this);
     QPainter painter(viewport());
     TCanvas& c = *FCanvas;
     c.Attach(&painter);
@@ -614,6 +664,7 @@ void TKitCustomListBox::paintEvent(QPaintEvent*) {
             }
         }
         DrawItem(c, i, r, state);
+        if (!alive) break;
         if (state & odFocused) c.DrawFocusRect(FColumns > 0 ? r : TRect{0, r.Top, viewport()->width(), r.Bottom});
     }
     c.Attach(nullptr);
@@ -621,7 +672,8 @@ void TKitCustomListBox::paintEvent(QPaintEvent*) {
 
 void TKitCustomListBox::DrawItem(TCanvas& c, int index, TRect rect, TOwnerDrawState state) {
     if (OnDrawItem) {
-        OnDrawItem(*this, index, rect, state);
+        const TDrawItemEvent handler = OnDrawItem;  // it may free the list box
+        handler(*this, index, rect, state);
         return;
     }
     c.FillRect(rect);
@@ -710,7 +762,7 @@ void TKitCustomListBox::pressAt(const QPoint& p, Qt::KeyboardModifiers mods) {
 }
 
 void TKitCustomListBox::mousePressEvent(QMouseEvent* e) {
-    const QPointer<TKitCustomListBox> alive(this);  // OnClick may free the list box
+    const TAlive alive(this);  // OnClick may free the list box
     if (e->button() == Qt::LeftButton) pressAt(e->position().toPoint(), e->modifiers());
     if (alive) QAbstractScrollArea::mousePressEvent(e);
 }
@@ -722,7 +774,7 @@ void TKitCustomListBox::mouseMoveEvent(QMouseEvent* e) {
     } else if (FDragPending) {
         if ((p - FPressPos).manhattanLength() >= QApplication::startDragDistance()) {
             FDragPending = FDeferredPress = FTracking = false;
-            const QPointer<TKitCustomListBox> alive(this);  // the drop or OnEndDrag may free the list box
+            const TAlive alive(this);  // the drop or OnEndDrag may free the list box
             const bool accepted = ExecuteDrag(CreateDragData()) != Qt::IgnoreAction;
             if (!alive) return;
             if (!accepted) DragCanceled();
@@ -737,7 +789,7 @@ void TKitCustomListBox::mouseMoveEvent(QMouseEvent* e) {
         const int y = std::clamp(p.y(), 0, viewport()->height() - 1);
         const int x = std::clamp(p.x(), 0, viewport()->width() - 1);
         const int index = ItemAtPos({x, y}, true);
-        const QPointer<TKitCustomListBox> alive(this);  // OnClick may free the list box
+        const TAlive alive(this);  // OnClick may free the list box
         if (index >= 0 && index != FItemIndex)
             selectByUser(index, FMultiSelect ? Qt::ShiftModifier : Qt::NoModifier, false);
         if (!alive) return;
@@ -749,7 +801,7 @@ void TKitCustomListBox::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
         if (FDeferredPress && FPressItem >= 0 && FPressItem < int(FItems.size())) {
             FDeferredPress = false;
-            const QPointer<TKitCustomListBox> alive(this);  // OnClick may free the list box
+            const TAlive alive(this);  // OnClick may free the list box
             selectByUser(FPressItem, FPressMods, false);
             if (!alive) return;
         }
@@ -790,7 +842,7 @@ Qt::DropAction TKitCustomListBox::ExecuteDrag(QMimeData* data) {
 }
 
 void TKitCustomListBox::mouseDoubleClickEvent(QMouseEvent* e) {
-    const QPointer<TKitCustomListBox> alive(this);  // the press's OnClick may free the list box
+    const TAlive alive(this);  // the press's OnClick may free the list box
     mousePressEvent(e);
     if (alive && e->button() == Qt::LeftButton && OnDblClick) {
         const TNotifyEvent handler = OnDblClick;

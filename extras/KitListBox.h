@@ -5,6 +5,7 @@
 // heights (lbOwnerDrawVariable). TKitCheckListBox adds a check state
 // (unchecked, checked, grayed) and an enabled flag per item.
 #include "extras/KitTypes.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/GdiObjects.h"
@@ -91,7 +92,10 @@ private:
     TKitCustomListBox& FBox;  // owner
 };
 
-class TKitCustomListBox : public QAbstractScrollArea {
+// Its handlers may free it, even while Qt's code for it runs (see
+// FreeableWidget.h); a handler that frees it ends what the list box was
+// doing, and it fires nothing more.
+class TKitCustomListBox : public QAbstractScrollArea, public cb::desktop::TFreeableWidget {
     Q_OBJECT
 public:
     using TNotifyEvent = std::function<void(TKitCustomListBox& sender)>;
@@ -109,6 +113,7 @@ public:
 
     explicit TKitCustomListBox(QWidget* parent = nullptr);
     ~TKitCustomListBox() override;
+    static void operator delete(TKitCustomListBox* box, std::destroying_delete_t) { Free(box); }
 
     TKitListBoxStrings& Items() { return FStrings; }
     const TKitListBoxStrings& Items() const { return FStrings; }
@@ -224,6 +229,8 @@ protected:
     void InvalidateItem(int index);
     bool IsUpdating() const { return FUpdateCount > 0; }
 
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;

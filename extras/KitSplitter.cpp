@@ -708,7 +708,8 @@ void TKitSplitter::mouseReleaseEvent(QMouseEvent* e) {
     const bool wasMax = FMaximized;
     FMaximized = FMinSize >= ControlSize(c);
     if (FMaximized) {
-        ResizeControlTo(FMinSize);
+        ResizeControlTo(FMinSize);  // its OnMoved may free the splitter
+        if (!alive) return;
         if (!wasMax) Fire(OnMaximize);
     } else {
         FRestoreSize = ControlSize(c);

@@ -137,7 +137,8 @@ TNetUpgrader::TNetUpgrader() {
                 GetFileSize64(local) >= 0)
                 cont = length != GetFileSize64(local);
         }
-        if (OnFileStart) OnFileStart(*this, FCurrentURL, length, modified, cont);
+        const std::string url = FCurrentURL;
+        Fire(OnFileStart, url, length, modified, cont);
     };
     FHttp.OnDone = [this](TNetCustomHTTP& http, const std::string&, std::int64_t, cb::rtl::TStream* stream) {
         if (FInfoPhase) {
@@ -159,7 +160,8 @@ TNetUpgrader::TNetUpgrader() {
         }
         FDownloaded.push_back(FCurrentPath);
         if (FLastModified != 0) SetFileTimes(FCurrentPath, FLastModified, FLastModified, -1);
-        if (OnFileDone) OnFileDone(*this, FCurrentPath);
+        const std::string path = FCurrentPath;
+        if (!Fire(OnFileDone, path)) return;
         Later([this] { DownloadNext(false); });
     };
     FHttp.OnDoneInterrupted = [this](TNetCustomHTTP&) { Later([this] { DownloadNext(false); }); };
@@ -170,7 +172,8 @@ TNetUpgrader::TNetUpgrader() {
         auto count = static_cast<int>(FFiles.size());
         auto total = static_cast<std::uint8_t>(percent / count +
                                                PercentOf(static_cast<double>(FIndex), static_cast<double>(count)));
-        if (OnProgress) OnProgress(*this, FCurrentURL, size, read, elapsed, left, percent, total, rate);
+        const std::string url = FCurrentURL;
+        if (!Fire(OnProgress, url, size, read, elapsed, left, percent, total, rate)) return;
         if (UI) {
             int s = std::max(0, left);
             UI->WizardProgress(percent, total, FormatMessage(7, static_cast<double>(rate)),
@@ -188,7 +191,7 @@ TNetUpgrader::TNetUpgrader() {
         if (FInfoPhase) {
             const std::string url = http.URL;
             Later([this, refused, url] {
-                if (OnNoInfoFile) OnNoInfoFile(*this);
+                if (!Fire(OnNoInfoFile)) return;
                 if (!refused.empty()) {
                     if (ShowMessages & mAskUpgrade) Tell(FormatMessage(38, Shown(url).c_str(), Shown(refused).c_str()));
                 } else if (ShowMessages & mNoInfoFile) {
@@ -216,7 +219,7 @@ TNetUpgrader::TNetUpgrader() {
         Later([this, reason] { NotStored(reason); });
     };
     FHttp.OnPasswordRequest = [this](TNetCustomHTTP& http, const std::string& realm, bool& again) {
-        if (OnPasswordRequest) OnPasswordRequest(*this, realm, again);
+        if (!Fire(OnPasswordRequest, realm, again)) return;
         if (!again && (ShowMessages & mPasswordRequest) && UI) {
             again = UI->AskPassword(*this, ShownName(http.URL));
             if (!again) Abort();
@@ -268,7 +271,7 @@ void TNetUpgrader::ConnectionEnded(TNetFailure failure) {
     if (!FInfoPhase && failure == TNetFailure::nfTooLarge)
         return LostFile(
             0, FormatMessage(33, ShownName(FCurrentURL).c_str(), static_cast<int>(kMaxDownloadSize / (1024 * 1024))));
-    if (OnConnLost) OnConnLost(*this);
+    if (!Fire(OnConnLost)) return;
     if (ShowMessages & mConnLost) Tell(LoadMessage(31));
     StopTransfer();
     RemoveDownloads();
@@ -276,7 +279,7 @@ void TNetUpgrader::ConnectionEnded(TNetFailure failure) {
 
 void TNetUpgrader::HostUnreachable(const std::string& url) {
     const std::string host = GetURLHost(url);
-    if (OnHostUnreachable) OnHostUnreachable(*this, url, host);
+    if (!Fire(OnHostUnreachable, url, host)) return;
     if (FQuiet) {
         FTimerSuspended = false;
         UpdateCheckTimer();
@@ -302,7 +305,7 @@ void TNetUpgrader::Abort() {
     FAborted = true;
     StopTransfer();
     RemoveDownloads();
-    if (OnAborted) OnAborted(*this);
+    Fire(OnAborted);
 }
 
 void TNetUpgrader::RemoveDownloads() {
@@ -395,7 +398,7 @@ void TNetUpgrader::ParseInfoFile(const std::string& text) {
         parsed.emplace(text);
     } catch (const EUpgradeInfoFile& e) {
         // Past the limits: no information file the program can use.
-        if (OnNoInfoFile) OnNoInfoFile(*this);
+        if (!Fire(OnNoInfoFile)) return;
         if (ShowMessages & mNoInfoFile) Tell(e.what());
         return;
     }
@@ -407,7 +410,7 @@ void TNetUpgrader::ParseInfoFile(const std::string& text) {
         FChecksums.push_back(cb::rtl::LowerCase(info.Value("sha256" + k.substr(3))));
     }
     if (FFiles.empty() || !IsNewer(info)) {
-        if (OnNoUpdateAvailable) OnNoUpdateAvailable(*this);
+        if (!Fire(OnNoUpdateAvailable)) return;
         if (!FQuiet && (ShowMessages & mNoUpdateAvailable)) Tell(LoadMessage(24));
         return;
     }
@@ -417,11 +420,12 @@ void TNetUpgrader::ParseInfoFile(const std::string& text) {
     FMethod = method.rfind('1', 0) == 0   ? TNetUpgradeMethod::umUseExternalSetup
               : method.rfind('2', 0) == 0 ? TNetUpgradeMethod::umRedirectToURL
                                           : TNetUpgradeMethod::umSelfUpgrade;
-    if (OnBeginUpgrade) OnBeginUpgrade(*this, message, FMethod, FFiles, canUpgrade);
+    const std::vector<std::string> files = FFiles;
+    if (!Fire(OnBeginUpgrade, message, FMethod, files, canUpgrade)) return;
     // What would not be installed is not downloaded either.
     if (!HandOverEnabled && FMethod != TNetUpgradeMethod::umRedirectToURL) canUpgrade = false;
     if (!canUpgrade) {
-        if (OnLaterUpgrade) OnLaterUpgrade(*this);
+        Fire(OnLaterUpgrade);
         return;
     }
     // What could not be opened or installed is not offered: the user is
@@ -472,7 +476,7 @@ std::string TNetUpgrader::FinishedNote() const {
 }
 
 void TNetUpgrader::NotOffered(const std::string& text) {
-    if (OnNotOffered) OnNotOffered(*this, text);
+    if (!Fire(OnNotOffered, text)) return;
     if (ShowMessages & mAskUpgrade) Tell(text);
 }
 
@@ -491,7 +495,7 @@ void TNetUpgrader::AskUpgrade(const std::string& message) {
             return;
         }
         if (!UI || !UI->AskUpgrade(*this, message)) {
-            if (OnLaterUpgrade) OnLaterUpgrade(*this);
+            Fire(OnLaterUpgrade);
             return;
         }
     }
@@ -565,9 +569,11 @@ void TNetUpgrader::EndUpgrade() {
     std::vector<std::string> arguments{"+" + FRestartParams + std::to_string(static_cast<int>(FMethod))};
     if (FMethod == TNetUpgradeMethod::umUseExternalSetup && !FDownloaded.empty())
         arguments.push_back(FileNameOf(FDownloaded.front()));
+    // Freed or stopped by the event, it removes the downloads as any upgrade
+    // that ends before its hand-over does.
+    if (!Fire(OnEndUpgrade) || FAborted) return;
     // The downloads are the upgrade program's now, or kept for another try.
     FDownloaded.clear();
-    if (OnEndUpgrade) OnEndUpgrade(*this);
     HandOver(arguments);
 }
 
@@ -589,7 +595,8 @@ std::string TNetUpgrader::Untrusted(const std::string& localPath, int index) con
 
 void TNetUpgrader::LostFile(int errorCode, const std::string& text) {
     bool cont = false;
-    if (OnLostFile) OnLostFile(*this, FCurrentURL, errorCode, cont);
+    const std::string url = FCurrentURL;
+    if (!Fire(OnLostFile, url, errorCode, cont)) return;
     if ((ShowMessages & mLostFile) && UI)
         cont = UI->AskYesNo(*this, errorCode ? LoadMessage(21) + " #" + std::to_string(errorCode) : LoadMessage(21),
                             text.empty() ? FormatMessage(28, ShownName(FCurrentURL).c_str()) : text);
@@ -602,9 +609,7 @@ void TNetUpgrader::LostFile(int errorCode, const std::string& text) {
 }
 
 void TNetUpgrader::HandOver(const std::vector<std::string>& arguments) {
-    auto fail = [this](const std::string& reason) {
-        if (OnHandOverFailed) OnHandOverFailed(*this, reason);
-    };
+    auto fail = [this](const std::string& reason) { Fire(OnHandOverFailed, reason); };
     if (!HandOverEnabled) return fail("The hand-over to the upgrade program is turned off");
     struct stat st {};
     if (UpgraderProgram.empty() || ::stat(UpgraderProgram.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -620,7 +625,7 @@ void TNetUpgrader::HandOver(const std::vector<std::string>& arguments) {
     args.insert(args.end(), arguments.begin(), arguments.end());
     if (!Launcher || !Launcher(program, args)) return fail("Cannot start the upgrade program " + program);
     if (OnDoOwnCloseAppMethod)
-        OnDoOwnCloseAppMethod(*this);
+        Fire(OnDoOwnCloseAppMethod);
     else if (QCoreApplication::instance())
         QCoreApplication::quit();
 }
@@ -650,7 +655,7 @@ void TNetUpgrader::TimerTick() {
 }
 
 void TNetUpgrader::Loaded(const std::vector<std::string>& arguments) {
-    if (OnAfterRestart && !arguments.empty() && arguments[0] == FRestartParams) OnAfterRestart(*this);
+    if (!arguments.empty() && arguments[0] == FRestartParams) Fire(OnAfterRestart);
 }
 
 }  // namespace cb::upgrade

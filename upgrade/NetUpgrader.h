@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QTimer;
@@ -224,6 +225,17 @@ public:
     static std::string FormatVersionDate(cb::rtl::TDateTime date);
 
 private:
+    // Calls an event through a copy; false when its handler freed the
+    // component, which is then not touched again.
+    template <class TEvent, class... TArgs>
+    bool Fire(const TEvent& event, TArgs&&... args) {
+        if (!event) return true;
+        const std::weak_ptr<bool> alive = FAlive;
+        const TEvent handler = event;
+        handler(*this, std::forward<TArgs>(args)...);
+        const std::shared_ptr<bool> still = alive.lock();
+        return still && *still;
+    }
     // Runs step once the HTTP client's event is over and no gesture is
     // under way; not once the upgrade stopped or the component went.
     void Later(std::function<void()> step);

@@ -4,9 +4,9 @@
 // the control's own paint, the control and the window that owns it. The
 // window is painted again afterwards; faults show under the sanitizers.
 //
-// Left out: freeing the list box from its own paint (its draw events). Qt's
-// paint code goes on with the widget after our handler returns. The tree
-// and the page control may be freed there (FreedWhileQtRunsTest.cpp).
+// The controls freed from their own paint are in FreedWhileQtRunsTest.cpp
+// (the tree and the page control) and ListBoxFreedWhileItRunsTest.cpp (the
+// list boxes).
 #include "extras/KitItemsPanel.h"
 #include "extras/KitListBox.h"
 #include "extras/KitPageControl.h"
@@ -307,6 +307,8 @@ TEST_F(PlacementEventsFree, SaveAndRestoreHandlersFreeThePlacement) {
             EXPECT_TRUE(freed);
             if (window) (void)window->grab();
             delete window.data();
-            if (save) EXPECT_EQ(cb::rtl::TMemIniFile(ini).ReadInteger("Main", "FormVersion", 0), 0);
+            if (save) {
+                EXPECT_EQ(cb::rtl::TMemIniFile(ini).ReadInteger("Main", "FormVersion", 0), 0);
+            }
         }
 }

@@ -234,6 +234,23 @@ const Door kDoors[] = {
          b.box.SetTopIndex(kMax);
      },
      [](Box& b) { EXPECT_EQ(b.box.ItemRect(0).Top, -(b.box.TopIndex() * TKitCustomListBox::kMaxItemHeight)); }},
+    // Texts: empty, 90,000 bytes with tabs, characters above U+FFFF; each
+    // is kept whole.
+    {"TextsEmptyHugeAndAboveTheBasicPlane",
+     [](Box& b) {
+         b.box.SetTabWidth(8);
+         b.box.Items().SetStrings(0, "");
+         std::string huge;
+         for (int i = 0; i < 10000; ++i) huge += "\xF0\x9F\x98\x80x\tabc";
+         b.box.Items().SetStrings(1, huge);
+         b.box.Items().Add("\xF0\x9D\x84\x9E\t\xF0\x9F\x98\x80");
+     },
+     [](Box& b) {
+         EXPECT_EQ(b.box.Items()[0], "");
+         EXPECT_EQ(b.box.Items()[1].size(), 90000u);
+         EXPECT_EQ(b.box.Items().IndexOf("\xF0\x9D\x84\x9E\t\xF0\x9F\x98\x80"), 3);
+         EXPECT_GT(b.box.HorizontalExtent(), 0);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Doors, ListBoxDoors, ::testing::ValuesIn(kDoors),

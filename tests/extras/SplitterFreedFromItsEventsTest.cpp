@@ -90,3 +90,58 @@ TEST(SplitterFreedFromItsEvents, EveryEventFreesTheSplitterOrItsWindow) {
             if (r.Form) r.Form->grab();
         }
 }
+
+// A drag of the bar down to the pane's minimum and out again fires, in
+// turn, OnMoved, OnMoved (the pane held at its minimum), OnMaximize,
+// OnMoved and OnRestore; the handler frees the splitter or its window at
+// each of them.
+TEST(SplitterFreedFromItsEvents, EachEventOfADragToTheMinimumAndBack) {
+    const auto send = [](const QPointer<TKitSplitter>& s, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        if (!s) return;
+        QMouseEvent e(type, QPointF(at), QPointF(s->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(s, &e);
+    };
+    // Drags the bar by dx from a point off the grip.
+    const auto drag = [send](const QPointer<TKitSplitter>& s, int dx) {
+        const QPoint from(5, 20), to(5 + dx, 20);
+        send(s, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(s, QEvent::MouseMove, to, Qt::LeftButton);
+        send(s, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    };
+    for (const bool window : {false, true})
+        for (int victim = 1; victim <= 5; ++victim) {
+            SCOPED_TRACE(std::string("event ") + std::to_string(victim) + " frees " +
+                         (window ? "its window" : "the splitter"));
+            auto form = std::make_unique<QWidget>();
+            form->resize(600, 400);
+            auto* pane = new QWidget(form.get());
+            pane->setGeometry(0, 0, 200, 400);
+            QPointer<TKitSplitter> splitter = new TKitSplitter(form.get());
+            splitter->move(200, 0);
+            splitter->resize(10, 400);
+            (new QWidget(form.get()))->setGeometry(210, 0, 390, 400);
+            splitter->SetMinSize(30);
+            form->show();
+            std::vector<std::string> fired;
+            const auto on = [&](const char* name) {
+                return [&, name](TKitSplitter*) {
+                    fired.push_back(name);
+                    if (int(fired.size()) != victim) return;
+                    if (window)
+                        form.reset();
+                    else
+                        delete splitter.data();
+                };
+            };
+            splitter->OnMoved = on("moved");
+            splitter->OnMaximize = on("maximize");
+            splitter->OnRestore = on("restore");
+            drag(splitter, -190);
+            if (splitter) EXPECT_TRUE(splitter->Maximized());
+            drag(splitter, 100);
+            EXPECT_FALSE(splitter);
+            const std::vector<std::string> all = {"moved", "moved", "maximize", "moved", "restore"};
+            EXPECT_EQ(fired, std::vector<std::string>(all.begin(), all.begin() + victim));
+            if (form) form->grab();
+        }
+}
