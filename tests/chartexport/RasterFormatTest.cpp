@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 
@@ -90,6 +91,39 @@ TEST(JPEGFormat, SaveChartToJPEGFileNamesAndSizes) {
         EXPECT_EQ(info["width"].toInt(), c.expectW);
         EXPECT_EQ(info["height"].toInt(), c.expectH);
         for (const auto& table : info["qtables"].toObject()) EXPECT_EQ(table.toArray(), QJsonArray({1}));
+    }
+}
+
+// The rectangle's far corner must be a number: a corner past INT_MAX is
+// refused, any other corner draws the picture at its size.
+TEST(JPEGFormat, CreateChartJPEGImageAtTheEndsOfThePosition) {
+    BarPanel panel(120, 80);
+    TJPEGSettings settings;
+    const struct {
+        int left, top;
+        bool made;
+    } cases[] = {{0, 0, true},
+                 {INT_MIN, INT_MIN, true},
+                 {INT_MAX - 40, INT_MAX - 30, true},
+                 {INT_MAX - 39, 0, false},
+                 {0, INT_MAX - 29, false},
+                 {INT_MAX, INT_MAX, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + ", " + std::to_string(c.top));
+        std::string error;
+        std::unique_ptr<TJPEGImage> image;
+        try {
+            image = CreateChartJPEGImage(panel, settings, c.left, c.top, 40, 30);
+        } catch (const EExportError& e) {
+            error = e.what();
+        }
+        if (c.made) {
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->Width(), 40);
+            EXPECT_EQ(image->Height(), 30);
+        } else {
+            EXPECT_NE(error.find("Invalid picture position"), std::string::npos) << error;
+        }
     }
 }
 
