@@ -155,7 +155,6 @@ void TChartSeries::FillSampleValues(int count) {
     release.Dismiss();
     EndFilling();
     // The chart's listeners, told of the new points, may free the series.
-    const cb::rtl::TObjectRef<TChartSeries> self(this);
     ReleaseUpdates();
     if (self) FImpl->ManualData = false;
 }
