@@ -10,6 +10,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Streams.h"
+#include "tests/chart/SeriesClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -61,17 +62,7 @@ struct TRow {
     const TSeriesClass* cls;
 };
 
-// The registered series classes, each once.
-std::vector<const TSeriesClass*> SeriesClasses() {
-    RegisterStandardSeriesTypes();
-    RegisterExtendedSeriesTypes();
-    std::vector<const TSeriesClass*> out;
-    std::set<std::string> seen;
-    for (int i = 0; i < SeriesTypes().Count(); ++i)
-        if (const TSeriesClass* c = SeriesTypes().GetItem(i)->SeriesClass; c && seen.insert(c->Name).second)
-            out.push_back(c);
-    return out;
-}
+using charttest::RegisteredSeriesClasses;
 
 std::vector<TRow> Rows() {
     std::vector<TRow> rows;
@@ -79,7 +70,7 @@ std::vector<TRow> Rows() {
         for (THandler h : {hClear, hBeforeAdd}) {
             if (h == hBeforeAdd && !f.addsOneByOne) continue;
             for (TVictim v : {vItself, vOther})
-                for (const TSeriesClass* cls : SeriesClasses()) rows.push_back({&f, h, v, cls});
+                for (const TSeriesClass* cls : RegisteredSeriesClasses()) rows.push_back({&f, h, v, cls});
         }
     return rows;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Streams.h"
+#include "tests/chart/SeriesClasses.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -87,23 +88,13 @@ struct TRow {
     const TSeriesClass* cls;  // of the source
 };
 
-// The registered series classes, each once.
-std::vector<const TSeriesClass*> SeriesClasses() {
-    RegisterStandardSeriesTypes();
-    RegisterExtendedSeriesTypes();
-    std::vector<const TSeriesClass*> out;
-    std::set<std::string> seen;
-    for (int i = 0; i < SeriesTypes().Count(); ++i)
-        if (const TSeriesClass* c = SeriesTypes().GetItem(i)->SeriesClass; c && seen.insert(c->Name).second)
-            out.push_back(c);
-    return out;
-}
+using charttest::RegisteredSeriesClasses;
 
 std::vector<TRow> Rows() {
     std::vector<TRow> rows;
     for (const TChange& c : kChanges)
         for (TVictim v : {vSource, vChart})
-            for (const TSeriesClass* cls : SeriesClasses()) rows.push_back({&c, v, cls});
+            for (const TSeriesClass* cls : RegisteredSeriesClasses()) rows.push_back({&c, v, cls});
     return rows;
 }
 

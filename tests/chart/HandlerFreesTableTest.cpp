@@ -15,6 +15,7 @@
 #include "chart/tools/ToolTypes.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "tests/chart/SeriesClasses.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -59,17 +60,7 @@ struct SeriesListener : TPlotEventListener {
     }
 };
 
-// The registered series classes, each once.
-std::vector<const TSeriesClass*> SeriesClasses() {
-    RegisterStandardSeriesTypes();
-    RegisterExtendedSeriesTypes();
-    std::vector<const TSeriesClass*> out;
-    std::set<std::string> seen;
-    for (int i = 0; i < SeriesTypes().Count(); ++i)
-        if (const TSeriesClass* c = SeriesTypes().GetItem(i)->SeriesClass; c && seen.insert(c->Name).second)
-            out.push_back(c);
-    return out;
-}
+using charttest::RegisteredSeriesClasses;
 
 void Draw(TChart& chart) {
     auto bitmap = chart.DrawToBitmap(clWhite, chart.PanelRect());
@@ -149,7 +140,7 @@ struct TRow {
 
 std::vector<TRow> Rows() {
     std::vector<TRow> rows;
-    for (const TSeriesClass* cls : SeriesClasses())
+    for (const TSeriesClass* cls : RegisteredSeriesClasses())
         for (TFired fired : kFired)
             for (TVictim victim : kVictims)
                 for (bool view3D : {false, true}) rows.push_back({cls, fired, victim, view3D});
@@ -188,7 +179,7 @@ struct TChartRow {
 
 std::vector<TChartRow> ChartRows() {
     std::vector<TChartRow> rows;
-    for (const TSeriesClass* cls : SeriesClasses())
+    for (const TSeriesClass* cls : RegisteredSeriesClasses())
         for (TFired fired : {fMarkText, fBeforeDraw, fAfterDraw, fAxisLabel})
             for (bool onScreen : {false, true}) rows.push_back({cls, fired, onScreen});
     return rows;
@@ -250,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, HandlerFreesChartTable, testing::ValuesIn(ChartRo
 
 // Given itself, an Assign keeps what it had.
 TEST(AssignedItself, EverySeriesAndToolClassKeepsWhatItHad) {
-    for (const TSeriesClass* cls : SeriesClasses()) {
+    for (const TSeriesClass* cls : RegisteredSeriesClasses()) {
         SCOPED_TRACE(cls->Name);
         TChart chart;
         chart.resize(300, 200);
@@ -267,7 +258,7 @@ TEST(AssignedItself, EverySeriesAndToolClassKeepsWhatItHad) {
         SCOPED_TRACE(cls->Name);
         TChart chart;
         chart.resize(300, 200);
-        chart.AdoptSeries(SeriesClasses().front()->Create())->FillSampleValues(5);
+        chart.AdoptSeries(RegisteredSeriesClasses().front()->Create())->FillSampleValues(5);
         TPlotCustomTool* tool = chart.Tools().AddTool(cls->Create().release());
         tool->Assign(*tool);
         Draw(chart);
