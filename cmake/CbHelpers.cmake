@@ -25,6 +25,12 @@ function(cb_test name)
     ${PROJECT_SOURCE_DIR}/tests/common/SanitizerOptions.cpp)
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   target_compile_options(test_${name} PRIVATE ${CB_WARNINGS})
+  # In the sanitised build the test sources themselves are compiled without
+  # optimisation, which costs far less to build; the libraries under test
+  # keep the build's -O1, where the suite spends its time.
+  if(CB_SANITIZE AND CB_TEST_UNOPTIMISED)
+    target_compile_options(test_${name} PRIVATE -O0)
+  endif()
   target_compile_definitions(test_${name} PRIVATE
     CB_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     CB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
