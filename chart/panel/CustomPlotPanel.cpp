@@ -147,6 +147,11 @@ void TCustomPlotPanel::SetBorderWidth(int w) {
 
 void TCustomPlotPanel::ReplaceCanvas(std::unique_ptr<TCanvas3D> canvas) {
     if (!canvas) return;
+    // The drawing under way ends on the canvas it began with.
+    if (FCanvas && std::find(FCanvasesInUse.begin(), FCanvasesInUse.end(), FCanvas.get()) != FCanvasesInUse.end()) {
+        FPendingCanvas = std::move(canvas);
+        return;
+    }
     canvas->AttachCanvas(FToolkitCanvas.get());
     if (FCanvas) {
         const bool keep = FAutoRepaint;
@@ -182,13 +187,56 @@ void TCustomPlotPanel::Invalidate() {
     update();
 }
 
+// Swaps in a canvas of the panel's settings for a drawing asked for while the
+// panel's canvas draws, and puts the panel's canvas and layout back after it.
+TCustomPlotPanel::TOwnCanvas::TOwnCanvas(TCustomPlotPanel& panel) : FPanel(panel) {
+    const auto& inUse = panel.FCanvasesInUse;
+    if (!panel.FCanvas || std::find(inUse.begin(), inUse.end(), panel.FCanvas.get()) == inUse.end()) return;
+    auto own = std::make_unique<TPlotCanvas3D>();
+    own->AttachCanvas(panel.FToolkitCanvas.get());
+    own->AssignSettings(*panel.FCanvas);
+    own->SetBuffered(false);
+    FSaved = std::exchange(panel.FCanvas, std::move(own));
+    FBounds = panel.FChartBounds;
+    FRect = panel.FChartRect;
+    FCutShort = panel.FLastDrawCutShort;
+}
+
+TCustomPlotPanel::TOwnCanvas::~TOwnCanvas() {
+    if (!FSaved) return;
+    FPanel.FCanvas = std::move(FSaved);
+    FPanel.FChartBounds = FBounds;
+    FPanel.FChartRect = FRect;
+    FPanel.FLastDrawCutShort = FCutShort;
+    FPanel.NormalizeChartRect();
+}
+
 void TCustomPlotPanel::DrawOnCanvas(cb::gfx::TCanvas* canvas, const TRect& r) {
     // An empty panel has nothing to draw (and nothing to divide by).
     if (!FCanvas || !canvas || r.Width() <= 0 || r.Height() <= 0) return;
     // A handler called while the chart draws may free it: it goes once the
     // drawing is over.
     const cb::desktop::TWidgetBusy busy(*this);
+    const TOwnCanvas own(*this);
+    if (!FCanvasesInUse.empty()) ++FNestedDrawings;
+    FCanvasesInUse.push_back(FCanvas.get());
+    auto done = cb::rtl::OnScopeExit([this] {
+        FCanvasesInUse.pop_back();
+        if (FCanvasesInUse.empty() && FPendingCanvas) ReplaceCanvas(std::move(FPendingCanvas));
+    });
     const TDrawDeadline deadline;
+    // A drawing asked for by one of this drawing's handlers lays the chart
+    // out for its own picture: this one is then drawn once more.
+    for (int pass = 0;; ++pass) {
+        const int nested = FNestedDrawings;
+        DrawPass(canvas, r, deadline);
+        if (nested == FNestedDrawings || pass == 1) break;
+    }
+    FCanvas->EndDraw(canvas, FToolkitCanvas.get(), r);
+    if (FLastDrawCutShort && TWholeDrawing::Asked()) throw EDrawingTooLong(TWholeDrawing::TooLongText());
+}
+
+void TCustomPlotPanel::DrawPass(cb::gfx::TCanvas* canvas, const TRect& r, const TDrawDeadline& deadline) {
     FChartBounds = FCanvas->BeginDraw(canvas, FView3DOptions.get(), FSettings.Color, FSettings.View3D, r);
     // A program may set any int as a margin or a frame width: the sums are
     // formed in 64 bits and each edge is held to 65,536 pixels beyond the
@@ -218,8 +266,6 @@ void TCustomPlotPanel::DrawOnCanvas(cb::gfx::TCanvas* canvas, const TRect& r) {
     // A picture asked for whole is not handed on cut short.
     const bool whole = TWholeDrawing::Asked();
     if (FLastDrawCutShort && !whole) DrawCutShortNotice();
-    FCanvas->EndDraw(canvas, FToolkitCanvas.get(), r);
-    if (FLastDrawCutShort && whole) throw EDrawingTooLong(TWholeDrawing::TooLongText());
 }
 
 // Says in the picture's top left corner that the drawing stopped at its
@@ -403,7 +449,8 @@ void TCustomPlotPanel::paintEvent(QPaintEvent*) {
         const TScreenDrawing screen;
         DrawOnCanvas(FToolkitCanvas.get(), {0, 0, c.width(), c.height()});
     }
-    FCanvas->AttachCanvas(FToolkitCanvas.get());
+    // A handler of the drawing may have taken the canvas out.
+    if (FCanvas) FCanvas->AttachCanvas(FToolkitCanvas.get());
     FToolkitCanvas->Attach(nullptr);
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QPrinter;
 
@@ -26,6 +27,8 @@ class TCanvas;
 }  // namespace cb::gfx
 
 namespace cb::chart {
+
+class TDrawDeadline;
 
 class TChartBrush;
 class TMetafile;
@@ -152,7 +155,9 @@ public:
     // Takes the canvas out, leaving none.
     std::unique_ptr<TCanvas3D> TakeCanvas() { return std::move(FCanvas); }
     // Binds the new canvas, hands it the old one's settings and frees the
-    // old one; nullptr does nothing.
+    // old one; nullptr does nothing. Asked for while a drawing uses the old
+    // canvas (from a handler the drawing calls), the new one waits and takes
+    // over once the drawings under way are over.
     void ReplaceCanvas(std::unique_ptr<TCanvas3D> canvas);
     bool GetBuffered() const { return FCanvas && FCanvas->IsBuffered(); }
     void SetBuffered(bool on);
@@ -301,6 +306,27 @@ private:
     std::unique_ptr<TCanvas3D> FCanvas;
     TRect FChartRect;
     bool FLastDrawCutShort = false;
+
+    // A drawing asked for while another draws (from one of its handlers)
+    // draws with a canvas of its own, and the drawing under way is drawn
+    // once more after it, since the chart was laid out for the other picture.
+    class TOwnCanvas {
+    public:
+        explicit TOwnCanvas(TCustomPlotPanel& panel);
+        ~TOwnCanvas();
+        TOwnCanvas(const TOwnCanvas&) = delete;
+        TOwnCanvas& operator=(const TOwnCanvas&) = delete;
+
+    private:
+        TCustomPlotPanel& FPanel;
+        std::unique_ptr<TCanvas3D> FSaved;  // owned while the other drawing runs
+        TRect FBounds, FRect;
+        bool FCutShort = false;
+    };
+    void DrawPass(cb::gfx::TCanvas* canvas, const TRect& r, const TDrawDeadline& deadline);
+    std::vector<const TCanvas3D*> FCanvasesInUse;  // the drawings under way, innermost last (not owned)
+    int FNestedDrawings = 0;
+    std::unique_ptr<TCanvas3D> FPendingCanvas;  // owned: takes over once no drawing runs
 };
 
 // What a drawing cut short at its deadline says in its picture, on a box

@@ -31,6 +31,7 @@ int MulDiv(int a, int b, int c) {
 
 void TCustomPlotPanel::DrawUnbuffered(cb::gfx::TCanvas* canvas, const TRect& r) {
     if (!FCanvas) return;
+    const TOwnCanvas own(*this);
     const bool buffered = FCanvas->IsBuffered();
     FCanvas->SetBuffered(false);
     auto restore = cb::rtl::OnScopeExit([&] { FCanvas->SetBuffered(buffered); });
@@ -39,6 +40,7 @@ void TCustomPlotPanel::DrawUnbuffered(cb::gfx::TCanvas* canvas, const TRect& r) 
 
 void TCustomPlotPanel::DrawMetafiling(cb::gfx::TCanvas* canvas, const TRect& r) {
     if (!FCanvas) return;
+    const TOwnCanvas own(*this);
     FCanvas->SetMetafiling(true);
     auto restore = cb::rtl::OnScopeExit([&] { FCanvas->SetMetafiling(false); });
     DrawUnbuffered(canvas, r);

@@ -78,8 +78,9 @@ public:
         if (l && std::find(FItems.begin(), FItems.end(), l) == FItems.end()) FItems.push_back(l);
     }
     void Remove(TPlotEventListener* l) { FItems.erase(std::remove(FItems.begin(), FItems.end(), l), FItems.end()); }
-    // Index of the listener, appended when not yet listed.
+    // Index of the listener, appended when not yet listed; -1 for none.
     int AddListener(TPlotEventListener* l) {
+        if (!l) return -1;  // none is never told anything
         const auto it = std::find(FItems.begin(), FItems.end(), l);
         if (it != FItems.end()) return int(it - FItems.begin());
         FItems.push_back(l);

@@ -216,7 +216,10 @@ void TChartSeries::AddSampleValues(int count, bool valuesOnly) {
 }
 
 void TChartSeries::PrepareGallerySample(bool coloured) {
+    // The fill calls the series' handlers, which may free it.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     FillSampleValues(4);
+    if (!self) return;
     Marks().SetVisible(false);
     Marks().Font().SetSize(7);
     Marks().SetArrowLength(4);

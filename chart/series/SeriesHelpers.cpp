@@ -49,35 +49,57 @@ TChartSeries* DuplicateSeries(TChartSeries& series) {
 
 void ReplaceSeries(TChartSeries*& oldSeries, TChartSeries& newSeries) {
     if (!oldSeries || oldSeries == &newSeries) return;
-    TChartSeries& old = *oldSeries;
-    newSeries.AssignSeries(old);
-    newSeries.AfterDrawValues = old.AfterDrawValues;
-    newSeries.BeforeDrawValues = old.BeforeDrawValues;
-    newSeries.OnAfterAdd = old.OnAfterAdd;
-    newSeries.OnBeforeAdd = old.OnBeforeAdd;
-    newSeries.OnClearValues = old.OnClearValues;
-    newSeries.OnClick = old.OnClick;
-    newSeries.OnDblClick = old.OnDblClick;
-    newSeries.OnGetMarkText = old.OnGetMarkText;
-    newSeries.OnGetValueText = old.OnGetValueText;
-    const std::string name = old.Name();
-    while (!old.Dependents().Items().empty()) {
-        TChartSeries* d = old.Dependents().Items().front();
-        d->AddDataSource(&newSeries);
-        d->RemoveDataSource(&old);
+    // The copy, the dependents' refills and the chart's listeners call
+    // handlers, which may free either series or their chart. Without the
+    // new series the replacement ends and the old one stays; without the old
+    // one it goes on with what is left.
+    const cb::rtl::TObjectRef<TChartSeries> old(oldSeries), made(&newSeries);
+    TSeriesChart* chart = old->ParentChart();
+    const std::string name = old->Name();
+    newSeries.AssignSeries(*old);
+    if (!made) {
+        oldSeries = old.Get();
+        return;
     }
-    TSeriesChart* chart = old.ParentChart();
-    if (chart) {
-        chart->RetargetSeriesTools(&old, &newSeries);
-        chart->SwapSeries(&old, &newSeries);
-        chart->FreeSeriesOfClass([&old](const TChartSeries* s) { return s == &old; });
-    } else
-        delete oldSeries;
+    if (old) {
+        newSeries.AfterDrawValues = old->AfterDrawValues;
+        newSeries.BeforeDrawValues = old->BeforeDrawValues;
+        newSeries.OnAfterAdd = old->OnAfterAdd;
+        newSeries.OnBeforeAdd = old->OnBeforeAdd;
+        newSeries.OnClearValues = old->OnClearValues;
+        newSeries.OnClick = old->OnClick;
+        newSeries.OnDblClick = old->OnDblClick;
+        newSeries.OnGetMarkText = old->OnGetMarkText;
+        newSeries.OnGetValueText = old->OnGetValueText;
+    }
+    while (old && made && !old->Dependents().Items().empty()) {
+        const cb::rtl::TObjectRef<TChartSeries> d(old->Dependents().Items().front());
+        d->AddDataSource(&newSeries);
+        // A dependent that went left the old series' dependents as it went;
+        // without the new series a dependent keeps the old one.
+        if (d && old && made) d->RemoveDataSource(old.Get());
+    }
+    if (!made) {
+        oldSeries = old.Get();
+        return;
+    }
+    if (chart && old) {
+        chart->RetargetSeriesTools(old.Get(), &newSeries);
+        chart->SwapSeries(old.Get(), &newSeries);
+    }
+    if (old) {
+        if (chart)
+            chart->FreeSeriesOfClass([&old](const TChartSeries* s) { return s == old.Get(); });
+        else
+            delete old.Get();
+    }
     oldSeries = nullptr;
+    if (!made) return;
     newSeries.SetName(name);
     if (chart) chart->BroadcastSeriesEvent(&newSeries, seChangeTitle);
+    if (!made) return;
     newSeries.RequestDataRefresh();
-    if (newSeries.DataSources().empty()) newSeries.NotifyDataChanged();
+    if (made && newSeries.DataSources().empty()) newSeries.NotifyDataChanged();
 }
 
 void ChangeSeriesClass(TChartSeries*& series, const TSeriesClass& newClass) {
@@ -85,8 +107,10 @@ void ChangeSeriesClass(TChartSeries*& series, const TSeriesClass& newClass) {
     TSeriesChart* chart = series->ParentChart();
     if (!chart) return;
     TChartSeries* created = CreateSeriesOfClass(*chart, newClass);
+    const cb::rtl::TObjectRef<TChartSeries> made(created);
     ReplaceSeries(series, *created);
-    series = created;
+    // Replaced: the new series, or none when a handler freed it too.
+    if (!series) series = made.Get();
 }
 
 void ClearDataSources(TChartSeries& series) {

@@ -52,7 +52,10 @@ const TFill kFills[] = {
      true},
     {"CopyPointsFrom", [](TChartSeries& target, TChartSeries& other) { target.CopyPointsFrom(other); }, false},
     {"Assign", [](TChartSeries& target, TChartSeries& other) { target.Assign(other); }, false},
+    // Each series class's own copy, which sets more after the points came.
+    {"AssignSeries", [](TChartSeries& target, TChartSeries& other) { target.AssignSeries(other); }, false},
     {"FillSampleValues", [](TChartSeries& target, TChartSeries&) { target.FillSampleValues(6); }, true},
+    {"PrepareGallerySample", [](TChartSeries& target, TChartSeries&) { target.PrepareGallerySample(true); }, true},
 };
 
 struct TRow {

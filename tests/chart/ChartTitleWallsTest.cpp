@@ -229,6 +229,17 @@ TEST(ChartShape, ListenersAreKeptOnce) {
     EXPECT_EQ(list.ListenerAt(0), &b);
 }
 
+// No listener is listed: a chart telling its listeners reaches only real ones.
+TEST(ChartShape, NoListenerIsNeverListed) {
+    TChart chart;
+    const int listed = chart.Listeners().Count();
+    EXPECT_EQ(chart.Listeners().AddListener(nullptr), -1);
+    EXPECT_EQ(chart.Listeners().Count(), listed);
+    EXPECT_EQ(chart.Listeners().RemoveListener(nullptr), -1);
+    chart.CreateSeries<TBarSeries>()->AddValue(1);
+    EXPECT_NE(chart.DrawToBitmap(clWhite, chart.PanelRect()), nullptr);
+}
+
 TEST(ChartComponentAssign, CopiesTitlesLegendAndWalls) {
     TChart a, b;
     a.Title().SetCaption("Sales");

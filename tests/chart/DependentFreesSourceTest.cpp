@@ -6,6 +6,7 @@
 #include "chart/component/StandardSeries.h"
 #include "chart/functions/ManySeriesFunctions.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/series/SeriesHelpers.h"
 #include "chart/series/SeriesTypes.h"
 #include "chart/series/line/LineSeries.h"
 
@@ -152,3 +153,69 @@ TEST_P(DependentFreesSource, TheChangeEndsAndTheChartDrawsWhatIsLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DependentFreesSource, testing::ValuesIn(Rows()), RowName);
+
+// Changing the class of a source puts a new series in its place, which its
+// followers take as their source; a follower's clear handler, called as it
+// takes the new series, may free the old series, the new one or the chart.
+// Without the new series the change ends and the old one stays; without the
+// old one it goes on; the variable names the series that stands, or none.
+enum TChangeVictim {
+    cvOld,
+    cvNew,
+    cvChart
+};
+
+TEST(SourceClassChange, AFollowersHandlerThatFreesEndsTheChange) {
+    for (const TChangeVictim victim : {cvOld, cvNew, cvChart})
+        for (const TSeriesClass* to : RegisteredSeriesClasses()) {
+            SCOPED_TRACE(to->Name + (victim == cvOld ? " frees the old" : victim == cvNew ? " frees the new" : " frees the chart"));
+            QPointer<TChart> chart = new TChart();
+            auto end = qScopeGuard([&] { delete chart.data(); });
+            chart->resize(400, 300);
+            TChartSeries* source = chart->CreateSeries<TLineSeries>();
+            source->SetName("Sales");
+            source->FillSampleValues(6);
+            if (to->IsClassOf(*source)) continue;
+            auto* follower = chart->CreateSeries<TLineSeries>();
+            follower->AttachFunction(std::make_unique<TAddPlotFunction>());
+            follower->SetDataSource(source);
+            Draw(*chart);
+
+            const cb::rtl::TObjectRef<TChartSeries> old(source);
+            cb::rtl::TObjectRef<TChartSeries> made;
+            bool fired = false;
+            follower->OnClearValues = [&](TChartSeries*) {
+                if (fired) return;
+                for (int i = 0; i < chart->NumberOfSeries(); ++i)
+                    if (TChartSeries* s = chart->SeriesAt(i); s != follower && s != old.Get()) made = s;
+                if (!made) return;  // not yet the new series' turn
+                fired = true;
+                if (victim == cvChart)
+                    delete chart.data();
+                else
+                    delete (victim == cvOld ? old.Get() : made.Get());
+            };
+            TChartSeries* variable = source;
+            ChangeSeriesClass(variable, *to);
+
+            EXPECT_TRUE(fired) << "the follower did not take the new series";
+            if (!chart) {
+                EXPECT_EQ(variable, nullptr);
+                continue;
+            }
+            if (victim == cvNew) {
+                EXPECT_EQ(variable, old.Get());
+                ASSERT_TRUE(old);
+                EXPECT_EQ(follower->DataSource(), old.Get());
+            } else {
+                EXPECT_FALSE(old);
+                ASSERT_TRUE(made);
+                EXPECT_EQ(variable, made.Get());
+                EXPECT_TRUE(to->IsClassOf(*variable));
+                EXPECT_EQ(variable->Name(), "Sales");
+            }
+            ASSERT_EQ(chart->NumberOfSeries(), 2);
+            follower->OnClearValues = nullptr;
+            Draw(*chart);
+        }
+}

@@ -23,8 +23,12 @@ void TArrowSeries::AddSampleValues(int count, bool) {
 }
 
 void TArrowSeries::PrepareGallerySample(bool coloured) {
+    // The sample values call the series' handlers, which may free it.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TPointSeries::PrepareGallerySample(coloured);
+    if (!self) return;
     FillSampleValues(3);
+    if (!self) return;
     SetArrowWidth(12);
     SetArrowHeight(12);
     if (!coloured) SetSeriesColor(clSilver);

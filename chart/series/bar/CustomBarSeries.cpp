@@ -592,7 +592,10 @@ int TCustomBarSeries::PointAtPixel(int x, int y) {
 // --- gallery ---
 
 void TCustomBarSeries::PrepareGallerySample(bool coloured) {
+    // The sample values call the series' handlers, which may free it.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TChartSeries::PrepareGallerySample(coloured);
+    if (!self) return;
     SetBarWidthPercent(85);
     SetBarStyle(bsRectGradient);
     Gradient().SetVisible(true);

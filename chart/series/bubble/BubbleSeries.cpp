@@ -33,7 +33,10 @@ void TBubbleSeries::AddSampleValues(int count, bool) {
 }
 
 void TBubbleSeries::PrepareGallerySample(bool coloured) {
+    // The sample values call the series' handlers, which may free it.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TPointSeries::PrepareGallerySample(coloured);
+    if (!self) return;
     GetGradient().SetVisible(true);
 }
 

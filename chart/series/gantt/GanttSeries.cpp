@@ -161,7 +161,10 @@ void TGanttSeries::AddSampleValues(int count, bool) {
 }
 
 void TGanttSeries::PrepareGallerySample(bool coloured) {
+    // The sample values call the series' handlers, which may free it.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TPointSeries::PrepareGallerySample(coloured);
+    if (!self) return;
     SetColorEachPoint(coloured);
     Pointer().SetVertSize(3);
     Pointer().Gradient().SetVisible(true);

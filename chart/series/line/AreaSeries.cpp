@@ -62,7 +62,10 @@ bool TAreaSeries::GroupDrawsForward(int index) {
 }
 
 void TAreaSeries::PrepareGallerySample(bool coloured) {
+    // The sample values call the series' handlers, which may free it.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TCustomSeries::PrepareGallerySample(coloured);
+    if (!self) return;
     Gradient().SetVisible(true);
     Gradient().SetEndColor(SeriesColor());
 }
@@ -110,10 +113,13 @@ std::span<const TCustomSeries::TSubGalleryStyle> TAreaSeries::SubGalleryStyles()
 }
 
 void TAreaSeries::AssignSeries(const TChartSeries& source) {
+    // The copy's clear handler may free this series or the source.
+    const cb::rtl::TObjectRef<TChartSeries> self(this), from(const_cast<TChartSeries*>(&source));
     TCustomSeries::AssignSeries(source);
+    if (!self) return;
     SetDrawArea(true);
     SetDrawLine(true);
-    auto* a = dynamic_cast<const TAreaSeries*>(&source);
+    auto* a = from ? dynamic_cast<const TAreaSeries*>(&source) : nullptr;
     if (a && (HasInstance(a) || a->HasInstance(this))) {
         FUseYOrigin = a->FUseYOrigin;
         FYOrigin = a->FYOrigin;

@@ -38,8 +38,11 @@ void TLineSeries::AdjustLegendBrush(int index, TColor& background, TBrushStyle& 
 }
 
 void TLineSeries::AssignSeries(const TChartSeries& source) {
+    // The copy's clear handler may free this series or the source.
+    const cb::rtl::TObjectRef<TChartSeries> self(this), from(const_cast<TChartSeries*>(&source));
     TCustomSeries::AssignSeries(source);
-    if (!HasInstance(&source)) Pointer().PutVisible(false);
+    if (!self) return;
+    if (!from || !HasInstance(&source)) Pointer().PutVisible(false);
     SetDrawArea(false);
     SetDrawLine(true);
 }

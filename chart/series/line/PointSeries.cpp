@@ -27,7 +27,10 @@ void TPointSeries::SetColorEachPoint(bool on) {
 }
 
 void TPointSeries::PrepareGallerySample(bool coloured) {
+    // The sample values call the series' handlers, which may free it.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TCustomSeries::PrepareGallerySample(coloured);
+    if (!self) return;
     TSeriesChart* chart = ParentChart();
     const int size = chart && chart->width() < 50 ? 4 : 6;
     Pointer().SetHorizSize(size);
@@ -96,7 +99,10 @@ void TPointSeries::ApplySubGalleryStyle(TChartSeries* series, int style) {
 }
 
 void TPointSeries::AssignSeries(const TChartSeries& source) {
+    // The copy's clear handler may free this series: nothing more is set then.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TCustomSeries::AssignSeries(source);
+    if (!self) return;
     Pointer().PutVisible(true);
     SetDrawArea(false);
     SetDrawLine(false);

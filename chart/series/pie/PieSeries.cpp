@@ -113,8 +113,12 @@ void TPieSeries::ApplyGallery3D(bool on) {
 }
 
 void TPieSeries::PrepareGallerySample(bool coloured) {
+    // The sample values call the series' handlers, which may free it.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TCircledSeries::PrepareGallerySample(coloured);
+    if (!self) return;
     FillSampleValues(8);
+    if (!self) return;
     if (TSeriesChart* c = ParentChart()) c->SetChart3DPercent(75);
     Marks().Callout().SetLength(0);
     Marks().SetDrawEvery(1);
@@ -701,9 +705,11 @@ void TPieSeries::ApplySubGalleryStyle(TChartSeries* series, int style) {
 void TPieSeries::AssignSeries(const TChartSeries& source) {
     if (this == &source) return;
     auto* from = dynamic_cast<const TPieSeries*>(&source);
+    // The copy's clear handler may free this series: nothing more is set then.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     if (!from) {
         TCircledSeries::AssignSeries(source);
-        SetColorEachPoint(true);
+        if (self) SetColorEachPoint(true);
         return;
     }
     const TPieSeries& s = *from;
@@ -718,7 +724,7 @@ void TPieSeries::AssignSeries(const TChartSeries& source) {
     FOtherSlice.Assign(s.FOtherSlice);
     FShadow->Assign(*s.FShadow);
     TCircledSeries::AssignSeries(s);
-    SetColorEachPoint(true);
+    if (self) SetColorEachPoint(true);
 }
 
 }  // namespace cb::chart

@@ -54,7 +54,10 @@ void TChartShape::AddSampleValues(int, bool) {
 }
 
 void TChartShape::PrepareGallerySample(bool coloured) {
+    // The sample values call the series' handlers, which may free it.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
     TChartSeries::PrepareGallerySample(coloured);
+    if (!self) return;
     FFont->SetColor(coloured ? clYellow : clGray);
     FFont->SetStyle(cb::gfx::fsBold);
     FFont->SetSize(12);
