@@ -1,8 +1,10 @@
 // Series benchmarks on a 1920 x 1080 image: line charts of 10 series x
 // 1,000 points in 2D and 3D (with pointers), stacked areas, a fast line of
-// 100,000 points, pies of 100 slices flat and in 3D, and a pyramid.
+// 100,000 points, pies of 100 slices flat and in 3D, and pyramids of 20
+// and of 100,000 slices.
 #include "bench/QtBenchMain.h"
 #include "chart/component/AxisPanel.h"
+#include "chart/core/DrawDeadline.h"
 #include "chart/series/fastline/FastLineSeries.h"
 #include "chart/series/line/AreaSeries.h"
 #include "chart/series/line/LineSeries.h"
@@ -14,6 +16,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -94,6 +98,29 @@ void BM_Pyramid3D(benchmark::State& state) {
     Run(state, chart);
 }
 
+// A pyramid of 100,000 slices, as many as a screen drawing ends within its
+// limit for: the whole drawing is timed (the limit is lifted) and the
+// counter says whether the screen's limit would have cut it short.
+void BM_Pyramid100k(benchmark::State& state) {
+    TAxisPanel chart;
+    chart.SetView3D(state.range(0) != 0);
+    auto* p = chart.CreateSeries<TPyramidSeries>();
+    p->Marks().SetVisible(false);
+    for (int i = 0; i < 100000; ++i) p->AddValue(1 + i % 13);
+    SetDrawTimeLimit(std::chrono::minutes(10));
+    chart.resize(1920, 1080);
+    cb::gfx::TBitmap target(1920, 1080);
+    double longest = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        chart.DrawUnbuffered(&target.Canvas(), chart.PanelRect());
+        longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::ClobberMemory();
+    }
+    SetDrawTimeLimit(kDrawTimeLimit);
+    state.counters["over_screen_limit"] = longest > std::chrono::duration<double>(kDrawTimeLimit).count();
+}
+
 }  // namespace
 
 BENCHMARK(BM_Lines2D)->Unit(benchmark::kMillisecond);
@@ -103,6 +130,7 @@ BENCHMARK(BM_FastLine100k)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pie2D)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Donut3D)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pyramid3D)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pyramid100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return cbbench::RunWithQApplication(argc, argv);

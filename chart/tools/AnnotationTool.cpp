@@ -72,6 +72,18 @@ std::string TAnnotationTool::DescriptionText() const {
     return PlotText(TPlotText::txtToolAnnotation);
 }
 
+void TAnnotationTool::SetCallout(const TAnnotationCallout& callout) {
+    if (&callout == FCallout.get()) return;
+    FCallout->Assign(callout);
+    InvalidateChart();
+}
+
+void TAnnotationTool::SetShape(const TPlotShapePosition& shape) {
+    if (&shape == FShape.get()) return;
+    FShape->Assign(shape);
+    InvalidateChart();
+}
+
 void TAnnotationTool::SetPosition(TAnnotationPosition p) {
     FShape->SetCustomPosition(false);
     StoreAndRepaint(FPosition, p);

@@ -62,6 +62,8 @@ public:
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool on) { StoreBooleanAndRepaint(FAutoSize, on); }
     TAnnotationCallout& Callout() { return *FCallout; }
+    // Copies into the callout (and the box below): both stay the tool's own.
+    void SetCallout(const TAnnotationCallout& callout);
     int Cursor() const { return FCursor; }
     void SetCursor(int c) { FCursor = kCursorRange.Hold(c); }
     TAnnotationPosition Position() const { return FPosition; }
@@ -70,6 +72,7 @@ public:
     TPlotUnits PositionUnits() const { return FPositionUnits; }
     void SetPositionUnits(TPlotUnits u) { StoreAndRepaint(FPositionUnits, u); }
     TPlotShapePosition& Shape() { return *FShape; }
+    void SetShape(const TPlotShapePosition& shape);
     const std::string& Text() const { return FText; }
     void SetText(const std::string& t) { StoreStringAndRepaint(FText, t); }
     TAlignment TextAlignment() const { return FTextAlignment; }

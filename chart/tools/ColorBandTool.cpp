@@ -149,6 +149,9 @@ void TColorBandTool::paintBand() {
     if (blend) c.EndTransparency(std::move(blend));
     for (TColorLineTool* l : {FEndLine.get(), FStartLine.get()}) {
         if (!l->Active()) continue;
+        // At the band's value: a drawing held the line to the axis range
+        // it showed then.
+        l->SetValue(l == FEndLine.get() ? FEndValue : FStartValue);
         if (FDrawBehind)
             l->DrawBehindPass();
         else

@@ -27,6 +27,8 @@ public:
     // A number that is no colour leaves the colour as it was.
     void SetColor(TColor c) { StoreColorAndRepaint(FColor, c); }
     TPlotGradient& Gradient() { return *FGradient; }
+    // Copy into the band's own gradient and lines' pens.
+    void SetGradient(const TPlotGradient& gradient) { FGradient->Assign(gradient); }
     int Transparency() const { return FTransparency; }
     void SetTransparency(int percent) { StoreIntegerAndRepaint(FTransparency, kTransparencyRange.Hold(percent)); }
     bool DrawBehind() const { return FDrawBehind; }
@@ -39,6 +41,8 @@ public:
     void SetResizeEnd(bool on);
     TChartPen& StartLinePen() { return FStartLine->Pen(); }
     TChartPen& EndLinePen() { return FEndLine->Pen(); }
+    void SetStartLinePen(const TChartPen& pen) { FStartLine->Pen().Assign(pen); }
+    void SetEndLinePen(const TChartPen& pen) { FEndLine->Pen().Assign(pen); }
     TColorLineTool& StartLine() { return *FStartLine; }
     TColorLineTool& EndLine() { return *FEndLine; }
     int Cursor() const { return FCursor; }

@@ -24,6 +24,15 @@ void TGridBandBrush::SetTransparency(int percent) {
     if (OnChange) OnChange(*this);
 }
 
+void TGridBandBrush::Assign(const cb::gfx::TBrush& source) {
+    if (&source == this) return;
+    TChartBrush::Assign(source);
+    if (auto* band = dynamic_cast<const TGridBandBrush*>(&source)) {
+        SetBackColor(band->FBackColor);
+        SetTransparency(band->FTransparency);
+    }
+}
+
 TGridBandTool::TGridBandTool()
     : FBand1(std::make_unique<TGridBandBrush>([this] { InvalidateChart(); })),
       FBand2(std::make_unique<TGridBandBrush>([this] { InvalidateChart(); })) {}

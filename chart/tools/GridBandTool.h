@@ -17,6 +17,8 @@ public:
     void SetBackColor(TColor c);
     int Transparency() const { return FTransparency; }
     void SetTransparency(int percent);
+    // Also copies BackColor and Transparency from another band brush.
+    void Assign(const cb::gfx::TBrush& source) override;
 
 private:
     TColor FBackColor = clNone;
@@ -29,6 +31,9 @@ public:
     ~TGridBandTool() override;
     TGridBandBrush& Band1() { return *FBand1; }
     TGridBandBrush& Band2() { return *FBand2; }
+    // Copy into the tool's own brushes.
+    void SetBand1(const TGridBandBrush& brush) { FBand1->Assign(brush); }
+    void SetBand2(const TGridBandBrush& brush) { FBand2->Assign(brush); }
     // Hooks the band drawing into the axis' grid drawing.
     void SetAxis(TChartAxis* axis) override;
     void AxisDestroyed(const TChartAxis* axis) override;

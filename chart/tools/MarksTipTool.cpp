@@ -120,10 +120,11 @@ void TMarksTipTool::showTip(int x, int y) {
         if (!alive || !heldChart || !heldSeries) return;
     }
     if (OnGetText) {
-        // The handler may free the tool.
+        // The handler may free the tool, or the chart of its series.
         const cb::rtl::TObjectRef<TMarksTipTool> alive(this);
+        const QPointer<TCustomAxisPanel> heldChart(chart);
         OnGetText(this, text);
-        if (!alive) return;
+        if (!alive || !heldChart) return;
     }
     const QString hint = QString::fromStdString(text);
     if (hint == chart->toolTip()) return;

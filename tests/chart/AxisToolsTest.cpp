@@ -176,6 +176,30 @@ TEST(ColorBandTool, DraggingTheStartLineMovesStartValueOnEveryStep) {
     EXPECT_EQ(t.At(t.X(42), t.Y(92)), clRed);
 }
 
+// The band's lines stand at its values at every drawing: a line held to a
+// narrow axis range goes back to its value once the axis shows it again.
+TEST(ColorBandTool, LinesFollowTheBandWhenTheAxisWidens) {
+    AxisChart t;
+    auto* b = new TColorBandTool();
+    b->SetAxis(&t.chart.BottomAxis());
+    b->SetColor(clRed);
+    b->SetStartValue(20);
+    b->SetEndValue(60);
+    b->SetResizeStart(true);
+    b->SetResizeEnd(true);
+    b->StartLinePen().SetColor(clGreen);
+    b->EndLinePen().SetColor(clYellow);
+    t.chart.BottomAxis().SetManualRange(30, 50);
+    t.Grab();
+    t.chart.BottomAxis().SetManualRange(0, 100);
+    t.Grab();
+    EXPECT_EQ(b->StartLine().Value(), 20);
+    EXPECT_EQ(b->EndLine().Value(), 60);
+    EXPECT_GT(t.Column(t.X(20), clGreen), 100);
+    EXPECT_GT(t.Column(t.X(60), clYellow), 100);
+    EXPECT_EQ(t.Column(t.X(30), clGreen) + t.Column(t.X(50), clYellow), 0);
+}
+
 TEST(ColorBandTool, BehindTheAxesWheneverAskedAndDepthFromDrawBehind) {
     AxisChart t;
     auto* b = new TColorBandTool();

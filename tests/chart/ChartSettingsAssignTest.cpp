@@ -9,11 +9,18 @@
 #include "chart/component/ChartTitle.h"
 #include "chart/component/ChartWalls.h"
 #include "chart/panel/BackImage.h"
+#include "chart/series/arrow/ArrowSeries.h"
 #include "chart/series/bar/BarSeries.h"
+#include "chart/series/bubble/BubbleSeries.h"
+#include "chart/series/gantt/GanttSeries.h"
+#include "chart/series/line/LineSeries.h"
 #include "chart/series/pie/PieSeries.h"
+#include "chart/series/shape/ShapeSeries.h"
 #include "chart/tools/AnnotationTool.h"
+#include "chart/tools/ColorBandTool.h"
 #include "chart/tools/ColorLineTool.h"
 #include "chart/tools/DrawLineTool.h"
+#include "chart/tools/GridBandTool.h"
 
 #include <gtest/gtest.h>
 
@@ -332,4 +339,143 @@ TEST(ChartSettingsAssign, SeriesAndToolsCopyEverySetting) {
          }},
     };
     for (const Row& r : rows) EXPECT_TRUE(r.copiedAll()) << r.name;
+}
+
+// The write accessor of an owned part copies what it is given into the
+// part, which stays the owner's own object.
+TEST(ChartSettingsAssign, OwnedPartsTakeWhatTheirSettersAreGiven) {
+    struct Row {
+        const char* name;
+        std::function<bool()> copied;
+    };
+    // set(owner, given): hands given to the setter; part(owner): the part.
+    const auto check = [](auto& owner, auto& given, auto set, auto part, auto same) {
+        auto* before = &part(owner);
+        set(owner, given);
+        return &part(owner) == before && same(part(owner), given);
+    };
+    const auto penSame = [](const TChartPen& a, const TChartPen& b) { return a.Settings() == b.Settings(); };
+    const auto listSame = [](const TChartValueList& a, const TChartValueList& b) {
+        return a.DateTime() == b.DateTime() && a.Order() == b.Order();
+    };
+    const auto gradientSame = [](TPlotGradient& a, TPlotGradient& b) { return a.Settings() == b.Settings(); };
+    TChartPen pen;
+    pen.SetColor(clNavy);
+    pen.SetWidth(3);
+    TPlotGradient gradient;
+    gradient.SetVisible(true);
+    gradient.SetStartColor(clLime);
+    const Row rows[] = {
+        {"annotation shape",
+         [&] {
+             TAnnotationTool t;
+             TPlotShapePosition given;
+             given.SetTransparency(40);
+             given.SetLeft(25);
+             return check(
+                 t, given, [](auto& o, auto& g) { o.SetShape(g); }, [](auto& o) -> auto& { return o.Shape(); },
+                 [](auto& a, auto& b) { return a.Transparency() == b.Transparency() && a.Left() == b.Left(); });
+         }},
+        {"annotation callout",
+         [&] {
+             TAnnotationTool t;
+             TAnnotationCallout given;
+             given.SetXPosition(33);
+             given.SetZPosition(4);
+             return check(
+                 t, given, [](auto& o, auto& g) { o.SetCallout(g); }, [](auto& o) -> auto& { return o.Callout(); },
+                 [](auto& a, auto& b) { return a.XPosition() == b.XPosition() && a.ZPosition() == b.ZPosition(); });
+         }},
+        {"colour band gradient",
+         [&] {
+             TColorBandTool t;
+             return check(
+                 t, gradient, [](auto& o, auto& g) { o.SetGradient(g); }, [](auto& o) -> auto& { return o.Gradient(); },
+                 gradientSame);
+         }},
+        {"colour band start and end line pens",
+         [&] {
+             TColorBandTool t;
+             return check(
+                        t, pen, [](auto& o, auto& g) { o.SetStartLinePen(g); },
+                        [](auto& o) -> auto& { return o.StartLinePen(); }, penSame) &&
+                    check(
+                        t, pen, [](auto& o, auto& g) { o.SetEndLinePen(g); },
+                        [](auto& o) -> auto& { return o.EndLinePen(); }, penSame);
+         }},
+        {"grid band brushes",
+         [&] {
+             TGridBandTool t;
+             TGridBandBrush given;
+             given.SetColor(clNavy);
+             given.SetBackColor(clLime);
+             given.SetTransparency(30);
+             const auto same = [](auto& a, auto& b) {
+                 return a.Color() == b.Color() && a.BackColor() == b.BackColor() &&
+                        a.Transparency() == b.Transparency();
+             };
+             return check(
+                        t, given, [](auto& o, auto& g) { o.SetBand1(g); }, [](auto& o) -> auto& { return o.Band1(); },
+                        same) &&
+                    check(
+                        t, given, [](auto& o, auto& g) { o.SetBand2(g); }, [](auto& o) -> auto& { return o.Band2(); },
+                        same);
+         }},
+        {"shape font and gradient",
+         [&] {
+             TChartShape s;
+             TPlotFont font;
+             font.SetSize(21);
+             font.SetColor(clNavy);
+             return check(
+                        s, font, [](auto& o, auto& g) { o.SetFont(g); }, [](auto& o) -> auto& { return o.Font(); },
+                        [](auto& a, auto& b) { return a.Size() == b.Size() && a.Color() == b.Color(); }) &&
+                    check(
+                        s, gradient, [](auto& o, auto& g) { o.SetGradient(g); },
+                        [](auto& o) -> auto& { return o.Gradient(); }, gradientSame);
+         }},
+        {"gantt, arrow and bubble value lists",
+         [&] {
+             TGanttSeries g, gFrom;
+             TArrowSeries a, aFrom;
+             TBubbleSeries b, bFrom;
+             gFrom.EndValues().SetDateTime(false);
+             gFrom.NextTask().SetOrder(loDescending);
+             aFrom.EndXValues().SetDateTime(false);
+             aFrom.EndYValues().SetOrder(loAscending);
+             bFrom.RadiusValues().SetOrder(loDescending);
+             return check(
+                        g, gFrom.EndValues(), [](auto& o, auto& l) { o.SetEndValues(l); },
+                        [](auto& o) -> auto& { return o.EndValues(); }, listSame) &&
+                    check(
+                        g, gFrom.NextTask(), [](auto& o, auto& l) { o.SetNextTask(l); },
+                        [](auto& o) -> auto& { return o.NextTask(); }, listSame) &&
+                    check(
+                        a, aFrom.EndXValues(), [](auto& o, auto& l) { o.SetEndXValues(l); },
+                        [](auto& o) -> auto& { return o.EndXValues(); }, listSame) &&
+                    check(
+                        a, aFrom.EndYValues(), [](auto& o, auto& l) { o.SetEndYValues(l); },
+                        [](auto& o) -> auto& { return o.EndYValues(); }, listSame) &&
+                    check(
+                        b, bFrom.RadiusValues(), [](auto& o, auto& l) { o.SetRadiusValues(l); },
+                        [](auto& o) -> auto& { return o.RadiusValues(); }, listSame);
+         }},
+        {"line series parts",
+         [&] {
+             TLineSeries s, from;
+             from.AreaChartBrush().SetColor(clNavy);
+             from.Pointer().SetHorizSize(9);
+             from.Shadow().SetSize(4);
+             s.SetAreaChartBrush(from.AreaChartBrush());
+             s.SetAreaLinesPen(pen);
+             s.SetOutLine(pen);
+             s.SetPointer(from.Pointer());
+             s.SetShadow(from.Shadow());
+             s.SetGradient(gradient);
+             return s.AreaChartBrush().Color() == clNavy && penSame(s.AreaLinesPen(), pen) &&
+                    penSame(s.OutLine(), pen) && s.Pointer().HorizSize() == 9 && s.Shadow().Size() == 4 &&
+                    gradientSame(s.Gradient(), gradient);
+         }},
+    };
+    for (const Row& r : rows) EXPECT_TRUE(r.copied()) << r.name;
 }

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace cb::chart;
@@ -136,4 +137,22 @@ TEST(MarksTipActions, TheSameTextAgainStartsNoNewPause) {
     QTest::mouseMove(&t.chart, t.Over(1));
     EXPECT_EQ(t.Hint(), "20");
     EXPECT_TRUE(t.tips->TipPending());
+}
+
+// A text handler that frees the chart of the tool's series (a chart other
+// than the tool's own) ends the tip there: nothing of that chart is read.
+TEST(MarksTipActions, ATextHandlerThatFreesTheSeriesChart) {
+    TipChart shown;
+    auto other = std::make_unique<TipChart>();
+    other->tips->SetSeries(nullptr);
+    shown.tips->SetSeries(other->bars);
+    const QPoint over = other->Over(2);
+    shown.tips->OnGetText = [&](TMarksTipTool*, std::string& text) {
+        text = "gone";
+        other.reset();
+    };
+    QTest::mouseMove(&shown.chart, over);
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(shown.tips->Series(), nullptr);
+    EXPECT_EQ(shown.Hint(), "");
 }

@@ -45,6 +45,16 @@ TArrowSeries::TArrowSeries() {
     Marks().SetTransparent(true);
 }
 
+void TArrowSeries::SetEndXValues(const TChartValueList& source) {
+    FEndX->Assign(source);
+    InvalidateChart();
+}
+
+void TArrowSeries::SetEndYValues(const TChartValueList& source) {
+    FEndY->Assign(source);
+    InvalidateChart();
+}
+
 int TArrowSeries::AddArrowPoint(double x0, double y0, double x1, double y1, const std::optional<std::string>& label,
                                 TColor color) {
     FEndX->SetParkedValue(x1);

@@ -13,6 +13,11 @@ public:
     TChartValueList& StartYValues() { return YValues(); }
     TChartValueList& EndXValues() { return ShownList(*FEndX); }
     TChartValueList& EndYValues() { return ShownList(*FEndY); }
+    // Copy Order, DateTime and ValueSource into the series' own lists.
+    void SetStartXValues(const TChartValueList& source) { SetXValues(source); }
+    void SetStartYValues(const TChartValueList& source) { SetYValues(source); }
+    void SetEndXValues(const TChartValueList& source);
+    void SetEndYValues(const TChartValueList& source);
     // The pointer's sizes, through its checked setters.
     int ArrowWidth() { return Pointer().HorizSize(); }
     void SetArrowWidth(int v) { Pointer().SetHorizSize(v); }

@@ -40,6 +40,11 @@ void TBubbleSeries::PrepareGallerySample(bool coloured) {
     GetGradient().SetVisible(true);
 }
 
+void TBubbleSeries::SetRadiusValues(const TChartValueList& source) {
+    FRadius->Assign(source);
+    InvalidateChart();
+}
+
 int TBubbleSeries::AddBubblePoint(double x, double y, double radius, const std::optional<std::string>& label,
                                   TColor color) {
     FRadius->SetParkedValue(radius);

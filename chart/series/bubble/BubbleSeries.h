@@ -10,6 +10,8 @@ public:
     TBubbleSeries();
 
     TChartValueList& RadiusValues() { return ShownList(*FRadius); }
+    // Copies Order, DateTime and ValueSource into the series' own list.
+    void SetRadiusValues(const TChartValueList& source);
     // Circles sized by the vertical axis alone; False: ellipses.
     bool Squared() const { return FSquared; }
     void SetSquared(bool on) { StoreBooleanAndRepaint(FSquared, on); }

@@ -27,6 +27,16 @@ TGanttSeries::TGanttSeries() {
     GetLinePen().Show();
 }
 
+void TGanttSeries::SetEndValues(const TChartValueList& source) {
+    FEnd->Assign(source);
+    InvalidateChart();
+}
+
+void TGanttSeries::SetNextTask(const TChartValueList& source) {
+    FNextTask->Assign(source);
+    InvalidateChart();
+}
+
 int TGanttSeries::AddTask(double start, double end, double y, const std::optional<std::string>& label, TColor color) {
     FEnd->SetParkedValue(end);
     return AddPoint(start, y, label, color);

@@ -14,6 +14,10 @@ public:
     TChartValueList& StartValues() { return XValues(); }
     TChartValueList& EndValues() { return ShownList(*FEnd); }
     TChartValueList& NextTask() { return ShownList(*FNextTask); }
+    // Copy Order, DateTime and ValueSource into the series' own lists.
+    void SetStartValues(const TChartValueList& source) { SetXValues(source); }
+    void SetEndValues(const TChartValueList& source);
+    void SetNextTask(const TChartValueList& source);
     TChartPen& ConnectingPen() { return GetLinePen(); }
     void SetConnectingPen(const TChartPen& pen) { GetLinePen().Assign(pen); }
 

@@ -55,6 +55,18 @@ void TCustomSeries::SetStacked(TCustomSeriesStack s) {
     InvalidateChart();
 }
 
+void TCustomSeries::SetPointer(const TSeriesPointer& pointer) {
+    if (&pointer == FPointer.get()) return;
+    FPointer->Assign(pointer);
+    InvalidateChart();
+}
+
+void TCustomSeries::SetShadow(const TPlotShadow& shadow) {
+    if (&shadow == FShadow.get()) return;
+    FShadow->Assign(shadow);
+    InvalidateChart();
+}
+
 void TCustomSeries::SetParentChart(TSeriesChart* chart) {
     TChartSeries::SetParentChart(chart);
 }

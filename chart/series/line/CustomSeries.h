@@ -58,6 +58,13 @@ public:
 
     // --- stored settings ---
     TChartBrush& AreaChartBrush() { return *FAreaChartBrush; }
+    // The setters of the owned parts copy into them (their changes repaint).
+    void SetAreaChartBrush(const TChartBrush& brush) { FAreaChartBrush->Assign(brush); }
+    void SetAreaLinesPen(const TChartPen& pen) { FAreaLinesPen->Assign(pen); }
+    void SetOutLine(const TChartPen& pen) { FOutLine->Assign(pen); }
+    void SetPointer(const TSeriesPointer& pointer);
+    void SetShadow(const TPlotShadow& shadow);
+    void SetGradient(const TPlotGradient& gradient) { GetGradient().Assign(gradient); }
     TColor AreaColor() const { return FSettings.AreaColor; }
     // A number that is no colour leaves the colour as it was.
     void SetAreaColor(TColor c) { StoreColorAndRepaint(FSettings.AreaColor, c); }

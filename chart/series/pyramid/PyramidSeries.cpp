@@ -4,6 +4,7 @@
 #include "chart/canvas/Canvas3D.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
+#include "chart/series/StackBases.h"
 
 #include <cmath>
 
@@ -30,9 +31,26 @@ bool TPyramidSeries::DrawsAscending() {
     return !(v && v->Inverted());
 }
 
+const TStackBases* TPyramidSeries::keptSums() {
+    TStackBases* kept = KeptStackBases(*this);
+    if (!kept || kept->Filled) return kept;
+    const int n = PointCount();
+    kept->Filled = true;
+    kept->Below.assign(std::size_t(n), 0.0);
+    kept->Total.assign(std::size_t(n), 0.0);
+    double s = 0;
+    for (int i = 0; i < n; ++i) {
+        kept->Below[std::size_t(i)] = s;
+        s += std::fabs(YValues().Value(i));
+        kept->Total[std::size_t(i)] = s;
+    }
+    return kept;
+}
+
 // Slices stack by magnitude, as the vertical axis (0 to the sum of
 // magnitudes) counts them: mixed signs stay inside the axis.
 double TPyramidSeries::SumBelow(int index) {
+    if (const TStackBases* kept = keptSums(); kept && kept->Holds(index)) return kept->Below[std::size_t(index)];
     double s = 0;
     for (int i = 0; i < index && i < PointCount(); ++i) s += std::fabs(YValues().Value(i));
     return s;

@@ -6,6 +6,8 @@
 
 namespace cb::chart {
 
+struct TStackBases;
+
 class TPyramidSeries : public TChartSeries {
 public:
     TPyramidSeries();
@@ -13,7 +15,8 @@ public:
     int SizePercent() const { return FSizePercent; }
     void SetSizePercent(int v) { StoreIntegerAndRepaint(FSizePercent, kPyramidSizeRange.Hold(v)); }
 
-    // Magnitudes below the point, and up to and including it.
+    // Magnitudes below the point. A drawing works them out once for all
+    // its slices (asked slice by slice they walk every slice below).
     double SumBelow(int index);
     double Total();
 
@@ -30,6 +33,8 @@ public:
 
 private:
     double positionInChart() const;
+    // The running sums of the drawing under way; none outside a drawing.
+    const TStackBases* keptSums();
     int FSizePercent = 50;
 };
 

@@ -66,11 +66,14 @@ public:
     const std::vector<std::string>& Text() const { return FText; }
     void SetText(const std::vector<std::string>& lines);
     TPlotFont& Font() { return *FFont; }
+    // Copy into the series' own font and gradient.
+    void SetFont(const TPlotFont& font) { FFont->Assign(font); }
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment a) { StoreAndRepaint(FAlignment, a); }
     TPlotVertAlign VertAlign() const { return FVertAlign; }
     void SetVertAlign(TPlotVertAlign a) { StoreAndRepaint(FVertAlign, a); }
     TPlotGradient& Gradient() { return *FGradient; }
+    void SetGradient(const TPlotGradient& gradient) { FGradient->Assign(gradient); }
     bool RoundRectangle() const { return FRoundRectangle; }
     void SetRoundRectangle(bool on) { StoreBooleanAndRepaint(FRoundRectangle, on); }
     bool Transparent() const { return FTransparent; }
