@@ -168,7 +168,9 @@ enum TChangeVictim {
 TEST(SourceClassChange, AFollowersHandlerThatFreesEndsTheChange) {
     for (const TChangeVictim victim : {cvOld, cvNew, cvChart})
         for (const TSeriesClass* to : RegisteredSeriesClasses()) {
-            SCOPED_TRACE(to->Name + (victim == cvOld ? " frees the old" : victim == cvNew ? " frees the new" : " frees the chart"));
+            SCOPED_TRACE(to->Name + (victim == cvOld   ? " frees the old"
+                                     : victim == cvNew ? " frees the new"
+                                                       : " frees the chart"));
             QPointer<TChart> chart = new TChart();
             auto end = qScopeGuard([&] { delete chart.data(); });
             chart->resize(400, 300);
