@@ -1119,10 +1119,12 @@ std::vector<TxlsPictureShape> TXlsWorkbookWriter::PictureShapes(TxlsSheet& s) {
 }
 
 TxlsDataRange TXlsWorkbookWriter::ColumnRange(TxlsSheet& s, const std::string& name) const {
+    // A column without data rows has no range.
+    if (FLastDataRow < FFirstDataRow) return {};
     for (int c = 0; c < s.Columns().Count(); ++c)
         if (cb::rtl::SameText(s.Columns().GetColumn(c).Name, name)) {
             const int col = s.StartDataCol + c + 1;
-            return {col, col, FFirstDataRow + 1, std::max(FLastDataRow, FFirstDataRow) + 1};
+            return {col, col, FFirstDataRow + 1, FLastDataRow + 1};
         }
     return {};
 }

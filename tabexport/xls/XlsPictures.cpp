@@ -1,5 +1,6 @@
 #include "tabexport/xls/XlsPictures.h"
 
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
 #include "tabexport/core/TabExportTypes.h"
 
@@ -83,6 +84,8 @@ void TxlsPictures::Clear() {
 
 void TxlsPictures::Delete(int index) {
     if (FWriting > 0) throw ETabExportError("The pictures of a workbook cannot be removed while it is written");
+    if (index < 0 || index >= Count())
+        throw cb::rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
     FItems.erase(FItems.begin() + index);
 }
 

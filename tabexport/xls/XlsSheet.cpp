@@ -1,6 +1,7 @@
 #include "tabexport/xls/XlsSheet.h"
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 #include "tabexport/core/ValueFormat.h"
@@ -138,6 +139,8 @@ void TxlsSheets::Clear() {
 
 void TxlsSheets::Delete(int index) {
     if (FWriting > 0) throw ETabExportError("The sheets of a workbook cannot be removed while it is written");
+    if (index < 0 || index >= Count())
+        throw cb::rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
     FItems.erase(FItems.begin() + index);
 }
 

@@ -342,3 +342,67 @@ TEST(ExportLoop, ACustomSourceEndsAtItsLastNumberOrWhenItsHandlerFreesIt) {
     EXPECT_EQ(x.Rows, (std::vector<std::string>{"r1", "r2", "r3"}));
     delete src;
 }
+
+// The writer's names of the alignments, and what a finished export shows:
+// the file opened, then printed, when asked; nothing after an abort or a
+// failure.
+TEST(ExportText, WriterTextsAndShowingTheResult) {
+    cb::rtl::TMemoryStream stream;
+    TTabExportWriter writer(nullptr, &stream);
+    EXPECT_EQ(writer.AlignToStr(ecaLeft), "Left alignment");
+    EXPECT_EQ(writer.AlignToStr(ecaCenter), "Center alignment");
+    EXPECT_EQ(writer.AlignToStr(ecaRight), "Right alignment");
+    EXPECT_EQ(writer.AlignToStr(TTabExportColAlign(7)), "Unknown alignment");
+
+    const std::string file = TempDir() + "shown.txt";
+    auto grid = MakeGrid(Numbered(3), 1);
+    struct TCase {
+        bool Show, Print, Abort, Fail;
+        std::vector<std::string> Calls;
+    } cases[] = {
+        {false, false, false, false, {}},
+        {true, false, false, false, {"open " + file}},
+        {false, true, false, false, {"print " + file}},
+        {true, true, false, false, {"open " + file, "print " + file}},
+        {true, true, true, false, {}},
+        {true, true, false, true, {}},
+    };
+    for (const TCase& c : cases) {
+        TLineExport x;
+        x.ExportSource = esStringGrid;
+        x.StringGrid = grid.get();
+        x.FileName = file;
+        x.ShowFile = c.Show;
+        x.PrintFile = c.Print;
+        x.FailAfterFirst = c.Fail;
+        if (c.Abort) x.OnBeforeExportRow = [](TTabExport& s, TTabExportRow&, bool&) { s.Abort(); };
+        std::vector<std::string> calls;
+        x.OnShowResultFile = [&](const std::string& name, bool print) {
+            calls.push_back((print ? "print " : "open ") + name);
+        };
+        try {
+            x.Execute();
+            EXPECT_FALSE(c.Fail);
+        } catch (const ETabExportError&) {
+            EXPECT_TRUE(c.Fail);
+        }
+        EXPECT_EQ(calls, c.Calls) << c.Show << c.Print << c.Abort << c.Fail;
+    }
+}
+
+// With AutoCalcColWidth a column is as wide as its caption or its longest
+// raw value, whichever is longer.
+TEST(ColumnModel, WidthsFromCaptionsAndValues) {
+    auto grid = MakeGrid({{"12345", "1234567"}, {"1234567", "1"}}, 0);
+    TLineExport x;
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid.get();
+    x.AutoCalcColWidth = true;
+    x.Captions.SetText("0=Twelve chars\n1=Cap");
+    x.ColumnsWidth.SetText("0=1\n1=1");
+    cb::rtl::TMemoryStream out;
+    x.ExportToStream(out);
+    EXPECT_EQ(std::string("Twelve chars").size(), 12u);
+    EXPECT_EQ(x.Columns().GetColumn(0).Width, 12);
+    EXPECT_EQ(x.Columns().GetColumn(1).Width, 7);
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -496,4 +497,43 @@ TEST(PdfTable, WideBlockCaptionsStayOnEveryBandAndPage) {
             EXPECT_TRUE(next == std::string::npos || line[next] == ' ') << line;
         }
     }
+}
+
+// One row of three columns without captions on the default page, whose
+// print box begins at x 84 and ends at y 784: the row is 20 points high with
+// its texts 15 points below its top line; a column of 10 characters is as
+// wide as 15 average characters with an inset of 2.5; the three alignments
+// place their texts from those.
+TEST(PdfTable, RowAndColumnGeometry) {
+    auto grid = MakeGrid({{"ab", "cd", "ef"}}, 0);
+    TTabExportPDF x;
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid.get();
+    x.AllowCaptions = false;
+    x.Options.DataFont.FontSize = 10;
+    x.Options.RowSpacing = 1;
+    x.Options.ColSpacing = 5;
+    x.ColumnsWidth.SetText("0=10\n1=10\n2=10");
+    x.ColumnsAlign.SetText("0=left\n1=center\n2=right");
+    const std::string pdf = Export(x);
+    const int col = PDFCharsWidth(10, 15), pad = PDFCharsWidth(10, 2.5), right = 84 + 3 * col;
+    const int w = PDFTextWidth("cd", 10), w2 = PDFTextWidth("ef", 10);
+    auto line = [](int x1, double y1, int x2, double y2) {
+        auto n = [](double v) {
+            char b[32];
+            std::snprintf(b, sizeof b, "%.1f", v);
+            return std::string(b);
+        };
+        return n(x1) + " " + n(y1) + " m \r" + n(x2) + " " + n(y2) + " l";
+    };
+    for (const std::string& expected : {
+             line(84, 784, right, 784),                                                     // top line
+             std::to_string(84 + pad) + " 769 Td (ab) Tj",                                  // left, 15 below it
+             std::to_string(84 + col + pad + (PDFCharsWidth(10, 10) - w) / 2) + " 769 Td (cd) Tj",  // centred
+             std::to_string(right - pad - w2) + " 769 Td (ef) Tj",                          // right
+             line(84, 764, right, 764),                                                     // 20 below the top
+             line(84, 784.5, 84, 763.5), line(84 + col, 784.5, 84 + col, 763.5),            // column lines
+             line(right, 784.5, right, 763.5),
+         })
+        EXPECT_NE(pdf.find(expected), std::string::npos) << expected;
 }

@@ -59,6 +59,16 @@ QJsonObject DumpXls(const std::string& fileName, int rowLimit) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
 }
 
+std::string WorkbookStream(const std::string& fileName) {
+    const std::string stream = fileName + ".stream";
+    RunProgram("/usr/bin/python3", {"-c",
+                                    "import olefile,sys\n"
+                                    "open(sys.argv[2],'wb').write(olefile.OleFileIO(sys.argv[1]).openstream('Workbook')"
+                                    ".read())",
+                                    fileName, stream});
+    return ReadFile(stream);
+}
+
 std::string ReadFile(const std::string& fileName) {
     std::ifstream f(fileName, std::ios::binary);
     std::stringstream s;

@@ -43,6 +43,9 @@ std::string RunProgram(const std::string& program, const std::vector<std::string
 // What xlrd and olefile read from a workbook (tests/tabexport/xls_dump.py).
 QJsonObject DumpXls(const std::string& fileName, int rowLimit = 200);
 
+// The bytes of a workbook's "Workbook" stream, as olefile takes them out of the file.
+std::string WorkbookStream(const std::string& fileName);
+
 std::string ReadFile(const std::string& fileName);
 void WriteFile(const std::string& fileName, const std::string& data);
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace cb::tabexport;
 using namespace cb::tabexport::test;
 
@@ -222,4 +224,42 @@ TEST(XlsChartRecords, ChartOnTheLastOfManySheets) {
                                                              "print(len(b._externsheet_info),b._externsheet_info[-1])",
                                                              x.FileName});
     EXPECT_EQ(refs, "1400 (0, 1399, 1399)\n");
+}
+
+// A chart's series refer to the data rows of their columns; a sheet without
+// data rows (here every row is dropped) gives its columns no range (every
+// bound 0xFFFF), so the chart does not draw the row below the captions (the
+// footer) as its values.
+TEST(XlsChartRecords, AColumnWithoutDataRowsHasNoRange) {
+    const std::string dir = TempDir() + "/";
+    struct TCase {
+        bool Drop;
+        std::vector<int> Values, Labels;  // first row, last row, first column, last column (0-based)
+    } cases[] = {
+        {false, {1, 2, 1, 1}, {1, 2, 0, 0}},
+        {true, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        TRows rows({ectString, ectFloat}, {{"north", "1"}, {"south", "2"}});
+        TTabExportXLS x;
+        x.ExportSource = esCustom;
+        x.CustomSource = &rows.Source;
+        x.Footer.Add("Total 3");
+        if (c.Drop) x.OnBeforeExportRow = [](TTabExport&, TTabExportRow&, bool& accept) { accept = false; };
+        x.FileName = dir + "rows" + std::to_string(n++) + ".xls";
+        TxlsChart chart;
+        chart.CategoryLabelsColumn = "column0";
+        TxlsChartSeries series;
+        series.DataColumn = "Column1";
+        chart.Series.push_back(series);
+        x.Charts.push_back(chart);
+        x.Execute();
+        std::map<int, std::vector<int>> refs;  // by reference id: its bounds
+        for (const TRecord& r : Records(WorkbookStream(x.FileName)))
+            if (r.Id == 0x1051 && U16(r.Body, 6) == 11)
+                for (std::size_t at = 11; at < 19; at += 2) refs[std::uint8_t(r.Body[0])].push_back(U16(r.Body, at));
+        EXPECT_EQ(refs[1], c.Values) << (c.Drop ? "rows dropped" : "rows written");
+        EXPECT_EQ(refs[2], c.Labels) << (c.Drop ? "rows dropped" : "rows written");
+    }
 }

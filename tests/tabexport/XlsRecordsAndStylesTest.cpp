@@ -4,6 +4,7 @@
 #include "TabExportTestSupport.h"
 
 #include "platform/gfx/GdiObjects.h"
+#include "platform/rtl/Exception.h"
 #include "tabexport/xls/BiffStream.h"
 #include "tabexport/xls/TabExportXLS.h"
 
@@ -11,6 +12,11 @@
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <functional>
 
 using namespace cb::tabexport;
 using namespace cb::tabexport::test;
@@ -41,13 +47,7 @@ std::vector<TRecord> Records(const std::string& data) {
 
 // The records of the workbook stream, which olefile takes out of the file.
 std::vector<TRecord> WorkbookRecords(const std::string& file) {
-    const std::string stream = file + ".stream";
-    RunProgram("/usr/bin/python3", {"-c",
-                                    "import olefile,sys\n"
-                                    "open(sys.argv[2],'wb').write(olefile.OleFileIO(sys.argv[1]).openstream('Workbook')"
-                                    ".read())",
-                                    file, stream});
-    return Records(ReadFile(stream));
+    return Records(WorkbookStream(file));
 }
 
 int CountOf(const std::vector<TRecord>& recs, std::uint16_t id) {
@@ -270,4 +270,190 @@ TEST(XlsDrawings, BitmapStoreLinkTipsNoteBoxesAndNames) {
     EXPECT_EQ(U16(group, blip + 2), 0xF01F);
     EXPECT_EQ(U32(group, blip + 4), fileSize - 14 + 17);
     EXPECT_EQ(group.substr(blip + 8 + 17, fileSize - 14), ReadFile(dir + "p.bmp").substr(14));
+}
+
+// The workbook stream record by record: the globals in their order and with
+// their values, the built-in cell styles and styles, and each of three
+// worksheets from its BOF, which its BOUNDSHEET names by its offset in the
+// stream.
+TEST(XlsRecordFraming, RecordsInTheirOrder) {
+    auto a = MakeGrid({{"a", "1"}}, 0), b = MakeGrid({{"b"}}, 0), c = MakeGrid({{"c"}}, 0);
+    const std::string dir = TempDir() + "/";
+    TTabExportXLS x;
+    x.FileName = dir + "order.xls";
+    for (auto* grid : {a.get(), b.get(), c.get()}) {
+        TxlsSheet& s = x.Sheets().Add();
+        s.ExportSource = esStringGrid;
+        s.StringGrid = grid;
+        s.AllowCaptions = false;
+    }
+    x.Execute();
+    const std::string stream = WorkbookStream(x.FileName);
+    const std::vector<TRecord> recs = Records(stream);
+    std::vector<std::size_t> offsets;
+    for (std::size_t pos = 0, i = 0; i < recs.size(); ++i) {
+        offsets.push_back(pos);
+        pos += 4 + recs[i].Body.size();
+    }
+    std::vector<std::uint16_t> ids;
+    for (const TRecord& r : recs) ids.push_back(r.Id);
+
+    // The globals: 17 records, then fonts, cell styles, styles, sheets, country, strings, EOF.
+    const std::vector<std::uint16_t> prefix{0x0809, 0x005C, 0x0042, 0x0161, 0x009C, 0x0019, 0x0012, 0x0013, 0x01AF,
+                                            0x01BC, 0x003D, 0x0040, 0x008D, 0x0022, 0x000E, 0x01B7, 0x00DA};
+    ASSERT_GT(ids.size(), prefix.size());
+    EXPECT_EQ(std::vector<std::uint16_t>(ids.begin(), ids.begin() + 17), prefix);
+    std::vector<std::uint16_t> block{0x0031, 0x0031, 0x0031, 0x0031};
+    block.insert(block.end(), 16, 0x00E0);
+    block.insert(block.end(), 6, 0x0293);
+    block.insert(block.end(), 3, 0x0085);
+    for (std::uint16_t id : {0x008C, 0x00FC, 0x000A}) block.push_back(id);
+    ASSERT_GE(ids.size(), 17 + block.size());
+    EXPECT_EQ(std::vector<std::uint16_t>(ids.begin() + 17, ids.begin() + 17 + std::ptrdiff_t(block.size())), block);
+    EXPECT_EQ(U16(recs[0].Body, 2), 0x0005) << "workbook globals";
+    for (auto [index, value] : {std::pair{2, 1252}, {4, 14}, {13, 0}, {14, 1}}) EXPECT_EQ(U16(recs[std::size_t(index)].Body, 0), value);
+    const std::size_t country = 17 + 4 + 16 + 6 + 3;
+    EXPECT_EQ(recs[country].Body, std::string("\x01\0\x01\0", 4));
+
+    // The built-in cell styles: font, type and protection, alignment, attributes, colours.
+    struct TXF {
+        int Index, Font, Type, Attributes;
+    } xfs[] = {{0, 0, 0xFFF5, 0x0000}, {1, 1, 0xFFF5, 0xF400}, {2, 1, 0xFFF5, 0xF400}, {3, 2, 0xFFF5, 0xF400},
+               {4, 2, 0xFFF5, 0xF400}, {5, 0, 0xFFF5, 0xF400}, {14, 0, 0xFFF5, 0xF400}, {15, 1, 0x0001, 0x0000}};
+    for (const TXF& e : xfs) {
+        const std::string& xf = recs[17 + 4 + std::size_t(e.Index)].Body;
+        ASSERT_EQ(xf.size(), 20u);
+        EXPECT_EQ(U16(xf, 0), e.Font) << e.Index;
+        EXPECT_EQ(U16(xf, 2), 0) << e.Index;
+        EXPECT_EQ(U16(xf, 4), e.Type) << e.Index;
+        EXPECT_EQ(std::uint8_t(xf[6]), 0x20) << e.Index;
+        EXPECT_EQ(U16(xf, 8), e.Attributes) << e.Index;
+        EXPECT_EQ(U16(xf, 18), 0x20C0) << e.Index;
+    }
+    const std::pair<int, int> styles[] = {{0x8010, 3}, {0x8011, 6}, {0x8012, 4}, {0x8013, 7}, {0x8000, 0}, {0x8014, 5}};
+    for (std::size_t k = 0; k < 6; ++k) {
+        const std::string& st = recs[17 + 4 + 16 + k].Body;
+        EXPECT_EQ(st, std::string({char(styles[k].first & 0xFF), char(styles[k].first >> 8), char(styles[k].second),
+                                   char(0xFF)}));
+    }
+
+    // Each worksheet where its BOUNDSHEET says, with its records in order.
+    const std::vector<std::uint16_t> sheetHead{0x0809, 0x000D, 0x000C, 0x000F, 0x0011, 0x0010, 0x005F,
+                                               0x002A, 0x002B, 0x0082, 0x0080, 0x0055, 0x0225, 0x0081,
+                                               0x0014, 0x0015, 0x0083, 0x0084};
+    const int columns[] = {2, 1, 1};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::uint32_t bof = U32(recs[17 + 4 + 16 + 6 + k].Body, 0);
+        const auto at = std::find(offsets.begin(), offsets.end(), std::size_t(bof));
+        ASSERT_NE(at, offsets.end()) << "sheet " << k << " at " << bof;
+        const std::size_t i = std::size_t(at - offsets.begin());
+        ASSERT_LT(i + sheetHead.size() + 3, ids.size());
+        EXPECT_EQ(std::vector<std::uint16_t>(ids.begin() + std::ptrdiff_t(i),
+                                             ids.begin() + std::ptrdiff_t(i + sheetHead.size())),
+                  sheetHead)
+            << "sheet " << k;
+        EXPECT_EQ(U16(recs[i].Body, 2), 0x0010) << "a worksheet";
+        std::size_t j = i + sheetHead.size();
+        for (int col = 0; col < columns[k]; ++col) EXPECT_EQ(ids[j++], 0x007D) << "COLINFO of sheet " << k;
+        EXPECT_EQ(ids[j], 0x0200) << "DIMENSIONS after the COLINFO records";
+        for (auto [offset, value] : {std::pair{2, 100}, {3, 1}, {9, 1}, {11, 8}, {13, 0x04C1}})
+            EXPECT_EQ(U16(recs[i + std::size_t(offset)].Body, 0), value) << "sheet " << k << " record " << offset;
+        EXPECT_EQ(U16(recs[i + 12].Body, 2), 255) << "rows 12.75 points high";
+        double delta = 0;
+        std::memcpy(&delta, recs[i + 5].Body.data(), 8);
+        EXPECT_DOUBLE_EQ(delta, 0.001);
+        // The sheet ends with WINDOW2, SELECTION and EOF.
+        const auto end = std::find(ids.begin() + std::ptrdiff_t(j), ids.end(), 0x000A);
+        ASSERT_NE(end, ids.end());
+        EXPECT_EQ(*(end - 2), 0x023E);
+        EXPECT_EQ(*(end - 1), 0x001D);
+    }
+}
+
+// What xlrd reads of a registered cell style: the fill's pattern and
+// colours, every border with its colour, the diagonal, the alignment and
+// wrap, and the font's italic, strike-out, colour, script and underline.
+TEST(XlsStyles, CellStyleBitsAsReadersSeeThem) {
+    auto grid = MakeGrid({{"a"}}, 0);
+    const std::string dir = TempDir() + "/";
+    TTabExportXLS x;
+    Prepare(x, grid.get(), dir + "bits.xls");
+    x.AllowCaptions = false;
+    auto cell = [&](int col, const std::function<void(TxlsFormat&)>& look) {
+        TxlsCell c;
+        c.Col = col;
+        c.Row = 1;
+        c.SetValue(std::string("x"));
+        look(c.Format);
+        x.Cells.push_back(c);
+    };
+    cell(2, [](TxlsFormat& f) {
+        f.Fill.Background = clrWhite;
+        f.Fill.Pattern = ptSolid;
+    });
+    cell(3, [](TxlsFormat& f) {
+        f.Borders.Left = {bstThin, clrRed};
+        f.Borders.Right = {bstMedium, clrBlue};
+        f.Borders.Top = {bstDashed, clrGreen};
+        f.Borders.Bottom = {bstDouble, clrBlack};
+        f.Borders.DiagDown = {bstDotted, clrYellow};
+        f.Fill.Pattern = ptChess;
+        f.Fill.Background = clrGold;
+        f.Fill.Foreground = clrPlum;
+    });
+    cell(4, [](TxlsFormat& f) {
+        f.Alignment.Horizontal = halCenter;
+        f.Alignment.Vertical = valTop;
+        f.Wrap = true;
+        f.Borders.DiagUp = {bstHair, clrTeal};
+    });
+    cell(5, [](TxlsFormat& f) {
+        f.Font.Size = 14;
+        f.Font.Style = xfsBold | xfsItalic | xfsStrikeOut;
+        f.Font.Color = clrRed;
+        f.Font.Script = fscSuperscript;
+        f.Font.Underline = fulDouble;
+    });
+    x.Execute();
+    const QJsonObject s = DumpXls(x.FileName)["sheets"].toArray()[0].toObject();
+    auto at = [&](int c) {
+        for (const auto& v : s["cells"].toArray())
+            if (v.toObject()["r"].toInt() == 0 && v.toObject()["c"].toInt() == c) return v.toObject();
+        ADD_FAILURE() << "no cell in column " << c;
+        return QJsonObject();
+    };
+    EXPECT_EQ(at(1)["fill"].toArray(), QJsonArray({1, 9, 8})) << "white, solid";
+    EXPECT_EQ(at(2)["fill"].toArray(), QJsonArray({2, 51, 61})) << "gold over plum, chequered";
+    EXPECT_EQ(at(2)["border"].toArray(), QJsonArray({1, 2, 3, 6, 10, 12, 17, 8, 1, 0, 4, 13}));
+    EXPECT_EQ(at(3)["border"].toArray(), QJsonArray({0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 7, 21}));
+    EXPECT_EQ(at(3)["align"].toArray(), QJsonArray({2, 0, 1}));
+    EXPECT_EQ(at(1)["align"].toArray(), QJsonArray({0, 2, 0})) << "general, bottom, no wrap";
+    EXPECT_EQ(at(4)["fontx"].toArray(), QJsonArray({1, 1, 10, 1, 2}));
+    EXPECT_TRUE(at(4)["bold"].toBool());
+    EXPECT_EQ(at(4)["height"].toInt(), 280);
+}
+
+// Taking away a picture or a sheet at an index the list does not hold is
+// refused, as any list of the export refuses it; the lists stay as they were.
+TEST(XlsDrawings, ListsRefuseIndexesTheyDoNotHave) {
+    TTabExportXLS x;
+    x.Pictures().Add();
+    x.Sheets().Add();
+    for (int index : {-1, 1, 5, INT_MIN, INT_MAX}) {
+        const std::function<void()> removes[] = {[&] { x.Pictures().Delete(index); }, [&] { x.Sheets().Delete(index); }};
+        for (const auto& remove : removes) {
+            try {
+                remove();
+                ADD_FAILURE() << "no error for " << index;
+            } catch (const cb::rtl::EListError& e) {
+                EXPECT_EQ(std::string(e.what()), "List index out of bounds (" + std::to_string(index) + ")");
+            }
+        }
+    }
+    EXPECT_EQ(x.Pictures().Count(), 1);
+    EXPECT_EQ(x.Sheets().Count(), 1);
+    x.Pictures().Delete(0);
+    x.Sheets().Delete(0);
+    EXPECT_EQ(x.Pictures().Count(), 0);
+    EXPECT_EQ(x.Sheets().Count(), 0);
 }

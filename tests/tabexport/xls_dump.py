@@ -67,7 +67,19 @@ for sh in book.sheets():
                                "pattern": xf.background.fill_pattern,
                                "font": xf.font_index, "fmtkey": xf.format_key,
                                "bg": xf.background.pattern_colour_index, "fmt": fmt,
-                               "indent": xf.alignment.indent_level})
+                               "indent": xf.alignment.indent_level,
+                               "border": [xf.border.left_line_style, xf.border.right_line_style,
+                                          xf.border.top_line_style, xf.border.bottom_line_style,
+                                          xf.border.left_colour_index, xf.border.right_colour_index,
+                                          xf.border.top_colour_index, xf.border.bottom_colour_index,
+                                          xf.border.diag_down, xf.border.diag_up, xf.border.diag_line_style,
+                                          xf.border.diag_colour_index],
+                               "align": [xf.alignment.hor_align, xf.alignment.vert_align,
+                                         xf.alignment.text_wrapped],
+                               "fontx": [font.italic, font.struck_out, font.colour_index, font.escapement,
+                                         font.underline_type],
+                               "fill": [xf.background.fill_pattern, xf.background.pattern_colour_index,
+                                        xf.background.background_colour_index]})
     if sh.nrows > limit:
         last = sh.row_values(sh.nrows - 1)
         s["last_row"] = last
