@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWidget>
 
 namespace cb::extras {
 
@@ -137,6 +138,25 @@ void TKitWindowHook::SetBeforeMessage(TMessageEvent handler) {
 void TKitWindowHook::SetAfterMessage(TMessageEvent handler) {
     FAfter = std::move(handler);
     hook();
+}
+
+namespace {
+
+// The owner, when it is a form (a window of its own).
+QWidget* OwningForm(const QObject* hook) {
+    auto* owner = qobject_cast<QWidget*>(hook->parent());
+    return owner && owner->isWindow() ? owner : nullptr;
+}
+
+}  // namespace
+
+bool TKitWindowHook::IsForm() const {
+    return FControl && FControl == OwningForm(this);
+}
+
+void TKitWindowHook::ReadIsForm(bool value) {
+    if (!value) return;
+    if (QWidget* form = OwningForm(this)) SetControl(form);
 }
 
 bool TKitWindowHook::BeforeHandler(QEvent* event) {

@@ -70,6 +70,13 @@ public:
     void SetBeforeMessage(TMessageEvent handler);
     void SetAfterMessage(TMessageEvent handler);
 
+    // Stored form: "IsForm" (written when true) says the hook watches the
+    // form that owns it, and Control is then not stored; read back as true
+    // it hooks the owner when the owner is a form.
+    bool IsForm() const;
+    bool StoresControl() const { return FControl && !IsForm(); }
+    void ReadIsForm(bool value);
+
 protected:
     virtual bool BeforeHandler(QEvent* event);
     virtual bool AfterHandler(QEvent* event);

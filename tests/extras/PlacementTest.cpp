@@ -204,6 +204,45 @@ TEST_F(Placement, PreventResizeFixesTheSize) {
     EXPECT_EQ(form.size(), QSize(250, 100));
 }
 
+// The stored form of a hook: "IsForm" when it watches the form that owns it
+// (Control is then not stored); read back as true it hooks its owning form.
+TEST(WindowHook, IsFormNamesTheOwningForm) {
+    QWidget form;
+    auto* button = new QWidget(&form);
+    auto* hook = new TKitWindowHook(&form);
+    EXPECT_FALSE(hook->IsForm());
+    EXPECT_FALSE(hook->StoresControl());
+    hook->SetControl(button);
+    EXPECT_FALSE(hook->IsForm());
+    EXPECT_TRUE(hook->StoresControl());
+    hook->SetControl(&form);
+    EXPECT_TRUE(hook->IsForm());
+    EXPECT_FALSE(hook->StoresControl());
+
+    // Read back: true hooks the owner when it is a form; false changes nothing.
+    auto* loaded = new TKitWindowHook(&form);
+    loaded->ReadIsForm(false);
+    EXPECT_EQ(loaded->Control(), nullptr);
+    loaded->ReadIsForm(true);
+    EXPECT_EQ(loaded->Control(), &form);
+    EXPECT_TRUE(loaded->IsForm());
+    TKitWindowHook inControl(button);
+    inControl.ReadIsForm(true);
+    EXPECT_EQ(inControl.Control(), nullptr);
+    TKitWindowHook unowned;
+    unowned.ReadIsForm(true);
+    EXPECT_EQ(unowned.Control(), nullptr);
+    EXPECT_FALSE(unowned.IsForm());
+
+    // A hooked form that goes leaves the hook without a control.
+    auto* window = new QWidget;
+    TKitWindowHook watcher;
+    watcher.SetControl(window);
+    delete window;
+    EXPECT_EQ(watcher.Control(), nullptr);
+    EXPECT_FALSE(watcher.IsForm());
+}
+
 TEST(WindowHook, BeforeAndAfterHandlersInOrder) {
     QWidget w;
     std::vector<std::string> seen;
