@@ -29,6 +29,8 @@ bool TEMFExportFormat::OwnsFilterIndex(int index) {
     const int own = TPlotExportFormat::FilterIndex();
     if (index != own && index != own + 1) return false;
     Enhanced = index == own;
+    // The options form on screen shows the choice now, not when next shown.
+    if (auto* form = dynamic_cast<TExportOptionsForm*>(OptionsForm())) form->Refresh();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "chartexport/navigator/PlotNavigator.h"
 #include "chartexport/preview/ChartPreviewer.h"
 
+#include "chart/core/PlotHelpers.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/core/PlotExportFormat.h"
 #include "platform/desktop/ModalDialog.h"
@@ -332,6 +333,7 @@ void TChartPreview::TakePanel() {
         GBMargins->setEnabled(false);
         BReset->setEnabled(false);
     }
+    cb::chart::ApplyTranslationHook(this);
 }
 
 void TChartPreview::SetSpins(const TRect& m) {

@@ -1,5 +1,6 @@
 #include "chartexport/preview/PlotPreviewPanel.h"
 
+#include "chart/canvas/Canvas3D.h"
 #include "chart/canvas/Metafile.h"
 #include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotResources.h"
@@ -93,6 +94,8 @@ void TPlotPreviewPanel::SetPanel(cb::chart::TCustomPlotPanel* panel) {
         FPanels.Delete(0);
     else
         FPanels.MakeFirst(panel);
+    // A canvas that renders a full 3D scene is shown through a bitmap.
+    if (auto* first = Panel(); first && first->Canvas()) SetAsBitmap(first->Canvas()->IsFull3D());
     update();
 }
 
@@ -198,6 +201,9 @@ int TPlotPreviewPanel::ZoneAt(int x, int y) const {
     return zone;
 }
 
+// The panel drawn as it prints (marked as printing, so that what it leaves
+// off a printed page, such as its own background, is left off here too),
+// clipped to the image where it allows clipping on a printer.
 void TPlotPreviewPanel::DrawPanelInto(QPainter& painter, cb::chart::TCustomPlotPanel* panel, const TRect& image) {
     TRect size = image;
     int w = 0, h = 0;
@@ -207,23 +213,43 @@ void TPlotPreviewPanel::DrawPanelInto(QPainter& painter, cb::chart::TCustomPlotP
     painter.save();
     const auto restore = cb::rtl::OnScopeExit([&] { painter.restore(); });
     if (FAsBitmap) {
-        auto bitmap = panel->DrawToBitmap(FPaperColor, TRect{0, 0, w, h}, cb::gfx::pf32bit);
+        // At the panel's print size on the paper's colour, then stretched.
+        cb::gfx::TBitmap bitmap(w, h, cb::gfx::pf24bit);
+        if (FPaperColor != cb::gfx::clWhite) {
+            bitmap.Canvas().Brush().SetColor(FPaperColor);
+            bitmap.Canvas().Brush().SetStyle(cb::gfx::bsSolid);
+            bitmap.Canvas().FillRect({0, 0, w, h});
+        }
+        {
+            const bool repaint = panel->AutoRepaint();
+            panel->SetAutoRepaint(false);
+            const auto back = cb::rtl::OnScopeExit([&] { panel->SetAutoRepaint(repaint); });
+            panel->DrawOnPrinterCanvas(&bitmap.Canvas(), TRect{0, 0, w, h});
+        }
+        bitmap.Canvas().ReleasePainter();
         if (SmoothBitmap)
             painter.drawImage(target.topLeft(),
-                              bitmap->Image().scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                              bitmap.Image().scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         else
-            painter.drawImage(target, bitmap->Image());
+            painter.drawImage(target, bitmap.Image());
     } else {
-        // The panel's drawing recorded at its print size, stretched onto the image.
-        auto metafile = panel->DrawToMetafile(true, TRect{0, 0, w, h});
+        // Recorded at the panel's print size, then stretched onto the image.
+        cb::chart::TMetafile metafile(w, h, true);
+        {
+            const bool repaint = panel->AutoRepaint();
+            panel->SetAutoRepaint(false);
+            const auto back = cb::rtl::OnScopeExit([&] { panel->SetAutoRepaint(repaint); });
+            cb::chart::TMetafileCanvas recorder(metafile);  // finishes the recording when it goes
+            panel->DrawOnPrinterCanvas(&recorder.Canvas(), TRect{0, 0, w, h});
+        }
         // Replaying a picture scales it by the device's resolution over the
         // picture's: that is taken out again.
-        const QPicture& picture = metafile->Picture();
+        const QPicture& picture = metafile.Picture();
         const QPaintDevice* device = painter.device();
         const double rx = device ? double(picture.logicalDpiX()) / device->logicalDpiX() : 1.0;
         const double ry = device ? double(picture.logicalDpiY()) / device->logicalDpiY() : 1.0;
         painter.translate(target.topLeft());
-        painter.scale(rx * target.width() / metafile->Width(), ry * target.height() / metafile->Height());
+        painter.scale(rx * target.width() / metafile.Width(), ry * target.height() / metafile.Height());
         painter.drawPicture(0, 0, picture);
     }
 }

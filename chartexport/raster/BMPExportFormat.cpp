@@ -9,6 +9,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 
 namespace cb::chartexport {
@@ -40,8 +41,7 @@ int TBMPExportFormat::BitsPerPixel(bool canvasNeeds24) const {
     return 32;
 }
 
-void TBMPExportFormat::SaveToStream(cb::rtl::TStream& stream) {
-    const cb::chart::TWholeDrawing whole(cb::chart::kNothingWritten);
+std::string TBMPExportFormat::MakeBitmapFile() {
     CheckPanel();
     CheckSize();
     CheckPictureSize();
@@ -49,12 +49,22 @@ void TBMPExportFormat::SaveToStream(cb::rtl::TStream& stream) {
     // A canvas that renders a full 3D scene asks for 24-bit bitmaps.
     const int bits = BitsPerPixel(bitmap->PixelFormat() == cb::gfx::pf24bit);
     auto file = cb::extras::BitmapToReducedStream(*bitmap, cb::extras::TKitPixelFormat(bits), cb::extras::rdMedianCut);
-    stream.WriteBuffer(file->View());
+    return std::string(file->View());
 }
 
+void TBMPExportFormat::SaveToStream(cb::rtl::TStream& stream) {
+    const cb::chart::TWholeDrawing whole(cb::chart::kNothingWritten);
+    stream.WriteBuffer(MakeBitmapFile());
+}
+
+// The picture the file would hold, at the colour depth chosen.
 void TBMPExportFormat::DoCopyToClipboard() {
     const cb::chart::TWholeDrawing whole(cb::chart::kNothingCopied);
-    QGuiApplication::clipboard()->setImage(DrawChartImage(*Panel, 0, 0, Width, Height));
+    const std::string file = MakeBitmapFile();
+    QImage picture;
+    if (!picture.loadFromData(QByteArrayView(file.data(), qsizetype(file.size())), "BMP"))
+        throw EExportError("The bitmap could not be put on the clipboard");
+    QGuiApplication::clipboard()->setImage(picture);
 }
 
 QWidget* TBMPExportFormat::Options(bool create) {

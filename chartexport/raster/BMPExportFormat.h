@@ -31,6 +31,8 @@ public:
     std::string FileFilter() const override { return cb::chart::PlotText(cb::chart::TPlotText::txtBitmapFilter); }
     void SaveToStream(cb::rtl::TStream& stream) override;
     QWidget* Options(bool create) override;
+    // The file's bytes at Width x Height.
+    std::string MakeBitmapFile();
     // Bits per pixel of the file, after the canvas had its say.
     int BitsPerPixel(bool canvasNeeds24) const;
 

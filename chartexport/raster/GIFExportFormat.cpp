@@ -5,9 +5,11 @@
 #include "chart/core/DrawDeadline.h"
 #include "chartexport/raster/ChartRaster.h"
 #include "gif/GIFImage.h"
+#include "gif/GIFPictureFormats.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #include <unordered_set>
 
@@ -50,9 +52,13 @@ void TGIFExportFormat::SaveToStream(cb::rtl::TStream& stream) {
     MakeImage()->SaveToStream(stream);
 }
 
+// The picture the file would hold (reduced as chosen), with the file itself.
 void TGIFExportFormat::DoCopyToClipboard() {
     const cb::chart::TWholeDrawing whole(cb::chart::kNothingCopied);
-    QGuiApplication::clipboard()->setImage(DrawChartImage(*Panel, 0, 0, Width, Height));
+    const std::unique_ptr<cb::gif::TGIFImage> image = MakeImage();
+    auto data = std::make_unique<QMimeData>();
+    cb::gif::SaveToMimeData(*image, *data);
+    QGuiApplication::clipboard()->setMimeData(data.release());
 }
 
 QWidget* TGIFExportFormat::Options(bool create) {

@@ -2,15 +2,20 @@
 // through the save dialog as a person would.
 #include "ChartExportTestSupport.h"
 
+#include "chart/canvas/PlotCanvas.h"
 #include "chartexport/pdf/PDFExportFormat.h"
+#include "chartexport/raster/BMPExportFormat.h"
 #include "chartexport/raster/ChartRaster.h"
 #include "chartexport/raster/GIFExportFormat.h"
 #include "chartexport/raster/JPEGExportFormat.h"
 #include "chartexport/raster/PNGExportFormat.h"
+#include "gif/GIFImage.h"
+#include "gif/KitGIFImage.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -82,6 +87,83 @@ TEST(ClipboardCopy, EachFormatPutsTheChartOnTheClipboard) {
     pdf.Panel = &panel;
     pdf.CopyToClipboard();
     EXPECT_EQ(clipboard->text(), "kept");
+}
+
+// Every column in a colour of its own: more colours than a reduced
+// picture keeps.
+class RainbowPanel : public BarPanel {
+public:
+    RainbowPanel() : BarPanel(200, 120) {}
+    void DrawContents(const TRect& b) override {
+        TPlotCanvas& c = *Canvas();
+        c.Pen().SetStyle(cb::gfx::psClear);
+        for (int x = 0; x < b.Width(); ++x) {
+            c.Brush().SetColor(cb::gfx::RGB(x % 256, (x * 3) % 256, 255 - x % 256));
+            c.FillRectangle({x, 0, x + 1, b.Height()});
+        }
+    }
+};
+
+// A format whose file holds fewer colours than the chart copies the
+// picture its file holds, not the chart's own bitmap; the GIF format also
+// copies the file itself.
+TEST(ClipboardCopy, ReducedFormatsCopyThePictureTheirFileHolds) {
+    RainbowPanel panel;
+    cbtest::TempDir dir;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TPlotExportFormat>()> make;
+    } cases[] = {
+        {"GIF Windows 20",
+         [] {
+             auto f = std::make_unique<TGIFExportFormat>();
+             f->Reduction = cb::gif::rkWindows20;
+             return f;
+         }},
+        {"BMP monochrome",
+         [] {
+             auto f = std::make_unique<TBMPExportFormat>();
+             f->Monochrome = true;
+             return f;
+         }},
+        {"BMP 16 colours",
+         [] {
+             auto f = std::make_unique<TBMPExportFormat>();
+             f->Colors = bc4bit;
+             return f;
+         }},
+    };
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto format = c.make();
+        format->Panel = &panel;
+        const std::string file = dir.file("copy." + format->FileExtension());
+        format->SaveToFile(file);
+        QImage held;
+        const bool gif = format->FileExtension() == "gif";
+        if (gif) {
+            cb::gif::TGIFImage image;
+            image.LoadFromFile(file);
+            ASSERT_NE(image.Bitmap(), nullptr);
+            held = *image.Bitmap();
+        } else {
+            ASSERT_TRUE(held.load(QString::fromStdString(file)));
+        }
+        clipboard->clear();
+        format->CopyToClipboard();
+        const QImage copied = clipboard->image();
+        ASSERT_EQ(copied.size(), QSize(200, 120));
+        ASSERT_EQ(held.size(), QSize(200, 120));
+        EXPECT_EQ(Difference(copied, held, false), 0.0);
+        EXPECT_GT(Difference(copied, DrawChartImage(panel, 0, 0, 200, 120), true), 0.0);
+        if (gif) {
+            const QByteArray bytes = clipboard->mimeData()->data(cb::gif::kGIFFileMime);
+            const std::string written = cbtest::readFile(file);
+            EXPECT_TRUE(std::string(bytes.constData(), std::size_t(bytes.size())) == written)
+                << bytes.size() << " bytes copied, " << written.size() << " written";
+        }
+    }
 }
 
 TEST(SaveDialog, OffersTheFormatsFilterAndSavesTheChosenFile) {

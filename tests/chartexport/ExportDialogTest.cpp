@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -190,6 +191,40 @@ TEST(ExportDialog, OptionsFormsChangeTheFileWritten) {
     d.form.SaveAs(dir.file("plain.wmf"));
     EXPECT_EQ(Head(dir.file("plain.wmf"), 4), "\xD7\xCD\xC6\x9A");
     EXPECT_TRUE(d.errors.empty());
+}
+
+// Saving under the plain metafile's entry of the save dialog switches the
+// format to plain metafiles: the options form on screen says so at once,
+// and what Copy then puts on the clipboard is what the box shows.
+TEST(ExportDialog, TheEnhancedBoxFollowsTheMetafileEntrySavedWith) {
+    BarPanel panel(400, 250);
+    Dialog d(panel);
+    cbtest::TempDir dir;
+    d.Choose("emf");
+    auto* emf = dynamic_cast<TEMFOptions*>(d.form.ChosenFormat()->Options(false));
+    ASSERT_NE(emf, nullptr);
+    ASSERT_TRUE(emf->isVisible());
+    ASSERT_TRUE(emf->CBEnhanced->isChecked());
+    const struct {
+        const char* filter;
+        const char* file;
+        const char* head;
+        bool enhanced;
+        const char* copied;
+    } steps[] = {{"Metafiles (*.wmf)", "plain.wmf", "\xD7\xCD\xC6\x9A", false, "image/wmf"},
+                 {"Enhanced Metafiles (*.emf)", "again.emf", "\x01\0\0\0", true, "image/emf"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.file);
+        d.SaveThroughDialog(dir.file(s.file), s.filter);
+        EXPECT_EQ(Head(dir.file(s.file), 4), std::string(s.head, 4));
+        EXPECT_EQ(emf->CBEnhanced->isChecked(), s.enhanced);
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(d.form.BCopy, Qt::LeftButton);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(copied, nullptr);
+        EXPECT_TRUE(copied->hasFormat(s.copied)) << copied->formats().join(",").toStdString();
+    }
+    EXPECT_TRUE(d.errors.empty()) << d.errors.front();
 }
 
 // Two series of three points.

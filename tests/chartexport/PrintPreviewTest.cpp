@@ -2,10 +2,13 @@
 // drag zones, dragging the chart's margins with the mouse, the dialog's
 // options and margins, and printing to a PDF printer.
 #include "ChartExportTestSupport.h"
+#include "chart/canvas/PlotCanvas3D.h"
+#include "chart/core/PlotHelpers.h"
 #include "chartexport/navigator/PlotNavigator.h"
 #include "chartexport/preview/ChartPreview.h"
 #include "chartexport/preview/ChartPreviewer.h"
 #include "chartexport/preview/PlotPreviewPanel.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -247,6 +250,24 @@ TEST(ChartPreview, MarginsAgainstTheirOppositeAndOrientationStays) {
     EXPECT_FALSE(form.BReset->isEnabled());
 }
 
+// The program's translation reaches the preview when it is shown.
+TEST(ChartPreview, TranslationHookReachesTheDialog) {
+    std::vector<QWidget*> translated;
+    cb::chart::SetTranslationHook([&](QWidget* w) {
+        translated.push_back(w);
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == "&Print") b->setText("&Drucken");
+    });
+    const auto restore = cb::rtl::OnScopeExit([] { cb::chart::SetTranslationHook({}); });
+    cetest::BarPanel chart;
+    TChartPreview form;
+    form.PlotPreviewPanel1->SetPanel(&chart);
+    form.show();
+    ASSERT_FALSE(translated.empty());
+    EXPECT_EQ(translated.back(), &form);
+    EXPECT_EQ(form.BPrint->text(), "&Drucken");
+}
+
 }  // namespace
 
 namespace {
@@ -476,6 +497,79 @@ TEST_F(PreviewFixture, TwoPanelsPrintOnOnePageEachAtItsMargins) {
 }
 
 namespace {
+
+// The charts are drawn as printed, in the preview and on the printer: the
+// chart's own background is on the page only when the panel background is
+// to be printed (the previewer's cpoPrintPanel), through a metafile or a
+// bitmap alike.
+TEST(PlotPreviewPanel, ChartsAreDrawnAsPrintedWithOrWithoutTheirBackground) {
+    cbtest::TempDir dir;
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    auto chart = cetest::RealBarChart(480, 320);
+    chart->SetColor(0x00FFFF);  // yellow
+    chart->SetPrintProportional(false);
+    chart->SetPrintMargins(TRect{10, 10, 10, 10});
+    TPlotPreviewPanel preview;
+    preview.SetPrinter(Lent(printer));
+    preview.resize(432, 312);
+    preview.SetPanel(chart.get());
+    preview.show();
+    auto& options = cb::chart::PlotPanelOptions();
+    const bool was = options.PrintPanelBackground;
+    const auto restore = cb::rtl::OnScopeExit([&] { options.PrintPanelBackground = was; });
+    const auto yellow = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 100; };
+    const auto white = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; };
+    for (const bool asBitmap : {false, true})
+        for (const bool background : {false, true}) {
+            SCOPED_TRACE(std::string(asBitmap ? "bitmap" : "metafile") + (background ? ", background" : ""));
+            options.PrintPanelBackground = background;
+            preview.SetAsBitmap(asBitmap);
+            preview.UpdateLayout();
+            const QImage shown = preview.grab().toImage();
+            shown.save(QString::fromStdString(
+                cetest::KeptFile("preview", std::string("as-printed-") + (asBitmap ? "bitmap" : "metafile") +
+                                                (background ? "-background" : "") + ".png")));
+            const TRect image = preview.ImageRect();
+            const QRgb corner = shown.pixel(image.Left + 4, image.Top + 4);
+            EXPECT_TRUE(background ? yellow(corner) : white(corner)) << std::hex << corner;
+
+            const std::string pdf = dir.file(std::string("page") + (asBitmap ? "b" : "m") + (background ? "1" : "0"));
+            printer.setOutputFileName(QString::fromStdString(pdf + ".pdf"));
+            preview.Print();
+            auto png = cetest::RunProgram("/usr/bin/pdftoppm", {"-r", "60", "-png", "-singlefile", pdf + ".pdf", pdf});
+            ASSERT_EQ(png.code, 0) << png.err;
+            const QImage page(QString::fromStdString(pdf + ".png"));
+            ASSERT_FALSE(page.isNull());
+            const TRect r = chart->PrintPageRect(&printer);
+            const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+            const double k = 60.0 / printer.resolution();
+            const QRgb printed = page.pixel(int((paint.x() + r.Left + r.Width() * 0.02) * k),
+                                            int((paint.y() + r.Top + r.Height() * 0.02) * k));
+            EXPECT_TRUE(background ? yellow(printed) : white(printed)) << std::hex << printed;
+        }
+}
+
+// A canvas that renders a full 3D scene, which bitmaps show best.
+class Full3DCanvas : public cb::chart::TPlotCanvas3D {
+public:
+    bool IsFull3D() override { return true; }
+};
+
+// The main panel decides how the preview draws: through a bitmap when its
+// canvas renders a full 3D scene, else through a metafile.
+TEST_F(PreviewFixture, TheMainPanelsCanvasChoosesBitmapOrMetafile) {
+    cetest::BarPanel full3D;
+    full3D.ReplaceCanvas(std::make_unique<Full3DCanvas>());
+    EXPECT_FALSE(preview.AsBitmap());
+    preview.SetPanel(&full3D);
+    EXPECT_TRUE(preview.AsBitmap());
+    (void)preview.grab();
+    preview.SetPanel(&chart);
+    EXPECT_FALSE(preview.AsBitmap());
+}
 
 // Print margins at the ends of an int (a program may set any) and a preview
 // of no size: the paper, the image, a paint and a drag stay inside what an
