@@ -4,6 +4,7 @@
 #include "chart/core/PropertyRanges.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/dialog/PageKit.h"
+#include "charteditors/style/ShapeEditor.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -80,9 +81,10 @@ TFormPlotLegend::TFormPlotLegend(QWidget* owner) : TEditorForm(owner) {
         g.Place(MemoText, "&Text:");
         CBTextAlign = g.Combo("CBTextAlign", "Text &alignment:", {"Left", "Center", "Right"});
         CBTitleVisible = g.Check("CBTitleVisible", "&Visible");
-        TitleShapeTab = NewTab(PageControl2, "Format");
     }
-    ShapeTab = NewTab(PageControl1, "Format");
+    // The legend's box and its title's on the shape editor's own pages.
+    FShape = MergeShapeEditorPages(PageControl1, TEditedObject());
+    FTitleShape = MergeShapeEditorPages(PageControl2, TEditedObject());
 
     auto legend = [this] { return Legend(); };
     OnCheck(CBShow, this, [legend](bool on) { legend()->SetVisible(on); });
@@ -215,12 +217,8 @@ void TFormPlotLegend::FormShow() {
     CBTitleVisible->setChecked(l->Title().Visible());
     const TEditedObject shape = part(static_cast<TPlotCustomShape*>(l));
     const TEditedObject titleShape = part(static_cast<TPlotCustomShape*>(&l->Title()));
-    if (FShape) {
-        FShape->BindObject(shape);
-        FTitleShape->BindObject(titleShape);
-    } else if ((FShape = EmbedEditorByName("TFormPlotShape", ShapeTab, shape))) {
-        FTitleShape = EmbedEditorByName("TFormPlotShape", TitleShapeTab, titleShape);
-    }
+    FShape->Bind(shape);
+    FTitleShape->Bind(titleShape);
 }
 
 }  // namespace cb::charteditors

@@ -17,6 +17,8 @@ class TChartLegend;
 
 namespace cb::charteditors {
 
+class TFormPlotShape;
+
 class TButtonPen;
 
 class TFormPlotLegend : public TEditorForm {
@@ -39,7 +41,6 @@ public:
     QPlainTextEdit* MemoText;                                                  // part
     QComboBox* CBTextAlign;                                                    // part
     QCheckBox* CBTitleVisible;                                                 // part
-    QWidget *ShapeTab, *TitleShapeTab;                                         // part
 
 protected:
     void FormShow() override;
@@ -47,7 +48,9 @@ protected:
 private:
     void LoadMargin();
     void EnableCustomPosition();
-    TEditorForm *FShape = nullptr, *FTitleShape = nullptr;  // part
+    // They serve the shape pages they gave PageControl1 (the legend's box)
+    // and PageControl2 (its title's).
+    TFormPlotShape *FShape = nullptr, *FTitleShape = nullptr;  // part
 };
 
 }  // namespace cb::charteditors

@@ -2,6 +2,7 @@
 
 #include "chart/component/CustomChart.h"
 #include "charteditors/dialog/PageKit.h"
+#include "charteditors/style/ShapeEditor.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -49,7 +50,8 @@ TFormPlotTitle::TFormPlotTitle(QWidget* owner) : TEditorForm(owner) {
         UDLeft = g.Spin("UDLeft", "L&eft:", -1000, 1000, 5);
         UDTop = g.Spin("UDTop", "T&op:", -1000, 1000, 5);
     }
-    ShapeTab = NewTab(PageControlTitle, "Format");
+    // The framed box of the title on the shape editor's own pages.
+    FShape = MergeShapeEditorPages(PageControlTitle, TEditedObject());
 
     auto title = [this] { return Title(); };
     connect(CBTitles, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -123,10 +125,7 @@ void TFormPlotTitle::LoadTitle() {
     MText->setPlainText(Joined(t->Text()));
     FAssigning = false;
     const TEditedObject shape = TEditedObject::Part(static_cast<TPlotCustomShape*>(t), Edited().Get().OwnerObject());
-    if (FShape)
-        FShape->BindObject(shape);
-    else
-        FShape = EmbedEditorByName("TFormPlotShape", ShapeTab, shape);
+    FShape->Bind(shape);
 }
 
 }  // namespace cb::charteditors

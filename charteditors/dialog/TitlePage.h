@@ -17,6 +17,8 @@ class TCustomChart;
 
 namespace cb::charteditors {
 
+class TFormPlotShape;
+
 class TFormPlotTitle : public TEditorForm {
 public:
     explicit TFormPlotTitle(QWidget* owner = nullptr);
@@ -33,14 +35,15 @@ public:
     QCheckBox *CBVisible, *CBAdjust, *CBCustPos;  // part
     QComboBox* CBAlign;                           // part
     QSpinBox *UDLeft, *UDTop;                     // part
-    QWidget* ShapeTab;                            // part
 
 protected:
     void FormShow() override;
 
 private:
     void LoadTitle();
-    TEditorForm* FShape = nullptr;  // part
+    // Serves the "Format", "Text", "Gradient" and "Shadow" pages it gave
+    // PageControlTitle.
+    TFormPlotShape* FShape = nullptr;  // part
     bool FAssigning = false;
 };
 

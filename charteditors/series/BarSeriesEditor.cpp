@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace cb::charteditors {
@@ -21,7 +22,16 @@ using namespace cb::chart;
 
 TBarSeriesEditor::TBarSeriesEditor(QWidget* owner) : TEditorForm(owner) {
     setWindowTitle("Bar");
-    TEditorGrid g(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    column->addWidget(PageControl1);
+    auto* format = new QWidget;
+    auto* size = new QWidget;
+    PageControl1->addTab(format, "Format");
+    PageControl1->addTab(size, "Size");
+    TEditorGrid g(format);
     CBBarStyle = g.Combo("CBBarStyle", "St&yle:",
                          {"Rectangle", "Pyramid", "Invert. Pyramid", "Cylinder", "Ellipse", "Arrow", "Rect. Gradient",
                           "Cone", "Bevel", "Slant Cube", "Diamond"});
@@ -48,11 +58,14 @@ TBarSeriesEditor::TBarSeriesEditor(QWidget* owner) : TEditorForm(owner) {
     EBevel = g.Spin("EBevel", "Be&vel size:", kBarBevelRange.Low, kBarBevelRange.High);
     LBevel = g.LastLabel();
     CBDarkBar = g.Check("CBDarkBar", "&Dark Bar 3D Sides");
-    SEBarwidth = g.Spin("SEBarwidth", "% Bar &Width:", kBarPercentRange.Low, kBarPercentRange.High, 5);
-    SEBarOffset = g.Spin("SEBarOffset", "% Bar O&ffset:", kBarOffsetRange.Low, kBarOffsetRange.High, 5);
-    Edit1 = g.Spin("Edit1", "% Bar &Depth:", kBarPercentRange.Low, kBarPercentRange.High, 5);
-    CBBarSideMargins = g.Check("CBBarSideMargins", "Bar S&ide Margins");
-    CBMarksAutoPosition = g.Check("CBMarksAutoPosition", "&Auto Mark Position");
+    g.Layout()->setRowStretch(g.Layout()->rowCount(), 1);
+    TEditorGrid z(size);
+    SEBarwidth = z.Spin("SEBarwidth", "% Bar &Width:", kBarPercentRange.Low, kBarPercentRange.High, 5);
+    SEBarOffset = z.Spin("SEBarOffset", "% Bar O&ffset:", kBarOffsetRange.Low, kBarOffsetRange.High, 5);
+    Edit1 = z.Spin("Edit1", "% Bar &Depth:", kBarPercentRange.Low, kBarPercentRange.High, 5);
+    CBBarSideMargins = z.Check("CBBarSideMargins", "Bar S&ide Margins");
+    CBMarksAutoPosition = z.Check("CBMarksAutoPosition", "&Auto Mark Position");
+    z.Layout()->setRowStretch(z.Layout()->rowCount(), 1);
 
     auto guarded = [this] { return FCreating || Filling() || !Series(); };
     connect(CBBarStyle, &QComboBox::currentIndexChanged, this, [this, guarded](int i) {

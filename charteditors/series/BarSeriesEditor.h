@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QTabWidget;
 
 namespace cb::chart {
 class TCustomBarSeries;
@@ -25,6 +26,7 @@ class TBarSeriesEditor : public TEditorForm {
 public:
     explicit TBarSeriesEditor(QWidget* owner = nullptr);
 
+    QTabWidget* PageControl1;        // part: "Format" and "Size"
     QComboBox* CBBarStyle;           // part
     TButtonPen* BBarPen;             // part
     QCheckBox* CBColorEach;          // part

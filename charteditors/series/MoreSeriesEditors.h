@@ -78,6 +78,9 @@ public:
     TColorButton* BColor;       // part
     QCheckBox* CBColorEach;     // part
 
+    // Turns colouring each point off (for a host's colour button).
+    void BColorClick();
+
 protected:
     void FormShow() override;
 

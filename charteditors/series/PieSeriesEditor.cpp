@@ -14,6 +14,8 @@
 
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace cb::charteditors {
 
@@ -21,7 +23,18 @@ using namespace cb::chart;
 
 TPieSeriesEditor::TPieSeriesEditor(QWidget* owner) : TEditorForm(owner) {
     setWindowTitle("Pie");
-    TEditorGrid g(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    column->addWidget(PageControl1);
+    auto* options = new QWidget;
+    auto* group = new QWidget;
+    auto* colors = new QWidget;
+    PageControl1->addTab(options, "Options");
+    PageControl1->addTab(group, "Group Slices");
+    PageControl1->addTab(colors, "Colors");
+    TEditorGrid g(options);
     CBDark3d = g.Check("CBDark3d", "&Dark 3D");
     SEExpBig = g.Spin("SEExpBig", "&Explode biggest:", kPercentRange.Low, kPercentRange.High, 5);
     CBPatterns = g.Check("CBPatterns", "Pa&tterns");
@@ -37,12 +50,17 @@ TPieSeriesEditor::TPieSeriesEditor(QWidget* owner) : TEditorForm(owner) {
     CBMarksAutoPosition = g.Check("CBMarksAutoPosition", "&Auto Mark Position");
     Edit2 = g.Spin("Edit2", "Dark Border:", kDarkPenRange.Low, kDarkPenRange.High, 5);
     CBMultiple = g.Combo("CBMultiple", "&Multiple Pies:", {"Automatic", "Disable"});
-    CBOther = g.Combo("CBOther", "&Style:", {"None", "Below %", "Below Value"});
-    EOtherValue = g.Edit("EOtherValue", "&Value:");
-    EOtherLabel = g.Edit("EOtherLabel", "&Label:");
-    Button2 = g.Button("Button2", "Le&gend...", [this] { EditOtherLegend(); });
-    CBColorEach = g.Check("CBColorEach", "Color &Each slice");
-    BColor = g.ColorButton("BColor", "&Color...");
+    g.Layout()->setRowStretch(g.Layout()->rowCount(), 1);
+    TEditorGrid o(group);
+    CBOther = o.Combo("CBOther", "&Style:", {"None", "Below %", "Below Value"});
+    EOtherValue = o.Edit("EOtherValue", "&Value:");
+    EOtherLabel = o.Edit("EOtherLabel", "&Label:");
+    Button2 = o.Button("Button2", "Le&gend...", [this] { EditOtherLegend(); });
+    o.Layout()->setRowStretch(o.Layout()->rowCount(), 1);
+    TEditorGrid c(colors);
+    CBColorEach = c.Check("CBColorEach", "Color &Each slice");
+    BColor = c.ColorButton("BColor", "&Color...");
+    c.Layout()->setRowStretch(c.Layout()->rowCount(), 1);
 
     auto check = [this](QCheckBox* box, void (TPieSeries::*set)(bool)) {
         connect(box, &QCheckBox::toggled, this, [this, set](bool on) {

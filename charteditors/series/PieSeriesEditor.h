@@ -11,6 +11,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
 
 namespace cb::chart {
 class TCircledSeries;
@@ -26,6 +27,7 @@ class TPieSeriesEditor : public TEditorForm {
 public:
     explicit TPieSeriesEditor(QWidget* owner = nullptr);
 
+    QTabWidget* PageControl1;        // part: "Options", "Group Slices", "Colors"
     QCheckBox* CBDark3d;             // part
     QSpinBox* SEExpBig;              // part
     QCheckBox* CBPatterns;           // part

@@ -253,7 +253,9 @@ void TPlotFuncEditor::FunctionChanged() {
     ReplaceOptionsEditor(f);
     if (!FOptions) PageControl1->setTabVisible(PageControl1->indexOf(TabOptions), false);
     PageControl1->setTabVisible(PageControl1->indexOf(TabSource), !needsNoSource);
-    if (needsNoSource && FOptions) PageControl1->setCurrentWidget(TabOptions);
+    // A function with nothing to choose as source, or a series already fed
+    // by its sources, opens on the function's options.
+    if ((needsNoSource || s->DataSource()) && FOptions) PageControl1->setCurrentWidget(TabOptions);
 }
 
 void TPlotFuncEditor::ReplaceOptionsEditor(const TFunctionClass* f) {

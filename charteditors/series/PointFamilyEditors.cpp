@@ -39,6 +39,10 @@ TGanttSeriesEditor::TGanttSeriesEditor(QWidget* owner) : TEditorForm(owner) {
     });
 }
 
+void TGanttSeriesEditor::BColorClick() {
+    if (TGanttSeries* s = Series()) s->SetColorEachPoint(false);
+}
+
 TGanttSeries* TGanttSeriesEditor::Series() const {
     return Edited().As<TGanttSeries>();
 }

@@ -1,5 +1,6 @@
 #include "charteditors/series/SeriesPointerEditor.h"
 
+#include "chart/canvas/PlotCanvas3D.h"
 #include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesMarks.h"
@@ -12,6 +13,10 @@
 #include "charteditors/style/BrushDialog.h"
 #include "charteditors/style/GradientEditor.h"
 
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 
 namespace cb::charteditors {
@@ -33,6 +38,7 @@ TSeriesPointerEditor::TSeriesPointerEditor(QWidget* owner) : TEditorForm(owner) 
                       {"Square", "Circle", "Triangle", "Down Triangle", "Cross", "Diagonal Cross", "Star", "Diamond",
                        "Small Dot", "Nothing", "Left Triangle", "Right Triangle"});
     CBStyle->setMaxVisibleItems(12);
+    CBStyle->setIconSize(QSize(12, 16));
     CBDefBrushColor = g.Check("CBDefBrushColor", "&Default");
     BPoinPenCol = g.PenButton("BPoinPenCol", "B&order...");
     CBColorEach = g.Check("CBColorEach", "&Color Each ");
@@ -44,7 +50,7 @@ TSeriesPointerEditor::TSeriesPointerEditor(QWidget* owner) : TEditorForm(owner) 
         // This editor goes with its series, which may go while the dialog is up.
         if (!alive) return;
         UpdateDefaultColor();
-        CBStyle->update();
+        PaintStyleList();
     });
     BGradient = g.Button("BGradient", "&Gradient...", [this] {
         TSeriesPointer* p = Pointer();
@@ -89,11 +95,11 @@ TSeriesPointerEditor::TSeriesPointerEditor(QWidget* owner) : TEditorForm(owner) 
             p->Pen().SetColor(clBlack);
         }
         BPoinPenCol->update();
-        CBStyle->update();
+        PaintStyleList();
     });
     BPoinPenCol->OnClick = [this] {
         UpdateDefaultColor();
-        CBStyle->update();
+        PaintStyleList();
     };
     connect(CBColorEach, &QCheckBox::toggled, this, [this](bool on) {
         if (!Filling() && Series()) Series()->SetColorEachPoint(on);
@@ -129,6 +135,7 @@ void TSeriesPointerEditor::FormShow() {
     SEPointHorizSize->setValue(p->HorizSize());
     SEPointVertSize->setValue(p->VertSize());
     CBStyle->setCurrentIndex(int(p->Style()));
+    PaintStyleList();
     CBInflate->setChecked(p->InflateMargins());
     CBPoDark->setChecked(p->Dark3D());
     UpdateDefaultColor();
@@ -160,6 +167,36 @@ void TSeriesPointerEditor::Update3D() {
     const bool styleHas3D = st == psRectangle || st == psTriangle || st == psDownTriangle;
     CB3dPoint->setEnabled(p->Visible() && chart && chart->View3D() && styleHas3D);
     CBPoDark->setEnabled(CB3dPoint->isEnabled() && CB3dPoint->isChecked());
+}
+
+void TSeriesPointerEditor::PaintStyleList() {
+    TSeriesPointer* p = Pointer();
+    if (!p) return;
+    // The pointer's colour, or its series' when the pointer keeps the default.
+    TColor k = p->GetBrushColor();
+    if (k == clDefault && p->Series()) k = p->Series()->SeriesColor();
+    for (int row = 0; row < CBStyle->count(); ++row) {
+        const auto style = TSeriesPointerStyle(row);
+        QImage image(CBStyle->iconSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            cb::gfx::TCanvas device(&painter);
+            TPlotCanvas3D canvas;
+            canvas.SetBuffered(false);
+            canvas.AttachCanvas(&device);
+            p->ApplyPenAndBrush(canvas, k);
+            // Shapes made of lines need a pen to show at all.
+            const bool lines = style == psCross || style == psDiagCross || style == psStar || style == psSmallDot;
+            if (lines && !p->Pen().Visible()) {
+                canvas.Pen().SetStyle(cb::gfx::psSolid);
+                canvas.Pen().SetWidth(1);
+                canvas.Pen().SetColor(k);
+            }
+            p->DrawShape(canvas, false, 6, 8, 4, 4, k, style);
+        }
+        CBStyle->setItemIcon(row, QIcon(QPixmap::fromImage(image)));
+    }
 }
 
 void TSeriesPointerEditor::UpdateDefaultColor() {

@@ -52,6 +52,8 @@ private:
     void VisibleChanged(bool on);
     void Update3D();
     void UpdateDefaultColor();
+    // Each row of the style list shows its shape in the pointer's colours.
+    void PaintStyleList();
 };
 
 // The pointer dialog on a marks callout, modal near the component, without

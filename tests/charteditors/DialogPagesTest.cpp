@@ -15,6 +15,7 @@
 #include "charteditors/dialog/LegendPage.h"
 #include "charteditors/dialog/PanelPage.h"
 #include "charteditors/dialog/PlotAbout.h"
+#include "charteditors/dialog/TitlePage.h"
 #include "charteditors/dialog/WallPage.h"
 #include "charteditors/style/GradientEditor.h"
 
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cmath>
@@ -275,6 +277,51 @@ TEST_F(Pages, LegendCustomPositionMarginAndCheckBoxes) {
 
     page->MemoText->setPlainText("one\ntwo");
     EXPECT_EQ(legend.Title().Text(), (std::vector<std::string>{"one", "two"}));
+}
+
+// The legend's box and its title's are edited on the shape pages that follow
+// the page's own ones; the titles page likewise.
+TEST_F(Pages, LegendAndTitlePagesEndWithTheShapePages) {
+    auto captions = [](const QTabWidget* pages) {
+        QStringList list;
+        for (int i = 0; i < pages->count(); ++i) list << pages->tabText(i);
+        return list;
+    };
+    // The "&Transparent" box of a "Format" shape page.
+    auto transparentOf = [](QWidget* formatPage) -> QCheckBox* {
+        for (QCheckBox* b : formatPage->findChildren<QCheckBox*>())
+            if (b->text() == "&Transparent") return b;
+        return nullptr;
+    };
+    TChartLegend& legend = chart->Legend();
+    legend.SetTransparent(false);
+    legend.Title().SetTransparent(false);
+    auto page = Show<TFormPlotLegend>(&legend);
+    EXPECT_EQ(captions(page->PageControl1),
+              QStringList({"Style", "Position", "Symbols", "Title", "Format", "Text", "Gradient", "Shadow"}));
+    EXPECT_EQ(captions(page->PageControl2), QStringList({"Options", "Format", "Text", "Gradient", "Shadow"}));
+    EXPECT_EQ(page->PageControl1->currentIndex(), 0);
+    QCheckBox* box = transparentOf(page->PageControl1->widget(4));
+    ASSERT_NE(box, nullptr);
+    box->click();
+    EXPECT_TRUE(legend.Transparent());
+    EXPECT_FALSE(legend.Title().Transparent());
+    box = transparentOf(page->PageControl2->widget(1));
+    ASSERT_NE(box, nullptr);
+    box->click();
+    EXPECT_TRUE(legend.Title().Transparent());
+
+    TChartTitle& foot = chart->Foot();
+    foot.SetTransparent(false);
+    chart->Title().SetTransparent(false);
+    auto titles = Show<TFormPlotTitle>(&foot);
+    EXPECT_EQ(captions(titles->PageControlTitle),
+              QStringList({"Style", "Position", "Format", "Text", "Gradient", "Shadow"}));
+    box = transparentOf(titles->PageControlTitle->widget(2));
+    ASSERT_NE(box, nullptr);
+    box->click();
+    EXPECT_TRUE(foot.Transparent());
+    EXPECT_FALSE(chart->Title().Transparent());
 }
 
 TEST_F(Pages, GeneralMarginsStayApartInPercent) {

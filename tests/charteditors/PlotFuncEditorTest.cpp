@@ -81,6 +81,7 @@ struct PlotFuncEditor : ::testing::Test {
     }
     // Moves the named series from the available list to the selected one.
     static void Select(TPlotFuncEditor* e, const char* title) {
+        e->PageControl1->setCurrentWidget(e->TabSource);
         QListWidget* from = e->Selector()->FromList;
         const auto found = from->findItems(title, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << title;
@@ -204,6 +205,31 @@ TEST_F(PlotFuncEditor, FailedApplyKeepsFunctionAndSourcesAndHoldsNothing) {
     EXPECT_FALSE(average->Updating());
     EXPECT_FALSE(output->UpdatesHeld());
     EXPECT_TRUE(e->BApply->isEnabled());
+}
+
+// A series already fed by its sources opens on the options of its function,
+// also when another function is chosen for it; one without sources opens,
+// and stays, on the sources.
+TEST_F(PlotFuncEditor, ASeriesFedBySourcesOpensOnItsOptions) {
+    output->AttachFunction(std::make_unique<TAveragePlotFunction>());
+    output->ConnectDataSource(a, true);
+    TPlotFuncEditor* e = Open(output);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->PageControl1->currentWidget(), e->TabOptions);
+    EXPECT_TRUE(e->PageControl1->isTabVisible(e->PageControl1->indexOf(e->TabSource)));
+    e->PageControl1->setCurrentWidget(e->TabSource);
+    ChooseFunction(e, TPlotText::txtFunctionHigh);
+    EXPECT_EQ(e->PageControl1->currentWidget(), e->TabOptions);
+    ChooseFunction(e, TPlotText::txtCopy);
+    EXPECT_EQ(e->PageControl1->currentWidget(), e->TabSource);
+}
+
+TEST_F(PlotFuncEditor, ASeriesWithoutSourcesStaysOnThem) {
+    TPlotFuncEditor* e = Open(output);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->PageControl1->currentWidget(), e->TabSource);
+    ChooseFunction(e, TPlotText::txtFunctionAverage);
+    EXPECT_EQ(e->PageControl1->currentWidget(), e->TabSource);
 }
 
 TEST_F(PlotFuncEditor, TheFunctionWithoutSourceShowsOnlyItsOptions) {

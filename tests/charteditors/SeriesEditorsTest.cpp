@@ -29,9 +29,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -180,6 +183,41 @@ TEST_F(SeriesEditors, PointerEditorVisibilityDefaultColourAnd3D) {
     EXPECT_TRUE(e->CBColorEach->isEnabled());
 }
 
+// Each row of the style list shows its shape in the pointer's colour, the
+// series' while the pointer keeps the default; shapes of lines show even
+// without the pointer's pen; "Nothing" shows nothing.
+TEST_F(SeriesEditors, PointerStyleListShowsEachShapeInThePointersColour) {
+    auto* s = Add<TPointSeries>();
+    s->SetSeriesColor(0x0000FF);
+    s->Pointer().SetBrushColor(0x00FF00);
+    s->Pointer().Pen().SetVisible(false);
+    auto e = Open<TSeriesPointerEditor>(s);
+    ASSERT_TRUE(e);
+    auto image = [&e](TSeriesPointerStyle style) {
+        return e->CBStyle->itemIcon(int(style)).pixmap(e->CBStyle->iconSize()).toImage();
+    };
+    auto shows = [&image](TSeriesPointerStyle style, QColor colour) {
+        const QImage i = image(style);
+        for (int y = 0; y < i.height(); ++y)
+            for (int x = 0; x < i.width(); ++x)
+                if (i.pixelColor(x, y) == colour) return true;
+        return false;
+    };
+    ASSERT_EQ(e->CBStyle->count(), 12);
+    for (int row = 0; row < 12; ++row) {
+        const auto style = TSeriesPointerStyle(row);
+        EXPECT_EQ(shows(style, QColor(0, 255, 0)), style != psNothing) << row;
+    }
+    EXPECT_EQ(image(psRectangle).pixelColor(6, 8), QColor(0, 255, 0));
+    // "Default": the series colour.
+    if (e->CBDefBrushColor->isChecked()) Click(e->CBDefBrushColor);
+    Click(e->CBDefBrushColor);
+    ASSERT_EQ(s->Pointer().GetBrushColor(), clDefault);
+    EXPECT_EQ(image(psRectangle).pixelColor(6, 8), QColor(255, 0, 0));
+    EXPECT_TRUE(shows(psCross, QColor(255, 0, 0)));
+    EXPECT_FALSE(shows(psCross, QColor(0, 255, 0)));
+}
+
 TEST_F(SeriesEditors, PointerEditorOffers3DOnlyForSomeStylesIn3D) {
     auto* s = Add<TPointSeries>();
     chart->SetView3D(true);
@@ -223,6 +261,11 @@ TEST_F(SeriesEditors, BarEditorStylesSizesAndColour) {
     auto e = Open<TBarSeriesEditor>(s);
     ASSERT_TRUE(e);
     cbtest::Screenshot(e.get(), "editor-bar");
+    ASSERT_EQ(e->PageControl1->count(), 2);
+    EXPECT_EQ(e->PageControl1->tabText(0), "Format");
+    EXPECT_EQ(e->PageControl1->tabText(1), "Size");
+    EXPECT_TRUE(e->PageControl1->widget(0)->isAncestorOf(e->CBBarStyle));
+    EXPECT_TRUE(e->PageControl1->widget(1)->isAncestorOf(e->SEBarwidth));
     // Bevel size only for the bevel style.
     Choose(e->CBBarStyle, int(bsBevel));
     EXPECT_EQ(s->BarStyle(), bsBevel);
@@ -304,6 +347,12 @@ TEST_F(SeriesEditors, PieEditorOptionsOtherSliceAndColour) {
     auto e = Open<TPieSeriesEditor>(s);
     ASSERT_TRUE(e);
     cbtest::Screenshot(e.get(), "editor-pie");
+    ASSERT_EQ(e->PageControl1->count(), 3);
+    EXPECT_EQ(e->PageControl1->tabText(0), "Options");
+    EXPECT_EQ(e->PageControl1->tabText(1), "Group Slices");
+    EXPECT_EQ(e->PageControl1->tabText(2), "Colors");
+    EXPECT_TRUE(e->PageControl1->widget(1)->isAncestorOf(e->CBOther));
+    EXPECT_TRUE(e->PageControl1->widget(2)->isAncestorOf(e->BColor));
     EXPECT_TRUE(e->CBDark3d->isEnabled());
     Click(e->CBDark3d);
     EXPECT_EQ(s->Dark3D(), e->CBDark3d->isChecked());
@@ -432,6 +481,10 @@ TEST_F(SeriesEditors, GanttArrowAndBubbleEditors) {
     Click(g->CBColorEach);
     EXPECT_EQ(gantt->ColorEachPoint(), g->CBColorEach->isChecked());
     EXPECT_EQ(g->BColor->isEnabled(), !gantt->ColorEachPoint());
+    // The published colour handler, for a host's button: one colour again.
+    gantt->SetColorEachPoint(true);
+    g->BColorClick();
+    EXPECT_FALSE(gantt->ColorEachPoint());
 
     auto* arrow = chart->CreateSeries<TArrowSeries>();
     auto a = Open<TArrowSeriesEditor>(arrow);
