@@ -318,13 +318,13 @@ private:
         TOwnCanvas& operator=(const TOwnCanvas&) = delete;
 
     private:
-        TCustomPlotPanel& FPanel;
+        TCustomPlotPanel& FPanel;           // local
         std::unique_ptr<TCanvas3D> FSaved;  // owned while the other drawing runs
         TRect FBounds, FRect;
         bool FCutShort = false;
     };
     void DrawPass(cb::gfx::TCanvas* canvas, const TRect& r, const TDrawDeadline& deadline);
-    std::vector<const TCanvas3D*> FCanvasesInUse;  // the drawings under way, innermost last (not owned)
+    std::vector<const TCanvas3D*> FCanvasesInUse;  // tag: the canvases of the drawings under way, innermost last
     int FNestedDrawings = 0;
     std::unique_ptr<TCanvas3D> FPendingCanvas;  // owned: takes over once no drawing runs
 };

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -464,13 +465,17 @@ void TPlotExportFormBase::SavePicture(const std::string& fileName, TPlotExportFo
     const std::string extension = cb::rtl::UpperCase(ExtensionOf(fileName));
     TPlotExportFormat* format = nullptr;
     const auto entries = FilterEntries(FPictureFilter);
-    for (size_t i = 0; i < entries.size() && !format && !extension.empty(); ++i)
+    // A format asked about its entry may refresh its options, which can
+    // close the form.
+    const QPointer<TPlotExportFormBase> self(this);
+    for (size_t i = 0; self && i < entries.size() && !format && !extension.empty(); ++i)
         if (cb::rtl::UpperCase(PatternExtension(entries[i].second)) == extension)
-            for (const auto& f : FFormats)
-                if (f->OwnsFilterIndex(int(i) + 1)) {
-                    format = f.get();
+            for (std::size_t k = 0; self && k < FFormats.size(); ++k)
+                if (FFormats[k]->OwnsFilterIndex(int(i) + 1)) {
+                    format = FFormats[k].get();
                     break;
                 }
+    if (!self) return;
     if (!format) format = fallback;
     if (!format) return;
     format->Width = EWidth->value();
@@ -485,8 +490,10 @@ void TPlotExportFormBase::SaveAs(const std::string& fileName, int filterIndex) {
     QWidget* page = PageControl1->currentWidget();
     if (page == TabPicture) {
         TPlotExportFormat* fallback = ChosenFormat();
-        for (const auto& f : FFormats)
-            if (filterIndex > 0 && f->OwnsFilterIndex(filterIndex)) fallback = f.get();
+        const QPointer<TPlotExportFormBase> self(this);
+        for (std::size_t k = 0; self && filterIndex > 0 && k < FFormats.size(); ++k)
+            if (FFormats[k]->OwnsFilterIndex(filterIndex)) fallback = FFormats[k].get();
+        if (!self) return;
         SavePicture(fileName, fallback);
     } else if (page == TabNative) {
         std::filesystem::path file(fileName);

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -527,12 +527,13 @@ TEST(PdfTable, RowAndColumnGeometry) {
         return n(x1) + " " + n(y1) + " m \r" + n(x2) + " " + n(y2) + " l";
     };
     for (const std::string& expected : {
-             line(84, 784, right, 784),                                                     // top line
-             std::to_string(84 + pad) + " 769 Td (ab) Tj",                                  // left, 15 below it
+             line(84, 784, right, 784),                                                             // top line
+             std::to_string(84 + pad) + " 769 Td (ab) Tj",                                          // left, 15 below it
              std::to_string(84 + col + pad + (PDFCharsWidth(10, 10) - w) / 2) + " 769 Td (cd) Tj",  // centred
-             std::to_string(right - pad - w2) + " 769 Td (ef) Tj",                          // right
-             line(84, 764, right, 764),                                                     // 20 below the top
-             line(84, 784.5, 84, 763.5), line(84 + col, 784.5, 84 + col, 763.5),            // column lines
+             std::to_string(right - pad - w2) + " 769 Td (ef) Tj",                                  // right
+             line(84, 764, right, 764),                                                             // 20 below the top
+             line(84, 784.5, 84, 763.5),
+             line(84 + col, 784.5, 84 + col, 763.5),  // column lines
              line(right, 784.5, right, 763.5),
          })
         EXPECT_NE(pdf.find(expected), std::string::npos) << expected;

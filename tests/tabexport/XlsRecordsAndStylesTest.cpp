@@ -311,14 +311,15 @@ TEST(XlsRecordFraming, RecordsInTheirOrder) {
     ASSERT_GE(ids.size(), 17 + block.size());
     EXPECT_EQ(std::vector<std::uint16_t>(ids.begin() + 17, ids.begin() + 17 + std::ptrdiff_t(block.size())), block);
     EXPECT_EQ(U16(recs[0].Body, 2), 0x0005) << "workbook globals";
-    for (auto [index, value] : {std::pair{2, 1252}, {4, 14}, {13, 0}, {14, 1}}) EXPECT_EQ(U16(recs[std::size_t(index)].Body, 0), value);
+    for (auto [index, value] : {std::pair{2, 1252}, {4, 14}, {13, 0}, {14, 1}})
+        EXPECT_EQ(U16(recs[std::size_t(index)].Body, 0), value);
     const std::size_t country = 17 + 4 + 16 + 6 + 3;
     EXPECT_EQ(recs[country].Body, std::string("\x01\0\x01\0", 4));
 
     // The built-in cell styles: font, type and protection, alignment, attributes, colours.
     struct TXF {
         int Index, Font, Type, Attributes;
-    } xfs[] = {{0, 0, 0xFFF5, 0x0000}, {1, 1, 0xFFF5, 0xF400}, {2, 1, 0xFFF5, 0xF400}, {3, 2, 0xFFF5, 0xF400},
+    } xfs[] = {{0, 0, 0xFFF5, 0x0000}, {1, 1, 0xFFF5, 0xF400}, {2, 1, 0xFFF5, 0xF400},  {3, 2, 0xFFF5, 0xF400},
                {4, 2, 0xFFF5, 0xF400}, {5, 0, 0xFFF5, 0xF400}, {14, 0, 0xFFF5, 0xF400}, {15, 1, 0x0001, 0x0000}};
     for (const TXF& e : xfs) {
         const std::string& xf = recs[17 + 4 + std::size_t(e.Index)].Body;
@@ -338,9 +339,8 @@ TEST(XlsRecordFraming, RecordsInTheirOrder) {
     }
 
     // Each worksheet where its BOUNDSHEET says, with its records in order.
-    const std::vector<std::uint16_t> sheetHead{0x0809, 0x000D, 0x000C, 0x000F, 0x0011, 0x0010, 0x005F,
-                                               0x002A, 0x002B, 0x0082, 0x0080, 0x0055, 0x0225, 0x0081,
-                                               0x0014, 0x0015, 0x0083, 0x0084};
+    const std::vector<std::uint16_t> sheetHead{0x0809, 0x000D, 0x000C, 0x000F, 0x0011, 0x0010, 0x005F, 0x002A, 0x002B,
+                                               0x0082, 0x0080, 0x0055, 0x0225, 0x0081, 0x0014, 0x0015, 0x0083, 0x0084};
     const int columns[] = {2, 1, 1};
     for (std::size_t k = 0; k < 3; ++k) {
         const std::uint32_t bof = U32(recs[17 + 4 + 16 + 6 + k].Body, 0);
@@ -440,7 +440,8 @@ TEST(XlsDrawings, ListsRefuseIndexesTheyDoNotHave) {
     x.Pictures().Add();
     x.Sheets().Add();
     for (int index : {-1, 1, 5, INT_MIN, INT_MAX}) {
-        const std::function<void()> removes[] = {[&] { x.Pictures().Delete(index); }, [&] { x.Sheets().Delete(index); }};
+        const std::function<void()> removes[] = {[&] { x.Pictures().Delete(index); },
+                                                 [&] { x.Sheets().Delete(index); }};
         for (const auto& remove : removes) {
             try {
                 remove();
