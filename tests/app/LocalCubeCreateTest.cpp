@@ -198,7 +198,8 @@ TEST(LocalCubeCreate, FailuresAreShownAndKeepTheUsersFiles) {
         f.Target(TLocation::slZippedLocalCube, archive);
         EXPECT_FALSE(f.Builder->Execute());
         ASSERT_EQ(f.Context.UI.Errors.size(), 1u);
-        EXPECT_EQ(f.Context.UI.Errors[0].rfind("Error occured during zipping with message: ", 0), 0u);
+        // The archive's name is taken and cannot be freed: said as it is.
+        EXPECT_EQ(f.Context.UI.Errors[0], "The file " + archive + " exists and could not be removed.");
         EXPECT_EQ(Cells(f.Context.Dir().file("box.cub"), "Copy"), Cells(f.Source, "Tiny"));
     }
     {

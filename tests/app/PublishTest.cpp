@@ -299,6 +299,41 @@ struct TDialogFixture {
     }
 };
 
+// "Browse ..." asks for a file of the chosen format, under the format's
+// name, and puts a confirmed choice into the file name; a cancelled one
+// leaves the name alone.
+TEST(PublishDialog, BrowseAsksForTheChosenFormatsFile) {
+    cbtest::TempDir dir;
+    TDialogFixture f;
+    const struct {
+        QRadioButton* TfrmExport::*format;
+        const char* filter;
+        const char* suffix;
+    } cases[] = {
+        {&TfrmExport::rbHTML, "HTML (*.html *.htm)", "html"},
+        {&TfrmExport::rbExcel, "Excel Workbook (*.xls)", "xls"},
+        {&TfrmExport::rbPDF, "PDF Document (*.pdf)", "pdf"},
+        {&TfrmExport::rbRTF, "RRF Document (*.rtf)", "rtf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        std::string filter, suffix;
+        f.Dialog->OnSelectFile = [&](const std::string& asked, const std::string& extension) {
+            filter = asked;
+            suffix = extension;
+            return dir.file("chosen." + extension);
+        };
+        (f.Dialog.get()->*c.format)->setChecked(true);
+        QTest::mouseClick(f.Dialog->btnSelectFile, Qt::LeftButton);
+        EXPECT_EQ(filter, c.filter);
+        EXPECT_EQ(suffix, c.suffix);
+        EXPECT_EQ(f.Dialog->editFilename->text().toStdString(), dir.file(std::string("chosen.") + c.suffix));
+    }
+    f.Dialog->OnSelectFile = [](const std::string&, const std::string&) { return std::string(); };
+    QTest::mouseClick(f.Dialog->btnSelectFile, Qt::LeftButton);
+    EXPECT_EQ(f.Dialog->editFilename->text().toStdString(), dir.file("chosen.rtf"));
+}
+
 TEST(PublishDialog, EachFormatIsWrittenOpenedOnceAndReadBack) {
     cbtest::TempDir dir;
     struct Case {

@@ -299,9 +299,13 @@ bool TCreateLocalCubeUsingGlobalCreate::Execute() {
 
 bool ZipFile(const std::string& sourceFile, const std::string& zipFile, const std::string& password,
              TAppContext context) {
+    // A folder of that name cannot be replaced by the archive.
+    std::error_code ec;
+    if (std::filesystem::is_directory(zipFile, ec)) {
+        context.ShowError("The file " + zipFile + " exists and could not be removed.");
+        return false;
+    }
     try {
-        if (std::filesystem::is_directory(zipFile))
-            throw cb::zip::EZipError("The file " + zipFile + " exists and could not be removed.");
         cb::zip::ZipSingleFile(sourceFile, zipFile, password);
         // Read the entry back: its name, size and checksum must be the file's.
         cb::zip::TZipReader check;

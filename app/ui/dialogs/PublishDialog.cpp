@@ -290,7 +290,7 @@ void TfrmExport::SelectFile() {
     std::string filter = "HTML (*.html *.htm)";
     if (rbExcel->isChecked()) filter = "Excel Workbook (*.xls)";
     if (rbPDF->isChecked()) filter = "PDF Document (*.pdf)";
-    if (rbRTF->isChecked()) filter = "RTF Document (*.rtf)";
+    if (rbRTF->isChecked()) filter = "RRF Document (*.rtf)";
     const std::string chosen = OnSelectFile ? OnSelectFile(filter, Extensions().front())
                                             : cb::os::AskSaveFileName(this, {"Publish Report", filter, Extensions()});
     if (chosen.empty()) return;

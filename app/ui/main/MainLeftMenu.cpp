@@ -224,20 +224,22 @@ TfrmMainLeftMenu::~TfrmMainLeftMenu() = default;
 void TfrmMainLeftMenu::SetCubeDef(std::shared_ptr<CubeDef> cubeDef) {
     if (cubeDef == FCubeDef) return;
     FCubeDef = std::move(cubeDef);
-    BuildLists();
+    if (!BuildLists()) return;
     if (FDisplayManager && !FMeasuresHook.Connected())
         FMeasuresHook = FDisplayManager->OnMeasuresChanged.Connect([this] { SyncMeasureChecks(); });
 }
 
-void TfrmMainLeftMenu::BuildLists() {
+bool TfrmMainLeftMenu::BuildLists() {
     ipDimensions->Items().Clear();
     FDimensionItems.clear();
     if (!FCubeDef) {
         ipDimensions->SetItems(ipDimensions->Items());
-        return;
+        return true;
     }
+    // The definition stays while it is walked, whatever becomes of the menu.
+    const std::shared_ptr<CubeDef> cubeDef = FCubeDef;
     cb::rtl::TStringList items;
-    for (const auto& dimension : FCubeDef->Dimensions()) {
+    for (const auto& dimension : cubeDef->Dimensions()) {
         if (dimension->UniqueName() != "[Measures]") {
             auto item = std::make_unique<TDimensionObject>();
             item->AdoObject = dimension;
@@ -248,7 +250,8 @@ void TfrmMainLeftMenu::BuildLists() {
         }
         for (const auto& hierarchy : dimension->Hierarchies()) {
             if (hierarchy->UniqueName() == "[Measures]") {
-                if (hierarchy->Levels().Count() > 0) BuildMeasureList(*hierarchy->Levels().Item(0));
+                if (hierarchy->Levels().Count() > 0 && !BuildMeasureList(dimension, *hierarchy->Levels().Item(0)))
+                    return false;
                 continue;
             }
             for (const auto& level : hierarchy->Levels()) {
@@ -265,22 +268,29 @@ void TfrmMainLeftMenu::BuildLists() {
     const int needed = items.Count() * ipDimensions->ItemHeight();
     ipDimensions->setMinimumHeight(std::max(ipDimensions->minimumHeight(), needed));
     ipDimensions->setFixedHeight(std::max(needed, 1));
+    return true;
 }
 
-void TfrmMainLeftMenu::BuildMeasureList(const Level& level) {
+bool TfrmMainLeftMenu::BuildMeasureList(const std::shared_ptr<Dimension>& dimension, const Level& level) {
     cblMeasures->Items().Clear();
     FMeasureItems.clear();
     for (const auto& member : level.Members()) {
         auto item = std::make_unique<TDimensionObject>();
-        item->AdoObject = member;
+        item->AdoObject = dimension;
         item->Kind = dokMember;
         item->UniqueName = member->UniqueName();
         const int index = cblMeasures->Items().AddObject("    " + member->Name(), item.get());
         FMeasureItems.push_back(std::move(item));
-        // The first measure is ticked as a user would tick it.
-        if (index == 0) cblMeasures->SetChecked(0, true);
+        // The first measure is ticked as a user would tick it; the query it
+        // runs may free the menu (see MeasureStateChange).
+        if (index == 0) {
+            const QPointer<TfrmMainLeftMenu> alive(this);
+            cblMeasures->SetChecked(0, true);
+            if (!alive) return false;
+        }
     }
     panMeasures->setFixedHeight(cblMeasures->Items().Count() * cblMeasures->GetItemHeight() + 5);
+    return true;
 }
 
 const TDimensionObject* TfrmMainLeftMenu::DimensionItem(int index) const {

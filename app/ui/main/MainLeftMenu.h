@@ -23,6 +23,7 @@ class QTimer;
 
 namespace cb::olap {
 class CubeDef;
+class Dimension;
 class Level;
 }  // namespace cb::olap
 namespace cb::extras {
@@ -86,8 +87,9 @@ public:
     void SetPopupPosition(QPoint p) { FPopupPosition = p; }
 
 private:
-    void BuildLists();
-    void BuildMeasureList(const cb::olap::Level& level);
+    // Both return false when the first measure's tick freed the menu.
+    bool BuildLists();
+    bool BuildMeasureList(const std::shared_ptr<cb::olap::Dimension>& dimension, const cb::olap::Level& level);
     void MeasureStateChange(int index);
     void StartItemDrag(int index);
 

@@ -3,6 +3,8 @@
 #include "app/core/query/DisplayManager.h"
 #include "app/ui/main/MainLeftMenu.h"
 
+#include <QPointer>
+
 namespace cb::app {
 
 TfrmMainMenuContainer::TfrmMainMenuContainer(QWidget* parent, TDisplayManager* displayManager, TAppContext context)
@@ -18,7 +20,11 @@ void TfrmMainMenuContainer::ShowLeftMenu(std::shared_ptr<cb::olap::CubeDef> cube
     if (!cubeDef) return;
     FLeftMenu.reset();
     FLeftMenu = std::make_unique<TfrmMainLeftMenu>(this, FDisplayManager, FContext);
+    FState = 1;
+    // The first measure's tick runs a query whose handlers may free the menu.
+    const QPointer<TfrmMainLeftMenu> alive(FLeftMenu.get());
     FLeftMenu->SetCubeDef(std::move(cubeDef));
+    if (!alive) return;
     FLeftMenu->ApplyTheme(Theme());
     FLeftMenu->ShowDocked();
     FState = 1;
